@@ -143,13 +143,13 @@ void MeasureLinePlane(Vec4D* e, const PickedPoints& line, const PickedPoints& pl
     Vec3D x;
     if (!PlaneIsectLine(x, plane.n, plane.d, l0, dir, kTol))
     {
-        // Parallel: the distance from the line's middle.
+        // Parallel: the distance from the line's middle. No corner towards the plane's centroid:
+        // its right angle at the foot would read as an angle between the items.
         const Vec3D middle = Centroid3(line);
         Vec3D projection;
         ProjectPointOnPlane(projection, middle, plane);
         Put3(e[0], middle);
         Put3(e[1], projection);
-        Put3(e[2], Centroid3(planeItem));
         return;
     }
     MeasureSegment() = -1;
@@ -193,19 +193,20 @@ void MeasurePlanePlane(Vec4D* e, const PickedPoints& item0, const PickedPoints& 
     Plane plane0, plane1;
     if (!ItemPlane(item0, plane0) || !ItemPlane(item1, plane1))
         return;
-    const Vec3D c0 = Centroid3(item0), c1 = Centroid3(item1);
+    const Vec3D c0 = Centroid3(item0);
     Vec3D q, d;
     if (!PlaneIsectPlane(q, d, plane0.n, plane0.d, plane1.n, plane1.d, kTol))
     {
+        // Parallel: as for a line parallel to a plane, a distance and no angle.
         Vec3D projection;
         ProjectPointOnPlane(projection, c0, plane1);
         Put3(e[0], c0);
         Put3(e[1], projection);
-        Put3(e[2], c1);
         return;
     }
     MeasureSegment() = -1;
     Vec3Normalize(d);
+    const Vec3D c1 = Centroid3(item1);
     Vec3D middle;
     Vec3Midpoint(middle, c0, c1);
     // The point of the common line nearest to the middle of the two items.
