@@ -226,7 +226,7 @@ void CPolyView::DrawMeasurements(const Vec4D* points)
         if (angle != DBL_MAX && n > 0 && n < int(sizeof label))
         {
             n += std::snprintf(label + n, sizeof label - size_t(n), ",  ");
-            GetUnitSettings().FormatAngle(label + n, sizeof label - size_t(n), angle, "\xB0");
+            GetUnitSettings().FormatAngle(label + n, sizeof label - size_t(n), angle, "\xC2\xB0");
         }
         Vec3D middle;
         Vec3Midpoint(middle, To3(a), To3(b));
@@ -252,7 +252,7 @@ void CPolyView::DrawMeasurements(const Vec4D* points)
                 SetColor3f(rgb[0], rgb[1], rgb[2]);
             }
             std::snprintf(label, sizeof label, "  ");
-            GetUnitSettings().FormatAngle(label + 2, sizeof label - 2, angle, "\xB0");
+            GetUnitSettings().FormatAngle(label + 2, sizeof label - 2, angle, "\xC2\xB0");
             Vec3D u, v, at;
             Vec3Sub(u, To3(p0), To3(p1));
             Vec3Sub(v, To3(p2), To3(p1));
