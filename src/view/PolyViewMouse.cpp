@@ -111,6 +111,10 @@ const wxCursor* ActionCursor(int code)
     case 60:
         return cursors[kRotate4D].get();
     case 3:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
     case 25:
     case 26:
     case 27:
