@@ -288,3 +288,33 @@ TEST_F(Colors4DTest, ADualMadeLaterTakesTheSchemeOrTheCopiedColours)
     ASSERT_NE(copied, nullptr);
     EXPECT_EQ(CellColors(*copied), std::set<uint32_t>{0x010203u});
 }
+
+TEST_F(Colors4DTest, ReplacingAnEdgeOrVertexColourReachesBothSides)
+{
+    Polytope4D* p = Load("2-Tes");
+    ASSERT_NE(p, nullptr);
+    Polytope4D* dual = p->GetDual();
+    ASSERT_NE(dual, nullptr);
+    const ElementDisplayOptions saved = GetElementDisplayOptions();
+    p->SetEdgeColors(kEdgeColorParallel);
+    dual->SetEdgeColors(kEdgeColorAllSame);
+    const uint32_t old = p->GetEdge(0)->mColor;
+    mPoly->ReplaceEdgeColor(0x00ABCDEF, old);
+    int replaced = 0;
+    for (Element4D* e = p->mFirstEdge; e; e = e->next)
+    {
+        replaced += e->mColor == 0x00ABCDEF;
+        EXPECT_NE(e->mColor, old);
+    }
+    EXPECT_EQ(replaced, 8) << "the edges of one direction";
+    EXPECT_EQ(dual->GetFace(Edge4D::GetIndex(p->GetEdge(0)))->mColor, 0x00ABCDEFu);
+
+    GetElementDisplayOptions().mColorVertsSameAsDualFace = true;
+    const uint32_t vertOld = p->GetVert(0)->mColor;
+    mPoly->ReplaceVertexColor(0x00102030, vertOld);
+    for (Element4D* e = p->mFirstVert; e; e = e->next)
+        EXPECT_EQ(e->mColor, 0x00102030u);
+    for (Element4D* e = dual->mFirstCell; e; e = e->next)
+        EXPECT_EQ(e->mColor, 0x00102030u);
+    GetElementDisplayOptions() = saved;
+}
