@@ -65,9 +65,9 @@ TEST_F(KitPaneTest, RhombicuboctahedronShowsBallsRodsAndTranslucentPanels)
     SetKitStyle(false);
 }
 
-// A near panel covers far ones: the pixel shows the near panel's colour with the far panels'
-// showing through, which only drawing back to front gives (a far panel drawn after the near one
-// would fail the depth test, or cover it).
+// A near panel covers far ones: through it the far panels show weakened by the near one's opacity,
+// which only drawing back to front gives. A far panel drawn after the near one would either fail
+// the depth test (not show at all) or cover the near one (show almost fully).
 TEST_F(KitPaneTest, NearPanelsAreBlendedOverFarOnesFromEveryDirection)
 {
     Poly* poly = OpenModel("4.4.4");
@@ -87,7 +87,7 @@ TEST_F(KitPaneTest, NearPanelsAreBlendedOverFarOnesFromEveryDirection)
             pane->RotateCameraAboutWorldAxis(turn.axis, turn.degrees);
         DrawAndRead(pane);
         const Vec3D eye = pane->GetEyePosition();
-        // The face most turned to the eye is red, every other green.
+        // The face most turned to the eye is the near one.
         FaceVert* near = nullptr;
         double best = -1e300;
         for (FaceVert* f = poly->mFaces.mFirst; f; f = f->mNext)
@@ -100,12 +100,8 @@ TEST_F(KitPaneTest, NearPanelsAreBlendedOverFarOnesFromEveryDirection)
                 best = d, near = f;
         }
         ASSERT_NE(near, nullptr);
-        for (FaceVert* f = poly->mFaces.mFirst; f; f = f->mNext)
-            GetKitColor(f == near ? kKitRed : kKitGreen, f->mColor), f->mBackColor = f->mColor;
-        const Frame frame = DrawAndRead(pane);
-        // Points of the near panel halfway between its middle hole and its rim, towards each side.
-        int blended = 0, samples = 0;
-        std::string seen;
+        // Points of the near panel between its middle hole and its rim, towards each side.
+        std::vector<std::pair<int, int>> pixels;
         for (int i = 0; i < near->mNumSides; ++i)
         {
             Vec3D mid;
@@ -117,14 +113,34 @@ TEST_F(KitPaneTest, NearPanelsAreBlendedOverFarOnesFromEveryDirection)
             Vec3Scale(p, p, poly->mDisplayScale);
             int x = 0, y = 0;
             ProjectToPixel(pane, p, x, y);
-            ASSERT_TRUE(frame.Inside(x, y));
-            const unsigned char* c = frame.At(x, y);
-            ++samples;
-            // Red over green: red leads, and the green behind still shows.
-            blended += c[0] > c[1] && c[1] >= 12;
-            seen += " (" + std::to_string(c[0]) + " " + std::to_string(c[1]) + " " + std::to_string(c[2]) + ")";
+            pixels.emplace_back(x, y);
         }
-        EXPECT_GE(blended, samples - 1) << seen;
+        // The near panel blue; the far ones red, then green: the red channel's change is what
+        // shows through the near panel.
+        std::vector<int> red[2];
+        for (const int far : {kKitRed, kKitGreen})
+        {
+            for (FaceVert* f = poly->mFaces.mFirst; f; f = f->mNext)
+            {
+                GetKitColor(f == near ? kKitBlue : far, f->mColor);
+                f->mBackColor = f->mColor;
+            }
+            const Frame frame = DrawAndRead(pane);
+            for (const auto& [x, y] : pixels)
+            {
+                ASSERT_TRUE(frame.Inside(x, y));
+                red[far == kKitRed ? 0 : 1].push_back(frame.At(x, y)[0]);
+            }
+        }
+        std::string seen;
+        int blended = 0;
+        for (size_t i = 0; i < pixels.size(); ++i)
+        {
+            const int change = red[0][i] - red[1][i];
+            seen += " " + std::to_string(change);
+            blended += change >= 5 && change <= 110;
+        }
+        EXPECT_GE(blended, int(pixels.size()) - 1) << seen;
     }
     SetKitStyle(false);
 }
