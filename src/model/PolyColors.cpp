@@ -1,6 +1,7 @@
 #include "kernel/Messages.h"
 #include "kernel/Palette.h"
 #include "kernel/PolygonFillOptions.h"
+#include "kernel/RenderSettings.h"
 #include "kernel/SceneParameters.h"
 #include "kernel/Shell.h"
 #include "kernel/Tolerance.h"
@@ -8,6 +9,7 @@
 #include "kernel/ViewTypes.h"
 #include "model/ColorSchemes.h"
 #include "model/FaceVert.h"
+#include "model/KitColors.h"
 #include "model/Poly.h"
 #include "model/PredefinedColorIndex.h"
 #include "model/SymGroup.h"
@@ -381,6 +383,16 @@ void Poly::ColorFaces(ElemList* list)
     if (!list || !list->mFirst)
         return;
     ColorFaceList(list, FaceColorScheme());
+    // In the kit style a model's faces come in the colours of its panels.
+    if (IsKitStyle())
+    {
+        const bool dual = list->mFirst->IsVert();
+        if (AssignKitColors((dual ? GetVertStellation() : GetFaceStellation())->mFirstFaceType))
+        {
+            mFlags |= kRecolorFaceDiagrams;
+            GetShell().InvalidateModelDisplay(this, dual, false);
+        }
+    }
 }
 
 void Poly::ResetFaceTypeRotations()

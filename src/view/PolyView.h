@@ -212,6 +212,9 @@ public:
     int PushBlendMode(int mode);
     int PopBlendMode(int mode);
     int GetBlendDepth() const { return mBlendDepth; }
+    int PushedBlendDepth() const override { return mBlendDepth; }
+    // The sphere or rod material around drawing that the model's code asks for.
+    bool NextElementMaterialPass(bool sphere, int& pass) override;
 
     // ---- ModelViewState ----
     int GetViewType() const override { return mViewType; }
@@ -301,6 +304,7 @@ private:
     Mat4 mRotation4D;
     double mExplosion = 1.0;
     int mBlendDepth = 0;
+    MaterialPass mElementMaterial;
 
     // ---- Mouse: modes, action codes and the pane's own throws (PolyViewMouse.cpp) ----
 public:
