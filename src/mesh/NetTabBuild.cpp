@@ -300,6 +300,9 @@ Vec2D PointToTab(const TabFrame& frame, const Vec3D& p, double& height)
 void CutTabByFacelet(Edge3D& e, const TabFrame& frame, const Face3D& f, double edgeLength)
 {
     const int sides = f.mType->mNumSides;
+    for (int k = 0; k < sides; ++k)
+        if (!f.mEdges[size_t(k)].mVert)
+            return;
     std::vector<Vec2D> flat(static_cast<size_t>(sides));
     std::vector<int> side(static_cast<size_t>(sides));
     for (int k = 0; k < sides; ++k)
