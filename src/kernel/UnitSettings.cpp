@@ -98,6 +98,8 @@ void UnitSettings::SetScale(double scale, bool recordUndo)
 
     if (gUnitModelLink && gUnitModelLink->HasCurrentModel())
         gUnitModelLink->RelayoutNets();
+    if (scale > 0.0)
+        GetShell().ModelScaleChanged();
 }
 
 double UnitSettings::TwipsPerUnit(int unit)

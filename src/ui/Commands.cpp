@@ -95,7 +95,6 @@ constexpr const char* k4DConstructions = "new polytopes from old";
 constexpr const char* k4DStepPrism = "the 4D step prism";
 constexpr const char* k4DMeasuring = "measuring in 4D";
 constexpr const char* k4DSections = "the 4D cross-section directions";
-constexpr const char* kGlueTabs = "glue tabs";
 constexpr const char* kEdgeLabels = "edge labels and vertex angles";
 constexpr const char* kColorMenu = "the Color menu";
 constexpr const char* kRenderMesh = "the display mesh and the stencil";
@@ -694,19 +693,19 @@ const CommandInfo kCommands[] = {
      nullptr, nullptr},
     {kCmdTabsDefault, kMenuNetsTabs, "&Default Tabs",
      "Give the selected edge the model's kind of tab",
-     {.modelKinds = k3D, .ownerUpdates = true, .checkable = true, .radio = true}, nullptr, nullptr, kGlueTabs},
+     {.modelKinds = k3D, .ownerUpdates = true, .checkable = true, .radio = true}, nullptr, nullptr},
     {kCmdTabsNone, kMenuNetsTabs, "&No Tabs",
      "Put no glue tabs on the edges", {.modelKinds = k3D, .ownerUpdates = true, .checkable = true, .radio = true},
-     nullptr, nullptr, kGlueTabs},
+     nullptr, nullptr},
     {kCmdTabsSingle, kMenuNetsTabs, "&Single Tabs (Glue Tab Under Face)",
      "Put one glue tab on each pair of joined edges",
-     {.modelKinds = k3D, .ownerUpdates = true, .checkable = true, .radio = true}, nullptr, nullptr, kGlueTabs},
+     {.modelKinds = k3D, .ownerUpdates = true, .checkable = true, .radio = true}, nullptr, nullptr},
     {kCmdTabsDouble, kMenuNetsTabs, "D&ouble Tabs (Glue Tab to Tab)",
      "Put a glue tab on both edges of each pair",
-     {.modelKinds = k3D, .ownerUpdates = true, .checkable = true, .radio = true}, nullptr, nullptr, kGlueTabs},
+     {.modelKinds = k3D, .ownerUpdates = true, .checkable = true, .radio = true}, nullptr, nullptr},
     {0, kMenuNetsTabs, nullptr, nullptr, {}},
     {kCmdTabSize, kMenuNetsTabs, "Tab Si&ze...",
-     "Set the width of the glue tabs", {.modelKinds = k3D}, nullptr, nullptr, kGlueTabs},
+     "Set the width of the glue tabs", {.modelKinds = k3D}, nullptr, nullptr},
     {kCmdSelectNeighbouringEdge, kMenuNets, "Select Neighbo&uring Edge",
      "Select the edge joined to the selected one", {.modelKinds = k3D, .ownerUpdates = true}},
     {kCmdFoldingAllNets, kMenuNetsNetsShownInFoldingView, "Show &All Nets",
@@ -718,7 +717,7 @@ const CommandInfo kCommands[] = {
      "Fold one net in the folding pane", {.modelKinds = k3D, .ownerUpdates = true, .checkable = true, .radio = true}},
     {kCmdShowTabsInFoldingView, kMenuNets, "Show Tabs in Folding &View",
      "Show the glue tabs on the folding nets", {.modelKinds = k3D, .ownerUpdates = true, .checkable = true}, nullptr,
-     nullptr, kGlueTabs},
+     nullptr},
     {kCmdEdgeDataNone, kMenuNetsShowEdgeData, "&None",
      "Write nothing along the edges of nets",
      {.modelKinds = k3D, .ownerUpdates = true, .checkable = true, .radio = true}},
