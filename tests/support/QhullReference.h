@@ -30,6 +30,8 @@ struct QhullHull4D
 };
 
 QhullHull4D QhullHull4DOf(const std::vector<Vec4D>& points);
+// Only the merged facet count, the least Qhull does for a 4D hull (for timing); -1 when it failed.
+int QhullFacetCount4D(const std::vector<Vec4D>& points);
 
 // The 4-volume of the convex hull of 4D points as Qhull finds it (qconvex FS); -1 when Qhull failed.
 double QhullVolume4D(const std::vector<Vec4D>& points);
