@@ -28,6 +28,7 @@ inline constexpr int kUndoFileOpen = 33;
 inline constexpr int kUndoOpenTourItem = 34;
 inline constexpr int kUndoUniformPolychoron = 38;
 inline constexpr int kUndo4DPrism = 39;
+inline constexpr int kUndo4DStepPrism = 42;
 inline constexpr int kUndoApplyImage = 44;
 inline constexpr int kUndoImageSwap = 45;
 inline constexpr int kUndoImageOptions = 60;

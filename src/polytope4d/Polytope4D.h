@@ -106,6 +106,15 @@ public:
     // The reverse, onto a built dual; marks the dual's colours as following this polytope's.
     void CopyColorsToDual();
 
+    // Vertex flags of the convex hull: a vertex with a hull record while it runs, and one that is
+    // not (or no longer) on the hull.
+    static constexpr uint32_t kVertOnHull = 0x4;
+    static constexpr uint32_t kVertNotOnHull = 0x10;
+    // Adds the cells and faces of the convex hull of the vertices, coplanar pieces merged; the
+    // caller then completes it. Vertices inside keep kVertNotOnHull. False, with nothing added,
+    // for fewer than five vertices, no 4-volume, a cancel or an internal failure.
+    bool CreateConvexHull();
+
     // Completion: turns vertices and faces (and any cells given) into the whole polytope: cells,
     // edges with their rings, hyperplanes, types, parts, orientation, volumes and the radius of
     // reciprocation. False, with flag kNoCellsFormed, when no cells could be formed.

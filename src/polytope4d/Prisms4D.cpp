@@ -8,6 +8,8 @@
 #include "polytope4d/Polytope4D.h"
 #include "stellation/Stellation.h"
 
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 std::unique_ptr<Polytope4D> Build4DPrism(Poly* poly, int axis)
@@ -131,5 +133,25 @@ std::unique_ptr<Polytope4D> Create4DPrism(Poly* poly, int axis)
     std::unique_ptr<Polytope4D> prism = Build4DPrism(poly, axis);
     if (prism)
         prism->FinishPolytope();
+    return prism;
+}
+
+std::unique_ptr<Polytope4D> CreateStepPrism(int n, int d, int step)
+{
+    (void)d;  // only convex polygons are offered
+    if (n < 1)
+        return nullptr;
+    auto prism = std::make_unique<Polytope4D>();
+    for (int i = 0; i < n; ++i)
+    {
+        const double a = 2.0 * kPi * i / n;
+        // Reduce before multiplying: i * step overflows for large steps.
+        const double b = 2.0 * kPi * double((int64_t(i) * step % n + n) % n) / n;
+        const Vec4D p{std::cos(a), std::sin(a), std::cos(b), std::sin(b)};
+        prism->NewVert(&p);
+    }
+    if (!prism->CreateConvexHull())
+        return nullptr;
+    prism->FinishPolytope();
     return prism;
 }

@@ -13,3 +13,7 @@ std::unique_ptr<Polytope4D> Create4DPrism(Poly* poly, int axis);
 // The same prism as given to the completion: its vertices, its faces (the two copies' faces, then
 // the squares) and its cells (the two copies, then one prism per face), nothing else.
 std::unique_ptr<Polytope4D> Build4DPrism(Poly* poly, int axis);
+// The step prism of the n-gon with the step: vertex i at (cos a, sin a, cos b, sin b), a = 2 pi i / n
+// and b = 2 pi (i step mod n) / n, hulled and completed. Null when the hull fails (all the points
+// in one 3-space, as for a step that is a multiple of n).
+std::unique_ptr<Polytope4D> CreateStepPrism(int n, int d, int step);

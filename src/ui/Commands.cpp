@@ -92,7 +92,6 @@ constexpr const char* kModelsOnFaces = "models put on faces or vertices";
 constexpr const char* kStellationCells = "changing the cells of a stellation";
 constexpr const char* kCellLines = "cell lines on the model's faces";
 constexpr const char* k4DConstructions = "new polytopes from old";
-constexpr const char* k4DStepPrism = "the 4D step prism";
 constexpr const char* k4DMeasuring = "measuring in 4D";
 constexpr const char* k4DSections = "the 4D cross-section directions";
 constexpr const char* kEdgeLabels = "edge labels and vertex angles";
@@ -654,7 +653,7 @@ const CommandInfo kCommands[] = {
     {kCmdCreateAntiduoprism, kMenu4D, "Create &Antiduoprism...",
      "Make the antiduoprism of a polygon", {}, nullptr, nullptr, k4DConstructions},
     {kCmdCreateStepPrism, kMenu4D, "Create 4D &Step Prism (Duals of Gyrochora)...",
-     "Make a 4D step prism of a polygon", {}, nullptr, nullptr, k4DStepPrism},
+     "Make a 4D step prism of a polygon", {}, nullptr, nullptr},
     {kCmdCreate4DPrism, kMenu4D, "Create 4D Prism on &Current Polyhedron",
      "Make the 4D prism of the polyhedron", {.modelKinds = k3D}, nullptr, nullptr},
     {kCmdCreatePolychoron, kMenu4D, "Create Uniform Polychoron from 3D Vertex Fi&gure\tU",

@@ -424,6 +424,9 @@ public:
     static void SetAutoProjectionDirection(Polytope4D* polytope);
     // 4D > Create 4D Prism on Current Polyhedron, as one undo step; false when nothing was made.
     bool Create4DPrismOfModel();
+    // 4D > Create 4D Step Prism (Duals of Gyrochora)...: asks for the polygon and step; false when
+    // nothing was made.
+    bool CreateStepPrismOfModel();
     // The uniform polychoron with the current polyhedron as its vertex figure becomes the model.
     bool CreatePolychoronOfModel();
     static void InstallHooks4D();

@@ -1,6 +1,9 @@
 // The model pane's 4D projection: what it projects and how, the directions it looks along, and the
 // 4D menu's commands that act on it.
 
+#include "kernel/Messages.h"
+#include "kernel/Prompt.h"
+#include "kernel/ReadFraction.h"
 #include "kernel/SceneParameters.h"
 #include "kernel/Shell.h"
 #include "kernel/StatusText.h"
@@ -22,6 +25,9 @@
 #include "view/PolyView.h"
 #include "view/SectionDisplay.h"
 
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace
@@ -189,6 +195,46 @@ bool CPolyView::Create4DPrismOfModel()
     return true;
 }
 
+bool CPolyView::CreateStepPrismOfModel()
+{
+    // Remembered between uses, as typed.
+    static char sText[80] = "";
+    if (!PromptText("Enter the polygon and step size for the step prism.\nPolygon must be at least 5, step size at "
+                    "least 2\n(try \"7 2\" or \"13 3\").",
+                    sText, int(sizeof sText)))
+        return false;
+    const char* cursor = sText;
+    while (*cursor == ' ' || *cursor == '\t')
+        ++cursor;
+    if (!*cursor)
+        return false;
+    int n = 0, d = 0;
+    if (!ReadFraction(cursor, n, d))
+    {
+        ErrorMessage("Format incorrect, please try again");
+        return false;
+    }
+    if (d != 1)
+    {
+        ErrorMessage("Polygon must be convex, not a star");
+        return false;
+    }
+    if (!std::isdigit(static_cast<unsigned char>(*cursor)))
+    {
+        ErrorMessage("Expected step size, got '%s'", cursor);
+        return false;
+    }
+    const int step = std::atoi(cursor);
+    std::unique_ptr<Polytope4D> prism = CreateStepPrism(n, 1, step);
+    if (!prism)
+        return false;
+    char name[64], dualName[64];
+    std::snprintf(name, sizeof name, "Step Prism %d-%d", n, step);
+    std::snprintf(dualName, sizeof dualName, "Gyrochoron %d-%d", n, step);
+    SetModelFromPolytope4D(kUndo4DStepPrism, std::move(prism), 0, name, dualName);
+    return true;
+}
+
 bool CPolyView::CreatePolychoronOfModel()
 {
     Poly* poly = GetCurrentPoly();
@@ -247,6 +293,7 @@ void CPolyView::Bind4DCommands()
     Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Check(GetCellHidingMode4D() == kCellHidingFront); },
          kCmdHideFrontCells);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { Create4DPrismOfModel(); }, kCmdCreate4DPrism);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { CreateStepPrismOfModel(); }, kCmdCreateStepPrism);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { CreatePolychoronOfModel(); }, kCmdCreatePolychoron);
     Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Check(GetAutoGeneratePolychora()); },
          kCmdAutoGeneratePolychora);

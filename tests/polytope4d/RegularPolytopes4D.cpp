@@ -167,3 +167,51 @@ void AddSpec(Polytope4D& p, const PolytopeSpec4D& spec)
             cell->SetFace(int(k), p.GetFace(firstFace + faces[k]));
     }
 }
+
+// The 600 vertices of the 120-cell of circumradius sqrt 8: the permutations of (0, 0, +-2, +-2),
+// (+-1, +-1, +-1, +-sqrt 5), (+-1/phi^2, +-phi, +-phi, +-phi) and (+-1/phi, +-1/phi, +-1/phi,
+// +-phi^2), and the even permutations of (0, +-1/phi^2, +-1, +-phi^2), (0, +-1/phi, +-phi, +-sqrt 5)
+// and (+-1/phi, +-1, +-phi, +-2).
+std::vector<Vec4D> Verts120Cell()
+{
+    const double phi = (1.0 + std::sqrt(5.0)) / 2.0, s5 = std::sqrt(5.0);
+    std::vector<std::vector<int>> perms;
+    std::vector<int> order{0, 1, 2, 3};
+    do
+        perms.push_back(order);
+    while (std::next_permutation(order.begin(), order.end()));
+    const auto isEven = [](const std::vector<int>& p) {
+        int inversions = 0;
+        for (int i = 0; i < 4; ++i)
+            for (int j = i + 1; j < 4; ++j)
+                inversions += p[size_t(i)] > p[size_t(j)];
+        return inversions % 2 == 0;
+    };
+    std::vector<Vec4D> verts;
+    const auto add = [&](const double base[4], bool evenOnly) {
+        for (const auto& perm : perms)
+        {
+            if (evenOnly && !isEven(perm))
+                continue;
+            for (int signs = 0; signs < 16; ++signs)
+            {
+                Vec4D v;
+                for (int k = 0; k < 4; ++k)
+                    v[k] = base[perm[size_t(k)]] * ((signs >> k) & 1 ? -1.0 : 1.0);
+                bool seen = false;
+                for (const Vec4D& w : verts)
+                    seen = seen || Vec4Equal(v, w, 1e-9);
+                if (!seen)
+                    verts.push_back(v);
+            }
+        }
+    };
+    const double all[4][4] = {{0, 0, 2, 2}, {1, 1, 1, s5}, {1 / (phi * phi), phi, phi, phi},
+                              {1 / phi, 1 / phi, 1 / phi, phi * phi}};
+    const double even[3][4] = {{0, 1 / (phi * phi), 1, phi * phi}, {0, 1 / phi, phi, s5}, {1 / phi, 1, phi, 2}};
+    for (const auto& b : all)
+        add(b, false);
+    for (const auto& b : even)
+        add(b, true);
+    return verts;
+}

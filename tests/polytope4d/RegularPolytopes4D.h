@@ -22,6 +22,8 @@ std::vector<Vec4D> SimplexVerts4D();
 std::vector<Vec4D> CrossPolytopeVerts4D();
 std::vector<Vec4D> Verts24Cell();
 std::vector<Vec4D> Verts600Cell();
+// The 120-cell's 600 vertices, circumradius sqrt 8, from their published coordinates.
+std::vector<Vec4D> Verts120Cell();
 
 // The vertices with every triangle whose three sides have the given length as a face; with cells,
 // also every tetrahedron of such triangles as a cell.

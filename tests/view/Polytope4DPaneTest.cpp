@@ -186,6 +186,68 @@ TEST_F(Polytope4DPaneTest, TheCubeAsVertexFigureGivesThe24CellAndUndoGivesTheCub
     EXPECT_EQ(cube->mFaces.mCount, 6);
 }
 
+TEST_F(Polytope4DPaneTest, StepPrismReplacesTheModelAndUndoGivesThePrismBack)
+{
+    ASSERT_NE(Polytope(), nullptr);
+    ClearUndoList();
+    mScripted.services.PushText("7 2");
+    RunCommand(kCmdCreateStepPrism);
+    mDocument->FinishAllTransitions();
+    Pump();
+    Polytope4D* p = Polytope();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->mNumVerts, 7);
+    EXPECT_EQ(p->mNumEdges, 21);
+    EXPECT_EQ(p->mNumFaces, 28);
+    EXPECT_EQ(p->mNumCells, 14);
+    EXPECT_STREQ(GetCurrentPoly()->GetBaseName(), "Step Prism 7-2");
+    EXPECT_STREQ(GetCurrentPoly()->GetDualName(), "Gyrochoron 7-2");
+    EXPECT_EQ(GetUndoStepCount(), 1);
+    EXPECT_GT(ModelPixels(DrawAndRead(mPane)), 0);
+    EXPECT_EQ(mScripted.services.CountCalls("MessageBox"), 0);
+
+    RunCommand(kCmdUndo);
+    mDocument->FinishAllTransitions();
+    ASSERT_NE(Polytope(), nullptr);
+    EXPECT_EQ(Polytope()->mNumVerts, 16);
+    EXPECT_STREQ(GetCurrentPoly()->GetBaseName(), "Cube Prism");
+}
+
+TEST_F(Polytope4DPaneTest, StepPrismRefusesWhatItCannotBuildAndKeepsTheModel)
+{
+    const Polytope4D* before = Polytope();
+    ASSERT_NE(before, nullptr);
+    ClearUndoList();
+    struct Case
+    {
+        const char* text;
+        const char* message;  // null: nothing to say
+    };
+    const Case cases[] = {
+        {"7/2 2", "Polygon must be convex, not a star"},
+        {"7 x", "Expected step size, got 'x'"},
+        {"seven", "Format incorrect, please try again"},
+        {"7 7", nullptr},  // every point in one plane: no hull
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        mScripted.services.Clear();
+        mScripted.services.PushText(c.text);
+        RunCommand(kCmdCreateStepPrism);
+        mDocument->FinishAllTransitions();
+        EXPECT_EQ(Polytope(), before);
+        EXPECT_EQ(GetUndoStepCount(), 0);
+        if (c.message)
+        {
+            ASSERT_NE(mScripted.services.LastCall("MessageBox"), nullptr);
+            EXPECT_EQ(mScripted.services.LastCall("MessageBox")->text, c.message);
+        }
+        else
+            EXPECT_EQ(mScripted.services.CountCalls("MessageBox"), 0);
+    }
+}
+
 TEST_F(Polytope4DPaneTest, HidingModesAndTheShrinkChangeThePicture)
 {
     ASSERT_NE(Polytope(), nullptr);

@@ -1,0 +1,754 @@
+#include "polytope4d/Polytope4D.h"
+
+#include "kernel/Hyperplane.h"
+#include "kernel/Messages.h"
+#include "kernel/Progress.h"
+#include "kernel/Tolerance.h"
+#include "kernel/WaitCursor.h"
+#include "polytope4d/ElementLists4D.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// The convex hull of a polytope's vertices: an incremental hull over tetrahedral facets, each
+// bounded by four triangles linked to their twins in the neighbouring facets. At the end coplanar
+// facets merge into cells and coplanar triangles into polygons.
+
+using namespace Lists4D;
+
+namespace
+{
+constexpr double kCrossTol = 1e-12;
+constexpr const char* kCaption = "Creating 4D convex hull";
+
+struct HullFacet4D;
+
+// A vertex on the current hull; mUseCount counts the hull triangles that use it.
+struct HullVert4D
+{
+    Vert4D* mVert = nullptr;
+    Vec4D mPos;
+    int mUseCount = 0;
+    uint32_t mIndex = 0;
+};
+
+// A side of a facet; its twin is the same triangle seen from the neighbouring facet.
+struct HullTriangle4D
+{
+    // The other boundary triangle of the ring's cell across edge i (from mVerts[i] to the next),
+    // turning about that edge through the ring's facets; null, reported, when the edge is lost.
+    HullTriangle4D* GetCorealmicNeigh(int edge, int ring) const;
+    int FindEdge(const HullVert4D* a, const HullVert4D* b) const;
+    bool Has(const HullVert4D* v) const { return mVerts[0] == v || mVerts[1] == v || mVerts[2] == v; }
+
+    HullVert4D* mVerts[3] = {nullptr, nullptr, nullptr};
+    HullFacet4D* mFacet = nullptr;
+    HullTriangle4D* mTwin = nullptr;
+    Face4D* mFace = nullptr;
+    int mGroup = 0;  // the polygon being gathered
+};
+
+// A tetrahedral facet of the current hull; its normal points out of the hull.
+struct HullFacet4D
+{
+    static constexpr uint32_t kVisible = 0x1;
+    static constexpr uint32_t kMerged = 0x2;
+
+    double Distance(const Vec4D& p) const { return Vec4Dot(mPlane.n, p) + mPlane.d; }
+    // Turns the triangles about so that each runs anticlockwise seen from outside the facet's
+    // tetrahedron, within its hyperplane.
+    void OrientTriangles();
+    // Offers this facet to the 24 extreme facets.
+    void UpdateExtremes(HullFacet4D* extremes[24]);
+
+    Hyperplane mPlane;
+    HullTriangle4D mTriangles[4];
+    HullFacet4D* mNext = nullptr;
+    HullFacet4D* mPrev = nullptr;
+    HullFacet4D* mScratch = nullptr;
+    uint32_t mFlags = 0;
+    uint32_t mStamp = 0;
+    int mRing = 0;
+};
+
+int HullTriangle4D::FindEdge(const HullVert4D* a, const HullVert4D* b) const
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        const HullVert4D* u = mVerts[i];
+        const HullVert4D* w = mVerts[(i + 1) % 3];
+        if ((u == a && w == b) || (u == b && w == a))
+            return i;
+    }
+    return -1;
+}
+
+HullTriangle4D* HullTriangle4D::GetCorealmicNeigh(int edge, int ring) const
+{
+    const HullVert4D* u = mVerts[edge];
+    const HullVert4D* w = mVerts[(edge + 1) % 3];
+    const HullTriangle4D* cur = this;
+    // Each step enters another facet of the ring, so a fan longer than the facet count is lost.
+    for (int steps = 0; steps < 1000000; ++steps)
+    {
+        HullFacet4D* facet = cur->mFacet;
+        HullTriangle4D* side = nullptr;
+        for (HullTriangle4D& t : facet->mTriangles)
+        {
+            if (&t != cur && t.Has(u) && t.Has(w))
+            {
+                side = &t;
+                break;
+            }
+        }
+        if (!side || !side->mTwin)
+            break;
+        if (side->mTwin->mFacet->mRing != ring)
+            return side;
+        cur = side->mTwin;
+        if (cur == this)
+            break;
+    }
+    InternalError("GetCorealmicNeigh: couldn't find edge");
+    return nullptr;
+}
+
+void HullFacet4D::OrientTriangles()
+{
+    HullTriangle4D& t = mTriangles[0];
+    const Vec4D& a = t.mVerts[0]->mPos;
+    const Vec4D& b = t.mVerts[1]->mPos;
+    const Vec4D& c = t.mVerts[2]->mPos;
+    const Vec4D& e = mTriangles[1].mVerts[0]->mPos;
+    Vec4D ab, bc, out, ea;
+    Vec4Sub(ab, b, a);
+    Vec4Sub(bc, c, b);
+    Vec4Cross(out, ab, bc, mPlane.n);
+    Vec4Sub(ea, a, e);
+    if (Vec4Dot(out, ea) < 0.0)
+    {
+        for (HullTriangle4D& s : mTriangles)
+            std::swap(s.mVerts[1], s.mVerts[2]);
+    }
+}
+
+void HullFacet4D::UpdateExtremes(HullFacet4D* extremes[24])
+{
+    const Vec4D& n = mPlane.n;
+    for (int i = 0; i < 16; ++i)
+    {
+        HullFacet4D*& e = extremes[i];
+        if (!e)
+        {
+            e = this;
+            continue;
+        }
+        double mine = 0.0, theirs = 0.0;
+        for (int k = 0; k < 4; ++k)
+        {
+            const double s = (i >> k) & 1 ? 1.0 : -1.0;
+            mine += s * n[k];
+            theirs += s * e->mPlane.n[k];
+        }
+        if (mine > theirs)
+            e = this;
+    }
+    for (int k = 0; k < 4; ++k)
+    {
+        HullFacet4D*& low = extremes[16 + 2 * k];
+        HullFacet4D*& high = extremes[17 + 2 * k];
+        if (!low || n[k] <= low->mPlane.n[k])
+            low = this;
+        if (!high || n[k] > high->mPlane.n[k])
+            high = this;
+    }
+}
+
+// One run of the hull over a polytope's vertices; owns every hull record until it ends.
+class ConvexHull4D
+{
+public:
+    explicit ConvexHull4D(Polytope4D& polytope) : mPolytope(polytope) {}
+    bool Run();
+
+private:
+    bool Start(std::vector<Vert4D*>& usable);
+    HullVert4D* NewHullVert(Vert4D* vert);
+    HullFacet4D* NewFacet();
+    void FreeFacet(HullFacet4D* facet);
+    void UseTriangle(HullTriangle4D& t, HullVert4D* a, HullVert4D* b, HullVert4D* c, HullFacet4D* facet);
+    void DropTriangle(HullTriangle4D& t);
+    // Joins p to each horizon triangle with a new facet, linking the new facets to each other.
+    void Cone(HullVert4D* p, const std::vector<HullTriangle4D*>& horizon);
+    void LinkPending(HullTriangle4D* t, HullVert4D* a, HullVert4D* b);
+    HullFacet4D* MostDistantFacet(const Vec4D& p, double& best);
+    // Climbs from facet over neighbours (and across coplanar plateaus) while one is farther.
+    HullFacet4D* Climb(HullFacet4D* facet, const Vec4D& p, double& best);
+    bool Insert(Vert4D* vert);
+    bool Output();
+    bool MakeFace(HullTriangle4D* start, int ring, std::vector<Face4D*>& faces);
+
+    Polytope4D& mPolytope;
+    std::vector<HullVert4D> mVerts;  // reserved up front: records never move
+    std::vector<std::unique_ptr<HullFacet4D[]>> mChunks;
+    HullFacet4D* mFree = nullptr;
+    HullFacet4D* mFirst = nullptr;
+    HullFacet4D* mLast = nullptr;
+    HullFacet4D* mExtremes[24] = {};
+    Vec4D mInside;
+    uint32_t mStamp = 0;
+    std::vector<HullFacet4D*> mStack;
+    std::vector<HullFacet4D*> mDoomed;
+    std::vector<HullTriangle4D*> mHorizon;
+    std::vector<HullFacet4D*> mNew;
+    // Unlinked sides of new facets by their two vertices besides the apex (open addressing).
+    struct Pending
+    {
+        uint64_t key = 0;
+        HullTriangle4D* t = nullptr;
+        uint32_t stamp = 0;
+    };
+    std::vector<Pending> mPending;
+    uint32_t mPendingStamp = 0;
+    int mGroups = 0;
+};
+
+HullVert4D* ConvexHull4D::NewHullVert(Vert4D* vert)
+{
+    mVerts.emplace_back();
+    HullVert4D* v = &mVerts.back();
+    v->mVert = vert;
+    v->mPos = vert->mPos;
+    v->mIndex = uint32_t(mVerts.size() - 1);
+    vert->mFlags |= Polytope4D::kVertOnHull;
+    return v;
+}
+
+HullFacet4D* ConvexHull4D::NewFacet()
+{
+    if (!mFree)
+    {
+        constexpr int kChunk = 4096;
+        mChunks.emplace_back(new HullFacet4D[kChunk]);
+        HullFacet4D* chunk = mChunks.back().get();
+        for (int i = kChunk - 1; i >= 0; --i)
+        {
+            chunk[i].mNext = mFree;
+            mFree = &chunk[i];
+        }
+    }
+    HullFacet4D* f = mFree;
+    mFree = f->mNext;
+    *f = HullFacet4D();
+    f->mPrev = mLast;
+    if (mLast)
+        mLast->mNext = f;
+    else
+        mFirst = f;
+    mLast = f;
+    for (HullTriangle4D& t : f->mTriangles)
+        t.mFacet = f;
+    return f;
+}
+
+void ConvexHull4D::FreeFacet(HullFacet4D* f)
+{
+    (f->mPrev ? f->mPrev->mNext : mFirst) = f->mNext;
+    (f->mNext ? f->mNext->mPrev : mLast) = f->mPrev;
+    f->mNext = mFree;
+    mFree = f;
+}
+
+void ConvexHull4D::UseTriangle(HullTriangle4D& t, HullVert4D* a, HullVert4D* b, HullVert4D* c, HullFacet4D* facet)
+{
+    t.mVerts[0] = a;
+    t.mVerts[1] = b;
+    t.mVerts[2] = c;
+    t.mFacet = facet;
+    t.mTwin = nullptr;
+    ++a->mUseCount;
+    ++b->mUseCount;
+    ++c->mUseCount;
+}
+
+void ConvexHull4D::DropTriangle(HullTriangle4D& t)
+{
+    for (HullVert4D* v : t.mVerts)
+    {
+        if (--v->mUseCount == 0)
+        {
+            v->mVert->mFlags &= ~Polytope4D::kVertOnHull;
+            v->mVert->mFlags |= Polytope4D::kVertNotOnHull;
+        }
+        else if (v->mUseCount < 0)
+            InternalError("Less than zero faces");
+    }
+}
+
+void ConvexHull4D::LinkPending(HullTriangle4D* t, HullVert4D* a, HullVert4D* b)
+{
+    const uint32_t lo = std::min(a->mIndex, b->mIndex), hi = std::max(a->mIndex, b->mIndex);
+    const uint64_t key = (uint64_t(lo) << 32) | hi;
+    const size_t mask = mPending.size() - 1;
+    size_t slot = size_t((key * 0x9E3779B97F4A7C15ull) >> 20) & mask;
+    for (;; slot = (slot + 1) & mask)
+    {
+        Pending& e = mPending[slot];
+        if (e.stamp != mPendingStamp)
+        {
+            e.stamp = mPendingStamp;
+            e.key = key;
+            e.t = t;
+            return;
+        }
+        if (e.key == key && e.t)
+        {
+            e.t->mTwin = t;
+            t->mTwin = e.t;
+            e.t = nullptr;  // a tombstone: the edge has its two sides
+            return;
+        }
+    }
+}
+
+void ConvexHull4D::Cone(HullVert4D* p, const std::vector<HullTriangle4D*>& horizon)
+{
+    size_t size = 64;
+    while (size < 8 * horizon.size())
+        size *= 2;
+    if (mPending.size() < size)
+        mPending.assign(size, Pending());
+    if (++mPendingStamp == 0)
+    {
+        std::fill(mPending.begin(), mPending.end(), Pending());
+        mPendingStamp = 1;
+    }
+    mNew.clear();
+    for (HullTriangle4D* t : horizon)
+    {
+        HullVert4D* a = t->mVerts[0];
+        HullVert4D* b = t->mVerts[1];
+        HullVert4D* c = t->mVerts[2];
+        HullFacet4D* f = NewFacet();
+        // The apex starts the second triangle: the orientation compares against it.
+        UseTriangle(f->mTriangles[0], a, b, c, f);
+        UseTriangle(f->mTriangles[1], p, b, a, f);
+        UseTriangle(f->mTriangles[2], p, c, b, f);
+        UseTriangle(f->mTriangles[3], p, a, c, f);
+        f->mTriangles[0].mTwin = t;
+        t->mTwin = &f->mTriangles[0];
+        if (!HyperplaneFrom4Points(f->mPlane, p->mPos, a->mPos, b->mPos, c->mPos, kTol))
+            f->mPlane = t->mFacet->mPlane;  // p in the triangle's 2-plane: the neighbour's is as good
+        if (f->Distance(mInside) > 0.0)
+            HyperplaneNegate(f->mPlane);
+        f->OrientTriangles();
+        LinkPending(&f->mTriangles[1], a, b);
+        LinkPending(&f->mTriangles[2], b, c);
+        LinkPending(&f->mTriangles[3], a, c);
+        mNew.push_back(f);
+    }
+    for (HullFacet4D* f : mNew)
+        f->UpdateExtremes(mExtremes);
+}
+
+bool ConvexHull4D::Start(std::vector<Vert4D*>& usable)
+{
+    const size_t n = usable.size();
+    size_t i = 0;
+    if (n < 5)
+        return false;
+    Vert4D* p1 = usable[i++];
+    const Vec4D& a = p1->mPos;
+    while (i < n && Vec4Equal(usable[i]->mPos, a, kTol))
+        ++i;
+    if (i >= n)
+        return false;
+    Vert4D* p2 = usable[i++];
+    const Vec4D& b = p2->mPos;
+    Vec4D u, w, x, cross;
+    for (; i < n; ++i)
+    {
+        Vec4Sub(u, a, usable[i]->mPos);
+        Vec4Sub(w, b, usable[i]->mPos);
+        if (!Vec4Parallel(u, w, kTol))
+            break;
+    }
+    if (i >= n)
+        return false;
+    Vert4D* p3 = usable[i++];
+    const Vec4D& c = p3->mPos;
+    for (; i < n; ++i)
+    {
+        const Vec4D& q = usable[i]->mPos;
+        Vec4Sub(u, a, q);
+        Vec4Sub(w, b, q);
+        Vec4Sub(x, c, q);
+        Vec4Cross(cross, u, w, x);
+        if (!Vec4IsZero(cross, kCrossTol))
+            break;
+    }
+    if (i >= n)
+        return false;
+    Vert4D* p4 = usable[i++];
+    const Vec4D& d = p4->mPos;
+    Hyperplane plane;
+    if (!HyperplaneFrom4Points(plane, a, b, c, d, kTol))
+        return false;
+    double dist = 0.0;
+    for (; i < n; ++i)
+    {
+        dist = HyperplaneDistance(plane, usable[i]->mPos);
+        if (dist < -kTol || dist > kTol)
+            break;
+    }
+    if (i >= n)
+        return false;
+    Vert4D* p5 = usable[i];
+
+    mVerts.reserve(n);
+    HullVert4D* h1 = NewHullVert(p1);
+    HullVert4D* h2 = NewHullVert(p2);
+    HullVert4D* h3 = NewHullVert(p3);
+    HullVert4D* h4 = NewHullVert(p4);
+    HullVert4D* h5 = NewHullVert(p5);
+    HullFacet4D* first = NewFacet();
+    first->mPlane = plane;
+    UseTriangle(first->mTriangles[0], h2, h4, h3, first);
+    UseTriangle(first->mTriangles[1], h1, h3, h4, first);
+    UseTriangle(first->mTriangles[2], h1, h4, h2, first);
+    UseTriangle(first->mTriangles[3], h1, h2, h3, first);
+    first->OrientTriangles();
+    if (dist > 0.0)
+    {
+        HyperplaneNegate(first->mPlane);
+        for (HullTriangle4D& t : first->mTriangles)
+            std::swap(t.mVerts[1], t.mVerts[2]);
+    }
+    Vec4Set(mInside, 0.0, 0.0, 0.0, 0.0);
+    for (const Vec4D* q : {&a, &b, &c, &d, static_cast<const Vec4D*>(&p5->mPos)})
+        Vec4AddScaledTo(mInside, 0.2, *q);
+    std::fill(std::begin(mExtremes), std::end(mExtremes), first);
+    mHorizon.clear();
+    for (HullTriangle4D& t : first->mTriangles)
+        mHorizon.push_back(&t);
+    Cone(h5, mHorizon);
+    return true;
+}
+
+HullFacet4D* ConvexHull4D::Climb(HullFacet4D* facet, const Vec4D& p, double& best)
+{
+    for (;;)
+    {
+        const uint32_t stamp = ++mStamp;
+        HullFacet4D* better = nullptr;
+        mStack.clear();
+        mStack.push_back(facet);
+        facet->mStamp = stamp;
+        for (size_t k = 0; k < mStack.size() && !better; ++k)
+        {
+            HullFacet4D* f = mStack[k];
+            for (HullTriangle4D& t : f->mTriangles)
+            {
+                HullFacet4D* g = t.mTwin->mFacet;
+                if (g->mStamp == stamp)
+                    continue;
+                g->mStamp = stamp;
+                const double dist = g->Distance(p);
+                if (dist > best + kTol)
+                {
+                    better = g;
+                    best = dist;
+                    break;
+                }
+                if (HyperplaneEqual(g->mPlane, f->mPlane, kTol))
+                    mStack.push_back(g);
+            }
+        }
+        if (!better)
+            return facet;
+        facet = better;
+    }
+}
+
+HullFacet4D* ConvexHull4D::MostDistantFacet(const Vec4D& p, double& best)
+{
+    HullFacet4D* facet = mLast;
+    best = facet->Distance(p);
+    for (HullFacet4D* s : mExtremes)
+    {
+        if (!s)
+            continue;
+        const double dist = s->Distance(p);
+        if (dist > best)
+        {
+            best = dist;
+            facet = s;
+        }
+    }
+    facet = Climb(facet, p, best);
+    if (best > kTol)
+        return facet;
+    // The climb is a local search and may stop on a hillock short of a facet that sees the point:
+    // a point outside must never be dropped, so its answer "inside" is checked against every facet.
+    for (HullFacet4D* f = mFirst; f; f = f->mNext)
+    {
+        const double dist = f->Distance(p);
+        if (dist > best)
+        {
+            best = dist;
+            facet = f;
+            if (dist > kTol)
+                break;
+        }
+    }
+    return facet;
+}
+
+bool ConvexHull4D::Insert(Vert4D* vert)
+{
+    const Vec4D& p = vert->mPos;
+    double best = 0.0;
+    HullFacet4D* start = MostDistantFacet(p, best);
+    if (best <= kTol)
+    {
+        vert->mFlags |= Polytope4D::kVertNotOnHull;
+        return true;
+    }
+    HullVert4D* h = NewHullVert(vert);
+    mDoomed.clear();
+    mHorizon.clear();
+    start->mFlags |= HullFacet4D::kVisible;
+    mDoomed.push_back(start);
+    for (size_t k = 0; k < mDoomed.size(); ++k)
+    {
+        HullFacet4D* f = mDoomed[k];
+        for (HullTriangle4D& t : f->mTriangles)
+        {
+            DropTriangle(t);
+            HullTriangle4D* twin = t.mTwin;
+            HullFacet4D* g = twin->mFacet;
+            if (g->mFlags & HullFacet4D::kVisible)
+                continue;
+            if (g->Distance(p) > kTol)
+            {
+                g->mFlags |= HullFacet4D::kVisible;
+                mDoomed.push_back(g);
+            }
+            else
+                mHorizon.push_back(twin);
+        }
+    }
+    for (HullFacet4D*& e : mExtremes)
+    {
+        if (e && (e->mFlags & HullFacet4D::kVisible))
+            e = nullptr;
+    }
+    Cone(h, mHorizon);
+    for (HullFacet4D* f : mDoomed)
+        FreeFacet(f);
+    return true;
+}
+
+bool ConvexHull4D::MakeFace(HullTriangle4D* start, int ring, std::vector<Face4D*>& faces)
+{
+    // Gather the coplanar boundary triangles about start; the first edge that leads out of them
+    // starts the walk round the polygon.
+    const int group = ++mGroups;
+    std::vector<HullTriangle4D*> gathered{start};
+    start->mGroup = group;
+    HullTriangle4D* edgeTri = nullptr;
+    int edge = -1;
+    for (size_t k = 0; k < gathered.size(); ++k)
+    {
+        HullTriangle4D* t = gathered[k];
+        for (int i = 0; i < 3; ++i)
+        {
+            HullTriangle4D* nb = t->GetCorealmicNeigh(i, ring);
+            if (!nb)
+                continue;
+            if (nb->mGroup == group)
+                continue;
+            const Vec4D& opposite = t->mVerts[(i + 2) % 3]->mPos;
+            if (!nb->mFace &&
+                Vec4Coplanar(nb->mVerts[0]->mPos, nb->mVerts[1]->mPos, nb->mVerts[2]->mPos, opposite, kTol))
+            {
+                nb->mGroup = group;
+                gathered.push_back(nb);
+            }
+            else if (!edgeTri)
+            {
+                edgeTri = t;
+                edge = i;
+            }
+        }
+    }
+    if (!edgeTri)
+    {
+        InternalError("MoveToNextEdge: couldn't find next edge");
+        return false;
+    }
+
+    // Walk round: from the end b of boundary edge a-b, turn about b through the polygon's
+    // triangles to the next boundary edge.
+    std::vector<HullVert4D*> loop;
+    HullTriangle4D* t = edgeTri;
+    HullVert4D* a = t->mVerts[edge];
+    HullVert4D* b = t->mVerts[(edge + 1) % 3];
+    HullVert4D* const first = a;
+    const size_t limit = 3 * gathered.size() + 3;
+    bool closed = false;
+    while (loop.size() <= limit)
+    {
+        loop.push_back(a);
+        // The other edge of t at b, and past it, while the neighbour there is in the polygon.
+        HullVert4D* c = nullptr;
+        int turns = 0;
+        for (;;)
+        {
+            c = t->mVerts[0] != a && t->mVerts[0] != b ? t->mVerts[0]
+                : t->mVerts[1] != a && t->mVerts[1] != b ? t->mVerts[1]
+                                                          : t->mVerts[2];
+            const int i = t->FindEdge(b, c);
+            HullTriangle4D* nb = i < 0 ? nullptr : t->GetCorealmicNeigh(i, ring);
+            if (!nb || nb->mGroup != group)
+                break;
+            t = nb;
+            a = c;
+            if (++turns > int(gathered.size()))
+            {
+                InternalError("MoveToNextEdge: couldn't find next edge");
+                return false;
+            }
+        }
+        a = b;
+        b = c;
+        if (a == first)
+        {
+            closed = true;
+            break;
+        }
+    }
+    if (!closed || loop.size() < 3)
+    {
+        InternalError("Failed to create 4D convex hull");
+        return false;
+    }
+    // Drop the corners where the boundary runs straight on.
+    std::vector<HullVert4D*> corners;
+    const size_t n = loop.size();
+    for (size_t k = 0; k < n; ++k)
+    {
+        Vec4D in, out;
+        Vec4Sub(in, loop[k]->mPos, loop[(k + n - 1) % n]->mPos);
+        Vec4Sub(out, loop[(k + 1) % n]->mPos, loop[k]->mPos);
+        if (!(Vec4Parallel(in, out, kTol) && Vec4Dot(in, out) > 0.0))
+            corners.push_back(loop[k]);
+    }
+    if (corners.size() < 3)
+    {
+        InternalError("Failed to create 4D convex hull");
+        return false;
+    }
+    Face4D* face = mPolytope.NewFace(int(corners.size()));
+    for (size_t k = 0; k < corners.size(); ++k)
+        face->SetVert(int(k), corners[k]->mVert);
+    for (HullTriangle4D* g : gathered)
+    {
+        g->mFace = face;
+        g->mTwin->mFace = face;
+    }
+    faces.push_back(face);
+    return true;
+}
+
+bool ConvexHull4D::Output()
+{
+    int ring = 0;
+    std::vector<HullFacet4D*> members;
+    std::vector<Face4D*> faces;
+    for (HullFacet4D* f = mFirst; f; f = f->mNext)
+    {
+        if (f->mFlags & HullFacet4D::kMerged)
+            continue;
+        ++ring;
+        members.clear();
+        members.push_back(f);
+        f->mFlags |= HullFacet4D::kMerged;
+        f->mRing = ring;
+        for (size_t k = 0; k < members.size(); ++k)
+        {
+            HullFacet4D* m = members[k];
+            for (HullTriangle4D& t : m->mTriangles)
+            {
+                HullFacet4D* g = t.mTwin->mFacet;
+                if (!(g->mFlags & HullFacet4D::kMerged) && HyperplaneEqual(g->mPlane, m->mPlane, kTol))
+                {
+                    g->mFlags |= HullFacet4D::kMerged;
+                    g->mRing = ring;
+                    members.push_back(g);
+                }
+            }
+        }
+        faces.clear();
+        for (HullFacet4D* m : members)
+        {
+            for (HullTriangle4D& t : m->mTriangles)
+            {
+                if (t.mTwin->mFacet->mRing == ring)
+                    continue;
+                if (!t.mFace && !MakeFace(&t, ring, faces))
+                    return false;
+                faces.push_back(t.mFace);
+            }
+        }
+        std::sort(faces.begin(), faces.end());
+        faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
+        Cell4D* cell = mPolytope.NewCell(int(faces.size()));
+        for (size_t k = 0; k < faces.size(); ++k)
+            cell->SetFace(int(k), faces[k]);
+        cell->mPlane = f->mPlane;
+    }
+    return true;
+}
+
+bool ConvexHull4D::Run()
+{
+    std::vector<Vert4D*> usable;
+    for (Vert4D* v = FirstVert(mPolytope); v; v = Next(v))
+    {
+        if (v->mFlags & (Polytope4D::kVertOnHull | Polytope4D::kVertNotOnHull))
+            v->mFlags |= Polytope4D::kVertNotOnHull;
+        else
+            usable.push_back(v);
+    }
+    if (!Start(usable))
+        return false;
+    const double count = double(mPolytope.mNumVerts);
+    double walked = 0.0;
+    for (Vert4D* v : usable)
+    {
+        if (!ShowProgress(walked++ / count, "%s", kCaption))
+            return false;
+        if (!(v->mFlags & (Polytope4D::kVertOnHull | Polytope4D::kVertNotOnHull)) && !Insert(v))
+            return false;
+    }
+    return Output();
+}
+}  // namespace
+
+bool Polytope4D::CreateConvexHull()
+{
+    if (mNumVerts < 5)
+        return false;
+    ScopedWaitCursor wait;
+    ProgressScope progress;
+    bool ok;
+    {
+        ConvexHull4D hull(*this);
+        ok = hull.Run();
+    }
+    ClearVertFlags(kVertOnHull);
+    return ok;
+}

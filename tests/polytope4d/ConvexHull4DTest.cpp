@@ -1,0 +1,340 @@
+#include "Polytope4DFixtures.h"
+#include "RegularPolytopes4D.h"
+
+#include "kernel/Progress.h"
+#include "kernel/ScriptedServices.h"
+#include "polytope4d/ElementLists4D.h"
+#include "polytope4d/Polytope4D.h"
+#include "polytope4d/Prisms4D.h"
+#include "support/QhullReference.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <set>
+#include <vector>
+
+using namespace Lists4D;
+
+namespace
+{
+using ConvexHull4DTest = Polytope4DTestBase;
+
+std::unique_ptr<Polytope4D> FromPoints(const std::vector<Vec4D>& points)
+{
+    auto p = std::make_unique<Polytope4D>();
+    for (const Vec4D& q : points)
+        p->NewVert(&q);
+    return p;
+}
+
+std::vector<Vec4D> TesseractVerts()
+{
+    std::vector<Vec4D> verts;
+    for (int i = 0; i < 16; ++i)
+        verts.push_back({i & 1 ? 1.0 : -1.0, i & 2 ? 1.0 : -1.0, i & 4 ? 1.0 : -1.0, i & 8 ? 1.0 : -1.0});
+    return verts;
+}
+
+std::vector<Vec4D> GeneralFive()
+{
+    return {{0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0.1, 0.2, 0.3, 1}};
+}
+
+std::vector<Vec4D> SpherePoints(int n, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::normal_distribution<double> normal;
+    std::vector<Vec4D> points;
+    while (int(points.size()) < n)
+    {
+        Vec4D v{normal(rng), normal(rng), normal(rng), normal(rng)};
+        const double len = Vec4Length(v);
+        if (len > 1e-3)
+        {
+            Vec4Div(v, len);
+            points.push_back(v);
+        }
+    }
+    return points;
+}
+
+// The indices of the vertices that kept faces (the hull's vertices), ascending.
+std::vector<int> HullVertIndices(Polytope4D& p)
+{
+    std::set<const Vert4D*> used;
+    for (Face4D* f = FirstFace(p); f; f = Next(f))
+        for (int k = 0; k < f->mNumSides; ++k)
+            used.insert(f->mVerts[k]);
+    std::vector<int> indices;
+    int i = 0;
+    for (Vert4D* v = FirstVert(p); v; v = Next(v), ++i)
+    {
+        if (used.count(v))
+            indices.push_back(i);
+    }
+    return indices;
+}
+
+int CountFlagged(Polytope4D& p, uint32_t flag)
+{
+    int n = 0;
+    for (Vert4D* v = FirstVert(p); v; v = Next(v))
+        n += (v->mFlags & flag) != 0;
+    return n;
+}
+}  // namespace
+
+TEST_F(ConvexHull4DTest, SmallHullsMergeCoplanarPiecesIntoCellsAndPolygons)
+{
+    ScopedScriptedServices scripted;
+    struct Case
+    {
+        const char* name;
+        std::vector<Vec4D> points;
+        int cells, faces, cellFaces, faceSides;
+    };
+    const Case cases[] = {
+        {"tesseract", TesseractVerts(), 8, 24, 6, 4},
+        {"five in general position", GeneralFive(), 5, 10, 4, 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto p = FromPoints(c.points);
+        ASSERT_TRUE(p->CreateConvexHull());
+        EXPECT_EQ(p->mNumCells, c.cells);
+        EXPECT_EQ(p->mNumFaces, c.faces);
+        for (Cell4D* cell = FirstCell(*p); cell; cell = Next(cell))
+            EXPECT_EQ(cell->mNumFaces, c.cellFaces);
+        for (Face4D* f = FirstFace(*p); f; f = Next(f))
+        {
+            ASSERT_EQ(f->mNumSides, c.faceSides);
+            // No straight angles: consecutive sides turn.
+            for (int k = 0; k < f->mNumSides; ++k)
+            {
+                Vec4D in, out;
+                Vec4Sub(in, f->mVerts[k]->mPos, f->mVerts[(k + f->mNumSides - 1) % f->mNumSides]->mPos);
+                Vec4Sub(out, f->mVerts[(k + 1) % f->mNumSides]->mPos, f->mVerts[k]->mPos);
+                EXPECT_FALSE(Vec4Parallel(in, out, 1e-7));
+            }
+        }
+        EXPECT_EQ(CountFlagged(*p, Polytope4D::kVertOnHull), 0);
+        EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
+        EXPECT_TRUE(p->FinishPolytope());
+    }
+}
+
+TEST_F(ConvexHull4DTest, PointsInsideOrOnAVertexAreFlaggedAndLeftOut)
+{
+    ScopedScriptedServices scripted;
+    std::vector<Vec4D> points = TesseractVerts();
+    // Inside, then on a corner, then a second inside one before the last corners come.
+    points.insert(points.begin() + 5, Vec4D{0.1, 0.2, -0.3, 0.4});
+    points.insert(points.begin() + 9, points[3]);
+    points.push_back({0.0, 0.0, 0.0, 0.999});
+    auto p = FromPoints(points);
+    ASSERT_TRUE(p->CreateConvexHull());
+    EXPECT_EQ(p->mNumCells, 8);
+    EXPECT_EQ(p->mNumFaces, 24);
+    const std::vector<int> onHull = HullVertIndices(*p);
+    EXPECT_EQ(onHull.size(), 16u);
+    for (int i : {5, 9, 18})
+    {
+        EXPECT_FALSE(std::binary_search(onHull.begin(), onHull.end(), i)) << i;
+        EXPECT_TRUE(p->GetVert(i)->mFlags & Polytope4D::kVertNotOnHull) << i;
+    }
+    EXPECT_EQ(CountFlagged(*p, Polytope4D::kVertNotOnHull), 3);
+}
+
+TEST_F(ConvexHull4DTest, HullOfFlatOrTooFewPointsIsRefused)
+{
+    ScopedScriptedServices scripted;
+    const std::vector<Vec4D> flat = {{0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {1, 1, 1, 0}};
+    const std::vector<Vec4D> four = {{0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 0, 1}};
+    const std::vector<Vec4D> repeated(8, Vec4D{1, 2, 3, 4});
+    for (const auto* points : {&flat, &four, &repeated})
+    {
+        auto p = FromPoints(*points);
+        EXPECT_FALSE(p->CreateConvexHull());
+        EXPECT_EQ(p->mNumFaces, 0);
+        EXPECT_EQ(p->mNumCells, 0);
+    }
+    EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
+}
+
+TEST_F(ConvexHull4DTest, RegularPolytopesHaveTheirCountsAndQhullsCells)
+{
+    ScopedScriptedServices scripted;
+    struct Case
+    {
+        const char* name;
+        std::vector<Vec4D> points;
+        int v, e, f, c;
+    };
+    const Case cases[] = {
+        {"5-cell", SimplexVerts4D(), 5, 10, 10, 5},
+        {"tesseract", TesseractVerts(), 16, 32, 24, 8},
+        {"16-cell", CrossPolytopeVerts4D(), 8, 24, 32, 16},
+        {"24-cell", Verts24Cell(), 24, 96, 96, 24},
+        {"600-cell", Verts600Cell(), 120, 720, 1200, 600},
+        {"120-cell", Verts120Cell(), 600, 1200, 720, 120},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(int(c.points.size()), c.v);
+        const QhullHull4D reference = QhullHull4DOf(c.points);
+        ASSERT_TRUE(reference.ok);
+        auto p = FromPoints(c.points);
+        ASSERT_TRUE(p->CreateConvexHull());
+        ASSERT_TRUE(p->FinishPolytope());
+        EXPECT_EQ(p->mNumVerts, c.v);
+        EXPECT_EQ(p->mNumEdges, c.e);
+        EXPECT_EQ(p->mNumFaces, c.f);
+        EXPECT_EQ(p->mNumCells, c.c);
+        EXPECT_EQ(p->mNumVerts - p->mNumEdges + p->mNumFaces - p->mNumCells, 0);
+        EXPECT_EQ(p->mNumCells, int(reference.facets.size()));
+    }
+    EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
+}
+
+TEST_F(ConvexHull4DTest, PointsOnTheThreeSphereAreAllVerticesOfTetrahedralCells)
+{
+    ScopedScriptedServices scripted;
+    const std::vector<Vec4D> points = SpherePoints(10000, 1);
+    const QhullHull4D reference = QhullHull4DOf(points);
+    ASSERT_TRUE(reference.ok);
+    // Neighbours nearer than the tolerance would rightly be one cell of more than four faces.
+    ASSERT_GT(reference.nearestNeighbourPlanes, 1e-7);
+    auto p = FromPoints(points);
+    ASSERT_TRUE(p->CreateConvexHull());
+    EXPECT_EQ(HullVertIndices(*p).size(), points.size());
+    EXPECT_EQ(CountFlagged(*p, Polytope4D::kVertNotOnHull), 0);
+    for (Cell4D* cell = FirstCell(*p); cell; cell = Next(cell))
+    {
+        ASSERT_EQ(cell->mNumFaces, 4);
+        for (int k = 0; k < 4; ++k)
+            ASSERT_EQ(cell->mFaces[k]->mNumSides, 3);
+    }
+    EXPECT_EQ(p->mNumFaces, 2 * p->mNumCells);
+    EXPECT_EQ(p->mNumCells, int(reference.facets.size()));
+    EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
+}
+
+// From the extreme facets the climb to the farthest facet stops, for a few of these points, on a
+// facet that does not see them although others do: every point must still become a vertex.
+TEST_F(ConvexHull4DTest, ClimbThatStopsShortDropsNoPointOutside)
+{
+    ScopedScriptedServices scripted;
+    const std::vector<Vec4D> points = SpherePoints(20000, 2);
+    const QhullHull4D reference = QhullHull4DOf(points);
+    ASSERT_EQ(reference.vertices.size(), points.size());
+    auto p = FromPoints(points);
+    ASSERT_TRUE(p->CreateConvexHull());
+    EXPECT_EQ(CountFlagged(*p, Polytope4D::kVertNotOnHull), 0);
+    EXPECT_EQ(HullVertIndices(*p), reference.vertices);
+}
+
+// Far from round the climb to the farthest facet has the most room to stop short.
+TEST_F(ConvexHull4DTest, HullsFarFromRoundKeepQhullsVertices)
+{
+    ScopedScriptedServices scripted;
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::vector<Vec4D> ball, ellipsoid, box;
+    while (ball.size() < 2000)
+    {
+        const Vec4D v{unit(rng), unit(rng), unit(rng), unit(rng)};
+        if (Vec4Length(v) <= 1.0)
+            ball.push_back(v);
+    }
+    for (const Vec4D& v : SpherePoints(2000, 3))
+        ellipsoid.push_back({v.x, v.y, v.z, 100.0 * v.w});
+    for (int i = 0; i < 16; ++i)
+        box.push_back({i & 1 ? 100.0 : -100.0, i & 2 ? 1.0 : -1.0, i & 4 ? 1.0 : -1.0, i & 8 ? 1.0 : -1.0});
+    while (box.size() < 2000)
+        box.push_back({99.0 * unit(rng), 0.99 * unit(rng), 0.99 * unit(rng), 0.99 * unit(rng)});
+    std::shuffle(box.begin(), box.end(), rng);
+
+    struct Case
+    {
+        const char* name;
+        const std::vector<Vec4D>& points;
+    };
+    for (const Case& c : {Case{"ball", ball}, Case{"ellipsoid 1:1:1:100", ellipsoid}, Case{"box 100:1:1:1", box}})
+    {
+        SCOPED_TRACE(c.name);
+        const QhullHull4D reference = QhullHull4DOf(c.points);
+        ASSERT_TRUE(reference.ok);
+        auto p = FromPoints(c.points);
+        ASSERT_TRUE(p->CreateConvexHull());
+        EXPECT_EQ(HullVertIndices(*p), reference.vertices);
+        EXPECT_EQ(p->mNumCells, int(reference.facets.size()));
+    }
+    EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
+}
+
+TEST_F(ConvexHull4DTest, StepPrismsHaveQhullsCountsAndTetrahedralCells)
+{
+    ScopedScriptedServices scripted;
+    struct Case
+    {
+        int n, step, v, e, f, c;
+    };
+    const Case cases[] = {{7, 2, 7, 21, 28, 14}, {9, 2, 9, 36, 54, 27}, {13, 3, 13, 65, 104, 52}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.n << " " << c.step);
+        std::vector<Vec4D> points;
+        for (int i = 0; i < c.n; ++i)
+        {
+            const double a = 2.0 * kPi * i / c.n, b = 2.0 * kPi * ((i * c.step) % c.n) / c.n;
+            points.push_back({std::cos(a), std::sin(a), std::cos(b), std::sin(b)});
+        }
+        const QhullHull4D reference = QhullHull4DOf(points);
+        ASSERT_TRUE(reference.ok);
+        auto p = CreateStepPrism(c.n, 1, c.step);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->mNumVerts, c.v);
+        EXPECT_EQ(p->mNumEdges, c.e);
+        EXPECT_EQ(p->mNumFaces, c.f);
+        EXPECT_EQ(p->mNumCells, c.c);
+        EXPECT_EQ(p->mNumCells, int(reference.facets.size()));
+        EXPECT_EQ(p->mNumVerts, int(reference.vertices.size()));
+        for (Cell4D* cell = FirstCell(*p); cell; cell = Next(cell))
+            EXPECT_EQ(cell->mNumFaces, 4);
+    }
+    EXPECT_EQ(CreateStepPrism(7, 1, 7), nullptr);
+    EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
+}
+
+namespace
+{
+int64_t gFakeNow = 0;
+int64_t FakeClock()
+{
+    return gFakeNow += 700;  // every reading is later than the last: the window opens at once
+}
+}  // namespace
+
+TEST_F(ConvexHull4DTest, CancelGivesFalseAndNoFacesOrCells)
+{
+    ScopedScriptedServices scope;
+    scope.services.cancelAtPump = 3;
+    const ProgressClock previous = SetProgressClock(FakeClock);
+    auto p = FromPoints(SpherePoints(200, 5));
+    EXPECT_FALSE(p->CreateConvexHull());
+    SetProgressClock(previous);
+    EXPECT_EQ(p->mNumFaces, 0);
+    EXPECT_EQ(p->mNumCells, 0);
+    EXPECT_EQ(CountFlagged(*p, Polytope4D::kVertOnHull), 0);
+    EXPECT_FALSE(InProgress());
+    EXPECT_EQ(scope.services.waitCursorDepth, 0);
+    EXPECT_GE(scope.services.progressOpened, 1);
+    ASSERT_FALSE(scope.services.progressUpdates.empty());
+    EXPECT_EQ(scope.services.progressUpdates.back().caption, "Creating 4D convex hull");
+}
