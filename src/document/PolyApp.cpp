@@ -1,4 +1,5 @@
 #include "document/PolyApp.h"
+#include "kernel/FontSetup.h"
 
 #include "document/ProgramIdentity.h"
 #include "document/UpdateCheckWorker.h"
@@ -161,6 +162,7 @@ int CPolyApp::OnExit()
         mSettings.reset();
     }
     ReleaseTranslucentQueue();
+    FreeFontSetups();
     RemoveTempFolder();
     SetShell(nullptr);
     mShell.reset();

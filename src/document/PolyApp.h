@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+class FontSetup;
 class AppShell;
 class CPolyDoc;
 class FileSettingsStore;
@@ -54,6 +55,13 @@ public:
     // Every setting, read once at start and written once when the main window closes.
     static void LoadSettings();
     static void SaveSettings();
+    // One font set-up from and to its group (a sub-key path below the program's key, such as
+    // "FontSetups\\name"); and all the user's set-ups, read after the built-in ones at start and
+    // written in place of those stored at close.
+    static void ReadFontSetup(const char* subKey, FontSetup& setup);
+    static void WriteFontSetup(const char* subKey, const FontSetup& setup);
+    static void LoadFontSetups();
+    static void SaveFontSetups();
 
     AppShell& GetShell() { return *mShell; }
 

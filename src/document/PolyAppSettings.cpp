@@ -226,6 +226,7 @@ const FolderSetting kFolders[] = {{"BrowseOrva", &gBrowseOrva},
 void CPolyApp::LoadSettings()
 {
     LoadWindowPlacement(GetRegistryApp(), 1000, 800);
+    LoadFontSetups();
     RegKeyPtr settings = OpenRegKey(GetRegistryApp(), nullptr, "Settings");
     RegKey* key = settings.get();
     if (!key)
@@ -277,6 +278,7 @@ void CPolyApp::SaveSettings()
     RegKey* key = settings.get();
     if (!key)
         return;
+    SaveFontSetups();
 
     WriteUpdateCheckSettings(key);
     GetUnitSettings().WriteSettings(key);

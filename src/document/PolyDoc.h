@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+enum class TextListKind;
 class LibrarySearchResult;
 class NewView;
 struct LibraryEntry;
@@ -206,6 +207,16 @@ public:
     // Edit > Text for Face/Edge/Vertex...: the text of the selected element, asked for; false when
     // there is no element or the prompt was cancelled.
     bool EditElementText();
+    // The prompts for the model's base name (the window's and panes' titles follow), its dual's
+    // name, its comments and its link; false on Cancel. The Model Info tree's editors call them too.
+    bool EditBaseName();
+    bool EditDualName();
+    bool EditComments();
+    bool EditLink();
+    // Edit > Load Text List and Save Text List: a file asked for and read onto (written from) that
+    // kind of element of the side shown; false on Cancel or failure.
+    bool LoadTextList(TextListKind kind);
+    bool SaveTextList(TextListKind kind);
 
 private:
     void BindNetCommands();

@@ -22,6 +22,7 @@
 #include "model/ColorSchemes.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
+#include "model/TextList.h"
 #include "model/PolyTemplate.h"
 #include "operations/MakeFacesRegular.h"
 #include "operations/WatermanPoly.h"
@@ -167,6 +168,8 @@ bool CPolyDoc::OpenLibraryModel(const LibraryEntry* entry, bool fromChooser, boo
     if (!built)
         return false;
     mUnbuiltEntry = nullptr;
+    if (Poly* poly = GetCurrentPoly())
+        ReapplyPersistentTextLists(*poly);
     if (recoloured)
         GetShell().FaceColorsChanged(GetCurrentPoly(), false);
     ModelChanged(false);

@@ -53,3 +53,27 @@ bool MemorySettingsStore::Flush()
     ++mNumFlushes;
     return true;
 }
+
+bool MemorySettingsStore::ListSubKeys(const std::string& keyPath, std::vector<std::string>& names) const
+{
+    names.clear();
+    const std::string path = Folded(keyPath);
+    if (!mKeys.count(path))
+        return false;
+    const std::string prefix = path + "\\";
+    for (auto it = mKeys.lower_bound(prefix); it != mKeys.end() && it->first.compare(0, prefix.size(), prefix) == 0;
+         ++it)
+        if (it->first.find('\\', prefix.size()) == std::string::npos)
+            names.push_back(it->first.substr(prefix.size()));
+    return true;
+}
+
+bool MemorySettingsStore::DeleteKey(const std::string& keyPath)
+{
+    const std::string path = Folded(keyPath);
+    const std::string prefix = path + "\\";
+    mKeys.erase(path);
+    for (auto it = mKeys.lower_bound(prefix); it != mKeys.end() && it->first.compare(0, prefix.size(), prefix) == 0;)
+        it = mKeys.erase(it);
+    return true;
+}

@@ -14,6 +14,8 @@ public:
     bool CreateKey(const std::string& keyPath) override;
     bool ReadValue(const std::string& keyPath, const std::string& name, SettingValue& value) const override;
     bool WriteValue(const std::string& keyPath, const std::string& name, const SettingValue& value) override;
+    bool ListSubKeys(const std::string& keyPath, std::vector<std::string>& names) const override;
+    bool DeleteKey(const std::string& keyPath) override;
     bool Flush() override;
 
     int NumFlushes() const { return mNumFlushes; }

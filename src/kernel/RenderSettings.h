@@ -18,6 +18,8 @@ struct RenderSettings
     double textOffset = 0.001;
     int textOffsetMode = 0;
     float sceneTextColor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    // The text colour follows the background (black on a light one, white on a dark one).
+    bool textAutoColor = true;
     float edgeWidth = 1.0f;  // line width of edges, pixels
     // The font set-up's text size: what it is proportional to ("FontPropTo": 0 fixed, 1 the element
     // count, 2 the mean edge length, 3 the item's own size) and its factor ("FontSize").

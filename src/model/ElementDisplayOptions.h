@@ -41,6 +41,8 @@ struct ElementDisplayOptions
     ColorRGB mMidsphereColor{0.0f, 0.7f, 1.0f};
     // Display > Show Face/Edge/Vertex Text.
     bool mShowText = true;
+    // Display > Show Vertex Angles.
+    bool mShowVertexAngles = false;
     // Options > Show Coplanar Vertex Figures, Show Dual Face on Vertex Figure.
     bool mShowCoplanarVertexFigures = true;
     bool mShowDualFaceOnVertexFigure = true;

@@ -26,11 +26,8 @@
 
 namespace
 {
-constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-constexpr float kGrey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
 constexpr int kFaceLabelBits = kDiagnosticFaceNumbers | kDiagnosticFaceTypeNumbers;
 constexpr int kVertexLabelBits = kDiagnosticVertexNumbers | kDiagnosticVertexTypeNumbers;
-constexpr int kAnyLabelBits = 0x3f;
 constexpr int kPickVertex = 28;
 constexpr int kPickFace = 29;
 
@@ -76,42 +73,6 @@ void AddOrdered(LineBatch& batch, const FaceVert* a, const Vec3D& pa, const Face
     else
         batch.Add(pb, pa);
 }
-
-bool LabelsGrey(const Poly* poly)
-{
-    return poly && poly->mSelectedElement && (GetDiagnosticLabelFlags() & kAnyLabelBits);
-}
-
-// The text colour of labels, the font's texture and alpha blending, all put back on destruction.
-class LabelState
-{
-public:
-    explicit LabelState(const Poly* poly) : mDrawer(CurrentSceneDrawer())
-    {
-        mWasLit = mDrawer.SetLighting(false);
-        mLift = GetTextOffset();
-        mLiftMode = GetTextOffsetMode();
-        SetSceneTextColor(LabelsGrey(poly) ? kGrey : kWhite);
-        mDrawer.ApplyFontTextureState();
-        mDrawer.SetBlendMode(2);
-    }
-    ~LabelState()
-    {
-        SetTextOffset(mLift, mLiftMode);
-        SetSceneTextColor(kWhite);
-        mDrawer.SetLighting(mWasLit);
-        mDrawer.SetBlendMode(0);
-        mDrawer.DisableTexture();
-    }
-    LabelState(const LabelState&) = delete;
-    LabelState& operator=(const LabelState&) = delete;
-
-private:
-    SceneDrawer& mDrawer;
-    bool mWasLit;
-    double mLift;
-    int mLiftMode;
-};
 
 bool RingMemberCounts(const FaceVert* member, const FaceVert* element)
 {
@@ -289,7 +250,7 @@ bool FaceVert::ShouldDrawText() const
 void FaceVert::DrawText(const Vec3D& anchor, const Vec3D& direction, const Vec3D& normal)
 {
     SceneDrawer& drawer = CurrentSceneDrawer();
-    LabelState state(mPoly);
+    LabelDrawState state(mPoly);
 
     LabelText label(mPoly, kDiagnosticFaceTypeNumbers, kDiagnosticFaceNumbers);
     const FaceVert* m = this;
@@ -483,7 +444,7 @@ void ElemList::DrawTextLabels(Poly* poly, double s, double explosion)
     if (DrawSpheresAtVerts() && (options.mShowVerts || options.mShowStelVerts) && poly)
         lift = poly->GetVertexSphereRadius(side, MeanEdgeLength(mFirst->GetStellation()));
     const double size = poly ? poly->GetTextSize(side, MeanEdgeLength(mFirst->GetOtherStellation())) : 1.0;
-    LabelState state(poly);
+    LabelDrawState state(poly);
     const uint32_t settings = GetRenderSettings().vertexTextSettings;
     const bool exploded = explosion != 1.0;
 

@@ -2,6 +2,8 @@
 
 #include "kernel/ColorRGB.h"
 #include "kernel/ColorToHtml.h"
+#include "kernel/RenderSettings.h"
+#include "kernel/SceneDrawer.h"
 #include "model/Edge.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceVert.h"
@@ -26,7 +28,34 @@ bool ConcernsSelection(const Poly* poly, const FaceVert* m)
     const Edge* edge = poly->mSelectedElement->AsEdge();
     return edge && m->FindEdge(edge, -1) >= 0;
 }
+
+constexpr int kAnyLabelBits = 0x3f;
 }  // namespace
+
+LabelDrawState::LabelDrawState(const Poly* poly) : mDrawer(CurrentSceneDrawer())
+{
+    mWasLit = mDrawer.SetLighting(false);
+    mLift = GetTextOffset();
+    mLiftMode = GetTextOffsetMode();
+    const float* user = GetRenderSettings().sceneTextColor;
+    std::copy(user, user + 4, mColor);
+    if (poly && poly->mSelectedElement && (GetDiagnosticLabelFlags() & kAnyLabelBits))
+    {
+        const float grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+        SetSceneTextColor(grey);
+    }
+    mDrawer.ApplyFontTextureState();
+    mDrawer.SetBlendMode(2);
+}
+
+LabelDrawState::~LabelDrawState()
+{
+    SetTextOffset(mLift, mLiftMode);
+    SetSceneTextColor(mColor);
+    mDrawer.SetLighting(mWasLit);
+    mDrawer.SetBlendMode(0);
+    mDrawer.DisableTexture();
+}
 
 LabelText::LabelText(const Poly* poly, int typeBit, int numberBit)
     : mPoly(poly), mTypes((GetDiagnosticLabelFlags() & typeBit) != 0),

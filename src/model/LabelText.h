@@ -5,6 +5,7 @@
 
 class FaceVert;
 class Poly;
+class SceneDrawer;
 
 // The text of one element label built over its members: type and element numbers as the label
 // bits ask, texts, and colour markup that brings back the parts concerning the selection. The
@@ -35,4 +36,26 @@ private:
     bool mEnded = false;
     bool mPreviousHadText = false;
     std::string mText;
+};
+
+// The drawing state of a run of labels: lighting off, the font's texture, alpha blending and the text
+// colour (grey while an element is selected and numbers are shown, so that the selection's labels
+// stand out); all put back on destruction, the lift and the user's text colour included.
+class LabelDrawState
+{
+public:
+    explicit LabelDrawState(const Poly* poly);
+    ~LabelDrawState();
+    LabelDrawState(const LabelDrawState&) = delete;
+    LabelDrawState& operator=(const LabelDrawState&) = delete;
+
+    // The user's text colour (RGBA), in force before the labels.
+    const float* UserColor() const { return mColor; }
+
+private:
+    SceneDrawer& mDrawer;
+    bool mWasLit;
+    double mLift;
+    int mLiftMode;
+    float mColor[4];
 };

@@ -425,6 +425,12 @@ public:
     // The selected vertex as a large point, the selected edge as a wide line, the selected face's
     // outline.
     void DrawSelection(double scale, double explodeScale);
+    // The labels of the side's edges: type and edge numbers as the diagnostic bits ask, and the
+    // edges' texts. scale includes the display scale.
+    void DrawEdgeLabels(int side, double scale, double explodeScale);
+    // Display > Show Vertex Angles: at the selected vertex v, the angles between each edge and its
+    // projection onto the plane across v's normal, and between neighbouring projections.
+    void DrawVertexAngles(const FaceVert* vertex, double scale);
     // 1 shows the selected face as its stellation diagram: only with a selected face whose type's
     // diagram exists, in kinds 0 and 8.
     int GetSelectedFaceDisplay(int kind) const;

@@ -248,6 +248,7 @@ void Poly::DrawSide(ElemList* faces, ElemList* others, double scale, double expl
         faces->DrawTextsOnFaces(scale * mDisplayScale, explodeScale);
     if (others)
         others->DrawTextLabels(this, scale * mDisplayScale, explodeScale);
+    DrawEdgeLabels(faces == &mVerts ? 1 : 0, scale * mDisplayScale, explodeScale);
 }
 
 void Poly::DrawStellationView(double scale, double explodeScale)
@@ -724,6 +725,8 @@ void Poly::DrawSelection(double scale, double explodeScale)
                 Vec3D p;
                 Vec3Scale(p, face->mPoint, s);
                 drawer.DrawPoints(&p, white, 1, GetElementDisplayOptions().mVertSize * 3.0f);
+                if (GetElementDisplayOptions().mShowVertexAngles)
+                    DrawVertexAngles(face, s);
             }
         }
         else

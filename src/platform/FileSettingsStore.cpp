@@ -162,3 +162,30 @@ std::string SettingsFilePath()
     }
     return folder + "/orvane/orvane.conf";
 }
+
+bool FileSettingsStore::ListSubKeys(const std::string& keyPath, std::vector<std::string>& names) const
+{
+    names.clear();
+    wxString group;
+    if (!GroupPath(keyPath, group) || !mConfig->HasGroup(group))
+        return false;
+    const wxString previous = mConfig->GetPath();
+    mConfig->SetPath(group);
+    wxString name;
+    long cookie = 0;
+    for (bool more = mConfig->GetFirstGroup(name, cookie); more; more = mConfig->GetNextGroup(name, cookie))
+        names.push_back(name.ToStdString(wxConvUTF8));
+    mConfig->SetPath(previous.empty() ? wxString("/") : previous);
+    return true;
+}
+
+bool FileSettingsStore::DeleteKey(const std::string& keyPath)
+{
+    wxString group;
+    if (!GroupPath(keyPath, group))
+        return false;
+    if (!mConfig->HasGroup(group))
+        return true;
+    mChanged = true;
+    return mConfig->DeleteGroup(group);
+}

@@ -83,8 +83,7 @@ constexpr const char* kMenuHelp = "&Help";
 // Features still to come. A command that names one stays greyed until its feature lands; the
 // change that brings the feature removes the name from the command and binds its handler.
 constexpr const char* kPrinting = "printing";
-constexpr const char* kNamesAndTextLists = "model names, comments, text lists and their menu rows";
-constexpr const char* kElementTexts = "texts on faces, edges and vertices";
+constexpr const char* kFontOptions = "the Font Options dialog";
 constexpr const char* kModelInfo = "the Model Info bar";
 constexpr const char* kPolyConstructions = "the Poly menu's constructions";
 constexpr const char* kAugmentation = "augmentation";
@@ -94,7 +93,6 @@ constexpr const char* kCellLines = "cell lines on the model's faces";
 constexpr const char* k4DConstructions = "new polytopes from old";
 constexpr const char* k4DMeasuring = "measuring in 4D";
 constexpr const char* k4DSections = "the 4D cross-section directions";
-constexpr const char* kEdgeLabels = "edge labels and vertex angles";
 constexpr const char* kColorMenu = "the Color menu";
 constexpr const char* kRenderMesh = "the display mesh and the stencil";
 constexpr const char* kLiveDialogs = "the sphere, cylinder and polygon-filling dialogs";
@@ -154,34 +152,34 @@ const CommandInfo kCommands[] = {
     {kCmdUndoSettings, kMenuEdit, "Undo &Settings...", "Set how many changes can be undone", {}},
     {0, kMenuEdit, nullptr, nullptr, {}},
     {kCmdEditBaseName, kMenuEdit, "&Base Name...",
-     "Change the name of the base model", {}, nullptr, nullptr, kNamesAndTextLists},
+     "Change the name of the base model", {}},
     {kCmdEditDualName, kMenuEdit, "&Dual Name...",
-     "Change the name of the dual model", {}, nullptr, nullptr, kNamesAndTextLists},
+     "Change the name of the dual model", {}},
     {kCmdEditComments, kMenuEdit, "&Comments...",
-     "Write comments about the model", {}, nullptr, nullptr, kNamesAndTextLists},
+     "Write comments about the model", {}},
     {0, kMenuEdit, nullptr, nullptr, {}},
     {kCmdEditElementText, kMenuEdit, "&Text for Face/Edge/Vertex...\tCtrl+T",
      "Put a text on the selected face, edge or vertex", {}},
     {kCmdEditRemoveText, kMenuEdit, "Remove Te&xt...",
-     "Remove texts from faces, edges or vertices", {}, nullptr, nullptr, kNamesAndTextLists},
+     "Remove texts from faces, edges or vertices", {.modelKinds = k3D}},
     {kCmdLoadTextListFaces, kMenuEditLoadTextList, "On to &Faces...",
-     "Read a text list onto the faces", {.modelKinds = k3D}, nullptr, nullptr, kNamesAndTextLists},
+     "Read a text list onto the faces", {.modelKinds = k3D}},
     {kCmdLoadTextListEdges, kMenuEditLoadTextList, "On to &Edges...",
-     "Read a text list onto the edges", {.modelKinds = k3D}, nullptr, nullptr, kNamesAndTextLists},
+     "Read a text list onto the edges", {.modelKinds = k3D}},
     {kCmdLoadTextListVertices, kMenuEditLoadTextList, "On to &Vertices...",
-     "Read a text list onto the vertices", {.modelKinds = k3D}, nullptr, nullptr, kNamesAndTextLists},
+     "Read a text list onto the vertices", {.modelKinds = k3D}},
     {0, kMenuEditLoadTextList, nullptr, nullptr, {}},
     {kCmdTextListPersistent, kMenuEditLoadTextList, "&Persistent",
      "Read the text lists again onto every model opened from the library", {.ownerUpdates = true, .checkable = true},
-     nullptr, nullptr, kNamesAndTextLists},
+     nullptr, nullptr},
     {kCmdSaveTextListFaces, kMenuEditSaveTextList, "From &Faces...",
-     "Write the faces' texts to a text list", {.modelKinds = k3D}, nullptr, nullptr, kNamesAndTextLists},
+     "Write the faces' texts to a text list", {.modelKinds = k3D}},
     {kCmdSaveTextListEdges, kMenuEditSaveTextList, "From &Edges...",
-     "Write the edges' texts to a text list", {.modelKinds = k3D}, nullptr, nullptr, kNamesAndTextLists},
+     "Write the edges' texts to a text list", {.modelKinds = k3D}},
     {kCmdSaveTextListVertices, kMenuEditSaveTextList, "From &Vertices...",
-     "Write the vertices' texts to a text list", {.modelKinds = k3D}, nullptr, nullptr, kNamesAndTextLists},
+     "Write the vertices' texts to a text list", {.modelKinds = k3D}},
     {kCmdEditTextOptions, kMenuEdit, "Text &Options...",
-     "Choose the fonts of the texts in the panes", {}, nullptr, nullptr, kNamesAndTextLists},
+     "Choose the fonts of the texts in the panes", {}, nullptr, nullptr, kFontOptions},
     // The toolbar's undo and redo buttons; Undo is also Alt+Backspace.
     {kCmdEditUndo, nullptr, "Undo\tAlt+Back", "Undo the last change", {.ownerUpdates = true}, "Undo", "undo"},
     {kCmdEditRedo, nullptr, "Redo", "Redo the last change undone", {.ownerUpdates = true}, "Redo", "redo"},
@@ -867,7 +865,7 @@ const CommandInfo kCommands[] = {
     {0, kMenuColor, nullptr, nullptr, {}},
     {kCmdRainbowColorMode, kMenuColor, "Rainbo&w Color Mode\tShift+R",
      "Colour the faces by the direction they face", {.ownerUpdates = true, .checkable = true}, "Rainbow Color Mode",
-     "rainbow", kNamesAndTextLists},
+     "rainbow"},
     {kCmdShowVertices, kMenuDisplayVertexEdgeOptions, "Show &Vertices\tV",
      "Show the vertices of the model", {.ownerUpdates = true, .checkable = true}, "Show Vertices", "show-vertices"},
     {kCmdShowEdges, kMenuDisplayVertexEdgeOptions, "Show &Edges\tE",
@@ -943,10 +941,10 @@ const CommandInfo kCommands[] = {
      "Show where spheres about the centre cut the model", {.modelKinds = k3D}, nullptr, nullptr, kLiveDialogs},
     {kCmdShowVertexAngles, kMenuDisplay, "Show Verte&x Angles",
      "Show the angles of the faces at the selected vertex",
-     {.modelKinds = k3D, .ownerUpdates = true, .checkable = true}, nullptr, nullptr, kEdgeLabels},
+     {.modelKinds = k3D, .ownerUpdates = true, .checkable = true}},
     {kCmdShowElementTexts, kMenuDisplay, "Show Face/Edge/Vertex &Text",
      "Show the texts put on faces, edges and vertices", {.modelKinds = k3D, .ownerUpdates = true, .checkable = true},
-     nullptr, nullptr, kElementTexts},
+     nullptr, nullptr},
     {kCmdHideBetweenHiddenFaces, kMenuDisplay, "Hide &Edges && Vertices Between Hidden Faces",
      "Hide the edges and vertices that only hidden faces meet",
      {.ownerUpdates = true, .checkable = true, .wording = kWordingFaceCell}},

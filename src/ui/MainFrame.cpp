@@ -43,6 +43,7 @@
 #include "ui/LiveDialog.h"
 #include "ui/MenuWording.h"
 #include "ui/ImageCommands.h"
+#include "ui/TextCommands.h"
 #include "ui/OptionsCommands.h"
 #include "ui/SectionCommands.h"
 #include "ui/ModelPane.h"
@@ -123,6 +124,7 @@ CMainFrame::CMainFrame(CPolyDoc* document, PaneFactory factory) : NewFrame(docum
     BindOptionsCommands(this);
     BindSectionCommands(this);
     BindImageCommands(this);
+    BindTextMenuCommands(this);
     BindHelpCommands(this);
     SetFinishTransitionsHook([]() {
         CPolyDoc* doc = GetPolyDoc();
