@@ -85,7 +85,6 @@ constexpr const char* kMenuHelp = "&Help";
 constexpr const char* kPrinting = "printing";
 constexpr const char* kNamesAndTextLists = "model names, comments, text lists and their menu rows";
 constexpr const char* kElementTexts = "texts on faces, edges and vertices";
-constexpr const char* kModelInfo = "the Model Info bar";
 constexpr const char* kPolyConstructions = "the Poly menu's constructions";
 constexpr const char* kAugmentation = "augmentation";
 constexpr const char* kModelsOnFaces = "models put on faces or vertices";
@@ -163,6 +162,9 @@ const CommandInfo kCommands[] = {
      "Change the name of the dual model", {}, nullptr, nullptr, kNamesAndTextLists},
     {kCmdEditComments, kMenuEdit, "&Comments...",
      "Write comments about the model", {}, nullptr, nullptr, kNamesAndTextLists},
+    // Reached from the Model Info tree's link row only.
+    {kCmdEditLink, nullptr, "Edit &Link...", "Link to physical model and online info", {}, nullptr, nullptr,
+     kNamesAndTextLists},
     {0, kMenuEdit, nullptr, nullptr, {}},
     {kCmdEditElementText, kMenuEdit, "&Text for Face/Edge/Vertex...\tCtrl+T",
      "Put a text on the selected face, edge or vertex", {}},
@@ -454,7 +456,7 @@ const CommandInfo kCommands[] = {
      "Show or hide the view-type toolbar", {.ownerUpdates = true, .checkable = true}},
     {kCmdModelInfo, kMenuView, "Model &Info\tI",
      "Show or hide everything known about the model", {.ownerUpdates = true, .checkable = true}, "Model Info",
-     "model-info", kModelInfo},
+     "model-info"},
     {0, kMenuView, nullptr, nullptr, {}},
     // The six layout keys are commands of their own, so this item only names them.
     {kCmdChooseLayout, kMenuView, "Choose &Layout...\tCtrl+1-6", "Choose how the window is divided into panes", {}},
