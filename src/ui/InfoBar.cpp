@@ -322,9 +322,10 @@ bool InfoBar::Rebuild(int flags)
         if (Poly* poly = GetCurrentPoly())
             AddInfoRows(*mTree, *poly);
         SelectCurrentElementType();
-        ScrollToItem(gTopKey);
         mTree->SetScrollPos(wxHORIZONTAL, std::min(horizontal, mTree->GetScrollRange(wxHORIZONTAL)));
     }
+    // A frozen tree does not scroll.
+    ScrollToItem(gTopKey);
     gRebuilding = false;
     ++mRebuildCount;
     return true;
@@ -332,6 +333,9 @@ bool InfoBar::Rebuild(int flags)
 
 int InfoBar::RememberTopItem()
 {
+    // A tree never built, or hidden with rows of an older model, keeps the key it was given.
+    if (!IsShown() || mRebuildCount == 0)
+        return gTopKey;
     const wxTreeItemId top = mTree->GetFirstVisibleItem();
     const int key = mTree->GetItemKey(top);
     gTopKey = key < 0 ? 0 : key;
@@ -344,13 +348,15 @@ void InfoBar::ScrollToItem(int key)
     const wxTreeItemId item = FindItemInTree(*mTree, key, false);
     if (!item.IsOk())
         return;
-    // The tree scrolls a row above the window to the top: go to the end first.
-    wxTreeItemId last = mTree->GetLastChild(mTree->GetRootItem());
-    while (last.IsOk() && mTree->IsExpanded(last) && mTree->ItemHasChildren(last))
-        last = mTree->GetLastChild(last);
-    if (last.IsOk())
-        mTree->ScrollTo(last);
     mTree->ScrollTo(item);
+    // The tree scrolls in steps of several pixels: the step that shows the row's top edge or
+    // less keeps the row before it out of sight.
+    wxRect rect;
+    int unitX = 0, unitY = 0, startX = 0, startY = 0;
+    mTree->GetScrollPixelsPerUnit(&unitX, &unitY);
+    mTree->GetViewStart(&startX, &startY);
+    if (unitY > 0 && mTree->GetBoundingRect(item, rect))
+        mTree->Scroll(-1, (rect.y + startY * unitY + unitY - 1) / unitY);
 }
 
 void InfoBar::SelectRow(const wxTreeItemId& item)

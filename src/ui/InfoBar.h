@@ -48,7 +48,8 @@ public:
     // The whole tree again; false, doing nothing, while the bar is hidden; true at once while a
     // rebuild runs. Flags with 0x10 keep the remembered first row.
     bool Rebuild(int flags);
-    // Stores and answers the key of the first visible row (0 for none).
+    // Stores and answers the key of the first visible row (0 for none); a hidden or never built
+    // tree answers the key it was last given.
     int RememberTopItem();
     // Stores the key and makes its row (or the nearest before it) the first visible one.
     void ScrollToItem(int key);

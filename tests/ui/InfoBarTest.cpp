@@ -21,6 +21,8 @@
 #include "platform/CommandIds.h"
 #include "platform/CommandTable.h"
 #include "platform/OpenLink.h"
+#include "polytope4d/Element4D.h"
+#include "polytope4d/Polytope4D.h"
 #include "stellation/FaceType.h"
 #include "support/ModelUndoByCopy.h"
 #include "support/RecordingShell.h"
@@ -389,4 +391,60 @@ TEST_F(InfoBarTest, BarClosesAndComesBackDockedWhereItWas)
     EXPECT_TRUE(Bar()->IsShown());
     EXPECT_EQ(dock.GetPane(Bar()).dock_direction, wxAUI_DOCK_RIGHT);
     EXPECT_EQ(Bar()->GetSize().x, width);
+}
+
+TEST_F(InfoBarTest, FirstVisibleRowIsKeptAcrossRebuilds)
+{
+    Open("Truncated Cuboctahedron");
+    for (int key : {kInfoNumBaseFaces, kInfoNumBaseEdges, kInfoNumBaseVerts, kInfoNumDualFaces, kInfoNumDualEdges,
+                    kInfoNumDualVerts})
+        SetInfoExpanded(key, true);
+    mFrame->SetSize(40, 40, 1000, 420);
+    Pump();
+    GetShell().InfoNeedsUpdate(15);
+    Update();
+    Pump();
+    Bar()->ScrollToItem(kInfoDual);
+    EXPECT_EQ(Bar()->RememberTopItem(), kInfoDual);
+    Open("Icosahedron");
+    Update();
+    Pump();
+    EXPECT_EQ(Bar()->RememberTopItem(), kInfoDual);
+    // A key without a row scrolls to the nearest row before it.
+    Bar()->ScrollToItem(6);
+    const int top = Bar()->RememberTopItem();
+    EXPECT_GE(top, kInfoComments);
+    EXPECT_LT(top, 6);
+}
+
+TEST_F(InfoBarTest, TesseractShowsItsPolytopeAndItsDual)
+{
+    Open("2-Tes, 8-cell, Tesseract");
+    ASSERT_TRUE(Current().mFlags & Poly::kIs4D);
+    SetInfoExpanded(kInfoNumBaseCells, true);
+    SetInfoExpanded(kInfoNumBaseVerts, true);
+    SetInfoExpanded(kInfoNumDualCells, true);
+    GetShell().InfoNeedsUpdate(15);
+    Update();
+    // Its dual is the 16-cell: cells and vertices, faces and edges swap.
+    for (const char* row : {"orientable", "8 cells of 1 type", "24 faces of 1 type", "32 edges of 1 type",
+                            "16 vertices of 1 type", "16 cells of 1 type", "32 faces of 1 type", "24 edges of 1 type",
+                            "8 vertices of 1 type", "1 part (not a compound)", "Genus: 0"})
+        EXPECT_TRUE(HasRow(row)) << row;
+    EXPECT_FALSE(HasRow("Density: 1"));
+    // At circumradius 1 its edge is 1: cubes of volume 1, content 1.
+    const std::vector<std::string> cells = Children(kInfoNumBaseCells);
+    ASSERT_EQ(cells.size(), 1u);
+    EXPECT_EQ(cells[0], "1: 8 x 6-hedron, 12 edges, 8 vertices, orientable, volume 1");
+    EXPECT_NEAR(ValueOf(RowStarting("Volume: ")), 1.0, 1e-9);
+    EXPECT_EQ(Children(kInfoNumBaseVerts), std::vector<std::string>{"1: 16 x 4 edges, 6 faces, 4 cells, radius 1"});
+    EXPECT_EQ(Children(kInfoNumDualCells), std::vector<std::string>{"1: 16 x 4-hedron, 6 edges, 4 vertices"});
+
+    // The cell row selects a cell, and the tree follows.
+    const wxTreeItemId row = FindItemInTree(Tree(), kInfoBaseCells, true);
+    ASSERT_TRUE(row.IsOk());
+    Tree().SelectItem(row);
+    ASSERT_NE(GetSelection4D().mCell, nullptr);
+    EXPECT_EQ(GetSelection4D().mCell->mOwner, Current().mPolytope.get());
+    EXPECT_EQ(Tree().GetSelection(), row);
 }
