@@ -1,10 +1,16 @@
 // The Model Info bar's whole rebuild with every type list expanded, on the 20,480-face geodesic
-// sphere: the cost of one idle pass after a change to a large model. Needs a display.
+// sphere of frequency 32: the cost of one idle pass after a change to a large model. Needs a display.
 
 #include "ViewBenchModels.h"
 
 #include "document/InfoItemKeys.h"
+#include "kernel/ScriptedServices.h"
+#include "model/CreatePoly.h"
+#include "model/ModelRecord.h"
 #include "model/Poly.h"
+#include "model/PolyTemplate.h"
+#include "model/SimplePoly.h"
+#include "stellation/Stellation.h"
 #include "ui/InfoBar.h"
 
 #include <benchmark/benchmark.h>
@@ -19,9 +25,15 @@ void BM_InfoBarRebuild(benchmark::State& state)
         state.SkipWithError("needs a display");
         return;
     }
-    auto scene = MakeViewBenchScene("Info", 400, 300, [](Poly& poly) {
-        BuildPoly(poly, GeodesicSpec(32), true);
-        return true;
+    // Made as Create Geodesic Sphere makes it, so that its elements are typed by its symmetry.
+    ScopedScriptedServices scripted;
+    PolyTemplate templ;
+    auto scene = MakeViewBenchScene("Info", 400, 300, [&templ](Poly& poly) {
+        Poly icosahedron;
+        if (!templ.Parse("3.3.3.3.3", false) || !icosahedron.PrepareFromTemplate(&templ, 0))
+            return false;
+        std::unique_ptr<SimplePoly> sphere = icosahedron.Subdivide(true, 32);
+        return sphere && CreatePoly(sphere.get(), &poly, false, false) && poly.mFaces.mCount == 20480;
     });
     if (!scene)
     {
@@ -37,6 +49,7 @@ void BM_InfoBarRebuild(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(bar->Rebuild(0xF));
     state.counters["rows"] = double(bar->GetTree()->GetCount());
+    state.counters["faceTypes"] = double(GetCurrentPoly()->GetFaceStellation()->GetNumFaceTypes());
     ResetInfoExpanded();
     bar->Destroy();
     PumpViewBench(2);
