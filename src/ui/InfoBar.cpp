@@ -336,7 +336,15 @@ int InfoBar::RememberTopItem()
     // A tree never built, or hidden with rows of an older model, keeps the key it was given.
     if (!IsShown() || mRebuildCount == 0)
         return gTopKey;
-    const wxTreeItemId top = mTree->GetFirstVisibleItem();
+    wxTreeItemId top = mTree->GetFirstVisibleItem();
+    // A row cut off at the top counts as scrolled past.
+    wxRect rect;
+    if (top.IsOk() && mTree->GetBoundingRect(top, rect) && rect.y < 0)
+    {
+        const wxTreeItemId next = mTree->GetNextVisible(top);
+        if (next.IsOk())
+            top = next;
+    }
     const int key = mTree->GetItemKey(top);
     gTopKey = key < 0 ? 0 : key;
     return gTopKey;
@@ -349,14 +357,14 @@ void InfoBar::ScrollToItem(int key)
     if (!item.IsOk())
         return;
     mTree->ScrollTo(item);
-    // The tree scrolls in steps of several pixels: the step that shows the row's top edge or
-    // less keeps the row before it out of sight.
+    // The tree scrolls in steps of several pixels: the row goes to the top with at most a sliver
+    // of the row before it, which RememberTopItem passes over.
     wxRect rect;
     int unitX = 0, unitY = 0, startX = 0, startY = 0;
     mTree->GetScrollPixelsPerUnit(&unitX, &unitY);
     mTree->GetViewStart(&startX, &startY);
     if (unitY > 0 && mTree->GetBoundingRect(item, rect))
-        mTree->Scroll(-1, (rect.y + startY * unitY + unitY - 1) / unitY);
+        mTree->Scroll(-1, (rect.y + startY * unitY) / unitY);
 }
 
 void InfoBar::SelectRow(const wxTreeItemId& item)
