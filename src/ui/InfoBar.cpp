@@ -8,6 +8,7 @@
 #include "document/PolyApp.h"
 #include "kernel/Messages.h"
 #include "kernel/Shell.h"
+#include "kernel/StatusText.h"
 #include "kernel/WaitCursor.h"
 #include "model/CompoundPart.h"
 #include "model/Edge.h"
@@ -41,6 +42,7 @@ bool gRebuilding = false;
 
 constexpr size_t kRowTextSize = 128;
 constexpr const char* kPlaceholder = "Please wait...";
+constexpr const char* kTreePrompt = "Click on \"+\" or \"-\" to expand or collapse items";
 
 class InfoItemData : public wxTreeItemData
 {
@@ -191,7 +193,10 @@ InfoTreeCtrl::InfoTreeCtrl(wxWindow* parent)
     : wxTreeCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                  wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE | wxBORDER_SUNKEN)
 {
-    SetHelpText("Click on \"+\" or \"-\" to expand or collapse items");
+    Bind(wxEVT_ENTER_WINDOW, [](wxMouseEvent& event) {
+        SetStatusText("%s", kTreePrompt);
+        event.Skip();
+    });
     Bind(wxEVT_RIGHT_DOWN, &InfoTreeCtrl::OnRightDown, this);
     Bind(wxEVT_MENU, &InfoTreeCtrl::OnEditItem, this, kCmdInfoEditItem);
     Bind(wxEVT_MENU, &InfoTreeCtrl::OnOpenLink, this, kCmdInfoOpenLink);
