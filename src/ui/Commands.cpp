@@ -101,7 +101,6 @@ constexpr const char* kKitStyle = "the ball-and-rod kit style";
 constexpr const char* kRenderMesh = "the display mesh and the stencil";
 constexpr const char* kLiveDialogs = "the sphere, cylinder and polygon-filling dialogs";
 constexpr const char* kImagePlacement = "placing and fitting images";
-constexpr const char* kMeasuring = "measurement mode";
 constexpr const char* kTours = "tours";
 constexpr const char* kTourPane = "the tour pane";
 constexpr const char* kTransitionsDialog = "the Transitions dialog";
@@ -1219,7 +1218,7 @@ const CommandInfo kCommands[] = {
     {kCmdScaleShortestEdge, kMenuScale, "S&hortest Edge Length...",
      "Scale the model by the shortest edge of its nets", {.viewFamilies = kSides, .modelKinds = k3D}},
     {kCmdScaleMeasuredDistance, kMenuScale, "Measured Distance...",
-     "Scale the model by the distance measured", {.ownerUpdates = true}, nullptr, nullptr, kMeasuring},
+     "Scale the model by the distance measured", {.ownerUpdates = true}},
     {0, kMenuScale, nullptr, nullptr, {}},
     {kCmdStretch, kMenuScale, "Stretch (N&on-Uniform Scale)...",
      "Stretch the model along one direction", {.modelKinds = k3D}},

@@ -373,6 +373,21 @@ public:
     // one, anything else goes to the desktop.
     void FollowTextLink(int index);
 
+    // ---- Measurement mode (PolyViewMeasure.cpp) ----
+    // The measured items are drawn while the measurement mode (or 4D tumbling entered from it) is on.
+    static bool IsMeasurementDisplayed();
+    static void SetMeasurementDisplay(bool on);
+    // Actions 7 to 10: the element under the point becomes an item (a vertex a point, an edge its
+    // ends, a face or cell its corners): 8 and 10 extend the current item, 9 and 10 replace it.
+    void MeasurePick(int code, int x, int y);
+    // The items, the measured segment and the angles with their labels, from points laid out like
+    // the measurement pool and already placed in the pane's space.
+    void DrawMeasurements(const Vec4D* points);
+    // The measured segment (all: every derived segment) and the edges of the items.
+    void DrawMeasurementLines(const Vec4D* points, bool all);
+    // The measurement in a 3D pane: at the model's display scale, or projected from 4D.
+    void DrawMeasurementsInScene(const Poly& poly);
+
 private:
     void ApplyPickDefault(int request, const PickResult& picked);
     // A 4D hit's default: its element is selected (a whole face selects one of its cells).

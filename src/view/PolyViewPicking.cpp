@@ -450,6 +450,12 @@ bool CPolyView::PickingPress(int code, int x, int y)
     case 4:
         IdentifyAt(x, y);
         return true;
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+        MeasurePick(code, x, y);
+        return true;
     case 11:
     {
         // Faceting mode: the vertex under the point joins the facet being drawn.
