@@ -17,12 +17,26 @@ namespace
 {
 ViewShellHooks gViewHooks;
 int gFitSuspensions = 0;
+InfoSelectHook gInfoSelect = nullptr;
 
 NewView* ViewOrActive(void* view)
 {
     return view ? static_cast<NewView*>(view) : NewView::GetActiveView();
 }
 }  // namespace
+
+void SetInfoSelectHook(InfoSelectHook hook)
+{
+    gInfoSelect = hook;
+}
+
+void AppShell::SelectInfoElementItem(int kind, int index, int dual)
+{
+    mSelectedKind = kind;
+    mSelectedIndex = index;
+    if (gInfoSelect)
+        gInfoSelect(kind, index, dual != 0);
+}
 
 void AppShell::InvalidateAllViews(bool withCaption, int keepMessage)
 {

@@ -21,6 +21,11 @@ struct ViewShellHooks
 };
 void SetViewShellHooks(const ViewShellHooks& hooks);
 
+// The Model Info tree selects the row of an element's type (kind 0 cell, 1 face, 2 edge, 3 vertex;
+// index -1 selects none); the main window installs it with the tree.
+using InfoSelectHook = void (*)(int kind, int index, bool dual);
+void SetInfoSelectHook(InfoSelectHook hook);
+
 // While one exists, the shell passes no view fit on: the undo list resets and restores stellations
 // around a whole-model change without moving the cameras.
 class ShellFitSuspension
@@ -70,11 +75,8 @@ public:
     void SetStellationCellIncluded(int cell, bool included) override;
 
     void InfoNeedsUpdate(int mask) override { mInfoMask |= mask; }
-    void SelectInfoElementItem(int kind, int index, int /*flag*/) override
-    {
-        mSelectedKind = kind;
-        mSelectedIndex = index;
-    }
+    // Kept for the tree, and handed to it at once when it is there.
+    void SelectInfoElementItem(int kind, int index, int dual) override;
     // The marks since the tree last took them; taking clears them.
     int TakeInfoMask()
     {
@@ -82,6 +84,8 @@ public:
         mInfoMask = 0;
         return mask;
     }
+    // The marks without taking them, and clearing them once the tree has taken what it read.
+    int PeekInfoMask() const { return mInfoMask; }
     int SelectedInfoKind() const { return mSelectedKind; }
     int SelectedInfoIndex() const { return mSelectedIndex; }
 
@@ -103,7 +107,8 @@ public:
     void AbandonTransition(void* keptRecord) override;
 
 private:
-    int mInfoMask = 0;
+    // The first rebuild keeps the first row of the last run at the top.
+    int mInfoMask = 0x10;
     int mSelectedKind = 0;
     int mSelectedIndex = -1;
 };

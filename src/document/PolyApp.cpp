@@ -56,6 +56,7 @@ constexpr int kOccasionStartUp = 2;
 double gLastIdleStepTime = -1.0;
 int gIdleDepth = 0;
 IdleDragHook gIdleDrag = nullptr;
+IdleDragHook gIdleInfo = nullptr;
 bool gExportRunning = false;
 
 RegistryApp& ProgramRegistryApp()
@@ -196,6 +197,8 @@ bool CPolyApp::IdleStep(double time)
         NewView::InvalidateAll(false, true);
     if (gIdleDrag)
         gIdleDrag();
+    if (gIdleInfo)
+        gIdleInfo();
     // Face diagrams whose colours changed take them before anything is painted.
     if (Poly* poly = GetCurrentPoly())
         poly->UpdateFaceDiagramColors();
@@ -207,6 +210,13 @@ bool CPolyApp::IdleStep(double time)
         ReportUpdateCheck(frame ? frame->GetMenuBar() : nullptr);
     }
     return moving || throwing;
+}
+
+IdleDragHook SetIdleInfoHook(IdleDragHook hook)
+{
+    const IdleDragHook previous = gIdleInfo;
+    gIdleInfo = hook;
+    return previous;
 }
 
 IdleDragHook SetIdleDragHook(IdleDragHook hook)

@@ -3,6 +3,7 @@
 
 #include "document/DocumentSettings.h"
 #include "document/ExportSettings.h"
+#include "document/InfoItemKeys.h"
 #include "document/PolyApp.h"
 #include "document/UpdateCheckSettings.h"
 #include "kernel/Messages.h"
@@ -257,6 +258,7 @@ void CPolyApp::LoadSettings()
     RegReadBool(key, "HideFacetingVertices", faceting.hideVertices);
 
     GetDocumentSettings().topInfoItem = ReadBufferedText(key, "TopInfoItem");
+    LoadExpandedInfoItems(nullptr);
     ReadExportValues(key);
     bool kitStyle = false;
     RegReadBool(key, "Geomag", kitStyle);
@@ -335,6 +337,7 @@ void CPolyApp::SaveSettings()
     RegWriteBool(key, "HideFacetingDiagram", faceting.hideDiagram);
     RegWriteBool(key, "HideFacetingVertices", faceting.hideVertices);
     RegWriteString(key, "TopInfoItem", doc.topInfoItem.c_str());
+    SaveExpandedInfoItems(nullptr);
     WriteExportValues(key);
     ResumeKitStyle(kitSuspended);
 

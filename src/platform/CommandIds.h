@@ -37,6 +37,8 @@ inline constexpr int kCmdUndoSettings = 33253 - kCommandIdBase;
 inline constexpr int kCmdEditBaseName = 34010 - kCommandIdBase;
 inline constexpr int kCmdEditDualName = 34011 - kCommandIdBase;
 inline constexpr int kCmdEditComments = 34012 - kCommandIdBase;
+// The model's link, edited from the Model Info tree's link row.
+inline constexpr int kCmdEditLink = 61457 - kCommandIdBase;
 inline constexpr int kCmdEditElementText = 34013 - kCommandIdBase;
 inline constexpr int kCmdEditRemoveText = 34014 - kCommandIdBase;
 inline constexpr int kCmdLoadTextListFaces = 34015 - kCommandIdBase;
@@ -159,6 +161,9 @@ inline constexpr int kCmdShowOptionToolbar = 33103 - kCommandIdBase;
 inline constexpr int kCmdShowModeToolbar = 33084 - kCommandIdBase;
 inline constexpr int kCmdShowViewTypeToolbar = 32955 - kCommandIdBase;
 inline constexpr int kCmdModelInfo = 32963 - kCommandIdBase;
+// The Model Info tree's right-click menu: edit the clicked row's value, open the model's link.
+inline constexpr int kCmdInfoEditItem = 61452 - kCommandIdBase;
+inline constexpr int kCmdInfoOpenLink = 61456 - kCommandIdBase;
 inline constexpr int kCmdChooseLayout = 32832 - kCommandIdBase;
 inline constexpr int kCmdLayout1 = 32826 - kCommandIdBase;
 inline constexpr int kCmdLayout2 = 32827 - kCommandIdBase;

@@ -84,7 +84,6 @@ constexpr const char* kMenuHelp = "&Help";
 // change that brings the feature removes the name from the command and binds its handler.
 constexpr const char* kPrinting = "printing";
 constexpr const char* kFontOptions = "the Font Options dialog";
-constexpr const char* kModelInfo = "the Model Info bar";
 constexpr const char* kPolyConstructions = "the Poly menu's constructions";
 constexpr const char* kAugmentation = "augmentation";
 constexpr const char* kModelsOnFaces = "models put on faces or vertices";
@@ -157,6 +156,8 @@ const CommandInfo kCommands[] = {
      "Change the name of the dual model", {}},
     {kCmdEditComments, kMenuEdit, "&Comments...",
      "Write comments about the model", {}},
+    // Reached from the Model Info tree's link row only.
+    {kCmdEditLink, nullptr, "Edit &Link...", "Link to physical model and online info", {}},
     {0, kMenuEdit, nullptr, nullptr, {}},
     {kCmdEditElementText, kMenuEdit, "&Text for Face/Edge/Vertex...\tCtrl+T",
      "Put a text on the selected face, edge or vertex", {}},
@@ -448,7 +449,7 @@ const CommandInfo kCommands[] = {
      "Show or hide the view-type toolbar", {.ownerUpdates = true, .checkable = true}},
     {kCmdModelInfo, kMenuView, "Model &Info\tI",
      "Show or hide everything known about the model", {.ownerUpdates = true, .checkable = true}, "Model Info",
-     "model-info", kModelInfo},
+     "model-info"},
     {0, kMenuView, nullptr, nullptr, {}},
     // The six layout keys are commands of their own, so this item only names them.
     {kCmdChooseLayout, kMenuView, "Choose &Layout...\tCtrl+1-6", "Choose how the window is divided into panes", {}},

@@ -4,6 +4,8 @@
 
 #include "render/NewView.h"
 
+#include "document/DocumentSettings.h"
+#include "document/InfoItemKeys.h"
 #include "document/ModelViewState.h"
 #include "document/PolyApp.h"
 #include "document/PolyDoc.h"
@@ -41,6 +43,7 @@
 #include "ui/HelpCommands.h"
 #include "ui/FacetingCommands.h"
 #include "ui/LiveDialog.h"
+#include "ui/InfoBar.h"
 #include "ui/MenuWording.h"
 #include "ui/ImageCommands.h"
 #include "ui/TextCommands.h"
@@ -175,6 +178,7 @@ CMainFrame::CMainFrame(CPolyDoc* document, PaneFactory factory) : NewFrame(docum
         factory = [](wxWindow* parent, wxWindowID id) -> NewView* { return new ModelPane(parent, id); };
     mDock.SetManagedWindow(this);
     CreateToolBars();
+    CreateInfoBar();
     ResetLayoutViewTypes();
     OnCreateClient(std::move(factory));
     LoadBarState();
@@ -308,6 +312,8 @@ bool CMainFrame::CloseApplication()
     // A finished update check is told before its day and version are written with the settings.
     if (IsUpdateCheckDone())
         ReportUpdateCheck(GetMenuBar());
+    if (mInfoBar)
+        GetDocumentSettings().topInfoItem = InfoItemKey(mInfoBar->RememberTopItem());
     CPolyApp::SaveSettings();
     CloseViewModule();
     ClearUndoList();

@@ -9,6 +9,7 @@
 #include <string>
 
 class CToolBarEx;
+class InfoBar;
 class wxMenuItem;
 
 // The main window's toolbars, in their order of creation.
@@ -50,6 +51,9 @@ public:
     // and redraws every view.
     void SetGeomagEdgeStyleButton(int style);
     CToolBarEx* GetToolBar(int bar) const { return mToolBars[size_t(bar)]; }
+    InfoBar* GetInfoBar() const { return mInfoBar; }
+    // View > Model Info: leaves full screen, then shows or hides the bar where it was.
+    void ToggleInfoBar();
     // The Option toolbar's symmetry boxes: select the subgroup pair and apply it to the model
     // (refill forces the lists to be filled again), or show the current model's group.
     void SetSymmetry(int rotational, int reflective, bool refill);
@@ -71,6 +75,11 @@ private:
     bool CreateToolBars();
     void DockToolBar(int bar);
     void DockBeside(int bar, int neighbour);
+    void CreateInfoBar();
+    void DockInfoBar();
+    // The dock takes the bar's width only once the window has its size.
+    void OnSizeForInfoBar(wxSizeEvent& event);
+    void HideInfoBar();
     void OnShowToolBar(wxCommandEvent& event);
     void OnUpdateShowToolBar(wxUpdateUIEvent& event);
     void PanesReplaced(wxWindow* old, wxWindow* now) override;
@@ -82,6 +91,8 @@ private:
 
     wxAuiManager mDock;
     std::array<CToolBarEx*, kNumMainToolBars> mToolBars{};
+    InfoBar* mInfoBar = nullptr;
+    bool mInfoBarSized = false;
     bool mBarStateSaved = false;
     // The panes and layout as model files see them, installed while the frame lives.
     AppSceneHost mSceneHost;

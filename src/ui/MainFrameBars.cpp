@@ -16,7 +16,10 @@
 #include "platform/ToolBarEx.h"
 #include "platform/ToolBarUtils.h"
 #include "render/NewView.h"
+#include "document/DocumentSettings.h"
+#include "document/InfoItemKeys.h"
 #include "ui/CommandPictures.h"
+#include "ui/InfoBar.h"
 #include "ui/Commands.h"
 #include "ui/ToolBarCombos.h"
 #include "ui/ToolBarDropDowns.h"
@@ -60,6 +63,8 @@ const MainToolBarDesign kDesigns[kNumMainToolBars] = {
 };
 
 constexpr const char* kClientPaneName = "Panes";
+constexpr const char* kInfoPaneName = "InfoBar";
+constexpr int kInfoBarWidth = 250;
 constexpr const char* kBarStateSetting = "BarState";
 constexpr int kBarStateMaxLength = 32768;
 
@@ -172,6 +177,85 @@ bool CMainFrame::CreateToolBars()
     };
     SetToolbarBoxesHooks(boxes);
     return true;
+}
+
+void CMainFrame::CreateInfoBar()
+{
+    mInfoBar = new InfoBar(this);
+    mDock.AddPane(mInfoBar, wxAuiPaneInfo()
+                                .Name(kInfoPaneName)
+                                .Caption("Info")
+                                .CloseButton(true)
+                                .MaximizeButton(false)
+                                .Dockable(true)
+                                .Floatable(true)
+                                .MinSize(wxSize(33, 75))
+                                .BestSize(wxSize(kInfoBarWidth, 400))
+                                .FloatingSize(wxSize(kInfoBarWidth, 400)));
+    DockInfoBar();
+    mInfoBar->ScrollToItem(FindInfoItemKey(GetDocumentSettings().topInfoItem.c_str()));
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ToggleInfoBar(); }, kCmdModelInfo);
+    Bind(wxEVT_SIZE, &CMainFrame::OnSizeForInfoBar, this);
+    mDock.Bind(wxEVT_AUI_PANE_CLOSE, [this](wxAuiManagerEvent& event) {
+        if (event.GetPane() && event.GetPane()->window == mInfoBar)
+        {
+            event.Veto();
+            HideInfoBar();
+            return;
+        }
+        event.Skip();
+    });
+    Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Check(mDock.GetPane(mInfoBar).IsShown()); },
+        kCmdModelInfo);
+}
+
+void CMainFrame::DockInfoBar()
+{
+    mDock.GetPane(mInfoBar).Right().Layer(0).Row(0).Position(0).Dock().Show();
+}
+
+void CMainFrame::ToggleInfoBar()
+{
+    NewView::ExitFullScreen();
+    if (mDock.GetPane(mInfoBar).IsShown())
+        HideInfoBar();
+    else
+    {
+        mDock.GetPane(mInfoBar).Show();
+        mDock.Update();
+    }
+}
+
+void CMainFrame::HideInfoBar()
+{
+    // A dock left empty is dropped with its size: the bar keeps its width as its best size.
+    wxAuiPaneInfo& pane = mDock.GetPane(mInfoBar);
+    if (!pane.IsFloating() && mInfoBar->GetSize().x > 0)
+        pane.BestSize(mInfoBar->GetSize());
+    pane.Hide();
+    mDock.Update();
+}
+
+void CMainFrame::OnSizeForInfoBar(wxSizeEvent& event)
+{
+    event.Skip();
+    if (mInfoBarSized || !mInfoBar)
+        return;
+    const wxAuiPaneInfo& pane = mDock.GetPane(mInfoBar);
+    // The dock is at most 0.3 of the window wide when it is first laid out.
+    if (!pane.IsShown() || pane.IsFloating() || GetClientSize().x * 3 < kInfoBarWidth * 10)
+        return;
+    mInfoBarSized = true;
+    if (mInfoBar->GetSize().x >= kInfoBarWidth)
+        return;
+    CallAfter([this] {
+        wxAuiPaneInfo& bar = mDock.GetPane(mInfoBar);
+        bar.Hide();
+        mDock.Update();
+        bar.Show();
+        mDock.Update();
+    });
 }
 
 void CMainFrame::SetSymmetry(int rotational, int reflective, bool refill)
@@ -289,6 +373,10 @@ bool CMainFrame::ApplyDockState(const std::string& state)
     for (int b = 0; b < kNumMainToolBars; ++b)
         if (!named.count(kDesigns[b].name))
             DockToolBar(b);
+    if (mInfoBar && !named.count(kInfoPaneName))
+        DockInfoBar();
+    else if (mInfoBar)
+        mInfoBarSized = true;
     mDock.Update();
     // Under a window manager a floating bar restored at start may open behind the main window.
     for (CToolBarEx* bar : mToolBars)

@@ -98,6 +98,7 @@ void BindTextMenuCommands(wxEvtHandler* frame)
     BindDocument(frame, kCmdEditBaseName, &CPolyDoc::EditBaseName);
     BindDocument(frame, kCmdEditDualName, &CPolyDoc::EditDualName);
     BindDocument(frame, kCmdEditComments, &CPolyDoc::EditComments);
+    BindDocument(frame, kCmdEditLink, &CPolyDoc::EditLink);
     BindTextList(frame, kCmdLoadTextListFaces, TextListKind::Faces, true);
     BindTextList(frame, kCmdLoadTextListEdges, TextListKind::Edges, true);
     BindTextList(frame, kCmdLoadTextListVertices, TextListKind::Vertices, true);

@@ -342,3 +342,32 @@ TEST_F(SettingsRestart, TheToolbarsComeBackWhereTheyWereLeft)
     EXPECT_NE(std::stoul(PaneField(again, "TourToolBar", "state")) & kPaneHidden, 0u);
     EXPECT_EQ(std::stoul(PaneField(again, "MainToolBar", "state")) & kPaneHidden, 0u);
 }
+
+TEST_F(SettingsRestart, TheModelInfoRowsOpenAsTheyWereLeft)
+{
+    const std::string config = mDir + "/config";
+    const std::string path = config + "/orvane/orvane.conf";
+    const std::string group = std::string(kSettings) + "/ExpandedInfoItems";
+    ASSERT_EQ(Run({{"XDG_CONFIG_HOME", config}, {"HOME", mDir}}), 0);
+    std::string file = ReadFile(path);
+    EXPECT_EQ(StoredValue(file, group, "Base"), "dword:00000001");
+    EXPECT_EQ(StoredValue(file, group, "Dual"), "dword:00000001");
+    EXPECT_EQ(StoredValue(file, group, "NumBaseFaces"), "dword:00000000");
+    EXPECT_EQ(StoredValue(file, kSettings, "TopInfoItem"), "Base");
+    const std::string state = StoredValue(file, kSettings, "BarState");
+    EXPECT_EQ(PaneField(state, "InfoBar", "dir"), "2");  // on the right
+    EXPECT_EQ(std::stoul(PaneField(state, "InfoBar", "state")) & (kPaneFloating | kPaneHidden), 0u);
+
+    // The user opened the face types and closed the dual.
+    file = WithValue(file, group, "NumBaseFaces", "dword:00000001");
+    file = WithValue(file, group, "Dual", "dword:00000000");
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << file;
+    }
+    ASSERT_EQ(Run({{"XDG_CONFIG_HOME", config}, {"HOME", mDir}}), 0);
+    file = ReadFile(path);
+    EXPECT_EQ(StoredValue(file, group, "NumBaseFaces"), "dword:00000001");
+    EXPECT_EQ(StoredValue(file, group, "Dual"), "dword:00000000");
+    EXPECT_EQ(StoredValue(file, group, "Base"), "dword:00000001");
+}

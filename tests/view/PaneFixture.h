@@ -15,6 +15,7 @@
 #include "render/BackgroundImageSettings.h"
 #include "render/KitStyle.h"
 #include "render/OpenGLView.h"
+#include "ui/InfoBar.h"
 #include "ui/MainFrameFixture.h"
 #include "ui/PaneLayout.h"
 #include "view/BackgroundImage.h"
@@ -41,9 +42,10 @@ protected:
         if (IsSkipped())
             return;
         // The pane tests sample their pane on a grid of pixels: they keep the pane size they were
-        // written for, which the toolbars would take from.
+        // written for, which the toolbars and the Model Info bar would take from.
         for (int bar = 0; bar < kNumMainToolBars; ++bar)
             mFrame->GetDockManager().GetPane(mFrame->GetToolBar(bar)).Hide();
+        mFrame->GetDockManager().GetPane(mFrame->GetInfoBar()).Hide();
         mFrame->GetDockManager().Update();
         Pump();
         // Every test starts from one pane, whatever the layout the last one left.

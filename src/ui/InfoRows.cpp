@@ -1,0 +1,425 @@
+// The rows of the Model Info tree: names, kind and catalogue numbers, counts with their type lists,
+// and measures, for the model and for its dual. Lengths, areas and volumes are shown at the model
+// scale the Scale menu sets.
+
+#include "ui/InfoBar.h"
+
+#include "document/InfoItemKeys.h"
+#include "kernel/Shell.h"
+#include "kernel/UnitSettings.h"
+#include "kernel/Vec3D.h"
+#include "kernel/WaitCursor.h"
+#include "library/LibraryEntry.h"
+#include "model/CompoundPart.h"
+#include "model/Edge.h"
+#include "model/FaceVert.h"
+#include "model/Poly.h"
+#include "model/PolyTemplate.h"
+#include "polytope4d/Polytope4D.h"
+#include "stellation/FaceType.h"
+#include "stellation/Stellation.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+const char* S(int n)
+{
+    return n == 1 ? "" : "s";
+}
+
+const char* VertS(int n)
+{
+    return n == 1 ? "ex" : "ices";
+}
+
+double Scale()
+{
+    const double scale = GetUnitSettings().GetScale();
+    return scale > 0.0 ? scale : 1.0;
+}
+
+// "5-gon", "5/2-gon".
+std::string PolygonName(int sides, int density)
+{
+    std::string name = std::to_string(sides);
+    if (density != 1)
+        name += "/" + std::to_string(density);
+    return name + "-gon";
+}
+
+std::string FormatAngle(double radians)
+{
+    char buffer[64];
+    GetUnitSettings().FormatAngle(buffer, sizeof buffer, radians, "deg");
+    return buffer;
+}
+
+// The names of a ';'-separated list, white space after each ';' skipped.
+std::vector<std::string> SplitNames(const char* list)
+{
+    std::vector<std::string> names;
+    if (!list || !*list)
+        return names;
+    const char* p = list;
+    while (true)
+    {
+        const char* end = std::strchr(p, ';');
+        names.emplace_back(p, end ? size_t(end - p) : std::strlen(p));
+        if (!end)
+            break;
+        p = end + 1;
+        while (*p == ' ' || *p == '\t')
+            ++p;
+    }
+    return names;
+}
+
+bool IsOrientable(const Poly& poly)
+{
+    return !(poly.mFlags & Poly::kOneSided);
+}
+
+std::string VolumeText(double volume, bool orientable, double scale)
+{
+    if (!orientable)
+        return "undefined for non-orientable surfaces";
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%g", volume * scale * scale * scale);
+    return buffer;
+}
+
+std::string AreaText(double area, double scale)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%g", area * scale * scale);
+    return buffer;
+}
+
+Stellation* SideTypes(Poly& poly, bool dualSide)
+{
+    return dualSide ? poly.GetVertStellation() : poly.GetFaceStellation();
+}
+
+void AddTypeRow(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& parent)
+{
+    const LibraryEntry* entry = poly.mLibraryEntry;
+    wxTreeItemId type;
+    if (poly.mTemplate)
+    {
+        std::string text = poly.mVariation ? "Type: Pseudo-uniform" : "Type: Uniform";
+        if (entry)
+        {
+            const int category = entry->mCategory;
+            const bool regular =
+                category == LibraryEntry::kCategoryPlatonic || category == LibraryEntry::kCategoryKeplerPoinsot;
+            text += regular ? ", Regular" : ", Semi-regular";
+            if (category == LibraryEntry::kCategoryPlatonic)
+                text += ", Platonic";
+            else if (category == 7)
+                text += ", Archimedean";
+            else if (category == LibraryEntry::kCategoryKeplerPoinsot)
+                text += ", Kepler-Poinsot";
+            else if (category == LibraryEntry::kCategoryDegenerates)
+                text += ", Degenerate";
+        }
+        type = AddInfoRow(tree, kInfoType, parent, "%s", text.c_str());
+        AddInfoRow(tree, kInfoSymbol, type, "Vertex Description: %s", poly.GetName().c_str());
+        if (entry)
+        {
+            if (const char* wythoff = entry->GetWythoffSymbol())
+                AddInfoRow(tree, kInfoWythoff, type, "Wythoff Symbol: %s", wythoff);
+            if (entry->GetWenningerNumber() >= 0)
+            {
+                const wxTreeItemId w =
+                    AddInfoRow(tree, kInfoWenninger, type, "Wenninger number: W%d", entry->GetWenningerNumber());
+                AddInfoRow(tree, kInfoWenningerBasePage, w, "\"Polyhedron Models\" p%d", entry->GetModelsPage());
+                AddInfoRow(tree, kInfoWenningerDualPage, w, "\"Dual Models\" p%d", entry->GetDualModelsPage());
+                if (IsInfoExpanded(kInfoWenninger))
+                    tree.Expand(w);
+            }
+            if (entry->GetMaederIndex() != 0)
+                AddInfoRow(tree, kInfoMaeder, type, "Maeder Index: U%d", entry->GetMaederIndex());
+        }
+    }
+    else if (entry)
+    {
+        const char* kind = entry->mCategory == LibraryEntry::kCategoryJohnson       ? "Johnson solid"
+                           : entry->mCategory == LibraryEntry::kCategoryNearMisses  ? "Near-miss (almost a Johnson solid)"
+                           : entry->mCategory == LibraryEntry::kCategoryToroids     ? "Stewart toroid"
+                           : (entry->mFlags & LibraryEntry::kPyramidFamily)         ? "Pyramid"
+                           : (entry->mFlags & LibraryEntry::kCupolaFamily)          ? "Cupola"
+                           : (entry->mFlags & LibraryEntry::kCuploidFamily)         ? "Cuploid"
+                           : (entry->mFlags & LibraryEntry::kCupolaicBlendFamily)   ? "Cupolaic blend"
+                                                                                    : "Unknown";
+        type = AddInfoRow(tree, kInfoType, parent, "Type: %s", kind);
+        AddInfoRow(tree, kInfoSymbol, type, "Symbol: %s", poly.GetName().c_str());
+    }
+    else
+        type = AddInfoRow(tree, kInfoType, parent, "Type: Unknown");
+    if (IsInfoExpanded(kInfoType) && tree.ItemHasChildren(type))
+        tree.Expand(type);
+}
+
+void AddParts(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& parent)
+{
+    const int parts = poly.GetNumParts();
+    const wxTreeItemId row = AddInfoRow(tree, kInfoNumComponents, parent, "%d part%s", parts,
+                                        parts > 1 ? "s in compound" : " (not a compound)");
+    const double scale = Scale();
+    if (IsInfo4D(poly))
+        AddInfoParts4D(tree, poly, row);
+    int n = 1;
+    for (const CompoundPart* part = IsInfo4D(poly) ? nullptr : poly.mFirstPart; part; part = part->mNext, ++n)
+    {
+        const bool orientable = !(part->mFlags & CompoundPart::kOneSided);
+        AddInfoRow(tree, kInfoComponents, row, "%d: %d faces, %d verts, %d edges, genus %d, %sorientable, volume %s",
+                   n, part->mNumFaces, part->mNumVerts, part->mNumEdges, part->GetGenus(), orientable ? "" : "non-",
+                   orientable ? VolumeText(std::fabs(part->mVolume), true, scale).c_str() : "undefined");
+    }
+    if (IsInfoExpanded(kInfoNumComponents) && tree.ItemHasChildren(row))
+        tree.Expand(row);
+}
+
+// A count row with its list: filled while the row and its section are expanded, else a
+// placeholder that keeps the expander.
+void AddCountRow(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& section, int sectionKey, int countKey,
+                 int types, const char* format, int count)
+{
+    const char* word = countKey == kInfoNumBaseVerts || countKey == kInfoNumDualVerts ? VertS(count) : S(count);
+    const wxTreeItemId row = AddInfoRow(tree, countKey, section, format, count, word, types, S(types));
+    if (types <= 0)
+        return;
+    if (IsInfoExpanded(countKey) && IsInfoExpanded(sectionKey))
+        FillInfoTypeList(tree, poly, row, countKey + 1);
+    else
+        AddInfoRow(tree, countKey + 1, row, "Please wait...");
+}
+
+void AddEdgeCountRow(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& section, int sectionKey, int countKey)
+{
+    if (poly.HasEdgeTypes())
+        AddCountRow(tree, poly, section, sectionKey, countKey, poly.mNumEdgeTypes, "%d edge%s of %d type%s",
+                    poly.mNumEdges);
+    else
+        AddInfoRow(tree, countKey, section, "%d edge%s", poly.mNumEdges, S(poly.mNumEdges));
+}
+
+void AddNameRows(wxTreeCtrl& tree, int listKey, int nameKey, const wxTreeItemId& parent,
+                 const std::vector<std::string>& names, size_t first)
+{
+    if (names.size() <= first)
+        return;
+    const wxTreeItemId row = AddInfoRow(tree, listKey, parent, "Other names...");
+    for (size_t i = first; i < names.size(); ++i)
+        AddInfoRow(tree, nameKey, row, "%s", names[i].c_str());
+    if (IsInfoExpanded(listKey))
+        tree.Expand(row);
+}
+
+void AddBaseSection(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& root, const std::string& name)
+{
+    const double scale = Scale();
+    const wxTreeItemId base = AddInfoRow(tree, kInfoBase, root, "\"%s\"", name.c_str());
+    AddInfoRow(tree, kInfoLink, base, "%s", poly.GetLink() ? poly.GetLink() : "<No link>");
+    const wxTreeItemId comments = AddInfoRow(tree, kInfoComments, base, "Comments...");
+    for (const std::string& line : WrapInfoComment(poly.GetComments()))
+        AddInfoRow(tree, kInfoCommentLine, comments, "%.*s", int(line.size()), line.c_str());
+    if (IsInfoExpanded(kInfoComments) && tree.ItemHasChildren(comments))
+        tree.Expand(comments);
+    if (poly.mLibraryEntry)
+        AddNameRows(tree, kInfoOtherBaseNames, kInfoOtherBaseName, base, SplitNames(poly.mLibraryEntry->mOtherNames),
+                    0);
+    AddTypeRow(tree, poly, base);
+
+    if (IsInfo4D(poly))
+    {
+        const bool orientable = !(poly.mPolytope->mFlags & Polytope4D::kNotOrientable);
+        AddInfoRow(tree, kInfoConvexity, base, "%sorientable", orientable ? "" : "non-");
+        AddParts(tree, poly, base);
+        AddInfoCounts4D(tree, poly, base, false);
+        AddInfoRow(tree, kInfoGenus, base, "Genus: %d", poly.GetGenus());
+        AddInfoRow(tree, kInfoBaseRadius, base, "Radius: %g", scale);
+        AddInfoRow(tree, kInfoVolume, base, "Volume: %s", InfoVolume4D(poly, false).c_str());
+        if (IsInfoExpanded(kInfoBase))
+            tree.Expand(base);
+        return;
+    }
+    AddInfoRow(tree, kInfoConvexity, base, "%sconvex, %sorientable", (poly.mFlags & Poly::kConvex) ? "" : "non",
+               IsOrientable(poly) ? "" : "non-");
+    AddParts(tree, poly, base);
+    AddCountRow(tree, poly, base, kInfoBase, kInfoNumBaseFaces, poly.GetFaceStellation()->GetNumFaceTypes(),
+                "%d face%s of %d type%s", poly.mFaces.mCount);
+    AddEdgeCountRow(tree, poly, base, kInfoBase, kInfoNumBaseEdges);
+    AddCountRow(tree, poly, base, kInfoBase, kInfoNumBaseVerts, poly.GetVertStellation()->GetNumFaceTypes(),
+                "%d vert%s of %d type%s", poly.mVerts.mCount);
+    AddInfoRow(tree, kInfoGenus, base, "Genus: %d", poly.GetGenus());
+    AddInfoRow(tree, kInfoDensity, base, "Density: %g", poly.mDensity);
+    if (poly.mTemplate)
+        AddInfoRow(tree, kInfoBaseMidRadius, base, "Midradius: %g", poly.mTemplate->mMidRadius * scale);
+    AddInfoRow(tree, kInfoBaseRadius, base, "Radius: %g", scale);
+    AddInfoRow(tree, kInfoSurfaceArea, base, "Surface area: %s", AreaText(poly.mSurfaceArea, scale).c_str());
+    AddInfoRow(tree, kInfoVolume, base, "Volume: %s", VolumeText(poly.mVolume, IsOrientable(poly), scale).c_str());
+    if (IsInfoExpanded(kInfoBase))
+        tree.Expand(base);
+}
+
+void AddDualSection(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& root, const std::string& name)
+{
+    const double scale = Scale();
+    const wxTreeItemId dual = AddInfoRow(tree, kInfoDual, root, "Dual: \"%s\"", name.c_str());
+    if (poly.mLibraryEntry)
+        AddNameRows(tree, kInfoOtherDualNames, kInfoOtherDualName, dual, SplitNames(poly.mLibraryEntry->mDualNames),
+                    1);
+    if (IsInfo4D(poly))
+    {
+        AddInfoCounts4D(tree, poly, dual, true);
+        AddInfoRow(tree, kInfoDualRadius, dual, "Radius: %g", poly.GetRadius() * scale);
+        const std::string volume = InfoVolume4D(poly, true);
+        if (!volume.empty())
+            AddInfoRow(tree, kInfoDualVolume, dual, "Volume: %s", volume.c_str());
+        if (IsInfoExpanded(kInfoDual))
+            tree.Expand(dual);
+        return;
+    }
+    // The dual's faces are the model's vertices, and its vertices the model's faces.
+    AddCountRow(tree, poly, dual, kInfoDual, kInfoNumDualFaces, poly.GetVertStellation()->GetNumFaceTypes(),
+                "%d face%s of %d type%s", poly.mVerts.mCount);
+    AddEdgeCountRow(tree, poly, dual, kInfoDual, kInfoNumDualEdges);
+    AddCountRow(tree, poly, dual, kInfoDual, kInfoNumDualVerts, poly.GetFaceStellation()->GetNumFaceTypes(),
+                "%d vert%s of %d type%s", poly.mFaces.mCount);
+    if (poly.mTemplate)
+    {
+        // Reciprocated in the midsphere, the unit circumsphere becomes the dual's insphere.
+        const double mid = poly.mTemplate->mMidRadius;
+        AddInfoRow(tree, kInfoDualInRadius, dual, "Inradius: %g", mid * mid * scale);
+        AddInfoRow(tree, kInfoDualMidRadius, dual, "Midradius: %g", mid * scale);
+    }
+    if (poly.mHasPointsAtInfinity)
+        AddInfoRow(tree, kInfoDualRadius, dual, "Radius: Infinite");
+    else
+        AddInfoRow(tree, kInfoDualRadius, dual, "Radius: %g", poly.GetRadius() * scale);
+    AddInfoRow(tree, kInfoDualSurfaceArea, dual, "Surface area: %s", AreaText(poly.mDualSurfaceArea, scale).c_str());
+    AddInfoRow(tree, kInfoDualVolume, dual, "Volume: %s",
+               VolumeText(poly.mDualVolume, IsOrientable(poly), scale).c_str());
+    if (IsInfoExpanded(kInfoDual))
+        tree.Expand(dual);
+}
+
+bool HasInfiniteCorner(const FaceVert* element)
+{
+    for (int i = 0; i < element->mNumSides; ++i)
+        if (element->mNeighbours && element->mNeighbours[size_t(i)] &&
+            (element->mNeighbours[size_t(i)]->mFlags & FaceVert::kHemi))
+            return true;
+    return false;
+}
+
+void FillFaceTypes(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& row, int listKey)
+{
+    const double scale = Scale();
+    const bool dualSide = listKey == kInfoBaseVerts || listKey == kInfoDualFaces;
+    Stellation* stellation = SideTypes(poly, dualSide);
+    const int count = stellation->GetNumFaceTypes();
+    for (int i = 0; i < count; ++i)
+    {
+        FaceType* type = stellation->GetFaceType(i);
+        FaceVert* first = type ? type->mFirstFace : nullptr;
+        if (!first)
+            continue;
+        if (type->HasEarlierMirror())
+        {
+            AddInfoRow(tree, listKey, row, "%d: Reflection of face type %d", i + 1, type->mMirrorFace->mIndex + 1);
+            continue;
+        }
+        const double area = std::fabs(first->GetArea()) * scale * scale;
+        const double radius = Vec3Length(first->mPoint) * scale;
+        switch (listKey)
+        {
+        case kInfoBaseFaces:
+            AddInfoRow(tree, listKey, row, "%d: %d x %s, area %g, solid angle %s%s", i + 1, type->mCount,
+                       PolygonName(first->mNumSides, first->mDensity).c_str(), area,
+                       FormatAngle(first->GetSolidAngle()).c_str(),
+                       (first->mFlags & FaceVert::kHemi) ? ", Hemi-spherical (passes through centre)" : "");
+            break;
+        case kInfoBaseVerts:
+            AddInfoRow(tree, listKey, row, "%d: %d x %d-valence, radius %g", i + 1, type->mCount, first->mNumSides,
+                       radius);
+            break;
+        case kInfoDualFaces:
+        {
+            const std::string where = (first->mFlags & FaceVert::kInf) ? std::string("infinite")
+                                      : HasInfiniteCorner(first)       ? std::string("has infinite vertices")
+                                                                 : "solid angle " + FormatAngle(first->GetSolidAngle());
+            AddInfoRow(tree, listKey, row, "%d: %d x %s, area %g, %s", i + 1, type->mCount,
+                       PolygonName(first->mNumSides, first->mDensity).c_str(), area, where.c_str());
+            break;
+        }
+        case kInfoDualVerts:
+        {
+            char place[64];
+            if (first->mFlags & FaceVert::kHemi)
+                std::snprintf(place, sizeof place, "infinite");
+            else
+                std::snprintf(place, sizeof place, "radius %g", radius);
+            AddInfoRow(tree, listKey, row, "%d: Valence %d, %d vert%s, %s", i + 1, first->mNumSides, type->mCount,
+                       VertS(type->mCount), place);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+void FillEdgeTypes(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& row, int listKey)
+{
+    const double scale = Scale();
+    const bool dual = listKey == kInfoDualEdges;
+    for (int i = 0; i < poly.mNumEdgeTypes; ++i)
+    {
+        const EdgeType& type = poly.mEdgeTypes[size_t(i)];
+        if (!type.mFirstEdge)
+            continue;
+        if (i > 0 && (type.mFirstEdge->mFlags & Edge::kMirrorSecond))
+            AddInfoRow(tree, listKey, row, "%d: Reflection of edge type %d", i + 1, i);
+        else
+            AddInfoRow(tree, listKey, row, "%d: %d x length %g", i + 1, type.mCount,
+                       type.mFirstEdge->GetLength(dual) * scale);
+    }
+}
+}  // namespace
+
+int InfoListCountKey(int listKey)
+{
+    return listKey - 1;
+}
+
+void FillInfoTypeList(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& countRow, int listKey)
+{
+    ScopedWaitCursor wait;
+    if (IsInfo4D(poly))
+        FillInfoTypeList4D(tree, poly, countRow, listKey);
+    else if (listKey == kInfoBaseEdges || listKey == kInfoDualEdges)
+        FillEdgeTypes(tree, poly, countRow, listKey);
+    else
+        FillFaceTypes(tree, poly, countRow, listKey);
+    if (tree.ItemHasChildren(countRow))
+        tree.Expand(countRow);
+}
+
+void AddInfoRows(wxTreeCtrl& tree, Poly& poly)
+{
+    std::string name, dualName;
+    if (!GetShell().ViewModelNames(nullptr, name, dualName))
+    {
+        name = poly.GetBaseName() ? poly.GetBaseName() : "";
+        dualName = poly.GetDualName() ? poly.GetDualName() : "";
+    }
+    const wxTreeItemId root = tree.GetRootItem();
+    AddBaseSection(tree, poly, root, name);
+    AddDualSection(tree, poly, root, dualName);
+}

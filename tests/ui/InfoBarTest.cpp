@@ -1,0 +1,450 @@
+// The Model Info bar in the main window: the rows of known models checked against published
+// values, the rebuild only while shown, type rows that select elements and back, the right-click
+// menu, and the bar's docking.
+
+#include "MainFrameFixture.h"
+
+#include "document/AppShell.h"
+#include "document/DocumentSettings.h"
+#include "document/InfoItemKeys.h"
+#include "document/UndoList.h"
+#include "document/WholeModelUndo.h"
+#include "kernel/ScriptedServices.h"
+#include "kernel/UnitSettings.h"
+#include "library/LibraryEntry.h"
+#include "library/LibraryLookup.h"
+#include "model/CreatePoly.h"
+#include "model/FaceVert.h"
+#include "model/ModelRecord.h"
+#include "model/Poly.h"
+#include "model/SimplePoly.h"
+#include "platform/CommandIds.h"
+#include "platform/CommandTable.h"
+#include "platform/OpenLink.h"
+#include "polytope4d/Element4D.h"
+#include "polytope4d/Polytope4D.h"
+#include "stellation/FaceType.h"
+#include "support/ModelUndoByCopy.h"
+#include "support/RecordingShell.h"
+#include "ui/Commands.h"
+#include "ui/InfoBar.h"
+
+#include <wx/aui/framemanager.h>
+#include <wx/menu.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace
+{
+class InfoBarTest : public MainFrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainFrameFixture::SetUp();
+        if (IsSkipped())
+            return;
+        mSaved = GetDocumentSettings();
+        mSavedUnits = GetUnitSettings();
+        for (int k = 0; k < kNumInfoKeys; ++k)
+            mSavedExpanded[size_t(k)] = IsInfoExpanded(k);
+        ResetInfoExpanded();
+        GetDocumentSettings().enableTransitions = false;
+        InstallModelUndoByCopy();
+        GetUnitSettings().SetScale(1.0, false);
+        ASSERT_NE(Bar(), nullptr);
+        ShowBar(true);
+    }
+    void TearDown() override
+    {
+        ClearUndoList();
+        WholeModelUndo::SetModelFunctions(nullptr, nullptr);
+        if (!IsSkipped())
+        {
+            GetDocumentSettings() = mSaved;
+            GetUnitSettings() = mSavedUnits;
+            for (int k = 0; k < kNumInfoKeys; ++k)
+                SetInfoExpanded(k, mSavedExpanded[size_t(k)]);
+        }
+        MainFrameFixture::TearDown();
+    }
+
+    InfoBar* Bar() const { return mFrame->GetInfoBar(); }
+    InfoTreeCtrl& Tree() const { return *Bar()->GetTree(); }
+    Poly& Current() const { return mDocument->GetCurrentRecord()->mPoly; }
+
+    void ShowBar(bool show)
+    {
+        wxAuiPaneInfo& pane = mFrame->GetDockManager().GetPane(Bar());
+        if (pane.IsShown() != show)
+            RunCommand(kCmdModelInfo);
+        Pump();
+    }
+
+    void Open(const char* name)
+    {
+        ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry(name, nullptr, false))) << name;
+        ClearUndoList();
+    }
+
+    // The idle step's rebuild, at once.
+    void Update() { InfoBar::UpdateIfNeeded(); }
+
+    // Every row's text in display order, expanded or not.
+    std::vector<std::string> Rows() const
+    {
+        std::vector<std::string> rows;
+        Collect(Tree().GetRootItem(), rows);
+        return rows;
+    }
+    void Collect(const wxTreeItemId& item, std::vector<std::string>& rows) const
+    {
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId child = Tree().GetFirstChild(item, cookie); child.IsOk();
+             child = Tree().GetNextChild(item, cookie))
+        {
+            rows.push_back(Tree().GetItemText(child).utf8_string());
+            Collect(child, rows);
+        }
+    }
+    bool HasRow(const std::string& text) const
+    {
+        for (const std::string& row : Rows())
+            if (row == text)
+                return true;
+        return false;
+    }
+    std::string RowStarting(const std::string& start) const
+    {
+        for (const std::string& row : Rows())
+            if (row.rfind(start, 0) == 0)
+                return row;
+        return "";
+    }
+    std::vector<std::string> Children(int key) const
+    {
+        std::vector<std::string> rows;
+        const wxTreeItemId row = FindItemInTree(Tree(), key, true);
+        if (!row.IsOk())
+            return rows;
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId child = Tree().GetFirstChild(row, cookie); child.IsOk();
+             child = Tree().GetNextChild(row, cookie))
+            rows.push_back(Tree().GetItemText(child).utf8_string());
+        return rows;
+    }
+
+    AppShell mShell;
+    ScopedShell mShellScope{&mShell};
+    ScopedScriptedServices mServices;
+    DocumentSettings mSaved;
+    UnitSettings mSavedUnits{true};
+    std::array<bool, kNumInfoKeys> mSavedExpanded{};
+};
+
+// A value of a row "Label: value" as a number.
+double ValueOf(const std::string& row)
+{
+    const size_t colon = row.rfind(": ");
+    return colon == std::string::npos ? -1.0 : std::atof(row.c_str() + colon + 2);
+}
+}  // namespace
+
+TEST_F(InfoBarTest, IcosahedronShowsItsPublishedFacts)
+{
+    Open("Icosahedron");
+    Update();
+    for (const char* row :
+         {"Type: Uniform, Regular, Platonic", "Vertex Description: 3.3.3.3.3", "Wythoff Symbol: 5 | 2 3",
+          "Wenninger number: W4", "\"Polyhedron Models\" p17", "\"Dual Models\" p9", "Maeder Index: U22",
+          "convex, orientable", "1 part (not a compound)", "20 faces of 1 type", "30 edges of 1 type",
+          "12 vertices of 1 type", "Genus: 0", "Density: 1", "Midradius: 0.850651", "Radius: 1", "Comments..."})
+        EXPECT_TRUE(HasRow(row)) << row;
+    // The icosahedron of circumradius 1: edge 1.05146, area 20 sqrt(3)/4 a^2, volume 5/12 (3 + sqrt 5) a^3.
+    EXPECT_NEAR(ValueOf(RowStarting("Surface area: ")), 9.57454, 1e-5);
+    EXPECT_NEAR(ValueOf(RowStarting("Volume: ")), 2.53615, 1e-5);
+    // Its dual, the dodecahedron, with 12 faces of the 5-valent vertices and 20 vertices.
+    EXPECT_EQ(RowStarting("Dual: "), "Dual: \"Dodecahedron\"");
+    EXPECT_TRUE(HasRow("12 faces of 1 type"));
+    EXPECT_TRUE(HasRow("20 vertices of 1 type"));
+    EXPECT_NEAR(ValueOf(RowStarting("Inradius: ")), 0.850651 * 0.850651, 1e-5);
+
+    // Base Polyhedron Radius 2: lengths double, the area times 4, the volume times 8.
+    mServices.services.PushText("2");
+    RunCommand(kCmdScaleBaseRadius);
+    Update();
+    EXPECT_TRUE(HasRow("Radius: 2"));
+    EXPECT_NEAR(ValueOf(RowStarting("Midradius: ")), 2 * 0.850651, 1e-5);
+    EXPECT_NEAR(ValueOf(RowStarting("Surface area: ")), 4 * 9.57454, 4e-5);
+    EXPECT_NEAR(ValueOf(RowStarting("Volume: ")), 8 * 2.53615, 8e-5);
+}
+
+TEST_F(InfoBarTest, CountsTakeSingularOnlyForExactlyOne)
+{
+    // The truncated cuboctahedron: 26 faces of 3 types, 72 edges, 48 vertices of one type.
+    Open("Truncated Cuboctahedron");
+    Update();
+    EXPECT_TRUE(HasRow("26 faces of 3 types"));
+    // Its vertices are alike up to reflection: the second type is the mirror image of the first.
+    EXPECT_TRUE(HasRow("48 vertices of 2 types"));
+    SetInfoExpanded(kInfoNumBaseVerts, true);
+    GetShell().InfoNeedsUpdate(15);
+    Update();
+    const std::vector<std::string> verts = Children(kInfoNumBaseVerts);
+    ASSERT_EQ(verts.size(), 2u);
+    EXPECT_EQ(verts[0].rfind("1: 24 x 3-valence, radius 1", 0), 0u) << verts[0];
+    EXPECT_EQ(verts[1], "2: Reflection of face type 1");
+    EXPECT_EQ(RowStarting("72 edge"), "72 edges of 3 types");
+    EXPECT_TRUE(HasRow("Type: Uniform, Semi-regular, Archimedean"));
+    // A model with neither entry nor template is of no known type and has no other names.
+    Open("Cube");
+    std::unique_ptr<SimplePoly> plain = LibraryEntry::CreatePoly(FindLibraryEntry("Cube", nullptr, false), false);
+    ASSERT_TRUE(plain);
+    ASSERT_TRUE(SetModelFromSimplePoly(plain.get(), -1, false, false));
+    Current().mLibraryEntry = nullptr;
+    Current().mTemplate = nullptr;
+    GetShell().InfoNeedsUpdate(15);
+    Update();
+    EXPECT_TRUE(HasRow("Type: Unknown"));
+    EXPECT_TRUE(Children(kInfoType).empty());
+    EXPECT_FALSE(HasRow("Other names..."));
+    EXPECT_TRUE(HasRow("6 faces of 1 type"));
+    EXPECT_TRUE(HasRow("8 vertices of 1 type"));
+}
+
+TEST_F(InfoBarTest, CommentsAreWrappedUnderTheirRow)
+{
+    Open("Cube");
+    Update();
+    EXPECT_TRUE(Children(kInfoComments).empty());
+    const std::string word(60, 'w');
+    Current().SetComments((word + " short\nnext line").c_str());
+    SetInfoExpanded(kInfoComments, true);
+    Update();
+    const std::vector<std::string> lines = Children(kInfoComments);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], word);
+    EXPECT_EQ(lines[1], "short");
+    EXPECT_EQ(lines[2], "next line");
+}
+
+TEST_F(InfoBarTest, HiddenBarRebuildsOnceWhenShownAgain)
+{
+    Open("Cube");
+    Update();
+    ShowBar(false);
+    const int before = Bar()->GetRebuildCount();
+    for (const char* name : {"Tetrahedron", "Octahedron", "Dodecahedron"})
+    {
+        Open(name);
+        Update();
+    }
+    EXPECT_EQ(Bar()->GetRebuildCount(), before);
+    ShowBar(true);
+    Update();
+    Update();
+    EXPECT_EQ(Bar()->GetRebuildCount(), before + 1);
+    EXPECT_EQ(RowStarting("\""), "\"Dodecahedron\"");
+    EXPECT_TRUE(HasRow("12 faces of 1 type"));
+}
+
+TEST_F(InfoBarTest, TypeRowsSelectElementsAndFollowTheSelection)
+{
+    Open("Truncated Cuboctahedron");
+    SetInfoExpanded(kInfoNumBaseFaces, true);
+    Update();
+    const std::vector<std::string> types = Children(kInfoNumBaseFaces);
+    ASSERT_EQ(types.size(), 3u);
+    EXPECT_EQ(types[0].rfind("1: ", 0), 0u);
+
+    // A click on the row of type 3 selects that type's first face and says so.
+    wxTreeItemId row = FindItemInTree(Tree(), kInfoBaseFaces, true);
+    row = Tree().GetNextSibling(Tree().GetNextSibling(row));
+    ASSERT_TRUE(row.IsOk());
+    ASSERT_EQ(Tree().GetItemText(row).utf8_string().rfind("3:", 0), 0u);
+    Tree().SelectItem(row);
+    Poly& poly = Current();
+    ASSERT_NE(poly.mSelectedFace, nullptr);
+    EXPECT_TRUE(poly.mSelectedFace->IsFace());
+    EXPECT_EQ(poly.mSelectedFace, poly.GetFaceStellation()->GetFaceType(2)->mFirstFace);
+    EXPECT_EQ(Tree().GetSelection(), row);
+
+    // A face selected another way selects its type's row.
+    FaceVert* other = poly.GetFaceStellation()->GetFaceType(0)->mFirstFace;
+    poly.SelectElement(other, false);
+    const wxTreeItemId selected = Tree().GetSelection();
+    ASSERT_TRUE(selected.IsOk());
+    EXPECT_EQ(Tree().GetItemText(selected).utf8_string().rfind("1:", 0), 0u);
+    poly.SelectElement(nullptr, false);
+    EXPECT_FALSE(Tree().GetSelection().IsOk());
+}
+
+TEST_F(InfoBarTest, CollapsedListIsFilledWhenExpanded)
+{
+    Open("Cube");
+    SetInfoExpanded(kInfoNumBaseEdges, false);
+    Update();
+    EXPECT_EQ(Children(kInfoNumBaseEdges), std::vector<std::string>{"Please wait..."});
+    Tree().Expand(FindItemInTree(Tree(), kInfoNumBaseEdges, true));
+    EXPECT_TRUE(IsInfoExpanded(kInfoNumBaseEdges));
+    Update();
+    const std::vector<std::string> edges = Children(kInfoNumBaseEdges);
+    ASSERT_EQ(edges.size(), 1u);
+    EXPECT_EQ(edges[0].rfind("1: 12 x length ", 0), 0u);
+    // The unit cube's edge: 2 / sqrt 3.
+    EXPECT_NEAR(std::atof(edges[0].c_str() + 15), 1.1547, 1e-4);
+}
+
+TEST_F(InfoBarTest, RightClickMenusEditTheirRow)
+{
+    Open("Cube");
+    Update();
+    EXPECT_EQ(Tree().CreateRowMenu(kInfoNumBaseFaces), nullptr);
+
+    std::unique_ptr<wxMenu> radius(Tree().CreateRowMenu(kInfoBaseRadius));
+    ASSERT_TRUE(radius);
+    ASSERT_EQ(radius->GetMenuItemCount(), 1u);
+    EXPECT_EQ(radius->FindItemByPosition(0)->GetItemLabelText(), "Edit base radius...");
+    EXPECT_TRUE(radius->IsEnabled(kCmdInfoEditItem));
+    Tree().SetMenuKey(kInfoBaseRadius);
+    mServices.services.PushText("3");
+    wxCommandEvent edit(wxEVT_MENU, kCmdInfoEditItem);
+    Tree().ProcessWindowEvent(edit);
+    EXPECT_DOUBLE_EQ(GetUnitSettings().GetScale(), 3.0);
+
+    // Without a link only the editor is offered, greyed until the link editor is built.
+    Current().SetLink(nullptr);
+    GetShell().InfoNeedsUpdate(15);
+    Update();
+    EXPECT_TRUE(HasRow("<No link>"));
+    std::unique_ptr<wxMenu> link(Tree().CreateRowMenu(kInfoLink));
+    ASSERT_TRUE(link);
+    ASSERT_EQ(link->GetMenuItemCount(), 1u);
+    EXPECT_EQ(link->FindItemByPosition(0)->GetItemLabelText(), "Edit link...");
+    // The name, comment and link editors run their commands once those are built; greyed till then.
+    for (int key : {kInfoBase, kInfoLink, kInfoComments, kInfoDual})
+    {
+        std::unique_ptr<wxMenu> menu(Tree().CreateRowMenu(key));
+        const CommandInfo* command = GetCommandTable().Find(InfoEditCommand(key));
+        ASSERT_NE(command, nullptr);
+        EXPECT_EQ(menu->IsEnabled(kCmdInfoEditItem), command->waitsFor == nullptr) << key;
+    }
+}
+
+TEST_F(InfoBarTest, OpenLinkOpensOnlyWebAddresses)
+{
+    Open("Cube");
+    std::vector<std::string> opened;
+    const LinkOpener previous = SetLinkOpener([&opened](const std::string& target, LinkKind) {
+        opened.push_back(target);
+        return true;
+    });
+    Tree().SetMenuKey(kInfoLink);
+    struct LinkCase
+    {
+        const char* link;
+        bool opens;
+    };
+    for (const LinkCase& c : {LinkCase{"https://example.org/cube", true}, LinkCase{"file:///etc/passwd", false}})
+    {
+        SCOPED_TRACE(c.link);
+        opened.clear();
+        mServices.services.Clear();
+        Current().SetLink(c.link);
+        std::unique_ptr<wxMenu> menu(Tree().CreateRowMenu(kInfoLink));
+        ASSERT_EQ(menu->GetMenuItemCount(), 2u);
+        wxCommandEvent open(wxEVT_MENU, kCmdInfoOpenLink);
+        Tree().ProcessWindowEvent(open);
+        EXPECT_EQ(opened.size(), c.opens ? 1u : 0u);
+        const auto* box = mServices.services.LastCall("MessageBox");
+        if (c.opens)
+            EXPECT_EQ(box, nullptr);
+        else
+        {
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->text, std::string("Couldn't open link '") + c.link + "'.");
+        }
+    }
+    SetLinkOpener(previous);
+}
+
+TEST_F(InfoBarTest, BarClosesAndComesBackDockedWhereItWas)
+{
+    wxAuiManager& dock = mFrame->GetDockManager();
+    EXPECT_EQ(dock.GetPane(Bar()).dock_direction, wxAUI_DOCK_RIGHT);
+    EXPECT_EQ(Bar()->GetSize().x, 250);
+    // A width the user gave it, as a stored docking state brings it back.
+    std::string state = dock.SavePerspective().utf8_string();
+    const size_t at = state.find("dock_size(2,0,0)=");
+    ASSERT_NE(at, std::string::npos) << state;
+    state.replace(at, state.find('|', at) - at, "dock_size(2,0,0)=300");
+    ASSERT_TRUE(mFrame->ApplyDockState(state));
+    Pump();
+    // The dock's width holds the bar and the sash.
+    const int width = Bar()->GetSize().x;
+    EXPECT_GT(width, 290);
+    ShowBar(false);
+    EXPECT_FALSE(Bar()->IsShown());
+    ShowBar(true);
+    EXPECT_TRUE(Bar()->IsShown());
+    EXPECT_EQ(dock.GetPane(Bar()).dock_direction, wxAUI_DOCK_RIGHT);
+    EXPECT_EQ(Bar()->GetSize().x, width);
+}
+
+TEST_F(InfoBarTest, FirstVisibleRowIsKeptAcrossRebuilds)
+{
+    Open("Truncated Cuboctahedron");
+    for (int key : {kInfoNumBaseFaces, kInfoNumBaseEdges, kInfoNumBaseVerts, kInfoNumDualFaces, kInfoNumDualEdges,
+                    kInfoNumDualVerts})
+        SetInfoExpanded(key, true);
+    mFrame->SetSize(40, 40, 1000, 420);
+    Pump();
+    GetShell().InfoNeedsUpdate(15);
+    Update();
+    Pump();
+    Bar()->ScrollToItem(kInfoDual);
+    EXPECT_EQ(Bar()->RememberTopItem(), kInfoDual);
+    Open("Icosahedron");
+    Update();
+    Pump();
+    EXPECT_EQ(Bar()->RememberTopItem(), kInfoDual);
+    // A key without a row scrolls to the nearest row before it.
+    Bar()->ScrollToItem(6);
+    const int top = Bar()->RememberTopItem();
+    EXPECT_GE(top, kInfoComments);
+    EXPECT_LT(top, 6);
+}
+
+TEST_F(InfoBarTest, TesseractShowsItsPolytopeAndItsDual)
+{
+    Open("2-Tes, 8-cell, Tesseract");
+    ASSERT_TRUE(Current().mFlags & Poly::kIs4D);
+    SetInfoExpanded(kInfoNumBaseCells, true);
+    SetInfoExpanded(kInfoNumBaseVerts, true);
+    SetInfoExpanded(kInfoNumDualCells, true);
+    GetShell().InfoNeedsUpdate(15);
+    Update();
+    // Its dual is the 16-cell: cells and vertices, faces and edges swap.
+    for (const char* row : {"orientable", "8 cells of 1 type", "24 faces of 1 type", "32 edges of 1 type",
+                            "16 vertices of 1 type", "16 cells of 1 type", "32 faces of 1 type", "24 edges of 1 type",
+                            "8 vertices of 1 type", "1 part (not a compound)", "Genus: 0"})
+        EXPECT_TRUE(HasRow(row)) << row;
+    EXPECT_FALSE(HasRow("Density: 1"));
+    // At circumradius 1 its edge is 1: cubes of volume 1, content 1.
+    const std::vector<std::string> cells = Children(kInfoNumBaseCells);
+    ASSERT_EQ(cells.size(), 1u);
+    EXPECT_EQ(cells[0], "1: 8 x 6-hedron, 12 edges, 8 vertices, orientable, volume 1");
+    EXPECT_NEAR(ValueOf(RowStarting("Volume: ")), 1.0, 1e-9);
+    EXPECT_EQ(Children(kInfoNumBaseVerts), std::vector<std::string>{"1: 16 x 4 edges, 6 faces, 4 cells, radius 1"});
+    EXPECT_EQ(Children(kInfoNumDualCells), std::vector<std::string>{"1: 16 x 4-hedron, 6 edges, 4 vertices"});
+
+    // The cell row selects a cell, and the tree follows.
+    const wxTreeItemId row = FindItemInTree(Tree(), kInfoBaseCells, true);
+    ASSERT_TRUE(row.IsOk());
+    Tree().SelectItem(row);
+    ASSERT_NE(GetSelection4D().mCell, nullptr);
+    EXPECT_EQ(GetSelection4D().mCell->mOwner, Current().mPolytope.get());
+    EXPECT_EQ(Tree().GetSelection(), row);
+}
