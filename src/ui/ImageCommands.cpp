@@ -21,6 +21,7 @@
 #include "render/PrepareTexture.h"
 #include "render/TextureImage.h"
 #include "ui/ImageOptionsDialog.h"
+#include "ui/ImagePlacementCommands.h"
 #include "view/BackgroundImage.h"
 
 #include <wx/app.h>
@@ -375,6 +376,7 @@ bool ReadImageList(int mode, const std::string& path)
 void BindImageCommands(wxEvtHandler* frame)
 {
     ImageOptions::SetDefaults();
+    BindImagePlacementCommands(frame);
     OnMenu(frame, kCmdLoadImage, LoadImageCommand);
     EnableWhen(frame, kCmdLoadImage, [] { return ImageTarget() != nullptr; });
     OnMenu(frame, kCmdRemoveImages, RemoveImagesCommand);
