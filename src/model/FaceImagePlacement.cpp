@@ -210,9 +210,8 @@ void FitImageAroundFaceCircle(FaceImage& image, const FaceVert& face)
         image.mHeight = d;
     else
         image.SetScale(d);
-    const Vec2D c = IntoFrame(GetImagePlacement(image, face), face.mCentroid);
-    image.mUOffset = c.x / image.GetScale();
-    image.mVOffset = c.y / image.mHeight;
+    image.mUOffset = 0.0;
+    image.mVOffset = 0.0;
 }
 
 void FitImageAroundModel(FaceImage& image, const FaceVert& face, const Poly& poly)
