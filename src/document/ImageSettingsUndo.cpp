@@ -15,6 +15,8 @@ namespace
 {
 using Settings = ImageSettingsUndo::Settings;
 
+const void* gScopedElement = nullptr;
+
 // Faces, then vertices, in list order; null past the end.
 FaceVert* ElementAt(Poly& poly, int index)
 {
@@ -98,10 +100,24 @@ bool Same(const Settings& a, const Settings& b)
 }
 }  // namespace
 
+ImageSettingsUndo::ScopedElement::ScopedElement(const void* element) : mPrevious(gScopedElement)
+{
+    gScopedElement = element;
+}
+
+ImageSettingsUndo::ScopedElement::~ScopedElement()
+{
+    gScopedElement = mPrevious;
+}
+
 ImageSettingsUndo* ImageSettingsUndo::Capture(int kind)
 {
     Poly* poly = Current3DPoly();
-    FaceVert* face = poly ? poly->GetStellationFace() : nullptr;
+    FaceVert* face = nullptr;
+    if (poly && gScopedElement)
+        face = ElementAt(*poly, IndexOfElement(*poly, gScopedElement));
+    else if (poly)
+        face = poly->GetStellationFace();
     FaceImage* image = face ? face->mImage.Get() : nullptr;
     if (!image)
         return nullptr;

@@ -11,8 +11,23 @@
 class ImageSettingsUndo : public UndoItem
 {
 public:
-    // Null without a model, for a 4D model and when the selected face has no image.
+    // Null without a model, for a 4D model and when the selected face (or the element in scope) has
+    // no image.
     static ImageSettingsUndo* Capture(int kind);
+
+    // While one lives, items capture the image of this element instead of the selected face's: the
+    // image lists and Options for All Images change images of other faces.
+    class ScopedElement
+    {
+    public:
+        explicit ScopedElement(const void* element);
+        ~ScopedElement();
+        ScopedElement(const ScopedElement&) = delete;
+        ScopedElement& operator=(const ScopedElement&) = delete;
+
+    private:
+        const void* mPrevious;
+    };
 
     int32_t GetSize() const override { return 96; }
     bool CloseUndo() override;
@@ -35,6 +50,6 @@ public:
 private:
     explicit ImageSettingsUndo(int kind) : UndoItem(kind) {}
 
-    int mFace = -1;  // the selected face, faces first
+    int mFace = -1;  // the element whose image it is, faces first
     Settings mSettings;
 };

@@ -101,7 +101,6 @@ constexpr const char* kColorMenu = "the Color menu";
 constexpr const char* kKitStyle = "the ball-and-rod kit style";
 constexpr const char* kRenderMesh = "the display mesh and the stencil";
 constexpr const char* kLiveDialogs = "the sphere, cylinder and polygon-filling dialogs";
-constexpr const char* kImagePlacement = "placing and fitting images";
 constexpr const char* kMeasuring = "measurement mode";
 constexpr const char* kTours = "tours";
 constexpr const char* kTourPane = "the tour pane";
@@ -1000,12 +999,11 @@ const CommandInfo kCommands[] = {
     {kCmdLoadImage, kMenuImage, "&Load Image...\tCtrl+I",
      "Put an image on the selected face", {.modelKinds = k3D, .ownerUpdates = true}},
     {kCmdLoadImageList, kMenuImage, "Load Image Lis&t...",
-     "Put the images of a list on the faces", {.modelKinds = k3D}, nullptr, nullptr, kImagePlacement},
+     "Put the images of a list on the faces", {.modelKinds = k3D}},
     {kCmdSaveImageList, kMenuImage, "Sa&ve Image List...",
-     "Write the model's images to an image list", {.ownerUpdates = true}, nullptr, nullptr, kImagePlacement},
+     "Write the model's images to an image list", {.ownerUpdates = true}},
     {kCmdPersistentImageList, kMenuImage, "Persistent Image Li&st",
-     "Put the image list on every model opened from the library", {.ownerUpdates = true, .checkable = true}, nullptr,
-     nullptr, kImagePlacement},
+     "Put the image list on every model opened from the library", {.ownerUpdates = true, .checkable = true}},
     {0, kMenuImage, nullptr, nullptr, {}},
     {kCmdApplyImageToFaces, kMenuImage, "&Apply Image to Other Faces...",
      "Put the selected face's image on other faces", {.ownerUpdates = true}},

@@ -50,15 +50,8 @@ void ChangeImage(int kind, const std::function<void(FaceImage&, FaceVert&)>& cha
 
 void OrientTowardsSelection(bool alignHeight)
 {
-    auto* view = dynamic_cast<CPolyView*>(NewView::GetActiveView());
-    Poly* poly = GetCurrentPoly();
-    Vec3D direction;
-    if (!view || !poly || !view->GetSelectedItemPoint(direction))
-        return;
-    FaceVert* selected = poly->GetSelectedFace();
-    ChangeImage(kUndoImageOrientation, [&](FaceImage& image, FaceVert&) {
-        OrientImageTowards(image, direction, selected, alignHeight);
-    });
+    ChangeImage(kUndoImageOrientation,
+                [&](FaceImage& image, FaceVert&) { OrientImageTowardsSelection(image, alignHeight); });
 }
 
 // The border colour now in use: the chosen one, or the image's own.
@@ -136,6 +129,16 @@ void FitAroundSphereOfTarget(FaceImage& image, const FaceVert& face)
         FitImageAroundModelSphere(image, face, *poly);
 }
 }  // namespace
+
+void OrientImageTowardsSelection(FaceImage& image, bool alignHeight)
+{
+    auto* view = dynamic_cast<CPolyView*>(NewView::GetActiveView());
+    Poly* poly = GetCurrentPoly();
+    Vec3D direction;
+    if (!view || !poly || !view->GetSelectedItemPoint(direction))
+        return;
+    OrientImageTowards(image, direction, poly->GetSelectedFace(), alignHeight);
+}
 
 void BindImagePlacementCommands(wxEvtHandler* frame)
 {
