@@ -8,13 +8,17 @@
 #include "kernel/SceneParameters.h"
 #include "kernel/ScriptedServices.h"
 #include "library/LibraryEntry.h"
+#include "model/CreatePoly.h"
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
+#include "model/SimplePoly.h"
+#include "operations/ParametricSolids.h"
 #include "platform/WxSupport.h"
 #include "polytope4d/Element4D.h"
 #include "polytope4d/Polytope4D.h"
 #include "polytope4d/Prisms4D.h"
+#include "polytope4d/VertexFigurePolychoron.h"
 #include "render/OpenGLView.h"
 #include "support/PolyBuilder.h"
 #include "view/PolyView.h"
@@ -33,6 +37,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -208,8 +213,9 @@ void BM_Frames(benchmark::State& state, const char* model, bool plain)
     RunFrames(state, scene.get(), plain);
 }
 
-// The 4D prism of the frequency-32 geodesic sphere (20,482 cells), its cells shrunk by the factor.
-void BM_Frames4D(benchmark::State& state, double shrink, bool plain)
+// The polytope the builder makes from the pane's model, its cells shrunk by the factor.
+void RunFrames4D(benchmark::State& state, double shrink, bool plain,
+                 const std::function<std::unique_ptr<Polytope4D>(Poly&)>& build)
 {
     if (!gDisplay)
     {
@@ -218,13 +224,12 @@ void BM_Frames4D(benchmark::State& state, double shrink, bool plain)
     }
     ScopedScriptedServices scripted;
     // The new document's model record brings its own scene values.
-    std::unique_ptr<Scene> scene = MakeScene([shrink](Poly& poly) {
+    std::unique_ptr<Scene> scene = MakeScene([&](Poly& poly) {
         GetSceneParameters().shrink4D = shrink;
-        BuildPoly(poly, GeodesicSpec(32), false);
-        std::unique_ptr<Polytope4D> prism = Create4DPrism(&poly, 3);
-        if (!prism || prism->mNumCells != 20482)
+        std::unique_ptr<Polytope4D> polytope = build(poly);
+        if (!polytope)
             return false;
-        poly.SetPolytope4D(std::move(prism), 0);
+        poly.SetPolytope4D(std::move(polytope), 0);
         return true;
     });
     if (!scene)
@@ -239,6 +244,34 @@ void BM_Frames4D(benchmark::State& state, double shrink, bool plain)
             shown += (e->mFlags & Element4D::kCellNotShown) ? 0 : 1;
         state.counters["cells"] = shown;
     }
+}
+
+// The 4D prism of the frequency-32 geodesic sphere (20,482 cells).
+void BM_Frames4D(benchmark::State& state, double shrink, bool plain)
+{
+    RunFrames4D(state, shrink, plain, [](Poly& poly) -> std::unique_ptr<Polytope4D> {
+        BuildPoly(poly, GeodesicSpec(32), false);
+        std::unique_ptr<Polytope4D> prism = Create4DPrism(&poly, 3);
+        if (!prism || prism->mNumCells != 20482)
+            return nullptr;
+        return prism;
+    });
+}
+
+// The 120-cell, grown from the tetrahedron with pentagons round each edge.
+void BM_Frames120Cell(benchmark::State& state, double shrink, bool plain)
+{
+    RunFrames4D(state, shrink, plain, [](Poly& poly) -> std::unique_ptr<Polytope4D> {
+        const int num[6] = {5, 5, 5, 5, 5, 5};
+        const int den[6] = {1, 1, 1, 1, 1, 1};
+        std::unique_ptr<SimplePoly> tet = CreateIrregularTetFromRatios(num, den);
+        if (!tet || !CreatePoly(tet.get(), &poly, true, false))
+            return nullptr;
+        std::unique_ptr<Polytope4D> cell120 = CreatePolychoronFromVertexFigure(&poly, "(5;1)", kPolychoronUseNameHint);
+        if (!cell120 || cell120->mNumCells != 120)
+            return nullptr;
+        return cell120;
+    });
 }
 
 void BM_LargestUniform(benchmark::State& state, bool plain)
@@ -256,6 +289,10 @@ BENCHMARK_CAPTURE(BM_Frames4D, GeodesicPrismShrunkModelPane, 0.3, false)->Unit(b
 BENCHMARK_CAPTURE(BM_Frames4D, GeodesicPrismShrunkPlainGL, 0.3, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Frames4D, GeodesicPrismWholeModelPane, 1.0, false)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Frames4D, GeodesicPrismWholePlainGL, 1.0, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Frames120Cell, ShrunkModelPane, 0.3, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Frames120Cell, ShrunkPlainGL, 0.3, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Frames120Cell, WholeModelPane, 1.0, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Frames120Cell, WholePlainGL, 1.0, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {

@@ -31,6 +31,7 @@
 #include "platform/WxSupport.h"
 #include "platform/WxUserServices.h"
 #include "render/GLLight.h"
+#include "render/ImagePreview.h"
 #include "render/NewView.h"
 #include "render/OpenGLView.h"
 #include "render/TranslucentQueue.h"
@@ -95,6 +96,7 @@ bool CPolyApp::OnInit()
     mShell = std::make_unique<AppShell>();
     SetShell(mShell.get());
     InstallGLContextHooks();
+    InstallImagePreview();
 
     gBrowseOrva = BrowseFolder(kSpecialFolderDocuments, "Orvane", nullptr, true);
     gBrowseTour = BrowseFolder(kSpecialFolderDocuments, "Orvane", "Tour", true);

@@ -68,7 +68,30 @@ std::function<std::string(const std::string& path)>& FileInfoCallback()
     static std::function<std::string(const std::string& path)> callback;
     return callback;
 }
+
+struct ImagePreviewHooks
+{
+    std::function<bool(const char* extension)> isImageType;
+    ImagePreviewMaker make;
+};
+
+ImagePreviewHooks& PreviewHooks()
+{
+    static ImagePreviewHooks hooks;
+    return hooks;
+}
 }  // namespace
+
+void SetImagePreviewMaker(std::function<bool(const char* extension)> isImageType, ImagePreviewMaker make)
+{
+    PreviewHooks() = {std::move(isImageType), std::move(make)};
+}
+
+bool& ImagePreviewShown()
+{
+    static bool shown = true;
+    return shown;
+}
 
 FileDialogInfoScope::FileDialogInfoScope(std::function<std::string(const std::string& path)> describe)
     : mPrevious(std::move(FileInfoCallback()))
@@ -120,6 +143,9 @@ bool DoFileDialog(const char* title, std::string& path, int kind, const char* ex
     request.filter = filterText;
     request.filterIndex = filterIndex && *filterIndex > 0 ? *filterIndex : 1;
     request.describe = FileInfoCallback();
+    const ImagePreviewHooks& hooks = PreviewHooks();
+    if (!request.describe && hooks.make && hooks.isImageType && hooks.isImageType(ext.c_str()))
+        request.preview = hooks.make;
 
     if (!Services().FileDialog(request))
         return false;

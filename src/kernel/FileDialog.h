@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kernel/UserServices.h"
+
 #include <functional>
 #include <string>
 
@@ -36,3 +38,11 @@ public:
 private:
     std::function<std::string(const std::string& path)> mPrevious;
 };
+
+// Installed by the program at start: which extensions name images, and how the image panel's
+// preview is made. A dialog whose own file type is an image type (and that shows no model
+// information) gets the image panel.
+using ImagePreviewMaker = std::function<ImagePreview(const std::string& path, int boxWidth, int boxHeight)>;
+void SetImagePreviewMaker(std::function<bool(const char* extension)> isImageType, ImagePreviewMaker make);
+// The "Show Preview" choice of the image panel, kept for the rest of the run.
+bool& ImagePreviewShown();

@@ -103,6 +103,20 @@ struct TableRequest
 };
 
 // A file dialog: open or save, starting in a folder with a name filled in.
+// What the image panel of a file dialog shows for the selected file.
+struct ImagePreview
+{
+    int width = 0;  // the picture as shown; 0 when there is none
+    int height = 0;
+    int left = 0;  // its place in the box
+    int top = 0;
+    std::vector<unsigned char> rgb;  // rows from the top, three bytes a pixel
+    std::string widthText;
+    std::string heightText;
+    std::string colorsText;
+    std::string sizeText;
+};
+
 struct FileDialogRequest
 {
     std::string title;
@@ -119,6 +133,9 @@ struct FileDialogRequest
     // When set, the dialog shows the text it gives for the selected file ("" while none is) in two
     // lines below the file list.
     std::function<std::string(const std::string& path)> describe;
+    // When set (image dialogs), the dialog shows a preview of the selected image scaled into a box
+    // of the given size, with its size, colours and file size, while "Show Preview" is ticked.
+    std::function<ImagePreview(const std::string& path, int boxWidth, int boxHeight)> preview;
 };
 
 // What the progress window shows.

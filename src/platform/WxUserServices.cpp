@@ -1,5 +1,6 @@
 #include "platform/WxUserServices.h"
 
+#include "platform/ImagePreviewPanel.h"
 #include "platform/NumberDialog.h"
 #include "platform/QuestionDialog.h"
 #include "platform/StringDialog.h"
@@ -173,6 +174,11 @@ bool WxUserServices::FileDialog(FileDialogRequest& request)
     {
         hook.emplace(dialog, request.describe);
         dialog.SetCustomizeHook(*hook);
+    }
+    else if (request.preview)
+    {
+        ImagePreviewPanel::SetPendingMaker(request.preview);
+        dialog.SetExtraControlCreator(&ImagePreviewPanel::CreateForDialog);
     }
     dialog.CentreOnParent();
     if (dialog.ShowModal() != wxID_OK)

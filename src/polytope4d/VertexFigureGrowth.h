@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kernel/Vec4D.h"
+#include "polytope4d/VertexFigureTemplate.h"
 
 #include <cstdint>
 #include <memory>
@@ -52,6 +53,9 @@ struct VertexFigureGrowth
     void RetestCandidates(Vert4D* vert);
     // Test: the placement agrees with every face the vertex has. Apply: makes the faces it lacks.
     bool FitVertexFigurePlacement(Vert4D* vert, const VertexFigurePlacement& placement, bool apply);
+    // The placement's axes fitted by least squares to every neighbour the vertex has (frames made
+    // from two neighbours alone let errors grow along a long growth).
+    VertexFigurePlacement RefinedPlacement(const Vert4D* vert, const VertexFigurePlacement& placement);
     // The number of the figure's vertices that land on vertices already there.
     int CountLandings(const VertexFigurePlacement& placement) const;
     // The cells: around each face, the cells of its placed vertices that lie in one hyperplane are

@@ -152,6 +152,159 @@ double SeedOrientation()
     return Det4(ex, ey, ez, ew);
 }
 
+// Vectors in the frame of a placement: the figure's three axes and the unit vector to the vertex.
+struct Frame
+{
+    Vec4D origin;
+    Vec4D axes[4];
+
+    void ToWorld(Vec4D& out, const Vec4D& local) const
+    {
+        out = origin;
+        for (int k = 0; k < 4; ++k)
+            Vec4AddScaledTo(out, local[k], axes[k]);
+    }
+};
+
+using Mat43 = Vec4D[3];  // three columns
+
+// Inverse of the symmetric 3 x 3 matrix; false when it is singular.
+bool Invert3(const double g[3][3], double out[3][3])
+{
+    const double c00 = g[1][1] * g[2][2] - g[1][2] * g[2][1];
+    const double c01 = g[1][2] * g[2][0] - g[1][0] * g[2][2];
+    const double c02 = g[1][0] * g[2][1] - g[1][1] * g[2][0];
+    const double det = g[0][0] * c00 + g[0][1] * c01 + g[0][2] * c02;
+    if (!(std::fabs(det) > 1e-300))
+        return false;
+    out[0][0] = c00 / det;
+    out[1][0] = c01 / det;
+    out[2][0] = c02 / det;
+    out[0][1] = (g[0][2] * g[2][1] - g[0][1] * g[2][2]) / det;
+    out[1][1] = (g[0][0] * g[2][2] - g[0][2] * g[2][0]) / det;
+    out[2][1] = (g[0][1] * g[2][0] - g[0][0] * g[2][1]) / det;
+    out[0][2] = (g[0][1] * g[1][2] - g[0][2] * g[1][1]) / det;
+    out[1][2] = (g[0][2] * g[1][0] - g[0][0] * g[1][2]) / det;
+    out[2][2] = (g[0][0] * g[1][1] - g[0][1] * g[1][0]) / det;
+    return true;
+}
+
+// The nearest matrix with orthonormal columns (the polar factor), by Newton's iteration; the
+// columns' handedness within their space is kept.
+bool OrthonormalPart(Mat43& x)
+{
+    double norm = 0.0;
+    for (const Vec4D& column : x)
+        norm += Vec4LengthSq(column);
+    if (!(norm > 1e-300))
+        return false;
+    for (Vec4D& column : x)
+        Vec4Scale(column, std::sqrt(3.0 / norm));
+    for (int iteration = 0; iteration < 60; ++iteration)
+    {
+        double g[3][3];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                g[i][j] = Vec4Dot(x[i], x[j]);
+        double inv[3][3];
+        if (!Invert3(g, inv))
+            return false;
+        double change = 0.0;
+        Mat43 next;
+        for (int j = 0; j < 3; ++j)
+        {
+            Vec4ScaleTo(next[j], x[j], 0.5);
+            for (int i = 0; i < 3; ++i)
+                Vec4AddScaledTo(next[j], 0.5 * inv[i][j], x[i]);
+            Vec4D d;
+            Vec4Sub(d, next[j], x[j]);
+            change += Vec4LengthSq(d);
+        }
+        for (int j = 0; j < 3; ++j)
+            x[j] = next[j];
+        if (change < 1e-30)
+            return true;
+    }
+    return true;
+}
+
+// Centre of the circle through three points.
+bool CircleCentre(const Vec4D& v, const Vec4D& a, const Vec4D& b, Vec4D& centre)
+{
+    Vec4D u, w;
+    Vec4Sub(u, a, v);
+    Vec4Sub(w, b, v);
+    const double uu = Vec4Dot(u, u);
+    const double ww = Vec4Dot(w, w);
+    const double uw = Vec4Dot(u, w);
+    const double denom = 2.0 * (uu * ww - uw * uw);
+    if (!(denom > 1e-12 * uu * ww))
+        return false;
+    centre = v;
+    Vec4AddScaledTo(centre, ww * (uu - uw) / denom, u);
+    Vec4AddScaledTo(centre, uu * (ww - uw) / denom, w);
+    return true;
+}
+}  // namespace
+
+VertexFigurePlacement VertexFigureGrowth::RefinedPlacement(const Vert4D* vert,
+                                                           const VertexFigurePlacement& placement)
+{
+    VertexFigurePlacement refined;
+    refined.mCentre = placement.mCentre;
+    refined.mFlags = placement.mFlags;
+    for (int k = 0; k < 3; ++k)
+        refined.mAxes[k] = placement.mAxes[k];
+    Vec4D p = vert->mPos;
+    if (!Unit(p))
+        return refined;
+    const LocalVertexFigure& figure = mTemplate;
+    std::vector<bool> used(figure.mVerts.size(), false);
+    // A small pull towards the given axes fixes the directions the neighbours leave open.
+    double weight = 0.0;
+    Mat43 m;
+    for (int k = 0; k < 3; ++k)
+        Vec4Set(m[k], 0.0, 0.0, 0.0, 0.0);
+    int count = 0;
+    for (const Face4D* face : Info(vert).faces)
+    {
+        Vert4D* ends[2] = {};
+        if (!NeighboursIn(face, vert, ends[0], ends[1]))
+            continue;
+        for (const Vert4D* end : ends)
+        {
+            const int i = FindImage(figure, placement, end->mPos);
+            if (i < 0 || used[size_t(i)])
+                continue;
+            used[size_t(i)] = true;
+            Vec4D y;
+            Vec4Sub(y, end->mPos, placement.mCentre);
+            Vec4AddScaledTo(y, -Vec4Dot(y, p), p);
+            const Vec3D& x = figure.mVerts[size_t(i)].mPos;
+            for (int k = 0; k < 3; ++k)
+                Vec4AddScaledTo(m[k], x[k], y);
+            weight += Vec3LengthSq(x);
+            ++count;
+        }
+    }
+    if (count < 2)
+        return refined;
+    for (int k = 0; k < 3; ++k)
+    {
+        Vec4D axis = placement.mAxes[k];
+        Vec4AddScaledTo(axis, -Vec4Dot(axis, p), p);
+        Vec4AddScaledTo(m[k], 1e-6 * weight, axis);
+    }
+    if (!OrthonormalPart(m))
+        return refined;
+    for (int k = 0; k < 3; ++k)
+        refined.mAxes[k] = m[k];
+    return refined;
+}
+
+namespace
+{
+
 int Find(std::vector<int>& parent, int i)
 {
     while (parent[size_t(i)] != i)
@@ -191,6 +344,7 @@ Vert4D* VertexFigureGrowth::Reach(const Vec4D& point, int key)
     Vert4D* vert = mPolytope.FindOrCreateVert(pos);
     if (!vert)
         return nullptr;
+
     if (!(vert->mFlags & kReached))
     {
         vert->mFlags |= kReached;
@@ -345,13 +499,24 @@ bool VertexFigureGrowth::FitVertexFigurePlacement(Vert4D* vert, const VertexFigu
     }
 
     const int key = info.key + 1;
+    const VertexFigurePlacement placed = RefinedPlacement(vert, placement);
+    // The frame of the figure at this vertex: faces are built in it from the template's exact
+    // positions, so that the errors of a long growth do not grow with every step.
+    Frame frame;
+    frame.origin = placed.mCentre;
+    for (int k = 0; k < 3; ++k)
+        frame.axes[k] = placed.mAxes[k];
+    frame.axes[3] = vert->mPos;
+    if (!Unit(frame.axes[3]))
+        return false;
+    const double apex = Vec4Dot(vert->mPos, frame.axes[3]) - Vec4Dot(placed.mCentre, frame.axes[3]);
     std::vector<Face4D*> edgeFaces(figure.mEdges.size(), nullptr);
     for (size_t g = 0; g < figure.mEdges.size(); ++g)
     {
         const TemplateEdge& edge = figure.mEdges[g];
         Vec4D pa, pb;
-        placement.Map(pa, edge.mEnds[0]->mPos);
-        placement.Map(pb, edge.mEnds[1]->mPos);
+        placed.Map(pa, edge.mEnds[0]->mPos);
+        placed.Map(pb, edge.mEnds[1]->mPos);
         Vert4D* va = Reach(pa, key);
         Vert4D* vb = Reach(pb, key);
         if (!va || !vb || va == vb || va == vert || vb == vert)
@@ -382,20 +547,19 @@ bool VertexFigureGrowth::FitVertexFigurePlacement(Vert4D* vert, const VertexFigu
             found->SetVert(n - 1, va);
             if (n > 3)
             {
-                // The face's circle: from its centre toward the vertex, and toward its next corner.
-                Vec4D mid, t, centre, side;
-                Vec4Add(mid, va->mPos, vb->mPos);
-                Vec4Scale(mid, 0.5);
-                Vec4Sub(t, vert->mPos, mid);
+                // The face's circle through the vertex and its two neighbours, in the frame.
+                const Vec3D& a3 = edge.mEnds[0]->mPos;
+                const Vec3D& b3 = edge.mEnds[1]->mPos;
+                const Vec4D v{0.0, 0.0, 0.0, apex};
+                const Vec4D a{a3.x, a3.y, a3.z, 0.0};
+                const Vec4D b{b3.x, b3.y, b3.z, 0.0};
+                Vec4D centre, t, side;
+                if (!CircleCentre(v, a, b, centre))
+                    return false;
+                Vec4Sub(t, v, centre);
+                const double radius = Vec4Length(t);
                 Unit(t);
-                Vec4ScaleTo(centre, t, -edge.mRadius);
-                Vec4Add(centre, centre, vert->mPos);
-                const double length = Vec4Length(centre);
-                if (edge.mPlaneDistance == 0.0 || length < kDirTol)
-                    Vec4Set(centre, 0.0, 0.0, 0.0, 0.0);
-                else
-                    Vec4Scale(centre, edge.mPlaneDistance / length);
-                Vec4Sub(side, vb->mPos, centre);
+                Vec4Sub(side, b, centre);
                 Vec4AddScaledTo(side, -Vec4Dot(side, t), t);
                 Unit(side);
                 for (int k = 2; k <= n - 2; ++k)
@@ -403,9 +567,11 @@ bool VertexFigureGrowth::FitVertexFigurePlacement(Vert4D* vert, const VertexFigu
                     double s = 0.0;
                     double co = 1.0;
                     SineTable::SinCos(k * edge.mD, n, s, co);
-                    Vec4D q = centre;
-                    Vec4AddScaledTo(q, edge.mRadius * co, t);
-                    Vec4AddScaledTo(q, edge.mRadius * s, side);
+                    Vec4D local = centre;
+                    Vec4AddScaledTo(local, radius * co, t);
+                    Vec4AddScaledTo(local, radius * s, side);
+                    Vec4D q;
+                    frame.ToWorld(q, local);
                     Vert4D* corner = Reach(q, key);
                     if (!corner)
                         return false;
@@ -424,11 +590,11 @@ bool VertexFigureGrowth::FitVertexFigurePlacement(Vert4D* vert, const VertexFigu
         }
         edgeFaces[g] = found;
     }
-    VertInfo& placed = Info(vert);
-    placed.centre = placement.mCentre;
+    VertInfo& done = Info(vert);
+    done.centre = placed.mCentre;
     for (int k = 0; k < 3; ++k)
-        placed.axes[k] = placement.mAxes[k];
-    placed.edgeFaces = std::move(edgeFaces);
+        done.axes[k] = placed.mAxes[k];
+    done.edgeFaces = std::move(edgeFaces);
     vert->mFlags |= (placement.mFlags & VertexFigurePlacement::kMirrored) ? kPlacedMirrored : kPlaced;
     mPlaced.push_back(vert);
     return true;

@@ -121,7 +121,7 @@ FREE_IMAGE_FORMAT GetImageFileType(const std::string& path)
     return format;
 }
 
-FIBITMAP* LoadImageFile(const std::string& path, bool gif256)
+FIBITMAP* LoadImageFile(const std::string& path, bool gif256, unsigned* fileBits)
 {
     const FREE_IMAGE_FORMAT format = GetImageFileType(path);
     int flags = 0;
@@ -135,6 +135,8 @@ FIBITMAP* LoadImageFile(const std::string& path, bool gif256)
         DebugTrace("Failed to load image '%s', format %d, flags 0x%x\n", path.c_str(), int(format), flags);
         return nullptr;
     }
+    if (fileBits)
+        *fileBits = FreeImage_GetBPP(image);
     return NormalizeImageDepth(image);
 }
 

@@ -13,7 +13,8 @@ class wxBitmap;
 
 FREE_IMAGE_FORMAT GetImageFileType(const std::string& path);
 // Null when the file cannot be read (traced, not shown). gif256: GIFs as 256-colour images.
-FIBITMAP* LoadImageFile(const std::string& path, bool gif256);
+// fileBits receives the bits per pixel of the file's own image, before the depth is normalised.
+FIBITMAP* LoadImageFile(const std::string& path, bool gif256, unsigned* fileBits = nullptr);
 // One of the program's own pictures, from the resources folder beside the program.
 FIBITMAP* LoadImageResource(const std::string& name);
 // Brings any image to 8 bits per channel, transparency kept; takes over the image given.

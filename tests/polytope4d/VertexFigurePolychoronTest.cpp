@@ -349,6 +349,7 @@ TEST(VertexFigurePolychoronTest, FiguresWithoutSymmetryGrowTheOmnitruncatedPolyc
     const Case cases[] = {
         {"omnitruncated 5-cell", {4, 6, 6, 4, 4, 6}, {120, 240, 150, 30}},
         {"omnitruncated tesseract", {4, 6, 8, 4, 4, 6}, {384, 768, 464, 80}},
+        {"omnitruncated 120-cell", {4, 6, 10, 4, 4, 6}, {14400, 28800, 17040, 2640}},
     };
     const int ones[6] = {1, 1, 1, 1, 1, 1};
     for (const Case& c : cases)
