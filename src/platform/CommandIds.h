@@ -404,7 +404,6 @@ inline constexpr int kCmdProjectImageEachFace = 34259 - kCommandIdBase;
 inline constexpr int kCmdProjectImagePlanar = 34260 - kCommandIdBase;
 inline constexpr int kCmdProjectImageCylindrical = 34261 - kCommandIdBase;
 inline constexpr int kCmdProjectImageSpherical = 34262 - kCommandIdBase;
-inline constexpr int kCmdProjectImageCubic = 34359 - kCommandIdBase;
 inline constexpr int kCmdImageTowardsSelected = 34263 - kCommandIdBase;
 inline constexpr int kCmdImageAlignHeight = 34264 - kCommandIdBase;
 inline constexpr int kCmdFitImageWithinFace = 34265 - kCommandIdBase;

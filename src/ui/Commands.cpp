@@ -1022,8 +1022,6 @@ const CommandInfo kCommands[] = {
      "Choose how the image is laid onto the faces", {.ownerUpdates = true, .checkable = true, .radio = true}},
     {kCmdProjectImageSpherical, kMenuImageImageProjection, "&Spherical",
      "Choose how the image is laid onto the faces", {.ownerUpdates = true, .checkable = true, .radio = true}},
-    {kCmdProjectImageCubic, kMenuImageImageProjection, "C&ubic",
-     "Choose how the image is laid onto the faces", {.modelKinds = 0, .checkable = true, .radio = true}},
     {kCmdImageTowardsSelected, kMenuImageImageOrientation, "&Project Towards Selected Item",
      "Project the image towards the selected element", {.ownerUpdates = true}},
     {kCmdImageAlignHeight, kMenuImageImageOrientation, "&Align Height of Image to Selected Item",

@@ -211,7 +211,6 @@ TEST_F(ImagePlacementCommandsTest, ItemsFollowTheImageOfTheSelectedFace)
     EXPECT_TRUE(IsEnabled(kCmdFitImageAroundFace));
     EXPECT_TRUE(IsEnabled(kCmdSaveImageList));
     EXPECT_FALSE(IsEnabled(kCmdUnstretchImage));
-    EXPECT_FALSE(IsEnabled(kCmdProjectImageCubic));
     // Orientation needs a projected image.
     EXPECT_FALSE(IsEnabled(kCmdImageTowardsSelected));
     RunCommand(kCmdProjectImagePlanar);
