@@ -1,3 +1,4 @@
+#include "kernel/NetTabSettings.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/UnitSettings.h"
 #include "library/LibraryLookup.h"
@@ -73,4 +74,35 @@ void BM_CreateNetsOfGeodesicSphere(benchmark::State& state)
     RunCreateNets(state, GeodesicSphere());
 }
 BENCHMARK(BM_CreateNetsOfGeodesicSphere)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The tabs alone on nets built once: argument 2 single tabs, 3 double tabs.
+void RunCreateTabs(benchmark::State& state, Poly& poly)
+{
+    ScopedScriptedServices quiet;
+    NetTabSettings& tabs = GetNetTabSettings();
+    const int savedType = tabs.tabType;
+    tabs.tabType = int(state.range(0));
+    std::unique_ptr<Model3D> mesh = Model3D::CreateFromPoly(&poly, false);
+    mesh->CreateNets();
+    for (auto _ : state)
+    {
+        mesh->CreateTabs();
+        benchmark::DoNotOptimize(mesh->mFoldAmount);
+    }
+    state.counters["faces"] = double(mesh->GetNumFaces());
+    state.SetItemsProcessed(state.iterations() * int64_t(mesh->GetNumFaces()));
+    tabs.tabType = savedType;
+}
+
+void BM_CreateTabsOfTorus(benchmark::State& state)
+{
+    RunCreateTabs(state, Torus());
+}
+BENCHMARK(BM_CreateTabsOfTorus)->Arg(kTabTypeSingle)->Arg(kTabTypeDouble)->Unit(benchmark::kMillisecond);
+
+void BM_CreateTabsOfGeodesicSphere(benchmark::State& state)
+{
+    RunCreateTabs(state, GeodesicSphere());
+}
+BENCHMARK(BM_CreateTabsOfGeodesicSphere)->Arg(kTabTypeSingle)->Arg(kTabTypeDouble)->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -5,6 +5,7 @@
 #include "document/PolyDoc.h"
 #include "document/UndoList.h"
 #include "kernel/ViewTypes.h"
+#include "mesh/Model3D.h"
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "stellation/FaceType.h"
@@ -99,6 +100,19 @@ void AppShell::FaceColorsChanged(Poly* poly, bool rebuildNets)
         gViewHooks.faceColorsChanged(poly, rebuildNets);
     else
         NewView::InvalidateAll(false, true);
+}
+
+void AppShell::ModelScaleChanged()
+{
+    Poly* poly = GetCurrentPoly();
+    if (!poly || (poly->mFlags & Poly::kIs4D))
+        return;
+    for (Stellation* side : {poly->GetFaceStellation(), poly->GetVertStellation()})
+    {
+        Model3D* mesh = side ? side->PeekModel3D() : nullptr;
+        if (Model3D::HasNets(mesh))
+            mesh->CreateTabs();
+    }
 }
 
 void AppShell::EdgeColorsChanged()

@@ -49,6 +49,7 @@ public:
     void InvalidateModelDisplay(Poly* poly, bool dual, bool rebuildNets) override;
     void FaceColorsChanged(Poly* poly, bool rebuildNets) override;
     void EdgeColorsChanged() override;
+    void ModelScaleChanged() override;
     void CheckVertexColorVisible() override;
     void ResetMorphOutlines() override;
     void* ActiveView() override;

@@ -43,7 +43,11 @@ ColorUndo* ColorUndo::Capture()
         return nullptr;
     auto* item = new ColorUndo();
     if (poly->mPolytope)
+    {
+        // Colours given in the dual's pane belong to the polytope's vertices and faces as well.
+        poly->mPolytope->CopyColorsFromDual();
         ForEachElement4D(poly->mPolytope.get(), [item](Element4D& e) { item->mColors.push_back({e.mColor, 0}); });
+    }
     else
     {
         for (ElemList* list : {static_cast<ElemList*>(&poly->mFaces), static_cast<ElemList*>(&poly->mVerts)})
@@ -72,6 +76,11 @@ bool ColorUndo::Apply(bool /*undo*/)
             if (k < mColors.size())
                 std::swap(e.mColor, mColors[k++].front);
         });
+        // Only onto a dual that exists: marking an unbuilt one as coloured would give it the
+        // vertices' colours instead of the scheme's when it is made.
+        if (poly->mPolytope->GetDualIfBuilt())
+            poly->mPolytope->CopyColorsToDual();
+        GetShell().EdgeColorsChanged();
         GetShell().InvalidateModelDisplay(poly, false, false);
         GetShell().InvalidateModelDisplay(poly, true, false);
         return true;

@@ -11,6 +11,7 @@
 #include "model/MouseThrowState.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
+#include "operations/PickedPoints.h"
 #include "platform/MainWindow.h"
 #include "render/NewView.h"
 #include "render/OpenGLView.h"
@@ -69,6 +70,7 @@ void RestoreViewBlock(const ModelViewRecord& block, NewView* view)
 CPolyDoc::CPolyDoc()
 {
     gLivingDocument = this;
+    InitMeasurementSets();
     BindUndoCommands();
     BindColorCommands();
     BindOpenCommands();

@@ -197,10 +197,11 @@ void CPolyDoc::ReplaceColorThroughout(bool back)
     }
     if (!back && poly->GetSelectedEdge())
     {
-        // The kit's edge-style menu takes this place while the kit style is on, once it exists.
+        // The kit's panel colours are no rod colours: edges get the full chooser. (The kit's
+        // edge-style menu is to take this place while the kit style is on.)
         const uint32_t old = poly->GetSelectedEdgeColorRef();
         uint32_t chosen = old;
-        if (!PickColorRGB(chosen, true))
+        if (!PickColorRGB(chosen, false))
             return;
         poly->ReplaceEdgeColor(chosen, old);
         return;

@@ -145,14 +145,6 @@ void ColorCompoundPart4D(Poly& poly)
     if (!PickColorRGB(chosen, true))
         return;
     GetShell().AddUndo(kUndoColorChange, false);
-    // The part is found from the polytope's own current cell.
-    Cell4D* current = p->mCurrentCell;
-    p->mCurrentCell = cell;
-    p->MarkParts(true, false);
-    p->mCurrentCell = current;
-    for (Element4D* e = p->mFirstCell; e; e = e->next)
-        if (e->mFlags & Element4D::kMark)
-            Cell4D::SetColor(Element4D::AsCell(e), chosen);
-    p->ClearMarks();
+    p->ColorOnePart(cell, chosen);
     Recolored(poly);
 }

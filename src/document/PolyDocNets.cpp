@@ -3,6 +3,7 @@
 
 #include "document/PolyDoc.h"
 
+#include "kernel/NetTabSettings.h"
 #include "kernel/Prompt.h"
 #include "kernel/Shell.h"
 #include "kernel/UnitSettings.h"
@@ -10,6 +11,7 @@
 #include "mesh/Edge3D.h"
 #include "mesh/Model3D.h"
 #include "mesh/Net.h"
+#include "mesh/NetTab.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
@@ -64,6 +66,43 @@ bool Is3DModel()
 {
     const Poly* poly = GetCurrentPoly();
     return poly && !(poly->mFlags & Poly::kIs4D);
+}
+
+const struct
+{
+    int command;
+    int kind;
+} kTabCommands[] = {
+    {kCmdTabsDefault, 0},
+    {kCmdTabsNone, 1},
+    {kCmdTabsSingle, kTabTypeSingle},
+    {kCmdTabsDouble, kTabTypeDouble},
+};
+
+// Every mesh of the current model that has nets gets its tabs again; except, the mesh whose tabs
+// were just made.
+void RebuildTabs(const Model3D* except)
+{
+    Poly* poly = GetCurrentPoly();
+    if (!poly || poly->mFlags & Poly::kIs4D)
+        return;
+    for (Stellation* side : {poly->GetFaceStellation(), poly->GetVertStellation()})
+    {
+        Model3D* mesh = side ? side->PeekModel3D() : nullptr;
+        if (mesh != except && Model3D::HasNets(mesh))
+            mesh->CreateTabs();
+    }
+    GetShell().InvalidateViewsOfType(kViewFamilyNet, 0);
+}
+
+void PromptTabSize()
+{
+    const UnitSettings& units = GetUnitSettings();
+    double size = GetTabSize();
+    if (!PromptReal("Enter tab size", size))
+        return;
+    SetTabSizeTwips(units.UnitsToTwips(size));
+    RebuildTabs(nullptr);
 }
 }  // namespace
 
@@ -196,6 +235,45 @@ void CPolyDoc::BindNetCommands()
         },
         kCmdSelectNeighbouringEdge);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { PromptMaxFacesPerNet(); }, kCmdMaximumFacesPerNet);
+    for (const auto& c : kTabCommands)
+    {
+        const int kind = c.kind;
+        Bind(
+            wxEVT_MENU,
+            [kind](wxCommandEvent&) {
+                Model3D* mesh = Is3DModel() ? GetCurrentModel3D() : nullptr;
+                const bool perEdge = mesh && mesh->mSelectedEdge;
+                if (!perEdge && kind == 0)
+                    return;
+                if (Model3D::HasNets(mesh))
+                    ChooseTabKind(mesh, kind);
+                else if (!perEdge)
+                    GetNetTabSettings().tabType = kind;
+                // The model's kind concerns both sides.
+                RebuildTabs(perEdge ? mesh : (Model3D::HasNets(mesh) ? mesh : nullptr));
+            },
+            c.command);
+        Bind(
+            wxEVT_UPDATE_UI,
+            [kind](wxUpdateUIEvent& event) {
+                const Model3D* mesh = Is3DModel() ? GetCurrentModel3D() : nullptr;
+                event.Enable(Is3DModel() && (kind != 0 || (mesh && mesh->mSelectedEdge)));
+                event.Check(GetShownTabKind(mesh) == kind);
+            },
+            c.command);
+    }
+    Bind(wxEVT_MENU, [](wxCommandEvent&) { PromptTabSize(); }, kCmdTabSize);
+    Bind(
+        wxEVT_MENU,
+        [](wxCommandEvent&) {
+            NetTabSettings& tabs = GetNetTabSettings();
+            tabs.show3DTabs = !tabs.show3DTabs;
+            GetShell().InvalidateViewsOfType(kViewTypeNet3D, 0);
+        },
+        kCmdShowTabsInFoldingView);
+    Bind(
+        wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Check(GetNetTabSettings().show3DTabs); },
+        kCmdShowTabsInFoldingView);
     for (const auto& c : kMethodCommands)
     {
         const int method = c.method;

@@ -19,3 +19,7 @@ struct NetTabSettings
 };
 
 NetTabSettings& GetNetTabSettings();
+
+// A tab size typed or read: below the smallest size it is taken for a slip and the initial size
+// is used, since a size of nothing or less would fold the tabs over the net.
+void SetTabSizeTwips(double twips);

@@ -27,4 +27,8 @@ public:
     virtual void ReleaseSolidBrush() = 0;
     // Clips the triangle to the printable area and fills it with the brush the caller selected.
     virtual void PaintClippedTriangle(const Vec2D& a, const Vec2D& b, const Vec2D& c) = 0;
+    // Outlines in the current pen: a polyline from MoveTo through each LineTo, and full circles.
+    virtual void MoveTo(int /*x*/, int /*y*/) {}
+    virtual void LineTo(int /*x*/, int /*y*/) {}
+    virtual void Circle(int /*cx*/, int /*cy*/, int /*radius*/) {}
 };

@@ -285,3 +285,63 @@ bool RecordingSceneDrawer::SetDepthTest(bool on)
     depthTest = on;
     return previous;
 }
+
+void RecordingSceneDrawer::DrawSphere(const Vec3D& c, double radius)
+{
+    Record("DrawSphere", {c.x, c.y, c.z, radius});
+}
+
+void RecordingSceneDrawer::DrawCylinder(const Vec3D& from, const Vec3D& to, double radius, double gap,
+                                        const Vec3D* startAxis, int flags)
+{
+    std::vector<double> v = {from.x, from.y, from.z, to.x, to.y, to.z, radius, gap, double(flags)};
+    if (startAxis)
+        v.insert(v.end(), {startAxis->x, startAxis->y, startAxis->z});
+    Record("DrawCylinder", v);
+}
+
+void RecordingSceneDrawer::DrawQuadStrip(const Vec3D* points, const Vec3D* normals, const Vec2D*, int count)
+{
+    std::vector<double> v = {double(count)};
+    for (int i = 0; i < count; ++i)
+        v.insert(v.end(), {points[i].x, points[i].y, points[i].z, normals[i].x, normals[i].y, normals[i].z});
+    v.insert(v.end(), {material[0], material[1], material[2], material[3]});
+    Record("DrawQuadStrip", v);
+}
+
+void RecordingSceneDrawer::DrawTriangleFan(const Vec3D* points, int count)
+{
+    std::vector<double> v;
+    for (int i = 0; i < count; ++i)
+        v.insert(v.end(), {points[i].x, points[i].y, points[i].z});
+    v.insert(v.end(), {material[0], material[1], material[2], material[3]});
+    Record("DrawTriangleFan", v);
+}
+
+bool RecordingSceneDrawer::SetSmoothShading(bool on)
+{
+    const bool previous = smoothShading;
+    smoothShading = on;
+    Record("SetSmoothShading", {double(on)});
+    return previous;
+}
+
+int RecordingSceneDrawer::SetCullMode(int mode)
+{
+    const int previous = cullMode;
+    cullMode = mode;
+    Record("SetCullMode", {double(mode)});
+    return previous;
+}
+
+void RecordingSceneDrawer::SetMaterialSpecular(float grey)
+{
+    specular = grey;
+    Record("SetMaterialSpecular", {grey});
+}
+
+bool RecordingSceneDrawer::NextElementMaterialPass(bool sphere, int& pass)
+{
+    Record("NextElementMaterialPass", {double(sphere), double(pass)});
+    return pass++ < 2;
+}

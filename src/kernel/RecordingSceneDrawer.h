@@ -53,6 +53,10 @@ public:
     int selectionType = -1;  // -1 while nothing is named
     int selectionIndex = -1;
     int drawnTriangles = 0;
+    bool smoothShading = true;
+    int cullMode = 0;
+    float specular = 0.5f;
+    int pushedBlendDepth = 0;
     int queuedTriangles = 0;
 
     void SetColor3f(float r, float g, float b) override;
@@ -94,6 +98,23 @@ public:
     void DrawTextAtPoint(const char* text, const Vec2D& point, int flags) override;
     // Recorded with x, y, z and the text.
     void DrawRasterText(const char* text, const Vec3D& point) override;
+    // Recorded with x, y, z and the radius.
+    void DrawSphere(const Vec3D& centre, double radius) override;
+    // Recorded with both ends, radius, gap and flags, then the start axis when given.
+    void DrawCylinder(const Vec3D& from, const Vec3D& to, double radius, double gap, const Vec3D* startAxis,
+                      int flags) override;
+    // Recorded with the count, then x, y, z and the normal's x, y, z of every point, then the
+    // material (r, g, b, a).
+    void DrawQuadStrip(const Vec3D* points, const Vec3D* normals, const Vec2D* tex, int count) override;
+    // Recorded with x, y, z of every point, then the material (r, g, b, a).
+    void DrawTriangleFan(const Vec3D* points, int count) override;
+    // The three recorded with the new state.
+    bool SetSmoothShading(bool on) override;
+    int SetCullMode(int mode) override;
+    void SetMaterialSpecular(float grey) override;
+    // Recorded with sphere and the pass; two passes, as a plain material has.
+    bool NextElementMaterialPass(bool sphere, int& pass) override;
+    int PushedBlendDepth() const override { return pushedBlendDepth; }
     bool IsFacingViewer(const Vec3D& point, const Vec3D& normal) override;
     Vec3D GetEyePosition() const override { return eye; }
     void SetGLSelectionItem(int itemType, int index) override;

@@ -87,6 +87,33 @@ public:
     // Bitmap text at a point of a 2D diagram; flags 1 centres it.
     virtual void DrawTextAtPoint(const char* text, const Vec2D& point, int flags) = 0;
 
+    // ---- Solid elements: spheres, rods and the panels of the construction kit ----
+    virtual void DrawSphere(const Vec3D& /*centre*/, double /*radius*/) {}
+    // The view's own cylinder between the two points, each end moved in by gap; startAxis (may be
+    // null) turns the seam; flags 1 closes both ends.
+    virtual void DrawCylinder(const Vec3D& /*from*/, const Vec3D& /*to*/, double /*radius*/, double /*gap*/,
+                              const Vec3D* /*startAxis*/, int /*flags*/)
+    {
+    }
+    // A strip of quads: points 2i and 2i + 1 lie across it, each with its normal; tex (may be null)
+    // gives their texture coordinates.
+    virtual void DrawQuadStrip(const Vec3D* /*points*/, const Vec3D* /*normals*/, const Vec2D* /*tex*/,
+                               int /*count*/)
+    {
+    }
+    // A filled fan around the first point, with the current normal and material.
+    virtual void DrawTriangleFan(const Vec3D* /*points*/, int /*count*/) {}
+    // Both answer the previous state. Cull mode 0 none, 1 back faces, 2 front faces.
+    virtual bool SetSmoothShading(bool on) { return on; }
+    virtual int SetCullMode(int /*mode*/) { return 0; }
+    // Grey specular colour of the filled primitives that follow.
+    virtual void SetMaterialSpecular(float /*grey*/) {}
+    // The material passes of spheres (sphere true) or rods: start with pass 0 and draw while the
+    // answer is true; the last call ends the material.
+    virtual bool NextElementMaterialPass(bool /*sphere*/, int& pass) { return pass++ == 0; }
+    // Non-zero while a transparency style is pushed for highlight drawing.
+    virtual int PushedBlendDepth() const { return 0; }
+
     virtual bool IsFacingViewer(const Vec3D& point, const Vec3D& normal) = 0;
     // Where the eye is, in the model's coordinates.
     virtual Vec3D GetEyePosition() const { return Vec3D{0.0, 0.0, 1e6}; }

@@ -76,6 +76,9 @@ public:
     virtual void CheckVertexColorVisible() {}
     // The dual-morph ratio changed: the current model's face outlines of the morph are made again.
     virtual void ResetMorphOutlines() {}
+    // The model scale changed: the glue tabs of the current model's nets, sized on paper, are made
+    // again.
+    virtual void ModelScaleChanged() {}
 
     // Library models and their stellations: the view shows another type (false when it cannot); a
     // library row becomes the current model (false when it cannot be opened); the current model's

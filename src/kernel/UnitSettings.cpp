@@ -98,6 +98,8 @@ void UnitSettings::SetScale(double scale, bool recordUndo)
 
     if (gUnitModelLink && gUnitModelLink->HasCurrentModel())
         gUnitModelLink->RelayoutNets();
+    if (scale > 0.0)
+        GetShell().ModelScaleChanged();
 }
 
 double UnitSettings::TwipsPerUnit(int unit)
@@ -174,11 +176,10 @@ int UnitSettings::FormatAngle(char* buffer, size_t size, double radians, const c
         break;
     case kAngleDegreesMinutesSeconds:
     {
-        const double whole = std::trunc(degrees);
-        const double minutes = (degrees - whole) * 60.0;
-        const double wholeMinutes = std::trunc(minutes);
-        const double seconds = std::round((minutes - wholeMinutes) * 60.0);
-        needed = snprintf(buffer, size, "%d%s%d'%d\"", int(whole), sign, int(wholeMinutes), int(seconds));
+        // Rounded to the second first, so that 59.6" carries into the minutes and degrees.
+        const long long total = std::llround(std::fabs(degrees) * 3600.0);
+        needed = snprintf(buffer, size, "%s%lld%s%lld'%lld\"", degrees < 0.0 && total > 0 ? "-" : "", total / 3600,
+                          sign, total / 60 % 60, total % 60);
         break;
     }
     case kAngleRadians:

@@ -12,6 +12,7 @@ class Face3D;
 struct Transform3D;
 class Model3D;
 class NetTab;
+struct TabClipState;
 class Vert3D;
 
 // Bits of Edge3D::mFlags.
@@ -103,6 +104,22 @@ public:
     static void CalcJoinTransform(const Edge3D* e, const Edge3D* n, double map[6]);
     // 0 when s (of a facelet being placed) fits beside the outline edge o, 12 on conflict.
     static int TestEdgeAgainst(Edge3D* s, Edge3D* o, std::vector<Edge3D*>* list);
+
+    // ---- Glue tabs ----
+
+    // Feeds one point of an obstacle path to the trimming of the edge's tab; EndClipTab cuts away
+    // the part of the tab left of the path and empties the state.
+    void ClipTab(TabClipState& state, const Vec2D& point);
+    void EndClipTab(TabClipState& state);
+    // The angle between the facelet and its tab in the model: the dihedral for a single tab, half
+    // of it for two tabs glued together, shared out round a coincident ring.
+    double CalcTabFoldAngle() const;
+    // Whether the Folding Net pane draws the edge's tab at the scene's fold ratio.
+    bool ShowsFoldedTab() const;
+    // The tab filled (grey or white) and outlined in black: mode kFaceDrawNet flat, else folded with
+    // positions times scale.
+    void DrawTabTriangles(int mode, double scale, bool selected) const;
+    void DrawTabOutline(int mode, double scale) const;
 
     // Place in the model's numbering of all edge slots (type by type, facelet by facelet); -1 for
     // none.

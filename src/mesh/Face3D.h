@@ -77,6 +77,9 @@ public:
     void Draw(int mode, const Vec3D& offset, double scale, const Face3D* representative) const;
     // Edges as lines and vertices as points in the flat or folded placement.
     void DrawEdgesAndVerts(int mode, Model3D* model, double scale);
+    // The glue tabs on the facelet's edges, flat or folded (those ShowsFoldedTab allows); picking
+    // names each by its representative's edge.
+    void DrawTabs(int mode, double scale, const Face3D* representative) const;
     // Numbers, edge labels, face angles and edges in the folding pane.
     void DrawFoldedExtras(Model3D* model);
     bool IsSelected() const;

@@ -65,6 +65,7 @@ Model3D::~Model3D()
 void Model3D::Clear()
 {
     ScopedWaitCursor wait;
+    DeleteTabs();
     if (ElemList* list = mStellation ? mStellation->GetFaceList() : nullptr)
         for (FaceVert* e = list->mFirst; e; e = e->mNext)
             e->mFace3D = nullptr;

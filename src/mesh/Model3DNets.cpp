@@ -48,6 +48,7 @@ bool Model3D::HasSingleNet() const
 void Model3D::DeleteNets(bool clearFacelets)
 {
     mFoldAmount = -1.0;
+    DeleteTabs();
     while (mNetTypes)
     {
         NetType* next = mNetTypes->mNext;
@@ -78,6 +79,7 @@ void Model3D::CreateNets()
     NumberConnections();
     CalcNetCentres();
     SortNetTypes();
+    CreateTabs();
     mCurrentNet = mNetTypes ? mNetTypes->GetFirstNet() : nullptr;
     GetShell().InfoNeedsUpdate(2);
 }

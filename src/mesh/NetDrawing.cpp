@@ -3,6 +3,7 @@
 
 #include "mesh/Net.h"
 
+#include "kernel/NetTabSettings.h"
 #include "kernel/RenderSettings.h"
 #include "kernel/SceneDrawer.h"
 #include "kernel/Shell.h"
@@ -88,7 +89,10 @@ void Net::DrawUnfolded()
     const Vec3D zero{0, 0, 0};
     // Every copy has its type's first net's layout; the copy gives colours, labels and selection.
     for (const Face3D *g = first->mFirstFace, *s = mFirstFace; g && s; g = g->mNextInNet, s = s->mNextInNet)
+    {
         g->Draw(kFaceDrawNet, zero, 1.0, s);
+        g->DrawTabs(kFaceDrawNet, 1.0, s);
+    }
     const Poly* poly = model->mPoly;
     if (model->mSelectedFace || (poly && poly->mSelectedFace))
     {
@@ -196,10 +200,13 @@ void Net::DrawFolded(Model3D* model)
         return;
     const double scale = model->mPoly ? model->mPoly->mDisplayScale : 1.0;
     const Vec3D zero{0, 0, 0};
+    const bool tabs = GetNetTabSettings().show3DTabs;
     for (Face3D* f = mFirstFace; f; f = f->mNextInNet)
     {
         f->Draw(kFaceDrawFolded, zero, scale, nullptr);
         f->DrawFoldedExtras(model);
+        if (tabs)
+            f->DrawTabs(kFaceDrawFolded, scale, nullptr);
     }
 }
 

@@ -4,12 +4,14 @@
 #include "mesh/Model3D.h"
 
 #include "kernel/FitPointSink.h"
+#include "kernel/NetTabSettings.h"
 #include "kernel/SceneParameters.h"
 #include "kernel/Tolerance.h"
 #include "mesh/Edge3D.h"
 #include "mesh/Face3D.h"
 #include "mesh/Face3DType.h"
 #include "mesh/Net.h"
+#include "mesh/NetTab.h"
 #include "mesh/Vert3D.h"
 #include "model/FaceVert.h"
 
@@ -176,8 +178,32 @@ void Net::PlaceFolded(double a, double b)
 
 Face3D* Edge3D::FoldPlace(double a, const Transform3D& placement, Transform3D& childPlacement)
 {
-    // Glue tabs are placed with the tabs themselves; a tabbed edge is a cut and hangs no facelet.
     Edge3D* p = GetNeighInNet(false);
+    // A tabbed edge is a cut: it hangs its tab and no facelet.
+    if (mTab)
+    {
+        const double w = kPi - mTab->mFoldAngle;
+        double turn = w * a;
+        if (p && !p->mTab && p->mFace && p->mFace->mNet == mFace->mNet)
+        {
+            // Glued under a facelet of its own net, the tab swings past its rest angle and settles
+            // back as that facelet comes down on it.
+            const double c = w + 0.33 * (kPi - w);
+            const double d = c / (2.0 * c - w);
+            if (a >= d)
+            {
+                const double s = (a - d) / (1.0 - d);
+                turn = c + s * s * (w - c);
+            }
+            else
+            {
+                const double t = 1.0 - a / d;
+                turn = c * (1.0 - t * t);
+            }
+        }
+        PlaceTabFolded(*this, turn);
+        return nullptr;
+    }
     if (!p || !(mFlags & kEdge3DJoinBits) || !p->mFace || !mFace || (p->mFace->mFlags & kFace3DNetRoot))
         return nullptr;
     Face3D* f = p->mFace;
@@ -237,4 +263,43 @@ void Net::ExtendFitBounds(FitPointSink& sink, bool folded) const
             const Edge3D& e = f->mEdges[size_t(index)];
             sink.ExtendFit(folded ? e.mFoldedPos : Vec3D{e.mNetPos.x, e.mNetPos.y, 0.0});
         }
+    if (folded && !GetNetTabSettings().show3DTabs)
+        return;
+    // The tab's first and last corners are its edge's ends, already counted.
+    for (const Face3D* f = mFirstFace; f; f = f->mNextInNet)
+        for (int k = 0; k < f->mType->mNumSides; ++k)
+            if (const NetTab* tab = f->mEdges[size_t(k)].mTab)
+                for (const TabPoint* p = tab->mFirstPoint ? tab->mFirstPoint->next : nullptr; p && p != tab->mLastPoint; p = p->next)
+                    sink.ExtendFit(folded ? p->mFoldedPos : Vec3D{p->mPos.x, p->mPos.y, 0.0});
+}
+
+bool Edge3D::ShowsFoldedTab() const
+{
+    const Model3D* model = GetModel();
+    const double ratio = GetSceneParameters().foldRatio;
+    if (!mTab || !model || ratio < 0.5 || (model->HasSingleNet() && ratio != 1.0))
+        return false;
+    const Edge3D* p = GetNeighInNet(false);
+    if (!p)
+        return ratio == 1.0;
+    if (!p->mTab && !(p->mFace->mElement && (p->mFace->mElement->mFlags & FaceVert::kHidden)) &&
+        (ratio == 1.0 || p->mFace->mNet == mFace->mNet))
+        return true;
+    if (!mCoincEdge)
+        return false;
+    const Edge3D* e = mNeigh;
+    for (int guard = 0; e && guard < 10000; ++guard)
+    {
+        if (e->mFlags & kEdge3DTabWedge)
+            return ratio == 1.0 || e->mFace->mNet == mFace->mNet;
+        e = e->mCoincEdge;
+        if (!e || e == this)
+            break;
+        if (e->mFlags & kEdge3DTabWedge)
+            return ratio == 1.0 || e->mFace->mNet == mFace->mNet;
+        e = e->mNeigh;
+        if (e == this)
+            break;
+    }
+    return false;
 }

@@ -406,8 +406,19 @@ public:
                              std::vector<const FaceVert*>& elements) const;
     void CollectEdgeSegments(bool dual, double scale, double explodeScale, std::vector<Vec3D>& ends,
                              std::vector<const Edge*>& edges) const;
+    // The kit style's drawing order of the list: back to front by the eye's distance to the
+    // exploded centroids, then corrected where a face lies behind a later one's plane.
+    void SortFacesForKit(ElemList* faces, double explodeScale, std::vector<FaceVert*>& order) const;
+    // The rods of one side, unscaled, for DrawKitRod: each edge once in the kit style (moved by
+    // explodeScale - 1 times its midpoint), else once per face when exploded.
+    void CollectRodSegments(bool dual, double explodeScale, std::vector<Vec3D>& ends,
+                            std::vector<const Edge*>& edges) const;
     // Radius of the rods: "CylinderRad" times the vertex spheres' (-1 arguments: the model's own).
     double GetCylinderRadius(int side, double meanEdgeLength, int count, double size, double length);
+    // The same, with the distance from a vertex centre at which a rod meets the vertex's ball (0
+    // when no balls are drawn, or the rod is as wide as the ball).
+    double GetCylinderRadius(int side, double meanEdgeLength, double& meetDistance, int count = -1,
+                             double size = -1.0, double length = -1.0);
     // Vertices as points and edges as lines of one side, each in its own colour.
     void DrawVertices(bool dual, double scale, double explodeScale);
     void DrawEdges(bool dual, double scale, double explodeScale);

@@ -88,8 +88,9 @@ SymGroup* Poly::GetSymGroup() const
 
 double Poly::GetRadius()
 {
+    // The dual side's radius: for a 4D model the dual's size relative to the polytope's.
     if (mPolytope)
-        return Polytope4D::GetRadius(mPolytope.get());
+        return mPolytope->GetDualScale();
     const Stellation* stellation = GetFaceStellation();
     if (!stellation->mFirstFaceType)
         return 1.0;

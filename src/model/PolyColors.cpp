@@ -1,6 +1,7 @@
 #include "kernel/Messages.h"
 #include "kernel/Palette.h"
 #include "kernel/PolygonFillOptions.h"
+#include "kernel/RenderSettings.h"
 #include "kernel/SceneParameters.h"
 #include "kernel/Shell.h"
 #include "kernel/Tolerance.h"
@@ -8,9 +9,11 @@
 #include "kernel/ViewTypes.h"
 #include "model/ColorSchemes.h"
 #include "model/FaceVert.h"
+#include "model/KitColors.h"
 #include "model/Poly.h"
 #include "model/PredefinedColorIndex.h"
 #include "model/SymGroup.h"
+#include "polytope4d/Polytope4D.h"
 #include "stellation/FaceType.h"
 #include "stellation/FaceTypePreparation.h"
 #include "stellation/Stellation.h"
@@ -314,8 +317,17 @@ void Poly::SetFaceColorScheme(uint32_t code, uint32_t mask)
     Shell& shell = GetShell();
     if (code == kFaceColorAsCompound)
     {
-        // A 4D model's parts and a stellation's parts are coloured by their own meshes.
-        if (mPolytope || ShowsStellation(shell.ViewTypeCode(shell.ActiveView())))
+        if (mPolytope)
+        {
+            shell.AddUndo(kUndoColorChange, false);
+            mPolytope->ColorByParts(false);
+            const int parts = mPolytope->GetNumParts();
+            shell.SetViewMessage(shell.ActiveView(), parts < 2 ? "Couldn't find more than one part in the compound."
+                                                               : "Compound has " + std::to_string(parts) + " parts.");
+            return;
+        }
+        // A stellation's parts are coloured by its own mesh.
+        if (ShowsStellation(shell.ViewTypeCode(shell.ActiveView())))
             return;
         shell.AddUndo(kUndoColorChange, false);
         ColorAsCompound();
@@ -360,9 +372,27 @@ void Poly::ColorAsCompound()
 
 void Poly::ColorFaces(ElemList* list)
 {
+    if (mPolytope)
+    {
+        // The vertex list stands for the dual, coloured when it has been made.
+        Polytope4D* p = list == &mVerts ? mPolytope->GetDualIfBuilt() : mPolytope.get();
+        if (p)
+            p->SetColors(FaceColorScheme(), EdgeColorScheme());
+        return;
+    }
     if (!list || !list->mFirst)
         return;
     ColorFaceList(list, FaceColorScheme());
+    // In the kit style a model's faces come in the colours of its panels.
+    if (IsKitStyle())
+    {
+        const bool dual = list->mFirst->IsVert();
+        if (AssignKitColors((dual ? GetVertStellation() : GetFaceStellation())->mFirstFaceType))
+        {
+            mFlags |= kRecolorFaceDiagrams;
+            GetShell().InvalidateModelDisplay(this, dual, false);
+        }
+    }
 }
 
 void Poly::ResetFaceTypeRotations()

@@ -1,3 +1,5 @@
+#include "kernel/FaceImage.h"
+#include "kernel/RadixSort.h"
 #include "kernel/RenderSettings.h"
 #include "kernel/SceneDrawer.h"
 #include "kernel/Tolerance.h"
@@ -10,11 +12,13 @@
 #include "model/Edge.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceVert.h"
+#include "model/KitFace.h"
 #include "model/Poly.h"
 #include "polytope4d/Polytope4D.h"
 #include "stellation/FaceType.h"
 #include "stellation/Stellation.h"
 
+#include <cfloat>
 #include <cmath>
 #include <vector>
 
@@ -161,6 +165,54 @@ void DrawElementFacelets(const FaceVert* element, const Vec3D& offset, double sc
     } while (facelet && facelet != start);
 }
 
+// A face of the kit style: its panels, balls and rods, when its type has a kit shape; nothing else
+// of the face shows in the kit style.
+void DrawKitStyleFace(FaceVert* face, const Vec3D& offset, const float color[4], bool picking)
+{
+    FaceType* type = face->mFaceType;
+    if (!type || !type->IsPanelShape())
+        return;
+    const int n = face->mNumSides;
+    std::vector<Vec3D> corners;
+    for (int i = 0; i < n; ++i)
+    {
+        const FaceVert* corner = face->mNeighbours[(face->mFlags & FaceVert::kReversed) ? n - 1 - i : i];
+        if (!corner)
+            return;
+        Vec3D p;
+        Vec3Add(p, corner->mPoint, offset);
+        corners.push_back(p);
+    }
+    ColorRGB c = face->mColor;
+    if (color[0] >= 0.0f || (GetRenderFlags() & RenderSettings::kRainbowColors))
+        c = ColorRGB{1.0f, 1.0f, 1.0f};
+    FaceImage* image = picking ? nullptr : face->mImage.Get();
+    FaceTexMapping mapping;
+    if (image)
+        image->PrepareTexCoords(mapping, face->GetLocalFrame(false));
+    DrawKitFace(n, corners.data(), face->GetNormal(), face->IsVert() ? 1 : 0, c, picking ? kKitFacePlain : 0,
+                nullptr, image, image ? &mapping : nullptr);
+}
+
+Vec3D ExplodedCentroid(const FaceVert* face, double explodeScale)
+{
+    Vec3D p;
+    Vec3AddScaled(p, face->mCentroid, explodeScale - 1.0, face->mCentre);
+    return p;
+}
+
+bool RingHasVisibleFace(const FaceVert* face)
+{
+    const FaceVert* m = face;
+    do
+    {
+        if (!(m->mFlags & (FaceVert::kHidden | FaceVert::kInf)))
+            return true;
+        m = m->mNextCoplanar;
+    } while (m && m != face);
+    return false;
+}
+
 bool IsSolidKind(int kind)
 {
     return (kind == 0 && !IsKitStyle()) || kind == 1 || kind == 3;
@@ -237,8 +289,88 @@ void Poly::DrawFaceList(ElemList* faces, int kind, double scale, double explodeS
             DrawFace(single, kind, scale, explodeScale, true);
         return;
     }
-    for (FaceVert* f = faces->mFirst; f; f = f->mNext)
+    if (!IsKitStyle() || CurrentSceneDrawer().IsPicking())
+    {
+        for (FaceVert* f = faces->mFirst; f; f = f->mNext)
+            DrawFace(f, kind, scale, explodeScale, false);
+        return;
+    }
+    std::vector<FaceVert*> order;
+    SortFacesForKit(faces, explodeScale, order);
+    for (FaceVert* f : order)
         DrawFace(f, kind, scale, explodeScale, false);
+}
+
+void Poly::SortFacesForKit(ElemList* faces, double explodeScale, std::vector<FaceVert*>& order) const
+{
+    order.clear();
+    std::vector<float> keys;
+    const Vec3D eye = CurrentSceneDrawer().GetEyePosition();
+    for (FaceVert* f = faces->mFirst; f; f = f->mNext)
+    {
+        order.push_back(f);
+        // Every kit panel is translucent: only rings with nothing visible go first.
+        if (!RingHasVisibleFace(f))
+        {
+            keys.push_back(-FLT_MAX);
+            continue;
+        }
+        Vec3D p = ExplodedCentroid(f, explodeScale);
+        Vec3Scale(p, p, mDisplayScale);
+        const double d = Vec3Distance(eye, p);
+        keys.push_back(-float(d * d));
+    }
+    const uint32_t n = uint32_t(order.size());
+    if (n < 2)
+        return;
+    RadixSort sorter;
+    if (sorter.Sort(keys.data(), n))
+    {
+        std::vector<FaceVert*> sorted(n);
+        std::vector<float> sortedKeys(n);
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            sorted[i] = order[sorter.Ranks()[i]];
+            sortedKeys[i] = keys[sorter.Ranks()[i]];
+        }
+        order.swap(sorted);
+        keys.swap(sortedKeys);
+    }
+    // Sorting by centroid misorders a large panel and a small one beside it: a later face M that
+    // lies behind E's plane while E lies in front of M's is drawn before E.
+    size_t first = 0;
+    while (first < order.size() && keys[first] == -FLT_MAX)
+        ++first;
+    for (size_t i = first; i + 1 < order.size(); ++i)
+    {
+        for (size_t j = i + 1; j < order.size(); ++j)
+        {
+            const FaceVert* e = order[i];
+            const FaceVert* m = order[j];
+            Vec3D a = ExplodedCentroid(e, explodeScale), c = ExplodedCentroid(m, explodeScale);
+            Vec3Scale(a, a, mDisplayScale);
+            Vec3Scale(c, c, mDisplayScale);
+            const Vec3D nE = e->GetNormal(), nM = m->GetNormal();
+            Vec3D eyeFromC, aFromC, eyeFromA, cFromA;
+            Vec3Sub(eyeFromC, eye, c);
+            Vec3Sub(aFromC, a, c);
+            Vec3Sub(eyeFromA, eye, a);
+            Vec3Sub(cFromA, c, a);
+            const double p = Vec3Dot(eyeFromC, nM) * Vec3Dot(aFromC, nM);
+            const double w = Vec3Dot(eyeFromA, nE) * Vec3Dot(cFromA, nE);
+            if (w > kTol && p < kTol)
+                break;
+            if (p > kTol && w < -kTol)
+            {
+                FaceVert* moved = order[j];
+                for (size_t k = j; k > i; --k)
+                    order[k] = order[k - 1];
+                order[i] = moved;
+                ++i;
+                break;
+            }
+        }
+    }
 }
 
 void Poly::DrawFace(FaceVert* face, int kind, double scale, double explodeScale, bool single)
@@ -298,6 +430,16 @@ bool Poly::DrawFacePass(FaceVert* face, int kind, double scale, double explodeSc
             ++pass;
             return false;
         }
+    }
+    if ((kind == 0 || kind == 3) && IsKitStyle())
+    {
+        if (picking)
+            drawer.SetGLSelectionItem(face->IsVert() ? 1 : 0, face->mIndex);
+        DrawKitStyleFace(face, offset, color, picking);
+        if (picking)
+            drawer.ClearGLSelectionItem();
+        ++pass;
+        return false;
     }
     if (kind == 8)
     {
@@ -398,11 +540,16 @@ void Poly::CollectVertexPoints(bool dual, double scale, double explodeScale, std
         points.push_back(p);
         elements.push_back(v);
     };
-    if (explodeScale == 1.0)
+    if (explodeScale == 1.0 || IsKitStyle())
     {
+        // The kit's balls move radially, keeping their rods.
         for (const FaceVert* v = verts.mFirst; v; v = v->mNext)
             if (!(v->mFlags & (FaceVert::kHemi | FaceVert::kHidden)))
-                add(v, Vec3D{0, 0, 0});
+            {
+                Vec3D offset;
+                Vec3Scale(offset, v->mPoint, explodeScale - 1.0);
+                add(v, offset);
+            }
         return;
     }
     // Exploded: every face carries its own corners away.
@@ -455,6 +602,53 @@ void Poly::CollectEdgeSegments(bool dual, double scale, double explodeScale, std
 double Poly::GetCylinderRadius(int side, double meanEdgeLength, int count, double size, double length)
 {
     return GetVertexSphereRadius(side, meanEdgeLength, count, size, length) * GetElementDisplayOptions().mCylinderRad;
+}
+
+double Poly::GetCylinderRadius(int side, double meanEdgeLength, double& meetDistance, int count, double size,
+                               double length)
+{
+    const ElementDisplayOptions& options = GetElementDisplayOptions();
+    const double sphere = GetVertexSphereRadius(side, meanEdgeLength, count, size, length);
+    const double r = sphere * options.mCylinderRad;
+    const double ball = options.mShowVerts && DrawSpheresAtVerts() ? sphere : 0.0;
+    meetDistance = r < ball ? std::sqrt(ball * ball - r * r) : 0.0;
+    return r;
+}
+
+void Poly::CollectRodSegments(bool dual, double explodeScale, std::vector<Vec3D>& ends,
+                              std::vector<const Edge*>& edges) const
+{
+    const bool kit = IsKitStyle();
+    for (int i = 0; i < mEdges.count; ++i)
+    {
+        const Edge& e = mEdges[i];
+        if (e.mFlags & Edge::kHidden)
+            continue;
+        const auto v = e.GetVerts(dual);
+        if (!v[0] || !v[1] || (v[0]->mFlags & FaceVert::kHemi) || (v[1]->mFlags & FaceVert::kHemi))
+            continue;
+        const auto sides = e.GetFaces(dual);
+        const int copies = explodeScale == 1.0 || kit ? 1 : 2;
+        for (int k = 0; k < copies; ++k)
+        {
+            Vec3D offset{0, 0, 0};
+            if (kit)
+            {
+                // Kit rods move with their midpoint, as the balls move radially.
+                Vec3Add(offset, v[0]->mPoint, v[1]->mPoint);
+                Vec3Scale(offset, offset, 0.5 * (explodeScale - 1.0));
+            }
+            else if (copies == 2 && sides[size_t(k)])
+                offset = ExplodeOffset(sides[size_t(k)], explodeScale);
+            for (const FaceVert* end : v)
+            {
+                Vec3D p;
+                Vec3Add(p, end->mPoint, offset);
+                ends.push_back(p);
+            }
+            edges.push_back(&e);
+        }
+    }
 }
 
 void Poly::DrawVertices(bool dual, double scale, double explodeScale)

@@ -7,6 +7,8 @@
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
+#include "polytope4d/Element4D.h"
+#include "polytope4d/Polytope4D.h"
 
 #include <vector>
 
@@ -55,6 +57,15 @@ void Poly::SetEdgeColorScheme(bool undo)
     if (undo)
         GetShell().AddUndo(kUndoColorChange, false);
     const int scheme = EdgeColorScheme();
+    if (mPolytope)
+    {
+        mPolytope->SetEdgeColors(scheme);
+        if (Polytope4D* dual = mPolytope->GetDualIfBuilt())
+            dual->SetEdgeColors(scheme);
+        if (undo)
+            GetShell().EdgeColorsChanged();
+        return;
+    }
     const bool dual = mShowDual;
     if (scheme == kEdgeColorParallel || scheme == kEdgeColorGreatCircles)
     {
@@ -127,6 +138,15 @@ void Poly::ReplaceVertexColor(uint32_t newColor, uint32_t oldColor)
         return;
     }
     GetShell().AddUndo(kUndoColorChange, false);
+    if (mPolytope)
+    {
+        if (Polytope4D* shown = GetShownPolytope4D())
+            for (Element4D* e = shown->mFirstVert; e; e = e->next)
+                if (e->mColor == oldColor)
+                    Vert4D::SetColor(Element4D::AsVert(e), newColor);
+        GetShell().FaceColorsChanged(this, false);
+        return;
+    }
     ElemList* verts = mShowDual ? static_cast<ElemList*>(&mFaces) : &mVerts;
     for (FaceVert* v = verts->mFirst; v; v = v->mNext)
         if (ColorToRGB(v->mColor) == oldColor)
@@ -154,6 +174,16 @@ void Poly::ReplaceEdgeColor(uint32_t newColor, uint32_t oldColor)
     ColorRGB& defaultColor = GetElementDisplayOptions().mDefaultEdgeColor;
     if (SameColor(defaultColor, oldFloats))
         defaultColor = newFloats;
+    if (mPolytope)
+    {
+        // By packed colour; each edge carries its dual face along.
+        for (Polytope4D* p : {mPolytope.get(), mPolytope->GetDualIfBuilt()})
+            for (Element4D* e = p ? p->mFirstEdge : nullptr; e; e = e->next)
+                if ((e->mColor & 0xffffff) == (oldColor & 0xffffff))
+                    Edge4D::SetColor(Element4D::AsEdge(e), newColor & 0xffffff);
+        GetShell().EdgeColorsChanged();
+        return;
+    }
     for (int i = 0; i < mEdges.count; ++i)
         if (SameColor(mEdges[i].mColor, oldFloats))
             mEdges[i].mColor = newFloats;

@@ -2,12 +2,14 @@
 
 #include "kernel/Messages.h"
 #include "kernel/Palette.h"
+#include "kernel/RenderSettings.h"
 #include "kernel/RingVert.h"
 #include "kernel/Tolerance.h"
 #include "library/LibraryEntry.h"
 #include "model/CompoundPart.h"
 #include "model/CoplanarFaces.h"
 #include "model/Face.h"
+#include "model/KitColors.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
 #include "model/SymGroup.h"
@@ -707,6 +709,8 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
         ColorFaces(&mFaces);
     if (colourFaces || colourVerts)
         ColorFaces(&mVerts);
+    if (IsKitStyle())
+        AssignKitColorsToPoly(this);
 
     if (!given && !(mFlags & kDontReorderUniFaces))
         SortFaces();

@@ -6,6 +6,7 @@
 #include "kernel/TransitionSettings.h"
 #include "kernel/UnitSettings.h"
 #include "library/LibraryEntry.h"
+#include "model/ColorSchemes.h"
 #include "model/ModelRecord.h"
 #include "model/PolyTemplate.h"
 #include "polytope4d/Polytope4D.h"
@@ -150,9 +151,9 @@ void Poly::SetPolytope4D(std::unique_ptr<Polytope4D> polytope, int keepFlags)
             mHasPointsAtInfinity = true;
         if (p->mFlags & kPolytopeKeepsColors)
             keepFlags |= kKeepColors;
-        // A polytope of its own colours keeps them; any other is coloured by cell type.
+        // A polytope of its own colours keeps them; any other takes the current scheme.
         if (!(keepFlags & kKeepColors))
-            p->ColorCellsByType();
+            p->SetColors(FaceColorScheme(), EdgeColorScheme());
         mMidRadius = p->mMidRadius;
         if (!(keepFlags & kKeepScale))
             GetUnitSettings().SetScale(GetUnitSettings().GetScale() * p->mScale, false);

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class SceneDrawer;
+
 // The state of the measurement mode: one pool of 18 points (entries 0-5 the derived measurement
 // points, then four entries for each of the three picked sets), the three sets of picked points
 // (set 0 the current item), the measured segment and the directly measured angle. Program-wide;
@@ -12,6 +14,13 @@
 inline constexpr int kNumMeasurePoints = 18;
 inline constexpr int kNumPickedSets = 3;
 inline constexpr int kFirstPickedPoint = 6;
+
+// Flags of a picked point. Replace: the most recent item becomes this point (when there is one).
+// Extend: the point joins the current item, and only then is it checked. Report: a refused point
+// says why on the pane's message line.
+inline constexpr int kMeasureReplace = 1;
+inline constexpr int kMeasureExtend = 2;
+inline constexpr int kMeasureReport = 4;
 
 // The points of one measured item (a point, a line, a plane or a 4D hyperplane), as slots into the
 // pool; it owns nothing.
@@ -27,6 +36,15 @@ struct PickedPoints
     bool AllSet() const;
     // The mean of the set's points (unset ones included); zero for an empty set.
     void Centroid(Vec4D& out) const;
+    // Whether the point (its first maxPoints coordinates; the others count as 0) may extend the
+    // set: it must not be one point too many, coincide with the one point, lie on the line of two
+    // or in the space of three. Only an extending point is checked.
+    bool CheckNewPoint(const Vec4D& point, int maxPoints, int flags) const;
+    // Stores the n coordinates (3 or 4) as the next point, or as the only one without the extend
+    // flag. The caller has checked that an extended set is not full.
+    void AddPoint(const double* coordinates, int n, int flags);
+    // Every triangle of three of the set's points, from points laid out like the pool.
+    void DrawTriangles(SceneDrawer& drawer, const Vec4D* points) const;
 
     int32_t mCount = 0;
     int32_t mSlots[4] = {0, 0, 0, 0};
@@ -46,10 +64,13 @@ int32_t& MeasureSegment();
 // An angle measured directly, radians; the largest double for none.
 double& MeasureAngle();
 
-// The two ends of the measured segment; false unless both are set.
-bool GetMeasuredSegment(Vec4D& a, Vec4D& b);
+// The two ends of the measured segment, from points laid out like the pool (null: the pool); false
+// when the items meet or either end is unset.
+bool GetMeasuredSegment(Vec4D& a, Vec4D& b, const Vec4D* points = nullptr);
 // The length of the measured segment: the largest double when nothing is measured, 0 below 1e-7.
 double GetMeasuredDistance();
 
 // Every set empty, every pool point unset, the segment 0 and no angle.
 void ResetMeasurement();
+// Binds the three sets to their pool entries and empties them; the document does it once.
+void InitMeasurementSets();

@@ -77,6 +77,7 @@ void Polytope4D::Init()
     mVolume = 9.99999e99;
     mMinEdgeLength = mMaxEdgeLength = -1.0;
     mDual = nullptr;
+    mDualFailed = false;
     mPointTree.reset();
     mNextVertSerial = 0;
     for (std::vector<Element4D*>& array : mIndexArrays)
@@ -307,13 +308,6 @@ Vert4D* Polytope4D::GetCurrentVert(bool own)
         return dual ? dual->mCurrentVert : nullptr;
     }
     return mCurrentVert;
-}
-
-Polytope4D* Polytope4D::GetDual()
-{
-    if (mFlags & kNoFiniteDual)
-        return nullptr;
-    return mDual;
 }
 
 double Polytope4D::GetRadius(const Polytope4D* polytope)

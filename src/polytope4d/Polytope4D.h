@@ -72,8 +72,16 @@ public:
     Edge4D* GetCurrentEdge(bool own);
     Vert4D* GetCurrentVert(bool own);
 
-    // The dual once it has been made and linked; null when there is no finite dual.
+    // The dual by reciprocation in the sphere of radius r: vertex i is the pole of cell i, face j
+    // stands for edge j, cell k for vertex k. Null, silently, for a polytope without cells or not
+    // closed; null with a message when some cell's hyperplane passes through the centre.
+    static std::unique_ptr<Polytope4D> CreateDual(Polytope4D* polytope, double r);
+    // The dual, made and linked on first use at the radius of reciprocation and coloured; null when
+    // there is no finite dual or its build failed (which is not tried again).
     Polytope4D* GetDual();
+    // The size of the dual relative to this polytope's: the dual's scale once it exists, else what
+    // reciprocation would give; 1 without a finite dual.
+    double GetDualScale() const;
     // The dual of a base polytope when it exists, without building it; null for a dual.
     Polytope4D* GetDualIfBuilt() const { return (mFlags & kIsDual) ? nullptr : mDual; }
     // The radius by which a model of the polytope is sized.
@@ -93,7 +101,10 @@ public:
     static std::unique_ptr<Polytope4D> Copy(Polytope4D* polytope, int options);
     // A new polytope holding both (the second at its own scale relative to the first).
     static std::unique_ptr<Polytope4D> MakeCompound(Polytope4D* first, Polytope4D* second, bool finish);
+    // Vertices take the colours and opacities of the dual's cells, faces those of its edges.
     void CopyColorsFromDual();
+    // The reverse, onto a built dual; marks the dual's colours as following this polytope's.
+    void CopyColorsToDual();
 
     // Completion: turns vertices and faces (and any cells given) into the whole polytope: cells,
     // edges with their rings, hyperplanes, types, parts, orientation, volumes and the radius of
@@ -173,6 +184,26 @@ public:
     // successive cells of one type at one position; the built dual too.
     void ColorCellsAlong(const Vec4D& d);
 
+    // The colour schemes (Colors4D.cpp). A face scheme word colours the cells, an edge scheme the
+    // edges; a dual takes its palette colours from the far end of the palette.
+    void SetColors(uint32_t faceScheme, int edgeScheme);
+    void SetEdgeColors(int edgeScheme);
+    void ColorEdgesSame();
+    void ColorEdgesByType();
+    // Parallel edges alike.
+    void ColorEdgesByDirection();
+    // The mean of the colours of the cells around each edge, or its complement.
+    void ColorEdgesFromCells(bool invert);
+    void ColorAlongCrossSection();
+    // One palette colour per connected part, on the cells (unless vertsOnly) and the vertices, and
+    // so on the dual's cells.
+    void ColorByParts(bool vertsOnly);
+    // Colours the part that holds the cell; a dual's cell stands for its base vertex's part.
+    void ColorOnePart(Cell4D* cell, uint32_t color);
+    // Colours the cells (unless vertsOnly) and vertices reached from the cell across faces, marking
+    // each cell reached (kMark); work is the queue.
+    void FloodColor(Cell4D* cell, std::vector<Cell4D*>& work, uint32_t color, bool vertsOnly);
+
     // Viewing directions from the current elements (unit length); false without one.
     bool GetCellFirstDirection(Vec4D& out);
     bool GetFaceFirstDirection(Vec4D& out);
@@ -229,6 +260,7 @@ public:
     double mMinEdgeLength = -1.0;
     double mMaxEdgeLength = -1.0;
     Polytope4D* mDual = nullptr;  // owned by a base polytope; in a dual, its base
+    bool mDualFailed = false;     // the dual's build failed: not tried again until Clear
     std::unique_ptr<PointTree4D> mPointTree;  // vertices by position, while FindOrCreateVert is used
 
 private:

@@ -88,7 +88,7 @@ void Polytope4D::ColorCellsByType()
     {
         const uint32_t color = PaletteEntry(((position % kPaletteSize) + kPaletteSize) % kPaletteSize);
         for (Cell4D* cell = type->mFirst; cell; cell = cell->mNextOfType)
-            cell->mColor = color;
+            Cell4D::SetColor(cell, color);
         position += dual ? -1 : 1;
     }
     if (Polytope4D* built = GetDualIfBuilt())
@@ -121,7 +121,7 @@ void Polytope4D::ColorCellsAlong(const Vec4D& d)
     {
         if (!previous || placed.type != previous->type || std::fabs(placed.value - previous->value) > kSame)
             NextPaletteColor(&color, 0);
-        placed.cell->mColor = ColorToRGB(color);
+        Cell4D::SetColor(placed.cell, ColorToRGB(color));
         previous = &placed;
     }
     if (Polytope4D* built = GetDualIfBuilt())

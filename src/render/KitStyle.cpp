@@ -3,6 +3,7 @@
 #include "kernel/RenderSettings.h"
 #include "kernel/Shell.h"
 #include "model/ElementDisplayOptions.h"
+#include "model/KitColors.h"
 #include "render/NewView.h"
 
 namespace
@@ -53,6 +54,7 @@ void SetKitStyle(bool on)
         SavedNormalSettings().Capture();
         KitSettings().SetDefaults();
         KitSettings().Apply();
+        AssignKitColorsToModel();
         GetShell().UpdateGeomagAvailability();
     }
     else

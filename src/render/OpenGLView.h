@@ -282,7 +282,7 @@ public:
 
     // ---- GL state setters ----
 
-    int SetCullMode(int mode);
+    int SetCullMode(int mode) override;
     bool SetDepthMask(bool on);
     int SetBlendMode(int mode) override;
     int GetBlendMode() const { return mBlendMode; }
@@ -297,7 +297,8 @@ public:
     void ClearMaterialEmission();
     void SetMaterialShininess(float value);
     void SetMaterialSpecularColor(const float rgb[3]);
-    void SetMaterialSpecular(float grey);
+    void SetMaterialSpecular(float grey) override;
+    bool SetSmoothShading(bool on) override;
     // The depth mode is the 3D flag: depth testing (and lighting) only for 3D views.
     void SetDepthMode(bool on) override;
     bool GetDepthMode() const override { return m3D; }
@@ -324,9 +325,11 @@ public:
     void DrawClippedLine2D(const Vec2D& p, const Vec2D& q);
     void DrawArrowHead3D(const Vec3D& from, const Vec3D& tip, double size);
     void DrawDoubleArrow3D(const Vec3D& a, const Vec3D& b, double size);
-    void DrawSphere(const Vec3D& centre, double radius);
+    void DrawSphere(const Vec3D& centre, double radius) override;
     void DrawCylinder(const Vec3D& from, const Vec3D& to, double radius, double gap, const Vec3D* startAxis,
-                      int flags);
+                      int flags) override;
+    void DrawQuadStrip(const Vec3D* points, const Vec3D* normals, const Vec2D* tex, int count) override;
+    void DrawTriangleFan(const Vec3D* points, int count) override;
     void DrawCylinder(const Vec3D& from, const Vec3D& to, double r1, double r2, double inset1, double inset2,
                       const Vec3D* startAxis, bool caps);
     // L: the squared on-screen diameter in pixels of a ball of the radius at the point.
@@ -435,6 +438,7 @@ private:
     int mBlendMode = 0;
     int mLineStipple = 0;
     int mCullMode = -1;
+    bool mSmoothShading = true;
     bool mDepthMask = true;
 
     // Camera.

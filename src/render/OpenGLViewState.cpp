@@ -281,6 +281,42 @@ void OpenGLView::SetMaterialSpecular(float grey)
     glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
 }
 
+bool OpenGLView::SetSmoothShading(bool on)
+{
+    const bool previous = mSmoothShading;
+    if (on != mSmoothShading)
+    {
+        mSmoothShading = on;
+        glShadeModel(on ? GL_SMOOTH : GL_FLAT);
+    }
+    return previous;
+}
+
+void OpenGLView::DrawQuadStrip(const Vec3D* points, const Vec3D* normals, const Vec2D* tex, int count)
+{
+    if (count < 4)
+        return;
+    glBegin(GL_QUAD_STRIP);
+    for (int i = 0; i < count; ++i)
+    {
+        glNormal3d(normals[i].x, normals[i].y, normals[i].z);
+        if (tex)
+            glTexCoord2d(tex[i].x, tex[i].y);
+        glVertex3d(points[i].x, points[i].y, points[i].z);
+    }
+    glEnd();
+}
+
+void OpenGLView::DrawTriangleFan(const Vec3D* points, int count)
+{
+    if (count < 3)
+        return;
+    glBegin(GL_TRIANGLE_FAN);
+    for (int i = 0; i < count; ++i)
+        glVertex3d(points[i].x, points[i].y, points[i].z);
+    glEnd();
+}
+
 void OpenGLView::DisableTexture()
 {
     glDisable(GL_TEXTURE_2D);

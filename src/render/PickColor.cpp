@@ -1,11 +1,15 @@
 #include "render/PickColor.h"
 
 #include "kernel/ChooseColorDialog.h"
+#include "kernel/ChooseKitColor.h"
+#include "kernel/RenderSettings.h"
 #include "render/NewView.h"
 
-bool PickColor(ColorRGB& color, bool /*allowKit*/)
+bool PickColor(ColorRGB& color, bool allowKit)
 {
     NewView::RedrawAllNow();
+    if (allowKit && IsKitStyle())
+        return ChooseKitColor(color);
     return ChooseColorDialog(color);
 }
 

@@ -1,5 +1,6 @@
 #include "ui/DisplayCommands.h"
 
+#include "kernel/KitPalette.h"
 #include "kernel/Prompt.h"
 #include "kernel/RenderSettings.h"
 #include "kernel/ViewTypes.h"
@@ -10,6 +11,7 @@
 #include "platform/CommandIds.h"
 #include "platform/CommandTable.h"
 #include "platform/MenuPictureChecks.h"
+#include "render/KitStyle.h"
 #include "render/NewView.h"
 #include "stellation/StellationSettings.h"
 #include "ui/Commands.h"
@@ -242,7 +244,36 @@ void BindDisplayCommands(wxEvtHandler* handler)
         wxEVT_UPDATE_UI,
         [](wxUpdateUIEvent& event) { event.Check(GetElementDisplayOptions().mHideBetweenHiddenFaces); },
         kCmdHideBetweenHiddenFaces);
+    handler->Bind(wxEVT_MENU, [](wxCommandEvent&) { SetKitStyle(!IsKitStyle()); }, kCmdGeomagStyle);
+    handler->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Check(IsKitStyle()); }, kCmdGeomagStyle);
+    handler->Bind(
+        wxEVT_MENU,
+        [](wxCommandEvent&) {
+            SetKitSubdivideInwards(!IsKitSubdivideInwards());
+            NewView::InvalidateAll(false, false);
+        },
+        kCmdSubdivideInwards);
+    handler->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Check(IsKitSubdivideInwards()); },
+                  kCmdSubdivideInwards);
     auto* window = dynamic_cast<wxWindow*>(handler);
+    for (int style = 0; style < int(std::size(kKitEdgeStyleCommands)); ++style)
+    {
+        handler->Bind(
+            wxEVT_MENU,
+            [window, style](wxCommandEvent&) {
+                if (auto* frame = dynamic_cast<CMainFrame*>(window))
+                    frame->SetGeomagEdgeStyleButton(style);
+                else
+                {
+                    SetKitEdgeStyle(style);
+                    NewView::InvalidateAll(false, true);
+                }
+            },
+            kKitEdgeStyleCommands[style]);
+        handler->Bind(
+            wxEVT_UPDATE_UI, [style](wxUpdateUIEvent& event) { event.Check(GetKitEdgeStyle() == style); },
+            kKitEdgeStyleCommands[style]);
+    }
     handler->Bind(wxEVT_MENU, [window](wxCommandEvent&) { ShowKitEdgeStyleMenuAtButton(window); },
                   kCmdChooseKitEdgeStyle);
     handler->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(IsKitStyle()); },

@@ -6,6 +6,7 @@
 
 #include "document/PolyApp.h"
 #include "document/ToolbarBoxes.h"
+#include "kernel/KitPalette.h"
 #include "kernel/Registry.h"
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
@@ -27,7 +28,6 @@
 
 namespace
 {
-int gGeomagEdgeStyle = 0;
 
 // A command's id from its number.
 constexpr int C(int number)
@@ -89,7 +89,7 @@ const MainToolBarDesign& GetMainToolBarDesign(int bar)
 
 int GetGeomagEdgeStyle()
 {
-    return gGeomagEdgeStyle;
+    return GetKitEdgeStyle();
 }
 
 bool CMainFrame::CreateToolBars()
@@ -223,7 +223,7 @@ void CMainFrame::SetGeomagEdgeStyleButton(int style)
     const std::vector<std::string>& names = GetKitEdgeStylePictureNames();
     if (style < 0 || style >= int(names.size()))
         return;
-    gGeomagEdgeStyle = style;
+    SetKitEdgeStyle(style);
     if (CToolBarEx* bar = mToolBars[kOptionToolBar])
     {
         bar->SetToolBitmap(kCmdChooseKitEdgeStyle,

@@ -268,6 +268,10 @@ bool IsMouseActionBuilt(int code)
     case 1:
     case 3:
     case 4:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
     case 13:
     case 14:
     case 15:
@@ -312,6 +316,13 @@ std::string MouseActionHint(int code, const MouseHintContext& context)
         return context.model4D ? "Select edge (via vertex)" : "Select vertex";
     case 4:
         return context.model4D ? "Identify cell/face/edge/vert" : "Identify face/edge/vert";
+    case 7:
+        return "Select new item";
+    case 8:
+    case 10:
+        return "Extend item";
+    case 9:
+        return "Replace recent item";
     case 13:
         return (context.patternHidden ? "Hide all " : "Color all ") + element + "s of type";
     case 17:

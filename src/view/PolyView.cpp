@@ -11,6 +11,8 @@
 #include "model/ElementDisplayOptions.h"
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
+#include "operations/Measurement.h"
+#include "operations/PickedPoints.h"
 #include "polytope4d/Polytope4D.h"
 #include "render/GLSelection.h"
 #include "view/BackgroundImage.h"
@@ -162,6 +164,11 @@ bool CPolyView::OnTitleButton(int /*index*/, int kind, int flags)
             return false;
         StepNet(kind == kTitleNextElement);
         return true;
+    case kTitleCentre:
+        if (::GetMouseMode() != kMouseModeMeasure)
+            return false;
+        UpdateMeasurement(Vec4D{}, kMeasureReport);
+        return false;
     default:
         // The other buttons act through commands that come with their menus.
         return false;

@@ -212,6 +212,9 @@ public:
     int PushBlendMode(int mode);
     int PopBlendMode(int mode);
     int GetBlendDepth() const { return mBlendDepth; }
+    int PushedBlendDepth() const override { return mBlendDepth; }
+    // The sphere or rod material around drawing that the model's code asks for.
+    bool NextElementMaterialPass(bool sphere, int& pass) override;
 
     // ---- ModelViewState ----
     int GetViewType() const override { return mViewType; }
@@ -301,6 +304,7 @@ private:
     Mat4 mRotation4D;
     double mExplosion = 1.0;
     int mBlendDepth = 0;
+    MaterialPass mElementMaterial;
 
     // ---- Mouse: modes, action codes and the pane's own throws (PolyViewMouse.cpp) ----
 public:
@@ -372,6 +376,21 @@ public:
     // A click on a link of a text: a "shape:" link opens that library model, a model file opens as
     // one, anything else goes to the desktop.
     void FollowTextLink(int index);
+
+    // ---- Measurement mode (PolyViewMeasure.cpp) ----
+    // The measured items are drawn while the measurement mode (or 4D tumbling entered from it) is on.
+    static bool IsMeasurementDisplayed();
+    static void SetMeasurementDisplay(bool on);
+    // Actions 7 to 10: the element under the point becomes an item (a vertex a point, an edge its
+    // ends, a face or cell its corners): 8 and 10 extend the current item, 9 and 10 replace it.
+    void MeasurePick(int code, int x, int y);
+    // The items, the measured segment and the angles with their labels, from points laid out like
+    // the measurement pool and already placed in the pane's space.
+    void DrawMeasurements(const Vec4D* points);
+    // The measured segment (all: every derived segment) and the edges of the items.
+    void DrawMeasurementLines(const Vec4D* points, bool all);
+    // The measurement in a 3D pane: at the model's display scale, or projected from 4D.
+    void DrawMeasurementsInScene(const Poly& poly);
 
 private:
     void ApplyPickDefault(int request, const PickResult& picked);

@@ -75,7 +75,7 @@ bool CPolyView::ShowsOneSide() const
 bool CPolyView::CanColorAsCompound() const
 {
     const Poly* poly = GetCurrentPoly();
-    return poly && !IsModel4D(poly) && ShowsOneSide() && !ShowsMeshParts(mViewType);
+    return poly && ShowsOneSide() && !ShowsMeshParts(mViewType);
 }
 
 void CPolyView::ChooseDefaultVertexColor()

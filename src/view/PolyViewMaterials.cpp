@@ -1,7 +1,9 @@
+#include "kernel/KitPalette.h"
 #include "kernel/RenderSettings.h"
 #include "model/Edge.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceVert.h"
+#include "model/KitRod.h"
 #include "model/Poly.h"
 #include "render/GLContextState.h"
 #include "view/PolyView.h"
@@ -17,10 +19,9 @@ bool RainbowMode()
     return (GetRenderFlags() & RenderSettings::kRainbowColors) != 0;
 }
 
-// The kit's edge style; the kit styles come with the kit settings.
 int KitEdgeStyle()
 {
-    return 0;
+    return GetKitEdgeStyle();
 }
 
 void DisableSphereMap()
@@ -54,7 +55,15 @@ void CPolyView::BeginCylinderMaterial(MaterialPass& record)
 {
     const ElementDisplayOptions& options = GetElementDisplayOptions();
     float diffuse[4];
-    SetElementMaterialColors(options.mCylinderMaterial, options.mCylinderColor, 1.0f, record, diffuse);
+    if (IsKitStyle())
+    {
+        // The kit's rods take the colour of the edge style.
+        ColorRGB rod;
+        ColorFromRGB(rod, GetKitEdgeStyleColor(GetKitEdgeStyle()));
+        SetElementMaterialColors(kMaterialSolid, rod, 1.0f, record, diffuse);
+    }
+    else
+        SetElementMaterialColors(options.mCylinderMaterial, options.mCylinderColor, 1.0f, record, diffuse);
     SetMaterialColor4f(diffuse[0], diffuse[1], diffuse[2], diffuse[3]);
 }
 
@@ -138,6 +147,25 @@ bool CPolyView::ApplyMaterial(bool sphere, MaterialPass& record)
     return true;
 }
 
+bool CPolyView::NextElementMaterialPass(bool sphere, int& pass)
+{
+    if (pass++ == 0)
+    {
+        mElementMaterial.Reset();
+        if (sphere)
+            BeginSphereMaterial(mElementMaterial);
+        else
+            BeginCylinderMaterial(mElementMaterial);
+    }
+    if (ApplyMaterial(sphere, mElementMaterial))
+        return true;
+    if (sphere)
+        EndSphereMaterial();
+    else
+        EndCylinderMaterial();
+    return false;
+}
+
 void CPolyView::DrawVertexSpheres(Poly& poly, bool dual)
 {
     std::vector<Vec3D> points;
@@ -168,12 +196,13 @@ void CPolyView::DrawEdgeCylinders(Poly& poly, bool dual)
 {
     std::vector<Vec3D> ends;
     std::vector<const Edge*> edges;
-    poly.CollectEdgeSegments(dual, 1.0, mExplosion, ends, edges);
+    poly.CollectRodSegments(dual, mExplosion, ends, edges);
     if (edges.empty())
         return;
     Stellation* stellation = dual ? poly.GetVertStellation() : poly.GetFaceStellation();
-    const double radius = poly.GetCylinderRadius(dual ? 1 : 0, stellation->GetMeanEdgeLength(), -1, -1.0, -1.0);
-    const bool sameColor = GetElementDisplayOptions().mCylinderMaterial == kMaterialSameColor;
+    double inset = 0.0;
+    const double radius = poly.GetCylinderRadius(dual ? 1 : 0, stellation->GetMeanEdgeLength(), inset);
+    const bool sameColor = !IsKitStyle() && GetElementDisplayOptions().mCylinderMaterial == kMaterialSameColor;
     MaterialPass record;
     BeginCylinderMaterial(record);
     while (ApplyMaterial(false, record))
@@ -181,7 +210,7 @@ void CPolyView::DrawEdgeCylinders(Poly& poly, bool dual)
         {
             if (sameColor && record.current != kPassHighlight)
                 SetMaterialColor4f(edges[i]->mColor.r, edges[i]->mColor.g, edges[i]->mColor.b, 1.0f);
-            DrawCylinder(ends[2 * i], ends[2 * i + 1], radius, 0.0, nullptr, 0);
+            DrawKitRod(ends[2 * i], ends[2 * i + 1], radius, inset, nullptr, false);
         }
     EndCylinderMaterial();
 }

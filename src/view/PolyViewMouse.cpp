@@ -5,11 +5,13 @@
 #include "kernel/SceneParameters.h"
 #include "kernel/SceneThrows.h"
 #include "kernel/Shell.h"
+#include "kernel/StatusText.h"
 #include "kernel/ViewTypes.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceVert.h"
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
+#include "operations/Measurement.h"
 #include "view/MouseActions.h"
 #include "view/PolyView.h"
 #include "view/SectionDisplay.h"
@@ -109,6 +111,10 @@ const wxCursor* ActionCursor(int code)
     case 60:
         return cursors[kRotate4D].get();
     case 3:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
     case 25:
     case 26:
     case 27:
@@ -226,6 +232,8 @@ void CPolyView::SetMouseMode(int mode)
             Stop4DRotationThrows();
         if (old == kMouseModeSectionTumble)
             StopSliceThrows();
+        // The measured items stay in sight while 4D tumbling goes on from the measurement.
+        SetMeasurementDisplay(mode == kMouseModeMeasure || (mode == kMouseMode4DTumble && old == kMouseModeMeasure));
         options.mMouseMode = mode;
         // Modes beyond identification draw marks of their own in the panes.
         if (old > kMouseModeIdentify || mode > kMouseModeIdentify)
@@ -240,7 +248,10 @@ void CPolyView::SetMouseMode(int mode)
 
 std::string CPolyView::ModeHelpText(bool show)
 {
-    const std::string text = ModeText(::GetMouseMode());
+    const int mode = ::GetMouseMode();
+    const std::string text = ModeText(mode);
+    if (mode == kMouseModeMeasure)
+        SetStatusText("%s", MeasurementStatusText().c_str());
     if (show)
     {
         NewView* active = NewView::GetActiveView();

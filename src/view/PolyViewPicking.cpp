@@ -6,6 +6,7 @@
 #include "document/UndoList.h"
 #include "kernel/Messages.h"
 #include "kernel/StatusText.h"
+#include "kernel/Tolerance.h"
 #include "kernel/UndoKinds.h"
 #include "kernel/ViewTypes.h"
 #include "mesh/Face3D.h"
@@ -230,6 +231,17 @@ void CPolyView::ApplyPickDefault(int request, const PickResult& picked)
     case kPickFacelet:
         if (picked.element && picked.element != poly->mSelectedFace)
             poly->SelectElement(picked.element, false);
+        // The facelet becomes its mesh's selected face, and its net the current one.
+        if (picked.kind == kPickFacelet)
+            if (Model3D* mesh = PeekStellationModel3D())
+                if (Face3D* facelet = mesh->GetFace(picked.index))
+                    mesh->SelectFacelet(facelet);
+        break;
+    case kPickMeshEdge:
+    case kPickNetEdge:
+        if (Model3D* mesh = PeekStellationModel3D())
+            if (Edge3D* edge = mesh->GetEdge(picked.index))
+                mesh->SelectEdge(edge);
         break;
     case kPickBaseEdge:
     case kPickDualEdge:
@@ -351,6 +363,27 @@ std::string CPolyView::IdentifyAt(int x, int y)
                       face ? face->mIndex + 1 : 0, picked.index + 1);
         what = face ? text : "nothing";
     }
+    // A glue tab or an edge of a net: its edge, with its partner and its angles.
+    const Model3D* mesh = PeekStellationModel3D();
+    if ((kind == kPickMeshEdge || kind == kPickNetEdge) && mesh)
+    {
+        const Edge3D* edge = mesh->GetEdge(picked.index);
+        what = "nothing";
+        if (edge)
+        {
+            char text[96];
+            what = std::string(" edge ") + Edge3D::GetName(edge) + ",";
+            if (const Edge3D* partner = edge->GetNeighInNet(false))
+                what += std::string(" neighbour ") + Edge3D::GetName(partner) + ",";
+            std::snprintf(text, sizeof text, " dihedral angle %.1f,", edge->mDihedral * 180.0 / kPi);
+            what += text;
+            if (edge->mCoincEdge)
+            {
+                std::snprintf(text, sizeof text, " coincident edge angle %.1f,", edge->mCoincAngle * 180.0 / kPi);
+                what += text;
+            }
+        }
+    }
     const std::string text = "Selected " + what;
     SetStatusText("%s", text.c_str());
     return text;
@@ -449,6 +482,12 @@ bool CPolyView::PickingPress(int code, int x, int y)
     }
     case 4:
         IdentifyAt(x, y);
+        return true;
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+        MeasurePick(code, x, y);
         return true;
     case 11:
     {

@@ -577,7 +577,9 @@ void CPolyView::OnGLDraw()
         !ViewTypeHasAll(mViewType, kViewFamilyMorph))
     {
         DrawSectionPlane(*poly);
-        if (FacetsExist(*poly) && poly->mCurrentDrawnPolygon)
+        if (IsMeasurementDisplayed())
+            DrawMeasurementsInScene(*poly);
+        else if (FacetsExist(*poly) && poly->mCurrentDrawnPolygon)
         {
             // The facet being drawn, and again dotted through the model.
             Transform3D identity;

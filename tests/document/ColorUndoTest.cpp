@@ -5,6 +5,10 @@
 #include "document/PolyDoc.h"
 #include "document/UndoList.h"
 #include "kernel/UndoKinds.h"
+#include "library/LibraryEntry.h"
+#include "model/ColorSchemes.h"
+#include "model/PolyTemplate.h"
+#include "polytope4d/Polytope4D.h"
 #include "support/PolyBuilder.h"
 #include "support/RecordingShell.h"
 #include "support/WxTestApp.h"
@@ -12,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -105,5 +110,70 @@ TEST(ColorUndo, UndoAndRedoRestoreEveryColourToTheNearestStep)
     doc.reset();
     ClearUndoList();
     GetDocumentSettings() = saved;
+}
+
+// Every colour of a polytope and of its dual, each kind in turn.
+std::vector<uint32_t> AllColors4D(Polytope4D& p)
+{
+    std::vector<uint32_t> colors;
+    for (Polytope4D* side : {&p, p.GetDualIfBuilt()})
+        for (Element4D* list : {side->mFirstCell, side->mFirstFace, side->mFirstEdge, side->mFirstVert})
+            for (Element4D* e = list; e; e = e->next)
+                colors.push_back(e->mColor);
+    return colors;
+}
+
+TEST(ColorUndo, ASchemeChangeOnA4DModelIsUndoneOnBothSides)
+{
+    if (!WxTestAppRunning())
+        GTEST_SKIP() << "needs a display (the GUI tests run under Xvfb)";
+    const DocumentSettings saved = GetDocumentSettings();
+    const uint32_t savedFaceScheme = FaceColorScheme();
+    const int savedEdgeScheme = EdgeColorScheme();
+    // The model's undo requests reach the undo list.
+    struct UndoingShell : RecordingShell
+    {
+        void AddUndo(int kind, bool join) override { ::AddUndo(kind, join); }
+    } shell;
+    ScopedShell scope(&shell);
+    ClearUndoList();
+    SetUndoItemMaker(nullptr);
+    auto doc = std::make_unique<CPolyDoc>();
+    Poly& poly = doc->GetCurrentRecord()->mPoly;
+    PolyTemplate templ;
+    const LibraryEntry* row = nullptr;
+    for (const LibraryEntry& r : GetLibraryTable())
+        if (r.mName && std::strncmp(r.mName, "2-Tes", 5) == 0)
+            row = &r;
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(poly.CreateFromLibraryEntry(&templ, row, false));
+    ASSERT_NE(poly.mPolytope, nullptr);
+    Polytope4D& p = *poly.mPolytope;
+    ASSERT_NE(p.GetDual(), nullptr);
+    // Colours of every element, the dual's among them, that no scheme gives.
+    uint32_t k = 0x10203;
+    for (Polytope4D* side : {&p, p.GetDualIfBuilt()})
+        for (Element4D* list : {side->mFirstCell, side->mFirstFace, side->mFirstEdge, side->mFirstVert})
+            for (Element4D* e = list; e; e = e->next)
+                e->mColor = (k += 0x10101) & 0xffffff;
+    // The dual's cells and edges are the polytope's vertices and faces.
+    p.CopyColorsToDual();
+    const std::vector<uint32_t> before = AllColors4D(p);
+
+    EdgeColorScheme() = kEdgeColorParallel;
+    poly.SetFaceColorScheme(kFaceColorPerFace, kFaceColorBasicMask);
+    const std::vector<uint32_t> after = AllColors4D(p);
+    ASSERT_NE(before, after);
+
+    UndoList::Undo();
+    EXPECT_EQ(AllColors4D(p), before);
+    UndoList::Redo();
+    EXPECT_EQ(AllColors4D(p), after);
+
+    doc.reset();
+    ClearUndoList();
+    GetDocumentSettings() = saved;
+    FaceColorScheme() = savedFaceScheme;
+    EdgeColorScheme() = savedEdgeScheme;
 }
 }  // namespace

@@ -270,6 +270,10 @@ TEST_F(UnitSettingsTest, AnglesAreWrittenInTheAngleMode)
     // 109.4712206... degrees, the tetrahedral angle: 109 28' 16.394" -> 16".
     EXPECT_EQ(Angle(u, std::acos(-1.0 / 3.0), " deg "), "109 deg 28'16\"");
     EXPECT_EQ(Angle(u, (10.0 + 1.0 / 60.0 + 29.6 / 3600.0) * kDeg, "d"), "10d1'30\"");  // seconds round
+    // Seconds that round up to a minute carry into the minutes and degrees.
+    EXPECT_EQ(Angle(u, (150.0 - 0.2 / 3600.0) * kDeg, "d"), "150d0'0\"");
+    EXPECT_EQ(Angle(u, (10.0 + 59.0 / 60.0 + 59.7 / 3600.0) * kDeg, "d"), "11d0'0\"");
+    EXPECT_EQ(Angle(u, -30.5 * kDeg, "d"), "-30d30'0\"");
 
     u.SetAngleMode(kAngleRadians);
     EXPECT_EQ(Angle(u, 1.25, "deg"), "1.25 rad");  // the degree text is ignored

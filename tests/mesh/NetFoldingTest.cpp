@@ -5,6 +5,7 @@
 
 #include "../library/LibraryStateFixture.h"
 #include "kernel/FitPointSink.h"
+#include "kernel/NetTabSettings.h"
 #include "kernel/SceneParameters.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/UnitSettings.h"
@@ -267,6 +268,10 @@ TEST_F(NetFoldingTest, TheFoldingPaneFitsTheNetsItShows)
     mesh->CreateNets();
     GetSceneParameters().foldRatio = 0.5;
     const int before = GetNetsShownInFoldingView();
+    // The facelets' corners first; the tabs' are counted at the end.
+    NetTabSettings& tabs = GetNetTabSettings();
+    const NetTabSettings savedTabs = tabs;
+    tabs.show3DTabs = false;
     struct Case { int shown; size_t points; } const kCases[] = {{kNetsShownAll, 36}, {kNetsShownOneType, 36},
                                                                {kNetsShownOne, 6}};
     for (const Case& c : kCases)
@@ -280,9 +285,19 @@ TEST_F(NetFoldingTest, TheFoldingPaneFitsTheNetsItShows)
         for (const Vec3D& p : sink.points)
             EXPECT_NEAR(std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)}), 2.0 * mesh->GetRadius() / std::sqrt(3.0), 1e-9);
     }
+    // Each square carries four double tabs, each with two corners off its edge.
+    tabs.show3DTabs = true;
+    SetNetsShownInFoldingView(kNetsShownOne);
+    CountingSink withTabs;
+    mesh->ExtendFoldedFitBounds(withTabs);
+    EXPECT_EQ(withTabs.points.size(), 6u + 8u);
+    tabs.show3DTabs = false;
     SetNetsShownInFoldingView(before);
+    // Flat, the tabs count whatever the folding pane shows.
     CountingSink flat;
     mesh->mCurrentNet->ExtendFitBounds(flat, false);
+    EXPECT_EQ(flat.points.size(), 6u + 8u);
     for (const Vec3D& p : flat.points)
         EXPECT_EQ(p.z, 0.0);
+    tabs = savedTabs;
 }

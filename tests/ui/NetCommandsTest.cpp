@@ -4,7 +4,9 @@
 
 #include "MainFrameFixture.h"
 
+#include "document/AppShell.h"
 #include "document/DocumentSettings.h"
+#include "kernel/NetTabSettings.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/UnitSettings.h"
 #include "kernel/ViewTypes.h"
@@ -13,14 +15,18 @@
 #include "mesh/Face3D.h"
 #include "mesh/Model3D.h"
 #include "mesh/Net.h"
+#include "mesh/NetTab.h"
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "platform/CommandIds.h"
 #include "stellation/Stellation.h"
+#include "support/RecordingShell.h"
 #include "view/TitleButtons.h"
 
 #include <wx/menu.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace
@@ -227,4 +233,92 @@ TEST_F(NetCommandsTest, SelectNeighbouringEdgeSelectsThePartnerInTheNet)
     EXPECT_EQ(mesh->mSelectedEdge, e->GetNeighInNet(false));
     RunCommand(kCmdSelectNeighbouringEdge);
     EXPECT_EQ(mesh->mSelectedEdge, e);
+}
+
+TEST_F(NetCommandsTest, TheTabCommandsSetTheModelsKindOrTheSelectedEdgesAndTheSize)
+{
+    const NetTabSettings savedTabs = GetNetTabSettings();
+    GetNetTabSettings() = NetTabSettings{};
+    Open("Cube");
+    Model3D* mesh = Base()->GetModel3D(true);
+    ASSERT_TRUE(mesh && Model3D::HasNets(mesh));
+    auto tabs = [&] {
+        int n = 0;
+        for (int i = 0; i < mesh->GetNumFaces(); ++i)
+            for (int k = 0; k < 4; ++k)
+                n += mesh->GetFace(i)->mEdges[size_t(k)].mTab != nullptr;
+        return n;
+    };
+    wxMenuBar* bar = mFrame->GetMenuBar();
+    bar->UpdateMenus();
+    EXPECT_FALSE(bar->FindItem(kCmdTabsDefault)->IsEnabled()) << "Default Tabs needs a selected edge";
+    EXPECT_TRUE(bar->FindItem(kCmdTabsDouble)->IsChecked());
+    EXPECT_EQ(tabs(), 14);
+    RunCommand(kCmdTabsSingle);
+    EXPECT_EQ(GetNetTabSettings().tabType, kTabTypeSingle);
+    EXPECT_EQ(tabs(), 7);
+    RunCommand(kCmdTabsDouble);
+    EXPECT_EQ(tabs(), 14);
+
+    // On a selected cut edge: single tabs there, moved across by a second choice.
+    Edge3D* cut = nullptr;
+    for (int i = 0; i < mesh->GetNumFaces() && !cut; ++i)
+        for (int k = 0; k < 4 && !cut; ++k)
+            if (!(mesh->GetFace(i)->mEdges[size_t(k)].mFlags & kEdge3DJoinBits))
+                cut = &mesh->GetFace(i)->mEdges[size_t(k)];
+    ASSERT_TRUE(cut);
+    const Edge3D* partner = cut->GetNeighInNet(false);
+    mesh->SelectEdge(cut);
+    bar->UpdateMenus();
+    EXPECT_TRUE(bar->FindItem(kCmdTabsDefault)->IsEnabled());
+    EXPECT_TRUE(bar->FindItem(kCmdTabsDefault)->IsChecked());
+    RunCommand(kCmdTabsSingle);
+    EXPECT_TRUE(cut->mTab && !partner->mTab);
+    RunCommand(kCmdTabsSingle);
+    EXPECT_TRUE(!cut->mTab && partner->mTab);
+    bar->UpdateMenus();
+    EXPECT_TRUE(bar->FindItem(kCmdTabsSingle)->IsChecked());
+    EXPECT_EQ(GetNetTabSettings().tabType, kTabTypeDouble) << "the model's kind stays";
+    mesh->SelectEdge(nullptr);
+
+    // A size of nothing would fold the tabs over the net: it becomes the initial size.
+    mServices.services.PushText("0");
+    RunCommand(kCmdTabSize);
+    ASSERT_EQ(mServices.services.promptStarts.size(), 1u);
+    EXPECT_EQ(GetNetTabSettings().tabSize, kDefaultTabSize);
+    mServices.services.PushText("1");
+    RunCommand(kCmdTabSize);
+    EXPECT_NEAR(GetNetTabSettings().tabSize, 2.0 * kDefaultTabSize, 1e-9);
+
+    // The tabs are sized on paper: a new scale makes them again.
+    auto height = [&] {
+        double h = 0.0;
+        for (int i = 0; i < mesh->GetNumFaces(); ++i)
+            for (int k = 0; k < 4; ++k)
+            {
+                const Edge3D& e = mesh->GetFace(i)->mEdges[size_t(k)];
+                if (!e.mTab)
+                    continue;
+                for (const TabPoint* p = e.mTab->mFirstPoint; p; p = p->next)
+                {
+                    const Vec2D a = e.mNetPos, b = e.GetNext()->mNetPos;
+                    const double cross = (b.x - a.x) * (p->mPos.y - a.y) - (b.y - a.y) * (p->mPos.x - a.x);
+                    h = std::max(h, std::fabs(cross) / std::hypot(b.x - a.x, b.y - a.y));
+                }
+            }
+        return h;
+    };
+    AppShell shell;
+    ScopedShell scopedShell(&shell);
+    GetUnitSettings().SetScale(4.0, false);
+    EXPECT_NEAR(height(), 1.0 / 4.0, 1e-9);
+    GetUnitSettings().SetScale(8.0, false);
+    EXPECT_NEAR(height(), 1.0 / 8.0, 1e-9);
+
+    const bool shown = GetNetTabSettings().show3DTabs;
+    RunCommand(kCmdShowTabsInFoldingView);
+    EXPECT_NE(GetNetTabSettings().show3DTabs, shown);
+    bar->UpdateMenus();
+    EXPECT_EQ(bar->FindItem(kCmdShowTabsInFoldingView)->IsChecked(), !shown);
+    GetNetTabSettings() = savedTabs;
 }

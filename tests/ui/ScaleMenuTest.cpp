@@ -17,6 +17,8 @@
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
+#include "operations/Measurement.h"
+#include "operations/PickedPoints.h"
 #include "platform/CommandIds.h"
 #include "platform/DialogDriver.h"
 #include "support/ModelUndoByCopy.h"
@@ -31,7 +33,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <limits>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -193,6 +197,43 @@ TEST_F(ScaleMenuTest, MeasuresWaitingForPrintingAndMeasurementAreGreyed)
     for (int id : {kCmdScaleBaseRadius, kCmdScaleEdgeLength, kCmdScaleShortestEdge, kCmdScaleBaseInradius, kCmdScaleDualVolume,
                    kCmdScaleStellationRadius, kCmdStretch, kCmdUnitsCentimetres, kCmdAnglesDms})
         EXPECT_TRUE(bar->FindItem(id)->IsEnabled()) << id;
+}
+
+TEST_F(ScaleMenuTest, MeasuredDistanceSetsTheScaleFromTwoOppositeFaces)
+{
+    // Two opposite faces of the cube picked as items, each with its corners as the pane passes
+    // them: the fourth corner of a square is one too many for a plane and is left out.
+    ResetMeasurement();
+    const FaceVert* first = Current().mFaces.mFirst;
+    const FaceVert* opposite = nullptr;
+    for (const FaceVert* f = first; f; f = f->mNext)
+        if (Vec3Equal(f->mPoint, Vec3D{-first->mPoint.x, -first->mPoint.y, -first->mPoint.z}, 1e-9))
+            opposite = f;
+    ASSERT_NE(opposite, nullptr);
+    for (const FaceVert* face : {first, opposite})
+        for (int i = 0; i < face->mNumSides; ++i)
+        {
+            const Vec3D& p = face->mNeighbours[size_t(i)]->mPoint;
+            UpdateMeasurement(Vec4D{p.x, p.y, p.z, 0.0}, i == 0 ? 0 : kMeasureExtend);
+        }
+    EXPECT_EQ(GetMeasuredAngle(0), std::numeric_limits<double>::max());
+    wxMenuBar* bar = mFrame->GetMenuBar();
+    bar->UpdateMenus();
+    EXPECT_TRUE(bar->FindItem(kCmdScaleMeasuredDistance)->IsEnabled());
+
+    mServices.services.PushText("10");
+    RunCommand(kCmdScaleMeasuredDistance);
+    ASSERT_EQ(mServices.services.promptStarts.size(), 1u);
+    EXPECT_NEAR(std::atof(mServices.services.promptStarts[0].c_str()), 1.1547, 1e-4);  // the edge, 2 / sqrt(3)
+    const ScriptedServices::Call* prompt = mServices.services.LastCall("Prompt");
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_NE(prompt->text.find("Enter measured distance"), std::string::npos);
+    EXPECT_NEAR(GetUnitSettings().GetScale(), 10.0 / (2.0 / std::sqrt(3.0)), 1e-9);
+    EXPECT_NEAR(GetUnitSettings().GetScale(), 8.66025, 1e-5);
+    EXPECT_EQ(GetUndoStepCount(), 1);
+    ResetMeasurement();
+    bar->UpdateMenus();
+    EXPECT_FALSE(bar->FindItem(kCmdScaleMeasuredDistance)->IsEnabled());
 }
 
 TEST_F(ScaleMenuTest, StretchDialogShowsTheModelsChoices)

@@ -1,6 +1,7 @@
 // The Display menu on the model panes: the program-wide switches and sizes, the switches of one
 // pane, and the kit's edge-style menu over its toolbar button.
 
+#include "kernel/KitPalette.h"
 #include "platform/CommandIds.h"
 #include "platform/MenuPictureChecks.h"
 #include "stellation/StellationSettings.h"
@@ -202,6 +203,34 @@ TEST_F(DisplayMenuTest, TheEdgeStyleMenuOpensWithTheCurrentStyleWhileTheKitStyle
     EXPECT_EQ(labels, expected);
     EXPECT_EQ(checked, std::vector<int>{kCmdKitEdgeBlue});
     mFrame->SetGeomagEdgeStyleButton(0);
+}
+
+TEST_F(DisplayMenuTest, TheGeomagItemsSwitchTheKitStyleSubdivisionAndRodColour)
+{
+    ASSERT_FALSE(IsKitStyle());
+    EXPECT_TRUE(Enabled(kCmdGeomagStyle));
+    EXPECT_FALSE(Checked(kCmdGeomagStyle));
+    RunCommand(kCmdGeomagStyle);
+    EXPECT_TRUE(IsKitStyle());
+    EXPECT_TRUE(Checked(kCmdGeomagStyle));
+
+    const bool inwards = IsKitSubdivideInwards();
+    EXPECT_EQ(Checked(kCmdSubdivideInwards), inwards);
+    RunCommand(kCmdSubdivideInwards);
+    EXPECT_EQ(IsKitSubdivideInwards(), !inwards);
+    EXPECT_EQ(Checked(kCmdSubdivideInwards), !inwards);
+    RunCommand(kCmdSubdivideInwards);
+
+    RunCommand(kCmdKitEdgeMetallicSilver);
+    EXPECT_EQ(GetKitEdgeStyle(), 5);
+    EXPECT_TRUE(Checked(kCmdKitEdgeMetallicSilver));
+    EXPECT_FALSE(Checked(kCmdKitEdgeYellow));
+    RunCommand(kCmdKitEdgeYellow);
+    EXPECT_EQ(GetKitEdgeStyle(), 0);
+
+    RunCommand(kCmdGeomagStyle);
+    EXPECT_FALSE(IsKitStyle());
+    EXPECT_FALSE(Checked(kCmdGeomagStyle));
 }
 
 TEST(KitEdgeStyleMenuPlacement, TheCurrentItemOpensOverTheButtonAndTheMenuStaysOnScreen)

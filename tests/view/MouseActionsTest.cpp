@@ -247,6 +247,8 @@ TEST(MouseActions, HintsNameOnlyTheActionsThatAct)
     EXPECT_EQ(MouseActionHint(23), "Fold nets");
     EXPECT_EQ(MouseActionHint(15), "Explode");
     EXPECT_EQ(MouseActionHint(51), "Rotate Slicing Plane");
+    EXPECT_EQ(MouseActionHint(7), "Select new item");
+    EXPECT_EQ(MouseActionHint(10), "Extend item");
     for (int code = 0; code <= 67; ++code)
     {
         SCOPED_TRACE(code);

@@ -2,12 +2,14 @@
 // Net pane draws the nets folding, and cutting an edge by hand makes the nets again round it.
 
 #include "PaneFixture.h"
+#include "kernel/NetTabSettings.h"
 #include "kernel/SceneParameters.h"
 #include "kernel/ViewTypes.h"
 #include "mesh/Edge3D.h"
 #include "mesh/Face3D.h"
 #include "mesh/Model3D.h"
 #include "mesh/Net.h"
+#include "mesh/NetTab.h"
 #include "model/ElementDisplayOptions.h"
 #include "view/Picking.h"
 
@@ -136,4 +138,56 @@ TEST_F(NetPaneTest, TheFoldingNetPaneDrawsTheNetsAtTheFoldRatio)
     EXPECT_EQ(mesh->mFoldAmount, 1.0);
     // Folded whole, the cube covers the pane's centre.
     EXPECT_FALSE(IsBackground(frame.At(frame.width / 2, frame.height / 2), frame.At(1, 1)));
+}
+
+TEST_F(NetPaneTest, AClickOnAFaceletOrATabSelectsItInTheMesh)
+{
+    NetTabSettings& tabs = GetNetTabSettings();
+    const NetTabSettings saved = tabs;
+    // Tall double tabs, so that a tab's middle lies well away from its edge's line.
+    tabs.tabType = kTabTypeDouble;
+    tabs.tabSize = 4.0 * kDefaultTabSize;
+    mPane->SetViewType(kViewTypeNet2D, false);
+    Model3D* mesh = mPane->GetStellationModel3D(true);
+    ASSERT_TRUE(mesh && mesh->mCurrentNet);
+    mesh->CreateNets();
+    DrawAndRead(mPane);
+
+    // A facelet: its mesh's selected face.
+    Face3D* square = mesh->mCurrentNet->mFirstFace->mNextInNet;
+    double x = 0, y = 0;
+    for (int k = 0; k < 4; ++k)
+    {
+        x += square->mEdges[size_t(k)].mNetPos.x / 4;
+        y += square->mEdges[size_t(k)].mNetPos.y / 4;
+    }
+    PickRequest request;
+    request.x = ClientOf(x, y).x;
+    request.y = ClientOf(x, y).y;
+    EXPECT_EQ(mPane->PickAt(request, nullptr), kPickFacelet);
+    EXPECT_EQ(mesh->mSelectedFace, square);
+
+    // A tab: the edge it stands on.
+    Edge3D* tabbed = nullptr;
+    for (Face3D* f = mesh->mCurrentNet->mFirstFace; f && !tabbed; f = f->mNextInNet)
+        for (int k = 0; k < 4 && !tabbed; ++k)
+            if (f->mEdges[size_t(k)].mTab && f->mEdges[size_t(k)].mTab->GetNumPoints() == 4)
+                tabbed = &f->mEdges[size_t(k)];
+    ASSERT_TRUE(tabbed);
+    x = y = 0;
+    for (const TabPoint* p = tabbed->mTab->mFirstPoint; p; p = p->next)
+    {
+        x += p->mPos.x / 4;
+        y += p->mPos.y / 4;
+    }
+    request.x = ClientOf(x, y).x;
+    request.y = ClientOf(x, y).y;
+    request.precise = true;
+    EXPECT_EQ(mPane->PickAt(request, nullptr), kPickMeshEdge);
+    EXPECT_EQ(mesh->mSelectedEdge, tabbed);
+    const std::string text = mPane->IdentifyAt(request.x, request.y);
+    EXPECT_EQ(text.rfind(std::string("Selected  edge ") + Edge3D::GetName(tabbed) + ", neighbour ", 0), 0u) << text;
+    EXPECT_NE(text.find("dihedral angle 90.0,"), std::string::npos) << text;
+    tabs = saved;
+    mesh->CreateNets();
 }

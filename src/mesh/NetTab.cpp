@@ -1,0 +1,388 @@
+// Glue tabs: the outline of a new tab, its corner list, its triangles, and the polygon cuts the
+// trimming is made of.
+
+#include "mesh/NetTab.h"
+
+#include "kernel/Messages.h"
+#include "kernel/RingTriangulation.h"
+#include "kernel/Tolerance.h"
+#include "mesh/Edge3D.h"
+
+// Boost's rescaling, which the cuts need where corners nearly meet, trips the compiler's
+// uninitialised-value warning inside Boost.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+// Boost 1.74's own use of one of its deprecated headers would print a note in every build.
+#define BOOST_ALLOW_DEPRECATED_HEADERS
+#include <boost/geometry.hpp>
+#include <boost/geometry/geometries/multi_polygon.hpp>
+#include <boost/geometry/geometries/point_xy.hpp>
+#include <boost/geometry/geometries/polygon.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace bg = boost::geometry;
+
+namespace
+{
+using Point = bg::model::d2::point_xy<double>;
+// Counter-clockwise, open rings.
+using Polygon = bg::model::polygon<Point, false, false>;
+using MultiPolygon = bg::model::multi_polygon<Polygon>;
+
+// The tangent of the 45-degree sides of a new tab.
+const double kTabSideTangent = std::tan(kPi / 4.0);
+
+Polygon ToPolygon(const std::vector<Vec2D>& outline)
+{
+    Polygon p;
+    for (const Vec2D& v : outline)
+        p.outer().push_back(Point(v.x, v.y));
+    bg::correct(p);
+    return p;
+}
+
+// Distance of v from the segment pq.
+double SegmentDistance(const Vec2D& v, const Vec2D& p, const Vec2D& q)
+{
+    const Vec2D d{q.x - p.x, q.y - p.y};
+    const double length2 = Vec2Dot(d, d);
+    double t = length2 > 0.0 ? Vec2Dot(Vec2D{v.x - p.x, v.y - p.y}, d) / length2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return Vec2Length(Vec2D{v.x - p.x - t * d.x, v.y - p.y - t * d.y});
+}
+
+// The edge of the outline nearest v, as its index; -1 when none lies within reach.
+int NearestEdge(const Vec2D& v, const std::vector<Vec2D>& outline, double reach)
+{
+    int best = -1;
+    double bestDistance = reach;
+    for (size_t k = 0; k < outline.size(); ++k)
+    {
+        const double d = SegmentDistance(v, outline[k], outline[(k + 1) % outline.size()]);
+        if (d < bestDistance)
+        {
+            bestDistance = d;
+            best = int(k);
+        }
+    }
+    return best;
+}
+
+// Boost's rescaling moves corners by up to about 1e-7 of the inputs' size: a corner that was one
+// of the inputs' goes back there, and a new corner goes back to where the two input edges through
+// it cross.
+Vec2D Snap(const Vec2D& v, const std::vector<Vec2D>& a, const std::vector<Vec2D>& b)
+{
+    constexpr double kReach = 1e-5;
+    for (const std::vector<Vec2D>* list : {&a, &b})
+        for (const Vec2D& p : *list)
+            if (Vec2Equal(v, p, kReach))
+                return p;
+    const int ea = NearestEdge(v, a, kReach), eb = NearestEdge(v, b, kReach);
+    if (ea < 0 || eb < 0)
+        return v;
+    const Vec2D& p = a[size_t(ea)];
+    const Vec2D& q = a[(size_t(ea) + 1) % a.size()];
+    const Vec2D& r = b[size_t(eb)];
+    const Vec2D& t = b[(size_t(eb) + 1) % b.size()];
+    const Vec2D d1{q.x - p.x, q.y - p.y}, d2{t.x - r.x, t.y - r.y};
+    const double denominator = Vec2Cross(d1, d2);
+    if (std::fabs(denominator) < 1e-12 * Vec2Length(d1) * Vec2Length(d2))
+        return v;
+    const double s = Vec2Cross(Vec2D{r.x - p.x, r.y - p.y}, d2) / denominator;
+    const Vec2D exact{p.x + s * d1.x, p.y + s * d1.y};
+    return Vec2Equal(exact, v, kReach) ? exact : v;
+}
+
+// Drops corners on a straight run, and spikes out and back along one line: they carry no area
+// and would make the outline touch itself.
+void RemoveStraightCorners(std::vector<Vec2D>& outline)
+{
+    for (bool removed = true; removed && outline.size() >= 3;)
+    {
+        removed = false;
+        for (size_t k = 0; k < outline.size() && outline.size() >= 3; ++k)
+        {
+            const Vec2D& a = outline[(k + outline.size() - 1) % outline.size()];
+            const Vec2D& b = outline[k];
+            const Vec2D& c = outline[(k + 1) % outline.size()];
+            const Vec2D u{b.x - a.x, b.y - a.y}, w{c.x - b.x, c.y - b.y};
+            const double lu = Vec2Length(u), lw = Vec2Length(w);
+            if (lu < kTol || lw < kTol || std::fabs(Vec2Cross(u, w)) <= kTol * lu * lw)
+            {
+                outline.erase(outline.begin() + long(k));
+                removed = true;
+                break;
+            }
+        }
+    }
+}
+
+void StartNearest(std::vector<Vec2D>& outline, const Vec2D& start)
+{
+    size_t first = 0;
+    double nearest = kInfinity;
+    for (size_t k = 0; k < outline.size(); ++k)
+    {
+        const double d = Vec2Length(Vec2D{outline[k].x - start.x, outline[k].y - start.y});
+        if (d < nearest)
+        {
+            nearest = d;
+            first = k;
+        }
+    }
+    std::rotate(outline.begin(), outline.begin() + long(first), outline.end());
+}
+
+// The largest piece, as an outline started at the corner nearest start, without repeated corners.
+std::vector<Vec2D> LargestPiece(const MultiPolygon& pieces, const Vec2D& start, const std::vector<Vec2D>& inA,
+                                const std::vector<Vec2D>& inB)
+{
+    const Polygon* best = nullptr;
+    double bestArea = 0.0;
+    for (const Polygon& p : pieces)
+    {
+        const double area = std::fabs(bg::area(p));
+        if (area > bestArea)
+        {
+            bestArea = area;
+            best = &p;
+        }
+    }
+    std::vector<Vec2D> outline;
+    if (!best || bestArea < kTol * kTol)
+        return outline;
+    for (const Point& q : best->outer())
+    {
+        const Vec2D v = Snap(Vec2D{q.x(), q.y()}, inA, inB);
+        if (outline.empty() || !Vec2Equal(outline.back(), v, kTol))
+            outline.push_back(v);
+    }
+    while (outline.size() > 1 && Vec2Equal(outline.front(), outline.back(), kTol))
+        outline.pop_back();
+    RemoveStraightCorners(outline);
+    if (outline.size() < 3)
+        return {};
+    StartNearest(outline, start);
+    return outline;
+}
+
+// The outline less the half-plane left of the line through p along d, clipped exactly (no
+// rescaling), so that a cut along a given line keeps its slope. Pieces left on both sides of a
+// bay are joined along the line and the joins dropped as spikes.
+std::vector<Vec2D> CutByLine(const std::vector<Vec2D>& tab, const Vec2D& p, const Vec2D& d, const Vec2D& start)
+{
+    auto side = [&](const Vec2D& v) {
+        const double c = Vec2Cross(d, Vec2D{v.x - p.x, v.y - p.y});
+        return IsZeroTol(c, kTol) ? 0.0 : c;
+    };
+    std::vector<Vec2D> out;
+    for (size_t k = 0; k < tab.size(); ++k)
+    {
+        const Vec2D& a = tab[k];
+        const Vec2D& b = tab[(k + 1) % tab.size()];
+        const double sa = side(a), sb = side(b);
+        if (sa <= 0.0)
+            out.push_back(a);
+        if ((sa < 0.0 && sb > 0.0) || (sa > 0.0 && sb < 0.0))
+        {
+            const double t = sa / (sa - sb);
+            out.push_back({a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)});
+        }
+    }
+    std::vector<Vec2D> clean;
+    for (const Vec2D& v : out)
+        if (clean.empty() || !Vec2Equal(clean.back(), v, kTol))
+            clean.push_back(v);
+    while (clean.size() > 1 && Vec2Equal(clean.front(), clean.back(), kTol))
+        clean.pop_back();
+    RemoveStraightCorners(clean);
+    if (clean.size() < 3 || OutlineArea2D(clean) < kTol * kTol)
+        return {};
+    StartNearest(clean, start);
+    return clean;
+}
+}  // namespace
+
+uint32_t EdgeTabFlag(int kind)
+{
+    switch (kind)
+    {
+    case 1:
+        return kEdge3DTabNone;
+    case 2:
+        return kEdge3DTabSingle;
+    case 3:
+        return kEdge3DTabDouble;
+    default:
+        return 0;
+    }
+}
+
+double OutlineArea2D(const std::vector<Vec2D>& outline)
+{
+    double sum = 0.0;
+    for (size_t k = 0; k < outline.size(); ++k)
+    {
+        const Vec2D& a = outline[k];
+        const Vec2D& b = outline[(k + 1) % outline.size()];
+        sum += a.x * b.y - b.x * a.y;
+    }
+    return sum / 2.0;
+}
+
+std::vector<Vec2D> CutTabByPolygon(const std::vector<Vec2D>& tab, const std::vector<Vec2D>& polygon, bool keepInside,
+                                   const Vec2D& start)
+{
+    if (tab.size() < 3)
+        return {};
+    if (polygon.size() < 3 || std::fabs(OutlineArea2D(polygon)) < kTol * kTol)
+        return keepInside ? std::vector<Vec2D>{} : tab;
+    const Polygon a = ToPolygon(tab);
+    const Polygon b = ToPolygon(polygon);
+    MultiPolygon out;
+    if (keepInside)
+        bg::intersection(a, b, out);
+    else
+        bg::difference(a, b, out);
+    return LargestPiece(out, start, tab, polygon);
+}
+
+std::vector<Vec2D> CutTabOutline(const std::vector<Vec2D>& tab, const std::vector<Vec2D>& path, const Vec2D& start)
+{
+    if (tab.size() < 3 || path.size() < 2)
+        return tab;
+    if (path.size() == 2)
+    {
+        // The half-plane left of the line, as a rectangle reaching past the tab.
+        Vec2D d{path[1].x - path[0].x, path[1].y - path[0].y};
+        const double length = Vec2Length(d);
+        if (length < kTol)
+            return tab;
+        Vec2Div(d, d, length);
+        return CutByLine(tab, path[0], d, start);
+    }
+    const double area = OutlineArea2D(path);
+    if (std::fabs(area) < kTol * kTol)
+        return tab;
+    return CutTabByPolygon(tab, path, area < 0.0, start);
+}
+
+NetTab::NetTab(const Edge3D* edge, double height)
+{
+    const Edge3D* next = edge ? edge->GetNext() : nullptr;
+    if (!next)
+        return;
+    const Vec2D a = edge->mNetPos;
+    const Vec2D b = next->mNetPos;
+    Vec2D d{b.x - a.x, b.y - a.y};
+    const double length = Vec2Length(d);
+    if (length < kTol)
+        return;
+    Vec2Div(d, d, length);
+    // Away from the facelet, which lies on the left of its counter-clockwise outline.
+    const Vec2D n{d.y, -d.x};
+    const double inset = height / kTabSideTangent;
+    AddPoint(a);
+    if (inset <= length / 2.0)
+    {
+        AddPoint({a.x + height * n.x + inset * d.x, a.y + height * n.y + inset * d.y});
+        AddPoint({b.x + height * n.x - inset * d.x, b.y + height * n.y - inset * d.y});
+    }
+    else
+    {
+        AddPoint({a.x + length / 2.0 * d.x + height * n.x, a.y + length / 2.0 * d.y + height * n.y});
+    }
+    AddPoint(b);
+}
+
+NetTab::NetTab(const NetTab& other) : mFoldAngle(other.mFoldAngle)
+{
+    for (const TabPoint* p = other.mFirstPoint; p; p = p->next)
+        AddPoint(p->mPos);
+}
+
+NetTab::~NetTab()
+{
+    Clear();
+}
+
+void NetTab::Clear()
+{
+    ListDeleteAll(mFirstPoint, mLastPoint);
+    mPointArray.clear();
+    mNumTriIndices = 0;
+    mTriIndices.reset();
+}
+
+TabPoint* NetTab::AddPoint(const Vec2D& pos, TabPoint* before)
+{
+    TabPoint* p = new TabPoint;
+    p->mPos = pos;
+    return ListInsertBefore(before, p, mFirstPoint, mLastPoint);
+}
+
+int NetTab::GetNumPoints() const
+{
+    int n = 0;
+    for (const TabPoint* p = mFirstPoint; p; p = p->next)
+        ++n;
+    return n;
+}
+
+std::vector<Vec2D> NetTab::GetOutline() const
+{
+    std::vector<Vec2D> outline;
+    for (const TabPoint* p = mFirstPoint; p; p = p->next)
+        outline.push_back(p->mPos);
+    return outline;
+}
+
+void NetTab::SetOutline(const std::vector<Vec2D>& outline)
+{
+    Clear();
+    for (const Vec2D& v : outline)
+        AddPoint(v);
+}
+
+bool NetTab::GetBounds(Vec2D& lo, Vec2D& hi) const
+{
+    if (!mFirstPoint)
+        return false;
+    lo = hi = mFirstPoint->mPos;
+    for (const TabPoint* p = mFirstPoint; p; p = p->next)
+    {
+        lo.x = std::min(lo.x, p->mPos.x);
+        lo.y = std::min(lo.y, p->mPos.y);
+        hi.x = std::max(hi.x, p->mPos.x);
+        hi.y = std::max(hi.y, p->mPos.y);
+    }
+    return true;
+}
+
+void NetTab::Triangulate()
+{
+    mPointArray.clear();
+    mNumTriIndices = 0;
+    mTriIndices.reset();
+    RingVert* ring = nullptr;
+    int index = 0;
+    for (TabPoint* p = mFirstPoint; p; p = p->next)
+    {
+        mPointArray.push_back(p);
+        RingVert* v = AddRingVert(p->mPos.x, p->mPos.y, p, &p->mFoldedPos, ring);
+        if (v)
+            v->index = index;
+        ++index;
+    }
+    if (!ring)
+        return;
+    mNumTriIndices = TriangulateRing(ring, mTriIndices);
+    if (mNumTriIndices < 3)
+    {
+        DebugTrace("FAILED TO TRIANGULATE NetTab\n");
+        mNumTriIndices = 0;
+        mTriIndices.reset();
+    }
+}

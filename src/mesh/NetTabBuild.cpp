@@ -1,0 +1,734 @@
+// Glue tabs of a Model3D's nets: which side of each cut carries a tab, the tabs' outlines, and
+// their trimming so that they fit under the facelet they are glued to, clear of their own net, of
+// each other and of the model's inside, with sides no steeper than 60 degrees.
+
+#include "mesh/Model3D.h"
+
+#include "kernel/Intersect2D.h"
+#include "kernel/Messages.h"
+#include "kernel/NetTabSettings.h"
+#include "kernel/Shell.h"
+#include "kernel/Tolerance.h"
+#include "kernel/UnitSettings.h"
+#include "kernel/ViewTypes.h"
+#include "mesh/Edge3D.h"
+#include "mesh/Face3D.h"
+#include "mesh/Net.h"
+#include "mesh/NetTab.h"
+#include "mesh/Vert3D.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+const double kTan60 = std::tan(kPi / 3.0);
+// Outline walks longer than this are a broken mesh.
+constexpr int kMaxWalk = 10000000;
+
+template <class Visit>
+void ForEachFace(Face3DType* types, Visit visit)
+{
+    for (Face3DType* type = types; type; type = type->mNext)
+        for (int f = 0; f < type->mNumFaces; ++f)
+            visit(type->mFaces[size_t(f)]);
+}
+
+template <class Visit>
+void ForEachNetEdge(const Net& net, Visit visit)
+{
+    for (Face3D* f = net.mFirstFace; f; f = f->mNextInNet)
+        for (int k = 0; k < f->mType->mNumSides; ++k)
+            visit(f->mEdges[size_t(k)]);
+}
+
+bool IsUserType(const NetType* type)
+{
+    const Net* first = type->GetFirstNet();
+    return !first || !first->mFirstFace || (first->mFirstFace->mType->mFlags & kFace3DTypeUserFacet);
+}
+
+// The tab height in model units.
+double TabHeight()
+{
+    const double scale = GetUnitSettings().GetScale();
+    return scale > 0.0 ? GetTabSize() / scale : 0.0;
+}
+
+bool HasCorners(const Edge3D& e)
+{
+    return e.mTab && e.mTab->mFirstPoint;
+}
+
+Vec2D Sub(const Vec2D& a, const Vec2D& b)
+{
+    return {a.x - b.x, a.y - b.y};
+}
+
+Vec2D Along(const Vec2D& a, const Vec2D& d, double s)
+{
+    return {a.x + s * d.x, a.y + s * d.y};
+}
+
+// The unit direction of the edge in the net; false for an edge of no length.
+bool NetDirection(const Edge3D& e, Vec2D& d, double& length)
+{
+    const Edge3D* next = e.GetNext();
+    if (!next)
+        return false;
+    d = Sub(next->mNetPos, e.mNetPos);
+    length = Vec2Length(d);
+    if (length < kTol)
+        return false;
+    Vec2Div(d, d, length);
+    return true;
+}
+
+void ReportEmptyTab()
+{
+    static bool reported = false;
+    if (!reported)
+        DebugTrace("Tab exists, but has no points");
+    reported = true;
+}
+
+void SetTabOutline(Edge3D& e, const std::vector<Vec2D>& outline)
+{
+    if (outline.empty() && e.mTab->mFirstPoint)
+        ReportEmptyTab();
+    e.mTab->SetOutline(outline);
+}
+
+std::vector<Vec2D> LoopOutline(const Face3D& f, int loop, bool facePos, const double* map)
+{
+    std::vector<Vec2D> points;
+    const int start = f.mType->GetLoopStart(loop);
+    const int size = f.mType->mLoopSizes.empty() ? f.mType->mNumSides : f.mType->mLoopSizes[size_t(loop)];
+    for (int k = 0; k < size; ++k)
+    {
+        const Edge3D& e = f.mEdges[size_t(start + k)];
+        if (!facePos)
+        {
+            points.push_back(e.mNetPos);
+            continue;
+        }
+        const Vec2D& p = e.mFacePos;
+        points.push_back({map[0] * p.x + map[2] * p.y + map[4], map[1] * p.x + map[3] * p.y + map[5]});
+    }
+    return points;
+}
+
+bool BoxesOverlap(const Vec2D& loA, const Vec2D& hiA, const Vec2D& loB, const Vec2D& hiB)
+{
+    return !(hiA.x < loB.x || hiB.x < loA.x || hiA.y < loB.y || hiB.y < loA.y);
+}
+
+bool OutlineBounds(const std::vector<Vec2D>& points, Vec2D& lo, Vec2D& hi)
+{
+    if (points.empty())
+        return false;
+    lo = hi = points[0];
+    for (const Vec2D& p : points)
+    {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    return true;
+}
+
+// Stage 1: a single tab keeps only what lies on the facelet it is glued under; every tab loses
+// what overlaps its own net.
+void FitTab(Edge3D& e)
+{
+    if (!HasCorners(e))
+        return;
+    std::vector<Vec2D> tab = e.mTab->GetOutline();
+    const Vec2D start = e.mNetPos;
+    const Edge3D* partner = e.GetNeighInNet(false);
+    if (partner && partner->mFace && !(partner->mFlags & kEdge3DTabSide))
+    {
+        double map[6];
+        Edge3D::CalcJoinTransform(&e, partner, map);
+        tab = CutTabByPolygon(tab, LoopOutline(*partner->mFace, 0, true, map), true, start);
+    }
+    Vec2D lo, hi;
+    for (const Face3D* f = e.mFace->mNet ? e.mFace->mNet->mFirstFace : nullptr; f && !tab.empty(); f = f->mNextInNet)
+    {
+        const std::vector<Vec2D> outline = LoopOutline(*f, 0, false, nullptr);
+        Vec2D flo, fhi;
+        if (!OutlineBounds(tab, lo, hi) || !OutlineBounds(outline, flo, fhi) || !BoxesOverlap(lo, hi, flo, fhi))
+            continue;
+        tab = CutTabByPolygon(tab, outline, false, start);
+    }
+    SetTabOutline(e, tab);
+}
+
+// Stage 2: two tabs whose boxes overlap are divided, along the bisector of their edges' lines when
+// those meet, else one after the other.
+void DivideTabs(Edge3D& p, Edge3D& r)
+{
+    Vec2D dp, dr;
+    double lp, lr;
+    if (!NetDirection(p, dp, lp) || !NetDirection(r, dr, lr))
+        return;
+    Edge3D* first = &p;
+    Edge3D* second = &r;
+    bool split = false;
+    Vec2D anchor{0, 0}, v{0, 0};
+    const Vec2D ap = p.mNetPos;
+    const Vec2D bp = p.GetNext()->mNetPos;
+    const Vec2D s{dp.x + dr.x, dp.y + dr.y};
+    const double sLength = Vec2Length(s);
+    if (sLength > kTol)
+    {
+        v = {s.y / sLength, -s.x / sLength};
+        Vec2D meet;
+        if (LineIsectLine2D(meet, ap, bp, r.mNetPos, r.GetNext()->mNetPos, kTol))
+        {
+            split = true;
+            anchor = Along(meet, v, Vec2Dot(Sub(ap, meet), v));
+            const double sideA = Vec2Cross(v, Sub(ap, anchor));
+            const double sideB = Vec2Cross(v, Sub(bp, anchor));
+            if (sideA * sideB >= 0.0 || std::fabs(sideA) < kTol || std::fabs(sideB) < kTol)
+                std::swap(first, second);
+        }
+    }
+    else
+    {
+        v = dp;
+        const double dist = Vec2Cross(dp, Sub(r.mNetPos, ap));
+        anchor = Along(ap, Vec2D{-dp.y, dp.x}, dist / 2.0);
+        split = true;
+    }
+    std::vector<Vec2D> a = first->mTab->GetOutline();
+    std::vector<Vec2D> b = second->mTab->GetOutline();
+    if (split)
+    {
+        Vec2D loA, hiA, loB, hiB;
+        OutlineBounds(a, loA, hiA);
+        OutlineBounds(b, loB, hiB);
+        const double k = (std::max(hiA.x, hiB.x) - std::min(loA.x, loB.x)) + (std::max(hiA.y, hiB.y) - std::min(loA.y, loB.y));
+        const std::vector<Vec2D> cut = CutTabOutline(b, {Along(anchor, v, -k), Along(anchor, v, k)}, second->mNetPos);
+        a = CutTabByPolygon(a, cut, false, first->mNetPos);
+    }
+    else
+    {
+        a = CutTabByPolygon(a, b, false, first->mNetPos);
+    }
+    b = CutTabByPolygon(b, a, false, second->mNetPos);
+    SetTabOutline(*first, a);
+    SetTabOutline(*second, b);
+}
+
+// The model-space frame of a tab folded by its fold angle about its edge: origin at the edge's
+// start, x along the edge, y across the tab, z the tab's normal.
+struct TabFrame
+{
+    Vec3D origin, x, y, z;
+    Vec2D netStart, netX, netY;  // the same axes in the net
+};
+
+// The normal about which the facelet's first loop winds counter-clockwise.
+Vec3D WindingNormal(const Face3D& f, bool folded)
+{
+    Vec3D n{0, 0, 0};
+    const int count = f.mType->mLoopSizes.empty() ? f.mType->mNumSides : f.mType->mLoopSizes[0];
+    for (int i = 0; i < count; ++i)
+    {
+        const Edge3D& ea = f.mEdges[size_t(i)];
+        const Edge3D& eb = f.mEdges[size_t((i + 1) % count)];
+        const Vec3D a = folded ? ea.mFoldedPos : (ea.mVert ? ea.mVert->mPos : Vec3D{0, 0, 0});
+        const Vec3D b = folded ? eb.mFoldedPos : (eb.mVert ? eb.mVert->mPos : Vec3D{0, 0, 0});
+        n.x += (a.y - b.y) * (a.z + b.z);
+        n.y += (a.z - b.z) * (a.x + b.x);
+        n.z += (a.x - b.x) * (a.y + b.y);
+    }
+    Vec3Normalize(n);
+    return n;
+}
+
+// turn is the angle from lying flat beside the facelet (0) towards the facelet's back.
+bool MakeTabFrame(const Edge3D& e, double turn, bool folded, TabFrame& frame)
+{
+    const Edge3D* next = e.GetNext();
+    if (!next || !e.mVert || !next->mVert)
+        return false;
+    double length;
+    if (!NetDirection(e, frame.netX, length))
+        return false;
+    frame.netStart = e.mNetPos;
+    frame.netY = {frame.netX.y, -frame.netX.x};
+    frame.origin = folded ? e.mFoldedPos : e.mVert->mPos;
+    const Vec3D end = folded ? next->mFoldedPos : next->mVert->mPos;
+    Vec3Sub(frame.x, end, frame.origin);
+    if (Vec3Length(frame.x) < kTol)
+        return false;
+    Vec3Normalize(frame.x);
+    const Vec3D n = WindingNormal(*e.mFace, folded);
+    Vec3D inside;
+    Vec3Cross(inside, n, frame.x);
+    // Flat, the tab runs away from the inside; turning swings it behind the facelet.
+    const double c = std::cos(turn), s = std::sin(turn);
+    frame.y = {-inside.x * c - n.x * s, -inside.y * c - n.y * s, -inside.z * c - n.z * s};
+    frame.z = {n.x * c - inside.x * s, n.y * c - inside.y * s, n.z * c - inside.z * s};
+    return true;
+}
+
+Vec3D TabPointTo3D(const TabFrame& frame, const Vec2D& p)
+{
+    const Vec2D q = Sub(p, frame.netStart);
+    const double u = Vec2Dot(q, frame.netX), w = Vec2Dot(q, frame.netY);
+    return {frame.origin.x + u * frame.x.x + w * frame.y.x, frame.origin.y + u * frame.x.y + w * frame.y.y,
+            frame.origin.z + u * frame.x.z + w * frame.y.z};
+}
+
+// A model point in the tab's frame: the net point it lies over, and its height above the tab.
+Vec2D PointToTab(const TabFrame& frame, const Vec3D& p, double& height)
+{
+    Vec3D q;
+    Vec3Sub(q, p, frame.origin);
+    height = Vec3Dot(q, frame.z);
+    if (IsZeroTol(height, kTol))
+        height = 0.0;
+    const double u = Vec3Dot(q, frame.x), w = Vec3Dot(q, frame.y);
+    return {frame.netStart.x + u * frame.netX.x + w * frame.netY.x, frame.netStart.y + u * frame.netX.y + w * frame.netY.y};
+}
+
+// Stage 3 for one facelet: where it passes through the tab's plane, the tab beyond each chord
+// (away from the edge) would stick out of the model and is cut away.
+void CutTabByFacelet(Edge3D& e, const TabFrame& frame, const Face3D& f, double edgeLength)
+{
+    const int sides = f.mType->mNumSides;
+    for (int k = 0; k < sides; ++k)
+        if (!f.mEdges[size_t(k)].mVert)
+            return;
+    std::vector<Vec2D> flat(static_cast<size_t>(sides));
+    std::vector<int> side(static_cast<size_t>(sides));
+    for (int k = 0; k < sides; ++k)
+    {
+        double h;
+        flat[size_t(k)] = PointToTab(frame, f.mEdges[size_t(k)].mVert->mPos, h);
+        side[size_t(k)] = h > 0.0 ? 1 : (h < 0.0 ? -1 : 0);
+    }
+    const Vec2D nOut{frame.netY.x * 2.0 * edgeLength, frame.netY.y * 2.0 * edgeLength};
+    for (int loop = 0; loop < std::max(1, f.mType->mNumLoops); ++loop)
+    {
+        const int start = f.mType->GetLoopStart(loop);
+        const int size = f.mType->mLoopSizes.empty() ? sides : f.mType->mLoopSizes[size_t(loop)];
+        std::vector<Vec2D> crossings;
+        int lastSide = 0;
+        for (int k = 0; k < size; ++k)
+            if (side[size_t(start + k)] != 0)
+                lastSide = side[size_t(start + k)];
+        if (lastSide == 0)
+            continue;
+        for (int k = 0; k < size; ++k)
+        {
+            const int i = start + k, j = start + (k + 1) % size;
+            const int prev = start + (k + size - 1) % size;
+            const int si = side[size_t(i)], sj = side[size_t(j)];
+            if (si == 0)
+                continue;
+            // Through a corner lying in the plane: that corner is the crossing.
+            if (si != lastSide && side[size_t(prev)] == 0)
+                crossings.push_back(flat[size_t(prev)]);
+            lastSide = si;
+            if (sj == -si)
+            {
+                double hi, hj;
+                PointToTab(frame, f.mEdges[size_t(i)].mVert->mPos, hi);
+                PointToTab(frame, f.mEdges[size_t(j)].mVert->mPos, hj);
+                const double t = hi / (hi - hj);
+                crossings.push_back(Along(flat[size_t(i)], Sub(flat[size_t(j)], flat[size_t(i)]), t));
+            }
+        }
+        for (size_t k = 0; k + 1 < crossings.size(); k += 2)
+        {
+            const Vec2D u = crossings[k], t = crossings[k + 1];
+            const double du = Vec2Dot(Sub(u, frame.netStart), frame.netY);
+            const double dt = Vec2Dot(Sub(t, frame.netStart), frame.netY);
+            if (du <= kTol && dt <= kTol)
+                continue;
+            std::vector<Vec2D> region{u, t};
+            region.push_back(dt > kTol ? Vec2D{t.x + nOut.x, t.y + nOut.y} : t);
+            region.push_back(du > kTol ? Vec2D{u.x + nOut.x, u.y + nOut.y} : u);
+            SetTabOutline(e, CutTabByPolygon(e.mTab->GetOutline(), region, false, e.mNetPos));
+            if (!HasCorners(e))
+                return;
+        }
+    }
+}
+
+// Stage 3: a tab glued to its partner's tab inside the model is cut where the facelets at its
+// edge's ends pass through it.
+void KeepTabInside(Edge3D& e)
+{
+    const Edge3D* partner = e.GetNeighInNet(false);
+    if (!HasCorners(e) || !partner || !partner->mTab)
+        return;
+    TabFrame frame;
+    Vec2D d;
+    double length;
+    if (!NetDirection(e, d, length) || !MakeTabFrame(e, kPi - e.mTab->mFoldAngle, false, frame))
+        return;
+    std::vector<const Face3D*> done;
+    for (const Vert3D* corner : {e.mVert, e.GetEndVert()})
+    {
+        if (!corner)
+            continue;
+        ForEachFace(e.GetModel()->mFaceTypes, [&](const Face3D& f) {
+            if (!HasCorners(e) || f.FindVert(corner) < 0 || &f == e.mFace || (partner && &f == partner->mFace))
+                return;
+            if (std::find(done.begin(), done.end(), &f) != done.end())
+                return;
+            for (int k = 0; k < f.mType->mNumSides; ++k)
+                if (e.IsInCoincRingOf(&f.mEdges[size_t(k)]))
+                    return;
+            done.push_back(&f);
+            CutTabByFacelet(e, frame, f, length);
+        });
+    }
+}
+
+// Stage 4: from each end of the edge, the outline may leave the edge no more steeply than 60
+// degrees; a steeper run is cut along the 60-degree line from the last corner that kept to it.
+void LimitTabSides(Edge3D& e)
+{
+    Vec2D d;
+    double length;
+    if (!HasCorners(e) || !NetDirection(e, d, length))
+        return;
+    const Vec2D n{d.y, -d.x};
+    const Vec2D a = e.mNetPos;
+    for (const bool forward : {true, false})
+    {
+        const double dir = forward ? 1.0 : -1.0;
+        for (size_t i = 0, guard = 0; guard < 1000; ++guard)
+        {
+            std::vector<Vec2D> tab = e.mTab->GetOutline();
+            if (!forward)
+                std::reverse(tab.begin(), tab.end());
+            if (i + 1 >= tab.size())
+                break;
+            const Vec2D step = Sub(tab[i + 1], tab[i]);
+            const double dx = dir * Vec2Dot(step, d), dy = Vec2Dot(step, n);
+            const bool steep = dy > kTol && (dx <= kTol || dy / dx > kTan60 + kTol);
+            if (!steep)
+            {
+                ++i;
+                continue;
+            }
+            // The 60-degree line from corner i; what lies behind it goes.
+            const Vec2D u{dir * 0.5 * d.x + kTan60 * 0.5 * n.x, dir * 0.5 * d.y + kTan60 * 0.5 * n.y};
+            const Vec2D from = tab[i];
+            const Vec2D to = Along(from, u, 1.0);
+            std::vector<Vec2D> path = forward ? std::vector<Vec2D>{to, from} : std::vector<Vec2D>{from, to};
+            SetTabOutline(e, CutTabOutline(e.mTab->GetOutline(), path, a));
+            if (!HasCorners(e))
+                return;
+            ++i;
+        }
+    }
+}
+}  // namespace
+
+void Edge3D::ClipTab(TabClipState& state, const Vec2D& point)
+{
+    state.path.push_back(point);
+}
+
+void Edge3D::EndClipTab(TabClipState& state)
+{
+    if (mTab && mTab->mFirstPoint && !state.path.empty())
+        SetTabOutline(*this, CutTabOutline(mTab->GetOutline(), state.path, mNetPos));
+    state.path.clear();
+}
+
+double Edge3D::CalcTabFoldAngle() const
+{
+    const double a = GetEffectiveDihedral();
+    const Edge3D* partner = GetNeighInNet(false);
+    if (!partner || !partner->mTab)
+        return a;
+    if (!mCoincEdge)
+        return a / 2.0;
+    bool wantedBoth = true, foundInside = false;
+    const Edge3D* chosen = nullptr;
+    double result = 0.0, sum = 0.0;
+    auto inside = [](const Edge3D* e) {
+        const Vec3D origin{0, 0, 0};
+        const double own = -e->mFace->GetDistance(origin);
+        const double other = e->mCoincEdge && e->mCoincEdge->mFace ? -e->mCoincEdge->mFace->GetDistance(origin) : -1.0;
+        return own >= -kTol && other > kTol;
+    };
+    auto consider = [&](const Edge3D* e, bool isQ) {
+        const bool both = e->mTab && e->mNeigh && e->mNeigh->mTab;
+        const bool in = inside(e);
+        bool taken = false;
+        if (both == wantedBoth && in == foundInside && chosen && GetRunningIndex(e) >= GetRunningIndex(chosen))
+            taken = true;
+        else if (both == wantedBoth && in && !foundInside)
+        {
+            foundInside = true;
+            chosen = e;
+            taken = true;
+        }
+        else if (!both && wantedBoth)
+        {
+            wantedBoth = false;
+            chosen = e;
+            taken = true;
+        }
+        else if (e == chosen)
+            taken = true;
+        else if (!chosen && both == wantedBoth && in == foundInside)
+        {
+            chosen = e;
+            taken = true;
+        }
+        if (taken)
+            result = both ? sum + e->mCoincAngle / 2.0 : (isQ ? sum : sum + e->mCoincAngle);
+    };
+    const Edge3D* q = this;
+    for (int guard = 0; q && guard < 10000; ++guard)
+    {
+        consider(q, true);
+        const Edge3D* c = q->mCoincEdge;
+        if (!c)
+            break;
+        consider(c, false);
+        sum += 2.0 * kPi - c->mDihedral + c->mCoincAngle;
+        q = c->mNeigh;
+        if (q == this)
+            break;
+    }
+    if (!wantedBoth && chosen)
+        const_cast<Edge3D*>(chosen)->mFlags |= kEdge3DTabWedge;
+    return result;
+}
+
+void Model3D::CreateTabs()
+{
+    AssignTabSides();
+    BuildTabs();
+}
+
+void Model3D::AssignTabSides()
+{
+    ForEachFace(mFaceTypes, [](Face3D& f) {
+        for (int k = 0; k < f.mType->mNumSides; ++k)
+            if (!(f.mEdges[size_t(k)].mFlags & kEdge3DTabSingle))
+                f.mEdges[size_t(k)].mFlags &= ~kEdge3DTabSide;
+    });
+    const int tabType = GetNetTabSettings().tabType;
+    const uint32_t kinds = kEdge3DTabNone | kEdge3DTabSingle | kEdge3DTabDouble;
+    bool alternate = false;
+    for (NetType* type = mNetTypes; type; type = type->mNext)
+    {
+        if (IsUserType(type))
+            continue;
+        Net* first = type->GetFirstNet();
+        while (Edge3D* start = first->FindFreeEdge(kEdge3DScratch))
+        {
+            Edge3D* r = start;
+            for (int guard = 0; r && guard < kMaxWalk; ++guard)
+            {
+                r->mFlags |= kEdge3DScratch;
+                const uint32_t kind = r->mFlags & kinds;
+                if (r->mFlags & kEdge3DMeeting)
+                {
+                }
+                else if (!kind && tabType == kTabTypeSingle)
+                {
+                    Edge3D* o = r->GetNeighInNet(false);
+                    if (o && o->mFace->mNet != r->mFace->mNet)
+                        o = o->GetClassRep();
+                    if (r->IsConvex() && o)
+                    {
+                        if (!(r->mFlags & kEdge3DTabSide) && !(o->mFlags & kEdge3DTabSide))
+                        {
+                            Edge3D* chosen = alternate ? o : r;
+                            chosen->mFlags |= kEdge3DTabSide;
+                            chosen->FlagOpenClassEdges(kEdge3DTabSide);
+                        }
+                    }
+                    else
+                    {
+                        r->mFlags |= kEdge3DTabSide;
+                    }
+                    alternate = !alternate;
+                }
+                else if ((kind & kEdge3DTabDouble) || (!kind && tabType == kTabTypeDouble))
+                {
+                    r->mFlags |= kEdge3DTabSide;
+                }
+                r = r->NextOutlineEdge(false);
+                if (r == start)
+                    break;
+            }
+            // A walk that never came back must not stop the search for the next free edge.
+            start->mFlags |= kEdge3DScratch;
+        }
+        first->ClearEdgeFlags(kEdge3DScratch);
+        for (int k = 1; k < type->mNumNets; ++k)
+        {
+            const Face3D* from = first->mFirstFace;
+            for (Face3D* to = type->mNets[size_t(k)].mFirstFace; from && to; from = from->mNextInNet, to = to->mNextInNet)
+                for (int j = 0; j < std::min(from->mType->mNumSides, to->mType->mNumSides); ++j)
+                {
+                    Edge3D& e = to->mEdges[size_t(j)];
+                    e.mFlags = (e.mFlags & ~kEdge3DTabSide) | (from->mEdges[size_t(j)].mFlags & kEdge3DTabSide);
+                }
+        }
+    }
+}
+
+void Model3D::DeleteTabs()
+{
+    ForEachFace(mFaceTypes, [](Face3D& f) {
+        for (int k = 0; k < f.mType->mNumSides; ++k)
+        {
+            Edge3D& e = f.mEdges[size_t(k)];
+            delete e.mTab;
+            e.mTab = nullptr;
+            e.mFlags &= ~kEdge3DTabWedge;
+        }
+    });
+}
+
+void Model3D::BuildTabs()
+{
+    DeleteTabs();
+    const double height = TabHeight();
+    for (NetType* type = mNetTypes; type; type = type->mNext)
+    {
+        if (IsUserType(type))
+            continue;
+        Net* first = type->GetFirstNet();
+        std::vector<Edge3D*> tabbed;
+        ForEachNetEdge(*first, [&](Edge3D& e) {
+            if ((e.mFlags & kEdge3DTabSide) && !(e.mFlags & (kEdge3DJoinBits | kEdge3DMeeting)))
+            {
+                e.mTab = new NetTab(&e, height);
+                tabbed.push_back(&e);
+            }
+        });
+        for (Edge3D* e : tabbed)
+            FitTab(*e);
+        for (Edge3D* p : tabbed)
+        {
+            p->mFlags |= kEdge3DScratch;
+            for (Edge3D* r : tabbed)
+            {
+                Vec2D loP, hiP, loR, hiR;
+                if (r == p || (r->mFlags & kEdge3DScratch) || !p->mTab->GetBounds(loP, hiP) || !r->mTab->GetBounds(loR, hiR))
+                    continue;
+                if (BoxesOverlap(loP, hiP, loR, hiR))
+                    DivideTabs(*p, *r);
+            }
+        }
+        first->ClearEdgeFlags(kEdge3DScratch);
+        for (int k = 1; k < type->mNumNets; ++k)
+        {
+            const Face3D* from = first->mFirstFace;
+            for (Face3D* to = type->mNets[size_t(k)].mFirstFace; from && to; from = from->mNextInNet, to = to->mNextInNet)
+                for (int j = 0; j < std::min(from->mType->mNumSides, to->mType->mNumSides); ++j)
+                    if (const NetTab* tab = from->mEdges[size_t(j)].mTab)
+                        to->mEdges[size_t(j)].mTab = new NetTab(*tab);
+        }
+    }
+    std::vector<Edge3D*> all;
+    ForEachFace(mFaceTypes, [&](Face3D& f) {
+        for (int k = 0; k < f.mType->mNumSides; ++k)
+            if (f.mEdges[size_t(k)].mTab)
+                all.push_back(&f.mEdges[size_t(k)]);
+    });
+    for (Edge3D* e : all)
+        e->mTab->mFoldAngle = e->CalcTabFoldAngle();
+    for (Edge3D* e : all)
+        KeepTabInside(*e);
+    for (Edge3D* e : all)
+        LimitTabSides(*e);
+    for (Edge3D* e : all)
+        e->mTab->Triangulate();
+    mFoldAmount = -1.0;
+    GetShell().InvalidateViewsOfType(kViewFamilyNet, 0);
+}
+
+void PlaceTabFolded(Edge3D& e, double turn)
+{
+    TabFrame frame;
+    if (!e.mTab || !MakeTabFrame(e, turn, true, frame))
+        return;
+    for (TabPoint* p = e.mTab->mFirstPoint; p; p = p->next)
+        p->mFoldedPos = TabPointTo3D(frame, p->mPos);
+    e.mTab->mNormal = frame.z;
+}
+
+namespace
+{
+constexpr uint32_t kTabKindBits = kEdge3DTabNone | kEdge3DTabSingle | kEdge3DTabDouble;
+
+void SetEdgeTabBits(Edge3D* e, uint32_t kindBit, bool tabSide, bool setSide)
+{
+    if (!e)
+        return;
+    e->mFlags = (e->mFlags & ~kTabKindBits) | kindBit;
+    if (setSide)
+        e->mFlags = tabSide ? (e->mFlags | kEdge3DTabSide) : (e->mFlags & ~kEdge3DTabSide);
+}
+}  // namespace
+
+void ChooseTabKind(Model3D* mesh, int kind)
+{
+    if (!mesh)
+        return;
+    Edge3D* selected = mesh->mSelectedEdge;
+    if (!selected)
+    {
+        if (kind == 0)
+            return;
+        GetNetTabSettings().tabType = kind;
+    }
+    else
+    {
+        // The sides are read from the first nets; the copies follow them.
+        Edge3D* e = selected->GetFirstNetEdge();
+        Edge3D* o = e->GetNeighInNet(false);
+        Edge3D* oFirst = o ? o->GetFirstNetEdge() : nullptr;
+        const uint32_t bit = EdgeTabFlag(kind);
+        if (kind == kTabTypeSingle)
+        {
+            // Already single: the tab changes sides; else it starts on the selected side.
+            const bool here = (e->mFlags & kEdge3DTabSingle) ? !(e->mFlags & kEdge3DTabSide) : true;
+            for (Edge3D* x : {selected, e})
+                SetEdgeTabBits(x, bit, here, true);
+            for (Edge3D* x : {o, oFirst})
+                SetEdgeTabBits(x, bit, !here, true);
+        }
+        else
+        {
+            for (Edge3D* x : {selected, e, o, oFirst})
+                SetEdgeTabBits(x, bit, false, false);
+        }
+    }
+    mesh->CreateTabs();
+}
+
+int GetShownTabKind(const Model3D* mesh)
+{
+    const Edge3D* e = mesh ? mesh->mSelectedEdge : nullptr;
+    if (!e)
+    {
+        const int type = GetNetTabSettings().tabType;
+        return type == 0 ? 1 : type;
+    }
+    if (e->mFlags & kEdge3DTabNone)
+        return 1;
+    if (e->mFlags & kEdge3DTabSingle)
+        return 2;
+    if (e->mFlags & kEdge3DTabDouble)
+        return 3;
+    return 0;
+}

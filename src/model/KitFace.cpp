@@ -1,0 +1,432 @@
+#include "model/KitFace.h"
+
+#include "kernel/CupolaHeight.h"
+#include "kernel/KitPalette.h"
+#include "kernel/KitPanelShape.h"
+#include "kernel/KitPanelTemplate.h"
+#include "kernel/PrintCanvas.h"
+#include "kernel/SceneDrawer.h"
+#include "model/ElementDisplayOptions.h"
+#include "model/KitRod.h"
+#include "model/ModelRecord.h"
+#include "model/Poly.h"
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+constexpr float kClearAlpha = 0.3f;
+constexpr float kPanelAlpha = 0.8f;
+constexpr float kPushedAlpha = 0.5f;
+constexpr float kHighlightSpecular = 0.7f;
+constexpr int kBlendAlpha = 2;
+constexpr int kBlendAdd = 3;
+
+// The rod radius, its meeting distance with the balls and the ball radius for edges of length m.
+struct KitSizes
+{
+    double rod = 0.0;
+    double inset = 0.0;
+    double ball = 0.0;
+    double scale = 1.0;
+};
+
+KitSizes SizesFor(int side, double m)
+{
+    KitSizes k;
+    if (Poly* poly = GetCurrentPoly())
+    {
+        k.rod = poly->GetCylinderRadius(side, m, k.inset);
+        k.ball = poly->GetVertexSphereRadius(side, m);
+        k.scale = poly->mDisplayScale;
+        return k;
+    }
+    const ElementDisplayOptions& o = GetElementDisplayOptions();
+    k.ball = o.mSphereRad * m;
+    k.rod = k.ball * o.mCylinderRad;
+    k.inset = k.rod < k.ball ? std::sqrt(k.ball * k.ball - k.rod * k.rod) : 0.0;
+    return k;
+}
+
+// The panel's place in space: template points (unit edges) onto the face.
+struct PanelFrame
+{
+    Vec3D origin, x, y, normal;
+
+    Vec3D Map(const Vec2D& p, double lift = 0.0) const
+    {
+        Vec3D q = origin;
+        Vec3AddScaledTo(q, p.x, x);
+        Vec3AddScaledTo(q, p.y, y);
+        Vec3AddScaledTo(q, lift, normal);
+        return q;
+    }
+    Vec3D Turn(const Vec2D& n) const
+    {
+        Vec3D q;
+        Vec3Scale(q, x, n.x);
+        Vec3AddScaledTo(q, n.y, y);
+        Vec3Normalize(q);
+        return q;
+    }
+};
+
+void DrawBalls(const std::vector<Vec3D>& centres, double radius, double scale)
+{
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    const bool lighting = drawer.SetLighting(true);
+    int pass = 0;
+    while (drawer.NextElementMaterialPass(true, pass))
+        for (const Vec3D& c : centres)
+        {
+            Vec3D p;
+            Vec3Scale(p, c, scale);
+            drawer.DrawSphere(p, radius);
+        }
+    drawer.SetLighting(lighting);
+}
+
+void DrawRods(const std::vector<Vec3D>& ends, const KitSizes& k, const Vec3D& normal)
+{
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    const bool lighting = drawer.SetLighting(true);
+    int pass = 0;
+    while (drawer.NextElementMaterialPass(false, pass))
+        for (size_t i = 0; i + 1 < ends.size(); i += 2)
+            DrawKitRod(ends[i], ends[i + 1], k.rod, k.inset, &normal, false);
+    drawer.SetLighting(lighting);
+}
+
+// The rim's walls between the panel's two surfaces, corner arcs and straight sides.
+void DrawKitPanelRim(const KitPanelTemplate& t, double thickness, const PanelFrame& frame)
+{
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    std::vector<Vec3D> points, normals;
+    const auto add = [&](const Vec2D& p, const Vec3D& n) {
+        points.push_back(frame.Map(p));
+        points.push_back(frame.Map(p, -thickness));
+        normals.push_back(n);
+        normals.push_back(n);
+    };
+    for (int c = 0; c < t.numCorners; ++c)
+    {
+        points.clear();
+        normals.clear();
+        const int start = t.CornerArcStart(c);
+        const int count = t.CornerArcCount(c);
+        for (int i = 0; i < count; ++i)
+            add(t.rim[size_t(start + i)], frame.Turn(t.rimNormals[size_t(start + i)]));
+        drawer.DrawQuadStrip(points.data(), normals.data(), nullptr, int(points.size()));
+        points.clear();
+        normals.clear();
+        const Vec3D side = frame.Turn(t.sideNormals[size_t(c)]);
+        add(t.rim[size_t(start + count - 1)], side);
+        add(t.rim[size_t(start + count)], side);
+        drawer.DrawQuadStrip(points.data(), normals.data(), nullptr, 4);
+    }
+}
+
+// The wall of the middle hole, facing into the hole.
+void DrawKitPanelHoleWall(const KitPanelTemplate& t, double thickness, const PanelFrame& frame)
+{
+    const int steps = t.numCorners * t.holeSegments;
+    std::vector<Vec3D> points, normals;
+    for (int i = steps; i >= 0; --i)
+    {
+        const double a = 2.0 * kPi * i / steps;
+        const Vec2D dir{std::cos(a), std::sin(a)};
+        const Vec2D p{t.holeRadius * dir.x, t.holeRadius * dir.y};
+        const Vec3D inward = frame.Turn(Vec2D{-dir.x, -dir.y});
+        points.push_back(frame.Map(p));
+        points.push_back(frame.Map(p, -thickness));
+        normals.push_back(inward);
+        normals.push_back(inward);
+    }
+    CurrentSceneDrawer().DrawQuadStrip(points.data(), normals.data(), nullptr, int(points.size()));
+}
+
+void DrawPanelShape(const KitPanelTemplate::Shape& shape, const PanelFrame& frame, FaceImage* image,
+                    const FaceTexMapping* mapping, double offset, double scale, const float rgba[4])
+{
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    std::vector<Vec3D> corners;
+    corners.reserve(shape.triangles.size());
+    for (int32_t i : shape.triangles)
+        corners.push_back(frame.Map(shape.points[size_t(i)]));
+    if (!image)
+    {
+        drawer.SetNormal(frame.normal);
+        drawer.DrawTriangles(corners.data(), int(corners.size() / 3));
+        return;
+    }
+    // The picture lies as on the face's own plane: its points are the panel's, moved back.
+    for (size_t i = 0; i + 2 < corners.size(); i += 3)
+    {
+        Vec3D texPoints[3];
+        for (int c = 0; c < 3; ++c)
+        {
+            Vec3AddScaled(texPoints[c], corners[i + size_t(c)], -offset, frame.normal);
+            Vec3Scale(texPoints[c], texPoints[c], 1.0 / scale);
+        }
+        drawer.AddTriangle(&corners[i], frame.normal, rgba, kTriangleDrawNow, 1.0, image, mapping, texPoints);
+    }
+}
+
+void DrawPanelOutline(const KitPanelTemplate& t, const PanelFrame& frame, double m, double rod, bool withHole,
+                      PrintCanvas& canvas)
+{
+    const auto device = [&](const Vec2D& p) {
+        const Vec3D q = frame.Map(p);
+        return std::pair<int, int>{int(std::lround(q.x)), int(std::lround(q.y))};
+    };
+    if (withHole)
+    {
+        const auto c = device(Vec2D{});
+        canvas.Circle(c.first, c.second, int(std::lround(1.2 * rod * m)));
+    }
+    for (const KitPanelTemplate::Disc& d : t.discs)
+    {
+        const auto c = device(d.centre);
+        canvas.Circle(c.first, c.second, int(std::lround(0.35 * 1.2 * rod * m)));
+    }
+    const auto first = device(t.rim.front());
+    canvas.MoveTo(first.first, first.second);
+    for (size_t i = 1; i < t.rim.size(); ++i)
+    {
+        const auto p = device(t.rim[i]);
+        canvas.LineTo(p.first, p.second);
+    }
+}
+
+bool DrawPanel(int n, std::vector<Vec3D>& v, const Vec3D& normal, bool rhombus, const KitSizes& k, double m,
+               const ColorRGB& color, int flags, PrintCanvas* canvas, FaceImage* image,
+               const FaceTexMapping* mapping)
+{
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    const int kind = n == 3 ? 0 : n == 5 ? 3 : rhombus ? 2 : 1;
+    const double f = 0.55 * k.rod;
+    Vec3D c{0, 0, 0};
+    for (int i = 0; i < n; ++i)
+        Vec3AddTo(c, v[size_t(i)]);
+    Vec3Div(c, c, double(n));
+    if (k.scale != 1.0 && !(flags & kKitFaceOutline))
+    {
+        for (Vec3D& p : v)
+            Vec3Scale(p, p, k.scale);
+        Vec3Scale(c, c, k.scale);
+        m *= k.scale;
+    }
+    const ElementDisplayOptions& o = GetElementDisplayOptions();
+    const KitPanelTemplate& t = GetKitPanelTemplate(kind, o.mSphereRad, o.mCylinderRad);
+    PanelFrame frame;
+    frame.normal = normal;
+    Vec3Sub(frame.x, v[0], c);
+    Vec3Normalize(frame.x);
+    Vec3Cross(frame.y, normal, frame.x);
+    Vec3Scale(frame.x, frame.x, m);
+    Vec3Scale(frame.y, frame.y, m);
+    if (flags & kKitFaceOutline)
+    {
+        frame.origin = c;
+        if (canvas)
+            DrawPanelOutline(t, frame, m, o.mSphereRad * o.mCylinderRad, !image, *canvas);
+        return true;
+    }
+    Vec3AddScaled(frame.origin, c, f, normal);
+
+    float rgba[4] = {color.r, color.g, color.b, FindKitColor(color) == kKitClear ? kClearAlpha : kPanelAlpha};
+    if (flags & kKitFacePlain)
+    {
+        drawer.SetMaterialColor4f(rgba[0], rgba[1], rgba[2], rgba[3]);
+        DrawPanelShape(image ? t.closed : t.open, frame, image, mapping, f, k.scale, rgba);
+        drawer.DisableTexture();
+        return true;
+    }
+    const bool pushed = drawer.PushedBlendDepth() > 0;
+    if (pushed)
+    {
+        rgba[3] = kPushedAlpha;
+        image = nullptr;
+        drawer.SetMaterialColor4f(rgba[0], rgba[1], rgba[2], rgba[3]);
+    }
+    const int blend = pushed ? 0 : drawer.SetBlendMode(kBlendAlpha);
+    const bool facing = drawer.IsFacingViewer(frame.origin, normal);
+    for (int pass = 0; pass < 4; ++pass)
+    {
+        const bool highlight = pass % 2 == 1;
+        if (pushed && highlight)
+            continue;
+        if (!pushed)
+        {
+            if (highlight)
+            {
+                drawer.DisableTexture();
+                drawer.SetMaterialColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+                drawer.SetMaterialSpecular(kHighlightSpecular);
+                drawer.SetBlendMode(kBlendAdd);
+            }
+            else if (image)
+            {
+                const bool tinted = pass == 0;
+                drawer.SetMaterialColor4f(tinted ? rgba[0] : 1.0f, tinted ? rgba[1] : 1.0f, tinted ? rgba[2] : 1.0f,
+                                          1.0f);
+                drawer.SetBlendMode(0);
+            }
+            else
+            {
+                drawer.SetMaterialColor4f(rgba[0], rgba[1], rgba[2], rgba[3]);
+                drawer.SetBlendMode(kBlendAlpha);
+            }
+        }
+        // Panels turned away are drawn first, under those that face the viewer.
+        if (facing == (pass >= 2))
+        {
+            const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+            DrawPanelShape(image && !highlight ? t.closed : t.open, frame, highlight ? nullptr : image, mapping, f,
+                           k.scale, pass == 0 ? rgba : white);
+            if (image && !highlight)
+            {
+                drawer.DisableTexture();
+                drawer.SetMaterialColor4f(0.5f, 0.5f, 0.5f, 0.8f);
+                drawer.SetBlendMode(kBlendAlpha);
+                drawer.SetNormal(normal);
+                for (const KitPanelTemplate::Disc& d : t.discs)
+                {
+                    Vec3D fan[16];
+                    for (int i = 0; i < 16; ++i)
+                        fan[i] = frame.Map(d.outline[i]);
+                    drawer.DrawTriangleFan(fan, 16);
+                }
+            }
+        }
+        drawer.SetCullMode(pass < 2 ? 2 : 1);
+        DrawKitPanelRim(t, 2.0 * f, frame);
+        if (pass < 2)
+        {
+            drawer.SetCullMode(2);
+            DrawKitPanelHoleWall(t, 2.0 * f, frame);
+            drawer.SetCullMode(1);
+            DrawKitPanelHoleWall(t, 2.0 * f, frame);
+        }
+        drawer.SetCullMode(0);
+        if (highlight)
+            drawer.SetMaterialSpecular(0.5f);
+    }
+    if (!pushed)
+        drawer.SetBlendMode(blend);
+    return true;
+}
+
+Vec3D Midpoint(const Vec3D& a, const Vec3D& b)
+{
+    Vec3D m;
+    Vec3Add(m, a, b);
+    Vec3Scale(m, m, 0.5);
+    return m;
+}
+
+Vec3D UnitNormal(const Vec3D& a, const Vec3D& b, const Vec3D& c)
+{
+    Vec3D n;
+    Vec3Normal3(n, a, b, c);
+    Vec3Normalize(n);
+    return n;
+}
+}  // namespace
+
+bool DrawKitFace(int n, const Vec3D* corners, const Vec3D& normal, int side, const ColorRGB& color, int flags,
+                 PrintCanvas* canvas, FaceImage* image, const FaceTexMapping* mapping)
+{
+    const ElementDisplayOptions& o = GetElementDisplayOptions();
+    const bool noParts = (flags & (kKitFaceNoBallsOrRods | kKitFaceOutline)) != 0;
+    const bool balls = !noParts && o.mSpheresAndCylinders && (o.mShowVerts || o.mShowStelVerts);
+    const bool rods = !noParts && o.mSpheresAndCylinders && o.mShowEdges;
+    if (n < 3 || !corners)
+        return false;
+    std::vector<Vec3D> v(corners, corners + n);
+    int rhombus = 0;
+    if (!IsKitPanelShape(n, v.data(), normal, &rhombus))
+        return false;
+    Vec3D c{0, 0, 0};
+    for (const Vec3D& p : v)
+        Vec3AddTo(c, p);
+    Vec3Div(c, c, double(n));
+    const double m = Vec3Distance(v[0], v[1]);
+    const KitSizes k = SizesFor(side, m);
+    SceneDrawer& drawer = CurrentSceneDrawer();
+
+    if (n == 6)
+    {
+        if (balls)
+            DrawBalls({c}, k.ball, k.scale);
+        if (rods)
+            DrawRods({c, v[0], c, v[2], c, v[4]}, k, normal);
+        for (int j = 0; j < 3; ++j)
+        {
+            const Vec3D r[4] = {v[size_t(2 * j)], v[size_t(2 * j + 1)], v[size_t((2 * j + 2) % 6)], c};
+            DrawKitFace(4, r, normal, side, color, flags, canvas, image, mapping);
+        }
+        return true;
+    }
+    if (n >= 8)
+    {
+        double q = 0.0;
+        double h = CupolaHeight(c, v[0], v[1], v[2], v[3], true, q);
+        if (h < 0.0)
+            return false;
+        if (IsKitSubdivideInwards())
+            h = -h;
+        Vec3D apex;
+        Vec3AddScaled(apex, c, h, normal);
+        const int half = n / 2;
+        // Top corner j stands over the side from corner 2j - 1 to corner 2j.
+        std::vector<Vec3D> top(static_cast<size_t>(half));
+        for (int j = 0; j < half; ++j)
+        {
+            Vec3D out;
+            Vec3Sub(out, Midpoint(v[size_t((2 * j + n - 1) % n)], v[size_t(2 * j)]), c);
+            Vec3AddScaled(top[size_t(j)], apex, q, out);
+        }
+        if (balls)
+            DrawBalls(top, k.ball, k.scale);
+        if (rods)
+        {
+            std::vector<Vec3D> ends;
+            for (int j = 0; j < half; ++j)
+            {
+                const Vec3D& t = top[size_t(j)];
+                ends.insert(ends.end(), {v[size_t((2 * j + n - 1) % n)], t, v[size_t(2 * j)], t, t,
+                                         top[size_t((j + 1) % half)]});
+            }
+            DrawRods(ends, k, normal);
+        }
+        const auto facesViewer = [&](const Vec3D* p, int count, const Vec3D& faceNormal) {
+            Vec3D centre{0, 0, 0};
+            for (int i = 0; i < count; ++i)
+                Vec3AddTo(centre, p[i]);
+            Vec3Scale(centre, centre, k.scale / count);
+            return drawer.IsFacingViewer(centre, faceNormal);
+        };
+        for (const bool facing : {false, true})
+        {
+            for (int j = 0; j < half; ++j)
+            {
+                const Vec3D& t = top[size_t(j)];
+                const Vec3D& t1 = top[size_t((j + 1) % half)];
+                const Vec3D tri[3] = {v[size_t((2 * j + n - 1) % n)], v[size_t(2 * j)], t};
+                const Vec3D triNormal = UnitNormal(tri[0], tri[1], tri[2]);
+                if (facesViewer(tri, 3, triNormal) == facing)
+                    DrawKitFace(3, tri, triNormal, side, color, flags, canvas, nullptr, nullptr);
+                const Vec3D quad[4] = {t, v[size_t(2 * j)], v[size_t(2 * j + 1)], t1};
+                const Vec3D quadNormal = UnitNormal(quad[1], quad[2], quad[3]);
+                if (facesViewer(quad, 4, quadNormal) == facing)
+                    DrawKitFace(4, quad, quadNormal, side, color, flags, canvas, nullptr, nullptr);
+            }
+            if (facesViewer(top.data(), half, normal) == facing)
+                DrawKitFace(half, top.data(), normal, side, color, flags, canvas, image, mapping);
+        }
+        return true;
+    }
+    return DrawPanel(n, v, normal, rhombus != 0, k, m, color, flags, canvas, image, mapping);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "kernel/ColorRGB.h"
+#include "kernel/Vec3D.h"
+
+class FaceImage;
+class PrintCanvas;
+struct FaceTexMapping;
+
+// Flags of DrawKitFace.
+inline constexpr int kKitFacePlain = 1;        // one plain pass: picking and the like
+inline constexpr int kKitFaceNoBallsOrRods = 4;
+inline constexpr int kKitFaceOutline = 8;      // the panel outline onto the canvas, corners in page units
+
+// Draws a face of n corners (counterclockwise about the unit normal) as the construction kit
+// builds it, into the view that draws: a translucent panel for 3, 4 and 5 corners, three rhombi
+// round a ball for a hexagon, a cupola of balls, rods and panels for 8, 10 and 12. side is the
+// model side whose ball and rod sizes apply. The image (with its mapping) shows on the panel.
+// False, drawing nothing, when the kit has no such shape.
+bool DrawKitFace(int n, const Vec3D* corners, const Vec3D& normal, int side, const ColorRGB& color, int flags,
+                 PrintCanvas* canvas = nullptr, FaceImage* image = nullptr, const FaceTexMapping* mapping = nullptr);

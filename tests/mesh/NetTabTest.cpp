@@ -1,0 +1,840 @@
+// Glue tabs against the truth: the shape of a new tab, which sides of the cuts carry tabs, that no
+// tab overlaps its net or another tab (by a triangulation and separating-axis test of its own, not
+// the program's clipping), the 60-degree sides, the fold of a tab, and the tab commands.
+
+#include "MeshFixtures.h"
+
+#include "../library/LibraryStateFixture.h"
+#include "kernel/NetTabSettings.h"
+#include "kernel/RecordingSceneDrawer.h"
+#include "kernel/SceneParameters.h"
+#include "kernel/ScriptedServices.h"
+#include "kernel/UnitSettings.h"
+#include "library/LibraryLookup.h"
+#include "mesh/Net.h"
+#include "mesh/NetTab.h"
+#include "mesh/Vert3D.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kNumUniformRows = 105;
+constexpr int kFirstJohnson = 105;
+constexpr int kLastJohnson = 196;
+const double kTan60 = std::sqrt(3.0);
+
+// Net and tab options are program settings: each test starts from the defaults and puts them back.
+class NetTabTest : public LibraryStateTest
+{
+protected:
+    void SetUp() override
+    {
+        LibraryStateTest::SetUp();
+        mUnits = std::make_unique<UnitSettings>(GetUnitSettings());
+        mTabs = GetNetTabSettings();
+        mFoldRatio = GetSceneParameters().foldRatio;
+        UnitSettings& units = GetUnitSettings();
+        units.SetDefaults();
+        units.mNetEdgeData = 0;
+        GetNetTabSettings() = NetTabSettings{};
+    }
+    void TearDown() override
+    {
+        GetUnitSettings() = *mUnits;
+        GetNetTabSettings() = mTabs;
+        GetSceneParameters().foldRatio = mFoldRatio;
+        LibraryStateTest::TearDown();
+    }
+
+    ScopedScriptedServices mScripted;
+
+private:
+    std::unique_ptr<UnitSettings> mUnits;
+    NetTabSettings mTabs;
+    double mFoldRatio = 0.25;
+};
+
+struct Built
+{
+    std::unique_ptr<RowModel> row;
+    std::unique_ptr<Model3D> mesh;
+};
+
+Built Build(const char* name)
+{
+    Built b;
+    LibraryEntry* entry = FindLibraryEntry(name, nullptr, false);
+    if (!entry)
+        return b;
+    b.row = OpenRow(*entry);
+    if (b.row)
+        b.mesh = Model3D::CreateFromPoly(&b.row->poly, false);
+    return b;
+}
+
+// ---- An independent overlap test ----
+
+std::vector<Vec2D> Outline(const Face3D& f)
+{
+    std::vector<Vec2D> points;
+    for (int k = 0; k < f.mType->mNumSides; ++k)
+        points.push_back(f.mEdges[size_t(k)].mNetPos);
+    return points;
+}
+
+double Cross(const Vec2D& o, const Vec2D& a, const Vec2D& b)
+{
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+// Ear clipping of a simple counter-clockwise polygon into triangles; straight corners are dropped
+// first. An outline that will not clip gives what was clipped so far and fails the caller's count.
+std::vector<std::vector<Vec2D>> Triangles(std::vector<Vec2D> poly)
+{
+    std::vector<std::vector<Vec2D>> out;
+    for (int guard = 0; poly.size() > 3 && guard < 10000; ++guard)
+    {
+        bool clipped = false;
+        const size_t n = poly.size();
+        for (size_t i = 0; i < n && !clipped; ++i)
+        {
+            const Vec2D& a = poly[(i + n - 1) % n];
+            const Vec2D& b = poly[i];
+            const Vec2D& c = poly[(i + 1) % n];
+            const double turn = Cross(a, b, c);
+            if (std::fabs(turn) < 1e-14)
+            {
+                poly.erase(poly.begin() + long(i));
+                clipped = true;
+                break;
+            }
+            if (turn < 0.0)
+                continue;
+            bool blocked = false;
+            for (size_t j = 0; j < n && !blocked; ++j)
+            {
+                if (j == i || j == (i + 1) % n || j == (i + n - 1) % n)
+                    continue;
+                const Vec2D& p = poly[j];
+                blocked = Cross(a, b, p) >= 0.0 && Cross(b, c, p) >= 0.0 && Cross(c, a, p) >= 0.0;
+            }
+            if (blocked)
+                continue;
+            out.push_back({a, b, c});
+            poly.erase(poly.begin() + long(i));
+            clipped = true;
+        }
+        if (!clipped)
+            break;
+    }
+    if (poly.size() == 3 && Cross(poly[0], poly[1], poly[2]) > 0.0)
+        out.push_back(poly);
+    return out;
+}
+
+double Area(const std::vector<Vec2D>& poly)
+{
+    double sum = 0.0;
+    for (size_t k = 0; k < poly.size(); ++k)
+        sum += poly[k].x * poly[(k + 1) % poly.size()].y - poly[(k + 1) % poly.size()].x * poly[k].y;
+    return sum / 2.0;
+}
+
+// Two convex polygons overlap by more than a touch when no edge normal of either separates them.
+bool ConvexOverlap(const std::vector<Vec2D>& a, const std::vector<Vec2D>& b, double tol)
+{
+    for (const std::vector<Vec2D>* poly : {&a, &b})
+        for (size_t k = 0; k < poly->size(); ++k)
+        {
+            const Vec2D& p = (*poly)[k];
+            const Vec2D& q = (*poly)[(k + 1) % poly->size()];
+            const Vec2D axis{q.y - p.y, p.x - q.x};
+            const double length = Vec2Length(axis);
+            if (length < 1e-12)
+                continue;
+            double minA = 1e300, maxA = -1e300, minB = 1e300, maxB = -1e300;
+            for (const Vec2D& x : a)
+            {
+                const double t = Vec2Dot(axis, x) / length;
+                minA = std::min(minA, t);
+                maxA = std::max(maxA, t);
+            }
+            for (const Vec2D& x : b)
+            {
+                const double t = Vec2Dot(axis, x) / length;
+                minB = std::min(minB, t);
+                maxB = std::max(maxB, t);
+            }
+            if (maxA <= minB + tol || maxB <= minA + tol)
+                return false;
+        }
+    return true;
+}
+
+struct Piece
+{
+    std::string name;
+    std::vector<std::vector<Vec2D>> triangles;
+};
+
+// Overlaps between the tabs of a net and its facelets and between its tabs; each counted once.
+int CountTabOverlaps(const Net& net, std::string* first)
+{
+    std::vector<std::vector<Vec2D>> faces;
+    std::vector<Piece> tabs;
+    for (const Face3D* f = net.mFirstFace; f; f = f->mNextInNet)
+    {
+        faces.push_back(Outline(*f));
+        for (int k = 0; k < f->mType->mNumSides; ++k)
+        {
+            const NetTab* tab = f->mEdges[size_t(k)].mTab;
+            if (!tab || !tab->mFirstPoint)
+                continue;
+            const std::vector<Vec2D> outline = tab->GetOutline();
+            Piece piece{Edge3D::GetName(&f->mEdges[size_t(k)]), Triangles(outline)};
+            double area = 0.0;
+            for (const auto& t : piece.triangles)
+                area += Area(t);
+            // The triangles must cover the outline: a self-crossing outline does not clip.
+            EXPECT_NEAR(area, Area(outline), 1e-7) << piece.name << [&] {
+                std::string text;
+                for (const Vec2D& v : outline)
+                    text += " (" + std::to_string(v.x) + ", " + std::to_string(v.y) + ")";
+                return text;
+            }();
+            tabs.push_back(piece);
+        }
+    }
+    int overlaps = 0;
+    auto note = [&](const std::string& what) {
+        if (!overlaps++ && first)
+            *first = what;
+    };
+    const double tol = 1e-7;
+    for (size_t i = 0; i < tabs.size(); ++i)
+    {
+        bool hit = false;
+        for (const auto& face : faces)
+            for (const auto& t : tabs[i].triangles)
+                hit = hit || ConvexOverlap(t, face, tol);
+        if (hit)
+            note("tab " + tabs[i].name + " over the net");
+        for (size_t j = i + 1; j < tabs.size(); ++j)
+        {
+            bool cross = false;
+            for (const auto& t : tabs[i].triangles)
+                for (const auto& u : tabs[j].triangles)
+                    cross = cross || ConvexOverlap(t, u, tol);
+            if (cross)
+                note("tabs " + tabs[i].name + " and " + tabs[j].name);
+        }
+    }
+    return overlaps;
+}
+
+int CountModelTabOverlaps(const Model3D& mesh, std::string* first)
+{
+    int overlaps = 0;
+    for (const NetType* t = mesh.mNetTypes; t; t = t->mNext)
+        for (int n = 0; n < t->mNumNets; ++n)
+            overlaps += CountTabOverlaps(t->mNets[size_t(n)], overlaps ? nullptr : first);
+    return overlaps;
+}
+
+// The steepest climb away from the edge of a tab's first and last sides, as a tangent.
+double SteepestEndSide(const Edge3D& e)
+{
+    const std::vector<Vec2D> tab = e.mTab->GetOutline();
+    const Vec2D a = e.mNetPos, b = e.GetNext()->mNetPos;
+    Vec2D d{b.x - a.x, b.y - a.y};
+    Vec2Div(d, d, Vec2Length(d));
+    const Vec2D n{d.y, -d.x};
+    double steepest = 0.0;
+    for (const bool fromStart : {true, false})
+    {
+        const Vec2D p = fromStart ? tab[0] : tab.back();
+        const Vec2D q = fromStart ? tab[1] : tab[tab.size() - 2];
+        const double dx = (fromStart ? 1.0 : -1.0) * ((q.x - p.x) * d.x + (q.y - p.y) * d.y);
+        const double dy = (q.x - p.x) * n.x + (q.y - p.y) * n.y;
+        if (dy <= 1e-9)
+            continue;
+        steepest = std::max(steepest, dx <= 1e-12 ? 1e300 : dy / dx);
+    }
+    return steepest;
+}
+
+struct SeamCount
+{
+    int seams = 0, both = 0, none = 0, bad = 0, meetingTabs = 0, cutWithoutTab = 0;
+};
+
+// Cut seams of the model: how many carry tabs on both sides, none, or (single tabs) both when the
+// two sides are of different classes.
+SeamCount CountSeams(Model3D& mesh, bool single)
+{
+    SeamCount c;
+    ForEachEdge(mesh, [&](Edge3D& e) {
+        if (!e.mFace->mNet || (e.mFlags & kEdge3DJoinBits))
+            return;
+        if (e.mFlags & kEdge3DMeeting)
+        {
+            c.meetingTabs += e.mTab != nullptr;
+            return;
+        }
+        if (!single && !e.mTab)
+            ++c.cutWithoutTab;
+        const Edge3D* p = e.GetNeighInNet(false);
+        if (!p || p < &e)
+            return;
+        ++c.seams;
+        const int tabs = (e.mTab != nullptr) + (p->mTab != nullptr);
+        c.none += tabs == 0;
+        if (tabs == 2)
+        {
+            ++c.both;
+            if (single && e.GetClassRep() != p->GetClassRep())
+                ++c.bad;
+        }
+    });
+    return c;
+}
+}  // namespace
+
+TEST_F(NetTabTest, ANewTabIsA45DegreeTrapezoidOrATriangleOverTheMidpoint)
+{
+    Built cube = Build("Cube");
+    ASSERT_TRUE(cube.mesh);
+    cube.mesh->CreateNets();
+    // Any edge of the net: the tab is built on its flat position.
+    Edge3D& e = cube.mesh->mNetTypes->GetFirstNet()->mFirstFace->mEdges[0];
+    const Vec2D a = e.mNetPos, b = e.GetNext()->mNetPos;
+    const double length = Vec2Length(Vec2D{b.x - a.x, b.y - a.y});
+    const Vec2D d{(b.x - a.x) / length, (b.y - a.y) / length};
+    const Vec2D n{d.y, -d.x};
+    struct Case
+    {
+        const char* name;
+        double height;
+        std::vector<Vec2D> corners;
+    };
+    const double h = length / 4.0, big = length;
+    const Case kCases[] = {
+        {"trapezoid", h,
+         {a, {a.x + h * (n.x + d.x), a.y + h * (n.y + d.y)}, {b.x + h * (n.x - d.x), b.y + h * (n.y - d.y)}, b}},
+        {"almost half the edge", 0.49 * length,
+         {a, {a.x + 0.49 * length * (n.x + d.x), a.y + 0.49 * length * (n.y + d.y)},
+          {b.x + 0.49 * length * (n.x - d.x), b.y + 0.49 * length * (n.y - d.y)}, b}},
+        {"triangle", big, {a, {(a.x + b.x) / 2.0 + big * n.x, (a.y + b.y) / 2.0 + big * n.y}, b}},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        NetTab tab(&e, c.height);
+        const std::vector<Vec2D> corners = tab.GetOutline();
+        ASSERT_EQ(corners.size(), c.corners.size());
+        for (size_t k = 0; k < corners.size(); ++k)
+            EXPECT_TRUE(Vec2Equal(corners[k], c.corners[k], 1e-12)) << k;
+        // Outside the facelet, which lies on the left of the edge.
+        EXPECT_GT(Area(corners), 0.0);
+        NetTab copy(tab);
+        EXPECT_EQ(copy.GetOutline().size(), corners.size());
+    }
+}
+
+TEST_F(NetTabTest, TheTabHeightIsTheTabSizeAtTheModelScale)
+{
+    Built cube = Build("Cube");
+    ASSERT_TRUE(cube.mesh);
+    for (const double scale : {8.0, 2.0})
+    {
+        SCOPED_TRACE(scale);
+        GetUnitSettings().mScale = scale;
+        cube.mesh->CreateNets();
+        // 0.5 cm at so many cm per model unit.
+        const double height = 0.5 / scale;
+        double highest = 0.0;
+        ForEachEdge(*cube.mesh, [&](Edge3D& e) {
+            if (!e.mTab)
+                return;
+            const Vec2D a = e.mNetPos, b = e.GetNext()->mNetPos;
+            const double length = Vec2Length(Vec2D{b.x - a.x, b.y - a.y});
+            for (const Vec2D& p : e.mTab->GetOutline())
+                highest = std::max(highest, std::fabs(Cross(a, b, p)) / length);
+        });
+        EXPECT_NEAR(highest, height, 1e-12);
+    }
+}
+
+TEST_F(NetTabTest, TabsOnConvexUniformAndJohnsonNetsNeverOverlapAndCoverTheSeams)
+{
+    std::map<std::string, int> symmetricSeams;
+    for (const int tabType : {kTabTypeSingle, kTabTypeDouble})
+    {
+        GetNetTabSettings().tabType = tabType;
+        const bool single = tabType == kTabTypeSingle;
+        int rows = 0;
+        for (int position = 0; position <= kLastJohnson; ++position)
+        {
+            const LibraryEntry& row = Row(position);
+            SCOPED_TRACE(std::to_string(position) + " " + row.mName + (single ? " single" : " double"));
+            auto model = OpenRow(row);
+            ASSERT_TRUE(model);
+            if (position < kNumUniformRows && !(model->poly.mFlags & Poly::kConvex))
+                continue;
+            ++rows;
+            std::unique_ptr<Model3D> mesh = Model3D::CreateFromPoly(&model->poly, false);
+            ASSERT_TRUE(mesh);
+            mesh->CreateNets();
+            std::string first;
+            EXPECT_EQ(CountModelTabOverlaps(*mesh, &first), 0) << first;
+            const SeamCount seams = CountSeams(*mesh, single);
+            EXPECT_GT(seams.seams, 0);
+            EXPECT_EQ(seams.none, 0);
+            EXPECT_EQ(seams.meetingTabs, 0);
+            if (single)
+            {
+                EXPECT_EQ(seams.bad, 0);
+                if (seams.both)
+                    symmetricSeams[row.mName] = seams.both;
+            }
+            else
+            {
+                EXPECT_EQ(seams.both, seams.seams);
+                EXPECT_EQ(seams.cutWithoutTab, 0);
+            }
+            ForEachEdge(*mesh, [&](Edge3D& e) {
+                if (e.mTab && e.mTab->mFirstPoint)
+                {
+                    EXPECT_LE(SteepestEndSide(e), kTan60 + 1e-6) << Edge3D::GetName(&e);
+                }
+            });
+        }
+        EXPECT_GE(rows, 22 + 92);
+    }
+    // Seams whose two sides the symmetry swaps carry a tab on each side even with single tabs.
+    std::string names;
+    for (const auto& [name, count] : symmetricSeams)
+        names += name + " " + std::to_string(count) + "; ";
+    RecordProperty("SymmetricSeams", names);
+    std::printf("Seams with single tabs on both sides: %s\n", names.c_str());
+    EXPECT_EQ(mScripted.services.calls.size(), 0u);
+}
+
+TEST_F(NetTabTest, TabsOfSeededCutTreesOfThePlatonicSolidsNeverOverlap)
+{
+    for (const int tabType : {kTabTypeSingle, kTabTypeDouble})
+        for (const char* name : {"Tetrahedron", "Cube", "Octahedron", "Dodecahedron", "Icosahedron"})
+        {
+            GetNetTabSettings().tabType = tabType;
+            SCOPED_TRACE(std::string(name) + (tabType == kTabTypeSingle ? " single" : " double"));
+            Built solid = Build(name);
+            ASSERT_TRUE(solid.mesh);
+            Model3D& mesh = *solid.mesh;
+            mesh.CreateNets();
+            std::vector<Edge3D*> edges;
+            ForEachEdge(mesh, [&](Edge3D& e) {
+                if (e.mFlags & kEdge3DCanonical)
+                    edges.push_back(&e);
+            });
+            std::mt19937 random(57);
+            int overlaps = 0, unfinished = 0;
+            std::string first;
+            for (int round = 0; round < 100; ++round)
+            {
+                // A random spanning tree of the vertices (Kruskal over shuffled edges) is cut.
+                std::shuffle(edges.begin(), edges.end(), random);
+                std::vector<int> parent(static_cast<size_t>(mesh.mNumVerts));
+                for (int i = 0; i < mesh.mNumVerts; ++i)
+                    parent[size_t(i)] = i;
+                auto find = [&](int x) {
+                    while (parent[size_t(x)] != x)
+                        x = parent[size_t(x)] = parent[size_t(parent[size_t(x)])];
+                    return x;
+                };
+                ForEachEdge(mesh, [](Edge3D& e) { e.mFlags &= ~kEdge3DUserCut; });
+                for (Edge3D* e : edges)
+                {
+                    const int x = find(Vert3D::GetIndex(e->mVert, &mesh));
+                    const int y = find(Vert3D::GetIndex(e->GetEndVert(), &mesh));
+                    if (x == y)
+                        continue;
+                    parent[size_t(x)] = y;
+                    e->ToggleCut(false);
+                }
+                const SeamCount seams = CountSeams(mesh, tabType == kTabTypeSingle);
+                unfinished += seams.none;
+                overlaps += CountModelTabOverlaps(mesh, overlaps ? nullptr : &first);
+            }
+            EXPECT_EQ(overlaps, 0) << first;
+            EXPECT_EQ(unfinished, 0);
+        }
+}
+
+TEST_F(NetTabTest, TheCasesOfTheTabKinds)
+{
+    Built cube = Build("Cube");
+    ASSERT_TRUE(cube.mesh);
+    Model3D& mesh = *cube.mesh;
+    auto count = [&](uint32_t bit, bool tabs) {
+        int n = 0;
+        ForEachEdge(mesh, [&](Edge3D& e) { n += tabs ? e.mTab != nullptr : (e.mFlags & bit) != 0; });
+        return n;
+    };
+    {
+        SCOPED_TRACE("no tabs");
+        GetNetTabSettings().tabType = 1;
+        mesh.CreateNets();
+        EXPECT_EQ(count(kEdge3DTabSide, false), 0);
+        EXPECT_EQ(count(0, true), 0);
+    }
+    {
+        SCOPED_TRACE("double tabs fold by half the dihedral");
+        GetNetTabSettings().tabType = kTabTypeDouble;
+        mesh.CreateNets();
+        EXPECT_EQ(count(0, true), 14);
+        ForEachEdge(mesh, [&](Edge3D& e) {
+            if (e.mTab)
+            {
+                EXPECT_NEAR(e.mTab->mFoldAngle, kPi / 4.0, 1e-12);
+            }
+        });
+    }
+    {
+        SCOPED_TRACE("single tabs fold flat under the partner");
+        GetNetTabSettings().tabType = kTabTypeSingle;
+        mesh.CreateNets();
+        EXPECT_EQ(count(0, true), 7);
+        int walking = 0, other = 0;
+        ForEachEdge(mesh, [&](Edge3D& e) {
+            if (!e.mTab)
+                return;
+            EXPECT_NEAR(e.mTab->mFoldAngle, kPi / 2.0, 1e-12);
+            (e.mFlags & kEdge3DTabSide ? walking : other)++;
+        });
+        EXPECT_EQ(walking, 7);
+        EXPECT_EQ(other, 0);
+    }
+    {
+        SCOPED_TRACE("single tabs alternate along the outline");
+        // Walking the outline, the seams decided in turn give their tab to this side and the other
+        // side by turns: both sides of the walk are used.
+        const Net& net = *mesh.mNetTypes->GetFirstNet();
+        Edge3D* start = net.FindFreeEdge(0);
+        ASSERT_TRUE(start);
+        int onWalkingSide = 0, onOtherSide = 0;
+        std::set<const Edge3D*> seen;
+        Edge3D* e = start;
+        for (int guard = 0; guard < 100; ++guard)
+        {
+            const Edge3D* p = e->GetNeighInNet(false);
+            if (!seen.count(p))
+                (e->mTab ? onWalkingSide : onOtherSide)++;
+            seen.insert(e);
+            e = e->NextOutlineEdge(false);
+            if (e == start)
+                break;
+        }
+        EXPECT_EQ(onWalkingSide + onOtherSide, 7);
+        EXPECT_GT(onWalkingSide, 1);
+        EXPECT_GT(onOtherSide, 1);
+    }
+}
+
+TEST_F(NetTabTest, TwoTabsAtAConcaveCornerAreDividedAlongItsBisector)
+{
+    GetNetTabSettings().tabType = kTabTypeDouble;
+    // Tall tabs so that neighbours reach each other.
+    GetNetTabSettings().tabSize = kDefaultTabSize * 6.0;
+    Built cube = Build("Cube");
+    ASSERT_TRUE(cube.mesh);
+    cube.mesh->CreateNets();
+    const Net& net = *cube.mesh->mNetTypes->GetFirstNet();
+    int corners = 0;
+    for (const Face3D* f = net.mFirstFace; f; f = f->mNextInNet)
+        for (int k = 0; k < f->mType->mNumSides; ++k)
+        {
+            const Edge3D& p = f->mEdges[size_t(k)];
+            if (!p.mTab || (p.mFlags & kEdge3DJoinBits))
+                continue;
+            const Edge3D* r = p.NextOutlineEdge(true);
+            if (!r || !r->mTab || r == &p)
+                continue;
+            // A concave corner of the outline turns right: the two tabs face each other.
+            const Vec2D a = p.mNetPos, q = r->mNetPos, b = r->GetNext()->mNetPos;
+            if (Cross(a, q, b) >= -1e-9)
+                continue;
+            ++corners;
+            Vec2D u{a.x - q.x, a.y - q.y}, w{b.x - q.x, b.y - q.y};
+            Vec2Div(u, u, Vec2Length(u));
+            Vec2Div(w, w, Vec2Length(w));
+            // The bisector runs between the two edges from the corner; p's tab on u's side.
+            const Vec2D bis{u.x + w.x, u.y + w.y};
+            for (const Vec2D& x : p.mTab->GetOutline())
+                EXPECT_GE(Cross(q, Vec2D{q.x + bis.x, q.y + bis.y}, x) * Cross(q, Vec2D{q.x + bis.x, q.y + bis.y}, a), -1e-9);
+            for (const Vec2D& x : r->mTab->GetOutline())
+                EXPECT_GE(Cross(q, Vec2D{q.x + bis.x, q.y + bis.y}, x) * Cross(q, Vec2D{q.x + bis.x, q.y + bis.y}, b), -1e-9);
+        }
+    EXPECT_GE(corners, 4);
+}
+
+TEST_F(NetTabTest, ASingleTabIsCutDownToTheFaceletItIsGluedUnder)
+{
+    GetNetTabSettings().tabType = kTabTypeSingle;
+    // Far taller than the tetrahedron's triangles.
+    GetNetTabSettings().tabSize = kDefaultTabSize * 100.0;
+    Built tetra = Build("Tetrahedron");
+    ASSERT_TRUE(tetra.mesh);
+    tetra.mesh->CreateNets();
+    int tabs = 0;
+    ForEachEdge(*tetra.mesh, [&](Edge3D& e) {
+        if (!e.mTab)
+            return;
+        ++tabs;
+        // The partner's equilateral triangle laid over the tab, built from the edge alone.
+        const Vec2D a = e.mNetPos, b = e.GetNext()->mNetPos;
+        const double length = Vec2Length(Vec2D{b.x - a.x, b.y - a.y});
+        const Vec2D n{(b.y - a.y) / length, -(b.x - a.x) / length};
+        const Vec2D apex{(a.x + b.x) / 2.0 + length * std::sqrt(3.0) / 2.0 * n.x,
+                         (a.y + b.y) / 2.0 + length * std::sqrt(3.0) / 2.0 * n.y};
+        const std::vector<Vec2D> outline = e.mTab->GetOutline();
+        ASSERT_GE(outline.size(), 3u);
+        for (const Vec2D& p : outline)
+        {
+            EXPECT_LE(Cross(a, b, p), 1e-9);
+            EXPECT_LE(Cross(b, apex, p), 1e-9);
+            EXPECT_LE(Cross(apex, a, p), 1e-9);
+        }
+        EXPECT_NEAR(-Area(outline), -length * length * std::sqrt(3.0) / 4.0, 1e-9);
+    });
+    EXPECT_EQ(tabs, 3);
+}
+
+TEST_F(NetTabTest, CopiesOfANetCarryTheFirstNetsTabs)
+{
+    GetUnitSettings().mMaxFacesPerNet = 1;
+    Built cube = Build("Truncated Octahedron");
+    ASSERT_TRUE(cube.mesh);
+    cube.mesh->CreateNets();
+    int compared = 0;
+    for (const NetType* t = cube.mesh->mNetTypes; t; t = t->mNext)
+    {
+        const Net& first = t->mNets[0];
+        for (int n = 1; n < t->mNumNets; ++n)
+            for (const Face3D *f = first.mFirstFace, *g = t->mNets[size_t(n)].mFirstFace; f && g;
+                 f = f->mNextInNet, g = g->mNextInNet)
+                for (int k = 0; k < f->mType->mNumSides; ++k)
+                {
+                    const NetTab* a = f->mEdges[size_t(k)].mTab;
+                    const NetTab* b = g->mEdges[size_t(k)].mTab;
+                    ASSERT_EQ(a != nullptr, b != nullptr);
+                    if (!a)
+                        continue;
+                    const std::vector<Vec2D> pa = a->GetOutline(), pb = b->GetOutline();
+                    ASSERT_EQ(pa.size(), pb.size());
+                    for (size_t i = 0; i < pa.size(); ++i)
+                        EXPECT_TRUE(Vec2Equal(pa[i], pb[i], 1e-9));
+                    ++compared;
+                }
+    }
+    // 72 edges, less the 4 and 6 of the first square and the first hexagon.
+    EXPECT_EQ(compared, 62);
+}
+
+TEST_F(NetTabTest, ASingleTabUnderItsOwnNetSwingsPastItsRestAngleAndSettles)
+{
+    GetNetTabSettings().tabType = kTabTypeSingle;
+    Built cube = Build("Cube");
+    ASSERT_TRUE(cube.mesh);
+    Model3D& mesh = *cube.mesh;
+    mesh.CreateNets();
+    ASSERT_TRUE(mesh.HasSingleNet());
+    Edge3D* tabbed = nullptr;
+    ForEachEdge(mesh, [&](Edge3D& e) {
+        if (!tabbed && e.mTab && e.mTab->GetNumPoints() >= 3)
+            tabbed = &e;
+    });
+    ASSERT_TRUE(tabbed);
+    const double w = kPi - tabbed->mTab->mFoldAngle;
+    const double c = w + 0.33 * (kPi - w);
+    const double d = c / (2.0 * c - w);
+    // The angle between the tab and its facelet, from the folded corners.
+    auto turned = [&](double ratio) {
+        GetSceneParameters().foldRatio = ratio;
+        mesh.PlaceNetsFolded();
+        const Vec3D a = tabbed->mFoldedPos, b = tabbed->GetNext()->mFoldedPos;
+        Vec3D axis;
+        Vec3Sub(axis, b, a);
+        Vec3Normalize(axis);
+        // The far corner of the tab, and a corner of the facelet off the edge.
+        const Vec3D tip = tabbed->mTab->mFirstPoint->next->mFoldedPos;
+        const Vec3D inner = tabbed->GetNext()->GetNext()->mFoldedPos;
+        auto across = [&](const Vec3D& p) {
+            Vec3D v;
+            Vec3Sub(v, p, a);
+            Vec3D along;
+            Vec3Scale(along, axis, Vec3Dot(v, axis));
+            Vec3Sub(v, v, along);
+            Vec3Normalize(v);
+            return v;
+        };
+        const Vec3D t = across(tip), f = across(inner);
+        // Flat beside the facelet is pi; turned by B the two make pi - B.
+        return kPi - std::acos(std::clamp(Vec3Dot(t, f), -1.0, 1.0));
+    };
+    EXPECT_NEAR(turned(0.0), 0.0, 1e-9);
+    EXPECT_NEAR(turned(d), c, 1e-9);
+    EXPECT_NEAR(turned(1.0), w, 1e-9);
+    // At 1 the tab lies on the facelet it is glued under.
+    const Edge3D* partner = tabbed->GetNeighInNet(false);
+    ASSERT_TRUE(partner);
+    const Vec3D normal = partner->mFace->GetNormal();
+    const double plane = Vec3Dot(normal, partner->mVert->mPos);
+    for (const TabPoint* p = tabbed->mTab->mFirstPoint; p; p = p->next)
+        EXPECT_NEAR(Vec3Dot(normal, p->mFoldedPos), plane, 1e-9);
+}
+
+TEST_F(NetTabTest, TabsShowFromHalfFoldedAndForASingleNetOnlyWhenFolded)
+{
+    struct Case
+    {
+        const char* name;
+        int tabType, maxFaces;
+        double ratio;
+    };
+    const Case kCases[] = {
+        {"one net at 0.99", kTabTypeSingle, 1000000, 0.99},
+        {"one net at 1", kTabTypeSingle, 1000000, 1.0},
+        {"several nets at 0.49", kTabTypeSingle, 3, 0.49},
+        {"several nets at 0.5", kTabTypeSingle, 3, 0.5},
+        {"several nets at 1", kTabTypeSingle, 3, 1.0},
+        {"glued tab to tab, inside the model", kTabTypeDouble, 1000000, 1.0},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        GetNetTabSettings().tabType = c.tabType;
+        GetUnitSettings().mMaxFacesPerNet = c.maxFaces;
+        Built cube = Build("Cube");
+        ASSERT_TRUE(cube.mesh);
+        cube.mesh->CreateNets();
+        const bool singleNet = cube.mesh->HasSingleNet();
+        EXPECT_EQ(singleNet, c.maxFaces > 6);
+        GetSceneParameters().foldRatio = c.ratio;
+        int sameNet = 0, otherNet = 0;
+        ForEachEdge(*cube.mesh, [&](Edge3D& e) {
+            if (!e.mTab)
+                return;
+            const Edge3D* p = e.GetNeighInNet(false);
+            ASSERT_TRUE(p);
+            const bool glued = p->mFace->mNet == e.mFace->mNet;
+            (glued ? sameNet : otherNet)++;
+            // A single tab shows once its facelet has reached the facelet it is glued under.
+            bool expected = !p->mTab && c.ratio >= 0.5 && (c.ratio == 1.0 || glued);
+            if (singleNet)
+                expected = expected && c.ratio == 1.0;
+            EXPECT_EQ(e.ShowsFoldedTab(), expected) << Edge3D::GetName(&e);
+        });
+        EXPECT_GT(sameNet + otherNet, 0);
+        if (!singleNet)
+        {
+            EXPECT_GT(sameNet, 0);
+            EXPECT_GT(otherNet, 0);
+        }
+    }
+}
+
+TEST_F(NetTabTest, TheTabCommands)
+{
+    GetNetTabSettings().tabType = kTabTypeDouble;
+    Built cube = Build("Cube");
+    ASSERT_TRUE(cube.mesh);
+    Model3D& mesh = *cube.mesh;
+    mesh.CreateNets();
+    Edge3D* cut = nullptr;
+    ForEachEdge(mesh, [&](Edge3D& e) {
+        if (!cut && !(e.mFlags & kEdge3DJoinBits))
+            cut = &e;
+    });
+    ASSERT_TRUE(cut);
+    Edge3D* partner = cut->GetNeighInNet(false);
+    ASSERT_TRUE(partner);
+    mesh.mSelectedEdge = cut;
+    EXPECT_EQ(GetShownTabKind(&mesh), 0);
+    ChooseTabKind(&mesh, kTabTypeSingle);
+    EXPECT_EQ(GetShownTabKind(&mesh), kTabTypeSingle);
+    EXPECT_TRUE(cut->mTab && !partner->mTab);
+    // Again: the tab moves to the partner, and back.
+    ChooseTabKind(&mesh, kTabTypeSingle);
+    EXPECT_TRUE(!cut->mTab && partner->mTab);
+    ChooseTabKind(&mesh, kTabTypeSingle);
+    EXPECT_TRUE(cut->mTab && !partner->mTab);
+    ChooseTabKind(&mesh, 1);
+    EXPECT_TRUE(!cut->mTab && !partner->mTab);
+    ChooseTabKind(&mesh, 0);
+    EXPECT_TRUE(cut->mTab && partner->mTab);
+    // Without a selected edge: the model's kind, every tab again; Default does nothing.
+    mesh.mSelectedEdge = nullptr;
+    ChooseTabKind(&mesh, 0);
+    EXPECT_EQ(GetNetTabSettings().tabType, kTabTypeDouble);
+    ChooseTabKind(&mesh, kTabTypeSingle);
+    EXPECT_EQ(GetNetTabSettings().tabType, kTabTypeSingle);
+    EXPECT_EQ(GetShownTabKind(&mesh), kTabTypeSingle);
+    int tabs = 0;
+    ForEachEdge(mesh, [&](Edge3D& e) { tabs += e.mTab != nullptr; });
+    EXPECT_EQ(tabs, 7);
+    ChooseTabKind(&mesh, kTabTypeDouble);
+    tabs = 0;
+    ForEachEdge(mesh, [&](Edge3D& e) { tabs += e.mTab != nullptr; });
+    EXPECT_EQ(tabs, 14);
+}
+
+TEST_F(NetTabTest, ATypedTabSizeBelowHalfAMillimetreBecomesTheInitialSize)
+{
+    struct Case
+    {
+        double twips, expected;
+    };
+    const Case kCases[] = {{0.0, kDefaultTabSize},
+                           {-100.0, kDefaultTabSize},
+                           {28.0, kDefaultTabSize},
+                           {std::nan(""), kDefaultTabSize},
+                           {kSmallestTabSize, kSmallestTabSize},
+                           {567.0, 567.0}};
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.twips);
+        GetNetTabSettings().tabSize = 1000.0;
+        SetTabSizeTwips(c.twips);
+        EXPECT_EQ(GetNetTabSettings().tabSize, c.expected);
+    }
+}
+
+TEST_F(NetTabTest, TheFlatNetDrawsEachTabFilledAndOutlined)
+{
+    GetNetTabSettings().tabType = kTabTypeDouble;
+    Built cube = Build("Cube");
+    ASSERT_TRUE(cube.mesh);
+    cube.mesh->CreateNets();
+    RecordingSceneDrawer recorder;
+    {
+        ScopedSceneDrawer scoped(&recorder);
+        cube.mesh->mCurrentNet->DrawUnfolded();
+    }
+    int strips = 0, fills = 0;
+    for (const auto& call : recorder.calls)
+    {
+        strips += call.name == "DrawLineStrip";
+        fills += call.name == "DrawTriangles";
+    }
+    EXPECT_EQ(strips, 14);
+    EXPECT_GE(fills, 14);
+}

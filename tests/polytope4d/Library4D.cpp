@@ -1,0 +1,29 @@
+#include "Library4D.h"
+
+#include "library/LibraryEntry.h"
+#include "model/PolyTemplate.h"
+#include "polytope4d/Polytope4D.h"
+#include "polytope4d/Prisms4D.h"
+
+#include <cstring>
+
+std::unique_ptr<Poly> BuildLibraryRow(const char* prefix)
+{
+    for (const LibraryEntry& row : GetLibraryTable())
+    {
+        if (!row.mName || std::strncmp(row.mName, prefix, std::strlen(prefix)) != 0)
+            continue;
+        auto poly = std::make_unique<Poly>();
+        PolyTemplate templ;
+        if (!poly->CreateFromLibraryEntry(&templ, &row, false))
+            return nullptr;
+        return poly;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<Polytope4D> BuildPrismOfRow(const char* name)
+{
+    std::unique_ptr<Poly> poly = BuildLibraryRow(name);
+    return poly ? Create4DPrism(poly.get(), 3) : nullptr;
+}

@@ -1,0 +1,146 @@
+// The model pane in the ball-and-rod kit style, as the user sees it.
+
+#include "view/PaneFixture.h"
+
+#include "kernel/KitPalette.h"
+#include "model/FaceVert.h"
+
+#include <map>
+#include <string>
+
+namespace
+{
+class KitPaneTest : public PaneFixture
+{
+protected:
+    CPolyView* ShowFitted(Poly* poly)
+    {
+        CPolyView* pane = Pane(0);
+        pane->SetViewType(kViewTypePoly, false);
+        NewView::SetBackgroundColor(pane, ColorRGB{0.0f, 0.0f, 0.0f});
+        pane->RequestFit(1);
+        poly->mFlags |= Poly::kRecolorFaceDiagrams;
+        return pane;
+    }
+};
+
+std::map<std::string, int> KitColourCounts(const Poly& poly)
+{
+    std::map<std::string, int> counts;
+    for (const FaceVert* f = poly.mFaces.mFirst; f; f = f->mNext)
+    {
+        const char* name = GetKitColorName(FindKitColor(f->mColor));
+        ++counts[std::string(name ? name : "none") + " " + std::to_string(f->mNumSides)];
+    }
+    return counts;
+}
+}  // namespace
+
+TEST_F(KitPaneTest, RhombicuboctahedronShowsBallsRodsAndTranslucentPanels)
+{
+    Poly* poly = OpenModel("Rhombicuboctahedron");
+    ASSERT_NE(poly, nullptr);
+    SetKitStyle(true);
+    EXPECT_EQ(KitColourCounts(*poly), (std::map<std::string, int>{{"Green 3", 8}, {"Blue 4", 18}}));
+    std::vector<Vec3D> balls;
+    std::vector<const FaceVert*> elements;
+    poly->CollectVertexPoints(false, 1.0, 1.0, balls, elements);
+    EXPECT_EQ(balls.size(), 24u);
+
+    CPolyView* pane = ShowFitted(poly);
+    const Frame frame = DrawAndRead(pane);
+    int green = 0, blue = 0, grey = 0;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x)
+        {
+            const unsigned char* p = frame.At(x, y);
+            const int r = p[0], g = p[1], b = p[2];
+            green += g > r + 40 && g > b + 10;
+            blue += b > r + 40 && b > g + 40;
+            grey += r > 60 && std::abs(r - g) < 12 && std::abs(g - b) < 20;
+        }
+    EXPECT_GT(green, 500);
+    EXPECT_GT(blue, 500);
+    EXPECT_GT(grey, 200);  // the silver balls and yellowless rods' highlights
+    SetKitStyle(false);
+}
+
+// A near panel covers far ones: through it the far panels show weakened by the near one's opacity,
+// which only drawing back to front gives. A far panel drawn after the near one would either fail
+// the depth test (not show at all) or cover the near one (show almost fully).
+TEST_F(KitPaneTest, NearPanelsAreBlendedOverFarOnesFromEveryDirection)
+{
+    Poly* poly = OpenModel("4.4.4");
+    ASSERT_NE(poly, nullptr);
+    SetKitStyle(true);
+    CPolyView* pane = ShowFitted(poly);
+    DrawAndRead(pane);
+    const struct
+    {
+        Vec3D axis;
+        double degrees;
+    } kTurns[] = {{{1, 0, 0}, 0.0}, {{1, 0, 0}, 20.0}, {{0, 1, 0}, 25.0}, {{1, 1, 0}, 160.0}};
+    for (const auto& turn : kTurns)
+    {
+        SCOPED_TRACE(turn.degrees);
+        if (turn.degrees != 0.0)
+            pane->RotateCameraAboutWorldAxis(turn.axis, turn.degrees);
+        DrawAndRead(pane);
+        const Vec3D eye = pane->GetEyePosition();
+        // The face most turned to the eye is the near one.
+        FaceVert* near = nullptr;
+        double best = -1e300;
+        for (FaceVert* f = poly->mFaces.mFirst; f; f = f->mNext)
+        {
+            Vec3D toEye, centroid;
+            Vec3Scale(centroid, f->mCentroid, poly->mDisplayScale);
+            Vec3Sub(toEye, eye, centroid);
+            const double d = Vec3Dot(toEye, f->GetNormal()) / Vec3Length(toEye);
+            if (d > best)
+                best = d, near = f;
+        }
+        ASSERT_NE(near, nullptr);
+        // Points of the near panel between its middle hole and its rim, towards each side.
+        std::vector<std::pair<int, int>> pixels;
+        for (int i = 0; i < near->mNumSides; ++i)
+        {
+            Vec3D mid;
+            Vec3Add(mid, near->mNeighbours[i]->mPoint, near->mNeighbours[(i + 1) % near->mNumSides]->mPoint);
+            Vec3Scale(mid, mid, 0.5);
+            Vec3D p;
+            Vec3Sub(p, mid, near->mCentroid);
+            Vec3AddScaled(p, near->mCentroid, 0.55, p);
+            Vec3Scale(p, p, poly->mDisplayScale);
+            int x = 0, y = 0;
+            ProjectToPixel(pane, p, x, y);
+            pixels.emplace_back(x, y);
+        }
+        // The near panel blue; the far ones red, then green: the red channel's change is what
+        // shows through the near panel.
+        std::vector<int> red[2];
+        for (const int far : {kKitRed, kKitGreen})
+        {
+            for (FaceVert* f = poly->mFaces.mFirst; f; f = f->mNext)
+            {
+                GetKitColor(f == near ? kKitBlue : far, f->mColor);
+                f->mBackColor = f->mColor;
+            }
+            const Frame frame = DrawAndRead(pane);
+            for (const auto& [x, y] : pixels)
+            {
+                ASSERT_TRUE(frame.Inside(x, y));
+                red[far == kKitRed ? 0 : 1].push_back(frame.At(x, y)[0]);
+            }
+        }
+        std::string seen;
+        int blended = 0;
+        for (size_t i = 0; i < pixels.size(); ++i)
+        {
+            const int change = red[0][i] - red[1][i];
+            seen += " " + std::to_string(change);
+            blended += change >= 5 && change <= 110;
+        }
+        EXPECT_GE(blended, int(pixels.size()) - 1) << seen;
+    }
+    SetKitStyle(false);
+}
