@@ -1,3 +1,4 @@
+#include "document/PersistentLists.h"
 #include "document/PolyDoc.h"
 
 #include "document/ModelFileNames.h"
@@ -162,6 +163,8 @@ bool CPolyDoc::OpenLibraryModel(const LibraryEntry* entry, bool fromChooser, boo
         true);
     if (!built)
         DiscardLastUndo();
+    else
+        ReapplyPersistentLists();
     EndUndoGroup();
     if (keepSearch)
         SetCurrentSearchResult(search);

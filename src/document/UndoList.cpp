@@ -5,6 +5,7 @@
 #include "document/DocumentSettings.h"
 #include "document/ScaleUndo.h"
 #include "document/DrawnFacetUndo.h"
+#include "document/ImageSettingsUndo.h"
 #include "document/ImageUndo.h"
 #include "document/ReflexibilityUndo.h"
 #include "document/StellationUndo.h"
@@ -250,6 +251,8 @@ UndoItem* MakeProgramUndoItem(int kind)
         return GetCurrentPoly() ? new UndoOneStel(kind) : nullptr;
     if (kind == kUndoApplyImage || kind == kUndoImageSwap)
         return ImageUndo::Capture(kind);
+    if (kind >= kUndoImageMove && kind <= kUndoUseColorWithImage)
+        return ImageSettingsUndo::Capture(kind);
     if (IsWholeModelUndoKind(kind))
         return WholeModelUndo::Capture(kind);
     return nullptr;

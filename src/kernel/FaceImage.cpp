@@ -1,12 +1,19 @@
 #include "kernel/FaceImage.h"
 
+#include "kernel/IntMath.h"
 #include "kernel/Tolerance.h"
+#include "kernel/Vec2D.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
 TextureImageHost* gHost = nullptr;
+bool gSnapToEdges = true;
+bool gShowWholeImage = true;
+Vec3D gCameraUp{0, 1, 0};
+constexpr double kDegree = kPi / 180.0;
 FaceImage* gFirst = nullptr;
 FaceImage* gLast = nullptr;
 
@@ -51,6 +58,26 @@ bool OnAxis(const Vec3D& p, const Vec3D& axis)
     return true;
 }
 }  // namespace
+
+bool& SnapImageToEdges()
+{
+    return gSnapToEdges;
+}
+
+bool& ShowWholeImage()
+{
+    return gShowWholeImage;
+}
+
+void SetImageCameraUp(const Vec3D& up)
+{
+    gCameraUp = up;
+}
+
+const Vec3D& GetImageCameraUp()
+{
+    return gCameraUp;
+}
 
 TextureImageHost* SetTextureImageHost(TextureImageHost* host)
 {
@@ -268,6 +295,111 @@ void FaceImage::FixSeamTexCoords(const FaceTexMapping& mapping, const Vec3D corn
         b[0] = WrapNear(b[0], a[0]);
         uv[k][0] = (a[0] + b[0]) * 0.5f;
     }
+}
+
+void FaceImage::GetImageBounds(float minUV[2], float maxUV[2]) const
+{
+    const TextureGeometry tex = GetTextureGeometry();
+    minUV[0] = 0.0f;
+    maxUV[0] = 1.0f;
+    minUV[1] = 0.0f;
+    maxUV[1] = 1.0f;
+    if (!tex.repeatS)
+    {
+        const int right = tex.textureWidth - tex.marginLeft - tex.texelsWide;
+        minUV[0] = float(tex.marginLeft) / float(tex.textureWidth);
+        maxUV[0] = 1.0f - float(right) / float(tex.textureWidth);
+    }
+    if (!tex.repeatT)
+    {
+        const int top = tex.textureHeight - tex.marginBottom - tex.texelsHigh;
+        minUV[1] = float(tex.marginBottom) / float(tex.textureHeight);
+        maxUV[1] = 1.0f - float(top) / float(tex.textureHeight);
+    }
+    if (mFlags & kFlip)
+        std::swap(minUV[0], maxUV[0]);
+}
+
+void FaceImage::SetRotationAngle(double angle)
+{
+    mRotationAngle = angle;
+    mSnappedAngle = angle;
+    mRotation = Transform3D();
+    mRotation.SetRotation(2, angle);
+}
+
+double FaceImage::SnapUprightAngle(double angle)
+{
+    const double a = PosFmod(angle, 2.0 * kPi);
+    if (a < 5.0 * kDegree || a > 355.0 * kDegree)
+        return 0.0;
+    for (int quarter = 1; quarter < 4; ++quarter)
+    {
+        const double q = quarter * 90.0 * kDegree;
+        if (a >= q - 5.0 * kDegree && a <= q + 5.0 * kDegree)
+            return quarter * kPi / 2.0;
+    }
+    return a;
+}
+
+bool FaceImage::SideSnapCorrection(const Vec2D* sides, int count, double& correction)
+{
+    bool found = false;
+    for (int i = 0; i < count; ++i)
+    {
+        const Vec2D& d = sides[i];
+        if (std::fabs(d.x) <= kTol && std::fabs(d.y) <= kTol)
+            continue;
+        // A side along y has the angle of a quarter turn.
+        const double r = std::fabs(d.x) <= kTol ? kPi / 2.0 : std::atan(d.y / d.x);
+        double candidate;
+        if (std::fabs(r) <= 5.0 * kDegree)
+            candidate = r;
+        else if (r > 85.0 * kDegree)
+            candidate = r - kPi / 2.0;
+        else if (r < -85.0 * kDegree)
+            candidate = r + kPi / 2.0;
+        else
+            continue;
+        if (!found || std::fabs(candidate) < std::fabs(correction))
+            correction = candidate;
+        found = true;
+    }
+    return found;
+}
+
+void FaceImage::SetScale(double width)
+{
+    const double unitWidth = GetWidth();
+    if (unitWidth > 0.0 && width > 0.0)
+        mHeight = width / unitWidth;
+}
+
+void FaceImage::OrientTowards(bool alignHeight, const Vec3D& a, const Vec3D& b)
+{
+    Vec3D y, z;
+    if (alignHeight)
+    {
+        y = b;
+        Vec3Cross(z, a, b);
+    }
+    else
+    {
+        Vec3Cross(y, b, a);
+        z = b;
+    }
+    mPlacement.m.SetColumns(a, y, z);
+    mPlacement.t = Vec3D{0, 0, 0};
+}
+
+Vec3D FaceImage::PerpendicularAxis(const Vec3D& d)
+{
+    Vec3D axis{0, 0, 0};
+    axis[Vec3MinAxisTol(d, kTol)] = 1.0;
+    Vec3D w;
+    Vec3Cross(w, d, axis);
+    Vec3Normalize(w);
+    return w;
 }
 
 bool FaceImagesExist()

@@ -53,6 +53,14 @@ struct FaceTexMapping
 };
 
 class FaceImageRef;
+struct Vec2D;
+
+// Program-wide image options: "When Rotating, Snap Image to Edges" and "Show Whole Image in Image Mode".
+bool& SnapImageToEdges();
+bool& ShowWholeImage();
+// The camera's up axis of the pane being drawn, which Keep Image Upright follows.
+void SetImageCameraUp(const Vec3D& up);
+const Vec3D& GetImageCameraUp();
 
 class FaceImage : public LinkNode<FaceImage>
 {
@@ -110,6 +118,23 @@ public:
     // Mends the coordinates of one triangle where a cylindrical or spherical image wraps or meets its
     // axis; other projections are left alone.
     void FixSeamTexCoords(const FaceTexMapping& mapping, const Vec3D corners[3], float uv[3][2], int projection) const;
+
+    // The texture coordinates the image spans (u swapped when flipped).
+    void GetImageBounds(float minUV[2], float maxUV[2]) const;
+    // Rotation and snapped angle set to the angle, without snapping.
+    void SetRotationAngle(double angle);
+    // The angle a keep-upright image snaps to: within 5 degrees of a quarter turn, that quarter turn.
+    static double SnapUprightAngle(double angle);
+    // The turn that makes the side nearest to an image axis (within 5 degrees) parallel to it; the
+    // sides are taken in the image plane. False when no side is that near.
+    static bool SideSnapCorrection(const Vec2D* sides, int count, double& correction);
+    // Height such that the image is the given width in model units.
+    void SetScale(double width);
+    // The stored placement along a direction: a planar image is projected along b, a cylindrical or
+    // spherical one gets its axis along it. a is the image's x axis, square to b.
+    void OrientTowards(bool alignHeight, const Vec3D& a, const Vec3D& b);
+    // unit(d x e_k), e_k the axis of d's smallest component, the earlier one winning a tie.
+    static Vec3D PerpendicularAxis(const Vec3D& d);
 
     TextureImage* mTexture = nullptr;  // one reference held
     const void* mOwner = nullptr;

@@ -31,6 +31,21 @@ inline constexpr int kUndo4DPrism = 39;
 inline constexpr int kUndo4DStepPrism = 42;
 inline constexpr int kUndoApplyImage = 44;
 inline constexpr int kUndoImageSwap = 45;
+// The settings of the selected face's image.
+inline constexpr int kUndoImageMove = 46;
+inline constexpr int kUndoImageScale = 47;
+inline constexpr int kUndoImageRotate = 48;
+inline constexpr int kUndoImageStretch = 49;
+inline constexpr int kUndoImageUnstretch = 50;
+inline constexpr int kUndoImageFit = 51;
+inline constexpr int kUndoImageFlip = 52;
+inline constexpr int kUndoImageProjection = 53;
+inline constexpr int kUndoImageOrientation = 54;
+inline constexpr int kUndoImageWrap = 55;
+inline constexpr int kUndoBorderColorChange = 56;
+inline constexpr int kUndoProjectOntoEachFace = 57;
+inline constexpr int kUndoKeepImageUpright = 58;
+inline constexpr int kUndoUseColorWithImage = 59;
 inline constexpr int kUndoImageOptions = 60;
 inline constexpr int kUndoKindCount = 61;
 

@@ -3,6 +3,7 @@
 #include "kernel/LoopType.h"
 #include "kernel/LoopTypeHolder.h"
 #include "kernel/SceneDrawer.h"
+#include "model/FaceImagePlacement.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "model/StellationOptions.h"
@@ -108,7 +109,7 @@ void LoopTypeHolder::DrawFace(const FaceVert* face, const Transform3D& frame, co
             image = imageOwner->mImage.Get();
             if (image)
             {
-                image->PrepareTexCoords(mapping, imageOwner->GetLocalFrame(false));
+                image->PrepareTexCoords(mapping, ImageFaceFrame(*image, *imageOwner));
                 if (!(image->mFlags & FaceImage::kUseFaceColor))
                     forceWhite = true;
             }

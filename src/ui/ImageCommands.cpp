@@ -6,6 +6,7 @@
 #include "kernel/FileDialog.h"
 #include "kernel/Messages.h"
 #include "kernel/Paths.h"
+#include "kernel/Progress.h"
 #include "kernel/Prompt.h"
 #include "kernel/RenderSettings.h"
 #include "kernel/Shell.h"
@@ -20,7 +21,9 @@
 #include "render/NewView.h"
 #include "render/PrepareTexture.h"
 #include "render/TextureImage.h"
+#include "ui/ImageList.h"
 #include "ui/ImageOptionsDialog.h"
+#include "ui/ImagePlacementCommands.h"
 #include "view/BackgroundImage.h"
 
 #include <wx/app.h>
@@ -148,19 +151,11 @@ bool LoadOntoTarget(const std::string& path)
     image->AddUser();
     poly->ApplyImageToFaces(image, target, ScopeOfApplyTo(o.applyTo));
     FaceImage::Release(image);
+    const int chosen[kImageGroupCount] = {o.applyTo, o.boundary, o.scale, o.projection, o.orientation, o.coloring};
+    ApplyImageChoices(target, 0, o, chosen);
     shell.EndUndoGroup();
     NewView::InvalidateAll(false, false);
     return true;
-}
-
-// The options of one image as the dialog chose them; -1 groups leave theirs.
-void ChangeImage(FaceImage* image, const ImageOptions& o, const int chosen[kImageGroupCount])
-{
-    if (chosen[kImageGroupBoundary] >= 0)
-        SetFaceImageWrap(image, WrapOfBoundary(o.boundary), o.borderFromImage ? nullptr : o.borderColor);
-    if (chosen[kImageGroupProjection] >= 0)
-        SetFaceImageProjection(image, std::clamp(o.projection, 0, 3));
-    ApplyFlags(image, o, chosen[kImageGroupColoring] >= 0);
 }
 
 bool ChangeImages(int mode)
@@ -204,21 +199,32 @@ bool ChangeImages(int mode)
     {
         if (o.applyTo != 0 && target)
             poly->ApplyImageToFaces(image, target, ScopeOfApplyTo(o.applyTo));
-        ChangeImage(image, o, chosen);
+        ApplyImageChoices(target, 3, o, chosen);
     }
     else
     {
-        ClearFaceImageClones();
         std::vector<FaceImage*> seen;
+        for (ElemList* l : {static_cast<ElemList*>(&poly->mFaces), static_cast<ElemList*>(&poly->mVerts)})
+            for (FaceVert* f = l->mFirst; f; f = f->mNext)
+                if (FaceImage* each = f->mImage.Get(); each && std::find(seen.begin(), seen.end(), each) == seen.end())
+                    seen.push_back(each);
+        BeginProgress();
+        int done = 0;
+        std::vector<FaceImage*> changed;
         for (ElemList* l : {static_cast<ElemList*>(&poly->mFaces), static_cast<ElemList*>(&poly->mVerts)})
             for (FaceVert* f = l->mFirst; f; f = f->mNext)
             {
                 FaceImage* each = f->mImage.Get();
-                if (!each || std::find(seen.begin(), seen.end(), each) != seen.end())
+                if (!each || std::find(changed.begin(), changed.end(), each) != changed.end())
                     continue;
-                seen.push_back(each);
-                ChangeImage(each, o, chosen);
+                changed.push_back(each);
+                if (!ShowProgress(double(done) / double(seen.size()), "Done %d of %d images", done,
+                                  int(seen.size())))
+                    break;
+                ApplyImageChoices(f, 4, o, chosen);
+                ++done;
             }
+        EndProgress();
     }
     shell.EndUndoGroup();
     NewView::InvalidateAll(false, false);
@@ -358,6 +364,8 @@ bool ReadImageList(int mode, const std::string& path)
 {
     if (mode == 3 || mode == 4)
         return ChangeImages(mode);
+    if (mode == 1 || mode == 2)
+        return ReadImageListFile(mode, path);
     if (mode != 0 || !ImageTarget())
         return false;
     ImageOptions& o = GetImageOptions();
@@ -375,6 +383,8 @@ bool ReadImageList(int mode, const std::string& path)
 void BindImageCommands(wxEvtHandler* frame)
 {
     ImageOptions::SetDefaults();
+    BindImagePlacementCommands(frame);
+    BindImageListCommands(frame);
     OnMenu(frame, kCmdLoadImage, LoadImageCommand);
     EnableWhen(frame, kCmdLoadImage, [] { return ImageTarget() != nullptr; });
     OnMenu(frame, kCmdRemoveImages, RemoveImagesCommand);

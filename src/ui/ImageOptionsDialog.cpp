@@ -104,7 +104,7 @@ bool RunImageOptionsDialog(ImageOptionsDialog& dialog)
 
 ImageOptionsDialog::ImageOptionsDialog(wxWindow* parent, int mode, const std::string& header, bool canNoImage,
                                        bool canSameImage)
-    : wxDialog(parent, wxID_ANY, "Image Options"), mMode(mode), mOptions(GetImageOptions())
+    : wxDialog(parent, wxID_ANY, "Image Options"), mMode(mode), mOptions(GetImageOptions()), mHeader(header)
 {
     // A cubic projection is not offered: it opens as planar.
     if (mOptions.projection > 3)

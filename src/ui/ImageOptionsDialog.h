@@ -67,6 +67,7 @@ public:
     // What the mouse resting on the radio shows.
     void HoverRadio(int group, int index);
     const std::string& GetPictureName() const { return mPicture; }
+    const std::string& GetHeader() const { return mHeader; }
 
 private:
     void UpdateFromOptions();
@@ -87,6 +88,7 @@ private:
     ColorButton* mBorderColor = nullptr;
     wxStaticBitmap* mPictureBox = nullptr;
     std::string mPicture;
+    std::string mHeader;
 };
 
 // Runs the dialog (the scripted services answer it in tests): true on OK.

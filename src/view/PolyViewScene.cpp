@@ -1,4 +1,5 @@
 #include "document/PolyDoc.h"
+#include "kernel/FaceImage.h"
 #include "kernel/Messages.h"
 #include "kernel/MouseThrow.h"
 #include "kernel/RenderSettings.h"
@@ -382,6 +383,12 @@ void CPolyView::DrawScene()
         {
             // Each record brings its own camera.
             SetViewingMatrix(GL_PROJECTION, true);
+            // Images kept upright follow this pane's camera.
+            Transform3D camera;
+            GetCameraTransform(camera);
+            Vec3D up;
+            camera.m.GetColumn(up, 1);
+            SetImageCameraUp(up);
             OnGLDraw();
         }
         ResumeKitStyle(suspended);

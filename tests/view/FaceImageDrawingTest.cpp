@@ -281,6 +281,8 @@ TEST_F(FaceImageDrawingTest, ASphericalImageShowsNoSeam)
     o.projection = 3;
     o.boundary = 2;  // repeat
     o.coloring = 1;
+    // The globe keeps its axis along y: not turned towards the selected face.
+    o.orientation = 0;
     ASSERT_TRUE(ReadImageList(0, path));
     FaceImage* globe = poly->mFaces.mFirst->mImage.Get();
     poly->ApplyImageToFaces(globe, poly->mFaces.mFirst, Poly::kImageScopeAllFaces);

@@ -1,0 +1,305 @@
+#include "model/FaceImagePlacement.h"
+
+#include "kernel/FaceImage.h"
+#include "kernel/Intersect2D.h"
+#include "kernel/Tolerance.h"
+#include "kernel/Vec2D.h"
+#include "model/ElemList.h"
+#include "model/FaceVert.h"
+#include "model/Poly.h"
+#include "stellation/FaceType.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace
+{
+struct Box2D
+{
+    double minX = std::numeric_limits<double>::max();
+    double minY = std::numeric_limits<double>::max();
+    double maxX = -std::numeric_limits<double>::max();
+    double maxY = -std::numeric_limits<double>::max();
+
+    bool IsEmpty() const { return minX > maxX; }
+    void Add(const Vec2D& p)
+    {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+};
+
+bool IsMirrorType(const FaceVert& face)
+{
+    return face.mFaceType && face.mFaceType->HasEarlierMirror();
+}
+
+// A model point in the image frame (the frame is orthonormal).
+Vec2D IntoFrame(const Transform3D& frame, const Vec3D& p)
+{
+    Vec3D d, local;
+    Vec3Sub(d, p, frame.t);
+    frame.m.TransformTransposed(local, d);
+    return Vec2D{local.x, local.y};
+}
+
+// The finite corners of the element's polygon.
+std::vector<Vec3D> Corners(const FaceVert& face)
+{
+    std::vector<Vec3D> corners;
+    for (int i = 0; i < face.mNumSides; ++i)
+    {
+        const FaceVert* c = face.mNeighbours[i];
+        if (c && !(c->mFlags & FaceVert::kHemi))
+            corners.push_back(c->mPoint);
+    }
+    return corners;
+}
+
+void AddFaceExtent(const Transform3D& frame, const FaceVert& face, Box2D& box)
+{
+    for (const Vec3D& c : Corners(face))
+        box.Add(IntoFrame(frame, c));
+}
+
+// Width first, then height at least the box's; the image centre on the box's.
+void SizeToBox(FaceImage& image, const Box2D& box)
+{
+    if (box.IsEmpty())
+        return;
+    image.SetScale(box.maxX - box.minX);
+    image.mHeight = std::max(image.mHeight, box.maxY - box.minY);
+    image.mUOffset = 0.5 * (box.minX + box.maxX) / image.GetScale();
+    image.mVOffset = 0.5 * (box.minY + box.maxY) / image.mHeight;
+}
+
+void SizeToDiameter(FaceImage& image, double d)
+{
+    if (!(d > 0.0))
+        return;
+    image.SetScale(d);
+    image.mHeight = std::max(image.mHeight, d);
+}
+}  // namespace
+
+FaceVert* ImageOwnerFace(const FaceImage& image)
+{
+    if (image.mFlags & FaceImage::kOwnerIsCell)
+        return nullptr;
+    return static_cast<FaceVert*>(const_cast<void*>(image.mOwner));
+}
+
+Transform3D ImageFaceFrame(const FaceImage& image, const FaceVert& face)
+{
+    if (image.mProjection != FaceImage::kProjectEachFace)
+        return image.mPlacement;
+    Transform3D frame = face.GetLocalFrame(false);
+    if (image.mFlags & FaceImage::kKeepUpright)
+    {
+        Vec3D n, x, y;
+        frame.m.GetColumn(n, 2);
+        Vec3Cross(x, GetImageCameraUp(), n);
+        if (!Vec3IsZero(x, kTol) && Vec3Normalize(x))
+        {
+            Vec3Cross(y, n, x);
+            frame.m.SetColumns(x, y, n);
+        }
+    }
+    else if (IsMirrorType(face))
+    {
+        Vec3D x, y, z;
+        frame.m.GetColumn(x, 0);
+        frame.m.GetColumn(y, 1);
+        frame.m.GetColumn(z, 2);
+        Vec3Negate(x);
+        Vec3Negate(z);
+        frame.m.SetColumns(x, y, z);
+    }
+    return frame;
+}
+
+Transform3D GetImagePlacement(const FaceImage& image, const FaceVert& face)
+{
+    Transform3D placement;
+    Transform3D::Multiply(placement, ImageFaceFrame(image, face), image.mRotation);
+    return placement;
+}
+
+void ResetImagePlacement(FaceImage& image, double angle)
+{
+    image.SetRotationAngle(angle);
+    if (!SnapImageToEdges())
+        return;
+    if (image.mFlags & FaceImage::kKeepUpright)
+    {
+        image.SetRotationAngle(FaceImage::SnapUprightAngle(angle));
+        image.mRotationAngle = angle;
+        return;
+    }
+    const FaceVert* owner = ImageOwnerFace(image);
+    if (!owner)
+        return;
+    const Transform3D placement = GetImagePlacement(image, *owner);
+    const std::vector<Vec3D> corners = Corners(*owner);
+    std::vector<Vec2D> sides;
+    for (size_t i = 0; i < corners.size(); ++i)
+    {
+        const Vec2D a = IntoFrame(placement, corners[i]);
+        const Vec2D b = IntoFrame(placement, corners[(i + 1) % corners.size()]);
+        sides.push_back(Vec2D{b.x - a.x, b.y - a.y});
+    }
+    double correction = 0.0;
+    if (FaceImage::SideSnapCorrection(sides.data(), int(sides.size()), correction))
+    {
+        image.SetRotationAngle(angle + correction);
+        image.mRotationAngle = angle;
+    }
+}
+
+void RotateImage(FaceImage& image, double increment)
+{
+    const FaceVert* owner = ImageOwnerFace(image);
+    if (owner && IsMirrorType(*owner))
+        increment = -increment;
+    ResetImagePlacement(image, image.mRotationAngle + increment);
+}
+
+void FitImageAroundFace(FaceImage& image, const FaceVert& face)
+{
+    image.mStretch = 1.0;
+    Box2D box;
+    AddFaceExtent(GetImagePlacement(image, face), face, box);
+    SizeToBox(image, box);
+}
+
+void FitImageAroundSameImage(FaceImage& image, const FaceVert& face)
+{
+    if (image.mProjection == FaceImage::kProjectEachFace || !face.mList)
+    {
+        FitImageAroundFace(image, face);
+        return;
+    }
+    image.mStretch = 1.0;
+    Box2D box;
+    const Transform3D placement = GetImagePlacement(image, face);
+    for (const FaceVert* f = face.mList->mFirst; f; f = f->mNext)
+        if (f->mImage.Get() == &image)
+            AddFaceExtent(placement, *f, box);
+    SizeToBox(image, box);
+}
+
+void FitImageAroundFaceCircle(FaceImage& image, const FaceVert& face)
+{
+    image.mStretch = 1.0;
+    double r = 0.0;
+    for (const Vec3D& c : Corners(face))
+    {
+        Vec3D d;
+        Vec3Sub(d, c, face.mCentroid);
+        r = std::max(r, Vec3Length(d));
+    }
+    const double d = 2.0 * r;
+    if (!(d > 0.0))
+        return;
+    // The image's shorter side spans the circle.
+    if (image.GetWidth() > 1.0)
+        image.mHeight = d;
+    else
+        image.SetScale(d);
+    image.mUOffset = 0.0;
+    image.mVOffset = 0.0;
+}
+
+void FitImageAroundModel(FaceImage& image, const FaceVert& face, const Poly& poly)
+{
+    if (Corners(face).empty())
+        return;
+    image.mStretch = 1.0;
+    // The corners of the shown side are the elements of the other list.
+    const ElemList* corners = face.mList == &poly.mFaces ? static_cast<const ElemList*>(&poly.mVerts)
+                                                         : static_cast<const ElemList*>(&poly.mFaces);
+    const Transform3D placement = GetImagePlacement(image, face);
+    Box2D box;
+    for (const FaceVert* v = corners->mFirst; v; v = v->mNext)
+        if (!(v->mFlags & FaceVert::kHemi))
+            box.Add(IntoFrame(placement, v->mPoint));
+    SizeToBox(image, box);
+}
+
+void FitImageAroundModelSphere(FaceImage& image, const FaceVert& face, Poly& poly)
+{
+    image.mStretch = 1.0;
+    const double r = face.IsVert() ? poly.GetRadius() : 1.0;
+    SizeToDiameter(image, 2.0 * r);
+    image.mUOffset = 0.0;
+    image.mVOffset = 0.0;
+}
+
+void FitImageWithinFace(FaceImage& image, const FaceVert& face)
+{
+    image.mStretch = 1.0;
+    const std::vector<Vec3D> corners3 = Corners(face);
+    if (corners3.size() < 3)
+        return;
+    const Transform3D placement = GetImagePlacement(image, face);
+    const Vec2D c = IntoFrame(placement, face.mCentroid);
+    const double a = image.GetWidth();
+    if (!(a > 0.0))
+        return;
+    std::vector<Vec2D> corners;
+    double reach = 0.0;
+    for (const Vec3D& p : corners3)
+    {
+        corners.push_back(IntoFrame(placement, p));
+        reach = std::max({reach, std::fabs(corners.back().x - c.x), std::fabs(corners.back().y - c.y)});
+    }
+    const double R = 1.0 + reach;
+    const Vec2D half = a >= 1.0 ? Vec2D{R * a, R} : Vec2D{R, R / a};
+    // The rising and the falling diagonal of the largest rectangle.
+    const Vec2D diagonals[2][2] = {{{c.x - half.x, c.y - half.y}, {c.x + half.x, c.y + half.y}},
+                                   {{c.x - half.x, c.y + half.y}, {c.x + half.x, c.y - half.y}}};
+    double best = std::numeric_limits<double>::max();
+    for (size_t i = 0; i < corners.size(); ++i)
+    {
+        const Vec2D& p = corners[i];
+        const Vec2D& q = corners[(i + 1) % corners.size()];
+        const bool rising = (q.x - p.x) * (q.y - p.y) > 0.0;
+        const Vec2D* diagonal = diagonals[rising ? 1 : 0];
+        Vec2D hit;
+        double d2;
+        if (SegmentIsectSegment2D(p, q, diagonal[0], diagonal[1], kTol, &hit) == kSegCross)
+            d2 = (hit.x - c.x) * (hit.x - c.x) + (hit.y - c.y) * (hit.y - c.y);
+        else
+        {
+            const double dx = p.x - c.x, dy = p.y - c.y;
+            if (std::fabs(dy) <= kTol || a < std::fabs(dx / dy))
+                d2 = dx * dx * (1.0 / (a * a) + 1.0);
+            else
+                d2 = dy * dy * (a * a + 1.0);
+        }
+        best = std::min(best, d2);
+    }
+    if (!(best > 0.0) || best == std::numeric_limits<double>::max())
+        return;
+    image.mHeight = 2.0 * std::sqrt(best / (a * a + 1.0));
+    image.mUOffset = c.x / image.GetScale();
+    image.mVOffset = c.y / image.mHeight;
+}
+
+void OrientImageTowards(FaceImage& image, const Vec3D& direction, const FaceVert* selectedFace, bool alignHeight)
+{
+    Vec3D d = direction;
+    if (Vec3IsZero(d, kTol) || !Vec3Normalize(d))
+        return;
+    Vec3D w;
+    const Vec3D normal = selectedFace ? selectedFace->GetNormal() : Vec3D{};
+    if (selectedFace && (Vec3Equal(normal, d, kTol) || Vec3EqualNeg(normal, d, kTol)))
+        w = selectedFace->mXAxis;
+    else
+        w = FaceImage::PerpendicularAxis(d);
+    image.OrientTowards(alignHeight, w, d);
+}

@@ -1,0 +1,426 @@
+#include "ui/ImageList.h"
+
+#include "document/ImageSettingsUndo.h"
+#include "document/PersistentLists.h"
+#include "document/PolyApp.h"
+#include "kernel/FaceImage.h"
+#include "kernel/FileDialog.h"
+#include "kernel/Messages.h"
+#include "kernel/Paths.h"
+#include "kernel/Progress.h"
+#include "kernel/Shell.h"
+#include "kernel/TextFile.h"
+#include "kernel/UndoKinds.h"
+#include "model/ElemList.h"
+#include "model/FaceImagePlacement.h"
+#include "model/FaceVert.h"
+#include "model/ModelRecord.h"
+#include "model/Poly.h"
+#include "model/PolyElement.h"
+#include "platform/CommandIds.h"
+#include "render/ImageFileTypes.h"
+#include "render/NewView.h"
+#include "render/TextureImage.h"
+#include "ui/ImagePlacementCommands.h"
+
+#include <wx/app.h>
+#include <wx/event.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+namespace
+{
+bool gPersistent = false;
+std::string gRememberedPath;
+
+struct FileCloser
+{
+    void operator()(FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<FILE, FileCloser>;
+
+// One image line: the element index (0 for none), whether it names a vertex, and the path.
+struct ListLine
+{
+    int index = 0;
+    bool vertex = false;
+    std::string path;
+};
+
+ListLine ParseLine(const std::string& text)
+{
+    ListLine line;
+    size_t i = text.find_first_not_of(" \t");
+    if (i == std::string::npos)
+        return line;
+    const char open = text[i];
+    if (open == '(' || open == '[')
+    {
+        const char close = open == '(' ? ')' : ']';
+        size_t j = i + 1;
+        while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j])))
+            ++j;
+        if (j > i + 1 && j < text.size() && text[j] == close)
+        {
+            line.index = std::atoi(text.substr(i + 1, j - i - 1).c_str());
+            line.vertex = open == '[';
+            i = text.find_first_not_of(" \t", j + 1);
+            if (i == std::string::npos)
+                i = text.size();
+        }
+    }
+    line.path = text.substr(i);
+    return line;
+}
+
+// Relative paths are taken from the list's folder.
+std::string ImagePath(const std::string& listPath, const std::string& path)
+{
+    const std::filesystem::path p(path);
+    if (p.is_absolute())
+        return path;
+    return (std::filesystem::path(listPath).parent_path() / p).string();
+}
+
+struct ListCount
+{
+    int images = 0;
+    int missing = 0;
+    std::string firstMissing;
+};
+
+// The first reading: how many images the list names and how many of them are missing.
+bool CountList(const std::string& path, ListCount& count)
+{
+    File file(std::fopen(path.c_str(), "r"));
+    if (!file)
+    {
+        ErrorMessage("Couldn't open file '%s' for reading", path.c_str());
+        return false;
+    }
+    std::string text, error;
+    while (ReadTextLine(file.get(), text, nullptr, "#", &error))
+    {
+        const ListLine line = ParseLine(text);
+        if (line.path.empty())
+            continue;
+        ++count.images;
+        const std::string image = ImagePath(path, line.path);
+        if (!PathExists(image.c_str()))
+        {
+            if (count.missing++ == 0)
+            {
+                std::string full = image;
+                GetFullPath(full, image.c_str());
+                count.firstMissing = "First missing image is\n" + full;
+            }
+        }
+    }
+    if (!error.empty())
+    {
+        ErrorMessage("%s", error.c_str());
+        return false;
+    }
+    if (count.images == 0)
+    {
+        ErrorMessage("Image list contains no images.");
+        return false;
+    }
+    if (count.missing == count.images)
+    {
+        ErrorMessage("None of the images in the list can be found.\n\n%s", count.firstMissing.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Whether the turn may give an unindexed image to the element.
+bool TakesImage(const FaceVert* e, const FaceVert* target, const FaceImage* targetImage, int applyTo, bool showDual)
+{
+    if (PolyElement::IsHidden(e, showDual))
+        return false;
+    switch (applyTo)
+    {
+    case 1:
+        return !e->mImage.Get();
+    case 3:
+        return !target || e == target || PolyElement::IsSameType(e, target);
+    case 4:
+        return !target || (e->mColor.r == target->mColor.r && e->mColor.g == target->mColor.g &&
+                           e->mColor.b == target->mColor.b);
+    case 5:
+        return !target || e->mImage.Get() == targetImage;
+    default:
+        return true;
+    }
+}
+
+FaceVert* NthElement(ElemList& list, int n)
+{
+    for (FaceVert* e = list.mFirst; e; e = e->mNext)
+        if (--n == 0)
+            return e;
+    return nullptr;
+}
+
+void ListFilePath(std::string& path, bool save)
+{
+    if (path.empty())
+        path = gRememberedPath;
+    const char* filter = "Image lists (*.txt)|*.txt|All files (*.*)|*.*|";
+    const bool ok = save ? AskSaveFile("Save Image List", path, "txt", filter, nullptr)
+                         : AskOpenFile("Load Image List", path, "txt", filter, nullptr);
+    if (!ok)
+        path.clear();
+}
+
+void ReapplyPersistentImageList()
+{
+    if (!gPersistent || gRememberedPath.find_first_not_of(" \t") == std::string::npos)
+        return;
+    const std::string path = gRememberedPath;
+    if (!ReadImageListFile(2, path))
+        gRememberedPath.clear();
+}
+
+bool TargetListHasImage()
+{
+    Poly* poly = GetCurrentPoly();
+    if (!poly || (poly->mFlags & Poly::kIs4D))
+        return false;
+    FaceVert* target = poly->GetStellationFace();
+    const ElemList* list = target && target->mList ? target->mList
+                           : poly->mShowDual        ? static_cast<const ElemList*>(&poly->mVerts)
+                                                    : &poly->mFaces;
+    for (const FaceVert* f = list->mFirst; f; f = f->mNext)
+        if (f->mImage.Get())
+            return true;
+    return false;
+}
+}  // namespace
+
+bool& PersistentImageList()
+{
+    return gPersistent;
+}
+
+std::string& RememberedImageListPath()
+{
+    return gRememberedPath;
+}
+
+void ApplyImageChoices(FaceVert* element, int mode, const ImageOptions& o, const int chosen[kImageGroupCount])
+{
+    FaceImage* image = element ? element->mImage.Get() : nullptr;
+    if (!image)
+        return;
+    Shell& shell = GetShell();
+    ImageSettingsUndo::ScopedElement scope(element);
+    shell.AddUndo(kUndoImageWrap, false);
+    if (chosen[kImageGroupOrientation] > 0)
+        OrientImageTowardsSelection(*image, chosen[kImageGroupOrientation] == 2);
+    if (mode == 3 || mode == 4)
+    {
+        if (chosen[kImageGroupBoundary] >= 0)
+        {
+            static const int kWraps[3] = {FaceImage::kWrapClampToBorder, FaceImage::kWrapClamp,
+                                          FaceImage::kWrapRepeat};
+            const TextureImage* t = GetFaceImageTexture(image);
+            const float* color = o.borderFromImage ? (t && t->mEdgeColor[0] >= 0.0f ? t->mEdgeColor : nullptr)
+                                                   : o.borderColor;
+            SetFaceImageWrap(image, kWraps[std::clamp(o.boundary, 0, 2)], color);
+        }
+        if (chosen[kImageGroupProjection] >= 0)
+            SetFaceImageProjection(image, std::clamp(o.projection, 0, 3));
+    }
+    const uint32_t before = image->mFlags;
+    if (o.keepUpright)
+        image->mFlags |= FaceImage::kKeepUpright;
+    else
+        image->mFlags &= ~FaceImage::kKeepUpright;
+    if (image->mFlags != before)
+        ResetImagePlacement(*image, 0.0);
+    if (chosen[kImageGroupColoring] == 0)
+        image->mFlags |= FaceImage::kUseFaceColor;
+    else if (chosen[kImageGroupColoring] == 1)
+        image->mFlags &= ~FaceImage::kUseFaceColor;
+
+    // In Options for All Images the fits act on each image's own face.
+    FaceVert* face = element;
+    if (mode == 4)
+        if (FaceVert* owner = ImageOwnerFace(*image))
+            face = owner;
+    int scale = chosen[kImageGroupScale];
+    // "No change" leaves the scale when changing images; a new image gets a guess.
+    if (scale == 0 && mode <= 2)
+        scale = image->mProjection == FaceImage::kProjectEachFace || o.applyTo == 0 ? 1 : 2;
+    if (scale == 1)
+        FitImageWithinFace(*image, *face);
+    else if (scale == 2)
+        FitImageAroundSameImage(*image, *face);
+    shell.CloseUndo();
+}
+
+bool ReadImageListFile(int mode, const std::string& path)
+{
+    Poly* poly = GetCurrentPoly();
+    if (!poly || (poly->mFlags & Poly::kIs4D))
+        return false;
+    ListCount count;
+    if (!CountList(path, count))
+        return false;
+    ImageOptions& o = GetImageOptions();
+    o.applyTo = 2;
+    FaceVert* target = poly->GetStellationFace();
+    FaceImage* targetImage = target ? target->mImage.Get() : nullptr;
+    ElemList* list = target && target->mList ? target->mList
+                     : poly->mShowDual        ? static_cast<ElemList*>(&poly->mVerts)
+                                              : &poly->mFaces;
+    if (mode == 1)
+    {
+        const int present = count.images;
+        std::string header = "Loading image list \"" + std::string(GetFileNamePart(path.c_str())) +
+                             "\"\nList contains " + std::to_string(present) + " image" + (present == 1 ? "" : "s") +
+                             ".";
+        if (count.missing > 0)
+            header += "\n\n<b><font color=#d00000>WARNING:</font> " + std::to_string(count.missing) + " image" +
+                      (count.missing == 1 ? "" : "s") + " from list can't be found.\n" + count.firstMissing + "</b>";
+        bool anyWithout = false;
+        for (const FaceVert* f = list->mFirst; f; f = f->mNext)
+            anyWithout |= !f->mImage.Get();
+        ImageOptionsDialog dialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, ImageOptionsDialog::kModeList,
+                                  header, anyWithout, targetImage != nullptr);
+        if (!RunImageOptionsDialog(dialog))
+            return false;
+    }
+    File file(std::fopen(path.c_str(), "r"));
+    if (!file)
+    {
+        ErrorMessage("Couldn't open file '%s' for reading", path.c_str());
+        return false;
+    }
+    static const int kWraps[3] = {FaceImage::kWrapClampToBorder, FaceImage::kWrapClamp, FaceImage::kWrapRepeat};
+    const int wrap = kWraps[std::clamp(o.boundary, 0, 2)];
+    const int projection = std::clamp(o.projection, 0, 3);
+    const int chosen[kImageGroupCount] = {o.applyTo, o.boundary, o.scale, o.projection, o.orientation, o.coloring};
+    const int toLoad = count.images - count.missing;
+    const bool showDual = list == &poly->mVerts;
+
+    Shell& shell = GetShell();
+    shell.BeginUndoGroup(kUndoImageOptions);
+    BeginProgress();
+    FaceVert* next = list->mFirst;
+    int loaded = 0;
+    int lineNumber = 0;
+    std::string text, error;
+    while (ReadTextLine(file.get(), text, &lineNumber, "#", &error))
+    {
+        const ListLine line = ParseLine(text);
+        if (line.path.empty())
+            continue;
+        const std::string imagePath = ImagePath(path, line.path);
+        FaceVert* element = nullptr;
+        if (line.index > 0)
+        {
+            element = line.vertex ? NthElement(poly->mVerts, line.index) : NthElement(poly->mFaces, line.index);
+            if (!element)
+            {
+                ErrorMessage("Error in %s, line %d\nThere is no %s with index %d", path.c_str(), lineNumber,
+                             line.vertex ? "vertex" : "face", line.index);
+                break;
+            }
+        }
+        if (!PathExists(imagePath.c_str()))
+            continue;
+        if (!element)
+        {
+            while (next && !TakesImage(next, target, targetImage, o.applyTo, showDual))
+                next = next->mNext;
+            if (!next)
+                break;
+            element = next;
+        }
+        if (!ShowProgress(double(loaded) / std::max(toLoad, 1), "Loaded %d of %d images", loaded, toLoad))
+            break;
+        FaceImage* image = NewFaceImage(imagePath, projection, wrap, element, false,
+                                        o.borderFromImage ? nullptr : o.borderColor);
+        if (!image)
+            break;
+        image->AddUser();
+        poly->ApplyImageToFaces(image, element, Poly::kImageScopeFace);
+        FaceImage::Release(image);
+        ApplyImageChoices(element, mode, o, chosen);
+        ++loaded;
+        if (element->mList == list)
+            next = element->mNext;
+    }
+    EndProgress();
+    shell.EndUndoGroup();
+    NewView::InvalidateAll(false, false);
+    if (path.find_first_not_of(" \t") != std::string::npos)
+        gRememberedPath = path;
+    return true;
+}
+
+bool SaveImageList(const std::string& path)
+{
+    Poly* poly = GetCurrentPoly();
+    if (!poly)
+        return false;
+    File file(std::fopen(path.c_str(), "w"));
+    if (!file)
+    {
+        ErrorMessage("Couldn't open file '%s' for writing", path.c_str());
+        return false;
+    }
+    std::fprintf(file.get(), "# Images of the faces (n) and vertices [n]\n");
+    for (const bool vertices : {false, true})
+    {
+        int index = 0;
+        const ElemList& list = vertices ? static_cast<const ElemList&>(poly->mVerts) : poly->mFaces;
+        for (const FaceVert* e = list.mFirst; e; e = e->mNext)
+        {
+            ++index;
+            const TextureImage* t = GetFaceImageTexture(e->mImage.Get());
+            if (t && !t->mPath.empty())
+                std::fprintf(file.get(), vertices ? "[%d] %s\n" : "(%d) %s\n", index, t->mPath.c_str());
+        }
+    }
+    if (std::ferror(file.get()))
+    {
+        ErrorMessage("Couldn't write file '%s'", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+void BindImageListCommands(wxEvtHandler* frame)
+{
+    SetPersistentListsReader(ReapplyPersistentImageList);
+    frame->Bind(
+        wxEVT_MENU,
+        [](wxCommandEvent&) {
+            std::string path;
+            ListFilePath(path, false);
+            if (!path.empty())
+                ReadImageListFile(1, path);
+        },
+        kCmdLoadImageList);
+    frame->Bind(
+        wxEVT_MENU,
+        [](wxCommandEvent&) {
+            std::string path;
+            ListFilePath(path, true);
+            if (!path.empty())
+                SaveImageList(path);
+        },
+        kCmdSaveImageList);
+    frame->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(TargetListHasImage()); },
+                kCmdSaveImageList);
+    frame->Bind(wxEVT_MENU, [](wxCommandEvent&) { gPersistent = !gPersistent; }, kCmdPersistentImageList);
+    frame->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Check(gPersistent); }, kCmdPersistentImageList);
+}

@@ -1,0 +1,345 @@
+// The Image menu's placement items and image lists on the cube, as the user reaches them.
+
+#include "view/PaneFixture.h"
+
+#include "document/UndoList.h"
+#include "kernel/FaceImage.h"
+#include "model/Face.h"
+#include "model/FaceVert.h"
+#include "platform/CommandIds.h"
+#include "render/FreeImageInclude.h"
+#include "render/TextureImage.h"
+#include "ui/ImageCommands.h"
+#include "ui/ImageList.h"
+#include "ui/ImageOptionsDialog.h"
+
+#include <wx/menu.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+std::string gLastHeader;
+
+bool AcceptDialog(ImageOptionsDialog& dialog)
+{
+    gLastHeader = dialog.GetHeader();
+    return true;
+}
+
+// A w x h PNG of one grey level.
+void WritePng(const fs::path& path, int w, int h, int level)
+{
+    FIBITMAP* image = FreeImage_Allocate(w, h, 24);
+    for (int y = 0; y < h; ++y)
+    {
+        BYTE* p = FreeImage_GetScanLine(image, y);
+        for (int x = 0; x < w * 3; ++x)
+            p[x] = BYTE(level);
+    }
+    FreeImage_Save(FIF_PNG, image, path.string().c_str(), 0);
+    FreeImage_Unload(image);
+}
+
+// Everything the undo of an image's settings is to put back.
+struct Snapshot
+{
+    uint32_t flags;
+    int projection, wrap;
+    double u, v, angle, snapped, height, stretch;
+    double placement[12];
+    float border[3];
+
+    bool operator==(const Snapshot& o) const
+    {
+        return flags == o.flags && projection == o.projection && wrap == o.wrap && u == o.u && v == o.v &&
+               angle == o.angle && snapped == o.snapped && height == o.height && stretch == o.stretch &&
+               std::equal(placement, placement + 12, o.placement) && std::equal(border, border + 3, o.border);
+    }
+};
+
+Snapshot Take(const FaceImage& image)
+{
+    Snapshot s{};
+    s.flags = image.mFlags & ~FaceImage::kCountMark;
+    s.projection = image.mProjection;
+    s.wrap = image.mWrap;
+    s.u = image.mUOffset;
+    s.v = image.mVOffset;
+    s.angle = image.mRotationAngle;
+    s.snapped = image.mSnappedAngle;
+    s.height = image.mHeight;
+    s.stretch = image.mStretch;
+    std::copy(image.mPlacement.m.m, image.mPlacement.m.m + 9, s.placement);
+    s.placement[9] = image.mPlacement.t.x;
+    s.placement[10] = image.mPlacement.t.y;
+    s.placement[11] = image.mPlacement.t.z;
+    if (const TextureImage* t = GetFaceImageTexture(&image))
+        std::copy(t->mBorderColor, t->mBorderColor + 3, s.border);
+    return s;
+}
+
+class ImagePlacementCommandsTest : public PaneFixture
+{
+protected:
+    void SetUp() override
+    {
+        PaneFixture::SetUp();
+        if (IsSkipped())
+            return;
+        mOptions = GetImageOptions();
+        mRunner = SetImageOptionsRunner(AcceptDialog);
+        mPersistent = PersistentImageList();
+        mListPath = RememberedImageListPath();
+        mSnap = SnapImageToEdges();
+        mDir = fs::temp_directory_path() / "orvane-image-lists";
+        fs::create_directories(mDir);
+        for (const char* name : {"front.png", "back.png", "dot.png", "b.png", "a.png"})
+            WritePng(mDir / name, 32, 16, 200);
+        GetImageOptions().scale = 0;
+        GetImageOptions().projection = 0;
+        GetImageOptions().keepUpright = false;
+        GetImageOptions().orientation = 0;
+        mPoly = OpenModel("4.4.4");
+    }
+    void TearDown() override
+    {
+        if (!IsSkipped())
+        {
+            SetImageOptionsRunner(mRunner);
+            GetImageOptions() = mOptions;
+            PersistentImageList() = mPersistent;
+            RememberedImageListPath() = mListPath;
+            SnapImageToEdges() = mSnap;
+            fs::remove_all(mDir);
+        }
+        PaneFixture::TearDown();
+    }
+
+    std::string WriteList(const char* name, const std::string& text)
+    {
+        const fs::path path = mDir / name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path.string();
+    }
+
+    bool IsEnabled(int id)
+    {
+        mFrame->GetMenuBar()->UpdateMenus();
+        wxMenuItem* item = mFrame->GetMenuBar()->FindItem(id);
+        return item && item->IsEnabled();
+    }
+
+    static std::string ImageName(const FaceVert* e)
+    {
+        const TextureImage* t = e ? GetFaceImageTexture(e->mImage.Get()) : nullptr;
+        return t ? fs::path(t->mPath).filename().string() : std::string();
+    }
+
+    FaceVert* Face(int n) { return mPoly->GetNthFace(n - 1); }
+    FaceVert* Vertex(int n)
+    {
+        FaceVert* v = mPoly->mVerts.mFirst;
+        while (v && --n > 0)
+            v = v->mNext;
+        return v;
+    }
+
+    // An image on the first face, which is selected.
+    FaceImage* ImageOnFirstFace()
+    {
+        FaceVert* face = Face(1);
+        mPoly->GetShownStellation()->mSelectedFace = face;
+        EXPECT_TRUE(ReadImageList(0, (mDir / "front.png").string()));
+        return face->mImage.Get();
+    }
+
+    ImageOptions mOptions;
+    ImageOptionsRunner mRunner = nullptr;
+    bool mPersistent = false;
+    std::string mListPath;
+    bool mSnap = true;
+    fs::path mDir;
+    Poly* mPoly = nullptr;
+};
+}  // namespace
+
+TEST_F(ImagePlacementCommandsTest, EveryPlacementCommandUndoesAndRedoesExactly)
+{
+    ASSERT_NE(mPoly, nullptr);
+    FaceImage* image = ImageOnFirstFace();
+    ASSERT_NE(image, nullptr);
+    const int commands[] = {kCmdFitImageAroundFace,      kCmdFitImageWithinFace,    kCmdFitImageAroundFaceCircle,
+                            kCmdFitImageAroundSameImage, kCmdFitImageAroundModel,   kCmdFitImageAroundModelSphere,
+                            kCmdFlipImage,               kCmdKeepImageUpright,      kCmdImageWithFaceColor,
+                            kCmdProjectImagePlanar,      kCmdImageTowardsSelected,  kCmdImageAlignHeight,
+                            kCmdProjectImageCylindrical, kCmdImageRepeat,           kCmdImageClamp,
+                            kCmdImageBorder,             kCmdUnstretchImage,        kCmdProjectImageEachFace};
+    for (int id : commands)
+    {
+        SCOPED_TRACE(id);
+        if (id == kCmdUnstretchImage)
+            image->mStretch = 2.5;
+        image->mUOffset = 0.125;
+        image->mRotationAngle = image->mSnappedAngle = 0.25;
+        const Snapshot before = Take(*image);
+        const int steps = GetUndoStepCount();
+        RunCommand(id);
+        ASSERT_EQ(Face(1)->mImage.Get(), image);
+        const Snapshot after = Take(*image);
+        EXPECT_FALSE(after == before);
+        EXPECT_EQ(GetUndoStepCount(), steps + 1);
+        UndoList::Undo();
+        EXPECT_TRUE(Take(*image) == before);
+        UndoList::Redo();
+        EXPECT_TRUE(Take(*image) == after);
+    }
+}
+
+TEST_F(ImagePlacementCommandsTest, ItemsFollowTheImageOfTheSelectedFace)
+{
+    ASSERT_NE(mPoly, nullptr);
+    mPoly->GetShownStellation()->mSelectedFace = Face(1);
+    EXPECT_FALSE(IsEnabled(kCmdFitImageAroundFace));
+    EXPECT_FALSE(IsEnabled(kCmdSaveImageList));
+    FaceImage* image = ImageOnFirstFace();
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(IsEnabled(kCmdFitImageAroundFace));
+    EXPECT_TRUE(IsEnabled(kCmdSaveImageList));
+    EXPECT_FALSE(IsEnabled(kCmdUnstretchImage));
+    // Orientation needs a projected image.
+    EXPECT_FALSE(IsEnabled(kCmdImageTowardsSelected));
+    RunCommand(kCmdProjectImagePlanar);
+    EXPECT_TRUE(IsEnabled(kCmdImageTowardsSelected));
+    image->mStretch = 1.5;
+    EXPECT_TRUE(IsEnabled(kCmdUnstretchImage));
+    RunCommand(kCmdUnstretchImage);
+    EXPECT_EQ(image->mStretch, 1.0);
+    EXPECT_FALSE(IsEnabled(kCmdUnstretchImage));
+    // A command that changes nothing leaves no undo step.
+    const int steps = GetUndoStepCount();
+    RunCommand(kCmdFitImageAroundFace);
+    RunCommand(kCmdFitImageAroundFace);
+    EXPECT_EQ(GetUndoStepCount(), steps + 1);
+}
+
+TEST_F(ImagePlacementCommandsTest, AListGivesItsImagesToFacesAndVerticesInTurn)
+{
+    ASSERT_NE(mPoly, nullptr);
+    const std::string list =
+        WriteList("list.txt", "# the cube\n(1) front.png\nback.png\n   [3] dot.png   # a dot\n\n");
+    const int steps = GetUndoStepCount();
+    ASSERT_TRUE(ReadImageList(1, list));
+    EXPECT_EQ(ImageName(Face(1)), "front.png");
+    EXPECT_EQ(ImageName(Face(2)), "back.png");
+    EXPECT_EQ(ImageName(Vertex(3)), "dot.png");
+    EXPECT_EQ(ImageName(Face(3)), "");
+    EXPECT_EQ(RememberedImageListPath(), list);
+    // One step for the whole list.
+    EXPECT_EQ(GetUndoStepCount(), steps + 1);
+    UndoList::Undo();
+    EXPECT_EQ(ImageName(Face(1)), "");
+    EXPECT_EQ(ImageName(Vertex(3)), "");
+    UndoList::Redo();
+    EXPECT_EQ(ImageName(Face(2)), "back.png");
+    EXPECT_EQ(ImageName(Vertex(3)), "dot.png");
+}
+
+TEST_F(ImagePlacementCommandsTest, AMissingImageIsCountedAndUsesUpNoFace)
+{
+    ASSERT_NE(mPoly, nullptr);
+    const std::string list = WriteList("missing.txt", "front.png\nnowhere.png\nback.png\n");
+    ASSERT_TRUE(ReadImageList(1, list));
+    EXPECT_NE(gLastHeader.find("List contains 3 images."), std::string::npos) << gLastHeader;
+    EXPECT_NE(gLastHeader.find("1 image from list can't be found."), std::string::npos) << gLastHeader;
+    EXPECT_NE(gLastHeader.find("nowhere.png"), std::string::npos);
+    EXPECT_EQ(ImageName(Face(1)), "front.png");
+    EXPECT_EQ(ImageName(Face(2)), "back.png");
+    EXPECT_EQ(ImageName(Face(3)), "");
+}
+
+TEST_F(ImagePlacementCommandsTest, BadListsAreRefusedWithTheirMessage)
+{
+    ASSERT_NE(mPoly, nullptr);
+    ScriptedServices& s = mScripted.services;
+    struct BadList
+    {
+        const char* name;
+        std::string text;
+        std::string message;
+        bool returns;
+    };
+    const std::string bad = (mDir / "bad.txt").string();
+    const BadList kCases[] = {
+        {"index beyond the model", "front.png\n# a comment\n(99) a.png\n",
+         "Error in " + bad + ", line 3\nThere is no face with index 99", true},
+        {"byte-order mark", "\xEF\xBB\xBF" "front.png\n",
+         "Only plain ASCII text files are accepted here.\nPlease change the encoding of your file.", false},
+        {"no images", "# nothing\n\n", "Image list contains no images.", false},
+        {"all missing", "gone.png\n", "None of the images in the list can be found.", false},
+    };
+    for (const BadList& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        s.Clear();
+        WriteList("bad.txt", c.text);
+        EXPECT_EQ(ReadImageList(1, bad), c.returns);
+        const ScriptedServices::Call* call = s.LastCall("MessageBox");
+        ASSERT_NE(call, nullptr);
+        EXPECT_EQ(call->text.substr(0, c.message.size()), c.message);
+    }
+    // The images before the bad index stay.
+    EXPECT_EQ(ImageName(Face(1)), "front.png");
+    EXPECT_EQ(ReadImageList(1, (mDir / "absent.txt").string()), false);
+}
+
+TEST_F(ImagePlacementCommandsTest, AnIndexMayTouchTheFileNameAndReachAHiddenFace)
+{
+    ASSERT_NE(mPoly, nullptr);
+    Face(1)->mFlags |= FaceVert::kHidden;
+    const std::string list = WriteList("hidden.txt", "[2]b.png\nfront.png\n(1) a.png\n");
+    ASSERT_TRUE(ReadImageList(2, list));
+    EXPECT_EQ(ImageName(Vertex(2)), "b.png");
+    // The unindexed line passes the hidden face by; the indexed one reaches it.
+    EXPECT_EQ(ImageName(Face(2)), "front.png");
+    EXPECT_EQ(ImageName(Face(1)), "a.png");
+    Face(1)->mFlags &= ~FaceVert::kHidden;
+}
+
+TEST_F(ImagePlacementCommandsTest, ASavedListLoadsTheSameImagesOntoAFreshModel)
+{
+    ASSERT_NE(mPoly, nullptr);
+    const std::string list = WriteList("first.txt", "(2) front.png\n(5) back.png\n[7] dot.png\n");
+    ASSERT_TRUE(ReadImageList(2, list));
+    const std::string saved = (mDir / "saved.txt").string();
+    ASSERT_TRUE(SaveImageList(saved));
+    mPoly = OpenModel("4.4.4");
+    ASSERT_NE(mPoly, nullptr);
+    EXPECT_EQ(ImageName(Face(2)), "");
+    ASSERT_TRUE(ReadImageList(2, saved));
+    for (int i = 1; i <= 6; ++i)
+        EXPECT_EQ(ImageName(Face(i)), i == 2 ? "front.png" : i == 5 ? "back.png" : "") << i;
+    for (int i = 1; i <= 8; ++i)
+        EXPECT_EQ(ImageName(Vertex(i)), i == 7 ? "dot.png" : "") << i;
+}
+
+TEST_F(ImagePlacementCommandsTest, APersistentListGoesOntoTheNextModel)
+{
+    ASSERT_NE(mPoly, nullptr);
+    const std::string list = WriteList("persistent.txt", "front.png\nback.png\n");
+    ASSERT_TRUE(ReadImageList(2, list));
+    RunCommand(kCmdPersistentImageList);
+    EXPECT_TRUE(PersistentImageList());
+    RunCommand(kCmdNextPolyhedron);
+    mDocument->FinishAllTransitions();
+    Poly* next = GetCurrentPoly();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(ImageName(next->GetNthFace(0)), "front.png");
+    EXPECT_EQ(ImageName(next->GetNthFace(1)), "back.png");
+    RunCommand(kCmdPersistentImageList);
+    EXPECT_FALSE(PersistentImageList());
+}
