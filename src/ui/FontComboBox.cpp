@@ -21,19 +21,25 @@ wxFont FaceFont(const wxString& face)
 
 FontComboBox::FontComboBox(wxWindow* parent, wxWindowID id)
     : wxOwnerDrawnComboBox(parent, id, wxEmptyString, wxDefaultPosition, wxSize(220, -1),
-                           0, nullptr, wxCB_READONLY)
+                           0, nullptr, 0)
 {
     Bind(wxEVT_COMBOBOX, &FontComboBox::OnSelChange, this);
+    // A face that is not listed, or a list of faces to try in turn, can be typed.
+    Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+        mFaceName = GetValue().utf8_string();
+        event.Skip();
+    });
 }
 
 void FontComboBox::Fill()
 {
+    const std::string keep = mFaceName;
     Clear();
     wxArrayString names;
     for (const std::string& family : ListFontFamilies(mTrueTypeOnly))
         names.Add(wxString::FromUTF8(family));
     Append(names);
-    SelectFace(mFaceName);
+    SelectFace(keep);
 }
 
 void FontComboBox::SelectFace(const std::string& name)
@@ -42,6 +48,8 @@ void FontComboBox::SelectFace(const std::string& name)
     const int index = FindString(wxString::FromUTF8(name), true);
     if (index != wxNOT_FOUND)
         SetSelection(index);
+    else
+        ChangeValue(wxString::FromUTF8(name));
 }
 
 void FontComboBox::OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const

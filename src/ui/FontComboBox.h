@@ -14,7 +14,7 @@ public:
     // Lists the families again (only those with TrueType fonts when asked), then selects the
     // remembered face.
     void Fill();
-    // Remembers the face and selects it when it is listed.
+    // Remembers the face and selects it when it is listed, else shows it as typed.
     void SelectFace(const std::string& name);
     const std::string& GetFaceName() const { return mFaceName; }
 

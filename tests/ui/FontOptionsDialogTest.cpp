@@ -329,4 +329,10 @@ TEST_F(FontOptionsDialogTest, TheFontListHoldsTheInstalledFamiliesOnce)
     EXPECT_EQ(box.GetString(unsigned(box.GetSelection())), "DejaVu Sans");
     for (const std::string& family : ListFontFamilies(true))
         EXPECT_NE(std::find(names.begin(), names.end(), family), names.end()) << family;
+
+    // A face list that is no family is kept as typed, across a refill too.
+    box.SelectFace("No Such Face, DejaVu Sans");
+    box.Fill();
+    EXPECT_EQ(box.GetValue(), "No Such Face, DejaVu Sans");
+    EXPECT_EQ(box.GetFaceName(), "No Such Face, DejaVu Sans");
 }
