@@ -1,6 +1,7 @@
 #include "operations/Measurement.h"
 
 #include "kernel/Intersect3D.h"
+#include "kernel/Messages.h"
 #include "kernel/Hyperplane.h"
 #include "kernel/Plane.h"
 #include "kernel/Shell.h"
@@ -439,4 +440,11 @@ std::string MeasurementStatusText()
         AppendAngle(text, second);
     }
     return text;
+}
+
+void TellToMeasureFirst(const std::string& modeMenuText)
+{
+    InfoMessage("Before selecting this menu item, please define a point,\nline%s using Measurement Mode.\n\n"
+                "To enter Measurement Mode, use\n\"%s\"\nor its matching toolbar button.",
+                MeasurementDimension() == 4 ? ", plane or hyperplane" : " or plane", modeMenuText.c_str());
 }

@@ -6,6 +6,8 @@
 #include "document/UndoList.h"
 #include "document/WholeModelUndo.h"
 #include "kernel/Transform3D.h"
+#include "operations/Measurement.h"
+#include "operations/PickedPoints.h"
 #include "platform/CommandIds.h"
 #include "polytope4d/Element4D.h"
 #include "polytope4d/Polytope4D.h"
@@ -385,6 +387,36 @@ TEST_F(Polytope4DPaneTest, ProjectionCommandsTurnAndProjectThePane)
     EXPECT_EQ(mPane->IsOrthogonal4D(), mPane->IsOrthogonal());
     RunCommand(kCmdProjection4DPerspective);
     EXPECT_FALSE(mPane->IsOrthogonal4D());
+}
+
+TEST_F(Polytope4DPaneTest, MeasureItemFirstLooksAlongTheMeasuredCellAsCellFirstDoes)
+{
+    Polytope4D* p = Polytope();
+    ASSERT_NE(p, nullptr);
+    ResetMeasurement();
+    RunCommand(kCmdProjectMeasuredFirst);
+    const ScriptedServices::Call* info = mScripted.services.LastCall("MessageBox");
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->text, "Before selecting this menu item, please define a point,\nline, plane or hyperplane using "
+                          "Measurement Mode.\n\nTo enter Measurement Mode, use\n\"Measurement Mode\"\nor its "
+                          "matching toolbar button.");
+
+    Cell4D* cell = p->GetCurrentCell(true);
+    ASSERT_NE(cell, nullptr);
+    Vert4D* spanning[4] = {};
+    ASSERT_EQ(p->GetSpanningVerts(spanning, cell), 4);
+    for (int i = 0; i < 4; ++i)
+        UpdateMeasurement(spanning[i]->mPos, i == 0 ? 0 : kMeasureExtend);
+    RunCommand(kCmdProjectMeasuredFirst);
+    const Mat4 measured = mPane->GetRotation4D();
+    LookAlongDiagonal();
+    RunCommand(kCmdProjectVertexFirst);
+    RunCommand(kCmdProjectCellFirst);
+    const Mat4& cellFirst = mPane->GetRotation4D();
+    for (int i = 0; i < 4; ++i)
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(measured.At(i, k), cellFirst.At(i, k), 1e-12) << i << k;
+    ResetMeasurement();
 }
 
 TEST_F(Polytope4DPaneTest, TumbleDragsTurnThroughAVertexAndWidenTheView)
