@@ -1,6 +1,7 @@
 #include "operations/Measurement.h"
 
 #include "kernel/Intersect3D.h"
+#include "kernel/Messages.h"
 #include "kernel/Hyperplane.h"
 #include "kernel/Plane.h"
 #include "kernel/Shell.h"
@@ -10,6 +11,7 @@
 #include "kernel/Vec3D.h"
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
+#include "operations/Measurement4D.h"
 #include "operations/PickedPoints.h"
 
 #include <algorithm>
@@ -265,9 +267,10 @@ void ClearDerived()
     MeasureAngle() = DBL_MAX;
 }
 
-bool Coincide3(const Vec4D& a, const Vec4D& b)
+// A 3D model's points keep w = 0, so all four coordinates serve both dimensions.
+bool Coincide4(const Vec4D& a, const Vec4D& b)
 {
-    return Coincide3(To3(a), To3(b));
+    return Vec4Equal(a, b, kTol);
 }
 
 void AppendAngle(std::string& text, double radians)
@@ -313,9 +316,13 @@ void UpdateMeasurement(const Vec4D& point, int flags)
         sets[2].Reset();
         n = 2;
     }
-    // The measurements of a 4D model come with its own cases; until then its items measure nothing.
-    if (n > 1 && dimension == 3)
-        Measure3D(n);
+    if (n > 1)
+    {
+        if (dimension == 4)
+            Measure4D(n);
+        else
+            Measure3D(n);
+    }
     SetStatusText("%s", MeasurementStatusText().c_str());
     GetShell().InvalidateAllViews(false, 0);
 }
@@ -342,7 +349,7 @@ bool GetMeasuredTriangle(int which, int& i0, int& i1, int& i2)
     const Vec4D* e = GetMeasurePoints();
     if (!IsMeasurePointSet(e[i0]) || !IsMeasurePointSet(e[i1]) || !IsMeasurePointSet(e[i2]))
         return false;
-    return !Coincide3(e[i1], e[i0]) && !Coincide3(e[i2], e[i1]);
+    return !Coincide4(e[i1], e[i0]) && !Coincide4(e[i2], e[i1]);
 }
 
 double GetMeasuredAngle(int which)
@@ -433,4 +440,11 @@ std::string MeasurementStatusText()
         AppendAngle(text, second);
     }
     return text;
+}
+
+void TellToMeasureFirst(const std::string& modeMenuText)
+{
+    InfoMessage("Before selecting this menu item, please define a point,\nline%s using Measurement Mode.\n\n"
+                "To enter Measurement Mode, use\n\"%s\"\nor its matching toolbar button.",
+                MeasurementDimension() == 4 ? ", plane or hyperplane" : " or plane", modeMenuText.c_str());
 }

@@ -35,3 +35,7 @@ bool GetMeasuredItemDirection(Vec4D& dir);
 // The status-bar text of the measurement, at the model scale and in the angle mode of the unit
 // settings: empty while nothing is measured.
 std::string MeasurementStatusText();
+
+// The information box of a command that needs a measured item when there is none; modeMenuText is
+// the menu text of the measurement mode, without its mnemonic.
+void TellToMeasureFirst(const std::string& modeMenuText);

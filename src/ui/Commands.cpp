@@ -89,7 +89,6 @@ constexpr const char* kModelsOnFaces = "models put on faces or vertices";
 constexpr const char* kStellationCells = "changing the cells of a stellation";
 constexpr const char* kCellLines = "cell lines on the model's faces";
 constexpr const char* k4DConstructions = "new polytopes from old";
-constexpr const char* k4DMeasuring = "measuring in 4D";
 constexpr const char* k4DSections = "the 4D cross-section directions";
 constexpr const char* kColorMenu = "the Color menu";
 constexpr const char* kRenderMesh = "the display mesh and the stencil";
@@ -627,7 +626,7 @@ const CommandInfo kCommands[] = {
     {kCmdProjectVertexFirst, kMenu4DProjectionDirection, "&Vertex First",
      "Look at the current vertex straight on in 4D", {.modelKinds = k4D}, nullptr, nullptr},
     {kCmdProjectMeasuredFirst, kMenu4DProjectionDirection, "&Measure Item First",
-     "Look along the measured item in 4D", {.modelKinds = k4D}, nullptr, nullptr, k4DMeasuring},
+     "Look along the measured item in 4D", {.modelKinds = k4D}, nullptr, nullptr},
     {0, kMenu4DProjectionDirection, nullptr, nullptr, {}},
     {kCmdProjectAutomatic, kMenu4DProjectionDirection, "&Automatic",
      "Give each new 4D model a projection direction of its own",
@@ -1142,7 +1141,7 @@ const CommandInfo kCommands[] = {
     {kCmdSectionVertexFirst, kMenuSectionCrossSectionDirection, "&Vertex First",
      "Cut the 4D model across the current vertex", {.modelKinds = k4D}, nullptr, nullptr, k4DSections},
     {kCmdSectionMeasuredFirst, kMenuSectionCrossSectionDirection, "&Measured Item First",
-     "Cut across the measured item", {}, nullptr, nullptr, k4DMeasuring},
+     "Cut across the measured item", {}, nullptr, nullptr, k4DSections},
     {0, kMenuSectionCrossSectionDirection, nullptr, nullptr, {}},
     {kCmdSectionSameAsProjection, kMenuSectionCrossSectionDirection, "Same as &Projection",
      "Cut the 4D model across its projection direction", {.modelKinds = k4D, .ownerUpdates = true, .checkable = true},

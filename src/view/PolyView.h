@@ -418,6 +418,9 @@ public:
     bool IsCellShown4D(const Cell4D* cell, bool edgeOnAnswer) const;
     // Looks along the unit direction; locked panes and a cross-section that follows come along.
     void Set4DDirection(const Vec4D& direction);
+    // Projection Direction > Measure Item First: looks along the measured item, or says how to
+    // measure one.
+    void LookAlongMeasuredItem();
     // The pane a projection-direction command turns.
     CPolyView* GetProjectionTarget();
     // Every pane looks along the polytope's automatic direction.

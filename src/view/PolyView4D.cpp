@@ -12,6 +12,7 @@
 #include "model/ElementDisplayOptions.h"
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
+#include "operations/Measurement.h"
 #include "platform/CommandIds.h"
 #include "polytope4d/Element4D.h"
 #include "polytope4d/Polytope4D.h"
@@ -24,6 +25,9 @@
 #include "view/PaneHelpers.h"
 #include "view/PolyView.h"
 #include "view/SectionDisplay.h"
+
+#include <wx/frame.h>
+#include <wx/menu.h>
 
 #include <cctype>
 #include <cstdio>
@@ -166,6 +170,24 @@ CPolyView* CPolyView::GetProjectionTarget()
     return compound ? compound : this;
 }
 
+void CPolyView::LookAlongMeasuredItem()
+{
+    if (!GetViewPolytope4D())
+        return;
+    Vec4D direction;
+    if (GetMeasuredItemDirection(direction))
+    {
+        GetProjectionTarget()->Set4DDirection(direction);
+        return;
+    }
+    std::string modeText = "Measurement Mode";
+    const wxFrame* frame = wxDynamicCast(wxGetTopLevelParent(this), wxFrame);
+    const wxMenuBar* bar = frame ? frame->GetMenuBar() : nullptr;
+    if (const wxMenuItem* item = bar ? bar->FindItem(kCmdModeMeasure) : nullptr)
+        modeText = item->GetItemLabelText().utf8_string();
+    TellToMeasureFirst(modeText);
+}
+
 void CPolyView::SetAutoProjectionDirection(Polytope4D* polytope)
 {
     if (!polytope)
@@ -276,6 +298,7 @@ void CPolyView::Bind4DCommands()
             },
             d.command);
     }
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { LookAlongMeasuredItem(); }, kCmdProjectMeasuredFirst);
     Bind(
         wxEVT_MENU,
         [](wxCommandEvent&) {

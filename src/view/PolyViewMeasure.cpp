@@ -47,17 +47,16 @@ std::vector<Vec4D> PickedElementPoints(Poly& poly, const PickResult& picked)
         Hit4DElements hit;
         if (!HitTo4DElements(poly.mPolytope.get(), picked.kind, picked.index, hit))
             return points;
-        if (hit.vert)
-            points.push_back(hit.vert->mPos);
-        else if (hit.edge)
-            for (const Vert4D* end : hit.edge->mVerts)
-                points.push_back(end->mPos);
-        else if (hit.face)
-            for (int i = 0; i < hit.face->mNumSides; ++i)
-                points.push_back(hit.face->mVerts[size_t(i)]->mPos);
-        else if (hit.cell)
-            for (int i = 0; i < hit.cell->mNumVerts; ++i)
-                points.push_back(hit.cell->mVerts[size_t(i)]->mPos);
+        // The points that span the element, so that a cell is a hyperplane however its first
+        // corners lie.
+        Element4D* element = hit.vert ? static_cast<Element4D*>(hit.vert)
+                             : hit.edge ? static_cast<Element4D*>(hit.edge)
+                             : hit.face ? static_cast<Element4D*>(hit.face)
+                                        : static_cast<Element4D*>(hit.cell);
+        Vert4D* spanning[4] = {};
+        const int n = element ? poly.mPolytope->GetSpanningVerts(spanning, element) : 0;
+        for (int i = 0; i < n; ++i)
+            points.push_back(spanning[i]->mPos);
         return points;
     }
     PolyElement* element = picked.element ? picked.element : HitToElement(poly, picked.kind, picked.index);

@@ -417,7 +417,7 @@ TEST_F(MeasurementTest, StatusTextUsesTheModelScaleAndAngleMode)
     EXPECT_EQ(MeasurementStatusText(), "Measured distance is 4");
 }
 
-TEST_F(MeasurementTest, FourDModelsKeepTheirItemsUntilTheirCasesCome)
+TEST_F(MeasurementTest, WithoutA4DModelTheFourthCoordinateIsDropped)
 {
     // Without a 4D model the measurement is 3D and a fourth coordinate is dropped.
     EXPECT_EQ(MeasurementDimension(), 3);

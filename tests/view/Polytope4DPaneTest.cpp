@@ -6,6 +6,9 @@
 #include "document/UndoList.h"
 #include "document/WholeModelUndo.h"
 #include "kernel/Transform3D.h"
+#include "kernel/UnitSettings.h"
+#include "operations/Measurement.h"
+#include "operations/PickedPoints.h"
 #include "platform/CommandIds.h"
 #include "polytope4d/Element4D.h"
 #include "polytope4d/Polytope4D.h"
@@ -385,6 +388,87 @@ TEST_F(Polytope4DPaneTest, ProjectionCommandsTurnAndProjectThePane)
     EXPECT_EQ(mPane->IsOrthogonal4D(), mPane->IsOrthogonal());
     RunCommand(kCmdProjection4DPerspective);
     EXPECT_FALSE(mPane->IsOrthogonal4D());
+}
+
+TEST_F(Polytope4DPaneTest, MeasureItemFirstLooksAlongTheMeasuredCellAsCellFirstDoes)
+{
+    Polytope4D* p = Polytope();
+    ASSERT_NE(p, nullptr);
+    ResetMeasurement();
+    RunCommand(kCmdProjectMeasuredFirst);
+    const ScriptedServices::Call* info = mScripted.services.LastCall("MessageBox");
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->text, "Before selecting this menu item, please define a point,\nline, plane or hyperplane using "
+                          "Measurement Mode.\n\nTo enter Measurement Mode, use\n\"Measurement Mode\"\nor its "
+                          "matching toolbar button.");
+
+    Cell4D* cell = p->GetCurrentCell(true);
+    ASSERT_NE(cell, nullptr);
+    Vert4D* spanning[4] = {};
+    ASSERT_EQ(p->GetSpanningVerts(spanning, cell), 4);
+    for (int i = 0; i < 4; ++i)
+        UpdateMeasurement(spanning[i]->mPos, i == 0 ? 0 : kMeasureExtend);
+    RunCommand(kCmdProjectMeasuredFirst);
+    const Mat4 measured = mPane->GetRotation4D();
+    LookAlongDiagonal();
+    RunCommand(kCmdProjectVertexFirst);
+    RunCommand(kCmdProjectCellFirst);
+    const Mat4& cellFirst = mPane->GetRotation4D();
+    for (int i = 0; i < 4; ++i)
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(measured.At(i, k), cellFirst.At(i, k), 1e-12) << i << k;
+    ResetMeasurement();
+}
+
+TEST_F(Polytope4DPaneTest, TwoAdjacentCubesMeasureARightAngleDrawnInTheProjection)
+{
+    Polytope4D* p = Polytope();
+    ASSERT_NE(p, nullptr);
+    Cell4D* far = CellFacing(false);
+    ASSERT_NE(far, nullptr);
+    Cell4D* side = nullptr;
+    for (Element4D* e = p->mFirstCell; e && !side; e = e->next)
+        if (std::fabs(Vec4Dot(Element4D::AsCell(e)->mPlane.n, far->mPlane.n)) < 1e-9)
+            side = Element4D::AsCell(e);
+    ASSERT_NE(side, nullptr);
+    RunCommand(kCmdModeMeasure);
+    const int angleMode = GetUnitSettings().GetAngleMode();
+    GetUnitSettings().SetAngleMode(kAngleDegrees);
+    ResetMeasurement();
+    const Frame before = DrawAndRead(mPane);
+    for (Cell4D* cell : {far, side})
+    {
+        Vert4D* spanning[4] = {};
+        ASSERT_EQ(p->GetSpanningVerts(spanning, cell), 4);
+        for (int i = 0; i < 4; ++i)
+            UpdateMeasurement(spanning[i]->mPos, i == 0 ? 0 : kMeasureExtend);
+    }
+    EXPECT_EQ(mScripted.services.statusText, "Items intersect, angle 90\xC2\xB0");
+    const Frame after = DrawAndRead(mPane);
+    // The pixels along both arms of the angle changed.
+    for (int arm : {0, 2})
+    {
+        SCOPED_TRACE(arm);
+        Vec4D middle;
+        Vec4Add(middle, GetMeasurePoints()[arm], GetMeasurePoints()[1]);
+        Vec4Scale(middle, 0.5);
+        const wxPoint at = ClientPixel(middle);
+        bool changed = false;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+            {
+                const int x = at.x + dx, y = before.height - 1 - (at.y + dy);
+                if (!before.Inside(x, y))
+                    continue;
+                const unsigned char* a = before.At(x, y);
+                const unsigned char* b = after.At(x, y);
+                changed = changed || a[0] != b[0] || a[1] != b[1] || a[2] != b[2];
+            }
+        EXPECT_TRUE(changed) << at.x << "," << at.y;
+    }
+    GetUnitSettings().SetAngleMode(angleMode);
+    ResetMeasurement();
+    CPolyView::SetMouseMode(kMouseModeSelect);
 }
 
 TEST_F(Polytope4DPaneTest, TumbleDragsTurnThroughAVertexAndWidenTheView)
