@@ -12,6 +12,7 @@
 #include "model/ElementDisplayOptions.h"
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
+#include "operations/Duoprisms4D.h"
 #include "platform/CommandIds.h"
 #include "polytope4d/Element4D.h"
 #include "polytope4d/Polytope4D.h"
@@ -235,6 +236,63 @@ bool CPolyView::CreateStepPrismOfModel()
     return true;
 }
 
+bool CPolyView::CreateDuoprismOfModel()
+{
+    // Remembered between uses, as typed.
+    static char sText[80] = "";
+    if (!PromptText("What two polygons should the duoprism be based on?\n(eg \"3 7\" or \"5/2 7/3\").", sText,
+                    int(sizeof sText)))
+        return false;
+    const char* cursor = sText;
+    while (*cursor == ' ' || *cursor == '\t')
+        ++cursor;
+    if (!*cursor)
+        return false;
+    int p = 0, dp = 0;
+    if (!ReadFraction(cursor, p, dp))
+    {
+        ErrorMessage("Format incorrect, please try again");
+        return false;
+    }
+    int q = p, dq = dp;
+    if (*cursor && !ReadFraction(cursor, q, dq))
+    {
+        ErrorMessage("Format incorrect, please try again");
+        return false;
+    }
+    std::unique_ptr<Polytope4D> polytope = CreateDuoprism(p, dp, q, dq);
+    if (!polytope)
+        return false;
+    const std::string name = DuoprismName(p, dp, q, dq);
+    SetModelFromPolytope4D(kUndo4DDuoprism, std::move(polytope), 0, name.c_str(), nullptr);
+    return true;
+}
+
+bool CPolyView::CreateAntiduoprismOfModel()
+{
+    static char sText[80] = "";
+    if (!PromptText("What polygon should the antiduoprism be based on?\n(eg \"7\" or \"5/2\").", sText,
+                    int(sizeof sText)))
+        return false;
+    const char* cursor = sText;
+    while (*cursor == ' ' || *cursor == '\t')
+        ++cursor;
+    if (!*cursor)
+        return false;
+    int n = 0, d = 0;
+    if (!ReadFraction(cursor, n, d))
+    {
+        ErrorMessage("Format incorrect, please try again");
+        return false;
+    }
+    std::unique_ptr<Polytope4D> polytope = CreateAntiduoprism(n, d);
+    if (!polytope)
+        return false;
+    const std::string name = AntiduoprismName(n, d);
+    SetModelFromPolytope4D(kUndo4DAntiduoprism, std::move(polytope), 0, name.c_str(), nullptr);
+    return true;
+}
+
 bool CPolyView::CreatePolychoronOfModel()
 {
     Poly* poly = GetCurrentPoly();
@@ -294,6 +352,8 @@ void CPolyView::Bind4DCommands()
          kCmdHideFrontCells);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { Create4DPrismOfModel(); }, kCmdCreate4DPrism);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { CreateStepPrismOfModel(); }, kCmdCreateStepPrism);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { CreateDuoprismOfModel(); }, kCmdCreateDuoprism);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { CreateAntiduoprismOfModel(); }, kCmdCreateAntiduoprism);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { CreatePolychoronOfModel(); }, kCmdCreatePolychoron);
     Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Check(GetAutoGeneratePolychora()); },
          kCmdAutoGeneratePolychora);

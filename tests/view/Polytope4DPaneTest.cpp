@@ -248,6 +248,79 @@ TEST_F(Polytope4DPaneTest, StepPrismRefusesWhatItCannotBuildAndKeepsTheModel)
     }
 }
 
+TEST_F(Polytope4DPaneTest, DuoprismsAndAntiduoprismsFromTypedPolygons)
+{
+    ASSERT_NE(Polytope(), nullptr);
+    ClearUndoList();
+    struct Case
+    {
+        int command;
+        const char* text;
+        const char* name;
+        int v, e, f, c;
+    };
+    const Case cases[] = {
+        {kCmdCreateDuoprism, "3 7", "3,7 Duoprism", 21, 42, 31, 10},
+        {kCmdCreateDuoprism, "4", "4 Duoprism", 16, 32, 24, 8},
+        {kCmdCreateDuoprism, "3 3/1", "3 Duoprism", 9, 18, 15, 6},
+        {kCmdCreateDuoprism, "5/2 3", "5/2,3 Duoprism", 15, 30, 23, 8},
+        {kCmdCreateAntiduoprism, "7", "7 Antiduoprism", 28, 70, 60, 18},
+        {kCmdCreateAntiduoprism, "5/2", "5/2 Antiduoprism", 20, 50, 44, 14},
+    };
+    int steps = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        mScripted.services.PushText(c.text);
+        RunCommand(c.command);
+        mDocument->FinishAllTransitions();
+        Pump();
+        Polytope4D* p = Polytope();
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->mNumVerts, c.v);
+        EXPECT_EQ(p->mNumEdges, c.e);
+        EXPECT_EQ(p->mNumFaces, c.f);
+        EXPECT_EQ(p->mNumCells, c.c);
+        EXPECT_STREQ(GetCurrentPoly()->GetBaseName(), c.name);
+        EXPECT_EQ(GetUndoStepCount(), ++steps);
+        EXPECT_GT(ModelPixels(DrawAndRead(mPane)), 0);
+    }
+    EXPECT_EQ(mScripted.services.CountCalls("MessageBox"), 0);
+
+    // Bad text and unbuildable polygons leave the model and the undo list alone.
+    const Polytope4D* before = Polytope();
+    const struct
+    {
+        int command;
+        const char* text;
+        const char* message;
+    } refusals[] = {
+        {kCmdCreateDuoprism, "three", "Format incorrect, please try again"},
+        {kCmdCreateDuoprism, "3 x", "Format incorrect, please try again"},
+        {kCmdCreateAntiduoprism, "x", "Format incorrect, please try again"},
+        {kCmdCreateDuoprism, "6/2 3", nullptr},
+    };
+    for (const auto& r : refusals)
+    {
+        SCOPED_TRACE(r.text);
+        mScripted.services.Clear();
+        mScripted.services.PushText(r.text);
+        RunCommand(r.command);
+        mDocument->FinishAllTransitions();
+        EXPECT_EQ(Polytope(), before);
+        EXPECT_EQ(GetUndoStepCount(), steps);
+        ASSERT_NE(mScripted.services.LastCall("MessageBox"), nullptr);
+        if (r.message)
+            EXPECT_EQ(mScripted.services.LastCall("MessageBox")->text, r.message);
+    }
+
+    RunCommand(kCmdUndo);
+    mDocument->FinishAllTransitions();
+    ASSERT_NE(Polytope(), nullptr);
+    EXPECT_EQ(Polytope()->mNumVerts, 28);
+    EXPECT_STREQ(GetCurrentPoly()->GetBaseName(), "7 Antiduoprism");
+}
+
 TEST_F(Polytope4DPaneTest, HidingModesAndTheShrinkChangeThePicture)
 {
     ASSERT_NE(Polytope(), nullptr);
