@@ -428,6 +428,8 @@ public:
     // nothing was made.
     bool CreateStepPrismOfModel();
     bool CreateDuoprismOfModel();
+    // Truncates or rectifies the polytope shown (the dual when the pane shows it).
+    bool DeriveFromShownPolytope4D(bool rectify);
     bool CreateAntiduoprismOfModel();
     // The uniform polychoron with the current polyhedron as its vertex figure becomes the model.
     bool CreatePolychoronOfModel();

@@ -7,7 +7,9 @@
 #include "kernel/SceneParameters.h"
 #include "kernel/Shell.h"
 #include "kernel/StatusText.h"
+#include "kernel/Tolerance.h"
 #include "kernel/UndoKinds.h"
+#include "kernel/WaitCursor.h"
 #include "kernel/ViewTypes.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/ModelRecord.h"
@@ -236,6 +238,28 @@ bool CPolyView::CreateStepPrismOfModel()
     return true;
 }
 
+bool CPolyView::DeriveFromShownPolytope4D(bool rectify)
+{
+    Polytope4D* source = GetViewPolytope4D();
+    if (!source)
+        return false;
+    std::unique_ptr<Polytope4D> result;
+    {
+        ScopedWaitCursor wait;
+        result = rectify ? Polytope4D::Rectify(source) : Polytope4D::Truncate(source, kUnsetValue);
+    }
+    if (!result)
+        return false;
+    const std::string shown = GetShownModelName(false, false);
+    std::string name = (rectify ? "Rectified " : "Truncated ") + shown;
+    // Repeated use would grow the name without end.
+    if (name.size() > 127)
+        name = shown;
+    SetModelFromPolytope4D(rectify ? kUndo4DRectification : kUndo4DTruncation, std::move(result),
+                           Poly::kKeepColors | Poly::kKeepProjection, name.c_str(), nullptr);
+    return true;
+}
+
 bool CPolyView::CreateDuoprismOfModel()
 {
     // Remembered between uses, as typed.
@@ -353,6 +377,8 @@ void CPolyView::Bind4DCommands()
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { Create4DPrismOfModel(); }, kCmdCreate4DPrism);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { CreateStepPrismOfModel(); }, kCmdCreateStepPrism);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { CreateDuoprismOfModel(); }, kCmdCreateDuoprism);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { DeriveFromShownPolytope4D(false); }, kCmdTruncate4D);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { DeriveFromShownPolytope4D(true); }, kCmdRectify4D);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { CreateAntiduoprismOfModel(); }, kCmdCreateAntiduoprism);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { CreatePolychoronOfModel(); }, kCmdCreatePolychoron);
     Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Check(GetAutoGeneratePolychora()); },

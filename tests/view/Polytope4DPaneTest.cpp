@@ -311,7 +311,9 @@ TEST_F(Polytope4DPaneTest, DuoprismsAndAntiduoprismsFromTypedPolygons)
         EXPECT_EQ(GetUndoStepCount(), steps);
         ASSERT_NE(mScripted.services.LastCall("MessageBox"), nullptr);
         if (r.message)
+        {
             EXPECT_EQ(mScripted.services.LastCall("MessageBox")->text, r.message);
+        }
     }
 
     RunCommand(kCmdUndo);
