@@ -248,6 +248,62 @@ TEST_F(Polytope4DPaneTest, StepPrismRefusesWhatItCannotBuildAndKeepsTheModel)
     }
 }
 
+TEST_F(Polytope4DPaneTest, TruncateAndRectifyTheShownPolytopeWithUndo)
+{
+    ASSERT_NE(Polytope(), nullptr);
+    ClearUndoList();
+    mScripted.services.PushAnswer(0);  // Normal truncation
+    RunCommand(kCmdTruncate4D);
+    mDocument->FinishAllTransitions();
+    Pump();
+    ASSERT_NE(Polytope(), nullptr);
+    EXPECT_EQ(Polytope()->mNumVerts, 64);
+    EXPECT_EQ(Polytope()->mNumEdges, 128);
+    EXPECT_EQ(Polytope()->mNumFaces, 88);
+    EXPECT_EQ(Polytope()->mNumCells, 24);
+    EXPECT_STREQ(GetCurrentPoly()->GetBaseName(), "Truncated Cube Prism");
+    EXPECT_EQ(mScripted.services.CountCalls("Question"), 1);
+    EXPECT_EQ(GetUndoStepCount(), 1);
+    EXPECT_GT(ModelPixels(DrawAndRead(mPane)), 0);
+
+    RunCommand(kCmdUndo);
+    mDocument->FinishAllTransitions();
+    ASSERT_NE(Polytope(), nullptr);
+    EXPECT_EQ(Polytope()->mNumVerts, 16);
+
+    // Cancelling the question leaves the model and the undo list.
+    const Polytope4D* tesseract = Polytope();
+    mScripted.services.PushAnswer(2);
+    RunCommand(kCmdTruncate4D);
+    mDocument->FinishAllTransitions();
+    EXPECT_EQ(Polytope(), tesseract);
+
+    RunCommand(kCmdRectify4D);
+    mDocument->FinishAllTransitions();
+    Pump();
+    ASSERT_NE(Polytope(), nullptr);
+    EXPECT_EQ(Polytope()->mNumVerts, 32);
+    EXPECT_EQ(Polytope()->mNumEdges, 96);
+    EXPECT_EQ(Polytope()->mNumFaces, 88);
+    EXPECT_EQ(Polytope()->mNumCells, 24);
+    EXPECT_STREQ(GetCurrentPoly()->GetBaseName(), "Rectified Cube Prism");
+
+    // No sphere touches all the step prism's edges: a message, and the model stays.
+    mScripted.services.PushText("7 2");
+    RunCommand(kCmdCreateStepPrism);
+    mDocument->FinishAllTransitions();
+    const Polytope4D* step = Polytope();
+    ASSERT_NE(step, nullptr);
+    ASSERT_EQ(step->mNumVerts, 7);
+    mScripted.services.Clear();
+    RunCommand(kCmdRectify4D);
+    mDocument->FinishAllTransitions();
+    EXPECT_EQ(Polytope(), step);
+    ASSERT_NE(mScripted.services.LastCall("MessageBox"), nullptr);
+    EXPECT_EQ(mScripted.services.LastCall("MessageBox")->text,
+              "Can't rectify: polytope does not have edge-tangency sphere");
+}
+
 TEST_F(Polytope4DPaneTest, DuoprismsAndAntiduoprismsFromTypedPolygons)
 {
     ASSERT_NE(Polytope(), nullptr);
