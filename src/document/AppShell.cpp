@@ -4,6 +4,8 @@
 #include "document/PolyApp.h"
 #include "document/PolyDoc.h"
 #include "document/UndoList.h"
+#include "kernel/SceneDrawer.h"
+#include "kernel/View4D.h"
 #include "kernel/ViewTypes.h"
 #include "mesh/Model3D.h"
 #include "model/ModelRecord.h"
@@ -236,6 +238,16 @@ void AppShell::SetStellationCellIncluded(int cell, bool included)
 void* AppShell::ActiveView()
 {
     return NewView::GetActiveView();
+}
+
+bool AppShell::ActiveView4D(View4D& out)
+{
+    const auto* drawer = dynamic_cast<const SceneDrawer*>(NewView::GetActiveView());
+    const View4D* view = drawer ? drawer->GetView4D() : nullptr;
+    if (!view)
+        return false;
+    out = *view;
+    return true;
 }
 
 void AppShell::RefreshDocument(int flags)

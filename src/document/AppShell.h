@@ -58,6 +58,7 @@ public:
     void CheckVertexColorVisible() override;
     void ResetMorphOutlines() override;
     void* ActiveView() override;
+    bool ActiveView4D(View4D& out) override;
     void RequestViewFit(void* view, int mode) override;
     void UpdateViewTitle(void* view) override;
     void* NextView(void* view) override;

@@ -3,6 +3,7 @@
 #include <string>
 
 class Poly;
+struct View4D;
 class StellationCell;
 struct LibraryEntry;
 
@@ -29,6 +30,8 @@ public:
     // The view that was active last recomputes its rotation pivot.
     virtual void UpdatePivotOfLastActiveView() {}
     virtual void* ActiveView() { return nullptr; }
+    // How the active pane looks at a 4D model; false without such a pane.
+    virtual bool ActiveView4D(View4D& /*out*/) { return false; }
     // A pending fit before the view's next draw (1: fit allowing for rotation), and the redraw; null
     // means the active view.
     virtual void RequestViewFit(void* /*view*/, int /*mode*/) {}

@@ -269,9 +269,15 @@ std::unique_ptr<SimplePoly> Poly::ConvertStellationView(int viewType, uint32_t f
 
 VertexPair* Poly::GetEdgeList(uint32_t flags) const
 {
-    // A 4D model's edges are the polytope's, which it lists itself.
+    // A 4D model's edges are the polytope's edges the active pane shows.
     if (mPolytope)
-        return nullptr;
+    {
+        Polytope4D* tope = (flags & kConvertDual) ? mPolytope->GetDual() : mPolytope.get();
+        if (!tope)
+            return nullptr;
+        View4D view;
+        return tope->GetVisibleEdgeList(GetShell().ActiveView4D(view) ? &view : nullptr);
+    }
     const bool dual = (flags & kConvertDual) != 0;
     const ElemList& faces = dual ? static_cast<const ElemList&>(mVerts) : mFaces;
     VertexPair* list = nullptr;
@@ -312,8 +318,19 @@ std::unique_ptr<SimplePoly> Poly::CreateSimplePoly(uint32_t flags, CompoundPart*
     {
         // Kept as the polytope itself, the 4D source of the plain model.
         Polytope4D* tope = dual ? mPolytope->GetDual() : mPolytope.get();
-        if (!tope || !(flags & kConvertKeepPolytope))
+        if (!tope)
             return nullptr;
+        if (!(flags & kConvertKeepPolytope))
+        {
+            // The picture the active pane draws.
+            View4D view;
+            if (!GetShell().ActiveView4D(view))
+                return nullptr;
+            std::unique_ptr<SimplePoly> projection = tope->CreateProjection(view, flags);
+            if (projection)
+                NameSimplePoly((tope->mFlags & Polytope4D::kIsDual) != 0, *projection, view.shellView);
+            return projection;
+        }
         std::unique_ptr<Polytope4D> copy = Polytope4D::Copy(tope, Polytope4D::kCopyEdges);
         if (!copy)
             return nullptr;

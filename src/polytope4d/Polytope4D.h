@@ -9,6 +9,9 @@
 #include <memory>
 #include <vector>
 
+class SimplePoly;
+struct VertexPair;
+
 // A 4D polytope held as lists of vertices, edges, polygon faces and cells, with its types, its
 // connected parts and its current elements. Owned by the Poly that shows it, by a SimplePoly that
 // hands it over, or by its base polytope when it is a dual.
@@ -189,6 +192,12 @@ public:
     static int GetSphereSizeCount(int numEdges);
     // Marks (kCellNotShown) the cells the view's cell hiding leaves out.
     void MarkShownCells(const View4D& view, bool edgeOnAnswer);
+    // The picture the view draws as a plain model: one vertex for every shown cell and vertex of
+    // that cell, where the view draws it with the cell shrunk; no faces. Null at shrink 0.
+    std::unique_ptr<SimplePoly> CreateProjection(const View4D& view, uint32_t flags);
+    // The edges that are not hidden, as pairs of vertex indices with their colours; the cells the
+    // view shows are marked first when a view is given.
+    VertexPair* GetVisibleEdgeList(const View4D* view);
     // The overlays of the program-wide selection when it belongs to this polytope.
     void DrawSelectedCell(double scale);
     void DrawSelectedFace(double scale);

@@ -2,6 +2,7 @@
 
 #include "ElementFixtures.h"
 
+#include "kernel/FaceImage.h"
 #include "kernel/KitPalette.h"
 #include "kernel/KitPanelTemplate.h"
 #include "kernel/RecordingSceneDrawer.h"
@@ -319,4 +320,81 @@ TEST_F(KitDrawing, DepthOrderPutsAFaceBehindAnotherPlaneFirst)
     EXPECT_EQ(order[0], b);
     EXPECT_EQ(order[1], s);
     EXPECT_EQ(order[2], n);
+}
+
+TEST_F(KitDrawing, APictureShowsOverTheClosedPanelWithGreyDiscsAtTheCornerHoles)
+{
+    const auto area2D = [](const KitPanelTemplate::Shape& s) {
+        double sum = 0.0;
+        for (size_t i = 0; i + 2 < s.triangles.size(); i += 3)
+        {
+            const Vec2D& a = s.points[size_t(s.triangles[i])];
+            const Vec2D& b = s.points[size_t(s.triangles[i + 1])];
+            const Vec2D& c = s.points[size_t(s.triangles[i + 2])];
+            sum += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2.0;
+        }
+        return sum;
+    };
+    const auto area3D = [](const std::vector<double>& v, size_t triangles) {
+        double sum = 0.0;
+        for (size_t t = 0; t < triangles; ++t)
+        {
+            const double* p = v.data() + 9 * t;
+            const Vec3D a{p[0], p[1], p[2]}, b{p[3], p[4], p[5]}, c{p[6], p[7], p[8]};
+            Vec3D ab, ac, n;
+            Vec3Sub(ab, b, a);
+            Vec3Sub(ac, c, a);
+            Vec3Cross(n, ab, ac);
+            sum += Vec3Length(n) / 2.0;
+        }
+        return sum;
+    };
+    const std::vector<Vec3D> square = RegularPolygon(4);
+    FaceImage* image = FaceImage::Create(nullptr, FaceImage::kProjectEachFace, FaceImage::kWrapClamp, nullptr, false);
+    ASSERT_TRUE(DrawKitFace(4, square.data(), kUp, 0, Kit(kKitBlue), 0, nullptr, image));
+    FaceImage::Release(image);
+    const ElementDisplayOptions& o = GetElementDisplayOptions();
+    const KitPanelTemplate& t = GetKitPanelTemplate(1, o.mSphereRad, o.mCylinderRad);
+
+    // The picture: the closed panel's triangles, its middle filled.
+    double pictureArea = 0.0;
+    int pictureTriangles = 0;
+    for (const auto& c : drawer.calls)
+        if (c.name == "AddTriangle")
+        {
+            EXPECT_EQ(c.text, "image");
+            pictureArea += area3D(c.values, 1);
+            ++pictureTriangles;
+        }
+    EXPECT_EQ(pictureTriangles, int(t.closed.triangles.size() / 3));
+    // The highlight pass draws the open panel plainly; the areas keep the template's ratio.
+    const auto plain = Calls("DrawTriangles");
+    ASSERT_EQ(plain.size(), 1u);
+    const double openArea = area3D(plain[0]->values, t.open.triangles.size() / 3);
+    EXPECT_GT(pictureArea, openArea);
+    EXPECT_NEAR(pictureArea / openArea, area2D(t.closed) / area2D(t.open), 1e-9);
+
+    // Then one grey disc per corner hole, in translucent grey.
+    const auto fans = Calls("DrawTriangleFan");
+    EXPECT_EQ(fans.size(), t.discs.size());
+    EXPECT_EQ(t.discs.size(), 4u);
+    const RecordingSceneDrawer::Call* material = nullptr;
+    for (const auto& c : drawer.calls)
+    {
+        if (c.name == "SetMaterialColor")
+            material = &c;
+        else if (c.name == "DrawTriangleFan")
+        {
+            ASSERT_NE(material, nullptr);
+            EXPECT_FLOAT_EQ(float(material->values[0]), 0.5f);
+            EXPECT_FLOAT_EQ(float(material->values[3]), 0.8f);
+        }
+    }
+
+    // Without a picture the panel keeps its middle hole and no discs are drawn.
+    drawer.calls.clear();
+    ASSERT_TRUE(DrawKitFace(4, square.data(), kUp, 0, Kit(kKitBlue), 0));
+    EXPECT_EQ(drawer.CountCalls("AddTriangle"), 0);
+    EXPECT_EQ(drawer.CountCalls("DrawTriangleFan"), 0);
+    EXPECT_EQ(drawer.CountCalls("DrawTriangles"), 2);
 }

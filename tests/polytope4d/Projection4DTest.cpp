@@ -4,6 +4,8 @@
 #include "kernel/RecordingSceneDrawer.h"
 #include "kernel/SceneParameters.h"
 #include "kernel/Tolerance.h"
+#include "model/SimplePoly.h"
+#include "operations/VertexPair.h"
 #include "polytope4d/Element4D.h"
 #include "polytope4d/Polytope4D.h"
 #include "polytope4d/Projection4D.h"
@@ -303,4 +305,97 @@ TEST_F(Projection4DTest, FieldOfViewDragStopsAtItsLimits)
     DragEyeDistance4D(-1e5);
     EXPECT_NEAR(GetFieldOfView4D(), 178.0, 1e-9);
     EXPECT_GT(GetEyeDistance4D(), 1.0);
+}
+
+TEST_F(Projection4DTest, TheProjectionAsAModelHasAVertexPerShownCellCorner)
+{
+    std::unique_ptr<Polytope4D> p = Tesseract();
+    ASSERT_TRUE(p);
+    SetEyeDistance4D(1.1);
+    SetCellHidingMode4D(kCellHidingFront);  // the near cube is left out: seven cells
+    View4D view;
+    GetSceneParameters().shrink4D = 0.0;
+    EXPECT_EQ(p->CreateProjection(view, 0), nullptr);
+
+    GetSceneParameters().shrink4D = 0.3;
+    Cell4D* farCell = CellAlong(*p, Vec4D{0, 0, 0, -1});
+    ASSERT_TRUE(farCell);
+    farCell->mVerts[0]->mFlags |= Element4D::kHidden;
+    std::unique_ptr<SimplePoly> model = p->CreateProjection(view, 0x20);
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->mNumVerts, 56);
+    EXPECT_EQ(model->mNumFaces, 0);
+    EXPECT_TRUE(model->mFlags & SimplePoly::kMayGrow);
+    EXPECT_FALSE(p->CreateProjection(view, 0)->mFlags & SimplePoly::kMayGrow);
+
+    // Each vertex where the pane draws it: the corner shrunk towards its projected cell centre.
+    const double a = Calc4DProjectionScale(view.radius);
+    int k = 0;
+    int hidden = 0;
+    for (Element4D* e = p->mFirstCell; e; e = e->next)
+    {
+        Cell4D* cell = Element4D::AsCell(e);
+        if (cell->mFlags & (Element4D::kHidden | Element4D::kCellNotShown))
+            continue;
+        Vec3D centre;
+        Project4DPoint(view, centre, cell->mCentre, a, p.get());
+        for (int i = 0; i < cell->mNumVerts; ++i, ++k)
+        {
+            Vec3D corner;
+            Project4DPoint(view, corner, cell->mVerts[i]->mPos, a, p.get());
+            Vec3D want;
+            Vec3Sub(want, corner, centre);
+            Vec3AddScaled(want, centre, 0.3, want);
+            const SimpleVert* v = model->GetVert(k);
+            EXPECT_NEAR(Vec3Distance(v->mPos, want), 0.0, 1e-12) << k;
+            hidden += (v->mFlags & SimpleVert::kHidden) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(k, 56);
+    // The hidden corner is one of the far cube's and of three side cubes'.
+    EXPECT_EQ(hidden, 4);
+}
+
+TEST_F(Projection4DTest, VisibleEdgesLeaveOutTheHiddenOnes)
+{
+    std::unique_ptr<Polytope4D> p = Tesseract();
+    ASSERT_TRUE(p);
+    p->EnsureIndices(Element4D::kVertKind);
+    // Colour one edge apart: its pair carries that colour.
+    Edge4D* marked = p->GetEdge(5);
+    marked->mColor = 0x123456;
+    VertexPair* all = p->GetVisibleEdgeList(nullptr);
+    EXPECT_EQ(CountVertexPairs(all), 32);
+    int markedSeen = 0;
+    for (const VertexPair* v = all; v; v = v->mNext)
+    {
+        EXPECT_LT(v->mLow, v->mHigh);
+        EXPECT_LT(v->mHigh, 16);
+        const bool isMarked = std::min(marked->mVerts[0]->mIndex, marked->mVerts[1]->mIndex) == v->mLow &&
+                              std::max(marked->mVerts[0]->mIndex, marked->mVerts[1]->mIndex) == v->mHigh;
+        if (isMarked)
+        {
+            ++markedSeen;
+            EXPECT_EQ(uint32_t(v->mValue), Edge4D::GetColor(marked));
+        }
+    }
+    EXPECT_EQ(markedSeen, 1);
+    FreeVertexPairs(all);
+
+    // Seen cell-first with the back cells hidden only the near cube's 12 edges stay.
+    SetEyeDistance4D(1.1);
+    SetCellHidingMode4D(kCellHidingBack);
+    View4D view;
+    VertexPair* nearOnly = p->GetVisibleEdgeList(&view);
+    EXPECT_EQ(CountVertexPairs(nearOnly), 12);
+    FreeVertexPairs(nearOnly);
+
+    // With edges between hidden faces hidden, hiding every cell hides every edge.
+    SetCellHidingMode4D(kCellHidingNone);
+    GetElementDisplayOptions().mHideBetweenHiddenFaces = true;
+    for (Element4D* e = p->mFirstCell; e; e = e->next)
+        e->mFlags |= Element4D::kHidden;
+    VertexPair* none = p->GetVisibleEdgeList(nullptr);
+    EXPECT_EQ(none, nullptr);
+    FreeVertexPairs(none);
 }
