@@ -1,4 +1,4 @@
-// Rectifying and truncating the 120-cell (600 vertices, 1,200 edges, 120 cells), built once from
+// Rectifying, truncating and expanding the 120-cell (600 vertices, 1,200 edges, 120 cells), built once from
 // its hull; each result is made from scratch.
 #include "RegularPolytopes4D.h"
 
@@ -55,4 +55,21 @@ void BM_Truncate120Cell(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Truncate120Cell)->Unit(benchmark::kMillisecond);
+
+void BM_Expand120Cell(benchmark::State& state)
+{
+    ScopedScriptedServices scripted;
+    std::unique_ptr<Polytope4D> p = Hull120Cell();
+    if (!p)
+    {
+        state.SkipWithError("the 120-cell does not build");
+        return;
+    }
+    for (auto _ : state)
+    {
+        std::unique_ptr<Polytope4D> x = Polytope4D::Expand(p.get(), kUnsetValue);
+        benchmark::DoNotOptimize(x.get());
+    }
+}
+BENCHMARK(BM_Expand120Cell)->Unit(benchmark::kMillisecond);
 }  // namespace

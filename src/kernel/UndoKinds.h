@@ -28,6 +28,7 @@ inline constexpr int kUndoFileOpen = 33;
 inline constexpr int kUndoOpenTourItem = 34;
 inline constexpr int kUndo4DTruncation = 35;
 inline constexpr int kUndo4DRectification = 36;
+inline constexpr int kUndo4DExpansion = 37;
 inline constexpr int kUndoUniformPolychoron = 38;
 inline constexpr int kUndo4DPrism = 39;
 inline constexpr int kUndo4DDuoprism = 40;

@@ -88,6 +88,10 @@ public:
     static std::unique_ptr<Polytope4D> Truncate(Polytope4D* polytope, double ratio);
     // The ratio of Truncate for kUnsetValue; cancelled when the user declines the question.
     static double GetUniformTruncationRatio(Polytope4D* polytope, bool& cancelled);
+    // Cells moved apart toward their poles by the ratio (kUnsetValue: the one that makes all edges
+    // equal on a regular polytope; 0 a copy, 1 the dual), with new cells for vertices, faces and
+    // edges. Null, with a message, when the dual would be infinite.
+    static std::unique_ptr<Polytope4D> Expand(Polytope4D* polytope, double ratio);
     // The dual, made and linked on first use at the radius of reciprocation and coloured; null when
     // there is no finite dual or its build failed (which is not tried again).
     Polytope4D* GetDual();

@@ -645,7 +645,7 @@ const CommandInfo kCommands[] = {
     {kCmdRectify4D, kMenu4D, "Rectif&y",
      "Rectify the 4D polytope", {.modelKinds = k4D}, nullptr, nullptr},
     {kCmdExpand4D, kMenu4D, "E&xpand/Runcinate",
-     "Expand the 4D polytope", {.modelKinds = k4D}, nullptr, nullptr, k4DConstructions},
+     "Expand the 4D polytope", {.modelKinds = k4D}, nullptr, nullptr},
     {kCmdCreateDuoprism, kMenu4D, "Create Duo&prism...",
      "Make the duoprism of two polygons", {}, nullptr, nullptr},
     {kCmdCreateAntiduoprism, kMenu4D, "Create &Antiduoprism...",

@@ -428,8 +428,8 @@ public:
     // nothing was made.
     bool CreateStepPrismOfModel();
     bool CreateDuoprismOfModel();
-    // Truncates or rectifies the polytope shown (the dual when the pane shows it).
-    bool DeriveFromShownPolytope4D(bool rectify);
+    // Truncates, rectifies or expands the polytope shown (the dual when the pane shows it).
+    bool DeriveFromShownPolytope4D(int undoKind);
     bool CreateAntiduoprismOfModel();
     // The uniform polychoron with the current polyhedron as its vertex figure becomes the model.
     bool CreatePolychoronOfModel();

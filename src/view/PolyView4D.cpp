@@ -238,25 +238,40 @@ bool CPolyView::CreateStepPrismOfModel()
     return true;
 }
 
-bool CPolyView::DeriveFromShownPolytope4D(bool rectify)
+bool CPolyView::DeriveFromShownPolytope4D(int undoKind)
 {
     Polytope4D* source = GetViewPolytope4D();
     if (!source)
         return false;
     std::unique_ptr<Polytope4D> result;
+    const char* prefix = "";
     {
         ScopedWaitCursor wait;
-        result = rectify ? Polytope4D::Rectify(source) : Polytope4D::Truncate(source, kUnsetValue);
+        if (undoKind == kUndo4DRectification)
+        {
+            result = Polytope4D::Rectify(source);
+            prefix = "Rectified ";
+        }
+        else if (undoKind == kUndo4DExpansion)
+        {
+            result = Polytope4D::Expand(source, kUnsetValue);
+            prefix = "Expanded ";
+        }
+        else
+        {
+            result = Polytope4D::Truncate(source, kUnsetValue);
+            prefix = "Truncated ";
+        }
     }
     if (!result)
         return false;
     const std::string shown = GetShownModelName(false, false);
-    std::string name = (rectify ? "Rectified " : "Truncated ") + shown;
+    std::string name = prefix + shown;
     // Repeated use would grow the name without end.
     if (name.size() > 127)
         name = shown;
-    SetModelFromPolytope4D(rectify ? kUndo4DRectification : kUndo4DTruncation, std::move(result),
-                           Poly::kKeepColors | Poly::kKeepProjection, name.c_str(), nullptr);
+    SetModelFromPolytope4D(undoKind, std::move(result), Poly::kKeepColors | Poly::kKeepProjection, name.c_str(),
+                           nullptr);
     return true;
 }
 
@@ -377,8 +392,9 @@ void CPolyView::Bind4DCommands()
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { Create4DPrismOfModel(); }, kCmdCreate4DPrism);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { CreateStepPrismOfModel(); }, kCmdCreateStepPrism);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { CreateDuoprismOfModel(); }, kCmdCreateDuoprism);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { DeriveFromShownPolytope4D(false); }, kCmdTruncate4D);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { DeriveFromShownPolytope4D(true); }, kCmdRectify4D);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { DeriveFromShownPolytope4D(kUndo4DTruncation); }, kCmdTruncate4D);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { DeriveFromShownPolytope4D(kUndo4DRectification); }, kCmdRectify4D);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { DeriveFromShownPolytope4D(kUndo4DExpansion); }, kCmdExpand4D);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { CreateAntiduoprismOfModel(); }, kCmdCreateAntiduoprism);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { CreatePolychoronOfModel(); }, kCmdCreatePolychoron);
     Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Check(GetAutoGeneratePolychora()); },

@@ -211,3 +211,74 @@ TEST_F(Truncate4DTest, CellsTakeTheirSourcesColours)
         }
     }
 }
+
+TEST_F(Truncate4DTest, UniformExpansionsAreRuncinations)
+{
+    ScopedScriptedServices scripted;
+    const Counts kCases[] = {
+        {"1-Pen", 20, 60, 70, 30},
+        {"2-Tes", 64, 192, 208, 80},
+    };
+    for (const Counts& c : kCases)
+    {
+        SCOPED_TRACE(c.row);
+        std::unique_ptr<Poly> poly = BuildLibraryRow(c.row);
+        ASSERT_NE(poly, nullptr);
+        std::unique_ptr<Polytope4D> x = Polytope4D::Expand(poly->mPolytope.get(), kUnsetValue);
+        ASSERT_NE(x, nullptr);
+        ExpectCounts(*x, c);
+        ExpectEqualEdges(*x);
+    }
+    EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
+}
+
+TEST_F(Truncate4DTest, ExpansionEndsAreACopyAndTheDual)
+{
+    ScopedScriptedServices scripted;
+    std::unique_ptr<Poly> poly = BuildLibraryRow("2-Tes");
+    ASSERT_NE(poly, nullptr);
+    std::unique_ptr<Polytope4D> copy = Polytope4D::Expand(poly->mPolytope.get(), 0.0);
+    ASSERT_NE(copy, nullptr);
+    ExpectCounts(*copy, {"copy", 16, 32, 24, 8});
+    std::unique_ptr<Polytope4D> dual = Polytope4D::Expand(poly->mPolytope.get(), 1.0);
+    ASSERT_NE(dual, nullptr);
+    ExpectCounts(*dual, {"dual", 8, 24, 32, 16});
+
+    std::unique_ptr<Polytope4D> prism = BuildPrismOfRow("Octahemioctahedron");
+    ASSERT_NE(prism, nullptr);
+    ASSERT_TRUE(prism->mFlags & Polytope4D::kNoFiniteDual);
+    scripted.services.Clear();
+    EXPECT_EQ(Polytope4D::Expand(prism.get(), kUnsetValue), nullptr);
+    ASSERT_NE(scripted.services.LastCall("MessageBox"), nullptr);
+    EXPECT_EQ(scripted.services.LastCall("MessageBox")->text, "Can't expand: dual would be infinite");
+    EXPECT_EQ(Polytope4D::Expand(nullptr, kUnsetValue), nullptr);
+}
+
+// On the 5-cell every face prism lies between two cells and three vertices: with red cells and
+// blue vertices its colour is two thirds red and one third blue, brightened to a full red.
+TEST_F(Truncate4DTest, ExpansionBlendsColours)
+{
+    ScopedScriptedServices scripted;
+    std::unique_ptr<Poly> poly = BuildLibraryRow("1-Pen");
+    ASSERT_NE(poly, nullptr);
+    Polytope4D* p = poly->mPolytope.get();
+    for (int i = 0; i < 5; ++i)
+    {
+        p->GetCell(i)->mColor = 0x0000FFu;
+        p->GetVert(i)->mColor = 0xFF0000u;
+    }
+    std::unique_ptr<Polytope4D> x = Polytope4D::Expand(p, kUnsetValue);
+    ASSERT_NE(x, nullptr);
+    ASSERT_EQ(x->mNumCells, 30);
+    EXPECT_EQ(x->GetCell(0)->mColor, 0x0000FFu);  // moved cell
+    EXPECT_EQ(x->GetCell(5)->mColor, 0xFF0000u);  // vertex cell
+    // Face prism: red 2/3 / (2/3) = 1, blue (1/3) / (2/3) = 1/2.
+    const uint32_t facePrism = x->GetCell(10)->mColor;
+    EXPECT_EQ(facePrism & 0xFF, 0xFFu);
+    EXPECT_NEAR(double((facePrism >> 16) & 0xFF), 127.5, 1.0);
+    EXPECT_EQ((facePrism >> 8) & 0xFF, 0u);
+    // Edge prism: the ends weigh two thirds, so blue is full and red a half.
+    const uint32_t edgePrism = x->GetCell(20)->mColor;
+    EXPECT_EQ((edgePrism >> 16) & 0xFF, 0xFFu);
+    EXPECT_NEAR(double(edgePrism & 0xFF), 127.5, 1.0);
+}

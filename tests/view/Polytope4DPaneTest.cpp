@@ -248,7 +248,7 @@ TEST_F(Polytope4DPaneTest, StepPrismRefusesWhatItCannotBuildAndKeepsTheModel)
     }
 }
 
-TEST_F(Polytope4DPaneTest, TruncateAndRectifyTheShownPolytopeWithUndo)
+TEST_F(Polytope4DPaneTest, TruncateExpandAndRectifyTheShownPolytopeWithUndo)
 {
     ASSERT_NE(Polytope(), nullptr);
     ClearUndoList();
@@ -277,6 +277,20 @@ TEST_F(Polytope4DPaneTest, TruncateAndRectifyTheShownPolytopeWithUndo)
     RunCommand(kCmdTruncate4D);
     mDocument->FinishAllTransitions();
     EXPECT_EQ(Polytope(), tesseract);
+
+    RunCommand(kCmdExpand4D);
+    mDocument->FinishAllTransitions();
+    Pump();
+    ASSERT_NE(Polytope(), nullptr);
+    EXPECT_EQ(Polytope()->mNumVerts, 64);
+    EXPECT_EQ(Polytope()->mNumEdges, 192);
+    EXPECT_EQ(Polytope()->mNumFaces, 208);
+    EXPECT_EQ(Polytope()->mNumCells, 80);
+    EXPECT_STREQ(GetCurrentPoly()->GetBaseName(), "Expanded Cube Prism");
+    RunCommand(kCmdUndo);
+    mDocument->FinishAllTransitions();
+    ASSERT_NE(Polytope(), nullptr);
+    EXPECT_EQ(Polytope()->mNumVerts, 16);
 
     RunCommand(kCmdRectify4D);
     mDocument->FinishAllTransitions();
