@@ -89,7 +89,6 @@ constexpr const char* kAugmentation = "augmentation";
 constexpr const char* kModelsOnFaces = "models put on faces or vertices";
 constexpr const char* kStellationCells = "changing the cells of a stellation";
 constexpr const char* kCellLines = "cell lines on the model's faces";
-constexpr const char* k4DConstructions = "new polytopes from old";
 constexpr const char* k4DMeasuring = "measuring in 4D";
 constexpr const char* k4DSections = "the 4D cross-section directions";
 constexpr const char* kColorMenu = "the Color menu";
