@@ -386,9 +386,41 @@ void ApplyFontTextureState()
         glDisable(GL_TEXTURE_2D);
 }
 
+std::vector<std::string> ListFontFamilies(bool trueTypeOnly)
+{
+    ProgramFontFolder();
+    std::vector<std::string> families;
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FONTFORMAT, nullptr);
+    FcFontSet* set = FcFontList(nullptr, pattern, objects);
+    for (int i = 0; set && i < set->nfont; ++i)
+    {
+        FcChar8* family = nullptr;
+        if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) != FcResultMatch)
+            continue;
+        FcChar8* format = nullptr;
+        if (trueTypeOnly && (FcPatternGetString(set->fonts[i], FC_FONTFORMAT, 0, &format) != FcResultMatch ||
+                             std::strcmp(reinterpret_cast<const char*>(format), "TrueType") != 0))
+            continue;
+        families.emplace_back(reinterpret_cast<const char*>(family));
+    }
+    if (set)
+        FcFontSetDestroy(set);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    // std::string compares as unsigned bytes.
+    std::sort(families.begin(), families.end());
+    families.erase(std::unique(families.begin(), families.end()), families.end());
+    return families;
+}
+
 GLFont* GetSceneFont()
 {
     FontCacheEntry* entry = gFirst ? gFirst : GetCachedFont(gDefaultFace.c_str());
+    // A new glyph resolution rebuilds the glyphs here, where the pane's GL context is current.
+    if ((entry->mFlags & (FontCacheEntry::kLoaded | FontCacheEntry::kFailed)) &&
+        entry->mResolution != GetFontResolution())
+        entry->Load(true);
     if (!entry->mFont.IsValid() && !(entry->mFlags & FontCacheEntry::kFailed))
         entry->Load(false);
     return entry->mFont.IsValid() ? &entry->mFont : nullptr;

@@ -4,6 +4,7 @@
 #include "render/GLFont.h"
 
 #include <string>
+#include <vector>
 
 // Font lookup and the font cache. Faces are named as the user picks them, or as a comma-separated
 // list tried in order. A face name is looked up among the installed font families through
@@ -45,6 +46,10 @@ FontCacheEntry* GetCachedFont(const char* name, int len = -1);
 GLFont* GetCachedGLFont(const char* name, int len = -1);
 // The first entry, or null while the cache is empty.
 FontCacheEntry* GetFirstFontCacheEntry();
+
+// The installed font families (the fonts beside the program among them), each once, sorted byte by
+// byte; with trueTypeOnly only families that have a TrueType font.
+std::vector<std::string> ListFontFamilies(bool trueTypeOnly);
 
 // The face of the default font; the first entry follows a change at its next use.
 const std::string& GetDefaultFontFace();

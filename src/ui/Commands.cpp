@@ -83,7 +83,6 @@ constexpr const char* kMenuHelp = "&Help";
 // Features still to come. A command that names one stays greyed until its feature lands; the
 // change that brings the feature removes the name from the command and binds its handler.
 constexpr const char* kPrinting = "printing";
-constexpr const char* kFontOptions = "the Font Options dialog";
 constexpr const char* kPolyConstructions = "the Poly menu's constructions";
 constexpr const char* kAugmentation = "augmentation";
 constexpr const char* kModelsOnFaces = "models put on faces or vertices";
@@ -178,7 +177,7 @@ const CommandInfo kCommands[] = {
     {kCmdSaveTextListVertices, kMenuEditSaveTextList, "From &Vertices...",
      "Write the vertices' texts to a text list", {.modelKinds = k3D}},
     {kCmdEditTextOptions, kMenuEdit, "Text &Options...",
-     "Choose the fonts of the texts in the panes", {}, nullptr, nullptr, kFontOptions},
+     "Choose the fonts of the texts in the panes", {}},
     // The toolbar's undo and redo buttons; Undo is also Alt+Backspace.
     {kCmdEditUndo, nullptr, "Undo\tAlt+Back", "Undo the last change", {.ownerUpdates = true}, "Undo", "undo"},
     {kCmdEditRedo, nullptr, "Redo", "Redo the last change undone", {.ownerUpdates = true}, "Redo", "redo"},

@@ -10,6 +10,7 @@
 #include "model/TextList.h"
 #include "platform/CommandIds.h"
 #include "render/OpenGLView.h"
+#include "ui/FontOptionsDialog.h"
 #include "ui/MenuWording.h"
 
 #include <wx/event.h>
@@ -112,6 +113,10 @@ void BindTextMenuCommands(wxEvtHandler* frame)
         wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Check(GetTextListState().persistent); },
         kCmdTextListPersistent);
 
+    frame->Bind(
+        wxEVT_MENU,
+        [frame](wxCommandEvent&) { RunFontOptions(dynamic_cast<wxWindow*>(frame)); },
+        kCmdEditTextOptions);
     frame->Bind(wxEVT_MENU, [](wxCommandEvent&) { RemoveElementTexts(); }, kCmdEditRemoveText);
     frame->Bind(
         wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(TextElement() != nullptr); }, kCmdEditRemoveText);

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -43,8 +45,10 @@ protected:
     void SetUp() override
     {
         // One folder per test: ctest runs the tests of a fixture side by side.
+        // The process id keeps runs side by side (other build folders) apart too.
         mFolder = std::filesystem::temp_directory_path() /
-                  (std::string("orvane-info-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                  (std::string("orvane-info-") + std::to_string(getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(mFolder);
     }
     void TearDown() override { std::filesystem::remove_all(mFolder); }

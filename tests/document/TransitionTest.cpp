@@ -10,6 +10,7 @@
 #include "kernel/TransitionSettings.h"
 #include "kernel/UndoKinds.h"
 #include "model/SimplePoly.h"
+#include "polytope4d/Polytope4D.h"
 #include "support/RecordingShell.h"
 #include "support/WxTestApp.h"
 
@@ -488,3 +489,27 @@ TEST_F(WholeModelUndoTest, NothingIsRecordedWithoutAFinishedModelOrAWayToRebuild
     EXPECT_TRUE(IsUndoListEmpty()) << "a step that could never be applied is not offered";
 }
 }  // namespace
+
+namespace
+{
+// Records which way the model's dimension changed for the panes.
+class DimensionShell : public RecordingShell
+{
+public:
+    void ModelDimensionChanged(bool entering4D) override { calls.push_back(entering4D ? "To 4D" : "To 3D"); }
+};
+}  // namespace
+
+TEST_F(TransitionTest, AModelArrivingAfterA4DModelGivesThePanesTheirOwnDepthAgain)
+{
+    DimensionShell shell;
+    ScopedShell scope(&shell);
+    auto tope = std::make_unique<Polytope4D>();
+    Current().mPolytope = std::move(tope);
+    ChangeModel("B", kOccasionBuiltIn, 1.0);
+    EXPECT_EQ(shell.Count("To 3D"), 1);
+    // From a 3D model nothing changes.
+    ChangeModel("C", kOccasionBuiltIn, 2.0);
+    EXPECT_EQ(shell.Count("To 3D"), 1);
+    EXPECT_EQ(shell.Count("To 4D"), 0);
+}
