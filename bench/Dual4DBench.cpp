@@ -1,5 +1,6 @@
-// The dual of the 120-cell (600 vertices, 1,200 edges, 120 cells) and of the 600-cell, made from
-// scratch each time; and the cell and edge schemes that colour them, on the 120-cell with its dual.
+// The dual of the great grand stellated 120-cell (600 vertices, 1,200 edges, 120 cells, as many as
+// the 120-cell) and of the grand 600-cell, made from scratch each time; and the cell and edge
+// schemes that colour them, on the first with its dual.
 #include "kernel/ScriptedServices.h"
 #include "library/LibraryEntry.h"
 #include "model/ColorSchemes.h"

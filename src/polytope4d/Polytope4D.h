@@ -79,6 +79,19 @@ public:
     // stands for edge j, cell k for vertex k. Null, silently, for a polytope without cells or not
     // closed; null with a message when some cell's hyperplane passes through the centre.
     static std::unique_ptr<Polytope4D> CreateDual(Polytope4D* polytope, double r);
+    // Vertices at the edges' points of contact with the edge-tangent sphere; the source's cells cut
+    // down and a cell for each vertex. Null, with a message, when the edges touch no one sphere.
+    static std::unique_ptr<Polytope4D> Rectify(Polytope4D* polytope);
+    // Every vertex cut off by a hyperplane; the ratio (kUnsetValue: the one that makes the largest
+    // faces regular, asking which form for even faces) is the fraction of the edge cut away at each
+    // end on a uniform polytope. Null when cancelled or failed.
+    static std::unique_ptr<Polytope4D> Truncate(Polytope4D* polytope, double ratio);
+    // The ratio of Truncate for kUnsetValue; cancelled when the user declines the question.
+    static double GetUniformTruncationRatio(Polytope4D* polytope, bool& cancelled);
+    // Cells moved apart toward their poles by the ratio (kUnsetValue: the one that makes all edges
+    // equal on a regular polytope; 0 a copy, 1 the dual), with new cells for vertices, faces and
+    // edges. Null, with a message, when the dual would be infinite.
+    static std::unique_ptr<Polytope4D> Expand(Polytope4D* polytope, double ratio);
     // The dual, made and linked on first use at the radius of reciprocation and coloured; null when
     // there is no finite dual or its build failed (which is not tried again).
     Polytope4D* GetDual();

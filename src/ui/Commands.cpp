@@ -88,7 +88,6 @@ constexpr const char* kAugmentation = "augmentation";
 constexpr const char* kModelsOnFaces = "models put on faces or vertices";
 constexpr const char* kStellationCells = "changing the cells of a stellation";
 constexpr const char* kCellLines = "cell lines on the model's faces";
-constexpr const char* k4DConstructions = "new polytopes from old";
 constexpr const char* k4DSections = "the 4D cross-section directions";
 constexpr const char* kColorMenu = "the Color menu";
 constexpr const char* kRenderMesh = "the display mesh and the stencil";
@@ -639,15 +638,15 @@ const CommandInfo kCommands[] = {
      nullptr},
     {0, kMenu4D, nullptr, nullptr, {}},
     {kCmdTruncate4D, kMenu4D, "Tr&uncate",
-     "Truncate the 4D polytope", {.modelKinds = k4D}, nullptr, nullptr, k4DConstructions},
+     "Truncate the 4D polytope", {.modelKinds = k4D}, nullptr, nullptr},
     {kCmdRectify4D, kMenu4D, "Rectif&y",
-     "Rectify the 4D polytope", {.modelKinds = k4D}, nullptr, nullptr, k4DConstructions},
+     "Rectify the 4D polytope", {.modelKinds = k4D}, nullptr, nullptr},
     {kCmdExpand4D, kMenu4D, "E&xpand/Runcinate",
-     "Expand the 4D polytope", {.modelKinds = k4D}, nullptr, nullptr, k4DConstructions},
+     "Expand the 4D polytope", {.modelKinds = k4D}, nullptr, nullptr},
     {kCmdCreateDuoprism, kMenu4D, "Create Duo&prism...",
-     "Make the duoprism of two polygons", {}, nullptr, nullptr, k4DConstructions},
+     "Make the duoprism of two polygons", {}, nullptr, nullptr},
     {kCmdCreateAntiduoprism, kMenu4D, "Create &Antiduoprism...",
-     "Make the antiduoprism of a polygon", {}, nullptr, nullptr, k4DConstructions},
+     "Make the antiduoprism of a polygon", {}, nullptr, nullptr},
     {kCmdCreateStepPrism, kMenu4D, "Create 4D &Step Prism (Duals of Gyrochora)...",
      "Make a 4D step prism of a polygon", {}, nullptr, nullptr},
     {kCmdCreate4DPrism, kMenu4D, "Create 4D Prism on &Current Polyhedron",

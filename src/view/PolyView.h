@@ -430,6 +430,10 @@ public:
     // 4D > Create 4D Step Prism (Duals of Gyrochora)...: asks for the polygon and step; false when
     // nothing was made.
     bool CreateStepPrismOfModel();
+    bool CreateDuoprismOfModel();
+    // Truncates, rectifies or expands the polytope shown (the dual when the pane shows it).
+    bool DeriveFromShownPolytope4D(int undoKind);
+    bool CreateAntiduoprismOfModel();
     // The uniform polychoron with the current polyhedron as its vertex figure becomes the model.
     bool CreatePolychoronOfModel();
     static void InstallHooks4D();

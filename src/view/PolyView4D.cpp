@@ -7,11 +7,14 @@
 #include "kernel/SceneParameters.h"
 #include "kernel/Shell.h"
 #include "kernel/StatusText.h"
+#include "kernel/Tolerance.h"
 #include "kernel/UndoKinds.h"
+#include "kernel/WaitCursor.h"
 #include "kernel/ViewTypes.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
+#include "operations/Duoprisms4D.h"
 #include "operations/Measurement.h"
 #include "platform/CommandIds.h"
 #include "polytope4d/Element4D.h"
@@ -257,6 +260,100 @@ bool CPolyView::CreateStepPrismOfModel()
     return true;
 }
 
+bool CPolyView::DeriveFromShownPolytope4D(int undoKind)
+{
+    Polytope4D* source = GetViewPolytope4D();
+    if (!source)
+        return false;
+    std::unique_ptr<Polytope4D> result;
+    const char* prefix = "";
+    {
+        ScopedWaitCursor wait;
+        if (undoKind == kUndo4DRectification)
+        {
+            result = Polytope4D::Rectify(source);
+            prefix = "Rectified ";
+        }
+        else if (undoKind == kUndo4DExpansion)
+        {
+            result = Polytope4D::Expand(source, kUnsetValue);
+            prefix = "Expanded ";
+        }
+        else
+        {
+            result = Polytope4D::Truncate(source, kUnsetValue);
+            prefix = "Truncated ";
+        }
+    }
+    if (!result)
+        return false;
+    const std::string shown = GetShownModelName(false, false);
+    std::string name = prefix + shown;
+    // Repeated use would grow the name without end.
+    if (name.size() > 127)
+        name = shown;
+    SetModelFromPolytope4D(undoKind, std::move(result), Poly::kKeepColors | Poly::kKeepProjection, name.c_str(),
+                           nullptr);
+    return true;
+}
+
+bool CPolyView::CreateDuoprismOfModel()
+{
+    // Remembered between uses, as typed.
+    static char sText[80] = "";
+    if (!PromptText("What two polygons should the duoprism be based on?\n(eg \"3 7\" or \"5/2 7/3\").", sText,
+                    int(sizeof sText)))
+        return false;
+    const char* cursor = sText;
+    while (*cursor == ' ' || *cursor == '\t')
+        ++cursor;
+    if (!*cursor)
+        return false;
+    int p = 0, dp = 0;
+    if (!ReadFraction(cursor, p, dp))
+    {
+        ErrorMessage("Format incorrect, please try again");
+        return false;
+    }
+    int q = p, dq = dp;
+    if (*cursor && !ReadFraction(cursor, q, dq))
+    {
+        ErrorMessage("Format incorrect, please try again");
+        return false;
+    }
+    std::unique_ptr<Polytope4D> polytope = CreateDuoprism(p, dp, q, dq);
+    if (!polytope)
+        return false;
+    const std::string name = DuoprismName(p, dp, q, dq);
+    SetModelFromPolytope4D(kUndo4DDuoprism, std::move(polytope), 0, name.c_str(), nullptr);
+    return true;
+}
+
+bool CPolyView::CreateAntiduoprismOfModel()
+{
+    static char sText[80] = "";
+    if (!PromptText("What polygon should the antiduoprism be based on?\n(eg \"7\" or \"5/2\").", sText,
+                    int(sizeof sText)))
+        return false;
+    const char* cursor = sText;
+    while (*cursor == ' ' || *cursor == '\t')
+        ++cursor;
+    if (!*cursor)
+        return false;
+    int n = 0, d = 0;
+    if (!ReadFraction(cursor, n, d))
+    {
+        ErrorMessage("Format incorrect, please try again");
+        return false;
+    }
+    std::unique_ptr<Polytope4D> polytope = CreateAntiduoprism(n, d);
+    if (!polytope)
+        return false;
+    const std::string name = AntiduoprismName(n, d);
+    SetModelFromPolytope4D(kUndo4DAntiduoprism, std::move(polytope), 0, name.c_str(), nullptr);
+    return true;
+}
+
 bool CPolyView::CreatePolychoronOfModel()
 {
     Poly* poly = GetCurrentPoly();
@@ -317,6 +414,11 @@ void CPolyView::Bind4DCommands()
          kCmdHideFrontCells);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { Create4DPrismOfModel(); }, kCmdCreate4DPrism);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { CreateStepPrismOfModel(); }, kCmdCreateStepPrism);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { CreateDuoprismOfModel(); }, kCmdCreateDuoprism);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { DeriveFromShownPolytope4D(kUndo4DTruncation); }, kCmdTruncate4D);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { DeriveFromShownPolytope4D(kUndo4DRectification); }, kCmdRectify4D);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { DeriveFromShownPolytope4D(kUndo4DExpansion); }, kCmdExpand4D);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { CreateAntiduoprismOfModel(); }, kCmdCreateAntiduoprism);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { CreatePolychoronOfModel(); }, kCmdCreatePolychoron);
     Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Check(GetAutoGeneratePolychora()); },
          kCmdAutoGeneratePolychora);

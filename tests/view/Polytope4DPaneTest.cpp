@@ -251,6 +251,151 @@ TEST_F(Polytope4DPaneTest, StepPrismRefusesWhatItCannotBuildAndKeepsTheModel)
     }
 }
 
+TEST_F(Polytope4DPaneTest, TruncateExpandAndRectifyTheShownPolytopeWithUndo)
+{
+    ASSERT_NE(Polytope(), nullptr);
+    ClearUndoList();
+    mScripted.services.PushAnswer(0);  // Normal truncation
+    RunCommand(kCmdTruncate4D);
+    mDocument->FinishAllTransitions();
+    Pump();
+    ASSERT_NE(Polytope(), nullptr);
+    EXPECT_EQ(Polytope()->mNumVerts, 64);
+    EXPECT_EQ(Polytope()->mNumEdges, 128);
+    EXPECT_EQ(Polytope()->mNumFaces, 88);
+    EXPECT_EQ(Polytope()->mNumCells, 24);
+    EXPECT_STREQ(GetCurrentPoly()->GetBaseName(), "Truncated Cube Prism");
+    EXPECT_EQ(mScripted.services.CountCalls("Question"), 1);
+    EXPECT_EQ(GetUndoStepCount(), 1);
+    EXPECT_GT(ModelPixels(DrawAndRead(mPane)), 0);
+
+    RunCommand(kCmdUndo);
+    mDocument->FinishAllTransitions();
+    ASSERT_NE(Polytope(), nullptr);
+    EXPECT_EQ(Polytope()->mNumVerts, 16);
+
+    // Cancelling the question leaves the model and the undo list.
+    const Polytope4D* tesseract = Polytope();
+    mScripted.services.PushAnswer(2);
+    RunCommand(kCmdTruncate4D);
+    mDocument->FinishAllTransitions();
+    EXPECT_EQ(Polytope(), tesseract);
+
+    RunCommand(kCmdExpand4D);
+    mDocument->FinishAllTransitions();
+    Pump();
+    ASSERT_NE(Polytope(), nullptr);
+    EXPECT_EQ(Polytope()->mNumVerts, 64);
+    EXPECT_EQ(Polytope()->mNumEdges, 192);
+    EXPECT_EQ(Polytope()->mNumFaces, 208);
+    EXPECT_EQ(Polytope()->mNumCells, 80);
+    EXPECT_STREQ(GetCurrentPoly()->GetBaseName(), "Expanded Cube Prism");
+    RunCommand(kCmdUndo);
+    mDocument->FinishAllTransitions();
+    ASSERT_NE(Polytope(), nullptr);
+    EXPECT_EQ(Polytope()->mNumVerts, 16);
+
+    RunCommand(kCmdRectify4D);
+    mDocument->FinishAllTransitions();
+    Pump();
+    ASSERT_NE(Polytope(), nullptr);
+    EXPECT_EQ(Polytope()->mNumVerts, 32);
+    EXPECT_EQ(Polytope()->mNumEdges, 96);
+    EXPECT_EQ(Polytope()->mNumFaces, 88);
+    EXPECT_EQ(Polytope()->mNumCells, 24);
+    EXPECT_STREQ(GetCurrentPoly()->GetBaseName(), "Rectified Cube Prism");
+
+    // No sphere touches all the step prism's edges: a message, and the model stays.
+    mScripted.services.PushText("7 2");
+    RunCommand(kCmdCreateStepPrism);
+    mDocument->FinishAllTransitions();
+    const Polytope4D* step = Polytope();
+    ASSERT_NE(step, nullptr);
+    ASSERT_EQ(step->mNumVerts, 7);
+    mScripted.services.Clear();
+    RunCommand(kCmdRectify4D);
+    mDocument->FinishAllTransitions();
+    EXPECT_EQ(Polytope(), step);
+    ASSERT_NE(mScripted.services.LastCall("MessageBox"), nullptr);
+    EXPECT_EQ(mScripted.services.LastCall("MessageBox")->text,
+              "Can't rectify: polytope does not have edge-tangency sphere");
+}
+
+TEST_F(Polytope4DPaneTest, DuoprismsAndAntiduoprismsFromTypedPolygons)
+{
+    ASSERT_NE(Polytope(), nullptr);
+    ClearUndoList();
+    struct Case
+    {
+        int command;
+        const char* text;
+        const char* name;
+        int v, e, f, c;
+    };
+    const Case cases[] = {
+        {kCmdCreateDuoprism, "3 7", "3,7 Duoprism", 21, 42, 31, 10},
+        {kCmdCreateDuoprism, "4", "4 Duoprism", 16, 32, 24, 8},
+        {kCmdCreateDuoprism, "3 3/1", "3 Duoprism", 9, 18, 15, 6},
+        {kCmdCreateDuoprism, "5/2 3", "5/2,3 Duoprism", 15, 30, 23, 8},
+        {kCmdCreateAntiduoprism, "7", "7 Antiduoprism", 28, 70, 60, 18},
+        {kCmdCreateAntiduoprism, "5/2", "5/2 Antiduoprism", 20, 50, 44, 14},
+    };
+    int steps = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        mScripted.services.PushText(c.text);
+        RunCommand(c.command);
+        mDocument->FinishAllTransitions();
+        Pump();
+        Polytope4D* p = Polytope();
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->mNumVerts, c.v);
+        EXPECT_EQ(p->mNumEdges, c.e);
+        EXPECT_EQ(p->mNumFaces, c.f);
+        EXPECT_EQ(p->mNumCells, c.c);
+        EXPECT_STREQ(GetCurrentPoly()->GetBaseName(), c.name);
+        EXPECT_EQ(GetUndoStepCount(), ++steps);
+        EXPECT_GT(ModelPixels(DrawAndRead(mPane)), 0);
+    }
+    EXPECT_EQ(mScripted.services.CountCalls("MessageBox"), 0);
+
+    // Bad text and unbuildable polygons leave the model and the undo list alone.
+    const Polytope4D* before = Polytope();
+    const struct
+    {
+        int command;
+        const char* text;
+        const char* message;
+    } refusals[] = {
+        {kCmdCreateDuoprism, "three", "Format incorrect, please try again"},
+        {kCmdCreateDuoprism, "3 x", "Format incorrect, please try again"},
+        {kCmdCreateAntiduoprism, "x", "Format incorrect, please try again"},
+        {kCmdCreateDuoprism, "6/2 3", nullptr},
+    };
+    for (const auto& r : refusals)
+    {
+        SCOPED_TRACE(r.text);
+        mScripted.services.Clear();
+        mScripted.services.PushText(r.text);
+        RunCommand(r.command);
+        mDocument->FinishAllTransitions();
+        EXPECT_EQ(Polytope(), before);
+        EXPECT_EQ(GetUndoStepCount(), steps);
+        ASSERT_NE(mScripted.services.LastCall("MessageBox"), nullptr);
+        if (r.message)
+        {
+            EXPECT_EQ(mScripted.services.LastCall("MessageBox")->text, r.message);
+        }
+    }
+
+    RunCommand(kCmdUndo);
+    mDocument->FinishAllTransitions();
+    ASSERT_NE(Polytope(), nullptr);
+    EXPECT_EQ(Polytope()->mNumVerts, 28);
+    EXPECT_STREQ(GetCurrentPoly()->GetBaseName(), "7 Antiduoprism");
+}
+
 TEST_F(Polytope4DPaneTest, HidingModesAndTheShrinkChangeThePicture)
 {
     ASSERT_NE(Polytope(), nullptr);

@@ -1,0 +1,154 @@
+#include "operations/Duoprisms4D.h"
+
+#include "kernel/ScriptedServices.h"
+#include "polytope4d/Element4D.h"
+#include "polytope4d/Polytope4D.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+// The completion rescales, so only the equality of the edges is kept.
+void ExpectUnitEdges(Polytope4D& p)
+{
+    p.CalcEdgeLengthRange();
+    EXPECT_GT(p.mMinEdgeLength, 1e-3);
+    EXPECT_NEAR(p.mMinEdgeLength, p.mMaxEdgeLength, 1e-9);
+}
+
+int CountFacesWithWraps(Polytope4D& p, int sides, int wraps)
+{
+    int count = 0;
+    for (int i = 0; i < p.mNumFaces; ++i)
+        if (p.GetFace(i)->mNumSides == sides && p.GetFace(i)->mNumWraps == wraps)
+            ++count;
+    return count;
+}
+}  // namespace
+
+TEST(Duoprisms4DTest, DuoprismsHaveTheProductCounts)
+{
+    ScopedScriptedServices scripted;
+    const struct
+    {
+        int p, q;
+    } kCases[] = {{3, 3}, {3, 4}, {3, 5}, {5, 7}, {6, 8}, {4, 4}};
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(std::to_string(c.p) + "-" + std::to_string(c.q));
+        std::unique_ptr<Polytope4D> d = CreateDuoprism(c.p, 1, c.q, 1);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->mNumVerts, c.p * c.q);
+        EXPECT_EQ(d->mNumEdges, 2 * c.p * c.q);
+        EXPECT_EQ(d->mNumFaces, c.p * c.q + c.p + c.q);
+        EXPECT_EQ(d->mNumCells, c.p + c.q);
+        EXPECT_EQ(d->mFlags & (Polytope4D::kNoCellsFormed | Polytope4D::kNotClosed | Polytope4D::kNotOrientable),
+                  0u);
+        EXPECT_EQ(d->GetNumParts(), 1);
+        ExpectUnitEdges(*d);
+    }
+    EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
+}
+
+TEST(Duoprisms4DTest, TesseractAsDuoprismHasUnitVolume)
+{
+    ScopedScriptedServices scripted;
+    std::unique_ptr<Polytope4D> d = CreateDuoprism(4, 1, 4, 1);
+    ASSERT_NE(d, nullptr);
+    EXPECT_NEAR(d->mVolume, 1.0, 1e-9);
+}
+
+TEST(Duoprisms4DTest, DualOfThreeFourDuoprism)
+{
+    ScopedScriptedServices scripted;
+    std::unique_ptr<Polytope4D> d = CreateDuoprism(3, 1, 4, 1);
+    ASSERT_NE(d, nullptr);
+    std::unique_ptr<Polytope4D> dual = Polytope4D::CreateDual(d.get(), d->mMidRadius);
+    ASSERT_NE(dual, nullptr);
+    EXPECT_EQ(dual->mNumVerts, 7);
+    EXPECT_EQ(dual->mNumEdges, 19);
+    EXPECT_EQ(dual->mNumFaces, 24);
+    EXPECT_EQ(dual->mNumCells, 12);
+}
+
+// A star polygon is built as a star, never as its convex hull.
+TEST(Duoprisms4DTest, StarDuoprismKeepsItsPentagrams)
+{
+    ScopedScriptedServices scripted;
+    std::unique_ptr<Polytope4D> d = CreateDuoprism(5, 2, 3, 1);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->mNumVerts, 15);
+    EXPECT_EQ(d->mNumEdges, 30);
+    EXPECT_EQ(d->mNumFaces, 23);
+    EXPECT_EQ(d->mNumCells, 8);
+    EXPECT_EQ(CountFacesWithWraps(*d, 5, 2), 3);
+    EXPECT_EQ(CountFacesWithWraps(*d, 5, 1), 0);
+    ExpectUnitEdges(*d);
+    // Equal sides put the pentagram on a circle sin(pi/3) / sin(2pi/5) times the triangle's.
+    const Vec4D& v = d->GetVert(0)->mPos;
+    EXPECT_NEAR(std::hypot(v.x, v.y) / std::hypot(v.z, v.w), std::sin(M_PI / 3.0) / std::sin(2.0 * M_PI / 5.0),
+                1e-12);
+
+    std::unique_ptr<Polytope4D> both = CreateDuoprism(5, 2, 7, 3);
+    ASSERT_NE(both, nullptr);
+    EXPECT_EQ(both->mNumVerts, 35);
+    EXPECT_EQ(both->mNumFaces, 35 + 12);
+    EXPECT_EQ(CountFacesWithWraps(*both, 7, 3), 5);
+    EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
+}
+
+TEST(Duoprisms4DTest, AntiduoprismsAreAntiprismPrisms)
+{
+    ScopedScriptedServices scripted;
+    for (int n : {3, 4, 7, 10})
+    {
+        SCOPED_TRACE(n);
+        std::unique_ptr<Polytope4D> a = CreateAntiduoprism(n, 1);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->mNumVerts, 4 * n);
+        EXPECT_EQ(a->mNumEdges, 10 * n);
+        EXPECT_EQ(a->mNumFaces, 8 * n + 4);
+        EXPECT_EQ(a->mNumCells, 2 * n + 4);
+        a->CalcEdgeLengthRange();
+        EXPECT_NEAR(a->mMinEdgeLength, a->mMaxEdgeLength, 1e-9);
+    }
+    // The pentagrammic antiprism's prism.
+    std::unique_ptr<Polytope4D> star = CreateAntiduoprism(5, 2);
+    ASSERT_NE(star, nullptr);
+    EXPECT_EQ(star->mNumVerts, 20);
+    EXPECT_EQ(star->mNumEdges, 50);
+    EXPECT_EQ(star->mNumFaces, 44);
+    EXPECT_EQ(star->mNumCells, 14);
+    EXPECT_EQ(CountFacesWithWraps(*star, 5, 2), 4);
+    EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
+}
+
+TEST(Duoprisms4DTest, PolygonsThatCannotBeBuiltAreRefused)
+{
+    const struct
+    {
+        int p, dp, q, dq;
+    } kBad[] = {{2, 1, 4, 1}, {6, 2, 4, 1}, {5, 0, 3, 1}, {4, 2, 3, 1}, {3, 1, 5, 3}};
+    for (const auto& c : kBad)
+    {
+        ScopedScriptedServices scripted;
+        EXPECT_EQ(CreateDuoprism(c.p, c.dp, c.q, c.dq), nullptr);
+        EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 1);
+    }
+    ScopedScriptedServices scripted;
+    EXPECT_EQ(CreateAntiduoprism(6, 2), nullptr);
+    EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 1);
+}
+
+TEST(Duoprisms4DTest, MenuNames)
+{
+    EXPECT_EQ(DuoprismName(5, 2, 7, 3), "5/2,7/3 Duoprism");
+    EXPECT_EQ(DuoprismName(4, 1, 4, 1), "4 Duoprism");
+    EXPECT_EQ(DuoprismName(3, 1, 7, 1), "3,7 Duoprism");
+    EXPECT_EQ(DuoprismName(5, 2, 5, 2), "5/2 Duoprism");
+    EXPECT_EQ(AntiduoprismName(7, 1), "7 Antiduoprism");
+    EXPECT_EQ(AntiduoprismName(5, 2), "5/2 Antiduoprism");
+}
