@@ -47,14 +47,14 @@ void ImagePreviewPanel::ShowFile(const std::string& path)
 {
     mSeen = true;
     mPath = path;
-    Refresh();
+    UpdatePreview();
 }
 
 void ImagePreviewPanel::SetShowPreview(bool show)
 {
     mShow->SetValue(show);
     ImagePreviewShown() = show;
-    Refresh();
+    UpdatePreview();
 }
 
 std::string ImagePreviewPanel::GetLine(int i) const
@@ -62,7 +62,7 @@ std::string ImagePreviewPanel::GetLine(int i) const
     return i >= 0 && i < 4 ? mLines[i]->GetLabel().utf8_string() : std::string();
 }
 
-void ImagePreviewPanel::Refresh()
+void ImagePreviewPanel::UpdatePreview()
 {
     // The previous picture goes first, whatever follows.
     mPreview = ImagePreview();

@@ -34,7 +34,7 @@ public:
     static wxWindow* CreateForDialog(wxWindow* parent);
 
 private:
-    void Refresh();
+    void UpdatePreview();
     void OnToggle(wxCommandEvent& event);
     void OnUpdateUI(wxUpdateUIEvent& event);
     void OnPaintBox(wxPaintEvent& event);

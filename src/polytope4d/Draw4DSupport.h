@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class Cell4D;
 class Polytope4D;
 
 // What the 4D drawing files share: the pane's projection and small colour and naming helpers.
@@ -17,5 +18,7 @@ void UnpackColor4D(uint32_t rgb, float out[3]);
 int ItemType4D(const Polytope4D* polytope, int baseType);
 // Any render flag or the all-white mode makes cells white.
 bool CellsDrawnWhite(const SceneDrawer& drawer);
+// A cell hidden, or left out by the view's cell hiding (after MarkShownCells).
+bool CellLeftOut(const Cell4D* cell);
 // The opacity of the selection overlays.
 inline constexpr float kOverlayOpacity4D = 0.5f;

@@ -30,11 +30,6 @@ int TypeNumber(const Type* first, const Type* type)
     return 0;
 }
 
-bool CellLeftOut(const Cell4D* cell)
-{
-    return !cell || (cell->mFlags & (Element4D::kHidden | Element4D::kCellNotShown));
-}
-
 // The unit normal of a projected triangle; (0, 0, 1) for a degenerate one.
 Vec3D TriangleNormal(const Vec3D& p0, const Vec3D& p1, const Vec3D& p2)
 {
@@ -415,4 +410,9 @@ void Polytope4D::DrawCell(Cell4D* cell, double m, bool overlay, bool noFaceNames
     }
     if (restoreLights)
         drawer.UseRainbowLights(lightsArgument);
+}
+
+bool CellLeftOut(const Cell4D* cell)
+{
+    return !cell || (cell->mFlags & (Element4D::kHidden | Element4D::kCellNotShown));
 }

@@ -2,16 +2,12 @@
 #include "kernel/SceneParameters.h"
 #include "model/SimplePoly.h"
 #include "operations/VertexPair.h"
+#include "polytope4d/Draw4DSupport.h"
 #include "polytope4d/Polytope4D.h"
 #include "polytope4d/Projection4D.h"
 
 namespace
 {
-bool CellShown(const Cell4D* cell)
-{
-    return cell && !(cell->mFlags & (Element4D::kHidden | Element4D::kCellNotShown));
-}
-
 // A conversion that triangulates may add vertices to the model it makes.
 constexpr uint32_t kTriangulating = 0x20 | 0x40;
 }  // namespace
@@ -28,7 +24,7 @@ std::unique_ptr<SimplePoly> Polytope4D::CreateProjection(const View4D& view, uin
     for (const Element4D* e = mFirstCell; e; e = e->next)
     {
         const auto* cell = static_cast<const Cell4D*>(e);
-        if (CellShown(cell))
+        if (!CellLeftOut(cell))
             count += cell->mNumVerts;
     }
     auto poly = std::make_unique<SimplePoly>(count, 0);
@@ -41,7 +37,7 @@ std::unique_ptr<SimplePoly> Polytope4D::CreateProjection(const View4D& view, uin
     for (Element4D* e = mFirstCell; e; e = e->next)
     {
         auto* cell = static_cast<Cell4D*>(e);
-        if (!CellShown(cell))
+        if (!!CellLeftOut(cell))
             continue;
         Vec4D centre;
         GetCellCentre3D(centre, cell, m, view);

@@ -168,7 +168,7 @@ struct Frame
 
 using Mat43 = Vec4D[3];  // three columns
 
-// Inverse of the symmetric 3 x 3 matrix; false when it is singular.
+// Inverse of the 3 x 3 matrix; false when it is singular.
 bool Invert3(const double g[3][3], double out[3][3])
 {
     const double c00 = g[1][1] * g[2][2] - g[1][2] * g[2][1];

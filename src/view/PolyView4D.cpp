@@ -220,25 +220,39 @@ bool CPolyView::Create4DPrismOfModel()
     return true;
 }
 
-bool CPolyView::CreateStepPrismOfModel()
+namespace
 {
-    // Remembered between uses, as typed.
-    static char sText[80] = "";
-    if (!PromptText("Enter the polygon and step size for the step prism.\nPolygon must be at least 5, step size at "
-                    "least 2\n(try \"7 2\" or \"13 3\").",
-                    sText, int(sizeof sText)))
+// Asks for polygons with the prompt (text keeps what was typed, for next time) and reads the first
+// as n/d, leaving cursor after it. False when cancelled or left empty, and after "Format incorrect,
+// please try again" when no polygon leads the text.
+bool PromptPolygon(const char* prompt, char* text, int size, const char*& cursor, int& n, int& d)
+{
+    if (!PromptText(prompt, text, size))
         return false;
-    const char* cursor = sText;
+    cursor = text;
     while (*cursor == ' ' || *cursor == '\t')
         ++cursor;
     if (!*cursor)
         return false;
-    int n = 0, d = 0;
     if (!ReadFraction(cursor, n, d))
     {
         ErrorMessage("Format incorrect, please try again");
         return false;
     }
+    return true;
+}
+}  // namespace
+
+bool CPolyView::CreateStepPrismOfModel()
+{
+    // Remembered between uses, as typed.
+    static char sText[80] = "";
+    const char* cursor = nullptr;
+    int n = 0, d = 0;
+    if (!PromptPolygon("Enter the polygon and step size for the step prism.\nPolygon must be at least 5, step size at "
+                       "least 2\n(try \"7 2\" or \"13 3\").",
+                       sText, int(sizeof sText), cursor, n, d))
+        return false;
     if (d != 1)
     {
         ErrorMessage("Polygon must be convex, not a star");
@@ -301,20 +315,11 @@ bool CPolyView::CreateDuoprismOfModel()
 {
     // Remembered between uses, as typed.
     static char sText[80] = "";
-    if (!PromptText("What two polygons should the duoprism be based on?\n(eg \"3 7\" or \"5/2 7/3\").", sText,
-                    int(sizeof sText)))
-        return false;
-    const char* cursor = sText;
-    while (*cursor == ' ' || *cursor == '\t')
-        ++cursor;
-    if (!*cursor)
-        return false;
+    const char* cursor = nullptr;
     int p = 0, dp = 0;
-    if (!ReadFraction(cursor, p, dp))
-    {
-        ErrorMessage("Format incorrect, please try again");
+    if (!PromptPolygon("What two polygons should the duoprism be based on?\n(eg \"3 7\" or \"5/2 7/3\").", sText,
+                       int(sizeof sText), cursor, p, dp))
         return false;
-    }
     int q = p, dq = dp;
     if (*cursor && !ReadFraction(cursor, q, dq))
     {
@@ -332,20 +337,11 @@ bool CPolyView::CreateDuoprismOfModel()
 bool CPolyView::CreateAntiduoprismOfModel()
 {
     static char sText[80] = "";
-    if (!PromptText("What polygon should the antiduoprism be based on?\n(eg \"7\" or \"5/2\").", sText,
-                    int(sizeof sText)))
-        return false;
-    const char* cursor = sText;
-    while (*cursor == ' ' || *cursor == '\t')
-        ++cursor;
-    if (!*cursor)
-        return false;
+    const char* cursor = nullptr;
     int n = 0, d = 0;
-    if (!ReadFraction(cursor, n, d))
-    {
-        ErrorMessage("Format incorrect, please try again");
+    if (!PromptPolygon("What polygon should the antiduoprism be based on?\n(eg \"7\" or \"5/2\").", sText,
+                       int(sizeof sText), cursor, n, d))
         return false;
-    }
     std::unique_ptr<Polytope4D> polytope = CreateAntiduoprism(n, d);
     if (!polytope)
         return false;

@@ -7,6 +7,8 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <string>
 
 QhullCounts QhullHullCounts(const std::vector<Vec3D>& points)
 {
@@ -44,7 +46,11 @@ QhullCounts QhullHullCounts(const std::vector<Vec3D>& points)
     return counts;
 }
 
-double QhullVolume4D(const std::vector<Vec4D>& points)
+namespace
+{
+// Runs Qhull on 4D points with the options and, when it succeeds, hands its state to read before
+// freeing it; false when Qhull fails (no solid).
+bool RunQhull4D(const std::vector<Vec4D>& points, const char* options, const std::function<void(qhT*)>& read)
 {
     std::vector<coordT> coords;
     coords.reserve(points.size() * 4);
@@ -53,39 +59,36 @@ double QhullVolume4D(const std::vector<Vec4D>& points)
 
     qhT context;
     qhT* qh = &context;
+    // Errors come back as an exit code; their text would only clutter the test log.
     FILE* quiet = std::fopen("/dev/null", "w");
     qh_zero(qh, quiet);
-    char options[] = "qhull FS";
-    double volume = -1.0;
-    if (qh_new_qhull(qh, 4, int(points.size()), coords.data(), False, options, nullptr, quiet) == 0)
-    {
-        qh_getarea(qh, qh->facet_list);
-        volume = qh->totvol;
-    }
+    std::string command = options;
+    const bool ok = qh_new_qhull(qh, 4, int(points.size()), coords.data(), False, command.data(), nullptr, quiet) == 0;
+    if (ok)
+        read(qh);
     qh_freeqhull(qh, !qh_ALL);
     int curLong = 0, totLong = 0;
     qh_memfreeshort(qh, &curLong, &totLong);
     if (quiet)
         std::fclose(quiet);
+    return ok;
+}
+}  // namespace
+
+double QhullVolume4D(const std::vector<Vec4D>& points)
+{
+    double volume = -1.0;
+    RunQhull4D(points, "qhull FS", [&](qhT* qh) {
+        qh_getarea(qh, qh->facet_list);
+        volume = qh->totvol;
+    });
     return volume;
 }
 
 QhullHull4D QhullHull4DOf(const std::vector<Vec4D>& points)
 {
-    std::vector<coordT> coords;
-    coords.reserve(points.size() * 4);
-    for (const Vec4D& p : points)
-        coords.insert(coords.end(), {p.x, p.y, p.z, p.w});
-
-    qhT context;
-    qhT* qh = &context;
-    FILE* quiet = std::fopen("/dev/null", "w");
-    qh_zero(qh, quiet);
-    char options[] = "qhull";
     QhullHull4D hull;
-    if (qh_new_qhull(qh, 4, int(points.size()), coords.data(), False, options, nullptr, quiet) == 0)
-    {
-        hull.ok = true;
+    hull.ok = RunQhull4D(points, "qhull", [&](qhT* qh) {
         vertexT* vertex;
         FORALLvertices
         {
@@ -117,34 +120,13 @@ QhullHull4D QhullHull4DOf(const std::vector<Vec4D>& points)
                 hull.nearestNeighbourPlanes = std::min(hull.nearestNeighbourPlanes, gap);
             }
         }
-    }
-    qh_freeqhull(qh, !qh_ALL);
-    int curLong = 0, totLong = 0;
-    qh_memfreeshort(qh, &curLong, &totLong);
-    if (quiet)
-        std::fclose(quiet);
+    });
     return hull;
 }
 
 int QhullFacetCount4D(const std::vector<Vec4D>& points)
 {
-    std::vector<coordT> coords;
-    coords.reserve(points.size() * 4);
-    for (const Vec4D& p : points)
-        coords.insert(coords.end(), {p.x, p.y, p.z, p.w});
-
-    qhT context;
-    qhT* qh = &context;
-    FILE* quiet = std::fopen("/dev/null", "w");
-    qh_zero(qh, quiet);
-    char options[] = "qhull";
     int facets = -1;
-    if (qh_new_qhull(qh, 4, int(points.size()), coords.data(), False, options, nullptr, quiet) == 0)
-        facets = qh->num_facets;
-    qh_freeqhull(qh, !qh_ALL);
-    int curLong = 0, totLong = 0;
-    qh_memfreeshort(qh, &curLong, &totLong);
-    if (quiet)
-        std::fclose(quiet);
+    RunQhull4D(points, "qhull", [&](qhT* qh) { facets = qh->num_facets; });
     return facets;
 }
