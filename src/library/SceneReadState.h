@@ -12,6 +12,7 @@
 #include "library/SceneHost.h"
 #include "library/SceneReader.h"
 #include "library/SceneStellationState.h"
+#include "polytope4d/Polytope4D.h"
 
 #include <cmath>
 #include <cstdint>
@@ -39,16 +40,9 @@ inline bool StreamHolds(const ioFile* f, int64_t count, int64_t binaryBytes)
     return left < 0 || count <= left / bytes;
 }
 class Poly;
+class Polytope4D;
 class PolyTemplate;
 class SimplePoly;
-
-// A 4D polytope as a file gives it, kept until 4D models can be made from model files.
-struct SceneTope
-{
-    std::vector<double> coords;  // four a vertex
-    std::vector<std::vector<int32_t>> faces;
-    std::vector<std::vector<int32_t>> cells;
-};
 
 // An image a file places on elements, with its sub-items, kept until images are read from files.
 struct SceneImage
@@ -101,6 +95,13 @@ private:
     void ReadElementItem(int token);
     void ReadSettingItem(int token);
     void ReadSectionItem(int token);
+    // The section items of a 4D model: its cells (the dual's in the dual section); false for the
+    // items that are not of a 4D model.
+    bool ReadSectionItem4D(int token);
+    // The polytope a 4D section's items go to: the model's, or its dual for the dual section.
+    Polytope4D* SectionPolytope();
+    // The net edges that end the scene, once the model is complete.
+    void ReadPostTokens();
     void ReadImageItem(int token);
     void ReadFacet(bool partial);
     // A colour list over the elements; each colour read is given to apply(element index, colour).
@@ -113,6 +114,7 @@ private:
     BigUInt ReadBigCount();
     std::vector<uint32_t> ReadCountedColors();
     void NoteHiddenFaces();
+    void NoteHiddenCells();
     void PostProcess();
 
     // ---- The model (SceneReaderModel.cpp) ----
@@ -140,7 +142,7 @@ private:
     ioCallbacks mOuterCallbacks;
 
     std::unique_ptr<SimplePoly> mSimplePoly;
-    std::unique_ptr<SceneTope> mTope;
+    std::unique_ptr<Polytope4D> mTope;
     std::string mVertexDescription;
     std::string mSpringDesc;
 

@@ -91,6 +91,10 @@ public:
             view.fovY = state.fovY;
         if (parts & kSceneViewExplosion)
             view.explosionScale = state.explosionScale;
+        if (parts & kSceneViewProjection4D)
+            view.projection4D = state.projection4D;
+        if (parts & kSceneViewRotation4D)
+            view.rotation4D = state.rotation4D;
         if (parts & kSceneViewZoom2D)
         {
             view.zoom2D = state.zoom2D;
