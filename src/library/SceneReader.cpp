@@ -83,6 +83,7 @@ SceneReader::SceneReader(SceneStreams& streams, const char* path, Poly* poly, Po
 
 SceneReader::~SceneReader()
 {
+    ReleaseUnusedImages();
     mStreams.CloseBlock();
     ioRestoreCallbacks(mStreams.outer, mOuterCallbacks);
 }
@@ -211,6 +212,7 @@ bool SceneReader::Read()
 
     if (mOk && !mCancelled && mErrors == 0 && !headerOnly)
         PostProcess();
+    ReleaseUnusedImages();
     mStreams.CloseBlock();
     const bool succeeded = mOk && !mCancelled && mErrors == 0;
     if (!succeeded || (mOptions & kSceneKeepSettings))

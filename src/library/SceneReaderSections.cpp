@@ -47,24 +47,6 @@ void SceneReader::ReadColorList(int count, Apply apply)
     }
 }
 
-template <class Apply>
-void SceneReader::ReadRuns(int count, Apply apply)
-{
-    int runCount = 0;
-    const std::unique_ptr<RangePair[]> runs = ReadRangeList(F(), runCount);
-    if (F()->mValueMissing)
-        return;
-    for (int r = 0; r < runCount; ++r)
-    {
-        // A run that reaches past the list is skipped whole.
-        const RangePair& run = runs[r];
-        if (run.first < 0 || run.first > run.last || run.last >= count)
-            continue;
-        for (int i = run.first; i <= run.last; ++i)
-            apply(i);
-    }
-}
-
 Duration SceneReader::ReadDuration()
 {
     ioFile* f = F();
@@ -458,88 +440,6 @@ void SceneReader::ReadSectionItem(int token)
          : token == kTokEndSubTime   ? section->endSubTime
          : token == kTokEndTime      ? section->endTime
                                      : section->facetingTime) = time;
-        return;
-    }
-    default:
-        return;
-    }
-}
-
-void SceneReader::ReadImageItem(int token)
-{
-    ioFile* f = F();
-    switch (token)
-    {
-    case kTokImage:
-    case kTokImageWithBorder:
-    {
-        SceneImage image;
-        image.path = ioReadString(f, false);
-        image.projection = ioCompareVersion(f, 8, 5) >= 0 ? ioReadEnum(f, kImageProjectionNames) : 1;
-        image.boundary = ioReadEnum(f, kImageBoundaryNames);
-        image.element = ioReadInt(f);
-        if (token == kTokImageWithBorder)
-            image.borderColor = ioReadInt(f);
-        if (f->mValueMissing)
-            return;
-        // Kept with its sub-items until images are placed from files.
-        mImages.push_back(std::move(image));
-        mImage = &mImages.back();
-        return;
-    }
-    case kTokImageAxes:
-    {
-        Vec3D axes[2];
-        ioReadVec3(f, axes[0]);
-        ioReadVec3(f, axes[1]);
-        if (mImage)
-        {
-            mImage->axes[0] = axes[0];
-            mImage->axes[1] = axes[1];
-        }
-        return;
-    }
-    case kTokApplySeparately:
-        if (mImage)
-            mImage->projection = 0;
-        return;
-    case kTokKeepImageUpright:
-    case kTokUseColorToo:
-    case kTokImageFlip:
-        if (mImage)
-            mImage->flags |= token == kTokKeepImageUpright ? 0x10u : token == kTokUseColorToo ? 0x1u : 0x2u;
-        return;
-    case kTokImageOffset:
-    {
-        const double x = ioReadDouble(f);
-        const double y = ioReadDouble(f);
-        if (mImage)
-        {
-            mImage->offset[0] = x;
-            mImage->offset[1] = y;
-        }
-        return;
-    }
-    case kTokImageRotation:
-    case kTokImageHeight:
-    case kTokImageStretch:
-    {
-        const double value = ioReadDouble(f);
-        if (mImage)
-            (token == kTokImageRotation ? mImage->rotation
-             : token == kTokImageHeight ? mImage->height
-                                        : mImage->stretch) = value;
-        return;
-    }
-    case kTokImageFaces:
-    {
-        int runCount = 0;
-        std::unique_ptr<RangePair[]> runs = ReadRangeList(f, runCount);
-        if (mImage)
-        {
-            mImage->runCount = runCount;
-            mImage->runs = std::move(runs);
-        }
         return;
     }
     default:

@@ -456,7 +456,7 @@ bool WriteSceneHeader(ioFile* f, int indent, Poly* poly)
     return w.ok && ioGood(f);
 }
 
-bool WriteSceneBody(ioFile* f, const char* /*basePath*/, int indent, Poly* poly, int options)
+bool WriteSceneBody(ioFile* f, const char* basePath, int indent, Poly* poly, int options)
 {
     SceneWriter w{f, indent, poly};
     SceneHost& host = GetSceneHost();
@@ -545,6 +545,7 @@ bool WriteSceneBody(ioFile* f, const char* /*basePath*/, int indent, Poly* poly,
     w.ok = WriteStellation(f, indent + 2, *poly, true) && w.ok;
     if (!poly->mPolytope)
     {
+        w.ok = WriteImages(f, basePath, indent, *poly) && w.ok;
         w.ok = WriteModel3DEdges(f, indent, kTokBaseModel3D, *poly->GetFaceStellation()) && w.ok;
         w.ok = WriteModel3DEdges(f, indent, kTokDualModel3D, *poly->GetVertStellation()) && w.ok;
     }

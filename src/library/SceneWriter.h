@@ -24,6 +24,11 @@ void WriteVertexLine(ioFile* f, int indent, const double* coords, int count);
 // or of its dual (dual side, whose colours are the polytope's vertices').
 bool WriteStellation(ioFile* f, int indent, Poly& poly, bool dual);
 
+// The images the model's faces and vertices carry, each with its file (relative to the folder of
+// basePath when it lies inside it), projection, boundary, the element it was placed from (vertices
+// numbered after the faces), its placement and the runs of elements that carry it.
+bool WriteImages(ioFile* f, const char* basePath, int indent, Poly& poly);
+
 // The cut edges and tab kinds of one side's nets under the token ("BaseModel3D" or "DualModel3D"),
 // the edges numbered across the mesh; nothing, not even the token, when no edge has either.
 bool WriteModel3DEdges(ioFile* f, int indent, int token, const Stellation& stellation);

@@ -5,10 +5,13 @@
 #include "library/SceneWriter.h"
 
 #include "kernel/ColorRGB.h"
+#include "kernel/FaceImage.h"
+#include "kernel/Paths.h"
 #include "kernel/Strings.h"
 #include "kernel/TokenFile.h"
 #include "library/ColorList.h"
 #include "library/RangeList.h"
+#include "library/SceneHost.h"
 #include "library/SceneTokens.h"
 #include "mesh/Edge3D.h"
 #include "mesh/Face3D.h"
@@ -22,6 +25,7 @@
 #include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -265,4 +269,74 @@ void WritePolytopeGeometry(ioFile* f, int indent, Polytope4D& p)
             ioPrintf(f, " %d", Face4D::GetIndex(cell->mFaces[k]));
         ioPrintf(f, "\n");
     }
+}
+
+bool WriteImages(ioFile* f, const char* basePath, int indent, Poly& poly)
+{
+    // The images the model's faces and vertices carry, with the elements of each (faces numbered
+    // first, then the vertices), in ascending order.
+    std::map<const FaceImage*, RangeList> users;
+    std::map<const void*, int> numbers;
+    int number = 0;
+    for (const ElemList* list : {static_cast<const ElemList*>(&poly.mFaces), static_cast<const ElemList*>(&poly.mVerts)})
+        for (const FaceVert* e = list->mFirst; e; e = e->mNext, ++number)
+        {
+            numbers[e] = number;
+            if (const FaceImage* image = e->mImage.Get())
+                users[image].Add(number);
+        }
+    if (users.empty())
+        return true;
+
+    SceneHost& host = GetSceneHost();
+    for (const FaceImage* image = GetFirstFaceImage(); image; image = image->next)
+    {
+        const auto used = users.find(image);
+        if (used == users.end() || (image->mFlags & FaceImage::kOwnerIsCell))
+            continue;
+        std::string path;
+        int border = -1;
+        if (!host.GetFaceImageFile(image, path, border))
+            continue;
+        // A file beside the model file is kept by its name relative to it, so the two move together.
+        const std::string relative = basePath && *basePath ? MakeRelativePath(path.c_str(), basePath) : path;
+        const auto owner = numbers.find(image->mOwner);
+        ioWriteToken(f, border >= 0 ? kTokImageWithBorder : kTokImage, indent);
+        ioWriteString(f, "\t", relative.c_str(), "\t", -1);
+        ioWriteEnum(f, image->mProjection, kImageProjectionNames, "\t", "");
+        ioWriteEnum(f, image->mWrap, kImageBoundaryNames, "\t", "");
+        ioPrintf(f, "\t%d", owner != numbers.end() ? owner->second : used->second.head->first);
+        if (border >= 0)
+            ioPrintf(f, "\t%d", border);
+        ioPrintf(f, "\n");
+
+        const int sub = indent + 1;
+        Vec3D a, b;
+        image->mPlacement.m.GetColumn(a, 0);
+        image->mPlacement.m.GetColumn(b, 2);
+        ioWriteToken(f, kTokImageAxes, sub);
+        ioPrintf(f, "\t%.17g\t%.17g\t%.17g", a.x, a.y, a.z);
+        ioPrintf(f, "\t%.17g\t%.17g\t%.17g\n", b.x, b.y, b.z);
+        const std::pair<uint32_t, int> flags[] = {
+            {FaceImage::kKeepUpright, kTokKeepImageUpright}, {FaceImage::kUseFaceColor, kTokUseColorToo}, {FaceImage::kFlip, kTokImageFlip}};
+        for (const auto& [bit, token] : flags)
+            if (image->mFlags & bit)
+            {
+                ioWriteToken(f, token, sub);
+                ioPrintf(f, "\n");
+            }
+        ioWriteToken(f, kTokImageOffset, sub);
+        ioPrintf(f, "\t%.13lg\t%.13lg\n", image->mUOffset, image->mVOffset);
+        ioWriteToken(f, kTokImageRotation, sub);
+        ioPrintf(f, "\t%.13lg\n", image->mRotationAngle);
+        ioWriteToken(f, kTokImageHeight, sub);
+        ioPrintf(f, "\t%.13lg\n", image->mHeight);
+        if (image->mStretch != 1.0)
+        {
+            ioWriteToken(f, kTokImageStretch, sub);
+            ioPrintf(f, "\t%.13lg\n", image->mStretch);
+        }
+        WriteRangeList(used->second.head, f, kTokImageFaces, sub);
+    }
+    return ioGood(f);
 }

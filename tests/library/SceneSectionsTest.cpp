@@ -7,6 +7,7 @@
 #include "SolidModels.h"
 
 #include "kernel/ColorRGB.h"
+#include "kernel/FaceImage.h"
 #include "kernel/Mat4.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/Shell.h"
@@ -19,7 +20,9 @@
 #include "mesh/Face3DType.h"
 #include "mesh/Model3D.h"
 #include "model/CreatePoly.h"
+#include "model/ElemList.h"
 #include "model/ElementDisplayOptions.h"
+#include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
 #include "model/SimplePoly.h"
@@ -455,6 +458,202 @@ TEST_F(SceneSectionsTest, NetEdgeItemsPastTheEdgesAndUnknownPostTokensAreSkipped
     ASSERT_EQ(mesh->GetNumEdgeSlots(), 24);
     for (int i = 0; const Edge3D* e = mesh->GetEdge(i); ++i)
         EXPECT_EQ(e->mFlags & (kEdge3DTabNone | kEdge3DTabDouble), i == 3 ? kEdge3DTabNone : 0u) << i;
+}
+
+// ---- Images ----
+
+FaceVert* NthElement(ElemList& list, int n)
+{
+    FaceVert* e = list.mFirst;
+    for (int i = 0; e && i < n; ++i)
+        e = e->mNext;
+    return e;
+}
+
+// What the file keeps of an image, to compare after reading.
+struct ImageState
+{
+    int projection, wrap;
+    uint32_t flags;
+    double uOffset, vOffset, rotation, height, stretch;
+    Vec3D x, z;
+};
+
+ImageState StateOf(const FaceImage& image)
+{
+    ImageState s{image.mProjection, image.mWrap, image.mFlags, image.mUOffset, image.mVOffset,
+                 image.mRotationAngle, image.mHeight, image.mStretch, {}, {}};
+    image.mPlacement.m.GetColumn(s.x, 0);
+    image.mPlacement.m.GetColumn(s.z, 2);
+    return s;
+}
+
+void ExpectSameImage(const ImageState& a, const ImageState& b)
+{
+    EXPECT_EQ(a.projection, b.projection);
+    EXPECT_EQ(a.wrap, b.wrap);
+    EXPECT_EQ(a.flags, b.flags);
+    EXPECT_EQ(a.uOffset, b.uOffset);
+    EXPECT_EQ(a.vOffset, b.vOffset);
+    EXPECT_NEAR(a.rotation, b.rotation, 1e-12);
+    EXPECT_EQ(a.height, b.height);
+    EXPECT_EQ(a.stretch, b.stretch);
+    EXPECT_NEAR(Vec3Dot(a.x, b.x), 1.0, 1e-12);
+    EXPECT_NEAR(Vec3Dot(a.z, b.z), 1.0, 1e-12);
+}
+
+class SceneImagesTest : public SceneSectionsTest
+{
+protected:
+    void SetUp() override
+    {
+        SceneSectionsTest::SetUp();
+        SnapImageToEdges() = false;
+        mElsewhere = mFolder + "-elsewhere";
+        std::filesystem::create_directories(mElsewhere);
+        WriteText("pic.png", "not read");
+        std::ofstream(mElsewhere + "/other.png") << "not read";
+        BuildLibraryModel(mPoly, mTemplate, "3.3.3.3.3");
+        ASSERT_EQ(mPoly.mFaces.mCount, 20);
+        // From the second vertex onto it and the third; a bordered one onto faces 5 and 6.
+        FaceVert* vertex = NthElement(mPoly.mVerts, 1);
+        mA = mHost.NewFaceImage(Path("pic.png"), FaceImage::kProjectPlanar, FaceImage::kWrapRepeat, vertex, nullptr);
+        mA->OrientTowards(false, vertex->mXAxis, vertex->GetNormal());
+        mA->mUOffset = 0.125;
+        mA->mVOffset = -0.25;
+        mA->mHeight = 1.75;
+        mA->SetRotationAngle(0.3);
+        vertex->mImage.Set(mA);
+        NthElement(mPoly.mVerts, 2)->mImage.Set(mA);
+        const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+        FaceVert* face = NthElement(mPoly.mFaces, 5);
+        mB = mHost.NewFaceImage(mElsewhere + "/other.png", FaceImage::kProjectEachFace, FaceImage::kWrapClampToBorder,
+                                face, red);
+        mB->OrientTowards(false, face->mXAxis, face->GetNormal());
+        mB->mFlags |= FaceImage::kFlip | FaceImage::kKeepUpright | FaceImage::kUseFaceColor;
+        mB->mStretch = 1.5;
+        face->mImage.Set(mB);
+        NthElement(mPoly.mFaces, 6)->mImage.Set(mB);
+    }
+    void TearDown() override
+    {
+        SnapImageToEdges() = mSnap;
+        std::filesystem::remove_all(mElsewhere);
+        SceneSectionsTest::TearDown();
+    }
+
+    std::string mElsewhere;
+    PolyTemplate mTemplate;
+    Poly mPoly;
+    FaceImage* mA = nullptr;
+    FaceImage* mB = nullptr;
+
+private:
+    bool mSnap = SnapImageToEdges();
+};
+
+TEST_F(SceneImagesTest, ImagesAreWrittenWithTheirFilesElementsAndPlacement)
+{
+    const std::vector<std::string> lines = SaveAsciiLines(mPoly);
+    ASSERT_EQ(LinesOf(lines, "Image").size(), 1u);
+    EXPECT_EQ(SplitWords(LinesOf(lines, "Image")[0]),
+              (std::vector<std::string>{"Image", "\"pic.png\"", "Planar", "Repeat", "21"}));
+    ASSERT_EQ(LinesOf(lines, "ImageWithBorder").size(), 1u);
+    EXPECT_EQ(SplitWords(LinesOf(lines, "ImageWithBorder")[0]),
+              (std::vector<std::string>{"ImageWithBorder", "\"" + mElsewhere + "/other.png\"", "Individual", "Border",
+                                        "5", std::to_string(0x0000ff)}));
+    // Only the stretched image says its stretch.
+    ASSERT_EQ(LinesOf(lines, "ImageStretch").size(), 1u);
+    EXPECT_EQ(SplitWords(LinesOf(lines, "ImageStretch")[0])[1], "1.5");
+    EXPECT_EQ(LinesOf(lines, "ImageFlip").size(), 1u);
+    EXPECT_EQ(LinesOf(lines, "KeepImageUpright").size(), 1u);
+    EXPECT_EQ(LinesOf(lines, "UseColorToo").size(), 1u);
+    EXPECT_EQ(LinesOf(lines, "ImageFaces").size(), 2u);
+}
+
+TEST_F(SceneImagesTest, ImagesComeBackOnTheirElementsInEveryForm)
+{
+    const ImageState a = StateOf(*mA);
+    const ImageState b = StateOf(*mB);
+    for (Form form : kForms)
+    {
+        SCOPED_TRACE(FormName(form));
+        PolyTemplate templ;
+        Poly read;
+        ASSERT_TRUE(RoundTrip(mPoly, form, read, templ));
+        for (int i = 0; i < 20; ++i)
+            EXPECT_EQ(NthElement(read.mFaces, i)->mImage.Get() != nullptr, i == 5 || i == 6) << i;
+        for (int i = 0; i < 12; ++i)
+            EXPECT_EQ(NthElement(read.mVerts, i)->mImage.Get() != nullptr, i == 1 || i == 2) << i;
+        const FaceImage* backA = NthElement(read.mVerts, 1)->mImage.Get();
+        const FaceImage* backB = NthElement(read.mFaces, 5)->mImage.Get();
+        ASSERT_TRUE(backA && backB);
+        EXPECT_EQ(NthElement(read.mVerts, 2)->mImage.Get(), backA);
+        EXPECT_EQ(NthElement(read.mFaces, 6)->mImage.Get(), backB);
+        EXPECT_EQ(backA->mOwner, NthElement(read.mVerts, 1));
+        EXPECT_EQ(backB->mOwner, NthElement(read.mFaces, 5));
+        EXPECT_EQ(mHost.imageFiles[backA].first, Path("pic.png"));
+        EXPECT_EQ(mHost.imageFiles[backB], std::make_pair(mElsewhere + "/other.png", 0x0000ff));
+        ExpectSameImage(StateOf(*backA), a);
+        ExpectSameImage(StateOf(*backB), b);
+        EXPECT_EQ(Messages(), 0);
+    }
+}
+
+TEST_F(SceneImagesTest, AnImageWhoseFileIsMissingIsDroppedWithItsSubItems)
+{
+    const std::string path = Path("scene.orva");
+    ASSERT_TRUE(WriteSceneFile(path.c_str(), kIoAscii, &mPoly, 0));
+    std::filesystem::remove(Path("pic.png"));
+    mScripted.services.cancelUnanswered = true;
+    PolyTemplate templ;
+    Poly read;
+    ASSERT_TRUE(ReadSceneFile(path.c_str(), &read, &templ, 0, nullptr, nullptr, nullptr));
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(NthElement(read.mVerts, i)->mImage.Get(), nullptr) << i;
+    // The other image and its own sub-items are untouched by the dropped one's.
+    const FaceImage* b = NthElement(read.mFaces, 5)->mImage.Get();
+    ASSERT_NE(b, nullptr);
+    ExpectSameImage(StateOf(*b), StateOf(*mB));
+    // The user was asked where the file is, and declined; nothing else was said.
+    EXPECT_EQ(mScripted.services.CountCalls("FileDialog"), 1);
+    EXPECT_EQ(Messages(), 0);
+}
+
+TEST_F(SceneImagesTest, HandWrittenImagePathsAndRunsAreReadSafely)
+{
+    std::filesystem::create_directories(mFolder + "/sub");
+    std::ofstream(mFolder + "/sub/pic.png") << "not read";
+    const std::string text = ReadFileBytes([&] {
+        PolyTemplate templ;
+        Poly cube;
+        BuildLibraryModel(cube, templ, "4.4.4");
+        const std::string path = Path("cube.orva");
+        EXPECT_TRUE(WriteSceneFile(path.c_str(), kIoAscii, &cube, 0));
+        return path;
+    }());
+    const size_t at = text.find("BaseModel3D");
+    const std::string head = at == std::string::npos ? text : text.substr(0, at);
+    // A path from another system (drive prefix and "\" separators, relative to the file), and runs
+    // of which the second reaches past the 14 elements; then an image of an element past the end.
+    const std::string path = WriteText(
+        "images.orva", head + "Image\t\"C:sub\\pic.png\"\tPlanar\tClamp\t3\n"
+                               "  ImageHeight\t0.5\n  ImageFaces\t2 0-1 5-99\n"
+                               "Image\t\"sub/pic.png\"\tPlanar\tClamp\t14\n  ImageHeight\t3\n  ImageFaces\t1 2-2\n");
+    PolyTemplate templ;
+    Poly read;
+    ASSERT_TRUE(ReadSceneFile(path.c_str(), &read, &templ, 0, nullptr, nullptr, nullptr));
+    const FaceImage* image = NthElement(read.mFaces, 0)->mImage.Get();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(mHost.imageFiles[image].first, mFolder + "/sub/pic.png");
+    EXPECT_EQ(image->mOwner, NthElement(read.mFaces, 3));
+    EXPECT_EQ(image->mHeight, 0.5);
+    EXPECT_EQ(NthElement(read.mFaces, 1)->mImage.Get(), image);
+    for (int i = 2; i < 6; ++i)
+        EXPECT_EQ(NthElement(read.mFaces, i)->mImage.Get(), nullptr) << i;
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(NthElement(read.mVerts, i)->mImage.Get(), nullptr) << i;
+    EXPECT_EQ(Messages(), 0);
 }
 
 // ---- 4D polytopes ----
