@@ -168,6 +168,9 @@ bool SceneReader::Read()
         mHost.BeginSceneRead();
     if (!mPreserveViews)
         StopAllMouseThrows();
+    // A read that keeps the panes keeps Maintain Reflexibility on too.
+    else if (GetStellationOptions() & kCriteriaReflexible)
+        mStellationOptions = kCriteriaReflexible;
     if (!(mOptions & (kSceneModelOnly | kSceneHeaderOnly)))
     {
         // What files may leave out starts from its default.
