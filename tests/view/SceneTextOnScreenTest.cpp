@@ -78,7 +78,7 @@ InkBox Ink(const PaneFrame& with, const PaneFrame& without)
     return box;
 }
 
-class SceneTextPlacementTest : public PaneFixture
+class SceneTextOnScreenTest : public PaneFixture
 {
 protected:
     void SetUp() override
@@ -161,7 +161,7 @@ protected:
     int mLiftMode = 0;
 };
 
-TEST_F(SceneTextPlacementTest, FaceTextIsAsWideAsFreeTypeMeasuresItAtTheDrawnScale)
+TEST_F(SceneTextOnScreenTest, FaceTextIsAsWideAsFreeTypeMeasuresItAtTheDrawnScale)
 {
     Poly* poly = OpenModel("Cube");
     ASSERT_NE(poly, nullptr);
@@ -196,7 +196,7 @@ TEST_F(SceneTextPlacementTest, FaceTextIsAsWideAsFreeTypeMeasuresItAtTheDrawnSca
     EXPECT_GT(ink.Width(), 3 * ink.Height());
 }
 
-TEST_F(SceneTextPlacementTest, ScreenAlignedVertexLabelFacesTheViewerAndKeepsItsSizeOnScreen)
+TEST_F(SceneTextOnScreenTest, ScreenAlignedVertexLabelFacesTheViewerAndKeepsItsSizeOnScreen)
 {
     Poly* poly = OpenModel("Cube");
     ASSERT_NE(poly, nullptr);
@@ -245,7 +245,7 @@ TEST_F(SceneTextPlacementTest, ScreenAlignedVertexLabelFacesTheViewerAndKeepsIts
     EXPECT_NEAR(lifted.Width(), base.Width(), 2);
 }
 
-TEST_F(SceneTextPlacementTest, AClickOnALinkWithThePointerOpensItsModel)
+TEST_F(SceneTextOnScreenTest, AClickOnALinkWithThePointerOpensItsModel)
 {
     Poly* poly = OpenModel("Cube");
     ASSERT_NE(poly, nullptr);
