@@ -447,6 +447,9 @@ TEST_F(InfoBarTest, TesseractShowsItsPolytopeAndItsDual)
                             "8 vertices of 1 type", "1 part (not a compound)", "Genus: 0"})
         EXPECT_TRUE(HasRow(row)) << row;
     EXPECT_FALSE(HasRow("Density: 1"));
+    // A polytope has no stellation or paper nets here.
+    EXPECT_FALSE(HasRow("Stellation"));
+    EXPECT_FALSE(HasRow("Nets"));
     // At circumradius 1 its edge is 1: cubes of volume 1, content 1.
     const std::vector<std::string> cells = Children(kInfoNumBaseCells);
     ASSERT_EQ(cells.size(), 1u);
@@ -556,6 +559,16 @@ TEST_F(InfoBarTest, IcosahedronStellationAgreesWithThePublishedCells)
     const std::vector<std::string> counts = Children(kInfoStellation);
     ASSERT_GE(counts.size(), 2u);
     EXPECT_EQ(counts[1].substr(counts[1].find(" of ")), " of 11 types") << counts[1];
+
+    // The dodecahedron: core, 12 points, 30 wedges and 20 outer spikes in four layers; its face's
+    // diagram is the pentagon, the five points of the small stellated dodecahedron, five more
+    // triangles for the great dodecahedron and five for the great stellated one.
+    Open("Dodecahedron");
+    Update();
+    EXPECT_TRUE(HasRow("63 cells of 4 types"));
+    EXPECT_TRUE(HasRow("4 cell layers"));
+    EXPECT_TRUE(HasRow("0 chiral cells of 0 types"));
+    EXPECT_EQ(Children(kInfoNumFacePlanes), std::vector<std::string>{"1: 16 2D regions"});
 }
 
 // The cube's one net: 6 facelets, 12 edges of which 5 are folds inside the net and 7 are cut on
@@ -586,6 +599,18 @@ TEST_F(InfoBarTest, CubeNetTakesFiveFoldsAndSevenGluedEdges)
     ExpandRow(kInfoNets);
     Update();
     EXPECT_TRUE(HasRow("Total edges to glue: 7"));
+
+    // Pages of one colour each: the prism's three squares make one net and its two triangles a
+    // net each, so 5 facelets in 3 nets join at 5 - 3 = 2 edges and leave 9 - 2 = 7 unjoined.
+    GetUnitSettings().mColorPagesMode = kSingleColorPages;
+    Open("Triangular Prism");
+    Update();
+    EXPECT_EQ(Children(kInfoNets),
+              (std::vector<std::string>{"5 facelets of 2 types", "9 edgelets", "3 nets of 2 types"}));
+    EXPECT_TRUE(HasRow("2 joined edges (1 score/fold each)"));
+    EXPECT_TRUE(HasRow("Total edges to cut: 14"));
+    EXPECT_EQ(Children(kInfoNumNets),
+              (std::vector<std::string>{"1: 1 net with 3 facelets", "2: 2 nets with 1 facelet each"}));
 }
 
 TEST_F(InfoBarTest, CancelledBuildsSayTheyWereCancelled)
