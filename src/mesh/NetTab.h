@@ -73,8 +73,6 @@ std::vector<Vec2D> CutTabOutline(const std::vector<Vec2D>& tab, const std::vecto
 // The tab's outline less a polygon (counter-clockwise), or kept only inside it.
 std::vector<Vec2D> CutTabByPolygon(const std::vector<Vec2D>& tab, const std::vector<Vec2D>& polygon, bool keepInside,
                                    const Vec2D& start);
-// Signed area, positive counter-clockwise.
-double OutlineArea2D(const std::vector<Vec2D>& outline);
 
 // Places the tab's corners, and its normal, in the folded placement of its edge's facelet, turned
 // about the edge by turn from lying flat beside it.
