@@ -285,7 +285,7 @@ void PutModelsDialog::BuildControls()
     mLibraryBrowse->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnLibraryBrowse(); });
     mFileBrowse->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnFileBrowse(); });
     mColor->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnColor(); });
-    BindSpinStep(mHeightSpin, mHeight, 1.0, -1e100, 1e100, 0);
+    BindSpinStep(mHeightSpin, mHeight, 1.0, -10000.0, 10000.0, 0);
     BindSpinStep(mScaleSpin, mScale, 0.01, -1e100, 1e100, 6);
     mScale->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { ShowActualScale(); });
     for (wxRadioButton* button : mPlacements)
