@@ -11,13 +11,16 @@
 #include "kernel/Shell.h"
 #include "kernel/Strings.h"
 #include "kernel/UnitSettings.h"
+#include "kernel/TokenFile.h"
 #include "library/LibraryLookup.h"
+#include "library/SceneFile.h"
 #include "model/Face.h"
 #include "model/FaceVert.h"
 #include "model/Vert.h"
 #include "model/MemorySlots.h"
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
+#include "model/PolyTemplate.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
 #include "stellation/Stellation.h"
@@ -36,6 +39,7 @@
 #include <wx/textctrl.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 namespace
@@ -258,4 +262,39 @@ TEST_F(PutModelsDialogTest, RefusalsChangeNothing)
 
     EXPECT_EQ(Current().mFaces.mCount, 6);
     EXPECT_EQ(GetUndoStepCount(), 0);
+}
+
+// The model to put read from a model file, or its dual: the document's model and its file stay.
+TEST_F(PutModelsDialogTest, TheModelToPutComesFromAFile)
+{
+    const std::string folder = testing::TempDir() + "put-models-file";
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/Cube.orva";
+    {
+        PolyTemplate templ;
+        Poly cube;
+        ASSERT_TRUE(cube.CreateFromLibraryEntry(&templ, FindLibraryEntry("4.4.4", nullptr, false), false));
+        ASSERT_TRUE(WriteSceneFile(path.c_str(), kIoAscii, &cube, 0));
+    }
+    Open("Dodecahedron");
+    Current().SelectFace(Current().GetNthFace(0), false);
+    PutModelsChoice choice;
+    choice.source = PutModelsChoice::kFromFile;
+    choice.filePath = path;
+    for (bool dual : {false, true})
+    {
+        SCOPED_TRACE(dual ? "dual" : "model");
+        choice.dual = dual;
+        ASSERT_TRUE(PutModelsOnCurrentModel(choice)) << LastMessage();
+        EXPECT_EQ(Current().mFaces.mCount, 12 + (dual ? 8 : 6));
+        EXPECT_EQ(Current().GetNumParts(), 2);
+        UndoList::Undo();
+        EXPECT_EQ(Current().mFaces.mCount, 12);
+    }
+    choice.filePath = folder + "/Missing.orva";
+    mServices.services.Clear();
+    EXPECT_FALSE(PutModelsOnCurrentModel(choice));
+    EXPECT_EQ(mServices.services.CountCalls("MessageBox"), 1);
+    EXPECT_EQ(Current().mFaces.mCount, 12);
+    std::filesystem::remove_all(folder);
 }
