@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <numeric>
+#include <vector>
 
 namespace
 {
@@ -249,14 +250,17 @@ class Placer
 public:
     Placer(Poly& current, FaceVert& anchor, std::unique_ptr<SimplePoly> base, SimplePoly& model,
            const Options& options)
-        : mResult(std::move(base)), mCurrent(current), mAnchor(anchor), mModel(model), mOptions(options)
+        : mBase(std::move(base)), mCurrent(current), mAnchor(anchor), mModel(model), mOptions(options)
     {
     }
 
     // False when a copy is refused; mCancelled when the user stopped the run.
     bool Serve(FaceType& type, FaceType& walked, bool mirrored);
+    // The base followed by the copies in the order they were made; null when that fails.
+    std::unique_ptr<SimplePoly> Combine();
 
-    std::unique_ptr<SimplePoly> mResult;
+    std::unique_ptr<SimplePoly> mBase;
+    std::vector<std::unique_ptr<SimplePoly>> mCopies;
     double mScale = 1.0;
     double mHeight = 0.0;
     double mModelRadius = 1.0;
@@ -269,6 +273,32 @@ private:
     SimplePoly& mModel;
     const Options& mOptions;
 };
+
+std::unique_ptr<SimplePoly> Placer::Combine()
+{
+    // Neighbours pair up round by round, so that no element is copied more than log2(copies)
+    // times; adding each copy to the whole made so far grew with the square of their number.
+    while (mCopies.size() > 1)
+    {
+        std::vector<std::unique_ptr<SimplePoly>> next;
+        for (size_t i = 0; i < mCopies.size(); i += 2)
+        {
+            if (i + 1 == mCopies.size())
+            {
+                next.push_back(std::move(mCopies[i]));
+                continue;
+            }
+            std::unique_ptr<SimplePoly> pair = mCopies[i]->Combine(*mCopies[i + 1]);
+            if (!pair)
+                return nullptr;
+            next.push_back(std::move(pair));
+        }
+        mCopies = std::move(next);
+    }
+    if (mCopies.empty())
+        return nullptr;
+    return mBase->Combine(*mCopies.front());
+}
 
 bool Placer::Serve(FaceType& type, FaceType& walked, bool mirrored)
 {
@@ -298,6 +328,10 @@ bool Placer::Serve(FaceType& type, FaceType& walked, bool mirrored)
     if (!scaled)
         return false;
     scaled->Scale(size / mModelRadius);
+    // The copies stand in the base's coordinates: its scale is theirs, and whether the centre is
+    // kept is the command's choice, not the placed model's.
+    scaled->mScale = mBase->mScale;
+    scaled->mFlags &= ~SimplePoly::kKeepCentre;
 
     const bool faces = mOptions.placement == Options::kOnFaces;
     double lo = -size;
@@ -354,13 +388,7 @@ bool Placer::Serve(FaceType& type, FaceType& walked, bool mirrored)
         // The faces' normals follow the turn; recomputed where the model is made.
         for (int i = 0; i < copy->mNumFaces; ++i)
             copy->mFaces[i].mNormal = Vec3D{-2.0, -2.0, -2.0};
-        std::unique_ptr<SimplePoly> combined = mResult->Combine(*copy);
-        if (!combined)
-        {
-            InternalError("PutModelsOnElements(): the copy could not be added");
-            return false;
-        }
-        mResult = std::move(combined);
+        mCopies.push_back(std::move(copy));
         ++mAdded;
     }
     return true;
@@ -402,7 +430,12 @@ std::unique_ptr<SimplePoly> PutModelsOnElements(Poly& current, FaceVert* anchor,
 
     if (!ok || placer.mAdded == 0)
         return nullptr;
-    std::unique_ptr<SimplePoly> result = std::move(placer.mResult);
+    std::unique_ptr<SimplePoly> result = placer.Combine();
+    if (!result)
+    {
+        InternalError("PutModelsOnElements(): the copies could not be added");
+        return nullptr;
+    }
     result->mFlags |= SimplePoly::kKeepOrientation | SimplePoly::kKeepRealSize;
     if (current.mFlags & Poly::kIs4D)
         result->mFlags |= SimplePoly::kFrom4D;

@@ -440,3 +440,23 @@ TEST_F(PutModelsTest, KeepingReflexibilityAlsoServesTheMirrorType)
         EXPECT_EQ(compound.mGroup->mReflection, reflexible ? SymGroup::kHorizontal : SymGroup::kChiral);
     }
 }
+
+// The copies stand in the base's coordinates: a placed model of another scale, or one that keeps
+// its centre, changes neither the compound's scale nor whether it keeps its centre.
+TEST_F(PutModelsTest, TheCompoundKeepsTheBasesScaleWhateverTheModelPut)
+{
+    Poly cube;
+    ASSERT_TRUE(BuildAnalysedPoly(cube, NamedSolid("cube")));
+    const double baseScale = SideOf(cube)->mScale;
+    std::unique_ptr<SimplePoly> placed = PlacedModel("octahedron");
+    ASSERT_TRUE(placed);
+    placed->mScale = 10.0 * baseScale + 1.0;
+    placed->mFlags |= SimplePoly::kKeepCentre;
+    Options options;
+    options.applyTo = Options::kApplyAll;
+    std::unique_ptr<SimplePoly> result = Put(cube, cube.GetNthFace(0), *placed, options);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->mNumFaces, 6 + 6 * 8);
+    EXPECT_EQ(result->mScale, baseScale);
+    EXPECT_FALSE(result->mFlags & SimplePoly::kKeepCentre);
+}
