@@ -252,8 +252,8 @@ void PutModelsDialog::BuildControls()
     }
     mSources[source]->SetValue(true);
     int placement = c.options.placement;
-    if (poly && (poly->GetStellationFace() || poly->GetStellationVert()))
-        placement = poly->HasSelectedVert() || !poly->GetStellationFace() ? Options::kOnVerts : Options::kOnFaces;
+    if (poly && poly->mSelectedElement)
+        placement = poly->HasSelectedVert() ? Options::kOnVerts : Options::kOnFaces;
     mPlacements[placement]->SetValue(true);
     mApply[c.options.applyTo]->SetValue(true);
     mHeightReferences[c.options.heightReference]->SetValue(true);

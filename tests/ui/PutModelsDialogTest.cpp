@@ -100,6 +100,13 @@ protected:
 
 TEST_F(PutModelsDialogTest, ASelectedVertexPresetsVerticesAndTheScaleIsChecked)
 {
+    // Nothing selected: the choice made last time.
+    GetPutModelsChoice().options.placement = PutModelsOptions::kOnVerts;
+    Current().ClearSelection();
+    {
+        PutModelsDialog unselected(mFrame);
+        EXPECT_TRUE(unselected.PlacementButton(PutModelsOptions::kOnVerts)->GetValue());
+    }
     GetPutModelsChoice().options.placement = PutModelsOptions::kOnFaces;
     Current().SelectElement(Current().GetNthVert(2), true);
     ASSERT_TRUE(Current().GetStellationVert());
