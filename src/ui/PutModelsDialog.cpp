@@ -414,7 +414,8 @@ bool PutModelsDialog::Commit()
         if (!mEntry)
             return false;
     }
-    if (source == PutModelsChoice::kFromFile && (mFilePath.empty() || !std::filesystem::exists(mFilePath)))
+    std::error_code noThrow;
+    if (source == PutModelsChoice::kFromFile && (mFilePath.empty() || !std::filesystem::exists(mFilePath, noThrow)))
         return false;
 
     PutModelsChoice& c = gChoice;

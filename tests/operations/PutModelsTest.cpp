@@ -7,6 +7,8 @@
 #include "kernel/GrowableArray.h"
 #include "kernel/Progress.h"
 #include "kernel/ScriptedServices.h"
+#include "library/LibraryEntry.h"
+#include "library/LibraryLookup.h"
 #include "model/ConvexHull.h"
 #include "model/CreatePoly.h"
 #include "model/Face.h"
@@ -23,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -459,4 +462,46 @@ TEST_F(PutModelsTest, TheCompoundKeepsTheBasesScaleWhateverTheModelPut)
     EXPECT_EQ(result->mNumFaces, 6 + 6 * 8);
     EXPECT_EQ(result->mScale, baseScale);
     EXPECT_FALSE(result->mFlags & SimplePoly::kKeepCentre);
+}
+
+// A square pyramid (four-fold, pyramidal) on a cube's face: the kinds differ, so the pyramid
+// stands on the axis whose order shares most with the face's four-fold turn: its own main axis
+// along the face's normal, apex on the face's axis, base corners level with one another.
+TEST_F(PutModelsTest, AModelOfAnotherSymmetryStandsOnItsBestAxis)
+{
+    Poly cube;
+    ASSERT_TRUE(BuildAnalysedPoly(cube, NamedSolid("cube")));
+    std::unique_ptr<SimplePoly> pyramid =
+        LibraryEntry::CreatePoly(FindLibraryEntry("Square Pyramid", nullptr, false), false);
+    ASSERT_TRUE(pyramid);
+    ASSERT_TRUE(pyramid->mSymGroup);
+    ASSERT_EQ(pyramid->mSymGroup->mKind, SymGroup::kPyramidal);
+    ASSERT_EQ(pyramid->mNumVerts, 5);
+
+    Options options;
+    options.applyTo = Options::kApplyOne;
+    FaceVert* anchor = cube.GetNthFace(2);
+    std::unique_ptr<SimplePoly> result = Put(cube, anchor, *pyramid, options);
+    ASSERT_TRUE(result);
+    const std::vector<Vec3D> verts = CopyVerts(*result, 8, 5, 0);
+    const Vec3D& n = anchor->mZAxis;
+    std::vector<double> heights;
+    int onAxis = 0;
+    for (const Vec3D& v : verts)
+    {
+        Vec3D offset;
+        Vec3Sub(offset, v, anchor->mCentroid);
+        const double h = Vec3Dot(offset, n);
+        heights.push_back(h);
+        Vec3D across;
+        Vec3AddScaled(across, offset, -h, n);
+        onAxis += Vec3Length(across) < 1e-9;
+    }
+    EXPECT_EQ(onAxis, 1);  // the apex
+    std::sort(heights.begin(), heights.end());
+    EXPECT_NEAR(heights.front(), 0.0, 1e-9);  // standing on the face
+    // Four corners at one height, the apex alone at the other end.
+    const bool apexUp = std::fabs(heights[3] - heights[0]) < 1e-9;
+    const bool apexDown = std::fabs(heights[4] - heights[1]) < 1e-9;
+    EXPECT_TRUE(apexUp || apexDown);
 }
