@@ -223,9 +223,9 @@ bool CPolyDoc::LoadTourEvent(TourEvent& event, const TransitionSettings* setting
 {
     if (duration)
         *duration = 0.0;
+    // The group's item records the model shown before: it is made before the fresh record is, and
+    // a failed load discards that item alone.
     BeginUndoGroup(kUndoOpenTourItem);
-    // The item records the model shown before: it must be made before the fresh record is.
-    AddUndo(kUndoOpenTourItem, false);
     bool read = false;
     bool reported = false;
     ModelRecord* old = GetCurrentRecord();
