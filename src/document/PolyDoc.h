@@ -74,8 +74,8 @@ public:
     void UpdateTitle();
     const std::string& GetTitle() const { return mTitle; }
 
-    // After the model changed: unless the path is kept it is cleared; every pane is retitled and
-    // fits the new model.
+    // After the model changed: tour playback stops; unless the path is kept it is cleared; every
+    // pane is retitled and fits the new model.
     void ModelChanged(bool keepPath);
 
     // Makes the library entry the current model, as one undo step with the transition of a library
