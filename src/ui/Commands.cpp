@@ -91,7 +91,6 @@ constexpr const char* k4DSections = "the 4D cross-section directions";
 constexpr const char* kColorMenu = "the Color menu";
 constexpr const char* kRenderMesh = "the display mesh and the stencil";
 constexpr const char* kLiveDialogs = "the sphere, cylinder and polygon-filling dialogs";
-constexpr const char* kTours = "tours";
 constexpr const char* kTourPane = "the tour pane";
 constexpr const char* kTransitionsDialog = "the Transitions dialog";
 
@@ -1216,25 +1215,27 @@ const CommandInfo kCommands[] = {
      "Show or hide the list of the tour's events", {.ownerUpdates = true, .checkable = true}, "Show/Hide Tour List",
      "tour-list", kTourPane},
     {0, kMenuTour, nullptr, nullptr, {}},
-    {kCmdOpenTour, kMenuTour, "&Open Tour...", "Open a tour file", {}, "Open Tour", "tour-open", kTours},
+    {kCmdOpenTour, kMenuTour, "&Open Tour...", "Open a tour file", {}, "Open Tour", "tour-open"},
     {kCmdMergeTour, kMenuTour, "&Merge Tour...",
-     "Add the events of a tour file to the tour", {}, "Merge Tour", "tour-merge", kTours},
-    {kCmdSaveTour, kMenuTour, "&Save Tour...", "Save the tour in a file", {}, "Save Tour", "tour-save", kTours},
+     "Add the events of a tour file to the tour", {}, "Merge Tour", "tour-merge"},
+    {kCmdSaveTour, kMenuTour, "&Save Tour...",
+     "Save the tour in a file", {.ownerUpdates = true}, "Save Tour", "tour-save"},
     {0, kMenuTour, nullptr, nullptr, {}},
     {kCmdPlayTour, kMenuTour, "&Play Tour",
      "Play the tour from the current event, or stop it", {.ownerUpdates = true, .checkable = true}, "Play Tour",
-     "tour-play", kTours},
+     "tour-play"},
     {0, kMenuTour, nullptr, nullptr, {}},
     {kCmdAddToTour, kMenuTour, "&Add to Tour",
-     "Add the scene as an event at the end of the tour", {}, "Add to Tour", "tour-add", kTours},
+     "Add the scene as an event at the end of the tour", {.modelKinds = k3D}, "Add to Tour", "tour-add"},
     {kCmdReplaceTourEvent, kMenuTour, "&Replace Current Event",
-     "Put the scene into the current event", {.ownerUpdates = true}, "Replace Current Event", "tour-replace", kTours},
+     "Put the scene into the current event", {.modelKinds = k3D, .ownerUpdates = true}, "Replace Current Event",
+     "tour-replace"},
     {kCmdRemoveFromTour, kMenuTour, "Remove &from Tour",
-     "Remove the selected events from the tour", {.ownerUpdates = true}, "Remove from Tour", "tour-remove", kTours},
+     "Remove the selected events from the tour", {.ownerUpdates = true}, "Remove from Tour", "tour-remove"},
     {kCmdPreviousTourEvent, kMenuTour, "Pre&vious Event",
-     "Show the previous event of the tour", {.ownerUpdates = true}, "Previous Event", "tour-previous", kTours},
+     "Show the previous event of the tour", {.ownerUpdates = true}, "Previous Event", "tour-previous"},
     {kCmdNextTourEvent, kMenuTour, "&Next Event",
-     "Show the next event of the tour", {.ownerUpdates = true}, "Next Event", "tour-next", kTours},
+     "Show the next event of the tour", {.ownerUpdates = true}, "Next Event", "tour-next"},
     // The tour list's own menu.
     {kCmdTourSetDuration, nullptr, "Set Duration...",
      "Set how long the selected events are shown", {}, nullptr, nullptr, kTourPane},
