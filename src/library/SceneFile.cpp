@@ -355,6 +355,12 @@ bool WriteScene(ioFile* f, const char* basePath, int indent, Poly* poly, int opt
         InternalError("WriteScene(): no model");
         return false;
     }
+    // A model that says it is 4D but holds no polytope would be written as some other model.
+    if ((poly->mFlags & Poly::kIs4D) && !poly->mPolytope)
+    {
+        ioError(f, 1, "WriteScene(): the 4D model has no polytope");
+        return false;
+    }
     SceneHost& host = GetSceneHost();
     if (host.HasLayout())
         host.StoreLayoutRatios();

@@ -759,6 +759,20 @@ TEST_F(SceneSectionsTest, TheTesseractComesBackWithItsColoursHiddenCellAndProjec
     }
 }
 
+TEST_F(SceneSectionsTest, AModelFlagged4DWithoutItsPolytopeIsNotWritten)
+{
+    PolyTemplate templ;
+    Poly poly;
+    BuildLibraryModel(poly, templ, "4.4.4");
+    poly.mFlags |= Poly::kIs4D;
+    EXPECT_FALSE(WriteSceneFile(Path("flagged.orva").c_str(), kIoBinary, &poly, 0));
+    EXPECT_FALSE(std::filesystem::exists(Path("flagged.orva")));
+    EXPECT_EQ(Messages(), 1);
+    MemBlock block;
+    EXPECT_FALSE(WriteSceneToBuffer(nullptr, &poly, 0, block));
+    EXPECT_EQ(block.mSize, 0);
+}
+
 TEST_F(SceneSectionsTest, TheHeaderOfA4DFileGivesItsFourCounts)
 {
     Poly poly;
