@@ -23,6 +23,7 @@
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
 #include "stellation/Stellation.h"
+#include "render/BuiltInTextures.h"
 #include "render/BackgroundImageSettings.h"
 #include "render/FontCache.h"
 #include "render/TextureImage.h"
@@ -200,6 +201,7 @@ void CPolyView::PrepareTextures()
     }
     if (TextureImage::GetFirst())
         TextureImage::PrepareAll(true, false);
+    PrepareBuiltInTextures();
 }
 
 void CPolyView::PrepareForDraw()
