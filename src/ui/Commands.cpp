@@ -880,7 +880,7 @@ const CommandInfo kCommands[] = {
      "Draw vertices as spheres and edges as cylinders", {.ownerUpdates = true, .checkable = true},
      "Use Spheres and Cylinders", "spheres-cylinders"},
     {kCmdSphereCylinderOptions, kMenuDisplayVertexEdgeOptions, "Sphere and &Cylinder Options...",
-     "Set the sizes and materials of spheres and cylinders", {.ownerUpdates = true}, nullptr, nullptr, kLiveDialogs},
+     "Set the sizes and materials of spheres and cylinders", {.ownerUpdates = true}},
     {kCmdGeomagStyle, kMenuDisplayGeomag, "Geomag &Style",
      "Draw the model as a ball-and-rod kit", {.ownerUpdates = true, .checkable = true}, "Geomag Style", "geomag"},
     {kCmdSubdivideInwards, kMenuDisplayGeomag, "Subdivide &Inwards",

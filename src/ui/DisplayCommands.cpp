@@ -17,6 +17,7 @@
 #include "ui/Commands.h"
 #include "ui/MainFrame.h"
 #include "ui/SelectByIndexDialog.h"
+#include "ui/SphereCylinderDialog.h"
 #include "ui/ToolBarDropDowns.h"
 #include "view/PolyView.h"
 #include "view/ViewDisplayOptions.h"
@@ -274,6 +275,19 @@ void BindDisplayCommands(wxEvtHandler* handler)
             wxEVT_UPDATE_UI, [style](wxUpdateUIEvent& event) { event.Check(GetKitEdgeStyle() == style); },
             kKitEdgeStyleCommands[style]);
     }
+    handler->Bind(
+        wxEVT_MENU,
+        [window](wxCommandEvent&) {
+            if (SphereCylinderDialog::GetOpen() || IsKitStyle())
+                return;
+            SphereCylinderDialog* dialog = new SphereCylinderDialog(window);
+            dialog->RunLive();
+            dialog->Destroy();
+        },
+        kCmdSphereCylinderOptions);
+    // The kit draws its own balls and rods.
+    handler->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(!IsKitStyle()); },
+                  kCmdSphereCylinderOptions);
     handler->Bind(wxEVT_MENU, [window](wxCommandEvent&) { ShowKitEdgeStyleMenuAtButton(window); },
                   kCmdChooseKitEdgeStyle);
     handler->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(IsKitStyle()); },
