@@ -986,7 +986,7 @@ const CommandInfo kCommands[] = {
      "Draw faces that share a plane slightly apart", {.ownerUpdates = true, .checkable = true, .radio = true}, nullptr,
      nullptr, kRenderMesh},
     {kCmdPolygonFillingOptions, kMenuDisplay, "Polygon F&illing Options...",
-     "Choose how the regions of faces are filled", {}, nullptr, nullptr, kLiveDialogs},
+     "Choose how the regions of faces are filled", {}},
     {kCmdLoadImage, kMenuImage, "&Load Image...\tCtrl+I",
      "Put an image on the selected face", {.modelKinds = k3D, .ownerUpdates = true}},
     {kCmdLoadImageList, kMenuImage, "Load Image Lis&t...",

@@ -16,6 +16,7 @@
 #include "stellation/StellationSettings.h"
 #include "ui/Commands.h"
 #include "ui/MainFrame.h"
+#include "ui/PolygonFillDialog.h"
 #include "ui/SelectByIndexDialog.h"
 #include "ui/SphereCylinderDialog.h"
 #include "ui/ToolBarDropDowns.h"
@@ -285,6 +286,16 @@ void BindDisplayCommands(wxEvtHandler* handler)
             dialog->Destroy();
         },
         kCmdSphereCylinderOptions);
+    handler->Bind(
+        wxEVT_MENU,
+        [window](wxCommandEvent&) {
+            if (PolygonFillDialog::IsOpen())
+                return;
+            PolygonFillDialog* dialog = new PolygonFillDialog(window);
+            dialog->RunLive();
+            dialog->Destroy();
+        },
+        kCmdPolygonFillingOptions);
     // The kit draws its own balls and rods.
     handler->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(!IsKitStyle()); },
                   kCmdSphereCylinderOptions);
