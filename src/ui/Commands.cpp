@@ -91,7 +91,6 @@ constexpr const char* kCellLines = "cell lines on the model's faces";
 constexpr const char* k4DSections = "the 4D cross-section directions";
 constexpr const char* kColorMenu = "the Color menu";
 constexpr const char* kRenderMesh = "the display mesh and the stencil";
-constexpr const char* kLiveDialogs = "the sphere, cylinder and polygon-filling dialogs";
 constexpr const char* kTours = "tours";
 constexpr const char* kTourPane = "the tour pane";
 constexpr const char* kTransitionsDialog = "the Transitions dialog";
@@ -935,7 +934,7 @@ const CommandInfo kCommands[] = {
      "Show the sphere about which the dual is reciprocated",
      {.modelKinds = k3D, .ownerUpdates = true, .checkable = true}},
     {kCmdShowSphereIntersections, kMenuDisplay, "Show Intersections with Sp&heres...",
-     "Show where spheres about the centre cut the model", {.modelKinds = k3D}, nullptr, nullptr, kLiveDialogs},
+     "Show where spheres about the centre cut the model", {.modelKinds = k3D}},
     {kCmdShowVertexAngles, kMenuDisplay, "Show Verte&x Angles",
      "Show the angles of the faces at the selected vertex",
      {.modelKinds = k3D, .ownerUpdates = true, .checkable = true}},

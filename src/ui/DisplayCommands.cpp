@@ -19,6 +19,7 @@
 #include "ui/PolygonFillDialog.h"
 #include "ui/SelectByIndexDialog.h"
 #include "ui/SphereCylinderDialog.h"
+#include "ui/SpheresDialog.h"
 #include "ui/ToolBarDropDowns.h"
 #include "view/PolyView.h"
 #include "view/ViewDisplayOptions.h"
@@ -296,6 +297,16 @@ void BindDisplayCommands(wxEvtHandler* handler)
             dialog->Destroy();
         },
         kCmdPolygonFillingOptions);
+    handler->Bind(
+        wxEVT_MENU,
+        [window](wxCommandEvent&) {
+            if (SpheresDialog::IsOpen())
+                return;
+            SpheresDialog* dialog = new SpheresDialog(window);
+            dialog->RunLive();
+            dialog->Destroy();
+        },
+        kCmdShowSphereIntersections);
     // The kit draws its own balls and rods.
     handler->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(!IsKitStyle()); },
                   kCmdSphereCylinderOptions);
