@@ -4,6 +4,7 @@
 #include "view/PaneFixture.h"
 
 #include "kernel/PolygonFillOptions.h"
+#include "model/FaceVert.h"
 #include "platform/ColorButton.h"
 #include "platform/CommandIds.h"
 #include "ui/LiveDialog.h"
@@ -208,4 +209,54 @@ TEST_F(PolygonFillDialogTest, TheMenuItemOpensOneDialog)
     EXPECT_EQ(steps, 1);
     EXPECT_FALSE(another);
     EXPECT_FALSE(PolygonFillDialog::IsOpen());
+}
+
+// The options reach the model: each face of the small stellated dodecahedron is a pentagram, whose
+// centre pentagon it covers twice. Exploded, the face nearest the viewer shows its centre filled
+// under the density method and empty under modulo-2, where what lies behind shows through.
+TEST_F(PolygonFillDialogTest, ModuloTwoEmptiesThePentagramCentresOfTheModel)
+{
+    Poly* poly = OpenModel("Small Stellated Dodecahedron");
+    ASSERT_NE(poly, nullptr);
+    CPolyView* pane = Pane(0);
+    pane->Activate(true);
+    pane->SetViewType(kViewTypePoly, false);
+    NewView::SetBackgroundColor(pane, ColorRGB{0.0f, 0.0f, 0.0f});
+    pane->SetExplosion(2.0);
+    pane->RequestFit(1);
+    DialogPtr d(new PolygonFillDialog(mFrame));
+    const PaneFrame filled = DrawAndRead(pane);
+    // The face whose centre is nearest the viewer.
+    const FaceVert* nearest = nullptr;
+    double nearestDepth = 0.0;
+    Vec3D centre;
+    for (const FaceVert* f = poly->mFaces.mFirst; f; f = f->mNext)
+    {
+        Vec3D p, w;
+        Vec3Scale(p, f->mCentre, 2.0 * poly->mDisplayScale);
+        pane->ProjectToWindow(w, p);
+        if (!nearest || w.z < nearestDepth)
+        {
+            nearest = f;
+            nearestDepth = w.z;
+            centre = p;
+        }
+    }
+    ASSERT_NE(nearest, nullptr);
+    int x, y;
+    ProjectToPixel(pane, centre, x, y);
+    ASSERT_TRUE(filled.Inside(x, y));
+    const unsigned char* before = filled.At(x, y);
+    const Rgb face{before[0], before[1], before[2]};
+    EXPECT_NE(face, (Rgb{0, 0, 0}));
+
+    Click(d->MethodButton(2));
+    const PaneFrame parity = DrawAndRead(pane);
+    const unsigned char* after = parity.At(x, y);
+    EXPECT_NE((Rgb{after[0], after[1], after[2]}), face);
+
+    Click(d->MethodButton(1));
+    const PaneFrame back = DrawAndRead(pane);
+    const unsigned char* again = back.At(x, y);
+    EXPECT_EQ((Rgb{again[0], again[1], again[2]}), face);
 }
