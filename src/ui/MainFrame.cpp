@@ -59,6 +59,7 @@
 #include "ui/TorusDialog.h"
 #include "ui/PolyhedraDialog.h"
 #include "ui/WatermanDialog.h"
+#include "ui/AugmentDialog.h"
 #include "ui/ZonohedrifyDialog.h"
 
 #include <wx/accel.h>
@@ -145,7 +146,8 @@ CMainFrame::CMainFrame(CPolyDoc* document, PaneFactory factory) : NewFrame(docum
     // Letter keys of menu items while a pane has the focus; never while a text box takes the typing.
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
         if (dynamic_cast<wxTextEntry*>(wxWindow::FindFocus()) || IsToolBarListOpen() ||
-            (!HandleFacetingStepKey(event) && !RunPlainMenuAccelerator(*this, event)))
+            (!HandleAugmentPreviewKey(event.GetKeyCode(), event.HasModifiers()) && !HandleFacetingStepKey(event) &&
+             !RunPlainMenuAccelerator(*this, event)))
             event.Skip();
     });
     // A button let go over another window never reaches the pane: end its drag here.
@@ -158,6 +160,8 @@ CMainFrame::CMainFrame(CPolyDoc* document, PaneFactory factory) : NewFrame(docum
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunTorusCommand(this); }, kCmdCreateTorus);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunCreateBlockCommand(this); }, kCmdCreateBlock);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunZonohedrifyCommand(this); }, kCmdZonohedrify);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunAugmentCommand(this); }, kCmdAugmentPolyhedron);
+    InstallAugmentHooks();
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunStellationPlanesCommand(this); }, kCmdStellationPlanes);
     Bind(wxEVT_MENU, [](wxCommandEvent&) { SubdivideCurrentModel(false); }, kCmdSubdivideFaces);
     Bind(wxEVT_MENU, [](wxCommandEvent&) { SubdivideCurrentModel(true); }, kCmdCreateGeodesicSphere);
