@@ -158,7 +158,7 @@ void AugmentDialog::ResetOptions()
 {
     gFlags = kDefaultFlags;
     gPyramidHeight = gPrismHeight = 0;
-    gScaleText = "1";
+    gScaleText.assign(1, '1');
     gMemorySlot = 0;
     gEntry = nullptr;
     gFilePath.clear();

@@ -19,6 +19,7 @@
 #include "operations/Augmenter.h"
 #include "stellation/FaceType.h"
 #include "stellation/Stellation.h"
+#include "support/RecordingShell.h"
 
 #include <gtest/gtest.h>
 
@@ -246,7 +247,7 @@ TEST_F(AugmentTest, PyramidsOnTheCubeAtTheTouchingHeightBlendIntoTheRhombicDodec
     const Result r = Adopt(Augment(poly, A::kAddPyramid | A::kHeightEqualEdges | A::kAllOfType, std::sqrt(3.0) / 2));
     EXPECT_EQ(r.f, 12);
     EXPECT_EQ(r.v, 14);
-    EXPECT_EQ(r.faceSizes[4], 12);
+    EXPECT_EQ(r.faceSizes.count(4) ? r.faceSizes.at(4) : 0, 12);
     EXPECT_EQ(r.group, "Oh");
 }
 
@@ -323,18 +324,21 @@ TEST_F(AugmentTest, RefusalsTellTheUserAndLeaveNoSolid)
     const Case cases[] = {
         {"flat pyramid with equal edges", "truncated tetrahedron", 6, A::kAddPyramid | A::kHeightEqualEdges, 1.0,
          "Face has too many sides to build pyramid on\nwhen using the keep-edge-length option."},
-        {"plane outside the sphere", "cube", 4, A::kAddPyramid | A::kHeightTouchSphere, 0.1,
+        {"normal missing the sphere", "J1", 3, A::kAddPyramid | A::kHeightTouchSphere, 0.05,
          "Can't create pyramid to touch model's circumsphere.\nTry a larger scale in the augmentation options box."},
         {"odd face with a cupola", "tetrahedron", 3, A::kAddCupola, 1.0,
          "To augment a face with a cupola,\nthe face must have an even number of sides."},
-        {"cupola too wide to close", "truncated icosidodecahedron", 10, A::kAddCupola, 1.0,
+        {"cupola too wide to close", "12-prism", 12, A::kAddCupola, 1.0,
          "Face has too many sides to build regular-faced cupola on."},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         Poly poly;
-        ASSERT_TRUE(BuildAnalysedPoly(poly, NamedSolid(c.solid)));
+        const std::string solid = c.solid;
+        ASSERT_TRUE(BuildAnalysedPoly(poly, solid == "J1"         ? JohnsonSolid(1)
+                                            : solid == "12-prism" ? ConvexSolid(Prism(12).points)
+                                                                  : NamedSolid(c.solid)));
         FaceVert* face = ChooseFace(poly, c.sides);
         ASSERT_TRUE(face);
         poly.mAugmenter.mScale = c.scale;
@@ -349,9 +353,16 @@ TEST_F(AugmentTest, GuessFallsBackToTheFaceRadiusOnAFlatFace)
     Poly poly;
     ASSERT_TRUE(BuildAnalysedPoly(poly, NamedSolid("truncated tetrahedron")));
     FaceVert* face = ChooseFace(poly, 6);
+    // Side edges as long as the hexagon's would make it flat.
+    poly.mAugmenter.mScale = 1.0;
+    ASSERT_TRUE(GetAugmentationHeight(poly, A::kAddPyramid | A::kHeightGuess, face, poly.mAugmenter));
+    EXPECT_NEAR(poly.mAugmenter.mHeight, face->GetRadiusFromCentroid(), 1e-12);
+    // A longer side edge gives a true pyramid.
+    poly.mAugmenter.Clear();
     poly.mAugmenter.mScale = 1.5;
     ASSERT_TRUE(GetAugmentationHeight(poly, A::kAddPyramid | A::kHeightGuess, face, poly.mAugmenter));
-    EXPECT_NEAR(poly.mAugmenter.mHeight, face->GetRadiusFromCentroid() * 1.5, 1e-12);
+    const double e = face->GetAverageSideLength(), r = face->GetRadiusFromCentroid();
+    EXPECT_NEAR(poly.mAugmenter.mHeight, std::sqrt(2.25 * e * e - r * r), 1e-12);
 }
 
 TEST_F(AugmentTest, OrientationsStepLikeAnOdometerAndWrap)
@@ -419,7 +430,7 @@ TEST_F(AugmentTest, SingleOrientationsAndSingleFacesSaySoOnThePreview)
 
 TEST_F(AugmentTest, ModelsInMemoryAttachByTheirMatchingFaces)
 {
-    // The cube in a slot, added onto a square of the cube: a 2 x 1 x 1 block.
+    // The cube in a slot, added onto a square of the cube and blended: the 2 x 1 x 1 box.
     {
         Poly source;
         ASSERT_TRUE(BuildAnalysedPoly(source, NamedSolid("cube")));
@@ -429,8 +440,10 @@ TEST_F(AugmentTest, ModelsInMemoryAttachByTheirMatchingFaces)
         ChooseFace(poly, 4);
         poly.mAugmenter.mMemorySlot = 4;
         mScripted.services.PushAnswer(kIdYes);
-        const Result r = Adopt(Augment(poly, A::kAddMemoryModel));
-        EXPECT_EQ(r.v, 12);
+        std::unique_ptr<SimplePoly> made = Augment(poly, A::kAddMemoryModel);
+        ASSERT_TRUE(made);
+        const Result r = Adopt(std::move(made));
+        EXPECT_EQ(r.v, 8);
         EXPECT_EQ(r.f, 6);
         EXPECT_EQ(r.group, "D4h");
     }
