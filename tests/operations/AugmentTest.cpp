@@ -500,3 +500,66 @@ TEST_F(AugmentTest, KeepingCoincidentFacesKeepsTheGluedFacesAndAsksNothing)
             ++live;
     EXPECT_EQ(live, 12);
 }
+
+TEST_F(AugmentTest, AFaceOfLowerSymmetryWarnsOfTheLessSymmetricResult)
+{
+    // The squares of the triangular prism turn into themselves by half turns only.
+    Poly source;
+    ASSERT_TRUE(BuildAnalysedPoly(source, ConvexSolid(Prism(3).points)));
+    SetMemorySlot(5, source.CreateSimplePoly(Poly::kConvertBase, nullptr, nullptr));
+    Poly poly;
+    ASSERT_TRUE(BuildAnalysedPoly(poly, NamedSolid("cube")));
+    ChooseFace(poly, 4);
+    poly.mAugmenter.mMemorySlot = 5;
+    ASSERT_TRUE(poly.BeginAugmentation(A::kAddMemoryModel | A::kAllOfType, poly.mAugmenter));
+    EXPECT_EQ(LastMessage(mScripted.services),
+              "Warning: this augmentation will result in a\npolyhedron with less symmetry than the original.");
+    // The cube's own squares keep the symmetry: no warning.
+    mScripted.services.Clear();
+    poly.mAugmenter.Clear();
+    SetMemorySlot(5, poly.CreateSimplePoly(Poly::kConvertBase, nullptr, nullptr));
+    poly.mAugmenter.mMemorySlot = 5;
+    ASSERT_TRUE(poly.BeginAugmentation(A::kAddMemoryModel | A::kAllOfType, poly.mAugmenter));
+    EXPECT_EQ(mScripted.services.LastCall("MessageBox"), nullptr);
+    poly.mAugmenter.Clear();
+    SetMemorySlot(5, nullptr);
+}
+
+TEST_F(AugmentTest, LibraryAndFileModelsComeThroughTheInstalledLoader)
+{
+    struct Loader
+    {
+        static std::unique_ptr<SimplePoly> Tetrahedron(const LibraryEntry*, const std::string&, bool)
+        {
+            Poly tetra;
+            if (!BuildAnalysedPoly(tetra, NamedSolid("tetrahedron")))
+                return nullptr;
+            return tetra.CreateSimplePoly(Poly::kConvertBase, nullptr, nullptr);
+        }
+    };
+    Poly poly;
+    ASSERT_TRUE(BuildAnalysedPoly(poly, NamedSolid("dodecahedron")));
+    ChooseFace(poly, 5);
+    // Without a loader the file source refuses.
+    const AugmentModelLoader saved = SetAugmentModelLoader(nullptr);
+    poly.mAugmenter.mFilePath = "model.orva";
+    EXPECT_FALSE(poly.BeginAugmentation(A::kAddFileModel, poly.mAugmenter));
+    EXPECT_EQ(LastMessage(mScripted.services), "Model files cannot be read yet.");
+    SetAugmentModelLoader(&Loader::Tetrahedron);
+    int entry = 0;
+    poly.mAugmenter.Clear();
+    poly.mAugmenter.mLibraryEntry = reinterpret_cast<const LibraryEntry*>(&entry);
+    EXPECT_FALSE(poly.BeginAugmentation(A::kAddLibraryModel, poly.mAugmenter));
+    EXPECT_EQ(LastMessage(mScripted.services),
+              "Can't augment using built-in model: model\ndoesn't have any matching 5-sided faces");
+    // A triangle of the icosahedron takes it: the tetrahedron stands on it.
+    Poly ico;
+    ASSERT_TRUE(BuildAnalysedPoly(ico, NamedSolid("icosahedron")));
+    ChooseFace(ico, 3);
+    ico.mAugmenter.mFilePath = "tetrahedron.orva";
+    const Result r = Adopt(Augment(ico, A::kAddFileModel));
+    EXPECT_EQ(r.f, 20 - 1 + 3);
+    EXPECT_EQ(r.v, 13);
+    EXPECT_EQ(r.group, "C3v");
+    SetAugmentModelLoader(saved);
+}

@@ -7,11 +7,15 @@
 #include "document/DocumentSettings.h"
 #include "document/UndoList.h"
 #include "document/WholeModelUndo.h"
+#include "kernel/Paths.h"
 #include "kernel/ScriptedServices.h"
+#include "kernel/TokenFile.h"
 #include "kernel/Shell.h"
 #include "kernel/UnitSettings.h"
 #include "kernel/ViewTypes.h"
 #include "library/LibraryLookup.h"
+#include "library/SceneFile.h"
+#include "model/PolyTemplate.h"
 #include "model/MemorySlots.h"
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
@@ -31,6 +35,7 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -232,4 +237,55 @@ TEST_F(AugmentCommandTest, OnlyTheModelPanesAugment)
     ActivePane()->SetViewType(kViewTypePoly, false);
     mFrame->GetMenuBar()->UpdateMenus();
     EXPECT_TRUE(mFrame->GetMenuBar()->FindItem(kCmdAugmentPolyhedron)->IsEnabled());
+}
+
+TEST_F(AugmentCommandTest, AModelFileIsAddedThroughTheFileReader)
+{
+    std::string temp;
+    ASSERT_TRUE(GetTempFolder(temp));
+    const std::string folder = temp + "/augment-file";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/cube.orva";
+    {
+        PolyTemplate templ;
+        Poly cube;
+        ASSERT_TRUE(cube.CreateFromLibraryEntry(&templ, FindLibraryEntry("4.4.4", nullptr, false), false));
+        ASSERT_TRUE(WriteSceneFile(path.c_str(), kIoAscii, &cube, 0));
+    }
+    AugmentDialog::FilePath() = path;
+    RunWithDialog([](AugmentDialog& dialog) {
+        Choose(dialog.SourceRadio(6));
+        Choose(dialog.WhichRadio(0));
+        wxWindow* radio = dialog.FindWindowByLabel("Only preview when more than one orientation");
+        ASSERT_TRUE(radio);
+        Choose(static_cast<wxRadioButton*>(radio));
+        DialogDriver::Click(dialog.FindWindow(wxID_OK));
+    });
+    // The cube on a square of the cube, blended: the 2 x 1 x 1 box.
+    EXPECT_EQ(Current().mFaces.mCount, 6);
+    EXPECT_EQ(Current().mVerts.mCount, 8);
+    EXPECT_STREQ(SymGroup::GetSchoenflies(Current().GetSymGroup()), "D4h");
+    EXPECT_EQ(GetUndoStepCount(), 1);
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(AugmentCommandTest, AugmentingTheDualPaneTurnsItToTheBaseModel)
+{
+    ASSERT_TRUE(ActivePane());
+    ActivePane()->SetViewType(kViewTypeDual, false);
+    Poly& poly = Current();
+    poly.GetVertStellation()->SetSelectedFace(poly.mVerts.mFirst);
+    RunWithDialog([](AugmentDialog& dialog) { DialogDriver::Click(dialog.FindWindow(wxID_OK)); });
+    ASSERT_NE(Current().mAugmenter.mPreviewView, nullptr);
+    EXPECT_TRUE(HandleAugmentPreviewKey(WXK_RETURN, false));
+    // Pyramids on the octahedron's triangles: the triakis octahedron.
+    EXPECT_EQ(Current().mFaces.mCount, 24);
+    EXPECT_EQ(Current().mVerts.mCount, 14);
+    if (NewView::GetFirstView() && !NewView::GetFirstView()->next)
+    {
+        EXPECT_EQ(ActivePane()->GetViewType(), kViewTypePoly);
+        EXPECT_EQ(ActivePane()->GetMessage(),
+                  "Changed from dual to base view, so that you\ncan see the result of your augmentation.");
+    }
 }
