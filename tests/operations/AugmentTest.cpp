@@ -15,6 +15,7 @@
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "model/StellationOptions.h"
+#include "model/SymDescriptor.h"
 #include "model/SymGroup.h"
 #include "operations/Augmenter.h"
 #include "stellation/FaceType.h"
@@ -562,4 +563,30 @@ TEST_F(AugmentTest, LibraryAndFileModelsComeThroughTheInstalledLoader)
     EXPECT_EQ(r.v, 13);
     EXPECT_EQ(r.group, "C3v");
     SetAugmentModelLoader(saved);
+}
+
+TEST_F(AugmentTest, ALowerSymmetryUnderARunningPreviewMatchesTheFacesAgain)
+{
+    Poly poly;
+    ASSERT_TRUE(BuildAnalysedPoly(poly, NamedSolid("cube")));
+    FaceVert* face = ChooseFace(poly, 4);
+    Augmenter& a = poly.mAugmenter;
+    ASSERT_TRUE(poly.BeginAugmentation(A::kAddPrism | A::kAllOfType, a));
+    int view = 0;
+    a.mPreviewView = &view;
+    EXPECT_EQ(a.CollectCopies(a.mFlags).size(), 6u);
+    // The square prism's group: the squares fall into a pair and a ring of four.
+    SymDescriptor d;
+    int r = 0, s = 0;
+    bool found = false;
+    while (!found && SymGroup::NextSubgroup(poly.mGroup.get(), d, r, s))
+        found = d.mKind == SymGroup::kDihedral && d.mN == 4 && d.mReflection == SymGroup::kHorizontal && !d.mAlternate;
+    ASSERT_TRUE(found);
+    ASSERT_TRUE(poly.SetSymmetry(r, s));
+    ASSERT_NE(a.mAddedModel, nullptr);
+    ASSERT_NE(a.mFirstTarget, nullptr);
+    ASSERT_EQ(a.mFirstTarget->mFace, face);
+    EXPECT_EQ(a.CollectCopies(a.mFlags).size(), size_t(face->mFaceType->mCount));
+    EXPECT_NE(face->mFaceType->mCount, 6);
+    a.mPreviewView = nullptr;
 }
