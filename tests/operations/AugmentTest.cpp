@@ -6,6 +6,7 @@
 #include "SolidModels.h"
 #include "SolidPoints.h"
 #include "kernel/BigUInt.h"
+#include "kernel/Progress.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/Shell.h"
 #include "kernel/Tolerance.h"
@@ -478,8 +479,21 @@ TEST_F(AugmentTest, OnlyFacesOfTheSameColorReceiveCopiesButAllAreCounted)
             f->mColor = face->mColor;
     Augmenter& a = poly.mAugmenter;
     ASSERT_TRUE(poly.BeginAugmentation(A::kAddPyramid | A::kHeightFaceRadius | A::kAllOfType | A::kOnlySameColor, a));
+    // A clock that runs fast enough for the progress window to show every report.
+    static int64_t now = 0;
+    const ProgressClock previous = SetProgressClock([] { return now += 2000; });
     std::unique_ptr<SimplePoly> made = CreateAugmentedPoly(a.mFlags, a);
     ASSERT_TRUE(made);
+    bool sawLast = false;
+    for (const ProgressDisplay& d : mScripted.services.progressUpdates)
+        sawLast = sawLast || d.caption == "Augmented 5 of 6 faces";
+    EXPECT_TRUE(sawLast);
+    // A cancel gives no model.
+    mScripted.services.progressPumps = 0;
+    mScripted.services.cancelAtPump = 2;
+    EXPECT_EQ(CreateAugmentedPoly(a.mFlags, a), nullptr);
+    mScripted.services.cancelAtPump = -1;
+    SetProgressClock(previous);
     const Result r = Adopt(std::move(made));
     EXPECT_EQ(r.v, 8 + 5);
     EXPECT_EQ(r.f, 1 + 5 * 4);
