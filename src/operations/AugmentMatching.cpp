@@ -80,6 +80,55 @@ void ShowPreviewMessage(const Augmenter& augmenter, const char* text)
         GetShell().SetViewMessage(augmenter.mPreviewView, text);
 }
 
+// The improper motion that carries the face onto its mirror image `to`, corner onto corner; false
+// when the two are no mirror images.
+bool FindMirrorMap(const FaceVert& from, const FaceVert& to, Transform3D& out)
+{
+    const int n = from.mNumSides;
+    if (n < 3 || to.mNumSides != n || !from.mNeighbours[0])
+        return false;
+    for (int i = 0; i < n; ++i)
+        if (!from.mNeighbours[i] || !to.mNeighbours[i])
+            return false;
+    Vec3D e1, e2;
+    Vec3Sub(e1, from.mNeighbours[0]->mPoint, from.mCentroid);
+    if (!Vec3Normalize(e1))
+        return false;
+    const Vec3D e3 = from.GetNormal();
+    Vec3Cross(e2, e3, e1);
+    Transform3D toFrame;
+    toFrame.SetWorldToFrame(from.mCentroid, e1, e2, e3);
+    const Vec3D f3 = to.GetNormal();
+    for (int k = 0; k < n; ++k)
+    {
+        Vec3D f1, f2;
+        Vec3Sub(f1, to.mNeighbours[k]->mPoint, to.mCentroid);
+        if (!Vec3Normalize(f1))
+            continue;
+        // The mirror turns the frame over: y goes the other way.
+        Vec3Cross(f2, f1, f3);
+        Transform3D fromFrame, map;
+        fromFrame.SetFrameToWorld(to.mCentroid, f1, f2, f3);
+        Transform3D::Multiply(map, fromFrame, toFrame);
+        for (int direction = -1; direction <= 1; direction += 2)
+        {
+            bool all = true;
+            for (int i = 0; i < n && all; ++i)
+            {
+                Vec3D image;
+                map.Apply(image, from.mNeighbours[i]->mPoint);
+                all = Vec3Equal(image, to.mNeighbours[((k + direction * i) % n + n) % n]->mPoint, 1e-6);
+            }
+            if (all)
+            {
+                out = map;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 bool SameColor(const ColorRGB& a, const ColorRGB& b)
 {
     return a.r == b.r && a.g == b.g && a.b == b.b;
@@ -294,19 +343,20 @@ std::vector<Augmenter::Copy> Augmenter::CollectCopies(uint32_t flags) const
     std::vector<Copy> copies;
     const uint32_t which = flags & kWhichFacesMask;
     const bool colorFilter = (flags & kOnlySameColor) != 0 && mFace;
-    auto add = [&](FaceVert* face, const AugmentPlacement& placement, bool flip) {
+    // base: where the copy goes before the explosion moves it.
+    auto add = [&](FaceVert* face, const Transform3D& base, bool otherSide, bool mirrored) {
         Copy copy;
         copy.face = face;
-        copy.mirrored = flip;
+        copy.mirrored = mirrored;
         copy.colorMatches = !colorFilter || SameColor(face->mColor, mFace->mColor);
-        Transform3D::Multiply(copy.transform, face->GetLocalFrame(flip), placement.mTransform);
+        copy.transform = base;
         if (mExplosion != 0.0 && mAddedModel)
         {
             Vec3D shift;
             if (flags & kExplodeAlongNormal)
             {
                 shift = face->GetNormal();
-                Vec3Scale(shift, shift, placement.mOtherSide ? -mExplosion : mExplosion);
+                Vec3Scale(shift, shift, otherSide ? -mExplosion : mExplosion);
             }
             else
             {
@@ -332,28 +382,52 @@ std::vector<Augmenter::Copy> Augmenter::CollectCopies(uint32_t flags) const
         }
         copies.push_back(copy);
     };
+    // Every face of the type takes the placement in its own frame.
+    auto addType = [&](FaceVert* first, const Transform3D& onFirst, const AugmentPlacement& placement, bool mirrored) {
+        const Transform3D firstToLocal = first->GetWorldToLocal(false);
+        for (FaceVert* face = first; face; face = face->mNextOfType)
+        {
+            Transform3D local, base;
+            Transform3D::Multiply(local, firstToLocal, onFirst);
+            Transform3D::Multiply(base, face->GetLocalFrame(false), local);
+            add(face, base, placement.mOtherSide, mirrored);
+        }
+    };
     for (const AugmentTarget* target = mFirstTarget; target; target = target->next)
     {
         if (!target->mCurrentPlacement)
             continue;
-        if (which == 0 || !target->mFace->mFaceType)
-        {
-            add(target->mFace, *target->mCurrentPlacement, false);
-            continue;
-        }
-        for (FaceVert* face = target->mFace->mFaceType->mFirstFace; face; face = face->mNextOfType)
-            add(face, *target->mCurrentPlacement, false);
+        Transform3D onTarget;
+        Transform3D::Multiply(onTarget, target->mFace->GetLocalFrame(false), target->mCurrentPlacement->mTransform);
+        if (which == 0 || !target->mFace->mFaceType || !target->mFace->mFaceType->mFirstFace)
+            add(target->mFace, onTarget, target->mCurrentPlacement->mOtherSide, false);
+        else
+            addType(target->mFace->mFaceType->mFirstFace, [&] {
+                // The placement is kept for the target's face; carry it to the type's first face.
+                Transform3D toFirst, local;
+                Transform3D::Multiply(local, target->mFace->GetWorldToLocal(false), onTarget);
+                Transform3D::Multiply(toFirst, target->mFace->mFaceType->mFirstFace->GetLocalFrame(false), local);
+                return toFirst;
+            }(), *target->mCurrentPlacement, false);
     }
     if (which != 0 && IsReflexibilityMaintained())
     {
+        // The mirror type's copies are the mirror images of the type's, laid by the motion that
+        // carries a face of the type onto its mirror image.
         for (const AugmentTarget* target = mFirstTarget; target; target = target->next)
         {
             const FaceType* type = target->mFace->mFaceType;
             const FaceType* mirror = type ? type->mMirrorFace : nullptr;
-            if (!target->mCurrentPlacement || !mirror || mirror == type || (mirror->mFlags & kFaceTypeAugmentTarget))
+            if (!target->mCurrentPlacement || !mirror || mirror == type || !mirror->mFirstFace ||
+                (mirror->mFlags & kFaceTypeAugmentTarget))
                 continue;
-            for (FaceVert* face = mirror->mFirstFace; face; face = face->mNextOfType)
-                add(face, *target->mCurrentPlacement, true);
+            Transform3D reflect;
+            if (!FindMirrorMap(*target->mFace, *mirror->mFirstFace, reflect))
+                continue;
+            Transform3D onTarget, onMirror;
+            Transform3D::Multiply(onTarget, target->mFace->GetLocalFrame(false), target->mCurrentPlacement->mTransform);
+            Transform3D::Multiply(onMirror, reflect, onTarget);
+            addType(mirror->mFirstFace, onMirror, *target->mCurrentPlacement, true);
         }
     }
     return copies;

@@ -604,3 +604,42 @@ TEST_F(AugmentTest, ALowerSymmetryUnderARunningPreviewMatchesTheFacesAgain)
     EXPECT_NE(face->mFaceType->mCount, 6);
     a.mPreviewView = nullptr;
 }
+
+TEST_F(AugmentTest, MaintainingReflexibilityGivesTheMirrorTypeItsCopiesToo)
+{
+    // The disdyakis dodecahedron: 48 scalene triangles, two face types of 24, mirror images.
+    Poly truncated;
+    ASSERT_TRUE(BuildAnalysedPoly(truncated, NamedSolid("truncated cuboctahedron")));
+    std::unique_ptr<SimplePoly> dual = truncated.CreateSimplePoly(Poly::kConvertDual, nullptr, nullptr);
+    ASSERT_TRUE(dual);
+    const int savedOptions = GetStellationOptions();
+    struct Case
+    {
+        bool reflexible;
+        size_t copies;
+        int f, v;
+        const char* group;
+    };
+    // Pyramids on one type only leave the rotations; on both, the mirrors stay too.
+    const Case cases[] = {{false, 24, 24 + 24 * 3, 26 + 24, "O"}, {true, 48, 48 * 3, 26 + 48, "Oh"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.reflexible ? "reflexible" : "chiral");
+        StoreStellationOptions(c.reflexible ? savedOptions | kCriteriaReflexible : savedOptions & ~kCriteriaReflexible);
+        std::unique_ptr<SimplePoly> source = SimplePoly::Clone(dual.get());
+        Poly poly;
+        ASSERT_TRUE(CreatePoly(source.get(), &poly, false, true));
+        FaceVert* face = ChooseFace(poly, 3);
+        ASSERT_TRUE(face);
+        ASSERT_EQ(face->mFaceType->mCount, 24);
+        ASSERT_NE(face->mFaceType->mMirrorFace, nullptr);
+        Augmenter& a = poly.mAugmenter;
+        ASSERT_TRUE(poly.BeginAugmentation(A::kAddPyramid | A::kHeightFaceRadius | A::kAllOfType, a));
+        EXPECT_EQ(a.CollectCopies(a.mFlags).size(), c.copies);
+        const Result r = Adopt(CreateAugmentedPoly(a.mFlags, a));
+        EXPECT_EQ(r.f, c.f);
+        EXPECT_EQ(r.v, c.v);
+        EXPECT_EQ(r.group, c.group);
+    }
+    StoreStellationOptions(savedOptions);
+}
