@@ -6,7 +6,6 @@
 #include "kernel/GrowableArray.h"
 #include "kernel/Messages.h"
 #include "kernel/Palette.h"
-#include "kernel/Paths.h"
 #include "kernel/UserServices.h"
 #include "kernel/ViewTypes.h"
 #include "library/LibraryBrowsing.h"
@@ -33,7 +32,6 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include <cmath>
 #include <filesystem>
 
 namespace

@@ -282,10 +282,13 @@ TEST_F(AugmentCommandTest, AugmentingTheDualPaneTurnsItToTheBaseModel)
     // Pyramids on the octahedron's triangles: the triakis octahedron.
     EXPECT_EQ(Current().mFaces.mCount, 24);
     EXPECT_EQ(Current().mVerts.mCount, 14);
-    if (NewView::GetFirstView() && !NewView::GetFirstView()->next)
+    // No other pane shows the base model: the dual pane turns to it.
+    for (NewView* v = NewView::GetFirstView(); v; v = v->next)
     {
-        EXPECT_EQ(ActivePane()->GetViewType(), kViewTypePoly);
-        EXPECT_EQ(ActivePane()->GetMessage(),
-                  "Changed from dual to base view, so that you\ncan see the result of your augmentation.");
+        if (v != ActivePane())
+            ASSERT_NE(dynamic_cast<CPolyView*>(v)->GetViewType(), kViewTypePoly);
     }
+    EXPECT_EQ(ActivePane()->GetViewType(), kViewTypePoly);
+    EXPECT_EQ(ActivePane()->GetMessage(),
+              "Changed from dual to base view, so that you\ncan see the result of your augmentation.");
 }
