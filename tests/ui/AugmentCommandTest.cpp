@@ -285,8 +285,9 @@ TEST_F(AugmentCommandTest, AugmentingTheDualPaneTurnsItToTheBaseModel)
     // No other pane shows the base model: the dual pane turns to it.
     for (NewView* v = NewView::GetFirstView(); v; v = v->next)
     {
-        if (v != ActivePane())
-            ASSERT_NE(dynamic_cast<CPolyView*>(v)->GetViewType(), kViewTypePoly);
+        if (v == ActivePane())
+            continue;
+        ASSERT_NE(dynamic_cast<CPolyView*>(v)->GetViewType(), kViewTypePoly);
     }
     EXPECT_EQ(ActivePane()->GetViewType(), kViewTypePoly);
     EXPECT_EQ(ActivePane()->GetMessage(),
