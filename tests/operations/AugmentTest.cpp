@@ -643,3 +643,30 @@ TEST_F(AugmentTest, MaintainingReflexibilityGivesTheMirrorTypeItsCopiesToo)
     }
     StoreStellationOptions(savedOptions);
 }
+
+TEST_F(AugmentTest, DragsReshapeTheBuiltSolid)
+{
+    Poly poly;
+    ASSERT_TRUE(BuildAnalysedPoly(poly, NamedSolid("cube")));
+    FaceVert* face = ChooseFace(poly, 4);
+    Augmenter& a = poly.mAugmenter;
+    // A pyramid's apex rises with the height, straight over the base's centre.
+    ASSERT_TRUE(GetAugmentationHeight(poly, A::kAddPyramid | A::kHeightFaceRadius, face, a));
+    a.mHeight += 0.25;
+    a.ReshapeTop();
+    const SimplePoly& pyramid = *a.mAddedModel;
+    const Vec3D base = pyramid.mFaces[0].GetCentroid();
+    Vec3D up;
+    Vec3Sub(up, pyramid.mVerts[4].mPos, base);
+    EXPECT_NEAR(Vec3Length(up), face->GetRadiusFromCentroid() + 0.25, 1e-12);
+    EXPECT_NEAR(Vec3Dot(up, face->GetNormal()), Vec3Length(up), 1e-12);
+    // A prism's top scales about its centre.
+    a.Clear();
+    ASSERT_TRUE(GetAugmentationHeight(poly, A::kAddPrism, face, a));
+    a.mTopRatio = 0.5;
+    a.ReshapeTop();
+    const SimplePoly& prism = *a.mAddedModel;
+    EXPECT_NEAR(Vec3Distance(prism.mVerts[4].mPos, prism.mVerts[5].mPos),
+                0.5 * Vec3Distance(prism.mVerts[0].mPos, prism.mVerts[1].mPos), 1e-12);
+    EXPECT_NEAR(Vec3Distance(prism.mFaces[0].GetCentroid(), prism.mFaces[1].GetCentroid()), a.mHeight, 1e-12);
+}
