@@ -3,8 +3,6 @@
 
 find_package(Threads REQUIRED)
 find_package(CURL REQUIRED)
-# Boost.Geometry (headers only) trims the glue tabs of nets.
-find_package(Boost 1.74 REQUIRED)
 
 find_package(wxWidgets 3.2 REQUIRED COMPONENTS gl aui richtext html xml adv core base)
 add_library(orvane_wx INTERFACE)
