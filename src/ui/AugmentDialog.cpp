@@ -1,5 +1,6 @@
 #include "ui/AugmentDialog.h"
 
+#include "document/ModelFileNames.h"
 #include "kernel/BigUInt.h"
 #include "kernel/ColorRGB.h"
 #include "kernel/EvaluateExpression.h"
@@ -417,6 +418,12 @@ bool AugmentDialog::BrowseForFile()
     request.title = "Open Orvane Model";
     request.mustExist = true;
     request.filter = "Orvane Models (*.orva)|*.orva|All Files (*.*)|*.*||";
+    // The panel under the list tells what model the selected file holds.
+    request.describe = [](const std::string& selected) {
+        std::string text;
+        ModelFileInfoText(selected.c_str(), text);
+        return text;
+    };
     if (!mPath.empty())
     {
         const std::filesystem::path path(mPath);

@@ -253,7 +253,9 @@ TEST_F(AugmentCommandTest, AModelFileIsAddedThroughTheFileReader)
         ASSERT_TRUE(cube.CreateFromLibraryEntry(&templ, FindLibraryEntry("4.4.4", nullptr, false), false));
         ASSERT_TRUE(WriteSceneFile(path.c_str(), kIoAscii, &cube, 0));
     }
-    AugmentDialog::FilePath() = path;
+    // A path that is gone sends OK to the file dialog first, which shows what the file holds.
+    AugmentDialog::FilePath() = folder + "/gone.orva";
+    mServices.services.PushText(path);
     RunWithDialog([](AugmentDialog& dialog) {
         Choose(dialog.SourceRadio(6));
         Choose(dialog.WhichRadio(0));
@@ -262,6 +264,9 @@ TEST_F(AugmentCommandTest, AModelFileIsAddedThroughTheFileReader)
         Choose(static_cast<wxRadioButton*>(radio));
         DialogDriver::Click(dialog.FindWindow(wxID_OK));
     });
+    EXPECT_EQ(mServices.services.lastFileDialog.title, "Open Orvane Model");
+    EXPECT_NE(mServices.services.lastFileInfo.find("faces"), std::string::npos) << mServices.services.lastFileInfo;
+    EXPECT_EQ(AugmentDialog::FilePath(), path);
     // The cube on a square of the cube, blended: the 2 x 1 x 1 box.
     EXPECT_EQ(Current().mFaces.mCount, 6);
     EXPECT_EQ(Current().mVerts.mCount, 8);
