@@ -5,6 +5,7 @@
 inline constexpr int kUndoCreateNewModel = 0;
 inline constexpr int kUndoOpenBuiltInModel = 1;
 inline constexpr int kUndoAugmentation = 2;
+inline constexpr int kUndoModelsOnFaces = 3;
 inline constexpr int kUndoFaceting = 4;
 inline constexpr int kUndoRetrieveFromMemory = 5;
 inline constexpr int kUndoAddFromMemory = 6;

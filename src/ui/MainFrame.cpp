@@ -60,6 +60,7 @@
 #include "ui/PolyhedraDialog.h"
 #include "ui/WatermanDialog.h"
 #include "ui/AugmentDialog.h"
+#include "ui/PutModelsDialog.h"
 #include "ui/ZonohedrifyDialog.h"
 
 #include <wx/accel.h>
@@ -162,6 +163,7 @@ CMainFrame::CMainFrame(CPolyDoc* document, PaneFactory factory) : NewFrame(docum
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunZonohedrifyCommand(this); }, kCmdZonohedrify);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunAugmentCommand(this); }, kCmdAugmentPolyhedron);
     InstallAugmentHooks();
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunPutModelsCommand(this); }, kCmdPutModelsOnFaces);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunStellationPlanesCommand(this); }, kCmdStellationPlanes);
     Bind(wxEVT_MENU, [](wxCommandEvent&) { SubdivideCurrentModel(false); }, kCmdSubdivideFaces);
     Bind(wxEVT_MENU, [](wxCommandEvent&) { SubdivideCurrentModel(true); }, kCmdCreateGeodesicSphere);
