@@ -84,7 +84,6 @@ constexpr const char* kMenuHelp = "&Help";
 // change that brings the feature removes the name from the command and binds its handler.
 constexpr const char* kPrinting = "printing";
 constexpr const char* kPolyConstructions = "the Poly menu's constructions";
-constexpr const char* kAugmentation = "augmentation";
 constexpr const char* kStellationCells = "changing the cells of a stellation";
 constexpr const char* kCellLines = "cell lines on the model's faces";
 constexpr const char* k4DSections = "the 4D cross-section directions";
@@ -473,7 +472,7 @@ const CommandInfo kCommands[] = {
      kPolyConstructions},
     {0, kMenuPoly, nullptr, nullptr, {}},
     {kCmdAugmentPolyhedron, kMenuPoly, "&Augment Polyhedron...\tA",
-     "Attach other models to faces of this one", {.modelKinds = k3D}, "Augment Polyhedron", "augment", kAugmentation},
+     "Attach other models to faces of this one", {.modelKinds = k3D}, "Augment Polyhedron", "augment"},
     {kCmdPutModelsOnFaces, kMenuPoly, "Put Models on &Faces/Vertices...\tP",
      "Put a copy of a model on each chosen face or vertex", {.modelKinds = k3D}, "Put Models on Faces/Vertices",
      "models-on-faces"},

@@ -234,6 +234,10 @@ public:
     CaptionWnd* CreateCaptionWnd() override;
     // The title-bar buttons of the view's type, the mouse mode and the model.
     void DefineTitleButtons();
+    // This pane previews an augmentation of the current model.
+    bool IsAugmentPreview() const;
+    // The preview's copies after the model (overlay: their outline again, dotted, through the model).
+    void DrawAugmentPreview(Poly& poly, bool overlay);
     // A title-bar button of that kind was clicked; true when it changed the model.
     bool OnTitleButton(int index, int kind, int flags) override;
     bool OnPaneKey(int keyCode, bool ctrl) override;

@@ -1,4 +1,5 @@
 #include "document/PolyDoc.h"
+#include "kernel/BigUInt.h"
 #include "kernel/FaceImage.h"
 #include "kernel/IntersectionSphere.h"
 #include "kernel/SphereOptions.h"
@@ -25,6 +26,7 @@
 #include "model/SectionPolygon.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
+#include "operations/Augmenter.h"
 #include "stellation/Stellation.h"
 #include "render/BuiltInTextures.h"
 #include "render/BackgroundImageSettings.h"
@@ -459,6 +461,19 @@ void CPolyView::DrawSceneTexts()
     }
     else if (mViewType == kViewTypeNet2D && !IsModel4D(GetCurrentPoly()) && !mNetInfoLine.empty())
         DrawViewText(0, mNetInfoLine.c_str(), color, 0, 0, 0.4f);
+    else if (IsAugmentPreview())
+    {
+        BigUInt count, index;
+        const Augmenter& augmenter = GetCurrentPoly()->mAugmenter;
+        augmenter.CountCombinations(count);
+        augmenter.GetCombinationIndex(index);
+        index.AddWord(1);
+        char number[52], total[52];
+        std::snprintf(text, sizeof text, "Augmentation Preview\nOrientation %s of %s", index.ToText(number, 51),
+                      count.ToText(total, 51));
+        const float yellow[4] = {1.0f, 1.0f, 0.7f, 1.0f};
+        DrawViewText(0, text, yellow, 0, 0, 0.5f);
+    }
     else if (mViewType == kViewTypeSlice)
     {
         std::snprintf(text, sizeof text, "%.6f", GetSceneParameters().sliceRatio);
@@ -467,6 +482,35 @@ void CPolyView::DrawSceneTexts()
         line = "Cross-Section depth: " + line;
         DrawViewText(0, line.c_str(), color, 0, 0, 0.5f);
     }
+}
+
+bool CPolyView::IsAugmentPreview() const
+{
+    const Poly* poly = GetCurrentPoly();
+    return poly && poly->mAugmenter.mAddedModel && poly->mAugmenter.mPreviewView == static_cast<const NewView*>(this);
+}
+
+void CPolyView::DrawAugmentPreview(Poly& poly, bool overlay)
+{
+    if (!IsAugmentPreview())
+        return;
+    Augmenter& augmenter = poly.mAugmenter;
+    if (!overlay)
+    {
+        if (augmenter.mFlags & Augmenter::kPreviewSolid)
+            augmenter.DrawPreview(0);
+        if (augmenter.mFlags & Augmenter::kPreviewWire)
+            augmenter.DrawPreview(1);
+        return;
+    }
+    // The outline once more through everything, dotted, so that buried copies still show.
+    if (!(augmenter.mFlags & Augmenter::kPreviewWire))
+        return;
+    SetLineStipple(0x1111);
+    const bool depth = SetDepthTest(false);
+    augmenter.DrawPreview(1);
+    SetDepthTest(depth);
+    SetLineStipple(0);
 }
 
 void CPolyView::OnGLDraw()
@@ -518,10 +562,12 @@ void CPolyView::OnGLDraw()
     case kViewTypePoly:
         poly->DrawBaseModel(1.0, x);
         baseDrawn = true;
+        DrawAugmentPreview(*poly, false);
         break;
     case kViewTypeDual:
         poly->DrawDualModel(1.0, x);
         dualDrawn = true;
+        DrawAugmentPreview(*poly, false);
         break;
     case kViewTypePolyAndDual:
         poly->DrawBaseModel(1.0, x);
@@ -605,6 +651,7 @@ void CPolyView::OnGLDraw()
     }
     if (polygonOffset)
         glDisable(GL_POLYGON_OFFSET_FILL);
+    DrawAugmentPreview(*poly, true);
 
     if (Is3D() && (baseDrawn || dualDrawn))
     {
