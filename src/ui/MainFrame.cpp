@@ -309,6 +309,8 @@ bool CMainFrame::CloseApplication()
     if (mClosing)
         return false;
     mClosing = true;
+    if (CPolyDoc* doc = GetPolyDoc())
+        doc->StopTour();
     // The commands that opened live dialogs resume once this handler returns.
     LiveDialog::EndAll(wxID_CANCEL);
     // A finished update check is told before its day and version are written with the settings.

@@ -4,6 +4,7 @@
 #include "document/PolyApp.h"
 #include "document/PolyDoc.h"
 #include "mesh/Net.h"
+#include "kernel/IntersectionSphere.h"
 #include "kernel/Messages.h"
 #include "kernel/RenderSettings.h"
 #include "kernel/ViewTypes.h"
@@ -492,6 +493,7 @@ void ModelDimensionChanged(bool entering4D)
 void CloseViewModule()
 {
     ReleaseBackgroundTexture();
+    FreeIntersectionSpheres();
 }
 
 bool ShowsSectionInModel(const CPolyView* view)

@@ -285,6 +285,8 @@ private:
     void OnGLDraw();
     // The marks around a 3D model: the midsphere, the symmetry elements, vertices and edges.
     void DrawModelMarks(Poly& poly);
+    // The Spheres dialog's spheres about the centre, at the model's display scale.
+    void DrawIntersectionSpheres(double scale);
     void DrawVertsAndEdges(Poly& poly);
     // The cross-section outline in a model view that shows it.
     void DrawSectionPlane(Poly& poly);

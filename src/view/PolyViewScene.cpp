@@ -1,5 +1,8 @@
 #include "document/PolyDoc.h"
 #include "kernel/FaceImage.h"
+#include "kernel/IntersectionSphere.h"
+#include "kernel/SphereOptions.h"
+#include "kernel/UnitSettings.h"
 #include "kernel/Messages.h"
 #include "kernel/MouseThrow.h"
 #include "kernel/RenderSettings.h"
@@ -23,6 +26,7 @@
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
 #include "stellation/Stellation.h"
+#include "render/BuiltInTextures.h"
 #include "render/BackgroundImageSettings.h"
 #include "render/FontCache.h"
 #include "render/TextureImage.h"
@@ -44,6 +48,9 @@
 
 namespace
 {
+// The user's spheres about the centre: a pale blue that the model's colours stand out from.
+constexpr ColorRGB kIntersectionSphereColor{0.55f, 0.75f, 0.95f};
+
 TransitionMotionHook gTransitionMotion = nullptr;
 
 // The face drawing has no stencilled passes that keep coplanar lines visible: until it does, faces
@@ -200,6 +207,7 @@ void CPolyView::PrepareTextures()
     }
     if (TextureImage::GetFirst())
         TextureImage::PrepareAll(true, false);
+    PrepareBuiltInTextures();
 }
 
 void CPolyView::PrepareForDraw()
@@ -617,6 +625,23 @@ void CPolyView::OnGLDraw()
     gUseStencil = stencilOnEntry;
 }
 
+void CPolyView::DrawIntersectionSpheres(double scale)
+{
+    const SphereOptions& options = GetSphereOptions();
+    if (!options.showSpheres || !FirstIntersectionSphere() ||
+        (options.hideSpheresInIntersectionViews && ViewTypeHasAll(mViewType, kViewFamilyNet)))
+        return;
+    // Radii are in units: back to model lengths by the measurement scale.
+    const double unitScale = GetUnitSettings().GetScale();
+    if (!(unitScale > 0.0))
+        return;
+    SetMaterialColor4f(kIntersectionSphereColor.r, kIntersectionSphereColor.g, kIntersectionSphereColor.b, 1.0f);
+    for (const IntersectionSphere* s = FirstIntersectionSphere(); s; s = s->next)
+        if (s->radius > 0.0)
+            DrawSphere(Vec3D{0.0, 0.0, 0.0}, s->radius / unitScale * scale);
+    SetMaterialColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
 void CPolyView::DrawModelMarks(Poly& poly)
 {
     const double scale = poly.mDisplayScale;
@@ -628,6 +653,7 @@ void CPolyView::DrawModelMarks(Poly& poly)
         DrawSphere(Vec3D{0.0, 0.0, 0.0}, poly.mMidRadius * scale);
         SetLighting(lighting);
     }
+    DrawIntersectionSpheres(scale);
     if (const SymGroup* group = poly.GetSymGroup())
     {
         if (mShowSymmetryAxes)
