@@ -6,6 +6,7 @@
 
 #include "kernel/RenderSettings.h"
 #include "render/FontCache.h"
+#include "render/GLContextState.h"
 #include "render/GLSelection.h"
 #include "render/TranslucentQueue.h"
 
@@ -169,6 +170,23 @@ bool OpenGLView::SetDepthTest(bool on)
     else
         glDisable(GL_DEPTH_TEST);
     return previous;
+}
+
+void OpenGLView::PrepareCoplanarStencil(int step)
+{
+    // Picking draws names, not pixels: the stencil only costs there.
+    if (!mSelectionMode)
+        ::PrepareCoplanarStencil(step);
+}
+
+bool OpenGLView::UsesStencil() const
+{
+    return gUseStencil;
+}
+
+void OpenGLView::ClearDepthBuffer()
+{
+    glClear(GL_DEPTH_BUFFER_BIT);
 }
 
 void OpenGLView::DrawTriangles(const Vec3D* corners, int count)
