@@ -58,7 +58,8 @@ std::vector<Triangle> TorusTriangles(int nu, int nv)
     return out;
 }
 
-// The cube of edge 2, each face an n x m grid of quads split into triangles.
+// The cube of edge 2, each face an n x m grid of quads split into triangles. Neighbouring faces cut
+// their common edge differently, so the points and edges counted are not a closed surface's.
 std::vector<Triangle> CutCubeTriangles(int n, int m)
 {
     std::vector<Triangle> out;
