@@ -3,6 +3,8 @@
 
 #include "document/PolyDoc.h"
 #include "document/ShowHide.h"
+#include "document/UndoList.h"
+#include "kernel/TransitionSettings.h"
 #include "kernel/Messages.h"
 #include "kernel/Shell.h"
 #include "kernel/UserServices.h"
@@ -13,6 +15,8 @@
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/PolyElement.h"
+#include "model/PolyTemplate.h"
+#include "model/TemplateMatching.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
 #include "platform/CommandIds.h"
@@ -50,15 +54,53 @@ bool IsChiral(const Poly* poly)
     Mat3 reflection;
     return group && !group->GetReflectionMatrix(reflection);
 }
+// A model matched from a short vertex configuration that has another solution, or is already it.
+bool HasPseudoVersion(const Poly* poly)
+{
+    if (!Is3D(poly) || !poly->mTemplate || poly->mTemplate->mValence > 5)
+        return false;
+    return poly->mVariation || poly->mMatchingStatus == Poly::kMatchingOpenBranches;
+}
 }  // namespace
 
 bool CPolyDoc::GoToVariation()
 {
     Poly* poly = GetCurrentPoly();
-    // The pseudo version of a reflexible model waits for stepping through the vertex matching's
-    // branches; only the mirror image is made.
     if (!IsChiral(poly))
-        return false;
+    {
+        if (!HasPseudoVersion(poly))
+            return false;
+        // The other branch of the vertex matching, or back to the first solution.
+        const bool back = poly->mVariation;
+        // Each model record owns its template: the new model parses the configuration into its own.
+        const std::string configuration = poly->mTemplate->GetName();
+        AddUndo(kUndoGoToVariation, false);
+        const bool built = BuildNewModel(
+            UndoKindTransitionPreset(kUndoGoToVariation),
+            [&](Poly& next) {
+                PolyTemplate* templ = GetCurrentTemplate();
+                if (!templ->Parse(configuration.c_str(), false))
+                    return false;
+                if (back)
+                    return next.PrepareFromTemplate(templ, 0);
+                if (!next.PrepareFromTemplate(templ, Poly::kOldStyleAxes | Poly::kDontReorderUniFaces))
+                    return false;
+                next.mFlags &= ~(Poly::kOldStyleAxes | Poly::kDontReorderUniFaces);
+                if (!TakeBranch(next) || !next.SolveMatching())
+                    return false;
+                next.mVariation = true;
+                return true;
+            },
+            true);
+        if (!built)
+        {
+            DiscardLastUndo();
+            return false;
+        }
+        RefreshDocument(1);
+        GetShell().InfoNeedsUpdate(15);
+        return true;
+    }
     std::unique_ptr<SimplePoly> copy = poly->CreateSimplePolyFromView(0, nullptr, nullptr, nullptr);
     if (!copy)
         return false;
@@ -171,9 +213,11 @@ void CPolyDoc::BindDisplayCommands()
     Bind(
         wxEVT_UPDATE_UI,
         [](wxUpdateUIEvent& event) {
-            const bool chiral = IsChiral(GetCurrentPoly());
-            event.SetText(chiral ? "Create Mirror &Image" : "Mirror &Image/Pseudo Version");
-            event.Enable(chiral);
+            const Poly* poly = GetCurrentPoly();
+            const bool chiral = IsChiral(poly);
+            const bool pseudo = !chiral && HasPseudoVersion(poly);
+            event.SetText(chiral ? "Create Mirror &Image" : pseudo ? "Create &Pseudo Version" : "Mirror &Image/Pseudo Version");
+            event.Enable(chiral || pseudo);
         },
         kCmdGoToVariation);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { SelectNextFaceType(1, false, false); }, kCmdSelectNextFaceType);

@@ -39,6 +39,9 @@ namespace
 InfoBar* gBar = nullptr;
 int gTopKey = 0;
 bool gRebuilding = false;
+// An expanded row is building its stellation or nets: the progress display lets idle passes run,
+// and a rebuild then would delete the row under the expansion.
+bool gExpandBuilding = false;
 
 constexpr size_t kRowTextSize = 128;
 constexpr const char* kPlaceholder = "Please wait...";
@@ -315,6 +318,8 @@ bool InfoBar::Rebuild(int flags)
         return false;
     if (gRebuilding)
         return true;
+    if (gExpandBuilding)
+        return false;
     gRebuilding = true;
     ScopedWaitCursor wait;
     if (!(flags & 0x10))
@@ -441,10 +446,20 @@ void InfoBar::ItemExpanded(const wxTreeItemId& item, bool expanded)
     if (key < 0 || key >= kNumInfoKeys)
         return;
     SetInfoExpanded(key, expanded);
-    if (!expanded)
+    if (!expanded || gExpandBuilding)
         return;
-    const Poly* poly = GetCurrentPoly();
+    Poly* poly = GetCurrentPoly();
     const bool is4D = poly && (poly->mFlags & Poly::kIs4D);
+    if (poly && !is4D && (key == kInfoStellation || key == kInfoNets))
+    {
+        bool changed = false;
+        gExpandBuilding = true;
+        ExpandInfoStellationRow(*mTree, *poly, item, key, changed);
+        gExpandBuilding = false;
+        if (changed)
+            GetShell().InfoNeedsUpdate(key == kInfoStellation ? 7 : 2);
+        return;
+    }
     for (int list : kListOrder)
     {
         if (!is4D && (list == kInfoBaseCells || list == kInfoDualCells))

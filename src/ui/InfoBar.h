@@ -98,6 +98,15 @@ void FillInfoTypeList(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& countRow
 // The count row of a list key.
 int InfoListCountKey(int listKey);
 
+// The kit rows of the base or the dual, only while the kit style is on (InfoRowsStellation.cpp).
+void AddInfoKitRows(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& parent, bool dual);
+// The Stellation and Nets sections of the shown side, which build the stellation and its nets
+// while their rows are expanded.
+void AddInfoStellationRows(wxTreeCtrl& tree, Poly& poly);
+// The expansion of the Stellation or Nets row: builds what the row shows, or takes its placeholder
+// away; changed tells that the tree must be rebuilt. False for any other key.
+bool ExpandInfoStellationRow(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& row, int key, bool& changed);
+
 // The 4D model's rows (InfoRows4D.cpp): a 4D model shows its polytope.
 bool IsInfo4D(const Poly& poly);
 void AddInfoParts4D(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& row);

@@ -234,6 +234,8 @@ void AddBaseSection(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& root, cons
         AddNameRows(tree, kInfoOtherBaseNames, kInfoOtherBaseName, base, SplitNames(poly.mLibraryEntry->mOtherNames),
                     0);
     AddTypeRow(tree, poly, base);
+    if (!IsInfo4D(poly))
+        AddInfoKitRows(tree, poly, base, false);
 
     if (IsInfo4D(poly))
     {
@@ -285,6 +287,7 @@ void AddDualSection(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& root, cons
             tree.Expand(dual);
         return;
     }
+    AddInfoKitRows(tree, poly, dual, true);
     // The dual's faces are the model's vertices, and its vertices the model's faces.
     AddCountRow(tree, poly, dual, kInfoDual, kInfoNumDualFaces, poly.GetVertStellation()->GetNumFaceTypes(),
                 "%d face%s of %d type%s", poly.mVerts.mCount);
@@ -422,4 +425,6 @@ void AddInfoRows(wxTreeCtrl& tree, Poly& poly)
     const wxTreeItemId root = tree.GetRootItem();
     AddBaseSection(tree, poly, root, name);
     AddDualSection(tree, poly, root, dualName);
+    if (!IsInfo4D(poly))
+        AddInfoStellationRows(tree, poly);
 }

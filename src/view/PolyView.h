@@ -310,6 +310,9 @@ private:
 public:
     // Selection > Mouse Selection Mode: the one way the mode changes.
     static void SetMouseMode(int mode);
+    // Forgets the facet being drawn (its points, the current faceting plane and facet) when facets
+    // exist; every pane is redrawn.
+    static void CancelFacetInProgress();
     // The help text of the current mode; with show it becomes the active pane's message (mode 0
     // clears it).
     static std::string ModeHelpText(bool show);

@@ -2,6 +2,8 @@
 // presses, drags and releases of the parameter actions do, their cursors and hints, and the pane's
 // throws that a change of view type stops.
 
+#include "kernel/Polygon3D.h"
+#include "kernel/RingVert.h"
 #include "kernel/SceneParameters.h"
 #include "kernel/SceneThrows.h"
 #include "kernel/Shell.h"
@@ -12,6 +14,7 @@
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "operations/Measurement.h"
+#include "stellation/Faceting.h"
 #include "view/MouseActions.h"
 #include "view/PolyView.h"
 #include "view/SectionDisplay.h"
@@ -234,6 +237,7 @@ void CPolyView::SetMouseMode(int mode)
             StopSliceThrows();
         // The measured items stay in sight while 4D tumbling goes on from the measurement.
         SetMeasurementDisplay(mode == kMouseModeMeasure || (mode == kMouseMode4DTumble && old == kMouseModeMeasure));
+        CancelFacetInProgress();
         options.mMouseMode = mode;
         // Modes beyond identification draw marks of their own in the panes.
         if (old > kMouseModeIdentify || mode > kMouseModeIdentify)
@@ -244,6 +248,19 @@ void CPolyView::SetMouseMode(int mode)
     }
     ModeHelpText(true);
     NewView::UpdateMouseHints();
+}
+
+void CPolyView::CancelFacetInProgress()
+{
+    Poly* poly = GetCurrentPoly();
+    if (!poly || !FacetsExist(poly, GetElementDisplayOptions().mMouseMode == kMouseModeFaceting))
+        return;
+    if (poly->mCurrentDrawnPolygon)
+        poly->mCurrentDrawnPolygon->Clear();
+    ReleaseRingVertPool();
+    GetCurrentFacetingCleared();
+    poly->mCurrentFacet = -1;
+    NewView::InvalidateAll(false, true);
 }
 
 std::string CPolyView::ModeHelpText(bool show)

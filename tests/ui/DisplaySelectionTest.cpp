@@ -19,6 +19,7 @@
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SectionGeometry.h"
+#include "model/SymGroup.h"
 #include "platform/CommandIds.h"
 #include "render/GLLight.h"
 #include "render/OpenGLView.h"
@@ -462,11 +463,60 @@ TEST_F(DisplaySelectionTest, GoToVariationMirrorsAChiralModelInOneStep)
     EXPECT_TRUE(SamePointSet(VertexPoints(Current()), before));
 }
 
-TEST_F(DisplaySelectionTest, GoToVariationIsGreyedForAReflexibleModel)
+TEST_F(DisplaySelectionTest, GoToVariationMakesThePseudoRhombicuboctahedronAndReturns)
 {
     Open("Rhombicuboctahedron");
-    EXPECT_FALSE(Item(kCmdGoToVariation)->IsEnabled());
-    EXPECT_EQ(Item(kCmdGoToVariation)->GetItemLabelText(), "Mirror Image/Pseudo Version");
+    EXPECT_EQ(Item(kCmdGoToVariation)->GetItemLabelText(), "Create Pseudo Version");
+    ASSERT_TRUE(Item(kCmdGoToVariation)->IsEnabled());
+    const std::vector<Vec3D> before = VertexPoints(Current());
+    const int steps = GetUndoStepCount();
+    RunCommand(kCmdGoToVariation);
+    mDocument->FinishAllTransitions();
+    EXPECT_EQ(GetUndoStepCount(), steps + 1);
+
+    // The elongated square gyrobicupola: one cupola turned by 45 degrees, symmetry D4d.
+    const Poly& pseudo = Current();
+    EXPECT_TRUE(pseudo.mVariation);
+    int triangles = 0, squares = 0;
+    for (const FaceVert* f = pseudo.mFaces.mFirst; f; f = f->mNext)
+    {
+        triangles += f->mNumSides == 3;
+        squares += f->mNumSides == 4;
+    }
+    EXPECT_EQ(triangles, 8);
+    EXPECT_EQ(squares, 18);
+    EXPECT_EQ(pseudo.mFaces.mCount, 26);
+    EXPECT_EQ(pseudo.mNumEdges, 48);
+    EXPECT_EQ(pseudo.mVerts.mCount, 24);
+    const SymGroup* group = const_cast<Poly&>(pseudo).GetSymGroup();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->mKind, SymGroup::kDihedral);
+    EXPECT_EQ(group->mOrder, 8);
+    EXPECT_EQ(group->mReflection, SymGroup::kVertical);
+    EXPECT_FALSE(SamePointSet(VertexPoints(pseudo), before));
+
+    // Again: back to the first solution; and one undo step takes the pseudo version back.
+    EXPECT_EQ(Item(kCmdGoToVariation)->GetItemLabelText(), "Create Pseudo Version");
+    RunCommand(kCmdGoToVariation);
+    mDocument->FinishAllTransitions();
+    EXPECT_FALSE(Current().mVariation);
+    EXPECT_TRUE(SamePointSet(VertexPoints(Current()), before));
+    EXPECT_EQ(const_cast<Poly&>(Current()).GetSymGroup()->mKind, SymGroup::kOctahedral);
+    UndoList::Undo();
+    mDocument->FinishAllTransitions();
+    EXPECT_EQ(Current().mFaces.mCount, 26);
+    EXPECT_EQ(const_cast<Poly&>(Current()).GetSymGroup()->mKind, SymGroup::kDihedral);
+}
+
+TEST_F(DisplaySelectionTest, GoToVariationIsGreyedWithoutAnotherSolution)
+{
+    // The cube's configuration has one solution; a Johnson solid has no configuration.
+    for (const char* name : {"Cube", "Square Pyramid"})
+    {
+        Open(name);
+        EXPECT_FALSE(Item(kCmdGoToVariation)->IsEnabled()) << name;
+        EXPECT_EQ(Item(kCmdGoToVariation)->GetItemLabelText(), "Mirror Image/Pseudo Version") << name;
+    }
 }
 }  // namespace
 

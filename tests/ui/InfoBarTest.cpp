@@ -9,6 +9,8 @@
 #include "document/InfoItemKeys.h"
 #include "document/UndoList.h"
 #include "document/WholeModelUndo.h"
+#include "kernel/Progress.h"
+#include "kernel/RenderSettings.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/UnitSettings.h"
 #include "library/LibraryEntry.h"
@@ -23,7 +25,10 @@
 #include "platform/OpenLink.h"
 #include "polytope4d/Element4D.h"
 #include "polytope4d/Polytope4D.h"
+#include "render/KitStyle.h"
 #include "stellation/FaceType.h"
+#include "stellation/Stellation.h"
+#include "stellation/StellationCell.h"
 #include "support/ModelUndoByCopy.h"
 #include "support/RecordingShell.h"
 #include "ui/Commands.h"
@@ -33,6 +38,7 @@
 #include <wx/menu.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,6 +65,7 @@ protected:
     }
     void TearDown() override
     {
+        SetKitStyle(false);
         ClearUndoList();
         WholeModelUndo::SetModelFunctions(nullptr, nullptr);
         if (!IsSkipped())
@@ -91,6 +98,14 @@ protected:
 
     // The idle step's rebuild, at once.
     void Update() { InfoBar::UpdateIfNeeded(); }
+
+    // Expands the row of the key as a click on its expander does.
+    void ExpandRow(int key)
+    {
+        const wxTreeItemId row = FindItemInTree(Tree(), key, true);
+        ASSERT_TRUE(row.IsOk()) << key;
+        Tree().Expand(row);
+    }
 
     // Every row's text in display order, expanded or not.
     std::vector<std::string> Rows() const
@@ -432,6 +447,9 @@ TEST_F(InfoBarTest, TesseractShowsItsPolytopeAndItsDual)
                             "8 vertices of 1 type", "1 part (not a compound)", "Genus: 0"})
         EXPECT_TRUE(HasRow(row)) << row;
     EXPECT_FALSE(HasRow("Density: 1"));
+    // A polytope has no stellation or paper nets here.
+    EXPECT_FALSE(HasRow("Stellation"));
+    EXPECT_FALSE(HasRow("Nets"));
     // At circumradius 1 its edge is 1: cubes of volume 1, content 1.
     const std::vector<std::string> cells = Children(kInfoNumBaseCells);
     ASSERT_EQ(cells.size(), 1u);
@@ -447,4 +465,275 @@ TEST_F(InfoBarTest, TesseractShowsItsPolytopeAndItsDual)
     ASSERT_NE(GetSelection4D().mCell, nullptr);
     EXPECT_EQ(GetSelection4D().mCell->mOwner, Current().mPolytope.get());
     EXPECT_EQ(Tree().GetSelection(), row);
+}
+
+namespace
+{
+// Every progress step late enough to open the window and pump it.
+struct FastProgressClock
+{
+    static int64_t Tick()
+    {
+        static int64_t now = 0;
+        return now += 2000;
+    }
+    ProgressClock previous = SetProgressClock(&Tick);
+    ~FastProgressClock() { SetProgressClock(previous); }
+};
+
+// Scripted services that run a hook on every pump of the progress window.
+class PumpingServices : public ScriptedServices
+{
+public:
+    std::function<void()> onPump;
+    ProgressInput PumpProgressWindow() override
+    {
+        if (onPump)
+            onPump();
+        return ScriptedServices::PumpProgressWindow();
+    }
+};
+}  // namespace
+
+// The octahedron's stellation: the core and the eight points of the stella octangula, two layers,
+// one plane type; its face's diagram is the face with the three triangles of the points (six lines
+// meeting three at a time at the face's corners: 1 - 6 + 3 * 2 + 3 * 1 = 4 bounded regions).
+TEST_F(InfoBarTest, OctahedronStellationShowsItsCellsAndLayers)
+{
+    Open("Octahedron");
+    Update();
+    Stellation* st = Current().GetShownStellation();
+    // A collapsed tree builds neither the stellation nor the nets.
+    EXPECT_FALSE(st->IsBuilt());
+    EXPECT_FALSE(st->HasNets());
+    EXPECT_EQ(Children(kInfoStellation), std::vector<std::string>{"Please wait..."});
+    EXPECT_EQ(Children(kInfoNets), std::vector<std::string>{"Please wait..."});
+
+    ExpandRow(kInfoStellation);
+    EXPECT_TRUE(IsInfoExpanded(kInfoStellation));
+    ASSERT_TRUE(st->IsBuilt());
+    const StellationCell* firstCell = st->mFirstCell;
+    Update();
+    EXPECT_EQ(Children(kInfoStellation),
+              (std::vector<std::string>{"Connected, Accessible", "9 cells of 2 types",
+                                        "1 cell of 1 type used in current stellation", "2 cell layers",
+                                        "1 facial plane type"}));
+    EXPECT_EQ(Children(kInfoNumCells),
+              (std::vector<std::string>{"9 reflexible cells of 2 types", "0 chiral cells of 0 types"}));
+    EXPECT_EQ(Children(kInfoNumLayers), std::vector<std::string>{"Maximum cell types per layer: 1"});
+    EXPECT_EQ(Children(kInfoNumFacePlanes), std::vector<std::string>{"1: 4 2D regions"});
+    // Later rebuilds use the stellation built once.
+    GetShell().InfoNeedsUpdate(15);
+    Update();
+    EXPECT_EQ(st->mFirstCell, firstCell);
+    EXPECT_FALSE(st->HasNets());
+
+    // Every cell: the stella octangula, still connected and with nothing buried.
+    st->GoToFinal(false);
+    Update();
+    EXPECT_TRUE(HasRow("9 cells of 2 types used in current stellation"));
+    EXPECT_TRUE(HasRow("Connected, Accessible"));
+    // The points alone bury the empty core. Connection is between cell types, and one type is
+    // connected with itself.
+    StellationCell::SetIncluded(st->mFirstCell, false);
+    Update();
+    EXPECT_TRUE(HasRow("8 cells of 1 type used in current stellation"));
+    EXPECT_TRUE(HasRow("Connected, Not Accessible"));
+}
+
+// The icosahedron's cells as the published enumeration has them: eight shells A to H, eleven cell
+// types (two each in shells E, F and G), one of them (f1) chiral, in 60 left and 60 right cells.
+TEST_F(InfoBarTest, IcosahedronStellationAgreesWithThePublishedCells)
+{
+    Open("Icosahedron");
+    SetInfoExpanded(kInfoStellation, true);
+    GetShell().InfoNeedsUpdate(15);
+    Update();
+    EXPECT_TRUE(HasRow("8 cell layers"));
+    EXPECT_TRUE(HasRow("1 facial plane type"));
+    EXPECT_TRUE(HasRow("120 chiral cells of 1 type"));
+    EXPECT_TRUE(HasRow("1 cell of 1 type used in current stellation"));
+    EXPECT_TRUE(HasRow("Maximum cell types per layer: 3"));
+    const std::string cells = RowStarting("Connected");
+    EXPECT_EQ(cells, "Connected, Accessible");
+    const std::vector<std::string> counts = Children(kInfoStellation);
+    ASSERT_GE(counts.size(), 2u);
+    EXPECT_EQ(counts[1].substr(counts[1].find(" of ")), " of 11 types") << counts[1];
+
+    // The dodecahedron: core, 12 points, 30 wedges and 20 outer spikes in four layers; its face's
+    // diagram is the pentagon, the five points of the small stellated dodecahedron, five more
+    // triangles for the great dodecahedron and five for the great stellated one.
+    Open("Dodecahedron");
+    Update();
+    EXPECT_TRUE(HasRow("63 cells of 4 types"));
+    EXPECT_TRUE(HasRow("4 cell layers"));
+    EXPECT_TRUE(HasRow("0 chiral cells of 0 types"));
+    EXPECT_EQ(Children(kInfoNumFacePlanes), std::vector<std::string>{"1: 16 2D regions"});
+}
+
+// The cube's one net: 6 facelets, 12 edges of which 5 are folds inside the net and 7 are cut on
+// both sides (a perimeter of 14) and glued once.
+TEST_F(InfoBarTest, CubeNetTakesFiveFoldsAndSevenGluedEdges)
+{
+    Open("Cube");
+    Update();
+    ExpandRow(kInfoNets);
+    EXPECT_TRUE(IsInfoExpanded(kInfoNets));
+    ASSERT_TRUE(Current().GetShownStellation()->HasNets());
+    Update();
+    EXPECT_EQ(Children(kInfoNets),
+              (std::vector<std::string>{"6 facelets of 1 type", "12 edgelets", "1 net of 1 type"}));
+    EXPECT_EQ(Children(kInfoNumEdgelets),
+              (std::vector<std::string>{"5 joined edges (1 score/fold each)",
+                                        "7 unjoined edges (2 score/cut/folds & 1 glue each)",
+                                        "Total edges to score/fold: 19", "Total edges to cut: 14",
+                                        "Total edges to glue: 7"}));
+    EXPECT_EQ(Children(kInfoNumNets), std::vector<std::string>{"1: 1 net with 6 facelets"});
+    // Collapsed, the rows wait; expanded again, they come back without new nets.
+    Tree().Collapse(FindItemInTree(Tree(), kInfoNets, true));
+    EXPECT_FALSE(IsInfoExpanded(kInfoNets));
+    Update();
+    GetShell().InfoNeedsUpdate(2);
+    Update();
+    EXPECT_EQ(Children(kInfoNets), std::vector<std::string>{"Please wait..."});
+    ExpandRow(kInfoNets);
+    Update();
+    EXPECT_TRUE(HasRow("Total edges to glue: 7"));
+
+    // Pages of one colour each: the prism's three squares make one net and its two triangles a
+    // net each, so 5 facelets in 3 nets join at 5 - 3 = 2 edges and leave 9 - 2 = 7 unjoined.
+    GetUnitSettings().mColorPagesMode = kSingleColorPages;
+    Open("Triangular Prism");
+    Update();
+    EXPECT_EQ(Children(kInfoNets),
+              (std::vector<std::string>{"5 facelets of 2 types", "9 edgelets", "3 nets of 2 types"}));
+    EXPECT_TRUE(HasRow("2 joined edges (1 score/fold each)"));
+    EXPECT_TRUE(HasRow("Total edges to cut: 14"));
+    EXPECT_EQ(Children(kInfoNumNets),
+              (std::vector<std::string>{"1: 1 net with 3 facelets", "2: 2 nets with 1 facelet each"}));
+}
+
+TEST_F(InfoBarTest, CancelledBuildsSayTheyWereCancelled)
+{
+    FastProgressClock clock;
+    // The great dodecahedron's faces cross: its mesh is traced from its stellation, so even the
+    // nets need the build that is cancelled here.
+    Open("Great Dodecahedron");
+    Update();
+    mServices.services.cancelAtPump = 0;
+    ExpandRow(kInfoNets);
+    Update();
+    EXPECT_GE(mServices.services.progressOpened, 1);
+    EXPECT_FALSE(IsInfoExpanded(kInfoNets));
+    EXPECT_EQ(Children(kInfoNets), std::vector<std::string>{"Net creation cancelled"});
+    EXPECT_EQ(Children(kInfoStellation), std::vector<std::string>{"Stellation cancelled"});
+
+    Open("Icosahedron");
+    Update();
+    mServices.services.cancelAtPump = mServices.services.progressPumps;
+    ExpandRow(kInfoStellation);
+    EXPECT_FALSE(IsInfoExpanded(kInfoStellation));
+    Update();
+    EXPECT_EQ(Children(kInfoStellation), std::vector<std::string>{"Stellation cancelled"});
+    // Expanding again does not try again.
+    const int opened = mServices.services.progressOpened;
+    ExpandRow(kInfoStellation);
+    Update();
+    EXPECT_EQ(mServices.services.progressOpened, opened);
+    EXPECT_EQ(Children(kInfoStellation), std::vector<std::string>{"Stellation cancelled"});
+}
+
+// While the stellation is built (its progress lets the idle step run), hiding and showing the bar
+// starts no second rebuild and no second build.
+TEST_F(InfoBarTest, BarShownAgainDuringABuildRebuildsOnce)
+{
+    FastProgressClock clock;
+    PumpingServices pumping;
+    UserServices* previous = SetServices(&pumping);
+    Open("Icosahedron");
+    Update();
+    Stellation* st = Current().GetShownStellation();
+    int pumps = 0;
+    pumping.onPump = [&] {
+        if (++pumps == 1)
+        {
+            ShowBar(false);
+            ShowBar(true);
+        }
+        EXPECT_TRUE(st->IsUnderConstruction());
+        Update();
+    };
+    const int before = Bar()->GetRebuildCount();
+    SetInfoExpanded(kInfoStellation, true);
+    GetShell().InfoNeedsUpdate(15);
+    Update();
+    pumping.onPump = nullptr;
+    SetServices(previous);
+    EXPECT_GT(pumps, 0);
+    EXPECT_EQ(Bar()->GetRebuildCount(), before + 1);
+    EXPECT_TRUE(st->IsBuilt());
+    EXPECT_TRUE(IsInfoExpanded(kInfoStellation));
+    EXPECT_TRUE(HasRow("8 cell layers"));
+    Update();
+    EXPECT_EQ(Bar()->GetRebuildCount(), before + 1);
+
+    // The same from the expander: the rebuild waits for the build.
+    PumpingServices again;
+    previous = SetServices(&again);
+    Open("Octahedron");
+    SetInfoExpanded(kInfoStellation, false);
+    GetShell().InfoNeedsUpdate(15);
+    Update();
+    const int rebuilt = Bar()->GetRebuildCount();
+    again.onPump = [&] { Update(); };
+    ExpandRow(kInfoStellation);
+    again.onPump = nullptr;
+    SetServices(previous);
+    EXPECT_EQ(Bar()->GetRebuildCount(), rebuilt);
+    Update();
+    EXPECT_EQ(Bar()->GetRebuildCount(), rebuilt + 1);
+    EXPECT_TRUE(HasRow("9 cells of 2 types"));
+}
+
+// Kit style: the cube takes a ball per vertex, a rod per edge and six square panels, which the kit
+// colours make blue; its dual, the octahedron, eight green triangles.
+TEST_F(InfoBarTest, KitRowsCountBallsRodsAndPanels)
+{
+    Open("Cube");
+    Update();
+    EXPECT_FALSE(HasRow("Geomag"));
+    SetKitStyle(true);
+    ExpandRow(kInfoNets);
+    Update();
+    EXPECT_EQ(Children(kInfoBaseGeomag),
+              (std::vector<std::string>{"8 Geomag balls required", "12 Geomag rods required",
+                                        "6 Geomag panels required"}));
+    EXPECT_EQ(Children(kInfoBaseGeomagPanels), std::vector<std::string>{"6 Blue Squares required"});
+    EXPECT_EQ(Children(kInfoDualGeomag),
+              (std::vector<std::string>{"6 Geomag balls required", "12 Geomag rods required",
+                                        "8 Geomag panels required"}));
+    EXPECT_EQ(Children(kInfoDualGeomagPanels), std::vector<std::string>{"8 Green Triangles required"});
+    // The nets' mesh is the cube again.
+    EXPECT_EQ(Children(kInfoNetsGeomag),
+              (std::vector<std::string>{"8 Geomag balls required", "12 Geomag rods required",
+                                        "6 Geomag panels required"}));
+    EXPECT_EQ(Children(kInfoNetsGeomagPanels), std::vector<std::string>{"6 Blue Squares required"});
+
+    // A single panel takes the singular; the square pyramid: 5 balls, 8 rods, 4 triangles, 1 square.
+    Open("Square Pyramid");
+    Update();
+    EXPECT_TRUE(HasRow("5 Geomag balls required"));
+    EXPECT_TRUE(HasRow("8 Geomag rods required"));
+    EXPECT_TRUE(HasRow("5 Geomag panels required"));
+    EXPECT_TRUE(HasRow("1 Blue Square required"));
+    EXPECT_TRUE(HasRow("4 Green Triangles required"));
+
+    // The truncated cuboctahedron's dual has edges of three lengths.
+    Open("Truncated Cuboctahedron");
+    Update();
+    EXPECT_EQ(Children(kInfoDualGeomag),
+              (std::vector<std::string>{"Model can't be made with Geomag", "Edges have different lengths."}));
+    SetKitStyle(false);
+    Update();
+    EXPECT_FALSE(HasRow("Geomag"));
 }

@@ -247,3 +247,26 @@ TEST_F(PickingGuiTest, FacetingModeDrawsAFacetThroughTheVerticesClicked)
     EXPECT_EQ(poly->mFirstDrawnPolygon, drawn);
     EXPECT_EQ(poly->mCurrentDrawnPolygon->mRing, nullptr);
 }
+
+TEST_F(PickingGuiTest, LeavingFacetingModeForgetsTheFacetBeingDrawn)
+{
+    Poly* poly = OpenModel("3.3.3.3.3");
+    ASSERT_NE(poly, nullptr);
+    RunCommand(kCmdModeFaceting);
+    ASSERT_EQ(GetMouseMode(), kMouseModeFaceting);
+    const FaceVert* face = poly->mFaces.GetNth(5);
+    LookAt(face->mCentre);
+    const auto points = [&] { return RingCount(poly->mCurrentDrawnPolygon->mRing); };
+    for (int k = 0; k < 2; ++k)
+        ClickWith(WXK_SHIFT, ClientPixel(*poly, face->mNeighbours[size_t(k)]->mPoint), wxMOUSE_BTN_LEFT,
+                  [&] { return points() == k + 1; });
+    ASSERT_EQ(points(), 2);
+    // Another mode: the half-drawn facet goes, the accepted list stays as it was.
+    RunCommand(kCmdModeSelect);
+    EXPECT_EQ(points(), 0);
+    EXPECT_EQ(ListCount(poly->mFirstDrawnPolygon), 1);
+    // Without points there is nothing to forget: a mode change leaves the empty polygon alone.
+    RunCommand(kCmdModeFaceting);
+    RunCommand(kCmdModeSelect);
+    EXPECT_EQ(points(), 0);
+}
