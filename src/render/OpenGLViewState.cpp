@@ -162,6 +162,30 @@ bool OpenGLView::SetPolygonOffsetFill(bool on)
     return previous;
 }
 
+float OpenGLView::GetPolygonOffsetUnits() const
+{
+    GLfloat units = 0.0f;
+    glGetFloatv(GL_POLYGON_OFFSET_UNITS, &units);
+    return units;
+}
+
+void OpenGLView::SetPolygonOffsetUnits(float units)
+{
+    GLfloat factor = 0.0f;
+    glGetFloatv(GL_POLYGON_OFFSET_FACTOR, &factor);
+    glPolygonOffset(factor, units);
+}
+
+bool OpenGLView::UsesCoplanarStencil() const
+{
+    return gUseStencil && !IsPicking();
+}
+
+void OpenGLView::PrepareCoplanarStencil(int step)
+{
+    ::PrepareCoplanarStencil(step);
+}
+
 bool OpenGLView::SetDepthTest(bool on)
 {
     const bool previous = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;
