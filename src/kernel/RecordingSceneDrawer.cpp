@@ -237,11 +237,6 @@ void RecordingSceneDrawer::ClearGLSelectionItem()
     Record("ClearGLSelectionItem", {});
 }
 
-void RecordingSceneDrawer::PrepareCoplanarStencil(int step)
-{
-    Record("PrepareCoplanarStencil", {double(step)});
-}
-
 void RecordingSceneDrawer::ClearDepthBuffer()
 {
     Record("ClearDepthBuffer", {});

@@ -25,7 +25,6 @@ public:
     // The view's answers.
     bool picking = false;
     int pickMask = 0;
-    bool useStencil = false;
     bool facetsPicked = false;
     bool printing = false;
     int viewTypeCode = 0;
@@ -132,9 +131,6 @@ public:
                      FaceImage* image, const FaceTexMapping* mapping, const Vec3D* texPoints) override;
     bool IsPicking() const override { return picking; }
     int PickMask() const override { return pickMask; }
-    // Recorded with the step.
-    void PrepareCoplanarStencil(int step) override;
-    bool UsesStencil() const override { return useStencil; }
     void ClearDepthBuffer() override;
     bool FacetsPicked() const override { return facetsPicked; }
     bool IsPrinting() const override { return printing; }

@@ -78,11 +78,6 @@ public:
     virtual void DrawPoints(const Vec3D* points, int count) = 0;
     // One batch of points of the given size in pixels, point i in the colour rgba[4i .. 4i + 3].
     virtual void DrawPoints(const Vec3D* /*points*/, const float* /*rgba*/, int /*count*/, float /*size*/) {}
-    // The steps that keep lines lying on a face visible without pushing the face back: 1 the lines
-    // mark the stencil, 2 the face is drawn where unmarked, 3 the lines clear the marks, 4 back to
-    // normal. UsesStencil: whether the view draws that way ("UseStencil" and stencil planes).
-    virtual void PrepareCoplanarStencil(int /*step*/) {}
-    virtual bool UsesStencil() const { return false; }
     // Empties the depth buffer, so that what follows is drawn over the scene.
     virtual void ClearDepthBuffer() {}
     // Polygon offset of filled faces (off: coplanar lines may fight with the face); the depth test.

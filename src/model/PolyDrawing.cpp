@@ -244,7 +244,7 @@ void Poly::DrawSide(ElemList* faces, ElemList* others, double scale, double expl
             mPolytope->DrawDual(scale * mDisplayScale);
         return;
     }
-    if (GetElementDisplayOptions().mShowFaceCoordAxes && !CurrentSceneDrawer().UsesStencil())
+    if (GetElementDisplayOptions().mShowFaceCoordAxes && !CurrentSceneDrawer().UsesCoplanarStencil())
         DrawDiagnosticAxes(faces == &mFaces, faces == &mVerts, scale * mDisplayScale, explodeScale);
     DrawFaceList(faces, 0, scale * mDisplayScale, explodeScale, nullptr);
     if (faces)

@@ -66,7 +66,7 @@ FaceDrawContext Poly::MakeFaceDrawContext(int kind, FaceVert* single) const
     c.faceCoordAxes = options.mShowFaceCoordAxes;
     c.outlines = c.showVerts || c.showEdges || c.faceCoordAxes;
     c.solid = kind == 8 || IsSolidKind(kind);
-    c.stencil = drawer.UsesStencil() && IsStencilKind(kind) && !IsKitStyle();
+    c.stencil = drawer.UsesCoplanarStencil() && IsStencilKind(kind) && !IsKitStyle();
     c.selectedFaceDisplay = GetSelectedFaceDisplay(kind);
     return c;
 }

@@ -164,7 +164,7 @@ void RenderMesh::Draw(double explode, PointCallback callback, void* userData)
     if (options.mShowEdges)
         BuildUniqueEdges();
     const bool stencilOutlines =
-        drawer.UsesStencil() && !(mFlags & kNoStencil) &&
+        drawer.UsesCoplanarStencil() && !(mFlags & kNoStencil) &&
         ((!options.mSpheresAndCylinders && (options.mShowVerts || options.mShowEdges)) || FaceNumbersOn());
     if (mFlags & kColorsStale)
     {
@@ -190,7 +190,7 @@ void RenderMesh::DrawLabels(double explode, double scale, PointCallback callback
     SceneDrawer& drawer = CurrentSceneDrawer();
     const ElementDisplayOptions& options = GetElementDisplayOptions();
     const bool stencilOutlines =
-        drawer.UsesStencil() && !(mFlags & kNoStencil) &&
+        drawer.UsesCoplanarStencil() && !(mFlags & kNoStencil) &&
         ((!options.mSpheresAndCylinders && (options.mShowVerts || options.mShowEdges)) || FaceNumbersOn());
     const bool faceNumbers = FaceNumbersOn() && !stencilOutlines;
     const bool vertexNumbers = VertexNumbersOn();

@@ -370,8 +370,6 @@ public:
     void* ShellView() const override { return const_cast<NewView*>(static_cast<const NewView*>(this)); }
     bool IsPicking() const override { return mSelectionMode != 0; }
     int PickMask() const override { return mSelectionMode > 0 ? mSelectionMode : 0; }
-    void PrepareCoplanarStencil(int step) override;
-    bool UsesStencil() const override;
     void ClearDepthBuffer() override;
     bool FacetsPicked() const override { return false; }
     bool IsPrinting() const override { return NewView::IsPrinting(); }

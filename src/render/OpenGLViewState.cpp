@@ -196,18 +196,6 @@ bool OpenGLView::SetDepthTest(bool on)
     return previous;
 }
 
-void OpenGLView::PrepareCoplanarStencil(int step)
-{
-    // Picking draws names, not pixels: the stencil only costs there.
-    if (!mSelectionMode)
-        ::PrepareCoplanarStencil(step);
-}
-
-bool OpenGLView::UsesStencil() const
-{
-    return gUseStencil;
-}
-
 void OpenGLView::ClearDepthBuffer()
 {
     glClear(GL_DEPTH_BUFFER_BIT);

@@ -46,7 +46,7 @@ protected:
 
 TEST_F(PolyFaceRing, StencilMarksTheOutlinesDrawsTheFaceAroundThemAndClearsTheMarks)
 {
-    drawer.useStencil = true;
+    drawer.coplanarStencil = true;
     for (Edge& e : poly.mEdges)
         e.mColor = ColorRGB{0.0f, 1.0f, 0.0f};
     poly.DrawBaseModel(1.0, 1.0);
@@ -110,7 +110,7 @@ TEST_F(PolyFaceRing, WithoutTheStencilOrWhilePickingFacesDrawPlainly)
     {
         SCOPED_TRACE(c.name);
         drawer.calls.clear();
-        drawer.useStencil = c.stencil;
+        drawer.coplanarStencil = c.stencil;
         drawer.picking = c.picking;
         GetElementDisplayOptions().mSpheresAndCylinders = c.spheres;
         poly.DrawBaseModel(1.0, 1.0);
@@ -125,7 +125,7 @@ TEST_F(PolyFaceRing, FaceCoordAxesAreOutlinesToo)
 {
     GetElementDisplayOptions().mShowVerts = GetElementDisplayOptions().mShowEdges = false;
     GetElementDisplayOptions().mShowFaceCoordAxes = true;
-    drawer.useStencil = true;
+    drawer.coplanarStencil = true;
     poly.DrawBaseModel(1.0, 1.0);
     // Each face's axes with its number, marked and cleared.
     EXPECT_EQ(Calls("DrawAxisTriad").size(), 12u);
@@ -133,7 +133,7 @@ TEST_F(PolyFaceRing, FaceCoordAxesAreOutlinesToo)
 
     // Without the stencil the axes come before the faces, the world's first.
     drawer.calls.clear();
-    drawer.useStencil = false;
+    drawer.coplanarStencil = false;
     poly.DrawBaseModel(1.0, 1.0);
     const auto triads = Calls("DrawAxisTriad");
     ASSERT_EQ(triads.size(), 7u);

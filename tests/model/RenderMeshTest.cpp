@@ -531,7 +531,7 @@ TEST_F(RenderMeshDrawing, VertexNumbersSitOutsideTheSpheres)
 
 TEST_F(RenderMeshDrawing, StencilKeepsOutlinesOnTheirFacesAndFlagEightDrawsPlainly)
 {
-    drawer.useStencil = true;
+    drawer.coplanarStencil = true;
     mesh.Draw(1.0, nullptr, nullptr);
     std::vector<int> steps;
     for (const auto* c : Calls("PrepareCoplanarStencil"))
@@ -572,7 +572,7 @@ TEST_F(RenderMeshDrawing, StencilKeepsOutlinesOnTheirFacesAndFlagEightDrawsPlain
 
 TEST_F(RenderMeshDrawing, SharedSidesAreSentInOneOrderFromBothFaces)
 {
-    drawer.useStencil = true;
+    drawer.coplanarStencil = true;
     mesh.Draw(1.0, nullptr, nullptr);
     std::set<std::vector<double>> sides;
     for (const auto& l : Lines())
