@@ -206,6 +206,9 @@ public:
     // The element's own polygon clipped the same way, as a ring of 2D points in its frame; null when
     // nothing is left. The caller frees it (FreeRing).
     RingVert* BuildMorphRing(double a, double b);
+    // The polygon at its own scale cut by the other side's planes at theirs, as the morph by
+    // truncation writes it: null for an element at the centre or one the other side cuts away.
+    RingVert* GetTruncatedPolygon(double ownScale, double otherScale) { return BuildMorphRing(ownScale, otherScale); }
 
     // ---- Coplanar rings, frames and congruence ----
 

@@ -360,6 +360,8 @@ public:
     // skips it.
     std::unique_ptr<SimplePoly> ConvertViewToSimplePoly(uint32_t flags, VertexPair** edgeList, bool* fromModel,
                                                         void* view);
+    // A dual-morph view at the morph ratio t, by the converter of its kind.
+    std::unique_ptr<SimplePoly> ConvertMorphView(int viewType, double t, uint32_t flags);
     // A view of the stellation family: the mesh of the shown side's stellation, converted; null when
     // no mesh can be built.
     std::unique_ptr<SimplePoly> ConvertStellationView(int viewType, uint32_t flags, VertexPair** edgeList,
@@ -375,6 +377,31 @@ public:
     // Names a converted side with the names the view shows (the model's own without a view), and
     // copies the comments and link.
     void NameSimplePoly(bool dualSide, SimplePoly& simplePoly, void* view) const;
+
+    // ---- The dual morphs as plain models: t runs from the model (0) to its dual (1) ----
+    // At t exactly 0 or 1 the model or its dual, converted with the flags' 4D bits, into result
+    // (null when that side cannot be converted); false for any other t.
+    bool GetMorphEndPoint(double t, std::unique_ptr<SimplePoly>& result, uint32_t flags);
+    // The sizes of the model and of its dual in the morph by sizing (both 1 at t = 0.5).
+    void GetDualMorphScales(double t, double& baseScale, double& dualScale) const;
+    // The sizes in the morphs by truncation and by augmentation.
+    void GetTruncationScales(double t, double& baseScale, double& dualScale) const;
+    void GetAugmentationScales(double t, double& baseScale, double& dualScale) const;
+    // The morph at t as a new model the caller owns, named "Dual Morph t%"; null when a side cannot
+    // be converted or the result is not a valid model (the user has then been told).
+    std::unique_ptr<SimplePoly> CreateSizingMorph(double t, uint32_t flags);
+    std::unique_ptr<SimplePoly> CreateTruncationMorph(double t, uint32_t flags);
+    std::unique_ptr<SimplePoly> CreateAugmentationMorph(double t, uint32_t flags);
+    std::unique_ptr<SimplePoly> CreateExpansionMorph(double t, uint32_t flags);
+    // The tilting morphs; viewType chooses tilting to the compound or to the rectification.
+    std::unique_ptr<SimplePoly> CreateTiltingQuadsMorph(double t, uint32_t flags);
+    std::unique_ptr<SimplePoly> CreateTiltingTrianglesMorph(double t, uint32_t flags);
+    std::unique_ptr<SimplePoly> CreateTiltingToCompoundMorph(double t, uint32_t flags, int viewType);
+    // The folding net of the shown side as it stands folded now, with the nets the folding pane
+    // shows; null for a 4D model or when there is no mesh. Not checked: a half-folded net is open.
+    std::unique_ptr<SimplePoly> CreateUnfoldingNetPoly(uint32_t flags);
+    // Only the end points: the snub's in-between shapes are drawn, never built.
+    std::unique_ptr<SimplePoly> CreateSnubMorph(double t, uint32_t flags);
 
     // Sets the augmentation of the flags up on the current face of the side shown: the solid to
     // add, the faces that receive copies and the face of the solid laid on them. False, having

@@ -7,6 +7,7 @@
 #include "kernel/FaceImage.h"
 #include "kernel/LoopType.h"
 #include "kernel/Messages.h"
+#include "kernel/SceneParameters.h"
 #include "kernel/Shell.h"
 #include "kernel/Strings.h"
 #include "kernel/ViewTypes.h"
@@ -209,11 +210,13 @@ std::unique_ptr<SimplePoly> Poly::ConvertViewToSimplePoly(uint32_t flags, Vertex
             break;
         case kViewTypeCompound:
         case kViewTypeFacetDiagram:
-        // The faceting preview, the base/dual compound, the morphs and the 4D cell, vertex-figure,
+        // The faceting preview, the base/dual compound and the 4D cell, vertex-figure,
         // cross-section and net views make their models with converters of their own, which this
         // build does not have: they refuse rather than hand over the plain model in their place.
         case kViewTypeFacetPreview:
         case kViewTypePolyAndDual:
+            refused = true;
+            break;
         case kViewTypeMorphSizing:
         case kViewTypeMorphTruncating:
         case kViewTypeMorphAugmentation:
@@ -223,12 +226,13 @@ std::unique_ptr<SimplePoly> Poly::ConvertViewToSimplePoly(uint32_t flags, Vertex
         case kViewTypeMorphViaCompound:
         case kViewTypeMorphViaRectified:
         case kViewTypeMorphViaSnub:
-            refused = true;
-            break;
+            return ConvertMorphView(type, GetSceneParameters().morphRatio, flags);
         default:
             if (mPolytope && (type == kViewTypeSlice || type == kViewTypeFace || type == kViewTypeVertexFigure ||
                               type == kViewTypeNet2D))
                 refused = true;
+            else if (!mPolytope && type == kViewTypeNet3D && (flags & kConvertFolded))
+                return CreateUnfoldingNetPoly(flags);
             else if (ViewTypeHasAll(type, kViewFamilyStellation))
                 return ConvertStellationView(type, flags, edgeList, fromModel);
             else
@@ -249,6 +253,32 @@ std::unique_ptr<SimplePoly> Poly::ConvertViewToSimplePoly(uint32_t flags, Vertex
     if (fromModel)
         *fromModel = true;
     return CreateSimplePoly(flags, nullptr, nullptr);
+}
+
+std::unique_ptr<SimplePoly> Poly::ConvertMorphView(int viewType, double t, uint32_t flags)
+{
+    switch (viewType)
+    {
+    case kViewTypeMorphSizing:
+        return CreateSizingMorph(t, flags);
+    case kViewTypeMorphTruncating:
+        return CreateTruncationMorph(t, flags);
+    case kViewTypeMorphAugmentation:
+        return CreateAugmentationMorph(t, flags);
+    case kViewTypeMorphWithRects:
+        return CreateExpansionMorph(t, flags);
+    case kViewTypeMorphTiltQuads:
+        return CreateTiltingQuadsMorph(t, flags);
+    case kViewTypeMorphTiltTris:
+        return CreateTiltingTrianglesMorph(t, flags);
+    case kViewTypeMorphViaCompound:
+    case kViewTypeMorphViaRectified:
+        return CreateTiltingToCompoundMorph(t, flags, viewType);
+    case kViewTypeMorphViaSnub:
+        return CreateSnubMorph(t, flags);
+    default:
+        return nullptr;
+    }
 }
 
 std::unique_ptr<SimplePoly> Poly::ConvertStellationView(int viewType, uint32_t flags, VertexPair** edgeList,

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "kernel/ColorRGB.h"
+#include "kernel/Vec3D.h"
+
+#include <cstdint>
+#include <memory>
+
+class ElemList;
+class FaceVert;
+class SimpleFace;
+class SimplePoly;
+class SimpleVert;
+
+// Collects the faces of one morph converter: corners merged within 1e-7, counts kept, the common
+// ending applied by Finish. Owned by the converter for one call.
+class MorphBuilder
+{
+public:
+    // A model with room for the counts (it grows past them); false when memory runs out.
+    bool Begin(int numVerts, int numFaces);
+    // Null for a corner that is not finite: a piece with such a corner is left out.
+    SimpleVert* Vertex(const Vec3D& pos);
+    // A face of n corners with both colours, the opacity and the order of its rotational symmetry;
+    // null, and nothing added, when a corner is not finite or there are fewer than 3.
+    SimpleFace* Face(const Vec3D* corners, int n, const ColorRGB& color, float opacity, int rots);
+    int NumFaces() const { return mNextFace; }
+    std::unique_ptr<SimplePoly> Finish(double t, uint32_t extraFlags);
+
+private:
+    std::unique_ptr<SimplePoly> mModel;
+    int mNextVert = 0;
+    int mNextFace = 0;
+};
+
+// Names the morph "Dual Morph t%", adds the keep flags and checks the model (telling the user what
+// is wrong); null when it is not valid.
+std::unique_ptr<SimplePoly> FinishMorph(std::unique_ptr<SimplePoly> model, double t, uint32_t extraFlags);
+// Twice the edge count of a closed side.
+int CountSides(const ElemList& list);
+// Both colours and the opacity of the element.
+void SetVertexColor(SimpleVert* vert, const FaceVert& element);
+// How far (0 at the first crossing, 1 at the second) a pyramid face of the augmentation morph has
+// gone from its element's colour to its side's at the morph amount s: g and h place the element's
+// foot and point on its normal, g1 and h1 the side's corner and the point on the face's normal, ra
+// and rb the two sides' foot ratios. False when a face touches the reciprocation sphere or the two
+// crossings coincide: the piece then keeps its start colour.
+bool AugmentationColorWeight(double s, double g, double h, double g1, double h1, double ra, double rb, double& w);

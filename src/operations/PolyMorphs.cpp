@@ -1,0 +1,524 @@
+// The dual morphs by sizing, truncation, augmentation and expansion as plain models, for the commands
+// that make a model of the morph a pane shows and for exporters.
+
+#include "operations/MorphSupport.h"
+
+#include "kernel/Messages.h"
+#include "kernel/RingVert.h"
+#include "kernel/Tolerance.h"
+#include "model/FaceVert.h"
+#include "model/Poly.h"
+#include "model/PolyTemplate.h"
+#include "model/SimplePoly.h"
+#include "polytope4d/Polytope4D.h"
+#include "stellation/FaceType.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+// sqrt(|foot|^2 / |point|^2): how far the element's plane lies inside its pole. An element whose
+// point is a direction counts 0; one whose point is the centre 1, leaving the scales alone.
+double FootRatio(const FaceVert* e)
+{
+    if (!e)
+        return 1.0;
+    if (e->mFlags & FaceVert::kHemi)
+        return 0.0;
+    const double point = Vec3Dot(e->mPoint, e->mPoint);
+    if (point <= kTol)
+        return 1.0;
+    return std::sqrt(Vec3Dot(e->mCentre, e->mCentre) / point);
+}
+
+const FaceVert* FirstOfFirstType(const Stellation* stellation, const ElemList& fallback)
+{
+    if (stellation && stellation->mFirstFaceType && stellation->mFirstFaceType->mFirstFace)
+        return stellation->mFirstFaceType->mFirstFace;
+    return fallback.mFirst;
+}
+
+// The largest |point|^2 / |foot|^2 over the side's face types (5 for a plane through the centre):
+// the scale that brings the other side's planes out to this side's points.
+double LargestPointToFoot(const Stellation* stellation)
+{
+    double c = 1.0;
+    for (const FaceType* type = stellation->mFirstFaceType; type; type = type->mNextFaceType)
+    {
+        const FaceVert* e = type->mFirstFace;
+        if (!e)
+            continue;
+        const double foot = Vec3Dot(e->mCentre, e->mCentre);
+        const double ratio = foot <= kTol ? 5.0 : Vec3Dot(e->mPoint, e->mPoint) / foot;
+        c = std::max(c, ratio);
+    }
+    return c;
+}
+
+// The crossing parameter of a pyramid face: where between the two scales its apex passes the
+// face's plane. Not finite when the face touches the reciprocation sphere; the caller checks.
+double CrossingParameter(double g, double h, double r0, double r1)
+{
+    if (g >= h)
+        return ((h / g) - 1.0) / (r1 - 1.0) + 1.0;
+    return ((g / h) - r0) / (1.0 - r0);
+}
+
+ColorRGB Average(const ColorRGB* const* colors, int n)
+{
+    ColorRGB sum;
+    for (int i = 0; i < n; ++i)
+    {
+        sum.r += colors[i]->r;
+        sum.g += colors[i]->g;
+        sum.b += colors[i]->b;
+    }
+    sum.r /= float(n);
+    sum.g /= float(n);
+    sum.b /= float(n);
+    return sum;
+}
+
+Vec3D Scaled(const Vec3D& p, double s)
+{
+    Vec3D out;
+    Vec3Scale(out, p, s);
+    return out;
+}
+
+Vec3D Lerp(const Vec3D& a, const Vec3D& b, double s)
+{
+    return Vec3D{a.x + (b.x - a.x) * s, a.y + (b.y - a.y) * s, a.z + (b.z - a.z) * s};
+}
+}  // namespace
+
+// ---- Shared by every morph converter ----
+
+bool MorphBuilder::Begin(int numVerts, int numFaces)
+{
+    mModel = std::make_unique<SimplePoly>(numVerts, numFaces);
+    if ((numVerts > 0 && !mModel->mVerts) || (numFaces > 0 && !mModel->mFaces))
+    {
+        mModel.reset();
+        return false;
+    }
+    // The capacities are what a regular model needs; others may take more.
+    mModel->mFlags |= SimplePoly::kMayGrow;
+    return true;
+}
+
+SimpleVert* MorphBuilder::Vertex(const Vec3D& pos)
+{
+    if (!std::isfinite(pos.x) || !std::isfinite(pos.y) || !std::isfinite(pos.z))
+        return nullptr;
+    return mModel->FindOrCreateVert(pos, mNextVert);
+}
+
+SimpleFace* MorphBuilder::Face(const Vec3D* corners, int n, const ColorRGB& color, float opacity, int rots)
+{
+    // By index: a vertex made later may grow the array and move the earlier ones.
+    int verts[64];
+    if (n < 3 || n > 64)
+        return nullptr;
+    // Corners that meet in one vertex are one corner; a piece left with fewer than 3 is nothing.
+    int count = 0;
+    for (int k = 0; k < n; ++k)
+    {
+        SimpleVert* v = Vertex(corners[k]);
+        if (!v)
+            return nullptr;
+        const int index = int(v - mModel->mVerts.get());
+        if (count == 0 || verts[count - 1] != index)
+            verts[count++] = index;
+    }
+    while (count > 1 && verts[count - 1] == verts[0])
+        --count;
+    if (count < 3)
+        return nullptr;
+    SimpleFace* face = mModel->GetFace(mNextFace);
+    if (!face)
+        return nullptr;
+    ++mNextFace;
+    face->SetNumVerts(count);
+    for (int k = 0; k < count; ++k)
+        face->SetVert(k, &mModel->mVerts[verts[k]]);
+    face->mColor = face->mBackColor = ColorToRGB(color);
+    face->mOpacity = std::isfinite(opacity) ? opacity : 1.0f;
+    face->mRots = rots;
+    return face;
+}
+
+std::unique_ptr<SimplePoly> MorphBuilder::Finish(double t, uint32_t extraFlags)
+{
+    mModel->mNumVerts = mNextVert;
+    mModel->mNumFaces = mNextFace;
+    mModel->mFlags &= ~SimplePoly::kMayGrow;
+    return FinishMorph(std::move(mModel), t, extraFlags);
+}
+
+std::unique_ptr<SimplePoly> FinishMorph(std::unique_ptr<SimplePoly> model, double t, uint32_t extraFlags)
+{
+    if (!model)
+        return nullptr;
+    char name[64];
+    std::snprintf(name, sizeof name, "Dual Morph %.1f%%", t * 100.0);
+    model->SetName(name);
+    model->mFlags |= SimplePoly::kKeepOrientation | SimplePoly::kKeepRealSize | SimplePoly::kKeepBaseColors | extraFlags;
+    if (!SimplePoly::CheckValidity(model.get(), 0))
+        return nullptr;
+    return model;
+}
+
+// ---- End points and scales ----
+
+bool Poly::GetMorphEndPoint(double t, std::unique_ptr<SimplePoly>& result, uint32_t flags)
+{
+    const uint32_t keep = flags & (kConvertKeepPolytope | kConvertPolytopeUnscaled);
+    if (t == 0.0)
+        result = CreateSimplePoly(keep | kConvertBase, nullptr, nullptr);
+    else if (t == 1.0)
+        result = CreateSimplePoly(keep | kConvertDual, nullptr, nullptr);
+    else
+        return false;
+    return true;
+}
+
+void Poly::GetDualMorphScales(double t, double& baseScale, double& dualScale) const
+{
+    baseScale = dualScale = 1.0;
+    const bool convex = (mFlags & kConvex) != 0;
+    if (mPolytope || (!mTemplate && !convex))
+    {
+        if (t < 0.5)
+            dualScale = 2.0 * t;
+        else
+            baseScale = 2.0 - 2.0 * t;
+        return;
+    }
+    if (convex)
+    {
+        if (t < 0.5)
+        {
+            const double r = FootRatio(FirstOfFirstType(GetFaceStellation(), mFaces));
+            dualScale = r + 2.0 * t * (1.0 - r);
+        }
+        else
+        {
+            const double r = FootRatio(FirstOfFirstType(GetVertStellation(), mVerts));
+            baseScale = (r - 1.0) * (2.0 * t - 1.0) + 1.0;
+        }
+        return;
+    }
+    if (t < 0.5)
+    {
+        // The nearest face plane about the first vertex decides how small the dual starts.
+        double m = 1.0;
+        const FaceVert* v = mVerts.mFirst;
+        const int count = v ? std::min(v->mNumSides, mTemplate->mValence > 0 ? mTemplate->mValence : v->mNumSides) : 0;
+        for (int k = 0; k < count; ++k)
+        {
+            const FaceVert* f = v->mNeighbours[k];
+            if (!f || (f->mFlags & FaceVert::kHemi))
+                continue;
+            const double point = Vec3Dot(f->mPoint, f->mPoint);
+            if (point > kTol)
+                m = std::min(m, Vec3Dot(f->mCentre, f->mCentre) / point);
+        }
+        const double r = std::sqrt(m);
+        dualScale = r + 2.0 * t * (1.0 - r);
+    }
+    else if (mTemplate->mRadius > kTol)
+        baseScale = (mTemplate->mInRadius / mTemplate->mRadius - 1.0) * (2.0 * t - 1.0) + 1.0;
+}
+
+void Poly::GetTruncationScales(double t, double& baseScale, double& dualScale) const
+{
+    baseScale = dualScale = 1.0;
+    if (t < 0.5)
+    {
+        const double c = std::sqrt(LargestPointToFoot(GetVertStellation()));
+        dualScale = c + 2.0 * t * (1.0 - c);
+    }
+    else
+    {
+        const double c = std::sqrt(LargestPointToFoot(GetFaceStellation()));
+        baseScale = (c - 1.0) * (2.0 * t - 1.0) + 1.0;
+    }
+}
+
+void Poly::GetAugmentationScales(double t, double& baseScale, double& dualScale) const
+{
+    baseScale = dualScale = 1.0;
+    if (t < 0.5)
+    {
+        const double r = FootRatio(FirstOfFirstType(GetFaceStellation(), mFaces));
+        dualScale = r + 2.0 * t * (1.0 - r);
+    }
+    else
+    {
+        const double r = FootRatio(FirstOfFirstType(GetVertStellation(), mVerts));
+        baseScale = (r - 1.0) * (2.0 * t - 1.0) + 1.0;
+    }
+}
+
+// ---- The four morphs of scaled copies ----
+
+std::unique_ptr<SimplePoly> Poly::CreateSizingMorph(double t, uint32_t flags)
+{
+    std::unique_ptr<SimplePoly> result;
+    if (GetMorphEndPoint(t, result, flags))
+        return result;
+    if (mPolytope)
+    {
+        // The compound of the scaled polytope and its dual waits for the 4D morph polytopes.
+        if (!(flags & kConvertQuiet))
+            ErrorMessage("The morphs of 4D polytopes cannot be made into models yet.");
+        return nullptr;
+    }
+    double baseScale = 1.0;
+    double dualScale = 1.0;
+    GetDualMorphScales(t, baseScale, dualScale);
+    std::unique_ptr<SimplePoly> dual = CreateSimplePolyFromView(flags | kConvertDual, nullptr, nullptr, nullptr);
+    if (!dual)
+        return nullptr;
+    std::unique_ptr<SimplePoly> base = CreateSimplePolyFromView(flags | kConvertBase, nullptr, nullptr, nullptr);
+    if (!base)
+        return nullptr;
+    dual->Scale(dualScale);
+    base->Scale(baseScale);
+    return FinishMorph(base->Combine(*dual), t, 0);
+}
+
+std::unique_ptr<SimplePoly> Poly::CreateTruncationMorph(double t, uint32_t flags)
+{
+    std::unique_ptr<SimplePoly> result;
+    if (GetMorphEndPoint(t, result, flags))
+        return result;
+    double baseScale = 1.0;
+    double dualScale = 1.0;
+    GetTruncationScales(t, baseScale, dualScale);
+    MorphBuilder builder;
+    if (!builder.Begin(CountSides(mFaces), mFaces.mCount + mVerts.mCount))
+        return nullptr;
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        const Stellation* stellation = pass == 0 ? GetFaceStellation() : GetVertStellation();
+        const double own = pass == 0 ? baseScale : dualScale;
+        const double other = pass == 0 ? dualScale : baseScale;
+        for (const FaceType* type = stellation->mFirstFaceType; type; type = type->mNextFaceType)
+        {
+            FaceVert* first = type->mFirstFace;
+            RingVert* ring = first ? first->GetTruncatedPolygon(own, other) : nullptr;
+            if (!ring)
+                continue;
+            std::vector<Vec2D> polygon;
+            const RingVert* r = ring;
+            do
+            {
+                polygon.push_back(Vec2D{r->x, r->y});
+                r = r->next;
+            } while (r && r != ring);
+            FreeRing(ring);
+            std::vector<Vec3D> corners(polygon.size());
+            for (const FaceVert* e = type->mFirstFace; e; e = e->mNextOfType)
+            {
+                Vec3D origin;
+                Vec3AddScaled(origin, e->mCentre, own - 1.0, e->mCentre);
+                for (size_t k = 0; k < polygon.size(); ++k)
+                {
+                    Vec3D p;
+                    Vec3AddScaled(p, origin, polygon[k].x, e->mXAxis);
+                    Vec3AddScaled(corners[k], p, polygon[k].y, e->mYAxis);
+                }
+                builder.Face(corners.data(), int(corners.size()), e->mColor, e->mOpacity, e->GetNumRots());
+            }
+        }
+    }
+    return builder.Finish(t, 0);
+}
+
+std::unique_ptr<SimplePoly> Poly::CreateAugmentationMorph(double t, uint32_t flags)
+{
+    std::unique_ptr<SimplePoly> result;
+    if (GetMorphEndPoint(t, result, flags))
+        return result;
+    double baseScale = 1.0;
+    double dualScale = 1.0;
+    GetAugmentationScales(t, baseScale, dualScale);
+    const double r0 = FootRatio(FirstOfFirstType(GetFaceStellation(), mFaces));
+    const double r1 = FootRatio(FirstOfFirstType(GetVertStellation(), mVerts));
+    MorphBuilder builder;
+    const int numEdges = CountSides(mFaces) / 2;
+    if (!builder.Begin(mVerts.mCount + mFaces.mCount, 2 * numEdges))
+        return nullptr;
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        const ElemList& list = pass == 0 ? static_cast<const ElemList&>(mFaces) : mVerts;
+        const double own = pass == 0 ? baseScale : dualScale;
+        const double apexScale = pass == 0 ? dualScale : baseScale;
+        const double s = pass == 0 ? t : 1.0 - t;
+        const double ra = pass == 0 ? r0 : r1;
+        const double rb = pass == 0 ? r1 : r0;
+        for (const FaceVert* e = list.mFirst; e; e = e->mNext)
+        {
+            const int n = e->mNumSides;
+            if (n < 3)
+                continue;
+            const Vec3D& normal = e->mZAxis;
+            const Vec3D apex = Scaled(e->mPoint, apexScale);
+            if (own * Vec3Dot(e->mCentre, normal) > apexScale * Vec3Dot(e->mPoint, normal))
+            {
+                // The apex stays below the face: the face itself is the surface here.
+                std::vector<Vec3D> corners(static_cast<size_t>(n));
+                for (int k = 0; k < n; ++k)
+                    corners[size_t(k)] = Scaled(e->mNeighbours[k]->mPoint, own);
+                if (SimpleFace* face = builder.Face(corners.data(), n, e->mColor, e->mOpacity, e->GetNumRots()))
+                    for (int k = 0; k < n; ++k)
+                        SetVertexColor(face->GetVert(k), *e->mNeighbours[k]);
+                continue;
+            }
+            const double g = Vec3Dot(e->mCentre, normal);
+            const double h = Vec3Dot(e->mPoint, normal);
+            for (int i = 0; i < n; ++i)
+            {
+                const FaceVert* ci = e->mNeighbours[i];
+                const FaceVert* cj = e->mNeighbours[(i + 1) % n];
+                const FaceVert* across = FaceVert::GetAdjacent(e, i);
+                if (!ci || !cj || !across)
+                    continue;
+                const Vec3D A = Scaled(ci->mPoint, own);
+                const Vec3D B = Scaled(cj->mPoint, own);
+                const Vec3D M = Scaled(across->mPoint, apexScale);
+                Vec3D ab, am, k;
+                Vec3Sub(ab, B, A);
+                Vec3Sub(am, M, apex);
+                Vec3Cross(k, ab, am);
+                if (Vec3Dot(k, apex) < 0.0)
+                    Vec3Negate(k);
+                const double P = Vec3Dot(k, apex);
+                const double Q = Vec3Dot(k, A);
+                if (Q < P - kTol)
+                    continue;
+                const bool quad = std::fabs(Q - P) <= kTol;
+                // Two coplanar triangles over an edge are one rhombus, written once by the face
+                // pass from the earlier face.
+                if (quad && (pass != 0 || across->mIndex < e->mIndex))
+                    continue;
+                const ColorRGB* colors[4] = {&e->mColor, &ci->mColor, &cj->mColor, &across->mColor};
+                const ColorRGB target = Average(colors, 4);
+                const float targetOpacity = (e->mOpacity + ci->mOpacity + cj->mOpacity + across->mOpacity) / 4.0f;
+                double w = 0.0;
+                ColorRGB color = e->mColor;
+                float opacity = e->mOpacity;
+                if (AugmentationColorWeight(s, g, h, Vec3Dot(k, ci->mPoint), Vec3Dot(k, e->mPoint), ra, rb, w))
+                {
+                    if (w > 1.0)
+                        color = target;
+                    else if (w >= 0.0)
+                        ColorLerp(color, e->mColor, target, float(w));
+                    opacity = float(e->mOpacity + (targetOpacity - e->mOpacity) * w);
+                    if (!std::isfinite(opacity))
+                        opacity = e->mOpacity;
+                }
+                const Vec3D corners[4] = {B, apex, A, M};
+                SimpleFace* face = builder.Face(corners, quad ? 4 : 3, color, opacity, 1);
+                if (!face)
+                    continue;
+                SetVertexColor(face->GetVert(0), *cj);
+                SetVertexColor(face->GetVert(1), *e);
+                SetVertexColor(face->GetVert(2), *ci);
+                if (quad)
+                    SetVertexColor(face->GetVert(3), *across);
+            }
+        }
+    }
+    return builder.Finish(t, SimplePoly::kKeepDualColors);
+}
+
+std::unique_ptr<SimplePoly> Poly::CreateExpansionMorph(double t, uint32_t flags)
+{
+    std::unique_ptr<SimplePoly> result;
+    if (GetMorphEndPoint(t, result, flags))
+        return result;
+    if (mPolytope)
+    {
+        if (!(flags & kConvertQuiet))
+            ErrorMessage("The morphs of 4D polytopes cannot be made into models yet.");
+        return nullptr;
+    }
+    const int numEdges = CountSides(mFaces) / 2;
+    MorphBuilder builder;
+    if (!builder.Begin(2 * numEdges, mVerts.mCount + numEdges + mFaces.mCount))
+        return nullptr;
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        const ElemList& list = pass == 0 ? static_cast<const ElemList&>(mFaces) : mVerts;
+        const double w = pass == 0 ? t : 1.0 - t;
+        for (const FaceVert* s = list.mFirst; s; s = s->mNext)
+        {
+            const int n = s->mNumSides;
+            std::vector<Vec3D> corners(size_t(std::max(n, 0)));
+            bool complete = n >= 3;
+            for (int j = 0; complete && j < n; ++j)
+            {
+                complete = s->mNeighbours[j] != nullptr;
+                if (complete)
+                    corners[size_t(j)] = Lerp(s->mNeighbours[j]->mPoint, s->mPoint, w);
+            }
+            if (complete)
+                builder.Face(corners.data(), n, s->mColor, s->mOpacity, s->GetNumRots());
+        }
+    }
+    // A rectangle for every edge, from the face that comes later in the list.
+    for (const FaceVert* s = mFaces.mFirst; s; s = s->mNext)
+    {
+        const int n = s->mNumSides;
+        for (int j = 0; j < n; ++j)
+        {
+            const FaceVert* F = FaceVert::GetAdjacent(s, j);
+            const FaceVert* vj = s->mNeighbours[j];
+            const FaceVert* vk = s->mNeighbours[(j + 1) % n];
+            if (!F || !vj || !vk || F->mIndex >= s->mIndex)
+                continue;
+            const Vec3D corners[4] = {Lerp(vj->mPoint, s->mPoint, t), Lerp(vj->mPoint, F->mPoint, t),
+                                      Lerp(vk->mPoint, F->mPoint, t), Lerp(vk->mPoint, s->mPoint, t)};
+            const ColorRGB* colors[4] = {&s->mColor, &F->mColor, &vj->mColor, &vk->mColor};
+            const float opacity = (s->mOpacity + F->mOpacity + vj->mOpacity + vk->mOpacity) / 4.0f;
+            builder.Face(corners, 4, Average(colors, 4), opacity, 1);
+        }
+    }
+    return builder.Finish(t, 0);
+}
+
+std::unique_ptr<SimplePoly> Poly::CreateSnubMorph(double t, uint32_t flags)
+{
+    std::unique_ptr<SimplePoly> result;
+    GetMorphEndPoint(t, result, flags);
+    return result;
+}
+
+int CountSides(const ElemList& list)
+{
+    int n = 0;
+    for (const FaceVert* e = list.mFirst; e; e = e->mNext)
+        n += std::max(e->mNumSides, 0);
+    return n;
+}
+
+void SetVertexColor(SimpleVert* vert, const FaceVert& element)
+{
+    if (!vert)
+        return;
+    vert->mColor = vert->mBackColor = ColorToRGB(element.mColor);
+    vert->mOpacity = element.mOpacity;
+}
+
+bool AugmentationColorWeight(double s, double g, double h, double g1, double h1, double ra, double rb, double& w)
+{
+    const double x0 = CrossingParameter(g, h, ra, rb) / 2.0;
+    const double x1 = CrossingParameter(g1, h1, ra, rb) / 2.0;
+    w = (s - x0) / (x1 - x0);
+    return std::isfinite(x0) && std::isfinite(x1) && std::isfinite(w);
+}
