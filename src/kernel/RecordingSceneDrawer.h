@@ -25,6 +25,7 @@ public:
     // The view's answers.
     bool picking = false;
     bool facetsPicked = false;
+    bool facetPointsPicked = false;
     bool printing = false;
     int viewTypeCode = 0;
     bool viewAllWhite = false;
@@ -123,6 +124,7 @@ public:
                      FaceImage* image, const FaceTexMapping* mapping, const Vec3D* texPoints) override;
     bool IsPicking() const override { return picking; }
     bool FacetsPicked() const override { return facetsPicked; }
+    bool FacetPointsPicked() const override { return facetPointsPicked; }
     bool IsPrinting() const override { return printing; }
     int ViewTypeCode() const override { return viewTypeCode; }
     bool AllWhiteMode() const override;

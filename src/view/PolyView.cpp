@@ -139,6 +139,8 @@ void CPolyView::DefineTitleButtons()
 bool CPolyView::OnTitleButton(int /*index*/, int kind, int flags)
 {
     CPolyDoc* doc = GetPolyDoc();
+    if (bool changed = false; OnFacetingTitleButton(kind, changed))
+        return changed;
     switch (kind)
     {
     case kTitlePreviousPolyhedron:
@@ -149,9 +151,6 @@ bool CPolyView::OnTitleButton(int /*index*/, int kind, int flags)
         return true;
     case kTitleMakeBase:
     case kTitleMakeBase4D:
-        // The faceting views make their faceted polyhedron, which comes with the faceting commands.
-        if (mViewType == kViewTypeFacetPreview || mViewType == kViewTypeFacetDiagram)
-            return false;
         return ConvertViewToBaseModel(kind == kTitleMakeBase4D ? flags | int(Poly::kConvertKeepPolytope) : flags);
     case kTitlePreviousStellation:
     case kTitleNextStellation:

@@ -539,6 +539,7 @@ void CPolyView::OnGLDraw()
         DrawDiagramView();
         break;
     case kViewTypeSlice:
+    case kViewTypeFacetDiagram:
         if (!model4D)
             DrawDiagramView();
         break;
