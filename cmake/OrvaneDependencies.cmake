@@ -3,8 +3,6 @@
 
 find_package(Threads REQUIRED)
 find_package(CURL REQUIRED)
-# Boost.Geometry (headers only) trims the glue tabs of nets.
-find_package(Boost 1.74 REQUIRED)
 
 find_package(wxWidgets 3.2 REQUIRED COMPONENTS gl aui richtext html xml adv core base)
 add_library(orvane_wx INTERFACE)
@@ -23,6 +21,8 @@ pkg_check_modules(FTGL REQUIRED IMPORTED_TARGET ftgl)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
+# AVI export: the installed encoders of libavcodec.
+pkg_check_modules(LIBAV REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
 find_path(FREEIMAGE_INCLUDE_DIR FreeImage.h REQUIRED)
 find_library(FREEIMAGE_LIBRARY freeimage REQUIRED)
 add_library(orvane_freeimage INTERFACE)

@@ -270,6 +270,18 @@ void RecordingSceneDrawer::SetLineStipple(int pattern)
     lineStipple = pattern;
 }
 
+void RecordingSceneDrawer::SetPolygonOffsetUnits(float units)
+{
+    Record("SetPolygonOffsetUnits", {double(units)});
+    polygonOffsetUnits = units;
+}
+
+void RecordingSceneDrawer::PrepareCoplanarStencil(int step)
+{
+    Record("PrepareCoplanarStencil", {double(step)});
+    stencilStep = step == 4 ? 0 : step;
+}
+
 bool RecordingSceneDrawer::SetPolygonOffsetFill(bool on)
 {
     Record("SetPolygonOffsetFill", {on ? 1.0 : 0.0});

@@ -50,6 +50,9 @@ public:
     bool depth = true;
     bool depthTest = true;
     bool polygonOffset = true;
+    float polygonOffsetUnits = 200.0f;
+    bool coplanarStencil = false;  // the view's answer
+    int stencilStep = 0;
     bool lighting = true;
     int selectionType = -1;  // -1 while nothing is named
     int selectionIndex = -1;
@@ -95,6 +98,10 @@ public:
     // Recorded with the count and size, then one "Point" call per point: x, y, z, r, g, b, a.
     void DrawPoints(const Vec3D* points, const float* rgba, int count, float size) override;
     bool SetPolygonOffsetFill(bool on) override;
+    float GetPolygonOffsetUnits() const override { return polygonOffsetUnits; }
+    void SetPolygonOffsetUnits(float units) override;
+    bool UsesCoplanarStencil() const override { return coplanarStencil; }
+    void PrepareCoplanarStencil(int step) override;
     bool SetDepthTest(bool on) override;
     void DrawTextAtPoint(const char* text, const Vec2D& point, int flags) override;
     // Recorded with x, y, z and the text.

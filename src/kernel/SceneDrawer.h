@@ -82,6 +82,14 @@ public:
     // Both answer the previous state.
     virtual bool SetPolygonOffsetFill(bool on) { return on; }
     virtual bool SetDepthTest(bool on) { return on; }
+    // The depth units by which filled faces are pushed back.
+    virtual float GetPolygonOffsetUnits() const { return 0.0f; }
+    virtual void SetPolygonOffsetUnits(float /*units*/) {}
+    // Whether faces and the lines lying on them go through the coplanar stencil steps, and one of
+    // those steps: 1 what is drawn next marks the stencil; 2 what is drawn next shows only where
+    // unmarked; 3 the first drawing, repeated, clears the marks without drawing; 4 back to normal.
+    virtual bool UsesCoplanarStencil() const { return false; }
+    virtual void PrepareCoplanarStencil(int /*step*/) {}
     // Bitmap text at a point of the scene, line under line.
     virtual void DrawRasterText(const char* /*text*/, const Vec3D& /*point*/) {}
     // Bitmap text at a point of a 2D diagram; flags 1 centres it.

@@ -11,6 +11,7 @@
 #include "mesh/Face3DType.h"
 #include "mesh/Model3D.h"
 #include "mesh/Net.h"
+#include "mesh/NetTab.h"
 #include "mesh/Vert3D.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceVert.h"
@@ -261,6 +262,7 @@ void Face3D::DrawFoldedExtras(Model3D* model)
     if (!(options.mSpheresAndCylinders && GetMouseMode() != kMouseModeCutEdges && !drawer.IsPicking()))
         DrawEdgesAndVerts(kFaceDrawFolded, model, scale);
     drawer.SetLighting(lighting);
+    DrawTabsGluedUnder(*this, scale);
 }
 
 int Face3D::SphereCircle(double radius, Vec3D& centre, double& circleRadius) const

@@ -201,12 +201,33 @@ void Net::DrawFolded(Model3D* model)
     const double scale = model->mPoly ? model->mPoly->mDisplayScale : 1.0;
     const Vec3D zero{0, 0, 0};
     const bool tabs = GetNetTabSettings().show3DTabs;
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    // The labels, edges and glued tabs lie on the facelet: the stencil keeps them clear of its fill.
+    const bool stencil = drawer.UsesCoplanarStencil() && !IsKitStyle();
+    // Balls and rods; the facelet's own extras draw the plain edges, and those while picking.
+    const bool edges = GetElementDisplayOptions().mSpheresAndCylinders && GetMouseMode() != kMouseModeCutEdges &&
+                       !drawer.IsPicking();
     for (Face3D* f = mFirstFace; f; f = f->mNextInNet)
     {
-        f->Draw(kFaceDrawFolded, zero, scale, nullptr);
-        f->DrawFoldedExtras(model);
+        if (stencil)
+        {
+            drawer.PrepareCoplanarStencil(1);
+            f->DrawFoldedExtras(model);
+            drawer.PrepareCoplanarStencil(2);
+            f->Draw(kFaceDrawFolded, zero, scale, nullptr);
+            drawer.PrepareCoplanarStencil(3);
+            f->DrawFoldedExtras(model);
+            drawer.PrepareCoplanarStencil(4);
+        }
+        else
+        {
+            f->Draw(kFaceDrawFolded, zero, scale, nullptr);
+            f->DrawFoldedExtras(model);
+        }
         if (tabs)
             f->DrawTabs(kFaceDrawFolded, scale, nullptr);
+        if (edges)
+            f->DrawEdgesAndVerts(kFaceDrawFolded, model, scale);
     }
 }
 

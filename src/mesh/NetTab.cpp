@@ -1,99 +1,21 @@
-// Glue tabs: the outline of a new tab, its corner list, its triangles, and the polygon cuts the
-// trimming is made of.
+// Glue tabs: the outline of a new tab, its corner list, its triangles, and the cuts the trimming is
+// made of.
 
 #include "mesh/NetTab.h"
 
 #include "kernel/Messages.h"
+#include "kernel/PolygonClip2D.h"
 #include "kernel/RingTriangulation.h"
 #include "kernel/Tolerance.h"
 #include "mesh/Edge3D.h"
 
-// Boost's rescaling, which the cuts need where corners nearly meet, trips the compiler's
-// uninitialised-value warning inside Boost.
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-// Boost 1.74's own use of one of its deprecated headers would print a note in every build.
-#define BOOST_ALLOW_DEPRECATED_HEADERS
-#include <boost/geometry.hpp>
-#include <boost/geometry/geometries/multi_polygon.hpp>
-#include <boost/geometry/geometries/point_xy.hpp>
-#include <boost/geometry/geometries/polygon.hpp>
-
 #include <algorithm>
 #include <cmath>
 
-namespace bg = boost::geometry;
-
 namespace
 {
-using Point = bg::model::d2::point_xy<double>;
-// Counter-clockwise, open rings.
-using Polygon = bg::model::polygon<Point, false, false>;
-using MultiPolygon = bg::model::multi_polygon<Polygon>;
-
 // The tangent of the 45-degree sides of a new tab.
 const double kTabSideTangent = std::tan(kPi / 4.0);
-
-Polygon ToPolygon(const std::vector<Vec2D>& outline)
-{
-    Polygon p;
-    for (const Vec2D& v : outline)
-        p.outer().push_back(Point(v.x, v.y));
-    bg::correct(p);
-    return p;
-}
-
-// Distance of v from the segment pq.
-double SegmentDistance(const Vec2D& v, const Vec2D& p, const Vec2D& q)
-{
-    const Vec2D d{q.x - p.x, q.y - p.y};
-    const double length2 = Vec2Dot(d, d);
-    double t = length2 > 0.0 ? Vec2Dot(Vec2D{v.x - p.x, v.y - p.y}, d) / length2 : 0.0;
-    t = std::clamp(t, 0.0, 1.0);
-    return Vec2Length(Vec2D{v.x - p.x - t * d.x, v.y - p.y - t * d.y});
-}
-
-// The edge of the outline nearest v, as its index; -1 when none lies within reach.
-int NearestEdge(const Vec2D& v, const std::vector<Vec2D>& outline, double reach)
-{
-    int best = -1;
-    double bestDistance = reach;
-    for (size_t k = 0; k < outline.size(); ++k)
-    {
-        const double d = SegmentDistance(v, outline[k], outline[(k + 1) % outline.size()]);
-        if (d < bestDistance)
-        {
-            bestDistance = d;
-            best = int(k);
-        }
-    }
-    return best;
-}
-
-// Boost's rescaling moves corners by up to about 1e-7 of the inputs' size: a corner that was one
-// of the inputs' goes back there, and a new corner goes back to where the two input edges through
-// it cross.
-Vec2D Snap(const Vec2D& v, const std::vector<Vec2D>& a, const std::vector<Vec2D>& b)
-{
-    constexpr double kReach = 1e-5;
-    for (const std::vector<Vec2D>* list : {&a, &b})
-        for (const Vec2D& p : *list)
-            if (Vec2Equal(v, p, kReach))
-                return p;
-    const int ea = NearestEdge(v, a, kReach), eb = NearestEdge(v, b, kReach);
-    if (ea < 0 || eb < 0)
-        return v;
-    const Vec2D& p = a[size_t(ea)];
-    const Vec2D& q = a[(size_t(ea) + 1) % a.size()];
-    const Vec2D& r = b[size_t(eb)];
-    const Vec2D& t = b[(size_t(eb) + 1) % b.size()];
-    const Vec2D d1{q.x - p.x, q.y - p.y}, d2{t.x - r.x, t.y - r.y};
-    const double denominator = Vec2Cross(d1, d2);
-    if (std::fabs(denominator) < 1e-12 * Vec2Length(d1) * Vec2Length(d2))
-        return v;
-    const double s = Vec2Cross(Vec2D{r.x - p.x, r.y - p.y}, d2) / denominator;
-    const Vec2D exact{p.x + s * d1.x, p.y + s * d1.y};
-    return Vec2Equal(exact, v, kReach) ? exact : v;
-}
 
 // Drops corners on a straight run, and spikes out and back along one line: they carry no area
 // and would make the outline touch itself.
@@ -135,32 +57,23 @@ void StartNearest(std::vector<Vec2D>& outline, const Vec2D& start)
     std::rotate(outline.begin(), outline.begin() + long(first), outline.end());
 }
 
-// The largest piece, as an outline started at the corner nearest start, without repeated corners.
-std::vector<Vec2D> LargestPiece(const MultiPolygon& pieces, const Vec2D& start, const std::vector<Vec2D>& inA,
-                                const std::vector<Vec2D>& inB)
+// The largest piece, as an outline started at the corner nearest start, without straight corners.
+std::vector<Vec2D> LargestPiece(const std::vector<std::vector<Vec2D>>& pieces, const Vec2D& start)
 {
-    const Polygon* best = nullptr;
+    const std::vector<Vec2D>* best = nullptr;
     double bestArea = 0.0;
-    for (const Polygon& p : pieces)
+    for (const std::vector<Vec2D>& p : pieces)
     {
-        const double area = std::fabs(bg::area(p));
+        const double area = std::fabs(PolygonArea2D(p));
         if (area > bestArea)
         {
             bestArea = area;
             best = &p;
         }
     }
-    std::vector<Vec2D> outline;
     if (!best || bestArea < kTol * kTol)
-        return outline;
-    for (const Point& q : best->outer())
-    {
-        const Vec2D v = Snap(Vec2D{q.x(), q.y()}, inA, inB);
-        if (outline.empty() || !Vec2Equal(outline.back(), v, kTol))
-            outline.push_back(v);
-    }
-    while (outline.size() > 1 && Vec2Equal(outline.front(), outline.back(), kTol))
-        outline.pop_back();
+        return {};
+    std::vector<Vec2D> outline = *best;
     RemoveStraightCorners(outline);
     if (outline.size() < 3)
         return {};
@@ -198,7 +111,7 @@ std::vector<Vec2D> CutByLine(const std::vector<Vec2D>& tab, const Vec2D& p, cons
     while (clean.size() > 1 && Vec2Equal(clean.front(), clean.back(), kTol))
         clean.pop_back();
     RemoveStraightCorners(clean);
-    if (clean.size() < 3 || OutlineArea2D(clean) < kTol * kTol)
+    if (clean.size() < 3 || PolygonArea2D(clean) < kTol * kTol)
         return {};
     StartNearest(clean, start);
     return clean;
@@ -220,33 +133,14 @@ uint32_t EdgeTabFlag(int kind)
     }
 }
 
-double OutlineArea2D(const std::vector<Vec2D>& outline)
-{
-    double sum = 0.0;
-    for (size_t k = 0; k < outline.size(); ++k)
-    {
-        const Vec2D& a = outline[k];
-        const Vec2D& b = outline[(k + 1) % outline.size()];
-        sum += a.x * b.y - b.x * a.y;
-    }
-    return sum / 2.0;
-}
-
 std::vector<Vec2D> CutTabByPolygon(const std::vector<Vec2D>& tab, const std::vector<Vec2D>& polygon, bool keepInside,
                                    const Vec2D& start)
 {
     if (tab.size() < 3)
         return {};
-    if (polygon.size() < 3 || std::fabs(OutlineArea2D(polygon)) < kTol * kTol)
+    if (polygon.size() < 3 || std::fabs(PolygonArea2D(polygon)) < kTol * kTol)
         return keepInside ? std::vector<Vec2D>{} : tab;
-    const Polygon a = ToPolygon(tab);
-    const Polygon b = ToPolygon(polygon);
-    MultiPolygon out;
-    if (keepInside)
-        bg::intersection(a, b, out);
-    else
-        bg::difference(a, b, out);
-    return LargestPiece(out, start, tab, polygon);
+    return LargestPiece(ClipPolygon2D(tab, polygon, keepInside, kTol), start);
 }
 
 std::vector<Vec2D> CutTabOutline(const std::vector<Vec2D>& tab, const std::vector<Vec2D>& path, const Vec2D& start)
@@ -263,7 +157,7 @@ std::vector<Vec2D> CutTabOutline(const std::vector<Vec2D>& tab, const std::vecto
         Vec2Div(d, d, length);
         return CutByLine(tab, path[0], d, start);
     }
-    const double area = OutlineArea2D(path);
+    const double area = PolygonArea2D(path);
     if (std::fabs(area) < kTol * kTol)
         return tab;
     return CutTabByPolygon(tab, path, area < 0.0, start);

@@ -9,6 +9,7 @@
 #include <vector>
 
 class Edge3D;
+class Face3D;
 class Model3D;
 
 // The per-edge bit of a tab kind (1 none, 2 single, 3 double); 0 for any other kind.
@@ -73,12 +74,13 @@ std::vector<Vec2D> CutTabOutline(const std::vector<Vec2D>& tab, const std::vecto
 // The tab's outline less a polygon (counter-clockwise), or kept only inside it.
 std::vector<Vec2D> CutTabByPolygon(const std::vector<Vec2D>& tab, const std::vector<Vec2D>& polygon, bool keepInside,
                                    const Vec2D& start);
-// Signed area, positive counter-clockwise.
-double OutlineArea2D(const std::vector<Vec2D>& outline);
 
 // Places the tab's corners, and its normal, in the folded placement of its edge's facelet, turned
 // about the edge by turn from lying flat beside it.
 void PlaceTabFolded(Edge3D& e, double turn);
+
+// In the folding view, the tabs glued under the facelet, drawn from it when it faces the viewer.
+void DrawTabsGluedUnder(const Face3D& f, double scale);
 
 // The tab commands: with an edge selected, the kind (0 to 3) goes to it and its partner, and a
 // second choice of single tabs moves the tab to the partner's side; with none the model's kind is

@@ -360,8 +360,49 @@ void CutTabByFacelet(Edge3D& e, const TabFrame& frame, const Face3D& f, double e
     }
 }
 
+// At an edge where more than two facelets meet, the ring member whose facelet the tabs were folded
+// against (marked when the fold angles were found); null when none is.
+const Edge3D* FindTabWedge(const Edge3D& e)
+{
+    if (!e.mCoincEdge)
+        return nullptr;
+    const Edge3D* q = e.mNeigh;
+    for (int guard = 0; q && guard < kMaxWalk; ++guard)
+    {
+        if (q->mFlags & kEdge3DTabWedge)
+            return q->mFace ? q : nullptr;
+        q = q->mCoincEdge;
+        if (!q || q == &e)
+            break;
+        if (q->mFlags & kEdge3DTabWedge)
+            return q->mFace ? q : nullptr;
+        q = q->mNeigh;
+        if (q == &e)
+            break;
+    }
+    return (e.mFlags & kEdge3DTabWedge) && e.mFace ? &e : nullptr;
+}
+
+// The tab lies folded against the facelet: it keeps only what lies on it. The facelet is seen from
+// behind or in front depending on the ring, so its orientation in the tab's plane is not relied on.
+void CutTabToFacelet(Edge3D& e, const TabFrame& frame, const Face3D& f)
+{
+    const int count = f.mType->mLoopSizes.empty() ? f.mType->mNumSides : f.mType->mLoopSizes[0];
+    std::vector<Vec2D> outline;
+    for (int k = 0; k < count; ++k)
+    {
+        const Vert3D* v = f.mEdges[size_t(k)].mVert;
+        if (!v)
+            return;
+        double height;
+        outline.push_back(PointToTab(frame, v->mPos, height));
+    }
+    SetTabOutline(e, CutTabByPolygon(e.mTab->GetOutline(), outline, true, e.mNetPos));
+}
+
 // Stage 3: a tab glued to its partner's tab inside the model is cut where the facelets at its
-// edge's ends pass through it.
+// edge's ends pass through it; at an edge of more than two facelets, tabs folded against one of
+// them keep to it.
 void KeepTabInside(Edge3D& e)
 {
     const Edge3D* partner = e.GetNeighInNet(false);
@@ -372,6 +413,11 @@ void KeepTabInside(Edge3D& e)
     double length;
     if (!NetDirection(e, d, length) || !MakeTabFrame(e, kPi - e.mTab->mFoldAngle, false, frame))
         return;
+    if (const Edge3D* wedge = FindTabWedge(e))
+    {
+        CutTabToFacelet(e, frame, *wedge->mFace);
+        return;
+    }
     std::vector<const Face3D*> done;
     for (const Vert3D* corner : {e.mVert, e.GetEndVert()})
     {

@@ -5,6 +5,7 @@
 
 #include "kernel/Messages.h"
 #include "kernel/NetTabSettings.h"
+#include "kernel/RenderSettings.h"
 #include "kernel/SceneDrawer.h"
 #include "kernel/UnitSettings.h"
 #include "mesh/Edge3D.h"
@@ -73,10 +74,16 @@ void Edge3D::DrawTabOutline(int mode, double scale) const
 
 void Face3D::DrawTabs(int mode, double scale, const Face3D* representative) const
 {
+    if (mode == kFaceDrawModel || IsKitStyle())
+        return;
     const Face3D* source = representative ? representative : this;
     SceneDrawer& drawer = CurrentSceneDrawer();
     const bool picking = drawer.IsPicking();
+    // Folded, a tab lies in the plane of the facelet it is glued to: the stencil keeps its outline
+    // clear of that facelet's fill.
+    const bool stencil = mode == kFaceDrawFolded && !picking && drawer.UsesCoplanarStencil();
     const Model3D* model = mType ? mType->mModel : nullptr;
+    const float oldWidth = drawer.SetLineWidth(GetRenderSettings().edgeWidth * drawer.LineScale());
     for (int k = 0; k < mType->mNumSides; ++k)
     {
         const Edge3D& e = mEdges[size_t(k)];
@@ -88,10 +95,86 @@ void Face3D::DrawTabs(int mode, double scale, const Face3D* representative) cons
         if (picking)
             drawer.SetGLSelectionItem(kPickTab, Edge3D::GetRunningIndex(&named));
         const bool selected = model && model->mSelectedEdge == &named;
+        if (stencil)
+        {
+            drawer.PrepareCoplanarStencil(1);
+            e.DrawTabTriangles(mode, scale, selected);
+            drawer.PrepareCoplanarStencil(2);
+            e.DrawTabOutline(mode, scale);
+            drawer.PrepareCoplanarStencil(3);
+            e.DrawTabTriangles(mode, scale, selected);
+            drawer.PrepareCoplanarStencil(4);
+            continue;
+        }
         e.DrawTabTriangles(mode, scale, selected);
         if (picking)
             drawer.ClearGLSelectionItem();
         else
             e.DrawTabOutline(mode, scale);
+    }
+    drawer.SetLineWidth(oldWidth);
+}
+
+namespace
+{
+// The tab the folding view shows glued under the facelet at edge e: the partner's, or at an edge
+// of more than two facelets, the first shown one round the ring from the edge the tabs were folded
+// against.
+const Edge3D* TabGluedAt(const Edge3D& e)
+{
+    const Edge3D* partner = e.GetNeighInNet(false);
+    if (!e.mTab && partner && partner->ShowsFoldedTab())
+        return partner;
+    if (!(e.mFlags & kEdge3DTabWedge))
+        return nullptr;
+    const Edge3D* q = e.mNeigh;
+    for (int guard = 0; q && q != &e && guard < 100000; ++guard)
+    {
+        if (q->ShowsFoldedTab())
+            return q;
+        q = q->mCoincEdge;
+        if (!q || q == &e)
+            break;
+        if (q->ShowsFoldedTab())
+            return q;
+        q = q->mNeigh;
+    }
+    return nullptr;
+}
+}  // namespace
+
+void DrawTabsGluedUnder(const Face3D& f, double scale)
+{
+    if (!GetNetTabSettings().show3DTabs || !f.mType)
+        return;
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    if (drawer.IsPicking())
+        return;
+    const Model3D* model = f.mType->mModel;
+    bool started = false;
+    float oldWidth = 0.0f, oldUnits = 0.0f;
+    for (int k = 0; k < f.mType->mNumSides; ++k)
+    {
+        const Edge3D* tabbed = TabGluedAt(f.mEdges[size_t(k)]);
+        if (!tabbed)
+            continue;
+        if (!started)
+        {
+            const Vec3D& p = tabbed->mFoldedPos;
+            if (!drawer.IsFacingViewer(Vec3D{p.x * scale, p.y * scale, p.z * scale}, f.mFoldedNormal))
+                return;
+            started = true;
+            oldWidth = drawer.SetLineWidth(GetRenderSettings().edgeWidth * drawer.LineScale());
+            // Half the facelet's push back: the tab shows on it.
+            oldUnits = drawer.GetPolygonOffsetUnits();
+            drawer.SetPolygonOffsetUnits(oldUnits / 2.0f);
+        }
+        tabbed->DrawTabTriangles(kFaceDrawFolded, scale, model && model->mSelectedEdge == tabbed);
+        tabbed->DrawTabOutline(kFaceDrawFolded, scale);
+    }
+    if (started)
+    {
+        drawer.SetPolygonOffsetUnits(oldUnits);
+        drawer.SetLineWidth(oldWidth);
     }
 }

@@ -142,6 +142,10 @@ public:
     double GetMinSideDistance(const Vec3D& point, bool ignoreZero) const;
     // Half the shortest distance to an adjacent element's point; 0 when nothing is left.
     double GetHalfMinEdge(bool ignoreZero) const;
+    // Which way a vertex points out of the model: the normal of the polygon of its adjacent
+    // vertices, turned towards the vertex; the direction from the centre when that polygon is flat
+    // to nothing (a vertex in the plane of its neighbours, or too few of them).
+    Vec3D GetVertexDirection() const;
     // Signed about mZAxis; 0 within 1e-7.
     double GetArea() const;
     // Signed solid angle of the polygon seen from the model centre; 0 when two consecutive sides lie

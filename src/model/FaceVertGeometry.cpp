@@ -288,6 +288,42 @@ double FaceVert::GetHalfMinEdge(bool ignoreZero) const
     return best == kUnsetValue ? 0.0 : 0.5 * std::sqrt(best);
 }
 
+Vec3D FaceVert::GetVertexDirection() const
+{
+    std::vector<Vec3D> ring;
+    Vec3D centroid;
+    for (int i = 0; i < mNumSides; ++i)
+        if (const FaceVert* a = GetAdjacent(this, i))
+        {
+            ring.push_back(a->mPoint);
+            Vec3AddTo(centroid, a->mPoint);
+        }
+    Vec3D normal;
+    if (!ring.empty())
+    {
+        Vec3Scale(centroid, centroid, 1.0 / double(ring.size()));
+        for (size_t k = 0; k < ring.size(); ++k)
+        {
+            Vec3D step, offset, cross;
+            Vec3Sub(step, ring[(k + 1) % ring.size()], ring[k]);
+            Vec3Sub(offset, ring[k], centroid);
+            Vec3Cross(cross, step, offset);
+            Vec3AddTo(normal, cross);
+        }
+    }
+    if (Vec3IsZero(normal, kTol) || !Vec3Normalize(normal))
+    {
+        Vec3D out = mPoint;
+        Vec3Normalize(out);
+        return out;
+    }
+    Vec3D toVertex;
+    Vec3Sub(toVertex, mPoint, centroid);
+    if (Vec3Dot(normal, toVertex) < 0.0)
+        Vec3Negate(normal);
+    return normal;
+}
+
 double FaceVert::GetArea() const
 {
     const int n = mNumSides;

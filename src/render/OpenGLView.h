@@ -355,6 +355,10 @@ public:
     void DrawPoints(const Vec3D* points, int count) override;
     void DrawPoints(const Vec3D* points, const float* rgba, int count, float size) override;
     bool SetPolygonOffsetFill(bool on) override;
+    float GetPolygonOffsetUnits() const override;
+    void SetPolygonOffsetUnits(float units) override;
+    bool UsesCoplanarStencil() const override;
+    void PrepareCoplanarStencil(int step) override;
     void DrawRasterText(const char* text, const Vec3D& point) override;
     bool SetDepthTest(bool on) override;
     bool IsFacingViewer(const Vec3D& point, const Vec3D& normal) override;

@@ -6,6 +6,7 @@
 
 #include "kernel/RenderSettings.h"
 #include "render/FontCache.h"
+#include "render/GLContextState.h"
 #include "render/GLSelection.h"
 #include "render/TranslucentQueue.h"
 
@@ -159,6 +160,30 @@ bool OpenGLView::SetPolygonOffsetFill(bool on)
     else
         glDisable(GL_POLYGON_OFFSET_FILL);
     return previous;
+}
+
+float OpenGLView::GetPolygonOffsetUnits() const
+{
+    GLfloat units = 0.0f;
+    glGetFloatv(GL_POLYGON_OFFSET_UNITS, &units);
+    return units;
+}
+
+void OpenGLView::SetPolygonOffsetUnits(float units)
+{
+    GLfloat factor = 0.0f;
+    glGetFloatv(GL_POLYGON_OFFSET_FACTOR, &factor);
+    glPolygonOffset(factor, units);
+}
+
+bool OpenGLView::UsesCoplanarStencil() const
+{
+    return gUseStencil && !IsPicking();
+}
+
+void OpenGLView::PrepareCoplanarStencil(int step)
+{
+    ::PrepareCoplanarStencil(step);
 }
 
 bool OpenGLView::SetDepthTest(bool on)

@@ -85,7 +85,6 @@ constexpr const char* kMenuHelp = "&Help";
 constexpr const char* kPrinting = "printing";
 constexpr const char* kPolyConstructions = "the Poly menu's constructions";
 constexpr const char* kAugmentation = "augmentation";
-constexpr const char* kModelsOnFaces = "models put on faces or vertices";
 constexpr const char* kStellationCells = "changing the cells of a stellation";
 constexpr const char* kCellLines = "cell lines on the model's faces";
 constexpr const char* k4DSections = "the 4D cross-section directions";
@@ -479,7 +478,7 @@ const CommandInfo kCommands[] = {
      "Attach other models to faces of this one", {.modelKinds = k3D}, "Augment Polyhedron", "augment", kAugmentation},
     {kCmdPutModelsOnFaces, kMenuPoly, "Put Models on &Faces/Vertices...\tP",
      "Put a copy of a model on each chosen face or vertex", {.modelKinds = k3D}, "Put Models on Faces/Vertices",
-     "models-on-faces", kModelsOnFaces},
+     "models-on-faces"},
     {0, kMenuPoly, nullptr, nullptr, {}},
     {kCmdAddBaseAndDual, kMenuPoly, "Add Base Model and &Dual",
      "Make the compound of the model and its dual", {}, nullptr, nullptr, kPolyConstructions},

@@ -10,6 +10,7 @@
 #include "kernel/ViewTypes.h"
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
+#include "render/AviWriter.h"
 #include "render/ImageExportFiles.h"
 #include "view/ImageExportFields.h"
 #include "view/PolyView.h"
@@ -21,6 +22,7 @@
 #include <wx/combobox.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
+#include <wx/slider.h>
 #include <wx/spinctrl.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -203,17 +205,29 @@ ExportImageDialog::ExportImageDialog(wxWindow* parent, CPolyView& view, ImageExp
     animation->Add(loopRow, 0, wxALL, 2);
     top->Add(animation, 0, wxEXPAND | wxALL, 4);
 
-    // The video box: no encoder here, said plainly.
+    // The video box: the compressors the installed library encodes with, "<No compression>" last.
     auto* video = new wxStaticBoxSizer(wxVERTICAL, this, "AVI video compression");
+    auto* videoRow = new wxBoxSizer(wxHORIZONTAL);
     mCompressor = new wxChoice(this, wxID_ANY);
-    mCompressor->Append("<No compression>");
-    mCompressor->SetSelection(0);
-    mCompressor->Disable();
-    video->Add(mCompressor, 0, wxEXPAND | wxALL, 2);
-    video->Add(new wxStaticText(this, wxID_ANY,
-                                "No video encoder is available: animations are written as animated GIF\n"
-                                "(a .gif name) or as numbered images (name0000.png onwards)."),
-               0, wxALL, 2);
+    for (const VideoCompressor& c : ListVideoCompressors())
+        mCompressor->Append(Utf8(c.description), reinterpret_cast<void*>(uintptr_t(c.fourCC)));
+    videoRow->Add(mCompressor, 1, wxRIGHT, 4);
+    // The library's encoders have neither an about box nor a set-up dialog of their own.
+    auto* about = new wxButton(this, wxID_ANY, "About...");
+    auto* configure = new wxButton(this, wxID_ANY, "Configure");
+    about->Disable();
+    configure->Disable();
+    videoRow->Add(about, 0, wxRIGHT, 4);
+    videoRow->Add(configure, 0);
+    video->Add(videoRow, 0, wxEXPAND | wxALL, 2);
+    mQualityLabel = new wxStaticText(this, wxID_ANY, "Compression quality 100%");
+    video->Add(mQualityLabel, 0, wxALL, 2);
+    mQuality = new wxSlider(this, wxID_ANY, 85, 0, 100);
+    mQuality->SetLineSize(1);
+    mQuality->SetPageSize(10);
+    video->Add(mQuality, 0, wxEXPAND | wxALL, 2);
+    mCompressor->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { UpdateControlStates(); });
+    mQuality->Bind(wxEVT_SLIDER, [this](wxCommandEvent&) { ShowQuality(); });
     top->Add(video, 0, wxEXPAND | wxALL, 4);
 
     auto* options = new wxBoxSizer(wxHORIZONTAL);
@@ -317,6 +331,15 @@ void ExportImageDialog::FillFromFields()
     mBorders->ChangeValue(Utf8(FormatReal(mFields.borders, 2)));
     mOverSample->SetValue(mFields.overSample);
     mJpegQuality->SetValue(mFields.jpegQuality);
+    {
+        const VideoCompressor* stored = FindVideoCompressor(uint32_t(mFields.compression));
+        const uint32_t wanted = stored ? stored->fourCC : 0;
+        for (unsigned i = 0; i < mCompressor->GetCount(); ++i)
+            if (uint32_t(uintptr_t(mCompressor->GetClientData(i))) == wanted)
+                mCompressor->SetSelection(int(i));
+        mQuality->SetValue(int(std::lround(mFields.quality * 0.01)));
+        ShowQuality();
+    }
     // The orientations the model's group has.
     const struct
     {
@@ -433,6 +456,17 @@ void ExportImageDialog::ChoosePreset(int preset)
     UpdateControlStates();
 }
 
+uint32_t ExportImageDialog::SelectedCompressor() const
+{
+    const int i = mCompressor->GetSelection();
+    return i < 0 ? 0 : uint32_t(uintptr_t(mCompressor->GetClientData(unsigned(i))));
+}
+
+void ExportImageDialog::ShowQuality()
+{
+    mQualityLabel->SetLabel(wxString::Format("Compression quality %d%%", mQuality->GetValue()));
+}
+
 void ExportImageDialog::UpdateControlStates()
 {
     const std::string name = Text(mFileName);
@@ -446,6 +480,11 @@ void ExportImageDialog::UpdateControlStates()
     mTour->SetValue(false);
     mTour->Disable();
     mJpegQuality->Enable(HasExtension(name, ".jpg") || HasExtension(name, ".jpeg"));
+    mCompressor->Enable(avi);
+    const VideoCompressor* compressor = FindVideoCompressor(SelectedCompressor());
+    const bool quality = avi && compressor && compressor->hasQuality;
+    mQuality->Enable(quality);
+    mQualityLabel->Enable(quality);
     if (mSameSize->GetValue())
     {
         mWidth->ChangeValue(wxString::Format("%d", mView.GetWidth()));
@@ -494,6 +533,8 @@ void ExportImageDialog::ReadFields()
     mFields.borders = Number(mBorders);
     mFields.overSample = mOverSample->GetValue();
     mFields.jpegQuality = mJpegQuality->GetValue();
+    mFields.compression = int(SelectedCompressor());
+    mFields.quality = mQuality->GetValue() * 100;
     const int o = mOrientation->GetSelection();
     mFields.orientation = o < 0 ? 0 : int(intptr_t(mOrientation->GetClientData(unsigned(o))));
     mFields.isAnimation = mAnimation->GetValue();

@@ -2,12 +2,15 @@
 
 #include <wx/dialog.h>
 
+#include <cstdint>
+
 class CPolyView;
 class ImageExportRenderer;
 class wxCheckBox;
 class wxChoice;
 class wxComboBox;
 class wxRadioButton;
+class wxSlider;
 class wxSpinCtrl;
 class wxStaticText;
 class wxTextCtrl;
@@ -51,8 +54,12 @@ public:
     wxTextCtrl* Length() const { return mLength; }
     wxTextCtrl* Frames() const { return mFrames; }
     wxChoice* Compressor() const { return mCompressor; }
+    wxSlider* CompressionQuality() const { return mQuality; }
 
 private:
+    // The four-character code of the chosen compressor; 0 for "<No compression>".
+    uint32_t SelectedCompressor() const;
+    void ShowQuality();
     void FillFromFields();
     void WriteTiming();
     void StoreSettings();
@@ -95,6 +102,8 @@ private:
     wxCheckBox* mHideText = nullptr;
     wxCheckBox* mOpenAfter = nullptr;
     wxChoice* mCompressor = nullptr;
+    wxSlider* mQuality = nullptr;
+    wxStaticText* mQualityLabel = nullptr;
 };
 
 // The main window's asker of File > Export Image/Video....

@@ -59,6 +59,7 @@
 #include "ui/TorusDialog.h"
 #include "ui/PolyhedraDialog.h"
 #include "ui/WatermanDialog.h"
+#include "ui/PutModelsDialog.h"
 #include "ui/ZonohedrifyDialog.h"
 
 #include <wx/accel.h>
@@ -158,6 +159,7 @@ CMainFrame::CMainFrame(CPolyDoc* document, PaneFactory factory) : NewFrame(docum
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunTorusCommand(this); }, kCmdCreateTorus);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunCreateBlockCommand(this); }, kCmdCreateBlock);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunZonohedrifyCommand(this); }, kCmdZonohedrify);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunPutModelsCommand(this); }, kCmdPutModelsOnFaces);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunStellationPlanesCommand(this); }, kCmdStellationPlanes);
     Bind(wxEVT_MENU, [](wxCommandEvent&) { SubdivideCurrentModel(false); }, kCmdSubdivideFaces);
     Bind(wxEVT_MENU, [](wxCommandEvent&) { SubdivideCurrentModel(true); }, kCmdCreateGeodesicSphere);

@@ -16,6 +16,7 @@
 #include "model/Poly.h"
 #include "platform/CommandIds.h"
 #include "platform/OpenLink.h"
+#include "render/AviWriter.h"
 #include "render/CDib.h"
 #include "render/ImageExportFiles.h"
 #include "render/OffscreenBitmap.h"
@@ -69,20 +70,18 @@ public:
         mPath = mFields.GetPath();
         mWidth = mFields.sameSizeAsView ? mView.GetWidth() : mFields.width;
         mHeight = mFields.sameSizeAsView ? mView.GetHeight() : mFields.height;
-        if (HasExtension(mPath, ".avi"))
-        {
-            ErrorMessage("AVI video can't be written: no video encoder is available.\nChoose GIF for an "
-                         "animated GIF, or another image type for numbered frames.");
-            return false;
-        }
         if (!mFields.IsAnimation())
         {
             mView.PrepareExportFrame(mFields, mRenderer, 0);
             return Render() && WriteImageFile(*mBitmap.GetFinalDib(), mPath, mFields.GetDpi(), mFields.jpegQuality);
         }
         const bool gif = HasExtension(mPath, ".gif");
+        const bool avi = HasExtension(mPath, ".avi");
         AnimatedGifWriter animation;
         if (gif && !animation.Open(mPath, mFields.fps))
+            return false;
+        AviWriter video;
+        if (avi && !video.Open(mPath, mWidth, mHeight, mFields.fps, uint32_t(mFields.compression), mFields.quality))
             return false;
         const bool interlaced = mFields.interlaceMethod != ImageExportFields::kNotInterlaced;
         const int frames = mRenderer.GetFrameCount();
@@ -112,11 +111,15 @@ public:
                 picture = &both;
             }
             const int number = interlaced ? a / 2 : a;
-            if (gif ? !animation.AddFrame(*picture)
-                    : !WriteImageFile(*picture, NumberedFramePath(mPath, number), mFields.GetDpi(),
-                                      mFields.jpegQuality))
+            const bool added = gif   ? animation.AddFrame(*picture)
+                               : avi ? video.AddFrame(*picture)
+                                     : WriteImageFile(*picture, NumberedFramePath(mPath, number), mFields.GetDpi(),
+                                                      mFields.jpegQuality);
+            if (!added)
                 return false;
         }
+        if (avi)
+            return video.Close();
         return !gif || animation.Close();
     }
 
@@ -262,7 +265,8 @@ bool CPolyView::ExportImage()
     throws.Restore();
     if (written && fields.openAfter)
     {
-        const std::string target = fields.IsAnimation() && !HasExtension(path, ".gif") ? NumberedFramePath(path, 0) : path;
+        const bool oneFile = HasExtension(path, ".gif") || HasExtension(path, ".avi");
+        const std::string target = fields.IsAnimation() && !oneFile ? NumberedFramePath(path, 0) : path;
         if (!OpenLink(target, LinkKind::kProgramFile))
             ErrorMessage("Couldn't open '%s'.", target.c_str());
     }

@@ -48,11 +48,12 @@ std::vector<Vec4D> PickedElementPoints(Poly& poly, const PickResult& picked)
         if (!HitTo4DElements(poly.mPolytope.get(), picked.kind, picked.index, hit))
             return points;
         // The points that span the element, so that a cell is a hyperplane however its first
-        // corners lie.
-        Element4D* element = hit.vert ? static_cast<Element4D*>(hit.vert)
+        // corners lie. A face drawn as part of its cell stands for that cell: the projection shows
+        // cells, and a face alone is picked where faces are drawn by themselves.
+        Element4D* element = hit.vert   ? static_cast<Element4D*>(hit.vert)
                              : hit.edge ? static_cast<Element4D*>(hit.edge)
-                             : hit.face ? static_cast<Element4D*>(hit.face)
-                                        : static_cast<Element4D*>(hit.cell);
+                             : hit.cell ? static_cast<Element4D*>(hit.cell)
+                                        : static_cast<Element4D*>(hit.face);
         Vert4D* spanning[4] = {};
         const int n = element ? poly.mPolytope->GetSpanningVerts(spanning, element) : 0;
         for (int i = 0; i < n; ++i)

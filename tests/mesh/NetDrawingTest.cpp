@@ -4,8 +4,10 @@
 #include "MeshFixtures.h"
 
 #include "../library/LibraryStateFixture.h"
+#include "kernel/NetTabSettings.h"
 #include "kernel/RecordingSceneDrawer.h"
 #include "kernel/RenderSettings.h"
+#include "kernel/SceneParameters.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/UnitSettings.h"
 #include "library/LibraryLookup.h"
@@ -34,6 +36,8 @@ protected:
         mEdgeData = GetUnitSettings().mNetEdgeData;
         mRender = GetRenderSettings();
         mDisplay = GetElementDisplayOptions();
+        mTabs = GetNetTabSettings();
+        mFoldRatio = GetSceneParameters().foldRatio;
         GetUnitSettings().mMaxFacesPerNet = 1000000;
         GetUnitSettings().mCoincEdgeMethod = kCoincInternalSupport;
         GetUnitSettings().mColorPagesMode = kMultiColorPages;
@@ -47,6 +51,8 @@ protected:
         GetUnitSettings().mNetEdgeData = mEdgeData;
         GetRenderSettings() = mRender;
         GetElementDisplayOptions() = mDisplay;
+        GetNetTabSettings() = mTabs;
+        GetSceneParameters().foldRatio = mFoldRatio;
         LibraryStateTest::TearDown();
     }
 
@@ -72,6 +78,8 @@ private:
     int mMaxFaces = 0, mMethod = 0, mPages = 0, mEdgeData = 0;
     RenderSettings mRender;
     ElementDisplayOptions mDisplay;
+    NetTabSettings mTabs;
+    double mFoldRatio = 0.25;
 };
 
 // The stipple in force for each line drawn, in order.
@@ -359,4 +367,133 @@ TEST_F(NetDrawingTest, TheFaceOrderCorrectsADistanceSortThatPutsAHiddenFaceLast)
     ASSERT_EQ(drawn.size(), normals.size());
     for (size_t k = 0; k < drawn.size(); ++k)
         EXPECT_LT(Vec3Distance(drawn[k], normals[k]), 1e-12) << k;
+}
+
+// The stencil steps in order, each with the drawing calls between it and the next step.
+std::vector<std::string> StencilTrace(const RecordingSceneDrawer& drawer)
+{
+    std::vector<std::string> trace;
+    for (const auto& call : drawer.calls)
+    {
+        if (call.name == "PrepareCoplanarStencil")
+            trace.push_back("step " + std::to_string(int(call.values[0])));
+        else if (call.name == "DrawTriangles" || call.name == "DrawLineStrip" || call.name == "AddTriangle")
+        {
+            if (trace.empty() || trace.back() != call.name)
+                trace.push_back(call.name);
+        }
+    }
+    return trace;
+}
+
+TEST_F(NetDrawingTest, FoldedTabsGoThroughTheStencilStepsWhenTheViewStencils)
+{
+    GetNetTabSettings().tabType = kTabTypeSingle;
+    GetNetTabSettings().show3DTabs = true;
+    Built cube = Build("Cube");
+    ASSERT_TRUE(cube.mesh->HasSingleNet());
+    GetSceneParameters().foldRatio = 1.0;
+    cube.mesh->PlaceNetsFolded();
+    // No facelet faces this viewer, so the tabs glued under facelets stay out of the trace.
+    mDrawer.perspective = false;
+    mDrawer.towardViewer = Vec3D{0, 0, 0};
+    int shown = 0;
+    ForEachEdge(*cube.mesh, [&](Edge3D& e) { shown += e.ShowsFoldedTab(); });
+    // One tab on each of the seven cuts of the cube's net.
+    ASSERT_EQ(shown, 7);
+
+    mDrawer.coplanarStencil = true;
+    {
+        ScopedSceneDrawer scoped(&mDrawer);
+        cube.mesh->mCurrentNet->DrawFolded(cube.mesh.get());
+    }
+    const std::vector<std::string> trace = StencilTrace(mDrawer);
+    // Each facelet: its extras mark, its fill shows where unmarked, its extras clear the marks.
+    // Each tab: its fill marks, its outline shows outside the fill, its fill clears the marks.
+    const std::vector<std::string> facelet = {"step 1", "step 2", "AddTriangle", "step 3", "step 4"};
+    const std::vector<std::string> tab = {"step 1", "DrawTriangles", "step 2", "DrawLineStrip", "step 3",
+                                          "DrawTriangles", "step 4"};
+    size_t at = 0;
+    int facelets = 0, tabs = 0;
+    while (at < trace.size())
+    {
+        auto matches = [&](const std::vector<std::string>& group) {
+            return at + group.size() <= trace.size() && std::equal(group.begin(), group.end(), trace.begin() + long(at));
+        };
+        if (matches(tab))
+        {
+            at += tab.size();
+            ++tabs;
+        }
+        else if (matches(facelet))
+        {
+            at += facelet.size();
+            ++facelets;
+        }
+        else
+        {
+            ADD_FAILURE() << "unexpected " << trace[at] << " at " << at;
+            break;
+        }
+    }
+    EXPECT_EQ(facelets, 6);
+    EXPECT_EQ(tabs, 7);
+    EXPECT_EQ(mDrawer.stencilStep, 0);
+
+    // Without the stencil: no steps, each tab filled and then outlined.
+    mDrawer.calls.clear();
+    mDrawer.coplanarStencil = false;
+    {
+        ScopedSceneDrawer scoped(&mDrawer);
+        cube.mesh->mCurrentNet->DrawFolded(cube.mesh.get());
+    }
+    EXPECT_EQ(mDrawer.CountCalls("PrepareCoplanarStencil"), 0);
+    EXPECT_EQ(mDrawer.CountCalls("DrawLineStrip"), 7);
+}
+
+TEST_F(NetDrawingTest, AFaceletFacingTheViewerShowsTheTabsGluedUnderIt)
+{
+    GetNetTabSettings().tabType = kTabTypeSingle;
+    GetNetTabSettings().show3DTabs = true;
+    Built cube = Build("Cube");
+    GetSceneParameters().foldRatio = 1.0;
+    cube.mesh->PlaceNetsFolded();
+    int glued = 0;
+    for (Face3D* f = cube.mesh->mCurrentNet->mFirstFace; f; f = f->mNextInNet)
+    {
+        int under = 0;
+        for (int k = 0; k < f->mType->mNumSides; ++k)
+        {
+            const Edge3D* p = f->mEdges[size_t(k)].GetNeighInNet(false);
+            under += !f->mEdges[size_t(k)].mTab && p && p->mTab && p->ShowsFoldedTab();
+        }
+        glued += under;
+        for (const bool facing : {true, false})
+        {
+            SCOPED_TRACE(std::to_string(Face3D::GetIndex(f)) + (facing ? " facing" : " facing away"));
+            mDrawer.calls.clear();
+            mDrawer.perspective = false;
+            const Vec3D& n = f->mFoldedNormal;
+            mDrawer.towardViewer = facing ? n : Vec3D{-n.x, -n.y, -n.z};
+            mDrawer.polygonOffsetUnits = 200.0f;
+            {
+                ScopedSceneDrawer scoped(&mDrawer);
+                f->DrawFoldedExtras(cube.mesh.get());
+            }
+            const int drawn = facing ? under : 0;
+            EXPECT_EQ(mDrawer.CountCalls("DrawLineStrip"), drawn);
+            EXPECT_EQ(mDrawer.CountCalls("DrawTriangles"), drawn);
+            // Pushed back half as far as the facelet while they are drawn, then as before.
+            EXPECT_EQ(mDrawer.CountCalls("SetPolygonOffsetUnits"), drawn ? 2 : 0);
+            const auto halved = std::find_if(mDrawer.calls.begin(), mDrawer.calls.end(),
+                                             [](const auto& c) { return c.name == "SetPolygonOffsetUnits"; });
+            if (drawn && halved != mDrawer.calls.end())
+            {
+                EXPECT_FLOAT_EQ(float(halved->values[0]), 100.0f);
+            }
+            EXPECT_FLOAT_EQ(mDrawer.polygonOffsetUnits, 200.0f);
+        }
+    }
+    // Each of the seven tabs lies under one facelet.
+    EXPECT_EQ(glued, 7);
 }

@@ -838,3 +838,66 @@ TEST_F(NetTabTest, TheFlatNetDrawsEachTabFilledAndOutlined)
     EXPECT_EQ(strips, 14);
     EXPECT_GE(fills, 14);
 }
+
+// Two square prisms of width w and height 1 sharing a vertical edge: four facelets meet there.
+// With no tabs on one of the two seams of that edge, the double tabs of the other seam are folded
+// against a facelet of the first, and keep only what lies on it.
+TEST_F(NetTabTest, DoubleTabsAtAnEdgeOfFourFaceletsKeepToTheFaceletTheyLieOn)
+{
+    GetUnitSettings().mCoincEdgeMethod = kCoincInternalSupport;
+    GetNetTabSettings().tabType = kTabTypeDouble;
+    // Far taller than the prisms are wide.
+    GetNetTabSettings().tabSize = kDefaultTabSize * 100.0;
+    const double w = 0.3;
+    std::vector<Vec3D> points;
+    for (int i = 0; i < 8; ++i)
+        points.push_back(Vec3D{(i & 1) ? w : 0.0, (i & 2) ? w : 0.0, (i & 4) ? 1.0 : 0.0});
+    for (int i = 0; i < 8; ++i)
+        if (i != 0 && i != 4)
+            points.push_back(Vec3D{w + ((i & 1) ? w : 0.0), w + ((i & 2) ? w : 0.0), (i & 4) ? 1.0 : 0.0});
+    // The second prism's corners in cube numbering: 0 and 4 are the first's 3 and 7.
+    const int second[8] = {3, 8, 9, 10, 7, 11, 12, 13};
+    std::vector<std::vector<int>> faces = kCubeFaces;
+    for (const std::vector<int>& f : kCubeFaces)
+        faces.push_back({second[f[0]], second[f[1]], second[f[2]], second[f[3]]});
+    Model3D model(nullptr, nullptr);
+    BuildMesh(model, points, faces);
+    model.ConnectEdges();
+    ForEachEdge(model, [](Edge3D& e) { e.mNetPos = e.mFacePos; });
+    auto onSharedEdge = [&](const Edge3D& e) {
+        const Vec3D p = e.mVert->mPos, q = e.GetEndVert()->mPos;
+        return std::fabs(p.x - w) < 1e-12 && std::fabs(p.y - w) < 1e-12 && std::fabs(q.x - w) < 1e-12 &&
+               std::fabs(q.y - w) < 1e-12;
+    };
+    // Faces 3 (y = w of the first prism) and 10 (x = w of the second) form one seam of the edge.
+    ForEachEdge(model, [&](Edge3D& e) {
+        if (onSharedEdge(e) && (Face3D::GetIndex(e.mFace) == 3 || Face3D::GetIndex(e.mFace) == 10))
+            e.mFlags |= kEdge3DTabNone;
+    });
+    model.CreateNets();
+    GetSceneParameters().foldRatio = 1.0;
+    model.PlaceNetsFolded();
+
+    // A trapezoid as wide as the facelet, its sides at 60 degrees.
+    const double area = (2.0 - 2.0 * w / kTan60) * w / 2.0;
+    int tabs = 0;
+    ForEachEdge(model, [&](Edge3D& e) {
+        if (!onSharedEdge(e))
+            return;
+        if (!e.mTab)
+            return;
+        ++tabs;
+        SCOPED_TRACE(Face3D::GetIndex(e.mFace));
+        EXPECT_NEAR(Area(e.mTab->GetOutline()), area, 1e-9);
+        // Folded into the model, every corner lies on face 3: y = w, 0 <= x <= w, 0 <= z <= 1.
+        for (const TabPoint* p = e.mTab->mFirstPoint; p; p = p->next)
+        {
+            EXPECT_NEAR(p->mFoldedPos.y, w, 1e-9);
+            EXPECT_GE(p->mFoldedPos.x, -1e-9);
+            EXPECT_LE(p->mFoldedPos.x, w + 1e-9);
+            EXPECT_GE(p->mFoldedPos.z, -1e-9);
+            EXPECT_LE(p->mFoldedPos.z, 1.0 + 1e-9);
+        }
+    });
+    EXPECT_EQ(tabs, 2);
+}

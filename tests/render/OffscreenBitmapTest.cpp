@@ -309,7 +309,7 @@ TEST(ImageExportFilesTest, EveryWritableTypeWritesAFileFreeImageReadsBack)
     ScopedScriptedServices boxes;
     EXPECT_FALSE(WriteImageFile(picture, icon, 0, 90));
     EXPECT_FALSE(std::filesystem::exists(icon));
-    // No video encoder: an AVI name is refused here too.
+    // A still is never an AVI: videos go through the video writer.
     EXPECT_FALSE(WriteImageFile(picture, TempPath("orvane_still.avi"), 0, 90));
     EXPECT_EQ(boxes.services.CountCalls("MessageBox"), 2);
 }

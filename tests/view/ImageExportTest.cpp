@@ -368,21 +368,13 @@ TEST_F(ImageExportTest, SequencesAreNumberedAndInterlacingCountsFields)
     EXPECT_EQ(renderer.GetFrameCount(), 50);
 }
 
-TEST_F(ImageExportTest, CancelWritesNothingAndAviIsRefusedHonestly)
+TEST_F(ImageExportTest, CancelWritesNothing)
 {
     ASSERT_NE(OpenModel("Cube"), nullptr);
     gAnswer.fileName = "cancelled.png";
     gAnswerOk = false;
     EXPECT_FALSE(Pane(0)->ExportImage());
     EXPECT_FALSE(std::filesystem::exists(gAnswer.folder + "/cancelled.png"));
-    gAnswerOk = true;
-    gAnswer.fileName = "video.avi";
-    gAnswer.imageType = 4;
-    mScripted.services.calls.clear();
-    EXPECT_FALSE(Pane(0)->ExportImage());
-    EXPECT_FALSE(std::filesystem::exists(gAnswer.folder + "/video.avi"));
-    ASSERT_EQ(mScripted.services.CountCalls("MessageBox"), 1);
-    EXPECT_NE(mScripted.services.LastCall()->text.find("AVI video can't be written"), std::string::npos);
 }
 
 TEST_F(ImageExportTest, TheMenuItemActsOnThePane)
@@ -436,13 +428,12 @@ TEST_F(ImageExportTest, DialogPresetsTimingAviNamesAndChecks)
     EXPECT_EQ(dialog.Frames()->GetValue(), "1");
     EXPECT_EQ(dialog.Length()->GetValue(), "1000");
 
-    // An AVI name: an animation without the box, which is shown greyed; the compressor list holds
-    // "<No compression>" alone and stays greyed, for nothing can encode video here.
+    // An AVI name: an animation without the box, which is shown greyed; the compressors open.
+    EXPECT_FALSE(dialog.Compressor()->IsEnabled());
     dialog.FileName()->SetValue("turn.avi");
     EXPECT_EQ(dialog.Animation()->GetLabel(), "Export video (AVI)");
     EXPECT_FALSE(dialog.Animation()->IsEnabled());
-    EXPECT_EQ(dialog.Compressor()->GetCount(), 1u);
-    EXPECT_FALSE(dialog.Compressor()->IsEnabled());
+    EXPECT_TRUE(dialog.Compressor()->IsEnabled());
     EXPECT_FALSE(dialog.Tour()->IsEnabled());
     dialog.FileName()->SetValue("turn.gif");
     EXPECT_EQ(dialog.Animation()->GetLabel(), "Export animated GIF");

@@ -638,3 +638,95 @@ TEST_F(Polytope4DPaneTest, TumbleDragsTurnThroughAVertexAndWidenTheView)
     Vec4Div(turned, Vec4Length(turned));
     EXPECT_TRUE(Vec4Equal(mPane->GetRotateThrough4DThrow().GetDirection(), turned, 1e-9));
 }
+
+namespace
+{
+TEST_F(Polytope4DPaneTest, TwoAdjacentCubesClickedInMeasurementModeMeasureARightAngle)
+{
+    Cell4D* far = CellFacing(false);
+    ASSERT_NE(far, nullptr);
+    DrawAndRead(mPane);
+    const Poly* poly = GetCurrentPoly();
+    const double m = Calc4DProjectionScale(mPane->GetViewRadius(0)) * poly->mDisplayScale;
+    // The far cube's face turned most towards the camera, as the far cube is drawn: shrunk about the
+    // origin.
+    Vec3D best{0, 0, 0};
+    for (int i = 0; i < far->mNumFaces; ++i)
+    {
+        Vec4D centre;
+        far->mFaces[i]->GetCentre(centre);
+        Vec3D q;
+        mPane->Project4DPoint(q, centre, m, Polytope());
+        if (q.x + q.y + q.z > best.x + best.y + best.z)
+            best = q;
+    }
+    Vec3D shrunk, window;
+    Vec3Scale(shrunk, best, GetSceneParameters().shrink4D);
+    mPane->ProjectToWindow(window, shrunk);
+    const wxPoint onFar(int(std::lround(window.x)), int(std::lround(window.y)));
+    // A pixel on a side cube, found by picking across the pane; the measurement below is clicked.
+    wxPoint onSide(-1, -1);
+    const wxSize size = mPane->GetCanvas()->GetClientSize();
+    for (int y = 8; y < size.y && onSide.x < 0; y += 8)
+        for (int x = 8; x < size.x && onSide.x < 0; x += 8)
+        {
+            GetSelection4D() = Selection4D();
+            Pick(kPickAnything, wxPoint(x, y));
+            const Cell4D* cell = GetSelection4D().mCell;
+            if (cell && std::fabs(Vec4Dot(cell->mPlane.n, far->mPlane.n)) < 1e-9)
+                onSide = wxPoint(x, y);
+        }
+    ASSERT_GE(onSide.x, 0) << "no side cube in sight";
+    GetSelection4D() = Selection4D();
+
+    RunCommand(kCmdModeMeasure);
+    const int angleMode = GetUnitSettings().GetAngleMode();
+    GetUnitSettings().SetAngleMode(kAngleDegrees);
+    ResetMeasurement();
+    const Frame before = DrawAndRead(mPane);
+    wxUIActionSimulator sim;
+    int item = 0;
+    for (const wxPoint at : {onFar, onSide})
+    {
+        sim.MouseMove(mPane->GetCanvas()->ClientToScreen(at));
+        Pump();
+        sim.KeyDown(WXK_SHIFT);
+        Pump();
+        sim.MouseClick(wxMOUSE_BTN_LEFT);
+        // Each click makes an item of the cell's four spanning vertices.
+        EXPECT_TRUE(PumpEventsUntil([&] { return GetPickedSets()[item].mCount == 4; })) << "click " << item;
+        sim.KeyUp(WXK_SHIFT);
+        Pump();
+        sim.MouseMove(mPane->GetCanvas()->ClientToScreen(wxPoint(4, 4)));
+        Pump();
+        ++item;
+    }
+    EXPECT_EQ(mScripted.services.statusText, "Items intersect, angle 90\xC2\xB0");
+
+    // The angle's two arms are drawn in the projection.
+    const Frame after = DrawAndRead(mPane);
+    for (int arm : {0, 2})
+    {
+        SCOPED_TRACE(arm);
+        Vec4D middle;
+        Vec4Add(middle, GetMeasurePoints()[arm], GetMeasurePoints()[1]);
+        Vec4Scale(middle, 0.5);
+        const wxPoint at = ClientPixel(middle);
+        bool changed = false;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+            {
+                const int x = at.x + dx, y = before.height - 1 - (at.y + dy);
+                if (!before.Inside(x, y))
+                    continue;
+                const unsigned char* a = before.At(x, y);
+                const unsigned char* b = after.At(x, y);
+                changed = changed || a[0] != b[0] || a[1] != b[1] || a[2] != b[2];
+            }
+        EXPECT_TRUE(changed) << at.x << "," << at.y;
+    }
+    GetUnitSettings().SetAngleMode(angleMode);
+    ResetMeasurement();
+    CPolyView::SetMouseMode(kMouseModeSelect);
+}
+}  // namespace

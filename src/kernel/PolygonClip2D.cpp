@@ -1,0 +1,355 @@
+// Polygon cuts by edge classification: both outlines are split at every meeting point, each piece
+// of edge is kept or dropped by where it lies against the other polygon, and the kept pieces are
+// walked into outlines. The polygons this serves have tens of corners, so every pair of edges is
+// simply tried.
+
+#include "kernel/PolygonClip2D.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+
+namespace
+{
+constexpr double kTwoPi = 6.283185307179586;
+
+double Distance(const Vec2D& a, const Vec2D& b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+// Distance of p from the segment ab, and the parameter of its foot along ab.
+double SegmentDistance(const Vec2D& p, const Vec2D& a, const Vec2D& b, double& t)
+{
+    const Vec2D d{b.x - a.x, b.y - a.y};
+    const double length2 = Vec2Dot(d, d);
+    t = length2 > 0.0 ? Vec2Dot(Vec2D{p.x - a.x, p.y - a.y}, d) / length2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return Distance(p, Vec2D{a.x + t * d.x, a.y + t * d.y});
+}
+
+// The points of both polygons, near ones merged: the first point placed keeps its position, so
+// the subject's corners survive exactly.
+class NodeList
+{
+public:
+    explicit NodeList(double tol) : mTol(tol) {}
+    int Find(const Vec2D& p)
+    {
+        for (size_t i = 0; i < mPoints.size(); ++i)
+            if (Distance(mPoints[i], p) <= mTol)
+                return int(i);
+        mPoints.push_back(p);
+        return int(mPoints.size() - 1);
+    }
+    const Vec2D& operator[](int i) const { return mPoints[size_t(i)]; }
+
+private:
+    double mTol;
+    std::vector<Vec2D> mPoints;
+};
+
+// Without repeated corners, counter-clockwise; empty when fewer than three corners are left or
+// nothing is enclosed.
+std::vector<Vec2D> Normalised(const std::vector<Vec2D>& in, double tol)
+{
+    std::vector<Vec2D> out;
+    for (const Vec2D& p : in)
+        if (out.empty() || Distance(out.back(), p) > tol)
+            out.push_back(p);
+    while (out.size() > 1 && Distance(out.front(), out.back()) <= tol)
+        out.pop_back();
+    if (out.size() < 3)
+        return {};
+    Vec2D lo = out[0], hi = out[0];
+    for (const Vec2D& p : out)
+    {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    // Thinner than tol everywhere: no area.
+    if (std::fabs(PolygonArea2D(out)) <= tol * Distance(lo, hi))
+        return {};
+    if (PolygonArea2D(out) < 0.0)
+        std::reverse(out.begin(), out.end());
+    return out;
+}
+
+struct Split
+{
+    double t;
+    int node;
+};
+
+// One polygon as node numbers, with the meeting points found on each of its edges.
+struct Outline
+{
+    std::vector<Vec2D> points;
+    std::vector<int> nodes;
+    std::vector<std::vector<Split>> splits;
+};
+
+Outline MakeOutline(const std::vector<Vec2D>& points, NodeList& nodes)
+{
+    Outline o;
+    o.points = points;
+    for (const Vec2D& p : points)
+        o.nodes.push_back(nodes.Find(p));
+    o.splits.resize(points.size());
+    return o;
+}
+
+// Corners of `from` that lie on an edge of `to` split that edge.
+void SplitAtTouchingCorners(const Outline& from, Outline& to, const NodeList& nodes, double tol)
+{
+    const size_t n = to.points.size();
+    for (size_t k = 0; k < n; ++k)
+    {
+        const int a = to.nodes[k], b = to.nodes[(k + 1) % n];
+        for (const int node : from.nodes)
+        {
+            double t;
+            if (node != a && node != b && SegmentDistance(nodes[node], nodes[a], nodes[b], t) <= tol)
+                to.splits[k].push_back({t, node});
+        }
+    }
+}
+
+// Interiors that cross split both edges at a new point; meetings within tol of a corner were
+// found as touching corners.
+void SplitAtCrossings(Outline& a, Outline& b, NodeList& nodes, double tol)
+{
+    const size_t na = a.points.size(), nb = b.points.size();
+    for (size_t i = 0; i < na; ++i)
+    {
+        // Copies: finding a new point may move the list.
+        const Vec2D p = nodes[a.nodes[i]];
+        const Vec2D q = nodes[a.nodes[(i + 1) % na]];
+        const Vec2D r{q.x - p.x, q.y - p.y};
+        for (size_t j = 0; j < nb; ++j)
+        {
+            const Vec2D u = nodes[b.nodes[j]];
+            const Vec2D v = nodes[b.nodes[(j + 1) % nb]];
+            const Vec2D s{v.x - u.x, v.y - u.y};
+            const double denominator = Vec2Cross(r, s);
+            if (denominator == 0.0)
+                continue;
+            const Vec2D w{u.x - p.x, u.y - p.y};
+            const double t = Vec2Cross(w, s) / denominator;
+            const double h = Vec2Cross(w, r) / denominator;
+            if (t <= 0.0 || t >= 1.0 || h <= 0.0 || h >= 1.0)
+                continue;
+            const Vec2D x{p.x + t * r.x, p.y + t * r.y};
+            if (Distance(x, p) <= tol || Distance(x, q) <= tol || Distance(x, u) <= tol || Distance(x, v) <= tol)
+                continue;
+            const int node = nodes.Find(x);
+            a.splits[i].push_back({t, node});
+            b.splits[j].push_back({h, node});
+        }
+    }
+}
+
+// The edge pieces between consecutive meeting points, as pairs of nodes.
+std::vector<std::pair<int, int>> Pieces(Outline& o)
+{
+    std::vector<std::pair<int, int>> pieces;
+    const size_t n = o.points.size();
+    for (size_t k = 0; k < n; ++k)
+    {
+        std::vector<Split>& splits = o.splits[k];
+        std::sort(splits.begin(), splits.end(), [](const Split& x, const Split& y) { return x.t < y.t; });
+        int from = o.nodes[k];
+        for (const Split& s : splits)
+            if (s.node != from)
+            {
+                pieces.push_back({from, s.node});
+                from = s.node;
+            }
+        const int to = o.nodes[(k + 1) % n];
+        if (from != to)
+            pieces.push_back({from, to});
+    }
+    return pieces;
+}
+
+enum class Place
+{
+    inside,
+    outside,
+    alongSame,      // on the other's boundary, running the same way
+    alongOpposite,  // on the other's boundary, running the other way
+};
+
+// Where the piece ab lies against the polygon: its midpoint decides; a midpoint on the boundary
+// means the piece runs along the nearest edge.
+Place Locate(const Vec2D& a, const Vec2D& b, const std::vector<Vec2D>& polygon, double tol)
+{
+    const Vec2D m{(a.x + b.x) / 2.0, (a.y + b.y) / 2.0};
+    double nearest = tol;
+    int along = -1;
+    bool inside = false;
+    const size_t n = polygon.size();
+    for (size_t k = 0; k < n; ++k)
+    {
+        const Vec2D& p = polygon[k];
+        const Vec2D& q = polygon[(k + 1) % n];
+        double t;
+        const double d = SegmentDistance(m, p, q, t);
+        if (d <= nearest)
+        {
+            nearest = d;
+            along = int(k);
+        }
+        if ((p.y > m.y) != (q.y > m.y) && m.x < p.x + (m.y - p.y) / (q.y - p.y) * (q.x - p.x))
+            inside = !inside;
+    }
+    if (along < 0)
+        return inside ? Place::inside : Place::outside;
+    const Vec2D& p = polygon[size_t(along)];
+    const Vec2D& q = polygon[(size_t(along) + 1) % n];
+    return Vec2Dot(Vec2D{b.x - a.x, b.y - a.y}, Vec2D{q.x - p.x, q.y - p.y}) >= 0.0 ? Place::alongSame
+                                                                                    : Place::alongOpposite;
+}
+
+// The counter-clockwise angle from a to b, in [0, 2 pi).
+double TurnAngle(const Vec2D& a, const Vec2D& b)
+{
+    double angle = std::atan2(Vec2Cross(a, b), Vec2Dot(a, b));
+    if (angle < 0.0)
+        angle += kTwoPi;
+    return angle;
+}
+
+// Drops corners within tol of the line through their neighbours: the meeting points that split a
+// straight edge, and spikes out and back.
+void DropStraightCorners(std::vector<Vec2D>& ring, double tol)
+{
+    for (size_t k = 0; ring.size() >= 3 && k < ring.size();)
+    {
+        const Vec2D& a = ring[(k + ring.size() - 1) % ring.size()];
+        const Vec2D& b = ring[k];
+        const Vec2D& c = ring[(k + 1) % ring.size()];
+        double t;
+        if (SegmentDistance(b, a, c, t) <= tol || Distance(a, c) <= tol)
+        {
+            ring.erase(ring.begin() + long(k));
+            k = k > 0 ? k - 1 : 0;
+        }
+        else
+            ++k;
+    }
+}
+
+// Walks the kept pieces into outlines. At a corner where several pieces leave, the walk takes the
+// sharpest left turn, which keeps pieces that only touch there apart.
+std::vector<std::vector<Vec2D>> Walk(const std::vector<std::pair<int, int>>& kept, const NodeList& nodes, double tol)
+{
+    std::multimap<int, size_t> leaving;
+    for (size_t k = 0; k < kept.size(); ++k)
+        leaving.insert({kept[k].first, k});
+    std::vector<bool> used(kept.size(), false);
+    std::vector<std::vector<Vec2D>> rings;
+    for (size_t first = 0; first < kept.size(); ++first)
+    {
+        if (used[first])
+            continue;
+        used[first] = true;
+        std::vector<Vec2D> ring;
+        size_t current = first;
+        bool closed = false;
+        for (size_t guard = 0; guard <= kept.size(); ++guard)
+        {
+            ring.push_back(nodes[kept[current].first]);
+            const int at = kept[current].second;
+            const Vec2D back{nodes[kept[current].first].x - nodes[at].x, nodes[kept[current].first].y - nodes[at].y};
+            size_t best = kept.size();
+            double bestClockwise = 0.0;
+            const auto range = leaving.equal_range(at);
+            for (auto it = range.first; it != range.second; ++it)
+            {
+                const size_t k = it->second;
+                if (used[k] && k != first)
+                    continue;
+                const Vec2D out{nodes[kept[k].second].x - nodes[at].x, nodes[kept[k].second].y - nodes[at].y};
+                const double turn = TurnAngle(back, out);
+                // Straight back is the last choice.
+                const double clockwise = turn > 0.0 ? kTwoPi - turn : kTwoPi;
+                if (best == kept.size() || clockwise < bestClockwise)
+                {
+                    best = k;
+                    bestClockwise = clockwise;
+                }
+            }
+            if (best == kept.size())
+                break;
+            if (best == first)
+            {
+                closed = true;
+                break;
+            }
+            used[best] = true;
+            current = best;
+        }
+        if (!closed)
+            continue;
+        DropStraightCorners(ring, tol);
+        if (ring.size() >= 3 && PolygonArea2D(ring) > 0.0)
+            rings.push_back(std::move(ring));
+    }
+    return rings;
+}
+}  // namespace
+
+double PolygonArea2D(const std::vector<Vec2D>& outline)
+{
+    double sum = 0.0;
+    for (size_t k = 0; k < outline.size(); ++k)
+    {
+        const Vec2D& a = outline[k];
+        const Vec2D& b = outline[(k + 1) % outline.size()];
+        sum += a.x * b.y - b.x * a.y;
+    }
+    return sum / 2.0;
+}
+
+std::vector<std::vector<Vec2D>> ClipPolygon2D(const std::vector<Vec2D>& subject, const std::vector<Vec2D>& clip,
+                                              bool keepInside, double tol)
+{
+    const std::vector<Vec2D> a = Normalised(subject, tol);
+    if (a.empty())
+        return {};
+    const std::vector<Vec2D> b = Normalised(clip, tol);
+    if (b.empty())
+        return keepInside ? std::vector<std::vector<Vec2D>>{} : std::vector<std::vector<Vec2D>>{a};
+
+    NodeList nodes(tol);
+    Outline oa = MakeOutline(a, nodes);
+    Outline ob = MakeOutline(b, nodes);
+    SplitAtTouchingCorners(ob, oa, nodes, tol);
+    SplitAtTouchingCorners(oa, ob, nodes, tol);
+    SplitAtCrossings(oa, ob, nodes, tol);
+    const std::vector<std::pair<int, int>> piecesA = Pieces(oa);
+    const std::vector<std::pair<int, int>> piecesB = Pieces(ob);
+
+    // Positions as merged, so that each side is tested against the other's split outline.
+    std::vector<Vec2D> outlineA, outlineB;
+    for (const auto& [from, to] : piecesA)
+        outlineA.push_back(nodes[from]);
+    for (const auto& [from, to] : piecesB)
+        outlineB.push_back(nodes[from]);
+
+    std::vector<std::pair<int, int>> kept;
+    for (const auto& [from, to] : piecesA)
+    {
+        const Place place = Locate(nodes[from], nodes[to], outlineB, tol);
+        // Along the boundary the interiors lie on one side when the edges run the same way.
+        if (keepInside ? (place == Place::inside || place == Place::alongSame)
+                       : (place == Place::outside || place == Place::alongOpposite))
+            kept.push_back({from, to});
+    }
+    for (const auto& [from, to] : piecesB)
+        if (Locate(nodes[from], nodes[to], outlineA, tol) == Place::inside)
+            kept.push_back(keepInside ? std::pair<int, int>{from, to} : std::pair<int, int>{to, from});
+    return Walk(kept, nodes, tol);
+}

@@ -1,0 +1,279 @@
+#include "render/AviWriter.h"
+
+#include "kernel/Messages.h"
+#include "render/CDib.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/log.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+struct CompressorCodec
+{
+    uint32_t fourCC;
+    const char* encoder;  // libavcodec's name
+    const char* description;
+    AVPixelFormat format;
+    bool hasQuality;
+    bool lossless;
+    bool evenSize;  // chroma halved both ways
+};
+
+// Frames come as 8-bit BGR: the lossless ones keep every bit of them.
+const CompressorCodec kCodecs[] = {
+    {MakeFourCC('M', 'J', 'P', 'G'), "mjpeg", "Motion JPEG", AV_PIX_FMT_YUVJ420P, true, false, false},
+    {MakeFourCC('F', 'M', 'P', '4'), "mpeg4", "MPEG-4 Part 2", AV_PIX_FMT_YUV420P, true, false, true},
+    {MakeFourCC('F', 'F', 'V', '1'), "ffv1", "FFV1 (lossless)", AV_PIX_FMT_BGR0, false, true, false},
+    {MakeFourCC('H', '2', '6', '4'), "libx264", "H.264", AV_PIX_FMT_YUV420P, true, false, true},
+    {0, "rawvideo", "<No compression>", AV_PIX_FMT_BGR24, false, true, false},
+};
+
+const CompressorCodec* FindCodec(uint32_t fourCC)
+{
+    for (const CompressorCodec& c : kCodecs)
+        if (c.fourCC == fourCC)
+            return avcodec_find_encoder_by_name(c.encoder) ? &c : nullptr;
+    return nullptr;
+}
+
+std::string AvError(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+}  // namespace
+
+const std::vector<VideoCompressor>& ListVideoCompressors()
+{
+    static const std::vector<VideoCompressor> list = [] {
+        std::vector<VideoCompressor> out;
+        for (const CompressorCodec& c : kCodecs)
+            if (avcodec_find_encoder_by_name(c.encoder))
+                out.push_back(VideoCompressor{c.fourCC, c.description, c.hasQuality, c.lossless});
+        return out;
+    }();
+    return list;
+}
+
+const VideoCompressor* FindVideoCompressor(uint32_t fourCC)
+{
+    for (const VideoCompressor& c : ListVideoCompressors())
+        if (c.fourCC == fourCC)
+            return &c;
+    return nullptr;
+}
+
+struct AviWriter::State
+{
+    AVFormatContext* format = nullptr;
+    AVCodecContext* codec = nullptr;
+    AVStream* stream = nullptr;
+    AVFrame* frame = nullptr;
+    AVPacket* packet = nullptr;
+    SwsContext* scale = nullptr;
+    int width = 0;
+    int height = 0;
+    int64_t next = 0;
+    bool headerWritten = false;
+    bool closed = false;
+
+    ~State()
+    {
+        sws_freeContext(scale);
+        av_packet_free(&packet);
+        av_frame_free(&frame);
+        avcodec_free_context(&codec);
+        if (format)
+        {
+            if (format->pb)
+                avio_closep(&format->pb);
+            avformat_free_context(format);
+        }
+    }
+
+    // Sends a frame (null to flush) and writes every packet the encoder has ready.
+    int Encode(AVFrame* input)
+    {
+        int result = avcodec_send_frame(codec, input);
+        if (result < 0)
+            return result;
+        for (;;)
+        {
+            result = avcodec_receive_packet(codec, packet);
+            if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
+                return 0;
+            if (result < 0)
+                return result;
+            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+            packet->stream_index = stream->index;
+            result = av_interleaved_write_frame(format, packet);
+            if (result < 0)
+                return result;
+        }
+    }
+};
+
+AviWriter::AviWriter() = default;
+
+AviWriter::~AviWriter() = default;
+
+bool AviWriter::Open(const std::string& path, int width, int height, double framesPerSecond, uint32_t fourCC,
+                     int quality)
+{
+    mPath = path;
+    mState.reset();
+    // The library's own chatter goes to the terminal; our messages tell the user what failed.
+    av_log_set_level(AV_LOG_ERROR);
+    const CompressorCodec* c = FindCodec(fourCC);
+    if (!c)
+    {
+        ErrorMessage("The video compressor chosen is not available.\nChoose another one for '%s'.", path.c_str());
+        return false;
+    }
+    if (c->evenSize && (width % 2 || height % 2))
+    {
+        ErrorMessage("The %s compressor needs an even width and height;\nthe video is %d x %d.", c->description,
+                     width, height);
+        return false;
+    }
+    auto state = std::make_unique<State>();
+    state->width = width;
+    state->height = height;
+    if (avformat_alloc_output_context2(&state->format, nullptr, "avi", path.c_str()) < 0 || !state->format)
+    {
+        ErrorMessage("Couldn't create video file '%s'.", path.c_str());
+        return false;
+    }
+    const AVCodec* encoder = avcodec_find_encoder_by_name(c->encoder);
+    state->stream = avformat_new_stream(state->format, nullptr);
+    state->codec = avcodec_alloc_context3(encoder);
+    state->frame = av_frame_alloc();
+    state->packet = av_packet_alloc();
+    if (!state->stream || !state->codec || !state->frame || !state->packet)
+    {
+        ErrorMessage("Not enough memory to write video file '%s'.", path.c_str());
+        return false;
+    }
+    // A rate below a thousandth of a frame a second is kept at that.
+    const AVRational rate = av_d2q(std::max(framesPerSecond, 0.001), 1000000);
+    AVCodecContext* ctx = state->codec;
+    ctx->width = width;
+    ctx->height = height;
+    ctx->pix_fmt = c->format;
+    ctx->time_base = av_inv_q(rate);
+    ctx->framerate = rate;
+    ctx->codec_tag = fourCC;
+    ctx->max_b_frames = 0;
+    ctx->gop_size = 12;
+    if (state->format->oformat->flags & AVFMT_GLOBALHEADER)
+        ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    const double q = std::clamp(quality, 0, 10000) / 10000.0;
+    AVDictionary* options = nullptr;
+    if (c->hasQuality)
+    {
+        if (std::string(c->encoder) == "libx264")
+        {
+            const std::string crf = std::to_string(int(std::lround((1.0 - q) * 51.0)));
+            av_dict_set(&options, "crf", crf.c_str(), 0);
+        }
+        else
+        {
+            ctx->flags |= AV_CODEC_FLAG_QSCALE;
+            ctx->global_quality = int(std::lround(FF_QP2LAMBDA * (2.0 + (1.0 - q) * 29.0)));
+        }
+    }
+    int result = avcodec_open2(ctx, encoder, &options);
+    av_dict_free(&options);
+    if (result < 0)
+    {
+        ErrorMessage("Couldn't start the %s compressor:\n%s", c->description, AvError(result).c_str());
+        return false;
+    }
+    state->stream->time_base = ctx->time_base;
+    state->stream->avg_frame_rate = rate;
+    avcodec_parameters_from_context(state->stream->codecpar, ctx);
+    state->stream->codecpar->codec_tag = fourCC;
+
+    state->frame->format = ctx->pix_fmt;
+    state->frame->width = width;
+    state->frame->height = height;
+    if (av_frame_get_buffer(state->frame, 0) < 0)
+    {
+        ErrorMessage("Not enough memory to write video file '%s'.", path.c_str());
+        return false;
+    }
+    state->scale = sws_getContext(width, height, AV_PIX_FMT_BGR24, width, height, ctx->pix_fmt,
+                                  SWS_POINT | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
+    if (!state->scale)
+    {
+        ErrorMessage("Couldn't convert frames for the %s compressor.", c->description);
+        return false;
+    }
+    if ((result = avio_open(&state->format->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0)
+    {
+        ErrorMessage("Couldn't create video file '%s'.\n%s", path.c_str(), AvError(result).c_str());
+        return false;
+    }
+    if ((result = avformat_write_header(state->format, nullptr)) < 0)
+    {
+        ErrorMessage("Couldn't write video file '%s'.\n%s", path.c_str(), AvError(result).c_str());
+        return false;
+    }
+    state->headerWritten = true;
+    mState = std::move(state);
+    return true;
+}
+
+bool AviWriter::AddFrame(const CDib& picture)
+{
+    State* s = mState.get();
+    if (!s || s->closed || !picture.GetBits() || picture.GetWidth() != s->width || picture.GetHeight() != s->height)
+        return false;
+    if (av_frame_make_writable(s->frame) < 0)
+        return false;
+    // The picture's rows run from the bottom: read them from the top.
+    const uint8_t* top = picture.GetBits() + size_t(s->height - 1) * picture.GetRowBytes();
+    const uint8_t* source[1] = {top};
+    const int stride[1] = {-int(picture.GetRowBytes())};
+    sws_scale(s->scale, source, stride, 0, s->height, s->frame->data, s->frame->linesize);
+    s->frame->pts = s->next++;
+    if (s->codec->flags & AV_CODEC_FLAG_QSCALE)
+        s->frame->quality = s->codec->global_quality;
+    const int result = s->Encode(s->frame);
+    if (result < 0)
+    {
+        ErrorMessage("Couldn't write frame %d of video file '%s'.\n%s", int(s->next - 1), mPath.c_str(),
+                     AvError(result).c_str());
+        return false;
+    }
+    return true;
+}
+
+bool AviWriter::Close()
+{
+    State* s = mState.get();
+    if (!s || s->closed)
+        return false;
+    s->closed = true;
+    int result = s->Encode(nullptr);
+    if (result >= 0)
+        result = av_write_trailer(s->format);
+    const int closing = avio_closep(&s->format->pb);
+    if (result < 0 || closing < 0)
+    {
+        ErrorMessage("Couldn't write video file '%s'.\n%s", mPath.c_str(), AvError(result < 0 ? result : closing).c_str());
+        mState.reset();
+        return false;
+    }
+    mState.reset();
+    return true;
+}
