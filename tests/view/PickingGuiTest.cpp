@@ -386,5 +386,14 @@ TEST_F(PickingGuiTest, FacetingDiagramShowsTheFacetsRoundTheVertexAndPicksThem)
     mPane->OnTitleButton(0, kTitleNextFaceting, 0);
     EXPECT_GT(ListCount(poly->mFirstDrawnPolygon), 1);
     poly->UpdateFacetedPoly();
-    EXPECT_NE(poly->mFacetedModel, nullptr);
+    ASSERT_NE(poly->mFacetedModel, nullptr);
+    const int faces = poly->mFacetedModel->mNumFaces;
+
+    // The make-model button makes the faceted polyhedron the model.
+    EXPECT_TRUE(mPane->OnTitleButton(0, kTitleMakeBase, 0));
+    const Poly* made = GetCurrentPoly();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->mFaces.mCount, faces);
+    ASSERT_NE(made->GetBaseName(), nullptr);
+    EXPECT_EQ(std::string(made->GetBaseName()), "Faceted Icosahedron");
 }
