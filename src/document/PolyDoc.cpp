@@ -3,6 +3,7 @@
 #include "document/ModelViewState.h"
 #include "document/PolyApp.h"
 #include "document/RecentFileList.h"
+#include "document/TourEvent.h"
 #include "document/ToolbarBoxes.h"
 #include "kernel/Paths.h"
 #include "kernel/Shell.h"
@@ -78,12 +79,14 @@ CPolyDoc::CPolyDoc()
     BindNetCommands();
     BindDisplayCommands();
     BindTextCommands();
+    BindTourCommands();
     SetDocumentModelRecords(&mRecords);
     SwitchModelRecord(mRecords.NewRecord(), kKeepPaths, nullptr);
 }
 
 CPolyDoc::~CPolyDoc()
 {
+    ClearTour();
     if (gLivingDocument == this)
         gLivingDocument = nullptr;
     // The list unregisters itself when it goes.
@@ -187,6 +190,8 @@ void CPolyDoc::UpdateTitle()
 
 void CPolyDoc::ModelChanged(bool keepPath)
 {
+    // A model the user changed is no longer the tour's scene.
+    StopTour();
     if (!keepPath)
         SetPathName(nullptr, false);
     ShowCurrentInToolbarBoxes();
@@ -227,6 +232,8 @@ void RefreshDocument(int flags)
     CPolyDoc* doc = GetPolyDoc();
     if (!doc)
         return;
+    if (!(flags & 4))
+        doc->StopTour();
     if (!(flags & 1))
     {
         doc->ModelChanged((flags & 2) != 0);

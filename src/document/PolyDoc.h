@@ -3,6 +3,7 @@
 #include "model/ModelRecord.h"
 
 #include <wx/event.h>
+#include <wx/timer.h>
 
 #include <cstdint>
 #include <functional>
@@ -11,6 +12,7 @@
 enum class TextListKind;
 class LibrarySearchResult;
 class NewView;
+class TourEvent;
 struct LibraryEntry;
 
 // Nets > Show Edge Data: choosing the kind shown clears it, another kind replaces it, 0 clears
@@ -72,8 +74,8 @@ public:
     void UpdateTitle();
     const std::string& GetTitle() const { return mTitle; }
 
-    // After the model changed: unless the path is kept it is cleared; every pane is retitled and
-    // fits the new model.
+    // After the model changed: tour playback stops; unless the path is kept it is cleared; every
+    // pane is retitled and fits the new model.
     void ModelChanged(bool keepPath);
 
     // Makes the library entry the current model, as one undo step with the transition of a library
@@ -218,7 +220,70 @@ public:
     bool LoadTextList(TextListKind kind);
     bool SaveTextList(TextListKind kind);
 
+    // ---- The tour (document/PolyDocTour.cpp) ----
+    TourEvent* GetFirstTourEvent() const { return mFirstTourEvent; }
+    TourEvent* GetLastTourEvent() const { return mLastTourEvent; }
+    TourEvent* GetCurrentTourEvent() const { return mCurrentTourEvent; }
+    void SetCurrentTourEvent(TourEvent* event) { mCurrentTourEvent = event; }
+    int CountTourEvents() const;
+    // Tour > Add to Tour: a new last event holding the scene, made current; null, with the tour as it
+    // was, when the scene could not be captured.
+    TourEvent* AddToTour();
+    // Tour > Replace Current Event: the scene into the current event; false without one or when the
+    // capture failed.
+    bool ReplaceCurrentTourEvent();
+    // Unlinks and deletes the event; when it was current its next (else its previous) event becomes
+    // current and every running transition ends.
+    void DeleteTourEvent(TourEvent* event);
+    // Tour > Remove from Tour: the current event goes and the new current one is shown (playback
+    // goes on from it).
+    void RemoveFromTour();
+    // Every event goes; playback stops.
+    void ClearTour();
+    // The current event shown with the settings (null: none); while playing, playback starts again
+    // from it.
+    void ShowTourEvent(bool clearListSelection, const TransitionSettings* settings);
+    // Tour > Play Tour: stops when playing; otherwise shows the current (or first) event and arms the
+    // timer with its hold time.
+    void PlayTour(const TransitionSettings* settings);
+    void StopTour();
+    bool IsTourPlaying() const { return mTourTimerId != 0; }
+    // Arms the one-shot timer for the seconds (negative: the current event's hold time); nothing
+    // without a current event. A time beyond the timer's range is armed at its longest interval.
+    void ArmTourTimer(float seconds);
+    // The interval the timer was last armed with, in milliseconds.
+    int GetTourTimerInterval() const { return mTourTimerMs; }
+    // The timer's procedure: the next event arrives and the timer is armed again for its transition
+    // and hold time; without a current event playback ends.
+    void OnTourTimer();
+    // The next event (wrapping) becomes current and arrives with the transition of the event left,
+    // starting at the time (negative: now). Answers the transition's duration, 0 when none started.
+    double PlayNextTourEvent(double time);
+    // The hold times plus the durations of every transition of a type other than none, the last
+    // event's only when asked.
+    double GetTourDuration(bool includeLastTransition) const;
+    // The event shown at the time into the tour and, within a transition, the event arriving; answers
+    // when the found event's hold began. Past the end: the first event, no next one, and 0.
+    double FindTourTime(double seconds, TourEvent*& event, TourEvent*& next) const;
+    // Tour > Next Event: with transitions on, the event left's transition; Previous Event: the new
+    // current event's own, inverted.
+    void OnTourNextEvent();
+    void OnTourPreviousEvent();
+    // Shows the event as the current scene (one "Open Tour Item" undo step); with settings the
+    // transition is forced and starts at the time (negative: now), its duration going to duration.
+    // False, with the model shown before and the undo list as they were, when it cannot be read.
+    bool LoadTourEvent(TourEvent& event, const TransitionSettings* settings, double time, double* duration);
+    // Open Tour replaces the tour with the file's events and shows the first; merging appends them.
+    // False, with the tour unchanged, after telling the user.
+    bool OpenTourFile(const std::string& path, bool merge);
+    bool SaveTourFile(const std::string& path);
+    // Tests fire the timer procedure themselves: while manual, arming only records the interval.
+    static void UseManualTourTimer(bool manual);
+
 private:
+    void BindTourCommands();
+    void OnTourTimerEvent(wxTimerEvent& event);
+    void UpdateTourCursor();
     void BindNetCommands();
     void BindDisplayCommands();
     void BindUndoCommands();
@@ -241,6 +306,13 @@ private:
     std::string mTitle;
     bool mModified = false;
     int mFileForm = -1;
+    TourEvent* mFirstTourEvent = nullptr;
+    TourEvent* mLastTourEvent = nullptr;
+    TourEvent* mCurrentTourEvent = nullptr;
+    // 0 while the tour is not playing.
+    int mTourTimerId = 0;
+    int mTourTimerMs = 0;
+    wxTimer mTourTimer{this};
 };
 
 // The panes follow the side a search result matched: when no pane shows that side, base and dual
@@ -263,7 +335,13 @@ std::string MakeDocumentTitle(const std::string& filePath, const std::string& sy
 // then, so that they follow the newest model while older ones are drawn.
 bool IsCurrentRecordLast();
 
-// After a change of the model, on the program's document (nothing without one). Flag 1 only retitles
-// the frame and the panes and marks them for redraw; without it the document takes the model as
-// changed, keeping the path with flag 2.
+// Whether the document's tour is playing; false without a document.
+bool AppIsTourPlaying();
+// Set once "Failed to load tour event." was shown: later tour loads read quietly for the rest of
+// the run.
+bool& TourLoadErrorReported();
+
+// After a change of the model, on the program's document (nothing without one). Unless flag 4 is
+// given tour playback stops. Flag 1 only retitles the frame and the panes and marks them for
+// redraw; without it the document takes the model as changed, keeping the path with flag 2.
 void RefreshDocument(int flags);

@@ -84,14 +84,11 @@ constexpr const char* kMenuHelp = "&Help";
 // change that brings the feature removes the name from the command and binds its handler.
 constexpr const char* kPrinting = "printing";
 constexpr const char* kPolyConstructions = "the Poly menu's constructions";
-constexpr const char* kAugmentation = "augmentation";
 constexpr const char* kStellationCells = "changing the cells of a stellation";
 constexpr const char* kCellLines = "cell lines on the model's faces";
 constexpr const char* k4DSections = "the 4D cross-section directions";
 constexpr const char* kColorMenu = "the Color menu";
 constexpr const char* kRenderMesh = "the display mesh and the stencil";
-constexpr const char* kLiveDialogs = "the sphere, cylinder and polygon-filling dialogs";
-constexpr const char* kTours = "tours";
 constexpr const char* kTourPane = "the tour pane";
 constexpr const char* kTransitionsDialog = "the Transitions dialog";
 
@@ -475,7 +472,7 @@ const CommandInfo kCommands[] = {
      kPolyConstructions},
     {0, kMenuPoly, nullptr, nullptr, {}},
     {kCmdAugmentPolyhedron, kMenuPoly, "&Augment Polyhedron...\tA",
-     "Attach other models to faces of this one", {.modelKinds = k3D}, "Augment Polyhedron", "augment", kAugmentation},
+     "Attach other models to faces of this one", {.modelKinds = k3D}, "Augment Polyhedron", "augment"},
     {kCmdPutModelsOnFaces, kMenuPoly, "Put Models on &Faces/Vertices...\tP",
      "Put a copy of a model on each chosen face or vertex", {.modelKinds = k3D}, "Put Models on Faces/Vertices",
      "models-on-faces"},
@@ -879,7 +876,7 @@ const CommandInfo kCommands[] = {
      "Draw vertices as spheres and edges as cylinders", {.ownerUpdates = true, .checkable = true},
      "Use Spheres and Cylinders", "spheres-cylinders"},
     {kCmdSphereCylinderOptions, kMenuDisplayVertexEdgeOptions, "Sphere and &Cylinder Options...",
-     "Set the sizes and materials of spheres and cylinders", {.ownerUpdates = true}, nullptr, nullptr, kLiveDialogs},
+     "Set the sizes and materials of spheres and cylinders", {.ownerUpdates = true}},
     {kCmdGeomagStyle, kMenuDisplayGeomag, "Geomag &Style",
      "Draw the model as a ball-and-rod kit", {.ownerUpdates = true, .checkable = true}, "Geomag Style", "geomag"},
     {kCmdSubdivideInwards, kMenuDisplayGeomag, "Subdivide &Inwards",
@@ -934,7 +931,7 @@ const CommandInfo kCommands[] = {
      "Show the sphere about which the dual is reciprocated",
      {.modelKinds = k3D, .ownerUpdates = true, .checkable = true}},
     {kCmdShowSphereIntersections, kMenuDisplay, "Show Intersections with Sp&heres...",
-     "Show where spheres about the centre cut the model", {.modelKinds = k3D}, nullptr, nullptr, kLiveDialogs},
+     "Show where spheres about the centre cut the model", {.modelKinds = k3D}},
     {kCmdShowVertexAngles, kMenuDisplay, "Show Verte&x Angles",
      "Show the angles of the faces at the selected vertex",
      {.modelKinds = k3D, .ownerUpdates = true, .checkable = true}},
@@ -985,7 +982,7 @@ const CommandInfo kCommands[] = {
      "Draw faces that share a plane slightly apart", {.ownerUpdates = true, .checkable = true, .radio = true}, nullptr,
      nullptr, kRenderMesh},
     {kCmdPolygonFillingOptions, kMenuDisplay, "Polygon F&illing Options...",
-     "Choose how the regions of faces are filled", {}, nullptr, nullptr, kLiveDialogs},
+     "Choose how the regions of faces are filled", {}},
     {kCmdLoadImage, kMenuImage, "&Load Image...\tCtrl+I",
      "Put an image on the selected face", {.modelKinds = k3D, .ownerUpdates = true}},
     {kCmdLoadImageList, kMenuImage, "Load Image Lis&t...",
@@ -1219,25 +1216,27 @@ const CommandInfo kCommands[] = {
      "Show or hide the list of the tour's events", {.ownerUpdates = true, .checkable = true}, "Show/Hide Tour List",
      "tour-list", kTourPane},
     {0, kMenuTour, nullptr, nullptr, {}},
-    {kCmdOpenTour, kMenuTour, "&Open Tour...", "Open a tour file", {}, "Open Tour", "tour-open", kTours},
+    {kCmdOpenTour, kMenuTour, "&Open Tour...", "Open a tour file", {}, "Open Tour", "tour-open"},
     {kCmdMergeTour, kMenuTour, "&Merge Tour...",
-     "Add the events of a tour file to the tour", {}, "Merge Tour", "tour-merge", kTours},
-    {kCmdSaveTour, kMenuTour, "&Save Tour...", "Save the tour in a file", {}, "Save Tour", "tour-save", kTours},
+     "Add the events of a tour file to the tour", {}, "Merge Tour", "tour-merge"},
+    {kCmdSaveTour, kMenuTour, "&Save Tour...",
+     "Save the tour in a file", {.ownerUpdates = true}, "Save Tour", "tour-save"},
     {0, kMenuTour, nullptr, nullptr, {}},
     {kCmdPlayTour, kMenuTour, "&Play Tour",
      "Play the tour from the current event, or stop it", {.ownerUpdates = true, .checkable = true}, "Play Tour",
-     "tour-play", kTours},
+     "tour-play"},
     {0, kMenuTour, nullptr, nullptr, {}},
     {kCmdAddToTour, kMenuTour, "&Add to Tour",
-     "Add the scene as an event at the end of the tour", {}, "Add to Tour", "tour-add", kTours},
+     "Add the scene as an event at the end of the tour", {.modelKinds = k3D}, "Add to Tour", "tour-add"},
     {kCmdReplaceTourEvent, kMenuTour, "&Replace Current Event",
-     "Put the scene into the current event", {.ownerUpdates = true}, "Replace Current Event", "tour-replace", kTours},
+     "Put the scene into the current event", {.modelKinds = k3D, .ownerUpdates = true}, "Replace Current Event",
+     "tour-replace"},
     {kCmdRemoveFromTour, kMenuTour, "Remove &from Tour",
-     "Remove the selected events from the tour", {.ownerUpdates = true}, "Remove from Tour", "tour-remove", kTours},
+     "Remove the selected events from the tour", {.ownerUpdates = true}, "Remove from Tour", "tour-remove"},
     {kCmdPreviousTourEvent, kMenuTour, "Pre&vious Event",
-     "Show the previous event of the tour", {.ownerUpdates = true}, "Previous Event", "tour-previous", kTours},
+     "Show the previous event of the tour", {.ownerUpdates = true}, "Previous Event", "tour-previous"},
     {kCmdNextTourEvent, kMenuTour, "&Next Event",
-     "Show the next event of the tour", {.ownerUpdates = true}, "Next Event", "tour-next", kTours},
+     "Show the next event of the tour", {.ownerUpdates = true}, "Next Event", "tour-next"},
     // The tour list's own menu.
     {kCmdTourSetDuration, nullptr, "Set Duration...",
      "Set how long the selected events are shown", {}, nullptr, nullptr, kTourPane},

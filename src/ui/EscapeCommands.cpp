@@ -1,5 +1,6 @@
 #include "ui/EscapeCommands.h"
 
+#include "document/PolyDoc.h"
 #include "kernel/MouseThrow.h"
 #include "model/ElementDisplayOptions.h"
 #include "platform/CommandIds.h"
@@ -25,6 +26,11 @@ bool RunEscapeKey()
 {
     if (gFinishTransitions && gFinishTransitions())
         return true;
+    if (AppIsTourPlaying())
+    {
+        GetPolyDoc()->StopTour();
+        return true;
+    }
     if (AnyMouseThrowMoving())
     {
         StopAllMouseThrows();

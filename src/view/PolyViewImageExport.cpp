@@ -4,6 +4,7 @@
 
 #include "document/ExportSettings.h"
 #include "document/PolyApp.h"
+#include "document/PolyDoc.h"
 #include "kernel/EvaluateExpression.h"
 #include "kernel/Messages.h"
 #include "kernel/MouseThrow.h"
@@ -254,6 +255,11 @@ bool CPolyView::ExportImage()
     std::string path;
     if (ok)
     {
+        // The frames are rendered on the program's frozen clock: a playing tour would change the
+        // scene under them.
+        if (fields.IsAnimation())
+            if (CPolyDoc* doc = GetPolyDoc())
+                doc->StopTour();
         CPolyApp::SetExportRunning(true);
         renderer.SetFrameSize(false);
         SetOutputTriangleQuality();
