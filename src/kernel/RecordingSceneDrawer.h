@@ -26,6 +26,7 @@ public:
     bool picking = false;
     int pickMask = 0;
     bool facetsPicked = false;
+    bool facetPointsPicked = false;
     bool printing = false;
     int viewTypeCode = 0;
     bool viewAllWhite = false;
@@ -133,6 +134,7 @@ public:
     int PickMask() const override { return pickMask; }
     void ClearDepthBuffer() override;
     bool FacetsPicked() const override { return facetsPicked; }
+    bool FacetPointsPicked() const override { return facetPointsPicked; }
     bool IsPrinting() const override { return printing; }
     int ViewTypeCode() const override { return viewTypeCode; }
     bool AllWhiteMode() const override;

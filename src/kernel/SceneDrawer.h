@@ -146,6 +146,8 @@ public:
     // What a pick looks for (kPickMask...); 0 when not picking.
     virtual int PickMask() const { return 0; }
     virtual bool FacetsPicked() const = 0;
+    // The pick takes the corners of the faceted polyhedron being built.
+    virtual bool FacetPointsPicked() const { return false; }
     virtual bool IsPrinting() const = 0;
     virtual int ViewTypeCode() const = 0;
     // The program's all-white switch or the view's own.

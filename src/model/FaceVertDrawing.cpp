@@ -14,6 +14,7 @@
 #include "model/FaceVert.h"
 #include "model/LabelText.h"
 #include "model/Poly.h"
+#include "model/SimplePoly.h"
 #include "operations/PickedPoints.h"
 #include "stellation/FaceType.h"
 #include "stellation/FacetingSettings.h"
@@ -30,6 +31,7 @@ constexpr int kFaceLabelBits = kDiagnosticFaceNumbers | kDiagnosticFaceTypeNumbe
 constexpr int kVertexLabelBits = kDiagnosticVertexNumbers | kDiagnosticVertexTypeNumbers;
 constexpr int kPickVertex = 28;
 constexpr int kPickFace = 29;
+constexpr int kPickFacetLine = 14;  // a facet of the faceted polyhedron
 
 bool IsInfinite(const FaceVert* corner)
 {
@@ -304,8 +306,56 @@ void FaceVert::DrawFacetingDiagram()
         placed.push_back(ok);
     }
 
+    // The faceted polyhedron's facets through this vertex, as the lines between the corners on
+    // either side of it.
+    const auto drawFacets = [&](const SimplePoly& faceted, bool picking) {
+        const float lineScale = drawer.LineScale();
+        const float width = drawer.SetLineWidth(lineScale + 2.0f);
+        for (int f = 0; f < faceted.mNumFaces; ++f)
+        {
+            const SimpleFace& facet = faceted.mFaces[f];
+            if (facet.mFlags & SimpleElem::kTemp)
+                continue;
+            for (int k = 0; k < facet.mNum; ++k)
+            {
+                const SimpleVert* at = facet.GetVert(k);
+                if (!at || !Vec3Equal(at->mPos, mPoint, kTol))
+                    continue;
+                const SimpleVert* before = facet.GetVert((k + facet.mNum - 1) % facet.mNum);
+                const SimpleVert* after = facet.GetVert((k + 1) % facet.mNum);
+                Vec2D a, b;
+                if (!before || !after || !ProjectPoint(before->mPos, false, frame, a) ||
+                    !ProjectPoint(after->mPos, false, frame, b))
+                    continue;
+                if (picking)
+                    drawer.SetGLSelectionItem(kPickFacetLine, f);
+                LineBatch batch;
+                if (f == mPoly->mCurrentFacet)
+                    batch.SetColor(ColorRGB{1.0f, 1.0f, 1.0f});
+                else
+                {
+                    ColorRGB colour;
+                    ColorFromRGB(colour, facet.mColor);
+                    batch.SetColor(colour);
+                }
+                batch.Add(Vec3D{a.x, a.y, 0.0}, Vec3D{b.x, b.y, 0.0});
+            }
+        }
+        if (picking)
+            drawer.ClearGLSelectionItem();
+        drawer.SetLineWidth(width);
+    };
+
     if (drawer.IsPicking())
     {
+        if (drawer.FacetsPicked())
+        {
+            if (mPoly)
+                mPoly->UpdateFacetedPoly();
+            if (mPoly && mPoly->mFacetedModel)
+                drawFacets(*mPoly->mFacetedModel, true);
+            return;
+        }
         for (size_t k = 0; k < others.size(); ++k)
             if (placed[k])
             {
@@ -317,8 +367,10 @@ void FaceVert::DrawFacetingDiagram()
     }
 
     const FacetingSettings& faceting = GetFacetingSettings();
-    Stellation* facetingSide = GetOtherStellation();
-    const bool facetingExists = facetingSide && facetingSide->mFaceting.mFirstFacet;
+    if (mPoly)
+        mPoly->UpdateFacetedPoly();
+    const SimplePoly* faceted = mPoly ? mPoly->mFacetedModel.get() : nullptr;
+    const bool facetingExists = faceted != nullptr;
     if (!(facetingExists && faceting.hideDiagram))
     {
         // The traces of the planes through this vertex and two others, greener the nearer they pass.
@@ -342,6 +394,8 @@ void FaceVert::DrawFacetingDiagram()
                 batch.Add(places[r], places[t]);
             }
     }
+    if (faceted)
+        drawFacets(*faceted, false);
 
     const float pointScale = drawer.PointScale();
     if (!(facetingExists && faceting.hideVertices))

@@ -437,6 +437,9 @@ public:
     void UpdateFacetedPoly();
     // The Faceting Preview pane's model: the faceted polyhedron with its problem edges marked.
     void DrawFacetingPreview(double explodeScale);
+    // A picked face of the faceted polyhedron becomes the current facet plane: the faceting panes
+    // are redrawn and the status bar describes the facet it came from.
+    void SetCurrentFacetPlane(int facetedFace);
     // The shown side as the compound pane draws it: kind 0 while its stellation is the original
     // polyhedron, else kind 8; answers the kind it used.
     int DrawCompoundView(double scale, double explodeScale);

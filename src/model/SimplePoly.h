@@ -465,6 +465,10 @@ private:
 // False when a face that is not Temp has a Temp corner (the edge-type analysis cannot use it); true
 // otherwise, also for a model without faces.
 bool CheckTemporaryVerts(const SimplePoly* poly);
+// How many faces hold the edge between a and b (k; a face holding it twice counts twice, f itself
+// included) and how many of those lie in f's plane, facing either way (c). Reads a's face list,
+// which CreateVertexFaceLists makes.
+void CountFacesAtEdge(const SimpleFace& f, SimpleVert& a, const SimpleVert& b, bool countCoplanar, int& k, int& c);
 
 // Faces of a part added from firstFace (its vertices from firstVert) on that lie on faces of the
 // model before it vanish in pairs with them, merging their vertices; an added face on a model face

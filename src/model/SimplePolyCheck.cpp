@@ -8,10 +8,6 @@
 #include <algorithm>
 #include <vector>
 
-namespace
-{
-// How many faces hold the edge between a and b (k; a face holding it twice counts twice, f itself
-// included) and how many of those lie in f's plane, facing either way (c). Reads a's face list.
 void CountFacesAtEdge(const SimpleFace& f, SimpleVert& a, const SimpleVert& b, bool countCoplanar, int& k, int& c)
 {
     k = 0;
@@ -42,6 +38,8 @@ void CountFacesAtEdge(const SimpleFace& f, SimpleVert& a, const SimpleVert& b, b
     }
 }
 
+namespace
+{
 // Asks whether to replace the faces by the hull of the vertices; true when the user chose the hull.
 bool OfferHull(const char* text)
 {

@@ -214,6 +214,13 @@ private:
     bool TryIsohedral(FacetingFace* r, bool backwards);
     bool AddAllMirrors();
     void RemoveMirrorHalf();
+    // The drawn facets (marked) make a chiral compound: reflexibility not maintained, every marked
+    // facet's mirror image marked too, and the facets joined to the first through shared edge
+    // classes not holding its mirror image.
+    bool IsDrawnChiralCompound(const std::vector<FacetingFace*>& matched) const;
+    // The search of FindNext replayed from s over the marked faces only, leaving the search state
+    // as FindNext would have; false when s cannot be added.
+    bool ReplayDrawnFacets(FacetingFace* s, const std::vector<FacetingFace*>& matched);
     void CountVertexType(const FaceVert* vert, int change);
 };
 

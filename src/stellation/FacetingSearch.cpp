@@ -8,6 +8,7 @@
 #include "stellation/FacetPlane.h"
 #include "stellation/FacetPlaneVert.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -500,4 +501,124 @@ bool Faceting::FindPrevious()
                   kIsohedralCriterionText);
     GetShell().SetViewMessage(nullptr, text);
     return false;
+}
+
+bool Faceting::IsDrawnChiralCompound(const std::vector<FacetingFace*>& matched) const
+{
+    if (IsReflexibilityMaintained() || matched.empty() || matched.size() % 2 != 0)
+        return false;
+    for (const FacetingFace* f : matched)
+    {
+        if (!HasOtherMirror(f) || !(f->mMirror->mFlags & kFacetingFaceMark))
+            return false;
+    }
+    // The facets joined to the first through shared edge classes make one handedness; its mirror
+    // image among them would make the whole reflexible.
+    std::vector<const FacetingFace*> reached{matched.front()};
+    for (size_t i = 0; i < reached.size(); ++i)
+    {
+        for (const FacetingFace* g : matched)
+        {
+            if (std::find(reached.begin(), reached.end(), g) != reached.end())
+                continue;
+            bool shares = false;
+            for (const FaceUse& a : reached[i]->mUses)
+                for (const FaceUse& b : g->mUses)
+                    shares = shares || a.mEdge == b.mEdge;
+            if (shares)
+                reached.push_back(g);
+        }
+    }
+    return std::find(reached.begin(), reached.end(), matched.front()->mMirror) == reached.end();
+}
+
+bool Faceting::ReplayDrawnFacets(FacetingFace* s, const std::vector<FacetingFace*>& matched)
+{
+    if (mStack.size() < 2 * size_t(mNumEdges) + 2)
+        mStack.resize(2 * size_t(mNumEdges) + 2);
+    const bool reflexibility = IsReflexibilityMaintained();
+    const bool chiralCompound = IsDrawnChiralCompound(matched);
+    for (FacetingFace* f = GetFirstFace(); f && f != s; f = f->GetNext())
+    {
+        f->mDepth = 0;
+        if (reflexibility && f->mMirror)
+            f->mMirror->mDepth = 0;
+    }
+    if (chiralCompound && s->mMirror)
+        s->mMirror->mDepth = 0;
+    s->mDepth = 0;
+    mUnitingFace = -1;
+    if (!CanAddFaceWithMirror(s, 0))
+        return false;
+    AddFaceWithMirror(s);
+    FacetingEdge* edge = ChooseOpenEdge();
+    mStack[size_t(mNumFacets)] = StackEntry{edge, edge ? edge->mUses : nullptr};
+    FacetingFace* pending = nullptr;
+    if (!chiralCompound && mNumUnmatchedChirals == 1 && HasOtherMirror(s) && s->mMirror->mDepth == -1)
+    {
+        s->mMirror->mDepth = 0;
+        pending = s->mMirror;
+    }
+    const auto marked = [](const FacetingFace* f) { return f && (f->mFlags & kFacetingFaceMark); };
+    while (mNumOpenEdges > 0 && size_t(mNumFacets) < mStack.size() - 1)
+    {
+        StackEntry& entry = mStack[size_t(mNumFacets)];
+        FacetingFace* chosen = nullptr;
+        const bool wasPending = marked(pending) && CanAddFaceWithMirror(pending, 0);
+        if (wasPending)
+        {
+            chosen = pending;
+            if (mNumFacets == 1)
+                mUnitingFace = INT_MAX;
+            if (mNumFacets < mUnitingFace)
+                chosen->mFlags |= kFacetingFaceUnreached;
+        }
+        pending = nullptr;
+        if (!chosen && entry.mEdge)
+        {
+            const FacetPlane* openerPlane = entry.mEdge->mOpenedBy ? entry.mEdge->mOpenedBy->mFace->mPlane : nullptr;
+            FaceUse* use = entry.mNextUse;
+            for (; use; use = use->mNextOfEdge)
+            {
+                FacetingFace* f = use->mFace;
+                if (f->mDepth != -1)
+                    continue;
+                f->mDepth = mNumFacets;
+                if (marked(f) && f->mPlane != openerPlane && CanAddFaceWithMirror(f, kFacetingFaceSelfClosed))
+                {
+                    chosen = f;
+                    break;
+                }
+                if (mNumUnmatchedChirals == 0 && HasOtherMirror(f) && f->mMirror->mDepth == -1)
+                    f->mMirror->mDepth = mNumFacets;
+            }
+            entry.mNextUse = use ? use->mNextOfEdge : nullptr;
+        }
+        if (!chosen)
+            break;
+        AddFaceWithMirror(chosen);
+        if (mNumFacets < mUnitingFace)
+        {
+            for (const FaceUse& use : chosen->mUses)
+            {
+                const FaceUse* opener = use.mEdge->mOpenedBy;
+                if (opener && ((opener->mFace->mFlags & kFacetingFaceUnreached) != 0) != wasPending)
+                {
+                    mUnitingFace = mNumFacets;
+                    break;
+                }
+            }
+        }
+        if (!chiralCompound && mNumUnmatchedChirals == 1 && HasOtherMirror(mLastFacet) &&
+            mLastFacet->mMirror->mDepth == -1)
+        {
+            pending = mLastFacet->mMirror;
+            pending->mDepth = mNumFacets - 1;
+        }
+        edge = ChooseOpenEdge();
+        mStack[size_t(mNumFacets)] = StackEntry{edge, edge ? edge->mUses : nullptr};
+    }
+    if (chiralCompound && mNumOpenEdges == 0)
+        AddAllMirrors();
+    return true;
 }

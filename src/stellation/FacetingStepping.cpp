@@ -394,16 +394,8 @@ bool Faceting::SyncWithModelFacets()
             matched.push_back(face);
         }
     }
-    if (GetFacetingSettings().criterion != kFacetingIsohedral)
-    {
-        // Replaying the general search over the drawn facets is not done: the drawn facets stay as
-        // they are and the next search starts from the beginning.
-        for (FacetingFace* f : matched)
-            f->mFlags &= ~kFacetingFaceMark;
-        return false;
-    }
-
-    // The isohedral search resumes from its first facet alone: rebuild just that.
+    // The isohedral search resumes from its first facet alone; the others replay the search over
+    // the drawn facets.
     Reset(true, true);
     FacetingFace* s = nullptr;
     for (FacetingFace* f = GetFirstFace(); f && !s; f = f->GetNext())
@@ -411,9 +403,14 @@ bool Faceting::SyncWithModelFacets()
         if (f->mFlags & kFacetingFaceMark)
             s = f;
     }
-    if (s && matched.size() == 1 && (s->mFlags & kFacetingFaceChiralSecond) && s->mMirror)
+    if (GetFacetingSettings().criterion != kFacetingIsohedral)
+    {
+        if (s)
+            ReplayDrawnFacets(s, matched);
+    }
+    else if (s && matched.size() == 1 && (s->mFlags & kFacetingFaceChiralSecond) && s->mMirror)
         s = s->mMirror;
-    if (s && CanAddFaceWithMirror(s, 0))
+    if (GetFacetingSettings().criterion == kFacetingIsohedral && s && CanAddFaceWithMirror(s, 0))
     {
         AddFaceWithMirror(s);
         FacetingFace* mirror = s->GetMirror();
@@ -422,7 +419,10 @@ bool Faceting::SyncWithModelFacets()
             AddFace(mirror);
     }
     for (FacetingFace* f : matched)
+    {
         f->mFlags &= ~kFacetingFaceMark;
+        mismatch = mismatch || !(f->mFlags & kFacetingFaceUsed);
+    }
     for (const FacetingFace* f = mFirstFacet; f; f = f->mNextFacet)
     {
         if (std::find(matched.begin(), matched.end(), f) == matched.end())

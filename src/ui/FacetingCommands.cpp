@@ -54,17 +54,6 @@ const struct
     {kCmdStepFacets, kFacetingStepFacets},
 };
 
-// The faceting of the side the active pane shows; the current model's shown side without a pane.
-Faceting* ActiveFaceting()
-{
-    if (const auto* view = dynamic_cast<CPolyView*>(NewView::GetActiveView()))
-    {
-        Stellation* stellation = view->GetStellation();
-        return stellation ? &stellation->mFaceting : nullptr;
-    }
-    return GetCurrentFaceting();
-}
-
 bool IsFacetingPane(int viewType)
 {
     return viewType == kViewTypeFacetPreview || viewType == kViewTypeFacetDiagram;
@@ -108,36 +97,6 @@ void RunMaximumFacetTypes()
     int value = maxFacets == INT_MAX ? 0 : maxFacets;
     if (PromptInteger("Enter maximum number of facet types for\nacceptable facetings\n(Enter 0 for no limit)", value))
         GetFacetingSettings().maxFacets = value < 1 ? INT_MAX : value;
-}
-
-void RunFacetingStep(FacetingStep step)
-{
-    Faceting* faceting = ActiveFaceting();
-    if (!faceting || !faceting->mPoly)
-        return;
-    // A failed backward search takes its undo step back itself.
-    GetShell().AddUndo(kUndoFacetingChange, false);
-    switch (step)
-    {
-    case FacetingStep::Next:
-        faceting->StepNext();
-        break;
-    case FacetingStep::Previous:
-        faceting->StepPrevious();
-        break;
-    case FacetingStep::ModelFaces:
-        faceting->UseModelFaces();
-        break;
-    case FacetingStep::First:
-        faceting->GoToFirst();
-        break;
-    case FacetingStep::Last:
-        faceting->GoToLast();
-        break;
-    }
-    if (step != FacetingStep::ModelFaces)
-        faceting->ShowCurrent();
-    GetShell().InvalidateAllViews(true, 0);
 }
 
 bool HandleFacetingStepKey(const wxKeyEvent& event)
@@ -241,5 +200,5 @@ void BindFacetingCommands(wxEvtHandler* frame)
     frame->Bind(
         wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { SetItemText(event, "Ma&ximum", MaximumFacetTypesText()); },
         kCmdMaximumFacetTypes);
-    frame->Bind(wxEVT_MENU, [](wxCommandEvent&) { RunFacetingEnumeration(ActiveFaceting()); }, kCmdEnumerateFacetings);
+    frame->Bind(wxEVT_MENU, [](wxCommandEvent&) { RunFacetingEnumeration(ActivePaneFaceting()); }, kCmdEnumerateFacetings);
 }

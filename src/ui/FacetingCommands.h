@@ -1,5 +1,7 @@
 #pragma once
 
+#include "view/FacetingSteps.h"
+
 #include <string>
 
 class wxEvtHandler;
@@ -20,15 +22,5 @@ void RunMaximumFacetTypes();
 // The stepping keys of a faceting pane (Up, Down, Home, Ctrl+Home, End) when the active pane is
 // one; each step is one undo step. False when the key is not one of them or no such pane is active.
 bool HandleFacetingStepKey(const wxKeyEvent& event);
-// The five steps on the faceting of the side the active pane shows.
-enum class FacetingStep
-{
-    Next,
-    Previous,
-    ModelFaces,
-    First,
-    Last,
-};
-void RunFacetingStep(FacetingStep step);
 // Delete All Facets, as one undo step.
 void DeleteAllFacets();

@@ -272,6 +272,8 @@ bool IsMouseActionBuilt(int code)
     case 8:
     case 9:
     case 10:
+    case 11:
+    case 12:
     case 13:
     case 14:
     case 15:
@@ -290,6 +292,9 @@ bool IsMouseActionBuilt(int code)
     case 28:
     case 29:
     case 30:
+    case 31:
+    case 32:
+    case 33:
     case 47:
     case 48:
     case 49:
@@ -323,6 +328,15 @@ std::string MouseActionHint(int code, const MouseHintContext& context)
         return "Extend item";
     case 9:
         return "Replace recent item";
+    case 11:
+        return "Add vertex to polygon";
+    case 12:
+        return "Accept polygon";
+    case 31:
+    case 32:
+        return "Select facet";
+    case 33:
+        return context.facelets ? "Facelet --> facet" : "Face --> facet";
     case 13:
         return (context.patternHidden ? "Hide all " : "Color all ") + element + "s of type";
     case 17:

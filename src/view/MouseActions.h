@@ -43,6 +43,8 @@ struct MouseHintContext
     bool cellView = false;
     // The face that painting copies is hidden: painting hides.
     bool patternHidden = false;
+    // The pane shows facelets (stellations, the Folding Net): a face taken as a facet is a facelet.
+    bool facelets = false;
 };
 // The name of a carried-out action for the status bar's button hints; "-" for the others.
 std::string MouseActionHint(int code, const MouseHintContext& context = {});

@@ -168,6 +168,8 @@ bool CPolyView::OnTitleButton(int /*index*/, int kind, int flags)
             break;
         }
     }
+    if (bool changed = false; OnFacetingTitleButton(kind, changed))
+        return changed;
     switch (kind)
     {
     case kTitlePreviousPolyhedron:
@@ -178,9 +180,6 @@ bool CPolyView::OnTitleButton(int /*index*/, int kind, int flags)
         return true;
     case kTitleMakeBase:
     case kTitleMakeBase4D:
-        // The faceting views make their faceted polyhedron, which comes with the faceting commands.
-        if (mViewType == kViewTypeFacetPreview || mViewType == kViewTypeFacetDiagram)
-            return false;
         return ConvertViewToBaseModel(kind == kTitleMakeBase4D ? flags | int(Poly::kConvertKeepPolytope) : flags);
     case kTitlePreviousStellation:
     case kTitleNextStellation:

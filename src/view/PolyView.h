@@ -5,12 +5,14 @@
 #include "kernel/View4D.h"
 #include "render/OpenGLView.h"
 #include "view/ElementMaterial.h"
+#include "view/FacetingSteps.h"
 #include "view/Picking.h"
 #include "view/ViewThrows.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class Cell4D;
 class FaceType;
@@ -492,7 +494,36 @@ private:
     void DrawCellDiagram();
     // The caption of the face views.
     void DrawFaceDiagram(FaceVert* face);
+    // The edges of the faceted polyhedron that lie in the face's plane, coloured by how many facets
+    // share each, and the facet being drawn when it lies there too.
+    void DrawFacetEdgesOnFace(FaceVert* face);
     std::string mDiagramCaption;
+
+    // ---- Faceting panes (PolyViewFaceting.cpp) ----
+public:
+    bool FacetsPicked() const override;
+    bool FacetPointsPicked() const override;
+    // One faceting step on the faceting given, as one "Faceting Change" undo step.
+    static void StepFaceting(Faceting* faceting, FacetingStep step);
+    // The vertex whose faceting diagram the pane shows: the other side's selected element, a vertex
+    // of the shown model; null without one or without its type.
+    FaceVert* GetFacetingDiagramVertex() const;
+    // The diagram's points, the vertex at the origin: what its fit covers.
+    void CollectFacetingDiagramPoints(std::vector<Vec2D>& points) const;
+    // The title-bar's cross in a faceting pane: the selected facet's drawn polygon goes, as one undo
+    // step; without a selected facet the pane says how to select one.
+    void DeleteSelectedFacet();
+
+private:
+    void DrawFacetingDiagram();
+    // The buttons of the faceting panes and of Faceting Mode; false for a button they do not take.
+    bool OnFacetingTitleButton(int kind, bool& changed);
+    // Actions 11, 12 and 31 to 33; false for another code.
+    bool FacetingPress(int code, int x, int y);
+    // The position of a picked vertex of the model or corner of the faceted polyhedron.
+    bool PickFacetPoint(const PickResult& picked, Vec3D& point) const;
+    // Ctrl + right click in Faceting Mode: the face (or facelet) under the point becomes a facet.
+    void FaceToFacetAt(int x, int y);
 
     // ---- Stellation menu (PolyViewStellation.cpp) ----
 public:

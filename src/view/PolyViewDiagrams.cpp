@@ -1,6 +1,6 @@
 #include "kernel/FitPointSink.h"
-// The flat diagram panes: the Face, the Face of Stellation, the Stellation Diagram and the Cell
-// Diagram, their extents for the fit and their captions, and the clicks that include or exclude
+// The flat diagram panes: the Face, the Face of Stellation, the Stellation Diagram, the Cell
+// Diagram and the Faceting Diagram, their extents for the fit and their captions, and the clicks that include or exclude
 // cells.
 
 #include "kernel/Messages.h"
@@ -138,6 +138,9 @@ bool CPolyView::GetDiagramExtent(double& left, double& bottom, double& right, do
                             e = e->mNext == region->mEdge ? nullptr : e->mNext;
                         }
         break;
+    case kViewTypeFacetDiagram:
+        CollectFacetingDiagramPoints(points);
+        break;
     case kViewTypeNet2D:
     {
         // The current net's layout is centred on the origin.
@@ -188,7 +191,7 @@ bool CPolyView::FitDiagram()
 bool CPolyView::DrawsDiagram(int type)
 {
     return type == kViewTypeFace || type == kViewTypeStelFace || type == kViewTypeStelDiagram ||
-           type == kViewTypeCellDiagram || type == kViewTypeSlice;
+           type == kViewTypeCellDiagram || type == kViewTypeSlice || type == kViewTypeFacetDiagram;
 }
 
 void CPolyView::DrawDiagramView()
@@ -207,6 +210,9 @@ void CPolyView::DrawDiagramView()
         break;
     case kViewTypeCellDiagram:
         DrawCellDiagram();
+        break;
+    case kViewTypeFacetDiagram:
+        DrawFacetingDiagram();
         break;
     case kViewTypeSlice:
         if (Poly* poly = GetCurrentPoly(); poly && !IsModel4D(poly))
@@ -348,6 +354,8 @@ void CPolyView::DrawStellationDiagramView()
 
 void CPolyView::DrawFaceDiagram(FaceVert* face)
 {
+    if (!IsMeasurementDisplayed())
+        DrawFacetEdgesOnFace(face);
     Poly* poly = GetCurrentPoly();
     FaceType* type = face ? face->mFaceType : nullptr;
     if (!poly || !type || !IsNewestModelPoly(poly))

@@ -378,6 +378,8 @@ void CPolyView::GetMouseHints(std::string& left, std::string& right, std::string
         context.patternHidden = pattern && (pattern->mFlags & FaceVert::kHidden);
     }
     context.cellView = ViewTypeHasAll(mViewType, kViewFamilyStellation) || mViewType == kViewTypeCellDiagram;
+    context.facelets = mViewType == kViewTypeUniStellation || mViewType == kViewTypeDualStellation ||
+                       mViewType == kViewTypeNet3D;
     const struct
     {
         int buttons;

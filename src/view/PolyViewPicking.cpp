@@ -270,6 +270,9 @@ void CPolyView::ApplyPickDefault(int request, const PickResult& picked)
     case kPickLabel:
         FollowTextLink(picked.index);
         return;
+    case kPickFacetPlane:
+        poly->SetCurrentFacetPlane(picked.index);
+        return;
     default:
         if (poly->mPolytope && Is4DPickKind(picked.kind))
             Select4DHit(request, picked);
@@ -493,20 +496,10 @@ bool CPolyView::PickingPress(int code, int x, int y)
         MeasurePick(code, x, y);
         return true;
     case 11:
-    {
-        // Faceting mode: the vertex under the point joins the facet being drawn.
-        request.kind = kPickVertsAndEdges;
-        PickResult picked;
-        const int kind = PickAt(request, &picked);
-        if (poly && picked.element && (kind == kPickBaseVert || kind == kPickDualVert))
-            poly->AddFacetVertex(picked.element->AsFaceVert()->mPoint);
-        return true;
-    }
     case 12:
-        // Faceting mode: the facet being drawn is accepted.
-        if (poly)
-            poly->CloseDrawnPolygon(true, true);
-        return true;
+    case 32:
+    case 33:
+        return FacetingPress(code, x, y);
     case 13:
     {
         PaintLikeSelected(x, y, (GetModifierState() & kCtrl) != 0);

@@ -589,6 +589,7 @@ void CPolyView::OnGLDraw()
         DrawDiagramView();
         break;
     case kViewTypeSlice:
+    case kViewTypeFacetDiagram:
         if (!model4D)
             DrawDiagramView();
         break;

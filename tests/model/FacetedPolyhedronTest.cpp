@@ -2,6 +2,8 @@
 #include "SolidPoints.h"
 
 #include "kernel/Polygon3D.h"
+#include "kernel/RecordingSceneDrawer.h"
+#include "kernel/Transform3D.h"
 #include "kernel/RingVert.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/UserServices.h"
@@ -12,6 +14,7 @@
 #include "model/SimplePoly.h"
 #include "model/StellationOptions.h"
 #include "model/FacetedPolyhedron.h"
+#include "stellation/FacetingSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -366,4 +369,116 @@ TEST_F(FacetedPolyhedronTest, MirrorImagesOfAChiralFacetComeOnlyWithReflexibilit
         for (const auto& [color, count] : byColor)
             EXPECT_EQ(count, 24) << std::hex << color;
     }
+}
+
+// The Faceting Diagram of a vertex draws, for every facet of the faceted polyhedron through it, the
+// line between the facet's corners on either side of it: on the icosahedron five facets meet at each
+// vertex of the great dodecahedron and of the great icosahedron, their sides the icosahedron's edges
+// and the chords between second neighbours.
+TEST_F(FacetedPolyhedronTest, FacetingDiagramDrawsTheFacetsThroughItsVertex)
+{
+    ScopedScriptedServices scripted;
+    const FacetingSettings savedFaceting = GetFacetingSettings();
+    const double golden = (1.0 + std::sqrt(5.0)) / 2.0;
+    struct Case
+    {
+        const char* name;
+        bool triangle;
+        double sideOverEdge;
+    };
+    const Case cases[] = {{"great dodecahedron", false, 1.0}, {"great icosahedron", true, golden}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        mPoly.ClearDrawnPolygons(false);
+        Build("icosahedron", "Icosahedron", "Dodecahedron");
+        if (c.triangle)
+        {
+            // Three vertices pairwise second neighbours: the second ring of one vertex, every other one.
+            const std::vector<Vec3D> second = AtDistance(mVerts[0], mEdge * golden);
+            AddFacet({mVerts[0], second[0], second[2]});
+            ASSERT_NEAR(Distance(second[0], second[2]), mEdge * golden, 1e-9);
+        }
+        else
+            AddFacet(Pick(AtDistance(mVerts[11], mEdge), {0, 1, 2, 3, 4}));
+        mPoly.UpdateFacetedPoly();
+        ASSERT_NE(mPoly.mFacetedModel, nullptr);
+        ASSERT_EQ(mPoly.mFacetedModel->mNumFaces, c.triangle ? 20 : 12);
+
+        FaceVert* vertex = mPoly.mVerts.mFirst;
+        const Transform3D frame = vertex->GetWorldToLocal(false);
+        // Where the vertices at the facets' side length from this one land in the diagram.
+        std::vector<Vec2D> ends;
+        for (const FaceVert* r = mPoly.mVerts.mFirst; r; r = r->mNext)
+        {
+            Vec2D p;
+            if (std::fabs(Distance(r->mPoint, vertex->mPoint) - mEdge * c.sideOverEdge) < 1e-6 &&
+                vertex->ProjectPoint(r->mPoint, false, frame, p))
+                ends.push_back(p);
+        }
+        ASSERT_EQ(ends.size(), 5u);
+        const auto isEnd = [&](double x, double y) {
+            return std::any_of(ends.begin(), ends.end(),
+                               [&](const Vec2D& e) { return std::fabs(e.x - x) < 1e-9 && std::fabs(e.y - y) < 1e-9; });
+        };
+
+        RecordingSceneDrawer drawer;
+        ScopedSceneDrawer scope{&drawer};
+        GetFacetingSettings().hideDiagram = true;
+        GetFacetingSettings().hideVertices = false;
+        vertex->DrawFacetingDiagram();
+        int lines = 0;
+        for (const auto& call : drawer.calls)
+            if (call.name == "Line")
+            {
+                ++lines;
+                EXPECT_TRUE(isEnd(call.values[0], call.values[1]));
+                EXPECT_TRUE(isEnd(call.values[3], call.values[4]));
+            }
+        EXPECT_EQ(lines, 5);
+
+        // The chords come back without the hide switch.
+        GetFacetingSettings().hideDiagram = false;
+        drawer.calls.clear();
+        vertex->DrawFacetingDiagram();
+        EXPECT_GT(drawer.CountCalls("Line"), 5 + 40);
+
+        // Picking facets names each line by its face of the faceted polyhedron, five different faces
+        // that all hold the vertex.
+        drawer.calls.clear();
+        drawer.picking = true;
+        drawer.facetsPicked = true;
+        vertex->DrawFacetingDiagram();
+        std::set<int> named;
+        for (const auto& call : drawer.calls)
+            if (call.name == "SetGLSelectionItem")
+            {
+                EXPECT_EQ(call.values[0], 14.0);
+                named.insert(int(call.values[1]));
+            }
+        EXPECT_EQ(named.size(), 5u);
+        for (const int f : named)
+        {
+            const SimpleFace& face = mPoly.mFacetedModel->mFaces[f];
+            bool holds = false;
+            for (int k = 0; k < face.mNum; ++k)
+                holds = holds || Distance(face.GetVert(k)->mPos, vertex->mPoint) < 1e-9;
+            EXPECT_TRUE(holds);
+        }
+        EXPECT_EQ(drawer.CountCalls("DrawPoints"), 0);
+
+        // The current facet's line is white.
+        mPoly.mCurrentFacet = *named.begin();
+        drawer.calls.clear();
+        drawer.picking = false;
+        drawer.facetsPicked = false;
+        GetFacetingSettings().hideDiagram = true;
+        vertex->DrawFacetingDiagram();
+        int white = 0;
+        for (const auto& call : drawer.calls)
+            if (call.name == "Line")
+                white += call.values[6] == 1.0 && call.values[7] == 1.0 && call.values[8] == 1.0;
+        EXPECT_EQ(white, 1);
+    }
+    GetFacetingSettings() = savedFaceting;
 }

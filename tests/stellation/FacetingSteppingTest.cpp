@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -302,6 +303,59 @@ TEST_F(FacetingSteppingTest, IsohedralFacetingsResumeFromTheDrawnFacets)
                 for (FacetingFace* x = f->mFirstFacet; x; x = x->mNextFacet)
                     rebuilt.push_back(x);
                 EXPECT_EQ(rebuilt, expected[i]);
+            }
+        }
+    }
+}
+
+// Under the criteria other than Isohedral the drawn facets are matched and the search replayed over
+// them: the faceting comes back whole, nothing is reported changed, and the next search finds the
+// faceting that followed it in the uninterrupted search.
+TEST_F(FacetingSteppingTest, GeneralFacetingsResumeFromTheDrawnFacets)
+{
+    for (const int criterion : {kFacetingTidy, kFacetingCoplanarVerts})
+    {
+        GetFacetingSettings().criterion = criterion;
+        for (const bool reflexible : {false, true})
+        {
+            StoreStellationOptions(reflexible ? kCriteriaReflexible : 0);
+            for (const char* config : {"4.4.4", "5.5.5", "3.4.3.4"})
+            {
+                SCOPED_TRACE(std::string(config) + (reflexible ? ", reflexible" : "") + ", criterion " +
+                             std::to_string(criterion));
+                ScopedScriptedServices scripted;
+                Faceting* f = Prepare(config);
+                ASSERT_NE(f, nullptr);
+                std::vector<std::vector<FacetingFace*>> expected;
+                for (int i = 0; i < 12 && f->FindNext(); ++i)
+                {
+                    expected.emplace_back();
+                    for (FacetingFace* x = f->mFirstFacet; x; x = x->mNextFacet)
+                        expected.back().push_back(x);
+                }
+                ASSERT_GE(expected.size(), 1u);
+                f->Reset(true, false);
+                ASSERT_TRUE(f->FindNext());
+                for (size_t i = 0; i < expected.size(); ++i)
+                {
+                    SCOPED_TRACE(i);
+                    f->ShowCurrent();
+                    f->Reset(true, false);
+                    EXPECT_FALSE(f->SyncWithModelFacets());
+                    std::vector<FacetingFace*> rebuilt;
+                    for (FacetingFace* x = f->mFirstFacet; x; x = x->mNextFacet)
+                        rebuilt.push_back(x);
+                    std::vector<FacetingFace*> want = expected[i];
+                    std::sort(rebuilt.begin(), rebuilt.end());
+                    std::sort(want.begin(), want.end());
+                    EXPECT_EQ(rebuilt, want);
+                    if (i + 1 == expected.size() || !f->FindNext())
+                        break;
+                    std::vector<FacetingFace*> next;
+                    for (FacetingFace* x = f->mFirstFacet; x; x = x->mNextFacet)
+                        next.push_back(x);
+                    EXPECT_EQ(next, expected[i + 1]);
+                }
             }
         }
     }

@@ -10,6 +10,12 @@
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
+#include "model/SimplePoly.h"
+#include "stellation/Faceting.h"
+#include "stellation/FacetingFace.h"
+#include "stellation/Stellation.h"
+#include "view/FacetingSteps.h"
+#include "view/TitleButtons.h"
 #include "platform/CommandIds.h"
 #include "view/Picking.h"
 
@@ -269,4 +275,125 @@ TEST_F(PickingGuiTest, LeavingFacetingModeForgetsTheFacetBeingDrawn)
     RunCommand(kCmdModeFaceting);
     RunCommand(kCmdModeSelect);
     EXPECT_EQ(points(), 0);
+}
+
+namespace
+{
+// The corners of a face of the faceted polyhedron, and their mean.
+Vec3D FacetedFaceCentre(const Poly& poly, int f)
+{
+    const SimpleFace& face = poly.mFacetedModel->mFaces[f];
+    Vec3D sum;
+    for (int k = 0; k < face.mNum; ++k)
+        Vec3AddTo(sum, face.GetVert(k)->mPos);
+    Vec3Scale(sum, sum, 1.0 / face.mNum);
+    return sum;
+}
+}  // namespace
+
+// The Preview Faceting pane of the icosahedron with one of its own faces drawn as a facet: every
+// facet is a face of the icosahedron, so the one under the point is the one whose centre it is.
+TEST_F(PickingGuiTest, ShiftClickInTheFacetingPreviewMakesAFacetCurrent)
+{
+    Poly* poly = OpenModel("3.3.3.3.3");
+    ASSERT_NE(poly, nullptr);
+    mPane->SetViewType(kViewTypeFacetPreview, false);
+    // One face of the model drawn as a facet, and the faceting rebuilt from it as a file gives it.
+    const FaceVert* model = poly->mFaces.mFirst;
+    for (int k = 0; k < model->mNumSides; ++k)
+        poly->AddFacetVertex(model->mNeighbours[size_t(k)]->mPoint);
+    poly->CloseDrawnPolygon(true, false);
+    poly->GetShownStellation()->mFaceting.SetFromDrawnFacets();
+    poly->UpdateFacetedPoly();
+    ASSERT_NE(poly->mFacetedModel, nullptr);
+    ASSERT_EQ(poly->mFacetedModel->mNumFaces, 20);
+    ASSERT_NE(poly->GetShownStellation()->mFaceting.mFirstFacet, nullptr);
+    for (const int f : {3, 17})
+    {
+        SCOPED_TRACE(f);
+        const Vec3D centre = FacetedFaceCentre(*poly, f);
+        LookAt(centre);
+        mScripted.services.statusText.clear();
+        ClickWith(WXK_SHIFT, ClientPixel(*poly, centre), wxMOUSE_BTN_LEFT, [&] { return poly->mCurrentFacet == f; });
+        EXPECT_EQ(poly->mCurrentFacet, f);
+        // The facet it came from is described.
+        EXPECT_EQ(mScripted.services.statusText, poly->GetShownStellation()->mFaceting.mFirstFacet->Describe());
+    }
+}
+
+// The Faceting Diagram of a vertex of the icosahedron faceted as the great dodecahedron: five facet
+// lines pass round the vertex; Shift+click on one makes its facet current, and the title-bar arrows
+// step the faceting.
+TEST_F(PickingGuiTest, FacetingDiagramShowsTheFacetsRoundTheVertexAndPicksThem)
+{
+    Poly* poly = OpenModel("3.3.3.3.3");
+    ASSERT_NE(poly, nullptr);
+    FaceVert* vertex = poly->mVerts.mFirst;
+    // The pentagon through the five neighbours of another vertex.
+    const FaceVert* far = poly->mVerts.GetNth(5);
+    for (int k = 0; k < far->mNumSides; ++k)
+    {
+        // A vertex's neighbours are its faces; each face's corner after far walks round far.
+        const FaceVert* face = far->mNeighbours[size_t(k)];
+        const int at = FaceVert::FindNeighbour(face, far, -1);
+        poly->AddFacetVertex(face->mNeighbours[size_t((at + 1) % face->mNumSides)]->mPoint);
+    }
+    ASSERT_EQ(RingCount(poly->mCurrentDrawnPolygon->mRing), 5);
+    poly->CloseDrawnPolygon(true, false);
+    poly->UpdateFacetedPoly();
+    ASSERT_NE(poly->mFacetedModel, nullptr);
+    ASSERT_EQ(poly->mFacetedModel->mNumFaces, 12);
+
+    mPane->SetViewType(kViewTypeFacetDiagram, false);
+    poly->GetVertStellation()->mSelectedFace = vertex;
+    mPane->RequestFit(1);
+    const PaneFrame frame = DrawAndRead(mPane);
+    EXPECT_EQ(mPane->GetDiagramCaption(), "Vertex type 1 of 1.  Vertex 1 of 12.");
+    EXPECT_EQ(mPane->GetMessage(), "");
+
+    // The middle of a facet line: the corners before and after the vertex in one face through it.
+    int face = -1;
+    Vec2D a, b;
+    const Transform3D toDiagram = vertex->GetWorldToLocal(false);
+    for (int f = 0; f < poly->mFacetedModel->mNumFaces && face < 0; ++f)
+    {
+        const SimpleFace& sf = poly->mFacetedModel->mFaces[f];
+        for (int k = 0; k < sf.mNum; ++k)
+            if (Vec3Equal(sf.GetVert(k)->mPos, vertex->mPoint, 1e-9))
+            {
+                vertex->ProjectPoint(sf.GetVert((k + sf.mNum - 1) % sf.mNum)->mPos, false, toDiagram, a);
+                vertex->ProjectPoint(sf.GetVert((k + 1) % sf.mNum)->mPos, false, toDiagram, b);
+                face = f;
+            }
+    }
+    ASSERT_GE(face, 0);
+    Vec3D window;
+    mPane->ProjectToWindow(window, Vec3D{(a.x + b.x) / 2, (a.y + b.y) / 2, 0.0});
+    const wxPoint middle(int(std::lround(window.x)), int(std::lround(window.y)));
+    // Something is drawn there: the facet's line.
+    EXPECT_GT(Brightness(frame, middle), 0);
+    ClickWith(WXK_SHIFT, middle, wxMOUSE_BTN_LEFT, [&] { return poly->mCurrentFacet == face; });
+    EXPECT_EQ(poly->mCurrentFacet, face);
+
+    // The cross deletes the selected facet's polygon; without a selection it says how to select one.
+    EXPECT_FALSE(mPane->OnTitleButton(0, kTitleCancel, 0));
+    EXPECT_EQ(ListCount(poly->mFirstDrawnPolygon), 1);
+    EXPECT_EQ(poly->mCurrentFacet, -1);
+    mPane->OnTitleButton(0, kTitleCancel, 0);
+    EXPECT_NE(mPane->GetMessage().find("To delete an existing facet"), std::string::npos);
+
+    // The forward arrow searches the first faceting under the criteria in force.
+    mPane->OnTitleButton(0, kTitleNextFaceting, 0);
+    EXPECT_GT(ListCount(poly->mFirstDrawnPolygon), 1);
+    poly->UpdateFacetedPoly();
+    ASSERT_NE(poly->mFacetedModel, nullptr);
+    const int faces = poly->mFacetedModel->mNumFaces;
+
+    // The make-model button makes the faceted polyhedron the model.
+    EXPECT_TRUE(mPane->OnTitleButton(0, kTitleMakeBase, 0));
+    const Poly* made = GetCurrentPoly();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->mFaces.mCount, faces);
+    ASSERT_NE(made->GetBaseName(), nullptr);
+    EXPECT_EQ(std::string(made->GetBaseName()), "Faceted Icosahedron");
 }
