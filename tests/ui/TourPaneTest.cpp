@@ -233,6 +233,26 @@ TEST_F(TourPaneTest, TheTourBarStandsBesideTheInfoBarWithTheEventsInTourOrder)
     EXPECT_TRUE(dock.GetPane(mBar).IsShown());
 }
 
+TEST_F(TourPaneTest, TheBarsPlaceIsKeptWithTheOtherBarsAndAnOlderStateLeavesItBesideTheInfoBar)
+{
+    wxAuiManager& dock = mFrame->GetDockManager();
+    dock.GetPane(mBar).Left().Layer(0).Row(0).Position(0);
+    dock.Update();
+    const std::string state = dock.SavePerspective().utf8_string();
+    ASSERT_NE(state.find("name=TourBar;"), std::string::npos);
+
+    // A state kept before the bar existed names no tour bar: the bar goes beside the Info bar.
+    const size_t start = state.find("|name=TourBar;");
+    const std::string older = state.substr(0, start) + state.substr(state.find('|', start + 1));
+    ASSERT_TRUE(mFrame->ApplyDockState(older));
+    EXPECT_EQ(dock.GetPane(mBar).dock_direction, wxAUI_DOCK_RIGHT);
+    EXPECT_EQ(dock.GetPane(mBar).dock_row, dock.GetPane(mFrame->GetInfoBar()).dock_row);
+    EXPECT_TRUE(dock.GetPane(mBar).IsShown());
+
+    ASSERT_TRUE(mFrame->ApplyDockState(state));
+    EXPECT_EQ(dock.GetPane(mBar).dock_direction, wxAUI_DOCK_LEFT);
+}
+
 TEST_F(TourPaneTest, EachColumnTakesItsOwnTextsAndIgnoresOthers)
 {
     TourEvent* e = Events()[1];
