@@ -4,6 +4,7 @@
 // item that records it. Core code passes them to the shell's AddUndo.
 inline constexpr int kUndoCreateNewModel = 0;
 inline constexpr int kUndoOpenBuiltInModel = 1;
+inline constexpr int kUndoAugmentation = 2;
 inline constexpr int kUndoModelsOnFaces = 3;
 inline constexpr int kUndoFaceting = 4;
 inline constexpr int kUndoRetrieveFromMemory = 5;

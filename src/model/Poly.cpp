@@ -21,6 +21,7 @@ Poly::Poly() : mStellations{{this, false}, {this, true}}
     // Its faces may own face diagrams: the diagrams must be able to ask them about themselves.
     InstallFaceDiagramOwners();
     mShowDual = false;
+    mAugmenter.mPoly = this;
     mAugmenter.Reset();
     Init();
 }

@@ -356,6 +356,11 @@ public:
     // copies the comments and link.
     void NameSimplePoly(bool dualSide, SimplePoly& simplePoly, void* view) const;
 
+    // Sets the augmentation of the flags up on the current face of the side shown: the solid to
+    // add, the faces that receive copies and the face of the solid laid on them. False, having
+    // told the user why, when there is nothing to do.
+    bool BeginAugmentation(uint32_t flags, Augmenter& augmenter);
+
     // ---- Subdivided faces and zonohedra: new models for the caller, or null with a message ----
     // Every face of the side shown cut into the triangular grid of frequency parts per edge (a
     // polygon other than a triangle first into the fan about its centroid); geodesic puts every

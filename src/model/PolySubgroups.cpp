@@ -113,7 +113,7 @@ bool Poly::SetSymmetry(int& first, int& second)
     mSelectedElement = selected;
     GetFaceStellation()->SetSelectedFace(selectedFaces[0]);
     GetVertStellation()->SetSelectedFace(selectedFaces[1]);
-    mAugmenter.Refresh();
+    mAugmenter.Rebuild();
     GetShell().InfoNeedsUpdate(15);
     return true;
 }

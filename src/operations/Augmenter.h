@@ -2,14 +2,16 @@
 
 #include "kernel/LinkNode.h"
 #include "kernel/Transform3D.h"
-#include "kernel/Triangulation2D.h"
+#include "kernel/Vec3D.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+class BigUInt;
 class FaceVert;
+class Poly;
 class SimpleFace;
 class SimplePoly;
 struct LibraryEntry;
@@ -58,12 +60,44 @@ public:
 class Augmenter
 {
 public:
-    // Flags (mFlags): the solid added is the model of memory slot mMemorySlot.
+    // Flags (mFlags), which the dialog keeps between uses. The source: exactly one of these.
+    static constexpr uint32_t kAddPyramid = 0x1;
+    static constexpr uint32_t kAddCupola = 0x2;
+    static constexpr uint32_t kAddPrism = 0x4;
+    static constexpr uint32_t kAddAntiprism = 0x8;
     static constexpr uint32_t kAddMemoryModel = 0x10;
-    // Flags (mFlags) that the face drawing reads.
+    static constexpr uint32_t kAddLibraryModel = 0x20;
+    static constexpr uint32_t kAddFileModel = 0x40;
+    static constexpr uint32_t kBuiltSolids = 0xf;
+    static constexpr uint32_t kSourceMask = 0x7f;
+    // Height modes: 0x700 for pyramids, 0x300 of them for prisms.
+    static constexpr uint32_t kPyramidHeightMask = 0x700;
+    static constexpr uint32_t kPrismHeightMask = 0x300;
+    static constexpr uint32_t kHeightGuess = 0x000;
+    static constexpr uint32_t kHeightEqualEdges = 0x100;
+    static constexpr uint32_t kHeightFaceRadius = 0x200;
+    static constexpr uint32_t kHeightFaceDiameter = 0x300;
+    static constexpr uint32_t kHeightTouchSphere = 0x400;
+    static constexpr uint32_t kHeightUnitEdges = 0x500;
+    static constexpr uint32_t kHeightUnit = 0x600;
+    static constexpr uint32_t kCrossed = 0x1000;
+    static constexpr uint32_t kUseDual = 0x2000;
     static constexpr uint32_t kWhichFacesMask = 0xc000;
+    static constexpr uint32_t kAllOfType = 0x4000;
+    static constexpr uint32_t kAllSameShapeAndSize = 0x8000;
+    static constexpr uint32_t kAllSameShape = 0xc000;
+    static constexpr uint32_t kExcavate = 0x10000;
+    static constexpr uint32_t kKeepModelColors = 0x20000;
+    static constexpr uint32_t kInheritFaceColors = 0x40000;
+    static constexpr uint32_t kSingleNewColor = 0x80000;
+    static constexpr uint32_t kAnyNewColor = 0x100000;
+    static constexpr uint32_t kColorMask = 0x1e0000;
     static constexpr uint32_t kOnlySameColor = 0x200000;
+    static constexpr uint32_t kAlwaysPreview = 0x400000;
+    static constexpr uint32_t kPreviewSolid = 0x800000;
+    static constexpr uint32_t kPreviewWire = 0x1000000;
     static constexpr uint32_t kKeepCoincidentFaces = 0x2000000;
+    static constexpr uint32_t kExplodeAlongNormal = 0x8000000;
 
     Augmenter();
     ~Augmenter();
@@ -82,16 +116,49 @@ public:
 
     void FreeAttachRing();
     void FreeTargets();
+
+    // Steps the attach face (+1 next, -1 previous, 0 the head again) and places every target
+    // anew; the node in use, or null when no face of the ring can be placed.
+    AugmentAttachNode* StepMatchingFace(int step);
+    // The odometer of the targets' placements, the first target its fastest digit.
+    void NextOrientation();
+    void PrevOrientation();
+    // The number of combinations of placements (1 without targets), and the current one's number.
+    void CountCombinations(BigUInt& out) const;
+    void GetCombinationIndex(BigUInt& out) const;
+    // Pass 0 queues the copies' faces as translucent triangles, pass 1 draws their outlines.
+    void DrawPreview(int pass);
+    // Builds the augmented model and makes it the current one as one undo step, then clears.
+    bool Apply();
+    // After the model's symmetry changed under a running preview: matches the faces again.
+    void Rebuild();
+    // A built solid's top placed again from the height and the top ratio (after a drag).
+    void ReshapeTop();
+    // The largest distance of a corner of the solid's base from its centre; 0 without a solid.
+    double GetBaseRadius() const;
+
+    // Where one copy goes: the model face it lies on, its transform, and whether it is mirrored.
+    struct Copy
+    {
+        FaceVert* face;
+        Transform3D transform;
+        bool mirrored;
+        bool colorMatches;
+    };
+    // Every copy the flags ask for, in order (the faces filtered by colour included, marked).
+    std::vector<Copy> CollectCopies(uint32_t flags) const;
     // The preview rule of the face drawing applies: this view shows the preview, coincident faces
     // are dropped and the copies are not pushed apart.
     bool PreviewHidesAttachFaces(const void* view) const;
 
+    Poly* mPoly = nullptr;                     // the owner
     AugmentAttachNode* mAttachRing = nullptr;  // owned; its head is the face in use
     AugmentTarget* mFirstTarget = nullptr;     // owned
     AugmentTarget* mLastTarget = nullptr;
     FaceVert* mFace = nullptr;  // the model face the user chose
     std::unique_ptr<SimplePoly> mAddedModel;
-    std::vector<Triangulation2D> mTriangulations;  // one per face of the added solid, for the preview
+    // One per face of the added solid, for the preview: its triangles, three corners each.
+    std::vector<std::vector<Vec3D>> mTriangulations;
     uint32_t mFlags = 0;
     double mHeight = 0.0;
     double mScale = 1.0;  // the dialog's scale; kept across augmentations
@@ -103,3 +170,26 @@ public:
     uint32_t mNewColor = 0;       // 0x00BBGGRR
     void* mPreviewView = nullptr;  // the view showing the preview; null when none runs
 };
+
+// Checks the chosen face for the source of the flags and builds the solid to add (or takes the
+// model of the slot, the library entry or the file) into the augmenter, with its height. False,
+// after telling the user why, when the face cannot take it; nothing changes while a preview runs.
+bool GetAugmentationHeight(Poly& poly, uint32_t flags, FaceVert* face, Augmenter& augmenter);
+// The solids built on the face: the base first, lying on the face with its corners in order.
+std::unique_ptr<SimplePoly> BuildAugmentPyramid(const FaceVert& face, Augmenter& augmenter);
+std::unique_ptr<SimplePoly> BuildAugmentPrism(const FaceVert& face, Augmenter& augmenter);
+std::unique_ptr<SimplePoly> BuildAugmentAntiprism(const FaceVert& face, Augmenter& augmenter, bool crossed);
+std::unique_ptr<SimplePoly> BuildAugmentCupola(const FaceVert& face, Augmenter& augmenter);
+// The model with every copy glued on, for the caller; null on a refusal or a cancel.
+std::unique_ptr<SimplePoly> CreateAugmentedPoly(uint32_t flags, Augmenter& augmenter);
+
+// What the program does with the panes once an augmented model replaced the current one: the
+// panes keep the model's apparent size (ratio: scale before over scale after) and a dual preview
+// pane turns to the base model. The view module installs it.
+using AugmentAppliedHook = void (*)(void* previewView, double scaleRatio);
+AugmentAppliedHook SetAugmentAppliedHook(AugmentAppliedHook hook);
+// Makes the model of a library entry (when entry is given) or of a model file (its dual with
+// dual); null when it cannot be made. The program installs it; without it both sources refuse.
+using AugmentModelLoader = std::unique_ptr<SimplePoly> (*)(const LibraryEntry* entry, const std::string& path,
+                                                           bool dual);
+AugmentModelLoader SetAugmentModelLoader(AugmentModelLoader loader);

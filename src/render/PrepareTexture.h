@@ -59,4 +59,7 @@ void BindTexture(GLuint name);
 void DisableTexture();
 // Reflections: the texture on unit 1 with sphere-map coordinates.
 void BindSphereMapTexture(GLuint name);
+// Unit 1 then mixes the previous unit's result with the reflection, by the primary colour's alpha.
+void CombineSphereMapByAlpha();
+// Also gives unit 1 back its plain modulation.
 void DisableSphereMapTexture();

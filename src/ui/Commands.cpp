@@ -84,13 +84,11 @@ constexpr const char* kMenuHelp = "&Help";
 // change that brings the feature removes the name from the command and binds its handler.
 constexpr const char* kPrinting = "printing";
 constexpr const char* kPolyConstructions = "the Poly menu's constructions";
-constexpr const char* kAugmentation = "augmentation";
 constexpr const char* kStellationCells = "changing the cells of a stellation";
 constexpr const char* kCellLines = "cell lines on the model's faces";
 constexpr const char* k4DSections = "the 4D cross-section directions";
 constexpr const char* kColorMenu = "the Color menu";
 constexpr const char* kRenderMesh = "the display mesh and the stencil";
-constexpr const char* kLiveDialogs = "the sphere, cylinder and polygon-filling dialogs";
 constexpr const char* kTransitionsDialog = "the Transitions dialog";
 
 constexpr int k3D = kCommandFor3DModel;
@@ -473,7 +471,7 @@ const CommandInfo kCommands[] = {
      kPolyConstructions},
     {0, kMenuPoly, nullptr, nullptr, {}},
     {kCmdAugmentPolyhedron, kMenuPoly, "&Augment Polyhedron...\tA",
-     "Attach other models to faces of this one", {.modelKinds = k3D}, "Augment Polyhedron", "augment", kAugmentation},
+     "Attach other models to faces of this one", {.modelKinds = k3D}, "Augment Polyhedron", "augment"},
     {kCmdPutModelsOnFaces, kMenuPoly, "Put Models on &Faces/Vertices...\tP",
      "Put a copy of a model on each chosen face or vertex", {.modelKinds = k3D}, "Put Models on Faces/Vertices",
      "models-on-faces"},
@@ -877,7 +875,7 @@ const CommandInfo kCommands[] = {
      "Draw vertices as spheres and edges as cylinders", {.ownerUpdates = true, .checkable = true},
      "Use Spheres and Cylinders", "spheres-cylinders"},
     {kCmdSphereCylinderOptions, kMenuDisplayVertexEdgeOptions, "Sphere and &Cylinder Options...",
-     "Set the sizes and materials of spheres and cylinders", {.ownerUpdates = true}, nullptr, nullptr, kLiveDialogs},
+     "Set the sizes and materials of spheres and cylinders", {.ownerUpdates = true}},
     {kCmdGeomagStyle, kMenuDisplayGeomag, "Geomag &Style",
      "Draw the model as a ball-and-rod kit", {.ownerUpdates = true, .checkable = true}, "Geomag Style", "geomag"},
     {kCmdSubdivideInwards, kMenuDisplayGeomag, "Subdivide &Inwards",
@@ -932,7 +930,7 @@ const CommandInfo kCommands[] = {
      "Show the sphere about which the dual is reciprocated",
      {.modelKinds = k3D, .ownerUpdates = true, .checkable = true}},
     {kCmdShowSphereIntersections, kMenuDisplay, "Show Intersections with Sp&heres...",
-     "Show where spheres about the centre cut the model", {.modelKinds = k3D}, nullptr, nullptr, kLiveDialogs},
+     "Show where spheres about the centre cut the model", {.modelKinds = k3D}},
     {kCmdShowVertexAngles, kMenuDisplay, "Show Verte&x Angles",
      "Show the angles of the faces at the selected vertex",
      {.modelKinds = k3D, .ownerUpdates = true, .checkable = true}},
@@ -983,7 +981,7 @@ const CommandInfo kCommands[] = {
      "Draw faces that share a plane slightly apart", {.ownerUpdates = true, .checkable = true, .radio = true}, nullptr,
      nullptr, kRenderMesh},
     {kCmdPolygonFillingOptions, kMenuDisplay, "Polygon F&illing Options...",
-     "Choose how the regions of faces are filled", {}, nullptr, nullptr, kLiveDialogs},
+     "Choose how the regions of faces are filled", {}},
     {kCmdLoadImage, kMenuImage, "&Load Image...\tCtrl+I",
      "Put an image on the selected face", {.modelKinds = k3D, .ownerUpdates = true}},
     {kCmdLoadImageList, kMenuImage, "Load Image Lis&t...",

@@ -16,7 +16,10 @@
 #include "stellation/StellationSettings.h"
 #include "ui/Commands.h"
 #include "ui/MainFrame.h"
+#include "ui/PolygonFillDialog.h"
 #include "ui/SelectByIndexDialog.h"
+#include "ui/SphereCylinderDialog.h"
+#include "ui/SpheresDialog.h"
 #include "ui/ToolBarDropDowns.h"
 #include "view/PolyView.h"
 #include "view/ViewDisplayOptions.h"
@@ -274,6 +277,39 @@ void BindDisplayCommands(wxEvtHandler* handler)
             wxEVT_UPDATE_UI, [style](wxUpdateUIEvent& event) { event.Check(GetKitEdgeStyle() == style); },
             kKitEdgeStyleCommands[style]);
     }
+    handler->Bind(
+        wxEVT_MENU,
+        [window](wxCommandEvent&) {
+            if (SphereCylinderDialog::GetOpen() || IsKitStyle())
+                return;
+            SphereCylinderDialog* dialog = new SphereCylinderDialog(window);
+            dialog->RunLive();
+            dialog->Destroy();
+        },
+        kCmdSphereCylinderOptions);
+    handler->Bind(
+        wxEVT_MENU,
+        [window](wxCommandEvent&) {
+            if (PolygonFillDialog::IsOpen())
+                return;
+            PolygonFillDialog* dialog = new PolygonFillDialog(window);
+            dialog->RunLive();
+            dialog->Destroy();
+        },
+        kCmdPolygonFillingOptions);
+    handler->Bind(
+        wxEVT_MENU,
+        [window](wxCommandEvent&) {
+            if (SpheresDialog::IsOpen())
+                return;
+            SpheresDialog* dialog = new SpheresDialog(window);
+            dialog->RunLive();
+            dialog->Destroy();
+        },
+        kCmdShowSphereIntersections);
+    // The kit draws its own balls and rods.
+    handler->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(!IsKitStyle()); },
+                  kCmdSphereCylinderOptions);
     handler->Bind(wxEVT_MENU, [window](wxCommandEvent&) { ShowKitEdgeStyleMenuAtButton(window); },
                   kCmdChooseKitEdgeStyle);
     handler->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(IsKitStyle()); },

@@ -60,7 +60,10 @@ int LiveDialog::RunLive()
     if (!mPlaced)
     {
         mPlaced = true;
-        PlaceInCorner(this);
+        if (mRemembered && mRemembered[0] >= 0)
+            PlaceDialog(this, mRemembered, nullptr);
+        else
+            PlaceInCorner(this);
     }
     SetReturnCode(wxID_CANCEL);
     mNextOpen = sFirstOpen;
@@ -94,6 +97,8 @@ int LiveDialog::RunLive()
             loop.DispatchTimeout(kIdleWaitMs);
     }
     Unlink();
+    if (mRemembered)
+        GetWindowPosSize(this, mRemembered, nullptr);
     if (IsShown())
         Hide();
     return GetReturnCode();
@@ -106,6 +111,8 @@ void LiveDialog::EndLive(int result)
     mRunning = false;
     SetReturnCode(result);
     Unlink();
+    if (mRemembered)
+        GetWindowPosSize(this, mRemembered, nullptr);
     Hide();
 }
 

@@ -23,6 +23,8 @@ public:
     // box come here (the close box as Cancel).
     void EndLive(int result);
     bool IsLiveRunning() const { return mRunning; }
+    // Where the dialog was last left, kept by its class for the next opening (x < 0: not yet).
+    void RememberPositionIn(int* position) { mRemembered = position; }
     // The idle steps the loop has run for this dialog.
     unsigned GetIdleSteps() const { return mIdleSteps; }
 
@@ -41,6 +43,7 @@ private:
 
     bool mRunning = false;
     bool mPlaced = false;
+    int* mRemembered = nullptr;
     unsigned mIdleSteps = 0;
     LiveDialog* mNextOpen = nullptr;
     static LiveDialog* sFirstOpen;

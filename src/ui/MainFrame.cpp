@@ -59,6 +59,7 @@
 #include "ui/TorusDialog.h"
 #include "ui/PolyhedraDialog.h"
 #include "ui/WatermanDialog.h"
+#include "ui/AugmentDialog.h"
 #include "ui/PutModelsDialog.h"
 #include "ui/ZonohedrifyDialog.h"
 
@@ -146,7 +147,8 @@ CMainFrame::CMainFrame(CPolyDoc* document, PaneFactory factory) : NewFrame(docum
     // Letter keys of menu items while a pane has the focus; never while a text box takes the typing.
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
         if (dynamic_cast<wxTextEntry*>(wxWindow::FindFocus()) || IsToolBarListOpen() ||
-            (!HandleFacetingStepKey(event) && !RunPlainMenuAccelerator(*this, event)))
+            (!HandleAugmentPreviewKey(event.GetKeyCode(), event.HasModifiers()) && !HandleFacetingStepKey(event) &&
+             !RunPlainMenuAccelerator(*this, event)))
             event.Skip();
     });
     // A button let go over another window never reaches the pane: end its drag here.
@@ -159,6 +161,8 @@ CMainFrame::CMainFrame(CPolyDoc* document, PaneFactory factory) : NewFrame(docum
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunTorusCommand(this); }, kCmdCreateTorus);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunCreateBlockCommand(this); }, kCmdCreateBlock);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunZonohedrifyCommand(this); }, kCmdZonohedrify);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunAugmentCommand(this); }, kCmdAugmentPolyhedron);
+    InstallAugmentHooks();
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunPutModelsCommand(this); }, kCmdPutModelsOnFaces);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunStellationPlanesCommand(this); }, kCmdStellationPlanes);
     Bind(wxEVT_MENU, [](wxCommandEvent&) { SubdivideCurrentModel(false); }, kCmdSubdivideFaces);

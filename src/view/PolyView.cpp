@@ -4,6 +4,7 @@
 #include "document/PolyApp.h"
 #include "document/PolyDoc.h"
 #include "mesh/Net.h"
+#include "kernel/IntersectionSphere.h"
 #include "kernel/Messages.h"
 #include "kernel/RenderSettings.h"
 #include "kernel/ViewTypes.h"
@@ -11,6 +12,7 @@
 #include "model/ElementDisplayOptions.h"
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
+#include "operations/Augmenter.h"
 #include "operations/Measurement.h"
 #include "operations/PickedPoints.h"
 #include "polytope4d/Polytope4D.h"
@@ -139,6 +141,33 @@ void CPolyView::DefineTitleButtons()
 bool CPolyView::OnTitleButton(int /*index*/, int kind, int flags)
 {
     CPolyDoc* doc = GetPolyDoc();
+    if (IsAugmentPreview())
+    {
+        Augmenter& augmenter = GetCurrentPoly()->mAugmenter;
+        switch (kind)
+        {
+        case kTitleNextElement:
+            augmenter.NextOrientation();
+            return true;
+        case kTitlePreviousElement:
+            augmenter.PrevOrientation();
+            return true;
+        case kTitleNextMatchingFace:
+            augmenter.StepMatchingFace(1);
+            return true;
+        case kTitlePreviousMatchingFace:
+            augmenter.StepMatchingFace(-1);
+            return true;
+        case kTitleAccept:
+            augmenter.Apply();
+            return true;
+        case kTitleCancel:
+            augmenter.Clear();
+            return true;
+        default:
+            break;
+        }
+    }
     switch (kind)
     {
     case kTitlePreviousPolyhedron:
@@ -492,6 +521,7 @@ void ModelDimensionChanged(bool entering4D)
 void CloseViewModule()
 {
     ReleaseBackgroundTexture();
+    FreeIntersectionSpheres();
 }
 
 bool ShowsSectionInModel(const CPolyView* view)

@@ -234,6 +234,10 @@ public:
     CaptionWnd* CreateCaptionWnd() override;
     // The title-bar buttons of the view's type, the mouse mode and the model.
     void DefineTitleButtons();
+    // This pane previews an augmentation of the current model.
+    bool IsAugmentPreview() const;
+    // The preview's copies after the model (overlay: their outline again, dotted, through the model).
+    void DrawAugmentPreview(Poly& poly, bool overlay);
     // A title-bar button of that kind was clicked; true when it changed the model.
     bool OnTitleButton(int index, int kind, int flags) override;
     bool OnPaneKey(int keyCode, bool ctrl) override;
@@ -285,6 +289,8 @@ private:
     void OnGLDraw();
     // The marks around a 3D model: the midsphere, the symmetry elements, vertices and edges.
     void DrawModelMarks(Poly& poly);
+    // The Spheres dialog's spheres about the centre, at the model's display scale.
+    void DrawIntersectionSpheres(double scale);
     void DrawVertsAndEdges(Poly& poly);
     // The cross-section outline in a model view that shows it.
     void DrawSectionPlane(Poly& poly);

@@ -5,7 +5,9 @@
 #include "model/FaceVert.h"
 #include "model/KitRod.h"
 #include "model/Poly.h"
+#include "render/BuiltInTextures.h"
 #include "render/GLContextState.h"
+#include "render/PrepareTexture.h"
 #include "view/PolyView.h"
 
 #include <GL/gl.h>
@@ -24,11 +26,6 @@ int KitEdgeStyle()
     return GetKitEdgeStyle();
 }
 
-void DisableSphereMap()
-{
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
-}
 }  // namespace
 
 int CPolyView::BeginSphereMaterial(MaterialPass& record)
@@ -101,12 +98,14 @@ bool CPolyView::ApplyMaterial(bool sphere, MaterialPass& record)
                 SetMaterialSpecular(0.5f);
                 SetMaterialShininess(90.0f);
             }
-            DisableSphereMap();
+            DisableSphereMapTexture();
             break;
         case kPassTexture:
             DisableTexture();
             if ((record.passes & kPassReflection) && !highlight)
                 SetBlendMode(0);
+            if (record.combined)
+                DisableSphereMapTexture();
             break;
         case kPassHighlight:
             if (!onlyPass)
@@ -124,6 +123,9 @@ bool CPolyView::ApplyMaterial(bool sphere, MaterialPass& record)
     case 0:
         SetCullMode(0);
         return false;
+    case kPassReflection:
+        BindSphereMapTexture(GetBuiltInTexture(kTextureChrome));
+        break;
     case kPassTexture:
         if (record.passes & kPassReflection)
             SetBlendMode(2);
@@ -132,7 +134,12 @@ bool CPolyView::ApplyMaterial(bool sphere, MaterialPass& record)
             SetMaterialSpecularColor(record.specular);
             SetMaterialShininess(record.shininess);
         }
-        // The built-in textures come with the image support; until then the pass draws plain.
+        BindTexture(GetBuiltInTexture(record.texture));
+        if (record.combined)
+        {
+            BindSphereMapTexture(GetBuiltInTexture(kTextureChrome));
+            CombineSphereMapByAlpha();
+        }
         break;
     case kPassHighlight:
         SetMaterialColor4f(0.0f, 0.0f, 0.0f, 1.0f);

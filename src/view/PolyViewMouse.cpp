@@ -13,6 +13,7 @@
 #include "model/FaceVert.h"
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
+#include "operations/Augmenter.h"
 #include "operations/Measurement.h"
 #include "stellation/Faceting.h"
 #include "view/MouseActions.h"
@@ -33,6 +34,7 @@ constexpr const char* kMeasuredDistanceMenuText = "Scale->Measured Distance...";
 
 // What the half-way and unexplode toggles give back: at first the values the program starts with.
 double gRememberedMorph = 0.5;
+double gRememberedAugmentExplosion = 0.5;
 double gRememberedFold = 0.25;
 double gRememberedSlice = 0.5;
 double gRememberedShrink4D = 0.3;
@@ -450,6 +452,13 @@ bool CPolyView::OnMouseDown(int x, int y)
     const bool model4D = HasPolytope();
     const bool modelView = ViewTypeHasAll(mViewType, kViewFamily3D);
     const bool netView = ViewTypeHasAll(mViewType, kViewFamilyNet);
+    if (code == 46 && IsAugmentPreview())
+    {
+        Augmenter& augmenter = GetCurrentPoly()->mAugmenter;
+        augmenter.mExplosion = Toggled(augmenter.mExplosion, 0.0, gRememberedAugmentExplosion);
+        NewView::Invalidate(this, false);
+        return true;
+    }
     switch (code)
     {
     case 15:
@@ -543,6 +552,21 @@ void CPolyView::DragAction(int code, int x, int y, float dx, float dy)
     const bool model4D = HasPolytope();
     const bool modelView = ViewTypeHasAll(mViewType, kViewFamily3D);
     const bool netView = ViewTypeHasAll(mViewType, kViewFamilyNet);
+    if ((code == 42 || code == 43 || code == 45) && IsAugmentPreview())
+    {
+        Augmenter& augmenter = GetCurrentPoly()->mAugmenter;
+        const double step = augmenter.GetBaseRadius() * double(dx - dy) * 0.01;
+        if (code == 42)
+            augmenter.mHeight += step;
+        else if (code == 43)
+            augmenter.mTopRatio += step;
+        else
+            augmenter.mExplosion += step;
+        if (code != 45)
+            augmenter.ReshapeTop();
+        NewView::Invalidate(this, false);
+        return;
+    }
     switch (code)
     {
     case 13:

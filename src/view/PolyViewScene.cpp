@@ -1,5 +1,9 @@
 #include "document/PolyDoc.h"
+#include "kernel/BigUInt.h"
 #include "kernel/FaceImage.h"
+#include "kernel/IntersectionSphere.h"
+#include "kernel/SphereOptions.h"
+#include "kernel/UnitSettings.h"
 #include "kernel/Messages.h"
 #include "kernel/MouseThrow.h"
 #include "kernel/RenderSettings.h"
@@ -22,7 +26,9 @@
 #include "model/SectionPolygon.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
+#include "operations/Augmenter.h"
 #include "stellation/Stellation.h"
+#include "render/BuiltInTextures.h"
 #include "render/BackgroundImageSettings.h"
 #include "render/FontCache.h"
 #include "render/TextureImage.h"
@@ -44,6 +50,9 @@
 
 namespace
 {
+// The user's spheres about the centre: a pale blue that the model's colours stand out from.
+constexpr ColorRGB kIntersectionSphereColor{0.55f, 0.75f, 0.95f};
+
 TransitionMotionHook gTransitionMotion = nullptr;
 
 // The face drawing has no stencilled passes that keep coplanar lines visible: until it does, faces
@@ -200,6 +209,7 @@ void CPolyView::PrepareTextures()
     }
     if (TextureImage::GetFirst())
         TextureImage::PrepareAll(true, false);
+    PrepareBuiltInTextures();
 }
 
 void CPolyView::PrepareForDraw()
@@ -451,6 +461,19 @@ void CPolyView::DrawSceneTexts()
     }
     else if (mViewType == kViewTypeNet2D && !IsModel4D(GetCurrentPoly()) && !mNetInfoLine.empty())
         DrawViewText(0, mNetInfoLine.c_str(), color, 0, 0, 0.4f);
+    else if (IsAugmentPreview())
+    {
+        BigUInt count, index;
+        const Augmenter& augmenter = GetCurrentPoly()->mAugmenter;
+        augmenter.CountCombinations(count);
+        augmenter.GetCombinationIndex(index);
+        index.AddWord(1);
+        char number[52], total[52];
+        std::snprintf(text, sizeof text, "Augmentation Preview\nOrientation %s of %s", index.ToText(number, 51),
+                      count.ToText(total, 51));
+        const float yellow[4] = {1.0f, 1.0f, 0.7f, 1.0f};
+        DrawViewText(0, text, yellow, 0, 0, 0.5f);
+    }
     else if (mViewType == kViewTypeSlice)
     {
         std::snprintf(text, sizeof text, "%.6f", GetSceneParameters().sliceRatio);
@@ -459,6 +482,35 @@ void CPolyView::DrawSceneTexts()
         line = "Cross-Section depth: " + line;
         DrawViewText(0, line.c_str(), color, 0, 0, 0.5f);
     }
+}
+
+bool CPolyView::IsAugmentPreview() const
+{
+    const Poly* poly = GetCurrentPoly();
+    return poly && poly->mAugmenter.mAddedModel && poly->mAugmenter.mPreviewView == static_cast<const NewView*>(this);
+}
+
+void CPolyView::DrawAugmentPreview(Poly& poly, bool overlay)
+{
+    if (!IsAugmentPreview())
+        return;
+    Augmenter& augmenter = poly.mAugmenter;
+    if (!overlay)
+    {
+        if (augmenter.mFlags & Augmenter::kPreviewSolid)
+            augmenter.DrawPreview(0);
+        if (augmenter.mFlags & Augmenter::kPreviewWire)
+            augmenter.DrawPreview(1);
+        return;
+    }
+    // The outline once more through everything, dotted, so that buried copies still show.
+    if (!(augmenter.mFlags & Augmenter::kPreviewWire))
+        return;
+    SetLineStipple(0x1111);
+    const bool depth = SetDepthTest(false);
+    augmenter.DrawPreview(1);
+    SetDepthTest(depth);
+    SetLineStipple(0);
 }
 
 void CPolyView::OnGLDraw()
@@ -510,10 +562,12 @@ void CPolyView::OnGLDraw()
     case kViewTypePoly:
         poly->DrawBaseModel(1.0, x);
         baseDrawn = true;
+        DrawAugmentPreview(*poly, false);
         break;
     case kViewTypeDual:
         poly->DrawDualModel(1.0, x);
         dualDrawn = true;
+        DrawAugmentPreview(*poly, false);
         break;
     case kViewTypePolyAndDual:
         poly->DrawBaseModel(1.0, x);
@@ -597,6 +651,7 @@ void CPolyView::OnGLDraw()
     }
     if (polygonOffset)
         glDisable(GL_POLYGON_OFFSET_FILL);
+    DrawAugmentPreview(*poly, true);
 
     if (Is3D() && (baseDrawn || dualDrawn))
     {
@@ -617,6 +672,23 @@ void CPolyView::OnGLDraw()
     gUseStencil = stencilOnEntry;
 }
 
+void CPolyView::DrawIntersectionSpheres(double scale)
+{
+    const SphereOptions& options = GetSphereOptions();
+    if (!options.showSpheres || !FirstIntersectionSphere() ||
+        (options.hideSpheresInIntersectionViews && ViewTypeHasAll(mViewType, kViewFamilyNet)))
+        return;
+    // Radii are in units: back to model lengths by the measurement scale.
+    const double unitScale = GetUnitSettings().GetScale();
+    if (!(unitScale > 0.0))
+        return;
+    SetMaterialColor4f(kIntersectionSphereColor.r, kIntersectionSphereColor.g, kIntersectionSphereColor.b, 1.0f);
+    for (const IntersectionSphere* s = FirstIntersectionSphere(); s; s = s->next)
+        if (s->radius > 0.0)
+            DrawSphere(Vec3D{0.0, 0.0, 0.0}, s->radius / unitScale * scale);
+    SetMaterialColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
 void CPolyView::DrawModelMarks(Poly& poly)
 {
     const double scale = poly.mDisplayScale;
@@ -628,6 +700,7 @@ void CPolyView::DrawModelMarks(Poly& poly)
         DrawSphere(Vec3D{0.0, 0.0, 0.0}, poly.mMidRadius * scale);
         SetLighting(lighting);
     }
+    DrawIntersectionSpheres(scale);
     if (const SymGroup* group = poly.GetSymGroup())
     {
         if (mShowSymmetryAxes)

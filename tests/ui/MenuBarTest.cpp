@@ -14,6 +14,7 @@
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "platform/CommandIds.h"
+#include "ui/LiveDialog.h"
 #include "platform/CommandTable.h"
 #include "platform/IconMenu.h"
 #include "polytope4d/Polytope4D.h"
@@ -443,6 +444,8 @@ void MakeModel4D(Poly& poly, bool on)
 TEST_F(MenuBarTest, EveryItemIsGreyedOrRunsAHandler)
 {
     CancelEveryDialog dialogs;
+    // The live option dialogs run loops of their own: each ends with Cancel after its first step.
+    LiveDialog::SetIdleHook([](LiveDialog& live) { live.EndLive(wxID_CANCEL); });
     CloseCatcher closer;
     mServices.services.cancelUnanswered = true;
     // Whatever a command writes beside the settings goes to a folder of the test's own.
@@ -505,6 +508,7 @@ TEST_F(MenuBarTest, EveryItemIsGreyedOrRunsAHandler)
         });
     }
     MakeModel4D(Current(), false);
+    LiveDialog::SetIdleHook(nullptr);
     GetUpdateCheckSettings().siteAddress = savedSite;
     if (previousConfig)
         setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);

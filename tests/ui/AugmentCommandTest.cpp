@@ -1,0 +1,300 @@
+// Poly > Augment Polyhedron... from the main window: the dialog's remembered choices, the preview in
+// the pane with its keys, and the result adopted as one undo step.
+
+#include "MainFrameFixture.h"
+
+#include "document/AppShell.h"
+#include "document/DocumentSettings.h"
+#include "document/UndoList.h"
+#include "document/WholeModelUndo.h"
+#include "kernel/Paths.h"
+#include "kernel/ScriptedServices.h"
+#include "kernel/TokenFile.h"
+#include "kernel/Shell.h"
+#include "kernel/UnitSettings.h"
+#include "kernel/ViewTypes.h"
+#include "library/LibraryLookup.h"
+#include "library/SceneFile.h"
+#include "model/PolyTemplate.h"
+#include "model/MemorySlots.h"
+#include "model/ModelRecord.h"
+#include "model/Poly.h"
+#include "model/SimplePoly.h"
+#include "model/SymGroup.h"
+#include "operations/Augmenter.h"
+#include "platform/CommandIds.h"
+#include "platform/DialogDriver.h"
+#include "polytope4d/Polytope4D.h"
+#include "support/ModelUndoByCopy.h"
+#include "support/RecordingShell.h"
+#include "ui/AugmentDialog.h"
+#include "view/PolyView.h"
+
+#include <wx/choice.h>
+#include <wx/menu.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace
+{
+class AugmentCommandTest : public MainFrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainFrameFixture::SetUp();
+        if (IsSkipped())
+            return;
+        mSaved = GetDocumentSettings();
+        mSavedScale = GetUnitSettings().GetScale();
+        GetDocumentSettings().enableTransitions = false;
+        InstallModelUndoByCopy();
+        ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry("Cube", nullptr, false)));
+        ClearUndoList();
+        ClearMemorySlots();
+        AugmentDialog::ResetOptions();
+        Poly& poly = Current();
+        poly.GetFaceStellation()->SetSelectedFace(poly.mFaces.mFirst);
+        mServices.services.Clear();
+    }
+    void TearDown() override
+    {
+        if (!IsSkipped())
+        {
+            Current().mAugmenter.Clear();
+            ClearMemorySlots();
+            AugmentDialog::ResetOptions();
+        }
+        ClearUndoList();
+        WholeModelUndo::SetModelFunctions(nullptr, nullptr);
+        if (!IsSkipped())
+        {
+            GetDocumentSettings() = mSaved;
+            GetUnitSettings().SetScale(mSavedScale, false);
+        }
+        MainFrameFixture::TearDown();
+    }
+
+    Poly& Current() const { return mDocument->GetCurrentRecord()->mPoly; }
+
+    CPolyView* ActivePane() const { return dynamic_cast<CPolyView*>(NewView::GetActiveView()); }
+
+    // Runs the command with one step against its dialog.
+    void RunWithDialog(std::function<void(AugmentDialog&)> step)
+    {
+        DialogDriver driver({[step](wxDialog& top) {
+            auto* dialog = dynamic_cast<AugmentDialog*>(&top);
+            if (!dialog)
+                return false;
+            step(*dialog);
+            return true;
+        }});
+        RunCommand(kCmdAugmentPolyhedron);
+        EXPECT_FALSE(driver.TimedOut());
+        EXPECT_EQ(driver.opened.size(), 1u);
+    }
+
+    static void Choose(wxRadioButton* radio)
+    {
+        radio->SetValue(true);
+        wxCommandEvent event(wxEVT_RADIOBUTTON, radio->GetId());
+        event.SetEventObject(radio);
+        radio->ProcessWindowEvent(event);
+    }
+
+    std::string LastMessage() const
+    {
+        const ScriptedServices::Call* call = mServices.services.LastCall("MessageBox");
+        return call ? call->text : std::string();
+    }
+
+    AppShell mShell;
+    ScopedShell mShellScope{&mShell};
+    ScopedScriptedServices mServices;
+    DocumentSettings mSaved;
+    double mSavedScale = 1.0;
+};
+}  // namespace
+
+TEST_F(AugmentCommandTest, PyramidsOnTheCubePreviewThenApplyAsOneUndoStep)
+{
+    ASSERT_TRUE(ActivePane());
+    RunWithDialog([](AugmentDialog& dialog) { DialogDriver::Click(dialog.FindWindow(wxID_OK)); });
+    Augmenter& augmenter = Current().mAugmenter;
+    ASSERT_NE(augmenter.mPreviewView, nullptr);
+    EXPECT_EQ(augmenter.mPreviewView, static_cast<NewView*>(ActivePane()));
+    EXPECT_EQ(ActivePane()->GetMessage().rfind("AUGMENTATION PREVIEW\n\nLeft/Right arrows --- Change orientation of "
+                                               "added model",
+                                               0),
+              0u);
+    // One orientation and one face: the arrows say so.
+    EXPECT_TRUE(HandleAugmentPreviewKey(WXK_RIGHT, false));
+    EXPECT_EQ(ActivePane()->GetMessage(), "There is only one orientation");
+    EXPECT_FALSE(HandleAugmentPreviewKey(WXK_RIGHT, true));
+    Pump();
+
+    EXPECT_TRUE(HandleAugmentPreviewKey(WXK_RETURN, false));
+    EXPECT_EQ(augmenter.mPreviewView, nullptr);
+    // The tetrakis hexahedron: a pyramid with equal edges on each square.
+    EXPECT_EQ(Current().mFaces.mCount, 24);
+    EXPECT_EQ(Current().mVerts.mCount, 14);
+    EXPECT_STREQ(SymGroup::GetSchoenflies(Current().GetSymGroup()), "Oh");
+    EXPECT_EQ(GetUndoStepCount(), 1);
+    EXPECT_EQ(UndoMenuText(false), "&Undo Augmentation");
+    UndoList::Undo();
+    EXPECT_EQ(Current().mFaces.mCount, 6);
+}
+
+TEST_F(AugmentCommandTest, EscapeCancelsThePreviewAndLeavesTheModel)
+{
+    RunWithDialog([](AugmentDialog& dialog) { DialogDriver::Click(dialog.FindWindow(wxID_OK)); });
+    ASSERT_NE(Current().mAugmenter.mPreviewView, nullptr);
+    EXPECT_TRUE(HandleAugmentPreviewKey(WXK_ESCAPE, false));
+    EXPECT_EQ(Current().mAugmenter.mPreviewView, nullptr);
+    EXPECT_EQ(Current().mAugmenter.mAddedModel, nullptr);
+    EXPECT_EQ(Current().mFaces.mCount, 6);
+    EXPECT_EQ(GetUndoStepCount(), 0);
+    EXPECT_FALSE(HandleAugmentPreviewKey(WXK_RETURN, false));
+}
+
+TEST_F(AugmentCommandTest, WithoutAskingForAPreviewASingleOrientationAppliesAtOnce)
+{
+    RunWithDialog([](AugmentDialog& dialog) {
+        Choose(dialog.WhichRadio(0));
+        wxWindow* radio = dialog.FindWindowByLabel("Only preview when more than one orientation");
+        ASSERT_TRUE(radio);
+        Choose(static_cast<wxRadioButton*>(radio));
+        DialogDriver::Click(dialog.FindWindow(wxID_OK));
+    });
+    EXPECT_EQ(Current().mAugmenter.mPreviewView, nullptr);
+    // One square pyramid: 5 + 4 faces... the square goes, four triangles come.
+    EXPECT_EQ(Current().mFaces.mCount, 9);
+    EXPECT_EQ(Current().mVerts.mCount, 9);
+    EXPECT_EQ(GetUndoStepCount(), 1);
+}
+
+TEST_F(AugmentCommandTest, ANegativeScaleExcavatesButTheDialogKeepsOutwards)
+{
+    RunWithDialog([](AugmentDialog& dialog) {
+        EXPECT_TRUE(dialog.DirectionRadio(0)->GetValue());
+        dialog.ScaleBox()->SetValue("-2");
+        dialog.PyramidHeight()->SetSelection(2);  // Face radius
+        DialogDriver::Click(dialog.FindWindow(wxID_OK));
+    });
+    const Augmenter& augmenter = Current().mAugmenter;
+    EXPECT_TRUE(augmenter.mFlags & Augmenter::kExcavate);
+    EXPECT_DOUBLE_EQ(augmenter.mScale, 2.0);
+    EXPECT_EQ(augmenter.mFlags & Augmenter::kPyramidHeightMask, Augmenter::kHeightFaceRadius);
+    EXPECT_FALSE(AugmentDialog::Flags() & Augmenter::kExcavate);
+    AugmentDialog dialog(mFrame);
+    EXPECT_TRUE(dialog.DirectionRadio(0)->GetValue());
+    EXPECT_EQ(dialog.ScaleBox()->GetValue(), "-2");
+}
+
+TEST_F(AugmentCommandTest, TheMemoryListOffersOnly3DModels)
+{
+    {
+        // Nothing in memory: the choice is greyed and a remembered memory source becomes a pyramid.
+        AugmentDialog::Flags() = (AugmentDialog::kDefaultFlags & ~Augmenter::kSourceMask) | Augmenter::kAddMemoryModel;
+        AugmentDialog dialog(mFrame);
+        EXPECT_FALSE(dialog.SourceRadio(4)->IsEnabled());
+        EXPECT_FALSE(dialog.MemoryList()->IsEnabled());
+        EXPECT_TRUE(dialog.SourceRadio(0)->GetValue());
+    }
+    auto fourD = std::make_unique<SimplePoly>();
+    auto polytope = std::make_unique<Polytope4D>();
+    polytope->mNumCells = 8;
+    polytope->mNumVerts = 16;
+    fourD->InitFromPolytope4D(std::move(polytope), false);
+    SetMemorySlot(0, std::move(fourD));
+    SetMemorySlot(1, Current().CreateSimplePoly(Poly::kConvertBase, nullptr, nullptr));
+    SetMemorySlot(2, Current().CreateSimplePoly(Poly::kConvertBase, nullptr, nullptr));
+    RunWithDialog([](AugmentDialog& dialog) {
+        EXPECT_TRUE(dialog.SourceRadio(4)->IsEnabled());
+        EXPECT_EQ(dialog.MemoryList()->GetCount(), 2u);
+        Choose(dialog.SourceRadio(4));
+        dialog.MemoryList()->SetSelection(0);
+        Choose(dialog.WhichRadio(0));
+        DialogDriver::Click(dialog.FindWindow(wxID_OK));
+    });
+    EXPECT_EQ(AugmentDialog::MemorySlot(), 1);
+    EXPECT_EQ(Current().mAugmenter.mMemorySlot, 1);
+}
+
+TEST_F(AugmentCommandTest, OnlyTheModelPanesAugment)
+{
+    ASSERT_TRUE(ActivePane());
+    ActivePane()->SetViewType(kViewTypeFace, false);
+    DialogDriver driver({[](wxDialog&) { return true; }});
+    RunCommand(kCmdAugmentPolyhedron);
+    EXPECT_TRUE(driver.opened.empty());
+    EXPECT_EQ(LastMessage(), "Augmentation is only allowed in a base or dual model view");
+    mFrame->GetMenuBar()->UpdateMenus();
+    ActivePane()->SetViewType(kViewTypePoly, false);
+    mFrame->GetMenuBar()->UpdateMenus();
+    EXPECT_TRUE(mFrame->GetMenuBar()->FindItem(kCmdAugmentPolyhedron)->IsEnabled());
+}
+
+TEST_F(AugmentCommandTest, AModelFileIsAddedThroughTheFileReader)
+{
+    std::string temp;
+    ASSERT_TRUE(GetTempFolder(temp));
+    const std::string folder = temp + "/augment-file";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/cube.orva";
+    {
+        PolyTemplate templ;
+        Poly cube;
+        ASSERT_TRUE(cube.CreateFromLibraryEntry(&templ, FindLibraryEntry("4.4.4", nullptr, false), false));
+        ASSERT_TRUE(WriteSceneFile(path.c_str(), kIoAscii, &cube, 0));
+    }
+    // A path that is gone sends OK to the file dialog first, which shows what the file holds.
+    AugmentDialog::FilePath() = folder + "/gone.orva";
+    mServices.services.PushText(path);
+    RunWithDialog([](AugmentDialog& dialog) {
+        Choose(dialog.SourceRadio(6));
+        Choose(dialog.WhichRadio(0));
+        wxWindow* radio = dialog.FindWindowByLabel("Only preview when more than one orientation");
+        ASSERT_TRUE(radio);
+        Choose(static_cast<wxRadioButton*>(radio));
+        DialogDriver::Click(dialog.FindWindow(wxID_OK));
+    });
+    EXPECT_EQ(mServices.services.lastFileDialog.title, "Open Orvane Model");
+    EXPECT_NE(mServices.services.lastFileInfo.find("faces"), std::string::npos) << mServices.services.lastFileInfo;
+    EXPECT_EQ(AugmentDialog::FilePath(), path);
+    // The cube on a square of the cube, blended: the 2 x 1 x 1 box.
+    EXPECT_EQ(Current().mFaces.mCount, 6);
+    EXPECT_EQ(Current().mVerts.mCount, 8);
+    EXPECT_STREQ(SymGroup::GetSchoenflies(Current().GetSymGroup()), "D4h");
+    EXPECT_EQ(GetUndoStepCount(), 1);
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(AugmentCommandTest, AugmentingTheDualPaneTurnsItToTheBaseModel)
+{
+    ASSERT_TRUE(ActivePane());
+    ActivePane()->SetViewType(kViewTypeDual, false);
+    Poly& poly = Current();
+    poly.GetVertStellation()->SetSelectedFace(poly.mVerts.mFirst);
+    RunWithDialog([](AugmentDialog& dialog) { DialogDriver::Click(dialog.FindWindow(wxID_OK)); });
+    ASSERT_NE(Current().mAugmenter.mPreviewView, nullptr);
+    EXPECT_TRUE(HandleAugmentPreviewKey(WXK_RETURN, false));
+    // Pyramids on the octahedron's triangles: the triakis octahedron.
+    EXPECT_EQ(Current().mFaces.mCount, 24);
+    EXPECT_EQ(Current().mVerts.mCount, 14);
+    // No other pane shows the base model: the dual pane turns to it.
+    for (NewView* v = NewView::GetFirstView(); v; v = v->next)
+    {
+        if (v == ActivePane())
+            continue;
+        ASSERT_NE(dynamic_cast<CPolyView*>(v)->GetViewType(), kViewTypePoly);
+    }
+    EXPECT_EQ(ActivePane()->GetViewType(), kViewTypePoly);
+    EXPECT_EQ(ActivePane()->GetMessage(),
+              "Changed from dual to base view, so that you\ncan see the result of your augmentation.");
+}
