@@ -8,6 +8,8 @@
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
 #include "model/SimplePoly.h"
+#include "polytope4d/Polytope4D.h"
+#include "polytope4d/VertexFigurePolychoron.h"
 
 #include <benchmark/benchmark.h>
 
@@ -149,4 +151,47 @@ void BM_ReadSceneFromMemory(benchmark::State& state)
     state.counters["faces"] = poly.mFaces.mCount;
 }
 BENCHMARK(BM_ReadSceneFromMemory)->Unit(benchmark::kMillisecond);
+
+// The 600-cell (120 vertices, 720 edges, 1200 faces, 600 cells), from the icosahedron as its vertex
+// figure with triangles.
+Poly& Polychoron600()
+{
+    static Poly poly;
+    static bool built = false;
+    if (!built)
+    {
+        ScopedScriptedServices quiet;
+        Poly figure;
+        std::unique_ptr<SimplePoly> icosahedron = Icosahedron();
+        if (icosahedron && CreatePoly(icosahedron.get(), &figure, false, true))
+            if (std::unique_ptr<Polytope4D> p = CreatePolychoronFromVertexFigure(&figure, "(3)", kPolychoronUseNameHint))
+                poly.SetPolytope4D(std::move(p), 0);
+        built = true;
+    }
+    return poly;
+}
+
+// Opening a 4D model: its lists read and the polytope completed again from its cells.
+void BM_ReadPolychoronSceneBinary(benchmark::State& state)
+{
+    ScopedScriptedServices quiet;
+    Poly& poly = Polychoron600();
+    const std::string path = "/tmp/orvane-scene-bench-4d-" + std::to_string(getpid()) + ".orva";
+    if (!poly.mPolytope || !WriteSceneFile(path.c_str(), kIoBinary, &poly, 0))
+    {
+        state.SkipWithError("the polychoron could not be made or written");
+        return;
+    }
+    for (auto _ : state)
+    {
+        PolyTemplate templ;
+        Poly read;
+        const bool ok = ReadSceneFile(path.c_str(), &read, &templ, 0, nullptr, nullptr, nullptr);
+        benchmark::DoNotOptimize(ok);
+        benchmark::DoNotOptimize(read.mPolytope.get());
+    }
+    state.counters["cells"] = poly.mPolytope->mNumCells;
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_ReadPolychoronSceneBinary)->Unit(benchmark::kMillisecond);
 }  // namespace

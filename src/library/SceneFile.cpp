@@ -7,7 +7,10 @@
 #include "kernel/Shell.h"
 #include "kernel/Strings.h"
 #include "kernel/TokenFile.h"
+#include "kernel/UndoKinds.h"
 #include "library/FileHeaderComment.h"
+#include "library/LibraryEntry.h"
+#include "library/LibraryFileNames.h"
 #include "library/LibrarySearchResult.h"
 #include "library/SceneHost.h"
 #include "library/SceneReader.h"
@@ -16,6 +19,9 @@
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
 #include "model/SimplePoly.h"
+#include "polytope4d/Polytope4D.h"
+#include "polytope4d/Polytope4DOptions.h"
+#include "polytope4d/VertexFigurePolychoron.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -276,10 +282,70 @@ bool ReadSceneFile(const char* path, Poly* poly, PolyTemplate* templ, int option
         SetCurrentSearchResult(search);
     if (ok && (options & kSceneSetPath) && !block)
         shell.SetDocumentPath(pathText, (options & kSceneAddToRecentFiles) != 0);
+    // A vertex-figure file opens as its polychoron; a figure that makes none leaves the read as it is.
+    if (ok && !block && GetAutoGeneratePolychora() && !(options & (kSceneHeaderOnly | kSceneModelOnly)) &&
+        IsModelFileWithPrefix(pathText.c_str(), kVertexFigureFilePrefix) &&
+        CreatePolytopeFromVertexFigureFile(pathText.c_str(), poly, (options & kSceneSetPath) != 0, false))
+    {
+        if (options & kSceneKeepSearch)
+            SetCurrentSearchResult(search);
+        shell.RefreshDocument(1);
+    }
     // The mark follows the messages shown: a read without messages leaves it clear.
     if (failed && !(options & kSceneNoMessages))
         *failed = errors > 0 || (warnings > 0 && !(options & kSceneErrorsOnly));
     return ok;
+}
+
+bool CreatePolytopeFromVertexFigureFile(const char* path, Poly* poly, bool setPath, bool recordUndo)
+{
+    if (!path || !poly || poly->mPolytope)
+        return false;
+    const char* fileName = GetFileNamePart(path);
+    std::unique_ptr<Polytope4D> polytope =
+        CreatePolychoronFromVertexFigure(poly, fileName, kPolychoronUseNameHint | kPolychoronNoteNameHint);
+    if (!polytope)
+        return false;
+    if (recordUndo)
+        GetShell().AddUndo(kUndoUniformPolychoron, false);
+
+    std::string baseName;
+    std::string dualName;
+    if (IsModelFileWithPrefix(poly->mBaseName.c_str(), kVertexFigureFilePrefix))
+        baseName = StripModelFileName(poly->mBaseName.c_str(), false, kVertexFigureFilePrefix);
+    if (IsModelFileWithPrefix(poly->mDualName.c_str(), kCellFilePrefix))
+        dualName = StripModelFileName(poly->mDualName.c_str(), false, kCellFilePrefix);
+    // What the figure's own library entry says is not said of the polychoron.
+    const LibraryEntry* entry = poly->mLibraryEntry;
+    const std::string link =
+        !entry || poly->mLink != LibraryEntry::GetLink(entry) ? poly->mLink : std::string();
+    const std::string comments =
+        !entry || !entry->mDescription || poly->mComments != entry->mDescription ? poly->mComments : std::string();
+
+    poly->SetPolytope4D(std::move(polytope), 0);
+
+    if (setPath && IsModelFileWithPrefix(fileName, kVertexFigureFilePrefix))
+    {
+        baseName = StripModelFileName(fileName, false, kVertexFigureFilePrefix);
+        // A second extension such as ".off" goes too.
+        const size_t dot = baseName.rfind('.');
+        if (dot != std::string::npos && dot > 0 && baseName.size() - dot <= 6)
+            baseName.erase(dot);
+        const std::string folder = GetFolderPart(path);
+        std::string newPath = StripModelFileName(fileName, true, kVertexFigureFilePrefix);
+        if (!folder.empty())
+            newPath = folder + (folder.back() == '/' ? "" : "/") + newPath;
+        GetShell().SetDocumentPath(newPath, false);
+    }
+    if (!IsBlank(baseName))
+        poly->SetBaseName(baseName.c_str());
+    if (!IsBlank(dualName))
+        poly->SetDualName(dualName.c_str());
+    if (!IsBlank(link))
+        poly->SetLink(link.c_str());
+    if (!IsBlank(comments))
+        poly->SetComments(comments.c_str());
+    return true;
 }
 
 bool WriteScene(ioFile* f, const char* basePath, int indent, Poly* poly, int options)
@@ -289,9 +355,10 @@ bool WriteScene(ioFile* f, const char* basePath, int indent, Poly* poly, int opt
         InternalError("WriteScene(): no model");
         return false;
     }
-    if (poly->mPolytope || (poly->mFlags & Poly::kIs4D))
+    // A model that says it is 4D but holds no polytope would be written as some other model.
+    if ((poly->mFlags & Poly::kIs4D) && !poly->mPolytope)
     {
-        ioError(f, 1, "4D polytopes cannot be saved in model files yet.");
+        ioError(f, 1, "WriteScene(): the 4D model has no polytope");
         return false;
     }
     SceneHost& host = GetSceneHost();

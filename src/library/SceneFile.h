@@ -107,6 +107,17 @@ bool WriteSceneToBuffer(const char* path, Poly* poly, int options, MemBlock& blo
 bool ReadSceneFile(const char* path, Poly* poly, PolyTemplate* templ, int options, SceneFileInfo* info,
                    const MemBlock* block, bool* failed);
 
+// The prefixes of the names of vertex-figure files and of their cells' files.
+inline constexpr char kVertexFigureFilePrefix[] = "verf-of-";
+inline constexpr char kCellFilePrefix[] = "cell-of-";
+
+// The model, read from a vertex-figure file at the path, becomes the polychoron whose vertex figure
+// it is: base name without "verf-of-", dual name without "cell-of-", the link and comments kept when
+// they are the model's own. With setPath the base name and the document's path come from the file's
+// name ("verf-of-Cube (3).orva": "Cube" and Cube.orva beside it); with recordUndo the change is an
+// undo step. False, the model left as it was, when the figure makes no polychoron.
+bool CreatePolytopeFromVertexFigureFile(const char* path, Poly* poly, bool setPath, bool recordUndo);
+
 // The model of a model file as a plain model the caller owns (with dual, its dual side), read apart
 // from the document: the current model, the panes, the undo list and the settings stay as they are.
 // Null, after telling the user, when the file cannot be read.

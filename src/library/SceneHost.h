@@ -5,6 +5,7 @@
 
 #include <string>
 
+class FaceImage;
 struct ioFile;
 
 // One pane as a model file keeps it: its view type, and either its 3D camera or its 2D zoom and
@@ -92,6 +93,21 @@ public:
     // Where a command of the given number lives in the menus ("Display->Show/Hide All Faces");
     // empty when it is in none.
     virtual std::string GetCommandMenuText(int /*command*/) { return std::string(); }
+
+    // Images on faces: their textures live with the panes' drawing. A new image of the picture file
+    // at the path (already found) for the element, with its projection, boundary mode and border
+    // colour (red, green, blue, alpha; null for none); null when the file cannot be read.
+    virtual FaceImage* NewFaceImage(const std::string& /*path*/, int /*projection*/, int /*wrap*/,
+                                    const void* /*owner*/, const float* /*borderColor*/)
+    {
+        return nullptr;
+    }
+    // The picture file of an image and, when one was chosen, its border colour (0x00BBGGRR; -1 for
+    // none). False for an image without a file.
+    virtual bool GetFaceImageFile(const FaceImage* /*image*/, std::string& /*path*/, int& /*borderColor*/)
+    {
+        return false;
+    }
 };
 
 SceneHost& GetSceneHost();

@@ -4,6 +4,7 @@
 // loop, the header and the panes, SceneReaderSections.cpp for settings, elements, stellation
 // sections and images, SceneReaderModel.cpp for the model); nothing outside the reader includes it.
 
+#include "kernel/FolderList.h"
 #include "kernel/Mat4.h"
 #include "kernel/Messages.h"
 #include "kernel/Vec3D.h"
@@ -12,6 +13,7 @@
 #include "library/SceneHost.h"
 #include "library/SceneReader.h"
 #include "library/SceneStellationState.h"
+#include "polytope4d/Polytope4D.h"
 
 #include <cmath>
 #include <cstdint>
@@ -20,6 +22,7 @@
 #include <vector>
 
 class ElemList;
+class FaceImage;
 class FaceVert;
 
 inline bool AllFinite(const Vec3D& v)
@@ -39,34 +42,9 @@ inline bool StreamHolds(const ioFile* f, int64_t count, int64_t binaryBytes)
     return left < 0 || count <= left / bytes;
 }
 class Poly;
+class Polytope4D;
 class PolyTemplate;
 class SimplePoly;
-
-// A 4D polytope as a file gives it, kept until 4D models can be made from model files.
-struct SceneTope
-{
-    std::vector<double> coords;  // four a vertex
-    std::vector<std::vector<int32_t>> faces;
-    std::vector<std::vector<int32_t>> cells;
-};
-
-// An image a file places on elements, with its sub-items, kept until images are read from files.
-struct SceneImage
-{
-    std::string path;
-    int projection = 1;
-    int boundary = 0;
-    int element = -1;
-    int borderColor = -1;  // 0x00BBGGRR; -1 without a border
-    Vec3D axes[2];
-    uint32_t flags = 0;
-    double offset[2] = {0.0, 0.0};
-    double rotation = 0.0;
-    double height = 1.0;
-    double stretch = 1.0;
-    int runCount = 0;
-    std::unique_ptr<RangePair[]> runs;
-};
 
 class SceneReader
 {
@@ -101,7 +79,18 @@ private:
     void ReadElementItem(int token);
     void ReadSettingItem(int token);
     void ReadSectionItem(int token);
+    // The section items of a 4D model: its cells (the dual's in the dual section); false for the
+    // items that are not of a 4D model.
+    bool ReadSectionItem4D(int token);
+    // The polytope a 4D section's items go to: the model's, or its dual for the dual section.
+    Polytope4D* SectionPolytope();
+    // The net edges that end the scene, once the model is complete.
+    void ReadPostTokens();
     void ReadImageItem(int token);
+    // "Image" and "ImageWithBorder": the file found and the image made for its element.
+    void ReadImage(bool withBorder);
+    // An image made but given to no element is let go.
+    void ReleaseUnusedImages();
     void ReadFacet(bool partial);
     // A colour list over the elements; each colour read is given to apply(element index, colour).
     template <class Apply>
@@ -113,6 +102,7 @@ private:
     BigUInt ReadBigCount();
     std::vector<uint32_t> ReadCountedColors();
     void NoteHiddenFaces();
+    void NoteHiddenCells();
     void PostProcess();
 
     // ---- The model (SceneReaderModel.cpp) ----
@@ -140,7 +130,7 @@ private:
     ioCallbacks mOuterCallbacks;
 
     std::unique_ptr<SimplePoly> mSimplePoly;
-    std::unique_ptr<SceneTope> mTope;
+    std::unique_ptr<Polytope4D> mTope;
     std::string mVertexDescription;
     std::string mSpringDesc;
 
@@ -176,7 +166,28 @@ private:
     SceneViewState mView;
     SceneStellationState mSections[2];
     int mSection = -1;  // 0 base, 1 dual; -1 for none
-    std::vector<SceneImage> mImages;
-    SceneImage* mImage = nullptr;  // the image the sub-items go to
+    // The images made by the read: one without elements by the end is let go.
+    std::vector<FaceImage*> mImagesMade;
+    FaceImage* mImage = nullptr;  // the image the sub-items go to; none after a file not found
+    FaceVert* mImageElement = nullptr;
+    FolderList mImageFolders;
     std::vector<FaceVert*> mElements[2];  // faces, vertices; made on demand
 };
+
+template <class Apply>
+void SceneReader::ReadRuns(int count, Apply apply)
+{
+    int runCount = 0;
+    const std::unique_ptr<RangePair[]> runs = ReadRangeList(F(), runCount);
+    if (F()->mValueMissing)
+        return;
+    for (int r = 0; r < runCount; ++r)
+    {
+        // A run that reaches past the list is skipped whole.
+        const RangePair& run = runs[r];
+        if (run.first < 0 || run.first > run.last || run.last >= count)
+            continue;
+        for (int i = run.first; i <= run.last; ++i)
+            apply(i);
+    }
+}

@@ -13,19 +13,30 @@
 #include "kernel/ViewTypes.h"
 #include "kernel/WaitCursor.h"
 #include "library/SceneTokens.h"
+#include "mesh/Edge3D.h"
+#include "mesh/Model3D.h"
 #include "model/Poly.h"
+#include "model/StellationOptions.h"
 #include "model/SimplePoly.h"
 #include "polytope4d/Polytope4DOptions.h"
+#include "stellation/Faceting.h"
 #include "stellation/FacetingSettings.h"
+#include "stellation/Stellation.h"
+#include "stellation/StellationCriteria.h"
+#include "stellation/StellationSettings.h"
 
 #include <cmath>
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace
 {
 constexpr char kCorruptText[] = "Failed to load file (may be corrupt)";
 constexpr char kUnknownTokenText[] = "Unknown token '";
+// Selection > Mouse Selection Mode > Cut/Uncut Edges, named in the note about cut edges.
+constexpr int kCutEdgesCommand = 32938;
 
 // What one read changes of the program's settings, put back when the read fails.
 struct SettingsSnapshot
@@ -72,6 +83,7 @@ SceneReader::SceneReader(SceneStreams& streams, const char* path, Poly* poly, Po
 
 SceneReader::~SceneReader()
 {
+    ReleaseUnusedImages();
     mStreams.CloseBlock();
     ioRestoreCallbacks(mStreams.outer, mOuterCallbacks);
 }
@@ -156,6 +168,9 @@ bool SceneReader::Read()
         mHost.BeginSceneRead();
     if (!mPreserveViews)
         StopAllMouseThrows();
+    // A read that keeps the panes keeps Maintain Reflexibility on too.
+    else if (GetStellationOptions() & kCriteriaReflexible)
+        mStellationOptions = kCriteriaReflexible;
     if (!(mOptions & (kSceneModelOnly | kSceneHeaderOnly)))
     {
         // What files may leave out starts from its default.
@@ -200,6 +215,7 @@ bool SceneReader::Read()
 
     if (mOk && !mCancelled && mErrors == 0 && !headerOnly)
         PostProcess();
+    ReleaseUnusedImages();
     mStreams.CloseBlock();
     const bool succeeded = mOk && !mCancelled && mErrors == 0;
     if (!succeeded || (mOptions & kSceneKeepSettings))
@@ -715,11 +731,30 @@ void SceneReader::PostProcess()
     }
 
     GetFacetingSettings().options = mFacetingOptions;
-    mSections[0].Apply(*mPoly, mPoly->mFaces, *mPoly->GetFaceStellation());
-    mSections[1].Apply(*mPoly, mPoly->mVerts, *mPoly->GetVertStellation());
+    if (mStellationCriterion >= kCriterionMainline && mStellationCriterion <= kCriterionMillerSlow)
+        SetStellationCriteria(mStellationCriterion);
+    SetStellationOptions(mStellationOptions, true);
+    GetStellationSettings().showCellLines = mShowCellLines;
+    if (!mPoly->mPolytope)
+    {
+        mSections[0].Apply(*mPoly, mPoly->mFaces, *mPoly->GetFaceStellation());
+        mSections[1].Apply(*mPoly, mPoly->mVerts, *mPoly->GetVertStellation());
+    }
+    ReadPostTokens();
+    if (!mOk)
+        return;
 
-    // The net edges: their cuts and tabs are read and wait for the nets.
+    if (!mPreserveViews)
+        mHost.FitViews(!mLayoutApplied);
+    mPoly->UpdateFaceDiagramColors();
+}
+
+void SceneReader::ReadPostTokens()
+{
+    Model3D* model = nullptr;
     bool reported = false;
+    bool cut = false;
+    std::vector<Model3D*> touched;
     for (;;)
     {
         const int token = ioReadToken(F());
@@ -731,30 +766,79 @@ void SceneReader::PostProcess()
             continue;
         }
         if (token == kTokBaseModel3D || token == kTokDualModel3D)
-            continue;
-        if (token >= kTokEdgeCut && token <= kTokEdgeTabDouble)
         {
-            ioReadInt(F());
-            if (ValueMissing())
-                return;
+            // A 4D model has no meshes of its sides: its edge items are read and dropped.
+            model = nullptr;
+            if (!mPoly->mPolytope)
+            {
+                Stellation* side = token == kTokBaseModel3D ? mPoly->GetFaceStellation() : mPoly->GetVertStellation();
+                model = side->GetModel3D(true);
+            }
+            if (model && std::find(touched.begin(), touched.end(), model) == touched.end())
+                touched.push_back(model);
             continue;
         }
+        if (token >= kTokEdgeCut && token <= kTokEdgeTabDouble)
+        {
+            const int number = ioReadInt(F());
+            if (ValueMissing())
+                return;
+            Edge3D* edge = model ? model->GetEdge(number) : nullptr;
+            if (!edge)
+                continue;
+            constexpr uint32_t kTabKinds = kEdge3DTabNone | kEdge3DTabSingle | kEdge3DTabDouble;
+            switch (token)
+            {
+            case kTokEdgeCut:
+                edge->mFlags |= kEdge3DUserCut;
+                if (!(edge->mFlags & kEdge3DCut))
+                    edge->SetClassFlags(kEdge3DCut, true, true, false);
+                cut = true;
+                break;
+            case kTokEdgeTabNone:
+                edge->mFlags = (edge->mFlags & ~kTabKinds) | kEdge3DTabNone;
+                break;
+            case kTokEdgeTabSingleWith:
+                edge->mFlags = (edge->mFlags & ~kTabKinds) | kEdge3DTabSingle | kEdge3DTabSide;
+                break;
+            case kTokEdgeTabSingleWithout:
+                edge->mFlags = (edge->mFlags & ~kTabKinds) | kEdge3DTabSingle;
+                break;
+            default:
+                edge->mFlags = (edge->mFlags & ~kTabKinds) | kEdge3DTabDouble;
+                break;
+            }
+            continue;
+        }
+        // Something unknown after the model: said once, and the rest is still read.
         if (!reported)
         {
             reported = true;
+            const char* name = GetSceneTokenName(token);
+            const std::string word = name && *name ? std::string(name) : mUnknownWord;
+            char text[256];
             if (F()->mMode == kIoAscii)
-            {
-                const char* name = GetSceneTokenName(token);
-                const std::string word = name && *name ? std::string(name) : mUnknownWord;
-                ReportError("Illegal Orvane post-token '%s' (%d)", word.c_str(), token);
-            }
+                std::snprintf(text, sizeof text, "Illegal Orvane post-token '%s' (%d)", word.c_str(), token);
             else
-                ReportError("Illegal Orvane post-token (%d)", token);
+                std::snprintf(text, sizeof text, "Illegal Orvane post-token (%d)", token);
+            // Told, but the model stands: the read goes on and succeeds.
+            const int errors = mErrors;
+            if (ioFile* f = F(); f->mError)
+                f->mError(1, text, text);
+            mErrors = errors;
         }
-        return;
+        mUnknownWord.clear();
     }
-
-    if (!mPreserveViews)
-        mHost.FitViews(!mLayoutApplied);
-    mPoly->UpdateFaceDiagramColors();
+    // The nets are made again with the cuts and tabs read.
+    for (Model3D* m : touched)
+        if (Model3D::HasNets(m))
+            m->CreateNets();
+    if (cut)
+    {
+        std::string menu = mHost.GetCommandMenuText(kCutEdgesCommand);
+        if (menu.empty())
+            menu = "Selection->Mouse Selection Mode->Cut/Uncut Edges";
+        Shell& shell = GetShell();
+        shell.SetViewMessage(shell.NextView(nullptr), "Note: Some edges have been cut\nTo see them use \"" + menu + "\"");
+    }
 }

@@ -17,6 +17,7 @@
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
 #include "model/TemplateMatching.h"
+#include "polytope4d/Polytope4D.h"
 
 #include <algorithm>
 #include <cmath>
@@ -249,36 +250,65 @@ void SceneReader::ReadTope()
         Corrupt();
         return;
     }
-    auto tope = std::make_unique<SceneTope>();
-    tope->coords.resize(size_t(numVerts) * 4);
-    for (double& c : tope->coords)
-        if (!std::isfinite(c = ReadCoordinate(f)))
+    auto tope = std::make_unique<Polytope4D>();
+    std::vector<Vert4D*> verts(static_cast<size_t>(numVerts));
+    for (Vert4D*& vert : verts)
+    {
+        Vec4D pos;
+        pos.x = ReadCoordinate(f);
+        pos.y = ReadCoordinate(f);
+        pos.z = ReadCoordinate(f);
+        pos.w = ReadCoordinate(f);
+        if (f->mValueMissing || !std::isfinite(pos.x) || !std::isfinite(pos.y) || !std::isfinite(pos.z) ||
+            !std::isfinite(pos.w))
         {
             Corrupt();
             return;
         }
-    // Faces name vertices and cells name faces: each index must be in its list.
-    auto readLists = [&](std::vector<std::vector<int32_t>>& lists, int count, int bound) {
-        lists.resize(size_t(count));
-        for (std::vector<int32_t>& list : lists)
-        {
-            const int n = ioReadInt(f);
-            if (f->mValueMissing || n < 0 || !Holds(f, n, IntBytes(f)))
-                return false;
-            list.resize(size_t(n));
-            for (int32_t& index : list)
-            {
-                index = ioReadInt(f);
-                if (index < 0 || index >= bound)
-                    return false;
-            }
-        }
-        return !f->mValueMissing;
-    };
-    if (!readLists(tope->faces, numFaces, numVerts) || !readLists(tope->cells, numCells, numFaces))
+        vert = tope->NewVert(&pos);
+    }
+    // Faces name vertices and cells name faces: each index must be in its list, and each count must
+    // fit in what the stream has left before anything is made for it.
+    std::vector<Face4D*> faces(static_cast<size_t>(numFaces));
+    for (Face4D*& face : faces)
     {
-        Corrupt();
-        return;
+        const int n = ioReadInt(f);
+        if (f->mValueMissing || n < 0 || !Holds(f, n, IntBytes(f)))
+        {
+            Corrupt();
+            return;
+        }
+        face = tope->NewFace(n);
+        for (int k = 0; k < n; ++k)
+        {
+            const int index = ioReadInt(f);
+            if (f->mValueMissing || index < 0 || index >= numVerts)
+            {
+                Corrupt();
+                return;
+            }
+            face->SetVert(k, verts[size_t(index)]);
+        }
+    }
+    for (int c = 0; c < numCells; ++c)
+    {
+        const int n = ioReadInt(f);
+        if (f->mValueMissing || n < 0 || !Holds(f, n, IntBytes(f)))
+        {
+            Corrupt();
+            return;
+        }
+        Cell4D* cell = tope->NewCell(n);
+        for (int k = 0; k < n; ++k)
+        {
+            const int index = ioReadInt(f);
+            if (f->mValueMissing || index < 0 || index >= numFaces)
+            {
+                Corrupt();
+                return;
+            }
+            cell->SetFace(k, faces[size_t(index)]);
+        }
     }
     mTope = std::move(tope);
 }
@@ -364,12 +394,18 @@ bool SceneReader::BuildModel()
 
     mModelSeen = true;
     mModelBuilt = false;
+    bool built = false;
     if (mTope)
     {
-        ReportError("'%s'\n4D polytopes cannot be opened from model files yet.", mPath.c_str());
-        return false;
+        std::unique_ptr<Polytope4D> tope = std::move(mTope);
+        if (!tope->FinishPolytope())
+            return false;
+        // The file's colours and projections follow.
+        mPoly->SetPolytope4D(std::move(tope), Poly::kKeepProjection | Poly::kKeepColors);
+        built = mPoly->mPolytope != nullptr;
     }
-    const bool built = mSimplePoly ? BuildFromSimplePoly() : BuildFromTemplate();
+    else
+        built = mSimplePoly ? BuildFromSimplePoly() : BuildFromTemplate();
     mSimplePoly.reset();
     if (!built)
         return false;

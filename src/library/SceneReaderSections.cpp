@@ -17,6 +17,7 @@
 #include "model/ElemList.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
+#include "polytope4d/Polytope4D.h"
 #include "polytope4d/Polytope4DOptions.h"
 #include "stellation/FacetingSettings.h"
 
@@ -43,24 +44,6 @@ void SceneReader::ReadColorList(int count, Apply apply)
         if (color < 0 || F()->mValueMissing)
             return;
         apply(i, uint32_t(color));
-    }
-}
-
-template <class Apply>
-void SceneReader::ReadRuns(int count, Apply apply)
-{
-    int runCount = 0;
-    const std::unique_ptr<RangePair[]> runs = ReadRangeList(F(), runCount);
-    if (F()->mValueMissing)
-        return;
-    for (int r = 0; r < runCount; ++r)
-    {
-        // A run that reaches past the list is skipped whole.
-        const RangePair& run = runs[r];
-        if (run.first < 0 || run.first > run.last || run.last >= count)
-            continue;
-        for (int i = run.first; i <= run.last; ++i)
-            apply(i);
     }
 }
 
@@ -107,14 +90,27 @@ void SceneReader::ReadElementItem(int token)
     {
     case kTokEdgeColors:
     {
-        // The edges of a 4D model belong to its polytope, which files do not give models yet.
-        const int count = mPoly->mPolytope ? 0 : mPoly->mEdges.count;
-        ReadColorList(count, [this](int i, uint32_t color) { ColorFromRGB(mPoly->mEdges[i].mColor, color); });
+        if (Polytope4D* p = mPoly->mPolytope.get())
+        {
+            ReadColorList(p->mNumEdges, [p](int i, uint32_t color) {
+                if (Edge4D* e = p->GetEdge(i))
+                    Edge4D::SetColor(e, color);
+            });
+            return;
+        }
+        ReadColorList(mPoly->mEdges.count, [this](int i, uint32_t color) { ColorFromRGB(mPoly->mEdges[i].mColor, color); });
         return;
     }
     case kTokDualEdgeColors:
-        // The faces of a 4D model's polytope: none until files give 4D models.
+    {
+        // Only a 4D model has them: without one the list is read over no elements.
+        Polytope4D* p = mPoly->mPolytope.get();
+        ReadColorList(p ? p->mNumFaces : 0, [p](int i, uint32_t color) {
+            if (Face4D* e = p->GetFace(i))
+                Face4D::SetColor(e, color);
+        });
         return;
+    }
     case kTokEdgeText:
     {
         const int index = ioReadInt(f);
@@ -131,6 +127,18 @@ void SceneReader::ReadElementItem(int token)
         if (ValueMissing())
             return;
         const bool dual = token == kTokDualFace;
+        if (Polytope4D* p = mPoly->mPolytope.get())
+        {
+            // The model may not be the current one yet: its own current elements, not the selection.
+            if (!dual)
+            {
+                if (Cell4D* cell = p->GetCell(index))
+                    p->mCurrentCell = cell;
+            }
+            else if (Vert4D* vert = p->GetVert(index))
+                p->mCurrentVert = vert;
+            return;
+        }
         if (FaceVert* element = Element(dual ? static_cast<ElemList&>(mPoly->mVerts) : mPoly->mFaces, index))
             (dual ? mPoly->GetVertStellation() : mPoly->GetFaceStellation())->SetSelectedFace(element);
         return;
@@ -151,9 +159,99 @@ void SceneReader::NoteHiddenFaces()
     shell.InvalidateAllViews(false, 1);
 }
 
+void SceneReader::NoteHiddenCells()
+{
+    Shell& shell = GetShell();
+    shell.SetViewMessage(shell.NextView(nullptr),
+                         "Note: Some cells are hidden\nTo unhide all cells use \"Display->Show/Hide All Cells\"");
+    shell.InvalidateAllViews(false, 1);
+}
+
+Polytope4D* SceneReader::SectionPolytope()
+{
+    Polytope4D* p = mPoly->mPolytope.get();
+    if (!p || mSection < 0)
+        return nullptr;
+    return mSection == 0 ? p : p->GetDual();
+}
+
+bool SceneReader::ReadSectionItem4D(int token)
+{
+    ioFile* f = F();
+    Polytope4D* base = mPoly->mPolytope.get();
+    switch (token)
+    {
+    case kTokFaceColor:
+    {
+        if (mSection >= 0)
+            mSections[mSection].colored = true;
+        if (mSection == 1)
+        {
+            // The dual's cells are the polytope's vertices.
+            ReadColorList(base->mNumVerts, [base](int i, uint32_t color) {
+                if (Vert4D* v = base->GetVert(i))
+                    v->mColor = color;
+            });
+            base->CopyColorsToDual();
+        }
+        else
+            ReadColorList(mSection == 0 ? base->mNumCells : 0, [base](int i, uint32_t color) {
+                if (Cell4D* c = base->GetCell(i))
+                    Cell4D::SetColor(c, color);
+            });
+        return true;
+    }
+    case kTokAlpha:
+    {
+        const float alpha = ioReadFloat(f);
+        const bool usable = std::isfinite(alpha) && alpha >= 0.0f && alpha <= 1.0f;
+        Polytope4D* p = SectionPolytope();
+        ReadRuns(usable && p ? p->mNumCells : 0, [p, alpha](int i) {
+            if (Cell4D* c = p->GetCell(i))
+                c->SetOpacity(alpha);
+        });
+        return true;
+    }
+    case kTokHidden:
+    {
+        Polytope4D* p = SectionPolytope();
+        bool any = false;
+        ReadRuns(p ? p->mNumCells : 0, [&](int i) {
+            if (Cell4D* c = p->GetCell(i))
+            {
+                Cell4D::SetHidden(c, true);
+                any = true;
+            }
+        });
+        if (any)
+            NoteHiddenCells();
+        return true;
+    }
+    case kTokHiddenEdges:
+    {
+        Polytope4D* p = SectionPolytope();
+        bool any = false;
+        ReadRuns(p ? p->mNumEdges : 0, [&](int i) {
+            if (Edge4D* e = p->GetEdge(i))
+            {
+                e->mFlags |= Element4D::kHidden;
+                any = true;
+            }
+        });
+        if (any)
+            GetShell().InvalidateAllViews(false, 1);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 void SceneReader::ReadSectionItem(int token)
 {
     ioFile* f = F();
+    if (mPoly->mPolytope && ReadSectionItem4D(token))
+        return;
     SceneStellationState* section = mSection >= 0 ? &mSections[mSection] : nullptr;
     // Without a section the items are read and dropped: no list receives them.
     ElemList* list = nullptr;
@@ -244,7 +342,7 @@ void SceneReader::ReadSectionItem(int token)
     }
     case kTokNetCells:
     {
-        // Pairs of cell numbers of a 4D polytope's net: read and dropped until files give 4D models.
+        // Pairs of cell numbers of a 4D polytope's net: read and dropped until polytopes have nets.
         const int pairs = ioReadInt(f);
         if (f->mValueMissing || pairs < 0 || !StreamHolds(f, int64_t(pairs) * 2, 4))
         {
@@ -342,88 +440,6 @@ void SceneReader::ReadSectionItem(int token)
          : token == kTokEndSubTime   ? section->endSubTime
          : token == kTokEndTime      ? section->endTime
                                      : section->facetingTime) = time;
-        return;
-    }
-    default:
-        return;
-    }
-}
-
-void SceneReader::ReadImageItem(int token)
-{
-    ioFile* f = F();
-    switch (token)
-    {
-    case kTokImage:
-    case kTokImageWithBorder:
-    {
-        SceneImage image;
-        image.path = ioReadString(f, false);
-        image.projection = ioCompareVersion(f, 8, 5) >= 0 ? ioReadEnum(f, kImageProjectionNames) : 1;
-        image.boundary = ioReadEnum(f, kImageBoundaryNames);
-        image.element = ioReadInt(f);
-        if (token == kTokImageWithBorder)
-            image.borderColor = ioReadInt(f);
-        if (f->mValueMissing)
-            return;
-        // Kept with its sub-items until images are placed from files.
-        mImages.push_back(std::move(image));
-        mImage = &mImages.back();
-        return;
-    }
-    case kTokImageAxes:
-    {
-        Vec3D axes[2];
-        ioReadVec3(f, axes[0]);
-        ioReadVec3(f, axes[1]);
-        if (mImage)
-        {
-            mImage->axes[0] = axes[0];
-            mImage->axes[1] = axes[1];
-        }
-        return;
-    }
-    case kTokApplySeparately:
-        if (mImage)
-            mImage->projection = 0;
-        return;
-    case kTokKeepImageUpright:
-    case kTokUseColorToo:
-    case kTokImageFlip:
-        if (mImage)
-            mImage->flags |= token == kTokKeepImageUpright ? 0x10u : token == kTokUseColorToo ? 0x1u : 0x2u;
-        return;
-    case kTokImageOffset:
-    {
-        const double x = ioReadDouble(f);
-        const double y = ioReadDouble(f);
-        if (mImage)
-        {
-            mImage->offset[0] = x;
-            mImage->offset[1] = y;
-        }
-        return;
-    }
-    case kTokImageRotation:
-    case kTokImageHeight:
-    case kTokImageStretch:
-    {
-        const double value = ioReadDouble(f);
-        if (mImage)
-            (token == kTokImageRotation ? mImage->rotation
-             : token == kTokImageHeight ? mImage->height
-                                        : mImage->stretch) = value;
-        return;
-    }
-    case kTokImageFaces:
-    {
-        int runCount = 0;
-        std::unique_ptr<RangePair[]> runs = ReadRangeList(f, runCount);
-        if (mImage)
-        {
-            mImage->runCount = runCount;
-            mImage->runs = std::move(runs);
-        }
         return;
     }
     default:

@@ -46,8 +46,10 @@ struct SceneStellationState
     Duration endSubTime;
     Duration endTime;
 
-    // Gives the side what the model can take now: each element of the list takes the front (and,
-    // when read, the back) colour of its face type, for the face types the colours reach. The cells,
-    // faceting totals and enumeration counts are kept for the stellation build to take.
+    // Gives the side what was read, once the model stands: the stellation is built when its cells
+    // were read; each element of the list takes the front (and, when read, the back) colour of its
+    // face type, for the face types the colours reach; the faceting counts (drawn facets that make a
+    // faceting start it afresh instead); the cells in the stellation and in the enumeration, when
+    // the stellation could be built; and the counts of the enumeration.
     void Apply(Poly& poly, ElemList& list, Stellation& stellation) const;
 };

@@ -20,12 +20,19 @@
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
+#include "model/StellationOptions.h"
+#include "polytope4d/ElementLists4D.h"
+#include "polytope4d/Polytope4D.h"
+#include "polytope4d/Polytope4DOptions.h"
 #include "stellation/FacetingSettings.h"
 #include "stellation/Stellation.h"
+#include "stellation/StellationSettings.h"
 
 #include <cstdint>
 #include <cstring>
 #include <string>
+
+using namespace Lists4D;
 
 namespace
 {
@@ -86,6 +93,8 @@ struct SceneWriter
     void ViewState(const SceneViewState& view);
     void Geometry();
     void SideColors();
+    void SideColors4D();
+    void StellationSettingsItems();
     void SceneValues();
     void FacetingSettingsItems();
     void DrawnFacets();
@@ -124,6 +133,18 @@ void SceneWriter::ViewState(const SceneViewState& view)
         Vec(kTokZAxis, view.zAxis);
         Double(kTokFovY, view.fovY, "\t%.9g\n");
         Double(kTokExplosionScale, view.explosionScale, "\t%.14g\n");
+        if (poly->mPolytope)
+        {
+            Enum(kTokProj4DType, view.projection4D, kProjection4DNames);
+            Token(kTokProj4DMat);
+            ioPrintf(f, "\n");
+            for (int row = 0; row < 4; ++row)
+            {
+                const Mat4& m = view.rotation4D;
+                ioIndent(f, indent + 2);
+                ioPrintf(f, "%.17g\t%.17g\t%.17g\t%.17g\n", m.At(row, 0), m.At(row, 1), m.At(row, 2), m.At(row, 3));
+            }
+        }
         return;
     }
     const bool middle = VersionAtLeast(3, 0);
@@ -211,8 +232,44 @@ void SceneWriter::Geometry()
     }
 }
 
+void SceneWriter::SideColors4D()
+{
+    Polytope4D& p = *poly->mPolytope;
+    const uint32_t defaultColor = ColorToRGB(GetElementDisplayOptions().mDefaultEdgeColor);
+    bool colored = false;
+    for (const Edge4D* e = FirstEdge(p); e && !colored; e = Next(e))
+        colored = (e->mColor & 0xFFFFFFu) != defaultColor;
+    for (const Face4D* e = FirstFace(p); e && !colored; e = Next(e))
+        colored = (e->mColor & 0xFFFFFFu) != defaultColor;
+    if (colored)
+    {
+        Token(kTokEdgeColors);
+        ColorListState edges;
+        for (const Edge4D* e = FirstEdge(p); e; e = Next(e))
+            WriteColorList(f, indent + 2, e->mColor & 0xFFFFFFu, edges, !e->next);
+        ioPrintf(f, "\n");
+        Token(kTokDualEdgeColors);
+        ColorListState faces;
+        for (const Face4D* e = FirstFace(p); e; e = Next(e))
+            WriteColorList(f, indent + 2, e->mColor & 0xFFFFFFu, faces, !e->next);
+        ioPrintf(f, "\n");
+    }
+    if (p.mCurrentCell)
+        Int(kTokBaseFace, Cell4D::GetIndex(p.mCurrentCell));
+    const Polytope4D* dual = p.GetDualIfBuilt();
+    if (dual && dual->mCurrentCell)
+        Int(kTokDualFace, Cell4D::GetIndex(dual->mCurrentCell));
+    else if (p.mCurrentVert)
+        Int(kTokDualFace, Vert4D::GetIndex(p.mCurrentVert));
+}
+
 void SceneWriter::SideColors()
 {
+    if (poly->mPolytope)
+    {
+        SideColors4D();
+        return;
+    }
     const uint32_t defaultColor = ColorToRGB(GetElementDisplayOptions().mDefaultEdgeColor);
     bool colored = false;
     for (int i = 0; i < poly->mEdges.count && !colored; ++i)
@@ -250,6 +307,8 @@ void SceneWriter::SideColors()
 void SceneWriter::SceneValues()
 {
     const SceneParameters& scene = GetSceneParameters();
+    if (poly->mPolytope)
+        Enum(kTokHideCells, GetCellHidingMode4D(), kHideCellsNames);
     Double(kTokMorphRatio, scene.morphRatio, "\t%.14g\n");
     Double(kTokFoldRatio, scene.foldRatio, "\t%.14g\n");
     Double(kTokShrink4D, scene.shrink4D, "\t%.14g\n");
@@ -265,6 +324,20 @@ void SceneWriter::SceneValues()
         ioIndent(f, indent + 2);
         ioPrintf(f, "%.17g\t%.17g\t%.17g\t%.17g\n", m.At(row, 0), m.At(row, 1), m.At(row, 2), m.At(row, 3));
     }
+}
+
+void SceneWriter::StellationSettingsItems()
+{
+    Enum(kTokCriteria, GetStellationCriterion(), kStellationCriterionNames);
+    const int options = GetStellationOptions();
+    if (options & kCriteriaAllFaceTypes)
+        Flag(kTokCriteriaAllFaceTypes);
+    if (options & kCriteriaFullSupNeedsCore)
+        Flag(kTokCriteriaFullSupNeedsCore);
+    if (options & kCriteriaReflexible)
+        Flag(kTokCriteriaReflexible);
+    if (GetStellationSettings().showCellLines)
+        Flag(kTokShowCellLines);
 }
 
 void SceneWriter::FacetingSettingsItems()
@@ -359,9 +432,19 @@ bool WriteSceneHeader(ioFile* f, int indent, Poly* poly)
     }
     if (f->mMajor >= 8)
     {
-        w.Int(kTokNumFaces, poly->mFaces.mCount);
-        w.Int(kTokNumEdges, poly->mNumEdges);
-        w.Int(kTokNumVerts, poly->mVerts.mCount);
+        if (const Polytope4D* p = poly->mPolytope.get())
+        {
+            w.Int(kTokNumCells, p->mNumCells);
+            w.Int(kTokNumFaces, p->mNumFaces);
+            w.Int(kTokNumEdges, p->mNumEdges);
+            w.Int(kTokNumVerts, p->mNumVerts);
+        }
+        else
+        {
+            w.Int(kTokNumFaces, poly->mFaces.mCount);
+            w.Int(kTokNumEdges, poly->mNumEdges);
+            w.Int(kTokNumVerts, poly->mVerts.mCount);
+        }
         if (poly->mNumGenCells > 0)
         {
             w.Int(kTokNumGenCells, poly->mNumGenCells);
@@ -373,7 +456,7 @@ bool WriteSceneHeader(ioFile* f, int indent, Poly* poly)
     return w.ok && ioGood(f);
 }
 
-bool WriteSceneBody(ioFile* f, const char* /*basePath*/, int indent, Poly* poly, int options)
+bool WriteSceneBody(ioFile* f, const char* basePath, int indent, Poly* poly, int options)
 {
     SceneWriter w{f, indent, poly};
     SceneHost& host = GetSceneHost();
@@ -413,7 +496,9 @@ bool WriteSceneBody(ioFile* f, const char* /*basePath*/, int indent, Poly* poly,
         w.Flag(kTokVariation);
     if (!poly->mSpringDesc.empty())
         w.Text(kTokSpringDesc, " ", poly->mSpringDesc.c_str());
-    if (!poly->mTemplate)
+    if (poly->mPolytope)
+        WritePolytopeGeometry(f, indent, *poly->mPolytope);
+    else if (!poly->mTemplate)
         w.Geometry();
     if (poly->mSubgroupChoice[0] >= 1 || poly->mSubgroupChoice[1] >= 1)
     {
@@ -439,6 +524,7 @@ bool WriteSceneBody(ioFile* f, const char* /*basePath*/, int indent, Poly* poly,
         w.LinkAndComments();
     if (viewState)
         w.SceneValues();
+    w.StellationSettingsItems();
     w.FacetingSettingsItems();
     w.DrawnFacets();
     if (viewState)
@@ -446,67 +532,22 @@ bool WriteSceneBody(ioFile* f, const char* /*basePath*/, int indent, Poly* poly,
     w.NetAndPrintSettings();
 
     RangeList hiddenEdges;
-    for (int i = 0; i < poly->mEdges.count; ++i)
+    for (int i = 0; i < (poly->mPolytope ? 0 : poly->mEdges.count); ++i)
         if (poly->mEdges[i].mFlags & Edge::kHidden)
             hiddenEdges.Add(i);
     WriteRangeList(hiddenEdges.head, f, kTokHiddenEdges, indent);
 
     w.Token(kTokStellation);
     ioPrintf(f, "\n");
-    w.ok = WriteStellation(f, indent + 2, poly->mFaces, *poly->GetFaceStellation()) && w.ok;
+    w.ok = WriteStellation(f, indent + 2, *poly, false) && w.ok;
     w.Token(kTokDualStellation);
     ioPrintf(f, "\n");
-    w.ok = WriteStellation(f, indent + 2, poly->mVerts, *poly->GetVertStellation()) && w.ok;
-    return w.ok && ioGood(f);
-}
-
-bool WriteStellation(ioFile* f, int indent, const ElemList& faces, const Stellation& /*stellation*/)
-{
-    SceneWriter w{f, indent, nullptr};
-    w.Token(kTokFaceColor);
-    ColorListState front;
-    bool twoSided = false;
-    for (const FaceVert* e = faces.mFirst; e; e = e->mNext)
+    w.ok = WriteStellation(f, indent + 2, *poly, true) && w.ok;
+    if (!poly->mPolytope)
     {
-        WriteColorList(f, indent + 2, ColorToRGB(e->mColor), front, !e->mNext);
-        twoSided = twoSided || ColorToRGB(e->mBackColor) != ColorToRGB(e->mColor);
-    }
-    ioPrintf(f, "\n");
-    if (twoSided)
-    {
-        w.Token(kTokBackFaceColor);
-        ColorListState back;
-        for (const FaceVert* e = faces.mFirst; e; e = e->mNext)
-            WriteColorList(f, indent + 2, ColorToRGB(e->mBackColor), back, !e->mNext);
-        ioPrintf(f, "\n");
-    }
-
-    ValueRangeGroups alpha;
-    RangeList hidden;
-    RangeList smooth;
-    for (const FaceVert* e = faces.mFirst; e; e = e->mNext)
-    {
-        if (e->mOpacity < 1.0f)
-            alpha.Add(e->mOpacity, e->mIndex);
-        if (e->mFlags & FaceVert::kHidden)
-            hidden.Add(e->mIndex);
-        if (e->mFlags & FaceVert::kSmooth)
-            smooth.Add(e->mIndex);
-    }
-    WriteValueRangeGroups(alpha.first, f, indent, kTokAlpha);
-    WriteRangeList(hidden.head, f, kTokHidden, indent);
-    WriteRangeList(smooth.head, f, kTokSmoothFaces, indent);
-
-    if (faces.HasTexts())
-    {
-        for (const FaceVert* e = faces.mFirst; e; e = e->mNext)
-        {
-            if (IsBlank(e->mText))
-                continue;
-            w.Token(kTokFaceText);
-            ioPrintf(f, "\t%d", e->mIndex);
-            w.ok = ioWriteString(f, "\t", e->mText.c_str(), "\n", indent + 2) && w.ok;
-        }
+        w.ok = WriteImages(f, basePath, indent, *poly) && w.ok;
+        w.ok = WriteModel3DEdges(f, indent, kTokBaseModel3D, *poly->GetFaceStellation()) && w.ok;
+        w.ok = WriteModel3DEdges(f, indent, kTokDualModel3D, *poly->GetVertStellation()) && w.ok;
     }
     return w.ok && ioGood(f);
 }

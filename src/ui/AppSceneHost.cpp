@@ -1,5 +1,6 @@
 #include "ui/AppSceneHost.h"
 
+#include "kernel/ColorRGB.h"
 #include "kernel/MouseThrow.h"
 #include "kernel/Transform3D.h"
 #include "kernel/ViewTypes.h"
@@ -7,6 +8,7 @@
 #include "platform/MainWindow.h"
 #include "render/NewView.h"
 #include "render/OpenGLView.h"
+#include "render/TextureImage.h"
 #include "ui/LayoutSection.h"
 #include "ui/MainFrame.h"
 #include "ui/NewFrame.h"
@@ -200,4 +202,26 @@ bool AppSceneHost::ReadMouseThrows(ioFile* f, bool apply)
 std::string AppSceneHost::GetCommandMenuText(int command)
 {
     return ::GetCommandMenuText(command - kCommandIdBase);
+}
+
+FaceImage* AppSceneHost::NewFaceImage(const std::string& path, int projection, int wrap, const void* owner,
+                                      const float* borderColor)
+{
+    return ::NewFaceImage(path, projection, wrap, owner, false, borderColor);
+}
+
+bool AppSceneHost::GetFaceImageFile(const FaceImage* image, std::string& path, int& borderColor)
+{
+    const TextureImage* texture = GetFaceImageTexture(image);
+    if (!texture || texture->mPath.empty())
+        return false;
+    path = texture->mPath;
+    // A red channel below 0 marks a border colour never chosen.
+    borderColor = -1;
+    if (texture->mBorderColor[0] >= 0.0f)
+    {
+        const ColorRGB c{texture->mBorderColor[0], texture->mBorderColor[1], texture->mBorderColor[2]};
+        borderColor = int(ColorToRGB(c));
+    }
+    return true;
 }

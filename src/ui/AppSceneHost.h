@@ -26,6 +26,9 @@ public:
     bool ReadLayoutSection(ioFile* f, bool apply) override;
     bool ReadMouseThrows(ioFile* f, bool apply) override;
     std::string GetCommandMenuText(int command) override;
+    FaceImage* NewFaceImage(const std::string& path, int projection, int wrap, const void* owner,
+                            const float* borderColor) override;
+    bool GetFaceImageFile(const FaceImage* image, std::string& path, int& borderColor) override;
 
 private:
     int mReadDepth = 0;

@@ -93,18 +93,16 @@ constexpr const char* kTransitionsDialog = "the Transitions dialog";
 
 constexpr int k3D = kCommandFor3DModel;
 constexpr int k4D = kCommandFor4DModel;
-constexpr int kNever = 0;
 // The panes that show one side of the model.
 constexpr int kSides = kViewFamilyBaseOnly | kViewFamilyDualOnly | kViewFamilyFollowsSide;
 
 const CommandInfo kCommands[] = {
     {kCmdFileOpen, kMenuFile, "&Open...\tCtrl+O", "Open a model file", {}, "Open", "open"},
-    // A 4D model cannot be written to a model file yet.
-    {kCmdFileSave, kMenuFile, "&Save\tCtrl+S", "Save the scene to its model file", {.modelKinds = k3D}, "Save", "save"},
+    {kCmdFileSave, kMenuFile, "&Save\tCtrl+S", "Save the scene to its model file", {}, "Save", "save"},
     {kCmdFileSaveAs, kMenuFile, "Save &As...",
-     "Save the scene to a new model file", {.modelKinds = k3D}, "Save As", "save-as"},
+     "Save the scene to a new model file", {}, "Save As", "save-as"},
     {kCmdSaveDefaultScene, kMenuFile, "Save &Default Scene",
-     "Save the scene as the default scene", {.modelKinds = k3D}},
+     "Save the scene as the default scene", {}},
     {0, kMenuFile, nullptr, nullptr, {}},
     {kCmdPolyhedronList, kMenuFile, "Pol&yhedron List...\tCtrl+N",
      "Open list of polyhedra", {}, "Polyhedron List", "polyhedron-list"},
@@ -649,10 +647,9 @@ const CommandInfo kCommands[] = {
     {kCmdCreatePolychoron, kMenu4D, "Create Uniform Polychoron from 3D Vertex Fi&gure\tU",
      "Make the uniform polychoron that has this polyhedron as its vertex figure", {.modelKinds = k3D}, nullptr,
      nullptr},
-    // Always greyed: the item shows the switch but does not change it.
     {kCmdAutoGeneratePolychora, kMenu4D, "Auto-Generate Polychora from Vertex Figure Fi&les",
-     "Build a polychoron when a vertex-figure file is opened",
-     {.modelKinds = kNever, .ownerUpdates = true, .checkable = true}, nullptr, nullptr},
+     "Build a polychoron when a vertex-figure file is opened", {.ownerUpdates = true, .checkable = true}, nullptr,
+     nullptr},
     // The nets of cells of a 4D polytope are not made yet.
     {kCmdNextNet, kMenuNets, "&Next Net\tPgDn", "Show the next kind of net", {.modelKinds = k3D}},
     {kCmdPreviousNet, kMenuNets, "&Previous Net\tPgUp", "Show the previous kind of net", {.modelKinds = k3D}},

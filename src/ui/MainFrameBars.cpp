@@ -303,10 +303,18 @@ void CMainFrame::OnSizeForInfoBar(wxSizeEvent& event)
     if (mInfoBar->GetSize().x >= kInfoBarWidth)
         return;
     CallAfter([this] {
+        // The dock takes its width again only once it was empty: the tour bar beside it goes too.
         wxAuiPaneInfo& bar = mDock.GetPane(mInfoBar);
+        wxAuiPaneInfo* tour = mTourBar ? &mDock.GetPane(mTourBar) : nullptr;
+        const bool tourToo = tour && tour->IsShown() && !tour->IsFloating() &&
+                             tour->dock_direction == bar.dock_direction && tour->dock_layer == bar.dock_layer;
         bar.Hide();
+        if (tourToo)
+            tour->Hide();
         mDock.Update();
         bar.Show();
+        if (tourToo)
+            tour->Show();
         mDock.Update();
     });
 }

@@ -416,6 +416,8 @@ void CPolyView::Bind4DCommands()
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { DeriveFromShownPolytope4D(kUndo4DExpansion); }, kCmdExpand4D);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { CreateAntiduoprismOfModel(); }, kCmdCreateAntiduoprism);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { CreatePolychoronOfModel(); }, kCmdCreatePolychoron);
+    Bind(wxEVT_MENU, [](wxCommandEvent&) { SetAutoGeneratePolychora(!GetAutoGeneratePolychora()); },
+         kCmdAutoGeneratePolychora);
     Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Check(GetAutoGeneratePolychora()); },
          kCmdAutoGeneratePolychora);
 }

@@ -654,21 +654,6 @@ TEST_F(SceneFileTest, DrawnFacetsKeepEveryDigit)
     }
 }
 
-TEST_F(SceneFileTest, FourDimensionalModelsAreRefused)
-{
-    PolyTemplate templ;
-    Poly poly;
-    BuildLibraryModel(poly, templ, "4.4.4");
-    poly.mFlags |= Poly::kIs4D;
-    const std::string path = Path("tope.orva");
-    EXPECT_FALSE(WriteSceneFile(path.c_str(), kIoBinary, &poly, 0));
-    EXPECT_EQ(mScripted.services.CountCalls("MessageBox"), 1);
-    EXPECT_TRUE(FolderFiles().empty());
-    MemBlock block;
-    EXPECT_FALSE(WriteSceneToBuffer(nullptr, &poly, 0, block));
-    EXPECT_EQ(block.mSize, 0);
-}
-
 TEST_F(SceneFileTest, FacesWithoutCornersKeepTheirPlanesInAscii)
 {
     // A cube with a face of no corners: the plane z = 2, given by its point nearest the centre.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/FaceImage.h"
 #include "kernel/MemBlock.h"
 #include "kernel/Paths.h"
 #include "kernel/TokenFile.h"
@@ -14,6 +15,8 @@
 #include <cstring>
 #include <fstream>
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -91,6 +94,10 @@ public:
             view.fovY = state.fovY;
         if (parts & kSceneViewExplosion)
             view.explosionScale = state.explosionScale;
+        if (parts & kSceneViewProjection4D)
+            view.projection4D = state.projection4D;
+        if (parts & kSceneViewRotation4D)
+            view.rotation4D = state.rotation4D;
         if (parts & kSceneViewZoom2D)
         {
             view.zoom2D = state.zoom2D;
@@ -114,6 +121,29 @@ public:
         return SceneHost::ReadLayoutSection(f, apply);
     }
 
+    // Images without textures: the file and border colour of each are kept here.
+    FaceImage* NewFaceImage(const std::string& path, int projection, int wrap, const void* owner,
+                            const float* borderColor) override
+    {
+        FaceImage* image = FaceImage::Create(nullptr, projection, wrap, owner, false);
+        int border = -1;
+        if (borderColor)
+            border = int(std::lround(borderColor[0] * 255.0f)) | int(std::lround(borderColor[1] * 255.0f)) << 8 |
+                     int(std::lround(borderColor[2] * 255.0f)) << 16;
+        imageFiles[image] = {path, border};
+        return image;
+    }
+    bool GetFaceImageFile(const FaceImage* image, std::string& path, int& borderColor) override
+    {
+        const auto found = imageFiles.find(image);
+        if (found == imageFiles.end())
+            return false;
+        path = found->second.first;
+        borderColor = found->second.second;
+        return true;
+    }
+
+    std::map<const FaceImage*, std::pair<std::string, int>> imageFiles;
     std::vector<SceneViewState> views;
     std::string activeTitle;
     bool hasActivePane = false;

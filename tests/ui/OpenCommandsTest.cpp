@@ -22,6 +22,8 @@
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "platform/CommandIds.h"
+#include "polytope4d/Polytope4D.h"
+#include "polytope4d/Polytope4DOptions.h"
 #include "support/ModelUndoByCopy.h"
 #include "support/RecordingShell.h"
 
@@ -29,6 +31,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -275,4 +278,49 @@ TEST_F(OpenCommandsTest, AFailedOpenGivesThePanesBack)
     EXPECT_EQ(Panes()[1]->GetViewType(), kViewTypeUniStellation);
     EXPECT_TRUE(SameBits(CameraOf(*Panes()[1]).eye, before.eye));
     EXPECT_EQ(Current().mFaces.mCount, 20);
+}
+
+TEST_F(OpenCommandsTest, AVertexFigureFileOpensAsItsPolychoronOneUndoStepAway)
+{
+    const std::string path = mFolder + "/verf-of-Cube (3).orva";
+    {
+        std::ofstream out(path);
+        out << "Orvane ASCII 8.10\nScene\t\"Cube\"\nVertexDescription\t\"4.4.4\"\nScale\t1\n";
+    }
+    wxUpdateUIEvent update(kCmdAutoGeneratePolychora);
+    mFrame->ProcessWindowEvent(update);
+    EXPECT_TRUE(update.GetEnabled());
+    EXPECT_TRUE(update.GetChecked());
+
+    ASSERT_TRUE(mDocument->OpenModelFile(path, 0));
+    mDocument->FinishAllTransitions();
+    ASSERT_NE(Current().mPolytope, nullptr);
+    EXPECT_EQ(Current().mPolytope->mNumVerts, 24);
+    EXPECT_EQ(Current().mPolytope->mNumCells, 24);
+    EXPECT_EQ(Current().mBaseName, "Cube");
+    EXPECT_EQ(mDocument->GetPathName(), mFolder + "/Cube.orva");
+    EXPECT_EQ(mServices.services.CountCalls("MessageBox"), 0);
+
+    // The polychoron saves and opens like any model.
+    const std::string saved = mFolder + "/24-cell.orva";
+    ASSERT_TRUE(mDocument->WriteModelFile(saved, kIoBinary));
+    RunCommand(kCmdUndo);
+    mDocument->FinishAllTransitions();
+    EXPECT_EQ(Current().mPolytope, nullptr);
+    EXPECT_EQ(Current().mFaces.mCount, 20);
+    ASSERT_TRUE(mDocument->OpenModelFile(saved, 0));
+    mDocument->FinishAllTransitions();
+    ASSERT_NE(Current().mPolytope, nullptr);
+    EXPECT_EQ(Current().mPolytope->mNumFaces, 96);
+    EXPECT_EQ(Current().mPolytope->mNumEdges, 96);
+
+    // Switched off, the file opens as the figure it holds.
+    RunCommand(kCmdAutoGeneratePolychora);
+    EXPECT_FALSE(GetAutoGeneratePolychora());
+    ASSERT_TRUE(mDocument->OpenModelFile(path, 0));
+    mDocument->FinishAllTransitions();
+    EXPECT_EQ(Current().mPolytope, nullptr);
+    EXPECT_EQ(Current().mFaces.mCount, 6);
+    RunCommand(kCmdAutoGeneratePolychora);
+    EXPECT_TRUE(GetAutoGeneratePolychora());
 }
