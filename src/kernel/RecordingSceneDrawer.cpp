@@ -237,6 +237,11 @@ void RecordingSceneDrawer::ClearGLSelectionItem()
     Record("ClearGLSelectionItem", {});
 }
 
+void RecordingSceneDrawer::ClearDepthBuffer()
+{
+    Record("ClearDepthBuffer", {});
+}
+
 bool RecordingSceneDrawer::AddTriangle(const Vec3D corners[3], const Vec3D& n, const float rgba[4], unsigned flags,
                                        double scale, FaceImage* image, const FaceTexMapping*, const Vec3D*)
 {

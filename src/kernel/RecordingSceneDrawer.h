@@ -24,6 +24,7 @@ public:
 
     // The view's answers.
     bool picking = false;
+    int pickMask = 0;
     bool facetsPicked = false;
     bool printing = false;
     int viewTypeCode = 0;
@@ -129,6 +130,8 @@ public:
     bool AddTriangle(const Vec3D corners[3], const Vec3D& normal, const float rgba[4], unsigned flags, double scale,
                      FaceImage* image, const FaceTexMapping* mapping, const Vec3D* texPoints) override;
     bool IsPicking() const override { return picking; }
+    int PickMask() const override { return pickMask; }
+    void ClearDepthBuffer() override;
     bool FacetsPicked() const override { return facetsPicked; }
     bool IsPrinting() const override { return printing; }
     int ViewTypeCode() const override { return viewTypeCode; }

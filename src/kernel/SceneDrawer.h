@@ -78,6 +78,8 @@ public:
     virtual void DrawPoints(const Vec3D* points, int count) = 0;
     // One batch of points of the given size in pixels, point i in the colour rgba[4i .. 4i + 3].
     virtual void DrawPoints(const Vec3D* /*points*/, const float* /*rgba*/, int /*count*/, float /*size*/) {}
+    // Empties the depth buffer, so that what follows is drawn over the scene.
+    virtual void ClearDepthBuffer() {}
     // Polygon offset of filled faces (off: coplanar lines may fight with the face); the depth test.
     // Both answer the previous state.
     virtual bool SetPolygonOffsetFill(bool on) { return on; }
@@ -141,6 +143,8 @@ public:
     // The view as the shell names it (kernel/Shell.h); null for a drawer that is no view.
     virtual void* ShellView() const { return nullptr; }
     virtual bool IsPicking() const = 0;
+    // What a pick looks for (kPickMask...); 0 when not picking.
+    virtual int PickMask() const { return 0; }
     virtual bool FacetsPicked() const = 0;
     virtual bool IsPrinting() const = 0;
     virtual int ViewTypeCode() const = 0;
@@ -165,6 +169,12 @@ public:
 
 // Flag of DrawSceneText: the label of the selected element.
 inline constexpr int kSceneTextSelected = 0x800;
+
+// Bits of PickMask.
+inline constexpr int kPickMaskFaces = 0x1;
+inline constexpr int kPickMaskVertices = 0x40;
+inline constexpr int kPickMaskFacesToo = 0x400;
+inline constexpr int kPickMaskEdges = 0x1000;
 
 // Flags of AddTriangle.
 inline constexpr unsigned kTriangleDrawNow = 1;

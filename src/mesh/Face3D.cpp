@@ -11,6 +11,8 @@
 #include "model/FaceVert.h"
 #include "stellation/StellationEdge.h"
 
+#include <algorithm>
+
 namespace
 {
 // A user facet's colour.
@@ -235,6 +237,94 @@ Vec3D Face3D::GetLoopCentroid(int loop) const
     if (n > 0)
         Vec3Div(sum, sum, double(n));
     return sum;
+}
+
+bool Face3D::GetTriangleCorners(int t, Vec3D corners[3]) const
+{
+    if (!mType || t < 0 || size_t(3 * t + 2) >= mType->mTriIndices.size())
+        return false;
+    for (int c = 0; c < 3; ++c)
+    {
+        const int32_t index = mType->mTriIndices[size_t(3 * t + c)];
+        if (index < 0 || index >= mType->mNumSides)
+            return false;
+        const Edge3D& e = mEdges[size_t(index)];
+        corners[c] = e.mVert ? e.mVert->mPos : e.mFoldedPos;
+    }
+    return true;
+}
+
+int Face3D::GetReferenceEdge() const
+{
+    const int n = mType ? mType->mNumSides : 0;
+    bool anyCrossed = false;
+    for (int i = 0; i < n; ++i)
+        anyCrossed = anyCrossed || (mEdges[size_t(i)].mFlags & kEdge3DAxisCrossing);
+    int best = -1;
+    double longest = -1.0;
+    for (int i = 0; i < n; ++i)
+    {
+        const Edge3D& e = mEdges[size_t(i)];
+        const Edge3D* next = e.GetNext();
+        if (!next || (anyCrossed && !(e.mFlags & kEdge3DAxisCrossing)))
+            continue;
+        Vec2D d;
+        Vec2Sub(d, next->mFacePos, e.mFacePos);
+        const double length = Vec2Length(d);
+        if (length >= longest - kTol)
+        {
+            best = i;
+            longest = std::max(longest, length);
+        }
+    }
+    return best;
+}
+
+void Face3D::GetLabelFrame(int mode, const Vec3D& offset, double scale, Vec3D& centre, Vec3D& xAxis,
+                           Vec3D& normal) const
+{
+    centre = Vec3D{};
+    xAxis = Vec3D{1.0, 0.0, 0.0};
+    normal = Vec3D{0.0, 0.0, 1.0};
+    if (!mType || mType->mNumSides == 0)
+        return;
+    const int first = mType->mNumLoops > 0 ? mType->mLoopSizes[0] : mType->mNumSides;
+    const auto place = [&](const Edge3D& e) {
+        return mode == kFaceDrawNet ? Vec3D{e.mNetPos.x, e.mNetPos.y, 0.0} : e.mFoldedPos;
+    };
+    if (mode == kFaceDrawModel)
+    {
+        Vec3Add(centre, GetLoopCentroid(0), offset);
+        Vec3Scale(centre, centre, scale);
+        if (mElement)
+        {
+            xAxis = mElement->mXAxis;
+            normal = mElement->mZAxis;
+            return;
+        }
+        normal = GetNormal();
+    }
+    else
+    {
+        for (int i = 0; i < first; ++i)
+            Vec3AddTo(centre, place(mEdges[size_t(i)]));
+        Vec3Div(centre, centre, double(first));
+        if (mode == kFaceDrawFolded)
+        {
+            Vec3Scale(centre, centre, scale);
+            normal = mFoldedNormal;
+        }
+    }
+    const int reference = GetReferenceEdge();
+    if (reference < 0)
+        return;
+    const Edge3D& e = mEdges[size_t(reference)];
+    const Vec3D from = mode == kFaceDrawModel && e.mVert ? e.mVert->mPos : place(e);
+    const Vec3D to = mode == kFaceDrawModel && e.GetNext()->mVert ? e.GetNext()->mVert->mPos : place(*e.GetNext());
+    Vec3D along;
+    Vec3Sub(along, to, from);
+    if (Vec3Normalize(along))
+        xAxis = along;
 }
 
 double Face3D::GetDistance(const Vec3D& point) const

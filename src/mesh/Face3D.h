@@ -67,6 +67,16 @@ public:
     Vec3D GetCentroid() const;
     Vec3D GetFoldedCentroid() const;
     Vec3D GetLoopCentroid(int loop) const;
+    // The three corners of triangle t of the type's triangulation: vertex positions, or the folded
+    // position where an edge has no vertex. False for a triangle the type lacks.
+    bool GetTriangleCorners(int t, Vec3D corners[3]) const;
+    // The edge that texts and images line up with: the longest in the facelet's plane, among those
+    // a rotation axis crosses when there are any (of equal ones the last); -1 without edges.
+    int GetReferenceEdge() const;
+    // Where a text or image sits on the facelet in a placement: the first loop's centre, the x axis
+    // along the reference edge (the element's own axes in the model) and the normal.
+    void GetLabelFrame(int mode, const Vec3D& offset, double scale, Vec3D& centre, Vec3D& xAxis,
+                       Vec3D& normal) const;
     // (point - first corner) . normal, in the model and in the folded placement.
     double GetDistance(const Vec3D& point) const;
     double GetFoldedDistance(const Vec3D& point) const;

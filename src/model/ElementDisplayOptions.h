@@ -52,6 +52,8 @@ struct ElementDisplayOptions
     int mMouseMode = 0;
     // The label bits of Options > Diagnostic Mode (kDiagnostic...).
     int mDiagnosticLabelFlags = 0;
+    // Options > Diagnostic Mode > Show Face Coord Axes: each face's local axes and number.
+    bool mShowFaceCoordAxes = false;
 };
 
 ElementDisplayOptions& GetElementDisplayOptions();

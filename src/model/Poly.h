@@ -52,6 +52,26 @@ struct FacetTableEntry
 // the two lists it owns what the analysis derives (edges, face types in its two Stellations,
 // symmetry groups, compound parts, volumes), its selection, names and sources, the drawn polygons
 // and the transition state. One lives in each ModelRecord; a few operations make one on the stack.
+// What every face of one DrawFaceList call shares: which outlines are drawn on the faces, and
+// whether they go through the coplanar stencil.
+struct FaceDrawContext
+{
+    FaceVert* single = nullptr;  // the one face to draw, or null for the list
+    bool showVerts = false;      // model vertices and edges as outlines on the faces
+    bool showEdges = false;
+    bool faceCoordAxes = false;  // each ring member's axes and number
+    bool outlines = false;
+    bool solid = false;
+    bool stencil = false;
+    int selectedFaceDisplay = 0;
+};
+
+// A sphere of the radius in the colour at the centre, unlit.
+void DrawRadiusSphere(double radius, const ColorRGB& color);
+// The kinds of face drawing whose coplanar faces are drawn as one diagram (kind 0 only outside the
+// kit style).
+bool IsSolidKind(int kind);
+
 class Poly
 {
 public:
@@ -396,6 +416,19 @@ public:
     // Every face of the list, or the one face given.
     void DrawFaceList(ElemList* faces, int kind, double scale, double explodeScale, FaceVert* single);
     void DrawFace(FaceVert* face, int kind, double scale, double explodeScale, bool single);
+    FaceDrawContext MakeFaceDrawContext(int kind, FaceVert* single) const;
+    // One face with the outlines that lie on its ring: with the stencil, the outlines mark it, the
+    // face is drawn around them and the marks are cleared, so lines on the face stay whole without
+    // pushing the face back.
+    void DrawFaceRing(FaceVert* face, int kind, double scale, double explodeScale, const FaceDrawContext& context);
+    void DrawRingOutlines(FaceVert* face, double scale, double explodeScale, const FaceDrawContext& context);
+    // An element's local axes with its number at its exploded centre.
+    void DrawElementAxes(const FaceVert* element, double scale, const Vec3D& offset);
+    // The world axes of length 2, then the axes of the faces and/or vertices.
+    void DrawDiagnosticAxes(bool faces, bool verts, double scale, double explodeScale);
+    // The symmetry group's axes, mirrors and mirror normals; the axes reach the selected face's
+    // plane while its stellation diagram is shown.
+    void DrawSymmetryElements(bool axes, bool mirrors, bool normals, double scale);
     // One pass of one face in the colour (red below 0: the face's own); true when another pass
     // follows.
     bool DrawFacePass(FaceVert* face, int kind, double scale, double explodeScale, const float color[4], bool single,

@@ -213,11 +213,12 @@ bool RingHasVisibleFace(const FaceVert* face)
     return false;
 }
 
+}  // namespace
+
 bool IsSolidKind(int kind)
 {
     return (kind == 0 && !IsKitStyle()) || kind == 1 || kind == 3;
 }
-}  // namespace
 
 int Poly::DrawBaseModel(double scale, double explodeScale)
 {
@@ -243,6 +244,8 @@ void Poly::DrawSide(ElemList* faces, ElemList* others, double scale, double expl
             mPolytope->DrawDual(scale * mDisplayScale);
         return;
     }
+    if (GetElementDisplayOptions().mShowFaceCoordAxes && !CurrentSceneDrawer().UsesCoplanarStencil())
+        DrawDiagnosticAxes(faces == &mFaces, faces == &mVerts, scale * mDisplayScale, explodeScale);
     DrawFaceList(faces, 0, scale * mDisplayScale, explodeScale, nullptr);
     if (faces)
         faces->DrawTextsOnFaces(scale * mDisplayScale, explodeScale);
@@ -284,22 +287,35 @@ void Poly::DrawFaceList(ElemList* faces, int kind, double scale, double explodeS
 {
     if (!faces)
         return;
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    const FaceDrawContext context = MakeFaceDrawContext(kind, single);
+    // Outlines drawn through the stencil take the vertices' and edges' sizes.
+    float pointSize = -1.0f, lineWidth = -1.0f;
+    if (context.stencil && context.showVerts)
+        pointSize = drawer.SetPointSize(GetElementDisplayOptions().mVertSize * drawer.PointScale());
+    if (context.stencil && context.showEdges)
+        lineWidth = drawer.SetLineWidth(GetRenderSettings().edgeWidth * drawer.LineScale());
     if (single)
     {
-        if (!CurrentSceneDrawer().IsPicking())
-            DrawFace(single, kind, scale, explodeScale, true);
-        return;
+        if (!drawer.IsPicking())
+            DrawFaceRing(single, kind, scale, explodeScale, context);
     }
-    if (!IsKitStyle() || CurrentSceneDrawer().IsPicking())
+    else if (!IsKitStyle() || drawer.IsPicking())
     {
         for (FaceVert* f = faces->mFirst; f; f = f->mNext)
-            DrawFace(f, kind, scale, explodeScale, false);
-        return;
+            DrawFaceRing(f, kind, scale, explodeScale, context);
     }
-    std::vector<FaceVert*> order;
-    SortFacesForKit(faces, explodeScale, order);
-    for (FaceVert* f : order)
-        DrawFace(f, kind, scale, explodeScale, false);
+    else
+    {
+        std::vector<FaceVert*> order;
+        SortFacesForKit(faces, explodeScale, order);
+        for (FaceVert* f : order)
+            DrawFaceRing(f, kind, scale, explodeScale, context);
+    }
+    if (pointSize >= 0.0f)
+        drawer.SetPointSize(pointSize);
+    if (lineWidth >= 0.0f)
+        drawer.SetLineWidth(lineWidth);
 }
 
 void Poly::SortFacesForKit(ElemList* faces, double explodeScale, std::vector<FaceVert*>& order) const

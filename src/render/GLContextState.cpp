@@ -12,6 +12,7 @@
 #include <cstring>
 
 int gDepthBits = -1;
+int gStencilBits = -1;
 float gPolygonOffsetUnits = 200.0f;
 float gDepthPrecisionScale = 1.0f;
 bool gFirstFrame = true;

@@ -30,6 +30,7 @@ int DepthBitsFromProbe(unsigned read20, unsigned read12, unsigned read4);
 
 // Program-wide GL state.
 extern int gDepthBits;              // -1 until a context reports its depth bits
+extern int gStencilBits;            // -1 until a context reports its stencil bits
 extern float gPolygonOffsetUnits;   // 200
 extern float gDepthPrecisionScale;  // 1
 extern bool gFirstFrame;            // the next frame is the first of the run

@@ -179,6 +179,7 @@ void OpenGLView::OpenedContext(bool fresh)
         DetectCapabilities();
     GLint stencilBits = 0;
     glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+    gStencilBits = stencilBits;
     if (stencilBits < 1)
     {
         DebugTrace("No stencil planes, view %d!\n", GetViewNumber());

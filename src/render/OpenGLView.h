@@ -369,6 +369,8 @@ public:
                      FaceImage* image, const FaceTexMapping* mapping, const Vec3D* texPoints) override;
     void* ShellView() const override { return const_cast<NewView*>(static_cast<const NewView*>(this)); }
     bool IsPicking() const override { return mSelectionMode != 0; }
+    int PickMask() const override { return mSelectionMode > 0 ? mSelectionMode : 0; }
+    void ClearDepthBuffer() override;
     bool FacetsPicked() const override { return false; }
     bool IsPrinting() const override { return NewView::IsPrinting(); }
     int ViewTypeCode() const override { return 0; }

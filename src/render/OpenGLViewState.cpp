@@ -196,6 +196,11 @@ bool OpenGLView::SetDepthTest(bool on)
     return previous;
 }
 
+void OpenGLView::ClearDepthBuffer()
+{
+    glClear(GL_DEPTH_BUFFER_BIT);
+}
+
 void OpenGLView::DrawTriangles(const Vec3D* corners, int count)
 {
     if (count <= 0)

@@ -88,7 +88,6 @@ constexpr const char* kStellationCells = "changing the cells of a stellation";
 constexpr const char* kCellLines = "cell lines on the model's faces";
 constexpr const char* k4DSections = "the 4D cross-section directions";
 constexpr const char* kColorMenu = "the Color menu";
-constexpr const char* kRenderMesh = "the display mesh and the stencil";
 constexpr const char* kTransitionsDialog = "the Transitions dialog";
 
 constexpr int k3D = kCommandFor3DModel;
@@ -970,13 +969,12 @@ const CommandInfo kCommands[] = {
      "Show the picture for red and green glasses", {.ownerUpdates = true, .checkable = true, .radio = true}},
     {kCmdCoplanarAuto, kMenuDisplayCoplanarRenderingMethod, "&Auto (use stencil except when too slow)",
      "Draw faces that share a plane the best way that is fast enough",
-     {.ownerUpdates = true, .checkable = true, .radio = true}, nullptr, nullptr, kRenderMesh},
+     {.ownerUpdates = true, .checkable = true, .radio = true}},
     {kCmdCoplanarStencil, kMenuDisplayCoplanarRenderingMethod, "Use &Stencil Buffer (slower, best quality)",
      "Draw faces that share a plane through the stencil buffer",
-     {.ownerUpdates = true, .checkable = true, .radio = true}, nullptr, nullptr, kRenderMesh},
+     {.ownerUpdates = true, .checkable = true, .radio = true}},
     {kCmdCoplanarOffset, kMenuDisplayCoplanarRenderingMethod, "Use Polygon &Z-offset (faster, lower quality)",
-     "Draw faces that share a plane slightly apart", {.ownerUpdates = true, .checkable = true, .radio = true}, nullptr,
-     nullptr, kRenderMesh},
+     "Draw faces that share a plane slightly apart", {.ownerUpdates = true, .checkable = true, .radio = true}},
     {kCmdPolygonFillingOptions, kMenuDisplay, "Polygon F&illing Options...",
      "Choose how the regions of faces are filled", {}},
     {kCmdLoadImage, kMenuImage, "&Load Image...\tCtrl+I",

@@ -1,6 +1,7 @@
 #include "ui/DisplayCommands.h"
 
 #include "kernel/KitPalette.h"
+#include "kernel/Messages.h"
 #include "kernel/Prompt.h"
 #include "kernel/RenderSettings.h"
 #include "kernel/ViewTypes.h"
@@ -11,6 +12,7 @@
 #include "platform/CommandIds.h"
 #include "platform/CommandTable.h"
 #include "platform/MenuPictureChecks.h"
+#include "render/GLContextState.h"
 #include "render/KitStyle.h"
 #include "render/NewView.h"
 #include "stellation/StellationSettings.h"
@@ -81,6 +83,30 @@ void SetSelectedFaceDisplay(int mode)
         NewView::SetMessage(NewView::GetActiveView(), "%s",
                             "You must select a face to see the effect of this option.\n"
                             "Use Shift+Left-click to select a face.");
+}
+
+// Display > Coplanar Rendering Method: 0 automatic, 1 the stencil, 2 polygon offset.
+int CoplanarMethod()
+{
+    if (gAutoStencil)
+        return 0;
+    return gUseStencil ? 1 : 2;
+}
+
+void SetCoplanarMethod(int method)
+{
+    if (method == CoplanarMethod())
+        return;
+    // A context without stencil planes cannot keep lines on faces that way.
+    if (method == 1 && gStencilBits == 0)
+    {
+        ErrorMessage("Your computer does not support OpenGL stencil planes,\nwhich are required for this option.  "
+                     "Sorry :-(");
+        return;
+    }
+    gAutoStencil = method == 0;
+    gUseStencil = method != 2;
+    NewView::InvalidateAll(false, false);
 }
 
 void PromptDrawingSize(const char* prompt, float& size)
@@ -201,6 +227,14 @@ void BindDisplayCommands(wxEvtHandler* handler)
                 event.Check(SelectedFaceDisplay() == mode);
             },
             faceDisplayCommands[mode]);
+    }
+    const int coplanarCommands[] = {kCmdCoplanarAuto, kCmdCoplanarStencil, kCmdCoplanarOffset};
+    for (int method = 0; method < 3; ++method)
+    {
+        handler->Bind(wxEVT_MENU, [method](wxCommandEvent&) { SetCoplanarMethod(method); },
+                      coplanarCommands[method]);
+        handler->Bind(wxEVT_UPDATE_UI, [method](wxUpdateUIEvent& event) { event.Check(CoplanarMethod() == method); },
+                      coplanarCommands[method]);
     }
     for (int mode = 0; mode < int(std::size(kStereoCommands)); ++mode)
     {

@@ -1,5 +1,8 @@
 #include "view/Picking.h"
 
+#include "mesh/Edge3D.h"
+#include "mesh/Face3D.h"
+#include "mesh/Model3D.h"
 #include "model/Edge.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
@@ -8,6 +11,7 @@
 #include "polytope4d/Element4D.h"
 #include "polytope4d/Polytope4D.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -231,6 +235,80 @@ void OrderPickHits(const Poly* poly, std::vector<GLHit>& hits)
         else if (kind == vertKind && IsCornerOf(reference, dual, index))
         {
             BringToFront(hits, i);
+            return;
+        }
+    }
+}
+
+void OrderMeshHits(const Model3D& mesh, std::vector<GLHit>& hits)
+{
+    if (hits.empty())
+        return;
+    const auto kindOf = [&](size_t i) { return GetGLSelectionItemType(hits[i].code); };
+    const auto indexOf = [&](size_t i) { return GetGLSelectionItemIndex(hits[i].code); };
+    if (kindOf(0) == kPickFacelet)
+    {
+        const Face3D* facelet = mesh.GetFace(indexOf(0));
+        const Edge3D* edge = nullptr;
+        for (size_t i = 1; facelet && i < hits.size(); ++i)
+        {
+            if (kindOf(i) == kPickNetEdge && !edge)
+            {
+                const Edge3D* e = mesh.GetEdge(indexOf(i));
+                if (e && e->mFace == facelet)
+                {
+                    BringToFront(hits, i);
+                    edge = e;
+                }
+            }
+            else if (kindOf(i) == kPickMeshVert)
+            {
+                const Vert3D* v = mesh.GetVert(indexOf(i));
+                bool corner = false;
+                if (edge)
+                    corner = v && (edge->mVert == v || (edge->GetNext() && edge->GetNext()->mVert == v));
+                else
+                    for (int k = 0; v && k < facelet->mType->mNumSides && !corner; ++k)
+                        corner = facelet->mEdges[size_t(k)].mVert == v;
+                if (corner)
+                {
+                    BringToFront(hits, i);
+                    return;
+                }
+            }
+        }
+    }
+    if (kindOf(0) != kPickNetEdge)
+        return;
+    const Edge3D* first = mesh.GetEdge(indexOf(0));
+    if (!first || !first->mCoincEdge)
+        return;
+    // The edges on the same line: everything reached through partners across and coincident links.
+    std::vector<const Edge3D*> ring{first};
+    for (size_t i = 0; i < ring.size() && ring.size() < 10000; ++i)
+        for (const Edge3D* e : {ring[i]->mNeigh, ring[i]->mCoincEdge})
+            if (e && std::find(ring.begin(), ring.end(), e) == ring.end())
+                ring.push_back(e);
+    for (size_t i = 1; i < hits.size(); ++i)
+    {
+        const Edge3D* held = nullptr;
+        if (kindOf(i) == kPickNetEdge)
+        {
+            const Edge3D* e = mesh.GetEdge(indexOf(i));
+            if (e != first && std::find(ring.begin(), ring.end(), e) != ring.end())
+                held = e;
+        }
+        else if (kindOf(i) == kPickFacelet)
+        {
+            const Face3D* facelet = mesh.GetFace(indexOf(i));
+            for (const Edge3D* e : ring)
+                if (facelet && e->mFace == facelet)
+                    held = e;
+        }
+        if (held)
+        {
+            if (held != first)
+                hits[0].code = GLSelectionName(kPickNetEdge, Edge3D::GetRunningIndex(held)) - 1;
             return;
         }
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 class Cell4D;
+class Model3D;
 class Edge4D;
 class Face4D;
 class FaceVert;
@@ -109,6 +110,11 @@ PolyElement* HitToElement(const Poly& poly, int kind, int index);
 // model, the item that belongs to the first one wins: an edge of the first face, then a vertex of
 // that edge or face.
 void OrderPickHits(const Poly* poly, std::vector<GLHit>& hits);
+// The same for the facelets (7), edges (23) and vertices (32) of a mesh, after OrderPickHits: an
+// edge of the first facelet, then a vertex of that edge or facelet, comes first. A first edge that
+// has coincident edges then gives way to the one of them the hit list holds too, as an edge or by
+// its facelet: of edges drawn once for their whole ring, the one on the face under the point.
+void OrderMeshHits(const Model3D& mesh, std::vector<GLHit>& hits);
 
 // The 4D elements a hit names: one slot filled (face and cell for a face side); false for a kind
 // that is no 4D element or an index out of range. Odd kinds look in the dual.

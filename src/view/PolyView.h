@@ -382,6 +382,9 @@ public:
     // Cut/Uncut Edges: cuts or joins the edge under the point (with wholeClass every edge of its
     // class) and makes the nets again; false when no edge of the nets is there.
     bool CutEdgeAt(int x, int y, bool wholeClass);
+    // Selects the net edge under the point, or with neighbour the edge the net joins to it; false
+    // when no edge of a mesh is there (or it has no partner in the net).
+    bool SelectNetEdgeAt(int x, int y, bool neighbour);
     // A click on a link of a text: a "shape:" link opens that library model, a model file opens as
     // one, anything else goes to the desktop.
     void FollowTextLink(int index);

@@ -1,8 +1,10 @@
 // The tight fit: the camera brought as close as the points the pane shows allow, as they are turned
 // now, instead of as far as a sphere round the model in every turn needs.
 
+#include "kernel/FitPointSink.h"
 #include "kernel/ViewTypes.h"
 #include "kernel/WaitCursor.h"
+#include "mesh/Model3D.h"
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
@@ -24,6 +26,26 @@ Vec3D ExplodedFaceOffset(const SimpleFace& face, double explosion)
     Vec3Scale(offset, normal, (explosion - 1.0) * distance);
     return offset;
 }
+// The folded nets live in model units; the pane draws them at the model's display scale.
+class ScaledFitSink : public FitPointSink
+{
+public:
+    ScaledFitSink(const OpenGLView& view, FitBounds& record, double scale) : mView(view), mRecord(record), mScale(scale) {}
+    void ExtendFit(const Vec3D& point) override
+    {
+        Vec3D p;
+        Vec3Scale(p, point, mScale);
+        mView.ExtendFitBounds(mRecord, p);
+        mAny = true;
+    }
+    bool Any() const { return mAny; }
+
+private:
+    const OpenGLView& mView;
+    FitBounds& mRecord;
+    double mScale;
+    bool mAny = false;
+};
 }  // namespace
 
 bool CPolyView::CollectFitPoints(FitBounds& record) const
@@ -31,6 +53,16 @@ bool CPolyView::CollectFitPoints(FitBounds& record) const
     Poly* poly = GetCurrentPoly();
     if (!poly)
         return false;
+    // The Folding Net shows the nets as folded now, not the model.
+    if (mViewType == kViewTypeNet3D)
+    {
+        Model3D* mesh = GetStellationModel3D(true);
+        if (!Model3D::HasNets(mesh))
+            return false;
+        ScaledFitSink sink(*this, record, poly->mDisplayScale);
+        mesh->ExtendFoldedFitBounds(sink);
+        return sink.Any();
+    }
     // The compound pane shows both sides; every other model pane one side as the converter sees it.
     std::unique_ptr<SimplePoly> sides[2];
     if (mViewType == kViewTypePolyAndDual)

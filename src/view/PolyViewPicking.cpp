@@ -192,6 +192,9 @@ int CPolyView::PickAt(const PickRequest& request, PickResult* result)
         }
     }
     OrderPickHits(poly, out.hits);
+    if (poly && !poly->mPolytope)
+        if (const Model3D* mesh = PeekStellationModel3D())
+            OrderMeshHits(*mesh, out.hits);
     if (!out.hits.empty())
     {
         out.kind = GetGLSelectionItemType(out.hits[0].code);
@@ -541,9 +544,14 @@ bool CPolyView::PickingPress(int code, int x, int y)
         return true;
     case 55:
     {
-        // Nets and 4D models pick their edges with their own drawing.
+        // 4D models pick their edges with their own drawing.
         if (poly && poly->mPolytope)
             return true;
+        if (ViewTypeHasAll(mViewType, kViewFamilyNet))
+        {
+            SelectNetEdgeAt(x, y, false);
+            return true;
+        }
         request.kind = kPickEdges;
         PickResult picked;
         const int kind = PickAt(request, &picked);
@@ -554,9 +562,34 @@ bool CPolyView::PickingPress(int code, int x, int y)
         }
         return true;
     }
+    case 56:
+        SelectNetEdgeAt(x, y, true);
+        return true;
     default:
         return false;
     }
+}
+
+bool CPolyView::SelectNetEdgeAt(int x, int y, bool neighbour)
+{
+    Model3D* mesh = PeekStellationModel3D();
+    if (!mesh)
+        return false;
+    PickRequest request;
+    request.kind = kPickMeshEdges;
+    request.x = x;
+    request.y = y;
+    PickResult picked;
+    const int kind = PickAt(request, &picked);
+    Edge3D* edge = kind == kPickNetEdge || kind == kPickMeshEdge ? mesh->GetEdge(picked.index) : nullptr;
+    // The edge the net joins to it: the other side of a fold, or where a cut edge is glued.
+    if (edge && neighbour)
+        edge = edge->GetNeighInNet(false);
+    if (!edge)
+        return false;
+    mesh->SelectEdge(edge);
+    NewView::InvalidateAll(false, true);
+    return true;
 }
 
 bool CPolyView::CutEdgeAt(int x, int y, bool wholeClass)

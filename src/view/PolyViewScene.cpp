@@ -55,11 +55,6 @@ constexpr ColorRGB kIntersectionSphereColor{0.55f, 0.75f, 0.95f};
 
 TransitionMotionHook gTransitionMotion = nullptr;
 
-// The face drawing has no stencilled passes that keep coplanar lines visible: until it does, faces
-// keep their polygon offset and the scene draws vertices and edges itself whatever the stencil
-// switch says.
-constexpr bool kFaceDrawingStencilsLines = false;
-
 constexpr int kDottedStipple = 0x5555;
 
 // What the Faceting Preview says above the faceted polyhedron: whether it closes, what its
@@ -537,9 +532,10 @@ void CPolyView::OnGLDraw()
         state.cellShrink4D = GetSceneParameters().shrink4D;
         state.netShrink4D = GetSceneParameters().netShrink4D;
         gUseStencil = KeepsStencilForDraw(state);
-        if (!(gUseStencil && kFaceDrawingStencilsLines))
+        if (!gUseStencil)
         {
-            // Faces are pushed back a little so that edges and vertices drawn on them stay in front.
+            // Without the stencil, faces are pushed back a little so that edges and vertices drawn
+            // on them stay in front.
             const double distance = Vec3Dot(GetCurrentEyePosition(), GetBackward());
             const double depthFactor = gDepthPrecisionScale < 1.0f ? double(gDepthPrecisionScale) : 1.0;
             glPolygonOffset(1.0f, PolygonOffsetUnitsAt(distance, IsOrthogonal(), depthFactor));
@@ -693,23 +689,9 @@ void CPolyView::DrawModelMarks(Poly& poly)
 {
     const double scale = poly.mDisplayScale;
     if (GetViewDisplayOptions().showMidsphere)
-    {
-        const ColorRGB& c = GetElementDisplayOptions().mMidsphereColor;
-        const bool lighting = SetLighting(false);
-        SetColor3f(c.r, c.g, c.b);
-        DrawSphere(Vec3D{0.0, 0.0, 0.0}, poly.mMidRadius * scale);
-        SetLighting(lighting);
-    }
+        DrawRadiusSphere(poly.mMidRadius * scale, GetElementDisplayOptions().mMidsphereColor);
     DrawIntersectionSpheres(scale);
-    if (const SymGroup* group = poly.GetSymGroup())
-    {
-        if (mShowSymmetryAxes)
-            group->DrawAxes(nullptr, scale);
-        if (mShowReflectionPlanes)
-            group->DrawMirrors(scale);
-        if (mShowReflectionNormals)
-            group->DrawMirrorNormals(scale);
-    }
+    poly.DrawSymmetryElements(mShowSymmetryAxes, mShowReflectionPlanes, mShowReflectionNormals, scale);
     if (mViewType != kViewTypeNet3D && !ViewTypeHasAll(mViewType, kViewFamilyMorph))
         DrawVertsAndEdges(poly);
     if (IsStellationType(mViewType) || mViewType == kViewTypeCompound || IsModelType(mViewType))
@@ -742,7 +724,8 @@ void CPolyView::DrawModelMarks(Poly& poly)
 void CPolyView::DrawVertsAndEdges(Poly& poly)
 {
     const ElementDisplayOptions& options = GetElementDisplayOptions();
-    const bool here = !gUseStencil || !kFaceDrawingStencilsLines || options.mSpheresAndCylinders ||
+    // With the stencil the faces draw the vertices and edges lying on them.
+    const bool here = !gUseStencil || options.mSpheresAndCylinders || IsKitStyle() ||
                       mViewType == kViewTypeFacetPreview || poly.mVerts.mCount == 0;
     if (!here || (!options.mShowVerts && !options.mShowEdges))
         return;

@@ -497,3 +497,74 @@ TEST_F(NetDrawingTest, AFaceletFacingTheViewerShowsTheTabsGluedUnderIt)
     // Each of the seven tabs lies under one facelet.
     EXPECT_EQ(glued, 7);
 }
+
+TEST_F(NetDrawingTest, ACubeFaceletsLabelFrameInEachPlacement)
+{
+    GetSceneParameters().foldRatio = 1.0;
+    Built b = Build("Cube");
+    b.mesh->PlaceNetsFolded();
+    const double scale = 2.5;
+    const Vec3D offset{0.25, -0.5, 1.0};
+    for (int i = 0; i < 6; ++i)
+    {
+        SCOPED_TRACE(i);
+        const Face3D* f = b.mesh->GetFace(i);
+        ASSERT_TRUE(f && f->mElement && f->mType->mNumSides == 4);
+        // Four equal sides, each crossed by a half-turn axis: the last of the equal ones.
+        EXPECT_EQ(f->GetReferenceEdge(), 3);
+        const FaceVert& face = *f->mElement;
+
+        // Two triangles, each of three of the square's corners.
+        Vec3D corners[3];
+        for (int t = 0; t < 2; ++t)
+        {
+            ASSERT_TRUE(f->GetTriangleCorners(t, corners));
+            for (const Vec3D& c : corners)
+            {
+                Vec3D d;
+                Vec3Sub(d, c, face.mCentre);
+                EXPECT_NEAR(Vec3Dot(d, face.mZAxis), 0.0, kTol);
+                EXPECT_NEAR(Vec3Length(d), Vec3Length(face.mCentre) * std::sqrt(2.0), 1e-9);
+            }
+        }
+        EXPECT_FALSE(f->GetTriangleCorners(2, corners));
+
+        Vec3D centre, x, n, want;
+        f->GetLabelFrame(kFaceDrawModel, offset, scale, centre, x, n);
+        Vec3Add(want, face.mCentre, offset);
+        Vec3Scale(want, want, scale);
+        EXPECT_TRUE(Vec3Equal(centre, want, 1e-9));
+        EXPECT_TRUE(Vec3Equal(x, face.mXAxis, 1e-12));
+        EXPECT_TRUE(Vec3Equal(n, face.mZAxis, 1e-12));
+
+        // Folded whole, the facelet lies on its face: the centre scaled, the normal outwards, the x
+        // axis along the reference edge.
+        f->GetLabelFrame(kFaceDrawFolded, offset, scale, centre, x, n);
+        Vec3Scale(want, face.mCentre, scale);
+        EXPECT_TRUE(Vec3Equal(centre, want, 1e-9));
+        Vec3D outward = face.mCentre;
+        Vec3Normalize(outward);
+        EXPECT_TRUE(Vec3Equal(n, outward, 1e-9));
+        Vec3D along;
+        Vec3Sub(along, f->mEdges[0].mVert->mPos, f->mEdges[3].mVert->mPos);
+        Vec3Normalize(along);
+        EXPECT_TRUE(Vec3Equal(x, along, 1e-9));
+
+        // Flat: the square's centre in the net, the normal up, x a unit vector along edge 3.
+        f->GetLabelFrame(kFaceDrawNet, offset, scale, centre, x, n);
+        double cx = 0, cy = 0;
+        for (int k = 0; k < 4; ++k)
+        {
+            cx += f->mEdges[size_t(k)].mNetPos.x / 4;
+            cy += f->mEdges[size_t(k)].mNetPos.y / 4;
+        }
+        EXPECT_TRUE(Vec3Equal(centre, Vec3D{cx, cy, 0.0}, 1e-9));
+        EXPECT_TRUE(Vec3Equal(n, Vec3D{0.0, 0.0, 1.0}, 0.0));
+        EXPECT_NEAR(x.z, 0.0, 0.0);
+        EXPECT_NEAR(Vec3Length(x), 1.0, 1e-12);
+        const Vec2D& from = f->mEdges[3].mNetPos;
+        const Vec2D& to = f->mEdges[0].mNetPos;
+        EXPECT_NEAR(x.x * (to.y - from.y) - x.y * (to.x - from.x), 0.0, 1e-9);
+        EXPECT_GT(x.x * (to.x - from.x) + x.y * (to.y - from.y), 0.0);
+    }
+}

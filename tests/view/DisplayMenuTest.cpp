@@ -2,8 +2,11 @@
 // pane, and the kit's edge-style menu over its toolbar button.
 
 #include "kernel/KitPalette.h"
+#include "model/Edge.h"
+#include "model/FaceVert.h"
 #include "platform/CommandIds.h"
 #include "platform/MenuPictureChecks.h"
+#include "render/GLContextState.h"
 #include "stellation/StellationSettings.h"
 #include "ui/DisplayCommands.h"
 #include "ui/ToolBarDropDowns.h"
@@ -287,3 +290,123 @@ TEST_F(DisplayMenuTest, LockingTheViewsGivesTheOtherPanesTheActiveCameraAtOnce)
     RunCommand(kCmdLockViews);
     EXPECT_FALSE(OpenGLView::ViewsLocked());
 }
+
+namespace
+{
+// The coplanar method and the stencil switch put back after each test.
+class CoplanarMethodTest : public DisplayMenuTest
+{
+protected:
+    void SetUp() override
+    {
+        DisplayMenuTest::SetUp();
+        mUseStencil = gUseStencil;
+        mAutoStencil = gAutoStencil;
+        mStencilBits = gStencilBits;
+    }
+    void TearDown() override
+    {
+        gUseStencil = mUseStencil;
+        gAutoStencil = mAutoStencil;
+        gStencilBits = mStencilBits;
+        DisplayMenuTest::TearDown();
+    }
+    bool mUseStencil = true;
+    bool mAutoStencil = true;
+    int mStencilBits = -1;
+};
+
+TEST_F(CoplanarMethodTest, TheThreeMethodsSetTheSwitchesAndAStencillessScreenRefusesTheStencil)
+{
+    struct Case
+    {
+        const char* name;
+        int command;
+        bool automatic, stencil;
+    };
+    const Case cases[] = {{"offset", kCmdCoplanarOffset, false, false},
+                          {"stencil", kCmdCoplanarStencil, false, true},
+                          {"auto", kCmdCoplanarAuto, true, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RunCommand(c.command);
+        EXPECT_EQ(gAutoStencil, c.automatic);
+        EXPECT_EQ(gUseStencil, c.stencil);
+        for (const Case& other : cases)
+            EXPECT_EQ(Checked(other.command), &other == &c);
+    }
+
+    RunCommand(kCmdCoplanarOffset);
+    gStencilBits = 0;
+    mScripted.services.calls.clear();
+    RunCommand(kCmdCoplanarStencil);
+    ASSERT_EQ(mScripted.services.calls.size(), 1u);
+    EXPECT_EQ(mScripted.services.calls[0].text,
+              "Your computer does not support OpenGL stencil planes,\nwhich are required for this option.  Sorry :-(");
+    EXPECT_FALSE(gUseStencil);
+    EXPECT_FALSE(gAutoStencil);
+    EXPECT_TRUE(Checked(kCmdCoplanarOffset));
+}
+
+// With the stencil and no polygon offset, every visible edge of the icosahedron is whole in its
+// colour over the faces it lies on.
+TEST_F(CoplanarMethodTest, EdgesOnTheFacesStayWholeThroughTheStencil)
+{
+    if (gStencilBits == 0)
+        GTEST_SKIP() << "no stencil planes";
+    Poly* poly = OpenModel("3.3.3.3.3");
+    ASSERT_NE(poly, nullptr);
+    CPolyView* pane = Pane(0);
+    pane->SetViewType(kViewTypePoly, false);
+    NewView::SetBackgroundColor(pane, ColorRGB{0.0f, 0.0f, 0.0f});
+    for (FaceVert* f = poly->mFaces.mFirst; f; f = f->mNext)
+        f->mColor = f->mBackColor = ColorRGB{1.0f, 0.0f, 0.0f};
+    for (Edge& e : poly->mEdges)
+        e.mColor = ColorRGB{0.0f, 1.0f, 0.0f};
+    poly->UpdateFaceDiagramColors();
+    GetElementDisplayOptions().mShowEdges = true;
+    GetElementDisplayOptions().mShowVerts = false;
+    GetElementDisplayOptions().mSpheresAndCylinders = false;
+    RunCommand(kCmdCoplanarStencil);
+    ASSERT_TRUE(gUseStencil);
+    pane->RequestFit(1);
+    const PaneFrame frame = DrawAndRead(pane);
+    const Vec3D eye = pane->GetCurrentEyePosition();
+    const double s = poly->mDisplayScale;
+    const unsigned char green[3] = {0, 255, 0};
+    int visible = 0, samples = 0, missing = 0;
+    for (const Edge& e : poly->mEdges)
+    {
+        const auto ends = e.GetVerts(false);
+        const auto sides = e.GetFaces(false);
+        bool front = false;
+        for (const FaceVert* f : sides)
+        {
+            if (!f)
+                continue;
+            Vec3D toEye, foot;
+            Vec3Scale(foot, f->mCentre, s);
+            Vec3Sub(toEye, eye, foot);
+            front = front || Vec3Dot(toEye, f->GetNormal()) > 1e-3;
+        }
+        if (!front || !ends[0] || !ends[1])
+            continue;
+        ++visible;
+        for (int k = 1; k < 20; ++k)
+        {
+            const double t = k / 20.0;
+            Vec3D p;
+            Vec3Scale(p, ends[0]->mPoint, (1.0 - t) * s);
+            Vec3AddScaled(p, p, t * s, ends[1]->mPoint);
+            int x = 0, y = 0;
+            ProjectToPixel(pane, p, x, y);
+            ++samples;
+            if (!frame.NearColor(x, y, 1, green, 40))
+                ++missing;
+        }
+    }
+    EXPECT_GE(visible, 10);
+    EXPECT_EQ(missing, 0) << "of " << samples << " samples";
+}
+}  // namespace

@@ -4,6 +4,7 @@
 #include "PaneFixture.h"
 #include "kernel/NetTabSettings.h"
 #include "kernel/SceneParameters.h"
+#include "kernel/Transform3D.h"
 #include "kernel/ViewTypes.h"
 #include "mesh/Edge3D.h"
 #include "mesh/Face3D.h"
@@ -11,9 +12,14 @@
 #include "mesh/Net.h"
 #include "mesh/NetTab.h"
 #include "model/ElementDisplayOptions.h"
+#include "model/FaceVert.h"
+#include "render/GLSelection.h"
 #include "view/Picking.h"
 
+#include <wx/uiaction.h>
+
 #include <cmath>
+#include <functional>
 #include <string>
 
 namespace
@@ -49,9 +55,47 @@ protected:
         return wxPoint(int(std::lround(p.x)), int(std::lround(p.y)));
     }
 
+    // The middle of an edge in the net, and of a square facelet.
+    wxPoint EdgeMiddle(const Edge3D* e) const
+    {
+        return ClientOf((e->mNetPos.x + e->GetNext()->mNetPos.x) / 2, (e->mNetPos.y + e->GetNext()->mNetPos.y) / 2);
+    }
+    wxPoint SquareCentre(const Face3D* f) const
+    {
+        double x = 0, y = 0;
+        for (int k = 0; k < 4; ++k)
+        {
+            x += f->mEdges[size_t(k)].mNetPos.x / 4;
+            y += f->mEdges[size_t(k)].mNetPos.y / 4;
+        }
+        return ClientOf(x, y);
+    }
+
+    // A click with a key held, as the window system gives it.
+    void ClickWith(int key, wxPoint client, int button, const std::function<bool()>& done)
+    {
+        wxUIActionSimulator sim;
+        sim.MouseMove(mPane->GetCanvas()->ClientToScreen(client));
+        Pump();
+        sim.KeyDown(key);
+        Pump();
+        sim.MouseDown(button);
+        sim.MouseUp(button);
+        EXPECT_TRUE(PumpEventsUntil(done)) << "the click did not act";
+        sim.KeyUp(key);
+        Pump();
+        sim.MouseMove(mPane->GetCanvas()->ClientToScreen(wxPoint(4, 4)));
+        Pump();
+    }
+
     CPolyView* mPane = nullptr;
     double mFold = 0.25;
 };
+
+GLHit Hit(int kind, int index, unsigned depth)
+{
+    return GLHit{GLSelectionName(kind, index) - 1, depth};
+}
 
 bool IsBackground(const unsigned char* p, const unsigned char* background)
 {
@@ -190,4 +234,146 @@ TEST_F(NetPaneTest, AClickOnAFaceletOrATabSelectsItInTheMesh)
     EXPECT_NE(text.find("dihedral angle 90.0,"), std::string::npos) << text;
     tabs = saved;
     mesh->CreateNets();
+}
+
+TEST_F(NetPaneTest, ClicksInTheUnfoldedNetSelectAFaceletAnEdgeAndItsNeighbour)
+{
+    mPane->SetViewType(kViewTypeNet2D, false);
+    DrawAndRead(mPane);
+    Model3D* mesh = mPane->GetStellationModel3D(true);
+    ASSERT_TRUE(mesh && mesh->mCurrentNet);
+    Face3D* root = mesh->mCurrentNet->mFirstFace;
+    Face3D* square = root->mNextInNet;
+    ASSERT_TRUE(square);
+
+    // Shift+click on a square: that facelet, and the cube's face it lies on.
+    ClickWith(WXK_SHIFT, SquareCentre(square), wxMOUSE_BTN_LEFT, [&] { return mesh->mSelectedFace == square; });
+    EXPECT_EQ(mScripted.services.statusText,
+              "Selected facelet " + std::to_string(Face3D::GetIndex(square)) + ", base-face " +
+                  std::to_string(FaceVert::GetNumber(square->mElement)));
+
+    // A fold of the root: Shift+right-click selects it, Ctrl+click the edge across the fold.
+    Edge3D* fold = nullptr;
+    for (int k = 0; k < 4 && !fold; ++k)
+        if (root->mEdges[size_t(k)].mFlags & kEdge3DJoined)
+            fold = &root->mEdges[size_t(k)];
+    ASSERT_TRUE(fold);
+    Edge3D* across = fold->GetNeighInNet(false);
+    ASSERT_TRUE(across && across != fold);
+    ClickWith(WXK_SHIFT, EdgeMiddle(fold), wxMOUSE_BTN_RIGHT,
+              [&] { return mesh->mSelectedEdge == fold || mesh->mSelectedEdge == across; });
+    // A fold is one line for both sides: either may be named, each with the other as neighbour.
+    Edge3D* picked = mesh->mSelectedEdge;
+    ASSERT_TRUE(picked == fold || picked == across);
+    Edge3D* other = picked == fold ? across : fold;
+    const std::string pickedName = Edge3D::GetName(picked);
+    const std::string otherName = Edge3D::GetName(other);
+    EXPECT_EQ(mScripted.services.statusText,
+              "Selected edge " + pickedName + ", neighbour " + otherName + ", dihedral angle 90.0");
+    mesh->SelectEdge(nullptr);
+    ClickWith(WXK_CONTROL, EdgeMiddle(fold), wxMOUSE_BTN_LEFT, [&] { return mesh->mSelectedEdge != nullptr; });
+    EXPECT_EQ(mesh->mSelectedEdge, picked->GetNeighInNet(false));
+
+    // A cut edge on the net's outline: its partner is where it is glued, on another part of the outline.
+    Edge3D* cut = nullptr;
+    for (int k = 0; k < 4 && !cut; ++k)
+        if (!(square->mEdges[size_t(k)].mFlags & kEdge3DJoinBits))
+            cut = &square->mEdges[size_t(k)];
+    ASSERT_TRUE(cut);
+    mesh->SelectEdge(nullptr);
+    ClickWith(WXK_CONTROL, EdgeMiddle(cut), wxMOUSE_BTN_LEFT, [&] { return mesh->mSelectedEdge != nullptr; });
+    EXPECT_EQ(mesh->mSelectedEdge, cut->GetNeighInNet(false));
+    EXPECT_EQ(mesh->mSelectedEdge->mFace, cut->mNeigh->mFace);
+}
+
+TEST_F(NetPaneTest, MeshHitsPreferTheEdgeAndCornerOfTheFrontFacelet)
+{
+    mPane->SetViewType(kViewTypeNet2D, false);
+    DrawAndRead(mPane);
+    Model3D* mesh = mPane->GetStellationModel3D(true);
+    ASSERT_TRUE(mesh && mesh->GetNumVerts() == 8);
+    Face3D* f = mesh->GetFace(0);
+    Face3D* g = mesh->GetFace(1);
+    ASSERT_TRUE(f && g);
+    Edge3D* edgeOfF = &f->mEdges[0];
+    // A corner of f's first edge, a corner of f off that edge, a corner that f lacks.
+    const int cornerOfEdge = int(edgeOfF->GetNext()->mVert - mesh->GetVert(0));
+    const int cornerOffEdge = int(f->mEdges[2].mVert - mesh->GetVert(0));
+    int notCorner = -1;
+    for (int v = 0; v < 8 && notCorner < 0; ++v)
+    {
+        bool corner = false;
+        for (int k = 0; k < 4; ++k)
+            corner = corner || f->mEdges[size_t(k)].mVert == mesh->GetVert(v);
+        if (!corner)
+            notCorner = v;
+    }
+    ASSERT_GE(notCorner, 0);
+    Edge3D* edgeOfG = nullptr;
+    for (int k = 0; k < 4; ++k)
+        if (g->mEdges[size_t(k)].mNeigh->mFace != f)
+            edgeOfG = &g->mEdges[size_t(k)];
+    const int fi = Face3D::GetIndex(f);
+    const int ei = Edge3D::GetRunningIndex(edgeOfF);
+    const int gi = Edge3D::GetRunningIndex(edgeOfG);
+    struct Case
+    {
+        const char* name;
+        std::vector<GLHit> hits;
+        int kind, index;
+    } cases[] = {
+        {"facelet, its edge and that edge's corner", {Hit(7, fi, 10), Hit(23, ei, 30), Hit(32, cornerOfEdge, 40)}, 32, cornerOfEdge},
+        {"facelet and its edge", {Hit(7, fi, 10), Hit(23, ei, 30)}, 23, ei},
+        {"a corner off the edge gives way to the edge", {Hit(7, fi, 10), Hit(23, ei, 30), Hit(32, cornerOffEdge, 40)}, 23, ei},
+        {"facelet and its corner, no edge", {Hit(7, fi, 10), Hit(32, cornerOffEdge, 40)}, 32, cornerOffEdge},
+        {"another facelet's edge and a foreign corner", {Hit(7, fi, 10), Hit(23, gi, 30), Hit(32, notCorner, 40)}, 7, fi},
+    };
+    for (Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        OrderMeshHits(*mesh, c.hits);
+        EXPECT_EQ(GetGLSelectionItemType(c.hits[0].code), c.kind);
+        EXPECT_EQ(GetGLSelectionItemIndex(c.hits[0].code), c.index);
+    }
+
+    // Two edges on one line: the edge drawn for the ring gives way to the one on the facelet hit.
+    Edge3D* drawn = edgeOfF;
+    Edge3D* coincident = edgeOfG;
+    Edge3D* const savedLink = drawn->mCoincEdge;
+    drawn->mCoincEdge = coincident;
+    std::vector<GLHit> hits{Hit(23, ei, 10), Hit(7, Face3D::GetIndex(coincident->mNeigh->mFace), 20)};
+    OrderMeshHits(*mesh, hits);
+    EXPECT_EQ(GetGLSelectionItemIndex(hits[0].code), Edge3D::GetRunningIndex(coincident->mNeigh));
+    // A facelet of the drawn edge itself keeps it.
+    hits = {Hit(23, ei, 10), Hit(7, fi, 20)};
+    OrderMeshHits(*mesh, hits);
+    EXPECT_EQ(GetGLSelectionItemIndex(hits[0].code), ei);
+    drawn->mCoincEdge = savedLink;
+}
+
+TEST_F(NetPaneTest, TheTightFitOfTheFoldingNetFollowsTheNetsAsFolded)
+{
+    // Folded whole, the nets are the cube: the same fit as the model's own pane.
+    mPane->SetViewType(kViewTypePoly, false);
+    DrawAndRead(mPane);
+    mPane->RequestFit(3);
+    DrawAndRead(mPane);
+    Transform3D model;
+    mPane->GetCameraTransform(model);
+    mPane->SetViewType(kViewTypeNet3D, false);
+    GetSceneParameters().foldRatio = 1.0;
+    DrawAndRead(mPane);
+    mPane->RequestFit(3);
+    DrawAndRead(mPane);
+    Transform3D folded;
+    mPane->GetCameraTransform(folded);
+    EXPECT_NEAR(Vec3Length(folded.t), Vec3Length(model.t), 1e-6 * Vec3Length(model.t));
+    // Flat, the net spreads over three squares' width and lies pushed out from the centre.
+    GetSceneParameters().foldRatio = 0.0;
+    DrawAndRead(mPane);
+    mPane->RequestFit(3);
+    DrawAndRead(mPane);
+    Transform3D flat;
+    mPane->GetCameraTransform(flat);
+    EXPECT_GT(Vec3Length(flat.t), 1.5 * Vec3Length(model.t));
 }

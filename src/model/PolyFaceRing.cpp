@@ -1,0 +1,194 @@
+#include "kernel/RenderSettings.h"
+#include "kernel/SceneDrawer.h"
+#include "model/Edge.h"
+#include "model/ElementDisplayOptions.h"
+#include "model/FaceVert.h"
+#include "model/Poly.h"
+#include "model/SymGroup.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+// The kinds that draw the solid model, and those that never stencil (the dual morphs).
+bool IsStencilKind(int kind)
+{
+    return kind != 2 && (kind < 4 || kind > 7);
+}
+
+Vec3D RingOffset(const FaceVert* face, double explodeScale)
+{
+    Vec3D offset;
+    Vec3Scale(offset, face->mCentre, explodeScale - 1.0);
+    return offset;
+}
+
+// Every member of the face's coincidence ring, the face first.
+std::vector<FaceVert*> RingMembers(FaceVert* face, int limit)
+{
+    std::vector<FaceVert*> ring;
+    FaceVert* m = face;
+    do
+    {
+        ring.push_back(m);
+        m = m->mNextCoplanar;
+    } while (m && m != face && int(ring.size()) < limit);
+    return ring;
+}
+
+// Axes of an element's local frame, half as long as its centre lies from its first corner.
+double ElementAxisLength(const FaceVert* e)
+{
+    if (e->mNumSides > 0 && e->mNeighbours[0] && !(e->mNeighbours[0]->mFlags & FaceVert::kHemi))
+    {
+        const double d = Vec3Distance(e->mCentre, e->mNeighbours[0]->mPoint);
+        if (d > 0.0)
+            return 0.5 * d;
+    }
+    return 0.25;
+}
+}  // namespace
+
+FaceDrawContext Poly::MakeFaceDrawContext(int kind, FaceVert* single) const
+{
+    const ElementDisplayOptions& options = GetElementDisplayOptions();
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    FaceDrawContext c;
+    c.single = single;
+    // Spheres and rods are drawn with the vertices and edges, never through the faces; the
+    // stellation kind's outlines are its mesh's, drawn by the pane.
+    if (!options.mSpheresAndCylinders && kind == 0)
+    {
+        c.showVerts = options.mShowVerts;
+        c.showEdges = options.mShowEdges;
+    }
+    c.faceCoordAxes = options.mShowFaceCoordAxes;
+    c.outlines = c.showVerts || c.showEdges || c.faceCoordAxes;
+    c.solid = kind == 8 || IsSolidKind(kind);
+    c.stencil = drawer.UsesCoplanarStencil() && IsStencilKind(kind) && !IsKitStyle();
+    c.selectedFaceDisplay = GetSelectedFaceDisplay(kind);
+    return c;
+}
+
+void Poly::DrawFaceRing(FaceVert* face, int kind, double scale, double explodeScale, const FaceDrawContext& context)
+{
+    const bool single = context.single != nullptr;
+    if (!context.stencil || !context.outlines || CurrentSceneDrawer().IsPicking())
+    {
+        DrawFace(face, kind, scale, explodeScale, single);
+        return;
+    }
+    if ((face->mFlags & FaceVert::kSkip) && !single)
+        return;
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    drawer.PrepareCoplanarStencil(1);
+    DrawRingOutlines(face, scale, explodeScale, context);
+    drawer.PrepareCoplanarStencil(2);
+    DrawFace(face, kind, scale, explodeScale, single);
+    drawer.PrepareCoplanarStencil(3);
+    DrawRingOutlines(face, scale, explodeScale, context);
+    drawer.PrepareCoplanarStencil(4);
+}
+
+void Poly::DrawRingOutlines(FaceVert* face, double scale, double explodeScale, const FaceDrawContext& context)
+{
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    const ElementDisplayOptions& options = GetElementDisplayOptions();
+    const bool lit = drawer.SetLighting(false);
+    const Vec3D offset = RingOffset(face, explodeScale);
+    const auto place = [&](const Vec3D& p) {
+        Vec3D q;
+        Vec3Add(q, p, offset);
+        Vec3Scale(q, q, scale);
+        return q;
+    };
+    std::vector<Vec3D> points, ends;
+    std::vector<float> pointColors, edgeColors;
+    const int limit = mFaces.mCount + mVerts.mCount + 1;
+    for (FaceVert* member : RingMembers(face, limit))
+    {
+        if (context.faceCoordAxes)
+            DrawElementAxes(member, scale, offset);
+        const int n = member->mNumSides;
+        for (int i = 0; i < n; ++i)
+        {
+            const FaceVert* a = member->mNeighbours[i];
+            const FaceVert* b = member->mNeighbours[(i + 1) % n];
+            if (context.showVerts && a && !(a->mFlags & (FaceVert::kHemi | FaceVert::kHidden)))
+            {
+                points.push_back(place(a->mPoint));
+                const ColorRGB& c = options.mColorVertsSameAsDualFace ? a->mColor : options.mDefaultVertColor;
+                pointColors.insert(pointColors.end(), {c.r, c.g, c.b, 1.0f});
+            }
+            const Edge* e = member->mEdges ? member->mEdges[i] : nullptr;
+            if (!context.showEdges || !a || !b || (a->mFlags & FaceVert::kHemi) || (b->mFlags & FaceVert::kHemi) ||
+                (e && (e->mFlags & Edge::kHidden)))
+                continue;
+            ends.push_back(place(a->mPoint));
+            ends.push_back(place(b->mPoint));
+            const ColorRGB c = e ? e->mColor : options.mDefaultEdgeColor;
+            edgeColors.insert(edgeColors.end(), {c.r, c.g, c.b, 1.0f});
+        }
+    }
+    if (!points.empty())
+        drawer.DrawPoints(points.data(), pointColors.data(), int(points.size()), options.mVertSize * drawer.PointScale());
+    if (!ends.empty())
+        drawer.DrawLines(ends.data(), edgeColors.data(), int(ends.size() / 2));
+    drawer.SetLighting(lit);
+}
+
+void Poly::DrawElementAxes(const FaceVert* e, double scale, const Vec3D& offset)
+{
+    Vec3D origin;
+    Vec3Add(origin, e->mCentre, offset);
+    Vec3Scale(origin, origin, scale);
+    const std::string number = std::to_string(e->mIndex);
+    CurrentSceneDrawer().DrawAxisTriad(number.c_str(), origin, e->mXAxis, e->mYAxis, e->mZAxis,
+                                       ElementAxisLength(e) * scale, nullptr);
+}
+
+void Poly::DrawDiagnosticAxes(bool faces, bool verts, double scale, double explodeScale)
+{
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    const bool lit = drawer.SetLighting(false);
+    const ColorRGB white{1.0f, 1.0f, 1.0f};
+    drawer.DrawAxisTriad("", Vec3D{}, Vec3D{1, 0, 0}, Vec3D{0, 1, 0}, Vec3D{0, 0, 1}, 2.0 * scale, &white);
+    ElemList* const lists[2] = {faces ? &mFaces : nullptr, verts ? &mVerts : nullptr};
+    for (ElemList* list : lists)
+    {
+        if (!list)
+            continue;
+        for (FaceVert* e = list->mFirst; e; e = e->mNext)
+            if (!(e->mFlags & (FaceVert::kInf | FaceVert::kHidden)))
+                DrawElementAxes(e, scale, RingOffset(e, explodeScale));
+    }
+    drawer.SetLighting(lit);
+}
+
+void Poly::DrawSymmetryElements(bool axes, bool mirrors, bool normals, double scale)
+{
+    const SymGroup* group = GetSymGroup();
+    if (!group)
+        return;
+    if (axes)
+    {
+        // Axes that end short of the selected face's plane reach it when its diagram is shown.
+        const FaceVert* face = mSelectedFace;
+        const bool reach = face && GetSelectedFaceDisplay(0) == 1 && !(face->mFlags & FaceVert::kHemi);
+        group->DrawAxes(reach ? &face->mZAxis : nullptr, scale);
+    }
+    if (mirrors)
+        group->DrawMirrors(scale);
+    if (normals)
+        group->DrawMirrorNormals(scale);
+}
+
+void DrawRadiusSphere(double radius, const ColorRGB& color)
+{
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    const bool lit = drawer.SetLighting(false);
+    drawer.SetColor3f(color.r, color.g, color.b);
+    drawer.DrawSphere(Vec3D{0.0, 0.0, 0.0}, radius);
+    drawer.SetLighting(lit);
+}

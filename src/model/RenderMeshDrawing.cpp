@@ -1,0 +1,716 @@
+#include "kernel/PolygonFillOptions.h"
+#include "kernel/RenderSettings.h"
+#include "kernel/SceneDrawer.h"
+#include "kernel/Strings.h"
+#include "kernel/Tolerance.h"
+#include "model/ElementDisplayOptions.h"
+#include "model/KitRod.h"
+#include "model/ModelRecord.h"
+#include "model/Poly.h"
+#include "model/RenderMesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+#include <vector>
+
+namespace
+{
+// Highlighted faces blend over the scene.
+constexpr int kHighlightBlendMode = 2;
+constexpr double kLabelPush = 1.05;
+constexpr int kDottedStipple = 0x5555;
+constexpr int kFaceNumberBits = kDiagnosticFaceNumbers | kDiagnosticFaceTypeNumbers;
+constexpr int kVertexNumberBits = kDiagnosticVertexNumbers | kDiagnosticVertexTypeNumbers;
+
+bool FaceNumbersOn()
+{
+    return (GetDiagnosticLabelFlags() & kFaceNumberBits) != 0;
+}
+
+bool VertexNumbersOn()
+{
+    return (GetDiagnosticLabelFlags() & kVertexNumberBits) != 0;
+}
+
+bool PicksFaces(const SceneDrawer& drawer)
+{
+    if (!drawer.IsPicking())
+        return false;
+    const int mask = drawer.PickMask();
+    // A pick that names no kinds looks for faces.
+    return mask <= 0 || (mask & (kPickMaskFaces | kPickMaskFacesToo)) != 0;
+}
+
+double DisplayScale()
+{
+    const Poly* poly = GetCurrentPoly();
+    return poly ? poly->mDisplayScale : 1.0;
+}
+
+Vec3D MapPoint(const Vec3D& p, const Vec3D& offset, const MeshFace* face, RenderMesh::PointCallback callback,
+               void* userData, double scale)
+{
+    Vec3D q;
+    Vec3Add(q, p, offset);
+    if (callback)
+    {
+        Vec3D mapped;
+        callback(mapped, q, face, userData);
+        q = mapped;
+    }
+    Vec3Scale(q, q, scale);
+    return q;
+}
+
+// The point pushed out by r along its direction from the centre, then to 1.05 times its distance.
+Vec3D LabelPoint(Vec3D p, double r)
+{
+    const double length = Vec3Length(p);
+    if (r != 0.0 && length > kTol)
+        Vec3Scale(p, p, r / length + 1.0);
+    Vec3Scale(p, p, kLabelPush);
+    return p;
+}
+
+struct MapContext
+{
+    RenderMesh::PointCallback callback;
+    void* userData;
+    Vec3D offset;
+};
+
+void MapThroughCallback(Vec3D& out, const Vec3D& in, const void* owner, void* userData)
+{
+    const MapContext* context = static_cast<const MapContext*>(userData);
+    Vec3D p;
+    Vec3Add(p, in, context->offset);
+    context->callback(out, p, static_cast<const MeshFace*>(owner), context->userData);
+}
+
+// Lighting off for lines, points and labels; restored when it goes.
+class UnlitScope
+{
+public:
+    UnlitScope() : mWasLit(CurrentSceneDrawer().SetLighting(false)) {}
+    ~UnlitScope() { CurrentSceneDrawer().SetLighting(mWasLit); }
+    UnlitScope(const UnlitScope&) = delete;
+    UnlitScope& operator=(const UnlitScope&) = delete;
+
+private:
+    bool mWasLit;
+};
+
+void SetColor(SceneDrawer& drawer, const ColorRGB& c)
+{
+    drawer.SetColor3f(c.r, c.g, c.b);
+}
+
+void SetTitleColor(SceneDrawer& drawer)
+{
+    const float* c = GetRenderSettings().sceneTextColor;
+    drawer.SetColor4f(c[0], c[1], c[2], c[3]);
+}
+
+void DrawLabel(SceneDrawer& drawer, const std::string& text, const Vec3D& point)
+{
+    if (text.empty() || IsBlank(text))
+        return;
+    drawer.DrawRasterText(text.c_str(), point);
+}
+}  // namespace
+
+double RenderMesh::SphereRadius()
+{
+    EnsureLengths();
+    Poly* poly = GetCurrentPoly();
+    const int side = CurrentSceneDrawer().ShowsDual() ? 1 : 0;
+    if (!poly)
+        return GetElementDisplayOptions().mSphereRad * mRelativeSphereSize;
+    return poly->GetVertexSphereRadius(side, mRelativeSphereSize, mSizingCount, mBaseLength, mSecondLength);
+}
+
+double RenderMesh::RodRadius()
+{
+    EnsureLengths();
+    Poly* poly = GetCurrentPoly();
+    const int side = CurrentSceneDrawer().ShowsDual() ? 1 : 0;
+    if (!poly)
+        return GetElementDisplayOptions().mSphereRad * mRelativeSphereSize * GetElementDisplayOptions().mCylinderRad;
+    return poly->GetCylinderRadius(side, mRelativeSphereSize, mSizingCount, mBaseLength, mSecondLength);
+}
+
+void RenderMesh::Draw(double explode, PointCallback callback, void* userData)
+{
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    const ElementDisplayOptions& options = GetElementDisplayOptions();
+    const double scale = DisplayScale();
+    if (drawer.IsPicking())
+    {
+        const int mask = drawer.PickMask();
+        if (mask > 0 && (mask & (kPickMaskVertices | kPickMaskEdges)))
+        {
+            if (mask & kPickMaskVertices)
+                DrawVertices(explode, scale, callback, userData);
+            if (mask & kPickMaskEdges)
+                DrawEdges(explode, scale, callback, userData);
+            if (!(mask & kPickMaskFaces))
+                return;
+        }
+    }
+    Triangulate();
+    if (options.mShowVerts)
+        BuildUniqueVerts();
+    if (options.mShowEdges)
+        BuildUniqueEdges();
+    const bool stencilOutlines =
+        drawer.UsesCoplanarStencil() && !(mFlags & kNoStencil) &&
+        ((!options.mSpheresAndCylinders && (options.mShowVerts || options.mShowEdges)) || FaceNumbersOn());
+    if (mFlags & kColorsStale)
+    {
+        const uint32_t drawFlags = GetDiagramDrawFlags((mFlags & kRegionRule1) != 0, (mFlags & kRegionRule2) != 0);
+        for (int g = 0; g < mNumFaces; g += std::max(mFaces[size_t(g)].mGroupSize, 1))
+            mFaces[size_t(g)].mTriangulation.Recolor(drawFlags, this);
+        mFlags &= ~kColorsStale;
+    }
+    for (int g = 0; g < mNumFaces; g += std::max(mFaces[size_t(g)].mGroupSize, 1))
+        DrawFaceGroup(mFaces[size_t(g)], stencilOutlines, false, explode, scale, callback, userData);
+    if (!stencilOutlines || options.mSpheresAndCylinders)
+    {
+        if (options.mShowVerts)
+            DrawVertices(explode, scale, callback, userData);
+        if (options.mShowEdges)
+            DrawEdges(explode, scale, callback, userData);
+    }
+    DrawLabels(explode, scale, callback, userData);
+}
+
+void RenderMesh::DrawLabels(double explode, double scale, PointCallback callback, void* userData)
+{
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    const ElementDisplayOptions& options = GetElementDisplayOptions();
+    const bool stencilOutlines =
+        drawer.UsesCoplanarStencil() && !(mFlags & kNoStencil) &&
+        ((!options.mSpheresAndCylinders && (options.mShowVerts || options.mShowEdges)) || FaceNumbersOn());
+    const bool faceNumbers = FaceNumbersOn() && !stencilOutlines;
+    const bool vertexNumbers = VertexNumbersOn();
+    const bool edgeLabels = static_cast<bool>(mCallbacks.edgeLabel);
+    if (!faceNumbers && !vertexNumbers && !edgeLabels)
+        return;
+    UnlitScope unlit;
+    if (faceNumbers)
+    {
+        SetTitleColor(drawer);
+        for (int g = 0; g < mNumFaces; g += std::max(mFaces[size_t(g)].mGroupSize, 1))
+        {
+            const MeshFace& face = mFaces[size_t(g)];
+            std::string text;
+            GetGroupLabel(face, text);
+            DrawLabel(drawer, text,
+                      MapPoint(GetFaceCentroid(face), GetExplodeOffset(face, explode), &face, callback, userData,
+                               scale));
+        }
+    }
+    if (vertexNumbers)
+    {
+        SetTitleColor(drawer);
+        const double r = options.mSpheresAndCylinders && options.mShowVerts ? SphereRadius() : 0.0;
+        if (explode == 1.0)
+        {
+            BuildUniqueVerts();
+            for (int i = 0; i < mNumPoints; ++i)
+            {
+                const MeshPoint& point = mPoints[size_t(i)];
+                Vec3D p = LabelPoint(MapPoint(point.mPos, Vec3D{}, nullptr, callback, userData, 1.0), r);
+                Vec3Scale(p, p, scale);
+                DrawLabel(drawer, mCallbacks.vertexLabel(point), p);
+            }
+        }
+        else
+        {
+            for (int fi = 0; fi < mNumFaces; ++fi)
+            {
+                const MeshFace& face = mFaces[size_t(fi)];
+                const Vec3D offset = GetExplodeOffset(face, explode);
+                for (int i = 0; i < face.mNumVerts; ++i)
+                {
+                    const MeshVert& corner = mVerts[size_t(face.mFirstVert + i)];
+                    Vec3D p = LabelPoint(MapPoint(corner.mPos, Vec3D{}, nullptr, callback, userData, 1.0), r);
+                    Vec3AddTo(p, offset);
+                    Vec3Scale(p, p, scale);
+                    DrawLabel(drawer, mCallbacks.vertexLabel(corner), p);
+                }
+            }
+        }
+    }
+    if (edgeLabels)
+    {
+        SetTitleColor(drawer);
+        const double r = options.mSpheresAndCylinders && options.mShowEdges ? RodRadius() : 0.0;
+        const auto labelAt = [&](const MeshEdge& edge, const Vec3D& offset)
+        {
+            const std::string text = mCallbacks.edgeLabel(edge);
+            if (IsBlank(text))
+                return;
+            Vec3D mid;
+            Vec3Add(mid, edge.mEnd[0]->mPos, edge.mEnd[1]->mPos);
+            Vec3Scale(mid, mid, 0.5);
+            Vec3D p = LabelPoint(mid, r);
+            Vec3AddTo(p, offset);
+            Vec3Scale(p, p, scale);
+            DrawLabel(drawer, text, p);
+        };
+        if (explode == 1.0)
+        {
+            BuildUniqueEdges();
+            for (int i = 0; i < mNumEdges; ++i)
+                labelAt(mEdges[size_t(i)], Vec3D{});
+        }
+        else
+        {
+            for (int fi = 0; fi < mNumFaces; ++fi)
+            {
+                const MeshFace& face = mFaces[size_t(fi)];
+                const Vec3D offset = GetExplodeOffset(face, explode);
+                const int n = face.mNumVerts;
+                for (int i = 0; i < n; ++i)
+                {
+                    const MeshVert* a = &mVerts[size_t(face.mFirstVert + i)];
+                    const MeshVert* b = &mVerts[size_t(face.mFirstVert + (i + 1) % n)];
+                    labelAt(MakeEdge(a, b, a->mExtra), offset);
+                }
+            }
+        }
+    }
+}
+
+void RenderMesh::DrawGroupLabel(const MeshFace& group, const Vec3D& offset, double scale, PointCallback callback,
+                                void* userData)
+{
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    UnlitScope unlit;
+    SetTitleColor(drawer);
+    std::string text;
+    GetGroupLabel(group, text);
+    DrawLabel(drawer, text, MapPoint(GetFaceCentroid(group), offset, &group, callback, userData, scale));
+}
+
+void RenderMesh::DrawFaceGroup(MeshFace& group, bool stencilOutlines, bool highlightOnly, double explode,
+                               double scale, PointCallback callback, void* userData)
+{
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    const ElementDisplayOptions& options = GetElementDisplayOptions();
+    const bool picking = PicksFaces(drawer);
+    if (picking && highlightOnly)
+        return;
+    const int first = FaceIndex(&group);
+    if (first < 0)
+        return;
+    const int size = std::max(group.mGroupSize, 1);
+    const Vec3D offset = GetExplodeOffset(group, explode);
+    const PlaneTriangulation& t = group.mTriangulation;
+    if (t.mLoopTypeCount <= 0 || !t.mLoopTypes)
+    {
+        if (!picking && !options.mSpheresAndCylinders && !highlightOnly)
+            for (int fi = first; fi < first + size && fi < mNumFaces; ++fi)
+                DrawFaceOutline(mFaces[size_t(fi)], GetExplodeOffset(mFaces[size_t(fi)], explode), scale, callback,
+                                userData);
+        return;
+    }
+    MapContext context{callback, userData, offset};
+    const auto drawTriangles = [&]()
+    {
+        if (callback)
+            t.DrawMapped(MapThroughCallback, &context, scale, picking, highlightOnly, this);
+        else
+            t.Draw(group.mNormal, offset, scale, picking, highlightOnly, this);
+    };
+    if (!stencilOutlines || picking)
+    {
+        drawTriangles();
+        return;
+    }
+    drawer.PrepareCoplanarStencil(1);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        if (!options.mSpheresAndCylinders)
+            for (int fi = first; fi < first + size && fi < mNumFaces; ++fi)
+                DrawFaceOutline(mFaces[size_t(fi)], offset, scale, callback, userData);
+        if (FaceNumbersOn())
+            DrawGroupLabel(group, offset, scale, callback, userData);
+        if (pass == 0)
+        {
+            drawer.PrepareCoplanarStencil(2);
+            drawTriangles();
+            drawer.PrepareCoplanarStencil(3);
+        }
+    }
+    drawer.PrepareCoplanarStencil(4);
+}
+
+void RenderMesh::DrawFaceOutline(const MeshFace& face, const Vec3D& offset, double scale, PointCallback callback,
+                                 void* userData)
+{
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    const ElementDisplayOptions& options = GetElementDisplayOptions();
+    const int n = face.mNumVerts;
+    if (n <= 0 || (!options.mShowVerts && !options.mShowEdges))
+        return;
+    UnlitScope unlit;
+    std::vector<Vec3D> points(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        points[size_t(i)] = MapPoint(mVerts[size_t(face.mFirstVert + i)].mPos, offset, &face, callback, userData, scale);
+    if (options.mShowVerts)
+    {
+        SetColor(drawer, options.mDefaultVertColor);
+        const float size = drawer.SetPointSize(options.mVertSize * drawer.PointScale());
+        drawer.DrawPoints(points.data(), n);
+        drawer.SetPointSize(size);
+    }
+    if (options.mShowEdges)
+    {
+        const ColorRGB& c = options.mDefaultEdgeColor;
+        const float width = drawer.SetLineWidth(GetRenderSettings().edgeWidth * drawer.LineScale());
+        std::vector<Vec3D> ends(size_t(2 * n));
+        std::vector<float> rgba(size_t(4 * n));
+        for (int i = 0; i < n; ++i)
+        {
+            // A side shared by two faces is sent in one order from both, so it rasterises alike.
+            const int a = i, b = (i + 1) % n;
+            const bool swap = std::make_tuple(points[size_t(a)].x, points[size_t(a)].y, points[size_t(a)].z) >
+                              std::make_tuple(points[size_t(b)].x, points[size_t(b)].y, points[size_t(b)].z);
+            ends[size_t(2 * i)] = points[size_t(swap ? b : a)];
+            ends[size_t(2 * i + 1)] = points[size_t(swap ? a : b)];
+            rgba[size_t(4 * i)] = c.r;
+            rgba[size_t(4 * i + 1)] = c.g;
+            rgba[size_t(4 * i + 2)] = c.b;
+            rgba[size_t(4 * i + 3)] = 1.0f;
+        }
+        drawer.DrawLines(ends.data(), rgba.data(), n);
+        drawer.SetLineWidth(width);
+    }
+}
+
+void RenderMesh::DrawVertices(double explode, double scale, PointCallback callback, void* userData)
+{
+    BuildUniqueVerts();
+    if (DrawSpheresAtVerts())
+    {
+        DrawVertexSpheres(explode, scale, callback, userData);
+        return;
+    }
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    const ElementDisplayOptions& options = GetElementDisplayOptions();
+    const bool naming = drawer.IsPicking();
+    UnlitScope unlit;
+    SetColor(drawer, options.mDefaultVertColor);
+    const float size = drawer.SetPointSize(options.mVertSize * drawer.PointScale());
+    if (explode != 1.0)
+    {
+        for (int fi = 0; fi < mNumFaces; ++fi)
+        {
+            const MeshFace& face = mFaces[size_t(fi)];
+            const Vec3D offset = GetExplodeOffset(face, explode);
+            for (int i = 0; i < face.mNumVerts; ++i)
+            {
+                const int index = face.mFirstVert + i;
+                if (naming)
+                    drawer.SetGLSelectionItem(kPickCorner, index);
+                const Vec3D p = MapPoint(mVerts[size_t(index)].mPos, offset, nullptr, callback, userData, scale);
+                drawer.DrawPoints(&p, 1);
+            }
+        }
+    }
+    else
+    {
+        for (int i = 0; i < mNumPoints; ++i)
+        {
+            if (naming)
+                drawer.SetGLSelectionItem(kPickPoint, i);
+            const Vec3D p = MapPoint(mPoints[size_t(i)].mPos, Vec3D{}, nullptr, callback, userData, scale);
+            drawer.DrawPoints(&p, 1);
+        }
+    }
+    if (naming)
+        drawer.ClearGLSelectionItem();
+    drawer.SetPointSize(size);
+}
+
+void RenderMesh::DrawVertexSpheres(double explode, double scale, PointCallback callback, void* userData)
+{
+    BuildUniqueVerts();
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    const bool naming = drawer.IsPicking();
+    const double radius = SphereRadius();
+    drawer.SetMaterialSpecular(0.5f);
+    int pass = 0;
+    while (drawer.NextElementMaterialPass(true, pass))
+    {
+        if (explode != 1.0)
+        {
+            for (int fi = 0; fi < mNumFaces; ++fi)
+            {
+                const MeshFace& face = mFaces[size_t(fi)];
+                const Vec3D offset = GetExplodeOffset(face, explode);
+                for (int i = 0; i < face.mNumVerts; ++i)
+                {
+                    const int index = face.mFirstVert + i;
+                    if (naming)
+                        drawer.SetGLSelectionItem(kPickCorner, index);
+                    drawer.DrawSphere(MapPoint(mVerts[size_t(index)].mPos, offset, nullptr, callback, userData, scale),
+                                      radius);
+                }
+            }
+        }
+        else
+        {
+            for (int i = 0; i < mNumPoints; ++i)
+            {
+                if (naming)
+                    drawer.SetGLSelectionItem(kPickPoint, i);
+                drawer.DrawSphere(MapPoint(mPoints[size_t(i)].mPos, Vec3D{}, nullptr, callback, userData, scale),
+                                  radius);
+            }
+        }
+        if (naming)
+            drawer.ClearGLSelectionItem();
+    }
+}
+
+void RenderMesh::DrawEdges(double explode, double scale, PointCallback callback, void* userData)
+{
+    BuildUniqueEdges();
+    if (DrawCylindersAtEdges())
+    {
+        DrawEdgeCylinders(explode, scale, callback, userData);
+        return;
+    }
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    const ElementDisplayOptions& options = GetElementDisplayOptions();
+    const bool naming = drawer.IsPicking();
+    UnlitScope unlit;
+    const ColorRGB& c = options.mDefaultEdgeColor;
+    const float rgba[4] = {c.r, c.g, c.b, 1.0f};
+    const float width = drawer.SetLineWidth(GetRenderSettings().edgeWidth * drawer.LineScale());
+    if (explode != 1.0)
+    {
+        for (int fi = 0; fi < mNumFaces; ++fi)
+        {
+            const MeshFace& face = mFaces[size_t(fi)];
+            const Vec3D offset = GetExplodeOffset(face, explode);
+            const int n = face.mNumVerts;
+            for (int i = 0; i < n; ++i)
+            {
+                const int index = face.mFirstVert + i;
+                if (naming)
+                    drawer.SetGLSelectionItem(kPickSide, index);
+                const Vec3D ends[2] = {
+                    MapPoint(mVerts[size_t(index)].mPos, offset, nullptr, callback, userData, scale),
+                    MapPoint(mVerts[size_t(face.mFirstVert + (i + 1) % n)].mPos, offset, nullptr, callback, userData,
+                             scale)};
+                drawer.DrawLines(ends, rgba, 1);
+            }
+        }
+    }
+    else
+    {
+        for (int i = 0; i < mNumEdges; ++i)
+        {
+            if (naming)
+                drawer.SetGLSelectionItem(kPickEdge, i);
+            const MeshEdge& e = mEdges[size_t(i)];
+            const Vec3D ends[2] = {MapPoint(e.mEnd[0]->mPos, Vec3D{}, nullptr, callback, userData, scale),
+                                   MapPoint(e.mEnd[1]->mPos, Vec3D{}, nullptr, callback, userData, scale)};
+            drawer.DrawLines(ends, rgba, 1);
+        }
+    }
+    if (naming)
+        drawer.ClearGLSelectionItem();
+    drawer.SetLineWidth(width);
+}
+
+void RenderMesh::DrawEdgeCylinders(double explode, double, PointCallback callback, void* userData)
+{
+    BuildUniqueEdges();
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    const bool naming = drawer.IsPicking();
+    const double radius = RodRadius();
+    // DrawKitRod applies the model's display scale itself.
+    drawer.SetMaterialSpecular(0.5f);
+    int pass = 0;
+    while (drawer.NextElementMaterialPass(false, pass))
+    {
+        if (explode != 1.0)
+        {
+            for (int fi = 0; fi < mNumFaces; ++fi)
+            {
+                const MeshFace& face = mFaces[size_t(fi)];
+                const Vec3D offset = GetExplodeOffset(face, explode);
+                const int n = face.mNumVerts;
+                for (int i = 0; i < n; ++i)
+                {
+                    const int index = face.mFirstVert + i;
+                    if (naming)
+                        drawer.SetGLSelectionItem(kPickSide, index);
+                    DrawKitRod(MapPoint(mVerts[size_t(index)].mPos, offset, nullptr, callback, userData, 1.0),
+                               MapPoint(mVerts[size_t(face.mFirstVert + (i + 1) % n)].mPos, offset, nullptr, callback,
+                                        userData, 1.0),
+                               radius, 0.0, nullptr, false);
+                }
+            }
+        }
+        else
+        {
+            for (int i = 0; i < mNumEdges; ++i)
+            {
+                if (naming)
+                    drawer.SetGLSelectionItem(kPickEdge, i);
+                const MeshEdge& e = mEdges[size_t(i)];
+                DrawKitRod(MapPoint(e.mEnd[0]->mPos, Vec3D{}, nullptr, callback, userData, 1.0),
+                           MapPoint(e.mEnd[1]->mPos, Vec3D{}, nullptr, callback, userData, 1.0), radius, 0.0, nullptr,
+                           false);
+            }
+        }
+        if (naming)
+            drawer.ClearGLSelectionItem();
+    }
+}
+
+bool RenderMesh::DrawSelectedVertices(double scale)
+{
+    BuildUniqueVerts();
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    const ElementDisplayOptions& options = GetElementDisplayOptions();
+    std::vector<Vec3D> points;
+    for (int i = 0; i < mNumPoints; ++i)
+        if (mCallbacks.vertexSelected(mPoints[size_t(i)]))
+        {
+            Vec3D p;
+            Vec3Scale(p, mPoints[size_t(i)].mPos, scale);
+            points.push_back(p);
+        }
+    if (points.empty())
+        return false;
+    drawer.SetColor3f(1.0f, 1.0f, 1.0f);
+    const float size = drawer.SetPointSize(options.mVertSize * drawer.PointScale() + 4.0f);
+    drawer.DrawPoints(points.data(), int(points.size()));
+    drawer.SetPointSize(size);
+    BuildUniqueEdges();
+    std::vector<Vec3D> ends;
+    for (int i = 0; i < mNumEdges; ++i)
+    {
+        const MeshEdge& e = mEdges[size_t(i)];
+        Vec3D mid;
+        Vec3Add(mid, e.mEnd[0]->mPos, e.mEnd[1]->mPos);
+        Vec3Scale(mid, mid, 0.5 * scale);
+        for (const MeshVert* end : e.mEnd)
+            if (mCallbacks.vertexSelected(*end))
+            {
+                Vec3D p;
+                Vec3Scale(p, end->mPos, scale);
+                ends.push_back(p);
+                ends.push_back(mid);
+            }
+    }
+    if (!ends.empty())
+    {
+        const std::vector<float> rgba(ends.size() * 2, 1.0f);
+        const float width = drawer.SetLineWidth(GetRenderSettings().edgeWidth * drawer.LineScale() + 2.0f);
+        drawer.DrawLines(ends.data(), rgba.data(), int(ends.size() / 2));
+        drawer.SetLineWidth(width);
+    }
+    return true;
+}
+
+bool RenderMesh::DrawSelectedEdges(double scale)
+{
+    BuildUniqueEdges();
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    const ElementDisplayOptions& options = GetElementDisplayOptions();
+    bool any = false;
+    const float white[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    for (int i = 0; i < mNumEdges; ++i)
+    {
+        const MeshEdge& e = mEdges[size_t(i)];
+        if (!mCallbacks.edgeSelected(e))
+            continue;
+        any = true;
+        Vec3D ends[2];
+        Vec3Scale(ends[0], e.mEnd[0]->mPos, scale);
+        Vec3Scale(ends[1], e.mEnd[1]->mPos, scale);
+        drawer.SetColor3f(1.0f, 1.0f, 1.0f);
+        const float width = drawer.SetLineWidth(GetRenderSettings().edgeWidth * drawer.LineScale() + 2.0f);
+        drawer.DrawLines(ends, white, 1);
+        drawer.SetLineWidth(width);
+        const float size = drawer.SetPointSize(options.mVertSize * drawer.PointScale() + 4.0f);
+        drawer.DrawPoints(ends, 2);
+        drawer.SetPointSize(size);
+    }
+    return any;
+}
+
+void RenderMesh::DrawVertexSelection(double scale)
+{
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    UnlitScope unlit;
+    if (DrawSelectedVertices(scale))
+    {
+        // The hidden part again, dotted, through the model.
+        drawer.SetLineStipple(kDottedStipple);
+        const bool depth = drawer.SetDepthTest(false);
+        DrawSelectedVertices(scale);
+        drawer.SetDepthTest(depth);
+        drawer.SetLineStipple(0);
+    }
+}
+
+void RenderMesh::DrawEdgeSelection(double scale)
+{
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    UnlitScope unlit;
+    if (DrawSelectedEdges(scale))
+    {
+        drawer.SetLineStipple(kDottedStipple);
+        const bool depth = drawer.SetDepthTest(false);
+        DrawSelectedEdges(scale);
+        drawer.SetDepthTest(depth);
+        drawer.SetLineStipple(0);
+    }
+}
+
+void RenderMesh::DrawHighlightedFaces(double explode, bool depthOff, PointCallback callback, void* userData)
+{
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    if (drawer.IsPicking())
+        return;
+    Triangulate();
+    const double scale = DisplayScale();
+    bool started = false;
+    int blend = 0;
+    bool depth = true;
+    for (int g = 0; g < mNumFaces; g += std::max(mFaces[size_t(g)].mGroupSize, 1))
+    {
+        MeshFace& group = mFaces[size_t(g)];
+        bool selected = false;
+        for (int fi = g; fi < g + std::max(group.mGroupSize, 1) && fi < mNumFaces && !selected; ++fi)
+            selected = mCallbacks.faceSelected(mFaces[size_t(fi)]) && !mCallbacks.faceHidden(mFaces[size_t(fi)]);
+        if (!selected)
+            continue;
+        if (!started)
+        {
+            started = true;
+            blend = drawer.SetBlendMode(kHighlightBlendMode);
+            if (depthOff)
+                depth = drawer.SetDepthTest(false);
+            else
+                drawer.ClearDepthBuffer();
+        }
+        DrawFaceGroup(group, false, true, explode, scale, callback, userData);
+    }
+    if (started)
+    {
+        if (depthOff)
+            drawer.SetDepthTest(depth);
+        drawer.SetBlendMode(blend);
+    }
+}
