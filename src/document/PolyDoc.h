@@ -235,8 +235,10 @@ public:
     // Unlinks and deletes the event; when it was current its next (else its previous) event becomes
     // current and every running transition ends.
     void DeleteTourEvent(TourEvent* event);
-    // Tour > Remove from Tour: the current event goes and the new current one is shown (playback
-    // goes on from it).
+    // Puts the event before another of the tour, or at its end when before is null.
+    void MoveTourEvent(TourEvent* event, TourEvent* before);
+    // Tour > Remove from Tour: the events selected in the tour list go (the current one when none
+    // is selected), and the new current one is shown (playback goes on from it).
     void RemoveFromTour();
     // Every event goes; playback stops.
     void ClearTour();

@@ -5,6 +5,7 @@
 #include "document/PolyDoc.h"
 #include "document/TourEvent.h"
 #include "document/TourFile.h"
+#include "document/TourPane.h"
 #include "document/UndoList.h"
 #include "kernel/FileDialog.h"
 #include "kernel/Messages.h"
@@ -18,10 +19,12 @@
 
 #include <climits>
 #include <cmath>
+#include <vector>
 
 namespace
 {
 bool gManualTourTimer = false;
+TourPane* gTourPane = nullptr;
 int gTourTimerSerial = 0;
 
 // Resolves "<Default>" and unset values, so that the type tells whether a transition plays.
@@ -52,6 +55,18 @@ private:
     bool mSaved;
 };
 }  // namespace
+
+TourPane* GetTourPane()
+{
+    return gTourPane;
+}
+
+TourPane* SetTourPane(TourPane* pane)
+{
+    TourPane* previous = gTourPane;
+    gTourPane = pane;
+    return previous;
+}
 
 bool& TourLoadErrorReported()
 {
@@ -86,12 +101,18 @@ TourEvent* CPolyDoc::AddToTour()
     TourEvent* added = event.release();
     ListAppend(added, mFirstTourEvent, mLastTourEvent);
     mCurrentTourEvent = added;
+    if (gTourPane)
+        gTourPane->RefreshTourPane(false);
     return added;
 }
 
 bool CPolyDoc::ReplaceCurrentTourEvent()
 {
-    return mCurrentTourEvent && mCurrentTourEvent->Capture();
+    if (!mCurrentTourEvent || !mCurrentTourEvent->Capture())
+        return false;
+    if (gTourPane)
+        gTourPane->RefreshTourPane(true);
+    return true;
 }
 
 void CPolyDoc::DeleteTourEvent(TourEvent* event)
@@ -107,15 +128,31 @@ void CPolyDoc::DeleteTourEvent(TourEvent* event)
     delete event;
 }
 
+void CPolyDoc::MoveTourEvent(TourEvent* event, TourEvent* before)
+{
+    if (!event || event == before)
+        return;
+    ListRemove(event, mFirstTourEvent, mLastTourEvent);
+    ListInsertBefore(before, event, mFirstTourEvent, mLastTourEvent);
+}
+
 void CPolyDoc::RemoveFromTour()
 {
     if (!mCurrentTourEvent)
         return;
-    DeleteTourEvent(mCurrentTourEvent);
+    std::vector<TourEvent*> doomed;
+    if (gTourPane)
+        doomed = gTourPane->SelectedTourEvents();
+    if (doomed.empty())
+        doomed.push_back(mCurrentTourEvent);
+    for (TourEvent* event : doomed)
+        DeleteTourEvent(event);
     if (mCurrentTourEvent)
         ShowTourEvent(true, nullptr);
     else
         StopTour();
+    if (gTourPane)
+        gTourPane->RefreshTourPane(false);
 }
 
 void CPolyDoc::ClearTour()
@@ -123,9 +160,11 @@ void CPolyDoc::ClearTour()
     StopTour();
     mCurrentTourEvent = nullptr;
     ListDeleteAll(mFirstTourEvent, mLastTourEvent);
+    if (gTourPane)
+        gTourPane->RefreshTourPane(false);
 }
 
-void CPolyDoc::ShowTourEvent(bool /*clearListSelection*/, const TransitionSettings* settings)
+void CPolyDoc::ShowTourEvent(bool clearListSelection, const TransitionSettings* settings)
 {
     if (IsTourPlaying())
     {
@@ -133,8 +172,11 @@ void CPolyDoc::ShowTourEvent(bool /*clearListSelection*/, const TransitionSettin
         PlayTour(settings);
         return;
     }
-    if (mCurrentTourEvent)
-        mCurrentTourEvent->Load(settings);
+    if (!mCurrentTourEvent)
+        return;
+    mCurrentTourEvent->Load(settings);
+    if (gTourPane)
+        gTourPane->SelectCurrentTourRow(clearListSelection);
 }
 
 void CPolyDoc::PlayTour(const TransitionSettings* settings)
@@ -149,6 +191,8 @@ void CPolyDoc::PlayTour(const TransitionSettings* settings)
     if (!mCurrentTourEvent)
         mCurrentTourEvent = mFirstTourEvent;
     mCurrentTourEvent->Load(settings);
+    if (gTourPane)
+        gTourPane->SelectCurrentTourRow(true);
     ArmTourTimer(-1.0f);
     UpdateTourCursor();
 }
@@ -204,6 +248,8 @@ void CPolyDoc::OnTourTimer()
     const double duration = PlayNextTourEvent(-1.0);
     if (!mCurrentTourEvent)
         return;
+    if (gTourPane)
+        gTourPane->SelectCurrentTourRow(true);
     ArmTourTimer(float(duration + mCurrentTourEvent->mHoldTime));
 }
 
@@ -362,6 +408,8 @@ bool CPolyDoc::OpenTourFile(const std::string& path, bool merge)
     }
     if (!mCurrentTourEvent)
         mCurrentTourEvent = firstNew;
+    if (gTourPane)
+        gTourPane->RefreshTourPane(merge);
     if (!merge && mCurrentTourEvent)
         ShowTourEvent(true, nullptr);
     return true;

@@ -88,7 +88,6 @@ constexpr const char* kStellationCells = "changing the cells of a stellation";
 constexpr const char* kCellLines = "cell lines on the model's faces";
 constexpr const char* k4DSections = "the 4D cross-section directions";
 constexpr const char* kColorMenu = "the Color menu";
-constexpr const char* kTourPane = "the tour pane";
 constexpr const char* kTransitionsDialog = "the Transitions dialog";
 
 constexpr int k3D = kCommandFor3DModel;
@@ -1209,7 +1208,7 @@ const CommandInfo kCommands[] = {
      "Choose how angles are written", {.ownerUpdates = true, .checkable = true, .radio = true}},
     {kCmdShowTourList, kMenuTour, "Show/Hide Tour &List",
      "Show or hide the list of the tour's events", {.ownerUpdates = true, .checkable = true}, "Show/Hide Tour List",
-     "tour-list", kTourPane},
+     "tour-list"},
     {0, kMenuTour, nullptr, nullptr, {}},
     {kCmdOpenTour, kMenuTour, "&Open Tour...", "Open a tour file", {}, "Open Tour", "tour-open"},
     {kCmdMergeTour, kMenuTour, "&Merge Tour...",
@@ -1234,12 +1233,11 @@ const CommandInfo kCommands[] = {
      "Show the next event of the tour", {.ownerUpdates = true}, "Next Event", "tour-next"},
     // The tour list's own menu.
     {kCmdTourSetDuration, nullptr, "Set Duration...",
-     "Set how long the selected events are shown", {}, nullptr, nullptr, kTourPane},
+     "Set how long the selected events are shown", {}},
     {kCmdTourTransitionOptions, nullptr, "Transition Options...",
      "Choose the transitions of the selected events", {}, nullptr, nullptr, kTransitionsDialog},
     {kCmdTourInheritLayout, nullptr, "Inherit Layout",
-     "Keep the panes as they are when the selected events are shown", {.ownerUpdates = true, .checkable = true},
-     nullptr, nullptr, kTourPane},
+     "Keep the panes as they are when the selected events are shown", {.ownerUpdates = true, .checkable = true}},
     {kCmdPivotAroundSelected, kMenuOptions, "Left+Right-drag to &Pivot Around Selected Item",
      "Turn the model about the selected element when both buttons drag", {.ownerUpdates = true, .checkable = true},
      "Left+Right-drag to Pivot Around Selected Item", "pivot"},

@@ -185,6 +185,7 @@ CMainFrame::CMainFrame(CPolyDoc* document, PaneFactory factory) : NewFrame(docum
     mDock.SetManagedWindow(this);
     CreateToolBars();
     CreateInfoBar();
+    CreateTourBar();
     ResetLayoutViewTypes();
     OnCreateClient(std::move(factory));
     LoadBarState();

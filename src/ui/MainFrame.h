@@ -10,6 +10,7 @@
 
 class CToolBarEx;
 class InfoBar;
+class TourBar;
 class wxMenuItem;
 
 // The main window's toolbars, in their order of creation.
@@ -54,6 +55,9 @@ public:
     InfoBar* GetInfoBar() const { return mInfoBar; }
     // View > Model Info: leaves full screen, then shows or hides the bar where it was.
     void ToggleInfoBar();
+    TourBar* GetTourBar() const { return mTourBar; }
+    // Tour > Show/Hide Tour List: leaves full screen, then shows or hides the bar where it was.
+    void ToggleTourBar();
     // The Option toolbar's symmetry boxes: select the subgroup pair and apply it to the model
     // (refill forces the lists to be filled again), or show the current model's group.
     void SetSymmetry(int rotational, int reflective, bool refill);
@@ -80,6 +84,10 @@ private:
     // The dock takes the bar's width only once the window has its size.
     void OnSizeForInfoBar(wxSizeEvent& event);
     void HideInfoBar();
+    void CreateTourBar();
+    // Beside the Info bar, in its dock.
+    void DockTourBar();
+    void HideDockedBar(wxWindow* bar);
     void OnShowToolBar(wxCommandEvent& event);
     void OnUpdateShowToolBar(wxUpdateUIEvent& event);
     void PanesReplaced(wxWindow* old, wxWindow* now) override;
@@ -92,6 +100,7 @@ private:
     wxAuiManager mDock;
     std::array<CToolBarEx*, kNumMainToolBars> mToolBars{};
     InfoBar* mInfoBar = nullptr;
+    TourBar* mTourBar = nullptr;
     bool mInfoBarSized = false;
     bool mBarStateSaved = false;
     // The panes and layout as model files see them, installed while the frame lives.

@@ -20,6 +20,7 @@
 #include "document/InfoItemKeys.h"
 #include "ui/CommandPictures.h"
 #include "ui/InfoBar.h"
+#include "ui/TourBar.h"
 #include "ui/Commands.h"
 #include "ui/ToolBarCombos.h"
 #include "ui/ToolBarDropDowns.h"
@@ -65,6 +66,7 @@ const MainToolBarDesign kDesigns[kNumMainToolBars] = {
 constexpr const char* kClientPaneName = "Panes";
 constexpr const char* kInfoPaneName = "InfoBar";
 constexpr int kInfoBarWidth = 250;
+constexpr const char* kTourPaneName = "TourBar";
 constexpr const char* kBarStateSetting = "BarState";
 constexpr int kBarStateMaxLength = 32768;
 
@@ -229,12 +231,63 @@ void CMainFrame::ToggleInfoBar()
 
 void CMainFrame::HideInfoBar()
 {
+    HideDockedBar(mInfoBar);
+}
+
+void CMainFrame::HideDockedBar(wxWindow* bar)
+{
     // A dock left empty is dropped with its size: the bar keeps its width as its best size.
-    wxAuiPaneInfo& pane = mDock.GetPane(mInfoBar);
-    if (!pane.IsFloating() && mInfoBar->GetSize().x > 0)
-        pane.BestSize(mInfoBar->GetSize());
+    wxAuiPaneInfo& pane = mDock.GetPane(bar);
+    if (!pane.IsFloating() && bar->GetSize().x > 0)
+        pane.BestSize(bar->GetSize());
     pane.Hide();
     mDock.Update();
+}
+
+void CMainFrame::CreateTourBar()
+{
+    mTourBar = new TourBar(this);
+    mDock.AddPane(mTourBar, wxAuiPaneInfo()
+                                .Name(kTourPaneName)
+                                .Caption("Tour")
+                                .CloseButton(true)
+                                .MaximizeButton(false)
+                                .Dockable(true)
+                                .Floatable(true)
+                                .MinSize(wxSize(33, 75))
+                                .BestSize(wxSize(kInfoBarWidth, 200))
+                                .FloatingSize(wxSize(kInfoBarWidth * 3 / 2, 250)));
+    DockTourBar();
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ToggleTourBar(); }, kCmdShowTourList);
+    mDock.Bind(wxEVT_AUI_PANE_CLOSE, [this](wxAuiManagerEvent& event) {
+        if (event.GetPane() && event.GetPane()->window == mTourBar)
+        {
+            event.Veto();
+            HideDockedBar(mTourBar);
+            return;
+        }
+        event.Skip();
+    });
+    Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Check(mDock.GetPane(mTourBar).IsShown()); },
+        kCmdShowTourList);
+}
+
+void CMainFrame::DockTourBar()
+{
+    mDock.GetPane(mTourBar).Right().Layer(0).Row(0).Position(1).Dock().Show();
+}
+
+void CMainFrame::ToggleTourBar()
+{
+    NewView::ExitFullScreen();
+    if (mDock.GetPane(mTourBar).IsShown())
+        HideDockedBar(mTourBar);
+    else
+    {
+        mDock.GetPane(mTourBar).Show();
+        mDock.Update();
+    }
 }
 
 void CMainFrame::OnSizeForInfoBar(wxSizeEvent& event)
@@ -250,10 +303,18 @@ void CMainFrame::OnSizeForInfoBar(wxSizeEvent& event)
     if (mInfoBar->GetSize().x >= kInfoBarWidth)
         return;
     CallAfter([this] {
+        // The dock takes its width again only once it was empty: the tour bar beside it goes too.
         wxAuiPaneInfo& bar = mDock.GetPane(mInfoBar);
+        wxAuiPaneInfo* tour = mTourBar ? &mDock.GetPane(mTourBar) : nullptr;
+        const bool tourToo = tour && tour->IsShown() && !tour->IsFloating() &&
+                             tour->dock_direction == bar.dock_direction && tour->dock_layer == bar.dock_layer;
         bar.Hide();
+        if (tourToo)
+            tour->Hide();
         mDock.Update();
         bar.Show();
+        if (tourToo)
+            tour->Show();
         mDock.Update();
     });
 }
@@ -377,6 +438,8 @@ bool CMainFrame::ApplyDockState(const std::string& state)
         DockInfoBar();
     else if (mInfoBar)
         mInfoBarSized = true;
+    if (mTourBar && !named.count(kTourPaneName))
+        DockTourBar();
     mDock.Update();
     // Under a window manager a floating bar restored at start may open behind the main window.
     for (CToolBarEx* bar : mToolBars)

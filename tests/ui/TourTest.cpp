@@ -8,6 +8,7 @@
 #include "document/PolyDoc.h"
 #include "document/TourEvent.h"
 #include "document/TourFile.h"
+#include "document/TourPane.h"
 #include "document/UndoList.h"
 #include "document/WholeModelUndo.h"
 #include "kernel/Paths.h"
@@ -369,8 +370,11 @@ TEST_F(TourTest, ReplaceAndRemoveTheCurrentEvent)
     events[1]->SetName("The cube", true);
     EXPECT_TRUE(events[1]->mFlags & TourEvent::kUserNamed);
 
-    // Replacing captures the scene shown now and keeps a name the user gave.
+    // Replacing captures the scene shown now and keeps a name the user gave. The event is made
+    // current as a click in the tour list makes it, its row the only one selected.
     mDocument->SetCurrentTourEvent(events[1]);
+    ASSERT_NE(GetTourPane(), nullptr);
+    GetTourPane()->SelectCurrentTourRow(true);
     ASSERT_TRUE(Open("3.3.3.3"));
     RunCommand(kCmdReplaceTourEvent);
     ASSERT_EQ(mDocument->CountTourEvents(), 3);
