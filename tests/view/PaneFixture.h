@@ -16,6 +16,7 @@
 #include "render/KitStyle.h"
 #include "render/OpenGLView.h"
 #include "ui/InfoBar.h"
+#include "ui/TourBar.h"
 #include "ui/MainFrameFixture.h"
 #include "ui/PaneLayout.h"
 #include "view/BackgroundImage.h"
@@ -46,6 +47,7 @@ protected:
         for (int bar = 0; bar < kNumMainToolBars; ++bar)
             mFrame->GetDockManager().GetPane(mFrame->GetToolBar(bar)).Hide();
         mFrame->GetDockManager().GetPane(mFrame->GetInfoBar()).Hide();
+        mFrame->GetDockManager().GetPane(mFrame->GetTourBar()).Hide();
         mFrame->GetDockManager().Update();
         Pump();
         // Every test starts from one pane, whatever the layout the last one left.
