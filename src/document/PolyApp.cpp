@@ -1,4 +1,7 @@
 #include "document/PolyApp.h"
+
+#include "document/NetPageRules.h"
+#include "kernel/UnitSettings.h"
 #include "kernel/FontSetup.h"
 
 #include "document/ProgramIdentity.h"
@@ -99,6 +102,7 @@ bool CPolyApp::OnInit()
     SetShell(mShell.get());
     InstallGLContextHooks();
     InstallImagePreview();
+    SetUnitModelLink(&GetCurrentModelUnitLink());
 
     gBrowseOrva = BrowseFolder(kSpecialFolderDocuments, "Orvane", nullptr, true);
     gBrowseTour = BrowseFolder(kSpecialFolderDocuments, "Orvane", "Tour", true);
@@ -154,6 +158,7 @@ bool CPolyApp::OnInit()
 int CPolyApp::OnExit()
 {
     GetHttpWorker().Stop();
+    SetUnitModelLink(nullptr);
     mDocument.reset();
     if (mSettings)
     {

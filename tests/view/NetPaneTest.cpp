@@ -2,7 +2,9 @@
 // Net pane draws the nets folding, and cutting an edge by hand makes the nets again round it.
 
 #include "PaneFixture.h"
+#include "document/NetPageRules.h"
 #include "kernel/NetTabSettings.h"
+#include "kernel/UnitSettings.h"
 #include "kernel/SceneParameters.h"
 #include "kernel/Transform3D.h"
 #include "kernel/ViewTypes.h"
@@ -376,4 +378,37 @@ TEST_F(NetPaneTest, TheTightFitOfTheFoldingNetFollowsTheNetsAsFolded)
     Transform3D flat;
     mPane->GetCameraTransform(flat);
     EXPECT_GT(Vec3Length(flat.t), 1.5 * Vec3Length(model.t));
+}
+
+TEST_F(NetPaneTest, AutomaticColourPagesKeepAConvexModelsColouredFacesInOneNet)
+{
+    // The program answers the automatic colour-pages rule from the model it shows.
+    UnitModelLink* previous = SetUnitModelLink(&GetCurrentModelUnitLink());
+    UnitSettings& units = GetUnitSettings();
+    const int mode = units.mColorPagesMode;
+    units.mColorPagesMode = kAutoColorPages;
+    Poly* poly = OpenModel("Rhombicuboctahedron");
+    ASSERT_NE(poly, nullptr);
+    mPane->SetViewType(kViewTypeNet2D, false);
+    DrawAndRead(mPane);
+    // Convex, as built, in three colours: the colours share nets, and the 26 faces make one.
+    EXPECT_FALSE(units.UseSingleColorPages());
+    EXPECT_EQ(mPane->GetNetInfoLine(), "Net type 1 of 1.  Need 1 copy of this net.");
+    Model3D* mesh = mPane->GetStellationModel3D(true);
+    ASSERT_TRUE(mesh && mesh->mCurrentNet);
+    int facelets = 0;
+    for (const Face3D* f = mesh->mCurrentNet->mFirstFace; f; f = f->mNextInNet)
+        ++facelets;
+    EXPECT_EQ(facelets, 26);
+
+    // Without an answer from the model the rule falls back on one colour to a net.
+    SetUnitModelLink(previous);
+    EXPECT_TRUE(units.UseSingleColorPages());
+    SetUnitModelLink(&GetCurrentModelUnitLink());
+    poly = OpenModel("Cube");
+    ASSERT_NE(poly, nullptr);
+    // One colour on every face: nothing to keep apart either way.
+    EXPECT_TRUE(units.UseSingleColorPages());
+    units.mColorPagesMode = mode;
+    SetUnitModelLink(previous);
 }
