@@ -4,6 +4,7 @@
 #include "render/CaptionWnd.h"
 
 #include <wx/app.h>
+#include <wx/aui/framemanager.h>
 #include <wx/frame.h>
 #include <wx/scrolbar.h>
 #include <wx/settings.h>
@@ -463,8 +464,19 @@ void NewView::SetFullScreen(bool on)
         mParentBefore = GetParent();
         mRectBefore = GetRect();
         mSizerIndexBefore = -1;
+        // A view docked in its frame leaves a stand-in in the dock: the dock's layout keeps items
+        // of its own sizer, which must never lose one behind its back.
+        wxAuiManager* dock = wxAuiManager::GetManager(this);
+        if (dock && dock->GetPane(this).IsOk())
+        {
+            wxAuiPaneInfo place = dock->GetPane(this);
+            mDockStandIn = new wxWindow(mParentBefore, wxID_ANY);
+            dock->DetachPane(this);
+            dock->AddPane(mDockStandIn, place.Window(mDockStandIn));
+            dock->Update();
+        }
         // The old parent's layout must not move the view while it is away.
-        if (wxSizer* sizer = GetContainingSizer())
+        else if (wxSizer* sizer = GetContainingSizer())
         {
             int index = 0;
             for (wxSizerItem* item : sizer->GetChildren())
@@ -510,7 +522,15 @@ void NewView::SetFullScreen(bool on)
         mFullScreenFrame = nullptr;
         Reparent(mParentBefore);
         wxSizer* sizer = mParentBefore ? mParentBefore->GetSizer() : nullptr;
-        if (sizer && mSizerIndexBefore >= 0)
+        wxAuiManager* dock = mDockStandIn ? wxAuiManager::GetManager(mDockStandIn) : nullptr;
+        if (dock && dock->GetPane(mDockStandIn).IsOk())
+        {
+            wxAuiPaneInfo place = dock->GetPane(mDockStandIn);
+            dock->DetachPane(mDockStandIn);
+            dock->AddPane(this, place.Window(this));
+            dock->Update();
+        }
+        else if (sizer && mSizerIndexBefore >= 0)
         {
             sizer->Insert(size_t(std::min<int>(mSizerIndexBefore, int(sizer->GetItemCount()))), this,
                           mSizerProportionBefore, mSizerFlagBefore, mSizerBorderBefore);
@@ -518,6 +538,11 @@ void NewView::SetFullScreen(bool on)
         }
         else
             SetSize(mRectBefore);
+        if (mDockStandIn)
+        {
+            mDockStandIn->Destroy();
+            mDockStandIn = nullptr;
+        }
         if (frame)
             frame->Destroy();
         if (mCaption)

@@ -240,6 +240,8 @@ private:
     bool mCaptionsShownBefore = true;
     wxWindow* mParentBefore = nullptr;
     wxFrame* mFullScreenFrame = nullptr;
+    // Holds a docked view's place in its frame's dock while the view is away.
+    wxWindow* mDockStandIn = nullptr;
     wxRect mRectBefore;
     int mSizerIndexBefore = -1;
     int mSizerProportionBefore = 0;
