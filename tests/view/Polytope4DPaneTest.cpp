@@ -126,6 +126,50 @@ protected:
         return n;
     }
 
+    // The middle of the far cube's face turned most towards the camera, as the far cube is drawn:
+    // far cells project about the origin, shrunk.
+    wxPoint FarCubeFacePixel(const Cell4D* far) const
+    {
+        const double m = Calc4DProjectionScale(mPane->GetViewRadius(0)) * GetCurrentPoly()->mDisplayScale;
+        Vec3D best{0, 0, 0};
+        for (int i = 0; i < far->mNumFaces; ++i)
+        {
+            Vec4D centre;
+            far->mFaces[i]->GetCentre(centre);
+            Vec3D q;
+            mPane->Project4DPoint(q, centre, m, Polytope());
+            if (q.x + q.y + q.z > best.x + best.y + best.z)
+                best = q;
+        }
+        Vec3D shrunk, window;
+        Vec3Scale(shrunk, best, GetSceneParameters().shrink4D);
+        mPane->ProjectToWindow(window, shrunk);
+        return wxPoint(int(std::lround(window.x)), int(std::lround(window.y)));
+    }
+    // The pixels along both arms of the measured angle changed between the frames.
+    void ExpectAngleArmsDrawn(const PaneFrame& before, const PaneFrame& after) const
+    {
+        for (int arm : {0, 2})
+        {
+            SCOPED_TRACE(arm);
+            Vec4D middle;
+            Vec4Add(middle, GetMeasurePoints()[arm], GetMeasurePoints()[1]);
+            Vec4Scale(middle, 0.5);
+            const wxPoint at = ClientPixel(middle);
+            bool changed = false;
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx)
+                {
+                    const int x = at.x + dx, y = before.height - 1 - (at.y + dy);
+                    if (!before.Inside(x, y))
+                        continue;
+                    const unsigned char* a = before.At(x, y);
+                    const unsigned char* b = after.At(x, y);
+                    changed = changed || a[0] != b[0] || a[1] != b[1] || a[2] != b[2];
+                }
+            EXPECT_TRUE(changed) << at.x << "," << at.y;
+        }
+    }
     void Pick(int request, wxPoint at)
     {
         PickRequest r;
@@ -421,24 +465,7 @@ TEST_F(Polytope4DPaneTest, ShiftClickOnTheFarCubeSelectsIt)
     Cell4D* far = CellFacing(false);
     ASSERT_NE(far, nullptr);
     DrawAndRead(mPane);
-    // The middle of the far cube's face that is turned most towards the camera: far cells project
-    // about the origin, shrunk by 0.3.
-    const Poly* poly = GetCurrentPoly();
-    const double m = Calc4DProjectionScale(mPane->GetViewRadius(0)) * poly->mDisplayScale;
-    Vec3D best{0, 0, 0};
-    for (int i = 0; i < far->mNumFaces; ++i)
-    {
-        Vec4D centre;
-        far->mFaces[i]->GetCentre(centre);
-        Vec3D q;
-        mPane->Project4DPoint(q, centre, m, Polytope());
-        if (q.x + q.y + q.z > best.x + best.y + best.z)
-            best = q;
-    }
-    Vec3D shrunk, window;
-    Vec3Scale(shrunk, best, GetSceneParameters().shrink4D);
-    mPane->ProjectToWindow(window, shrunk);
-    const wxPoint onFar(int(std::lround(window.x)), int(std::lround(window.y)));
+    const wxPoint onFar = FarCubeFacePixel(far);
     wxUIActionSimulator sim;
     sim.MouseMove(mPane->GetCanvas()->ClientToScreen(onFar));
     Pump();
@@ -590,27 +617,7 @@ TEST_F(Polytope4DPaneTest, TwoAdjacentCubesMeasureARightAngleDrawnInTheProjectio
     }
     EXPECT_EQ(mScripted.services.statusText, "Items intersect, angle 90\xC2\xB0");
     const Frame after = DrawAndRead(mPane);
-    // The pixels along both arms of the angle changed.
-    for (int arm : {0, 2})
-    {
-        SCOPED_TRACE(arm);
-        Vec4D middle;
-        Vec4Add(middle, GetMeasurePoints()[arm], GetMeasurePoints()[1]);
-        Vec4Scale(middle, 0.5);
-        const wxPoint at = ClientPixel(middle);
-        bool changed = false;
-        for (int dy = -2; dy <= 2; ++dy)
-            for (int dx = -2; dx <= 2; ++dx)
-            {
-                const int x = at.x + dx, y = before.height - 1 - (at.y + dy);
-                if (!before.Inside(x, y))
-                    continue;
-                const unsigned char* a = before.At(x, y);
-                const unsigned char* b = after.At(x, y);
-                changed = changed || a[0] != b[0] || a[1] != b[1] || a[2] != b[2];
-            }
-        EXPECT_TRUE(changed) << at.x << "," << at.y;
-    }
+    ExpectAngleArmsDrawn(before, after);
     GetUnitSettings().SetAngleMode(angleMode);
     ResetMeasurement();
     CPolyView::SetMouseMode(kMouseModeSelect);
@@ -646,24 +653,7 @@ TEST_F(Polytope4DPaneTest, TwoAdjacentCubesClickedInMeasurementModeMeasureARight
     Cell4D* far = CellFacing(false);
     ASSERT_NE(far, nullptr);
     DrawAndRead(mPane);
-    const Poly* poly = GetCurrentPoly();
-    const double m = Calc4DProjectionScale(mPane->GetViewRadius(0)) * poly->mDisplayScale;
-    // The far cube's face turned most towards the camera, as the far cube is drawn: shrunk about the
-    // origin.
-    Vec3D best{0, 0, 0};
-    for (int i = 0; i < far->mNumFaces; ++i)
-    {
-        Vec4D centre;
-        far->mFaces[i]->GetCentre(centre);
-        Vec3D q;
-        mPane->Project4DPoint(q, centre, m, Polytope());
-        if (q.x + q.y + q.z > best.x + best.y + best.z)
-            best = q;
-    }
-    Vec3D shrunk, window;
-    Vec3Scale(shrunk, best, GetSceneParameters().shrink4D);
-    mPane->ProjectToWindow(window, shrunk);
-    const wxPoint onFar(int(std::lround(window.x)), int(std::lround(window.y)));
+    const wxPoint onFar = FarCubeFacePixel(far);
     // A pixel on a side cube, found by picking across the pane; the measurement below is clicked.
     wxPoint onSide(-1, -1);
     const wxSize size = mPane->GetCanvas()->GetClientSize();
@@ -703,28 +693,8 @@ TEST_F(Polytope4DPaneTest, TwoAdjacentCubesClickedInMeasurementModeMeasureARight
     }
     EXPECT_EQ(mScripted.services.statusText, "Items intersect, angle 90\xC2\xB0");
 
-    // The angle's two arms are drawn in the projection.
     const Frame after = DrawAndRead(mPane);
-    for (int arm : {0, 2})
-    {
-        SCOPED_TRACE(arm);
-        Vec4D middle;
-        Vec4Add(middle, GetMeasurePoints()[arm], GetMeasurePoints()[1]);
-        Vec4Scale(middle, 0.5);
-        const wxPoint at = ClientPixel(middle);
-        bool changed = false;
-        for (int dy = -2; dy <= 2; ++dy)
-            for (int dx = -2; dx <= 2; ++dx)
-            {
-                const int x = at.x + dx, y = before.height - 1 - (at.y + dy);
-                if (!before.Inside(x, y))
-                    continue;
-                const unsigned char* a = before.At(x, y);
-                const unsigned char* b = after.At(x, y);
-                changed = changed || a[0] != b[0] || a[1] != b[1] || a[2] != b[2];
-            }
-        EXPECT_TRUE(changed) << at.x << "," << at.y;
-    }
+    ExpectAngleArmsDrawn(before, after);
     GetUnitSettings().SetAngleMode(angleMode);
     ResetMeasurement();
     CPolyView::SetMouseMode(kMouseModeSelect);
