@@ -5,7 +5,7 @@
 // own, and a cube whose six faces are each cut into 16,000 triangles (six large coplanar groups).
 // The frames need a display (run under Xvfb); without one they are skipped.
 
-#include "kernel/RecordingSceneDrawer.h"
+#include "kernel/SceneDrawer.h"
 #include "model/RenderMesh.h"
 #include "render/OpenGLView.h"
 #include "ViewBenchModels.h"
@@ -124,43 +124,6 @@ void BM_BuildMesh(benchmark::State& state, const std::vector<Triangle>& (*model)
     state.counters["edges"] = mesh.mNumEdges;
 }
 
-// The triangles the mesh hands to the view, as flat arrays for the plain loop.
-struct TriangleArrays
-{
-    std::vector<float> positions;
-    std::vector<float> normals;
-    std::vector<float> colors;
-    int count = 0;
-};
-
-TriangleArrays RecordTriangles(RenderMesh& mesh)
-{
-    RecordingSceneDrawer drawer;
-    {
-        ScopedSceneDrawer scope(&drawer);
-        mesh.Draw(1.0, nullptr, nullptr);
-    }
-    TriangleArrays out;
-    for (const RecordingSceneDrawer::Call& call : drawer.calls)
-    {
-        if (call.name != "AddTriangle")
-            continue;
-        const std::vector<double>& v = call.values;
-        for (int c = 0; c < 3; ++c)
-        {
-            for (int k = 0; k < 3; ++k)
-            {
-                out.positions.push_back(float(v[size_t(3 * c + k)]));
-                out.normals.push_back(float(v[size_t(9 + k)]));
-            }
-            for (int k = 0; k < 4; ++k)
-                out.colors.push_back(float(v[size_t(12 + k)]));
-        }
-        ++out.count;
-    }
-    return out;
-}
-
 class MeshView : public OpenGLView
 {
 public:
@@ -177,32 +140,6 @@ protected:
     }
 };
 
-class PlainTrianglesView : public OpenGLView
-{
-public:
-    using OpenGLView::OpenGLView;
-    const TriangleArrays* triangles = nullptr;
-
-protected:
-    void DrawScene() override
-    {
-        if (!triangles || !triangles->count)
-            return;
-        glEnable(GL_COLOR_MATERIAL);
-        glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glEnableClientState(GL_COLOR_ARRAY);
-        glVertexPointer(3, GL_FLOAT, 0, triangles->positions.data());
-        glNormalPointer(GL_FLOAT, 0, triangles->normals.data());
-        glColorPointer(4, GL_FLOAT, 0, triangles->colors.data());
-        glDrawArrays(GL_TRIANGLES, 0, 3 * triangles->count);
-        glDisableClientState(GL_COLOR_ARRAY);
-        glDisableClientState(GL_NORMAL_ARRAY);
-        glDisable(GL_COLOR_MATERIAL);
-    }
-};
-
 void BM_MeshFrames(benchmark::State& state, const std::vector<Triangle>& (*model)(), bool plain)
 {
     if (!ViewBenchHasDisplay())
@@ -213,7 +150,7 @@ void BM_MeshFrames(benchmark::State& state, const std::vector<Triangle>& (*model
     RenderMesh mesh;
     FillMesh(mesh, model());
     mesh.ScaleToRadius(1.0);
-    const TriangleArrays triangles = RecordTriangles(mesh);
+    const TriangleArrays triangles = RecordTriangles([&mesh] { mesh.Draw(1.0, nullptr, nullptr); });
     wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "mesh frames", wxDefaultPosition, wxSize(1000, 520));
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     auto* meshView = new MeshView(frame);

@@ -1,6 +1,7 @@
 #include "ViewBenchModels.h"
 
 #include "document/PolyDoc.h"
+#include "kernel/RecordingSceneDrawer.h"
 #include "kernel/ScriptedServices.h"
 #include "library/LibraryEntry.h"
 #include "model/ModelRecord.h"
@@ -10,6 +11,8 @@
 
 #include <wx/frame.h>
 #include <wx/sizer.h>
+
+#include <GL/gl.h>
 
 #include <cmath>
 #include <cstring>
@@ -117,4 +120,50 @@ std::unique_ptr<ViewBenchScene> MakeViewBenchScene(const char* title, int width,
     scene->pane->RequestFit(1);
     scene->pane->OnDraw();
     return scene;
+}
+
+TriangleArrays RecordTriangles(const std::function<void()>& draw)
+{
+    RecordingSceneDrawer drawer;
+    {
+        ScopedSceneDrawer scope(&drawer);
+        draw();
+    }
+    TriangleArrays out;
+    for (const RecordingSceneDrawer::Call& call : drawer.calls)
+    {
+        if (call.name != "AddTriangle")
+            continue;
+        const std::vector<double>& v = call.values;
+        for (int c = 0; c < 3; ++c)
+        {
+            for (int k = 0; k < 3; ++k)
+            {
+                out.positions.push_back(float(v[size_t(3 * c + k)]));
+                out.normals.push_back(float(v[size_t(9 + k)]));
+            }
+            for (int k = 0; k < 4; ++k)
+                out.colors.push_back(float(v[size_t(12 + k)]));
+        }
+        ++out.count;
+    }
+    return out;
+}
+
+void PlainTrianglesView::DrawScene()
+{
+    if (!triangles || !triangles->count)
+        return;
+    glEnable(GL_COLOR_MATERIAL);
+    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, triangles->positions.data());
+    glNormalPointer(GL_FLOAT, 0, triangles->normals.data());
+    glColorPointer(4, GL_FLOAT, 0, triangles->colors.data());
+    glDrawArrays(GL_TRIANGLES, 0, 3 * triangles->count);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisable(GL_COLOR_MATERIAL);
 }

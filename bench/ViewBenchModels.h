@@ -2,10 +2,12 @@
 
 // The models and the display of the view benchmarks (one program, run under a display).
 
+#include "render/OpenGLView.h"
 #include "support/PolyBuilder.h"
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CPolyDoc;
 class CPolyView;
@@ -33,3 +35,25 @@ struct ViewBenchScene
 // The scene of the model that build makes, shown, fitted and drawn once; null when build fails.
 std::unique_ptr<ViewBenchScene> MakeViewBenchScene(const char* title, int width, int height,
                                                    const std::function<bool(Poly&)>& build);
+
+// The triangles a drawing hands to the view, as flat arrays for the plain loop.
+struct TriangleArrays
+{
+    std::vector<float> positions;
+    std::vector<float> normals;
+    std::vector<float> colors;
+    int count = 0;
+};
+// The triangles draw sends to a recording scene drawer.
+TriangleArrays RecordTriangles(const std::function<void()>& draw);
+
+// The plain program: the same triangles from vertex arrays, colour through the material.
+class PlainTrianglesView : public OpenGLView
+{
+public:
+    using OpenGLView::OpenGLView;
+    const TriangleArrays* triangles = nullptr;
+
+protected:
+    void DrawScene() override;
+};

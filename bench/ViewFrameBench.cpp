@@ -4,7 +4,6 @@
 // (run under Xvfb); without one every benchmark is skipped.
 
 #include "document/PolyDoc.h"
-#include "kernel/RecordingSceneDrawer.h"
 #include "kernel/SceneParameters.h"
 #include "kernel/ScriptedServices.h"
 #include "library/LibraryEntry.h"
@@ -68,70 +67,6 @@ void PumpViewBench(int rounds)
 
 namespace
 {
-// The triangles a model's base drawing hands to the view, as flat arrays.
-struct TriangleArrays
-{
-    std::vector<float> positions;
-    std::vector<float> normals;
-    std::vector<float> colors;
-    int count = 0;
-};
-
-TriangleArrays RecordTriangles(Poly& poly)
-{
-    RecordingSceneDrawer drawer;
-    {
-        ScopedSceneDrawer scope(&drawer);
-        poly.DrawBaseModel(1.0, 1.0);
-    }
-    TriangleArrays out;
-    for (const RecordingSceneDrawer::Call& call : drawer.calls)
-    {
-        if (call.name != "AddTriangle")
-            continue;
-        const std::vector<double>& v = call.values;
-        for (int c = 0; c < 3; ++c)
-        {
-            for (int k = 0; k < 3; ++k)
-            {
-                out.positions.push_back(float(v[size_t(3 * c + k)]));
-                out.normals.push_back(float(v[size_t(9 + k)]));
-            }
-            for (int k = 0; k < 4; ++k)
-                out.colors.push_back(float(v[size_t(12 + k)]));
-        }
-        ++out.count;
-    }
-    return out;
-}
-
-// The plain program: the same triangles from vertex arrays, colour through the material.
-class PlainTrianglesView : public OpenGLView
-{
-public:
-    using OpenGLView::OpenGLView;
-    const TriangleArrays* triangles = nullptr;
-
-protected:
-    void DrawScene() override
-    {
-        if (!triangles || !triangles->count)
-            return;
-        glEnable(GL_COLOR_MATERIAL);
-        glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glEnableClientState(GL_COLOR_ARRAY);
-        glVertexPointer(3, GL_FLOAT, 0, triangles->positions.data());
-        glNormalPointer(GL_FLOAT, 0, triangles->normals.data());
-        glColorPointer(4, GL_FLOAT, 0, triangles->colors.data());
-        glDrawArrays(GL_TRIANGLES, 0, 3 * triangles->count);
-        glDisableClientState(GL_COLOR_ARRAY);
-        glDisableClientState(GL_NORMAL_ARRAY);
-        glDisable(GL_COLOR_MATERIAL);
-    }
-};
-
 // A shown frame with the model pane and the plain view side by side at the same size.
 struct Scene
 {
@@ -159,7 +94,7 @@ std::unique_ptr<Scene> MakeScene(const std::function<bool(Poly&)>& build)
     if (!build(poly))
         return nullptr;
     poly.UpdateFaceDiagramColors();
-    scene->triangles = RecordTriangles(poly);
+    scene->triangles = RecordTriangles([&poly] { poly.DrawBaseModel(1.0, 1.0); });
     scene->frame = new wxFrame(nullptr, wxID_ANY, "frames", wxDefaultPosition, wxSize(1000, 520));
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     scene->pane = new CPolyView(scene->frame);
