@@ -88,7 +88,6 @@ constexpr const char* kStellationCells = "changing the cells of a stellation";
 constexpr const char* kCellLines = "cell lines on the model's faces";
 constexpr const char* k4DSections = "the 4D cross-section directions";
 constexpr const char* kColorMenu = "the Color menu";
-constexpr const char* kTransitionsDialog = "the Transitions dialog";
 
 constexpr int k3D = kCommandFor3DModel;
 constexpr int k4D = kCommandFor4DModel;
@@ -1235,7 +1234,7 @@ const CommandInfo kCommands[] = {
     {kCmdTourSetDuration, nullptr, "Set Duration...",
      "Set how long the selected events are shown", {}},
     {kCmdTourTransitionOptions, nullptr, "Transition Options...",
-     "Choose the transitions of the selected events", {}, nullptr, nullptr, kTransitionsDialog},
+     "Choose the transitions of the selected events", {}},
     {kCmdTourInheritLayout, nullptr, "Inherit Layout",
      "Keep the panes as they are when the selected events are shown", {.ownerUpdates = true, .checkable = true}},
     {kCmdPivotAroundSelected, kMenuOptions, "Left+Right-drag to &Pivot Around Selected Item",
@@ -1288,7 +1287,7 @@ const CommandInfo kCommands[] = {
      "Animate the changes from one model to the next", {.ownerUpdates = true, .checkable = true}, nullptr, nullptr,
      nullptr},
     {kCmdTransitionOptions, kMenuOptions, "Transition &Options...",
-     "Choose how models arrive and leave", {}, nullptr, nullptr, kTransitionsDialog},
+     "Choose how models arrive and leave", {}},
     {0, kMenuOptions, nullptr, nullptr, {}},
     {kCmdDiagnosticsNone, kMenuOptionsDiagnosticMode, "&No Diagnostics",
      "Show no numbers on the model", {.ownerUpdates = true, .checkable = true}},

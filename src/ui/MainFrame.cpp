@@ -37,6 +37,7 @@
 #include "ui/CreateBlockDialog.h"
 #include "ui/DisplayCommands.h"
 #include "ui/SectionSwitches.h"
+#include "ui/TransitionsDialog.h"
 #include "ui/EscapeCommands.h"
 #include "ui/ExportImageDialog.h"
 #include "ui/ExportOptionsDialog.h"
@@ -342,6 +343,7 @@ bool CMainFrame::CloseApplication()
         if (current)
             view->PostOpenGL();
     }
+    FreeTransitionsDialogBuffers();
     const bool closed = NewFrame::CloseApplication();
     mClosing = false;
     return closed;
