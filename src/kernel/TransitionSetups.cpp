@@ -44,6 +44,19 @@ struct FileCloser
     void operator()(FILE* file) const { std::fclose(file); }
 };
 
+// The shortest text that reads back as the same double.
+std::string ExactText(double value)
+{
+    char text[40];
+    for (int digits = 15; digits <= 17; ++digits)
+    {
+        std::snprintf(text, sizeof text, "%.*g", digits, value);
+        if (std::strtod(text, nullptr) == value)
+            break;
+    }
+    return text;
+}
+
 bool ParseWholeInt(const std::string& token, int& value)
 {
     if (token.empty() || token.size() > 3)
@@ -167,7 +180,7 @@ bool WriteTransitionSetup(const std::string& path)
             if (value == TransitionSettings::kUnset)
                 std::fprintf(file.get(), " %s", kUnsetToken);
             else
-                std::fprintf(file.get(), " %.17g", value);
+                std::fprintf(file.get(), " %s", ExactText(value).c_str());
         }
         std::fputc('\n', file.get());
     }

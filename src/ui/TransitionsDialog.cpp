@@ -208,7 +208,7 @@ TransitionsDialog::TransitionsDialog(wxWindow* parent) : LiveDialog(parent, "Tra
     methodGrid->Add(new wxStaticText(this, wxID_ANY, "seconds"), 0, wxALIGN_CENTER_VERTICAL);
 
     auto* left = new wxBoxSizer(wxVERTICAL);
-    left->Add(addGroup(0, "Shrink & Grow", {{"Fade-out spin", 1}}), 0, wxEXPAND | wxBOTTOM, 6);
+    left->Add(addGroup(0, "Shrink && Grow", {{"Fade-out spin", 1}}), 0, wxEXPAND | wxBOTTOM, 6);
     left->Add(addGroup(2, "Orbit", {{"Tilt angle", 4}, {"Number of orbits", 5}, {"Fade-out spin", 6}}), 0,
               wxEXPAND);
     auto* right = new wxBoxSizer(wxVERTICAL);

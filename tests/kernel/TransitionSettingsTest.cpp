@@ -325,7 +325,11 @@ TEST(TransitionSetups, AWrittenTableReadsBackExactly)
     ASSERT_FALSE(TableIs(written));
     ASSERT_TRUE(ReadTransitionSetup(path));
     EXPECT_TRUE(TableIs(written));
-    EXPECT_EQ(ReadAll(path).rfind("Orvane transition set-up 1\n", 0), 0u) << "a version line first";
+    const std::string text = ReadAll(path);
+    EXPECT_EQ(text.rfind("Orvane transition set-up 1\n", 0), 0u) << "a version line first";
+    EXPECT_NE(text.find("\n0 5 0.3333333333333333 -0 12.5 1e-09 89.95 3 -7 123456.789 0\n"),
+              std::string::npos)
+        << "numbers as short as reads back exactly";
     EXPECT_FALSE(WriteTransitionSetup(ScratchPath("no-such-folder/x.fadeSetup")));
     ResetTransitionOccasions();
 }
