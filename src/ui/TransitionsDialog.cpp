@@ -463,8 +463,12 @@ void TransitionsDialog::MethodChosen()
     else if (chosen >= 0 && chosen < TransitionSettings::kTypeDefault)
         type = chosen;
     if (type >= 0)
+    {
+        // Tour events may have gone since the records were shown: take them afresh.
+        GatherRecords();
         for (TransitionSettings* r : mRecords)
             r->type = type;
+    }
     mTyping = nullptr;
     ShowTransitionValues();
     if (type >= 0 && mIncludesTour)
@@ -473,6 +477,8 @@ void TransitionsDialog::MethodChosen()
 
 bool TransitionsDialog::StoreValueText(int box, const std::string& text)
 {
+    // Tour events may have gone since the records were shown: take them afresh.
+    GatherRecords();
     if (mRecords.empty() || text.empty() || text == kNoChange)
         return false;
     double value = TransitionSettings::kUnset;

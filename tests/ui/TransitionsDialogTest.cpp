@@ -321,6 +321,26 @@ TEST_F(TransitionsDialogTest, TheTourPaneOpensItOnTheSelectedEventsAndATypedDura
     });
 }
 
+TEST_F(TransitionsDialogTest, AnEventDeletedWhileItsDurationIsTypedIsNotWrittenTo)
+{
+    ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry("Cube", nullptr, false), false, false));
+    const std::vector<TourEvent*> events = MakeTour({1.0, 2.0});
+    ASSERT_EQ(events.size(), 2u);
+    TourListCtrl* list = mFrame->GetTourBar()->GetList();
+    list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    list->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    WhileOpen(kTourOccasion, [&](TransitionsDialog& dialog) {
+        ASSERT_EQ(dialog.EditedRecords().size(), 2u);
+        dialog.ValueBox(0)->SetValue("4");
+        // Gone behind the dialog's back, before the pane is shown again.
+        mDocument->DeleteTourEvent(events[0]);
+        TypeThenLeave(dialog.ValueBox(0), "5");
+        ASSERT_EQ(mDocument->GetFirstTourEvent(), events[1]);
+        EXPECT_DOUBLE_EQ(events[1]->mTransition.duration, 5.0);
+        EXPECT_EQ(dialog.EditedRecords().size(), 1u);
+    });
+}
+
 TEST_F(TransitionsDialogTest, WithoutSelectedTourEventsItWarnsAndEditsNothing)
 {
     ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry("Cube", nullptr, false), false, false));
