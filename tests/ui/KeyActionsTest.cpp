@@ -373,6 +373,20 @@ TEST_F(KeyActionsTest, FacetingKeysEditTheDrawnPolygon)
     EXPECT_EQ(GetMouseMode(), kMouseModeFaceting);
     EXPECT_NE(Current().mFirstDrawnPolygon, Current().mCurrentDrawnPolygon) << "the facet stays";
     EXPECT_EQ(GetUndoStepCount(), 1);
+
+    // Delete: the points being drawn first, then the selected facet of a faceting pane.
+    Current().AddFacetVertex(face->mNeighbours[0]->mPoint);
+    Press(GDK_KEY_Delete);
+    EXPECT_EQ(DrawnPoints(), 0);
+    EXPECT_NE(Current().mFirstDrawnPolygon, Current().mCurrentDrawnPolygon) << "the facet stays";
+    Pane()->SetViewType(kViewTypeFacetPreview, false);
+    Current().UpdateFacetedPoly();
+    ASSERT_FALSE(Current().mFacetTable.empty());
+    Current().mCurrentFacet = 0;
+    ASSERT_TRUE(FocusPane());
+    Press(GDK_KEY_Delete);
+    EXPECT_EQ(Current().mFirstDrawnPolygon, Current().mCurrentDrawnPolygon);
+    EXPECT_EQ(GetUndoStepCount(), 2);
 }
 
 TEST_F(KeyActionsTest, TitleBarButtonsActAsTheirCommands)
