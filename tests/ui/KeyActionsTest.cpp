@@ -18,6 +18,10 @@
 #include "kernel/ViewTypes.h"
 #include "library/LibraryLookup.h"
 #include "library/SceneFile.h"
+#include "mesh/Face3D.h"
+#include "mesh/Face3DType.h"
+#include "mesh/Model3D.h"
+#include "mesh/Net.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceVert.h"
 #include "model/ModelRecord.h"
@@ -387,6 +391,38 @@ TEST_F(KeyActionsTest, FacetingKeysEditTheDrawnPolygon)
     Press(GDK_KEY_Delete);
     EXPECT_EQ(Current().mFirstDrawnPolygon, Current().mCurrentDrawnPolygon);
     EXPECT_EQ(GetUndoStepCount(), 2);
+}
+
+TEST_F(KeyActionsTest, DeleteInTheUnfoldedNetPaneRemovesTheFacetWhoseNetIsCurrent)
+{
+    ASSERT_TRUE(Open("4.4.4"));
+    CPolyView::SetMouseMode(kMouseModeFaceting);
+    const FaceVert* face = Current().mFaces.mFirst;
+    for (int k = 0; k < 3; ++k)
+        Current().AddFacetVertex(face->mNeighbours[size_t(k)]->mPoint);
+    CPolyView::CloseDrawnFacet();
+    CPolyView::SetMouseMode(kMouseModeSelect);
+    ASSERT_NE(Current().mFirstDrawnPolygon, Current().mCurrentDrawnPolygon);
+    ClearUndoList();
+    Pane()->SetViewType(kViewTypeNet2D, false);
+    Pane()->Activate(false);
+    Model3D* mesh = Pane()->GetStellationModel3D(true);
+    ASSERT_TRUE(mesh && mesh->mCurrentNet);
+    const auto userFacetNet = [mesh] {
+        const Net* net = mesh->mCurrentNet;
+        return net && net->mFirstFace && (net->mFirstFace->mType->mFlags & kFace3DTypeUserFacet);
+    };
+    // The cube's own net first: Delete there has nothing of the user's to remove.
+    ASSERT_FALSE(userFacetNet());
+    if (!FocusPane())
+        GTEST_SKIP() << "the test display gives no window the focus";
+    Press(GDK_KEY_Delete);
+    EXPECT_NE(Current().mFirstDrawnPolygon, Current().mCurrentDrawnPolygon);
+    Press(GDK_KEY_Right);
+    ASSERT_TRUE(userFacetNet()) << "Right stepped to the facet's net";
+    Press(GDK_KEY_Delete);
+    EXPECT_EQ(Current().mFirstDrawnPolygon, Current().mCurrentDrawnPolygon);
+    EXPECT_EQ(GetUndoStepCount(), 1);
 }
 
 TEST_F(KeyActionsTest, TitleBarButtonsActAsTheirCommands)
