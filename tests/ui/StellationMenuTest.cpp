@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace stellation_menu_test
+{
 namespace
 {
 class StellationMenuTest : public MainFrameFixture
@@ -259,3 +261,4 @@ TEST_F(StellationMenuTest, CriteriaAndOptionsCheckTheirItems)
     RunCommand(kCmdEnableTransitions);
     EXPECT_FALSE(GetDocumentSettings().enableTransitions);
 }
+}  // namespace stellation_menu_test
