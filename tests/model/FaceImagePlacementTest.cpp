@@ -20,6 +20,8 @@ public:
     TextureGeometry geometry;
 };
 
+namespace face_image_placement_test
+{
 namespace
 {
 class GeometryHost : public TextureImageHost
@@ -260,3 +262,4 @@ TEST_F(FaceImagePlacementTest, ProjectingTowardsASelectedFaceLaysThePlanarImageS
     OrientImageTowards(*image, Vec3D{0, 0, 0}, mTop, false);
     EXPECT_TRUE(std::equal(before.m.m, before.m.m + 9, image->mPlacement.m.m));
 }
+}  // namespace face_image_placement_test

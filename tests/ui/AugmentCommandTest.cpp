@@ -40,6 +40,8 @@
 #include <functional>
 #include <string>
 
+namespace augment_command_test
+{
 namespace
 {
 class AugmentCommandTest : public MainFrameFixture
@@ -299,3 +301,4 @@ TEST_F(AugmentCommandTest, AugmentingTheDualPaneTurnsItToTheBaseModel)
     EXPECT_EQ(ActivePane()->GetMessage(),
               "Changed from dual to base view, so that you\ncan see the result of your augmentation.");
 }
+}  // namespace augment_command_test

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace stellation_menu_test
+{
 namespace
 {
 class StellationMenuTest : public MainFrameFixture
@@ -260,3 +262,4 @@ TEST_F(StellationMenuTest, CriteriaAndOptionsCheckTheirItems)
     RunCommand(kCmdEnableTransitions);
     EXPECT_FALSE(GetDocumentSettings().enableTransitions);
 }
+}  // namespace stellation_menu_test

@@ -19,6 +19,8 @@
 #include <cmath>
 #include <string>
 
+namespace diagram_pane_test
+{
 namespace
 {
 class DiagramPaneTest : public PaneFixture
@@ -259,3 +261,4 @@ TEST_F(DiagramPaneTest, TheSelectedFaceCanShowItsDiagramInItsPlane)
     ProjectToPixel(mPane, centre, x, y);
     EXPECT_TRUE(Near(frame.At(x, y), 0.9f, 0.0f, 0.0f));
 }
+}  // namespace diagram_pane_test

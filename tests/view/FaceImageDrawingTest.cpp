@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <string>
 
+namespace face_image_drawing_test
+{
 namespace
 {
 // An n x n checkerboard of cells of c pixels, black in the file's bottom-left corner.
@@ -335,3 +337,4 @@ TEST(ShowThroughTest, ValuesAreHeldToTheRange)
     EXPECT_FLOAT_EQ(ClampShowThrough(0.5f), 0.5f);
     EXPECT_FLOAT_EQ(ClampShowThrough(std::nanf("")), 0.0f);
 }
+}  // namespace face_image_drawing_test
