@@ -210,9 +210,6 @@ public:
     std::unique_ptr<CPolyDoc> mDocument;
     CMainFrame* mFrame = nullptr;
 };
-}  // namespace key_actions_test
-
-using key_actions_test::KeyActionsTest;
 
 TEST_F(KeyActionsTest, EachEscEndsOneThingInItsOrder)
 {
@@ -586,3 +583,4 @@ TEST_F(KeyActionsTest, TypingIntoTheTourNameCellOrAPromptRunsNoKeyAction)
     prompt->Destroy();
     Settle();
 }
+}  // namespace key_actions_test
