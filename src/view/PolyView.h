@@ -354,6 +354,23 @@ private:
     bool OnMouseDown(int x, int y);
     void DragAction(int code, int x, int y, float dx, float dy);
 
+    // ---- Image Mode (PolyViewImageMode.cpp) ----
+public:
+    // Closes the undo item an image drag left open; the next button event calls it.
+    static void CloseImageEdit();
+    // The whole image of the selected face, translucent, with the outlines of the faces showing it.
+    void DrawWholeImage(Poly& poly);
+    // Gives each face the other's image as one undo step.
+    static void SwapFaceImages(Poly& poly, FaceVert& a, FaceVert& b);
+
+private:
+    // Actions 35 to 38 and 40: the face under the point is selected and its image taken for the drag.
+    bool ImageModePress(int code, int x, int y);
+    void ImageModeDrag(int code, int x, int y, float dx, float dy);
+    FaceVert* PickImageFace(int x, int y);
+    // Where the pick ray meets the face's plane, in model units.
+    bool PointOnFaceAt(const FaceVert& face, int x, int y, Vec3D& point) const;
+
     ExplodeThrow mExplodeThrow{this};
     SliceRotateThrow mSliceRotateThrow{this};
     SliceRotate4DThrow mSliceRotate4DThrow{this};
