@@ -21,11 +21,6 @@ public:
 };
 
 namespace face_image_placement_test
-<<<<<<< HEAD
-{
-namespace
-=======
->>>>>>> i73
 {
 class GeometryHost : public TextureImageHost
 {
@@ -103,9 +98,7 @@ protected:
     std::vector<std::unique_ptr<TextureImage>> mTextures;
     std::vector<FaceImage*> mImages;
 };
-}  // namespace face_image_placement_test
 
-using namespace face_image_placement_test;
 
 TEST_F(FaceImagePlacementTest, FitsMatchTheClosedFormsOnACubeFace)
 {
@@ -267,12 +260,7 @@ TEST_F(FaceImagePlacementTest, ProjectingTowardsASelectedFaceLaysThePlanarImageS
     OrientImageTowards(*image, Vec3D{0, 0, 0}, mTop, false);
     EXPECT_TRUE(std::equal(before.m.m, before.m.m + 9, image->mPlacement.m.m));
 }
-<<<<<<< HEAD
-}  // namespace face_image_placement_test
-=======
 
-namespace face_image_placement_test
-{
 float TexU(const FaceImage& image, const FaceVert& face, const Vec3D& p, float* v = nullptr)
 {
     FaceTexMapping mapping;
@@ -283,7 +271,6 @@ float TexU(const FaceImage& image, const FaceVert& face, const Vec3D& p, float* 
         *v = uv[1];
     return uv[0];
 }
-}  // namespace face_image_placement_test
 
 TEST_F(FaceImagePlacementTest, TheWholeImageRectangleCarriesTheImageCornersAndTheFaceOutlineLiesOnTheFace)
 {
@@ -430,4 +417,4 @@ TEST_F(FaceImagePlacementTest, MovingKeepsTheGrabbedImagePointUnderTheMouse)
     SetImageOffset(*image, -0.25, 0.0, 1.0);
     EXPECT_DOUBLE_EQ(image->mUOffset, 0.75);
 }
->>>>>>> i73
+}  // namespace face_image_placement_test
