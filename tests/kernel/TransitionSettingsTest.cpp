@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace transition_settings_test
+{
 TEST(TransitionSettings, UnsetValuesFallBackToTheDefaultOccasion)
 {
     ResetTransitionOccasions();
@@ -193,8 +195,6 @@ TEST(TransitionSettings, ResetForASetUpKeepsOnlyTheDefaultOccasion)
     ResetTransitionOccasions();
 }
 
-namespace transition_settings_test
-{
 std::string ScratchPath(const char* name)
 {
     std::string path;
@@ -259,11 +259,9 @@ bool TableIs(const std::vector<TransitionSettings>& table)
             return false;
     return true;
 }
-}  // namespace transition_settings_test
 
 TEST(TransitionSetups, BuiltInSetUpsAreFoundInAnyCaseAndLoadTheirTable)
 {
-    using namespace transition_settings_test;
     EXPECT_EQ(FindBuiltInTransitionSetup("<Recommended>"), 0);
     EXPECT_EQ(FindBuiltInTransitionSetup("<recommended>"), 0);
     EXPECT_EQ(FindBuiltInTransitionSetup("<SAME FOR ALL - ORBIT>"), 3);
@@ -316,7 +314,6 @@ TEST(TransitionSetups, NamesAreEscapedIntoFileNamesAndBack)
 
 TEST(TransitionSetups, AWrittenTableReadsBackExactly)
 {
-    using namespace transition_settings_test;
     const std::string path = ScratchPath("roundtrip.fadeSetup");
     FillOddTable();
     const std::vector<TransitionSettings> written = CopyTable();
@@ -336,7 +333,6 @@ TEST(TransitionSetups, AWrittenTableReadsBackExactly)
 
 TEST(TransitionSetups, AnUnsoundFileIsRefusedWholeAndTheTableStays)
 {
-    using namespace transition_settings_test;
     const std::string path = ScratchPath("edited.fadeSetup");
     ResetTransitionOccasions();
     ASSERT_TRUE(WriteTransitionSetup(path));
@@ -401,3 +397,4 @@ TEST(TransitionSetups, AnUnsoundFileIsRefusedWholeAndTheTableStays)
     EXPECT_EQ(GetTransitionOccasions()[1].shrinkSpin, TransitionSettings::kUnset);
     ResetTransitionOccasions();
 }
+}  // namespace transition_settings_test

@@ -249,9 +249,6 @@ protected:
     std::string mSavedData;
     bool mHadData = false;
 };
-}  // namespace transitions_dialog_test
-
-using namespace transitions_dialog_test;
 
 TEST_F(TransitionsDialogTest, TheTourPaneOpensItOnTheSelectedEventsAndATypedDurationReachesEachOne)
 {
@@ -661,3 +658,4 @@ TEST_F(TransitionsDialogTest, ModelsStepWithTheChosenTransitionWhileItIsOpen)
     EXPECT_FALSE(GetCurrentPoly()->InTransition());
     EXPECT_GT(frames - framesAtStart, 4) << "the panes painted the transition while the dialog was open";
 }
+}  // namespace transitions_dialog_test
