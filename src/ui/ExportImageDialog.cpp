@@ -262,16 +262,14 @@ ExportImageDialog::ExportImageDialog(wxWindow* parent, CPolyView& view, ImageExp
     auto* options = new wxBoxSizer(wxHORIZONTAL);
     mHideText = new wxCheckBox(this, wxID_ANY, "Hide messages during render");
     mOpenAfter = new wxCheckBox(this, wxID_ANY, "Open after exporting");
-    options->Add(mHideText, 0, wxRIGHT, 12);
-    options->Add(mOpenAfter, 0);
-    top->Add(options, 0, wxALL, 6);
-
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    options->Add(mHideText, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 12);
+    options->Add(mOpenAfter, 0, wxALIGN_CENTER_VERTICAL);
+    options->AddStretchSpacer(1);
     auto* saveClose = new wxButton(this, wxID_ANY, "Save settings and close");
-    buttons->Add(saveClose, 0, wxRIGHT, 20);
-    buttons->Add(new wxButton(this, wxID_OK, "Export"), 0, wxRIGHT, 4);
-    buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0);
-    top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 6);
+    options->Add(saveClose, 0, wxLEFT | wxRIGHT, 20);
+    options->Add(new wxButton(this, wxID_OK, "Export"), 0, wxRIGHT, 4);
+    options->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0);
+    top->Add(options, 0, wxEXPAND | wxALL, 6);
     SetSizerAndFit(top);
     PlaceDialog(this, gPosition, nullptr, parent, FirstPlacement::kInCorner);
 
@@ -735,7 +733,6 @@ void ExportImageDialog::ReadFields()
     mFields.seamless = mSeamless->GetValue();
     mFields.hideText = mHideText->GetValue();
     mFields.openAfter = mOpenAfter->GetValue();
-    mFields.previewing = mPreview->GetValue();
 }
 
 bool ExportImageDialog::Accept()

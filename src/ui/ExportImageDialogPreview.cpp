@@ -48,7 +48,8 @@ void ExportImageDialog::BuildPlayer(wxSizer* parent)
                                                 kStop,          kNextFrame,    kForward,  kFastForward};
     for (PlayerButton button : order)
     {
-        mPlayer[button] = new wxToggleButton(this, wxID_ANY, labels[button], wxDefaultPosition, wxSize(34, -1));
+        mPlayer[button] = new wxToggleButton(this, wxID_ANY, labels[button], wxDefaultPosition, wxDefaultSize,
+                                             wxBU_EXACTFIT);
         row->Add(mPlayer[button], 0, wxALIGN_CENTER_VERTICAL);
         mPlayer[button]->Bind(wxEVT_TOGGLEBUTTON, [this, button](wxCommandEvent&) { PressPlayer(button); });
     }
@@ -154,6 +155,9 @@ void ExportImageDialog::SetSpeed(float speed)
     if (mFields.GetLength() <= 0.0)
         speed = 0.0f;
     mSpeed = speed;
+    // Playing starts from now, not from the last idle message, which may be long ago.
+    gLastRealTime = GetElapsedSeconds(false);
+    gClocksNoted = true;
     ShowSpeed();
 }
 

@@ -559,6 +559,10 @@ TEST_F(ImageExportTest, PhysicalSizeFollowsPixelsDpiAndUnits)
     ImageExportRenderer renderer(*Pane(0), fields);
     ExportImageDialog dialog(mFrame, *Pane(0), fields, renderer);
 
+    // The preview starts as it was left (on, the first time).
+    EXPECT_TRUE(dialog.IsPreviewing());
+    EXPECT_TRUE(dialog.PreviewButton()->GetValue());
+
     // 500 pixels at 96 DPI are 5.208 inches, 13.229 cm.
     EXPECT_EQ(dialog.Unit()->GetLabel(), "cms");
     EXPECT_EQ(dialog.PhysicalWidth()->GetValue(), "13.229");
