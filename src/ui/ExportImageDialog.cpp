@@ -27,6 +27,7 @@
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
+#include <wx/spinbutt.h>
 #include <wx/spinctrl.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -164,7 +165,9 @@ ExportImageDialog::ExportImageDialog(wxWindow* parent, CPolyView& view, ImageExp
     physicalRow->Add(new wxStaticText(this, wxID_ANY, "DPI"), 0, wxALIGN_CENTER_VERTICAL);
     resolution->Add(physicalRow, 0, wxALL, 2);
     auto* aspectRow = new wxBoxSizer(wxHORIZONTAL);
-    mAspect = AddField(this, aspectRow, "Pixel aspect ratio:", 100);
+    mAspectLabel = new wxStaticText(this, wxID_ANY, "Pixel aspect ratio:");
+    aspectRow->Add(mAspectLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    mAspect = AddField(this, aspectRow, nullptr, 100);
     resolution->Add(aspectRow, 0, wxALL, 2);
     auto* fitRow = new wxBoxSizer(wxHORIZONTAL);
     mFit = new wxCheckBox(this, wxID_ANY, "Fit tightly (each frame)");
@@ -209,6 +212,10 @@ ExportImageDialog::ExportImageDialog(wxWindow* parent, CPolyView& view, ImageExp
     auto* numberRow = new wxBoxSizer(wxHORIZONTAL);
     mRotations = AddField(this, numberRow, "Number of rotations\n(May use equation, eg 1/5)", 70);
     mTilt = AddField(this, numberRow, "Tilt forward (degrees)", 50);
+    // Whole degrees a step, without limits.
+    mTiltSpin = new wxSpinButton(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
+    numberRow->Add(mTiltSpin, 0, wxALIGN_CENTER_VERTICAL);
+    BindSpinStep(mTiltSpin, mTilt, 1.0, -1e9, 1e9, 0);
     animation->Add(numberRow, 0, wxALL, 2);
     auto* ratioRow = new wxBoxSizer(wxHORIZONTAL);
     mRatioLabel = new wxStaticText(this, wxID_ANY, "Initial ratio");
@@ -456,9 +463,11 @@ void ExportImageDialog::SetTooltips()
     mPhysicalHeight->SetToolTip(physical);
     mDpi->SetToolTip("DPI is Dots Per Inch.  It is mostly unimportant\nfor images, unless the image will be "
                      "imported into\na package like MS Word or sent to a publisher.");
-    mAspect->SetToolTip("Almost everything has square pixels these days,\nwhich means you should mostly leave "
-                        "this set to 1.\nHowever standard definition NTSC and PAL pixels aren't\nquite square, so "
-                        "this allows you to adjust for that.");
+    const char* aspect = "Almost everything has square pixels these days,\nwhich means you should mostly leave "
+                         "this set to 1.\nHowever standard definition NTSC and PAL pixels aren't\nquite square, so "
+                         "this allows you to adjust for that.";
+    mAspect->SetToolTip(aspect);
+    mAspectLabel->SetToolTip(aspect);
     mRotations->SetToolTip("Number of complete rotations around selected axis.\nMay be a fraction.  For example, "
                            "if rotating around\na 5-fold symmetry axis, you may want to enter \"1/5\"\nto "
                            "complete just one fifth of a turn.  This would be\nenough for a continuous looped "
@@ -534,16 +543,23 @@ void ExportImageDialog::FillFromFields()
         std::string text = o.name;
         if (o.axisClass >= 0)
         {
+            // A class the group has reads "n-fold"; one it lacks only its ordinal ("3rd axis").
             text = GetAxisMenuText(o.name, o.axisClass);
-            if (text.find_first_of("0123456789") == std::string::npos)
+            if (text.find("-fold") == std::string::npos)
                 continue;
         }
         mOrientation->Append(Utf8(text), reinterpret_cast<void*>(intptr_t(o.code)));
         if (o.code == mFields.orientation)
             mOrientation->SetSelection(int(mOrientation->GetCount()) - 1);
     }
+    // A class the model's group lacks: the same kind of orientation for class 0, else the current one.
     if (mOrientation->GetSelection() == wxNOT_FOUND)
-        mOrientation->SetSelection(0);
+    {
+        const int o = mFields.orientation;
+        const int kindBase = o >= 2 && o <= 4 ? 2 : o >= 6 && o <= 8 ? 6 : -1;
+        const int fallback = kindBase >= 0 ? FindComboItemByData(mOrientation, kindBase) : -1;
+        mOrientation->SetSelection(fallback >= 0 ? fallback : 0);
+    }
     mAnimation->SetValue(mFields.isAnimation);
     mTour->SetValue(false);
     mAroundVertical->SetValue(mFields.rotateAround == 0);
@@ -595,9 +611,12 @@ void ExportImageDialog::LengthEdited()
     if (mGuard)
         return;
     mFields.numFrames = FramesForLength(mFields.fps, Number(mLength));
-    if (mFields.numFrames <= 0)
-        mFields.numFrames = 1;
     mGuard = true;
+    if (mFields.numFrames <= 0)
+    {
+        mFields.numFrames = 1;
+        mLength->ChangeValue(Utf8(FormatReal(1.0 / mFields.fps, 2)));
+    }
     mFrames->ChangeValue(wxString::Format("%d", mFields.numFrames));
     mGuard = false;
     UpdatePreview();
@@ -679,6 +698,7 @@ void ExportImageDialog::UpdateControlStates()
     const bool model4D = poly && (poly->mFlags & Poly::kIs4D);
     mRotate4D->Enable(anim && model4D && (ViewTypeHasAll(type, kViewFamily3D) || type == kViewTypeFacetPreview));
     mTilt->Enable(anim && mView.Is3D());
+    mTiltSpin->Enable(mTilt->IsEnabled());
     const char* ratio = nullptr;
     if (ViewTypeHasAll(type, kViewFamilyMorph))
         ratio = "Morph ratio:";

@@ -14,6 +14,7 @@ class wxChoice;
 class wxComboBox;
 class wxRadioButton;
 class wxSlider;
+class wxSpinButton;
 class wxSpinCtrl;
 class wxStaticText;
 class wxTextCtrl;
@@ -101,6 +102,8 @@ public:
     wxTextCtrl* FrameRate() const { return mFrameRate; }
     wxTextCtrl* Length() const { return mLength; }
     wxTextCtrl* Frames() const { return mFrames; }
+    wxTextCtrl* Tilt() const { return mTilt; }
+    wxChoice* Orientation() const { return mOrientation; }
     wxChoice* Compressor() const { return mCompressor; }
     wxSlider* CompressionQuality() const { return mQuality; }
     wxChoice* Interlace() const { return mInterlace; }
@@ -150,6 +153,7 @@ private:
     wxButton* mUnit = nullptr;
     wxComboBox* mDpi = nullptr;
     wxTextCtrl* mAspect = nullptr;
+    wxStaticText* mAspectLabel = nullptr;
     wxCheckBox* mFit = nullptr;
     wxCheckBox* mFitLoose = nullptr;
     wxTextCtrl* mBorders = nullptr;
@@ -163,6 +167,7 @@ private:
     wxTextCtrl* mRotations = nullptr;
     wxCheckBox* mRotate4D = nullptr;
     wxTextCtrl* mTilt = nullptr;
+    wxSpinButton* mTiltSpin = nullptr;
     wxStaticText* mRatioLabel = nullptr;
     wxTextCtrl* mStartRatio = nullptr;
     wxTextCtrl* mEndRatio = nullptr;

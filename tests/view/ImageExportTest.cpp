@@ -21,6 +21,7 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/slider.h>
+#include <wx/spinbutt.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
@@ -563,6 +564,11 @@ TEST_F(ImageExportTest, PhysicalSizeFollowsPixelsDpiAndUnits)
     EXPECT_TRUE(dialog.IsPreviewing());
     EXPECT_TRUE(dialog.PreviewButton()->GetValue());
 
+    // The fields that need it explain themselves.
+    EXPECT_TRUE(dialog.PhysicalWidth()->GetToolTipText().StartsWith("Physical image dimensions don't mean a lot"));
+    EXPECT_TRUE(dialog.Dpi()->GetToolTipText().StartsWith("DPI is Dots Per Inch."));
+    EXPECT_TRUE(dialog.Presets()->GetToolTipText().EndsWith("The video frame rate is also set."));
+
     // 500 pixels at 96 DPI are 5.208 inches, 13.229 cm.
     EXPECT_EQ(dialog.Unit()->GetLabel(), "cms");
     EXPECT_EQ(dialog.PhysicalWidth()->GetValue(), "13.229");
@@ -710,6 +716,48 @@ TEST_F(ImageExportTest, PreviewPlaysInterlacedFieldsInThePane)
         EXPECT_NEAR(AngleBetween(startRight, PaneRight(pane)), 0.0, 1e-6);
     }
     EXPECT_NEAR(AngleBetween(startRight, PaneRight(pane)), 0.0, 1e-6);
+}
+
+TEST_F(ImageExportTest, TiltStepsAndOrientationsTheGroupLacksFallBack)
+{
+    ASSERT_NE(OpenModel("Square Pyramid"), nullptr);
+    // The square pyramid's 4-fold axis has two ends, two classes; a third class does not exist.
+    ASSERT_EQ(GetAxisMenuText("Look down", 2), "Look down 3rd axis");
+    ImageExportFields fields;
+    fields.fileName = "tilt.gif";
+    fields.isAnimation = true;
+    fields.orientation = 4;
+    fields.tilt = "7.4";
+    ImageExportRenderer renderer(*Pane(0), fields);
+    ExportImageDialog dialog(mFrame, *Pane(0), fields, renderer);
+    const int chosen = dialog.Orientation()->GetSelection();
+    ASSERT_GE(chosen, 0);
+    EXPECT_EQ(intptr_t(dialog.Orientation()->GetClientData(unsigned(chosen))), 2);
+    std::vector<std::string> listed;
+    for (unsigned i = 0; i < dialog.Orientation()->GetCount(); ++i)
+        listed.push_back(dialog.Orientation()->GetString(i).ToStdString());
+    const std::vector<std::string> expected = {
+        "Current orientation", "Default orientation", "Look down 4-fold axis", "Look down 4-fold axis",
+        "Look at current face/edge/vertex/symmetry", "Sit on 4-fold axis", "Sit on 4-fold axis",
+        "Sit on current face/edge/vertex/symmetry"};
+    EXPECT_EQ(listed, expected);
+
+    // The tilt's arrows step whole degrees, tidying an uneven value on the way.
+    wxSpinButton* spin = nullptr;
+    for (wxWindow* child : dialog.GetChildren())
+        if (auto* s = dynamic_cast<wxSpinButton*>(child))
+            spin = s;
+    ASSERT_NE(spin, nullptr);
+    EXPECT_TRUE(spin->IsEnabled());
+    wxSpinEvent up(wxEVT_SPIN_UP, spin->GetId());
+    up.SetEventObject(spin);
+    spin->ProcessWindowEvent(up);
+    EXPECT_EQ(dialog.Tilt()->GetValue(), "8");
+    wxSpinEvent down(wxEVT_SPIN_DOWN, spin->GetId());
+    down.SetEventObject(spin);
+    spin->ProcessWindowEvent(down);
+    spin->ProcessWindowEvent(down);
+    EXPECT_EQ(dialog.Tilt()->GetValue(), "6");
 }
 
 TEST_F(ImageExportTest, FolderHistoryAndPlaceAreKept)
