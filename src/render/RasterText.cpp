@@ -120,6 +120,7 @@ void BuildGlyphList(FT_Face face, unsigned base, unsigned code)
     glBitmap(width, height, xorig, yorig, advance, 0.0f, rows.empty() ? nullptr : rows.data());
     glEndList();
 }
+
 // The list bases of the glyphs at over-sampled heights, by factor. The lists live as long as the
 // shared contexts, like those of the plain font.
 std::map<int, unsigned>& OverSampledListBases()
