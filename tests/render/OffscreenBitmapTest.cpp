@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace offscreen_bitmap_test
+{
 namespace
 {
 using OffscreenBitmapTest = RenderTest;
@@ -211,8 +213,6 @@ TEST_F(OffscreenBitmapTest, OverSampledRenderIsLargerAndPutsTheViewBack)
     EXPECT_EQ(onScreenW, width);
 }
 
-namespace offscreen_bitmap_test
-{
 // What is lit in a render (rows from the bottom): the rows at or above fromRow that hold lit
 // pixels, and the longest lit run along runRow.
 struct LitPixels
@@ -240,11 +240,9 @@ LitPixels MeasureLit(const CDib& dib, int fromRow, int runRow)
     }
     return lit;
 }
-}  // namespace offscreen_bitmap_test
 
 TEST_F(OffscreenBitmapTest, OverSamplingDoublesRasterTextAndStipple)
 {
-    using namespace offscreen_bitmap_test;
     TestView* view = mView;
     const int textHeight = view->GetTextHeight();
     const unsigned listBase = view->GetRasterListBase();
@@ -407,3 +405,4 @@ TEST(ImageExportFilesTest, InterlacedFieldsTakeAlternateLines)
     EXPECT_EQ(out.PixelAt(0, 3)[0], 10);
     EXPECT_EQ(out.PixelAt(0, 2)[0], 20);
 }
+}  // namespace offscreen_bitmap_test

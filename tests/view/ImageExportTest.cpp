@@ -37,6 +37,8 @@
 #include <string>
 #include <vector>
 
+namespace image_export_test
+{
 namespace
 {
 // The fields the scripted dialog answers with; the test fills them before the command.
@@ -531,8 +533,6 @@ TEST_F(ImageExportTest, TheRememberedNameDropsThePaneSuffix)
     pane->SetViewType(kViewTypePoly, true);
 }
 
-namespace image_export_test
-{
 // The angle in degrees between two directions.
 double AngleBetween(const Vec3D& a, const Vec3D& b)
 {
@@ -546,7 +546,6 @@ Vec3D PaneRight(CPolyView& pane)
     snapshot.Save(pane);
     return snapshot.right;
 }
-}  // namespace image_export_test
 
 TEST_F(ImageExportTest, PhysicalSizeFollowsPixelsDpiAndUnits)
 {
@@ -619,7 +618,6 @@ TEST_F(ImageExportTest, PhysicalSizeFollowsPixelsDpiAndUnits)
 
 TEST_F(ImageExportTest, PreviewPlaysInterlacedFieldsInThePane)
 {
-    using namespace image_export_test;
     ASSERT_NE(OpenModel("Cube"), nullptr);
     CPolyView& pane = *Pane(0);
     const Vec3D startRight = PaneRight(pane);
@@ -821,3 +819,4 @@ TEST_F(ImageExportTest, TheDialogRunsFromTheMenuAndExports)
     EXPECT_EQ(picture.w, 40);
     EXPECT_EQ(picture.h, 30);
 }
+}  // namespace image_export_test
