@@ -1,15 +1,17 @@
 // The Cross-Section pane of a 3D model: the filled section of the icosahedron, its outline without
-// fill, and the same section traced on a model pane.
+// fill, and the same section traced on a model pane. The Morph Duals panes of the cube.
 #include "PaneFixture.h"
+#include "model/Edge.h"
 #include "model/FaceVert.h"
 #include "model/SectionPolygon.h"
 #include "model/SectionSettings.h"
+#include "view/TitleButtons.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-namespace
+namespace section_pane_test
 {
 class SectionPaneTest : public PaneFixture
 {
@@ -115,4 +117,109 @@ TEST_F(SectionPaneTest, ModelPanesTraceTheSectionWhenAsked)
     EXPECT_NEAR(-d, mPoly->GetCrossSectionRange(min, max), 1e-12);
     EXPECT_NEAR(-d, max - 0.02 * (max - min), 1e-12);
 }
-}  // namespace
+
+class MorphPaneTest : public PaneFixture
+{
+protected:
+    void SetUp() override
+    {
+        PaneFixture::SetUp();
+        if (IsSkipped())
+            return;
+        mPoly = OpenModel("Cube");
+        ASSERT_NE(mPoly, nullptr);
+        mPane = Pane(0);
+        ASSERT_NE(mPane, nullptr);
+        mPane->Activate(true);
+        NewView::SetBackgroundColor(mPane, ColorRGB{0.0f, 0.0f, 0.0f});
+        GetSceneParameters().morphRatio = 0.5;
+    }
+    // The lit pixels of the frame as a mask about the projected centre, turned by a quarter turn:
+    // how many lit pixels have no lit partner.
+    static int QuarterTurnMismatches(const PaneFrame& frame, int cx, int cy, int radius, int& lit)
+    {
+        int mismatches = 0;
+        lit = 0;
+        for (int dy = -radius; dy <= radius; ++dy)
+            for (int dx = -radius; dx <= radius; ++dx)
+            {
+                if (!frame.Covered(cx + dx, cy + dy))
+                    continue;
+                ++lit;
+                // A pixel on the outline may fall either way: its neighbourhood decides.
+                bool partner = false;
+                for (int e = -1; e <= 1 && !partner; ++e)
+                    for (int f = -1; f <= 1 && !partner; ++f)
+                        partner = frame.Covered(cx - dy + e, cy + dx + f);
+                mismatches += !partner;
+            }
+        return mismatches;
+    }
+
+    Poly* mPoly = nullptr;
+    CPolyView* mPane = nullptr;
+};
+
+TEST_F(MorphPaneTest, TruncationHalfWayShowsTheCuboctahedronAndMakesItAModel)
+{
+    // The library's cube has its 4-fold axes along the coordinate axes.
+    ASSERT_NEAR(std::fabs(mPoly->mFaces.mFirst->GetNormal().x) + std::fabs(mPoly->mFaces.mFirst->GetNormal().y) +
+                    std::fabs(mPoly->mFaces.mFirst->GetNormal().z),
+                1.0, 1e-9);
+    mPane->SetViewType(kViewTypeMorphTruncating, false);
+    EXPECT_STREQ(mPane->GetPlaceholderText(), "");
+    mPane->LookAlong(Vec3D{0, 0, -1}, true);
+    const PaneFrame frame = DrawAndRead(mPane);
+    int cx = 0, cy = 0;
+    ProjectToPixel(mPane, Vec3D{0, 0, 0}, cx, cy);
+    ASSERT_TRUE(frame.Inside(cx, cy));
+    // The outline reaches the cube's own corners' projection: the cuboctahedron's corners (+-1, +-1, 0).
+    const double s = mPoly->mDisplayScale;
+    const double half = mPoly->mMidRadius / std::sqrt(2.0);  // half the cube's edge
+    int px = 0, py = 0;
+    ProjectToPixel(mPane, Vec3D{half * s, half * s, 0.0}, px, py);
+    const int radius = std::max(std::abs(px - cx), std::abs(py - cy)) + 4;
+    ASSERT_GT(radius, 20);
+    int lit = 0;
+    const int mismatches = QuarterTurnMismatches(frame, cx, cy, radius, lit);
+    EXPECT_GT(lit, radius * radius);  // about (2 x half-extent)^2 of a filled square
+    EXPECT_LT(mismatches, lit / 100) << "of " << lit;
+    // Not the cube: the square face at the centre faces the viewer, the triangle near a corner of
+    // the outline is seen aslant, and lit differently.
+    int qx = 0, qy = 0;
+    ProjectToPixel(mPane, Vec3D{0.8 * half * s, 0.8 * half * s, 0.0}, qx, qy);
+    const unsigned char* centre = frame.At(cx, cy);
+    const unsigned char* corner = frame.At(qx, qy);
+    EXPECT_TRUE(frame.Covered(qx, qy));
+    EXPECT_GT(std::abs(centre[0] - corner[0]) + std::abs(centre[1] - corner[1]) + std::abs(centre[2] - corner[2]), 12);
+
+    // The title button that makes the view's model a model: the cuboctahedron.
+    EXPECT_TRUE(mPane->OnTitleButton(0, kTitleMakeBase, 0));
+    const Poly* made = GetCurrentPoly();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->mVerts.mCount, 12);
+    EXPECT_EQ(made->mEdges.count, 24);
+    EXPECT_EQ(made->mFaces.mCount, 14);
+}
+
+TEST_F(MorphPaneTest, EveryMorphPaneOfTheCubeDrawsSomethingButTheSnub)
+{
+    const int kTypes[] = {kViewTypeMorphSizing,      kViewTypeMorphTruncating,  kViewTypeMorphAugmentation,
+                          kViewTypeMorphWithRects,   kViewTypeMorphTiltQuads,   kViewTypeMorphTiltTris,
+                          kViewTypeMorphViaCompound, kViewTypeMorphViaRectified, kViewTypeMorphViaSnub};
+    for (int type : kTypes)
+    {
+        SCOPED_TRACE(type);
+        mPane->SetViewType(type, false);
+        const PaneFrame frame = DrawAndRead(mPane);
+        int cx = 0, cy = 0;
+        ProjectToPixel(mPane, Vec3D{0, 0, 0}, cx, cy);
+        // The middle of the pane: the model, except for the snub which draws nothing there.
+        const int lit = frame.CountLit(cx - 10, cy - 10, cx + 10, cy + 10);
+        if (type == kViewTypeMorphViaSnub)
+            EXPECT_EQ(lit, 0);
+        else
+            EXPECT_EQ(lit, 400);
+    }
+}
+}  // namespace section_pane_test
