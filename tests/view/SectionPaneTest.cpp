@@ -1,6 +1,7 @@
 // The Cross-Section pane of a 3D model: the filled section of the icosahedron, its outline without
 // fill, and the same section traced on a model pane. The Morph Duals panes of the cube.
 #include "PaneFixture.h"
+#include "kernel/MouseThrow.h"
 #include "model/Edge.h"
 #include "model/FaceVert.h"
 #include "model/SectionPolygon.h"
@@ -116,6 +117,50 @@ TEST_F(SectionPaneTest, ModelPanesTraceTheSectionWhenAsked)
     double min = 0.0, max = 0.0;
     EXPECT_NEAR(-d, mPoly->GetCrossSectionRange(min, max), 1e-12);
     EXPECT_NEAR(-d, max - 0.02 * (max - min), 1e-12);
+}
+
+TEST_F(SectionPaneTest, ACtrlDragInTheSectionPaneMovesTheOutlineShownOnTheModel)
+{
+    // Without throws the drag's depth stays where the mouse leaves it.
+    GetViewDisplayOptions().sectionDisplayMode = 2;
+    mPane->SetViewType(kViewTypePoly, false);
+    DrawAndRead(mPane);
+    ASSERT_NE(mPoly->mSectionPolygons, nullptr);
+    const double centred = LoopRadius(*mPoly->mSectionPolygons);
+    const bool throws = MouseThrowsEnabled();
+    EnableMouseThrows(false);
+    mPane->SetViewType(kViewTypeSlice, false);
+    DrawAndRead(mPane);
+    wxWindow* canvas = mPane->GetCanvas();
+    const auto send = [&](wxEventType type, int x, bool held) {
+        wxMouseEvent event(type);
+        event.SetPosition(wxPoint(x, 250));
+        event.SetControlDown(true);
+        event.SetLeftDown(held);
+        event.SetEventObject(canvas);
+        canvas->GetEventHandler()->ProcessEvent(event);
+    };
+    // 100 pixels to the right: a tenth of the depth.
+    send(wxEVT_MOTION, 300, false);
+    send(wxEVT_LEFT_DOWN, 300, true);
+    for (int x = 320; x <= 400; x += 20)
+        send(wxEVT_MOTION, x, true);
+    send(wxEVT_LEFT_UP, 400, false);
+    EnableMouseThrows(throws);
+    EXPECT_NEAR(GetSceneParameters().sliceRatio, 0.6, 1e-12);
+
+    // The model pane traces the section at the new depth.
+    mPane->SetViewType(kViewTypePoly, false);
+    DrawAndRead(mPane);
+    ASSERT_NE(mPoly->mSectionPolygons, nullptr);
+    Vec3D n, u, v;
+    double d = 0.0;
+    mPoly->GetCrossSectionFrame(n, d, u, v);
+    double min = 0.0, max = 0.0;
+    mPoly->GetCrossSectionRange(min, max);
+    EXPECT_NEAR(-d, max - 0.6 * (max - min), 1e-12);
+    // Off the centre, the loop is smaller than the one through it.
+    EXPECT_LT(LoopRadius(*mPoly->mSectionPolygons), centred - 1e-3);
 }
 
 class MorphPaneTest : public PaneFixture
