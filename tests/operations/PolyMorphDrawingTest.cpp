@@ -1,3 +1,4 @@
+#include "HemiPolyhedra.h"
 #include "OperationTestModels.h"
 
 #include "kernel/RecordingSceneDrawer.h"
@@ -342,6 +343,35 @@ TEST_F(PolyMorphDrawingTest, FacesOnTheReciprocationSphereDrawOnlyFiniteNumbers)
                 poly.DrawMorphByTruncation(t, 1.0);
                 EXPECT_TRUE(AllFinite(drawer));
             }
+}
+
+TEST_F(PolyMorphDrawingTest, StarAndHemiPolyhedraDrawOnlyFiniteNumbers)
+{
+    // Hemipolyhedra have faces through the centre (their poles at infinity), and star polyhedra
+    // planes that the tilting morphs turn through it.
+    std::vector<std::pair<std::string, FacedSolid>> solids;
+    for (const HemiPolyhedron& h : HemiPolyhedra())
+        solids.emplace_back(h.name, h.solid);
+    for (const StarPolyhedron& s : StarPolyhedra())
+        solids.emplace_back(s.name, s.solid);
+    for (const auto& [name, solid] : solids)
+    {
+        Poly poly;
+        if (!BuildAnalysedPoly(poly, solid))
+            continue;
+        for (const Entry& entry : kEntries)
+            for (bool dual : {false, true})
+                for (double t : {0.2, 0.5, 0.7})
+                {
+                    SCOPED_TRACE(name + ", " + entry.name + ", t = " + std::to_string(t));
+                    poly.mShowDual = dual;
+                    RecordingSceneDrawer drawer;
+                    ScopedSceneDrawer scope(&drawer);
+                    entry.draw(poly, t);
+                    poly.DrawMorphByTruncation(t, 1.0);
+                    EXPECT_TRUE(AllFinite(drawer));
+                }
+    }
 }
 
 TEST_F(PolyMorphDrawingTest, ExplodingMovesEachPieceOutAlongItsOwnNormal)
