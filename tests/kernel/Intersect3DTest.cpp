@@ -7,6 +7,8 @@
 #include <optional>
 #include <random>
 
+namespace intersect3_d_test
+{
 namespace
 {
 void ExpectVec(const Vec3D& v, const Vec3D& expected, double tol = 1e-12)
@@ -260,3 +262,4 @@ TEST(SplitQuad, ConvexQuadsSplitAlongADiagonalAndBowTiesAtTheirCrossing)
             ExpectVec(out[i], c.expected[i]);
     }
 }
+}  // namespace intersect3_d_test

@@ -14,6 +14,8 @@
 
 namespace section_pane_test
 {
+namespace
+{
 class SectionPaneTest : public PaneFixture
 {
 protected:
@@ -267,4 +269,5 @@ TEST_F(MorphPaneTest, EveryMorphPaneOfTheCubeDrawsSomethingButTheSnub)
             EXPECT_EQ(lit, 400);
     }
 }
+}  // namespace
 }  // namespace section_pane_test
