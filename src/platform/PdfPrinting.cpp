@@ -1,11 +1,14 @@
 #include "platform/PdfPrinting.h"
 
-#include <cairo-pdf.h>
-#include <cairo.h>
+#include <wx/dc.h>
 #include <wx/dcgraph.h>
 #include <wx/graphics.h>
 #include <wx/print.h>
 
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <algorithm>
 #include <cmath>
 
 bool PrintToPdf(wxPrintout& printout, const std::string& path, double widthMm, double heightMm, int dpi)
@@ -33,7 +36,6 @@ bool PrintToPdf(wxPrintout& printout, const std::string& path, double widthMm, d
         printout.SetPageSizePixels(w, h);
         printout.SetPageSizeMM(int(std::lround(widthMm)), int(std::lround(heightMm)));
         printout.SetPaperRectPixels(wxRect(0, 0, w, h));
-        printout.SetIsPreview(false);
         printout.OnPreparePrinting();
         int minPage = 1, maxPage = 1, fromPage = 1, toPage = 1;
         printout.GetPageInfo(&minPage, &maxPage, &fromPage, &toPage);

@@ -8,6 +8,7 @@
 #include "mesh/NetPagePrinting.h"
 #include "ui/PrintOptionsDialog.h"
 
+#include <wx/checkbox.h>
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>

@@ -24,7 +24,7 @@
 
 namespace printing_test
 {
-std::string Run(const std::string& command)
+std::string PopenOutput(const std::string& command)
 {
     std::string out;
     if (FILE* pipe = popen(command.c_str(), "r"))
@@ -45,7 +45,7 @@ bool HavePoppler()
 
 int PdfPages(const std::string& pdf)
 {
-    const std::string info = Run("pdfinfo '" + pdf + "'");
+    const std::string info = PopenOutput("pdfinfo '" + pdf + "'");
     const size_t at = info.find("Pages:");
     return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
 }
@@ -62,7 +62,7 @@ Raster Rasterize(const std::string& pdf, int page, int dpi)
 {
     Raster r;
     const std::string base = pdf + ".raster";
-    Run("pdftoppm -gray -r " + std::to_string(dpi) + " -f " + std::to_string(page) + " -l " + std::to_string(page) +
+    PopenOutput("pdftoppm -gray -r " + std::to_string(dpi) + " -f " + std::to_string(page) + " -l " + std::to_string(page) +
         " -singlefile '" + pdf + "' '" + base + "'");
     std::ifstream in(base + ".pgm", std::ios::binary);
     std::string magic;
@@ -97,28 +97,34 @@ std::vector<double> DarkRuns(const Raster& r, int fixed, bool alongRow, int thre
     return centres;
 }
 
-// The lengths of the dark runs longer than minLength along every row (or column).
-std::vector<int> LongRuns(const Raster& r, bool alongRow, int threshold, int minLength)
+// The centres of the lines that run dark for at least minLength along a row (or a column): the
+// indices of such rows (columns), neighbours merged.
+std::vector<double> LongLineCentres(const Raster& r, bool alongRow, int threshold, int minLength)
 {
-    std::vector<int> lengths;
-    const int lines = alongRow ? r.height : r.width, n = alongRow ? r.width : r.height;
-    for (int k = 0; k < lines; ++k)
+    std::vector<int> lines;
+    const int count = alongRow ? r.height : r.width, n = alongRow ? r.width : r.height;
+    for (int k = 0; k < count; ++k)
     {
-        int start = -1;
-        for (int i = 0; i <= n; ++i)
+        int run = 0;
+        bool longRun = false;
+        for (int i = 0; i < n && !longRun; ++i)
         {
-            const bool dark = i < n && (alongRow ? r.At(i, k) : r.At(k, i)) < threshold;
-            if (dark && start < 0)
-                start = i;
-            if (!dark && start >= 0)
-            {
-                if (i - start >= minLength)
-                    lengths.push_back(i - start);
-                start = -1;
-            }
+            run = (alongRow ? r.At(i, k) : r.At(k, i)) < threshold ? run + 1 : 0;
+            longRun = run >= minLength;
         }
+        if (longRun)
+            lines.push_back(k);
     }
-    return lengths;
+    std::vector<double> centres;
+    for (size_t i = 0; i < lines.size();)
+    {
+        size_t j = i;
+        while (j + 1 < lines.size() && lines[j + 1] == lines[j] + 1)
+            ++j;
+        centres.push_back((lines[i] + lines[j]) / 2.0);
+        i = j + 1;
+    }
+    return centres;
 }
 
 class PrintingTest : public PaneFixture
@@ -142,8 +148,10 @@ protected:
         {
             GetUnitSettings() = mUnits;
             PrintFlags() = mFlags;
-            for (const std::string& f : mFiles)
-                std::remove(f.c_str());
+            // ORVANE_KEEP_PRINTS keeps the files for a look.
+            if (!std::getenv("ORVANE_KEEP_PRINTS"))
+                for (const std::string& f : mFiles)
+                    std::remove(f.c_str());
         }
         PaneFixture::TearDown();
     }
@@ -215,7 +223,7 @@ TEST_F(PrintingTest, TheTestPageIsOnePageWithCentimetreTicks)
     PolyPrintout printout(*pane, true);
     ASSERT_TRUE(PrintToPdf(printout, pdf));
     EXPECT_EQ(PdfPages(pdf), 1);
-    const std::string text = Run("pdftotext '" + pdf + "' -");
+    const std::string text = PopenOutput("pdftotext '" + pdf + "' -");
     for (int cm = 0; cm <= 10; ++cm)
         EXPECT_NE(text.find(std::to_string(cm) + "cm"), std::string::npos) << cm;
 
@@ -279,30 +287,31 @@ TEST_F(PrintingTest, TheCubesNetPrintsAtItsScaleUnderItsHeader)
         EXPECT_EQ(printout.GetMaxPage(), 1);
     }
     EXPECT_EQ(PdfPages(pdf), 1);
-    const std::string text = Run("pdftotext '" + pdf + "' -");
+    const std::string text = PopenOutput("pdftotext '" + pdf + "' -");
     EXPECT_NE(text.find("Net for Cube"), std::string::npos) << text;
     EXPECT_NE(text.find("www.orvane.org"), std::string::npos) << text;
     EXPECT_EQ(text.find("Page 1/"), std::string::npos);
 
-    // Every black line of the net is one or more edges of 3.5 x 2 / sqrt(3) cm (the pen's width
-    // taken off), within 0.2 mm.
+    // The squares' sides: the edge lines of the net lie whole edges of 3.5 x 2 / sqrt(3) cm apart,
+    // within 0.2 mm, across and down.
     const int dpi = 300;
     const double edge = 3.5 * 2.0 / std::sqrt(3.0) / 2.54 * dpi;
     const double tolerance = 0.02 / 2.54 * dpi;
     const Raster r = Rasterize(pdf, 1, dpi);
     ASSERT_GT(r.width, 0);
-    int lines = 0;
     for (const bool alongRow : {true, false})
-        for (const int length : LongRuns(r, alongRow, 60, int(edge * 0.8)))
+    {
+        SCOPED_TRACE(alongRow ? "rows" : "columns");
+        const std::vector<double> centres = LongLineCentres(r, alongRow, 100, int(edge * 0.9));
+        // The cross of six squares: four lines one way, five the other.
+        ASSERT_GE(centres.size(), 4u);
+        for (size_t i = 1; i < centres.size(); ++i)
         {
-            const double centres = length - 2.0;
-            const double k = std::round(centres / edge);
-            if (k < 1)
-                continue;
-            ++lines;
-            EXPECT_NEAR(centres, k * edge, tolerance * k) << (alongRow ? "row" : "column");
+            const double gap = centres[i] - centres[i - 1];
+            const double k = std::max(1.0, std::round(gap / edge));
+            EXPECT_NEAR(gap, k * edge, tolerance) << centres[i - 1] << " to " << centres[i];
         }
-    EXPECT_GE(lines, 8);
+    }
 
     // A job of two pages shows its page number.
     units.mPrintGivenNumNets = true;
@@ -315,7 +324,7 @@ TEST_F(PrintingTest, TheCubesNetPrintsAtItsScaleUnderItsHeader)
     PolyPrintout printout(*pane, false);
     ASSERT_TRUE(PrintToPdf(printout, two));
     EXPECT_EQ(PdfPages(two), 2);
-    EXPECT_NE(Run("pdftotext -f 1 -l 1 '" + two + "' -").find("Page 1/2"), std::string::npos);
+    EXPECT_NE(PopenOutput("pdftotext -f 1 -l 1 '" + two + "' -").find("Page 1/2"), std::string::npos);
 }
 
 TEST_F(PrintingTest, FitNetsToPagesMakesEveryNetFitAPage)
