@@ -34,12 +34,18 @@ WxPaperDevice::WxPaperDevice(wxDC& dc, double unitsPerInchX, double unitsPerInch
     : mDC(dc), mSx(unitsPerInchX / kTwipsPerInch), mSy(unitsPerInchY / kTwipsPerInch), mImpl(std::make_unique<Impl>())
 {
     Impl& m = *mImpl;
-    m.pens[kPaperPenEdge] = wxPen(*wxBLACK, std::max(1, lineWidth), wxPENSTYLE_SOLID);
-    m.pens[kPaperPenDot] = wxPen(*wxBLACK, 1, wxPENSTYLE_DOT);
+    // A preview shows the page shrunk: its lines keep at least one pixel of the screen.
+    double ux = 1.0, uy = 1.0;
+    dc.GetUserScale(&ux, &uy);
+    const double shrink = std::min(ux, uy);
+    const int thinnest = shrink > 0.0 && shrink < 1.0 ? int(std::ceil(1.0 / shrink)) : 1;
+    const int edge = std::max(thinnest, lineWidth), cell = std::max(thinnest, cellLineWidth);
+    m.pens[kPaperPenEdge] = wxPen(*wxBLACK, edge, wxPENSTYLE_SOLID);
+    m.pens[kPaperPenDot] = wxPen(*wxBLACK, thinnest, wxPENSTYLE_DOT);
     m.pens[kPaperPenNull] = *wxTRANSPARENT_PEN;
-    m.pens[kPaperPenCell] = wxPen(*wxBLACK, std::max(1, cellLineWidth), wxPENSTYLE_SOLID);
-    m.pens[kPaperPenFrame] = wxPen(wxColour(0xA0, 0xA0, 0xA0), std::max(1, lineWidth), wxPENSTYLE_SOLID);
-    m.pens[kPaperPenTab] = wxPen(wxColour(0x60, 0x60, 0x60), std::max(1, lineWidth), wxPENSTYLE_SOLID);
+    m.pens[kPaperPenCell] = wxPen(*wxBLACK, cell, wxPENSTYLE_SOLID);
+    m.pens[kPaperPenFrame] = wxPen(wxColour(0xA0, 0xA0, 0xA0), edge, wxPENSTYLE_SOLID);
+    m.pens[kPaperPenTab] = wxPen(wxColour(0x60, 0x60, 0x60), edge, wxPENSTYLE_SOLID);
     const wxFont previous = dc.GetFont();
     for (int i = 0; i < 3; ++i)
     {

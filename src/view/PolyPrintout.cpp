@@ -297,11 +297,23 @@ void PolyPrintout::OnPreparePrinting()
         mMaxPage = pages;
 }
 
+void PolyPrintout::MapToPrinterPixels()
+{
+    // A preview's context is the size of its picture of the page: its logical units are made
+    // printer pixels. A context that knows no size (the PDF route) counts printer pixels already.
+    wxDC* dc = GetDC();
+    int w = 0, h = 0;
+    GetPageSizePixels(&w, &h);
+    if (dc && w > 0 && h > 0 && dc->GetSize().x > 0 && dc->GetSize().y > 0)
+        FitThisSizeToPage(wxSize(w, h));
+}
+
 int PolyPrintout::PrintTextFontHeight()
 {
     wxDC* dc = GetDC();
     if (!dc)
         return RoundPaper(8.0 * 20.0 * 1.17);
+    MapToPrinterPixels();
     int ppiX = 0, ppiY = 0;
     GetPPIPrinter(&ppiX, &ppiY);
     WxPaperDevice device(*dc, ppiX > 0 ? ppiX : 600, ppiY > 0 ? ppiY : 600, 1, 1);
@@ -395,6 +407,7 @@ bool PolyPrintout::OnPrintPage(int page)
     if (ppiX <= 0 || ppiY <= 0)
         ppiX = ppiY = 600;
     const UnitSettings& units = GetUnitSettings();
+    MapToPrinterPixels();
     WxPaperDevice device(*dc, ppiX, ppiY, units.mPrintLineWidth, units.mPrintCellLineWidth);
     PageRect rect = GetPageRect();
     ApplyMargins(rect);

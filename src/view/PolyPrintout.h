@@ -46,6 +46,7 @@ private:
     bool IsUnfoldedNet3D() const;
     // The 8-point font's height on the job's context (twips).
     int PrintTextFontHeight();
+    void MapToPrinterPixels();
 
     CPolyView& mView;
     bool mTestPage;
