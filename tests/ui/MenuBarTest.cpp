@@ -558,10 +558,10 @@ TEST_F(MenuBarTest, TheRulesGreyTheOtherKindOfModelsCommands)
 
 TEST_F(MenuBarTest, AGreyedCommandNeverRunsWhateverSendsIt)
 {
-    // Printing waits for its feature; a handler bound for the test must not hear it.
+    // Transition Options... waits for its dialog; a handler bound for the test must not hear it.
     int heard = 0;
-    mFrame->Bind(wxEVT_MENU, [&](wxCommandEvent&) { ++heard; }, kCmdFilePrint);
-    wxCommandEvent print(wxEVT_MENU, kCmdFilePrint);
-    EXPECT_FALSE(mFrame->ProcessWindowEvent(print));
+    mFrame->Bind(wxEVT_MENU, [&](wxCommandEvent&) { ++heard; }, kCmdTransitionOptions);
+    wxCommandEvent waiting(wxEVT_MENU, kCmdTransitionOptions);
+    EXPECT_FALSE(mFrame->ProcessWindowEvent(waiting));
     EXPECT_EQ(heard, 0);
 }
