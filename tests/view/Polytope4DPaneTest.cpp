@@ -22,6 +22,8 @@
 #include <cmath>
 #include <string>
 
+namespace polytope4_d_pane_test
+{
 namespace
 {
 class Polytope4DPaneTest : public PaneFixture
@@ -700,3 +702,4 @@ TEST_F(Polytope4DPaneTest, TwoAdjacentCubesClickedInMeasurementModeMeasureARight
     CPolyView::SetMouseMode(kMouseModeSelect);
 }
 }  // namespace
+}  // namespace polytope4_d_pane_test
