@@ -162,9 +162,6 @@ NetPage* LayOutAll(Model3D& model, const PageRect& rect, int& total, int& lowest
     total = model.CountCopiesToPrint(nullptr, false);
     return model.LayOutPages(rect, total, lowest, nullptr, false);
 }
-}  // namespace net_pages_test
-
-using namespace net_pages_test;
 
 TEST_F(NetPagesTest, CopiesAreCountedAndSpareCopiesShowTheFirstNet)
 {
@@ -627,3 +624,4 @@ TEST_F(NetPagesTest, EdgeTextsStandALineApartAndTurnWithTheCopy)
         }
     }
 }
+}  // namespace net_pages_test

@@ -39,9 +39,6 @@ protected:
     UnitSettings mUnits{false};
     uint32_t mFlags = 0;
 };
-}  // namespace print_options_dialog_test
-
-using namespace print_options_dialog_test;
 
 TEST_F(PrintOptionsDialogTest, EachViewTypeKeepsItsGroups)
 {
@@ -103,3 +100,4 @@ TEST_F(PrintOptionsDialogTest, MarginsInCentimetresSpacingInTheUnitAndWidthsAtLe
     EXPECT_EQ(GetUnitSettings().mNetSpacing, 720);
     EXPECT_TRUE(PrintFlags() & kPrintDihedrals);
 }
+}  // namespace print_options_dialog_test

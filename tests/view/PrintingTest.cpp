@@ -177,9 +177,6 @@ protected:
     std::string mDir;
     std::vector<std::string> mFiles;
 };
-}  // namespace printing_test
-
-using namespace printing_test;
 
 TEST(DoPrintSize, PaperRendersAtMostTwentyMillionPixelsAndPreviewTakesTheWindow)
 {
@@ -346,3 +343,4 @@ TEST_F(PrintingTest, FitNetsToPagesMakesEveryNetFitAPage)
     EXPECT_EQ(CheckNetsFitPage(mesh, printout.GetNetLayout().mLayoutRect), 0);
     EXPECT_EQ(mScripted.services.CountCalls("MessageBox"), 0);
 }
+}  // namespace printing_test
