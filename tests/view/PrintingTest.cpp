@@ -343,4 +343,26 @@ TEST_F(PrintingTest, FitNetsToPagesMakesEveryNetFitAPage)
     EXPECT_EQ(CheckNetsFitPage(mesh, printout.GetNetLayout().mLayoutRect), 0);
     EXPECT_EQ(mScripted.services.CountCalls("MessageBox"), 0);
 }
+TEST_F(PrintingTest, AModelPanePrintsItsRenderedPictureUnderItsTitle)
+{
+    ASSERT_TRUE(OpenModel("Icosahedron"));
+    CPolyView* pane = Pane(0);
+    ASSERT_TRUE(pane);
+    pane->SetViewType(kViewTypePoly, false);
+    Pump();
+    const std::string pdf = PdfPath("model.pdf");
+    PolyPrintout printout(*pane, false);
+    ASSERT_TRUE(PrintToPdf(printout, pdf, 210.0, 297.0, 150));
+    EXPECT_EQ(PdfPages(pdf), 1);
+    EXPECT_NE(PopenOutput("pdftotext '" + pdf + "' -").find("Icosahedron"), std::string::npos);
+    // The picture fills the page under the header: much of it is the model and the background.
+    const Raster r = Rasterize(pdf, 1, 50);
+    ASSERT_GT(r.width, 0);
+    int dark = 0;
+    for (int y = r.height / 10; y < r.height; ++y)
+        for (int x = 0; x < r.width; ++x)
+            dark += r.At(x, y) < 200;
+    EXPECT_GT(dark, r.width * r.height / 4);
+    EXPECT_FALSE(pane->IsPrinting());
+}
 }  // namespace printing_test
