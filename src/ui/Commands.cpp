@@ -82,7 +82,6 @@ constexpr const char* kMenuHelp = "&Help";
 
 // Features still to come. A command that names one stays greyed until its feature lands; the
 // change that brings the feature removes the name from the command and binds its handler.
-constexpr const char* kPrinting = "printing";
 constexpr const char* kPolyConstructions = "the Poly menu's constructions";
 constexpr const char* kStellationCells = "changing the cells of a stellation";
 constexpr const char* kCellLines = "cell lines on the model's faces";
@@ -124,11 +123,11 @@ const CommandInfo kCommands[] = {
      "Save a picture or a video of the pane", {}},
     {0, kMenuFile, nullptr, nullptr, {}},
     {kCmdFilePrint, kMenuFile, "&Print (via Preview)...\tCtrl+P",
-     "Print the pane after a preview", {}, "Print", "print", kPrinting},
+     "Print the pane after a preview", {}, "Print", "print"},
     {kCmdFilePrintTestPage, kMenuFile, "Print &Test Page...",
-     "Print a page that shows how the printer measures", {}, nullptr, nullptr, kPrinting},
+     "Print a page that shows how the printer measures", {}},
     {kCmdFilePrintSetup, kMenuFile, "Print Set&up...",
-     "Choose the printer and the paper", {}, nullptr, nullptr, kPrinting},
+     "Choose the printer and the paper", {}},
     {0, kMenuFile, nullptr, nullptr, {}},
     {kCmdAppExit, kMenuFile, "E&xit", "Quit the program", {}},
     // The undo items are renamed after the step they would undo or redo.
@@ -1154,7 +1153,7 @@ const CommandInfo kCommands[] = {
     {kCmdShowSectionEdges, kMenuSection, "Show 2D Cross-Section &Edges",
      "Show the outline of the cross-section", {.modelKinds = k3D, .ownerUpdates = true, .checkable = true}},
     {kCmdFitNetsToPages, kMenuScale, "Fit &Nets to Pages",
-     "Scale the model so that every net fits a printed page", {.modelKinds = k3D}, nullptr, nullptr, kPrinting},
+     "Scale the model so that every net fits a printed page", {.modelKinds = k3D}},
     {0, kMenuScale, nullptr, nullptr, {}},
     {kCmdScaleBaseRadius, kMenuScale, "Base Polyhedron &Radius...",
      "Scale the model by the radius of the base", {}},

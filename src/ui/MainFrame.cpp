@@ -1,3 +1,5 @@
+#include "ui/PrintOptionsDialog.h"
+#include "view/PolyPrintout.h"
 #include "ui/MainFrame.h"
 
 #include "document/UpdateCheckWorker.h"
@@ -181,6 +183,7 @@ CMainFrame::CMainFrame(CPolyDoc* document, PaneFactory factory) : NewFrame(docum
     SetRecentFilesChangedHook([this] { UpdateRecentFileMenu(); });
     SetExportOptionsAsker(AskExportOptions);
     SetExportImageAsker(AskExportImage);
+    SetPrintOptionsAsker(AskPrintOptions);
 
     if (!factory)
         factory = [](wxWindow* parent, wxWindowID id) -> NewView* { return new ModelPane(parent, id); };
@@ -212,6 +215,7 @@ CMainFrame::~CMainFrame()
     SetRecentFilesChangedHook(nullptr);
     SetExportOptionsAsker(nullptr);
     SetExportImageAsker(nullptr);
+    SetPrintOptionsAsker(nullptr);
     if (&GetSceneHost() == &mSceneHost)
         SetSceneHost(mPreviousSceneHost);
 }

@@ -195,6 +195,9 @@ public:
     // of the units when asked. copy, when given, receives the nine values too.
     void GetViewRotationMatrix(double matrix[9], double* copy, bool scaled) const;
 
+    // Printing stops the tumble, twist and pivot throws.
+    void StopRotatingThrowsForPrint() { StopRotatingThrows(); }
+
     // ---- The construction kit ----
     // Whether the kit builds what the pane shows, told on the pane's message line; false while the
     // kit style is off.
