@@ -424,6 +424,8 @@ void CPolyView::Bind4DCommands()
 
 void CPolyView::Draw4DSelection(Poly& poly)
 {
+    if (IsElementPane4D())
+        HighlightElementPane4D(poly);
     if (!IsModelType(mViewType) || !poly.mPolytope)
         return;
     const double scale = poly.mDisplayScale;
