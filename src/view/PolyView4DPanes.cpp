@@ -3,6 +3,7 @@
 // picks that turn a mesh hit back into the 4D element it shows.
 
 #include "kernel/ViewTypes.h"
+#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/RenderMesh.h"
 #include "polytope4d/Element4D.h"

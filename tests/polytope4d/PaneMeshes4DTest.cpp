@@ -3,13 +3,17 @@
 #include "RegularPolytopes4D.h"
 
 #include "kernel/Mat4.h"
+#include "kernel/RecordingSceneDrawer.h"
+#include "kernel/SceneDrawer.h"
 #include "kernel/SceneParameters.h"
 #include "kernel/ScriptedServices.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/RenderMesh.h"
 #include "model/SectionGeometry.h"
+#include "model/SectionSettings.h"
 #include "model/SimplePoly.h"
 #include "polytope4d/Element4D.h"
+#include "polytope4d/PaneMeshes4D.h"
 #include "polytope4d/Polytope4D.h"
 
 #include <gtest/gtest.h>
@@ -540,5 +544,61 @@ TEST_F(PaneMeshes4DTest, AutomaticSectionDirectionTakesTheCellType)
             isCellNormal = isCellNormal || Vec4Equal(s.p->GetCell(i)->mPlane.n, d, 1e-9);
         EXPECT_TRUE(isCellNormal);
     }
+}
+}  // namespace pane_meshes_4d_test
+
+namespace pane_meshes_4d_test
+{
+TEST_F(PaneMeshes4DTest, VerticesNearTheSliceGetTheSectionsOfBalls)
+{
+    Subject s = Make("2-Tes");
+    ASSERT_NE(s.p, nullptr);
+    Polytope4D& p = *s.p;
+    const bool nearVerts = GetSectionSettings().showNearVerts;
+    GetSectionSettings().showNearVerts = true;
+    GetElementDisplayOptions().mSpheresAndCylinders = false;
+    SceneParameters& scene = GetSceneParameters();
+    Vec4D cellFirst;
+    ASSERT_TRUE(p.GetCellFirstDirection(cellFirst));
+    ASSERT_TRUE(MakeSectionFrame4D(cellFirst, scene.sliceMatrix));
+    double lowest = 0.0, highest = 0.0;
+    p.GetSectionDepth(scene.sliceMatrix, 0.0, &lowest, &highest);
+
+    RecordingSceneDrawer drawer;
+    drawer.viewRadius = 2.0;
+    const double b = 0.04 * drawer.viewRadius;
+    // On the near cell's vertices, then a little inside them.
+    const struct
+    {
+        double offset;
+        float grey;
+    } cases[] = {{0.0, kOnSliceColor[0]}, {0.03, kNearSliceColor[0]}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.offset);
+        scene.sliceRatio = c.offset / (highest - lowest);
+        p.InvalidateRenderMesh();
+        drawer.calls.clear();
+        {
+            ScopedSceneDrawer scope(&drawer);
+            DrawCrossSectionView4D(&p, 1.0);
+        }
+        std::vector<const RecordingSceneDrawer::Call*> spheres;
+        const RecordingSceneDrawer::Call* colour = nullptr;
+        for (const RecordingSceneDrawer::Call& call : drawer.calls)
+        {
+            if (call.name == "SetMaterialColor")
+                colour = &call;
+            if (call.name != "DrawSphere")
+                continue;
+            spheres.push_back(&call);
+            ASSERT_NE(colour, nullptr);
+            EXPECT_FLOAT_EQ(float(colour->values[0]), c.grey);
+            EXPECT_NEAR(call.values[3], std::sqrt(b * b - c.offset * c.offset), 1e-12);
+        }
+        // The eight corners of the near cube, and nothing an edge away.
+        EXPECT_EQ(spheres.size(), 8u);
+    }
+    GetSectionSettings().showNearVerts = nearVerts;
 }
 }  // namespace pane_meshes_4d_test
