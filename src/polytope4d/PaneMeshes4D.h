@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+
 class RenderMesh;
 struct MeshFace;
 
@@ -10,7 +13,12 @@ bool IsVertFigureFaceHidden(const MeshFace& face);
 bool IsSelectedCellItem(const MeshFace& face);
 
 class Polytope4D;
+class SimplePoly;
 struct Vec3D;
+
+// A new model of the mesh's polygons, marked as coming from a 4D polytope (RenderMesh::kNoFaces:
+// its points alone); null for a mesh not built or of fewer than two points.
+std::unique_ptr<SimplePoly> MeshToSimplePoly(RenderMesh& mesh, uint32_t flags);
 
 // The panes of one element of a 4D polytope, drawn into the current scene drawer with the pane's
 // explode factor: the current cell, the vertex figure of the current vertex, and the section at

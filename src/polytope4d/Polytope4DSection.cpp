@@ -480,11 +480,9 @@ void Polytope4D::AddSectionPolygon(int count, const Vec4D* points, Edge4D* const
     }
 }
 
-std::unique_ptr<SimplePoly> Polytope4D::CrossSectionToModel(uint32_t flags, void* view)
+std::unique_ptr<SimplePoly> MeshToSimplePoly(RenderMesh& mesh, uint32_t flags)
 {
-    CreateCrossSection(view);
-    RenderMesh& mesh = *mSectionMesh;
-    std::unique_ptr<SimplePoly> poly = mesh.CreateSimplePoly(flags);
+    std::unique_ptr<SimplePoly> poly = mesh.IsValid() ? mesh.CreateSimplePoly(flags) : nullptr;
     if (!poly)
         return nullptr;
     poly->mFlags |= SimplePoly::kFrom4D;
@@ -514,6 +512,12 @@ std::unique_ptr<SimplePoly> Polytope4D::CrossSectionToModel(uint32_t flags, void
         }
     }
     return poly;
+}
+
+std::unique_ptr<SimplePoly> Polytope4D::CrossSectionToModel(uint32_t flags, void* view)
+{
+    CreateCrossSection(view);
+    return MeshToSimplePoly(*mSectionMesh, flags);
 }
 
 // ---- The automatic direction ----

@@ -10,6 +10,7 @@
 #include "kernel/UnitSettings.h"
 #include "operations/Measurement.h"
 #include "model/RenderMesh.h"
+#include "model/SimplePoly.h"
 #include "operations/PickedPoints.h"
 #include "platform/CommandIds.h"
 #include "polytope4d/Element4D.h"
@@ -713,10 +714,11 @@ TEST_F(Polytope4DPaneTest, CellVertexFigureAndSectionPanesShowTheirElement)
     {
         int type;
         const char* line;
+        int verts, faces;  // of the model the pane converts into: a cube, a tetrahedron, a cube
     } cases[] = {
-        {kViewTypeFace, "Cell type 1 of 1.  8 cells of this type.  Orientable"},
-        {kViewTypeVertexFigure, "Vertex type 1 of 1.  16 vertices of this type."},
-        {kViewTypeSlice, ""},
+        {kViewTypeFace, "Cell type 1 of 1.  8 cells of this type.  Orientable", 8, 6},
+        {kViewTypeVertexFigure, "Vertex type 1 of 1.  16 vertices of this type.", 4, 4},
+        {kViewTypeSlice, "", 8, 6},
     };
     for (const auto& c : cases)
     {
@@ -726,6 +728,12 @@ TEST_F(Polytope4DPaneTest, CellVertexFigureAndSectionPanesShowTheirElement)
         EXPECT_EQ(mPane->GetElementPaneLine4D(), c.line);
         EXPECT_EQ(std::string(mPane->GetPlaceholderText()), "");
         EXPECT_GT(ModelPixels(DrawAndRead(mPane)), 2000);
+        std::unique_ptr<SimplePoly> model =
+            GetCurrentPoly()->CreateSimplePolyFromView(0, nullptr, nullptr, static_cast<NewView*>(mPane));
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(model->mNumVerts, c.verts);
+        EXPECT_EQ(model->mNumFaces, c.faces);
+        EXPECT_TRUE(model->mFlags & SimplePoly::kFrom4D);
     }
     EXPECT_TRUE(p->mCellMesh->IsValid());
     EXPECT_TRUE(p->mVertFigureMesh->IsValid());
