@@ -7,6 +7,7 @@
 #include "kernel/SceneDrawer.h"
 #include "kernel/SceneParameters.h"
 #include "kernel/ScriptedServices.h"
+#include "kernel/Shell.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/RenderMesh.h"
 #include "model/SectionGeometry.h"
@@ -24,6 +25,7 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -600,5 +602,67 @@ TEST_F(PaneMeshes4DTest, VerticesNearTheSliceGetTheSectionsOfBalls)
         EXPECT_EQ(spheres.size(), 8u);
     }
     GetSectionSettings().showNearVerts = nearVerts;
+}
+}  // namespace pane_meshes_4d_test
+
+namespace pane_meshes_4d_test
+{
+// Takes the pane messages that core code writes.
+class MessageShell : public Shell
+{
+public:
+    void SetViewMessage(void*, const std::string& text) override { messages.push_back(text); }
+    std::vector<std::string> messages;
+};
+
+TEST_F(PaneMeshes4DTest, ABrokenFaceIsReportedOncePerPolytopeAndLeavesItsPolygonOpen)
+{
+    Subject s = Make("2-Tes");
+    ASSERT_NE(s.p, nullptr);
+    Polytope4D& p = *s.p;
+    Vec4D cellFirst;
+    ASSERT_TRUE(p.GetCellFirstDirection(cellFirst));
+    Mat4 frame;
+    ASSERT_TRUE(MakeSectionFrame4D(cellFirst, frame));
+    Hyperplane plane;
+    p.GetSectionHyperplane(plane, frame, 0.5);
+    // A square the hyperplane crosses loses one of its crossing sides: its trace finds no exit.
+    Face4D* broken = nullptr;
+    int side = -1;
+    for (int f = 0; f < p.mNumFaces && !broken; ++f)
+    {
+        Face4D* face = p.GetFace(f);
+        for (int k = 0; k < face->mNumSides && !broken; ++k)
+        {
+            const double a = HyperplaneDistance(plane, face->mVerts[k]->mPos);
+            const double b = HyperplaneDistance(plane, face->mVerts[(k + 1) % face->mNumSides]->mPos);
+            if ((a > 0.0) != (b > 0.0))
+            {
+                broken = face;
+                side = k;
+            }
+        }
+    }
+    ASSERT_NE(broken, nullptr);
+    Edge4D* kept = broken->mEdges[side];
+    broken->mEdges[side] = nullptr;
+    MessageShell shell;
+    Shell* previous = SetShell(&shell);
+    for (int build = 0; build < 3; ++build)
+    {
+        p.mSectionMesh->Reset();
+        p.CreateCrossSection(frame, 0.5, nullptr);
+        EXPECT_GT(p.mSectionMesh->mNumFaces, 0);
+    }
+    SetShell(previous);
+    broken->mEdges[side] = kept;
+    // The box comes once, however often the section is cut again; the pane's line once a build.
+    EXPECT_EQ(mScripted.services.CountCalls("MessageBox"), 1);
+    ASSERT_EQ(shell.messages.size(), 3u);
+    EXPECT_EQ(shell.messages[0], "Error creating face as cross-section of cell.\nCross-section will not be closed.");
+    // The section is whole again once the face is.
+    p.mSectionMesh->Reset();
+    p.CreateCrossSection(frame, 0.5, nullptr);
+    ExpectRegular(*p.mSectionMesh, 6, 4, 8);
 }
 }  // namespace pane_meshes_4d_test
