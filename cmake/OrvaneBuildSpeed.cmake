@@ -10,6 +10,12 @@ set(ORVANE_PCH_STD
 
 set(ORVANE_PCH_TEST <gtest/gtest.h>)
 
+# The wx headers most of the window code includes.
+set(ORVANE_PCH_WX
+  <wx/app.h> <wx/button.h> <wx/checkbox.h> <wx/choice.h> <wx/dcclient.h> <wx/dialog.h> <wx/event.h>
+  <wx/frame.h> <wx/menu.h> <wx/radiobut.h> <wx/settings.h> <wx/sizer.h> <wx/stattext.h> <wx/textctrl.h>
+  <wx/window.h>)
+
 # True when target links lib, directly or through the libraries it links.
 function(orvane_links target lib out)
   set(seen "")
@@ -61,9 +67,12 @@ function(orvane_pch_owner kind gui out)
     target_link_libraries(${owner} PRIVATE orvane_warnings)
     set(headers ${ORVANE_PCH_STD})
     if(gui)
-      # The wx flags (-pthread among them) must match, but wx's own headers stay out: with them each header
-      # grew from under 100 to over 200 megabytes for 7% less compile time.
       target_link_libraries(${owner} PRIVATE orvane_wx)
+      # The program's own window code spends half of each file parsing the same wx headers. Tests and
+      # benchmarks, compiled a few files to a unit, gain too little for a header twice the size.
+      if(kind STREQUAL "LIBRARY")
+        list(APPEND headers ${ORVANE_PCH_WX})
+      endif()
     endif()
     if(kind STREQUAL "TEST")
       target_link_libraries(${owner} PRIVATE GTest::gtest)
@@ -91,6 +100,14 @@ function(orvane_speed_up target kind)
     return()
   endif()
   orvane_kind_options(${target} ${kind})
+  if(kind STREQUAL "TEST" AND type STREQUAL "EXECUTABLE")
+    # A test program's files are compiled a few at a time as one unit: most of a test file's time went into
+    # parsing the same wx and model headers. Each file wraps its contents in a namespace of its own name, so
+    # file-local helpers of the same name cannot meet; a fixture in an anonymous namespace inside it is then
+    # no longer in the main file, which GCC would warn about.
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   if(kind STREQUAL "TEST")
     # Test helpers without GoogleTest would find its header's macros missing and refuse the shared header.
     orvane_links(${target} GTest::gtest with_gtest)

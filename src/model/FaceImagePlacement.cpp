@@ -1,6 +1,7 @@
 #include "model/FaceImagePlacement.h"
 
 #include "kernel/FaceImage.h"
+#include "kernel/IntMath.h"
 #include "kernel/Intersect2D.h"
 #include "kernel/Tolerance.h"
 #include "kernel/Vec2D.h"
@@ -302,4 +303,134 @@ void OrientImageTowards(FaceImage& image, const Vec3D& direction, const FaceVert
     else
         w = FaceImage::PerpendicularAxis(d);
     image.OrientTowards(alignHeight, w, d);
+}
+
+// ---- Image Mode ----
+
+namespace
+{
+bool Wraps(const FaceImage& image)
+{
+    return image.mProjection == FaceImage::kProjectCylindrical || image.mProjection == FaceImage::kProjectSpherical;
+}
+}  // namespace
+
+Vec2D ImageFramePoint(const FaceImage& image, const FaceVert& face, const Vec3D& point)
+{
+    const Vec2D local = IntoFrame(GetImagePlacement(image, face), point);
+    const double width = image.GetScale();
+    Vec2D out{width > 0.0 ? local.x / width : 0.0, image.mHeight > 0.0 ? local.y / image.mHeight : 0.0};
+    if (!Wraps(image))
+        return out;
+    FaceTexMapping mapping;
+    image.PrepareTexCoords(mapping, ImageFaceFrame(image, face));
+    float uv[2];
+    image.ComputeTexCoord(mapping, point, uv, nullptr);
+    out.x = double(uv[0]) + image.mUOffset;
+    if (image.mProjection == FaceImage::kProjectSpherical)
+        out.y = double(uv[1]) * image.mStretch;
+    return out;
+}
+
+void SetImageOffset(FaceImage& image, double u, double v, double viewRadius)
+{
+    if (Wraps(image))
+        image.mUOffset = PosFmod(u, 1.0);
+    else
+    {
+        const double width = image.GetScale();
+        const double reach = width > 0.0 ? viewRadius / width + 0.5 : 0.5;
+        image.mUOffset = std::clamp(u, -reach, reach);
+    }
+    const double reach = image.mHeight > 0.0 ? viewRadius / image.mHeight + 0.5 : 0.5;
+    image.mVOffset = std::clamp(v, -reach, reach);
+}
+
+bool GetWholeImageRect(const FaceImage& image, double viewRadius, double displayScale, double separation,
+                       WholeImageRect& rect)
+{
+    const FaceVert* owner = ImageOwnerFace(image);
+    if (!owner)
+        return false;
+    Transform3D frame = GetImagePlacement(image, *owner);
+    double width = image.GetScale();
+    double height = image.mHeight;
+    double u = image.mUOffset;
+    double z = 0.0;
+    rect.wraps = Wraps(image);
+    if (rect.wraps)
+    {
+        width = 2.0 * kPi * viewRadius;
+        if (image.mProjection == FaceImage::kProjectSpherical)
+        {
+            const double a = image.GetWidth();
+            height = a > 0.0 ? width / a : width;
+        }
+        // The image's centre faces the frame's z axis once turned by the offset.
+        Transform3D turn;
+        turn.SetRotation(1, 2.0 * kPi * u);
+        Transform3D turned;
+        Transform3D::Multiply(turned, frame, turn);
+        frame = turned;
+        u = 0.0;
+        z = viewRadius;
+    }
+    else if (image.mProjection == FaceImage::kProjectEachFace && separation != 1.0)
+    {
+        const Transform3D faceFrame = owner->GetLocalFrame(false);
+        Vec3AddScaled(frame.t, frame.t, separation - 1.0, faceFrame.t);
+    }
+    if (!(width > 0.0) || !(height > 0.0))
+        return false;
+    const double x0 = (u - 0.5) * width, x1 = (u + 0.5) * width;
+    const double y0 = (image.mVOffset - 0.5) * height, y1 = (image.mVOffset + 0.5) * height;
+    auto place = [&](double x, double y, double depth) {
+        Vec3D p;
+        frame.Apply(p, Vec3D{x, y, depth});
+        Vec3Scale(p, p, displayScale);
+        return p;
+    };
+    // A flipped image's bounds run from u = 1 to 0: the corners stay, the coordinates turn round.
+    rect.corner00 = place(x0, y0, z);
+    rect.corner10 = place(x1, y0, z);
+    rect.corner01 = place(x0, y1, z);
+    rect.corner11 = place(x1, y1, z);
+    frame.m.GetColumn(rect.normal, 2);
+    rect.axisFrom = place(0.0, -1.5 * viewRadius, 0.0);
+    rect.axisTo = place(0.0, 1.5 * viewRadius, 0.0);
+    return true;
+}
+
+std::vector<Vec3D> ImageOutlineInRect(const FaceImage& image, const FaceVert& face, const Vec3D& corner00,
+                                      const Vec3D& corner10, const Vec3D& corner01)
+{
+    std::vector<Vec3D> outline;
+    FaceTexMapping mapping;
+    image.PrepareTexCoords(mapping, ImageFaceFrame(image, face));
+    float minUV[2], maxUV[2];
+    image.GetImageBounds(minUV, maxUV);
+    const double spanU = double(maxUV[0]) - minUV[0];
+    const double spanV = double(maxUV[1]) - minUV[1];
+    if (spanU == 0.0 || spanV == 0.0)
+        return outline;
+    float reference[2];
+    image.TexCoordAt(mapping, face.mCentroid, reference, nullptr);
+    const bool wraps = Wraps(image);
+    if (wraps)
+        reference[0] = PosFmodF(reference[0], 1.0f);
+    Vec3D alongU, alongV;
+    Vec3Sub(alongU, corner10, corner00);
+    Vec3Sub(alongV, corner01, corner00);
+    for (const Vec3D& c : Corners(face))
+    {
+        float uv[2];
+        image.TexCoordAt(mapping, c, uv, wraps ? reference : nullptr);
+        const double du = (uv[0] - minUV[0]) / spanU;
+        const double dv = (uv[1] - minUV[1]) / spanV;
+        Vec3D p = corner00;
+        Vec3AddScaled(p, p, du, alongU);
+        Vec3AddScaled(p, p, dv, alongV);
+        outline.push_back(p);
+    }
+    return outline;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "kernel/Transform3D.h"
+#include "kernel/Vec2D.h"
+
+#include <vector>
 
 class FaceImage;
 class FaceVert;
@@ -37,3 +40,30 @@ void FitImageWithinFace(FaceImage& image, const FaceVert& face);
 // Lays the image's stored placement along the direction of the selection (a face's normal: square-on
 // that face); nothing for a zero direction.
 void OrientImageTowards(FaceImage& image, const Vec3D& direction, const FaceVert* selectedFace, bool alignHeight);
+
+// ---- Image Mode ----
+
+// Where a model point lies in the image's frame on the face, in the units of the image's offsets
+// (image widths and heights; the turn for cylindrical and spherical images), before the offsets.
+// Moving the image keeps the image point grabbed under the mouse: offset = this point - grabbed.
+Vec2D ImageFramePoint(const FaceImage& image, const FaceVert& face, const Vec3D& point);
+// Sets the offsets, a wrapping image's turn taken modulo 1, the others kept within the view's reach.
+void SetImageOffset(FaceImage& image, double u, double v, double viewRadius);
+
+// The rectangle of the whole image in the model's space (the display scale applied): corner00 at
+// the image's (min u, min v), corner10 along u, corner01 along v. For cylindrical and spherical
+// images the rectangle is the image unrolled on a tangent plane at the view's radius, and axisFrom
+// and axisTo the ends of the projection axis. separation moves the rectangle of an image on each
+// face with its face when the pane separates the faces.
+struct WholeImageRect
+{
+    Vec3D corner00, corner10, corner01, corner11;
+    Vec3D normal;
+    bool wraps = false;
+    Vec3D axisFrom, axisTo;
+};
+bool GetWholeImageRect(const FaceImage& image, double viewRadius, double displayScale, double separation,
+                       WholeImageRect& rect);
+// The face's corners where they lie in the image, carried into the rectangle given by its corners.
+std::vector<Vec3D> ImageOutlineInRect(const FaceImage& image, const FaceVert& face, const Vec3D& corner00,
+                                      const Vec3D& corner10, const Vec3D& corner01);

@@ -64,6 +64,12 @@ void CellEdit::OnCharHook(wxKeyEvent& event)
     case WXK_NUMPAD_ENTER:
         Close();
         break;
+    case WXK_UP:
+    case WXK_DOWN:
+    case WXK_NUMPAD_UP:
+    case WXK_NUMPAD_DOWN:
+        // A one-line box has no use for them; the toolkit would move the focus away and end the edit.
+        break;
     default:
         event.Skip();
     }

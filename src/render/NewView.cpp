@@ -510,6 +510,12 @@ void NewView::SetFullScreen(bool on)
                         ExitFullScreen();
                 });
         });
+        // The window of its own has no keys: the main window's keys (Esc among them) go on acting.
+        mFullScreenFrame->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+            wxWindow* main = mParentBefore ? wxGetTopLevelParent(mParentBefore) : nullptr;
+            if (!main || main == mFullScreenFrame || !main->GetEventHandler()->ProcessEvent(event))
+                event.Skip();
+        });
         mFullScreen = true;
         mFullScreenFrame->Show();
         SetSize(mFullScreenFrame->GetClientSize());

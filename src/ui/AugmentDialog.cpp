@@ -581,38 +581,3 @@ void RunAugmentCommand(wxWindow* parent)
     NewView::SetMessage(view, "%s", PreviewHelp(augmenter.mFlags).c_str());
     NewView::Invalidate(view, true);
 }
-
-bool HandleAugmentPreviewKey(int keyCode, bool modifiers)
-{
-    Poly* poly = GetCurrentPoly();
-    if (!poly || modifiers)
-        return false;
-    Augmenter& augmenter = poly->mAugmenter;
-    if (!augmenter.mAddedModel || !augmenter.mPreviewView || augmenter.mPreviewView != NewView::GetActiveView())
-        return false;
-    switch (keyCode)
-    {
-    case WXK_LEFT:
-        augmenter.PrevOrientation();
-        return true;
-    case WXK_RIGHT:
-        augmenter.NextOrientation();
-        return true;
-    case WXK_UP:
-        augmenter.StepMatchingFace(1);
-        return true;
-    case WXK_DOWN:
-        augmenter.StepMatchingFace(-1);
-        return true;
-    case WXK_RETURN:
-    case WXK_NUMPAD_ENTER:
-        augmenter.Apply();
-        return true;
-    case WXK_ESCAPE:
-    case WXK_DELETE:
-        augmenter.Clear();
-        return true;
-    default:
-        return false;
-    }
-}

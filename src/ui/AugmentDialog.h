@@ -88,7 +88,5 @@ private:
 // Poly > Augment Polyhedron...: the refusals, the dialog, then the augmentation applied at once
 // or previewed in the active pane.
 void RunAugmentCommand(wxWindow* parent);
-// The preview pane's keys, taken before the menus' accelerators: true when the key was used.
-bool HandleAugmentPreviewKey(int keyCode, bool modifiers);
 // Installs the program's library and model-file readers and the pane hook of the augmenter.
 void InstallAugmentHooks();

@@ -1,12 +1,8 @@
 #include "ui/EscapeCommands.h"
 
-#include "document/PolyDoc.h"
 #include "kernel/MouseThrow.h"
-#include "model/ElementDisplayOptions.h"
 #include "platform/CommandIds.h"
-#include "render/NewView.h"
-#include "ui/MainFrame.h"
-#include "view/PolyView.h"
+#include "ui/KeyActions.h"
 
 #include <wx/event.h>
 
@@ -22,36 +18,14 @@ FinishTransitionsHook SetFinishTransitionsHook(FinishTransitionsHook hook)
     return previous;
 }
 
+bool FinishRunningTransitions()
+{
+    return gFinishTransitions && gFinishTransitions();
+}
+
 bool RunEscapeKey()
 {
-    if (gFinishTransitions && gFinishTransitions())
-        return true;
-    if (AppIsTourPlaying())
-    {
-        GetPolyDoc()->StopTour();
-        return true;
-    }
-    if (AnyMouseThrowMoving())
-    {
-        StopAllMouseThrows();
-        return true;
-    }
-    if (GetMouseMode() != kMouseModeSelect)
-    {
-        CPolyView::SetMouseMode(kMouseModeSelect);
-        return true;
-    }
-    if (NewView::GetFullScreenView())
-    {
-        NewView::ExitFullScreen();
-        return true;
-    }
-    if (GetStereoMode() != 0)
-    {
-        SetStereoDisplay(0);
-        return true;
-    }
-    return false;
+    return RunKeyAction(nullptr, KeyAction::Escape);
 }
 
 void BindEscapeCommands(wxEvtHandler* frame)

@@ -54,11 +54,6 @@ const struct
     {kCmdStepFacets, kFacetingStepFacets},
 };
 
-bool IsFacetingPane(int viewType)
-{
-    return viewType == kViewTypeFacetPreview || viewType == kViewTypeFacetDiagram;
-}
-
 // The new text with the item's mnemonic in its first word.
 void SetItemText(wxUpdateUIEvent& event, const char* firstWord, const std::string& text)
 {
@@ -97,37 +92,6 @@ void RunMaximumFacetTypes()
     int value = maxFacets == INT_MAX ? 0 : maxFacets;
     if (PromptInteger("Enter maximum number of facet types for\nacceptable facetings\n(Enter 0 for no limit)", value))
         GetFacetingSettings().maxFacets = value < 1 ? INT_MAX : value;
-}
-
-bool HandleFacetingStepKey(const wxKeyEvent& event)
-{
-    const auto* view = dynamic_cast<CPolyView*>(NewView::GetActiveView());
-    if (!view || !IsFacetingPane(view->GetViewType()) || event.AltDown() || event.ShiftDown())
-        return false;
-    const bool ctrl = event.ControlDown();
-    switch (event.GetKeyCode())
-    {
-    case WXK_UP:
-        if (ctrl)
-            return false;
-        RunFacetingStep(FacetingStep::Next);
-        return true;
-    case WXK_DOWN:
-        if (ctrl)
-            return false;
-        RunFacetingStep(FacetingStep::Previous);
-        return true;
-    case WXK_HOME:
-        RunFacetingStep(ctrl ? FacetingStep::First : FacetingStep::ModelFaces);
-        return true;
-    case WXK_END:
-        if (ctrl)
-            return false;
-        RunFacetingStep(FacetingStep::Last);
-        return true;
-    default:
-        return false;
-    }
 }
 
 void DeleteAllFacets()

@@ -5,7 +5,6 @@
 #include <string>
 
 class wxEvtHandler;
-class wxKeyEvent;
 
 // The Faceting menu's criteria, limits, options and Enumerate Facetings, handled for the whole main
 // window. They change the program-wide faceting settings and act on the faceting of the side the
@@ -19,8 +18,5 @@ std::string MaximumFacetTypesText();
 void RunMinimumFacetTypes();
 void RunMaximumFacetTypes();
 
-// The stepping keys of a faceting pane (Up, Down, Home, Ctrl+Home, End) when the active pane is
-// one; each step is one undo step. False when the key is not one of them or no such pane is active.
-bool HandleFacetingStepKey(const wxKeyEvent& event);
 // Delete All Facets, as one undo step.
 void DeleteAllFacets();

@@ -44,6 +44,7 @@
 #include "ui/FacetingCommands.h"
 #include "ui/LiveDialog.h"
 #include "ui/InfoBar.h"
+#include "ui/KeyActions.h"
 #include "ui/MenuWording.h"
 #include "ui/ImageCommands.h"
 #include "ui/TextCommands.h"
@@ -144,11 +145,11 @@ CMainFrame::CMainFrame(CPolyDoc* document, PaneFactory factory) : NewFrame(docum
     });
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunUndoSettingsDialog(this); }, kCmdUndoSettings);
     Bind(wxEVT_MENU_HIGHLIGHT, &CMainFrame::OnMenuHighlight, this);
-    // Letter keys of menu items while a pane has the focus; never while a text box takes the typing.
+    // The keys that follow the pane, the mode and the focus, then the letter keys of menu items;
+    // never while a text box takes the typing.
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
         if (dynamic_cast<wxTextEntry*>(wxWindow::FindFocus()) || IsToolBarListOpen() ||
-            (!HandleAugmentPreviewKey(event.GetKeyCode(), event.HasModifiers()) && !HandleFacetingStepKey(event) &&
-             !RunPlainMenuAccelerator(*this, event)))
+            (!HandleKeyActionEvent(event) && !RunPlainMenuAccelerator(*this, event)))
             event.Skip();
     });
     // A button let go over another window never reaches the pane: end its drag here.

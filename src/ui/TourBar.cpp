@@ -11,12 +11,14 @@
 #include "platform/CommandIds.h"
 #include "platform/MainWindow.h"
 #include "ui/CommandPictures.h"
+#include "ui/KeyActions.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
+#include <wx/textctrl.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -281,7 +283,17 @@ void TourBar::OnBeginEdit(wxListEvent& event)
     DetachAccelerators();
     // An edit that opened no editor (a yes/no cell flips at once) gives them back.
     CallAfter([this] {
-        if (mList && !mList->OpenEditor() && !mList->GetEditControl())
+        if (!mList)
+            return;
+        if (wxTextCtrl* edit = mList->GetEditControl())
+            edit->Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& key) {
+                // A one-line box has no use for them; the toolkit would move the focus away and end
+                // the edit, and the keys after them would act on the list.
+                const int code = key.GetKeyCode();
+                if (code != WXK_UP && code != WXK_DOWN && code != WXK_NUMPAD_UP && code != WXK_NUMPAD_DOWN)
+                    key.Skip();
+            });
+        else if (!mList->OpenEditor())
             AttachAccelerators();
     });
 }
@@ -403,19 +415,9 @@ void TourBar::OnRightDown(wxMouseEvent& event)
 
 void TourBar::OnListKey(wxKeyEvent& event)
 {
-    wxWindow* focus = wxWindow::FindFocus();
-    const bool inList = focus && (focus == mList || focus == mList->RowsWindow());
-    const int command = !inList || event.HasAnyModifiers()     ? 0
-                        : event.GetKeyCode() == WXK_UP         ? kCmdPreviousTourEvent
-                        : event.GetKeyCode() == WXK_DOWN       ? kCmdNextTourEvent
-                        : event.GetKeyCode() == WXK_DELETE     ? kCmdRemoveFromTour
-                                                               : 0;
-    if (!command)
-    {
+    // The list's keys are cases of the window's keys; a floating bar gets them here.
+    if (!HandleKeyActionEvent(event))
         event.Skip();
-        return;
-    }
-    RunFrameCommand(command);
 }
 
 bool TourBar::AllSelectedInherit() const

@@ -295,6 +295,13 @@ bool IsMouseActionBuilt(int code)
     case 31:
     case 32:
     case 33:
+    case 34:
+    case 35:
+    case 36:
+    case 37:
+    case 38:
+    case 39:
+    case 40:
     case 47:
     case 48:
     case 49:
@@ -381,6 +388,18 @@ std::string MouseActionHint(int code, const MouseHintContext& context)
         return "Rotate Slicing Plane 4D";
     case 53:
         return "Twist Slice 4D";
+    case 34:
+    case 35:
+        return "Move image";
+    case 36:
+        return "Rotate image";
+    case 37:
+        return "Scale image";
+    case 38:
+        return "Stretch image";
+    case 39:
+    case 40:
+        return "Swap image";
     case 58:
     case 59:
         return "4D rotate";

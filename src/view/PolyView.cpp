@@ -38,6 +38,10 @@ constexpr const char* kNetNotice =
     "the left-and-down arrow button on that view's\n"
     "title bar.  Then select a base model view.";
 
+constexpr const char* kDeleteFacetNetHint =
+    "This button is for deleting faces created in\n\"Faceting Mode\".  These faces appear as\n"
+    "their own nets.  Select one of those nets\nbefore using this button.";
+
 // The type shows the side the document shows: everything but a view bound to the other side.
 bool ShowsDocumentSide(int type)
 {
@@ -141,17 +145,13 @@ void CPolyView::DefineTitleButtons()
 bool CPolyView::OnTitleButton(int /*index*/, int kind, int flags)
 {
     CPolyDoc* doc = GetPolyDoc();
+    if (kind == kTitlePreviousElement || kind == kTitleNextElement)
+        return StepElement(kind == kTitleNextElement);
     if (IsAugmentPreview())
     {
         Augmenter& augmenter = GetCurrentPoly()->mAugmenter;
         switch (kind)
         {
-        case kTitleNextElement:
-            augmenter.NextOrientation();
-            return true;
-        case kTitlePreviousElement:
-            augmenter.PrevOrientation();
-            return true;
         case kTitleNextMatchingFace:
             augmenter.StepMatchingFace(1);
             return true;
@@ -167,6 +167,12 @@ bool CPolyView::OnTitleButton(int /*index*/, int kind, int flags)
         default:
             break;
         }
+    }
+    if (kind == kTitleCancel && mViewType == kViewTypeNet2D)
+    {
+        if (!DeleteUserFacetNet())
+            NewView::SetMessage(this, "%s", kDeleteFacetNetHint);
+        return false;
     }
     if (bool changed = false; OnFacetingTitleButton(kind, changed))
         return changed;
@@ -184,13 +190,6 @@ bool CPolyView::OnTitleButton(int /*index*/, int kind, int flags)
     case kTitlePreviousStellation:
     case kTitleNextStellation:
         StepStellation(kind == kTitleNextStellation ? kCmdNextStellation : kCmdPreviousStellation);
-        return true;
-    case kTitlePreviousElement:
-    case kTitleNextElement:
-        // In the net panes these step through the net types; elsewhere they come with their menus.
-        if (!ViewTypeHasAll(mViewType, kViewFamilyNet))
-            return false;
-        StepNet(kind == kTitleNextElement);
         return true;
     case kTitleCentre:
         if (::GetMouseMode() != kMouseModeMeasure)

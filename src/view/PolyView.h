@@ -354,6 +354,23 @@ private:
     bool OnMouseDown(int x, int y);
     void DragAction(int code, int x, int y, float dx, float dy);
 
+    // ---- Image Mode (PolyViewImageMode.cpp) ----
+public:
+    // Closes the undo item an image drag left open; the next button event calls it.
+    static void CloseImageEdit();
+    // The whole image of the selected face, translucent, with the outlines of the faces showing it.
+    void DrawWholeImage(Poly& poly);
+    // Gives each face the other's image as one undo step.
+    static void SwapFaceImages(Poly& poly, FaceVert& a, FaceVert& b);
+
+private:
+    // Actions 35 to 38 and 40: the face under the point is selected and its image taken for the drag.
+    bool ImageModePress(int code, int x, int y);
+    void ImageModeDrag(int code, int x, int y, float dx, float dy);
+    FaceVert* PickImageFace(int x, int y);
+    // Where the pick ray meets the face's plane, in model units.
+    bool PointOnFaceAt(const FaceVert& face, int x, int y, Vec3D& point) const;
+
     ExplodeThrow mExplodeThrow{this};
     SliceRotateThrow mSliceRotateThrow{this};
     SliceRotate4DThrow mSliceRotate4DThrow{this};
@@ -549,9 +566,31 @@ public:
     // its unsupportable cells), as one undo step.
     void SelectCellsAboveAxis(int axisClass);
     void SelectUnsupportableCells();
+    // One stepping command on the stellation the pane shows, as one undo step.
+    void StepStellation(int command);
 
 private:
     void BindStellationCommands();
+
+    // ---- What the keys and the element buttons do in a pane (PolyViewKeys.cpp) ----
+public:
+    // The previous / next element of the pane's type (title-bar buttons 6 and 7, Left and Right):
+    // false where the pair means nothing for this pane.
+    bool StepElement(bool forward);
+    // A 4D model's Cell Diagram, Vertex Figure and Cross-Section panes step their elements through
+    // this when it is set; it answers as StepElement does. The previous hook is returned.
+    using ElementStepHook4D = bool (*)(CPolyView& view, bool forward);
+    static ElementStepHook4D SetElementStepHook4D(ElementStepHook4D hook);
+    // An Unfolded Net pane whose current net is a facet drawn in Faceting Mode: that facet goes,
+    // as one undo step. False when the current net is no such facet.
+    bool DeleteUserFacetNet();
+    // The facet being drawn: its last point taken back (Backspace), completed by symmetry (".",
+    // the completion's text on this pane), closed into a facet with undo (Enter).
+    static void RemoveLastFacetPoint();
+    void CompleteDrawnFacet();
+    static void CloseDrawnFacet();
+    // Faceting Preview or Faceting Diagram.
+    bool IsFacetingPane() const;
 
     // ---- Color menu (PolyViewColors.cpp) ----
 public:
@@ -571,8 +610,6 @@ private:
     // The polytope's cells (and its dual's) coloured by where they lie along this pane's 4D
     // viewing direction, as one undo step.
     void ColorAlongProjectionAxis();
-    // One stepping command on the stellation the pane shows, as one undo step.
-    void StepStellation(int command);
     void FillInaccessibleCells();
 
     // ---- Nets (PolyViewNets.cpp) ----

@@ -37,11 +37,6 @@ namespace
 constexpr char kDeleteFacetHint[] =
     "To delete an existing facet, select it with\nCtrl + Left mouse button first.  Then click\non the cross again.";
 
-bool IsFacetingPane(int viewType)
-{
-    return viewType == kViewTypeFacetPreview || viewType == kViewTypeFacetDiagram;
-}
-
 // A facet is being drawn: the current polygon has a point.
 bool DrawingFacet(const Poly& poly)
 {
@@ -226,22 +221,19 @@ bool CPolyView::OnFacetingTitleButton(int kind, bool& changed)
     }
     case kTitleMakeBase:
     case kTitleMakeBase4D:
-        if (!IsFacetingPane(mViewType))
+        if (!IsFacetingPane())
             return false;
         changed = CreateFacetedPolyhedron();
         return true;
     case kTitleAccept:
         if (!facetingMode || !poly)
             return false;
-        poly->CloseDrawnPolygon(true, true);
-        GetShell().InvalidateAllViews(false, 0);
+        CloseDrawnFacet();
         return true;
     case kTitleCompleteFacet:
         if (!facetingMode || !poly || !poly->mCurrentDrawnPolygon)
             return false;
-        if (const char* message = AutoCompletePolygon(*poly->mCurrentDrawnPolygon, *poly))
-            NewView::SetMessage(this, "%s", message);
-        GetShell().InvalidateAllViews(false, 0);
+        CompleteDrawnFacet();
         return true;
     case kTitleCentre:
         if (!facetingMode || !poly)
@@ -256,7 +248,7 @@ bool CPolyView::OnFacetingTitleButton(int kind, bool& changed)
             CancelFacetInProgress();
             return true;
         }
-        if (!IsFacetingPane(mViewType))
+        if (!IsFacetingPane())
             return false;
         DeleteSelectedFacet();
         return true;

@@ -74,6 +74,7 @@ const wxCursor* ActionCursor(int code)
         kIdentify,
         kPaint,
         kFaceSize,
+        kSwap,
         kNumCursors
     };
     static std::unique_ptr<wxCursor> cursors[kNumCursors];
@@ -82,7 +83,7 @@ const wxCursor* ActionCursor(int code)
         const wxStockCursor stock[kNumCursors] = {wxCURSOR_NO_ENTRY, wxCURSOR_SIZING,    wxCURSOR_BULLSEYE,
                                                   wxCURSOR_SIZEWE,   wxCURSOR_SIZENS,    wxCURSOR_POINT_RIGHT,
                                                   wxCURSOR_HAND,     wxCURSOR_CROSS,     wxCURSOR_QUESTION_ARROW,
-                                                  wxCURSOR_PAINT_BRUSH, wxCURSOR_SIZENWSE};
+                                                  wxCURSOR_PAINT_BRUSH, wxCURSOR_SIZENWSE, wxCURSOR_RIGHT_ARROW};
         for (int i = 0; i < kNumCursors; ++i)
             cursors[i] = std::make_unique<wxCursor>(stock[i]);
     }
@@ -136,7 +137,18 @@ const wxCursor* ActionCursor(int code)
         return cursors[kPaint].get();
     case 17:
     case 18:
+    case 37:
         return cursors[kFaceSize].get();
+    case 34:
+    case 35:
+        return cursors[kExplode].get();
+    case 36:
+        return cursors[kTurn].get();
+    case 38:
+        return cursors[kSideways].get();
+    case 39:
+    case 40:
+        return cursors[kSwap].get();
     default:
         return nullptr;
     }
@@ -391,6 +403,9 @@ void CPolyView::GetMouseHints(std::string& left, std::string& right, std::string
         if (code != 0)
             *b.hint = MouseActionHint(code, context);
     }
+    const int keys = GetModifierState();
+    if (::GetMouseMode() == kMouseModeImage && (keys & kCtrl) && !(keys & kShift))
+        right = "Stretch image";
 }
 
 // ---- Press, drag and release ----
@@ -407,6 +422,7 @@ void CPolyView::OnMouseButtonDown(int button, int flags, int x, int y)
 
 void CPolyView::OnMouseDoubleClick(int button, int flags, int x, int y)
 {
+    CloseImageEdit();
     NewView::OnMouseDoubleClick(button, flags, x, y);
     // A double click acts as a Shift-click.
     OnMouseButtonDown(button, (flags & kCtrl) ? flags : flags | kShift, x, y);
@@ -444,9 +460,12 @@ void CPolyView::OnMouseMove(int flags, int x, int y)
 
 bool CPolyView::OnMouseDown(int x, int y)
 {
+    CloseImageEdit();
     const int code = GetMouseAction();
     if (code == 0)
         return false;
+    if ((code >= 35 && code <= 38) || code == 40)
+        return ImageModePress(code, x, y);
     if (PickingPress(code, x, y))
         return true;
     SceneThrows& shared = GetSceneThrows();
@@ -569,6 +588,11 @@ void CPolyView::DragAction(int code, int x, int y, float dx, float dy)
         NewView::Invalidate(this, false);
         return;
     }
+    if (code >= 35 && code <= 38)
+    {
+        ImageModeDrag(code, x, y, dx, dy);
+        return;
+    }
     switch (code)
     {
     case 13:
@@ -662,6 +686,7 @@ void CPolyView::DragAction(int code, int x, int y, float dx, float dy)
 
 void CPolyView::EndMouseDrag()
 {
+    CloseImageEdit();
     SceneThrows& shared = GetSceneThrows();
     const bool model4D = HasPolytope();
     switch (GetMouseAction())

@@ -4,6 +4,7 @@
 
 #include "document/PolyDoc.h"
 #include "document/UndoList.h"
+#include "kernel/FaceImage.h"
 #include "kernel/Messages.h"
 #include "kernel/StatusText.h"
 #include "kernel/Tolerance.h"
@@ -237,6 +238,10 @@ void CPolyView::ApplyPickDefault(int request, const PickResult& picked)
     case kPickFacelet:
         if (picked.element && picked.element != poly->mSelectedFace)
             poly->SelectElement(picked.element, false);
+        // In Image Mode the face clicked places its image from now on.
+        if (FaceVert* face = picked.element ? picked.element->AsFaceVert() : nullptr)
+            if (face->mImage.Get() && ::GetMouseMode() == kMouseModeImage)
+                face->mImage.Get()->mOwner = face;
         // The facelet becomes its mesh's selected face, and its net the current one.
         if (picked.kind == kPickFacelet)
             if (Model3D* mesh = PeekStellationModel3D())

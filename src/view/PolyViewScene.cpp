@@ -620,6 +620,8 @@ void CPolyView::OnGLDraw()
     FlushTranslucentQueue();
     if (model4D && Is3D())
         Draw4DSelection(*poly);
+    if (Is3D() && (baseDrawn || dualDrawn) && !model4D)
+        DrawWholeImage(*poly);
 
     // Planes through a pyramid's axis pass through the model: dotted where they are hidden.
     const SymGroup* group = poly->GetSymGroup();

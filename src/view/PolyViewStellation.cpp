@@ -141,34 +141,12 @@ void CPolyView::StepStellation(int command)
 bool CPolyView::OnPaneKey(int keyCode, bool ctrl)
 {
     // The menu cannot take Tab as its key: the pane sends its command through the main window.
-    if (keyCode == WXK_TAB && !ctrl)
-    {
-        wxCommandEvent toggle(wxEVT_MENU, kCmdToggleSingleColor);
-        wxWindow* frame = wxGetTopLevelParent(this);
-        toggle.SetEventObject(frame);
-        return frame && frame->GetEventHandler()->ProcessEvent(toggle);
-    }
-    // Other panes give these keys other meanings as their features come.
-    const Poly* poly = GetCurrentPoly();
-    if (!poly || IsModel4D(poly))
+    if (keyCode != WXK_TAB || ctrl)
         return false;
-    switch (keyCode)
-    {
-    case WXK_UP:
-        StepStellation(kCmdNextStellation);
-        return true;
-    case WXK_DOWN:
-        StepStellation(kCmdPreviousStellation);
-        return true;
-    case WXK_HOME:
-        StepStellation(ctrl ? kCmdStellationCore : kCmdOriginalPolyhedron);
-        return true;
-    case WXK_END:
-        StepStellation(ctrl ? kCmdFinalValidStellation : kCmdFinalStellation);
-        return true;
-    default:
-        return false;
-    }
+    wxCommandEvent toggle(wxEVT_MENU, kCmdToggleSingleColor);
+    wxWindow* frame = wxGetTopLevelParent(this);
+    toggle.SetEventObject(frame);
+    return frame && frame->GetEventHandler()->ProcessEvent(toggle);
 }
 
 void CPolyView::FillInaccessibleCells()

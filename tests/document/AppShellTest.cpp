@@ -11,6 +11,8 @@
 
 #include <vector>
 
+namespace app_shell_test
+{
 namespace
 {
 // A pane that reports the view-type code it is given.
@@ -125,3 +127,4 @@ TEST(AppShellUndo, CoreChangesReachTheUndoList)
     ClearUndoList();
     SetUndoItemMaker(nullptr);
 }
+}  // namespace app_shell_test

@@ -20,6 +20,8 @@
 #include <memory>
 #include <vector>
 
+namespace color_undo_test
+{
 namespace
 {
 std::vector<ColorRGB> AllColors(Poly& poly)
@@ -177,3 +179,4 @@ TEST(ColorUndo, ASchemeChangeOnA4DModelIsUndoneOnBothSides)
     EdgeColorScheme() = savedEdgeScheme;
 }
 }  // namespace
+}  // namespace color_undo_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace font_setup_settings_test
+{
 namespace
 {
 constexpr const char* kGroups = "Software\\OrvaneSoft\\Orvane\\FontSetups";
@@ -72,3 +74,4 @@ TEST_F(FontSetupStore, SetUpsGoRoundTheSettingsFile)
     EXPECT_EQ(FindFontSetup("flat")->mResolution, 96);
     EXPECT_EQ(FindFontSetup("Gone"), nullptr);
 }
+}  // namespace font_setup_settings_test

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace info_item_keys_test
+{
 namespace
 {
 class InfoItemKeysTest : public ::testing::Test
@@ -108,3 +110,4 @@ TEST_F(InfoItemKeysTest, CommentsWrapAtWordsAndLineBreaks)
     }
     EXPECT_TRUE(WrapInfoComment(nullptr).empty());
 }
+}  // namespace info_item_keys_test

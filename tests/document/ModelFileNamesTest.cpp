@@ -16,6 +16,8 @@
 #include <fstream>
 #include <string>
 
+namespace model_file_names_test
+{
 namespace
 {
 TEST(ModelFileNames, OnlyTheModelFileExtensionIgnoringCase)
@@ -129,3 +131,4 @@ TEST_F(ModelFileInfoTextTest, OtherPathsGetAPrompt)
     EXPECT_EQ(text, "Can't read the numbers of faces and vertices in this .off file");
 }
 }  // namespace
+}  // namespace model_file_names_test

@@ -22,6 +22,8 @@
 #include <span>
 #include <string>
 
+namespace open_library_model_test
+{
 namespace
 {
 class OpenLibraryModelTest : public ::testing::Test
@@ -200,3 +202,4 @@ TEST_F(OpenLibraryModelTest, TheJohnsonSolidsOpenByNameAndOneAfterAnother)
     EXPECT_EQ(mServices.services.CountCalls("MessageBox"), 0);
 }
 }  // namespace
+}  // namespace open_library_model_test

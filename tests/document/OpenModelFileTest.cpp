@@ -36,6 +36,8 @@
 #include <sstream>
 #include <string>
 
+namespace open_model_file_test
+{
 namespace
 {
 int64_t gClockMs = 0;
@@ -406,3 +408,4 @@ TEST_F(FolderSteppingTest, DamagedFilesArePassedOverAndEachIsTriedOnce)
     EXPECT_EQ(Messages(), 2) << "b.orva and d.orva, once each";
     EXPECT_EQ(GetUndoStepCount(), 0);
 }
+}  // namespace open_model_file_test

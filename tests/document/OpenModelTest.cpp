@@ -32,6 +32,8 @@
 #include <string>
 #include <vector>
 
+namespace open_model_test
+{
 namespace
 {
 // A pane that keeps a view type, as the model panes do.
@@ -391,3 +393,4 @@ TEST_F(OpenModelTest, SingleColourModeKeepsTheUsersColoursOnTheNextModel)
     }
 }
 }  // namespace
+}  // namespace open_model_test

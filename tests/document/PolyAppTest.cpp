@@ -16,6 +16,8 @@
 #include <gtk/gtk.h>
 #include <X11/Xlib.h>
 
+namespace poly_app_test
+{
 namespace
 {
 class CountingView : public OpenGLView
@@ -159,3 +161,4 @@ TEST_F(IdleStepTest, IdleEventsWaitWhileACommandRuns)
     EXPECT_EQ(mView->mFrames, 2);
     wxTheApp->Unbind(wxEVT_IDLE, &CPolyApp::HandleIdleEvent);
 }
+}  // namespace poly_app_test

@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+namespace poly_doc_test
+{
 namespace
 {
 // A pane with the state the document keeps per model.
@@ -268,3 +270,4 @@ TEST_F(PolyDocTest, APathAddedToTheRecentFilesKeepsItsSlashes)
     EXPECT_EQ(recent.Get(0), "/models/a/b.orva");
     recent = saved;
 }
+}  // namespace poly_doc_test

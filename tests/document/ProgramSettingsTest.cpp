@@ -29,6 +29,8 @@
 #include <filesystem>
 #include <string>
 
+namespace program_settings_test
+{
 namespace
 {
 const char kSettingsPath[] = "Software\\OrvaneSoft\\Orvane\\Settings";
@@ -492,3 +494,4 @@ TEST_F(ProgramSettingsTest, KeyPathsNeedTheCompanyWord)
     CPolyApp::SaveSettings();
     EXPECT_FALSE(mStore.store.KeyExists(kSettingsPath));
 }
+}  // namespace program_settings_test

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace recent_file_list_test
+{
 TEST(RecentFileList, NewestFirstWithoutDuplicatesUpToItsCapacity)
 {
     RecentFileList list(3);
@@ -50,3 +52,4 @@ TEST(RecentFileList, IsKeptBetweenRunsExactly)
     ASSERT_TRUE(store.store.ReadValue("Software\\OrvaneSoft\\Orvane\\Recent File List", "File1", value));
     EXPECT_EQ(value.text, "/models/only.orva");
 }
+}  // namespace recent_file_list_test

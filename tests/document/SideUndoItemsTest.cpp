@@ -34,6 +34,8 @@
 #include <string>
 #include <vector>
 
+namespace side_undo_items_test
+{
 namespace
 {
 // What the items must put back exactly: counts, the group in force and every colour.
@@ -368,3 +370,4 @@ TEST_F(SideUndoItemsTest, AReadModelsSubgroupComesBackWithRedo)
     EXPECT_EQ(Current().mGroup->mKind, SymGroup::kTetrahedral);
 }
 }  // namespace
+}  // namespace side_undo_items_test

@@ -38,6 +38,8 @@
 #include <set>
 #include <vector>
 
+namespace stellation_undo_test
+{
 namespace
 {
 const double kGoldenRatio = (1.0 + std::sqrt(5.0)) / 2.0;
@@ -372,3 +374,4 @@ TEST_F(StellationUndoTest, TheStellationDrawingCoversTheSurfaceOnce)
     EXPECT_EQ(Current().DrawCompoundView(1.0, 1.0), 8);
 }
 }  // namespace
+}  // namespace stellation_undo_test

@@ -19,6 +19,8 @@
 #include <memory>
 #include <string>
 
+namespace transition_test
+{
 namespace
 {
 constexpr int kOccasionStartUp = 2;
@@ -513,3 +515,4 @@ TEST_F(TransitionTest, AModelArrivingAfterA4DModelGivesThePanesTheirOwnDepthAgai
     EXPECT_EQ(shell.Count("To 3D"), 1);
     EXPECT_EQ(shell.Count("To 4D"), 0);
 }
+}  // namespace transition_test

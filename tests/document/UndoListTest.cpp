@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace undo_list_test
+{
 namespace
 {
 // The value the test's changes alter.
@@ -481,3 +483,4 @@ TEST(ScaleUndo, UndoAndRedoExchangeTheModelScale)
     GetDocumentSettings() = saved;
 }
 }  // namespace
+}  // namespace undo_list_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace update_check_test
+{
 namespace
 {
 TEST(UpdateCheck, VersionsCompareByNumbersThenReleaseThenRest)
@@ -70,3 +72,4 @@ TEST(UpdateCheck, DayNumbersCountTheLeapDayAndQueriesAreEncoded)
     EXPECT_EQ(EncodeQueryValue("6.0 Beta/2&x_y-z"), "6.0+Beta%2f2%26x_y-z");
 }
 }  // namespace
+}  // namespace update_check_test

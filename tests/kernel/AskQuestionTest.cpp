@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace ask_question_test
+{
 namespace
 {
 using Place = QuestionButton::Place;
@@ -234,3 +236,4 @@ TEST(AskQuestionTest, AQuestionAskedWhileOneIsOpenAnswersMinusOne)
     ScopedScriptedServices scope;
     EXPECT_EQ(AskQuestion(0, "Again", {"A", "+B"}, "again"), 1);
 }
+}  // namespace ask_question_test

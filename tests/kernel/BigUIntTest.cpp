@@ -7,6 +7,8 @@
 #include <random>
 #include <string>
 
+namespace big_u_int_test
+{
 namespace
 {
 using U128 = unsigned __int128;
@@ -289,3 +291,4 @@ TEST(BigUIntTest, AgreesWithWideIntegerArithmetic)
         }
     }
 }
+}  // namespace big_u_int_test

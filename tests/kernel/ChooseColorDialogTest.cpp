@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace choose_color_dialog_test
+{
 TEST(ChooseColorDialogTest, OffersTheColourAsBytesAndTakesTheChoice)
 {
     ScopedScriptedServices scope;
@@ -38,3 +40,4 @@ TEST(ChooseColorDialogTest, CancelLeavesTheColourUnchanged)
     EXPECT_EQ(color.b, 1.0f);
     EXPECT_EQ(s.CountCalls("Color"), 1);
 }
+}  // namespace choose_color_dialog_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace choose_kit_color_test
+{
 namespace
 {
 class KitTableServices : public ScriptedServices
@@ -58,3 +60,4 @@ TEST(ChooseKitColorTest, CancelOrANonKitColourLeavesTheColour)
     EXPECT_FLOAT_EQ(c.g, 0.25f);
     EXPECT_FLOAT_EQ(c.b, 0.125f);
 }
+}  // namespace choose_kit_color_test

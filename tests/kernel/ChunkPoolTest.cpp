@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace chunk_pool_test
+{
 TEST(ChunkPool, GrowsByAtLeastDoubleWhatWasTried)
 {
     ChunkPool<int> pool;
@@ -77,3 +79,4 @@ TEST(ChunkPool, ItemsOfClassTypeAreConstructedOnceAndFreedWithThePool)
     }
     EXPECT_EQ(destroyed, 10);
 }
+}  // namespace chunk_pool_test

@@ -4,6 +4,8 @@
 
 #include <limits>
 
+namespace color_rgb_test
+{
 TEST(ColorRGB, PacksAsBGRAndRoundsHalfAway)
 {
     struct Case
@@ -63,3 +65,4 @@ TEST(ColorRGB, SameWithinOneOver512)
     EXPECT_TRUE(ColorSame(a, {0.5f + 1.0f / 512, 0.5f, 0.5f - 1.0f / 512}));
     EXPECT_FALSE(ColorSame(a, {0.5f, 0.5f, 0.51f}));
 }
+}  // namespace color_rgb_test

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace containers_test
+{
 namespace
 {
 struct Item : LinkNode<Item>
@@ -144,3 +146,4 @@ TEST(GrowableArray, KeepsValuesAcrossGrowth)
         sum += v;
     EXPECT_EQ(sum, 328350);
 }
+}  // namespace containers_test

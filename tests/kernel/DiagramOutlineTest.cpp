@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace diagram_outline_test
+{
 namespace
 {
 const int kOwners[3] = {};
@@ -314,3 +316,4 @@ TEST_F(FilledOutline, PrintingPaintsEachAreaThroughTheTransformInItsColourOrTheP
     }
 }
 }  // namespace
+}  // namespace diagram_outline_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace duration_test
+{
 namespace
 {
 constexpr int64_t kDay = Duration::kMsPerDay;
@@ -86,3 +88,4 @@ TEST(Duration, FifteenHundredYearsHaveNoSeparatorAfterThem)
     }
     FAIL() << "no day count reads as 1500 years";
 }
+}  // namespace duration_test

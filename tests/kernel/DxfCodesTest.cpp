@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace dxf_codes_test
+{
 namespace
 {
 ColorRGB Bytes(int r, int g, int b)
@@ -73,3 +75,4 @@ TEST(DxfCodesTest, NearestIndexPrefersTheLowerOnTies)
         EXPECT_EQ(NearestAciColor(c.color), c.index);
     }
 }
+}  // namespace dxf_codes_test

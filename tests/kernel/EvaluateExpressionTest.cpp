@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace evaluate_expression_test
+{
 namespace
 {
 const double kRoot5 = std::sqrt(5.0);
@@ -369,3 +371,4 @@ TEST(EvaluateExpressionTest, ReportExpressionErrorIgnoresBlankTexts)
     EXPECT_EQ(scope.services.CountCalls("MessageBox"), 0);
     EXPECT_EQ(gTrace, std::vector<std::string>{"Error in equation:\n  Unknown identifier 'x'\n"});
 }
+}  // namespace evaluate_expression_test

@@ -14,6 +14,8 @@
 #include <set>
 #include <vector>
 
+namespace face_diagram_fuzz_test
+{
 // Thousands of random planes of polygons: random (mostly self-crossing) polygons, star polygons,
 // rectangles on a coarse grid that share and overlap edges, exact and reversed copies, copies whose
 // corners moved by less than the tolerance, and outlines with edges shorter than it. Whatever comes
@@ -282,3 +284,4 @@ TEST(FaceDiagramFuzz, RandomPlanesKeepEveryOwnersSignedArea)
                 conflicts, relinks, recoveries);
 }
 }  // namespace
+}  // namespace face_diagram_fuzz_test

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace face_diagram_test
+{
 namespace
 {
 const int kOwnerA = 0;
@@ -514,3 +516,4 @@ TEST_F(FaceDiagramTest, DiagramInAModelsPoolsOutlivesResetsOfTheSharedOnes)
     EXPECT_NE(own.mEdges, nullptr);
 }
 }  // namespace
+}  // namespace face_diagram_test

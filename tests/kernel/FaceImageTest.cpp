@@ -15,6 +15,8 @@ public:
     TextureGeometry geometry;
 };
 
+namespace face_image_test
+{
 namespace
 {
 // Textures as the rendering layer would keep them, counted.
@@ -228,3 +230,4 @@ TEST_F(FaceImageTest, ImagesInsideLargerTexturesAreScaledIntoTheirPart)
     EXPECT_NEAR(low[1], 14.0 / 128, 1e-6);
     EXPECT_NEAR(high[1], 114.0 / 128, 1e-6);
 }
+}  // namespace face_image_test

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+namespace file_dialog_test
+{
 namespace
 {
 class FileDialogTest : public ::testing::Test
@@ -133,3 +135,4 @@ TEST_F(FileDialogTest, LocatingAFileNamedByAModel)
     mServices.PushText("", false);
     EXPECT_FALSE(folders.LocateFile(found, "D:\\Pictures\\missing.png", mDir.c_str()));
 }
+}  // namespace file_dialog_test

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace hyperplane_test
+{
 TEST(Hyperplane, UnitPointsInEveryOrder)
 {
     const Vec4D units[4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
@@ -129,3 +131,4 @@ TEST(Hyperplane, CompareOrdersByNormalXFirstAndOffsetLast)
         EXPECT_EQ(HyperplaneEqual(c.b, c.a, kTol), c.expected == 0);
     }
 }
+}  // namespace hyperplane_test

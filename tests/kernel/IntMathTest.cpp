@@ -4,6 +4,8 @@
 
 #include <climits>
 
+namespace int_math_test
+{
 TEST(IntMath, GcdAndLcm)
 {
     EXPECT_EQ(Gcd(0, 7), 7);
@@ -52,3 +54,4 @@ TEST(IntMath, DistanceOfTheOriginFromALine)
     EXPECT_DOUBLE_EQ(DistOriginToLine2D({3, 0}, {0, 3}), 3 / std::sqrt(2.0));
     EXPECT_DOUBLE_EQ(DistOriginToLine2D({1, 1}, {2, 2}), 0.0);
 }
+}  // namespace int_math_test

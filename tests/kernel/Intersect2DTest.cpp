@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+namespace intersect2_d_test
+{
 namespace
 {
 struct SegmentCase
@@ -380,3 +382,4 @@ TEST(CircleClipTriangle2D, ArcsHoldExactlyThePointsOfTheCircleInsideTheTriangle)
     }
     EXPECT_GT(partial, 50);
 }
+}  // namespace intersect2_d_test

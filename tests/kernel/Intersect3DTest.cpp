@@ -7,6 +7,8 @@
 #include <optional>
 #include <random>
 
+namespace intersect3_d_test
+{
 namespace
 {
 void ExpectVec(const Vec3D& v, const Vec3D& expected, double tol = 1e-12)
@@ -226,3 +228,4 @@ TEST(SphereCentre4Points, CentreOfAKnownSphere)
     EXPECT_FALSE(SphereCentre4Points(out, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {3, 5, 1}, kTol));
     ExpectVec(out, {7, 7, 7});
 }
+}  // namespace intersect3_d_test

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace intersect4_d_test
+{
 namespace
 {
 const Vec4D kOrigin{0, 0, 0, 0};
@@ -664,3 +666,4 @@ TEST(Intersect4D, PlanesTiltedByLittleMoreThanTolStillMeetInALine)
     ExpectVec4Near(rec[0], {-s, s, 0, 0}, 1e-9);
     ExpectVec4Near(rec[1], b, 1e-9);
 }
+}  // namespace intersect4_d_test

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace intersection_sphere_test
+{
 namespace
 {
 struct ListGuard
@@ -75,3 +77,4 @@ TEST(IntersectionSphere, SpinStepsArePowersOfTenNearAHundredthOfTheScale)
     EXPECT_NEAR(SphereSpinStep(1000.0), 10.0, 1e-12);
     EXPECT_GT(SphereSpinStep(0.0), 0.0);
 }
+}  // namespace intersection_sphere_test

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace kit_palette_test
+{
 TEST(KitPaletteTest, LookupsOutsideTheirRangesAnswerNothing)
 {
     EXPECT_EQ(GetKitColorName(5), nullptr);
@@ -86,3 +88,4 @@ TEST(KitPaletteTest, EdgeStyleKeepsOnlyValidStyles)
     EXPECT_EQ(GetKitEdgeStyle(), 7);
     SetKitEdgeStyle(before);
 }
+}  // namespace kit_palette_test

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+namespace kit_panel_shape_test
+{
 namespace
 {
 constexpr double kPi = 3.141592653589793;
@@ -100,3 +102,4 @@ TEST(KitPanelShape, RhombusStartsAtAnAcuteCorner)
                                {std::cos(0.5), std::sin(0.5), 0}};
     EXPECT_FALSE(IsKitPanelShape(4, flat.data(), kUp, nullptr));
 }
+}  // namespace kit_panel_shape_test

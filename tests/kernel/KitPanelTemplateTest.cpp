@@ -7,6 +7,8 @@
 #include <cmath>
 #include <vector>
 
+namespace kit_panel_template_test
+{
 namespace
 {
 constexpr double kSphere = 0.17;
@@ -153,3 +155,4 @@ TEST_F(KitPanelTemplateTest, TemplatesAreKeptUntilFreed)
     KitPanelTemplate::Free();
     EXPECT_NEAR(GetKitPanelTemplate(1, 0.2, 0.5).holeRadius, 1.2 * 0.1, 1e-12);
 }
+}  // namespace kit_panel_template_test

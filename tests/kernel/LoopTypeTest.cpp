@@ -10,6 +10,8 @@
 
 #include <vector>
 
+namespace loop_type_test
+{
 namespace
 {
 const int kOwners[4] = {};
@@ -308,3 +310,4 @@ TEST_F(LoopTypeTest, DrawFlagsFollowTheSwitches)
     EXPECT_DOUBLE_EQ(PolygonFillOptions().mDensityFactor, 0.2);
 }
 }  // namespace
+}  // namespace loop_type_test

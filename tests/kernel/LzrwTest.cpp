@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace lzrw_test
+{
 namespace
 {
 using Bytes = std::vector<uint8_t>;
@@ -441,3 +443,4 @@ TEST_F(Lzrw, CompressionRefusesADestinationWithoutTheSlack)
     EXPECT_EQ(len, 0u);
     EXPECT_EQ(scope.services.CountCalls("MessageBox"), 1);
 }
+}  // namespace lzrw_test

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace mat3_test
+{
 namespace
 {
 void ExpectNear(const Vec3D& a, const Vec3D& b, double tol)
@@ -176,3 +178,4 @@ TEST(Transform3D, EulerRotationTurnsAboutZThenXThenY)
     t.Apply(out, {1, 0, 0});
     ExpectNear(out, {0, 1, 0}, 1e-15);
 }
+}  // namespace mat3_test

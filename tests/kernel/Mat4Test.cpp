@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace mat4_test
+{
 namespace
 {
 const Vec4D kEx{1, 0, 0, 0}, kEy{0, 1, 0, 0}, kEz{0, 0, 1, 0}, kEw{0, 0, 0, 1};
@@ -126,3 +128,4 @@ TEST(Mat4, ProductAppliesTheRightOperandFirst)
     ab.Transform(direct, v);
     ExpectVec4Near(direct, abv, 1e-12);
 }
+}  // namespace mat4_test

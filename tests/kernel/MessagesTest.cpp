@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace messages_test
+{
 namespace
 {
 // Keeps the optional-message masks of one test from leaking into the next.
@@ -228,3 +230,4 @@ TEST(ColorToHtml, ChannelsAreRoundedAndHeld)
     EXPECT_EQ(ColorToHtml(ColorRGB{0.2f, 0.4f, 0.6f}), "#336699");
     EXPECT_EQ(ColorToHtml(ColorRGB{1.5f, -0.2f, 0.999f}), "#ff00ff");
 }
+}  // namespace messages_test

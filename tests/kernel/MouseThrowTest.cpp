@@ -13,6 +13,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace mouse_throw_test
+{
 namespace
 {
 // A parameter moved by (dx - dy) x 0.002, as the scene-ratio throws move theirs; with a range it is
@@ -526,3 +528,4 @@ TEST_F(MouseThrowFileTest, OlderFilesScaleSpeedsAndLackAxes)
         EXPECT_NEAR(tumble.GetAxis().z, c.axis.z, 1e-6);
     }
 }
+}  // namespace mouse_throw_test

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <random>
 
+namespace orient3_d_test
+{
 namespace
 {
 // The exact determinant of integer points, independently, in 128-bit integers.
@@ -77,3 +79,4 @@ TEST(Orient3DTest, SignIsExactWhereRoundingWouldDecideIt)
     EXPECT_GT(zeros, 1000);
     EXPECT_GT(nonzeros, 1000);
 }
+}  // namespace orient3_d_test

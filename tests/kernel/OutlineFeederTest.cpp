@@ -13,6 +13,8 @@
 #include <cmath>
 #include <vector>
 
+namespace outline_feeder_test
+{
 namespace
 {
 const int kOwner = 0;
@@ -149,3 +151,4 @@ TEST_F(OutlineFeederTest, NothingFedGivesNoTrianglesAndResetsTheSharedPools)
     EXPECT_EQ(SharedPoolsUsed(), 0u);
 }
 }  // namespace
+}  // namespace outline_feeder_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace palette_test
+{
 namespace
 {
 ColorRGB TableColor(int i)
@@ -110,3 +112,4 @@ TEST(Palette, AllTableColoursUsedGivesTheFirstGeneratedOne)
     ColorFromRGB(expected, (6375539u * 2) % 16777216u);
     EXPECT_TRUE(Same(c, expected));
 }
+}  // namespace palette_test

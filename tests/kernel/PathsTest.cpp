@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace paths_test
+{
 namespace
 {
 // A scratch folder, the working directory and the XDG environment, restored afterwards.
@@ -372,3 +374,4 @@ TEST_F(PathsTest, RememberedFolders)
     const BrowseFolder none(kSpecialFolderDocuments, "Orvane", nullptr, false);
     EXPECT_EQ(none.GetPath(), nullptr);
 }
+}  // namespace paths_test

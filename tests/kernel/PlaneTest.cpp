@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 
+namespace plane_test
+{
 TEST(Plane, ThroughThreePointsFacesAwayFromTheOrigin)
 {
     const double s = 1 / std::sqrt(3.0);
@@ -44,3 +46,4 @@ TEST(Plane, ThroughTheOriginKeepsTheComputedNormal)
     EXPECT_NEAR(p.n.z, -1, 1e-15);  // right-hand normal of the three points
     EXPECT_EQ(p.d, 0.0);
 }
+}  // namespace plane_test

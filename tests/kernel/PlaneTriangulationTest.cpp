@@ -12,6 +12,8 @@
 #include <cmath>
 #include <vector>
 
+namespace plane_triangulation_test
+{
 namespace
 {
 const int kOwners[3] = {};
@@ -415,3 +417,4 @@ TEST_F(PlaneTriangulationTest, RecolorTakesNewOwnerColoursOverTheSameTriangles)
     EXPECT_EQ(result.mLoopTypeTriangles[onlyA].mIndices, triangles);
 }
 }  // namespace
+}  // namespace plane_triangulation_test

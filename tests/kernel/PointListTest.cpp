@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace point_list_test
+{
 TEST(PointList, KeepsDistinctPointsInOrder)
 {
     PointList list;
@@ -57,3 +59,4 @@ TEST(PointList, TheFirstMatchWinsWhenPointsLieCloseTogether)
     EXPECT_EQ(third->point.y, 0.0);
     EXPECT_EQ(third->point.z, 0.0);
 }
+}  // namespace point_list_test

@@ -14,6 +14,8 @@
 #include <numbers>
 #include <vector>
 
+namespace polygon3_d_test
+{
 namespace
 {
 // A polygon of its own, outside any list.
@@ -375,3 +377,4 @@ TEST_F(DrawFixture, MirroredMapsTurnTheNormalAndDiagramsDropUnprojectablePoints)
     EXPECT_EQ(drawer.LastCall("SetNormal")->values, (std::vector<double>{0, 0, 1}));
     ExpectSamePoints(Points(*drawer.LastCall("DrawPoints")), {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}}, 1e-12);
 }
+}  // namespace polygon3_d_test

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace polygon_clip2_d_test
+{
 namespace
 {
 using Outline = std::vector<Vec2D>;
@@ -251,3 +253,4 @@ TEST(PolygonClip2DTest, AreasAgreeWithAnIndependentConvexClippingOfNonConvexPoly
     EXPECT_GT(compared, 200);
 }
 }  // namespace
+}  // namespace polygon_clip2_d_test

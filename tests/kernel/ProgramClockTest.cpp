@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace program_clock_test
+{
 TEST(ProgramClock, FrozenTimeIsSeenOnlyWhenAllowed)
 {
     const double previous = SetFrozenTime(12.5);
@@ -42,3 +44,4 @@ TEST(DateText, DatesHaveTheirForms)
     EXPECT_NE(longDate[0], '0');  // no leading zero on the day
     EXPECT_NE(FormatTimeAndDate().find(", " + longDate), std::string::npos);
 }
+}  // namespace program_clock_test

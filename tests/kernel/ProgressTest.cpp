@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace progress_test
+{
 namespace
 {
 int64_t gNowMs = 0;
@@ -238,3 +240,4 @@ TEST_F(ProgressTest, AScopeClosedByACancelDoesNotCloseAgain)
     EXPECT_EQ(GetProgressLevel(), 0);
     EXPECT_EQ(mServices.CountCalls("MessageBox"), 0);
 }
+}  // namespace progress_test

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+namespace prompt_test
+{
 TEST(PromptTest, RealPromptStaysOpenOnABadEquationAndStoresTheValue)
 {
     ScopedScriptedServices scope;
@@ -168,3 +170,4 @@ TEST(PromptTest, IntegerPromptTakesAWholeNumberAndCancelKeepsTheValue)
     EXPECT_EQ(value, 40);
     EXPECT_EQ(s.CountCalls("Integer"), 2);
 }
+}  // namespace prompt_test

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <random>
 
+namespace quaternion_test
+{
 namespace
 {
 // The rotation matrix of a unit quaternion, from the textbook formula.
@@ -97,3 +99,4 @@ TEST(Quaternion, RoundTripOfRandomRotations)
         ExpectSameMatrix(MatrixOf(Quaternion::FromMat3(m)), m, 1e-9);
     }
 }
+}  // namespace quaternion_test

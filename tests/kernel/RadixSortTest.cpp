@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+namespace radix_sort_test
+{
 namespace
 {
 std::vector<uint32_t> Ranks(const RadixSort& sorter, uint32_t n)
@@ -105,3 +107,4 @@ TEST(RadixSort, SortListRelinksOrLeavesTheListAlone)
     EXPECT_EQ(sorter.SortList<Node>(nullptr, 3, 0, &Node::key, unused, &Node::next, &Node::prev, &last), nullptr);
     EXPECT_EQ(last, nullptr);
 }
+}  // namespace radix_sort_test

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace read_fraction_test
+{
 TEST(ReadFraction, ReadsSymbolsAndLeavesTheCursorAtTheNextWord)
 {
     struct Case
@@ -71,3 +73,4 @@ TEST(ReadFraction, ReadsSuccessiveSymbols)
     EXPECT_EQ(read[2][1], 1);
     EXPECT_FALSE(ReadFraction(cursor, n, d));
 }
+}  // namespace read_fraction_test

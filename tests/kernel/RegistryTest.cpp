@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+namespace registry_test
+{
 namespace
 {
 const RegistryApp kApp{"OrvaneSoft", "Orvane"};
@@ -283,3 +285,4 @@ TEST_F(RegistryTest, NullTextsAndNullKeysWriteNothing)
     EXPECT_FALSE(RegWriteFloat(nullptr, "X", 1.0));
     EXPECT_FALSE(RegWriteString(nullptr, "X", "x"));
 }
+}  // namespace registry_test

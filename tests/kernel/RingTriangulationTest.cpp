@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace ring_triangulation_test
+{
 namespace
 {
 using Points = std::vector<Vec2D>;
@@ -666,3 +668,4 @@ TEST(RingTriangulation, LongRingsWithHolesAreCoveredExactly)
             break;
     }
 }
+}  // namespace ring_triangulation_test

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace ring_vert_test
+{
 namespace
 {
 const std::vector<Vec2D> kSquare = {{0, 0}, {2, 0}, {2, 2}, {0, 2}};
@@ -329,3 +331,4 @@ TEST(RingList, ListsOfRings)
     ReleaseRingListPool();
     EXPECT_EQ(RingListPoolCount(), 0);
 }
+}  // namespace ring_vert_test

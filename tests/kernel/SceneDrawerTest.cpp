@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace scene_drawer_test
+{
 TEST(SceneDrawer, WithoutAViewNothingIsDrawn)
 {
     EXPECT_FALSE(IsSceneDrawerInstalled());
@@ -78,3 +80,4 @@ TEST(SceneDrawer, TextOffsetsAreSavedSetAndRestored)
     const float white[4] = {1, 1, 1, 1};
     SetSceneTextColor(white);
 }
+}  // namespace scene_drawer_test

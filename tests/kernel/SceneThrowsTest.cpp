@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace scene_throws_test
+{
 namespace
 {
 class SceneThrowsTest : public ::testing::Test
@@ -91,3 +93,4 @@ TEST_F(SceneThrowsTest, AThrownMorphSwingsBetweenTheModelsUnlessUnclamped)
     SetMorphRatio(3e-8, false);
     EXPECT_EQ(GetSceneParameters().morphRatio, 0.0);
 }
+}  // namespace scene_throws_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace scripted_services_test
+{
 TEST(ScriptedServices, RecordsCallsAndAnswersFromTheScript)
 {
     ScopedScriptedServices scope;
@@ -111,3 +113,4 @@ TEST(ScriptedServices, UnansweredDialogsCanBeCancelled)
     EXPECT_TRUE(s.PromptInteger("How many?", value));
     EXPECT_EQ(value, 5);
 }
+}  // namespace scripted_services_test

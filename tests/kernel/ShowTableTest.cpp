@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace show_table_test
+{
 namespace
 {
 // Sees the request as the dialog would and answers like a user who sorted the table first.
@@ -104,3 +106,4 @@ TEST(ShowTableTest, RequestIsCompletedAndBadInputIsRefused)
     EXPECT_EQ(ShowTable("p", 0, 0, {}, {}, -1, "t", {}, nullptr, {}, nullptr), -1);
     SetServices(previous);
 }
+}  // namespace show_table_test

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace sine_table_test
+{
 TEST(SineTable, EntriesAreTheSinesOfMultiplesOfPiOver120)
 {
     EXPECT_EQ(SineTable::Entry(0), 0.0);
@@ -72,3 +74,4 @@ TEST(SineTable, SinCos240ReducesItsArgument)
     SineTable::SinCosF(1, 8, sf, cf);
     EXPECT_EQ(sf, float(SineTable::Entry(30)));
 }
+}  // namespace sine_table_test

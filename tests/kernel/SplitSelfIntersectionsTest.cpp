@@ -13,6 +13,8 @@
 #include <numbers>
 #include <vector>
 
+namespace split_self_intersections_test
+{
 namespace
 {
 struct Split
@@ -304,3 +306,4 @@ TEST(SplitSelfIntersectionsTest, ThePentagramsCentreIsFilledUnlessOnlyOddWinding
     }
     GetPolygonFillOptions().mFlags = saved;
 }
+}  // namespace split_self_intersections_test

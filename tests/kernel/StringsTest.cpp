@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+namespace strings_test
+{
 TEST(Strings, BlankAndSpaceTests)
 {
     EXPECT_TRUE(IsBlank(static_cast<const char*>(nullptr)));
@@ -171,3 +173,4 @@ TEST(Strings, UrlAndFormEscaping)
     EXPECT_EQ(UnescapeFormValue("100%zz"), "100%zz");
     EXPECT_EQ(UnescapeFormValue("%41%4A"), "AJ");
 }
+}  // namespace strings_test

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace text_file_test
+{
 namespace
 {
 // A file in memory, read back line by line as callers read it.
@@ -81,3 +83,4 @@ TEST(TextFile, RefusesUnicodeSignatures)
     EXPECT_EQ(later.lines.size(), 2u);
     EXPECT_FALSE(later.failed);
 }
+}  // namespace text_file_test

@@ -12,6 +12,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace token_file_test
+{
 namespace
 {
 const char* const kTokenNames[] = {"Name", "Count", "Value", "Flag", "Kind", "Text", "EndScene"};
@@ -716,3 +718,4 @@ TEST(TokenFileVersionTest, VersionsCompareMajorThenMinor)
         EXPECT_EQ((back > 0) - (back < 0), -c.sign);
     }
 }
+}  // namespace token_file_test

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace transition_settings_test
+{
 TEST(TransitionSettings, UnsetValuesFallBackToTheDefaultOccasion)
 {
     ResetTransitionOccasions();
@@ -187,3 +189,4 @@ TEST(TransitionSettings, ResetForASetUpKeepsOnlyTheDefaultOccasion)
     }
     ResetTransitionOccasions();
 }
+}  // namespace transition_settings_test

@@ -12,6 +12,8 @@
 #include <limits>
 #include <string>
 
+namespace unit_settings_test
+{
 namespace
 {
 // The sphere switches and the kit style are program-wide; every test here gets them back as found.
@@ -405,3 +407,4 @@ TEST_F(UnitSettingsTest, SettingsRoundTripThroughTheRegistry)
     EXPECT_EQ(kept.GetDistanceUnit(), kUnitCm);
     EXPECT_FALSE(kept.WriteSettings(nullptr));
 }
+}  // namespace unit_settings_test

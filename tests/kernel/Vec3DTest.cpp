@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+namespace vec3_d_test
+{
 TEST(Vec3D, AxisChoicesBreakTiesAsDocumented)
 {
     struct Case
@@ -141,3 +143,4 @@ TEST(Vec2D, PseudoAngleFollowsTheDirectionAngle)
         previous = p;
     }
 }
+}  // namespace vec3_d_test

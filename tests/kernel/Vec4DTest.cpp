@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+namespace vec4_d_test
+{
 namespace
 {
 const Vec4D kEx{1, 0, 0, 0}, kEy{0, 1, 0, 0}, kEz{0, 0, 1, 0}, kEw{0, 0, 0, 1};
@@ -344,3 +346,4 @@ TEST(Vec4D, PlaneBasisAndNormals)
     Vec4D a, b;
     EXPECT_TRUE(PlaneBasis4D(a, b, {0, 0, 0, 0}, {1, 0, 0, 0}, {2, 0, 0, 1e-6}, kTol));
 }
+}  // namespace vec4_d_test

@@ -5,6 +5,8 @@
 #include <set>
 #include <string>
 
+namespace view_types_test
+{
 namespace
 {
 // The codes in index order.
@@ -133,3 +135,4 @@ TEST(ViewTypesTest, TitlePrefixesNameTheShownModelOrTheTypeAlone)
             EXPECT_EQ(prefix, nullptr);
     }
 }
+}  // namespace view_types_test

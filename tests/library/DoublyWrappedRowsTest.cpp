@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace doubly_wrapped_rows_test
+{
 // The great dirhombicosidodecahedron and the great disnub dirhombidodecahedron: the vertex figure
 // wraps twice round each vertex, and the ring matches itself half-way round read the other way.
 namespace
@@ -106,3 +108,4 @@ TEST_F(DoublyWrappedRowsTest, VertexAndFaceTypesAreSymmetryOrbits)
         EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
     }
 }
+}  // namespace doubly_wrapped_rows_test

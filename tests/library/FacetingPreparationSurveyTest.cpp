@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace faceting_preparation_survey_test
+{
 namespace
 {
 class FacetingPreparationSurveyTest : public LibraryStateTest
@@ -172,3 +174,4 @@ TEST_F(FacetingPreparationSurveyTest, EveryUniformRowPreparesWithoutAnInternalEr
     }
     EXPECT_EQ(prepared, 2 * 103);
 }
+}  // namespace faceting_preparation_survey_test

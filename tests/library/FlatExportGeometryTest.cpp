@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace flat_export_geometry_test
+{
 namespace
 {
 // Six times the volume the faces from first on enclose (fans from each face's first corner): positive
@@ -207,3 +209,4 @@ TEST(FlatExportGeometryTest, AnStlOfATetrahedronWithAnEdgeThroughTheCentreHasNoR
     EXPECT_EQ(NumberAfter(report, "Normals fixed\\s*:"), 0) << report;
     std::remove(stl.c_str());
 }
+}  // namespace flat_export_geometry_test

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <set>
 
+namespace four_d_rows_test
+{
 namespace
 {
 class FourDRowsTest : public LibraryStateTest
@@ -68,3 +70,4 @@ TEST_F(FourDRowsTest, EveryRowBuildsItsPolychoron)
             ADD_FAILURE() << call.kind << ": " << call.text;
     }
 }
+}  // namespace four_d_rows_test

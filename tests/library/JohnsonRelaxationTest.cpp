@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace johnson_relaxation_test
+{
 namespace
 {
 constexpr int kFirstJohnson = 105;
@@ -97,3 +99,4 @@ TEST_P(JohnsonRelaxationTest, DescriptionRelaxesToThePublishedShape)
 
 INSTANTIATE_TEST_SUITE_P(EveryJohnsonSolid, JohnsonRelaxationTest, ::testing::Range(1, 93),
                          [](const ::testing::TestParamInfo<int>& info) { return "J" + std::to_string(info.param); });
+}  // namespace johnson_relaxation_test

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace library_browsing_test
+{
 namespace
 {
 class LibraryBrowsingTest : public LibraryStateTest
@@ -169,3 +171,4 @@ TEST_F(LibraryBrowsingTest, ModelBoxShowsTheSearchResultsWhileOneIsCurrent)
     SetCurrentSearchResult(nullptr);
     EXPECT_EQ(GetLibraryModelBoxIndex(0, &Row(4)), 0);
 }
+}  // namespace library_browsing_test

@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 
+namespace library_catalogue_test
+{
 namespace
 {
 using L = LibraryEntry;
@@ -331,3 +333,4 @@ TEST(LibraryCatalogueTest, NamesThatTheLookupAndModelsRelyOn)
     EXPECT_STREQ(Row(87).mWythoff, "2 7/2 | 2");
     EXPECT_STREQ(Row(88).mWythoff, "2 7/3 | 2");
 }
+}  // namespace library_catalogue_test

@@ -6,6 +6,8 @@
 
 #include <climits>
 
+namespace library_count_filter_test
+{
 namespace
 {
 class LibraryCountFilterTest : public LibraryStateTest
@@ -145,3 +147,4 @@ TEST_F(LibraryCountFilterTest, RangesOfRowsDualsAndFamilyMembers)
         EXPECT_EQ(c.filter.Matches(Row(c.position), c.dual, c.n, c.d), c.matches);
     }
 }
+}  // namespace library_count_filter_test

@@ -19,6 +19,8 @@
 #include <memory>
 #include <string>
 
+namespace library_entry_model_test
+{
 namespace
 {
 class LibraryEntryModelTest : public LibraryStateTest
@@ -317,3 +319,4 @@ TEST_F(LibraryEntryModelTest, FamilyRowsBuildForTheirParameters)
     }
     EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
 }
+}  // namespace library_entry_model_test

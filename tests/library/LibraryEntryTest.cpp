@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <string>
 
+namespace library_entry_test
+{
 namespace
 {
 using L = LibraryEntry;
@@ -405,3 +407,4 @@ TEST_F(LibraryEntryTest, SpringDescriptions)
     EXPECT_FALSE(L::GetSpringDesc(&cupola));
     EXPECT_EQ(scope.services.LastCall()->text, "Illegal cupola base");
 }
+}  // namespace library_entry_test

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+namespace library_lookup_test
+{
 namespace
 {
 using L = LibraryEntry;
@@ -495,3 +497,4 @@ TEST_F(LibraryLookupTest, EveryUniformConfigurationThatSolvesFindsItsRow)
         EXPECT_EQ(t.mLibraryEntry, &row);
     }
 }
+}  // namespace library_lookup_test

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace library_search_result_test
+{
 namespace
 {
 class LibrarySearchResultTest : public LibraryStateTest
@@ -78,3 +80,4 @@ TEST_F(LibrarySearchResultTest, AResultOwnsItsFileEntry)
     ClearSearchResults();
     EXPECT_STREQ(Row(0).mName, "Tetrahedron");
 }
+}  // namespace library_search_result_test

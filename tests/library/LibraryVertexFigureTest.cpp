@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+namespace library_vertex_figure_test
+{
 namespace
 {
 class LibraryVertexFigureTest : public LibraryStateTest
@@ -103,3 +105,4 @@ TEST_F(LibraryVertexFigureTest, UnreadableValuesGiveNoFigure)
     EXPECT_NE(CreateLibraryVertexFigure(row, faceDesc), nullptr);
     EXPECT_EQ(faceDesc, "(8;3)");
 }
+}  // namespace library_vertex_figure_test

@@ -28,6 +28,8 @@
 #include <utility>
 #include <vector>
 
+namespace near_miss_rows_test
+{
 namespace
 {
 using L = LibraryEntry;
@@ -343,3 +345,4 @@ TEST_F(NearMissRowsTest, TheWedgeIsOrientedWhenItOpens)
     }
     EXPECT_EQ(outward, poly.mFaces.mCount);
 }
+}  // namespace near_miss_rows_test

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace scene_encodings_test
+{
 namespace
 {
 void AddAll(RangeList& list, const std::vector<int>& indices)
@@ -333,3 +335,4 @@ TEST(SceneEnumTest, FacetingCriterionKeywords)
     }
     EXPECT_EQ(kFacetingCriterionNames[4].name, nullptr);
 }
+}  // namespace scene_encodings_test

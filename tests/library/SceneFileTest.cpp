@@ -44,6 +44,8 @@
 #include <string>
 #include <vector>
 
+namespace scene_file_test
+{
 namespace
 {
 class SceneFileTest : public ::testing::Test
@@ -756,3 +758,4 @@ TEST_F(SceneFileTest, AModelFileReadAsidePlainModelLeavesTheSettingsAlone)
     EXPECT_EQ(GetUnitSettings().mNetSpacing, 99);
 }
 }  // namespace
+}  // namespace scene_file_test

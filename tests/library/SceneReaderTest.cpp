@@ -43,6 +43,8 @@
 #include <string>
 #include <vector>
 
+namespace scene_reader_test
+{
 namespace
 {
 enum class Form
@@ -962,3 +964,4 @@ TEST_F(SceneReaderTest, ModelOnlyTakesTheModelWithItsColoursAndNothingElse)
     EXPECT_EQ(GetFacetingSettings().minFacets, 1);
     EXPECT_EQ(mHost.typesSet, 0);
 }
+}  // namespace scene_reader_test

@@ -48,6 +48,8 @@
 #include <string>
 #include <vector>
 
+namespace scene_sections_test
+{
 using namespace Lists4D;
 
 namespace
@@ -1014,3 +1016,4 @@ TEST_F(SceneSectionsTest, FourDItemsInAFileWithoutA4DModelTouchNothing)
     }
 }
 }  // namespace
+}  // namespace scene_sections_test

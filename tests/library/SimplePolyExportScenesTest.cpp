@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace simple_poly_export_scenes_test
+{
 namespace
 {
 int CountOf(const std::string& text, const std::string& what)
@@ -446,3 +448,4 @@ TEST_F(SimplePolyExportScenesTest, PovWithoutASceneWritesTheIncludeAndAFailedSce
     EXPECT_FALSE(reported);
     EXPECT_EQ(mScripted.services.CountCalls("MessageBox"), 0);
 }
+}  // namespace simple_poly_export_scenes_test

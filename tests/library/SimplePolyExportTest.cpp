@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace simple_poly_export_test
+{
 namespace
 {
 class SimplePolyExportTest : public ::testing::Test
@@ -261,3 +263,4 @@ TEST(ExportFileNamesTest, ThePaneTypeAddsItsSuffix)
         EXPECT_EQ(ViewTypeFileSuffix(c.viewType, 0.125, 0.25, c.model4D), c.suffix);
     }
 }
+}  // namespace simple_poly_export_test

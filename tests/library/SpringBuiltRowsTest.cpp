@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+namespace spring_built_rows_test
+{
 namespace
 {
 using L = LibraryEntry;
@@ -535,3 +537,4 @@ TEST_F(SpringBuiltRowsTest, FamilyRowsAskForTheirParameter)
         EXPECT_EQ(poly.mVerts.mCount, c.v);
     }
 }
+}  // namespace spring_built_rows_test

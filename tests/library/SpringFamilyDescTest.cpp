@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+namespace spring_family_desc_test
+{
 namespace
 {
 // The faces, edges and vertices a description makes: its polygons without a 't' or 'T' mark are
@@ -213,3 +215,4 @@ TEST(SpringFamilyDescTest, StoredDescriptionsMakeTheirRowsCounts)
     }
     EXPECT_EQ(described, 126);  // the 97 rows with data, eleven authored near misses and 18 built toroids
 }
+}  // namespace spring_family_desc_test

@@ -14,6 +14,8 @@
 #include <set>
 #include <string>
 
+namespace stellation_survey_test
+{
 namespace
 {
 class StellationSurveyTest : public LibraryStateTest
@@ -90,3 +92,4 @@ TEST_F(StellationSurveyTest, EveryUniformRowStellatesOnBothSides)
     }
     EXPECT_EQ(built, 2 * 103);
 }
+}  // namespace stellation_survey_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace surface_checks_test
+{
 namespace
 {
 struct MeetCase
@@ -48,3 +50,4 @@ TEST(SurfaceChecksTest, FacesInOnePlaneThatDoNotTouchAreNotCountedAsMeeting)
     model.faces.push_back({8, 9, 10, 11});
     EXPECT_EQ(CountFacePairsThatMeet(model), 1);
 }
+}  // namespace surface_checks_test

@@ -27,6 +27,8 @@
 #include <utility>
 #include <vector>
 
+namespace toroid_rows_test
+{
 namespace
 {
 using L = LibraryEntry;
@@ -219,3 +221,4 @@ TEST_F(ToroidRowsTest, RowsWithoutDataAreRefused)
         EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 1);
     }
 }
+}  // namespace toroid_rows_test

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace model3_d_build_test
+{
 namespace
 {
 constexpr int kNumUniformRows = 105;
@@ -265,3 +267,4 @@ TEST_F(Model3DBuildTest, AFaceWithFewerThanThreeDistinctCornersMakesNoFaceletTyp
     EXPECT_EQ(types, 2);
     EXPECT_EQ(mesh->GetNumFaces(), 2);
 }
+}  // namespace model3_d_build_test

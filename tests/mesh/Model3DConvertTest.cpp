@@ -14,6 +14,8 @@
 
 #include <string>
 
+namespace model3_d_convert_test
+{
 namespace
 {
 class Model3DConvertTest : public LibraryStateTest
@@ -198,3 +200,4 @@ TEST_F(Model3DConvertTest, AnEmptyMeshConvertsToNothing)
     EXPECT_EQ(edges, nullptr);
     EXPECT_EQ(model.CreateEdgeList(0, nullptr), nullptr);
 }
+}  // namespace model3_d_convert_test

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace model3_d_records_test
+{
 TEST(Model3DRecords, ARunOfAHundredStepsBackToItsStartThroughOffsetsThatRestartAfter62)
 {
     Model3D model(nullptr, nullptr);
@@ -239,3 +241,4 @@ TEST(Model3DRecords, EdgeClassesOfACubeAreItsTwelveEdgesOnce)
     EXPECT_EQ(fromEdge.GetEdgeIndex(), 0);
     EXPECT_EQ(fromEdge.mStep, 1);
 }
+}  // namespace model3_d_records_test

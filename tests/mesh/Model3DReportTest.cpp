@@ -22,6 +22,8 @@
 
 #include <unistd.h>
 
+namespace model3_d_report_test
+{
 namespace
 {
 class Model3DReportTest : public LibraryStateTest
@@ -276,3 +278,4 @@ TEST_F(Model3DReportTest, KitCheckAndPartCounts)
         EXPECT_EQ(mesh->mKitBalls, c.balls);
     }
 }
+}  // namespace model3_d_report_test

@@ -16,6 +16,8 @@
 #include <cmath>
 #include <string>
 
+namespace model3_d_stellation_test
+{
 namespace
 {
 class Model3DStellationTest : public LibraryStateTest
@@ -159,3 +161,4 @@ TEST_F(Model3DStellationTest, SizesAreMeasuredOnTheMesh)
     EXPECT_GT(st->GetRadius(), corners);
     EXPECT_EQ(InternalErrors(scripted.services), "");
 }
+}  // namespace model3_d_stellation_test

@@ -12,6 +12,8 @@
 #include <vector>
 
 
+namespace model3_d_test
+{
 TEST(Model3D, EdgesWalkTheirOwnLoop)
 {
     Model3D model(nullptr, nullptr);
@@ -158,3 +160,4 @@ TEST(Model3D, AMeshWithoutEdgesHasNoLengths)
     EXPECT_EQ(model.mMinEdgeLength, -1.0);
     EXPECT_EQ(model.mMaxEdgeLength, -1.0);
 }
+}  // namespace model3_d_test

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace net_drawing_test
+{
 namespace
 {
 class NetDrawingTest : public LibraryStateTest
@@ -568,3 +570,4 @@ TEST_F(NetDrawingTest, ACubeFaceletsLabelFrameInEachPlacement)
         EXPECT_GT(x.x * (to.x - from.x) + x.y * (to.y - from.y), 0.0);
     }
 }
+}  // namespace net_drawing_test

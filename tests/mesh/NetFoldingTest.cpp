@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace net_folding_test
+{
 namespace
 {
 constexpr int kNumUniformRows = 105;
@@ -301,3 +303,4 @@ TEST_F(NetFoldingTest, TheFoldingPaneFitsTheNetsItShows)
         EXPECT_EQ(p.z, 0.0);
     tabs = savedTabs;
 }
+}  // namespace net_folding_test

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace net_placement_test
+{
 namespace
 {
 class NetPlacementTest : public LibraryStateTest
@@ -450,3 +452,4 @@ TEST_F(NetPlacementTest, CombiningNeverTakesACombinedNetIntoAnother)
     }
     EXPECT_EQ(facelets, 6);
 }
+}  // namespace net_placement_test

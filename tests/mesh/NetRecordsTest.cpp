@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace net_records_test
+{
 namespace
 {
 class NetRecordsTest : public LibraryStateTest
@@ -206,3 +208,4 @@ TEST_F(NetRecordsTest, RunningNetNumbersAndDeletingNets)
     }
     EXPECT_EQ(NetInfoLine(mesh.get()), "No nets.");
 }
+}  // namespace net_records_test

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+namespace net_tab_test
+{
 namespace
 {
 constexpr int kNumUniformRows = 105;
@@ -901,3 +903,4 @@ TEST_F(NetTabTest, DoubleTabsAtAnEdgeOfFourFaceletsKeepToTheFaceletTheyLieOn)
     });
     EXPECT_EQ(tabs, 2);
 }
+}  // namespace net_tab_test

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+namespace net_test
+{
 namespace
 {
 constexpr int kNumUniformRows = 105;
@@ -623,3 +625,4 @@ TEST_F(NetTest, LargeModelsUnfoldIntoCongruentNonOverlappingNets)
         EXPECT_EQ(CountNets(*mesh), nets);
     }
 }
+}  // namespace net_test

@@ -14,6 +14,8 @@
 
 #include <cmath>
 
+namespace unfolding_net_poly_test
+{
 namespace
 {
 class UnfoldingNetPolyTest : public LibraryStateTest
@@ -77,3 +79,4 @@ TEST_F(UnfoldingNetPolyTest, FoldedNetsGiveTheModelAndOneNetOnlyItsFaces)
     EXPECT_EQ(flat->mNumFaces, 20);
     EXPECT_GT(flat->mNumVerts, 12);
 }
+}  // namespace unfolding_net_poly_test

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+namespace blend_coplanar_faces_test
+{
 namespace
 {
 using E = SimpleElem;
@@ -318,3 +320,4 @@ TEST(BlendCoplanarFacesTest, CornersOnStraightRunsGoUnlessAnotherFaceMeetsThem)
     EXPECT_EQ(pair->mFaces[1].mNum, 3);
     EXPECT_TRUE(pair->mVerts[1].mFlags & E::kTemp);
 }
+}  // namespace blend_coplanar_faces_test

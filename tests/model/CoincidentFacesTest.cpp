@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+namespace coincident_faces_test
+{
 namespace
 {
 using E = SimpleElem;
@@ -336,3 +338,4 @@ TEST(CoincidentFacesTest, BothNormalsOfAPlaneHaveOneCanonicalForm)
         }
     }
 }
+}  // namespace coincident_faces_test

@@ -16,6 +16,8 @@
 #include <map>
 #include <vector>
 
+namespace compound_parts_test
+{
 namespace
 {
 // As the model builders leave them, face normals point away from the model's centre; a face whose
@@ -432,3 +434,4 @@ TEST(CompoundParts, VertexCentroids)
     poly.GetNthVert(4)->mFlags |= FaceVert::kSkip;
     EXPECT_NEAR(poly.GetVertexCentroid().z, -1.0, 1e-12);
 }
+}  // namespace compound_parts_test

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace convex_hull_test
+{
 namespace
 {
 using E = SimpleElem;
@@ -376,3 +378,4 @@ TEST(ConvexHullTest, AddDistinctColorFindsOrAppendsWithinItsCapacity)
     ASSERT_EQ(scripted.services.CountCalls("MessageBox"), 1);
     EXPECT_NE(scripted.services.LastCall("MessageBox")->text.find("Too many colors!"), std::string::npos);
 }
+}  // namespace convex_hull_test

@@ -16,6 +16,8 @@
 #include <cmath>
 #include <vector>
 
+namespace coplanar_faces_test
+{
 namespace
 {
 const Vec3D kUp{0.0, 0.0, 1.0};
@@ -515,3 +517,4 @@ TEST(CoplanarFaces, FaceThatMatchesNoStartIsReportedAndKeptAsItIs)
     Vec3Normalize(x);
     EXPECT_NEAR(Vec3Dot(x, top->mXAxis), 1.0, 1e-12);
 }
+}  // namespace coplanar_faces_test

@@ -32,6 +32,8 @@
 #include <string>
 #include <vector>
 
+namespace create_poly_test
+{
 namespace
 {
 using P = SimplePoly;
@@ -933,3 +935,4 @@ TEST_F(CreatePolyTest, SetCentreMovesEveryVertexAndKeepsTheModel)
     }
     EXPECT_EQ(shell.Count("Undo 24"), 1);
 }
+}  // namespace create_poly_test

@@ -15,6 +15,8 @@
 #include <numbers>
 #include <vector>
 
+namespace drawn_polygon_test
+{
 namespace
 {
 struct LonePolygon
@@ -241,3 +243,4 @@ TEST(DrawnPolygonTest, ClickedPointsBuildTheFacetAndClickingBackRemovesThem)
     poly.AddFacetVertex(Vec3D{0.5, 0.5, 2});
     EXPECT_EQ(RingCount(polygon->mRing), 3);
 }
+}  // namespace drawn_polygon_test

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace face_diagram_owners_test
+{
 namespace
 {
 const void* Owner(FaceVert* element)
@@ -290,3 +292,4 @@ TEST_F(FaceDiagramOwnersTest, SectionPolygonsTakeTheLengthWeightedColourOfTheirF
     EXPECT_FALSE(d.mLoopTypes[0].IsSelected(kOwnerKindSections, nullptr));
 }
 }  // namespace
+}  // namespace face_diagram_owners_test

@@ -20,7 +20,7 @@ public:
     TextureGeometry geometry;
 };
 
-namespace
+namespace face_image_placement_test
 {
 class GeometryHost : public TextureImageHost
 {
@@ -98,7 +98,7 @@ protected:
     std::vector<std::unique_ptr<TextureImage>> mTextures;
     std::vector<FaceImage*> mImages;
 };
-}  // namespace
+
 
 TEST_F(FaceImagePlacementTest, FitsMatchTheClosedFormsOnACubeFace)
 {
@@ -260,3 +260,161 @@ TEST_F(FaceImagePlacementTest, ProjectingTowardsASelectedFaceLaysThePlanarImageS
     OrientImageTowards(*image, Vec3D{0, 0, 0}, mTop, false);
     EXPECT_TRUE(std::equal(before.m.m, before.m.m + 9, image->mPlacement.m.m));
 }
+
+float TexU(const FaceImage& image, const FaceVert& face, const Vec3D& p, float* v = nullptr)
+{
+    FaceTexMapping mapping;
+    image.PrepareTexCoords(mapping, ImageFaceFrame(image, face));
+    float uv[2];
+    image.TexCoordAt(mapping, p, uv, nullptr);
+    if (v)
+        *v = uv[1];
+    return uv[0];
+}
+
+TEST_F(FaceImagePlacementTest, TheWholeImageRectangleCarriesTheImageCornersAndTheFaceOutlineLiesOnTheFace)
+{
+    struct RectCase
+    {
+        const char* name;
+        double aspect, turnDegrees, uOffset, vOffset;
+        bool flip;
+    };
+    const RectCase kCases[] = {
+        {"square", 1.0, 0, 0, 0, false},
+        {"2:1 turned and moved", 2.0, 30, 0.2, -0.1, false},
+        {"flipped and moved", 1.0, 0, -0.3, 0.25, true},
+    };
+    for (const RectCase& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        FaceImage* image = Image(c.aspect);
+        image->mHeight = 1.5;
+        image->SetRotationAngle(c.turnDegrees * kDeg);
+        image->mUOffset = c.uOffset;
+        image->mVOffset = c.vOffset;
+        if (c.flip)
+            image->mFlags |= FaceImage::kFlip;
+        WholeImageRect rect;
+        ASSERT_TRUE(GetWholeImageRect(*image, 1.0, 1.0, 1.0, rect));
+        float low[2], high[2];
+        image->GetImageBounds(low, high);
+        struct Corner
+        {
+            const Vec3D* p;
+            float u, v;
+        };
+        const Corner corners[] = {{&rect.corner00, low[0], low[1]},
+                                  {&rect.corner10, high[0], low[1]},
+                                  {&rect.corner01, low[0], high[1]},
+                                  {&rect.corner11, high[0], high[1]}};
+        for (const Corner& k : corners)
+        {
+            EXPECT_NEAR(k.p->z, mEdge / 2, 1e-12);
+            float v = 0;
+            EXPECT_NEAR(TexU(*image, *mTop, *k.p, &v), k.u, 1e-6);
+            EXPECT_NEAR(v, k.v, 1e-6);
+        }
+        Vec3D side;
+        Vec3Sub(side, rect.corner01, rect.corner00);
+        EXPECT_NEAR(Vec3Length(side), 1.5, 1e-12);
+        Vec3Sub(side, rect.corner10, rect.corner00);
+        EXPECT_NEAR(Vec3Length(side), 1.5 * c.aspect, 1e-12);
+
+        // The face that places the image is outlined on itself.
+        const std::vector<Vec3D> outline = ImageOutlineInRect(*image, *mTop, rect.corner00, rect.corner10, rect.corner01);
+        ASSERT_EQ(outline.size(), 4u);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE(Vec3Equal(outline[size_t(i)], mTop->mNeighbours[i]->mPoint, 1e-6)) << i;
+    }
+
+    // Scaled with the model, and moved with the face when the faces are separated.
+    FaceImage* image = Image(1.0);
+    WholeImageRect rect;
+    ASSERT_TRUE(GetWholeImageRect(*image, 1.0, 2.0, 1.5, rect));
+    EXPECT_NEAR(rect.corner00.z, 2.0 * 1.5 * mEdge / 2, 1e-12);
+    Vec3D side;
+    Vec3Sub(side, rect.corner10, rect.corner00);
+    EXPECT_NEAR(Vec3Length(side), 2.0 * image->GetScale(), 1e-12);
+}
+
+TEST_F(FaceImagePlacementTest, AWrappingImageUnrollsAtTheViewRadiusFacingItsCentre)
+{
+    for (int projection : {FaceImage::kProjectCylindrical, FaceImage::kProjectSpherical})
+    {
+        SCOPED_TRACE(projection);
+        FaceImage* image = Image(2.0, projection);
+        image->mPlacement = mTop->GetLocalFrame(false);
+        image->mPlacement.t = Vec3D{};
+        image->mUOffset = 0.3;
+        WholeImageRect rect;
+        const double r = 1.25;
+        ASSERT_TRUE(GetWholeImageRect(*image, r, 1.0, 1.0, rect));
+        Vec3D centre, side;
+        Vec3Add(centre, rect.corner00, rect.corner11);
+        Vec3Scale(centre, centre, 0.5);
+        Vec3D onAxis = centre;
+        const Vec3D axis = mTop->mYAxis;
+        Vec3AddScaled(onAxis, centre, -Vec3Dot(centre, axis), axis);
+        EXPECT_NEAR(Vec3Length(onAxis), r, 1e-12);
+        // The image's middle column faces the rectangle's centre.
+        EXPECT_NEAR(TexU(*image, *mTop, centre), 0.5, 1e-6);
+        Vec3Sub(side, rect.corner10, rect.corner00);
+        EXPECT_NEAR(Vec3Length(side), 2.0 * kPi * r, 1e-9);
+        Vec3Sub(side, rect.corner01, rect.corner00);
+        EXPECT_NEAR(Vec3Length(side), projection == FaceImage::kProjectSpherical ? kPi * r : image->mHeight, 1e-9);
+        Vec3Sub(side, rect.axisTo, rect.axisFrom);
+        EXPECT_NEAR(Vec3Length(side), 3.0 * r, 1e-12);
+    }
+}
+
+TEST_F(FaceImagePlacementTest, MovingKeepsTheGrabbedImagePointUnderTheMouse)
+{
+    const double h = mEdge / 2;
+    const Vec3D grab{0.1, -0.2, h}, to{-0.3, 0.15, h};
+    struct MoveCase
+    {
+        const char* name;
+        int projection;
+        double turnDegrees;
+        bool flip;
+    };
+    const MoveCase kCases[] = {
+        {"on each face", FaceImage::kProjectEachFace, 0, false},
+        {"turned and flipped", FaceImage::kProjectEachFace, 25, true},
+        {"cylindrical", FaceImage::kProjectCylindrical, 0, false},
+    };
+    for (const MoveCase& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        FaceImage* image = Image(1.5, c.projection);
+        image->mPlacement = mTop->GetLocalFrame(false);
+        image->mHeight = 0.8;
+        image->SetRotationAngle(c.turnDegrees * kDeg);
+        if (c.flip)
+            image->mFlags |= FaceImage::kFlip;
+        image->mUOffset = 0.1;
+        float grabV = 0;
+        const float grabU = TexU(*image, *mTop, grab, &grabV);
+        const Vec2D at = ImageFramePoint(*image, *mTop, grab);
+        const Vec2D grabbed{at.x - image->mUOffset, at.y - image->mVOffset};
+        const Vec2D now = ImageFramePoint(*image, *mTop, to);
+        SetImageOffset(*image, now.x - grabbed.x, now.y - grabbed.y, 10.0);
+        float v = 0;
+        EXPECT_NEAR(TexU(*image, *mTop, to, &v), grabU, 1e-5);
+        EXPECT_NEAR(v, grabV, 1e-5);
+    }
+
+    // Offsets stay within the view's reach; a wrapping image's turn goes round.
+    FaceImage* image = Image(2.0);
+    image->mHeight = 0.5;
+    SetImageOffset(*image, 100.0, -100.0, 1.0);
+    EXPECT_DOUBLE_EQ(image->mUOffset, 1.0 / 1.0 + 0.5);
+    EXPECT_DOUBLE_EQ(image->mVOffset, -(1.0 / 0.5 + 0.5));
+    image->mProjection = FaceImage::kProjectCylindrical;
+    SetImageOffset(*image, 2.25, 0.0, 1.0);
+    EXPECT_DOUBLE_EQ(image->mUOffset, 0.25);
+    SetImageOffset(*image, -0.25, 0.0, 1.0);
+    EXPECT_DOUBLE_EQ(image->mUOffset, 0.75);
+}
+}  // namespace face_image_placement_test

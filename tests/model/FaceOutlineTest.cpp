@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace face_outline_test
+{
 namespace
 {
 // The winding number of the closed polygon around p, both in the xy plane.
@@ -145,3 +147,4 @@ TEST(FaceOutlineTest, FacesThatCannotBeFilledGiveNothing)
         EXPECT_TRUE(out.indices.empty());
     }
 }
+}  // namespace face_outline_test

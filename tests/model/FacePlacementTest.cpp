@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+namespace face_placement_test
+{
 namespace
 {
 // The cube (+-1)^3 as the model being added.
@@ -142,3 +144,4 @@ TEST(FacePlacementTest, FacesThatCannotMeetGiveNoList)
     auto strip = MakeFacedPoly({{0, 0, 0}, {1, 0, 0}}, {{0, 1}});
     EXPECT_FALSE(strip->mFaces[0].FindPlacements(Square(1.0, 1.0, 1), 0));
 }
+}  // namespace face_placement_test

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace face_vert_drawing_test
+{
 namespace
 {
 // A cube with edges drawn into a recording drawer; label bits, text switch and edge width are put
@@ -380,3 +382,4 @@ TEST_F(CubeDrawing, FacetingDiagramOfAVertex)
     EXPECT_EQ(drawer.CountCalls("Line"), 21);
     EXPECT_GE(throughCentre, 6);
 }
+}  // namespace face_vert_drawing_test

@@ -15,6 +15,8 @@
 #include <cmath>
 #include <vector>
 
+namespace face_vert_geometry_test
+{
 namespace
 {
 const Vec3D kUp{0.0, 0.0, 1.0};
@@ -605,3 +607,4 @@ TEST(FaceVertGeometry, CornerOnTheCentroidProvesNoCongruence)
     EXPECT_FALSE(a->IsCongruent(b, true));
     EXPECT_FALSE(b->IsCongruent(a, true));
 }
+}  // namespace face_vert_geometry_test

@@ -17,6 +17,8 @@
 #include <cmath>
 #include <vector>
 
+namespace face_vert_outlines_test
+{
 namespace
 {
 
@@ -261,3 +263,4 @@ TEST_F(FaceVertOutlinesTest, CubeFaceClippedByTheScaledDualOctahedron)
     }
 }
 }  // namespace
+}  // namespace face_vert_outlines_test

@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+namespace faceted_polyhedron_test
+{
 // The faceted polyhedron made from drawn facets, checked against the published facetings of the
 // cube and the icosahedron.
 
@@ -482,3 +484,4 @@ TEST_F(FacetedPolyhedronTest, FacetingDiagramDrawsTheFacetsThroughItsVertex)
     }
     GetFacetingSettings() = savedFaceting;
 }
+}  // namespace faceted_polyhedron_test

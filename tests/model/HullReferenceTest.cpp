@@ -14,6 +14,8 @@
 #include <random>
 #include <vector>
 
+namespace hull_reference_test
+{
 namespace
 {
 // Builds our hull of the points, checks it is a sound convex polyhedron (within tol) and returns
@@ -201,3 +203,4 @@ TEST(HullReferenceTest, WatermanHullsMatchQhull)
         }
     }
 }
+}  // namespace hull_reference_test

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <vector>
 
+namespace kit_buildable_test
+{
 namespace
 {
 // The points moved so that their mean is the origin.
@@ -181,3 +183,4 @@ TEST(KitBuildable, NoCheckWhileAModelIsRebuilt)
     EXPECT_FALSE(poly.IsStellationKitBuildable(false));
     EXPECT_EQ(poly.GetFaceStellation()->mKitReason, nullptr);
 }
+}  // namespace kit_buildable_test

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace kit_colors_test
+{
 namespace
 {
 // One face type per corner count, as the face-type analysis gives the uniform solids.
@@ -127,3 +129,4 @@ TEST(KitColors, FacesAlreadyInAKitColourKeepIt)
     EXPECT_FALSE(AssignKitColors(empty.GetFaceStellation()->mFirstFaceType));
     EXPECT_FALSE(AssignKitColors(nullptr));
 }
+}  // namespace kit_colors_test

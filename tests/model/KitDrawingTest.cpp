@@ -20,6 +20,8 @@
 #include <set>
 #include <vector>
 
+namespace kit_drawing_test
+{
 namespace
 {
 // The kit style with its default sizes; settings, edge style and templates put back afterwards.
@@ -398,3 +400,4 @@ TEST_F(KitDrawing, APictureShowsOverTheClosedPanelWithGreyDiscsAtTheCornerHoles)
     EXPECT_EQ(drawer.CountCalls("DrawTriangleFan"), 0);
     EXPECT_EQ(drawer.CountCalls("DrawTriangles"), 2);
 }
+}  // namespace kit_drawing_test

@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+namespace loop_type_holder_faces_test
+{
 namespace
 {
 using Points2D = std::vector<Vec2D>;
@@ -337,3 +339,4 @@ TEST_F(FaceAreasTest, AnImageIsPlacedByItsOwnerAndWhitensItsAreasUnlessItTakesTh
     g->mImage.Set(nullptr);
 }
 }  // namespace
+}  // namespace loop_type_holder_faces_test

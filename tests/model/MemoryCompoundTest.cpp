@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+namespace memory_compound_test
+{
 namespace
 {
 TEST(MemoryCompoundTest, NamesOfTheCompound)
@@ -130,3 +132,4 @@ TEST(MemoryCompoundTest, A3DAndA4DModelMakeNoCompound)
     EXPECT_EQ(CombineAtOneScale(fourD, *cube), nullptr);
 }
 }  // namespace
+}  // namespace memory_compound_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace mouse_throw_state_test
+{
 namespace
 {
 // A throw with a value of its own that its saved state keeps.
@@ -105,3 +107,4 @@ TEST_F(MouseThrowStateTest, ASnapshotKeepsTheMotionsAcrossAStop)
     snapshot.Restore();
     EXPECT_FALSE(a.IsMoving());
 }
+}  // namespace mouse_throw_state_test

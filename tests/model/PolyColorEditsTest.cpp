@@ -22,6 +22,8 @@
 #include <memory>
 #include <vector>
 
+namespace poly_color_edits_test
+{
 namespace
 {
 const ColorRGB kRed{1.0f, 0.0f, 0.0f};
@@ -398,3 +400,4 @@ TEST_F(PolyColorEditsTest, OnePartOfTheStellaOctangulaTakesTheColour)
     EXPECT_EQ(red, 8);
     EXPECT_EQ(mShell.Count("Undo 27"), 1);
 }
+}  // namespace poly_color_edits_test

@@ -30,6 +30,8 @@
 #include <tuple>
 #include <vector>
 
+namespace poly_colors_test
+{
 namespace
 {
 ColorRGB Palette(int i)
@@ -1103,3 +1105,4 @@ TEST_F(PolyColorsTest, EdgeTypesExistOnceEdgesAreMade)
     EXPECT_TRUE(cube->HasEdgeTypes());
 }
 }  // namespace
+}  // namespace poly_colors_test

@@ -20,6 +20,8 @@
 #include <memory>
 #include <vector>
 
+namespace poly_cross_section_test
+{
 namespace
 {
 constexpr double kPi = 3.14159265358979323846;
@@ -392,3 +394,4 @@ TEST_F(PolyCrossSectionTest, StarFacedSectionFillsWhereTheSolidWinds)
     EXPECT_NEAR(filled, wound, 0.03 * wound);
 }
 }  // namespace
+}  // namespace poly_cross_section_test

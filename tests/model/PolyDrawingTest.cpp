@@ -18,6 +18,8 @@
 #include <map>
 #include <vector>
 
+namespace poly_drawing_test
+{
 namespace
 {
 struct Triangle
@@ -378,3 +380,4 @@ TEST_F(PolyDrawingTest, UniformModelsFillEachFaceRegionExactlyOnce)
     }
 }
 }  // namespace
+}  // namespace poly_drawing_test

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace poly_edge_labels_test
+{
 namespace
 {
 PolySpec OctahedronSpec()
@@ -202,3 +204,4 @@ TEST_F(LabelDrawing, VertexAnglesMatchClosedForms)
     poly.DrawSelection(1.0, 1.0);
     EXPECT_TRUE(Texts("DrawRasterText").empty());
 }
+}  // namespace poly_edge_labels_test

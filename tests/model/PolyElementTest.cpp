@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace poly_element_test
+{
 namespace
 {
 void ExpectVec(const Vec3D& v, double x, double y, double z)
@@ -994,3 +996,4 @@ TEST(FaceTest, DumpWritesTheFaceToTheTrace)
     EXPECT_EQ(gTrace[5].substr(0, 28), "  Edges (& adjacent faces): ");
     EXPECT_EQ(gTrace.back(), "  next 2, prev 0, nextOfType -1\n");
 }
+}  // namespace poly_element_test

@@ -14,6 +14,8 @@
 #include <set>
 #include <vector>
 
+namespace poly_face_ring_test
+{
 namespace
 {
 class PolyFaceRing : public ::testing::Test
@@ -161,3 +163,4 @@ TEST_F(PolyFaceRing, RadiusSphereIsUnlitAtTheCentre)
     }
 }
 }  // namespace
+}  // namespace poly_face_ring_test

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace poly_selection_test
+{
 namespace
 {
 // Records the Model Info selections and what the views are asked to do; two views, one of a type
@@ -356,3 +358,4 @@ TEST(PolySelection, ExplodePhases)
     EXPECT_FALSE(poly.IsExplodePhase());
     defaults.type = saved;
 }
+}  // namespace poly_selection_test

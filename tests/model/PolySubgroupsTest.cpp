@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace poly_subgroups_test
+{
 namespace
 {
 // The place of a subgroup of the model's full group in the lists, by its kind, main order (dihedral
@@ -134,3 +136,4 @@ TEST(PolySubgroups, CombinedIndexSelectsAndOutOfRangeFails)
     EXPECT_EQ(poly.GetFaceStellation()->GetNumFaceTypes(), faceTypes);
     ASSERT_TRUE(poly.mGroup);
 }
+}  // namespace poly_subgroups_test

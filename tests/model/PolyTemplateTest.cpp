@@ -10,6 +10,8 @@
 #include <utility>
 #include <string>
 
+namespace poly_template_test
+{
 namespace
 {
 const double kSqrt2 = std::sqrt(2.0);
@@ -548,3 +550,4 @@ TEST(PolyTemplateTest, ClearStartsAfresh)
     ASSERT_TRUE(t.Parse("4.4.4", false));
     EXPECT_EQ(t.mValence, 3);
 }
+}  // namespace poly_template_test

@@ -24,6 +24,8 @@
 #include <memory>
 #include <string>
 
+namespace poly_test
+{
 namespace
 {
 // The shell calls these tests look for, on top of the recording shell's.
@@ -681,3 +683,4 @@ TEST(CompoundPartTest, EulerCharacteristicAndGenus)
     EXPECT_EQ(poly.GetNthPart(2), nullptr);
     EXPECT_EQ(poly.GetNthPart(-1), nullptr);
 }
+}  // namespace poly_test

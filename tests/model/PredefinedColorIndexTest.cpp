@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace predefined_color_index_test
+{
 namespace
 {
 using G = SymGroup;
@@ -440,3 +442,4 @@ TEST(PredefinedColorIndex, CoincidentFaceLendsItsAxis)
     bare->mNextCoplanar = nullptr;
     placed->mNextCoplanar = nullptr;
 }
+}  // namespace predefined_color_index_test

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace reflections_test
+{
 namespace
 {
 using E = SimpleElem;
@@ -298,3 +300,4 @@ TEST(ReflectionsTest, LayersOfStacksBecomeTypesByColour)
     for (int i = 0; i < 4; ++i)
         EXPECT_FALSE(f[i].mFlags & E::kDone);
 }
+}  // namespace reflections_test

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace render_mesh_test
+{
 namespace
 {
 using Polygon = std::vector<Vec3D>;
@@ -686,3 +688,4 @@ TEST_F(RenderMeshDrawing, PointCallbackMapsEveryDrawnPoint)
             EXPECT_EQ(std::fabs(c->values[size_t(k)]), 2.0);
 }
 }  // namespace
+}  // namespace render_mesh_test

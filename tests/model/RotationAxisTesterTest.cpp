@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace rotation_axis_tester_test
+{
 namespace
 {
 using E = SimpleElem;
@@ -255,3 +257,4 @@ TEST(RotationAxisTesterTest, FacesInOnePlaceJoinOneRingAndType)
     EXPECT_EQ(a->mId, b->mId);
     EXPECT_NE(a->mId, FaceWithNormal(*poly, {1, 0, 0})->mId);
 }
+}  // namespace rotation_axis_tester_test

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace section_geometry_test
+{
 namespace
 {
 Vec3D Column(const Mat4& m, int col)
@@ -139,3 +141,4 @@ TEST(SectionGeometryTest, DepthsOfTheCubeAlongZ)
     }
 }
 }  // namespace
+}  // namespace section_geometry_test

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <memory>
 
+namespace simp_edge_type_test
+{
 namespace
 {
 std::unique_ptr<SimplePoly> Cube()
@@ -179,3 +181,4 @@ TEST(SimpEdgeTypeTest, UnlinkingFromACoplanarRingOfThreeLeavesTwoAndOne)
     EXPECT_EQ(s[1].mCoplanarNext, 1);
     EXPECT_EQ(s[0].mCoplanarNext, 2);
 }
+}  // namespace simp_edge_type_test

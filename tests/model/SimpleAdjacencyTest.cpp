@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+namespace simple_adjacency_test
+{
 namespace
 {
 using E = SimpleElem;
@@ -301,3 +303,4 @@ TEST(SimpleAdjacencyTest, VerticesInOnePlaceAreToldApartByTheirFaces)
     for (int j = 0; j < 4; ++j)
         EXPECT_FALSE(upper.MatchesUnder(poly->mFaces[j], n, first, half));
 }
+}  // namespace simple_adjacency_test

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+namespace simple_face_outline_test
+{
 namespace
 {
 // One face on these corners, with the normal when one is given.
@@ -104,3 +106,4 @@ TEST(SimpleFaceOutline, FaceOfFewerThanThreeCornersResolvesToNothing)
     EXPECT_EQ(numPoints, 0);
 }
 }  // namespace
+}  // namespace simple_face_outline_test

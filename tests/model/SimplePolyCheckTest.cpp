@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace simple_poly_check_test
+{
 namespace
 {
 using E = SimpleElem;
@@ -546,3 +548,4 @@ TEST(SimplePolyDrawTest, PickingNamesFacesOrCorners)
         }
     }
 }
+}  // namespace simple_poly_check_test

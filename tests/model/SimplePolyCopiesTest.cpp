@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+namespace simple_poly_copies_test
+{
 namespace
 {
 using E = SimpleElem;
@@ -584,3 +586,4 @@ TEST(SimplePolyCopiesTest, CopiesAndDualsCarryImagesAsClones)
     dual.reset();
     EXPECT_FALSE(FaceImagesExist());
 }
+}  // namespace simple_poly_copies_test

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+namespace simple_poly_dual_test
+{
 namespace
 {
 using E = SimpleElem;
@@ -440,3 +442,4 @@ TEST(SimplePolyDualTest, TempElementsAreLeftOutAndColoursTextsAndFourDCarried)
         sides += dual->mFaces[f].mNum;
     EXPECT_EQ(sides, 20);
 }
+}  // namespace simple_poly_dual_test

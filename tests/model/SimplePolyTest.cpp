@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace simple_poly_test
+{
 namespace
 {
 using E = SimpleElem;
@@ -853,3 +855,4 @@ TEST(SimplePolyTest, GrowKeepsImagesAndTheirPlacement)
     cube.reset();
     EXPECT_FALSE(FaceImagesExist());
 }
+}  // namespace simple_poly_test

@@ -11,6 +11,8 @@
 #include <limits>
 #include <vector>
 
+namespace simple_vert_grid_test
+{
 namespace
 {
 using E = SimpleElem;
@@ -218,3 +220,4 @@ TEST(SimpleVertGridTest, AnEmptiedTreeFindsNothingUntilVerticesAreEnteredAgain)
     EXPECT_EQ(next, 4);
 }
 }  // namespace
+}  // namespace simple_vert_grid_test

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace subdivide_test
+{
 namespace
 {
 using Face = std::vector<int>;
@@ -252,3 +254,4 @@ TEST(Subdivide, FrequenciesBeyondWhatAModelHoldsAreRefused)
         EXPECT_NE(scope.services.LastCall("MessageBox")->text.find("is too large to be made."), std::string::npos);
     }
 }
+}  // namespace subdivide_test

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace sym_group_drawing_test
+{
 namespace
 {
 using G = SymGroup;
@@ -394,3 +396,4 @@ TEST(SymGroupDrawing, RotoreflectionCircleWavesAboutItsAxis)
         maxHeight = std::fmax(maxHeight, std::fabs(s.a.y));
     EXPECT_NEAR(maxHeight, 0.2 * 1.005, 1e-9);
 }
+}  // namespace sym_group_drawing_test

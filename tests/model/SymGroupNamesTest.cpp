@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+namespace sym_group_names_test
+{
 namespace
 {
 using G = SymGroup;
@@ -224,3 +226,4 @@ TEST(SymGroupNames, AxisTexts)
         EXPECT_EQ(out, c.text);
     }
 }
+}  // namespace sym_group_names_test

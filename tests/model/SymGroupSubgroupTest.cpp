@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace sym_group_subgroup_test
+{
 namespace
 {
 using G = SymGroup;
@@ -595,3 +597,4 @@ TEST(SymSubgroups, DescriptorThatDoesNotFitItsParentIsRefused)
     EXPECT_STREQ(SymGroup::GetSchoenflies(d3.get()), "D3");
     EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 1);
 }
+}  // namespace sym_group_subgroup_test

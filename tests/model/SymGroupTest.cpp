@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace sym_group_test
+{
 namespace
 {
 using G = SymGroup;
@@ -988,3 +990,4 @@ TEST(SymGroup, SelectAxisShowsAndRemembersTheAxis)
     SymGroup::Create(G::kTetrahedral).reset();
     EXPECT_EQ(SymGroup::SelectedAxis(), nullptr);
 }
+}  // namespace sym_group_test

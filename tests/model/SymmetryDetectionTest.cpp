@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace symmetry_detection_test
+{
 namespace
 {
 using E = SimpleElem;
@@ -562,3 +564,4 @@ TEST(SymmetryDetectionTest, InvalidModelsGiveNoGroup)
     EXPECT_GE(scripted.services.CountCalls("MessageBox"), 1);
     EXPECT_FALSE(poly->mFlags & P::kSortedFaceLists);
 }
+}  // namespace symmetry_detection_test

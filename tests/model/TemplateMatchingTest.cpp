@@ -26,6 +26,8 @@
 #include <utility>
 #include <vector>
 
+namespace template_matching_test
+{
 namespace
 {
 // A model built from its vertex configuration; the template must outlive the Poly's use of it.
@@ -562,3 +564,4 @@ TEST(TemplateMatching, GreatSnubDodecicosidodecahedronIsChiralWithReflexiblyPlac
     EXPECT_EQ(pairedTriangles, 20);
     EXPECT_FALSE(b.poly.mReflexible);
 }
+}  // namespace template_matching_test

@@ -14,6 +14,8 @@
 #include <string>
 #include <unistd.h>
 
+namespace text_list_test
+{
 namespace
 {
 struct TextListFiles : ::testing::Test
@@ -174,3 +176,4 @@ TEST_F(TextListFiles, PersistentListsAreReadAgainAndFailedOnesForgotten)
     EXPECT_TRUE(GetTextListState().paths[2].empty());
     GetTextListState() = saved;
 }
+}  // namespace text_list_test

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace vertex_fans_test
+{
 namespace
 {
 using E = SimpleElem;
@@ -321,3 +323,4 @@ TEST(VertexFansTest, TypeIdsAreCompressedInOrderOfFirstVertices)
         EXPECT_FALSE(v[i].mFlags & E::kDone);
     }
 }
+}  // namespace vertex_fans_test

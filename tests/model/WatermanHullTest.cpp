@@ -11,6 +11,8 @@
 #include <tuple>
 #include <vector>
 
+namespace waterman_hull_test
+{
 TEST(WatermanHullTest, PublishedShapes)
 {
     // Counts of the Waterman polyhedra as published (about a lattice point: roots 1 to 5, and 10,
@@ -112,3 +114,4 @@ TEST(WatermanHullTest, EveryShellPointOnceAndNothingElse)
         }
     }
 }
+}  // namespace waterman_hull_test

@@ -30,6 +30,8 @@
 #include <memory>
 #include <string>
 
+namespace augment_test
+{
 namespace
 {
 using A = Augmenter;
@@ -670,3 +672,4 @@ TEST_F(AugmentTest, DragsReshapeTheBuiltSolid)
                 0.5 * Vec3Distance(prism.mVerts[0].mPos, prism.mVerts[1].mPos), 1e-12);
     EXPECT_NEAR(Vec3Distance(prism.mFaces[0].GetCentroid(), prism.mFaces[1].GetCentroid()), a.mHeight, 1e-12);
 }
+}  // namespace augment_test

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+namespace augmenter_test
+{
 namespace
 {
 class PreviewShell : public RecordingShell
@@ -105,3 +107,4 @@ TEST(AugmenterTest, ThePreviewHidesAttachFacesOnlyInItsViewAndAtRest)
     EXPECT_FALSE(a.PreviewHidesAttachFaces(&view));
     a.mPreviewView = nullptr;
 }
+}  // namespace augmenter_test

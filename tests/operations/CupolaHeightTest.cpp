@@ -8,6 +8,8 @@
 #include <cmath>
 #include <vector>
 
+namespace cupola_height_test
+{
 namespace
 {
 // A regular n-gon of unit edges about the point, turned by the angle, in the plane z = centre.z.
@@ -71,3 +73,4 @@ TEST(CupolaHeightTest, FlatTopIsRefusedUnlessAllowedAndLargerPolygonsAreTold)
     ASSERT_EQ(scope.services.CountCalls("MessageBox"), 2);
     EXPECT_EQ(scope.services.LastCall("MessageBox")->text, "Face has too many sides to build regular-faced cupola on.");
 }
+}  // namespace cupola_height_test

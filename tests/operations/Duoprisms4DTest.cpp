@@ -9,6 +9,8 @@
 #include <cmath>
 #include <memory>
 
+namespace duoprisms4_d_test
+{
 namespace
 {
 // The completion rescales, so only the equality of the edges is kept.
@@ -152,3 +154,4 @@ TEST(Duoprisms4DTest, MenuNames)
     EXPECT_EQ(AntiduoprismName(7, 1), "7 Antiduoprism");
     EXPECT_EQ(AntiduoprismName(5, 2), "5/2 Antiduoprism");
 }
+}  // namespace duoprisms4_d_test

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace measurement4_d_test
+{
 namespace
 {
 constexpr double kDegree = kPi / 180.0;
@@ -329,3 +331,4 @@ TEST_F(Measurement4DTest, PlaneAndHyperplaneGiveTheirAngleOrDistance)
     EXPECT_EQ(GetMeasuredAngle(0), DBL_MAX);
 }
 }  // namespace
+}  // namespace measurement4_d_test

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace measurement_test
+{
 namespace
 {
 constexpr double kDegree = kPi / 180.0;
@@ -425,3 +427,4 @@ TEST_F(MeasurementTest, WithoutA4DModelTheFourthCoordinateIsDropped)
     EXPECT_EQ(GetPickedSets()[0].GetPoint(0).w, 0.0);
 }
 }  // namespace
+}  // namespace measurement_test

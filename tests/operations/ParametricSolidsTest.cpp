@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+namespace parametric_solids_test
+{
 namespace
 {
 constexpr double kEps = 1e-9;
@@ -480,3 +482,4 @@ TEST(ParametricSolidsTest, BlocksHaveTheirSquaresAndCornersAndSpanTheirDimension
     EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
 }
 }  // namespace
+}  // namespace parametric_solids_test

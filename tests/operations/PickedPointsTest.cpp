@@ -4,6 +4,8 @@
 
 #include <cfloat>
 
+namespace picked_points_test
+{
 TEST(PickedPointsTest, SetsAreBoundToTheirPoolEntries)
 {
     ResetMeasurement();
@@ -84,3 +86,4 @@ TEST(PickedPointsTest, MeasuredSegmentNeedsBothEnds)
     EXPECT_FALSE(GetMeasuredSegment(a, b));
     ResetMeasurement();
 }
+}  // namespace picked_points_test

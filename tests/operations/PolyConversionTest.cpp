@@ -23,6 +23,8 @@
 #include <string>
 #include <utility>
 
+namespace poly_conversion_test
+{
 namespace
 {
 const SimpleFace* FaceOf(const SimpleElem* e)
@@ -535,3 +537,4 @@ TEST(PolyConversionTest, AFourDModelMarksItsConversion)
     EXPECT_TRUE(sp->mFlags & SimplePoly::kFrom4D);
     EXPECT_EQ(sp->mComments, "from a projection");
 }
+}  // namespace poly_conversion_test

@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 
+namespace poly_morphs_test
+{
 namespace
 {
 using Converter = std::function<std::unique_ptr<SimplePoly>(Poly&, double)>;
@@ -308,3 +310,4 @@ TEST_F(PolyMorphsTest, PyramidColourWeightIsFiniteOrRefused)
         EXPECT_FALSE(AugmentationColorWeight(0.25, c.g, c.h, c.g1, c.h1, c.ra, c.rb, w));
     }
 }
+}  // namespace poly_morphs_test

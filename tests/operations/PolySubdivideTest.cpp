@@ -18,6 +18,8 @@
 #include <memory>
 #include <string>
 
+namespace poly_subdivide_test
+{
 namespace
 {
 const char* const kHemiMessage =
@@ -258,3 +260,4 @@ TEST(PolySubdivide, CancelGivesNoModel)
         counted = counted || shown.caption.find(" of 1536 faces") != std::string::npos;
     EXPECT_TRUE(counted);
 }
+}  // namespace poly_subdivide_test

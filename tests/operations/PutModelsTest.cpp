@@ -31,6 +31,8 @@
 #include <set>
 #include <vector>
 
+namespace put_models_test
+{
 namespace
 {
 using Options = PutModelsOptions;
@@ -505,3 +507,4 @@ TEST_F(PutModelsTest, AModelOfAnotherSymmetryStandsOnItsBestAxis)
     const bool apexDown = std::fabs(heights[4] - heights[1]) < 1e-9;
     EXPECT_TRUE(apexUp || apexDown);
 }
+}  // namespace put_models_test

@@ -19,6 +19,8 @@
 #include <limits>
 #include <string>
 
+namespace scale_measures_test
+{
 namespace
 {
 const double kRoot3 = std::sqrt(3.0);
@@ -237,3 +239,4 @@ TEST_F(ScaleMeasuresTest, InradiusOfTheSelectedFacePlane)
               "You can't edit this value");
     EXPECT_EQ(services.services.CountCalls("Prompt"), 0);
 }
+}  // namespace scale_measures_test

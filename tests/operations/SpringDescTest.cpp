@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace spring_desc_test
+{
 namespace
 {
 int CountNodes()
@@ -125,3 +127,4 @@ TEST(SpringDescTest, SkippedIndicesBecomeDeletedVertices)
     // Making the model resets the network.
     EXPECT_EQ(CountNodes(), 0);
 }
+}  // namespace spring_desc_test

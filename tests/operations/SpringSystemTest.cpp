@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace spring_system_test
+{
 namespace
 {
 std::string gTrace;
@@ -502,3 +504,4 @@ TEST(SpringSystemTest, FourDimensionalNetworks)
     }
     EXPECT_EQ(scripted.services.calls.size(), 0u);
 }
+}  // namespace spring_system_test

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace stretch_model_test
+{
 namespace
 {
 // A square box with circumradius 1 and height 1 along its 4-fold axis.
@@ -265,3 +267,4 @@ TEST(StretchModel, ChoicesWithoutAFactorAreRefused)
             EXPECT_EQ(services.services.CountCalls("MessageBox"), 0);
     }
 }
+}  // namespace stretch_model_test

@@ -19,6 +19,8 @@
 #include <memory>
 #include <string>
 
+namespace triangulated_conversion_test
+{
 namespace
 {
 constexpr int kNumUniformRows = 105;
@@ -219,3 +221,4 @@ TEST_F(TriangulatedConversionTest, StellationViewsConvertTheStellationsMesh)
     EXPECT_EQ(dual->mNumFaces, 8);
     EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
 }
+}  // namespace triangulated_conversion_test

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+namespace vertex_pair_test
+{
 namespace
 {
 std::vector<std::pair<int, int>> Pairs(const VertexPair* list)
@@ -41,3 +43,4 @@ TEST(VertexPairTest, EachPairOnceNewestFirst)
     FreeVertexPairs(list);
     EXPECT_EQ(list, nullptr);
 }
+}  // namespace vertex_pair_test

@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+namespace zonohedron_test
+{
 namespace
 {
 std::string LastMessage(const ScriptedServices& services)
@@ -484,3 +486,4 @@ TEST(Zonohedrify, CancelGivesNoModel)
         shown = shown || display.caption == "Creating zonohedron.";
     EXPECT_TRUE(shown);
 }
+}  // namespace zonohedron_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace anchor_list_test
+{
 TEST(AnchorListTest, EdgesFollowTheirFlags)
 {
     constexpr int S = AnchorList::kKeepSize;
@@ -39,3 +41,4 @@ TEST(AnchorListTest, EdgesFollowTheirFlags)
         EXPECT_EQ(farEdge, c.farEdge);
     }
 }
+}  // namespace anchor_list_test

@@ -9,6 +9,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+namespace anchor_list_window_test
+{
 TEST(AnchorListWindowTest, ChildrenFollowTheClientAreaByTheirAnchors)
 {
     if (!WxTestAppRunning())
@@ -61,3 +63,4 @@ TEST(AnchorListWindowTest, ChildrenFollowTheClientAreaByTheirAnchors)
     anchors.Layout();  // nothing recorded: nothing moves
     EXPECT_EQ(cancel->GetRect(), wxRect(310, 260, 80, 30));
 }
+}  // namespace anchor_list_window_test

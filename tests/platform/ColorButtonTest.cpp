@@ -10,6 +10,8 @@
 #include <wx/image.h>
 #include <wx/settings.h>
 
+namespace color_button_test
+{
 namespace
 {
 // The window's pixels as the display shows them.
@@ -176,3 +178,4 @@ TEST_F(ColorButtonTest, ADisabledButtonShowsTheButtonFaceAndAnEngravedCaption)
     ASSERT_GE(up.y, 0);
     EXPECT_EQ(down.y, up.y + 1);
 }
+}  // namespace color_button_test

@@ -12,6 +12,8 @@
 
 #include <memory>
 
+namespace command_table_test
+{
 namespace
 {
 constexpr int kNetFamily = 0x10000;
@@ -170,3 +172,4 @@ TEST(CommandTable, ItemsTakeTheirPicturesFromTheProgramsArt)
     EXPECT_TRUE(IsPictureCheckItem(bar->FindItem(403)));
     EXPECT_FALSE(IsPictureCheckItemChecked(bar->FindItem(403)));
 }
+}  // namespace command_table_test

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace dialog_utils_test
+{
 namespace
 {
 class DialogUtilsTest : public ::testing::Test
@@ -316,3 +318,4 @@ TEST_F(DialogUtilsTest, ToolbarsLoseTheSeparatorsLeftOver)
     EXPECT_NE(bar->FindTool(201), nullptr);
     bar->Destroy();
 }
+}  // namespace dialog_utils_test

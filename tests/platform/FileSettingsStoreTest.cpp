@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+namespace file_settings_store_test
+{
 namespace
 {
 const char kKey[] = "Software\\OrvaneSoft\\Orvane\\Settings";
@@ -228,3 +230,4 @@ TEST(SettingsFilePathTest, FollowsTheUserConfigurationFolder)
         EXPECT_EQ(SettingsFilePath(), "/home/someone/.config/orvane/orvane.conf");
     }
 }
+}  // namespace file_settings_store_test

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace html_rich_edit_test
+{
 namespace
 {
 // A shown frame holding one rich text; links are recorded, never opened.
@@ -204,3 +206,4 @@ TEST_F(HtmlRichEditTest, TheMeasureCoversEveryLineInItsOwnSize)
     EXPECT_GE(size.y, measured.y - 5);
     EXPECT_EQ(edit->GetNumberOfLines(), 4);
 }
+}  // namespace html_rich_edit_test

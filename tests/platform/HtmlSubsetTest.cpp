@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace html_subset_test
+{
 namespace
 {
 constexpr uint32_t kInk = 0x123456;
@@ -142,3 +144,4 @@ TEST(HtmlSubsetTest, LinksAreUnderlinedBlueAndClickableOnlyWhenClosed)
     EXPECT_EQ(RunWith(parsed, " or ")->link, -1);
     EXPECT_FALSE(RunWith(parsed, " or ")->style & kHtmlUnderline);
 }
+}  // namespace html_subset_test

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace link_label_test
+{
 namespace
 {
 class LinkLabelTest : public ::testing::Test
@@ -150,3 +152,4 @@ TEST_F(LinkLabelTest, SubclassingPutsTheLinkInThePlaceholdersSlot)
     ShowAndClick(label);
     EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/"});
 }
+}  // namespace link_label_test

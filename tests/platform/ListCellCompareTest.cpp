@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace list_cell_compare_test
+{
 namespace
 {
 int Sign(int v)
@@ -52,3 +54,4 @@ TEST(ListCellCompareTest, KindsOrderTexts)
         EXPECT_EQ(Sign(CompareListCells(c.kind, c.b, c.a, true)), -c.ascending);
     }
 }
+}  // namespace list_cell_compare_test

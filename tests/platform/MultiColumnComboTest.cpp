@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace multi_column_combo_test
+{
 namespace
 {
 struct Item
@@ -204,3 +206,4 @@ TEST(FitComboDropWidthTest, WidestItemPlusEdgesAndScrollBarWithinTheScreen)
     }
     EXPECT_EQ(FitComboDropWidth(nullptr), 0);
 }
+}  // namespace multi_column_combo_test

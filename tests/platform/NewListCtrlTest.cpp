@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+namespace new_list_ctrl_test
+{
 namespace
 {
 // A list whose rows can be dragged and whose choice cells offer a short and a long choice.
@@ -504,3 +506,4 @@ TEST(NewListCtrlPlaceholderTest, ListAndComboTakeThePlaceOfDialogControls)
     dialog->Destroy();
     PumpEventsUntil([dialog] { return !wxTopLevelWindows.Find(dialog); }, 200);
 }
+}  // namespace new_list_ctrl_test

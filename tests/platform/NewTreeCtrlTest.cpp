@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace new_tree_ctrl_test
+{
 namespace
 {
 namespace fs = std::filesystem;
@@ -142,3 +144,4 @@ TEST_F(NewTreeCtrlTest, LabelsAreNeverEdited)
 }
 
 }  // namespace
+}  // namespace new_tree_ctrl_test

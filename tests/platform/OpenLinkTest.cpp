@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace open_link_test
+{
 namespace
 {
 // Records what would reach the desktop, and puts the desktop's opener back afterwards.
@@ -63,3 +65,4 @@ TEST_F(OpenLinkTest, ProgramFilesArePathsNotAddresses)
     EXPECT_FALSE(OpenLink("file:///etc/passwd", LinkKind::kProgramFile));
     EXPECT_EQ(opened, std::vector<std::string>{"/opt/orvane/OrvaneMaxManual.html"});
 }
+}  // namespace open_link_test

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace question_button_layout_test
+{
 TEST(QuestionButtonLayoutTest, RowsAndColumnsSpanTheirWidth)
 {
     struct Case
@@ -76,3 +78,4 @@ TEST(QuestionButtonLayoutTest, RowsAndColumnsSpanTheirWidth)
         EXPECT_EQ(total, c.total);
     }
 }
+}  // namespace question_button_layout_test

@@ -13,6 +13,8 @@
 
 #include <memory>
 
+namespace question_dialog_test
+{
 namespace
 {
 class QuestionDialogTest : public ::testing::Test
@@ -250,3 +252,4 @@ TEST_F(QuestionDialogTest, WithoutADefaultNoButtonHasTheFocus)
         EXPECT_FALSE(driver.TimedOut());
     }
 }
+}  // namespace question_dialog_test

@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+namespace small_dialogs_test
+{
 namespace
 {
 class SmallDialogsTest : public ::testing::Test
@@ -261,3 +263,4 @@ TEST_F(SmallDialogsTest, AnOptionalMessageWithoutAnIconFlagShowsTheProgramsIcon)
     wxTheApp->SetTopWindow(previousTop);
     main->Destroy();
 }
+}  // namespace small_dialogs_test

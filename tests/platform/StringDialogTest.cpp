@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 
+namespace string_dialog_test
+{
 namespace
 {
 class StringDialogTest : public ::testing::Test
@@ -214,3 +216,4 @@ TEST_F(StringDialogTest, EnlargedStringPromptGrowsItsFieldAndKeepsOkBottomLeft)
     EXPECT_EQ(reopened, grownTo);
     EXPECT_EQ(comments, "first\nsecond\nthird");
 }
+}  // namespace string_dialog_test

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace table_dialog_test
+{
 namespace
 {
 class TableDialogTest : public ::testing::Test
@@ -289,3 +291,4 @@ TEST_F(TableDialogTest, PlacementAndColumnWidthsAreRemembered)
     EXPECT_EQ(reopened, grownTo);
     EXPECT_EQ(reopenedColumn, 151);
 }
+}  // namespace table_dialog_test

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace tool_bar_ex_test
+{
 namespace
 {
 constexpr int kPlain = 601;
@@ -199,3 +201,4 @@ TEST_F(ToolBarExTest, AMarkOnAPictureItemIsDrawnOnThePicture)
     }
     EXPECT_FALSE(item->IsCheckable());
 }
+}  // namespace tool_bar_ex_test

@@ -19,6 +19,8 @@ static void PrintTo(const WindowPlacement& p, std::ostream* os)
     *os << "(" << p.left << ", " << p.top << ", " << p.right << ", " << p.bottom << ")";
 }
 
+namespace window_placement_test
+{
 namespace
 {
 class WindowPlacementTest : public ::testing::Test
@@ -109,3 +111,4 @@ TEST_F(WindowPlacementTest, AWindowTakesTheStoredPlacement)
     frame->Destroy();
     PumpEventsUntil([] { return false; }, 5);
 }
+}  // namespace window_placement_test

@@ -19,6 +19,8 @@
 
 #include <string>
 
+namespace wx_user_services_test
+{
 namespace
 {
 class WxUserServicesTest : public ::testing::Test
@@ -256,3 +258,4 @@ TEST_F(WxUserServicesTest, TheProgressWindowAppearsAndCancels)
     PumpEventsUntil([] { return FindProgressWindow() == nullptr; }, 200);
     EXPECT_EQ(FindProgressWindow(), nullptr) << "the window outlived the operation";
 }
+}  // namespace wx_user_services_test

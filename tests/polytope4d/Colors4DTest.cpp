@@ -12,6 +12,8 @@
 #include <memory>
 #include <set>
 
+namespace colors4_d_test
+{
 namespace
 {
 // Keeps the scheme words as they were.
@@ -318,3 +320,4 @@ TEST_F(Colors4DTest, ReplacingAnEdgeOrVertexColourReachesBothSides)
         EXPECT_EQ(e->mColor, 0x00102030u);
     GetElementDisplayOptions() = saved;
 }
+}  // namespace colors4_d_test

@@ -17,6 +17,8 @@
 #include <set>
 #include <vector>
 
+namespace convex_hull4_d_test
+{
 using namespace Lists4D;
 
 namespace
@@ -338,3 +340,4 @@ TEST_F(ConvexHull4DTest, CancelGivesFalseAndNoFacesOrCells)
     ASSERT_FALSE(scope.services.progressUpdates.empty());
     EXPECT_EQ(scope.services.progressUpdates.back().caption, "Creating 4D convex hull");
 }
+}  // namespace convex_hull4_d_test

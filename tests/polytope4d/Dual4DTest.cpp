@@ -10,6 +10,8 @@
 #include <cmath>
 #include <memory>
 
+namespace dual4_d_test
+{
 namespace
 {
 using Dual4DTest = Polytope4DTestBase;
@@ -173,3 +175,4 @@ TEST_F(Dual4DTest, ColoursAndSelectionFollowTheRealDual)
     EXPECT_EQ(GetSelection4D().mVert, p->GetVert(2));
     EXPECT_EQ(GetSelection4D().mCell, dual->GetCell(2));
 }
+}  // namespace dual4_d_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace element4_d_colors_test
+{
 // Colours and hidden bits follow 4D duality: a vertex is the dual's cell of equal index, an edge the
 // dual's face, and back.
 
@@ -184,3 +186,4 @@ TEST_F(Element4DColorsTest, VerticesAndEdgesHideWithTheirCells)
     EXPECT_TRUE(Edge4D::IsHidden(edge));
     EXPECT_FALSE(Vert4D::IsHidden(nullptr));
 }
+}  // namespace element4_d_colors_test

@@ -8,6 +8,8 @@
 #include <random>
 #include <set>
 
+namespace element4_d_queries_test
+{
 namespace
 {
 using Element4DQueriesTest = Polytope4DTestBase;
@@ -444,3 +446,4 @@ TEST_F(Element4DQueriesTest, FlagClearingAndEdgeLengthRange)
     bare.NewEdge(At(bare, 0, 0, 0, 0), At(bare, 0, 0, 3, 0));
     EXPECT_DOUBLE_EQ(bare.GetMeanEdgeLength(), 3.0);
 }
+}  // namespace element4_d_queries_test

@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace element4_d_selection_test
+{
 namespace
 {
 // Records the Model Info rows and the sphere and cylinder re-applies besides the redraw marks.
@@ -168,3 +170,4 @@ TEST_F(Element4DSelectionTest, MakeCurrentFollowsTheSelection)
     EXPECT_EQ(GetSelection4D().mVert, p.GetVert(3));
     EXPECT_EQ(scripted.services.statusText, "Selected base vertex 4 (type 0, 0 edges)");
 }
+}  // namespace element4_d_selection_test

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <random>
 
+namespace face_plane4_d_test
+{
 namespace
 {
 using FacePlane4DTest = Polytope4DTestBase;
@@ -168,3 +170,4 @@ TEST_F(FacePlane4DTest, PreparedOnceUnlessForced)
     p.PrepareFacePlanes(true);
     EXPECT_NEAR(TotalArea(triangle->mPlane), 4.0, 1e-15);
 }
+}  // namespace face_plane4_d_test

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace finish_polytope_test
+{
 namespace
 {
 using FinishPolytopeTest = Polytope4DTestBase;
@@ -716,3 +718,4 @@ TEST_F(FinishPolytopeTest, CompoundFinishedWhenAsked)
     EXPECT_EQ(one->mNumEdges, 24);
     EXPECT_EQ(scripted.services.waitCursorDepth, 0);
 }
+}  // namespace finish_polytope_test

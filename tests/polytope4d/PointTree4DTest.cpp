@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace point_tree4_d_test
+{
 namespace
 {
 using PointTree4DTest = Polytope4DTestBase;
@@ -81,3 +83,4 @@ TEST_F(PointTree4DTest, VerticesMadeBeforeTheTreeAreFound)
     EXPECT_EQ(p.mNumVerts, 2);
     EXPECT_EQ(p.mPointTree->Count(), 1);
 }
+}  // namespace point_tree4_d_test

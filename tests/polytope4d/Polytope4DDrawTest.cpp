@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace polytope4_d_draw_test
+{
 namespace
 {
 // Keeps the eye distance and the cell shrink as they were; draws into a recording drawer.
@@ -258,3 +260,4 @@ TEST_F(Polytope4DDrawTest, SphereSizeCount)
     EXPECT_EQ(Polytope4D::GetSphereSizeCount(1), 2);
     EXPECT_EQ(Polytope4D::GetSphereSizeCount(0), 1);
 }
+}  // namespace polytope4_d_draw_test

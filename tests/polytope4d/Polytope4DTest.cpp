@@ -11,6 +11,8 @@
 #include <set>
 #include <vector>
 
+namespace polytope4_d_test
+{
 namespace
 {
 using Polytope4DTest = Polytope4DTestBase;
@@ -548,3 +550,4 @@ TEST_F(Polytope4DTest, CellHidingModeStartsWithFrontCellsAndRefusesOthers)
     SetCellHidingMode4D(-1);
     EXPECT_EQ(GetCellHidingMode4D(), kCellHidingBack);
 }
+}  // namespace polytope4_d_test

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace prisms4_d_test
+{
 namespace
 {
 using Prisms4DTest = Polytope4DTestBase;
@@ -325,3 +327,4 @@ TEST_F(Prisms4DTest, CellsColouredAlongADirectionShareAColourOnlyAtOnePositionAn
         EXPECT_EQ(back, 1);
     }
 }
+}  // namespace prisms4_d_test

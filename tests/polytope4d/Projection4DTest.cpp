@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace projection4_d_test
+{
 namespace
 {
 // Keeps the eye distance and the shrink of the cells as they were.
@@ -399,3 +401,4 @@ TEST_F(Projection4DTest, VisibleEdgesLeaveOutTheHiddenOnes)
     EXPECT_EQ(none, nullptr);
     FreeVertexPairs(none);
 }
+}  // namespace projection4_d_test

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <memory>
 
+namespace truncate4_d_test
+{
 namespace
 {
 using Truncate4DTest = Polytope4DTestBase;
@@ -282,3 +284,4 @@ TEST_F(Truncate4DTest, ExpansionBlendsColours)
     EXPECT_EQ((edgePrism >> 16) & 0xFF, 0xFFu);
     EXPECT_NEAR(double(edgePrism & 0xFF), 127.5, 1.0);
 }
+}  // namespace truncate4_d_test

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+namespace vertex_figure_polychoron_test
+{
 namespace
 {
 std::unique_ptr<Poly> BuildRow(const char* name)
@@ -366,3 +368,4 @@ TEST(VertexFigurePolychoronTest, FiguresWithoutSymmetryGrowTheOmnitruncatedPolyc
         EXPECT_EQ(scripted.services.CountCalls("Question"), 0);
     }
 }
+}  // namespace vertex_figure_polychoron_test

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace do_selection_test
+{
 namespace
 {
 // The pick point, in client pixels (y down), and in the pixels the scenes draw in (y up).
@@ -196,3 +198,4 @@ TEST(GLHitRecords, AWalkStopsAtTheBufferEndAndSkipsNameZero)
     ReadGLHitRecords(buffer, int(std::size(buffer)), 1, hits);
     EXPECT_EQ(hits.size(), 1u);
 }
+}  // namespace do_selection_test

@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+namespace draw_primitives_test
+{
 namespace
 {
 using PrimitivesTest = RenderTest;
@@ -356,3 +358,4 @@ TEST_F(PrimitivesTest, ShapesPutTheirCornersWhereTheyBelong)
     // A quarter arc in eighth-turn steps ends on its end point once.
     ExpectVertices(arc, {{150, 100}, {100 + 50 * c45, 100 + 50 * c45}, {100 + 50 * c45, 100 + 50 * c45}, {100, 150}});
 }
+}  // namespace draw_primitives_test

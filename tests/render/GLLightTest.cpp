@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace gl_light_test
+{
 namespace
 {
 using LightTest = RenderTest;
@@ -174,3 +176,4 @@ TEST_F(LightTest, ALightBeyondTheLimitGetsNoId)
     EXPECT_EQ(FindLightSet("Crowded", false), nullptr);
     EXPECT_EQ(GetCurrentLightSet()->GetName(), "Default");
 }
+}  // namespace gl_light_test

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace image_file_test
+{
 namespace
 {
 constexpr int kBorder = 0x812D;  // GL_CLAMP_TO_BORDER
@@ -243,3 +245,4 @@ TEST(ImageFileTest, TheProgramsOwnPicturesLoad)
     FreeImage_Unload(picture);
     EXPECT_EQ(LoadImageResource("no-such-picture.png"), nullptr);
 }
+}  // namespace image_file_test

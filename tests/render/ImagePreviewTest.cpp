@@ -15,6 +15,8 @@
 #include <fstream>
 #include <string>
 
+namespace image_preview_test
+{
 namespace
 {
 std::string TempPath(const std::string& name)
@@ -218,3 +220,4 @@ TEST(ImagePreviewTest, ImageDialogsGetThePanelAndModelDialogsTheirInformation)
     EXPECT_FALSE(IsImageFileExtension(""));
     SetImagePreviewMaker(nullptr, nullptr);
 }
+}  // namespace image_preview_test

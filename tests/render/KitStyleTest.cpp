@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kit_style_test
+{
 namespace
 {
 class KitStyleTest : public ::testing::Test
@@ -83,3 +85,4 @@ TEST_F(KitStyleTest, SuspendingShowsTheUsersValuesAndKeepsChangesMadeInKitStyle)
     EXPECT_DOUBLE_EQ(o.mSphereRad, 0.3);
     EXPECT_TRUE(o.mShowVerts);
 }
+}  // namespace kit_style_test

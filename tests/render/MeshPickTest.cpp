@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace mesh_pick_test
+{
 namespace
 {
 // The pick point, in client pixels (y down).
@@ -105,3 +107,4 @@ TEST_F(MeshPickTest, FacesEdgesSidesPointsAndCornersComeBackAsTheirRecords)
         }
     }
 }
+}  // namespace mesh_pick_test

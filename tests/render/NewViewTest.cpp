@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace new_view_test
+{
 namespace
 {
 class NewViewTest : public ::testing::Test
@@ -372,3 +374,4 @@ TEST_F(CaptionTest, ADerivedViewMakesItsOwnCaption)
     EXPECT_EQ(v->GetCaptionWnd()->GetView(), v);
     EXPECT_EQ(v->GetCaptionWnd()->GetId(), 1);
 }
+}  // namespace new_view_test

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace offscreen_bitmap_test
+{
 namespace
 {
 using OffscreenBitmapTest = RenderTest;
@@ -330,3 +332,4 @@ TEST(ImageExportFilesTest, InterlacedFieldsTakeAlternateLines)
     EXPECT_EQ(out.PixelAt(0, 3)[0], 10);
     EXPECT_EQ(out.PixelAt(0, 2)[0], 20);
 }
+}  // namespace offscreen_bitmap_test

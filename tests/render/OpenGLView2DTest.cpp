@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace open_gl_view2_d_test
+{
 namespace
 {
 // A flat view of a 400 x 200 drawing area.
@@ -187,3 +189,4 @@ TEST_F(Area2DTest, PointsFedThroughAFitSinkWidenTheRecord)
     EXPECT_EQ(record.minY, 1.0);
     EXPECT_EQ(record.maxY, 2.0);
 }
+}  // namespace open_gl_view2_d_test

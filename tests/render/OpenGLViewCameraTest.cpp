@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+namespace open_gl_view_camera_test
+{
 namespace
 {
 using CameraTest = RenderTest;
@@ -344,3 +346,4 @@ TEST_F(CameraTest, LockedViewsFollowTheOneThatMoves)
     OpenGLView::ViewsLocked() = false;
     mView->SetOrthogonal(false);
 }
+}  // namespace open_gl_view_camera_test

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <string>
 
+namespace open_gl_view_mouse_test
+{
 namespace
 {
 constexpr double kDegToRad = kPi / 180.0;
@@ -326,3 +328,4 @@ TEST_F(MouseNavigationTest, HintsAndCursorsFollowTheKeys)
     Mouse(wxEVT_RIGHT_UP, 10, 10);
     Mouse(wxEVT_LEFT_UP, 10, 10);
 }
+}  // namespace open_gl_view_mouse_test

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace open_gl_view_test
+{
 namespace
 {
 std::vector<std::string> gTrace;
@@ -684,3 +686,4 @@ TEST_F(OpenGLViewTest, AMessageLivesThroughExactlyOneFrame)
     NewView::Invalidate(mView, false);  // the first after the frame: gone
     EXPECT_EQ(mView->GetMessage(), "");
 }
+}  // namespace open_gl_view_test

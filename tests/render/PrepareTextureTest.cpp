@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+namespace prepare_texture_test
+{
 namespace
 {
 using PrepareTextureTest = RenderTest;
@@ -198,3 +200,4 @@ TEST_F(PrepareTextureTest, MipmapsKeepTheBorderAndKeptStorageFallsBackOnNewSizes
     glDeleteTextures(1, &name);
     mView->PostOpenGL();
 }
+}  // namespace prepare_texture_test

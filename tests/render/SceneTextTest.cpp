@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace scene_text_test
+{
 namespace
 {
 const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -492,3 +494,4 @@ TEST(SceneTextPlacementTest, FramesFollowTheModeAndTheKeepBits)
     EXPECT_NEAR(f.ox, 0.0, 1e-12);
 }
 }  // namespace
+}  // namespace scene_text_test

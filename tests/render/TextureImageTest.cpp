@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+namespace texture_image_test
+{
 namespace
 {
 using TextureImageTest = RenderTest;
@@ -149,3 +151,4 @@ TEST_F(TextureImageTest, MissingFilesMakeNoImage)
     EXPECT_EQ(NewFaceImage("", 0, GL_CLAMP, &kFaceA, false, nullptr), nullptr);
     EXPECT_EQ(CountTextures(), 0);
 }
+}  // namespace texture_image_test

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+namespace translucent_queue_test
+{
 namespace
 {
 using TranslucentQueueTest = RenderTest;
@@ -177,3 +179,4 @@ TEST(TranslucentQueueQuality, OutputQualitySubdividesFinerThanTheScreen)
     EXPECT_EQ(GetTriangleSubdivisionMaxDepth(), 4);
     EXPECT_FLOAT_EQ(GetTriangleSubdivisionTolerance(), 0.05f);
 }
+}  // namespace translucent_queue_test

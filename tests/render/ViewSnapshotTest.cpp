@@ -4,6 +4,8 @@
 #include "render/CameraSnapshot.h"
 #include "render/ViewSnapshot.h"
 
+namespace view_snapshot_test
+{
 namespace
 {
 using ViewSnapshotTest = RenderTest;
@@ -79,3 +81,4 @@ TEST_F(ViewSnapshotTest, CameraSnapshotPutsBackEyeAndAxesOnlyWithoutARedrawMark)
     empty.Restore(*view);
     EXPECT_DOUBLE_EQ(view->GetEye().z, reset.z);
 }
+}  // namespace view_snapshot_test

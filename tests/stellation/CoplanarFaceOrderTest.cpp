@@ -8,6 +8,8 @@
 
 #include <set>
 
+namespace coplanar_face_order_test
+{
 namespace
 {
 // Cube face places in CubeSpec.
@@ -238,3 +240,4 @@ TEST(CoplanarFaceOrder, ACopyWithoutAFaceInItsSourcesPlaneIsReported)
     EXPECT_EQ(m.bottoms->mFirstFace, m.Face(0, kBottom));
     EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 2);
 }
+}  // namespace coplanar_face_order_test

@@ -22,6 +22,8 @@
 #include <tuple>
 #include <vector>
 
+namespace diagram_drawing_test
+{
 namespace
 {
 // The settings and the scheme a test changes come back afterwards.
@@ -369,3 +371,4 @@ TEST(CellDiagram, ExtentLayoutAndDetail)
     for (const auto& [layer, s] : span)
         EXPECT_DOUBLE_EQ(s.first, -s.second) << layer;
 }
+}  // namespace diagram_drawing_test

@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+namespace face_type_measures_test
+{
 namespace
 {
 // The elements of one side of the model in types of the given sizes, in list order.
@@ -106,3 +108,4 @@ TEST(FaceTypeMeasures, MeanEdgeLengthIsHalfwayBetweenTheShortestAndLongestSide)
     MakeTypes(poly, false, {2, 4});
     EXPECT_DOUBLE_EQ(faces->GetMeanEdgeLength(), 3.0);
 }
+}  // namespace face_type_measures_test

@@ -8,6 +8,8 @@
 #include <map>
 #include <string>
 
+namespace face_type_preparation_test
+{
 namespace
 {
 int Everything(const FaceVert*)
@@ -489,3 +491,4 @@ TEST(FaceTypePreparation, StandardOrderOfFaceTypes)
     // Two types with the same first face keep the order they had.
     EXPECT_LT(tie->mIndex, copy->mIndex);
 }
+}  // namespace face_type_preparation_test

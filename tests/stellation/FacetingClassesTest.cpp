@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace faceting_classes_test
+{
 // The edge and plane classes of a faceting counted afresh: every pair and every triple of the
 // model's vertices, sorted into orbits under the rotations of the group. Nothing here follows the
 // preparation's own steps (the angular sector, the axis list, the duplicate test of planes).
@@ -464,3 +466,4 @@ TEST_F(FacetingClassesTest, MirrorPairsThatCannotMeetAreMarked)
         EXPECT_EQ(f.mNumOpenEdges, 0);
     }
 }
+}  // namespace faceting_classes_test

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace faceting_preparation_test
+{
 // The preparation of facetings checked against the geometry of the faceted models: the pair
 // classes, planes and candidate facets of the Platonic solids' vertices are those of the known
 // polyhedra that share their vertices, and every mirror pairing is confirmed by an improper
@@ -973,3 +975,4 @@ TEST_F(FacetingPreparationTest, TheCurrentFacetingIsThatOfTheSideShown)
     SetDocumentModelRecords(nullptr);
     EXPECT_EQ(GetCurrentFaceting(), nullptr);
 }
+}  // namespace faceting_preparation_test

@@ -24,6 +24,8 @@
 #include <utility>
 #include <vector>
 
+namespace faceting_search_test
+{
 // The faceting search checked against published facetings (uniform polyhedra and regular compounds
 // that share a model's vertices) and against a brute-force count over sets of candidate facets.
 
@@ -1049,3 +1051,4 @@ TEST_F(FacetingSearchTest, EnumerationShowsProgressEveryTenThousandFacetings)
         EXPECT_EQ(reports[i].back(), ',');
     }
 }
+}  // namespace faceting_search_test

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace faceting_stepping_test
+{
 // Stepping through candidate edges, planes, facets and whole facetings, and finding the candidate
 // a drawn polygon is a copy of.
 
@@ -360,3 +362,4 @@ TEST_F(FacetingSteppingTest, GeneralFacetingsResumeFromTheDrawnFacets)
         }
     }
 }
+}  // namespace faceting_stepping_test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace faceting_test
+{
 TEST(Faceting, EdgesJoinTheListAndPairWithTheirMirrors)
 {
     Faceting faceting(nullptr);
@@ -54,3 +56,4 @@ TEST(Faceting, ClearFreesTheEdgesAndStartsAfresh)
     new FacetingEdge(faceting, nullptr, nullptr, 1.0);
     EXPECT_EQ(faceting.mNumEdges, 1);
 }
+}  // namespace faceting_test

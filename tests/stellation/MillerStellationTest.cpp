@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace miller_stellation_test
+{
 namespace
 {
 using CellSet = std::vector<bool>;
@@ -359,3 +361,4 @@ TEST_F(MillerStellation, TheSearchTreeHoldsEveryConnectedSetOnce)
         EXPECT_EQ(found, expected);
     }
 }
+}  // namespace miller_stellation_test

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace stellation_cells_test
+{
 namespace
 {
 Stellation* BuildStellation(BuiltModel& model, bool dual = false)
@@ -800,3 +802,4 @@ TEST(StellationCells, NoCellsForTheOuterCellIsReported)
     EXPECT_EQ(st->mFirstCell, nullptr);
     EXPECT_NE(InternalErrors(scripted.services).find("CreateOuterCell: No cells were found."), std::string::npos);
 }
+}  // namespace stellation_cells_test

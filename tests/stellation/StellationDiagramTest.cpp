@@ -7,6 +7,8 @@
 
 #include <random>
 
+namespace stellation_diagram_test
+{
 namespace
 {
 struct ModelCase
@@ -650,3 +652,4 @@ TEST(StellationDiagram, HemiPartnersAroundACentralRegionAndACentralVertex)
         EXPECT_TRUE(scripted.services.calls.empty());
     }
 }
+}  // namespace stellation_diagram_test

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace stellation_planes_test
+{
 namespace
 {
 using G = SymGroup;
@@ -320,3 +322,4 @@ TEST_F(StellationPlanesTest, TheClipboardHoldsIndependentCopies)
 }
 
 }  // namespace
+}  // namespace stellation_planes_test

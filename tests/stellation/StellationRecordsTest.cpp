@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace stellation_records_test
+{
 namespace
 {
 struct OctahedralCube
@@ -385,3 +387,4 @@ TEST(StellationRecords, CoincidenceRingsSpliceOnce)
     EXPECT_EQ(ringSize(v[0]), 4);
     EXPECT_EQ(alone->mCoincident, nullptr);
 }
+}  // namespace stellation_records_test

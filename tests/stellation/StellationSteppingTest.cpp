@@ -11,6 +11,8 @@
 #include <set>
 #include <vector>
 
+namespace stellation_stepping_test
+{
 namespace
 {
 // Restores the global criterion and options.
@@ -305,3 +307,4 @@ TEST_F(StellationStepping, KeepingTheConnectedPartSparesACompoundWithItsMirrorIm
     for (const StellationCell* c = st->mFirstCell; c; c = c->next)
         EXPECT_FALSE(c->mFlags & kCellVisited);
 }
+}  // namespace stellation_stepping_test

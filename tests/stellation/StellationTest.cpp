@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+namespace stellation_test
+{
 namespace
 {
 // The two records as a Poly embeds them: face side first.
@@ -379,3 +381,4 @@ TEST(FaceType, AddFaceChainsTheFacesOfItsListInOrder)
     for (int i : {5, 2, 7})
         poly.GetNthVert(i)->mFaceType = nullptr;
 }
+}  // namespace stellation_test

@@ -28,6 +28,7 @@
 #include "support/ModelUndoByCopy.h"
 #include "support/RecordingShell.h"
 #include "ui/AugmentDialog.h"
+#include "ui/KeyActions.h"
 #include "view/PolyView.h"
 
 #include <wx/choice.h>
@@ -39,6 +40,8 @@
 #include <functional>
 #include <string>
 
+namespace augment_command_test
+{
 namespace
 {
 class AugmentCommandTest : public MainFrameFixture
@@ -132,12 +135,12 @@ TEST_F(AugmentCommandTest, PyramidsOnTheCubePreviewThenApplyAsOneUndoStep)
                                                0),
               0u);
     // One orientation and one face: the arrows say so.
-    EXPECT_TRUE(HandleAugmentPreviewKey(WXK_RIGHT, false));
+    EXPECT_TRUE(RunKeyAction(nullptr, KeyActionOf(WXK_RIGHT, wxMOD_NONE)));
     EXPECT_EQ(ActivePane()->GetMessage(), "There is only one orientation");
-    EXPECT_FALSE(HandleAugmentPreviewKey(WXK_RIGHT, true));
+    EXPECT_FALSE(RunKeyAction(nullptr, KeyActionOf(WXK_RIGHT, wxMOD_CONTROL)));
     Pump();
 
-    EXPECT_TRUE(HandleAugmentPreviewKey(WXK_RETURN, false));
+    EXPECT_TRUE(RunKeyAction(nullptr, KeyActionOf(WXK_RETURN, wxMOD_NONE)));
     EXPECT_EQ(augmenter.mPreviewView, nullptr);
     // The tetrakis hexahedron: a pyramid with equal edges on each square.
     EXPECT_EQ(Current().mFaces.mCount, 24);
@@ -153,12 +156,12 @@ TEST_F(AugmentCommandTest, EscapeCancelsThePreviewAndLeavesTheModel)
 {
     RunWithDialog([](AugmentDialog& dialog) { DialogDriver::Click(dialog.FindWindow(wxID_OK)); });
     ASSERT_NE(Current().mAugmenter.mPreviewView, nullptr);
-    EXPECT_TRUE(HandleAugmentPreviewKey(WXK_ESCAPE, false));
+    EXPECT_TRUE(RunKeyAction(nullptr, KeyActionOf(WXK_ESCAPE, wxMOD_NONE)));
     EXPECT_EQ(Current().mAugmenter.mPreviewView, nullptr);
     EXPECT_EQ(Current().mAugmenter.mAddedModel, nullptr);
     EXPECT_EQ(Current().mFaces.mCount, 6);
     EXPECT_EQ(GetUndoStepCount(), 0);
-    EXPECT_FALSE(HandleAugmentPreviewKey(WXK_RETURN, false));
+    EXPECT_FALSE(RunKeyAction(nullptr, KeyActionOf(WXK_RETURN, wxMOD_NONE)));
 }
 
 TEST_F(AugmentCommandTest, WithoutAskingForAPreviewASingleOrientationAppliesAtOnce)
@@ -283,7 +286,7 @@ TEST_F(AugmentCommandTest, AugmentingTheDualPaneTurnsItToTheBaseModel)
     poly.GetVertStellation()->SetSelectedFace(poly.mVerts.mFirst);
     RunWithDialog([](AugmentDialog& dialog) { DialogDriver::Click(dialog.FindWindow(wxID_OK)); });
     ASSERT_NE(Current().mAugmenter.mPreviewView, nullptr);
-    EXPECT_TRUE(HandleAugmentPreviewKey(WXK_RETURN, false));
+    EXPECT_TRUE(RunKeyAction(nullptr, KeyActionOf(WXK_RETURN, wxMOD_NONE)));
     // Pyramids on the octahedron's triangles: the triakis octahedron.
     EXPECT_EQ(Current().mFaces.mCount, 24);
     EXPECT_EQ(Current().mVerts.mCount, 14);
@@ -298,3 +301,4 @@ TEST_F(AugmentCommandTest, AugmentingTheDualPaneTurnsItToTheBaseModel)
     EXPECT_EQ(ActivePane()->GetMessage(),
               "Changed from dual to base view, so that you\ncan see the result of your augmentation.");
 }
+}  // namespace augment_command_test

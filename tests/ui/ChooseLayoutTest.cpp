@@ -13,6 +13,8 @@
 
 #include <string>
 
+namespace choose_layout_test
+{
 namespace
 {
 class ChooseLayoutTest : public MainFrameFixture
@@ -144,3 +146,4 @@ TEST_F(ChooseLayoutTest, TheMenuItemNamesTheLayoutKeysWithoutTakingOne)
     g_list_free(children);
     EXPECT_EQ(keys, "Ctrl+1-6");
 }
+}  // namespace choose_layout_test

@@ -37,6 +37,8 @@
 #include <string>
 #include <vector>
 
+namespace color_menu_test
+{
 namespace
 {
 constexpr uint32_t kRed = 0x0000ff;
@@ -497,3 +499,4 @@ TEST_F(ColorMenuTest, CellsColouredAlongThePanesViewingDirectionAreOneUndoStep)
     UndoList::Undo();
     EXPECT_EQ(CellColors(p), start);
 }
+}  // namespace color_menu_test

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace command_pictures_test
+{
 namespace
 {
 // The picture at 16 x 16 over a white ground, as RGB.
@@ -137,3 +139,4 @@ TEST_F(MenuPicturesTest, MenuItemsShowThePictureOfTheirButton)
     ASSERT_NE(base, nullptr);
     EXPECT_TRUE(IsPictureCheckItem(base));
 }
+}  // namespace command_pictures_test

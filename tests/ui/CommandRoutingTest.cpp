@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace command_routing_test
+{
 namespace
 {
 // Ids of our own, away from the program's.
@@ -165,3 +167,4 @@ TEST_F(CommandRoutingTest, TheTablesRuleComesBeforeTheOwner)
     EXPECT_EQ(Update(kNetsOwnerUpdates, enabled), "document");
     EXPECT_TRUE(enabled);
 }
+}  // namespace command_routing_test

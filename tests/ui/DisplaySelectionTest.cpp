@@ -41,6 +41,8 @@
 #include <string>
 #include <vector>
 
+namespace display_selection_test
+{
 namespace
 {
 class DisplaySelectionTest : public MainFrameFixture
@@ -624,3 +626,4 @@ TEST_F(DisplaySelectionTest, FacesAroundACoincidentVertexAskFirst)
     other->mNextCoplanar = savedOther;
 }
 }  // namespace
+}  // namespace display_selection_test

@@ -18,6 +18,8 @@
 
 #include <wx/menu.h>
 
+namespace edit_menu_test
+{
 namespace
 {
 class EditMenuTest : public MainFrameFixture
@@ -218,3 +220,4 @@ TEST_F(PolyMenuTest, NextAndPreviousPolyhedronOpenTheNeighbouringRows)
     EXPECT_EQ(mDocument->GetCurrentRecord()->mPoly.mFaces.mCount, 20);
 }
 }  // namespace
+}  // namespace edit_menu_test

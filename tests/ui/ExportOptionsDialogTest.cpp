@@ -19,6 +19,8 @@
 
 #include <string>
 
+namespace export_options_dialog_test
+{
 namespace
 {
 class ExportOptionsDialogTest : public MainFrameFixture
@@ -266,3 +268,4 @@ TEST_F(ExportOptionsDialogTest, TheAxisListsHoldTheModelsClassesAndChoosingOneCh
     EXPECT_EQ(gExport3DLookDownClass, 1);
     EXPECT_EQ(gExport3DSitOnClass, 2);
 }
+}  // namespace export_options_dialog_test

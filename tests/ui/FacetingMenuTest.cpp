@@ -25,6 +25,8 @@
 #include <climits>
 #include <string>
 
+namespace faceting_menu_test
+{
 namespace
 {
 class FacetingMenuTest : public MainFrameFixture
@@ -202,4 +204,4 @@ TEST_F(FacetingMenuTest, CreateFacetedPolyhedronWithoutFacetsSaysHowToDrawThem)
     EXPECT_EQ(error->text.rfind("Before creating a faceted polyhedron", 0), 0u);
     EXPECT_EQ(Current().mFaces.mCount, 6);
 }
-
+}  // namespace faceting_menu_test

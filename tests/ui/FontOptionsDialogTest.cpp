@@ -27,6 +27,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace font_options_dialog_test
+{
 namespace
 {
 class FontOptionsDialogTest : public MainFrameFixture
@@ -336,3 +338,4 @@ TEST_F(FontOptionsDialogTest, TheFontListHoldsTheInstalledFamiliesOnce)
     EXPECT_EQ(box.GetValue(), "No Such Face, DejaVu Sans");
     EXPECT_EQ(box.GetFaceName(), "No Such Face, DejaVu Sans");
 }
+}  // namespace font_options_dialog_test

@@ -25,6 +25,8 @@
 #include <utility>
 #include <vector>
 
+namespace help_menu_test
+{
 namespace fs = std::filesystem;
 
 namespace
@@ -246,3 +248,4 @@ TEST_F(HelpMenuTest, AboutOpensTheBoxWhoseEnquiryLinkWritesAMail)
     EXPECT_EQ(mLinks->opened[0].target, "mailto:enquiries@orvane.org");
 }
 }  // namespace
+}  // namespace help_menu_test

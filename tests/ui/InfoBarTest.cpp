@@ -42,6 +42,8 @@
 #include <string>
 #include <vector>
 
+namespace info_bar_test
+{
 namespace
 {
 class InfoBarTest : public MainFrameFixture
@@ -737,3 +739,4 @@ TEST_F(InfoBarTest, KitRowsCountBallsRodsAndPanels)
     Update();
     EXPECT_FALSE(HasRow("Geomag"));
 }
+}  // namespace info_bar_test

@@ -15,6 +15,8 @@
 #include <sstream>
 #include <string>
 
+namespace layout_section_test
+{
 namespace
 {
 const char kMagic[] = "OrvaneLayoutTest";
@@ -229,3 +231,4 @@ TEST_F(LayoutSectionTest, AnAbsurdRatioCountIsRefusedAtOnce)
     EXPECT_FALSE(ReadAscii("Layout Layout6\nRatios 2000000000 0.5\nEndSection\n", kLayout2, true));
     EXPECT_EQ(services.CountCalls("MessageBox"), 1);
 }
+}  // namespace layout_section_test

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace layout_test
+{
 namespace
 {
 // A pane's place as fractions of the client area: left, top, right, bottom.
@@ -292,3 +294,4 @@ TEST_F(LayoutTest, ClosingTheWindowRemovesItsPanes)
     EXPECT_EQ(NewView::GetFirstView(), nullptr);
     EXPECT_EQ(GetCurrentLayoutIndex(), -1);
 }
+}  // namespace layout_test

@@ -24,6 +24,8 @@
 
 #include <string>
 
+namespace live_dialog_test
+{
 namespace
 {
 // The smallest live dialog: OK and Cancel.
@@ -167,3 +169,4 @@ TEST_F(LiveDialogTest, ClosingTheMainWindowEndsEveryOpenDialogAndSavesTheSetting
     EXPECT_TRUE(store.store.ReadValue("Software\\OrvaneSoft\\Orvane\\Settings", "ShowVerts", value));
     CPolyApp::SetRegistryKey(company.c_str());
 }
+}  // namespace live_dialog_test

@@ -28,6 +28,8 @@
 #include <memory>
 #include <vector>
 
+namespace make_faces_regular_test
+{
 namespace
 {
 int64_t gClockMs = 0;
@@ -152,3 +154,4 @@ TEST_F(MakeFacesRegularTest, ACancelledRelaxationChangesNothing)
     EXPECT_EQ(GetUndoStepCount(), 0);
     EXPECT_FALSE(CanUndo());
 }
+}  // namespace make_faces_regular_test

@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+namespace memory_commands_test
+{
 namespace
 {
 class MemoryCommandsTest : public MainFrameFixture
@@ -256,3 +258,4 @@ TEST_F(MemoryCommandsTest, StoredCamerasComeBackBitForBit)
     EXPECT_TRUE(SameCamera(back, turned));
 }
 }  // namespace
+}  // namespace memory_commands_test

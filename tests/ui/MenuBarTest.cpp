@@ -37,6 +37,8 @@
 #include <string>
 #include <vector>
 
+namespace menu_bar_test
+{
 namespace
 {
 // Every item of a menu, depth first, with the path of plain texts that leads to it.
@@ -565,3 +567,4 @@ TEST_F(MenuBarTest, AGreyedCommandNeverRunsWhateverSendsIt)
     EXPECT_FALSE(mFrame->ProcessWindowEvent(print));
     EXPECT_EQ(heard, 0);
 }
+}  // namespace menu_bar_test

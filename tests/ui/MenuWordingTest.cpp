@@ -28,6 +28,8 @@
 #include <memory>
 #include <string>
 
+namespace menu_wording_test
+{
 TEST(MenuWording, WordsAreReplacedInsideWordsWithTheirCapitals)
 {
     struct Case
@@ -303,3 +305,4 @@ TEST_F(MenuWordingTest, ASingleKeyBelongsToTheTextBoxThatHasTheFocus)
     wxCommandEvent again(wxEVT_MENU, kCmdEscapeKey);
     EXPECT_TRUE(mFrame->ProcessWindowEvent(again));
 }
+}  // namespace menu_wording_test

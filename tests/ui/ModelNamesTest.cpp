@@ -11,6 +11,8 @@
 #include "platform/CommandIds.h"
 #include "support/RecordingShell.h"
 
+namespace model_names_test
+{
 namespace
 {
 class ModelNamesTest : public MainFrameFixture
@@ -47,3 +49,4 @@ TEST_F(ModelNamesTest, BaseNameRenamesTheModelAndTheTitlesFollow)
     Pump();
     EXPECT_STREQ(mDocument->GetCurrentRecord()->mPoly.GetBaseName(), "Paper Box");
 }
+}  // namespace model_names_test

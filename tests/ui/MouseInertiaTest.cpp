@@ -21,6 +21,8 @@
 #include <memory>
 #include <vector>
 
+namespace mouse_inertia_test
+{
 namespace
 {
 // A pane showing a triangle with a colour at each corner, keeping the pixels of its last frame.
@@ -216,3 +218,4 @@ TEST_F(MouseInertiaTest, TheStatusBarShowsNavigationHints)
     mPane->GetCanvas()->GetEventHandler()->ProcessEvent(up);
     EXPECT_EQ(bar->GetStatusText(1), "L: Tumble");
 }
+}  // namespace mouse_inertia_test

@@ -29,6 +29,8 @@
 #include <cmath>
 #include <string>
 
+namespace net_commands_test
+{
 namespace
 {
 class NetCommandsTest : public MainFrameFixture
@@ -322,3 +324,4 @@ TEST_F(NetCommandsTest, TheTabCommandsSetTheModelsKindOrTheSelectedEdgesAndTheSi
     EXPECT_EQ(bar->FindItem(kCmdShowTabsInFoldingView)->IsChecked(), !shown);
     GetNetTabSettings() = savedTabs;
 }
+}  // namespace net_commands_test

@@ -13,6 +13,8 @@
 #include "platform/CommandIds.h"
 #include "ui/ModelPane.h"
 
+namespace next_polyhedron_test
+{
 namespace
 {
 class NextPolyhedronTest : public MainFrameFixture
@@ -57,3 +59,4 @@ TEST_F(NextPolyhedronTest, ToADualSearchResultSwitchesTheModelPanes)
     EXPECT_EQ(NewView::GetFirstView()->GetMessage(), "Switched from base to dual view");
 }
 }  // namespace
+}  // namespace next_polyhedron_test

@@ -35,6 +35,8 @@
 #include <string>
 #include <vector>
 
+namespace open_commands_test
+{
 namespace
 {
 class OpenCommandsTest : public MainFrameFixture
@@ -324,3 +326,4 @@ TEST_F(OpenCommandsTest, AVertexFigureFileOpensAsItsPolychoronOneUndoStepAway)
     RunCommand(kCmdAutoGeneratePolychora);
     EXPECT_TRUE(GetAutoGeneratePolychora());
 }
+}  // namespace open_commands_test

@@ -21,6 +21,8 @@
 
 #include <cmath>
 
+namespace options_menu_test
+{
 namespace
 {
 class OptionsMenuTest : public MainFrameFixture
@@ -244,3 +246,4 @@ TEST_F(OptionsMenuTest, PivotingTurnsAboutTheSelectedFace)
     EXPECT_NEAR(axis.y, expected.y, 1e-12);
     EXPECT_NEAR(axis.z, expected.z, 1e-12);
 }
+}  // namespace options_menu_test

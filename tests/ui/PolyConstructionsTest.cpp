@@ -35,6 +35,8 @@
 #include <functional>
 #include <string>
 
+namespace poly_constructions_test
+{
 namespace
 {
 class PolyConstructionsTest : public MainFrameFixture
@@ -357,3 +359,4 @@ TEST_F(PolyConstructionsTest, ACancelledSubdivisionAddsNoUndoStep)
     EXPECT_FALSE(CanUndo());
 }
 }  // namespace
+}  // namespace poly_constructions_test

@@ -42,6 +42,8 @@
 #include <string>
 #include <vector>
 
+namespace polyhedra_dialog_test
+{
 namespace
 {
 class PolyhedraDialogTest : public MainFrameFixture
@@ -438,3 +440,4 @@ TEST_F(PolyhedraDialogTest, ALibraryFolderListsItsModelFilesAndOpensOne)
 }
 
 }  // namespace
+}  // namespace polyhedra_dialog_test

@@ -19,6 +19,8 @@
 
 extern char** environ;
 
+namespace program_smoke_test
+{
 namespace
 {
 struct Image
@@ -158,3 +160,4 @@ TEST_F(ProgramSmoke, StartUpOpensTheDefaultSceneWhenThereIsOne)
     for (size_t c = 0; c < 3; ++c)
         EXPECT_NEAR(int(image.rgb[middle + c]), 127, 2) << "the pane shows the model instead of the file's view";
 }
+}  // namespace program_smoke_test

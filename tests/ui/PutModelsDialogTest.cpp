@@ -42,6 +42,8 @@
 #include <filesystem>
 #include <string>
 
+namespace put_models_dialog_test
+{
 namespace
 {
 class PutModelsDialogTest : public MainFrameFixture
@@ -305,3 +307,4 @@ TEST_F(PutModelsDialogTest, TheModelToPutComesFromAFile)
     EXPECT_EQ(Current().mFaces.mCount, 12);
     std::filesystem::remove_all(folder);
 }
+}  // namespace put_models_dialog_test

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+namespace save_commands_test
+{
 namespace
 {
 class SaveCommandsTest : public MainFrameFixture
@@ -243,3 +245,4 @@ TEST_F(SaveCommandsTest, SaveOfAModelFromTheLibraryFoldersAsksForAnotherFile)
     entry->FreeStrings();
     fs::remove_all(library);
 }
+}  // namespace save_commands_test

@@ -40,6 +40,8 @@
 #include <tuple>
 #include <vector>
 
+namespace scale_menu_test
+{
 namespace
 {
 class ScaleMenuTest : public MainFrameFixture
@@ -359,3 +361,4 @@ TEST_F(ScaleMenuTest, FlatteningTheModelLeavesItAsItWas)
     for (size_t i = 0; i < after.size(); ++i)
         EXPECT_TRUE(after[i].x == before[i].x && after[i].y == before[i].y && after[i].z == before[i].z) << i;
 }
+}  // namespace scale_menu_test

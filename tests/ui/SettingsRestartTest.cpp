@@ -20,6 +20,8 @@
 
 extern char** environ;
 
+namespace settings_restart_test
+{
 namespace
 {
 std::string ReadFile(const std::string& path)
@@ -371,3 +373,4 @@ TEST_F(SettingsRestart, TheModelInfoRowsOpenAsTheyWereLeft)
     EXPECT_EQ(StoredValue(file, group, "Dual"), "dword:00000000");
     EXPECT_EQ(StoredValue(file, group, "Base"), "dword:00000001");
 }
+}  // namespace settings_restart_test

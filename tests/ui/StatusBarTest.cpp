@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace status_bar_test
+{
 namespace
 {
 using StatusBarTest = MainFrameFixture;
@@ -51,3 +53,4 @@ TEST_F(StatusBarTest, WithoutAMainWindowNothingIsSet)
     wxTheApp->SetTopWindow(mFrame);
     EXPECT_EQ(SetStatusPaneText(5, "%s", "no such pane"), 0);
 }
+}  // namespace status_bar_test

@@ -16,12 +16,15 @@
 #include "stellation/StellationCell.h"
 #include "stellation/StellationCellLayer.h"
 #include "support/RecordingShell.h"
+#include "ui/KeyActions.h"
 
 #include <wx/menu.h>
 
 #include <string>
 #include <vector>
 
+namespace stellation_menu_test
+{
 namespace
 {
 class StellationMenuTest : public MainFrameFixture
@@ -199,11 +202,11 @@ TEST_F(StellationMenuTest, TheArrowKeysOfAPaneStepUnderMillersRules)
     Panes()[0]->Activate(false);
     RunCommand(kCmdCriteriaMillersRules);
     ModelPane* pane = Panes()[0];
-    EXPECT_TRUE(pane->OnPaneKey(WXK_HOME, true));  // the core: the icosahedron
+    EXPECT_TRUE(RunKeyAction(pane, KeyAction::CtrlHome));  // the core: the icosahedron
     EXPECT_EQ(Base()->mNumIncludedCells, 1);
-    EXPECT_TRUE(pane->OnPaneKey(WXK_UP, false));
+    EXPECT_TRUE(RunKeyAction(pane, KeyAction::Up));
     EXPECT_TRUE(IsLayersUpTo(1));  // the small triambic icosahedron
-    EXPECT_TRUE(pane->OnPaneKey(WXK_DOWN, false));
+    EXPECT_TRUE(RunKeyAction(pane, KeyAction::Down));
     EXPECT_TRUE(IsLayersUpTo(1));
     EXPECT_NE(PaneMessage(0).find("Sorry, going to the previous stellation"), std::string::npos);
     // Undo goes back instead.
@@ -259,3 +262,4 @@ TEST_F(StellationMenuTest, CriteriaAndOptionsCheckTheirItems)
     RunCommand(kCmdEnableTransitions);
     EXPECT_FALSE(GetDocumentSettings().enableTransitions);
 }
+}  // namespace stellation_menu_test

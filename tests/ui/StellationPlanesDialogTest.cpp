@@ -43,6 +43,8 @@
 #include <string>
 #include <vector>
 
+namespace stellation_planes_dialog_test
+{
 namespace
 {
 using G = SymGroup;
@@ -538,3 +540,4 @@ TEST_F(StellationPlanesDialogTest, CopiedRowsOutliveTheDialogUntilTheWindowClose
 }
 
 }  // namespace
+}  // namespace stellation_planes_dialog_test

@@ -36,6 +36,8 @@
 #include <string>
 #include <vector>
 
+namespace tool_bar_combos_test
+{
 namespace
 {
 class ToolBarCombosTest : public MainFrameFixture
@@ -274,3 +276,4 @@ TEST_F(ToolBarCombosTest, KeysTypedWhileAListIsOpenRunNoCommand)
     pressO();
     EXPECT_NE(pane->IsOrthogonal(), before);
 }
+}  // namespace tool_bar_combos_test

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+namespace tool_bar_drop_downs_test
+{
 namespace
 {
 class ToolBarDropDownsTest : public MainFrameFixture
@@ -242,3 +244,4 @@ TEST_F(ToolBarDropDownsTest, FourDMenusFollowTheModelKind)
         EXPECT_TRUE(GetDropDownCommands(id, false).empty());
 }
 }  // namespace
+}  // namespace tool_bar_drop_downs_test

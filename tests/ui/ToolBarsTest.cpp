@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+namespace tool_bars_test
+{
 namespace
 {
 class ToolBarsTest : public MainFrameFixture
@@ -400,3 +402,4 @@ TEST_F(ToolBarsTest, TheShutDownDropsTheSearchResults)
     EXPECT_TRUE(mFrame->CloseApplication());
     EXPECT_EQ(GetFirstSearchResult(), nullptr);
 }
+}  // namespace tool_bars_test

@@ -37,6 +37,8 @@
 #include <string>
 #include <vector>
 
+namespace tour_pane_test
+{
 namespace
 {
 class TourPaneTest : public ::testing::Test
@@ -541,3 +543,4 @@ TEST_F(TourPaneTest, UpDownAndDeleteInTheListStepAndRemoveEvents)
     EXPECT_EQ(RowNames(), (std::vector<std::string>{"4.4.4", "Small Stellated Dodecahedron"}));
 }
 }  // namespace
+}  // namespace tour_pane_test

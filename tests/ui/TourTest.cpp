@@ -44,6 +44,8 @@
 #include <string>
 #include <vector>
 
+namespace tour_test
+{
 namespace
 {
 // A model pane that keeps the pixels of the last frame it drew.
@@ -741,3 +743,4 @@ TEST_F(TourTest, PlaybackStopsWhenTheUserChangesTheScene)
     Pump();
     EXPECT_FALSE(mDocument->IsTourPlaying());
 }
+}  // namespace tour_test

@@ -16,6 +16,8 @@
 #include <wx/checkbox.h>
 #include <wx/textctrl.h>
 
+namespace undo_settings_dialog_test
+{
 namespace
 {
 TEST(UndoSettingsDialog, MegabytesAreShownWithFewerDecimalsAsTheyGrow)
@@ -184,3 +186,4 @@ TEST_F(UndoSettingsDialogTest, TheEditCommandOpensItModally)
     EXPECT_EQ(GetUndoStepCount(), 1);
 }
 }  // namespace
+}  // namespace undo_settings_dialog_test

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace update_check_test
+{
 namespace
 {
 class UpdateCheckTest : public MainFrameFixture
@@ -233,3 +235,4 @@ TEST_F(UpdateCheckTest, TheProgramRunsOnWhileTheServerThinks)
 }
 
 }  // namespace
+}  // namespace update_check_test

@@ -18,6 +18,8 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
+namespace waterman_dialog_test
+{
 namespace
 {
 class WatermanDialogTest : public MainFrameFixture
@@ -116,3 +118,4 @@ TEST_F(WatermanDialogTest, CancelChangesNothing)
 }
 
 }  // namespace
+}  // namespace waterman_dialog_test

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+namespace background_image_test
+{
 namespace
 {
 TEST(BackgroundQuad, EachFitModePlacesTheImageInTheViewport)
@@ -176,3 +178,4 @@ TEST_F(BackgroundImageTest, WithShowThroughTheImageIsAlsoLaidOverTheModel)
     poly->Clear();
 }
 }  // namespace
+}  // namespace background_image_test

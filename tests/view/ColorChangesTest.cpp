@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace color_changes_test
+{
 namespace
 {
 class ColorChangesTest : public PaneFixture
@@ -105,3 +107,4 @@ TEST_F(ColorChangesTest, ASideShownAnewForgetsOnlyItsOwnKitCheck)
     EXPECT_EQ(mShell.TakeInfoMask(), 0);
 }
 }  // namespace
+}  // namespace color_changes_test

@@ -10,6 +10,7 @@
 #include "kernel/Palette.h"
 #include "model/ColorSchemes.h"
 #include "model/FaceVert.h"
+#include "ui/KeyActions.h"
 #include "view/Picking.h"
 
 #include <wx/statusbr.h>
@@ -18,6 +19,8 @@
 #include <cmath>
 #include <string>
 
+namespace diagram_pane_test
+{
 namespace
 {
 class DiagramPaneTest : public PaneFixture
@@ -152,7 +155,7 @@ TEST_F(DiagramPaneTest, TheCellDiagramFramesTheCellsOfTheStellation)
     EXPECT_TRUE(Near(Pixel(frame, BoxFrame(*first)), c1.r, c1.g, c1.b));
 
     // Up: the small triambic icosahedron, whose layer-1 box is framed too.
-    EXPECT_TRUE(mPane->OnPaneKey(WXK_UP, false));
+    EXPECT_TRUE(RunKeyAction(mPane, KeyAction::Up));
     frame = DrawAndRead(mPane);
     ASSERT_TRUE(first->cell->IsIncluded());
     EXPECT_TRUE(Near(Pixel(frame, BoxFrame(*first)), edge.r, edge.g, edge.b));
@@ -258,3 +261,4 @@ TEST_F(DiagramPaneTest, TheSelectedFaceCanShowItsDiagramInItsPlane)
     ProjectToPixel(mPane, centre, x, y);
     EXPECT_TRUE(Near(frame.At(x, y), 0.9f, 0.0f, 0.0f));
 }
+}  // namespace diagram_pane_test

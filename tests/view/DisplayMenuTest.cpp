@@ -16,6 +16,8 @@
 
 #include <string>
 
+namespace display_menu_test
+{
 namespace
 {
 class DisplayMenuTest : public PaneFixture
@@ -410,3 +412,4 @@ TEST_F(CoplanarMethodTest, EdgesOnTheFacesStayWholeThroughTheStencil)
     EXPECT_EQ(missing, 0) << "of " << samples << " samples";
 }
 }  // namespace
+}  // namespace display_menu_test

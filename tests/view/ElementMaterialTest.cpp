@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace element_material_test
+{
 namespace
 {
 // Every pass of a planned record, in drawing order.
@@ -109,3 +111,4 @@ TEST(ElementMaterial, HighlightWithinOtherPassesIsHalved)
     EXPECT_FLOAT_EQ(record.specular[0], 0.25f);
 }
 }  // namespace
+}  // namespace element_material_test

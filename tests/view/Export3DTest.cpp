@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace export3_d_test
+{
 namespace
 {
 constexpr uint32_t kWholeFaces = (0x11A & ~7u) | kExport3DTriangulateHoles;
@@ -520,3 +522,4 @@ TEST_F(Export3DTest, TheOffDialogDescribesTheFileItWouldReplace)
     EXPECT_EQ(mScripted.services.lastFileInfo, "");
 }
 }  // namespace
+}  // namespace export3_d_test

@@ -9,12 +9,18 @@
 #include "render/TextureImage.h"
 #include "ui/ImageCommands.h"
 #include "ui/ImageOptionsDialog.h"
+#include "document/UndoList.h"
+#include "model/FaceImagePlacement.h"
+#include "platform/CommandIds.h"
+
+#include <wx/uiaction.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 
-namespace
+namespace face_image_drawing_test
 {
 // An n x n checkerboard of cells of c pixels, black in the file's bottom-left corner.
 std::string WriteCheckerboard(const char* name, int n, int c)
@@ -94,7 +100,7 @@ int CellLevel(const unsigned char* p)
         return 0;
     return -1;
 }
-}  // namespace
+
 
 TEST_F(FaceImageDrawingTest, ACheckerboardLandsUndistortedOnTheFaceSeenSquareOn)
 {
@@ -335,3 +341,232 @@ TEST(ShowThroughTest, ValuesAreHeldToTheRange)
     EXPECT_FLOAT_EQ(ClampShowThrough(0.5f), 0.5f);
     EXPECT_FLOAT_EQ(ClampShowThrough(std::nanf("")), 0.0f);
 }
+
+// The pane's client pixel of a model point, y down as the mouse gives it.
+wxPoint ClientPixel(CPolyView* pane, const Poly& poly, const Vec3D& p)
+{
+    Vec3D q, w;
+    Vec3Scale(q, p, poly.mDisplayScale);
+    pane->ProjectToWindow(w, q);
+    return wxPoint(int(std::lround(w.x)), int(std::lround(w.y)));
+}
+
+// A drag with Shift held, as the pointer and keyboard give it: the buttons go down in turn at the
+// start and come up at the end.
+void ShiftDrag(CPolyView* pane, wxPoint from, wxPoint to, std::initializer_list<int> buttons)
+{
+    wxWindow* canvas = pane->GetCanvas();
+    wxUIActionSimulator sim;
+    sim.MouseMove(canvas->ClientToScreen(from));
+    PumpEventsUntil([] { return false; }, 10);
+    sim.KeyDown(WXK_SHIFT);
+    PumpEventsUntil([] { return false; }, 10);
+    for (int b : buttons)
+    {
+        sim.MouseDown(b);
+        PumpEventsUntil([] { return false; }, 10);
+    }
+    const int steps = 8;
+    for (int i = 1; i <= steps; ++i)
+    {
+        sim.MouseMove(canvas->ClientToScreen(
+            wxPoint(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps)));
+        PumpEventsUntil([] { return false; }, 10);
+    }
+    for (int b : buttons)
+        sim.MouseUp(b);
+    PumpEventsUntil([] { return false; }, 10);
+    sim.KeyUp(WXK_SHIFT);
+    PumpEventsUntil([] { return false; }, 10);
+}
+
+// How many of the pixels inside the box agree between the frame and the other frame moved by shift.
+double ShiftedAgreement(const PaneFrame& before, const PaneFrame& after, int x0, int y0, int x1, int y1, int shift)
+{
+    int same = 0, total = 0;
+    for (int y = y0; y <= y1; y += 3)
+        for (int x = x0; x <= x1; x += 3)
+        {
+            if (!before.Inside(x, y) || !after.Inside(x + shift, y))
+                continue;
+            ++total;
+            same += std::abs(int(after.At(x + shift, y)[0]) - int(before.At(x, y)[0])) < 40;
+        }
+    return total ? double(same) / total : 0.0;
+}
+
+TEST_F(FaceImageDrawingTest, ImageModeDragsMoveScaleAndTurnTheImageAndShowTheWholeImage)
+{
+    const bool showWhole = ShowWholeImage();
+    const bool snap = SnapImageToEdges();
+    ShowWholeImage() = false;
+    SnapImageToEdges() = false;
+    Poly* poly = OpenModel("4.4.4");
+    ASSERT_NE(poly, nullptr);
+    CPolyView* pane = Pane(0);
+    pane->Activate(true);
+    pane->SetViewType(kViewTypePoly, false);
+    pane->LookDownAxis(0, true);
+    FaceVert* face = FacingFace(pane, poly);
+    ASSERT_NE(face, nullptr);
+    poly->SelectElement(face, false);
+    const std::string path = WriteCheckerboard("orvane-checker-drag.png", 2, 16);
+    ImageOptions& o = GetImageOptions();
+    o.projection = 0;
+    o.boundary = 1;  // clamp: the image's edge colour around it
+    o.coloring = 1;
+    o.keepUpright = false;
+    ASSERT_TRUE(ReadImageList(0, path));
+    FaceImage* image = face->mImage.Get();
+    ASSERT_NE(image, nullptr);
+    Vec3D side;
+    Vec3Sub(side, face->mNeighbours[0]->mPoint, face->mNeighbours[1]->mPoint);
+    const double edge = Vec3Length(side);
+    // Well inside the face, so that a shifted view of it stays on the face.
+    image->mHeight = 0.45 * edge;
+    RunCommand(kCmdModeImage);
+    ASSERT_EQ(GetMouseMode(), kMouseModeImage);
+    const double u0 = image->mUOffset, v0 = image->mVOffset, h0 = image->mHeight, a0 = image->mRotationAngle;
+    const int steps = GetUndoStepCount();
+
+    const wxPoint centre = ClientPixel(pane, *poly, face->mCentroid);
+    // The mode's help would lie over the face in both pictures.
+    NewView::ClearMessage(pane);
+    const PaneFrame before = DrawAndRead(pane);
+    const int shift = 40;
+    ShiftDrag(pane, centre, wxPoint(centre.x + shift, centre.y), {wxMOUSE_BTN_LEFT});
+    EXPECT_NE(image->mUOffset, u0);
+    EXPECT_NE(mScripted.services.statusText.find("Image offset: ("), std::string::npos)
+        << mScripted.services.statusText;
+    const PaneFrame moved = DrawAndRead(pane);
+    // The checkerboard followed the mouse: the new picture is the old one shifted along.
+    int cx = 0, cy = 0;
+    ProjectToPixel(pane, Vec3D{face->mCentroid.x * poly->mDisplayScale, face->mCentroid.y * poly->mDisplayScale,
+                               face->mCentroid.z * poly->mDisplayScale},
+                   cx, cy);
+    int kx = 0, ky = 0;
+    const Vec3D& corner = face->mNeighbours[0]->mPoint;
+    ProjectToPixel(pane, Vec3D{corner.x * poly->mDisplayScale, corner.y * poly->mDisplayScale,
+                               corner.z * poly->mDisplayScale},
+                   kx, ky);
+    const int faceHalf = std::max(std::abs(kx - cx), std::abs(ky - cy));
+    ASSERT_GT(faceHalf, 4 * shift);
+    const int half = faceHalf / 4;
+    EXPECT_GT(ShiftedAgreement(before, moved, cx - half, cy - half, cx + half, cy + half, shift), 0.95);
+    EXPECT_LT(ShiftedAgreement(before, moved, cx - half, cy - half, cx + half, cy + half, 0), 0.9);
+    EXPECT_EQ(GetUndoStepCount(), steps + 1);
+
+    ShiftDrag(pane, centre, wxPoint(centre.x + 60, centre.y), {wxMOUSE_BTN_RIGHT});
+    EXPECT_NEAR(image->mHeight / h0, std::pow(1.006, 60), 1e-6);
+    EXPECT_NE(mScripted.services.statusText.find("Image size: "), std::string::npos) << mScripted.services.statusText;
+
+    ShiftDrag(pane, centre, wxPoint(centre.x + 60, centre.y), {wxMOUSE_BTN_LEFT, wxMOUSE_BTN_RIGHT});
+    EXPECT_NEAR(image->mRotationAngle - a0, -60 * 0.005, 1e-9);
+    EXPECT_EQ(GetUndoStepCount(), steps + 3);
+
+    // Each drag is one step back.
+    for (int i = 0; i < 3; ++i)
+        UndoList::Undo();
+    EXPECT_EQ(image->mUOffset, u0);
+    EXPECT_EQ(image->mVOffset, v0);
+    EXPECT_EQ(image->mHeight, h0);
+    EXPECT_EQ(image->mRotationAngle, a0);
+
+    // An image larger than the face shows, faintly, beyond it with the whole image on.
+    image->mHeight = 1.6 * edge;
+    NewView::InvalidateAll(false, true);
+    const PaneFrame plain = DrawAndRead(pane);
+    ShowWholeImage() = true;
+    const PaneFrame whole = DrawAndRead(pane);
+    int changedOutside = 0, changedFar = 0;
+    for (int y = 0; y < whole.height; y += 4)
+        for (int x = 0; x < whole.width; x += 4)
+        {
+            const bool changed = std::abs(int(whole.At(x, y)[1]) - int(plain.At(x, y)[1])) > 10;
+            const int reach = std::max(std::abs(x - cx), std::abs(y - cy));
+            if (reach > faceHalf + 4 && reach < faceHalf * 3 / 2)
+                changedOutside += changed;
+            else if (reach > faceHalf * 2)
+                changedFar += changed;
+        }
+    EXPECT_GT(changedOutside, 100);
+    EXPECT_EQ(changedFar, 0);
+    CPolyView::SetMouseMode(kMouseModeSelect);
+    ShowWholeImage() = showWhole;
+    SnapImageToEdges() = snap;
+    std::filesystem::remove(path);
+}
+
+TEST_F(FaceImageDrawingTest, CtrlShiftClickInImageModeSwapsTheImagesOfTwoFaces)
+{
+    Poly* poly = OpenModel("4.4.4");
+    ASSERT_NE(poly, nullptr);
+    CPolyView* pane = Pane(0);
+    pane->Activate(true);
+    pane->SetViewType(kViewTypePoly, false);
+    FaceVert* a = poly->mFaces.mFirst;
+    FaceVert* b = nullptr;
+    for (FaceVert* f = a->mNext; f && !b; f = f->mNext)
+        if (std::fabs(Vec3Dot(f->GetNormal(), a->GetNormal())) < 0.5)
+            b = f;
+    ASSERT_NE(b, nullptr);
+    const std::string one = WriteCheckerboard("orvane-swap-1.png", 2, 4);
+    const std::string two = WriteCheckerboard("orvane-swap-2.png", 4, 4);
+    GetImageOptions().projection = 0;
+    poly->SelectElement(a, false);
+    ASSERT_TRUE(ReadImageList(0, one));
+    poly->SelectElement(b, false);
+    ASSERT_TRUE(ReadImageList(0, two));
+    FaceImage* first = a->mImage.Get();
+    FaceImage* second = b->mImage.Get();
+    ASSERT_TRUE(first && second && first != second);
+    poly->SelectElement(a, false);
+
+    // Both faces in sight, each at 45 degrees.
+    Vec3D back;
+    Vec3Add(back, a->GetNormal(), b->GetNormal());
+    Vec3Normalize(back);
+    Vec3D up;
+    Vec3Cross(up, a->GetNormal(), b->GetNormal());
+    Vec3Normalize(up);
+    Vec3D right;
+    Vec3Cross(right, up, back);
+    Transform3D camera;
+    pane->GetCameraTransform(camera);
+    const double distance = Vec3Length(camera.t);
+    camera.m.SetColumns(right, up, back);
+    Vec3Scale(camera.t, back, distance);
+    pane->SetCameraTransform(camera);
+    DrawAndRead(pane);
+    RunCommand(kCmdModeImage);
+    const int steps = GetUndoStepCount();
+
+    wxUIActionSimulator sim;
+    sim.MouseMove(pane->GetCanvas()->ClientToScreen(ClientPixel(pane, *poly, b->mCentroid)));
+    Pump();
+    sim.KeyDown(WXK_CONTROL);
+    sim.KeyDown(WXK_SHIFT);
+    Pump();
+    sim.MouseClick(wxMOUSE_BTN_LEFT);
+    EXPECT_TRUE(PumpEventsUntil([&] { return b->mImage.Get() == first; })) << "the click did not swap";
+    sim.KeyUp(WXK_SHIFT);
+    sim.KeyUp(WXK_CONTROL);
+    Pump();
+    EXPECT_EQ(a->mImage.Get(), second);
+    EXPECT_EQ(b->mImage.Get(), first);
+    EXPECT_EQ(poly->mSelectedFace, b);
+    // Each image is placed by the face it went to.
+    EXPECT_EQ(first->mOwner, b);
+    EXPECT_EQ(second->mOwner, a);
+    EXPECT_EQ(GetUndoStepCount(), steps + 1);
+    UndoList::Undo();
+    EXPECT_EQ(a->mImage.Get(), first);
+    EXPECT_EQ(b->mImage.Get(), second);
+    EXPECT_EQ(first->mOwner, a);
+    EXPECT_EQ(second->mOwner, b);
+
+    CPolyView::SetMouseMode(kMouseModeSelect);
+    std::filesystem::remove(one);
+    std::filesystem::remove(two);
+}
+}  // namespace face_image_drawing_test

@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+namespace image_export_test
+{
 namespace
 {
 // The fields the scripted dialog answers with; the test fills them before the command.
@@ -480,3 +482,4 @@ TEST_F(ImageExportTest, TheRememberedNameDropsThePaneSuffix)
     mDocument->SetExportName("");
     pane->SetViewType(kViewTypePoly, true);
 }
+}  // namespace image_export_test

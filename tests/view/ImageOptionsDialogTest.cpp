@@ -7,6 +7,8 @@
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
 
+namespace image_options_dialog_test
+{
 namespace
 {
 class ImageOptionsDialogTest : public PaneFixture
@@ -89,3 +91,4 @@ TEST_F(ImageOptionsDialogTest, ForAllImagesNoGroupIsChosenAndOnlyChosenGroupsAre
     EXPECT_EQ(GetImageOptions().boundary, 2);
     EXPECT_EQ(GetImageOptions().projection, 3);
 }
+}  // namespace image_options_dialog_test

@@ -19,6 +19,8 @@
 #include <fstream>
 #include <string>
 
+namespace image_placement_commands_test
+{
 namespace
 {
 namespace fs = std::filesystem;
@@ -343,3 +345,4 @@ TEST_F(ImagePlacementCommandsTest, APersistentListGoesOntoTheNextModel)
     RunCommand(kCmdPersistentImageList);
     EXPECT_FALSE(PersistentImageList());
 }
+}  // namespace image_placement_commands_test

@@ -8,6 +8,8 @@
 #include <map>
 #include <string>
 
+namespace kit_pane_test
+{
 namespace
 {
 class KitPaneTest : public PaneFixture
@@ -144,3 +146,4 @@ TEST_F(KitPaneTest, NearPanelsAreBlendedOverFarOnesFromEveryDirection)
     }
     SetKitStyle(false);
 }
+}  // namespace kit_pane_test

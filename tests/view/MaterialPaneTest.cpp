@@ -15,6 +15,8 @@
 #include <cmath>
 #include <string>
 
+namespace material_pane_test
+{
 namespace
 {
 struct Looks
@@ -245,3 +247,4 @@ TEST(BuiltInTextures, PicturesHaveTheirKindsOfPattern)
     EXPECT_LT(dark, logo.width * logo.height / 8);
     EXPECT_EQ(darkAtEnds, 0);
 }
+}  // namespace material_pane_test

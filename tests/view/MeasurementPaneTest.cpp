@@ -20,6 +20,8 @@
 #include <functional>
 #include <string>
 
+namespace measurement_pane_test
+{
 namespace
 {
 class MeasurementPaneTest : public PaneFixture
@@ -207,3 +209,4 @@ TEST_F(MeasurementPaneTest, ANewModelClearsTheItems)
     mPane->OnTitleButton(0, kTitleCentre, 0);
     EXPECT_EQ(GetPickedSets()[0].mCount, 0);
 }
+}  // namespace measurement_pane_test

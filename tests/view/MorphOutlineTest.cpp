@@ -3,6 +3,8 @@
 #include "stellation/FaceType.h"
 #include "view/PaneFixture.h"
 
+namespace morph_outline_test
+{
 namespace
 {
 using MorphOutlineTest = PaneFixture;
@@ -26,3 +28,4 @@ TEST_F(MorphOutlineTest, ANewMorphRatioDropsTheOutlinesOfTheMorph)
     EXPECT_TRUE(face->mFaceType->mMorphOutline.IsEmpty());
 }
 }  // namespace
+}  // namespace morph_outline_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace mouse_actions_test
+{
 namespace
 {
 constexpr int L = NewView::kLeftButton;
@@ -256,3 +258,4 @@ TEST(MouseActions, HintsNameOnlyTheActionsThatAct)
         EXPECT_TRUE(!named || IsMouseActionBuilt(code)) << "a hint for an action that does nothing";
     }
 }
+}  // namespace mouse_actions_test

@@ -24,6 +24,8 @@
 #include <functional>
 #include <string>
 
+namespace net_pane_test
+{
 namespace
 {
 class NetPaneTest : public PaneFixture
@@ -412,3 +414,4 @@ TEST_F(NetPaneTest, AutomaticColourPagesKeepAConvexModelsColouredFacesInOneNet)
     units.mColorPagesMode = mode;
     SetUnitModelLink(previous);
 }
+}  // namespace net_pane_test

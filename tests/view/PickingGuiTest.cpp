@@ -26,6 +26,8 @@
 #include <cmath>
 #include <string>
 
+namespace picking_gui_test
+{
 namespace
 {
 class PickingGuiTest : public PaneFixture
@@ -397,3 +399,4 @@ TEST_F(PickingGuiTest, FacetingDiagramShowsTheFacetsRoundTheVertexAndPicksThem)
     ASSERT_NE(made->GetBaseName(), nullptr);
     EXPECT_EQ(std::string(made->GetBaseName()), "Faceted Icosahedron");
 }
+}  // namespace picking_gui_test

@@ -18,6 +18,8 @@
 #include <limits>
 #include <string>
 
+namespace picking_test
+{
 namespace
 {
 class PickingTest : public PaneFixture
@@ -342,3 +344,4 @@ TEST_F(PickingTest, SizingInfiniteFacesNeedsAnInfiniteDual)
     EXPECT_EQ(InfiniteFaceSize(), 0.0);
     InfiniteFaceSize() = before;
 }
+}  // namespace picking_test

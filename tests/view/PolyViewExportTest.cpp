@@ -11,6 +11,8 @@
 
 #include <unistd.h>
 
+namespace poly_view_export_test
+{
 namespace
 {
 class PolyViewExportTest : public PaneFixture
@@ -96,3 +98,4 @@ TEST_F(PolyViewExportTest, TheCommandIsOfferedWhereAPaneShowsOneSide)
     EXPECT_FALSE(CommandEnabledByRule(command->update, kViewTypeMorphSizing, false));
     EXPECT_FALSE(CommandEnabledByRule(command->update, kViewTypePoly, true));
 }
+}  // namespace poly_view_export_test

@@ -32,6 +32,8 @@
 
 #include <unistd.h>
 
+namespace poly_view_mouse_test
+{
 namespace
 {
 constexpr int kShift = NewView::kShift;
@@ -869,3 +871,4 @@ TEST_F(PolyViewMouseTest, AButtonLetGoElsewhereEndsItsDragWhenTheWindowIsActivat
     EXPECT_NEAR(t.GetHigh(), pane->GetExplosion(), 1e-9);
     EXPECT_NEAR(t.GetLow(), 1.0, 1e-9);
 }
+}  // namespace poly_view_mouse_test

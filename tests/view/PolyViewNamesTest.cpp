@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace poly_view_names_test
+{
 namespace
 {
 using PolyViewNamesTest = PaneFixture;
@@ -114,3 +116,4 @@ TEST_F(PolyViewNamesTest, AnUnnamedModelIsCalledAfterItsFileWithSemicolonsAsSlas
     poly->Clear();
 }
 }  // namespace
+}  // namespace poly_view_names_test

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <memory>
 
+namespace poly_view_queries_test
+{
 namespace
 {
 class PolyViewQueriesTest : public PaneFixture
@@ -327,3 +329,4 @@ TEST(ViewMatrices, TurnsAboutAxesAndBetweenThe3DAnd4DForms)
         EXPECT_EQ(InsideCube(c.p, 1.0), c.inside);
 }
 }  // namespace
+}  // namespace poly_view_queries_test

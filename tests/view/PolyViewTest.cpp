@@ -22,6 +22,8 @@
 #include <cstdio>
 #include <vector>
 
+namespace poly_view_test
+{
 namespace
 {
 class PolyViewTest : public MainFrameFixture
@@ -316,3 +318,4 @@ TEST_F(PolyViewTest, TheProgramsFirstModelIsTheIcosahedronSeenWhole)
     poly->Clear();
 }
 }  // namespace
+}  // namespace poly_view_test

@@ -18,6 +18,8 @@
 #include <array>
 #include <memory>
 
+namespace polygon_fill_dialog_test
+{
 namespace
 {
 struct DialogCloser
@@ -260,3 +262,4 @@ TEST_F(PolygonFillDialogTest, ModuloTwoEmptiesThePentagramCentresOfTheModel)
     const unsigned char* again = back.At(x, y);
     EXPECT_EQ((Rgb{again[0], again[1], again[2]}), face);
 }
+}  // namespace polygon_fill_dialog_test

@@ -8,9 +8,9 @@
 #include "kernel/SceneParameters.h"
 #include "kernel/Transform3D.h"
 #include "kernel/UnitSettings.h"
-#include "operations/Measurement.h"
 #include "model/RenderMesh.h"
 #include "model/SimplePoly.h"
+#include "operations/Measurement.h"
 #include "operations/PickedPoints.h"
 #include "platform/CommandIds.h"
 #include "polytope4d/Element4D.h"
@@ -26,7 +26,9 @@
 #include <cmath>
 #include <string>
 
-namespace polytope_4d_pane_test
+namespace polytope4_d_pane_test
+{
+namespace
 {
 class Polytope4DPaneTest : public PaneFixture
 {
@@ -186,8 +188,7 @@ protected:
     CPolyView* mPane = nullptr;
     int mHiding = kCellHidingFront;
 };
-}  // namespace polytope_4d_pane_test
-using polytope_4d_pane_test::Polytope4DPaneTest;
+}  // namespace
 
 TEST_F(Polytope4DPaneTest, ThePrismOfTheCubeIsTheTesseractAndUndoGivesTheCubeBack)
 {
@@ -651,7 +652,7 @@ TEST_F(Polytope4DPaneTest, TumbleDragsTurnThroughAVertexAndWidenTheView)
     EXPECT_TRUE(Vec4Equal(mPane->GetRotateThrough4DThrow().GetDirection(), turned, 1e-9));
 }
 
-namespace polytope_4d_pane_test
+namespace
 {
 TEST_F(Polytope4DPaneTest, TwoAdjacentCubesClickedInMeasurementModeMeasureARightAngle)
 {
@@ -704,7 +705,7 @@ TEST_F(Polytope4DPaneTest, TwoAdjacentCubesClickedInMeasurementModeMeasureARight
     ResetMeasurement();
     CPolyView::SetMouseMode(kMouseModeSelect);
 }
-}  // namespace polytope_4d_pane_test
+}  // namespace
 
 TEST_F(Polytope4DPaneTest, CellVertexFigureAndSectionPanesShowTheirElement)
 {
@@ -831,3 +832,4 @@ TEST_F(Polytope4DPaneTest, SectionDirectionsFollowTheProjectionUntilAnotherIsCho
     EXPECT_TRUE(Vec4Equal(sectionNormal(), d, 1e-12));
     Vert4D::Select(nullptr);
 }
+}  // namespace polytope4_d_pane_test

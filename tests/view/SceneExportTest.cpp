@@ -25,6 +25,8 @@
 #include <utility>
 #include <vector>
 
+namespace scene_export_test
+{
 namespace
 {
 constexpr uint32_t kWholeFaces = kExport3DTriangulateHoles | kExport3DCylinderCaps;
@@ -631,3 +633,4 @@ TEST_F(SceneExportTest, LookingDownAnAxisForTheFileLeavesThePaneAsItWas)
     EXPECT_EQ(pane->GetEye().z, eye.z);
     EXPECT_EQ(pane->GetRight().y, right.y);
 }
+}  // namespace scene_export_test

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <memory>
 
+namespace scene_marks_test
+{
 namespace
 {
 class SceneMarksTest : public PaneFixture
@@ -288,3 +290,4 @@ TEST(StencilRule, TheStencilStaysOnUnlessPickingOrNoTwoFacesCanCoincide)
     }
 }
 }  // namespace
+}  // namespace scene_marks_test

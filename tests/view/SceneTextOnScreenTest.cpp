@@ -17,6 +17,8 @@
 #include <cmath>
 #include <string>
 
+namespace scene_text_on_screen_test
+{
 namespace
 {
 const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -283,3 +285,4 @@ TEST_F(SceneTextOnScreenTest, AClickOnALinkWithThePointerOpensItsModel)
     Pump();
 }
 }  // namespace
+}  // namespace scene_text_on_screen_test

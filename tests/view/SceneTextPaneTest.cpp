@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace scene_text_pane_test
+{
 namespace
 {
 class SceneTextPaneTest : public PaneFixture
@@ -106,3 +108,4 @@ TEST_F(SceneTextPaneTest, ShapeLinksOpenTheirLibraryModel)
     EXPECT_EQ(GetCurrentPoly()->mFaces.mCount, 20);
 }
 }  // namespace
+}  // namespace scene_text_pane_test

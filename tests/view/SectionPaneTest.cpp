@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace section_pane_test
+{
 namespace
 {
 class SectionPaneTest : public PaneFixture
@@ -116,3 +118,4 @@ TEST_F(SectionPaneTest, ModelPanesTraceTheSectionWhenAsked)
     EXPECT_NEAR(-d, max - 0.02 * (max - min), 1e-12);
 }
 }  // namespace
+}  // namespace section_pane_test

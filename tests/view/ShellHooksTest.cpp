@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace shell_hooks_test
+{
 namespace
 {
 class ShellHooksTest : public PaneFixture
@@ -80,3 +82,4 @@ TEST_F(ShellHooksTest, AConvertedModelTakesTheNamesThePanesShow)
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(other->mName, "Aside");
 }
+}  // namespace shell_hooks_test

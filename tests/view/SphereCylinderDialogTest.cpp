@@ -19,6 +19,8 @@
 #include <memory>
 #include <string>
 
+namespace sphere_cylinder_dialog_test
+{
 namespace
 {
 struct DialogCloser
@@ -286,3 +288,4 @@ TEST_F(SphereCylinderDialogTest, TheMenuItemIsGreyedInKitStyleAndOpensOneDialog)
     EXPECT_FALSE(secondOpenedAnother);
     EXPECT_EQ(SphereCylinderDialog::GetOpen(), nullptr);
 }
+}  // namespace sphere_cylinder_dialog_test

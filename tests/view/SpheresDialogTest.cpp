@@ -23,6 +23,8 @@
 #include <cstring>
 #include <memory>
 
+namespace spheres_dialog_test
+{
 namespace
 {
 struct DialogCloser
@@ -270,3 +272,4 @@ TEST_F(SpheresDialogTest, ASphereAddedAboutTheCubeIsDrawnThroughItsEdgeMidpoints
     EXPECT_EQ(changedInside, inside);
     EXPECT_EQ(changedOutside, 0);
 }
+}  // namespace spheres_dialog_test

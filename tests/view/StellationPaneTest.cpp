@@ -17,6 +17,8 @@
 #include <cmath>
 #include <string>
 
+namespace stellation_pane_test
+{
 namespace
 {
 using StellationPaneTest = PaneFixture;
@@ -207,3 +209,4 @@ TEST_F(StellationPaneTest, AWenningerStellationOffersTheStellationPane)
     ClearUndoList();
 }
 }  // namespace
+}  // namespace stellation_pane_test

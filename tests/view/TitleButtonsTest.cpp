@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace title_buttons_test
+{
 namespace
 {
 // Kind and icon of each button, rightmost first; a gap after a button is written as "|".
@@ -99,3 +101,4 @@ TEST_F(TitleButtonsPaneTest, TheArrowsOfTheBasePaneStepThroughTheLibrary)
     EXPECT_EQ(pane->GetButton(2).command, kTitleCentre);
 }
 }  // namespace
+}  // namespace title_buttons_test

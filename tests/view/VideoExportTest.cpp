@@ -30,6 +30,8 @@ extern "C" {
 #include <string>
 #include <vector>
 
+namespace video_export_test
+{
 namespace
 {
 ImageExportFields gAnswer;
@@ -292,3 +294,4 @@ TEST_F(VideoExportTest, TheDialogOffersTheCompressorsForAviNamesWithTheirQuality
     EXPECT_EQ(GetExportSettings().compression, 0);
 }
 }  // namespace
+}  // namespace video_export_test

@@ -23,6 +23,8 @@
 #include <memory>
 #include <string>
 
+namespace view_menu_test
+{
 namespace
 {
 using ViewMenuTest = PaneFixture;
@@ -556,3 +558,4 @@ TEST_F(ViewMenuTest, FullScreenEndsWhenAnotherProgramTakesTheFocusButNotForThePr
     NewView::SetProgramActiveCheck(before);
     Pump();
 }
+}  // namespace view_menu_test

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+namespace view_type_switch_test
+{
 namespace
 {
 class ViewTypeSwitchTest : public PaneFixture
@@ -410,3 +412,4 @@ TEST_F(ViewTypeSwitchTest, ExplosionMovesFacesOnlyIn3DPanesThatDrawTheModelExplo
     pane->SetExplosion(1.0);
 }
 }  // namespace
+}  // namespace view_type_switch_test
