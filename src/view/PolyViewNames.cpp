@@ -250,8 +250,9 @@ const char* CPolyView::GetPlaceholderText() const
     // A 4D model's cell, vertex figure and cross-section are drawn in 3D.
     if (IsElementPane4D())
         return "";
+    // The morphs of a 4D polytope wait for its morph polytopes.
     if (ViewTypeHasAll(mViewType, kViewFamilyMorph))
-        return "Dual morphs are not available yet.";
+        return IsModel4D(GetCurrentPoly()) ? "Dual morphs are not available yet." : "";
     if (ViewTypeHasAll(mViewType, kViewFamilyDiagram))
         return "This diagram is not available yet.";
     if (mViewType < 0)
