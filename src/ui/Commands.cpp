@@ -85,7 +85,7 @@ constexpr const char* kMenuHelp = "&Help";
 constexpr const char* kPolyConstructions = "the Poly menu's constructions";
 constexpr const char* kStellationCells = "changing the cells of a stellation";
 constexpr const char* kCellLines = "cell lines on the model's faces";
-constexpr const char* k4DSections = "the 4D cross-section directions";
+constexpr const char* kMeasuredSections = "the cross-section across the measured item";
 constexpr const char* kColorMenu = "the Color menu";
 
 constexpr int k3D = kCommandFor3DModel;
@@ -1111,7 +1111,7 @@ const CommandInfo kCommands[] = {
     {kCmdSelectNone, kMenuSelection, "Select N&one\tN",
      "Select nothing", {.ownerUpdates = true}},
     {kCmdSectionSelectedFirst, kMenuSectionCrossSectionDirection, "&Selected Face/Edge/Vertex/Symmetry First",
-     "Cut across the selected element or axis", {.wording = kWordingFaceCell}, nullptr, nullptr, k4DSections},
+     "Cut across the selected element or axis", {.wording = kWordingFaceCell}},
     // The axis items are renamed after the model's symmetry axes.
     {kCmdSectionAlongAxis0, kMenuSectionCrossSectionDirection, "Along Axis &0",
      "Cut across the first kind of symmetry axis", {.modelKinds = k3D, .ownerUpdates = true}},
@@ -1120,19 +1120,18 @@ const CommandInfo kCommands[] = {
     {kCmdSectionAlongAxis2, kMenuSectionCrossSectionDirection, "Along Axis &2",
      "Cut across the third kind of symmetry axis", {.modelKinds = k3D, .ownerUpdates = true}},
     {kCmdSectionCellFirst, kMenuSectionCrossSectionDirection, "&Cell First",
-     "Cut the 4D model across the current cell", {.modelKinds = k4D}, nullptr, nullptr, k4DSections},
+     "Cut the 4D model across the current cell", {.modelKinds = k4D}},
     {kCmdSectionFaceFirst, kMenuSectionCrossSectionDirection, "&Face First",
-     "Cut the 4D model across the current face", {.modelKinds = k4D}, nullptr, nullptr, k4DSections},
+     "Cut the 4D model across the current face", {.modelKinds = k4D}},
     {kCmdSectionEdgeFirst, kMenuSectionCrossSectionDirection, "&Edge First",
-     "Cut the 4D model across the current edge", {.modelKinds = k4D}, nullptr, nullptr, k4DSections},
+     "Cut the 4D model across the current edge", {.modelKinds = k4D}},
     {kCmdSectionVertexFirst, kMenuSectionCrossSectionDirection, "&Vertex First",
-     "Cut the 4D model across the current vertex", {.modelKinds = k4D}, nullptr, nullptr, k4DSections},
+     "Cut the 4D model across the current vertex", {.modelKinds = k4D}},
     {kCmdSectionMeasuredFirst, kMenuSectionCrossSectionDirection, "&Measured Item First",
-     "Cut across the measured item", {}, nullptr, nullptr, k4DSections},
+     "Cut across the measured item", {}, nullptr, nullptr, kMeasuredSections},
     {0, kMenuSectionCrossSectionDirection, nullptr, nullptr, {}},
     {kCmdSectionSameAsProjection, kMenuSectionCrossSectionDirection, "Same as &Projection",
-     "Cut the 4D model across its projection direction", {.modelKinds = k4D, .ownerUpdates = true, .checkable = true},
-     nullptr, nullptr, k4DSections},
+     "Cut the 4D model across its projection direction", {.modelKinds = k4D, .ownerUpdates = true, .checkable = true}},
     {kCmdSectionAutomatic, kMenuSectionCrossSectionDirection, "&Automatic",
      "Choose the cross-section direction from the model", {.ownerUpdates = true, .checkable = true}},
     {kCmdSetSectionDepth, kMenuSection, "&Set Cross-Section Depth...",

@@ -486,6 +486,24 @@ private:
     void Draw4DSpheresAndCylinders(Poly& poly);
     mutable View4D mView4D;
 
+    // ---- The cell, vertex-figure and cross-section panes of a 4D model (PolyView4DPanes.cpp) ----
+public:
+    // The pane shows one cell, one vertex figure or the cross-section of a 4D model.
+    bool IsElementPane4D() const;
+    // The radius of what such a pane shows, in drawn units; negative for any other pane.
+    double GetElementPaneRadius4D() const;
+    // The line at the top of the cell and vertex-figure panes; empty for any other.
+    std::string GetElementPaneLine4D() const;
+    // A hit on the mesh of such a pane becomes the 4D element the mesh shows there (a vertex next
+    // to the current one, in the vertex figure, the edge between them); false when it is none.
+    bool MapMeshHit(int& kind, int& index) const;
+    // Ctrl+right-click on a face of the cell pane: the cell across that face becomes current.
+    bool SwitchToNeighbourCell(int x, int y);
+
+private:
+    void DrawElementPane4D(Poly& poly);
+    void HighlightElementPane4D(Poly& poly);
+
     // ---- The flat diagrams (PolyViewDiagrams.cpp) ----
 public:
     // The Face, Face of Stellation, Stellation Diagram and Cell Diagram types.

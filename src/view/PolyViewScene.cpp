@@ -33,6 +33,7 @@
 #include "render/FontCache.h"
 #include "render/TextureImage.h"
 #include "render/GLContextState.h"
+#include "polytope4d/PaneMeshes4D.h"
 #include "render/KitStyle.h"
 #include "render/TranslucentQueue.h"
 #include "view/BackgroundImage.h"
@@ -444,6 +445,8 @@ void CPolyView::DrawSceneTexts()
     char text[256];
     if (DrawsDiagram(mViewType) && !mDiagramCaption.empty())
         DrawViewText(0, mDiagramCaption.c_str(), color, 0, 0, 0.5f);
+    if (const std::string line = GetElementPaneLine4D(); !line.empty())
+        DrawViewText(0, line.c_str(), color, 0, 0, 0.5f);
     if (ViewTypeHasAll(mViewType, kViewFamilyMorph))
     {
         std::snprintf(text, sizeof text, "Morphing: %.1f%%", GetSceneParameters().morphRatio * 100.0);
@@ -614,12 +617,18 @@ void CPolyView::OnGLDraw()
         morphKind = poly->DrawMorphViaSnub(m, x);
         break;
     case kViewTypeFace:
+    case kViewTypeVertexFigure:
+    case kViewTypeSlice:
+        if (model4D)
+            DrawElementPane4D(*poly);
+        else if (mViewType != kViewTypeVertexFigure)
+            DrawDiagramView();
+        break;
     case kViewTypeStelFace:
     case kViewTypeStelDiagram:
     case kViewTypeCellDiagram:
         DrawDiagramView();
         break;
-    case kViewTypeSlice:
     case kViewTypeFacetDiagram:
         if (!model4D)
             DrawDiagramView();
@@ -821,7 +830,14 @@ void CPolyView::DrawVertsAndEdges(Poly& poly)
 
 void CPolyView::DrawSectionPlane(Poly& poly)
 {
-    if (!IsModelType(mViewType) || !ShowsSectionInModel(this) || IsModel4D(&poly) || !poly.CreateCrossSection2D())
+    if (!IsModelType(mViewType) || !ShowsSectionInModel(this))
+        return;
+    if (IsModel4D(&poly))
+    {
+        DrawSectionIn4DView(GetViewPolytope4D());
+        return;
+    }
+    if (!poly.CreateCrossSection2D())
         return;
     Vec3D u, v, n;
     double d = 0.0;
