@@ -27,6 +27,10 @@ namespace
 // The blend mode of a single face drawn over the model.
 constexpr int kHighlightBlendMode = 1;
 constexpr float kHighlightAlpha = 0.5f;
+// Source one, destination one minus source colour: what is drawn adds light.
+constexpr int kAddSpecularBlendMode = 3;
+// The faces' specular grey outside the picture pass.
+constexpr float kSpecular = 0.5f;
 
 Vec3D ExplodeOffset(const FaceVert* face, double explodeScale)
 {
@@ -42,6 +46,16 @@ FaceType* DiagramType(FaceVert* member)
     while (type && type->mCoplanarSource)
         type = type->mCoplanarSource;
     return type;
+}
+
+// Faces that show an opaque picture are drawn in two passes: in the solid kinds the ring's drawing
+// member marks it, elsewhere the face's own picture and opacity tell.
+bool TakesOpaqueImagePasses(const FaceVert* face, const FaceVert* member, int kind)
+{
+    if (IsSolidKind(kind))
+        return (member->mFlags & FaceVert::kOpaqueImageInRing) != 0;
+    const FaceImage* image = face->mImage.Get();
+    return image && !image->HasAlphaChannel() && face->mOpacity == 1.0f;
 }
 
 bool RingHasVisibleMember(const FaceVert* face)
@@ -256,16 +270,27 @@ void Poly::DrawSide(ElemList* faces, ElemList* others, double scale, double expl
 
 void Poly::DrawStellationView(double scale, double explodeScale)
 {
-    if ((mFlags & kIs4D) || !GetFaceStellation()->GetModel3D(false))
-        return;
-    DrawFaceList(&mFaces, 8, scale * mDisplayScale, explodeScale, nullptr);
+    DrawStellationSide(&mFaces, GetFaceStellation(), scale, explodeScale);
 }
 
 void Poly::DrawDualStellationView(double scale, double explodeScale)
 {
-    if ((mFlags & kIs4D) || !GetVertStellation()->GetModel3D(false))
+    DrawStellationSide(&mVerts, GetVertStellation(), scale, explodeScale);
+}
+
+void Poly::DrawStellationSide(ElemList* faces, Stellation* side, double scale, double explodeScale)
+{
+    if (mFlags & kIs4D)
         return;
-    DrawFaceList(&mVerts, 8, scale * mDisplayScale, explodeScale, nullptr);
+    Model3D* mesh = side ? side->GetModel3D(false) : nullptr;
+    if (!mesh)
+        return;
+    // The kit is built from the mesh's own faces, each a panel of its own.
+    if (IsKitStyle())
+        mesh->DrawFaces(explodeScale);
+    else
+        DrawFaceList(faces, 8, scale * mDisplayScale, explodeScale, nullptr);
+    faces->DrawTextsOnFaces(scale, explodeScale);
 }
 
 int Poly::DrawCompoundView(double scale, double explodeScale)
@@ -288,12 +313,12 @@ void Poly::DrawFaceList(ElemList* faces, int kind, double scale, double explodeS
     if (!faces)
         return;
     SceneDrawer& drawer = CurrentSceneDrawer();
-    const FaceDrawContext context = MakeFaceDrawContext(kind, single);
+    const FaceDrawContext context = MakeFaceDrawContext(faces, kind, single);
     // Outlines drawn through the stencil take the vertices' and edges' sizes.
     float pointSize = -1.0f, lineWidth = -1.0f;
-    if (context.stencil && context.showVerts)
+    if (context.stencil && (context.showVerts || context.showStelVerts))
         pointSize = drawer.SetPointSize(GetElementDisplayOptions().mVertSize * drawer.PointScale());
-    if (context.stencil && context.showEdges)
+    if (context.stencil && (context.showEdges || context.showStelEdges || context.cellLines))
         lineWidth = drawer.SetLineWidth(GetRenderSettings().edgeWidth * drawer.LineScale());
     if (single)
     {
@@ -434,18 +459,42 @@ bool Poly::DrawFacePass(FaceVert* face, int kind, double scale, double explodeSc
     SceneDrawer& drawer = CurrentSceneDrawer();
     const Vec3D offset = ExplodeOffset(face, explodeScale);
     const bool picking = drawer.IsPicking();
+    // An opaque picture is laid without depth writes and without its highlight; the second pass
+    // adds the highlight over it.
+    const auto depthWritesOff = [&drawer](bool off) {
+        drawer.SetDepthMask(!off);
+        drawer.SetMaterialSpecular(off ? 0.0f : kSpecular);
+    };
     if (kind == 0 || kind == 3)
     {
         FaceVert* member = FaceVert::GetFirstUnskipped(face);
         FaceType* type = DiagramType(member);
         if (type && type->mDiagram && member->mLoopTypes.mLoopTypes && !IsKitStyle())
         {
+            const Transform3D frame = member->GetLocalFrame(false);
+            const Vec3D memberOffset = ExplodeOffset(member, explodeScale);
+            if (pass == 1)
+            {
+                // The specular pass: the ring again in black, adding only its highlight.
+                const ColorRGB black{0.0f, 0.0f, 0.0f};
+                const int blend = drawer.SetBlendMode(kAddSpecularBlendMode);
+                member->mLoopTypes.DrawFace(member, frame, memberOffset, scale, false, false, &black, type->mOutline);
+                drawer.SetBlendMode(blend);
+                ++pass;
+                return false;
+            }
+            const bool twoPasses = !picking && !single && drawer.PushedBlendDepth() == 0 &&
+                                   TakesOpaqueImagePasses(face, member, kind);
+            if (twoPasses)
+                depthWritesOff(true);
             const ColorRGB white{1.0f, 1.0f, 1.0f};
-            member->mLoopTypes.DrawFace(member, member->GetLocalFrame(false), ExplodeOffset(member, explodeScale),
-                                        scale, picking, single, single && color[0] >= 0.0f ? &white : nullptr,
-                                        type->mOutline);
+            member->mLoopTypes.DrawFace(member, frame, memberOffset, scale, picking, single,
+                                        single && color[0] >= 0.0f ? &white : nullptr, type->mOutline);
             ++pass;
-            return false;
+            if (!twoPasses)
+                return false;
+            depthWritesOff(false);
+            return true;
         }
     }
     if ((kind == 0 || kind == 3) && IsKitStyle())
@@ -495,12 +544,20 @@ void Poly::DrawSelectedFace(int kind, double scale, double explodeScale)
     if (!face || (face->mFlags & (FaceVert::kHidden | FaceVert::kInf)))
         return;
     if (GetSelectedFaceDisplay(kind) == 1)
-    {
         DrawSelectedFaceDiagram(face, scale * mDisplayScale, explodeScale);
-        return;
+    else
+    {
+        ElemList* list = face->IsVert() ? static_cast<ElemList*>(&mVerts) : &mFaces;
+        DrawFaceList(list, kind, scale * mDisplayScale, explodeScale, face);
     }
-    ElemList* list = face->IsVert() ? static_cast<ElemList*>(&mVerts) : &mFaces;
-    DrawFaceList(list, kind, scale * mDisplayScale, explodeScale, face);
+    // The face's text stays readable over the highlight or the diagram.
+    if (face->ShouldDrawText())
+    {
+        SceneDrawer& drawer = CurrentSceneDrawer();
+        const bool lighting = drawer.SetLighting(false);
+        face->DrawTextOnFace(scale * mDisplayScale, explodeScale);
+        drawer.SetLighting(lighting);
+    }
 }
 
 void Poly::DrawSelectedFaceDiagram(FaceVert* face, double scale, double explodeScale)
@@ -520,9 +577,12 @@ void Poly::DrawSelectedFaceDiagram(FaceVert* face, double scale, double explodeS
     // The colours tell front from back only once the cells are known.
     if (type->mStellation && !type->mStellation->IsBuilt())
         CreateStellation(type->mStellation, kStellationBuilt);
+    // The diagram lies in the plane of faces already drawn: it writes no depth of its own.
     SceneDrawer& drawer = CurrentSceneDrawer();
     const bool lighting = drawer.SetLighting(false);
+    const bool depthWrites = drawer.SetDepthMask(false);
     type->DrawDiagramOnFace(member, ExplodeOffset(member, explodeScale), scale, 0);
+    drawer.SetDepthMask(depthWrites);
     drawer.SetLighting(lighting);
 }
 
