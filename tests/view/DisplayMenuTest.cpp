@@ -2,6 +2,7 @@
 // pane, and the kit's edge-style menu over its toolbar button.
 
 #include "kernel/KitPalette.h"
+#include "library/WenningerStellation.h"
 #include "mesh/Edge3D.h"
 #include "mesh/Model3D.h"
 #include "mesh/Vert3D.h"
@@ -85,6 +86,7 @@ TEST_F(DisplayMenuTest, TheProgramWideSwitchesToggleWithTheirMarks)
         {"between hidden faces", kCmdHideBetweenHiddenFaces, o.mHideBetweenHiddenFaces},
         {"auto-frame", kCmdAutoFrameStellation, GetStellationSettings().autoFrame},
         {"original edges", kCmdShowOriginalEdges, GetStellationSettings().showOriginalEdges},
+        {"cell lines", kCmdShowCellLines, GetStellationSettings().showCellLines},
     };
     for (const Case& c : kCases)
     {
@@ -98,8 +100,6 @@ TEST_F(DisplayMenuTest, TheProgramWideSwitchesToggleWithTheirMarks)
         RunCommand(c.command);
         EXPECT_EQ(c.flag, before);
     }
-    // Cell lines wait for the model's faces to draw them.
-    EXPECT_FALSE(Enabled(kCmdShowCellLines));
 }
 
 TEST_F(DisplayMenuTest, ShowEdgesRedrawsThePaneWithTheEdges)
@@ -488,6 +488,50 @@ TEST_F(CoplanarMethodTest, TheStellationsSidesStayWholeThroughTheStencil)
     }
     EXPECT_GE(visible, 8);
     EXPECT_EQ(missing, 0) << "of " << samples << " samples";
+}
+
+// Show Cell Lines draws the boundaries between the cells on the faces of the compound of five
+// tetrahedra, whose faces such boundaries cross, in the cell-line colour through the stencil.
+TEST_F(CoplanarMethodTest, CellLinesShowOnTheStellationsFaces)
+{
+    if (gStencilBits == 0)
+        GTEST_SKIP() << "no stencil planes";
+    Poly* poly = OpenModel("Icosahedron");
+    ASSERT_NE(poly, nullptr);
+    Stellation* st = poly->GetFaceStellation();
+    poly->CreateStellation(st, kStellationBuilt);
+    for (StellationCell* c = st->mFirstCell; c; c = c->next)
+    {
+        bool in = false;
+        for (const StellationRun& run : GetWenningerStellationRuns(24))
+            in = in || (c->mIndex >= run.first && c->mIndex <= run.last);
+        StellationCell::SetIncluded(c, in);
+    }
+    CPolyView* pane = Pane(0);
+    pane->SetViewType(kViewTypeUniStellation, false);
+    NewView::SetBackgroundColor(pane, ColorRGB{0.0f, 0.0f, 0.0f});
+    ElementDisplayOptions& options = GetElementDisplayOptions();
+    options.mShowEdges = options.mShowVerts = options.mShowStelVerts = options.mShowStelEdges = false;
+    GetStellationSettings().cellLineColor = ColorRGB{0.0f, 1.0f, 0.0f};
+    RunCommand(kCmdCoplanarStencil);
+    ASSERT_TRUE(gUseStencil);
+    pane->RequestFit(1);
+    const auto greenPixels = [&] {
+        const PaneFrame frame = DrawAndRead(pane);
+        int n = 0;
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x)
+            {
+                const unsigned char* p = frame.At(x, y);
+                n += p[1] > 200 && p[0] < 60 && p[2] < 60;
+            }
+        return n;
+    };
+    GetStellationSettings().showCellLines = false;
+    EXPECT_EQ(greenPixels(), 0);
+    RunCommand(kCmdShowCellLines);
+    ASSERT_TRUE(GetStellationSettings().showCellLines);
+    EXPECT_GT(greenPixels(), 100);
 }
 }  // namespace
 }  // namespace display_menu_test
