@@ -297,6 +297,8 @@ private:
     // The Spheres dialog's spheres about the centre, at the model's display scale.
     void DrawIntersectionSpheres(double scale);
     void DrawVertsAndEdges(Poly& poly);
+    // Whether the faces of this pane draw a side's stellation mesh marks through the stencil.
+    bool FacesDrawMeshMarks(Poly& poly, bool dual) const;
     // The cross-section outline in a model view that shows it.
     void DrawSectionPlane(Poly& poly);
     // The texts at the top for the newest model.

@@ -763,13 +763,9 @@ void CPolyView::DrawModelMarks(Poly& poly)
         bool dual = false;
         const bool single = GetShownSide(dual);
         const bool stellationPane = !IsModelType(mViewType);
-        if (!single || mViewType == kViewTypePolyAndDual)
-        {
-            DrawStellationMeshMarks(poly, false, stellationPane);
-            DrawStellationMeshMarks(poly, true, stellationPane);
-        }
-        else
-            DrawStellationMeshMarks(poly, dual, stellationPane);
+        for (const bool side : {false, true})
+            if ((!single || mViewType == kViewTypePolyAndDual || side == dual) && !FacesDrawMeshMarks(poly, side))
+                DrawStellationMeshMarks(poly, side, stellationPane);
         // Cutting edges: the mesh's forced and user cuts, and every edge to be picked.
         if (::GetMouseMode() == kMouseModeCutEdges && single && mViewType != kViewTypePolyAndDual && !IsModel4D(&poly))
         {
@@ -782,6 +778,28 @@ void CPolyView::DrawModelMarks(Poly& poly)
                     mesh->DrawCutEdges(mExplosion);
             }
         }
+    }
+}
+
+bool CPolyView::FacesDrawMeshMarks(Poly& poly, bool dual) const
+{
+    // With the stencil, the faces draw the marks that lie in their planes.
+    if (!gUseStencil || GetElementDisplayOptions().mSpheresAndCylinders || IsKitStyle() || IsModel4D(&poly))
+        return false;
+    switch (mViewType)
+    {
+    case kViewTypePoly:
+    case kViewTypeUniStellation:
+        return !dual;
+    case kViewTypeDual:
+    case kViewTypeDualStellation:
+        return dual;
+    case kViewTypePolyAndDual:
+        return true;
+    case kViewTypeCompound:
+        return dual == poly.mShowDual;
+    default:
+        return false;
     }
 }
 
