@@ -17,6 +17,7 @@
 #include "polytope4d/Polytope4D.h"
 #include "stellation/FaceType.h"
 #include "stellation/Stellation.h"
+#include "stellation/StellationSettings.h"
 
 #include <cfloat>
 #include <cmath>
@@ -420,6 +421,9 @@ void Poly::DrawFace(FaceVert* face, int kind, double scale, double explodeScale,
     int pass = 0;
     while (DrawFacePass(face, kind, scale, explodeScale, color, single, pass))
         ;
+    if (!single && !drawer.IsPicking() && GetStellationSettings().showCellLines && !IsKitStyle())
+        if (FaceType* type = DiagramType(face))
+            type->DrawCellLines(face, ExplodeOffset(face, explodeScale), scale);
     if (single)
     {
         drawer.SetPolygonOffsetFill(offset);

@@ -85,7 +85,6 @@ constexpr const char* kMenuHelp = "&Help";
 constexpr const char* kPrinting = "printing";
 constexpr const char* kPolyConstructions = "the Poly menu's constructions";
 constexpr const char* kStellationCells = "changing the cells of a stellation";
-constexpr const char* kCellLines = "cell lines on the model's faces";
 constexpr const char* k4DSections = "the 4D cross-section directions";
 constexpr const char* kColorMenu = "the Color menu";
 constexpr const char* kTransitionsDialog = "the Transitions dialog";
@@ -562,7 +561,7 @@ const CommandInfo kCommands[] = {
      "Fit the stellation into the panes when it changes", {.modelKinds = k3D, .ownerUpdates = true, .checkable = true}},
     {kCmdShowCellLines, kMenuStellation, "Show Cell &Lines",
      "Show the lines between the cells on the faces", {.modelKinds = k3D, .ownerUpdates = true, .checkable = true},
-     "Show Cell Lines", "cell-lines", kCellLines},
+     "Show Cell Lines", "cell-lines"},
     {kCmdCreateFacetedPolyhedron, kMenuFaceting, "Create &Faceted Polyhedron\tCtrl+Shift+F",
      "Make a model from the facets drawn, repeated by the symmetry", {.modelKinds = k3D}},
     {kCmdStepFacetings, kMenuFacetingUpDownArrowsInFacetingView, "Step Through &Facetings",

@@ -59,6 +59,7 @@ const DisplaySwitch kDisplaySwitches[] = {
     {kCmdShowMidsphere, []() -> bool& { return GetViewDisplayOptions().showMidsphere; }},
     {kCmdAutoFrameStellation, []() -> bool& { return GetStellationSettings().autoFrame; }},
     {kCmdShowOriginalEdges, []() -> bool& { return GetStellationSettings().showOriginalEdges; }},
+    {kCmdShowCellLines, []() -> bool& { return GetStellationSettings().showCellLines; }},
 };
 
 void ToggleSpheresAndCylinders()

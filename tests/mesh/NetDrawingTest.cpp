@@ -5,14 +5,20 @@
 
 #include "../library/LibraryStateFixture.h"
 #include "kernel/NetTabSettings.h"
+#include "kernel/IntersectionSphere.h"
 #include "kernel/RecordingSceneDrawer.h"
 #include "kernel/RenderSettings.h"
 #include "kernel/SceneParameters.h"
 #include "kernel/ScriptedServices.h"
+#include "kernel/SphereOptions.h"
 #include "kernel/UnitSettings.h"
 #include "library/LibraryLookup.h"
 #include "mesh/Net.h"
 #include "model/ElementDisplayOptions.h"
+#include "stellation/Stellation.h"
+#include "stellation/StellationCell.h"
+#include "stellation/StellationCellLayer.h"
+#include "stellation/StellationSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -569,5 +575,152 @@ TEST_F(NetDrawingTest, ACubeFaceletsLabelFrameInEachPlacement)
         EXPECT_NEAR(x.x * (to.y - from.y) - x.y * (to.x - from.x), 0.0, 1e-9);
         EXPECT_GT(x.x * (to.x - from.x) + x.y * (to.y - from.y), 0.0);
     }
+}
+// The user's spheres and the cell lines: the spheres list and the switches are program-wide.
+class NetOverlayTest : public NetDrawingTest
+{
+protected:
+    void SetUp() override
+    {
+        NetDrawingTest::SetUp();
+        mSpheres = GetSphereOptions();
+        mStellation = GetStellationSettings();
+    }
+    void TearDown() override
+    {
+        FreeIntersectionSpheres();
+        GetSphereOptions() = mSpheres;
+        GetStellationSettings() = mStellation;
+        NetDrawingTest::TearDown();
+    }
+
+private:
+    SphereOptions mSpheres;
+    StellationSettings mStellation;
+};
+
+// Signed distance of p from the line through a and b, positive on the left.
+double LeftOf(const Vec2D& a, const Vec2D& b, double px, double py)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    return (dx * (py - a.y) - dy * (px - a.x)) / std::hypot(dx, dy);
+}
+
+TEST_F(NetOverlayTest, SphereCirclesAreClippedToEachFaceletOfTheNet)
+{
+    Built b = Build("Octahedron");
+    const Face3D* first = b.mesh->GetFace(0);
+    const double d = Vec3Length(first->mElement->mCentre);
+    // The octahedron's faces are equilateral: the incircle and circumcircle about the centroid.
+    const Vec2D* q[3] = {&first->mEdges[0].mNetPos, &first->mEdges[1].mNetPos, &first->mEdges[2].mNetPos};
+    const double inRadius =
+        std::fabs(LeftOf(*q[0], *q[1], (q[0]->x + q[1]->x + q[2]->x) / 3, (q[0]->y + q[1]->y + q[2]->y) / 3));
+    struct Case
+    {
+        const char* name;
+        double circle;  // < 0: a sphere that just touches the planes
+        bool show;
+        int arcs, marks;
+    };
+    const Case kCases[] = {
+        {"inside every face", 0.5 * inRadius, true, 1, 1},
+        {"cut by the three sides", 1.5 * inRadius, true, 3, 1},
+        {"beyond the corners", 2.2 * inRadius, true, 0, 1},
+        {"touching the planes", -1.0, true, 0, 0},
+        {"intersections off", 0.5 * inRadius, false, 0, 0},
+    };
+    const double unit = GetUnitSettings().GetScale();
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        FreeIntersectionSpheres();
+        const double radius = c.circle < 0.0 ? d : std::sqrt(d * d + c.circle * c.circle);
+        AppendIntersectionSphere(radius * unit, d * d);
+        GetSphereOptions().showIntersectionsOnNets = c.show;
+        GetSphereOptions().showCircleCentresOnNets = true;
+        for (int i = 0; i < b.mesh->GetNumFaces(); ++i)
+        {
+            const Face3D* f = b.mesh->GetFace(i);
+            RecordingSceneDrawer drawer;
+            drawer.pixelsPerUnit2D = 100.0;
+            {
+                ScopedSceneDrawer scope(&drawer);
+                f->DrawSphereArcs(false, 1.0);
+            }
+            ASSERT_EQ(drawer.CountCalls("DrawLineStrip"), c.arcs);
+            ASSERT_EQ(drawer.CountCalls("DrawCircle3D"), c.marks);
+            const Vec2D& p0 = f->mEdges[0].mNetPos;
+            const Vec2D& p1 = f->mEdges[1].mNetPos;
+            const Vec2D& p2 = f->mEdges[2].mNetPos;
+            const double cx = (p0.x + p1.x + p2.x) / 3, cy = (p0.y + p1.y + p2.y) / 3;
+            const double sign = LeftOf(p0, p1, cx, cy) > 0.0 ? 1.0 : -1.0;
+            for (const RecordingSceneDrawer::Call& call : drawer.calls)
+            {
+                if (call.name == "DrawCircle3D")
+                {
+                    EXPECT_NEAR(call.values[0], cx, 1e-9);
+                    EXPECT_NEAR(call.values[1], cy, 1e-9);
+                    EXPECT_NEAR(call.values[6], 0.05, 1e-12);
+                    EXPECT_EQ(call.values[7], 24.0);
+                }
+                if (call.name != "DrawLineStrip")
+                    continue;
+                ASSERT_EQ(call.values.size(), 121u * 3 + 4);
+                for (size_t k = 0; k < 121; ++k)
+                {
+                    const double x = call.values[3 * k], y = call.values[3 * k + 1];
+                    EXPECT_NEAR(std::hypot(x - cx, y - cy), c.circle, 1e-9);
+                    EXPECT_EQ(call.values[3 * k + 2], 0.0);
+                    EXPECT_GE(sign * LeftOf(p0, p1, x, y), -1e-9);
+                    EXPECT_GE(sign * LeftOf(p1, p2, x, y), -1e-9);
+                    EXPECT_GE(sign * LeftOf(p2, p0, x, y), -1e-9);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(NetOverlayTest, FoldedSphereArcsLieOnTheSphere)
+{
+    Built b = Build("Octahedron");
+    GetSceneParameters().foldRatio = 1.0;
+    b.mesh->PlaceNetsFolded();
+    const Face3D* first = b.mesh->GetFace(0);
+    const double d = Vec3Length(first->mElement->mCentre);
+    const double radius = 1.1 * d;
+    AppendIntersectionSphere(radius * GetUnitSettings().GetScale(), d * d);
+    GetSphereOptions().showIntersectionsOnNets = true;
+    GetSphereOptions().showCircleCentresOnNets = true;
+    int arcs = 0;
+    for (int i = 0; i < b.mesh->GetNumFaces(); ++i)
+    {
+        const Face3D* f = b.mesh->GetFace(i);
+        RecordingSceneDrawer drawer;
+        {
+            ScopedSceneDrawer scope(&drawer);
+            f->DrawSphereArcs(true, 2.0);
+        }
+        const Vec3D n = f->GetNormal();
+        for (const RecordingSceneDrawer::Call& call : drawer.calls)
+        {
+            if (call.name == "DrawCircle3D")
+            {
+                const Vec3D at{call.values[0] / 2.0, call.values[1] / 2.0, call.values[2] / 2.0};
+                EXPECT_TRUE(Vec3Equal(at, f->mElement->mCentre, 1e-9));
+                EXPECT_NEAR(call.values[6], 0.02, 1e-12);
+                continue;
+            }
+            if (call.name != "DrawLineStrip")
+                continue;
+            ++arcs;
+            for (size_t k = 0; k + 4 < call.values.size(); k += 3)
+            {
+                const Vec3D p{call.values[k] / 2.0, call.values[k + 1] / 2.0, call.values[k + 2] / 2.0};
+                EXPECT_NEAR(Vec3Length(p), radius, 1e-9);
+                EXPECT_NEAR(Vec3Dot(p, n), d, 1e-9);
+            }
+        }
+    }
+    EXPECT_EQ(arcs, 8);
 }
 }  // namespace net_drawing_test

@@ -77,6 +77,7 @@ TEST_F(DisplayMenuTest, TheProgramWideSwitchesToggleWithTheirMarks)
         {"between hidden faces", kCmdHideBetweenHiddenFaces, o.mHideBetweenHiddenFaces},
         {"auto-frame", kCmdAutoFrameStellation, GetStellationSettings().autoFrame},
         {"original edges", kCmdShowOriginalEdges, GetStellationSettings().showOriginalEdges},
+        {"cell lines", kCmdShowCellLines, GetStellationSettings().showCellLines},
     };
     for (const Case& c : kCases)
     {
@@ -90,8 +91,6 @@ TEST_F(DisplayMenuTest, TheProgramWideSwitchesToggleWithTheirMarks)
         RunCommand(c.command);
         EXPECT_EQ(c.flag, before);
     }
-    // Cell lines wait for the model's faces to draw them.
-    EXPECT_FALSE(Enabled(kCmdShowCellLines));
 }
 
 TEST_F(DisplayMenuTest, ShowEdgesRedrawsThePaneWithTheEdges)
