@@ -202,9 +202,21 @@ void Face3D::DrawCellLines(bool folded, double scale)
     Transform3D frame;
     if (!GetElementToPlacement(folded, scale, frame))
         return;
-    std::vector<Vec3D> ends;
-    mRegion->CollectEdgesFlood(frame, ends);
+    std::vector<Vec3D> found, ends;
+    mRegion->CollectEdgesFlood(frame, found);
     mRegion->ClearVisited();
+    // The flood meets each line from the regions on both its sides.
+    for (size_t i = 0; i + 1 < found.size(); i += 2)
+    {
+        bool seen = false;
+        for (size_t j = 0; j + 1 < ends.size() && !seen; j += 2)
+            seen = Vec3Equal(found[i], ends[j + 1], kTol) && Vec3Equal(found[i + 1], ends[j], kTol);
+        if (!seen)
+        {
+            ends.push_back(found[i]);
+            ends.push_back(found[i + 1]);
+        }
+    }
     if (ends.empty())
         return;
     const ColorRGB& c = settings.cellLineColor;

@@ -723,4 +723,76 @@ TEST_F(NetOverlayTest, FoldedSphereArcsLieOnTheSphere)
     }
     EXPECT_EQ(arcs, 8);
 }
+
+// The pentagonal prism's first stellation caps each end with a pentagram: one facelet whose inner
+// pentagon's five sides are the cell lines, running between the pentagram's inner corners.
+TEST_F(NetOverlayTest, CellLinesJoinTheInnerCornersOfAPentagramFacelet)
+{
+    auto model = OpenRow(*FindLibraryEntry("Pentagonal Prism", nullptr, false));
+    Stellation* st = model->poly.GetFaceStellation();
+    model->poly.CreateStellation(st, kStellationBuilt);
+    ASSERT_TRUE(st->IsBuilt());
+    for (StellationCell* cell = st->mFirstCell; cell; cell = cell->next)
+        StellationCell::SetIncluded(cell, cell->mLayer && cell->mLayer->mNumber <= 1);
+    Model3D* mesh = st->GetModel3D(true);
+    ASSERT_TRUE(mesh);
+    GetSceneParameters().foldRatio = 1.0;
+    mesh->PlaceNetsFolded();
+    // The prism's own cap edge: the side of the inner pentagon.
+    double capEdge = 0.0;
+    const Built prism = Build("Pentagonal Prism", false);
+    for (int i = 0; i < prism.mesh->GetNumFaces(); ++i)
+    {
+        const Face3D* f = prism.mesh->GetFace(i);
+        if (f->mType->mNumSides == 5)
+            capEdge = Vec3Distance(f->mEdges[0].mVert->mPos, f->mEdges[1].mVert->mPos);
+    }
+    ASSERT_GT(capEdge, 0.0);
+    for (bool shown : {true, false})
+    {
+        SCOPED_TRACE(shown ? "shown" : "hidden");
+        GetStellationSettings().showCellLines = shown;
+        int pentagrams = 0;
+        for (int i = 0; i < mesh->GetNumFaces(); ++i)
+        {
+            Face3D* f = mesh->GetFace(i);
+            for (bool folded : {false, true})
+            {
+                RecordingSceneDrawer drawer;
+                {
+                    ScopedSceneDrawer scope(&drawer);
+                    f->DrawCellLines(folded, 1.0);
+                }
+                const int segments = drawer.CountCalls("Line");
+                if (f->mType->mNumSides != 10)
+                {
+                    EXPECT_EQ(segments, 0);
+                    continue;
+                }
+                ASSERT_EQ(segments, shown ? 5 : 0);
+                pentagrams += folded && shown;
+                for (const RecordingSceneDrawer::Call& call : drawer.calls)
+                {
+                    if (call.name != "Line")
+                        continue;
+                    const Vec3D a{call.values[0], call.values[1], call.values[2]};
+                    const Vec3D b{call.values[3], call.values[4], call.values[5]};
+                    EXPECT_NEAR(Vec3Distance(a, b), capEdge, 1e-9);
+                    for (const Vec3D& end : {a, b})
+                    {
+                        bool corner = false;
+                        for (int k = 0; k < 10; ++k)
+                        {
+                            const Edge3D& e = f->mEdges[size_t(k)];
+                            const Vec3D at = folded ? e.mFoldedPos : Vec3D{e.mNetPos.x, e.mNetPos.y, 0.0};
+                            corner = corner || Vec3Equal(end, at, 1e-9);
+                        }
+                        EXPECT_TRUE(corner);
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(pentagrams, shown ? 2 : 0);
+    }
+}
 }  // namespace net_drawing_test
