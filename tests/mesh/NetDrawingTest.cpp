@@ -795,4 +795,153 @@ TEST_F(NetOverlayTest, CellLinesJoinTheInnerCornersOfAPentagramFacelet)
         EXPECT_EQ(pentagrams, shown ? 2 : 0);
     }
 }
+
+TEST_F(NetDrawingTest, FaceletNumbersCountFaceletsOrTypes)
+{
+    Built b = Build("Triangular Prism", false);
+    Model3D& mesh = *b.mesh;
+    ASSERT_EQ(mesh.GetNumFaces(), 5);
+    Transform3D toScene;
+    toScene.m.SetColumns(Vec3D{2, 0, 0}, Vec3D{0, 2, 0}, Vec3D{0, 0, 2});
+    toScene.t = Vec3D{0, 0, 0};
+    // The labels in facelet order: running numbers, the type's place, or all 0.
+    std::vector<std::string> running, types, none;
+    for (const Face3DType* type = mesh.mFaceTypes; type; type = type->mNext)
+        for (int i = 0; i < type->mNumFaces; ++i)
+        {
+            running.push_back(std::to_string(running.size()));
+            types.push_back(std::to_string(Face3DType::GetIndex(type)));
+            none.push_back("0");
+        }
+    ASSERT_NE(types.front(), types.back());
+    struct Case
+    {
+        const char* name;
+        int flags;
+        const std::vector<std::string>& labels;
+    };
+    const Case kCases[] = {
+        {"facelet numbers", kDiagnosticFaceletNumbers, running},
+        {"type numbers", kDiagnosticFaceletTypeNumbers, types},
+        {"neither", 0, none},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        GetElementDisplayOptions().mDiagnosticLabelFlags = c.flags;
+        RecordingSceneDrawer drawer;
+        {
+            ScopedSceneDrawer scope(&drawer);
+            mesh.DrawFaceNumbers(toScene, 0);
+        }
+        std::vector<std::string> labels;
+        int k = 0;
+        for (const RecordingSceneDrawer::Call& call : drawer.calls)
+            if (call.name == "DrawRasterText")
+            {
+                labels.push_back(call.text);
+                Vec3D at = mesh.GetFace(k++)->GetCentroid();
+                Vec3Scale(at, at, 2.0);
+                EXPECT_TRUE(Vec3Equal(Vec3D{call.values[0], call.values[1], call.values[2]}, at, 1e-12));
+            }
+        EXPECT_EQ(labels, c.labels);
+        EXPECT_TRUE(drawer.lighting);
+    }
+}
+
+TEST_F(NetDrawingTest, MeshVerticesArePointsOnePerFaceletWhenExploded)
+{
+    Built b = Build("Cube", false);
+    Model3D& mesh = *b.mesh;
+    const double scale = b.row->poly.mDisplayScale;
+    GetElementDisplayOptions().mSpheresAndCylinders = false;
+    struct Case
+    {
+        const char* name;
+        double explosion;
+        bool picking;
+        int calls, points;
+    };
+    const Case kCases[] = {
+        {"in place", 1.0, false, 1, 8},
+        {"exploded", 1.5, false, 1, 24},
+        {"picked", 1.0, true, 8, 8},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        RecordingSceneDrawer drawer;
+        drawer.picking = c.picking;
+        {
+            ScopedSceneDrawer scope(&drawer);
+            mesh.DrawVertices(c.explosion);
+        }
+        ASSERT_EQ(drawer.CountCalls("DrawPoints"), c.calls);
+        std::vector<Vec3D> points;
+        for (const RecordingSceneDrawer::Call& call : drawer.calls)
+            if (call.name == "DrawPoints")
+                for (size_t k = 0; k + 4 < call.values.size(); k += 3)
+                    points.push_back(Vec3D{call.values[k], call.values[k + 1], call.values[k + 2]});
+        ASSERT_EQ(int(points.size()), c.points);
+        // Each point is a corner of a facelet moved out with it.
+        for (const Vec3D& p : points)
+        {
+            bool found = false;
+            for (int i = 0; i < mesh.GetNumFaces() && !found; ++i)
+            {
+                const Face3D* f = mesh.GetFace(i);
+                for (int k = 0; k < 4 && !found; ++k)
+                {
+                    Vec3D q = f->mEdges[size_t(k)].mVert->mPos;
+                    Vec3AddScaledTo(q, c.explosion - 1.0, f->mElement->mCentroid);
+                    Vec3Scale(q, q, scale);
+                    found = Vec3Equal(p, q, 1e-12);
+                }
+            }
+            EXPECT_TRUE(found);
+        }
+        EXPECT_TRUE(drawer.lighting);
+        EXPECT_EQ(drawer.selectionType, -1);
+        EXPECT_EQ(drawer.CountCalls("SetGLSelectionItem"), c.picking ? 8 : 0);
+    }
+}
+
+TEST_F(NetDrawingTest, TheSelectedFaceletIsDrawnFoldedAsTheHighlight)
+{
+    Built b = Build("Cube");
+    GetSceneParameters().foldRatio = 1.0;
+    b.mesh->PlaceNetsFolded();
+    RecordingSceneDrawer none;
+    {
+        ScopedSceneDrawer scope(&none);
+        b.mesh->DrawSelectedFacelets();
+    }
+    EXPECT_EQ(none.CountCalls("AddTriangle"), 0);
+    Face3D* f = b.mesh->GetFace(2);
+    b.mesh->mSelectedFace = f;
+    RecordingSceneDrawer drawer;
+    {
+        ScopedSceneDrawer scope(&drawer);
+        b.mesh->DrawSelectedFacelets();
+    }
+    b.mesh->mSelectedFace = nullptr;
+    ASSERT_EQ(drawer.CountCalls("AddTriangle"), 2);
+    const RecordingSceneDrawer::Call* t = drawer.LastCall("AddTriangle");
+    for (int k = 0; k < 3; ++k)
+    {
+        bool corner = false;
+        for (int e = 0; e < 4; ++e)
+        {
+            Vec3D p = f->mEdges[size_t(e)].mFoldedPos;
+            Vec3Scale(p, p, b.row->poly.mDisplayScale);
+            corner = corner || Vec3Equal(Vec3D{t->values[3 * k], t->values[3 * k + 1], t->values[3 * k + 2]}, p, 1e-9);
+        }
+        EXPECT_TRUE(corner);
+    }
+    // White and half transparent.
+    EXPECT_EQ(std::vector<double>(t->values.begin() + 12, t->values.begin() + 16),
+              (std::vector<double>{1.0, 1.0, 1.0, 0.5}));
+    EXPECT_TRUE(drawer.depthTest);
+    EXPECT_EQ(drawer.blendMode, 0);
+}
 }  // namespace net_drawing_test
