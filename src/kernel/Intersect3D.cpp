@@ -199,3 +199,22 @@ int SegmentIsectSegment3D(const Vec3D& p, const Vec3D& q, const Vec3D& r, const 
         lift(*out2, w2);
     return code;
 }
+
+void SplitQuad(Vec3D out[6], const Vec3D& p0, const Vec3D& p1, const Vec3D& p2, const Vec3D& p3, double tol)
+{
+    Vec3D x;
+    if (SegmentIsectSegment3D(p0, p1, p2, p3, tol, &x) == kSegCross)
+    {
+        out[0] = x, out[1] = p1, out[2] = p2;
+        out[3] = x, out[4] = p3, out[5] = p0;
+        return;
+    }
+    if (SegmentIsectSegment3D(p1, p2, p3, p0, tol, &x) == kSegCross)
+    {
+        out[0] = x, out[1] = p0, out[2] = p1;
+        out[3] = x, out[4] = p2, out[5] = p3;
+        return;
+    }
+    out[0] = p0, out[1] = p1, out[2] = p2;
+    out[3] = p0, out[4] = p2, out[5] = p3;
+}

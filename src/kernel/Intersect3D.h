@@ -47,3 +47,8 @@ bool SegmentIsectPlane(Vec3D& out, const Vec3D& n, double d, const Vec3D& a, con
 // their projections would show.
 int SegmentIsectSegment3D(const Vec3D& p, const Vec3D& q, const Vec3D& r, const Vec3D& s, double tol,
                           Vec3D* out1 = nullptr, Vec3D* out2 = nullptr);
+
+// Two triangles covering the quadrilateral p0 p1 p2 p3 into out[0..5]: a bow-tie whose side p0p1
+// crosses p2p3 (or p1p2 crosses p3p0) is split at the crossing X into (X, p1, p2) and (X, p3, p0)
+// (or (X, p0, p1) and (X, p2, p3)); any other quadrilateral along its diagonal p0p2.
+void SplitQuad(Vec3D out[6], const Vec3D& p0, const Vec3D& p1, const Vec3D& p2, const Vec3D& p3, double tol);

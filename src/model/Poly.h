@@ -443,6 +443,22 @@ public:
     // The shown side as the compound pane draws it: kind 0 while its stellation is the original
     // polyhedron, else kind 8; answers the kind it used.
     int DrawCompoundView(double scale, double explodeScale);
+    // The dual-morph panes at the morph fraction t (0 the model, 1 its dual): each draws its morph
+    // and answers the kind the selected element is drawn with; sizing answers the scale of the
+    // side shown, the snub morph draws nothing.
+    double DrawMorphBySizing(double t, double explodeScale);
+    int DrawMorphByTruncation(double t, double explodeScale);
+    int DrawMorphByAugmentation(double t, double explodeScale);
+    int DrawMorphByExpansion(double t, double explodeScale);
+    int DrawMorphByTiltingQuads(double t, double explodeScale);
+    int DrawMorphByTiltingTriangles(double t, double explodeScale);
+    int DrawMorphTiltingToCompound(double t, double explodeScale);
+    int DrawMorphTiltingToRectification(double t, double explodeScale);
+    int DrawMorphViaSnub(double t, double explodeScale);
+    // The pieces of one element in the morph kinds 1, 2 and 4 to 7, at the fraction and scales the
+    // last entry point set.
+    void DrawMorphElement(FaceVert* face, int kind, double scale, double explodeScale, const float color[4],
+                          bool single);
     // Every face of the list, or the one face given.
     void DrawFaceList(ElemList* faces, int kind, double scale, double explodeScale, FaceVert* single);
     void DrawFace(FaceVert* face, int kind, double scale, double explodeScale, bool single);
@@ -659,6 +675,9 @@ public:
     PolyElement* mSelectedElement = nullptr;  // the element selected last
     Edge* mSelectedEdge = nullptr;
     bool mShowDual = false;
+    // What the last dual-morph entry point drew with: the fraction and its two scales (base, dual).
+    double mDrawnMorphRatio = 0.5;
+    double mDrawnMorphScales[2] = {1.0, 1.0};
     double mDisplayScale = 1.0;
     double mMidRadius = 1.0;
     double mRadius = -1.0;  // negative: not computed

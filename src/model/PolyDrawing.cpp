@@ -57,9 +57,38 @@ bool RingHasVisibleMember(const FaceVert* face)
     return false;
 }
 
+// Where a morph puts an element: its plane's foot point moves to origin and the element is scaled
+// by k about it.
+struct ElementPlacement
+{
+    Vec3D origin;
+    double k = 1.0;
+
+    static ElementPlacement Of(const FaceVert* face) { return ElementPlacement{face->mCentre, 1.0}; }
+    Vec3D Place(const FaceVert* face, const Vec3D& p) const
+    {
+        Vec3D d;
+        Vec3Sub(d, p, face->mCentre);
+        Vec3D out;
+        Vec3AddScaled(out, origin, k, d);
+        return out;
+    }
+    Transform3D Frame(const FaceVert* face) const
+    {
+        Vec3D x, y, z;
+        Vec3Scale(x, face->mXAxis, k);
+        Vec3Scale(y, face->mYAxis, k);
+        Vec3Scale(z, face->mZAxis, k);
+        Transform3D frame;
+        frame.SetFrameToWorld(origin, x, y, z);
+        return frame;
+    }
+};
+
 // A face without a diagram, straight from its corners: a convex one as a fan of its finite corners,
 // any other as a fan from its foot point, so that a star polygon fills its points.
-void DrawPlainFace(const FaceVert* face, const Vec3D& offset, double scale, const float rgba[4])
+void DrawPlainFace(const FaceVert* face, const Vec3D& offset, double scale, const float rgba[4],
+                   const ElementPlacement& placement)
 {
     SceneDrawer& drawer = CurrentSceneDrawer();
     std::vector<Vec3D> corners;
@@ -68,8 +97,8 @@ void DrawPlainFace(const FaceVert* face, const Vec3D& offset, double scale, cons
         const FaceVert* corner = face->mNeighbours[i];
         if (!corner || (corner->mFlags & FaceVert::kHemi))
             continue;
-        Vec3D p;
-        Vec3Add(p, corner->mPoint, offset);
+        Vec3D p = placement.Place(face, corner->mPoint);
+        Vec3Add(p, p, offset);
         corners.push_back(p);
     }
     const int n = int(corners.size());
@@ -86,7 +115,7 @@ void DrawPlainFace(const FaceVert* face, const Vec3D& offset, double scale, cons
         return;
     }
     Vec3D foot;
-    Vec3Add(foot, face->mCentre, offset);
+    Vec3Add(foot, placement.origin, offset);
     for (int i = 0; i < n; ++i)
     {
         const Vec3D t[3] = {foot, corners[size_t((i + n - 1) % n)], corners[size_t(i)]};
@@ -212,6 +241,60 @@ bool RingHasVisibleFace(const FaceVert* face)
         m = m->mNextCoplanar;
     } while (m && m != face);
     return false;
+}
+
+// The element at its placement: through its ring's diagram when it has one, else from its corners.
+void DrawPlacedFace(FaceVert* face, int kind, double scale, const Vec3D& offset, const ElementPlacement& placement,
+                    const float color[4], bool single)
+{
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    const bool picking = drawer.IsPicking();
+    FaceVert* member = FaceVert::GetFirstUnskipped(face);
+    FaceType* type = DiagramType(member);
+    if (type && type->mDiagram && member->mLoopTypes.mLoopTypes && (kind != 0 || !IsKitStyle()))
+    {
+        // The ring's member places the ring as the element would be placed.
+        ElementPlacement memberPlacement{placement.Place(face, member->mCentre), placement.k};
+        const ColorRGB white{1.0f, 1.0f, 1.0f};
+        member->mLoopTypes.DrawFace(member, memberPlacement.Frame(member), offset, scale, picking, single,
+                                    single && color[0] >= 0.0f ? &white : nullptr, type->mOutline);
+        return;
+    }
+    // A face drawn straight from its corners takes its colour as the viewer sees it.
+    float rgba[4] = {color[0], color[1], color[2], color[3]};
+    if (rgba[0] < 0.0f)
+    {
+        Vec3D foot;
+        Vec3Add(foot, placement.origin, offset);
+        Vec3Scale(foot, foot, scale);
+        const bool front = face->mBackColor.r < 0.0f ||
+                           (face->mBackColor.r == face->mColor.r && face->mBackColor.g == face->mColor.g &&
+                            face->mBackColor.b == face->mColor.b) ||
+                           drawer.IsFacingViewer(foot, face->GetNormal());
+        const ColorRGB& c = front ? face->mColor : face->mBackColor;
+        rgba[0] = c.r;
+        rgba[1] = c.g;
+        rgba[2] = c.b;
+    }
+    if (picking)
+        drawer.SetGLSelectionItem(face->IsVert() ? 1 : 0, face->mIndex);
+    DrawPlainFace(face, offset, scale, rgba, placement);
+    if (picking)
+        drawer.ClearGLSelectionItem();
+}
+
+// The augmentation morph's flat element: scaled by its own side's scale b while its scaled plane
+// lies outside its dual point scaled by the other side's a; false once it has become a pyramid.
+bool GetAugmentationPlacement(const FaceVert* face, const double scales[2], ElementPlacement& placement)
+{
+    const double b = face->IsVert() ? scales[1] : scales[0];
+    const double a = face->IsVert() ? scales[0] : scales[1];
+    const Vec3D& n = face->mZAxis;
+    if (!(b * Vec3Dot(face->mCentre, n) > a * Vec3Dot(face->mPoint, n)))
+        return false;
+    Vec3Scale(placement.origin, face->mCentre, b);
+    placement.k = b;
+    return true;
 }
 
 }  // namespace
@@ -436,23 +519,43 @@ bool Poly::DrawFacePass(FaceVert* face, int kind, double scale, double explodeSc
                         bool single, int& pass)
 {
     SceneDrawer& drawer = CurrentSceneDrawer();
-    const Vec3D offset = ExplodeOffset(face, explodeScale);
     const bool picking = drawer.IsPicking();
-    if (kind == 0 || kind == 3)
+    if (kind == 1 || kind == 2 || (kind >= 4 && kind <= 7))
     {
-        FaceVert* member = FaceVert::GetFirstUnskipped(face);
-        FaceType* type = DiagramType(member);
-        if (type && type->mDiagram && member->mLoopTypes.mLoopTypes && !IsKitStyle())
+        // The augmentation morph draws a face flat while its plane stays outside its apex.
+        ElementPlacement placement;
+        if (kind != 2 || !GetAugmentationPlacement(face, mDrawnMorphScales, placement))
         {
-            const ColorRGB white{1.0f, 1.0f, 1.0f};
-            member->mLoopTypes.DrawFace(member, member->GetLocalFrame(false), ExplodeOffset(member, explodeScale),
-                                        scale, picking, single, single && color[0] >= 0.0f ? &white : nullptr,
-                                        type->mOutline);
+            DrawMorphElement(face, kind, scale, explodeScale, color, single);
             ++pass;
             return false;
         }
+        if ((face->mFlags & FaceVert::kSkip) && !single)
+        {
+            ++pass;
+            return false;
+        }
+        Vec3D offset;
+        Vec3Scale(offset, face->mCentre, placement.k * (explodeScale - 1.0));
+        DrawPlacedFace(face, kind, scale, offset, placement, color, single);
+        ++pass;
+        return false;
     }
-    if ((kind == 0 || kind == 3) && IsKitStyle())
+    if (kind == 3)
+    {
+        // The expansion morph: the element shrinks towards its dual point.
+        const double f = face->IsVert() ? 1.0 - mDrawnMorphRatio : mDrawnMorphRatio;
+        ElementPlacement placement;
+        Vec3AddScaled(placement.origin, face->mCentre, f, Vec3D{face->mPoint.x - face->mCentre.x,
+                                                             face->mPoint.y - face->mCentre.y,
+                                                             face->mPoint.z - face->mCentre.z});
+        placement.k = 1.0 - f;
+        DrawPlacedFace(face, kind, scale, ExplodeOffset(face, explodeScale), placement, color, single);
+        ++pass;
+        return false;
+    }
+    const Vec3D offset = ExplodeOffset(face, explodeScale);
+    if (kind == 0 && IsKitStyle())
     {
         if (picking)
             drawer.SetGLSelectionItem(face->IsVert() ? 1 : 0, face->mIndex);
@@ -468,27 +571,7 @@ bool Poly::DrawFacePass(FaceVert* face, int kind, double scale, double explodeSc
         ++pass;
         return false;
     }
-    // A face drawn straight from its corners takes its colour as the viewer sees it.
-    float rgba[4] = {color[0], color[1], color[2], color[3]};
-    if (rgba[0] < 0.0f)
-    {
-        Vec3D foot;
-        Vec3Add(foot, face->mCentre, offset);
-        Vec3Scale(foot, foot, scale);
-        const bool front = face->mBackColor.r < 0.0f ||
-                           (face->mBackColor.r == face->mColor.r && face->mBackColor.g == face->mColor.g &&
-                            face->mBackColor.b == face->mColor.b) ||
-                           drawer.IsFacingViewer(foot, face->GetNormal());
-        const ColorRGB& c = front ? face->mColor : face->mBackColor;
-        rgba[0] = c.r;
-        rgba[1] = c.g;
-        rgba[2] = c.b;
-    }
-    if (picking)
-        drawer.SetGLSelectionItem(face->IsVert() ? 1 : 0, face->mIndex);
-    DrawPlainFace(face, offset, scale, rgba);
-    if (picking)
-        drawer.ClearGLSelectionItem();
+    DrawPlacedFace(face, kind, scale, offset, ElementPlacement::Of(face), color, single);
     ++pass;
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include "kernel/ColorRGB.h"
 #include "kernel/Vec3D.h"
+#include "model/MorphGeometry.h"
 
 #include <cstdint>
 #include <memory>
@@ -40,9 +41,3 @@ std::unique_ptr<SimplePoly> FinishMorph(std::unique_ptr<SimplePoly> model, doubl
 int CountSides(const ElemList& list);
 // Both colours and the opacity of the element.
 void SetVertexColor(SimpleVert* vert, const FaceVert& element);
-// How far (0 at the first crossing, 1 at the second) a pyramid face of the augmentation morph has
-// gone from its element's colour to its side's at the morph amount s: g and h place the element's
-// foot and point on its normal, g1 and h1 the side's corner and the point on the face's normal, ra
-// and rb the two sides' foot ratios. False when a face touches the reciprocation sphere or the two
-// crossings coincide: the piece then keeps its start colour.
-bool AugmentationColorWeight(double s, double g, double h, double g1, double h1, double ra, double rb, double& w);

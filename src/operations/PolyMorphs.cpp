@@ -19,27 +19,6 @@
 
 namespace
 {
-// sqrt(|foot|^2 / |point|^2): how far the element's plane lies inside its pole. An element whose
-// point is a direction counts 0; one whose point is the centre 1, leaving the scales alone.
-double FootRatio(const FaceVert* e)
-{
-    if (!e)
-        return 1.0;
-    if (e->mFlags & FaceVert::kHemi)
-        return 0.0;
-    const double point = Vec3Dot(e->mPoint, e->mPoint);
-    if (point <= kTol)
-        return 1.0;
-    return std::sqrt(Vec3Dot(e->mCentre, e->mCentre) / point);
-}
-
-const FaceVert* FirstOfFirstType(const Stellation* stellation, const ElemList& fallback)
-{
-    if (stellation && stellation->mFirstFaceType && stellation->mFirstFaceType->mFirstFace)
-        return stellation->mFirstFaceType->mFirstFace;
-    return fallback.mFirst;
-}
-
 // The largest |point|^2 / |foot|^2 over the side's face types (5 for a plane through the centre):
 // the scale that brings the other side's planes out to this side's points.
 double LargestPointToFoot(const Stellation* stellation)
@@ -55,15 +34,6 @@ double LargestPointToFoot(const Stellation* stellation)
         c = std::max(c, ratio);
     }
     return c;
-}
-
-// The crossing parameter of a pyramid face: where between the two scales its apex passes the
-// face's plane. Not finite when the face touches the reciprocation sphere; the caller checks.
-double CrossingParameter(double g, double h, double r0, double r1)
-{
-    if (g >= h)
-        return ((h / g) - 1.0) / (r1 - 1.0) + 1.0;
-    return ((g / h) - r0) / (1.0 - r0);
 }
 
 ColorRGB Average(const ColorRGB* const* colors, int n)
@@ -201,12 +171,12 @@ void Poly::GetDualMorphScales(double t, double& baseScale, double& dualScale) co
     {
         if (t < 0.5)
         {
-            const double r = FootRatio(FirstOfFirstType(GetFaceStellation(), mFaces));
+            const double r = MorphFootRatio(FirstOfFirstType(GetFaceStellation(), mFaces));
             dualScale = r + 2.0 * t * (1.0 - r);
         }
         else
         {
-            const double r = FootRatio(FirstOfFirstType(GetVertStellation(), mVerts));
+            const double r = MorphFootRatio(FirstOfFirstType(GetVertStellation(), mVerts));
             baseScale = (r - 1.0) * (2.0 * t - 1.0) + 1.0;
         }
         return;
@@ -253,12 +223,12 @@ void Poly::GetAugmentationScales(double t, double& baseScale, double& dualScale)
     baseScale = dualScale = 1.0;
     if (t < 0.5)
     {
-        const double r = FootRatio(FirstOfFirstType(GetFaceStellation(), mFaces));
+        const double r = MorphFootRatio(FirstOfFirstType(GetFaceStellation(), mFaces));
         dualScale = r + 2.0 * t * (1.0 - r);
     }
     else
     {
-        const double r = FootRatio(FirstOfFirstType(GetVertStellation(), mVerts));
+        const double r = MorphFootRatio(FirstOfFirstType(GetVertStellation(), mVerts));
         baseScale = (r - 1.0) * (2.0 * t - 1.0) + 1.0;
     }
 }
@@ -347,8 +317,8 @@ std::unique_ptr<SimplePoly> Poly::CreateAugmentationMorph(double t, uint32_t fla
     double baseScale = 1.0;
     double dualScale = 1.0;
     GetAugmentationScales(t, baseScale, dualScale);
-    const double r0 = FootRatio(FirstOfFirstType(GetFaceStellation(), mFaces));
-    const double r1 = FootRatio(FirstOfFirstType(GetVertStellation(), mVerts));
+    const double r0 = MorphFootRatio(FirstOfFirstType(GetFaceStellation(), mFaces));
+    const double r1 = MorphFootRatio(FirstOfFirstType(GetVertStellation(), mVerts));
     MorphBuilder builder;
     const int numEdges = CountSides(mFaces) / 2;
     if (!builder.Begin(mVerts.mCount + mFaces.mCount, 2 * numEdges))
@@ -513,12 +483,4 @@ void SetVertexColor(SimpleVert* vert, const FaceVert& element)
         return;
     vert->mColor = vert->mBackColor = ColorToRGB(element.mColor);
     vert->mOpacity = element.mOpacity;
-}
-
-bool AugmentationColorWeight(double s, double g, double h, double g1, double h1, double ra, double rb, double& w)
-{
-    const double x0 = CrossingParameter(g, h, ra, rb) / 2.0;
-    const double x1 = CrossingParameter(g1, h1, ra, rb) / 2.0;
-    w = (s - x0) / (x1 - x0);
-    return std::isfinite(x0) && std::isfinite(x1) && std::isfinite(w);
 }

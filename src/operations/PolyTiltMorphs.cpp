@@ -43,29 +43,6 @@ Vec3D Cross(const Vec3D& a, const Vec3D& b)
     return out;
 }
 
-// Poles and reciprocals about the sphere the dual was made with. A point at the centre, or a plane
-// through it, has its pole at infinity: the result is not finite, and the builder drops the piece.
-struct Reciprocation
-{
-    double rho2;
-
-    Vec3D Reciprocal(const Vec3D& x) const
-    {
-        Vec3D out;
-        Vec3Scale(out, x, rho2 / Vec3Dot(x, x));
-        return out;
-    }
-    // The pole of the plane through y with the normal n (made unit here).
-    Vec3D Pole(const Vec3D& n, const Vec3D& y) const
-    {
-        Vec3D unit;
-        Vec3Scale(unit, n, 1.0 / std::sqrt(Vec3Dot(n, n)));
-        Vec3D out;
-        Vec3Scale(out, unit, rho2 / Vec3Dot(unit, y));
-        return out;
-    }
-};
-
 bool LongEnough(const Vec3D& n)
 {
     return std::sqrt(Vec3Dot(n, n)) > kTol;

@@ -210,6 +210,13 @@ bool OffscreenBitmap::Render(OpenGLView& view, int w, int h, int s)
     view.mOffscreen = true;
     view.mOverSampling *= s;
     view.mLineStipple = -1;
+    // Text is measured and drawn at the over-sampled height; the window's font comes back after.
+    std::unique_ptr<RasterFont> windowFont;
+    if (s > 1)
+    {
+        windowFont = std::move(view.mRasterFont);
+        view.mRasterFont = CreateRasterFont(view.mOverSampling);
+    }
 
     view.OnDraw();
 
@@ -219,6 +226,8 @@ bool OffscreenBitmap::Render(OpenGLView& view, int w, int h, int s)
     const bool read = glGetError() == GL_NO_ERROR;
 
     view.mOffscreen = false;
+    if (windowFont)
+        view.mRasterFont = std::move(windowFont);
     view.mOverSampling /= s;
     view.mLineStipple = -1;
     view.SetDrawingSize(savedWidth, savedHeight);

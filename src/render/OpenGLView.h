@@ -314,6 +314,8 @@ public:
 
     void MeasureText(const char* text, int& width, int& height) const;
     int GetTextHeight() const;
+    // The display list of code 0 of the glyphs text is drawn with now.
+    unsigned GetRasterListBase() const;
     int MeasureLine(const std::string& latin1) const;
     void DrawTextAt(const char* text, double x, double y, bool centred);
     void DrawTextAtPoint(const char* text, const Vec2D& point, int flags) override;

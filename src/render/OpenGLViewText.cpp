@@ -46,6 +46,11 @@ int OpenGLView::GetTextHeight() const
     return mRasterFont ? mRasterFont->GetTextHeight() : 13;
 }
 
+unsigned OpenGLView::GetRasterListBase() const
+{
+    return mRasterFont ? mRasterFont->GetListBase() : kRasterFontListBase;
+}
+
 int OpenGLView::MeasureLine(const std::string& latin1) const
 {
     return mRasterFont ? mRasterFont->LineWidth(latin1) : 0;

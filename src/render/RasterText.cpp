@@ -11,6 +11,7 @@
 #include <wx/settings.h>
 
 #include <algorithm>
+#include <map>
 
 namespace
 {
@@ -92,7 +93,7 @@ int GuiPixelHeight()
 }
 
 // One glyph's list: a bitmap whose origin sits on the baseline, advancing the raster position.
-void BuildGlyphList(FT_Face face, unsigned code)
+void BuildGlyphList(FT_Face face, unsigned base, unsigned code)
 {
     std::vector<GLubyte> rows;
     int width = 0, height = 0;
@@ -115,9 +116,30 @@ void BuildGlyphList(FT_Face face, unsigned code)
         yorig = float(height - slot->bitmap_top);
         advance = float(slot->advance.x >> 6);
     }
-    glNewList(kRasterFontListBase + code, GL_COMPILE);
+    glNewList(base + code, GL_COMPILE);
     glBitmap(width, height, xorig, yorig, advance, 0.0f, rows.empty() ? nullptr : rows.data());
     glEndList();
+}
+
+// The list bases of the glyphs at over-sampled heights, by factor. The lists live as long as the
+// shared contexts, like those of the plain font.
+std::map<int, unsigned>& OverSampledListBases()
+{
+    static std::map<int, unsigned> bases;
+    return bases;
+}
+
+void BuildGlyphLists(FT_Face face, unsigned base)
+{
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
+    for (unsigned c = 0; c < 256; ++c)
+        BuildGlyphList(face, base, c);
+    glPopClientAttrib();
 }
 }  // namespace
 
@@ -144,18 +166,30 @@ std::unique_ptr<RasterFont> CreateRasterFont(int overSampling)
         if (FT_Load_Char(face, c, FT_LOAD_TARGET_MONO) == 0)
             font->mAdvance[c] = int(face->glyph->advance.x >> 6);
     font->mHasGlyphs = true;
-    if (OpenGLView::GetCurrentGLView() && !glIsList(kRasterFontListBase))
+    if (!OpenGLView::GetCurrentGLView())
+        return font;
+    const int factor = std::max(overSampling, 1);
+    if (factor == 1)
     {
-        glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-        glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-        glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
-        for (unsigned c = 0; c < 256; ++c)
-            BuildGlyphList(face, c);
-        glPopClientAttrib();
+        if (!glIsList(kRasterFontListBase))
+            BuildGlyphLists(face, kRasterFontListBase);
+        return font;
     }
+    std::map<int, unsigned>& bases = OverSampledListBases();
+    auto found = bases.find(factor);
+    if (found == bases.end() || !glIsList(found->second))
+    {
+        const unsigned base = glGenLists(256);
+        if (!base)
+        {
+            // Text then keeps the plain glyphs: smaller, but still there.
+            DebugTrace("CreateRasterFont(): no display lists for the glyphs at %d times\n", factor);
+            return font;
+        }
+        BuildGlyphLists(face, base);
+        found = bases.insert_or_assign(factor, base).first;
+    }
+    font->mListBase = found->second;
     return font;
 }
 
@@ -217,7 +251,8 @@ void CallRasterLists(const std::string& latin1)
 {
     if (latin1.empty())
         return;
-    glListBase(kRasterFontListBase);
+    const OpenGLView* view = OpenGLView::GetCurrentGLView();
+    glListBase(view ? view->GetRasterListBase() : kRasterFontListBase);
     glCallLists(GLsizei(latin1.size()), GL_UNSIGNED_BYTE, latin1.data());
 }
 

@@ -8,8 +8,9 @@
 
 // Bitmap text in the views. The font is the GUI's sans face (found through fontconfig) at the GUI
 // font's pixel height; its glyphs for the codes 0..255 (Latin-1) are display lists from list base
-// 1000, built once and shared by every context. Text is drawn at the GL raster position in the
-// current colour. Without a font file text is skipped (and traced) and nothing else changes.
+// 1000, built once and shared by every context; an over-sampled picture's larger glyphs get lists of
+// their own, also built once. Text is drawn at the GL raster position in the current colour. Without
+// a font file text is skipped (and traced) and nothing else changes.
 
 inline constexpr unsigned kRasterFontListBase = 1000;
 
@@ -22,6 +23,8 @@ public:
     // Width in pixels of one line of Latin-1 text.
     int LineWidth(const std::string& latin1) const;
     bool HasGlyphs() const { return mHasGlyphs; }
+    // The display list of code 0; the glyph of code c is list base + c.
+    unsigned GetListBase() const { return mListBase; }
 
 private:
     friend std::unique_ptr<RasterFont> CreateRasterFont(int overSampling);
@@ -29,6 +32,7 @@ private:
     int mAscent = 10;
     int mAdvance[256] = {};
     bool mHasGlyphs = false;
+    unsigned mListBase = kRasterFontListBase;
 };
 
 // The view's font at the GUI height times overSampling; with a context current, builds the glyph
@@ -43,7 +47,7 @@ std::string ToLatin1(const char* utf8);
 
 // The text at a 3D point (line under line), in the current view's font.
 void DrawRasterText(const char* text, const Vec3D& point);
-// One line of Latin-1 codes at the current raster position.
+// One line of Latin-1 codes at the current raster position, in the current view's font.
 void CallRasterLists(const std::string& latin1);
 
 // While off (during picking) no raster text is drawn; returns the previous value.

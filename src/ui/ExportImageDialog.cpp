@@ -5,14 +5,18 @@
 #include "document/PolyDoc.h"
 #include "kernel/FileDialog.h"
 #include "kernel/Messages.h"
+#include "kernel/MouseThrow.h"
 #include "kernel/Paths.h"
 #include "kernel/Strings.h"
 #include "kernel/ViewTypes.h"
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
+#include "platform/DialogUtils.h"
+#include "platform/MultiColumnCombo.h"
 #include "render/AviWriter.h"
 #include "render/ImageExportFiles.h"
 #include "view/ImageExportFields.h"
+#include "view/ImageExportRenderer.h"
 #include "view/PolyView.h"
 
 #include <wx/app.h>
@@ -23,10 +27,12 @@
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
+#include <wx/spinbutt.h>
 #include <wx/spinctrl.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/tglbtn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -45,6 +51,24 @@ struct Preset
     const char* aspect;
     const char* fps;  // null: the frame rate stays
 };
+
+// The dialog's place on the screen, kept from one opening to the next; unset until it first closes.
+int gPosition[2] = {-1, -1};
+
+struct Unit
+{
+    const char* name;
+    double scale;
+};
+const Unit kUnits[] = {{"cms", 2.54}, {"inches", 1.0}};
+
+int UnitIndex(double scale)
+{
+    for (int i = 0; i < int(std::size(kUnits)); ++i)
+        if (kUnits[i].scale == scale)
+            return i;
+    return 0;
+}
 
 const Preset kPresets[] = {
     {"<Common resolutions>", -1, -1, nullptr, nullptr},
@@ -90,8 +114,8 @@ wxTextCtrl* AddField(wxWindow* parent, wxSizer* row, const char* label, int widt
 }  // namespace
 
 ExportImageDialog::ExportImageDialog(wxWindow* parent, CPolyView& view, ImageExportFields& fields,
-                                     ImageExportRenderer& /*renderer*/)
-    : wxDialog(parent, wxID_ANY, "Exporting Image/Video"), mView(view), mFields(fields)
+                                     ImageExportRenderer& renderer)
+    : wxDialog(parent, wxID_ANY, "Exporting Image/Video"), mView(view), mFields(fields), mRenderer(&renderer)
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
 
@@ -115,13 +139,10 @@ ExportImageDialog::ExportImageDialog(wxWindow* parent, CPolyView& view, ImageExp
 
     // Resolution and fit.
     auto* resolution = new wxStaticBoxSizer(wxVERTICAL, this, "Resolution");
-    mPresets = new wxChoice(this, wxID_ANY);
+    mPresets = new MultiColumnCombo(this, wxID_ANY);
     for (const Preset& p : kPresets)
-    {
-        wxString text(p.text);
-        text.Replace("\t", "  -  ");
-        mPresets->Append(text);
-    }
+        mPresets->AddItem(p.text);
+    mPresets->SetCurSel(0);
     resolution->Add(mPresets, 0, wxEXPAND | wxALL, 2);
     auto* sizeRow = new wxBoxSizer(wxHORIZONTAL);
     mSameSize = new wxCheckBox(this, wxID_ANY, "Same as window");
@@ -130,13 +151,23 @@ ExportImageDialog::ExportImageDialog(wxWindow* parent, CPolyView& view, ImageExp
     sizeRow->Add(new wxStaticText(this, wxID_ANY, "X"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
     mHeight = AddField(this, sizeRow, nullptr, 70);
     sizeRow->Add(new wxStaticText(this, wxID_ANY, "pixels"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
+    resolution->Add(sizeRow, 0, wxALL, 2);
+    auto* physicalRow = new wxBoxSizer(wxHORIZONTAL);
+    mPhysicalWidth = AddField(this, physicalRow, nullptr, 70);
+    physicalRow->Add(new wxStaticText(this, wxID_ANY, "X"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
+    mPhysicalHeight = AddField(this, physicalRow, nullptr, 70);
+    mUnit = new wxButton(this, wxID_ANY, kUnits[UnitIndex(fields.unitScale)].name, wxDefaultPosition, wxDefaultSize,
+                         wxBU_EXACTFIT);
+    physicalRow->Add(mUnit, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 12);
     const wxString dpis[] = {"72", "96", "150", "300", "600", "1200"};
     mDpi = new wxComboBox(this, wxID_ANY, "", wxDefaultPosition, wxSize(80, -1), 6, dpis);
-    sizeRow->Add(mDpi, 0, wxRIGHT, 4);
-    sizeRow->Add(new wxStaticText(this, wxID_ANY, "DPI"), 0, wxALIGN_CENTER_VERTICAL);
-    resolution->Add(sizeRow, 0, wxALL, 2);
+    physicalRow->Add(mDpi, 0, wxRIGHT, 4);
+    physicalRow->Add(new wxStaticText(this, wxID_ANY, "DPI"), 0, wxALIGN_CENTER_VERTICAL);
+    resolution->Add(physicalRow, 0, wxALL, 2);
     auto* aspectRow = new wxBoxSizer(wxHORIZONTAL);
-    mAspect = AddField(this, aspectRow, "Pixel aspect ratio:", 100);
+    mAspectLabel = new wxStaticText(this, wxID_ANY, "Pixel aspect ratio:");
+    aspectRow->Add(mAspectLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    mAspect = AddField(this, aspectRow, nullptr, 100);
     resolution->Add(aspectRow, 0, wxALL, 2);
     auto* fitRow = new wxBoxSizer(wxHORIZONTAL);
     mFit = new wxCheckBox(this, wxID_ANY, "Fit tightly (each frame)");
@@ -181,6 +212,10 @@ ExportImageDialog::ExportImageDialog(wxWindow* parent, CPolyView& view, ImageExp
     auto* numberRow = new wxBoxSizer(wxHORIZONTAL);
     mRotations = AddField(this, numberRow, "Number of rotations\n(May use equation, eg 1/5)", 70);
     mTilt = AddField(this, numberRow, "Tilt forward (degrees)", 50);
+    // Whole degrees a step, without limits.
+    mTiltSpin = new wxSpinButton(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
+    numberRow->Add(mTiltSpin, 0, wxALIGN_CENTER_VERTICAL);
+    BindSpinStep(mTiltSpin, mTilt, 1.0, -1e9, 1e9, 0);
     animation->Add(numberRow, 0, wxALL, 2);
     auto* ratioRow = new wxBoxSizer(wxHORIZONTAL);
     mRatioLabel = new wxStaticText(this, wxID_ANY, "Initial ratio");
@@ -203,6 +238,7 @@ ExportImageDialog::ExportImageDialog(wxWindow* parent, CPolyView& view, ImageExp
     mSeamless = new wxCheckBox(this, wxID_ANY, "Seemless looping");
     loopRow->Add(mSeamless, 0);
     animation->Add(loopRow, 0, wxALL, 2);
+    BuildPlayer(animation);
     top->Add(animation, 0, wxEXPAND | wxALL, 4);
 
     // The video box: the compressors the installed library encodes with, "<No compression>" last.
@@ -233,25 +269,26 @@ ExportImageDialog::ExportImageDialog(wxWindow* parent, CPolyView& view, ImageExp
     auto* options = new wxBoxSizer(wxHORIZONTAL);
     mHideText = new wxCheckBox(this, wxID_ANY, "Hide messages during render");
     mOpenAfter = new wxCheckBox(this, wxID_ANY, "Open after exporting");
-    options->Add(mHideText, 0, wxRIGHT, 12);
-    options->Add(mOpenAfter, 0);
-    top->Add(options, 0, wxALL, 6);
-
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    options->Add(mHideText, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 12);
+    options->Add(mOpenAfter, 0, wxALIGN_CENTER_VERTICAL);
+    options->AddStretchSpacer(1);
     auto* saveClose = new wxButton(this, wxID_ANY, "Save settings and close");
-    buttons->Add(saveClose, 0, wxRIGHT, 20);
-    buttons->Add(new wxButton(this, wxID_OK, "Export"), 0, wxRIGHT, 4);
-    buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0);
-    top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 6);
+    options->Add(saveClose, 0, wxLEFT | wxRIGHT, 20);
+    options->Add(new wxButton(this, wxID_OK, "Export"), 0, wxRIGHT, 4);
+    options->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0);
+    top->Add(options, 0, wxEXPAND | wxALL, 6);
     SetSizerAndFit(top);
+    PlaceDialog(this, gPosition, nullptr, parent, FirstPlacement::kInCorner);
 
     FillFromFields();
+    SetTooltips();
 
     // Rules.
     mFileName->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
         if (mGuard)
             return;
         mNameChanged = true;
+        mOverwriteConfirmed = false;
         const int index = GetExportFilterIndex(Text(mFileName));
         mFields.imageType = index + 1;
         const int type = ExportFilterToTypeIndex(index);
@@ -266,6 +303,7 @@ ExportImageDialog::ExportImageDialog(wxWindow* parent, CPolyView& view, ImageExp
         mFileName->ChangeValue(Utf8(AddExportImageExtension(Text(mFileName), index)));
         mGuard = false;
         mNameChanged = true;
+        mOverwriteConfirmed = false;
         UpdateControlStates();
     });
     browse->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
@@ -274,12 +312,26 @@ ExportImageDialog::ExportImageDialog(wxWindow* parent, CPolyView& view, ImageExp
         int filter = mFields.imageType;
         if (!AskSaveFile("Save Image/Video", path, "gif", BuildExportImageFilter().c_str(), &gBrowseExport, &filter))
             return;
-        const std::string folder = GetFolderPart(path.c_str());
-        mFolder->SetValue(Utf8(folder));
+        PutFolderFirst(GetFolderPart(path.c_str()));
         mFileName->SetValue(Utf8(GetFileNamePart(path.c_str())));
+        // The save dialog has asked about replacing the file.
+        mOverwriteConfirmed = true;
     });
-    mPresets->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { ChoosePreset(mPresets->GetSelection()); });
+    mFolder->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { mOverwriteConfirmed = false; });
+    mFolder->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { mOverwriteConfirmed = false; });
+    mPresets->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { ChoosePreset(mPresets->GetSelection()); });
     mSameSize->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { UpdateControlStates(); });
+    mWidth->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { PixelsEdited(); });
+    mHeight->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { PixelsEdited(); });
+    mPhysicalWidth->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { PhysicalSizeEdited(); });
+    mPhysicalHeight->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { PhysicalSizeEdited(); });
+    mDpi->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { PhysicalSizeEdited(); });
+    mDpi->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) {
+        // The chosen item is put into the box before the rule reads it.
+        mDpi->ChangeValue(mDpi->GetStringSelection());
+        PhysicalSizeEdited();
+    });
+    mUnit->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { NextUnit(); });
     mFit->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
         if (mFit->GetValue())
             mFitLoose->SetValue(false);
@@ -290,10 +342,30 @@ ExportImageDialog::ExportImageDialog(wxWindow* parent, CPolyView& view, ImageExp
             mFit->SetValue(false);
         UpdateControlStates();
     });
-    mAnimation->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { UpdateControlStates(); });
+    mAnimation->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
+        if (!mAnimation->GetValue())
+            PressPlayer(kStop);
+        UpdateControlStates();
+    });
     mFrameRate->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { FrameRateEdited(); });
     mLength->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { LengthEdited(); });
     mFrames->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { FramesEdited(); });
+    mInterlace->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { UpdatePreview(); });
+    mSeamless->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { UpdatePreview(); });
+    // Fields the pictures depend on.
+    mOrientation->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { UpdatePreview(); });
+    for (wxTextCtrl* field : {mBorders, mRotations, mTilt, mStartRatio, mEndRatio})
+        field->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { UpdatePreview(); });
+    for (wxRadioButton* radio : {mAroundVertical, mAroundSelected})
+        radio->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { UpdatePreview(); });
+    mRotate4D->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { UpdatePreview(); });
+    mOverSample->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent&) { UpdatePreview(); });
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        event.Skip();
+        OnIdle();
+        if (mSpeed != 0.0f)
+            event.RequestMore();
+    });
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         if (Accept())
             EndModal(wxID_OK);
@@ -304,6 +376,115 @@ ExportImageDialog::ExportImageDialog(wxWindow* parent, CPolyView& view, ImageExp
         EndModal(wxID_CANCEL);
     });
     UpdateControlStates();
+    SetSpeed(0.0f);
+    SetPreview(mFields.previewing, true);
+    UpdatePreview();
+}
+
+ExportImageDialog::~ExportImageDialog()
+{
+    SetMouseThrowBounce(false);
+    StoreFolderHistory();
+    GetWindowPosSize(this, gPosition, nullptr);
+}
+
+bool ExportImageDialog::IsAnimation() const
+{
+    return mAnimation->GetValue() || HasExtension(Text(mFileName), ".avi");
+}
+
+void ExportImageDialog::PutFolderFirst(const std::string& folder)
+{
+    const wxString text = Utf8(folder);
+    for (int i = int(mFolder->GetCount()) - 1; i >= 0; --i)
+        if (mFolder->GetString(unsigned(i)).IsSameAs(text, false))
+            mFolder->Delete(unsigned(i));
+    if (!IsBlank(folder))
+        mFolder->Insert(text, 0);
+    mGuard = true;
+    mFolder->SetValue(text);
+    mGuard = false;
+}
+
+void ExportImageDialog::WritePhysicalSize()
+{
+    const double dpi = std::atof(mDpi->GetValue().ToStdString(wxConvUTF8).c_str());
+    if (dpi <= 0.0)
+        return;
+    auto physical = [&](const wxTextCtrl* pixels) {
+        const double inUnits = std::atof(Text(pixels).c_str()) * mFields.unitScale / dpi;
+        return Utf8(FormatReal(std::lround(inUnits * 1000.0) / 1000.0, 3));
+    };
+    const bool guard = mGuard;
+    mGuard = true;
+    mPhysicalWidth->ChangeValue(physical(mWidth));
+    mPhysicalHeight->ChangeValue(physical(mHeight));
+    mGuard = guard;
+}
+
+void ExportImageDialog::PixelsEdited()
+{
+    if (mGuard)
+        return;
+    WritePhysicalSize();
+    UpdatePreview();
+}
+
+void ExportImageDialog::PhysicalSizeEdited()
+{
+    if (mGuard)
+        return;
+    const double dpi = std::atof(mDpi->GetValue().ToStdString(wxConvUTF8).c_str());
+    auto pixels = [&](const wxTextCtrl* physical) {
+        return wxString::Format("%ld", std::lround(dpi * Number(physical) / mFields.unitScale));
+    };
+    mGuard = true;
+    mWidth->ChangeValue(pixels(mPhysicalWidth));
+    mHeight->ChangeValue(pixels(mPhysicalHeight));
+    mGuard = false;
+    UpdatePreview();
+}
+
+void ExportImageDialog::NextUnit()
+{
+    const int next = (UnitIndex(mFields.unitScale) + 1) % int(std::size(kUnits));
+    mFields.unitScale = kUnits[next].scale;
+    mUnit->SetLabel(kUnits[next].name);
+    WritePhysicalSize();
+}
+
+void ExportImageDialog::SetTooltips()
+{
+    mPresets->SetToolTip("Select one of the image formats here to automatically\nfill in the image size and pixel "
+                         "aspect ratio.\nThe video frame rate is also set.");
+    const char* physical = "Physical image dimensions don't mean a lot\nfor images, unless the image will be "
+                           "imported into\na package like MS Word or sent to a publisher.";
+    mPhysicalWidth->SetToolTip(physical);
+    mPhysicalHeight->SetToolTip(physical);
+    mDpi->SetToolTip("DPI is Dots Per Inch.  It is mostly unimportant\nfor images, unless the image will be "
+                     "imported into\na package like MS Word or sent to a publisher.");
+    const char* aspect = "Almost everything has square pixels these days,\nwhich means you should mostly leave "
+                         "this set to 1.\nHowever standard definition NTSC and PAL pixels aren't\nquite square, so "
+                         "this allows you to adjust for that.";
+    mAspect->SetToolTip(aspect);
+    mAspectLabel->SetToolTip(aspect);
+    mRotations->SetToolTip("Number of complete rotations around selected axis.\nMay be a fraction.  For example, "
+                           "if rotating around\na 5-fold symmetry axis, you may want to enter \"1/5\"\nto "
+                           "complete just one fifth of a turn.  This would be\nenough for a continuous looped "
+                           "animation.");
+    mTilt->SetToolTip("Tilt the vertical axis, used for rotation,\ntowards the viewer (along with the model).");
+    const char* ratio = "Start at 0, end at 1 to complete one full transformation.\nValues above 1 cause the "
+                        "direction to change, so\nstart at 1, end at 2 for a reverse transformation, or\nstart "
+                        "at 0, end at 2 for a complete cycle in both directions.";
+    mStartRatio->SetToolTip(ratio);
+    mEndRatio->SetToolTip(ratio);
+    mRotate4D->SetToolTip(mView.GetViewType() == kViewTypeFacetPreview
+                              ? "Rotate cross-sectioning hyperplane in 4D\naround a plane perpendicular to it "
+                                "and\nthrough the selected cell or vertex."
+                              : "4D rotation will rotate through the currently\nselected cell or vertex.");
+    mSeamless->SetToolTip("Leave this unticked for animations that will\nplay through only once.  Tick it for "
+                          "looped\nanimations so that the final frame is not\nrepeated when looping back to the "
+                          "first frame.");
 }
 
 void ExportImageDialog::FillFromFields()
@@ -325,6 +506,7 @@ void ExportImageDialog::FillFromFields()
     mWidth->ChangeValue(wxString::Format("%d", mFields.width));
     mHeight->ChangeValue(wxString::Format("%d", mFields.height));
     mDpi->SetValue(Utf8(mFields.dpiText));
+    WritePhysicalSize();
     mAspect->ChangeValue(Utf8(mFields.aspect));
     mFit->SetValue(mFields.fit);
     mFitLoose->SetValue(mFields.fitLoose);
@@ -361,16 +543,23 @@ void ExportImageDialog::FillFromFields()
         std::string text = o.name;
         if (o.axisClass >= 0)
         {
+            // A class the group has reads "n-fold"; one it lacks only its ordinal ("3rd axis").
             text = GetAxisMenuText(o.name, o.axisClass);
-            if (text.find_first_of("0123456789") == std::string::npos)
+            if (text.find("-fold") == std::string::npos)
                 continue;
         }
         mOrientation->Append(Utf8(text), reinterpret_cast<void*>(intptr_t(o.code)));
         if (o.code == mFields.orientation)
             mOrientation->SetSelection(int(mOrientation->GetCount()) - 1);
     }
+    // A class the model's group lacks: the same kind of orientation for class 0, else the current one.
     if (mOrientation->GetSelection() == wxNOT_FOUND)
-        mOrientation->SetSelection(0);
+    {
+        const int o = mFields.orientation;
+        const int kindBase = o >= 2 && o <= 4 ? 2 : o >= 6 && o <= 8 ? 6 : -1;
+        const int fallback = kindBase >= 0 ? FindComboItemByData(mOrientation, kindBase) : -1;
+        mOrientation->SetSelection(fallback >= 0 ? fallback : 0);
+    }
     mAnimation->SetValue(mFields.isAnimation);
     mTour->SetValue(false);
     mAroundVertical->SetValue(mFields.rotateAround == 0);
@@ -414,6 +603,7 @@ void ExportImageDialog::FrameRateEdited()
         mLength->ChangeValue(Utf8(FormatReal(1.0 / mFields.fps, 2)));
     mFrames->ChangeValue(wxString::Format("%d", mFields.numFrames));
     mGuard = false;
+    UpdatePreview();
 }
 
 void ExportImageDialog::LengthEdited()
@@ -421,11 +611,15 @@ void ExportImageDialog::LengthEdited()
     if (mGuard)
         return;
     mFields.numFrames = FramesForLength(mFields.fps, Number(mLength));
-    if (mFields.numFrames <= 0)
-        mFields.numFrames = 1;
     mGuard = true;
+    if (mFields.numFrames <= 0)
+    {
+        mFields.numFrames = 1;
+        mLength->ChangeValue(Utf8(FormatReal(1.0 / mFields.fps, 2)));
+    }
     mFrames->ChangeValue(wxString::Format("%d", mFields.numFrames));
     mGuard = false;
+    UpdatePreview();
 }
 
 void ExportImageDialog::FramesEdited()
@@ -437,6 +631,7 @@ void ExportImageDialog::FramesEdited()
     if (mFields.fps > 0.001f)
         mLength->ChangeValue(Utf8(FormatReal(mFields.GetLength(), 2)));
     mGuard = false;
+    UpdatePreview();
 }
 
 void ExportImageDialog::ChoosePreset(int preset)
@@ -451,9 +646,10 @@ void ExportImageDialog::ChoosePreset(int preset)
         mHeight->ChangeValue(wxString::Format("%d", p.height));
     }
     mAspect->ChangeValue(p.aspect);
+    WritePhysicalSize();
+    UpdateControlStates();
     if (p.fps)
         mFrameRate->SetValue(p.fps);  // runs the frame-rate rule
-    UpdateControlStates();
 }
 
 uint32_t ExportImageDialog::SelectedCompressor() const
@@ -489,6 +685,7 @@ void ExportImageDialog::UpdateControlStates()
     {
         mWidth->ChangeValue(wxString::Format("%d", mView.GetWidth()));
         mHeight->ChangeValue(wxString::Format("%d", mView.GetHeight()));
+        WritePhysicalSize();
     }
     mWidth->Enable(!mSameSize->GetValue());
     mHeight->Enable(!mSameSize->GetValue());
@@ -501,6 +698,7 @@ void ExportImageDialog::UpdateControlStates()
     const bool model4D = poly && (poly->mFlags & Poly::kIs4D);
     mRotate4D->Enable(anim && model4D && (ViewTypeHasAll(type, kViewFamily3D) || type == kViewTypeFacetPreview));
     mTilt->Enable(anim && mView.Is3D());
+    mTiltSpin->Enable(mTilt->IsEnabled());
     const char* ratio = nullptr;
     if (ViewTypeHasAll(type, kViewFamilyMorph))
         ratio = "Morph ratio:";
@@ -517,6 +715,10 @@ void ExportImageDialog::UpdateControlStates()
     mSeamless->Enable(anim);
     mLength->Enable(anim);
     mFrames->Enable(anim);
+    for (wxToggleButton* button : mPlayer)
+        button->Enable(anim);
+    mSlider->Enable(anim);
+    UpdatePreview();
 }
 
 void ExportImageDialog::ReadFields()
@@ -570,7 +772,7 @@ bool ExportImageDialog::Accept()
     }
     gBrowseExport.SetPath(mFields.folder.c_str());
     const std::string path = mFields.GetPath();
-    if (PathExists(path.c_str()) && !AskYesNo("%s already exists.\nDo you want to replace it?", path.c_str()))
+    if (!mOverwriteConfirmed && PathExists(path.c_str()) && !AskYesNo("%s already exists.\nDo you want to replace it?", path.c_str()))
         return false;
     StoreSettings();
     return true;
@@ -590,17 +792,21 @@ void ExportImageDialog::StoreSettings()
                 name.erase(stem - suffix.size(), suffix.size());
             doc->SetExportName(name);
         }
-    ExportSettings& settings = GetExportSettings();
-    mFields.Store(settings);
+    mFields.Store(GetExportSettings());
     // The folder heads the history, once.
-    if (!IsBlank(mFields.folder))
-    {
-        std::vector<std::string> folders{mFields.folder};
-        for (const std::string& f : settings.folders)
-            if (f != mFields.folder && int(folders.size()) < ExportSettings::kMaxFolders)
-                folders.push_back(f);
-        settings.folders = folders;
-    }
+    PutFolderFirst(mFields.folder);
+    StoreFolderHistory();
+}
+
+void ExportImageDialog::StoreFolderHistory()
+{
+    // The list's entries become the history; slots past its end keep theirs.
+    std::vector<std::string>& folders = GetExportSettings().folders;
+    const int count = std::min(int(mFolder->GetCount()), ExportSettings::kMaxFolders);
+    if (int(folders.size()) < count)
+        folders.resize(size_t(count));
+    for (int i = 0; i < count; ++i)
+        folders[size_t(i)] = mFolder->GetString(unsigned(i)).ToStdString(wxConvUTF8);
 }
 
 bool AskExportImage(CPolyView& view, ImageExportFields& fields, ImageExportRenderer& renderer)

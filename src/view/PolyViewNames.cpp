@@ -248,8 +248,9 @@ const char* CPolyView::GetPlaceholderText() const
     // The 4D face view is drawn in 3D, which comes with the 4D panes.
     if (DrawsDiagram(mViewType) && !IsModel4D(GetCurrentPoly()))
         return "";
+    // The morphs of a 4D polytope wait for its morph polytopes.
     if (ViewTypeHasAll(mViewType, kViewFamilyMorph))
-        return "Dual morphs are not available yet.";
+        return IsModel4D(GetCurrentPoly()) ? "Dual morphs are not available yet." : "";
     if (ViewTypeHasAll(mViewType, kViewFamilyDiagram))
         return "This diagram is not available yet.";
     if (mViewType < 0)

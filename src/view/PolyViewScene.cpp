@@ -553,6 +553,9 @@ void CPolyView::OnGLDraw()
 
     bool baseDrawn = false;
     bool dualDrawn = false;
+    const double m = GetSceneParameters().morphRatio;
+    int morphKind = -1;
+    double morphScale = 1.0;
     switch (mViewType)
     {
     case kViewTypePoly:
@@ -581,6 +584,34 @@ void CPolyView::OnGLDraw()
         break;
     case kViewTypeFacetPreview:
         poly->DrawFacetingPreview(x);
+        break;
+    case kViewTypeMorphSizing:
+        morphScale = poly->DrawMorphBySizing(m, x);
+        morphKind = 0;
+        break;
+    case kViewTypeMorphTruncating:
+        morphKind = poly->DrawMorphByTruncation(m, x);
+        break;
+    case kViewTypeMorphAugmentation:
+        morphKind = poly->DrawMorphByAugmentation(m, x);
+        break;
+    case kViewTypeMorphWithRects:
+        morphKind = poly->DrawMorphByExpansion(m, x);
+        break;
+    case kViewTypeMorphTiltQuads:
+        morphKind = poly->DrawMorphByTiltingQuads(m, x);
+        break;
+    case kViewTypeMorphTiltTris:
+        morphKind = poly->DrawMorphByTiltingTriangles(m, x);
+        break;
+    case kViewTypeMorphViaCompound:
+        morphKind = poly->DrawMorphTiltingToCompound(m, x);
+        break;
+    case kViewTypeMorphViaRectified:
+        morphKind = poly->DrawMorphTiltingToRectification(m, x);
+        break;
+    case kViewTypeMorphViaSnub:
+        morphKind = poly->DrawMorphViaSnub(m, x);
         break;
     case kViewTypeFace:
     case kViewTypeStelFace:
@@ -653,6 +684,27 @@ void CPolyView::OnGLDraw()
         glDisable(GL_POLYGON_OFFSET_FILL);
     DrawAugmentPreview(*poly, true);
 
+    if (Is3D() && morphKind >= 0 && !model4D && mViewType != kViewTypeMorphViaSnub)
+    {
+        // The selected element's pieces, white over the morph, when its side is drawn: both sides
+        // between the ends for sizing, truncation and expansion, else the side the document shows.
+        FaceVert* selected = poly->mSelectedFace;
+        const bool bothSides = mViewType == kViewTypeMorphSizing || mViewType == kViewTypeMorphTruncating ||
+                               mViewType == kViewTypeMorphWithRects;
+        const bool dualSide = selected && selected->IsVert();
+        bool drawn = false;
+        if (m == 0.0)
+            drawn = !dualSide;
+        else if (m == 1.0)
+            drawn = dualSide;
+        else
+            drawn = bothSides || dualSide == poly->mShowDual;
+        if (selected && drawn && !(selected->mFlags & (FaceVert::kHidden | FaceVert::kInf)))
+        {
+            ElemList* list = dualSide ? static_cast<ElemList*>(&poly->mVerts) : &poly->mFaces;
+            poly->DrawFaceList(list, morphKind, morphScale * poly->mDisplayScale, x, selected);
+        }
+    }
     if (Is3D() && (baseDrawn || dualDrawn))
     {
         FaceVert* selected = poly->mSelectedFace;

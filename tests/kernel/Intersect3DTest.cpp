@@ -228,4 +228,38 @@ TEST(SphereCentre4Points, CentreOfAKnownSphere)
     EXPECT_FALSE(SphereCentre4Points(out, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {3, 5, 1}, kTol));
     ExpectVec(out, {7, 7, 7});
 }
+
+TEST(SplitQuad, ConvexQuadsSplitAlongADiagonalAndBowTiesAtTheirCrossing)
+{
+    const double kTol = 1e-7;
+    struct Case
+    {
+        const char* name;
+        Vec3D p[4];
+        Vec3D expected[6];
+    };
+    // A tilted plane, so that the crossing is found in space and not only in z = 0.
+    const auto at = [](double x, double y) { return Vec3D{x, y, 0.5 * x + 0.25 * y + 1.0}; };
+    const Case kCases[] = {
+        {"square", {at(0, 0), at(1, 0), at(1, 1), at(0, 1)}, {at(0, 0), at(1, 0), at(1, 1), at(0, 0), at(1, 1), at(0, 1)}},
+        // p0p1 crosses p2p3 at (0.5, 0.5).
+        {"bow-tie across p0p1 and p2p3",
+         {at(0, 0), at(1, 1), at(1, 0), at(0, 1)},
+         {at(0.5, 0.5), at(1, 1), at(1, 0), at(0.5, 0.5), at(0, 1), at(0, 0)}},
+        // p1p2 crosses p3p0 at (0.5, 0.5).
+        {"bow-tie across p1p2 and p3p0",
+         {at(0, 0), at(1, 0), at(0, 1), at(1, 1)},
+         {at(0.5, 0.5), at(0, 0), at(1, 0), at(0.5, 0.5), at(0, 1), at(1, 1)}},
+        // A corner on the opposite side is a touch, not a crossing.
+        {"dart", {at(0, 0), at(2, 1), at(0, 2), at(0.5, 1)}, {at(0, 0), at(2, 1), at(0, 2), at(0, 0), at(0, 2), at(0.5, 1)}},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        Vec3D out[6];
+        SplitQuad(out, c.p[0], c.p[1], c.p[2], c.p[3], kTol);
+        for (int i = 0; i < 6; ++i)
+            ExpectVec(out[i], c.expected[i]);
+    }
+}
 }  // namespace intersect3_d_test

@@ -8,6 +8,7 @@
 
 #include <FreeImage.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -210,6 +211,78 @@ TEST_F(OffscreenBitmapTest, OverSampledRenderIsLargerAndPutsTheViewBack)
     int onScreenW = 0;
     DrawWith([&] { onScreenW = view->GetWidth(); });
     EXPECT_EQ(onScreenW, width);
+}
+
+// What is lit in a render (rows from the bottom): the rows at or above fromRow that hold lit
+// pixels, and the longest lit run along runRow.
+struct LitPixels
+{
+    int low = -1, high = -1;
+    int longestRun = 0;
+};
+
+LitPixels MeasureLit(const CDib& dib, int fromRow, int runRow)
+{
+    LitPixels lit;
+    for (int y = fromRow; y < dib.GetHeight(); ++y)
+        for (int x = 0; x < dib.GetWidth(); ++x)
+            if (!IsBlack(dib.PixelAt(x, y)))
+            {
+                if (lit.low < 0)
+                    lit.low = y;
+                lit.high = y;
+            }
+    int run = 0;
+    for (int x = 0; x < dib.GetWidth(); ++x)
+    {
+        run = IsBlack(dib.PixelAt(x, runRow)) ? 0 : run + 1;
+        lit.longestRun = std::max(lit.longestRun, run);
+    }
+    return lit;
+}
+
+TEST_F(OffscreenBitmapTest, OverSamplingDoublesRasterTextAndStipple)
+{
+    TestView* view = mView;
+    const int textHeight = view->GetTextHeight();
+    const unsigned listBase = view->GetRasterListBase();
+    int s = 1;
+    view->scene = [&] {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        view->UsePixelProjection();
+        glDisable(GL_LIGHTING);
+        glDisable(GL_DEPTH_TEST);
+        glColor3f(1, 1, 1);
+        // Text well above a line stippled in runs of 8 pixels.
+        view->DrawTextAt("HHH", 10.0 * s, 60.0 * s, false);
+        view->SetLineStipple(0x00FF);
+        glBegin(GL_LINES);
+        glVertex2d(0.0, 10.5 * s);
+        glVertex2d(120.0 * s, 10.5 * s);
+        glEnd();
+        view->SetLineStipple(0);
+    };
+    LitPixels seen[2];
+    for (s = 1; s <= 2; ++s)
+    {
+        SCOPED_TRACE(s);
+        OffscreenBitmap bitmap;
+        ASSERT_TRUE(view->RenderOffscreen(bitmap, 120, 100, s));
+        const CDib* render = bitmap.GetRenderDib();
+        ASSERT_EQ(render->GetHeight(), 100 * s);
+        seen[s - 1] = MeasureLit(*render, 20 * s, 10 * s);
+        ASSERT_GE(seen[s - 1].low, 0) << "no text drawn";
+    }
+    view->scene = nullptr;
+    const int h1 = seen[0].high - seen[0].low + 1;
+    const int h2 = seen[1].high - seen[1].low + 1;
+    EXPECT_NEAR(h2, 2 * h1, 2) << h1 << " then " << h2;
+    EXPECT_EQ(seen[0].longestRun, 8);
+    EXPECT_EQ(seen[1].longestRun, 16);
+    // The window's font is back.
+    EXPECT_EQ(view->GetTextHeight(), textHeight);
+    EXPECT_EQ(view->GetRasterListBase(), listBase);
 }
 
 TEST_F(OffscreenBitmapTest, WithoutOverSamplingTheRenderIsTheFinalPicture)

@@ -2,24 +2,34 @@
 // back with FreeImage and a GIF block parser of its own.
 
 #include "document/ExportSettings.h"
+#include "kernel/EvaluateExpression.h"
 #include "kernel/ProgramClock.h"
 #include "platform/CommandIds.h"
+#include "platform/DialogDriver.h"
+#include "platform/MultiColumnCombo.h"
 #include "platform/OpenLink.h"
 #include "render/ImageExportFiles.h"
+#include "render/ViewSnapshot.h"
 #include "support/ExternalReaders.h"
 #include "ui/ExportImageDialog.h"
 #include "view/ImageExportFields.h"
 #include "view/ImageExportRenderer.h"
 #include "view/PaneFixture.h"
 
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
+#include <wx/slider.h>
+#include <wx/spinbutt.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/tglbtn.h>
 
 // After wx: FreeImage's header defines names that wx takes for a Windows build.
 #include <FreeImage.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -416,9 +426,18 @@ TEST_F(ImageExportTest, DialogPresetsTimingAviNamesAndChecks)
     ImageExportRenderer renderer(*Pane(0), fields);
     ExportImageDialog dialog(mFrame, *Pane(0), fields, renderer);
 
-    // PAL SD: its size, pixel aspect and frame rate; 4 s at 25 fps are 100 frames.
-    dialog.Length()->ChangeValue("4");
-    dialog.ChoosePreset(9);
+    // PAL SD, chosen in the list: its size, pixel aspect and frame rate; 4 s at 25 fps are 100 frames.
+    dialog.FrameRate()->SetValue("10");
+    dialog.Length()->SetValue("4");
+    EXPECT_EQ(dialog.Frames()->GetValue(), "40");
+    ASSERT_EQ(dialog.Presets()->GetItemCount(), 15);
+    EXPECT_EQ(dialog.Presets()->GetItem(9).columns[0], "PAL SD");
+    EXPECT_EQ(dialog.Presets()->GetItem(9).columns[1], "Standard definition PAL, 720x576");
+    dialog.Presets()->SetCurSel(9);
+    wxCommandEvent chosen(wxEVT_COMBOBOX, dialog.Presets()->GetId());
+    chosen.SetInt(9);
+    chosen.SetEventObject(dialog.Presets());
+    dialog.Presets()->ProcessWindowEvent(chosen);
     EXPECT_EQ(dialog.Width()->GetValue(), "720");
     EXPECT_EQ(dialog.Height()->GetValue(), "576");
     EXPECT_EQ(dialog.Aspect()->GetValue(), "128/117");
@@ -430,13 +449,44 @@ TEST_F(ImageExportTest, DialogPresetsTimingAviNamesAndChecks)
     EXPECT_EQ(dialog.Frames()->GetValue(), "1");
     EXPECT_EQ(dialog.Length()->GetValue(), "1000");
 
-    // An AVI name: an animation without the box, which is shown greyed; the compressors open.
+    // An AVI name: an animation without the box, which is shown greyed; the compressors and the
+    // player open.
     EXPECT_FALSE(dialog.Compressor()->IsEnabled());
+    EXPECT_FALSE(dialog.FrameSlider()->IsEnabled());
+    EXPECT_FALSE(dialog.Player(ExportImageDialog::kForward)->IsEnabled());
     dialog.FileName()->SetValue("turn.avi");
     EXPECT_EQ(dialog.Animation()->GetLabel(), "Export video (AVI)");
+    EXPECT_FALSE(dialog.Animation()->GetValue());
     EXPECT_FALSE(dialog.Animation()->IsEnabled());
+    EXPECT_TRUE(dialog.IsAnimation());
     EXPECT_TRUE(dialog.Compressor()->IsEnabled());
+    EXPECT_TRUE(dialog.FrameSlider()->IsEnabled());
+    for (int b = 0; b < ExportImageDialog::kPlayerButtons; ++b)
+        EXPECT_TRUE(dialog.Player(ExportImageDialog::PlayerButton(b))->IsEnabled()) << b;
     EXPECT_FALSE(dialog.Tour()->IsEnabled());
+
+    // OK takes the smallest frame rate: the fields are right.
+    dialog.Folder()->SetValue(wxString::FromUTF8(gAnswer.folder));
+    std::filesystem::remove(gAnswer.folder + "/turn.avi");
+    mScripted.services.calls.clear();
+    EXPECT_TRUE(dialog.Accept());
+    EXPECT_EQ(mScripted.services.CountCalls("MessageBox"), 0);
+    EXPECT_FLOAT_EQ(fields.fps, 0.001f);
+    EXPECT_EQ(fields.numFrames, 1);
+
+    // Pixel aspects: NTSC's is a little over 0.91; a broken one names the evaluator's fault.
+    dialog.Aspect()->ChangeValue("4320/4739");
+    EXPECT_TRUE(dialog.Accept());
+    const char* error = nullptr;
+    EvaluateExpression("4320/", &error);
+    ASSERT_NE(error, nullptr);
+    dialog.Aspect()->ChangeValue("4320/");
+    mScripted.services.calls.clear();
+    EXPECT_FALSE(dialog.Accept());
+    ASSERT_EQ(mScripted.services.CountCalls("MessageBox"), 1);
+    EXPECT_EQ(mScripted.services.LastCall()->text,
+              std::string("The following fields were filled out incorrectly:\n\n  - Pixel aspect ratio: ") + error);
+    dialog.Aspect()->ChangeValue("128/117");
     dialog.FileName()->SetValue("turn.gif");
     EXPECT_EQ(dialog.Animation()->GetLabel(), "Export animated GIF");
     EXPECT_EQ(dialog.FileType()->GetStringSelection(), "GIF");
@@ -481,5 +531,292 @@ TEST_F(ImageExportTest, TheRememberedNameDropsThePaneSuffix)
     EXPECT_EQ(pane->DefaultExportFileName("gif", false), "Cube-Verf.gif");
     mDocument->SetExportName("");
     pane->SetViewType(kViewTypePoly, true);
+}
+
+// The angle in degrees between two directions.
+double AngleBetween(const Vec3D& a, const Vec3D& b)
+{
+    const double c = Vec3Dot(a, b) / std::sqrt(Vec3Dot(a, a) * Vec3Dot(b, b));
+    return std::acos(std::clamp(c, -1.0, 1.0)) * 180.0 / M_PI;
+}
+
+Vec3D PaneRight(CPolyView& pane)
+{
+    ViewSnapshot snapshot;
+    snapshot.Save(pane);
+    return snapshot.right;
+}
+
+TEST_F(ImageExportTest, PhysicalSizeFollowsPixelsDpiAndUnits)
+{
+    ASSERT_NE(OpenModel("Cube"), nullptr);
+    ImageExportFields fields;
+    fields.fileName = "size.png";
+    fields.width = 500;
+    fields.height = 250;
+    fields.dpiText = "96";
+    fields.unitScale = 2.54;
+    ImageExportRenderer renderer(*Pane(0), fields);
+    ExportImageDialog dialog(mFrame, *Pane(0), fields, renderer);
+
+    // The preview starts as it was left (on, the first time).
+    EXPECT_TRUE(dialog.IsPreviewing());
+    EXPECT_TRUE(dialog.PreviewButton()->GetValue());
+
+    // The fields that need it explain themselves.
+    EXPECT_TRUE(dialog.PhysicalWidth()->GetToolTipText().StartsWith("Physical image dimensions don't mean a lot"));
+    EXPECT_TRUE(dialog.Dpi()->GetToolTipText().StartsWith("DPI is Dots Per Inch."));
+    EXPECT_TRUE(dialog.Presets()->GetToolTipText().EndsWith("The video frame rate is also set."));
+
+    // 500 pixels at 96 DPI are 5.208 inches, 13.229 cm.
+    EXPECT_EQ(dialog.Unit()->GetLabel(), "cms");
+    EXPECT_EQ(dialog.PhysicalWidth()->GetValue(), "13.229");
+    EXPECT_EQ(dialog.PhysicalHeight()->GetValue(), "6.615");
+    dialog.NextUnit();
+    EXPECT_EQ(dialog.Unit()->GetLabel(), "inches");
+    EXPECT_EQ(dialog.PhysicalWidth()->GetValue(), "5.208");
+    EXPECT_EQ(dialog.PhysicalHeight()->GetValue(), "2.604");
+
+    // A size typed gives the pixels and keeps itself.
+    dialog.PhysicalWidth()->SetValue("2");
+    EXPECT_EQ(dialog.Width()->GetValue(), "192");
+    EXPECT_EQ(dialog.Height()->GetValue(), "250");
+    EXPECT_EQ(dialog.PhysicalWidth()->GetValue(), "2");
+
+    // Another DPI from the list: the pixels change, the size stays.
+    dialog.Dpi()->SetSelection(3);
+    wxCommandEvent chosen(wxEVT_COMBOBOX, dialog.Dpi()->GetId());
+    chosen.SetInt(3);
+    chosen.SetEventObject(dialog.Dpi());
+    dialog.Dpi()->ProcessWindowEvent(chosen);
+    EXPECT_EQ(dialog.Dpi()->GetValue(), "300");
+    EXPECT_EQ(dialog.Width()->GetValue(), "600");
+    EXPECT_EQ(dialog.PhysicalWidth()->GetValue(), "2");
+
+    // Pixels typed give the size; the unit goes round to centimetres again.
+    dialog.Width()->SetValue("150");
+    EXPECT_EQ(dialog.PhysicalWidth()->GetValue(), "0.5");
+    dialog.NextUnit();
+    EXPECT_EQ(dialog.Unit()->GetLabel(), "cms");
+    EXPECT_EQ(dialog.PhysicalWidth()->GetValue(), "1.27");
+
+    // "Same as screen" takes the pane's size, and the size follows.
+    dialog.ChoosePreset(1);
+    EXPECT_TRUE(dialog.SameSize()->GetValue());
+    EXPECT_FALSE(dialog.Width()->IsEnabled());
+    EXPECT_EQ(dialog.Width()->GetValue(), wxString::Format("%d", Pane(0)->GetWidth()));
+    const double expected = std::lround(Pane(0)->GetWidth() * 2.54 / 300.0 * 1000.0) / 1000.0;
+    EXPECT_NEAR(std::atof(dialog.PhysicalWidth()->GetValue().c_str()), expected, 1e-9);
+
+    // The unit and the DPI are kept by OK.
+    dialog.Folder()->SetValue(wxString::FromUTF8(gAnswer.folder));
+    std::filesystem::remove(gAnswer.folder + "/size.png");
+    ASSERT_TRUE(dialog.Accept());
+    EXPECT_EQ(GetExportSettings().unitScale, 2.54);
+    EXPECT_EQ(GetExportSettings().dpi, 300);
+}
+
+TEST_F(ImageExportTest, PreviewPlaysInterlacedFieldsInThePane)
+{
+    ASSERT_NE(OpenModel("Cube"), nullptr);
+    CPolyView& pane = *Pane(0);
+    const Vec3D startRight = PaneRight(pane);
+    ImageExportFields fields;
+    fields.fileName = "play.gif";
+    fields.isAnimation = true;
+    fields.fps = 50.0f;
+    fields.numFrames = 100;
+    fields.interlaceMethod = ImageExportFields::kLowerFieldFirst;
+    fields.numRotations = "1/5";
+    fields.seamless = true;
+    fields.tilt = "0";
+    fields.orientation = 0;
+    fields.fit = false;
+    fields.previewing = false;
+    {
+        ImageExportRenderer renderer(pane, fields);
+        ExportImageDialog dialog(mFrame, pane, fields, renderer);
+
+        // 100 frames of two fields: the slider runs over 200.
+        EXPECT_EQ(dialog.FrameSlider()->GetMin(), 0);
+        EXPECT_EQ(dialog.FrameSlider()->GetMax(), 199);
+        EXPECT_FALSE(dialog.IsPreviewing());
+        EXPECT_EQ(dialog.TimeText()->GetLabel(), "");
+
+        // Stepping turns the preview on; the fields alternate "a" and "b".
+        dialog.PressPlayer(ExportImageDialog::kFirstFrame);
+        EXPECT_TRUE(dialog.IsPreviewing());
+        EXPECT_TRUE(dialog.PreviewButton()->GetValue());
+        EXPECT_EQ(dialog.TimeText()->GetLabel(), "Time 0:00a");
+        const char* fieldsSeen[] = {"b", "a", "b", "a"};
+        for (int f = 1; f <= 4; ++f)
+        {
+            dialog.PressPlayer(ExportImageDialog::kNextFrame);
+            EXPECT_EQ(dialog.GetCurrentFrame(), f);
+            EXPECT_EQ(dialog.FrameSlider()->GetValue(), f);
+            EXPECT_TRUE(dialog.TimeText()->GetLabel().EndsWith(fieldsSeen[f - 1])) << dialog.TimeText()->GetLabel();
+        }
+        // 4 fields of 1/100 s: 0.04 s is frame 2 of the second at 50 fps.
+        EXPECT_EQ(dialog.TimeText()->GetLabel(), "Time 0:02a");
+        dialog.PressPlayer(ExportImageDialog::kFirstFrame);
+        dialog.PressPlayer(ExportImageDialog::kPreviousFrame);
+        EXPECT_EQ(dialog.GetCurrentFrame(), 199);
+        EXPECT_TRUE(dialog.TimeText()->GetLabel().StartsWith("Time 1:")) << dialog.TimeText()->GetLabel();
+        EXPECT_TRUE(dialog.TimeText()->GetLabel().EndsWith("b"));
+        dialog.PressPlayer(ExportImageDialog::kNextFrame);
+        EXPECT_EQ(dialog.GetCurrentFrame(), 0);
+
+        // The pane shows the frame: field 50 of 200 is turned a fifth of a turn times 50/200, 18 degrees.
+        const Vec3D right0 = PaneRight(pane);
+        dialog.GoToFrame(50, true);
+        EXPECT_NEAR(AngleBetween(right0, PaneRight(pane)), 18.0, 0.01);
+
+        // Playing: the time runs at the speed and wraps at the ends.
+        dialog.PressPlayer(ExportImageDialog::kFirstFrame);
+        dialog.PressPlayer(ExportImageDialog::kForward);
+        EXPECT_EQ(dialog.GetSpeed(), 1.0f);
+        EXPECT_TRUE(dialog.Player(ExportImageDialog::kForward)->GetValue());
+        EXPECT_FALSE(dialog.Player(ExportImageDialog::kStop)->GetValue());
+        EXPECT_TRUE(dialog.PlaybackStep(0.5));
+        EXPECT_EQ(dialog.GetCurrentFrame(), 50);
+        dialog.PressPlayer(ExportImageDialog::kForward);  // again: stops
+        EXPECT_EQ(dialog.GetSpeed(), 0.0f);
+        EXPECT_TRUE(dialog.Player(ExportImageDialog::kStop)->GetValue());
+        EXPECT_FALSE(dialog.PlaybackStep(0.5));
+        EXPECT_EQ(dialog.GetCurrentFrame(), 50);
+        dialog.PressPlayer(ExportImageDialog::kFastBackward);
+        EXPECT_EQ(dialog.GetSpeed(), -10.0f);
+        EXPECT_TRUE(dialog.PlaybackStep(0.0625));  // 0.5 s - 0.625 s wraps to 1.875 s of 2
+        EXPECT_EQ(dialog.GetCurrentFrame(), 187);
+
+        // The slider stops playback and goes to its frame.
+        dialog.FrameSlider()->SetValue(20);
+        wxCommandEvent moved(wxEVT_SLIDER, dialog.FrameSlider()->GetId());
+        moved.SetInt(20);
+        moved.SetEventObject(dialog.FrameSlider());
+        dialog.FrameSlider()->ProcessWindowEvent(moved);
+        EXPECT_EQ(dialog.GetSpeed(), 0.0f);
+        EXPECT_EQ(dialog.GetCurrentFrame(), 20);
+
+        // Without a length nothing plays: no frames.
+        dialog.Frames()->ChangeValue("0");
+        dialog.PressPlayer(ExportImageDialog::kForward);
+        EXPECT_EQ(dialog.GetSpeed(), 0.0f);
+        EXPECT_TRUE(dialog.Player(ExportImageDialog::kStop)->GetValue());
+        EXPECT_FALSE(dialog.PlaybackStep(1.0));
+        dialog.Frames()->SetValue("100");
+
+        // Turning the preview off puts the pane back and empties the time.
+        dialog.GoToFrame(50, true);
+        dialog.TogglePreview();
+        EXPECT_FALSE(dialog.IsPreviewing());
+        EXPECT_EQ(dialog.TimeText()->GetLabel(), "");
+        EXPECT_NEAR(AngleBetween(startRight, PaneRight(pane)), 0.0, 1e-6);
+    }
+    EXPECT_NEAR(AngleBetween(startRight, PaneRight(pane)), 0.0, 1e-6);
+}
+
+TEST_F(ImageExportTest, TiltStepsAndOrientationsTheGroupLacksFallBack)
+{
+    ASSERT_NE(OpenModel("Square Pyramid"), nullptr);
+    // The square pyramid's 4-fold axis has two ends, two classes; a third class does not exist.
+    ASSERT_EQ(GetAxisMenuText("Look down", 2), "Look down 3rd axis");
+    ImageExportFields fields;
+    fields.fileName = "tilt.gif";
+    fields.isAnimation = true;
+    fields.orientation = 4;
+    fields.tilt = "7.4";
+    ImageExportRenderer renderer(*Pane(0), fields);
+    ExportImageDialog dialog(mFrame, *Pane(0), fields, renderer);
+    const int chosen = dialog.Orientation()->GetSelection();
+    ASSERT_GE(chosen, 0);
+    EXPECT_EQ(intptr_t(dialog.Orientation()->GetClientData(unsigned(chosen))), 2);
+    std::vector<std::string> listed;
+    for (unsigned i = 0; i < dialog.Orientation()->GetCount(); ++i)
+        listed.push_back(dialog.Orientation()->GetString(i).ToStdString());
+    const std::vector<std::string> expected = {
+        "Current orientation", "Default orientation", "Look down 4-fold axis", "Look down 4-fold axis",
+        "Look at current face/edge/vertex/symmetry", "Sit on 4-fold axis", "Sit on 4-fold axis",
+        "Sit on current face/edge/vertex/symmetry"};
+    EXPECT_EQ(listed, expected);
+
+    // The tilt's arrows step whole degrees, tidying an uneven value on the way.
+    wxSpinButton* spin = nullptr;
+    for (wxWindow* child : dialog.GetChildren())
+        if (auto* s = dynamic_cast<wxSpinButton*>(child))
+            spin = s;
+    ASSERT_NE(spin, nullptr);
+    EXPECT_TRUE(spin->IsEnabled());
+    wxSpinEvent up(wxEVT_SPIN_UP, spin->GetId());
+    up.SetEventObject(spin);
+    spin->ProcessWindowEvent(up);
+    EXPECT_EQ(dialog.Tilt()->GetValue(), "8");
+    wxSpinEvent down(wxEVT_SPIN_DOWN, spin->GetId());
+    down.SetEventObject(spin);
+    spin->ProcessWindowEvent(down);
+    spin->ProcessWindowEvent(down);
+    EXPECT_EQ(dialog.Tilt()->GetValue(), "6");
+}
+
+TEST_F(ImageExportTest, FolderHistoryAndPlaceAreKept)
+{
+    ASSERT_NE(OpenModel("Cube"), nullptr);
+    const std::string a = gAnswer.folder + "/a", b = gAnswer.folder + "/b", c = gAnswer.folder + "/c";
+    GetExportSettings().folders = {a, "", b, c};
+    ImageExportFields fields;
+    fields.fileName = "history.png";
+    wxPoint place;
+    {
+        ImageExportRenderer renderer(*Pane(0), fields);
+        ExportImageDialog dialog(mFrame, *Pane(0), fields, renderer);
+        // The blank slot is not listed.
+        ASSERT_EQ(dialog.Folder()->GetCount(), 3u);
+        EXPECT_EQ(dialog.Folder()->GetString(1), wxString::FromUTF8(b));
+        dialog.Folder()->SetValue(wxString::FromUTF8(c));
+        std::filesystem::remove(c + "/history.png");
+        ASSERT_TRUE(dialog.Accept());
+        dialog.Move(137, 91);
+        Pump();
+        place = dialog.GetScreenPosition();
+    }
+    // The folder used heads the list; the list's entries fill the slots, the fourth keeps its own.
+    const std::vector<std::string> expected = {c, a, b, c};
+    EXPECT_EQ(GetExportSettings().folders, expected);
+    {
+        ImageExportRenderer renderer(*Pane(0), fields);
+        ExportImageDialog dialog(mFrame, *Pane(0), fields, renderer);
+        EXPECT_EQ(dialog.GetScreenPosition(), place);
+    }
+}
+
+TEST_F(ImageExportTest, TheDialogRunsFromTheMenuAndExports)
+{
+    ASSERT_NE(OpenModel("Cube"), nullptr);
+    SetExportImageAsker(AskExportImage);
+    const std::string path = gAnswer.folder + "/modal.png";
+    std::filesystem::remove(path);
+    std::string title;
+    DialogDriver driver({[&](wxDialog& top) {
+        auto* dialog = dynamic_cast<ExportImageDialog*>(&top);
+        if (!dialog)
+            return false;
+        title = dialog->GetTitle().ToStdString();
+        dialog->FileName()->SetValue("modal.png");
+        dialog->Folder()->SetValue(wxString::FromUTF8(gAnswer.folder));
+        dialog->SameSize()->SetValue(false);
+        dialog->UpdateControlStates();
+        dialog->Width()->SetValue("40");
+        dialog->Height()->SetValue("30");
+        dialog->Animation()->SetValue(false);
+        DialogDriver::Click(dialog->FindWindow(wxID_OK));
+        return true;
+    }});
+    wxCommandEvent event(wxEVT_MENU, kCmdExportImage);
+    mFrame->ProcessWindowEvent(event);
+    EXPECT_FALSE(driver.TimedOut());
+    EXPECT_EQ(title, "Exporting Image/Video");
+    const Picture picture = ReadPicture(path);
+    EXPECT_EQ(picture.w, 40);
+    EXPECT_EQ(picture.h, 30);
 }
 }  // namespace image_export_test

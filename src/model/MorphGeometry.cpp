@@ -1,0 +1,69 @@
+#include "model/MorphGeometry.h"
+
+#include "kernel/Tolerance.h"
+#include "model/ElemList.h"
+#include "model/FaceVert.h"
+#include "stellation/FaceType.h"
+#include "stellation/Stellation.h"
+
+#include <cmath>
+
+namespace
+{
+// The crossing parameter of a pyramid face: where between the two scales its apex passes the
+// face's plane. Not finite when the face touches the reciprocation sphere; the caller checks.
+double CrossingParameter(double g, double h, double r0, double r1)
+{
+    if (g >= h)
+        return ((h / g) - 1.0) / (r1 - 1.0) + 1.0;
+    return ((g / h) - r0) / (1.0 - r0);
+}
+}  // namespace
+
+double MorphFootRatio(const FaceVert* e)
+{
+    if (!e)
+        return 1.0;
+    if (e->mFlags & FaceVert::kHemi)
+        return 0.0;
+    const double point = Vec3Dot(e->mPoint, e->mPoint);
+    if (point <= kTol)
+        return 1.0;
+    return std::sqrt(Vec3Dot(e->mCentre, e->mCentre) / point);
+}
+
+const FaceVert* FirstOfFirstType(const Stellation* stellation, const ElemList& fallback)
+{
+    if (stellation && stellation->mFirstFaceType && stellation->mFirstFaceType->mFirstFace)
+        return stellation->mFirstFaceType->mFirstFace;
+    return fallback.mFirst;
+}
+
+bool AugmentationColorWeight(double s, double g, double h, double g1, double h1, double ra, double rb, double& w)
+{
+    const double x0 = CrossingParameter(g, h, ra, rb) / 2.0;
+    const double x1 = CrossingParameter(g1, h1, ra, rb) / 2.0;
+    w = (s - x0) / (x1 - x0);
+    return std::isfinite(x0) && std::isfinite(x1) && std::isfinite(w);
+}
+
+Vec3D Reciprocation::Reciprocal(const Vec3D& x) const
+{
+    Vec3D out;
+    Vec3Scale(out, x, rho2 / Vec3Dot(x, x));
+    return out;
+}
+
+Vec3D Reciprocation::Pole(const Vec3D& n, const Vec3D& y) const
+{
+    Vec3D unit;
+    Vec3Scale(unit, n, 1.0 / std::sqrt(Vec3Dot(n, n)));
+    Vec3D out;
+    Vec3Scale(out, unit, rho2 / Vec3Dot(unit, y));
+    return out;
+}
+
+bool IsFiniteVec(const Vec3D& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
