@@ -7,6 +7,9 @@
 #include "platform/CommandIds.h"
 #include "platform/MenuPictureChecks.h"
 #include "render/GLContextState.h"
+#include "stellation/Stellation.h"
+#include "stellation/StellationCell.h"
+#include "stellation/StellationCellLayer.h"
 #include "stellation/StellationSettings.h"
 #include "ui/DisplayCommands.h"
 #include "ui/ToolBarDropDowns.h"
@@ -91,6 +94,29 @@ TEST_F(DisplayMenuTest, TheProgramWideSwitchesToggleWithTheirMarks)
         RunCommand(c.command);
         EXPECT_EQ(c.flag, before);
     }
+}
+
+TEST_F(DisplayMenuTest, ShowCellLinesDrawsTheDiagramLinesOnAStellationsFaces)
+{
+    // The pentagonal prism's first stellation caps it with pentagrams, the prism's own pentagon
+    // inside each.
+    ASSERT_NE(OpenModel("Pentagonal Prism"), nullptr);
+    CPolyView* pane = Pane(0);
+    pane->Activate(true);
+    pane->SetViewType(kViewTypeUniStellation, false);
+    Stellation* stellation = pane->GetStellationUpTo(kStellationBuilt);
+    ASSERT_NE(stellation, nullptr);
+    for (StellationCell* cell = stellation->mFirstCell; cell; cell = cell->next)
+        StellationCell::SetIncluded(cell, cell->mLayer && cell->mLayer->mNumber <= 1);
+    ASSERT_FALSE(stellation->IsOriginal());
+    GetStellationSettings().showCellLines = false;
+    const PaneFrame without = DrawAndRead(pane);
+    RunCommand(kCmdShowCellLines);
+    ASSERT_TRUE(GetStellationSettings().showCellLines);
+    const PaneFrame with = DrawAndRead(pane);
+    RunCommand(kCmdShowCellLines);
+    EXPECT_NE(without.rgb, with.rgb);
+    EXPECT_EQ(DrawAndRead(pane).rgb, without.rgb);
 }
 
 TEST_F(DisplayMenuTest, ShowEdgesRedrawsThePaneWithTheEdges)
