@@ -303,6 +303,14 @@ bool RecordingSceneDrawer::SetDepthTest(bool on)
     return previous;
 }
 
+bool RecordingSceneDrawer::SetDepthMask(bool on)
+{
+    Record("SetDepthMask", {on ? 1.0 : 0.0});
+    const bool previous = depthMask;
+    depthMask = on;
+    return previous;
+}
+
 void RecordingSceneDrawer::DrawSphere(const Vec3D& c, double radius)
 {
     Record("DrawSphere", {c.x, c.y, c.z, radius});

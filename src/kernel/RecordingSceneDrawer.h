@@ -51,6 +51,7 @@ public:
     float pointSize = 1.0f;
     bool depth = true;
     bool depthTest = true;
+    bool depthMask = true;
     bool polygonOffset = true;
     float polygonOffsetUnits = 200.0f;
     bool coplanarStencil = false;  // the view's answer
@@ -105,6 +106,7 @@ public:
     bool UsesCoplanarStencil() const override { return coplanarStencil; }
     void PrepareCoplanarStencil(int step) override;
     bool SetDepthTest(bool on) override;
+    bool SetDepthMask(bool on) override;
     void DrawTextAtPoint(const char* text, const Vec2D& point, int flags) override;
     // Recorded with x, y, z and the text.
     void DrawRasterText(const char* text, const Vec3D& point) override;

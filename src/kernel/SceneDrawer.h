@@ -84,6 +84,8 @@ public:
     // Both answer the previous state.
     virtual bool SetPolygonOffsetFill(bool on) { return on; }
     virtual bool SetDepthTest(bool on) { return on; }
+    // Depth writes; answers the previous state.
+    virtual bool SetDepthMask(bool on) { return on; }
     // The depth units by which filled faces are pushed back.
     virtual float GetPolygonOffsetUnits() const { return 0.0f; }
     virtual void SetPolygonOffsetUnits(float /*units*/) {}

@@ -15,6 +15,9 @@ class FaceVert;
 class FitPointSink;
 class Net;
 class NetType;
+class NetPage;
+struct ColorRGB;
+struct PageRect;
 class PointList;
 class Poly;
 class Polygon3D;
@@ -191,6 +194,12 @@ public:
     // combining, merging, the user facets' nets, layout, connection numbers, types sorted by size.
     // The first net of the first type becomes current.
     void CreateNets();
+    // Printing: sets every net type's copies to place (by the filters: the first facelet's colour
+    // exactly, a kit panel) and answers their total.
+    int CountCopiesToPrint(const ColorRGB* filter, bool kitOnly);
+    // The copies on as many pages of the rectangle as they need; lowestY gets the lowest y used on
+    // the last page. Null without net types, or when a page takes nothing.
+    NetPage* LayOutPages(const PageRect& rect, int total, int& lowestY, const ColorRGB* filter, bool kitOnly);
     // The steps of CreateNets from edge marking to merging.
     void BuildNets();
     // Frees every net type; with clearFacelets the facelets forget their nets too.

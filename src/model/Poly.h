@@ -59,6 +59,11 @@ struct FaceDrawContext
     FaceVert* single = nullptr;  // the one face to draw, or null for the list
     bool showVerts = false;      // model vertices and edges as outlines on the faces
     bool showEdges = false;
+    bool showStelVerts = false;  // the stellation mesh's vertices and edges in each face's plane
+    bool showStelEdges = false;
+    bool cutting = false;        // the mouse cuts nets: the mesh edges are shown to be picked
+    bool cellLines = false;      // the lines between the stellation cells on the faces
+    Model3D* stellationMesh = nullptr;  // the side's stellation mesh, when its outlines are shown
     bool faceCoordAxes = false;  // each ring member's axes and number
     bool outlines = false;
     bool solid = false;
@@ -432,6 +437,8 @@ public:
     // mesh is built when missing, and nothing is drawn while none can be built.
     void DrawStellationView(double scale, double explodeScale);
     void DrawDualStellationView(double scale, double explodeScale);
+    // A side's stellation from its faces' list: kind 8, or the mesh's faces in the kit style.
+    void DrawStellationSide(ElemList* faces, Stellation* side, double scale, double explodeScale);
     // The faceted polyhedron of the drawn facets, built again (quietly) when the facets changed;
     // null without facets. The current faceted face stays below the new face count.
     void UpdateFacetedPoly();
@@ -462,12 +469,15 @@ public:
     // Every face of the list, or the one face given.
     void DrawFaceList(ElemList* faces, int kind, double scale, double explodeScale, FaceVert* single);
     void DrawFace(FaceVert* face, int kind, double scale, double explodeScale, bool single);
-    FaceDrawContext MakeFaceDrawContext(int kind, FaceVert* single) const;
+    FaceDrawContext MakeFaceDrawContext(ElemList* faces, int kind, FaceVert* single);
     // One face with the outlines that lie on its ring: with the stencil, the outlines mark it, the
     // face is drawn around them and the marks are cleared, so lines on the face stay whole without
     // pushing the face back.
     void DrawFaceRing(FaceVert* face, int kind, double scale, double explodeScale, const FaceDrawContext& context);
     void DrawRingOutlines(FaceVert* face, double scale, double explodeScale, const FaceDrawContext& context);
+    // The lines between the stellation cells in the plane of the face's ring, unless the selected
+    // face's diagram is shown there.
+    void DrawRingCellLines(FaceVert* face, double scale, const Vec3D& offset, const FaceDrawContext& context);
     // An element's local axes with its number at its exploded centre.
     void DrawElementAxes(const FaceVert* element, double scale, const Vec3D& offset);
     // The world axes of length 2, then the axes of the faces and/or vertices.

@@ -15,6 +15,7 @@
 #include "model/FaceVert.h"
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
+#include "polytope4d/Polytope4D.h"
 #include "model/SectionPolygon.h"
 #include "model/SectionSettings.h"
 #include "model/SymGroup.h"
@@ -223,6 +224,8 @@ void Poly::GetCrossSectionFrame(Vec3D& n, double& d, Vec3D& u, Vec3D& v) const
 void Poly::InvalidateCrossSection()
 {
     mFlags &= ~kSectionValid;
+    if (mPolytope)
+        mPolytope->InvalidateRenderMesh();
 }
 
 void Poly::UpdateCrossSectionDirection()

@@ -17,7 +17,6 @@
 #include "polytope4d/Polytope4D.h"
 #include "stellation/FaceType.h"
 #include "stellation/Stellation.h"
-#include "stellation/StellationSettings.h"
 
 #include <cfloat>
 #include <cmath>
@@ -28,6 +27,10 @@ namespace
 // The blend mode of a single face drawn over the model.
 constexpr int kHighlightBlendMode = 1;
 constexpr float kHighlightAlpha = 0.5f;
+// Source one, destination one minus source colour: what is drawn adds light.
+constexpr int kAddSpecularBlendMode = 3;
+// The faces' specular grey outside the picture pass.
+constexpr float kSpecular = 0.5f;
 
 Vec3D ExplodeOffset(const FaceVert* face, double explodeScale)
 {
@@ -43,6 +46,16 @@ FaceType* DiagramType(FaceVert* member)
     while (type && type->mCoplanarSource)
         type = type->mCoplanarSource;
     return type;
+}
+
+// Faces that show an opaque picture are drawn in two passes: in the solid kinds the ring's drawing
+// member marks it, elsewhere the face's own picture and opacity tell.
+bool TakesOpaqueImagePasses(const FaceVert* face, const FaceVert* member, int kind)
+{
+    if (IsSolidKind(kind))
+        return (member->mFlags & FaceVert::kOpaqueImageInRing) != 0;
+    const FaceImage* image = face->mImage.Get();
+    return image && !image->HasAlphaChannel() && face->mOpacity == 1.0f;
 }
 
 bool RingHasVisibleMember(const FaceVert* face)
@@ -244,11 +257,12 @@ bool RingHasVisibleFace(const FaceVert* face)
 }
 
 // The element at its placement: through its ring's diagram when it has one, else from its corners.
+// The highlight pass draws it in black and unnamed, without its picture.
 void DrawPlacedFace(FaceVert* face, int kind, double scale, const Vec3D& offset, const ElementPlacement& placement,
-                    const float color[4], bool single)
+                    const float color[4], bool single, bool highlightPass = false)
 {
     SceneDrawer& drawer = CurrentSceneDrawer();
-    const bool picking = drawer.IsPicking();
+    const bool picking = drawer.IsPicking() && !highlightPass;
     FaceVert* member = FaceVert::GetFirstUnskipped(face);
     FaceType* type = DiagramType(member);
     if (type && type->mDiagram && member->mLoopTypes.mLoopTypes && (kind != 0 || !IsKitStyle()))
@@ -256,8 +270,10 @@ void DrawPlacedFace(FaceVert* face, int kind, double scale, const Vec3D& offset,
         // The ring's member places the ring as the element would be placed.
         ElementPlacement memberPlacement{placement.Place(face, member->mCentre), placement.k};
         const ColorRGB white{1.0f, 1.0f, 1.0f};
-        member->mLoopTypes.DrawFace(member, memberPlacement.Frame(member), offset, scale, picking, single,
-                                    single && color[0] >= 0.0f ? &white : nullptr, type->mOutline);
+        const ColorRGB black{0.0f, 0.0f, 0.0f};
+        const ColorRGB* given = highlightPass ? &black : single && color[0] >= 0.0f ? &white : nullptr;
+        member->mLoopTypes.DrawFace(member, memberPlacement.Frame(member), offset, scale, picking, single, given,
+                                    type->mOutline);
         return;
     }
     // A face drawn straight from its corners takes its colour as the viewer sees it.
@@ -281,6 +297,37 @@ void DrawPlacedFace(FaceVert* face, int kind, double scale, const Vec3D& offset,
     DrawPlainFace(face, offset, scale, rgba, placement);
     if (picking)
         drawer.ClearGLSelectionItem();
+}
+
+// One pass of a placed face. A face that shows an opaque picture takes two: the picture without
+// depth writes or highlight, then the face again in black, adding only its highlight over it.
+bool DrawPlacedFacePass(FaceVert* face, int kind, double scale, const Vec3D& offset, const ElementPlacement& placement,
+                        const float color[4], bool single, int& pass)
+{
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    if (pass == 1)
+    {
+        const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        const int blend = drawer.SetBlendMode(kAddSpecularBlendMode);
+        DrawPlacedFace(face, kind, scale, offset, placement, black, false, true);
+        drawer.SetBlendMode(blend);
+        ++pass;
+        return false;
+    }
+    const bool twoPasses = !drawer.IsPicking() && !single && drawer.PushedBlendDepth() == 0 &&
+                           TakesOpaqueImagePasses(face, FaceVert::GetFirstUnskipped(face), kind);
+    if (twoPasses)
+    {
+        drawer.SetDepthMask(false);
+        drawer.SetMaterialSpecular(0.0f);
+    }
+    DrawPlacedFace(face, kind, scale, offset, placement, color, single);
+    ++pass;
+    if (!twoPasses)
+        return false;
+    drawer.SetDepthMask(true);
+    drawer.SetMaterialSpecular(kSpecular);
+    return true;
 }
 
 // The augmentation morph's flat element: scaled by its own side's scale b while its scaled plane
@@ -340,16 +387,27 @@ void Poly::DrawSide(ElemList* faces, ElemList* others, double scale, double expl
 
 void Poly::DrawStellationView(double scale, double explodeScale)
 {
-    if ((mFlags & kIs4D) || !GetFaceStellation()->GetModel3D(false))
-        return;
-    DrawFaceList(&mFaces, 8, scale * mDisplayScale, explodeScale, nullptr);
+    DrawStellationSide(&mFaces, GetFaceStellation(), scale, explodeScale);
 }
 
 void Poly::DrawDualStellationView(double scale, double explodeScale)
 {
-    if ((mFlags & kIs4D) || !GetVertStellation()->GetModel3D(false))
+    DrawStellationSide(&mVerts, GetVertStellation(), scale, explodeScale);
+}
+
+void Poly::DrawStellationSide(ElemList* faces, Stellation* side, double scale, double explodeScale)
+{
+    if (mFlags & kIs4D)
         return;
-    DrawFaceList(&mVerts, 8, scale * mDisplayScale, explodeScale, nullptr);
+    Model3D* mesh = side ? side->GetModel3D(false) : nullptr;
+    if (!mesh)
+        return;
+    // The kit is built from the mesh's own faces, each a panel of its own.
+    if (IsKitStyle())
+        mesh->DrawFaces(explodeScale);
+    else
+        DrawFaceList(faces, 8, scale * mDisplayScale, explodeScale, nullptr);
+    faces->DrawTextsOnFaces(scale, explodeScale);
 }
 
 int Poly::DrawCompoundView(double scale, double explodeScale)
@@ -372,12 +430,12 @@ void Poly::DrawFaceList(ElemList* faces, int kind, double scale, double explodeS
     if (!faces)
         return;
     SceneDrawer& drawer = CurrentSceneDrawer();
-    const FaceDrawContext context = MakeFaceDrawContext(kind, single);
+    const FaceDrawContext context = MakeFaceDrawContext(faces, kind, single);
     // Outlines drawn through the stencil take the vertices' and edges' sizes.
     float pointSize = -1.0f, lineWidth = -1.0f;
-    if (context.stencil && context.showVerts)
+    if (context.stencil && (context.showVerts || context.showStelVerts))
         pointSize = drawer.SetPointSize(GetElementDisplayOptions().mVertSize * drawer.PointScale());
-    if (context.stencil && context.showEdges)
+    if (context.stencil && (context.showEdges || context.showStelEdges || context.cellLines))
         lineWidth = drawer.SetLineWidth(GetRenderSettings().edgeWidth * drawer.LineScale());
     if (single)
     {
@@ -504,9 +562,6 @@ void Poly::DrawFace(FaceVert* face, int kind, double scale, double explodeScale,
     int pass = 0;
     while (DrawFacePass(face, kind, scale, explodeScale, color, single, pass))
         ;
-    if (!single && !drawer.IsPicking() && GetStellationSettings().showCellLines && !IsKitStyle())
-        if (FaceType* type = DiagramType(face))
-            type->DrawCellLines(face, ExplodeOffset(face, explodeScale), scale);
     if (single)
     {
         drawer.SetPolygonOffsetFill(offset);
@@ -550,9 +605,8 @@ bool Poly::DrawFacePass(FaceVert* face, int kind, double scale, double explodeSc
                                                              face->mPoint.y - face->mCentre.y,
                                                              face->mPoint.z - face->mCentre.z});
         placement.k = 1.0 - f;
-        DrawPlacedFace(face, kind, scale, ExplodeOffset(face, explodeScale), placement, color, single);
-        ++pass;
-        return false;
+        return DrawPlacedFacePass(face, kind, scale, ExplodeOffset(face, explodeScale), placement, color, single,
+                                  pass);
     }
     const Vec3D offset = ExplodeOffset(face, explodeScale);
     if (kind == 0 && IsKitStyle())
@@ -571,9 +625,7 @@ bool Poly::DrawFacePass(FaceVert* face, int kind, double scale, double explodeSc
         ++pass;
         return false;
     }
-    DrawPlacedFace(face, kind, scale, offset, ElementPlacement::Of(face), color, single);
-    ++pass;
-    return false;
+    return DrawPlacedFacePass(face, kind, scale, offset, ElementPlacement::Of(face), color, single, pass);
 }
 
 void Poly::DrawSelectedFace(int kind, double scale, double explodeScale)
@@ -582,12 +634,20 @@ void Poly::DrawSelectedFace(int kind, double scale, double explodeScale)
     if (!face || (face->mFlags & (FaceVert::kHidden | FaceVert::kInf)))
         return;
     if (GetSelectedFaceDisplay(kind) == 1)
-    {
         DrawSelectedFaceDiagram(face, scale * mDisplayScale, explodeScale);
-        return;
+    else
+    {
+        ElemList* list = face->IsVert() ? static_cast<ElemList*>(&mVerts) : &mFaces;
+        DrawFaceList(list, kind, scale * mDisplayScale, explodeScale, face);
     }
-    ElemList* list = face->IsVert() ? static_cast<ElemList*>(&mVerts) : &mFaces;
-    DrawFaceList(list, kind, scale * mDisplayScale, explodeScale, face);
+    // The face's text stays readable over the highlight or the diagram.
+    if (face->ShouldDrawText())
+    {
+        SceneDrawer& drawer = CurrentSceneDrawer();
+        const bool lighting = drawer.SetLighting(false);
+        face->DrawTextOnFace(scale * mDisplayScale, explodeScale);
+        drawer.SetLighting(lighting);
+    }
 }
 
 void Poly::DrawSelectedFaceDiagram(FaceVert* face, double scale, double explodeScale)
@@ -607,9 +667,12 @@ void Poly::DrawSelectedFaceDiagram(FaceVert* face, double scale, double explodeS
     // The colours tell front from back only once the cells are known.
     if (type->mStellation && !type->mStellation->IsBuilt())
         CreateStellation(type->mStellation, kStellationBuilt);
+    // The diagram lies in the plane of faces already drawn: it writes no depth of its own.
     SceneDrawer& drawer = CurrentSceneDrawer();
     const bool lighting = drawer.SetLighting(false);
+    const bool depthWrites = drawer.SetDepthMask(false);
     type->DrawDiagramOnFace(member, ExplodeOffset(member, explodeScale), scale, 0);
+    drawer.SetDepthMask(depthWrites);
     drawer.SetLighting(lighting);
 }
 

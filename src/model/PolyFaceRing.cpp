@@ -5,6 +5,13 @@
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "model/SymGroup.h"
+#include "mesh/Edge3D.h"
+#include "mesh/Face3D.h"
+#include "mesh/Face3DType.h"
+#include "mesh/Vert3D.h"
+#include "stellation/FaceType.h"
+#include "stellation/Stellation.h"
+#include "stellation/StellationSettings.h"
 
 #include <string>
 #include <vector>
@@ -48,26 +55,87 @@ double ElementAxisLength(const FaceVert* e)
     }
     return 0.25;
 }
+// The stellation mesh's corners and sides in the planes of a ring, in the default vertex and edge
+// colours: every facelet of every member, each side as its facelet runs it.
+template <class Place>
+void CollectMeshOutlines(FaceVert* face, int limit, const FaceDrawContext& context, const Place& place,
+                         std::vector<Vec3D>& points, std::vector<float>& pointColors, std::vector<Vec3D>& ends,
+                         std::vector<float>& edgeColors)
+{
+    const ElementDisplayOptions& options = GetElementDisplayOptions();
+    const ColorRGB& vc = options.mDefaultVertColor;
+    const ColorRGB& ec = options.mDefaultEdgeColor;
+    for (FaceVert* member : RingMembers(face, limit))
+    {
+        Face3D* start = member->mFace3D;
+        Face3D* facelet = start;
+        while (facelet)
+        {
+            const int n = facelet->mType ? facelet->mType->mNumSides : 0;
+            for (int i = 0; facelet->mEdges && i < n; ++i)
+            {
+                const Edge3D& e = facelet->mEdges[size_t(i)];
+                const Vert3D* end = e.GetEndVert();
+                if (!e.mVert)
+                    continue;
+                if (context.showStelVerts)
+                {
+                    points.push_back(place(e.mVert->mPos));
+                    pointColors.insert(pointColors.end(), {vc.r, vc.g, vc.b, 1.0f});
+                }
+                if (context.showStelEdges && end)
+                {
+                    ends.push_back(place(e.mVert->mPos));
+                    ends.push_back(place(end->mPos));
+                    edgeColors.insert(edgeColors.end(), {ec.r, ec.g, ec.b, 1.0f});
+                }
+            }
+            facelet = facelet->mNextOnElement;
+            if (facelet == start)
+                break;
+        }
+    }
+}
 }  // namespace
 
-FaceDrawContext Poly::MakeFaceDrawContext(int kind, FaceVert* single) const
+FaceDrawContext Poly::MakeFaceDrawContext(ElemList* faces, int kind, FaceVert* single)
 {
     const ElementDisplayOptions& options = GetElementDisplayOptions();
     SceneDrawer& drawer = CurrentSceneDrawer();
     FaceDrawContext c;
     c.single = single;
-    // Spheres and rods are drawn with the vertices and edges, never through the faces; the
-    // stellation kind's outlines are its mesh's, drawn by the pane.
-    if (!options.mSpheresAndCylinders && kind == 0)
+    // Spheres and rods are drawn with the vertices and edges, never through the faces.
+    if (!options.mSpheresAndCylinders && (kind == 0 || kind == 8))
     {
         c.showVerts = options.mShowVerts;
         c.showEdges = options.mShowEdges;
+        c.showStelVerts = options.mShowStelVerts;
+        c.showStelEdges = options.mShowStelEdges;
+        if (GetMouseMode() == kMouseModeCutEdges && !drawer.IsPicking())
+        {
+            // Every mesh edge is a place to cut.
+            c.cutting = c.showStelEdges = true;
+            c.showEdges = false;
+        }
+        else if (kind == 8)
+        {
+            // A stellation's own vertices and edges are its mesh's.
+            c.showStelVerts = c.showStelVerts || c.showVerts;
+            c.showStelEdges = c.showStelEdges || c.showEdges;
+            c.showVerts = c.showEdges = false;
+        }
     }
+    c.cellLines = GetStellationSettings().showCellLines && (kind == 0 || kind == 8);
     c.faceCoordAxes = options.mShowFaceCoordAxes;
-    c.outlines = c.showVerts || c.showEdges || c.faceCoordAxes;
+    c.outlines = c.showVerts || c.showEdges || c.showStelVerts || c.showStelEdges || c.cellLines || c.faceCoordAxes;
     c.solid = kind == 8 || IsSolidKind(kind);
     c.stencil = drawer.UsesCoplanarStencil() && IsStencilKind(kind) && !IsKitStyle();
     c.selectedFaceDisplay = GetSelectedFaceDisplay(kind);
+    if ((c.showStelVerts || c.showStelEdges) && faces && !(mFlags & kIs4D))
+    {
+        Stellation* side = faces == &mVerts ? GetVertStellation() : GetFaceStellation();
+        c.stellationMesh = side ? side->GetModel3D(false) : nullptr;
+    }
     return c;
 }
 
@@ -77,6 +145,9 @@ void Poly::DrawFaceRing(FaceVert* face, int kind, double scale, double explodeSc
     if (!context.stencil || !context.outlines || CurrentSceneDrawer().IsPicking())
     {
         DrawFace(face, kind, scale, explodeScale, single);
+        // Once a ring: its first unskipped member stands for it.
+        if (context.cellLines && (single || !(face->mFlags & FaceVert::kSkip)))
+            DrawRingCellLines(face, scale, RingOffset(face, explodeScale), context);
         return;
     }
     if ((face->mFlags & FaceVert::kSkip) && !single)
@@ -89,6 +160,24 @@ void Poly::DrawFaceRing(FaceVert* face, int kind, double scale, double explodeSc
     drawer.PrepareCoplanarStencil(3);
     DrawRingOutlines(face, scale, explodeScale, context);
     drawer.PrepareCoplanarStencil(4);
+}
+
+void Poly::DrawRingCellLines(FaceVert* face, double scale, const Vec3D& offset, const FaceDrawContext& context)
+{
+    if (context.selectedFaceDisplay == 1 && IsInSelectedFaceRing(face))
+        return;
+    // The member whose type owns the plane's diagram draws it, in its own frame.
+    const int limit = mFaces.mCount + mVerts.mCount + 1;
+    bool visible = false;
+    FaceVert* owner = nullptr;
+    for (FaceVert* member : RingMembers(face, limit))
+    {
+        visible = visible || !(member->mFlags & (FaceVert::kHidden | FaceVert::kInf));
+        if (!owner && member->mFaceType && !member->mFaceType->IsCoplanarCopy())
+            owner = member;
+    }
+    if (visible && owner)
+        owner->mFaceType->DrawCellLines(owner, offset, scale);
 }
 
 void Poly::DrawRingOutlines(FaceVert* face, double scale, double explodeScale, const FaceDrawContext& context)
@@ -131,10 +220,14 @@ void Poly::DrawRingOutlines(FaceVert* face, double scale, double explodeScale, c
             edgeColors.insert(edgeColors.end(), {c.r, c.g, c.b, 1.0f});
         }
     }
+    if (context.stellationMesh && (context.showStelVerts || context.showStelEdges))
+        CollectMeshOutlines(face, limit, context, place, points, pointColors, ends, edgeColors);
     if (!points.empty())
         drawer.DrawPoints(points.data(), pointColors.data(), int(points.size()), options.mVertSize * drawer.PointScale());
     if (!ends.empty())
         drawer.DrawLines(ends.data(), edgeColors.data(), int(ends.size() / 2));
+    if (context.cellLines)
+        DrawRingCellLines(face, scale, offset, context);
     drawer.SetLighting(lit);
 }
 

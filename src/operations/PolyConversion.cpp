@@ -20,6 +20,7 @@
 #include "model/SymGroup.h"
 #include "mesh/Model3D.h"
 #include "operations/VertexPair.h"
+#include "polytope4d/PaneMeshes4D.h"
 #include "polytope4d/Polytope4D.h"
 #include "stellation/FaceType.h"
 #include "stellation/Stellation.h"
@@ -186,6 +187,35 @@ std::unique_ptr<SimplePoly> Poly::CreateSimplePolyFromView(uint32_t flags, Verte
     return simplePoly;
 }
 
+namespace
+{
+// The cell, vertex-figure and cross-section panes of a 4D model: the mesh the pane shows, as a
+// model from a 4D source, of the side the panes show.
+std::unique_ptr<SimplePoly> ConvertElementPane4D(Poly& poly, int viewType, uint32_t flags, void* view)
+{
+    Polytope4D* polytope = poly.mShowDual ? poly.mPolytope->GetDual() : poly.mPolytope.get();
+    if (!polytope)
+        return nullptr;
+    std::unique_ptr<SimplePoly> result;
+    if (viewType == kViewTypeSlice)
+        result = polytope->CrossSectionToModel(flags, view);
+    else if (viewType == kViewTypeFace)
+    {
+        polytope->BuildCellMesh(polytope->mCurrentCell);
+        result = MeshToSimplePoly(*polytope->mCellMesh, flags);
+    }
+    else
+    {
+        polytope->BuildVertFigureMesh(polytope->mCurrentVert);
+        result = MeshToSimplePoly(*polytope->mVertFigureMesh, flags);
+        if (result)
+            result->mFlags |= SimplePoly::kKeepCentre;
+    }
+    return result;
+}
+
+}  // namespace
+
 std::unique_ptr<SimplePoly> Poly::ConvertViewToSimplePoly(uint32_t flags, VertexPair** edgeList, bool* fromModel,
                                                           void* view)
 {
@@ -210,9 +240,9 @@ std::unique_ptr<SimplePoly> Poly::ConvertViewToSimplePoly(uint32_t flags, Vertex
             break;
         case kViewTypeCompound:
         case kViewTypeFacetDiagram:
-        // The faceting preview, the base/dual compound and the 4D cell, vertex-figure,
-        // cross-section and net views make their models with converters of their own, which this
-        // build does not have: they refuse rather than hand over the plain model in their place.
+        // The faceting preview, the base/dual compound and the 4D net views make their models with
+        // converters of their own, which this build does not have: they refuse rather than hand
+        // over the plain model in their place.
         case kViewTypeFacetPreview:
         case kViewTypePolyAndDual:
             refused = true;
@@ -228,8 +258,9 @@ std::unique_ptr<SimplePoly> Poly::ConvertViewToSimplePoly(uint32_t flags, Vertex
         case kViewTypeMorphViaSnub:
             return ConvertMorphView(type, GetSceneParameters().morphRatio, flags);
         default:
-            if (mPolytope && (type == kViewTypeSlice || type == kViewTypeFace || type == kViewTypeVertexFigure ||
-                              type == kViewTypeNet2D))
+            if (mPolytope && (type == kViewTypeSlice || type == kViewTypeFace || type == kViewTypeVertexFigure))
+                return ConvertElementPane4D(*this, type, flags, view);
+            if (mPolytope && type == kViewTypeNet2D)
                 refused = true;
             else if (!mPolytope && type == kViewTypeNet3D && (flags & kConvertFolded))
                 return CreateUnfoldingNetPoly(flags);

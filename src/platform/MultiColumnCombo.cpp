@@ -26,14 +26,15 @@ bool IsDark(uint32_t rgb)
 }
 }  // namespace
 
-MultiColumnCombo::MultiColumnCombo(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
+MultiColumnCombo::MultiColumnCombo(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                                   long style)
 {
-    Create(parent, id, pos, size);
+    Create(parent, id, pos, size, style);
 }
 
-bool MultiColumnCombo::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
+bool MultiColumnCombo::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
 {
-    if (!wxOwnerDrawnComboBox::Create(parent, id, wxString(), pos, size, wxArrayString(), wxCB_READONLY))
+    if (!wxOwnerDrawnComboBox::Create(parent, id, wxString(), pos, size, wxArrayString(), style))
         return false;
     SetColumnLayout(-1, -1, -1);
     return true;

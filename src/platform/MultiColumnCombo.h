@@ -15,7 +15,7 @@ struct MultiColumnComboItem
     uint32_t color = kPlain;  // otherwise 0x00BBGGRR
 };
 
-// A read-only choice list whose rows show up to three texts side by side, each column in its own
+// A choice list (read-only unless made with an edit field) whose rows show up to three texts side by side, each column in its own
 // colour, on a background colour of the row's own. It measures its columns when its list drops down
 // and widens the list to fit them. Its events are those of a plain combo box. Users: the Option
 // toolbar's symmetry box, the Print Options paper colours, the Transitions dialog's nine lists and the
@@ -24,10 +24,11 @@ class MultiColumnCombo : public wxOwnerDrawnComboBox
 {
 public:
     MultiColumnCombo() = default;
+    // style 0 (with wxTE_PROCESS_ENTER, say) gives an edit field in place of the read-only face.
     MultiColumnCombo(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
-                     const wxSize& size = wxDefaultSize);
+                     const wxSize& size = wxDefaultSize, long style = wxCB_READONLY);
     bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
-                const wxSize& size = wxDefaultSize);
+                const wxSize& size = wxDefaultSize, long style = wxCB_READONLY);
     ~MultiColumnCombo() override;
 
     // Pixels; a negative value is found when the list drops down. Column 3 starts column2Width after

@@ -327,6 +327,7 @@ void Cell4D::SetOpacity(float opacity)
             --mOwner->mNumTranslucentCells;
         if (opacity < 1.0f)
             ++mOwner->mNumTranslucentCells;
+        mOwner->ResetElementMeshes();
     }
     mOpacity = opacity;
 }

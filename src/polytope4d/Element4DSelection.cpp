@@ -1,6 +1,7 @@
 #include "kernel/Shell.h"
 #include "kernel/StatusText.h"
 #include "kernel/UnitSettings.h"
+#include "model/RenderMesh.h"
 #include "polytope4d/Element4D.h"
 #include "polytope4d/Polytope4D.h"
 
@@ -64,8 +65,11 @@ void Cell4D::Select(Cell4D* cell)
         return;
     }
     Polytope4D* owner = cell->mOwner;
-    if (owner)
+    if (owner && owner->mCurrentCell != cell)
+    {
         owner->mCurrentCell = cell;
+        owner->mCellMesh->Reset();
+    }
     const CellType4D* firstType = owner ? owner->mFirstCellType : nullptr;
     SelectTreeRow(kTreeCell, cell, cell->mType, firstType);
     SetStatusText("Selected %s cell %d (type %d, %d-hedron)", SideWord(cell), GetNumber(cell),
@@ -87,6 +91,7 @@ void Cell4D::MakeCurrent(Cell4D* cell)
     if (!owner || owner->mCurrentCell == cell)
         return;
     owner->mCurrentCell = cell;
+    owner->mCellMesh->Reset();
     GetShell().InvalidateAllViews(false, 0);
 }
 
@@ -157,8 +162,11 @@ void Vert4D::Select(Vert4D* vert)
         shell.SelectInfoElementItem(kTreeVert, -1, 0);
         return;
     }
-    if (owner)
+    if (owner && owner->mCurrentVert != vert)
+    {
         owner->mCurrentVert = vert;
+        owner->mVertFigureMesh->Reset();
+    }
     const VertType4D* firstType = owner ? owner->mFirstVertType : nullptr;
     SelectTreeRow(kTreeVert, vert, vert->mType, firstType);
     SetStatusText("Selected %s vertex %d (type %d, %d edges)", SideWord(vert), GetNumber(vert),
@@ -181,5 +189,6 @@ void Vert4D::MakeCurrent(Vert4D* vert)
     if (!owner || owner->mCurrentVert == vert)
         return;
     owner->mCurrentVert = vert;
+    owner->mVertFigureMesh->Reset();
     GetShell().InvalidateAllViews(false, 0);
 }

@@ -3,6 +3,7 @@
 #include "kernel/Messages.h"
 #include "kernel/Tolerance.h"
 #include "kernel/WaitCursor.h"
+#include "model/RenderMesh.h"
 
 #include <cmath>
 #include <deque>
@@ -33,6 +34,10 @@ Elem* Next(const Elem* e)
 }  // namespace
 
 Polytope4D::Polytope4D()
+    : mSectionMesh(std::make_unique<RenderMesh>()),
+      mRenderNet3D(std::make_unique<RenderMesh>()),
+      mCellMesh(std::make_unique<RenderMesh>()),
+      mVertFigureMesh(std::make_unique<RenderMesh>())
 {
     Init();
 }
@@ -80,6 +85,12 @@ void Polytope4D::Init()
     mDualFailed = false;
     mPointTree.reset();
     mNextVertSerial = 0;
+    mSectionExitErrorShown = false;
+    for (RenderMesh* mesh : {mSectionMesh.get(), mRenderNet3D.get(), mCellMesh.get(), mVertFigureMesh.get()})
+    {
+        if (mesh)
+            mesh->Reset();
+    }
     for (std::vector<Element4D*>& array : mIndexArrays)
         array.clear();
 }

@@ -9,7 +9,9 @@
 #include <memory>
 #include <vector>
 
+class RenderMesh;
 class SimplePoly;
+struct Mat4;
 struct VertexPair;
 
 // A 4D polytope held as lists of vertices, edges, polygon faces and cells, with its types, its
@@ -234,6 +236,57 @@ public:
     // Colours the cells (unless vertsOnly) and vertices reached from the cell across faces, marking
     // each cell reached (kMark); work is the queue.
     void FloodColor(Cell4D* cell, std::vector<Cell4D*>& work, uint32_t color, bool vertsOnly);
+
+    // ---- The meshes of the single-element panes (Polytope4DMeshes.cpp, Polytope4DSection.cpp) ----
+
+    // The cell (with the cells of its hyperplane) in the cell's own frame, faces outward; built
+    // unless the mesh is valid. Returns the cell.
+    Cell4D* BuildCellMesh(Cell4D* cell);
+    double GetCellMeshRadius();
+    // The vertex figure cut at distance 1 from the vertex towards the centre, scaled out to the
+    // mean cell radius; built unless the mesh is valid.
+    void BuildVertFigureMesh(Vert4D* vert);
+    double GetVertFigureMeshRadius();
+    // The sum over the cell types of members times the radius of the first, over the cell count.
+    double GetMeanCellRadius() const;
+    // Drop the section mesh, or the vertex-figure mesh, of this polytope and, for a base, its dual's.
+    void InvalidateRenderMesh();
+    void InvalidateVertFigureMeshes();
+    // The meshes of one element each: section, cell and vertex figure (after an opacity change).
+    void ResetElementMeshes();
+    // The element count on which sphere and rod sizes of the panes are based.
+    int GetSizingCount() const;
+
+    // The place along the section normal (fourth column of the frame) where the ratio cuts: 0 the
+    // largest extent, 1 the smallest; the extremes go to smallest and largest when given.
+    double GetSectionDepth(const Mat4& frame, double ratio, double* smallest = nullptr,
+                           double* largest = nullptr) const;
+    void GetSectionHyperplane(Hyperplane& out, const Mat4& frame, double ratio) const;
+    // The same for the program's cross-section frame and depth.
+    double GetSectionDepth() const;
+    void GetSectionHyperplane(Hyperplane& out) const;
+    // The 3D section at the frame and ratio, in the coordinates of the frame's first three columns;
+    // built unless the mesh is valid. Empty for a polytope without cells or not closed. Messages of
+    // an unclosed trace go to the view's message line.
+    void CreateCrossSection(const Mat4& frame, double ratio, void* view);
+    // At the program's cross-section frame and depth.
+    void CreateCrossSection(void* view);
+    // Appends one section polygon (points in section coordinates, each with its edge and the face
+    // the trace left it through); reversed runs it backwards.
+    void AddSectionPolygon(int count, const Vec4D* points, Edge4D* const* edges, Face4D* const* faces, Cell4D* cell,
+                           bool reversed, const Mat4& frame);
+    // The section as a new model marked as coming from a 4D polytope; null when it is empty.
+    std::unique_ptr<SimplePoly> CrossSectionToModel(uint32_t flags, void* view);
+    // The cross-section direction chosen from the rarest element: a cell's normal or a vertex's
+    // position; false without types.
+    bool GetAutoCrossSectionDirection(Vec4D& out);
+    // What the section traces met since the model last changed: a face without an exit.
+    bool mSectionExitErrorShown = false;
+
+    std::unique_ptr<RenderMesh> mSectionMesh;
+    std::unique_ptr<RenderMesh> mRenderNet3D;
+    std::unique_ptr<RenderMesh> mCellMesh;
+    std::unique_ptr<RenderMesh> mVertFigureMesh;
 
     // Viewing directions from the current elements (unit length); false without one.
     bool GetCellFirstDirection(Vec4D& out);

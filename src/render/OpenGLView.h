@@ -284,7 +284,7 @@ public:
     // ---- GL state setters ----
 
     int SetCullMode(int mode) override;
-    bool SetDepthMask(bool on);
+    bool SetDepthMask(bool on) override;
     int SetBlendMode(int mode) override;
     int GetBlendMode() const { return mBlendMode; }
     void SetLineStipple(int pattern) override;

@@ -82,12 +82,10 @@ constexpr const char* kMenuHelp = "&Help";
 
 // Features still to come. A command that names one stays greyed until its feature lands; the
 // change that brings the feature removes the name from the command and binds its handler.
-constexpr const char* kPrinting = "printing";
 constexpr const char* kPolyConstructions = "the Poly menu's constructions";
 constexpr const char* kStellationCells = "changing the cells of a stellation";
-constexpr const char* k4DSections = "the 4D cross-section directions";
+constexpr const char* kMeasuredSections = "the cross-section across the measured item";
 constexpr const char* kColorMenu = "the Color menu";
-constexpr const char* kTransitionsDialog = "the Transitions dialog";
 
 constexpr int k3D = kCommandFor3DModel;
 constexpr int k4D = kCommandFor4DModel;
@@ -124,11 +122,11 @@ const CommandInfo kCommands[] = {
      "Save a picture or a video of the pane", {}},
     {0, kMenuFile, nullptr, nullptr, {}},
     {kCmdFilePrint, kMenuFile, "&Print (via Preview)...\tCtrl+P",
-     "Print the pane after a preview", {}, "Print", "print", kPrinting},
+     "Print the pane after a preview", {}, "Print", "print"},
     {kCmdFilePrintTestPage, kMenuFile, "Print &Test Page...",
-     "Print a page that shows how the printer measures", {}, nullptr, nullptr, kPrinting},
+     "Print a page that shows how the printer measures", {}},
     {kCmdFilePrintSetup, kMenuFile, "Print Set&up...",
-     "Choose the printer and the paper", {}, nullptr, nullptr, kPrinting},
+     "Choose the printer and the paper", {}},
     {0, kMenuFile, nullptr, nullptr, {}},
     {kCmdAppExit, kMenuFile, "E&xit", "Quit the program", {}},
     // The undo items are renamed after the step they would undo or redo.
@@ -1112,7 +1110,7 @@ const CommandInfo kCommands[] = {
     {kCmdSelectNone, kMenuSelection, "Select N&one\tN",
      "Select nothing", {.ownerUpdates = true}},
     {kCmdSectionSelectedFirst, kMenuSectionCrossSectionDirection, "&Selected Face/Edge/Vertex/Symmetry First",
-     "Cut across the selected element or axis", {.wording = kWordingFaceCell}, nullptr, nullptr, k4DSections},
+     "Cut across the selected element or axis", {.wording = kWordingFaceCell}},
     // The axis items are renamed after the model's symmetry axes.
     {kCmdSectionAlongAxis0, kMenuSectionCrossSectionDirection, "Along Axis &0",
      "Cut across the first kind of symmetry axis", {.modelKinds = k3D, .ownerUpdates = true}},
@@ -1121,19 +1119,18 @@ const CommandInfo kCommands[] = {
     {kCmdSectionAlongAxis2, kMenuSectionCrossSectionDirection, "Along Axis &2",
      "Cut across the third kind of symmetry axis", {.modelKinds = k3D, .ownerUpdates = true}},
     {kCmdSectionCellFirst, kMenuSectionCrossSectionDirection, "&Cell First",
-     "Cut the 4D model across the current cell", {.modelKinds = k4D}, nullptr, nullptr, k4DSections},
+     "Cut the 4D model across the current cell", {.modelKinds = k4D}},
     {kCmdSectionFaceFirst, kMenuSectionCrossSectionDirection, "&Face First",
-     "Cut the 4D model across the current face", {.modelKinds = k4D}, nullptr, nullptr, k4DSections},
+     "Cut the 4D model across the current face", {.modelKinds = k4D}},
     {kCmdSectionEdgeFirst, kMenuSectionCrossSectionDirection, "&Edge First",
-     "Cut the 4D model across the current edge", {.modelKinds = k4D}, nullptr, nullptr, k4DSections},
+     "Cut the 4D model across the current edge", {.modelKinds = k4D}},
     {kCmdSectionVertexFirst, kMenuSectionCrossSectionDirection, "&Vertex First",
-     "Cut the 4D model across the current vertex", {.modelKinds = k4D}, nullptr, nullptr, k4DSections},
+     "Cut the 4D model across the current vertex", {.modelKinds = k4D}},
     {kCmdSectionMeasuredFirst, kMenuSectionCrossSectionDirection, "&Measured Item First",
-     "Cut across the measured item", {}, nullptr, nullptr, k4DSections},
+     "Cut across the measured item", {}, nullptr, nullptr, kMeasuredSections},
     {0, kMenuSectionCrossSectionDirection, nullptr, nullptr, {}},
     {kCmdSectionSameAsProjection, kMenuSectionCrossSectionDirection, "Same as &Projection",
-     "Cut the 4D model across its projection direction", {.modelKinds = k4D, .ownerUpdates = true, .checkable = true},
-     nullptr, nullptr, k4DSections},
+     "Cut the 4D model across its projection direction", {.modelKinds = k4D, .ownerUpdates = true, .checkable = true}},
     {kCmdSectionAutomatic, kMenuSectionCrossSectionDirection, "&Automatic",
      "Choose the cross-section direction from the model", {.ownerUpdates = true, .checkable = true}},
     {kCmdSetSectionDepth, kMenuSection, "&Set Cross-Section Depth...",
@@ -1154,7 +1151,7 @@ const CommandInfo kCommands[] = {
     {kCmdShowSectionEdges, kMenuSection, "Show 2D Cross-Section &Edges",
      "Show the outline of the cross-section", {.modelKinds = k3D, .ownerUpdates = true, .checkable = true}},
     {kCmdFitNetsToPages, kMenuScale, "Fit &Nets to Pages",
-     "Scale the model so that every net fits a printed page", {.modelKinds = k3D}, nullptr, nullptr, kPrinting},
+     "Scale the model so that every net fits a printed page", {.modelKinds = k3D}},
     {0, kMenuScale, nullptr, nullptr, {}},
     {kCmdScaleBaseRadius, kMenuScale, "Base Polyhedron &Radius...",
      "Scale the model by the radius of the base", {}},
@@ -1234,7 +1231,7 @@ const CommandInfo kCommands[] = {
     {kCmdTourSetDuration, nullptr, "Set Duration...",
      "Set how long the selected events are shown", {}},
     {kCmdTourTransitionOptions, nullptr, "Transition Options...",
-     "Choose the transitions of the selected events", {}, nullptr, nullptr, kTransitionsDialog},
+     "Choose the transitions of the selected events", {}},
     {kCmdTourInheritLayout, nullptr, "Inherit Layout",
      "Keep the panes as they are when the selected events are shown", {.ownerUpdates = true, .checkable = true}},
     {kCmdPivotAroundSelected, kMenuOptions, "Left+Right-drag to &Pivot Around Selected Item",
@@ -1287,7 +1284,7 @@ const CommandInfo kCommands[] = {
      "Animate the changes from one model to the next", {.ownerUpdates = true, .checkable = true}, nullptr, nullptr,
      nullptr},
     {kCmdTransitionOptions, kMenuOptions, "Transition &Options...",
-     "Choose how models arrive and leave", {}, nullptr, nullptr, kTransitionsDialog},
+     "Choose how models arrive and leave", {}},
     {0, kMenuOptions, nullptr, nullptr, {}},
     {kCmdDiagnosticsNone, kMenuOptionsDiagnosticMode, "&No Diagnostics",
      "Show no numbers on the model", {.ownerUpdates = true, .checkable = true}},

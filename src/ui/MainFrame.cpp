@@ -1,3 +1,5 @@
+#include "ui/PrintOptionsDialog.h"
+#include "view/PolyPrintout.h"
 #include "ui/MainFrame.h"
 
 #include "document/UpdateCheckWorker.h"
@@ -37,6 +39,7 @@
 #include "ui/CreateBlockDialog.h"
 #include "ui/DisplayCommands.h"
 #include "ui/SectionSwitches.h"
+#include "ui/TransitionsDialog.h"
 #include "ui/EscapeCommands.h"
 #include "ui/ExportImageDialog.h"
 #include "ui/ExportOptionsDialog.h"
@@ -180,6 +183,7 @@ CMainFrame::CMainFrame(CPolyDoc* document, PaneFactory factory) : NewFrame(docum
     SetRecentFilesChangedHook([this] { UpdateRecentFileMenu(); });
     SetExportOptionsAsker(AskExportOptions);
     SetExportImageAsker(AskExportImage);
+    SetPrintOptionsAsker(AskPrintOptions);
 
     if (!factory)
         factory = [](wxWindow* parent, wxWindowID id) -> NewView* { return new ModelPane(parent, id); };
@@ -211,6 +215,7 @@ CMainFrame::~CMainFrame()
     SetRecentFilesChangedHook(nullptr);
     SetExportOptionsAsker(nullptr);
     SetExportImageAsker(nullptr);
+    SetPrintOptionsAsker(nullptr);
     if (&GetSceneHost() == &mSceneHost)
         SetSceneHost(mPreviousSceneHost);
 }
@@ -343,6 +348,7 @@ bool CMainFrame::CloseApplication()
         if (current)
             view->PostOpenGL();
     }
+    FreeTransitionsDialogBuffers();
     const bool closed = NewFrame::CloseApplication();
     mClosing = false;
     return closed;

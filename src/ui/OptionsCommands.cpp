@@ -11,6 +11,7 @@
 #include "platform/CommandIds.h"
 #include "render/NewView.h"
 #include "render/OpenGLView.h"
+#include "ui/TransitionsDialog.h"
 #include "view/PolyView.h"
 #include "view/ViewThrows.h"
 
@@ -129,6 +130,7 @@ void BindOptionsCommands(wxEvtHandler* frame)
                 kCmdAllowImplodeInertia);
     frame->Bind(wxEVT_MENU, [](wxCommandEvent&) { PromptMorphRatio(); }, kCmdSetMorphRatio);
     frame->Bind(wxEVT_MENU, [](wxCommandEvent&) { ToggleClampMorphing(); }, kCmdClampMorphing);
+    frame->Bind(wxEVT_MENU, [](wxCommandEvent&) { ShowTransitionsDialog(-1); }, kCmdTransitionOptions);
     frame->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Check(gClampMorphing); }, kCmdClampMorphing);
 
     for (const OptionSwitch& s : kOptionSwitches)

@@ -12,6 +12,7 @@
 #include "platform/MainWindow.h"
 #include "ui/CommandPictures.h"
 #include "ui/KeyActions.h"
+#include "ui/TransitionsDialog.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/frame.h>
@@ -38,6 +39,8 @@ const TourColumn kColumns[] = {
     {"Name", 150, 0x50}, {"Duration", 53, 0x40}, {"Fade", 40, 0x40}, {"Fade Type", 60, 0x80}, {"Inherit Layout", 20, 0x20},
 };
 constexpr const char* kDefaultText = "<Default>";
+// The transition occasion of the tour's events.
+constexpr int kTourEventsOccasion = 1;
 
 // The whole text as a number, spaces around it allowed; false for anything else.
 bool ParseNumber(const std::string& text, double& value)
@@ -167,6 +170,7 @@ TourBar::TourBar(wxWindow* parent) : wxPanel(parent, wxID_ANY)
     Bind(wxEVT_CHAR_HOOK, &TourBar::OnListKey, this);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { SetSelectedDuration(); }, kCmdTourSetDuration);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ToggleSelectedInheritLayout(); }, kCmdTourInheritLayout);
+    Bind(wxEVT_MENU, [](wxCommandEvent&) { ShowTransitionsDialog(kTourEventsOccasion); }, kCmdTourTransitionOptions);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Check(AllSelectedInherit()); },
          kCmdTourInheritLayout);
     // The image export cannot yet write a tour as a video.
@@ -237,6 +241,7 @@ void TourBar::RefreshTourPane(bool keepSelection)
     if (scroll)
         scroll->Scroll(across, -1);
     mList->Thaw();
+    RefreshTransitionsDialog();
 }
 
 void TourBar::SelectCurrentTourRow(bool clearOthers)
@@ -268,6 +273,7 @@ std::vector<TourEvent*> TourBar::SelectedTourEvents() const
 
 void TourBar::OnRowSelected(int row, bool selected)
 {
+    RefreshTransitionsDialog();
     CPolyDoc* doc = GetPolyDoc();
     TourEvent* event = TourListCtrl::EventAt(row);
     if (!selected || !doc || !event)
@@ -353,6 +359,8 @@ void TourBar::EndCellEdit(int row, int column, const wxString* text)
         return;
     }
     mList->SetItem(row, column, wxString::FromUTF8(CellTextOf(*event, column)));
+    if (column == 2 || column == 3)
+        RefreshTransitionsDialog();
 }
 
 void TourBar::DetachAccelerators()

@@ -195,6 +195,9 @@ public:
     // of the units when asked. copy, when given, receives the nine values too.
     void GetViewRotationMatrix(double matrix[9], double* copy, bool scaled) const;
 
+    // Printing stops the tumble, twist and pivot throws.
+    void StopRotatingThrowsForPrint() { StopRotatingThrows(); }
+
     // ---- The construction kit ----
     // Whether the kit builds what the pane shows, told on the pane's message line; false while the
     // kit style is off.
@@ -296,6 +299,8 @@ private:
     // The Spheres dialog's spheres about the centre, at the model's display scale.
     void DrawIntersectionSpheres(double scale);
     void DrawVertsAndEdges(Poly& poly);
+    // Whether the faces of this pane draw a side's stellation mesh marks through the stencil.
+    bool FacesDrawMeshMarks(Poly& poly, bool dual) const;
     // The cross-section outline in a model view that shows it.
     void DrawSectionPlane(Poly& poly);
     // The texts at the top for the newest model.
@@ -484,6 +489,24 @@ private:
     // Vertices and edges as spheres and rods, sized by their perspective.
     void Draw4DSpheresAndCylinders(Poly& poly);
     mutable View4D mView4D;
+
+    // ---- The cell, vertex-figure and cross-section panes of a 4D model (PolyView4DPanes.cpp) ----
+public:
+    // The pane shows one cell, one vertex figure or the cross-section of a 4D model.
+    bool IsElementPane4D() const;
+    // The radius of what such a pane shows, in drawn units; negative for any other pane.
+    double GetElementPaneRadius4D() const;
+    // The line at the top of the cell and vertex-figure panes; empty for any other.
+    std::string GetElementPaneLine4D() const;
+    // A hit on the mesh of such a pane becomes the 4D element the mesh shows there (a vertex next
+    // to the current one, in the vertex figure, the edge between them); false when it is none.
+    bool MapMeshHit(int& kind, int& index) const;
+    // Ctrl+right-click on a face of the cell pane: the cell across that face becomes current.
+    bool SwitchToNeighbourCell(int x, int y);
+
+private:
+    void DrawElementPane4D(Poly& poly);
+    void HighlightElementPane4D(Poly& poly);
 
     // ---- The flat diagrams (PolyViewDiagrams.cpp) ----
 public:

@@ -28,6 +28,8 @@
 #include "view/PaneHelpers.h"
 #include "view/PolyView.h"
 #include "view/SectionDisplay.h"
+#include "view/ViewDisplayOptions.h"
+#include "view/ViewThrows.h"
 
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -49,6 +51,9 @@ void TurnPanesToAutomaticDirection(Polytope4D* polytope)
 {
     if (GetAutoProjection4D())
         CPolyView::SetAutoProjectionDirection(polytope);
+    Vec4D direction;
+    if (polytope && GetViewDisplayOptions().autoSectionDirection && polytope->GetAutoCrossSectionDirection(direction))
+        SetCrossSectionDirection4D(direction);
 }
 
 // The cross-section that follows the projection takes the pane's rotation.
@@ -57,9 +62,7 @@ void SyncSliceToProjection(const CPolyView& view)
     SceneParameters& scene = GetSceneParameters();
     if (!scene.sliceSameAsProj)
         return;
-    scene.sliceMatrix = view.GetRotation4D();
-    InvalidateModelCrossSection();
-    InvalidateCrossSectionViews(false);
+    SetSliceFromRotation4D(view.GetRotation4D());
 }
 
 const struct
@@ -82,6 +85,39 @@ const struct
     {kCmdProjectEdgeFirst, &Polytope4D::GetEdgeFirstDirection},
     {kCmdProjectVertexFirst, &Polytope4D::GetVertexFirstDirection},
 };
+
+const struct
+{
+    int command;
+    bool (Polytope4D::*preset)(Vec4D&);
+} kSectionPresets[] = {
+    {kCmdSectionCellFirst, &Polytope4D::GetCellFirstDirection},
+    {kCmdSectionFaceFirst, &Polytope4D::GetFaceFirstDirection},
+    {kCmdSectionEdgeFirst, &Polytope4D::GetEdgeFirstDirection},
+    {kCmdSectionVertexFirst, &Polytope4D::GetVertexFirstDirection},
+};
+
+void CutAcross4D(Polytope4D* polytope, bool (Polytope4D::*preset)(Vec4D&))
+{
+    Vec4D direction;
+    if (!polytope || !(polytope->*preset)(direction))
+        return;
+    StopSliceThrows();
+    SetCrossSectionDirection4D(direction);
+}
+
+// The most specific element selected: a vertex, else an edge, else a face, else the current cell.
+bool (Polytope4D::*SelectedPreset())(Vec4D&)
+{
+    const Selection4D& sel = GetSelection4D();
+    if (sel.mVert)
+        return &Polytope4D::GetVertexFirstDirection;
+    if (sel.mEdge)
+        return &Polytope4D::GetEdgeFirstDirection;
+    if (sel.mFace)
+        return &Polytope4D::GetFaceFirstDirection;
+    return &Polytope4D::GetCellFirstDirection;
+}
 
 void ToggleCellHiding(int mode)
 {
@@ -392,6 +428,41 @@ void CPolyView::Bind4DCommands()
             d.command);
     }
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { LookAlongMeasuredItem(); }, kCmdProjectMeasuredFirst);
+    for (const auto& d : kSectionPresets)
+    {
+        const auto preset = d.preset;
+        Bind(wxEVT_MENU, [this, preset](wxCommandEvent&) { CutAcross4D(GetViewPolytope4D(), preset); }, d.command);
+    }
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&) {
+            if (Polytope4D* polytope = GetViewPolytope4D())
+            {
+                CutAcross4D(polytope, SelectedPreset());
+                return;
+            }
+            Vec3D point;
+            if (GetSelectedItemPoint(point))
+            {
+                StopSliceThrows();
+                SetCrossSectionDirection3D(point);
+            }
+        },
+        kCmdSectionSelectedFirst);
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&) {
+            SceneParameters& scene = GetSceneParameters();
+            scene.sliceSameAsProj = !scene.sliceSameAsProj;
+            if (!scene.sliceSameAsProj)
+                return;
+            GetViewDisplayOptions().autoSectionDirection = false;
+            StopSliceThrows();
+            SyncSliceToProjection(*this);
+        },
+        kCmdSectionSameAsProjection);
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Check(GetSceneParameters().sliceSameAsProj); },
+         kCmdSectionSameAsProjection);
     Bind(
         wxEVT_MENU,
         [](wxCommandEvent&) {
@@ -424,6 +495,8 @@ void CPolyView::Bind4DCommands()
 
 void CPolyView::Draw4DSelection(Poly& poly)
 {
+    if (IsElementPane4D())
+        HighlightElementPane4D(poly);
     if (!IsModelType(mViewType) || !poly.mPolytope)
         return;
     const double scale = poly.mDisplayScale;

@@ -1,6 +1,7 @@
 // The export commands of the model pane.
 
 #include "view/PolyView.h"
+#include "view/PolyPrintout.h"
 
 #include "document/ModelFileNames.h"
 #include "document/PolyApp.h"
@@ -103,6 +104,7 @@ void CPolyView::BindExportCommands()
 {
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ExportMetricData(); }, kCmdExportMetricData);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ExportImage(); }, kCmdExportImage);
+    BindPrintCommands(*this);
     for (const Export3DFormat& f : kExport3DFormats)
     {
         const int format = f.format;

@@ -245,8 +245,10 @@ const char* CPolyView::GetPlaceholderText() const
                             mViewType == kViewTypeCompound || mViewType == kViewTypeFacetPreview;
     if (drawsModel)
         return "";
-    // The 4D face view is drawn in 3D, which comes with the 4D panes.
     if (DrawsDiagram(mViewType) && !IsModel4D(GetCurrentPoly()))
+        return "";
+    // A 4D model's cell, vertex figure and cross-section are drawn in 3D.
+    if (IsElementPane4D())
         return "";
     // The morphs of a 4D polytope wait for its morph polytopes.
     if (ViewTypeHasAll(mViewType, kViewFamilyMorph))

@@ -200,6 +200,9 @@ int CPolyView::PickAt(const PickRequest& request, PickResult* result)
     {
         out.kind = GetGLSelectionItemType(out.hits[0].code);
         out.index = GetGLSelectionItemIndex(out.hits[0].code);
+        // The meshes of the 4D panes stand for the polytope's elements.
+        if (poly && poly->mPolytope)
+            MapMeshHit(out.kind, out.index);
         if (poly && !poly->mPolytope)
             out.element = out.kind == kPickFaceFacet || out.kind == kPickDualFaceFacet
                               ? HitToPolyElement(*poly, out.hits[0])
@@ -471,6 +474,11 @@ bool CPolyView::PickingPress(int code, int x, int y)
     PickRequest request;
     request.x = x;
     request.y = y;
+    if (poly && poly->mPolytope && code == 66)
+    {
+        SwitchToNeighbourCell(x, y);
+        return true;
+    }
     if (poly && poly->mPolytope && (code == 3 || code == 55 || code == 64 || code == 65))
     {
         Pick4DPress(code, x, y);

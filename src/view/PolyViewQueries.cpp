@@ -207,10 +207,12 @@ double CPolyView::GetViewRadius(int withMargin) const
             radius = stellation ? 2.0 * StellationRadius(poly, stellation) : 2.0;
             break;
         }
+        case kViewTypeFace:
+        case kViewTypeVertexFigure:
         case kViewTypeSlice:
             if (model4D)
             {
-                radius = 1.0;
+                radius = GetElementPaneRadius4D();
                 break;
             }
             [[fallthrough]];

@@ -33,6 +33,7 @@
 #include "render/FontCache.h"
 #include "render/TextureImage.h"
 #include "render/GLContextState.h"
+#include "polytope4d/PaneMeshes4D.h"
 #include "render/KitStyle.h"
 #include "render/TranslucentQueue.h"
 #include "view/BackgroundImage.h"
@@ -444,6 +445,8 @@ void CPolyView::DrawSceneTexts()
     char text[256];
     if (DrawsDiagram(mViewType) && !mDiagramCaption.empty())
         DrawViewText(0, mDiagramCaption.c_str(), color, 0, 0, 0.5f);
+    if (const std::string line = GetElementPaneLine4D(); !line.empty())
+        DrawViewText(0, line.c_str(), color, 0, 0, 0.5f);
     if (ViewTypeHasAll(mViewType, kViewFamilyMorph))
     {
         std::snprintf(text, sizeof text, "Morphing: %.1f%%", GetSceneParameters().morphRatio * 100.0);
@@ -614,12 +617,18 @@ void CPolyView::OnGLDraw()
         morphKind = poly->DrawMorphViaSnub(m, x);
         break;
     case kViewTypeFace:
+    case kViewTypeVertexFigure:
+    case kViewTypeSlice:
+        if (model4D)
+            DrawElementPane4D(*poly);
+        else if (mViewType != kViewTypeVertexFigure)
+            DrawDiagramView();
+        break;
     case kViewTypeStelFace:
     case kViewTypeStelDiagram:
     case kViewTypeCellDiagram:
         DrawDiagramView();
         break;
-    case kViewTypeSlice:
     case kViewTypeFacetDiagram:
         if (!model4D)
             DrawDiagramView();
@@ -772,13 +781,9 @@ void CPolyView::DrawModelMarks(Poly& poly)
         bool dual = false;
         const bool single = GetShownSide(dual);
         const bool stellationPane = !IsModelType(mViewType);
-        if (!single || mViewType == kViewTypePolyAndDual)
-        {
-            DrawStellationMeshMarks(poly, false, stellationPane);
-            DrawStellationMeshMarks(poly, true, stellationPane);
-        }
-        else
-            DrawStellationMeshMarks(poly, dual, stellationPane);
+        for (const bool side : {false, true})
+            if ((!single || mViewType == kViewTypePolyAndDual || side == dual) && !FacesDrawMeshMarks(poly, side))
+                DrawStellationMeshMarks(poly, side, stellationPane);
         // Cutting edges: the mesh's forced and user cuts, and every edge to be picked.
         if (::GetMouseMode() == kMouseModeCutEdges && single && mViewType != kViewTypePolyAndDual && !IsModel4D(&poly))
         {
@@ -791,6 +796,28 @@ void CPolyView::DrawModelMarks(Poly& poly)
                     mesh->DrawCutEdges(mExplosion);
             }
         }
+    }
+}
+
+bool CPolyView::FacesDrawMeshMarks(Poly& poly, bool dual) const
+{
+    // With the stencil, the faces draw the marks that lie in their planes.
+    if (!gUseStencil || GetElementDisplayOptions().mSpheresAndCylinders || IsKitStyle() || IsModel4D(&poly))
+        return false;
+    switch (mViewType)
+    {
+    case kViewTypePoly:
+    case kViewTypeUniStellation:
+        return !dual;
+    case kViewTypeDual:
+    case kViewTypeDualStellation:
+        return dual;
+    case kViewTypePolyAndDual:
+        return true;
+    case kViewTypeCompound:
+        return dual == poly.mShowDual;
+    default:
+        return false;
     }
 }
 
@@ -839,7 +866,14 @@ void CPolyView::DrawVertsAndEdges(Poly& poly)
 
 void CPolyView::DrawSectionPlane(Poly& poly)
 {
-    if (!IsModelType(mViewType) || !ShowsSectionInModel(this) || IsModel4D(&poly) || !poly.CreateCrossSection2D())
+    if (!IsModelType(mViewType) || !ShowsSectionInModel(this))
+        return;
+    if (IsModel4D(&poly))
+    {
+        DrawSectionIn4DView(GetViewPolytope4D());
+        return;
+    }
+    if (!poly.CreateCrossSection2D())
         return;
     Vec3D u, v, n;
     double d = 0.0;

@@ -46,6 +46,15 @@ void SetCrossSectionDirection4D(const Vec4D& direction)
     SectionMoved();
 }
 
+void SetSliceFromRotation4D(const Mat4& rotation)
+{
+    Mat4& slice = GetSceneParameters().sliceMatrix;
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 4; ++col)
+            slice.At(row, col) = rotation.At(col, row);
+    SectionMoved();
+}
+
 void SetSectionDepth(double depth)
 {
     GetSceneThrows().sliceDepth.Stop();
@@ -106,8 +115,8 @@ void UpdateCrossSectionDirection()
     if ((poly->mFlags & Poly::kIs4D) && poly->mPolytope)
     {
         Vec4D direction;
-        poly->mPolytope->GetAutoProjectionDirection(direction, false);
-        SetCrossSectionDirection4D(direction);
+        if (poly->mPolytope->GetAutoCrossSectionDirection(direction))
+            SetCrossSectionDirection4D(direction);
         return;
     }
     SymGroup* group = poly->GetSymGroup();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/Mat4.h"
 #include "kernel/Vec3D.h"
 #include "kernel/Vec4D.h"
 
@@ -13,6 +14,9 @@ void InvalidateModelCrossSection();
 void SetCrossSectionDirection3D(const Vec3D& direction);
 // The 4D section normal along the direction; the section stops following the projection.
 void SetCrossSectionDirection4D(const Vec4D& direction);
+// The section follows a pane's 4D rotation: it cuts across the pane's line of sight and lays the
+// section out as the pane projects (the rotation's rows are the section frame's columns).
+void SetSliceFromRotation4D(const Mat4& rotation);
 // The depth, held to [0, 1] (not a number counts as 0).
 void SetSectionDepth(double depth);
 // The depth that puts the plane through the point (4D: the 4D point).

@@ -174,9 +174,7 @@ void After4DRotation(CPolyView* view)
     SceneParameters& scene = GetSceneParameters();
     if (scene.sliceSameAsProj)
     {
-        scene.sliceMatrix = view->GetRotation4D();
-        InvalidateModelCrossSection();
-        GetShell().InvalidateCrossSectionViews(0);
+        SetSliceFromRotation4D(view->GetRotation4D());
     }
 }
 

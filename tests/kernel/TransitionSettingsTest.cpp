@@ -1,7 +1,12 @@
 #include "kernel/TransitionSettings.h"
+#include "kernel/Paths.h"
+#include "kernel/TransitionSetups.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace transition_settings_test
@@ -187,6 +192,209 @@ TEST(TransitionSettings, ResetForASetUpKeepsOnlyTheDefaultOccasion)
         EXPECT_EQ(o[i].duration, TransitionSettings::kUnset) << "occasion " << i;
         EXPECT_EQ(o[i].explodeSpin, TransitionSettings::kUnset) << "occasion " << i;
     }
+    ResetTransitionOccasions();
+}
+
+std::string ScratchPath(const char* name)
+{
+    std::string path;
+    EXPECT_TRUE(GetTempFilePath(path, name));
+    return path;
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteAll(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+bool SameSettings(const TransitionSettings& a, const TransitionSettings& b)
+{
+    return a.type == b.type && a.duration == b.duration && a.shrinkSpin == b.shrinkSpin &&
+           a.sidewaysAngle == b.sidewaysAngle && a.sidewaysSpin == b.sidewaysSpin && a.orbitTilt == b.orbitTilt &&
+           a.orbitCount == b.orbitCount && a.orbitSpin == b.orbitSpin && a.explosionSize == b.explosionSize &&
+           a.explodeSpin == b.explodeSpin;
+}
+
+// A table unlike the built-in one in every record: odd values, unset ones, every type.
+void FillOddTable()
+{
+    TransitionSettings* o = GetTransitionOccasions();
+    for (int i = 0; i < kTransitionOccasionCount; ++i)
+    {
+        TransitionSettings s;
+        s.type = i == 0 ? 5 : i % 9;
+        s.duration = i % 3 == 1 ? TransitionSettings::kUnset : 1.0 / 3.0 + i;
+        s.shrinkSpin = -0.1 * i;
+        s.sidewaysAngle = i == 0 ? 12.5 : TransitionSettings::kUnset;
+        s.sidewaysSpin = 1e-9 * (i + 1);
+        s.orbitTilt = 89.95;
+        s.orbitCount = i == 0 ? 3 : TransitionSettings::kUnset;
+        s.orbitSpin = -7;
+        s.explosionSize = 123456.789;
+        s.explodeSpin = i;
+        o[i] = s;
+    }
+}
+
+std::vector<TransitionSettings> CopyTable()
+{
+    const TransitionSettings* o = GetTransitionOccasions();
+    return std::vector<TransitionSettings>(o, o + kTransitionOccasionCount);
+}
+
+bool TableIs(const std::vector<TransitionSettings>& table)
+{
+    const TransitionSettings* o = GetTransitionOccasions();
+    for (int i = 0; i < kTransitionOccasionCount; ++i)
+        if (!SameSettings(o[i], table[size_t(i)]))
+            return false;
+    return true;
+}
+
+TEST(TransitionSetups, BuiltInSetUpsAreFoundInAnyCaseAndLoadTheirTable)
+{
+    EXPECT_EQ(FindBuiltInTransitionSetup("<Recommended>"), 0);
+    EXPECT_EQ(FindBuiltInTransitionSetup("<recommended>"), 0);
+    EXPECT_EQ(FindBuiltInTransitionSetup("<SAME FOR ALL - ORBIT>"), 3);
+    EXPECT_EQ(FindBuiltInTransitionSetup("<Same for all - explode & implode>"), 7);
+    EXPECT_EQ(FindBuiltInTransitionSetup("Recommended"), -1);
+    EXPECT_EQ(FindBuiltInTransitionSetup(""), -1);
+    EXPECT_EQ(BuiltInTransitionSetupName(8), nullptr);
+
+    ResetTransitionOccasions();
+    const std::vector<TransitionSettings> builtIn = CopyTable();
+    for (int index = 1; index < kBuiltInTransitionSetupCount; ++index)
+    {
+        SCOPED_TRACE(BuiltInTransitionSetupName(index));
+        FillOddTable();
+        ApplyBuiltInTransitionSetup(index);
+        const TransitionSettings* o = GetTransitionOccasions();
+        TransitionSettings expectedDefault = builtIn[0];
+        expectedDefault.type = index;  // 1 Random ... 7 Explode & Implode, in list order
+        EXPECT_TRUE(SameSettings(o[0], expectedDefault));
+        for (int i = 1; i < kTransitionOccasionCount; ++i)
+            EXPECT_TRUE(SameSettings(o[i], TransitionSettings())) << "occasion " << i;
+    }
+    EXPECT_EQ(GetTransitionOccasions()[0].type, TransitionSettings::kTypeExplodeImplode);
+    FillOddTable();
+    ApplyBuiltInTransitionSetup(0);
+    EXPECT_TRUE(TableIs(builtIn)) << "<Recommended> restores every built-in value";
+}
+
+TEST(TransitionSetups, NamesAreEscapedIntoFileNamesAndBack)
+{
+    struct NameCase
+    {
+        const char* name;
+        const char* file;
+    };
+    const NameCase kCases[] = {
+        {"a/b", "a%2fb.fadeSetup"},
+        {"Slow orbit (2) & more_=+-!@#$^.,", "Slow orbit (2) & more_=+-!@#$^.,.fadeSetup"},
+        {"50%", "50%25.fadeSetup"},
+        {"x:y*?\"<>|\\", "x%3ay%2a%3f%22%3c%3e%7c%5c.fadeSetup"},
+        {"caf\xc3\xa9", "caf%c3%a9.fadeSetup"},
+    };
+    for (const NameCase& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TransitionSetupFileName(c.name), c.file);
+        EXPECT_EQ(TransitionSetupNameOfFile(c.file), c.name);
+    }
+}
+
+TEST(TransitionSetups, AWrittenTableReadsBackExactly)
+{
+    const std::string path = ScratchPath("roundtrip.fadeSetup");
+    FillOddTable();
+    const std::vector<TransitionSettings> written = CopyTable();
+    ASSERT_TRUE(WriteTransitionSetup(path));
+    ResetTransitionOccasions();
+    ASSERT_FALSE(TableIs(written));
+    ASSERT_TRUE(ReadTransitionSetup(path));
+    EXPECT_TRUE(TableIs(written));
+    const std::string text = ReadAll(path);
+    EXPECT_EQ(text.rfind("Orvane transition set-up 1\n", 0), 0u) << "a version line first";
+    EXPECT_NE(text.find("\n0 5 0.3333333333333333 -0 12.5 1e-09 89.95 3 -7 123456.789 0\n"),
+              std::string::npos)
+        << "numbers as short as reads back exactly";
+    EXPECT_FALSE(WriteTransitionSetup(ScratchPath("no-such-folder/x.fadeSetup")));
+    ResetTransitionOccasions();
+}
+
+TEST(TransitionSetups, AnUnsoundFileIsRefusedWholeAndTheTableStays)
+{
+    const std::string path = ScratchPath("edited.fadeSetup");
+    ResetTransitionOccasions();
+    ASSERT_TRUE(WriteTransitionSetup(path));
+    const std::string good = ReadAll(path);
+    // The record lines of the good file, the version line and comment before them.
+    std::vector<std::string> lines;
+    std::istringstream in(good);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 15u);
+    const std::string head = lines[0] + "\n";
+    auto records = [&](int from, int to) {
+        std::string text;
+        for (int i = from; i < to; ++i)
+            text += lines[size_t(2 + i)] + "\n";
+        return text;
+    };
+    const std::string defaults = "0 2 0.5 3 30 3 15 2 4 4 1\n";
+    ASSERT_EQ(lines[2] + "\n", defaults);
+    struct BadCase
+    {
+        const char* name;
+        std::string text;
+    };
+    const BadCase kCases[] = {
+        {"empty", ""},
+        {"another version", "Orvane transition set-up 2\n" + records(0, 13)},
+        {"no version line", records(0, 13)},
+        {"twelve records", head + records(0, 12)},
+        {"fourteen records", head + records(0, 13) + lines[14] + "\n"},
+        {"records out of order", head + records(1, 2) + lines[2] + "\n" + records(2, 13)},
+        {"type 9", head + "0 9 0.5 3 30 3 15 2 4 4 1\n" + records(1, 13)},
+        {"negative type", head + "0 -1 0.5 3 30 3 15 2 4 4 1\n" + records(1, 13)},
+        {"fractional type", head + "0 2.5 0.5 3 30 3 15 2 4 4 1\n" + records(1, 13)},
+        {"Default uses the default", head + "0 8 0.5 3 30 3 15 2 4 4 1\n" + records(1, 13)},
+        {"Default value unset", head + "0 2 - 3 30 3 15 2 4 4 1\n" + records(1, 13)},
+        {"not a number", head + "0 2 nan 3 30 3 15 2 4 4 1\n" + records(1, 13)},
+        {"infinite", head + "0 2 0.5 inf 30 3 15 2 4 4 1\n" + records(1, 13)},
+        {"overflow", head + "0 2 0.5 3 1e999 3 15 2 4 4 1\n" + records(1, 13)},
+        {"negative duration", head + defaults + "1 3 -0.5 - - - - - - - -\n" + records(2, 13)},
+        {"number with junk", head + "0 2 0.5x 3 30 3 15 2 4 4 1\n" + records(1, 13)},
+        {"value missing", head + "0 2 0.5 3 30 3 15 2 4 4\n" + records(1, 13)},
+        {"value too many", head + "0 2 0.5 3 30 3 15 2 4 4 1 1\n" + records(1, 13)},
+        {"trailing text", good + "more\n"},
+    };
+    FillOddTable();
+    const std::vector<TransitionSettings> before = CopyTable();
+    for (const BadCase& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteAll(path, c.text);
+        EXPECT_FALSE(ReadTransitionSetup(path));
+        EXPECT_TRUE(TableIs(before));
+    }
+    EXPECT_FALSE(ReadTransitionSetup(ScratchPath("missing.fadeSetup")));
+    EXPECT_TRUE(TableIs(before));
+    // Hand-edited but sound: blank lines, comments, Windows line ends, a zero duration, unset values.
+    WriteAll(path, head + "\r\n# mine\r\n" + defaults + "1 0 0 - - - - - - - -\r\n\r\n" + records(2, 13));
+    EXPECT_TRUE(ReadTransitionSetup(path));
+    EXPECT_EQ(GetTransitionOccasions()[1].type, TransitionSettings::kTypeNone);
+    EXPECT_EQ(GetTransitionOccasions()[1].duration, 0.0);
+    EXPECT_EQ(GetTransitionOccasions()[1].shrinkSpin, TransitionSettings::kUnset);
     ResetTransitionOccasions();
 }
 }  // namespace transition_settings_test

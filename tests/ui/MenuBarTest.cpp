@@ -560,11 +560,11 @@ TEST_F(MenuBarTest, TheRulesGreyTheOtherKindOfModelsCommands)
 
 TEST_F(MenuBarTest, AGreyedCommandNeverRunsWhateverSendsIt)
 {
-    // Printing waits for its feature; a handler bound for the test must not hear it.
+    // Add Base Model and Dual waits for the Poly constructions; a handler bound for the test must not hear it.
     int heard = 0;
-    mFrame->Bind(wxEVT_MENU, [&](wxCommandEvent&) { ++heard; }, kCmdFilePrint);
-    wxCommandEvent print(wxEVT_MENU, kCmdFilePrint);
-    EXPECT_FALSE(mFrame->ProcessWindowEvent(print));
+    mFrame->Bind(wxEVT_MENU, [&](wxCommandEvent&) { ++heard; }, kCmdAddBaseAndDual);
+    wxCommandEvent waiting(wxEVT_MENU, kCmdAddBaseAndDual);
+    EXPECT_FALSE(mFrame->ProcessWindowEvent(waiting));
     EXPECT_EQ(heard, 0);
 }
 }  // namespace menu_bar_test

@@ -190,13 +190,12 @@ TEST_F(ScaleMenuTest, UnitsKeepThePhysicalSizeAndMarkTheChoice)
     EXPECT_EQ(GetUndoStepCount(), 0);
 }
 
-TEST_F(ScaleMenuTest, MeasuresWaitingForPrintingAndMeasurementAreGreyed)
+TEST_F(ScaleMenuTest, MeasuredDistanceWaitsForAMeasurement)
 {
     wxMenuBar* bar = mFrame->GetMenuBar();
     bar->UpdateMenus();
-    for (int id : {kCmdFitNetsToPages, kCmdScaleMeasuredDistance})
-        EXPECT_FALSE(bar->FindItem(id)->IsEnabled()) << id;
-    for (int id : {kCmdScaleBaseRadius, kCmdScaleEdgeLength, kCmdScaleShortestEdge, kCmdScaleBaseInradius, kCmdScaleDualVolume,
+    EXPECT_FALSE(bar->FindItem(kCmdScaleMeasuredDistance)->IsEnabled());
+    for (int id : {kCmdFitNetsToPages, kCmdScaleBaseRadius, kCmdScaleEdgeLength, kCmdScaleShortestEdge, kCmdScaleBaseInradius, kCmdScaleDualVolume,
                    kCmdScaleStellationRadius, kCmdStretch, kCmdUnitsCentimetres, kCmdAnglesDms})
         EXPECT_TRUE(bar->FindItem(id)->IsEnabled()) << id;
 }

@@ -431,7 +431,7 @@ TEST_F(TourPaneTest, ARightClickSelectsByTheRuleAndTheMenuActsOnTheSelection)
     };
     const ItemState kItems[] = {
         {kCmdTourSetDuration, "Set Duration...", true},
-        {kCmdTourTransitionOptions, "Transition Options...", false},  // waits for the Transitions dialog
+        {kCmdTourTransitionOptions, "Transition Options...", true},
         {kCmdTourInheritLayout, "Inherit Layout", true},
         {kCmdExportImage, "Export Video...", false},  // waits for the tour's video export
         {kCmdRemoveFromTour, "Delete", true},

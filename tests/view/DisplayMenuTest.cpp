@@ -2,6 +2,10 @@
 // pane, and the kit's edge-style menu over its toolbar button.
 
 #include "kernel/KitPalette.h"
+#include "library/WenningerStellation.h"
+#include "mesh/Edge3D.h"
+#include "mesh/Model3D.h"
+#include "mesh/Vert3D.h"
 #include "model/Edge.h"
 #include "model/FaceVert.h"
 #include "platform/CommandIds.h"
@@ -17,6 +21,8 @@
 
 #include <wx/menu.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace display_menu_test
@@ -94,29 +100,6 @@ TEST_F(DisplayMenuTest, TheProgramWideSwitchesToggleWithTheirMarks)
         RunCommand(c.command);
         EXPECT_EQ(c.flag, before);
     }
-}
-
-TEST_F(DisplayMenuTest, ShowCellLinesDrawsTheDiagramLinesOnAStellationsFaces)
-{
-    // The pentagonal prism's first stellation caps it with pentagrams, the prism's own pentagon
-    // inside each.
-    ASSERT_NE(OpenModel("Pentagonal Prism"), nullptr);
-    CPolyView* pane = Pane(0);
-    pane->Activate(true);
-    pane->SetViewType(kViewTypeUniStellation, false);
-    Stellation* stellation = pane->GetStellationUpTo(kStellationBuilt);
-    ASSERT_NE(stellation, nullptr);
-    for (StellationCell* cell = stellation->mFirstCell; cell; cell = cell->next)
-        StellationCell::SetIncluded(cell, cell->mLayer && cell->mLayer->mNumber <= 1);
-    ASSERT_FALSE(stellation->IsOriginal());
-    GetStellationSettings().showCellLines = false;
-    const PaneFrame without = DrawAndRead(pane);
-    RunCommand(kCmdShowCellLines);
-    ASSERT_TRUE(GetStellationSettings().showCellLines);
-    const PaneFrame with = DrawAndRead(pane);
-    RunCommand(kCmdShowCellLines);
-    EXPECT_NE(without.rgb, with.rgb);
-    EXPECT_EQ(DrawAndRead(pane).rgb, without.rgb);
 }
 
 TEST_F(DisplayMenuTest, ShowEdgesRedrawsThePaneWithTheEdges)
@@ -435,6 +418,120 @@ TEST_F(CoplanarMethodTest, EdgesOnTheFacesStayWholeThroughTheStencil)
     }
     EXPECT_GE(visible, 10);
     EXPECT_EQ(missing, 0) << "of " << samples << " samples";
+}
+
+// The stellation pane draws its mesh's sides through the stencil: the compound of two tetrahedra
+// shows every side on its hull whole in the side colour.
+TEST_F(CoplanarMethodTest, TheStellationsSidesStayWholeThroughTheStencil)
+{
+    if (gStencilBits == 0)
+        GTEST_SKIP() << "no stencil planes";
+    Poly* poly = OpenModel("Octahedron");
+    ASSERT_NE(poly, nullptr);
+    Stellation* st = poly->GetFaceStellation();
+    poly->CreateStellation(st, kStellationBuilt);
+    for (StellationCell* cell = st->mFirstCell; cell; cell = cell->next)
+        StellationCell::SetIncluded(cell, cell->mLayer && cell->mLayer->mNumber <= 1);
+    Model3D* mesh = st->GetModel3D(false);
+    ASSERT_NE(mesh, nullptr);
+    CPolyView* pane = Pane(0);
+    pane->SetViewType(kViewTypeUniStellation, false);
+    NewView::SetBackgroundColor(pane, ColorRGB{0.0f, 0.0f, 0.0f});
+    ElementDisplayOptions& options = GetElementDisplayOptions();
+    options.mShowEdges = true;
+    options.mShowVerts = options.mShowStelVerts = options.mShowStelEdges = false;
+    options.mSpheresAndCylinders = false;
+    options.mDefaultEdgeColor = ColorRGB{0.0f, 1.0f, 0.0f};
+    RunCommand(kCmdCoplanarStencil);
+    ASSERT_TRUE(gUseStencil);
+    pane->RequestFit(1);
+    const PaneFrame frame = DrawAndRead(pane);
+    const Vec3D eye = pane->GetCurrentEyePosition();
+    const double s = poly->mDisplayScale;
+    double tip = 0.0;
+    for (int i = 0; i < mesh->GetNumVerts(); ++i)
+        if (const Vert3D* v = mesh->GetVert(i))
+            tip = std::max(tip, Vec3Length(v->mPos));
+    // A side from a spike's tip to a corner of the octahedron lies on the face of the hull (a cube)
+    // whose centre is that corner; the side is in sight when that face is.
+    const unsigned char green[3] = {0, 255, 0};
+    int visible = 0, samples = 0, missing = 0;
+    for (int i = 0; i < mesh->GetNumEdgeSlots(); ++i)
+    {
+        const Edge3D* e = mesh->GetEdge(i);
+        const Vert3D* end = e ? e->GetEndVert() : nullptr;
+        if (!e || !e->mVert || !end)
+            continue;
+        const bool startsAtTip = std::fabs(Vec3Length(e->mVert->mPos) - tip) < 1e-9;
+        const bool endsAtTip = std::fabs(Vec3Length(end->mPos) - tip) < 1e-9;
+        if (startsAtTip == endsAtTip)
+            continue;
+        const Vec3D& corner = startsAtTip ? end->mPos : e->mVert->mPos;
+        Vec3D toEye, onFace;
+        Vec3Scale(onFace, corner, s);
+        Vec3Sub(toEye, eye, onFace);
+        if (Vec3Dot(toEye, corner) < 1e-3)
+            continue;
+        ++visible;
+        for (int k = 1; k < 20; ++k)
+        {
+            const double t = k / 20.0;
+            Vec3D p;
+            Vec3Scale(p, e->mVert->mPos, (1.0 - t) * s);
+            Vec3AddScaled(p, p, t * s, end->mPos);
+            int x = 0, y = 0;
+            ProjectToPixel(pane, p, x, y);
+            ++samples;
+            if (!frame.NearColor(x, y, 1, green, 40))
+                ++missing;
+        }
+    }
+    EXPECT_GE(visible, 8);
+    EXPECT_EQ(missing, 0) << "of " << samples << " samples";
+}
+
+// Show Cell Lines draws the boundaries between the cells on the faces of the compound of five
+// tetrahedra, whose faces such boundaries cross, in the cell-line colour through the stencil.
+TEST_F(CoplanarMethodTest, CellLinesShowOnTheStellationsFaces)
+{
+    if (gStencilBits == 0)
+        GTEST_SKIP() << "no stencil planes";
+    Poly* poly = OpenModel("Icosahedron");
+    ASSERT_NE(poly, nullptr);
+    Stellation* st = poly->GetFaceStellation();
+    poly->CreateStellation(st, kStellationBuilt);
+    for (StellationCell* c = st->mFirstCell; c; c = c->next)
+    {
+        bool in = false;
+        for (const StellationRun& run : GetWenningerStellationRuns(24))
+            in = in || (c->mIndex >= run.first && c->mIndex <= run.last);
+        StellationCell::SetIncluded(c, in);
+    }
+    CPolyView* pane = Pane(0);
+    pane->SetViewType(kViewTypeUniStellation, false);
+    NewView::SetBackgroundColor(pane, ColorRGB{0.0f, 0.0f, 0.0f});
+    ElementDisplayOptions& options = GetElementDisplayOptions();
+    options.mShowEdges = options.mShowVerts = options.mShowStelVerts = options.mShowStelEdges = false;
+    GetStellationSettings().cellLineColor = ColorRGB{0.0f, 1.0f, 0.0f};
+    RunCommand(kCmdCoplanarStencil);
+    ASSERT_TRUE(gUseStencil);
+    pane->RequestFit(1);
+    const auto greenPixels = [&] {
+        const PaneFrame frame = DrawAndRead(pane);
+        int n = 0;
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x)
+            {
+                const unsigned char* p = frame.At(x, y);
+                n += p[1] > 200 && p[0] < 60 && p[2] < 60;
+            }
+        return n;
+    };
+    GetStellationSettings().showCellLines = false;
+    EXPECT_EQ(greenPixels(), 0);
+    RunCommand(kCmdShowCellLines);
+    ASSERT_TRUE(GetStellationSettings().showCellLines);
+    EXPECT_GT(greenPixels(), 100);
 }
 }  // namespace
 }  // namespace display_menu_test

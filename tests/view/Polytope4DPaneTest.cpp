@@ -5,8 +5,11 @@
 #include "PaneFixture.h"
 #include "document/UndoList.h"
 #include "document/WholeModelUndo.h"
+#include "kernel/SceneParameters.h"
 #include "kernel/Transform3D.h"
 #include "kernel/UnitSettings.h"
+#include "model/RenderMesh.h"
+#include "model/SimplePoly.h"
 #include "operations/Measurement.h"
 #include "operations/PickedPoints.h"
 #include "platform/CommandIds.h"
@@ -16,6 +19,7 @@
 #include "polytope4d/Projection4D.h"
 #include "support/ModelUndoByCopy.h"
 #include "view/Picking.h"
+#include "view/ViewDisplayOptions.h"
 
 #include <wx/uiaction.h>
 
@@ -702,4 +706,130 @@ TEST_F(Polytope4DPaneTest, TwoAdjacentCubesClickedInMeasurementModeMeasureARight
     CPolyView::SetMouseMode(kMouseModeSelect);
 }
 }  // namespace
+
+TEST_F(Polytope4DPaneTest, CellVertexFigureAndSectionPanesShowTheirElement)
+{
+    Polytope4D* p = Polytope();
+    ASSERT_NE(p, nullptr);
+    const struct
+    {
+        int type;
+        const char* line;
+        int verts, faces;  // of the model the pane converts into: a cube, a tetrahedron, a cube
+    } cases[] = {
+        {kViewTypeFace, "Cell type 1 of 1.  8 cells of this type.  Orientable", 8, 6},
+        {kViewTypeVertexFigure, "Vertex type 1 of 1.  16 vertices of this type.", 4, 4},
+        {kViewTypeSlice, "", 8, 6},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        mPane->SetViewType(c.type, false);
+        Pump();
+        EXPECT_EQ(mPane->GetElementPaneLine4D(), c.line);
+        EXPECT_EQ(std::string(mPane->GetPlaceholderText()), "");
+        EXPECT_GT(ModelPixels(DrawAndRead(mPane)), 2000);
+        std::unique_ptr<SimplePoly> model =
+            GetCurrentPoly()->CreateSimplePolyFromView(0, nullptr, nullptr, static_cast<NewView*>(mPane));
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(model->mNumVerts, c.verts);
+        EXPECT_EQ(model->mNumFaces, c.faces);
+        EXPECT_TRUE(model->mFlags & SimplePoly::kFrom4D);
+    }
+    EXPECT_TRUE(p->mCellMesh->IsValid());
+    EXPECT_TRUE(p->mVertFigureMesh->IsValid());
+    EXPECT_TRUE(p->mSectionMesh->IsValid());
+    EXPECT_EQ(p->mCellMesh->mNumFaces, 6);
+    EXPECT_EQ(p->mVertFigureMesh->mNumFaces, 4);
+    EXPECT_EQ(mScripted.services.CountCalls("MessageBox"), 0);
+}
+
+TEST_F(Polytope4DPaneTest, ShiftRightClickNearACornerOfTheCellPaneSelectsItsVertex)
+{
+    Polytope4D* p = Polytope();
+    ASSERT_NE(p, nullptr);
+    mPane->SetViewType(kViewTypeFace, false);
+    Pump();
+    DrawAndRead(mPane);
+    const RenderMesh& mesh = *p->mCellMesh;
+    ASSERT_GT(mesh.mNumVerts, 0);
+    // The corner drawn farthest from the middle stands alone there.
+    const double scale = GetCurrentPoly()->mDisplayScale;
+    const MeshVert* corner = nullptr;
+    wxPoint at;
+    double farthest = -1.0;
+    for (int i = 0; i < mesh.mNumVerts; ++i)
+    {
+        Vec3D q, w;
+        Vec3Scale(q, mesh.mVerts[size_t(i)].mPos, scale);
+        mPane->ProjectToWindow(w, q);
+        const wxPoint pixel(int(std::lround(w.x)), int(std::lround(w.y)));
+        const double d = std::hypot(pixel.x - Middle().x, pixel.y - Middle().y);
+        if (d > farthest)
+        {
+            farthest = d;
+            corner = &mesh.mVerts[size_t(i)];
+            at = pixel;
+        }
+    }
+    ASSERT_NE(corner, nullptr);
+    const Vert4D* vert = static_cast<const Vert4D*>(corner->mData);
+    at.x += 2;
+    at.y += 1;
+    wxUIActionSimulator sim;
+    sim.MouseMove(mPane->GetCanvas()->ClientToScreen(at));
+    Pump();
+    sim.KeyDown(WXK_SHIFT);
+    Pump();
+    sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    EXPECT_TRUE(PumpEventsUntil([&] { return GetSelection4D().mVert == vert; })) << "no vertex selected";
+    sim.KeyUp(WXK_SHIFT);
+    Pump();
+}
+
+TEST_F(Polytope4DPaneTest, SectionDirectionsFollowTheProjectionUntilAnotherIsChosen)
+{
+    Polytope4D* p = Polytope();
+    ASSERT_NE(p, nullptr);
+    SceneParameters& scene = GetSceneParameters();
+    const auto sectionNormal = [&] {
+        Vec4D n;
+        scene.sliceMatrix.GetColumn(n, 3);
+        return n;
+    };
+    RunCommand(kCmdSectionCellFirst);
+    Vec4D expected;
+    ASSERT_TRUE(p->GetCellFirstDirection(expected));
+    EXPECT_TRUE(Vec4Equal(sectionNormal(), expected, 1e-12));
+    EXPECT_FALSE(scene.sliceSameAsProj);
+
+    RunCommand(kCmdSectionSameAsProjection);
+    EXPECT_TRUE(scene.sliceSameAsProj);
+    EXPECT_FALSE(GetViewDisplayOptions().autoSectionDirection);
+    p->CreateCrossSection(nullptr);
+    ASSERT_TRUE(p->mSectionMesh->IsValid());
+    // A new projection direction moves the section and drops its mesh.
+    RunCommand(kCmdProjectVertexFirst);
+    ASSERT_TRUE(p->GetVertexFirstDirection(expected));
+    EXPECT_TRUE(Vec4Equal(sectionNormal(), expected, 1e-12));
+    EXPECT_FALSE(p->mSectionMesh->IsValid());
+
+    // Another direction stops the following.
+    RunCommand(kCmdSectionEdgeFirst);
+    EXPECT_FALSE(scene.sliceSameAsProj);
+    ASSERT_TRUE(p->GetEdgeFirstDirection(expected));
+    EXPECT_TRUE(Vec4Equal(sectionNormal(), expected, 1e-12));
+    const Vec4D edgeFirst = sectionNormal();
+    RunCommand(kCmdProjectCellFirst);
+    EXPECT_TRUE(Vec4Equal(sectionNormal(), edgeFirst, 0.0));
+
+    // Selected First: the selected vertex before the current cell.
+    Vert4D* vert = p->GetVert(5);
+    Vert4D::Select(vert);
+    RunCommand(kCmdSectionSelectedFirst);
+    Vec4D d = vert->mPos;
+    Vec4Div(d, Vec4Length(d));
+    EXPECT_TRUE(Vec4Equal(sectionNormal(), d, 1e-12));
+    Vert4D::Select(nullptr);
+}
 }  // namespace polytope4_d_pane_test

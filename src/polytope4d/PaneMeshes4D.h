@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+class RenderMesh;
+struct MeshFace;
+
+// What the vertex-figure and section meshes share: a face stands for a cell.
+void SetMeshLengths(RenderMesh& mesh, double meanEdge);
+void VertFigureFaceColor(const MeshFace& face, float rgba[4]);
+bool IsVertFigureFaceHidden(const MeshFace& face);
+bool IsSelectedCellItem(const MeshFace& face);
+
+class Polytope4D;
+class SimplePoly;
+struct Vec3D;
+
+// A new model of the mesh's polygons, marked as coming from a 4D polytope (RenderMesh::kNoFaces:
+// its points alone); null for a mesh not built or of fewer than two points.
+std::unique_ptr<SimplePoly> MeshToSimplePoly(RenderMesh& mesh, uint32_t flags);
+
+// The panes of one element of a 4D polytope, drawn into the current scene drawer with the pane's
+// explode factor: the current cell, the vertex figure of the current vertex, and the section at
+// the program's cross-section frame and depth. A null polytope draws nothing.
+void DrawCellView4D(Polytope4D* polytope, double explode);
+void DrawVertexFigureView4D(Polytope4D* polytope, double explode);
+// With "Show Vertices Near Slice Plane" on, each vertex within 0.04 of the view radius of the
+// hyperplane gets a sphere, the section of a 4D ball about it: green on the hyperplane, light grey
+// near it.
+void DrawCrossSectionView4D(Polytope4D* polytope, double explode);
+// The section as a see-through slice of the projection pane, again on top of the scene.
+void DrawSectionIn4DView(Polytope4D* polytope);
+// The selection highlights in those panes: faces of the selected cell or face.
+void HighlightInCellView(Polytope4D* polytope, double explode);
+void HighlightInVertexFigureView(Polytope4D* polytope, double explode);
+void HighlightInSectionView(Polytope4D* polytope, double explode);
+
+// The colours of the spheres near the slice.
+inline constexpr float kOnSliceColor[3] = {0.4f, 1.0f, 0.4f};
+inline constexpr float kNearSliceColor[3] = {0.9f, 0.9f, 0.9f};

@@ -1,0 +1,226 @@
+// The panes of one element of a 4D model: the current cell, the vertex figure of the current
+// vertex and the cross-section, drawn from the polytope's meshes, with their top lines and the
+// picks that turn a mesh hit back into the 4D element it shows.
+
+#include "kernel/ViewTypes.h"
+#include "model/ModelRecord.h"
+#include "model/Poly.h"
+#include "model/RenderMesh.h"
+#include "polytope4d/Element4D.h"
+#include "polytope4d/PaneMeshes4D.h"
+#include "polytope4d/Polytope4D.h"
+#include "view/PaneHelpers.h"
+#include "view/Picking.h"
+#include "view/PolyView.h"
+
+#include <cstdio>
+#include <string>
+
+namespace
+{
+template <class Type>
+int TypePosition(const Type* type, const Type* first, int& count)
+{
+    int position = 0;
+    count = 0;
+    for (const Type* t = first; t; t = static_cast<const Type*>(t->next))
+    {
+        ++count;
+        if (t == type)
+            position = count;
+    }
+    return position;
+}
+
+int DualOffset(const Polytope4D* polytope)
+{
+    return (polytope->mFlags & Polytope4D::kIsDual) ? 1 : 0;
+}
+}  // namespace
+
+bool CPolyView::IsElementPane4D() const
+{
+    return (mViewType == kViewTypeFace || mViewType == kViewTypeVertexFigure || mViewType == kViewTypeSlice) &&
+           IsModel4D(GetCurrentPoly());
+}
+
+double CPolyView::GetElementPaneRadius4D() const
+{
+    if (!IsElementPane4D())
+        return -1.0;
+    if (mViewType == kViewTypeSlice)
+        return 1.0;
+    Polytope4D* polytope = GetViewPolytope4D();
+    const Poly* poly = GetCurrentPoly();
+    if (!polytope || !poly)
+        return 1.0;
+    const double r = mViewType == kViewTypeFace ? polytope->GetCellMeshRadius() : polytope->GetVertFigureMeshRadius();
+    return r * poly->mDisplayScale;
+}
+
+std::string CPolyView::GetElementPaneLine4D() const
+{
+    const Polytope4D* polytope = IsElementPane4D() ? GetViewPolytope4D() : nullptr;
+    if (!polytope)
+        return {};
+    char text[160];
+    int count = 0;
+    if (mViewType == kViewTypeFace && polytope->mCurrentCell)
+    {
+        const Cell4D* cell = polytope->mCurrentCell;
+        const int position = TypePosition(cell->mType, polytope->mFirstCellType, count);
+        std::snprintf(text, sizeof text, "Cell type %d of %d.  %d cells of this type.  %s", position, count,
+                      cell->mType ? cell->mType->mCount : 1,
+                      (polytope->mFlags & Polytope4D::kNotOrientable) ? "Non-orientable" : "Orientable");
+        return text;
+    }
+    if (mViewType == kViewTypeVertexFigure && polytope->mCurrentVert)
+    {
+        const Vert4D* vert = polytope->mCurrentVert;
+        const int position = TypePosition(vert->mType, polytope->mFirstVertType, count);
+        std::snprintf(text, sizeof text, "Vertex type %d of %d.  %d vertices of this type.", position, count,
+                      vert->mType ? vert->mType->mCount : 1);
+        return text;
+    }
+    return {};
+}
+
+void CPolyView::DrawElementPane4D(Poly&)
+{
+    Polytope4D* polytope = GetViewPolytope4D();
+    switch (mViewType)
+    {
+    case kViewTypeFace:
+        DrawCellView4D(polytope, mExplosion);
+        break;
+    case kViewTypeVertexFigure:
+        DrawVertexFigureView4D(polytope, mExplosion);
+        break;
+    case kViewTypeSlice:
+        DrawCrossSectionView4D(polytope, mExplosion);
+        break;
+    default:
+        break;
+    }
+}
+
+void CPolyView::HighlightElementPane4D(Poly&)
+{
+    if (IsPicking())
+        return;
+    Polytope4D* polytope = GetViewPolytope4D();
+    const bool lighting = SetLighting(false);
+    switch (mViewType)
+    {
+    case kViewTypeFace:
+        HighlightInCellView(polytope, mExplosion);
+        break;
+    case kViewTypeVertexFigure:
+        HighlightInVertexFigureView(polytope, mExplosion);
+        break;
+    case kViewTypeSlice:
+        HighlightInSectionView(polytope, mExplosion);
+        break;
+    default:
+        break;
+    }
+    SetLighting(lighting);
+}
+
+bool CPolyView::MapMeshHit(int& kind, int& index) const
+{
+    if (kind != RenderMesh::kPickFace && kind != RenderMesh::kPickEdge && kind != RenderMesh::kPickSide &&
+        kind != RenderMesh::kPickPoint && kind != RenderMesh::kPickCorner)
+        return false;
+    Polytope4D* polytope = IsElementPane4D() ? GetViewPolytope4D() : nullptr;
+    if (!polytope)
+        return false;
+    RenderMesh* mesh = mViewType == kViewTypeFace           ? polytope->mCellMesh.get()
+                       : mViewType == kViewTypeVertexFigure ? polytope->mVertFigureMesh.get()
+                                                            : polytope->mSectionMesh.get();
+    const int side = DualOffset(polytope);
+    const bool cellPane = mViewType == kViewTypeFace;
+    if (kind == RenderMesh::kPickFace)
+    {
+        const MeshFace* face = GetMeshPickFace(mesh, kind, index);
+        if (!face || !face->mOwner)
+            return false;
+        if (cellPane)
+        {
+            kind = kPick4DFace + side;
+            index = Face4D::GetIndex(static_cast<const Face4D*>(face->mOwner));
+        }
+        else
+        {
+            kind = kPick4DCell + side;
+            index = Cell4D::GetIndex(static_cast<const Cell4D*>(face->mOwner));
+        }
+        return index >= 0;
+    }
+    if (kind == RenderMesh::kPickEdge || kind == RenderMesh::kPickSide)
+    {
+        const MeshEdge* edge = GetMeshPickVertOrEdge(mesh, kind, index);
+        if (!edge)
+            return false;
+        // The extra word holds the cell pane's edge, else the face the side lies in.
+        kind = (cellPane ? kPick4DEdge : kPick4DFace) + side;
+        index = int(edge->mExtra);
+        return true;
+    }
+    const MeshPoint* point = RenderMesh::GetElement(mesh, kind, index);
+    if (!point || !point->mData)
+        return false;
+    if (mViewType == kViewTypeSlice)
+    {
+        kind = kPick4DEdge + side;
+        index = Edge4D::GetIndex(static_cast<const Edge4D*>(point->mData));
+        return index >= 0;
+    }
+    const auto* vert = static_cast<const Vert4D*>(point->mData);
+    if (mViewType == kViewTypeVertexFigure)
+    {
+        // A corner of the figure stands for the edge from the current vertex to its far end.
+        const Vert4D* current = polytope->mCurrentVert;
+        const Edge4D* edge = current ? current->FindEdgeTo(vert) : nullptr;
+        if (!edge)
+            return false;
+        kind = kPick4DEdge + side;
+        index = Edge4D::GetIndex(edge);
+        return index >= 0;
+    }
+    kind = kPick4DVert + side;
+    index = Vert4D::GetIndex(vert);
+    return index >= 0;
+}
+
+bool CPolyView::SwitchToNeighbourCell(int x, int y)
+{
+    Polytope4D* polytope = mViewType == kViewTypeFace && IsElementPane4D() ? GetViewPolytope4D() : nullptr;
+    if (!polytope || !polytope->mCurrentCell)
+        return false;
+    PickRequest request;
+    request.x = x;
+    request.y = y;
+    request.kind = kPickPaintFaces;
+    PickResult picked;
+    PickAt(request, &picked);
+    if (picked.kind != kPick4DFace + DualOffset(polytope))
+        return false;
+    const Face4D* face = polytope->GetFace(picked.index);
+    if (!face || face->mNumCells < 2)
+        return false;
+    // The face belongs to the current cell or to another of its hyperplane; the cell across it
+    // is the one on its far side.
+    Cell4D* current = polytope->mCurrentCell;
+    Cell4D* across = face->mCells[0];
+    for (int i = 0; i < face->mNumCells; ++i)
+    {
+        if (face->mCells[i] && !face->mCells[i]->IsCorealmic(current))
+            across = face->mCells[i];
+    }
+    if (!across || across == current)
+        return false;
+    Cell4D::MakeCurrent(across);
+    NewView::InvalidateAll(false, true);
+    return true;
+}

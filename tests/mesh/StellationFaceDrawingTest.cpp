@@ -1,0 +1,347 @@
+// What the model's faces draw of its stellation: the mesh's corners and sides and the cell lines
+// through the coplanar stencil, the two passes of a face that shows an opaque picture, and the
+// selected face's diagram.
+
+#include "MeshFixtures.h"
+
+#include "../library/LibraryStateFixture.h"
+#include "kernel/RecordingSceneDrawer.h"
+#include "kernel/ScriptedServices.h"
+#include "library/LibraryLookup.h"
+#include "library/WenningerStellation.h"
+#include "mesh/Vert3D.h"
+#include "model/ElementDisplayOptions.h"
+#include "stellation/Stellation.h"
+#include "stellation/StellationCell.h"
+#include "stellation/StellationCellLayer.h"
+#include "stellation/StellationSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <set>
+#include <vector>
+
+namespace stellation_face_drawing_test
+{
+namespace
+{
+using Point = std::array<long, 3>;
+
+// A point rounded to a grid far finer than the model's features, to count distinct ones.
+Point Key(double x, double y, double z)
+{
+    return {std::lround(x * 1e6), std::lround(y * 1e6), std::lround(z * 1e6)};
+}
+
+class StellationFaceDrawing : public LibraryStateTest
+{
+protected:
+    ElementDisplayOptions savedOptions = GetElementDisplayOptions();
+    StellationSettings savedSettings = GetStellationSettings();
+    ScopedScriptedServices scripted;
+    RecordingSceneDrawer drawer;
+    ScopedSceneDrawer scope{&drawer};
+    std::unique_ptr<RowModel> model;
+
+    void SetUp() override
+    {
+        LibraryStateTest::SetUp();
+        ElementDisplayOptions& o = GetElementDisplayOptions();
+        o.mShowVerts = o.mShowEdges = o.mShowStelVerts = o.mShowStelEdges = false;
+        o.mSpheresAndCylinders = o.mShowFaceCoordAxes = false;
+        o.mDefaultEdgeColor = ColorRGB{0.0f, 1.0f, 0.0f};
+        o.mDefaultVertColor = ColorRGB{0.0f, 0.0f, 1.0f};
+        GetStellationSettings().showCellLines = false;
+        drawer.coplanarStencil = true;
+    }
+    void TearDown() override
+    {
+        Poly::SetSelectedFaceDisplay(0);
+        model.reset();
+        GetElementDisplayOptions() = savedOptions;
+        GetStellationSettings() = savedSettings;
+        LibraryStateTest::TearDown();
+    }
+
+    // The octahedron with its first stellation, the compound of two tetrahedra, shown.
+    Poly& StellaOctangula()
+    {
+        Poly& poly = Stellated("Octahedron", 1);
+        EXPECT_TRUE(poly.GetFaceStellation()->GetModel3D(false));
+        return poly;
+    }
+
+    Poly& Stellated(const char* name, int lastLayer)
+    {
+        model = OpenRow(*FindLibraryEntry(name, nullptr, false));
+        EXPECT_TRUE(model);
+        Stellation* st = model->poly.GetFaceStellation();
+        model->poly.CreateStellation(st, kStellationBuilt);
+        EXPECT_TRUE(st->IsBuilt());
+        for (StellationCell* cell = st->mFirstCell; cell; cell = cell->next)
+            StellationCell::SetIncluded(cell, cell->mLayer && cell->mLayer->mNumber <= lastLayer);
+        return model->poly;
+    }
+
+    // The icosahedron stellated to the compound of five tetrahedra, whose faces are crossed by
+    // boundaries of cells.
+    Poly& FiveTetrahedra()
+    {
+        Poly& poly = Stellated("Icosahedron", 0);
+        Stellation* st = poly.GetFaceStellation();
+        for (StellationCell* c = st->mFirstCell; c; c = c->next)
+        {
+            bool in = false;
+            for (const StellationRun& run : GetWenningerStellationRuns(24))
+                in = in || (c->mIndex >= run.first && c->mIndex <= run.last);
+            StellationCell::SetIncluded(c, in);
+        }
+        return poly;
+    }
+
+    // The calls between each ring's first and last stencil step, ring by ring.
+    std::vector<std::vector<const RecordingSceneDrawer::Call*>> Rings() const
+    {
+        std::vector<std::vector<const RecordingSceneDrawer::Call*>> rings;
+        bool inside = false;
+        for (const auto& c : drawer.calls)
+        {
+            if (c.name == "PrepareCoplanarStencil" && c.values[0] == 1.0)
+            {
+                rings.emplace_back();
+                inside = true;
+            }
+            if (inside)
+                rings.back().push_back(&c);
+            if (c.name == "PrepareCoplanarStencil" && c.values[0] == 4.0)
+                inside = false;
+        }
+        return rings;
+    }
+};
+
+// Each ring's plane from the first triangle drawn in it; every outline end must lie in it.
+bool InPlaneOfRing(const std::vector<const RecordingSceneDrawer::Call*>& ring, const double* p)
+{
+    for (const auto* c : ring)
+        if (c->name == "AddTriangle")
+        {
+            const double* v = c->values.data();
+            const double d = (p[0] - v[0]) * v[9] + (p[1] - v[1]) * v[10] + (p[2] - v[2]) * v[11];
+            return std::fabs(d) < 1e-9;
+        }
+    return false;
+}
+
+TEST_F(StellationFaceDrawing, TheStellationsCornersAndSidesLieOnItsFacesThroughTheStencil)
+{
+    Poly& poly = StellaOctangula();
+    GetElementDisplayOptions().mShowVerts = GetElementDisplayOptions().mShowEdges = true;
+    poly.DrawStellationView(1.0, 1.0);
+    const auto rings = Rings();
+    // One ring per face plane of the octahedron.
+    ASSERT_EQ(rings.size(), 8u);
+    std::set<std::pair<Point, Point>> sides;
+    std::set<Point> corners;
+    for (const auto& ring : rings)
+    {
+        int step = 0;
+        for (const auto* c : ring)
+        {
+            if (c->name == "PrepareCoplanarStencil")
+                step = int(c->values[0]);
+            else if (c->name == "AddTriangle")
+            {
+                EXPECT_EQ(step, 2);
+            }
+            else if (c->name == "Line" || c->name == "Point")
+            {
+                EXPECT_TRUE(step == 1 || step == 3);
+                const bool line = c->name == "Line";
+                // The default colours: green sides, blue corners.
+                EXPECT_EQ(c->values[line ? 7 : 5], 1.0);
+                EXPECT_TRUE(InPlaneOfRing(ring, &c->values[0]));
+                if (!line)
+                {
+                    corners.insert(Key(c->values[0], c->values[1], c->values[2]));
+                    continue;
+                }
+                EXPECT_TRUE(InPlaneOfRing(ring, &c->values[3]));
+                const Point a = Key(c->values[0], c->values[1], c->values[2]);
+                const Point b = Key(c->values[3], c->values[4], c->values[5]);
+                sides.insert(a < b ? std::make_pair(a, b) : std::make_pair(b, a));
+            }
+        }
+    }
+    // The compound of two tetrahedra as a surface: 14 corners, 36 sides.
+    EXPECT_EQ(corners.size(), 14u);
+    EXPECT_EQ(sides.size(), 36u);
+
+    // The model's own view shows the stellation's marks on its faces as well.
+    drawer.calls.clear();
+    GetElementDisplayOptions().mShowVerts = GetElementDisplayOptions().mShowEdges = false;
+    GetElementDisplayOptions().mShowStelEdges = true;
+    poly.DrawBaseModel(1.0, 1.0);
+    EXPECT_EQ(Rings().size(), 8u);
+    int lines = 0;
+    for (const auto& c : drawer.calls)
+        lines += c.name == "Line";
+    // Every side is drawn from each of its two planes, marking and then clearing.
+    EXPECT_EQ(lines, 36 * 2 * 2);
+}
+
+TEST_F(StellationFaceDrawing, CellLinesLieOnEveryFaceOnceARingExceptUnderTheSelectedFacesDiagram)
+{
+    Poly& poly = FiveTetrahedra();
+    GetStellationSettings().showCellLines = true;
+    const ColorRGB cell = GetStellationSettings().cellLineColor;
+    struct Case
+    {
+        const char* name;
+        bool stencil;
+        int drawingsPerFace;  // marking and clearing with the stencil
+    };
+    for (const Case& c : {Case{"stencil", true, 2}, Case{"plain", false, 1}})
+    {
+        SCOPED_TRACE(c.name);
+        drawer.calls.clear();
+        drawer.coplanarStencil = c.stencil;
+        poly.DrawBaseModel(1.0, 1.0);
+        int drawings = 0;
+        std::vector<int> perDrawing;
+        const RecordingSceneDrawer::Call* lastTriangle = nullptr;
+        for (size_t i = 0; i < drawer.calls.size(); ++i)
+        {
+            const auto& call = drawer.calls[i];
+            if (call.name == "AddTriangle")
+                lastTriangle = &call;
+            if (call.name != "DrawLines")
+                continue;
+            ++drawings;
+            perDrawing.push_back(int(call.values[0]));
+            for (int k = 1; k <= int(call.values[0]); ++k)
+            {
+                const auto& line = drawer.calls[i + size_t(k)];
+                EXPECT_FLOAT_EQ(float(line.values[6]), cell.r);
+                if (lastTriangle && !c.stencil)
+                {
+                    EXPECT_TRUE(InPlaneOfRing({lastTriangle}, &line.values[0]));
+                }
+            }
+        }
+        // The twenty faces are alike: the same lines on each.
+        EXPECT_EQ(drawings, 20 * c.drawingsPerFace);
+        ASSERT_FALSE(perDrawing.empty());
+        for (int n : perDrawing)
+            EXPECT_EQ(n, perDrawing[0]);
+        EXPECT_GT(perDrawing[0], 0);
+    }
+
+    // The selected face's plane shows its diagram instead.
+    drawer.calls.clear();
+    drawer.coplanarStencil = false;
+    poly.mSelectedFace = poly.mFaces.mFirst;
+    Poly::SetSelectedFaceDisplay(1);
+    poly.DrawBaseModel(1.0, 1.0);
+    EXPECT_EQ(drawer.CountCalls("DrawLines"), 19);
+    poly.mSelectedFace = nullptr;
+}
+
+TEST_F(StellationFaceDrawing, TheSelectedFacesDiagramWritesNoDepth)
+{
+    Poly& poly = StellaOctangula();
+    poly.mSelectedFace = poly.mFaces.mFirst;
+    Poly::SetSelectedFaceDisplay(1);
+    poly.DrawSelectedFace(0, 1.0, 1.0);
+    std::vector<double> masks;
+    for (const auto& c : drawer.calls)
+        if (c.name == "SetDepthMask")
+            masks.push_back(c.values[0]);
+    EXPECT_EQ(masks, (std::vector<double>{0.0, 1.0}));
+    EXPECT_GT(drawer.CountCalls("AddTriangle") + drawer.CountCalls("DrawTriangles"), 0);
+    EXPECT_TRUE(drawer.depthMask);
+    EXPECT_TRUE(drawer.lighting);
+    poly.mSelectedFace = nullptr;
+}
+
+TEST_F(StellationFaceDrawing, AFaceWithAnOpaquePictureTakesASecondPassForItsHighlight)
+{
+    model = OpenRow(*FindLibraryEntry("Cube", nullptr, false));
+    ASSERT_TRUE(model);
+    Poly& poly = model->poly;
+    poly.UpdateFaceDiagramColors();
+    FaceVert* pictured = poly.mFaces.mFirst;
+    pictured->mFlags |= FaceVert::kOpaqueImageInRing;
+    drawer.coplanarStencil = false;
+    struct Case
+    {
+        const char* name;
+        bool picking;
+        int depthMaskCalls;
+    };
+    for (const Case& c : {Case{"drawing", false, 2}, Case{"picking", true, 0}})
+    {
+        SCOPED_TRACE(c.name);
+        drawer.calls.clear();
+        drawer.picking = c.picking;
+        poly.DrawBaseModel(1.0, 1.0);
+        EXPECT_EQ(drawer.CountCalls("SetDepthMask"), c.depthMaskCalls);
+        if (c.picking)
+        {
+            for (const auto& call : drawer.calls)
+            {
+                if (call.name == "SetBlendMode")
+                {
+                    EXPECT_NE(call.values[0], 3.0);
+                }
+            }
+            continue;
+        }
+        // Depth writes off and no highlight while the face is laid, then the face again in black,
+        // added over what is there.
+        std::vector<std::string> order;
+        int first = 0, second = 0;
+        bool additive = false, off = false;
+        for (const auto& call : drawer.calls)
+        {
+            if (call.name == "SetDepthMask")
+            {
+                off = call.values[0] == 0.0;
+                order.push_back(off ? "writes off" : "writes on");
+            }
+            else if (call.name == "SetMaterialSpecular" && !order.empty() && order.size() < 4)
+                order.push_back(call.values[0] == 0.0 ? "no highlight" : "highlight");
+            else if (call.name == "SetBlendMode")
+            {
+                if (call.values[0] == 3.0)
+                {
+                    order.push_back("additive");
+                }
+                additive = call.values[0] == 3.0;
+            }
+            else if (call.name == "AddTriangle")
+            {
+                if (off)
+                    ++first;
+                if (additive)
+                {
+                    ++second;
+                    EXPECT_EQ(call.values[12], 0.0);
+                    EXPECT_EQ(call.values[13], 0.0);
+                    EXPECT_EQ(call.values[14], 0.0);
+                    EXPECT_TRUE(call.text.empty());  // no picture in the highlight pass
+                }
+            }
+        }
+        EXPECT_EQ(order, (std::vector<std::string>{"writes off", "no highlight", "writes on", "highlight", "additive"}));
+        // A square is two triangles, in each pass.
+        EXPECT_EQ(first, 2);
+        EXPECT_EQ(second, 2);
+        EXPECT_EQ(drawer.blendMode, 0);
+        EXPECT_TRUE(drawer.depthMask);
+    }
+}
+}  // namespace
+}  // namespace stellation_face_drawing_test

@@ -1,0 +1,103 @@
+// The Print Options dialog: its caption, the groups each view type keeps, and how it shows and reads
+// back margins, line widths and net spacing.
+
+#include "MainFrameFixture.h"
+
+#include "kernel/UnitSettings.h"
+#include "kernel/ViewTypes.h"
+#include "mesh/NetPagePrinting.h"
+#include "ui/PrintOptionsDialog.h"
+
+#include <wx/checkbox.h>
+#include <wx/radiobut.h>
+#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
+
+namespace print_options_dialog_test
+{
+class PrintOptionsDialogTest : public MainFrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainFrameFixture::SetUp();
+        if (IsSkipped())
+            return;
+        mUnits = GetUnitSettings();
+        mFlags = PrintFlags();
+    }
+    void TearDown() override
+    {
+        if (!IsSkipped())
+        {
+            GetUnitSettings() = mUnits;
+            PrintFlags() = mFlags;
+        }
+        MainFrameFixture::TearDown();
+    }
+
+    UnitSettings mUnits{false};
+    uint32_t mFlags = 0;
+};
+
+TEST_F(PrintOptionsDialogTest, EachViewTypeKeepsItsGroups)
+{
+    {
+        PrintOptionsDialog dialog(mFrame, kViewTypeNet2D, false, nullptr);
+        EXPECT_EQ(dialog.GetTitle(), "Print Options for Unfolded Net");
+        EXPECT_FALSE(dialog.SizeRadio(0));
+        EXPECT_FALSE(dialog.OrientationRadio(0));
+        EXPECT_TRUE(dialog.SpacingBox());
+        EXPECT_TRUE(dialog.DataBox(0));
+        EXPECT_TRUE(dialog.LineWidthBox(0));
+        EXPECT_TRUE(dialog.PaperColors());
+    }
+    {
+        PrintOptionsDialog dialog(mFrame, kViewTypeStelDiagram, false, nullptr);
+        ASSERT_TRUE(dialog.SizeRadio(1));
+        EXPECT_EQ(dialog.SizeRadio(1)->GetLabel(), "Fit selected to page");
+        EXPECT_TRUE(dialog.SizeRadio(3));
+        EXPECT_TRUE(dialog.OrientationRadio(0));
+        EXPECT_FALSE(dialog.SpacingBox());
+    }
+    {
+        PrintOptionsDialog dialog(mFrame, kViewTypePoly, false, nullptr);
+        EXPECT_TRUE(dialog.SizeRadio(0));
+        EXPECT_FALSE(dialog.SizeRadio(1));
+        EXPECT_FALSE(dialog.SizeRadio(3));
+        EXPECT_FALSE(dialog.OrientationRadio(0));
+        EXPECT_FALSE(dialog.LineWidthBox(0));
+        EXPECT_FALSE(dialog.DataBox(0));
+    }
+}
+
+TEST_F(PrintOptionsDialogTest, MarginsInCentimetresSpacingInTheUnitAndWidthsAtLeastOne)
+{
+    UnitSettings& units = GetUnitSettings();
+    units.SetDistanceUnit(kUnitInches);
+    units.mLeftMargin = 1134;  // 2 cm
+    units.mNetSpacing = 720;  // half an inch
+    units.mPrintLineWidth = 0;
+    PrintOptionsDialog dialog(mFrame, kViewTypeNet2D, false, nullptr);
+    EXPECT_EQ(dialog.MarginBox(0)->GetValue(), "2");
+    EXPECT_EQ(dialog.SpacingBox()->GetValue(), "0.5");
+    EXPECT_EQ(dialog.LineWidthBox(0)->GetValue(), 1);
+
+    dialog.MarginBox(1)->SetValue("5000");
+    dialog.TidyMargin(1);
+    EXPECT_EQ(dialog.MarginBox(1)->GetValue(), "1000");
+    dialog.MarginBox(2)->SetValue("-5000");
+    dialog.TidyMargin(2);
+    EXPECT_EQ(dialog.MarginBox(2)->GetValue(), "-1000");
+    dialog.MarginBox(3)->SetValue("1.234");
+    dialog.TidyMargin(3);
+    EXPECT_EQ(dialog.MarginBox(3)->GetValue(), "1.23");
+
+    dialog.DataBox(1)->SetValue(true);
+    dialog.Commit();
+    EXPECT_EQ(GetUnitSettings().mRightMargin, 566929);
+    EXPECT_EQ(GetUnitSettings().mBottomMargin, 697);
+    EXPECT_EQ(GetUnitSettings().mNetSpacing, 720);
+    EXPECT_TRUE(PrintFlags() & kPrintDihedrals);
+}
+}  // namespace print_options_dialog_test
