@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class ElemList;
@@ -189,6 +190,13 @@ public:
     double GetFigureRadius();
     void FitRingFigure(FitPointSink& sink) const;
     double GetListFigureRadius() const;
+    // Neighbour i's edge of the vertex figure: the adjacent elements on either side of it through
+    // the frame; an end marked not finite is a direction (its element lies at infinity). False when
+    // an end is missing.
+    bool GetFigureEdge(int side, const Transform3D& frame, Vec2D ends[2], bool finite[2]) const;
+    // The label of neighbour i on the vertex figure (kVertexFigureLabel...): its sides ("5/2" for a
+    // star), its index, or its place around the element counted from 1; empty for none.
+    std::string GetFigureLabel(int side, int labels) const;
     // Largest distance from the element's axis to a chord between two other elements of the list
     // as seen from it; kept in the list until its owner resets it.
     double GetMaxChordDistance();

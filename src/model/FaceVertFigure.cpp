@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
@@ -146,4 +147,44 @@ double FaceVert::GetListFigureRadius() const
             best = std::max(best, p.x * p.x + p.y * p.y);
     }
     return std::sqrt(best);
+}
+
+bool FaceVert::GetFigureEdge(int side, const Transform3D& frame, Vec2D ends[2], bool finite[2]) const
+{
+    const int n = mNumSides;
+    if (side < 0 || side >= n)
+        return false;
+    // Side i - 1 and side i bound neighbour i.
+    const FaceVert* a = GetAdjacent(this, (side + n - 1) % n);
+    const FaceVert* b = GetAdjacent(this, side);
+    if (!a || !b)
+        return false;
+    finite[0] = ProjectNeighbour(a, frame, ends[0]);
+    finite[1] = ProjectNeighbour(b, frame, ends[1]);
+    return true;
+}
+
+std::string FaceVert::GetFigureLabel(int side, int labels) const
+{
+    const FaceVert* neighbour = side >= 0 && side < mNumSides ? mNeighbours[side] : nullptr;
+    if (!neighbour)
+        return {};
+    char text[32];
+    switch (labels)
+    {
+    case kVertexFigureLabelSides:
+        if (neighbour->mDensity > 1)
+            std::snprintf(text, sizeof text, "%d/%d", int(neighbour->mNumSides), int(neighbour->mDensity));
+        else
+            std::snprintf(text, sizeof text, "%d", int(neighbour->mNumSides));
+        return text;
+    case kVertexFigureLabelFaceIndices:
+        std::snprintf(text, sizeof text, "%d", GetIndex(neighbour));
+        return text;
+    case kVertexFigureLabelAroundVertex:
+        std::snprintf(text, sizeof text, "%d", side + 1);
+        return text;
+    default:
+        return {};
+    }
 }

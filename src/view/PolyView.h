@@ -519,6 +519,8 @@ public:
     bool GetDiagramExtent(double& left, double& bottom, double& right, double& top) const;
     // The caption the last drawing of a face diagram made ("Face type ..."); empty for none.
     const std::string& GetDiagramCaption() const { return mDiagramCaption; }
+    // The vertex a 3D model's Vertex Figure pane shows: the shown side's selected vertex, with a type.
+    FaceVert* GetVertexFigureVertex() const;
     // A click on a cell: request 6 (kPickCellLayer) takes out every layer from the cell's up when it
     // is in, else puts in every layer up to it; request 5 includes it with its support or excludes
     // it with what rests on it; any other request toggles the cell. One undo step, and the status
@@ -558,6 +560,14 @@ public:
 
 private:
     void DrawFacetingDiagram();
+    // The Vertex Figure pane of a 3D model: r^2 - |v|^2 for the circle of reciprocation; the points
+    // its fit covers.
+    double GetReciprocationOffset(const FaceVert& vertex) const;
+    void CollectVertexFigurePoints(std::vector<Vec2D>& points) const;
+    void DrawVertexFigure();
+    void DrawVertexFigureEdge(FaceVert* vertex, int i, const Transform3D& frame, std::vector<Vec3D>& ends);
+    void DrawVertexFigureLabel(FaceVert* member, int i, const Transform3D& frame, bool dualFace);
+    std::string GetVertexFigureCaption(const FaceVert& vertex, double offset) const;
     // The buttons of the faceting panes and of Faceting Mode; false for a button they do not take.
     bool OnFacetingTitleButton(int kind, bool& changed);
     // Actions 11, 12 and 31 to 33; false for another code.

@@ -1,6 +1,6 @@
 #include "kernel/FitPointSink.h"
 // The flat diagram panes: the Face, the Face of Stellation, the Stellation Diagram, the Cell
-// Diagram and the Faceting Diagram, their extents for the fit and their captions, and the clicks that include or exclude
+// Diagram, the Faceting Diagram and the Vertex Figure, their extents for the fit and their captions, and the clicks that include or exclude
 // cells.
 
 #include "kernel/Messages.h"
@@ -141,6 +141,9 @@ bool CPolyView::GetDiagramExtent(double& left, double& bottom, double& right, do
     case kViewTypeFacetDiagram:
         CollectFacetingDiagramPoints(points);
         break;
+    case kViewTypeVertexFigure:
+        CollectVertexFigurePoints(points);
+        break;
     case kViewTypeNet2D:
     {
         // The current net's layout is centred on the origin.
@@ -191,7 +194,8 @@ bool CPolyView::FitDiagram()
 bool CPolyView::DrawsDiagram(int type)
 {
     return type == kViewTypeFace || type == kViewTypeStelFace || type == kViewTypeStelDiagram ||
-           type == kViewTypeCellDiagram || type == kViewTypeSlice || type == kViewTypeFacetDiagram;
+           type == kViewTypeCellDiagram || type == kViewTypeSlice || type == kViewTypeFacetDiagram ||
+           type == kViewTypeVertexFigure;
 }
 
 void CPolyView::DrawDiagramView()
@@ -213,6 +217,9 @@ void CPolyView::DrawDiagramView()
         break;
     case kViewTypeFacetDiagram:
         DrawFacetingDiagram();
+        break;
+    case kViewTypeVertexFigure:
+        DrawVertexFigure();
         break;
     case kViewTypeSlice:
         if (Poly* poly = GetCurrentPoly(); poly && !IsModel4D(poly))

@@ -621,7 +621,7 @@ void CPolyView::OnGLDraw()
     case kViewTypeSlice:
         if (model4D)
             DrawElementPane4D(*poly);
-        else if (mViewType != kViewTypeVertexFigure)
+        else
             DrawDiagramView();
         break;
     case kViewTypeStelFace:

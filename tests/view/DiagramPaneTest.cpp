@@ -1,5 +1,5 @@
 // The flat diagram panes on the icosahedron: the Stellation Diagram with its used facet, the Cell
-// Diagram's boxes and frames, and clicking cells in and out with undo.
+// Diagram's boxes and frames, clicking cells in and out with undo, and the Vertex Figure.
 
 #include "PaneFixture.h"
 #include "document/UndoList.h"
@@ -9,6 +9,7 @@
 #include "stellation/StellationCellLayer.h"
 #include "kernel/Palette.h"
 #include "model/ColorSchemes.h"
+#include "model/ElementDisplayOptions.h"
 #include "model/FaceVert.h"
 #include "ui/KeyActions.h"
 #include "view/Picking.h"
@@ -18,6 +19,8 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace diagram_pane_test
 {
@@ -261,4 +264,162 @@ TEST_F(DiagramPaneTest, TheSelectedFaceCanShowItsDiagramInItsPlane)
     ProjectToPixel(mPane, centre, x, y);
     EXPECT_TRUE(Near(frame.At(x, y), 0.9f, 0.0f, 0.0f));
 }
+
+// ---- The Vertex Figure of a 3D model ----
+
+// The figure's edges of the pane's vertex, one per face at the vertex, with their finite ends.
+std::vector<std::pair<Vec2D, Vec2D>> FigureEdges(const FaceVert& vertex)
+{
+    const Transform3D frame = vertex.GetWorldToLocal(false);
+    std::vector<std::pair<Vec2D, Vec2D>> edges;
+    for (int i = 0; i < vertex.mNumSides; ++i)
+    {
+        Vec2D ends[2];
+        bool finite[2];
+        EXPECT_TRUE(vertex.GetFigureEdge(i, frame, ends, finite));
+        EXPECT_TRUE(finite[0] && finite[1]);
+        edges.emplace_back(ends[0], ends[1]);
+    }
+    return edges;
+}
+
+double Length(const Vec2D& a, const Vec2D& b)
+{
+    return std::hypot(b.x - a.x, b.y - a.y);
+}
+
+TEST_F(DiagramPaneTest, TheVertexFigurePassesThroughTheEdgeMidpoints)
+{
+    // Reciprocated about the midsphere the figure of a uniform polyhedron joins the midpoints of the
+    // edges at the vertex: the cube's an equilateral triangle of side e/sqrt(2), the cuboctahedron's
+    // a rectangle of sides e/2 and e/sqrt(2), turning a right angle at each corner.
+    struct Case
+    {
+        const char* model;
+        std::vector<double> sides;  // in edge lengths, around the vertex from a side of the first kind
+        double circumradius;        // in edge lengths
+    } const cases[] = {
+        {"Cube", {std::sqrt(0.5), std::sqrt(0.5), std::sqrt(0.5)}, std::sqrt(1.0 / 6.0)},
+        {"Cuboctahedron", {0.5, std::sqrt(0.5), 0.5, std::sqrt(0.5)}, std::sqrt(3.0) / 4.0},
+    };
+    mPane->SetViewType(kViewTypeVertexFigure, false);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.model);
+        ASSERT_NE(OpenModel(c.model), nullptr);
+        const FaceVert* vertex = mPane->GetVertexFigureVertex();
+        ASSERT_NE(vertex, nullptr);
+        ASSERT_EQ(vertex->mNumSides, int(c.sides.size()));
+        const FaceVert* next = FaceVert::GetAdjacent(vertex, 0);
+        ASSERT_NE(next, nullptr);
+        const double e = Vec3Distance(vertex->mPoint, next->mPoint);
+        auto edges = FigureEdges(*vertex);
+        // Start on a side of the first kind (the short one of the rectangle).
+        size_t start = 0;
+        while (start < edges.size() && std::abs(Length(edges[start].first, edges[start].second) - c.sides[0] * e) > 1e-9)
+            ++start;
+        ASSERT_LT(start, edges.size());
+        for (size_t k = 0; k < edges.size(); ++k)
+        {
+            const auto& [a, b] = edges[(start + k) % edges.size()];
+            EXPECT_NEAR(Length(a, b), c.sides[k] * e, 1e-9) << k;
+            EXPECT_NEAR(std::hypot(a.x, a.y), c.circumradius * e, 1e-9) << k;
+            // The figure closes: each edge ends where the next begins.
+            const auto& following = edges[(start + k + 1) % edges.size()];
+            EXPECT_NEAR(Length(b, following.first), 0.0, 1e-9) << k;
+        }
+    }
+}
+
+TEST_F(DiagramPaneTest, TheVertexFigurePaneDrawsTheFigureAndItsCaption)
+{
+    ASSERT_NE(OpenModel("Cube"), nullptr);
+    mPane->SetViewType(kViewTypeVertexFigure, false);
+    EXPECT_STREQ(mPane->GetPlaceholderText(), "");
+    PaneFrame frame = DrawAndRead(mPane);
+    {
+        FILE* f = std::fopen("/tmp/vf.ppm", "wb");
+        std::fprintf(f, "P6 %d %d 255\n", frame.width, frame.height);
+        for (int y = frame.height - 1; y >= 0; --y)
+            std::fwrite(frame.At(0, y), 3, size_t(frame.width), f);
+        std::fclose(f);
+    }
+    EXPECT_EQ(mPane->GetPendingFit(), 0);
+    EXPECT_EQ(mPane->GetDiagramCaption(),
+              "Vertex type 1 of 1 (vertex 1 of 8).\nThick lines: Vertex figure\nThin lines: Dual face\n"
+              "Circle of reciprocation = intersection of plane and reciprocating sphere");
+    const FaceVert* vertex = mPane->GetVertexFigureVertex();
+    ASSERT_NE(vertex, nullptr);
+    // The figure's edges are drawn (the selected face's in the title colour, the others in the first
+    // palette colour); the middle of the triangle is empty.
+    const auto drawnNear = [&](const PaneFrame& f, wxPoint at) {
+        const unsigned char* background = f.At(0, 0);
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+            {
+                if (!f.Inside(at.x + dx, f.height - 1 - (at.y + dy)))
+                    continue;
+                const unsigned char* p = Pixel(f, wxPoint(at.x + dx, at.y + dy));
+                if (std::abs(p[0] - background[0]) + std::abs(p[1] - background[1]) + std::abs(p[2] - background[2]) > 60)
+                    return true;
+            }
+        return false;
+    };
+    for (const auto& [a, b] : FigureEdges(*vertex))
+        EXPECT_TRUE(drawnNear(frame, ClientOf(0.3 * a.x + 0.7 * b.x, 0.3 * a.y + 0.7 * b.y)));
+    EXPECT_FALSE(drawnNear(frame, ClientOf(0.0, 0.0)));
+
+    // Without the dual face the caption is the first line alone.
+    ElementDisplayOptions& options = GetElementDisplayOptions();
+    const ElementDisplayOptions saved = options;
+    options.mShowDualFaceOnVertexFigure = false;
+    frame = DrawAndRead(mPane);
+    EXPECT_EQ(mPane->GetDiagramCaption(), "Vertex type 1 of 1 (vertex 1 of 8).");
+
+    // A vertex at the centre shows nothing but its caption.
+    FaceVert* centred = mPane->GetVertexFigureVertex();
+    centred->mFlags |= FaceVert::kInf;
+    frame = DrawAndRead(mPane);
+    centred->mFlags &= ~FaceVert::kInf;
+    EXPECT_EQ(mPane->GetDiagramCaption(),
+              "Vertex type 1 of 1 (vertex 1 of 8).\nVertex is at centre of model,\nso vertex figure is undefined.");
+    for (const auto& [a, b] : FigureEdges(*vertex))
+        EXPECT_FALSE(drawnNear(frame, ClientOf(0.3 * a.x + 0.7 * b.x, 0.3 * a.y + 0.7 * b.y)));
+    options = saved;
+}
+
+TEST_F(DiagramPaneTest, TheVertexFigureLabelsStarFacesAndStepsVertexTypes)
+{
+    ASSERT_NE(OpenModel("Small Stellated Dodecahedron"), nullptr);
+    mPane->SetViewType(kViewTypeVertexFigure, false);
+    const FaceVert* vertex = mPane->GetVertexFigureVertex();
+    ASSERT_NE(vertex, nullptr);
+    ASSERT_EQ(vertex->mNumSides, 5);
+    const struct
+    {
+        int labels;
+        const char* first;
+    } cases[] = {{kVertexFigureLabelNothing, ""}, {kVertexFigureLabelSides, "5/2"}, {kVertexFigureLabelAroundVertex, "1"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(vertex->GetFigureLabel(0, c.labels), c.first) << c.labels;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(vertex->GetFigureLabel(i, kVertexFigureLabelSides), "5/2") << i;
+    EXPECT_EQ(vertex->GetFigureLabel(5, kVertexFigureLabelSides), "");
+    DrawAndRead(mPane);
+    EXPECT_EQ(mPane->GetPendingFit(), 0);
+
+    // The square pyramid has two kinds of vertex, its apex and its base; stepping moves between them.
+    ASSERT_NE(OpenModel("Square Pyramid"), nullptr);
+    DrawAndRead(mPane);
+    const std::string before = mPane->GetDiagramCaption();
+    EXPECT_NE(before.find(" of 2 (vertex 1 of "), std::string::npos) << before;
+    const int sides = mPane->GetVertexFigureVertex()->mNumSides;
+    EXPECT_TRUE(mPane->StepElement(true));
+    DrawAndRead(mPane);
+    const std::string after = mPane->GetDiagramCaption();
+    EXPECT_NE(after.find(" of 2 (vertex 1 of "), std::string::npos) << after;
+    EXPECT_NE(after, before);
+    EXPECT_EQ(mPane->GetVertexFigureVertex()->mNumSides, 7 - sides);
+}
+
 }  // namespace diagram_pane_test
