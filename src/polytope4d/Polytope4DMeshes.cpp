@@ -339,6 +339,5 @@ void Polytope4D::ResetElementMeshes()
 
 int Polytope4D::GetSizingCount() const
 {
-    // A small slack keeps perfect cubes (8 edges: 4) from rounding down.
-    return int(std::floor(std::pow(double(mNumEdges), 2.0 / 3.0) + 1e-9)) + 1;
+    return GetSphereSizeCount(mNumEdges);
 }

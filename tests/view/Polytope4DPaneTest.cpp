@@ -26,7 +26,7 @@
 #include <cmath>
 #include <string>
 
-namespace polytope4_d_pane_test
+namespace polytope_4d_pane_test
 {
 namespace
 {
@@ -832,4 +832,4 @@ TEST_F(Polytope4DPaneTest, SectionDirectionsFollowTheProjectionUntilAnotherIsCho
     EXPECT_TRUE(Vec4Equal(sectionNormal(), d, 1e-12));
     Vert4D::Select(nullptr);
 }
-}  // namespace polytope4_d_pane_test
+}  // namespace polytope_4d_pane_test
