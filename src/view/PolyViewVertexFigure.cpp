@@ -177,7 +177,7 @@ void CPolyView::DrawVertexFigure()
                     const FaceVert* face = member->mNeighbours[i];
                     if (!face)
                         continue;
-                    SetGLSelectionItem(face->IsFace() ? kPickBaseFace : kPickDualFace, FaceVert::GetCombinedIndex(face));
+                    SetGLSelectionItem(face->IsFace() ? kPickBaseFace : kPickDualFace, FaceVert::GetIndex(face));
                 }
                 DrawColouredLines(*this, ends, colour);
             }

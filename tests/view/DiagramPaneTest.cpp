@@ -368,6 +368,19 @@ TEST_F(DiagramPaneTest, TheVertexFigurePaneDrawsTheFigureAndItsCaption)
     for (const auto& [a, b] : FigureEdges(*vertex))
         EXPECT_TRUE(drawnNear(frame, ClientOf(0.3 * a.x + 0.7 * b.x, 0.3 * a.y + 0.7 * b.y)));
     EXPECT_FALSE(drawnNear(frame, ClientOf(0.0, 0.0)));
+    // A click on a figure edge picks the face it stands for.
+    const std::vector<std::pair<Vec2D, Vec2D>> edges = FigureEdges(*vertex);
+    for (int i = 0; i < vertex->mNumSides; ++i)
+    {
+        const auto& [a, b] = edges[size_t(i)];
+        const wxPoint at = ClientOf(0.5 * (a.x + b.x), 0.5 * (a.y + b.y));
+        PickRequest request;
+        request.x = at.x;
+        request.y = at.y;
+        PickResult picked;
+        EXPECT_EQ(mPane->PickAt(request, &picked), kPickBaseFace) << i;
+        EXPECT_EQ(picked.element, vertex->mNeighbours[i]) << i;
+    }
 
     // Without the dual face the caption is the first line alone.
     ElementDisplayOptions& options = GetElementDisplayOptions();

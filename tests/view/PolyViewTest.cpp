@@ -195,7 +195,7 @@ TEST_F(PolyViewTest, ViewsThatCannotDrawYetSayWhyInsteadOfDrawing)
         bool empty;
     };
     const Case kCases[] = {{kViewTypePoly, true},        {kViewTypePolyAndDual, true}, {kViewTypeMorphViaSnub, true},
-                           {kViewTypeNet2D, false},      {kViewTypeVertexFigure, false}, {kViewTypeMorphSizing, true},
+                           {kViewTypeNet2D, false},      {kViewTypeVertexFigure, true}, {kViewTypeMorphSizing, true},
                            {kViewTypeFacetPreview, true},  {kViewTypeFacetDiagram, true}};
     for (const Case& c : kCases)
     {
