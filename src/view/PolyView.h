@@ -16,6 +16,9 @@
 
 class Cell4D;
 class FaceType;
+class PaperOutput;
+struct PageMapping;
+struct PageRect;
 class FaceVert;
 class Model3D;
 class Polytope4D;
@@ -538,6 +541,17 @@ private:
     // share each, and the facet being drawn when it lies there too.
     void DrawFacetEdgesOnFace(FaceVert* face);
     std::string mDiagramCaption;
+
+    // ---- Printed diagrams (PolyViewPrintPages.cpp) ----
+public:
+    // The map of a diagram of the kind (kPageMap...) for the element type onto the drawing
+    // rectangle under the print options; its scale is twips per diagram unit.
+    PageMapping SetUpPageMapping(int kind, const FaceType* type, const PageRect& rect) const;
+    // The pages a face or stellation-diagram pane prints: one per facial plane type; 0 without any.
+    int CountFacePages() const;
+    // Page n of a face (kind 1), stellation face (2) or stellation diagram (3) pane: the diagram of
+    // face type n - 1 with its facets filled and its lines; nothing without the stellation.
+    void PrintFacePage(PaperOutput& out, const PageRect& rect, int n, int kind) const;
 
     // ---- Faceting panes (PolyViewFaceting.cpp) ----
 public:
