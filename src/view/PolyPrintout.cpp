@@ -300,6 +300,16 @@ void PolyPrintout::OnPreparePrinting()
         }
         return;
     }
+    if (mView.GetViewType() == kViewTypeVertexFigure && !IsModel4D(GetCurrentPoly()))
+    {
+        if (!mView.CanPrintVertexFigure())
+        {
+            ErrorMessage("Couldn't print vertex figure");
+            mRefused = true;
+            mMaxPage = 0;
+        }
+        return;
+    }
     if (!IsUnfoldedNet3D())
         return;
     Model3D* mesh = mView.GetStellationModel3D(true);
@@ -471,6 +481,8 @@ bool PolyPrintout::OnPrintPage(int page)
     }
     else if (const int kind = FacePageKind(); kind != 0)
         mView.PrintFacePage(out, rect, page, kind);
+    else if (type == kViewTypeVertexFigure && !model4D)
+        mView.PrintVertexFigurePage(out, rect);
     else if (!(type & kViewFamilyDiagram) || model4D)
     {
         // Drawn by the renderer into the page's region, in the context's own units.

@@ -552,6 +552,10 @@ public:
     // Page n of a face (kind 1), stellation face (2) or stellation diagram (3) pane: the diagram of
     // face type n - 1 with its facets filled and its lines; nothing without the stellation.
     void PrintFacePage(PaperOutput& out, const PageRect& rect, int n, int kind) const;
+    // The vertex figure pane's one page: the shown model's current vertex, the points across its
+    // sides joined in order, an arrow towards a point at infinity.
+    bool CanPrintVertexFigure() const;
+    void PrintVertexFigurePage(PaperOutput& out, const PageRect& rect) const;
 
     // ---- Faceting panes (PolyViewFaceting.cpp) ----
 public:

@@ -6,6 +6,7 @@
 
 #include "kernel/UnitSettings.h"
 #include "mesh/Model3D.h"
+#include "model/ElementDisplayOptions.h"
 #include "mesh/NetPagePrinting.h"
 #include "mesh/NetPages.h"
 #include "platform/PdfPrinting.h"
@@ -475,5 +476,39 @@ TEST_F(PrintingTest, StellationDiagramPagesArePrintedPerPlaneType)
         }
     }
     EXPECT_EQ(mScripted.services.CountCalls("MessageBox"), 0);
+}
+
+// The cuboctahedron's vertex figure: the four points across its sides, joined in a closed outline
+// (a rectangle of sides 1 and sqrt(2) times the edge over two, seen from the vertex).
+TEST_F(PrintingTest, TheCuboctahedronsVertexFigureIsAClosedOutline)
+{
+    ASSERT_TRUE(OpenModel("Cuboctahedron"));
+    CPolyView* pane = Pane(0);
+    ASSERT_TRUE(pane);
+    pane->SetViewType(kViewTypeVertexFigure, false);
+    Pump();
+    const bool dualFace = GetElementDisplayOptions().mShowDualFaceOnVertexFigure;
+    GetElementDisplayOptions().mShowDualFaceOnVertexFigure = false;
+    // A drawing rectangle near square, so that the outline's proportions are its own.
+    UnitSettings& units = GetUnitSettings();
+    units.mLeftMargin = units.mRightMargin = units.mTopMargin = 567;
+    units.mBottomMargin = 5000;
+    PrintFlags() = (PrintFlags() & ~kPrintSizeBits) | kPrintFitToPage;
+    const std::string pdf = PdfPath("vertex-figure.pdf");
+    {
+        PolyPrintout printout(*pane, false);
+        ASSERT_TRUE(PrintToPdf(printout, pdf, 210.0, 297.0, 150));
+        EXPECT_EQ(printout.GetMaxPage(), 1);
+    }
+    EXPECT_NE(PopenOutput("pdftotext '" + pdf + "' -").find("Vertex figure for Cuboctahedron"), std::string::npos);
+    const Raster r = Rasterize(pdf, 1, 100);
+    ASSERT_GT(r.width, 0);
+    const std::vector<double> columns = LongLineCentres(r, false, 128, r.height / 5);
+    const std::vector<double> rows = LongLineCentres(r, true, 128, r.width / 5);
+    ASSERT_EQ(columns.size(), 2u);
+    ASSERT_EQ(rows.size(), 2u);
+    const double w = columns[1] - columns[0], h = rows[1] - rows[0];
+    EXPECT_NEAR(std::max(w, h) / std::min(w, h), std::sqrt(2.0), 0.02);
+    GetElementDisplayOptions().mShowDualFaceOnVertexFigure = dualFace;
 }
 }  // namespace printing_test
