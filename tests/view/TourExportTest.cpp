@@ -8,6 +8,7 @@
 #include "kernel/TransitionSettings.h"
 #include "platform/CommandIds.h"
 #include "render/ImageExportFiles.h"
+#include "support/ExternalReaders.h"
 #include "ui/ExportImageDialog.h"
 #include "view/ImageExportFields.h"
 #include "view/ImageExportRenderer.h"
@@ -198,7 +199,9 @@ TEST_F(TourExportTest, EachFrameShowsItsEventAndAStillHoldStandsForItsFrames)
         EXPECT_EQ(GetCurrentPoly()->InTransition(), c.moving);
         EXPECT_DOUBLE_EQ(GetElapsedSeconds(true), c.frame * 0.1);
         if (!c.moving)
+        {
             EXPECT_EQ(GetCurrentPoly()->GetBaseName(), mNames[size_t(c.event)]);
+        }
     }
     // Coming back to a frame on the end of a hold, the clock comes from later: the hold's last frame.
     EXPECT_EQ(Pane(0)->PrepareExportFrame(fields, renderer, 10), 1);
