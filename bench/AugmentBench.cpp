@@ -13,6 +13,8 @@
 #include <memory>
 #include <numbers>
 
+namespace augment_bench
+{
 namespace
 {
 // The n-gonal antiprism with unit circumradius polygons, its triangles equilateral.
@@ -86,3 +88,4 @@ static void BM_CreateAugmentedPoly(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 2 * n);
 }
 BENCHMARK(BM_CreateAugmentedPoly)->Arg(1000)->Unit(benchmark::kMillisecond);
+}  // namespace augment_bench

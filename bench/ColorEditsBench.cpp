@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+namespace color_edits_bench
+{
 namespace
 {
 const ColorRGB kBands[3] = {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}};
@@ -62,3 +64,4 @@ void BM_ReplaceFaceColor(benchmark::State& state)
 }
 BENCHMARK(BM_ReplaceFaceColor)->Unit(benchmark::kMillisecond);
 }  // namespace
+}  // namespace color_edits_bench

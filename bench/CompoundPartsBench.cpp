@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+namespace compound_parts_bench
+{
 namespace
 {
 // The whole compound-part analysis of a model of 20000 faces and as many vertices.
@@ -33,3 +35,4 @@ void BM_MaxChordDistance(benchmark::State& state)
 }
 BENCHMARK(BM_MaxChordDistance)->Unit(benchmark::kMillisecond);
 }  // namespace
+}  // namespace compound_parts_bench

@@ -12,6 +12,8 @@
 #include <random>
 #include <vector>
 
+namespace convex_hull4_d_bench
+{
 namespace
 {
 // Points spread evenly over the unit 3-sphere: every one is a vertex of the hull.
@@ -85,3 +87,4 @@ void BM_Hull4DOf120Cell(benchmark::State& state)
 }
 BENCHMARK(BM_Hull4DOf120Cell)->Unit(benchmark::kMillisecond);
 }  // namespace
+}  // namespace convex_hull4_d_bench

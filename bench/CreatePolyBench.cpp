@@ -10,6 +10,8 @@
 #include <cmath>
 #include <memory>
 
+namespace create_poly_bench
+{
 namespace
 {
 std::unique_ptr<SimplePoly> Icosahedron()
@@ -122,3 +124,4 @@ void BM_CreatePolyWaterman(benchmark::State& state)
 }
 BENCHMARK(BM_CreatePolyWaterman)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 }  // namespace
+}  // namespace create_poly_bench

@@ -20,6 +20,8 @@
 #include <random>
 #include <vector>
 
+namespace cross_section4_d_bench
+{
 namespace
 {
 std::unique_ptr<Polytope4D> Make120Cell()
@@ -73,3 +75,4 @@ void BM_CrossSection4D(benchmark::State& state)
 }
 BENCHMARK(BM_CrossSection4D)->ArgName("omnitruncated")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 }  // namespace
+}  // namespace cross_section4_d_bench

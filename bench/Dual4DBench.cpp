@@ -13,6 +13,8 @@
 #include <cstring>
 #include <memory>
 
+namespace dual4_d_bench
+{
 namespace
 {
 std::unique_ptr<Poly> LoadRow(const char* prefix)
@@ -68,3 +70,4 @@ void BM_ColorSchemes4D(benchmark::State& state)
 }
 BENCHMARK(BM_ColorSchemes4D)->Unit(benchmark::kMillisecond);
 }  // namespace
+}  // namespace dual4_d_bench

@@ -12,6 +12,8 @@
 
 #include <unistd.h>
 
+namespace export_bench
+{
 namespace
 {
 // A wavy sheet of 100,000 triangles (250 by 200 quadrilaterals, two triangles each) in 1,000 colours.
@@ -127,3 +129,4 @@ void BM_ExportPov(benchmark::State& state)
 }
 BENCHMARK(BM_ExportPov)->Unit(benchmark::kMillisecond);
 }  // namespace
+}  // namespace export_bench

@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+namespace face_diagram_bench
+{
 namespace
 {
 constexpr double kTwoPi = 2.0 * 3.141592653589793;
@@ -92,3 +94,4 @@ void BM_ScatteredStars(benchmark::State& state)
 }
 BENCHMARK(BM_ScatteredStars)->Arg(20)->Arg(80)->Unit(benchmark::kMillisecond);
 }  // namespace
+}  // namespace face_diagram_bench

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+namespace faceting_enumeration_bench
+{
 // Counting the facetings of a model's vertices under each criterion, with reflexibility not
 // maintained. The model and its faceting are prepared once; each round searches from the start.
 // A run with a limit stops after that many facetings.
@@ -60,3 +62,4 @@ BENCHMARK_CAPTURE(BM_FacetingEnumeration, IcosidodecahedronTidy, "3.5.3.5", kFac
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FacetingEnumeration, IcosidodecahedronCoplanar, "3.5.3.5", kFacetingCoplanarVerts, 0)
     ->Unit(benchmark::kMillisecond);
+}  // namespace faceting_enumeration_bench

@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+namespace faceting_prep_bench
+{
 // The whole preparation of a faceting of the model's vertices: edge classes, planes with their
 // vertices and edges, candidate faces with their mirror pairs. The model is built once; each round
 // clears the faceting and prepares it again.
@@ -42,3 +44,4 @@ BENCHMARK_CAPTURE(BM_FacetingPreparation, TruncatedOctahedron, "4.6.6")->Unit(be
 BENCHMARK_CAPTURE(BM_FacetingPreparation, Icosidodecahedron, "3.5.3.5")->Unit(benchmark::kMillisecond);
 // 120 vertices.
 BENCHMARK_CAPTURE(BM_FacetingPreparation, TruncatedIcosidodecahedron, "4.6.10")->Unit(benchmark::kMillisecond);
+}  // namespace faceting_prep_bench

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <memory>
 
+namespace finish_polytope_bench
+{
 namespace
 {
 void BM_Finish600Cell(benchmark::State& state)
@@ -32,3 +34,4 @@ void BM_Finish600Cell(benchmark::State& state)
 }
 BENCHMARK(BM_Finish600Cell)->ArgName("cellsGiven")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 }  // namespace
+}  // namespace finish_polytope_bench

@@ -15,6 +15,8 @@
 #include <random>
 #include <vector>
 
+namespace hull_bench
+{
 namespace
 {
 // Points spread evenly over the unit sphere, the scale models have: all of them are corners, and
@@ -195,3 +197,4 @@ void BM_WatermanShellHull(benchmark::State& state, bool shuffled)
 BENCHMARK_CAPTURE(BM_WatermanShellHull, Ordered, false)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WatermanShellHull, Shuffled, true)->Arg(10000)->Unit(benchmark::kMillisecond);
 }  // namespace
+}  // namespace hull_bench

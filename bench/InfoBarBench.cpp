@@ -16,6 +16,8 @@
 #include <benchmark/benchmark.h>
 #include <wx/frame.h>
 
+namespace info_bar_bench
+{
 namespace
 {
 void BM_InfoBarRebuild(benchmark::State& state)
@@ -56,3 +58,4 @@ void BM_InfoBarRebuild(benchmark::State& state)
 }
 BENCHMARK(BM_InfoBarRebuild)->Unit(benchmark::kMillisecond);
 }  // namespace
+}  // namespace info_bar_bench

@@ -13,6 +13,8 @@
 
 #include <memory>
 
+namespace kit_bench
+{
 namespace
 {
 void BM_KitFrames(benchmark::State& state, const char* configuration)
@@ -46,3 +48,4 @@ void BM_KitFrames(benchmark::State& state, const char* configuration)
 BENCHMARK_CAPTURE(BM_KitFrames, TruncatedIcosidodecahedron, "4.6.10")->Unit(benchmark::kMillisecond)->UseRealTime();
 // The snub dodecahedron: 92 panels through the depth sort and its correction pass.
 BENCHMARK_CAPTURE(BM_KitFrames, SnubDodecahedron, "3.3.3.3.5")->Unit(benchmark::kMillisecond)->UseRealTime();
+}  // namespace kit_bench

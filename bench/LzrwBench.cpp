@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+namespace lzrw_bench
+{
 namespace
 {
 // A megabyte of model-file-like text: numbers and keywords with much repetition.
@@ -57,3 +59,4 @@ void BM_LzrwDecompress(benchmark::State& state)
 }
 BENCHMARK(BM_LzrwDecompress)->Arg(1 << 20);
 }  // namespace
+}  // namespace lzrw_bench

@@ -14,6 +14,8 @@
 
 #include <memory>
 
+namespace material_bench
+{
 namespace
 {
 void BM_MaterialFrames(benchmark::State& state, int material)
@@ -51,3 +53,4 @@ void BM_MaterialFrames(benchmark::State& state, int material)
 BENCHMARK_CAPTURE(BM_MaterialFrames, Solid, kMaterialSolid)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_MaterialFrames, Wood, kMaterialWood)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_MaterialFrames, Stone, kMaterialStone)->Unit(benchmark::kMillisecond)->UseRealTime();
+}  // namespace material_bench

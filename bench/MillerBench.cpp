@@ -10,6 +10,8 @@
 
 #include <memory>
 
+namespace miller_bench
+{
 namespace
 {
 struct BuiltSide
@@ -95,3 +97,4 @@ static void BM_MillerTriacontahedronSteps(benchmark::State& state)
 }
 
 BENCHMARK(BM_MillerTriacontahedronSteps)->Arg(10000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+}  // namespace miller_bench

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace model3_d_bench
+{
 namespace
 {
 // The torus of 200 x 100 quadrilaterals, built once: 20,000 faces whose corners each face looks up.
@@ -65,3 +67,4 @@ void BM_Model3DColorPartsOfTorus(benchmark::State& state)
 }
 BENCHMARK(BM_Model3DColorPartsOfTorus)->Unit(benchmark::kMillisecond);
 }  // namespace
+}  // namespace model3_d_bench

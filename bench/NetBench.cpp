@@ -14,6 +14,8 @@
 
 #include <memory>
 
+namespace net_bench
+{
 namespace
 {
 // Models of about 1,000 faces, built once: the 40 x 25 torus and the frequency-7 geodesic sphere.
@@ -106,3 +108,4 @@ void BM_CreateTabsOfGeodesicSphere(benchmark::State& state)
 }
 BENCHMARK(BM_CreateTabsOfGeodesicSphere)->Arg(kTabTypeSingle)->Arg(kTabTypeDouble)->Unit(benchmark::kMillisecond);
 }  // namespace
+}  // namespace net_bench

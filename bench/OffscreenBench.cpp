@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace offscreen_bench
+{
 namespace
 {
 std::unique_ptr<ViewBenchScene> MakeGeodesicScene()
@@ -112,3 +114,4 @@ void BM_WriteAviFrames(benchmark::State& state)
 BENCHMARK(BM_WriteAviFrames)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderOffscreen)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WritePngFrames)->Unit(benchmark::kMillisecond);
+}  // namespace offscreen_bench

@@ -17,6 +17,8 @@
 #include <functional>
 #include <memory>
 
+namespace pick_bench
+{
 namespace
 {
 void BM_Pick(benchmark::State& state, const char* model)
@@ -66,3 +68,4 @@ void BM_PickLargestUniform(benchmark::State& state)
 
 BENCHMARK(BM_PickLargestUniform)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Pick, Geodesic20480, "geodesic")->Unit(benchmark::kMillisecond)->UseRealTime();
+}  // namespace pick_bench

@@ -10,6 +10,8 @@
 #include <random>
 #include <vector>
 
+namespace plane_triangulation_bench
+{
 namespace
 {
 constexpr double kTwoPi = 2.0 * 3.141592653589793;
@@ -89,3 +91,4 @@ void BM_MeshOfPentagrams(benchmark::State& state)
 }
 BENCHMARK(BM_MeshOfPentagrams)->Arg(10000)->Unit(benchmark::kMillisecond);
 }  // namespace
+}  // namespace plane_triangulation_bench

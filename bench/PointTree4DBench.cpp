@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+namespace point_tree4_d_bench
+{
 namespace
 {
 std::vector<Vec4D> SpherePoints4D(int n)
@@ -44,3 +46,4 @@ void BM_FindOrCreateThenFindVert4D(benchmark::State& state)
 }
 BENCHMARK(BM_FindOrCreateThenFindVert4D)->Arg(100000)->Unit(benchmark::kMillisecond);
 }  // namespace
+}  // namespace point_tree4_d_bench

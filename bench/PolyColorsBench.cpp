@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+namespace poly_colors_bench
+{
 namespace
 {
 // Per face unless parallel on 20000 faces: each new colour looks at every later face.
@@ -37,3 +39,4 @@ BENCHMARK(BM_ColorEdgesByDirection)
     ->Arg(kEdgeColorGreatCircles)
     ->Unit(benchmark::kMillisecond);
 }  // namespace
+}  // namespace poly_colors_bench

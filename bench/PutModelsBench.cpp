@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace put_models_bench
+{
 // An icosahedron on every face of a geodesic sphere of the frequency: each copy is added to the
 // compound made so far.
 static void BM_PutModelsOnEveryFace(benchmark::State& state)
@@ -41,3 +43,4 @@ static void BM_PutModelsOnEveryFace(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * faces);
 }
 BENCHMARK(BM_PutModelsOnEveryFace)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+}  // namespace put_models_bench

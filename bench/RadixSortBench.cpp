@@ -5,6 +5,8 @@
 #include <random>
 #include <vector>
 
+namespace radix_sort_bench
+{
 namespace
 {
 std::vector<float> RandomKeys(size_t n)
@@ -46,3 +48,4 @@ void BM_RadixSortCoherent(benchmark::State& state)
 }
 BENCHMARK(BM_RadixSortCoherent)->Arg(1000000);
 }  // namespace
+}  // namespace radix_sort_bench

@@ -22,6 +22,8 @@
 #include <memory>
 #include <vector>
 
+namespace render_mesh_bench
+{
 namespace
 {
 using Triangle = std::array<Vec3D, 3>;
@@ -185,3 +187,4 @@ BENCHMARK_CAPTURE(BM_MeshFrames, Torus100kMesh, Torus, false)->Unit(benchmark::k
 BENCHMARK_CAPTURE(BM_MeshFrames, Torus100kPlainGL, Torus, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_MeshFrames, CubeCut6x16kMesh, CutCube, false)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_MeshFrames, CubeCut6x16kPlainGL, CutCube, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+}  // namespace render_mesh_bench

@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+namespace ring_triangulation_bench
+{
 namespace
 {
 // A star-shaped ring about the origin: evenly spaced directions, radii from minRadius to 1.
@@ -64,3 +66,4 @@ void BM_TriangulateSpikyStarRing(benchmark::State& state)
 }
 BENCHMARK(BM_TriangulateSpikyStarRing)->Arg(10000)->Unit(benchmark::kMillisecond);
 }  // namespace
+}  // namespace ring_triangulation_bench

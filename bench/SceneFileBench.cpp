@@ -19,6 +19,8 @@
 #include <string>
 #include <unistd.h>
 
+namespace scene_file_bench
+{
 namespace
 {
 std::unique_ptr<SimplePoly> Icosahedron()
@@ -195,3 +197,4 @@ void BM_ReadPolychoronSceneBinary(benchmark::State& state)
 }
 BENCHMARK(BM_ReadPolychoronSceneBinary)->Unit(benchmark::kMillisecond);
 }  // namespace
+}  // namespace scene_file_bench

@@ -19,6 +19,8 @@
 #include <memory>
 #include <string>
 
+namespace scene_text_bench
+{
 namespace
 {
 struct TextScene
@@ -104,3 +106,4 @@ void BM_CreateFonts(benchmark::State& state)
 }
 BENCHMARK(BM_CreateFonts)->Unit(benchmark::kMillisecond);
 }  // namespace
+}  // namespace scene_text_bench

@@ -16,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+namespace section_bench
+{
 namespace
 {
 // A depth drag rebuilds the section every frame: the filled section of the 20,480-face geodesic
@@ -94,3 +96,4 @@ void BM_MorphFrame(benchmark::State& state)
 }
 BENCHMARK(BM_MorphFrame)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 }  // namespace
+}  // namespace section_bench

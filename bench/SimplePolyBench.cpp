@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+namespace simple_poly_bench
+{
 namespace
 {
 // Vertex merging as a builder of a big model does it: every corner of every face looked up, so each
@@ -76,3 +78,4 @@ void BM_PolyTemplateParse(benchmark::State& state)
 }
 BENCHMARK(BM_PolyTemplateParse);
 }  // namespace
+}  // namespace simple_poly_bench

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+namespace simple_poly_copies_bench
+{
 namespace
 {
 std::unique_ptr<SimplePoly> Icosahedron()
@@ -137,3 +139,4 @@ void BM_BlendCoplanarFacesGridCube(benchmark::State& state)
 }
 BENCHMARK(BM_BlendCoplanarFacesGridCube)->Arg(40)->Arg(120)->Unit(benchmark::kMillisecond);
 }  // namespace
+}  // namespace simple_poly_copies_bench

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+namespace spring_relax_bench
+{
 // Settling spring networks as the library does, with ten attempts from the same seed each time.
 static void SettleDescription(benchmark::State& state, const std::string& desc)
 {
@@ -68,3 +70,4 @@ static void BM_SettlePrism1000(benchmark::State& state)
     SettleDescription(state, *desc);
 }
 BENCHMARK(BM_SettlePrism1000)->Unit(benchmark::kSecond)->Iterations(1);
+}  // namespace spring_relax_bench

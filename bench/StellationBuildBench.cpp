@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+namespace stellation_build_bench
+{
 // The whole stellation build of one side: diagrams, links, facets, the cells in their layers, their
 // axes and the original polyhedron. The model is built once; each round frees the stellation (which
 // marks it declined) and builds it again.
@@ -43,3 +45,4 @@ BENCHMARK_CAPTURE(BM_StellationBuild, Icosahedron, "3.3.3.3.3", false)->Unit(ben
 BENCHMARK_CAPTURE(BM_StellationBuild, RhombicTriacontahedron, "3.5.3.5", true)->Unit(benchmark::kMillisecond);
 // 92 face planes in three types.
 BENCHMARK_CAPTURE(BM_StellationBuild, SnubDodecahedron, "3.3.3.3.5", false)->Unit(benchmark::kMillisecond);
+}  // namespace stellation_build_bench

@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+namespace stellation_diagram_bench
+{
 // The first half of the stellation build: every face type's diagram, the links between them, the
 // facets and the coincidence rings. The model is built once; each round frees the diagrams and
 // builds them again.
@@ -42,3 +44,4 @@ static void BM_StellationDiagrams(benchmark::State& state, const char* config)
 BENCHMARK_CAPTURE(BM_StellationDiagrams, Icosahedron, "3.3.3.3.3")->Unit(benchmark::kMicrosecond);
 // 92 face planes in three types.
 BENCHMARK_CAPTURE(BM_StellationDiagrams, SnubDodecahedron, "3.3.3.3.5")->Unit(benchmark::kMillisecond);
+}  // namespace stellation_diagram_bench

@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+namespace stellation_stepping_bench
+{
 // One full cycle of stepping from the core to the wrap through the counting routine, on a
 // stellation built once.
 static void BM_StellationStepping(benchmark::State& state, const char* config, bool dual, int criterion)
@@ -51,3 +53,4 @@ BENCHMARK_CAPTURE(BM_StellationStepping, TriacontahedronPrimary, "3.5.3.5", true
 BENCHMARK_CAPTURE(BM_StellationStepping, TriacontahedronMonoacral, "3.5.3.5", true, kCriterionMonoacral);
 BENCHMARK_CAPTURE(BM_StellationStepping, TriacontahedronFullySupported, "3.5.3.5", true,
                   kCriterionFullySupported);
+}  // namespace stellation_stepping_bench

@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+namespace sym_group_bench
+{
 namespace
 {
 // The inner loop of the symmetric builders: every operation of Ih applied to 1000 points.
@@ -46,3 +48,4 @@ void BM_SymGroupEnumerateIcosahedral(benchmark::State& state)
 }
 BENCHMARK(BM_SymGroupEnumerateIcosahedral);
 }  // namespace
+}  // namespace sym_group_bench

@@ -10,6 +10,8 @@
 #include <random>
 #include <vector>
 
+namespace symmetry_detection_bench
+{
 namespace
 {
 // The icosahedron (0, +-1, +-phi) and its cyclic permutations, as points and faces.
@@ -89,3 +91,4 @@ void BM_FindSymmetriesNone(benchmark::State& state)
 }
 BENCHMARK(BM_FindSymmetriesNone)->Arg(25000)->Unit(benchmark::kMillisecond);
 }  // namespace
+}  // namespace symmetry_detection_bench

@@ -23,6 +23,8 @@
 #include <string>
 #include <unistd.h>
 
+namespace texture_bench
+{
 namespace
 {
 // Noise, so that no run of the edge colour search and no mipmap level is trivially uniform.
@@ -141,3 +143,4 @@ void BM_SphericalImageGeodesicFrame(benchmark::State& state)
 }
 BENCHMARK(BM_SphericalImageGeodesicFrame)->Unit(benchmark::kMillisecond);
 }  // namespace
+}  // namespace texture_bench

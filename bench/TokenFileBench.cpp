@@ -6,6 +6,8 @@
 #include <string>
 #include <unistd.h>
 
+namespace token_file_bench
+{
 namespace
 {
 const char* VertexToken(int token)
@@ -74,3 +76,4 @@ void BM_TokenFileMemoryRoundTrip(benchmark::State& state)
 }
 BENCHMARK(BM_TokenFileMemoryRoundTrip)->Arg(100000);
 }  // namespace
+}  // namespace token_file_bench

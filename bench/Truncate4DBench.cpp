@@ -10,6 +10,8 @@
 
 #include <memory>
 
+namespace truncate4_d_bench
+{
 namespace
 {
 std::unique_ptr<Polytope4D> Hull120Cell()
@@ -73,3 +75,4 @@ void BM_Expand120Cell(benchmark::State& state)
 }
 BENCHMARK(BM_Expand120Cell)->Unit(benchmark::kMillisecond);
 }  // namespace
+}  // namespace truncate4_d_bench

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+namespace uniform_build_bench
+{
 // Each uniform row of the library built from its vertex configuration and analysed: parse, match,
 // face types, symmetry, parts and edges. One benchmark per model.
 static void BM_BuildUniform(benchmark::State& state, const char* symbol)
@@ -44,3 +46,4 @@ static const int kRegistered = [] {
     }
     return 0;
 }();
+}  // namespace uniform_build_bench

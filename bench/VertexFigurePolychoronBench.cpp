@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace vertex_figure_polychoron_bench
+{
 namespace
 {
 struct Figure
@@ -124,3 +126,4 @@ void BM_FinishGrownPolychoron(benchmark::State& state)
 }
 BENCHMARK(BM_FinishGrownPolychoron)->ArgName("omnitruncated")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 }  // namespace
+}  // namespace vertex_figure_polychoron_bench

@@ -11,6 +11,8 @@
 #include <memory>
 #include <random>
 
+namespace zonohedron_bench
+{
 // The zonohedron of n zones in general position: n (n - 1) parallelograms, every pair of zones
 // tested against every other zone.
 static void BM_CreateZonohedron(benchmark::State& state)
@@ -36,3 +38,4 @@ static void BM_CreateZonohedron(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * n * (n - 1));
 }
 BENCHMARK(BM_CreateZonohedron)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
+}  // namespace zonohedron_bench

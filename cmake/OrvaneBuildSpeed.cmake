@@ -100,11 +100,11 @@ function(orvane_speed_up target kind)
     return()
   endif()
   orvane_kind_options(${target} ${kind})
-  if(kind STREQUAL "TEST" AND type STREQUAL "EXECUTABLE")
-    # A test program's files are compiled a few at a time as one unit: most of a test file's time went into
-    # parsing the same wx and model headers. Each file wraps its contents in a namespace of its own name, so
-    # file-local helpers of the same name cannot meet; a fixture in an anonymous namespace inside it is then
-    # no longer in the main file, which GCC would warn about.
+  if(kind MATCHES "^(TEST|BENCH)$" AND type STREQUAL "EXECUTABLE")
+    # A test or benchmark program's files are compiled a few at a time as one unit: most of a file's time
+    # went into parsing the same wx and model headers. Each file wraps its contents in a namespace of its own
+    # name, so file-local helpers of the same name cannot meet; a fixture in an anonymous namespace inside it
+    # is then no longer in the main file, which GCC would warn about.
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()

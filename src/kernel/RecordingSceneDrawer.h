@@ -32,6 +32,7 @@ public:
     bool viewAllWhite = false;
     float lineScale = 1.0f;
     float pointScale = 1.0f;
+    double pixelsPerUnit2D = 0.0;
     double viewRadius = 1.0;
     bool showsDual = false;
     void* shellView = nullptr;
@@ -126,6 +127,7 @@ public:
     // Recorded with sphere and the pass; two passes, as a plain material has.
     bool NextElementMaterialPass(bool sphere, int& pass) override;
     int PushedBlendDepth() const override { return pushedBlendDepth; }
+    double PixelsPerUnit2D() const override { return pixelsPerUnit2D; }
     bool IsFacingViewer(const Vec3D& point, const Vec3D& normal) override;
     Vec3D GetEyePosition() const override { return eye; }
     void SetGLSelectionItem(int itemType, int index) override;

@@ -156,6 +156,8 @@ public:
     virtual bool AllWhiteMode() const = 0;
     virtual float LineScale() const = 0;
     virtual float PointScale() const = 0;
+    // Pixels per unit of a flat 2D pane (0 for a drawer that shows no 2D pane).
+    virtual double PixelsPerUnit2D() const { return 0.0; }
 
     // What the model view that draws knows of its scene; a drawer that is no model view answers as
     // one showing the base side of a model of radius 1.

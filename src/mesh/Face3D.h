@@ -96,6 +96,14 @@ public:
     // Where a sphere about the centre of the given radius cuts the element's plane: 1 with the
     // circle's centre and radius, 0 when it misses (a sphere just touching the plane misses).
     int SphereCircle(double radius, Vec3D& centre, double& circleRadius) const;
+    // The parts of those circles inside the facelet, flat or folded (scaled by scale), with a small
+    // ring at each circle's centre when the sphere options ask for it.
+    void DrawSphereArcs(bool folded, double scale) const;
+    // The lines of the stellation diagram inside the facelet's region, flat or folded.
+    void DrawCellLines(bool folded, double scale);
+    // The map from the element's own plane coordinates (its world-to-local frame) to the flat or
+    // the folded placement (times scale); false for a facelet without three corners apart.
+    bool GetElementToPlacement(bool folded, double scale, Transform3D& frame) const;
 
     // Place among the facelet's edges of the edge, or of the first edge starting at the vertex; -1
     // when absent.

@@ -261,6 +261,11 @@ void Face3D::DrawFoldedExtras(Model3D* model)
     const ElementDisplayOptions& options = GetElementDisplayOptions();
     if (!(options.mSpheresAndCylinders && GetMouseMode() != kMouseModeCutEdges && !drawer.IsPicking()))
         DrawEdgesAndVerts(kFaceDrawFolded, model, scale);
+    if (!drawer.IsPicking())
+    {
+        DrawSphereArcs(true, scale);
+        DrawCellLines(true, scale);
+    }
     drawer.SetLighting(lighting);
     DrawTabsGluedUnder(*this, scale);
 }
@@ -269,10 +274,11 @@ int Face3D::SphereCircle(double radius, Vec3D& centre, double& circleRadius) con
 {
     if (!mElement || radius <= 0.0)
         return 0;
-    const double d = Vec3Length(mElement->mCentroid);
+    // About the foot of the perpendicular: the centroid of a face that is not regular lies elsewhere.
+    const double d = Vec3Length(mElement->mCentre);
     if (radius * radius - kTol < d * d)
         return 0;
-    centre = mElement->mCentroid;
+    centre = mElement->mCentre;
     circleRadius = std::sqrt(std::max(0.0, radius * radius - d * d));
     return 1;
 }

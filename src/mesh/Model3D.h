@@ -24,6 +24,7 @@ class Polygon3D;
 class SegVert;
 class SimplePoly;
 class Stellation;
+struct Transform3D;
 struct VertexPair;
 
 // Bits of Model3D::mFlags.
@@ -138,6 +139,16 @@ public:
     // moves a facelet lying behind an earlier one's plane before it.
     static void SortFacesForDrawing(std::vector<Face3D*>& faces, const Vec3D& eye);
     void DrawCutEdges(double explosion);
+    // The vertices as points, or balls with spheres and cylinders; exploded, one per facelet at the
+    // vertex (one in all in the kit style with balls). Picking names each by its vertex.
+    void DrawVertices(double explosion);
+    // Facelet numbers ("Show Facelet Numbers") or type numbers, at toScene of each centroid; mode 1
+    // labels only the facelets of the face whose diagram is shown.
+    void DrawFaceNumbers(const Transform3D& toScene, int mode);
+    // The selected facelets, folded, highlighted over everything.
+    void DrawSelectedFacelets();
+    // Where DrawVertices puts its marks, with the vertex of each.
+    void CollectVertexMarks(double explosion, std::vector<Vec3D>& points, std::vector<int>& numbers) const;
 
     // ---- Edge lengths and the construction kit ----
 

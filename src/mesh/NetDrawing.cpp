@@ -187,9 +187,18 @@ void Net::DrawUnfolded()
     model->DrawSelectedEdge(1);
 }
 
-void Net::DrawOverlays(bool /*folded*/)
+void Net::DrawOverlays(bool folded)
 {
-    // The sphere intersections and cell lines wait for the sphere list and the diagrams' lines.
+    if (CurrentSceneDrawer().IsPicking())
+        return;
+    // Copies share their type's first net's layout.
+    const Net* first = mNetType && !folded ? mNetType->GetFirstNet() : this;
+    if (!first)
+        return;
+    for (const Face3D* f = first->mFirstFace; f; f = f->mNextInNet)
+        f->DrawSphereArcs(folded, 1.0);
+    for (Face3D* f = first->mFirstFace; f; f = f->mNextInNet)
+        f->DrawCellLines(folded, 1.0);
 }
 
 // ---- Folded ----

@@ -9,6 +9,7 @@
 #include "render/GLSelection.h"
 #include "render/NewView.h"
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -379,6 +380,7 @@ public:
     bool AllWhiteMode() const override;
     float LineScale() const override { return mLineScale; }
     float PointScale() const override { return mPointScale; }
+    double PixelsPerUnit2D() const override { return std::fabs(double(GetScaledHeight())); }
 
 protected:
     // Frame hooks, empty here: the scene of the views built on this one.

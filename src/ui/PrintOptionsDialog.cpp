@@ -186,7 +186,7 @@ void PrintOptionsDialog::AddLineWidths(wxSizer* column)
     for (int i = 0; i < 2; ++i)
     {
         grid->Add(new wxStaticText(box, wxID_ANY, names[i]), 0, wxALIGN_CENTER_VERTICAL);
-        mLineWidths[i] = new wxSpinCtrl(box, wxID_ANY, wxString(), wxDefaultPosition, wxSize(90, -1), wxSP_ARROW_KEYS, 1,
+        mLineWidths[i] = new wxSpinCtrl(box, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1,
                                         1000, std::max(1, values[i]));
         grid->Add(mLineWidths[i], 0, wxALIGN_CENTER_VERTICAL);
     }

@@ -297,6 +297,8 @@ private:
     void OnGLDraw();
     // The marks around a 3D model: the midsphere, the symmetry elements, vertices and edges.
     void DrawModelMarks(Poly& poly);
+    // The stellation mesh's facelet or type numbers when a diagnostic option asks for them.
+    void DrawFaceletNumbers(Poly& poly);
     // The Spheres dialog's spheres about the centre, at the model's display scale.
     void DrawIntersectionSpheres(double scale);
     void DrawVertsAndEdges(Poly& poly);

@@ -41,7 +41,11 @@ void CPolyView::DrawFoldingNet()
 {
     Model3D* mesh = GetStellationModel3D(true);
     if (Model3D::HasNets(mesh))
+    {
         mesh->DrawFoldedNets();
+        if (!IsPicking())
+            mesh->DrawSelectedFacelets();
+    }
 }
 
 bool CPolyView::IsGeomagNetView() const

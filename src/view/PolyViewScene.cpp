@@ -669,6 +669,7 @@ void CPolyView::OnGLDraw()
     if (ViewTypeHasAll(mViewType, kViewFamily3D) && mViewType != kViewTypeNet3D &&
         !ViewTypeHasAll(mViewType, kViewFamilyMorph))
     {
+        DrawFaceletNumbers(*poly);
         DrawSectionPlane(*poly);
         if (IsMeasurementDisplayed())
             DrawMeasurementsInScene(*poly);
@@ -747,6 +748,23 @@ void CPolyView::DrawIntersectionSpheres(double scale)
         if (s->radius > 0.0)
             DrawSphere(Vec3D{0.0, 0.0, 0.0}, s->radius / unitScale * scale);
     SetMaterialColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+void CPolyView::DrawFaceletNumbers(Poly& poly)
+{
+    bool dual = false;
+    if (!(GetDiagnosticLabelFlags() & kDiagnosticFaceletGroup) || IsModel4D(&poly) || !GetShownSide(dual) ||
+        mViewType == kViewTypePolyAndDual || IsPicking())
+        return;
+    Stellation* side = dual ? poly.GetVertStellation() : poly.GetFaceStellation();
+    Model3D* mesh = side ? side->GetModel3D(false) : nullptr;
+    if (!mesh)
+        return;
+    Transform3D toScene;
+    const double s = poly.mDisplayScale;
+    toScene.m.SetColumns(Vec3D{s, 0.0, 0.0}, Vec3D{0.0, s, 0.0}, Vec3D{0.0, 0.0, s});
+    toScene.t = Vec3D{0.0, 0.0, 0.0};
+    mesh->DrawFaceNumbers(toScene, 0);
 }
 
 void CPolyView::DrawModelMarks(Poly& poly)

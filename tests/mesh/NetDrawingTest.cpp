@@ -5,14 +5,20 @@
 
 #include "../library/LibraryStateFixture.h"
 #include "kernel/NetTabSettings.h"
+#include "kernel/IntersectionSphere.h"
 #include "kernel/RecordingSceneDrawer.h"
 #include "kernel/RenderSettings.h"
 #include "kernel/SceneParameters.h"
 #include "kernel/ScriptedServices.h"
+#include "kernel/SphereOptions.h"
 #include "kernel/UnitSettings.h"
 #include "library/LibraryLookup.h"
 #include "mesh/Net.h"
 #include "model/ElementDisplayOptions.h"
+#include "stellation/Stellation.h"
+#include "stellation/StellationCell.h"
+#include "stellation/StellationCellLayer.h"
+#include "stellation/StellationSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -569,5 +575,373 @@ TEST_F(NetDrawingTest, ACubeFaceletsLabelFrameInEachPlacement)
         EXPECT_NEAR(x.x * (to.y - from.y) - x.y * (to.x - from.x), 0.0, 1e-9);
         EXPECT_GT(x.x * (to.x - from.x) + x.y * (to.y - from.y), 0.0);
     }
+}
+// The user's spheres and the cell lines: the spheres list and the switches are program-wide.
+class NetOverlayTest : public NetDrawingTest
+{
+protected:
+    void SetUp() override
+    {
+        NetDrawingTest::SetUp();
+        mSpheres = GetSphereOptions();
+        mStellation = GetStellationSettings();
+    }
+    void TearDown() override
+    {
+        FreeIntersectionSpheres();
+        GetSphereOptions() = mSpheres;
+        GetStellationSettings() = mStellation;
+        NetDrawingTest::TearDown();
+    }
+
+private:
+    SphereOptions mSpheres;
+    StellationSettings mStellation;
+};
+
+// Signed distance of p from the line through a and b, positive on the left.
+double LeftOf(const Vec2D& a, const Vec2D& b, double px, double py)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    return (dx * (py - a.y) - dy * (px - a.x)) / std::hypot(dx, dy);
+}
+
+TEST_F(NetOverlayTest, SphereCirclesAreClippedToEachFaceletOfTheNet)
+{
+    Built b = Build("Octahedron");
+    const Face3D* first = b.mesh->GetFace(0);
+    const double d = Vec3Length(first->mElement->mCentre);
+    // The octahedron's faces are equilateral: the incircle and circumcircle about the centroid.
+    const Vec2D* q[3] = {&first->mEdges[0].mNetPos, &first->mEdges[1].mNetPos, &first->mEdges[2].mNetPos};
+    const double inRadius =
+        std::fabs(LeftOf(*q[0], *q[1], (q[0]->x + q[1]->x + q[2]->x) / 3, (q[0]->y + q[1]->y + q[2]->y) / 3));
+    struct Case
+    {
+        const char* name;
+        double circle;  // < 0: a sphere that just touches the planes
+        bool show;
+        int arcs, marks;
+    };
+    const Case kCases[] = {
+        {"inside every face", 0.5 * inRadius, true, 1, 1},
+        {"cut by the three sides", 1.5 * inRadius, true, 3, 1},
+        {"beyond the corners", 2.2 * inRadius, true, 0, 1},
+        {"touching the planes", -1.0, true, 0, 0},
+        {"intersections off", 0.5 * inRadius, false, 0, 0},
+    };
+    const double unit = GetUnitSettings().GetScale();
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        FreeIntersectionSpheres();
+        const double radius = c.circle < 0.0 ? d : std::sqrt(d * d + c.circle * c.circle);
+        AppendIntersectionSphere(radius * unit, d * d);
+        GetSphereOptions().showIntersectionsOnNets = c.show;
+        GetSphereOptions().showCircleCentresOnNets = true;
+        for (int i = 0; i < b.mesh->GetNumFaces(); ++i)
+        {
+            const Face3D* f = b.mesh->GetFace(i);
+            RecordingSceneDrawer drawer;
+            drawer.pixelsPerUnit2D = 100.0;
+            {
+                ScopedSceneDrawer scope(&drawer);
+                f->DrawSphereArcs(false, 1.0);
+            }
+            ASSERT_EQ(drawer.CountCalls("DrawLineStrip"), c.arcs);
+            ASSERT_EQ(drawer.CountCalls("DrawCircle3D"), c.marks);
+            const Vec2D& p0 = f->mEdges[0].mNetPos;
+            const Vec2D& p1 = f->mEdges[1].mNetPos;
+            const Vec2D& p2 = f->mEdges[2].mNetPos;
+            const double cx = (p0.x + p1.x + p2.x) / 3, cy = (p0.y + p1.y + p2.y) / 3;
+            const double sign = LeftOf(p0, p1, cx, cy) > 0.0 ? 1.0 : -1.0;
+            for (const RecordingSceneDrawer::Call& call : drawer.calls)
+            {
+                if (call.name == "DrawCircle3D")
+                {
+                    EXPECT_NEAR(call.values[0], cx, 1e-9);
+                    EXPECT_NEAR(call.values[1], cy, 1e-9);
+                    EXPECT_NEAR(call.values[6], 0.05, 1e-12);
+                    EXPECT_EQ(call.values[7], 24.0);
+                }
+                if (call.name != "DrawLineStrip")
+                    continue;
+                ASSERT_EQ(call.values.size(), 121u * 3 + 4);
+                for (size_t k = 0; k < 121; ++k)
+                {
+                    const double x = call.values[3 * k], y = call.values[3 * k + 1];
+                    EXPECT_NEAR(std::hypot(x - cx, y - cy), c.circle, 1e-9);
+                    EXPECT_EQ(call.values[3 * k + 2], 0.0);
+                    EXPECT_GE(sign * LeftOf(p0, p1, x, y), -1e-9);
+                    EXPECT_GE(sign * LeftOf(p1, p2, x, y), -1e-9);
+                    EXPECT_GE(sign * LeftOf(p2, p0, x, y), -1e-9);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(NetOverlayTest, FoldedSphereArcsLieOnTheSphere)
+{
+    Built b = Build("Octahedron");
+    GetSceneParameters().foldRatio = 1.0;
+    b.mesh->PlaceNetsFolded();
+    const Face3D* first = b.mesh->GetFace(0);
+    const double d = Vec3Length(first->mElement->mCentre);
+    const double radius = 1.1 * d;
+    AppendIntersectionSphere(radius * GetUnitSettings().GetScale(), d * d);
+    GetSphereOptions().showIntersectionsOnNets = true;
+    GetSphereOptions().showCircleCentresOnNets = true;
+    int arcs = 0;
+    for (int i = 0; i < b.mesh->GetNumFaces(); ++i)
+    {
+        const Face3D* f = b.mesh->GetFace(i);
+        RecordingSceneDrawer drawer;
+        {
+            ScopedSceneDrawer scope(&drawer);
+            f->DrawSphereArcs(true, 2.0);
+        }
+        const Vec3D n = f->GetNormal();
+        for (const RecordingSceneDrawer::Call& call : drawer.calls)
+        {
+            if (call.name == "DrawCircle3D")
+            {
+                const Vec3D at{call.values[0] / 2.0, call.values[1] / 2.0, call.values[2] / 2.0};
+                EXPECT_TRUE(Vec3Equal(at, f->mElement->mCentre, 1e-9));
+                EXPECT_NEAR(call.values[6], 0.02, 1e-12);
+                continue;
+            }
+            if (call.name != "DrawLineStrip")
+                continue;
+            ++arcs;
+            for (size_t k = 0; k + 4 < call.values.size(); k += 3)
+            {
+                const Vec3D p{call.values[k] / 2.0, call.values[k + 1] / 2.0, call.values[k + 2] / 2.0};
+                EXPECT_NEAR(Vec3Length(p), radius, 1e-9);
+                EXPECT_NEAR(Vec3Dot(p, n), d, 1e-9);
+            }
+        }
+    }
+    EXPECT_EQ(arcs, 8);
+}
+
+// The pentagonal prism's first stellation caps each end with a pentagram: one facelet whose inner
+// pentagon's five sides are the cell lines, running between the pentagram's inner corners.
+TEST_F(NetOverlayTest, CellLinesJoinTheInnerCornersOfAPentagramFacelet)
+{
+    auto model = OpenRow(*FindLibraryEntry("Pentagonal Prism", nullptr, false));
+    Stellation* st = model->poly.GetFaceStellation();
+    model->poly.CreateStellation(st, kStellationBuilt);
+    ASSERT_TRUE(st->IsBuilt());
+    for (StellationCell* cell = st->mFirstCell; cell; cell = cell->next)
+        StellationCell::SetIncluded(cell, cell->mLayer && cell->mLayer->mNumber <= 1);
+    Model3D* mesh = st->GetModel3D(true);
+    ASSERT_TRUE(mesh);
+    GetSceneParameters().foldRatio = 1.0;
+    mesh->PlaceNetsFolded();
+    // The prism's own cap edge: the side of the inner pentagon.
+    double capEdge = 0.0;
+    const Built prism = Build("Pentagonal Prism", false);
+    for (int i = 0; i < prism.mesh->GetNumFaces(); ++i)
+    {
+        const Face3D* f = prism.mesh->GetFace(i);
+        if (f->mType->mNumSides == 5)
+            capEdge = Vec3Distance(f->mEdges[0].mVert->mPos, f->mEdges[1].mVert->mPos);
+    }
+    ASSERT_GT(capEdge, 0.0);
+    for (bool shown : {true, false})
+    {
+        SCOPED_TRACE(shown ? "shown" : "hidden");
+        GetStellationSettings().showCellLines = shown;
+        int pentagrams = 0;
+        for (int i = 0; i < mesh->GetNumFaces(); ++i)
+        {
+            Face3D* f = mesh->GetFace(i);
+            for (bool folded : {false, true})
+            {
+                RecordingSceneDrawer drawer;
+                {
+                    ScopedSceneDrawer scope(&drawer);
+                    f->DrawCellLines(folded, 1.0);
+                }
+                const int segments = drawer.CountCalls("Line");
+                if (f->mType->mNumSides != 10)
+                {
+                    EXPECT_EQ(segments, 0);
+                    continue;
+                }
+                ASSERT_EQ(segments, shown ? 5 : 0);
+                pentagrams += folded && shown;
+                for (const RecordingSceneDrawer::Call& call : drawer.calls)
+                {
+                    if (call.name != "Line")
+                        continue;
+                    const Vec3D a{call.values[0], call.values[1], call.values[2]};
+                    const Vec3D b{call.values[3], call.values[4], call.values[5]};
+                    EXPECT_NEAR(Vec3Distance(a, b), capEdge, 1e-9);
+                    for (const Vec3D& end : {a, b})
+                    {
+                        bool corner = false;
+                        for (int k = 0; k < 10; ++k)
+                        {
+                            const Edge3D& e = f->mEdges[size_t(k)];
+                            const Vec3D at = folded ? e.mFoldedPos : Vec3D{e.mNetPos.x, e.mNetPos.y, 0.0};
+                            corner = corner || Vec3Equal(end, at, 1e-9);
+                        }
+                        EXPECT_TRUE(corner);
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(pentagrams, shown ? 2 : 0);
+    }
+}
+
+TEST_F(NetDrawingTest, FaceletNumbersCountFaceletsOrTypes)
+{
+    Built b = Build("Triangular Prism", false);
+    Model3D& mesh = *b.mesh;
+    ASSERT_EQ(mesh.GetNumFaces(), 5);
+    Transform3D toScene;
+    toScene.m.SetColumns(Vec3D{2, 0, 0}, Vec3D{0, 2, 0}, Vec3D{0, 0, 2});
+    toScene.t = Vec3D{0, 0, 0};
+    // The labels in facelet order: running numbers, the type's place, or all 0.
+    std::vector<std::string> running, types, none;
+    for (const Face3DType* type = mesh.mFaceTypes; type; type = type->mNext)
+        for (int i = 0; i < type->mNumFaces; ++i)
+        {
+            running.push_back(std::to_string(running.size()));
+            types.push_back(std::to_string(Face3DType::GetIndex(type)));
+            none.push_back("0");
+        }
+    ASSERT_NE(types.front(), types.back());
+    struct Case
+    {
+        const char* name;
+        int flags;
+        const std::vector<std::string>& labels;
+    };
+    const Case kCases[] = {
+        {"facelet numbers", kDiagnosticFaceletNumbers, running},
+        {"type numbers", kDiagnosticFaceletTypeNumbers, types},
+        {"neither", 0, none},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        GetElementDisplayOptions().mDiagnosticLabelFlags = c.flags;
+        RecordingSceneDrawer drawer;
+        {
+            ScopedSceneDrawer scope(&drawer);
+            mesh.DrawFaceNumbers(toScene, 0);
+        }
+        std::vector<std::string> labels;
+        int k = 0;
+        for (const RecordingSceneDrawer::Call& call : drawer.calls)
+            if (call.name == "DrawRasterText")
+            {
+                labels.push_back(call.text);
+                Vec3D at = mesh.GetFace(k++)->GetCentroid();
+                Vec3Scale(at, at, 2.0);
+                EXPECT_TRUE(Vec3Equal(Vec3D{call.values[0], call.values[1], call.values[2]}, at, 1e-12));
+            }
+        EXPECT_EQ(labels, c.labels);
+        EXPECT_TRUE(drawer.lighting);
+    }
+}
+
+TEST_F(NetDrawingTest, MeshVerticesArePointsOnePerFaceletWhenExploded)
+{
+    Built b = Build("Cube", false);
+    Model3D& mesh = *b.mesh;
+    const double scale = b.row->poly.mDisplayScale;
+    GetElementDisplayOptions().mSpheresAndCylinders = false;
+    struct Case
+    {
+        const char* name;
+        double explosion;
+        bool picking;
+        int calls, points;
+    };
+    const Case kCases[] = {
+        {"in place", 1.0, false, 1, 8},
+        {"exploded", 1.5, false, 1, 24},
+        {"picked", 1.0, true, 8, 8},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        RecordingSceneDrawer drawer;
+        drawer.picking = c.picking;
+        {
+            ScopedSceneDrawer scope(&drawer);
+            mesh.DrawVertices(c.explosion);
+        }
+        ASSERT_EQ(drawer.CountCalls("DrawPoints"), c.calls);
+        std::vector<Vec3D> points;
+        for (const RecordingSceneDrawer::Call& call : drawer.calls)
+            if (call.name == "DrawPoints")
+                for (size_t k = 0; k + 4 < call.values.size(); k += 3)
+                    points.push_back(Vec3D{call.values[k], call.values[k + 1], call.values[k + 2]});
+        ASSERT_EQ(int(points.size()), c.points);
+        // Each point is a corner of a facelet moved out with it.
+        for (const Vec3D& p : points)
+        {
+            bool found = false;
+            for (int i = 0; i < mesh.GetNumFaces() && !found; ++i)
+            {
+                const Face3D* f = mesh.GetFace(i);
+                for (int k = 0; k < 4 && !found; ++k)
+                {
+                    Vec3D q = f->mEdges[size_t(k)].mVert->mPos;
+                    Vec3AddScaledTo(q, c.explosion - 1.0, f->mElement->mCentroid);
+                    Vec3Scale(q, q, scale);
+                    found = Vec3Equal(p, q, 1e-12);
+                }
+            }
+            EXPECT_TRUE(found);
+        }
+        EXPECT_TRUE(drawer.lighting);
+        EXPECT_EQ(drawer.selectionType, -1);
+        EXPECT_EQ(drawer.CountCalls("SetGLSelectionItem"), c.picking ? 8 : 0);
+    }
+}
+
+TEST_F(NetDrawingTest, TheSelectedFaceletIsDrawnFoldedAsTheHighlight)
+{
+    Built b = Build("Cube");
+    GetSceneParameters().foldRatio = 1.0;
+    b.mesh->PlaceNetsFolded();
+    RecordingSceneDrawer none;
+    {
+        ScopedSceneDrawer scope(&none);
+        b.mesh->DrawSelectedFacelets();
+    }
+    EXPECT_EQ(none.CountCalls("AddTriangle"), 0);
+    Face3D* f = b.mesh->GetFace(2);
+    b.mesh->mSelectedFace = f;
+    RecordingSceneDrawer drawer;
+    {
+        ScopedSceneDrawer scope(&drawer);
+        b.mesh->DrawSelectedFacelets();
+    }
+    b.mesh->mSelectedFace = nullptr;
+    ASSERT_EQ(drawer.CountCalls("AddTriangle"), 2);
+    const RecordingSceneDrawer::Call* t = drawer.LastCall("AddTriangle");
+    for (int k = 0; k < 3; ++k)
+    {
+        bool corner = false;
+        for (int e = 0; e < 4; ++e)
+        {
+            Vec3D p = f->mEdges[size_t(e)].mFoldedPos;
+            Vec3Scale(p, p, b.row->poly.mDisplayScale);
+            corner = corner || Vec3Equal(Vec3D{t->values[3 * k], t->values[3 * k + 1], t->values[3 * k + 2]}, p, 1e-9);
+        }
+        EXPECT_TRUE(corner);
+    }
+    // White and half transparent.
+    EXPECT_EQ(std::vector<double>(t->values.begin() + 12, t->values.begin() + 16),
+              (std::vector<double>{1.0, 1.0, 1.0, 0.5}));
+    EXPECT_TRUE(drawer.depthTest);
+    EXPECT_EQ(drawer.blendMode, 0);
 }
 }  // namespace net_drawing_test

@@ -3,7 +3,9 @@
 
 #include "PaneFixture.h"
 #include "document/NetPageRules.h"
+#include "kernel/IntersectionSphere.h"
 #include "kernel/NetTabSettings.h"
+#include "kernel/SphereOptions.h"
 #include "kernel/UnitSettings.h"
 #include "kernel/SceneParameters.h"
 #include "kernel/Transform3D.h"
@@ -130,6 +132,48 @@ TEST_F(NetPaneTest, TheUnfoldedNetPaneDrawsAndFitsTheCurrentNet)
         const wxPoint c = ClientOf(x, y);
         ASSERT_TRUE(c.x > 0 && c.y > 0 && c.x < frame.width && c.y < frame.height);
         EXPECT_FALSE(IsBackground(frame.At(c.x, frame.height - 1 - c.y), background));
+    }
+}
+
+TEST_F(NetPaneTest, TheUnfoldedNetShowsWhereASphereCutsEachSquare)
+{
+    mPane->SetViewType(kViewTypeNet2D, false);
+    DrawAndRead(mPane);
+    Model3D* mesh = mPane->GetStellationModel3D(true);
+    ASSERT_TRUE(mesh && mesh->mCurrentNet);
+    const Face3D* f = mesh->mCurrentNet->mFirstFace;
+    const double d = Vec3Length(f->mElement->mCentre);
+    const double side = std::hypot(f->mEdges[1].mNetPos.x - f->mEdges[0].mNetPos.x,
+                                   f->mEdges[1].mNetPos.y - f->mEdges[0].mNetPos.y);
+    // A circle of a quarter of the side about each square's centre.
+    const double h = side / 4;
+    const SphereOptions saved = GetSphereOptions();
+    GetSphereOptions().showIntersectionsOnNets = true;
+    GetSphereOptions().showCircleCentresOnNets = false;
+    const PaneFrame without = DrawAndRead(mPane);
+    AppendIntersectionSphere(std::sqrt(d * d + h * h) * GetUnitSettings().GetScale(), d * d);
+    const PaneFrame with = DrawAndRead(mPane);
+    FreeIntersectionSpheres();
+    GetSphereOptions() = saved;
+    const ColorRGB& e = GetElementDisplayOptions().mDefaultEdgeColor;
+    const unsigned char edge[3] = {(unsigned char)std::lround(e.r * 255), (unsigned char)std::lround(e.g * 255),
+                                   (unsigned char)std::lround(e.b * 255)};
+    for (const Face3D* g = mesh->mCurrentNet->mFirstFace; g; g = g->mNextInNet)
+    {
+        double x = 0, y = 0;
+        for (int k = 0; k < 4; ++k)
+        {
+            x += g->mEdges[size_t(k)].mNetPos.x / 4;
+            y += g->mEdges[size_t(k)].mNetPos.y / 4;
+        }
+        for (double a : {0.0, 1.0, 2.0, 4.0, 5.0})
+        {
+            const wxPoint on = ClientOf(x + h * std::cos(a), y + h * std::sin(a));
+            const wxPoint centre = ClientOf(x, y);
+            EXPECT_TRUE(with.NearColor(on.x, with.height - 1 - on.y, 2, edge, 40)) << on.x << " " << on.y;
+            EXPECT_FALSE(without.NearColor(on.x, without.height - 1 - on.y, 1, edge, 40));
+            EXPECT_FALSE(with.NearColor(centre.x, with.height - 1 - centre.y, 2, edge, 40));
+        }
     }
 }
 

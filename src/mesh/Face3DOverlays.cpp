@@ -1,0 +1,227 @@
+// What is drawn over a facelet in the net panes: the circles where the user's spheres cut its
+// plane, and the cell lines of the stellation diagram inside it.
+
+#include "mesh/Face3D.h"
+
+#include "kernel/Intersect2D.h"
+#include "kernel/IntersectionSphere.h"
+#include "kernel/SceneDrawer.h"
+#include "kernel/SphereOptions.h"
+#include "kernel/Tolerance.h"
+#include "kernel/UnitSettings.h"
+#include "mesh/Edge3D.h"
+#include "mesh/Face3DType.h"
+#include "mesh/Model3D.h"
+#include "mesh/Vert3D.h"
+#include "model/ElementDisplayOptions.h"
+#include "model/FaceVert.h"
+#include "stellation/StellationRegion.h"
+#include "stellation/StellationSettings.h"
+#include "stellation/StellationSurface.h"
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+constexpr int kArcSegments = 120;
+constexpr int kFlatMarkSegments = 24;
+constexpr double kFlatMarkPixels = 5.0;
+constexpr double kFoldedMarkRadius = 0.01;
+
+Vec2D ToLocal(const Transform3D& toLocal, const Vec3D& p)
+{
+    Vec3D q;
+    toLocal.Apply(q, p);
+    return Vec2D{q.x, q.y};
+}
+
+Vec3D PlacedCorner(const Edge3D& e, bool folded, double scale)
+{
+    if (!folded)
+        return Vec3D{e.mNetPos.x, e.mNetPos.y, 0.0};
+    Vec3D p;
+    Vec3Scale(p, e.mFoldedPos, scale);
+    return p;
+}
+
+double Cross2D(const Vec2D& a, const Vec2D& b, const Vec2D& c)
+{
+    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
+}  // namespace
+
+bool Face3D::GetElementToPlacement(bool folded, double scale, Transform3D& frame) const
+{
+    if (!mElement || !mType || mType->mNumSides < 3)
+        return false;
+    const Transform3D toLocal = mElement->GetWorldToLocal(false);
+    // The two corners that span the widest triangle with the first one fix the map best.
+    int i0 = -1;
+    for (int k = 0; k < mType->mNumSides && i0 < 0; ++k)
+        if (mEdges[size_t(k)].mVert)
+            i0 = k;
+    if (i0 < 0)
+        return false;
+    const Vec2D l0 = ToLocal(toLocal, mEdges[size_t(i0)].mVert->mPos);
+    int i1 = -1, i2 = -1;
+    double best = 0.0;
+    for (int a = 0; a < mType->mNumSides; ++a)
+        for (int b = a + 1; b < mType->mNumSides; ++b)
+        {
+            if (a == i0 || b == i0 || !mEdges[size_t(a)].mVert || !mEdges[size_t(b)].mVert)
+                continue;
+            const double area = std::fabs(Cross2D(l0, ToLocal(toLocal, mEdges[size_t(a)].mVert->mPos),
+                                                  ToLocal(toLocal, mEdges[size_t(b)].mVert->mPos)));
+            if (area > best)
+            {
+                best = area;
+                i1 = a;
+                i2 = b;
+            }
+        }
+    if (best < kTol)
+        return false;
+    const Vec2D l1 = ToLocal(toLocal, mEdges[size_t(i1)].mVert->mPos);
+    const Vec2D l2 = ToLocal(toLocal, mEdges[size_t(i2)].mVert->mPos);
+    const Vec3D o0 = PlacedCorner(mEdges[size_t(i0)], folded, scale);
+    Vec3D d1, d2;
+    Vec3Sub(d1, PlacedCorner(mEdges[size_t(i1)], folded, scale), o0);
+    Vec3Sub(d2, PlacedCorner(mEdges[size_t(i2)], folded, scale), o0);
+    // Local (x, y) - l0 = s (l1 - l0) + t (l2 - l0); the placement takes s and t to d1 and d2.
+    const double a = l1.x - l0.x, b = l2.x - l0.x, c = l1.y - l0.y, d = l2.y - l0.y;
+    const double det = a * d - b * c;
+    Vec3D ax, ay;
+    // Unit x: s = d / det, t = -c / det; unit y: s = -b / det, t = a / det.
+    Vec3Scale(ax, d1, d / det);
+    Vec3AddScaledTo(ax, -c / det, d2);
+    Vec3Scale(ay, d1, -b / det);
+    Vec3AddScaledTo(ay, a / det, d2);
+    Vec3D origin = o0;
+    Vec3AddScaledTo(origin, -l0.x, ax);
+    Vec3AddScaledTo(origin, -l0.y, ay);
+    Vec3D normal{0.0, 0.0, 1.0};
+    if (folded)
+        Vec3Scale(normal, mFoldedNormal, scale);
+    frame.SetFrameToWorld(origin, ax, ay, normal);
+    return true;
+}
+
+void Face3D::DrawSphereArcs(bool folded, double scale) const
+{
+    const SphereOptions& options = GetSphereOptions();
+    const double unitScale = GetUnitSettings().GetScale();
+    if (!options.showIntersectionsOnNets || !FirstIntersectionSphere() || !mElement || !(unitScale > 0.0))
+        return;
+    Transform3D frame;
+    if (!GetElementToPlacement(folded, scale, frame))
+        return;
+    const Transform3D toLocal = mElement->GetWorldToLocal(false);
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    const ColorRGB& color = GetElementDisplayOptions().mDefaultEdgeColor;
+    drawer.SetColor3f(color.r, color.g, color.b);
+    const std::vector<int32_t>& tris = mType->mTriIndices;
+    for (const IntersectionSphere* sphere = FirstIntersectionSphere(); sphere; sphere = sphere->next)
+    {
+        Vec3D centre3;
+        double radius = 0.0;
+        if (!SphereCircle(sphere->radius / unitScale, centre3, radius))
+            continue;
+        const Vec2D centre = ToLocal(toLocal, centre3);
+        for (size_t t = 0; t + 2 < tris.size(); t += 3)
+        {
+            Vec2D corners[3];
+            bool complete = true;
+            for (int c = 0; c < 3 && complete; ++c)
+            {
+                const int index = tris[t + size_t(c)];
+                const Vert3D* v = index >= 0 && index < mType->mNumSides ? mEdges[size_t(index)].mVert : nullptr;
+                if (v)
+                    corners[c] = ToLocal(toLocal, v->mPos);
+                else
+                    complete = false;
+            }
+            if (!complete)
+                continue;
+            if (Cross2D(corners[0], corners[1], corners[2]) < 0.0)
+                std::swap(corners[1], corners[2]);
+            Vec2D starts[3], ends[3];
+            const int arcs = CircleClipTriangle2D(centre, radius, corners, starts, ends);
+            for (int i = 0; i < arcs; ++i)
+            {
+                const double a0 = std::atan2(starts[i].y - centre.y, starts[i].x - centre.x);
+                double sweep = std::atan2(ends[i].y - centre.y, ends[i].x - centre.x) - a0;
+                while (sweep <= 0.0)
+                    sweep += 2.0 * kPi;
+                Vec3D points[kArcSegments + 1];
+                for (int k = 0; k <= kArcSegments; ++k)
+                {
+                    const double angle = a0 + sweep * k / kArcSegments;
+                    frame.Apply(points[k], Vec3D{centre.x + radius * std::cos(angle),
+                                                 centre.y + radius * std::sin(angle), 0.0});
+                }
+                drawer.DrawLineStrip(points, kArcSegments + 1);
+            }
+            if (options.showCircleCentresOnNets && PointInTriangle2D(centre, corners))
+            {
+                Vec3D at;
+                frame.Apply(at, Vec3D{centre.x, centre.y, 0.0});
+                if (folded)
+                {
+                    Vec3D normal = mFoldedNormal;
+                    drawer.DrawCircle3D(at, normal, kFoldedMarkRadius * scale, kArcSegments, false, nullptr);
+                }
+                else
+                {
+                    const double pixels = drawer.PixelsPerUnit2D();
+                    const double markRadius = pixels > 0.0 ? kFlatMarkPixels / pixels : kFoldedMarkRadius;
+                    drawer.DrawCircle3D(at, Vec3D{0.0, 0.0, 1.0}, markRadius, kFlatMarkSegments, false, nullptr);
+                }
+            }
+        }
+    }
+}
+
+void Face3D::DrawCellLines(bool folded, double scale)
+{
+    const StellationSettings& settings = GetStellationSettings();
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    const int print = GetUnitSettings().mPrintCellLines;
+    const bool on = drawer.IsPrinting() ? print == 1 || (print == 2 && settings.showCellLines)
+                                        : settings.showCellLines;
+    if (!on || !mElement || !mType || mType->mNumSides == 0)
+        return;
+    Model3D* model = mType->mModel;
+    if (!mRegion && model && !(model->mFlags & kModel3DRegionsLinked))
+        model->LinkFaceletRegions();
+    if (!mRegion)
+        return;
+    // The surface edges bound the flood; they are marked again after each cell change.
+    if (model && model->mStellation && MarkAllUsedSegVerts(model->mStellation) < 0)
+        return;
+    Transform3D frame;
+    if (!GetElementToPlacement(folded, scale, frame))
+        return;
+    std::vector<Vec3D> found, ends;
+    mRegion->CollectEdgesFlood(frame, found);
+    mRegion->ClearVisited();
+    // The flood meets each line from the regions on both its sides.
+    for (size_t i = 0; i + 1 < found.size(); i += 2)
+    {
+        bool seen = false;
+        for (size_t j = 0; j + 1 < ends.size() && !seen; j += 2)
+            seen = Vec3Equal(found[i], ends[j + 1], kTol) && Vec3Equal(found[i + 1], ends[j], kTol);
+        if (!seen)
+        {
+            ends.push_back(found[i]);
+            ends.push_back(found[i + 1]);
+        }
+    }
+    if (ends.empty())
+        return;
+    const ColorRGB& c = settings.cellLineColor;
+    std::vector<float> colours;
+    for (size_t i = 0; i < ends.size() / 2; ++i)
+        colours.insert(colours.end(), {c.r, c.g, c.b, 1.0f});
+    drawer.DrawLines(ends.data(), colours.data(), int(ends.size() / 2));
+}

@@ -1,0 +1,151 @@
+// The mesh's vertices, facelet numbers and selected facelets, drawn through the scene drawer.
+
+#include "mesh/Model3D.h"
+
+#include "kernel/RenderSettings.h"
+#include "kernel/SceneDrawer.h"
+#include "kernel/Transform3D.h"
+#include "mesh/Edge3D.h"
+#include "mesh/Face3D.h"
+#include "mesh/Face3DType.h"
+#include "mesh/Vert3D.h"
+#include "model/ElementDisplayOptions.h"
+#include "model/FaceVert.h"
+#include "model/Poly.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace
+{
+// Selected facelets show through what lies in front of them, as in the model panes.
+constexpr int kSelectedFaceletBlend = 2;
+constexpr ColorRGB kFaceNumberColor{1.0f, 1.0f, 0.7f};
+}  // namespace
+
+void Model3D::CollectVertexMarks(double explosion, std::vector<Vec3D>& points, std::vector<int>& numbers) const
+{
+    const double scale = mPoly ? mPoly->mDisplayScale : 1.0;
+    const bool exploded = explosion != 1.0;
+    const bool balls = GetElementDisplayOptions().mSpheresAndCylinders;
+    for (int i = 0; i < mNumVerts; ++i)
+    {
+        const Vert3D& v = mVerts[size_t(i)];
+        const auto add = [&](const Face3D* f) {
+            Vec3D p = v.mPos;
+            if (f && f->mElement)
+                Vec3AddScaledTo(p, explosion - 1.0, f->mElement->mCentroid);
+            Vec3Scale(p, p, scale);
+            points.push_back(p);
+            numbers.push_back(i);
+        };
+        if (!exploded || !v.mFirstEdge)
+            add(nullptr);
+        else if (IsKitStyle() && balls)
+            add(v.mFirstEdge->mFace);
+        else
+            for (const Edge3D* e = v.mFirstEdge; e; e = e->mNextAtVert)
+                add(e->mFace);
+    }
+}
+
+void Model3D::DrawVertices(double explosion)
+{
+    std::vector<Vec3D> points;
+    std::vector<int> numbers;
+    CollectVertexMarks(explosion, points, numbers);
+    if (points.empty())
+        return;
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    const ElementDisplayOptions& options = GetElementDisplayOptions();
+    const bool picking = drawer.IsPicking();
+    if (options.mSpheresAndCylinders && mPoly)
+    {
+        const double scale = mPoly->mDisplayScale;
+        const double radius = mPoly->GetVertexSphereRadius(IsDual() ? 1 : 0, GetMeanEdgeLength()) * scale;
+        int pass = 0;
+        while (drawer.NextElementMaterialPass(true, pass))
+            for (size_t k = 0; k < points.size(); ++k)
+            {
+                if (picking)
+                    drawer.SetGLSelectionItem(32, numbers[k]);
+                drawer.DrawSphere(points[k], radius);
+            }
+        if (picking)
+            drawer.ClearGLSelectionItem();
+        return;
+    }
+    const bool lighting = drawer.SetLighting(false);
+    const float oldSize = drawer.SetPointSize(options.mVertSize * drawer.PointScale());
+    const ColorRGB& c = options.mDefaultVertColor;
+    drawer.SetColor3f(c.r, c.g, c.b);
+    if (picking)
+    {
+        for (size_t k = 0; k < points.size(); ++k)
+        {
+            drawer.SetGLSelectionItem(32, numbers[k]);
+            drawer.DrawPoints(&points[k], 1);
+        }
+        drawer.ClearGLSelectionItem();
+    }
+    else
+        drawer.DrawPoints(points.data(), int(points.size()));
+    drawer.SetPointSize(oldSize);
+    drawer.SetLighting(lighting);
+}
+
+void Model3D::DrawFaceNumbers(const Transform3D& toScene, int mode)
+{
+    const int flags = GetDiagnosticLabelFlags();
+    const FaceVert* shown = mode == 1 && mPoly ? mPoly->GetStellationFace() : nullptr;
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    const bool lighting = drawer.SetLighting(false);
+    drawer.SetColor3f(kFaceNumberColor.r, kFaceNumberColor.g, kFaceNumberColor.b);
+    int counter = 0;
+    char text[32];
+    for (Face3DType* type = mFaceTypes; type; type = type->mNext)
+    {
+        for (int i = 0; i < type->mNumFaces; ++i)
+        {
+            const Face3D& f = type->mFaces[size_t(i)];
+            if (mode != 1 || (f.mElement && f.mElement == shown))
+            {
+                Vec3D at;
+                toScene.Apply(at, f.GetCentroid());
+                std::snprintf(text, sizeof text, "%d", counter);
+                drawer.DrawRasterText(text, at);
+            }
+            if (flags & kDiagnosticFaceletNumbers)
+                ++counter;
+        }
+        if (flags & kDiagnosticFaceletTypeNumbers)
+            ++counter;
+    }
+    drawer.SetLighting(lighting);
+}
+
+void Model3D::DrawSelectedFacelets()
+{
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    const Vec3D zero{0.0, 0.0, 0.0};
+    const double scale = mPoly ? mPoly->mDisplayScale : 1.0;
+    bool any = false;
+    for (Face3DType* type = mFaceTypes; type && !any; type = type->mNext)
+        for (int i = 0; i < type->mNumFaces && !any; ++i)
+            any = type->mFaces[size_t(i)].IsSelected();
+    if (!any)
+        return;
+    const int blend = drawer.SetBlendMode(kSelectedFaceletBlend);
+    const bool depthTest = drawer.SetDepthTest(false);
+    const bool highlight = SetFaceletHighlight(true);
+    for (Face3DType* type = mFaceTypes; type; type = type->mNext)
+        for (int i = 0; i < type->mNumFaces; ++i)
+        {
+            const Face3D& f = type->mFaces[size_t(i)];
+            if (f.IsSelected())
+                f.Draw(kFaceDrawFolded, zero, scale, nullptr);
+        }
+    SetFaceletHighlight(highlight);
+    drawer.SetDepthTest(depthTest);
+    drawer.SetBlendMode(blend);
+}
