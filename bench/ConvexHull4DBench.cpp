@@ -12,7 +12,7 @@
 #include <random>
 #include <vector>
 
-namespace convex_hull4_d_bench
+namespace convex_hull_4d_bench
 {
 namespace
 {
@@ -87,4 +87,4 @@ void BM_Hull4DOf120Cell(benchmark::State& state)
 }
 BENCHMARK(BM_Hull4DOf120Cell)->Unit(benchmark::kMillisecond);
 }  // namespace
-}  // namespace convex_hull4_d_bench
+}  // namespace convex_hull_4d_bench

@@ -20,7 +20,7 @@
 #include <random>
 #include <vector>
 
-namespace cross_section4_d_bench
+namespace cross_section_4d_bench
 {
 namespace
 {
@@ -75,4 +75,4 @@ void BM_CrossSection4D(benchmark::State& state)
 }
 BENCHMARK(BM_CrossSection4D)->ArgName("omnitruncated")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 }  // namespace
-}  // namespace cross_section4_d_bench
+}  // namespace cross_section_4d_bench

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <memory>
 
-namespace dual4_d_bench
+namespace dual_4d_bench
 {
 namespace
 {
@@ -70,4 +70,4 @@ void BM_ColorSchemes4D(benchmark::State& state)
 }
 BENCHMARK(BM_ColorSchemes4D)->Unit(benchmark::kMillisecond);
 }  // namespace
-}  // namespace dual4_d_bench
+}  // namespace dual_4d_bench

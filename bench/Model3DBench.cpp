@@ -11,7 +11,7 @@
 
 #include <memory>
 
-namespace model3_d_bench
+namespace model_3d_bench
 {
 namespace
 {
@@ -67,4 +67,4 @@ void BM_Model3DColorPartsOfTorus(benchmark::State& state)
 }
 BENCHMARK(BM_Model3DColorPartsOfTorus)->Unit(benchmark::kMillisecond);
 }  // namespace
-}  // namespace model3_d_bench
+}  // namespace model_3d_bench

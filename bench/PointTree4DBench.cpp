@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-namespace point_tree4_d_bench
+namespace point_tree_4d_bench
 {
 namespace
 {
@@ -46,4 +46,4 @@ void BM_FindOrCreateThenFindVert4D(benchmark::State& state)
 }
 BENCHMARK(BM_FindOrCreateThenFindVert4D)->Arg(100000)->Unit(benchmark::kMillisecond);
 }  // namespace
-}  // namespace point_tree4_d_bench
+}  // namespace point_tree_4d_bench

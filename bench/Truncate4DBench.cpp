@@ -10,7 +10,7 @@
 
 #include <memory>
 
-namespace truncate4_d_bench
+namespace truncate_4d_bench
 {
 namespace
 {
@@ -75,4 +75,4 @@ void BM_Expand120Cell(benchmark::State& state)
 }
 BENCHMARK(BM_Expand120Cell)->Unit(benchmark::kMillisecond);
 }  // namespace
-}  // namespace truncate4_d_bench
+}  // namespace truncate_4d_bench

@@ -12,9 +12,17 @@ void VertFigureFaceColor(const MeshFace& face, float rgba[4]);
 bool IsVertFigureFaceHidden(const MeshFace& face);
 bool IsSelectedCellItem(const MeshFace& face);
 
+class Cell4D;
 class Polytope4D;
 class SimplePoly;
 struct Vec3D;
+struct Vec4D;
+
+// How far from a cell's hyperplane a point may lie and still be shown in the cell's pane.
+inline constexpr double kCellMeshTolerance = 1e-7;
+// The point where the cell's pane draws it, in the 3D frame of the cell's mesh (before the model
+// scale); false for a point off the cell's hyperplane.
+bool MapIntoCellMesh(const Cell4D& cell, const Vec4D& point, Vec3D& out);
 
 // A new model of the mesh's polygons, marked as coming from a 4D polytope (RenderMesh::kNoFaces:
 // its points alone); null for a mesh not built or of fewer than two points.

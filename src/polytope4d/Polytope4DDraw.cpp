@@ -78,7 +78,8 @@ bool CellsDrawnWhite(const SceneDrawer& drawer)
 
 int Polytope4D::GetSphereSizeCount(int numEdges)
 {
-    return int(std::pow(double(numEdges), 2.0 / 3.0)) + 1;
+    // A small slack keeps perfect cubes from rounding down (8 edges: 8^(2/3) = 4, so 5).
+    return int(std::floor(std::pow(double(numEdges), 2.0 / 3.0) + 1e-9)) + 1;
 }
 
 void Polytope4D::MarkShownCells(const View4D& view, bool edgeOnAnswer)

@@ -2,6 +2,7 @@
 // laid out in 3D for the render mesh, with the callbacks through which the mesh asks for colours,
 // highlights and labels.
 
+#include "kernel/Hyperplane.h"
 #include "kernel/Mat4.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/RenderMesh.h"
@@ -87,20 +88,38 @@ bool IsSelectedCellItem(const MeshFace& face)
 
 // ---- The cell ----
 
+namespace
+{
+void CellMeshAxes(const Cell4D& cell, Vec4D& e1, Vec4D& e2, Vec4D& e3)
+{
+    Mat4 frame;
+    cell.GetFrame(frame);
+    // The frame's first two axes swapped: the 3D space turns the right way round, so that a face
+    // in its first cell's order faces out of the cell.
+    frame.GetColumn(e1, 1);
+    frame.GetColumn(e2, 0);
+    frame.GetColumn(e3, 2);
+}
+}  // namespace
+
+bool MapIntoCellMesh(const Cell4D& cell, const Vec4D& point, Vec3D& out)
+{
+    if (cell.mPlane.n.x == -2.0 || std::fabs(HyperplaneDistance(cell.mPlane, point)) > kCellMeshTolerance)
+        return false;
+    Vec4D e1, e2, e3;
+    CellMeshAxes(cell, e1, e2, e3);
+    out = InFrame(point, e1, e2, e3);
+    return true;
+}
+
 Cell4D* Polytope4D::BuildCellMesh(Cell4D* cell)
 {
     RenderMesh& mesh = *mCellMesh;
     if (mesh.IsValid() || !cell)
         return cell;
     EnsureIndices(kEdgeIndicesValid);
-    Mat4 frame;
-    cell->GetFrame(frame);
-    // The frame's first two axes swapped: the 3D space turns the right way round, so that a face
-    // in its first cell's order faces out of the cell.
     Vec4D e1, e2, e3;
-    frame.GetColumn(e1, 1);
-    frame.GetColumn(e2, 0);
-    frame.GetColumn(e3, 2);
+    CellMeshAxes(*cell, e1, e2, e3);
 
     mesh.Clear();
     mesh.mFlags = (mFlags & kNotOrientable) ? RenderMesh::kRegionRule2 : 0;
@@ -339,6 +358,5 @@ void Polytope4D::ResetElementMeshes()
 
 int Polytope4D::GetSizingCount() const
 {
-    // A small slack keeps perfect cubes (8 edges: 4) from rounding down.
-    return int(std::floor(std::pow(double(mNumEdges), 2.0 / 3.0) + 1e-9)) + 1;
+    return GetSphereSizeCount(mNumEdges);
 }

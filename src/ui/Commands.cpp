@@ -84,7 +84,6 @@ constexpr const char* kMenuHelp = "&Help";
 // change that brings the feature removes the name from the command and binds its handler.
 constexpr const char* kPolyConstructions = "the Poly menu's constructions";
 constexpr const char* kStellationCells = "changing the cells of a stellation";
-constexpr const char* kMeasuredSections = "the cross-section across the measured item";
 constexpr const char* kColorMenu = "the Color menu";
 
 constexpr int k3D = kCommandFor3DModel;
@@ -1127,7 +1126,7 @@ const CommandInfo kCommands[] = {
     {kCmdSectionVertexFirst, kMenuSectionCrossSectionDirection, "&Vertex First",
      "Cut the 4D model across the current vertex", {.modelKinds = k4D}},
     {kCmdSectionMeasuredFirst, kMenuSectionCrossSectionDirection, "&Measured Item First",
-     "Cut across the measured item", {}, nullptr, nullptr, kMeasuredSections},
+     "Cut across the measured item", {}},
     {0, kMenuSectionCrossSectionDirection, nullptr, nullptr, {}},
     {kCmdSectionSameAsProjection, kMenuSectionCrossSectionDirection, "Same as &Projection",
      "Cut the 4D model across its projection direction", {.modelKinds = k4D, .ownerUpdates = true, .checkable = true}},

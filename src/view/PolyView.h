@@ -432,6 +432,9 @@ public:
     void DrawMeasurementLines(const Vec4D* points, bool all);
     // The measurement in a 3D pane: at the model's display scale, or projected from 4D.
     void DrawMeasurementsInScene(const Poly& poly);
+    // The Cell pane of a 4D model: the measured points in the current cell's hyperplane, in the
+    // cell's frame; the others are left out.
+    void DrawMeasurementsInCell(const Poly& poly);
 
 private:
     void ApplyPickDefault(int request, const PickResult& picked);
@@ -462,6 +465,11 @@ public:
     // Projection Direction > Measure Item First: looks along the measured item, or says how to
     // measure one.
     void LookAlongMeasuredItem();
+    // Section > Cross-Section Direction > Measured Item First: the section across the measured
+    // item, through its first point, or says how to measure one.
+    void CutAcrossMeasuredItem();
+    // The information box that asks for a measured item, naming this window's Measurement Mode.
+    void TellToMeasureFirstHere();
     // The pane a projection-direction command turns.
     CPolyView* GetProjectionTarget();
     // Every pane looks along the polytope's automatic direction.

@@ -16,6 +16,7 @@
 #include "model/Poly.h"
 #include "operations/Duoprisms4D.h"
 #include "operations/Measurement.h"
+#include "operations/PickedPoints.h"
 #include "platform/CommandIds.h"
 #include "polytope4d/Element4D.h"
 #include "polytope4d/Polytope4D.h"
@@ -209,6 +210,16 @@ CPolyView* CPolyView::GetProjectionTarget()
     return compound ? compound : this;
 }
 
+void CPolyView::TellToMeasureFirstHere()
+{
+    std::string modeText = "Measurement Mode";
+    const wxFrame* frame = wxDynamicCast(wxGetTopLevelParent(this), wxFrame);
+    const wxMenuBar* bar = frame ? frame->GetMenuBar() : nullptr;
+    if (const wxMenuItem* item = bar ? bar->FindItem(kCmdModeMeasure) : nullptr)
+        modeText = item->GetItemLabelText().utf8_string();
+    TellToMeasureFirst(modeText);
+}
+
 void CPolyView::LookAlongMeasuredItem()
 {
     if (!GetViewPolytope4D())
@@ -219,12 +230,31 @@ void CPolyView::LookAlongMeasuredItem()
         GetProjectionTarget()->Set4DDirection(direction);
         return;
     }
-    std::string modeText = "Measurement Mode";
-    const wxFrame* frame = wxDynamicCast(wxGetTopLevelParent(this), wxFrame);
-    const wxMenuBar* bar = frame ? frame->GetMenuBar() : nullptr;
-    if (const wxMenuItem* item = bar ? bar->FindItem(kCmdModeMeasure) : nullptr)
-        modeText = item->GetItemLabelText().utf8_string();
-    TellToMeasureFirst(modeText);
+    TellToMeasureFirstHere();
+}
+
+void CPolyView::CutAcrossMeasuredItem()
+{
+    const Poly* poly = GetCurrentPoly();
+    if (!poly)
+        return;
+    Vec4D direction;
+    if (!GetMeasuredItemDirection(direction))
+    {
+        TellToMeasureFirstHere();
+        return;
+    }
+    StopSliceThrows();
+    // The section then passes through the first point the user picked.
+    const Vec4D& first = GetPickedSets()[0].GetPoint(0);
+    if (poly->mFlags & Poly::kIs4D)
+    {
+        SetCrossSectionDirection4D(direction);
+        SetSectionDepthAt(first);
+        return;
+    }
+    SetCrossSectionDirection3D(Vec3D{direction.x, direction.y, direction.z});
+    SetSectionDepthAt(Vec3D{first.x, first.y, first.z});
 }
 
 void CPolyView::SetAutoProjectionDirection(Polytope4D* polytope)
@@ -428,6 +458,7 @@ void CPolyView::Bind4DCommands()
             d.command);
     }
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { LookAlongMeasuredItem(); }, kCmdProjectMeasuredFirst);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { CutAcrossMeasuredItem(); }, kCmdSectionMeasuredFirst);
     for (const auto& d : kSectionPresets)
     {
         const auto preset = d.preset;

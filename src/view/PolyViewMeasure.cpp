@@ -13,6 +13,7 @@
 #include "operations/Measurement.h"
 #include "operations/PickedPoints.h"
 #include "polytope4d/Element4D.h"
+#include "polytope4d/PaneMeshes4D.h"
 #include "polytope4d/Polytope4D.h"
 #include "polytope4d/Projection4D.h"
 #include "view/Picking.h"
@@ -286,6 +287,29 @@ void CPolyView::DrawMeasurementsInScene(const Poly& poly)
         }
         else
             Vec4Scale(points[k], poly.mDisplayScale);
+    }
+    DrawMeasurements(points);
+}
+
+void CPolyView::DrawMeasurementsInCell(const Poly& poly)
+{
+    const Polytope4D* polytope = GetViewPolytope4D();
+    const Cell4D* cell = polytope ? polytope->mCurrentCell : nullptr;
+    if (!cell)
+        return;
+    // Only what lies in the cell's hyperplane has a place in its 3D space.
+    Vec4D points[kNumMeasurePoints];
+    const Vec4D* pool = GetMeasurePoints();
+    for (int k = 0; k < kNumMeasurePoints; ++k)
+    {
+        Vec3D q;
+        if (IsMeasurePointSet(pool[k]) && MapIntoCellMesh(*cell, pool[k], q))
+        {
+            Vec3Scale(q, q, poly.mDisplayScale);
+            points[k] = To4(q);
+        }
+        else
+            UnsetMeasurePoint(points[k]);
     }
     DrawMeasurements(points);
 }

@@ -649,6 +649,8 @@ void CPolyView::OnGLDraw()
     if (model4D && Is3D())
         Draw4DSpheresAndCylinders(*poly);
     FlushTranslucentQueue();
+    if (model4D && Is3D() && mViewType == kViewTypeFace && IsMeasurementDisplayed() && !IsPicking())
+        DrawMeasurementsInCell(*poly);
     if (model4D && Is3D())
         Draw4DSelection(*poly);
     if (Is3D() && (baseDrawn || dualDrawn) && !model4D)

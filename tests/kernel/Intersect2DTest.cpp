@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-namespace intersect2_d_test
+namespace intersect_2d_test
 {
 namespace
 {
@@ -382,4 +382,4 @@ TEST(CircleClipTriangle2D, ArcsHoldExactlyThePointsOfTheCircleInsideTheTriangle)
     }
     EXPECT_GT(partial, 50);
 }
-}  // namespace intersect2_d_test
+}  // namespace intersect_2d_test

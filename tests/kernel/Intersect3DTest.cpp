@@ -7,7 +7,7 @@
 #include <optional>
 #include <random>
 
-namespace intersect3_d_test
+namespace intersect_3d_test
 {
 namespace
 {
@@ -262,4 +262,4 @@ TEST(SplitQuad, ConvexQuadsSplitAlongADiagonalAndBowTiesAtTheirCrossing)
             ExpectVec(out[i], c.expected[i]);
     }
 }
-}  // namespace intersect3_d_test
+}  // namespace intersect_3d_test

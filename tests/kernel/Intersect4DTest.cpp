@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace intersect4_d_test
+namespace intersect_4d_test
 {
 namespace
 {
@@ -666,4 +666,4 @@ TEST(Intersect4D, PlanesTiltedByLittleMoreThanTolStillMeetInALine)
     ExpectVec4Near(rec[0], {-s, s, 0, 0}, 1e-9);
     ExpectVec4Near(rec[1], b, 1e-9);
 }
-}  // namespace intersect4_d_test
+}  // namespace intersect_4d_test

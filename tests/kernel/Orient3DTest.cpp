@@ -5,7 +5,7 @@
 #include <cmath>
 #include <random>
 
-namespace orient3_d_test
+namespace orient_3d_test
 {
 namespace
 {
@@ -79,4 +79,4 @@ TEST(Orient3DTest, SignIsExactWhereRoundingWouldDecideIt)
     EXPECT_GT(zeros, 1000);
     EXPECT_GT(nonzeros, 1000);
 }
-}  // namespace orient3_d_test
+}  // namespace orient_3d_test

@@ -14,7 +14,7 @@
 #include <numbers>
 #include <vector>
 
-namespace polygon3_d_test
+namespace polygon_3d_test
 {
 namespace
 {
@@ -377,4 +377,4 @@ TEST_F(DrawFixture, MirroredMapsTurnTheNormalAndDiagramsDropUnprojectablePoints)
     EXPECT_EQ(drawer.LastCall("SetNormal")->values, (std::vector<double>{0, 0, 1}));
     ExpectSamePoints(Points(*drawer.LastCall("DrawPoints")), {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}}, 1e-12);
 }
-}  // namespace polygon3_d_test
+}  // namespace polygon_3d_test

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace polygon_clip2_d_test
+namespace polygon_clip_2d_test
 {
 namespace
 {
@@ -253,4 +253,4 @@ TEST(PolygonClip2DTest, AreasAgreeWithAnIndependentConvexClippingOfNonConvexPoly
     EXPECT_GT(compared, 200);
 }
 }  // namespace
-}  // namespace polygon_clip2_d_test
+}  // namespace polygon_clip_2d_test

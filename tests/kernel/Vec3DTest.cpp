@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-namespace vec3_d_test
+namespace vec_3d_test
 {
 TEST(Vec3D, AxisChoicesBreakTiesAsDocumented)
 {
@@ -143,4 +143,4 @@ TEST(Vec2D, PseudoAngleFollowsTheDirectionAngle)
         previous = p;
     }
 }
-}  // namespace vec3_d_test
+}  // namespace vec_3d_test

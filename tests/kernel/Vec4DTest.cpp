@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-namespace vec4_d_test
+namespace vec_4d_test
 {
 namespace
 {
@@ -346,4 +346,4 @@ TEST(Vec4D, PlaneBasisAndNormals)
     Vec4D a, b;
     EXPECT_TRUE(PlaneBasis4D(a, b, {0, 0, 0, 0}, {1, 0, 0, 0}, {2, 0, 0, 1e-6}, kTol));
 }
-}  // namespace vec4_d_test
+}  // namespace vec_4d_test

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace model3_d_build_test
+namespace model_3d_build_test
 {
 namespace
 {
@@ -267,4 +267,4 @@ TEST_F(Model3DBuildTest, AFaceWithFewerThanThreeDistinctCornersMakesNoFaceletTyp
     EXPECT_EQ(types, 2);
     EXPECT_EQ(mesh->GetNumFaces(), 2);
 }
-}  // namespace model3_d_build_test
+}  // namespace model_3d_build_test

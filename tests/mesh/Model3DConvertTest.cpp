@@ -14,7 +14,7 @@
 
 #include <string>
 
-namespace model3_d_convert_test
+namespace model_3d_convert_test
 {
 namespace
 {
@@ -200,4 +200,4 @@ TEST_F(Model3DConvertTest, AnEmptyMeshConvertsToNothing)
     EXPECT_EQ(edges, nullptr);
     EXPECT_EQ(model.CreateEdgeList(0, nullptr), nullptr);
 }
-}  // namespace model3_d_convert_test
+}  // namespace model_3d_convert_test

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace model3_d_records_test
+namespace model_3d_records_test
 {
 TEST(Model3DRecords, ARunOfAHundredStepsBackToItsStartThroughOffsetsThatRestartAfter62)
 {
@@ -241,4 +241,4 @@ TEST(Model3DRecords, EdgeClassesOfACubeAreItsTwelveEdgesOnce)
     EXPECT_EQ(fromEdge.GetEdgeIndex(), 0);
     EXPECT_EQ(fromEdge.mStep, 1);
 }
-}  // namespace model3_d_records_test
+}  // namespace model_3d_records_test

@@ -22,7 +22,7 @@
 
 #include <unistd.h>
 
-namespace model3_d_report_test
+namespace model_3d_report_test
 {
 namespace
 {
@@ -278,4 +278,4 @@ TEST_F(Model3DReportTest, KitCheckAndPartCounts)
         EXPECT_EQ(mesh->mKitBalls, c.balls);
     }
 }
-}  // namespace model3_d_report_test
+}  // namespace model_3d_report_test

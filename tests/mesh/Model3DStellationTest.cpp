@@ -16,7 +16,7 @@
 #include <cmath>
 #include <string>
 
-namespace model3_d_stellation_test
+namespace model_3d_stellation_test
 {
 namespace
 {
@@ -161,4 +161,4 @@ TEST_F(Model3DStellationTest, SizesAreMeasuredOnTheMesh)
     EXPECT_GT(st->GetRadius(), corners);
     EXPECT_EQ(InternalErrors(scripted.services), "");
 }
-}  // namespace model3_d_stellation_test
+}  // namespace model_3d_stellation_test

@@ -12,7 +12,7 @@
 #include <vector>
 
 
-namespace model3_d_test
+namespace model_3d_test
 {
 TEST(Model3D, EdgesWalkTheirOwnLoop)
 {
@@ -160,4 +160,4 @@ TEST(Model3D, AMeshWithoutEdgesHasNoLengths)
     EXPECT_EQ(model.mMinEdgeLength, -1.0);
     EXPECT_EQ(model.mMaxEdgeLength, -1.0);
 }
-}  // namespace model3_d_test
+}  // namespace model_3d_test

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <memory>
 
-namespace duoprisms4_d_test
+namespace duoprisms_4d_test
 {
 namespace
 {
@@ -154,4 +154,4 @@ TEST(Duoprisms4DTest, MenuNames)
     EXPECT_EQ(AntiduoprismName(7, 1), "7 Antiduoprism");
     EXPECT_EQ(AntiduoprismName(5, 2), "5/2 Antiduoprism");
 }
-}  // namespace duoprisms4_d_test
+}  // namespace duoprisms_4d_test

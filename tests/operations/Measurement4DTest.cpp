@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace measurement4_d_test
+namespace measurement_4d_test
 {
 namespace
 {
@@ -331,4 +331,4 @@ TEST_F(Measurement4DTest, PlaneAndHyperplaneGiveTheirAngleOrDistance)
     EXPECT_EQ(GetMeasuredAngle(0), DBL_MAX);
 }
 }  // namespace
-}  // namespace measurement4_d_test
+}  // namespace measurement_4d_test

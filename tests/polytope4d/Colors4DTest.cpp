@@ -12,7 +12,7 @@
 #include <memory>
 #include <set>
 
-namespace colors4_d_test
+namespace colors_4d_test
 {
 namespace
 {
@@ -320,4 +320,4 @@ TEST_F(Colors4DTest, ReplacingAnEdgeOrVertexColourReachesBothSides)
         EXPECT_EQ(e->mColor, 0x00102030u);
     GetElementDisplayOptions() = saved;
 }
-}  // namespace colors4_d_test
+}  // namespace colors_4d_test

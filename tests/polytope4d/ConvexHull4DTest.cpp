@@ -17,7 +17,7 @@
 #include <set>
 #include <vector>
 
-namespace convex_hull4_d_test
+namespace convex_hull_4d_test
 {
 using namespace Lists4D;
 
@@ -340,4 +340,4 @@ TEST_F(ConvexHull4DTest, CancelGivesFalseAndNoFacesOrCells)
     ASSERT_FALSE(scope.services.progressUpdates.empty());
     EXPECT_EQ(scope.services.progressUpdates.back().caption, "Creating 4D convex hull");
 }
-}  // namespace convex_hull4_d_test
+}  // namespace convex_hull_4d_test

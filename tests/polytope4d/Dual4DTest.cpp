@@ -10,7 +10,7 @@
 #include <cmath>
 #include <memory>
 
-namespace dual4_d_test
+namespace dual_4d_test
 {
 namespace
 {
@@ -175,4 +175,4 @@ TEST_F(Dual4DTest, ColoursAndSelectionFollowTheRealDual)
     EXPECT_EQ(GetSelection4D().mVert, p->GetVert(2));
     EXPECT_EQ(GetSelection4D().mCell, dual->GetCell(2));
 }
-}  // namespace dual4_d_test
+}  // namespace dual_4d_test

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace element4_d_colors_test
+namespace element_4d_colors_test
 {
 // Colours and hidden bits follow 4D duality: a vertex is the dual's cell of equal index, an edge the
 // dual's face, and back.
@@ -186,4 +186,4 @@ TEST_F(Element4DColorsTest, VerticesAndEdgesHideWithTheirCells)
     EXPECT_TRUE(Edge4D::IsHidden(edge));
     EXPECT_FALSE(Vert4D::IsHidden(nullptr));
 }
-}  // namespace element4_d_colors_test
+}  // namespace element_4d_colors_test

@@ -8,7 +8,7 @@
 #include <random>
 #include <set>
 
-namespace element4_d_queries_test
+namespace element_4d_queries_test
 {
 namespace
 {
@@ -446,4 +446,4 @@ TEST_F(Element4DQueriesTest, FlagClearingAndEdgeLengthRange)
     bare.NewEdge(At(bare, 0, 0, 0, 0), At(bare, 0, 0, 3, 0));
     EXPECT_DOUBLE_EQ(bare.GetMeanEdgeLength(), 3.0);
 }
-}  // namespace element4_d_queries_test
+}  // namespace element_4d_queries_test

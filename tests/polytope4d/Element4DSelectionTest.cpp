@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace element4_d_selection_test
+namespace element_4d_selection_test
 {
 namespace
 {
@@ -170,4 +170,4 @@ TEST_F(Element4DSelectionTest, MakeCurrentFollowsTheSelection)
     EXPECT_EQ(GetSelection4D().mVert, p.GetVert(3));
     EXPECT_EQ(scripted.services.statusText, "Selected base vertex 4 (type 0, 0 edges)");
 }
-}  // namespace element4_d_selection_test
+}  // namespace element_4d_selection_test

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <random>
 
-namespace face_plane4_d_test
+namespace face_plane_4d_test
 {
 namespace
 {
@@ -170,4 +170,4 @@ TEST_F(FacePlane4DTest, PreparedOnceUnlessForced)
     p.PrepareFacePlanes(true);
     EXPECT_NEAR(TotalArea(triangle->mPlane), 4.0, 1e-15);
 }
-}  // namespace face_plane4_d_test
+}  // namespace face_plane_4d_test

@@ -201,6 +201,43 @@ TEST_F(PaneMeshes4DTest, TesseractCellIsACubeOfOutwardSquares)
     EXPECT_FALSE(p.mCellMesh->IsValid());
 }
 
+TEST_F(PaneMeshes4DTest, PointsInTheCellsHyperplaneMapToWhereTheCellPaneDrawsThem)
+{
+    Subject s = Make("2-Tes");
+    ASSERT_NE(s.p, nullptr);
+    Polytope4D& p = *s.p;
+    Cell4D* cell = p.mCurrentCell;
+    ASSERT_NE(cell, nullptr);
+    p.BuildCellMesh(cell);
+    const RenderMesh& mesh = *p.mCellMesh;
+    // Each corner of the cube lands on the mesh's own corner of that vertex.
+    for (int i = 0; i < mesh.mNumVerts; ++i)
+    {
+        const MeshVert& corner = mesh.mVerts[size_t(i)];
+        Vec3D q;
+        ASSERT_TRUE(MapIntoCellMesh(*cell, static_cast<const Vert4D*>(corner.mData)->mPos, q));
+        EXPECT_TRUE(Vec3Equal(q, corner.mPos, 1e-12)) << i;
+    }
+    // The cell's centre is the cube's; points off the hyperplane beyond 1e-7 have no place.
+    Vec3D q{9.0, 9.0, 9.0};
+    ASSERT_TRUE(MapIntoCellMesh(*cell, cell->mCentre, q));
+    EXPECT_TRUE(Vec3Equal(q, Vec3D{0.0, 0.0, 0.0}, 1e-12));
+    const Vec4D& n = cell->mPlane.n;
+    for (const auto& [off, kept] : {std::pair{0.5e-7, true}, std::pair{-0.5e-7, true}, std::pair{2e-7, false},
+                                    std::pair{-2e-7, false}, std::pair{-1.0, false}})
+    {
+        Vec4D point;
+        Vec4AddScaled(point, cell->mCentre, off, n);
+        EXPECT_EQ(MapIntoCellMesh(*cell, point, q), kept) << off;
+    }
+    // Nowhere before the hyperplane is known.
+    Cell4D* other = p.GetCell(2);
+    const Hyperplane plane = other->mPlane;
+    other->mPlane.n = Vec4D{-2.0, -2.0, -2.0, -2.0};
+    EXPECT_FALSE(MapIntoCellMesh(*other, other->mCentre, q));
+    other->mPlane = plane;
+}
+
 TEST_F(PaneMeshes4DTest, EveryConvexCellFacesOutward)
 {
     for (const char* name : {"1-Pen", "2-Tes", "3-Hex", "4-Ico", "600-cell", "120-cell"})

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace point_tree4_d_test
+namespace point_tree_4d_test
 {
 namespace
 {
@@ -83,4 +83,4 @@ TEST_F(PointTree4DTest, VerticesMadeBeforeTheTreeAreFound)
     EXPECT_EQ(p.mNumVerts, 2);
     EXPECT_EQ(p.mPointTree->Count(), 1);
 }
-}  // namespace point_tree4_d_test
+}  // namespace point_tree_4d_test

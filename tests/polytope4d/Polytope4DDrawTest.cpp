@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace polytope4_d_draw_test
+namespace polytope_4d_draw_test
 {
 namespace
 {
@@ -258,6 +258,9 @@ TEST_F(Polytope4DDrawTest, SphereSizeCount)
 {
     EXPECT_EQ(Polytope4D::GetSphereSizeCount(32), 11);  // 32^(2/3) = 10.08
     EXPECT_EQ(Polytope4D::GetSphereSizeCount(1), 2);
+    // Perfect cubes: the power is a whole number that floating point may give a hair under.
+    for (const int n : {2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 20})
+        EXPECT_EQ(Polytope4D::GetSphereSizeCount(n * n * n), n * n + 1) << n;
     EXPECT_EQ(Polytope4D::GetSphereSizeCount(0), 1);
 }
-}  // namespace polytope4_d_draw_test
+}  // namespace polytope_4d_draw_test

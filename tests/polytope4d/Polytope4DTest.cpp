@@ -11,7 +11,7 @@
 #include <set>
 #include <vector>
 
-namespace polytope4_d_test
+namespace polytope_4d_test
 {
 namespace
 {
@@ -550,4 +550,4 @@ TEST_F(Polytope4DTest, CellHidingModeStartsWithFrontCellsAndRefusesOthers)
     SetCellHidingMode4D(-1);
     EXPECT_EQ(GetCellHidingMode4D(), kCellHidingBack);
 }
-}  // namespace polytope4_d_test
+}  // namespace polytope_4d_test

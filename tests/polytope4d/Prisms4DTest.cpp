@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace prisms4_d_test
+namespace prisms_4d_test
 {
 namespace
 {
@@ -327,4 +327,4 @@ TEST_F(Prisms4DTest, CellsColouredAlongADirectionShareAColourOnlyAtOnePositionAn
         EXPECT_EQ(back, 1);
     }
 }
-}  // namespace prisms4_d_test
+}  // namespace prisms_4d_test

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace projection4_d_test
+namespace projection_4d_test
 {
 namespace
 {
@@ -401,4 +401,4 @@ TEST_F(Projection4DTest, VisibleEdgesLeaveOutTheHiddenOnes)
     EXPECT_EQ(none, nullptr);
     FreeVertexPairs(none);
 }
-}  // namespace projection4_d_test
+}  // namespace projection_4d_test

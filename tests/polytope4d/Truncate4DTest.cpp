@@ -13,7 +13,7 @@
 #include <cmath>
 #include <memory>
 
-namespace truncate4_d_test
+namespace truncate_4d_test
 {
 namespace
 {
@@ -284,4 +284,4 @@ TEST_F(Truncate4DTest, ExpansionBlendsColours)
     EXPECT_EQ((edgePrism >> 16) & 0xFF, 0xFFu);
     EXPECT_NEAR(double(edgePrism & 0xFF), 127.5, 1.0);
 }
-}  // namespace truncate4_d_test
+}  // namespace truncate_4d_test

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace open_gl_view2_d_test
+namespace open_gl_view_2d_test
 {
 namespace
 {
@@ -189,4 +189,4 @@ TEST_F(Area2DTest, PointsFedThroughAFitSinkWidenTheRecord)
     EXPECT_EQ(record.minY, 1.0);
     EXPECT_EQ(record.maxY, 2.0);
 }
-}  // namespace open_gl_view2_d_test
+}  // namespace open_gl_view_2d_test

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace export3_d_test
+namespace export_3d_test
 {
 namespace
 {
@@ -522,4 +522,4 @@ TEST_F(Export3DTest, TheOffDialogDescribesTheFileItWouldReplace)
     EXPECT_EQ(mScripted.services.lastFileInfo, "");
 }
 }  // namespace
-}  // namespace export3_d_test
+}  // namespace export_3d_test

@@ -13,7 +13,9 @@
 #include "operations/Measurement.h"
 #include "operations/PickedPoints.h"
 #include "platform/CommandIds.h"
+#include "kernel/Hyperplane.h"
 #include "polytope4d/Element4D.h"
+#include "polytope4d/PaneMeshes4D.h"
 #include "polytope4d/Polytope4D.h"
 #include "polytope4d/Polytope4DOptions.h"
 #include "polytope4d/Projection4D.h"
@@ -26,7 +28,7 @@
 #include <cmath>
 #include <string>
 
-namespace polytope4_d_pane_test
+namespace polytope_4d_pane_test
 {
 namespace
 {
@@ -832,4 +834,133 @@ TEST_F(Polytope4DPaneTest, SectionDirectionsFollowTheProjectionUntilAnotherIsCho
     EXPECT_TRUE(Vec4Equal(sectionNormal(), d, 1e-12));
     Vert4D::Select(nullptr);
 }
-}  // namespace polytope4_d_pane_test
+
+TEST_F(Polytope4DPaneTest, MeasuredItemFirstCutsAcrossTheItemThroughItsFirstPoint)
+{
+    Polytope4D* p = Polytope();
+    ASSERT_NE(p, nullptr);
+    SceneParameters& scene = GetSceneParameters();
+    ResetMeasurement();
+    RunCommand(kCmdSectionCellFirst);
+    const double depth = scene.sliceRatio;
+    RunCommand(kCmdSectionMeasuredFirst);
+    const ScriptedServices::Call* info = mScripted.services.LastCall("MessageBox");
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->text, "Before selecting this menu item, please define a point,\nline, plane or hyperplane using "
+                          "Measurement Mode.\n\nTo enter Measurement Mode, use\n\"Measurement Mode\"\nor its "
+                          "matching toolbar button.");
+    EXPECT_EQ(scene.sliceRatio, depth);
+
+    // A point half-way to a vertex: the section across the vertex's direction, a quarter of the
+    // way down the tesseract's extent from |v| to -|v| along it (the depth runs from the top).
+    const Vert4D* vert = p->GetVert(5);
+    ASSERT_NE(vert, nullptr);
+    Vec4D half = vert->mPos;
+    Vec4Scale(half, 0.5);
+    UpdateMeasurement(half, 0);
+    RunCommand(kCmdSectionMeasuredFirst);
+    Vec4D normal, expected = vert->mPos;
+    Vec4Div(expected, Vec4Length(expected));
+    scene.sliceMatrix.GetColumn(normal, 3);
+    EXPECT_TRUE(Vec4Equal(normal, expected, 1e-12));
+    EXPECT_NEAR(scene.sliceRatio, 0.25, 1e-12);
+    Hyperplane plane;
+    p->GetSectionHyperplane(plane);
+    EXPECT_NEAR(HyperplaneDistance(plane, half), 0.0, 1e-12);
+
+    // A measured cell: the direction Cell First gives, the section in the cell's hyperplane.
+    ResetMeasurement();
+    Cell4D* cell = p->GetCurrentCell(true);
+    ASSERT_NE(cell, nullptr);
+    Vert4D* spanning[4] = {};
+    ASSERT_EQ(p->GetSpanningVerts(spanning, cell), 4);
+    for (int i = 0; i < 4; ++i)
+        UpdateMeasurement(spanning[i]->mPos, i == 0 ? 0 : kMeasureExtend);
+    scene.sliceSameAsProj = true;
+    RunCommand(kCmdSectionMeasuredFirst);
+    EXPECT_FALSE(scene.sliceSameAsProj);
+    ASSERT_TRUE(p->GetCellFirstDirection(expected));
+    scene.sliceMatrix.GetColumn(normal, 3);
+    EXPECT_TRUE(Vec4Equal(normal, expected, 1e-12));
+    p->GetSectionHyperplane(plane);
+    for (int i = 0; i < cell->mNumVerts; ++i)
+        EXPECT_NEAR(HyperplaneDistance(plane, cell->mVerts[i]->mPos), 0.0, 1e-12) << i;
+    EXPECT_EQ(mScripted.services.CountCalls("MessageBox"), 1);
+    ResetMeasurement();
+}
+
+TEST_F(Polytope4DPaneTest, TheCellPaneDrawsTheMeasuredPointsOfItsHyperplaneOnly)
+{
+    Polytope4D* p = Polytope();
+    ASSERT_NE(p, nullptr);
+    mPane->SetViewType(kViewTypeFace, false);
+    Pump();
+    Cell4D* cell = p->GetCurrentCell(true);
+    ASSERT_NE(cell, nullptr);
+    RunCommand(kCmdModeMeasure);
+    ASSERT_TRUE(CPolyView::IsMeasurementDisplayed());
+    ResetMeasurement();
+    DrawAndRead(mPane);  // the pane's first frame fits the view
+    const Frame before = DrawAndRead(mPane);
+    const double scale = GetCurrentPoly()->mDisplayScale;
+    const auto pixelOf = [&](const Vec4D& p4) {
+        Vec3D q, w;
+        EXPECT_TRUE(MapIntoCellMesh(*cell, p4, q));
+        Vec3Scale(q, q, scale);
+        mPane->ProjectToWindow(w, q);
+        return wxPoint(int(std::lround(w.x)), int(std::lround(w.y)));
+    };
+    const auto changedNear = [](const PaneFrame& a, const PaneFrame& b, wxPoint at) {
+        int n = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+            {
+                const int x = at.x + dx, y = a.height - 1 - (at.y + dy);
+                if (!a.Inside(x, y))
+                    continue;
+                const unsigned char* pa = a.At(x, y);
+                const unsigned char* pb = b.At(x, y);
+                n += pa[0] != pb[0] || pa[1] != pb[1] || pa[2] != pb[2];
+            }
+        return n;
+    };
+
+    // Two corners of the cube far apart on the screen, measured as a line: drawn between them.
+    const Vert4D* a = cell->mVerts[0];
+    const Vert4D* b = nullptr;
+    double longest = 0.0;
+    for (int i = 0; i < cell->mNumVerts; ++i)
+    {
+        const wxPoint pa = pixelOf(a->mPos), pb = pixelOf(cell->mVerts[i]->mPos);
+        if (std::hypot(pb.x - pa.x, pb.y - pa.y) > longest)
+        {
+            longest = std::hypot(pb.x - pa.x, pb.y - pa.y);
+            b = cell->mVerts[i];
+        }
+    }
+    ASSERT_NE(b, nullptr);
+    UpdateMeasurement(a->mPos, 0);
+    UpdateMeasurement(b->mPos, kMeasureExtend);
+    ASSERT_EQ(GetPickedSets()[0].mCount, 2);
+    const Frame line = DrawAndRead(mPane);
+    Vec4D diagonal, quarter;
+    Vec4Sub(diagonal, b->mPos, a->mPos);
+    Vec4AddScaled(quarter, a->mPos, 0.25, diagonal);
+
+    // The line's end moved off the cell's hyperplane: the pane drops it and the line, and draws
+    // what it draws for the first corner alone.
+    ResetMeasurement();
+    UpdateMeasurement(a->mPos, 0);
+    const Frame corner = DrawAndRead(mPane);
+    EXPECT_GT(changedNear(before, corner, pixelOf(a->mPos)), 0) << "the corner is not drawn";
+    EXPECT_GT(changedNear(corner, line, pixelOf(quarter)), 0) << "no line between the corners";
+    Vec4D off = b->mPos;
+    Vec4AddScaledTo(off, -1.0, cell->mPlane.n);
+    UpdateMeasurement(off, kMeasureExtend);
+    ASSERT_EQ(GetPickedSets()[0].mCount, 2);
+    const Frame dropped = DrawAndRead(mPane);
+    EXPECT_EQ(dropped.rgb, corner.rgb) << "something drawn of the point off the cell";
+    ResetMeasurement();
+    CPolyView::SetMouseMode(kMouseModeSelect);
+}
+}  // namespace polytope_4d_pane_test

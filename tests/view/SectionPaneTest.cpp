@@ -6,6 +6,9 @@
 #include "model/FaceVert.h"
 #include "model/SectionPolygon.h"
 #include "model/SectionSettings.h"
+#include "operations/Measurement.h"
+#include "operations/PickedPoints.h"
+#include "platform/CommandIds.h"
 #include "view/TitleButtons.h"
 
 #include <algorithm>
@@ -94,6 +97,33 @@ TEST_F(SectionPaneTest, TheSectionIsFilledOrOutlinedAndFitsThePane)
         for (int dy = -1; dy <= 1; ++dy)
             outlined = outlined || Lit(frame, wxPoint(mid.x + dx, mid.y + dy));
     EXPECT_TRUE(outlined);
+}
+
+TEST_F(SectionPaneTest, MeasuredItemFirstCutsAcrossTheItemThroughItsFirstPoint)
+{
+    ResetMeasurement();
+    RunCommand(kCmdSectionMeasuredFirst);
+    const ScriptedServices::Call* info = mScripted.services.LastCall("MessageBox");
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->text, "Before selecting this menu item, please define a point,\nline or plane using "
+                          "Measurement Mode.\n\nTo enter Measurement Mode, use\n\"Measurement Mode\"\nor its "
+                          "matching toolbar button.");
+    EXPECT_EQ(GetSceneParameters().sliceRatio, 0.5);
+
+    // A point half-way to a vertex: across the vertex's direction, a quarter of the way down from
+    // the vertex to the opposite one (the depth runs from the top).
+    const FaceVert* vert = mPoly->mVerts.mFirst;
+    ASSERT_NE(vert, nullptr);
+    Vec4D half{vert->mPoint.x / 2, vert->mPoint.y / 2, vert->mPoint.z / 2, 0.0};
+    UpdateMeasurement(half, 0);
+    RunCommand(kCmdSectionMeasuredFirst);
+    Vec3D expected = vert->mPoint;
+    Vec3Normalize(expected);
+    Vec4D normal;
+    GetSceneParameters().sliceMatrix.GetColumn(normal, 2);
+    EXPECT_TRUE(Vec3Equal(Vec3D{normal.x, normal.y, normal.z}, expected, 1e-12));
+    EXPECT_NEAR(GetSceneParameters().sliceRatio, 0.25, 1e-12);
+    ResetMeasurement();
 }
 
 TEST_F(SectionPaneTest, ModelPanesTraceTheSectionWhenAsked)
