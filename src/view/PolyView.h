@@ -172,6 +172,9 @@ public:
     // Puts the pane into the state of an export frame (orientation, turn, tilt, ratio, fit, frozen
     // clock); the number of output frames it stands for.
     int PrepareExportFrame(const ImageExportFields& fields, ImageExportRenderer& renderer, int frame);
+    // A frame of a tour export at t seconds into the tour, frames dt apart: its event shown, a
+    // transition at its point; answers the frames this picture stands for (the rest of a still hold).
+    int PrepareTourFrame(double t, double dt);
     // The end of an export or its preview: the clock runs again and the throws go on from now.
     void EndImageExport();
     // What the VRML and POV-Ray writers take from the pane: background, camera (turned and sized
