@@ -347,11 +347,21 @@ ExportImageDialog::ExportImageDialog(wxWindow* parent, CPolyView& view, ImageExp
             PressPlayer(kStop);
         UpdateControlStates();
     });
+    mTour->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
+        // A transition left half way would stay in the pane.
+        if (!mTour->GetValue())
+            if (CPolyDoc* doc = GetPolyDoc())
+                doc->FinishAllTransitions();
+        UpdateControlStates();
+    });
     mFrameRate->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { FrameRateEdited(); });
     mLength->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { LengthEdited(); });
     mFrames->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { FramesEdited(); });
     mInterlace->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { UpdatePreview(); });
-    mSeamless->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { UpdatePreview(); });
+    mSeamless->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
+        TakeTourLength();
+        UpdatePreview();
+    });
     // Fields the pictures depend on.
     mOrientation->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { UpdatePreview(); });
     for (wxTextCtrl* field : {mBorders, mRotations, mTilt, mStartRatio, mEndRatio})
@@ -561,7 +571,7 @@ void ExportImageDialog::FillFromFields()
         mOrientation->SetSelection(fallback >= 0 ? fallback : 0);
     }
     mAnimation->SetValue(mFields.isAnimation);
-    mTour->SetValue(false);
+    mTour->SetValue(mFields.tour && HasTour());
     mAroundVertical->SetValue(mFields.rotateAround == 0);
     mAroundSelected->SetValue(mFields.rotateAround == 1);
     mRotations->ChangeValue(Utf8(mFields.numRotations));
@@ -587,11 +597,35 @@ void ExportImageDialog::WriteTiming()
     mGuard = false;
 }
 
+bool ExportImageDialog::HasTour()
+{
+    const CPolyDoc* doc = GetPolyDoc();
+    return doc && doc->GetFirstTourEvent();
+}
+
+bool ExportImageDialog::IsTourExport() const
+{
+    return (mAnimation->GetValue() || HasExtension(Text(mFileName), ".avi")) && mTour->GetValue();
+}
+
+void ExportImageDialog::TakeTourLength()
+{
+    if (!IsTourExport())
+        return;
+    const CPolyDoc* doc = GetPolyDoc();
+    if (!doc)
+        return;
+    mFields.fps = float(std::max(Number(mFrameRate), 0.001));
+    mFields.numFrames = std::max(FramesForLength(mFields.fps, doc->GetTourDuration(mSeamless->GetValue())), 1);
+    WriteTiming();
+}
+
 void ExportImageDialog::FrameRateEdited()
 {
     if (mGuard)
         return;
-    const double length = mFields.GetLength();
+    const CPolyDoc* doc = GetPolyDoc();
+    const double length = IsTourExport() && doc ? doc->GetTourDuration(mSeamless->GetValue()) : mFields.GetLength();
     mFields.fps = float(std::max(Number(mFrameRate), 0.001));
     mFields.numFrames = FramesForLength(mFields.fps, length);
     if (mFields.numFrames <= 0)
@@ -672,9 +706,13 @@ void ExportImageDialog::UpdateControlStates()
                          : HasExtension(name, ".gif") ? "Export animated GIF"
                                                       : "Export animation (image sequence)");
     mAnimation->Enable(!avi);
-    // Tours do not exist yet.
-    mTour->SetValue(false);
-    mTour->Disable();
+    // Without a tour the box cannot stay ticked.
+    if (!HasTour())
+        mTour->SetValue(false);
+    mTour->Enable(anim && HasTour());
+    const bool tour = anim && mTour->GetValue();
+    const bool rotation = anim && !tour;
+    mOrientation->Enable(!tour);
     mJpegQuality->Enable(HasExtension(name, ".jpg") || HasExtension(name, ".jpeg"));
     mCompressor->Enable(avi);
     const VideoCompressor* compressor = FindVideoCompressor(SelectedCompressor());
@@ -689,15 +727,17 @@ void ExportImageDialog::UpdateControlStates()
     }
     mWidth->Enable(!mSameSize->GetValue());
     mHeight->Enable(!mSameSize->GetValue());
-    mBorders->Enable(mFit->GetValue() || mFitLoose->GetValue());
-    mAroundVertical->Enable(anim);
-    mAroundSelected->Enable(anim);
-    mRotations->Enable(anim);
+    mFit->Enable(!tour);
+    mFitLoose->Enable(!tour);
+    mBorders->Enable(!tour && (mFit->GetValue() || mFitLoose->GetValue()));
+    mAroundVertical->Enable(rotation);
+    mAroundSelected->Enable(rotation);
+    mRotations->Enable(rotation);
     const Poly* poly = GetCurrentPoly();
     const int type = mView.GetViewType();
     const bool model4D = poly && (poly->mFlags & Poly::kIs4D);
-    mRotate4D->Enable(anim && model4D && (ViewTypeHasAll(type, kViewFamily3D) || type == kViewTypeFacetPreview));
-    mTilt->Enable(anim && mView.Is3D());
+    mRotate4D->Enable(rotation && model4D && (ViewTypeHasAll(type, kViewFamily3D) || type == kViewTypeFacetPreview));
+    mTilt->Enable(rotation && mView.Is3D());
     mTiltSpin->Enable(mTilt->IsEnabled());
     const char* ratio = nullptr;
     if (ViewTypeHasAll(type, kViewFamilyMorph))
@@ -708,16 +748,18 @@ void ExportImageDialog::UpdateControlStates()
         ratio = "Cross-section depth:";
     if (ratio)
         mRatioLabel->SetLabel(ratio);
-    mStartRatio->Enable(anim && ratio);
-    mEndRatio->Enable(anim && ratio);
+    mStartRatio->Enable(rotation && ratio);
+    mEndRatio->Enable(rotation && ratio);
     mFrameRate->Enable(anim);
     mInterlace->Enable(anim);
     mSeamless->Enable(anim);
-    mLength->Enable(anim);
-    mFrames->Enable(anim);
+    // A tour's length is the tour's.
+    mLength->Enable(rotation);
+    mFrames->Enable(rotation);
     for (wxToggleButton* button : mPlayer)
         button->Enable(anim);
     mSlider->Enable(anim);
+    TakeTourLength();
     UpdatePreview();
 }
 
@@ -740,7 +782,7 @@ void ExportImageDialog::ReadFields()
     const int o = mOrientation->GetSelection();
     mFields.orientation = o < 0 ? 0 : int(intptr_t(mOrientation->GetClientData(unsigned(o))));
     mFields.isAnimation = mAnimation->GetValue();
-    mFields.tour = false;
+    mFields.tour = mTour->GetValue();
     mFields.rotateAround = mAroundSelected->GetValue() ? 1 : 0;
     mFields.numRotations = Text(mRotations);
     mFields.rotate4D = mRotate4D->GetValue();
@@ -774,6 +816,8 @@ bool ExportImageDialog::Accept()
     const std::string path = mFields.GetPath();
     if (!mOverwriteConfirmed && PathExists(path.c_str()) && !AskYesNo("%s already exists.\nDo you want to replace it?", path.c_str()))
         return false;
+    if (mFields.IsTourExport())
+        PressPlayer(kFirstFrame);
     StoreSettings();
     return true;
 }

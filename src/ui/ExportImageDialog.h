@@ -47,6 +47,8 @@ public:
     void ChoosePreset(int preset);
     // The timing rules: the others of frame rate, length and frames follow the one edited.
     void FrameRateEdited();
+    // An animation of the document's tour is asked for.
+    bool IsTourExport() const;
     void LengthEdited();
     void FramesEdited();
     // The physical size and the DPI: the pixels give the size, a size or a DPI edited gives the pixels.
@@ -99,6 +101,8 @@ public:
     wxTextCtrl* Borders() const { return mBorders; }
     wxCheckBox* Animation() const { return mAnimation; }
     wxCheckBox* Tour() const { return mTour; }
+    wxCheckBox* Seamless() const { return mSeamless; }
+    wxTextCtrl* Rotations() const { return mRotations; }
     wxTextCtrl* FrameRate() const { return mFrameRate; }
     wxTextCtrl* Length() const { return mLength; }
     wxTextCtrl* Frames() const { return mFrames; }
@@ -120,6 +124,9 @@ private:
     void ShowQuality();
     void FillFromFields();
     void WriteTiming();
+    static bool HasTour();
+    // For a tour export the frames cover the tour's duration at the frame rate.
+    void TakeTourLength();
     void StoreSettings();
     // The folder heads the list, once (ignoring case).
     void PutFolderFirst(const std::string& folder);

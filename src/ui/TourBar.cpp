@@ -3,6 +3,7 @@
 
 #include "ui/TourBar.h"
 
+#include "document/ExportSettings.h"
 #include "document/PolyDoc.h"
 #include "document/TourEvent.h"
 #include "kernel/Prompt.h"
@@ -13,6 +14,7 @@
 #include "ui/CommandPictures.h"
 #include "ui/KeyActions.h"
 #include "ui/TransitionsDialog.h"
+#include "view/PolyView.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/frame.h>
@@ -173,10 +175,38 @@ TourBar::TourBar(wxWindow* parent) : wxPanel(parent, wxID_ANY)
     Bind(wxEVT_MENU, [](wxCommandEvent&) { ShowTransitionsDialog(kTourEventsOccasion); }, kCmdTourTransitionOptions);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Check(AllSelectedInherit()); },
          kCmdTourInheritLayout);
-    // The image export cannot yet write a tour as a video.
-    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, kCmdExportImage);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ExportVideo(); }, kCmdExportImage);
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(CanExportVideo()); }, kCmdExportImage);
     mPreviousPane = SetTourPane(this);
     RefreshTourPane(false);
+}
+
+namespace
+{
+CPolyView* ExportPane()
+{
+    auto* view = dynamic_cast<CPolyView*>(NewView::GetActiveView());
+    return view ? view : dynamic_cast<CPolyView*>(NewView::GetFirstView());
+}
+}  // namespace
+
+bool TourBar::CanExportVideo()
+{
+    const CPolyDoc* doc = GetPolyDoc();
+    return doc && doc->GetFirstTourEvent() && ExportPane();
+}
+
+bool TourBar::ExportVideo()
+{
+    CPolyDoc* doc = GetPolyDoc();
+    CPolyView* pane = ExportPane();
+    if (!doc || !pane)
+        return false;
+    ExportSettings& settings = GetExportSettings();
+    settings.isAnimation = 1;
+    settings.tour = 1;
+    doc->StopTour();
+    return pane->ExportImage();
 }
 
 TourBar::~TourBar()

@@ -56,6 +56,10 @@ public:
     // The pop-up's commands.
     void SetSelectedDuration();
     void ToggleSelectedInheritLayout();
+    // "Export Video...": the image export of the active pane with the tour as its animation; false
+    // when nothing was written.
+    bool ExportVideo();
+    static bool CanExportVideo();
     bool AllSelectedInherit() const;
 
 private:

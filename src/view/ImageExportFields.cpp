@@ -44,7 +44,7 @@ void ImageExportFields::Load(const ExportSettings& s)
     jpegQuality = s.jpegQuality < 0 ? 0 : s.jpegQuality > 100 ? 100 : s.jpegQuality;
     orientation = s.orientation;
     isAnimation = s.isAnimation != 0;
-    tour = false;
+    tour = s.tour != 0;
     numRotations = s.numRotations;
     rotate4D = s.rotate4D != 0;
     tilt = s.tiltAxis;

@@ -51,8 +51,8 @@ struct ImageExportFields
 
     // An AVI name makes any export an animation.
     bool IsAnimation() const;
-    // There are no tours yet.
-    bool IsTourExport() const { return false; }
+    // An animation of the document's tour: its events at their times instead of a turn.
+    bool IsTourExport() const { return IsAnimation() && tour; }
     // frames / rate; 0 for a rate below 0.001.
     double GetLength() const;
     int GetDpi() const;

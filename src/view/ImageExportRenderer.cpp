@@ -40,6 +40,9 @@ ImageExportRenderer::ImageExportRenderer(CPolyView& view, ImageExportFields& fie
 
 ImageExportRenderer::~ImageExportRenderer()
 {
+    // A tour's preview leaves the clock frozen and the tour's models in place until here.
+    if (mFields.IsTourExport())
+        mView.EndImageExport();
     OpenGLView::ViewTextsEnabled() = mTextsWereOn;
     mView.SetPixelAspect(1.0f);
     mView.SetFitBorders(0, 0);

@@ -5,6 +5,7 @@
 
 #include "document/ProgramIdentity.h"
 #include "kernel/Messages.h"
+#include "kernel/PageMapping.h"
 #include "kernel/PaperOutput.h"
 #include "kernel/UnitSettings.h"
 #include "kernel/ViewTypes.h"
@@ -192,6 +193,23 @@ PolyPrintout::PolyPrintout(CPolyView& view, bool testPage)
 
 PolyPrintout::~PolyPrintout() = default;
 
+int PolyPrintout::FacePageKind() const
+{
+    if (IsModel4D(GetCurrentPoly()))
+        return 0;
+    switch (mView.GetViewType())
+    {
+    case kViewTypeFace:
+        return kPageMapFace;
+    case kViewTypeStelFace:
+        return kPageMapStellationFace;
+    case kViewTypeStelDiagram:
+        return kPageMapStellationDiagram;
+    default:
+        return 0;
+    }
+}
+
 bool PolyPrintout::IsUnfoldedNet3D() const
 {
     return mView.GetViewType() == kViewTypeNet2D && !IsModel4D(GetCurrentPoly());
@@ -268,7 +286,31 @@ void PolyPrintout::OnPreparePrinting()
     mMaxPage = 1;
     mLayout.Free();
     mLayout.mLayoutRect = PageRect{};
-    if (mTestPage || !IsUnfoldedNet3D())
+    if (mTestPage)
+        return;
+    if (const int kind = FacePageKind(); kind != 0)
+    {
+        mMaxPage = mView.CountFacePages();
+        if (mMaxPage <= 0)
+        {
+            ErrorMessage(kind == kPageMapStellationDiagram ? "No stellation diagrams to print"
+                                                           : "No stellation faces to print");
+            mRefused = true;
+            mMaxPage = 0;
+        }
+        return;
+    }
+    if (mView.GetViewType() == kViewTypeVertexFigure && !IsModel4D(GetCurrentPoly()))
+    {
+        if (!mView.CanPrintVertexFigure())
+        {
+            ErrorMessage("Couldn't print vertex figure");
+            mRefused = true;
+            mMaxPage = 0;
+        }
+        return;
+    }
+    if (!IsUnfoldedNet3D())
         return;
     Model3D* mesh = mView.GetStellationModel3D(true);
     if (!Model3D::HasNets(mesh) || !mesh->mCurrentNet)
@@ -437,6 +479,10 @@ bool PolyPrintout::OnPrintPage(int page)
         if (!PrintNetPage(out, rect, page))
             return true;
     }
+    else if (const int kind = FacePageKind(); kind != 0)
+        mView.PrintFacePage(out, rect, page, kind);
+    else if (type == kViewTypeVertexFigure && !model4D)
+        mView.PrintVertexFigurePage(out, rect);
     else if (!(type & kViewFamilyDiagram) || model4D)
     {
         // Drawn by the renderer into the page's region, in the context's own units.

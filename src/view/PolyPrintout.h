@@ -44,6 +44,8 @@ private:
     void PrintTestPage(PaperOutput& out, const PageRect& rect);
     bool PrintNetPage(PaperOutput& out, PageRect& rect, int page);
     bool IsUnfoldedNet3D() const;
+    // The face page kind the pane prints (kPageMapFace, ...); 0 for none.
+    int FacePageKind() const;
     // The 8-point font's height on the job's context (twips).
     int PrintTextFontHeight();
     void MapToPrinterPixels();

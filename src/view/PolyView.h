@@ -16,6 +16,9 @@
 
 class Cell4D;
 class FaceType;
+class PaperOutput;
+struct PageMapping;
+struct PageRect;
 class FaceVert;
 class Model3D;
 class Polytope4D;
@@ -169,6 +172,9 @@ public:
     // Puts the pane into the state of an export frame (orientation, turn, tilt, ratio, fit, frozen
     // clock); the number of output frames it stands for.
     int PrepareExportFrame(const ImageExportFields& fields, ImageExportRenderer& renderer, int frame);
+    // A frame of a tour export at t seconds into the tour, frames dt apart: its event shown, a
+    // transition at its point; answers the frames this picture stands for (the rest of a still hold).
+    int PrepareTourFrame(double t, double dt);
     // The end of an export or its preview: the clock runs again and the throws go on from now.
     void EndImageExport();
     // What the VRML and POV-Ray writers take from the pane: background, camera (turned and sized
@@ -550,6 +556,21 @@ private:
     // share each, and the facet being drawn when it lies there too.
     void DrawFacetEdgesOnFace(FaceVert* face);
     std::string mDiagramCaption;
+
+    // ---- Printed diagrams (PolyViewPrintPages.cpp) ----
+public:
+    // The map of a diagram of the kind (kPageMap...) for the element type onto the drawing
+    // rectangle under the print options; its scale is twips per diagram unit.
+    PageMapping SetUpPageMapping(int kind, const FaceType* type, const PageRect& rect) const;
+    // The pages a face or stellation-diagram pane prints: one per facial plane type; 0 without any.
+    int CountFacePages() const;
+    // Page n of a face (kind 1), stellation face (2) or stellation diagram (3) pane: the diagram of
+    // face type n - 1 with its facets filled and its lines; nothing without the stellation.
+    void PrintFacePage(PaperOutput& out, const PageRect& rect, int n, int kind) const;
+    // The vertex figure pane's one page: the shown model's current vertex, the points across its
+    // sides joined in order, an arrow towards a point at infinity.
+    bool CanPrintVertexFigure() const;
+    void PrintVertexFigurePage(PaperOutput& out, const PageRect& rect) const;
 
     // ---- Faceting panes (PolyViewFaceting.cpp) ----
 public:

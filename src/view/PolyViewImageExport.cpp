@@ -13,6 +13,8 @@
 #include "kernel/SceneThrows.h"
 #include "kernel/Vec4D.h"
 #include "kernel/ViewTypes.h"
+#include "document/TourEvent.h"
+#include "model/ModelRecord.h"
 #include "model/MouseThrowState.h"
 #include "model/Poly.h"
 #include "platform/CommandIds.h"
@@ -57,6 +59,14 @@ Mat4 Rotation4DThrough(Vec4D u, double degrees)
     return m;
 }
 
+bool AnyModelInTransition(const CPolyDoc& doc)
+{
+    for (const ModelRecord* r = doc.GetFirstRecord(); r; r = r->next)
+        if (r->mPoly.InTransition())
+            return true;
+    return false;
+}
+
 // Pictures of one export: one render at the over-sampled size, reduced, written as the name asks.
 class ExportWriter
 {
@@ -89,7 +99,10 @@ public:
         CDib firstField;
         for (int a = 0; a < frames; ++a)
         {
-            mView.PrepareExportFrame(mFields, mRenderer, a);
+            // A tour event held still is rendered once and written for every frame of its hold;
+            // fields of an interlaced export are rendered one by one.
+            const int stands = mView.PrepareExportFrame(mFields, mRenderer, a);
+            const int repeats = interlaced ? 1 : std::clamp(stands, 1, frames - a);
             if (!Render())
                 return false;
             const CDib* picture = mBitmap.GetFinalDib();
@@ -111,13 +124,17 @@ public:
                 }
                 picture = &both;
             }
-            const int number = interlaced ? a / 2 : a;
-            const bool added = gif   ? animation.AddFrame(*picture)
-                               : avi ? video.AddFrame(*picture)
-                                     : WriteImageFile(*picture, NumberedFramePath(mPath, number), mFields.GetDpi(),
-                                                      mFields.jpegQuality);
-            if (!added)
-                return false;
+            for (int r = 0; r < repeats; ++r)
+            {
+                const int number = interlaced ? a / 2 : a + r;
+                const bool added = gif   ? animation.AddFrame(*picture)
+                                   : avi ? video.AddFrame(*picture)
+                                         : WriteImageFile(*picture, NumberedFramePath(mPath, number),
+                                                          mFields.GetDpi(), mFields.jpegQuality);
+                if (!added)
+                    return false;
+            }
+            a += repeats - 1;
         }
         if (avi)
             return video.Close();
@@ -165,12 +182,16 @@ int CPolyView::PrepareExportFrame(const ImageExportFields& fields, ImageExportRe
     const double tilt = EvaluateNumber(fields.tilt.c_str(), false);
     const double p = EvaluateNumber(fields.startRatio.c_str(), false);
     const double q = EvaluateNumber(fields.endRatio.c_str(), false);
-    ApplyExportOrientation(fields.orientation, renderer.GetSnapshot());
+    const bool tour = fields.IsTourExport();
+    if (!tour)
+        ApplyExportOrientation(fields.orientation, renderer.GetSnapshot());
     if (fields.IsAnimation())
     {
         const int n = renderer.GetFrameCount();
         const int steps = fields.seamless ? n : n - 1;
         const double dt = fields.GetLength() / n;
+        if (tour)
+            return PrepareTourFrame(frame * dt, dt);
         StopAllMouseThrows();
         SetFrozenTime(frame * dt);
         renderer.RestoreView();
@@ -225,12 +246,46 @@ int CPolyView::PrepareExportFrame(const ImageExportFields& fields, ImageExportRe
     }
     else
         SetFrozenTime(renderer.GetStartTime());
+    if (tour)
+        return 1;
     if (fields.fit)
         RequestFit(3);
     else if (fields.fitLoose)
         RequestFit(1);
     NewView::Invalidate(this, true);
     return 1;
+}
+
+int CPolyView::PrepareTourFrame(double t, double dt)
+{
+    CPolyDoc* doc = GetPolyDoc();
+    if (!doc || !doc->GetFirstTourEvent())
+        return 1;
+    // Just off the frame's time, on the side the clock comes from, so that a frame on the boundary
+    // of a hold and a transition finds the one it is coming out of.
+    const double near = GetElapsedSeconds(true) > t ? t - 1e-7 : t + 1e-7;
+    TourEvent* event = nullptr;
+    TourEvent* next = nullptr;
+    const double start = doc->FindTourTime(near, event, next);
+    SetFrozenTime(start);
+    const bool moving = AnyModelInTransition(*doc);
+    TourEvent* current = doc->GetCurrentTourEvent();
+    const bool shown = (event == current && !next && !moving) || (next && next == current && moving);
+    if (!shown)
+    {
+        doc->SetCurrentTourEvent(event);
+        doc->ShowTourEvent(true, nullptr);
+        if (next)
+            doc->PlayNextTourEvent(event->mHoldTime + start);
+    }
+    SetFrozenTime(t);
+    doc->AdvanceTransitions(near);
+    NewView::Invalidate(this, true);
+    if (AnyModelInTransition(*doc) || AnyMouseThrowMoving() || dt <= 0.0)
+        return 1;
+    // A still event: the frames up to the end of its hold show this same picture.
+    const double w = (event->mHoldTime + start - t) / dt + 1e-7;
+    return std::max(w >= 0.0 ? int(std::floor(w)) + 1 : int(w), 1);
 }
 
 void CPolyView::EndImageExport()
@@ -247,6 +302,9 @@ bool CPolyView::ExportImage()
     ImageExportFields fields;
     fields.Load(GetExportSettings());
     fields.fileName = AddExportImageExtension(DefaultExportFileName("gif", true), fields.imageType - 1);
+    CPolyDoc* doc = GetPolyDoc();
+    if (!doc || !doc->GetFirstTourEvent())
+        fields.tour = false;
     ImageExportRenderer renderer(*this, fields);
     MouseThrowSnapshot throws;
     StopAllMouseThrows();
@@ -257,9 +315,13 @@ bool CPolyView::ExportImage()
     {
         // The frames are rendered on the program's frozen clock: a playing tour would change the
         // scene under them.
-        if (fields.IsAnimation())
-            if (CPolyDoc* doc = GetPolyDoc())
-                doc->StopTour();
+        if (fields.IsAnimation() && doc)
+        {
+            doc->StopTour();
+            // The first frame then shows its event whatever the pane shows now.
+            if (fields.IsTourExport() && doc->GetFirstTourEvent())
+                doc->SetCurrentTourEvent(nullptr);
+        }
         CPolyApp::SetExportRunning(true);
         renderer.SetFrameSize(false);
         SetOutputTriangleQuality();

@@ -433,7 +433,7 @@ TEST_F(TourPaneTest, ARightClickSelectsByTheRuleAndTheMenuActsOnTheSelection)
         {kCmdTourSetDuration, "Set Duration...", true},
         {kCmdTourTransitionOptions, "Transition Options...", true},
         {kCmdTourInheritLayout, "Inherit Layout", true},
-        {kCmdExportImage, "Export Video...", false},  // waits for the tour's video export
+        {kCmdExportImage, "Export Video...", true},
         {kCmdRemoveFromTour, "Delete", true},
     };
     for (const ItemState& item : kItems)

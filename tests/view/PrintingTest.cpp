@@ -6,6 +6,7 @@
 
 #include "kernel/UnitSettings.h"
 #include "mesh/Model3D.h"
+#include "model/ElementDisplayOptions.h"
 #include "mesh/NetPagePrinting.h"
 #include "mesh/NetPages.h"
 #include "platform/PdfPrinting.h"
@@ -364,5 +365,150 @@ TEST_F(PrintingTest, AModelPanePrintsItsRenderedPictureUnderItsTitle)
             dark += r.At(x, y) < 200;
     EXPECT_GT(dark, r.width * r.height / 4);
     EXPECT_FALSE(pane->IsPrinting());
+}
+
+// The face pane of the cube prints the square face, its outline two pairs of long lines.
+TEST_F(PrintingTest, TheCubesFaceFitsThePageOrPrintsAtActualSize)
+{
+    ASSERT_TRUE(OpenModel("Cube"));
+    CPolyView* pane = Pane(0);
+    ASSERT_TRUE(pane);
+    pane->SetViewType(kViewTypeFace, false);
+    Pump();
+    UnitSettings& units = GetUnitSettings();
+    units.mScale = 3.5;
+    units.mPrintLineWidth = 4;
+    units.mLeftMargin = units.mRightMargin = units.mTopMargin = units.mBottomMargin = 567;
+    const int dpi = 150;
+    const auto squareLines = [&](const std::string& pdf, double edgePx, std::vector<double>& columns,
+                                 std::vector<double>& rows) {
+        const Raster r = Rasterize(pdf, 1, dpi);
+        ASSERT_GT(r.width, 0);
+        columns = LongLineCentres(r, false, 100, int(edgePx * 0.9));
+        rows = LongLineCentres(r, true, 100, int(edgePx * 0.9));
+    };
+
+    // "Fit to page": the width limits on A4; the square spans the drawing rectangle less a twip
+    // each side, about its centre.
+    PrintFlags() = (PrintFlags() & ~kPrintSizeBits) | kPrintFitToPage;
+    const std::string fit = PdfPath("face-fit.pdf");
+    {
+        PolyPrintout printout(*pane, false);
+        ASSERT_TRUE(PrintToPdf(printout, fit, 210.0, 297.0, dpi));
+        EXPECT_EQ(printout.GetMaxPage(), 1);
+    }
+    EXPECT_NE(PopenOutput("pdftotext '" + fit + "' -").find("Face of Cube"), std::string::npos);
+    const int left = 567, right = 11906 - 567 - 1;
+    const double twip = dpi / 1440.0;
+    const double side = (right - left - 2) * twip;
+    std::vector<double> columns, rows;
+    squareLines(fit, side, columns, rows);
+    ASSERT_EQ(columns.size(), 2u);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_NEAR(columns[1] - columns[0], side, 2.0);
+    EXPECT_NEAR(rows[1] - rows[0], side, 2.0);
+    EXPECT_NEAR((columns[0] + columns[1]) / 2, (left + (right - left) / 2) * twip, 2.0);
+
+    // "Actual size": the face's edge of 2 / sqrt(3) units at scale 3.5 cm, 4.041 cm within 0.2 mm.
+    PrintFlags() = (PrintFlags() & ~kPrintSizeBits) | kPrintActualSize;
+    const std::string actual = PdfPath("face-actual.pdf");
+    {
+        PolyPrintout printout(*pane, false);
+        ASSERT_TRUE(PrintToPdf(printout, actual, 210.0, 297.0, dpi));
+    }
+    const double edge = 4.041 / 2.54 * dpi;
+    squareLines(actual, edge, columns, rows);
+    ASSERT_EQ(columns.size(), 2u);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_NEAR(columns[1] - columns[0], edge, 0.02 / 2.54 * dpi);
+    EXPECT_NEAR(rows[1] - rows[0], edge, 0.02 / 2.54 * dpi);
+    EXPECT_FALSE(pane->IsPrinting());
+}
+
+// One page per facial plane type, each with the diagram's lines and its filled facets: for the
+// polyhedron itself the one facet that is its face.
+TEST_F(PrintingTest, StellationDiagramPagesArePrintedPerPlaneType)
+{
+    struct Case
+    {
+        const char* model;
+        int view;
+        int pages;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"Icosahedron", kViewTypeStelDiagram, 1, "Stellation diagram of Icosahedron"},
+        {"Cuboctahedron", kViewTypeStelDiagram, 2, "Stellation diagram of Cuboctahedron"},
+        {"Cuboctahedron", kViewTypeStelFace, 2, "Face of stellation of Cuboctahedron"},
+        {"Cuboctahedron", kViewTypeFace, 2, "Face of Cuboctahedron"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.model) + " " + c.title);
+        ASSERT_TRUE(OpenModel(c.model));
+        CPolyView* pane = Pane(0);
+        ASSERT_TRUE(pane);
+        pane->SetViewType(c.view, false);
+        Pump();
+        PrintFlags() = (PrintFlags() & ~kPrintSizeBits) | kPrintFitToPage;
+        const std::string pdf = PdfPath((std::string("diagram-") + std::to_string(&c - cases) + ".pdf").c_str());
+        {
+            PolyPrintout printout(*pane, false);
+            ASSERT_TRUE(PrintToPdf(printout, pdf, 210.0, 297.0, 150));
+            EXPECT_EQ(printout.GetMaxPage(), c.pages);
+        }
+        EXPECT_EQ(PdfPages(pdf), c.pages);
+        EXPECT_NE(PopenOutput("pdftotext -f 1 -l 1 '" + pdf + "' -").find(c.title), std::string::npos);
+        for (int page = 1; page <= c.pages; ++page)
+        {
+            const Raster r = Rasterize(pdf, page, 100);
+            ASSERT_GT(r.width, 0);
+            int black = 0, grey = 0;
+            for (int y = r.height / 20; y < r.height; ++y)
+                for (int x = 0; x < r.width; ++x)
+                {
+                    black += r.At(x, y) < 128;
+                    grey += std::abs(r.At(x, y) - 0xC0) <= 2;
+                }
+            EXPECT_GT(black, r.width / 2) << "page " << page;
+            // The model's own face, a front facet of the stellation, in light grey.
+            EXPECT_GT(grey, 500) << "page " << page;
+        }
+    }
+    EXPECT_EQ(mScripted.services.CountCalls("MessageBox"), 0);
+}
+
+// The cuboctahedron's vertex figure: the four points across its sides, joined in a closed outline
+// (a rectangle of sides 1 and sqrt(2) times the edge over two, seen from the vertex).
+TEST_F(PrintingTest, TheCuboctahedronsVertexFigureIsAClosedOutline)
+{
+    ASSERT_TRUE(OpenModel("Cuboctahedron"));
+    CPolyView* pane = Pane(0);
+    ASSERT_TRUE(pane);
+    pane->SetViewType(kViewTypeVertexFigure, false);
+    Pump();
+    const bool dualFace = GetElementDisplayOptions().mShowDualFaceOnVertexFigure;
+    GetElementDisplayOptions().mShowDualFaceOnVertexFigure = false;
+    // A drawing rectangle near square, so that the outline's proportions are its own.
+    UnitSettings& units = GetUnitSettings();
+    units.mLeftMargin = units.mRightMargin = units.mTopMargin = 567;
+    units.mBottomMargin = 5000;
+    PrintFlags() = (PrintFlags() & ~kPrintSizeBits) | kPrintFitToPage;
+    const std::string pdf = PdfPath("vertex-figure.pdf");
+    {
+        PolyPrintout printout(*pane, false);
+        ASSERT_TRUE(PrintToPdf(printout, pdf, 210.0, 297.0, 150));
+        EXPECT_EQ(printout.GetMaxPage(), 1);
+    }
+    EXPECT_NE(PopenOutput("pdftotext '" + pdf + "' -").find("Vertex figure for Cuboctahedron"), std::string::npos);
+    const Raster r = Rasterize(pdf, 1, 100);
+    ASSERT_GT(r.width, 0);
+    const std::vector<double> columns = LongLineCentres(r, false, 128, r.height / 5);
+    const std::vector<double> rows = LongLineCentres(r, true, 128, r.width / 5);
+    ASSERT_EQ(columns.size(), 2u);
+    ASSERT_EQ(rows.size(), 2u);
+    const double w = columns[1] - columns[0], h = rows[1] - rows[0];
+    EXPECT_NEAR(std::max(w, h) / std::min(w, h), std::sqrt(2.0), 0.02);
+    GetElementDisplayOptions().mShowDualFaceOnVertexFigure = dualFace;
 }
 }  // namespace printing_test
