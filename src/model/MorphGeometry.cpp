@@ -67,3 +67,17 @@ bool IsFiniteVec(const Vec3D& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
+
+bool GetMorphCorner(const FaceVert* e, int i, MorphCorner& c, bool finiteOnly)
+{
+    const int n = e->mNumSides;
+    c.prev = e->mNeighbours[(i + n - 1) % n];
+    c.at = e->mNeighbours[i];
+    c.next = e->mNeighbours[(i + 1) % n];
+    c.acrossPrev = FaceVert::GetAdjacent(e, (i + n - 1) % n);
+    c.acrossNext = FaceVert::GetAdjacent(e, i);
+    for (const FaceVert* k : {c.prev, c.at, c.next, c.acrossPrev, c.acrossNext})
+        if (!k || (finiteOnly && (k->mFlags & FaceVert::kHemi)))
+            return false;
+    return true;
+}

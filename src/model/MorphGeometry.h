@@ -33,3 +33,17 @@ struct Reciprocation
 };
 
 bool IsFiniteVec(const Vec3D& v);
+
+// Corner i of an element with its neighbours before and after, and the elements across the sides
+// before and after it.
+struct MorphCorner
+{
+    const FaceVert* prev;
+    const FaceVert* at;
+    const FaceVert* next;
+    const FaceVert* acrossPrev;
+    const FaceVert* acrossNext;
+};
+
+// False when any of them is missing, or, with finiteOnly, lies at infinity.
+bool GetMorphCorner(const FaceVert* e, int i, MorphCorner& c, bool finiteOnly);

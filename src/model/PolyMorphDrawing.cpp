@@ -164,34 +164,15 @@ private:
     FaceTexMapping mMapping;
 };
 
-// Corner i of the element with its neighbours, and the elements across the sides before and
-// after it; false when any is missing or lies at infinity.
-struct Corner
+// Corner i of the element; false when any of its elements is missing or lies at infinity.
+bool GetCorner(const FaceVert* e, int i, MorphCorner& c)
 {
-    const FaceVert* prev;
-    const FaceVert* at;
-    const FaceVert* next;
-    const FaceVert* acrossPrev;
-    const FaceVert* acrossNext;
-};
-
-bool GetCorner(const FaceVert* e, int i, Corner& c)
-{
-    const int n = e->mNumSides;
-    c.prev = e->mNeighbours[(i + n - 1) % n];
-    c.at = e->mNeighbours[i];
-    c.next = e->mNeighbours[(i + 1) % n];
-    c.acrossPrev = FaceVert::GetAdjacent(e, (i + n - 1) % n);
-    c.acrossNext = FaceVert::GetAdjacent(e, i);
-    for (const FaceVert* k : {c.prev, c.at, c.next, c.acrossPrev, c.acrossNext})
-        if (!k || (k->mFlags & FaceVert::kHemi))
-            return false;
-    return true;
+    return GetMorphCorner(e, i, c, true);
 }
 
 // The plane normals of the corner's two sides as the tilting morphs turn them: the side before it
 // about the element's point and the dual point across it, and the side after it likewise.
-void SideNormals(const FaceVert* e, const Corner& k, Vec3D& before, Vec3D& after)
+void SideNormals(const FaceVert* e, const MorphCorner& k, Vec3D& before, Vec3D& after)
 {
     before = Cross(Sub(k.acrossPrev->mPoint, e->mPoint), Sub(k.at->mPoint, k.prev->mPoint));
     after = Cross(Sub(k.acrossNext->mPoint, e->mPoint), Sub(k.next->mPoint, k.at->mPoint));
@@ -287,7 +268,7 @@ void Poly::DrawMorphElement(FaceVert* face, int kind, double scale, double explo
         const Vec3D A = rec.Reciprocal(Lerp(Fo, P, f));
         for (int i = 0; i < n; ++i)
         {
-            Corner k;
+            MorphCorner k;
             if (!GetCorner(face, i, k))
                 continue;
             Vec3D before, after;
@@ -355,7 +336,7 @@ void Poly::DrawMorphElement(FaceVert* face, int kind, double scale, double explo
     const Vec3D A = Lerp(Fo, P, w);
     for (int i = 0; i < n; ++i)
     {
-        Corner k;
+        MorphCorner k;
         if (!GetCorner(face, i, k))
             continue;
         Vec3D before, after;

@@ -54,26 +54,9 @@ void Message4DMorph(uint32_t flags)
         ErrorMessage("The morphs of 4D polytopes cannot be made into models yet.");
 }
 
-// Corner j of the element with its neighbours before and after, and the elements across the sides
-// before and after it; false when any is missing.
-struct Corner
+bool GetCorner(const FaceVert* e, int j, MorphCorner& c)
 {
-    const FaceVert* prev;
-    const FaceVert* at;
-    const FaceVert* next;
-    const FaceVert* acrossPrev;
-    const FaceVert* acrossNext;
-};
-
-bool GetCorner(const FaceVert* e, int j, Corner& c)
-{
-    const int n = e->mNumSides;
-    c.prev = e->mNeighbours[(j + n - 1) % n];
-    c.at = e->mNeighbours[j];
-    c.next = e->mNeighbours[(j + 1) % n];
-    c.acrossPrev = FaceVert::GetAdjacent(e, (j + n - 1) % n);
-    c.acrossNext = FaceVert::GetAdjacent(e, j);
-    return c.prev && c.at && c.next && c.acrossPrev && c.acrossNext;
+    return GetMorphCorner(e, j, c, false);
 }
 }  // namespace
 
@@ -100,7 +83,7 @@ std::unique_ptr<SimplePoly> Poly::CreateTiltingQuadsMorph(double t, uint32_t fla
         const Vec3D q0 = rec.Reciprocal(Lerp(s->mCentre, s->mPoint, c));
         for (int j = 0; j < s->mNumSides; ++j)
         {
-            Corner k;
+            MorphCorner k;
             if (!GetCorner(s, j, k))
                 continue;
             const Vec3D n1 = Cross(Sub(k.acrossPrev->mPoint, s->mPoint), Sub(k.at->mPoint, k.prev->mPoint));
@@ -140,7 +123,7 @@ std::unique_ptr<SimplePoly> Poly::CreateTiltingTrianglesMorph(double t, uint32_t
         const Vec3D L = Lerp(s->mCentroid, s->mPoint, t);
         for (int j = 0; j < s->mNumSides; ++j)
         {
-            Corner k;
+            MorphCorner k;
             if (!GetCorner(s, j, k))
                 continue;
             const Vec3D G = Lerp(Mid(k.at->mPoint, k.prev->mPoint), Mid(s->mPoint, k.acrossPrev->mPoint), t);
@@ -220,7 +203,7 @@ std::unique_ptr<SimplePoly> Poly::CreateTiltingToCompoundMorph(double t, uint32_
             std::vector<Vec3D> whole;
             for (int j = 0; j < n; ++j)
             {
-                Corner k;
+                MorphCorner k;
                 if (!GetCorner(e, j, k))
                     break;
                 const Vec3D n1 = Cross(Sub(k.acrossPrev->mPoint, e->mPoint), Sub(k.at->mPoint, k.prev->mPoint));

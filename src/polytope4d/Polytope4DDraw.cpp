@@ -50,6 +50,13 @@ void DrawLabel(SceneDrawer& drawer, const Vec3D& at, const char* text)
 }
 }  // namespace
 
+std::string NumberText4D(int n)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "%d", n);
+    return text;
+}
+
 View4D CurrentView4D(const SceneDrawer& drawer)
 {
     if (const View4D* view = drawer.GetView4D())

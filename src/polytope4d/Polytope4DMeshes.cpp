@@ -19,25 +19,6 @@ using namespace Lists4D;
 
 namespace
 {
-template <class Type>
-int TypeNumber(const Type* type, const Type* first)
-{
-    int n = 1;
-    for (const Type* t = first; t; t = static_cast<const Type*>(t->next), ++n)
-    {
-        if (t == type)
-            return n;
-    }
-    return 0;
-}
-
-std::string Number(int n)
-{
-    char text[24];
-    std::snprintf(text, sizeof text, "%d", n);
-    return text;
-}
-
 void CellColor(const Cell4D* cell, float rgba[4])
 {
     UnpackColor4D(cell->mColor, rgba);
@@ -161,12 +142,12 @@ Cell4D* Polytope4D::BuildCellMesh(Cell4D* cell)
     callbacks.faceHidden = [](const MeshFace&) { return false; };
     callbacks.faceLabel = [self](const MeshFace& face) {
         const auto* f = static_cast<const Face4D*>(face.mOwner);
-        return Number(HasLabelBit(kDiagnosticFaceTypeNumbers) ? TypeNumber(f->mType, self->mFirstFaceType)
+        return NumberText4D(HasLabelBit(kDiagnosticFaceTypeNumbers) ? TypeNumber4D(f->mType, self->mFirstFaceType)
                                                                 : Face4D::GetNumber(f));
     };
     callbacks.vertexLabel = [self](const MeshPoint& point) {
         const Vert4D* v = MeshVert4D(point);
-        return Number(HasLabelBit(kDiagnosticVertexTypeNumbers) ? TypeNumber(v->mType, self->mFirstVertType)
+        return NumberText4D(HasLabelBit(kDiagnosticVertexTypeNumbers) ? TypeNumber4D(v->mType, self->mFirstVertType)
                                                                   : Vert4D::GetNumber(v));
     };
     mesh.SetCallbacks(callbacks);
@@ -258,21 +239,21 @@ void Polytope4D::BuildVertFigureMesh(Vert4D* vert)
     callbacks.faceHidden = &IsVertFigureFaceHidden;
     callbacks.faceLabel = [self](const MeshFace& face) {
         const auto* cell = static_cast<const Cell4D*>(face.mOwner);
-        return Number(HasLabelBit(kDiagnosticFaceTypeNumbers) ? TypeNumber(cell->mType, self->mFirstCellType)
+        return NumberText4D(HasLabelBit(kDiagnosticFaceTypeNumbers) ? TypeNumber4D(cell->mType, self->mFirstCellType)
                                                                 : Cell4D::GetNumber(cell));
     };
     callbacks.edgeLabel = [self](const MeshEdge& edge) {
         const Face4D* face = self->GetFace(int(edge.mExtra));
         if (!face)
             return std::string();
-        std::string text = Number(face->mNumSides);
+        std::string text = NumberText4D(face->mNumSides);
         if (face->mNumWraps != 1)
-            text += "/" + Number(face->mNumWraps);
+            text += "/" + NumberText4D(face->mNumWraps);
         return text;
     };
     callbacks.vertexLabel = [self](const MeshPoint& point) {
         const Vert4D* v = MeshVert4D(point);
-        return Number(HasLabelBit(kDiagnosticVertexTypeNumbers) ? TypeNumber(v->mType, self->mFirstVertType)
+        return NumberText4D(HasLabelBit(kDiagnosticVertexTypeNumbers) ? TypeNumber4D(v->mType, self->mFirstVertType)
                                                                   : Vert4D::GetNumber(v));
     };
     mesh.SetCallbacks(callbacks);

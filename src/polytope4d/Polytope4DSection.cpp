@@ -8,6 +8,7 @@
 #include "model/ElementDisplayOptions.h"
 #include "model/RenderMesh.h"
 #include "model/SimplePoly.h"
+#include "polytope4d/Draw4DSupport.h"
 #include "polytope4d/ElementLists4D.h"
 #include "polytope4d/PaneMeshes4D.h"
 #include "polytope4d/Polytope4D.h"
@@ -335,25 +336,6 @@ private:
     bool mUnclosedReported = false;
 };
 
-template <class Type>
-int TypeNumber(const Type* type, const Type* first)
-{
-    int n = 1;
-    for (const Type* t = first; t; t = static_cast<const Type*>(t->next), ++n)
-    {
-        if (t == type)
-            return n;
-    }
-    return 0;
-}
-
-std::string Number(int n)
-{
-    char text[24];
-    std::snprintf(text, sizeof text, "%d", n);
-    return text;
-}
-
 void SetSectionCallbacks(RenderMesh& mesh, Polytope4D* self)
 {
     RenderMeshCallbacks callbacks;
@@ -371,7 +353,7 @@ void SetSectionCallbacks(RenderMesh& mesh, Polytope4D* self)
     callbacks.faceLabel = [self](const MeshFace& face) {
         const auto* cell = static_cast<const Cell4D*>(face.mOwner);
         const bool types = (GetDiagnosticLabelFlags() & kDiagnosticFaceTypeNumbers) != 0;
-        return Number(types ? TypeNumber(cell->mType, self->mFirstCellType) : Cell4D::GetNumber(cell));
+        return NumberText4D(types ? TypeNumber4D(cell->mType, self->mFirstCellType) : Cell4D::GetNumber(cell));
     };
     callbacks.edgeLabel = [self](const MeshEdge& edge) {
         const int flags = GetDiagnosticLabelFlags();
@@ -379,15 +361,15 @@ void SetSectionCallbacks(RenderMesh& mesh, Polytope4D* self)
         if (!face)
             return std::string();
         if (flags & kDiagnosticEdgeTypeNumbers)
-            return Number(TypeNumber(face->mType, self->mFirstFaceType));
+            return NumberText4D(TypeNumber4D(face->mType, self->mFirstFaceType));
         if (flags & kDiagnosticEdgeNumbers)
-            return Number(Face4D::GetNumber(face));
+            return NumberText4D(Face4D::GetNumber(face));
         return std::string();
     };
     callbacks.vertexLabel = [self](const MeshPoint& point) {
         const auto* edge = static_cast<const Edge4D*>(point.mData);
         const bool types = (GetDiagnosticLabelFlags() & kDiagnosticVertexTypeNumbers) != 0;
-        return Number(types ? TypeNumber(edge->mType, self->mFirstEdgeType) : Edge4D::GetNumber(edge));
+        return NumberText4D(types ? TypeNumber4D(edge->mType, self->mFirstEdgeType) : Edge4D::GetNumber(edge));
     };
     mesh.SetCallbacks(callbacks);
 }
