@@ -12,7 +12,6 @@
 #include "polytope4d/Polytope4D.h"
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 using namespace Lists4D;
