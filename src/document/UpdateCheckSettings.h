@@ -10,9 +10,10 @@ struct UpdateCheckSettings
 {
     std::string latestKnownVersion;
     int lastCheckDay = -1;
-    // The maker's web site: the version page and the Help menu's pages lie on it. Empty turns the
-    // automatic check off.
-    std::string siteAddress = "https://www.orvane.org";
+    // The web site whose version page the update check asks and on which the Help menu's pages
+    // lie. Empty (the default) turns the check and those pages off: the program calls no address
+    // the user has not set.
+    std::string siteAddress;
 };
 
 UpdateCheckSettings& GetUpdateCheckSettings();

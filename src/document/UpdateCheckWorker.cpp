@@ -71,6 +71,57 @@ void TrimRight(std::string& text)
         text.pop_back();
 }
 
+// A version such as "5.5" or "6.0 Beta 2": it is shown and stored, so nothing else passes.
+bool IsVersionText(const std::string& text)
+{
+    if (text.empty() || text.size() > 32 || !IsDigit(text[0]))
+        return false;
+    for (char c : text)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != ' ' && c != '-' && c != '_')
+            return false;
+    return true;
+}
+
+// A version page is short plain text: a control byte other than white space means it is not one.
+bool IsPlainText(FILE* file)
+{
+    for (int c; (c = std::fgetc(file)) != EOF;)
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7f)
+            return false;
+    std::rewind(file);
+    return true;
+}
+
+// A change line goes into the report as rich text: only the list and emphasis tags are kept, so a
+// reply cannot bring links or pictures of its own into the window.
+std::string KeepListTags(const std::string& line)
+{
+    static const char* const kKept[] = {"<ul>", "</ul>", "<li>", "</li>", "<b>", "</b>", "<i>", "</i>", "<br>", "<p>"};
+    std::string out;
+    for (size_t i = 0; i < line.size(); ++i)
+    {
+        if (line[i] != '<')
+        {
+            out += line[i];
+            continue;
+        }
+        bool kept = false;
+        for (const char* tag : kKept)
+        {
+            const size_t n = std::char_traits<char>::length(tag);
+            if (line.size() - i >= n)
+            {
+                bool same = true;
+                for (size_t k = 0; k < n && same; ++k)
+                    same = std::tolower(static_cast<unsigned char>(line[i + k])) == tag[k];
+                kept = kept || same;
+            }
+        }
+        out += kept ? "<" : "&lt;";
+    }
+    return out;
+}
+
 bool StartsWithNoCase(const std::string& text, const char* prefix)
 {
     for (size_t i = 0; prefix[i]; ++i)
@@ -211,7 +262,9 @@ void StartUpdateCheck(const std::string& baseUrl, const char* agent, const char*
     if (baseUrl.empty())
     {
         if (manual)
-            ErrorMessage("%s", kFailureText);
+            ErrorMessage("No update site is set, so the program cannot ask for a newer version.\n\n"
+                         "To check, set the site's https address as \"WebSite %s\" in the settings file.",
+                         kUpdateCheckProgramName);
         return;
     }
     std::string url = baseUrl + (baseUrl.find('?') != std::string::npos ? "&oldVer=" : "?oldVer=") +
@@ -277,7 +330,9 @@ bool FinishUpdateCheck(const char* version, std::string (*downloadLink)(const st
     {
         std::string line;
         file = std::fopen(worker.GetReplyPath().c_str(), "r");
-        if (!file || !ReadLimitedLine(file, line))
+        if (file && !IsPlainText(file))
+            failure = std::string(kFailureText) + "\n\nThe update site's reply is not a version page.";
+        else if (!file || !ReadLimitedLine(file, line))
             failure = kFailureText;
         TrimRight(line);
         if (failure.empty() && StartsWithNoCase(line, "die"))
@@ -287,7 +342,7 @@ bool FinishUpdateCheck(const char* version, std::string (*downloadLink)(const st
             gRetryCount = 0;
             return false;
         }
-        if (failure.empty() && (line.empty() || !IsDigit(line[0])))
+        if (failure.empty() && !IsVersionText(line))
         {
             failure = kRetryText;
             if (gRetryCount < 2)
@@ -321,7 +376,7 @@ bool FinishUpdateCheck(const char* version, std::string (*downloadLink)(const st
                         report += "<li>...\n</ul>\n";
                         break;
                     }
-                    report += change;
+                    report += KeepListTags(change);
                 }
                 if (!historyPage.empty())
                     report += "<a href=\"" + historyPage + "\">Click here</a> to see the full list of changes online.\n";

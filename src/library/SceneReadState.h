@@ -30,6 +30,20 @@ inline bool AllFinite(const Vec3D& v)
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+// Coordinates of the model and of its drawn facets. Models are kept near unit size; beyond this a
+// file is damaged, and the geometry's position indexes could no longer tell points apart.
+inline constexpr double kMaxSceneCoordinate = 1e9;
+
+inline bool IsSceneCoordinate(double c)
+{
+    return std::isfinite(c) && std::fabs(c) <= kMaxSceneCoordinate;
+}
+
+inline bool AllSceneCoordinates(const Vec3D& v)
+{
+    return IsSceneCoordinate(v.x) && IsSceneCoordinate(v.y) && IsSceneCoordinate(v.z);
+}
+
 // Whether count more values of binaryBytes bytes each can be in the stream; an ASCII value takes
 // at least two (a digit and a separator). Counts read from a file are checked so before anything
 // is made for them.

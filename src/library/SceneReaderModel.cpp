@@ -119,7 +119,7 @@ std::unique_ptr<SimplePoly> ReadSimplePoly(ioFile* f)
         p.x = ReadCoordinate(f);
         p.y = ReadCoordinate(f);
         p.z = ReadCoordinate(f);
-        if (f->mValueMissing || !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+        if (f->mValueMissing || !AllSceneCoordinates(p))
             return nullptr;
         simple->mVerts[i].SetPos(p);
     }
@@ -259,8 +259,7 @@ void SceneReader::ReadTope()
         pos.y = ReadCoordinate(f);
         pos.z = ReadCoordinate(f);
         pos.w = ReadCoordinate(f);
-        if (f->mValueMissing || !std::isfinite(pos.x) || !std::isfinite(pos.y) || !std::isfinite(pos.z) ||
-            !std::isfinite(pos.w))
+        if (f->mValueMissing || !AllSceneCoordinates(Vec3D{pos.x, pos.y, pos.z}) || !IsSceneCoordinate(pos.w))
         {
             Corrupt();
             return;
@@ -374,8 +373,9 @@ bool SceneReader::BuildFromTemplate()
         mPoly->mFlags &= ~Poly::kDontReorderUniFaces;
     if (!mOldStyleAxes)
         mPoly->mFlags &= ~Poly::kOldStyleAxes;
-    // The file's model took the matching's other branch.
-    if (mVariation && (!TakeBranch(*mPoly) || !mPoly->SolveMatching()))
+    // The file's model took the matching's other branch; a model with only one form has none, and
+    // such a file is damaged.
+    if (mVariation && (!HasBranch(*mPoly) || !TakeBranch(*mPoly) || !mPoly->SolveMatching()))
         return false;
     mPoly->mVariation = mVariation;
     return true;

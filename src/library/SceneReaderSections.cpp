@@ -534,7 +534,7 @@ void SceneReader::ReadFacet(bool partial)
     for (Vec3D& p : points)
     {
         ioReadVec3(f, p);
-        if (!AllFinite(p))
+        if (!AllSceneCoordinates(p))
         {
             Corrupt();
             return;

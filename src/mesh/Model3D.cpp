@@ -12,6 +12,7 @@
 #include "stellation/SegVert.h"
 #include "stellation/Stellation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -33,7 +34,13 @@ constexpr double kVertCellSize = 1e-4;
 
 int64_t CellOf(double c)
 {
-    return int64_t(std::floor(c / kVertCellSize));
+    // Saturate: a point far out (or not a number) shares the last cell with its neighbours rather
+    // than overflowing the conversion.
+    constexpr double kLastCell = 4.0e18;
+    const double cell = std::floor(c / kVertCellSize);
+    if (!(cell > -kLastCell))
+        return int64_t(-kLastCell);
+    return int64_t(std::min(cell, kLastCell));
 }
 
 uint64_t CellKey(int64_t x, int64_t y, int64_t z)

@@ -30,6 +30,8 @@ struct MatchCursor
 bool Prepare(Poly& poly, PolyTemplate* templ, uint32_t flags);
 // Backs up to the latest branch point and takes its next choice.
 bool TakeBranch(Poly& poly);
+// Whether the matching has a choice left that TakeBranch could take.
+bool HasBranch(const Poly& poly);
 // Removes the most recently placed vertex and the faces made after it; reset also forgets its
 // choices. Nothing while at most one vertex is placed.
 void RemoveVertex(Poly& poly, bool reset);

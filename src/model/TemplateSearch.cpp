@@ -173,6 +173,17 @@ void RemoveVertex(Poly& poly, bool reset)
     }
 }
 
+bool HasBranch(const Poly& poly)
+{
+    for (const FaceVert* e = poly.mVerts.mFirst; e; e = e->mNext)
+    {
+        const Vert* v = static_cast<const Vert*>(e);
+        if (IsMatched(v) && v->mRemaining > 0)
+            return true;
+    }
+    return false;
+}
+
 bool TakeBranch(Poly& poly)
 {
     poly.FreeEdges();

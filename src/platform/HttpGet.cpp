@@ -2,16 +2,87 @@
 
 #include <curl/curl.h>
 
+#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <mutex>
 
 namespace
 {
-size_t AppendToString(char* data, size_t size, size_t count, void* user)
+struct Reply
 {
-    static_cast<std::string*>(user)->append(data, size * count);
+    std::string body;
+    size_t maxBytes = 0;
+    bool tooLarge = false;
+};
+
+size_t AppendToReply(char* data, size_t size, size_t count, void* user)
+{
+    Reply& reply = *static_cast<Reply*>(user);
+    if (reply.body.size() + size * count > reply.maxBytes)
+    {
+        reply.tooLarge = true;
+        return 0;  // ends the transfer
+    }
+    reply.body.append(data, size * count);
     return size * count;
+}
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The host part of an address: between "//" and the next '/', ':' (outside brackets), '?' or '#'.
+std::string HostOf(const std::string& url)
+{
+    const size_t start = url.find("//");
+    if (start == std::string::npos)
+        return std::string();
+    size_t i = start + 2;
+    const size_t at = url.find('@', i);
+    const size_t end = url.find_first_of("/?#", i);
+    if (at != std::string::npos && (end == std::string::npos || at < end))
+        i = at + 1;
+    if (i < url.size() && url[i] == '[')
+    {
+        const size_t close = url.find(']', i);
+        return close == std::string::npos ? std::string() : url.substr(i, close - i + 1);
+    }
+    const size_t stop = url.find_first_of(":/?#", i);
+    return Lower(url.substr(i, stop == std::string::npos ? std::string::npos : stop - i));
+}
+
+bool IsLoopbackHost(const std::string& host)
+{
+    return host == "localhost" || host == "[::1]" || host.rfind("127.", 0) == 0;
+}
+
+std::string PlainWords(CURLcode code)
+{
+    switch (code)
+    {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return "The update site could not be found: check its address and the network connection.";
+    case CURLE_COULDNT_CONNECT:
+        return "The update site did not answer.";
+    case CURLE_OPERATION_TIMEDOUT:
+        return "The update site took too long to answer.";
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_TOO_MANY_REDIRECTS:
+        return "The update site sent the request on to an address that is not a secure (https) one.";
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+        return "The update site's secure connection could not be checked.";
+    case CURLE_ABORTED_BY_CALLBACK:
+        return "The check was stopped.";
+    default:
+        return "The connection to the update site failed.";
+    }
 }
 
 int CheckAbort(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
@@ -33,11 +104,24 @@ void InitCurlOnce()
 }
 }  // namespace
 
+bool IsAllowedHttpAddress(const std::string& url)
+{
+    const std::string scheme = Lower(url.substr(0, url.find("://")));
+    if (scheme == "https")
+        return !HostOf(url).empty();
+    return scheme == "http" && IsLoopbackHost(HostOf(url));
+}
+
 bool HttpGetToFile(const std::string& path, const std::string& url, const std::string& agent,
                    const std::string& failureText, std::string& error, const std::atomic<bool>* abort,
                    const HttpGetLimits& limits)
 {
     error.clear();
+    if (!IsAllowedHttpAddress(url))
+    {
+        error = failureText + "\n\nThe update site's address must begin with https://.";
+        return false;
+    }
     InitCurlOnce();
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl)
@@ -46,18 +130,24 @@ bool HttpGetToFile(const std::string& path, const std::string& url, const std::s
         return false;
     }
     // The reply is small: it is gathered first, so that a refused request leaves no file behind.
-    std::string body;
+    Reply reply;
+    reply.maxBytes = limits.maxBytes;
+    const bool loopback = IsLoopbackHost(HostOf(url));
     curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl.get(), CURLOPT_USERAGENT, agent.c_str());
     curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
+    // A redirect is followed only to another https address: a reply never comes from plain http
+    // unless asked of this machine.
     curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl.get(), CURLOPT_MAXREDIRS, 3L);
+    curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, loopback ? "http,https" : "https");
+    curl_easy_setopt(curl.get(), CURLOPT_REDIR_PROTOCOLS_STR, "https");
     curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, limits.connectSeconds);
     curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
     curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, nullptr);
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, AppendToString);
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, AppendToReply);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &reply);
     curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, CheckAbort);
     curl_easy_setopt(curl.get(), CURLOPT_XFERINFODATA, abort);
@@ -67,9 +157,14 @@ bool HttpGetToFile(const std::string& path, const std::string& url, const std::s
     curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers);
     const CURLcode code = curl_easy_perform(curl.get());
     curl_slist_free_all(headers);
+    if (reply.tooLarge)
+    {
+        error = failureText + "\n\nThe update site's reply is too long to be a version page.";
+        return false;
+    }
     if (code != CURLE_OK)
     {
-        error = failureText + "\n\ncurl_easy_perform: " + curl_easy_strerror(code);
+        error = failureText + "\n\n" + PlainWords(code);
         return false;
     }
     long status = 0;
@@ -80,7 +175,7 @@ bool HttpGetToFile(const std::string& path, const std::string& url, const std::s
     }
     if (status != 200)
     {
-        error = failureText + "\n\nCouldn't find file on server (status " +
+        error = failureText + "\n\nThe update site has no version page there (status " +
                 (status > 0 ? std::to_string(status) : std::string("unknown")) + ").";
         return false;
     }
@@ -90,7 +185,7 @@ bool HttpGetToFile(const std::string& path, const std::string& url, const std::s
         error = failureText + "\n\nCouldn't open " + path + " for writing";
         return false;
     }
-    const bool written = std::fwrite(body.data(), 1, body.size(), file) == body.size();
+    const bool written = std::fwrite(reply.body.data(), 1, reply.body.size(), file) == reply.body.size();
     if (std::fclose(file) != 0 || !written)
     {
         std::remove(path.c_str());

@@ -167,6 +167,17 @@ AboutDialog::AboutDialog(wxWindow* parent)
     all->Add(top, 0, wxEXPAND | wxALL, 9);
     all->Add(links, 0, wxLEFT | wxRIGHT, 9);
     all->Add(new wxButton(this, wxID_OK, "OK"), 0, wxALIGN_RIGHT | wxALL, 9);
+    // Rows without an address say nothing rather than point nowhere.
+    if (GetEnquiryAddress()[0] == '\0')
+    {
+        enquiriesTitle->Hide();
+        mEnquiries->Hide();
+    }
+    if (product.empty())
+    {
+        siteTitle->Hide();
+        mProduct->Hide();
+    }
     SetSizerAndFit(all);
     CentreOnParent();
 }

@@ -14,12 +14,10 @@
 
 namespace
 {
-constexpr char kEnquiryAddress[] = "enquiries@orvane.org";
-
 struct PageRow
 {
     HelpPage page;
-    const char* path;  // on the maker's site; null for the enquiries
+    const char* path;  // on the site set; null for the enquiries, which have no address
 };
 const PageRow kPages[] = {
     {HelpPage::kHome, ""},
@@ -36,6 +34,8 @@ const PageRow kPages[] = {
 std::string SitePage(const char* path)
 {
     std::string base = GetUpdateCheckSettings().siteAddress;
+    if (base.empty())
+        return base;
     while (!base.empty() && base.back() == '/')
         base.pop_back();
     return *path ? base + "/" + path : base;
@@ -51,13 +51,13 @@ std::string GetHelpPageAddress(HelpPage page)
 {
     for (const PageRow& row : kPages)
         if (row.page == page)
-            return row.path ? SitePage(row.path) : std::string("mailto:") + kEnquiryAddress;
+            return row.path ? SitePage(row.path) : std::string();
     return std::string();
 }
 
 const char* GetEnquiryAddress()
 {
-    return kEnquiryAddress;
+    return "";
 }
 
 bool FindManual(const std::string& programPath, std::string& found)
@@ -97,4 +97,9 @@ void BindHelpCommands(wxWindow* frame)
     frame->Bind(wxEVT_MENU, [](wxCommandEvent&) { OpenPage(HelpPage::kCompanionApp); }, kCmdHelpCompanionApp);
     frame->Bind(wxEVT_MENU, [frame](wxCommandEvent&) { RunAboutDialog(frame); }, kCmdHelpAbout);
     frame->Bind(wxEVT_MENU, [](wxCommandEvent&) { CheckForUpdatesNow(); }, kCmdCheckForUpdates);
+    // The web pages lie on the site the user set; without one they are greyed.
+    for (int id : {kCmdHelpPaper, kCmdHelpForums, kCmdHelpSocialPage, kCmdHelpCompanionApp})
+        frame->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) {
+            event.Enable(!GetUpdateCheckSettings().siteAddress.empty());
+        }, id);
 }

@@ -24,10 +24,10 @@ enum class HelpPage
     kProduct,
     kEnquiries,
 };
-// Its address: the maker's pages lie on the base address the update check keeps; the enquiries
-// address is a "mailto:" link.
+// Its address: the pages lie on the site address the update check keeps, and there are none while
+// that is empty; the program has no enquiries address, so that page is always empty.
 std::string GetHelpPageAddress(HelpPage page);
-// The enquiry e-mail address as the About box shows it.
+// The enquiry e-mail address as the About box shows it: none.
 const char* GetEnquiryAddress();
 
 // The manual for a program at programPath: beside it, else in "Installation" beside it, else in

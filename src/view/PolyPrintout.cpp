@@ -3,7 +3,7 @@
 
 #include "view/PolyPrintout.h"
 
-#include "document/ProgramIdentity.h"
+#include "document/UpdateCheckSettings.h"
 #include "kernel/Messages.h"
 #include "kernel/PageMapping.h"
 #include "kernel/PaperOutput.h"
@@ -504,7 +504,9 @@ void PolyPrintout::DrawHeaderLine(PaperOutput& out, WxPaperDevice& device, const
     device.SelectFont(kPaperFontText);
     device.SetTextAlign(kPaperAlignBottomLeft);
     const int y = rect.top - (page == 1 ? GetFirstPageTop() : 0);
-    const HeaderLine line = LayOutHeaderLine(GetPageTitle(), kProgramWebAddress, page, mMaxPage, rect.right - rect.left,
+    // The header names the web site only when the user set one.
+    const std::string& site = GetUpdateCheckSettings().siteAddress;
+    const HeaderLine line = LayOutHeaderLine(GetPageTitle(), site, page, mMaxPage, rect.right - rect.left,
                                              [&](const std::string& text) { return device.TextWidth(text); });
     out.DrawText2D(rect.left, y, line.title);
     out.DrawText2D(rect.left + line.addressX, y, line.address);

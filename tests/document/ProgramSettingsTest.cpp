@@ -138,7 +138,7 @@ struct StoredDefault
 const StoredDefault kDefaults[] = {
     {"LatestKnownVersion OrvaneMax", 0, ""},
     {"LastCheckDay OrvaneMax", 0xFFFFFFFFu, nullptr},
-    {"WebSite OrvaneMax", 0, "https://www.orvane.org"},
+    {"WebSite OrvaneMax", 0, ""},
     {"DistUnits", 1, nullptr},
     {"AngleUnits", 0, nullptr},
     {"Version", 5004, nullptr},

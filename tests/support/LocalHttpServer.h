@@ -23,6 +23,7 @@ public:
     {
         int status = 200;
         std::string body;
+        std::string headers;  // extra header lines, each ending in "\r\n"
     };
 
     LocalHttpServer()
@@ -70,10 +71,10 @@ public:
 
     std::string Address() const { return "http://127.0.0.1:" + std::to_string(mPort); }
 
-    void Push(int status, const std::string& body)
+    void Push(int status, const std::string& body, const std::string& headers = std::string())
     {
         std::lock_guard<std::mutex> lock(mMutex);
-        mReplies.push_back({status, body});
+        mReplies.push_back({status, body, headers});
     }
     // While held, a request is read and recorded but not answered.
     void Hold()
@@ -112,7 +113,7 @@ private:
                     break;
                 request.append(buffer, size_t(n));
             }
-            Reply reply{404, std::string()};
+            Reply reply{404, std::string(), std::string()};
             {
                 std::unique_lock<std::mutex> lock(mMutex);
                 const size_t start = request.find(' ') + 1;
@@ -125,7 +126,8 @@ private:
                 }
             }
             const std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " Canned\r\nContent-Length: " +
-                                     std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
+                                     std::to_string(reply.body.size()) + "\r\n" + reply.headers +
+                                     "Connection: close\r\n\r\n";
             const std::string all = head + reply.body;
             ::send(client, all.data(), all.size(), MSG_NOSIGNAL);
             ::close(client);

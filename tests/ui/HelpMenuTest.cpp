@@ -207,8 +207,8 @@ TEST_F(HelpMenuTest, TheAboutBoxShowsTheNameLinksAndPicture)
     EXPECT_EQ(dialog.HomeLink()->Target(), "https://site.test/maker");
     EXPECT_EQ(dialog.ProductLink()->GetLabelText(), "https://site.test/maker/Orvane.php");
     EXPECT_EQ(dialog.ProductLink()->Target(), "https://site.test/maker/Orvane.php");
-    EXPECT_EQ(dialog.EnquiryLink()->GetLabelText(), "enquiries@orvane.org");
-    EXPECT_EQ(dialog.EnquiryLink()->Target(), "mailto:enquiries@orvane.org");
+    // The program has no enquiries address of its own: that row is not shown.
+    EXPECT_FALSE(dialog.EnquiryLink()->IsShown());
 
     // The picture: the solid fills the middle and leaves the corners to the background.
     const wxImage picture = dialog.Picture()->GetBitmap().ConvertToImage();
@@ -222,7 +222,23 @@ TEST_F(HelpMenuTest, TheAboutBoxShowsTheNameLinksAndPicture)
     EXPECT_GT(middle.Red(), middle.Blue());  // the faces' orange, lit
 }
 
-TEST_F(HelpMenuTest, AboutOpensTheBoxWhoseEnquiryLinkWritesAMail)
+TEST_F(HelpMenuTest, WithoutASiteTheWebItemsAreGreyedAndTheAboutBoxLinksNowhere)
+{
+    GetUpdateCheckSettings().siteAddress.clear();
+    for (int command : {kCmdHelpPaper, kCmdHelpForums, kCmdHelpSocialPage, kCmdHelpCompanionApp})
+        EXPECT_FALSE(IsEnabled(command)) << command;
+    EXPECT_TRUE(IsEnabled(kCmdHelpManual));
+    EXPECT_TRUE(IsEnabled(kCmdHelpAbout));
+    AboutDialog dialog(mFrame);
+    EXPECT_FALSE(dialog.ProductLink()->IsShown());
+    EXPECT_FALSE(dialog.EnquiryLink()->IsShown());
+    EXPECT_EQ(dialog.HomeLink()->Target(), "");
+    for (int page = int(HelpPage::kHome); page <= int(HelpPage::kEnquiries); ++page)
+        EXPECT_EQ(GetHelpPageAddress(HelpPage(page)), "") << page;
+    EXPECT_TRUE(mLinks->opened.empty());
+}
+
+TEST_F(HelpMenuTest, AboutOpensTheBoxWhoseSiteLinkOpensThePage)
 {
     ASSERT_TRUE(IsEnabled(kCmdHelpAbout));
     ASSERT_TRUE(IsEnabled(kCmdHelpManual));
@@ -232,7 +248,7 @@ TEST_F(HelpMenuTest, AboutOpensTheBoxWhoseEnquiryLinkWritesAMail)
                              if (!about)
                                  return false;
                              caption = about->GetTitle().utf8_string();
-                             GuiInput::Click(about->EnquiryLink(), wxPoint(3, about->EnquiryLink()->GetClientSize().y / 2));
+                             GuiInput::Click(about->ProductLink(), wxPoint(3, about->ProductLink()->GetClientSize().y / 2));
                              return true;
                          },
                          [&](wxDialog& top) {
@@ -245,7 +261,7 @@ TEST_F(HelpMenuTest, AboutOpensTheBoxWhoseEnquiryLinkWritesAMail)
     EXPECT_FALSE(driver.TimedOut());
     EXPECT_EQ(caption, "About OrvaneMax");
     ASSERT_EQ(mLinks->opened.size(), 1u);
-    EXPECT_EQ(mLinks->opened[0].target, "mailto:enquiries@orvane.org");
+    EXPECT_EQ(mLinks->opened[0].target, "https://site.test/maker/Orvane.php");
 }
 }  // namespace
 }  // namespace help_menu_test

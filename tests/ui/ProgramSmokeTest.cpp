@@ -1,5 +1,7 @@
 // Starts the real program, lets it save its first frame and quit, and checks what it drew.
 
+#include "support/LocalHttpServer.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -136,6 +138,34 @@ TEST_F(ProgramSmoke, FirstFrameShowsTheFirstModelOnMidGrey)
     // At start the program makes the folders its file dialogs remember, under the documents folder.
     for (const char* folder : {"Orvane", "Orvane/Tour", "Orvane/Export", "Orvane/Image", "Orvane/Text"})
         EXPECT_TRUE(std::filesystem::is_directory(mDir + "/Documents/" + folder)) << folder;
+}
+
+TEST_F(ProgramSmoke, AFreshStartAsksNoAddressOnTheNetwork)
+{
+    // Every request the program makes goes through this machine's proxy, which records it.
+    LocalHttpServer proxy;
+    const std::vector<std::string> network = {"http_proxy=" + proxy.Address(), "https_proxy=" + proxy.Address(),
+                                              "HTTPS_PROXY=" + proxy.Address(), "ALL_PROXY=" + proxy.Address(),
+                                              "no_proxy=", "NO_PROXY="};
+    const auto run = [&](const std::string& config, const std::vector<std::string>& more) {
+        std::vector<std::string> env = {"ORVANE_FIRST_FRAME_PPM=" + mDir + "/frame.ppm",
+                                        "XDG_CONFIG_HOME=" + mDir + "/" + config, "HOME=" + mDir,
+                                        "ORVANE_FATAL_ASSERTS=1"};
+        env.insert(env.end(), network.begin(), network.end());
+        env.insert(env.end(), more.begin(), more.end());
+        return RunProgram(env, std::chrono::seconds(60));
+    };
+    // The environment's stand-in for the setting is not set: the fresh settings decide.
+    unsetenv("ORVANE_UPDATE_SITE");
+    ASSERT_EQ(run("fresh", {}), 0) << "the program did not finish cleanly";
+    EXPECT_TRUE(proxy.Requests().empty()) << proxy.Requests()[0];
+
+    // The same start with a site set does ask, through the proxy: the check above can see a request.
+    ASSERT_EQ(run("with-site", {"ORVANE_UPDATE_SITE=https://updates.test"}), 0);
+    for (int i = 0; i < 100 && proxy.Requests().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(proxy.Requests().size(), 1u);
+    EXPECT_EQ(proxy.Requests()[0], "updates.test:443");
 }
 
 TEST_F(ProgramSmoke, StartUpOpensTheDefaultSceneWhenThereIsOne)

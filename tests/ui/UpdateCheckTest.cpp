@@ -120,7 +120,7 @@ TEST_F(UpdateCheckTest, EachReplyGivesItsOwnAnswer)
         {200, "6.0 Beta 2\n<ul><li>Big</ul>\n", "New version available",
          "A major new release of OrvaneMax is now available!", true},
         {200, "Die\n", nullptr, nullptr, false},
-        {404, "gone", "", "Checking for latest version failed.\n\nCouldn't find file on server (status 404).", false},
+        {404, "gone", "", "Checking for latest version failed.\n\nThe update site has no version page there (status 404).", false},
     };
     for (const auto& c : cases)
     {
@@ -172,8 +172,7 @@ TEST_F(UpdateCheckTest, AServerThatIsNotThereIsToldOnlyWhenAsked)
     CheckForUpdatesNow();
     FinishChecks();
     ASSERT_EQ(Shown().size(), 1u);
-    EXPECT_EQ(Shown()[0].text.rfind("Checking for latest version failed.\n\ncurl_easy_perform: ", 0), 0u)
-        << Shown()[0].text;
+    EXPECT_EQ(Shown()[0].text, "Checking for latest version failed.\n\nThe update site did not answer.");
 
     // Without an address there is no check at start, and asking fails at once.
     mServices.services.Clear();
@@ -182,7 +181,77 @@ TEST_F(UpdateCheckTest, AServerThatIsNotThereIsToldOnlyWhenAsked)
     EXPECT_EQ(GetHttpWorker().GetState(), HttpWorker::kIdle);
     CheckForUpdatesNow();
     ASSERT_EQ(Shown().size(), 1u);
-    EXPECT_EQ(Shown()[0].text, "Checking for latest version failed.");
+    EXPECT_EQ(Shown()[0].text.rfind("No update site is set", 0), 0u) << Shown()[0].text;
+    EXPECT_NE(Shown()[0].text.find("\"WebSite OrvaneMax\""), std::string::npos);
+}
+
+TEST_F(UpdateCheckTest, HostileRepliesAreRefusedAndNothingIsKept)
+{
+    const std::string elsewhere = "http://127.0.0.1:" + std::to_string(LocalHttpServer::ClosedPort()) + "/x";
+    struct Case
+    {
+        const char* name;
+        int status;
+        std::string body;
+        std::string headers;
+        const char* told;  // the end of the one message shown
+    };
+    const Case kCases[] = {
+        {"oversized", 200, "5.5\n" + std::string(200 * 1024, 'x'), "",
+         "The update site's reply is too long to be a version page."},
+        {"binary", 200, std::string("5.5\n\0\x01\x02\xff", 8), "", "The update site's reply is not a version page."},
+        {"redirect to http", 302, "", "Location: " + elsewhere + "\r\n",
+         "The update site sent the request on to an address that is not a secure (https) one."},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        mServices.services.Clear();
+        const size_t asked = mServer.Requests().size();
+        mServer.Push(c.status, c.body, c.headers);
+        CheckForUpdatesNow();
+        FinishChecks();
+        const auto shown = Shown();
+        ASSERT_EQ(shown.size(), 1u);
+        const std::string& text = shown[0].text;
+        EXPECT_EQ(text.rfind("Checking for latest version failed.", 0), 0u) << text;
+        EXPECT_NE(text.find(c.told), std::string::npos) << text;
+        EXPECT_EQ(mServer.Requests().size(), asked + 1);  // nothing followed, nothing asked again
+        EXPECT_EQ(GetUpdateCheckSettings().lastCheckDay, -1);
+        EXPECT_EQ(GetUpdateCheckSettings().latestKnownVersion, "");
+    }
+
+    // A plain-http address elsewhere is never asked.
+    mServices.services.Clear();
+    GetUpdateCheckSettings().siteAddress = "http://example.invalid";
+    CheckForUpdatesNow();
+    FinishChecks();
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_NE(Shown()[0].text.find("must begin with https://"), std::string::npos) << Shown()[0].text;
+}
+
+TEST_F(UpdateCheckTest, AReplyBringsNoLinksOrMarkupOfItsOwn)
+{
+    mServer.Push(200, "5.5\n<ul>\n<li><a href=\"https://bad.test/\">Get it here</a>\n<li><img src=x>\n</ul>\n");
+    CheckForUpdatesNow();
+    FinishChecks();
+    const auto shown = Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    const std::string& text = shown[0].text;
+    EXPECT_EQ(text.find("bad.test\">"), std::string::npos) << text;
+    EXPECT_NE(text.find("&lt;a href="), std::string::npos) << text;
+    EXPECT_NE(text.find("&lt;img"), std::string::npos) << text;
+    EXPECT_NE(text.find("<li>"), std::string::npos) << text;
+
+    // A version line with markup is no version.
+    for (int i = 0; i < 3; ++i)
+        mServer.Push(200, "5.6<a href=x>\n");
+    mServices.services.Clear();
+    CheckForUpdatesNow();
+    FinishChecks();
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(Shown()[0].text, "Checking for latest version failed.\nPlease try again.");
+    EXPECT_EQ(GetUpdateCheckSettings().latestKnownVersion, "5.5");
 }
 
 TEST_F(UpdateCheckTest, StartUpAsksAtMostOnceADayAfterASuccess)

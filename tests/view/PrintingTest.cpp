@@ -5,6 +5,7 @@
 #include "PaneFixture.h"
 #include "PdfReadBack.h"
 
+#include "document/UpdateCheckSettings.h"
 #include "kernel/FaceImage.h"
 #include "kernel/UnitSettings.h"
 #include "mesh/Face3D.h"
@@ -214,6 +215,8 @@ TEST_F(PrintingTest, TheCubesNetPrintsAtItsScaleUnderItsHeader)
     mesh->CopyNetLayouts();
     mesh->CreateTabs();
     const std::string pdf = PdfPath("cube.pdf");
+    const std::string savedSite = GetUpdateCheckSettings().siteAddress;
+    GetUpdateCheckSettings().siteAddress = "https://site.test";
     {
         PolyPrintout printout(*pane, false);
         ASSERT_TRUE(PrintToPdf(printout, pdf));
@@ -222,7 +225,8 @@ TEST_F(PrintingTest, TheCubesNetPrintsAtItsScaleUnderItsHeader)
     EXPECT_EQ(PdfPages(pdf), 1);
     const std::string text = PopenOutput("pdftotext '" + pdf + "' -");
     EXPECT_NE(text.find("Net for Cube"), std::string::npos) << text;
-    EXPECT_NE(text.find("www.orvane.org"), std::string::npos) << text;
+    GetUpdateCheckSettings().siteAddress = savedSite;
+    EXPECT_NE(text.find("site.test"), std::string::npos) << text;
     EXPECT_EQ(text.find("Page 1/"), std::string::npos);
 
     // The squares' sides: the edge lines of the net lie whole edges of 3.5 x 2 / sqrt(3) cm apart,
