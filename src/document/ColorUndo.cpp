@@ -2,6 +2,7 @@
 
 #include "kernel/Shell.h"
 #include "kernel/UndoKinds.h"
+#include "model/ColorSchemes.h"
 #include "model/Edge.h"
 #include "model/FaceVert.h"
 #include "model/ModelRecord.h"
@@ -42,6 +43,7 @@ ColorUndo* ColorUndo::Capture()
     if (!poly)
         return nullptr;
     auto* item = new ColorUndo();
+    item->mScheme = FaceColorScheme();
     if (poly->mPolytope)
     {
         // Colours given in the dual's pane belong to the polytope's vertices and faces as well.
@@ -69,6 +71,7 @@ bool ColorUndo::Apply(bool /*undo*/)
     Poly* poly = GetCurrentPoly();
     if (!poly || mColors.empty())
         return false;
+    std::swap(FaceColorScheme(), mScheme);
     if (poly->mPolytope)
     {
         size_t k = 0;
@@ -95,6 +98,9 @@ bool ColorUndo::Apply(bool /*undo*/)
         }
     for (int i = 0; i < poly->mNumEdges && k < mColors.size(); ++i, ++k)
         Exchange(poly->mEdges[i].mColor, mColors[k].front);
-    GetShell().InvalidateAllViews(false, 1);
+    // Both sides' face diagrams take the colours again, and nets cut by colour are made again.
+    Shell& shell = GetShell();
+    shell.InvalidateModelDisplay(poly, false, true);
+    shell.InvalidateModelDisplay(poly, true, true);
     return true;
 }

@@ -86,10 +86,13 @@ public:
     // else, for a text with '.' or ',', the model matched from it as a vertex configuration (one undo
     // step). False, after telling the user, when neither gives a model.
     bool OpenModelByName(const char* text);
-    // Next (step 1) or Previous (step -1) Polyhedron: through the search results when there are
-    // any, else through the model files of the folder when the model came from a file, else through
-    // the Waterman polyhedra when one is shown, else through the library.
+    // Next (step 1) or Previous (step -1) Polyhedron: through the search results when the model
+    // shown came from one, else through the model files of the folder when the model came from a
+    // file, else through the Waterman polyhedra when one is shown, else through the library.
     void StepModel(int step);
+    // The model shown came from the current search result: the search then steers the stepping;
+    // a model reached any other way (the chooser's categories, undo, a construction) does not.
+    bool ShownModelIsCurrentSearchResult() const;
     // The next or previous model file of the current file's folder that opens, in natural order and
     // wrapping round, each other file tried once; false when none opened.
     bool StepThroughFolder(int step);

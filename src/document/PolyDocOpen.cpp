@@ -239,11 +239,23 @@ std::string ShowSideOfSearchResult(const LibrarySearchResult* result)
     return std::string();
 }
 
+bool CPolyDoc::ShownModelIsCurrentSearchResult() const
+{
+    const LibrarySearchResult* current = GetCurrentSearchResult();
+    const LibraryEntry* entry = current ? current->mEntry : nullptr;
+    if (!entry)
+        return false;
+    if (GetCurrentRecord()->mPoly.mLibraryEntry == entry)
+        return true;
+    // A result that names a model file was opened as that file.
+    return (entry->mFlags & LibraryEntry::kFileEntry) && entry->mName && GetFilePath() == entry->mName;
+}
+
 void CPolyDoc::StepModel(int step)
 {
     // Stepping backwards plays every transition it starts in reverse.
     InverseTransitionScope backwards(step < 0);
-    if (GetFirstSearchResult())
+    if (ShownModelIsCurrentSearchResult())
     {
         LibrarySearchResult* first = GetFirstSearchResult();
         if (first == GetLastSearchResult())

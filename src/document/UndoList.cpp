@@ -7,6 +7,7 @@
 #include "document/DrawnFacetUndo.h"
 #include "document/ImageSettingsUndo.h"
 #include "document/ImageUndo.h"
+#include "document/NetCutUndo.h"
 #include "document/ReflexibilityUndo.h"
 #include "document/StellationUndo.h"
 #include "document/SubSymmetryUndo.h"
@@ -14,11 +15,13 @@
 #include "document/WholeModelUndo.h"
 #include "kernel/Messages.h"
 #include "kernel/Shell.h"
+#include "kernel/StatusText.h"
 #include "kernel/TransitionSettings.h"
 #include "kernel/UndoKinds.h"
 #include "kernel/WaitCursor.h"
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
+#include "render/NewView.h"
 #include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
 
@@ -121,6 +124,21 @@ void DeleteNewestStep()
 void ShowMessage(const std::string& text)
 {
     GetShell().SetViewMessage(nullptr, text);
+}
+
+// A step starts from the model as it is now: the panes' notes about earlier states go (a mouse
+// mode's help stays), and when the model itself is replaced, the status bar's text about it.
+void ForgetEarlierNotes(bool modelReplaced)
+{
+    NewView::ClearModelMessages();
+    if (modelReplaced)
+        SetStatusText("%s", "");
+}
+
+bool ReplacesModel(int kind)
+{
+    return IsWholeModelUndoKind(kind) || kind == kUndoStellationChange || kind == kUndoDualStellationChange ||
+           kind == kUndoReflexibilityChange || kind == kUndoSubSymmetry;
 }
 
 // After an item exchanged its state it holds the other model: the total follows.
@@ -253,6 +271,8 @@ UndoItem* MakeProgramUndoItem(int kind)
         return ImageUndo::Capture(kind);
     if (kind >= kUndoImageMove && kind <= kUndoUseColorWithImage)
         return ImageSettingsUndo::Capture(kind);
+    if (kind == kUndoCutNetEdge || kind == kUndoJoinNetEdge)
+        return NetCutUndo::Capture(kind);
     if (IsWholeModelUndoKind(kind))
         return WholeModelUndo::Capture(kind);
     return nullptr;
@@ -268,7 +288,10 @@ void AddUndo(int kind, bool join)
         CloseUndo();
     }
     if (!join)
+    {
         gLastAddSerial = -1;
+        ForgetEarlierNotes(ReplacesModel(kind));
+    }
     if (!Enabled())
         return;
     if (kind == kUndoCreateNewModel || kind == kUndoFileOpen || kind == kUndoOpenTourItem)
@@ -526,6 +549,7 @@ void UndoList::Undo()
     // A step asked for while one is being applied (from a loop inside it) waits for the next.
     if (gApplying)
         return;
+    ForgetEarlierNotes(true);
     if (!Enabled())
     {
         ShowMessage("Undo/redo is disabled");
@@ -563,6 +587,7 @@ void UndoList::Redo()
     // A step asked for while one is being applied (from a loop inside it) waits for the next.
     if (gApplying)
         return;
+    ForgetEarlierNotes(true);
     if (!Enabled())
     {
         ShowMessage("Undo/redo is disabled");

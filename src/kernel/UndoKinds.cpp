@@ -64,6 +64,8 @@ const char* const kNames[kUndoKindCount] = {
     "Keep Image Upright",
     "Use Color with Image",
     "Image Options",
+    "Cut Net Edge",
+    "Join Net Edge",
 };
 }  // namespace
 
@@ -79,5 +81,6 @@ bool IsWholeModelUndoKind(int kind)
 
 bool IsOpenUndoKind(int kind)
 {
-    return kind == 29 || kind == 30 || kind == 32 || kind == 33 || kind == 34 || (kind >= 46 && kind <= 59);
+    return kind == 29 || kind == 30 || kind == 32 || kind == 33 || kind == 34 || (kind >= 46 && kind <= 59) ||
+           kind == kUndoCutNetEdge || kind == kUndoJoinNetEdge;
 }

@@ -62,9 +62,12 @@ inline constexpr int kUndoProjectOntoEachFace = 57;
 inline constexpr int kUndoKeepImageUpright = 58;
 inline constexpr int kUndoUseColorWithImage = 59;
 inline constexpr int kUndoImageOptions = 60;
-inline constexpr int kUndoKindCount = 61;
+// A hand-made cut or join of a net edge.
+inline constexpr int kUndoCutNetEdge = 61;
+inline constexpr int kUndoJoinNetEdge = 62;
+inline constexpr int kUndoKindCount = 63;
 
-// The step's name in menus and messages; "operation" outside 0 to 60.
+// The step's name in menus and messages; "operation" outside the kinds above.
 const char* UndoKindName(int kind);
 
 // Kinds whose whole model is kept before the change and exchanged on undo or redo.

@@ -203,6 +203,11 @@ public:
     // combining, merging, the user facets' nets, layout, connection numbers, types sorted by size.
     // The first net of the first type becomes current.
     void CreateNets();
+    // The edges the user cut, by running index over every edge slot (GetEdge), in order.
+    std::vector<int> GetUserCutEdges() const;
+    // Cuts exactly the listed edges, making the nets again round them when the model has nets;
+    // the net holding the facelet of the current net's first facelet stays current.
+    void SetUserCutEdges(const std::vector<int>& cuts);
     // Printing: sets every net type's copies to place (by the filters: the first facelet's colour
     // exactly, a kit panel) and answers their total.
     int CountCopiesToPrint(const ColorRGB* filter, bool kitOnly);

@@ -84,6 +84,43 @@ void Model3D::CreateNets()
     GetShell().InfoNeedsUpdate(2);
 }
 
+std::vector<int> Model3D::GetUserCutEdges() const
+{
+    std::vector<int> cuts;
+    int number = 0;
+    for (const Face3DType* type = mFaceTypes; type; type = type->mNext)
+        for (int i = 0; i < type->mNumFaces; ++i)
+            for (int k = 0; k < type->mNumSides; ++k, ++number)
+                if (type->mFaces[size_t(i)].mEdges[size_t(k)].mFlags & kEdge3DUserCut)
+                    cuts.push_back(number);
+    return cuts;
+}
+
+void Model3D::SetUserCutEdges(const std::vector<int>& cuts)
+{
+    const Face3D* anchor = mCurrentNet ? mCurrentNet->mFirstFace : nullptr;
+    size_t next = 0;
+    int number = 0;
+    for (Face3DType* type = mFaceTypes; type; type = type->mNext)
+        for (int i = 0; i < type->mNumFaces; ++i)
+            for (int k = 0; k < type->mNumSides; ++k, ++number)
+            {
+                Edge3D& edge = type->mFaces[size_t(i)].mEdges[size_t(k)];
+                while (next < cuts.size() && cuts[next] < number)
+                    ++next;
+                if (next < cuts.size() && cuts[next] == number)
+                    edge.mFlags |= kEdge3DUserCut;
+                else
+                    edge.mFlags &= ~kEdge3DUserCut;
+            }
+    if (!HasNets(this))
+        return;
+    // The whole-class cut marks follow from the user's cuts when the nets are made.
+    CreateNets();
+    if (anchor && anchor->mNet)
+        mCurrentNet = anchor->mNet;
+}
+
 void Model3D::BuildNets()
 {
     if (mNumVerts <= 0)

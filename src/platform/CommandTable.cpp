@@ -63,9 +63,9 @@ void AppendCommand(wxMenu* menu, const CommandInfo& c)
     const std::string keys = CommandAcceleratorText(c);
     const wxBitmap picture =
         c.bitmap ? wxArtProvider::GetBitmap(c.bitmap, kCommandArtClient, wxSize(16, 16)) : wxBitmap();
-    // Marks are checks even for exclusive choices: this toolkit's radio groups cannot show none
-    // chosen, which several of the program's sets of choices can. A marked command with a picture
-    // shows its mark on the picture.
+    // Marks are checks even for exclusive choices, which only look like radio items: this toolkit's
+    // radio groups cannot show none chosen, which several of the program's sets of choices can. A
+    // marked command with a picture shows its mark on the picture.
     const bool pictureCheck = c.update.checkable && picture.IsOk();
     auto* item = new wxMenuItem(menu, c.id, wxString::FromUTF8(CommandItemLabel(c, Before(c.text, '\t'))),
                                 wxString::FromUTF8(c.prompt ? c.prompt : ""),
@@ -75,6 +75,8 @@ void AppendCommand(wxMenu* menu, const CommandInfo& c)
     menu->Append(item);
     if (pictureCheck)
         MakePictureCheckItem(item, picture);
+    else if (c.update.checkable && c.update.radio)
+        DrawMenuItemAsRadio(item);
     if (CommandKeyShownOnly(c))
         ShowMenuItemKeyText(item, keys);
 }

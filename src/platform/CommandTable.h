@@ -22,7 +22,7 @@ inline constexpr int kWordingTope = 4;               // "polyhedra" becomes "pol
 
 // When a command can be chosen: from the active pane's view type and the kind of model shown. The
 // owner's update handler runs only for a command the rule enables and that asks for it; a checked
-// command also while the rule greys it, for its mark.
+// or named command also while the rule greys it, for its mark or its name.
 struct CommandUpdateRule
 {
     int viewFamilies = 0;  // the active pane's view-type code carries one of these bits; 0: any pane
@@ -31,6 +31,7 @@ struct CommandUpdateRule
     bool checkable = false;     // the menu item carries a mark
     bool radio = false;         // the mark shows one of a set of exclusive choices
     int wording = kWordingNone;  // the menu text follows the model and the selection
+    bool ownerNames = false;     // the owner names the item, also while the rule greys it
 };
 
 // One command, declared once: menus, toolbars and accelerators are built from the table.

@@ -136,3 +136,26 @@ void ShowMenuItemKeyText(wxMenuItem* item, const std::string& keys)
     (void)keys;
 #endif
 }
+
+void DrawMenuItemAsRadio(wxMenuItem* item)
+{
+#ifdef __WXGTK__
+    GtkWidget* widget = item ? item->GetMenuItem() : nullptr;
+    if (widget && GTK_IS_CHECK_MENU_ITEM(widget))
+        gtk_check_menu_item_set_draw_as_radio(GTK_CHECK_MENU_ITEM(widget), TRUE);
+#else
+    (void)item;
+#endif
+}
+
+bool IsMenuItemDrawnAsRadio(const wxMenuItem* item)
+{
+#ifdef __WXGTK__
+    GtkWidget* widget = item ? item->GetMenuItem() : nullptr;
+    return widget && GTK_IS_CHECK_MENU_ITEM(widget) &&
+           gtk_check_menu_item_get_draw_as_radio(GTK_CHECK_MENU_ITEM(widget));
+#else
+    (void)item;
+    return false;
+#endif
+}

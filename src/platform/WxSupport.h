@@ -21,3 +21,10 @@ class wxMenuItem;
 // is made without it; this shows the text at the item's right edge, where keys stand, without
 // making it the item's key.
 void ShowMenuItemKeyText(wxMenuItem* item, const std::string& keys);
+
+// A check item that stands for one of a set of exclusive choices drawn with a radio mark. It stays
+// a check item: a toolkit radio group always has one choice on, and some of the program's sets
+// have none chosen at times.
+void DrawMenuItemAsRadio(wxMenuItem* item);
+// Whether the item is drawn so (false where the toolkit has no such drawing).
+bool IsMenuItemDrawnAsRadio(const wxMenuItem* item);

@@ -255,6 +255,9 @@ public:
     void InvalidateVertFigureMeshes();
     // The meshes of one element each: section, cell and vertex figure (after an opacity change).
     void ResetElementMeshes();
+    // Element colours changed: the pane meshes of this polytope and its dual take them at their
+    // next draw, keeping their shapes.
+    void MarkMeshColorsStale();
     // The element count on which sphere and rod sizes of the panes are based.
     int GetSizingCount() const;
 

@@ -336,6 +336,15 @@ void Polytope4D::ResetElementMeshes()
     mVertFigureMesh->Reset();
 }
 
+void Polytope4D::MarkMeshColorsStale()
+{
+    for (Polytope4D* p : {this, GetDualIfBuilt()})
+        if (p)
+            for (RenderMesh* mesh : {p->mSectionMesh.get(), p->mRenderNet3D.get(), p->mCellMesh.get(),
+                                     p->mVertFigureMesh.get()})
+                mesh->mFlags |= RenderMesh::kColorsStale;
+}
+
 int Polytope4D::GetSizingCount() const
 {
     return GetSphereSizeCount(mNumEdges);

@@ -267,12 +267,24 @@ void NewView::SetMessage(NewView* view, const char* format, ...)
         else
             view->mMessage = text;
     }
+    view->mModeMessage = false;
     Invalidate(view, true);
+}
+
+void NewView::SetModeMessage(NewView* view, const std::string& text)
+{
+    if (!view)
+        return;
+    SetMessage(view, "%s", text.c_str());
+    view->mModeMessage = true;
 }
 
 void NewView::ClearMessage(NewView* view)
 {
-    if (!view || view->mMessage.empty())
+    if (!view)
+        return;
+    view->mModeMessage = false;
+    if (view->mMessage.empty())
         return;
     view->mRedrawMarks &= ~kKeepMessage;
     view->mMessage.clear();
@@ -283,6 +295,20 @@ void NewView::ClearAllMessages()
 {
     for (NewView* v = sFirst; v; v = v->next)
         ClearMessage(v);
+}
+
+void NewView::ClearModelMessages()
+{
+    for (NewView* v = sFirst; v; v = v->next)
+        if (!v->mModeMessage)
+            ClearMessage(v);
+}
+
+void NewView::ClearModeMessages()
+{
+    for (NewView* v = sFirst; v; v = v->next)
+        if (v->mModeMessage)
+            ClearMessage(v);
 }
 
 // Background.
@@ -864,7 +890,11 @@ void NewView::OnChildKey(wxKeyEvent& event)
 
 void NewView::OnChildKillFocus(wxFocusEvent& event)
 {
+    // The keys' release goes to the window taking the focus (a dialog): the hints forget them now.
+    const bool held = sModifiers != 0;
     sModifiers = 0;
+    if (held)
+        UpdateMouseHints();
     event.Skip();
 }
 

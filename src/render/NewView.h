@@ -94,6 +94,13 @@ public:
     static void ClearMessage(NewView* view);
     static void ClearAllMessages();
     const std::string& GetMessage() const { return mMessage; }
+    // A mouse mode's help: it belongs to the mode, and outlives changes of the model.
+    static void SetModeMessage(NewView* view, const std::string& text);
+    bool HasModeMessage() const { return mModeMessage && !mMessage.empty(); }
+    // Notes about the model as it was go when it changes, by any road; the mode's help stays.
+    static void ClearModelMessages();
+    // The help of a mode that was left goes from every view.
+    static void ClearModeMessages();
 
     // Background: the view's own colour, copied from the default one when the view is made.
     static void SetBackgroundColor(NewView* view, const ColorRGB& color);
@@ -252,6 +259,7 @@ private:
     int mRedrawMarks = 0;
     int mNumber = -1;
     std::string mMessage;
+    bool mModeMessage = false;
     std::string mTitle = "View";
     ColorRGB mBackground;
     int mReservedCaptionWidth = 0;

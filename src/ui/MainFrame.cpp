@@ -276,6 +276,8 @@ void CMainFrame::SetLayout(int layout)
             state->SetRotation4D(rotation4D);
         }
     SetStereoModeInAllViews(stereo);
+    // The hints of the panes that went would stay until the mouse moves.
+    NewView::UpdateMouseHints();
     ArmFirstFrameCapture();
 }
 

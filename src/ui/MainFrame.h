@@ -91,6 +91,7 @@ private:
     void OnShowToolBar(wxCommandEvent& event);
     void OnUpdateShowToolBar(wxUpdateUIEvent& event);
     void PanesReplaced(wxWindow* old, wxWindow* now) override;
+    void UpdateBarsAfterCommand() override;
 
     void OnMenuHighlight(wxMenuEvent& event);
     // Test hook: with ORVANE_FIRST_FRAME_PPM set, save the first frame there and close. A new

@@ -405,6 +405,15 @@ void CMainFrame::PanesReplaced(wxWindow* old, wxWindow* now)
     mDock.Update();
 }
 
+void CMainFrame::UpdateBarsAfterCommand()
+{
+    if (mClosing)
+        return;
+    for (CToolBarEx* bar : mToolBars)
+        if (bar && bar->IsShown())
+            bar->UpdateButtons();
+}
+
 bool CMainFrame::IsDockStateUsable(const std::string& state) const
 {
     if (state.compare(0, 8, "layout2|") != 0)

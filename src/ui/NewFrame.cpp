@@ -171,7 +171,7 @@ bool NewFrame::ProcessEvent(wxEvent& event)
     const auto* active = dynamic_cast<const OpenGLView*>(NewView::GetActiveView());
     const int viewType = active ? active->ViewTypeCode() : -1;
     const WordingModel model = CurrentWordingModel();
-    // A greyed command whose owner shows a mark on it still hears its update, for the mark.
+    // A greyed command whose owner shows a mark on it or names it still hears its update.
     bool keepGreyed = false;
     if (event.GetEventType() == wxEVT_UPDATE_UI && command)
     {
@@ -184,7 +184,7 @@ bool NewFrame::ProcessEvent(wxEvent& event)
             return true;
         if (!enabled)
         {
-            if (command->waitsFor || !command->update.checkable)
+            if (command->waitsFor || !(command->update.checkable || command->update.ownerNames))
                 return true;
             keepGreyed = true;
         }
@@ -203,6 +203,14 @@ bool NewFrame::ProcessEvent(wxEvent& event)
     NewView* view = NewView::GetActiveView();
     const bool handled = RouteCommandToViewAndDocument(event, view ? view->GetEventHandler() : nullptr, mDocument) ||
                          wxFrame::ProcessEvent(event);
+    if (isCommand && handled && !mBarsUpdateQueued)
+    {
+        mBarsUpdateQueued = true;
+        CallAfter([this] {
+            mBarsUpdateQueued = false;
+            UpdateBarsAfterCommand();
+        });
+    }
     if (keepGreyed)
         static_cast<wxUpdateUIEvent&>(event).Enable(false);
     if (event.GetEventType() == wxEVT_UPDATE_UI)

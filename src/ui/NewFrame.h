@@ -68,6 +68,9 @@ protected:
     // The window that fills the client area is replaced by now (null when the panes are removed);
     // old is still alive. A frame that lays out its client area itself hands it the new window.
     virtual void PanesReplaced(wxWindow* /*old*/, wxWindow* /*now*/) {}
+    // After a command has run: the buttons show what it changed at once. Idle updates are spaced
+    // out, and a key gives no mouse motion to bring the next one.
+    virtual void UpdateBarsAfterCommand() {}
     // Commands and their update events go to the active view, the document, this frame and the
     // application, in that order, after the command table's rule; the table's rewording of the menu
     // text comes first.
@@ -91,6 +94,7 @@ private:
     WindowPlacement mNormal;
     bool mMenuClosedOnce = false;
     int mQueuedLayout = -1;  // where the layout commands waiting to run lead
+    bool mBarsUpdateQueued = false;
 };
 
 // printf-style text into a pane of the main window's status bar, cut to 512 bytes with "..." at

@@ -1,11 +1,13 @@
 #include "ui/ScaleMenu.h"
 
 #include "kernel/Shell.h"
+#include "kernel/StatusText.h"
 #include "kernel/Tolerance.h"
 #include "kernel/UnitSettings.h"
 #include "mesh/Model3D.h"
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
+#include "operations/Measurement.h"
 #include "operations/PickedPoints.h"
 #include "operations/ScaleMeasures.h"
 #include "platform/CommandIds.h"
@@ -16,6 +18,7 @@
 #include <wx/window.h>
 
 #include <cfloat>
+#include <string>
 
 namespace
 {
@@ -110,9 +113,12 @@ void ScaleByMeasuredDistance()
     ScaleToMeasure(measure);
 }
 
-// Lengths and angles are shown in the units everywhere.
-void UnitsChanged()
+// Lengths and angles are shown in the units everywhere, the status bar's measurement included
+// while it shows the one measured (its text in the units before).
+void UnitsChanged(const std::string& measuredBefore)
 {
+    if (!measuredBefore.empty() && GetLastStatusText() == measuredBefore)
+        SetStatusText("%s", MeasurementStatusText().c_str());
     GetShell().InvalidateAllViews(false, 0);
     GetShell().InfoNeedsUpdate(1);
 }
@@ -146,8 +152,9 @@ void BindScaleCommands(wxWindow* frame)
         frame->Bind(
             wxEVT_MENU,
             [unit](wxCommandEvent&) {
+                const std::string measured = MeasurementStatusText();
                 GetUnitSettings().SetDistanceUnit(unit);
-                UnitsChanged();
+                UnitsChanged(measured);
             },
             kUnitCommands[unit]);
         frame->Bind(wxEVT_UPDATE_UI,
@@ -159,8 +166,9 @@ void BindScaleCommands(wxWindow* frame)
         frame->Bind(
             wxEVT_MENU,
             [mode](wxCommandEvent&) {
+                const std::string measured = MeasurementStatusText();
                 GetUnitSettings().SetAngleMode(mode);
-                UnitsChanged();
+                UnitsChanged(measured);
             },
             kAngleCommands[mode]);
         frame->Bind(wxEVT_UPDATE_UI,

@@ -8,6 +8,7 @@
 #include "model/ElementDisplayOptions.h"
 #include "model/Poly.h"
 #include "platform/CommandIds.h"
+#include "polytope4d/Polytope4D.h"
 #include "render/NewView.h"
 #include "stellation/Stellation.h"
 
@@ -41,6 +42,9 @@ void InvalidateModelDisplay(Poly* poly, bool dual, bool rebuildNets)
             shell.InfoNeedsUpdate(15);
         }
     }
+    // The 4D panes' meshes keep the colours they were made with until told.
+    if (poly && poly->mPolytope)
+        poly->mPolytope->MarkMeshColorsStale();
     NewView::InvalidateAll(false, true);
 }
 

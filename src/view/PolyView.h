@@ -261,6 +261,8 @@ public:
 
 protected:
     void PrepareForDraw() override;
+    // A flat pane still at its fit fits again at its new size: the zoom follows the height alone.
+    void OnClientResized() override;
     void ApplyModelTransform() override;
     void DrawBackground() override;
     void DrawScene() override;
@@ -322,6 +324,7 @@ private:
 
     int mViewType = -1;
     int mPendingFit = 0;
+    float mFittedZoom2D = -1.0f;  // a flat pane's zoom right after its last fit
     int mProjection4D = 2;
     Mat4 mRotation4D;
     double mExplosion = 1.0;

@@ -285,11 +285,13 @@ std::string CPolyView::ModeHelpText(bool show)
         SetStatusText("%s", MeasurementStatusText().c_str());
     if (show)
     {
+        // The help of the mode left goes wherever it is shown, not only from the active pane.
+        NewView::ClearModeMessages();
         NewView* active = NewView::GetActiveView();
         if (text.empty())
             NewView::ClearMessage(active);
         else
-            NewView::SetMessage(active, "%s", text.c_str());
+            NewView::SetModeMessage(active, text);
     }
     return text;
 }

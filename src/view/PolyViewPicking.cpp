@@ -6,6 +6,7 @@
 #include "document/UndoList.h"
 #include "kernel/FaceImage.h"
 #include "kernel/Messages.h"
+#include "kernel/Shell.h"
 #include "kernel/StatusText.h"
 #include "kernel/Tolerance.h"
 #include "kernel/UndoKinds.h"
@@ -616,8 +617,11 @@ bool CPolyView::CutEdgeAt(int x, int y, bool wholeClass)
     Edge3D* edge = PickAt(request, &picked) == kPickNetEdge ? mesh->GetEdge(picked.index) : nullptr;
     if (!edge)
         return false;
-    // The nets are made again round the cut.
+    // The nets are made again round the cut, which is a step of its own.
+    Shell& shell = GetShell();
+    shell.AddUndo((edge->mFlags & kEdge3DUserCut) ? kUndoJoinNetEdge : kUndoCutNetEdge, false);
     edge->ToggleCut(wholeClass);
+    shell.CloseUndo();
     NewView::InvalidateAll(false, true);
     return true;
 }

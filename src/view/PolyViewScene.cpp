@@ -180,7 +180,10 @@ void CPolyView::PrepareForDraw()
     if ((DrawsDiagram(mViewType) || mViewType == kViewTypeNet2D) && !Is3D())
     {
         if (FitDiagram())
+        {
             mPendingFit = 0;
+            mFittedZoom2D = Get2DZoom();
+        }
         return;
     }
     if (!ViewTypeHasAll(mViewType, kViewFamily3D) && !(IsCurrentRecordLast() && ViewTypeHasAll(mViewType, kViewFamily4D)))
@@ -193,6 +196,15 @@ void CPolyView::PrepareForDraw()
         return;
     FitView(mPendingFit);
     mPendingFit = 0;
+}
+
+void CPolyView::OnClientResized()
+{
+    OpenGLView::OnClientResized();
+    // A zoom the user chose stays; the fit is made again only while nothing changed it.
+    if (!Is3D() && (DrawsDiagram(mViewType) || mViewType == kViewTypeNet2D) && Get2DZoom() == mFittedZoom2D &&
+        GetWidth() > 0 && GetHeight() > 0)
+        RequestFit(1);
 }
 
 void CPolyView::FitView(int mode)

@@ -17,6 +17,7 @@
 #include "ui/LiveDialog.h"
 #include "platform/CommandTable.h"
 #include "platform/IconMenu.h"
+#include "platform/WxSupport.h"
 #include "polytope4d/Polytope4D.h"
 #include "ui/Commands.h"
 
@@ -248,6 +249,26 @@ TEST_F(MenuBarTest, EveryTableCommandWithAPathHasOneItemThereAndEveryItemIsInThe
         }
         EXPECT_EQ(path, plainPath + CommandPlainText(c));
     }
+}
+
+// One of a set of exclusive choices is drawn as a radio item (the Stellation criteria), an
+// on-off choice as a check item; both stay able to show nothing chosen.
+TEST_F(MenuBarTest, ExclusiveChoicesAreDrawnAsRadioItems)
+{
+    int radios = 0;
+    ForEachItem(mBar, [&](wxMenuItem* item, const std::string& path) {
+        const CommandInfo* c = item->IsSeparator() || item->GetSubMenu() ? nullptr : Table().Find(item->GetId());
+        if (!c || item->GetKind() != wxITEM_CHECK)
+            return;
+        EXPECT_EQ(IsMenuItemDrawnAsRadio(item), c->update.radio) << path;
+        radios += c->update.radio;
+    });
+    EXPECT_GT(radios, 20);
+    EXPECT_TRUE(IsMenuItemDrawnAsRadio(mBar->FindItem(kCmdCriteriaMillersRules)));
+    EXPECT_FALSE(IsMenuItemDrawnAsRadio(mBar->FindItem(kCmdFullSupportAllCells)));
+    // Nothing chosen can still be shown.
+    mBar->FindItem(kCmdCriteriaMainline)->Check(false);
+    EXPECT_FALSE(mBar->FindItem(kCmdCriteriaMainline)->IsChecked());
 }
 
 TEST_F(MenuBarTest, NoTwoCommandsTakeTheSameKey)

@@ -12,6 +12,7 @@
 #include "kernel/Shell.h"
 #include "kernel/TokenFile.h"
 #include "kernel/ViewTypes.h"
+#include "library/LibraryBrowsing.h"
 #include "library/LibraryCategory.h"
 #include "library/LibraryCountFilter.h"
 #include "library/LibraryEntry.h"
@@ -276,6 +277,44 @@ TEST_F(PolyhedraDialogTest, ADualResultOffersADualPaneAndOpensItsEntry)
     EXPECT_EQ(Current().mFaces.mCount, 14);
     EXPECT_EQ(Current().mVerts.mCount, 12);
     EXPECT_EQ(ChooserSearchMode(), 1);
+}
+
+// A search left in the chooser steers Next Polyhedron only while the model shown is one of its
+// results: a model opened from a category steps on through the library from that model.
+TEST_F(PolyhedraDialogTest, StepsFollowTheCategoryOnceAModelIsOpenedFromIt)
+{
+    RunChooser([](PolyhedraDialog& dialog) {
+        ChooseMode(dialog, 1);
+        Type(dialog.SearchBox(), "cuboctahedron");
+        for (int row = 0; row < dialog.List()->GetItemCount(); ++row)
+            if (Cell(dialog, row, 2) == "Cuboctahedron" && Cell(dialog, row, 1).rfind("D-", 0) != 0)
+                ClickRow(dialog, row);
+        dialog.OnOK();
+    });
+    ASSERT_NE(GetFirstSearchResult(), nullptr);
+    ASSERT_TRUE(mDocument->ShownModelIsCurrentSearchResult());
+
+    const LibraryEntry* toroid = nullptr;
+    RunChooser([&toroid](PolyhedraDialog& dialog) {
+        ClickTreeValue(dialog, CategoryNamed("Stewart Toroids") + 1);
+        ASSERT_GT(dialog.List()->GetItemCount(), 0);
+        ClickRow(dialog, 0);
+        toroid = dialog.GetSelectedEntry();
+        dialog.OnOK();
+    });
+    ASSERT_NE(toroid, nullptr);
+    ASSERT_EQ(Current().mLibraryEntry, toroid);
+    // The search is still there for the chooser, but no longer the model's.
+    EXPECT_NE(GetFirstSearchResult(), nullptr);
+    EXPECT_FALSE(mDocument->ShownModelIsCurrentSearchResult());
+
+    const LibraryEntry* next = StepLibraryEntry(toroid, GetCurrentTemplate(), 1);
+    ASSERT_NE(next, nullptr);
+    RunCommand(kCmdNextPolyhedron);
+    EXPECT_EQ(Current().mLibraryEntry, next);
+    EXPECT_TRUE(IsInLibraryCategory(next->mCategory, CategoryNamed("Stewart Toroids")));
+    EXPECT_EQ(NewView::GetFirstView()->GetMessage().find("search"), std::string::npos)
+        << NewView::GetFirstView()->GetMessage();
 }
 
 TEST_F(PolyhedraDialogTest, TheCountFilterRestrictsTheSearchAndOutlivesTheDialog)

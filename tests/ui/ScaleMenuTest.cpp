@@ -9,6 +9,7 @@
 #include "document/WholeModelUndo.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/Shell.h"
+#include "kernel/StatusText.h"
 #include "kernel/UnitSettings.h"
 #include "library/LibraryLookup.h"
 #include "model/CreatePoly.h"
@@ -235,6 +236,30 @@ TEST_F(ScaleMenuTest, MeasuredDistanceSetsTheScaleFromTwoOppositeFaces)
     ResetMeasurement();
     bar->UpdateMenus();
     EXPECT_FALSE(bar->FindItem(kCmdScaleMeasuredDistance)->IsEnabled());
+}
+
+// The status bar's measured distance follows a change of units as the panes do: 2 cm between two
+// points read 2 / 2.54 inches once the units are inches, and an unrelated text is left alone.
+TEST_F(ScaleMenuTest, TheStatusBarsMeasurementFollowsTheUnits)
+{
+    RunCommand(kCmdUnitsCentimetres);
+    GetUnitSettings().SetScale(1.0, false);
+    ResetMeasurement();
+    UpdateMeasurement(Vec4D{0.0, 0.0, 0.0, 0.0}, 0);
+    UpdateMeasurement(Vec4D{2.0, 0.0, 0.0, 0.0}, 0);
+    ASSERT_EQ(mServices.services.statusText, "Measured distance is 2");
+
+    RunCommand(kCmdUnitsInches);
+    double inches = 0.0;
+    ASSERT_EQ(std::sscanf(mServices.services.statusText.c_str(), "Measured distance is %lf", &inches), 1)
+        << mServices.services.statusText;
+    EXPECT_NEAR(inches, 2.0 / 2.54, 1e-9);
+    EXPECT_EQ(mServices.services.statusText, MeasurementStatusText());
+
+    SetStatusText("%s", "Selected base face 3 (type 1)");
+    RunCommand(kCmdUnitsCentimetres);
+    EXPECT_EQ(mServices.services.statusText, "Selected base face 3 (type 1)");
+    ResetMeasurement();
 }
 
 TEST_F(ScaleMenuTest, StretchDialogShowsTheModelsChoices)

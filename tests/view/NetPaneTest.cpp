@@ -245,6 +245,46 @@ TEST_F(NetPaneTest, TheUnfoldedNetShowsAFacesPictureAndText)
     EXPECT_EQ(far, 0);
 }
 
+// The zoom of a flat pane follows its height: a window made narrower and taller would show a
+// blown-up part of a net fitted before. A net still at its fit fits again; a zoom the user chose
+// stays.
+TEST_F(NetPaneTest, TheUnfoldedNetStaysFittedWhenTheWindowChangesShape)
+{
+    mPane->SetViewType(kViewTypeNet2D, false);
+    DrawAndRead(mPane);
+    ASSERT_EQ(mPane->GetPendingFit(), 0);
+    auto fitsInside = [this] {
+        double l = 0, b = 0, r = 0, t = 0, vl = 0, vb = 0, vr = 0, vt = 0;
+        if (!mPane->GetDiagramExtent(l, b, r, t))
+            return false;
+        mPane->GetVisibleWorld(vl, vb, vr, vt);
+        const double slack = 1e-6 * (r - l);
+        return l >= vl - slack && r <= vr + slack && b >= vb - slack && t <= vt + slack &&
+               !mPane->HasHorizontalScrollBar() && !mPane->HasVerticalScrollBar();
+    };
+    ASSERT_TRUE(fitsInside());
+
+    for (const wxSize size : {wxSize(520, 1000), wxSize(1000, 800), wxSize(1200, 420)})
+    {
+        SCOPED_TRACE(size.x);
+        mFrame->SetSize(size);
+        PumpEventsUntil([&] { return mFrame->GetSize() == size; });
+        Pump();
+        DrawAndRead(mPane);
+        DrawAndRead(mPane);
+        EXPECT_TRUE(fitsInside());
+    }
+
+    // Zoomed in by the user, the pane keeps the zoom through a change of size.
+    mPane->Set2DZoom(mPane->Get2DZoom() * 3.0f);
+    const float zoom = mPane->Get2DZoom();
+    mFrame->SetSize(wxSize(1000, 800));
+    PumpEventsUntil([&] { return mFrame->GetSize() == wxSize(1000, 800); });
+    Pump();
+    DrawAndRead(mPane);
+    EXPECT_EQ(mPane->Get2DZoom(), zoom);
+}
+
 TEST_F(NetPaneTest, CuttingAFoldByHandCutsThatEdgeAndASecondClickJoinsItAgain)
 {
     mPane->SetViewType(kViewTypeNet2D, false);

@@ -127,6 +127,26 @@ TEST_F(ViewMenuTest, TheAxisItemsAreNamedAfterTheGroupAndGreyedForAMissingClass)
     ExpectVecNear(Pane(0)->GetUp(), up, 0.0);
 }
 
+// A flat pane active greys the axis items, and they still name the model's axes.
+TEST_F(ViewMenuTest, TheAxisItemsKeepTheirNamesGreyedInAFlatPane)
+{
+    ASSERT_NE(OpenModel("Icosahedron"), nullptr);
+    Pane(0)->SetViewType(kViewTypeNet2D, false);
+    Pane(0)->Activate(true);
+    const struct
+    {
+        int id;
+        const char* text;
+    } cases[] = {{kCmdLookDownAxis0, "Look Down 5-fold Axis"}, {kCmdSitOnAxis0, "Sit On 5-fold Axis"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        const UpdateState state = UpdateOf(mFrame, c.id);
+        EXPECT_FALSE(state.enabled);
+        EXPECT_EQ(state.text, c.text);
+    }
+}
+
 TEST_F(ViewMenuTest, LookAtSelectedVertexOfTheCubeFacesItWithATwoFoldAxisUp)
 {
     Poly* poly = OpenModel("Cube");
