@@ -76,6 +76,11 @@ bool IsModelFileName(const char* path)
     return false;
 }
 
+bool IsOffFileName(const char* path)
+{
+    return path && HasExtension(path, ".off");
+}
+
 bool ModelFileInfoText(const char* path, std::string& text)
 {
     if (!path || !PathExists(path) || FolderExists(path))

@@ -11,6 +11,9 @@ inline constexpr char kModelFileFilter[] = "*.orva";
 // of the model-file filter (a leading '*' of a pattern skipped).
 bool IsModelFileName(const char* path);
 
+// The path's file name ends in ".off" (any case): an OFF file, opened as a model of faces.
+bool IsOffFileName(const char* path);
+
 // The preview text of the file dialogs for the path: a prompt for a folder or a path that does not
 // exist or names no model file; for a ".off" file its counts ("6 faces, 12 edges, 8 vertices", with
 // cells and edges only when positive); for a model file of our own the scene's name (else the file's)
@@ -18,7 +21,8 @@ bool IsModelFileName(const char* path);
 bool ModelFileInfoText(const char* path, std::string& text);
 
 // The open dialog's filter.
-inline constexpr char kModelFileOpenFilter[] = "Orvane Model (*.orva)|*.orva|All Files (*.*)|*.*||";
+inline constexpr char kModelFileOpenFilter[] =
+    "Orvane Model (*.orva)|*.orva|OFF Files (*.off)|*.off|All Files (*.*)|*.*||";
 
 // The Save As dialog's filter: the compressed BINARY form first, then the ASCII text form.
 inline constexpr char kModelFileSaveFilter[] =

@@ -61,6 +61,9 @@ int gIdleDepth = 0;
 IdleDragHook gIdleDrag = nullptr;
 IdleDragHook gIdleInfo = nullptr;
 bool gExportRunning = false;
+// Seconds between the idle checks for settings to store.
+constexpr double kSettingsStoreInterval = 2.0;
+double gLastSettingsStore = -1.0e9;
 
 RegistryApp& ProgramRegistryApp()
 {
@@ -252,9 +255,28 @@ void CPolyApp::HandleIdleEvent(wxIdleEvent& event)
         return;
     ++gIdleDepth;
     const bool more = IdleStep(-1.0);
+    StoreSettingsIfDue(GetElapsedSeconds(true));
     --gIdleDepth;
     if (more)
         event.RequestMore();
+}
+
+void CPolyApp::StoreSettings()
+{
+    CPolyApp* app = GetPolyApp();
+    if (!app || !app->mSettings)
+        return;
+    SaveSettings();
+    GetRecentFileList().Save(GetRegistryApp());
+    app->mSettings->Flush();
+}
+
+void CPolyApp::StoreSettingsIfDue(double time)
+{
+    if (time >= 0.0 && time < gLastSettingsStore + kSettingsStoreInterval && time >= gLastSettingsStore)
+        return;
+    gLastSettingsStore = time;
+    StoreSettings();
 }
 
 void CPolyApp::SetExportRunning(bool running)

@@ -52,9 +52,15 @@ public:
     static const RegistryApp& GetRegistryApp();
     // "Software\<company>\<section or Orvane>\<subKey or Settings>"; false without a company word.
     static bool GetSettingsKeyPath(std::string& path, const char* subKey, const char* section);
-    // Every setting, read once at start and written once when the main window closes.
+    // Every setting, read once at start, written when the main window closes and, between, a
+    // short while after any of them changed (StoreSettingsIfDue).
     static void LoadSettings();
     static void SaveSettings();
+    // Every setting and the recent files into the store, and the store to its file when a value
+    // changed: the file is replaced whole (a new file renamed over it), so a program killed at any
+    // moment leaves the old settings or the new ones. Idle calls it at most every few seconds.
+    static void StoreSettings();
+    static void StoreSettingsIfDue(double time);
     // One font set-up from and to its group (a sub-key path below the program's key, such as
     // "FontSetups\\name"); and all the user's set-ups, read after the built-in ones at start and
     // written in place of those stored at close.

@@ -12,6 +12,7 @@
 #include "kernel/RenderSettings.h"
 #include "kernel/Strings.h"
 #include "kernel/UnitSettings.h"
+#include "library/SceneFile.h"
 #include "model/ElementDisplayOptions.h"
 #include "platform/WindowPlacement.h"
 #include "render/BackgroundImageSettings.h"
@@ -85,6 +86,7 @@ void ReadDisplayValues(RegKey* key, int version)
 
     RegReadBool(key, "NewStyleTitleBars", gNewStyleTitleBars);
     RegReadBool(key, "EnableTransitions", doc.enableTransitions);
+    RegReadBool(key, "KeepLayoutOnOpen", KeepLayoutWhenOpening());
     RegReadBool(key, "PivotAroundAxis", gPivotAroundAxis);
     RegReadBool(key, "RainbowColors", gRainbowColors);
     RegReadBool(key, "ShowVerts", display.mShowVerts);
@@ -296,6 +298,7 @@ void CPolyApp::SaveSettings()
     const BackgroundImageSettings& background = GetBackgroundImageSettings();
     const NetTabSettings& tabs = GetNetTabSettings();
     RegWriteBool(key, "EnableTransitions", doc.enableTransitions);
+    RegWriteBool(key, "KeepLayoutOnOpen", KeepLayoutWhenOpening());
     RegWriteBool(key, "PivotAroundAxis", gPivotAroundAxis);
     RegWriteBool(key, "RainbowColors", gRainbowColors);
     RegWriteBool(key, "ShowVerts", display.mShowVerts);

@@ -131,13 +131,19 @@ public:
     static constexpr int kOpenPathOnly = 2;       // the path does not join the recent files
     static constexpr int kOpenKeepSearch = 8;     // the library's current search result stays
     static constexpr int kOpenWithoutPath = 0x100;  // the document's path stays as it is
+    static constexpr int kOpenQuiet = 0x200;        // a refused file is not told (the caller counts it)
     // Makes the model file's scene current: the model with its colours, texts and selections, and
     // the panes, cameras and settings the file holds, as one "File-Open" undo step arriving with
     // the transition of a model loaded from file. The file becomes the document's path, in the
     // recent files unless kOpenPathOnly, and Save keeps its form. False, with the old model, panes
     // and settings as they were and no undo step left, when the file cannot be read or the user
-    // cancelled the reading; the user has been told why, except after a cancel.
+    // cancelled the reading; the user has been told why once, except after a cancel or with
+    // kOpenQuiet.
     bool OpenModelFile(const std::string& path, int flags);
+    // An OFF file (OpenModelFile sends those here): its faces, with their colours when it gives any,
+    // as a new model named after the file, in one "File-Open" undo step. The document keeps no
+    // path, so that Save asks for a model file. False, with the old model, after one message.
+    bool OpenOffFile(const std::string& path, int flags);
     // The framework's opening of a document: OpenModelFile(path, 0).
     bool OnOpenDocument(const std::string& path);
     // File > Open...: a model file chosen in the open dialog.

@@ -7,20 +7,24 @@
 #include "document/RecentFileList.h"
 #include "document/UndoList.h"
 #include "kernel/FileDialog.h"
+#include "kernel/MessageHold.h"
 #include "kernel/Messages.h"
 #include "kernel/Paths.h"
 #include "kernel/Shell.h"
 #include "kernel/Strings.h"
 #include "kernel/TransitionSettings.h"
 #include "kernel/UndoKinds.h"
+#include "kernel/UserServices.h"
 #include "kernel/ViewTypes.h"
 #include "library/LibraryBrowsing.h"
 #include "library/LibraryEntry.h"
 #include "library/LibraryLookup.h"
 #include "library/LibrarySearchResult.h"
+#include "library/OffFile.h"
 #include "library/SceneFile.h"
 #include "library/SceneReader.h"
 #include "model/ColorSchemes.h"
+#include "model/CreatePoly.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "model/TextList.h"
@@ -344,6 +348,13 @@ bool CPolyDoc::StepThroughFolder(int step)
                 position = i;
     }
     bool wrapped = false;
+    // Files that cannot be read are passed over without a word each: the pane counts them once.
+    int passed = 0;
+    const auto notePassed = [&passed]() {
+        if (passed > 0 && !FirstViewHasMessage())
+            SetFirstViewMessage(passed == 1 ? "Passed over 1 file that could not be read"
+                                            : "Passed over " + std::to_string(passed) + " files that could not be read");
+    };
     for (int tries = 0; tries < count; ++tries)
     {
         position += step > 0 ? 1 : -1;
@@ -355,13 +366,18 @@ bool CPolyDoc::StepThroughFolder(int step)
         const std::string& file = files[size_t(position)];
         if (CompareNatural(file.c_str(), name.c_str()) == 0)
             continue;
-        if (!OpenModelFile(folder + file, kOpenPathOnly))
+        if (!OpenModelFile(folder + file, kOpenPathOnly | kOpenQuiet))
+        {
+            ++passed;
             continue;
+        }
+        notePassed();
         if (wrapped && !FirstViewHasMessage())
             SetFirstViewMessage(step > 0 ? "Wrapped from last to first file in folder"
                                          : "Wrapped from first to last file in folder");
         return true;
     }
+    notePassed();
     return false;
 }
 
@@ -380,8 +396,41 @@ void CPolyDoc::OnMakeFacesRegular(wxCommandEvent& /*event*/)
     MakeFacesRegular();
 }
 
+namespace
+{
+// What was held is dropped for the one error told in its place.
+void TellInstead(MessageHold& hold, const std::string& text)
+{
+    hold.Clear();
+    hold.Keep(text, "Error", kMbOk | kMbIconStop);
+    hold.ShowHeld();
+}
+
+// The one message of a refused file. A file that is not there, or that needs a newer program, is
+// told so as the reader put it; any other failure in plain words. A cancelled read says nothing.
+void TellRefusedFile(const std::string& path, MessageHold& hold)
+{
+    if (!hold.HeldError())
+        return;
+    for (const HeldMessage& m : hold.Held())
+        if ((m.type & kMbIconMask) == kMbIconStop &&
+            (m.text.find("Can't find the file") == 0 || m.text.find("newer version") != std::string::npos))
+        {
+            const std::string text = m.text;
+            TellInstead(hold, text);
+            return;
+        }
+    TellInstead(hold, "'" + std::string(GetFileNamePart(path.c_str())) + "' is damaged or not a model file.");
+}
+}  // namespace
+
 bool CPolyDoc::OpenModelFile(const std::string& path, int flags)
 {
+    if (IsOffFileName(path.c_str()))
+        return OpenOffFile(path, flags);
+    // What the read has to say waits until the file is taken or refused: a refused file is told
+    // once, and a warning about the file's version comes only with a file that then read.
+    MessageHold hold;
     int options = 0;
     if (!(flags & kOpenWithoutPath))
         options |= kSceneSetPath | ((flags & kOpenPathOnly) ? 0 : kSceneAddToRecentFiles);
@@ -403,6 +452,8 @@ bool CPolyDoc::OpenModelFile(const std::string& path, int flags)
     {
         DiscardLastUndo();
         mFileForm = form;
+        if (!(flags & kOpenQuiet))
+            TellRefusedFile(path, hold);
         return false;
     }
     CloseUndo();
@@ -410,6 +461,61 @@ bool CPolyDoc::OpenModelFile(const std::string& path, int flags)
     if (!(flags & kOpenWithoutPath))
         SetFileForm(info.form);
     RefreshDocument(1);
+    hold.ShowHeld();
+    return true;
+}
+
+bool CPolyDoc::OpenOffFile(const std::string& path, int flags)
+{
+    const bool quiet = (flags & kOpenQuiet) != 0;
+    const char* name = GetFileNamePart(path.c_str());
+    if (!PathExists(path.c_str()))
+    {
+        if (!quiet)
+            ErrorMessage("Can't find the file '%s'.\nIt may have been moved, renamed or deleted.", path.c_str());
+        return false;
+    }
+    OffReadResult read = ReadOffFile(path.c_str());
+    if (!read.poly)
+    {
+        if (!quiet)
+            ErrorMessage("'%s' is damaged or not an OFF file.\n%s", name, read.problem.c_str());
+        return false;
+    }
+    // The model is named after the file; the file is no model file of ours, so Save asks for one.
+    const std::string title(name, GetExtension(name));
+    MessageHold hold;
+    AddUndo(kUndoFileOpen, false);
+    const bool built = BuildNewModel(
+        kOccasionLoadFromFile,
+        [&](Poly& poly) {
+            if (!CreatePoly(read.poly.get(), &poly, read.hasColors, false))
+                return false;
+            poly.SetBaseName(title.c_str());
+            return true;
+        },
+        false);
+    if (!built)
+    {
+        DiscardLastUndo();
+        // The faces do not make a model: the analysis said why.
+        if (!quiet && hold.HeldError())
+        {
+            std::string why;
+            for (const HeldMessage& m : hold.Held())
+                if (why.empty() && (m.type & kMbIconMask) == kMbIconStop)
+                    why = m.text;
+            TellInstead(hold, "'" + std::string(name) + "' does not hold a model that can be opened.\n" + why);
+        }
+        return false;
+    }
+    CloseUndo();
+    mUnbuiltEntry = nullptr;
+    ModelChanged(false);
+    if (!(flags & kOpenPathOnly))
+        GetRecentFileList().Add(path);
+    RefreshDocument(1);
+    hold.ShowHeld();
     return true;
 }
 

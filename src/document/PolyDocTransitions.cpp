@@ -5,6 +5,9 @@
 #include "kernel/Shell.h"
 #include "render/NewView.h"
 
+#include <string>
+#include <vector>
+
 namespace
 {
 // A transition this short would show nothing but a flicker.
@@ -237,6 +240,9 @@ bool CPolyDoc::BuildNewModel(int occasion, const std::function<bool(Poly&)>& bui
     ModelRecord* old = GetCurrentRecord();
     Poly* target = nullptr;
     bool animated = false;
+    std::vector<std::string> titles;
+    for (const NewView* v = NewView::GetFirstView(); v; v = v->next)
+        titles.push_back(v->GetTitle());
     if (occasion >= 0)
     {
         target = PrepareTransitionOfType(occasion, old);
@@ -255,6 +261,22 @@ bool CPolyDoc::BuildNewModel(int occasion, const std::function<bool(Poly&)>& bui
             ModelRecord* fresh = GetCurrentRecord();
             SwitchModelRecord(old, kNoPaths, nullptr);
             DeleteModelRecord(fresh);
+        }
+        // The titles were made while the fresh model was current: they name the old one again,
+        // as they did (working them out afresh could build what the panes had not built).
+        UpdateTitle();
+        // The panes' cameras came back with the old record: a fit the build asked for would move
+        // them at the next paint.
+        size_t k = 0;
+        for (NewView* v = NewView::GetFirstView(); v; v = v->next, ++k)
+        {
+            if (auto* state = dynamic_cast<ModelViewState*>(v))
+                state->RequestFit(0);
+            if (k < titles.size() && v->GetTitle() != titles[k])
+            {
+                v->SetTitle(titles[k]);
+                NewView::InvalidateCaption(v);
+            }
         }
         return false;
     }

@@ -94,13 +94,16 @@ void LoopTypeHolder::DrawGdi(const PrintTransform2D& transform, PrintCanvas& can
             color = ColorRGB{grey, grey, grey};
         }
         canvas.SelectSolidBrush(ColorToRGB(color));
+        // The region's triangles as one shape: no seams across it.
         const LoopTypeTriangles& t = outline.mLoopTypeTriangles[k];
+        std::vector<Vec2D> corners;
         for (int32_t i = 0; i + 2 < t.mCount; i += 3)
         {
             Vec2D p[3];
             if (TrianglePoints(outline, t, i, p))
-                canvas.PaintClippedTriangle(transform.Apply(p[0]), transform.Apply(p[1]), transform.Apply(p[2]));
+                corners.insert(corners.end(), {transform.Apply(p[0]), transform.Apply(p[1]), transform.Apply(p[2])});
         }
+        canvas.PaintClippedTriangles(corners.data(), int(corners.size() / 3));
         canvas.ReleaseSolidBrush();
     }
 }

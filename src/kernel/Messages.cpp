@@ -1,4 +1,5 @@
 #include "kernel/Messages.h"
+#include "kernel/MessageHold.h"
 
 #include "kernel/UiThread.h"
 #include "kernel/UserServices.h"
@@ -19,6 +20,8 @@ ResumeGLContextHook gResumeHook = nullptr;
 GLContextHeldQuery gHeldQuery = nullptr;
 TraceSink gTraceSink = nullptr;
 int gMessageBoxCount = 0;
+int gErrorBoxCount = 0;
+MessageHold* gHold = nullptr;
 
 int ShowFormatted(const char* caption, unsigned type, const char* traceFormat, size_t size, const char* format,
                   va_list args)
@@ -85,6 +88,10 @@ bool IsGLContextHeld()
 int DoMessageBox(const std::string& text, const char* caption, unsigned type)
 {
     ++gMessageBoxCount;
+    if ((type & kMbIconMask) == kMbIconStop)
+        ++gErrorBoxCount;
+    if (gHold && gHold->Keep(text, caption, type))
+        return kIdOk;
     GLContextSuspension state;
     SuspendGLContextForModal(state);
     const int result = Services().MessageBox(text, caption, type);
@@ -95,6 +102,54 @@ int DoMessageBox(const std::string& text, const char* caption, unsigned type)
 int GetMessageBoxCount()
 {
     return gMessageBoxCount;
+}
+
+int GetErrorBoxCount()
+{
+    return gErrorBoxCount;
+}
+
+MessageHold::MessageHold() : mOuter(gHold)
+{
+    gHold = this;
+}
+
+MessageHold::~MessageHold()
+{
+    gHold = mOuter;
+}
+
+bool MessageHold::Keep(const std::string& text, const char* caption, unsigned type)
+{
+    if ((type & kMbButtonMask) != kMbOk)
+        return false;
+    mHeld.push_back(HeldMessage{text, caption ? caption : "", type});
+    return true;
+}
+
+bool MessageHold::HeldError() const
+{
+    for (const HeldMessage& m : mHeld)
+        if ((m.type & kMbIconMask) == kMbIconStop)
+            return true;
+    return false;
+}
+
+void MessageHold::ShowHeld()
+{
+    std::vector<HeldMessage> held;
+    held.swap(mHeld);
+    // Shown past this hold (and any it sits in): the holder has chosen them.
+    MessageHold* const active = gHold;
+    gHold = nullptr;
+    for (const HeldMessage& m : held)
+    {
+        GLContextSuspension state;
+        SuspendGLContextForModal(state);
+        Services().MessageBox(m.text, m.caption, m.type);
+        ResumeGLContextAfterModal(state);
+    }
+    gHold = active;
 }
 
 int ErrorMessage(const char* format, ...)

@@ -149,30 +149,55 @@ void PaperOutput::DrawCircleOnPaper(const Vec2D& centre, double r)
                     RoundPaper(centre.y + r));
 }
 
+void PaperOutput::ClipToPage(std::vector<Vec2D>& poly) const
+{
+    poly = ClipAgainst(poly, [&](const Vec2D& p) { return p.x >= mLeft; },
+                       [&](const Vec2D& p, const Vec2D& q) { return AtX(p, q, mLeft); });
+    poly = ClipAgainst(poly, [&](const Vec2D& p) { return p.x <= mRight; },
+                       [&](const Vec2D& p, const Vec2D& q) { return AtX(p, q, mRight); });
+    poly = ClipAgainst(poly, [&](const Vec2D& p) { return p.y >= mBottom; },
+                       [&](const Vec2D& p, const Vec2D& q) { return AtY(p, q, mBottom); });
+    poly = ClipAgainst(poly, [&](const Vec2D& p) { return p.y <= mTop; },
+                       [&](const Vec2D& p, const Vec2D& q) { return AtY(p, q, mTop); });
+}
+
 void PaperOutput::FillPolygon2D(int n, const Vec2D* points)
 {
+    // The fan's triangles go to the device as one shape: drawn one by one, each pair would leave
+    // a hairline seam on antialiased paper.
+    std::vector<Vec2D> corners;
     for (int i = 1; i + 1 < n; ++i)
+        corners.insert(corners.end(), {points[0], points[i], points[i + 1]});
+    PaintClippedTriangles(corners.data(), int(corners.size() / 3));
+}
+
+void PaperOutput::PaintClippedTriangles(const Vec2D* corners, int numTriangles)
+{
+    std::vector<int> xy;
+    std::vector<int> counts;
+    for (int i = 0; i < numTriangles; ++i)
     {
-        std::vector<Vec2D> poly = {points[0], points[i], points[i + 1]};
-        poly = ClipAgainst(poly, [&](const Vec2D& p) { return p.x >= mLeft; },
-                           [&](const Vec2D& p, const Vec2D& q) { return AtX(p, q, mLeft); });
-        poly = ClipAgainst(poly, [&](const Vec2D& p) { return p.x <= mRight; },
-                           [&](const Vec2D& p, const Vec2D& q) { return AtX(p, q, mRight); });
-        poly = ClipAgainst(poly, [&](const Vec2D& p) { return p.y >= mBottom; },
-                           [&](const Vec2D& p, const Vec2D& q) { return AtY(p, q, mBottom); });
-        poly = ClipAgainst(poly, [&](const Vec2D& p) { return p.y <= mTop; },
-                           [&](const Vec2D& p, const Vec2D& q) { return AtY(p, q, mTop); });
+        std::vector<Vec2D> poly(corners + 3 * i, corners + 3 * i + 3);
+        // All the same way round: a fill counts windings, and opposite ones would cancel along a
+        // shared side.
+        const double turn = (poly[1].x - poly[0].x) * (poly[2].y - poly[0].y) -
+                            (poly[1].y - poly[0].y) * (poly[2].x - poly[0].x);
+        if (turn < 0.0)
+            std::swap(poly[1], poly[2]);
+        ClipToPage(poly);
         if (poly.size() < 3)
             continue;
-        std::vector<int> xy;
-        xy.reserve(2 * poly.size());
         for (const Vec2D& p : poly)
         {
             xy.push_back(RoundPaper(p.x));
             xy.push_back(RoundPaper(p.y));
         }
-        mDevice.Polygon(xy.data(), int(poly.size()));
+        counts.push_back(int(poly.size()));
     }
+    if (counts.size() == 1)
+        mDevice.Polygon(xy.data(), counts[0]);
+    else if (!counts.empty())
+        mDevice.PolyPolygon(xy.data(), counts.data(), int(counts.size()));
 }
 
 void PaperOutput::SelectSolidBrush(uint32_t rgb)

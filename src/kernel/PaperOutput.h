@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The pens, fonts and text alignments of printed pages.
 inline constexpr int kPaperPenEdge = 0;   // solid, the print line width
@@ -40,6 +41,13 @@ public:
     virtual void Line(int x1, int y1, int x2, int y2) = 0;
     // Filled with the brush and outlined with the pen.
     virtual void Polygon(const int* xy, int n) = 0;
+    // Polygons filled together as one shape (counts[i] corners each, all running the same way
+    // round): where two meet no seam shows. By default one by one.
+    virtual void PolyPolygon(const int* xy, const int* counts, int numPolygons)
+    {
+        for (int i = 0; i < numPolygons; xy += 2 * counts[i], ++i)
+            Polygon(xy, counts[i]);
+    }
     virtual void Ellipse(int left, int bottom, int right, int top) = 0;
     // At the reference point of the alignment; degrees counter-clockwise.
     virtual void Text(int x, int y, const std::string& text, double degrees) = 0;
@@ -79,11 +87,14 @@ public:
     void SelectSolidBrush(uint32_t rgb) override;
     void ReleaseSolidBrush() override;
     void PaintClippedTriangle(const Vec2D& a, const Vec2D& b, const Vec2D& c) override;
+    void PaintClippedTriangles(const Vec2D* corners, int numTriangles) override;
     void MoveTo(int x, int y) override;
     void LineTo(int x, int y) override;
     void Circle(int cx, int cy, int radius) override;
 
 private:
+    // Sutherland-Hodgman against the printable rectangle.
+    void ClipToPage(std::vector<Vec2D>& poly) const;
     PaperDevice& mDevice;
     double mLeft, mRight, mBottom, mTop;  // bottom below top
     int mPenX = 0, mPenY = 0;

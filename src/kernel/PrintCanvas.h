@@ -27,6 +27,13 @@ public:
     virtual void ReleaseSolidBrush() = 0;
     // Clips the triangle to the printable area and fills it with the brush the caller selected.
     virtual void PaintClippedTriangle(const Vec2D& a, const Vec2D& b, const Vec2D& c) = 0;
+    // The triangles of one area (three corners each) filled as one shape, so that no hairline shows
+    // where two meet; by default one by one.
+    virtual void PaintClippedTriangles(const Vec2D* corners, int numTriangles)
+    {
+        for (int i = 0; i < numTriangles; ++i)
+            PaintClippedTriangle(corners[3 * i], corners[3 * i + 1], corners[3 * i + 2]);
+    }
     // Outlines in the current pen: a polyline from MoveTo through each LineTo, and full circles.
     virtual void MoveTo(int /*x*/, int /*y*/) {}
     virtual void LineTo(int /*x*/, int /*y*/) {}

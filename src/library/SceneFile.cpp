@@ -238,11 +238,7 @@ bool ReadSceneFile(const char* path, Poly* poly, PolyTemplate* templ, int option
     if (!block && !PathExists(pathText.c_str()))
     {
         if (!(options & kSceneNoMessages))
-        {
-            std::string folder;
-            GetCurrentDir(folder);
-            ErrorMessage("File not found: %s\n\nSearched relative to: %s", pathText.c_str(), folder.c_str());
-        }
+            ErrorMessage("Can't find the file '%s'.\nIt may have been moved, renamed or deleted.", pathText.c_str());
         if (failed)
             *failed = !(options & kSceneNoMessages);
         return false;

@@ -128,6 +128,8 @@ private:
     void ReadEmptyNormals();
     // At "Scale": the model built from what was read; false when it could not be.
     bool BuildModel();
+    // Whether the built model has the counts the header gives.
+    bool CountsAgree() const;
     bool BuildFromSimplePoly();
     bool BuildFromTemplate();
     // The elements of a list by index, made once the model stands.
@@ -173,6 +175,7 @@ private:
     // The word of an ASCII token the table does not have, as the token layer found it.
     std::string mUnknownWord;
     int mBoxesAtStart = 0;
+    int mErrorBoxesAtStart = 0;
 
     int mSubSymmetry[2] = {-1, -1};
     int mStellationOptions = 0;

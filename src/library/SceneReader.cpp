@@ -3,6 +3,7 @@
 
 #include "library/SceneReadState.h"
 
+#include "kernel/MessageHold.h"
 #include "kernel/MouseThrow.h"
 #include "kernel/Paths.h"
 #include "kernel/Progress.h"
@@ -158,6 +159,7 @@ bool SceneReader::Read()
     ScopedWaitCursor wait;
     ProgressScope progress;
     mBoxesAtStart = GetMessageBoxCount();
+    mErrorBoxesAtStart = GetErrorBoxCount();
     mInfo.major = F()->mMajor;
     mInfo.minor = F()->mMinor;
     mInfo.form = F()->mMode;
@@ -217,7 +219,8 @@ bool SceneReader::Read()
         PostProcess();
     ReleaseUnusedImages();
     mStreams.CloseBlock();
-    const bool succeeded = mOk && !mCancelled && mErrors == 0;
+    // An error told by any step of the read (a polytope that does not close) refuses the file too.
+    const bool succeeded = mOk && !mCancelled && mErrors == 0 && GetErrorBoxCount() == mErrorBoxesAtStart;
     if (!succeeded || (mOptions & kSceneKeepSettings))
         saved.Restore();
     if (!headerOnly)
@@ -758,7 +761,6 @@ void SceneReader::PostProcess()
 void SceneReader::ReadPostTokens()
 {
     Model3D* model = nullptr;
-    bool reported = false;
     bool cut = false;
     std::vector<Model3D*> touched;
     for (;;)
@@ -816,24 +818,16 @@ void SceneReader::ReadPostTokens()
             }
             continue;
         }
-        // Something unknown after the model: said once, and the rest is still read.
-        if (!reported)
-        {
-            reported = true;
-            const char* name = GetSceneTokenName(token);
-            const std::string word = name && *name ? std::string(name) : mUnknownWord;
-            char text[256];
-            if (F()->mMode == kIoAscii)
-                std::snprintf(text, sizeof text, "Illegal Orvane post-token '%s' (%d)", word.c_str(), token);
-            else
-                std::snprintf(text, sizeof text, "Illegal Orvane post-token (%d)", token);
-            // Told, but the model stands: the read goes on and succeeds.
-            const int errors = mErrors;
-            if (ioFile* f = F(); f->mError)
-                f->mError(1, text, text);
-            mErrors = errors;
-        }
+        // Something unknown after the model: the stream is out of step, and the file is refused as
+        // any other damaged one.
+        const char* name = GetSceneTokenName(token);
+        const std::string word = name && *name ? std::string(name) : mUnknownWord;
+        if (F()->mMode == kIoAscii)
+            ReportError("Illegal Orvane post-token '%s' (%d)", word.c_str(), token);
+        else
+            ReportError("Illegal Orvane post-token (%d)", token);
         mUnknownWord.clear();
+        return;
     }
     // The nets are made again with the cuts and tabs read.
     for (Model3D* m : touched)

@@ -381,6 +381,18 @@ bool SceneReader::BuildFromTemplate()
     return true;
 }
 
+bool SceneReader::CountsAgree() const
+{
+    // The header's counts were taken from the model the file was written from; a count the header
+    // leaves out (0) is not compared.
+    const auto agrees = [](int stated, int built) { return stated <= 0 || stated == built; };
+    if (const Polytope4D* p = mPoly->mPolytope.get())
+        return agrees(mInfo.numCells, p->mNumCells) && agrees(mInfo.numFaces, p->mNumFaces) &&
+               agrees(mInfo.numEdges, p->mNumEdges) && agrees(mInfo.numVerts, p->mNumVerts);
+    return mInfo.numCells <= 0 && agrees(mInfo.numFaces, mPoly->mFaces.mCount) &&
+           agrees(mInfo.numEdges, mPoly->mNumEdges) && agrees(mInfo.numVerts, mPoly->mVerts.mCount);
+}
+
 bool SceneReader::BuildModel()
 {
     Shell& shell = GetShell();
@@ -409,6 +421,11 @@ bool SceneReader::BuildModel()
     mSimplePoly.reset();
     if (!built)
         return false;
+    if (!CountsAgree())
+    {
+        Corrupt();
+        return false;
+    }
     mModelBuilt = true;
     mElements[0].clear();
     mElements[1].clear();

@@ -201,14 +201,14 @@ void PrintNetItem(PaperOutput& out, const PageItem& item, const NetPrintOptions&
             else if (PlaneTypeOf(*s, index, count))
                 rgb = GreyOfPlaneType(index, count, units.mPrintShadeMax);
             device.SelectBrush(rgb);
+            // The face's triangles as one shape: no seams across it.
             const std::vector<int32_t>& tri = g->mType->mTriIndices;
+            std::vector<Vec2D> corners;
+            corners.reserve(tri.size());
             for (size_t t = 0; t + 2 < tri.size(); t += 3)
-            {
-                Vec2D corners[3];
                 for (int c = 0; c < 3; ++c)
-                    corners[c] = item.ToPage(g->mEdges[size_t(tri[t + size_t(c)])].mNetPos);
-                out.FillPolygon2D(3, corners);
-            }
+                    corners.push_back(item.ToPage(g->mEdges[size_t(tri[t + size_t(c)])].mNetPos));
+            out.PaintClippedTriangles(corners.data(), int(corners.size() / 3));
         }
     }
     // The copy's own overlays, where its type's first net lies.

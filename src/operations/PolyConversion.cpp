@@ -235,6 +235,8 @@ std::unique_ptr<SimplePoly> Poly::ConvertViewToSimplePoly(uint32_t flags, Vertex
         *edgeList = nullptr;
     if (fromModel)
         *fromModel = false;
+    // The morph and stellation conversions read the diagrams too, whether or not a pane painted.
+    UpdateFaceDiagramColors();
 
     if (!(flags & (kConvertBase | kConvertDual)))
     {
@@ -411,6 +413,9 @@ std::unique_ptr<SimplePoly> Poly::CreateSimplePoly(uint32_t flags, CompoundPart*
 {
     ScopedWaitCursor wait;
     const bool dual = (flags & kConvertDual) != 0;
+    // Faces are cut along their diagrams' regions and take the regions' colours: a diagram whose
+    // colours changed since the last paint must take them first, or the copy depends on the paint.
+    UpdateFaceDiagramColors();
 
     if (mPolytope)
         return CreateSimplePolyFromTope(dual ? mPolytope->GetDual() : mPolytope.get(), flags, view);

@@ -1,6 +1,8 @@
 #include "platform/FileSettingsStore.h"
 
+#include <wx/file.h>
 #include <wx/fileconf.h>
+#include <wx/mstream.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
 
@@ -129,6 +131,11 @@ bool FileSettingsStore::WriteValue(const std::string& keyPath, const std::string
     // Text that is not UTF-8 would come back empty.
     if (text.empty() && !encoded.empty())
         return false;
+    // The settings are stored again and again while the program runs: only a change makes the file
+    // be written.
+    wxString stored;
+    if (mConfig->HasEntry(entry) && mConfig->Read(entry, &stored) && stored == text)
+        return true;
     if (!mConfig->Write(entry, text))
         return false;
     mChanged = true;
@@ -142,8 +149,25 @@ bool FileSettingsStore::Flush()
     const wxFileName file(FromUtf8(mFilePath));
     if (!file.DirExists() && !wxFileName::Mkdir(file.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
         return false;
-    if (!mConfig->Flush())
+    // The file is written as a new file and renamed over the old one: a program killed at any
+    // moment leaves one whole file. The same contents as written last are not written again (the
+    // settings are stored every few seconds while the program runs).
+    wxMemoryOutputStream out;
+    if (!mConfig->Save(out, wxConvUTF8))
         return false;
+    const size_t size = size_t(out.GetLength());
+    std::string text(size, '\0');
+    out.CopyTo(text.data(), size);
+    const wxString path = FromUtf8(mFilePath);
+    if (text == mWritten && wxFileExists(path))
+    {
+        mChanged = false;
+        return true;
+    }
+    wxTempFile replacement(path);
+    if (!replacement.IsOpened() || !replacement.Write(text.data(), text.size()) || !replacement.Commit())
+        return false;
+    mWritten = std::move(text);
     mChanged = false;
     return true;
 }

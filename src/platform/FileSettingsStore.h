@@ -29,13 +29,15 @@ public:
     bool WriteValue(const std::string& keyPath, const std::string& name, const SettingValue& value) override;
     bool ListSubKeys(const std::string& keyPath, std::vector<std::string>& names) const override;
     bool DeleteKey(const std::string& keyPath) override;
-    // Creates the folder when needed and replaces the file as a whole.
+    // Creates the folder when needed and replaces the file as a whole, atomically; contents equal to
+    // those written last are not written again.
     bool Flush() override;
 
 private:
     std::string mFilePath;
     std::unique_ptr<wxFileConfig> mConfig;
     bool mChanged = false;
+    std::string mWritten;  // the file's contents as this store wrote them last
 };
 
 // "orvane/orvane.conf" under $XDG_CONFIG_HOME, or under ~/.config when that is unset or relative.

@@ -134,6 +134,18 @@ void WxPaperDevice::Polygon(const int* xy, int n)
     mDC.DrawPolygon(int(points.size()), points.data());
 }
 
+void WxPaperDevice::PolyPolygon(const int* xy, const int* counts, int numPolygons)
+{
+    std::vector<wxPoint> points;
+    int total = 0;
+    for (int i = 0; i < numPolygons; ++i)
+        total += counts[i];
+    points.reserve(size_t(total));
+    for (int i = 0; i < total; ++i)
+        points.emplace_back(ToDeviceX(xy[2 * i]), ToDeviceY(xy[2 * i + 1]));
+    mDC.DrawPolyPolygon(numPolygons, counts, points.data(), 0, 0, wxWINDING_RULE);
+}
+
 void WxPaperDevice::Ellipse(int left, int bottom, int right, int top)
 {
     const int x = ToDeviceX(left), y = ToDeviceY(top);

@@ -24,6 +24,7 @@ public:
     void SetTextAlign(int align) override;
     void Line(int x1, int y1, int x2, int y2) override;
     void Polygon(const int* xy, int n) override;
+    void PolyPolygon(const int* xy, const int* counts, int numPolygons) override;
     void Ellipse(int left, int bottom, int right, int top) override;
     void Text(int x, int y, const std::string& text, double degrees) override;
     int TextWidth(const std::string& text) override;

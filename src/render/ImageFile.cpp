@@ -121,6 +121,18 @@ FREE_IMAGE_FORMAT GetImageFileType(const std::string& path)
     return format;
 }
 
+bool IsReadableImageFile(const std::string& path)
+{
+    const FREE_IMAGE_FORMAT format = GetImageFileType(path);
+    if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format))
+        return false;
+    FIBITMAP* image = FreeImage_Load(format, path.c_str(), FIF_LOAD_NOPIXELS);
+    if (!image)
+        return false;
+    FreeImage_Unload(image);
+    return true;
+}
+
 FIBITMAP* LoadImageFile(const std::string& path, bool gif256, unsigned* fileBits)
 {
     const FREE_IMAGE_FORMAT format = GetImageFileType(path);

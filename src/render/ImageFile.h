@@ -12,6 +12,9 @@ class wxBitmap;
 // caller owns the image and frees it with FreeImage_Unload.
 
 FREE_IMAGE_FORMAT GetImageFileType(const std::string& path);
+// Whether the file reads as a picture (its header, and the pixels where the format cannot give the
+// header alone): a file named like one but holding something else is not.
+bool IsReadableImageFile(const std::string& path);
 // Null when the file cannot be read (traced, not shown). gif256: GIFs as 256-colour images.
 // fileBits receives the bits per pixel of the file's own image, before the depth is normalised.
 FIBITMAP* LoadImageFile(const std::string& path, bool gif256, unsigned* fileBits = nullptr);

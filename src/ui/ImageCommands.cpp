@@ -17,6 +17,7 @@
 #include "model/Poly.h"
 #include "platform/CommandIds.h"
 #include "render/BackgroundImageSettings.h"
+#include "render/ImageFile.h"
 #include "render/ImageFileTypes.h"
 #include "render/NewView.h"
 #include "render/PrepareTexture.h"
@@ -368,9 +369,15 @@ bool ReadImageList(int mode, const std::string& path)
         return ReadImageListFile(mode, path);
     if (mode != 0 || !ImageTarget())
         return false;
+    std::string name = GetFileNamePart(path.c_str());
+    // A file that is no picture is refused before anything is asked or changed.
+    if (!IsReadableImageFile(path))
+    {
+        ErrorMessage("'%s' is not a picture that can be read.", name.c_str());
+        return false;
+    }
     ImageOptions& o = GetImageOptions();
     o.applyTo = 0;
-    std::string name = GetFileNamePart(path.c_str());
     const std::string header = "Loading image \"" + name + "\"";
     const ElemList* list = TargetList();
     ImageOptionsDialog dialog(DialogParent(), ImageOptionsDialog::kModeNewImage, header,

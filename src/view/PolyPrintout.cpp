@@ -673,6 +673,24 @@ bool PrintViaPreview(CPolyView& view)
     view.StopRotatingThrowsForPrint();
     if (gPrintOptionsAsker && !gPrintOptionsAsker(view))
         return false;
+    // The pages are laid out once before the preview opens: the layout may ask to scale the model
+    // down, and a refusal there (or nothing to print) ends the command quietly, where a preview of
+    // no pages would fail with the toolkit's own messages.
+    {
+        PolyPrintout probe(view, false);
+        wxSize mm = GetProgramPrintData().GetPaperSize();
+        if (mm.x <= 0 || mm.y <= 0)
+            mm = wxSize(210, 297);
+        if (GetProgramPrintData().GetOrientation() == wxLANDSCAPE)
+            std::swap(mm.x, mm.y);
+        constexpr int kProbePpi = 600;
+        probe.SetPPIPrinter(kProbePpi, kProbePpi);
+        probe.SetPageSizeMM(mm.x, mm.y);
+        probe.SetPageSizePixels(int(std::lround(mm.x * kProbePpi / 25.4)), int(std::lround(mm.y * kProbePpi / 25.4)));
+        probe.OnPreparePrinting();
+        if (probe.IsRefused())
+            return false;
+    }
     wxPrintDialogData data(GetProgramPrintData());
     auto* preview = new wxPrintPreview(new PolyPrintout(view, false), new PolyPrintout(view, false), &data);
     if (!preview->IsOk())

@@ -776,13 +776,11 @@ TEST_F(SceneReaderTest, FailuresAreReportedOnce)
         token200.append(reinterpret_cast<const char*>(&v), 2);
 
     const std::string missing = Path("no such file.orva");
-    std::string folder;
-    ASSERT_TRUE(GetCurrentDir(folder));
     const Case kCases[] = {
         {"no scale", "Orvane ASCII 8.10\nScene \"Nothing\"\n", "Invalid .ORVA file: Scale not specified."},
         {"token 200", token200, "Illegal Orvane token (200)"},
         {"wrong face count", wrongCount, "Number of faces for vertex 0 doesn't match"},
-        {"missing file", "", "File not found: " + missing + "\n\nSearched relative to: " + folder},
+        {"missing file", "", "Can't find the file '" + missing + "'.\nIt may have been moved, renamed or deleted."},
         {"altered magic", badMagic, "Decompression failed: corrupt"},
         {"size one too large", longer, "Decompression failed: length mismatch"},
         {"block past the end", pastTheEnd, "Failed to load file (may be corrupt)"},

@@ -433,7 +433,7 @@ TEST_F(SceneSectionsTest, CutsAndTabsOfTheNetsComeBackOnTheSameEdges)
     }
 }
 
-TEST_F(SceneSectionsTest, NetEdgeItemsPastTheEdgesAndUnknownPostTokensAreSkipped)
+TEST_F(SceneSectionsTest, NetEdgeItemsPastTheEdgesAreSkippedAndUnknownPostTokensRefuseTheFile)
 {
     PolyTemplate templ;
     Poly poly;
@@ -443,23 +443,32 @@ TEST_F(SceneSectionsTest, NetEdgeItemsPastTheEdgesAndUnknownPostTokensAreSkipped
         EXPECT_TRUE(WriteSceneFile(path.c_str(), kIoAscii, &poly, 0));
         return path;
     }());
-    // An edge past the last one, then a token that does not belong after the model, then a tab that
-    // must still be read.
+    // An edge past the last one, then a tab that must still be read.
     const std::string path = WriteText("net-edges.orva", text +
                                                            "BaseModel3D\n  EdgeTabDouble\t24\n  EdgeTabDouble\t1000000\n"
-                                                           "  Scale\t1\n  EdgeTabNone\t3\n");
+                                                           "  EdgeTabNone\t3\n");
     PolyTemplate readTemplate;
     Poly read;
     bool failed = false;
     EXPECT_TRUE(ReadSceneFile(path.c_str(), &read, &readTemplate, 0, nullptr, nullptr, &failed));
-    EXPECT_EQ(Messages(), 1);
-    EXPECT_EQ(LastMessage(), "Illegal Orvane post-token 'Scale' (" + std::to_string(kTokScale) + ")");
-    EXPECT_TRUE(failed);
+    EXPECT_EQ(Messages(), 0);
+    EXPECT_FALSE(failed);
     const Model3D* mesh = read.GetFaceStellation()->PeekModel3D();
     ASSERT_NE(mesh, nullptr);
     ASSERT_EQ(mesh->GetNumEdgeSlots(), 24);
     for (int i = 0; const Edge3D* e = mesh->GetEdge(i); ++i)
         EXPECT_EQ(e->mFlags & (kEdge3DTabNone | kEdge3DTabDouble), i == 3 ? kEdge3DTabNone : 0u) << i;
+
+    // A token that does not belong after the model: the stream is out of step, and the file is
+    // refused with one message.
+    const std::string stray = WriteText("stray.orva", text + "BaseModel3D\n  EdgeTabDouble\t24\n  Scale\t1\n"
+                                                             "  EdgeTabNone\t3\n");
+    PolyTemplate strayTemplate;
+    Poly strayRead;
+    EXPECT_FALSE(ReadSceneFile(stray.c_str(), &strayRead, &strayTemplate, 0, nullptr, nullptr, &failed));
+    EXPECT_EQ(Messages(), 1);
+    EXPECT_EQ(LastMessage(), "Illegal Orvane post-token 'Scale' (" + std::to_string(kTokScale) + ")");
+    EXPECT_TRUE(failed);
 }
 
 // ---- Images ----

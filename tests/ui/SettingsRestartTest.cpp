@@ -49,9 +49,10 @@ protected:
             std::filesystem::remove_all(mDir);
     }
 
-    // Runs the program until it has drawn its first frame and closed; its standard output goes to
-    // mOutput. Environment entries with an empty value are removed.
-    int Run(const std::vector<std::pair<std::string, std::string>>& vars)
+    // Starts the program; its standard output goes to stdout.txt in mDir. With the first-frame
+    // hook it closes once it has drawn its first frame. Environment entries with an empty value are
+    // removed. The process id, or -1.
+    pid_t Start(const std::vector<std::pair<std::string, std::string>>& vars, bool firstFrameHook)
     {
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e)
@@ -67,7 +68,8 @@ protected:
         if (!std::getenv("LSAN_OPTIONS"))
             env.push_back(std::string("LSAN_OPTIONS=suppressions=") + ORVANE_LSAN_SUPPRESSIONS +
                           ":print_suppressions=0");
-        env.push_back("ORVANE_FIRST_FRAME_PPM=" + mDir + "/frame.ppm");
+        if (firstFrameHook)
+            env.push_back("ORVANE_FIRST_FRAME_PPM=" + mDir + "/frame.ppm");
         env.push_back("ORVANE_FATAL_ASSERTS=1");
         // No test reaches the network: the check for a newer version at start has no address.
         env.push_back("ORVANE_UPDATE_SITE=");
@@ -88,9 +90,16 @@ protected:
         pid_t pid = 0;
         const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, envp.data());
         posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0)
-            return -2;
+        return spawned == 0 ? pid : -1;
+    }
 
+    // Runs the program until it has drawn its first frame and closed; its standard output goes to
+    // mOutput.
+    int Run(const std::vector<std::pair<std::string, std::string>>& vars)
+    {
+        const pid_t pid = Start(vars, true);
+        if (pid < 0)
+            return -2;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         int status = 0;
         while (waitpid(pid, &status, WNOHANG) == 0)
@@ -103,7 +112,7 @@ protected:
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        mOutput = ReadFile(outPath);
+        mOutput = ReadFile(mDir + "/stdout.txt");
         return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
     }
 
@@ -372,5 +381,51 @@ TEST_F(SettingsRestart, TheModelInfoRowsOpenAsTheyWereLeft)
     EXPECT_EQ(StoredValue(file, group, "NumBaseFaces"), "dword:00000001");
     EXPECT_EQ(StoredValue(file, group, "Dual"), "dword:00000000");
     EXPECT_EQ(StoredValue(file, group, "Base"), "dword:00000001");
+}
+}  // namespace settings_restart_test
+
+namespace settings_restart_test
+{
+TEST_F(SettingsRestart, SettingsChangedWhileRunningSurviveAKilledProgram)
+{
+    const std::string config = mDir + "/config";
+    const std::string path = config + "/orvane/orvane.conf";
+    ASSERT_EQ(Run({{"XDG_CONFIG_HOME", config}, {"HOME", mDir}}), 0);
+    EXPECT_EQ(StoredValue(ReadFile(path), kSettings, "KeepLayoutOnOpen"), "dword:00000000");
+
+    // A blank export folder, which the program makes the folder it starts in, and an option.
+    std::string file = ReadFile(path);
+    file = WithValue(file, kSettings, "BrowseExport", "");
+    file = WithValue(file, kSettings, "KeepLayoutOnOpen", "dword:00000001");
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << file;
+    }
+
+    // The program runs on without closing and is killed once the change is in the file.
+    const pid_t pid = Start({{"XDG_CONFIG_HOME", config}, {"HOME", mDir}}, false);
+    ASSERT_GT(pid, 0);
+    const std::string folder = std::filesystem::current_path().string();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (StoredValue(ReadFile(path), kSettings, "BrowseExport") != folder &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status));
+
+    const std::string stored = ReadFile(path);
+    EXPECT_EQ(StoredValue(stored, kSettings, "BrowseExport"), folder);
+    EXPECT_EQ(StoredValue(stored, kSettings, "KeepLayoutOnOpen"), "dword:00000001");
+    EXPECT_EQ(StoredValue(stored, kSettings, "Version"), "dword:0000138c");
+    // The file was replaced whole: no half-written or temporary file is left beside it.
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(config + "/orvane"))
+    {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 1);
 }
 }  // namespace settings_restart_test

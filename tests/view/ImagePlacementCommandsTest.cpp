@@ -346,3 +346,33 @@ TEST_F(ImagePlacementCommandsTest, APersistentListGoesOntoTheNextModel)
     EXPECT_FALSE(PersistentImageList());
 }
 }  // namespace image_placement_commands_test
+
+namespace image_placement_commands_test
+{
+TEST_F(ImagePlacementCommandsTest, AFileThatIsNoPictureIsRefusedWithNothingChanged)
+{
+    FaceVert* face = Face(1);
+    mPoly->GetShownStellation()->mSelectedFace = face;
+    const std::string fake = WriteList("fake.png", "This is a letter, not a picture.\n");
+    gLastHeader.clear();
+    mScripted.services.Clear();
+    const int undoSteps = GetUndoStepCount();
+    const ColorRGB color = face->mColor;
+
+    EXPECT_FALSE(ReadImageList(0, fake));
+    // No options were asked for, one message names the file, and the face is as it was.
+    EXPECT_TRUE(gLastHeader.empty());
+    ASSERT_EQ(mScripted.services.CountCalls("MessageBox"), 1);
+    EXPECT_EQ(mScripted.services.LastCall("MessageBox")->text, "'fake.png' is not a picture that can be read.");
+    EXPECT_EQ(face->mImage.Get(), nullptr);
+    EXPECT_EQ(face->mColor.r, color.r);
+    EXPECT_EQ(face->mColor.g, color.g);
+    EXPECT_EQ(face->mColor.b, color.b);
+    EXPECT_EQ(GetUndoStepCount(), undoSteps);
+
+    // A real picture under a name of another kind still loads.
+    fs::copy_file(mDir / "front.png", mDir / "front.jpg");
+    EXPECT_TRUE(ReadImageList(0, (mDir / "front.jpg").string()));
+    EXPECT_NE(face->mImage.Get(), nullptr);
+}
+}  // namespace image_placement_commands_test

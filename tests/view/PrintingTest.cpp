@@ -684,3 +684,43 @@ TEST_F(PrintingTest, FacesWithPicturesAndTextsArePaintedWhereTheNetPutsThem)
     EXPECT_GT(writtenMarks, 20);
 }
 }  // namespace printing_test
+
+namespace printing_test
+{
+// Nets larger than the page: declining to scale the model down ends Print quietly, before any
+// preview of no pages could fail; accepting opens the preview at the smaller scale.
+TEST_F(PrintingTest, DecliningToScaleTheNetsDownEndsPrintQuietly)
+{
+    CPolyView* pane = NetPane("Icosahedron");
+    ASSERT_TRUE(pane);
+    const PrintOptionsAsker asker = SetPrintOptionsAsker([](CPolyView&) { return true; });
+    const auto previews = [] {
+        int n = 0;
+        for (wxWindow* w : wxTopLevelWindows)
+            n += dynamic_cast<wxPreviewFrame*>(w) != nullptr && !w->IsBeingDeleted();
+        return n;
+    };
+    GetUnitSettings().mScale = 40.0;
+    mScripted.services.Clear();
+    mScripted.services.PushAnswer(kIdCancel);
+    EXPECT_FALSE(PrintViaPreview(*pane));
+    Pump();
+    ASSERT_EQ(mScripted.services.CountCalls("MessageBox"), 1);
+    EXPECT_EQ(mScripted.services.LastCall("MessageBox")->text.rfind("Nets don't fit on pages.", 0), 0u);
+    EXPECT_EQ(GetUnitSettings().mScale, 40.0);
+    EXPECT_EQ(previews(), 0);
+
+    mScripted.services.Clear();
+    mScripted.services.PushAnswer(kIdOk);
+    EXPECT_TRUE(PrintViaPreview(*pane));
+    Pump();
+    EXPECT_EQ(mScripted.services.CountCalls("MessageBox"), 1);
+    EXPECT_LT(GetUnitSettings().mScale, 40.0);
+    EXPECT_EQ(previews(), 1);
+    for (wxWindow* w : wxTopLevelWindows)
+        if (dynamic_cast<wxPreviewFrame*>(w))
+            w->Destroy();
+    Pump();
+    SetPrintOptionsAsker(asker);
+}
+}  // namespace printing_test

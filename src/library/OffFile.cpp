@@ -1,0 +1,179 @@
+#include "library/OffFile.h"
+
+#include "model/SimplePoly.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace
+{
+// The lines that hold something, each split into its words, comments and blank lines left out.
+std::vector<std::vector<std::string>> SplitLines(const std::string& text)
+{
+    std::vector<std::vector<std::string>> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+    {
+        const size_t hash = line.find('#');
+        if (hash != std::string::npos)
+            line.resize(hash);
+        std::istringstream words(line);
+        std::vector<std::string> items;
+        std::string word;
+        while (words >> word)
+            items.push_back(word);
+        if (!items.empty())
+            lines.push_back(std::move(items));
+    }
+    return lines;
+}
+
+bool ReadDouble(const std::string& word, double& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtod(word.c_str(), &end);
+    return end && *end == '\0' && end != word.c_str() && errno == 0 && std::isfinite(value);
+}
+
+bool ReadInt(const std::string& word, long& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtol(word.c_str(), &end, 10);
+    return end && *end == '\0' && end != word.c_str() && errno == 0;
+}
+
+OffReadResult Refuse(const std::string& problem)
+{
+    OffReadResult result;
+    result.problem = problem;
+    return result;
+}
+
+// The colour after a face's corners, 0x00BBGGRR; false when the words are no colour.
+bool ReadFaceColor(const std::vector<std::string>& words, size_t first, uint32_t& color)
+{
+    const size_t n = words.size() - first;
+    if (n != 3 && n != 4)
+        return false;
+    bool whole = true;
+    double channel[3];
+    for (size_t k = 0; k < n; ++k)
+    {
+        double value = 0.0;
+        if (!ReadDouble(words[first + k], value) || value < 0.0)
+            return false;
+        if (k < 3)
+            channel[k] = value;
+        whole = whole && words[first + k].find_first_of(".eE") == std::string::npos;
+    }
+    color = 0;
+    for (int k = 0; k < 3; ++k)
+    {
+        const double byte = whole ? channel[k] : channel[k] * 255.0;
+        if (byte > 255.0 + 1e-9)
+            return false;
+        color |= uint32_t(std::lround(byte)) << (8 * k);
+    }
+    return true;
+}
+}  // namespace
+
+OffReadResult ReadOffText(const std::string& text)
+{
+    const std::vector<std::vector<std::string>> lines = SplitLines(text);
+    if (lines.empty())
+        return Refuse("The file is empty.");
+    // The keyword, perhaps with the counts on its line.
+    std::vector<std::string> counts = lines[0];
+    size_t next = 1;
+    const std::string& keyword = counts[0];
+    // The prefixes that add to a vertex line after its three coordinates (texture, colour,
+    // normal) are read past; a 4D or n-dimensional file is no polyhedron.
+    if (keyword.size() < 3 || keyword.compare(keyword.size() - 3, 3, "OFF") != 0)
+        return Refuse("It does not begin with \"OFF\".");
+    if (keyword.find_first_not_of("STCN") < keyword.size() - 3)
+        return Refuse("It holds a shape of another dimension than 3.");
+    counts.erase(counts.begin());
+    if (counts.empty())
+    {
+        if (lines.size() < 2)
+            return Refuse("It ends before the numbers of vertices and faces.");
+        counts = lines[next++];
+    }
+    long numVerts = 0;
+    long numFaces = 0;
+    long numEdges = 0;
+    if (counts.size() < 2 || counts.size() > 3 || !ReadInt(counts[0], numVerts) || !ReadInt(counts[1], numFaces) ||
+        (counts.size() == 3 && !ReadInt(counts[2], numEdges)))
+        return Refuse("The numbers of vertices and faces cannot be read.");
+    if (numVerts < 4 || numFaces < 4 || numEdges < 0)
+        return Refuse("It gives " + std::to_string(numVerts) + " vertices and " + std::to_string(numFaces) +
+                      " faces: a polyhedron has at least 4 of each.");
+    if (numVerts > SimplePoly::kMaxElements || numFaces > SimplePoly::kMaxElements)
+        return Refuse("It gives more vertices or faces than a model can have.");
+    // Every line is there before anything is made for them.
+    if (long(lines.size() - next) < numVerts + numFaces)
+        return Refuse("It ends before its last " + std::string(long(lines.size() - next) < numVerts ? "vertex" : "face") +
+                      ".");
+
+    auto poly = std::make_unique<SimplePoly>(int(numVerts), int(numFaces));
+    for (long i = 0; i < numVerts; ++i)
+    {
+        const std::vector<std::string>& words = lines[size_t(next + i)];
+        Vec3D p;
+        if (words.size() < 3 || !ReadDouble(words[0], p.x) || !ReadDouble(words[1], p.y) || !ReadDouble(words[2], p.z))
+            return Refuse("Vertex " + std::to_string(i) + " is not three numbers.");
+        poly->GetVert(int(i))->SetPos(p);
+    }
+    next += numVerts;
+    OffReadResult result;
+    for (long i = 0; i < numFaces; ++i)
+    {
+        const std::vector<std::string>& words = lines[size_t(next + i)];
+        long n = 0;
+        if (!ReadInt(words[0], n) || n < 3 || size_t(n) + 1 > words.size())
+            return Refuse("Face " + std::to_string(i) + " does not list three corners or more.");
+        SimpleFace* face = poly->GetFace(int(i));
+        face->SetNumVerts(int(n));
+        for (long k = 0; k < n; ++k)
+        {
+            long index = 0;
+            if (!ReadInt(words[size_t(k + 1)], index))
+                return Refuse("Face " + std::to_string(i) + " has a corner that is not a number.");
+            if (index < 0 || index >= numVerts)
+                return Refuse("Face " + std::to_string(i) + " names vertex " + std::to_string(index) +
+                              ", but there are only " + std::to_string(numVerts) + " vertices.");
+            face->SetVertByIndex(int(k), int(index));
+        }
+        const size_t colorAt = size_t(n) + 1;
+        if (colorAt == words.size())
+            continue;
+        uint32_t color = 0;
+        if (ReadFaceColor(words, colorAt, color))
+        {
+            face->mColor = color;
+            result.hasColors = true;
+        }
+        else if (words.size() - colorAt != 1)
+            return Refuse("Face " + std::to_string(i) + " ends in words that are no colour.");
+    }
+    result.poly = std::move(poly);
+    return result;
+}
+
+OffReadResult ReadOffFile(const char* path)
+{
+    std::ifstream in(path ? path : "", std::ios::binary);
+    if (!in)
+        return Refuse("The file cannot be read.");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ReadOffText(text.str());
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "model/SimplePoly.h"
+
+#include <memory>
+#include <string>
+
+// The OFF files other programs exchange polyhedra in: a keyword line ("OFF", or with a prefix as
+// "COFF"), the counts of vertices, faces and (unused) edges, then a line per vertex and a line per
+// face, "#" starting a comment. A face line may end in a colour: three or four numbers, bytes
+// (0..255) when all are whole, else fractions (0..1); a single number (a colour-map index) is read
+// past.
+
+// What was read: the model, whether any face had its colour given, and, when nothing was read, why
+// in a line the user can follow ("Face 3 names vertex 12, but there are only 8 vertices.").
+struct OffReadResult
+{
+    std::unique_ptr<SimplePoly> poly;
+    bool hasColors = false;
+    std::string problem;
+};
+
+OffReadResult ReadOffText(const std::string& text);
+OffReadResult ReadOffFile(const char* path);

@@ -1,0 +1,245 @@
+// OFF files opened as the document's model: the faces (with their colours when the file gives
+// them) in one "File-Open" undo step, counts as published for the project's own files, and every
+// damaged file refused with one message and the model as it was.
+
+#include "document/AppShell.h"
+#include "document/DocumentSettings.h"
+#include "document/PolyDoc.h"
+#include "document/RecentFileList.h"
+#include "document/UndoList.h"
+#include "document/WholeModelUndo.h"
+#include "kernel/ColorRGB.h"
+#include "kernel/Paths.h"
+#include "kernel/ScriptedServices.h"
+#include "library/LibraryLookup.h"
+#include "model/FaceVert.h"
+#include "model/ModelRecord.h"
+#include "model/Poly.h"
+#include "support/ModelUndoByCopy.h"
+#include "support/WxTestApp.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace open_off_file_test
+{
+namespace
+{
+constexpr char kCube[] =
+    "OFF\n"
+    "# a unit cube\n"
+    "8 6 12\n"
+    "-0.5 -0.5 -0.5\n 0.5 -0.5 -0.5\n 0.5 0.5 -0.5\n -0.5 0.5 -0.5\n"
+    "-0.5 -0.5 0.5\n 0.5 -0.5 0.5\n 0.5 0.5 0.5\n -0.5 0.5 0.5\n"
+    "4 0 3 2 1\n4 4 5 6 7\n4 0 1 5 4\n4 1 2 6 5\n4 2 3 7 6\n4 3 0 4 7\n";
+
+// The cube with its faces coloured: bytes on four faces, fractions on two.
+constexpr char kColouredCube[] =
+    "OFF\n8 6 12\n"
+    "-0.5 -0.5 -0.5\n 0.5 -0.5 -0.5\n 0.5 0.5 -0.5\n -0.5 0.5 -0.5\n"
+    "-0.5 -0.5 0.5\n 0.5 -0.5 0.5\n 0.5 0.5 0.5\n -0.5 0.5 0.5\n"
+    "4 0 3 2 1 255 0 0\n4 4 5 6 7 255 0 0\n4 0 1 5 4 0 255 0\n4 1 2 6 5 0 255 0\n"
+    "4 2 3 7 6 0.0 0.0 1.0\n4 3 0 4 7 0 0 1.0 1.0\n";
+
+class OpenOffFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!WxTestAppRunning())
+            GTEST_SKIP() << "needs a display (the GUI tests run under Xvfb)";
+        mSaved = GetDocumentSettings();
+        mRecent = GetRecentFileList();
+        GetDocumentSettings().enableTransitions = false;
+        ClearUndoList();
+        InstallModelUndoByCopy();
+        std::string temp;
+        ASSERT_TRUE(GetTempFolder(temp));
+        mFolder = temp + "/opening-off";
+        std::filesystem::remove_all(mFolder);
+        std::filesystem::create_directories(mFolder);
+        mDoc = std::make_unique<CPolyDoc>();
+        ASSERT_TRUE(mDoc->OpenLibraryModel(FindLibraryEntry("3.3.3.3.3", nullptr, false)));
+        mDoc->FinishAllTransitions();
+        ClearUndoList();
+        mServices.services.Clear();
+    }
+    void TearDown() override
+    {
+        if (!mDoc)
+            return;
+        ClearUndoList();
+        WholeModelUndo::SetModelFunctions(nullptr, nullptr);
+        mDoc.reset();
+        GetDocumentSettings() = mSaved;
+        GetRecentFileList() = mRecent;
+        std::filesystem::remove_all(mFolder);
+    }
+
+    const Poly& Current() const { return mDoc->GetCurrentRecord()->mPoly; }
+
+    std::string Write(const std::string& name, const std::string& text) const
+    {
+        const std::string path = mFolder + "/" + name;
+        std::ofstream out(path, std::ios::binary);
+        out << text;
+        return path;
+    }
+
+    bool Open(const std::string& path)
+    {
+        const bool opened = mDoc->OpenModelFile(path, 0);
+        mDoc->FinishAllTransitions();
+        return opened;
+    }
+
+    int Messages() const { return mServices.services.CountCalls("MessageBox"); }
+
+    ScopedScriptedServices mServices;
+    AppShell mShell;
+    ScopedShell mShellScope{&mShell};
+    DocumentSettings mSaved;
+    RecentFileList mRecent{12};
+    std::string mFolder;
+    std::unique_ptr<CPolyDoc> mDoc;
+};
+
+std::tuple<int, int, int> ColorBytes(const ColorRGB& c)
+{
+    return {int(std::lround(c.r * 255.0f)), int(std::lround(c.g * 255.0f)), int(std::lround(c.b * 255.0f))};
+}
+}  // namespace
+
+TEST_F(OpenOffFileTest, ACubeOpensAsOneUndoStepNamedAfterItsFile)
+{
+    const std::string path = Write("my cube.off", kCube);
+    ASSERT_TRUE(Open(path));
+    EXPECT_EQ(Messages(), 0);
+    EXPECT_EQ(Current().mFaces.mCount, 6);
+    EXPECT_EQ(Current().mVerts.mCount, 8);
+    EXPECT_EQ(Current().mNumEdges, 12);
+    for (const FaceVert* f = Current().mFaces.mFirst; f; f = f->mNext)
+        EXPECT_EQ(f->mNumSides, 4);
+    EXPECT_EQ(Current().mBaseName, "my cube");
+    // No path: Save must not write a model file over the OFF file.
+    EXPECT_TRUE(mDoc->GetFilePath().empty());
+    EXPECT_EQ(GetRecentFileList().Get(0), path);
+    EXPECT_EQ(GetUndoStepCount(), 1);
+
+    UndoList::Undo();
+    mDoc->FinishAllTransitions();
+    EXPECT_EQ(Current().mFaces.mCount, 20);
+}
+
+TEST_F(OpenOffFileTest, FaceColoursComeFromTheFile)
+{
+    ASSERT_TRUE(Open(Write("coloured.off", kColouredCube)));
+    EXPECT_EQ(Messages(), 0);
+    ASSERT_EQ(Current().mFaces.mCount, 6);
+    std::multiset<std::tuple<int, int, int>> colours;
+    for (const FaceVert* f = Current().mFaces.mFirst; f; f = f->mNext)
+        colours.insert(ColorBytes(f->mColor));
+    const std::multiset<std::tuple<int, int, int>> expected = {{255, 0, 0}, {255, 0, 0}, {0, 255, 0},
+                                                               {0, 255, 0}, {0, 0, 255}, {0, 0, 255}};
+    EXPECT_EQ(colours, expected);
+}
+
+TEST_F(OpenOffFileTest, TheProjectsOwnOffFilesOpenWithTheirPublishedCounts)
+{
+    // INDEX.tsv: position, name, F, E, V expected, ..., status.
+    std::ifstream index(std::string(ORVANE_POLYHEDRA_DIR) + "/INDEX.tsv");
+    ASSERT_TRUE(index);
+    std::string line;
+    std::getline(index, line);
+    int opened = 0;
+    while (std::getline(index, line))
+    {
+        std::vector<std::string> cells;
+        std::istringstream row(line);
+        for (std::string cell; std::getline(row, cell, '\t');)
+            cells.push_back(cell);
+        if (cells.size() < 11 || cells[10] != "ok")
+            continue;
+        std::string path;
+        for (const auto& entry : std::filesystem::directory_iterator(ORVANE_POLYHEDRA_DIR))
+            if (entry.path().filename().string().rfind(cells[0] + "-", 0) == 0)
+                path = entry.path().string();
+        SCOPED_TRACE(cells[0] + " " + cells[1]);
+        ASSERT_FALSE(path.empty());
+        ASSERT_TRUE(Open(path));
+        EXPECT_EQ(Messages(), 0) << mServices.services.LastCall("MessageBox")->text;
+        EXPECT_EQ(Current().mFaces.mCount, std::stoi(cells[2]));
+        EXPECT_EQ(Current().mNumEdges, std::stoi(cells[3]));
+        EXPECT_EQ(Current().mVerts.mCount, std::stoi(cells[4]));
+        // Euler: each of these is a sphere, or the one torus (the drilled truncated octahedron).
+        const int euler = Current().mVerts.mCount - Current().mNumEdges + Current().mFaces.mCount;
+        EXPECT_EQ(euler, cells[0] == "221" ? 0 : 2);
+        ++opened;
+    }
+    EXPECT_EQ(opened, 97);
+}
+
+TEST_F(OpenOffFileTest, DamagedOffFilesAreRefusedWithOneMessageAndTheModelKept)
+{
+    const std::string cube = kCube;
+    const size_t faces = cube.find("4 0 3 2 1");
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        const char* problem;
+    };
+    const Case kCases[] = {
+        {"empty", "", "The file is empty."},
+        {"no keyword", "8 6 12\n", "It does not begin with \"OFF\"."},
+        {"counts not numbers", "OFF\neight six twelve\n", "The numbers of vertices and faces cannot be read."},
+        {"too few faces", "OFF\n8 2 12\n", "It gives 8 vertices and 2 faces: a polyhedron has at least 4 of each."},
+        {"more faces than lines", "OFF\n8 7 12\n" + cube.substr(cube.find("-0.5")), "It ends before its last face."},
+        {"cut short in the vertices", cube.substr(0, cube.find(" 0.5 0.5 0.5")), "It ends before its last vertex."},
+        {"cut short in the faces", cube.substr(0, faces + 20), "It ends before its last face."},
+        {"vertex not a number", "OFF\n8 6 12\n-0.5 x -0.5\n" + cube.substr(cube.find(" 0.5 -0.5 -0.5")),
+         "Vertex 0 is not three numbers."},
+        {"index out of range", cube.substr(0, faces) + "4 0 3 2 8" + cube.substr(faces + 9),
+         "Face 0 names vertex 8, but there are only 8 vertices."},
+        {"negative index", cube.substr(0, faces) + "4 0 3 2 -1" + cube.substr(faces + 9),
+         "Face 0 names vertex -1, but there are only 8 vertices."},
+        {"corner not a number", cube.substr(0, faces) + "4 0 3 two 1" + cube.substr(faces + 9),
+         "Face 0 has a corner that is not a number."},
+        {"two-cornered face", cube.substr(0, faces) + "2 0 3" + cube.substr(faces + 9),
+         "Face 0 does not list three corners or more."},
+        {"4D file", "4OFF\n8 6 12\n", "It holds a shape of another dimension than 3."},
+    };
+    const Poly* before = &Current();
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        mServices.services.Clear();
+        const std::string path = Write("damaged.off", c.text);
+        EXPECT_FALSE(Open(path));
+        ASSERT_EQ(Messages(), 1);
+        EXPECT_EQ(mServices.services.LastCall("MessageBox")->text,
+                  std::string("'damaged.off' is damaged or not an OFF file.\n") + c.problem);
+        EXPECT_EQ(&Current(), before);
+        EXPECT_EQ(Current().mFaces.mCount, 20);
+        EXPECT_EQ(GetUndoStepCount(), 0);
+    }
+
+    // Faces that read but make no solid (one face missing) are refused by the model's own check.
+    mServices.services.Clear();
+    const std::string open = "OFF\n8 5 12\n" + cube.substr(cube.find("-0.5"), cube.rfind("4 3 0 4 7") - cube.find("-0.5"));
+    EXPECT_FALSE(Open(Write("open.off", open)));
+    ASSERT_EQ(Messages(), 1);
+    EXPECT_EQ(mServices.services.LastCall("MessageBox")->text.rfind("'open.off' does not hold a model that can be opened.\n", 0), 0u)
+        << mServices.services.LastCall("MessageBox")->text;
+    EXPECT_EQ(Current().mFaces.mCount, 20);
+    EXPECT_EQ(GetUndoStepCount(), 0);
+}
+}  // namespace open_off_file_test
