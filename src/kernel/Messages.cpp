@@ -161,10 +161,39 @@ int ErrorMessage(const char* format, ...)
     return result;
 }
 
+namespace
+{
+int gInternalErrorsToTrace = 0;
+int gInternalErrorsTraced = 0;
+}  // namespace
+
+InternalErrorsToTrace::InternalErrorsToTrace() : mTracedBefore(gInternalErrorsTraced)
+{
+    ++gInternalErrorsToTrace;
+}
+
+InternalErrorsToTrace::~InternalErrorsToTrace()
+{
+    --gInternalErrorsToTrace;
+}
+
+int InternalErrorsToTrace::GetCount() const
+{
+    return gInternalErrorsTraced - mTracedBefore;
+}
+
 int InternalError(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
+    if (gInternalErrorsToTrace > 0)
+    {
+        ++gInternalErrorsTraced;
+        const std::string text = FormatMessageText(kMessageBufferSize, format, args);
+        va_end(args);
+        DebugTrace("Internal error: %s\n", text.c_str());
+        return kIdOk;
+    }
     const int result =
         ShowFormatted("Internal Error", kMbOk | kMbIconStop, "ERROR: %s\n", kMessageBufferSize, format, args);
     va_end(args);

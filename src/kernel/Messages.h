@@ -15,6 +15,22 @@ int InternalError(const char* format, ...) ORVANE_PRINTF(1, 2);
 int WarningMessage(const char* format, ...) ORVANE_PRINTF(1, 2);
 int InfoMessage(const char* format, ...) ORVANE_PRINTF(1, 2);
 
+// While one lives, InternalError goes to the trace instead of a box: for work the user did not ask
+// for, whose failure the caller reports in its own words. Counts what it turned aside.
+class InternalErrorsToTrace
+{
+public:
+    InternalErrorsToTrace();
+    ~InternalErrorsToTrace();
+    InternalErrorsToTrace(const InternalErrorsToTrace&) = delete;
+    InternalErrorsToTrace& operator=(const InternalErrorsToTrace&) = delete;
+
+    int GetCount() const;
+
+private:
+    int mTracedBefore;
+};
+
 // True for Yes / OK.
 bool AskYesNo(const char* format, ...) ORVANE_PRINTF(1, 2);
 bool AskOkCancel(const char* format, ...) ORVANE_PRINTF(1, 2);

@@ -52,7 +52,10 @@ bool PromptLibraryParameter(LibraryEntry* entry, const LibraryEntry* current, bo
         return false;
     if (!(entry->mFlags & LibraryEntry::kParametricFamily))
         return true;
+    // The cuploids' bases are stars only: a whole number alone could never open one.
     char text[kParameterTextSize] = "5";
+    if (entry->mFlags & LibraryEntry::kCuploidFamily)
+        std::snprintf(text, sizeof text, "5/2");
     if (current && (current->mFlags & LibraryEntry::kParametricFamily))
     {
         if (current->mPage1 > 1)

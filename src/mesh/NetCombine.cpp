@@ -34,6 +34,37 @@ Net* NetAcross(const Net* net, int i, int j, Edge3D** edge = nullptr)
     return partner ? partner->mFace->mNet : nullptr;
 }
 
+// Whether the copies' walks across edge (i, j) split the type's nets into groups of exactly k, as
+// the merge below takes them. On a model that is not orientable a copy's edge (i, j) may lead into
+// another copy's cycle, and merging along it would leave nets of other sizes.
+bool CyclesPartitionNets(NetType& type, int i, int j, int k)
+{
+    std::vector<char> taken(size_t(type.mNumNets), 0);
+    auto indexOf = [&type](const Net* net) { return size_t(net - type.mNets.get()); };
+    for (int s = 0; s < type.mNumNets; ++s)
+    {
+        Net* base = &type.mNets[size_t(s)];
+        if (taken[size_t(s)] || !base->mFirstFace || (base->mFlags & kNetEmptied))
+            continue;
+        taken[size_t(s)] = 1;
+        int size = 1;
+        for (Edge3D* e = base->GetEdge(i, j); e;)
+        {
+            Edge3D* partner = e->GetNeighInNet(false);
+            Net* next = partner ? partner->mFace->mNet : nullptr;
+            if (!next || next == base || next->mNetType != &type)
+                break;
+            if (taken[indexOf(next)] || ++size > k)
+                return false;
+            taken[indexOf(next)] = 1;
+            e = next->GetEdge(i, j);
+        }
+        if (size != k)
+            return false;
+    }
+    return true;
+}
+
 void MoveFaceToHead(Net& net, Face3D* face)
 {
     if (!face || net.mFirstFace == face)
@@ -421,6 +452,12 @@ void NetType::TryToCombineNets(int n)
         }
         if (!ok)
             continue;
+        if (!CyclesPartitionNets(*this, c.i, c.j, c.k))
+        {
+            DebugTrace("TryToCombineNets: the copies across edge %d of facelet %d do not form cycles of %d\n", c.j,
+                       c.i, c.k);
+            continue;
+        }
 
         mSymOrder = c.k;
         // A net already combined is never taken into another: the cycles of a type whose copies
@@ -455,7 +492,7 @@ void NetType::TryToCombineNets(int n)
         const int expected = mNumNets / c.k;
         CompactNets(*this, false);
         if (mNumNets != expected)
-            InternalError("TryToCombineNets: wrong number of nets\nExpected %d, got %d", expected, mNumNets);
+            DebugTrace("TryToCombineNets: wrong number of nets: expected %d, got %d\n", expected, mNumNets);
         MarkMeetingEdges(list, true);
         return;
     }

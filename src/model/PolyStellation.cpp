@@ -4,6 +4,7 @@
 #include "kernel/Messages.h"
 #include "kernel/Progress.h"
 #include "kernel/Shell.h"
+#include "kernel/StatusText.h"
 #include "kernel/WaitCursor.h"
 #include "stellation/ModelBuildSuspension.h"
 #include "stellation/Stellation.h"
@@ -70,6 +71,9 @@ void Poly::CreateStellation(Stellation* stellation, int /*level*/)
     TraceGuard trace("CreateStellation");
     ScopedWaitCursor wait;
     bool built = false;
+    // The build runs whenever a pane needs the cells, unasked: what its checks find goes to the
+    // trace, and a failure is told once, on the status bar.
+    InternalErrorsToTrace quiet;
     {
         // Marked before the progress opens: opening it pumps messages already.
         BuildingMark building(stellation);
@@ -86,5 +90,7 @@ void Poly::CreateStellation(Stellation* stellation, int /*level*/)
     // Keeping the face types marks the build declined: it is not tried again by itself.
     if (!built)
         stellation->Free(false);
+    if (!built && quiet.GetCount() > 0)
+        SetStatusText("%s", "The stellation of this model could not be built.");
     GetShell().InfoNeedsUpdate(7);
 }

@@ -369,6 +369,17 @@ TEST_F(LibraryEntryTest, PromptLibraryParameter)
     ASSERT_EQ(scope.services.promptStarts.size(), 1u);
     EXPECT_EQ(scope.services.promptStarts[0], "7/2");
 
+    // With no family current the cuploids start from a star base, which opens as it stands.
+    scope.services.Clear();
+    cuploid->mNumber = 5;
+    cuploid->mPage1 = 1;
+    EXPECT_TRUE(PromptLibraryParameter(cuploid, nullptr, true));
+    ASSERT_EQ(scope.services.promptStarts.size(), 1u);
+    EXPECT_EQ(scope.services.promptStarts[0], "5/2");
+    EXPECT_EQ(cuploid->mNumber, 5);
+    EXPECT_EQ(cuploid->mPage1, 2);
+    EXPECT_EQ(scope.services.CountCalls("MessageBox"), 0);
+
     // Without asking, a refused start value fails at once and stays stored.
     scope.services.Clear();
     cupola.mNumber = 9;
