@@ -653,6 +653,7 @@ void CPolyView::OnGLDraw()
             SetDepthTest(depthTest);
             PopBlendMode(blend);
             SetPolygonOffsetFill(offset);
+            poly->MarkFacetVertices(x);
         }
     }
     if (polygonOffset)
