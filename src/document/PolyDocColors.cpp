@@ -4,6 +4,7 @@
 #include "document/PolyDoc.h"
 #include "document/PolyDocColors4D.h"
 #include "kernel/Messages.h"
+#include "kernel/RenderSettings.h"
 #include "kernel/Shell.h"
 #include "kernel/UserServices.h"
 #include "model/ColorSchemes.h"
@@ -284,5 +285,15 @@ void CPolyDoc::SetBackgroundColor()
     if (!PickColor(color, false))
         return;
     NewView::SetBackgroundColorAll(color);
+    // Automatic text stays readable: white on a dark background, black on a light one.
+    RenderSettings& render = GetRenderSettings();
+    if (render.textAutoColor)
+    {
+        const float value = color.r < 0.4f && color.g < 0.4f && color.b < 0.4f   ? 1.0f
+                            : color.r > 0.6f && color.g > 0.6f && color.b > 0.6f ? 0.0f
+                                                                                  : -1.0f;
+        if (value >= 0.0f)
+            render.sceneTextColor[0] = render.sceneTextColor[1] = render.sceneTextColor[2] = value;
+    }
     NewView::InvalidateAll(false, true);
 }

@@ -9,6 +9,11 @@
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "stellation/FaceType.h"
+#include "stellation/Stellation.h"
+#include "stellation/SegVert.h"
+#include "stellation/StellationEdge.h"
+#include "stellation/StellationFacet.h"
+#include "stellation/StellationRegion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,8 +66,34 @@ std::vector<Vec3D> Corners(const FaceVert& face)
     return corners;
 }
 
-void AddFaceExtent(const Transform3D& frame, const FaceVert& face, Box2D& box)
+// With stellated, a face whose stellation changes the model reaches as far as the regions of its
+// type's diagram that are on the surface, in the face's plane.
+void AddFaceExtent(const Transform3D& frame, const FaceVert& face, Box2D& box, bool stellated = false)
 {
+    const FaceType* type = face.mFaceType;
+    const Stellation* stellation = type ? type->mStellation : nullptr;
+    if (stellated && stellation && stellation->IsBuilt() && !stellation->IsOriginal() && type->mFirstRegion)
+    {
+        const Transform3D local = face.GetLocalFrame(false);
+        bool any = false;
+        for (const StellationRegion* r = type->mFirstRegion; r; r = r->next)
+        {
+            if (!r->mFacet || !r->mFacet->IsUsed())
+                continue;
+            for (int i = 0, n = r->GetNumEdges(); i < n; ++i)
+            {
+                const StellationEdge* e = r->GetEdge(i);
+                if (!e || !e->mStart)
+                    continue;
+                Vec3D p;
+                local.Apply(p, Vec3D{e->mStart->mPos.x, e->mStart->mPos.y, 0.0});
+                box.Add(IntoFrame(frame, p));
+                any = true;
+            }
+        }
+        if (any)
+            return;
+    }
     for (const Vec3D& c : Corners(face))
         box.Add(IntoFrame(frame, c));
 }
@@ -169,19 +200,19 @@ void RotateImage(FaceImage& image, double increment)
     ResetImagePlacement(image, image.mRotationAngle + increment);
 }
 
-void FitImageAroundFace(FaceImage& image, const FaceVert& face)
+void FitImageAroundFace(FaceImage& image, const FaceVert& face, bool stellated)
 {
     image.mStretch = 1.0;
     Box2D box;
-    AddFaceExtent(GetImagePlacement(image, face), face, box);
+    AddFaceExtent(GetImagePlacement(image, face), face, box, stellated);
     SizeToBox(image, box);
 }
 
-void FitImageAroundSameImage(FaceImage& image, const FaceVert& face)
+void FitImageAroundSameImage(FaceImage& image, const FaceVert& face, bool stellated)
 {
     if (image.mProjection == FaceImage::kProjectEachFace || !face.mList)
     {
-        FitImageAroundFace(image, face);
+        FitImageAroundFace(image, face, stellated);
         return;
     }
     image.mStretch = 1.0;
@@ -189,7 +220,7 @@ void FitImageAroundSameImage(FaceImage& image, const FaceVert& face)
     const Transform3D placement = GetImagePlacement(image, face);
     for (const FaceVert* f = face.mList->mFirst; f; f = f->mNext)
         if (f->mImage.Get() == &image)
-            AddFaceExtent(placement, *f, box);
+            AddFaceExtent(placement, *f, box, stellated);
     SizeToBox(image, box);
 }
 

@@ -29,9 +29,18 @@ void ResetImagePlacement(FaceImage& image, double angle);
 // Turns the image by the increment, reversed on mirror-image face types.
 void RotateImage(FaceImage& image, double increment);
 
-// The fits: each sets the stretch to 1, then the height and offsets.
-void FitImageAroundFace(FaceImage& image, const FaceVert& face);
-void FitImageAroundSameImage(FaceImage& image, const FaceVert& face);
+// The fits: each sets the stretch to 1, then the height and offsets. stellated: the pane shows the
+// stellation, and a face then reaches as far as its part of a stellation that changes the model.
+void FitImageAroundFace(FaceImage& image, const FaceVert& face, bool stellated);
+void FitImageAroundSameImage(FaceImage& image, const FaceVert& face, bool stellated);
+inline void FitImageAroundFace(FaceImage& image, const FaceVert& face)
+{
+    FitImageAroundFace(image, face, false);
+}
+inline void FitImageAroundSameImage(FaceImage& image, const FaceVert& face)
+{
+    FitImageAroundSameImage(image, face, false);
+}
 void FitImageAroundFaceCircle(FaceImage& image, const FaceVert& face);
 void FitImageAroundModel(FaceImage& image, const FaceVert& face, const Poly& poly);
 void FitImageAroundModelSphere(FaceImage& image, const FaceVert& face, Poly& poly);

@@ -479,9 +479,10 @@ public:
     int DrawMorphTiltingToRectification(double t, double explodeScale);
     int DrawMorphViaSnub(double t, double explodeScale);
     // The pieces of one element in the morph kinds 1, 2 and 4 to 7, at the fraction and scales the
-    // last entry point set.
-    void DrawMorphElement(FaceVert* face, int kind, double scale, double explodeScale, const float color[4],
-                          bool single);
+    // last entry point set: all of them, or only the piece given, and in the highlight pass in black
+    // without the picture. Returns the number of pieces (kind 1: one, its ring's diagram).
+    int DrawMorphElement(FaceVert* face, int kind, double scale, double explodeScale, const float color[4],
+                         bool single, int piece = -1, bool highlight = false);
     // Every face of the list, or the one face given.
     void DrawFaceList(ElemList* faces, int kind, double scale, double explodeScale, FaceVert* single);
     void DrawFace(FaceVert* face, int kind, double scale, double explodeScale, bool single);
@@ -503,6 +504,9 @@ public:
     void DrawSymmetryElements(bool axes, bool mirrors, bool normals, double scale);
     // One pass of one face in the colour (red below 0: the face's own); true when another pass
     // follows.
+    // The passes of a morph element of kind 1, 2 or 4 to 7 (see DrawFacePass).
+    bool DrawMorphElementPass(FaceVert* face, int kind, double scale, double explodeScale, const float color[4],
+                              bool single, int& pass);
     bool DrawFacePass(FaceVert* face, int kind, double scale, double explodeScale, const float color[4], bool single,
                       int& pass);
     // The selected face of the shown side, highlighted over the model.
@@ -532,6 +536,11 @@ public:
     // Vertices as points and edges as lines of one side, each in its own colour.
     void DrawVertices(bool dual, double scale, double explodeScale);
     void DrawEdges(bool dual, double scale, double explodeScale);
+    // While a facet is being drawn, the side's vertices in its plane as larger points, so the user
+    // sees which ones can still be added.
+    void DrawFacetingVertices(bool dual, double scale, double explodeScale);
+    // The same for the side the model shows.
+    void MarkFacetVertices(double explodeScale) { DrawFacetingVertices(mShowDual, 1.0, explodeScale); }
     // The selected vertex as a large point, the selected edge as a wide line, the selected face's
     // outline.
     void DrawSelection(double scale, double explodeScale);
@@ -555,8 +564,14 @@ public:
     void GetCrossSectionFrame(Vec3D& n, double& d, Vec3D& u, Vec3D& v) const;
     // The loops are traced again when next needed.
     void InvalidateCrossSection();
-    // The section direction down the first axis of the group's first axis class, when it has one.
+    // While the automatic section direction is on: the direction down the first axis of the
+    // group's first axis class, when the model is 3D and its group has one. Called whenever the
+    // face types are made again.
     void UpdateCrossSectionDirection();
+    // Whether the section direction is automatic for this model (the Section menu's switch, for the
+    // model shown); none installed: never.
+    using AutoSectionDirectionQuery = bool (*)(const Poly& poly);
+    static void SetAutoSectionDirectionQuery(AutoSectionDirectionQuery query);
     // Traces the loops where the plane cuts the shown side's faces, and fills them with fill on.
     // True when a section exists afterwards; a section built for another plane is built again.
     bool CreateCrossSection2D();

@@ -4,6 +4,7 @@
 #include "kernel/LoopType.h"
 #include "kernel/Messages.h"
 #include "kernel/Progress.h"
+#include "kernel/RenderSettings.h"
 #include "kernel/SceneDrawer.h"
 #include "kernel/SceneParameters.h"
 #include "kernel/SceneThrows.h"
@@ -11,11 +12,13 @@
 #include "kernel/Tolerance.h"
 #include "kernel/Transform3D.h"
 #include "kernel/WaitCursor.h"
+#include "model/ElementDisplayOptions.h"
 #include "model/FaceDiagramOwners.h"
 #include "model/FaceVert.h"
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "polytope4d/Polytope4D.h"
+#include "model/SectionGeometry.h"
 #include "model/SectionPolygon.h"
 #include "model/SectionSettings.h"
 #include "model/SymGroup.h"
@@ -228,31 +231,35 @@ void Poly::InvalidateCrossSection()
         mPolytope->InvalidateRenderMesh();
 }
 
+namespace
+{
+Poly::AutoSectionDirectionQuery gAutoSectionDirection = nullptr;
+}  // namespace
+
+void Poly::SetAutoSectionDirectionQuery(AutoSectionDirectionQuery query)
+{
+    gAutoSectionDirection = query;
+}
+
 void Poly::UpdateCrossSectionDirection()
 {
+    if ((mFlags & kIs4D) || !gAutoSectionDirection || !gAutoSectionDirection(*this))
+        return;
     const SymGroup* group = GetSymGroup();
-    if ((mFlags & kIs4D) || !group || group->mNumAxisSets <= 0 || !group->mAxisSets ||
-        group->mAxisSets[0].mNumAxes <= 0 || !group->mAxisSets[0].mAxes)
+    if (!group || !group->mAxisSets)
         return;
-    const SymAxis& axis = group->mAxisSets[0].mAxes[0];
-    Vec3D n = axis.mDir, u = axis.mRef, v;
-    if (!Vec3Normalize(n))
-        return;
-    // The reference direction lies across the axis; any other will do when it is missing.
-    if (std::fabs(Vec3Dot(u, n)) > kTol || !Vec3Normalize(u))
+    for (int i = 0; i < group->mNumAxisSets; ++i)
     {
-        const Vec3D other = std::fabs(n.x) < 0.9 ? Vec3D{1.0, 0.0, 0.0} : Vec3D{0.0, 1.0, 0.0};
-        Vec3Cross(u, other, n);
-        Vec3Normalize(u);
+        const SymAxisSet& set = group->mAxisSets[size_t(i)];
+        if (set.mNumAxes <= 0 || !set.mAxes)
+            continue;
+        if (MakeSectionFrame3D(set.mAxes[0].mDir, GetSceneParameters().sliceMatrix))
+        {
+            InvalidateCrossSection();
+            GetShell().InvalidateCrossSectionViews(0);
+        }
+        return;
     }
-    Vec3Cross(v, n, u);
-    Mat4& m = GetSceneParameters().sliceMatrix;
-    m.SetIdentity();
-    const Vec3D columns[3] = {u, v, n};
-    for (int c = 0; c < 3; ++c)
-        for (int r = 0; r < 3; ++r)
-            m.At(r, c) = columns[c][r];
-    InvalidateCrossSection();
 }
 
 bool Poly::CreateCrossSection2D()
@@ -525,6 +532,8 @@ void Poly::DrawCrossSection2D(const Transform3D& mapping)
         return;
     const bool lighting = drawer.SetLighting(false);
     const FaceVert* selected = mSelectedFace;
+    const int diagnostic = picking ? 0 : GetDiagnosticLabelFlags() & (kDiagnosticFaceNumbers | kDiagnosticFaceTypeNumbers);
+    const float* title = GetRenderSettings().sceneTextColor;
     for (const SectionPolygon* p = mSectionPolygons; p; p = p->mNext)
         for (int i = 0; i < p->mNumPoints; ++i)
         {
@@ -542,6 +551,12 @@ void Poly::DrawCrossSection2D(const Transform3D& mapping)
             if (picking && face)
                 drawer.SetGLSelectionItem(face->IsVert() ? 1 : 0, face->mIndex);
             drawer.DrawLines(ends, rgba, 1);
+            const std::string label = SectionSegmentLabel(face, diagnostic);
+            if (!label.empty())
+            {
+                drawer.SetColor4f(title[0], title[1], title[2], 1.0f);
+                drawer.DrawRasterText(label.c_str(), place(0.5 * (a.x + b.x), 0.5 * (a.y + b.y)));
+            }
         }
     drawer.SetLighting(lighting);
     if (picking)

@@ -1,4 +1,5 @@
 #include "kernel/FaceImage.h"
+#include "kernel/Polygon3D.h"
 #include "kernel/RadixSort.h"
 #include "kernel/RenderSettings.h"
 #include "kernel/SceneDrawer.h"
@@ -9,6 +10,7 @@
 #include "mesh/Model3D.h"
 #include "mesh/Vert3D.h"
 #include "model/ColorSchemes.h"
+#include "model/DrawnPolygon.h"
 #include "model/Edge.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceVert.h"
@@ -581,11 +583,7 @@ bool Poly::DrawFacePass(FaceVert* face, int kind, double scale, double explodeSc
         // The augmentation morph draws a face flat while its plane stays outside its apex.
         ElementPlacement placement;
         if (kind != 2 || !GetAugmentationPlacement(face, mDrawnMorphScales, placement))
-        {
-            DrawMorphElement(face, kind, scale, explodeScale, color, single);
-            ++pass;
-            return false;
-        }
+            return DrawMorphElementPass(face, kind, scale, explodeScale, color, single, pass);
         if ((face->mFlags & FaceVert::kSkip) && !single)
         {
             ++pass;
@@ -593,9 +591,7 @@ bool Poly::DrawFacePass(FaceVert* face, int kind, double scale, double explodeSc
         }
         Vec3D offset;
         Vec3Scale(offset, face->mCentre, placement.k * (explodeScale - 1.0));
-        DrawPlacedFace(face, kind, scale, offset, placement, color, single);
-        ++pass;
-        return false;
+        return DrawPlacedFacePass(face, kind, scale, offset, placement, color, single, pass);
     }
     if (kind == 3)
     {
@@ -627,6 +623,40 @@ bool Poly::DrawFacePass(FaceVert* face, int kind, double scale, double explodeSc
         return false;
     }
     return DrawPlacedFacePass(face, kind, scale, offset, ElementPlacement::Of(face), color, single, pass);
+}
+
+bool Poly::DrawMorphElementPass(FaceVert* face, int kind, double scale, double explodeScale, const float color[4],
+                                bool single, int& pass)
+{
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    const bool twoPasses = !drawer.IsPicking() && !single && drawer.PushedBlendDepth() == 0 &&
+                           TakesOpaqueImagePasses(face, FaceVert::GetFirstUnskipped(face), kind);
+    if (!twoPasses)
+    {
+        DrawMorphElement(face, kind, scale, explodeScale, color, single);
+        ++pass;
+        return false;
+    }
+    // An opaque picture: the ring's diagram, or one piece at a time, laid without depth writes or
+    // highlight, then again in black adding only its highlight; pass 2i and 2i + 1 draw piece i.
+    const int piece = kind == 1 ? -1 : pass / 2;
+    int pieces = 0;
+    if (pass % 2 == 0)
+    {
+        const bool depthWrites = drawer.SetDepthMask(false);
+        drawer.SetMaterialSpecular(0.0f);
+        pieces = DrawMorphElement(face, kind, scale, explodeScale, color, single, piece);
+        drawer.SetDepthMask(depthWrites);
+        drawer.SetMaterialSpecular(kSpecular);
+        ++pass;
+        return piece < pieces || (kind == 1 && pieces > 0);
+    }
+    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    const int blend = drawer.SetBlendMode(kAddSpecularBlendMode);
+    pieces = DrawMorphElement(face, kind, scale, explodeScale, black, false, piece, true);
+    drawer.SetBlendMode(blend);
+    ++pass;
+    return kind != 1 && piece + 1 < pieces;
 }
 
 void Poly::DrawSelectedFace(int kind, double scale, double explodeScale)
@@ -838,7 +868,7 @@ void Poly::DrawVertices(bool dual, double scale, double explodeScale)
     std::vector<float> colors;
     for (const FaceVert* v : elements)
     {
-        const ColorRGB& c = options.mColorVertsSameAsDualFace ? v->mColor : options.mDefaultVertColor;
+        const ColorRGB c = v->GetDrawColor();
         colors.insert(colors.end(), {c.r, c.g, c.b, 1.0f});
     }
     SceneDrawer& drawer = CurrentSceneDrawer();
@@ -854,6 +884,33 @@ void Poly::DrawVertices(bool dual, double scale, double explodeScale)
         return;
     }
     drawer.DrawPoints(points.data(), colors.data(), int(points.size()), options.mVertSize);
+}
+
+void Poly::DrawFacetingVertices(bool dual, double scale, double explodeScale)
+{
+    const Polygon3D* polygon = mCurrentDrawnPolygon;
+    if ((mFlags & kIs4D) || !FacetsExist(*this) || !polygon || !polygon->mRing)
+        return;
+    std::vector<Vec3D> points;
+    std::vector<const FaceVert*> elements;
+    CollectVertexPoints(dual, scale, explodeScale, points, elements);
+    std::vector<Vec3D> inPlane;
+    std::vector<float> colors;
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        const FaceVert* v = elements[i];
+        if ((v->mFlags & FaceVert::kInf) || !polygon->IsInPlane(v->mPoint))
+            continue;
+        inPlane.push_back(points[i]);
+        const ColorRGB c = v->GetDrawColor();
+        colors.insert(colors.end(), {c.r, c.g, c.b, 1.0f});
+    }
+    if (inPlane.empty())
+        return;
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    const bool lighting = drawer.SetLighting(false);
+    drawer.DrawPoints(inPlane.data(), colors.data(), int(inPlane.size()), GetElementDisplayOptions().mVertSize + 2.0f);
+    drawer.SetLighting(lighting);
 }
 
 void Poly::DrawEdges(bool dual, double scale, double explodeScale)

@@ -717,5 +717,6 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
     CreateEdges();
     mFaces.CalcDensities();
     mVerts.CalcDensities();
+    UpdateCrossSectionDirection();
     return true;
 }

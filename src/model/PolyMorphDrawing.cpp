@@ -71,14 +71,17 @@ ColorRGB Mean(const ColorRGB& a, const ColorRGB& b, const ColorRGB& c, const Col
 class MorphPieces
 {
 public:
-    MorphPieces(const FaceVert* element, double scale, double explodeScale, const float given[4], bool single)
+    // piece: the one piece to draw (-1: all), for the passes of an opaque picture; highlight: the
+    // pass that adds the highlight, in black, without the picture.
+    MorphPieces(const FaceVert* element, double scale, double explodeScale, const float given[4], bool single,
+                int piece, bool highlight)
         : mDrawer(CurrentSceneDrawer()), mElement(element), mScale(scale), mExplode(explodeScale), mGiven(given),
-          mSingle(single)
+          mSingle(single), mPiece(piece), mHighlight(highlight)
     {
         mPicking = mDrawer.IsPicking();
         mRainbow = (GetRenderFlags() & RenderSettings::kRainbowColors) != 0;
         // The image's mapping once for the element, and none under a pushed blend mode.
-        mImage = mPicking || mDrawer.PushedBlendDepth() > 0 ? nullptr : element->mImage.Get();
+        mImage = mPicking || mHighlight || mDrawer.PushedBlendDepth() > 0 ? nullptr : element->mImage.Get();
         if (mImage)
             mImage->PrepareTexCoords(mMapping, element->GetLocalFrame(false));
         if (mPicking)
@@ -92,9 +95,14 @@ public:
     MorphPieces(const MorphPieces&) = delete;
     MorphPieces& operator=(const MorphPieces&) = delete;
 
+    // The pieces met so far, drawn or not.
+    int GetCount() const { return mCount; }
+
     void Triangle(Vec3D corners[3], const Vec3D& normal, const ColorRGB& from, float fromAlpha, const ColorRGB& to,
                   float toAlpha, double param)
     {
+        if (!Wanted())
+            return;
         if (!IsFiniteVec(corners[0]) || !IsFiniteVec(corners[1]) || !IsFiniteVec(corners[2]) || !IsFiniteVec(normal))
             return;
         Explode(corners, 3, normal);
@@ -104,6 +112,8 @@ public:
     void Quad(Vec3D corners[4], const Vec3D& normal, const ColorRGB& from, float fromAlpha, const ColorRGB& to,
               float toAlpha, double param)
     {
+        if (!Wanted())
+            return;
         for (int i = 0; i < 4; ++i)
             if (!IsFiniteVec(corners[i]))
                 return;
@@ -117,6 +127,12 @@ public:
     }
 
 private:
+    bool Wanted()
+    {
+        const int index = mCount++;
+        return mPiece < 0 || index == mPiece;
+    }
+
     // Outwards along the piece's own normal.
     void Explode(Vec3D* corners, int n, const Vec3D& normal) const
     {
@@ -149,7 +165,9 @@ private:
         if (!std::isfinite(alpha))
             alpha = fromAlpha;
         rgba[3] = std::clamp(alpha, 0.0f, 1.0f);
-        mDrawer.AddTriangle(corners, normal, rgba, mSingle ? kTriangleDrawNow : 0, mScale, mImage,
+        // A piece drawn alone, between its passes, cannot wait in the queue.
+        const unsigned flags = mSingle || mPiece >= 0 ? kTriangleDrawNow : 0;
+        mDrawer.AddTriangle(corners, normal, rgba, flags, mScale, mImage,
                             mImage ? &mMapping : nullptr, nullptr);
     }
 
@@ -159,6 +177,9 @@ private:
     double mExplode;
     const float* mGiven;
     bool mSingle;
+    int mPiece;
+    bool mHighlight;
+    int mCount = 0;
     bool mPicking = false;
     bool mRainbow = false;
     FaceImage* mImage = nullptr;
@@ -188,11 +209,11 @@ FaceType* DiagramTypeOf(FaceVert* member)
 }
 }  // namespace
 
-void Poly::DrawMorphElement(FaceVert* face, int kind, double scale, double explodeScale, const float color[4],
-                            bool single)
+int Poly::DrawMorphElement(FaceVert* face, int kind, double scale, double explodeScale, const float color[4],
+                           bool single, int piece, bool highlight)
 {
     if (face->mNumSides < 3 || (face->mFlags & (FaceVert::kHemi | FaceVert::kInf)))
-        return;
+        return 0;
     const bool vert = face->IsVert();
     const double t = mDrawnMorphRatio;
     const double own = vert ? mDrawnMorphScales[1] : mDrawnMorphScales[0];
@@ -203,21 +224,23 @@ void Poly::DrawMorphElement(FaceVert* face, int kind, double scale, double explo
         FaceVert* member = FaceVert::GetFirstUnskipped(face);
         FaceType* type = DiagramTypeOf(member);
         if (!type || !member->mMorphLoopTypes.mLoopTypes)
-            return;
+            return 0;
         Vec3D offset;
         Vec3Scale(offset, member->mCentre, explodeScale - 1.0);
         Vec3AddScaled(offset, offset, own - 1.0, member->mCentre);
         const ColorRGB white{1.0f, 1.0f, 1.0f};
+        const ColorRGB black{0.0f, 0.0f, 0.0f};
+        const ColorRGB* given = highlight ? &black : single && color[0] >= 0.0f ? &white : nullptr;
         member->mMorphLoopTypes.DrawFace(member, member->GetLocalFrame(false), offset, scale,
-                                         CurrentSceneDrawer().IsPicking(), single,
-                                         single && color[0] >= 0.0f ? &white : nullptr, type->mMorphOutline);
-        return;
+                                         CurrentSceneDrawer().IsPicking() && !highlight, single, given,
+                                         type->mMorphOutline);
+        return 1;
     }
     const Reciprocation rec{mMidRadius * mMidRadius};
     const int n = face->mNumSides;
     const Vec3D& P = face->mPoint;
     const Vec3D& Fo = face->mCentre;
-    MorphPieces pieces(face, scale, explodeScale, color, single);
+    MorphPieces pieces(face, scale, explodeScale, color, single, piece, highlight);
     if (kind == 2)
     {
         // A pyramid over the element scaled by its side's scale, its apex the dual point scaled by
@@ -260,7 +283,7 @@ void Poly::DrawMorphElement(FaceVert* face, int kind, double scale, double explo
                 w = 0.0;
             pieces.Triangle(corners, pieceNormal, face->mColor, face->mOpacity, end, endAlpha, w);
         }
-        return;
+        return pieces.GetCount();
     }
     if (kind == 4)
     {
@@ -288,7 +311,7 @@ void Poly::DrawMorphElement(FaceVert* face, int kind, double scale, double explo
             Vec3D quad[4] = {A, W, V, U};
             pieces.Quad(quad, normal, k.at->mColor, k.at->mOpacity, face->mColor, face->mOpacity, f);
         }
-        return;
+        return pieces.GetCount();
     }
     const double f = vert ? 1.0 - t : t;
     if (kind == 5)
@@ -317,10 +340,10 @@ void Poly::DrawMorphElement(FaceVert* face, int kind, double scale, double explo
                 pieces.Triangle(second, normal, face->mColor, face->mOpacity, kj->mColor, kj->mOpacity, f);
             }
         }
-        return;
+        return pieces.GetCount();
     }
     if (kind != 6 && kind != 7)
-        return;
+        return pieces.GetCount();
     // Tilting to the compound first raises the apex, then lowers the corners; to the rectification
     // the other way round.
     double w = 0.0, v = 0.0;
@@ -357,6 +380,7 @@ void Poly::DrawMorphElement(FaceVert* face, int kind, double scale, double explo
         Vec3D second[3] = {W, B, D};
         pieces.Triangle(second, normal, face->mColor, face->mOpacity, k.at->mColor, k.at->mOpacity, v);
     }
+    return pieces.GetCount();
 }
 
 double Poly::DrawMorphBySizing(double t, double explodeScale)

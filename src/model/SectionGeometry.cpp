@@ -1,9 +1,11 @@
 #include "model/SectionGeometry.h"
 
 #include "kernel/Tolerance.h"
+#include "model/ElementDisplayOptions.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "polytope4d/Polytope4D.h"
+#include "stellation/FaceType.h"
 
 #include <algorithm>
 #include <cmath>
@@ -175,4 +177,18 @@ bool FindSnappedSectionDepth(Poly& poly, const Mat4& frame, double depth, int di
     if (found)
         snapped = SectionDepthAtOffset(best, lowest, highest);
     return found;
+}
+
+std::string SectionSegmentLabel(const FaceVert* face, int diagnosticFlags)
+{
+    const bool types = (diagnosticFlags & kDiagnosticFaceTypeNumbers) != 0;
+    const bool numbers = (diagnosticFlags & kDiagnosticFaceNumbers) != 0;
+    if (!face || (!types && !numbers))
+        return std::string();
+    std::string text;
+    if (types)
+        text = std::to_string(FaceType::GetNumber(face->mFaceType));
+    if (numbers)
+        text += (types ? "-" : "") + std::to_string(FaceVert::GetNumber(face));
+    return text;
 }

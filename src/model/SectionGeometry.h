@@ -4,6 +4,9 @@
 #include "kernel/Vec3D.h"
 #include "kernel/Vec4D.h"
 
+#include <string>
+
+class FaceVert;
 class Poly;
 
 // The plane arithmetic of the section commands: frames from a direction, the spread of the side
@@ -30,3 +33,7 @@ double SectionDepthAtOffset(double offset, double lowest, double highest);
 // the vertex nearest the plane, positive the nearest more than 1e-7 above it (towards the
 // highest), negative the nearest more than 1e-7 below. False when there is none.
 bool FindSnappedSectionDepth(Poly& poly, const Mat4& frame, double depth, int direction, double& snapped);
+
+// The label of a section segment on its face under the diagnostic bits: the face type's number
+// and/or the face's number, joined by "-"; empty without either bit.
+std::string SectionSegmentLabel(const FaceVert* face, int diagnosticFlags);

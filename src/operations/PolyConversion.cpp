@@ -14,6 +14,7 @@
 #include "kernel/WaitCursor.h"
 #include "model/CompoundPart.h"
 #include "model/ElementDisplayOptions.h"
+#include "model/FacetedPolyhedron.h"
 #include "model/FaceVert.h"
 #include "model/ModelRecord.h"
 #include "model/RenderMesh.h"
@@ -255,12 +256,10 @@ std::unique_ptr<SimplePoly> Poly::ConvertViewToSimplePoly(uint32_t flags, Vertex
             return CreateBaseAndDualCompound(*this, flags & (kConvertQuiet | kConvertKeepPolytope), view);
         case kViewTypeCompound:
         case kViewTypeFacetDiagram:
-        // The faceting preview and the 4D net views make their models with converters of their own,
-        // which this build does not have: they refuse rather than hand over the plain model in
-        // their place.
-        case kViewTypeFacetPreview:
             refused = true;
             break;
+        case kViewTypeFacetPreview:
+            return CreateSimpleFacetedPolyhedron(*this, flags, nullptr);
         case kViewTypeMorphSizing:
         case kViewTypeMorphTruncating:
         case kViewTypeMorphAugmentation:

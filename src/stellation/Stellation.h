@@ -298,10 +298,24 @@ private:
     bool InitMillerStepping();
     // False after the last stellation.
     bool NextMiller();
+    bool NextMillerSlow();
     // The part with its mirror image, counted as an exception; the next step goes on from the part.
     void ShowCompound(const std::vector<char>& part);
     // The shown stellation's cells to the trace, in runs.
     void TraceMillerStellation() const;
+    // Includes the cell, with the empty pockets it would close, as a group at the entry (the first
+    // free one); false, with nothing changed, when a pocket holds a cell the search has passed.
+    bool PushMillerStack(int entry, StellationCell* cell);
+    // Drops the top group and frees the cells it held back; the bottom cell when that was the
+    // bottom group, else null.
+    StellationCell* PopMillerGroup();
+    // Whether the stacked cell of highest index whose mirror partner is excluded is the second of
+    // its pair: of a chiral stellation and its mirror image, the one listed.
+    bool LimitPendingCheck() const;
+    // Exchanges kCellMillerMarked between the two cells of every chiral pair.
+    void SwapMillerMarks();
+    // The next bottom cell in index order, alone with its pockets; false after the last.
+    bool NextMillerBottom(StellationCell* bottom);
     void ApplyOriginalInclusion();
     // Includes exactly the cells whose flags hold all bits of want and none of unwanted, inside
     // an undo step.

@@ -66,6 +66,13 @@ public:
     // Excludes the cell and, recursively, the cells below it that nothing else rests on.
     static void ExcludeWithDependants(StellationCell* cell);
 
+    // The Miller's-rules search. The mark is copied to the mirror partner when reflexibility is kept.
+    void SetSearchMark(int32_t mark);
+    // Walks the empty cells reachable from this one, up to the bottom cell's index, into out
+    // (marked kCellVisited); true as soon as it meets a cell of higher index, which the search
+    // leaves empty, or a pocket already found (kCellDeadPocket).
+    bool ExplorePocket(int bottomIndex, std::vector<StellationCell*>& out);
+
     Stellation* mStellation;
     int32_t mIndex;
     // Facets 0..mNumLower-1 lie below the cell (it is their cell above); the rest above it.

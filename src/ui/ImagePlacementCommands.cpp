@@ -5,6 +5,7 @@
 #include "kernel/RenderSettings.h"
 #include "kernel/Shell.h"
 #include "kernel/UndoKinds.h"
+#include "kernel/ViewTypes.h"
 #include "model/FaceImagePlacement.h"
 #include "model/FaceVert.h"
 #include "model/ModelRecord.h"
@@ -117,6 +118,23 @@ void EnableWithImage(wxEvtHandler* frame, int id, std::function<bool(const FaceI
 
 using FitFunction = void (*)(FaceImage&, const FaceVert&);
 
+// The active pane shows a stellation.
+bool ActivePaneIsStellated()
+{
+    const auto* view = dynamic_cast<const CPolyView*>(NewView::GetActiveView());
+    return view && ViewTypeHasAll(view->GetViewType(), kViewFamilyStellation);
+}
+
+void FitAroundFaceOfTarget(FaceImage& image, const FaceVert& face)
+{
+    FitImageAroundFace(image, face, ActivePaneIsStellated());
+}
+
+void FitAroundSameImageOfTarget(FaceImage& image, const FaceVert& face)
+{
+    FitImageAroundSameImage(image, face, ActivePaneIsStellated());
+}
+
 void FitAroundModelOfTarget(FaceImage& image, const FaceVert& face)
 {
     if (const Poly* poly = GetCurrentPoly())
@@ -161,9 +179,9 @@ void BindImagePlacementCommands(wxEvtHandler* frame)
     EnableWithImage(frame, kCmdImageAlignHeight, nullptr, projected);
 
     const std::pair<int, FitFunction> fits[6] = {{kCmdFitImageWithinFace, FitImageWithinFace},
-                                                 {kCmdFitImageAroundFace, FitImageAroundFace},
+                                                 {kCmdFitImageAroundFace, FitAroundFaceOfTarget},
                                                  {kCmdFitImageAroundFaceCircle, FitImageAroundFaceCircle},
-                                                 {kCmdFitImageAroundSameImage, FitImageAroundSameImage},
+                                                 {kCmdFitImageAroundSameImage, FitAroundSameImageOfTarget},
                                                  {kCmdFitImageAroundModel, FitAroundModelOfTarget},
                                                  {kCmdFitImageAroundModelSphere, FitAroundSphereOfTarget}};
     for (const auto& [id, fit] : fits)

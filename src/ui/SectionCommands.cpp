@@ -89,7 +89,7 @@ void BindSectionCommands(wxEvtHandler* frame)
                 if (const SymAxis* axis = FirstAxisOfClass(axisClass))
                 {
                     StopSliceThrows();
-                    SetCrossSectionDirection3D(axis->mDir);
+                    ChooseCrossSectionDirection3D(axis->mDir);
                 }
             },
             kAlongAxisCommands[axisClass]);

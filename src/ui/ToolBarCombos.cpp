@@ -189,6 +189,9 @@ void MainToolBar::AddNextCombo()
 void MainToolBar::OnDropDownList(wxCommandEvent& event)
 {
     TakeAcceleratorsAway();
+    // A tour step would change the model under the open list.
+    if (CPolyDoc* document = GetPolyDoc())
+        document->StopTour();
     if (event.GetEventObject() == mCategory)
     {
         FillCategoryList(false);

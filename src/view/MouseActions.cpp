@@ -268,6 +268,8 @@ bool IsMouseActionBuilt(int code)
     case 1:
     case 3:
     case 4:
+    case 5:
+    case 6:
     case 7:
     case 8:
     case 9:
@@ -302,6 +304,12 @@ bool IsMouseActionBuilt(int code)
     case 38:
     case 39:
     case 40:
+    case 41:
+    case 42:
+    case 43:
+    case 44:
+    case 45:
+    case 46:
     case 47:
     case 48:
     case 49:
@@ -310,9 +318,17 @@ bool IsMouseActionBuilt(int code)
     case 52:
     case 53:
     case 55:
+    case 56:
+    case 57:
     case 58:
     case 59:
     case 60:
+    case 61:
+    case 62:
+    case 63:
+    case 64:
+    case 65:
+    case 66:
     case 67:
         return true;
     default:
@@ -408,6 +424,39 @@ std::string MouseActionHint(int code, const MouseHintContext& context)
         return "4D tunnel";
     case 67:
         return "Glue neighbour cell here";
+    case 5:
+        return "Cut edges of type";
+    case 6:
+        return "Cut single edge";
+    case 41:
+    case 42:
+        return "Set augmentation height";
+    case 43:
+        if (context.augmentSource & kAugmentAntiprism)
+            return "Scale top of antiprism";
+        if (context.augmentSource & kAugmentPrism)
+            return "Scale top of prism";
+        return "Scale top of cupola";
+    case 44:
+    case 45:
+        return "Explode augmentation";
+    case 46:
+        return "Unexplode augmentation";
+    case 56:
+        return "Select neighbouring edge";
+    case 57:
+        return "4D FOV";
+    case 61:
+    case 62:
+        return "4D Rotate Through Cell";
+    case 63:
+        return "4D Rotate Through Vert";
+    case 64:
+        return "Select face";
+    case 65:
+        return "Select edge";
+    case 66:
+        return "Switch to neighbour cell";
     default:
         return "-";
     }

@@ -45,6 +45,8 @@ struct MouseHintContext
     bool patternHidden = false;
     // The pane shows facelets (stellations, the Folding Net): a face taken as a facet is a facelet.
     bool facelets = false;
+    // The source bits of the augmentation being previewed (MouseActionInput::augmentSource).
+    int augmentSource = 0;
 };
 // The name of a carried-out action for the status bar's button hints; "-" for the others.
 std::string MouseActionHint(int code, const MouseHintContext& context = {});

@@ -105,7 +105,7 @@ void CutAcross4D(Polytope4D* polytope, bool (Polytope4D::*preset)(Vec4D&))
     if (!polytope || !(polytope->*preset)(direction))
         return;
     StopSliceThrows();
-    SetCrossSectionDirection4D(direction);
+    ChooseCrossSectionDirection4D(direction);
 }
 
 // The most specific element selected: a vertex, else an edge, else a face, else the current cell.
@@ -132,6 +132,8 @@ void CPolyView::InstallHooks4D()
 {
     Polytope4D::SetCellShownQuery(&CellShownInView);
     Polytope4D::SetPolytopeShownHook(&TurnPanesToAutomaticDirection);
+    Poly::SetAutoSectionDirectionQuery(
+        [](const Poly& poly) { return GetViewDisplayOptions().autoSectionDirection && &poly == GetCurrentPoly(); });
     SetNetShrinkChangedHook([] {
         Poly* poly = GetCurrentPoly();
         if (poly && poly->mPolytope)
@@ -258,11 +260,11 @@ void CPolyView::CutAcrossMeasuredItem()
     const Vec4D& first = GetPickedSets()[0].GetPoint(0);
     if (poly->mFlags & Poly::kIs4D)
     {
-        SetCrossSectionDirection4D(direction);
+        ChooseCrossSectionDirection4D(direction);
         SetSectionDepthAt(first);
         return;
     }
-    SetCrossSectionDirection3D(Vec3D{direction.x, direction.y, direction.z});
+    ChooseCrossSectionDirection3D(Vec3D{direction.x, direction.y, direction.z});
     SetSectionDepthAt(Vec3D{first.x, first.y, first.z});
 }
 
@@ -485,7 +487,7 @@ void CPolyView::Bind4DCommands()
             if (GetSelectedItemPoint(point))
             {
                 StopSliceThrows();
-                SetCrossSectionDirection3D(point);
+                ChooseCrossSectionDirection3D(point);
             }
         },
         kCmdSectionSelectedFirst);

@@ -390,6 +390,7 @@ void CPolyView::GetMouseHints(std::string& left, std::string& right, std::string
         context.model4D = poly->mPolytope != nullptr;
         const FaceVert* pattern = poly->GetSelectedFace();
         context.patternHidden = pattern && (pattern->mFlags & FaceVert::kHidden);
+        context.augmentSource = int(poly->mAugmenter.mFlags & 0xF);
     }
     context.cellView = ViewTypeHasAll(mViewType, kViewFamilyStellation) || mViewType == kViewTypeCellDiagram;
     context.facelets = mViewType == kViewTypeUniStellation || mViewType == kViewTypeDualStellation ||

@@ -13,6 +13,7 @@
 #include "model/FaceVert.h"
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
+#include "model/SectionGeometry.h"
 #include "model/SectionPolygon.h"
 #include "model/SectionSettings.h"
 #include "stellation/CellDiagram.h"
@@ -451,14 +452,8 @@ void CPolyView::PrintCrossSectionPage(PaperOutput& out, const PageRect& rect) co
             const Vec2D b = ApplyAffine2D(m, Vec2D{b3.x, b3.y});
             out.DrawLine2D(a, b);
             const FaceVert* face = s->mFaces ? s->mFaces[i] : nullptr;
-            if (!diagnostic || !face)
-                continue;
-            char text[48];
-            const int typeNumber = FaceType::GetNumber(face->mFaceType);
-            if (diagnostic == (kDiagnosticFaceNumbers | kDiagnosticFaceTypeNumbers))
-                std::snprintf(text, sizeof text, "%d-%d", typeNumber, FaceVert::GetNumber(face));
-            else
-                std::snprintf(text, sizeof text, "%d", diagnostic == kDiagnosticFaceTypeNumbers ? typeNumber : FaceVert::GetNumber(face));
-            out.DrawText2D(Middle(a, b), text);
+            const std::string text = SectionSegmentLabel(face, diagnostic);
+            if (!text.empty())
+                out.DrawText2D(Middle(a, b), text.c_str());
         }
 }

@@ -665,6 +665,7 @@ void CPolyView::OnGLDraw()
             SetDepthTest(depthTest);
             PopBlendMode(blend);
             SetPolygonOffsetFill(offset);
+            poly->MarkFacetVertices(x);
         }
     }
     if (polygonOffset)

@@ -11,6 +11,7 @@
 #include "model/SymGroup.h"
 #include "polytope4d/Polytope4D.h"
 #include "view/PolyView.h"
+#include "view/ViewDisplayOptions.h"
 #include "view/ViewThrows.h"
 
 #include <cmath>
@@ -44,6 +45,18 @@ void SetCrossSectionDirection4D(const Vec4D& direction)
         return;
     scene.sliceSameAsProj = false;
     SectionMoved();
+}
+
+void ChooseCrossSectionDirection3D(const Vec3D& direction)
+{
+    GetViewDisplayOptions().autoSectionDirection = false;
+    SetCrossSectionDirection3D(direction);
+}
+
+void ChooseCrossSectionDirection4D(const Vec4D& direction)
+{
+    GetViewDisplayOptions().autoSectionDirection = false;
+    SetCrossSectionDirection4D(direction);
 }
 
 void SetSliceFromRotation4D(const Mat4& rotation)
@@ -119,16 +132,5 @@ void UpdateCrossSectionDirection()
             SetCrossSectionDirection4D(direction);
         return;
     }
-    SymGroup* group = poly->GetSymGroup();
-    if (!group)
-        return;
-    for (int i = 0; i < group->mNumAxisSets; ++i)
-    {
-        const SymAxisSet& set = group->mAxisSets[size_t(i)];
-        if (set.mNumAxes > 0 && set.mAxes)
-        {
-            SetCrossSectionDirection3D(set.mAxes[0].mDir);
-            return;
-        }
-    }
+    poly->UpdateCrossSectionDirection();
 }

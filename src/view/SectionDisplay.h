@@ -14,6 +14,10 @@ void InvalidateModelCrossSection();
 void SetCrossSectionDirection3D(const Vec3D& direction);
 // The 4D section normal along the direction; the section stops following the projection.
 void SetCrossSectionDirection4D(const Vec4D& direction);
+// A direction the user chose from the Section menu: the automatic direction goes off, so that the
+// models made next keep it.
+void ChooseCrossSectionDirection3D(const Vec3D& direction);
+void ChooseCrossSectionDirection4D(const Vec4D& direction);
 // The section follows a pane's 4D rotation: it cuts across the pane's line of sight and lays the
 // section out as the pane projects (the rotation's rows are the section frame's columns).
 void SetSliceFromRotation4D(const Mat4& rotation);

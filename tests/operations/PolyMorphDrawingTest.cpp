@@ -1,6 +1,7 @@
 #include "HemiPolyhedra.h"
 #include "OperationTestModels.h"
 
+#include "kernel/FaceImage.h"
 #include "kernel/RecordingSceneDrawer.h"
 #include "kernel/ScriptedServices.h"
 #include "model/FaceVert.h"
@@ -16,6 +17,13 @@
 #include <string>
 #include <tuple>
 #include <vector>
+
+// The rendering layer's texture, as far as the drawing reads it.
+class TextureImage
+{
+public:
+    TextureGeometry geometry;
+};
 
 namespace poly_morph_drawing_test
 {
@@ -131,6 +139,121 @@ protected:
     ScopedModelScale mScale;
     Poly mCube;
 };
+
+namespace
+{
+class OpaqueTextures : public TextureImageHost
+{
+public:
+    void AddReference(TextureImage*) override {}
+    void Release(TextureImage*) override {}
+    void Use(TextureImage*) override {}
+    void Unuse(TextureImage*) override {}
+    TextureGeometry Geometry(const TextureImage* t) const override { return t->geometry; }
+};
+
+using TriangleKeys = std::multiset<TriangleKey>;
+}  // namespace
+
+// A face showing a picture without an alpha channel, fully opaque, is laid without depth writes and
+// then drawn again in black, added over itself for its highlight: the ring's diagram at once in the
+// truncation, one piece after another (each with its highlight pass) in the morphs that cut it up.
+TEST_F(PolyMorphDrawingTest, AnOpaquePictureIsLaidThenHighlightedPieceByPiece)
+{
+    OpaqueTextures host;
+    TextureImageHost* previous = SetTextureImageHost(&host);
+    TextureImage texture;
+    FaceVert* pictured = mCube.mFaces.mFirst;
+    struct Case
+    {
+        const char* name;
+        int kind;
+        EntryPoint draw;
+    };
+    std::vector<Case> cases = {{"truncation", 1, [](Poly& p, double t) { return p.DrawMorphByTruncation(t, 1.0); }}};
+    for (const Entry& e : kEntries)
+        if (e.kind != 3)
+            cases.push_back({e.name, e.kind, e.draw});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto draw = [&](RecordingSceneDrawer& drawer) {
+            ScopedSceneDrawer scope(&drawer);
+            c.draw(mCube, 0.3);
+        };
+        RecordingSceneDrawer plain;
+        draw(plain);
+        FaceImage* image = FaceImage::Create(&texture, FaceImage::kProjectEachFace, FaceImage::kWrapRepeat, pictured,
+                                             false);
+        pictured->mImage.Set(image);
+        pictured->mFlags |= FaceVert::kOpaqueImageInRing;
+        RecordingSceneDrawer drawer;
+        draw(drawer);
+        pictured->mImage.Set(nullptr);
+        pictured->mFlags &= ~FaceVert::kOpaqueImageInRing;
+
+        // The phases: laid (depth writes off) and highlight (additive blend), in turn.
+        TriangleKeys all, laid, highlighted;
+        int layings = 0, highlights = 0;
+        bool off = false, additive = false;
+        std::string last;
+        for (const RecordingSceneDrawer::Call& call : drawer.calls)
+        {
+            if (call.name == "SetDepthMask")
+            {
+                off = call.values[0] == 0.0;
+                if (off)
+                {
+                    EXPECT_NE(last, "laid") << "every laying is followed by its highlight";
+                    ++layings;
+                    last = "laid";
+                }
+            }
+            else if (call.name == "SetBlendMode")
+            {
+                additive = call.values[0] == 3.0;
+                if (additive)
+                {
+                    EXPECT_EQ(last, "laid");
+                    ++highlights;
+                    last = "highlight";
+                }
+            }
+            else if (call.name == "AddTriangle")
+            {
+                Piece p;
+                for (int k = 0; k < 3; ++k)
+                    p.corners[k] = Vec3D{call.values[size_t(3 * k)], call.values[size_t(3 * k + 1)],
+                                         call.values[size_t(3 * k + 2)]};
+                if (!additive)
+                    all.insert(Key(p));
+                if (off)
+                    laid.insert(Key(p));
+                if (additive)
+                {
+                    highlighted.insert(Key(p));
+                    EXPECT_EQ(call.values[12] + call.values[13] + call.values[14], 0.0) << "highlight in black";
+                    EXPECT_TRUE(call.text.empty());
+                }
+            }
+        }
+        TriangleKeys plainKeys;
+        for (const Piece& p : Pieces(plain, 1.0))
+            plainKeys.insert(Key(p));
+        // Every piece once, the pictured face's pieces in both phases.
+        EXPECT_EQ(all, plainKeys);
+        ASSERT_FALSE(laid.empty());
+        EXPECT_EQ(laid, highlighted);
+        EXPECT_EQ(layings, highlights);
+        if (c.kind == 1)
+            EXPECT_EQ(layings, 1);
+        else
+            EXPECT_GT(layings, 1);
+        EXPECT_TRUE(drawer.depthMask);
+        EXPECT_EQ(drawer.blendMode, 0);
+    }
+    SetTextureImageHost(previous);
+}
 
 TEST_F(PolyMorphDrawingTest, TruncationWithoutFaceTypesDrawsNothingAndTheSnubNothingAtAll)
 {

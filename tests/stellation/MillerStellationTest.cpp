@@ -231,6 +231,38 @@ TEST_F(MillerStellation, SmallModelsGiveTheirPublishedStellations)
     }
 }
 
+// The icosahedron's cell records and, in facet order, the records across their facets (12 is the
+// outer cell; 6 and 7 are a mirror pair):
+//   0: 1   1: 0 2   2: 1 3 3   3: 2 2 4 5 4   4: 3 3 6 7 8   5: 3 6 7   6: 4 5 9 10   7: 4 5 10 9 ...
+// Worked through by hand: from the core the search has nothing to add below it and moves the
+// bottom up; each of the bottoms 1, 2 and 3 closes the pocket of the cells under it. Bottom 4 comes
+// alone (cell 3 escapes through 5), then with 3 and its pocket 0-2. Bottom 5 alone, with 3 and the
+// pocket 0-2, then with 4 as well, reached from 3. Cell 6 is the first of a pair: it is the limit
+// cell and its partner 7 the bottom, alone, then with 6 as the compound of the two hands, then with
+// 4 (found across 7's first facet), then with 5 and the pocket 0-3 that 5 closes.
+TEST_F(MillerStellation, TheFirstStepsFromTheCoreFollowTheDepthFirstSearch)
+{
+    Stellation* st = Build("3.3.3.3.3");
+    ASSERT_NE(st, nullptr);
+    ASSERT_EQ(st->GetNumCellRecords(), 12);
+    const std::vector<std::vector<int>> expected = {
+        {0}, {0, 1}, {0, 1, 2}, {0, 1, 2, 3}, {4}, {0, 1, 2, 3, 4}, {5}, {0, 1, 2, 3, 5}, {0, 1, 2, 3, 4, 5},
+        {7}, {6, 7}, {4, 7}, {0, 1, 2, 3, 4, 5, 7}};
+    st->GoToCore();
+    for (size_t k = 0; k < expected.size(); ++k)
+    {
+        SCOPED_TRACE(k);
+        std::vector<int> shown;
+        for (const StellationCell* c = st->mFirstCell; c && c != st->mLastCell; c = c->next)
+            if (c->IsIncluded())
+                shown.push_back(c->mIndex);
+        EXPECT_EQ(shown, expected[k]);
+        EXPECT_EQ(st->mMillerCounted, k == 10) << "the compound of the two hands";
+        ASSERT_TRUE(st->NextByCriteria());
+    }
+    EXPECT_EQ(InternalErrors(mScripted.services), "");
+}
+
 TEST_F(MillerStellation, TheSlowCountAgreesAndNeverShowsAStellationTwiceInARow)
 {
     Stellation* st = Build("3.3.3.3.3");
@@ -362,3 +394,4 @@ TEST_F(MillerStellation, TheSearchTreeHoldsEveryConnectedSetOnce)
     }
 }
 }  // namespace miller_stellation_test
+

@@ -8,6 +8,7 @@
 #include "document/UndoList.h"
 #include "document/WholeModelUndo.h"
 #include "kernel/Mat4.h"
+#include "kernel/RenderSettings.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/ViewTypes.h"
 #include "library/LibraryLookup.h"
@@ -340,6 +341,38 @@ TEST_F(ColorMenuTest, TheBackgroundColourReachesEveryPaneAndPanesMadeLater)
     Pump();
     for (const ModelPane* pane : Panes())
         EXPECT_EQ(ColorToRGB(pane->GetBackgroundColor()), 0x604020u);
+}
+
+TEST_F(ColorMenuTest, TheBackgroundColourSetsTheAutomaticTextColour)
+{
+    RenderSettings& render = GetRenderSettings();
+    const RenderSettings saved = render;
+    struct Case
+    {
+        const char* name;
+        bool autoColor;
+        uint32_t background;  // 0x00BBGGRR
+        float start, expected;
+    };
+    const Case cases[] = {
+        {"dark: white", true, 0x302010, 0.0f, 1.0f},
+        {"light: black", true, 0xF0E0D0, 1.0f, 0.0f},
+        {"one light channel: unchanged", true, 0x3020F0, 0.5f, 0.5f},
+        {"mid grey: unchanged", true, 0x808080, 0.2f, 0.2f},
+        {"automatic colour off: unchanged", false, 0x000000, 0.3f, 0.3f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        render.textAutoColor = c.autoColor;
+        render.sceneTextColor[0] = render.sceneTextColor[1] = render.sceneTextColor[2] = c.start;
+        mServices.services.PushAnswer(int(c.background));
+        RunCommand(kCmdSetBackgroundColor);
+        ASSERT_EQ(ColorToRGB(NewView::GetDefaultBackgroundColor()), c.background);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(render.sceneTextColor[i], c.expected);
+    }
+    render = saved;
 }
 
 TEST_F(ColorMenuTest, DefaultVertexAndEdgeColoursTellWhyTheyMayNotShow)

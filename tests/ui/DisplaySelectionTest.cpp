@@ -19,6 +19,8 @@
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SectionGeometry.h"
+#include "model/SymAxis.h"
+#include "model/SymAxisSet.h"
 #include "model/SymGroup.h"
 #include "platform/CommandIds.h"
 #include "render/GLLight.h"
@@ -398,6 +400,34 @@ TEST_F(DisplaySelectionTest, ModelViewModesAreRadios)
         for (int other = 0; other < 3; ++other)
             EXPECT_EQ(Item(commands[other])->IsChecked(), other == mode);
     }
+}
+
+TEST_F(DisplaySelectionTest, ANewModelTakesTheAutomaticSectionDirectionUntilOneIsChosen)
+{
+    ASSERT_TRUE(GetViewDisplayOptions().autoSectionDirection);
+    SetCrossSectionDirection3D(Vec3D{1, 2, 3});
+    // The icosahedron's first axis is no coordinate axis, nor the direction set above.
+    Open("Icosahedron");
+    const SymGroup* group = Current().GetSymGroup();
+    ASSERT_NE(group, nullptr);
+    ASSERT_GT(group->mNumAxisSets, 0);
+    Vec3D axis = group->mAxisSets[0].mAxes[0].mDir;
+    Vec3Normalize(axis);
+    Vec3D u, v, n;
+    GetSectionFrame(u, v, n);
+    EXPECT_NEAR(std::fabs(Vec3Dot(n, axis)), 1.0, 1e-9);
+    EXPECT_NEAR(Vec3Dot(u, n), 0.0, 1e-9);
+    EXPECT_NEAR(Vec3Dot(v, n), 0.0, 1e-9);
+
+    // A direction chosen from the menu ends the automatic one: the next model keeps it.
+    RunCommand(kCmdSectionAlongAxis1);
+    EXPECT_FALSE(GetViewDisplayOptions().autoSectionDirection);
+    EXPECT_FALSE(Item(kCmdSectionAutomatic)->IsChecked());
+    Vec3D chosen;
+    GetSectionFrame(u, v, chosen);
+    Open("Cuboctahedron");
+    GetSectionFrame(u, v, n);
+    EXPECT_NEAR(Vec3Dot(n, chosen), 1.0, 1e-12);
 }
 
 TEST_F(DisplaySelectionTest, AutomaticDirectionGoesBackToTheModelsAxis)

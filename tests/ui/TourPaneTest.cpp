@@ -27,11 +27,13 @@
 #include "ui/MainFrame.h"
 #include "ui/ModelPane.h"
 #include "ui/PaneLayout.h"
+#include "ui/ToolBarCombos.h"
 #include "ui/TourBar.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/menu.h>
+#include <wx/odcombo.h>
 
 #include <memory>
 #include <string>
@@ -497,6 +499,25 @@ TEST_F(TourPaneTest, DeletingTheLastSelectedEventMakesThePreviousCurrent)
     EXPECT_EQ(Events(), std::vector<TourEvent*>{e[0]});
     EXPECT_EQ(mDocument->GetCurrentTourEvent(), e[0]);
     EXPECT_EQ(Current().mFaces.mCount, mFaceCounts[0]);
+}
+
+TEST_F(TourPaneTest, OpeningTheLibraryListsOfTheMainToolBarStopsPlayback)
+{
+    auto* main = dynamic_cast<MainToolBar*>(mFrame->GetToolBar(kMainToolBar));
+    ASSERT_NE(main, nullptr);
+    for (wxOwnerDrawnComboBox* combo : {main->GetCategoryCombo(), main->GetModelCombo()})
+    {
+        mDocument->SetCurrentTourEvent(Events()[0]);
+        mDocument->PlayTour(nullptr);
+        ASSERT_TRUE(mDocument->IsTourPlaying());
+        wxCommandEvent drop(wxEVT_COMBOBOX_DROPDOWN, combo->GetId());
+        drop.SetEventObject(combo);
+        combo->ProcessWindowEvent(drop);
+        EXPECT_FALSE(mDocument->IsTourPlaying());
+        wxCommandEvent close(wxEVT_COMBOBOX_CLOSEUP, combo->GetId());
+        close.SetEventObject(combo);
+        combo->ProcessWindowEvent(close);
+    }
 }
 
 TEST_F(TourPaneTest, ClickingARowWhilePlayingStopsPlaybackAndShowsItsEvent)

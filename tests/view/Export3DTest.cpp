@@ -1,4 +1,6 @@
 #include "kernel/Paths.h"
+#include "kernel/Polygon3D.h"
+#include "kernel/RingVert.h"
 #include "kernel/UnitSettings.h"
 #include "library/Export3DOptions.h"
 #include "model/CompoundPart.h"
@@ -11,6 +13,7 @@
 
 #include <wx/menu.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -390,6 +393,41 @@ TEST_F(Export3DTest, TheCompoundPaneRefusesAndWritesNothing)
     EXPECT_EQ(pane->GetRight().x, right.x);
     EXPECT_EQ(pane->GetRight().y, right.y);
     EXPECT_EQ(pane->GetBackward().z, backward.z);
+}
+
+TEST_F(Export3DTest, TheFacetingPreviewWritesTheFacetedModel)
+{
+    Poly* poly = OpenModel("Cube");
+    ASSERT_NE(poly, nullptr);
+    // One face of a tetrahedron inscribed in the cube: the three corners one face diagonal away
+    // from the first; over the cube's group the faceting is the compound of two tetrahedra.
+    const Vec3D& first = poly->mVerts.mFirst->mPoint;
+    double edge = 1e300;
+    for (const FaceVert* v = poly->mVerts.mFirst->mNext; v; v = v->mNext)
+        edge = std::min(edge, Vec3Distance(first, v->mPoint));
+    Polygon3D* facet = poly->mCurrentDrawnPolygon;
+    ASSERT_NE(facet, nullptr);
+    for (const FaceVert* v = poly->mVerts.mFirst; v; v = v->mNext)
+        if (std::fabs(Vec3Distance(first, v->mPoint) - edge * std::sqrt(2.0)) < 1e-6)
+            AddRingVert(0.0, 0.0, nullptr, &v->mPoint, facet->mRing);
+    facet->Prepare();
+    poly->CloseDrawnPolygon(false, false);
+    CPolyView* pane = Pane(0);
+    pane->SetViewType(kViewTypeFacetPreview, false);
+
+    gExport3DOptions = kWholeFaces;
+    std::unique_ptr<SimplePoly> written = pane->PrepareExport3D(0, nullptr);
+    ASSERT_NE(written, nullptr);
+    EXPECT_EQ(written->mNumVerts, 8);
+    EXPECT_EQ(written->mNumFaces, 8);
+    for (int f = 0; f < written->mNumFaces; ++f)
+        EXPECT_EQ(written->mFaces[f].mNum, 3);
+    const std::string stl = Scratch("faceted.stl");
+    ASSERT_TRUE(Export(CPolyView::kExportStl, stl));
+    int facets = 0;
+    CountStlNormalsAgainstCorners(ReadWholeFile(stl), &facets);
+    EXPECT_GE(facets, 8);
+    EXPECT_EQ(mScripted.services.LastCall("MessageBox"), nullptr);
 }
 
 TEST_F(Export3DTest, SaveDialogsAndTheMaterialFileQuestion)

@@ -251,6 +251,29 @@ TEST(MouseActions, HintsNameOnlyTheActionsThatAct)
     EXPECT_EQ(MouseActionHint(51), "Rotate Slicing Plane");
     EXPECT_EQ(MouseActionHint(7), "Select new item");
     EXPECT_EQ(MouseActionHint(10), "Extend item");
+    EXPECT_EQ(MouseActionHint(5), "Cut edges of type");
+    EXPECT_EQ(MouseActionHint(56), "Select neighbouring edge");
+    EXPECT_EQ(MouseActionHint(57), "4D FOV");
+    EXPECT_EQ(MouseActionHint(66), "Switch to neighbour cell");
+    // The top that Ctrl+Right-drag scales follows the solid being added.
+    const struct
+    {
+        int source;
+        const char* hint;
+    } tops[] = {{2, "Scale top of cupola"}, {4, "Scale top of prism"}, {8, "Scale top of antiprism"}};
+    for (const auto& top : tops)
+    {
+        MouseHintContext context;
+        context.augmentSource = top.source;
+        EXPECT_EQ(MouseActionHint(43, context), top.hint);
+    }
+    // Every action a pane computes and carries out names itself.
+    for (int code : {5, 6, 41, 42, 43, 44, 45, 46, 56, 57, 61, 62, 63, 64, 65, 66})
+    {
+        SCOPED_TRACE(code);
+        EXPECT_TRUE(IsMouseActionBuilt(code));
+        EXPECT_NE(MouseActionHint(code), "-");
+    }
     for (int code = 0; code <= 67; ++code)
     {
         SCOPED_TRACE(code);

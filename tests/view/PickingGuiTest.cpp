@@ -256,6 +256,58 @@ TEST_F(PickingGuiTest, FacetingModeDrawsAFacetThroughTheVerticesClicked)
     EXPECT_EQ(poly->mCurrentDrawnPolygon->mRing, nullptr);
 }
 
+TEST_F(PickingGuiTest, VerticesInThePlaneOfTheFacetBeingDrawnShowEnlarged)
+{
+    Poly* poly = OpenModel("Cube");
+    ASSERT_NE(poly, nullptr);
+    CPolyView::SetMouseMode(kMouseModeFaceting);
+    ElementDisplayOptions& display = GetElementDisplayOptions();
+    display.mShowVerts = false;
+    display.mVertSize = 3.0f;
+    const FaceVert* face = poly->mFaces.mFirst;
+    ASSERT_EQ(face->mNumSides, 4);
+    LookAt(face->mCentre);
+    // A facet accepted, so that facets exist, then three corners of the front face drawn.
+    const auto add = [&](int k) {
+        AddRingVert(0.0, 0.0, nullptr, &face->mNeighbours[size_t(k)]->mPoint, poly->mCurrentDrawnPolygon->mRing);
+        poly->mCurrentDrawnPolygon->Prepare();
+    };
+    for (int k = 0; k < 4; ++k)
+        add(k);
+    poly->CloseDrawnPolygon(false, false);
+    poly->UpdateFacetedPoly();
+    for (int k = 0; k < 3; ++k)
+        add(k);
+    // The fourth corner is in the facet's plane but not on it: only the marking draws it, in the
+    // in-plane colour at the vertex size plus two.
+    const wxPoint fourth = ClientPixel(*poly, face->mNeighbours[3]->mPoint);
+    const auto greenAround = [&](const PaneFrame& frame) {
+        int n = 0;
+        const int y = frame.height - 1 - fourth.y;
+        for (int yy = y - 8; yy <= y + 8; ++yy)
+            for (int xx = fourth.x - 8; xx <= fourth.x + 8; ++xx)
+                if (frame.Inside(xx, yy) && frame.At(xx, yy)[0] < 40 && frame.At(xx, yy)[1] > 215 &&
+                    frame.At(xx, yy)[2] < 40)
+                    ++n;
+        return n;
+    };
+    const int marked = greenAround(DrawAndRead(mPane));
+    EXPECT_GE(marked, 16);  // a point 5 pixels across, not 3
+    EXPECT_LE(marked, 36);
+    // A vertex off the plane is not marked: a facet in the plane through the back face.
+    poly->mCurrentDrawnPolygon->Clear();
+    const FaceVert* back = nullptr;
+    for (const FaceVert* f = poly->mFaces.mFirst; f; f = f->mNext)
+        if (Vec3Dot(f->mZAxis, face->mZAxis) < -0.5)
+            back = f;
+    ASSERT_NE(back, nullptr);
+    AddRingVert(0.0, 0.0, nullptr, &back->mNeighbours[0]->mPoint, poly->mCurrentDrawnPolygon->mRing);
+    AddRingVert(0.0, 0.0, nullptr, &back->mNeighbours[1]->mPoint, poly->mCurrentDrawnPolygon->mRing);
+    AddRingVert(0.0, 0.0, nullptr, &back->mNeighbours[2]->mPoint, poly->mCurrentDrawnPolygon->mRing);
+    poly->mCurrentDrawnPolygon->Prepare();
+    EXPECT_EQ(greenAround(DrawAndRead(mPane)), 0);
+}
+
 TEST_F(PickingGuiTest, LeavingFacetingModeForgetsTheFacetBeingDrawn)
 {
     Poly* poly = OpenModel("3.3.3.3.3");

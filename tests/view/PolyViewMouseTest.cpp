@@ -624,6 +624,42 @@ TEST_F(PolyViewMouseTest, TheStatusBarNamesTheMorphActionsWhileCtrlIsHeld)
     EXPECT_EQ(bar->GetStatusText(2), "R: Zoom");
 }
 
+TEST_F(PolyViewMouseTest, TheStatusBarNamesTheCuttingAndFourDActions)
+{
+    CPolyView* pane = Pane(0);
+    pane->SetViewType(kViewTypePoly, false);
+    wxStatusBar* bar = mFrame->GetStatusBar();
+    const auto key = [pane](wxEventType type, int code) {
+        wxKeyEvent event(type);
+        event.m_keyCode = code;
+        event.SetEventObject(pane->GetCanvas());
+        pane->GetCanvas()->GetEventHandler()->ProcessEvent(event);
+    };
+    struct Case
+    {
+        const char* name;
+        int mode;
+        int key;
+        const char* left;
+        const char* right;
+    };
+    const Case cases[] = {
+        {"cutting", kMouseModeCutEdges, WXK_SHIFT, "L: Cut edges of type", "R: Cut single edge"},
+        {"4D tumbling", kMouseMode4DTumble, WXK_CONTROL, "L: 4D Rotate Through Cell", "R: 4D Rotate Through Vert"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CPolyView::SetMouseMode(c.mode);
+        Send(pane, wxEVT_MOTION, 200, 200, 0, 0);
+        Send(pane, wxEVT_MOTION, 210, 200, 0, 0);
+        key(wxEVT_KEY_DOWN, c.key);
+        EXPECT_EQ(bar->GetStatusText(1), c.left);
+        EXPECT_EQ(bar->GetStatusText(2), c.right);
+        key(wxEVT_KEY_UP, c.key);
+    }
+}
+
 TEST_F(PolyViewMouseTest, HalfWayClicksToggleAndStopTheMotion)
 {
     CPolyView* pane = Pane(0);

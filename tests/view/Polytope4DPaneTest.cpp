@@ -24,6 +24,7 @@
 #include "view/TitleButtons.h"
 #include "view/ViewDisplayOptions.h"
 
+#include <wx/menu.h>
 #include <wx/uiaction.h>
 
 #include <cmath>
@@ -790,6 +791,39 @@ TEST_F(Polytope4DPaneTest, ShiftRightClickNearACornerOfTheCellPaneSelectsItsVert
     EXPECT_TRUE(PumpEventsUntil([&] { return GetSelection4D().mVert == vert; })) << "no vertex selected";
     sim.KeyUp(WXK_SHIFT);
     Pump();
+}
+
+TEST_F(Polytope4DPaneTest, AChosenSectionDirectionEndsTheAutomaticOneAndOutlivesAConstructionAndItsUndo)
+{
+    Polytope4D* p = Polytope();
+    ASSERT_NE(p, nullptr);
+    GetViewDisplayOptions().autoSectionDirection = true;
+    const auto sectionNormal = [] {
+        Vec4D n;
+        GetSceneParameters().sliceMatrix.GetColumn(n, 3);
+        return n;
+    };
+    const auto automaticTicked = [this] {
+        mFrame->GetMenuBar()->UpdateMenus();
+        const wxMenuItem* item = mFrame->GetMenuBar()->FindItem(kCmdSectionAutomatic);
+        return item && item->IsChecked();
+    };
+    ASSERT_TRUE(automaticTicked());
+    RunCommand(kCmdSectionVertexFirst);
+    Vec4D vertexFirst;
+    ASSERT_TRUE(p->GetVertexFirstDirection(vertexFirst));
+    EXPECT_TRUE(Vec4Equal(sectionNormal(), vertexFirst, 1e-12));
+    EXPECT_FALSE(GetViewDisplayOptions().autoSectionDirection);
+    EXPECT_FALSE(automaticTicked());
+    // A new model keeps the chosen direction, and so does going back to the old one.
+    RunCommand(kCmdRectify4D);
+    mDocument->FinishAllTransitions();
+    ASSERT_NE(Polytope(), p);
+    EXPECT_TRUE(Vec4Equal(sectionNormal(), vertexFirst, 1e-12));
+    RunCommand(kCmdUndo);
+    mDocument->FinishAllTransitions();
+    EXPECT_TRUE(Vec4Equal(sectionNormal(), vertexFirst, 1e-12));
+    EXPECT_FALSE(automaticTicked());
 }
 
 TEST_F(Polytope4DPaneTest, SectionDirectionsFollowTheProjectionUntilAnotherIsChosen)

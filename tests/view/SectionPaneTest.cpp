@@ -2,7 +2,9 @@
 // fill, and the same section traced on a model pane. The Morph Duals panes of the cube.
 #include "PaneFixture.h"
 #include "kernel/MouseThrow.h"
+#include "kernel/RenderSettings.h"
 #include "model/Edge.h"
+#include "model/ElementDisplayOptions.h"
 #include "model/FaceVert.h"
 #include "model/SectionPolygon.h"
 #include "model/SectionSettings.h"
@@ -97,6 +99,39 @@ TEST_F(SectionPaneTest, TheSectionIsFilledOrOutlinedAndFitsThePane)
         for (int dy = -1; dy <= 1; ++dy)
             outlined = outlined || Lit(frame, wxPoint(mid.x + dx, mid.y + dy));
     EXPECT_TRUE(outlined);
+}
+
+TEST_F(SectionPaneTest, SegmentsCarryTheirFaceNumbersInTheTitleColour)
+{
+    mPane->SetViewType(kViewTypeSlice, false);
+    SetSectionFill(false);
+    mPoly->InvalidateCrossSection();
+    const float kTitle[3] = {1.0f, 0.5f, 0.0f};
+    std::copy(kTitle, kTitle + 3, GetRenderSettings().sceneTextColor);
+    const auto titlePixels = [&](const PaneFrame& frame) {
+        const unsigned char c[3] = {255, 128, 0};
+        int n = 0;
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x)
+                n += std::abs(frame.At(x, y)[0] - c[0]) <= 8 && std::abs(frame.At(x, y)[1] - c[1]) <= 8 &&
+                     std::abs(frame.At(x, y)[2] - c[2]) <= 8;
+        return n;
+    };
+    ElementDisplayOptions& display = GetElementDisplayOptions();
+    display.mDiagnosticLabelFlags = 0;
+    const int without = titlePixels(DrawAndRead(mPane));
+    display.mDiagnosticLabelFlags = kDiagnosticFaceNumbers | kDiagnosticFaceTypeNumbers;
+    const PaneFrame frame = DrawAndRead(mPane);
+    const int with = titlePixels(frame);
+    ASSERT_NE(mPoly->mSectionPolygons, nullptr);
+    // A label of a few digits at each segment's middle.
+    EXPECT_GT(with, without + 20 * mPoly->mSectionPolygons->mNumPoints);
+    const SectionPolygon* loop = mPoly->mSectionPolygons;
+    const Vec3D& p = loop->mPoints[0];
+    const Vec3D& q = loop->mPoints[1];
+    const wxPoint mid = ClientOf((p.x + q.x) / 2, (p.y + q.y) / 2);
+    const unsigned char title[3] = {255, 128, 0};
+    EXPECT_TRUE(frame.NearColor(mid.x, frame.height - 1 - mid.y, 20, title, 8));
 }
 
 TEST_F(SectionPaneTest, MeasuredItemFirstCutsAcrossTheItemThroughItsFirstPoint)
