@@ -1,21 +1,29 @@
 #include "document/WholeModelUndo.h"
 
+#include "document/ColorUndo.h"
+#include "document/ModelViewState.h"
 #include "document/PolyDoc.h"
 #include "kernel/Shell.h"
 #include "kernel/TransitionSettings.h"
+#include "kernel/UnitSettings.h"
+#include "kernel/ViewTypes.h"
 #include "model/ModelRecord.h"
+#include "model/PolyTemplate.h"
 #include "model/SimplePoly.h"
+#include "render/NewView.h"
 
 namespace
 {
 // Orientation, centre, real size and both sides' colours travel with the copy.
 constexpr uint32_t kKeepMarks = SimplePoly::kKeepOrientation | SimplePoly::kKeepCentre | SimplePoly::kKeepRealSize |
                                 SimplePoly::kKeepBaseColors | SimplePoly::kKeepDualColors;
+constexpr uint32_t kTemplateFlags = Poly::kOldStyleAxes | Poly::kDontReorderUniFaces;
 
-std::unique_ptr<SimplePoly> CaptureShownSide(Poly& poly)
+// The base model, whichever side is shown: the side shown is a role, kept beside it.
+std::unique_ptr<SimplePoly> CaptureBaseSide(Poly& poly)
 {
-    const uint32_t side = poly.mShowDual ? Poly::kConvertDual : Poly::kConvertBase;
-    std::unique_ptr<SimplePoly> copy = poly.CreateSimplePoly(side | Poly::kConvertKeepPolytope, nullptr, nullptr);
+    std::unique_ptr<SimplePoly> copy =
+        poly.CreateSimplePoly(Poly::kConvertBase | Poly::kConvertKeepPolytope, nullptr, nullptr);
     if (copy)
         copy->mFlags |= kKeepMarks;
     return copy;
@@ -26,7 +34,88 @@ WholeModelUndo::RebuildFunction gRebuild;
 
 std::unique_ptr<SimplePoly> CaptureModel(Poly& poly)
 {
-    return gCapture ? gCapture(poly) : CaptureShownSide(poly);
+    return gCapture ? gCapture(poly) : CaptureBaseSide(poly);
+}
+
+template <class Visit>
+void ForEachModelPane(Visit visit)
+{
+    for (NewView* v = NewView::GetFirstView(); v; v = v->next)
+        if (auto* state = dynamic_cast<ModelViewState*>(v))
+            visit(*state);
+}
+
+int SwappedSide(int code)
+{
+    return code == kViewTypePoly             ? kViewTypeDual
+           : code == kViewTypeDual           ? kViewTypePoly
+           : code == kViewTypeUniStellation  ? kViewTypeDualStellation
+           : code == kViewTypeDualStellation ? kViewTypeUniStellation
+                                             : code;
+}
+
+std::unique_ptr<WholeModelUndo::Roles> CaptureRoles(const Poly& poly)
+{
+    if (gCapture)
+        return nullptr;
+    auto roles = std::make_unique<WholeModelUndo::Roles>();
+    roles->showDual = poly.mShowDual;
+    ForEachModelPane([&](ModelViewState& pane) { roles->paneTypes.push_back(pane.GetViewType()); });
+    roles->scale = GetUnitSettings().GetScale();
+    roles->baseName = poly.mBaseName;
+    roles->dualName = poly.mDualName;
+    roles->comments = poly.mComments;
+    roles->link = poly.mLink;
+    // A model matched from a configuration is matched again: a plain copy would lose its kind, its
+    // midradius and the reciprocation its dual was made by.
+    if (poly.mTemplate && !poly.mPolytope && !poly.mVariation && !(poly.mFlags & Poly::kIs4D))
+    {
+        roles->configuration = PolyTemplate::GetName(poly.mTemplate);
+        roles->templateFlags = poly.mFlags & kTemplateFlags;
+        roles->colors.reset(ColorUndo::Capture());
+    }
+    return roles;
+}
+
+bool RebuildModel(const SimplePoly& stored, WholeModelUndo::Roles* roles, Poly& target)
+{
+    if (roles && !roles->configuration.empty())
+    {
+        PolyTemplate* templ = GetCurrentTemplate();
+        if (templ && templ->Parse(roles->configuration.c_str(), false) &&
+            target.PrepareFromTemplate(templ, roles->templateFlags))
+        {
+            target.mFlags = (target.mFlags & ~kTemplateFlags) | roles->templateFlags;
+            return true;
+        }
+    }
+    return gRebuild(stored, target);
+}
+
+// What a plain copy does not carry: names, scale, colours of a matched model, and the roles.
+void RestoreRoles(WholeModelUndo::Roles& roles, Poly& poly)
+{
+    GetUnitSettings().SetScale(roles.scale, false);
+    poly.SetBaseName(roles.baseName.c_str());
+    poly.SetDualName(roles.dualName.c_str());
+    poly.SetComments(roles.comments.c_str());
+    poly.SetLink(roles.link.c_str());
+    if (roles.colors && poly.mTemplate)
+        roles.colors->Apply(true);
+    roles.colors.reset();
+
+    // Panes that changed only between base and dual since take their side back (a model opened
+    // as a dual from the chooser swaps them after its step).
+    std::vector<ModelViewState*> panes;
+    ForEachModelPane([&](ModelViewState& pane) { panes.push_back(&pane); });
+    if (panes.size() == roles.paneTypes.size())
+        for (size_t i = 0; i < panes.size(); ++i)
+        {
+            const int now = panes[i]->GetViewType();
+            if (now != roles.paneTypes[i] && SwappedSide(now) == roles.paneTypes[i])
+                panes[i]->SetViewType(roles.paneTypes[i], false);
+        }
+    poly.SetShowDual(roles.showDual);
 }
 
 int32_t TextSize(const std::string& text)
@@ -51,7 +140,10 @@ WholeModelUndo* WholeModelUndo::Capture(int kind)
     std::unique_ptr<SimplePoly> copy = CaptureModel(*poly);
     if (!copy)
         return nullptr;
-    return new WholeModelUndo(kind, std::move(copy), poly->mLibraryEntry, doc->GetPathName(), doc->GetOwnFilePath());
+    auto* item =
+        new WholeModelUndo(kind, std::move(copy), poly->mLibraryEntry, doc->GetPathName(), doc->GetOwnFilePath());
+    item->mRoles = CaptureRoles(*poly);
+    return item;
 }
 
 WholeModelUndo::WholeModelUndo(int kind, std::unique_ptr<SimplePoly> model, const LibraryEntry* entry,
@@ -65,7 +157,18 @@ WholeModelUndo::~WholeModelUndo() = default;
 
 int32_t WholeModelUndo::GetSize() const
 {
-    return int32_t(SimplePoly::GetMemorySize(mModel.get())) + TextSize(mPathName) + TextSize(mOwnFilePath) + 40;
+    int32_t size =
+        int32_t(SimplePoly::GetMemorySize(mModel.get())) + TextSize(mPathName) + TextSize(mOwnFilePath) + 40;
+    if (mRoles)
+    {
+        size += int32_t(sizeof(Roles) + mRoles->paneTypes.size() * sizeof(int));
+        for (const std::string* text : {&mRoles->baseName, &mRoles->dualName, &mRoles->comments, &mRoles->link,
+                                        &mRoles->configuration})
+            size += TextSize(*text);
+        if (mRoles->colors)
+            size += mRoles->colors->GetSize();
+    }
+    return size;
 }
 
 bool WholeModelUndo::Apply(bool undo)
@@ -79,11 +182,14 @@ bool WholeModelUndo::Apply(bool undo)
     std::unique_ptr<SimplePoly> current = CaptureModel(*poly);
     if (!current)
         return false;
+    std::unique_ptr<Roles> currentRoles = CaptureRoles(*poly);
     std::unique_ptr<SimplePoly> stored = std::move(mModel);
+    std::unique_ptr<Roles> storedRoles = std::move(mRoles);
     const LibraryEntry* storedEntry = mEntry;
     std::string storedPath = std::move(mPathName);
     std::string storedOwnPath = std::move(mOwnFilePath);
     mModel = std::move(current);
+    mRoles = std::move(currentRoles);
     mEntry = poly->mLibraryEntry;
     mPathName = doc->GetPathName();
     mOwnFilePath = doc->GetOwnFilePath();
@@ -93,19 +199,26 @@ bool WholeModelUndo::Apply(bool undo)
         // Undoing a change made while transitions ran backwards plays it forwards, and the reverse.
         InverseTransitionScope inverse(undo != ((mFlags & kInverted) != 0));
         built = doc->BuildNewModel(UndoKindTransitionPreset(GetKind()),
-                                   [&](Poly& target) { return gRebuild(*stored, target); }, true);
+                                   [&](Poly& target) { return RebuildModel(*stored, storedRoles.get(), target); },
+                                   true);
     }
     if (built)
     {
-        GetCurrentPoly()->mLibraryEntry = storedEntry;
+        Poly* rebuilt = GetCurrentPoly();
+        rebuilt->mLibraryEntry = storedEntry;
         SetLastLibraryEntry(storedEntry);
+        if (storedRoles)
+            RestoreRoles(*storedRoles, *rebuilt);
         doc->SetPathName(storedPath.c_str(), false);
         doc->SetOwnFilePath(storedOwnPath);
+        // Everything derived from the model follows it as after a fresh open: panes fit again.
+        doc->ModelChanged(true);
     }
     else
     {
         // The model stayed: the item keeps what it held, for a later try.
         mModel = std::move(stored);
+        mRoles = std::move(storedRoles);
         mEntry = storedEntry;
         mPathName = std::move(storedPath);
         mOwnFilePath = std::move(storedOwnPath);

@@ -5,20 +5,27 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+class ColorUndo;
 class Poly;
 class SimplePoly;
 struct LibraryEntry;
 
-// The whole model before a change that replaces it: a plain copy of the side the model shows, its
-// library entry and the document's path texts. Applying it builds the stored copy into the current
-// model (with the transition of the kind's occasion) and keeps the model it replaced instead, so the
-// item then holds the other direction. A copy that cannot be rebuilt stays stored for a later try.
+// The whole model before a change that replaces it: a plain copy of the model, its library entry
+// and the document's path texts. Applying it builds the stored copy into the current model (with
+// the transition of the kind's occasion) and keeps the model it replaced instead, so the item then
+// holds the other direction. A copy that cannot be rebuilt stays stored for a later try.
+//
+// With the program's own capture the item restores exactly what the user had: the base model in
+// its role with the side shown and the panes' base and dual roles, the model scale, the names, and
+// a model built from a vertex configuration built from it again (so its kind, midradius, dual and
+// nets are those a fresh open gives), with its colours.
 class WholeModelUndo : public UndoItem
 {
 public:
-    // The side the model shows as a plain model, marked to keep its orientation, centre, size and
-    // colours; null when it cannot be converted.
+    // The model as a plain model, marked to keep its orientation, centre, size and colours; null
+    // when it cannot be converted.
     using CaptureFunction = std::function<std::unique_ptr<SimplePoly>(Poly& poly)>;
     // Makes the model from a plain model; false when it cannot.
     using RebuildFunction = std::function<bool(const SimplePoly& simplePoly, Poly& poly)>;
@@ -41,9 +48,23 @@ public:
     const LibraryEntry* GetStoredEntry() const { return mEntry; }
     const std::string& GetStoredPathName() const { return mPathName; }
 
+    // What the program's own capture keeps beside the plain copy.
+    struct Roles
+    {
+        bool showDual = false;
+        std::vector<int> paneTypes;  // the model panes' view types, in pane order
+        double scale = 1.0;
+        std::string baseName, dualName, comments, link;
+        // A model built from a vertex configuration: its text and the build's flags.
+        std::string configuration;
+        uint32_t templateFlags = 0;
+        std::unique_ptr<ColorUndo> colors;
+    };
+
 private:
     std::unique_ptr<SimplePoly> mModel;
     const LibraryEntry* mEntry;
     std::string mPathName;
     std::string mOwnFilePath;
+    std::unique_ptr<Roles> mRoles;  // null with a capture function of a test's
 };

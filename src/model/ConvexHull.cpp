@@ -146,6 +146,6 @@ std::unique_ptr<SimplePoly> CreateConvexHull(SimplePoly* source, int mode)
         MatchSourceFaces(*hull, *source, mode);
 
     hull->mFlags |= SimplePoly::kConvex | SimplePoly::kRadiallyConvex | SimplePoly::kNonSelfIntersecting;
-    hull->SetName("Convex hull", nullptr, true);
+    hull->NameAsNewModel("Convex hull", nullptr, true);
     return hull;
 }

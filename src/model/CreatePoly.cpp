@@ -406,9 +406,16 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
 
     if (keepColors)
         Step("Set coplanar face indices");  // the model is whole: a cancel here changes nothing
+    // Convexity is read from the model made, not carried from the one the copy came from; only a
+    // model too large to test takes the copy's word.
+    const int convexity = poly->FindConvexity();
+    if (convexity > 0)
+        poly->mFlags |= Poly::kConvex | Poly::kRadiallyConvex | Poly::kNonSelfIntersecting;
+    else if (convexity == 0)
+        poly->mFlags &= ~Poly::kConvex;
     if (!(poly->mFlags & (Poly::kOneSided | Poly::kAgainstType)))
     {
-        if (s.mFlags & SimplePoly::kConvex)
+        if (convexity < 0 && (s.mFlags & SimplePoly::kConvex))
             poly->mFlags |= Poly::kConvex;
         if (s.mFlags & SimplePoly::kRadiallyConvex)
             poly->mFlags |= Poly::kRadiallyConvex;

@@ -281,6 +281,9 @@ public:
     Vec3D GetWeightedVertexCentroid() const;
     // The sphere through every vertex; false for 3 vertices or fewer or when there is none.
     bool GetCircumcentre(Vec3D& centre, double& radiusSq) const;
+    // Whether the base model is a convex solid, read from its geometry: one part, density 1, and
+    // every face's plane leaves all vertices on one side. 1 convex, 0 not, -1 too large to test.
+    int FindConvexity() const;
 
     // Whether the magnetic construction kit builds the model (its dual with dual); the answer is
     // kept in the model flags and a "no" leaves its reason. A reason from the caller records a

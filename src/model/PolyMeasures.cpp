@@ -146,6 +146,52 @@ bool Poly::GetCircumcentre(Vec3D& centre, double& radiusSq) const
     return true;
 }
 
+int Poly::FindConvexity() const
+{
+    // Beyond this many face-vertex tests the flags the model came with stand.
+    constexpr double kMaxTests = 2e7;
+    if (mPolytope || mHasPointsAtInfinity || GetNumParts() != 1 || (mFlags & kOneSided) ||
+        std::fabs(mDensity - 1.0) > 1e-3 || mFaces.mCount < 4 || mVerts.mCount < 4)
+        return 0;
+    if (double(mFaces.mCount) * double(mVerts.mCount) > kMaxTests)
+        return -1;
+    double radius = 0.0;
+    for (const FaceVert* v = mVerts.mFirst; v; v = v->mNext)
+        radius = std::max(radius, Vec3Length(v->mPoint));
+    const double tolerance = kTol * std::max(1.0, radius);
+    for (const FaceVert* f = mFaces.mFirst; f; f = f->mNext)
+    {
+        if (f->mNumSides < 3)
+            continue;
+        // Newell's normal: right for any simple polygon, whatever its first corners.
+        Vec3D normal{0.0, 0.0, 0.0};
+        for (int k = 0; k < f->mNumSides; ++k)
+        {
+            const FaceVert* a = f->mNeighbours[size_t(k)];
+            const FaceVert* b = f->mNeighbours[size_t((k + 1) % f->mNumSides)];
+            if (!a || !b)
+                return 0;
+            normal.x += (a->mPoint.y - b->mPoint.y) * (a->mPoint.z + b->mPoint.z);
+            normal.y += (a->mPoint.z - b->mPoint.z) * (a->mPoint.x + b->mPoint.x);
+            normal.z += (a->mPoint.x - b->mPoint.x) * (a->mPoint.y + b->mPoint.y);
+        }
+        if (Vec3IsZero(normal, kTol))
+            return 0;
+        Vec3Normalize(normal);
+        const double offset = Vec3Dot(normal, f->mNeighbours[0]->mPoint);
+        bool above = false, below = false;
+        for (const FaceVert* v = mVerts.mFirst; v; v = v->mNext)
+        {
+            const double side = Vec3Dot(normal, v->mPoint) - offset;
+            above = above || side > tolerance;
+            below = below || side < -tolerance;
+            if (above && below)
+                return 0;
+        }
+    }
+    return 1;
+}
+
 bool Poly::IsKitBuildable(bool dual, const char* reason)
 {
     // A model being rebuilt is not checked, and nothing is kept.

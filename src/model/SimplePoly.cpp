@@ -514,6 +514,15 @@ void SimplePoly::SetDualName(const char* base, const char* prefix, bool forcePre
     SetNameText(mDualName, base, prefix, forcePrefix, "Dual");
 }
 
+void SimplePoly::NameAsNewModel(const char* base, const char* prefix, bool forcePrefix)
+{
+    // base may be this model's own name.
+    const std::string from = base ? base : "";
+    SetName(from.c_str(), prefix, forcePrefix);
+    mDualName.clear();
+    mLink.clear();
+}
+
 void SimplePoly::SetComments(const char* text)
 {
     StoreText(mComments, text);

@@ -251,6 +251,9 @@ public:
 
     void SetName(const char* base, const char* prefix = nullptr, bool forcePrefix = false);
     void SetDualName(const char* base, const char* prefix = nullptr, bool forcePrefix = false);
+    // SetName for a model made from another: the old dual's name and the old link describe another
+    // model, so they go (the dual is then named after the new model).
+    void NameAsNewModel(const char* base, const char* prefix = nullptr, bool forcePrefix = false);
     void SetComments(const char* text);
     void SetLink(const char* text);
     // Stores a copy of the group (null: none).

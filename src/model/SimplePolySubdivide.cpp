@@ -60,13 +60,13 @@ std::unique_ptr<SimplePoly> SimplePoly::Subdivide(const SimplePoly& source, int 
     if (geodesic)
     {
         result->ProjectOntoSphere();
-        result->SetName(source.mName.c_str(), "Geodesic ");
+        result->NameAsNewModel(source.mName.c_str(), "Geodesic ");
         if (convex)
             result->mFlags |= kRadiallyConvex | kNonSelfIntersecting;
     }
     else
     {
-        result->SetName(source.mName.c_str(), "Subdivided ");
+        result->NameAsNewModel(source.mName.c_str(), "Subdivided ");
         if (convex)
             result->mFlags |= kConvex | kRadiallyConvex | kNonSelfIntersecting | kKeepRealSize;
     }

@@ -134,7 +134,7 @@ std::unique_ptr<SimplePoly> CreateAugmentedPoly(uint32_t flags, Augmenter& augme
         result->BlendCoplanarFaces(SimplePoly::kBlendAsk, nullptr, nullptr);
     result->mFlags |= SimplePoly::kKeepOrientation | SimplePoly::kKeepRealSize;
     const char* name = poly->GetNameFor(dual);
-    result->SetName(name ? name : "", "Augmented ", true);
+    result->NameAsNewModel(name ? name : "", "Augmented ", true);
     if (poly->mFlags & Poly::kIs4D)
         result->mFlags |= SimplePoly::kFrom4D;
     return result;

@@ -36,6 +36,7 @@ bool MakeFacesRegular()
         ErrorMessage("Could not make faces regular.");
         return false;
     }
+    result->NameAsNewModel(GetCurrentPoly()->GetBaseName(), "Regular-faced ");
     // The undo item is opened only now that there is a model to replace the old one with.
     return SetModelFromSimplePoly(result.get(), kUndoCreateSpringModel, false, false);
 }

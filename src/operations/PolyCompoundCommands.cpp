@@ -175,6 +175,8 @@ bool RemoveCompoundPart(bool keep)
     if (!result)
         return false;
     result->mFlags |= SimplePoly::kKeepOrientation;
+    // What is left is no longer the compound its name tells of.
+    result->NameAsNewModel(result->mName.c_str(), "Part of ");
     return AdoptModelDirectly(result.get(), keep ? kUndoKeepPart : kUndoDeletePart, true, true, keep ? 0 : 1);
 }
 
@@ -228,6 +230,7 @@ bool CreateConvexCoreOfCurrentModel()
         return false;
     }
     core->mFlags |= SimplePoly::kKeepOrientation | SimplePoly::kKeepRealSize;
+    core->NameAsNewModel("Convex core", nullptr, true);
     InverseTransitionScope inverted(true);
     return SetModelFromSimplePoly(core.get(), kUndoConvexCore, true, false);
 }

@@ -181,7 +181,8 @@ std::unique_ptr<SimplePoly> Poly::CreateSimplePolyFromView(uint32_t flags, Verte
     std::unique_ptr<SimplePoly> simplePoly = ConvertViewToSimplePoly(flags, edgeList, fromModel, view);
     if (!simplePoly)
         return nullptr;
-    if (simplePoly->mLink.empty())
+    // A conversion that named its model chose its link too: the dual is not the model's page.
+    if (simplePoly->mLink.empty() && simplePoly->mName.empty())
         simplePoly->SetLink(GetLink());
     if (simplePoly->mComments.empty())
         simplePoly->SetComments(GetComments());
@@ -622,5 +623,6 @@ void Poly::NameSimplePoly(bool dualSide, SimplePoly& simplePoly, void* view) con
     simplePoly.mName = name;
     simplePoly.mDualName = dualName;
     simplePoly.SetComments(GetComments());
-    simplePoly.SetLink(GetLink());
+    // The link names the page of the model, not of its dual.
+    simplePoly.SetLink(dualSide ? "" : GetLink());
 }

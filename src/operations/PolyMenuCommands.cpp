@@ -14,6 +14,7 @@
 #include "operations/Zonohedron.h"
 
 #include <memory>
+#include <string>
 
 bool AdoptModelDirectly(SimplePoly* result, int undoKind, bool keepColors, bool keepDualColors, int refreshFlags)
 {
@@ -80,6 +81,11 @@ bool ZonohedrifyCurrentModel(const ZoneOptions& options)
 bool CreateBlockModel(int x, int y, int z)
 {
     std::unique_ptr<SimplePoly> block = CreateBlock(x, y, z);
+    if (block)
+    {
+        const std::string name = std::to_string(x) + " x " + std::to_string(y) + " x " + std::to_string(z) + " Block";
+        block->NameAsNewModel(name.c_str());
+    }
     return SetModelFromSimplePoly(block.get(), kUndoCreateBlock, false, false);
 }
 

@@ -113,13 +113,13 @@ std::unique_ptr<SimplePoly> Poly::Subdivide(bool geodesic, int frequency)
     if (geodesic)
     {
         result->ProjectOntoSphere();
-        result->SetName(name, "Geodesic ");
+        result->NameAsNewModel(name, "Geodesic ");
         if ((mFlags & kConvex) || ((mFlags & kRadiallyConvex) && !mShowDual))
             result->mFlags |= SimplePoly::kRadiallyConvex | SimplePoly::kNonSelfIntersecting;
     }
     else
     {
-        result->SetName(name, "Subdivided ");
+        result->NameAsNewModel(name, "Subdivided ");
         if (mFlags & kConvex)
             result->mFlags |= SimplePoly::kConvex | SimplePoly::kRadiallyConvex | SimplePoly::kNonSelfIntersecting |
                                SimplePoly::kKeepRealSize;

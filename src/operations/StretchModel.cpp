@@ -172,6 +172,7 @@ bool StretchModel(SimplePoly* model, const StretchResult& stretch, bool recolor)
     if (!model)
         return false;
     model->StretchAlong(stretch.factor, stretch.direction);
+    model->NameAsNewModel(model->mName.c_str(), "Stretched ");
     if (!recolor)
         model->mFlags |= SimplePoly::kKeepBaseColors | SimplePoly::kKeepDualColors;
     return AdoptModelDirectly(model, kUndoNonUniformScale, false, true, 0);

@@ -2,7 +2,6 @@
 
 #include "kernel/Progress.h"
 #include "kernel/UndoKinds.h"
-#include "kernel/UnitSettings.h"
 #include "kernel/WaitCursor.h"
 #include "model/CreatePoly.h"
 #include "model/SimplePoly.h"
@@ -57,10 +56,11 @@ bool CreateWatermanPoly(int centre, int root)
 
     ProgressScope progress;
     ScopedWaitCursor wait;
-    GetUnitSettings().SetScale(1.0, false);
     std::unique_ptr<SimplePoly> hull = CreateWatermanHull(centre, root);
     if (!hull)
         return false;
+    // The model arrives at scale 1; the scale before goes with the step's undo, not lost ahead of it.
+    hull->mScale = 1.0;
     char name[64];
     char dualName[64];
     GetWatermanNames(centre, root, name, dualName, int(sizeof name));

@@ -76,7 +76,9 @@ bool MakeFacePair(SimplePoly& poly, int& nextVert, int& nextFace, std::vector<Zo
             SimpleVert* vert = poly.FindOrCreateVert(p, nextVert);
             if (!vert)
                 return false;
-            face->SetVert(i, vert);
+            // The inversion through the centre turns the corners' order about: read back, the
+            // opposite face runs the same way round seen from outside as its partner.
+            face->SetVert(side == 0 ? i : 2 * k - 1 - i, vert);
         }
         ++nextFace;
     }
@@ -253,7 +255,7 @@ std::unique_ptr<SimplePoly> CreateZonohedron(const PointList& zones, const char*
     }
     poly->mNumVerts = nextVert;
     poly->mNumFaces = nextFace;
-    poly->SetName(modelName, "Zonohedrified ");
+    poly->NameAsNewModel(modelName, "Zonohedrified ");
     poly->mFlags |= SimplePoly::kConvex | SimplePoly::kRadiallyConvex | SimplePoly::kNonSelfIntersecting;
     return poly;
 }
@@ -295,7 +297,7 @@ std::unique_ptr<SimplePoly> CreateZonishPolyhedron(const Vec3D* points, int numP
     std::unique_ptr<SimplePoly> result = HullOf(corners);
     if (!result)
         return nullptr;
-    result->SetName(modelName, "Zonohedrified ");
+    result->NameAsNewModel(modelName, "Zonohedrified ");
     result->mFlags &= ~SimplePoly::kKeepRealSize;
     result->mFlags |= SimplePoly::kConvex | SimplePoly::kRadiallyConvex | SimplePoly::kNonSelfIntersecting;
     return result;

@@ -85,17 +85,16 @@ std::unique_ptr<SimplePoly> LoadAugmentModel(const LibraryEntry* entry, const st
 }
 
 // The panes after the augmented model arrived.
-void AfterAugmentation(void* previewView, double ratio)
+void AfterAugmentation(void* previewView, double /*ratio*/)
 {
+    // The augmented model is framed as a fresh open frames it: kept at its old apparent size it
+    // would stand larger than the pane.
     bool baseShown = false;
     ForEachPolyView([&](CPolyView& view) {
         const int type = view.GetViewType();
         if (type == kViewTypePoly || type == kViewTypeUniStellation)
             baseShown = true;
-        if (type == kViewTypePoly)
-            view.ScaleCameraDistance(ratio);
-        else
-            view.RequestFit(1);
+        view.RequestFit(1);
     });
     auto* view = dynamic_cast<CPolyView*>(previewView ? static_cast<NewView*>(previewView) : NewView::GetActiveView());
     if (view && view->GetViewType() == kViewTypeDual && !baseShown)

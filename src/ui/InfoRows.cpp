@@ -243,7 +243,8 @@ void AddBaseSection(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& root, cons
         AddInfoRow(tree, kInfoConvexity, base, "%sorientable", orientable ? "" : "non-");
         AddParts(tree, poly, base);
         AddInfoCounts4D(tree, poly, base, false);
-        AddInfoRow(tree, kInfoGenus, base, "Genus: %d", poly.GetGenus());
+        if (!poly.IsCompound())
+            AddInfoRow(tree, kInfoGenus, base, "Genus: %d", poly.GetGenus());
         AddInfoRow(tree, kInfoBaseRadius, base, "Radius: %g", scale);
         AddInfoRow(tree, kInfoVolume, base, "Volume: %s", InfoVolume4D(poly, false).c_str());
         if (IsInfoExpanded(kInfoBase))
@@ -258,7 +259,9 @@ void AddBaseSection(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& root, cons
     AddEdgeCountRow(tree, poly, base, kInfoBase, kInfoNumBaseEdges);
     AddCountRow(tree, poly, base, kInfoBase, kInfoNumBaseVerts, poly.GetVertStellation()->GetNumFaceTypes(),
                 "%d vert%s of %d type%s", poly.mVerts.mCount);
-    AddInfoRow(tree, kInfoGenus, base, "Genus: %d", poly.GetGenus());
+    // A compound's genus is each part's, on its part row: the sum over parts means nothing.
+    if (!poly.IsCompound())
+        AddInfoRow(tree, kInfoGenus, base, "Genus: %d", poly.GetGenus());
     AddInfoRow(tree, kInfoDensity, base, "Density: %g", poly.mDensity);
     if (poly.mTemplate)
         AddInfoRow(tree, kInfoBaseMidRadius, base, "Midradius: %g", poly.mTemplate->mMidRadius * scale);

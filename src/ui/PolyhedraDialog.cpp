@@ -835,28 +835,37 @@ void PolyhedraDialog::OnOK()
             CPolyView* view = dynamic_cast<CPolyView*>(NewView::GetActiveView());
             if (!view)
                 view = FindViewOfType(kViewTypePoly, kViewTypePolyAndDual);
-            if (view)
-                view->SetViewType(kViewTypeDual, false);
+            mPaneToTurnToDual = view;
         }
     }
     mResult = e;
     EndModal(wxID_OK);
 }
 
-LibraryEntry* ChooseLibraryModel(wxWindow* parent, const LibraryEntry* current, const PolyTemplate* templ)
+LibraryEntry* ChooseLibraryModel(wxWindow* parent, const LibraryEntry* current, const PolyTemplate* templ,
+                                 CPolyView** paneToTurnToDual)
 {
     PolyhedraDialog dialog(parent, current, templ);
+    if (paneToTurnToDual)
+        *paneToTurnToDual = nullptr;
     if (dialog.ShowModal() != wxID_OK)
         return nullptr;
+    if (paneToTurnToDual)
+        *paneToTurnToDual = dialog.GetPaneToTurnToDual();
+    else if (CPolyView* pane = dialog.GetPaneToTurnToDual())
+        pane->SetViewType(kViewTypeDual, false);
     return dialog.GetResult();
 }
 
 void RunPolyhedronListCommand(wxWindow* parent)
 {
     const Poly* poly = GetCurrentPoly();
-    LibraryEntry* choice = ChooseLibraryModel(parent, poly ? poly->mLibraryEntry : nullptr, GetCurrentTemplate());
+    CPolyView* paneToTurn = nullptr;
+    LibraryEntry* choice =
+        ChooseLibraryModel(parent, poly ? poly->mLibraryEntry : nullptr, GetCurrentTemplate(), &paneToTurn);
     if (!choice)
         return;
-    if (CPolyDoc* document = GetPolyDoc())
-        document->OpenLibraryModel(choice, true, true);
+    CPolyDoc* document = GetPolyDoc();
+    if (document && document->OpenLibraryModel(choice, true, true) && paneToTurn)
+        paneToTurn->SetViewType(kViewTypeDual, false);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class CPolyView;
 class LinkLabel;
 class NewListCtrl;
 class NewTreeCtrl;
@@ -33,6 +34,9 @@ public:
     // The entry chosen with OK; the caller's entry when OK changed nothing; null after a search that
     // found nothing (the typed text has then been handed to the document).
     LibraryEntry* GetResult() const { return mResult; }
+    // The pane the user agreed to turn into a dual view; it turns once the model is open, so that
+    // the turn is part of the opening's undo step. Null when none is to turn.
+    CPolyView* GetPaneToTurnToDual() const { return mPaneToTurnToDual; }
 
     // What the buttons and the list do, for the window's events and for tests.
     void OnOK();
@@ -110,6 +114,7 @@ private:
     NewListCtrl* mList = nullptr;
     bool mDual = false;
     bool mTyped = false;
+    CPolyView* mPaneToTurnToDual = nullptr;
 
     wxTextCtrl* mSearchBox = nullptr;
     wxTextCtrl* mRangeBoxes[4] = {};
@@ -122,7 +127,10 @@ private:
 
 // Runs the chooser modally: the entry chosen with OK (a model file chosen from a library folder comes
 // as the chosen-file entry with its path), else null.
-LibraryEntry* ChooseLibraryModel(wxWindow* parent, const LibraryEntry* current, const PolyTemplate* templ);
+// With paneToTurnToDual the pane the user agreed to turn into a dual view comes back there (null:
+// none) for the caller to turn; without it the pane turns at once.
+LibraryEntry* ChooseLibraryModel(wxWindow* parent, const LibraryEntry* current, const PolyTemplate* templ,
+                                 CPolyView** paneToTurnToDual = nullptr);
 
 // File > Polyhedron List...: the chooser, then its choice opened as the current model.
 void RunPolyhedronListCommand(wxWindow* parent);

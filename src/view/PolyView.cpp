@@ -245,7 +245,11 @@ void CPolyView::SetViewType(int code, bool keep)
     if (NewView::GetActiveView() == this)
     {
         ApplyActiveViewRules();
-        if (poly && !(code & (kViewFamilyBaseOnly | kViewFamilyDualOnly)))
+        // A pane turned to a type of neither side goes on with the side shown while it showed one
+        // (the side the user saw in it); other panes decide only when it showed neither before.
+        const bool sideless = poly && !(code & (kViewFamilyBaseOnly | kViewFamilyDualOnly));
+        const bool hadSide = old >= 0 && (old & (kViewFamilyBaseOnly | kViewFamilyDualOnly));
+        if (sideless && !hadSide)
         {
             bool baseOnly = false, dualOnly = false;
             ForEachPolyView([&](CPolyView& view) {

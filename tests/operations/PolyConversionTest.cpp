@@ -470,7 +470,8 @@ TEST(PolyConversionTest, TheViewTypeChoosesTheSide)
             EXPECT_TRUE(fromModel);
             EXPECT_EQ(sp->mNumVerts, c.numVerts);
             EXPECT_EQ(sp->mName, c.modelName);
-            EXPECT_EQ(sp->mLink, "https://example.org/cube");
+            // The link is the cube's page: the octahedron made of its dual has none.
+            EXPECT_EQ(sp->mLink, c.numVerts == 8 ? "https://example.org/cube" : "");
             // The edge list is the result's own edges.
             EXPECT_EQ(CountVertexPairs(edges), 12);
             EXPECT_EQ(PairsOf(edges), SidesOf(*sp));

@@ -277,6 +277,20 @@ TEST_F(PolyhedraDialogTest, ADualResultOffersADualPaneAndOpensItsEntry)
     EXPECT_EQ(Current().mFaces.mCount, 14);
     EXPECT_EQ(Current().mVerts.mCount, 12);
     EXPECT_EQ(ChooserSearchMode(), 1);
+
+    // The turned pane is part of the step: undo gives the icosahedron back in its own pane, redo the
+    // cuboctahedron with its dual shown.
+    UndoList::Undo();
+    EXPECT_STREQ(Current().GetBaseName(), "Icosahedron");
+    EXPECT_EQ(Current().mFaces.mCount, 20);
+    EXPECT_FALSE(Current().mShowDual);
+    EXPECT_EQ(FindViewOfType(kViewTypeDual, kViewTypeDual), nullptr);
+    EXPECT_NE(FindViewOfType(kViewTypePoly, kViewTypePoly), nullptr);
+    UndoList::Redo();
+    EXPECT_STREQ(Current().GetBaseName(), "Cuboctahedron");
+    EXPECT_EQ(Current().mFaces.mCount, 14);
+    EXPECT_TRUE(Current().mShowDual);
+    EXPECT_NE(FindViewOfType(kViewTypeDual, kViewTypeDual), nullptr);
 }
 
 // A search left in the chooser steers Next Polyhedron only while the model shown is one of its

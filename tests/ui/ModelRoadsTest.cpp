@@ -1,0 +1,489 @@
+// Every road by which the model changes (a construction, undo, redo, a library open) leaves the Model
+// Info bar, the nets and the panes' framing as a fresh open of the same model gives them, and undo
+// gives back exactly the model of before the step: its vertices, names, size and base/dual roles.
+
+#include "MainFrameFixture.h"
+
+#include "document/AppShell.h"
+#include "document/DocumentSettings.h"
+#include "document/InfoItemKeys.h"
+#include "document/UndoList.h"
+#include "document/WholeModelUndo.h"
+#include "kernel/ScriptedServices.h"
+#include "kernel/Shell.h"
+#include "kernel/UnitSettings.h"
+#include "kernel/ViewTypes.h"
+#include "library/LibraryLookup.h"
+#include "mesh/Model3D.h"
+#include "mesh/Net.h"
+#include "model/CreatePoly.h"
+#include "model/FaceVert.h"
+#include "model/ModelRecord.h"
+#include "model/Poly.h"
+#include "model/SimplePoly.h"
+#include "model/StellationOptions.h"
+#include "operations/Augmenter.h"
+#include "operations/WatermanPoly.h"
+#include "platform/CommandIds.h"
+#include "platform/DialogDriver.h"
+#include "render/OpenGLView.h"
+#include "stellation/FacetingSettings.h"
+#include "stellation/Stellation.h"
+#include "support/ModelUndoByCopy.h"
+#include "support/RecordingShell.h"
+#include "ui/AugmentDialog.h"
+#include "ui/FacetingCommands.h"
+#include "ui/InfoBar.h"
+#include "ui/KeyActions.h"
+#include "ui/ZonohedrifyDialog.h"
+#include "view/PolyView.h"
+#include "view/TitleButtons.h"
+
+#include <wx/menu.h>
+#include <wx/radiobut.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace model_roads_test
+{
+namespace
+{
+// What the user reads off the model and its panes.
+struct Derived
+{
+    std::string type, convexity, density, genus, midradius, parts;
+    int nets = 0;
+    int netTypes = 0;
+    std::vector<double> framing;  // per pane: the eye's distance (3D) or the 2D zoom
+
+    std::string Describe() const
+    {
+        std::string text = type + " | " + convexity + " | " + density + " | " + genus + " | " + midradius + " | " +
+                           parts + " | nets " + std::to_string(nets) + " of " + std::to_string(netTypes) +
+                           " types | framing";
+        for (double f : framing)
+            text += " " + std::to_string(f);
+        return text;
+    }
+};
+
+// The model itself, as undo must give it back.
+struct Model
+{
+    std::vector<Vec3D> verts;
+    int faces = 0;
+    std::string name, dualName;
+    double scale = 1.0;
+    bool showDual = false;
+    std::vector<int> paneTypes;
+};
+
+void ExpectSameDerived(const Derived& actual, const Derived& expected, const char* what)
+{
+    SCOPED_TRACE(what);
+    EXPECT_EQ(actual.type, expected.type);
+    EXPECT_EQ(actual.convexity, expected.convexity);
+    EXPECT_EQ(actual.density, expected.density);
+    EXPECT_EQ(actual.genus, expected.genus);
+    EXPECT_EQ(actual.midradius, expected.midradius);
+    EXPECT_EQ(actual.parts, expected.parts);
+    EXPECT_EQ(actual.nets, expected.nets);
+    EXPECT_EQ(actual.netTypes, expected.netTypes);
+    ASSERT_EQ(actual.framing.size(), expected.framing.size());
+    for (size_t i = 0; i < actual.framing.size(); ++i)
+        EXPECT_NEAR(actual.framing[i], expected.framing[i], 0.01 * std::fabs(expected.framing[i]))
+            << "pane " << i << "\n  actual:   " << actual.Describe() << "\n  expected: " << expected.Describe();
+}
+
+void ExpectSameModel(const Model& actual, const Model& expected, const char* what)
+{
+    SCOPED_TRACE(what);
+    EXPECT_EQ(actual.name, expected.name);
+    EXPECT_EQ(actual.dualName, expected.dualName);
+    EXPECT_DOUBLE_EQ(actual.scale, expected.scale);
+    EXPECT_EQ(actual.showDual, expected.showDual);
+    EXPECT_EQ(actual.paneTypes, expected.paneTypes);
+    EXPECT_EQ(actual.faces, expected.faces);
+    ASSERT_EQ(actual.verts.size(), expected.verts.size());
+    // The same points, in any order.
+    for (const Vec3D& p : expected.verts)
+        EXPECT_TRUE(std::any_of(actual.verts.begin(), actual.verts.end(),
+                                [&](const Vec3D& q) {
+                                    Vec3D d;
+                                    Vec3Sub(d, p, q);
+                                    return Vec3Length(d) < 1e-6;
+                                }))
+            << p.x << ", " << p.y << ", " << p.z;
+}
+
+class ModelRoadsTest : public MainFrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainFrameFixture::SetUp();
+        if (IsSkipped())
+            return;
+        mSaved = GetDocumentSettings();
+        mSavedScale = GetUnitSettings().GetScale();
+        mSavedOptions = GetStellationOptions();
+        GetDocumentSettings().enableTransitions = false;
+        GetFacetingSettings() = FacetingSettings();
+        InstallModelUndoByCopy();
+        GetUnitSettings().SetScale(1.0, false);
+        ShowInfoBar();
+        // A model pane, the dual beside it, the stellation diagram and the unfolded net.
+        RunCommand(kCmdLayout4);
+        Pump();
+        const std::vector<ModelPane*> panes = Panes();
+        ASSERT_GE(panes.size(), 4u);
+        const int types[] = {kViewTypePoly, kViewTypeDual, kViewTypeStelDiagram, kViewTypeNet2D};
+        for (size_t i = 0; i < 4; ++i)
+            panes[i]->SetViewType(types[i], false);
+        Activate(0);
+    }
+    void TearDown() override
+    {
+        if (!IsSkipped())
+            Current().mAugmenter.Clear();
+        ClearUndoList();
+        WholeModelUndo::SetModelFunctions(nullptr, nullptr);
+        if (!IsSkipped())
+        {
+            GetDocumentSettings() = mSaved;
+            GetUnitSettings().SetScale(mSavedScale, false);
+            GetFacetingSettings() = FacetingSettings();
+            StoreStellationOptions(mSavedOptions);
+            AugmentDialog::ResetOptions();
+        }
+        MainFrameFixture::TearDown();
+    }
+
+    Poly& Current() const { return mDocument->GetCurrentRecord()->mPoly; }
+
+    void ShowInfoBar()
+    {
+        InfoBar* bar = mFrame->GetInfoBar();
+        ASSERT_NE(bar, nullptr);
+        if (!mFrame->GetDockManager().GetPane(bar).IsShown())
+            RunCommand(kCmdModelInfo);
+        Pump();
+    }
+
+    void Activate(size_t pane)
+    {
+        auto* view = dynamic_cast<CPolyView*>(Panes()[pane]);
+        ASSERT_NE(view, nullptr);
+        view->Activate(true);
+        Pump();
+    }
+
+    void Open(const char* name)
+    {
+        ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry(name, nullptr, false))) << name;
+        Activate(0);
+        ClearUndoList();
+    }
+
+    // Lets every pending fit and the Info bar's rebuild happen, as the idle time after a command does.
+    void Settle()
+    {
+        for (ModelPane* pane : Panes())
+            if (auto* window = dynamic_cast<wxWindow*>(pane))
+            {
+                window->Refresh();
+                window->Update();
+            }
+        Pump();
+        InfoBar::UpdateIfNeeded();
+    }
+
+    std::string Row(int key) const
+    {
+        const InfoTreeCtrl& tree = *mFrame->GetInfoBar()->GetTree();
+        const wxTreeItemId row = FindItemInTree(tree, key, true);
+        return row.IsOk() ? tree.GetItemText(row).utf8_string() : std::string("(none)");
+    }
+
+    Derived ReadDerived()
+    {
+        Settle();
+        Derived d;
+        d.type = Row(kInfoType);
+        d.convexity = Row(kInfoConvexity);
+        d.density = Row(kInfoDensity);
+        d.genus = Row(kInfoGenus);
+        d.midradius = Row(kInfoBaseMidRadius);
+        d.parts = Row(kInfoNumComponents);
+        if (Model3D* mesh = Current().GetFaceStellation()->GetModel3D(true))
+        {
+            d.netTypes = mesh->GetNumNetTypes();
+            for (const NetType* t = mesh->mNetTypes; t; t = t->mNext)
+                d.nets += t->mNumNets;
+        }
+        for (ModelPane* pane : Panes())
+        {
+            auto* view = dynamic_cast<CPolyView*>(pane);
+            if (!view)
+                continue;
+            d.framing.push_back(view->Is3D() ? Vec3Length(view->GetEye()) : double(view->Get2DZoom()));
+        }
+        return d;
+    }
+
+    Model ReadModel() const
+    {
+        Model m;
+        for (const FaceVert* v = Current().mVerts.mFirst; v; v = v->mNext)
+            m.verts.push_back(v->mPoint);
+        m.faces = Current().mFaces.mCount;
+        m.name = Current().mBaseName;
+        m.dualName = Current().mDualName;
+        m.scale = GetUnitSettings().GetScale();
+        m.showDual = Current().mShowDual;
+        for (ModelPane* pane : Panes())
+            if (auto* view = dynamic_cast<CPolyView*>(pane))
+                m.paneTypes.push_back(view->GetViewType());
+        return m;
+    }
+
+    // The current model as a fresh open gives it: its plain copy, names and colours kept, adopted as
+    // a new model with no undo step. The step's undo list is kept aside meanwhile.
+    Derived ReadFreshOpen()
+    {
+        // A model of the library opens from its row.
+        if (Current().mTemplate && Current().mLibraryEntry)
+        {
+            EXPECT_TRUE(mDocument->OpenLibraryModel(Current().mLibraryEntry));
+            Activate(0);
+            return ReadDerived();
+        }
+        std::unique_ptr<SimplePoly> copy = Current().CreateSimplePoly(
+            Poly::kConvertBase | Poly::kConvertKeepPolytope, nullptr, nullptr);
+        EXPECT_NE(copy, nullptr);
+        if (!copy)
+            return Derived();
+        copy->mFlags |= SimplePoly::kKeepOrientation | SimplePoly::kKeepCentre | SimplePoly::kKeepRealSize |
+                        SimplePoly::kKeepBaseColors | SimplePoly::kKeepDualColors;
+        EXPECT_TRUE(SetModelFromSimplePoly(copy.get(), -1, true, true));
+        Activate(0);
+        return ReadDerived();
+    }
+
+    template <class Dialog>
+    void RunWithDialog(int command, std::function<void(Dialog&)> step)
+    {
+        DialogDriver driver({[step](wxDialog& top) {
+            auto* dialog = dynamic_cast<Dialog*>(&top);
+            if (!dialog)
+                return false;
+            step(*dialog);
+            return true;
+        }});
+        RunCommand(command);
+        EXPECT_FALSE(driver.TimedOut());
+    }
+
+    AppShell mShell;
+    ScopedShell mShellScope{&mShell};
+    ScopedScriptedServices mServices;
+    DocumentSettings mSaved;
+    double mSavedScale = 1.0;
+    int mSavedOptions = 0;
+};
+
+struct RoadCase
+{
+    const char* name;
+    const char* start;     // the library model the step starts from
+    double startScale;     // the model scale the user set before the step
+    std::function<void()> prepare;  // what the user did before the step (may be null)
+    std::function<void()> step;
+    std::function<void(const Poly&, const Derived&)> truth;  // what is known of the result
+};
+
+}  // namespace
+
+TEST_F(ModelRoadsTest, EveryRoadLeavesWhatAFreshOpenGivesAndUndoGivesTheModelBack)
+{
+    const std::vector<RoadCase> cases = {
+        {"faceting", "Dodecahedron", 1.0,
+         [&] {
+             RunCommand(kCmdFacetingIsohedral);
+             RunFacetingStep(FacetingStep::Next);
+             RunFacetingStep(FacetingStep::Next);
+         },
+         [&] { RunCommand(kCmdCreateFacetedPolyhedron); },
+         [](const Poly& poly, const Derived& d) {
+             // The compound of five cubes.
+             EXPECT_EQ(poly.mFaces.mCount, 30);
+             EXPECT_EQ(d.parts, "5 parts in compound");
+             EXPECT_EQ(d.genus, "(none)");
+         }},
+        {"dual made the model", "Cube", 1.0, nullptr,
+         [&] {
+             auto* dual = dynamic_cast<CPolyView*>(Panes()[1]);
+             ASSERT_NE(dual, nullptr);
+             dual->Activate(true);
+             ASSERT_TRUE(dual->OnTitleButton(0, kTitleMakeBase, 0));
+         },
+         [](const Poly& poly, const Derived& d) {
+             EXPECT_EQ(poly.mFaces.mCount, 8);
+             EXPECT_EQ(d.convexity, "convex, orientable");
+             EXPECT_EQ(d.genus, "Genus: 0");
+         }},
+        {"augment", "Dodecahedron", 1.0, nullptr,
+         [&] {
+             Current().GetFaceStellation()->SetSelectedFace(Current().mFaces.mFirst);
+             RunWithDialog<AugmentDialog>(kCmdAugmentPolyhedron, [](AugmentDialog& dialog) {
+                 DialogDriver::Click(dialog.FindWindow(wxID_OK));
+             });
+             EXPECT_TRUE(RunKeyAction(nullptr, KeyActionOf(WXK_RETURN, wxMOD_NONE)));
+         },
+         [](const Poly& poly, const Derived& d) {
+             // Pentagonal pyramids of equal edges stand out of the dodecahedron: a spiky solid.
+             EXPECT_EQ(poly.mFaces.mCount, 60);
+             EXPECT_EQ(poly.mVerts.mCount, 32);
+             EXPECT_EQ(d.convexity, "nonconvex, orientable");
+             EXPECT_NE(poly.mDualName, "Icosahedron");
+         }},
+        {"zonohedrify", "Icosahedron", 1.0, nullptr,
+         [&] {
+             RunWithDialog<ZonohedrifyDialog>(kCmdZonohedrify, [](ZonohedrifyDialog& dialog) {
+                 dialog.ModeButton(0)->SetValue(true);
+                 DialogDriver::Click(dialog.FindWindow(wxID_OK));
+             });
+         },
+         [](const Poly& poly, const Derived& d) {
+             // The rhombic triacontahedron: 30 faces, 32 vertices, convex, density 1, genus 0.
+             EXPECT_EQ(poly.mFaces.mCount, 30);
+             EXPECT_EQ(poly.mVerts.mCount, 32);
+             EXPECT_EQ(d.convexity, "convex, orientable");
+             EXPECT_EQ(d.density, "Density: 1");
+             EXPECT_EQ(d.genus, "Genus: 0");
+         }},
+        {"geodesic", "Icosahedron", 1.0, nullptr,
+         [&] {
+             mServices.services.PushAnswer(2);
+             RunCommand(kCmdCreateGeodesicSphere);
+         },
+         [](const Poly& poly, const Derived& d) {
+             EXPECT_EQ(poly.mFaces.mCount, 80);
+             EXPECT_EQ(d.convexity, "convex, orientable");
+         }},
+        {"hull", "Small Stellated Dodecahedron", 1.0, nullptr, [&] { RunCommand(kCmdCreateConvexHull); },
+         [](const Poly& poly, const Derived& d) {
+             // The icosahedron the twelve spikes end at.
+             EXPECT_EQ(poly.mFaces.mCount, 20);
+             EXPECT_EQ(d.convexity, "convex, orientable");
+             EXPECT_STREQ(poly.GetBaseName(), "Convex hull");
+         }},
+        {"core", "Small Stellated Dodecahedron", 1.0, nullptr, [&] { RunCommand(kCmdCreateConvexCore); },
+         [](const Poly& poly, const Derived& d) {
+             // The dodecahedron the spikes stand on.
+             EXPECT_EQ(poly.mFaces.mCount, 12);
+             EXPECT_EQ(d.convexity, "convex, orientable");
+             EXPECT_STREQ(poly.GetBaseName(), "Convex core");
+         }},
+        {"compound with dual", "Cube", 1.0, nullptr, [&] { RunCommand(kCmdAddBaseAndDual); },
+         [](const Poly& poly, const Derived& d) {
+             EXPECT_EQ(poly.mFaces.mCount, 14);
+             EXPECT_EQ(d.parts, "2 parts in compound");
+             EXPECT_EQ(d.genus, "(none)");
+         }},
+        {"stellation step", "Icosahedron", 1.0, nullptr, [&] { RunCommand(kCmdNextStellation); },
+         [](const Poly& poly, const Derived&) { EXPECT_FALSE(Stellation::IsOriginal(poly.GetFaceStellation())); }},
+        {"Waterman after a rescale", "Cube", 50.0, nullptr,
+         [&] { ASSERT_TRUE(CreateWatermanPoly(0, 1)); },
+         [](const Poly& poly, const Derived& d) {
+             // Root 1 about a lattice point: the cuboctahedron of the twelve nearest points.
+             EXPECT_EQ(poly.mVerts.mCount, 12);
+             EXPECT_EQ(poly.mFaces.mCount, 14);
+             EXPECT_EQ(d.convexity, "convex, orientable");
+         }},
+        {"library open", "Cube", 1.0, nullptr,
+         [&] {
+             ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry("Icosahedron", nullptr, false)));
+         },
+         [](const Poly&, const Derived& d) {
+             EXPECT_EQ(d.type, "Type: Uniform, Regular, Platonic");
+             EXPECT_EQ(d.nets, 1);
+             EXPECT_EQ(d.netTypes, 1);
+         }},
+    };
+    for (const RoadCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Open(c.start);
+        GetUnitSettings().SetScale(c.startScale, false);
+        if (c.prepare)
+        {
+            c.prepare();
+            Activate(0);
+        }
+        const Derived fresh = ReadDerived();
+        const int stepsBefore = GetUndoStepCount();
+        const Model before = ReadModel();
+
+        c.step();
+        Activate(0);
+        ASSERT_EQ(GetUndoStepCount(), stepsBefore + 1);
+        const Derived built = ReadDerived();
+        const Model after = ReadModel();
+        c.truth(Current(), built);
+
+        UndoList::Undo();
+        Activate(0);
+        ExpectSameModel(ReadModel(), before, "undo");
+        ExpectSameDerived(ReadDerived(), fresh, "undo");
+
+        UndoList::Redo();
+        Activate(0);
+        ExpectSameModel(ReadModel(), after, "redo");
+        const Derived redone = ReadDerived();
+        ExpectSameDerived(redone, built, "redo");
+        c.truth(Current(), redone);
+
+        // The constructed model opened afresh reads the same.
+        if (c.name != std::string("stellation step"))
+            ExpectSameDerived(ReadFreshOpen(), built, "fresh open of the result");
+    }
+}
+
+}  // namespace model_roads_test
+
+namespace model_roads_test
+{
+// A model pane turned to Faceting Preview facets the model it showed, though a Dual pane stands
+// beside it; undo of the faceting gives back that model in its role.
+TEST_F(ModelRoadsTest, FacetingPreviewBesideADualPaneFacetsTheModelTheUserSaw)
+{
+    Open("Icosahedron");
+    const Model before = ReadModel();
+    Panes()[0]->SetViewType(kViewTypeFacetPreview, false);
+    Activate(0);
+    EXPECT_FALSE(Current().mShowDual);
+    RunCommand(kCmdFacetingIsohedral);
+    RunFacetingStep(FacetingStep::Next);
+    RunFacetingStep(FacetingStep::Next);
+    ClearUndoList();
+    RunCommand(kCmdCreateFacetedPolyhedron);
+    ASSERT_EQ(GetUndoStepCount(), 1);
+    // Facets of the icosahedron's twelve vertices, never of the dodecahedron's twenty.
+    EXPECT_EQ(Current().mVerts.mCount, 12);
+    EXPECT_EQ(std::string(Current().GetBaseName()).rfind("Faceted Icosahedron", 0), 0u) << Current().GetBaseName();
+    UndoList::Undo();
+    EXPECT_EQ(Current().mFaces.mCount, 20);
+    EXPECT_STREQ(Current().GetBaseName(), "Icosahedron");
+    EXPECT_FALSE(Current().mShowDual);
+    Settle();
+    EXPECT_EQ(Row(kInfoType), "Type: Uniform, Regular, Platonic");
+    Panes()[0]->SetViewType(kViewTypePoly, false);
+    Activate(0);
+    ExpectSameModel(ReadModel(), before, "undo");
+}
+}  // namespace model_roads_test
