@@ -146,22 +146,20 @@ TEST_F(StellationMenuTest, AStellationPaneStepsAndWrapsWithoutTheNotice)
     EXPECT_EQ(mServices.services.CountCalls("MessageBox"), 0);
 }
 
-TEST_F(StellationMenuTest, OnlyFinalValidNextAndPreviousClearThePaneMessage)
+// Each step changes the stellation: a note about the stellation before it goes, whichever of the
+// stepping commands makes the step.
+TEST_F(StellationMenuTest, EveryStellationStepClearsTheNoteOfTheStellationBefore)
 {
     Panes()[0]->SetViewType(kViewTypeUniStellation, false);
     Panes()[0]->Activate(false);
-    const struct
+    const int kCommands[] = {kCmdStellationCore,       kCmdFinalStellation, kCmdOriginalPolyhedron,
+                             kCmdFinalValidStellation, kCmdNextStellation,  kCmdPreviousStellation};
+    for (int command : kCommands)
     {
-        int command;
-        bool clears;
-    } kCases[] = {{kCmdStellationCore, false},      {kCmdFinalStellation, false}, {kCmdOriginalPolyhedron, false},
-                  {kCmdFinalValidStellation, true}, {kCmdNextStellation, true},   {kCmdPreviousStellation, true}};
-    for (const auto& c : kCases)
-    {
-        SCOPED_TRACE(c.command);
+        SCOPED_TRACE(command);
         NewView::SetMessage(Panes()[0], "%s", "an earlier message");
-        RunCommand(c.command);
-        EXPECT_EQ(PaneMessage(0).empty(), c.clears);
+        RunCommand(command);
+        EXPECT_TRUE(PaneMessage(0).empty()) << PaneMessage(0);
     }
 }
 
