@@ -154,11 +154,16 @@ TEST_F(ElementClasses, LibraryModelsAsOpened)
             EXPECT_EQ(Messages(mScripted.services), "") << what;
         }
     }
+    // Every row opens but the near miss that has no data yet.
+    std::map<int, int> rows;
+    for (bool (*pick)(const LibraryEntry&) : {&IsUniform, &IsOther})
+    {
+        for (int position : Rows(pick))
+            ++rows[GetLibraryTable()[size_t(position)].mCategory];
+    }
+    --rows[LibraryEntry::kCategoryNearMisses];
+    EXPECT_EQ(opened, rows);
     EXPECT_EQ(opened[LibraryEntry::kCategoryJohnson], 92);
-    int total = 0;
-    for (const auto& category : opened)
-        total += category.second;
-    EXPECT_EQ(total, 76 + 92 + 13 + 22 + 22);
 }
 
 // Each uniform polyhedron under every choice of the symmetry box, in its order.
