@@ -1,11 +1,17 @@
+#include "kernel/Mat3.h"
 #include "kernel/Messages.h"
+#include "kernel/Tolerance.h"
 #include "model/Edge.h"
+#include "model/ElemList.h"
 #include "model/Face.h"
 #include "model/Poly.h"
 #include "model/SymGroup.h"
 #include "model/Vert.h"
 #include "stellation/FaceType.h"
 #include "stellation/Stellation.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -42,6 +48,189 @@ int SlotBetween(const FaceVert* v, const FaceVert* f, const FaceVert* h)
             return k;
     }
     return -1;
+}
+
+// One rotation orbit of edges, as indices into the edge array in array order, and the mirror flag
+// its edges get.
+struct EdgeOrbit
+{
+    std::vector<int> edges;
+    uint32_t mirrorFlag = 0;
+};
+
+// What places an edge: its two ends and its two sides, each side by its centroid and its plane.
+struct EdgePlace
+{
+    Vec3D ends[2];
+    bool hemi[2] = {false, false};
+    Vec3D centroids[2];
+    Vec3D normals[2];
+};
+
+EdgePlace PlaceOf(const Edge& edge)
+{
+    EdgePlace p;
+    for (int i = 0; i < 2; ++i)
+    {
+        const Vert* v = edge.mVerts[i];
+        const Face* f = edge.mFaces[i];
+        p.ends[i] = v ? v->mPoint : Vec3D();
+        p.hemi[i] = v && (v->mFlags & FaceVert::kHemi);
+        p.centroids[i] = f ? f->mCentroid : Vec3D();
+        p.normals[i] = f ? f->mZAxis : Vec3D();
+    }
+    return p;
+}
+
+EdgePlace Transformed(const EdgePlace& p, const Mat3& m)
+{
+    EdgePlace q = p;
+    for (int i = 0; i < 2; ++i)
+    {
+        m.Transform(q.ends[i], p.ends[i]);
+        m.Transform(q.centroids[i], p.centroids[i]);
+        m.Transform(q.normals[i], p.normals[i]);
+    }
+    return q;
+}
+
+// Points at infinity are directions, and a direction is its own opposite.
+Vec3D LookupKey(const EdgePlace& p)
+{
+    Vec3D key;
+    Vec3Add(key, p.centroids[0], p.centroids[1]);
+    for (int i = 0; i < 2; ++i)
+    {
+        if (!p.hemi[i])
+            Vec3AddTo(key, p.ends[i]);
+    }
+    return key;
+}
+
+bool SameEnd(const EdgePlace& a, int i, const EdgePlace& b, int j)
+{
+    if (a.hemi[i] != b.hemi[j])
+        return false;
+    return Vec3Equal(a.ends[i], b.ends[j], kSymTol) || (a.hemi[i] && Vec3EqualNeg(a.ends[i], b.ends[j], kSymTol));
+}
+
+bool SameSide(const EdgePlace& a, int i, const EdgePlace& b, int j)
+{
+    return Vec3Equal(a.centroids[i], b.centroids[j], kSymTol) &&
+           (Vec3Equal(a.normals[i], b.normals[j], kSymTol) || Vec3EqualNeg(a.normals[i], b.normals[j], kSymTol));
+}
+
+bool SamePlace(const EdgePlace& a, const EdgePlace& b)
+{
+    const bool ends = (SameEnd(a, 0, b, 0) && SameEnd(a, 1, b, 1)) || (SameEnd(a, 0, b, 1) && SameEnd(a, 1, b, 0));
+    const bool sides =
+        (SameSide(a, 0, b, 0) && SameSide(a, 1, b, 1)) || (SameSide(a, 0, b, 1) && SameSide(a, 1, b, 0));
+    return ends && sides;
+}
+
+// The edges sorted by a point that every symmetry carries along, to find the edge at a place.
+class EdgeLocator
+{
+public:
+    explicit EdgeLocator(const std::vector<EdgePlace>& places) : mPlaces(places)
+    {
+        mKeys.reserve(places.size());
+        for (const EdgePlace& p : places)
+            mKeys.push_back(LookupKey(p));
+        mSorted.resize(places.size());
+        for (size_t i = 0; i < places.size(); ++i)
+            mSorted[i] = int(i);
+        // A tolerant order need not be transitive; a merge sort never leaves the array for it.
+        std::stable_sort(mSorted.begin(), mSorted.end(), [this](int a, int b) {
+            const int c = Vec3Compare(mKeys[size_t(a)], mKeys[size_t(b)], kSymTol);
+            return c != 0 ? c < 0 : a < b;
+        });
+    }
+
+    // The edge at the place; -1 when none is.
+    int Find(const EdgePlace& place) const
+    {
+        const Vec3D key = LookupKey(place);
+        size_t lo = 0, hi = mSorted.size();
+        while (lo < hi)
+        {
+            const size_t mid = (lo + hi) / 2;
+            if (Vec3Compare(mKeys[size_t(mSorted[mid])], key, kSymTol) < 0)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        for (size_t k = lo; k < mSorted.size() && Vec3Compare(mKeys[size_t(mSorted[k])], key, kSymTol) == 0; ++k)
+        {
+            if (SamePlace(mPlaces[size_t(mSorted[k])], place))
+                return mSorted[k];
+        }
+        return -1;
+    }
+
+private:
+    const std::vector<EdgePlace>& mPlaces;
+    std::vector<Vec3D> mKeys;
+    std::vector<int> mSorted;
+};
+
+// The rotation orbits of the edges, in the order of their first edges; with a group that has
+// mirror images, the image of an orbit that is not its own follows it, and both are marked.
+std::vector<EdgeOrbit> FindEdgeOrbits(const Edge* edges, int count, const SymGroup* group)
+{
+    std::vector<EdgePlace> places;
+    places.reserve(size_t(count));
+    for (int e = 0; e < count; ++e)
+        places.push_back(PlaceOf(edges[e]));
+    std::vector<Mat3> rotations;
+    Mat3 reflection;
+    bool mirrored = false;
+    if (group)
+    {
+        SymOpIterator it;
+        Mat3 m;
+        while (group->NextOperation(it, false, &m))
+            rotations.push_back(m);
+        mirrored = group->mReflection != SymGroup::kChiral && group->GetReflectionMatrix(reflection);
+    }
+    const EdgeLocator locator(places);
+
+    std::vector<int> orbitOf(size_t(count), -1);
+    std::vector<EdgeOrbit> orbits;
+    auto collect = [&](int first) {
+        const int o = int(orbits.size());
+        orbits.emplace_back();
+        orbitOf[size_t(first)] = o;
+        for (const Mat3& m : rotations)
+        {
+            const int image = locator.Find(Transformed(places[size_t(first)], m));
+            if (image >= 0 && orbitOf[size_t(image)] < 0)
+                orbitOf[size_t(image)] = o;
+        }
+        return o;
+    };
+    for (int e = 0; e < count; ++e)
+    {
+        if (orbitOf[size_t(e)] >= 0)
+            continue;
+        const int o = collect(e);
+        if (!mirrored)
+            continue;
+        const int image = locator.Find(Transformed(places[size_t(e)], reflection));
+        if (image < 0 || orbitOf[size_t(image)] == o)
+        {
+            orbits[size_t(o)].mirrorFlag = Edge::kSelfMirror;
+            continue;
+        }
+        if (orbitOf[size_t(image)] >= 0)
+            continue;  // cannot happen for a group of the model: its mirror orbit came first
+        const int m = collect(image);
+        orbits[size_t(o)].mirrorFlag = Edge::kMirrorFirst;
+        orbits[size_t(m)].mirrorFlag = Edge::kMirrorSecond;
+    }
+    for (int e = 0; e < count; ++e)
+        orbits[size_t(orbitOf[size_t(e)])].edges.push_back(e);
+    return orbits;
 }
 
 struct EdgeBuilder
@@ -138,79 +327,72 @@ void Poly::CreateEdges()
     if (expected <= 0 || !mEdges.Resize(expected))
         return;
     mSelectedEdge = nullptr;
-    int typeCount = 0;
     EdgeBuilder builder{*this, expected};
-    const SymGroup* group = mGroup.get();
-
     for (FaceType* t = GetFaceStellation()->mFirstFaceType; t && !builder.overflow; t = t->mNextFaceType)
     {
-        FaceVert* first = t->mFirstFace;
-        if (!first || first->mNumSides <= 0)
-            continue;
-        const int sides = first->mNumSides;
-        int mirrorOffset = -1;
-        int turn = 1;
-        if (t->mMirrorImageFace && group)
-        {
-            int m = first->FindImageUnderSymmetry(t->mMirrorImageFace, nullptr, nullptr, nullptr, *group, 0, turn);
-            if (m <= 0)
-                m = sides;
-            mirrorOffset = m - 1;
-        }
-        const int rotations = first->GetNumRots();
-        const int classes = rotations > 0 && sides % rotations == 0 ? sides / rotations : sides;
-        for (int j = 0; j < classes && !builder.overflow; ++j)
-        {
-            const bool madeFirst = builder.Pass(t, j, classes, typeCount);
-            if (madeFirst)
-                ++typeCount;
-            bool madeSecond = false;
-            if (mirrorOffset >= 0)
-            {
-                if (!t->mMirrorFace)
-                {
-                    DebugTrace("Poly::CreateEdges(): ft->mMirrorFace == NULL\n  FaceType %d (face %d)\n",
-                               FaceType::GetIndex(t), FaceVert::GetIndex(first));
-                    if (first->IsFace())
-                        static_cast<Face*>(first)->DumpFace();
-                }
-                else
-                {
-                    madeSecond = builder.Pass(t->mMirrorFace, Wrap(mirrorOffset + j * turn, sides), classes, typeCount);
-                    if (madeSecond)
-                        ++typeCount;
-                }
-            }
-            if (mirrorOffset >= 0 && madeFirst)
-            {
-                for (int e = 0; e < builder.next; ++e)
-                {
-                    Edge& edge = mEdges[e];
-                    if (madeSecond && edge.mType == typeCount - 1)
-                        edge.mFlags |= Edge::kMirrorSecond;
-                    else if (madeSecond && edge.mType == typeCount - 2)
-                        edge.mFlags |= Edge::kMirrorFirst;
-                    else if (!madeSecond && edge.mType == typeCount - 1)
-                        edge.mFlags |= Edge::kSelfMirror;
-                }
-            }
-        }
+        if (t->mFirstFace && t->mFirstFace->mNumSides > 0)
+            builder.Pass(t, 0, 1, -1);
     }
     if (builder.next != expected)
         DebugTrace("CreateEdges: num edges found %d != expected %d\n", builder.next, expected);
 
+    // Types are the orbits of the group in force, whatever the sides of the faces say: two sides of
+    // one face type can lie in one orbit (a mirror in the face) or in two (an edge the group moves
+    // only onto edges of other faces).
+    const std::vector<EdgeOrbit> orbits = FindEdgeOrbits(mEdges.items.get(), builder.next, mGroup.get());
+    std::vector<int> order;
+    order.reserve(size_t(builder.next));
+    for (const EdgeOrbit& orbit : orbits)
+        order.insert(order.end(), orbit.edges.begin(), orbit.edges.end());
+    CountedArray<Edge> sorted;
+    if (!sorted.Resize(expected))
+        return;
+    std::vector<Edge*> moved(size_t(expected), nullptr);
+    for (int e = 0; e < int(order.size()); ++e)
+        moved[size_t(order[size_t(e)])] = &sorted[e];
+    for (size_t o = 0; o < orbits.size(); ++o)
+    {
+        for (int from : orbits[o].edges)
+        {
+            Edge& to = *moved[size_t(from)];
+            const Edge& old = mEdges[from];
+            to.mVerts[0] = old.mVerts[0];
+            to.mVerts[1] = old.mVerts[1];
+            to.mFaces[0] = old.mFaces[0];
+            to.mFaces[1] = old.mFaces[1];
+            to.mType = int32_t(o);
+            to.mFlags = old.mFlags | orbits[o].mirrorFlag;
+        }
+    }
+    // Edges past those made keep their places, without a type.
+    for (int e = int(order.size()); e < expected; ++e)
+        moved[size_t(e)] = &sorted[e];
+    Edge* oldFirst = mEdges.items.get();
+    for (ElemList* list : {static_cast<ElemList*>(&mFaces), static_cast<ElemList*>(&mVerts)})
+    {
+        for (FaceVert* f = list->mFirst; f; f = f->mNext)
+        {
+            if (!f->mEdges)
+                continue;
+            for (int k = 0; k < f->mNumSides; ++k)
+            {
+                Edge*& slot = f->mEdges[k];
+                if (slot && slot >= oldFirst && slot < oldFirst + expected)
+                    slot = moved[size_t(slot - oldFirst)];
+            }
+        }
+    }
+    mEdges = std::move(sorted);
+
+    const int typeCount = int(orbits.size());
     mNumEdgeTypes = typeCount;
     mEdgeTypes.Resize(typeCount);
     int e = 0;
     for (int j = 0; j < typeCount; ++j)
     {
         EdgeType& type = mEdgeTypes[j];
-        type.mFirstEdge = e < builder.next ? &mEdges[e] : nullptr;
-        type.mCount = 0;
-        while (e < builder.next && mEdges[e].mType == j)
-        {
-            ++type.mCount;
-            ++e;
-        }
+        type.mFirstEdge = &mEdges[e];
+        type.mCount = int32_t(orbits[size_t(j)].edges.size());
+        e += type.mCount;
     }
 }

@@ -16,10 +16,11 @@ void Poly::AssignSubgroupTypes(FaceVert* element, int& counter)
     const FaceVert* corner0 = element->mNumSides > 0 ? element->mNeighbours[0] : nullptr;
     if (mGroup && corner0)
     {
+        // Types are rotation orbits: the face frames and diagrams of a type are turned copies of
+        // its first one's. A mirror image in another orbit becomes the partner type of this one.
         SymOpIterator it;
         Mat3 m;
-        const bool withReflections = mGroup->mReflection != SymGroup::kChiral;
-        while (mGroup->NextOperationWithReflections(it, false, &m, withReflections))
+        while (mGroup->NextOperation(it, false, &m))
         {
             // A vertex is placed by its point and its first face's centre; a face by its centre,
             // normal and first corner.

@@ -144,6 +144,8 @@ public:
     int GetNumIncludedCells() const;
     int GetNumExcludedCells() const;
     int GetNumIncludedCellsTotal() const;
+    // The cell types (as GetNumCellTypes counts them) with a cell in the stellation.
+    int GetNumIncludedCellTypes() const;
     int GetMaxCellTypesPerLayer() const;
     // The Poly's symmetry group has reflections.
     bool IsReflexible() const;

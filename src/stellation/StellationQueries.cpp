@@ -111,6 +111,21 @@ int Stellation::GetNumIncludedCells() const
     return IsBuilt() ? mNumIncludedCells : 0;
 }
 
+int Stellation::GetNumIncludedCellTypes() const
+{
+    const StellationCell* outer = GetOuterCell();
+    int n = 0;
+    for (const StellationCell* c = outer ? mFirstCell : nullptr; c && c != outer; c = c->next)
+    {
+        if (!c->IsIncluded())
+            continue;
+        // A mirror pair is one type: its second counts only when the first is left out.
+        const StellationCell* first = IsChiralSecond(c) ? c->prev : nullptr;
+        n += !first || !first->IsIncluded();
+    }
+    return n;
+}
+
 int Stellation::GetNumExcludedCells() const
 {
     const StellationCell* outer = GetOuterCell();

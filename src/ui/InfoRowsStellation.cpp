@@ -111,7 +111,7 @@ void AddStellationStatistics(wxTreeCtrl& tree, Stellation& st, const wxTreeItemI
     ExpandIf(tree, cellRow, kInfoNumCells);
 
     const int used = st.GetNumIncludedCellsTotal();
-    const int usedTypes = st.GetNumIncludedCells();
+    const int usedTypes = st.GetNumIncludedCellTypes();
     AddInfoRow(tree, kInfoNumSelCells, row, "%d cell%s of %d type%s used in current stellation", used, S(used),
                usedTypes, S(usedTypes));
 

@@ -46,9 +46,10 @@ std::vector<int> TypeSizes(const Stellation* side)
 }  // namespace
 
 // A cube built from "4.4.4" under subgroups of its octahedral group: its 6 faces and 8 vertices
-// fall into the orbits of the subgroup. The two inscribed tetrahedra stay apart under the rotations
-// of a tetrahedron and under its full group (diagonal mirrors), and are swapped by the central
-// inversion of the pyritohedral group; a 4-fold axis separates its two faces from the four round it.
+// fall into the orbits of the subgroup's rotations. The two inscribed tetrahedra stay apart under
+// the rotations of a tetrahedron and under its full group (diagonal mirrors); the central inversion
+// of the pyritohedral group swaps them, so there they are two types marked as each other's mirror
+// image. A 4-fold axis separates its two faces from the four round it.
 TEST(PolySubgroups, CubeFacesAndVerticesFallIntoTheSubgroupsOrbits)
 {
     ScopedScriptedServices scripted;
@@ -70,7 +71,7 @@ TEST(PolySubgroups, CubeFacesAndVerticesFallIntoTheSubgroupsOrbits)
     } cases[] = {
         {SymGroup::kTetrahedral, 0, SymGroup::kChiral, {6}, 2, 4},
         {SymGroup::kTetrahedral, 0, SymGroup::kDiagonal, {6}, 2, 4},
-        {SymGroup::kTetrahedral, 0, SymGroup::kHorizontal, {6}, 1, 8},
+        {SymGroup::kTetrahedral, 0, SymGroup::kHorizontal, {6}, 2, 4},
         {SymGroup::kDihedral, 4, SymGroup::kChiral, {2, 4}, 1, 8},
         {SymGroup::kPyramidal, 4, SymGroup::kChiral, {1, 1, 4}, 2, 4},
         {SymGroup::kNoSymmetry, 0, SymGroup::kChiral, {1, 1, 1, 1, 1, 1}, 8, 1},
@@ -99,6 +100,13 @@ TEST(PolySubgroups, CubeFacesAndVerticesFallIntoTheSubgroupsOrbits)
         EXPECT_EQ(faces, want);
         const std::vector<int> verts = TypeSizes(poly.GetVertStellation());
         EXPECT_EQ(verts, std::vector<int>(size_t(c.vertexTypes), c.vertsPerType));
+        const FaceType* firstVerts = poly.GetVertStellation()->mFirstFaceType;
+        if (c.reflection == SymGroup::kHorizontal && c.kind == SymGroup::kTetrahedral)
+        {
+            ASSERT_TRUE(firstVerts && firstVerts->mNextFaceType);
+            EXPECT_EQ(firstVerts->mMirrorFace, firstVerts->mNextFaceType);
+            EXPECT_EQ(firstVerts->mNextFaceType->mMirrorFace, firstVerts);
+        }
         EXPECT_EQ(poly.mFaces.mCount, 6);
         EXPECT_EQ(poly.mVerts.mCount, 8);
         EXPECT_EQ(poly.mNumEdges, 12);

@@ -1,0 +1,275 @@
+// The face, edge and vertex types of library models as opened, under every subgroup the symmetry
+// box offers, and after constructions, checked against the orbits of the group in force (found in
+// ElementOrbits.cpp from the group's operations and the positions alone); none of it may raise a
+// message.
+
+#include "ElementOrbits.h"
+#include "library/LibraryStateFixture.h"
+#include "OperationTestModels.h"
+
+#include "kernel/ScriptedServices.h"
+#include "library/LibraryEntry.h"
+#include "library/LibraryLookup.h"
+#include "model/ConvexHull.h"
+#include "model/CreatePoly.h"
+#include "model/FaceVert.h"
+#include "model/Poly.h"
+#include "model/PolyTemplate.h"
+#include "model/SimplePoly.h"
+#include "model/SymDescriptor.h"
+#include "model/SymGroup.h"
+#include "model/VertexFans.h"
+#include "model/WatermanHull.h"
+#include "operations/Augmenter.h"
+#include "operations/PolyMenuCommands.h"
+#include "operations/Zonohedron.h"
+#include "stellation/Stellation.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace element_classes_test
+{
+namespace
+{
+std::string Messages(const ScriptedServices& services)
+{
+    std::string text;
+    for (const ScriptedServices::Call& call : services.calls)
+    {
+        if (call.kind != "Status")
+            text += call.kind + " \"" + call.caption + "\": " + call.text + "\n";
+    }
+    return text;
+}
+
+void ExpectClasses(const Poly& poly, const std::string& what)
+{
+    for (const std::string& fault : ElementOrbitFaults(poly))
+        ADD_FAILURE() << what << ": " << fault;
+}
+
+bool IsUniform(const LibraryEntry& row)
+{
+    return row.mCategory >= LibraryEntry::kCategoryPlatonic && row.mCategory < LibraryEntry::kCategoryPrisms &&
+           !(row.mFlags & LibraryEntry::kParametricFamily);
+}
+
+bool IsOther(const LibraryEntry& row)
+{
+    return row.mCategory == LibraryEntry::kCategoryJohnson || row.mCategory == LibraryEntry::kCategoryNearMisses ||
+           row.mCategory == LibraryEntry::kCategoryPyramids || row.mCategory == LibraryEntry::kCategoryPrisms;
+}
+
+std::vector<int> Rows(bool (*pick)(const LibraryEntry&))
+{
+    std::vector<int> rows;
+    const auto table = GetLibraryTable();
+    for (size_t i = 0; i < table.size(); ++i)
+    {
+        if (pick(table[i]))
+            rows.push_back(int(i));
+    }
+    return rows;
+}
+
+// A family row whose stored parameters its family refuses takes the first legal {n/d} for its n.
+void MakeParamsLegal(LibraryEntry& row)
+{
+    if (!(row.mFlags & LibraryEntry::kParametricFamily))
+        return;
+    int n = 0, d = 0;
+    row.GetParams(n, d);
+    if (row.SetParams(n, d, false))
+        return;
+    for (int k = 1; k < n; ++k)
+    {
+        if (row.SetParams(n, k, false))
+            return;
+    }
+}
+
+// Opens the row as the library box does; false (with nothing said) for a row that has no data.
+bool Open(Poly& poly, PolyTemplate& templ, LibraryEntry& row, ScriptedServices& services)
+{
+    MakeParamsLegal(row);
+    if (poly.CreateFromLibraryEntry(&templ, &row, false))
+        return true;
+    const ScriptedServices::Call* call = services.LastCall("MessageBox");
+    if (call && call->text.find("cannot be built yet") != std::string::npos)
+    {
+        services.Clear();
+        return false;
+    }
+    ADD_FAILURE() << row.mName << " does not open: " << Messages(services);
+    return false;
+}
+
+int CountSubgroups(const SymGroup* full)
+{
+    SymDescriptor d;
+    int rot = 0, refl = 0, count = 0;
+    while (SymGroup::NextSubgroup(full, d, rot, refl))
+        ++count;
+    return count;
+}
+
+class ElementClasses : public LibraryStateTest
+{
+protected:
+    ScopedModelScale mScale;
+    ScopedScriptedServices mScripted;
+};
+
+class UniformUnderSubgroups : public ::testing::TestWithParam<int>
+{
+protected:
+    ScopedModelScale mScale;
+    ScopedScriptedServices mScripted;
+};
+}  // namespace
+
+// Every uniform polyhedron, Johnson solid, near miss, pyramid, cupola, prism and antiprism as it
+// opens: its types are the orbits of its own group.
+TEST_F(ElementClasses, LibraryModelsAsOpened)
+{
+    std::map<int, int> opened;  // category -> rows opened
+    for (bool (*pick)(const LibraryEntry&) : {&IsUniform, &IsOther})
+    {
+        for (int position : Rows(pick))
+        {
+            LibraryEntry& row = GetLibraryTable()[size_t(position)];
+            const std::string what = std::to_string(position) + " " + row.mName;
+            mScripted.services.Clear();
+            PolyTemplate templ;
+            Poly poly;
+            if (!Open(poly, templ, row, mScripted.services))
+                continue;
+            ++opened[row.mCategory];
+            ExpectClasses(poly, what);
+            EXPECT_EQ(Messages(mScripted.services), "") << what;
+        }
+    }
+    // Every row opens but the near miss that has no data yet.
+    std::map<int, int> rows;
+    for (bool (*pick)(const LibraryEntry&) : {&IsUniform, &IsOther})
+    {
+        for (int position : Rows(pick))
+            ++rows[GetLibraryTable()[size_t(position)].mCategory];
+    }
+    --rows[LibraryEntry::kCategoryNearMisses];
+    EXPECT_EQ(opened, rows);
+    EXPECT_EQ(opened[LibraryEntry::kCategoryJohnson], 92);
+}
+
+// Each uniform polyhedron under every choice of the symmetry box, in its order.
+TEST_P(UniformUnderSubgroups, EveryChoice)
+{
+    const LibraryEntry& row = GetLibraryTable()[size_t(GetParam())];
+    PolyTemplate templ;
+    Poly poly;
+    ASSERT_TRUE(poly.CreateFromLibraryEntry(&templ, &row, false)) << row.mName;
+    ASSERT_TRUE(poly.mGroup);
+    const int choices = CountSubgroups(poly.mGroup.get());
+    RecordProperty("choices", choices);
+    for (int choice = 0; choice < choices; ++choice)
+    {
+        mScripted.services.Clear();
+        int first = choice, second = -1;
+        ASSERT_TRUE(poly.SetSymmetry(first, second)) << row.mName << " choice " << choice;
+        SymDescriptor d;
+        int rot = 0, refl = 0;
+        SymGroup::GetSubgroup(poly.mFullGroup.get(), choice, d, rot, refl);
+        const std::string what = std::string(row.mName) + " under " + SymGroup::GetSymbols(&d, " ");
+        ExpectClasses(poly, what);
+        EXPECT_EQ(Messages(mScripted.services), "") << what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, UniformUnderSubgroups, ::testing::ValuesIn(Rows(&IsUniform)),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
+
+namespace
+{
+// The library row made into an analysed model; null (after a failure) when it cannot be.
+std::unique_ptr<Poly> OpenNamed(const char* name)
+{
+    LibraryEntry* row = FindLibraryEntry(name, nullptr, false);
+    if (!row)
+    {
+        ADD_FAILURE() << "no row " << name;
+        return nullptr;
+    }
+    auto poly = std::make_unique<Poly>();
+    PolyTemplate templ;
+    if (!poly->CreateFromLibraryEntry(&templ, row, false))
+    {
+        ADD_FAILURE() << name << " does not open";
+        return nullptr;
+    }
+    return poly;
+}
+
+void ExpectAdopted(std::unique_ptr<SimplePoly> made, const std::string& what, ScriptedServices& services)
+{
+    ASSERT_TRUE(made) << what;
+    Poly poly;
+    ASSERT_TRUE(CreatePoly(made.get(), &poly, false, true)) << what;
+    ASSERT_TRUE(poly.mGroup) << what;
+    ExpectClasses(poly, what + " (" + SymGroup::GetSchoenflies(poly.mGroup.get()) + ")");
+    EXPECT_EQ(Messages(services), "") << what;
+}
+
+std::unique_ptr<SimplePoly> HullOf(std::unique_ptr<SimplePoly> model)
+{
+    if (!model)
+        return nullptr;
+    MergeCoincidentVerts(*model);
+    return CreateConvexHull(model.get(), kHullColorMode);
+}
+}  // namespace
+
+// Constructions whose results the group in force must type: zonohedra, geodesic spheres, hulls,
+// Waterman polyhedra and duals.
+TEST_F(ElementClasses, ConstructedModels)
+{
+    std::unique_ptr<Poly> icosahedron = OpenNamed("Icosahedron");
+    ASSERT_TRUE(icosahedron);
+    ExpectAdopted(icosahedron->Zonohedrify(ZoneOptions()), "zonohedrified icosahedron", mScripted.services);
+    for (int frequency : {2, 3, 4})
+        ExpectAdopted(icosahedron->Subdivide(true, frequency), "geodesic sphere " + std::to_string(frequency),
+                      mScripted.services);
+
+    std::unique_ptr<Poly> dodecahedron = OpenNamed("Dodecahedron");
+    ASSERT_TRUE(dodecahedron);
+    ExpectAdopted(HullOf(CreateBaseAndDualCompound(*dodecahedron, kCompoundQuiet)),
+                  "hull of the dodecahedron and its dual", mScripted.services);
+    ExpectAdopted(dodecahedron->Subdivide(false, 2), "subdivided dodecahedron", mScripted.services);
+
+    for (int root : {2, 5, 7})
+        ExpectAdopted(CreateWatermanHull(kWatermanLatticePoint, root), "Waterman root " + std::to_string(root),
+                      mScripted.services);
+
+    // The cube with a square pyramid on one face.
+    std::unique_ptr<Poly> cube = OpenNamed("Cube");
+    ASSERT_TRUE(cube);
+    cube->GetFaceStellation()->mSelectedFace = cube->mFaces.mFirst;
+    Augmenter& augmenter = cube->mAugmenter;
+    augmenter.Clear();
+    ASSERT_TRUE(cube->BeginAugmentation(Augmenter::kAddPyramid | Augmenter::kHeightEqualEdges, augmenter));
+    ExpectAdopted(CreateAugmentedPoly(augmenter.mFlags, augmenter), "cube with a pyramid", mScripted.services);
+
+    for (const char* name : {"Snub Cube", "Snub Dodecahedron", "Truncated Cube", "Great Dodecahedron"})
+    {
+        std::unique_ptr<Poly> poly = OpenNamed(name);
+        ASSERT_TRUE(poly);
+        std::unique_ptr<SimplePoly> plain = poly->CreateSimplePoly(Poly::kConvertBase, nullptr, nullptr);
+        ASSERT_TRUE(plain) << name;
+        ExpectAdopted(SimplePoly::CreateDual(plain.get(), 1.0), std::string("dual of ") + name, mScripted.services);
+    }
+}
+}  // namespace element_classes_test
