@@ -393,9 +393,12 @@ TEST_F(FolderSteppingTest, DamagedFilesArePassedOverAndEachIsTriedOnce)
     Damaged("b.orva");
     Save("c.orva", "Octahedron");
     ASSERT_TRUE(mDoc->OpenModelFile(a, 0));
+    mServices.services.Clear();
     mDoc->StepModel(1);
     EXPECT_EQ(FileShown(), "c.orva") << "b.orva cannot be read";
-    EXPECT_EQ(Messages(), 1);
+    // Passed over without a message box: the pane counts it.
+    EXPECT_EQ(Messages(), 0);
+    EXPECT_EQ(Message(), "Passed over 1 file that could not be read");
 
     // Only damaged files besides the current one: the model stays, each was tried once.
     std::filesystem::remove(mStepFolder + "/a.orva");
@@ -405,7 +408,8 @@ TEST_F(FolderSteppingTest, DamagedFilesArePassedOverAndEachIsTriedOnce)
     mDoc->StepModel(1);
     EXPECT_EQ(FileShown(), "c.orva");
     EXPECT_EQ(Current().mFaces.mCount, 8);
-    EXPECT_EQ(Messages(), 2) << "b.orva and d.orva, once each";
+    EXPECT_EQ(Messages(), 0);
+    EXPECT_EQ(Message(), "Passed over 2 files that could not be read") << "b.orva and d.orva, once each";
     EXPECT_EQ(GetUndoStepCount(), 0);
 }
 }  // namespace open_model_file_test

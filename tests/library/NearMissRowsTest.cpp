@@ -314,7 +314,8 @@ TEST_F(NearMissRowsTest, TheWedgeIsOrientedWhenItOpens)
     EXPECT_EQ(desc,
               "h ~3 (0 1 2 7 6) (0 1 8 13 12) (1 2 8) (0 6 12) (2 3 7) (3 4 7) (4 5 7)(5 6 7) (8 9 13) (9 10 13) "
               "(10 11 13) (11 12 13) (2 3 9 8) (3 4 10 9)(4 5 11 10) (5 6 12 11)");
-    // As written, the two pentagons both run from 0 to 1: the faces do not all turn the same way.
+    // In the description the two pentagons both run from 0 to 1; the model made from it has its
+    // faces wound one way, each edge run once in each direction.
     const Model written = ModelOf(*plain);
     std::set<std::pair<int, int>> directed;
     int repeated = 0;
@@ -323,7 +324,7 @@ TEST_F(NearMissRowsTest, TheWedgeIsOrientedWhenItOpens)
         for (size_t k = 0; k < face.size(); ++k)
             repeated += directed.insert({face[k], face[(k + 1) % face.size()]}).second ? 0 : 1;
     }
-    EXPECT_GT(repeated, 0);
+    EXPECT_EQ(repeated, 0);
 
     // Opened, every face's normal points out of the solid.
     PolyTemplate templ;

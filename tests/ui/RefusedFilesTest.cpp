@@ -226,6 +226,28 @@ TEST_F(RefusedFilesTest, DamagedModelFilesAreRefusedOnceWithNothingChanged)
     EXPECT_EQ(Current().mFaces.mCount, 20);
 }
 
+TEST_F(RefusedFilesTest, TheVersionWarningComesOnlyWithAFileThatReads)
+{
+    const std::string cube = SaveAndOpen("4.4.4", "cube.orva", kIoAscii);
+    std::string text = ReadBytes(cube);
+    ASSERT_EQ(text.rfind("Orvane ASCII 8.10\n", 0), 0u);
+    text.replace(0, 17, "Orvane ASCII 8.99");
+    SaveAndOpen("3.3.3.3.3", "icosahedron.orva", kIoBinary);
+
+    // A slightly newer file that reads: its warning, once, over the model it brought.
+    mServices.Clear();
+    EXPECT_TRUE(mDocument->OpenModelFile(Write("newer.orva", text), 0));
+    mDocument->FinishAllTransitions();
+    ASSERT_EQ(mServices.CountCalls("MessageBox"), 1);
+    EXPECT_EQ(mServices.LastCall("MessageBox")->caption, "Warning");
+    EXPECT_NE(mServices.LastCall("MessageBox")->text.find("newer version"), std::string::npos);
+    EXPECT_EQ(Current().mFaces.mCount, 6);
+
+    // The same, damaged: the refusal alone.
+    SaveAndOpen("3.3.3.3.3", "icosahedron.orva", kIoBinary);
+    ExpectRefused(Write("newer-damaged.orva", text.substr(0, text.find("\nScale"))), Damaged("newer-damaged.orva"));
+}
+
 TEST_F(RefusedFilesTest, APolytopeThatDoesNotCloseIsRefused)
 {
     const std::string path = SaveAndOpen("2-Tes, 8-cell, Tesseract", "tesseract.orva", kIoAscii);
