@@ -12,7 +12,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace net_bench
 {
@@ -31,19 +34,28 @@ Poly& Torus()
     return *poly;
 }
 
-Poly& GeodesicSphere()
+// The geodesic sphere of the frequency on the named solid, built once per frequency: the
+// icosahedron gives 20 f^2 faces, the dodecahedron 60 f^2.
+Poly& GeodesicSphere(const char* solid, int frequency)
 {
-    static Poly* poly = [] {
+    static std::map<std::pair<std::string, int>, Poly*> made;
+    Poly*& poly = made[{solid, frequency}];
+    if (!poly)
+    {
         ScopedScriptedServices quiet;
         static PolyTemplate templ;
-        Poly icosahedron;
-        icosahedron.CreateFromLibraryEntry(&templ, FindLibraryEntry("Icosahedron", nullptr, false), false);
-        std::unique_ptr<SimplePoly> source = icosahedron.Subdivide(true, 7);
-        auto* p = new Poly();
-        CreatePoly(source.get(), p, false, true);
-        return p;
-    }();
+        Poly base;
+        base.CreateFromLibraryEntry(&templ, FindLibraryEntry(solid, nullptr, false), false);
+        std::unique_ptr<SimplePoly> source = base.Subdivide(true, frequency);
+        poly = new Poly();
+        CreatePoly(source.get(), poly, false, true);
+    }
     return *poly;
+}
+
+Poly& GeodesicSphere()
+{
+    return GeodesicSphere("Icosahedron", 7);
 }
 
 // Argument 0: colours may mix on a net; 1: one colour per net, which cuts between the colours.
@@ -76,6 +88,34 @@ void BM_CreateNetsOfGeodesicSphere(benchmark::State& state)
     RunCreateNets(state, GeodesicSphere());
 }
 BENCHMARK(BM_CreateNetsOfGeodesicSphere)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Growth with size: icosahedral geodesic spheres of about 10^3, 10^4, 5 * 10^4 and 10^5 faces.
+void BM_CreateNetsBySize(benchmark::State& state)
+{
+    Poly& poly = GeodesicSphere("Icosahedron", int(state.range(0)));
+    state.SetLabel("multi-colour");
+    ScopedScriptedServices quiet;
+    UnitSettings& units = GetUnitSettings();
+    const int savedMode = units.mColorPagesMode;
+    units.mColorPagesMode = kMultiColorPages;
+    std::unique_ptr<Model3D> mesh = Model3D::CreateFromPoly(&poly, false);
+    for (auto _ : state)
+    {
+        mesh->CreateNets();
+        benchmark::DoNotOptimize(mesh->GetNumNetTypes());
+    }
+    state.counters["faces"] = double(mesh->GetNumFaces());
+    state.counters["nets"] = double(mesh->GetNumNetTypes());
+    units.mColorPagesMode = savedMode;
+}
+BENCHMARK(BM_CreateNetsBySize)->Arg(7)->Arg(22)->Arg(50)->Arg(71)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The dodecahedron's frequency-30 geodesic sphere (54,000 faces), as the Poly menu makes it.
+void BM_CreateNetsOfDodecahedronGeodesic30(benchmark::State& state)
+{
+    RunCreateNets(state, GeodesicSphere("Dodecahedron", 30));
+}
+BENCHMARK(BM_CreateNetsOfDodecahedronGeodesic30)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The tabs alone on nets built once: argument 2 single tabs, 3 double tabs.
 void RunCreateTabs(benchmark::State& state, Poly& poly)

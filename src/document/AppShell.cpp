@@ -15,6 +15,11 @@
 #include "stellation/StellationCell.h"
 #include "render/OpenGLView.h"
 
+#include <wx/app.h>
+
+#include <algorithm>
+#include <vector>
+
 namespace
 {
 ViewShellHooks gViewHooks;
@@ -325,4 +330,47 @@ bool AppShell::OpenLibraryModel(LibraryEntry* entry, bool fromChooser, bool keep
 void AppShell::RecordStelCellChange(StellationCell* cell, bool nowIncluded)
 {
     ::RecordStelCellChange(cell, nowIncluded);
+}
+
+bool AppShell::RevertLastChange()
+{
+    return RevertLastUndoStep();
+}
+
+void AppShell::RequestNetBuild()
+{
+    if (mNetBuildPosted || !wxTheApp)
+        return;
+    mNetBuildPosted = true;
+    wxTheApp->CallAfter([this] {
+        mNetBuildPosted = false;
+        PrepareDerivedData();
+    });
+}
+
+bool AppShell::PrepareDerivedData()
+{
+    if (!gViewHooks.netStellationOfView)
+        return true;
+    std::vector<Stellation*> sides;
+    for (NewView* v = NewView::GetFirstView(); v; v = v->next)
+        if (Stellation* side = gViewHooks.netStellationOfView(v))
+            if (std::find(sides.begin(), sides.end(), side) == sides.end())
+                sides.push_back(side);
+    bool made = false;
+    for (Stellation* side : sides)
+    {
+        Model3D* mesh = side->GetModel3D(false);
+        if (!mesh || Model3D::HasNets(mesh) || Model3D::NetsHeldBack(mesh))
+            continue;
+        if (!side->MakeNetsNow())
+        {
+            InvalidateViewsOfType(kViewFamilyNet, 0);
+            return !(mesh->mFlags & kModel3DNetsCancelled);
+        }
+        made = true;
+    }
+    if (made)
+        InvalidateViewsOfType(kViewFamilyNet, 0);
+    return true;
 }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+class Stellation;
+
 // What the shell asks of the model views that the document cannot reach itself; the view module
 // installs them when its first view is made.
 struct ViewShellHooks
@@ -18,6 +20,8 @@ struct ViewShellHooks
     void (*modelDimensionChanged)(bool entering4D) = nullptr;
     bool (*viewModelNames)(void* view, std::string& name, std::string& dualName) = nullptr;
     void (*updatePivotOfActiveView)() = nullptr;
+    // The stellation whose nets the view shows; null for a view that shows none.
+    Stellation* (*netStellationOfView)(void* view) = nullptr;
 };
 void SetViewShellHooks(const ViewShellHooks& hooks);
 
@@ -106,8 +110,14 @@ public:
     void StartTransitionOfType(int preset, double startSeconds, void* keptRecord, bool restoreThrows,
                                bool windBack) override;
     void AbandonTransition(void* keptRecord) override;
+    bool RevertLastChange() override;
+
+    // Big nets: asked for by drawing panes, made once the event that asked has been handled.
+    void RequestNetBuild() override;
+    bool PrepareDerivedData() override;
 
 private:
+    bool mNetBuildPosted = false;
     // The first rebuild keeps the first row of the last run at the top.
     int mInfoMask = 0x10;
     int mSelectedKind = 0;

@@ -397,6 +397,21 @@ void DiscardLastUndo()
     gLastAddSerial = -1;
 }
 
+bool RevertLastUndoStep()
+{
+    ClearRecordedCells();
+    if (!Enabled() || gApplying || gGroupDepth > 0)
+        return false;
+    if (gOpen)
+        CloseUndo();
+    if (gRedoPoint || !gLast || gLastAddSerial < 0 || gLast->mSerial < gLastAddSerial)
+        return false;
+    UndoList::Undo();
+    DeleteRedoItems();
+    gLastAddSerial = -1;
+    return true;
+}
+
 void AddColorAndImageUndo()
 {
     AddUndo(kUndoColorChange, false);

@@ -21,6 +21,10 @@ void CloseUndo();
 // Removes the newest step unapplied, but only when the latest AddUndo made it: a change that
 // recorded nothing never takes an earlier, unrelated step with it.
 void DiscardLastUndo();
+// Applies and deletes the step the latest AddUndo made, as if it had never been: for a change the
+// user cancelled after it stood. False when there is no such step (undo off, nothing recorded, a
+// step undone since).
+bool RevertLastUndoStep();
 // One step of a "Color Change" and an "Apply Image" item, for a change that touches both.
 void AddColorAndImageUndo();
 // Brackets several changes as one step named after the first.

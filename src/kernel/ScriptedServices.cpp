@@ -255,13 +255,16 @@ void ScriptedServices::OpenProgressWindow()
 void ScriptedServices::UpdateProgressWindow(const ProgressDisplay& display)
 {
     progressUpdates.push_back(display);
+    if (!cancelAtCaption.empty() && display.setCaption && display.caption.find(cancelAtCaption) != std::string::npos)
+        mCancelAtNextPump = true;
 }
 
 ProgressInput ScriptedServices::PumpProgressWindow()
 {
     const int pump = progressPumps++;
-    if (pump == cancelAtPump)
+    if (pump == cancelAtPump || mCancelAtNextPump)
         mCancelled = true;
+    mCancelAtNextPump = false;
     ProgressInput input;
     input.cancelled = mCancelled;
     input.paused = pump == pauseAtPump && !mCancelled;

@@ -45,6 +45,9 @@ public:
 
     // Progress: the pump (counted from 0) that reports a cancel; -1 for never.
     int cancelAtPump = -1;
+    // The first pump after the window showed a caption containing this reports a cancel; empty for
+    // never.
+    std::string cancelAtCaption;
     // The pump that reports a pause; the next wait resumes.
     int pauseAtPump = -1;
     int progressOpened = 0;
@@ -100,6 +103,7 @@ private:
 
     std::deque<Answer> mAnswers;
     bool mCancelled = false;
+    bool mCancelAtNextPump = false;
 };
 
 // Installs a ScriptedServices for the life of the scope and restores the previous services.

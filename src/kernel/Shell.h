@@ -103,6 +103,16 @@ public:
     }
     virtual void AbandonTransition(void* /*keptRecord*/) {}
 
+    // Nets too big to make while a pane draws are asked for: they are made soon after, outside
+    // drawing, under the progress window.
+    virtual void RequestNetBuild() {}
+    // Makes, under the progress window, the nets the open panes show of the current model; false
+    // when the user cancelled.
+    virtual bool PrepareDerivedData() { return true; }
+    // Takes back the model change the latest AddUndo recorded, leaving nothing to redo; false when
+    // there is none.
+    virtual bool RevertLastChange() { return false; }
+
     // The open sphere and cylinder options dialog re-applies its settings.
     virtual void ApplySphereCylinderSettings() {}
 };

@@ -780,7 +780,9 @@ void SceneReader::ReadPostTokens()
             if (!mPoly->mPolytope)
             {
                 Stellation* side = token == kTokBaseModel3D ? mPoly->GetFaceStellation() : mPoly->GetVertStellation();
-                model = side->GetModel3D(true);
+                // The cuts read next need the nets, however big: the reader shows progress.
+                side->MakeNetsNow();
+                model = side->GetModel3D(false);
             }
             if (model && std::find(touched.begin(), touched.end(), model) == touched.end())
                 touched.push_back(model);

@@ -33,6 +33,13 @@ inline constexpr uint32_t kModel3DKitYes = 0x1;  // both clear: the kit check ha
 inline constexpr uint32_t kModel3DKitNo = 0x2;
 inline constexpr uint32_t kModel3DRegionsLinked = 0x4;
 inline constexpr uint32_t kModel3DHasNets = 0x8;
+// The user cancelled making the nets: they are not tried again until asked for.
+inline constexpr uint32_t kModel3DNetsCancelled = 0x10;
+// The nets are being made: what is there is not whole yet.
+inline constexpr uint32_t kModel3DNetsBuilding = 0x20;
+
+// Meshes of more facelets than this get their nets outside drawing, under the progress window.
+inline constexpr int kNetsMadeWhileDrawing = 3000;
 
 // Options of Model3D::CreateSimplePoly.
 inline constexpr uint32_t kMeshConvertNoHolesWarning = 0x2;
@@ -117,6 +124,11 @@ public:
     bool IsDual() const;
     // False for none.
     static bool HasNets(const Model3D* model) { return model && (model->mFlags & kModel3DHasNets); }
+    // Nets that must not be made on demand: cancelled by the user, or being made.
+    static bool NetsHeldBack(const Model3D* model)
+    {
+        return model && (model->mFlags & (kModel3DNetsCancelled | kModel3DNetsBuilding));
+    }
 
     // ---- Selection and drawing ----
 
@@ -201,8 +213,9 @@ public:
 
     // Every facelet into exactly one net, from scratch: edge marking, coplanar groups, growth,
     // combining, merging, the user facets' nets, layout, connection numbers, types sorted by size.
-    // The first net of the first type becomes current.
-    void CreateNets();
+    // The first net of the first type becomes current. Reports progress; false, with no nets and
+    // kModel3DNetsCancelled set, when the user cancelled.
+    bool CreateNets();
     // The edges the user cut, by running index over every edge slot (GetEdge), in order.
     std::vector<int> GetUserCutEdges() const;
     // Cuts exactly the listed edges, making the nets again round them when the model has nets;
@@ -214,8 +227,8 @@ public:
     // The copies on as many pages of the rectangle as they need; lowestY gets the lowest y used on
     // the last page. Null without net types, or when a page takes nothing.
     NetPage* LayOutPages(const PageRect& rect, int total, int& lowestY, const ColorRGB* filter, bool kitOnly);
-    // The steps of CreateNets from edge marking to merging.
-    void BuildNets();
+    // The steps of CreateNets from edge marking to merging; false when the user cancelled.
+    bool BuildNets();
     // Frees every net type; with clearFacelets the facelets forget their nets too.
     void DeleteNets(bool clearFacelets);
     // Gives each cut pair of edges one number, in outline order net by net; others keep -1.
@@ -240,7 +253,7 @@ public:
 
     // Pipeline steps, public for the net code.
     void GroupCoplanarFacelets();
-    void MergeNetTypes();
+    bool MergeNetTypes();
     void AddExtraFaceNets();
     void SetNetBBoxRadii();
     void CopyNetLayouts();

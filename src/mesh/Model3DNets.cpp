@@ -3,6 +3,7 @@
 
 #include "mesh/Model3D.h"
 
+#include "kernel/Progress.h"
 #include "kernel/Shell.h"
 #include "kernel/UnitSettings.h"
 #include "kernel/WaitCursor.h"
@@ -14,6 +15,7 @@
 #include "model/SymGroup.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace
@@ -67,12 +69,26 @@ void Model3D::DeleteNets(bool clearFacelets)
     ForEachFace(mExtraFaceTypes, clear);
 }
 
-void Model3D::CreateNets()
+bool Model3D::CreateNets()
 {
     ScopedWaitCursor wait;
+    // Small nets take no time worth showing, and must not answer a cancel meant for their caller.
+    const bool big = GetNumFaces() > kNetsMadeWhileDrawing;
+    std::optional<ProgressScope> progress;
+    if (big)
+        progress.emplace();
+    const NetProgressReports reports(big);
     DeleteNets(true);
-    mFlags |= kModel3DHasNets;
-    BuildNets();
+    mFlags &= ~(kModel3DHasNets | kModel3DNetsCancelled);
+    mFlags |= kModel3DNetsBuilding;
+    // Panes painted while the progress window runs see no nets until they are whole.
+    if (!ReportNetProgress(0.0, "Making nets") || !BuildNets() || !ReportNetProgress(0.8, "Laying out nets"))
+    {
+        DeleteNets(true);
+        mFlags = (mFlags & ~kModel3DNetsBuilding) | kModel3DNetsCancelled;
+        GetShell().InfoNeedsUpdate(2);
+        return false;
+    }
     AddExtraFaceNets();
     SetNetBBoxRadii();
     CopyNetLayouts();
@@ -81,7 +97,9 @@ void Model3D::CreateNets()
     SortNetTypes();
     CreateTabs();
     mCurrentNet = mNetTypes ? mNetTypes->GetFirstNet() : nullptr;
+    mFlags = (mFlags & ~kModel3DNetsBuilding) | kModel3DHasNets;
     GetShell().InfoNeedsUpdate(2);
+    return true;
 }
 
 std::vector<int> Model3D::GetUserCutEdges() const
@@ -121,10 +139,10 @@ void Model3D::SetUserCutEdges(const std::vector<int>& cuts)
         mCurrentNet = anchor->mNet;
 }
 
-void Model3D::BuildNets()
+bool Model3D::BuildNets()
 {
     if (mNumVerts <= 0)
-        return;
+        return true;
     ForEachFace(mFaceTypes, [](Face3D& f) {
         f.mNet = nullptr;
         f.mNextInNet = nullptr;
@@ -161,7 +179,8 @@ void Model3D::BuildNets()
     }
 
     GroupCoplanarFacelets();
-    GenerateNets(this);
+    if (!GenerateNets(this) || !ReportNetProgress(0.5, "Combining nets"))
+        return false;
 
     const SymGroup* group = mPoly ? mPoly->GetSymGroup() : nullptr;
     int n = group && group->mNumAxisSets > 0 && group->mAxisSets[0].mOrder > 0 ? group->mAxisSets[0].mOrder : 1;
@@ -169,7 +188,7 @@ void Model3D::BuildNets()
         n = std::min(n, 2);
     for (NetType* type = mNetTypes; type; type = type->mNext)
         type->TryToCombineNets(n);
-    MergeNetTypes();
+    return ReportNetProgress(0.6, "Merging nets") && MergeNetTypes();
 }
 
 void Model3D::AddExtraFaceNets()

@@ -13,6 +13,7 @@ class Face3D;
 class Face3DType;
 class Model3D;
 class FitPointSink;
+class NetOutlineIndex;
 class NetType;
 
 // Edges found lying on their partner in the flat net during one trial placement; the caller
@@ -144,11 +145,32 @@ public:
 // The facelet of n laid flat across e (an edge already in the net); with check, false when it
 // would overlap the net. Meeting edges found go to list, or are marked at once without one.
 bool CalcUnfoldedFacePos2D(Edge3D* e, Edge3D* n, bool check, MeetingList* list);
+// The same, the check reading the outline near the facelet from the index of e's net (the net the
+// facelet is laid against) instead of walking it; without an index, the walk.
+bool CalcUnfoldedFacePos2D(Edge3D* e, Edge3D* n, bool check, MeetingList* list, const NetOutlineIndex* index);
 // Marks every listed edge and its partner as meeting (over all copies when asked) and empties the
 // list.
 void MarkMeetingEdges(MeetingList& list, bool allCopies);
-// Makes net types until every facelet of the model's own types is in a net.
-void GenerateNets(Model3D* model);
+// Makes net types until every facelet of the model's own types is in a net; false when the user
+// cancelled.
+bool GenerateNets(Model3D* model);
+// Keeps the progress window answering from a loop that runs once per net or type: only every few
+// calls reach it. False when the user cancelled.
+bool KeepNetProgressAlive();
+// A step of making nets with its caption; false when the user cancelled.
+bool ReportNetProgress(double fraction, const char* caption);
+// Whether making nets reports progress at all, for the life of the object.
+class NetProgressReports
+{
+public:
+    explicit NetProgressReports(bool on);
+    ~NetProgressReports();
+    NetProgressReports(const NetProgressReports&) = delete;
+    NetProgressReports& operator=(const NetProgressReports&) = delete;
+
+private:
+    bool mPrevious;
+};
 // The edge at which the ring around the edge's vertex should start, or null when the ring cannot
 // be unfolded.
 Edge3D* BestStartAroundVertex(Model3D* model, Edge3D* edge);

@@ -9,6 +9,7 @@
 #include "mesh/Face3D.h"
 #include "mesh/Face3DType.h"
 #include "mesh/Model3D.h"
+#include "mesh/NetOutlineIndex.h"
 
 #include <algorithm>
 #include <utility>
@@ -84,6 +85,13 @@ void MoveFaceToHead(Net& net, Face3D* face)
 // The type's nets that still hold facelets, in a fresh array; the facelets follow their nets.
 void CompactNets(NetType& type, bool relayoutNewFirst)
 {
+    // Most types of a big model are untouched by a merge: copying their nets each time was
+    // quadratic in the number of types.
+    bool dropsAny = false;
+    for (int k = 0; k < type.mNumNets && !dropsAny; ++k)
+        dropsAny = (type.mNets[size_t(k)].mFlags & kNetEmptied) || !type.mNets[size_t(k)].mFirstFace;
+    if (!dropsAny)
+        return;
     std::vector<Net> kept;
     for (int k = 0; k < type.mNumNets; ++k)
         if (!(type.mNets[size_t(k)].mFlags & kNetEmptied) && type.mNets[size_t(k)].mFirstFace)
@@ -287,7 +295,12 @@ bool Net::Absorb(Net* into, Edge3D* edge)
 {
     if (mFlags & kNetVisited)
         return false;
-    if (GetNumFaces(this) + GetNumFaces(into) > GetUnitSettings().mMaxFacesPerNet)
+    // The net merged into is counted by its index: walking its list each time was quadratic.
+    NetOutlineIndex* index = NetOutlineIndex::GetActive();
+    if (index && (!into || index->GetNet() != into))
+        index = nullptr;
+    const int intoFaces = index ? index->GetNumFaces() : GetNumFaces(into);
+    if (GetNumFaces(this) + intoFaces > GetUnitSettings().mMaxFacesPerNet)
         return false;
     if (edge)
     {
@@ -310,9 +323,13 @@ bool Net::Absorb(Net* into, Edge3D* edge)
     mFlags |= kNetVisited;
     if (edge)
     {
+        if (index)
+            for (Face3D* f = mFirstFace; f; f = f->mNextInNet)
+                index->AddFace(f, true);
         MergeInto(into, edge);
         return true;
     }
+    ScopedNetOutlineIndex ownIndex(this);
     bool any = false;
     for (Face3D* f = mFirstFace; f; f = f->mNextInNet)
         for (int k = 0; k < f->mType->mNumSides; ++k)
@@ -356,13 +373,18 @@ void NetType::MarkMergeable()
         mFlags |= kNetTypeMergeable;
 }
 
-void Model3D::MergeNetTypes()
+bool Model3D::MergeNetTypes()
 {
     for (NetType* t = mNetTypes; t; t = t->mNext)
         t->MarkMergeable();
     for (NetType* node = mNetTypes; node;)
+    {
+        if (!KeepNetProgressAlive())
+            return false;
         node = TryMergeGroup(this, node);
+    }
     mCurrentNet = mNetTypes ? mNetTypes->GetFirstNet() : nullptr;
+    return true;
 }
 
 void NetType::TryToCombineNets(int n)

@@ -4,21 +4,27 @@
 #include "mesh/Net.h"
 
 #include "kernel/Messages.h"
+#include "kernel/Progress.h"
 #include "kernel/UnitSettings.h"
 #include "mesh/Edge3D.h"
 #include "mesh/Edge3DType.h"
 #include "mesh/Face3D.h"
 #include "mesh/Face3DType.h"
 #include "mesh/Model3D.h"
+#include "mesh/NetOutlineIndex.h"
 #include "mesh/Vert3D.h"
 #include "model/Poly.h"
 #include "model/SymGroup.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
 namespace
 {
+int gProgressCalls = 0;
+bool gReportProgress = false;
+
 bool HasFreeFace(const Face3DType* type)
 {
     for (int f = 0; f < type->mNumFaces; ++f)
@@ -164,6 +170,13 @@ bool NetType::Spread()
         return true;
     const int maxFaces = MaxFacesPerNet();
     int facelets = Net::GetNumFaces(first);
+    // Made at the first trial: most calls find nothing left to try, and making it reads the net.
+    std::optional<ScopedNetOutlineIndex> scopedIndex;
+    auto index = [&] {
+        if (!scopedIndex)
+            scopedIndex.emplace(first);
+        return scopedIndex->Get();
+    };
     for (Face3D* cur = first->mFirstFace; cur; cur = cur->mNextInNet)
     {
         if (mSymOrder + facelets > maxFaces)
@@ -209,15 +222,17 @@ bool NetType::Spread()
                         failed = n->mFace->mNet->mNetType == this;
                         return;
                     }
-                    if (!CalcUnfoldedFacePos2D(e, n, true, &list))
+                    if (!CalcUnfoldedFacePos2D(e, n, true, &list, index()))
                     {
                         failed = true;
                         return;
                     }
                     e->mFlags |= kEdge3DJoined;
                     n->mFlags |= kEdge3DJoinedOtherSide;
-                    // In the first net for the rest of the trial, off its list.
+                    // In the first net for the rest of the trial, off its list. The placement
+                    // after a good trial is this one again: the index keeps it.
                     n->mFace->mNet = first;
+                    index()->AddFace(n->mFace, false);
                     trial.push_back({e, n});
                 });
             }
@@ -247,6 +262,8 @@ bool NetType::Spread()
                                 CalcUnfoldedFacePos2D(member, partner, false, nullptr);
                             net.AddFace(member, partner);
                             facelets += &net == first;
+                            if (&net == first && scopedIndex)
+                                scopedIndex->Get()->CountFace();
                         }
                     });
                 }
@@ -258,6 +275,27 @@ bool NetType::Spread()
     if (facelets != actual)
         InternalError("Spread() - Expected %d faces, but actually have %d", facelets, actual);
     return true;
+}
+
+bool KeepNetProgressAlive()
+{
+    // Each report may run the window's events: once in a few dozen is enough to answer at once.
+    return !gReportProgress || ++gProgressCalls % 32 != 0 || ShowProgress(kProgressKeepAlive);
+}
+
+bool ReportNetProgress(double fraction, const char* caption)
+{
+    return !gReportProgress || ShowProgress(fraction, "%s", caption);
+}
+
+NetProgressReports::NetProgressReports(bool on) : mPrevious(gReportProgress)
+{
+    gReportProgress = on;
+}
+
+NetProgressReports::~NetProgressReports()
+{
+    gReportProgress = mPrevious;
 }
 
 Edge3D* BestStartAroundVertex(Model3D* /*model*/, Edge3D* edge)
@@ -408,7 +446,7 @@ void Model3D::GroupCoplanarFacelets()
     }
 }
 
-void GenerateNets(Model3D* model)
+bool GenerateNets(Model3D* model)
 {
     const int maxFaces = MaxFacesPerNet();
     bool faceSwitch = maxFaces != 1;
@@ -417,7 +455,7 @@ void GenerateNets(Model3D* model)
     const int kind = GroupKind(model);
     for (NetType* t = model->mNetTypes; t; t = t->mNext)
         if (t->mSymOrder > 1 && !t->Spread())
-            return;
+            return true;
 
     enum Choice
     {
@@ -427,6 +465,8 @@ void GenerateNets(Model3D* model)
     };
     for (;;)
     {
+        if (!KeepNetProgressAlive())
+            return false;
         Choice choice = kNone;
         int d = 1;
         Edge3D* startEdge = nullptr;
@@ -565,7 +605,7 @@ void GenerateNets(Model3D* model)
             if (choice == kNone)
                 for (NetType* t = model->mNetTypes; t; t = t->mNext)
                     if (!t->Spread())
-                        return;
+                        return true;
         }
 
         if (choice == kNone && faceSwitch)
@@ -635,7 +675,7 @@ void GenerateNets(Model3D* model)
                 if (HasFreeFace(type))
                     startType = type;
             if (!startType)
-                return;
+                return true;
             choice = kFaceTypeStart;
         }
 
@@ -655,14 +695,14 @@ void GenerateNets(Model3D* model)
         if (choice == kFaceTypeStart)
         {
             if (!type->CreateFromFaceType(startType) || !type->Spread())
-                return;
+                return true;
         }
         else
         {
             if (!type->CreateFromVert(startEdge, model))
-                return;
+                return true;
             if (!vertSwitch && !type->Spread())
-                return;
+                return true;
         }
     }
 }

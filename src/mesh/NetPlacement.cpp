@@ -8,6 +8,7 @@
 #include "mesh/Edge3D.h"
 #include "mesh/Face3D.h"
 #include "mesh/Face3DType.h"
+#include "mesh/NetOutlineIndex.h"
 #include "mesh/NetWalkGuard.h"
 
 #include <algorithm>
@@ -36,6 +37,30 @@ void ApplyMap(const double m[6], const Vec2D& p, Vec2D& out)
 bool IsMarked(const Face3D* face)
 {
     return (face->mFlags & kFace3DNetRoot) != 0;
+}
+
+// The outline edges of the index's net near each side of n's facelet, tested as the outline walk
+// would test them: the edges of the net's facelets that are not joined, with e counted as outline.
+bool CheckNearEdges(Edge3D* e, Edge3D* n, MeetingList* list, const NetOutlineIndex& index)
+{
+    // Beyond the tolerance of the segment test, so that touching edges are found.
+    constexpr double kReach = 1e-5;
+    std::vector<Edge3D*> near;
+    for (Edge3D* s = n->GetNext(); s && s != n; s = s->GetNext())
+    {
+        const Vec2D& a = s->mNetPos;
+        const Vec2D& b = s->GetNext()->mNetPos;
+        index.FindNear(Vec2D{std::min(a.x, b.x) - kReach, std::min(a.y, b.y) - kReach},
+                       Vec2D{std::max(a.x, b.x) + kReach, std::max(a.y, b.y) + kReach}, near);
+        for (Edge3D* o : near)
+        {
+            if (o->mFace->mNet != index.GetNet() || o->mFace == n->mFace || (o != e && (o->mFlags & kEdge3DJoinBits)))
+                continue;
+            if (Edge3D::TestEdgeAgainst(s, o, list) != 0)
+                return false;
+        }
+    }
+    return true;
 }
 
 void ClearMarks(const Net& net)
@@ -117,6 +142,11 @@ int Edge3D::TestEdgeAgainst(Edge3D* s, Edge3D* o, std::vector<Edge3D*>* list)
 
 bool CalcUnfoldedFacePos2D(Edge3D* e, Edge3D* n, bool check, MeetingList* list)
 {
+    return CalcUnfoldedFacePos2D(e, n, check, list, nullptr);
+}
+
+bool CalcUnfoldedFacePos2D(Edge3D* e, Edge3D* n, bool check, MeetingList* list, const NetOutlineIndex* index)
+{
     Face3D* face = n->mFace;
     double map[6];
     Edge3D::CalcJoinTransform(e, n, map);
@@ -139,6 +169,12 @@ bool CalcUnfoldedFacePos2D(Edge3D* e, Edge3D* n, bool check, MeetingList* list)
     // e is treated as outline for the walk: the new facelet is not joined yet.
     const uint32_t saved = e->mFlags;
     e->mFlags &= ~kEdge3DJoinBits;
+    if (index)
+    {
+        const bool ok = CheckNearEdges(e, n, list, *index);
+        e->mFlags = saved;
+        return ok;
+    }
     bool ok = true;
     for (Edge3D* s = n->GetNext(); ok && s && s != n; s = s->GetNext())
     {
@@ -217,6 +253,8 @@ void Net::Relayout()
 bool Net::TryRelayout(Edge3D* s, MeetingList* list)
 {
     ClearMarks(*this);
+    const NetOutlineIndex* active = NetOutlineIndex::GetActive();
+    const NetOutlineIndex* index = active && active->GetNet() == s->mFace->mNet && this != s->mFace->mNet ? active : nullptr;
     Face3D* anchor = s->mFace;
     const uint32_t anchorMark = anchor->mFlags & kFace3DNetRoot;
     anchor->mFlags |= kFace3DNetRoot;
@@ -237,7 +275,7 @@ bool Net::TryRelayout(Edge3D* s, MeetingList* list)
         if (IsMarked(face))
             continue;
         face->mFlags |= kFace3DNetRoot;
-        if (!CalcUnfoldedFacePos2D(g, h, true, list))
+        if (!CalcUnfoldedFacePos2D(g, h, true, list, index))
         {
             ok = false;
             break;

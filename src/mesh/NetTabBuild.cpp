@@ -19,6 +19,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace
@@ -137,9 +141,105 @@ bool OutlineBounds(const std::vector<Vec2D>& points, Vec2D& lo, Vec2D& hi)
     return true;
 }
 
+// Numbered boxes filed in a grid of square cells, so that the boxes near one are found without a
+// scan of all: tabs against the facelets of their net and against each other were quadratic.
+class BoxGrid
+{
+public:
+    // Cells about as wide as the boxes' mean size.
+    explicit BoxGrid(const std::vector<std::pair<Vec2D, Vec2D>>& boxes)
+    {
+        double sum = 0.0;
+        int count = 0;
+        for (const auto& [lo, hi] : boxes)
+        {
+            const double size = (hi.x - lo.x) + (hi.y - lo.y);
+            if (std::isfinite(size) && size > 0.0)
+            {
+                sum += size / 2.0;
+                ++count;
+            }
+        }
+        mCell = count > 0 ? sum / count : 1.0;
+        for (size_t i = 0; i < boxes.size(); ++i)
+            Add(int(i), boxes[i].first, boxes[i].second);
+    }
+
+    // Every box that may meet [lo, hi], in increasing number.
+    void Find(const Vec2D& lo, const Vec2D& hi, std::vector<int>& out) const
+    {
+        out = mWide;
+        int64_t x0, x1, y0, y1;
+        if (!Cells(lo, hi, x0, x1, y0, y1))
+        {
+            for (const auto& [key, ids] : mCells)
+                out.insert(out.end(), ids.begin(), ids.end());
+        }
+        else
+        {
+            for (int64_t x = x0; x <= x1; ++x)
+                for (int64_t y = y0; y <= y1; ++y)
+                    if (const auto it = mCells.find(Key(x, y)); it != mCells.end())
+                        out.insert(out.end(), it->second.begin(), it->second.end());
+        }
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+    }
+
+private:
+    static constexpr int64_t kMaxSpan = 16;
+
+    static uint64_t Key(int64_t x, int64_t y) { return (uint64_t(x) * 0x9E3779B97F4A7C15ull) ^ uint64_t(y); }
+
+    bool Cells(const Vec2D& lo, const Vec2D& hi, int64_t& x0, int64_t& x1, int64_t& y0, int64_t& y1) const
+    {
+        if (!std::isfinite(lo.x + lo.y + hi.x + hi.y))
+            return false;
+        auto cell = [this](double v) { return int64_t(std::clamp(std::floor(v / mCell), -1e15, 1e15)); };
+        x0 = cell(lo.x), x1 = cell(hi.x), y0 = cell(lo.y), y1 = cell(hi.y);
+        return x1 - x0 < kMaxSpan && y1 - y0 < kMaxSpan;
+    }
+
+    void Add(int id, const Vec2D& lo, const Vec2D& hi)
+    {
+        int64_t x0, x1, y0, y1;
+        if (!Cells(lo, hi, x0, x1, y0, y1))
+        {
+            mWide.push_back(id);
+            return;
+        }
+        for (int64_t x = x0; x <= x1; ++x)
+            for (int64_t y = y0; y <= y1; ++y)
+                mCells[Key(x, y)].push_back(id);
+    }
+
+    double mCell = 1.0;
+    std::unordered_map<uint64_t, std::vector<int>> mCells;
+    std::vector<int> mWide;
+};
+
+// The facelets of one net in list order, with their boxes filed.
+struct NetFaceGrid
+{
+    explicit NetFaceGrid(const Net& net)
+    {
+        std::vector<std::pair<Vec2D, Vec2D>> boxes;
+        for (const Face3D* f = net.mFirstFace; f; f = f->mNextInNet)
+        {
+            Vec2D lo{0, 0}, hi{0, 0};
+            OutlineBounds(LoopOutline(*f, 0, false, nullptr), lo, hi);
+            faces.push_back(f);
+            boxes.push_back({lo, hi});
+        }
+        grid = std::make_unique<BoxGrid>(boxes);
+    }
+    std::vector<const Face3D*> faces;
+    std::unique_ptr<BoxGrid> grid;
+};
+
 // Stage 1: a single tab keeps only what lies on the facelet it is glued under; every tab loses
 // what overlaps its own net.
-void FitTab(Edge3D& e)
+void FitTab(Edge3D& e, const NetFaceGrid& netFaces)
 {
     if (!HasCorners(e))
         return;
@@ -153,8 +253,14 @@ void FitTab(Edge3D& e)
         tab = CutTabByPolygon(tab, LoopOutline(*partner->mFace, 0, true, map), true, start);
     }
     Vec2D lo, hi;
-    for (const Face3D* f = e.mFace->mNet ? e.mFace->mNet->mFirstFace : nullptr; f && !tab.empty(); f = f->mNextInNet)
+    // The tab only shrinks: the facelets near it as it is now are all it can meet, taken in list
+    // order as a walk of the list would.
+    std::vector<int> near;
+    if (OutlineBounds(tab, lo, hi))
+        netFaces.grid->Find(lo, hi, near);
+    for (size_t i = 0; i < near.size() && !tab.empty(); ++i)
     {
+        const Face3D* f = netFaces.faces[size_t(near[size_t(i)])];
         const std::vector<Vec2D> outline = LoopOutline(*f, 0, false, nullptr);
         Vec2D flo, fhi;
         if (!OutlineBounds(tab, lo, hi) || !OutlineBounds(outline, flo, fhi) || !BoxesOverlap(lo, hi, flo, fhi))
@@ -403,7 +509,11 @@ void CutTabToFacelet(Edge3D& e, const TabFrame& frame, const Face3D& f)
 // Stage 3: a tab glued to its partner's tab inside the model is cut where the facelets at its
 // edge's ends pass through it; at an edge of more than two facelets, tabs folded against one of
 // them keep to it.
-void KeepTabInside(Edge3D& e)
+// The facelets at each vertex, in the model's facelet order: looking them up across every facelet
+// for each tab was quadratic.
+using FacesAtVert = std::unordered_map<const Vert3D*, std::vector<const Face3D*>>;
+
+void KeepTabInside(Edge3D& e, const FacesAtVert& facesAt)
 {
     const Edge3D* partner = e.GetNeighInNet(false);
     if (!HasCorners(e) || !partner || !partner->mTab)
@@ -423,17 +533,24 @@ void KeepTabInside(Edge3D& e)
     {
         if (!corner)
             continue;
-        ForEachFace(e.GetModel()->mFaceTypes, [&](const Face3D& f) {
-            if (!HasCorners(e) || f.FindVert(corner) < 0 || &f == e.mFace || (partner && &f == partner->mFace))
-                return;
+        const auto at = facesAt.find(corner);
+        if (at == facesAt.end())
+            continue;
+        for (const Face3D* face : at->second)
+        {
+            const Face3D& f = *face;
+            if (!HasCorners(e) || &f == e.mFace || (partner && &f == partner->mFace))
+                continue;
             if (std::find(done.begin(), done.end(), &f) != done.end())
-                return;
-            for (int k = 0; k < f.mType->mNumSides; ++k)
-                if (e.IsInCoincRingOf(&f.mEdges[size_t(k)]))
-                    return;
+                continue;
+            bool coincident = false;
+            for (int k = 0; k < f.mType->mNumSides && !coincident; ++k)
+                coincident = e.IsInCoincRingOf(&f.mEdges[size_t(k)]);
+            if (coincident)
+                continue;
             done.push_back(&f);
             CutTabByFacelet(e, frame, f, length);
-        });
+        }
     }
 }
 
@@ -660,21 +777,34 @@ void Model3D::BuildTabs()
                 tabbed.push_back(&e);
             }
         });
+        const NetFaceGrid netFaces(*first);
         for (Edge3D* e : tabbed)
-            FitTab(*e);
-        for (Edge3D* p : tabbed)
+            FitTab(*e, netFaces);
+        // Each pair once, the earlier tab first; tabs only shrink, so the pairs whose boxes meet
+        // now are all that can meet later.
+        std::vector<std::pair<Vec2D, Vec2D>> boxes(tabbed.size());
+        for (size_t i = 0; i < tabbed.size(); ++i)
+            if (!tabbed[i]->mTab->GetBounds(boxes[i].first, boxes[i].second))
+                boxes[i] = {Vec2D{1.0, 1.0}, Vec2D{-1.0, -1.0}};
+        const BoxGrid tabGrid(boxes);
+        std::vector<int> near;
+        for (size_t i = 0; i < tabbed.size(); ++i)
         {
-            p->mFlags |= kEdge3DScratch;
-            for (Edge3D* r : tabbed)
+            Edge3D* p = tabbed[i];
+            Vec2D loP, hiP;
+            if (!p->mTab->GetBounds(loP, hiP))
+                continue;
+            tabGrid.Find(loP, hiP, near);
+            for (int j : near)
             {
-                Vec2D loP, hiP, loR, hiR;
-                if (r == p || (r->mFlags & kEdge3DScratch) || !p->mTab->GetBounds(loP, hiP) || !r->mTab->GetBounds(loR, hiR))
+                Edge3D* r = tabbed[size_t(j)];
+                Vec2D loR, hiR;
+                if (size_t(j) <= i || !p->mTab->GetBounds(loP, hiP) || !r->mTab->GetBounds(loR, hiR))
                     continue;
                 if (BoxesOverlap(loP, hiP, loR, hiR))
                     DivideTabs(*p, *r);
             }
         }
-        first->ClearEdgeFlags(kEdge3DScratch);
         for (int k = 1; k < type->mNumNets; ++k)
         {
             const Face3D* from = first->mFirstFace;
@@ -692,8 +822,17 @@ void Model3D::BuildTabs()
     });
     for (Edge3D* e : all)
         e->mTab->mFoldAngle = e->CalcTabFoldAngle();
+    FacesAtVert facesAt;
+    ForEachFace(mFaceTypes, [&](const Face3D& f) {
+        for (int k = 0; k < f.mType->mNumSides; ++k)
+        {
+            std::vector<const Face3D*>& list = facesAt[f.mEdges[size_t(k)].mVert];
+            if (list.empty() || list.back() != &f)
+                list.push_back(&f);
+        }
+    });
     for (Edge3D* e : all)
-        KeepTabInside(*e);
+        KeepTabInside(*e, facesAt);
     for (Edge3D* e : all)
         LimitTabSides(*e);
     for (Edge3D* e : all)

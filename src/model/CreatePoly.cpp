@@ -442,7 +442,16 @@ bool SetModelFromSimplePoly(SimplePoly* simplePoly, int undoKind, bool keepColor
         shell.AddUndo(undoKind, false);
     void* keptRecord = preset >= 0 ? shell.PrepareTransitionOfType(preset) : nullptr;
     // Preparing a transition makes a new current record: ask for the current model only now.
-    const bool ok = CreatePoly(simplePoly, GetCurrentPoly(), keepColors, keepDualColors);
+    bool ok = CreatePoly(simplePoly, GetCurrentPoly(), keepColors, keepDualColors);
+    // The nets the open panes show are part of the wait: a cancel there takes the model back too.
+    if (ok && !shell.PrepareDerivedData())
+    {
+        ok = false;
+        // A prepared transition keeps the old model's record, which abandoning it brings back;
+        // without one the new model stands in the old one's place and its undo step takes it back.
+        if (!keptRecord && undoKind >= 0 && shell.RevertLastChange())
+            undoKind = -1;
+    }
     if (!ok)
     {
         if (keptRecord)

@@ -227,7 +227,9 @@ std::unique_ptr<SimplePoly> Poly::CreateUnfoldingNetPoly(uint32_t /*flags*/)
     if (mPolytope)
         return nullptr;
     Stellation* stellation = GetShownStellation();
-    Model3D* model = stellation ? stellation->GetModel3D(true) : nullptr;
+    if (!stellation || !stellation->MakeNetsNow())
+        return nullptr;
+    Model3D* model = stellation->GetModel3D(false);
     if (!model)
         return nullptr;
     model->PlaceNetsFolded();

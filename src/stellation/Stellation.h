@@ -228,9 +228,13 @@ public:
     void DropModel3D();
     // The mesh, built when missing (under the wait cursor): from the side's faces while the
     // stellation is at the original polyhedron and the Poly allows it, else traced from the
-    // stellation, which is built first. Nets come with withNets once they exist. Null when none can
-    // be built, and while the complexity question of a build is open.
+    // stellation, which is built first. withNets makes the nets of a small mesh at once and asks the
+    // shell for those of a big one. Null when none can be built, and while the complexity question
+    // of a build is open.
     Model3D* GetModel3D(bool withNets);
+    // The mesh's nets made now, whatever their size, under the progress window: for callers outside
+    // drawing. False without a mesh, when its nets are being made, and when the user cancelled.
+    bool MakeNetsNow();
     // Whether the Poly's own faces make the side's mesh: a convex model, and on the base side also
     // one that is radially convex or does not intersect itself.
     bool UsesFaceMesh() const;

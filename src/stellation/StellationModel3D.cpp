@@ -3,6 +3,7 @@
 #include "stellation/Stellation.h"
 
 #include "kernel/Polygon3D.h"
+#include "kernel/Shell.h"
 #include "kernel/WaitCursor.h"
 #include "mesh/Edge3D.h"
 #include "mesh/Face3D.h"
@@ -73,15 +74,30 @@ Model3D* Stellation::GetModel3D(bool withNets)
             }
         }
     }
-    if (mModel3D && withNets && !Model3D::HasNets(mModel3D.get()))
+    Model3D* mesh = mModel3D.get();
+    if (mesh && withNets && !Model3D::HasNets(mesh) && !Model3D::NetsHeldBack(mesh))
     {
-        // The closed user facets get nets of their own; the one being drawn is not a facet yet.
-        for (Polygon3D* p = mPoly ? mPoly->mFirstDrawnPolygon : nullptr; p; p = p->mNext)
-            if (p != mPoly->mCurrentDrawnPolygon)
-                mModel3D->AddUserFacet(p);
-        mModel3D->CreateNets();
+        // Callers may be drawing: big nets are made soon after, under the progress window.
+        if (mesh->GetNumFaces() > kNetsMadeWhileDrawing)
+            GetShell().RequestNetBuild();
+        else
+            MakeNetsNow();
     }
     return mModel3D.get();
+}
+
+bool Stellation::MakeNetsNow()
+{
+    Model3D* mesh = GetModel3D(false);
+    if (!mesh || (mesh->mFlags & kModel3DNetsBuilding))
+        return false;
+    if (Model3D::HasNets(mesh))
+        return true;
+    // The closed user facets get nets of their own; the one being drawn is not a facet yet.
+    for (Polygon3D* p = mPoly ? mPoly->mFirstDrawnPolygon : nullptr; p; p = p->mNext)
+        if (p != mPoly->mCurrentDrawnPolygon)
+            mesh->AddUserFacet(p);
+    return mesh->CreateNets();
 }
 
 double Stellation::GetRadius()

@@ -97,6 +97,13 @@ void InstallViewShellHooks()
             if (!view->GetPivotThrow().IsMoving())
                 view->UpdatePivot();
     };
+    hooks.netStellationOfView = [](void* view) -> Stellation* {
+        const auto* pane = dynamic_cast<CPolyView*>(static_cast<NewView*>(view));
+        const Poly* poly = GetCurrentPoly();
+        if (!pane || !poly || (poly->mFlags & Poly::kIs4D) || !ViewTypeHasAll(pane->GetViewType(), kViewFamilyNet))
+            return nullptr;
+        return pane->GetStellation();
+    };
     SetViewShellHooks(hooks);
     SetIdleDragHook(&CPolyView::RepeatPaintingAtIdle);
 }

@@ -240,7 +240,12 @@ const char* CPolyView::GetPlaceholderText() const
         if (!poly || (poly->mFlags & Poly::kIs4D))
             return "No nets.";
         const Model3D* mesh = GetStellationModel3D(true);
-        return Model3D::HasNets(mesh) && mesh->mNetTypes ? "" : "No nets.";
+        if (Model3D::HasNets(mesh))
+            return mesh->mNetTypes ? "" : "No nets.";
+        // Big nets are made after the pane has drawn, or were cancelled by the user.
+        if (mesh && (mesh->mFlags & kModel3DNetsCancelled))
+            return "Nets cancelled.";
+        return mesh ? "Making nets..." : "No nets.";
     }
     if (mViewType == kViewTypeMorphViaSnub)
         return "";

@@ -1,0 +1,188 @@
+// Nets of big models from the main window: a pane never makes them while it draws, the Poly menu's
+// geodesic sphere makes them under the progress window, and Cancel there keeps the old model.
+
+#include "MainFrameFixture.h"
+
+#include "document/AppShell.h"
+#include "document/DocumentSettings.h"
+#include "document/UndoList.h"
+#include "kernel/Progress.h"
+#include "kernel/ScriptedServices.h"
+#include "kernel/UnitSettings.h"
+#include "kernel/ViewTypes.h"
+#include "library/LibraryLookup.h"
+#include "mesh/Face3D.h"
+#include "mesh/Face3DType.h"
+#include "mesh/Model3D.h"
+#include "mesh/Net.h"
+#include "model/ModelRecord.h"
+#include "model/Poly.h"
+#include "platform/CommandIds.h"
+#include "stellation/Stellation.h"
+#include "support/ModelUndoByCopy.h"
+#include "support/RecordingShell.h"
+
+#include <cstdint>
+#include <string>
+
+namespace big_nets_test
+{
+namespace
+{
+int64_t gNow = 0;
+
+class BigNetsTest : public MainFrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainFrameFixture::SetUp();
+        if (IsSkipped())
+            return;
+        mSavedSettings = GetDocumentSettings();
+        mSavedUnits = GetUnitSettings();
+        GetDocumentSettings().enableTransitions = false;
+        InstallModelUndoByCopy();
+        // Every clock reading is two seconds on: the progress window opens at the first report.
+        mSavedClock = SetProgressClock([] { return gNow += 2000; });
+    }
+    void TearDown() override
+    {
+        ClearUndoList();
+        WholeModelUndo::SetModelFunctions(nullptr, nullptr);
+        if (!IsSkipped())
+        {
+            SetProgressClock(mSavedClock);
+            GetDocumentSettings() = mSavedSettings;
+            GetUnitSettings() = mSavedUnits;
+        }
+        MainFrameFixture::TearDown();
+    }
+
+    void Open(const char* name)
+    {
+        ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry(name, nullptr, false)));
+        ClearUndoList();
+    }
+    static ModelPane* UnfoldedNetPane()
+    {
+        for (ModelPane* pane : Panes())
+            if (pane && pane->GetViewType() == kViewTypeNet2D)
+                return pane;
+        return nullptr;
+    }
+    static Poly& Current() { return *GetCurrentPoly(); }
+    static Model3D* BaseMesh() { return Current().GetFaceStellation()->PeekModel3D(); }
+
+    // Every facelet of the mesh's own types lies in exactly one net.
+    static void ExpectEveryFaceletInANet(const Model3D& mesh)
+    {
+        int inNets = 0;
+        for (const NetType* t = mesh.mNetTypes; t; t = t->mNext)
+            for (int k = 0; k < t->mNumNets; ++k)
+                for (const Face3D* f = t->mNets[size_t(k)].mFirstFace; f; f = f->mNextInNet)
+                {
+                    EXPECT_EQ(f->mNet, &t->mNets[size_t(k)]);
+                    ++inNets;
+                }
+        int faces = 0;
+        for (const Face3DType* type = mesh.mFaceTypes; type; type = type->mNext)
+            for (int f = 0; f < type->mNumFaces; ++f)
+            {
+                EXPECT_NE(type->mFaces[size_t(f)].mNet, nullptr);
+                ++faces;
+            }
+        EXPECT_EQ(inNets, faces);
+    }
+
+    AppShell mShell;
+    ScopedShell mShellScope{&mShell};
+    ScopedScriptedServices mServices;
+    DocumentSettings mSavedSettings;
+    UnitSettings mSavedUnits{false};
+    ProgressClock mSavedClock = nullptr;
+};
+}  // namespace
+
+// The dodecahedron's frequency-30 geodesic sphere: twelve pentagons of five triangles of 900.
+TEST_F(BigNetsTest, GeodesicSphereMakesTheUnfoldedNetPanesNetsUnderTheProgressWindow)
+{
+    Open("Dodecahedron");
+    ModelPane* netPane = UnfoldedNetPane();
+    ASSERT_NE(netPane, nullptr) << "the default layout shows an Unfolded Net pane";
+    mServices.services.PushAnswer(30);
+    RunCommand(kCmdCreateGeodesicSphere);
+    ASSERT_EQ(Current().mFaces.mCount, 54000);
+    EXPECT_EQ(GetUndoStepCount(), 1);
+    EXPECT_GE(mServices.services.progressOpened, 1);
+    bool captioned = false;
+    for (const ProgressDisplay& d : mServices.services.progressUpdates)
+        captioned = captioned || d.caption == "Making nets";
+    EXPECT_TRUE(captioned);
+    // The nets stand before the pane draws: drawing asks for nothing more.
+    Model3D* mesh = BaseMesh();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_TRUE(Model3D::HasNets(mesh));
+    EXPECT_EQ(mesh->GetNumFaces(), 54000);
+    ExpectEveryFaceletInANet(*mesh);
+    EXPECT_STREQ(netPane->GetPlaceholderText(), "");
+}
+
+TEST_F(BigNetsTest, CancelWhileMakingTheNetsKeepsTheOldModel)
+{
+    Open("Dodecahedron");
+    ASSERT_NE(UnfoldedNetPane(), nullptr);
+    mServices.services.cancelAtCaption = "Making nets";
+    mServices.services.PushAnswer(30);
+    RunCommand(kCmdCreateGeodesicSphere);
+    EXPECT_GE(mServices.services.progressOpened, 1);
+    EXPECT_EQ(mServices.services.progressOpened, mServices.services.progressClosed);
+    EXPECT_EQ(Current().mFaces.mCount, 12);
+    EXPECT_EQ(Current().mVerts.mCount, 20);
+    EXPECT_EQ(GetUndoStepCount(), 0);
+    EXPECT_FALSE(CanUndo());
+    EXPECT_FALSE(CanRedo());
+    // The dodecahedron's own nets are small: the pane makes them as it draws.
+    mServices.services.cancelAtCaption.clear();
+    EXPECT_STREQ(UnfoldedNetPane()->GetPlaceholderText(), "");
+    ASSERT_NE(BaseMesh(), nullptr);
+    EXPECT_EQ(BaseMesh()->GetNumFaces(), 12);
+}
+
+// A big model reached without the command (here: a pane turned into a net pane afterwards) gets its
+// nets after the pane has drawn; Cancel leaves the model and says so in the pane.
+TEST_F(BigNetsTest, APaneAsksForBigNetsAndTheyAreMadeAfterItDrew)
+{
+    for (const bool cancel : {false, true})
+    {
+        SCOPED_TRACE(cancel ? "cancelled" : "made");
+        Open("Icosahedron");
+        for (ModelPane* pane : Panes())
+            pane->SetViewType(kViewTypePoly, true);
+        mServices.services.PushAnswer(13);
+        RunCommand(kCmdCreateGeodesicSphere);
+        ASSERT_EQ(Current().mFaces.mCount, 3380);
+        ModelPane* pane = Panes()[1];
+        pane->SetViewType(kViewTypeNet2D, true);
+        mServices.services.cancelAtCaption = cancel ? "Making nets" : "";
+        EXPECT_STREQ(pane->GetPlaceholderText(), "Making nets...");
+        Model3D* mesh = BaseMesh();
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_FALSE(Model3D::HasNets(mesh));
+        Pump();
+        ASSERT_EQ(BaseMesh(), mesh);
+        EXPECT_EQ(Current().mFaces.mCount, 3380);
+        if (cancel)
+        {
+            EXPECT_FALSE(Model3D::HasNets(mesh));
+            EXPECT_STREQ(pane->GetPlaceholderText(), "Nets cancelled.");
+        }
+        else
+        {
+            EXPECT_TRUE(Model3D::HasNets(mesh));
+            ExpectEveryFaceletInANet(*mesh);
+            EXPECT_STREQ(pane->GetPlaceholderText(), "");
+        }
+    }
+}
+}  // namespace big_nets_test
