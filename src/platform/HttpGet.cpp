@@ -8,6 +8,27 @@
 
 namespace
 {
+// A failed transfer in the user's words; the library's own text only for what they do not cover.
+std::string TransferFailureText(CURLcode code)
+{
+    switch (code)
+    {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+        return "The server could not be reached. Please check that this computer is connected to the internet.";
+    case CURLE_OPERATION_TIMEDOUT:
+        return "The server did not answer in time. Please try again later.";
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return "A secure connection to the server could not be made.";
+    case CURLE_ABORTED_BY_CALLBACK:
+        return "The check was stopped.";
+    default:
+        return std::string("The connection failed (") + curl_easy_strerror(code) + ").";
+    }
+}
+
 size_t AppendToString(char* data, size_t size, size_t count, void* user)
 {
     static_cast<std::string*>(user)->append(data, size * count);
@@ -69,7 +90,7 @@ bool HttpGetToFile(const std::string& path, const std::string& url, const std::s
     curl_slist_free_all(headers);
     if (code != CURLE_OK)
     {
-        error = failureText + "\n\ncurl_easy_perform: " + curl_easy_strerror(code);
+        error = failureText + "\n\n" + TransferFailureText(code);
         return false;
     }
     long status = 0;

@@ -172,8 +172,9 @@ TEST_F(UpdateCheckTest, AServerThatIsNotThereIsToldOnlyWhenAsked)
     CheckForUpdatesNow();
     FinishChecks();
     ASSERT_EQ(Shown().size(), 1u);
-    EXPECT_EQ(Shown()[0].text.rfind("Checking for latest version failed.\n\ncurl_easy_perform: ", 0), 0u)
-        << Shown()[0].text;
+    // In the user's words, with no name of a library call.
+    EXPECT_EQ(Shown()[0].text, "Checking for latest version failed.\n\nThe server could not be reached. Please check "
+                               "that this computer is connected to the internet.");
 
     // Without an address there is no check at start, and asking fails at once.
     mServices.services.Clear();
