@@ -16,12 +16,11 @@
 
 namespace
 {
-// The element Ctrl+T puts its text on: the selected element, else the shown side's selected
-// stellation face.
+// The element Ctrl+T puts its text on: the one the user selected, and nothing without a selection.
 PolyElement* TextElement()
 {
     Poly* poly = GetCurrentPoly();
-    return poly ? poly->GetSelectedEdgeOrFace() : nullptr;
+    return poly ? poly->mSelectedElement : nullptr;
 }
 
 std::string ElementTextPrompt(const char* kindWord)

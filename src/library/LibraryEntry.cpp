@@ -215,14 +215,11 @@ std::optional<std::string> LibraryEntry::GetSpringDesc(const LibraryEntry* entry
 
 std::string LibraryEntry::GetLink(const LibraryEntry* entry)
 {
-    if (!entry || IsBlank(entry->mPageName))
+    // A page name alone would need a site to put it under, and no site of ours holds such pages:
+    // only a full address is a link.
+    if (!entry || IsBlank(entry->mPageName) || ComparePrefixNoCase(entry->mPageName, "http") != 0)
         return {};
-    if (ComparePrefixNoCase(entry->mPageName, "http") == 0)
-        return entry->mPageName;
-    std::string link = GetLibraryWebSite();
-    link += '/';
-    link += entry->mPageName;
-    return link;
+    return entry->mPageName;
 }
 
 void LibraryEntry::FreeStrings()
@@ -267,11 +264,6 @@ LibraryEntry* CreateFileEntry(const char* path)
 {
     return new LibraryEntry{nullptr, -1, -1, -1, -1, LibraryEntry::kFileEntry, 0, 0, 0, 0,
                             DupString(path), nullptr, nullptr, nullptr, nullptr, nullptr};
-}
-
-const char* GetLibraryWebSite()
-{
-    return "https://www.orvane.org";
 }
 
 std::unique_ptr<SimplePoly> LibraryEntry::CreatePoly(const LibraryEntry* entry, bool dual)

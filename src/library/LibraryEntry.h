@@ -114,7 +114,7 @@ struct LibraryEntry
     const char* mDualNames;   // the first is the dual's display name
     const char* mWythoff;     // a 4D row: further construction values
     const char* mDescription;
-    const char* mPageName;    // relative to GetLibraryWebSite(), unless a full address
+    const char* mPageName;    // a link only when a full address
 };
 
 // The built-in rows, without the terminator that follows them.
@@ -132,6 +132,3 @@ void SetChosenFilePath(const char* path);
 // A new file entry for a model file, owning a copy of the path as its name; whoever holds it frees
 // its texts with FreeStrings and deletes it.
 LibraryEntry* CreateFileEntry(const char* path);
-
-// The base of the rows' page names, and the address printed pages show.
-const char* GetLibraryWebSite();

@@ -9,19 +9,30 @@
 
 namespace
 {
+// Whether the item is enabled now. A menu's items are brought up to date only when it opens: the
+// model may have changed since, so the item's own handlers are asked first.
+bool IsEnabledNow(wxFrame& frame, const wxMenuItem& item)
+{
+    wxUpdateUIEvent update(item.GetId());
+    update.SetEventObject(&frame);
+    if (frame.ProcessWindowEvent(update) && update.GetSetEnabled())
+        return update.GetEnabled();
+    return item.IsEnabled();
+}
+
 // The enabled item of the menu (or its submenus) that the key with those flags runs; 0 for none.
-int FindAcceleratorItem(const wxMenu& menu, int flags, int keyCode)
+int FindAcceleratorItem(wxFrame& frame, const wxMenu& menu, int flags, int keyCode)
 {
     for (const wxMenuItem* item : menu.GetMenuItems())
     {
         if (const wxMenu* sub = item->GetSubMenu())
         {
-            if (const int id = FindAcceleratorItem(*sub, flags, keyCode))
+            if (const int id = FindAcceleratorItem(frame, *sub, flags, keyCode))
                 return id;
             continue;
         }
         const std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
-        if (accel && item->IsEnabled() && accel->GetFlags() == flags && accel->GetKeyCode() == keyCode)
+        if (accel && accel->GetFlags() == flags && accel->GetKeyCode() == keyCode && IsEnabledNow(frame, *item))
             return item->GetId();
     }
     return 0;
@@ -44,7 +55,7 @@ bool RunPlainMenuAccelerator(wxFrame& frame, const wxKeyEvent& event)
     const int flags = (modifiers & wxMOD_SHIFT) ? wxACCEL_SHIFT : wxACCEL_NORMAL;
     for (size_t i = 0; i < bar->GetMenuCount(); ++i)
     {
-        if (const int id = FindAcceleratorItem(*bar->GetMenu(i), flags, keyCode))
+        if (const int id = FindAcceleratorItem(frame, *bar->GetMenu(i), flags, keyCode))
         {
             wxCommandEvent command(wxEVT_MENU, id);
             command.SetEventObject(&frame);

@@ -63,6 +63,16 @@ void Observe(const char* text, int len, int flags, float x, float y, float width
     run.drawn = drawn;
     gRunObserver(run);
 }
+
+// FTGL counts a text's length in characters, not bytes: a UTF-8 piece measured in bytes would run
+// past its end (a degree sign drew the glyph of the terminating zero after it).
+int CharacterCount(const char* text, int bytes)
+{
+    int count = 0;
+    for (int i = 0; i < bytes; ++i)
+        count += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+    return count;
+}
 }  // namespace
 
 // Digits, letters, the printable ASCII punctuation, then U+00A9 and U+00B0.
@@ -348,7 +358,7 @@ void GLFont::DrawRun(float pen[3], float a, float left, float width, const float
             const char* q = p;
             while (q < end && *q != '\n' && IsBlank(*q) == blank)
                 ++q;
-            const float advance = font->Advance(p, int(q - p)) * s;
+            const float advance = font->Advance(p, CharacterCount(p, int(q - p))) * s;
             if (pen[0] + pieceWidth + advance > limit && (hasWord || pen[0] > left))
             {
                 wrap = true;
@@ -370,7 +380,7 @@ void GLFont::DrawRun(float pen[3], float a, float left, float width, const float
         {
             if (bbMin && bbMax && !(flags & kRunMeasuringLine))
             {
-                const FTBBox box = font->BBox(start, pieceLength);
+                const FTBBox box = font->BBox(start, CharacterCount(start, pieceLength));
                 bbMin[0] = std::min(bbMin[0], x + box.Lower().Xf() * s);
                 bbMin[1] = std::min(bbMin[1], pen[1] + box.Lower().Yf() * s);
                 bbMax[0] = std::max(bbMax[0], x + box.Upper().Xf() * s);
@@ -390,7 +400,7 @@ void GLFont::DrawRun(float pen[3], float a, float left, float width, const float
                                  z);
                     glScalef(s, s, s);
                     glNormal3f(0.0f, 0.0f, 1.0f);
-                    font->Render(start, pieceLength);
+                    font->Render(start, CharacterCount(start, pieceLength));
                     glPopMatrix();
                     SetAllGlyphColors(rgba);
                     z += 0.1f * s;
@@ -399,7 +409,7 @@ void GLFont::DrawRun(float pen[3], float a, float left, float width, const float
                 glTranslatef(x, pen[1], z);
                 glScalef(s, s, s);
                 glNormal3f(0.0f, 0.0f, 1.0f);
-                font->Render(start, pieceLength);
+                font->Render(start, CharacterCount(start, pieceLength));
                 glPopMatrix();
             }
         }

@@ -86,7 +86,11 @@ public:
         }
         return complete;
     }
-    ~ScopedFramebuffer()
+    ~ScopedFramebuffer() { Release(); }
+    // The window's own framebuffer bound again and the buffers freed. Called while the context is
+    // still current: left bound, the object would take every later drawing of the pane, and the
+    // window would go on showing its last picture.
+    void Release()
     {
         FramebufferCalls& gl = Calls();
         if (!mFramebuffer)
@@ -94,6 +98,8 @@ public:
         gl.bindFramebuffer(GL_FRAMEBUFFER, 0);
         gl.deleteRenderbuffers(2, mRenderbuffers);
         gl.deleteFramebuffers(1, &mFramebuffer);
+        mFramebuffer = 0;
+        mRenderbuffers[0] = mRenderbuffers[1] = 0;
     }
 
 private:
@@ -173,6 +179,7 @@ bool OffscreenBitmap::Render(OpenGLView& view, int w, int h, int s)
     ScopedFramebuffer framebuffer;
     if (!framebuffer.Create(w * s, h * s))
     {
+        framebuffer.Release();
         view.PostOpenGL();
         ErrorMessage("%s", kBitmapFailedText);
         return false;
@@ -224,6 +231,7 @@ bool OffscreenBitmap::Render(OpenGLView& view, int w, int h, int s)
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     glReadPixels(0, 0, bw, bh, GL_BGR, GL_UNSIGNED_BYTE, mRender->GetBits());
     const bool read = glGetError() == GL_NO_ERROR;
+    framebuffer.Release();
 
     view.mOffscreen = false;
     if (windowFont)

@@ -85,7 +85,9 @@ void OpenManual(const std::string& programPath)
     std::string full;
     if (!GetFullPath(full, path.c_str()))
         full = path;
-    OpenLink(full, LinkKind::kProgramFile);
+    if (!OpenLink(full, LinkKind::kProgramFile))
+        ErrorMessage("Couldn't show the manual '%s': no web browser or other program for it could be started.",
+                     full.c_str());
 }
 
 void BindHelpCommands(wxWindow* frame)

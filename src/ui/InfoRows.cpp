@@ -20,6 +20,7 @@
 #include "stellation/Stellation.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -51,10 +52,11 @@ std::string PolygonName(int sides, int density)
     return name + "-gon";
 }
 
-std::string FormatAngle(double radians)
+// A solid angle is no plane angle: the angle unit setting has no say in it.
+std::string FormatSolidAngle(double steradians)
 {
     char buffer[64];
-    GetUnitSettings().FormatAngle(buffer, sizeof buffer, radians, "deg");
+    std::snprintf(buffer, sizeof buffer, "%g sr", steradians);
     return buffer;
 }
 
@@ -348,7 +350,7 @@ void FillFaceTypes(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& row, int li
         case kInfoBaseFaces:
             AddInfoRow(tree, listKey, row, "%d: %d x %s, area %g, solid angle %s%s", i + 1, type->mCount,
                        PolygonName(first->mNumSides, first->mDensity).c_str(), area,
-                       FormatAngle(first->GetSolidAngle()).c_str(),
+                       FormatSolidAngle(first->GetSolidAngle()).c_str(),
                        (first->mFlags & FaceVert::kHemi) ? ", Hemi-spherical (passes through centre)" : "");
             break;
         case kInfoBaseVerts:
@@ -359,7 +361,7 @@ void FillFaceTypes(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& row, int li
         {
             const std::string where = (first->mFlags & FaceVert::kInf) ? std::string("infinite")
                                       : HasInfiniteCorner(first)       ? std::string("has infinite vertices")
-                                                                 : "solid angle " + FormatAngle(first->GetSolidAngle());
+                                                                 : "solid angle " + FormatSolidAngle(first->GetSolidAngle());
             AddInfoRow(tree, listKey, row, "%d: %d x %s, area %g, %s", i + 1, type->mCount,
                        PolygonName(first->mNumSides, first->mDensity).c_str(), area, where.c_str());
             break;

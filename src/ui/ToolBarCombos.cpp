@@ -432,8 +432,14 @@ void OptionToolBar::ShowCurrentSymbols()
 {
     const Poly* poly = GetCurrentPoly();
     const SymGroup* group = FullGroup(poly);
-    if (!mSymbols || !group)
+    if (!mSymbols)
         return;
+    // A model without a 3D group (a 4D model) shows none, rather than the last model's.
+    if (!group)
+    {
+        mSymbols->RemoveAllItems();
+        return;
+    }
     // An applied subgroup shows as its row of the whole list.
     if (mSymbols->IsPopupShown() || HasSubSymmetry(*poly))
     {
@@ -449,8 +455,14 @@ void OptionToolBar::ShowCurrentRotational()
 {
     const Poly* poly = GetCurrentPoly();
     const SymGroup* group = FullGroup(poly);
-    if (!mRotational || !group)
+    if (!mRotational)
         return;
+    // A model without a 3D group (a 4D model) shows none, rather than the last model's.
+    if (!group)
+    {
+        mRotational->Clear();
+        return;
+    }
     if (mRotational->IsPopupShown() || HasSubSymmetry(*poly))
     {
         FillRotationalList(true);
@@ -463,8 +475,14 @@ void OptionToolBar::ShowCurrentReflective()
 {
     const Poly* poly = GetCurrentPoly();
     const SymGroup* group = FullGroup(poly);
-    if (!mReflective || !group)
+    if (!mReflective)
         return;
+    // A model without a 3D group (a 4D model) shows none, rather than the last model's.
+    if (!group)
+    {
+        mReflective->Clear();
+        return;
+    }
     if (mReflective->IsPopupShown() || HasSubSymmetry(*poly))
     {
         FillReflectiveList(true);
@@ -569,7 +587,12 @@ void OptionToolBar::ShowSymmetry(int rotational, int reflective)
 {
     const Poly* poly = GetCurrentPoly();
     if (!poly || !FullGroup(poly))
+    {
+        ShowCurrentSymbols();
+        ShowCurrentRotational();
+        ShowCurrentReflective();
         return;
+    }
     if (rotational <= 0 && reflective <= 0)
     {
         // The full group: each box its closed single entry.

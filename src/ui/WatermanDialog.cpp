@@ -9,12 +9,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include <climits>
-
 namespace
 {
-constexpr unsigned long long kMostRoot = 4294967295ULL;
-
 const char* const kCentreTexts[3] = {
     "Rhombic dodecahedron packing, with one at the centre (standard method).",
     "Rhombic dodecahedron packing, centred at vertex where 4-fold axes meet.",
@@ -37,6 +33,8 @@ WatermanDialog::WatermanDialog(wxWindow* parent, unsigned long root, int centre)
     row->Add(new wxStaticText(this, wxID_ANY, "Root number:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     mRootBox = new wxTextCtrl(this, wxID_ANY, wxString::Format("%lu", root), wxDefaultPosition, wxSize(90, -1));
     row->Add(mRootBox, 0, wxALIGN_CENTER_VERTICAL);
+    row->Add(new wxStaticText(this, wxID_ANY, wxString::Format("(%d to %d)", kWatermanMinRoot, kWatermanMaxRoot)), 0,
+             wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
     top->Add(row, 0, wxALL, 6);
     for (int i = 0; i < 3; ++i)
     {
@@ -55,9 +53,11 @@ bool WatermanDialog::Commit()
     unsigned long long root = 0;
     wxString text = mRootBox->GetValue();
     text.Trim().Trim(false);
-    if (!text.ToULongLong(&root) || root < 1 || root > kMostRoot || text.StartsWith("-"))
+    // Beyond the largest root the construction builds nothing: refused here, where the user can mend it.
+    if (!text.ToULongLong(&root) || root < (unsigned long long)kWatermanMinRoot ||
+        root > (unsigned long long)kWatermanMaxRoot || text.StartsWith("-"))
     {
-        ErrorMessage("Please enter a whole number from 1 to %llu.", kMostRoot);
+        ErrorMessage("Please enter a whole number from %d to %d.", kWatermanMinRoot, kWatermanMaxRoot);
         return false;
     }
     mRoot = static_cast<unsigned long>(root);
@@ -78,7 +78,5 @@ void RunWatermanCommand(wxWindow* parent)
     WatermanDialog dialog(parent, static_cast<unsigned long>(GetWatermanRoot()), GetWatermanCentre());
     if (dialog.ShowModal() != wxID_OK)
         return;
-    // Roots beyond the polyhedra the program builds are refused by the construction.
-    const unsigned long root = dialog.GetRoot();
-    CreateWatermanPoly(dialog.GetCentre(), root > INT_MAX ? INT_MAX : int(root));
+    CreateWatermanPoly(dialog.GetCentre(), int(dialog.GetRoot()));
 }

@@ -368,8 +368,14 @@ std::string CPolyView::IdentifyAt(int x, int y)
     request.y = y;
     request.precise = true;
     const int kind = PickAt(request, &picked);
-    const Poly* poly = GetCurrentPoly();
+    Poly* poly = GetCurrentPoly();
     std::string what = kind < 0 || !poly ? std::string("nothing") : IdentifyText(*poly, kind, picked.index);
+    // What is named "Selected" is the selection the commands then act on (a text, a picture).
+    if (poly && picked.element && picked.element != poly->mSelectedElement)
+    {
+        poly->SelectElement(picked.element, false);
+        NewView::InvalidateAll(false, true);
+    }
     if (kind == kPickFacelet)
     {
         const FaceVert* face = picked.element ? picked.element->AsFaceVert() : nullptr;

@@ -104,6 +104,17 @@ TEST(HelpManual, IsFoundBesideTheProgramThenInTheInstallationFolders)
     EXPECT_TRUE(links.opened.empty());
     ASSERT_EQ(scripted.services.calls.size(), 1u);
     EXPECT_EQ(scripted.services.calls[0].text, "Can't find 'OrvaneMaxManual.html'.");
+
+    // A manual that no program can show says so.
+    std::ofstream(root / "bin" / kManualFileName) << "<html></html>\n";
+    scripted.services.Clear();
+    const LinkOpener previous = SetLinkOpener([](const std::string&, LinkKind) { return false; });
+    OpenManual((root / "bin" / "orvane").string());
+    SetLinkOpener(previous);
+    ASSERT_EQ(scripted.services.CountCalls("MessageBox"), 1);
+    EXPECT_EQ(scripted.services.calls[0].text.rfind("Couldn't show the manual '", 0), 0u)
+        << scripted.services.calls[0].text;
+    EXPECT_NE(scripted.services.calls[0].text.find("no web browser"), std::string::npos);
     fs::remove_all(root);
 }
 

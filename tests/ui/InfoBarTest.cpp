@@ -267,6 +267,30 @@ TEST_F(InfoBarTest, HiddenBarRebuildsOnceWhenShownAgain)
     EXPECT_TRUE(HasRow("12 faces of 1 type"));
 }
 
+// Each face of a cube subtends a sixth of the sphere, 4 pi / 6 steradians, and each face of the
+// octahedron an eighth; no library row points to a site the program has no pages on.
+TEST_F(InfoBarTest, SolidAnglesAreInSteradiansAndNoRowLinksToAMadeUpSite)
+{
+    const struct
+    {
+        const char* name;
+        const char* row;
+    } kCases[] = {{"Cube", "1: 6 x 4-gon, area 1.33333, solid angle 2.0944 sr"},
+                  {"Octahedron", "1: 8 x 3-gon, area 0.866025, solid angle 1.5708 sr"}};
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        Open(c.name);
+        SetInfoExpanded(kInfoNumBaseFaces, true);
+        GetShell().InfoNeedsUpdate(15);
+        Update();
+        const std::vector<std::string> types = Children(kInfoNumBaseFaces);
+        ASSERT_EQ(types.size(), 1u);
+        EXPECT_EQ(types[0], c.row);
+        EXPECT_TRUE(HasRow("<No link>"));
+    }
+}
+
 TEST_F(InfoBarTest, TypeRowsSelectElementsAndFollowTheSelection)
 {
     Open("Truncated Cuboctahedron");

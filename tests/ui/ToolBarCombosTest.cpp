@@ -206,6 +206,20 @@ TEST_F(ToolBarCombosTest, AModelWithoutALibraryEntryGetsUnknownRowsThatDoNothing
     EXPECT_EQ(GetUndoStepCount(), 0);
 }
 
+// A 4D model has no 3D symmetry group: the boxes show none, not the last polyhedron's.
+TEST_F(ToolBarCombosTest, TheSymmetryBoxesShowNothingForAFourDModel)
+{
+    Open("Icosahedron");
+    EXPECT_EQ(mOption->GetSymbolsCombo()->GetItemCount(), 1);
+    Open("2-Tes, 8-cell, Tesseract");
+    ASSERT_TRUE(Current().mFlags & Poly::kIs4D);
+    EXPECT_EQ(mOption->GetSymbolsCombo()->GetItemCount(), 0);
+    EXPECT_TRUE(Texts(mOption->GetRotationalCombo()).empty());
+    EXPECT_TRUE(Texts(mOption->GetReflectiveCombo()).empty());
+    Open("Cube");
+    EXPECT_EQ(mOption->GetSymbolsCombo()->GetItem(0).columns[0], "Oh");
+}
+
 TEST_F(ToolBarCombosTest, ASubgroupChosenFromTheBoxesIsOneUndoStep)
 {
     Open("Cube");

@@ -230,6 +230,36 @@ TEST_F(PickingGuiTest, TheModeItemsAndSelectNoneFollowTheirState)
     EXPECT_EQ(GetMouseMode(), kMouseModeSelect);
 }
 
+// A text goes on what the user selected: with nothing selected Ctrl+T does nothing; the face
+// Identification Mode names "Selected" is the one Ctrl+T edits.
+TEST_F(PickingGuiTest, TextsGoOnlyOnTheSelection)
+{
+    Poly* poly = OpenModel("Cube");
+    ASSERT_NE(poly, nullptr);
+    const auto enabled = [this](int id) {
+        wxUpdateUIEvent update(id);
+        update.SetEventObject(mFrame);
+        mFrame->ProcessWindowEvent(update);
+        return update.GetEnabled();
+    };
+    poly->ClearSelection();
+    EXPECT_FALSE(mDocument->EditElementText());
+    EXPECT_EQ(mScripted.services.CountCalls("Prompt"), 0);
+    for (const FaceVert* f = poly->mFaces.mFirst; f; f = f->mNext)
+        EXPECT_TRUE(!f->GetText() || !*f->GetText());
+
+    CPolyView::SetMouseMode(kMouseModeIdentify);
+    FaceVert* face = poly->mFaces.GetNth(3);
+    LookAt(face->mCentre);
+    ClickWith(WXK_SHIFT, ClientPixel(*poly, face->mCentre), wxMOUSE_BTN_LEFT,
+              [&] { return poly->mSelectedElement == face; });
+    EXPECT_EQ(mScripted.services.statusText.rfind("Selected ", 0), 0u) << mScripted.services.statusText;
+    EXPECT_TRUE(enabled(kCmdEditElementText));
+    mScripted.services.PushText("Front");
+    ASSERT_TRUE(mDocument->EditElementText());
+    EXPECT_STREQ(face->GetText(), "Front");
+}
+
 TEST_F(PickingGuiTest, FacetingModeDrawsAFacetThroughTheVerticesClicked)
 {
     Poly* poly = OpenModel("3.3.3.3.3");
