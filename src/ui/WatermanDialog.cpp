@@ -9,12 +9,11 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include <climits>
+#include <algorithm>
+
 
 namespace
 {
-constexpr unsigned long long kMostRoot = 4294967295ULL;
-
 const char* const kCentreTexts[3] = {
     "Rhombic dodecahedron packing, with one at the centre (standard method).",
     "Rhombic dodecahedron packing, centred at vertex where 4-fold axes meet.",
@@ -55,9 +54,9 @@ bool WatermanDialog::Commit()
     unsigned long long root = 0;
     wxString text = mRootBox->GetValue();
     text.Trim().Trim(false);
-    if (!text.ToULongLong(&root) || root < 1 || root > kMostRoot || text.StartsWith("-"))
+    if (!text.ToULongLong(&root) || root < unsigned(kWatermanMinRoot) || root > unsigned(kWatermanMaxRoot) || text.StartsWith("-"))
     {
-        ErrorMessage("Please enter a whole number from 1 to %llu.", kMostRoot);
+        ErrorMessage("Please enter a whole number from %d to %d.", kWatermanMinRoot, kWatermanMaxRoot);
         return false;
     }
     mRoot = static_cast<unsigned long>(root);
@@ -75,10 +74,10 @@ void WatermanDialog::OnOk(wxCommandEvent& /*event*/)
 
 void RunWatermanCommand(wxWindow* parent)
 {
-    WatermanDialog dialog(parent, static_cast<unsigned long>(GetWatermanRoot()), GetWatermanCentre());
+    // Stepping past the last root remembers it: the box still opens on one that is built.
+    const int root = std::clamp(GetWatermanRoot(), kWatermanMinRoot, kWatermanMaxRoot);
+    WatermanDialog dialog(parent, static_cast<unsigned long>(root), GetWatermanCentre());
     if (dialog.ShowModal() != wxID_OK)
         return;
-    // Roots beyond the polyhedra the program builds are refused by the construction.
-    const unsigned long root = dialog.GetRoot();
-    CreateWatermanPoly(dialog.GetCentre(), root > INT_MAX ? INT_MAX : int(root));
+    CreateWatermanPoly(dialog.GetCentre(), int(dialog.GetRoot()));
 }

@@ -51,24 +51,24 @@ protected:
     double mSavedScale = 1.0;
 };
 
-TEST_F(WatermanDialogTest, OnlyARootFromOneToTheLargestUnsignedIsTaken)
+TEST_F(WatermanDialogTest, OnlyARootTheConstructionBuildsIsTaken)
 {
     WatermanDialog dialog(mFrame, 6, 1);
     EXPECT_EQ(dialog.RootBox()->GetValue(), "6");
     EXPECT_TRUE(dialog.CentreButton(1)->GetValue());
-    for (const char* text : {"0", "-3", "abc", "2.5", "4294967296", ""})
+    for (const char* text : {"0", "-3", "abc", "2.5", "11", "4294967295", "4294967296", ""})
     {
         SCOPED_TRACE(text);
         mServices.services.Clear();
         dialog.RootBox()->SetValue(text);
         EXPECT_FALSE(dialog.Commit());
         ASSERT_EQ(mServices.services.CountCalls("MessageBox"), 1);
-        EXPECT_EQ(mServices.services.LastCall("MessageBox")->text, "Please enter a whole number from 1 to 4294967295.");
+        EXPECT_EQ(mServices.services.LastCall("MessageBox")->text, "Please enter a whole number from 1 to 10.");
     }
-    dialog.RootBox()->SetValue(" 4294967295 ");
+    dialog.RootBox()->SetValue(" 10 ");
     dialog.CentreButton(2)->SetValue(true);
     ASSERT_TRUE(dialog.Commit());
-    EXPECT_EQ(dialog.GetRoot(), 4294967295ul);
+    EXPECT_EQ(dialog.GetRoot(), 10ul);
     EXPECT_EQ(dialog.GetCentre(), 2);
 }
 
