@@ -8,6 +8,7 @@
 #include "model/Poly.h"
 
 #include <algorithm>
+#include <cctype>
 #include <strings.h>
 
 namespace
@@ -171,4 +172,81 @@ LibraryModelBox GetLibraryModelBox(int categoryBoxSelection, int categoryBoxLine
     }
     box.selection = GetLibraryModelBoxIndex(box.shownCategory, current);
     return box;
+}
+
+namespace
+{
+std::string Folded(std::string text)
+{
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string Trimmed(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+TypedMatch MatchOf(const std::string& name, const std::string& foldedText)
+{
+    const std::string folded = Folded(Trimmed(name));
+    if (folded == foldedText)
+        return TypedMatch::kWhole;
+    const size_t at = folded.find(foldedText);
+    return at == 0 ? TypedMatch::kStart : at != std::string::npos ? TypedMatch::kInside : TypedMatch::kNone;
+}
+}  // namespace
+
+int FindTypedModelName(const std::vector<std::string>& names, const std::string& typed, TypedMatch* match)
+{
+    const std::string text = Folded(Trimmed(typed));
+    int best = -1;
+    TypedMatch bestMatch = TypedMatch::kNone;
+    for (size_t i = 0; i < names.size() && !text.empty() && bestMatch != TypedMatch::kWhole; ++i)
+    {
+        const TypedMatch m = MatchOf(names[i], text);
+        if (m < bestMatch)
+        {
+            bestMatch = m;
+            best = int(i);
+        }
+    }
+    if (match)
+        *match = bestMatch;
+    return best;
+}
+
+const LibraryEntry* FindTypedLibraryEntry(const std::string& typed, int& category, int& place, TypedMatch* match)
+{
+    const std::string text = Folded(Trimmed(typed));
+    category = -1;
+    place = -1;
+    const LibraryEntry* best = nullptr;
+    TypedMatch bestMatch = TypedMatch::kNone;
+    for (const LibraryEntry& row : GetLibraryTable())
+    {
+        if (text.empty() || bestMatch == TypedMatch::kWhole)
+            break;
+        // A file row's name is a path, which nobody types.
+        if (IsFileEntry(&row) || !row.mName)
+            continue;
+        const TypedMatch m = MatchOf(row.mName, text);
+        if (m < bestMatch)
+        {
+            bestMatch = m;
+            best = &row;
+        }
+    }
+    if (match)
+        *match = bestMatch;
+    if (best)
+    {
+        category = best->mCategory;
+        place = GetLibraryModelBoxIndex(category, best);
+    }
+    return best;
 }

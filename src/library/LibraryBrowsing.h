@@ -38,3 +38,23 @@ struct LibraryModelBox
 // is current, else the rows of the category the last opened entry belongs to, within the chosen
 // category's subtree.
 LibraryModelBox GetLibraryModelBox(int categoryBoxSelection, int categoryBoxLines, const LibraryEntry* current);
+
+// How a typed text matches a name: the same name, its start, anywhere in it, or not at all (the
+// order of preference). Case and the spaces at either end do not count.
+enum class TypedMatch
+{
+    kWhole,
+    kStart,
+    kInside,
+    kNone
+};
+
+// The name a person typing into a model list most likely means: the first of the best matches;
+// -1 when none matches or the text is empty. match (when given) receives how it matched.
+int FindTypedModelName(const std::vector<std::string>& names, const std::string& typed,
+                       TypedMatch* match = nullptr);
+
+// The same search over the whole library by entry name, giving the category the entry belongs to
+// and its place in that category's rows; null when no entry matches.
+const LibraryEntry* FindTypedLibraryEntry(const std::string& typed, int& category, int& place,
+                                          TypedMatch* match = nullptr);

@@ -86,6 +86,20 @@ bool Refuse(const char* article)
     return false;
 }
 
+// A dig deeper than the face lies from the centre comes out through the far side: the model then
+// cuts through itself, which is seldom what is meant.
+bool ConfirmExcavationDepth(const FaceVert& face, double depth)
+{
+    const double toCentre = std::fabs(Vec3Dot(face.mCentroid, OutwardNormal(face)));
+    if (depth <= toCentre + kTol)
+        return true;
+    const UnitSettings& units = GetUnitSettings();
+    return AskYesNo("Excavating %.4g %s deep digs past the centre of the model, which lies %.4g %s behind the "
+                    "face,\nand makes a model that cuts through itself.\n\nExcavate anyway?",
+                    depth * units.GetScale(), units.GetUnitName(), toCentre * units.GetScale(),
+                    units.GetUnitName());
+}
+
 std::unique_ptr<SimplePoly> LoadModel(const Augmenter& augmenter, uint32_t flags)
 {
     if (flags & Augmenter::kAddMemoryModel)
@@ -381,6 +395,9 @@ bool GetAugmentationHeight(Poly& poly, uint32_t flags, FaceVert* face, Augmenter
         return false;
     }
     if (!added)
+        return false;
+    if ((flags & Augmenter::kBuiltSolids) && (augmenter.mFlags & Augmenter::kExcavate) &&
+        !ConfirmExcavationDepth(*face, augmenter.mHeight))
         return false;
     const bool poly4D = (poly.mFlags & Poly::kIs4D) != 0;
     if (poly4D != added->StandsFor4D())

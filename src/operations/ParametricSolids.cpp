@@ -329,7 +329,7 @@ std::unique_ptr<SimplePoly> CreateAntipodium(int n, double bottomEdge, double to
 
 std::unique_ptr<SimplePoly> CreateTorus(double armRadius, int segments, int armSegments)
 {
-    if (segments < 3 || armSegments < 3 || IsZeroTol(armRadius, kTol))
+    if (segments < 3 || armSegments < 3 || IsZeroTol(armRadius, kTol) || std::fabs(armRadius) > 1.0 + kTol)
     {
         InternalError("CreateTorus(): %d segments, %d arm segments, arm radius %g", segments, armSegments,
                       armRadius);

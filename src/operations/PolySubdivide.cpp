@@ -63,7 +63,8 @@ std::unique_ptr<SimplePoly> Poly::Subdivide(bool geodesic, int frequency)
     }
     if (frequency < 1)
     {
-        ErrorMessage("Number of subdivisions must be at least 1.");
+        ErrorMessage(geodesic ? "The frequency of a geodesic sphere must be at least 1."
+                              : "Number of subdivisions must be at least 1.");
         return nullptr;
     }
     ScopedWaitCursor wait;

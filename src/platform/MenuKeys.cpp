@@ -65,3 +65,32 @@ bool RunPlainMenuAccelerator(wxFrame& frame, const wxKeyEvent& event)
     }
     return false;
 }
+
+bool RunMenuAccelerator(wxFrame& frame, const wxKeyEvent& event)
+{
+    const int modifiers = event.GetModifiers();
+    int flags = wxACCEL_NORMAL;
+    if (modifiers & wxMOD_CONTROL)
+        flags |= wxACCEL_CTRL;
+    if (modifiers & wxMOD_ALT)
+        flags |= wxACCEL_ALT;
+    if (modifiers & wxMOD_SHIFT)
+        flags |= wxACCEL_SHIFT;
+    int keyCode = event.GetKeyCode();
+    if (keyCode >= 'a' && keyCode <= 'z')
+        keyCode += 'A' - 'a';
+    const wxMenuBar* bar = frame.GetMenuBar();
+    if (!bar || keyCode == WXK_NONE)
+        return false;
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+    {
+        if (const int id = FindAcceleratorItem(*bar->GetMenu(i), flags, keyCode))
+        {
+            wxCommandEvent command(wxEVT_MENU, id);
+            command.SetEventObject(&frame);
+            frame.ProcessWindowEvent(command);
+            return true;
+        }
+    }
+    return false;
+}

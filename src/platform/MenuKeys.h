@@ -8,3 +8,7 @@ class wxKeyEvent;
 // for the frame's char-hook event: runs the enabled menu item whose accelerator the key is, and
 // answers whether it did.
 bool RunPlainMenuAccelerator(wxFrame& frame, const wxKeyEvent& event);
+
+// Any key with its modifiers that is the accelerator of an enabled menu item runs that item: for
+// keys pressed in a window of the program's own that has no menu bar (the full-screen pane).
+bool RunMenuAccelerator(wxFrame& frame, const wxKeyEvent& event);

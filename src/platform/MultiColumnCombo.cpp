@@ -211,14 +211,21 @@ void MultiColumnCombo::DrawRow(wxDC& dc, const wxRect& rect, int row, bool selec
     dc.SetTextForeground(first);
     // Centred in a closed combo taller than a row.
     const int y = rect.y + std::max(1, (rect.height - dc.GetCharHeight()) / 2);
-    dc.DrawText(wxString::FromUTF8(item.columns[0]), rect.x + 2, y);
+    const wxString firstText = wxString::FromUTF8(item.columns[0]);
+    dc.DrawText(firstText, rect.x + 2, y);
     const int positions[2] = {mColumn2Pos, mColumn3Pos};
     const wxColour colors[2] = {kColumn2, kColumn3};
+    // A text longer than its column pushes the next one on rather than running into it.
+    const int gap = dc.GetTextExtent("  ").x;
+    int end = 2 + dc.GetTextExtent(firstText).x + gap;
     for (int c = 1; c < 3; ++c)
         if (!item.columns[c].empty())
         {
+            const wxString text = wxString::FromUTF8(item.columns[c]);
+            const int x = std::max(positions[c - 1], end);
             dc.SetTextForeground(selected ? kSelectedColumns23 : colors[c - 1]);
-            dc.DrawText(wxString::FromUTF8(item.columns[c]), rect.x + positions[c - 1], y);
+            dc.DrawText(text, rect.x + x, y);
+            end = x + dc.GetTextExtent(text).x + gap;
         }
     dc.SetFont(oldFont);
 }

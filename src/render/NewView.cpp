@@ -545,6 +545,9 @@ void NewView::SetFullScreen(bool on)
         mFullScreen = true;
         mFullScreenFrame->Show();
         SetSize(mFullScreenFrame->GetClientSize());
+        // Keys reach the pane at once, Esc and F2 among them, without a click in it first.
+        mFullScreenFrame->Raise();
+        SetFocus();
     }
     else
     {

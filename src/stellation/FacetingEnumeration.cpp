@@ -195,31 +195,44 @@ bool EnumerateFacetings(Faceting* faceting)
     return !cancelled;
 }
 
+namespace
+{
+bool IsOne(const BigUInt& count)
+{
+    return count.NumWords() == 1 && count.Word(0) == 1;
+}
+
+// "1 faceting", "2 facetings": the count with its noun, which takes an s unless the count is one.
+std::string Counted(const BigUInt& count, const char* noun)
+{
+    return CountText(count) + " " + noun + (IsOne(count) ? "" : "s");
+}
+}  // namespace
+
 std::string FacetingEnumerationReport(const Faceting& faceting, bool completed)
 {
     const std::string prefix = completed ? "" : "WARNING!  Enumeration was not completed.\n\n";
-    const std::string found = CountText(faceting.mTotalCount);
     const std::string took = faceting.mTime.Format();
     const SymGroup* group = faceting.GetGroup();
-    char text[1024];
+    std::string text = prefix;
     // A chiral group has no mirror images: every faceting would count as reflexible.
     if (!group || group->mKind == SymGroup::kNoSymmetry || group->mReflection == SymGroup::kChiral)
-        std::snprintf(text, sizeof(text), "%sFound %s facetings\nTook %s.", prefix.c_str(), found.c_str(), took.c_str());
+        text += "Found " + Counted(faceting.mTotalCount, "faceting") + "\n";
     else if (IsReflexibilityMaintained())
-        std::snprintf(text, sizeof(text), "%sFound %s reflexible facetings.\nTook %s.", prefix.c_str(), found.c_str(),
-                      took.c_str());
+        text += "Found " + Counted(faceting.mTotalCount, "reflexible faceting") + ".\n";
     else
     {
         // The search counts the chiral facetings; the rest are reflexible.
         BigUInt reflexible = faceting.mTotalCount;
         reflexible -= faceting.mChiralCount;
-        std::snprintf(text, sizeof(text),
-                      "%sFound %s facetings: %s reflexible, %s chiral.\nReflexible count includes %s compounds of "
-                      "chiral pairs.\nTook %s.",
-                      prefix.c_str(), found.c_str(), CountText(reflexible).c_str(),
-                      CountText(faceting.mChiralCount).c_str(), CountText(faceting.mCompoundCount).c_str(), took.c_str());
+        text += "Found " + Counted(faceting.mTotalCount, "faceting") + ": " + CountText(reflexible) + " reflexible, " +
+                CountText(faceting.mChiralCount) + " chiral.\n";
+        // Nothing is said of compounds there are none of.
+        if (!faceting.mCompoundCount.IsZero())
+            text += "Reflexible count includes " + Counted(faceting.mCompoundCount, "compound") +
+                    " of chiral pairs.\n";
     }
-    return text;
+    return text + "Took " + took + ".";
 }
 
 bool RunFacetingEnumeration(Faceting* faceting)

@@ -533,6 +533,12 @@ void InstallAugmentHooks()
     SetAugmentAppliedHook(&AfterAugmentation);
 }
 
+bool CanAugmentInActivePane()
+{
+    auto* view = dynamic_cast<CPolyView*>(NewView::GetActiveView());
+    return GetCurrentPoly() && view && IsModelView(view->GetViewType());
+}
+
 void RunAugmentCommand(wxWindow* parent)
 {
     InstallAugmentHooks();

@@ -88,5 +88,7 @@ private:
 // Poly > Augment Polyhedron...: the refusals, the dialog, then the augmentation applied at once
 // or previewed in the active pane.
 void RunAugmentCommand(wxWindow* parent);
+// Whether the active pane shows a model that augmentation works on (the base or dual model).
+bool CanAugmentInActivePane();
 // Installs the program's library and model-file readers and the pane hook of the augmenter.
 void InstallAugmentHooks();

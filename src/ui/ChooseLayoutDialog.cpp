@@ -1,5 +1,6 @@
 #include "ui/ChooseLayoutDialog.h"
 
+#include "platform/CommandIds.h"
 #include "ui/PaneLayout.h"
 
 #include <wx/dcbuffer.h>
@@ -8,6 +9,7 @@
 #include <wx/sizer.h>
 
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -15,28 +17,29 @@ constexpr int kMargin = 10;
 constexpr int kPictureWidth = 96;
 constexpr int kPictureHeight = 72;
 
-const char* KeyLabel(int layout)
+// The layout's key, with how many presses of it from another layout lead there when the key
+// steps through several arrangements.
+std::string KeyLabel(int layout)
 {
-    switch (layout)
+    for (int command = kCmdLayout1; command <= kCmdLayout6; ++command)
     {
-    case kLayout1:
-        return "(Ctrl+1)";
-    case kLayout2:
-        return "(Ctrl+2)";
-    case kLayout3Equal:
-    case kLayout3SplitLeft:
-    case kLayout3SplitRight:
-        return "(Ctrl+3)";
-    case kLayout4Grid:
-    case kLayout4SplitLeft:
-    case kLayout4SplitRight:
-        return "(Ctrl+4)";
-    case kLayout5SplitLeft:
-    case kLayout5SplitRight:
-        return "(Ctrl+5)";
-    default:
-        return "(Ctrl+6)";
+        int presses = 1;
+        int reached = LayoutForCommand(command, -1);
+        for (; reached != layout && presses <= kNumPaneLayouts; ++presses)
+        {
+            const int next = LayoutForCommand(command, reached);
+            if (next == LayoutForCommand(command, -1))
+                break;
+            reached = next;
+        }
+        if (reached != layout)
+            continue;
+        std::string label = "(Ctrl+" + std::to_string(command - kCmdLayout1 + 1);
+        if (presses > 1)
+            label += " \u00d7" + std::to_string(presses);
+        return label + ")";
     }
+    return std::string();
 }
 
 // Splits a length into n parts by the layout's ratios, starting at ratio `first`; the last part
@@ -123,7 +126,7 @@ ChooseLayoutDialog::ChooseLayoutDialog(wxWindow* parent, int layout)
     {
         auto* cell = new wxBoxSizer(wxVERTICAL);
         auto* picture = new LayoutPicture(this, i);
-        auto* radio = new wxRadioButton(this, wxID_ANY, KeyLabel(i), wxDefaultPosition, wxDefaultSize,
+        auto* radio = new wxRadioButton(this, wxID_ANY, wxString::FromUTF8(KeyLabel(i)), wxDefaultPosition, wxDefaultSize,
                                         i == 0 ? wxRB_GROUP : 0);
         radio->SetValue(i == layout);
         picture->Bind(wxEVT_LEFT_DOWN, [radio](wxMouseEvent&) { radio->SetValue(true); });

@@ -154,7 +154,8 @@ CMainFrame::CMainFrame(CPolyDoc* document, PaneFactory factory) : NewFrame(docum
     // never while a text box takes the typing.
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
         if (dynamic_cast<wxTextEntry*>(wxWindow::FindFocus()) || IsToolBarListOpen() ||
-            (!HandleKeyActionEvent(event) && !RunPlainMenuAccelerator(*this, event)))
+            (!HandleKeyActionEvent(event) && !RunPlainMenuAccelerator(*this, event) &&
+             !(NewView::GetFullScreenView() && RunMenuAccelerator(*this, event))))
             event.Skip();
     });
     // A button let go over another window never reaches the pane: end its drag here.
@@ -168,6 +169,8 @@ CMainFrame::CMainFrame(CPolyDoc* document, PaneFactory factory) : NewFrame(docum
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunCreateBlockCommand(this); }, kCmdCreateBlock);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunZonohedrifyCommand(this); }, kCmdZonohedrify);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunAugmentCommand(this); }, kCmdAugmentPolyhedron);
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(CanAugmentInActivePane()); },
+         kCmdAugmentPolyhedron);
     InstallAugmentHooks();
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunPutModelsCommand(this); }, kCmdPutModelsOnFaces);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunStellationPlanesCommand(this); }, kCmdStellationPlanes);
@@ -197,6 +200,7 @@ CMainFrame::CMainFrame(CPolyDoc* document, PaneFactory factory) : NewFrame(docum
     OnCreateClient(std::move(factory));
     LoadBarState();
     mDock.Update();
+    FitToolBars();
     // The buttons' update handlers run on idle, with every frame while models move.
     wxUpdateUIEvent::SetUpdateInterval(kToolBarUpdateInterval);
     if (NewView* view = NewView::GetActiveView() ? NewView::GetActiveView() : NewView::GetFirstView())

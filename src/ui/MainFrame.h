@@ -6,6 +6,7 @@
 #include <wx/aui/framemanager.h>
 
 #include <array>
+#include <map>
 #include <string>
 
 class CToolBarEx;
@@ -72,6 +73,9 @@ public:
     // The setting "BarState": read at start, written when the window goes.
     void LoadBarState();
     void SaveBarState();
+    // Every docked toolbar within the window's width: bars past the edge of a row move to a row of
+    // their own, and a bar wider than the window alone narrows its boxes.
+    void FitToolBars();
     bool Destroy() override;
 
 private:
@@ -89,6 +93,8 @@ private:
     void DockTourBar();
     void HideDockedBar(wxWindow* bar);
     void OnShowToolBar(wxCommandEvent& event);
+    // Narrows the bar's boxes so that it is at most width wide (their own widths when it fits).
+    void FitToolBarWidth(CToolBarEx* bar, int width);
     void OnUpdateShowToolBar(wxUpdateUIEvent& event);
     void PanesReplaced(wxWindow* old, wxWindow* now) override;
     void UpdateBarsAfterCommand() override;
@@ -103,6 +109,13 @@ private:
     InfoBar* mInfoBar = nullptr;
     TourBar* mTourBar = nullptr;
     bool mInfoBarSized = false;
+    // The boxes' own widths, for giving them back once the window is wide enough again.
+    std::map<wxWindow*, int> mComboWidths;
+    // The row each docked bar belongs in when the window is wide enough (bars wrapped from one row
+    // share its home), and the row it was last given: a bar found elsewhere was moved by the user.
+    std::map<wxWindow*, double> mToolBarHome;
+    std::map<wxWindow*, int> mToolBarRow;
+    bool mFittingToolBars = false;
     bool mBarStateSaved = false;
     // The panes and layout as model files see them, installed while the frame lives.
     AppSceneHost mSceneHost;

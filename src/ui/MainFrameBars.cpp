@@ -28,7 +28,10 @@
 
 #include <wx/artprov.h>
 
+#include <algorithm>
+#include <map>
 #include <set>
+#include <utility>
 
 namespace
 {
@@ -150,7 +153,25 @@ bool CMainFrame::CreateToolBars()
                                .RightDockable());
         Bind(wxEVT_MENU, &CMainFrame::OnShowToolBar, this, design.showCommand);
         Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateShowToolBar, this, design.showCommand);
+        // A floating bar has no dock to be dragged to where the window system moves no windows: a
+        // double click beside its buttons puts it back in its first place.
+        bar->Bind(wxEVT_LEFT_DCLICK, [this, b, bar](wxMouseEvent& event) {
+            const wxAuiToolBarItem* item = bar->FindToolByPosition(event.GetX(), event.GetY());
+            if (!mDock.GetPane(bar).IsFloating() || (item && item->GetKind() != wxITEM_SEPARATOR))
+            {
+                event.Skip();
+                return;
+            }
+            DockToolBar(b);
+            mDock.Update();
+            FitToolBars();
+        });
     }
+    // The window's width decides the rows, once the dock has laid the bars out for it.
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        CallAfter([this] { FitToolBars(); });
+    });
     SetGeomagEdgeStyleButton(0);
     ViewTypeMenuSource source;
     source.picture = [](int index) {
@@ -386,7 +407,142 @@ void CMainFrame::OnShowToolBar(wxCommandEvent& event)
             wxAuiPaneInfo& pane = mDock.GetPane(mToolBars[size_t(b)]);
             pane.Show(!pane.IsShown());
             mDock.Update();
+            FitToolBars();
         }
+}
+
+void CMainFrame::FitToolBarWidth(CToolBarEx* bar, int width)
+{
+    // No box narrower than this: a few characters still tell what it shows.
+    constexpr int kLeastBoxWidth = 60;
+    std::vector<wxAuiToolBarItem*> boxes;
+    for (size_t i = 0; i < bar->GetToolCount(); ++i)
+        if (wxAuiToolBarItem* item = bar->FindToolByIndex(int(i)); item && item->GetWindow())
+            boxes.push_back(item);
+    if (boxes.empty())
+        return;
+    const auto setWidth = [](wxAuiToolBarItem* item, int boxWidth) {
+        wxWindow* box = item->GetWindow();
+        if (box->GetMinSize().x == boxWidth)
+            return false;
+        box->SetMinSize(wxSize(boxWidth, box->GetMinSize().y));
+        box->SetSize(boxWidth, -1);
+        item->SetMinSize(wxSize(boxWidth, item->GetMinSize().y));
+        return true;
+    };
+    bool changed = false;
+    int own = 0;
+    for (wxAuiToolBarItem* item : boxes)
+    {
+        const int boxWidth = mComboWidths.emplace(item->GetWindow(), item->GetWindow()->GetMinSize().x).first->second;
+        own += boxWidth;
+        changed = setWidth(item, boxWidth) || changed;
+    }
+    if (changed)
+        bar->Realize();
+    const int excess = bar->GetBestSize().x - width;
+    if (excess > 0 && own > 0)
+    {
+        // Each box gives up its share of the excess, by its width.
+        for (wxAuiToolBarItem* item : boxes)
+        {
+            const int boxWidth = mComboWidths[item->GetWindow()];
+            changed = setWidth(item, std::max(kLeastBoxWidth, boxWidth - (excess * boxWidth + own - 1) / own)) ||
+                      changed;
+        }
+        bar->Realize();
+    }
+    if (changed)
+        mDock.GetPane(bar).BestSize(bar->GetBestSize()).MinSize(bar->GetMinSize());
+}
+
+void CMainFrame::FitToolBars()
+{
+    const int width = GetClientSize().x;
+    if (mFittingToolBars || width < 100)
+        return;
+    mFittingToolBars = true;
+    struct Placed
+    {
+        wxAuiPaneInfo* pane;
+        double home;
+        int row;
+        int position;
+    };
+    // The docked bars by dock and layer.
+    std::map<std::pair<int, int>, std::vector<Placed>> docks;
+    for (CToolBarEx* bar : mToolBars)
+    {
+        wxAuiPaneInfo& pane = bar ? mDock.GetPane(bar) : mDock.GetPane(wxString());
+        if (!pane.IsOk() || !pane.IsShown() || pane.IsFloating() ||
+            (pane.dock_direction != wxAUI_DOCK_TOP && pane.dock_direction != wxAUI_DOCK_BOTTOM))
+            continue;
+        FitToolBarWidth(bar, width);
+        const auto row = mToolBarRow.find(bar);
+        const auto home = mToolBarHome.find(bar);
+        const bool kept = row != mToolBarRow.end() && home != mToolBarHome.end() && row->second == pane.dock_row;
+        docks[{pane.dock_direction, pane.dock_layer}].push_back(
+            {&pane, kept ? home->second : -1.0, pane.dock_row, pane.dock_pos});
+    }
+    bool changed = false;
+    for (auto& [dock, bars] : docks)
+    {
+        // A bar put in a row of others joins their home; one put in a row of its own gets a home
+        // between its neighbours'.
+        for (Placed& bar : bars)
+        {
+            if (bar.home >= 0.0)
+                continue;
+            double below = -1.0;
+            double above = 1e9;
+            for (const Placed& other : bars)
+            {
+                if (other.home < 0.0)
+                    continue;
+                if (other.row == bar.row)
+                    bar.home = other.home;
+                else if (other.row < bar.row)
+                    below = std::max(below, other.home);
+                else
+                    above = std::min(above, other.home);
+            }
+            if (bar.home < 0.0)
+                bar.home = below >= 0.0 ? below + 0.5 : above < 1e9 ? above - 0.5 : double(bar.row);
+            if (bar.home < 0.0)
+                bar.home = 0.0;
+        }
+        std::stable_sort(bars.begin(), bars.end(), [](const Placed& a, const Placed& b) {
+            return a.home != b.home ? a.home < b.home : a.row != b.row ? a.row < b.row : a.position < b.position;
+        });
+        int row = -1;
+        int x = 0;
+        int position = 0;
+        double home = -1.0;
+        for (const Placed& bar : bars)
+        {
+            const int barWidth = bar.pane->window->GetBestSize().x;
+            if (bar.home != home || x + barWidth > width)
+            {
+                ++row;
+                x = 0;
+                position = 0;
+                home = bar.home;
+            }
+            // A bar staying in its row keeps its offset there, which the user may have chosen.
+            if (bar.row != row)
+            {
+                bar.pane->Row(row).Position(position == 0 ? 0 : x);
+                changed = true;
+            }
+            mToolBarHome[bar.pane->window] = bar.home;
+            mToolBarRow[bar.pane->window] = row;
+            x += barWidth;
+            ++position;
+        }
+    }
+    if (changed)
+        mDock.Update();
+    mFittingToolBars = false;
 }
 
 void CMainFrame::OnUpdateShowToolBar(wxUpdateUIEvent& event)
@@ -450,6 +606,10 @@ bool CMainFrame::ApplyDockState(const std::string& state)
     if (mTourBar && !named.count(kTourPaneName))
         DockTourBar();
     mDock.Update();
+    // The rows the state holds are the bars' homes now.
+    mToolBarHome.clear();
+    mToolBarRow.clear();
+    FitToolBars();
     // Under a window manager a floating bar restored at start may open behind the main window.
     for (CToolBarEx* bar : mToolBars)
         if (mDock.GetPane(bar).IsFloating() && mDock.GetPane(bar).IsShown())

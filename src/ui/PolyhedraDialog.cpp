@@ -50,6 +50,7 @@ constexpr Place kRangeCaptions[4] = {{275, 5, 10, 15}, {321, 5, 10, 15}, {365, 5
 constexpr Place kRangeBoxes[4] = {{285, 5, 30, 15}, {331, 5, 30, 15}, {375, 5, 30, 15}, {420, 5, 30, 15}};
 constexpr Place kModePlaces[2] = {{50, 20, 45, 10}, {95, 20, 40, 10}};
 constexpr Place kLocatePlace{140, 25, 100, 10};
+constexpr Place kNoMatchPlace{245, 23, 205, 10};
 constexpr Place kTreePlace{5, 35, 130, 165};
 constexpr Place kListPlace{140, 35, 310, 165};
 constexpr Place kOkPlace{345, 265, 50, 14};
@@ -196,6 +197,10 @@ void PolyhedraDialog::BuildControls()
     mModeButtons[mSearchMode == 1 ? 1 : 0]->SetValue(true);
     mLocate = new wxButton(this, wxID_ANY, "<--- Locate search result");
     place(mLocate, kLocatePlace);
+    mNoMatch = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                                wxST_ELLIPSIZE_END | wxST_NO_AUTORESIZE);
+    place(mNoMatch, kNoMatchPlace);
+    mNoMatch->Hide();
 
     mTree = new NewTreeCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                             wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_FULL_ROW_HIGHLIGHT | wxTR_HIDE_ROOT |
@@ -252,12 +257,22 @@ void PolyhedraDialog::BuildControls()
         if (selected)
             OnListSelect();
     });
-    // A double click anywhere in the rows, below the last one too.
+    // A double click anywhere in the rows, below the last one too, and Enter on a row.
     if (wxWindow* rows = mList->RowsWindow())
+    {
         rows->Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& event) {
             event.Skip();
             CallAfter([this] { OnDoubleClick(); });
         });
+        rows->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+            if (event.GetKeyCode() != WXK_RETURN && event.GetKeyCode() != WXK_NUMPAD_ENTER)
+            {
+                event.Skip();
+                return;
+            }
+            CallAfter([this] { OnDoubleClick(); });
+        });
+    }
 }
 
 void PolyhedraDialog::SetAnchors()
@@ -529,9 +544,19 @@ void PolyhedraDialog::RunSearch()
     if (mSearchMode == 1)
         FillSearchResults();
     else
+    {
+        // Opened on the search results, the list would keep showing them instead of the model found.
+        SetCurrentSearchResult(nullptr);
         SelectInitialItem();
+    }
     mDual = dual;
     mTyped = true;
+    const bool found = mSearchMode == 1 ? GetFirstSearchResult() != nullptr : mResult != nullptr;
+    // OK may still build a vertex configuration the library lacks: the text says only the library.
+    const bool noMatch = !found && !IsBlank(text.c_str());
+    if (noMatch)
+        mNoMatch->SetLabel(wxString::Format("No library model matches \"%s\"", wxString::FromUTF8(text)));
+    mNoMatch->Show(noMatch);
 }
 
 void PolyhedraDialog::OnFindOne()

@@ -13,6 +13,7 @@ class NewListCtrl;
 class NewTreeCtrl;
 class PolyTemplate;
 class wxButton;
+class wxStaticText;
 class wxRadioButton;
 class wxTextCtrl;
 class wxTreeItemId;
@@ -57,6 +58,8 @@ public:
     wxRadioButton* ModeButton(int mode) const { return mModeButtons[mode]; }
     wxButton* LocateButton() const { return mLocate; }
     wxButton* OkButton() const { return mOk; }
+    // Says so when the search text matches no model; hidden otherwise.
+    wxStaticText* NoMatchLabel() const { return mNoMatch; }
     // The description fields in the order of the data: other names, dual names, Wythoff symbol,
     // Wenninger number, Maeder index, Kaleido index, comments.
     enum Field
@@ -121,6 +124,7 @@ private:
     wxRadioButton* mModeButtons[2] = {};
     wxButton* mLocate = nullptr;
     wxButton* mOk = nullptr;
+    wxStaticText* mNoMatch = nullptr;
     wxTextCtrl* mFields[kNumFields] = {};
     std::vector<LibraryEntry*> mFileEntries;  // the rows of the shown folder, in list order
 };

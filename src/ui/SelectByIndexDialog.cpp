@@ -107,6 +107,9 @@ SelectByIndexDialog::SelectByIndexDialog(wxWindow* parent, const IndexCounts& co
 
 void SelectByIndexDialog::ShowIndex(int index)
 {
+    // Nothing selected yet: the first element, so that OK is taken as the box opens.
+    if (index < 1 && mCounts.count[mKind] > 0)
+        index = 1;
     // The dialog's own filling of the box is no edit.
     mIndexBox->ChangeValue(std::to_string(index));
 }

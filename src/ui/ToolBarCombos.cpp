@@ -3,6 +3,7 @@
 #include "document/PolyDoc.h"
 #include "document/SubSymmetryUndo.h"
 #include "document/UndoList.h"
+#include "kernel/StatusText.h"
 #include "kernel/UndoKinds.h"
 #include "library/LibraryBrowsing.h"
 #include "library/LibraryCategory.h"
@@ -23,6 +24,9 @@
 #include <wx/frame.h>
 #include <wx/odcombo.h>
 #include <wx/settings.h>
+#include <wx/utils.h>
+
+#include <chrono>
 
 namespace
 {
@@ -141,6 +145,15 @@ void GiveAcceleratorsBack()
     gSavedAccelerators = wxNullAcceleratorTable;
 }
 
+// Keys typed further apart than this start a new name, as in any list.
+constexpr long long kTypingPauseMs = 1000;
+
+long long NowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 void RedrawAllViews()
 {
     NewView::InvalidateAll(false, true);
@@ -173,6 +186,17 @@ bool MainToolBar::AddCombos()
     }
     mCategory->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& event) { OnCategorySelected(event.GetSelection()); });
     mModel->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& event) { OnModelSelected(event.GetSelection()); });
+    // Ahead of the list's own typing, which opened a model at every key.
+    mModel->Bind(wxEVT_CHAR, &MainToolBar::OnModelChar, this);
+    mModel->Bind(wxEVT_KEY_DOWN, &MainToolBar::OnModelKeyDown, this);
+    mTypingPause.SetOwner(this);
+    Bind(
+        wxEVT_TIMER,
+        [this](wxTimerEvent&) {
+            if (mModel && !mModel->IsPopupShown())
+                OpenTypedModel();
+        },
+        mTypingPause.GetId());
     ShowCurrentCategory();
     ShowCurrentModel();
     return true;
@@ -201,6 +225,14 @@ void MainToolBar::OnDropDownList(wxCommandEvent& event)
     {
         FillModelList();
         FitComboDropWidth(mModel);
+        // The open list may take the keys itself.
+        if (!mPopupKeysBound && mModel->GetPopupControl() && mModel->GetPopupControl()->GetControl())
+        {
+            mPopupKeysBound = true;
+            wxWindow* list = mModel->GetPopupControl()->GetControl();
+            list->Bind(wxEVT_CHAR, &MainToolBar::OnModelChar, this);
+            list->Bind(wxEVT_KEY_DOWN, &MainToolBar::OnModelKeyDown, this);
+        }
     }
 }
 
@@ -360,6 +392,139 @@ void MainToolBar::OnModelSelected(int row)
     }
     FillCategoryList(false);
     OpenCategoryEntry(mShownModelCategory, row);
+}
+
+void MainToolBar::OnModelChar(wxKeyEvent& event)
+{
+    const wxChar c = event.GetUnicodeKey();
+    const bool printable = c >= ' ' && c != 127 && !event.ControlDown() && !event.AltDown();
+    if (!printable && !(c == WXK_BACK && !mTyped.empty()))
+    {
+        event.Skip();
+        return;
+    }
+    TypeInModelBox(wchar_t(c));
+}
+
+void MainToolBar::OnModelKeyDown(wxKeyEvent& event)
+{
+    const int key = event.GetKeyCode();
+    // While a name is being typed Enter is for it: a name that matches nothing opens nothing.
+    if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !mTyped.empty())
+    {
+        OpenTypedModel();
+        return;
+    }
+    // The open list takes a space as a key of its own: within a name it is part of the name.
+    if (key == WXK_SPACE && !mTyped.empty() && !event.HasAnyModifiers())
+    {
+        TypeInModelBox(L' ');
+        return;
+    }
+    if (key == WXK_ESCAPE)
+        ForgetTyping();
+    event.Skip();
+}
+
+void MainToolBar::ForgetTyping()
+{
+    mTypingPause.Stop();
+    mTyped.clear();
+    mTypedCategory = -1;
+    mTypedPlace = -1;
+}
+
+void MainToolBar::TypeInModelBox(wchar_t c)
+{
+    if (!mModel || !mCategory)
+        return;
+    const long long now = NowMs();
+    if (now - mTypedAt > kTypingPauseMs)
+        mTyped.clear();
+    mTypedAt = now;
+    if (c == WXK_BACK)
+    {
+        wxString text = wxString::FromUTF8(mTyped);
+        if (!text.empty())
+            text.RemoveLast();
+        mTyped = text.utf8_string();
+    }
+    else
+        mTyped += wxString(wxUniChar(c)).utf8_string();
+    mTypedCategory = -1;
+    mTypedPlace = -1;
+    mTypingPause.Stop();
+    if (mTyped.find_first_not_of(' ') == std::string::npos)
+        return;
+
+    const LibraryEntry* entry = CurrentEntry();
+    LibraryModelBox box = GetLibraryModelBox(SelectedCategory(), int(mCategory->GetCount()), entry);
+    const bool unknownRow = box.shownCategory != LibraryEntry::kCategorySearchResults && !entry && !box.lines.empty();
+    if (unknownRow)
+        box.lines.erase(box.lines.begin());
+    // The shown category's models first, unless another names the model more wholly.
+    TypedMatch inBox = TypedMatch::kNone;
+    TypedMatch inLibrary = TypedMatch::kNone;
+    const int row = box.shownCategory >= 0 ? FindTypedModelName(box.lines, mTyped, &inBox) : -1;
+    int category = -1;
+    int place = -1;
+    const LibraryEntry* found = FindTypedLibraryEntry(mTyped, category, place, &inLibrary);
+    std::string name;
+    if (row >= 0 && inBox <= inLibrary)
+    {
+        mTypedCategory = box.shownCategory;
+        mTypedPlace = row;
+        name = box.lines[size_t(row)];
+    }
+    else if (found)
+    {
+        mTypedCategory = category;
+        mTypedPlace = place;
+        name = found->mName;
+    }
+    if (mTypedPlace < 0)
+    {
+        mTypedCategory = -1;
+        if (mModel->IsPopupShown())
+            if (auto* list = dynamic_cast<wxVListBoxComboPopup*>(mModel->GetPopupControl()))
+                list->SetSelection(wxNOT_FOUND);
+        SetStatusText("No model's name contains \"%s\"", mTyped.c_str());
+        wxBell();
+        return;
+    }
+    if (mModel->IsPopupShown())
+    {
+        // A model of another category is not in the list: no row stays marked as if it were.
+        if (mTypedCategory == mShownModelCategory)
+            mModel->SetSelection(mTypedPlace + (mModelHasUnknownRow ? 1 : 0));
+        else if (auto* list = dynamic_cast<wxVListBoxComboPopup*>(mModel->GetPopupControl()))
+            list->SetSelection(wxNOT_FOUND);
+        SetStatusText("%s: Enter opens it", name.c_str());
+    }
+    else
+    {
+        SetStatusText("%s", name.c_str());
+        mTypingPause.StartOnce(int(kTypingPauseMs));
+    }
+}
+
+bool MainToolBar::OpenTypedModel()
+{
+    const int category = mTypedCategory;
+    const int place = mTypedPlace;
+    ForgetTyping();
+    if (!mModel || category < 0 || place < 0)
+        return false;
+    if (mModel->IsPopupShown())
+        mModel->Dismiss();
+    FillCategoryList(false);
+    OpenCategoryEntry(category, place);
+    return true;
+}
+
+const LibraryEntry* MainToolBar::GetTypedModel() const
+{
+    return mTypedPlace >= 0 ? GetLibraryEntryInCategory(mTypedCategory, mTypedPlace, false) : nullptr;
 }
 
 // ---- The Option toolbar ----

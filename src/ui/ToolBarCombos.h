@@ -3,12 +3,15 @@
 #include "ui/ToolBarDropDowns.h"
 
 #include <wx/accel.h>
+#include <wx/timer.h>
 
 #include <string>
 #include <vector>
 
 class MultiColumnCombo;
+struct LibraryEntry;
 class wxCommandEvent;
+class wxKeyEvent;
 class wxOwnerDrawnComboBox;
 
 // Keys typed while a toolbar list is open select in the list: the main window's accelerators are
@@ -33,6 +36,14 @@ public:
     void OnCategorySelected(int row);
     void OnModelSelected(int row);
 
+    // Typing in the model box: each character narrows the name sought; an open list marks the
+    // model found, and Enter (or, in the closed box, a pause) opens it.
+    void TypeInModelBox(wchar_t c);
+    // Opens the model the typing found; false when there is none.
+    bool OpenTypedModel();
+    // The entry the typing names so far; null for none.
+    const LibraryEntry* GetTypedModel() const;
+
     wxOwnerDrawnComboBox* GetCategoryCombo() const { return mCategory; }
     wxOwnerDrawnComboBox* GetModelCombo() const { return mModel; }
 
@@ -44,9 +55,19 @@ private:
     void OpenCategoryEntry(int category, int n);
     void OnDropDownList(wxCommandEvent& event);
     void OnCloseUpList(wxCommandEvent& event);
+    void OnModelChar(wxKeyEvent& event);
+    void OnModelKeyDown(wxKeyEvent& event);
+    void ForgetTyping();
 
     wxOwnerDrawnComboBox* mCategory = nullptr;
     wxOwnerDrawnComboBox* mModel = nullptr;
+    // The typed text, when it was last added to, and the model it names (category and place).
+    std::string mTyped;
+    long long mTypedAt = 0;
+    int mTypedCategory = -1;
+    int mTypedPlace = -1;
+    wxTimer mTypingPause;
+    bool mPopupKeysBound = false;
     int mNextCombo = 0;
     int mRowsFilled = 0;
     int mCategoryRows = 999999;

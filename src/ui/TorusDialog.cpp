@@ -12,6 +12,7 @@
 #include <wx/textctrl.h>
 
 #include <climits>
+#include <cmath>
 
 namespace
 {
@@ -58,9 +59,16 @@ bool TorusDialog::Commit()
     const std::string radius = mRadius->GetValue().utf8_string();
     if (!IsValidExpression(radius.c_str(), true))
         return false;
-    if (IsZeroTol(EvaluateNumber(radius.c_str(), false), kTol))
+    const double armRadius = EvaluateNumber(radius.c_str(), false);
+    if (IsZeroTol(armRadius, kTol))
     {
         ErrorMessage("Torus arm must not have zero radius");
+        return false;
+    }
+    // A wider arm passes through the axis and the two sides of the torus cut each other.
+    if (std::fabs(armRadius) > 1.0 + kTol)
+    {
+        ErrorMessage("Torus arm radius must not be greater than 1 (the radius of the loop)");
         return false;
     }
     gSegments = segments;

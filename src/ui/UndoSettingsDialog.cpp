@@ -59,6 +59,8 @@ UndoSettingsDialog::UndoSettingsDialog(wxWindow* parent) : wxDialog(parent, wxID
     mMinLevels = AddRow(this, top, "But there should always be at least", "levels of undo");
     mMaxLevels = AddRow(this, top, "And at most", "levels of undo");
     mUsage = AddRow(this, top, "The undo history is currently using", "MB", wxTE_READONLY);
+    // Only what can be edited takes Tab: Tab then Enter must not press "Delete undo history".
+    mUsage->DisableFocusFromKeyboard();
     mDelete = new wxButton(this, wxID_ANY, "Delete undo history");
     top->Add(mDelete, 0, wxALL, 6);
     top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 6);

@@ -13,8 +13,8 @@ class WatermanDialog : public wxDialog
 public:
     WatermanDialog(wxWindow* parent, unsigned long root, int centre);
 
-    // What OK does: false, with the dialog left open, for a root that is no whole number from 1 to
-    // 4294967295.
+    // What OK does: false, with the dialog left open, for a root that is no whole number in the
+    // range the construction builds.
     bool Commit();
     unsigned long GetRoot() const { return mRoot; }
     // 0 about a lattice point, 1 about an octahedral hole, 2 in the simple cubic lattice.

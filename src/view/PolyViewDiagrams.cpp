@@ -397,9 +397,9 @@ void CPolyView::DrawFaceDiagram(FaceVert* face)
         return;
     const Stellation* stellation = type->mStellation;
     char text[160];
-    std::snprintf(text, sizeof text, "Face type %d of %d%s.  %d faces of this type.", FaceType::GetNumber(type),
+    std::snprintf(text, sizeof text, "Face type %d of %d%s.  %d face%s of this type.", FaceType::GetNumber(type),
                   stellation ? stellation->GetNumPlaneTypes() : 0, (face->mFlags & FaceVert::kInf) ? " (Infinite)" : "",
-                  int(type->mCount));
+                  int(type->mCount), type->mCount == 1 ? "" : "s");
     mDiagramCaption = text;
 }
 

@@ -23,7 +23,9 @@
 #include <wx/menu.h>
 #include <wx/toplevel.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 namespace
@@ -415,7 +417,10 @@ void CPolyView::RestoreAfterExport3D(ViewSnapshot& store)
 bool CPolyView::RotateAroundAxis(int axis)
 {
     float angle = RememberedRotateAngle(axis);
-    if (!PromptFloat("Rotate view by what angle?", angle))
+    char prompt[64];
+    std::snprintf(prompt, sizeof prompt, "Rotate view around the %c axis by what angle (degrees)?",
+                  "XYZ"[std::clamp(axis, 0, 2)]);
+    if (!PromptFloat(prompt, angle))
         return false;
     RememberedRotateAngle(axis) = angle;
     RotateView(axis, -double(angle));

@@ -187,7 +187,8 @@ TEST(PolySubdivide, RefusalsSayWhy)
         {
             scripted.services.Clear();
             EXPECT_EQ(cube.Subdivide(geodesic, frequency), nullptr);
-            EXPECT_EQ(LastMessage(scripted.services), "Number of subdivisions must be at least 1.");
+            EXPECT_EQ(LastMessage(scripted.services), geodesic ? "The frequency of a geodesic sphere must be at least 1."
+                                                               : "Number of subdivisions must be at least 1.");
         }
     }
 

@@ -964,9 +964,14 @@ TEST_F(FacetingSearchTest, EnumerationReportsReflexibleAsTotalLessChiral)
 
     EXPECT_TRUE(RunFacetingEnumeration(p.faceting));
     const std::string report = Reported(scripted.services);
+    // Compounds are named only when there are some.
+    const std::string compounds = truth.compound == 0 ? std::string()
+                                  : truth.compound == 1
+                                      ? "Reflexible count includes 1 compound of chiral pairs.\n"
+                                      : "Reflexible count includes " + Text(truth.compound) +
+                                            " compounds of chiral pairs.\n";
     const std::string expected = "Found " + Text(truth.total) + " facetings: " + Text(truth.total - truth.chiral) +
-                                 " reflexible, " + Text(truth.chiral) + " chiral.\nReflexible count includes " +
-                                 Text(truth.compound) + " compounds of chiral pairs.\nTook ";
+                                 " reflexible, " + Text(truth.chiral) + " chiral.\n" + compounds + "Took ";
     EXPECT_EQ(report.substr(0, expected.size()), expected);
     // A completed run starts the next one afresh.
     EXPECT_TRUE(p.faceting->mTotalCount.IsZero());

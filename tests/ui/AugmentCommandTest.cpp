@@ -236,10 +236,57 @@ TEST_F(AugmentCommandTest, OnlyTheModelPanesAugment)
     RunCommand(kCmdAugmentPolyhedron);
     EXPECT_TRUE(driver.opened.empty());
     EXPECT_EQ(LastMessage(), "Augmentation is only allowed in a base or dual model view");
-    mFrame->GetMenuBar()->UpdateMenus();
-    ActivePane()->SetViewType(kViewTypePoly, false);
-    mFrame->GetMenuBar()->UpdateMenus();
-    EXPECT_TRUE(mFrame->GetMenuBar()->FindItem(kCmdAugmentPolyhedron)->IsEnabled());
+    // The menu item is greyed in the panes that do not augment, the cross-section among them.
+    for (int type : {kViewTypeFace, kViewTypeSlice, kViewTypeUniStellation})
+    {
+        SCOPED_TRACE(type);
+        ActivePane()->SetViewType(type, false);
+        mFrame->GetMenuBar()->UpdateMenus();
+        EXPECT_FALSE(mFrame->GetMenuBar()->FindItem(kCmdAugmentPolyhedron)->IsEnabled());
+    }
+    for (int type : {kViewTypePoly, kViewTypeDual})
+    {
+        SCOPED_TRACE(type);
+        ActivePane()->SetViewType(type, false);
+        mFrame->GetMenuBar()->UpdateMenus();
+        EXPECT_TRUE(mFrame->GetMenuBar()->FindItem(kCmdAugmentPolyhedron)->IsEnabled());
+    }
+}
+
+TEST_F(AugmentCommandTest, AnExcavationPastTheCentreIsMadeOnlyWhenConfirmed)
+{
+    // Guessed pyramids dug into the cube's squares reach sqrt 2 times as deep as the centre lies.
+    const auto excavate = [](const char* scale) {
+        return [scale](AugmentDialog& dialog) {
+            Choose(dialog.DirectionRadio(1));
+            dialog.PyramidHeight()->SetSelection(0);
+            dialog.ScaleBox()->SetValue(scale);
+            DialogDriver::Click(dialog.FindWindow(wxID_OK));
+        };
+    };
+    mServices.services.PushAnswer(kIdNo);
+    RunWithDialog(excavate("1"));
+    ASSERT_EQ(mServices.services.CountCalls("MessageBox"), 1);
+    EXPECT_EQ(LastMessage().rfind("Excavating ", 0), 0u) << LastMessage();
+    EXPECT_NE(LastMessage().find("deep digs past the centre of the model"), std::string::npos) << LastMessage();
+    EXPECT_EQ(Current().mAugmenter.mPreviewView, nullptr);
+    EXPECT_EQ(Current().mAugmenter.mAddedModel, nullptr);
+    EXPECT_EQ(Current().mFaces.mCount, 6);
+    EXPECT_EQ(GetUndoStepCount(), 0);
+
+    mServices.services.Clear();
+    mServices.services.PushAnswer(kIdYes);
+    RunWithDialog(excavate("1"));
+    EXPECT_EQ(mServices.services.CountCalls("MessageBox"), 1);
+    EXPECT_NE(Current().mAugmenter.mPreviewView, nullptr);
+    EXPECT_TRUE(RunKeyAction(nullptr, KeyActionOf(WXK_ESCAPE, wxMOD_NONE)));
+
+    // A shallower dig that stays short of the centre asks nothing.
+    mServices.services.Clear();
+    RunWithDialog(excavate("0.8"));
+    EXPECT_EQ(mServices.services.CountCalls("MessageBox"), 0);
+    EXPECT_NE(Current().mAugmenter.mPreviewView, nullptr);
+    EXPECT_TRUE(RunKeyAction(nullptr, KeyActionOf(WXK_ESCAPE, wxMOD_NONE)));
 }
 
 TEST_F(AugmentCommandTest, AModelFileIsAddedThroughTheFileReader)

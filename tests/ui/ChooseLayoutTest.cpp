@@ -92,8 +92,12 @@ TEST_F(ChooseLayoutTest, TheDialogOpensOnTheCurrentLayoutAndOkWithoutAChangeKeep
     EXPECT_EQ(caption, "Choose Layout");
     const std::vector<bool> seventh = {false, false, false, false, false, false, true, false, false, false, false};
     EXPECT_EQ(set, seventh);
-    const std::vector<std::string> keys = {"(Ctrl+1)", "(Ctrl+2)", "(Ctrl+3)", "(Ctrl+3)", "(Ctrl+3)", "(Ctrl+4)",
-                                           "(Ctrl+4)", "(Ctrl+4)", "(Ctrl+5)", "(Ctrl+5)", "(Ctrl+6)"};
+    // Each layout's own label: a key that steps through arrangements says how many presses lead
+    // to each (equal, split right, split left for three and four panes).
+    const std::vector<std::string> keys = {"(Ctrl+1)",          "(Ctrl+2)",          "(Ctrl+3)",
+                                           "(Ctrl+3 \u00d73)", "(Ctrl+3 \u00d72)", "(Ctrl+4)",
+                                           "(Ctrl+4 \u00d73)", "(Ctrl+4 \u00d72)", "(Ctrl+5 \u00d72)",
+                                           "(Ctrl+5)",          "(Ctrl+6)"};
     EXPECT_EQ(labels, keys);
     EXPECT_EQ(GetCurrentLayoutIndex(), kLayout4SplitLeft);
     EXPECT_EQ(Panes().size(), 4u);

@@ -563,9 +563,13 @@ TEST_F(DisplaySelectionTest, SelectByIndexDialogShowsTheRangesOfTheModelAsShown)
         EXPECT_EQ(dialog.KindButton(kIndexFace)->GetLabel(), "Select face (1-14)");
         EXPECT_EQ(dialog.KindButton(kIndexEdge)->GetLabel(), "Select edge (1-24)");
         EXPECT_EQ(dialog.KindButton(kIndexVertex)->GetLabel(), "Select vertex (1-12)");
-        // No edge is selected: its number reads 0. A typed number stays when the kind changes.
+        // No edge is selected: the box offers the first, which OK takes. A typed number stays when
+        // the kind changes.
+        const int messages = mServices.services.CountCalls("MessageBox");
         dialog.ChooseKind(kIndexEdge);
-        EXPECT_EQ(dialog.IndexBox()->GetValue(), "0");
+        EXPECT_EQ(dialog.IndexBox()->GetValue(), "1");
+        EXPECT_TRUE(dialog.Commit());
+        EXPECT_EQ(mServices.services.CountCalls("MessageBox"), messages);
         dialog.IndexBox()->SetValue("5");
         dialog.ChooseKind(kIndexVertex);
         EXPECT_EQ(dialog.IndexBox()->GetValue(), "5");

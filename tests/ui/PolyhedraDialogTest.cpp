@@ -407,6 +407,45 @@ TEST_F(PolyhedraDialogTest, TextThatNoRowMatchesGoesToTheDocument)
     EXPECT_EQ(Current().mFaces.mCount, 14);
 }
 
+TEST_F(PolyhedraDialogTest, OpenedOnTheSearchResultsFindOneFindsTheModelAndEnterOpensIt)
+{
+    // A model opened from the search results: the chooser opens on them next time.
+    RunChooser([](PolyhedraDialog& dialog) {
+        ChooseMode(dialog, 1);
+        Type(dialog.SearchBox(), "cube");
+        ASSERT_GT(dialog.List()->GetItemCount(), 0);
+        EXPECT_FALSE(dialog.NoMatchLabel()->IsShown());
+        dialog.OnOK();
+    });
+    ASSERT_NE(GetCurrentSearchResult(), nullptr);
+    ChooserSearchMode() = 0;
+    RunChooser([](PolyhedraDialog& dialog) {
+        EXPECT_EQ(dialog.ShownCategory(), 0);
+        Type(dialog.SearchBox(), "Dodecahedron");
+        EXPECT_EQ(SelectedTreeText(dialog), "Platonic");
+        EXPECT_EQ(SelectedName(dialog), "Dodecahedron");
+        EXPECT_FALSE(dialog.NoMatchLabel()->IsShown());
+        // A text that names nothing says so, in either mode.
+        for (int mode : {0, 1})
+        {
+            SCOPED_TRACE(mode);
+            ChooseMode(dialog, mode);
+            Type(dialog.SearchBox(), "no such polyhedron");
+            EXPECT_TRUE(dialog.NoMatchLabel()->IsShown());
+            EXPECT_EQ(dialog.NoMatchLabel()->GetLabel(), "No library model matches \"no such polyhedron\"");
+        }
+        ChooseMode(dialog, 0);
+        Type(dialog.SearchBox(), "Dodecahedron");
+        EXPECT_FALSE(dialog.NoMatchLabel()->IsShown());
+        // Enter on the list's row opens it.
+        wxKeyEvent enter(wxEVT_KEY_DOWN);
+        enter.m_keyCode = WXK_RETURN;
+        enter.SetEventObject(dialog.List()->RowsWindow());
+        dialog.List()->RowsWindow()->ProcessWindowEvent(enter);
+    });
+    EXPECT_STREQ(Current().mLibraryEntry->mName, "Dodecahedron");
+}
+
 TEST_F(PolyhedraDialogTest, DoubleClicksActOnlyWithRowsAndThePlaceIsKept)
 {
     int position[2] = {0, 0};

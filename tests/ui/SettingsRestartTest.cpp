@@ -325,7 +325,11 @@ TEST_F(SettingsRestart, TheToolbarsComeBackWhereTheyWereLeft)
         EXPECT_EQ(PaneField(state, bar, "dir"), "1");  // at the top
         EXPECT_EQ(std::stoul(PaneField(state, bar, "state")) & (kPaneFloating | kPaneHidden), 0u);
     }
-    EXPECT_EQ(PaneField(state, "MainToolBar", "row"), PaneField(state, "TourToolBar", "row"));
+    // The Tour toolbar beside the Main one, or in the row under it when the window is too narrow
+    // for both.
+    const int mainRow = std::stoi(PaneField(state, "MainToolBar", "row"));
+    const int tourRow = std::stoi(PaneField(state, "TourToolBar", "row"));
+    EXPECT_TRUE(tourRow == mainRow || tourRow == mainRow + 1) << mainRow << " " << tourRow;
     EXPECT_EQ(PaneField(state, "ModeToolBar", "row"), PaneField(state, "ViewToolBar", "row"));
     EXPECT_NE(PaneField(state, "MainToolBar", "row"), PaneField(state, "OptionToolBar", "row"));
 

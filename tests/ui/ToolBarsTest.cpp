@@ -142,7 +142,7 @@ TEST_F(ToolBarsTest, EachBarHoldsItsButtonsInOrderWithTidySeparators)
     }
 }
 
-TEST_F(ToolBarsTest, TheFirstStartHasThreeRowsOfBarsAboveThePanes)
+TEST_F(ToolBarsTest, TheFirstStartHasItsBarsInRowsAboveThePanesWithinTheWindow)
 {
     struct Place
     {
@@ -150,8 +150,10 @@ TEST_F(ToolBarsTest, TheFirstStartHasThreeRowsOfBarsAboveThePanes)
         int row;
         int position;
     };
-    const Place kPlaces[] = {{kMainToolBar, 0, 0}, {kTourToolBar, 0, 1}, {kOptionToolBar, 1, 0},
-                             {kModeToolBar, 2, 0}, {kViewToolBar, 2, 1}};
+    // The Tour toolbar belongs beside the Main toolbar; 1000 pixels hold only the Main one, so the
+    // Tour toolbar has a row of its own under it.
+    const Place kPlaces[] = {{kMainToolBar, 0, 0}, {kTourToolBar, 1, 0}, {kOptionToolBar, 2, 0},
+                             {kModeToolBar, 3, 0}, {kViewToolBar, 3, 1}};
     // Docked toolbars keep their places in a row as pixel offsets.
     for (const Place& p : kPlaces)
     {
@@ -172,14 +174,25 @@ TEST_F(ToolBarsTest, TheFirstStartHasThreeRowsOfBarsAboveThePanes)
     // On the screen: rows one under the other, the second bar of a row right of the first, and
     // every pane below them.
     auto rect = [this](int bar) { return ClientRect(mFrame->GetToolBar(bar)); };
-    EXPECT_EQ(rect(kMainToolBar).y, rect(kTourToolBar).y);
-    EXPECT_GT(rect(kTourToolBar).x, rect(kMainToolBar).GetRight());
-    EXPECT_GE(rect(kOptionToolBar).y, rect(kMainToolBar).GetBottom());
+    EXPECT_GE(rect(kTourToolBar).y, rect(kMainToolBar).GetBottom());
+    EXPECT_GE(rect(kOptionToolBar).y, rect(kTourToolBar).GetBottom());
     EXPECT_GE(rect(kModeToolBar).y, rect(kOptionToolBar).GetBottom());
     EXPECT_EQ(rect(kModeToolBar).y, rect(kViewToolBar).y);
     EXPECT_GT(rect(kViewToolBar).x, rect(kModeToolBar).GetRight());
     for (ModelPane* pane : Panes())
         EXPECT_GE(ClientRect(static_cast<wxWindow*>(pane)).y, rect(kViewToolBar).GetBottom());
+
+    // A window wide enough for both has the Tour toolbar back beside the Main one, and narrow
+    // again, under it.
+    const int wide = rect(kMainToolBar).width + rect(kTourToolBar).width + 40;
+    mFrame->SetSize(wide, 800);
+    PumpEventsUntil([&] { return rect(kTourToolBar).y == rect(kMainToolBar).y; });
+    EXPECT_EQ(rect(kTourToolBar).y, rect(kMainToolBar).y);
+    EXPECT_GT(rect(kTourToolBar).x, rect(kMainToolBar).GetRight());
+    EXPECT_EQ(Pane(kOptionToolBar).dock_row, 1);
+    mFrame->SetSize(1000, 800);
+    PumpEventsUntil([&] { return rect(kTourToolBar).y > rect(kMainToolBar).y; });
+    EXPECT_EQ(Pane(kTourToolBar).dock_row, 1);
 }
 
 TEST_F(ToolBarsTest, TheToolbarCommandsShowAndHideTheirBarsAtOnce)
@@ -224,7 +237,9 @@ TEST_F(ToolBarsTest, FloatingDockedLeftAndHiddenBarsComeBackAtTheNextStart)
     EXPECT_TRUE(Pane(kOptionToolBar).IsShown());
     EXPECT_EQ(wxGetTopLevelParent(mFrame->GetToolBar(kOptionToolBar))->GetPosition(), floatingAt);
     EXPECT_EQ(Pane(kModeToolBar).dock_direction, wxAUI_DOCK_LEFT);
-    EXPECT_LT(ClientRect(mFrame->GetToolBar(kModeToolBar)).x, ClientRect(mFrame->GetToolBar(kViewToolBar)).x);
+    ASSERT_FALSE(Panes().empty());
+    EXPECT_LE(ClientRect(mFrame->GetToolBar(kModeToolBar)).GetRight(),
+              ClientRect(static_cast<wxWindow*>(Panes().front())).x);
     EXPECT_FALSE(Pane(kTourToolBar).IsShown());
     EXPECT_FALSE(mFrame->GetToolBar(kTourToolBar)->IsShown());
     EXPECT_TRUE(Pane(kMainToolBar).IsShown());
@@ -270,14 +285,25 @@ TEST_F(ToolBarsTest, ABarTheStoredStateLacksTakesItsPlaceBesideItsNeighbour)
 
     Restart();
     ASSERT_TRUE(mFrame->ApplyDockState(state));
+    Pump();
     EXPECT_EQ(Pane(kMainToolBar).dock_direction, wxAUI_DOCK_BOTTOM);
     EXPECT_TRUE(Pane(kModeToolBar).IsFloating());
     EXPECT_TRUE(Pane(kTourToolBar).IsShown());
+    // Beside it, or in the row under it when the window cannot hold both.
     EXPECT_EQ(Pane(kTourToolBar).dock_direction, wxAUI_DOCK_BOTTOM);
-    EXPECT_EQ(Pane(kTourToolBar).dock_row, Pane(kMainToolBar).dock_row);
-    EXPECT_GT(Pane(kTourToolBar).dock_pos, Pane(kMainToolBar).dock_pos);
-    EXPECT_GT(ClientRect(mFrame->GetToolBar(kTourToolBar)).x, ClientRect(mFrame->GetToolBar(kMainToolBar)).GetRight());
-    EXPECT_EQ(ClientRect(mFrame->GetToolBar(kTourToolBar)).y, ClientRect(mFrame->GetToolBar(kMainToolBar)).y);
+    const wxRect main = ClientRect(mFrame->GetToolBar(kMainToolBar));
+    const wxRect tour = ClientRect(mFrame->GetToolBar(kTourToolBar));
+    if (Pane(kTourToolBar).dock_row == Pane(kMainToolBar).dock_row)
+    {
+        EXPECT_GT(tour.x, main.GetRight());
+        EXPECT_EQ(tour.y, main.y);
+    }
+    else
+    {
+        EXPECT_EQ(Pane(kTourToolBar).dock_row, Pane(kMainToolBar).dock_row + 1);
+        EXPECT_EQ(tour.x, main.x);
+    }
+    EXPECT_TRUE(wxRect(wxPoint(0, 0), mFrame->GetClientSize()).Contains(tour));
 }
 
 TEST_F(ToolBarsTest, EveryButtonIsEnabledAndCheckedAsItsMenuItem)

@@ -84,6 +84,9 @@ TEST_F(UndoSettingsDialogTest, ItShowsTheLimitsAndTheMemoryInUse)
     UndoSettingsDialog dialog(mFrame);
     EXPECT_TRUE(dialog.DeleteButton()->IsEnabled());
     EXPECT_EQ(dialog.UsageBox()->GetValue(), FormatUndoMegabytes(GetUndoSize()));
+    // Tab passes the box that only shows the memory in use.
+    EXPECT_TRUE(dialog.MaxLevelsBox()->CanAcceptFocusFromKeyboard());
+    EXPECT_FALSE(dialog.UsageBox()->CanAcceptFocusFromKeyboard());
     // Unticking greys the limits at once.
     dialog.EnableBox()->SetValue(false);
     wxCommandEvent tick(wxEVT_CHECKBOX, dialog.EnableBox()->GetId());

@@ -246,6 +246,9 @@ TEST_F(ViewMenuTest, RotatePromptsRememberTheirOwnAngleAndTurnTheCameraBack)
     EXPECT_EQ(mScripted.services.promptStarts[2], "30");
     EXPECT_EQ(mScripted.services.promptStarts[3], "90");
     EXPECT_EQ(mScripted.services.promptStarts[4], "90");
+    // The prompt names its axis and unit.
+    ASSERT_NE(mScripted.services.LastCall("Prompt"), nullptr);
+    EXPECT_EQ(mScripted.services.LastCall("Prompt")->text, "Rotate view around the Z axis by what angle (degrees)?");
 
     // A cancelled prompt leaves the camera alone.
     const Vec3D up = pane->GetUp();

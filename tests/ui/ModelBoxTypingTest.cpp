@@ -1,0 +1,209 @@
+// Typing a model's name into the Main toolbar's model box: the keys as the box receives them, the
+// model they name, and Enter or a pause opening it as one undo step.
+
+#include "MainFrameFixture.h"
+
+#include "document/AppShell.h"
+#include "document/DocumentSettings.h"
+#include "document/UndoList.h"
+#include "document/WholeModelUndo.h"
+#include "kernel/ScriptedServices.h"
+#include "kernel/Shell.h"
+#include "library/LibraryBrowsing.h"
+#include "library/LibraryEntry.h"
+#include "library/LibraryLookup.h"
+#include "model/ModelRecord.h"
+#include "model/Poly.h"
+#include "support/ModelUndoByCopy.h"
+#include "ui/ToolBarCombos.h"
+
+#include <wx/odcombo.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+namespace model_box_typing_test
+{
+namespace
+{
+class ModelBoxTypingTest : public MainFrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainFrameFixture::SetUp();
+        if (IsSkipped())
+            return;
+        mSaved = GetDocumentSettings();
+        GetDocumentSettings().enableTransitions = false;
+        InstallModelUndoByCopy();
+        mMain = dynamic_cast<MainToolBar*>(mFrame->GetToolBar(kMainToolBar));
+        ASSERT_NE(mMain, nullptr);
+    }
+    void TearDown() override
+    {
+        if (!IsSkipped())
+        {
+            ClearUndoList();
+            WholeModelUndo::SetModelFunctions(nullptr, nullptr);
+            GetDocumentSettings() = mSaved;
+        }
+        MainFrameFixture::TearDown();
+    }
+
+    Poly& Current() const { return mDocument->GetCurrentRecord()->mPoly; }
+    void Open(const char* name)
+    {
+        ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry(name, nullptr, false), false, false));
+        ClearUndoList();
+    }
+    std::string CurrentName() const
+    {
+        const LibraryEntry* entry = Current().mLibraryEntry;
+        return entry && entry->mName ? entry->mName : std::string();
+    }
+
+    // The keys as the box gets them from the keyboard.
+    void Key(wxEventType type, int code, wxChar unicode)
+    {
+        wxKeyEvent key(type);
+        key.m_keyCode = code;
+        key.m_uniChar = unicode;
+        key.SetEventObject(mMain->GetModelCombo());
+        mMain->GetModelCombo()->GetEventHandler()->ProcessEvent(key);
+    }
+    // A space comes as the open list sees it, a key it would take for itself.
+    void Type(const std::string& text)
+    {
+        for (wxUniChar c : wxString::FromUTF8(text))
+        {
+            if (c == ' ')
+                Key(wxEVT_KEY_DOWN, WXK_SPACE, WXK_NONE);
+            else
+                Key(wxEVT_CHAR, c < 128 ? int(c.GetValue()) : WXK_NONE, wxChar(c.GetValue()));
+        }
+    }
+    void Press(int code) { Key(wxEVT_KEY_DOWN, code, WXK_NONE); }
+
+    ScopedScriptedServices mServices;
+    AppShell mShell;
+    ScopedShell mShellScope{&mShell};
+    DocumentSettings mSaved;
+    MainToolBar* mMain = nullptr;
+};
+}  // namespace
+
+TEST(TypedModelNameTest, AWholeNameBeatsAStartWhichBeatsAPartInside)
+{
+    const std::vector<std::string> names = {"Truncated Tetrahedron", "Cuboctahedron", "Truncated Cube",
+                                            "Truncated Cuboctahedron", "Octahedron", "Snub Cube"};
+    struct Case
+    {
+        const char* typed;
+        int row;
+        TypedMatch match;
+    };
+    const Case cases[] = {
+        {"Truncated Cube", 2, TypedMatch::kWhole},     {"truncated cube ", 2, TypedMatch::kWhole},
+        {"Truncated Cubo", 3, TypedMatch::kStart},     {"Truncated", 0, TypedMatch::kStart},
+        {"octahedron", 4, TypedMatch::kWhole},         {"cube", 2, TypedMatch::kInside},
+        {"cubo", 1, TypedMatch::kStart},               {"snub", 5, TypedMatch::kStart},
+        {"dodecahedron", -1, TypedMatch::kNone},       {"   ", -1, TypedMatch::kNone},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        TypedMatch match = TypedMatch::kWhole;
+        EXPECT_EQ(FindTypedModelName(names, c.typed, &match), c.row);
+        EXPECT_EQ(match, c.match);
+    }
+}
+
+TEST_F(ModelBoxTypingTest, EveryLibraryNameTypedNamesThatModel)
+{
+    // Typed from the Platonic and then from the Archimedean models, as the names were first tried.
+    for (const char* from : {"Octahedron", "Truncated Cube"})
+    {
+        Open(from);
+        int named = 0;
+        for (const LibraryEntry& row : GetLibraryTable())
+        {
+            if (!row.mName || (row.mFlags & LibraryEntry::kFileEntry) || !*row.mName)
+                continue;
+            SCOPED_TRACE(row.mName);
+            Type(row.mName);
+            const LibraryEntry* found = mMain->GetTypedModel();
+            ASSERT_NE(found, nullptr);
+            EXPECT_STRCASEEQ(found->mName, row.mName);
+            Press(WXK_ESCAPE);
+            EXPECT_EQ(mMain->GetTypedModel(), nullptr);
+            ++named;
+        }
+        EXPECT_GT(named, 100);
+    }
+    // Nothing was opened while typing.
+    EXPECT_EQ(CurrentName(), "Truncated Cube");
+    EXPECT_EQ(GetUndoStepCount(), 0);
+}
+
+TEST_F(ModelBoxTypingTest, EnterOpensTheTypedModelAsOneUndoStep)
+{
+    struct Case
+    {
+        const char* from;
+        const char* typed;
+        const char* opened;
+    };
+    // The cases first seen opening another model, then a start, a part inside and a name of
+    // another category.
+    const Case cases[] = {
+        {"Cuboctahedron", "Truncated Octahedron", "Truncated Octahedron"},
+        {"Cuboctahedron", "Truncated Cube", "Truncated Cube"},
+        {"Tetrahedron", "Truncated Octahedron", "Truncated Octahedron"},
+        {"Cube", "Icosid", "Icosidodecahedron"},
+        {"Truncated Cube", "rhombicosi", "Rhombicosidodecahedron"},
+        {"Truncated Cube", "Octahedron", "Octahedron"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        Open(c.from);
+        Type(c.typed);
+        EXPECT_EQ(CurrentName(), c.from);
+        Press(WXK_RETURN);
+        EXPECT_EQ(CurrentName(), c.opened);
+        EXPECT_EQ(GetUndoStepCount(), 1);
+        EXPECT_EQ(mMain->GetModelCombo()->GetValue().utf8_string(), c.opened);
+    }
+}
+
+TEST_F(ModelBoxTypingTest, ANameNoModelHasIsSaidAndOpensNothing)
+{
+    Open("Dodecahedron");
+    mServices.services.Clear();
+    Type("Cubx");
+    EXPECT_EQ(mServices.services.statusText, "No model's name contains \"Cubx\"");
+    EXPECT_EQ(mMain->GetTypedModel(), nullptr);
+    // Backspace takes the wrong key back.
+    Key(wxEVT_CHAR, WXK_BACK, WXK_BACK);
+    Type("e");
+    ASSERT_NE(mMain->GetTypedModel(), nullptr);
+    EXPECT_STREQ(mMain->GetTypedModel()->mName, "Cube");
+    // Enter after a name that matches nothing opens nothing.
+    Press(WXK_ESCAPE);
+    Type("Cubx");
+    Press(WXK_RETURN);
+    EXPECT_EQ(CurrentName(), "Dodecahedron");
+    EXPECT_EQ(GetUndoStepCount(), 0);
+}
+
+TEST_F(ModelBoxTypingTest, APauseAfterTypingInTheClosedBoxOpensTheModel)
+{
+    Open("Cube");
+    Type("Dodecahedron");
+    EXPECT_EQ(CurrentName(), "Cube");
+    EXPECT_TRUE(PumpEventsUntil([this] { return CurrentName() == "Dodecahedron"; }));
+    EXPECT_EQ(GetUndoStepCount(), 1);
+}
+}  // namespace model_box_typing_test
