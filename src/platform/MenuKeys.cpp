@@ -84,7 +84,7 @@ bool RunMenuAccelerator(wxFrame& frame, const wxKeyEvent& event)
         return false;
     for (size_t i = 0; i < bar->GetMenuCount(); ++i)
     {
-        if (const int id = FindAcceleratorItem(*bar->GetMenu(i), flags, keyCode))
+        if (const int id = FindAcceleratorItem(frame, *bar->GetMenu(i), flags, keyCode))
         {
             wxCommandEvent command(wxEVT_MENU, id);
             command.SetEventObject(&frame);
