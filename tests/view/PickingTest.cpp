@@ -291,10 +291,10 @@ TEST_F(PickingTest, IdentificationNamesWhatIsUnderThePoint)
     LookAt(third->mCentre);
     const wxPoint centre = ClientPixel(Drawn(*poly, third->mCentre));
     EXPECT_EQ(mPane->IdentifyAt(centre.x, centre.y), "Selected base-face 3,");
+    // What is named selected is the selection the commands act on next.
+    EXPECT_EQ(poly->mSelectedFace, third);
     EXPECT_EQ(mPane->IdentifyAt(2, 2), "Selected nothing");
     EXPECT_EQ(mScripted.services.statusText, "Selected nothing");
-    // Identifying selects nothing.
-    EXPECT_EQ(poly->mSelectedFace, nullptr);
 }
 
 TEST_F(PickingTest, TheMakeBaseButtonOfTheDualPaneMakesTheDualTheModel)
