@@ -19,6 +19,7 @@ namespace
 {
 constexpr char kFailureText[] = "Checking for latest version failed.";
 constexpr char kRetryText[] = "Checking for latest version failed.\nPlease try again.";
+constexpr char kNotAVersionPageText[] = "Checking for latest version failed.\n\nThe update site's reply is not a version page.";
 // A reply's lines are read in pieces of this size less one, as the version page's format expects.
 constexpr int kLineLimit = 80;
 constexpr int kMostChangeLines = 20;
@@ -331,7 +332,7 @@ bool FinishUpdateCheck(const char* version, std::string (*downloadLink)(const st
         std::string line;
         file = std::fopen(worker.GetReplyPath().c_str(), "r");
         if (file && !IsPlainText(file))
-            failure = std::string(kFailureText) + "\n\nThe update site's reply is not a version page.";
+            failure = kNotAVersionPageText;
         else if (!file || !ReadLimitedLine(file, line))
             failure = kFailureText;
         TrimRight(line);

@@ -80,9 +80,12 @@ TEST(ReaderReplay, TheSeedsAreRealModelsAndAreRead)
     {
         SCOPED_TRACE(seed.filename().string());
         const std::vector<uint8_t> bytes = ReadBytes(seed);
-        // Two seeds are damaged on purpose: a facet count past the end of the file, and a cube
-        // asking for a second form of its template, which has only one.
-        const bool damaged = seed.filename() == "binary_overflowing_facet" || seed.filename() == "ascii_template";
+        // Three seeds are damaged on purpose: a facet count past the end of the file, a cube asking
+        // for a second form of its template, which has only one, and stray items among a
+        // stellation's net edges.
+        const std::string name = seed.filename().string();
+        const bool damaged =
+            name == "binary_overflowing_facet" || name == "ascii_template" || name == "ascii_stellation_nets";
         EXPECT_EQ(Replay(bytes, scope.services), !damaged);
     }
 }
