@@ -2,6 +2,11 @@
 # GoogleTest headers, so every target gets a precompiled header of those it can see. Test and benchmark code
 # also drops debug information, and test code is not optimised: the libraries they exercise are built once,
 # exactly as the program a user runs.
+#
+# The libraries are compiled a few files to a unit as well: most of a model file's time went into the same
+# model headers. File-local helpers of one library therefore need names of their own; shared ones live in a
+# header. Turn it off for quicker rebuilds of a single file while working on it.
+option(ORVANE_UNITY_LIBRARIES "Compile each library a few files to a unit" ON)
 
 set(ORVANE_PCH_STD
   <algorithm> <array> <cctype> <cfloat> <climits> <cmath> <cstdarg> <cstddef> <cstdint> <cstdio> <cstdlib>
@@ -100,6 +105,10 @@ function(orvane_speed_up target kind)
     return()
   endif()
   orvane_kind_options(${target} ${kind})
+  if(kind STREQUAL "LIBRARY" AND ORVANE_UNITY_LIBRARIES)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   if(kind MATCHES "^(TEST|BENCH)$" AND type STREQUAL "EXECUTABLE")
     # A test or benchmark program's files are compiled a few at a time as one unit: most of a file's time
     # went into parsing the same wx and model headers. Each file wraps its contents in a namespace of its own

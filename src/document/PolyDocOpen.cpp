@@ -33,6 +33,7 @@
 #include "operations/WatermanPoly.h"
 #include "platform/CommandIds.h"
 #include "render/NewView.h"
+#include "model/PredefinedColorIndex.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -46,7 +47,6 @@ namespace
 constexpr int kOccasionLoadBuiltInModel = 3;
 constexpr int kOccasionLoadFromFile = 4;
 // Bits of the face scheme word that give elements on the symmetry axes colours of their own.
-constexpr uint32_t kSpecialArrangements = 0xFFF000;
 constexpr char kWatermanPrefix[] = "Waterman R";
 
 // The stepping commands write to the first pane's message line.

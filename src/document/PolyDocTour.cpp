@@ -27,18 +27,10 @@ bool gManualTourTimer = false;
 TourPane* gTourPane = nullptr;
 int gTourTimerSerial = 0;
 
-// Resolves "<Default>" and unset values, so that the type tells whether a transition plays.
-TransitionSettings Resolved(const TransitionSettings& settings)
-{
-    TransitionSettings s;
-    MergeTransitionDefaults(s, settings);
-    return s;
-}
-
 // The time an event's transition adds to the tour; 0 when it plays none.
 double TransitionTime(const TourEvent& event)
 {
-    const TransitionSettings s = Resolved(event.mTransition);
+    const TransitionSettings s = ResolvedSettings(event.mTransition);
     return s.type == TransitionSettings::kTypeNone ? 0.0 : s.GetDuration();
 }
 
@@ -258,7 +250,7 @@ double CPolyDoc::PlayNextTourEvent(double time)
     if (!mFirstTourEvent)
         return 0.0;
     TourEvent* left = mCurrentTourEvent ? mCurrentTourEvent : mLastTourEvent;
-    const TransitionSettings settings = Resolved(left->mTransition);
+    const TransitionSettings settings = ResolvedSettings(left->mTransition);
     mCurrentTourEvent = left->next ? left->next : mFirstTourEvent;
     double duration = 0.0;
     LoadTourEvent(*mCurrentTourEvent, &settings, time, &duration);

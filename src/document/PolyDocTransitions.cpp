@@ -18,15 +18,6 @@ bool IsImplodeType(int type)
     return type == TransitionSettings::kTypeShrinkImplode || type == TransitionSettings::kTypeExplodeImplode;
 }
 
-// The settings with every default resolved, so that a record's running settings never depend on
-// later changes of the occasions.
-TransitionSettings Resolved(const TransitionSettings& settings)
-{
-    TransitionSettings s;
-    MergeTransitionDefaults(s, settings);
-    return s;
-}
-
 void StartLeaving(Poly& poly, const TransitionSettings& settings, double time, double length)
 {
     poly.mTransition = settings;
@@ -55,7 +46,7 @@ Poly* CPolyDoc::AppendIncomingRecord(ModelRecord* old, bool keepPaths)
 Poly* CPolyDoc::PrepareTransition(const TransitionSettings& settings, ModelRecord*& old, bool force)
 {
     old = GetCurrentRecord();
-    const TransitionSettings s = Resolved(settings);
+    const TransitionSettings s = ResolvedSettings(settings);
     if ((!AreTransitionsEnabled() && !force) || s.type == TransitionSettings::kTypeNone ||
         !(s.GetDuration() > kShortestTransition))
         return &old->mPoly;
@@ -75,7 +66,7 @@ bool CPolyDoc::StartTransition(const TransitionSettings& settings, double time, 
     ModelRecord* current = GetCurrentRecord();
     if (!old || old == current)
         return false;
-    TransitionSettings s = Resolved(settings);
+    TransitionSettings s = ResolvedSettings(settings);
     if (s.type == TransitionSettings::kTypeRandom)
     {
         s.type = DrawRandomTransitionType();

@@ -9,17 +9,12 @@
 
 namespace
 {
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 // The value of the digits at p, 0 without any; p moves past them. Capped: a reply from the network
 // may hold any run of digits.
 long long ReadNumber(const char*& p)
 {
     long long n = 0;
-    for (; IsDigit(*p); ++p)
+    for (; IsAsciiDigit(*p); ++p)
         if (n < LLONG_MAX / 10 - 10)
             n = n * 10 + (*p - '0');
     return n;

@@ -9,6 +9,7 @@
 #include "platform/CommandIds.h"
 #include "platform/HttpGet.h"
 #include "platform/IconMenu.h"
+#include "kernel/Strings.h"
 
 #include <cctype>
 #include <cstdio>
@@ -35,15 +36,10 @@ struct LastStart
 LastStart gLastStart;
 int gRetryCount = 0;
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 long LeadingNumber(const std::string& text)
 {
     long n = 0;
-    for (size_t i = 0; i < text.size() && IsDigit(text[i]) && n < 100000000; ++i)
+    for (size_t i = 0; i < text.size() && IsAsciiDigit(text[i]) && n < 100000000; ++i)
         n = n * 10 + (text[i] - '0');
     return n;
 }
@@ -75,7 +71,7 @@ void TrimRight(std::string& text)
 // A version such as "5.5" or "6.0 Beta 2": it is shown and stored, so nothing else passes.
 bool IsVersionText(const std::string& text)
 {
-    if (text.empty() || text.size() > 32 || !IsDigit(text[0]))
+    if (text.empty() || text.size() > 32 || !IsAsciiDigit(text[0]))
         return false;
     for (char c : text)
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != ' ' && c != '-' && c != '_')

@@ -29,6 +29,11 @@ void ColorLerpClamped(ColorRGB& out, const ColorRGB& a, const ColorRGB& b, float
 // Two colours count as one when every channel agrees within 1/512, bounds included.
 bool ColorSame(const ColorRGB& a, const ColorRGB& b);
 
+inline bool ColorEqual(const ColorRGB& a, const ColorRGB& b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+}
+
 // Keeps a colour legible on the diagrams' light lines: when red and green both exceed 0.8, all three
 // channels are scaled so that the larger of the two becomes 0.8.
 ColorRGB LimitBrightColour(const ColorRGB& c);

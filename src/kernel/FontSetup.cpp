@@ -9,8 +9,8 @@
 
 namespace
 {
-FontSetup* gFirst = nullptr;
-FontSetup* gLast = nullptr;
+FontSetup* gFirstFont = nullptr;
+FontSetup* gLastFont = nullptr;
 
 constexpr const char* kDefaultName = "<Default>";
 constexpr const char* kScreenName = "<Screen>";
@@ -63,8 +63,8 @@ void FontSetup::CopyValues(const FontSetup& other)
 
 void FreeFontSetups()
 {
-    while (gFirst)
-        DeleteFontSetup(gFirst);
+    while (gFirstFont)
+        DeleteFontSetup(gFirstFont);
 }
 
 void ResetFontSetups()
@@ -79,12 +79,12 @@ void ResetFontSetups()
 
 FontSetup* GetFirstFontSetup()
 {
-    return gFirst;
+    return gFirstFont;
 }
 
 FontSetup* FindFontSetup(const std::string& name)
 {
-    for (FontSetup* s = gFirst; s; s = s->next)
+    for (FontSetup* s = gFirstFont; s; s = s->next)
         if (s->mName == name)
             return s;
     return nullptr;
@@ -99,7 +99,7 @@ FontSetup* AppendFontSetup(const std::string& name)
 {
     auto* setup = new FontSetup;
     setup->mName = name;
-    ListAppend(setup, gFirst, gLast);
+    ListAppend(setup, gFirstFont, gLastFont);
     return setup;
 }
 
@@ -107,7 +107,7 @@ void DeleteFontSetup(FontSetup* setup)
 {
     if (!setup)
         return;
-    ListRemove(setup, gFirst, gLast);
+    ListRemove(setup, gFirstFont, gLastFont);
     delete setup;
 }
 

@@ -12,6 +12,13 @@ int64_t Lcm(int a, int b);
 
 uint32_t RotateLeft32(uint32_t value, int count);
 
+// k taken cyclically into [0, n).
+inline int WrapIndex(int k, int n)
+{
+    k %= n;
+    return k < 0 ? k + n : k;
+}
+
 // The remainder of a by b mapped into [0, b).
 double PosFmod(double a, double b);
 float PosFmodF(float a, float b);

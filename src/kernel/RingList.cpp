@@ -48,11 +48,6 @@ void UnlinkFollowingNode(RingList* node)
         node->next->prev = node->prev;
 }
 
-bool SamePosition(const RingVert* a, const RingVert* b)
-{
-    return a->x == b->x && a->y == b->y;
-}
-
 // The first vertex of greatest y, in ring order.
 RingVert* TopVertex(RingVert* ring)
 {

@@ -17,11 +17,6 @@ bool IsRealEar(const RingVert* v)
     return v->priority > 0.0 && v->priority != kUnsetValue;
 }
 
-bool SamePosition(const RingVert* a, const RingVert* b)
-{
-    return a->x == b->x && a->y == b->y;
-}
-
 // Positive when t lies left of the stored edge leaving e.
 double SideOfEdge(const RingVert* e, const RingVert* t)
 {

@@ -39,6 +39,11 @@ struct RingVert : RingNode<RingVert>
     RingVert* earPrev = nullptr;
 };
 
+inline bool SamePosition(const RingVert* a, const RingVert* b)
+{
+    return a->x == b->x && a->y == b->y;
+}
+
 // The kernel cannot look inside the owners the mesh code passes, so that code installs the two
 // questions asked of them: whether an owner marks its vertices at creation, and whether it is
 // marked (with alsoLinked, the record it refers to counts too). Without them nothing is marked.

@@ -3,6 +3,11 @@
 #include <cstddef>
 #include <string>
 
+inline bool IsAsciiDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
 // Small functions on zero-terminated 8-bit texts that the whole program shares. Every function
 // accepts a null text where it makes sense (a null text is blank, sorts first, has no copy).
 // White space is the 7-bit white space of the C library; bytes 0x80 and above never are.

@@ -20,11 +20,6 @@ const char kNewerMinorText[] =
     "This file was created with a newer version of the program.\nIt appears the file format has changed "
     "slightly.\nI will try to load it, but there may be errors.\nYou would need the new version to load it reliably.";
 
-bool IsText(const ioFile* f)
-{
-    return f->mMode == kIoAscii;
-}
-
 // Without the flush of ioGood: items are checked as they are written.
 bool WrittenOk(const ioFile* f)
 {

@@ -84,6 +84,11 @@ struct ioFile
     bool mValueMissing = false;
 };
 
+inline bool IsText(const ioFile* f)
+{
+    return f->mMode == kIoAscii;
+}
+
 using ioFilePtr = std::unique_ptr<ioFile>;
 
 // Opening and closing. Mode kIoAscii or kIoBinary creates the file and writes the header; kIoMemory

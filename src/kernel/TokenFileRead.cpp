@@ -15,11 +15,6 @@ namespace
 // name callback never returns null.
 constexpr int kMaxTokens = 32768;
 
-bool IsText(const ioFile* f)
-{
-    return f->mMode == kIoAscii;
-}
-
 bool IsSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';

@@ -10,6 +10,7 @@ inline constexpr double kRatioHigh = 1.0000001;
 inline constexpr double kUnsetValue = 9.99999e99;  // marks a value not yet computed
 inline constexpr double kInfinity = 1e100;
 inline constexpr double kPi = 3.141592653589793;
+inline constexpr double kDegToRad = kPi / 180.0;
 
 // Closed interval test; a NaN is never within tolerance of anything.
 inline bool WithinTol(double a, double b, double tol)

@@ -54,6 +54,15 @@ int TransitionTypeByName(const char* text);
 // The source with the Default occasion's type in place of "<Default>" and its value in place of
 // every unset one.
 void MergeTransitionDefaults(TransitionSettings& out, const TransitionSettings& source);
+
+// The settings with every default and unset value resolved, so that the type tells whether a transition plays
+// and a record's running settings never depend on later changes of the occasions.
+inline TransitionSettings ResolvedSettings(const TransitionSettings& settings)
+{
+    TransitionSettings s;
+    MergeTransitionDefaults(s, settings);
+    return s;
+}
 // MergeTransitionDefaults from the occasion's record, or from the forced occasion's when one is
 // forced.
 void ApplyTransitionDefaults(TransitionSettings& out, int occasion);

@@ -84,6 +84,11 @@ inline void Vec3AddScaledTo(Vec3D& v, double s, const Vec3D& w)
     v.z += s * w.z;
 }
 
+inline Vec3D Vec3Lerp(const Vec3D& a, const Vec3D& b, double s)
+{
+    return Vec3D{a.x + (b.x - a.x) * s, a.y + (b.y - a.y) * s, a.z + (b.z - a.z) * s};
+}
+
 inline void Vec3Midpoint(Vec3D& out, const Vec3D& a, const Vec3D& b)
 {
     out.x = (a.x + b.x) * 0.5;

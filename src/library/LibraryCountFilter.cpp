@@ -15,16 +15,11 @@ bool InRange(int value, int minimum, int maximum)
     return minimum <= value && value <= maximum;
 }
 
-bool IsDigit(char c)
-{
-    return std::isdigit(static_cast<unsigned char>(c)) != 0;
-}
-
 // The leading integer, saturating at INT_MAX; p moves past the digits.
 int ReadCount(const char*& p)
 {
     long long value = 0;
-    while (IsDigit(*p))
+    while (IsAsciiDigit(*p))
     {
         value = value * 10 + (*p - '0');
         if (value > INT_MAX)
@@ -103,7 +98,7 @@ void ParseCountRange(const char* text, int& minimum, int& maximum)
     minimum = 0;
     maximum = INT_MAX;
     const char* p = SkipSpaces(text ? text : "");
-    if (IsDigit(*p))
+    if (IsAsciiDigit(*p))
     {
         minimum = ReadCount(p);
         p = SkipSpaces(p);
@@ -111,7 +106,7 @@ void ParseCountRange(const char* text, int& minimum, int& maximum)
     if (*p == '-')
     {
         p = SkipSpaces(p + 1);
-        if (IsDigit(*p))
+        if (IsAsciiDigit(*p))
             maximum = ReadCount(p);
         return;
     }

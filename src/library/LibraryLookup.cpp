@@ -19,15 +19,10 @@
 
 namespace
 {
-bool IsDigit(char c)
-{
-    return std::isdigit(static_cast<unsigned char>(c)) != 0;
-}
-
 int ReadInt(const char*& p)
 {
     long value = 0;
-    while (IsDigit(*p))
+    while (IsAsciiDigit(*p))
     {
         if (value < INT_MAX / 10)
             value = value * 10 + (*p - '0');
@@ -107,10 +102,10 @@ bool SymbolMatches(const char* s, const char* symbol, int& n, int& d)
     const char* y = SkipSpaces(symbol);
     while (*q || *y)
     {
-        if (std::strncmp(y, "<N>", 3) == 0 && IsDigit(*q))
+        if (std::strncmp(y, "<N>", 3) == 0 && IsAsciiDigit(*q))
         {
             n = ReadInt(q);
-            if (*q == '/' && IsDigit(q[1]))
+            if (*q == '/' && IsAsciiDigit(q[1]))
             {
                 ++q;
                 d = ReadInt(q);
@@ -164,13 +159,13 @@ enum class IndexForm
 IndexForm ReadIndexForm(const char* s, int& value)
 {
     const char* p = s;
-    if (*p && !IsDigit(*p))
+    if (*p && !IsAsciiDigit(*p))
     {
         ++p;
         if (*p == '#')
             ++p;
     }
-    if (!IsDigit(*p))
+    if (!IsAsciiDigit(*p))
         return IndexForm::kNone;
     const char* end = p;
     value = ReadInt(end);
@@ -523,13 +518,13 @@ int ParseWythoffTerms(const char* text, int numerators[4], int denominators[4])
             negate = true;
             p = SkipSpaces(p + 1);
         }
-        const int numerator = IsDigit(*p) ? ReadInt(p) : 0;
+        const int numerator = IsAsciiDigit(*p) ? ReadInt(p) : 0;
         p = SkipSpaces(p);
         int denominator = 1;
         if (*p == '/')
         {
             p = SkipSpaces(p + 1);
-            if (IsDigit(*p))
+            if (IsAsciiDigit(*p))
                 denominator = ReadInt(p);
             p = SkipSpaces(p);
         }
@@ -615,7 +610,7 @@ LibraryEntry* FindLibraryEntry(std::span<LibraryEntry> table, const char* text, 
         }
     }
 
-    if (!found && *s != '-' && *s != '!' && !IsDigit(*s))
+    if (!found && *s != '-' && *s != '!' && !IsAsciiDigit(*s))
     {
         if (!*s)
             recognisedText = true;
@@ -633,7 +628,7 @@ LibraryEntry* FindLibraryEntry(std::span<LibraryEntry> table, const char* text, 
     {
         if (collect)
             SetSearchResultScores(GetFirstSearchResult(), -1);
-        if (*s == '-' || IsDigit(*s))
+        if (*s == '-' || IsAsciiDigit(*s))
         {
             found = Find4DByName(table, s, collect);
             // A polytope found by name is recognised, as a polyhedron found by name is.

@@ -20,6 +20,7 @@
 #include "model/KitRod.h"
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
+#include "mesh/NetDrawingParts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,24 +32,11 @@ namespace
 {
 bool gHighlighting = false;
 
-// Labels on nets, in the panes' text colour.
-constexpr ColorRGB kLabelColor{1.0f, 1.0f, 0.7f};
-
-Vec3D NetPoint(const Edge3D& e)
-{
-    return Vec3D{e.mNetPos.x, e.mNetPos.y, 0.0};
-}
-
 Vec3D Scaled(const Vec3D& p, double s)
 {
     Vec3D q;
     Vec3Scale(q, p, s);
     return q;
-}
-
-int VertIndex(const Model3D* model, const Vert3D* v)
-{
-    return model && v ? int(v - model->mVerts.get()) : -1;
 }
 
 // The second pass of an opaque picture adds only the highlight.

@@ -20,6 +20,7 @@
 #include "model/FaceVert.h"
 #include "model/KitRod.h"
 #include "model/Poly.h"
+#include "mesh/NetDrawingParts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,23 +31,7 @@
 
 namespace
 {
-constexpr ColorRGB kLabelColor{1.0f, 1.0f, 0.7f};
 constexpr int kReflexStipple = 0x0F0F;
-
-bool IsUserFacetNet(const Net& net)
-{
-    return !net.mFirstFace || !net.mFirstFace->mType || (net.mFirstFace->mType->mFlags & kFace3DTypeUserFacet);
-}
-
-Vec3D NetPoint(const Edge3D& e)
-{
-    return Vec3D{e.mNetPos.x, e.mNetPos.y, 0.0};
-}
-
-int VertIndex(const Model3D* model, const Vert3D* v)
-{
-    return model && v ? int(v - model->mVerts.get()) : -1;
-}
 
 void DrawSegment(SceneDrawer& drawer, const Vec3D& a, const Vec3D& b, const ColorRGB& c)
 {

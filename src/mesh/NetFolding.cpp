@@ -14,6 +14,7 @@
 #include "mesh/NetTab.h"
 #include "mesh/Vert3D.h"
 #include "model/FaceVert.h"
+#include "mesh/NetDrawingParts.h"
 
 #include <cmath>
 #include <vector>
@@ -21,11 +22,6 @@
 namespace
 {
 int gNetsShown = kNetsShownAll;
-
-bool IsUserFacetNet(const Net& net)
-{
-    return !net.mFirstFace || !net.mFirstFace->mType || (net.mFirstFace->mType->mFlags & kFace3DTypeUserFacet);
-}
 
 Vec3D StartPos(const Edge3D& e)
 {

@@ -38,7 +38,7 @@ double MaxSqDistance(const Vec3D* points, int n, const Vec3D& from)
     return maxSq;
 }
 
-int Wrap(int i, int n)
+int WrapOnce(int i, int n)
 {
     if (i < 0)
         return i + n;
@@ -125,7 +125,7 @@ std::unique_ptr<FacePlacementList> SimpleFace::FindPlacements(const PlacementTar
             auto* placement = new (std::nothrow) FacePlacement;
             if (!placement)
                 return nullptr;
-            placement->mStart = Wrap(d == 0 ? m - u : m + u, n);
+            placement->mStart = WrapOnce(d == 0 ? m - u : m + u, n);
             placement->mDirection = d;
             placement->mMirrored = mirrored;
             placement->mTransform = map;

@@ -18,12 +18,6 @@
 
 namespace
 {
-// k mapped into 0..n-1.
-int WrapIndex(int k, int n)
-{
-    k %= n;
-    return k < 0 ? k + n : k;
-}
 }  // namespace
 
 FaceVert::FaceVert(Poly* poly, int numSides)

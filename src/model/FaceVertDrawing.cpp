@@ -19,6 +19,7 @@
 #include "stellation/FaceType.h"
 #include "stellation/FacetingSettings.h"
 #include "stellation/Stellation.h"
+#include "model/FaceVertCorners.h"
 
 #include <cmath>
 #include <cstdio>
@@ -32,11 +33,6 @@ constexpr int kVertexLabelBits = kDiagnosticVertexNumbers | kDiagnosticVertexTyp
 constexpr int kPickVertex = 28;
 constexpr int kPickFace = 29;
 constexpr int kPickFacetLine = 14;  // a facet of the faceted polyhedron
-
-bool IsInfinite(const FaceVert* corner)
-{
-    return corner->mFlags & FaceVert::kHemi;
-}
 
 Vec3D OffsetScaled(const Vec3D& p, const Vec3D& o, double s)
 {

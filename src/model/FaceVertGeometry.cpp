@@ -5,6 +5,7 @@
 #include "kernel/Tolerance.h"
 #include "model/ElemList.h"
 #include "model/Poly.h"
+#include "model/FaceVertCorners.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,27 +14,6 @@
 
 namespace
 {
-bool IsInfinite(const FaceVert* e)
-{
-    return e && (e->mFlags & FaceVert::kHemi);
-}
-
-// Corner i, cyclically.
-const FaceVert* CornerAt(const FaceVert* e, int i)
-{
-    const int n = e->mNumSides;
-    return e->mNeighbours[((i % n) + n) % n];
-}
-
-// Every corner exists.
-bool HasAllCorners(const FaceVert* e)
-{
-    for (int i = 0; i < e->mNumSides; ++i)
-        if (!e->mNeighbours[i])
-            return false;
-    return true;
-}
-
 double DistanceSq(const Vec3D& a, const Vec3D& b)
 {
     Vec3D d;

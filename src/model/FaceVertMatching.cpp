@@ -5,30 +5,12 @@
 #include "model/Poly.h"
 #include "model/SymGroup.h"
 #include "stellation/FaceType.h"
+#include "model/FaceVertCorners.h"
 
 #include <vector>
 
 namespace
 {
-bool IsInfinite(const FaceVert* e)
-{
-    return e && (e->mFlags & FaceVert::kHemi);
-}
-
-const FaceVert* CornerAt(const FaceVert* e, int i)
-{
-    const int n = e->mNumSides;
-    return e->mNeighbours[((i % n) + n) % n];
-}
-
-bool HasAllCorners(const FaceVert* e)
-{
-    for (int i = 0; i < e->mNumSides; ++i)
-        if (!e->mNeighbours[i])
-            return false;
-    return true;
-}
-
 // A corner at infinity is a direction: the opposite direction names the same point.
 bool CornerPointMatches(const FaceVert* corner, const Vec3D& image)
 {

@@ -22,6 +22,7 @@
 #include "model/SectionPolygon.h"
 #include "model/SectionSettings.h"
 #include "model/SymGroup.h"
+#include "kernel/Vec3D.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,14 +39,6 @@ constexpr double kNoExtent = 9.99999e99;
 constexpr int kCircleSegments = 60;
 const float kInPlaneColor[4] = {0.4f, 1.0f, 0.4f, 1.0f};
 const float kNearPlaneColor[4] = {0.9f, 0.9f, 0.9f, 1.0f};
-
-Vec3D Lerp(const Vec3D& a, const Vec3D& b, double s)
-{
-    Vec3D d, out;
-    Vec3Sub(d, b, a);
-    Vec3AddScaled(out, a, s, d);
-    return out;
-}
 
 bool SamePoint(const Vec3D& a, const Vec3D& b)
 {
@@ -88,7 +81,7 @@ void CollectCrossings(const FaceVert* f, const Vec3D& n, double d, double t, std
         Crossing c;
         c.side = i;
         c.position = x / (x - y);
-        c.point = Lerp(a, b, (x - t) / (x - y));
+        c.point = Vec3Lerp(a, b, (x - t) / (x - y));
         c.sign = x >= t ? 1 : -1;
         out.push_back(c);
     }
@@ -341,7 +334,7 @@ bool Poly::CreateCrossSection2D()
             marked.clear();
             FaceVert* face = start;
             int side = startSide;
-            Vec3D point = Lerp(a, b, x / (x - y));
+            Vec3D point = Vec3Lerp(a, b, x / (x - y));
             bool complete = false;
             int lastCrossings = 0;
             for (int steps = 0; steps <= maxSteps; ++steps)
@@ -384,7 +377,7 @@ bool Poly::CreateCrossSection2D()
                 face = next;
                 side = crossings[size_t(exit)].side;
                 const int fs = face->mNumSides;
-                point = Lerp(face->mNeighbours[side]->mPoint, face->mNeighbours[(side + 1) % fs]->mPoint,
+                point = Vec3Lerp(face->mNeighbours[side]->mPoint, face->mNeighbours[(side + 1) % fs]->mPoint,
                              crossings[size_t(exit)].position);
             }
             if (!complete)

@@ -6,14 +6,10 @@
 #include "model/Edge.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
+#include "kernel/ColorRGB.h"
 
 namespace
 {
-bool SameColor(const ColorRGB& a, const ColorRGB& b)
-{
-    return a.r == b.r && a.g == b.g && a.b == b.b;
-}
-
 // Removes the element's text; true when it had one.
 bool RemoveText(PolyElement* element)
 {
@@ -66,7 +62,7 @@ void Poly::ApplyImageToFaces(FaceImage* image, FaceVert* face, int scope)
             inScope = f == face || PolyElement::IsSameType(f, face);
             break;
         case kImageScopeSameColor:
-            inScope = SameColor(f->mColor, originalColor);
+            inScope = ColorEqual(f->mColor, originalColor);
             break;
         case kImageScopeSameImage:
             inScope = f->mImage.Get() == original;
@@ -117,7 +113,7 @@ bool Poly::RemoveTexts(PolyElement* element, int scope, bool changed)
     {
         const ColorRGB color = element->mColor;
         removed = RemoveTextsFrom(FirstOfList(this, element), dual,
-                                  [&color](const PolyElement* e) { return SameColor(e->mColor, color); });
+                                  [&color](const PolyElement* e) { return ColorEqual(e->mColor, color); });
         break;
     }
     default:

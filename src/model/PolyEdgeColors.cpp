@@ -9,17 +9,13 @@
 #include "model/Poly.h"
 #include "polytope4d/Element4D.h"
 #include "polytope4d/Polytope4D.h"
+#include "kernel/ColorRGB.h"
 
 #include <vector>
 
 namespace
 {
 constexpr float kColorNotSet = -1.0f;
-
-bool SameColor(const ColorRGB& a, const ColorRGB& b)
-{
-    return a.r == b.r && a.g == b.g && a.b == b.b;
-}
 
 // Schemes 8 and 16: edges whose vectors are multiples of each other share the next colour of the
 // side's palette cursor.
@@ -172,7 +168,7 @@ void Poly::ReplaceEdgeColor(uint32_t newColor, uint32_t oldColor)
     ColorFromRGB(oldFloats, oldColor);
     ColorFromRGB(newFloats, newColor);
     ColorRGB& defaultColor = GetElementDisplayOptions().mDefaultEdgeColor;
-    if (SameColor(defaultColor, oldFloats))
+    if (ColorEqual(defaultColor, oldFloats))
         defaultColor = newFloats;
     if (mPolytope)
     {
@@ -185,7 +181,7 @@ void Poly::ReplaceEdgeColor(uint32_t newColor, uint32_t oldColor)
         return;
     }
     for (int i = 0; i < mEdges.count; ++i)
-        if (SameColor(mEdges[i].mColor, oldFloats))
+        if (ColorEqual(mEdges[i].mColor, oldFloats))
             mEdges[i].mColor = newFloats;
     GetShell().EdgeColorsChanged();
 }

@@ -9,18 +9,13 @@
 #include "model/Vert.h"
 #include "stellation/FaceType.h"
 #include "stellation/Stellation.h"
+#include "kernel/IntMath.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace
 {
-int Wrap(int k, int n)
-{
-    k %= n;
-    return k < 0 ? k + n : k;
-}
-
 // The slot of the face's side between the two corners (either order); -1 when they are not
 // neighbours on it.
 int SideBetween(const FaceVert* face, const FaceVert* a, const FaceVert* b)
@@ -250,7 +245,7 @@ struct EdgeBuilder
             const int n = f->mNumSides;
             for (int h = start; h < start + n && !overflow; h += classes)
             {
-                const int slot = Wrap(h, n);
+                const int slot = WrapIndex(h, n);
                 if (f->mEdges[slot])
                     continue;
                 if (next >= expected)
@@ -278,7 +273,7 @@ struct EdgeBuilder
                     {
                         for (int side : {-1, 1})
                         {
-                            FaceVert* g = w->mNeighbours[Wrap(k + side, m)];
+                            FaceVert* g = w->mNeighbours[WrapIndex(k + side, m)];
                             if (!g || g == f)
                                 continue;
                             const int s = SideBetween(g, w, v);

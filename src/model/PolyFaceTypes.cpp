@@ -17,6 +17,7 @@
 #include "stellation/FaceType.h"
 #include "stellation/FaceTypePreparation.h"
 #include "stellation/Stellation.h"
+#include "kernel/IntMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,12 +27,6 @@ namespace
 {
 constexpr uint32_t kPrePassMark = FaceVert::kVisitMark;  // 0x100
 constexpr double kOneOverFourPi = 0.07957747154594767;
-
-int Wrap(int k, int n)
-{
-    k %= n;
-    return k < 0 ? k + n : k;
-}
 
 template <class Fn>
 void ForEachType(Stellation* stellation, Fn fn)
@@ -268,7 +263,7 @@ int Vert::MatchDualType(const FaceType* type) const
         for (int j = 0; j < n && all; ++j)
         {
             const FaceVert* a = v1->mNeighbours[j];
-            const FaceVert* b = mNeighbours[Wrap(opposite ? i - j : i + j, n)];
+            const FaceVert* b = mNeighbours[WrapIndex(opposite ? i - j : i + j, n)];
             all = a && b && a->mFaceType == b->mFaceType;
         }
         if (all)
@@ -310,16 +305,16 @@ bool SetSymGroup(Poly& poly)
         FaceVert* f2 = e->mNeighbours[(pe + 1) % e->mNumSides];
         const int c = FaceVert::FindNeighbour(f2, e, -1);
         const int m = f2->mNumSides;
-        FaceVert* f = f2->mNeighbours[Wrap(c - 1, m)];
+        FaceVert* f = f2->mNeighbours[WrapIndex(c - 1, m)];
         if (face->HasNeighbour(f))
-            f = f2->mNeighbours[Wrap(c + 1, m)];
+            f = f2->mNeighbours[WrapIndex(c + 1, m)];
         if (stellation->GetNumFaceTypes() > 2)
         {
             const int pf = FaceVert::FindNeighbour(f, f2, -1);
             FaceVert* f3 = f->mNeighbours[(pf + 1) % f->mNumSides];
             const int cf = FaceVert::FindNeighbour(f3, f, -1);
             e = static_cast<Vert*>(f);
-            f = f3->mNeighbours[Wrap(cf - 1, f3->mNumSides)];
+            f = f3->mNeighbours[WrapIndex(cf - 1, f3->mNumSides)];
             further = true;
         }
         Vec3Midpoint(b, e->mPoint, f->mPoint);
@@ -410,7 +405,7 @@ void SetRetroFaces(Poly& poly)
 {
     poly.CountEdges();
     auto has = [](const FaceVert* face, const FaceVert* v) { return face && face->HasNeighbour(v); };
-    auto at = [](const FaceVert* face, int k) { return face->mNeighbours[Wrap(k, face->mNumSides)]; };
+    auto at = [](const FaceVert* face, int k) { return face->mNeighbours[WrapIndex(k, face->mNumSides)]; };
     // Whether some occurrence of x in face has v just before or after it.
     auto besideV = [&](const FaceVert* face, const FaceVert* x, const FaceVert* v) {
         for (int k = FaceVert::FindNeighbour(face, x, -1); k >= 0; k = FaceVert::FindNeighbour(face, x, k))
@@ -434,7 +429,7 @@ void SetRetroFaces(Poly& poly)
             continue;
         }
         const FaceVert* fl = v->mNeighbours[n - 1];
-        const FaceVert* fm = v->mNeighbours[Wrap(n - 2, n)];
+        const FaceVert* fm = v->mNeighbours[WrapIndex(n - 2, n)];
         const FaceVert* f0 = v->mNeighbours[0];
         int a = -1;
         for (int k = FaceVert::FindNeighbour(fl, v, -1); k >= 0 && a < 0; k = FaceVert::FindNeighbour(fl, v, k))

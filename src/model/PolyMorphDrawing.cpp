@@ -14,17 +14,13 @@
 #include "polytope4d/Polytope4D.h"
 #include "stellation/FaceType.h"
 #include "stellation/Stellation.h"
+#include "kernel/Vec3D.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-Vec3D Lerp(const Vec3D& a, const Vec3D& b, double s)
-{
-    return Vec3D{a.x + (b.x - a.x) * s, a.y + (b.y - a.y) * s, a.z + (b.z - a.z) * s};
-}
-
 Vec3D Sub(const Vec3D& a, const Vec3D& b)
 {
     Vec3D out;
@@ -289,7 +285,7 @@ int Poly::DrawMorphElement(FaceVert* face, int kind, double scale, double explod
     {
         // Kites about the inverted foot point, tilting from the element's to the dual's.
         const double f = vert ? t : 1.0 - t;
-        const Vec3D A = rec.Reciprocal(Lerp(Fo, P, f));
+        const Vec3D A = rec.Reciprocal(Vec3Lerp(Fo, P, f));
         for (int i = 0; i < n; ++i)
         {
             MorphCorner k;
@@ -299,9 +295,9 @@ int Poly::DrawMorphElement(FaceVert* face, int kind, double scale, double explod
             SideNormals(face, k, before, after);
             if (!LongEnough(before) || !LongEnough(after))
                 continue;
-            const Vec3D W = rec.Pole(before, Lerp(k.at->mPoint, P, f));
-            const Vec3D V = rec.Reciprocal(Lerp(k.at->mPoint, k.at->mCentre, f));
-            const Vec3D U = rec.Pole(after, Lerp(k.next->mPoint, P, f));
+            const Vec3D W = rec.Pole(before, Vec3Lerp(k.at->mPoint, P, f));
+            const Vec3D V = rec.Reciprocal(Vec3Lerp(k.at->mPoint, k.at->mCentre, f));
+            const Vec3D U = rec.Pole(after, Vec3Lerp(k.next->mPoint, P, f));
             Vec3D normal = Cross(Sub(W, A), Sub(V, W));
             if (Vec3IsZero(normal, kTol))
                 normal = Cross(Sub(U, V), Sub(A, U));
@@ -317,7 +313,7 @@ int Poly::DrawMorphElement(FaceVert* face, int kind, double scale, double explod
     if (kind == 5)
     {
         // Two triangles a side about the centroid moving out to the dual point.
-        const Vec3D N = Lerp(face->mCentroid, P, f);
+        const Vec3D N = Vec3Lerp(face->mCentroid, P, f);
         for (int i = 0; i < n; ++i)
         {
             const FaceVert* ki = face->mNeighbours[i];
@@ -325,9 +321,9 @@ int Poly::DrawMorphElement(FaceVert* face, int kind, double scale, double explod
             const FaceVert* across = FaceVert::GetAdjacent(face, i);
             if (!ki || !kj || !across || ((ki->mFlags | kj->mFlags | across->mFlags) & FaceVert::kHemi))
                 continue;
-            const Vec3D Si = Lerp(ki->mPoint, ki->mCentroid, f);
-            const Vec3D Sj = Lerp(kj->mPoint, kj->mCentroid, f);
-            const Vec3D E = Lerp(Lerp(ki->mPoint, kj->mPoint, 0.5), Lerp(P, across->mPoint, 0.5), f);
+            const Vec3D Si = Vec3Lerp(ki->mPoint, ki->mCentroid, f);
+            const Vec3D Sj = Vec3Lerp(kj->mPoint, kj->mCentroid, f);
+            const Vec3D E = Vec3Lerp(Vec3Lerp(ki->mPoint, kj->mPoint, 0.5), Vec3Lerp(P, across->mPoint, 0.5), f);
             Vec3D normal;
             if (TriangleNormal(N, Si, E, normal))
             {
@@ -357,7 +353,7 @@ int Poly::DrawMorphElement(FaceVert* face, int kind, double scale, double explod
         w = f < 0.5 ? 0.0 : 2.0 * f - 1.0;
         v = f < 0.5 ? 2.0 * f : 1.0;
     }
-    const Vec3D A = Lerp(Fo, P, w);
+    const Vec3D A = Vec3Lerp(Fo, P, w);
     for (int i = 0; i < n; ++i)
     {
         MorphCorner k;
@@ -367,14 +363,14 @@ int Poly::DrawMorphElement(FaceVert* face, int kind, double scale, double explod
         SideNormals(face, k, before, after);
         if (!LongEnough(before) || !LongEnough(after))
             continue;
-        const Vec3D W = rec.Pole(before, Lerp(P, k.at->mPoint, f));
-        const Vec3D B = rec.Pole(after, Lerp(P, k.next->mPoint, f));
+        const Vec3D W = rec.Pole(before, Vec3Lerp(P, k.at->mPoint, f));
+        const Vec3D B = rec.Pole(after, Vec3Lerp(P, k.next->mPoint, f));
         Vec3D normal;
         if (!TriangleNormal(A, W, B, normal))
             continue;
         Vec3D first[3] = {A, W, B};
         pieces.Triangle(first, normal, face->mColor, face->mOpacity, k.at->mColor, k.at->mOpacity, w);
-        const Vec3D D = Lerp(k.at->mPoint, k.at->mCentre, v);
+        const Vec3D D = Vec3Lerp(k.at->mPoint, k.at->mCentre, v);
         if (!TriangleNormal(W, B, D, normal))
             continue;
         Vec3D second[3] = {W, B, D};
@@ -475,8 +471,8 @@ int Poly::DrawMorphByExpansion(double t, double explodeScale)
                 continue;
             const Vec3D& P = face->mPoint;
             const Vec3D& Q = across->mPoint;
-            Vec3D v[4] = {Lerp(e0->mPoint, P, t), Lerp(e0->mPoint, Q, t), Lerp(e1->mPoint, Q, t),
-                          Lerp(e1->mPoint, P, t)};
+            Vec3D v[4] = {Vec3Lerp(e0->mPoint, P, t), Vec3Lerp(e0->mPoint, Q, t), Vec3Lerp(e1->mPoint, Q, t),
+                          Vec3Lerp(e1->mPoint, P, t)};
             Vec3D normal;
             if (!TriangleNormal(v[0], v[1], v[2], normal))
                 continue;

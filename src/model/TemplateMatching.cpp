@@ -7,6 +7,8 @@
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
 #include "model/Vert.h"
+#include "kernel/IntMath.h"
+#include "model/TemplateElements.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,22 +17,6 @@
 
 namespace
 {
-int Wrap(int k, int n)
-{
-    k %= n;
-    return k < 0 ? k + n : k;
-}
-
-Vert* AsVert(FaceVert* e)
-{
-    return e && e->IsVert() ? static_cast<Vert*>(e) : nullptr;
-}
-
-Face* AsFace(FaceVert* e)
-{
-    return e && e->IsFace() ? static_cast<Face*>(e) : nullptr;
-}
-
 TemplatePolygon* StepRing(TemplatePolygon* p, int direction, int steps)
 {
     for (int i = 0; i < steps && p; ++i)
@@ -43,10 +29,6 @@ const TemplatePolygon* StepRing(const TemplatePolygon* p, int direction, int ste
     return StepRing(const_cast<TemplatePolygon*>(p), direction, steps);
 }
 
-bool IsMatched(const Vert* v)
-{
-    return v->mPlacementStamp >= 0;
-}
 
 // The chain of class representatives that follows p on the chain of the direction.
 TemplatePolygon* NextOnChain(TemplatePolygon* p, int direction)
@@ -169,8 +151,8 @@ bool AgreesWithFacesAtItsPoint(const Vert* v, const TemplatePolygon* candidate, 
             const int c = FaceVert::FindNeighbour(f, e, -1);
             if (c < 0)
                 continue;
-            const FaceVert* a = f->mNeighbours[Wrap(c - 1, f->mNumSides)];
-            const FaceVert* b = f->mNeighbours[Wrap(c + 1, f->mNumSides)];
+            const FaceVert* a = f->mNeighbours[WrapIndex(c - 1, f->mNumSides)];
+            const FaceVert* b = f->mNeighbours[WrapIndex(c + 1, f->mNumSides)];
             if (!a || !b)
                 continue;
             bool found = false;
@@ -236,7 +218,7 @@ Face* GetNextFace(const Vert* vertex, const Face* face, int step, bool* reversed
         return nullptr;
     }
     const int n = vertex->mNumSides;
-    const int k = Wrap(vertex->mFaceReversed[a] ? a - step : a + step, n);
+    const int k = WrapIndex(vertex->mFaceReversed[a] ? a - step : a + step, n);
     if (reversed)
         *reversed = vertex->mFaceReversed[k] != 0;
     return AsFace(vertex->mNeighbours[k]);
@@ -252,7 +234,7 @@ Vert* GetNextVertex(const Face* face, const Vert* vertex, int step)
     }
     const int a = FaceVert::FindNeighbour(vertex, face, -1);
     const bool reversed = a >= 0 && vertex->mFaceReversed[a];
-    return AsVert(face->mNeighbours[Wrap(reversed ? c - step : c + step, face->mNumSides)]);
+    return AsVert(face->mNeighbours[WrapIndex(reversed ? c - step : c + step, face->mNumSides)]);
 }
 
 bool SetNextFace(Vert* vertex, const Face* face, Face* newFace)
@@ -268,20 +250,20 @@ bool SetNextFace(Vert* vertex, const Face* face, Face* newFace)
     const int m = newFace->mNumSides;
     const FaceVert* front = GetNextVertex(face, vertex, -1);
     const FaceVert* back = GetNextVertex(face, vertex, +1);
-    const FaceVert* before = newFace->mNeighbours[Wrap(c - 1, m)];
-    const FaceVert* after = newFace->mNeighbours[Wrap(c + 1, m)];
+    const FaceVert* before = newFace->mNeighbours[WrapIndex(c - 1, m)];
+    const FaceVert* after = newFace->mNeighbours[WrapIndex(c + 1, m)];
     int target;
     bool reversed;
     // The new face goes on the side of the face that the two share; it runs with the vertex when
     // its corner after the vertex is the one it shares with the face before it.
     if (front && (front == before || front == after))
     {
-        target = Wrap(q + 1, n);
+        target = WrapIndex(q + 1, n);
         reversed = after != front;
     }
     else if (back && (back == before || back == after))
     {
-        target = Wrap(q - 1, n);
+        target = WrapIndex(q - 1, n);
         reversed = before != back;
     }
     else
@@ -318,8 +300,8 @@ bool VertexMerge(Vert* keep, Vert* drop, const Face* a, const Face* b, bool reve
     const int n = keep->mNumSides;
     for (int i = 1; i < n; ++i)
     {
-        const int pk = Wrap(pa + i, n);
-        const int pd = Wrap(backward ? pb - i : pb + i, drop->mNumSides);
+        const int pk = WrapIndex(pa + i, n);
+        const int pd = WrapIndex(backward ? pb - i : pb + i, drop->mNumSides);
         FaceVert* fd = drop->mNeighbours[pd];
         if (!fd)
             continue;
@@ -538,7 +520,7 @@ bool Face::MergeF(Face* drop, int k, bool reversed, MatchCursor* cursor)
         return false;
     }
     const int n = mNumSides;
-    auto dropIndex = [&](int i) { return Wrap(reversed ? k - i : k + i, n); };
+    auto dropIndex = [&](int i) { return WrapIndex(reversed ? k - i : k + i, n); };
     for (int i = 0; i < n; ++i)
     {
         Vert* e = AsVert(mNeighbours[i]);
@@ -558,8 +540,8 @@ bool Face::MergeF(Face* drop, int k, bool reversed, MatchCursor* cursor)
         const bool backward = reversed ? same : !same;
         for (int j = 1; j < e->mNumSides; ++j)
         {
-            const Face* fe = AsFace(e->mNeighbours[Wrap(a + j, e->mNumSides)]);
-            const Face* fm = AsFace(m->mNeighbours[Wrap(backward ? b - j : b + j, m->mNumSides)]);
+            const Face* fe = AsFace(e->mNeighbours[WrapIndex(a + j, e->mNumSides)]);
+            const Face* fm = AsFace(m->mNeighbours[WrapIndex(backward ? b - j : b + j, m->mNumSides)]);
             if (fe && fm && !IsSamePolygon(fe, fm))
             {
                 InternalError("FaceMerge: Surrounding faces differ");
@@ -588,7 +570,7 @@ bool Face::MergeF(Face* drop, int k, bool reversed, MatchCursor* cursor)
             const bool same = (e->mFaceReversed[a] != 0) == (m->mFaceReversed[b] != 0);
             const bool flip = reversed ? same : !same;
             // e's position j stands where m's position b + (j - a) stands, or b - (j - a) on a flip.
-            const int q = Wrap(flip ? b + a : b - a, m->mNumSides);
+            const int q = WrapIndex(flip ? b + a : b - a, m->mNumSides);
             e->mCandidate = StepRing(m->mCandidate, m->mDirection, q);
             e->mDirection = flip ? 1 - m->mDirection : m->mDirection;
             e->mPlacementStamp = m->mPlacementStamp;
@@ -919,7 +901,7 @@ bool CreateFaces(Vert* vertex)
                     return false;
         }
         dPrev = d;
-        cursor.position = Wrap(cursor.position + cursor.step, n);
+        cursor.position = WrapIndex(cursor.position + cursor.step, n);
         t = direction == 0 ? t->next : t->prev;
     }
     return true;

@@ -7,26 +7,13 @@
 #include "model/PolyTemplate.h"
 #include "model/SymGroup.h"
 #include "model/Vert.h"
+#include "model/TemplateElements.h"
 
 // The search of template matching: which vertex to match next, one step, backing up to a branch
 // point, and the whole run.
 
 namespace
 {
-Vert* AsVert(FaceVert* e)
-{
-    return e && e->IsVert() ? static_cast<Vert*>(e) : nullptr;
-}
-
-Face* AsFace(FaceVert* e)
-{
-    return e && e->IsFace() ? static_cast<Face*>(e) : nullptr;
-}
-
-bool IsMatched(const Vert* v)
-{
-    return v->mPlacementStamp >= 0;
-}
 }  // namespace
 
 bool Poly::CheckMatchable()

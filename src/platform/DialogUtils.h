@@ -1,5 +1,8 @@
 #pragma once
 
+// Space between a dialog's edge and its controls, and between groups, in pixels.
+inline constexpr int kDialogMargin = 10;
+
 #include <wx/gdicmn.h>
 
 #include <cstdint>

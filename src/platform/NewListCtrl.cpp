@@ -12,7 +12,7 @@
 
 namespace
 {
-wxColour Unpacked(uint32_t rgb)
+wxColour UnpackedColour(uint32_t rgb)
 {
     return wxColour(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
 }
@@ -199,7 +199,7 @@ void NewListCtrl::ApplyRowLook(int row)
         return;
     // wx colours whole rows: a row that colours its first cell only is coloured across.
     const bool colored = record->background != kNoColor;
-    SetItemBackgroundColour(row, colored ? Unpacked(record->background) : wxNullColour);
+    SetItemBackgroundColour(row, colored ? UnpackedColour(record->background) : wxNullColour);
     if (record->editorKind == kReadOnly)
         SetItemTextColour(row, wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
     else

@@ -1,6 +1,7 @@
 #include "platform/NumberDialog.h"
 
 #include "kernel/Prompt.h"
+#include "platform/DialogUtils.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -11,21 +12,20 @@
 
 namespace
 {
-constexpr int kMargin = 10;
 }  // namespace
 
 NumberDialog::NumberDialog(wxWindow* owner, const std::string& prompt, int value)
     : wxDialog(owner, wxID_ANY, "Enter a number"), mValue(value)
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8(prompt)), 0, wxLEFT | wxRIGHT | wxTOP, kMargin);
+    top->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8(prompt)), 0, wxLEFT | wxRIGHT | wxTOP, kDialogMargin);
     mEdit = new wxTextCtrl(this, wxID_ANY, wxString::Format("%d", value));
     // Keys other than digits and signs never reach the box; pasted text is checked on OK.
     wxTextValidator digits(wxFILTER_INCLUDE_CHAR_LIST);
     digits.SetCharIncludes("0123456789-+");
     mEdit->SetValidator(digits);
-    top->Add(mEdit, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, kMargin);
-    top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, kMargin);
+    top->Add(mEdit, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, kDialogMargin);
+    top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, kDialogMargin);
     SetSizerAndFit(top);
     CentreOnParent();
     mEdit->SetFocus();

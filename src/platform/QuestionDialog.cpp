@@ -17,7 +17,6 @@
 
 namespace
 {
-constexpr int kMargin = 10;
 
 struct Row
 {
@@ -145,17 +144,17 @@ QuestionDialog::QuestionDialog(wxWindow* owner, const QuestionRequest& request)
       mRequest(request)
 {
     CreateMessage();
-    int top = kMargin;
+    int top = kDialogMargin;
     int messageWidth = 0;
     if (mIcon)
     {
-        top = std::max(top, mIcon->GetRect().GetBottom() + 1 + kMargin);
-        messageWidth = mIcon->GetRect().GetRight() + 1 - kMargin;
+        top = std::max(top, mIcon->GetRect().GetBottom() + 1 + kDialogMargin);
+        messageWidth = mIcon->GetRect().GetRight() + 1 - kDialogMargin;
     }
     if (mMessage)
     {
-        top = std::max(top, mMessage->GetRect().GetBottom() + 1 + kMargin);
-        messageWidth = mMessage->GetRect().GetRight() + 1 - kMargin;
+        top = std::max(top, mMessage->GetRect().GetBottom() + 1 + kDialogMargin);
+        messageWidth = mMessage->GetRect().GetRight() + 1 - kDialogMargin;
     }
     CreateButtons(top, messageWidth);
 
@@ -169,7 +168,7 @@ void QuestionDialog::CreateMessage()
 {
     if ((mRequest.flags & QuestionRequest::kBlankMessage) || IsBlank(mRequest.message))
         return;
-    int left = kMargin;
+    int left = kDialogMargin;
     wxBitmap icon;
     const wxArtID art = IconFor(mRequest.flags);
     if (!art.empty())
@@ -182,8 +181,8 @@ void QuestionDialog::CreateMessage()
     }
     if (icon.IsOk())
     {
-        mIcon = new wxStaticBitmap(this, wxID_ANY, icon, wxPoint(kMargin, kMargin));
-        left = mIcon->GetRect().GetRight() + 1 + kMargin;
+        mIcon = new wxStaticBitmap(this, wxID_ANY, icon, wxPoint(kDialogMargin, kDialogMargin));
+        left = mIcon->GetRect().GetRight() + 1 + kDialogMargin;
     }
 
     const int maxWidth = MaxMessageWidth(this);
@@ -202,7 +201,7 @@ void QuestionDialog::CreateMessage()
         text->SetSize(text->GetBestSize());
         mMessage = text;
     }
-    mMessage->Move(left, kMargin);
+    mMessage->Move(left, kDialogMargin);
 }
 
 void QuestionDialog::CreateButtons(int top, int messageWidth)
@@ -227,7 +226,7 @@ void QuestionDialog::CreateButtons(int top, int messageWidth)
         const wxRect& r = rects[i];
         auto* button = new wxButton(this, kQuestionFirstButtonId + int(i),
                                     wxControl::EscapeMnemonics(wxString::FromUTF8(b.text)),
-                                    wxPoint(kMargin + r.x, top + r.y), r.GetSize(), b.alignLeft ? wxBU_LEFT : 0);
+                                    wxPoint(kDialogMargin + r.x, top + r.y), r.GetSize(), b.alignLeft ? wxBU_LEFT : 0);
         button->Enable(!b.disabled);
         button->Bind(wxEVT_CHAR, &QuestionDialog::OnChar, this);
         mButtons.push_back(button);
@@ -235,7 +234,7 @@ void QuestionDialog::CreateButtons(int top, int messageWidth)
     if (!mButtons.empty())
         Bind(wxEVT_BUTTON, &QuestionDialog::OnButton, this, kQuestionFirstButtonId,
              kQuestionFirstButtonId + int(mButtons.size()) - 1);
-    SetClientSize(kMargin + area.x + kMargin, top + area.y + kMargin);
+    SetClientSize(kDialogMargin + area.x + kDialogMargin, top + area.y + kDialogMargin);
 
     const int d = mRequest.defaultIndex;
     if (d >= 0 && d < int(mButtons.size()) && mButtons[size_t(d)]->IsEnabled())

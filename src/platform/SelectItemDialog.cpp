@@ -12,7 +12,6 @@
 
 namespace
 {
-constexpr int kMargin = 10;
 }  // namespace
 
 SelectItemDialog::SelectItemDialog(wxWindow* owner, const std::string& prompt, const std::vector<std::string>& items,
@@ -20,7 +19,7 @@ SelectItemDialog::SelectItemDialog(wxWindow* owner, const std::string& prompt, c
     : wxDialog(owner, wxID_ANY, "Select one item from list")
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8(prompt)), 0, wxLEFT | wxRIGHT | wxTOP, kMargin);
+    top->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8(prompt)), 0, wxLEFT | wxRIGHT | wxTOP, kDialogMargin);
     mList = new wxCheckListBox(this, wxID_ANY);
     int widest = MeasureTextGuiFont(this, prompt, 3).x;
     for (size_t i = 0; i < items.size(); ++i)
@@ -33,15 +32,15 @@ SelectItemDialog::SelectItemDialog(wxWindow* owner, const std::string& prompt, c
     // Wide enough for the prompt and every entry beside a check box and a scroll bar.
     const int extra = 2 * GetCharHeight() + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
     mList->SetMinSize(wxSize(widest + extra, GetCharHeight() * std::clamp(int(items.size()) + 1, 4, 16)));
-    top->Add(mList, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, kMargin);
+    top->Add(mList, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, kDialogMargin);
 
     auto* choices = new wxBoxSizer(wxHORIZONTAL);
     auto* all = new wxButton(this, wxID_ANY, "Select All");
     auto* none = new wxButton(this, wxID_ANY, "Select None");
-    choices->Add(all, 0, wxRIGHT, kMargin);
+    choices->Add(all, 0, wxRIGHT, kDialogMargin);
     choices->Add(none);
-    top->Add(choices, 0, wxLEFT | wxRIGHT | wxTOP, kMargin);
-    top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, kMargin);
+    top->Add(choices, 0, wxLEFT | wxRIGHT | wxTOP, kDialogMargin);
+    top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, kDialogMargin);
     SetSizerAndFit(top);
     CentreOnScreen();
 

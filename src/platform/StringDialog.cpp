@@ -12,7 +12,6 @@
 
 namespace
 {
-constexpr int kMargin = 10;
 
 // The edit control's own line ends, whatever the text came with.
 wxString EditText(const std::string& text)
@@ -36,7 +35,7 @@ StringDialog::StringDialog(wxWindow* owner, const PromptRequest& request, const 
     const int display = wxDisplay::GetFromWindow(owner ? owner : this);
     const int maxWidth = wxDisplay(display == wxNOT_FOUND ? 0 : unsigned(display)).GetClientArea().width * 2 / 3;
     mPrompt->FitToText(std::max(maxWidth, 200));
-    top->Add(mPrompt, 0, wxLEFT | wxRIGHT | wxTOP, kMargin);
+    top->Add(mPrompt, 0, wxLEFT | wxRIGHT | wxTOP, kDialogMargin);
 
     const wxSize aSize = MeasureTextGuiFont(this, "a", 0);
     if (request.multiLine)
@@ -50,7 +49,7 @@ StringDialog::StringDialog(wxWindow* owner, const PromptRequest& request, const 
         mEdit->SetInitialSize(wxSize(std::max(aSize.x * 40, mPrompt->GetSize().x), -1));
     if (request.maxLength > 0 && !request.multiLine)
         mEdit->SetMaxLength(unsigned(request.maxLength));
-    top->Add(mEdit, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, kMargin);
+    top->Add(mEdit, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, kDialogMargin);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     auto* ok = new wxButton(this, wxID_OK, "OK");
@@ -58,7 +57,7 @@ StringDialog::StringDialog(wxWindow* owner, const PromptRequest& request, const 
     buttons->Add(ok);
     buttons->AddStretchSpacer();
     buttons->Add(cancel);
-    top->Add(buttons, 0, wxEXPAND | wxALL, kMargin);
+    top->Add(buttons, 0, wxEXPAND | wxALL, kDialogMargin);
     SetSizerAndFit(top);
     Layout();
     SetSizer(nullptr);

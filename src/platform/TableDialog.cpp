@@ -13,7 +13,6 @@
 
 namespace
 {
-constexpr int kMargin = 10;
 }  // namespace
 
 TableDialog::TableDialog(wxWindow* owner, const TableRequest& request)
@@ -24,7 +23,7 @@ TableDialog::TableDialog(wxWindow* owner, const TableRequest& request)
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* prompt = new wxStaticText(this, wxID_ANY, wxString());
     prompt->SetLabelText(wxString::FromUTF8(request.prompt));
-    top->Add(prompt, 0, wxLEFT | wxRIGHT | wxTOP, kMargin);
+    top->Add(prompt, 0, wxLEFT | wxRIGHT | wxTOP, kDialogMargin);
 
     mList = new NewListCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL);
     mList->EnableEditing(false);
@@ -45,7 +44,7 @@ TableDialog::TableDialog(wxWindow* owner, const TableRequest& request)
             mList->SetItemColors(int(item), request.rowColors[size_t(r)]);
     }
     SizeColumnsAndList(MeasureTextGuiFont(this, request.prompt, 0).x);
-    top->Add(mList, 0, wxLEFT | wxRIGHT | wxTOP, kMargin);
+    top->Add(mList, 0, wxLEFT | wxRIGHT | wxTOP, kDialogMargin);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     auto* ok = new wxButton(this, wxID_OK, "OK");
@@ -53,7 +52,7 @@ TableDialog::TableDialog(wxWindow* owner, const TableRequest& request)
     buttons->Add(ok);
     buttons->AddStretchSpacer();
     buttons->Add(cancel);
-    top->Add(buttons, 0, wxEXPAND | wxALL, kMargin);
+    top->Add(buttons, 0, wxEXPAND | wxALL, kDialogMargin);
     SetSizerAndFit(top);
     Layout();
     SetSizer(nullptr);

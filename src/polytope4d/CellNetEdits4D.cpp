@@ -8,24 +8,13 @@
 #include "polytope4d/CellNets4D.h"
 #include "polytope4d/ElementLists4D.h"
 #include "polytope4d/Polytope4D.h"
+#include "polytope4d/CellNetSteps4D.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace
 {
-Cell4D* OtherCell(const Face4D* face, const Cell4D* cell)
-{
-    if (!face || face->mNumCells < 2)
-        return nullptr;
-    Cell4D* other = face->GetNextCell(cell, nullptr);
-    return other == cell ? nullptr : other;
-}
-
-bool IsPlaced(const Cell4D* cell)
-{
-    return (cell->mFlags & Polytope4D::kCellPlaced) != 0;
-}
 }  // namespace
 
 bool Polytope4D::FinishNetsViaGluedFaces()

@@ -12,6 +12,7 @@
 #include "polytope4d/CellNets4D.h"
 #include "polytope4d/ElementLists4D.h"
 #include "polytope4d/Polytope4D.h"
+#include "polytope4d/CellNetSteps4D.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,20 +48,6 @@ int Compare(double a, double b)
     if (a < b - kNetTolerance)
         return -1;
     return a > b + kNetTolerance ? 1 : 0;
-}
-
-// The cell across the face from the given one: for a face of several cells, the next after it.
-Cell4D* OtherCell(const Face4D* face, const Cell4D* cell)
-{
-    if (!face || face->mNumCells < 2)
-        return nullptr;
-    Cell4D* other = face->GetNextCell(cell, nullptr);
-    return other == cell ? nullptr : other;
-}
-
-bool IsPlaced(const Cell4D* cell)
-{
-    return (cell->mFlags & Polytope4D::kCellPlaced) != 0;
 }
 
 int TypeCount(const Cell4D* cell)

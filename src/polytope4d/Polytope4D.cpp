@@ -4,6 +4,7 @@
 #include "kernel/Tolerance.h"
 #include "kernel/WaitCursor.h"
 #include "model/RenderMesh.h"
+#include "polytope4d/ElementLists4D.h"
 
 #include <cmath>
 #include <deque>
@@ -26,11 +27,7 @@ void DeleteTypeList(Type*& head, Type*& tail)
     ListDeleteAll(head, tail);
 }
 
-template <class Elem>
-Elem* Next(const Elem* e)
-{
-    return static_cast<Elem*>(e->next);
-}
+using Lists4D::Next;
 }  // namespace
 
 Polytope4D::Polytope4D()

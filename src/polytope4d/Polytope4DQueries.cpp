@@ -1,5 +1,6 @@
 #include "kernel/Tolerance.h"
 #include "polytope4d/Polytope4D.h"
+#include "polytope4d/ElementLists4D.h"
 
 #include <cmath>
 
@@ -8,11 +9,7 @@
 
 namespace
 {
-template <class Elem>
-Elem* Next(const Elem* e)
-{
-    return static_cast<Elem*>(e->next);
-}
+using Lists4D::Next;
 
 void ClearFlags(Element4D* first, uint32_t mask)
 {

@@ -19,7 +19,7 @@ std::vector<HtmlLink> gLinks;
 int gLinkMask = 0;
 int gLinkItemType = 17;
 
-constexpr float kUnlimited = 3.4028235e38f;
+constexpr float kNoWidthLimit = 3.4028235e38f;
 constexpr int kIndentLevels = 9;
 constexpr int kFontLevels = 20;
 
@@ -31,7 +31,7 @@ bool StartsWithNoCase(const char* p, const char* prefix)
     return true;
 }
 
-bool IsBlank(char c)
+bool IsSpaceOrTab(char c)
 {
     return c == ' ' || c == '\t';
 }
@@ -137,11 +137,11 @@ public:
         mWidth = width;
         if (width < 0.0f)
         {
-            mWidth = kUnlimited;
+            mWidth = kNoWidthLimit;
             flags |= kRunNoWrap;
         }
         if (flags & kRunNoWrap)
-            mWidth = kUnlimited;
+            mWidth = kNoWidthLimit;
         s.style.flags = flags & ~(kRunCentre | kRunRight | kRunMeasuringLine);
         s.style.size = scale;
         std::copy(GetRenderSettings().sceneTextColor, GetRenderSettings().sceneTextColor + 4, s.style.color);
@@ -176,7 +176,7 @@ private:
     float* mBBMin;
     float* mBBMax;
     int mLinkData;
-    float mWidth = kUnlimited;
+    float mWidth = kNoWidthLimit;
     float mStartLeft = 0.0f;
     float mStartY = 0.0f;
     int mAlign = 0;  // 1 centre, 2 right
@@ -193,14 +193,14 @@ void HtmlLayout::BeginMeasuring()
 {
     mSaved = s;
     s.style.flags |= kRunMeasuringLine | kRunNoWrap;
-    while (s.p < mEnd && IsBlank(*s.p))
+    while (s.p < mEnd && IsSpaceOrTab(*s.p))
         ++s.p;
     mSaved.p = s.p;
 }
 
 void HtmlLayout::FinishMeasuredLine(const char* lineEnd, bool byWidth)
 {
-    float offset = s.left + (mWidth >= kUnlimited ? 0.0f : mWidth) - s.pen[0];
+    float offset = s.left + (mWidth >= kNoWidthLimit ? 0.0f : mWidth) - s.pen[0];
     if (mAlign == 1)
         offset /= 2.0f;
     const float x = mSaved.pen[0];
@@ -227,12 +227,12 @@ bool HtmlLayout::DrawPiece(const char* text, int len)
     if (mAlign)
     {
         style.flags |= kRunNoWrap;
-        width = kUnlimited;
+        width = kNoWidthLimit;
     }
     s.font->DrawStyledRun(s.pen, s.left, width, style, text, len, mBBMin, mBBMax);
     s.lineStart = false;
     for (int i = 0; i < len; ++i)
-        if (!IsBlank(text[i]) && text[i] != '\n')
+        if (!IsSpaceOrTab(text[i]) && text[i] != '\n')
             s.lineHasContent = true;
     return !last;
 }
@@ -320,7 +320,7 @@ void HtmlLayout::ReadFontAttributes(const char* q)
             continue;
         }
         // On to the next attribute.
-        while (*q && *q != '>' && !IsBlank(*q) && *q != '\n' && *q != '\r')
+        while (*q && *q != '>' && !IsSpaceOrTab(*q) && *q != '\n' && *q != '\r')
         {
             if (*q == '"')
             {
@@ -363,7 +363,7 @@ void HtmlLayout::StartLink(const char* q, bool& stop)
             close = std::strchr(end + 1, '>');
             break;
         }
-        while (*q && *q != '>' && !IsBlank(*q))
+        while (*q && *q != '>' && !IsSpaceOrTab(*q))
             ++q;
     }
     s.p = close ? close + 1 : mEnd;
@@ -577,7 +577,7 @@ float HtmlLayout::Run()
                 s.pen[1] -= s.font->LineHeight() * s.font->GetScale() * GetTextScaleMultiplier() * mScale;
                 s.lineStart = true;
                 s.lineHasContent = false;
-                while (s.p < mEnd && IsBlank(*s.p))
+                while (s.p < mEnd && IsSpaceOrTab(*s.p))
                     ++s.p;
             }
         }
@@ -658,14 +658,14 @@ float HtmlLayout::Run()
         const char* q = s.p;
         const char* first = q;  // a special character that is text stays in the piece
         if (s.lineStart)
-            while (IsBlank(*q))
+            while (IsSpaceOrTab(*q))
                 ++q;
         const char* pieceStart = q;
         if (q == first && (*q == '<' || *q == '&'))
             ++q;
-        while (IsBlank(*q))
+        while (IsSpaceOrTab(*q))
             ++q;
-        while (*q && !IsBlank(*q) && *q != '<' && *q != '&' && *q != '\n' && *q != '\r')
+        while (*q && !IsSpaceOrTab(*q) && *q != '<' && *q != '&' && *q != '\n' && *q != '\r')
             ++q;
         if (q == pieceStart)
         {
@@ -675,9 +675,9 @@ float HtmlLayout::Run()
         if (Measuring())
         {
             const float before = s.pen[0];
-            const bool pendingSpace = IsBlank(*pieceStart) && !s.lineStart;
+            const bool pendingSpace = IsSpaceOrTab(*pieceStart) && !s.lineStart;
             DrawPiece(pieceStart, int(q - pieceStart));
-            if (pendingSpace && mWidth < kUnlimited && s.pen[0] > s.left + mWidth)
+            if (pendingSpace && mWidth < kNoWidthLimit && s.pen[0] > s.left + mWidth)
             {
                 s.pen[0] = before;
                 FinishMeasuredLine(pieceStart, true);

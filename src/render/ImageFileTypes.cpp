@@ -45,14 +45,14 @@ const ImageFileType kImageFileTypes[kImageFileTypeCount] = {
 
 namespace
 {
-bool StartsWithNoCase(const char* text, const char* prefix)
+bool HasPrefixNoCase(const char* text, const char* prefix)
 {
     return strncasecmp(text, prefix, std::char_traits<char>::length(prefix)) == 0;
 }
 
 bool IsGathering(int row)
 {
-    return StartsWithNoCase(kImageFileTypes[row].name, "All ");
+    return HasPrefixNoCase(kImageFileTypes[row].name, "All ");
 }
 
 bool KindAndAccess(int bits)
@@ -89,7 +89,7 @@ bool ImageTypeMatches(int row, int mask)
     if (!KindAndAccess(mask & flags))
         return false;
     // A gathering row stands for all its kinds at once: offered only where all of them are wanted.
-    if (IsGathering(row) && !StartsWithNoCase(kImageFileTypes[row].name, "All Files"))
+    if (IsGathering(row) && !HasPrefixNoCase(kImageFileTypes[row].name, "All Files"))
         return (flags & mask) == flags;
     return true;
 }

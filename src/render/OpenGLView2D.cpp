@@ -10,7 +10,6 @@
 
 namespace
 {
-constexpr double kDegToRad = kPi / 180.0;
 
 // To the nearest integer, halves away from zero.
 double Nint(double v)

@@ -15,7 +15,6 @@
 
 namespace
 {
-constexpr double kDegToRad = kPi / 180.0;
 
 bool gViewsLocked = false;
 

@@ -14,7 +14,6 @@
 
 namespace
 {
-constexpr double kDegToRad = kPi / 180.0;
 constexpr double kZoomBase = 1.006;   // per pixel of a zoom drag
 constexpr double kWheelBase = 1.06;   // per wheel notch
 constexpr double kWheelNotch = 120.0;

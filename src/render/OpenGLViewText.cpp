@@ -16,7 +16,7 @@
 
 namespace
 {
-int Nint(double v)
+int RoundedInt(double v)
 {
     return int(std::lround(v));
 }
@@ -113,10 +113,10 @@ ViewTextBox OpenGLView::DrawTextBox(const char* text, double x, double y, const 
         x -= width / 2;
     if (flags & 2)
         y += (height + 6) / 2 - textHeight;
-    box.left = Nint(x) - 2;
-    box.top = textHeight + Nint(y) - height - 6;
-    box.right = Nint(x) + width + 2;
-    box.bottom = textHeight + Nint(y);
+    box.left = RoundedInt(x) - 2;
+    box.top = textHeight + RoundedInt(y) - height - 6;
+    box.right = RoundedInt(x) + width + 2;
+    box.bottom = textHeight + RoundedInt(y);
     const int blend = SetBlendMode(2);
     SetColor4f(1.0f - color[0], 1.0f - color[1], 1.0f - color[2], alpha);
     glRecti(box.left, box.top, box.right, box.bottom);

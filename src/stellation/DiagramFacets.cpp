@@ -12,6 +12,7 @@
 #include "stellation/StellationFacet.h"
 #include "stellation/StellationLine.h"
 #include "stellation/StellationRegion.h"
+#include "stellation/WalkLimit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +21,6 @@
 namespace
 {
 constexpr double kSameVertexTol = 3e-8;
-constexpr int kWalkLimit = 1 << 20;
 
 std::vector<StellationEdge*> RingOf(const StellationRegion* region)
 {

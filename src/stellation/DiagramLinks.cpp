@@ -9,10 +9,10 @@
 #include "stellation/SegVert.h"
 #include "stellation/StellationEdge.h"
 #include "stellation/StellationLine.h"
+#include "stellation/WalkLimit.h"
 
 namespace
 {
-constexpr int kWalkLimit = 1 << 20;
 
 StellationEdge* NextAlongLine(StellationEdge* e)
 {

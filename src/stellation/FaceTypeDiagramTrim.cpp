@@ -9,6 +9,7 @@
 #include "stellation/StellationEdge.h"
 #include "stellation/StellationLine.h"
 #include "stellation/StellationRegion.h"
+#include "stellation/WalkLimit.h"
 
 #include <cmath>
 #include <unordered_map>
@@ -17,7 +18,6 @@
 
 namespace
 {
-constexpr int kWalkLimit = 1 << 20;
 
 double SideOfMirror(const Vec2D& dir, const Vec2D& p)
 {

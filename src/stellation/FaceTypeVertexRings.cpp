@@ -11,13 +11,13 @@
 #include "stellation/StellationFacet.h"
 #include "stellation/StellationLine.h"
 #include "stellation/StellationRegion.h"
+#include "stellation/WalkLimit.h"
 
 #include <cmath>
 #include <vector>
 
 namespace
 {
-constexpr int kWalkLimit = 1 << 20;
 
 std::vector<SegVert*> VertsOf(const StellationRegion* region)
 {

@@ -15,6 +15,7 @@
 #include "stellation/StellationEdge.h"
 #include "stellation/StellationFacet.h"
 #include "stellation/StellationLine.h"
+#include "stellation/WalkLimit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +23,6 @@
 
 namespace
 {
-constexpr int kWalkLimit = 1 << 20;
 
 // Far from the centre the diagram's coordinates carry more rounding: tolerances grow with them.
 double Scaled(double tol, const Vec2D& p)

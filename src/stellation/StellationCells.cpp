@@ -13,13 +13,13 @@
 #include "stellation/StellationFacet.h"
 #include "stellation/StellationLine.h"
 #include "stellation/StellationRegion.h"
+#include "stellation/WalkLimit.h"
 
 #include <memory>
 #include <unordered_set>
 
 namespace
 {
-constexpr int kWalkLimit = 1 << 20;
 constexpr uint32_t kListMarks = kFacetTaken | kFacetLowerTaken | kFacetUpperTaken;
 
 FacetSide* gFreeFacetSides = nullptr;

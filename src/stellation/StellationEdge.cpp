@@ -1,13 +1,12 @@
 #include "stellation/StellationEdge.h"
 
 #include "stellation/StellationRegion.h"
+#include "stellation/WalkLimit.h"
 
 #include <cstdio>
 
 namespace
 {
-// Far more edges than meet at any vertex or bound any region: only broken links walk this far.
-constexpr int kWalkLimit = 1 << 20;
 }  // namespace
 
 StellationEdge::StellationEdge(StellationRegion* region, StellationLine* line, SegVert* start)

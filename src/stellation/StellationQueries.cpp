@@ -14,6 +14,7 @@
 #include "stellation/StellationFacet.h"
 #include "stellation/StellationLine.h"
 #include "stellation/StellationRegion.h"
+#include "stellation/WalkLimit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +22,6 @@
 
 namespace
 {
-constexpr int kWalkLimit = 1 << 20;
 
 bool IsChiralSecond(const StellationCell* cell)
 {

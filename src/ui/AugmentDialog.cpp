@@ -45,7 +45,7 @@ int gMemorySlot = 0;
 const LibraryEntry* gEntry = nullptr;
 std::string gFilePath;
 uint32_t gNewColor = 0x0000ff;  // red
-int gPosition[2] = {-1, -1};
+int gAugmentDialogPosition[2] = {-1, -1};
 
 const char* const kSources[7] = {"Pyramid", "Cupola", "Prism", "Antiprism", "Memory:", "Built-in model:", "File:"};
 const char* const kPyramidHeights[7] = {"Guess",           "Keep edges same length", "Face radius",
@@ -354,12 +354,12 @@ AugmentDialog::AugmentDialog(wxWindow* parent)
         if (Commit())
             event.Skip();
     }, wxID_OK);
-    PlaceDialog(this, gPosition, nullptr, parent);
+    PlaceDialog(this, gAugmentDialogPosition, nullptr, parent);
 }
 
 AugmentDialog::~AugmentDialog()
 {
-    GetWindowPosSize(this, gPosition, nullptr);
+    GetWindowPosSize(this, gAugmentDialogPosition, nullptr);
 }
 
 void AugmentDialog::SetSource(int index)

@@ -53,7 +53,7 @@ struct Preset
 };
 
 // The dialog's place on the screen, kept from one opening to the next; unset until it first closes.
-int gPosition[2] = {-1, -1};
+int gExportImageDialogPosition[2] = {-1, -1};
 
 struct Unit
 {
@@ -278,7 +278,7 @@ ExportImageDialog::ExportImageDialog(wxWindow* parent, CPolyView& view, ImageExp
     options->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0);
     top->Add(options, 0, wxEXPAND | wxALL, 6);
     SetSizerAndFit(top);
-    PlaceDialog(this, gPosition, nullptr, parent, FirstPlacement::kInCorner);
+    PlaceDialog(this, gExportImageDialogPosition, nullptr, parent, FirstPlacement::kInCorner);
 
     FillFromFields();
     SetTooltips();
@@ -395,7 +395,7 @@ ExportImageDialog::~ExportImageDialog()
 {
     SetMouseThrowBounce(false);
     StoreFolderHistory();
-    GetWindowPosSize(this, gPosition, nullptr);
+    GetWindowPosSize(this, gExportImageDialogPosition, nullptr);
 }
 
 bool ExportImageDialog::IsAnimation() const

@@ -31,7 +31,7 @@
 namespace
 {
 FontOptionsRunner gRunner = nullptr;
-int gPosition[2] = {-1, -1};
+int gFontOptionsDialogPosition[2] = {-1, -1};
 // The entity choice of the last Apply, kept for the run.
 int gEntity = FontOptionsDialog::kFaces;
 
@@ -187,14 +187,14 @@ FontOptionsDialog::FontOptionsDialog(wxWindow* parent) : wxDialog(parent, wxID_A
     mEntityRadio[mEntity]->SetValue(true);
     ShowWorking();
     SetSizerAndFit(top);
-    PlaceDialog(this, gPosition[0] >= 0 ? gPosition : nullptr, nullptr, parent);
+    PlaceDialog(this, gFontOptionsDialogPosition[0] >= 0 ? gFontOptionsDialogPosition : nullptr, nullptr, parent);
 }
 
 FontOptionsDialog::~FontOptionsDialog()
 {
     const wxPoint p = GetPosition();
-    gPosition[0] = p.x;
-    gPosition[1] = p.y;
+    gFontOptionsDialogPosition[0] = p.x;
+    gFontOptionsDialogPosition[1] = p.y;
 }
 
 wxCheckBox* FontOptionsDialog::GetKeepBox(int which) const

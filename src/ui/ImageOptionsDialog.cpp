@@ -21,7 +21,7 @@
 namespace
 {
 ImageOptionsRunner gRunner = nullptr;
-int gPosition[2] = {-1, -1};
+int gImageOptionsDialogPosition[2] = {-1, -1};
 
 const char* const kLabels[kImageGroupCount][6] = {
     {"Selected face only", "All faces with no image", "All faces", "All faces of selected face type",
@@ -214,7 +214,7 @@ ImageOptionsDialog::ImageOptionsDialog(wxWindow* parent, int mode, const std::st
             });
     Bind(wxEVT_BUTTON, &ImageOptionsDialog::OnOK, this, wxID_OK);
     SetSizerAndFit(top);
-    PlaceDialog(this, gPosition[0] >= 0 ? gPosition : nullptr, nullptr, parent);
+    PlaceDialog(this, gImageOptionsDialogPosition[0] >= 0 ? gImageOptionsDialogPosition : nullptr, nullptr, parent);
 
     UpdateFromOptions();
     ShowPicture("intro.png");
@@ -223,8 +223,8 @@ ImageOptionsDialog::ImageOptionsDialog(wxWindow* parent, int mode, const std::st
 ImageOptionsDialog::~ImageOptionsDialog()
 {
     const wxPoint p = GetPosition();
-    gPosition[0] = p.x;
-    gPosition[1] = p.y;
+    gImageOptionsDialogPosition[0] = p.x;
+    gImageOptionsDialogPosition[1] = p.y;
 }
 
 void ImageOptionsDialog::UpdateFromOptions()

@@ -97,7 +97,7 @@ void ToggleFlag(int kind, uint32_t flag)
 }
 
 template <class Handler>
-void OnMenu(wxEvtHandler* frame, int id, Handler handler)
+void BindMenu(wxEvtHandler* frame, int id, Handler handler)
 {
     frame->Bind(wxEVT_MENU, [handler](wxCommandEvent&) { handler(); }, id);
 }
@@ -164,7 +164,7 @@ void BindImagePlacementCommands(wxEvtHandler* frame)
                                 kCmdProjectImageSpherical};
     for (int p = 0; p < 4; ++p)
     {
-        OnMenu(frame, projections[p], [p] {
+        BindMenu(frame, projections[p], [p] {
             FaceImage* image = Target();
             if (image && image->mProjection != p)
                 ChangeImage(kUndoImageProjection, [p](FaceImage& i, FaceVert&) { SetFaceImageProjection(&i, p); });
@@ -173,9 +173,9 @@ void BindImagePlacementCommands(wxEvtHandler* frame)
     }
 
     const auto projected = [](const FaceImage& i) { return i.mProjection != FaceImage::kProjectEachFace; };
-    OnMenu(frame, kCmdImageTowardsSelected, [] { OrientTowardsSelection(false); });
+    BindMenu(frame, kCmdImageTowardsSelected, [] { OrientTowardsSelection(false); });
     EnableWithImage(frame, kCmdImageTowardsSelected, nullptr, projected);
-    OnMenu(frame, kCmdImageAlignHeight, [] { OrientTowardsSelection(true); });
+    BindMenu(frame, kCmdImageAlignHeight, [] { OrientTowardsSelection(true); });
     EnableWithImage(frame, kCmdImageAlignHeight, nullptr, projected);
 
     const std::pair<int, FitFunction> fits[6] = {{kCmdFitImageWithinFace, FitImageWithinFace},
@@ -187,27 +187,27 @@ void BindImagePlacementCommands(wxEvtHandler* frame)
     for (const auto& [id, fit] : fits)
     {
         FitFunction f = fit;
-        OnMenu(frame, id, [f] { ChangeImage(kUndoImageFit, [f](FaceImage& i, FaceVert& face) { f(i, face); }); });
+        BindMenu(frame, id, [f] { ChangeImage(kUndoImageFit, [f](FaceImage& i, FaceVert& face) { f(i, face); }); });
         EnableWithImage(frame, id);
     }
 
-    OnMenu(frame, kCmdUnstretchImage,
+    BindMenu(frame, kCmdUnstretchImage,
            [] { ChangeImage(kUndoImageUnstretch, [](FaceImage& i, FaceVert&) { i.mStretch = 1.0; }); });
     EnableWithImage(frame, kCmdUnstretchImage, nullptr, [](const FaceImage& i) { return i.mStretch != 1.0; });
-    OnMenu(frame, kCmdFlipImage, [] { ToggleFlag(kUndoImageFlip, FaceImage::kFlip); });
+    BindMenu(frame, kCmdFlipImage, [] { ToggleFlag(kUndoImageFlip, FaceImage::kFlip); });
     EnableWithImage(frame, kCmdFlipImage, [](const FaceImage& i) { return (i.mFlags & FaceImage::kFlip) != 0; });
-    OnMenu(frame, kCmdKeepImageUpright, [] { ToggleFlag(kUndoKeepImageUpright, FaceImage::kKeepUpright); });
+    BindMenu(frame, kCmdKeepImageUpright, [] { ToggleFlag(kUndoKeepImageUpright, FaceImage::kKeepUpright); });
     EnableWithImage(frame, kCmdKeepImageUpright,
                     [](const FaceImage& i) { return (i.mFlags & FaceImage::kKeepUpright) != 0; });
-    OnMenu(frame, kCmdImageWithFaceColor, [] { ToggleFlag(kUndoUseColorWithImage, FaceImage::kUseFaceColor); });
+    BindMenu(frame, kCmdImageWithFaceColor, [] { ToggleFlag(kUndoUseColorWithImage, FaceImage::kUseFaceColor); });
     EnableWithImage(
         frame, kCmdImageWithFaceColor, [](const FaceImage& i) { return (i.mFlags & FaceImage::kUseFaceColor) != 0; },
         [](const FaceImage&) { return !IsKitStyle(); });
 
-    OnMenu(frame, kCmdSnapImageToEdges, [] { SnapImageToEdges() = !SnapImageToEdges(); });
+    BindMenu(frame, kCmdSnapImageToEdges, [] { SnapImageToEdges() = !SnapImageToEdges(); });
     frame->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Check(SnapImageToEdges()); },
                 kCmdSnapImageToEdges);
-    OnMenu(frame, kCmdShowWholeImage, [] {
+    BindMenu(frame, kCmdShowWholeImage, [] {
         ShowWholeImage() = !ShowWholeImage();
         NewView::InvalidateAll(false, false);
     });
@@ -219,13 +219,13 @@ void BindImagePlacementCommands(wxEvtHandler* frame)
     for (const auto& [id, wrap] : wraps)
     {
         const int w = wrap;
-        OnMenu(frame, id, [w] { SetWrap(w); });
+        BindMenu(frame, id, [w] { SetWrap(w); });
         EnableWithImage(frame, id, [w](const FaceImage& i) {
             return w == FaceImage::kWrapClamp ? i.mWrap != FaceImage::kWrapClampToBorder &&
                                                     i.mWrap != FaceImage::kWrapRepeat
                                               : i.mWrap == w;
         });
     }
-    OnMenu(frame, kCmdImageBorderColor, PickBorderColor);
+    BindMenu(frame, kCmdImageBorderColor, PickBorderColor);
     EnableWithImage(frame, kCmdImageBorderColor);
 }

@@ -19,17 +19,17 @@ namespace
 // A volume above this has not been worked out.
 constexpr double kUnsetVolume = 9.0e99;
 
-const char* S(int n)
+const char* S4D(int n)
 {
     return n == 1 ? "" : "s";
 }
 
-const char* VertS(int n)
+const char* VertS4D(int n)
 {
     return n == 1 ? "ex" : "ices";
 }
 
-double Scale()
+double Scale4D()
 {
     const double scale = GetUnitSettings().GetScale();
     return scale > 0.0 ? scale : 1.0;
@@ -58,7 +58,7 @@ void AddCount(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& section, int sec
 {
     const bool vertex = std::string(noun) == "vert";
     const wxTreeItemId row = AddInfoRow(tree, countKey, section, "%d %s%s of %d type%s", count, noun,
-                                        vertex ? VertS(count) : S(count), types, S(types));
+                                        vertex ? VertS4D(count) : S4D(count), types, S4D(types));
     if (types <= 0)
         return;
     if (IsInfoExpanded(countKey) && IsInfoExpanded(sectionKey))
@@ -75,7 +75,7 @@ bool IsInfo4D(const Poly& poly)
 
 void AddInfoParts4D(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& row)
 {
-    const double scale = Scale();
+    const double scale = Scale4D();
     int n = 1;
     for (const Part4D* part = poly.mPolytope->mFirstPart; part; part = part->mNext, ++n)
     {
@@ -110,13 +110,13 @@ std::string InfoVolume4D(const Poly& poly, bool dual)
     const Polytope4D* polytope = dual ? poly.mPolytope->GetDualIfBuilt() : poly.mPolytope.get();
     if (!polytope)
         return "";
-    return ContentText(polytope->mVolume, !(polytope->mFlags & Polytope4D::kNotOrientable), Scale());
+    return ContentText(polytope->mVolume, !(polytope->mFlags & Polytope4D::kNotOrientable), Scale4D());
 }
 
 void FillInfoTypeList4D(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& row, int listKey)
 {
     const Polytope4D& p = *poly.mPolytope;
-    const double scale = Scale();
+    const double scale = Scale4D();
     int n = 1;
     switch (listKey)
     {

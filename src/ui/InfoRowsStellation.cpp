@@ -30,7 +30,7 @@ constexpr int kKitPanelType = 5;
 const char* const kPanelNames[kNumKitPanelKinds][2] = {
     {"Triangle", "Triangles"}, {"Square", "Squares"}, {"Rhombus", "Rhombi"}, {"Pentagon", "Pentagons"}};
 
-const char* S(int n)
+const char* SStellation(int n)
 {
     return n == 1 ? "" : "s";
 }
@@ -66,10 +66,10 @@ void AddKitRows(wxTreeCtrl& tree, const wxTreeItemId& parent, int key, int balls
         for (const auto& row : panels)
             for (const int32_t count : row)
                 total += count;
-        AddInfoRow(tree, key + kKitBalls, kit, "%d Geomag ball%s required", balls, S(balls));
-        AddInfoRow(tree, key + kKitRods, kit, "%d Geomag rod%s required", rods, S(rods));
+        AddInfoRow(tree, key + kKitBalls, kit, "%d Geomag ball%s required", balls, SStellation(balls));
+        AddInfoRow(tree, key + kKitRods, kit, "%d Geomag rod%s required", rods, SStellation(rods));
         const wxTreeItemId panelRow =
-            AddInfoRow(tree, key + kKitPanels, kit, "%d Geomag panel%s required", total, S(total));
+            AddInfoRow(tree, key + kKitPanels, kit, "%d Geomag panel%s required", total, SStellation(total));
         for (int shape = 0; shape < kNumKitPanelKinds; ++shape)
             for (int color = 0; color < kNumKitColors; ++color)
             {
@@ -99,35 +99,35 @@ void AddStellationStatistics(wxTreeCtrl& tree, Stellation& st, const wxTreeItemI
     const int cells = st.GetNumCellsTotal();
     const int types = st.GetNumCellTypes();
     const wxTreeItemId cellRow =
-        AddInfoRow(tree, kInfoNumCells, row, "%d cell%s of %d type%s", cells, S(cells), types, S(types));
+        AddInfoRow(tree, kInfoNumCells, row, "%d cell%s of %d type%s", cells, SStellation(cells), types, SStellation(types));
     const int reflexible = st.GetNumReflexibleCellsTotal();
     const int reflexibleTypes = st.GetNumReflexibleCellTypes();
     AddInfoRow(tree, kInfoNumReflexibleCells, cellRow, "%d reflexible cell%s of %d type%s", reflexible,
-               S(reflexible), reflexibleTypes, S(reflexibleTypes));
+               SStellation(reflexible), reflexibleTypes, SStellation(reflexibleTypes));
     const int chiral = cells - reflexible;
     const int chiralTypes = types - reflexibleTypes;
-    AddInfoRow(tree, kInfoNumChiralCells, cellRow, "%d chiral cell%s of %d type%s", chiral, S(chiral), chiralTypes,
-               S(chiralTypes));
+    AddInfoRow(tree, kInfoNumChiralCells, cellRow, "%d chiral cell%s of %d type%s", chiral, SStellation(chiral), chiralTypes,
+               SStellation(chiralTypes));
     ExpandIf(tree, cellRow, kInfoNumCells);
 
     const int used = st.GetNumIncludedCellsTotal();
     const int usedTypes = st.GetNumIncludedCellTypes();
-    AddInfoRow(tree, kInfoNumSelCells, row, "%d cell%s of %d type%s used in current stellation", used, S(used),
-               usedTypes, S(usedTypes));
+    AddInfoRow(tree, kInfoNumSelCells, row, "%d cell%s of %d type%s used in current stellation", used, SStellation(used),
+               usedTypes, SStellation(usedTypes));
 
     const int layers = st.GetNumCellLayers();
-    const wxTreeItemId layerRow = AddInfoRow(tree, kInfoNumLayers, row, "%d cell layer%s", layers, S(layers));
+    const wxTreeItemId layerRow = AddInfoRow(tree, kInfoNumLayers, row, "%d cell layer%s", layers, SStellation(layers));
     AddInfoRow(tree, kInfoMaxPerLayer, layerRow, "Maximum cell types per layer: %d", st.GetMaxCellTypesPerLayer());
     ExpandIf(tree, layerRow, kInfoNumLayers);
 
     const int planes = st.GetNumPlaneTypes();
     const wxTreeItemId planeRow =
-        AddInfoRow(tree, kInfoNumFacePlanes, row, "%d facial plane type%s", planes, S(planes));
+        AddInfoRow(tree, kInfoNumFacePlanes, row, "%d facial plane type%s", planes, SStellation(planes));
     int n = 1;
     for (const FaceType* type = st.mFirstFaceType; type; type = type->mNextFaceType, ++n)
         if (!type->IsCoplanarCopy())
             AddInfoRow(tree, kInfoNumRegions, planeRow, "%d: %d 2D region%s", n, type->GetNumRegions(),
-                       S(type->GetNumRegions()));
+                       SStellation(type->GetNumRegions()));
     ExpandIf(tree, planeRow, kInfoNumFacePlanes);
 }
 
@@ -163,16 +163,16 @@ void AddNetRows(wxTreeCtrl& tree, Model3D& mesh, Stellation& st, const wxTreeIte
     }
     const int facelets = mesh.GetNumFaces();
     const int faceletTypes = mesh.GetNumFaceTypes();
-    AddInfoRow(tree, kInfoNumFacelets, row, "%d facelet%s of %d type%s", facelets, S(facelets), faceletTypes,
-               S(faceletTypes));
+    AddInfoRow(tree, kInfoNumFacelets, row, "%d facelet%s of %d type%s", facelets, SStellation(facelets), faceletTypes,
+               SStellation(faceletTypes));
 
     int joined = 0;
     const int edgelets = mesh.GetNumEdges(joined);
     const int unjoined = edgelets - joined;
-    const wxTreeItemId edgeRow = AddInfoRow(tree, kInfoNumEdgelets, row, "%d edgelet%s", edgelets, S(edgelets));
-    AddInfoRow(tree, kInfoNumJoined, edgeRow, "%d joined edge%s (1 score/fold each)", joined, S(joined));
+    const wxTreeItemId edgeRow = AddInfoRow(tree, kInfoNumEdgelets, row, "%d edgelet%s", edgelets, SStellation(edgelets));
+    AddInfoRow(tree, kInfoNumJoined, edgeRow, "%d joined edge%s (1 score/fold each)", joined, SStellation(joined));
     AddInfoRow(tree, kInfoNumUnjoined, edgeRow, "%d unjoined edge%s (2 score/cut/folds & 1 glue each)", unjoined,
-               S(unjoined));
+               SStellation(unjoined));
     // A joined edge is one fold; an unjoined one is cut on both of its facelets, each side also
     // scored for its tab, and glued once.
     AddInfoRow(tree, kInfoNumToScore, edgeRow, "Total edges to score/fold: %d", edgelets + unjoined);
@@ -185,13 +185,13 @@ void AddNetRows(wxTreeCtrl& tree, Model3D& mesh, Stellation& st, const wxTreeIte
         nets += type->mNumNets;
     const int netTypes = mesh.GetNumNetTypes();
     const wxTreeItemId netRow =
-        AddInfoRow(tree, kInfoNumNets, row, "%d net%s of %d type%s", nets, S(nets), netTypes, S(netTypes));
+        AddInfoRow(tree, kInfoNumNets, row, "%d net%s of %d type%s", nets, SStellation(nets), netTypes, SStellation(netTypes));
     int n = 1;
     for (const NetType* type = mesh.mNetTypes; type; type = type->mNext, ++n)
     {
         const int faces = type->GetNumFaces();
         AddInfoRow(tree, kInfoFaceletsPerNet, netRow, "%d: %d net%s with %d facelet%s%s", n, type->mNumNets,
-                   S(type->mNumNets), faces, S(faces), type->mNumNets > 1 ? " each" : "");
+                   SStellation(type->mNumNets), faces, SStellation(faces), type->mNumNets > 1 ? " each" : "");
     }
     ExpandIf(tree, netRow, kInfoNumNets);
 }

@@ -27,7 +27,7 @@ PolygonFillDialog* PolygonFillDialog::sOpen = nullptr;
 
 namespace
 {
-int gPosition[2] = {-1, -1};
+int gPolygonFillDialogPosition[2] = {-1, -1};
 
 // c moved by t towards white (lighten) or black (darken).
 ColorRGB Toward(const ColorRGB& c, double t, bool lighten, bool darken)
@@ -181,7 +181,7 @@ void DrawFillPreview(wxImage& image, const FillPreviewColors& colors, const Colo
 
 PolygonFillDialog::PolygonFillDialog(wxWindow* parent) : LiveDialog(parent, "Polygon Filling Options")
 {
-    RememberPositionIn(gPosition);
+    RememberPositionIn(gPolygonFillDialogPosition);
     const PolygonFillOptions& o = GetPolygonFillOptions();
     const uint32_t f = o.mFlags;
     wxBoxSizer* top = new wxBoxSizer(wxVERTICAL);

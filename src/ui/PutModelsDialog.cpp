@@ -38,7 +38,7 @@
 namespace
 {
 PutModelsChoice gChoice;
-int gPosition[2] = {-1, -1};
+int gPutModelsDialogPosition[2] = {-1, -1};
 
 using Options = PutModelsOptions;
 
@@ -101,13 +101,13 @@ PutModelsDialog::PutModelsDialog(wxWindow* parent) : wxDialog(parent, wxID_ANY, 
     mFilePath = gChoice.filePath;
     mSingleColor = gChoice.options.singleColor;
     BuildControls();
-    PlaceDialog(this, gPosition, nullptr);
+    PlaceDialog(this, gPutModelsDialogPosition, nullptr);
     ShowActualScale();
 }
 
 PutModelsDialog::~PutModelsDialog()
 {
-    GetWindowPosSize(this, gPosition, nullptr);
+    GetWindowPosSize(this, gPutModelsDialogPosition, nullptr);
 }
 
 void PutModelsDialog::BuildControls()

@@ -43,7 +43,7 @@ constexpr int kUnitCommands[] = {kCmdUnitsMillimetres, kCmdUnitsCentimetres, kCm
                                  kCmdUnitsFeet};
 constexpr int kAngleCommands[] = {kCmdAnglesDegrees, kCmdAnglesDms, kCmdAnglesRadians};
 
-CPolyView* ActivePolyView()
+CPolyView* ActiveModelPane()
 {
     return dynamic_cast<CPolyView*>(NewView::GetActiveView());
 }
@@ -56,7 +56,7 @@ void ScaleByEdgeLength()
     // A pane of both sides measures the base.
     Stellation* shown = nullptr;
     bool dual = false;
-    if (const CPolyView* view = ActivePolyView(); view && view->GetShownSide(dual))
+    if (const CPolyView* view = ActiveModelPane(); view && view->GetShownSide(dual))
         shown = view->GetStellation();
     else
         dual = false;
@@ -74,7 +74,7 @@ void ScaleByInradius(bool dual)
 void ScaleByStellationRadius()
 {
     Poly* poly = GetCurrentPoly();
-    const CPolyView* view = ActivePolyView();
+    const CPolyView* view = ActiveModelPane();
     bool dual = false;
     if (!poly || !view || !view->GetShownSide(dual))
         return;
@@ -84,7 +84,7 @@ void ScaleByStellationRadius()
 // The shortest edge of the nets of the side the pane shows, its nets made when needed.
 void ScaleByShortestEdge()
 {
-    const CPolyView* view = ActivePolyView();
+    const CPolyView* view = ActiveModelPane();
     Model3D* mesh = view ? view->GetStellationModel3D(true) : nullptr;
     if (!mesh)
         return;

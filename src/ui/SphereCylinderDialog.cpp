@@ -33,7 +33,7 @@ SphereCylinderDialog* SphereCylinderDialog::sOpen = nullptr;
 
 namespace
 {
-int gPosition[2] = {-1, -1};
+int gSphereCylinderDialogPosition[2] = {-1, -1};
 
 constexpr uint32_t kErrorRed = 0x0000C0;  // 0x00BBGGRR
 
@@ -92,7 +92,7 @@ double ReadSizeFraction(const std::string& text, double fallback, double previou
 
 SphereCylinderDialog::SphereCylinderDialog(wxWindow* parent) : LiveDialog(parent, "Sphere and Cylinder Options")
 {
-    RememberPositionIn(gPosition);
+    RememberPositionIn(gSphereCylinderDialogPosition);
     const ElementDisplayOptions& o = GetElementDisplayOptions();
     wxBoxSizer* top = new wxBoxSizer(wxVERTICAL);
 

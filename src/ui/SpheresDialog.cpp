@@ -32,7 +32,7 @@ SpheresDialog* SpheresDialog::sOpen = nullptr;
 
 namespace
 {
-int gPosition[2] = {-1, -1};
+int gSpheresDialogPosition[2] = {-1, -1};
 
 double ModelScale()
 {
@@ -55,7 +55,7 @@ double SelectedPlaneDistance2()
 
 SpheresDialog::SpheresDialog(wxWindow* parent) : LiveDialog(parent, "Spheres")
 {
-    RememberPositionIn(gPosition);
+    RememberPositionIn(gSpheresDialogPosition);
     const SphereOptions& options = GetSphereOptions();
     wxBoxSizer* top = new wxBoxSizer(wxVERTICAL);
     wxBoxSizer* table = new wxBoxSizer(wxHORIZONTAL);

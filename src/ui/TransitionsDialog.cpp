@@ -34,7 +34,7 @@ TransitionsDialog* TransitionsDialog::sOpen = nullptr;
 namespace
 {
 int gRememberedOccasion = 0;
-int gPosition[2] = {-1, -1};
+int gTransitionsDialogPosition[2] = {-1, -1};
 std::vector<int> gMultipleOccasions;
 
 const char* const kOccasionNames[kTransitionOccasionCount] = {
@@ -117,7 +117,7 @@ bool BoxServesType(int box, int type)
     }
 }
 
-std::string Trimmed(const wxString& text)
+std::string TrimmedText(const wxString& text)
 {
     std::string s = text.utf8_string();
     const size_t first = s.find_first_not_of(" \t");
@@ -148,7 +148,7 @@ std::string SetupFolderFile(const std::string& name, int flags, bool& ok, bool& 
 
 TransitionsDialog::TransitionsDialog(wxWindow* parent) : LiveDialog(parent, "Transitions")
 {
-    RememberPositionIn(gPosition);
+    RememberPositionIn(gTransitionsDialogPosition);
     mOccasionChoice = gRememberedOccasion;
     if (mOccasionChoice == kMultipleOccasions && gMultipleOccasions.empty())
         mOccasionChoice = 0;
@@ -504,7 +504,7 @@ void TransitionsDialog::ValueTyped(int box)
     if (box == 0 && mIncludesTour)
     {
         double value = 0.0;
-        const std::string text = Trimmed(mValues[box]->GetValue());
+        const std::string text = TrimmedText(mValues[box]->GetValue());
         if (ParseValue(text, value) && StoreValueText(box, text))
             RefreshTour();
     }
@@ -514,7 +514,7 @@ void TransitionsDialog::ValueEntered(int box)
 {
     if (mShowing)
         return;
-    const bool stored = StoreValueText(box, Trimmed(mValues[box]->GetValue()));
+    const bool stored = StoreValueText(box, TrimmedText(mValues[box]->GetValue()));
     mTyping = nullptr;
     ShowTransitionValues();
     if (stored && mIncludesTour)
@@ -540,7 +540,7 @@ void TransitionsDialog::FillSetupList()
 
 void TransitionsDialog::LoadSetup()
 {
-    const std::string name = Trimmed(mSetup->GetValue());
+    const std::string name = TrimmedText(mSetup->GetValue());
     const int builtIn = FindBuiltInTransitionSetup(name);
     if (builtIn >= 0)
         ApplyBuiltInTransitionSetup(builtIn);
@@ -558,7 +558,7 @@ void TransitionsDialog::LoadSetup()
 
 void TransitionsDialog::SaveSetup()
 {
-    const std::string name = Trimmed(mSetup->GetValue());
+    const std::string name = TrimmedText(mSetup->GetValue());
     if (IsBlank(name))
     {
         ErrorMessage("Please enter a name for your transition set-up first.");
@@ -590,7 +590,7 @@ void TransitionsDialog::SaveSetup()
 
 void TransitionsDialog::DeleteSetup()
 {
-    const std::string name = Trimmed(mSetup->GetValue());
+    const std::string name = TrimmedText(mSetup->GetValue());
     if (FindBuiltInTransitionSetup(name) >= 0)
     {
         ErrorMessage("You may not delete the built-in transition set-ups.");

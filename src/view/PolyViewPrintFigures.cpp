@@ -34,7 +34,7 @@
 
 namespace
 {
-constexpr double kInfiniteStep = 0.375;
+constexpr double kPrintedInfiniteStep = 0.375;
 constexpr double kHeadSize = 0.1;
 constexpr int kFigurePenWidth = 40;
 constexpr uint32_t kOwnVertexBrush = 0x0080FF;
@@ -222,9 +222,9 @@ void CPolyView::PrintFigureOf(PaperOutput& out, FaceVert* member, const Transfor
         if (a.finite && b.finite)
             out.DrawLine2D(a.p, b.p);
         else if (a.finite)
-            out.DrawArrow2D(a.p, Plus(a.p, kInfiniteStep, b.p), kHeadSize * s);
+            out.DrawArrow2D(a.p, Plus(a.p, kPrintedInfiniteStep, b.p), kHeadSize * s);
         else if (b.finite)
-            out.DrawArrow2D(b.p, Plus(b.p, kInfiniteStep, a.p), kHeadSize * s);
+            out.DrawArrow2D(b.p, Plus(b.p, kPrintedInfiniteStep, a.p), kHeadSize * s);
     }
 
     // The dual face: a side that reaches infinity is two double arrows and breaks the chain.
@@ -288,9 +288,9 @@ void CPolyView::PrintFigureOf(PaperOutput& out, FaceVert* member, const Transfor
         if (a.finite && b.finite)
             out.DrawText2D(Middle(a.p, b.p), label);
         else if (a.finite)
-            out.DrawText2D(Middle(a.p, Plus(a.p, kInfiniteStep, b.p)), label);
+            out.DrawText2D(Middle(a.p, Plus(a.p, kPrintedInfiniteStep, b.p)), label);
         else if (b.finite)
-            out.DrawText2D(Middle(b.p, Plus(b.p, kInfiniteStep, a.p)), label);
+            out.DrawText2D(Middle(b.p, Plus(b.p, kPrintedInfiniteStep, a.p)), label);
     }
 }
 
