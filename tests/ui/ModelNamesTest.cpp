@@ -3,6 +3,7 @@
 #include "MainFrameFixture.h"
 
 #include "document/AppShell.h"
+#include "document/UndoList.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/Shell.h"
 #include "kernel/ViewTypes.h"
@@ -128,5 +129,6 @@ TEST_F(ModelNamesTest, ConstructionsNameTheModelTheyMake)
         Panes()[1]->SetViewType(kViewTypeNet2D, false);
         EXPECT_NE(mFrame->GetTitle().Find(wxString::FromUTF8(c.expected)), wxNOT_FOUND);
     }
+    ClearUndoList();
 }
 }  // namespace model_names_test
