@@ -60,6 +60,7 @@ double gLastIdleStepTime = -1.0;
 int gIdleDepth = 0;
 IdleDragHook gIdleDrag = nullptr;
 IdleDragHook gIdleInfo = nullptr;
+IdleDragHook gWindowSettings = nullptr;
 bool gExportRunning = false;
 // Seconds between the idle checks for settings to store.
 constexpr double kSettingsStoreInterval = 2.0;
@@ -227,6 +228,13 @@ IdleDragHook SetIdleInfoHook(IdleDragHook hook)
     return previous;
 }
 
+IdleDragHook SetWindowSettingsHook(IdleDragHook hook)
+{
+    const IdleDragHook previous = gWindowSettings;
+    gWindowSettings = hook;
+    return previous;
+}
+
 IdleDragHook SetIdleDragHook(IdleDragHook hook)
 {
     const IdleDragHook previous = gIdleDrag;
@@ -268,6 +276,8 @@ void CPolyApp::StoreSettings()
         return;
     SaveSettings();
     GetRecentFileList().Save(GetRegistryApp());
+    if (gWindowSettings)
+        gWindowSettings();
     app->mSettings->Flush();
 }
 

@@ -94,6 +94,9 @@ using IdleDragHook = void (*)();
 IdleDragHook SetIdleDragHook(IdleDragHook hook);
 // The Model Info tree's rebuild at every idle pass; the main window installs it with the tree.
 IdleDragHook SetIdleInfoHook(IdleDragHook hook);
+// The main window's own settings (its placement), written with the others by StoreSettings; the
+// main window installs it.
+IdleDragHook SetWindowSettingsHook(IdleDragHook hook);
 
 // The folders the file dialogs start in, one per kind of file: models, tours, exports, images and
 // text lists. Made under the user's documents folder at start-up; the settings keep them.

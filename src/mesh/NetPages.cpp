@@ -17,6 +17,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace
 {
@@ -425,6 +426,99 @@ NetPage* Model3D::LayOutPages(const PageRect& rect, int total, int& lowestY, con
     }
 }
 
+namespace
+{
+bool FitsPage(const NetType& type, int longSide, int shortSide)
+{
+    const UnitSettings& units = GetUnitSettings();
+    const int x = units.ModelToTwipsRounded(2.0 * type.mRadiusX);
+    const int y = units.ModelToTwipsRounded(2.0 * type.mRadiusY);
+    return std::max(x, y) <= longSide && std::min(x, y) <= shortSide;
+}
+}  // namespace
+
+NetPage* LayOutPagesAcross(Model3D& model, const PageRect& rect, int total, int& lowestY, const ColorRGB* filter,
+                           bool kitOnly)
+{
+    lowestY = rect.top;
+    const int spacing = NetSpacing();
+    const int across = rect.right - rect.left - spacing;
+    const int down = std::abs(rect.top - rect.bottom) - spacing;
+    if (!model.mNetTypes || across <= 0 || down <= 0)
+        return nullptr;
+    // The large types are set aside while the others are packed as usual.
+    struct Large
+    {
+        NetType* type;
+        int copies;
+    };
+    std::vector<Large> large;
+    for (NetType* type = model.mNetTypes; type; type = type->mNext)
+        if (type->mNumToPlace > 0 && !FitsPage(*type, std::max(across, down), std::min(across, down)))
+        {
+            large.push_back({type, type->mNumToPlace});
+            total -= type->mNumToPlace;
+            type->mNumToPlace = 0;
+        }
+    NetPage* head = nullptr;
+    NetPage* tail = nullptr;
+    if (total > 0)
+    {
+        head = model.LayOutPages(rect, total, lowestY, filter, kitOnly);
+        if (!head)
+            return nullptr;
+        for (tail = head; tail->mNext; tail = tail->mNext)
+        {
+        }
+    }
+    const UnitSettings& units = GetUnitSettings();
+    int pages = CountNetPages(head);
+    // A grid that starts the printout starts below the first page's offset, on all its pages.
+    const int top = rect.top - (head ? 0 : GetFirstPageTop());
+    const int gridDown = down - (head ? 0 : GetFirstPageTop());
+    if (gridDown <= 0)
+        return head;
+    for (Large& l : large)
+    {
+        int w = units.ModelToTwipsRounded(2.0 * l.type->mRadiusX);
+        int h = units.ModelToTwipsRounded(2.0 * l.type->mRadiusY);
+        // Turned when that takes fewer pages.
+        const bool turned =
+            int64_t(CeilDiv(h, across)) * CeilDiv(w, gridDown) < int64_t(CeilDiv(w, across)) * CeilDiv(h, gridDown);
+        if (turned)
+            std::swap(w, h);
+        const int cols = CeilDiv(w, across), rows = CeilDiv(h, gridDown);
+        if (int64_t(pages) + int64_t(cols) * rows * l.copies > kMaxPagesAcross)
+        {
+            FreeNetPages(head);
+            return nullptr;
+        }
+        for (int copy = 0; copy < l.copies; ++copy)
+        {
+            Net* net = HandOutNet(*l.type, filter, kitOnly);
+            for (int row = 0; row < rows; ++row)
+                for (int col = 0; col < cols; ++col)
+                {
+                    auto* page = new NetPage;
+                    if (tail)
+                        tail->mNext = page;
+                    else
+                        head = page;
+                    tail = page;
+                    ++pages;
+                    PageItem* item = page->Append();
+                    item->mNet = net;
+                    item->mRotated = turned;
+                    item->mX = rect.left + spacing / 2 + w / 2 - col * across;
+                    item->mY = top - spacing / 2 - h / 2 + row * gridDown;
+                    lowestY = std::max(rect.bottom, top - spacing / 2 - (h - row * gridDown));
+                }
+        }
+        l.type->mNumToPlace = 0;
+    }
+    return head;
+}
+
 // ---- Fitting ----
 
 int CheckNetsFitPage(const Model3D* model, const PageRect& page)
@@ -499,16 +593,18 @@ int NetLayout::LayOut(Model3D* model, bool singleColor, bool kitOnly, int textFo
     const ColorRGB* filter = singleColor ? &color : nullptr;
     const int total = model->CountCopiesToPrint(filter, kitOnly);
     const int fit = CheckNetsFitPage(model, mLayoutRect);
+    bool across = false;
     if (fit != 0)
     {
         const double factor = CalcFitScale(model, mLayoutRect) / GetUnitSettings().mScale;
         if (fit == 2)
         {
-            if (!AskOkCancel("Nets don't fit on pages.\nWould you like to scale down the model\nso that they just "
-                             "fit?\n\n(Will be reduced by a factor of %g)",
-                             factor))
-                return -2;
-            ScaleModelToFitPage(model, mLayoutRect);
+            if (AskOkCancel("Nets don't fit on pages.\nWould you like to scale down the model\nso that they just "
+                            "fit?\n\n(Will be reduced by a factor of %g)",
+                            factor))
+                ScaleModelToFitPage(model, mLayoutRect);
+            else
+                across = true;
         }
         else
         {
@@ -524,7 +620,8 @@ int NetLayout::LayOut(Model3D* model, bool singleColor, bool kitOnly, int textFo
         }
     }
     int lowest = mLayoutRect.top;
-    mPages = model->LayOutPages(mLayoutRect, total, lowest, filter, kitOnly);
+    mPages = across ? LayOutPagesAcross(*model, mLayoutRect, total, lowest, filter, kitOnly)
+                    : model->LayOutPages(mLayoutRect, total, lowest, filter, kitOnly);
     SetEndOfLastPrintout(textFontHeight + mLayoutRect.top - lowest);
     if (!mPages)
     {

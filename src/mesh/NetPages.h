@@ -76,6 +76,14 @@ int CountNetPages(const NetPage* head);
 int PackNetsOnPage(NetPage* page, int left, int top, int right, int bottom, NetType* type, int& remaining,
                    bool firstPass, const ColorRGB* filter, bool kitOnly);
 
+// As Model3D::LayOutPages, with every copy of a net too large for a page printed at full size on a
+// grid of pages of its own, each page showing the part of the net's box that falls on it (drawing
+// clips to the page). The types that fit are packed first. Null when nothing could be placed or
+// the grids would take more than kMaxPagesAcross pages.
+inline constexpr int kMaxPagesAcross = 400;
+NetPage* LayOutPagesAcross(Model3D& model, const PageRect& rect, int total, int& lowestY, const ColorRGB* filter,
+                           bool kitOnly);
+
 // 0 when every net fits the page, 2 when one that does not has copies to place, else 1.
 int CheckNetsFitPage(const Model3D* model, const PageRect& page);
 // The model scale at which every net just fits the page; -1 without nets.
@@ -96,7 +104,8 @@ public:
     void Free();
     // Lays the copies of the mesh's nets out on mLayoutRect (one colour per page: the current net's),
     // offering to scale the model down when a net does not fit. The page count; -1 with nothing to
-    // lay out; -2 when printing must stop (told, or the user declined).
+    // lay out; -2 when printing must stop (told, or the user cancelled). Declining to scale down
+    // prints the nets too large for a page at full size across several pages.
     int LayOut(Model3D* model, bool singleColor, bool kitOnly, int textFontHeight);
     // Before a page prints: when the paper changed since the layout, lays out again and tells of a
     // new page count (maxPage follows). False when the job must stop (maxPage then 0).

@@ -64,6 +64,11 @@ NewFrame::NewFrame(CPolyDoc* document, const wxString& title)
     SetStatusText("R: Zoom", 2);
     SetStatusText(gPivotAroundAxis ? "L+R: Pivot around axis" : "L+R: Twist", 3);
     SetMouseHintsSink(&SetMouseHintTexts);
+    // The placement is stored while the program runs, so that a killed program keeps it.
+    SetWindowSettingsHook([] {
+        if (auto* frame = dynamic_cast<NewFrame*>(GetMainFrame()))
+            frame->SaveWindowPlacement();
+    });
 
     Bind(wxEVT_CLOSE_WINDOW, &NewFrame::OnClose, this);
     Bind(wxEVT_SIZE, &NewFrame::OnSizeOrMove, this);
@@ -77,6 +82,7 @@ NewFrame::NewFrame(CPolyDoc* document, const wxString& title)
 NewFrame::~NewFrame()
 {
     SetMouseHintsSink(nullptr);
+    SetWindowSettingsHook(nullptr);
     // The panes go with the window; the next frame starts without a layout.
     if (mSplitter || mSingleView)
         SetCurrentLayoutIndex(-1);

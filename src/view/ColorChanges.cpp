@@ -2,6 +2,7 @@
 
 #include "kernel/RenderSettings.h"
 #include "kernel/Shell.h"
+#include "kernel/UnitSettings.h"
 #include "kernel/ViewTypes.h"
 #include "library/SceneHost.h"
 #include "mesh/Model3D.h"
@@ -28,8 +29,9 @@ void InvalidateModelDisplay(Poly* poly, bool dual, bool rebuildNets)
         poly->mFlags |= Poly::kRecolorFaceDiagrams | Poly::kRecolorMorphDiagrams | Poly::kRecolorSection;
         Stellation* side = dual ? poly->GetVertStellation() : poly->GetFaceStellation();
         Model3D* mesh = side ? side->PeekModel3D() : nullptr;
-        // Colours can cut nets (one colour per net): a mesh with nets makes them again.
-        if (rebuildNets && Model3D::HasNets(mesh))
+        // Colours cut nets kept to one colour each: a mesh with such nets makes them again, or a
+        // later remaking (a cut's undo) would show other nets than those seen.
+        if ((rebuildNets || GetUnitSettings().UseSingleColorPages()) && Model3D::HasNets(mesh))
         {
             mesh->CreateNets();
             shell.InvalidateViewsOfType(kViewFamilyNet, 0);

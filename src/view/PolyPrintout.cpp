@@ -518,11 +518,18 @@ void PolyPrintout::DrawHeaderLine(PaperOutput& out, WxPaperDevice& device, const
     }
 }
 
-void PolyPrintout::RenderImageFaces(const NetPage& page, WxPaperDevice& device, bool unshaded)
+void PolyPrintout::RenderImageFaces(const NetPage& page, const PageRect& rect, WxPaperDevice& device, bool unshaded)
 {
     PageRect bounds;
     wxDC* dc = GetDC();
     if (!dc || !page.HasImageFaces() || !page.GetImageBounds(bounds))
+        return;
+    // A net printed across pages reaches past this one.
+    bounds.left = std::max(bounds.left, rect.left);
+    bounds.right = std::min(bounds.right, rect.right);
+    bounds.top = std::min(bounds.top, rect.top);
+    bounds.bottom = std::max(bounds.bottom, rect.bottom);
+    if (bounds.left >= bounds.right || bounds.bottom >= bounds.top)
         return;
     const double region[4] = {double(bounds.left), double(bounds.right), double(bounds.bottom), double(bounds.top)};
     mView.SetPrintNetPage(&page, region, unshaded);
@@ -552,7 +559,7 @@ bool PolyPrintout::PrintNetPage(PaperOutput& out, WxPaperDevice& device, PageRec
     options.kitView = kit;
     options.textFontHeight = out.Device().FontHeight(kPaperFontText);
     // The renderer's faces go under what the pens draw.
-    RenderImageFaces(*netPage, device, options.shading == kPrintShadingNone);
+    RenderImageFaces(*netPage, rect, device, options.shading == kPrintShadingNone);
     out.Device().SetTextAlign(kPaperAlignBaselineCentre);
     for (const PageItem* item = netPage->mFirst; item; item = item->mNext)
         PrintNetItem(out, *item, options);

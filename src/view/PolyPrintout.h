@@ -46,7 +46,7 @@ private:
     void PrintTestPage(PaperOutput& out, const PageRect& rect);
     bool PrintNetPage(PaperOutput& out, WxPaperDevice& device, PageRect& rect, int page);
     // The page's faces with images or texts, rendered into their part of the page.
-    void RenderImageFaces(const NetPage& page, WxPaperDevice& device, bool unshaded);
+    void RenderImageFaces(const NetPage& page, const PageRect& rect, WxPaperDevice& device, bool unshaded);
     bool IsUnfoldedNet3D() const;
     // The face page kind the pane prints (kPageMapFace, ...); 0 for none.
     int FacePageKind() const;

@@ -299,9 +299,10 @@ TEST_F(NetPagesTest, TheSecondPackingPassStands)
     EXPECT_EQ(onFirst, fresh.GetNumItems());
 }
 
-TEST_F(NetPagesTest, NetsLargerThanThePageAskToScaleDown)
+TEST_F(NetPagesTest, NetsLargerThanThePageAskToScaleDownOrPrintAcrossPages)
 {
-    std::unique_ptr<Model3D> model = Synthetic({{1, 6000, 1000}});
+    // A box of 12000 x 2000 beside two of 800 x 800, on pages of 5000 x 5000.
+    std::unique_ptr<Model3D> model = Synthetic({{1, 6000, 1000}, {2, 400, 400}});
     const PageRect page{0, 5000, 5000, 0};
     model->CountCopiesToPrint(nullptr, false);
     EXPECT_EQ(CheckNetsFitPage(model.get(), page), 2);
@@ -311,15 +312,58 @@ TEST_F(NetPagesTest, NetsLargerThanThePageAskToScaleDown)
     NetLayout layout;
     layout.mLayoutRect = page;
     mScripted.services.cancelUnanswered = true;
-    EXPECT_EQ(layout.LayOut(model.get(), false, false, 160), -2);
+    const double scale = GetUnitSettings().mScale;
+    // Declined: the small boxes share the first page; the large one takes a row of three pages
+    // (4900 of its width on each), at full size.
+    ASSERT_EQ(layout.LayOut(model.get(), false, false, 160), 4);
+    ASSERT_EQ(mScripted.services.CountCalls("MessageBox"), 1);
     const ScriptedServices::Call* call = mScripted.services.LastCall("MessageBox");
-    ASSERT_TRUE(call);
     char expected[300];
     std::snprintf(expected, sizeof expected,
                   "Nets don't fit on pages.\nWould you like to scale down the model\nso that they just fit?\n\n(Will "
                   "be reduced by a factor of %g)",
-                  CalcFitScale(model.get(), page) / GetUnitSettings().mScale);
+                  CalcFitScale(model.get(), page) / scale);
     EXPECT_EQ(call->text, expected);
+    EXPECT_EQ(GetUnitSettings().mScale, scale);
+    const NetType* large = model->mNetTypes;
+    ASSERT_EQ(large->mRadiusX, 6000);
+    const std::vector<const PageItem*> first = Items(layout.mPages);
+    ASSERT_EQ(first.size(), 2u);
+    for (const PageItem* item : first)
+        EXPECT_NE(item->mNet->mNetType, large);
+    // Every point of the large box lands inside some page, and only its part is on each.
+    int pages = 1;
+    std::vector<const PageItem*> parts;
+    for (const NetPage* p = layout.mPages->mNext; p; p = p->mNext, ++pages)
+    {
+        const std::vector<const PageItem*> items = Items(p);
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_EQ(items[0]->mNet, large->GetFirstNet());
+        EXPECT_FALSE(items[0]->mRotated);
+        EXPECT_EQ(items[0]->mY, 5000 - kSpacing / 2 - 1000);
+        parts.push_back(items[0]);
+    }
+    EXPECT_EQ(pages, 4);
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_EQ(parts[0]->mX, kSpacing / 2 + 6000);  // the box starts half a spacing in
+    for (double x = -6000; x <= 6000; x += 250)
+        for (double y = -1000; y <= 1000; y += 250)
+        {
+            int shown = 0;
+            for (const PageItem* item : parts)
+            {
+                const Vec2D q = item->ToPage(Vec2D{x, y});
+                shown += q.x >= page.left && q.x <= page.right && q.y >= page.bottom && q.y <= page.top;
+            }
+            EXPECT_GE(shown, 1) << x << ", " << y;
+        }
+
+    // More pages than a printout may take: refused with the message of a failed layout.
+    GetUnitSettings().mScale = scale * 100.0;
+    mScripted.services.Clear();
+    EXPECT_EQ(layout.LayOut(model.get(), false, false, 160), -2);
+    EXPECT_EQ(mScripted.services.CountCalls("MessageBox"), 2);
+    EXPECT_EQ(mScripted.services.LastCall("MessageBox")->text.rfind("Failed to fit nets on pages.", 0), 0u);
     EXPECT_FALSE(layout.mPages);
 }
 

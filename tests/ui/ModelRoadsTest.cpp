@@ -9,8 +9,10 @@
 #include "document/InfoItemKeys.h"
 #include "document/UndoList.h"
 #include "document/WholeModelUndo.h"
+#include "kernel/Paths.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/Shell.h"
+#include "kernel/TokenFile.h"
 #include "kernel/UnitSettings.h"
 #include "kernel/ViewTypes.h"
 #include "library/LibraryLookup.h"
@@ -18,6 +20,7 @@
 #include "mesh/Net.h"
 #include "model/CreatePoly.h"
 #include "model/FaceVert.h"
+#include "model/MemorySlots.h"
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
@@ -25,6 +28,7 @@
 #include "operations/Augmenter.h"
 #include "operations/WatermanPoly.h"
 #include "platform/CommandIds.h"
+#include "polytope4d/Polytope4D.h"
 #include "platform/DialogDriver.h"
 #include "render/OpenGLView.h"
 #include "stellation/FacetingSettings.h"
@@ -44,6 +48,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -59,6 +64,7 @@ struct Derived
     int nets = 0;
     int netTypes = 0;
     std::vector<double> framing;  // per pane: the eye's distance (3D) or the 2D zoom
+    std::vector<std::string> titles;
 
     std::string Describe() const
     {
@@ -67,6 +73,8 @@ struct Derived
                            " types | framing";
         for (double f : framing)
             text += " " + std::to_string(f);
+        for (const std::string& t : titles)
+            text += " | " + t;
         return text;
     }
 };
@@ -93,6 +101,7 @@ void ExpectSameDerived(const Derived& actual, const Derived& expected, const cha
     EXPECT_EQ(actual.parts, expected.parts);
     EXPECT_EQ(actual.nets, expected.nets);
     EXPECT_EQ(actual.netTypes, expected.netTypes);
+    EXPECT_EQ(actual.titles, expected.titles);
     ASSERT_EQ(actual.framing.size(), expected.framing.size());
     for (size_t i = 0; i < actual.framing.size(); ++i)
         EXPECT_NEAR(actual.framing[i], expected.framing[i], 0.01 * std::fabs(expected.framing[i]))
@@ -149,7 +158,13 @@ protected:
     void TearDown() override
     {
         if (!IsSkipped())
+        {
             Current().mAugmenter.Clear();
+            mDocument->ClearTour();
+        }
+        ClearMemorySlots();
+        if (!mFile.empty())
+            std::remove(mFile.c_str());
         ClearUndoList();
         WholeModelUndo::SetModelFunctions(nullptr, nullptr);
         if (!IsSkipped())
@@ -230,7 +245,12 @@ protected:
             auto* view = dynamic_cast<CPolyView*>(pane);
             if (!view)
                 continue;
-            d.framing.push_back(view->Is3D() ? Vec3Length(view->GetEye()) : double(view->Get2DZoom()));
+            // A 4D model has no stellation diagram or net: those panes show nothing to frame.
+            if (Current().mPolytope && !view->Is3D())
+                d.framing.push_back(-1.0);
+            else
+                d.framing.push_back(view->Is3D() ? Vec3Length(view->GetEye()) : double(view->Get2DZoom()));
+            d.titles.push_back(view->GetTitle());
         }
         return d;
     }
@@ -294,6 +314,7 @@ protected:
     DocumentSettings mSaved;
     double mSavedScale = 1.0;
     int mSavedOptions = 0;
+    std::string mFile;
 };
 
 struct RoadCase
@@ -310,6 +331,16 @@ struct RoadCase
 
 TEST_F(ModelRoadsTest, EveryRoadLeavesWhatAFreshOpenGivesAndUndoGivesTheModelBack)
 {
+    // The cube's 4D prism, the tesseract: 8 cubes about 16 vertices.
+    const auto makeTesseract = [&] {
+        RunCommand(kCmdCreate4DPrism);
+        Activate(0);
+    };
+    const auto isTesseract = [](const Poly& poly, const Derived&) {
+        ASSERT_NE(poly.mPolytope, nullptr);
+        EXPECT_EQ(poly.mPolytope->mNumCells, 8);
+        EXPECT_EQ(poly.mPolytope->mNumVerts, 16);
+    };
     const std::vector<RoadCase> cases = {
         {"faceting", "Dodecahedron", 1.0,
          [&] {
@@ -413,6 +444,55 @@ TEST_F(ModelRoadsTest, EveryRoadLeavesWhatAFreshOpenGivesAndUndoGivesTheModelBac
              EXPECT_EQ(d.type, "Type: Uniform, Regular, Platonic");
              EXPECT_EQ(d.nets, 1);
              EXPECT_EQ(d.netTypes, 1);
+         }},
+        {"3D model after a 4D one", "Cube", 1.0, makeTesseract,
+         [&] {
+             ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry("Icosahedron", nullptr, false)));
+         },
+         [](const Poly& poly, const Derived& d) {
+             EXPECT_EQ(poly.mPolytope, nullptr);
+             EXPECT_EQ(d.type, "Type: Uniform, Regular, Platonic");
+             EXPECT_EQ(d.convexity, "convex, orientable");
+             EXPECT_EQ(d.nets, 1);
+         }},
+        {"file open of a 4D model", "Cube", 1.0,
+         [&] {
+             makeTesseract();
+             // Saved as the user sees it, every pane fitted.
+             Settle();
+             std::string temp;
+             ASSERT_TRUE(GetTempFolder(temp));
+             mFile = temp + "/model-roads-tesseract.orva";
+             ASSERT_TRUE(mDocument->WriteModelFile(mFile, kIoBinary));
+             Open("Cube");
+         },
+         [&] {
+             mServices.services.PushText(mFile);
+             RunCommand(kCmdFileOpen);
+         },
+         isTesseract},
+        {"tour event of a 4D model", "Cube", 1.0,
+         [&] {
+             makeTesseract();
+             Settle();
+             ASSERT_NE(mDocument->AddToTour(), nullptr);
+             Open("Cube");
+         },
+         [&] { RunCommand(kCmdNextTourEvent); }, isTesseract},
+        {"4D prism", "Cube", 1.0, nullptr, makeTesseract, isTesseract},
+        {"memory retrieve over a 4D model", "Icosahedron", 1.0,
+         [&] {
+             RunCommand(kCmdPutInMemory1);
+             Open("Cube");
+             makeTesseract();
+         },
+         [&] { RunCommand(kCmdRetrieveFromMemory1); },
+         [](const Poly& poly, const Derived& d) {
+             EXPECT_EQ(poly.mPolytope, nullptr);
+             EXPECT_EQ(poly.mFaces.mCount, 20);
+             EXPECT_EQ(poly.mBaseName, "Icosahedron");
+             EXPECT_EQ(d.convexity, "convex, orientable");
+             EXPECT_EQ(d.nets, 1);
          }},
     };
     for (const RoadCase& c : cases)

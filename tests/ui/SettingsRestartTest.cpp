@@ -18,6 +18,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 extern char** environ;
 
 namespace settings_restart_test
@@ -431,5 +434,84 @@ TEST_F(SettingsRestart, SettingsChangedWhileRunningSurviveAKilledProgram)
         ++files;
     }
     EXPECT_EQ(files, 1);
+}
+}  // namespace settings_restart_test
+
+namespace settings_restart_test
+{
+namespace
+{
+// The program's shown main window among the screen's top windows, by its process id; 0 when it is
+// not there yet.
+Window FindProgramWindow(Display* display, pid_t pid)
+{
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+    if (pidAtom == None)
+        return 0;
+    Window root = DefaultRootWindow(display), parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, root, &root, &parent, &children, &count))
+        return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < count && !found; ++i)
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                               &after, &data) != Success)
+            continue;
+        XWindowAttributes attributes;
+        // Format 32 comes as longs.
+        if (data && items == 1 && format == 32 && pid_t(*reinterpret_cast<unsigned long*>(data)) == pid &&
+            XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
+            attributes.width > 500)
+            found = children[i];
+        if (data)
+            XFree(data);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+}  // namespace
+
+// The window moved while the program runs: its new place is stored before the program is killed.
+TEST_F(SettingsRestart, TheWindowPlacementSurvivesAKilledProgram)
+{
+    const std::string config = mDir + "/config";
+    const std::string path = config + "/orvane/orvane.conf";
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const pid_t pid = Start({{"XDG_CONFIG_HOME", config}, {"HOME", mDir}}, false);
+    ASSERT_GT(pid, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    Window window = 0;
+    while (!(window = FindProgramWindow(display, pid)) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Moved as a window manager would: 1000 x 800 at (100, 50).
+    if (window)
+    {
+        XMoveWindow(display, window, 100, 50);
+        XFlush(display);
+    }
+    while (window && StoredValue(ReadFile(path), kSettings, "WindowPosLeft") != "dword:00000064" &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    XCloseDisplay(display);
+    ASSERT_NE(window, 0u) << "the program's window did not show";
+    EXPECT_TRUE(WIFSIGNALED(status));
+
+    const std::string stored = ReadFile(path);
+    EXPECT_EQ(StoredValue(stored, kSettings, "WindowPosLeft"), "dword:00000064");
+    EXPECT_EQ(StoredValue(stored, kSettings, "WindowPosTop"), "dword:00000032");
+    EXPECT_EQ(StoredValue(stored, kSettings, "WindowPosRight"), "dword:0000044c");
+    EXPECT_EQ(StoredValue(stored, kSettings, "WindowPosBottom"), "dword:00000352");
+    EXPECT_EQ(StoredValue(stored, kSettings, "WindowIsMaximised"), "dword:00000000");
 }
 }  // namespace settings_restart_test

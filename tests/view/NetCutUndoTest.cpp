@@ -8,6 +8,7 @@
 #include "mesh/Edge3D.h"
 #include "mesh/Face3D.h"
 #include "mesh/Model3D.h"
+#include "kernel/UnitSettings.h"
 #include "mesh/Net.h"
 #include "platform/CommandIds.h"
 
@@ -187,4 +188,45 @@ TEST_F(NetCutUndoTest, EachCutAndJoinIsAnUndoStepThatGivesBackItsNets)
     EXPECT_EQ(UndoMenuText(false), "&Undo Join Net Edge");
 }
 
+}  // namespace net_cut_undo_test
+
+namespace net_cut_undo_test
+{
+// Nets kept to one colour each follow a recolouring at once: made while every face met only faces
+// of other colours, they become one net when all faces turn red, and a cut's undo gives back that
+// net rather than nets of the colours before.
+TEST_F(NetCutUndoTest, NetsFollowARecolouringAndUndoOfACutGivesBackTheNetSeen)
+{
+    RunCommand(kCmdArrangeDodecahedral1);
+    ClearUndoList();
+    mPane->SetViewType(kViewTypeNet2D, false);
+    DrawAndRead(mPane);
+    Model3D* mesh = mPane->GetStellationModel3D(true);
+    ASSERT_TRUE(Model3D::HasNets(mesh));
+    ASSERT_TRUE(GetUnitSettings().UseSingleColorPages());
+    // Six colours, each on two opposite faces: every face is a net of its own.
+    const NetShape arranged = ShapeOf(*mesh);
+    EXPECT_EQ(arranged.nets, 12);
+
+    mScripted.services.PushAnswer(0x0000FF);
+    RunCommand(kCmdSetAllFaceColors);
+    ASSERT_EQ(mPane->GetStellationModel3D(true), mesh);
+    EXPECT_TRUE(mesh->HasSingleNet());
+    DrawAndRead(mPane);
+    const NetShape recoloured = ShapeOf(*mesh);
+    ASSERT_EQ(recoloured.nets, 1);
+
+    CPolyView::SetMouseMode(kMouseModeCutEdges);
+    Edge3D* fold = RootFold(*mesh);
+    ASSERT_TRUE(fold);
+    const int foldIndex = Edge3D::GetRunningIndex(fold);
+    ShiftRightClick(EdgeMiddle(fold), [&] { return (mesh->GetEdge(foldIndex)->mFlags & kEdge3DUserCut) != 0; });
+    EXPECT_EQ(UndoMenuText(false), "&Undo Cut Net Edge");
+    RunCommand(kCmdUndo);
+    ExpectSameShape(ShapeOf(*mesh), recoloured);
+    // The colours' undo gives back the nets of the colours before.
+    EXPECT_EQ(UndoMenuText(false), "&Undo Color Change");
+    RunCommand(kCmdUndo);
+    ExpectSameShape(ShapeOf(*mesh), arranged);
+}
 }  // namespace net_cut_undo_test

@@ -9,6 +9,8 @@
 #include "kernel/FaceImage.h"
 #include "kernel/UnitSettings.h"
 #include "mesh/Face3D.h"
+#include "mesh/Edge3D.h"
+#include "mesh/Face3DType.h"
 #include "mesh/Model3D.h"
 #include "mesh/Net.h"
 #include "model/ElementDisplayOptions.h"
@@ -687,39 +689,101 @@ TEST_F(PrintingTest, FacesWithPicturesAndTextsArePaintedWhereTheNetPutsThem)
 
 namespace printing_test
 {
-// Nets larger than the page: declining to scale the model down ends Print quietly, before any
-// preview of no pages could fail; accepting opens the preview at the smaller scale.
-TEST_F(PrintingTest, DecliningToScaleTheNetsDownEndsPrintQuietly)
+// Nets larger than the page: declining to scale the model down prints them at full size across
+// several pages, each page showing its part of the net; accepting opens the preview at the smaller
+// scale.
+TEST_F(PrintingTest, DecliningToScaleTheNetsDownPrintsThemAtFullSizeAcrossPages)
 {
-    CPolyView* pane = NetPane("Icosahedron");
+    CPolyView* pane = NetPane("Cube");
     ASSERT_TRUE(pane);
-    const PrintOptionsAsker asker = SetPrintOptionsAsker([](CPolyView&) { return true; });
-    const auto previews = [] {
-        int n = 0;
-        for (wxWindow* w : wxTopLevelWindows)
-            n += dynamic_cast<wxPreviewFrame*>(w) != nullptr && !w->IsBeingDeleted();
-        return n;
-    };
-    GetUnitSettings().mScale = 40.0;
+    UnitSettings& units = GetUnitSettings();
+    // Squares of 7 x 2 / sqrt(3) = 8.08 cm: the cross of six takes 32 x 24 cm, more than a page.
+    units.mScale = 7.0;
+    units.mPrintShading = kPrintShadingNone;
+    units.mPrintLineWidth = 4;
+    Model3D* mesh = pane->GetStellationModel3D(true);
+    ASSERT_TRUE(Model3D::HasNets(mesh) && mesh->HasSingleNet());
+    mesh->SetNetBBoxRadii();
+    mesh->CopyNetLayouts();
+    mesh->CreateTabs();
     mScripted.services.Clear();
     mScripted.services.PushAnswer(kIdCancel);
-    EXPECT_FALSE(PrintViaPreview(*pane));
-    Pump();
+    const std::string pdf = PdfPath("across.pdf");
+    PolyPrintout printout(*pane, false);
+    ASSERT_TRUE(PrintToPdf(printout, pdf));
+    EXPECT_FALSE(printout.IsRefused());
     ASSERT_EQ(mScripted.services.CountCalls("MessageBox"), 1);
     EXPECT_EQ(mScripted.services.LastCall("MessageBox")->text.rfind("Nets don't fit on pages.", 0), 0u);
-    EXPECT_EQ(GetUnitSettings().mScale, 40.0);
-    EXPECT_EQ(previews(), 0);
+    EXPECT_EQ(units.mScale, 7.0);
+    const int pages = printout.GetMaxPage();
+    EXPECT_GT(pages, 1);
+    EXPECT_EQ(PdfPages(pdf), pages);
 
+    // Every facelet's centre falls inside the printed rectangle of some page.
+    const NetLayout& layout = printout.GetNetLayout();
+    ASSERT_EQ(CountNetPages(layout.mPages), pages);
+    const PageRect& rect = layout.mLayoutRect;
+    int facelets = 0;
+    for (const Face3D* face = mesh->mCurrentNet->mFirstFace; face; face = face->mNextInNet, ++facelets)
+    {
+        Vec2D centre{0.0, 0.0};
+        const int sides = face->mType->mNumSides;
+        for (int k = 0; k < sides; ++k)
+        {
+            centre.x += face->mEdges[size_t(k)].mNetPos.x / sides;
+            centre.y += face->mEdges[size_t(k)].mNetPos.y / sides;
+        }
+        int shown = 0;
+        for (NetPage* page = layout.mPages; page; page = page->mNext)
+            for (const PageItem* item = page->mFirst; item; item = item->mNext)
+            {
+                const Vec2D p = item->ToPage(centre);
+                shown += p.x > rect.left && p.x < rect.right && p.y > rect.bottom && p.y < rect.top;
+            }
+        EXPECT_GE(shown, 1) << "facelet " << facelets;
+    }
+    EXPECT_EQ(facelets, 6);
+
+    // On paper at full size: on every page the squares' drawn sides lie whole edges apart.
+    const int dpi = 150;
+    const double edge = 7.0 * 2.0 / std::sqrt(3.0) / 2.54 * dpi;
+    const double tolerance = 0.03 / 2.54 * dpi;
+    int lines = 0;
+    for (int page = 1; page <= pages; ++page)
+    {
+        SCOPED_TRACE(page);
+        const Raster r = Rasterize(pdf, page, dpi);
+        ASSERT_GT(r.width, 0);
+        for (const bool alongRow : {true, false})
+        {
+            const std::vector<double> centres = LongLineCentres(r, alongRow, 100, int(edge * 0.9));
+            lines += int(centres.size());
+            for (size_t i = 1; i < centres.size(); ++i)
+            {
+                const double gap = centres[i] - centres[i - 1];
+                const double k = std::max(1.0, std::round(gap / edge));
+                EXPECT_NEAR(gap, k * edge, tolerance) << centres[i - 1] << " to " << centres[i];
+            }
+        }
+    }
+    EXPECT_GE(lines, 9);
+
+    // Accepting scales the model down and opens the preview.
+    const PrintOptionsAsker asker = SetPrintOptionsAsker([](CPolyView&) { return true; });
     mScripted.services.Clear();
     mScripted.services.PushAnswer(kIdOk);
     EXPECT_TRUE(PrintViaPreview(*pane));
     Pump();
     EXPECT_EQ(mScripted.services.CountCalls("MessageBox"), 1);
-    EXPECT_LT(GetUnitSettings().mScale, 40.0);
-    EXPECT_EQ(previews(), 1);
+    EXPECT_LT(units.mScale, 7.0);
+    int previews = 0;
     for (wxWindow* w : wxTopLevelWindows)
         if (dynamic_cast<wxPreviewFrame*>(w))
+        {
+            ++previews;
             w->Destroy();
+        }
+    EXPECT_EQ(previews, 1);
     Pump();
     SetPrintOptionsAsker(asker);
 }
