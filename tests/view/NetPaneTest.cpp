@@ -755,6 +755,24 @@ TEST_F(NetOfCellsPaneTest, TheTesseractUnfoldsIntoEightCubesThatStandApartAndReh
     EXPECT_EQ(mScripted.services.CountCalls("MessageBox"), 0);
 }
 
+TEST_F(NetOfCellsPaneTest, MaximumCellsPerNetSplitsTheNetsAlreadyMade)
+{
+    Polytope4D* p = Polytope();
+    ASSERT_NE(p, nullptr);
+    DrawAndRead(mNet);
+    ASSERT_EQ(mNet->GetElementPaneLine4D(), "Net 1 of 1");
+    mScripted.services.PushAnswer(3);
+    RunCommand(kCmdMaximumFacesPerNet);
+    const ScriptedServices::Call* prompt = mScripted.services.LastCall("Integer");
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->text, "Maximum number of cells allowed per net:");
+    EXPECT_EQ(GetUnitSettings().mMaxFacesPerNet, 3);
+    // The eight cubes of the net already made, at most three a net.
+    DrawAndRead(mNet);
+    EXPECT_EQ(p->mNumNets, 3);
+    EXPECT_EQ(mNet->GetElementPaneLine4D(), "Net 1 of 3");
+}
+
 TEST_F(NetOfCellsPaneTest, NextAndPreviousNetStepThroughTheNetsOfCells)
 {
     Polytope4D* p = Polytope();
