@@ -9,9 +9,13 @@
 #include "platform/CommandIds.h"
 #include "polytope4d/Polytope4D.h"
 #include "support/ExternalReaders.h"
+#include "view/ImageExportFields.h"
+#include "view/ImageExportRenderer.h"
+#include "view/ViewThrows.h"
 #include "view/PaneFixture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -165,6 +169,53 @@ TEST_F(Export4DTest, VrmlAndStlReadBackWithTheBallsAndRodsThePaneShows)
     EXPECT_EQ(NumberAfter(report, "Number of facets\\s*:"), 96 * 8 + 24 * 20) << report;
     EXPECT_EQ(NumberAfter(report, "Total disconnected facets\\s*:"), 0) << report;
     EXPECT_EQ(NumberAfter(report, "Facets reversed\\s*:"), 0) << report;
+}
+
+TEST_F(Export4DTest, AnAnimationTurnsThroughTheFourthAxisTheWayTheUserThrewIt)
+{
+    ASSERT_NE(Open24Cell(), nullptr);
+    CPolyView& pane = *Pane(0);
+    // The pane turned already: the throw turns what the pane shows, in the pane's own frame.
+    Mat4 start, back;
+    start.SetRotationXY(0.5);
+    back.SetRotationXY(-0.5);
+    pane.SetRotation4D(start);
+    // A direction no cell centre or vertex of the 24-cell points along: not the selected item's.
+    const Vec4D thrown{0.6, 0.8, 0.0, 0.0};
+    RotateThrough4DThrow& throwTurn = pane.GetRotateThrough4DThrow();
+    ASSERT_TRUE(throwTurn.SetDirection(thrown));
+    throwTurn.Start(1.0f, 0.0f);
+
+    ImageExportFields fields;
+    fields.fileName = "turn.gif";
+    fields.isAnimation = true;
+    fields.rotate4D = true;
+    fields.numRotations = "1";
+    fields.numFrames = 4;
+    fields.seamless = true;
+    ImageExportRenderer renderer(pane, fields);
+    pane.PrepareExportFrame(fields, renderer, 1);
+    throwTurn.Stop();
+    // A quarter turn in the plane of the thrown direction and the fourth axis: that direction goes
+    // into the fourth axis, what is square to both stays.
+    const Mat4& turned = pane.GetRotation4D();
+    // What the pane showed along a direction before, it shows at the image of it now.
+    const auto seen = [&](const Vec4D& v) {
+        Vec4D model, image;
+        back.Transform(model, v);
+        turned.Transform(image, model);
+        return image;
+    };
+    EXPECT_NEAR(std::fabs(seen(thrown).w), 1.0, 1e-9);
+    const Vec4D square[] = {{0.8, -0.6, 0.0, 0.0}, {0.0, 0.0, 1.0, 0.0}};
+    for (const Vec4D& v : square)
+    {
+        const Vec4D image = seen(v);
+        EXPECT_NEAR(image.x, v.x, 1e-9);
+        EXPECT_NEAR(image.y, v.y, 1e-9);
+        EXPECT_NEAR(image.z, v.z, 1e-9);
+        EXPECT_NEAR(image.w, v.w, 1e-9);
+    }
 }
 
 }  // namespace export_4d_test
