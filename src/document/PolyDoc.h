@@ -210,7 +210,7 @@ public:
     // Makes the nets again on each side whose mesh has nets, and redraws the net panes (every pane
     // while edges are being cut); false when no side had nets.
     bool RebuildNets();
-    // "Maximum number of faces allowed per net:"; a value below 1 is taken as 1.
+    // "Maximum number of faces (4D: cells) allowed per net:", at least 1; the nets are made anew.
     void PromptMaxFacesPerNet();
     void SetCoincEdgeMethod(int method);
     // 0 allow mixing, 1 one colour per net or page, 2 automatic.

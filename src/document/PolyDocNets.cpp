@@ -15,6 +15,7 @@
 #include "model/ElementDisplayOptions.h"
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
+#include "polytope4d/Polytope4D.h"
 #include "platform/CommandIds.h"
 #include "stellation/Stellation.h"
 
@@ -142,15 +143,26 @@ void CPolyDoc::PromptMaxFacesPerNet()
 {
     UnitSettings& units = GetUnitSettings();
     int value = units.mMaxFacesPerNet;
-    if (!PromptInteger("Maximum number of faces allowed per net:", value))
+    Poly* poly = GetCurrentPoly();
+    const bool is4D = poly && (poly->mFlags & Poly::kIs4D);
+    if (!PromptInteger(is4D ? "Maximum number of cells allowed per net:" : "Maximum number of faces allowed per net:",
+                       value))
         return;
     units.mMaxFacesPerNet = value < 1 ? 1 : value;
-    Poly* poly = GetCurrentPoly();
-    // The nets of cells of a 4D polytope are made when a net pane draws them.
-    if (poly && (poly->mFlags & Poly::kIs4D))
-        GetShell().InvalidateViewsOfType(kViewFamilyNet, 0);
-    else
+    if (!is4D)
+    {
         RebuildNets();
+        return;
+    }
+    // The nets of cells are made again, to the new limit, when a net pane next draws them; both
+    // sides' nets were cut to the old one.
+    if (Polytope4D* polytope = poly->mPolytope.get())
+    {
+        polytope->FreeNets();
+        if (Polytope4D* dual = polytope->GetDualIfBuilt())
+            dual->FreeNets();
+    }
+    GetShell().InvalidateViewsOfType(kViewFamilyNet, 0);
 }
 
 void CPolyDoc::SetCoincEdgeMethod(int method)

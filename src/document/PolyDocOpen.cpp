@@ -119,12 +119,15 @@ void SwapBaseAndDualViews()
     }
 }
 
-// The root after "Waterman R", and the centre its suffix names; false for any other name.
-bool ReadWatermanName(const std::string& name, int& root, int& centre)
+// The root after "Waterman R", the centre its suffix names and whether "4D " leads; false for any
+// other name.
+bool ReadWatermanName(const std::string& name, int& root, int& centre, bool& is4D)
 {
-    if (name.compare(0, sizeof kWatermanPrefix - 1, kWatermanPrefix) != 0)
+    is4D = name.compare(0, 3, "4D ") == 0;
+    const size_t start = is4D ? 3 : 0;
+    if (name.compare(start, sizeof kWatermanPrefix - 1, kWatermanPrefix) != 0)
         return false;
-    const char* p = name.c_str() + sizeof kWatermanPrefix - 1;
+    const char* p = name.c_str() + start + sizeof kWatermanPrefix - 1;
     root = std::atoi(p);
     while (*p >= '0' && *p <= '9')
         ++p;
@@ -300,14 +303,15 @@ void CPolyDoc::StepModel(int step)
     const Poly& poly = GetCurrentRecord()->mPoly;
     int root = 0;
     int centre = 0;
-    if (ReadWatermanName(poly.mBaseName, root, centre))
+    bool is4D = false;
+    if (ReadWatermanName(poly.mBaseName, root, centre, is4D))
     {
         if (step < 0 && root < 2)
         {
             SetFirstViewMessage("There are no more Waterman polyhedra in this direction");
             return;
         }
-        CreateWatermanPoly(centre, root + (step > 0 ? 1 : -1));
+        CreateWatermanPoly(centre, root + (step > 0 ? 1 : -1), is4D);
         return;
     }
 

@@ -6,6 +6,8 @@
 #include "model/CreatePoly.h"
 #include "model/SimplePoly.h"
 #include "model/WatermanHull.h"
+#include "polytope4d/Polytope4D.h"
+#include "polytope4d/Waterman4D.h"
 
 #include <cstdio>
 #include <memory>
@@ -14,6 +16,7 @@ namespace
 {
 int gRoot = 6;
 int gCentre = kWatermanLatticePoint;
+bool g4D = false;
 
 const char* CentreSuffix(int centre)
 {
@@ -39,16 +42,23 @@ int GetWatermanCentre()
     return gCentre;
 }
 
-void GetWatermanNames(int centre, int root, char* name, char* dualName, int size)
+bool GetWaterman4D()
 {
-    std::snprintf(name, size_t(size), "%s%d%s", "Waterman R", root, CentreSuffix(centre));
-    std::snprintf(dualName, size_t(size), "%s%d%s", "Waterman dual R", root, CentreSuffix(centre));
+    return g4D;
 }
 
-bool CreateWatermanPoly(int centre, int root)
+void GetWatermanNames(int centre, int root, bool is4D, char* name, char* dualName, int size)
+{
+    const char* dimension = is4D ? "4D " : "";
+    std::snprintf(name, size_t(size), "%s%s%d%s", dimension, "Waterman R", root, CentreSuffix(centre));
+    std::snprintf(dualName, size_t(size), "%s%s%d%s", dimension, "Waterman dual R", root, CentreSuffix(centre));
+}
+
+bool CreateWatermanPoly(int centre, int root, bool is4D)
 {
     gRoot = root;
     gCentre = centre;
+    g4D = is4D;
     // Checked before the scale is touched, so that a refused root leaves everything as it was.
     if (root < kWatermanMinRoot || root > kWatermanMaxRoot || centre < kWatermanLatticePoint ||
         centre > kWatermanSimpleCubic)
@@ -56,14 +66,24 @@ bool CreateWatermanPoly(int centre, int root)
 
     ProgressScope progress;
     ScopedWaitCursor wait;
-    std::unique_ptr<SimplePoly> hull = CreateWatermanHull(centre, root);
+    std::unique_ptr<SimplePoly> hull;
+    if (is4D)
+    {
+        std::unique_ptr<Polytope4D> polytope = CreateWatermanPolytope4D(centre, root);
+        if (!polytope)
+            return false;
+        hull = std::make_unique<SimplePoly>();
+        hull->InitFromPolytope4D(std::move(polytope), false);
+    }
+    else
+        hull = CreateWatermanHull(centre, root);
     if (!hull)
         return false;
     // The model arrives at scale 1; the scale before goes with the step's undo, not lost ahead of it.
     hull->mScale = 1.0;
     char name[64];
     char dualName[64];
-    GetWatermanNames(centre, root, name, dualName, int(sizeof name));
+    GetWatermanNames(centre, root, is4D, name, dualName, int(sizeof name));
     hull->SetName(name);
     hull->SetDualName(dualName);
     return SetModelFromSimplePoly(hull.get(), kUndoCreateWatermanPolyhedron, false, false);

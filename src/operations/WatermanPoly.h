@@ -7,15 +7,16 @@
 inline constexpr int kWatermanMinRoot = 1;
 inline constexpr int kWatermanMaxRoot = 10;
 
-// The last root and centre asked for; root 6 about a lattice point until then.
+// The last root, centre and dimension asked for; root 6 about a lattice point in 3D until then.
 int GetWatermanRoot();
 int GetWatermanCentre();
+bool GetWaterman4D();
 
 // "Waterman R<root>" and "Waterman dual R<root>", each followed by nothing, ", type 2" or ", cubic"
-// for the centre.
-void GetWatermanNames(int centre, int root, char* name, char* dualName, int size);
+// for the centre; the 4D polytope's names begin with "4D ".
+void GetWatermanNames(int centre, int root, bool is4D, char* name, char* dualName, int size);
 
-// Remembers the choice, then makes the Waterman polyhedron the current model as one undo step,
-// with new colours and the model scale back to 1. False, with nothing changed, for a root or centre
-// out of range or when the hull cannot be made.
-bool CreateWatermanPoly(int centre, int root);
+// Remembers the choice, then makes the Waterman polyhedron (or with is4D the 4D Waterman polytope)
+// the current model as one undo step, with new colours and the model scale back to 1. False, with
+// nothing changed, for a root or centre out of range or when the hull cannot be made.
+bool CreateWatermanPoly(int centre, int root, bool is4D = false);

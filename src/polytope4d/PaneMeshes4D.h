@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class RenderMesh;
@@ -23,6 +24,10 @@ inline constexpr double kCellMeshTolerance = 1e-7;
 // The point where the cell's pane draws it, in the 3D frame of the cell's mesh (before the model
 // scale); false for a point off the cell's hyperplane.
 bool MapIntoCellMesh(const Cell4D& cell, const Vec4D& point, Vec3D& out);
+
+// The mean of the corners of the mesh's shown faces that the test picks, where the pane draws them
+// (before the model scale); false when it picks none.
+bool MeshFacesCentre(const RenderMesh& mesh, const std::function<bool(const MeshFace&)>& picks, Vec3D& out);
 
 // A new model of the mesh's polygons, marked as coming from a 4D polytope (RenderMesh::kNoFaces:
 // its points alone); null for a mesh not built or of fewer than two points.

@@ -61,6 +61,27 @@ double SectionSphereRadius(RenderMesh& mesh)
 }
 }  // namespace
 
+bool MeshFacesCentre(const RenderMesh& mesh, const std::function<bool(const MeshFace&)>& picks, Vec3D& out)
+{
+    if (!mesh.IsValid())
+        return false;
+    Vec3D sum{0.0, 0.0, 0.0};
+    int count = 0;
+    for (int fi = 0; fi < mesh.mNumFaces; ++fi)
+    {
+        const MeshFace& face = mesh.mFaces[size_t(fi)];
+        if ((mesh.mCallbacks.faceHidden && mesh.mCallbacks.faceHidden(face)) || !picks(face))
+            continue;
+        for (int i = 0; i < face.mNumVerts; ++i)
+            Vec3Add(sum, sum, mesh.mVerts[size_t(face.mFirstVert + i)].mPos);
+        count += face.mNumVerts;
+    }
+    if (count == 0)
+        return false;
+    Vec3Scale(out, sum, 1.0 / count);
+    return true;
+}
+
 void DrawCellView4D(Polytope4D* polytope, double explode)
 {
     if (!polytope || !polytope->BuildCellMesh(polytope->mCurrentCell))

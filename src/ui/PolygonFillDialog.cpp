@@ -2,6 +2,9 @@
 
 #include "document/PolyApp.h"
 #include "kernel/PolygonFillOptions.h"
+#include "model/ModelRecord.h"
+#include "model/Poly.h"
+#include "polytope4d/Polytope4D.h"
 #include "platform/ColorButton.h"
 #include "render/NewView.h"
 #include "render/PickColor.h"
@@ -316,6 +319,13 @@ void PolygonFillDialog::Apply()
         f |= PolygonFillOptions::kDarken;
     o.mFlags = f;
     o.mDensityFactor = std::atoi(mPercent->GetValue().utf8_string().c_str()) * 0.01;
+    // A 4D model's faces are triangulated once, by the filling in force then.
+    if (Poly* poly = GetCurrentPoly(); poly && poly->mPolytope)
+    {
+        poly->mPolytope->PrepareFacePlanes(true);
+        if (Polytope4D* dual = poly->mPolytope->GetDualIfBuilt())
+            dual->PrepareFacePlanes(true);
+    }
     MarkDiagramColorsChanged();
     const bool blend = colouring == 0;
     for (wxWindow* w : std::initializer_list<wxWindow*>{mDense, mLighten, mDarken, mPercent, mPercentSpin})

@@ -4,6 +4,7 @@
 #include "operations/WatermanPoly.h"
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -18,8 +19,8 @@ const char* const kCentreTexts[3] = {
 };
 }  // namespace
 
-WatermanDialog::WatermanDialog(wxWindow* parent, unsigned long root, int centre)
-    : wxDialog(parent, wxID_ANY, "Waterman Polyhedra"), mRoot(root), mCentre(centre)
+WatermanDialog::WatermanDialog(wxWindow* parent, unsigned long root, int centre, bool is4D)
+    : wxDialog(parent, wxID_ANY, "Waterman Polyhedra"), mRoot(root), mCentre(centre), mIs4D(is4D)
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(new wxStaticText(this, wxID_ANY,
@@ -43,6 +44,9 @@ WatermanDialog::WatermanDialog(wxWindow* parent, unsigned long root, int centre)
         top->Add(mCentres[i], 0, wxLEFT | wxRIGHT | wxTOP, 6);
     }
     mCentres[centre >= 0 && centre < 3 ? centre : 0]->SetValue(true);
+    m4DBox = new wxCheckBox(this, wxID_ANY, "Create 4D Waterman polytope");
+    m4DBox->SetValue(is4D);
+    top->Add(m4DBox, 0, wxLEFT | wxRIGHT | wxTOP, 6);
     top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 6);
     SetSizerAndFit(top);
     Bind(wxEVT_BUTTON, &WatermanDialog::OnOk, this, wxID_OK);
@@ -64,6 +68,7 @@ bool WatermanDialog::Commit()
     for (int i = 0; i < 3; ++i)
         if (mCentres[i]->GetValue())
             mCentre = i;
+    mIs4D = m4DBox->GetValue();
     return true;
 }
 
@@ -75,8 +80,9 @@ void WatermanDialog::OnOk(wxCommandEvent& /*event*/)
 
 void RunWatermanCommand(wxWindow* parent)
 {
-    WatermanDialog dialog(parent, static_cast<unsigned long>(GetWatermanRoot()), GetWatermanCentre());
+    WatermanDialog dialog(parent, static_cast<unsigned long>(GetWatermanRoot()), GetWatermanCentre(),
+                          GetWaterman4D());
     if (dialog.ShowModal() != wxID_OK)
         return;
-    CreateWatermanPoly(dialog.GetCentre(), int(dialog.GetRoot()));
+    CreateWatermanPoly(dialog.GetCentre(), int(dialog.GetRoot()), dialog.Is4D());
 }

@@ -2,6 +2,7 @@
 
 #include <wx/dialog.h>
 
+class wxCheckBox;
 class wxRadioButton;
 class wxTextCtrl;
 class wxWindow;
@@ -11,7 +12,7 @@ class wxWindow;
 class WatermanDialog : public wxDialog
 {
 public:
-    WatermanDialog(wxWindow* parent, unsigned long root, int centre);
+    WatermanDialog(wxWindow* parent, unsigned long root, int centre, bool is4D);
 
     // What OK does: false, with the dialog left open, for a root that is no whole number in the
     // range the construction builds.
@@ -19,17 +20,21 @@ public:
     unsigned long GetRoot() const { return mRoot; }
     // 0 about a lattice point, 1 about an octahedral hole, 2 in the simple cubic lattice.
     int GetCentre() const { return mCentre; }
+    bool Is4D() const { return mIs4D; }
 
     wxTextCtrl* RootBox() const { return mRootBox; }
     wxRadioButton* CentreButton(int centre) const { return mCentres[centre]; }
+    wxCheckBox* FourDBox() const { return m4DBox; }
 
 private:
     void OnOk(wxCommandEvent& event);
 
     wxTextCtrl* mRootBox;
     wxRadioButton* mCentres[3];
+    wxCheckBox* m4DBox;
     unsigned long mRoot;
     int mCentre;
+    bool mIs4D;
 };
 
 // Asks for the root and the packing, then makes the polyhedron the current model.

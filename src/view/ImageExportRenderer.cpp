@@ -5,6 +5,7 @@
 #include "render/NewView.h"
 #include "view/ImageExportFields.h"
 #include "view/PolyView.h"
+#include "view/ViewThrows.h"
 
 #include <cmath>
 
@@ -35,6 +36,9 @@ ImageExportRenderer::ImageExportRenderer(CPolyView& view, ImageExportFields& fie
     mTextsWereOn = OpenGLView::ViewTextsEnabled();
     mSnapshot.Save(view);
     mRotation4D = view.GetRotation4D();
+    // Noted now: each frame stops every throw before it turns the pane.
+    mThrough4DMoving = view.GetRotateThrough4DThrow().IsMoving();
+    mThrough4DDirection = view.GetRotateThrough4DThrow().GetDirection();
     SetFrameSize(false);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kernel/Mat4.h"
+#include "kernel/Vec4D.h"
 #include "render/ViewSnapshot.h"
 
 class CPolyView;
@@ -29,6 +30,10 @@ public:
     ImageExportFields& GetFields() const { return mFields; }
     const ViewSnapshot& GetSnapshot() const { return mSnapshot; }
     const Mat4& GetStartRotation4D() const { return mRotation4D; }
+    // Whether the pane's 4D turn-through throw was moving when the export began, and its direction:
+    // an animation then turns the polytope the way the user threw it.
+    bool WasThrough4DMoving() const { return mThrough4DMoving; }
+    const Vec4D& GetThrough4DDirection() const { return mThrough4DDirection; }
     double GetStartTime() const { return mStartTime; }
     // The frames to prepare: the fields' frames, twice as many when interlaced (a frame per field).
     int GetFrameCount() const { return mFrameCount; }
@@ -39,6 +44,8 @@ private:
     double mStartTime = 0.0;
     ViewSnapshot mSnapshot;
     Mat4 mRotation4D;
+    bool mThrough4DMoving = false;
+    Vec4D mThrough4DDirection;
     bool mTextsWereOn = true;
     int mFrameCount = 1;
 };

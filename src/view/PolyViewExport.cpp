@@ -27,11 +27,14 @@
 #include "operations/VertexPair.h"
 #include "platform/CommandIds.h"
 #include "platform/OpenLink.h"
+#include "polytope4d/Polytope4D.h"
+#include "polytope4d/Projection4D.h"
 #include "render/KitStyle.h"
 #include "render/ViewSnapshot.h"
 #include "stellation/Stellation.h"
 #include "view/ViewOrientation.h"
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <utility>
@@ -97,6 +100,90 @@ void TurnMirroredFaces(SimplePoly& poly)
         for (int i = 1; i < (face.mNum + 1) / 2; ++i)
             std::swap(face.mList[i], face.mList[face.mNum - i]);
     }
+}
+
+// The polytope a 4D model's pane shows, as the 3D exports take it; temporary owns a compound made
+// for the occasion.
+Polytope4D* ShownTope4D(const CPolyView& view, Poly& poly, std::unique_ptr<Polytope4D>& temporary)
+{
+    const double ratio = GetSceneParameters().morphRatio;
+    switch (view.GetViewType())
+    {
+    case kViewTypeMorphWithRects:
+        return poly.GetMorph(ratio);
+    case kViewTypeMorphTiltQuads:
+        return poly.GetMorphDual(ratio);
+    case kViewTypeMorphSizing:
+        temporary = poly.GetMorphCompound(ratio);
+        return temporary.get();
+    case kViewTypePolyAndDual:
+        temporary = poly.GetMorphCompound(0.5);
+        return temporary.get();
+    default:
+        return view.GetViewPolytope4D();
+    }
+}
+
+// The balls' size before the perspective shrinks them, sized as for the polytope's edges.
+double TopeSphereRadius(const CPolyView& view, Poly& poly, const Polytope4D& tope)
+{
+    double total = 0.0;
+    int numEdges = 0;
+    for (const Element4D* e = tope.mFirstEdge; e; e = e->next, ++numEdges)
+        total += std::sqrt(static_cast<const Edge4D*>(e)->GetLengthSq());
+    const double meanEdge = numEdges > 0 ? tope.mScale * total / numEdges : 0.0;
+    return poly.GetVertexSphereRadius(view.ShowsDual() ? 1 : 0, meanEdge, tope.GetSizingCount());
+}
+
+// A 4D model's projection holds the shrunk cells' corners, which are not where its edges run: the
+// polytope's own edges and vertices, projected as the pane draws them, stand in for them. Each new
+// vertex keeps its perspective factor, so that rods and balls shrink with depth as in the pane.
+// False only when memory runs out; simplePoly may be null on entry (the polytope's vertices alone
+// then). sphereRadius becomes the polytope's ball size.
+bool Add4DEdges(const CPolyView& view, Poly& poly, std::unique_ptr<SimplePoly>& simplePoly, VertexPair** edges,
+                double& sphereRadius)
+{
+    std::unique_ptr<Polytope4D> temporary;
+    Polytope4D* tope = ShownTope4D(view, poly, temporary);
+    if (!tope)
+        return true;
+    sphereRadius = TopeSphereRadius(view, poly, *tope);
+    const View4D view4D = view.MakeView4D();
+    if (!*edges)
+        *edges = tope->GetVisibleEdgeList(&view4D);
+    tope->EnsureIndices(Element4D::kVertKind);
+
+    const int first = simplePoly ? simplePoly->mNumVerts : 0;
+    if (!simplePoly)
+        simplePoly = std::make_unique<SimplePoly>(tope->mNumVerts, 0);
+    else
+    {
+        for (int i = 0; i < first; ++i)
+            simplePoly->mVerts[i].mFlags |= SimpleVert::kHidden;
+        if (!simplePoly->Grow(first + tope->mNumVerts, simplePoly->mNumFaces))
+            return false;
+    }
+    if (simplePoly->mNumVerts < first + tope->mNumVerts)
+        return false;
+    for (VertexPair* e = *edges; e; e = e->mNext)
+    {
+        e->mLow += first;
+        e->mHigh += first;
+    }
+    const double scale = Calc4DProjectionScale(view4D.radius);
+    int k = first;
+    for (const Element4D* e = tope->mFirstVert; e; e = e->next, ++k)
+    {
+        const auto* vert = static_cast<const Vert4D*>(e);
+        SimpleVert& out = simplePoly->mVerts[k];
+        Vec3D p;
+        out.mSizeFactor = view.Project4DPoint(p, vert->mPos, scale, tope);
+        out.SetPos(p);
+        out.mColor = Vert4D::GetColor(vert);
+        if (vert->mFlags & Element4D::kHidden)
+            out.mFlags |= SimpleVert::kHidden;
+    }
+    return true;
 }
 }  // namespace
 
@@ -208,6 +295,16 @@ std::unique_ptr<SimplePoly> CPolyView::PrepareExport3D(uint32_t request, VertexP
     bool fromModel = false;
     std::unique_ptr<SimplePoly> simplePoly = poly->CreateSimplePolyFromView(
         flags, edges, &fromModel, static_cast<NewView*>(const_cast<CPolyView*>(this)));
+    double sphereRadius = GetVertexSphereRadius(true);
+    if (edges && (poly->mFlags & Poly::kIs4D) && ViewTypeHasAll(mViewType, kViewFamily3D) &&
+        (gExport3DOptions & (kExport3DEdges | kExport3DVerts | kExport3DFlatSpheres | kExport3DFlatCylinders)))
+    {
+        if (!Add4DEdges(*this, *poly, simplePoly, edges, sphereRadius))
+        {
+            ErrorMessage("Out of memory");
+            return nullptr;
+        }
+    }
     if (!simplePoly)
         return nullptr;
     // The model's own conversions triangulate as asked; any other result is triangulated here.
@@ -221,7 +318,6 @@ std::unique_ptr<SimplePoly> CPolyView::PrepareExport3D(uint32_t request, VertexP
 
     // Edges and vertices as plain geometry, as large as the pane draws its rods and balls.
     const int numModelVerts = simplePoly->mNumVerts;
-    const double sphereRadius = GetVertexSphereRadius(true);
     if (edges && *edges && (gExport3DOptions & kExport3DFlatCylinders) &&
         !AddFlatEdgeCylinders(*simplePoly, *edges, sphereRadius * GetElementDisplayOptions().mCylinderRad,
                               gExport3DCylinderSegments, (gExport3DOptions & kExport3DCylinderCaps) != 0,
@@ -361,7 +457,12 @@ ExportOptionsAsker SetExportOptionsAsker(ExportOptionsAsker asker)
 
 double CPolyView::GetSphereScaleLength() const
 {
-    return GetVertexSphereRadius(true);
+    Poly* poly = GetCurrentPoly();
+    if (!poly || !(poly->mFlags & Poly::kIs4D))
+        return GetVertexSphereRadius(true);
+    std::unique_ptr<Polytope4D> temporary;
+    const Polytope4D* tope = ShownTope4D(*this, *poly, temporary);
+    return tope ? TopeSphereRadius(*this, *poly, *tope) : 0.0;
 }
 
 Export3DScene CPolyView::GetExport3DScene() const

@@ -38,7 +38,8 @@ namespace
 {
 ExportImageAsker gExportImageAsker = nullptr;
 
-// The turn of a 4D model in the plane of u and the fourth axis.
+// The turn of a 4D model in the plane of u and the pane's fourth axis, u turning towards it: the
+// basis (u, w, c, d) as columns, the turn of its first two, and back.
 Mat4 Rotation4DThrough(Vec4D u, double degrees)
 {
     Vec4D e;
@@ -54,8 +55,8 @@ Mat4 Rotation4DThrough(Vec4D u, double degrees)
     rows.SetRows(u, e, c, d);
     columns.SetColumns(u, e, c, d);
     turn.SetRotationXY(degrees * M_PI / 180.0);
-    Mat4Mul(half, rows, turn);
-    Mat4Mul(m, half, columns);
+    Mat4Mul(half, columns, turn);
+    Mat4Mul(m, half, rows);
     return m;
 }
 
@@ -204,7 +205,13 @@ int CPolyView::PrepareExportFrame(const ImageExportFields& fields, ImageExportRe
         if (fields.rotate4D && model4D && mViewType != kViewTypeFacetPreview &&
             ViewTypeHasAll(mViewType, kViewFamily3D))
         {
-            if (!GetSelectedItemPoint4D(point, &u) || std::fabs(u.w) >= 0.99999)
+            // The direction in the pane's own frame, as the throw turns it: the thrown one, else
+            // where the selected item lies as the pane starts.
+            if (renderer.WasThrough4DMoving())
+                u = renderer.GetThrough4DDirection();
+            else if (GetSelectedItemPoint4D(point, nullptr))
+                Vec4Set(u, point.x, point.y, point.z, 0);
+            else
                 Vec4Set(u, 1, 0, 0, 0);
             const double l = std::sqrt(u.x * u.x + u.y * u.y + u.z * u.z);
             if (l < 1e-7)
@@ -212,7 +219,7 @@ int CPolyView::PrepareExportFrame(const ImageExportFields& fields, ImageExportRe
             else
                 Vec4Set(u, u.x / l, u.y / l, u.z / l, 0);
             Mat4 turned;
-            Mat4Mul(turned, renderer.GetStartRotation4D(), Rotation4DThrough(u, theta));
+            Mat4Mul(turned, Rotation4DThrough(u, theta), renderer.GetStartRotation4D());
             SetRotation4D(turned);
         }
         else if (!(fields.rotate4D && model4D && mViewType == kViewTypeFacetPreview))

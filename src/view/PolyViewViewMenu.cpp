@@ -12,7 +12,9 @@
 #include "model/SymGroup.h"
 #include "platform/CommandIds.h"
 #include "platform/MenuPictureChecks.h"
+#include "model/RenderMesh.h"
 #include "polytope4d/Element4D.h"
+#include "polytope4d/PaneMeshes4D.h"
 #include "polytope4d/Polytope4D.h"
 #include "render/ViewSnapshot.h"
 #include "view/PaneHelpers.h"
@@ -105,6 +107,56 @@ wxString WithAxisMnemonic(const std::string& text)
         return wxString::FromUTF8(text);
     return wxString::FromUTF8(text.substr(0, at)) + "&" + wxString::FromUTF8(text.substr(at));
 }
+
+// In a pane of one element of a 4D polytope: the centre, as the pane last drew it, of the selected
+// face or cell there, else of the current one; false for another pane, one not drawn yet, or a
+// centre at the pane's own centre.
+bool ElementPanePoint4D(Polytope4D* tope, int viewType, double scale, Vec3D& out)
+{
+    if (!tope)
+        return false;
+    const auto selected = [](const RenderMesh& mesh) {
+        return [&mesh](const MeshFace& face) { return mesh.mCallbacks.faceSelected && mesh.mCallbacks.faceSelected(face); };
+    };
+    const Cell4D* current = tope->mCurrentCell;
+    bool found = false;
+    switch (viewType)
+    {
+    case kViewTypeFace:
+        // The pane is the current cell: nothing selected leaves its centre.
+        found = MeshFacesCentre(*tope->mCellMesh, selected(*tope->mCellMesh), out);
+        break;
+    case kViewTypeVertexFigure:
+    case kViewTypeSlice:
+    {
+        // Each face there stands for a cell.
+        const RenderMesh& mesh = viewType == kViewTypeSlice ? *tope->mSectionMesh : *tope->mVertFigureMesh;
+        found = MeshFacesCentre(mesh, selected(mesh), out) ||
+                MeshFacesCentre(mesh, [current](const MeshFace& face) { return current && face.mOwner == current; },
+                                out);
+        break;
+    }
+    case kViewTypeNet2D:
+    {
+        const RenderMesh& mesh = *tope->mRenderNet3D;
+        found = MeshFacesCentre(mesh, selected(mesh), out) ||
+                MeshFacesCentre(mesh, [tope, current](const MeshFace& face) {
+                    Face4D* f = nullptr;
+                    Cell4D* c = nullptr;
+                    return current && tope->GetFaceAndCell(int(reinterpret_cast<uintptr_t>(face.mOwner)), f, c) &&
+                           c == current;
+                }, out);
+        break;
+    }
+    default:
+        return false;
+    }
+    if (!found)
+        return false;
+    Vec3Scale(out, out, scale);
+    constexpr double kZero = 1e-7;
+    return std::fabs(out.x) > kZero || std::fabs(out.y) > kZero || std::fabs(out.z) > kZero;
+}
 }  // namespace
 
 void CPolyView::StopRotatingThrows()
@@ -173,7 +225,9 @@ bool CPolyView::GetSelectedItemPoint(Vec3D& out) const
     if (!poly)
         return false;
     if (IsModel4D(poly))
-        return GetSelectedItemPoint4D(out, nullptr);
+        return ViewTypeHasAll(mViewType, kViewFamily3D)
+                   ? GetSelectedItemPoint4D(out, nullptr)
+                   : ElementPanePoint4D(GetViewPolytope4D(), mViewType, poly->mDisplayScale, out);
     if (poly->GetSymGroup())
         if (const SymAxis* axis = SymGroup::SelectedAxis())
         {
@@ -215,7 +269,6 @@ bool CPolyView::GetSelectedItemPoint4D(Vec3D& out, Vec4D* unturned) const
 {
     Poly* poly = GetCurrentPoly();
     Polytope4D* polytope = poly ? poly->mPolytope.get() : nullptr;
-    // The flat panes of one 4D element centre on it as they draw it, which they do not yet.
     if (!polytope || !ViewTypeHasAll(mViewType, kViewFamily3D))
         return false;
     const Selection4D& selection = GetSelection4D();

@@ -19,8 +19,11 @@
 #include "library/LibraryLookup.h"
 #include "library/SceneFile.h"
 #include "model/Poly.h"
+#include "model/WatermanHull.h"
+#include "operations/WatermanPoly.h"
 #include "platform/CommandIds.h"
 #include "platform/MenuPictureChecks.h"
+#include "polytope4d/Polytope4D.h"
 #include "support/ModelUndoByCopy.h"
 #include "support/RecordingShell.h"
 #include "support/WxTestApp.h"
@@ -743,4 +746,56 @@ TEST_F(TourTest, PlaybackStopsWhenTheUserChangesTheScene)
     Pump();
     EXPECT_FALSE(mDocument->IsTourPlaying());
 }
+TEST_F(TourTest, AFourDEventIsAddedPlayedSavedAndReopened)
+{
+    // The 24-cell, then the cube.
+    ASSERT_TRUE(CreateWatermanPoly(kWatermanLatticePoint, 1, true));
+    mDocument->FinishAllTransitions();
+    ASSERT_TRUE(Current().mFlags & Poly::kIs4D);
+    EXPECT_TRUE(Enabled(kCmdAddToTour));
+    RunCommand(kCmdAddToTour);
+    ASSERT_EQ(mDocument->CountTourEvents(), 1);
+    EXPECT_TRUE(Enabled(kCmdReplaceTourEvent));
+    RunCommand(kCmdReplaceTourEvent);
+    ASSERT_TRUE(Open("4.4.4"));
+    RunCommand(kCmdAddToTour);
+    ASSERT_EQ(mDocument->CountTourEvents(), 2);
+    for (TourEvent* e : Events())
+    {
+        e->mHoldTime = 1.0f;
+        e->mTransition = Transition(TransitionSettings::kTypeNone, 0.0);
+    }
+    const auto showsThe24Cell = [this] {
+        return (Current().mFlags & Poly::kIs4D) && Current().mPolytope && Current().mPolytope->mNumVerts == 24 &&
+               Current().mPolytope->mNumCells == 24;
+    };
+
+    // Playback from the first event shows the polytope, then the cube.
+    mDocument->SetCurrentTourEvent(nullptr);
+    double t = 200.0;
+    SetFrozenTime(t);
+    RunCommand(kCmdPlayTour);
+    ASSERT_TRUE(mDocument->IsTourPlaying());
+    mDocument->FinishAllTransitions();
+    EXPECT_TRUE(showsThe24Cell());
+    t += 1.0;
+    SetFrozenTime(t);
+    mDocument->OnTourTimer();
+    mDocument->FinishAllTransitions();
+    EXPECT_FALSE(Current().mFlags & Poly::kIs4D);
+    EXPECT_EQ(Current().mFaces.mCount, 6);
+    RunCommand(kCmdPlayTour);
+    EXPECT_FALSE(mDocument->IsTourPlaying());
+
+    // Written and read back, the first event is the polytope again.
+    const std::string path = mFolder + "/four-d.tour";
+    ASSERT_TRUE(mDocument->SaveTourFile(path));
+    ASSERT_TRUE(mDocument->OpenTourFile(path, false));
+    ASSERT_EQ(mDocument->CountTourEvents(), 2);
+    mDocument->FinishAllTransitions();
+    EXPECT_EQ(mDocument->GetCurrentTourEvent(), mDocument->GetFirstTourEvent());
+    EXPECT_TRUE(showsThe24Cell());
+    EXPECT_EQ(Messages(), 0);
+}
+
 }  // namespace tour_test

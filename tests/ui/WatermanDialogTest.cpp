@@ -3,7 +3,10 @@
 
 #include "MainFrameFixture.h"
 
+#include "document/AppShell.h"
 #include "document/DocumentSettings.h"
+#include "document/UndoList.h"
+#include "document/WholeModelUndo.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/UnitSettings.h"
 #include "library/LibraryEntry.h"
@@ -13,8 +16,11 @@
 #include "operations/WatermanPoly.h"
 #include "platform/CommandIds.h"
 #include "platform/DialogDriver.h"
+#include "polytope4d/Polytope4D.h"
+#include "support/ModelUndoByCopy.h"
 #include "ui/WatermanDialog.h"
 
+#include <wx/checkbox.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
@@ -53,7 +59,7 @@ protected:
 
 TEST_F(WatermanDialogTest, OnlyARootFromOneToTenIsTaken)
 {
-    WatermanDialog dialog(mFrame, 6, 1);
+    WatermanDialog dialog(mFrame, 6, 1, false);
     EXPECT_EQ(dialog.RootBox()->GetValue(), "6");
     EXPECT_TRUE(dialog.CentreButton(1)->GetValue());
     for (const char* text : {"0", "-3", "abc", "2.5", "11", "12", "15", "19", "20", "50", "4294967296", ""})
@@ -98,6 +104,58 @@ TEST_F(WatermanDialogTest, TheCommandMakesThePolyhedronThatNextStepsFrom)
     // Squared radius 4 adds the six points two steps along the axes: a rhombic dodecahedron.
     EXPECT_EQ(Current().mVerts.mCount, 14);
     EXPECT_EQ(Current().mFaces.mCount, 12);
+}
+
+TEST_F(WatermanDialogTest, TheFourDChoiceMakesThePolytopeAsOneStep)
+{
+    AppShell shell;
+    ScopedShell shellScope{&shell};
+    struct UndoByCopy
+    {
+        UndoByCopy() { InstallModelUndoByCopy(); }
+        ~UndoByCopy()
+        {
+            ClearUndoList();
+            WholeModelUndo::SetModelFunctions(nullptr, nullptr);
+        }
+    } undo;
+    ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry("Cube", nullptr, false)));
+    ClearUndoList();
+    DialogDriver driver({[](wxDialog& top) {
+        auto* dialog = dynamic_cast<WatermanDialog*>(&top);
+        if (!dialog)
+            return false;
+        dialog->RootBox()->SetValue("1");
+        dialog->CentreButton(0)->SetValue(true);
+        dialog->FourDBox()->SetValue(true);
+        DialogDriver::Click(dialog->FindWindow(wxID_OK));
+        return true;
+    }});
+    RunCommand(kCmdCreateWatermanPolyhedron);
+    EXPECT_FALSE(driver.TimedOut());
+    EXPECT_EQ(Current().mBaseName, "4D Waterman R1");
+    EXPECT_EQ(Current().mDualName, "4D Waterman dual R1");
+    ASSERT_TRUE(Current().mFlags & Poly::kIs4D);
+    // The 24 nearest neighbours of a point of the checkerboard lattice: the 24-cell.
+    ASSERT_NE(Current().mPolytope, nullptr);
+    EXPECT_EQ(Current().mPolytope->mNumVerts, 24);
+    EXPECT_EQ(Current().mPolytope->mNumCells, 24);
+    EXPECT_TRUE(GetWaterman4D());
+    EXPECT_EQ(GetUndoStepCount(), 1);
+
+    // Next keeps to 4D: root 2 reaches the 8 axis points and 16 tesseract corners, a larger 24-cell
+    // with the 24 points of root 1 at the centres of its cells.
+    RunCommand(kCmdNextPolyhedron);
+    EXPECT_EQ(Current().mBaseName, "4D Waterman R2");
+    ASSERT_NE(Current().mPolytope, nullptr);
+    EXPECT_EQ(Current().mPolytope->mNumVerts, 24);
+
+    EXPECT_EQ(GetUndoStepCount(), 2);
+    UndoList::Undo();
+    EXPECT_EQ(Current().mBaseName, "4D Waterman R1");
+    UndoList::Undo();
+    EXPECT_FALSE(Current().mFlags & Poly::kIs4D);
+    EXPECT_EQ(Current().mFaces.mCount, 6);
 }
 
 TEST_F(WatermanDialogTest, CancelChangesNothing)

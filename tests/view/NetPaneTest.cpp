@@ -755,6 +755,85 @@ TEST_F(NetOfCellsPaneTest, TheTesseractUnfoldsIntoEightCubesThatStandApartAndReh
     EXPECT_EQ(mScripted.services.CountCalls("MessageBox"), 0);
 }
 
+TEST_F(NetOfCellsPaneTest, MaximumCellsPerNetSplitsTheNetsAlreadyMade)
+{
+    Polytope4D* p = Polytope();
+    ASSERT_NE(p, nullptr);
+    DrawAndRead(mNet);
+    ASSERT_EQ(mNet->GetElementPaneLine4D(), "Net 1 of 1");
+    mScripted.services.PushAnswer(3);
+    RunCommand(kCmdMaximumFacesPerNet);
+    const ScriptedServices::Call* prompt = mScripted.services.LastCall("Integer");
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->text, "Maximum number of cells allowed per net:");
+    EXPECT_EQ(GetUnitSettings().mMaxFacesPerNet, 3);
+    // The eight cubes of the net already made, at most three a net.
+    DrawAndRead(mNet);
+    EXPECT_EQ(p->mNumNets, 3);
+    EXPECT_EQ(mNet->GetElementPaneLine4D(), "Net 1 of 3");
+}
+
+TEST_F(NetOfCellsPaneTest, TheSelectedItemOfAnElementPaneIsWhereThatPaneShowsIt)
+{
+    Polytope4D* p = Polytope();
+    ASSERT_NE(p, nullptr);
+    struct ClearSelection
+    {
+        ~ClearSelection() { GetSelection4D() = Selection4D(); }
+    } clear;
+    const double scale = GetCurrentPoly()->mDisplayScale;
+    const Edge4D* edge = Lists4D::FirstEdge(*p);
+    ASSERT_NE(edge, nullptr);
+    const double edgeLength = std::sqrt(edge->GetLengthSq());
+
+    // The cell pane shows a cube: a selected square's centre lies half an edge from its centre.
+    mNet->SetViewType(kViewTypeFace, false);
+    DrawAndRead(mNet);
+    Cell4D* cell = p->mCurrentCell;
+    ASSERT_NE(cell, nullptr);
+    ASSERT_EQ(cell->mNumFaces, 6);
+    Vec3D point;
+    GetSelection4D() = Selection4D();
+    EXPECT_FALSE(mNet->GetSelectedItemPoint(point)) << "the cell's own centre is the pane's";
+    GetSelection4D().mFace = cell->mFaces[0];
+    ASSERT_TRUE(mNet->GetSelectedItemPoint(point));
+    EXPECT_NEAR(Vec3Length(point), 0.5 * edgeLength * scale, 1e-9);
+
+    // The vertex figure is a regular tetrahedron whose faces stand for the four cubes at the
+    // vertex: their centres are equally far apart.
+    mNet->SetViewType(kViewTypeVertexFigure, false);
+    DrawAndRead(mNet);
+    Vert4D* vert = p->mCurrentVert;
+    ASSERT_NE(vert, nullptr);
+    ASSERT_EQ(vert->mNumCells, 4);
+    std::vector<Vec3D> centres;
+    for (int i = 0; i < vert->mNumCells; ++i)
+    {
+        GetSelection4D() = Selection4D();
+        GetSelection4D().mCell = vert->mCells[i];
+        ASSERT_TRUE(mNet->GetSelectedItemPoint(point)) << i;
+        centres.push_back(point);
+    }
+    double least = 1e300, most = 0.0;
+    for (size_t i = 0; i < centres.size(); ++i)
+        for (size_t j = i + 1; j < centres.size(); ++j)
+        {
+            Vec3D d;
+            Vec3Sub(d, centres[i], centres[j]);
+            least = std::min(least, Vec3Length(d));
+            most = std::max(most, Vec3Length(d));
+        }
+    EXPECT_GT(least, 1e-3);
+    EXPECT_NEAR(most, least, 1e-9 * most);
+    // Nothing selected: the current cell's face, when the current cell holds the vertex.
+    GetSelection4D() = Selection4D();
+    p->mCurrentCell = vert->mCells[2];
+    ASSERT_TRUE(mNet->GetSelectedItemPoint(point));
+    EXPECT_NEAR(point.x, centres[2].x, 1e-9);
+    EXPECT_NEAR(point.y, centres[2].y, 1e-9);
+    EXPECT_NEAR(point.z, centres[2].z, 1e-9);
+}
+
 TEST_F(NetOfCellsPaneTest, NextAndPreviousNetStepThroughTheNetsOfCells)
 {
     Polytope4D* p = Polytope();

@@ -7,6 +7,9 @@
 #include "model/FaceVert.h"
 #include "platform/ColorButton.h"
 #include "platform/CommandIds.h"
+#include "polytope4d/ElementLists4D.h"
+#include "polytope4d/Polytope4D.h"
+#include "polytope4d/Prisms4D.h"
 #include "ui/LiveDialog.h"
 #include "ui/PolygonFillDialog.h"
 
@@ -261,5 +264,38 @@ TEST_F(PolygonFillDialogTest, ModuloTwoEmptiesThePentagramCentresOfTheModel)
     const PaneFrame back = DrawAndRead(pane);
     const unsigned char* again = back.At(x, y);
     EXPECT_EQ((Rgb{again[0], again[1], again[2]}), face);
+}
+TEST_F(PolygonFillDialogTest, ApplyTriangulatesTheStarFacesOfA4DModelAgain)
+{
+    Poly* poly = OpenModel("Small Stellated Dodecahedron");
+    ASSERT_NE(poly, nullptr);
+    std::unique_ptr<Polytope4D> prism = Create4DPrism(poly, 3);
+    ASSERT_NE(prism, nullptr);
+    SetModelFromPolytope4D(-1, std::move(prism), 0, "Small Stellated Dodecahedral Prism", nullptr);
+    poly = GetCurrentPoly();
+    ASSERT_TRUE(poly && poly->mPolytope);
+    Polytope4D& tope = *poly->mPolytope;
+    // The pentagrams are the faces of five sides: filled whole, their centres count twice.
+    auto starTriangles = [&tope] {
+        int n = 0;
+        for (Face4D* f = Lists4D::FirstFace(tope); f; f = Lists4D::Next(f))
+            if (f->mNumSides == 5)
+                n += f->mPlane.mNumIndices / 3;
+        return n;
+    };
+    DialogPtr d(new PolygonFillDialog(mFrame));
+    Click(d->MethodButton(1));
+    tope.PrepareFacePlanes(false);
+    const int whole = starTriangles();
+    ASSERT_GT(whole, 0);
+
+    // Modulo 2 leaves each centre pentagon out: fewer triangles, at once.
+    Click(d->MethodButton(2));
+    const int parity = starTriangles();
+    EXPECT_LT(parity, whole);
+    EXPECT_GT(parity, 0);
+
+    Click(d->MethodButton(1));
+    EXPECT_EQ(starTriangles(), whole);
 }
 }  // namespace polygon_fill_dialog_test
