@@ -1,9 +1,10 @@
 // The face, edge and vertex types of library models as opened, under every subgroup the symmetry
 // box offers, and after constructions, checked against the orbits of the group in force (found in
-// ElementOrbits.cpp from the group's operations and the positions alone); none of it may raise a
-// message.
+// ElementOrbits.cpp from the group's operations and the positions alone), and the nets made under
+// each subgroup covering their mesh (NetCover.cpp); none of it may raise a message.
 
 #include "ElementOrbits.h"
+#include "NetCover.h"
 #include "library/LibraryStateFixture.h"
 #include "OperationTestModels.h"
 
@@ -166,7 +167,8 @@ TEST_F(ElementClasses, LibraryModelsAsOpened)
     EXPECT_EQ(opened[LibraryEntry::kCategoryJohnson], 92);
 }
 
-// Each uniform polyhedron under every choice of the symmetry box, in its order.
+// Each uniform polyhedron under every choice of the symmetry box, in its order: its types, and the
+// nets made from them.
 TEST_P(UniformUnderSubgroups, EveryChoice)
 {
     const LibraryEntry& row = GetLibraryTable()[size_t(GetParam())];
@@ -176,6 +178,7 @@ TEST_P(UniformUnderSubgroups, EveryChoice)
     ASSERT_TRUE(poly.mGroup);
     const int choices = CountSubgroups(poly.mGroup.get());
     RecordProperty("choices", choices);
+    int asked = 0;
     for (int choice = 0; choice < choices; ++choice)
     {
         mScripted.services.Clear();
@@ -186,8 +189,16 @@ TEST_P(UniformUnderSubgroups, EveryChoice)
         SymGroup::GetSubgroup(poly.mFullGroup.get(), choice, d, rot, refl);
         const std::string what = std::string(row.mName) + " under " + SymGroup::GetSymbols(&d, " ");
         ExpectClasses(poly, what);
+        // The nets the panes would show, on the mesh built from these types.
+        if (NetsAskFirst(poly))
+            ++asked;
+        else
+            for (const std::string& fault : NetCoverFaults(poly))
+                ADD_FAILURE() << what << " nets: " << fault;
         EXPECT_EQ(Messages(mScripted.services), "") << what;
     }
+    // Small subgroups of the big star models make stellations the user is asked about first.
+    RecordProperty("nets asked first", asked);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, UniformUnderSubgroups, ::testing::ValuesIn(Rows(&IsUniform)),
