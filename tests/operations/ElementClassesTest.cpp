@@ -126,6 +126,25 @@ protected:
     ScopedScriptedServices mScripted;
 };
 
+// Nets cost far more than types on the star models, so every row gets them under its full group
+// and a few subgroups of each family, and a few rows (both sides) under every choice.
+bool ChecksNetsUnder(const std::string& group)
+{
+    for (const char* name : {"Th", "D4h", "D2d", "D3d", "D5d", "S4", "S10", "C4v"})
+        if (group == name)
+            return true;
+    return false;
+}
+
+bool ChecksNetsUnderEveryGroup(const std::string& row)
+{
+    for (const char* name : {"Octahedron", "Truncated Cuboctahedron", "Snub Cube", "Tetrahemihexahedron",
+                             "Great Dodecahedron", "Small Dodecahemicosahedron"})
+        if (row == name)
+            return true;
+    return false;
+}
+
 class UniformUnderSubgroups : public ::testing::TestWithParam<int>
 {
 protected:
@@ -189,13 +208,23 @@ TEST_P(UniformUnderSubgroups, EveryChoice)
         SymGroup::GetSubgroup(poly.mFullGroup.get(), choice, d, rot, refl);
         const std::string what = std::string(row.mName) + " under " + SymGroup::GetSymbols(&d, " ");
         ExpectClasses(poly, what);
-        // The nets the panes would show, on the mesh built from these types.
-        if (NetsAskFirst(poly))
-            ++asked;
-        else
-            for (const std::string& fault : NetCoverFaults(poly))
-                ADD_FAILURE() << what << " nets: " << fault;
         EXPECT_EQ(Messages(mScripted.services), "") << what;
+        mScripted.services.Clear();
+        // The nets the panes would show, on the mesh built from these types.
+        const bool everyGroup = ChecksNetsUnderEveryGroup(row.mName);
+        if (!everyGroup && choice > 0 && !ChecksNetsUnder(SymGroup::GetSchoenflies(poly.mGroup.get())))
+            continue;
+        for (bool dual : {false, true})
+        {
+            if (dual && !everyGroup)
+                continue;
+            if (NetsAskFirst(poly, dual))
+                ++asked;
+            else
+                for (const std::string& fault : NetCoverFaults(poly, dual))
+                    ADD_FAILURE() << what << (dual ? " dual" : "") << " nets: " << fault;
+        }
+        EXPECT_EQ(Messages(mScripted.services), "") << what << " nets";
     }
     // Small subgroups of the big star models make stellations the user is asked about first.
     RecordProperty("nets asked first", asked);

@@ -10,17 +10,17 @@
 
 #include <map>
 
-bool NetsAskFirst(Poly& poly)
+bool NetsAskFirst(Poly& poly, bool dual)
 {
-    const Stellation* side = poly.GetFaceStellation();
+    const Stellation* side = dual ? poly.GetVertStellation() : poly.GetFaceStellation();
     return side && !(side->IsOriginal() && side->UsesFaceMesh()) &&
            Stellation::ComplexityNeedsQuestion(side->GetComplexity());
 }
 
-std::vector<std::string> NetCoverFaults(Poly& poly)
+std::vector<std::string> NetCoverFaults(Poly& poly, bool dual)
 {
     std::vector<std::string> faults;
-    Stellation* side = poly.GetFaceStellation();
+    Stellation* side = dual ? poly.GetVertStellation() : poly.GetFaceStellation();
     // Made at once rather than left to the shell, as a big mesh's nets would be.
     Model3D* mesh = side ? side->GetModel3D(false) : nullptr;
     if (!mesh)
@@ -69,8 +69,9 @@ std::vector<std::string> NetCoverFaults(Poly& poly)
         faults.push_back(std::to_string(nets) + " nets for " + std::to_string(facelets) + " facelets");
     if ((poly.mFlags & Poly::kConvex) && Stellation::IsOriginal(side))
     {
+        // On the dual side the model's vertices are the faces.
         int faces = 0;
-        for (const FaceVert* f = poly.mFaces.mFirst; f; f = f->mNext)
+        for (const FaceVert* f = dual ? poly.mVerts.mFirst : poly.mFaces.mFirst; f; f = f->mNext)
             ++faces;
         if (facelets != faces)
             faults.push_back(std::to_string(facelets) + " facelets for " + std::to_string(faces) + " faces");
