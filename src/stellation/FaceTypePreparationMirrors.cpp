@@ -43,6 +43,7 @@ Vec2D InFrame(const FaceVert* face, const Vec3D& direction)
 // it turns the diagram instead.
 Vec2D OwnMirrorLine(FaceType* type)
 {
+    // Cleared first: the map is then read from the group and the frames, not from a line.
     type->mMirrorDir = Vec2D{};
     DiagramMap map;
     if (!GetOwnMirrorMap(type, map) || map.IsProper())
