@@ -17,7 +17,7 @@ namespace
 {
 const SymGroup* GroupOf(const Model3D* model)
 {
-    return model && model->mPoly ? model->mPoly->GetSymGroup() : nullptr;
+    return model && model->mPoly ? model->mPoly->mGroup.get() : nullptr;
 }
 }  // namespace
 

@@ -81,7 +81,7 @@ bool Model3D::CreateVertsFromPoly(Stellation* otherSide, int capacity)
 {
     if (!AllocateVerts(capacity))
         return false;
-    SymGroup* group = mPoly->GetSymGroup();
+    SymGroup* group = mPoly->mGroup.get();
     int stored = 0;
     mNumVertTypes = 0;
     for (FaceType* type = otherSide ? otherSide->mFirstFaceType : nullptr; type; type = type->mNextFaceType)
@@ -114,7 +114,7 @@ bool Model3D::CreateVertsFromPoly(Stellation* otherSide, int capacity)
 
 void Model3D::CreateFaceTypesFromPoly(Stellation* side)
 {
-    SymGroup* group = mPoly->GetSymGroup();
+    SymGroup* group = mPoly->mGroup.get();
     for (FaceType* type = side ? side->mFirstFaceType : nullptr; type; type = type->mNextFaceType)
     {
         FaceVert* first = type->mFirstFace;
@@ -185,7 +185,7 @@ void Model3D::AddUserFacet(Polygon3D* polygon)
         return;
     }
     int rots = 1;
-    if (SymGroup* group = mPoly ? mPoly->GetSymGroup() : nullptr)
+    if (SymGroup* group = mPoly ? mPoly->mGroup.get() : nullptr)
         if (const SymAxisSet* set = group->FindAxisByDir(polygon->mNormal))
             rots = set->mOrder;
     Face3DType* type = AppendFaceType(std::make_unique<Face3DType>(this, 1, rots, nullptr), true);

@@ -182,7 +182,7 @@ bool Model3D::BuildNets()
     if (!GenerateNets(this) || !ReportNetProgress(0.5, "Combining nets"))
         return false;
 
-    const SymGroup* group = mPoly ? mPoly->GetSymGroup() : nullptr;
+    const SymGroup* group = mPoly ? mPoly->mGroup.get() : nullptr;
     int n = group && group->mNumAxisSets > 0 && group->mAxisSets[0].mOrder > 0 ? group->mAxisSets[0].mOrder : 1;
     if (group && group->mKind == SymGroup::kDihedral)
         n = std::min(n, 2);

@@ -255,7 +255,7 @@ bool Model3D::CreateVertices(int numVerts)
 
     if (!AllocateVerts(std::max(numVerts, 0)))
         return false;
-    SymGroup* group = mPoly ? mPoly->GetSymGroup() : nullptr;
+    SymGroup* group = mPoly ? mPoly->mGroup.get() : nullptr;
     int stored = 0;
     bool full = false;
     for (FaceType* type = mStellation->mFirstFaceType; type && !full; type = type->mNextFaceType)

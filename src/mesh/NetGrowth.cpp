@@ -45,19 +45,19 @@ int MaxFacesPerNet()
 
 int RotationOrder(const Model3D* model)
 {
-    const SymGroup* group = model && model->mPoly ? model->mPoly->GetSymGroup() : nullptr;
+    const SymGroup* group = model && model->mPoly ? model->mPoly->mGroup.get() : nullptr;
     return group && group->mOrder > 0 ? group->mOrder : 1;
 }
 
 int GroupKind(const Model3D* model)
 {
-    const SymGroup* group = model && model->mPoly ? model->mPoly->GetSymGroup() : nullptr;
+    const SymGroup* group = model && model->mPoly ? model->mPoly->mGroup.get() : nullptr;
     return group ? group->mKind : SymGroup::kNoSymmetry;
 }
 
 int AxisOrder(const Model3D* model, const Vert3D* v)
 {
-    const SymGroup* group = model && model->mPoly ? model->mPoly->GetSymGroup() : nullptr;
+    const SymGroup* group = model && model->mPoly ? model->mPoly->mGroup.get() : nullptr;
     if (!group || !(v->mFlags & kVert3DOnAxis))
         return 1;
     const int axisClass = v->GetAxisClass();

@@ -128,7 +128,7 @@ bool FaceVert::IsRingTranslucent() const
 
 int FaceVert::GetNumRots() const
 {
-    const SymGroup* group = mPoly ? mPoly->GetSymGroup() : nullptr;
+    const SymGroup* group = mPoly ? mPoly->mGroup.get() : nullptr;
     const int typeOrder = mFaceType ? mFaceType->mNumRotations : 1;
     if (!group)
         return typeOrder;

@@ -5,6 +5,7 @@
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "model/SymGroup.h"
+#include "stellation/DiagramMap.h"
 #include "stellation/FaceType.h"
 
 #include <cmath>
@@ -38,17 +39,18 @@ Vec2D InFrame(const FaceVert* face, const Vec3D& direction)
     return d;
 }
 
-// The main axis as it lies in the face's plane; the x axis when it stands on the plane.
-Vec2D DihedralMirrorDir(const FaceVert* face, const SymGroup& group)
+// The line of the type's own mirror map when that map is a reflection of the diagram; zero when
+// it turns the diagram instead.
+Vec2D OwnMirrorLine(FaceType* type)
 {
-    if (group.mNumAxisSets <= 0 || group.mAxisSets[0].mNumAxes <= 0)
-        return Vec2D{1.0, 0.0};
-    const Vec3D& axis = group.mAxisSets[0].mAxes[0].mDir;
-    Vec3D inPlane;
-    Vec3AddScaled(inPlane, axis, -Vec3Dot(axis, face->mZAxis), face->mZAxis);
-    if (Vec3IsZero(inPlane, kSymTol))
-        return Vec2D{1.0, 0.0};
-    return InFrame(face, inPlane);
+    // Cleared first: the map is then read from the group and the frames, not from a line.
+    type->mMirrorDir = Vec2D{};
+    DiagramMap map;
+    if (!GetOwnMirrorMap(type, map) || map.IsProper())
+        return Vec2D{};
+    // A reflection across the line at angle t has (cos 2t, sin 2t) as its first column.
+    const double t = 0.5 * std::atan2(map.m[1][0], map.m[0][0]);
+    return Vec2D{std::cos(t), std::sin(t)};
 }
 
 // The partner's faces all turn by the angle that takes the mirror-image face's x axis onto the
@@ -125,8 +127,11 @@ void CheckReflectivity(FaceType* type)
                 type->mFlags |= kFaceTypeReflexible;
                 if ((first->mFlags & FaceVert::kHemi) && group->HasCentralInversion())
                     type->mFlags |= kFaceTypeHemiReflexible;
+                // Only a face through the centre gets here. What takes it onto its own plane may
+                // be a mirror across it, a turn or the inversion, not always a mirror through the
+                // main axis, so the line is read off the map.
                 if (group->mKind == SymGroup::kDihedral)
-                    type->mMirrorDir = DihedralMirrorDir(first, *group);
+                    type->mMirrorDir = OwnMirrorLine(type);
                 return;
             }
             type->mMirrorImageFace = f;

@@ -763,9 +763,11 @@ TEST(FaceVertTest, RotationalOrderComesFromTheGroupAndTheType)
     f->mCentroid = Vec3D{0.0, 0.0, 1.0};
     f->mCentre = Vec3D{0.0, 2e-7, 1.0};
     EXPECT_EQ(f->GetNumRots(), 1);
-    // The full group counts while a subgroup is applied.
+    // While a subgroup is applied its types are its orbits, so the subgroup counts, not the full
+    // group: the cube's faces under T turn onto themselves by halves, not quarters.
     f->mCentre = f->mCentroid;
-    poly.mFullGroup = SymGroup::Create(SymGroup::kTetrahedral);
+    poly.mFullGroup = SymGroup::Create(SymGroup::kOctahedral);
+    poly.mGroup = SymGroup::Create(SymGroup::kTetrahedral);
     EXPECT_EQ(f->GetNumRots(), 2);
 }
 

@@ -1,9 +1,10 @@
 // The face, edge and vertex types of library models as opened, under every subgroup the symmetry
 // box offers, and after constructions, checked against the orbits of the group in force (found in
-// ElementOrbits.cpp from the group's operations and the positions alone); none of it may raise a
-// message.
+// ElementOrbits.cpp from the group's operations and the positions alone), and the nets made under
+// each subgroup covering their mesh (NetCover.cpp); none of it may raise a message.
 
 #include "ElementOrbits.h"
+#include "NetCover.h"
 #include "library/LibraryStateFixture.h"
 #include "OperationTestModels.h"
 
@@ -125,6 +126,25 @@ protected:
     ScopedScriptedServices mScripted;
 };
 
+// Nets cost far more than types on the star models, so every row gets them under its full group
+// and a few subgroups of each family, and a few rows (both sides) under every choice.
+bool ChecksNetsUnder(const std::string& group)
+{
+    for (const char* name : {"Th", "D4h", "D2d", "D3d", "D5d", "S4", "S10", "C4v"})
+        if (group == name)
+            return true;
+    return false;
+}
+
+bool ChecksNetsUnderEveryGroup(const std::string& row)
+{
+    for (const char* name : {"Octahedron", "Truncated Cuboctahedron", "Snub Cube", "Tetrahemihexahedron",
+                             "Great Dodecahedron", "Small Dodecahemicosahedron"})
+        if (row == name)
+            return true;
+    return false;
+}
+
 class UniformUnderSubgroups : public ::testing::TestWithParam<int>
 {
 protected:
@@ -166,7 +186,8 @@ TEST_F(ElementClasses, LibraryModelsAsOpened)
     EXPECT_EQ(opened[LibraryEntry::kCategoryJohnson], 92);
 }
 
-// Each uniform polyhedron under every choice of the symmetry box, in its order.
+// Each uniform polyhedron under every choice of the symmetry box, in its order: its types, and the
+// nets made from them.
 TEST_P(UniformUnderSubgroups, EveryChoice)
 {
     const LibraryEntry& row = GetLibraryTable()[size_t(GetParam())];
@@ -176,6 +197,7 @@ TEST_P(UniformUnderSubgroups, EveryChoice)
     ASSERT_TRUE(poly.mGroup);
     const int choices = CountSubgroups(poly.mGroup.get());
     RecordProperty("choices", choices);
+    int asked = 0;
     for (int choice = 0; choice < choices; ++choice)
     {
         mScripted.services.Clear();
@@ -187,7 +209,25 @@ TEST_P(UniformUnderSubgroups, EveryChoice)
         const std::string what = std::string(row.mName) + " under " + SymGroup::GetSymbols(&d, " ");
         ExpectClasses(poly, what);
         EXPECT_EQ(Messages(mScripted.services), "") << what;
+        mScripted.services.Clear();
+        // The nets the panes would show, on the mesh built from these types.
+        const bool everyGroup = ChecksNetsUnderEveryGroup(row.mName);
+        if (!everyGroup && choice > 0 && !ChecksNetsUnder(SymGroup::GetSchoenflies(poly.mGroup.get())))
+            continue;
+        for (bool dual : {false, true})
+        {
+            if (dual && !everyGroup)
+                continue;
+            if (NetsAskFirst(poly, dual))
+                ++asked;
+            else
+                for (const std::string& fault : NetCoverFaults(poly, dual))
+                    ADD_FAILURE() << what << (dual ? " dual" : "") << " nets: " << fault;
+        }
+        EXPECT_EQ(Messages(mScripted.services), "") << what << " nets";
     }
+    // Small subgroups of the big star models make stellations the user is asked about first.
+    RecordProperty("nets asked first", asked);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, UniformUnderSubgroups, ::testing::ValuesIn(Rows(&IsUniform)),
