@@ -531,7 +531,9 @@ bool ConvexHull4D::Insert(Vert4D* vert)
             HullFacet4D* g = twin->mFacet;
             if (g->mFlags & HullFacet4D::kVisible)
                 continue;
-            if (g->Distance(p) > kTol)
+            // Every facet that sees the point at all goes: one kept because it sees it only within
+            // the tolerance leaves a dent that later searches walk past, and the dents add up.
+            if (g->Distance(p) > 0.0)
             {
                 g->mFlags |= HullFacet4D::kVisible;
                 mDoomed.push_back(g);
