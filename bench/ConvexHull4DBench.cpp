@@ -1,5 +1,6 @@
 // Our 4D convex hull against Qhull's on the same points, in one run: the counter "ratio" of
 // BM_Hull4DOverQhull is our time over Qhull's.
+#include "HullConvexity4D.h"
 #include "RegularPolytopes4D.h"
 #include "support/QhullReference.h"
 
@@ -55,9 +56,10 @@ void Hull4DOverQhull(benchmark::State& state, const std::vector<Vec4D>& points)
 {
     double ours = 0.0, qhull = 0.0;
     int cells = 0, facets = 0;
+    std::unique_ptr<Polytope4D> p;
     for (auto _ : state)
     {
-        std::unique_ptr<Polytope4D> p = FromPoints(points);
+        p = FromPoints(points);
         auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(p->CreateConvexHull());
         ours += Seconds(start);
@@ -73,6 +75,9 @@ void Hull4DOverQhull(benchmark::State& state, const std::vector<Vec4D>& points)
     state.counters["ratio"] = ours / qhull;
     state.counters["cells"] = cells;
     state.counters["qhull_facets"] = facets;
+    // Convexity, untimed: how far the farthest input point lies outside a cell (at most 1e-7).
+    if (p)
+        state.counters["outside"] = double(FarthestOutsideACell(*p, points));
 }
 
 void BM_Hull4DOverQhull(benchmark::State& state)
