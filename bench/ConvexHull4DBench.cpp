@@ -1,5 +1,6 @@
 // Our 4D convex hull against Qhull's on the same points, in one run: the counter "ratio" of
 // BM_Hull4DOverQhull is our time over Qhull's.
+#include "HullConvexity4D.h"
 #include "RegularPolytopes4D.h"
 #include "support/QhullReference.h"
 
@@ -7,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <random>
@@ -54,9 +56,10 @@ void Hull4DOverQhull(benchmark::State& state, const std::vector<Vec4D>& points)
 {
     double ours = 0.0, qhull = 0.0;
     int cells = 0, facets = 0;
+    std::unique_ptr<Polytope4D> p;
     for (auto _ : state)
     {
-        std::unique_ptr<Polytope4D> p = FromPoints(points);
+        p = FromPoints(points);
         auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(p->CreateConvexHull());
         ours += Seconds(start);
@@ -72,6 +75,9 @@ void Hull4DOverQhull(benchmark::State& state, const std::vector<Vec4D>& points)
     state.counters["ratio"] = ours / qhull;
     state.counters["cells"] = cells;
     state.counters["qhull_facets"] = facets;
+    // Convexity, untimed: how far the farthest input point lies outside a cell (at most 1e-7).
+    if (p)
+        state.counters["outside"] = double(FarthestOutsideACell(*p, points));
 }
 
 void BM_Hull4DOverQhull(benchmark::State& state)
@@ -79,6 +85,59 @@ void BM_Hull4DOverQhull(benchmark::State& state)
     Hull4DOverQhull(state, SpherePoints(int(state.range(0))));
 }
 BENCHMARK(BM_Hull4DOverQhull)->Arg(10000)->Arg(100000)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+// Points spread evenly through the unit 4-ball: most of them are inside the hull.
+std::vector<Vec4D> BallPoints(int n, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::vector<Vec4D> points;
+    points.reserve(size_t(n));
+    while (int(points.size()) < n)
+    {
+        const Vec4D v{unit(rng), unit(rng), unit(rng), unit(rng)};
+        if (Vec4Length(v) <= 1.0)
+            points.push_back(v);
+    }
+    return points;
+}
+
+void BM_Hull4DOfBallOverQhull(benchmark::State& state)
+{
+    Hull4DOverQhull(state, BallPoints(int(state.range(0)), 1));
+}
+BENCHMARK(BM_Hull4DOfBallOverQhull)->Arg(100000)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+// Sphere points first and interior points after them, against the same points shuffled: every
+// interior point should cost about what it costs in any order. "ratio": ordered over shuffled.
+void BM_Hull4DInteriorAfterSphere(benchmark::State& state)
+{
+    std::vector<Vec4D> ordered = SpherePoints(20000);
+    for (const Vec4D& q : BallPoints(int(state.range(0)), 2))
+        ordered.push_back({0.9 * q.x, 0.9 * q.y, 0.9 * q.z, 0.9 * q.w});
+    std::vector<Vec4D> shuffled = ordered;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(3));
+    double inOrder = 0.0, inShuffle = 0.0;
+    int cells = 0;
+    for (auto _ : state)
+    {
+        std::unique_ptr<Polytope4D> p = FromPoints(ordered);
+        auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(p->CreateConvexHull());
+        inOrder += Seconds(start);
+        cells = p->mNumCells;
+
+        p = FromPoints(shuffled);
+        start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(p->CreateConvexHull());
+        inShuffle += Seconds(start);
+    }
+    state.counters["ordered_s"] = inOrder / double(state.iterations());
+    state.counters["shuffled_s"] = inShuffle / double(state.iterations());
+    state.counters["ratio"] = inOrder / inShuffle;
+    state.counters["cells"] = cells;
+}
+BENCHMARK(BM_Hull4DInteriorAfterSphere)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Many coplanar facets merge into the 120 dodecahedra.
 void BM_Hull4DOf120Cell(benchmark::State& state)

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -121,6 +122,35 @@ void BM_HullOverQhull(benchmark::State& state)
     state.counters["engine_ratio"] = engine / qhull;
 }
 BENCHMARK(BM_HullOverQhull)->Arg(100000)->Arg(1000000)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+// The whole command against Qhull, in one run: a model of the points in, the hull model out, as
+// Create Convex Hull makes it. "ratio": our time over Qhull's.
+void BM_CreateConvexHullOverQhull(benchmark::State& state)
+{
+    const std::vector<Vec3D> points = SpherePoints(int(state.range(0)));
+    SimplePoly source(int(points.size()), 0);
+    for (size_t i = 0; i < points.size(); ++i)
+        source.mVerts[i].SetPos(points[i]);
+    double ours = 0.0, qhull = 0.0;
+    int faces = 0;
+    for (auto _ : state)
+    {
+        auto start = std::chrono::steady_clock::now();
+        std::unique_ptr<SimplePoly> hull = CreateConvexHull(&source, 0);
+        ours += Seconds(start);
+        faces = hull ? hull->mNumFaces : -1;
+        hull.reset();
+
+        start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(QhullHullCounts(points));
+        qhull += Seconds(start);
+    }
+    state.counters["ours_s"] = ours / double(state.iterations());
+    state.counters["qhull_s"] = qhull / double(state.iterations());
+    state.counters["ratio"] = ours / qhull;
+    state.counters["faces"] = faces;
+}
+BENCHMARK(BM_CreateConvexHullOverQhull)->Arg(1000000)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 // The points of a side x side x side integer lattice in lattice order: x, then y, then z.
 std::vector<Vec3D> LatticePoints(int side)

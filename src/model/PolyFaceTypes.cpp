@@ -650,7 +650,7 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
                     ReorientAxes(t, g);
                 t->CheckAxisClasses(g);
             });
-            ForEachType(side, [](FaceType* t) { CheckReflectivity(t); });
+            CheckReflectivityOfSide(side);
         }
     }
     else
@@ -665,9 +665,9 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
         DebugTrace("Dual SortFaceTypes\n");
         SortFaceTypes(vertSide, CompareFaceTypes);
         DebugTrace("CheckReflectivity\n");
-        ForEachType(faceSide, [](FaceType* t) { CheckReflectivity(t); });
+        CheckReflectivityOfSide(faceSide);
         DebugTrace("Dual CheckReflectivity\n");
-        ForEachType(vertSide, [](FaceType* t) { CheckReflectivity(t); });
+        CheckReflectivityOfSide(vertSide);
         DebugTrace("SetRetroFaces\n");
         SetRetroFaces(*this);
     }

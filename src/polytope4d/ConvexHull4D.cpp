@@ -186,6 +186,10 @@ private:
     HullFacet4D* MostDistantFacet(const Vec4D& p, double& best);
     // Climbs from facet over neighbours (and across coplanar plateaus) while one is farther.
     HullFacet4D* Climb(HullFacet4D* facet, const Vec4D& p, double& best);
+    // Walks from the facet across ridges, along the ray from the inside point to p, to the facet
+    // the ray leaves the hull through: p is outside exactly when that facet sees it. Null when the
+    // walk does not settle (rounding at a ridge it passes near).
+    HullFacet4D* Walk(HullFacet4D* facet, const Vec4D& p) const;
     bool Insert(Vert4D* vert);
     bool Output();
     bool MakeFace(HullTriangle4D* start, int ring, std::vector<Face4D*>& faces);
@@ -472,6 +476,43 @@ HullFacet4D* ConvexHull4D::Climb(HullFacet4D* facet, const Vec4D& p, double& bes
     }
 }
 
+HullFacet4D* ConvexHull4D::Walk(HullFacet4D* facet, const Vec4D& p) const
+{
+    Vec4D towards;
+    Vec4Sub(towards, p, mInside);
+    const size_t limit = 8 * mVerts.size() + 64;
+    for (size_t step = 0; step < limit; ++step)
+    {
+        HullFacet4D* next = nullptr;
+        for (int i = 0; i < 4 && !next; ++i)
+        {
+            // Starting at another side each step keeps a walk from circling between two facets.
+            const HullTriangle4D& t = facet->mTriangles[(i + step) % 4];
+            const HullTriangle4D& other = facet->mTriangles[(i + step + 1) % 4];
+            const HullVert4D* opposite = nullptr;
+            for (const HullVert4D* v : other.mVerts)
+                if (!t.Has(v))
+                    opposite = v;
+            if (!opposite || !t.mTwin)
+                return nullptr;
+            // The hyperplane through the inside point and the ridge parts this facet's cone from
+            // the neighbour's: the ray crosses it when p lies on the far side.
+            Vec4D a, b, c, n, o;
+            Vec4Sub(a, t.mVerts[0]->mPos, mInside);
+            Vec4Sub(b, t.mVerts[1]->mPos, mInside);
+            Vec4Sub(c, t.mVerts[2]->mPos, mInside);
+            Vec4Cross(n, a, b, c);
+            Vec4Sub(o, opposite->mPos, mInside);
+            if (Vec4Dot(n, towards) * Vec4Dot(n, o) < 0.0)
+                next = t.mTwin->mFacet;
+        }
+        if (!next)
+            return facet;
+        facet = next;
+    }
+    return nullptr;
+}
+
 HullFacet4D* ConvexHull4D::MostDistantFacet(const Vec4D& p, double& best)
 {
     HullFacet4D* facet = mLast;
@@ -490,8 +531,19 @@ HullFacet4D* ConvexHull4D::MostDistantFacet(const Vec4D& p, double& best)
     facet = Climb(facet, p, best);
     if (best > kTol)
         return facet;
+    if (HullFacet4D* exit = Walk(facet, p))
+    {
+        const double dist = exit->Distance(p);
+        if (dist > best)
+        {
+            best = dist;
+            facet = exit;
+        }
+        return facet;
+    }
     // The climb is a local search and may stop on a hillock short of a facet that sees the point:
-    // a point outside must never be dropped, so its answer "inside" is checked against every facet.
+    // a point outside must never be dropped, so its answer "inside" is checked by the walk, and
+    // where the walk fails against every facet.
     for (HullFacet4D* f = mFirst; f; f = f->mNext)
     {
         const double dist = f->Distance(p);
@@ -531,7 +583,9 @@ bool ConvexHull4D::Insert(Vert4D* vert)
             HullFacet4D* g = twin->mFacet;
             if (g->mFlags & HullFacet4D::kVisible)
                 continue;
-            if (g->Distance(p) > kTol)
+            // Every facet that sees the point at all goes: one kept because it sees it only within
+            // the tolerance leaves a dent that later searches walk past, and the dents add up.
+            if (g->Distance(p) > 0.0)
             {
                 g->mFlags |= HullFacet4D::kVisible;
                 mDoomed.push_back(g);

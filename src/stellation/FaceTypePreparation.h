@@ -1,6 +1,14 @@
 #pragma once
 
+#include "kernel/Vec3D.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
 class FaceType;
+class FaceVert;
 struct Mat3;
 class Stellation;
 class SymGroup;
@@ -40,6 +48,42 @@ bool GetNumberedOperation(const SymGroup& group, int number, Mat3& out);
 // which type is; a mirror partner's faces get frames reflected from this type's first face, so that
 // its diagram is the mirror image of this one's. Nothing for a type that has its mirror type.
 void CheckReflectivity(FaceType* type);
+// The same for every type of the side, finding each mirror image by its centre rather than by
+// reading every face of the later types.
+void CheckReflectivityOfSide(Stellation* side);
+
+// The faces of a side's types by centre, for CheckReflectivityOfSide: sorted grid cells far wider
+// than the matching tolerance. Valid while the side's types, their faces and centres stay as they
+// were when it was built.
+class FaceCentreIndex
+{
+public:
+    explicit FaceCentreIndex(FaceType* firstType);
+    // What the scan of the types from this one on, in list order, finds first: the type and face
+    // that are the image of the type's first face under the reflection; nulls when none is.
+    std::pair<FaceType*, FaceVert*> FindImage(FaceType* type, const Mat3& reflection) const;
+
+private:
+    struct Cell
+    {
+        int64_t x, y, z;
+    };
+    struct Entry
+    {
+        Cell cell;
+        int typeOrder, faceOrder;
+        FaceType* type;
+        FaceVert* face;
+    };
+    static constexpr double kCell = 1.0 / 1024.0;
+    static Cell CellOf(const Vec3D& p, double shift);
+    static const Cell& CellKey(const Entry& e) { return e.cell; }
+    static const Cell& CellKey(const Cell& c) { return c; }
+
+    std::vector<Entry> mEntries;
+    std::unordered_map<const FaceType*, int> mTypeOrder;
+};
+void CheckReflectivity(FaceType* type, const FaceCentreIndex* index);
 
 // Orders every ring of coplanar faces of the side so that the rings of a type's faces correspond
 // member by member under the type's symmetry; the first member of each ring stays its

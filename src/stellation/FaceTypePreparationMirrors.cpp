@@ -7,8 +7,12 @@
 #include "model/SymGroup.h"
 #include "stellation/DiagramMap.h"
 #include "stellation/FaceType.h"
+#include "stellation/Stellation.h"
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 namespace
 {
@@ -72,9 +76,102 @@ void ReflectPartnerFrames(const FaceVert* first, FaceType* partner, const FaceVe
         Vec3SnapZero(f->mYAxis, kTol);
     }
 }
+
+// A type whose first face has as many sides and a plane as far from the centre can hold the image.
+bool MayHoldImage(const FaceType* t, const FaceVert* first)
+{
+    const FaceVert* tFirst = t->mFirstFace;
+    return tFirst && tFirst->mNumSides == first->mNumSides &&
+           WithinTol(PlaneOffset(tFirst), PlaneOffset(first), kSymTol);
+}
+
+// The first face, in list order from the type on, that is the image of the type's first face.
+std::pair<FaceType*, FaceVert*> FindImageByScan(FaceType* type, const Mat3& reflection)
+{
+    const FaceVert* first = type->mFirstFace;
+    for (FaceType* t = type; t; t = t->mNextFaceType)
+    {
+        if (!MayHoldImage(t, first))
+            continue;
+        for (FaceVert* f = t->mFirstFace; f; f = f->mNextOfType)
+        {
+            if (IsImageUnder(first, f, reflection))
+                return {t, f};
+        }
+    }
+    return {nullptr, nullptr};
+}
 }  // namespace
 
+FaceCentreIndex::FaceCentreIndex(FaceType* firstType)
+{
+    int typeOrder = 0;
+    for (FaceType* t = firstType; t; t = t->mNextFaceType, ++typeOrder)
+    {
+        mTypeOrder[t] = typeOrder;
+        int faceOrder = 0;
+        for (FaceVert* f = t->mFirstFace; f; f = f->mNextOfType, ++faceOrder)
+        {
+            const Cell c = CellOf(f->mCentre, 0.0);
+            mEntries.push_back({c, typeOrder, faceOrder, t, f});
+        }
+    }
+    std::sort(mEntries.begin(), mEntries.end(), [](const Entry& a, const Entry& b) {
+        return std::tie(a.cell.x, a.cell.y, a.cell.z, a.typeOrder, a.faceOrder) <
+               std::tie(b.cell.x, b.cell.y, b.cell.z, b.typeOrder, b.faceOrder);
+    });
+}
+
+FaceCentreIndex::Cell FaceCentreIndex::CellOf(const Vec3D& p, double shift)
+{
+    return {int64_t(std::floor((p.x + shift) / kCell)), int64_t(std::floor((p.y + shift) / kCell)),
+            int64_t(std::floor((p.z + shift) / kCell))};
+}
+
+std::pair<FaceType*, FaceVert*> FaceCentreIndex::FindImage(FaceType* type, const Mat3& reflection) const
+{
+    const auto own = mTypeOrder.find(type);
+    if (own == mTypeOrder.end())
+        return FindImageByScan(type, reflection);
+    const FaceVert* first = type->mFirstFace;
+    Vec3D centre;
+    reflection.Transform(centre, first->mCentre);
+    // Only faces whose centre matches can be the image: the scan's first match in list order is the
+    // candidate with the least type and face order.
+    const Cell lo = CellOf(centre, -kMatchTol), hi = CellOf(centre, kMatchTol);
+    const Entry* best = nullptr;
+    for (int64_t x = lo.x; x <= hi.x; ++x)
+    {
+        for (int64_t y = lo.y; y <= hi.y; ++y)
+        {
+            for (int64_t z = lo.z; z <= hi.z; ++z)
+            {
+                auto range = std::equal_range(mEntries.begin(), mEntries.end(), Cell{x, y, z},
+                                              [](const auto& a, const auto& b) {
+                                                  const Cell& ca = CellKey(a);
+                                                  const Cell& cb = CellKey(b);
+                                                  return std::tie(ca.x, ca.y, ca.z) < std::tie(cb.x, cb.y, cb.z);
+                                              });
+                for (auto e = range.first; e != range.second; ++e)
+                {
+                    if (e->typeOrder < own->second ||
+                        (best && std::tie(best->typeOrder, best->faceOrder) < std::tie(e->typeOrder, e->faceOrder)))
+                        continue;
+                    if (MayHoldImage(e->type, first) && IsImageUnder(first, e->face, reflection))
+                        best = &*e;
+                }
+            }
+        }
+    }
+    return best ? std::pair{best->type, best->face} : std::pair<FaceType*, FaceVert*>{nullptr, nullptr};
+}
+
 void CheckReflectivity(FaceType* type)
+{
+    CheckReflectivity(type, nullptr);
+}
+
+void CheckReflectivity(FaceType* type, const FaceCentreIndex* index)
 {
     if (!type || type->mMirrorFace)
         return;
@@ -112,41 +209,42 @@ void CheckReflectivity(FaceType* type)
 
     Vec3D reflectedNormal;
     reflection.Transform(reflectedNormal, first->mZAxis);
-    const double offset = PlaneOffset(first);
-    for (FaceType* t = type; t; t = t->mNextFaceType)
+    const auto [t, f] = index ? index->FindImage(type, reflection) : FindImageByScan(type, reflection);
+    if (t)
     {
-        const FaceVert* tFirst = t->mFirstFace;
-        if (!tFirst || tFirst->mNumSides != first->mNumSides || !WithinTol(PlaneOffset(tFirst), offset, kSymTol))
-            continue;
-        for (FaceVert* f = t->mFirstFace; f; f = f->mNextOfType)
+        if (t == type || t == type->mCoplanarSource)
         {
-            if (!IsImageUnder(first, f, reflection))
-                continue;
-            if (t == type || t == type->mCoplanarSource)
-            {
-                type->mFlags |= kFaceTypeReflexible;
-                if ((first->mFlags & FaceVert::kHemi) && group->HasCentralInversion())
-                    type->mFlags |= kFaceTypeHemiReflexible;
-                // Only a face through the centre gets here. What takes it onto its own plane may
-                // be a mirror across it, a turn or the inversion, not always a mirror through the
-                // main axis, so the line is read off the map.
-                if (group->mKind == SymGroup::kDihedral)
-                    type->mMirrorDir = OwnMirrorLine(type);
-                return;
-            }
-            type->mMirrorImageFace = f;
-            type->mMirrorFace = t;
-            t->mMirrorFace = type;
-            if (Vec3Dot(f->mZAxis, reflectedNormal) < 0.0)
-            {
-                for (FaceVert* g = t->mFirstFace; g; g = g->mNextOfType)
-                {
-                    Vec3Negate(g->mZAxis);
-                    Vec3Negate(g->mXAxis);
-                }
-            }
-            ReflectPartnerFrames(first, t, f, reflection);
+            type->mFlags |= kFaceTypeReflexible;
+            if ((first->mFlags & FaceVert::kHemi) && group->HasCentralInversion())
+                type->mFlags |= kFaceTypeHemiReflexible;
+            // Only a face through the centre gets here. What takes it onto its own plane may be a
+            // mirror across it, a turn or the inversion, not always a mirror through the main axis,
+            // so the line is read off the map.
+            if (group->mKind == SymGroup::kDihedral)
+                type->mMirrorDir = OwnMirrorLine(type);
             return;
         }
+        type->mMirrorImageFace = f;
+        type->mMirrorFace = t;
+        t->mMirrorFace = type;
+        if (Vec3Dot(f->mZAxis, reflectedNormal) < 0.0)
+        {
+            for (FaceVert* g = t->mFirstFace; g; g = g->mNextOfType)
+            {
+                Vec3Negate(g->mZAxis);
+                Vec3Negate(g->mXAxis);
+            }
+        }
+        ReflectPartnerFrames(first, t, f, reflection);
+        return;
     }
+}
+
+void CheckReflectivityOfSide(Stellation* side)
+{
+    if (!side)
+        return;
+    const FaceCentreIndex index(side->mFirstFaceType);
+    for (FaceType* t = side->mFirstFaceType; t; t = t->mNextFaceType)
+        CheckReflectivity(t, &index);
 }

@@ -7,6 +7,7 @@
 #include "polytope4d/Polytope4D.h"
 #include "polytope4d/Prisms4D.h"
 #include "support/QhullReference.h"
+#include "HullConvexity4D.h"
 
 #include <gtest/gtest.h>
 
@@ -224,6 +225,29 @@ TEST_F(ConvexHull4DTest, PointsOnTheThreeSphereAreAllVerticesOfTetrahedralCells)
     }
     EXPECT_EQ(p->mNumFaces, 2 * p->mNumCells);
     EXPECT_EQ(p->mNumCells, int(reference.facets.size()));
+    EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
+}
+
+// Every input point lies inside or within the tolerance on every cell's hyperplane, and the cells
+// are Qhull's, over several draws of points on the 3-sphere.
+TEST_F(ConvexHull4DTest, HullOfThreeSpherePointsIsConvexAgainstEveryPoint)
+{
+    ScopedScriptedServices scripted;
+    for (unsigned seed : {12u, 13u, 14u})
+    {
+        SCOPED_TRACE(seed);
+        const std::vector<Vec4D> points = SpherePoints(10000, seed);
+        auto p = FromPoints(points);
+        ASSERT_TRUE(p->CreateConvexHull());
+        EXPECT_LE(FarthestOutsideACell(*p, points), 1e-7L);
+        EXPECT_EQ(CountFlagged(*p, Polytope4D::kVertNotOnHull), 0);
+        const QhullHull4D reference = QhullHull4DOf(points);
+        ASSERT_TRUE(reference.ok);
+        if (reference.nearestNeighbourPlanes > 1e-7)
+        {
+            EXPECT_EQ(p->mNumCells, int(reference.facets.size()));
+        }
+    }
     EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
 }
 
