@@ -107,7 +107,7 @@ function(orvane_speed_up target kind)
   orvane_kind_options(${target} ${kind})
   if(kind STREQUAL "LIBRARY" AND ORVANE_UNITY_LIBRARIES)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
   if(kind MATCHES "^(TEST|BENCH)$" AND type STREQUAL "EXECUTABLE")
     # A test or benchmark program's files are compiled a few at a time as one unit: most of a file's time
@@ -115,7 +115,7 @@ function(orvane_speed_up target kind)
     # name, so file-local helpers of the same name cannot meet; a fixture in an anonymous namespace inside it
     # is then no longer in the main file, which GCC would warn about.
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
   if(kind STREQUAL "TEST")
     # Test helpers without GoogleTest would find its header's macros missing and refuse the shared header.

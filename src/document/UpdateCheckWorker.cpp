@@ -10,6 +10,7 @@
 #include "platform/HttpGet.h"
 #include "platform/IconMenu.h"
 #include "kernel/Strings.h"
+#include "kernel/UpdateReply.h"
 
 #include <cctype>
 #include <cstdio>
@@ -21,9 +22,8 @@ namespace
 constexpr char kFailureText[] = "Checking for latest version failed.";
 constexpr char kRetryText[] = "Checking for latest version failed.\nPlease try again.";
 constexpr char kNotAVersionPageText[] = "Checking for latest version failed.\n\nThe update site's reply is not a version page.";
-// A reply's lines are read in pieces of this size less one, as the version page's format expects.
-constexpr int kLineLimit = 80;
-constexpr int kMostChangeLines = 20;
+// Far more than any version page; the download itself stops at 64 KiB.
+constexpr size_t kMostReplyBytes = size_t(1) << 20;
 
 // What a repeat of the last request needs.
 struct LastStart
@@ -52,78 +52,15 @@ std::string LastPathPart(const std::string& url)
     return part.empty() ? std::string("reply") : part;
 }
 
-// One line as a buffer of kLineLimit bytes reads it; false at the end of the file.
-bool ReadLimitedLine(FILE* file, std::string& line)
+bool ReadReply(const std::string& path, std::string& bytes)
 {
-    char buffer[kLineLimit];
-    if (!std::fgets(buffer, sizeof buffer, file))
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
         return false;
-    line = buffer;
-    return true;
-}
-
-void TrimRight(std::string& text)
-{
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-        text.pop_back();
-}
-
-// A version such as "5.5" or "6.0 Beta 2": it is shown and stored, so nothing else passes.
-bool IsVersionText(const std::string& text)
-{
-    if (text.empty() || text.size() > 32 || !IsAsciiDigit(text[0]))
-        return false;
-    for (char c : text)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != ' ' && c != '-' && c != '_')
-            return false;
-    return true;
-}
-
-// A version page is short plain text: a control byte other than white space means it is not one.
-bool IsPlainText(FILE* file)
-{
-    for (int c; (c = std::fgetc(file)) != EOF;)
-        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7f)
-            return false;
-    std::rewind(file);
-    return true;
-}
-
-// A change line goes into the report as rich text: only the list and emphasis tags are kept, so a
-// reply cannot bring links or pictures of its own into the window.
-std::string KeepListTags(const std::string& line)
-{
-    static const char* const kKept[] = {"<ul>", "</ul>", "<li>", "</li>", "<b>", "</b>", "<i>", "</i>", "<br>", "<p>"};
-    std::string out;
-    for (size_t i = 0; i < line.size(); ++i)
-    {
-        if (line[i] != '<')
-        {
-            out += line[i];
-            continue;
-        }
-        bool kept = false;
-        for (const char* tag : kKept)
-        {
-            const size_t n = std::char_traits<char>::length(tag);
-            if (line.size() - i >= n)
-            {
-                bool same = true;
-                for (size_t k = 0; k < n && same; ++k)
-                    same = std::tolower(static_cast<unsigned char>(line[i + k])) == tag[k];
-                kept = kept || same;
-            }
-        }
-        out += kept ? "<" : "&lt;";
-    }
-    return out;
-}
-
-bool StartsWithNoCase(const std::string& text, const char* prefix)
-{
-    for (size_t i = 0; prefix[i]; ++i)
-        if (i >= text.size() || std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
-            return false;
+    char buffer[4096];
+    for (size_t n; bytes.size() <= kMostReplyBytes && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+        bytes.append(buffer, n);
+    std::fclose(file);
     return true;
 }
 }  // namespace
@@ -316,7 +253,6 @@ bool FinishUpdateCheck(const char* version, std::string (*downloadLink)(const st
     bool repeat = false;
     bool valid = false;
     std::string report;
-    FILE* file = nullptr;
     if (!worker.GetResult())
     {
         // The download's own message; shown here since the worker thread may not talk to the user.
@@ -325,21 +261,20 @@ bool FinishUpdateCheck(const char* version, std::string (*downloadLink)(const st
     }
     else
     {
-        std::string line;
-        file = std::fopen(worker.GetReplyPath().c_str(), "r");
-        if (file && !IsPlainText(file))
+        std::string bytes;
+        const bool read = ReadReply(worker.GetReplyPath(), bytes);
+        const UpdateReply reply = ParseUpdateReply(bytes);
+        if (read && reply.kind == UpdateReply::kNotAVersionPage)
             failure = kNotAVersionPageText;
-        else if (!file || !ReadLimitedLine(file, line))
+        else if (!read || reply.kind == UpdateReply::kEmpty)
             failure = kFailureText;
-        TrimRight(line);
-        if (failure.empty() && StartsWithNoCase(line, "die"))
+        if (failure.empty() && reply.kind == UpdateReply::kDie)
         {
-            std::fclose(file);
             worker.DeleteReplyFile();
             gRetryCount = 0;
             return false;
         }
-        if (failure.empty() && !IsVersionText(line))
+        if (failure.empty() && reply.kind == UpdateReply::kBadVersion)
         {
             failure = kRetryText;
             if (gRetryCount < 2)
@@ -351,6 +286,7 @@ bool FinishUpdateCheck(const char* version, std::string (*downloadLink)(const st
         else if (failure.empty())
         {
             valid = true;
+            const std::string& line = reply.version;
             UpdateCheckSettings& settings = GetUpdateCheckSettings();
             settings.lastCheckDay = GetDayNumber();
             const bool news = manual || line != settings.latestKnownVersion;
@@ -365,16 +301,10 @@ bool FinishUpdateCheck(const char* version, std::string (*downloadLink)(const st
             if (!headline.empty())
             {
                 report = headline + "\n<b>Current version:</b> " + running + "\n<b>New version:</b> " + line + "\n\n";
-                std::string change;
-                for (int count = 0; ReadLimitedLine(file, change); ++count)
-                {
-                    if (count == kMostChangeLines)
-                    {
-                        report += "<li>...\n</ul>\n";
-                        break;
-                    }
-                    report += KeepListTags(change);
-                }
+                for (const std::string& change : reply.changes)
+                    report += change;
+                if (reply.moreChanges)
+                    report += "<li>...\n</ul>\n";
                 if (!historyPage.empty())
                     report += "<a href=\"" + historyPage + "\">Click here</a> to see the full list of changes online.\n";
                 report += "\n<font size=+1><b><a href=\"" + link +
@@ -390,8 +320,6 @@ bool FinishUpdateCheck(const char* version, std::string (*downloadLink)(const st
             gRetryCount = 0;
         if (!report.empty())
             AskQuestion(QuestionRequest::kHtml, "New version available", {"OK"}, "%s", report.c_str());
-        if (file)
-            std::fclose(file);
         worker.DeleteReplyFile();
     }
     if (repeat)

@@ -204,6 +204,24 @@ std::unique_ptr<SimplePoly> BuildPlanesSolid(const PlaneList& rows, int kind, in
     Mat3 mirror;
     const bool mirrored = reflection != SymGroup::kChiral && group->GetReflectionMatrix(mirror);
 
+    // Every row brings one plane per operation of the group; refused before any is made.
+    const int perRow = group->mOrder * (reflection != SymGroup::kChiral ? 2 : 1);
+    int planes = 0;
+    int index = 0;
+    for (const PlaneEquation* row = rows.mFirst; row; row = row->next, ++index)
+    {
+        if (std::fabs(row->mValue[kPlaneRadius]) <= kTol)
+            continue;
+        planes += perRow;
+        if (planes > kMostPlanesSolidPlanes)
+        {
+            ErrorMessage("Plane %d brings the planes to %d, more than the %d a solid can be built from.\n"
+                         "Use fewer planes or a smaller symmetry group.",
+                         index, planes, kMostPlanesSolidPlanes);
+            return nullptr;
+        }
+    }
+
     auto poles = std::make_unique<SimplePoly>();
     poles->mFlags |= SimplePoly::kMayGrow;
     int nextVert = 0;

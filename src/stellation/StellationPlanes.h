@@ -85,6 +85,10 @@ struct PlanesSolidInfo
 // its mirror image: the dual of the convex hull of the planes' poles, taken shell by shell. Each
 // row's copies carry a type number of their own and its palette colour. The rows' values are used
 // as they are (see EvaluatePlaneEquations). Null, after "Planes do not enclose any space.", when
-// they bound no finite solid about the centre.
+// they bound no finite solid about the centre, or after naming the limit when they are too many.
+// The solid's faces are what the model and its stellation are built from afterwards: a table that
+// would make more planes than this (rows times the group's operations) is refused up front.
+inline constexpr int kMostPlanesSolidPlanes = 20000;
+
 std::unique_ptr<SimplePoly> BuildPlanesSolid(const PlaneList& rows, int kind, int n, int reflection,
                                              PlanesSolidInfo* info = nullptr);

@@ -206,6 +206,26 @@ TEST_F(StellationPlanesTest, PlanesThatBoundNoSolidAreRefused)
 }
 
 // Planes that miss the first solid make a second one about it, when they enclose one.
+TEST_F(StellationPlanesTest, TooManyPlanesAreRefusedBeforeAnyIsMade)
+{
+    // 167 rows under the full icosahedral group make 167 x 120 = 20,040 planes; planes through the
+    // centre bound nothing and do not count.
+    PlaneList rows;
+    rows.Append(PlaneEquation::CreateFromValues(0, 0, 1, 0));
+    for (int i = 0; i < 167; ++i)
+        rows.Append(PlaneEquation::CreateFromValues(1, 0.01 * i, 0.3, 1 + 0.001 * i));
+    EXPECT_FALSE(BuildPlanesSolid(rows, G::kIcosahedral, 5, G::kHorizontal));
+    EXPECT_EQ(LastMessage(), "Plane 167 brings the planes to 20040, more than the 20000 a solid can be built "
+                             "from.\nUse fewer planes or a smaller symmetry group.");
+
+    // The same rows under the rotations of the tetrahedron are 2,004 planes.
+    mServices.services.Clear();
+    PlanesSolidInfo info;
+    EXPECT_TRUE(BuildPlanesSolid(rows, G::kTetrahedral, 5, G::kChiral, &info));
+    EXPECT_EQ(info.numTypes, 168);  // one per row, the one through the centre included
+    EXPECT_EQ(LastMessage(), "");
+}
+
 TEST_F(StellationPlanesTest, PlanesOutsideTheSolidMakeASecondShell)
 {
     PlaneList rows;

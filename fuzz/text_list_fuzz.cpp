@@ -1,0 +1,25 @@
+// Hostile text lists read onto a cube's faces, edges or vertices.
+
+#include "ReaderInputs.h"
+
+#include "kernel/ScriptedServices.h"
+#include "PolyBuilder.h"
+
+namespace
+{
+ScriptedServices& QuietServices()
+{
+    static ScopedScriptedServices* scope = new ScopedScriptedServices();
+    return scope->services;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    ScriptedServices& services = QuietServices();
+    Poly poly;
+    BuildPoly(poly, CubeSpec(), true);
+    reader_inputs::ReadTextListInput(data, size, poly);
+    services.Clear();
+    return 0;
+}
