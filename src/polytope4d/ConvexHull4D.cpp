@@ -21,6 +21,8 @@ using namespace Lists4D;
 namespace
 {
 constexpr double kCrossTol = 1e-12;
+// Distances from a facet below this are rounding: the point lies in the facet's hyperplane.
+constexpr double kRoundingTol = 1e-12;
 constexpr const char* kCaption = "Creating 4D convex hull";
 
 struct HullFacet4D;
@@ -583,9 +585,10 @@ bool ConvexHull4D::Insert(Vert4D* vert)
             HullFacet4D* g = twin->mFacet;
             if (g->mFlags & HullFacet4D::kVisible)
                 continue;
-            // Every facet that sees the point at all goes: one kept because it sees it only within
-            // the tolerance leaves a dent that later searches walk past, and the dents add up.
-            if (g->Distance(p) > 0.0)
+            // Every facet that sees the point beyond rounding goes: one kept because it sees it only
+            // within the tolerance leaves a dent that later searches walk past, and the dents add up;
+            // one that holds the point (lattice points, often) stays.
+            if (g->Distance(p) > kRoundingTol)
             {
                 g->mFlags |= HullFacet4D::kVisible;
                 mDoomed.push_back(g);

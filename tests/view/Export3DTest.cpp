@@ -9,6 +9,7 @@
 #include "operations/VertexPair.h"
 #include "platform/CommandIds.h"
 #include "support/ExternalReaders.h"
+#include "view/Export3DFixture.h"
 #include "view/PaneFixture.h"
 
 #include <wx/menu.h>
@@ -112,45 +113,9 @@ int CountLines(const std::string& text, const std::string& start)
     return n;
 }
 
-class Export3DTest : public PaneFixture
+class Export3DTest : public Export3DFixture
 {
 protected:
-    void SetUp() override
-    {
-        PaneFixture::SetUp();
-        mOptions = gExport3DOptions;
-        // The options are set by each test: no dialog asks for them.
-        mAsker = SetExportOptionsAsker(nullptr);
-        mUnitScale = GetUnitSettings().GetScale();
-    }
-
-    void TearDown() override
-    {
-        gExport3DOptions = mOptions;
-        gExport3DOrientation = 0;
-        SetExportOptionsAsker(mAsker);
-        if (GetUnitSettings().GetScale() != mUnitScale)
-            GetUnitSettings().SetScale(mUnitScale, false);
-        for (const std::string& path : mFiles)
-            std::remove(path.c_str());
-        PaneFixture::TearDown();
-    }
-
-    // A scratch file, removed after the test.
-    std::string Scratch(const std::string& name)
-    {
-        mFiles.push_back(ScratchPath(name));
-        std::remove(mFiles.back().c_str());
-        return mFiles.back();
-    }
-
-    // The export command of the pane with the scripted save dialog answering path.
-    bool Export(int format, const std::string& path)
-    {
-        mScripted.services.PushText(path);
-        return Pane(0)->Export3D(format);
-    }
-
     // The length of a model edge as written: after the model scale.
     static double WrittenEdgeLength()
     {
@@ -164,10 +129,6 @@ protected:
         return Vec3Length(d);
     }
 
-    uint32_t mOptions = 0;
-    ExportOptionsAsker mAsker = nullptr;
-    double mUnitScale = 1.0;
-    std::vector<std::string> mFiles;
 };
 
 struct LibraryCase

@@ -12,6 +12,7 @@
 #include "view/ImageExportFields.h"
 #include "view/ImageExportRenderer.h"
 #include "view/ViewThrows.h"
+#include "view/Export3DFixture.h"
 #include "view/PaneFixture.h"
 
 #include <algorithm>
@@ -32,47 +33,9 @@ int CountOf(const std::string& text, const std::string& what)
     return n;
 }
 
-class Export4DTest : public PaneFixture
+class Export4DTest : public Export3DFixture
 {
 protected:
-    void SetUp() override
-    {
-        PaneFixture::SetUp();
-        if (IsSkipped())
-            return;
-        mOptions = gExport3DOptions;
-        mSegments = gExport3DCylinderSegments;
-        mSubdivisions = gExport3DSphereSubdivisions;
-        mAsker = SetExportOptionsAsker(nullptr);
-    }
-
-    void TearDown() override
-    {
-        if (!IsSkipped())
-        {
-            gExport3DOptions = mOptions;
-            gExport3DCylinderSegments = mSegments;
-            gExport3DSphereSubdivisions = mSubdivisions;
-            SetExportOptionsAsker(mAsker);
-            for (const std::string& path : mFiles)
-                std::remove(path.c_str());
-        }
-        PaneFixture::TearDown();
-    }
-
-    std::string Scratch(const std::string& name)
-    {
-        mFiles.push_back(ScratchPath(name));
-        std::remove(mFiles.back().c_str());
-        return mFiles.back();
-    }
-
-    bool Export(int format, const std::string& path)
-    {
-        mScripted.services.PushText(path);
-        return Pane(0)->Export3D(format);
-    }
-
     // The 24-cell, the root-1 Waterman polytope of the checkerboard lattice.
     Poly* Open24Cell()
     {
@@ -82,12 +45,6 @@ protected:
         Poly* poly = GetCurrentPoly();
         return poly && poly->mPolytope && poly->mPolytope->mNumVerts == 24 ? poly : nullptr;
     }
-
-    uint32_t mOptions = 0;
-    int mSegments = 24;
-    int mSubdivisions = 4;
-    ExportOptionsAsker mAsker = nullptr;
-    std::vector<std::string> mFiles;
 };
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "library/SceneFile.h"
 #include "model/FaceVert.h"
 #include "support/ExternalReaders.h"
+#include "view/Export3DFixture.h"
 #include "view/PaneFixture.h"
 
 #include <cmath>
@@ -276,38 +277,9 @@ bool SameColor(const ColorRGB& a, const ColorRGB& b)
     return std::fabs(a.r - b.r) < 0.006 && std::fabs(a.g - b.g) < 0.006 && std::fabs(a.b - b.b) < 0.006;
 }
 
-class ExportColorsTest : public PaneFixture
+class ExportColorsTest : public Export3DFixture
 {
 protected:
-    void SetUp() override
-    {
-        PaneFixture::SetUp();
-        mOptions = gExport3DOptions;
-        mAsker = SetExportOptionsAsker(nullptr);
-    }
-
-    void TearDown() override
-    {
-        gExport3DOptions = mOptions;
-        SetExportOptionsAsker(mAsker);
-        for (const std::string& path : mFiles)
-            std::remove(path.c_str());
-        PaneFixture::TearDown();
-    }
-
-    std::string Scratch(const std::string& name)
-    {
-        mFiles.push_back(ScratchPath(name));
-        std::remove(mFiles.back().c_str());
-        return mFiles.back();
-    }
-
-    bool Export(int format, const std::string& path)
-    {
-        mScripted.services.PushText(path);
-        return Pane(0)->Export3D(format);
-    }
-
     // Each triangle against the colour of its face. The cuboctahedron's triangles and squares are
     // told apart by the area of their plane: a square is 4/sqrt(3) times a triangle.
     void CheckTriangles(const std::vector<Triangle>& triangles, const ColorRGB& triangleColor,
@@ -422,10 +394,6 @@ protected:
             ++facets;
         EXPECT_EQ(facets, 8 + 6 * 2);
     }
-
-    uint32_t mOptions = 0;
-    ExportOptionsAsker mAsker = nullptr;
-    std::vector<std::string> mFiles;
 };
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "view/ImageExportFields.h"
 #include "view/ImageExportRenderer.h"
 #include "view/PaneFixture.h"
+#include "view/ScriptedImageExport.h"
 
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
@@ -22,37 +23,11 @@ namespace export_leaves_pane_test
 {
 namespace
 {
-ImageExportFields gAnswer;
+using namespace scripted_image_export;
 
-bool ScriptedExportDialog(CPolyView&, ImageExportFields& fields, ImageExportRenderer& renderer)
-{
-    fields = gAnswer;
-    renderer.SetFrameSize(true);
-    return true;
-}
-
-class ExportLeavesPaneTest : public PaneFixture
+class ExportLeavesPaneTest : public ScriptedImageExportFixture
 {
 protected:
-    void SetUp() override
-    {
-        PaneFixture::SetUp();
-        if (IsSkipped())
-            return;
-        mPreviousAsker = SetExportImageAsker(ScriptedExportDialog);
-        mSettings = GetExportSettings();
-        gAnswer = ImageExportFields();
-        gAnswer.folder = std::filesystem::path(ScratchPath("x")).parent_path().string();
-    }
-    void TearDown() override
-    {
-        if (!IsSkipped())
-        {
-            SetExportImageAsker(mPreviousAsker);
-            GetExportSettings() = mSettings;
-        }
-        PaneFixture::TearDown();
-    }
 
     // The pane as the window paints it after the model changed: a refresh and the events after it.
     static PaneFrame PaintAndRead(CPolyView* pane)
@@ -96,8 +71,6 @@ protected:
         cube = PaintAndRead(Pane(0));
     }
 
-    ExportImageAsker mPreviousAsker = nullptr;
-    ExportSettings mSettings;
 };
 
 TEST_F(ExportLeavesPaneTest, ThePaneDrawsTheNextModelsAsBeforeAnExport)

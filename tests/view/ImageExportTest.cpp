@@ -15,6 +15,7 @@
 #include "view/ImageExportFields.h"
 #include "view/ImageExportRenderer.h"
 #include "view/PaneFixture.h"
+#include "view/ScriptedImageExport.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -41,40 +42,12 @@ namespace image_export_test
 {
 namespace
 {
-// The fields the scripted dialog answers with; the test fills them before the command.
-ImageExportFields gAnswer;
-bool gAnswerOk = true;
+// The test fills the fields the scripted dialog answers with before the command.
+using namespace scripted_image_export;
 
-bool ScriptedExportDialog(CPolyView&, ImageExportFields& fields, ImageExportRenderer& renderer)
-{
-    fields = gAnswer;
-    renderer.SetFrameSize(true);
-    return gAnswerOk;
-}
-
-class ImageExportTest : public PaneFixture
+class ImageExportTest : public ScriptedImageExportFixture
 {
 protected:
-    void SetUp() override
-    {
-        PaneFixture::SetUp();
-        if (IsSkipped())
-            return;
-        mPreviousAsker = SetExportImageAsker(ScriptedExportDialog);
-        mSettings = GetExportSettings();
-        gAnswer = ImageExportFields();
-        gAnswer.folder = std::filesystem::path(ScratchPath("x")).parent_path().string();
-        gAnswerOk = true;
-    }
-    void TearDown() override
-    {
-        if (!IsSkipped())
-        {
-            SetExportImageAsker(mPreviousAsker);
-            GetExportSettings() = mSettings;
-        }
-        PaneFixture::TearDown();
-    }
 
     // The axis class of the current model's 3-fold axes.
     static int ThreeFoldClass(CPolyView* pane)
@@ -87,8 +60,6 @@ protected:
         return 0;
     }
 
-    ExportImageAsker mPreviousAsker = nullptr;
-    ExportSettings mSettings;
 };
 
 struct Picture

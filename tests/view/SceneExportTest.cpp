@@ -9,6 +9,7 @@
 #include "support/ExternalReaders.h"
 #include "ui/ExportOptionsDialog.h"
 #include "view/ColorChanges.h"
+#include "view/Export3DFixture.h"
 #include "view/PaneFixture.h"
 
 #include <wx/menu.h>
@@ -99,43 +100,13 @@ bool ReadPpm(const std::string& path, Image& image)
     return bool(in);
 }
 
-class SceneExportTest : public PaneFixture
+class SceneExportTest : public Export3DFixture
 {
 protected:
-    void SetUp() override
-    {
-        PaneFixture::SetUp();
-        mOptions = gExport3DOptions;
-        // The options are set by each test: no dialog asks for them.
-        mAsker = SetExportOptionsAsker(nullptr);
-        mUnit = GetUnitSettings().GetDistanceUnit();
-        mScale = GetUnitSettings().GetScale();
-    }
-
     void TearDown() override
     {
-        gExport3DOptions = mOptions;
-        gExport3DOrientation = 0;
-        SetExportOptionsAsker(mAsker);
-        GetUnitSettings().SetDistanceUnit(mUnit);
-        GetUnitSettings().SetScale(mScale, false);
         SetLinkOpener(nullptr);
-        for (const std::string& path : mFiles)
-            std::remove(path.c_str());
-        PaneFixture::TearDown();
-    }
-
-    std::string Scratch(const std::string& name)
-    {
-        mFiles.push_back(ScratchPath(name));
-        std::remove(mFiles.back().c_str());
-        return mFiles.back();
-    }
-
-    bool Export(int format, const std::string& path)
-    {
-        mScripted.services.PushText(path);
-        return Pane(0)->Export3D(format);
+        Export3DFixture::TearDown();
     }
 
     // The length of an edge of a face as the exports write it, in the current unit.
@@ -149,12 +120,6 @@ protected:
         Vec3Sub(d, face.GetVert(1)->mPos, face.GetVert(0)->mPos);
         return Vec3Length(d);
     }
-
-    uint32_t mOptions = 0;
-    ExportOptionsAsker mAsker = nullptr;
-    int mUnit = 0;
-    double mScale = 1.0;
-    std::vector<std::string> mFiles;
 };
 
 struct LibraryCase

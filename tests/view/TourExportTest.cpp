@@ -13,6 +13,7 @@
 #include "view/ImageExportFields.h"
 #include "view/ImageExportRenderer.h"
 #include "view/PaneFixture.h"
+#include "view/ScriptedImageExport.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -29,19 +30,7 @@
 
 namespace tour_export_test
 {
-ImageExportFields gAnswer;
-bool gAnswerOk = true;
-bool gAsked = false;
-ImageExportFields gOffered;
-
-bool ScriptedExportDialog(CPolyView&, ImageExportFields& fields, ImageExportRenderer& renderer)
-{
-    gAsked = true;
-    gOffered = fields;
-    fields = gAnswer;
-    renderer.SetFrameSize(true);
-    return gAnswerOk;
-}
+using namespace scripted_image_export;
 
 TransitionSettings Transition(int type, double duration)
 {
@@ -51,20 +40,14 @@ TransitionSettings Transition(int type, double duration)
     return s;
 }
 
-class TourExportTest : public PaneFixture
+class TourExportTest : public ScriptedImageExportFixture
 {
 protected:
     void SetUp() override
     {
-        PaneFixture::SetUp();
+        ScriptedImageExportFixture::SetUp();
         if (IsSkipped())
             return;
-        mPreviousAsker = SetExportImageAsker(ScriptedExportDialog);
-        mSettings = GetExportSettings();
-        gAnswer = ImageExportFields();
-        gAnswer.folder = std::filesystem::path(ScratchPath("x")).parent_path().string();
-        gAnswerOk = true;
-        gAsked = false;
         mDocument->ClearTour();
     }
     void TearDown() override
@@ -73,10 +56,8 @@ protected:
         {
             mDocument->ClearTour();
             SetFrozenTime(-1.0);
-            SetExportImageAsker(mPreviousAsker);
-            GetExportSettings() = mSettings;
         }
-        PaneFixture::TearDown();
+        ScriptedImageExportFixture::TearDown();
     }
 
     // Cube holding 1 s and cut to the icosahedron, which holds 0.5 s and slides sideways for 0.5 s
@@ -136,8 +117,6 @@ protected:
         box->ProcessWindowEvent(event);
     }
 
-    ExportImageAsker mPreviousAsker = nullptr;
-    ExportSettings mSettings;
     // The base names of the tour's models, in tour order.
     std::vector<std::string> mNames;
 };

@@ -10,6 +10,7 @@
 #include "view/ImageExportFields.h"
 #include "view/ImageExportRenderer.h"
 #include "view/PaneFixture.h"
+#include "view/ScriptedImageExport.h"
 
 #include <wx/choice.h>
 #include <wx/combobox.h>
@@ -34,14 +35,7 @@ namespace video_export_test
 {
 namespace
 {
-ImageExportFields gAnswer;
-
-bool ScriptedExportDialog(CPolyView&, ImageExportFields& fields, ImageExportRenderer& renderer)
-{
-    fields = gAnswer;
-    renderer.SetFrameSize(true);
-    return true;
-}
+using namespace scripted_image_export;
 
 // The AVI's main header, its video stream's handler and its frame format, by hand.
 const char* const kRiffScript =
@@ -140,18 +134,14 @@ Rgb ReadPng(const std::string& path)
     return out;
 }
 
-class VideoExportTest : public PaneFixture
+class VideoExportTest : public ScriptedImageExportFixture
 {
 protected:
     void SetUp() override
     {
-        PaneFixture::SetUp();
+        ScriptedImageExportFixture::SetUp();
         if (IsSkipped())
             return;
-        mPreviousAsker = SetExportImageAsker(ScriptedExportDialog);
-        mSettings = GetExportSettings();
-        gAnswer = ImageExportFields();
-        gAnswer.folder = std::filesystem::path(ScratchPath("x")).parent_path().string();
         gAnswer.width = 64;
         gAnswer.height = 48;
         gAnswer.overSample = 1;
@@ -159,16 +149,6 @@ protected:
         gAnswer.numRotations = "1/4";
         mScriptPath = ScratchPath("avichunks.py");
         std::ofstream(mScriptPath) << kRiffScript;
-    }
-
-    void TearDown() override
-    {
-        if (!IsSkipped())
-        {
-            SetExportImageAsker(mPreviousAsker);
-            GetExportSettings() = mSettings;
-        }
-        PaneFixture::TearDown();
     }
 
     std::string Riff(const std::string& path)
@@ -179,8 +159,6 @@ protected:
         return out;
     }
 
-    ExportImageAsker mPreviousAsker = nullptr;
-    ExportSettings mSettings;
     std::string mScriptPath;
 };
 
