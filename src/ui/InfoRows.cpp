@@ -29,8 +29,8 @@
 
 namespace
 {
-// Six significant digits as %g gives them, but in plain notation: a model scaled up has a volume of
-// "20289200", not "2.02892e+07".
+// Six significant digits as %g gives them, but in plain notation (a whole part keeps all its digits):
+// a model scaled up has a volume of "20289206", not "2.02892e+07".
 std::string FormatSignificant(double value)
 {
     if (std::fabs(value) < 1e-10)
