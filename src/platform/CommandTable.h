@@ -32,6 +32,7 @@ struct CommandUpdateRule
     bool radio = false;         // the mark shows one of a set of exclusive choices
     int wording = kWordingNone;  // the menu text follows the model and the selection
     bool ownerNames = false;     // the owner names the item, also while the rule greys it
+    bool keyWhileGreyed = false;  // its key still runs it while the owner greys it: it says why itself
 };
 
 // One command, declared once: menus, toolbars and accelerators are built from the table.

@@ -2,7 +2,10 @@
 
 #include "render/NewView.h"
 
+#include <algorithm>
+
 #include <wx/app.h>
+#include <wx/dcclient.h>
 #include <wx/dcbuffer.h>
 #include <wx/renderer.h>
 #include <wx/settings.h>
@@ -45,10 +48,9 @@ void CaptionWnd::OnPaint(wxPaintEvent& /*event*/)
         dc.GradientFillLinear(rect, from, to, wxEAST);
         dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
         dc.SetTextForeground(wxSystemSettings::GetColour(active ? wxSYS_COLOUR_HIGHLIGHTTEXT : wxSYS_COLOUR_BTNTEXT));
-        const wxString title = wxString::FromUTF8(mView->GetTitle());
         const int textHeight = dc.GetCharHeight();
         dc.SetClippingRegion(rect);
-        dc.DrawText(title, rect.x + 4 + GetTitleIndent(), rect.y + (rect.height - textHeight) / 2);
+        dc.DrawText(FitTitle(dc), rect.x + 4 + GetTitleIndent(), rect.y + (rect.height - textHeight) / 2);
         dc.DestroyClippingRegion();
     }
     // Right to left.
@@ -68,6 +70,39 @@ void CaptionWnd::OnPaint(wxPaintEvent& /*event*/)
         }
     }
     PaintIndent(dc, size);
+}
+
+int CaptionWnd::GetTitleRight() const
+{
+    int right = GetClientSize().x;
+    for (int i = 0; i < mView->GetButtonCount(); ++i)
+    {
+        wxRect button;
+        mView->GetButtonRect(i, button, false);
+        right = std::min(right, button.x);
+    }
+    return right - 4;
+}
+
+wxString CaptionWnd::FitTitle(const wxDC& dc) const
+{
+    const int left = std::min(mView->GetReservedCaptionWidth(), GetClientSize().x) + 4 + GetTitleIndent();
+    const int room = GetTitleRight() - left;
+    wxString title = wxString::FromUTF8(mView->GetTitle());
+    if (dc.GetTextExtent(title).x <= room)
+        return title;
+    const wxString ellipsis(wxUniChar(0x2026));
+    while (!title.empty() && dc.GetTextExtent(title + ellipsis).x > room)
+        title.RemoveLast();
+    title.Trim();
+    return title + ellipsis;
+}
+
+wxString CaptionWnd::GetShownTitle()
+{
+    wxClientDC dc(this);
+    dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    return FitTitle(dc);
 }
 
 void CaptionWnd::OnMouse(wxMouseEvent& event)
@@ -99,6 +134,9 @@ void CaptionWnd::OnMouse(wxMouseEvent& event)
         return;
     }
     mView->Activate(true);
+    // The keys go to the pane whose title was clicked, also when it was active already.
+    if (wxWindow* client = mView->GetClientChild())
+        client->SetFocus();
     if ((type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN) && OnCaptionPress(point))
         return;
     if (type != wxEVT_LEFT_DOWN && type != wxEVT_LEFT_DCLICK)

@@ -13,6 +13,12 @@ class CaptionWnd : public wxWindow
 public:
     explicit CaptionWnd(NewView* view);
     NewView* GetView() const { return mView; }
+    // The title as drawn: ended with "…" where it would reach the title-bar buttons.
+    wxString GetShownTitle();
+    // Where the title must end: left of the leftmost button.
+    int GetTitleRight() const;
+    // A click on the caption gives the keys to the pane, never to the caption.
+    bool AcceptsFocus() const override { return false; }
 
 protected:
     virtual void OnPaint(wxPaintEvent& event);
@@ -25,6 +31,7 @@ protected:
     virtual bool OnCaptionPress(const wxPoint& /*point*/) { return false; }
 
 private:
+    wxString FitTitle(const wxDC& dc) const;
     void OnMouse(wxMouseEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
 

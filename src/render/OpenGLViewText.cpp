@@ -141,8 +141,13 @@ ViewTextBox OpenGLView::DrawViewText(int kind, const char* text, const float col
         return ViewTextBox();
     const int w = mViewport[2], h = mViewport[3];
     const int textHeight = GetTextHeight();
-    const int lines = CountTextLines(text);
     const int indent = w <= 91 ? 1 : w < 120 ? w - 90 : 30;
+    // Notes wrap within the pane rather than run past its edge.
+    const int room = w - (kind == 1 || kind == 3 ? indent : 1) - dx - 4;
+    const std::string wrapped =
+        WrapTextLines(text, room, [this](const std::string& line) { return MeasureLine(ToLatin1(line.c_str())); });
+    text = wrapped.c_str();
+    const int lines = CountTextLines(text);
     int left = 1, base = 0;
     switch (kind)
     {

@@ -1,6 +1,7 @@
 #include "render/RasterText.h"
 
 #include "kernel/Messages.h"
+#include "kernel/Strings.h"
 #include "render/OpenGLView.h"
 
 #include <ft2build.h>
@@ -212,6 +213,40 @@ std::vector<std::string> SplitTextLines(const char* text)
     if (lines.size() > 1 && lines.back().empty())
         lines.pop_back();  // a final line end starts no new line
     return lines;
+}
+
+std::string WrapTextLines(const char* text, int width, const std::function<int(const std::string&)>& measure)
+{
+    std::string out;
+    if (!text)
+        return out;
+    for (const std::string& line : SplitTextLines(text))
+    {
+        if (!out.empty())
+            out += '\n';
+        std::string current;
+        bool started = false;
+        size_t start = 0;
+        while (start <= line.size())
+        {
+            size_t end = line.find(' ', start);
+            if (end == std::string::npos)
+                end = line.size();
+            const std::string word = line.substr(start, end - start);
+            const std::string joined = started ? current + ' ' + word : word;
+            if (!word.empty() && !IsBlank(current) && measure(joined) > width)
+            {
+                out += current + '\n';
+                current = word;
+            }
+            else
+                current = joined;
+            started = true;
+            start = end + 1;
+        }
+        out += current;
+    }
+    return out;
 }
 
 int CountTextLines(const char* text)

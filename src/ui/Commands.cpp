@@ -123,8 +123,10 @@ const CommandInfo kCommands[] = {
     {0, kMenuFile, nullptr, nullptr, {}},
     {kCmdAppExit, kMenuFile, "E&xit", "Quit the program", {}},
     // The undo items are renamed after the step they would undo or redo.
-    {kCmdUndo, kMenuEdit, "&Undo\tCtrl+Z", "Undo the last change", {.ownerUpdates = true}},
-    {kCmdRedo, kMenuEdit, "&Redo\tCtrl+R", "Redo the last change undone", {.ownerUpdates = true}},
+    {kCmdUndo, kMenuEdit, "&Undo\tCtrl+Z", "Undo the last change",
+     {.ownerUpdates = true, .keyWhileGreyed = true}},
+    {kCmdRedo, kMenuEdit, "&Redo\tCtrl+R", "Redo the last change undone",
+     {.ownerUpdates = true, .keyWhileGreyed = true}},
     {0, kMenuEdit, nullptr, nullptr, {}},
     {kCmdUndoSettings, kMenuEdit, "Undo &Settings...", "Set how many changes can be undone", {}},
     {0, kMenuEdit, nullptr, nullptr, {}},
@@ -160,8 +162,10 @@ const CommandInfo kCommands[] = {
     {kCmdEditTextOptions, kMenuEdit, "Text &Options...",
      "Choose the fonts of the texts in the panes", {}},
     // The toolbar's undo and redo buttons; Undo is also Alt+Backspace.
-    {kCmdEditUndo, nullptr, "Undo\tAlt+Back", "Undo the last change", {.ownerUpdates = true}, "Undo", "undo"},
-    {kCmdEditRedo, nullptr, "Redo", "Redo the last change undone", {.ownerUpdates = true}, "Redo", "redo"},
+    {kCmdEditUndo, nullptr, "Undo\tAlt+Back", "Undo the last change",
+     {.ownerUpdates = true, .keyWhileGreyed = true}, "Undo", "undo"},
+    {kCmdEditRedo, nullptr, "Redo", "Redo the last change undone", {.ownerUpdates = true, .keyWhileGreyed = true},
+     "Redo", "redo"},
     {0, kMenuEdit, nullptr, nullptr, {}},
     // Each slot's item names the model it holds.
     {kCmdPutInMemory1, kMenuEditPutModelInMemory, "Memory &1",

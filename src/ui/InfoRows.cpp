@@ -6,6 +6,7 @@
 
 #include "document/InfoItemKeys.h"
 #include "kernel/Shell.h"
+#include "kernel/Strings.h"
 #include "kernel/UnitSettings.h"
 #include "kernel/Vec3D.h"
 #include "kernel/WaitCursor.h"
@@ -19,6 +20,7 @@
 #include "stellation/FaceType.h"
 #include "stellation/Stellation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +29,16 @@
 
 namespace
 {
+// Six significant digits as %g gives them, but in plain notation (a whole part keeps all its digits):
+// a model scaled up has a volume of "20289206", not "2.02892e+07".
+std::string FormatSignificant(double value)
+{
+    if (std::fabs(value) < 1e-10)
+        return "0";
+    const int magnitude = int(std::floor(std::log10(std::fabs(value))));
+    return FormatReal(value, std::max(0, 5 - magnitude));
+}
+
 const char* S(int n)
 {
     return n == 1 ? "" : "s";
@@ -89,16 +101,12 @@ std::string VolumeText(double volume, bool orientable, double scale)
 {
     if (!orientable)
         return "undefined for non-orientable surfaces";
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%g", volume * scale * scale * scale);
-    return buffer;
+    return FormatSignificant(volume * scale * scale * scale);
 }
 
 std::string AreaText(double area, double scale)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%g", area * scale * scale);
-    return buffer;
+    return FormatSignificant(area * scale * scale);
 }
 
 Stellation* SideTypes(Poly& poly, bool dualSide)
@@ -247,7 +255,7 @@ void AddBaseSection(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& root, cons
         AddInfoCounts4D(tree, poly, base, false);
         if (!poly.IsCompound())
             AddInfoRow(tree, kInfoGenus, base, "Genus: %d", poly.GetGenus());
-        AddInfoRow(tree, kInfoBaseRadius, base, "Radius: %g", scale);
+        AddInfoRow(tree, kInfoBaseRadius, base, "Radius: %s", FormatSignificant(scale).c_str());
         AddInfoRow(tree, kInfoVolume, base, "Volume: %s", InfoVolume4D(poly, false).c_str());
         if (IsInfoExpanded(kInfoBase))
             tree.Expand(base);
@@ -266,8 +274,9 @@ void AddBaseSection(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& root, cons
         AddInfoRow(tree, kInfoGenus, base, "Genus: %d", poly.GetGenus());
     AddInfoRow(tree, kInfoDensity, base, "Density: %g", poly.mDensity);
     if (poly.mTemplate)
-        AddInfoRow(tree, kInfoBaseMidRadius, base, "Midradius: %g", poly.mTemplate->mMidRadius * scale);
-    AddInfoRow(tree, kInfoBaseRadius, base, "Radius: %g", scale);
+        AddInfoRow(tree, kInfoBaseMidRadius, base, "Midradius: %s",
+                   FormatSignificant(poly.mTemplate->mMidRadius * scale).c_str());
+    AddInfoRow(tree, kInfoBaseRadius, base, "Radius: %s", FormatSignificant(scale).c_str());
     AddInfoRow(tree, kInfoSurfaceArea, base, "Surface area: %s", AreaText(poly.mSurfaceArea, scale).c_str());
     AddInfoRow(tree, kInfoVolume, base, "Volume: %s", VolumeText(poly.mVolume, IsOrientable(poly), scale).c_str());
     if (IsInfoExpanded(kInfoBase))
@@ -284,7 +293,7 @@ void AddDualSection(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& root, cons
     if (IsInfo4D(poly))
     {
         AddInfoCounts4D(tree, poly, dual, true);
-        AddInfoRow(tree, kInfoDualRadius, dual, "Radius: %g", poly.GetRadius() * scale);
+        AddInfoRow(tree, kInfoDualRadius, dual, "Radius: %s", FormatSignificant(poly.GetRadius() * scale).c_str());
         const std::string volume = InfoVolume4D(poly, true);
         if (!volume.empty())
             AddInfoRow(tree, kInfoDualVolume, dual, "Volume: %s", volume.c_str());
@@ -303,13 +312,13 @@ void AddDualSection(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& root, cons
     {
         // Reciprocated in the midsphere, the unit circumsphere becomes the dual's insphere.
         const double mid = poly.mTemplate->mMidRadius;
-        AddInfoRow(tree, kInfoDualInRadius, dual, "Inradius: %g", mid * mid * scale);
-        AddInfoRow(tree, kInfoDualMidRadius, dual, "Midradius: %g", mid * scale);
+        AddInfoRow(tree, kInfoDualInRadius, dual, "Inradius: %s", FormatSignificant(mid * mid * scale).c_str());
+        AddInfoRow(tree, kInfoDualMidRadius, dual, "Midradius: %s", FormatSignificant(mid * scale).c_str());
     }
     if (poly.mHasPointsAtInfinity)
         AddInfoRow(tree, kInfoDualRadius, dual, "Radius: Infinite");
     else
-        AddInfoRow(tree, kInfoDualRadius, dual, "Radius: %g", poly.GetRadius() * scale);
+        AddInfoRow(tree, kInfoDualRadius, dual, "Radius: %s", FormatSignificant(poly.GetRadius() * scale).c_str());
     AddInfoRow(tree, kInfoDualSurfaceArea, dual, "Surface area: %s", AreaText(poly.mDualSurfaceArea, scale).c_str());
     AddInfoRow(tree, kInfoDualVolume, dual, "Volume: %s",
                VolumeText(poly.mDualVolume, IsOrientable(poly), scale).c_str());

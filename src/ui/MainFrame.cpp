@@ -398,6 +398,13 @@ std::string CMainFrame::GetToolTipString(int command)
     const CommandInfo* info = GetCommandTable().Find(command);
     if (!info)
         return std::string();
+    if (command == kCmdEditUndo || command == kCmdEditRedo)
+    {
+        // As the Edit menu: the step the button takes back or makes again.
+        std::string text = command == kCmdEditUndo ? UndoMenuText(false) : RedoMenuText(false);
+        std::erase(text, '&');
+        return text;
+    }
     std::string text = info->tooltip ? std::string(info->tooltip) : CommandPlainText(*info);
     if (const CommandWording* wording = FindWording(command))
         UseWording(text, wording->tooltip, CurrentWordingModel());

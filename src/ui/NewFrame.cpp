@@ -200,7 +200,8 @@ bool NewFrame::ProcessEvent(wxEvent& event)
     {
         // A greyed command never runs, whatever key or button sent it; nor does a key that belongs
         // to the text box being typed in. Either key then goes on as a plain key.
-        if (!CommandEnabled(*command, viewType, model.model4D) || IsKeyForFocusedText(event, *command))
+        const bool ownerGreys = !command->update.keyWhileGreyed && !IsEnabledByOwner(command->id);
+        if (!CommandEnabled(*command, viewType, model.model4D) || ownerGreys || IsKeyForFocusedText(event, *command))
             return false;
     }
     std::optional<CommandScope> running;
@@ -222,6 +223,16 @@ bool NewFrame::ProcessEvent(wxEvent& event)
     if (event.GetEventType() == wxEVT_UPDATE_UI)
         TakePictureCheckFromUpdate(static_cast<wxUpdateUIEvent&>(event));
     return handled;
+}
+
+bool NewFrame::IsEnabledByOwner(int id)
+{
+    // The owners grey some commands by the pane and the model beyond what the table knows (Augment in
+    // a cross-section): a key must not run what the menu shows greyed.
+    wxUpdateUIEvent update(id);
+    update.SetEventObject(this);
+    ProcessEvent(update);
+    return !update.GetSetEnabled() || update.GetEnabled();
 }
 
 void NewFrame::RewordMenuItem(wxUpdateUIEvent& event, const CommandInfo& command, const WordingModel& model)

@@ -81,6 +81,8 @@ private:
     void OnSizeOrMove(wxEvent& event);
     void OnMenuClose(wxMenuEvent& event);
     void OnLayoutCommand(wxCommandEvent& event);
+    // Whether the command's update handlers, asked now, leave it enabled.
+    bool IsEnabledByOwner(int id);
     void RewordMenuItem(wxUpdateUIEvent& event, const CommandInfo& command, const WordingModel& model);
     NewView* MakePane(wxWindow* parent, int paneNumber);
     void DestroyPanes();

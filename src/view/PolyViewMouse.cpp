@@ -419,6 +419,9 @@ void CPolyView::OnMouseButtonDown(int button, int flags, int x, int y)
     // Keys (the space bar, Esc) reach the pane that was clicked.
     if (wxWindow* child = GetClientChild())
         child->SetFocus();
+    // The pane losing the focus forgot the keys held: those of the press stand, so that a click in
+    // an inactive pane acts as it would in the active one.
+    UpdateModifierState(flags, false);
     if (!OnMouseDown(x, y))
         BeginMouseAction(flags, x, y);
 }

@@ -61,11 +61,32 @@ TEST(RasterText, LinesAndLatin1)
     EXPECT_EQ(ToLatin1("a\xC3"), "a?");                  // cut short
 }
 
+TEST(RasterText, LinesWrapAtSpacesWithinTheWidth)
+{
+    // One pixel a character, ten to a line.
+    const auto measure = [](const std::string& line) { return int(line.size()); };
+    struct WrapCase
+    {
+        const char* text;
+        const char* wrapped;
+    };
+    const WrapCase kCases[] = {
+        {"short", "short"},
+        {"has not been implemented yet", "has not\nbeen\nimplemented\nyet"},
+        {"exactly10c and more", "exactly10c\nand more"},
+        {"first line\nsecond one wraps here", "first line\nsecond one\nwraps here"},
+        {"  indented", "  indented"},
+        {"", ""},
+    };
+    for (const WrapCase& c : kCases)
+        EXPECT_EQ(WrapTextLines(c.text, 10, measure), c.wrapped) << "text: " << c.text;
+}
+
 TEST_F(PrimitivesTest, ViewTextSitsAtItsPlaceInABox)
 {
     SizeView(220, 200);
     const float white[3] = {1, 1, 1};
-    ViewTextBox top, bottom, third, middle, none;
+    ViewTextBox top, bottom, third, middle, none, wrapped;
     int th = 0, wide = 0, narrow = 0, pairWidth = 0, pairHeight = 0;
     Pixel boxPixel, background;
     GLint depthFunc = 0;
@@ -90,6 +111,8 @@ TEST_F(PrimitivesTest, ViewTextSitsAtItsPlaceInABox)
         mView->MeasureText("W", wide, pairHeight);
         mView->MeasureText("i", narrow, pairHeight);
         mView->MeasureText("ab\r\nabcd", pairWidth, pairHeight);
+        wrapped = mView->DrawViewText(3, "Miller's rules have not been implemented for this, try using Ctrl+Z",
+                                      white, 0, 0, 0.5f);
     });
     ASSERT_GT(th, 5);
     // Kind 0: the first line's base at h + 1 - text height, so the box's upper edge at h + 1.
@@ -104,6 +127,9 @@ TEST_F(PrimitivesTest, ViewTextSitsAtItsPlaceInABox)
     EXPECT_EQ(third.bottom, 201 - 2 * th);
     EXPECT_EQ(middle.bottom, th + std::min((th * (1 - 2) + 200) / 2, 201 - th));
     EXPECT_EQ(none.left + none.top + none.right + none.bottom, 0);
+    // A note longer than the pane is wide wraps within it.
+    EXPECT_LE(wrapped.right, 220);
+    EXPECT_GE(wrapped.bottom - wrapped.top, 3 * th);
     // The box is the inverse colour at half strength over the background.
     EXPECT_NEAR(boxPixel.r, background.r / 2, 2);
     // The state is put back.

@@ -234,8 +234,9 @@ TEST_F(AugmentCommandTest, OnlyTheModelPanesAugment)
     ActivePane()->SetViewType(kViewTypeFace, false);
     DialogDriver driver({[](wxDialog&) { return true; }});
     RunCommand(kCmdAugmentPolyhedron);
+    // Greyed there, so its key does nothing: no dialog and no box.
     EXPECT_TRUE(driver.opened.empty());
-    EXPECT_EQ(LastMessage(), "Augmentation is only allowed in a base or dual model view");
+    EXPECT_EQ(mServices.services.CountCalls("MessageBox"), 0);
     // The menu item is greyed in the panes that do not augment, the cross-section among them.
     for (int type : {kViewTypeFace, kViewTypeSlice, kViewTypeUniStellation})
     {

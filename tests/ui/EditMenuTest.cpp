@@ -143,9 +143,14 @@ TEST_F(EditMenuTest, UndoAndRedoFollowTheListAndReportOnTheActivePane)
     EXPECT_EQ(undo->GetItemLabel(), "&Undo Open Built-in Model\tCtrl+Z");
     EXPECT_TRUE(undo->IsEnabled());
 
+    // The toolbar's buttons name the step as the menu does.
+    EXPECT_EQ(CMainFrame::GetToolTipString(kCmdEditUndo), "Undo Open Built-in Model");
+    EXPECT_EQ(CMainFrame::GetToolTipString(kCmdEditRedo), "Can't Redo");
+
     RunCommand(kCmdUndo);
     EXPECT_EQ(Current().mBaseName, "Icosahedron");
     EXPECT_EQ(ActivePaneMessage(), "Undid Open Built-in Model");
+    EXPECT_EQ(CMainFrame::GetToolTipString(kCmdEditRedo), "Redo Open Built-in Model");
     redo = UpdatedItem(kCmdRedo);
     EXPECT_EQ(redo->GetItemLabel(), "&Redo Open Built-in Model\tCtrl+R");
     EXPECT_TRUE(redo->IsEnabled());

@@ -196,6 +196,14 @@ TEST_F(InfoBarTest, IcosahedronShowsItsPublishedFacts)
     EXPECT_NEAR(ValueOf(RowStarting("Midradius: ")), 2 * 0.850651, 1e-5);
     EXPECT_NEAR(ValueOf(RowStarting("Surface area: ")), 4 * 9.57454, 4e-5);
     EXPECT_NEAR(ValueOf(RowStarting("Volume: ")), 8 * 2.53615, 8e-5);
+
+    // Large sizes stay in plain notation.
+    mServices.services.PushText("200");
+    RunCommand(kCmdScaleBaseRadius);
+    Update();
+    const std::string volume = RowStarting("Volume: ");
+    EXPECT_EQ(volume.find('e', volume.find(": ")), std::string::npos) << volume;
+    EXPECT_NEAR(ValueOf(volume), 8e6 * 2.53615, 100.0);
 }
 
 TEST_F(InfoBarTest, CountsTakeSingularOnlyForExactlyOne)
