@@ -97,6 +97,8 @@ void AddInfoRows(wxTreeCtrl& tree, Poly& poly);
 void FillInfoTypeList(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& countRow, int listKey);
 // The count row of a list key.
 int InfoListCountKey(int listKey);
+// Six significant digits as %g gives them, but in plain notation: a whole part keeps all its digits.
+std::string FormatSignificant(double value);
 
 // The kit rows of the base or the dual, only while the kit style is on (InfoRowsStellation.cpp).
 void AddInfoKitRows(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& parent, bool dual);

@@ -27,10 +27,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
-// Six significant digits as %g gives them, but in plain notation (a whole part keeps all its digits):
-// a model scaled up has a volume of "20289206", not "2.02892e+07".
+// A model scaled up has a volume of "20289206", not "2.02892e+07".
 std::string FormatSignificant(double value)
 {
     if (std::fabs(value) < 1e-10)
@@ -39,6 +36,8 @@ std::string FormatSignificant(double value)
     return FormatReal(value, std::max(0, 5 - magnitude));
 }
 
+namespace
+{
 const char* S(int n)
 {
     return n == 1 ? "" : "s";
@@ -67,9 +66,7 @@ std::string PolygonName(int sides, int density)
 // A solid angle is no plane angle: the angle unit setting has no say in it.
 std::string FormatSolidAngle(double steradians)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%g sr", steradians);
-    return buffer;
+    return FormatSignificant(steradians) + " sr";
 }
 
 // The names of a ';'-separated list, white space after each ';' skipped.
@@ -357,22 +354,23 @@ void FillFaceTypes(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& row, int li
         switch (listKey)
         {
         case kInfoBaseFaces:
-            AddInfoRow(tree, listKey, row, "%d: %d x %s, area %g, solid angle %s%s", i + 1, type->mCount,
-                       PolygonName(first->mNumSides, first->mDensity).c_str(), area,
+            AddInfoRow(tree, listKey, row, "%d: %d x %s, area %s, solid angle %s%s", i + 1, type->mCount,
+                       PolygonName(first->mNumSides, first->mDensity).c_str(), FormatSignificant(area).c_str(),
                        FormatSolidAngle(first->GetSolidAngle()).c_str(),
                        (first->mFlags & FaceVert::kHemi) ? ", Hemi-spherical (passes through centre)" : "");
             break;
         case kInfoBaseVerts:
-            AddInfoRow(tree, listKey, row, "%d: %d x %d-valence, radius %g", i + 1, type->mCount, first->mNumSides,
-                       radius);
+            AddInfoRow(tree, listKey, row, "%d: %d x %d-valence, radius %s", i + 1, type->mCount, first->mNumSides,
+                       FormatSignificant(radius).c_str());
             break;
         case kInfoDualFaces:
         {
             const std::string where = (first->mFlags & FaceVert::kInf) ? std::string("infinite")
                                       : HasInfiniteCorner(first)       ? std::string("has infinite vertices")
                                                                  : "solid angle " + FormatSolidAngle(first->GetSolidAngle());
-            AddInfoRow(tree, listKey, row, "%d: %d x %s, area %g, %s", i + 1, type->mCount,
-                       PolygonName(first->mNumSides, first->mDensity).c_str(), area, where.c_str());
+            AddInfoRow(tree, listKey, row, "%d: %d x %s, area %s, %s", i + 1, type->mCount,
+                       PolygonName(first->mNumSides, first->mDensity).c_str(), FormatSignificant(area).c_str(),
+                       where.c_str());
             break;
         }
         case kInfoDualVerts:
@@ -381,7 +379,7 @@ void FillFaceTypes(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& row, int li
             if (first->mFlags & FaceVert::kHemi)
                 std::snprintf(place, sizeof place, "infinite");
             else
-                std::snprintf(place, sizeof place, "radius %g", radius);
+                std::snprintf(place, sizeof place, "radius %s", FormatSignificant(radius).c_str());
             AddInfoRow(tree, listKey, row, "%d: Valence %d, %d vert%s, %s", i + 1, first->mNumSides, type->mCount,
                        VertS(type->mCount), place);
             break;
@@ -404,8 +402,8 @@ void FillEdgeTypes(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& row, int li
         if (i > 0 && (type.mFirstEdge->mFlags & Edge::kMirrorSecond))
             AddInfoRow(tree, listKey, row, "%d: Reflection of edge type %d", i + 1, i);
         else
-            AddInfoRow(tree, listKey, row, "%d: %d x length %g", i + 1, type.mCount,
-                       type.mFirstEdge->GetLength(dual) * scale);
+            AddInfoRow(tree, listKey, row, "%d: %d x length %s", i + 1, type.mCount,
+                       FormatSignificant(type.mFirstEdge->GetLength(dual) * scale).c_str());
     }
 }
 }  // namespace

@@ -48,9 +48,7 @@ std::string ContentText(double volume, bool orientable, double scale)
 {
     if (!orientable || !(volume < kUnsetVolume))
         return orientable ? "undefined" : "undefined for non-orientable surfaces";
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%g", std::fabs(volume) * std::pow(scale, 4));
-    return buffer;
+    return FormatSignificant(std::fabs(volume) * std::pow(scale, 4));
 }
 
 void AddCount(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& section, int sectionKey, int countKey,
@@ -125,15 +123,12 @@ void FillInfoTypeList4D(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& row, i
             if (Cell4D* c = t->mFirst)
             {
                 const double volume = c->GetVolume();
-                char text[64];
-                if (std::isfinite(volume))
-                    std::snprintf(text, sizeof text, "%g", std::fabs(volume) * std::pow(scale, 3));
-                else
-                    std::snprintf(text, sizeof text, "undefined");
+                const std::string text =
+                    std::isfinite(volume) ? FormatSignificant(std::fabs(volume) * std::pow(scale, 3)) : "undefined";
                 AddInfoRow(tree, listKey, row, "%d: %d x %d-hedron, %d edges, %d vertices, %sorientable%s, volume %s", n,
                            t->mCount, c->mNumFaces, c->mNumEdges, c->mNumVerts,
                            (c->mFlags & Cell4D::kOrientationClash) ? "non-" : "",
-                           (c->mFlags & Cell4D::kThroughCentre) ? ", Hemi" : "", text);
+                           (c->mFlags & Cell4D::kThroughCentre) ? ", Hemi" : "", text.c_str());
             }
         break;
     case kInfoBaseFaces:
@@ -145,14 +140,15 @@ void FillInfoTypeList4D(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& row, i
     case kInfoBaseEdges:
         for (EdgeType4D* t = p.mFirstEdgeType; t; t = t->next, ++n)
             if (const Edge4D* e = t->mFirst)
-                AddInfoRow(tree, listKey, row, "%d: %d x %d-cells/faces each, length %g", n, t->mCount, e->mNumFaces,
-                           e->GetLength() * scale);
+                AddInfoRow(tree, listKey, row, "%d: %d x %d-cells/faces each, length %s", n, t->mCount, e->mNumFaces,
+                           FormatSignificant(e->GetLength() * scale).c_str());
         break;
     case kInfoBaseVerts:
         for (VertType4D* t = p.mFirstVertType; t; t = t->next, ++n)
             if (const Vert4D* v = t->mFirst)
-                AddInfoRow(tree, listKey, row, "%d: %d x %d edges, %d faces, %d cells, radius %g", n, t->mCount,
-                           v->mNumEdges, v->mNumFaces, v->mNumCells, Vec4Length(v->mPos) * scale);
+                AddInfoRow(tree, listKey, row, "%d: %d x %d edges, %d faces, %d cells, radius %s", n, t->mCount,
+                           v->mNumEdges, v->mNumFaces, v->mNumCells,
+                           FormatSignificant(Vec4Length(v->mPos) * scale).c_str());
         break;
     case kInfoDualCells:
         for (VertType4D* t = p.mFirstVertType; t; t = t->next, ++n)
@@ -181,7 +177,8 @@ void FillInfoTypeList4D(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& row, i
                 if (!c->HasPlane() || distance < 1e-7)
                     std::snprintf(place, sizeof place, "infinite");
                 else
-                    std::snprintf(place, sizeof place, "radius %g", p.mMidRadius * p.mMidRadius * scale / distance);
+                    std::snprintf(place, sizeof place, "radius %s",
+                                  FormatSignificant(p.mMidRadius * p.mMidRadius * scale / distance).c_str());
                 AddInfoRow(tree, listKey, row, "%d: %d x %d edges, %d faces, %d cells, %s", n, t->mCount, c->mNumFaces,
                            c->mNumEdges, c->mNumVerts, place);
             }

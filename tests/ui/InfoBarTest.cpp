@@ -38,6 +38,8 @@
 #include <wx/menu.h>
 
 #include <array>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -204,6 +206,36 @@ TEST_F(InfoBarTest, IcosahedronShowsItsPublishedFacts)
     const std::string volume = RowStarting("Volume: ");
     EXPECT_EQ(volume.find('e', volume.find(": ")), std::string::npos) << volume;
     EXPECT_NEAR(ValueOf(volume), 8e6 * 2.53615, 100.0);
+
+    // So do the rows of the types: at radius 2000 a face has an area of 0.478727 R^2.
+    GetUnitSettings().SetScale(2000.0, false);
+    for (int key : {kInfoNumBaseFaces, kInfoNumBaseEdges, kInfoNumBaseVerts, kInfoNumDualFaces, kInfoNumDualVerts})
+        SetInfoExpanded(key, true);
+    GetShell().InfoNeedsUpdate(15);
+    Update();
+    const struct
+    {
+        int key;
+        const char* value;
+        double truth;
+    } kTypeRows[] = {{kInfoNumBaseFaces, "area ", 0.478727 * 4e6},
+                     {kInfoNumBaseEdges, "length ", 1.05146 * 2000},
+                     {kInfoNumBaseVerts, "radius ", 2000},
+                     {kInfoNumDualFaces, "area ", 0.0},
+                     {kInfoNumDualVerts, "radius ", 0.0}};
+    for (const auto& c : kTypeRows)
+    {
+        const std::vector<std::string> rows = Children(c.key);
+        ASSERT_EQ(rows.size(), 1u) << c.key;
+        const size_t at = rows[0].find(c.value);
+        ASSERT_NE(at, std::string::npos) << rows[0];
+        const std::string number = rows[0].substr(at + std::strlen(c.value));
+        EXPECT_EQ(number.find("e+"), std::string::npos) << rows[0];
+        if (c.truth > 0.0)
+        {
+            EXPECT_NEAR(std::atof(number.c_str()), c.truth, 1e-5 * c.truth) << rows[0];
+        }
+    }
 }
 
 TEST_F(InfoBarTest, CountsTakeSingularOnlyForExactlyOne)
@@ -491,6 +523,18 @@ TEST_F(InfoBarTest, TesseractShowsItsPolytopeAndItsDual)
     EXPECT_NEAR(ValueOf(RowStarting("Volume: ")), 1.0, 1e-9);
     EXPECT_EQ(Children(kInfoNumBaseVerts), std::vector<std::string>{"1: 16 x 4 edges, 6 faces, 4 cells, radius 1"});
     EXPECT_EQ(Children(kInfoNumDualCells), std::vector<std::string>{"1: 16 x 4-hedron, 6 edges, 4 vertices"});
+
+    // Scaled by 100, a cell of volume 1e6 and the content 1e8 in plain notation.
+    GetUnitSettings().SetScale(100.0, false);
+    GetShell().InfoNeedsUpdate(15);
+    Update();
+    EXPECT_EQ(Children(kInfoNumBaseCells),
+              std::vector<std::string>{"1: 8 x 6-hedron, 12 edges, 8 vertices, orientable, volume 1000000"});
+    EXPECT_EQ(Children(kInfoNumBaseVerts), std::vector<std::string>{"1: 16 x 4 edges, 6 faces, 4 cells, radius 100"});
+    EXPECT_EQ(RowStarting("Volume: "), "Volume: 100000000");
+    GetUnitSettings().SetScale(1.0, false);
+    GetShell().InfoNeedsUpdate(15);
+    Update();
 
     // The cell row selects a cell, and the tree follows.
     const wxTreeItemId row = FindItemInTree(Tree(), kInfoBaseCells, true);
