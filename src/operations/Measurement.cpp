@@ -370,6 +370,14 @@ double GetMeasuredAngle(int which)
     return MeasuredAngleBetween(u, v);
 }
 
+bool IsMeasuredAngleAtCorner(int which)
+{
+    Vec4D a, b;
+    if (which == 0 && MeasureAngle() != DBL_MAX && GetMeasuredSegment(a, b))
+        return false;
+    return GetMeasuredAngle(which) != DBL_MAX;
+}
+
 bool GetMeasuredItemDirection(Vec4D& dir)
 {
     const PickedPoints& item = GetPickedSets()[0];

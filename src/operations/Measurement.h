@@ -27,6 +27,9 @@ bool GetMeasuredTriangle(int which, int& i0, int& i1, int& i2);
 // Angle which (0 or 1) in radians, at the triangle's middle corner unless the update measured it
 // directly; the largest double for none.
 double GetMeasuredAngle(int which);
+// The pane labels angle which at its middle corner: every angle but the one the update measured
+// between two lines apart, which goes with the distance's label.
+bool IsMeasuredAngleAtCorner(int which);
 
 // The unit vector from the origin towards the nearest point of the current item; false without
 // an item, or when the item passes through the origin.

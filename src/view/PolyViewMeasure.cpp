@@ -234,36 +234,35 @@ void CPolyView::DrawMeasurements(const Vec4D* points)
         Vec3Midpoint(middle, To3(a), To3(b));
         DrawRasterText(label, middle);
     }
-    else
-        for (int which = 0; which < 2; ++which)
+    for (int which = 0; which < 2; ++which)
+    {
+        const int i0 = 3 * which;
+        const Vec4D& p0 = points[i0];
+        const Vec4D& p1 = points[i0 + 1];
+        const Vec4D& p2 = points[i0 + 2];
+        if (!IsMeasurePointSet(p0) || !IsMeasurePointSet(p1) || !IsMeasurePointSet(p2) || !Distinct3(p0, p1) ||
+            !Distinct3(p2, p1))
+            continue;
+        if (!IsMeasuredAngleAtCorner(which))
+            continue;
+        const double angle = GetMeasuredAngle(which);
+        if (which == 1)
         {
-            const int i0 = 3 * which;
-            const Vec4D& p0 = points[i0];
-            const Vec4D& p1 = points[i0 + 1];
-            const Vec4D& p2 = points[i0 + 2];
-            if (!IsMeasurePointSet(p0) || !IsMeasurePointSet(p1) || !IsMeasurePointSet(p2) || !Distinct3(p0, p1) ||
-                !Distinct3(p2, p1))
-                continue;
-            const double angle = GetMeasuredAngle(which);
-            if (angle == DBL_MAX)
-                continue;
-            if (which == 1)
-            {
-                float rgb[3];
-                SecondAngleColor(rgb);
-                SetColor3f(rgb[0], rgb[1], rgb[2]);
-            }
-            std::snprintf(label, sizeof label, "  ");
-            GetUnitSettings().FormatAngle(label + 2, sizeof label - 2, angle, "\xC2\xB0");
-            Vec3D u, v, at;
-            Vec3Sub(u, To3(p0), To3(p1));
-            Vec3Sub(v, To3(p2), To3(p1));
-            Vec3Normalize(u);
-            Vec3Normalize(v);
-            Vec3AddTo(u, v);
-            Vec3AddScaled(at, To3(p1), kAngleLabelOffset, u);
-            DrawRasterText(label, at);
+            float rgb[3];
+            SecondAngleColor(rgb);
+            SetColor3f(rgb[0], rgb[1], rgb[2]);
         }
+        std::snprintf(label, sizeof label, "  ");
+        GetUnitSettings().FormatAngle(label + 2, sizeof label - 2, angle, "\xC2\xB0");
+        Vec3D u, v, at;
+        Vec3Sub(u, To3(p0), To3(p1));
+        Vec3Sub(v, To3(p2), To3(p1));
+        Vec3Normalize(u);
+        Vec3Normalize(v);
+        Vec3AddTo(u, v);
+        Vec3AddScaled(at, To3(p1), kAngleLabelOffset, u);
+        DrawRasterText(label, at);
+    }
     SetDepthTest(depthTest);
     SetLighting(lighting);
 }

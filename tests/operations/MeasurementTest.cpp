@@ -231,6 +231,32 @@ TEST_F(MeasurementTest, CasesOfTheUpdate)
     EXPECT_TRUE(IsMeasurePointSet(E(3)));
 }
 
+TEST_F(MeasurementTest, AnglesAreLabelledAtTheirCornerUnlessTheDistanceCarriesThem)
+{
+    const double c = std::cos(120.0 * kDegree), s = std::sin(120.0 * kDegree);
+    const struct
+    {
+        const char* name;
+        std::vector<Vec4D> previous, current;
+        bool atCorner;
+    } kCases[] = {
+        // A distance and the right angle at the foot: both shown, the angle at the foot.
+        {"point with its foot beyond the line's points", {P(0, 0, 0), P(1, 0, 0)}, {P(3, 2, 0)}, true},
+        {"lines crossing at 120 degrees", {P(c, s, 0), P(2 * c, 2 * s, 0)}, {P(1, 0, 0), P(2, 0, 0)}, true},
+        {"skew lines at 120 degrees", {P(0, 0, 0), P(1, 0, 0)}, {P(0, 0, 1), P(c, s, 1)}, false},
+        {"point with its foot between the line's points", {P(0, 0, 0), P(1, 0, 0)}, {P(0.5, 1, 0)}, false},
+    };
+    for (const auto& k : kCases)
+    {
+        SCOPED_TRACE(k.name);
+        ResetMeasurement();
+        PickItem(k.previous);
+        PickItem(k.current);
+        EXPECT_EQ(IsMeasuredAngleAtCorner(0), k.atCorner);
+        EXPECT_FALSE(IsMeasuredAngleAtCorner(1));
+    }
+}
+
 TEST_F(MeasurementTest, PlaneItemOfColinearPointsMeasuresNothing)
 {
     // Admitted at the edge of the admission check, but no plane by the plane's own test.
