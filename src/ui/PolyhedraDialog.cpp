@@ -68,12 +68,12 @@ constexpr FieldPlace kFieldPlaces[PolyhedraDialog::kNumFields] = {
     {"Other names:", {5, 205, 55, 10}, {65, 205, 385, 10}},
     {"Dual names:", {5, 216, 55, 10}, {65, 216, 385, 10}},
     {"Wythoff symbol:", {5, 227, 65, 10}, {75, 227, 60, 10}},
-    // Short: it ends before the index boxes of the row above, which reach into this one.
-    {"Wenninger number:", {5, 238, 75, 10}, {85, 238, 50, 10}},
+    // Below the index boxes of the row above, which are taller.
+    {"Wenninger number:", {5, 240, 75, 10}, {85, 240, 365, 10}},
     // The two index boxes are wider than the old template's, which clipped "K11" in this font.
     {"Maeder index:", {140, 227, 55, 10}, {200, 227, 30, 12}},
     {"Kaleido index:", {235, 227, 55, 10}, {295, 227, 30, 12}},
-    {"Comments:", {5, 249, 45, 10}, {10, 259, 330, 22}},
+    {"Comments:", {5, 251, 45, 10}, {10, 261, 330, 20}},
 };
 
 // List columns: title, width in pixels, how the column sorts, and the widest text it holds, so that
