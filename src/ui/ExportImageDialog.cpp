@@ -182,10 +182,10 @@ ExportImageDialog::ExportImageDialog(wxWindow* parent, CPolyView& view, ImageExp
     // Quality and orientation.
     auto* quality = new wxStaticBoxSizer(wxHORIZONTAL, this, "Quality");
     quality->Add(new wxStaticText(this, wxID_ANY, "Over-sampling"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    mOverSample = new wxSpinCtrl(this, wxID_ANY, "", wxDefaultPosition, wxSize(110, -1), wxSP_ARROW_KEYS, 1, 3, 2);
+    mOverSample = new wxSpinCtrl(this, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1, 3, 2);
     quality->Add(mOverSample, 0, wxRIGHT, 12);
     quality->Add(new wxStaticText(this, wxID_ANY, "JPeg Quality"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    mJpegQuality = new wxSpinCtrl(this, wxID_ANY, "", wxDefaultPosition, wxSize(120, -1), wxSP_ARROW_KEYS, 0, 100, 95);
+    mJpegQuality = new wxSpinCtrl(this, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0, 100, 95);
     quality->Add(mJpegQuality, 0, wxRIGHT, 12);
     quality->Add(new wxStaticText(this, wxID_ANY, "Orientation"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     mOrientation = new wxChoice(this, wxID_ANY);
@@ -279,6 +279,18 @@ ExportImageDialog::ExportImageDialog(wxWindow* parent, CPolyView& view, ImageExp
     top->Add(options, 0, wxEXPAND | wxALL, 6);
     SetSizerAndFit(top);
     PlaceDialog(this, gExportImageDialogPosition, nullptr, parent, FirstPlacement::kCentred);
+    // The toolkit gives some controls their real sizes only once it shows them, and the dialog grows:
+    // a first opening stays centred through that (the dialog cannot be resized by the user).
+    if (gExportImageDialogPosition[0] < 0)
+    {
+        auto centre = [this, parent](wxEvent& event) {
+            event.Skip();
+            if (IsShown())
+                PlaceDialog(this, nullptr, nullptr, parent, FirstPlacement::kCentred);
+        };
+        Bind(wxEVT_SHOW, centre);
+        Bind(wxEVT_SIZE, centre);
+    }
 
     FillFromFields();
     SetTooltips();
@@ -708,9 +720,16 @@ void ExportImageDialog::UpdateControlStates()
     const std::string name = Text(mFileName);
     const bool avi = HasExtension(name, ".avi");
     const bool anim = mAnimation->GetValue() || avi;
-    mAnimation->SetLabel(avi                            ? "Export video (AVI)"
-                         : HasExtension(name, ".gif") ? "Export animated GIF"
-                                                      : "Export animation (image sequence)");
+    const wxString animationLabel = avi                          ? "Export video (AVI)"
+                                    : HasExtension(name, ".gif") ? "Export animated GIF"
+                                                                 : "Export animation (image sequence)";
+    if (mAnimation->GetLabel() != animationLabel)
+    {
+        // The row makes room for the new label, which would otherwise be cut at the old one's width.
+        mAnimation->SetLabel(animationLabel);
+        mAnimation->InvalidateBestSize();
+        Layout();
+    }
     mAnimation->Enable(!avi);
     // Without a tour the box cannot stay ticked.
     if (!HasTour())

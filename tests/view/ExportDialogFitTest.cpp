@@ -38,6 +38,8 @@ void ExpectLabelsWhole(wxWindow* window)
                               dynamic_cast<wxButton*>(child);
         if (labelled && child->IsShown() && !child->GetLabel().empty())
         {
+            // What the text needs now, not what it needed when last laid out.
+            child->InvalidateBestSize();
             EXPECT_GE(child->GetSize().x, child->GetBestSize().x) << child->GetLabel();
         }
         ExpectLabelsWhole(child);
@@ -53,7 +55,8 @@ TEST_F(ExportDialogFitTest, OpensCentredOnTheWindowInsideTheScreenWithLabelsWhol
     mFrame->SetSize(screen.GetRight() + 1 - 1000, screen.y + 40, 1000, 800);
     Pump();
     ImageExportFields fields;
-    fields.fileName = "fit.png";
+    // Opened on a GIF name: the animation box starts with its shorter text.
+    fields.fileName = "fit.gif";
     ImageExportRenderer renderer(*Pane(0), fields);
     ExportImageDialog dialog(mFrame, *Pane(0), fields, renderer);
     const wxRect placed(dialog.GetScreenPosition(), dialog.GetSize());
@@ -65,13 +68,17 @@ TEST_F(ExportDialogFitTest, OpensCentredOnTheWindowInsideTheScreenWithLabelsWhol
         EXPECT_NEAR(centre.x, main.x + main.width / 2, 2);
         EXPECT_NEAR(centre.y, main.y + main.height / 2, 2);
     }
-    // The longest texts the animation box takes.
+    // Shown, the dialog lays its controls out again; each text the animation box takes fits it.
+    dialog.Show();
+    Pump();
     for (const char* name : {"fit.png", "fit.avi", "fit.gif"})
     {
         SCOPED_TRACE(name);
         dialog.FileName()->SetValue(name);
+        Pump();
         ExpectLabelsWhole(&dialog);
     }
+    dialog.Hide();
 }
 
 TEST_F(ExportDialogFitTest, FourDRotationShowsUntickedWhileGreyedAndKeepsTheChoice)
