@@ -267,7 +267,7 @@ UndoItem* MakeProgramUndoItem(int kind)
         return new ReflexibilityUndo();
     if (kind == kUndoStellationChange || kind == kUndoDualStellationChange)
         return GetCurrentPoly() ? new UndoOneStel(kind) : nullptr;
-    if (kind == kUndoApplyImage || kind == kUndoImageSwap)
+    if (kind == kUndoApplyImage || kind == kUndoImageSwap || kind == kUndoRemoveImages)
         return ImageUndo::Capture(kind);
     if (kind >= kUndoImageMove && kind <= kUndoUseColorWithImage)
         return ImageSettingsUndo::Capture(kind);

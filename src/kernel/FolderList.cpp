@@ -32,6 +32,9 @@ bool FolderList::LocateFile(std::string& result, const char* path, const char* f
     BrowseFolder start;
     start.SetPath(fallbackFolder);
     const std::string title = "Locate file " + name;
+    // The dialog opens while a model file is read: it says why it asks, not what the model holds.
+    const std::string note = "The picture " + name + " is missing.\nFind it, or Cancel to go on without it.";
+    const FileDialogInfoScope info([note](const std::string&) { return note; });
     if (!AskOpenFile(title.c_str(), chosen, nullptr, nullptr, &start))
         return false;
     std::string folder = GetFolderPart(chosen.c_str());

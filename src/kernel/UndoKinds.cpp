@@ -66,6 +66,7 @@ const char* const kNames[kUndoKindCount] = {
     "Image Options",
     "Cut Net Edge",
     "Join Net Edge",
+    "Remove Images",
 };
 }  // namespace
 

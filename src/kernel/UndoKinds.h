@@ -65,7 +65,9 @@ inline constexpr int kUndoImageOptions = 60;
 // A hand-made cut or join of a net edge.
 inline constexpr int kUndoCutNetEdge = 61;
 inline constexpr int kUndoJoinNetEdge = 62;
-inline constexpr int kUndoKindCount = 63;
+// Images taken off faces: kept as an "Apply Image" item is, named for what the user did.
+inline constexpr int kUndoRemoveImages = 63;
+inline constexpr int kUndoKindCount = 64;
 
 // The step's name in menus and messages; "operation" outside the kinds above.
 const char* UndoKindName(int kind);

@@ -78,7 +78,7 @@ void Poly::ApplyImageToFaces(FaceImage* image, FaceVert* face, int scope)
             continue;
         if (!undoOpen)
         {
-            GetShell().AddUndo(kUndoApplyImage, false);
+            GetShell().AddUndo(image ? kUndoApplyImage : kUndoRemoveImages, false);
             undoOpen = true;
         }
         f->mImage.Set(image);

@@ -28,6 +28,27 @@ wxRect DesktopArea(const wxWindow* window)
     return wxDisplay(index == wxNOT_FOUND ? 0u : unsigned(index)).GetClientArea();
 }
 
+// The rectangle moved onto the desktop; one larger than the desktop keeps its top-left corner on it.
+void MoveOntoDesktop(wxRect& r, const wxRect& desktop)
+{
+    if (r.GetRight() > desktop.GetRight())
+        r.x = desktop.GetRight() + 1 - r.width;
+    if (r.x < desktop.x)
+        r.x = desktop.x;
+    if (r.GetBottom() > desktop.GetBottom())
+        r.y = desktop.GetBottom() + 1 - r.height;
+    if (r.y < desktop.y)
+        r.y = desktop.y;
+}
+
+void MoveTopLevel(wxWindow* window, const wxRect& r)
+{
+    if (!window->IsTopLevel() && window->GetParent())
+        window->Move(window->GetParent()->ScreenToClient(r.GetPosition()));
+    else
+        window->Move(r.GetPosition());
+}
+
 std::vector<wxString> SplitLines(const wxString& text)
 {
     std::vector<wxString> lines(1);
@@ -64,9 +85,26 @@ void PlaceDialog(wxWindow* window, const int* position, const int* size, wxWindo
             window->SetSize(position[0], position[1], size[0], size[1]);
         else
             window->Move(position[0], position[1]);
+        if (first == FirstPlacement::kCentred)
+        {
+            // A place kept from a larger screen or window would leave it partly off this one.
+            wxRect r(window->GetScreenPosition(), window->GetSize());
+            MoveOntoDesktop(r, DesktopArea(window));
+            MoveTopLevel(window, r);
+        }
     }
     else if (first == FirstPlacement::kInCorner)
         PlaceInCorner(window, reference);
+    else if (first == FirstPlacement::kCentred)
+    {
+        if (!reference)
+            reference = window->GetParent();
+        const wxRect area = reference ? reference->GetScreenRect() : DesktopArea(window);
+        const wxSize size = window->GetSize();
+        wxRect r(area.x + (area.width - size.x) / 2, area.y + (area.height - size.y) / 2, size.x, size.y);
+        MoveOntoDesktop(r, DesktopArea(reference ? reference : window));
+        MoveTopLevel(window, r);
+    }
     else if (reference)
         window->Move(reference->GetScreenPosition());
 }
@@ -86,20 +124,8 @@ void PlaceInCorner(wxWindow* window, wxWindow* reference)
     if (r.height < area.height)
         r.y = area.GetBottom() + 1 - r.height;
 
-    const wxRect desktop = DesktopArea(reference ? reference : window);
-    if (r.GetRight() > desktop.GetRight())
-        r.x = desktop.GetRight() + 1 - r.width;
-    if (r.x < desktop.x)
-        r.x = desktop.x;
-    if (r.GetBottom() > desktop.GetBottom())
-        r.y = desktop.GetBottom() + 1 - r.height;
-    if (r.y < desktop.y)
-        r.y = desktop.y;
-
-    if (!window->IsTopLevel() && window->GetParent())
-        window->Move(window->GetParent()->ScreenToClient(r.GetPosition()));
-    else
-        window->Move(r.GetPosition());
+    MoveOntoDesktop(r, DesktopArea(reference ? reference : window));
+    MoveTopLevel(window, r);
 }
 
 void GetWindowPosSize(const wxWindow* window, int* position, int* size)

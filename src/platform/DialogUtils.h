@@ -25,10 +25,12 @@ enum class FirstPlacement
 {
     kToolkit,      // where the toolkit puts it, or onto the reference window's top-left corner
     kInCorner,     // the bottom-right corner of the reference window (PlaceInCorner)
+    kCentred,      // centred on the reference window (the parent when null)
 };
 
 // Moves the window to a remembered position (x >= 0), with the remembered size when one is given
-// and its width is positive; otherwise places it as `first` says.
+// and its width is positive; otherwise places it as `first` says. A centred window, or one put back
+// at its remembered place, ends inside the desktop.
 void PlaceDialog(wxWindow* window, const int* position, const int* size, wxWindow* reference = nullptr,
                  FirstPlacement first = FirstPlacement::kToolkit);
 

@@ -72,6 +72,15 @@ const VideoCompressor* FindVideoCompressor(uint32_t fourCC)
     return nullptr;
 }
 
+std::string VideoSizeFault(uint32_t fourCC, int width, int height)
+{
+    const CompressorCodec* c = FindCodec(fourCC);
+    if (!c || !c->evenSize || (width % 2 == 0 && height % 2 == 0))
+        return {};
+    return std::string("The ") + c->description + " compressor needs an even width and height;\nthe video is " +
+           std::to_string(width) + " x " + std::to_string(height) + ".";
+}
+
 struct AviWriter::State
 {
     AVFormatContext* format = nullptr;
@@ -139,10 +148,10 @@ bool AviWriter::Open(const std::string& path, int width, int height, double fram
         ErrorMessage("The video compressor chosen is not available.\nChoose another one for '%s'.", path.c_str());
         return false;
     }
-    if (c->evenSize && (width % 2 || height % 2))
+    const std::string sizeFault = VideoSizeFault(fourCC, width, height);
+    if (!sizeFault.empty())
     {
-        ErrorMessage("The %s compressor needs an even width and height;\nthe video is %d x %d.", c->description,
-                     width, height);
+        ErrorMessage("%s", sizeFault.c_str());
         return false;
     }
     auto state = std::make_unique<State>();

@@ -28,6 +28,8 @@ struct VideoCompressor
 const std::vector<VideoCompressor>& ListVideoCompressors();
 // The compressor of that code; null when the library cannot encode it.
 const VideoCompressor* FindVideoCompressor(uint32_t fourCC);
+// What keeps the compressor from a video of that size, said to the user; empty when nothing does.
+std::string VideoSizeFault(uint32_t fourCC, int width, int height);
 
 class AviWriter
 {

@@ -3,8 +3,14 @@
 #include "kernel/RenderSettings.h"
 #include "kernel/Shell.h"
 #include "model/ElementDisplayOptions.h"
+#include "model/FaceVert.h"
 #include "model/KitColors.h"
+#include "model/ModelRecord.h"
+#include "model/Poly.h"
 #include "render/NewView.h"
+
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -18,6 +24,71 @@ KitDisplaySettings& KitSettings()
 {
     static KitDisplaySettings settings;
     return settings;
+}
+
+// The face colours of the model that was current when the style came on, both sides in list
+// order, to be given back when it goes off. The model is only compared, never reached through.
+struct SavedFaceColors
+{
+    const Poly* poly = nullptr;
+    std::vector<std::pair<ColorRGB, ColorRGB>> sides[2];
+};
+
+SavedFaceColors& SavedColors()
+{
+    static SavedFaceColors saved;
+    return saved;
+}
+
+ElemList& SideList(Poly& poly, int side)
+{
+    return side == 0 ? static_cast<ElemList&>(poly.mFaces) : static_cast<ElemList&>(poly.mVerts);
+}
+
+void SaveFaceColors()
+{
+    SavedFaceColors& saved = SavedColors();
+    saved = SavedFaceColors();
+    Poly* poly = GetCurrentPoly();
+    if (!poly)
+        return;
+    saved.poly = poly;
+    for (int side = 0; side < 2; ++side)
+        for (const FaceVert* f = SideList(*poly, side).mFirst; f; f = f->mNext)
+            saved.sides[side].emplace_back(f->mColor, f->mBackColor);
+}
+
+// The model of the switch-on with its faces as they were takes its colours back; any other model
+// (opened while the style was on) takes its colour scheme's.
+void GiveBackFaceColors()
+{
+    SavedFaceColors& saved = SavedColors();
+    Poly* poly = GetCurrentPoly();
+    if (poly)
+    {
+        bool same = poly == saved.poly;
+        for (int side = 0; side < 2 && same; ++side)
+            same = size_t(SideList(*poly, side).mCount) == saved.sides[side].size();
+        for (int side = 0; side < 2; ++side)
+        {
+            ElemList& list = SideList(*poly, side);
+            if (!same)
+            {
+                poly->ColorFaces(&list);
+                continue;
+            }
+            size_t i = 0;
+            for (FaceVert* f = list.mFirst; f; f = f->mNext, ++i)
+            {
+                f->mColor = saved.sides[side][i].first;
+                f->mBackColor = saved.sides[side][i].second;
+            }
+        }
+        poly->mFlags |= Poly::kRecolorFaceDiagrams;
+        GetShell().InvalidateModelDisplay(poly, false, false);
+        GetShell().InvalidateModelDisplay(poly, true, false);
+    }
+    saved = SavedFaceColors();
 }
 }  // namespace
 
@@ -52,6 +123,7 @@ void SetKitStyle(bool on)
     if (on)
     {
         SavedNormalSettings().Capture();
+        SaveFaceColors();
         KitSettings().SetDefaults();
         KitSettings().Apply();
         AssignKitColorsToModel();
@@ -60,6 +132,7 @@ void SetKitStyle(bool on)
     else
     {
         SavedNormalSettings().Apply();
+        GiveBackFaceColors();
         for (NewView* v = NewView::GetFirstView(); v; v = v->next)
             NewView::ClearMessage(v);
     }

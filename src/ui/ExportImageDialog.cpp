@@ -182,10 +182,10 @@ ExportImageDialog::ExportImageDialog(wxWindow* parent, CPolyView& view, ImageExp
     // Quality and orientation.
     auto* quality = new wxStaticBoxSizer(wxHORIZONTAL, this, "Quality");
     quality->Add(new wxStaticText(this, wxID_ANY, "Over-sampling"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    mOverSample = new wxSpinCtrl(this, wxID_ANY, "", wxDefaultPosition, wxSize(110, -1), wxSP_ARROW_KEYS, 1, 3, 2);
+    mOverSample = new wxSpinCtrl(this, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1, 3, 2);
     quality->Add(mOverSample, 0, wxRIGHT, 12);
     quality->Add(new wxStaticText(this, wxID_ANY, "JPeg Quality"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    mJpegQuality = new wxSpinCtrl(this, wxID_ANY, "", wxDefaultPosition, wxSize(120, -1), wxSP_ARROW_KEYS, 0, 100, 95);
+    mJpegQuality = new wxSpinCtrl(this, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0, 100, 95);
     quality->Add(mJpegQuality, 0, wxRIGHT, 12);
     quality->Add(new wxStaticText(this, wxID_ANY, "Orientation"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     mOrientation = new wxChoice(this, wxID_ANY);
@@ -278,7 +278,19 @@ ExportImageDialog::ExportImageDialog(wxWindow* parent, CPolyView& view, ImageExp
     options->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0);
     top->Add(options, 0, wxEXPAND | wxALL, 6);
     SetSizerAndFit(top);
-    PlaceDialog(this, gExportImageDialogPosition, nullptr, parent, FirstPlacement::kInCorner);
+    PlaceDialog(this, gExportImageDialogPosition, nullptr, parent, FirstPlacement::kCentred);
+    // The toolkit gives some controls their real sizes only once it shows them, and the dialog grows:
+    // a first opening stays centred through that (the dialog cannot be resized by the user).
+    if (gExportImageDialogPosition[0] < 0)
+    {
+        auto centre = [this, parent](wxEvent& event) {
+            event.Skip();
+            if (IsShown())
+                PlaceDialog(this, nullptr, nullptr, parent, FirstPlacement::kCentred);
+        };
+        Bind(wxEVT_SHOW, centre);
+        Bind(wxEVT_SIZE, centre);
+    }
 
     FillFromFields();
     SetTooltips();
@@ -589,6 +601,7 @@ void ExportImageDialog::FillFromFields()
 
 void ExportImageDialog::WriteTiming()
 {
+    mKeptLength = mFields.GetLength();
     mGuard = true;
     mFrameRate->ChangeValue(Utf8(FormatReal(mFields.fps, 2)));
     if (mFields.fps > 0.001f)
@@ -625,7 +638,7 @@ void ExportImageDialog::FrameRateEdited()
     if (mGuard)
         return;
     const CPolyDoc* doc = GetPolyDoc();
-    const double length = IsTourExport() && doc ? doc->GetTourDuration(mSeamless->GetValue()) : mFields.GetLength();
+    const double length = IsTourExport() && doc ? doc->GetTourDuration(mSeamless->GetValue()) : mKeptLength;
     mFields.fps = float(std::max(Number(mFrameRate), 0.001));
     mFields.numFrames = FramesForLength(mFields.fps, length);
     if (mFields.numFrames <= 0)
@@ -637,6 +650,9 @@ void ExportImageDialog::FrameRateEdited()
         mLength->ChangeValue(Utf8(FormatReal(1.0 / mFields.fps, 2)));
     mFrames->ChangeValue(wxString::Format("%d", mFields.numFrames));
     mGuard = false;
+    // The pane stays at the moment it showed, which is now another frame.
+    const int fieldsPerFrame = mFields.interlaceMethod != ImageExportFields::kNotInterlaced ? 2 : 1;
+    mCurrentFrame = int(std::lround(std::clamp(mPlayTime * mFields.fps * fieldsPerFrame, 0.0, 1e9)));
     UpdatePreview();
 }
 
@@ -645,6 +661,7 @@ void ExportImageDialog::LengthEdited()
     if (mGuard)
         return;
     mFields.numFrames = FramesForLength(mFields.fps, Number(mLength));
+    mKeptLength = Number(mLength);
     mGuard = true;
     if (mFields.numFrames <= 0)
     {
@@ -661,6 +678,7 @@ void ExportImageDialog::FramesEdited()
     if (mGuard)
         return;
     mFields.numFrames = std::max(std::atoi(Text(mFrames).c_str()), 1);
+    mKeptLength = mFields.GetLength();
     mGuard = true;
     if (mFields.fps > 0.001f)
         mLength->ChangeValue(Utf8(FormatReal(mFields.GetLength(), 2)));
@@ -702,9 +720,16 @@ void ExportImageDialog::UpdateControlStates()
     const std::string name = Text(mFileName);
     const bool avi = HasExtension(name, ".avi");
     const bool anim = mAnimation->GetValue() || avi;
-    mAnimation->SetLabel(avi                            ? "Export video (AVI)"
-                         : HasExtension(name, ".gif") ? "Export animated GIF"
-                                                      : "Export animation (image sequence)");
+    const wxString animationLabel = avi                          ? "Export video (AVI)"
+                                    : HasExtension(name, ".gif") ? "Export animated GIF"
+                                                                 : "Export animation (image sequence)";
+    if (mAnimation->GetLabel() != animationLabel)
+    {
+        // The row makes room for the new label, which would otherwise be cut at the old one's width.
+        mAnimation->SetLabel(animationLabel);
+        mAnimation->InvalidateBestSize();
+        Layout();
+    }
     mAnimation->Enable(!avi);
     // Without a tour the box cannot stay ticked.
     if (!HasTour())
@@ -736,7 +761,13 @@ void ExportImageDialog::UpdateControlStates()
     const Poly* poly = GetCurrentPoly();
     const int type = mView.GetViewType();
     const bool model4D = poly && (poly->mFlags & Poly::kIs4D);
-    mRotate4D->Enable(rotation && model4D && (ViewTypeHasAll(type, kViewFamily3D) || type == kViewTypeFacetPreview));
+    const bool can4D = rotation && model4D && (ViewTypeHasAll(type, kViewFamily3D) || type == kViewTypeFacetPreview);
+    if (mRotate4D->IsEnabled())
+        if (mRotate4D->IsEnabled())
+        mFields.rotate4D = mRotate4D->GetValue();
+    // A greyed box shows unticked; the choice waits for a 4D model.
+    mRotate4D->Enable(can4D);
+    mRotate4D->SetValue(can4D && mFields.rotate4D);
     mTilt->Enable(rotation && mView.Is3D());
     mTiltSpin->Enable(mTilt->IsEnabled());
     const char* ratio = nullptr;
@@ -785,7 +816,8 @@ void ExportImageDialog::ReadFields()
     mFields.tour = mTour->GetValue();
     mFields.rotateAround = mAroundSelected->GetValue() ? 1 : 0;
     mFields.numRotations = Text(mRotations);
-    mFields.rotate4D = mRotate4D->GetValue();
+    if (mRotate4D->IsEnabled())
+        mFields.rotate4D = mRotate4D->GetValue();
     mFields.tilt = Text(mTilt);
     mFields.startRatio = Text(mStartRatio);
     mFields.endRatio = Text(mEndRatio);
@@ -811,6 +843,26 @@ bool ExportImageDialog::Accept()
         ErrorMessage("The following fields were filled out incorrectly:\n%s",
                      "\n  - The image must be at least one pixel wide and high");
         return false;
+    }
+    if (IsAnimation() && HasExtension(mFields.fileName, ".avi"))
+    {
+        const int width = mFields.sameSizeAsView ? mView.GetWidth() : mFields.width;
+        const int height = mFields.sameSizeAsView ? mView.GetHeight() : mFields.height;
+        const std::string fault = VideoSizeFault(uint32_t(mFields.compression), width, height);
+        if (!fault.empty())
+        {
+            ErrorMessage("%s", fault.c_str());
+            // The dialog stays with the size to mend in hand, the window's own size written out.
+            if (mSameSize->GetValue())
+            {
+                mSameSize->SetValue(false);
+                UpdateControlStates();
+            }
+            wxTextCtrl* odd = width % 2 ? mWidth : mHeight;
+            odd->SetFocus();
+            odd->SelectAll();
+            return false;
+        }
     }
     gBrowseExport.SetPath(mFields.folder.c_str());
     const std::string path = mFields.GetPath();

@@ -147,6 +147,9 @@ private:
     int mCurrentFrame = 0;
     float mSpeed = 0.0f;
     double mPlayTime = 0.0;
+    // The length the user gave (or the frames gave): a frame rate edited on the way to another one
+    // (an empty field reads as the smallest rate) does not change it.
+    double mKeptLength = 0.0;
 
     wxTextCtrl* mFileName = nullptr;
     wxChoice* mFileType = nullptr;

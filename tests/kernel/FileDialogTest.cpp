@@ -119,10 +119,17 @@ TEST_F(FileDialogTest, LocatingAFileNamedByAModel)
     EXPECT_EQ(mServices.CountCalls("FileDialog"), 0);
 
     // Written on another system: the user points to it, and its folder is searched from then on.
+    // Asked while File > Open describes models, the dialog says the picture is missing instead.
     mServices.PushText(mDir + "/images/wood.png");
-    ASSERT_TRUE(folders.LocateFile(found, "D:\\Pictures\\wood.png", mDir.c_str()));
+    {
+        const FileDialogInfoScope modelInfo([](const std::string&) { return "Select a model to see info about it"; });
+        ASSERT_TRUE(folders.LocateFile(found, "D:\\Pictures\\wood.png", mDir.c_str()));
+    }
     EXPECT_EQ(found, mDir + "/images/wood.png");
     EXPECT_EQ(mServices.lastFileDialog.title, "Locate file wood.png");
+    ASSERT_TRUE(mServices.lastFileDialog.describe);
+    EXPECT_EQ(mServices.lastFileDialog.describe(""),
+              "The picture wood.png is missing.\nFind it, or Cancel to go on without it.");
     EXPECT_EQ(mServices.lastFileDialog.folder, mDir);  // the fallback folder
     EXPECT_EQ(mServices.lastFileDialog.name, "wood.png");
     ASSERT_EQ(folders.Folders().size(), 1u);

@@ -8,6 +8,7 @@
 #include "kernel/Palette.h"
 #include "kernel/SceneParameters.h"
 #include "kernel/ScriptedServices.h"
+#include "kernel/UndoKinds.h"
 #include "kernel/UnitSettings.h"
 #include "kernel/ViewTypes.h"
 #include "model/ColorSchemes.h"
@@ -997,9 +998,12 @@ TEST_F(PolyColorsTest, ImagesGoToTheFacesOfTheirScope)
     EXPECT_NE(poly->mFlags & Poly::kRecolorMorphDiagrams, 0u);
     EXPECT_NE(poly->mFlags & Poly::kRecolorSection, 0u);
 
-    // No image takes them away.
+    // No image takes them away, in a step named for the removal.
     poly->ApplyImageToFaces(nullptr, square, Poly::kImageScopeAllFaces);
     EXPECT_EQ(countWith(nullptr), 14);
+    EXPECT_EQ(shell.Count("Undo 44"), 5);
+    EXPECT_EQ(shell.Count("Undo " + std::to_string(kUndoRemoveImages)), 1);
+    EXPECT_STREQ(UndoKindName(kUndoRemoveImages), "Remove Images");
 }
 
 TEST_F(PolyColorsTest, TextsGoFromTheElementsOfTheirScope)

@@ -2,11 +2,14 @@
 
 #include "view/PaneFixture.h"
 
+#include "kernel/ColorRGB.h"
 #include "kernel/KitPalette.h"
 #include "model/FaceVert.h"
 
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kit_pane_test
 {
@@ -145,5 +148,34 @@ TEST_F(KitPaneTest, NearPanelsAreBlendedOverFarOnesFromEveryDirection)
         EXPECT_GE(blended, int(pixels.size()) - 1) << seen;
     }
     SetKitStyle(false);
+}
+
+// Switching the style off gives the faces back the colours they had, both sides; a model opened
+// while it was on takes its colour scheme's, which has no kit green for the cube's squares.
+TEST_F(KitPaneTest, SwitchingTheStyleOffGivesBackTheFaceColours)
+{
+    Poly* poly = OpenModel("Cuboctahedron");
+    ASSERT_NE(poly, nullptr);
+    auto colours = [](const Poly& p) {
+        std::vector<std::pair<uint32_t, uint32_t>> out;
+        for (const ElemList* list : {static_cast<const ElemList*>(&p.mFaces), static_cast<const ElemList*>(&p.mVerts)})
+            for (const FaceVert* f = list->mFirst; f; f = f->mNext)
+                out.emplace_back(ColorToRGB(f->mColor), ColorToRGB(f->mBackColor));
+        return out;
+    };
+    // A colour of the user's own on one face.
+    poly->mFaces.mFirst->mColor = ColorRGB{0.9f, 0.1f, 0.6f};
+    const auto before = colours(*poly);
+    SetKitStyle(true);
+    EXPECT_EQ(KitColourCounts(*poly), (std::map<std::string, int>{{"Green 3", 8}, {"Blue 4", 6}}));
+    SetKitStyle(false);
+    EXPECT_EQ(colours(*poly), before);
+
+    SetKitStyle(true);
+    Poly* cube = OpenModel("Cube");
+    ASSERT_NE(cube, nullptr);
+    EXPECT_EQ(KitColourCounts(*cube), (std::map<std::string, int>{{"Blue 4", 6}}));
+    SetKitStyle(false);
+    EXPECT_EQ(KitColourCounts(*cube).count("Blue 4"), 0u);
 }
 }  // namespace kit_pane_test

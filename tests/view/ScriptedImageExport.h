@@ -5,6 +5,7 @@
 // fixture puts the real dialog and the export settings back afterwards.
 
 #include "document/ExportSettings.h"
+#include "support/ExternalReaders.h"
 #include "view/ImageExportFields.h"
 #include "view/ImageExportRenderer.h"
 #include "view/PaneFixture.h"
