@@ -115,20 +115,7 @@ TEST_F(ExportLeavesPaneTest, ThePaneDrawsTheNextModelsAsBeforeAnExportThroughThe
     SetExportImageAsker(AskExportImage);
     const std::string path = gAnswer.folder + "/dialog.png";
     std::filesystem::remove(path);
-    DialogDriver driver({[&](wxDialog& top) {
-        auto* dialog = dynamic_cast<ExportImageDialog*>(&top);
-        if (!dialog)
-            return false;
-        dialog->FileName()->SetValue("dialog.png");
-        dialog->Folder()->SetValue(wxString::FromUTF8(gAnswer.folder));
-        dialog->SameSize()->SetValue(false);
-        dialog->UpdateControlStates();
-        dialog->Width()->SetValue("300");
-        dialog->Height()->SetValue("200");
-        dialog->Animation()->SetValue(false);
-        DialogDriver::Click(dialog->FindWindow(wxID_OK));
-        return true;
-    }});
+    DialogDriver driver({[&](wxDialog& top) { return AnswerRealExportDialog(top, "dialog.png", "300", "200"); }});
     wxCommandEvent event(wxEVT_MENU, kCmdExportImage);
     mFrame->ProcessWindowEvent(event);
     EXPECT_FALSE(driver.TimedOut());

@@ -767,21 +767,7 @@ TEST_F(ImageExportTest, TheDialogRunsFromTheMenuAndExports)
     const std::string path = gAnswer.folder + "/modal.png";
     std::filesystem::remove(path);
     std::string title;
-    DialogDriver driver({[&](wxDialog& top) {
-        auto* dialog = dynamic_cast<ExportImageDialog*>(&top);
-        if (!dialog)
-            return false;
-        title = dialog->GetTitle().ToStdString();
-        dialog->FileName()->SetValue("modal.png");
-        dialog->Folder()->SetValue(wxString::FromUTF8(gAnswer.folder));
-        dialog->SameSize()->SetValue(false);
-        dialog->UpdateControlStates();
-        dialog->Width()->SetValue("40");
-        dialog->Height()->SetValue("30");
-        dialog->Animation()->SetValue(false);
-        DialogDriver::Click(dialog->FindWindow(wxID_OK));
-        return true;
-    }});
+    DialogDriver driver({[&](wxDialog& top) { return AnswerRealExportDialog(top, "modal.png", "40", "30", &title); }});
     wxCommandEvent event(wxEVT_MENU, kCmdExportImage);
     mFrame->ProcessWindowEvent(event);
     EXPECT_FALSE(driver.TimedOut());

@@ -5,11 +5,17 @@
 // fixture puts the real dialog and the export settings back afterwards.
 
 #include "document/ExportSettings.h"
+#include "platform/DialogDriver.h"
 #include "support/ExternalReaders.h"
+#include "ui/ExportImageDialog.h"
 #include "view/ImageExportFields.h"
 #include "view/ImageExportRenderer.h"
 #include "view/PaneFixture.h"
 #include "view/PolyView.h"
+
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/textctrl.h>
 
 #include <filesystem>
 
@@ -27,6 +33,27 @@ inline bool ScriptedExportDialog(CPolyView&, ImageExportFields& fields, ImageExp
     fields = gAnswer;
     renderer.SetFrameSize(true);
     return gAnswerOk;
+}
+
+// Fills the real Export Image dialog for a still picture of the given size in the answer's folder
+// and confirms it; false for any other dialog. title, when given, gets the dialog's title.
+inline bool AnswerRealExportDialog(wxDialog& top, const char* fileName, const char* width, const char* height,
+                                   std::string* title = nullptr)
+{
+    auto* dialog = dynamic_cast<ExportImageDialog*>(&top);
+    if (!dialog)
+        return false;
+    if (title)
+        *title = dialog->GetTitle().ToStdString();
+    dialog->FileName()->SetValue(fileName);
+    dialog->Folder()->SetValue(wxString::FromUTF8(gAnswer.folder));
+    dialog->SameSize()->SetValue(false);
+    dialog->UpdateControlStates();
+    dialog->Width()->SetValue(width);
+    dialog->Height()->SetValue(height);
+    dialog->Animation()->SetValue(false);
+    DialogDriver::Click(dialog->FindWindow(wxID_OK));
+    return true;
 }
 }  // namespace scripted_image_export
 
