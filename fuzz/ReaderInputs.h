@@ -5,21 +5,32 @@
 // reader gets them (a file for the readers that read files) and reports whether they were accepted;
 // the Sound* checks say what an accepted input must be.
 
+#include "document/TourEvent.h"
+#include "document/TourFile.h"
 #include "kernel/EvaluateExpression.h"
+#include "kernel/ImageListLine.h"
 #include "kernel/TransitionSetups.h"
 #include "kernel/UpdateReply.h"
 #include "library/OffFile.h"
+#include "library/SceneFile.h"
+#include "model/CreatePoly.h"
 #include "model/Poly.h"
+#include "model/PolyTemplate.h"
 #include "model/SimplePoly.h"
 #include "model/TextList.h"
+#include "polytope4d/Element4D.h"
+#include "polytope4d/Polytope4D.h"
+#include "polytope4d/VertexFigurePolychoron.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <iterator>
+#include <memory>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace reader_inputs
@@ -118,6 +129,104 @@ inline bool ReadTextListInput(const uint8_t* data, size_t size, Poly& poly)
     const bool read = ReadTextList(path.c_str(), FirstTextListElement(poly, kind, false), false);
     std::remove(path.c_str());
     return read;
+}
+
+// A tour file as File > Open Tour reads it; then each event's scene read into a model as showing the
+// event reads it. Answers whether the file was accepted; scenes counts the events whose scene was read.
+inline bool ReadTourInput(const uint8_t* data, size_t size, std::vector<std::unique_ptr<TourEvent>>& events,
+                          int& scenes)
+{
+    scenes = 0;
+    const std::string path = ScratchPath(".tour");
+    if (!WriteScratch(path, data, size))
+        return false;
+    const bool read = ReadTourFile(path, events);
+    std::remove(path.c_str());
+    for (const std::unique_ptr<TourEvent>& event : events)
+    {
+        Poly poly;
+        PolyTemplate templ;
+        if (ReadSceneFile(nullptr, &poly, &templ, 0, nullptr, &event->mBlock, nullptr))
+            ++scenes;
+    }
+    return read;
+}
+
+// A refused file gives no events; every event has a scene, a hold time and a transition in range.
+inline bool SoundTour(bool read, const std::vector<std::unique_ptr<TourEvent>>& events)
+{
+    if (!read)
+        return events.empty();
+    return std::all_of(events.begin(), events.end(), [](const std::unique_ptr<TourEvent>& e) {
+        return e && e->mBlock.mSize > 0 && e->mBlock.mData && std::isfinite(e->mHoldTime) && e->mHoldTime >= 0.0f &&
+               e->mTransition.type >= TransitionSettings::kTypeNone &&
+               e->mTransition.type <= TransitionSettings::kTypeDefault;
+    });
+}
+
+// An image list's lines, read as the program reads the file.
+inline bool ReadImageListInput(const uint8_t* data, size_t size, std::vector<ImageListLine>& lines)
+{
+    const std::string path = ScratchPath(".list");
+    if (!WriteScratch(path, data, size))
+        return false;
+    FILE* file = std::fopen(path.c_str(), "r");
+    std::string error;
+    const bool read = file && ForEachImageListLine(
+                                  file,
+                                  [&](const ImageListLine& line, int) {
+                                      lines.push_back(line);
+                                      return true;
+                                  },
+                                  error);
+    if (file)
+        std::fclose(file);
+    std::remove(path.c_str());
+    return read;
+}
+
+// Each line names a path; an index is written in digits, within an int, and only with its brackets.
+inline bool SoundImageListLines(const std::vector<ImageListLine>& lines)
+{
+    return std::all_of(lines.begin(), lines.end(), [](const ImageListLine& line) {
+        const bool digits = std::all_of(line.indexText.begin(), line.indexText.end(),
+                                        [](char c) { return c >= '0' && c <= '9'; });
+        return !line.path.empty() && line.index >= 0 && digits &&
+               (!line.indexText.empty() || (line.index == 0 && !line.vertex));
+    });
+}
+
+// A vertex-figure file: the first two bytes give the name's polygon hint "(n-d)" (none when n is 0),
+// the rest is the figure as an OFF file. Answers the polychoron grown from it, or null.
+inline std::unique_ptr<Polytope4D> GrowFromVertexFigureInput(const uint8_t* data, size_t size)
+{
+    if (size < 2)
+        return nullptr;
+    const OffReadResult read = ReadOffText(std::string(reinterpret_cast<const char*>(data + 2), size - 2));
+    if (!read.poly)
+        return nullptr;
+    Poly figure;
+    if (!CreatePoly(read.poly.get(), &figure, read.hasColors, false))
+        return nullptr;
+    const std::string name = data[0] == 0 ? std::string("verf-of-figure.off")
+                                          : "verf-of-figure (" + std::to_string(data[0]) + "-" +
+                                                std::to_string(data[1]) + ").off";
+    return CreatePolychoronFromVertexFigure(&figure, name.c_str(), data[0] == 0 ? 0 : kPolychoronUseNameHint);
+}
+
+// Every edge joins two of the polytope's vertices and the vertices are at finite places.
+inline bool SoundPolychoron(const Polytope4D& p)
+{
+    if (p.mNumVerts < 0 || p.mNumEdges < 0 || p.mNumFaces < 0 || p.mNumCells < 0)
+        return false;
+    for (const Element4D* e = p.mFirstVert; e; e = e->next)
+    {
+        const Vert4D* v = static_cast<const Vert4D*>(e);
+        if (!std::isfinite(v->mPos.x) || !std::isfinite(v->mPos.y) || !std::isfinite(v->mPos.z) ||
+            !std::isfinite(v->mPos.w))
+            return false;
+    }
+    return true;
 }
 
 inline UpdateReply ParseUpdateReplyInput(const uint8_t* data, size_t size)

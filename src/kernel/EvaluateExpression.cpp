@@ -2,6 +2,7 @@
 
 #include "kernel/Messages.h"
 #include "kernel/Strings.h"
+#include "kernel/Tolerance.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -14,7 +15,6 @@
 namespace
 {
 constexpr double kGoldenRatio = 1.618033988749895;
-constexpr double kPi = 3.141592653589793;
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 
 constexpr size_t kErrorTextSize = 84;

@@ -35,6 +35,7 @@ struct PolygonRow
 constexpr PolygonRow kPolygons[] = {{5, 2}, {8, 3}, {3, 1}, {10, 3}, {4, 1}, {5, 1}, {6, 1}, {8, 1}, {10, 1}};
 
 constexpr int kMaxVerts = 14400;
+constexpr int kMostFigureVerts = 200;
 constexpr int kMaxLabel = 64;
 
 bool IsTableRow(int n, int d)
@@ -334,6 +335,14 @@ std::unique_ptr<Polytope4D> CreatePolychoronFromVertexFigure(Poly* figure, const
     }
     if (atInfinity)
         points.clear();
+    // One vertex for each edge at a vertex of the polychoron: no uniform or scaliform figure comes near the
+    // cap, and the matching work grows with its square.
+    if (points.size() > size_t(kMostFigureVerts))
+    {
+        ErrorMessage("A vertex figure can have at most %d vertices;\nthis model has %d.", kMostFigureVerts,
+                     int(points.size()));
+        return nullptr;
+    }
     Vec3D centre;
     double radiusSq = 0.0;
     if (!Circumcentre(points, centre, radiusSq))

@@ -5,11 +5,11 @@
 #include "document/PolyApp.h"
 #include "kernel/FaceImage.h"
 #include "kernel/FileDialog.h"
+#include "kernel/ImageListLine.h"
 #include "kernel/Messages.h"
 #include "kernel/Paths.h"
 #include "kernel/Progress.h"
 #include "kernel/Shell.h"
-#include "kernel/TextFile.h"
 #include "kernel/UndoKinds.h"
 #include "model/ElemList.h"
 #include "model/FaceImagePlacement.h"
@@ -27,7 +27,6 @@
 #include <wx/event.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -42,40 +41,6 @@ struct FileCloser
     void operator()(FILE* f) const { std::fclose(f); }
 };
 using File = std::unique_ptr<FILE, FileCloser>;
-
-// One image line: the element index (0 for none), whether it names a vertex, and the path.
-struct ListLine
-{
-    int index = 0;
-    bool vertex = false;
-    std::string path;
-};
-
-ListLine ParseLine(const std::string& text)
-{
-    ListLine line;
-    size_t i = text.find_first_not_of(" \t");
-    if (i == std::string::npos)
-        return line;
-    const char open = text[i];
-    if (open == '(' || open == '[')
-    {
-        const char close = open == '(' ? ')' : ']';
-        size_t j = i + 1;
-        while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j])))
-            ++j;
-        if (j > i + 1 && j < text.size() && text[j] == close)
-        {
-            line.index = std::atoi(text.substr(i + 1, j - i - 1).c_str());
-            line.vertex = open == '[';
-            i = text.find_first_not_of(" \t", j + 1);
-            if (i == std::string::npos)
-                i = text.size();
-        }
-    }
-    line.path = text.substr(i);
-    return line;
-}
 
 // Relative paths are taken from the list's folder.
 std::string ImagePath(const std::string& listPath, const std::string& path)
@@ -102,25 +67,22 @@ bool CountList(const std::string& path, ListCount& count)
         ErrorMessage("Couldn't open file '%s' for reading", path.c_str());
         return false;
     }
-    std::string text, error;
-    while (ReadTextLine(file.get(), text, nullptr, "#", &error))
-    {
-        const ListLine line = ParseLine(text);
-        if (line.path.empty())
-            continue;
-        ++count.images;
-        const std::string image = ImagePath(path, line.path);
-        if (!PathExists(image.c_str()))
-        {
-            if (count.missing++ == 0)
+    std::string error;
+    const bool read = ForEachImageListLine(
+        file.get(),
+        [&](const ImageListLine& line, int) {
+            ++count.images;
+            const std::string image = ImagePath(path, line.path);
+            if (!PathExists(image.c_str()) && count.missing++ == 0)
             {
                 std::string full = image;
                 GetFullPath(full, image.c_str());
                 count.firstMissing = "First missing image is\n" + full;
             }
-        }
-    }
-    if (!error.empty())
+            return true;
+        },
+        error);
+    if (!read)
     {
         ErrorMessage("%s", error.c_str());
         return false;
@@ -315,49 +277,48 @@ bool ReadImageListFile(int mode, const std::string& path)
     BeginProgress();
     FaceVert* next = list->mFirst;
     int loaded = 0;
-    int lineNumber = 0;
-    std::string text, error;
-    while (ReadTextLine(file.get(), text, &lineNumber, "#", &error))
-    {
-        const ListLine line = ParseLine(text);
-        if (line.path.empty())
-            continue;
-        const std::string imagePath = ImagePath(path, line.path);
-        FaceVert* element = nullptr;
-        if (line.index > 0)
-        {
-            element = line.vertex ? NthElement(poly->mVerts, line.index) : NthElement(poly->mFaces, line.index);
+    std::string error;
+    ForEachImageListLine(
+        file.get(),
+        [&](const ImageListLine& line, int lineNumber) {
+            const std::string imagePath = ImagePath(path, line.path);
+            FaceVert* element = nullptr;
+            if (line.index > 0)
+            {
+                element = line.vertex ? NthElement(poly->mVerts, line.index) : NthElement(poly->mFaces, line.index);
+                if (!element)
+                {
+                    ErrorMessage("Error in %s, line %d\nThere is no %s with index %s", path.c_str(), lineNumber,
+                                 line.vertex ? "vertex" : "face", line.indexText.c_str());
+                    return false;
+                }
+            }
+            if (!PathExists(imagePath.c_str()))
+                return true;
             if (!element)
             {
-                ErrorMessage("Error in %s, line %d\nThere is no %s with index %d", path.c_str(), lineNumber,
-                             line.vertex ? "vertex" : "face", line.index);
-                break;
+                while (next && !TakesImage(next, target, targetImage, o.applyTo, showDual))
+                    next = next->mNext;
+                if (!next)
+                    return false;
+                element = next;
             }
-        }
-        if (!PathExists(imagePath.c_str()))
-            continue;
-        if (!element)
-        {
-            while (next && !TakesImage(next, target, targetImage, o.applyTo, showDual))
-                next = next->mNext;
-            if (!next)
-                break;
-            element = next;
-        }
-        if (!ShowProgress(double(loaded) / std::max(toLoad, 1), "Loaded %d of %d images", loaded, toLoad))
-            break;
-        FaceImage* image = NewFaceImage(imagePath, projection, wrap, element, false,
-                                        o.borderFromImage ? nullptr : o.borderColor);
-        if (!image)
-            break;
-        image->AddUser();
-        poly->ApplyImageToFaces(image, element, Poly::kImageScopeFace);
-        FaceImage::Release(image);
-        ApplyImageChoices(element, mode, o, chosen);
-        ++loaded;
-        if (element->mList == list)
-            next = element->mNext;
-    }
+            if (!ShowProgress(double(loaded) / std::max(toLoad, 1), "Loaded %d of %d images", loaded, toLoad))
+                return false;
+            FaceImage* image = NewFaceImage(imagePath, projection, wrap, element, false,
+                                            o.borderFromImage ? nullptr : o.borderColor);
+            if (!image)
+                return false;
+            image->AddUser();
+            poly->ApplyImageToFaces(image, element, Poly::kImageScopeFace);
+            FaceImage::Release(image);
+            ApplyImageChoices(element, mode, o, chosen);
+            ++loaded;
+            if (element->mList == list)
+                next = element->mNext;
+            return true;
+        },
+        error);
     EndProgress();
     shell.EndUndoGroup();
     NewView::InvalidateAll(false, false);

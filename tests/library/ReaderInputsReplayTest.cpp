@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -105,6 +106,25 @@ std::vector<Reader> Readers()
              read = reply.kind == UpdateReply::kVersion;
              return reader_inputs::SoundUpdateReply(reply);
          }},
+        {"tour_file",
+         [](const Bytes& b, bool& read) {
+             std::vector<std::unique_ptr<TourEvent>> events;
+             int scenes = 0;
+             read = reader_inputs::ReadTourInput(b.data(), b.size(), events, scenes);
+             return reader_inputs::SoundTour(read, events);
+         }},
+        {"image_list",
+         [](const Bytes& b, bool& read) {
+             std::vector<ImageListLine> lines;
+             read = reader_inputs::ReadImageListInput(b.data(), b.size(), lines);
+             return reader_inputs::SoundImageListLines(lines);
+         }},
+        {"vertex_figure",
+         [](const Bytes& b, bool& read) {
+             const std::unique_ptr<Polytope4D> polytope = reader_inputs::GrowFromVertexFigureInput(b.data(), b.size());
+             read = polytope != nullptr;
+             return !polytope || reader_inputs::SoundPolychoron(*polytope);
+         }},
     };
 }
 
@@ -126,7 +146,9 @@ TEST(ReaderInputsReplay, EverySeedIsReadAndEveryDamagedCopyReadOrRefusedSoundly)
             bool read = false;
             EXPECT_TRUE(reader.replay(whole, read));
             if (input.parent_path().filename().string().ends_with("_seeds"))
+            {
                 EXPECT_EQ(read, std::find(refused.begin(), refused.end(), name) == refused.end());
+            }
             for (const Bytes& damaged : Damaged(whole))
                 EXPECT_TRUE(reader.replay(damaged, read)) << "unsound after damage, " << damaged.size() << " bytes";
             scope.services.Clear();
@@ -137,8 +159,6 @@ TEST(ReaderInputsReplay, EverySeedIsReadAndEveryDamagedCopyReadOrRefusedSoundly)
 TEST(ReaderInputsReplay, TheSeedsReadAsWhatTheySay)
 {
     ScopedScriptedServices scope;
-    bool sound = false;
-    std::string problem;
     Bytes bytes = ReadBytes(fs::path(ORVANE_FUZZ_DIR) / "off_seeds/pentagonal_rotunda");
     const OffReadResult rotunda = ReadOffText(std::string(bytes.begin(), bytes.end()));
     ASSERT_TRUE(rotunda.poly);
@@ -157,6 +177,86 @@ TEST(ReaderInputsReplay, TheSeedsReadAsWhatTheySay)
     EXPECT_EQ(reply.version, "6.1 Beta 2");
     ASSERT_EQ(reply.changes.size(), 4u);
     EXPECT_EQ(reply.changes[2], "<li><b>Faster</b> hulls &lt;a href=\"x\">here&lt;/a></li>\n");
+}
+
+TEST(ReaderInputsReplay, ATourSeedGivesItsEventsAndTheirScenes)
+{
+    ScopedScriptedServices scope;
+    const Bytes bytes = ReadBytes(fs::path(ORVANE_FUZZ_DIR) / "tour_file_seeds/two_events");
+    std::vector<std::unique_ptr<TourEvent>> events;
+    int scenes = 0;
+    ASSERT_TRUE(reader_inputs::ReadTourInput(bytes.data(), bytes.size(), events, scenes));
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(scenes, 2);
+    EXPECT_EQ(events[0]->mName, "First");
+    EXPECT_EQ(events[0]->mFlags, TourEvent::kUserNamed);
+    EXPECT_EQ(events[0]->mHoldTime, 2.5f);
+    EXPECT_EQ(events[0]->mTransition.type, TransitionSettings::kTypeRandom);
+    EXPECT_EQ(events[0]->mTransition.duration, 3.0);
+    EXPECT_EQ(events[1]->mName, "Second");
+    EXPECT_EQ(events[1]->mTransition.duration, TransitionSettings::kUnset);
+    EXPECT_EQ(scope.services.CountCalls("MessageBox"), 0);
+}
+
+TEST(ReaderInputsReplay, ImageListLinesGiveTheirElementAndPath)
+{
+    struct Row
+    {
+        const char* text;
+        int index;
+        bool vertex;
+        const char* indexText;
+        const char* path;
+    };
+    const Row rows[] = {
+        {"front.png", 0, false, "", "front.png"},
+        {"  (12)  pics/a b.png", 12, false, "12", "pics/a b.png"},
+        {"[3]dot.jpg", 3, true, "3", "dot.jpg"},
+        {"(99999999999999999999) x.png", INT_MAX, false, "99999999999999999999", "x.png"},
+        {"(7] odd.png", 0, false, "", "(7] odd.png"},
+        {"() empty.png", 0, false, "", "() empty.png"},
+        {"(4)", 4, false, "4", ""},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.text);
+        const ImageListLine line = ParseImageListLine(row.text);
+        EXPECT_EQ(line.index, row.index);
+        EXPECT_EQ(line.vertex, row.vertex);
+        EXPECT_EQ(line.indexText, row.indexText);
+        EXPECT_EQ(line.path, row.path);
+    }
+}
+
+// Vertices, edges, faces and cells of the regular polychora and their stars, from their vertex figures.
+TEST(ReaderInputsReplay, VertexFigureSeedsGrowTheirPolychora)
+{
+    struct Row
+    {
+        const char* seed;
+        int verts, edges, faces, cells;
+    };
+    const Row rows[] = {
+        {"tetrahedron", 5, 10, 10, 5},            // 5-cell
+        {"tetrahedron_squares", 16, 32, 24, 8},   // tesseract
+        {"tetrahedron_pentagrams", 600, 1200, 720, 120},  // great grand stellated 120-cell
+        {"octahedron", 8, 24, 32, 16},            // 16-cell
+        {"octahedron_triangles", 8, 24, 32, 16},
+        {"cube", 24, 96, 96, 24},                 // 24-cell
+        {"triangular_prism", 10, 30, 30, 10},     // rectified 5-cell
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.seed);
+        ScopedScriptedServices scope;
+        const Bytes bytes = ReadBytes(fs::path(ORVANE_FUZZ_DIR) / "vertex_figure_seeds" / row.seed);
+        const std::unique_ptr<Polytope4D> p = reader_inputs::GrowFromVertexFigureInput(bytes.data(), bytes.size());
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->mNumVerts, row.verts);
+        EXPECT_EQ(p->mNumEdges, row.edges);
+        EXPECT_EQ(p->mNumFaces, row.faces);
+        EXPECT_EQ(p->mNumCells, row.cells);
+    }
 }
 
 TEST(ReaderInputsReplay, AnUpdateReplyIsReadInLinePiecesAndKeepsAtMostTwentyChanges)

@@ -297,6 +297,24 @@ TEST(VertexFigurePolychoronTest, FiguresThatCannotServeAreRefused)
     lopsided.verts[6] = {1.5, 1.5, 1.5};
     Poly offSphere;
     BuildPoly(offSphere, lopsided, false);
+    // A 101-gonal prism on its sphere: 202 vertices.
+    PolySpec prism;
+    const int n = 101;
+    for (int z : {-1, 1})
+        for (int i = 0; i < n; ++i)
+        {
+            const double a = 2 * std::numbers::pi * i / n;
+            prism.verts.push_back({std::cos(a), std::sin(a), 0.3 * z});
+        }
+    prism.faces.resize(2);
+    for (int i = 0; i < n; ++i)
+    {
+        prism.faces[0].push_back(n - 1 - i);
+        prism.faces[1].push_back(n + i);
+        prism.faces.push_back({i, (i + 1) % n, n + (i + 1) % n, n + i});
+    }
+    Poly manyVerts;
+    BuildPoly(manyVerts, prism, false);
     struct Case
     {
         const char* name;
@@ -309,6 +327,8 @@ TEST(VertexFigurePolychoronTest, FiguresThatCannotServeAreRefused)
          "It does not appear possible to use this polyhedron\nas a vertex figure for a 4D polytope."},
         {"no circumcentre", &offSphere, nullptr,
          "Model does not have a circumcentre,\nso it can't be used as a vertex figure."},
+        {"more vertices than any figure", &manyVerts, nullptr,
+         "A vertex figure can have at most 200 vertices;\nthis model has 202."},
     };
     for (const Case& c : cases)
     {

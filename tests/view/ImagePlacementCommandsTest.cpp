@@ -279,6 +279,8 @@ TEST_F(ImagePlacementCommandsTest, BadListsAreRefusedWithTheirMessage)
     const BadList kCases[] = {
         {"index beyond the model", "front.png\n# a comment\n(99) a.png\n",
          "Error in " + bad + ", line 3\nThere is no face with index 99", true},
+        {"index beyond any int", "front.png\n[99999999999999999999] a.png\n",
+         "Error in " + bad + ", line 2\nThere is no vertex with index 99999999999999999999", true},
         {"byte-order mark", "\xEF\xBB\xBF" "front.png\n",
          "Only plain ASCII text files are accepted here.\nPlease change the encoding of your file.", false},
         {"no images", "# nothing\n\n", "Image list contains no images.", false},

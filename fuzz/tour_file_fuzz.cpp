@@ -1,0 +1,29 @@
+// Hostile tour files: the container is refused whole or read whole, and each event's scene is read as
+// showing the event would read it.
+
+#include "ReaderInputs.h"
+
+#include "kernel/ScriptedServices.h"
+
+#include <cstdlib>
+
+namespace
+{
+ScriptedServices& QuietServices()
+{
+    static ScopedScriptedServices* scope = new ScopedScriptedServices();
+    return scope->services;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    ScriptedServices& services = QuietServices();
+    std::vector<std::unique_ptr<TourEvent>> events;
+    int scenes = 0;
+    const bool read = reader_inputs::ReadTourInput(data, size, events, scenes);
+    if (!reader_inputs::SoundTour(read, events))
+        std::abort();
+    services.Clear();
+    return 0;
+}
