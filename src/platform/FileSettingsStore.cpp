@@ -2,6 +2,7 @@
 
 #include <wx/file.h>
 #include <wx/fileconf.h>
+#include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
@@ -78,6 +79,9 @@ void Decode(const std::string& stored, SettingValue& value)
 
 FileSettingsStore::FileSettingsStore(const std::string& filePath) : mFilePath(filePath)
 {
+    // A damaged line is passed over and its setting keeps its default; the toolkit's own report of it would
+    // be a message box at start-up about a file the user never edits.
+    wxLogNull quiet;
     mConfig = std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, FromUtf8(filePath), wxEmptyString,
                                              wxCONFIG_USE_LOCAL_FILE, wxConvUTF8);
     // Stored texts are paths and names: "$HOME" must stay as typed.

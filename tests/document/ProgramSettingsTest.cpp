@@ -22,11 +22,14 @@
 #include "stellation/FacetingSettings.h"
 #include "stellation/StellationSettings.h"
 #include "support/WxTestApp.h"
+#include "SettingsFileInput.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace program_settings_test
@@ -493,5 +496,45 @@ TEST_F(ProgramSettingsTest, KeyPathsNeedTheCompanyWord)
     // Without it nothing is written.
     CPolyApp::SaveSettings();
     EXPECT_FALSE(mStore.store.KeyExists(kSettingsPath));
+}
+// The settings file's fuzz seeds and findings, whole and cut short, read as at start-up: what is read
+// stays within what the program can use, and a file the program wrote gives back its values.
+TEST_F(ProgramSettingsTest, SettingsFilesReadSoundlyWholeAndCutShort)
+{
+    namespace fs = std::filesystem;
+    std::vector<fs::path> inputs;
+    for (const char* folder : {"settings_file_seeds", "settings_file_findings"})
+        if (fs::is_directory(fs::path(ORVANE_FUZZ_DIR) / folder))
+            for (const fs::directory_entry& e : fs::directory_iterator(fs::path(ORVANE_FUZZ_DIR) / folder))
+                inputs.push_back(e.path());
+    ASSERT_GE(inputs.size(), 2u);
+    for (const fs::path& input : inputs)
+    {
+        SCOPED_TRACE(input.filename().string());
+        std::ifstream in(input, std::ios::binary);
+        const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t step = std::max<size_t>(1, whole.size() / 9);
+        for (size_t cut = whole.size(); cut > 0; cut -= std::min(cut, step))
+        {
+            ASSERT_TRUE(reader_inputs::ReadSettingsFileInput(reinterpret_cast<const uint8_t*>(whole.data()), cut));
+            const UnitSettings& units = GetUnitSettings();
+            EXPECT_GE(units.GetDistanceUnit(), kUnitMm);
+            EXPECT_LE(units.GetDistanceUnit(), kUnitFeet);
+            EXPECT_GE(units.GetAngleMode(), kAngleDegrees);
+            EXPECT_LE(units.GetAngleMode(), kAngleRadians);
+            const WindowPlacement& p = StoredWindowPlacement();
+            EXPECT_LT(p.left, p.right);
+            EXPECT_LT(p.top, p.bottom);
+            if (cut == whole.size() && input.filename() == "written_by_the_program")
+            {
+                EXPECT_EQ(units.GetDistanceUnit(), kUnitCm);
+                EXPECT_NEAR(units.GetNetSpacing(), 1.0, 1e-3);  // 567 twips
+                EXPECT_EQ(p.left, 0x8c);
+                EXPECT_EQ(p.top, 0x70);
+                EXPECT_EQ(p.right, 0x474);
+                EXPECT_EQ(p.bottom, 0x390);
+            }
+        }
+    }
 }
 }  // namespace program_settings_test

@@ -3,6 +3,7 @@
 #include "kernel/Registry.h"
 
 #include <gtest/gtest.h>
+#include <wx/log.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -145,6 +146,23 @@ TEST_F(FileSettingsStoreTest, FileIsAPlainGroupedTextFile)
     EXPECT_NE(text.find("[Software/OrvaneSoft/Orvane/Settings]"), std::string::npos) << text;
     EXPECT_NE(text.find("DistUnits=dword:00000001"), std::string::npos) << text;
     EXPECT_NE(text.find("BGImage=/tmp/sky.png"), std::string::npos) << text;
+}
+
+TEST_F(FileSettingsStoreTest, ADamagedFileIsReadAroundItsBadLinesWithoutAReport)
+{
+    std::filesystem::create_directories(std::filesystem::path(mFile).parent_path());
+    std::ofstream(mFile) << "[Software/OrvaneSoft/Orvane/Settings]\nDistUnits=dword:00000002\n\x01\x02 junk\n"
+                         << "[unclosed\nNetSpacing=dword:00000010\n";
+    wxLogBuffer* buffer = new wxLogBuffer();
+    std::unique_ptr<wxLog> previous(wxLog::SetActiveTarget(buffer));
+    {
+        FileSettingsStore store(mFile);
+        SettingValue v;
+        ASSERT_TRUE(store.ReadValue(kKey, "DistUnits", v));
+        EXPECT_EQ(v.dword, 2u);
+    }
+    EXPECT_EQ(buffer->GetBuffer(), "");
+    delete wxLog::SetActiveTarget(previous.release());
 }
 
 TEST_F(FileSettingsStoreTest, NothingIsWrittenUntilSomethingChanges)
