@@ -75,6 +75,13 @@ void Decode(const std::string& stored, SettingValue& value)
     value.dword = 0;
     value.text = StartsWith(stored, kTextPrefix) ? stored.substr(sizeof kTextPrefix - 1) : stored;
 }
+// Set when the toolkit's checks fail while it reads a settings file it cannot make sense of.
+bool gReadAsserted = false;
+
+void NoteReadAssert(const wxString&, int, const wxString&, const wxString&, const wxString&)
+{
+    gReadAsserted = true;
+}
 }  // namespace
 
 FileSettingsStore::FileSettingsStore(const std::string& filePath) : mFilePath(filePath)
@@ -82,8 +89,19 @@ FileSettingsStore::FileSettingsStore(const std::string& filePath) : mFilePath(fi
     // A damaged line is passed over and its setting keeps its default; the toolkit's own report of it would
     // be a message box at start-up about a file the user never edits.
     wxLogNull quiet;
+    gReadAsserted = false;
+    const wxAssertHandler_t previous = wxSetAssertHandler(NoteReadAssert);
     mConfig = std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, FromUtf8(filePath), wxEmptyString,
                                              wxCONFIG_USE_LOCAL_FILE, wxConvUTF8);
+    wxSetAssertHandler(previous);
+    // Groups the toolkit cannot place (its checks fail on them, which would be an assertion box at start-up):
+    // the file is past reading, and the program starts from its defaults, written over it at the next store.
+    if (gReadAsserted)
+    {
+        wxMemoryInputStream empty("", 0);
+        mConfig = std::make_unique<wxFileConfig>(empty, wxConvUTF8);
+        mChanged = true;
+    }
     // Stored texts are paths and names: "$HOME" must stay as typed.
     mConfig->SetExpandEnvVars(false);
 }

@@ -165,6 +165,30 @@ TEST_F(FileSettingsStoreTest, ADamagedFileIsReadAroundItsBadLinesWithoutAReport)
     delete wxLog::SetActiveTarget(previous.release());
 }
 
+int gAsserts = 0;
+void CountAssert(const wxString&, int, const wxString&, const wxString&, const wxString&)
+{
+    ++gAsserts;
+}
+
+// A group named again after its subgroups fails the toolkit's checks while it reads: no assertion reaches the
+// user, and the settings start from their defaults.
+TEST_F(FileSettingsStoreTest, AFileTheToolkitCannotPlaceStartsFromTheDefaults)
+{
+    std::filesystem::create_directories(std::filesystem::path(mFile).parent_path());
+    std::ofstream(mFile) << "[Software]\n[Software/OrvaneSoft]\n[Software/OrvaneSoft/Orvane/Settings]\n"
+                         << "DistUnits=dword:00000002\n[Software]\n[Software/OrvaneSoft]\n";
+    gAsserts = 0;
+    const wxAssertHandler_t previous = wxSetAssertHandler(CountAssert);
+    {
+        FileSettingsStore store(mFile);
+        SettingValue v;
+        EXPECT_FALSE(store.ReadValue(kKey, "DistUnits", v));
+    }
+    wxSetAssertHandler(previous);
+    EXPECT_EQ(gAsserts, 0);
+}
+
 TEST_F(FileSettingsStoreTest, NothingIsWrittenUntilSomethingChanges)
 {
     {
