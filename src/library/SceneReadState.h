@@ -55,6 +55,19 @@ inline bool StreamHolds(const ioFile* f, int64_t count, int64_t binaryBytes)
     const int64_t bytes = f->mMode == kIoAscii ? 2 : binaryBytes;
     return left < 0 || count <= left / bytes;
 }
+// A 4x4 matrix item: whole and finite, or not to be taken.
+inline bool ReadSceneMatrix(ioFile* f, Mat4& m)
+{
+    bool finite = true;
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 4; ++col)
+        {
+            m.At(row, col) = ioReadDouble(f);
+            finite = finite && std::isfinite(m.At(row, col));
+        }
+    return finite && !f->mValueMissing;
+}
+
 class Poly;
 class Polytope4D;
 class PolyTemplate;

@@ -607,14 +607,7 @@ void SceneReader::ReadViewItem(int token)
     case kTokProj4DMat:
     {
         Mat4 m;
-        bool finite = true;
-        for (int row = 0; row < 4; ++row)
-            for (int col = 0; col < 4; ++col)
-            {
-                m.At(row, col) = ioReadDouble(f);
-                finite = finite && std::isfinite(m.At(row, col));
-            }
-        if (current && finite)
+        if (ReadSceneMatrix(f, m) && current)
         {
             mView.rotation4D = m;
             mHost.SetViewState(mViewIndex, mView, kSceneViewRotation4D);

@@ -600,14 +600,7 @@ void SceneReader::ReadSettingItem(int token)
     {
         // Taken also when the panes keep their state: the cross-section belongs to the model.
         Mat4 m;
-        bool finite = true;
-        for (int row = 0; row < 4; ++row)
-            for (int col = 0; col < 4; ++col)
-            {
-                m.At(row, col) = ioReadDouble(f);
-                finite = finite && std::isfinite(m.At(row, col));
-            }
-        if (finite && !f->mValueMissing)
+        if (ReadSceneMatrix(f, m))
             scene.sliceMatrix = m;
         return;
     }
