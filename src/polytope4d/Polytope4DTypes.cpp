@@ -7,6 +7,7 @@
 #include "polytope4d/ElementLists4D.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -66,6 +67,45 @@ void GroupIntoTypes(std::vector<Item>& items, Less less, Same same, Type*& head,
         }
         type->AddMember(item.elem);
     }
+}
+
+// What tells alike elements apart: counts compared exactly, then measures within tol (the last one sorted
+// as it stands).
+template <class Elem, size_t NumCounts, size_t NumMeasures>
+struct TypeKey
+{
+    Elem* elem;
+    std::array<int, NumCounts> counts;
+    std::array<double, NumMeasures> measures;
+};
+
+template <class Elem, size_t NumCounts, size_t NumMeasures, class Type>
+void GroupByKey(std::vector<TypeKey<Elem, NumCounts, NumMeasures>>& items, double tol, Type*& head, Type*& tail)
+{
+    using Key = TypeKey<Elem, NumCounts, NumMeasures>;
+    GroupIntoTypes(
+        items,
+        [tol](const Key& a, const Key& b) {
+            if (a.counts != b.counts)
+                return a.counts < b.counts;
+            for (size_t i = 0; i + 1 < NumMeasures; ++i)
+            {
+                if (!WithinTol(a.measures[i], b.measures[i], tol))
+                    return a.measures[i] < b.measures[i];
+            }
+            return a.measures[NumMeasures - 1] < b.measures[NumMeasures - 1];
+        },
+        [tol](const Key& lead, const Key& x) {
+            if (x.counts != lead.counts)
+                return false;
+            for (size_t i = 0; i < NumMeasures; ++i)
+            {
+                if (!WithinTol(x.measures[i], lead.measures[i], tol))
+                    return false;
+            }
+            return true;
+        },
+        head, tail);
 }
 
 // 0-based positions of the type records in their list.
@@ -195,13 +235,7 @@ void Polytope4D::SetCellTypes()
     TraceScope trace("Polytope4D::SetCellTypes");
     if (mFirstCellType)
         return;
-    struct Item
-    {
-        Cell4D* elem;
-        int faces, edges, verts, signature;
-        double radius, d;
-    };
-    std::vector<Item> items;
+    std::vector<TypeKey<Cell4D, 4, 2>> items;
     for (Cell4D* cell = FirstCell(*this); cell; cell = Next(cell))
     {
         int signature = 0;
@@ -210,29 +244,10 @@ void Polytope4D::SetCellTypes()
             if (const Cell4D* neighbour = cell->GetNeighbour(i))
                 signature += neighbour->mNumFaces;
         }
-        items.push_back({cell, cell->mNumFaces, cell->mNumEdges, cell->mNumVerts, signature, cell->mRadius,
-                         cell->mPlane.d});
+        items.push_back({cell, {cell->mNumFaces, cell->mNumEdges, cell->mNumVerts, signature},
+                         {cell->mRadius, cell->mPlane.d}});
     }
-    GroupIntoTypes(
-        items,
-        [](const Item& a, const Item& b) {
-            if (a.faces != b.faces)
-                return a.faces < b.faces;
-            if (a.edges != b.edges)
-                return a.edges < b.edges;
-            if (a.verts != b.verts)
-                return a.verts < b.verts;
-            if (a.signature != b.signature)
-                return a.signature < b.signature;
-            if (!WithinTol(a.radius, b.radius, k4DTol))
-                return a.radius < b.radius;
-            return a.d < b.d;
-        },
-        [](const Item& lead, const Item& x) {
-            return x.signature == lead.signature && x.verts == lead.verts && x.edges == lead.edges &&
-                   x.faces == lead.faces && WithinTol(x.d, lead.d, k4DTol) && WithinTol(x.radius, lead.radius, k4DTol);
-        },
-        mFirstCellType, mLastCellType);
+    GroupByKey(items, k4DTol, mFirstCellType, mLastCellType);
     // A cell hyperplane through the centre has no pole: the dual would need a vertex at infinity.
     for (CellType4D* type = mFirstCellType; type; type = type->next)
     {
@@ -249,13 +264,7 @@ void Polytope4D::SetVertTypes()
     TraceScope trace("Polytope4D::SetVertTypes");
     if (mFirstVertType)
         return;
-    struct Item
-    {
-        Vert4D* elem;
-        int faces, edges, cells, signature;
-        double toCentres, distanceSq;
-    };
-    std::vector<Item> items;
+    std::vector<TypeKey<Vert4D, 4, 2>> items;
     for (Vert4D* vert = FirstVert(*this); vert; vert = Next(vert))
     {
         int signature = 0;
@@ -267,30 +276,10 @@ void Polytope4D::SetVertTypes()
         double toCentres = 0.0;
         for (int i = 0; i < vert->mNumCells; ++i)
             toCentres += DistanceSq(vert->mPos, vert->mCells[i]->mCentre);
-        items.push_back({vert, vert->mNumFaces, vert->mNumEdges, vert->mNumCells, signature, toCentres,
-                         Vec4LengthSq(vert->mPos)});
+        items.push_back({vert, {vert->mNumFaces, vert->mNumEdges, vert->mNumCells, signature},
+                         {toCentres, Vec4LengthSq(vert->mPos)}});
     }
-    GroupIntoTypes(
-        items,
-        [](const Item& a, const Item& b) {
-            if (a.faces != b.faces)
-                return a.faces < b.faces;
-            if (a.edges != b.edges)
-                return a.edges < b.edges;
-            if (a.cells != b.cells)
-                return a.cells < b.cells;
-            if (a.signature != b.signature)
-                return a.signature < b.signature;
-            if (!WithinTol(a.toCentres, b.toCentres, kTol))
-                return a.toCentres < b.toCentres;
-            return a.distanceSq < b.distanceSq;
-        },
-        [](const Item& lead, const Item& x) {
-            return x.signature == lead.signature && x.cells == lead.cells && x.edges == lead.edges &&
-                   x.faces == lead.faces && WithinTol(x.toCentres, lead.toCentres, kTol) &&
-                   WithinTol(x.distanceSq, lead.distanceSq, kTol);
-        },
-        mFirstVertType, mLastVertType);
+    GroupByKey(items, kTol, mFirstVertType, mLastVertType);
 }
 
 void Polytope4D::SetEdgeTypes()
@@ -299,13 +288,7 @@ void Polytope4D::SetEdgeTypes()
     if (mFirstEdgeType)
         return;
     const std::unordered_map<const VertType4D*, int> vertTypes = TypePositions(mFirstVertType);
-    struct Item
-    {
-        Edge4D* elem;
-        int faces, firstType, secondType, signature;
-        double lengthSq;
-    };
-    std::vector<Item> items;
+    std::vector<TypeKey<Edge4D, 4, 1>> items;
     for (Edge4D* edge = FirstEdge(*this); edge; edge = Next(edge))
     {
         int first = PositionOf(vertTypes, edge->mVerts[0]->mType);
@@ -321,26 +304,9 @@ void Polytope4D::SetEdgeTypes()
             if (const Cell4D* cell = edge->mCells[k])
                 signature += cell->mNumFaces;
         }
-        items.push_back({edge, edge->mNumFaces, first, second, signature, edge->GetLengthSq()});
+        items.push_back({edge, {edge->mNumFaces, first, second, signature}, {edge->GetLengthSq()}});
     }
-    GroupIntoTypes(
-        items,
-        [](const Item& a, const Item& b) {
-            if (a.faces != b.faces)
-                return a.faces < b.faces;
-            if (a.firstType != b.firstType)
-                return a.firstType < b.firstType;
-            if (a.secondType != b.secondType)
-                return a.secondType < b.secondType;
-            if (a.signature != b.signature)
-                return a.signature < b.signature;
-            return a.lengthSq < b.lengthSq;
-        },
-        [](const Item& lead, const Item& x) {
-            return x.signature == lead.signature && x.firstType == lead.firstType && x.secondType == lead.secondType &&
-                   x.faces == lead.faces && WithinTol(x.lengthSq, lead.lengthSq, kTol);
-        },
-        mFirstEdgeType, mLastEdgeType);
+    GroupByKey(items, kTol, mFirstEdgeType, mLastEdgeType);
 }
 
 void Polytope4D::SetFaceTypes()
@@ -349,13 +315,7 @@ void Polytope4D::SetFaceTypes()
     if (mFirstFaceType)
         return;
     const std::unordered_map<const CellType4D*, int> cellTypes = TypePositions(mFirstCellType);
-    struct Item
-    {
-        Face4D* elem;
-        int sides, cells, signature, firstType, secondType;
-        double centreSq;
-    };
-    std::vector<Item> items;
+    std::vector<TypeKey<Face4D, 5, 1>> items;
     for (Face4D* face = FirstFace(*this); face; face = Next(face))
     {
         // The face between types A and B is alike to one between B and A.
@@ -371,29 +331,9 @@ void Polytope4D::SetFaceTypes()
         }
         Vec4D centre;
         face->GetCentre(centre);
-        items.push_back({face, face->mNumSides, face->mNumCells, signature, first, second, Vec4LengthSq(centre)});
+        items.push_back({face, {face->mNumSides, face->mNumCells, signature, first, second}, {Vec4LengthSq(centre)}});
     }
-    GroupIntoTypes(
-        items,
-        [](const Item& a, const Item& b) {
-            if (a.sides != b.sides)
-                return a.sides < b.sides;
-            if (a.cells != b.cells)
-                return a.cells < b.cells;
-            if (a.signature != b.signature)
-                return a.signature < b.signature;
-            if (a.firstType != b.firstType)
-                return a.firstType < b.firstType;
-            if (a.secondType != b.secondType)
-                return a.secondType < b.secondType;
-            return a.centreSq < b.centreSq;
-        },
-        [](const Item& lead, const Item& x) {
-            return x.signature == lead.signature && x.cells == lead.cells && x.sides == lead.sides &&
-                   x.firstType == lead.firstType && x.secondType == lead.secondType &&
-                   WithinTol(x.centreSq, lead.centreSq, kTol);
-        },
-        mFirstFaceType, mLastFaceType);
+    GroupByKey(items, kTol, mFirstFaceType, mLastFaceType);
 }
 
 namespace
