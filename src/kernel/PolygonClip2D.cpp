@@ -19,14 +19,27 @@ double Distance(const Vec2D& a, const Vec2D& b)
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
-// Distance of p from the segment ab, and the parameter of its foot along ab.
-double SegmentDistance(const Vec2D& p, const Vec2D& a, const Vec2D& b, double& t)
+// Squared distances in the tests run for every pair of edges: a square root per pair costs more
+// than all the rest of a cut.
+double DistanceSq(const Vec2D& a, const Vec2D& b)
+{
+    const double dx = a.x - b.x, dy = a.y - b.y;
+    return dx * dx + dy * dy;
+}
+
+bool Within(const Vec2D& a, const Vec2D& b, double tol)
+{
+    return DistanceSq(a, b) <= tol * tol;
+}
+
+// Squared distance of p from the segment ab, and the parameter of its foot along ab.
+double SegmentDistanceSq(const Vec2D& p, const Vec2D& a, const Vec2D& b, double& t)
 {
     const Vec2D d{b.x - a.x, b.y - a.y};
     const double length2 = Vec2Dot(d, d);
     t = length2 > 0.0 ? Vec2Dot(Vec2D{p.x - a.x, p.y - a.y}, d) / length2 : 0.0;
     t = std::clamp(t, 0.0, 1.0);
-    return Distance(p, Vec2D{a.x + t * d.x, a.y + t * d.y});
+    return DistanceSq(p, Vec2D{a.x + t * d.x, a.y + t * d.y});
 }
 
 // The points of both polygons, near ones merged: the first point placed keeps its position, so
@@ -38,7 +51,7 @@ public:
     int Find(const Vec2D& p)
     {
         for (size_t i = 0; i < mPoints.size(); ++i)
-            if (Distance(mPoints[i], p) <= mTol)
+            if (Within(mPoints[i], p, mTol))
                 return int(i);
         mPoints.push_back(p);
         return int(mPoints.size() - 1);
@@ -56,9 +69,9 @@ std::vector<Vec2D> Normalised(const std::vector<Vec2D>& in, double tol)
 {
     std::vector<Vec2D> out;
     for (const Vec2D& p : in)
-        if (out.empty() || Distance(out.back(), p) > tol)
+        if (out.empty() || !Within(out.back(), p, tol))
             out.push_back(p);
-    while (out.size() > 1 && Distance(out.front(), out.back()) <= tol)
+    while (out.size() > 1 && Within(out.front(), out.back(), tol))
         out.pop_back();
     if (out.size() < 3)
         return {};
@@ -110,7 +123,7 @@ void SplitAtTouchingCorners(const Outline& from, Outline& to, const NodeList& no
         for (const int node : from.nodes)
         {
             double t;
-            if (node != a && node != b && SegmentDistance(nodes[node], nodes[a], nodes[b], t) <= tol)
+            if (node != a && node != b && SegmentDistanceSq(nodes[node], nodes[a], nodes[b], t) <= tol * tol)
                 to.splits[k].push_back({t, node});
         }
     }
@@ -141,7 +154,7 @@ void SplitAtCrossings(Outline& a, Outline& b, NodeList& nodes, double tol)
             if (t <= 0.0 || t >= 1.0 || h <= 0.0 || h >= 1.0)
                 continue;
             const Vec2D x{p.x + t * r.x, p.y + t * r.y};
-            if (Distance(x, p) <= tol || Distance(x, q) <= tol || Distance(x, u) <= tol || Distance(x, v) <= tol)
+            if (Within(x, p, tol) || Within(x, q, tol) || Within(x, u, tol) || Within(x, v, tol))
                 continue;
             const int node = nodes.Find(x);
             a.splits[i].push_back({t, node});
@@ -186,7 +199,7 @@ enum class Place
 Place Locate(const Vec2D& a, const Vec2D& b, const std::vector<Vec2D>& polygon, double tol)
 {
     const Vec2D m{(a.x + b.x) / 2.0, (a.y + b.y) / 2.0};
-    double nearest = tol;
+    double nearest = tol * tol;
     int along = -1;
     bool inside = false;
     const size_t n = polygon.size();
@@ -195,7 +208,7 @@ Place Locate(const Vec2D& a, const Vec2D& b, const std::vector<Vec2D>& polygon, 
         const Vec2D& p = polygon[k];
         const Vec2D& q = polygon[(k + 1) % n];
         double t;
-        const double d = SegmentDistance(m, p, q, t);
+        const double d = SegmentDistanceSq(m, p, q, t);
         if (d <= nearest)
         {
             nearest = d;
@@ -231,7 +244,7 @@ void DropStraightCorners(std::vector<Vec2D>& ring, double tol)
         const Vec2D& b = ring[k];
         const Vec2D& c = ring[(k + 1) % ring.size()];
         double t;
-        if (SegmentDistance(b, a, c, t) <= tol || Distance(a, c) <= tol)
+        if (SegmentDistanceSq(b, a, c, t) <= tol * tol || Within(a, c, tol))
         {
             ring.erase(ring.begin() + long(k));
             k = k > 0 ? k - 1 : 0;

@@ -223,17 +223,18 @@ struct NetFaceGrid
 {
     explicit NetFaceGrid(const Net& net)
     {
-        std::vector<std::pair<Vec2D, Vec2D>> boxes;
         for (const Face3D* f = net.mFirstFace; f; f = f->mNextInNet)
         {
             Vec2D lo{0, 0}, hi{0, 0};
-            OutlineBounds(LoopOutline(*f, 0, false, nullptr), lo, hi);
+            bounded.push_back(OutlineBounds(LoopOutline(*f, 0, false, nullptr), lo, hi));
             faces.push_back(f);
             boxes.push_back({lo, hi});
         }
         grid = std::make_unique<BoxGrid>(boxes);
     }
     std::vector<const Face3D*> faces;
+    std::vector<std::pair<Vec2D, Vec2D>> boxes;
+    std::vector<bool> bounded;  // false: the facelet has no outline
     std::unique_ptr<BoxGrid> grid;
 };
 
@@ -260,12 +261,12 @@ void FitTab(Edge3D& e, const NetFaceGrid& netFaces)
         netFaces.grid->Find(lo, hi, near);
     for (size_t i = 0; i < near.size() && !tab.empty(); ++i)
     {
-        const Face3D* f = netFaces.faces[size_t(near[size_t(i)])];
-        const std::vector<Vec2D> outline = LoopOutline(*f, 0, false, nullptr);
-        Vec2D flo, fhi;
-        if (!OutlineBounds(tab, lo, hi) || !OutlineBounds(outline, flo, fhi) || !BoxesOverlap(lo, hi, flo, fhi))
+        // The boxes filed first: most facelets near a tab miss it, and their outlines are not worth making.
+        const size_t j = size_t(near[i]);
+        if (!netFaces.bounded[j] || !OutlineBounds(tab, lo, hi) ||
+            !BoxesOverlap(lo, hi, netFaces.boxes[j].first, netFaces.boxes[j].second))
             continue;
-        tab = CutTabByPolygon(tab, outline, false, start);
+        tab = CutTabByPolygon(tab, LoopOutline(*netFaces.faces[j], 0, false, nullptr), false, start);
     }
     SetTabOutline(e, tab);
 }

@@ -360,6 +360,26 @@ bool SymmetryDetection::Prepare()
     return true;
 }
 
+int SymmetryDetection::FindOrder(const SimpleFace* face, const SimpleVert* vert, int edge, const Vec3D& axis,
+                                 int sides)
+{
+    // The highest order first; no lower one once an order holds.
+    for (int k = sides; k >= 2; --k)
+    {
+        if (sides % k != 0)
+            continue;
+        // A turn made of confirmed ones would pass and merge only types already merged.
+        if (mRotations.HoldsTurn(axis, k))
+            return k;
+        if (mTester->TestAxisAndCombineSameTypes(face, vert, edge, axis, sides, k))
+        {
+            mRotations.AddTurn(axis, k);
+            return k;
+        }
+    }
+    return 0;
+}
+
 int SymmetryDetection::FindFaceAxes()
 {
     TraceGuard trace("Find face axes");
@@ -372,15 +392,10 @@ int SymmetryDetection::FindFaceAxes()
         const Vec3D& n = f.mNormal;
         if (!Vec3Parallel(f.GetVertexSum(), n, kTol) || mFound.Listed(n))
             continue;
-        // The highest order first; no lower one once an order holds.
-        for (int k = f.mNum; k >= 2; --k)
+        if (const int k = FindOrder(&f, nullptr, -1, n, f.mNum))
         {
-            if (f.mNum % k == 0 && mTester->TestAxisAndCombineSameTypes(&f, nullptr, -1, n, f.mNum, k))
-            {
-                mFound.Add(k, n);
-                ++added;
-                break;
-            }
+            mFound.Add(k, n);
+            ++added;
         }
     }
     return added;
@@ -403,14 +418,10 @@ int SymmetryDetection::FindVertexAxes()
         Vec3D axis = v.mPos;
         if (!Vec3Normalize(axis) || mFound.Listed(axis))
             continue;
-        for (int k = v.mNum; k >= 2; --k)
+        if (const int k = FindOrder(nullptr, &v, -1, axis, v.mNum))
         {
-            if (v.mNum % k == 0 && mTester->TestAxisAndCombineSameTypes(nullptr, &v, -1, axis, v.mNum, k))
-            {
-                mFound.Add(k, axis);
-                ++added;
-                break;
-            }
+            mFound.Add(k, axis);
+            ++added;
         }
     }
     return added;
@@ -438,7 +449,7 @@ int SymmetryDetection::FindEdgeAxes()
             Vec3D axis = a;
             if (!Vec3Normalize(axis) || mFound.Listed(axis))
                 continue;
-            if (mTester->TestAxisAndCombineSameTypes(&f, f.GetVert(e), e, axis, 2, 2))
+            if (FindOrder(&f, f.GetVert(e), e, axis, 2) == 2)
             {
                 mFound.Add(2, axis);
                 ++added;

@@ -2,12 +2,15 @@
 
 #include "kernel/LinkNode.h"
 #include "kernel/Vec3D.h"
+#include "model/FoundRotations.h"
 
 #include <cstdint>
 #include <memory>
 
 class RotationAxisTester;
+class SimpleFace;
 class SimplePoly;
+class SimpleVert;
 class SymGroup;
 
 // One rotation axis found on a model's hull.
@@ -64,10 +67,15 @@ public:
     std::unique_ptr<SymGroup> Finish(bool& reflectionFound);
 
 private:
+    // The highest order k dividing sides whose turn about the candidate's axis maps the model onto
+    // itself, its types merged; 0 for none.
+    int FindOrder(const SimpleFace* face, const SimpleVert* vert, int edge, const Vec3D& axis, int sides);
+
     SimplePoly& mModel;
     std::unique_ptr<SimplePoly> mHull;
     std::unique_ptr<RotationAxisTester> mTester;
     FoundAxisList mFound;
+    FoundRotations mRotations;
 };
 
 // Orients the normals of faces through the centre by their neighbours, the same way for all faces of
