@@ -16,6 +16,23 @@ bool IsFacetViewType(int code)
     }
 }
 
+bool ShowsMeshParts(int code)
+{
+    switch (code)
+    {
+    case kViewTypeUniStellation:
+    case kViewTypeDualStellation:
+    case kViewTypeStelFace:
+    case kViewTypeStelDiagram:
+    case kViewTypeCellDiagram:
+    case kViewTypeNet2D:
+    case kViewTypeNet3D:
+        return true;
+    default:
+        return false;
+    }
+}
+
 namespace
 {
 constexpr int kAllViewTypes[] = {kViewTypePoly,

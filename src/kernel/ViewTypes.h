@@ -51,6 +51,10 @@ const char* GetViewTypeName(int code, bool model4D);
 // stellation diagram and the unfolded net.
 bool IsFacetViewType(int code);
 
+// The types whose compound colouring belongs to the parts of a stellation's or a net's mesh rather than to
+// the model: the stellations, the stellated face, the diagrams and the nets.
+bool ShowsMeshParts(int code);
+
 // The code holds every bit of the mask; never for no type.
 inline bool ViewTypeHasAll(int code, int mask)
 {

@@ -95,24 +95,6 @@ bool SameOrOppositeNormal(const Vec3D& a, const Vec3D& b)
     return Vec3Equal(a, b, kTol) || Vec3EqualNeg(a, b, kTol);
 }
 
-// The views whose compound colouring belongs to the stellation's mesh rather than the model.
-bool ShowsStellation(int viewType)
-{
-    switch (viewType)
-    {
-    case kViewTypeUniStellation:
-    case kViewTypeDualStellation:
-    case kViewTypeStelFace:
-    case kViewTypeStelDiagram:
-    case kViewTypeCellDiagram:
-    case kViewTypeNet2D:
-    case kViewTypeNet3D:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // What colouring one side needs besides its list: the scheme's groups and the arrangements.
 struct SideColoring
 {
@@ -327,7 +309,7 @@ void Poly::SetFaceColorScheme(uint32_t code, uint32_t mask)
             return;
         }
         // A stellation's parts are coloured by its own mesh.
-        if (ShowsStellation(shell.ViewTypeCode(shell.ActiveView())))
+        if (ShowsMeshParts(shell.ViewTypeCode(shell.ActiveView())))
             return;
         shell.AddUndo(kUndoColorChange, false);
         ColorAsCompound();

@@ -35,24 +35,6 @@ constexpr struct
     {kCmdEdgeColorsFromFacesComplement, kEdgeColorFromFacesComplement},
 };
 
-// The types whose compound colouring belongs to the parts of a stellation's or a net's mesh.
-bool ShowsMeshParts(int viewType)
-{
-    switch (viewType)
-    {
-    case kViewTypeUniStellation:
-    case kViewTypeDualStellation:
-    case kViewTypeStelFace:
-    case kViewTypeStelDiagram:
-    case kViewTypeCellDiagram:
-    case kViewTypeNet2D:
-    case kViewTypeNet3D:
-        return true;
-    default:
-        return false;
-    }
-}
-
 std::string SphereOptionsPath()
 {
     return CommandMenuPath(kCmdSphereCylinderOptions,
