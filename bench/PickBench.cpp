@@ -68,6 +68,13 @@ void BM_Pick(benchmark::State& state, const char* model, PickWay way)
     request.x = scene->pane->GetWidth() / 2 + 3;
     request.y = scene->pane->GetHeight() / 2 + 2;
     int hits = 0;
+    // A kept capture is taken, and its hierarchy built, by the first picks.
+    if (way == kKeptCapture)
+        for (int i = 0; i < 2; ++i)
+        {
+            PickResult result;
+            scene->pane->PickAt(request, &result);
+        }
     for (auto _ : state)
     {
         if (way == kFreshCapture)
