@@ -166,6 +166,8 @@ PickScene* CPolyView::ShownPickScene(int mask)
         PickScene scene = std::move(c.scene);
         c = want;
         c.complete = CaptureScene(scene, mask);
+        // What the drawing asks to redraw as it goes is no change to what it shows.
+        c.redrawRequests = NewView::GetRedrawRequestCount();
         c.scene = std::move(scene);
         c.picks = 0;
     }
