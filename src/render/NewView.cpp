@@ -183,10 +183,21 @@ void NewView::Activate(bool setFrameActiveView)
 
 // Redraw marks.
 
+namespace
+{
+unsigned gRedrawRequests = 0;
+}  // namespace
+
+unsigned NewView::GetRedrawRequestCount()
+{
+    return gRedrawRequests;
+}
+
 void NewView::Invalidate(NewView* view, bool keepMessage)
 {
     if (!view)
         return;
+    ++gRedrawRequests;
     if (keepMessage)
         view->mRedrawMarks |= kKeepMessage;
     else if (!(view->mRedrawMarks & kKeepMessage))

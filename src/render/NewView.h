@@ -82,6 +82,8 @@ public:
     static void Invalidate(NewView* view, bool keepMessage);
     static void InvalidateCaption(NewView* view);
     static void InvalidateAll(bool withCaption, bool keepMessage);
+    // Counts the redraws asked for: what a pane keeps of its shown scene is stale once it moves.
+    static unsigned GetRedrawRequestCount();
     static void RedrawNow(NewView* view);
     static void RedrawAllNow();
     static void ClearRedrawFlags(NewView* view);

@@ -205,6 +205,8 @@ public:
     virtual bool IsFacingViewerF(const Vec3F& point, const Vec3F& normal, bool useMatrix);
     double DotTowardViewer(const Vec3D& p, const Vec3D& v, bool normalise) const;
     void ComputeWindowMatrix();
+    // The window matrix made afresh (client pixels, y downward; z -1 near, 1 far); false without GL.
+    bool GetWindowMatrix(double out[16]);
     void ProjectToWindow(Vec3D& out, const Vec3D& p);
     void ProjectToWindowF(Vec3F& out, const Vec3F& p);
     void GetDirectionToViewer(Vec3D& out, const Vec3D& p) const;

@@ -572,6 +572,20 @@ void OpenGLView::ComputeWindowMatrix()
     mWindowMatrixValid = true;
 }
 
+bool OpenGLView::GetWindowMatrix(double out[16])
+{
+    // A matrix computed while picking holds the pick region.
+    if (mSelectionMode)
+        return false;
+    mWindowMatrixValid = false;
+    ComputeWindowMatrix();
+    if (!mWindowMatrixValid)
+        return false;
+    for (int i = 0; i < 16; ++i)
+        out[i] = mWindowMatrix[i];
+    return true;
+}
+
 void OpenGLView::ProjectToWindowF(Vec3F& out, const Vec3F& p)
 {
     ComputeWindowMatrix();

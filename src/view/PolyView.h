@@ -17,6 +17,8 @@
 class Cell4D;
 class FaceType;
 class PaperOutput;
+class PickScene;
+struct PaneSceneCapture;
 struct PageMapping;
 struct PageRect;
 class FaceVert;
@@ -456,6 +458,30 @@ private:
     // Makes what the pane shows the base model, as one undo step; true when the model changed.
     bool ConvertViewToBaseModel(int flags);
     void BindSelectionCommands();
+
+    // ---- Picks without drawing (PolyViewPickScene.cpp) ----
+public:
+    // Picks from a capture of the shown scene where the pane's named drawing allows it, else by
+    // drawing in selection mode (on by default; off, every pick draws).
+    static void SetPickFromScene(bool on);
+    static bool PicksFromScene();
+    // How many picks a capture has answered, for the tests that show it is used.
+    static int ScenePickCount();
+
+private:
+    // The pane shows nothing named that a capture would miss: a 3D model's base or dual side
+    // without labels, kit, spheres, diagrams, facets, measurements, sections or transitions.
+    bool CanPickFromScene() const;
+    // Draws the named part of the scene as a pick under mask would into the scene; false when the
+    // drawing names something the scene cannot hold.
+    bool CaptureScene(PickScene& scene, int mask);
+    // The capture for picks under mask, kept until the panes are told to redraw or the camera,
+    // model or options change; null when the pane cannot pick from a capture.
+    PickScene* ShownPickScene(int mask);
+    // A pass of PickAt from the scene, with the records a drawing in selection mode would give;
+    // true when they would overflow its buffer (the hits are then the first that fit).
+    bool PickFromScene(const PickScene& scene, std::vector<GLHit>& hits, int x, int y, bool large);
+    std::shared_ptr<PaneSceneCapture> mSceneCapture;
 
     // ---- The 4D projection (PolyView4D.cpp) ----
 public:

@@ -6,6 +6,7 @@
 #include "document/UndoList.h"
 #include "kernel/FaceImage.h"
 #include "kernel/Messages.h"
+#include "kernel/PickScene.h"
 #include "kernel/Shell.h"
 #include "kernel/StatusText.h"
 #include "kernel/Tolerance.h"
@@ -108,10 +109,16 @@ int CPolyView::PickAt(const PickRequest& request, PickResult* result)
     std::vector<Element4D*> hidden4D;
     // Links are named in drawing order over all passes, so a name's index is its place in the list.
     ClearHtmlLinks(int(PickKindCategory(kPickLabel)), kPickLabel);
+    // A capture of the shown scene stands for the drawing while the faces hidden only drop out of
+    // it; a face that shares its plane with others may bring one of them out, drawn afresh.
+    PickScene* scene = ShownPickScene(int(mask));
+    PickScene layer;
     for (;;)
     {
         std::vector<GLHit> pass;
-        if (DoSelection(pass, int(mask), request.x, request.y, !precise))
+        const size_t hiddenBefore = hidden.size();
+        if (scene ? PickFromScene(*scene, pass, request.x, request.y, !precise)
+                  : DoSelection(pass, int(mask), request.x, request.y, !precise))
             out.overflow = true;
         bool added = false;
         bool hid = false;
@@ -157,6 +164,16 @@ int CPolyView::PickAt(const PickRequest& request, PickResult* result)
         }
         if (!added || !hid)
             break;
+        if (scene)
+        {
+            const bool inRing = std::any_of(hidden.begin() + long(hiddenBefore), hidden.end(), [](const FaceVert* f) {
+                return f->mNextCoplanar && f->mNextCoplanar != f;
+            });
+            if (!inRing)
+                break;
+            // A layer the capture cannot hold is drawn.
+            scene = CaptureScene(layer, int(mask)) ? &layer : nullptr;
+        }
     }
     for (FaceVert* face : hidden)
         face->mFlags &= ~FaceVert::kHidden;
