@@ -1,5 +1,7 @@
 // Frames of the model pane in the ball-and-rod kit style: every face a translucent panel drawn in
-// four passes after the depth sort, with balls and six-sided rods. Needs a display (Xvfb, llvmpipe).
+// four passes after the depth sort, with balls and six-sided rods. Beside them a plain GL view
+// draws the same triangles as the pane hands them to the rasteriser (caught in GL's feedback mode:
+// window positions and lit colours) from one vertex array, blended. Needs a display (Xvfb, llvmpipe).
 
 #include "ViewBenchModels.h"
 
@@ -10,14 +12,112 @@
 #include "view/PolyView.h"
 
 #include <benchmark/benchmark.h>
+#include <wx/frame.h>
+#include <wx/sizer.h>
+
+#include <GL/gl.h>
 
 #include <memory>
+#include <vector>
 
 namespace kit_bench
 {
 namespace
 {
-void BM_KitFrames(benchmark::State& state, const char* configuration)
+// The triangles of one frame of the pane as GL rasterises them, in normalised device coordinates.
+struct FedTriangles
+{
+    std::vector<float> positions;
+    std::vector<float> colors;
+    int count = 0;
+};
+
+bool CatchFrame(CPolyView* pane, FedTriangles& out)
+{
+    if (!pane->PreOpenGL())
+        return false;
+    std::vector<GLfloat> buffer(size_t(1) << 23);
+    glFeedbackBuffer(GLsizei(buffer.size()), GL_3D_COLOR, buffer.data());
+    glRenderMode(GL_FEEDBACK);
+    pane->OnDraw();
+    const GLint used = glRenderMode(GL_RENDER);
+    pane->PostOpenGL();
+    if (used <= 0)
+        return false;
+    const float w = float(pane->GetWidth()), h = float(pane->GetHeight());
+    // A polygon is its corner count, then each corner: x, y, z in the window and r, g, b, a; a
+    // clipped triangle may come back with more corners, drawn as a fan.
+    const auto corner = [&](const GLfloat* v) {
+        out.positions.insert(out.positions.end(), {2.0f * v[0] / w - 1.0f, 2.0f * v[1] / h - 1.0f, 2.0f * v[2] - 1.0f});
+        out.colors.insert(out.colors.end(), v + 3, v + 7);
+    };
+    constexpr int kCorner = 7;
+    for (GLint i = 0; i < used;)
+    {
+        const GLfloat token = buffer[size_t(i)];
+        if (token == GL_POLYGON_TOKEN)
+        {
+            const int n = int(buffer[size_t(i + 1)]);
+            const GLfloat* first = &buffer[size_t(i + 2)];
+            for (int k = 1; k + 1 < n; ++k)
+            {
+                corner(first);
+                corner(first + kCorner * k);
+                corner(first + kCorner * (k + 1));
+                ++out.count;
+            }
+            i += 2 + kCorner * n;
+        }
+        else if (token == GL_POINT_TOKEN || token == GL_BITMAP_TOKEN || token == GL_DRAW_PIXEL_TOKEN ||
+                 token == GL_COPY_PIXEL_TOKEN)
+            i += 1 + kCorner;
+        else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN)
+            i += 1 + 2 * kCorner;
+        else if (token == GL_PASS_THROUGH_TOKEN)
+            i += 2;
+        else
+            return false;
+    }
+    return out.count > 0;
+}
+
+// The caught triangles, blended as the panels are, with no lighting or transform left to do.
+class FedTrianglesView : public OpenGLView
+{
+public:
+    using OpenGLView::OpenGLView;
+    const FedTriangles* triangles = nullptr;
+
+protected:
+    void DrawScene() override
+    {
+        if (!triangles || !triangles->count)
+            return;
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glLoadIdentity();
+        glDisable(GL_LIGHTING);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, triangles->positions.data());
+        glColorPointer(4, GL_FLOAT, 0, triangles->colors.data());
+        glDrawArrays(GL_TRIANGLES, 0, 3 * triangles->count);
+        glDisableClientState(GL_COLOR_ARRAY);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisable(GL_BLEND);
+        glPopMatrix();
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+    }
+};
+
+void BM_KitFrames(benchmark::State& state, const char* configuration, bool plain)
 {
     if (!ViewBenchHasDisplay())
     {
@@ -36,16 +136,45 @@ void BM_KitFrames(benchmark::State& state, const char* configuration)
     }
     SetKitStyle(true);
     scene->pane->OnDraw();
-    for (auto _ : state)
-        scene->pane->OnDraw();
+    FedTriangles fed;
+    const bool caught = CatchFrame(scene->pane, fed);
+    wxFrame* frame = nullptr;
+    OpenGLView* view = scene->pane;
+    if (plain && caught)
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "kit plain", wxDefaultPosition, scene->frame->GetSize());
+        auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+        auto* fedView = new FedTrianglesView(frame);
+        fedView->triangles = &fed;
+        sizer->Add(fedView, 1, wxEXPAND);
+        frame->SetSizer(sizer);
+        frame->Show();
+        PumpViewBench(40);
+        view = fedView;
+    }
+    if (!caught)
+        state.SkipWithError("frame not caught");
+    else
+        for (auto _ : state)
+            view->OnDraw();
     SetKitStyle(false);
+    if (frame)
+    {
+        frame->Destroy();
+        PumpViewBench(5);
+    }
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["triangles"] = fed.count;
     state.SetLabel(configuration);
 }
 }  // namespace
 
 // The truncated icosidodecahedron: its twelve decagons are cupolas of balls, rods and panels.
-BENCHMARK_CAPTURE(BM_KitFrames, TruncatedIcosidodecahedron, "4.6.10")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_KitFrames, TruncatedIcosidodecahedron, "4.6.10", false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_KitFrames, TruncatedIcosidodecahedronPlainGL, "4.6.10", true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 // The snub dodecahedron: 92 panels through the depth sort and its correction pass.
-BENCHMARK_CAPTURE(BM_KitFrames, SnubDodecahedron, "3.3.3.3.5")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_KitFrames, SnubDodecahedron, "3.3.3.3.5", false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_KitFrames, SnubDodecahedronPlainGL, "3.3.3.3.5", true)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace kit_bench

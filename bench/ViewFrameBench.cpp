@@ -133,11 +133,15 @@ void BM_Frames(benchmark::State& state, const char* model, bool plain)
     ScopedScriptedServices scripted;
     std::unique_ptr<Scene> scene;
     PolyTemplate templ;
-    if (std::strcmp(model, "geodesic") == 0)
-        scene = MakeScene([](Poly& poly) {
-            BuildPoly(poly, GeodesicSpec(32), false);
-            return poly.mFaces.mCount == 20480;
+    if (std::strncmp(model, "geodesic", 8) == 0)
+    {
+        // "geodesic" alone is frequency 32; "geodesic:n" another.
+        const int n = model[8] == ':' ? std::atoi(model + 9) : 32;
+        scene = MakeScene([n](Poly& poly) {
+            BuildPoly(poly, GeodesicSpec(n), false);
+            return poly.mFaces.mCount == 20 * n * n;
         });
+    }
     else
         scene = MakeScene([&](Poly& poly) { return templ.Parse(model, false) && poly.PrepareFromTemplate(&templ, 0); });
     if (!scene)
@@ -220,6 +224,11 @@ BENCHMARK_CAPTURE(BM_LargestUniform, ModelPane, false)->Unit(benchmark::kMillise
 BENCHMARK_CAPTURE(BM_LargestUniform, PlainGL, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Frames, Geodesic20480ModelPane, "geodesic", false)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Frames, Geodesic20480PlainGL, "geodesic", true)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Frame time against triangles: about 100,000 and 400,000 beside the 20,480 above.
+BENCHMARK_CAPTURE(BM_Frames, Geodesic100820ModelPane, "geodesic:71", false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Frames, Geodesic100820PlainGL, "geodesic:71", true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Frames, Geodesic397620ModelPane, "geodesic:141", false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Frames, Geodesic397620PlainGL, "geodesic:141", true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Frames4D, GeodesicPrismShrunkModelPane, 0.3, false)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Frames4D, GeodesicPrismShrunkPlainGL, 0.3, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Frames4D, GeodesicPrismWholeModelPane, 1.0, false)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -107,7 +107,9 @@ void DrawPlainFace(const FaceVert* face, const Vec3D& offset, double scale, cons
                    const ElementPlacement& placement)
 {
     SceneDrawer& drawer = CurrentSceneDrawer();
-    std::vector<Vec3D> corners;
+    // Kept between faces: a frame draws thousands of them, and an allocation each showed.
+    static std::vector<Vec3D> corners;
+    corners.clear();
     for (int i = 0; i < face->mNumSides; ++i)
     {
         const FaceVert* corner = face->mNeighbours[i];

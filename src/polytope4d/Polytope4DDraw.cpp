@@ -44,6 +44,29 @@ Vec3D TriangleNormal(const Vec3D& p0, const Vec3D& p1, const Vec3D& p2)
     return n;
 }
 
+// The faces' plane points projected without the shrink in one frame, filled as the cells ask:
+// start by face index (-1 until projected), then the plane's points in points. Set while Draw draws
+// shrunk cells in perspective, where a cell shrinks the projections of its faces, so that a face
+// shared by two cells is projected once.
+struct ProjectedPlanes
+{
+    std::vector<int64_t> start;
+    std::vector<Vec3D> points;
+};
+ProjectedPlanes* gFramePlanes = nullptr;
+
+class FramePlanesScope
+{
+public:
+    explicit FramePlanesScope(ProjectedPlanes* planes) : mPrevious(gFramePlanes) { gFramePlanes = planes; }
+    ~FramePlanesScope() { gFramePlanes = mPrevious; }
+    FramePlanesScope(const FramePlanesScope&) = delete;
+    FramePlanesScope& operator=(const FramePlanesScope&) = delete;
+
+private:
+    ProjectedPlanes* mPrevious;
+};
+
 void DrawLabel(SceneDrawer& drawer, const Vec3D& at, const char* text)
 {
     drawer.DrawSceneText(GetRenderSettings().faceTextSettings, at, 1.0, text, 0, Vec3D{0.0, 0.0, 1.0}, nullptr);
@@ -185,6 +208,12 @@ void Polytope4D::Draw(double scale)
     else if (shrink != 0.0)
     {
         const bool nameCells = (view.pickMask & kPick4DCells) != 0;
+        // In perspective a cell shrinks its faces' projections, so a face shared by two cells is
+        // projected once; orthogonally the shrink comes first, in 4D.
+        ProjectedPlanes planes;
+        if (!view.orthogonal)
+            planes.start.assign(size_t(mNumFaces > 0 ? mNumFaces : 0), -1);
+        FramePlanesScope scope(view.orthogonal ? nullptr : &planes);
         for (Cell4D* cell = static_cast<Cell4D*>(mFirstCell); cell; cell = NextOf(cell))
         {
             if (CellLeftOut(cell))
@@ -370,6 +399,7 @@ void Polytope4D::DrawCell(Cell4D* cell, double m, bool overlay, bool noFaceNames
         return;
     SceneDrawer& drawer = CurrentSceneDrawer();
     const View4D view = CurrentView4D(drawer);
+    ProjectedPlanes* planes = gFramePlanes;
     const bool white = CellsDrawnWhite(drawer);
     const Selection4D& selection = GetSelection4D();
     PrepareFacePlanes(false);
@@ -391,7 +421,9 @@ void Polytope4D::DrawCell(Cell4D* cell, double m, bool overlay, bool noFaceNames
         UnpackColor4D(cell->mColor, rgba);
 
     const bool nameFaces = (view.pickMask & kPick4DFaceSides) != 0 && !noFaceNames;
-    std::vector<Vec3D> points;
+    const double shrink = GetSceneParameters().shrink4D;
+    // Kept between cells: a frame draws thousands of them.
+    static std::vector<Vec3D> points;
     for (int i = 0; i < cell->mNumFaces; ++i)
     {
         Face4D* f = cell->mFaces[i];
@@ -406,8 +438,30 @@ void Polytope4D::DrawCell(Cell4D* cell, double m, bool overlay, bool noFaceNames
         if (f == selection.mFace && !CellsDrawnWhite(drawer))
             faceRgba[0] = faceRgba[1] = faceRgba[2] = 1.0f;
         points.resize(plane.mPoints.size());
-        for (size_t k = 0; k < plane.mPoints.size(); ++k)
-            Project4DPointScaled(view, points[k], plane.mPoints[k], m, centre, this);
+        const size_t at = size_t(f->mIndex);
+        if (planes && at < planes->start.size())
+        {
+            if (planes->start[at] < 0)
+            {
+                planes->start[at] = int64_t(planes->points.size());
+                for (const Vec4D& p : plane.mPoints)
+                {
+                    Vec3D q;
+                    Project4DPoint(view, q, p, m, this);
+                    planes->points.push_back(q);
+                }
+            }
+            const Vec3D* projected = &planes->points[size_t(planes->start[at])];
+            for (size_t k = 0; k < plane.mPoints.size(); ++k)
+            {
+                const Vec3D& q = projected[k];
+                points[k] = Vec3D{centre.x + shrink * (q.x - centre.x), centre.y + shrink * (q.y - centre.y),
+                                  centre.z + shrink * (q.z - centre.z)};
+            }
+        }
+        else
+            for (size_t k = 0; k < plane.mPoints.size(); ++k)
+                Project4DPointScaled(view, points[k], plane.mPoints[k], m, centre, this);
         const int32_t* idx = plane.mIndices.get();
         const Vec3D normal = TriangleNormal(points[size_t(idx[0])], points[size_t(idx[1])], points[size_t(idx[2])]);
         for (int t = 0; t + 2 < plane.mNumIndices; t += 3)

@@ -232,6 +232,13 @@ void PlaceModelFixedLights()
             l->Apply();
 }
 
+void EndColorMaterial()
+{
+    // The material keeps the colour it last took.
+    if (glIsEnabled(GL_COLOR_MATERIAL))
+        glDisable(GL_COLOR_MATERIAL);
+}
+
 void InitMaterials(OpenGLView* view)
 {
     glLightModelf(GL_LIGHT_MODEL_TWO_SIDE, 1.0f);
@@ -239,6 +246,7 @@ void InitMaterials(OpenGLView* view)
         glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
     const GLfloat black[4] = {0, 0, 0, 1};
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, black);
+    EndColorMaterial();
     const GLfloat diffuse[4] = {1, 1, 1, 1};
     const GLfloat ambient[4] = {0.2f, 0.2f, 0.2f, 1};
     const GLfloat specular[4] = {0.5f, 0.5f, 0.5f, 1};

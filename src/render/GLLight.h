@@ -83,3 +83,8 @@ void InitMaterials(OpenGLView* view);
 
 // The setting "RainbowColors".
 extern bool gRainbowColors;
+
+// Lit filled primitives take their colour through the colour-material mode while they are drawn in
+// a run; code that sets the material directly, or colours that must leave the material alone, end
+// the mode first.
+void EndColorMaterial();

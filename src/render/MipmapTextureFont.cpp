@@ -1,6 +1,7 @@
 #include "render/MipmapTextureFont.h"
 
 #include "kernel/Messages.h"
+#include "render/GLLight.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -201,6 +202,9 @@ void SetGlyphColor(int corner, const float rgba[4])
 
 void SetGlyphMaterialMode(bool on)
 {
+    // The glyphs set the material corner by corner.
+    if (on)
+        EndColorMaterial();
     gGlyphMaterial = on;
 }
 

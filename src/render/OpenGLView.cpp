@@ -445,6 +445,7 @@ void OpenGLView::ApplyLighting()
 {
     if (!PreOpenGL())
         return;
+    EndColorMaterial();
     if (m3D && mLighting && !AllWhiteMode())
         glEnable(GL_LIGHTING);
     else

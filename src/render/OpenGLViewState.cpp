@@ -7,6 +7,7 @@
 #include "kernel/RenderSettings.h"
 #include "render/FontCache.h"
 #include "render/GLContextState.h"
+#include "render/GLLight.h"
 #include "render/GLSelection.h"
 #include "render/TranslucentQueue.h"
 
@@ -108,6 +109,7 @@ void OpenGLView::SetColor3f(float r, float g, float b)
 
 void OpenGLView::SetColor4f(float r, float g, float b, float a)
 {
+    EndColorMaterial();
     if (mStereoMode == kStereoAnaglyph)
         r = g = b = IsPrinting() ? 0.0f : 1.0f;
     else if (AllWhiteMode())
@@ -264,12 +266,15 @@ void OpenGLView::SetMaterialColor4f(float r, float g, float b, float a)
     }
     if (m3D && mLighting && !AllWhiteMode())
     {
-        const GLfloat color[4] = {r, g, b, a};
-        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, color);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, color);
+        // The material follows the colour: a colour per triangle is then a vertex attribute and the
+        // driver keeps one batch, where each material call would end the batch and start a draw.
+        if (!glIsEnabled(GL_COLOR_MATERIAL))
+        {
+            glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+            glEnable(GL_COLOR_MATERIAL);
+        }
     }
-    else
-        glColor4f(r, g, b, a);
+    glColor4f(r, g, b, a);
 }
 
 void OpenGLView::SetMaterialColorAlpha(const ColorRGB& color, float alpha)

@@ -182,6 +182,75 @@ TEST_F(Polytope4DDrawTest, ShrunkCellsPickedByNameAroundTheirCentres)
     EXPECT_EQ(CallsNamed("AddTriangle").size(), 12u);
 }
 
+TEST_F(Polytope4DDrawTest, EachCellShrinksTowardItsOwnProjectedCentre)
+{
+    // Every square lies in two cells: each cell pulls it toward its own centre in perspective.
+    SetCellHidingMode4D(kCellHidingNone);
+    view.pickMask = kPick4DCells;
+    drawer.picking = true;
+    Draw(0.3);
+    const auto triangles = CallsNamed("AddTriangle");
+    ASSERT_EQ(triangles.size(), 8u * 12u);
+    const double a = std::sqrt(0.21);  // the projection scale of radius 1 seen from 1.1
+    const auto project = [a](double x, double y, double z, double w) {
+        const double f = a / (1.1 - w);
+        return Vec3D{f * x, f * y, f * z};
+    };
+    struct CellCase
+    {
+        const char* name;
+        Vec4D normal;
+    };
+    const CellCase cases[] = {{"x side", {1, 0, 0, 0}}, {"y side", {0, -1, 0, 0}}, {"far", {0, 0, 0, -1}},
+                              {"near", {0, 0, 0, 1}}};
+    for (const CellCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Cell4D* cell = CellAlong(c.normal);
+        ASSERT_TRUE(cell);
+        const Vec3D centre = project(0.5 * c.normal.x, 0.5 * c.normal.y, 0.5 * c.normal.z, 0.5 * c.normal.w);
+        // The cube's eight corners: the normal's coordinate fixed, the others at +-0.5.
+        std::vector<Vec3D> expected;
+        for (int bits = 0; bits < 16; ++bits)
+        {
+            double p[4];
+            const double n[4] = {c.normal.x, c.normal.y, c.normal.z, c.normal.w};
+            bool onCell = true;
+            for (int k = 0; k < 4; ++k)
+            {
+                p[k] = (bits >> k) & 1 ? 0.5 : -0.5;
+                onCell = onCell && (n[k] == 0.0 || p[k] == 0.5 * n[k]);
+            }
+            if (!onCell)
+                continue;
+            const Vec3D q = project(p[0], p[1], p[2], p[3]);
+            expected.push_back(Vec3D{centre.x + 0.3 * (q.x - centre.x), centre.y + 0.3 * (q.y - centre.y),
+                                     centre.z + 0.3 * (q.z - centre.z)});
+        }
+        ASSERT_EQ(expected.size(), 8u);
+        std::set<size_t> met;
+        int corners = 0;
+        for (const auto* t : triangles)
+        {
+            if (int(t->values[kItemIndex]) != cell->mIndex)
+                continue;
+            for (int k = 0; k < 3; ++k)
+            {
+                const Vec3D got{t->values[size_t(3 * k)], t->values[size_t(3 * k + 1)], t->values[size_t(3 * k + 2)]};
+                size_t match = expected.size();
+                for (size_t e = 0; e < expected.size(); ++e)
+                    if (Vec3Distance(got, expected[e]) < 1e-12)
+                        match = e;
+                EXPECT_LT(match, expected.size()) << got.x << " " << got.y << " " << got.z;
+                met.insert(match);
+                ++corners;
+            }
+        }
+        EXPECT_EQ(corners, 36);
+        EXPECT_EQ(met.size(), 8u);
+    }
+}
+
 TEST_F(Polytope4DDrawTest, NoShrinkDrawsOnlyVerticesEdgesAndVertexLabels)
 {
     SetCellHidingMode4D(kCellHidingNone);
