@@ -193,4 +193,5 @@ void Polytope4D::GlueNetsAtFace(Face4D* face, Cell4D* cell)
     mRenderNet3D->Reset();
     GetShell().InvalidateViewsOfType(kViewFamilyNet, 0);
     CentreNets();
+    GetShell().InfoNeedsUpdate(2);
 }

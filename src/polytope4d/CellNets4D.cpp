@@ -496,6 +496,7 @@ void Polytope4D::FreeNets()
     mNumNets = 0;
     mRenderNet3D->Reset();
     GetShell().InvalidateViewsOfType(kViewFamilyNet, 0);
+    GetShell().InfoNeedsUpdate(2);
 }
 
 int Polytope4D::FindNetOfCell(const Cell4D* cell, int& start, int& end) const
@@ -820,4 +821,5 @@ void Polytope4D::CreateNets()
     }
     ClearCellFlags(kCellPlaced);
     CentreNets();
+    GetShell().InfoNeedsUpdate(2);
 }

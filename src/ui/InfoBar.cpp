@@ -460,6 +460,12 @@ void InfoBar::ItemExpanded(const wxTreeItemId& item, bool expanded)
             GetShell().InfoNeedsUpdate(key == kInfoStellation ? 7 : 2);
         return;
     }
+    // The nets of cells are made by the rebuild while the row is expanded.
+    if (is4D && key == kInfoNets)
+    {
+        GetShell().InfoNeedsUpdate(2);
+        return;
+    }
     for (int list : kListOrder)
     {
         if (!is4D && (list == kInfoBaseCells || list == kInfoDualCells))

@@ -109,6 +109,12 @@ void AddInfoStellationRows(wxTreeCtrl& tree, Poly& poly);
 // away; changed tells that the tree must be rebuilt. False for any other key.
 bool ExpandInfoStellationRow(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& row, int key, bool& changed);
 
+// A 4D model's kit rows: no kit builds a 4D polytope (InfoRowsStellation.cpp).
+void AddInfoKitRows4D(wxTreeCtrl& tree, const wxTreeItemId& parent, bool dual);
+// A 4D model's Stellation row, which has none, and Nets rows, the nets of cells of the shown
+// polytope, made while the row is expanded.
+void AddInfoStellationRows4D(wxTreeCtrl& tree, Poly& poly);
+
 // The 4D model's rows (InfoRows4D.cpp): a 4D model shows its polytope.
 bool IsInfo4D(const Poly& poly);
 void AddInfoParts4D(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& row);

@@ -241,7 +241,9 @@ void AddBaseSection(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& root, cons
         AddNameRows(tree, kInfoOtherBaseNames, kInfoOtherBaseName, base, SplitNames(poly.mLibraryEntry->mOtherNames),
                     0);
     AddTypeRow(tree, poly, base);
-    if (!IsInfo4D(poly))
+    if (IsInfo4D(poly))
+        AddInfoKitRows4D(tree, base, false);
+    else
         AddInfoKitRows(tree, poly, base, false);
 
     if (IsInfo4D(poly))
@@ -289,6 +291,7 @@ void AddDualSection(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& root, cons
                     1);
     if (IsInfo4D(poly))
     {
+        AddInfoKitRows4D(tree, dual, true);
         AddInfoCounts4D(tree, poly, dual, true);
         AddInfoRow(tree, kInfoDualRadius, dual, "Radius: %s", FormatSignificant(poly.GetRadius() * scale).c_str());
         const std::string volume = InfoVolume4D(poly, true);
@@ -437,6 +440,8 @@ void AddInfoRows(wxTreeCtrl& tree, Poly& poly)
     const wxTreeItemId root = tree.GetRootItem();
     AddBaseSection(tree, poly, root, name);
     AddDualSection(tree, poly, root, dualName);
-    if (!IsInfo4D(poly))
+    if (IsInfo4D(poly))
+        AddInfoStellationRows4D(tree, poly);
+    else
         AddInfoStellationRows(tree, poly);
 }

@@ -11,6 +11,8 @@
 #include "mesh/Model3D.h"
 #include "mesh/Net.h"
 #include "model/Poly.h"
+#include "polytope4d/Element4D.h"
+#include "polytope4d/Polytope4D.h"
 #include "stellation/FaceType.h"
 #include "stellation/Stellation.h"
 
@@ -239,6 +241,75 @@ void AddInfoStellationRows(wxTreeCtrl& tree, Poly& poly)
 {
     AddStellationSection(tree, poly);
     AddNetsSection(tree, poly);
+}
+
+void AddInfoKitRows4D(wxTreeCtrl& tree, const wxTreeItemId& parent, bool dual)
+{
+    if (!IsKitStyle())
+        return;
+    const int32_t none[kNumKitPanelKinds][kNumKitColors] = {};
+    AddKitRows(tree, parent, dual ? kInfoDualGeomag : kInfoBaseGeomag, 0, 0, none,
+               "A 4D polytope has no 3D shape to build.");
+}
+
+namespace
+{
+// The nets of cells of the shown polytope: its cells, the faces between them (a joined face is
+// one a net unfolds across), and each net with its cells.
+void AddNetRows4D(wxTreeCtrl& tree, const Polytope4D& p, const wxTreeItemId& row)
+{
+    int cellTypes = 0;
+    for (const CellType4D* t = p.mFirstCellType; t; t = t->next)
+        ++cellTypes;
+    AddInfoRow(tree, kInfoNumFacelets, row, "%d cell%s of %d type%s", p.mNumCells, SStellation(p.mNumCells), cellTypes,
+               SStellation(cellTypes));
+    int faces = 0, joined = 0;
+    for (const Element4D* e = p.mFirstFace; e; e = e->next)
+    {
+        ++faces;
+        if (e->mFlags & Polytope4D::kFaceGlued)
+            ++joined;
+    }
+    const wxTreeItemId faceRow = AddInfoRow(tree, kInfoNumEdgelets, row, "%d face%s", faces, SStellation(faces));
+    AddInfoRow(tree, kInfoNumJoined, faceRow, "%d joined face%s", joined, SStellation(joined));
+    AddInfoRow(tree, kInfoNumUnjoined, faceRow, "%d unjoined face%s", faces - joined, SStellation(faces - joined));
+    ExpandIf(tree, faceRow, kInfoNumEdgelets);
+
+    const int nets = p.mNumNets;
+    const wxTreeItemId netRow = AddInfoRow(tree, kInfoNumNets, row, "%d net%s", nets, SStellation(nets));
+    int start = 0;
+    for (int k = 0; k < nets && size_t(k) < p.mNetEndIndices.size(); ++k)
+    {
+        const int cells = p.mNetEndIndices[size_t(k)] - start;
+        start = p.mNetEndIndices[size_t(k)];
+        AddInfoRow(tree, kInfoFaceletsPerNet, netRow, "%d: %d cell%s", k + 1, cells, SStellation(cells));
+    }
+    ExpandIf(tree, netRow, kInfoNumNets);
+}
+}  // namespace
+
+void AddInfoStellationRows4D(wxTreeCtrl& tree, Poly& poly)
+{
+    const wxTreeItemId stellation = AddInfoRow(tree, kInfoStellation, tree.GetRootItem(), "Stellation");
+    AddInfoRow(tree, kInfoConnected, stellation, "Not available for 4D polytopes");
+    if (IsInfoExpanded(kInfoStellation))
+        tree.Expand(stellation);
+
+    Polytope4D* shown = poly.GetShownPolytope4D();
+    if (shown && !shown->HasNets() && IsInfoExpanded(kInfoNets))
+        shown->CreateNets();
+    const bool hasNets = shown && shown->HasNets();
+    if (!hasNets)
+        SetInfoExpanded(kInfoNets, false);
+    const wxTreeItemId row = AddInfoRow(tree, kInfoNets, tree.GetRootItem(), "Nets");
+    if (hasNets && IsInfoExpanded(kInfoNets))
+        AddNetRows4D(tree, *shown, row);
+    else if (shown && shown->mNumCells > 0)
+        AddInfoRow(tree, kInfoNumFacelets, row, kPlaceholder);
+    else
+        AddInfoRow(tree, kInfoNumFacelets, row, "No nets");
+    if (IsInfoExpanded(kInfoNets))
+        tree.Expand(row);
 }
 
 bool ExpandInfoStellationRow(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& row, int key, bool& changed)

@@ -677,10 +677,6 @@ public:
     // The previous / next element of the pane's type (title-bar buttons 6 and 7, Left and Right):
     // false where the pair means nothing for this pane.
     bool StepElement(bool forward);
-    // A 4D model's Cell Diagram, Vertex Figure and Cross-Section panes step their elements through
-    // this when it is set; it answers as StepElement does. The previous hook is returned.
-    using ElementStepHook4D = bool (*)(CPolyView& view, bool forward);
-    static ElementStepHook4D SetElementStepHook4D(ElementStepHook4D hook);
     // An Unfolded Net pane whose current net is a facet drawn in Faceting Mode: that facet goes,
     // as one undo step. False when the current net is no such facet.
     bool DeleteUserFacetNet();

@@ -22,8 +22,6 @@
 
 namespace
 {
-CPolyView::ElementStepHook4D gElementStep4D = nullptr;
-
 // The Faceting Diagram walks the facets of the faceted polyhedron, wrapping round.
 bool StepCurrentFacet(Poly& poly, bool forward)
 {
@@ -36,13 +34,6 @@ bool StepCurrentFacet(Poly& poly, bool forward)
     return true;
 }
 }  // namespace
-
-CPolyView::ElementStepHook4D CPolyView::SetElementStepHook4D(ElementStepHook4D hook)
-{
-    const ElementStepHook4D previous = gElementStep4D;
-    gElementStep4D = hook;
-    return previous;
-}
 
 bool CPolyView::IsFacetingPane() const
 {
@@ -62,10 +53,9 @@ bool CPolyView::StepElement(bool forward)
             poly->mAugmenter.PrevOrientation();
         return true;
     }
+    // A 4D model's vertex figure steps through the polytope's vertex types, and its section
+    // through the depths of the polytope's corners, by the same calls.
     const int step = forward ? 1 : -1;
-    if (IsModel4D(poly) && gElementStep4D &&
-        (mViewType == kViewTypeCellDiagram || mViewType == kViewTypeVertexFigure || mViewType == kViewTypeSlice))
-        return gElementStep4D(*this, forward);
     switch (mViewType)
     {
     case kViewTypeFacetDiagram:

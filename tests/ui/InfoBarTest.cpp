@@ -513,9 +513,6 @@ TEST_F(InfoBarTest, TesseractShowsItsPolytopeAndItsDual)
                             "8 vertices of 1 type", "1 part (not a compound)", "Genus: 0"})
         EXPECT_TRUE(HasRow(row)) << row;
     EXPECT_FALSE(HasRow("Density: 1"));
-    // A polytope has no stellation or paper nets here.
-    EXPECT_FALSE(HasRow("Stellation"));
-    EXPECT_FALSE(HasRow("Nets"));
     // At circumradius 1 its edge is 1: cubes of volume 1, content 1.
     const std::vector<std::string> cells = Children(kInfoNumBaseCells);
     ASSERT_EQ(cells.size(), 1u);
@@ -543,6 +540,62 @@ TEST_F(InfoBarTest, TesseractShowsItsPolytopeAndItsDual)
     ASSERT_NE(GetSelection4D().mCell, nullptr);
     EXPECT_EQ(GetSelection4D().mCell->mOwner, Current().mPolytope.get());
     EXPECT_EQ(Tree().GetSelection(), row);
+}
+
+TEST_F(InfoBarTest, APolytopeShowsItsNetsOfCellsAndNoStellationOrKit)
+{
+    Open("2-Tes, 8-cell, Tesseract");
+    ASSERT_TRUE(IsInfo4D(Current()));
+    SetKitStyle(true);
+    GetShell().InfoNeedsUpdate(15);
+    Update();
+    EXPECT_EQ(Children(kInfoStellation), std::vector<std::string>{"Not available for 4D polytopes"});
+    // Collapsed, the nets are not made.
+    EXPECT_EQ(Children(kInfoNets), std::vector<std::string>{"Please wait..."});
+    EXPECT_FALSE(Current().mPolytope->HasNets());
+    // No kit builds a polytope, base or dual.
+    EXPECT_EQ(Children(kInfoBaseGeomag), (std::vector<std::string>{"Model can't be made with Geomag",
+                                                                   "A 4D polytope has no 3D shape to build."}));
+    EXPECT_EQ(Children(kInfoDualGeomag), Children(kInfoBaseGeomag));
+
+    // Expanded, the eight cubes unfold; a net is a tree of cells, so it joins one face fewer than
+    // it has cells, and of the 24 squares the rest stay unjoined.
+    SetInfoExpanded(kInfoNumEdgelets, true);
+    SetInfoExpanded(kInfoNumNets, true);
+    ExpandRow(kInfoNets);
+    Update();
+    ASSERT_TRUE(Current().mPolytope->HasNets());
+    EXPECT_EQ(Children(kInfoNets), (std::vector<std::string>{"8 cells of 1 type", "24 faces", "1 net"}));
+    EXPECT_EQ(Children(kInfoNumEdgelets), (std::vector<std::string>{"7 joined faces", "17 unjoined faces"}));
+    EXPECT_EQ(Children(kInfoNumNets), std::vector<std::string>{"1: 8 cells"});
+
+    // At most three cells a net: the rows follow the nets made again.
+    mServices.services.PushAnswer(3);
+    RunCommand(kCmdMaximumFacesPerNet);
+    Update();
+    const int nets = Current().mPolytope->mNumNets;
+    ASSERT_GE(nets, 3);
+    EXPECT_TRUE(HasRow(std::to_string(nets) + " nets"));
+    EXPECT_EQ(Children(kInfoNumEdgelets),
+              (std::vector<std::string>{std::to_string(8 - nets) + " joined faces",
+                                        std::to_string(16 + nets) + " unjoined faces"}));
+    const std::vector<std::string> perNet = Children(kInfoNumNets);
+    EXPECT_EQ(int(perNet.size()), nets);
+    int cells = 0;
+    for (const std::string& row : perNet)
+    {
+        const int n = std::atoi(row.c_str() + row.find(' ') + 1);
+        EXPECT_LE(n, 3) << row;
+        cells += n;
+    }
+    EXPECT_EQ(cells, 8);
+
+    // A cube after it: its stellation row, and a kit of 8 balls and 12 rods.
+    Open("Cube");
+    Update();
+    EXPECT_EQ(Children(kInfoStellation), std::vector<std::string>{"Please wait..."});
+    EXPECT_TRUE(HasRow("8 Geomag balls required"));
+    EXPECT_TRUE(HasRow("12 Geomag rods required"));
 }
 
 namespace

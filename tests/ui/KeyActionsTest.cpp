@@ -15,6 +15,7 @@
 #include "kernel/ScriptedServices.h"
 #include "kernel/Tolerance.h"
 #include "kernel/TransitionSettings.h"
+#include "kernel/Vec4D.h"
 #include "kernel/ViewTypes.h"
 #include "library/LibraryLookup.h"
 #include "library/SceneFile.h"
@@ -27,6 +28,8 @@
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "operations/Measurement.h"
+#include "polytope4d/Element4D.h"
+#include "polytope4d/Polytope4D.h"
 #include "operations/PickedPoints.h"
 #include "platform/CellEditors.h"
 #include "platform/CommandIds.h"
@@ -527,6 +530,57 @@ TEST_F(KeyActionsTest, TitleBarButtonsActAsTheirCommands)
             c.before(*this);
         Pane()->OnTitleButton(0, c.kind, 0);
         c.check(*this);
+    }
+}
+
+TEST_F(KeyActionsTest, ThePolytopesVertexFigureAndSectionButtonsStepItsOwnElements)
+{
+    // The prism on a square pyramid: its two apexes and its eight base corners are two vertex types.
+    ASSERT_TRUE(Open("Square Pyramid"));
+    RunCommand(kCmdCreate4DPrism);
+    mDocument->FinishAllTransitions();
+    Polytope4D* p = Current().mPolytope.get();
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(p->mFirstVertType && p->mFirstVertType->next && !p->mFirstVertType->next->next);
+    Pane()->SetViewType(kViewTypeVertexFigure, false);
+    Pane()->Activate(false);
+    ASSERT_TRUE(Shows(kTitleNextElement));
+    Vert4D::MakeCurrent(p->mFirstVertType->mFirst);
+    for (const int kind : {kTitleNextElement, kTitleNextElement, kTitlePreviousElement})
+    {
+        const VertType4D* before = p->GetCurrentVert(true)->mType;
+        EXPECT_TRUE(Pane()->OnTitleButton(0, kind, 0));
+        const Vert4D* now = p->GetCurrentVert(true);
+        ASSERT_NE(now, nullptr);
+        EXPECT_NE(now->mType, before) << "each step reaches the other vertex type";
+        // An apex lies on the pyramid cap and four prisms, a base corner on the cap and three.
+        ASSERT_NE(now->mType, nullptr);
+        EXPECT_EQ(now->mType->mCount, now->mNumCells == 5 ? 2 : 8) << now->mNumCells;
+    }
+
+    // The tesseract cut across the direction of a corner: its corners lie at five depths a quarter
+    // apart.
+    ASSERT_TRUE(Open("2-Tes, 8-cell, Tesseract"));
+    mDocument->FinishAllTransitions();
+    Pane()->SetViewType(kViewTypeSlice, false);
+    Pane()->Activate(false);
+    ASSERT_TRUE(Shows(kTitleNextElement));
+    const struct
+    {
+        int kind;
+        double depth;
+    } steps[] = {{kTitleNextElement, 0.25}, {kTitleNextElement, 0.0}, {kTitlePreviousElement, 0.25},
+                 {kTitlePreviousElement, 0.5}, {kTitlePreviousElement, 0.75}};
+    const Vert4D* corner = Current().mPolytope->GetVert(0);
+    ASSERT_NE(corner, nullptr);
+    Vec4D direction = corner->mPos;
+    Vec4Div(direction, Vec4Length(direction));
+    SetCrossSectionDirection4D(direction);
+    SetSectionDepth(0.5);
+    for (const auto& step : steps)
+    {
+        Pane()->OnTitleButton(0, step.kind, 0);
+        EXPECT_NEAR(GetSceneParameters().sliceRatio, step.depth, 1e-9);
     }
 }
 

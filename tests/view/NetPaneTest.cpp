@@ -832,6 +832,19 @@ TEST_F(NetOfCellsPaneTest, TheSelectedItemOfAnElementPaneIsWhereThatPaneShowsIt)
     EXPECT_NEAR(point.x, centres[2].x, 1e-9);
     EXPECT_NEAR(point.y, centres[2].y, 1e-9);
     EXPECT_NEAR(point.z, centres[2].z, 1e-9);
+
+    // Left+Right pivots about the selected item: a cell chosen in the pane turns the pivot to it.
+    for (int i : {1, 3})
+    {
+        SCOPED_TRACE(i);
+        Cell4D::Select(vert->mCells[i]);
+        Vec3D axis = centres[size_t(i)];
+        ASSERT_TRUE(Vec3Normalize(axis));
+        const Vec3D& pivot = mNet->GetPivotThrow().GetAxis();
+        EXPECT_NEAR(pivot.x, axis.x, 1e-9);
+        EXPECT_NEAR(pivot.y, axis.y, 1e-9);
+        EXPECT_NEAR(pivot.z, axis.z, 1e-9);
+    }
 }
 
 TEST_F(NetOfCellsPaneTest, NextAndPreviousNetStepThroughTheNetsOfCells)

@@ -15,7 +15,9 @@
 #include "mesh/Net.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceVert.h"
+#include "model/Poly.h"
 #include "model/PolyElement.h"
+#include "polytope4d/Polytope4D.h"
 #include "mesh/NetPagePrinting.h"
 #include "mesh/NetPages.h"
 #include "platform/PdfPrinting.h"
@@ -23,6 +25,7 @@
 #include "render/KitStyle.h"
 #include "render/TranslucentQueue.h"
 #include "view/BackgroundImage.h"
+#include "view/PaneHelpers.h"
 #include "ui/ImageCommands.h"
 #include "ui/ImageOptionsDialog.h"
 #include "view/PolyPrintout.h"
@@ -306,6 +309,33 @@ TEST_F(PrintingTest, AModelPanePrintsItsRenderedPictureUnderItsTitle)
             dark += r.At(x, y) < 200;
     EXPECT_GT(dark, r.width * r.height / 4);
     EXPECT_FALSE(pane->IsPrinting());
+}
+
+// A polytope's net of cells is three-dimensional: it prints as its picture, under its title.
+TEST_F(PrintingTest, APolytopesNetOfCellsPrintsAsItsPicture)
+{
+    CPolyView* pane = NetPane("2-Tes, 8-cell, Tesseract");
+    ASSERT_TRUE(pane);
+    ASSERT_TRUE(IsModel4D(GetCurrentPoly()));
+    const std::string pdf = PdfPath("net4d.pdf");
+    {
+        PolyPrintout printout(*pane, false);
+        ASSERT_TRUE(PrintToPdf(printout, pdf, 210.0, 297.0, 150));
+        EXPECT_EQ(printout.GetMaxPage(), 1);
+    }
+    EXPECT_EQ(PdfPages(pdf), 1);
+    const std::string text = PopenOutput("pdftotext '" + pdf + "' -");
+    EXPECT_NE(text.find("Net for "), std::string::npos) << text;
+    EXPECT_NE(text.find("Tesseract"), std::string::npos) << text;
+    const Polytope4D* polytope = GetCurrentPoly()->mPolytope.get();
+    ASSERT_TRUE(polytope && polytope->HasNets());
+    const Raster r = Rasterize(pdf, 1, 50);
+    ASSERT_GT(r.width, 0);
+    int dark = 0;
+    for (int y = r.height / 10; y < r.height; ++y)
+        for (int x = 0; x < r.width; ++x)
+            dark += r.At(x, y) < 200;
+    EXPECT_GT(dark, r.width * r.height / 4);
 }
 
 // The face pane of the cube prints the square face, its outline two pairs of long lines.
