@@ -3,6 +3,7 @@
 #include "kernel/Shell.h"
 #include "kernel/StatusText.h"
 #include "kernel/UnitSettings.h"
+#include "kernel/UnitSymbol.h"
 #include "mesh/Model3D.h"
 #include "model/Edge.h"
 #include "model/FaceVert.h"
@@ -33,9 +34,9 @@ void Poly::SelectElement(PolyElement* element, bool asVertex)
         mSelectedEdge = edge;
         if (changed)
             shell.SelectInfoElementItem(2, edge->mType, mShowDual ? 1 : 0);
-        SetStatusText("Selected %s edge %d (type %d), length %g", mShowDual ? "dual" : "base",
+        SetStatusText("Selected %s edge %d (type %d), length %s", mShowDual ? "dual" : "base",
                       Edge::GetNumber(edge, this), edge->mType + 1,
-                      edge->GetLength(mShowDual) * GetUnitSettings().GetScale());
+                      FormatLengthWithUnit(edge->GetLength(mShowDual) * GetUnitSettings().GetScale()).c_str());
         mSelectedElement = edge;
         shell.UpdatePivotOfLastActiveView();
         return;

@@ -8,6 +8,7 @@
 #include "kernel/StatusText.h"
 #include "kernel/Tolerance.h"
 #include "kernel/UnitSettings.h"
+#include "kernel/UnitSymbol.h"
 #include "kernel/Vec3D.h"
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
@@ -431,8 +432,8 @@ std::string MeasurementStatusText()
     if (distance != DBL_MAX)
     {
         char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "Measured distance is %.12g", distance * GetUnitSettings().GetScale());
-        text = buffer;
+        std::snprintf(buffer, sizeof buffer, "%.12g", distance * GetUnitSettings().GetScale());
+        text = "Measured distance is " + WithUnitSymbol(buffer, 1);
     }
     else
         text = "Items intersect";

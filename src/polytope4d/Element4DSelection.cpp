@@ -1,6 +1,7 @@
 #include "kernel/Shell.h"
 #include "kernel/StatusText.h"
 #include "kernel/UnitSettings.h"
+#include "kernel/UnitSymbol.h"
 #include "model/RenderMesh.h"
 #include "polytope4d/Element4D.h"
 #include "polytope4d/Polytope4D.h"
@@ -138,9 +139,9 @@ void Edge4D::Select(Edge4D* edge)
         owner->mCurrentEdge = edge;
     const EdgeType4D* firstType = owner ? owner->mFirstEdgeType : nullptr;
     SelectTreeRow(kTreeEdge, edge, edge->mType, firstType);
-    SetStatusText("Selected %s edge %d (type %d, %d faces), length %g", SideWord(edge), GetNumber(edge),
+    SetStatusText("Selected %s edge %d (type %d, %d faces), length %s", SideWord(edge), GetNumber(edge),
                   TypeNumber(edge->mType, firstType), edge->mNumFaces,
-                  edge->GetLength() * GetUnitSettings().GetScale());
+                  FormatLengthWithUnit(edge->GetLength() * GetUnitSettings().GetScale()).c_str());
     sel.mEdge = edge;
     // Sphere and cylinder sizes may follow the selected edge.
     shell.ApplySphereCylinderSettings();

@@ -8,6 +8,7 @@
 #include "kernel/Shell.h"
 #include "kernel/Strings.h"
 #include "kernel/UnitSettings.h"
+#include "kernel/UnitSymbol.h"
 #include "kernel/Vec3D.h"
 #include "kernel/WaitCursor.h"
 #include "library/LibraryEntry.h"
@@ -34,6 +35,11 @@ std::string FormatSignificant(double value)
         return "0";
     const int magnitude = int(std::floor(std::log10(std::fabs(value))));
     return FormatReal(value, std::max(0, 5 - magnitude));
+}
+
+std::string FormatMeasure(double value, int power)
+{
+    return WithUnitSymbol(FormatSignificant(value), power);
 }
 
 namespace
@@ -98,12 +104,12 @@ std::string VolumeText(double volume, bool orientable, double scale)
 {
     if (!orientable)
         return "undefined for non-orientable surfaces";
-    return FormatSignificant(volume * scale * scale * scale);
+    return FormatMeasure(volume * scale * scale * scale, 3);
 }
 
 std::string AreaText(double area, double scale)
 {
-    return FormatSignificant(area * scale * scale);
+    return FormatMeasure(area * scale * scale, 2);
 }
 
 Stellation* SideTypes(Poly& poly, bool dualSide)
@@ -254,7 +260,7 @@ void AddBaseSection(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& root, cons
         AddInfoCounts4D(tree, poly, base, false);
         if (!poly.IsCompound())
             AddInfoRow(tree, kInfoGenus, base, "Genus: %d", poly.GetGenus());
-        AddInfoRow(tree, kInfoBaseRadius, base, "Radius: %s", FormatSignificant(scale).c_str());
+        AddInfoRow(tree, kInfoBaseRadius, base, "Radius: %s", FormatMeasure(scale, 1).c_str());
         AddInfoRow(tree, kInfoVolume, base, "Volume: %s", InfoVolume4D(poly, false).c_str());
         if (IsInfoExpanded(kInfoBase))
             tree.Expand(base);
@@ -274,8 +280,8 @@ void AddBaseSection(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& root, cons
     AddInfoRow(tree, kInfoDensity, base, "Density: %g", poly.mDensity);
     if (poly.mTemplate)
         AddInfoRow(tree, kInfoBaseMidRadius, base, "Midradius: %s",
-                   FormatSignificant(poly.mTemplate->mMidRadius * scale).c_str());
-    AddInfoRow(tree, kInfoBaseRadius, base, "Radius: %s", FormatSignificant(scale).c_str());
+                   FormatMeasure(poly.mTemplate->mMidRadius * scale, 1).c_str());
+    AddInfoRow(tree, kInfoBaseRadius, base, "Radius: %s", FormatMeasure(scale, 1).c_str());
     AddInfoRow(tree, kInfoSurfaceArea, base, "Surface area: %s", AreaText(poly.mSurfaceArea, scale).c_str());
     AddInfoRow(tree, kInfoVolume, base, "Volume: %s", VolumeText(poly.mVolume, IsOrientable(poly), scale).c_str());
     if (IsInfoExpanded(kInfoBase))
@@ -293,7 +299,7 @@ void AddDualSection(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& root, cons
     {
         AddInfoKitRows4D(tree, dual, true);
         AddInfoCounts4D(tree, poly, dual, true);
-        AddInfoRow(tree, kInfoDualRadius, dual, "Radius: %s", FormatSignificant(poly.GetRadius() * scale).c_str());
+        AddInfoRow(tree, kInfoDualRadius, dual, "Radius: %s", FormatMeasure(poly.GetRadius() * scale, 1).c_str());
         const std::string volume = InfoVolume4D(poly, true);
         if (!volume.empty())
             AddInfoRow(tree, kInfoDualVolume, dual, "Volume: %s", volume.c_str());
@@ -312,13 +318,13 @@ void AddDualSection(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& root, cons
     {
         // Reciprocated in the midsphere, the unit circumsphere becomes the dual's insphere.
         const double mid = poly.mTemplate->mMidRadius;
-        AddInfoRow(tree, kInfoDualInRadius, dual, "Inradius: %s", FormatSignificant(mid * mid * scale).c_str());
-        AddInfoRow(tree, kInfoDualMidRadius, dual, "Midradius: %s", FormatSignificant(mid * scale).c_str());
+        AddInfoRow(tree, kInfoDualInRadius, dual, "Inradius: %s", FormatMeasure(mid * mid * scale, 1).c_str());
+        AddInfoRow(tree, kInfoDualMidRadius, dual, "Midradius: %s", FormatMeasure(mid * scale, 1).c_str());
     }
     if (poly.mHasPointsAtInfinity)
         AddInfoRow(tree, kInfoDualRadius, dual, "Radius: Infinite");
     else
-        AddInfoRow(tree, kInfoDualRadius, dual, "Radius: %s", FormatSignificant(poly.GetRadius() * scale).c_str());
+        AddInfoRow(tree, kInfoDualRadius, dual, "Radius: %s", FormatMeasure(poly.GetRadius() * scale, 1).c_str());
     AddInfoRow(tree, kInfoDualSurfaceArea, dual, "Surface area: %s", AreaText(poly.mDualSurfaceArea, scale).c_str());
     AddInfoRow(tree, kInfoDualVolume, dual, "Volume: %s",
                VolumeText(poly.mDualVolume, IsOrientable(poly), scale).c_str());
@@ -358,13 +364,13 @@ void FillFaceTypes(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& row, int li
         {
         case kInfoBaseFaces:
             AddInfoRow(tree, listKey, row, "%d: %d x %s, area %s, solid angle %s%s", i + 1, type->mCount,
-                       PolygonName(first->mNumSides, first->mDensity).c_str(), FormatSignificant(area).c_str(),
+                       PolygonName(first->mNumSides, first->mDensity).c_str(), FormatMeasure(area, 2).c_str(),
                        FormatSolidAngle(first->GetSolidAngle()).c_str(),
                        (first->mFlags & FaceVert::kHemi) ? ", Hemi-spherical (passes through centre)" : "");
             break;
         case kInfoBaseVerts:
             AddInfoRow(tree, listKey, row, "%d: %d x %d-valence, radius %s", i + 1, type->mCount, first->mNumSides,
-                       FormatSignificant(radius).c_str());
+                       FormatMeasure(radius, 1).c_str());
             break;
         case kInfoDualFaces:
         {
@@ -372,7 +378,7 @@ void FillFaceTypes(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& row, int li
                                       : HasInfiniteCorner(first)       ? std::string("has infinite vertices")
                                                                  : "solid angle " + FormatSolidAngle(first->GetSolidAngle());
             AddInfoRow(tree, listKey, row, "%d: %d x %s, area %s, %s", i + 1, type->mCount,
-                       PolygonName(first->mNumSides, first->mDensity).c_str(), FormatSignificant(area).c_str(),
+                       PolygonName(first->mNumSides, first->mDensity).c_str(), FormatMeasure(area, 2).c_str(),
                        where.c_str());
             break;
         }
@@ -382,7 +388,7 @@ void FillFaceTypes(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& row, int li
             if (first->mFlags & FaceVert::kHemi)
                 std::snprintf(place, sizeof place, "infinite");
             else
-                std::snprintf(place, sizeof place, "radius %s", FormatSignificant(radius).c_str());
+                std::snprintf(place, sizeof place, "radius %s", FormatMeasure(radius, 1).c_str());
             AddInfoRow(tree, listKey, row, "%d: Valence %d, %d vert%s, %s", i + 1, first->mNumSides, type->mCount,
                        VertS(type->mCount), place);
             break;
@@ -406,7 +412,7 @@ void FillEdgeTypes(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& row, int li
             AddInfoRow(tree, listKey, row, "%d: Reflection of edge type %d", i + 1, i);
         else
             AddInfoRow(tree, listKey, row, "%d: %d x length %s", i + 1, type.mCount,
-                       FormatSignificant(type.mFirstEdge->GetLength(dual) * scale).c_str());
+                       FormatMeasure(type.mFirstEdge->GetLength(dual) * scale, 1).c_str());
     }
 }
 }  // namespace

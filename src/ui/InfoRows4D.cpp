@@ -48,7 +48,7 @@ std::string ContentText(double volume, bool orientable, double scale)
 {
     if (!orientable || !(volume < kUnsetVolume))
         return orientable ? "undefined" : "undefined for non-orientable surfaces";
-    return FormatSignificant(std::fabs(volume) * std::pow(scale, 4));
+    return FormatMeasure(std::fabs(volume) * std::pow(scale, 4), 4);
 }
 
 void AddCount(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& section, int sectionKey, int countKey,
@@ -124,7 +124,7 @@ void FillInfoTypeList4D(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& row, i
             {
                 const double volume = c->GetVolume();
                 const std::string text =
-                    std::isfinite(volume) ? FormatSignificant(std::fabs(volume) * std::pow(scale, 3)) : "undefined";
+                    std::isfinite(volume) ? FormatMeasure(std::fabs(volume) * std::pow(scale, 3), 3) : "undefined";
                 AddInfoRow(tree, listKey, row, "%d: %d x %d-hedron, %d edges, %d vertices, %sorientable%s, volume %s", n,
                            t->mCount, c->mNumFaces, c->mNumEdges, c->mNumVerts,
                            (c->mFlags & Cell4D::kOrientationClash) ? "non-" : "",
@@ -141,14 +141,14 @@ void FillInfoTypeList4D(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& row, i
         for (EdgeType4D* t = p.mFirstEdgeType; t; t = t->next, ++n)
             if (const Edge4D* e = t->mFirst)
                 AddInfoRow(tree, listKey, row, "%d: %d x %d-cells/faces each, length %s", n, t->mCount, e->mNumFaces,
-                           FormatSignificant(e->GetLength() * scale).c_str());
+                           FormatMeasure(e->GetLength() * scale, 1).c_str());
         break;
     case kInfoBaseVerts:
         for (VertType4D* t = p.mFirstVertType; t; t = t->next, ++n)
             if (const Vert4D* v = t->mFirst)
                 AddInfoRow(tree, listKey, row, "%d: %d x %d edges, %d faces, %d cells, radius %s", n, t->mCount,
                            v->mNumEdges, v->mNumFaces, v->mNumCells,
-                           FormatSignificant(Vec4Length(v->mPos) * scale).c_str());
+                           FormatMeasure(Vec4Length(v->mPos) * scale, 1).c_str());
         break;
     case kInfoDualCells:
         for (VertType4D* t = p.mFirstVertType; t; t = t->next, ++n)
@@ -178,7 +178,7 @@ void FillInfoTypeList4D(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& row, i
                     std::snprintf(place, sizeof place, "infinite");
                 else
                     std::snprintf(place, sizeof place, "radius %s",
-                                  FormatSignificant(p.mMidRadius * p.mMidRadius * scale / distance).c_str());
+                                  FormatMeasure(p.mMidRadius * p.mMidRadius * scale / distance, 1).c_str());
                 AddInfoRow(tree, listKey, row, "%d: %d x %d edges, %d faces, %d cells, %s", n, t->mCount, c->mNumFaces,
                            c->mNumEdges, c->mNumVerts, place);
             }

@@ -120,6 +120,15 @@ void CPolyView::CollectVertexFigurePoints(std::vector<Vec2D>& points) const
         const double radius = std::sqrt(std::fabs(GetReciprocationOffset(*vertex)));
         points.push_back(Vec2D{-radius, -radius});
         points.push_back(Vec2D{radius, radius});
+        // The dual face's corners reach past the circle, and its labels sit by them.
+        const Transform3D frame = vertex->GetWorldToLocal(false);
+        for (FaceVert* member : FigureMembers(vertex))
+            for (int i = 0; i < member->mNumSides; ++i)
+            {
+                Vec2D corner;
+                if (member->ProjectNeighbour(member->mNeighbours[i], frame, corner))
+                    points.push_back(corner);
+            }
     }
 }
 

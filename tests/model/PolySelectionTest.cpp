@@ -109,7 +109,7 @@ TEST(PolySelection, SelectingAnEdgeShowsItsLength)
 
     Edge* edge = poly.GetEdge(2);
     poly.SelectElement(edge, false);
-    EXPECT_EQ(scope.services.statusText, "Selected base edge 3 (type 1), length 4");
+    EXPECT_EQ(scope.services.statusText, "Selected base edge 3 (type 1), length 4 cm");
     EXPECT_EQ(shell.Last("Item"), "Item 2 0 0");
     EXPECT_EQ(poly.mSelectedElement, edge);
     EXPECT_EQ(poly.GetSelectedEdge(), edge);
@@ -123,7 +123,7 @@ TEST(PolySelection, SelectingAnEdgeShowsItsLength)
                                               [](const std::string& c) { return c.rfind("Item 2", 0) == 0; }));
     poly.mShowDual = true;
     poly.SelectElement(edge, false);
-    EXPECT_EQ(scope.services.statusText, "Selected dual edge 3 (type 1), length 2.82843");
+    EXPECT_EQ(scope.services.statusText, "Selected dual edge 3 (type 1), length 2.82843 cm");
     EXPECT_EQ(size_t(std::count_if(shell.calls.begin(), shell.calls.end(),
                                    [](const std::string& c) { return c.rfind("Item 2", 0) == 0; })),
               items);

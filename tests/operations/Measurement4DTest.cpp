@@ -182,7 +182,7 @@ TEST_F(Measurement4DTest, ParallelHyperplanesGiveTheirDistanceAndNoAngle)
     Measure(right, left);
     EXPECT_NEAR(GetMeasuredDistance(), 1.0, 1e-12);
     EXPECT_EQ(GetMeasuredAngle(0), DBL_MAX);
-    EXPECT_EQ(Status(), "Measured distance is 1");
+    EXPECT_EQ(Status(), "Measured distance is 1 cm");
 
     const std::vector<Vec4D> inner = {{0.2, 0, 0, 0}, {0.2, 1, 0, 0}, {0.2, 0, 1, 0}, {0.2, 0, 0, 1}};
     Measure(right, inner);

@@ -426,15 +426,15 @@ TEST_F(MeasurementTest, StatusTextUsesTheModelScaleAndAngleMode)
     GetUnitSettings().SetScale(2.0, false);
     UpdateMeasurement(P(0, 0, 0), 0);
     UpdateMeasurement(P(1.5, 0, 0), 0);
-    EXPECT_EQ(services.services.statusText, "Measured distance is 3");
+    EXPECT_EQ(services.services.statusText, "Measured distance is 3 cm");
 
     UpdateMeasurement(P(1.5, 1.5, 0), 0);  // a right angle at (1.5, 0, 0)
-    EXPECT_EQ(services.services.statusText, "Measured distance is 3, angle 90\xC2\xB0");
+    EXPECT_EQ(services.services.statusText, "Measured distance is 3 cm, angle 90\xC2\xB0");
     GetUnitSettings().SetAngleMode(kAngleRadians);
-    EXPECT_EQ(MeasurementStatusText(), "Measured distance is 3, angle 1.5708 rad");
+    EXPECT_EQ(MeasurementStatusText(), "Measured distance is 3 cm, angle 1.5708 rad");
     GetUnitSettings().SetAngleMode(kAngleDegreesMinutesSeconds);
     UpdateMeasurement(P(1.5 + 1.0, 1.5 + std::sqrt(3.0), 0), 0);  // 150 degrees at (1.5, 1.5)
-    EXPECT_EQ(MeasurementStatusText(), "Measured distance is 4, angle 150\xC2\xB0" "0'0\"");
+    EXPECT_EQ(MeasurementStatusText(), "Measured distance is 4 cm, angle 150\xC2\xB0" "0'0\"");
 
     // The oldest equal to the middle one: no angle, the distance stays.
     ResetMeasurement();
@@ -442,7 +442,7 @@ TEST_F(MeasurementTest, StatusTextUsesTheModelScaleAndAngleMode)
     UpdateMeasurement(P(1, 0, 0), 0);
     UpdateMeasurement(P(1, 2, 0), 0);
     EXPECT_EQ(GetMeasuredAngle(0), DBL_MAX);
-    EXPECT_EQ(MeasurementStatusText(), "Measured distance is 4");
+    EXPECT_EQ(MeasurementStatusText(), "Measured distance is 4 cm");
 }
 
 TEST_F(MeasurementTest, WithoutA4DModelTheFourthCoordinateIsDropped)

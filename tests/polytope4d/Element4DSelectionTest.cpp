@@ -125,13 +125,13 @@ TEST_F(Element4DSelectionTest, FaceAndEdgeSelectionTexts)
     EXPECT_EQ(sel.mEdge, base.GetEdge(0));
     EXPECT_EQ(sel.mFace, nullptr);
     EXPECT_EQ(base.mCurrentEdge, base.GetEdge(0));
-    EXPECT_EQ(scripted.services.statusText, "Selected base edge 1 (type 2, 3 faces), length 2.82843");
+    EXPECT_EQ(scripted.services.statusText, "Selected base edge 1 (type 2, 3 faces), length 2.82843 cm");
     EXPECT_EQ(shell.Count("Item 2 1 0"), 1);
     EXPECT_EQ(shell.Count("SphereCylinder"), 2);  // the vertex and the edge
 
     // Edge 9 joins (-1, -1, -1, 0) and (0, 0, 0, 2): length sqrt 7.
     Edge4D::Select(pair.dual->GetEdge(9));
-    EXPECT_EQ(scripted.services.statusText, "Selected dual edge 10 (type 0, 3 faces), length 5.2915");
+    EXPECT_EQ(scripted.services.statusText, "Selected dual edge 10 (type 0, 3 faces), length 5.2915 cm");
     Face4D::Select(nullptr);
     EXPECT_EQ(sel.mEdge, nullptr);
     EXPECT_EQ(shell.Count("Item 1 -1 0"), 1);

@@ -63,6 +63,7 @@ protected:
         ResetInfoExpanded();
         GetDocumentSettings().enableTransitions = false;
         InstallModelUndoByCopy();
+        GetUnitSettings().SetDistanceUnit(kUnitCm);
         GetUnitSettings().SetScale(1.0, false);
         ASSERT_NE(Bar(), nullptr);
         ShowBar(true);
@@ -171,6 +172,46 @@ double ValueOf(const std::string& row)
 }
 }  // namespace
 
+// Every length, area and volume names the distance unit, raised to its power.
+TEST_F(InfoBarTest, SizesNameTheirUnit)
+{
+    Open("Icosahedron");
+    for (int key : {kInfoNumBaseFaces, kInfoNumBaseEdges})
+        SetInfoExpanded(key, true);
+    struct UnitCase
+    {
+        int unit;
+        const char* length;
+        const char* area;
+        const char* volume;
+    };
+    const UnitCase kCases[] = {{kUnitInches, " in", " in\u00B2", " in\u00B3"},
+                               {kUnitMm, " mm", " mm\u00B2", " mm\u00B3"},
+                               {kUnitFeet, " ft", " ft\u00B2", " ft\u00B3"}};
+    const auto endsWith = [](const std::string& text, const std::string& end) {
+        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    };
+    for (const UnitCase& c : kCases)
+    {
+        SCOPED_TRACE(c.length);
+        GetUnitSettings().SetDistanceUnit(c.unit);
+        GetUnitSettings().SetScale(1.0, false);
+        GetShell().InfoNeedsUpdate(15);
+        Update();
+        EXPECT_EQ(RowStarting("Radius: "), std::string("Radius: 1") + c.length);
+        for (const char* row : {"Midradius: ", "Inradius: "})
+            EXPECT_TRUE(endsWith(RowStarting(row), c.length)) << RowStarting(row);
+        EXPECT_TRUE(endsWith(RowStarting("Surface area: "), c.area)) << RowStarting("Surface area: ");
+        EXPECT_TRUE(endsWith(RowStarting("Volume: "), c.volume)) << RowStarting("Volume: ");
+        EXPECT_NEAR(ValueOf(RowStarting("Volume: ")), 2.53615, 1e-5);
+        // The icosahedron of circumradius 1 has edges of 1.05146 and faces of area 0.478727.
+        EXPECT_EQ(Children(kInfoNumBaseEdges), std::vector<std::string>{std::string("1: 30 x length 1.05146") + c.length});
+        const std::vector<std::string> faces = Children(kInfoNumBaseFaces);
+        ASSERT_EQ(faces.size(), 1u);
+        EXPECT_NE(faces[0].find(std::string("area 0.478727") + c.area + ","), std::string::npos) << faces[0];
+    }
+}
+
 TEST_F(InfoBarTest, IcosahedronShowsItsPublishedFacts)
 {
     Open("Icosahedron");
@@ -179,7 +220,7 @@ TEST_F(InfoBarTest, IcosahedronShowsItsPublishedFacts)
          {"Type: Uniform, Regular, Platonic", "Vertex Description: 3.3.3.3.3", "Wythoff Symbol: 5 | 2 3",
           "Wenninger number: W4", "\"Polyhedron Models\" p17", "\"Dual Models\" p9", "Maeder Index: U22",
           "convex, orientable", "1 part (not a compound)", "20 faces of 1 type", "30 edges of 1 type",
-          "12 vertices of 1 type", "Genus: 0", "Density: 1", "Midradius: 0.850651", "Radius: 1", "Comments..."})
+          "12 vertices of 1 type", "Genus: 0", "Density: 1", "Midradius: 0.850651 cm", "Radius: 1 cm", "Comments..."})
         EXPECT_TRUE(HasRow(row)) << row;
     // The icosahedron of circumradius 1: edge 1.05146, area 20 sqrt(3)/4 a^2, volume 5/12 (3 + sqrt 5) a^3.
     EXPECT_NEAR(ValueOf(RowStarting("Surface area: ")), 9.57454, 1e-5);
@@ -194,7 +235,7 @@ TEST_F(InfoBarTest, IcosahedronShowsItsPublishedFacts)
     mServices.services.PushText("2");
     RunCommand(kCmdScaleBaseRadius);
     Update();
-    EXPECT_TRUE(HasRow("Radius: 2"));
+    EXPECT_TRUE(HasRow("Radius: 2 cm"));
     EXPECT_NEAR(ValueOf(RowStarting("Midradius: ")), 2 * 0.850651, 1e-5);
     EXPECT_NEAR(ValueOf(RowStarting("Surface area: ")), 4 * 9.57454, 4e-5);
     EXPECT_NEAR(ValueOf(RowStarting("Volume: ")), 8 * 2.53615, 8e-5);
@@ -315,8 +356,8 @@ TEST_F(InfoBarTest, SolidAnglesAreInSteradiansAndNoRowLinksToAMadeUpSite)
     {
         const char* name;
         const char* row;
-    } kCases[] = {{"Cube", "1: 6 x 4-gon, area 1.33333, solid angle 2.0944 sr"},
-                  {"Octahedron", "1: 8 x 3-gon, area 0.866025, solid angle 1.5708 sr"}};
+    } kCases[] = {{"Cube", "1: 6 x 4-gon, area 1.33333 cm\u00B2, solid angle 2.0944 sr"},
+                  {"Octahedron", "1: 8 x 3-gon, area 0.866025 cm\u00B2, solid angle 1.5708 sr"}};
     for (const auto& c : kCases)
     {
         SCOPED_TRACE(c.name);
@@ -516,9 +557,9 @@ TEST_F(InfoBarTest, TesseractShowsItsPolytopeAndItsDual)
     // At circumradius 1 its edge is 1: cubes of volume 1, content 1.
     const std::vector<std::string> cells = Children(kInfoNumBaseCells);
     ASSERT_EQ(cells.size(), 1u);
-    EXPECT_EQ(cells[0], "1: 8 x 6-hedron, 12 edges, 8 vertices, orientable, volume 1");
+    EXPECT_EQ(cells[0], "1: 8 x 6-hedron, 12 edges, 8 vertices, orientable, volume 1 cm\u00B3");
     EXPECT_NEAR(ValueOf(RowStarting("Volume: ")), 1.0, 1e-9);
-    EXPECT_EQ(Children(kInfoNumBaseVerts), std::vector<std::string>{"1: 16 x 4 edges, 6 faces, 4 cells, radius 1"});
+    EXPECT_EQ(Children(kInfoNumBaseVerts), std::vector<std::string>{"1: 16 x 4 edges, 6 faces, 4 cells, radius 1 cm"});
     EXPECT_EQ(Children(kInfoNumDualCells), std::vector<std::string>{"1: 16 x 4-hedron, 6 edges, 4 vertices"});
 
     // Scaled by 100, a cell of volume 1e6 and the content 1e8 in plain notation.
@@ -526,9 +567,9 @@ TEST_F(InfoBarTest, TesseractShowsItsPolytopeAndItsDual)
     GetShell().InfoNeedsUpdate(15);
     Update();
     EXPECT_EQ(Children(kInfoNumBaseCells),
-              std::vector<std::string>{"1: 8 x 6-hedron, 12 edges, 8 vertices, orientable, volume 1000000"});
-    EXPECT_EQ(Children(kInfoNumBaseVerts), std::vector<std::string>{"1: 16 x 4 edges, 6 faces, 4 cells, radius 100"});
-    EXPECT_EQ(RowStarting("Volume: "), "Volume: 100000000");
+              std::vector<std::string>{"1: 8 x 6-hedron, 12 edges, 8 vertices, orientable, volume 1000000 cm\u00B3"});
+    EXPECT_EQ(Children(kInfoNumBaseVerts), std::vector<std::string>{"1: 16 x 4 edges, 6 faces, 4 cells, radius 100 cm"});
+    EXPECT_EQ(RowStarting("Volume: "), "Volume: 100000000 cm\u2074");
     GetUnitSettings().SetScale(1.0, false);
     GetShell().InfoNeedsUpdate(15);
     Update();

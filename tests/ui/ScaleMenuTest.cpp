@@ -247,13 +247,14 @@ TEST_F(ScaleMenuTest, TheStatusBarsMeasurementFollowsTheUnits)
     ResetMeasurement();
     UpdateMeasurement(Vec4D{0.0, 0.0, 0.0, 0.0}, 0);
     UpdateMeasurement(Vec4D{2.0, 0.0, 0.0, 0.0}, 0);
-    ASSERT_EQ(mServices.services.statusText, "Measured distance is 2");
+    ASSERT_EQ(mServices.services.statusText, "Measured distance is 2 cm");
 
     RunCommand(kCmdUnitsInches);
     double inches = 0.0;
     ASSERT_EQ(std::sscanf(mServices.services.statusText.c_str(), "Measured distance is %lf", &inches), 1)
         << mServices.services.statusText;
     EXPECT_NEAR(inches, 2.0 / 2.54, 1e-9);
+    EXPECT_EQ(mServices.services.statusText.substr(mServices.services.statusText.size() - 3), " in");
     EXPECT_EQ(mServices.services.statusText, MeasurementStatusText());
 
     SetStatusText("%s", "Selected base face 3 (type 1)");

@@ -9,6 +9,7 @@
 #include "stellation/StellationCellLayer.h"
 #include "stellation/StellationSettings.h"
 #include "kernel/Palette.h"
+#include "kernel/Transform3D.h"
 #include "model/ColorSchemes.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceVert.h"
@@ -335,6 +336,29 @@ TEST_F(DiagramPaneTest, TheVertexFigurePassesThroughTheEdgeMidpoints)
             const auto& following = edges[(start + k + 1) % edges.size()];
             EXPECT_NEAR(Length(b, following.first), 0.0, 1e-9) << k;
         }
+    }
+}
+
+// The extent the Vertex Figure is fitted to holds the whole dual face: its corners, where its lines
+// and labels end, lie past the circle of reciprocation and inside the extent.
+TEST_F(DiagramPaneTest, TheFittedVertexFigureHoldsTheDualFace)
+{
+    ASSERT_NE(OpenModel("Icosahedron"), nullptr);
+    mPane->SetViewType(kViewTypeVertexFigure, false);
+    ASSERT_TRUE(GetElementDisplayOptions().mShowDualFaceOnVertexFigure);
+    DrawAndRead(mPane);
+    double left = 0, bottom = 0, right = 0, top = 0;
+    ASSERT_TRUE(mPane->GetDiagramExtent(left, bottom, right, top));
+    FaceVert* vertex = mPane->GetVertexFigureVertex();
+    ASSERT_NE(vertex, nullptr);
+    const Transform3D frame = vertex->GetWorldToLocal(false);
+    for (int i = 0; i < vertex->mNumSides; ++i)
+    {
+        Vec2D corner;
+        ASSERT_TRUE(vertex->ProjectNeighbour(vertex->mNeighbours[i], frame, corner));
+        EXPECT_TRUE(corner.x > left && corner.x < right && corner.y > bottom && corner.y < top)
+            << "corner " << i << " at " << corner.x << ", " << corner.y << " outside " << left << ".." << right
+            << " x " << bottom << ".." << top;
     }
 }
 
