@@ -4,17 +4,7 @@
 
 #include "SceneReaderInput.h"
 
-#include "kernel/ScriptedServices.h"
-
-namespace
-{
-// Messages are answered at once and forgotten; no dialog ever waits.
-ScriptedServices& QuietServices()
-{
-    static ScopedScriptedServices* scope = new ScopedScriptedServices();
-    return scope->services;
-}
-}  // namespace
+#include "QuietServices.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -3,21 +3,12 @@
 
 #include "SettingsFileInput.h"
 
-#include "kernel/ScriptedServices.h"
+#include "QuietServices.h"
 
 #include <wx/app.h>
 #include <wx/init.h>
 
 #include <cstdlib>
-
-namespace
-{
-ScriptedServices& QuietServices()
-{
-    static ScopedScriptedServices* scope = new ScopedScriptedServices();
-    return scope->services;
-}
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -2,17 +2,8 @@
 
 #include "ReaderInputs.h"
 
-#include "kernel/ScriptedServices.h"
+#include "QuietServices.h"
 #include "PolyBuilder.h"
-
-namespace
-{
-ScriptedServices& QuietServices()
-{
-    static ScopedScriptedServices* scope = new ScopedScriptedServices();
-    return scope->services;
-}
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

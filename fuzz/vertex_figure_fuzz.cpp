@@ -3,18 +3,9 @@
 
 #include "ReaderInputs.h"
 
-#include "kernel/ScriptedServices.h"
+#include "QuietServices.h"
 
 #include <cstdlib>
-
-namespace
-{
-ScriptedServices& QuietServices()
-{
-    static ScopedScriptedServices* scope = new ScopedScriptedServices();
-    return scope->services;
-}
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
