@@ -37,6 +37,9 @@ inline constexpr uint32_t kModel3DHasNets = 0x8;
 inline constexpr uint32_t kModel3DNetsCancelled = 0x10;
 // The nets are being made: what is there is not whole yet.
 inline constexpr uint32_t kModel3DNetsBuilding = 0x20;
+// The mesh's own checks failed while it or its nets were made (a damaged model: facelets that do
+// not close up): it gets no nets.
+inline constexpr uint32_t kModel3DUnsound = 0x40;
 
 // Meshes of more facelets than this get their nets outside drawing, under the progress window.
 inline constexpr int kNetsMadeWhileDrawing = 3000;
@@ -124,10 +127,10 @@ public:
     bool IsDual() const;
     // False for none.
     static bool HasNets(const Model3D* model) { return model && (model->mFlags & kModel3DHasNets); }
-    // Nets that must not be made on demand: cancelled by the user, or being made.
+    // Nets that must not be made on demand: cancelled by the user, being made, or past making.
     static bool NetsHeldBack(const Model3D* model)
     {
-        return model && (model->mFlags & (kModel3DNetsCancelled | kModel3DNetsBuilding));
+        return model && (model->mFlags & (kModel3DNetsCancelled | kModel3DNetsBuilding | kModel3DUnsound));
     }
 
     // ---- Selection and drawing ----
@@ -214,7 +217,8 @@ public:
     // Every facelet into exactly one net, from scratch: edge marking, coplanar groups, growth,
     // combining, merging, the user facets' nets, layout, connection numbers, types sorted by size.
     // The first net of the first type becomes current. Reports progress; false, with no nets and
-    // kModel3DNetsCancelled set, when the user cancelled.
+    // kModel3DNetsCancelled set, when the user cancelled; false, with no nets and a line on the
+    // status bar, for a mesh that failed its checks while it was made (kModel3DUnsound).
     bool CreateNets();
     // The edges the user cut, by running index over every edge slot (GetEdge), in order.
     std::vector<int> GetUserCutEdges() const;
@@ -229,6 +233,10 @@ public:
     NetPage* LayOutPages(const PageRect& rect, int total, int& lowestY, const ColorRGB* filter, bool kitOnly);
     // The steps of CreateNets from edge marking to merging; false when the user cancelled.
     bool BuildNets();
+    // No nets for an unsound mesh, said on the status bar; false.
+    bool RefuseNets();
+    // Called by the builders when the checks failed while the mesh was made.
+    void MarkUnsound();
     // Frees every net type; with clearFacelets the facelets forget their nets too.
     void DeleteNets(bool clearFacelets);
     // Gives each cut pair of edges one number, in outline order net by net; others keep -1.

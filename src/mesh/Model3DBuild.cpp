@@ -68,12 +68,20 @@ std::unique_ptr<Model3D> Model3D::CreateFromPoly(Poly* poly, bool dual)
     Stellation* otherSide = nullptr;
     poly->GetSideLists(dual, &faces, &verts, &side, &otherSide);
     auto model = std::make_unique<Model3D>(poly, side);
+    // A damaged model (read from a file) fails the mesh's checks: no box, the mesh is marked.
+    InternalErrorsToTrace quiet;
     if (!verts || !model->CreateVertsFromPoly(otherSide, verts->mCount))
+    {
+        if (quiet.GetCount() > 0)
+            model->MarkUnsound();
         return model;
+    }
     model->CreateFaceTypesFromPoly(side);
     ReleaseRingVertPool();
     ReleaseRingListPool();
     model->ConnectEdges();
+    if (quiet.GetCount() > 0)
+        model->MarkUnsound();
     return model;
 }
 

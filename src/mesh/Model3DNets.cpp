@@ -3,7 +3,9 @@
 
 #include "mesh/Model3D.h"
 
+#include "kernel/Messages.h"
 #include "kernel/Progress.h"
+#include "kernel/StatusText.h"
 #include "kernel/Shell.h"
 #include "kernel/UnitSettings.h"
 #include "kernel/WaitCursor.h"
@@ -69,6 +71,20 @@ void Model3D::DeleteNets(bool clearFacelets)
     ForEachFace(mExtraFaceTypes, clear);
 }
 
+void Model3D::MarkUnsound()
+{
+    mFlags = (mFlags & ~(kModel3DNetsBuilding | kModel3DHasNets)) | kModel3DUnsound;
+    SetStatusText("%s", "The nets of this model could not be made.");
+    GetShell().InfoNeedsUpdate(2);
+}
+
+bool Model3D::RefuseNets()
+{
+    DeleteNets(true);
+    MarkUnsound();
+    return false;
+}
+
 bool Model3D::CreateNets()
 {
     ScopedWaitCursor wait;
@@ -80,7 +96,12 @@ bool Model3D::CreateNets()
     const NetProgressReports reports(big);
     DeleteNets(true);
     mFlags &= ~(kModel3DHasNets | kModel3DNetsCancelled);
+    if (mFlags & kModel3DUnsound)
+        return RefuseNets();
     mFlags |= kModel3DNetsBuilding;
+    // Nets are made whenever a pane needs them, unasked: what the checks find goes to the trace,
+    // and the nets made so far are kept, as for a ring too long to unfold whole.
+    InternalErrorsToTrace quiet;
     // Panes painted while the progress window runs see no nets until they are whole.
     if (!ReportNetProgress(0.0, "Making nets") || !BuildNets() || !ReportNetProgress(0.8, "Laying out nets"))
     {

@@ -216,6 +216,7 @@ std::unique_ptr<Model3D> Model3D::CreateFromStellation(Stellation* stellation, i
     if (!stellation)
         return nullptr;
     auto model = std::make_unique<Model3D>(stellation->mPoly, stellation);
+    InternalErrorsToTrace quiet;
     for (FaceType* type = stellation->mFirstFaceType; type; type = type->mNextFaceType)
         if (!type->mCoplanarSource)
             type->SortUsedFacets();
@@ -224,6 +225,8 @@ std::unique_ptr<Model3D> Model3D::CreateFromStellation(Stellation* stellation, i
     ReleaseRingVertPool();
     ReleaseRingListPool();
     model->ConnectEdges();
+    if (quiet.GetCount() > 0)
+        model->MarkUnsound();
     return model;
 }
 

@@ -242,6 +242,8 @@ const char* CPolyView::GetPlaceholderText() const
         const Model3D* mesh = GetStellationModel3D(true);
         if (Model3D::HasNets(mesh))
             return mesh->mNetTypes ? "" : "No nets.";
+        if (mesh && (mesh->mFlags & kModel3DUnsound))
+            return "No nets.";
         // Big nets are made after the pane has drawn, or were cancelled by the user.
         if (mesh && (mesh->mFlags & kModel3DNetsCancelled))
             return "Nets cancelled.";

@@ -267,4 +267,52 @@ TEST_F(Model3DBuildTest, AFaceWithFewerThanThreeDistinctCornersMakesNoFaceletTyp
     EXPECT_EQ(types, 2);
     EXPECT_EQ(mesh->GetNumFaces(), 2);
 }
+TEST_F(Model3DBuildTest, AMeshThatFailsItsChecksGetsNoNetsAndSaysSoOnce)
+{
+    ScopedScriptedServices scripted;
+    // A cube whose corners were damaged after its faces were matched (as a damaged file gives it):
+    // four corners moved, two of them onto others, so its facelets no longer close up.
+    auto model = OpenRow(*FindLibraryEntry("Cube", nullptr, false));
+    ASSERT_TRUE(model);
+    struct Move
+    {
+        Vec3D from;  // by the signs of the corner's coordinates
+        Vec3D to;
+    };
+    const Move moves[] = {{{-1, 1, -1}, {0, -1, -1}},
+                          {{-1, -1, 1}, {1, -1, -1}},
+                          {{1, -1, 1}, {1, 1, -1}},
+                          {{1, 1, 1}, {-1, 1, -1}}};
+    const double half = std::fabs(model->poly.mVerts.mFirst->mPoint.x);
+    for (FaceVert* v = model->poly.mVerts.mFirst; v; v = v->mNext)
+    {
+        for (const Move& m : moves)
+            if (std::signbit(v->mPoint.x) == std::signbit(m.from.x) && std::signbit(v->mPoint.y) == std::signbit(m.from.y) &&
+                std::signbit(v->mPoint.z) == std::signbit(m.from.z))
+            {
+                v->mPoint = {m.to.x * half, m.to.y * half, m.to.z * half};
+                break;
+            }
+    }
+    Stellation* side = model->poly.GetFaceStellation();
+    ASSERT_FALSE(side->PeekModel3D());
+    Model3D* mesh = side->GetModel3D(true);
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
+    EXPECT_FALSE(Model3D::HasNets(mesh));
+    EXPECT_TRUE(Model3D::NetsHeldBack(mesh));
+    EXPECT_EQ(scripted.services.statusText, "The nets of this model could not be made.");
+    // Asked for again (a pane drawing, the Info rows), it stays without nets and says nothing more.
+    scripted.services.Clear();
+    scripted.services.statusText.clear();
+    EXPECT_FALSE(mesh->CreateNets());
+    EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
+    EXPECT_FALSE(Model3D::HasNets(side->GetModel3D(true)));
+
+    // The sound cube, for contrast, has its one net of six squares.
+    auto sound = OpenRow(*FindLibraryEntry("Cube", nullptr, false));
+    Model3D* whole = sound->poly.GetFaceStellation()->GetModel3D(true);
+    ASSERT_TRUE(Model3D::HasNets(whole));
+    EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
+}
 }  // namespace model_3d_build_test

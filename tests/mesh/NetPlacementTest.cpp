@@ -4,6 +4,7 @@
 #include "MeshFixtures.h"
 
 #include "../library/LibraryStateFixture.h"
+#include "kernel/Messages.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/UnitSettings.h"
 #include "library/LibraryLookup.h"
@@ -277,11 +278,17 @@ TEST_F(NetPlacementTest, ARingOfMoreThanAHundredAndOneFaceletsIsReportedAndNotUs
         faces.push_back({0, 1 + k, 1 + (k + 1) % n});
     BuildMesh(model, points, faces);
     model.ConnectEdges();
+    // Reported to the trace, never in a box: the nets are made without the ring.
+    mScripted.services.Clear();
+    static std::string trace;
+    trace.clear();
+    const TraceSink previous = SetTraceSink([](const char* text) { trace += text; });
     model.CreateNets();
-    int loopErrors = 0;
-    for (const auto& call : mScripted.services.calls)
-        loopErrors += call.text.find("GenerateNets: Failed to find edge loop around vertex 0") == 0;
-    EXPECT_EQ(loopErrors, 1);
+    SetTraceSink(previous);
+    EXPECT_EQ(mScripted.services.CountCalls("MessageBox"), 0);
+    const std::string loopError = "Internal error: GenerateNets: Failed to find edge loop around vertex 0";
+    EXPECT_NE(trace.find(loopError), std::string::npos);
+    EXPECT_EQ(trace.find(loopError), trace.rfind(loopError));
     // No net holds the whole ring; every facelet is in one net all the same.
     int facelets = 0;
     for (const NetType* type = model.mNetTypes; type; type = type->mNext)

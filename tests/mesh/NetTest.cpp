@@ -542,6 +542,7 @@ TEST_F(NetTest, RandomEdgeUnfoldingsOfDodecahedronAndIcosahedronNeverOverlap)
 
 TEST_F(NetTest, EveryUniformRowPutsEachFaceletInExactlyOneNet)
 {
+    ScopedScriptedServices scripted;
     for (int position = 0; position < kNumUniformRows; ++position)
     {
         const LibraryEntry& row = Row(position);
@@ -572,6 +573,8 @@ TEST_F(NetTest, EveryUniformRowPutsEachFaceletInExactlyOneNet)
             EXPECT_EQ(int(seen.size()), mesh->GetNumFaces());
         }
     }
+    // The checks of the degenerate rows (vertex orbits smaller than the group) stay out of sight.
+    EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
 }
 
 TEST_F(NetTest, VerticesOnRotationAxesKnowTheirOrder)
