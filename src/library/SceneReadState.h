@@ -130,8 +130,10 @@ private:
     Duration ReadDuration();
     BigUInt ReadBigCount();
     std::vector<uint32_t> ReadCountedColors();
+    // Notes for the first pane, shown only when the file is accepted.
     void NoteHiddenFaces();
     void NoteHiddenCells();
+    void ShowNotes();
     void PostProcess();
 
     // ---- The model (SceneReaderModel.cpp) ----
@@ -187,6 +189,9 @@ private:
     int mWarnings = 0;  // those shown
     // The word of an ASCII token the table does not have, as the token layer found it.
     std::string mUnknownWord;
+    std::vector<std::string> mNotes;
+    // A refused file leaves the status bar as it found it: what its model's builds said is void.
+    std::string mStatusAtStart;
     int mBoxesAtStart = 0;
     int mErrorBoxesAtStart = 0;
 

@@ -9,6 +9,7 @@
 #include "kernel/Progress.h"
 #include "kernel/SceneParameters.h"
 #include "kernel/Shell.h"
+#include "kernel/StatusText.h"
 #include "kernel/Strings.h"
 #include "kernel/UnitSettings.h"
 #include "kernel/ViewTypes.h"
@@ -160,6 +161,7 @@ bool SceneReader::Read()
     ProgressScope progress;
     mBoxesAtStart = GetMessageBoxCount();
     mErrorBoxesAtStart = GetErrorBoxCount();
+    mStatusAtStart = GetLastStatusText();
     mInfo.major = F()->mMajor;
     mInfo.minor = F()->mMinor;
     mInfo.form = F()->mMode;
@@ -223,6 +225,10 @@ bool SceneReader::Read()
     const bool succeeded = mOk && !mCancelled && mErrors == 0 && GetErrorBoxCount() == mErrorBoxesAtStart;
     if (!succeeded || (mOptions & kSceneKeepSettings))
         saved.Restore();
+    if (succeeded)
+        ShowNotes();
+    else if (GetLastStatusText() != mStatusAtStart)
+        SetStatusText("%s", mStatusAtStart.c_str());
     if (!headerOnly)
         mHost.EndSceneRead(succeeded);
     return succeeded;
@@ -833,7 +839,6 @@ void SceneReader::ReadPostTokens()
         std::string menu = mHost.GetCommandMenuText(kCutEdgesCommand);
         if (menu.empty())
             menu = "Selection->Mouse Selection Mode->Cut/Uncut Edges";
-        Shell& shell = GetShell();
-        shell.SetViewMessage(shell.NextView(nullptr), "Note: Some edges have been cut\nTo see them use \"" + menu + "\"");
+        mNotes.push_back("Note: Some edges have been cut\nTo see them use \"" + menu + "\"");
     }
 }

@@ -154,17 +154,21 @@ void SceneReader::NoteHiddenFaces()
     std::string menu = mHost.GetCommandMenuText(kShowHideAllFacesCommand);
     if (menu.empty())
         menu = "Display->Show/Hide All Faces";
-    Shell& shell = GetShell();
-    shell.SetViewMessage(shell.NextView(nullptr),
-                         "Note: Some faces are hidden\nTo unhide all faces use \"" + menu + "\"");
-    shell.InvalidateAllViews(false, 1);
+    mNotes.push_back("Note: Some faces are hidden\nTo unhide all faces use \"" + menu + "\"");
 }
 
 void SceneReader::NoteHiddenCells()
 {
+    mNotes.push_back("Note: Some cells are hidden\nTo unhide all cells use \"Display->Show/Hide All Cells\"");
+}
+
+void SceneReader::ShowNotes()
+{
+    if (mNotes.empty())
+        return;
     Shell& shell = GetShell();
-    shell.SetViewMessage(shell.NextView(nullptr),
-                         "Note: Some cells are hidden\nTo unhide all cells use \"Display->Show/Hide All Cells\"");
+    // One pane shows one note: the last one read.
+    shell.SetViewMessage(shell.NextView(nullptr), mNotes.back());
     shell.InvalidateAllViews(false, 1);
 }
 

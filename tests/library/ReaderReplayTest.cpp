@@ -5,6 +5,7 @@
 #include "SceneReaderInput.h"
 
 #include "kernel/ScriptedServices.h"
+#include "kernel/StatusText.h"
 #include "model/Poly.h"
 #include "model/FaceVert.h"
 #include "library/SceneReadState.h"
@@ -100,8 +101,11 @@ TEST(ReaderReplay, FindingsAreRefusedWithOneMessage)
     {
         SCOPED_TRACE(finding.filename().string());
         const std::vector<uint8_t> bytes = ReadBytes(finding);
+        // What the refused model's builds said does not stay on the status bar.
+        SetStatusText("%s", "Ready");
         EXPECT_FALSE(Replay(bytes, scope.services));
         EXPECT_EQ(Messages(scope.services), 1);
+        EXPECT_EQ(GetLastStatusText(), "Ready");
     }
 }
 

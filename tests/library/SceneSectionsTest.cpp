@@ -469,6 +469,21 @@ TEST_F(SceneSectionsTest, NetEdgeItemsPastTheEdgesAreSkippedAndUnknownPostTokens
     EXPECT_EQ(Messages(), 1);
     EXPECT_EQ(LastMessage(), "Illegal Orvane post-token 'Scale' (" + std::to_string(kTokScale) + ")");
     EXPECT_TRUE(failed);
+
+    // The notes of a refused file are not shown: the pane keeps the model it had.
+    const std::string hiddenThenStray =
+        WriteText("hidden-stray.orva", text + "Stellation\n  Hidden\t1\t3-3\nBaseModel3D\n  Scale\t1\n");
+    const std::string hidden = WriteText("hidden.orva", text + "Stellation\n  Hidden\t1\t3-3\n");
+    for (const std::string& file : {hidden, hiddenThenStray})
+    {
+        const bool accept = file == hidden;
+        SCOPED_TRACE(file);
+        PolyTemplate noteTemplate;
+        Poly noteRead;
+        mShell.message = "the shown model's note";
+        EXPECT_EQ(ReadSceneFile(file.c_str(), &noteRead, &noteTemplate, 0, nullptr, nullptr, nullptr), accept);
+        EXPECT_EQ(mShell.message.find("Note: Some faces are hidden") == 0, accept) << mShell.message;
+    }
 }
 
 // ---- Images ----
