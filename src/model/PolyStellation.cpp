@@ -91,6 +91,11 @@ void Poly::CreateStellation(Stellation* stellation, int /*level*/)
     if (!built)
         stellation->Free(false);
     if (!built && quiet.GetCount() > 0)
-        SetStatusText("%s", "The stellation of this model could not be built.");
+    {
+        if (!stellation->FacePlanesCloseRoundCentre())
+            SetStatusText("%s", "This model has no stellations: its face planes do not close round its centre.");
+        else
+            SetStatusText("%s", "The stellation of this model could not be built.");
+    }
     GetShell().InfoNeedsUpdate(7);
 }

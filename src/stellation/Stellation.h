@@ -238,6 +238,11 @@ public:
     // Whether the Poly's own faces make the side's mesh: a convex model, and on the base side also
     // one that is radially convex or does not intersect itself.
     bool UsesFaceMesh() const;
+    // False when some direction leads from the centre to infinity without crossing a face plane of
+    // the side (a model open on one side, such as a cuploid): the cell round the centre is
+    // unbounded, and there are no cells to stellate. True also when it cannot tell: a plane through
+    // the centre, or too many planes to check.
+    bool FacePlanesCloseRoundCentre() const;
     // The largest distance of a vertex of the mesh from the centre (once until the next change),
     // and each face type's diagram radius with it; 0 without a mesh.
     double GetRadius();

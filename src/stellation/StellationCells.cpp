@@ -3,7 +3,11 @@
 #include "kernel/LinkNode.h"
 #include "kernel/Messages.h"
 #include "kernel/Progress.h"
+#include "kernel/Vec3D.h"
 #include "mesh/Model3D.h"
+#include "model/ElemList.h"
+#include "model/FaceVert.h"
+#include "model/Poly.h"
 #include "stellation/DiagramFacets.h"
 #include "stellation/FaceType.h"
 #include "stellation/Stellation.h"
@@ -15,8 +19,11 @@
 #include "stellation/StellationRegion.h"
 #include "stellation/WalkLimit.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <unordered_set>
+#include <vector>
 
 namespace
 {
@@ -445,6 +452,63 @@ bool Stellation::CreateOuterCell()
     outer->mFlags &= ~(kCellChiralFirst | kCellChiralSecond);
     mHighestIncludedCell = mFirstCell;
     return true;
+}
+
+bool Stellation::FacePlanesCloseRoundCentre() const
+{
+    if (!mPoly)
+        return true;
+    ElemList* faces = nullptr;
+    mPoly->GetSideLists(mDual, &faces, nullptr, nullptr, nullptr);
+    if (!faces)
+        return true;
+    // The outward normals, each once.
+    constexpr size_t kMaxPlanes = 300;
+    std::vector<Vec3D> normals;
+    for (const FaceVert* e = faces->mFirst; e; e = e->mNext)
+    {
+        // A vertex's face in the dual is its polar plane: it faces the way the vertex lies.
+        if (!mDual && (e->mNumSides < 3 || !e->mNeighbours[0]))
+            return true;
+        const Vec3D n = mDual ? e->mPoint : e->GetNormal();
+        // A plane through the centre may close one side (a pyramid on its base): no claim then.
+        const double d = Vec3Dot(n, mDual ? e->mPoint : e->mNeighbours[0]->mPoint);
+        if (std::fabs(d) < 1e-9)
+            return true;
+        const double length = std::sqrt(Vec3Dot(n, n));
+        const Vec3D out = d > 0 ? Vec3D{n.x / length, n.y / length, n.z / length}
+                                : Vec3D{-n.x / length, -n.y / length, -n.z / length};
+        const bool seen = std::any_of(normals.begin(), normals.end(), [&](const Vec3D& m) {
+            return std::fabs(m.x - out.x) + std::fabs(m.y - out.y) + std::fabs(m.z - out.z) < 1e-9;
+        });
+        if (!seen)
+            normals.push_back(out);
+        if (normals.size() > kMaxPlanes)
+            return true;
+    }
+    if (normals.empty())
+        return true;
+    // A direction away from every plane (n.u <= 0 for all): when there is one, there is one along
+    // the line where two of the planes' directions meet, or the normals all lie in one plane.
+    const auto escapes = [&](const Vec3D& u) {
+        return std::all_of(normals.begin(), normals.end(), [&](const Vec3D& n) { return Vec3Dot(n, u) <= 1e-9; });
+    };
+    bool anyPair = false;
+    for (size_t i = 0; i < normals.size(); ++i)
+        for (size_t j = i + 1; j < normals.size(); ++j)
+        {
+            Vec3D c;
+            Vec3Cross(c, normals[i], normals[j]);
+            const double length = std::sqrt(Vec3Dot(c, c));
+            if (length < 1e-12)
+                continue;
+            anyPair = true;
+            const Vec3D u{c.x / length, c.y / length, c.z / length};
+            if (escapes(u) || escapes(Vec3D{-u.x, -u.y, -u.z}))
+                return false;
+        }
+    // One direction of plane only: everything behind it is open.
+    return anyPair;
 }
 
 bool Stellation::FillMissingSides()

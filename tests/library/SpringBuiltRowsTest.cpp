@@ -15,6 +15,7 @@
 #include "model/PolyTemplate.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
+#include "stellation/Stellation.h"
 
 #include <gtest/gtest.h>
 
@@ -535,6 +536,42 @@ TEST_F(SpringBuiltRowsTest, FamilyRowsAskForTheirParameter)
         EXPECT_EQ(poly.mFaces.mCount, c.f);
         EXPECT_EQ(poly.mNumEdges, c.e);
         EXPECT_EQ(poly.mVerts.mCount, c.v);
+    }
+}
+
+TEST_F(SpringBuiltRowsTest, RowsOpenOnOneSideHaveNoStellationsAndSaySoWithoutABox)
+{
+    // A cuploid or cupolaic blend leaves out its base: every face plane looks up, so the cell round
+    // the centre runs off downwards and no cell closes round it. Their crossed forms, a pyramid and
+    // a hemi-polyhedron (planes through the centre) have their stellations.
+    const struct
+    {
+        const char* name;
+        bool stellates;
+    } cases[] = {{"Pentagrammic Cuploid", false},      {"Heptagrammic Cuploid", false},
+                 {"Digonal Cupolaic Blend", false},    {"Triangular Cupolaic Blend", false},
+                 {"Square Cupolaic Blend", false},     {"Pentagonal Cupolaic Blend", false},
+                 {"Heptagrammic Cupolaic Blend", false}, {"Crossed Pentagonal Cuploid", true},
+                 {"Crossed Square Cupolaic Blend", true}, {"Square Pyramid", true},
+                 {"Octahemioctahedron", true},         {"Cube", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ScopedScriptedServices scripted;
+        LibraryEntry* row = FindLibraryEntry(c.name, nullptr, false);
+        ASSERT_TRUE(row);
+        PolyTemplate templ;
+        Poly poly;
+        ASSERT_TRUE(poly.CreateFromLibraryEntry(&templ, row, false));
+        Stellation* side = poly.GetFaceStellation();
+        EXPECT_EQ(side->FacePlanesCloseRoundCentre(), c.stellates);
+        poly.CreateStellation(side, 1);
+        EXPECT_EQ(side->IsBuilt(), c.stellates);
+        EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
+        EXPECT_EQ(scripted.services.statusText,
+                  c.stellates ? "" : "This model has no stellations: its face planes do not close round its centre.");
+        // The dual side of each is closed: the vertices lie all round the centre.
+        EXPECT_TRUE(poly.GetVertStellation()->FacePlanesCloseRoundCentre());
     }
 }
 }  // namespace spring_built_rows_test
