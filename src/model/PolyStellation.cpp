@@ -93,7 +93,7 @@ void Poly::CreateStellation(Stellation* stellation, int /*level*/)
     if (!built && quiet.GetCount() > 0)
     {
         if (!stellation->FacePlanesCloseRoundCentre())
-            SetStatusText("%s", "This model has no stellations: its face planes do not close round its centre.");
+            SetStatusText("%s", "No stellations: the faces leave the centre open.");
         else
             SetStatusText("%s", "The stellation of this model could not be built.");
     }

@@ -352,6 +352,9 @@ void CPolyView::DrawScene()
     if (GetRenderFlags() & RenderSettings::kRainbowColors)
         SetMaterialColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     const char* placeholder = GetPlaceholderText();
+    // A pane that shows its placeholder has no net to describe: the line of the model before goes.
+    if (*placeholder)
+        mNetInfoLine.clear();
     std::string unavailable;
     const auto drawRecord = [&] {
         StepMouseThrows(this);

@@ -569,7 +569,7 @@ TEST_F(SpringBuiltRowsTest, RowsOpenOnOneSideHaveNoStellationsAndSaySoWithoutABo
         EXPECT_EQ(side->IsBuilt(), c.stellates);
         EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
         EXPECT_EQ(scripted.services.statusText,
-                  c.stellates ? "" : "This model has no stellations: its face planes do not close round its centre.");
+                  c.stellates ? "" : "No stellations: the faces leave the centre open.");
         // The dual side of each is closed: the vertices lie all round the centre.
         EXPECT_TRUE(poly.GetVertStellation()->FacePlanesCloseRoundCentre());
     }

@@ -146,6 +146,28 @@ TEST_F(NetPaneTest, TheUnfoldedNetPaneDrawsAndFitsTheCurrentNet)
     }
 }
 
+TEST_F(NetPaneTest, APaneWithoutNetsDrawsNoLineAboutTheNetsOfTheModelBefore)
+{
+    mPane->SetViewType(kViewTypeNet2D, false);
+    // The line about the net sits at the pane's top left, over the background.
+    const auto captionPixels = [&] {
+        const PaneFrame frame = DrawAndRead(mPane);
+        const unsigned char* background = frame.At(1, 1);
+        int count = 0;
+        for (int y = 2; y < 16; ++y)
+            for (int x = 2; x < std::min(frame.width, 200); ++x)
+                count += !IsBackground(frame.At(x, frame.height - 1 - y), background);
+        return count;
+    };
+    EXPECT_GT(captionPixels(), 50);
+    // A cuploid has no stellation, so no mesh to unfold: the pane says "No nets." in its middle.
+    ASSERT_NE(OpenModel("Pentagrammic Cuploid"), nullptr);
+    EXPECT_STREQ(mPane->GetPlaceholderText(), "No nets.");
+    EXPECT_EQ(captionPixels(), 0);
+    ASSERT_NE(OpenModel("Cube"), nullptr);
+    EXPECT_GT(captionPixels(), 50);
+}
+
 TEST_F(NetPaneTest, TheUnfoldedNetShowsWhereASphereCutsEachSquare)
 {
     mPane->SetViewType(kViewTypeNet2D, false);
