@@ -2,7 +2,7 @@
 #include "library/Export3DScene.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/SimplePoly.h"
-#include "operations/VertexPair.h"
+#include "kernel/VertexPair.h"
 
 #include <benchmark/benchmark.h>
 

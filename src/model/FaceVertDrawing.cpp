@@ -15,7 +15,7 @@
 #include "model/LabelText.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
-#include "operations/PickedPoints.h"
+#include "kernel/PickedPoints.h"
 #include "stellation/FaceType.h"
 #include "stellation/FacetingSettings.h"
 #include "stellation/Stellation.h"

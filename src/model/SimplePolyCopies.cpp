@@ -10,7 +10,7 @@
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
 #include "model/VertexFans.h"
-#include "operations/VertexPair.h"
+#include "kernel/VertexPair.h"
 #include "polytope4d/Polytope4D.h"
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 
 #include "kernel/EvaluateExpression.h"
 #include "kernel/Messages.h"
+#include "kernel/PickedPoints.h"
 #include "kernel/Tolerance.h"
 #include "kernel/UndoKinds.h"
 #include "model/Edge.h"
@@ -9,7 +10,6 @@
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
-#include "operations/PickedPoints.h"
 #include "operations/PolyMenuCommands.h"
 #include "stellation/Stellation.h"
 

@@ -2,7 +2,7 @@
 #include "library/ExportTestModels.h"
 #include "library/FlatExportGeometry.h"
 #include "model/SimplePoly.h"
-#include "operations/VertexPair.h"
+#include "kernel/VertexPair.h"
 #include "support/ExternalReaders.h"
 
 #include <gtest/gtest.h>

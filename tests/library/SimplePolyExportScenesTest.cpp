@@ -6,7 +6,7 @@
 #include "library/ExportTestModels.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/SimplePoly.h"
-#include "operations/VertexPair.h"
+#include "kernel/VertexPair.h"
 #include "support/ExternalReaders.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "library/ExportFileNames.h"
 #include "library/ExportTestModels.h"
 #include "model/SimplePoly.h"
-#include "operations/VertexPair.h"
+#include "kernel/VertexPair.h"
 #include "support/ExternalReaders.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include "model/SectionPolygon.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
-#include "operations/PickedPoints.h"
+#include "kernel/PickedPoints.h"
 #include "polytope4d/Polytope4D.h"
 #include "stellation/FaceType.h"
 #include "support/PolyBuilder.h"

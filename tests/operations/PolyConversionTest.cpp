@@ -9,7 +9,7 @@
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
-#include "operations/VertexPair.h"
+#include "kernel/VertexPair.h"
 #include "polytope4d/Polytope4D.h"
 #include "support/PolyBuilder.h"
 #include "support/RecordingShell.h"

@@ -3,6 +3,7 @@
 
 #include "PaneFixture.h"
 #include "document/UndoList.h"
+#include "kernel/PickedPoints.h"
 #include "stellation/CellDiagram.h"
 #include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
@@ -17,7 +18,6 @@
 #include "model/SymAxisSet.h"
 #include "model/SymGroup.h"
 #include "operations/Measurement.h"
-#include "operations/PickedPoints.h"
 #include "ui/KeyActions.h"
 #include "view/Picking.h"
 

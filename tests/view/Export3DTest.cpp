@@ -6,7 +6,7 @@
 #include "model/CompoundPart.h"
 #include "model/FaceVert.h"
 #include "model/SimplePoly.h"
-#include "operations/VertexPair.h"
+#include "kernel/VertexPair.h"
 #include "platform/CommandIds.h"
 #include "support/ExternalReaders.h"
 #include "view/Export3DFixture.h"

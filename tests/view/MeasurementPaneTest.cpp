@@ -3,13 +3,13 @@
 // centre button measures from the origin.
 
 #include "PaneFixture.h"
+#include "kernel/PickedPoints.h"
 #include "kernel/Transform3D.h"
 #include "kernel/UnitSettings.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "operations/Measurement.h"
-#include "operations/PickedPoints.h"
 #include "platform/CommandIds.h"
 #include "view/TitleButtons.h"
 

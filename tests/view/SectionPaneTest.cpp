@@ -2,6 +2,7 @@
 // fill, and the same section traced on a model pane. The Morph Duals panes of the cube.
 #include "PaneFixture.h"
 #include "kernel/MouseThrow.h"
+#include "kernel/PickedPoints.h"
 #include "kernel/RenderSettings.h"
 #include "model/Edge.h"
 #include "model/ElementDisplayOptions.h"
@@ -9,7 +10,6 @@
 #include "model/SectionPolygon.h"
 #include "model/SectionSettings.h"
 #include "operations/Measurement.h"
-#include "operations/PickedPoints.h"
 #include "platform/CommandIds.h"
 #include "view/TitleButtons.h"
 
