@@ -608,7 +608,7 @@ void Poly::NameSimplePoly(bool dualSide, SimplePoly& simplePoly, void* view) con
     std::string dualName;
     // The panes name the current model; any other (a library row built aside, a model kept for a
     // transition) keeps its own names.
-    if (this != GetCurrentPoly() || !GetShell().ViewModelNames(view, name, dualName))
+    if (!IsCurrentModelPoly(this) || !GetShell().ViewModelNames(view, name, dualName))
     {
         name = mBaseName;
         dualName = mDualName;

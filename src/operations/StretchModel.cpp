@@ -167,7 +167,7 @@ bool ComputeStretch(Poly& poly, const StretchChoices& choices, const StretchSegm
     return true;
 }
 
-bool StretchModel(SimplePoly* model, const StretchResult& stretch, bool recolor)
+bool StretchModel(Poly* poly, SimplePoly* model, const StretchResult& stretch, bool recolor)
 {
     if (!model)
         return false;
@@ -175,5 +175,5 @@ bool StretchModel(SimplePoly* model, const StretchResult& stretch, bool recolor)
     model->NameAsNewModel(model->mName.c_str(), "Stretched ");
     if (!recolor)
         model->mFlags |= SimplePoly::kKeepBaseColors | SimplePoly::kKeepDualColors;
-    return AdoptModelDirectly(model, kUndoNonUniformScale, false, true, 0);
+    return AdoptModelDirectly(poly, model, kUndoNonUniformScale, false, true, 0);
 }

@@ -62,4 +62,4 @@ bool ComputeStretch(Poly& poly, const StretchChoices& choices, const StretchSegm
 // Stretches the model made from the active view and adopts it (undo kind "Non-uniform Scale");
 // unless recolor, both sides keep their face colours. False, with the model and the undo list as
 // they were, when the stretched model cannot be built.
-bool StretchModel(SimplePoly* model, const StretchResult& stretch, bool recolor);
+bool StretchModel(Poly* poly, SimplePoly* model, const StretchResult& stretch, bool recolor);
