@@ -128,7 +128,8 @@ void BindFacetingCommands(wxEvtHandler* frame)
     frame->Bind(
         wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Check(GetFacetingSettings().hideVertices); },
         kCmdHideFacetingVertices);
-    frame->Bind(wxEVT_MENU, [](wxCommandEvent&) { CreateFacetedPolyhedron(); }, kCmdCreateFacetedPolyhedron);
+    frame->Bind(
+        wxEVT_MENU, [](wxCommandEvent&) { CreateFacetedPolyhedron(GetCurrentPoly()); }, kCmdCreateFacetedPolyhedron);
     frame->Bind(wxEVT_MENU, [](wxCommandEvent&) { DeleteAllFacets(); }, kCmdDeleteAllFacets);
     frame->Bind(
         wxEVT_UPDATE_UI,

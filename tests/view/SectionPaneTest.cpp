@@ -85,7 +85,7 @@ TEST_F(SectionPaneTest, TheSectionIsFilledOrOutlinedAndFitsThePane)
     EXPECT_GT(right, 0.0);
 
     // Fill off: the outline alone, the middle empty.
-    SetSectionFill(false);
+    SetSectionFill(mPoly, false);
     mPoly->InvalidateCrossSection();
     frame = DrawAndRead(mPane);
     EXPECT_FALSE(Lit(frame, ClientOf(0.0, 0.0)));
@@ -104,7 +104,7 @@ TEST_F(SectionPaneTest, TheSectionIsFilledOrOutlinedAndFitsThePane)
 TEST_F(SectionPaneTest, SegmentsCarryTheirFaceNumbersInTheTitleColour)
 {
     mPane->SetViewType(kViewTypeSlice, false);
-    SetSectionFill(false);
+    SetSectionFill(mPoly, false);
     mPoly->InvalidateCrossSection();
     const float kTitle[3] = {1.0f, 0.5f, 0.0f};
     std::copy(kTitle, kTitle + 3, GetRenderSettings().sceneTextColor);
