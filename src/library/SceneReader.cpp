@@ -734,8 +734,8 @@ void SceneReader::PostProcess()
 
     GetFacetingSettings().options = mFacetingOptions;
     if (mStellationCriterion >= kCriterionMainline && mStellationCriterion <= kCriterionMillerSlow)
-        SetStellationCriteria(mStellationCriterion);
-    SetStellationOptions(mStellationOptions, true);
+        SetStellationCriteria(mPoly, mStellationCriterion);
+    SetStellationOptions(mPoly, mStellationOptions, true);
     GetStellationSettings().showCellLines = mShowCellLines;
     if (!mPoly->mPolytope)
     {
