@@ -3,7 +3,7 @@
 #include "model/PolyTemplate.h"
 #include "model/StellationOptions.h"
 #include "stellation/Faceting.h"
-#include "stellation/FacetingSettings.h"
+#include "model/FacetingSettings.h"
 #include "stellation/Stellation.h"
 
 #include <benchmark/benchmark.h>

@@ -16,10 +16,10 @@
 #include "model/Edge.h"
 #include "model/ElemList.h"
 #include "model/FaceVert.h"
+#include "model/FacetingSettings.h"
 #include "model/Poly.h"
 #include "polytope4d/Polytope4D.h"
 #include "polytope4d/Polytope4DOptions.h"
-#include "stellation/FacetingSettings.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,10 +6,10 @@
 #include "kernel/Tolerance.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceVert.h"
+#include "model/FacetingSettings.h"
 #include "model/Poly.h"
 #include "model/PolyElement.h"
 #include "model/SymGroup.h"
-#include "stellation/FacetingSettings.h"
 
 #include <vector>
 

@@ -17,7 +17,7 @@
 #include "model/SimplePoly.h"
 #include "kernel/PickedPoints.h"
 #include "stellation/FaceType.h"
-#include "stellation/FacetingSettings.h"
+#include "model/FacetingSettings.h"
 #include "stellation/Stellation.h"
 #include "model/FaceVertCorners.h"
 

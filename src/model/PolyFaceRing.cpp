@@ -11,7 +11,7 @@
 #include "mesh/Vert3D.h"
 #include "stellation/FaceType.h"
 #include "stellation/Stellation.h"
-#include "stellation/StellationSettings.h"
+#include "model/StellationSettings.h"
 
 #include <string>
 #include <vector>

@@ -7,13 +7,15 @@ class SimplePoly;
 struct ZoneOptions;
 
 // The Poly menu's constructions from the current model (the caller passes it; null: none) or from
-// numbers, each adopted as the current model in one undo step. Each returns whether the model changed; a construction that
-// refuses has told the user why and leaves the model and the undo list as they were.
+// numbers, each adopted as the current model in one undo step. Each returns whether the model
+// changed; a construction that refuses has told the user why and leaves the model and the undo list
+// as they were.
 
-// Adoption without a transition: the undo item of the kind, the result made the current model, the
-// item dropped again when that fails, and the document refreshed with the flags (0 everything,
-// 1 the titles only).
-bool AdoptModelDirectly(Poly* poly, SimplePoly* result, int undoKind, bool keepColors, bool keepDualColors, int refreshFlags);
+// Adoption without a transition: the undo item of the kind, the result built into poly (the current
+// model), the item dropped again when that fails, and the document refreshed with the flags
+// (0 everything, 1 the titles only).
+bool AdoptModelDirectly(Poly* poly, SimplePoly* result, int undoKind, bool keepColors, bool keepDualColors,
+                        int refreshFlags);
 
 // Subdivide Faces... and Create Geodesic Sphere...: ask for the frequency, starting from the one
 // given last (2 at first), then cut the faces of the side shown.

@@ -8,7 +8,7 @@
 #include "stellation/FaceType.h"
 #include "stellation/Faceting.h"
 #include "stellation/FacetingEdge.h"
-#include "stellation/FacetingSettings.h"
+#include "model/FacetingSettings.h"
 #include "stellation/FacetPlane.h"
 #include "stellation/Stellation.h"
 

@@ -4,7 +4,7 @@
 #include "stellation/Faceting.h"
 #include "stellation/FacetingEdge.h"
 #include "stellation/FacetingFace.h"
-#include "stellation/FacetingSettings.h"
+#include "model/FacetingSettings.h"
 #include "stellation/FacetPlane.h"
 #include "stellation/FacetPlaneVert.h"
 

@@ -7,7 +7,7 @@
 #include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
 #include "stellation/StellationFacet.h"
-#include "stellation/StellationSettings.h"
+#include "model/StellationSettings.h"
 
 namespace
 {

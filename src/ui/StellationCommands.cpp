@@ -39,7 +39,9 @@ void BindStellationCommands(wxEvtHandler* frame)
     for (const auto& c : kCriterionCommands)
     {
         const int criterion = c.criterion;
-        frame->Bind(wxEVT_MENU, [criterion](wxCommandEvent&) { SetStellationCriteria(GetCurrentPoly(), criterion); }, c.command);
+        frame->Bind(
+            wxEVT_MENU, [criterion](wxCommandEvent&) { SetStellationCriteria(GetCurrentPoly(), criterion); },
+            c.command);
         frame->Bind(
             wxEVT_UPDATE_UI,
             [criterion](wxUpdateUIEvent& event) { event.Check(GetStellationCriterion() == criterion); }, c.command);

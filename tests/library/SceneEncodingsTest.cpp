@@ -8,7 +8,7 @@
 #include "library/ColorList.h"
 #include "library/RangeList.h"
 #include "library/SceneTokens.h"
-#include "stellation/FacetingSettings.h"
+#include "model/FacetingSettings.h"
 #include "stellation/StellationCell.h"
 
 #include <gtest/gtest.h>

@@ -22,11 +22,11 @@
 #include "model/ElementDisplayOptions.h"
 #include "model/Face.h"
 #include "model/FaceVert.h"
+#include "model/FacetingSettings.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
 #include "model/SimplePoly.h"
 #include "model/Vert.h"
-#include "stellation/FacetingSettings.h"
 
 #include <gtest/gtest.h>
 

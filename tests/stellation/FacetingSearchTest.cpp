@@ -5,12 +5,12 @@
 #include "kernel/Shell.h"
 #include "model/ElemList.h"
 #include "model/FaceVert.h"
+#include "model/FacetingSettings.h"
 #include "model/StellationOptions.h"
 #include "model/SymGroup.h"
 #include "stellation/Faceting.h"
 #include "stellation/FacetingEdge.h"
 #include "stellation/FacetingFace.h"
-#include "stellation/FacetingSettings.h"
 #include "stellation/FacetPlane.h"
 #include "stellation/FacetPlaneVert.h"
 

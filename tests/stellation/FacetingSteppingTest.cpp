@@ -4,11 +4,11 @@
 #include "kernel/RingVert.h"
 #include "kernel/ScriptedServices.h"
 #include "model/FaceVert.h"
+#include "model/FacetingSettings.h"
 #include "model/StellationOptions.h"
 #include "stellation/Faceting.h"
 #include "stellation/FacetingEdge.h"
 #include "stellation/FacetingFace.h"
-#include "stellation/FacetingSettings.h"
 #include "stellation/FacetPlane.h"
 
 #include <gtest/gtest.h>

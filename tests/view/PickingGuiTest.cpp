@@ -350,7 +350,8 @@ TEST_F(PickingGuiTest, ShiftClickInTheFacetingPreviewMakesAFacetCurrent)
         const Vec3D centre = FacetedFaceCentre(*poly, f);
         LookAt(mPane, centre);
         mScripted.services.statusText.clear();
-        ClickWith(mPane, WXK_SHIFT, ClientPixel(mPane, *poly, centre), wxMOUSE_BTN_LEFT, [&] { return poly->mCurrentFacet == f; });
+        ClickWith(mPane, WXK_SHIFT, ClientPixel(mPane, *poly, centre), wxMOUSE_BTN_LEFT,
+                  [&] { return poly->mCurrentFacet == f; });
         EXPECT_EQ(poly->mCurrentFacet, f);
         // The facet it came from is described.
         EXPECT_EQ(mScripted.services.statusText, poly->GetShownStellation()->mFaceting.mFirstFacet->Describe());
