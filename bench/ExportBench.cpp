@@ -1,8 +1,8 @@
+#include "kernel/VertexPair.h"
 #include "library/Export3DOptions.h"
 #include "library/Export3DScene.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/SimplePoly.h"
-#include "operations/VertexPair.h"
 
 #include <benchmark/benchmark.h>
 

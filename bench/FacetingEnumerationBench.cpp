@@ -1,9 +1,9 @@
 #include "kernel/ScriptedServices.h"
+#include "model/FacetingSettings.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
 #include "model/StellationOptions.h"
 #include "stellation/Faceting.h"
-#include "stellation/FacetingSettings.h"
 #include "stellation/Stellation.h"
 
 #include <benchmark/benchmark.h>

@@ -14,6 +14,8 @@
 #include "kernel/UnitSettings.h"
 #include "library/SceneFile.h"
 #include "model/ElementDisplayOptions.h"
+#include "model/FacetingSettings.h"
+#include "model/StellationSettings.h"
 #include "platform/WindowPlacement.h"
 #include "render/BackgroundImageSettings.h"
 #include "render/GLContextState.h"
@@ -21,8 +23,6 @@
 #include "render/KitStyle.h"
 #include "render/NewView.h"
 #include "render/OpenGLView.h"
-#include "stellation/FacetingSettings.h"
-#include "stellation/StellationSettings.h"
 
 #include <algorithm>
 #include <cmath>

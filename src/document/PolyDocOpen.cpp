@@ -397,7 +397,7 @@ void CPolyDoc::OnPreviousPolyhedron(wxCommandEvent& /*event*/)
 
 void CPolyDoc::OnMakeFacesRegular(wxCommandEvent& /*event*/)
 {
-    MakeFacesRegular();
+    MakeFacesRegular(GetCurrentPoly());
 }
 
 namespace

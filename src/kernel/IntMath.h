@@ -12,6 +12,11 @@ int64_t Lcm(int a, int b);
 
 uint32_t RotateLeft32(uint32_t value, int count);
 
+inline bool IsEven(int n)
+{
+    return n % 2 == 0;
+}
+
 // k taken cyclically into [0, n).
 inline int WrapIndex(int k, int n)
 {

@@ -3,8 +3,8 @@
 #include "kernel/Messages.h"
 #include "kernel/SineTable.h"
 #include "kernel/Tolerance.h"
+#include "kernel/VertexPair.h"
 #include "model/SimplePoly.h"
-#include "operations/VertexPair.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,6 @@
 #include "library/SceneFile.h"
 
+#include "kernel/FileHeaderComment.h"
 #include "kernel/Lzrw.h"
 #include "kernel/MemBlock.h"
 #include "kernel/Messages.h"
@@ -8,7 +9,6 @@
 #include "kernel/Strings.h"
 #include "kernel/TokenFile.h"
 #include "kernel/UndoKinds.h"
-#include "library/FileHeaderComment.h"
 #include "library/LibraryEntry.h"
 #include "library/LibraryFileNames.h"
 #include "library/LibrarySearchResult.h"

@@ -17,15 +17,15 @@
 #include "library/SceneTokens.h"
 #include "mesh/Edge3D.h"
 #include "mesh/Model3D.h"
+#include "model/FacetingSettings.h"
 #include "model/Poly.h"
 #include "model/StellationOptions.h"
 #include "model/SimplePoly.h"
+#include "model/StellationSettings.h"
 #include "polytope4d/Polytope4DOptions.h"
 #include "stellation/Faceting.h"
-#include "stellation/FacetingSettings.h"
 #include "stellation/Stellation.h"
 #include "stellation/StellationCriteria.h"
-#include "stellation/StellationSettings.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -740,8 +740,8 @@ void SceneReader::PostProcess()
 
     GetFacetingSettings().options = mFacetingOptions;
     if (mStellationCriterion >= kCriterionMainline && mStellationCriterion <= kCriterionMillerSlow)
-        SetStellationCriteria(mStellationCriterion);
-    SetStellationOptions(mStellationOptions, true);
+        SetStellationCriteria(mPoly, mStellationCriterion);
+    SetStellationOptions(mPoly, mStellationOptions, true);
     GetStellationSettings().showCellLines = mShowCellLines;
     if (!mPoly->mPolytope)
     {

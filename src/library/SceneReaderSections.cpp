@@ -15,11 +15,11 @@
 #include "library/SceneTokens.h"
 #include "model/Edge.h"
 #include "model/ElemList.h"
+#include "model/FacetingSettings.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "polytope4d/Polytope4D.h"
 #include "polytope4d/Polytope4DOptions.h"
-#include "stellation/FacetingSettings.h"
 
 #include <algorithm>
 #include <cmath>

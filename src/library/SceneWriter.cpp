@@ -17,16 +17,16 @@
 #include "library/SceneTokens.h"
 #include "model/ElemList.h"
 #include "model/ElementDisplayOptions.h"
+#include "model/FacetingSettings.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "model/StellationOptions.h"
+#include "model/StellationSettings.h"
 #include "polytope4d/ElementLists4D.h"
 #include "polytope4d/Polytope4D.h"
 #include "polytope4d/Polytope4DOptions.h"
-#include "stellation/FacetingSettings.h"
 #include "stellation/Stellation.h"
-#include "stellation/StellationSettings.h"
 
 #include <cstdint>
 #include <cstring>

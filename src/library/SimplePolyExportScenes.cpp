@@ -4,17 +4,17 @@
 
 #include "model/SimplePoly.h"
 
+#include "kernel/FileHeaderComment.h"
 #include "kernel/Messages.h"
 #include "kernel/Paths.h"
 #include "kernel/Tolerance.h"
 #include "kernel/UnitSettings.h"
+#include "kernel/VertexPair.h"
 #include "kernel/WaitCursor.h"
 #include "library/Export3DOptions.h"
 #include "library/Export3DScene.h"
 #include "library/ExportWriting.h"
-#include "library/FileHeaderComment.h"
 #include "model/ElementDisplayOptions.h"
-#include "operations/VertexPair.h"
 
 #include <algorithm>
 #include <cmath>

@@ -17,8 +17,8 @@
 #include "mesh/Vert3D.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceVert.h"
+#include "model/StellationSettings.h"
 #include "stellation/StellationRegion.h"
-#include "stellation/StellationSettings.h"
 #include "stellation/StellationSurface.h"
 
 #include <cmath>

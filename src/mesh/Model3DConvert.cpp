@@ -5,6 +5,7 @@
 #include "kernel/ColorRGB.h"
 #include "kernel/Messages.h"
 #include "kernel/RingList.h"
+#include "kernel/VertexPair.h"
 #include "mesh/Edge3D.h"
 #include "mesh/Face3D.h"
 #include "model/ElementDisplayOptions.h"
@@ -12,7 +13,6 @@
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "model/VertexFans.h"
-#include "operations/VertexPair.h"
 #include "stellation/Stellation.h"
 
 #include <string>

@@ -9,7 +9,7 @@
 #include "kernel/UnitSettings.h"
 #include "mesh/Edge3D.h"
 #include "mesh/Face3D.h"
-#include "stellation/ModelBuildSuspension.h"
+#include "model/ModelBuildSuspension.h"
 #include "stellation/Stellation.h"
 
 #include <algorithm>

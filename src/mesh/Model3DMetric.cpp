@@ -2,10 +2,10 @@
 
 #include "mesh/Model3D.h"
 
+#include "kernel/FileHeaderComment.h"
 #include "kernel/Messages.h"
 #include "kernel/Tolerance.h"
 #include "kernel/UnitSettings.h"
-#include "library/FileHeaderComment.h"
 #include "mesh/Edge3D.h"
 #include "mesh/Face3D.h"
 #include "model/Poly.h"

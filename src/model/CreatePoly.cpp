@@ -10,13 +10,13 @@
 #include "kernel/TransitionSettings.h"
 #include "kernel/UnitSettings.h"
 #include "model/Face.h"
+#include "model/ModelBuildSuspension.h"
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
 #include "model/Vert.h"
 #include "polytope4d/Polytope4D.h"
-#include "stellation/ModelBuildSuspension.h"
 
 #include <cmath>
 #include <memory>

@@ -5,11 +5,11 @@
 #include "kernel/RingVert.h"
 #include "kernel/Tolerance.h"
 #include "model/ElementDisplayOptions.h"
+#include "model/FacetingSettings.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "model/PolyElement.h"
 #include "model/SymGroup.h"
-#include "stellation/FacetingSettings.h"
 
 #include <vector>
 

@@ -11,7 +11,6 @@
 #include "model/CreatePoly.h"
 #include "model/DrawnPolygon.h"
 #include "model/FaceVert.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "model/StellationOptions.h"
@@ -250,9 +249,8 @@ std::unique_ptr<SimplePoly> CreateSimpleFacetedPolyhedron(Poly& poly, uint32_t f
     return result;
 }
 
-bool CreateFacetedPolyhedron()
+bool CreateFacetedPolyhedron(Poly* poly)
 {
-    Poly* poly = GetCurrentPoly();
     if (!poly)
         return false;
     std::unique_ptr<SimplePoly> faceted = CreateSimpleFacetedPolyhedron(*poly, 0, nullptr);

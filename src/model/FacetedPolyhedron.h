@@ -34,6 +34,6 @@ inline constexpr const char* kFacetingModeMenuText = "Selection->Mouse Selection
 std::unique_ptr<SimplePoly> CreateSimpleFacetedPolyhedron(Poly& poly, uint32_t flags,
                                                           std::vector<FacetRecord>* records);
 
-// Faceting > Create Faceted Polyhedron: the faceted polyhedron of the current model becomes the
-// model, as one undo step. False when nothing was made.
-bool CreateFacetedPolyhedron();
+// Faceting > Create Faceted Polyhedron: the faceted polyhedron of the current model (the caller
+// passes it; null: none) becomes the model, as one undo step. False when nothing was made.
+bool CreateFacetedPolyhedron(Poly* poly);

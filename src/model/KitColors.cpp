@@ -3,7 +3,6 @@
 #include "kernel/KitPalette.h"
 #include "kernel/Shell.h"
 #include "model/FaceVert.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "stellation/FaceType.h"
 #include "stellation/Stellation.h"
@@ -81,9 +80,4 @@ void AssignKitColorsToPoly(Poly* poly)
         poly->mFlags |= Poly::kRecolorFaceDiagrams;
         GetShell().InvalidateModelDisplay(poly, dual, false);
     }
-}
-
-void AssignKitColorsToModel()
-{
-    AssignKitColorsToPoly(GetCurrentPoly());
 }

@@ -8,7 +8,5 @@ class Poly;
 // vertex is square and yellow otherwise, any other face clear. Faces already in a kit colour keep
 // it. True when any face changed.
 bool AssignKitColors(FaceType* firstType);
-// Both sides of the model, each side that changed redrawn.
+// Both sides of the model (null: none), each side that changed redrawn.
 void AssignKitColorsToPoly(Poly* poly);
-// The same for the current model, when there is one.
-void AssignKitColorsToModel();

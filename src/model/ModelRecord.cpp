@@ -93,3 +93,8 @@ bool IsNewestModelPoly(const Poly* poly)
 {
     return poly && gRecords && gRecords->mLast && &gRecords->mLast->mPoly == poly;
 }
+
+bool IsCurrentModelPoly(const Poly* poly)
+{
+    return poly && gRecords && gRecords->mCurrent && &gRecords->mCurrent->mPoly == poly;
+}

@@ -91,3 +91,5 @@ PolyTemplate* GetCurrentTemplate();
 Model3D* GetCurrentModel3D();
 // The Poly of the newest record, the last of the document's list.
 bool IsNewestModelPoly(const Poly* poly);
+// The Poly of the document's current record: the model the panes show and name.
+bool IsCurrentModelPoly(const Poly* poly);

@@ -1,5 +1,6 @@
 #include "model/Poly.h"
 
+#include "kernel/PickedPoints.h"
 #include "kernel/Polygon3D.h"
 #include "kernel/RingList.h"
 #include "kernel/RingVert.h"
@@ -12,7 +13,6 @@
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
 #include "model/Vert.h"
-#include "operations/PickedPoints.h"
 #include "polytope4d/Polytope4D.h"
 #include "stellation/FaceType.h"
 

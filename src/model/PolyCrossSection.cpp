@@ -15,7 +15,6 @@
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceDiagramOwners.h"
 #include "model/FaceVert.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "polytope4d/Polytope4D.h"
 #include "model/SectionGeometry.h"
@@ -174,23 +173,22 @@ SectionSettings& GetSectionSettings()
     return settings;
 }
 
-void SetSectionFill(bool on)
+void SetSectionFill(Poly* shown, bool on)
 {
     SectionSettings& s = GetSectionSettings();
     s.fill = on;
     if (!on)
         s.showEdges = true;
-    else if (Poly* poly = GetCurrentPoly())
-        if (poly->mOutline.IsEmpty())
-            poly->InvalidateCrossSection();
+    else if (shown && shown->mOutline.IsEmpty())
+        shown->InvalidateCrossSection();
 }
 
-void SetSectionEdges(bool on)
+void SetSectionEdges(Poly* shown, bool on)
 {
     SectionSettings& s = GetSectionSettings();
     s.showEdges = on;
     if (!on)
-        SetSectionFill(true);
+        SetSectionFill(shown, true);
 }
 
 double Poly::GetCrossSectionRange(double& min, double& max) const

@@ -4,6 +4,7 @@
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
+#include "model/StellationSettings.h"
 #include "model/SymGroup.h"
 #include "mesh/Edge3D.h"
 #include "mesh/Face3D.h"
@@ -11,7 +12,6 @@
 #include "mesh/Vert3D.h"
 #include "stellation/FaceType.h"
 #include "stellation/Stellation.h"
-#include "stellation/StellationSettings.h"
 
 #include <string>
 #include <vector>

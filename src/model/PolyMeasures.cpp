@@ -5,8 +5,8 @@
 #include "kernel/TransitionSettings.h"
 #include "mesh/Model3D.h"
 #include "model/FaceVert.h"
+#include "model/ModelBuildSuspension.h"
 #include "stellation/FaceType.h"
-#include "stellation/ModelBuildSuspension.h"
 
 #include <algorithm>
 #include <cmath>

@@ -160,7 +160,7 @@ void Poly::SetPolytope4D(std::unique_ptr<Polytope4D> polytope, int keepFlags)
         p->mScale = 1.0;
     }
 
-    const bool isCurrent = GetCurrentPoly() == this;
+    const bool isCurrent = IsCurrentModelPoly(this);
     const bool is4D = mPolytope != nullptr;
     Shell& shell = GetShell();
     if (isCurrent && was4D != is4D)

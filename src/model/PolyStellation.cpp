@@ -6,7 +6,7 @@
 #include "kernel/Shell.h"
 #include "kernel/StatusText.h"
 #include "kernel/WaitCursor.h"
-#include "stellation/ModelBuildSuspension.h"
+#include "model/ModelBuildSuspension.h"
 #include "stellation/Stellation.h"
 
 namespace

@@ -578,6 +578,29 @@ void CopyVertTypesToHull(SimplePoly& model, SimplePoly& hull)
     model.ClearVertFlags(E::kDone);
 }
 
+Vec3D ReferenceAcross(const SimplePoly& model, const Vec3D& m)
+{
+    Vec3D r, e;
+    e[Vec3MinAxis(m)] = 1.0;
+    Vec3Cross(r, m, e);
+    int most = 0;
+    for (int i = 0; i < model.mNumFaces; ++i)
+    {
+        const SimpleFace& f = model.mFaces[i];
+        if ((f.mFlags & E::kTemp) || f.mNum <= most)
+            continue;
+        const Vec3D c = f.GetVertexSum();
+        if (Vec3Parallel(c, m, kTol))
+            continue;
+        most = f.mNum;
+        r = c;
+    }
+    Vec3D a2;
+    Vec3AddScaled(a2, r, -Vec3Dot(r, m), m);
+    Vec3Normalize(a2);
+    return a2;
+}
+
 void AlignModelWithNoSymmetry(SimplePoly& model, SimplePoly& hull, SymGroup& group, bool found, const Vec3D& mirror)
 {
     Vec3D p;
@@ -601,24 +624,8 @@ void AlignModelWithNoSymmetry(SimplePoly& model, SimplePoly& hull, SymGroup& gro
     }
     if (!Vec3Normalize(p))
         return;
-    Vec3D r, e;
-    e[Vec3MinAxis(p)] = 1.0;
-    Vec3Cross(r, p, e);
-    int most = 0;
-    for (int i = 0; i < model.mNumFaces; ++i)
-    {
-        const SimpleFace& f = model.mFaces[i];
-        if ((f.mFlags & E::kTemp) || f.mNum <= most)
-            continue;
-        const Vec3D c = f.GetVertexSum();
-        if (Vec3Parallel(c, p, kTol))
-            continue;
-        most = f.mNum;
-        r = c;
-    }
-    Vec3D l, w;
-    Vec3AddScaled(l, r, -Vec3Dot(r, p), p);
-    Vec3Normalize(l);
+    const Vec3D l = ReferenceAcross(model, p);
+    Vec3D w;
     Vec3Cross(w, p, l);
     Vec3Normalize(w);
     Mat3 m;

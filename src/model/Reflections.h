@@ -20,6 +20,9 @@ void SeparateCoincidentFaces(SimplePoly& model, SymGroup& group);
 bool FindReflections(SimplePoly& model, SymGroup& group, SimplePoly& hull);
 // The hull's vertices take the types of the model's vertices of the same index.
 void CopyVertTypesToHull(SimplePoly& model, SimplePoly& hull);
+// A unit direction across the unit axis m that fixes the turn about it: the vertex sum of the first
+// face with the most corners that is not centred on the axis, less its part along m.
+Vec3D ReferenceAcross(const SimplePoly& model, const Vec3D& m);
 // Places a model without rotation axes: the normal of its mirror (when found and not a central
 // inversion) along y, otherwise its largest hull face facing -y.
 void AlignModelWithNoSymmetry(SimplePoly& model, SimplePoly& hull, SymGroup& group, bool found, const Vec3D& mirror);

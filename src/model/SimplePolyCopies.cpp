@@ -4,13 +4,13 @@
 #include "kernel/Mat3.h"
 #include "kernel/Messages.h"
 #include "kernel/Tolerance.h"
+#include "kernel/VertexPair.h"
 #include "model/ConvexHull.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceOutline.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
 #include "model/VertexFans.h"
-#include "operations/VertexPair.h"
 #include "polytope4d/Polytope4D.h"
 
 #include <algorithm>

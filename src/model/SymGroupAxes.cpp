@@ -1,3 +1,4 @@
+#include "kernel/IntMath.h"
 #include "kernel/Shell.h"
 #include "kernel/Tolerance.h"
 #include "kernel/UserServices.h"
@@ -19,11 +20,6 @@ bool ParallelByLargest(const Vec3D& dir, const Vec3D& v)
     const double r = dir[k] / v[k];
     return WithinTol(dir.x, r * v.x, kSymTol) && WithinTol(dir.y, r * v.y, kSymTol) &&
            WithinTol(dir.z, r * v.z, kSymTol);
-}
-
-bool IsEven(int n)
-{
-    return n % 2 == 0;
 }
 }  // namespace
 

@@ -19,7 +19,7 @@ constexpr int kMirrorCircleSegments = 120;
 constexpr double kStretchTol = 1e-6;
 
 // Collects one batch of coloured segments.
-struct LineBatch
+struct AxisLineBatch
 {
     std::vector<Vec3D> ends;
     std::vector<float> rgba;
@@ -39,7 +39,7 @@ struct LineBatch
 };
 
 // n spokes from the axis end and a circle of n*m segments about it, perpendicular to the axis.
-void AddMarker(LineBatch& batch, const Vec3D& end, const SymAxis& axis, int n, int m, double radius)
+void AddMarker(AxisLineBatch& batch, const Vec3D& end, const SymAxis& axis, int n, int m, double radius)
 {
     const int count = n * m;
     Vec3D w;
@@ -102,7 +102,7 @@ void SymGroup::DrawAxes(const Vec3D* d, double scale) const
                 drawer.SetGLSelectionItem(kAxisSelectionItem, k);
             const bool highlighted = &axis == selected;
             float width = 0.0f;
-            LineBatch batch;
+            AxisLineBatch batch;
             if (highlighted)
             {
                 // Reading the view's width means setting one; the second call sets the one wanted.
@@ -161,7 +161,7 @@ void SymGroup::DrawMirrorNormals(double scale) const
     const bool lit = drawer.SetLighting(false);
     drawer.SetColor3f(1, 1, 0);
     const double r = kMirrorNormalLength * drawer.GetViewRadius(1) * scale;
-    LineBatch batch;
+    AxisLineBatch batch;
     batch.color[2] = 0.0f;
     for (const SymAxis& mirror : mMirrors)
     {
@@ -225,7 +225,7 @@ void DrawRotoreflectionCircle(const Vec3D& centre, const Vec3D& axis, double rad
         Vec3AddScaledTo(p, rho * c, u);
         Vec3AddScaledTo(p, amplitude * ws, axis);
     }
-    LineBatch batch;
+    AxisLineBatch batch;
     for (int k = 0; k < 4; ++k)
         batch.color[k] = rgba[k];
     for (int i = 0; i < count; ++i)

@@ -1,3 +1,4 @@
+#include "kernel/IntMath.h"
 #include "kernel/Messages.h"
 #include "model/SymDescriptor.h"
 #include "model/SymGroup.h"
@@ -21,11 +22,6 @@ struct Parent
 Parent ReadParent(const SymGroup& parent)
 {
     return {parent.mKind, parent.MainOrder(), parent.mReflection};
-}
-
-bool IsEven(int v)
-{
-    return v % 2 == 0;
 }
 
 // N/n with integer division; a zero n (never made by the enumerations) counts as an even quotient.

@@ -54,31 +54,6 @@ void OrientMainAxis(const SimplePoly& model, Vec3D& m)
         Vec3Negate(m);
 }
 
-// A direction across the main axis m to fix the turn about it: the vertex sum of the first face
-// with the most corners that is not centred on the axis.
-Vec3D ReferenceAcross(const SimplePoly& model, const Vec3D& m)
-{
-    Vec3D r, e;
-    e[Vec3MinAxis(m)] = 1.0;
-    Vec3Cross(r, m, e);
-    int most = 0;
-    for (int i = 0; i < model.mNumFaces; ++i)
-    {
-        const SimpleFace& f = model.mFaces[i];
-        if ((f.mFlags & E::kTemp) || f.mNum <= most)
-            continue;
-        const Vec3D c = f.GetVertexSum();
-        if (Vec3Parallel(c, m, kTol))
-            continue;
-        most = f.mNum;
-        r = c;
-    }
-    Vec3D a2;
-    Vec3AddScaled(a2, r, -Vec3Dot(r, m), m);
-    Vec3Normalize(a2);
-    return a2;
-}
-
 // Whether the turn m is one of the group's own rotations (then nothing needs turning).
 bool IsGroupRotation(SymGroup& group, const Mat3& m)
 {

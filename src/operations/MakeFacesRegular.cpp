@@ -4,7 +4,6 @@
 #include "kernel/Tolerance.h"
 #include "kernel/UndoKinds.h"
 #include "model/CreatePoly.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "operations/SpringSystem.h"
@@ -14,20 +13,19 @@ namespace
 constexpr int kAttempts = 10;
 }  // namespace
 
-bool CanMakeFacesRegular()
+bool CanMakeFacesRegular(const Poly* poly)
 {
-    const Poly* poly = GetCurrentPoly();
     // Relaxing a polytope's own vertices waits until 4D models can be opened.
     return poly && !poly->mPolytope && poly->mFaces.mCount > 0;
 }
 
-bool MakeFacesRegular()
+bool MakeFacesRegular(Poly* poly)
 {
     TraceScope trace("Make faces regular");
-    if (!CanMakeFacesRegular())
+    if (!CanMakeFacesRegular(poly))
         return false;
     SpringSystem system;
-    system.CreateFromPoly(GetCurrentPoly());
+    system.CreateFromPoly(poly);
     system.mFlags |= SpringSystem::kStartFromModel;
     const double force = system.Settle(kAttempts);
     std::unique_ptr<SimplePoly> result = system.TakeResult();
@@ -36,7 +34,7 @@ bool MakeFacesRegular()
         ErrorMessage("Could not make faces regular.");
         return false;
     }
-    result->NameAsNewModel(GetCurrentPoly()->GetBaseName(), "Regular-faced ");
+    result->NameAsNewModel(poly->GetBaseName(), "Regular-faced ");
     // The undo item is opened only now that there is a model to replace the old one with.
     return SetModelFromSimplePoly(result.get(), kUndoCreateSpringModel, false, false);
 }

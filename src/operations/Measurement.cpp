@@ -3,6 +3,7 @@
 #include "kernel/Intersect3D.h"
 #include "kernel/Messages.h"
 #include "kernel/Hyperplane.h"
+#include "kernel/PickedPoints.h"
 #include "kernel/Plane.h"
 #include "kernel/Shell.h"
 #include "kernel/StatusText.h"
@@ -13,7 +14,6 @@
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "operations/Measurement4D.h"
-#include "operations/PickedPoints.h"
 
 #include <algorithm>
 #include <cfloat>

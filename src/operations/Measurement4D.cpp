@@ -2,10 +2,10 @@
 
 #include "kernel/Hyperplane.h"
 #include "kernel/Intersect4D.h"
+#include "kernel/PickedPoints.h"
 #include "kernel/Tolerance.h"
 #include "kernel/Vec4D.h"
 #include "operations/Measurement.h"
-#include "operations/PickedPoints.h"
 
 namespace
 {

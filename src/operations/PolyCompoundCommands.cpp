@@ -107,7 +107,7 @@ std::unique_ptr<SimplePoly> CreateBaseAndDualCompound(Poly& poly, unsigned optio
 
     std::string name;
     std::string dualName;
-    if (&poly != GetCurrentPoly() || !GetShell().ViewModelNames(view, name, dualName))
+    if (!IsCurrentModelPoly(&poly) || !GetShell().ViewModelNames(view, name, dualName))
         name = poly.mBaseName.empty() ? "Unnamed" : poly.mBaseName;
     name = "Compound of " + name + " and dual";
     if (name.size() >= kMaxCompoundNameLength)
@@ -120,9 +120,8 @@ std::unique_ptr<SimplePoly> CreateBaseAndDualCompound(Poly& poly, unsigned optio
     return compound;
 }
 
-bool AddBaseAndDualToCurrentModel()
+bool AddBaseAndDualToCurrentModel(Poly* poly)
 {
-    Poly* poly = GetCurrentPoly();
     if (!poly)
         return false;
     std::unique_ptr<SimplePoly> compound = CreateBaseAndDualCompound(*poly, kCompoundKeepPolytope);
@@ -135,9 +134,8 @@ bool CanAddMirrorImage(const Poly* poly)
            !Reflects(poly->mGroup.get());
 }
 
-bool AddMirrorImageToCurrentModel()
+bool AddMirrorImageToCurrentModel(Poly* poly)
 {
-    Poly* poly = GetCurrentPoly();
     if (!CanAddMirrorImage(poly))
         return false;
     std::unique_ptr<SimplePoly> model = poly->CreateSimplePolyFromView(0, nullptr, nullptr, nullptr);
@@ -154,9 +152,8 @@ bool AddMirrorImageToCurrentModel()
     return SetModelFromSimplePoly(pair.get(), kUndoAddEnantiomorphs, true, true);
 }
 
-bool RemoveCompoundPart(bool keep)
+bool RemoveCompoundPart(Poly* poly, bool keep)
 {
-    Poly* poly = GetCurrentPoly();
     if (!poly || !poly->IsCompound())
         return false;
     if (poly->mPolytope)
@@ -177,12 +174,11 @@ bool RemoveCompoundPart(bool keep)
     result->mFlags |= SimplePoly::kKeepOrientation;
     // What is left is no longer the compound its name tells of.
     result->NameAsNewModel(result->mName.c_str(), "Part of ");
-    return AdoptModelDirectly(result.get(), keep ? kUndoKeepPart : kUndoDeletePart, true, true, keep ? 0 : 1);
+    return AdoptModelDirectly(poly, result.get(), keep ? kUndoKeepPart : kUndoDeletePart, true, true, keep ? 0 : 1);
 }
 
-bool CreateConvexHullOfCurrentModel()
+bool CreateConvexHullOfCurrentModel(Poly* poly)
 {
-    Poly* poly = GetCurrentPoly();
     if (!poly || Is4D(*poly))
         return false;
     std::unique_ptr<SimplePoly> model = poly->CreateSimplePolyFromView(
@@ -200,9 +196,8 @@ bool CreateConvexHullOfCurrentModel()
     return SetModelFromSimplePoly(hull.get(), kUndoConvexHull, false, false);
 }
 
-bool CreateConvexCoreOfCurrentModel()
+bool CreateConvexCoreOfCurrentModel(Poly* poly)
 {
-    Poly* poly = GetCurrentPoly();
     if (!poly || Is4D(*poly))
         return false;
     Shell& shell = GetShell();
@@ -235,20 +230,18 @@ bool CreateConvexCoreOfCurrentModel()
     return SetModelFromSimplePoly(core.get(), kUndoConvexCore, true, false);
 }
 
-bool ProjectCurrentModelOntoSphere()
+bool ProjectCurrentModelOntoSphere(Poly* poly)
 {
-    Poly* poly = GetCurrentPoly();
     if (!poly || Is4D(*poly))
         return false;
     std::unique_ptr<SimplePoly> model = poly->CreateSimplePolyFromView(0, nullptr, nullptr, nullptr);
     if (!model || !model->ProjectOntoSphere())
         return false;
-    return AdoptModelDirectly(model.get(), kUndoProjectOntoSphere, true, true, 0);
+    return AdoptModelDirectly(poly, model.get(), kUndoProjectOntoSphere, true, true, 0);
 }
 
-bool MoveCentreOfCurrentModel(ReciprocationCentre which)
+bool MoveCentreOfCurrentModel(Poly* poly, ReciprocationCentre which)
 {
-    Poly* poly = GetCurrentPoly();
     if (!poly || Is4D(*poly))
         return false;
     Vec3D point;

@@ -10,6 +10,7 @@
 #include "kernel/SceneParameters.h"
 #include "kernel/Shell.h"
 #include "kernel/Strings.h"
+#include "kernel/VertexPair.h"
 #include "kernel/ViewTypes.h"
 #include "kernel/WaitCursor.h"
 #include "model/CompoundPart.h"
@@ -22,7 +23,6 @@
 #include "model/SymGroup.h"
 #include "mesh/Model3D.h"
 #include "operations/PolyMenuCommands.h"
-#include "operations/VertexPair.h"
 #include "polytope4d/PaneMeshes4D.h"
 #include "polytope4d/Polytope4D.h"
 #include "stellation/FaceType.h"
@@ -608,7 +608,7 @@ void Poly::NameSimplePoly(bool dualSide, SimplePoly& simplePoly, void* view) con
     std::string dualName;
     // The panes name the current model; any other (a library row built aside, a model kept for a
     // transition) keeps its own names.
-    if (this != GetCurrentPoly() || !GetShell().ViewModelNames(view, name, dualName))
+    if (!IsCurrentModelPoly(this) || !GetShell().ViewModelNames(view, name, dualName))
     {
         name = mBaseName;
         dualName = mDualName;

@@ -7,7 +7,6 @@
 #include "kernel/UndoKinds.h"
 #include "kernel/WaitCursor.h"
 #include "model/CreatePoly.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "operations/ParametricSolids.h"
@@ -16,9 +15,9 @@
 #include <memory>
 #include <string>
 
-bool AdoptModelDirectly(SimplePoly* result, int undoKind, bool keepColors, bool keepDualColors, int refreshFlags)
+bool AdoptModelDirectly(Poly* poly, SimplePoly* result, int undoKind, bool keepColors, bool keepDualColors,
+                        int refreshFlags)
 {
-    Poly* poly = GetCurrentPoly();
     if (!result || !poly)
         return false;
     Shell& shell = GetShell();
@@ -36,9 +35,8 @@ int gEdgeSubdivisions = 2;
 int gGeodesicFrequency = 2;
 }  // namespace
 
-bool SubdivideCurrentModel(bool geodesic)
+bool SubdivideCurrentModel(Poly* poly, bool geodesic)
 {
-    Poly* poly = GetCurrentPoly();
     if (!poly)
         return false;
     int& frequency = geodesic ? gGeodesicFrequency : gEdgeSubdivisions;
@@ -47,7 +45,7 @@ bool SubdivideCurrentModel(bool geodesic)
     std::unique_ptr<SimplePoly> result = poly->Subdivide(geodesic, frequency);
     if (geodesic)
         return SetModelFromSimplePoly(result.get(), kUndoGeodesicSphere, false, false);
-    return AdoptModelDirectly(result.get(), kUndoSubdivideFaces, true, true, 0);
+    return AdoptModelDirectly(poly, result.get(), kUndoSubdivideFaces, true, true, 0);
 }
 
 int GetEdgeSubdivisions()
@@ -60,9 +58,8 @@ int GetGeodesicFrequency()
     return gGeodesicFrequency;
 }
 
-bool ZonohedrifyCurrentModel(const ZoneOptions& options)
+bool ZonohedrifyCurrentModel(Poly* poly, const ZoneOptions& options)
 {
-    Poly* poly = GetCurrentPoly();
     if (!poly)
         return false;
     if (poly->mFlags & Poly::kIs4D)

@@ -6,24 +6,26 @@ class Poly;
 class SimplePoly;
 struct ZoneOptions;
 
-// The Poly menu's constructions from the current model or from numbers, each adopted as the
-// current model in one undo step. Each returns whether the model changed; a construction that
-// refuses has told the user why and leaves the model and the undo list as they were.
+// The Poly menu's constructions from the current model (the caller passes it; null: none) or from
+// numbers, each adopted as the current model in one undo step. Each returns whether the model
+// changed; a construction that refuses has told the user why and leaves the model and the undo list
+// as they were.
 
-// Adoption without a transition: the undo item of the kind, the result made the current model, the
-// item dropped again when that fails, and the document refreshed with the flags (0 everything,
-// 1 the titles only).
-bool AdoptModelDirectly(SimplePoly* result, int undoKind, bool keepColors, bool keepDualColors, int refreshFlags);
+// Adoption without a transition: the undo item of the kind, the result built into poly (the current
+// model), the item dropped again when that fails, and the document refreshed with the flags
+// (0 everything, 1 the titles only).
+bool AdoptModelDirectly(Poly* poly, SimplePoly* result, int undoKind, bool keepColors, bool keepDualColors,
+                        int refreshFlags);
 
 // Subdivide Faces... and Create Geodesic Sphere...: ask for the frequency, starting from the one
 // given last (2 at first), then cut the faces of the side shown.
-bool SubdivideCurrentModel(bool geodesic);
+bool SubdivideCurrentModel(Poly* poly, bool geodesic);
 int GetEdgeSubdivisions();
 int GetGeodesicFrequency();
 
 // The zonohedron, or the zonish polyhedron, of the zones the options choose from the current model.
 // A 4D model is refused.
-bool ZonohedrifyCurrentModel(const ZoneOptions& options);
+bool ZonohedrifyCurrentModel(Poly* poly, const ZoneOptions& options);
 
 // X x Y x Z cubes as one block.
 bool CreateBlockModel(int x, int y, int z);
@@ -41,17 +43,17 @@ inline constexpr unsigned kCompoundKeepPolytope = 0x800;
 std::unique_ptr<SimplePoly> CreateBaseAndDualCompound(Poly& poly, unsigned options, void* view = nullptr);
 
 // Add Base Model and Dual.
-bool AddBaseAndDualToCurrentModel();
+bool AddBaseAndDualToCurrentModel(Poly* poly);
 // Add Model to Mirror Image: offered for a 3D model that neither its full group nor the group
 // applied to it reflects.
 bool CanAddMirrorImage(const Poly* poly);
-bool AddMirrorImageToCurrentModel();
+bool AddMirrorImageToCurrentModel(Poly* poly);
 // Delete (keep false) or Keep One Part of Compound: the part that holds the selected face, or for a
 // 4D model the selected cell.
-bool RemoveCompoundPart(bool keep);
-bool CreateConvexHullOfCurrentModel();
-bool CreateConvexCoreOfCurrentModel();
-bool ProjectCurrentModelOntoSphere();
+bool RemoveCompoundPart(Poly* poly, bool keep);
+bool CreateConvexHullOfCurrentModel(Poly* poly);
+bool CreateConvexCoreOfCurrentModel(Poly* poly);
+bool ProjectCurrentModelOntoSphere(Poly* poly);
 
 // The points that Centre for Reciprocation makes the new centre.
 enum class ReciprocationCentre
@@ -60,4 +62,4 @@ enum class ReciprocationCentre
     EdgeMidpointCentroid,
     Circumcentre,
 };
-bool MoveCentreOfCurrentModel(ReciprocationCentre which);
+bool MoveCentreOfCurrentModel(Poly* poly, ReciprocationCentre which);

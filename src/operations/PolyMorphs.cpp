@@ -58,10 +58,6 @@ Vec3D Scaled(const Vec3D& p, double s)
     return out;
 }
 
-Vec3D Lerp(const Vec3D& a, const Vec3D& b, double s)
-{
-    return Vec3D{a.x + (b.x - a.x) * s, a.y + (b.y - a.y) * s, a.z + (b.z - a.z) * s};
-}
 }  // namespace
 
 // ---- Shared by every morph converter ----
@@ -436,7 +432,7 @@ std::unique_ptr<SimplePoly> Poly::CreateExpansionMorph(double t, uint32_t flags)
             {
                 complete = s->mNeighbours[j] != nullptr;
                 if (complete)
-                    corners[size_t(j)] = Lerp(s->mNeighbours[j]->mPoint, s->mPoint, w);
+                    corners[size_t(j)] = Vec3Lerp(s->mNeighbours[j]->mPoint, s->mPoint, w);
             }
             if (complete)
                 builder.Face(corners.data(), n, s->mColor, s->mOpacity, s->GetNumRots());
@@ -453,8 +449,8 @@ std::unique_ptr<SimplePoly> Poly::CreateExpansionMorph(double t, uint32_t flags)
             const FaceVert* vk = s->mNeighbours[(j + 1) % n];
             if (!F || !vj || !vk || F->mIndex >= s->mIndex)
                 continue;
-            const Vec3D corners[4] = {Lerp(vj->mPoint, s->mPoint, t), Lerp(vj->mPoint, F->mPoint, t),
-                                      Lerp(vk->mPoint, F->mPoint, t), Lerp(vk->mPoint, s->mPoint, t)};
+            const Vec3D corners[4] = {Vec3Lerp(vj->mPoint, s->mPoint, t), Vec3Lerp(vj->mPoint, F->mPoint, t),
+                                      Vec3Lerp(vk->mPoint, F->mPoint, t), Vec3Lerp(vk->mPoint, s->mPoint, t)};
             const ColorRGB* colors[4] = {&s->mColor, &F->mColor, &vj->mColor, &vk->mColor};
             const float opacity = (s->mOpacity + F->mOpacity + vj->mOpacity + vk->mOpacity) / 4.0f;
             builder.Face(corners, 4, Average(colors, 4), opacity, 1);

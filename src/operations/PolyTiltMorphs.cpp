@@ -19,14 +19,9 @@
 
 namespace
 {
-Vec3D Lerp(const Vec3D& a, const Vec3D& b, double s)
-{
-    return Vec3D{a.x + (b.x - a.x) * s, a.y + (b.y - a.y) * s, a.z + (b.z - a.z) * s};
-}
-
 Vec3D Mid(const Vec3D& a, const Vec3D& b)
 {
-    return Lerp(a, b, 0.5);
+    return Vec3Lerp(a, b, 0.5);
 }
 
 Vec3D Sub(const Vec3D& a, const Vec3D& b)
@@ -72,7 +67,7 @@ std::unique_ptr<SimplePoly> Poly::CreateTiltingQuadsMorph(double t, uint32_t fla
     {
         if (s->mNumSides < 3)
             continue;
-        const Vec3D q0 = rec.Reciprocal(Lerp(s->mCentre, s->mPoint, c));
+        const Vec3D q0 = rec.Reciprocal(Vec3Lerp(s->mCentre, s->mPoint, c));
         for (int j = 0; j < s->mNumSides; ++j)
         {
             MorphCorner k;
@@ -82,9 +77,9 @@ std::unique_ptr<SimplePoly> Poly::CreateTiltingQuadsMorph(double t, uint32_t fla
             const Vec3D n3 = Cross(Sub(k.acrossNext->mPoint, s->mPoint), Sub(k.next->mPoint, k.at->mPoint));
             if (!LongEnough(n1) || !LongEnough(n3))
                 continue;
-            const Vec3D quad[4] = {q0, rec.Pole(n1, Lerp(k.at->mPoint, s->mPoint, c)),
-                                   rec.Reciprocal(Lerp(k.at->mPoint, k.at->mCentre, c)),
-                                   rec.Pole(n3, Lerp(k.next->mPoint, s->mPoint, c))};
+            const Vec3D quad[4] = {q0, rec.Pole(n1, Vec3Lerp(k.at->mPoint, s->mPoint, c)),
+                                   rec.Reciprocal(Vec3Lerp(k.at->mPoint, k.at->mCentre, c)),
+                                   rec.Pole(n3, Vec3Lerp(k.next->mPoint, s->mPoint, c))};
             ColorRGB color;
             ColorLerpClamped(color, k.at->mColor, s->mColor, float(c));
             const float opacity = float(k.at->mOpacity + (s->mOpacity - k.at->mOpacity) * c);
@@ -112,15 +107,15 @@ std::unique_ptr<SimplePoly> Poly::CreateTiltingTrianglesMorph(double t, uint32_t
     {
         if (s->mNumSides < 3)
             continue;
-        const Vec3D L = Lerp(s->mCentroid, s->mPoint, t);
+        const Vec3D L = Vec3Lerp(s->mCentroid, s->mPoint, t);
         for (int j = 0; j < s->mNumSides; ++j)
         {
             MorphCorner k;
             if (!GetCorner(s, j, k))
                 continue;
-            const Vec3D G = Lerp(Mid(k.at->mPoint, k.prev->mPoint), Mid(s->mPoint, k.acrossPrev->mPoint), t);
-            const Vec3D J = Lerp(k.at->mPoint, k.at->mCentroid, t);
-            const Vec3D M = Lerp(Mid(k.next->mPoint, k.at->mPoint), Mid(s->mPoint, k.acrossNext->mPoint), t);
+            const Vec3D G = Vec3Lerp(Mid(k.at->mPoint, k.prev->mPoint), Mid(s->mPoint, k.acrossPrev->mPoint), t);
+            const Vec3D J = Vec3Lerp(k.at->mPoint, k.at->mCentroid, t);
+            const Vec3D M = Vec3Lerp(Mid(k.next->mPoint, k.at->mPoint), Mid(s->mPoint, k.acrossNext->mPoint), t);
             ColorRGB color;
             ColorLerpClamped(color, s->mColor, k.at->mColor, float(t));
             const float opacity = float(s->mOpacity + (k.at->mOpacity - s->mOpacity) * t);
@@ -191,7 +186,7 @@ std::unique_ptr<SimplePoly> Poly::CreateTiltingToCompoundMorph(double t, uint32_
             const int n = e->mNumSides;
             if (n < 3)
                 continue;
-            const Vec3D centre = Lerp(e->mCentroid, e->mPoint, a);
+            const Vec3D centre = Vec3Lerp(e->mCentroid, e->mPoint, a);
             std::vector<Vec3D> whole;
             for (int j = 0; j < n; ++j)
             {
@@ -202,13 +197,13 @@ std::unique_ptr<SimplePoly> Poly::CreateTiltingToCompoundMorph(double t, uint32_
                 const Vec3D n2 = Cross(Sub(k.acrossNext->mPoint, e->mPoint), Sub(k.next->mPoint, k.at->mPoint));
                 if (!LongEnough(n1) || !LongEnough(n2))
                     break;
-                const Vec3D p1 = rec.Pole(n1, Lerp(e->mPoint, k.at->mPoint, t));
+                const Vec3D p1 = rec.Pole(n1, Vec3Lerp(e->mPoint, k.at->mPoint, t));
                 if (a == 0.0)
                 {
                     whole.push_back(p1);
                     continue;
                 }
-                const Vec3D triangle[3] = {centre, p1, rec.Pole(n2, Lerp(e->mPoint, k.next->mPoint, t))};
+                const Vec3D triangle[3] = {centre, p1, rec.Pole(n2, Vec3Lerp(e->mPoint, k.next->mPoint, t))};
                 ColorRGB color;
                 ColorLerpClamped(color, e->mColor, k.at->mColor, float(a));
                 const float opacity = float(e->mOpacity + (k.at->mOpacity - e->mOpacity) * a);

@@ -2,6 +2,7 @@
 
 #include "kernel/EvaluateExpression.h"
 #include "kernel/Messages.h"
+#include "kernel/PickedPoints.h"
 #include "kernel/Tolerance.h"
 #include "kernel/UndoKinds.h"
 #include "model/Edge.h"
@@ -9,7 +10,6 @@
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
-#include "operations/PickedPoints.h"
 #include "operations/PolyMenuCommands.h"
 #include "stellation/Stellation.h"
 
@@ -167,7 +167,7 @@ bool ComputeStretch(Poly& poly, const StretchChoices& choices, const StretchSegm
     return true;
 }
 
-bool StretchModel(SimplePoly* model, const StretchResult& stretch, bool recolor)
+bool StretchModel(Poly* poly, SimplePoly* model, const StretchResult& stretch, bool recolor)
 {
     if (!model)
         return false;
@@ -175,5 +175,5 @@ bool StretchModel(SimplePoly* model, const StretchResult& stretch, bool recolor)
     model->NameAsNewModel(model->mName.c_str(), "Stretched ");
     if (!recolor)
         model->mFlags |= SimplePoly::kKeepBaseColors | SimplePoly::kKeepDualColors;
-    return AdoptModelDirectly(model, kUndoNonUniformScale, false, true, 0);
+    return AdoptModelDirectly(poly, model, kUndoNonUniformScale, false, true, 0);
 }

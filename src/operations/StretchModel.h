@@ -59,7 +59,7 @@ struct StretchResult
 bool ComputeStretch(Poly& poly, const StretchChoices& choices, const StretchSegment* segment, double scale,
                     StretchResult& result);
 
-// Stretches the model made from the active view and adopts it (undo kind "Non-uniform Scale");
-// unless recolor, both sides keep their face colours. False, with the model and the undo list as
-// they were, when the stretched model cannot be built.
-bool StretchModel(SimplePoly* model, const StretchResult& stretch, bool recolor);
+// Stretches the model made from the active view and adopts it into poly, the current model (undo
+// kind "Non-uniform Scale"); unless recolor, both sides keep their face colours. False, with the
+// model and the undo list as they were, when the stretched model cannot be built.
+bool StretchModel(Poly* poly, SimplePoly* model, const StretchResult& stretch, bool recolor);

@@ -1,7 +1,7 @@
 #include "kernel/Messages.h"
 #include "kernel/SceneParameters.h"
+#include "kernel/VertexPair.h"
 #include "model/SimplePoly.h"
-#include "operations/VertexPair.h"
 #include "polytope4d/Draw4DSupport.h"
 #include "polytope4d/Polytope4D.h"
 #include "polytope4d/Projection4D.h"

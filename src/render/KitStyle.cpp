@@ -126,7 +126,7 @@ void SetKitStyle(bool on)
         SaveFaceColors();
         KitSettings().SetDefaults();
         KitSettings().Apply();
-        AssignKitColorsToModel();
+        AssignKitColorsToPoly(GetCurrentPoly());
         GetShell().UpdateGeomagAvailability();
     }
     else

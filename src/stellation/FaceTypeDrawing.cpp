@@ -12,6 +12,7 @@
 #include "model/ElemList.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
+#include "model/StellationSettings.h"
 #include "stellation/FaceType.h"
 #include "stellation/SegVert.h"
 #include "stellation/Stellation.h"
@@ -21,7 +22,6 @@
 #include "stellation/StellationFacet.h"
 #include "stellation/StellationLine.h"
 #include "stellation/StellationRegion.h"
-#include "stellation/StellationSettings.h"
 #include "stellation/StellationSurface.h"
 
 #include <algorithm>
@@ -33,7 +33,7 @@
 namespace
 {
 // Long enough for any ring or line of a diagram; a broken link ends a walk here.
-constexpr int kWalkLimit = 100000;
+constexpr int kDrawWalkLimit = 100000;
 constexpr float kOriginalEdgeWidth = 4.0f;
 constexpr float kUnusedAlpha = 0.5f;
 
@@ -87,7 +87,7 @@ void StellationRegion::DrawGL(const Transform3D& frame) const
 {
     std::vector<Vec3D> corners;
     const StellationEdge* e = mEdge;
-    for (int i = 0; e && i < kWalkLimit; ++i)
+    for (int i = 0; e && i < kDrawWalkLimit; ++i)
     {
         corners.push_back(Place(frame, e->mStart->mPos));
         e = e->mNext;
@@ -120,7 +120,7 @@ void StellationRegion::CollectEdgesFlood(const Transform3D& frame, std::vector<V
         StellationRegion* region = stack.back();
         stack.pop_back();
         StellationEdge* e = region->mEdge;
-        for (int i = 0; e && i < kWalkLimit; ++i)
+        for (int i = 0; e && i < kDrawWalkLimit; ++i)
         {
             if (!(e->mFlags & kEdgeOnSurface) && e->mTwin)
             {
@@ -181,7 +181,7 @@ void StellationRegion::Draw2D(const Affine2D& map, PaperOutput& out) const
 {
     std::vector<Vec2D> corners;
     const StellationEdge* e = mEdge;
-    for (int i = 0; e && i < kWalkLimit; ++i)
+    for (int i = 0; e && i < kDrawWalkLimit; ++i)
     {
         corners.push_back(map.Apply(e->mStart->mPos));
         e = e->mNext;
@@ -211,7 +211,7 @@ void StellationRegion::ClearVisited()
         StellationRegion* region = stack.back();
         stack.pop_back();
         StellationEdge* e = region->mEdge;
-        for (int i = 0; e && i < kWalkLimit; ++i)
+        for (int i = 0; e && i < kDrawWalkLimit; ++i)
         {
             StellationRegion* across = e->mTwin ? e->mTwin->mRegion : nullptr;
             if (across && (across->mFlags & kRegionVisited))
@@ -327,7 +327,7 @@ void FaceType::DrawDiagramLines(const Transform3D& frame)
         if (!settings.showOriginalEdges)
             continue;
         const StellationEdge* e = line->mFirstEdge;
-        for (int i = 0; e && i < kWalkLimit; ++i)
+        for (int i = 0; e && i < kDrawWalkLimit; ++i)
         {
             const SegVert* end = e->GetEnd();
             if (end && ((e->mFlags & kEdgeOnOriginalBoundary) ||
@@ -442,7 +442,7 @@ void FaceType::DrawCellLines(const FaceVert* face, const Vec3D& offset, double s
             if (!region || !walked.insert(region).second)
                 continue;
             const StellationEdge* e = region->mEdge;
-            for (int i = 0; e && i < kWalkLimit; ++i)
+            for (int i = 0; e && i < kDrawWalkLimit; ++i)
             {
                 const StellationRegion* across = e->mTwin ? e->mTwin->mRegion : nullptr;
                 // The other half draws the segment when its region is drawn too and comes first.
@@ -484,7 +484,7 @@ void FaceType::CollectUsedFacetPoints(std::vector<Vec2D>& points) const
         for (const StellationRegion* region : f->mRegions)
         {
             const StellationEdge* e = region ? region->mEdge : nullptr;
-            for (int i = 0; e && i < kWalkLimit; ++i)
+            for (int i = 0; e && i < kDrawWalkLimit; ++i)
             {
                 points.push_back(e->mStart->mPos);
                 e = e->mNext;

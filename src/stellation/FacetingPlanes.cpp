@@ -3,12 +3,12 @@
 #include "kernel/Progress.h"
 #include "kernel/Tolerance.h"
 #include "model/ElemList.h"
+#include "model/FacetingSettings.h"
 #include "model/FaceVert.h"
 #include "model/SymGroup.h"
 #include "stellation/FaceType.h"
 #include "stellation/Faceting.h"
 #include "stellation/FacetingEdge.h"
-#include "stellation/FacetingSettings.h"
 #include "stellation/FacetPlane.h"
 #include "stellation/Stellation.h"
 

@@ -1,10 +1,10 @@
 #include "kernel/Progress.h"
 #include "kernel/Shell.h"
+#include "model/FacetingSettings.h"
 #include "model/StellationOptions.h"
 #include "stellation/Faceting.h"
 #include "stellation/FacetingEdge.h"
 #include "stellation/FacetingFace.h"
-#include "stellation/FacetingSettings.h"
 #include "stellation/FacetPlane.h"
 #include "stellation/FacetPlaneVert.h"
 

@@ -2,15 +2,13 @@
 
 #include "kernel/Shell.h"
 #include "kernel/ViewTypes.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/StellationOptions.h"
 #include "stellation/Faceting.h"
 #include "stellation/Stellation.h"
 
-void ResetStellationEnumerations()
+void ResetStellationEnumerations(Poly* poly)
 {
-    Poly* poly = GetCurrentPoly();
     if (!poly)
         return;
     for (Stellation* stellation : {poly->GetFaceStellation(), poly->GetVertStellation()})
@@ -20,15 +18,15 @@ void ResetStellationEnumerations()
     }
 }
 
-void SetStellationCriteria(int criterion)
+void SetStellationCriteria(Poly* poly, int criterion)
 {
     if (criterion == GetStellationCriterion())
         return;
     StoreStellationCriterion(criterion);
-    ResetStellationEnumerations();
+    ResetStellationEnumerations(poly);
 }
 
-void SetStellationOptions(int bits, bool quiet)
+void SetStellationOptions(Poly* poly, int bits, bool quiet)
 {
     const int old = GetStellationOptions();
     if (bits == old)
@@ -39,7 +37,6 @@ void SetStellationOptions(int bits, bool quiet)
         ResetAllFacetings();
         // The partners follow from now on; those of the cells already in join them.
         StoreStellationOptions(bits);
-        Poly* poly = GetCurrentPoly();
         if ((bits & kCriteriaReflexible) && poly && shell.ActiveView())
         {
             poly->GetFaceStellation()->IncludeMirrorsOfIncluded();
@@ -51,10 +48,10 @@ void SetStellationOptions(int bits, bool quiet)
     }
     StoreStellationOptions(bits);
     if (!quiet)
-        ResetStellationEnumerations();
+        ResetStellationEnumerations(poly);
 }
 
-void ToggleStellationOption(int bit)
+void ToggleStellationOption(Poly* poly, int bit)
 {
-    SetStellationOptions(GetStellationOptions() ^ bit, false);
+    SetStellationOptions(poly, GetStellationOptions() ^ bit, false);
 }

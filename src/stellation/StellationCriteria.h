@@ -1,10 +1,12 @@
 #pragma once
 
-// Changes of the global stellation criterion and option bits, with their effects on the current
-// model's two stellations.
-void SetStellationCriteria(int criterion);
+class Poly;
+
+// Changes of the global stellation criterion and option bits, with their effects on the two
+// stellations of the model given (the current one; null: none).
+void SetStellationCriteria(Poly* poly, int criterion);
 // Quiet (file reading, undo) stores the bits only.
-void SetStellationOptions(int bits, bool quiet);
-void ToggleStellationOption(int bit);
-// Both sides of the current model prepare their stepping again.
-void ResetStellationEnumerations();
+void SetStellationOptions(Poly* poly, int bits, bool quiet);
+void ToggleStellationOption(Poly* poly, int bit);
+// Both sides of the model prepare their stepping again.
+void ResetStellationEnumerations(Poly* poly);

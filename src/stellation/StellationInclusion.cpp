@@ -3,11 +3,11 @@
 #include "kernel/ViewTypes.h"
 #include "mesh/Model3D.h"
 #include "model/StellationOptions.h"
+#include "model/StellationSettings.h"
 #include "stellation/FaceType.h"
 #include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
 #include "stellation/StellationFacet.h"
-#include "stellation/StellationSettings.h"
 
 namespace
 {

@@ -9,9 +9,9 @@
 #include "mesh/Face3D.h"
 #include "mesh/Model3D.h"
 #include "model/FaceVert.h"
+#include "model/ModelBuildSuspension.h"
 #include "model/Poly.h"
 #include "stellation/FaceType.h"
-#include "stellation/ModelBuildSuspension.h"
 #include "stellation/StellationSurface.h"
 
 #include <algorithm>

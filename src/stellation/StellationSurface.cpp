@@ -8,13 +8,12 @@
 #include "stellation/StellationEdge.h"
 #include "stellation/StellationFacet.h"
 #include "stellation/StellationRegion.h"
+#include "stellation/WalkLimit.h"
 
 #include <vector>
 
 namespace
 {
-constexpr int kWalkLimit = 1 << 20;
-
 template <typename Visit>
 void ForEachRingEdge(StellationEdge* start, Visit visit)
 {

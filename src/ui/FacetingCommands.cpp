@@ -5,13 +5,13 @@
 #include "kernel/Shell.h"
 #include "kernel/UndoKinds.h"
 #include "kernel/ViewTypes.h"
+#include "model/FacetingSettings.h"
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/FacetedPolyhedron.h"
 #include "platform/CommandIds.h"
 #include "render/NewView.h"
 #include "stellation/Faceting.h"
-#include "stellation/FacetingSettings.h"
 #include "stellation/Stellation.h"
 #include "view/PolyView.h"
 
@@ -128,7 +128,8 @@ void BindFacetingCommands(wxEvtHandler* frame)
     frame->Bind(
         wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Check(GetFacetingSettings().hideVertices); },
         kCmdHideFacetingVertices);
-    frame->Bind(wxEVT_MENU, [](wxCommandEvent&) { CreateFacetedPolyhedron(); }, kCmdCreateFacetedPolyhedron);
+    frame->Bind(
+        wxEVT_MENU, [](wxCommandEvent&) { CreateFacetedPolyhedron(GetCurrentPoly()); }, kCmdCreateFacetedPolyhedron);
     frame->Bind(wxEVT_MENU, [](wxCommandEvent&) { DeleteAllFacets(); }, kCmdDeleteAllFacets);
     frame->Bind(
         wxEVT_UPDATE_UI,

@@ -174,8 +174,8 @@ CMainFrame::CMainFrame(CPolyDoc* document, PaneFactory factory) : NewFrame(docum
     InstallAugmentHooks();
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunPutModelsCommand(this); }, kCmdPutModelsOnFaces);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunStellationPlanesCommand(this); }, kCmdStellationPlanes);
-    Bind(wxEVT_MENU, [](wxCommandEvent&) { SubdivideCurrentModel(false); }, kCmdSubdivideFaces);
-    Bind(wxEVT_MENU, [](wxCommandEvent&) { SubdivideCurrentModel(true); }, kCmdCreateGeodesicSphere);
+    Bind(wxEVT_MENU, [](wxCommandEvent&) { SubdivideCurrentModel(GetCurrentPoly(), false); }, kCmdSubdivideFaces);
+    Bind(wxEVT_MENU, [](wxCommandEvent&) { SubdivideCurrentModel(GetCurrentPoly(), true); }, kCmdCreateGeodesicSphere);
     Bind(
         wxEVT_MENU,
         [this](wxCommandEvent&) {

@@ -9,13 +9,16 @@
 
 void BindPolyConstructionCommands(wxEvtHandler* frame)
 {
-    frame->Bind(wxEVT_MENU, [](wxCommandEvent&) { AddBaseAndDualToCurrentModel(); }, kCmdAddBaseAndDual);
-    frame->Bind(wxEVT_MENU, [](wxCommandEvent&) { AddMirrorImageToCurrentModel(); }, kCmdAddMirrorImage);
+    frame->Bind(
+        wxEVT_MENU, [](wxCommandEvent&) { AddBaseAndDualToCurrentModel(GetCurrentPoly()); }, kCmdAddBaseAndDual);
+    frame->Bind(
+        wxEVT_MENU, [](wxCommandEvent&) { AddMirrorImageToCurrentModel(GetCurrentPoly()); }, kCmdAddMirrorImage);
     frame->Bind(
         wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(CanAddMirrorImage(GetCurrentPoly())); },
         kCmdAddMirrorImage);
-    frame->Bind(wxEVT_MENU, [](wxCommandEvent&) { RemoveCompoundPart(false); }, kCmdDeleteCompoundPart);
-    frame->Bind(wxEVT_MENU, [](wxCommandEvent&) { RemoveCompoundPart(true); }, kCmdKeepCompoundPart);
+    frame->Bind(
+        wxEVT_MENU, [](wxCommandEvent&) { RemoveCompoundPart(GetCurrentPoly(), false); }, kCmdDeleteCompoundPart);
+    frame->Bind(wxEVT_MENU, [](wxCommandEvent&) { RemoveCompoundPart(GetCurrentPoly(), true); }, kCmdKeepCompoundPart);
     for (const int command : {kCmdDeleteCompoundPart, kCmdKeepCompoundPart})
         frame->Bind(
             wxEVT_UPDATE_UI,
@@ -24,9 +27,12 @@ void BindPolyConstructionCommands(wxEvtHandler* frame)
                 event.Enable(poly && poly->IsCompound());
             },
             command);
-    frame->Bind(wxEVT_MENU, [](wxCommandEvent&) { CreateConvexHullOfCurrentModel(); }, kCmdCreateConvexHull);
-    frame->Bind(wxEVT_MENU, [](wxCommandEvent&) { CreateConvexCoreOfCurrentModel(); }, kCmdCreateConvexCore);
-    frame->Bind(wxEVT_MENU, [](wxCommandEvent&) { ProjectCurrentModelOntoSphere(); }, kCmdProjectOntoSphere);
+    frame->Bind(
+        wxEVT_MENU, [](wxCommandEvent&) { CreateConvexHullOfCurrentModel(GetCurrentPoly()); }, kCmdCreateConvexHull);
+    frame->Bind(
+        wxEVT_MENU, [](wxCommandEvent&) { CreateConvexCoreOfCurrentModel(GetCurrentPoly()); }, kCmdCreateConvexCore);
+    frame->Bind(
+        wxEVT_MENU, [](wxCommandEvent&) { ProjectCurrentModelOntoSphere(GetCurrentPoly()); }, kCmdProjectOntoSphere);
     const struct
     {
         int command;
@@ -39,6 +45,7 @@ void BindPolyConstructionCommands(wxEvtHandler* frame)
     for (const auto& c : kCentreCommands)
     {
         const ReciprocationCentre centre = c.centre;
-        frame->Bind(wxEVT_MENU, [centre](wxCommandEvent&) { MoveCentreOfCurrentModel(centre); }, c.command);
+        frame->Bind(
+            wxEVT_MENU, [centre](wxCommandEvent&) { MoveCentreOfCurrentModel(GetCurrentPoly(), centre); }, c.command);
     }
 }

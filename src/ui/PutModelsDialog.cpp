@@ -495,7 +495,7 @@ bool PutModelsOnCurrentModel(const PutModelsChoice& choice)
         return false;
     if (choice.keepCentre)
         result->mFlags |= SimplePoly::kKeepCentre;
-    return AdoptModelDirectly(result.get(), kUndoModelsOnFaces, true, true, 1);
+    return AdoptModelDirectly(poly, result.get(), kUndoModelsOnFaces, true, true, 1);
 }
 
 void RunPutModelsCommand(wxWindow* parent)

@@ -1,5 +1,6 @@
 #include "ui/ScaleMenu.h"
 
+#include "kernel/PickedPoints.h"
 #include "kernel/Shell.h"
 #include "kernel/StatusText.h"
 #include "kernel/Tolerance.h"
@@ -8,7 +9,6 @@
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "operations/Measurement.h"
-#include "operations/PickedPoints.h"
 #include "operations/ScaleMeasures.h"
 #include "platform/CommandIds.h"
 #include "render/NewView.h"

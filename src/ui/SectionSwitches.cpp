@@ -30,14 +30,14 @@ void BindSectionSwitches(wxEvtHandler* handler)
     handler->Bind(
         wxEVT_MENU,
         [](wxCommandEvent&) {
-            SetSectionFill(!GetSectionSettings().fill);
+            SetSectionFill(GetCurrentPoly(), !GetSectionSettings().fill);
             SectionDisplayChanged();
         },
         kCmdFillSection);
     handler->Bind(
         wxEVT_MENU,
         [](wxCommandEvent&) {
-            SetSectionEdges(!GetSectionSettings().showEdges);
+            SetSectionEdges(GetCurrentPoly(), !GetSectionSettings().showEdges);
             SectionDisplayChanged();
         },
         kCmdShowSectionEdges);

@@ -28,7 +28,7 @@ void ToggleReflexibility()
 {
     Shell& shell = GetShell();
     shell.AddUndo(kUndoReflexibilityChange, false);
-    ToggleStellationOption(kCriteriaReflexible);
+    ToggleStellationOption(GetCurrentPoly(), kCriteriaReflexible);
     shell.CloseUndo();
     NewView::InvalidateAll(false, true);
 }
@@ -39,13 +39,15 @@ void BindStellationCommands(wxEvtHandler* frame)
     for (const auto& c : kCriterionCommands)
     {
         const int criterion = c.criterion;
-        frame->Bind(wxEVT_MENU, [criterion](wxCommandEvent&) { SetStellationCriteria(criterion); }, c.command);
+        frame->Bind(
+            wxEVT_MENU, [criterion](wxCommandEvent&) { SetStellationCriteria(GetCurrentPoly(), criterion); },
+            c.command);
         frame->Bind(
             wxEVT_UPDATE_UI,
             [criterion](wxUpdateUIEvent& event) { event.Check(GetStellationCriterion() == criterion); }, c.command);
     }
     frame->Bind(
-        wxEVT_MENU, [](wxCommandEvent&) { ToggleStellationOption(kCriteriaFullSupNeedsCore); },
+        wxEVT_MENU, [](wxCommandEvent&) { ToggleStellationOption(GetCurrentPoly(), kCriteriaFullSupNeedsCore); },
         kCmdFullSupportAllCells);
     frame->Bind(
         wxEVT_UPDATE_UI,

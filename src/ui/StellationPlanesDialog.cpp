@@ -1,6 +1,7 @@
 #include "ui/StellationPlanesDialog.h"
 
 #include "kernel/Messages.h"
+#include "kernel/PickedPoints.h"
 #include "kernel/Shell.h"
 #include "kernel/Strings.h"
 #include "kernel/UndoKinds.h"
@@ -12,7 +13,6 @@
 #include "model/SimplePoly.h"
 #include "model/SymAxisSet.h"
 #include "model/SymGroup.h"
-#include "operations/PickedPoints.h"
 #include "platform/CommandIds.h"
 #include "render/NewView.h"
 #include "stellation/Stellation.h"

@@ -108,5 +108,5 @@ void RunStretchCommand(wxWindow* parent)
     StretchDialog dialog(parent, *poly, hasSegment ? &segment : nullptr);
     if (dialog.ShowModal() != wxID_OK)
         return;
-    StretchModel(model.get(), dialog.GetResult(), dialog.GetRecolor());
+    StretchModel(poly, model.get(), dialog.GetResult(), dialog.GetRecolor());
 }

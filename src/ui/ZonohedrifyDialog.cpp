@@ -164,5 +164,5 @@ void RunZonohedrifyCommand(wxWindow* parent)
     ZonohedrifyDialog dialog(parent, group, false);
     if (dialog.ShowModal() != wxID_OK)
         return;
-    ZonohedrifyCurrentModel(gOptions);
+    ZonohedrifyCurrentModel(GetCurrentPoly(), gOptions);
 }

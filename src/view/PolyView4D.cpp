@@ -2,6 +2,7 @@
 // 4D menu's commands that act on it.
 
 #include "kernel/Messages.h"
+#include "kernel/PickedPoints.h"
 #include "kernel/Prompt.h"
 #include "kernel/ReadFraction.h"
 #include "kernel/SceneParameters.h"
@@ -17,7 +18,6 @@
 #include "model/Poly.h"
 #include "operations/Duoprisms4D.h"
 #include "operations/Measurement.h"
-#include "operations/PickedPoints.h"
 #include "platform/CommandIds.h"
 #include "polytope4d/Element4D.h"
 #include "polytope4d/Polytope4D.h"

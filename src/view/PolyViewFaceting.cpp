@@ -223,7 +223,7 @@ bool CPolyView::OnFacetingTitleButton(int kind, bool& changed)
     case kTitleMakeBase4D:
         if (!IsFacetingPane())
             return false;
-        changed = CreateFacetedPolyhedron();
+        changed = CreateFacetedPolyhedron(poly);
         return true;
     case kTitleAccept:
         if (!facetingMode || !poly)

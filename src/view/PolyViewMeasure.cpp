@@ -2,6 +2,7 @@
 // centre button adds the origin, and the measured items, segment and angles are drawn with their
 // labels.
 
+#include "kernel/PickedPoints.h"
 #include "kernel/RenderSettings.h"
 #include "kernel/Tolerance.h"
 #include "kernel/Transform3D.h"
@@ -12,7 +13,6 @@
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "operations/Measurement.h"
-#include "operations/PickedPoints.h"
 #include "polytope4d/Element4D.h"
 #include "polytope4d/PaneMeshes4D.h"
 #include "polytope4d/Polytope4D.h"

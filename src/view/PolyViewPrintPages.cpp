@@ -12,6 +12,7 @@
 #include "model/FaceVert.h"
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
+#include "model/StellationSettings.h"
 #include "platform/GLCanvasWindow.h"
 #include "stellation/CellDiagram.h"
 #include "stellation/FaceType.h"
@@ -21,7 +22,6 @@
 #include "stellation/StellationFacet.h"
 #include "stellation/StellationLine.h"
 #include "stellation/StellationRegion.h"
-#include "stellation/StellationSettings.h"
 #include "view/PolyView.h"
 
 #include <algorithm>

@@ -12,6 +12,8 @@
 #include "kernel/ScriptedServices.h"
 #include "kernel/UnitSettings.h"
 #include "model/ElementDisplayOptions.h"
+#include "model/FacetingSettings.h"
+#include "model/StellationSettings.h"
 #include "platform/WindowPlacement.h"
 #include "render/BackgroundImageSettings.h"
 #include "render/GLContextState.h"
@@ -19,8 +21,6 @@
 #include "render/KitStyle.h"
 #include "render/NewView.h"
 #include "render/OpenGLView.h"
-#include "stellation/FacetingSettings.h"
-#include "stellation/StellationSettings.h"
 #include "support/WxTestApp.h"
 #include "SettingsFileInput.h"
 

@@ -1,8 +1,8 @@
 #include "kernel/ScriptedServices.h"
+#include "kernel/VertexPair.h"
 #include "library/ExportTestModels.h"
 #include "library/FlatExportGeometry.h"
 #include "model/SimplePoly.h"
-#include "operations/VertexPair.h"
 #include "support/ExternalReaders.h"
 
 #include <gtest/gtest.h>

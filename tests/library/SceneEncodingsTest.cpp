@@ -3,12 +3,12 @@
 
 #include "SceneTestSupport.h"
 
+#include "kernel/FileHeaderComment.h"
 #include "kernel/ScriptedServices.h"
 #include "library/ColorList.h"
-#include "library/FileHeaderComment.h"
 #include "library/RangeList.h"
 #include "library/SceneTokens.h"
-#include "stellation/FacetingSettings.h"
+#include "model/FacetingSettings.h"
 #include "stellation/StellationCell.h"
 
 #include <gtest/gtest.h>

@@ -21,12 +21,12 @@
 #include "model/Edge.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/Face.h"
+#include "model/FacetingSettings.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
 #include "model/SimplePoly.h"
 #include "model/Vert.h"
-#include "stellation/FacetingSettings.h"
 
 #include <gtest/gtest.h>
 

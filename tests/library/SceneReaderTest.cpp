@@ -21,6 +21,7 @@
 #include "model/Edge.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/Face.h"
+#include "model/FacetingSettings.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
@@ -29,7 +30,6 @@
 #include "model/TemplateMatching.h"
 #include "model/Vert.h"
 #include "model/WatermanHull.h"
-#include "stellation/FacetingSettings.h"
 
 #include <gtest/gtest.h>
 

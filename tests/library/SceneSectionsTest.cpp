@@ -22,19 +22,19 @@
 #include "model/CreatePoly.h"
 #include "model/ElemList.h"
 #include "model/ElementDisplayOptions.h"
+#include "model/FacetingSettings.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
 #include "model/SimplePoly.h"
 #include "model/StellationOptions.h"
+#include "model/StellationSettings.h"
 #include "polytope4d/ElementLists4D.h"
 #include "polytope4d/Polytope4D.h"
 #include "polytope4d/Polytope4DOptions.h"
 #include "polytope4d/VertexFigurePolychoron.h"
-#include "stellation/FacetingSettings.h"
 #include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
-#include "stellation/StellationSettings.h"
 
 #include <gtest/gtest.h>
 

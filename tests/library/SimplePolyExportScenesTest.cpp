@@ -1,12 +1,12 @@
 #include "kernel/ScriptedServices.h"
 #include "kernel/Tolerance.h"
 #include "kernel/UnitSettings.h"
+#include "kernel/VertexPair.h"
 #include "library/Export3DOptions.h"
 #include "library/Export3DScene.h"
 #include "library/ExportTestModels.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/SimplePoly.h"
-#include "operations/VertexPair.h"
 #include "support/ExternalReaders.h"
 
 #include <gtest/gtest.h>

@@ -3,12 +3,12 @@
 #include "kernel/Paths.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/UnitSettings.h"
+#include "kernel/VertexPair.h"
 #include "kernel/ViewTypes.h"
 #include "library/Export3DOptions.h"
 #include "library/ExportFileNames.h"
 #include "library/ExportTestModels.h"
 #include "model/SimplePoly.h"
-#include "operations/VertexPair.h"
 #include "support/ExternalReaders.h"
 
 #include <gtest/gtest.h>

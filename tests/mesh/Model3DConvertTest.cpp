@@ -6,8 +6,8 @@
 #include "../library/LibraryStateFixture.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/UserServices.h"
+#include "kernel/VertexPair.h"
 #include "library/LibraryLookup.h"
-#include "operations/VertexPair.h"
 #include "stellation/Stellation.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "mesh/Edge3D.h"
 #include "mesh/Face3D.h"
 #include "mesh/Model3D.h"
-#include "stellation/ModelBuildSuspension.h"
+#include "model/ModelBuildSuspension.h"
 #include "stellation/Stellation.h"
 
 #include <gtest/gtest.h>

@@ -17,10 +17,10 @@
 #include "kernel/FaceImage.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/PolyElement.h"
+#include "model/StellationSettings.h"
 #include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
 #include "stellation/StellationCellLayer.h"
-#include "stellation/StellationSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -21,10 +21,10 @@
 #include "mesh/NetPagePrinting.h"
 #include "mesh/NetPages.h"
 #include "kernel/Tolerance.h"
+#include "model/StellationSettings.h"
 #include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
 #include "stellation/StellationCellLayer.h"
-#include "stellation/StellationSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -16,11 +16,11 @@
 #include "mesh/Vert3D.h"
 #include "kernel/Tolerance.h"
 #include "model/ElementDisplayOptions.h"
+#include "model/StellationSettings.h"
 #include "stellation/FaceType.h"
 #include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
 #include "stellation/StellationCellLayer.h"
-#include "stellation/StellationSettings.h"
 
 #include <gtest/gtest.h>
 

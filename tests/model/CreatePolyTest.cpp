@@ -13,6 +13,7 @@
 #include "model/Edge.h"
 #include "library/LibraryEntry.h"
 #include "model/Face.h"
+#include "model/ModelBuildSuspension.h"
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
@@ -20,7 +21,6 @@
 #include "model/SymGroup.h"
 #include "model/Vert.h"
 #include "polytope4d/Polytope4D.h"
-#include "stellation/ModelBuildSuspension.h"
 #include "support/RecordingShell.h"
 
 #include <gtest/gtest.h>

@@ -9,12 +9,12 @@
 #include "kernel/UserServices.h"
 #include "kernel/UnitSettings.h"
 #include "model/CreatePoly.h"
+#include "model/FacetingSettings.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "model/StellationOptions.h"
 #include "model/FacetedPolyhedron.h"
-#include "stellation/FacetingSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -247,9 +247,9 @@ TEST_F(PolyCrossSectionTest, SectionFollowsThePlaneAndTheSwitches)
     ASSERT_TRUE(poly.CreateCrossSection2D());
     EXPECT_TRUE(poly.mOutline.IsEmpty());
 
-    SetSectionFill(false);
+    SetSectionFill(nullptr, false);
     EXPECT_TRUE(GetSectionSettings().showEdges);
-    SetSectionEdges(false);
+    SetSectionEdges(nullptr, false);
     EXPECT_TRUE(GetSectionSettings().fill);
     EXPECT_FALSE(GetSectionSettings().showEdges);
 }

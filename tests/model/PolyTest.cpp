@@ -1,3 +1,4 @@
+#include "kernel/PickedPoints.h"
 #include "kernel/Polygon3D.h"
 #include "kernel/RingVert.h"
 #include "kernel/Shell.h"
@@ -11,7 +12,6 @@
 #include "model/SectionPolygon.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
-#include "operations/PickedPoints.h"
 #include "polytope4d/Polytope4D.h"
 #include "stellation/FaceType.h"
 #include "support/PolyBuilder.h"

@@ -7,11 +7,11 @@
 #include "kernel/Mat3.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/Tolerance.h"
+#include "kernel/VertexPair.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
 #include "model/VertexFans.h"
-#include "operations/VertexPair.h"
 #include "polytope4d/Polytope4D.h"
 
 #include <gtest/gtest.h>

@@ -2,13 +2,13 @@
 // angles of the regular polytopes and against distances and angles of hand-placed flats.
 
 #include "OperationTestModels.h"
+#include "kernel/PickedPoints.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/Tolerance.h"
 #include "kernel/UnitSettings.h"
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "operations/Measurement.h"
-#include "operations/PickedPoints.h"
 #include "polytope4d/Polytope4D.h"
 #include "support/RecordingShell.h"
 #include "RegularPolytopes4D.h"

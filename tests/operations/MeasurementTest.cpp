@@ -2,12 +2,12 @@
 // regular solids and against the cases of the update worked out by hand.
 
 #include "OperationTestModels.h"
+#include "kernel/PickedPoints.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/Tolerance.h"
 #include "kernel/UnitSettings.h"
 #include "model/Poly.h"
 #include "operations/Measurement.h"
-#include "operations/PickedPoints.h"
 #include "support/RecordingShell.h"
 
 #include <gtest/gtest.h>

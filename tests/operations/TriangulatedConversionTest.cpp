@@ -4,13 +4,13 @@
 #include "../library/LibraryStateFixture.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/Shell.h"
+#include "kernel/VertexPair.h"
 #include "kernel/ViewTypes.h"
 #include "library/LibraryLookup.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
 #include "model/SimplePoly.h"
-#include "operations/VertexPair.h"
 #include "support/RecordingShell.h"
 
 #include <gtest/gtest.h>

@@ -33,6 +33,19 @@ public:
         Unregister();
     }
 
+    // A step that acts once on the top dialog when it is of the type; any other dialog waits.
+    template <class Dialog>
+    static Step On(std::function<void(Dialog&)> act)
+    {
+        return [act](wxDialog& top) {
+            auto* dialog = dynamic_cast<Dialog*>(&top);
+            if (!dialog)
+                return false;
+            act(*dialog);
+            return true;
+        };
+    }
+
     size_t StepsDone() const { return mNext; }
     // A dialog had to be ended by the driver.
     bool TimedOut() const { return mTimedOut; }

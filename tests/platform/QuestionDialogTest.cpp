@@ -1,6 +1,7 @@
 // The question box raised for real through the program's services and answered as a user would.
 
 #include "DialogDriver.h"
+#include "WxServicesFixture.h"
 #include "kernel/AskQuestion.h"
 #include "platform/HtmlRichEdit.h"
 #include "platform/QuestionDialog.h"
@@ -17,24 +18,8 @@ namespace question_dialog_test
 {
 namespace
 {
-class QuestionDialogTest : public ::testing::Test
+class QuestionDialogTest : public WxServicesFixture
 {
-protected:
-    void SetUp() override
-    {
-        if (!WxTestAppRunning())
-            GTEST_SKIP() << "needs a display (the GUI tests run under Xvfb)";
-        mServices = std::make_unique<WxUserServices>();
-        mPrevious = SetServices(mServices.get());
-    }
-    void TearDown() override
-    {
-        if (mServices)
-            SetServices(mPrevious);
-    }
-
-    std::unique_ptr<WxUserServices> mServices;
-    UserServices* mPrevious = nullptr;
 };
 
 QuestionDialog* AsQuestion(wxDialog& dialog)

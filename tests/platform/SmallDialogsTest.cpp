@@ -3,6 +3,7 @@
 // where it was left.
 
 #include "DialogDriver.h"
+#include "WxServicesFixture.h"
 #include "kernel/ChooseColorDialog.h"
 #include "kernel/Messages.h"
 #include "kernel/Prompt.h"
@@ -30,37 +31,9 @@ namespace small_dialogs_test
 {
 namespace
 {
-class SmallDialogsTest : public ::testing::Test
+class SmallDialogsTest : public WxServicesFixture
 {
-protected:
-    void SetUp() override
-    {
-        if (!WxTestAppRunning())
-            GTEST_SKIP() << "needs a display (the GUI tests run under Xvfb)";
-        mServices = std::make_unique<WxUserServices>();
-        mPrevious = SetServices(mServices.get());
-    }
-    void TearDown() override
-    {
-        if (mServices)
-            SetServices(mPrevious);
-    }
-
-    std::unique_ptr<WxUserServices> mServices;
-    UserServices* mPrevious = nullptr;
 };
-
-template <class Dialog>
-DialogDriver::Step On(std::function<void(Dialog&)> act)
-{
-    return [act](wxDialog& d) {
-        auto* dialog = dynamic_cast<Dialog*>(&d);
-        if (!dialog)
-            return false;
-        act(*dialog);
-        return true;
-    };
-}
 
 void Press(wxDialog& dialog, int button)
 {
@@ -72,7 +45,7 @@ TEST_F(SmallDialogsTest, TheNumberPromptTakesASignedWholeNumber)
 {
     std::string caption;
     std::string shown;
-    DialogDriver driver({On<NumberDialog>([&](NumberDialog& d) {
+    DialogDriver driver({DialogDriver::On<NumberDialog>([&](NumberDialog& d) {
         caption = d.GetTitle().utf8_string();
         shown = d.Edit()->GetValue().utf8_string();
         d.Edit()->SetValue("-12");
@@ -89,7 +62,7 @@ TEST_F(SmallDialogsTest, TheNumberPromptTakesASignedWholeNumber)
 TEST_F(SmallDialogsTest, TheNumberPromptRefusesOtherTextAndCancelKeepsTheValue)
 {
     bool stillOpen = false;
-    DialogDriver driver({On<NumberDialog>([](NumberDialog& d) {
+    DialogDriver driver({DialogDriver::On<NumberDialog>([](NumberDialog& d) {
                              d.Edit()->SetValue("1.5");
                              Press(d, wxID_OK);
                          }),
@@ -122,7 +95,7 @@ TEST_F(SmallDialogsTest, TheCheckListGivesTheTickedIndicesInListOrder)
     std::vector<int> startTicks;
     {
         // OK with nothing ticked: none, and an empty list.
-        DialogDriver driver({On<SelectItemDialog>([&](SelectItemDialog& d) {
+        DialogDriver driver({DialogDriver::On<SelectItemDialog>([&](SelectItemDialog& d) {
             caption = d.GetTitle().utf8_string();
             startTicks = d.Ticked();
             Press(d, wxID_OK);
@@ -136,7 +109,7 @@ TEST_F(SmallDialogsTest, TheCheckListGivesTheTickedIndicesInListOrder)
     {
         // Cancel: -1 and the caller's list as it was, whatever was ticked.
         result = {42};
-        DialogDriver driver({On<SelectItemDialog>([&](SelectItemDialog& d) {
+        DialogDriver driver({DialogDriver::On<SelectItemDialog>([&](SelectItemDialog& d) {
             startTicks = d.Ticked();
             d.List()->Check(0);
             Press(d, wxID_CANCEL);
@@ -148,7 +121,7 @@ TEST_F(SmallDialogsTest, TheCheckListGivesTheTickedIndicesInListOrder)
     }
     {
         // Select All, then OK: every index in list order.
-        DialogDriver driver({On<SelectItemDialog>([](SelectItemDialog& d) {
+        DialogDriver driver({DialogDriver::On<SelectItemDialog>([](SelectItemDialog& d) {
                                  wxWindow* all = nullptr;
                                  for (wxWindow* child : d.GetChildren())
                                      if (child->GetLabel() == "Select All")
@@ -167,7 +140,7 @@ TEST_F(SmallDialogsTest, TheCheckListGivesTheTickedIndicesInListOrder)
         EXPECT_EQ(result, (std::vector<int>{0, 1, 2, 3}));
     }
     {
-        DialogDriver driver({On<SelectItemDialog>([](SelectItemDialog& d) {
+        DialogDriver driver({DialogDriver::On<SelectItemDialog>([](SelectItemDialog& d) {
                                  for (wxWindow* child : d.GetChildren())
                                      if (child->GetLabel() == "Select None")
                                          DialogDriver::Click(child);
@@ -189,7 +162,7 @@ TEST_F(SmallDialogsTest, TheColourChooserOpensFullOnTheColour)
 {
     bool full = false;
     wxColour offered;
-    DialogDriver driver({On<wxColourDialog>([&](wxColourDialog& d) {
+    DialogDriver driver({DialogDriver::On<wxColourDialog>([&](wxColourDialog& d) {
         full = d.GetColourData().GetChooseFull();
         offered = d.GetColourData().GetColour();
         gtk_dialog_response(GTK_DIALOG(d.GetHandle()), GTK_RESPONSE_CANCEL);
@@ -210,7 +183,7 @@ TEST_F(SmallDialogsTest, AStringPromptWithARecordReopensWhereItWasLeft)
     wxPoint first;
     const DialogDriver* self = nullptr;
     wxPoint reopened;
-    DialogDriver driver({On<StringDialog>([&](StringDialog& d) {
+    DialogDriver driver({DialogDriver::On<StringDialog>([&](StringDialog& d) {
                              first = d.GetScreenPosition();
                              d.Move(first.x + 37, first.y + 23);
                              Press(d, wxID_OK);

@@ -1,6 +1,7 @@
 // The "Enter a string" prompt raised for real through the program's services.
 
 #include "DialogDriver.h"
+#include "WxServicesFixture.h"
 #include "kernel/Prompt.h"
 #include "platform/DialogUtils.h"
 #include "platform/StringDialog.h"
@@ -21,24 +22,8 @@ namespace string_dialog_test
 {
 namespace
 {
-class StringDialogTest : public ::testing::Test
+class StringDialogTest : public WxServicesFixture
 {
-protected:
-    void SetUp() override
-    {
-        if (!WxTestAppRunning())
-            GTEST_SKIP() << "needs a display (the GUI tests run under Xvfb)";
-        mServices = std::make_unique<WxUserServices>();
-        mPrevious = SetServices(mServices.get());
-    }
-    void TearDown() override
-    {
-        if (mServices)
-            SetServices(mPrevious);
-    }
-
-    std::unique_ptr<WxUserServices> mServices;
-    UserServices* mPrevious = nullptr;
 };
 
 StringDialog* AsPrompt(wxDialog& dialog)

@@ -1,6 +1,7 @@
 // The "Table" dialog raised for real through the program's services.
 
 #include "DialogDriver.h"
+#include "WxServicesFixture.h"
 #include "kernel/MemorySettingsStore.h"
 #include "kernel/Registry.h"
 #include "kernel/ShowTable.h"
@@ -24,24 +25,8 @@ namespace table_dialog_test
 {
 namespace
 {
-class TableDialogTest : public ::testing::Test
+class TableDialogTest : public WxServicesFixture
 {
-protected:
-    void SetUp() override
-    {
-        if (!WxTestAppRunning())
-            GTEST_SKIP() << "needs a display (the GUI tests run under Xvfb)";
-        mServices = std::make_unique<WxUserServices>();
-        mPrevious = SetServices(mServices.get());
-    }
-    void TearDown() override
-    {
-        if (mServices)
-            SetServices(mPrevious);
-    }
-
-    std::unique_ptr<WxUserServices> mServices;
-    UserServices* mPrevious = nullptr;
 };
 
 TableDialog* AsTable(wxDialog& dialog)

@@ -1,5 +1,6 @@
 // The program's own dialogs, raised for real under the test display and answered from the test.
 
+#include "WxServicesFixture.h"
 #include "kernel/Messages.h"
 #include "kernel/Progress.h"
 #include "platform/WxUserServices.h"
@@ -23,26 +24,8 @@ namespace wx_user_services_test
 {
 namespace
 {
-class WxUserServicesTest : public ::testing::Test
+class WxUserServicesTest : public WxServicesFixture
 {
-protected:
-    void SetUp() override
-    {
-        if (!WxTestAppRunning())
-            GTEST_SKIP() << "needs a display (the GUI tests run under Xvfb)";
-        mServices = std::make_unique<WxUserServices>();
-        mPrevious = SetServices(mServices.get());
-    }
-    void TearDown() override
-    {
-        if (!mServices)
-            return;
-        SetServices(mPrevious);
-        mServices.reset();
-    }
-
-    std::unique_ptr<WxUserServices> mServices;
-    UserServices* mPrevious = nullptr;
 };
 
 // Sees every modal dialog as it starts.

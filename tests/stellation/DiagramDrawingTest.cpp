@@ -12,6 +12,7 @@
 #include "library/WenningerStellation.h"
 #include "model/ColorSchemes.h"
 #include "model/ElementDisplayOptions.h"
+#include "model/StellationSettings.h"
 #include "model/SymAxisSet.h"
 #include "model/SymGroup.h"
 #include "stellation/SegVert.h"
@@ -19,7 +20,6 @@
 #include "stellation/CellDiagram.h"
 #include "stellation/StellationCell.h"
 #include "stellation/StellationCellLayer.h"
-#include "stellation/StellationSettings.h"
 #include "stellation/StellationSurface.h"
 
 #include <gtest/gtest.h>

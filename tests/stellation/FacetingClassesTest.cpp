@@ -1,9 +1,9 @@
 #include "DiagramChecks.h"
 
+#include "model/FacetingSettings.h"
 #include "stellation/Faceting.h"
 #include "stellation/FacetingEdge.h"
 #include "stellation/FacetingFace.h"
-#include "stellation/FacetingSettings.h"
 #include "stellation/FacetPlane.h"
 #include "stellation/FacetPlaneVert.h"
 

@@ -1,11 +1,11 @@
 #include "DiagramChecks.h"
 
 #include "kernel/UnitSettings.h"
+#include "model/FacetingSettings.h"
 #include "model/ModelRecord.h"
 #include "stellation/Faceting.h"
 #include "stellation/FacetingEdge.h"
 #include "stellation/FacetingFace.h"
-#include "stellation/FacetingSettings.h"
 #include "stellation/FacetPlane.h"
 #include "stellation/FacetPlaneEdge.h"
 #include "stellation/FacetPlaneVert.h"

@@ -3,12 +3,12 @@
 #include "kernel/Polygon3D.h"
 #include "kernel/RingVert.h"
 #include "kernel/ScriptedServices.h"
+#include "model/FacetingSettings.h"
 #include "model/FaceVert.h"
 #include "model/StellationOptions.h"
 #include "stellation/Faceting.h"
 #include "stellation/FacetingEdge.h"
 #include "stellation/FacetingFace.h"
-#include "stellation/FacetingSettings.h"
 #include "stellation/FacetPlane.h"
 
 #include <gtest/gtest.h>

@@ -89,13 +89,7 @@ protected:
     // Runs the command with one step against its dialog.
     void RunWithDialog(std::function<void(AugmentDialog&)> step)
     {
-        DialogDriver driver({[step](wxDialog& top) {
-            auto* dialog = dynamic_cast<AugmentDialog*>(&top);
-            if (!dialog)
-                return false;
-            step(*dialog);
-            return true;
-        }});
+        DialogDriver driver({DialogDriver::On<AugmentDialog>(step)});
         RunCommand(kCmdAugmentPolyhedron);
         EXPECT_FALSE(driver.TimedOut());
         EXPECT_EQ(driver.opened.size(), 1u);

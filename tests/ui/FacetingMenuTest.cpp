@@ -6,6 +6,7 @@
 #include "document/AppShell.h"
 #include "document/DocumentSettings.h"
 #include "document/UndoList.h"
+#include "model/FacetingSettings.h"
 #include "support/ModelUndoByCopy.h"
 #include "support/RecordingShell.h"
 #include "kernel/Polygon3D.h"
@@ -16,7 +17,6 @@
 #include "model/StellationOptions.h"
 #include "platform/CommandIds.h"
 #include "stellation/Faceting.h"
-#include "stellation/FacetingSettings.h"
 #include "stellation/Stellation.h"
 #include "ui/FacetingCommands.h"
 

@@ -91,25 +91,25 @@ TEST_F(ModelNamesTest, ConstructionsNameTheModelTheyMake)
              StretchResult stretch;
              stretch.factor = 2.0;
              stretch.direction = Vec3D{0.0, 0.0, 1.0};
-             return StretchModel(model.get(), stretch, false);
+             return StretchModel(&current(), model.get(), stretch, false);
          },
          "Stretched Cube"},
-        {"faces made regular", "Pentagonal Prism", [] { return MakeFacesRegular(); },
+        {"faces made regular", "Pentagonal Prism", [&] { return MakeFacesRegular(&current()); },
          "Regular-faced Pentagonal Prism"},
         {"part kept", "Cube",
          [&] {
-             if (!AddBaseAndDualToCurrentModel())
+             if (!AddBaseAndDualToCurrentModel(&current()))
                  return false;
              current().SelectElement(current().GetNthFace(0), false);
-             return RemoveCompoundPart(true);
+             return RemoveCompoundPart(&current(), true);
          },
          "Part of Compound of Cube and dual"},
         {"part deleted", "Cube",
          [&] {
-             if (!AddBaseAndDualToCurrentModel())
+             if (!AddBaseAndDualToCurrentModel(&current()))
                  return false;
              current().SelectElement(current().GetNthFace(0), false);
-             return RemoveCompoundPart(false);
+             return RemoveCompoundPart(&current(), false);
          },
          "Part of Compound of Cube and dual"},
     };

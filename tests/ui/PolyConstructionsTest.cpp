@@ -241,13 +241,7 @@ protected:
     template <class Dialog>
     void RunWithDialog(int command, std::function<void(Dialog&)> step)
     {
-        DialogDriver driver({[step](wxDialog& top) {
-            auto* dialog = dynamic_cast<Dialog*>(&top);
-            if (!dialog)
-                return false;
-            step(*dialog);
-            return true;
-        }});
+        DialogDriver driver({DialogDriver::On<Dialog>(step)});
         RunCommand(command);
         EXPECT_FALSE(driver.TimedOut());
         EXPECT_EQ(driver.opened.size(), 1u);

@@ -3,11 +3,12 @@
 
 #include "PaneFixture.h"
 #include "document/UndoList.h"
+#include "kernel/PickedPoints.h"
+#include "model/StellationSettings.h"
 #include "stellation/CellDiagram.h"
 #include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
 #include "stellation/StellationCellLayer.h"
-#include "stellation/StellationSettings.h"
 #include "kernel/Palette.h"
 #include "kernel/Transform3D.h"
 #include "model/ColorSchemes.h"
@@ -17,7 +18,6 @@
 #include "model/SymAxisSet.h"
 #include "model/SymGroup.h"
 #include "operations/Measurement.h"
-#include "operations/PickedPoints.h"
 #include "ui/KeyActions.h"
 #include "view/Picking.h"
 

@@ -12,12 +12,12 @@
 #include "model/ElemList.h"
 #include "model/FaceVert.h"
 #include "model/SectionSettings.h"
+#include "model/StellationSettings.h"
 #include "model/SymGroup.h"
 #include "platform/PdfPrinting.h"
 #include "stellation/FaceType.h"
 #include "stellation/NiceOrientation.h"
 #include "stellation/Stellation.h"
-#include "stellation/StellationSettings.h"
 #include "view/PolyPrintout.h"
 #include "view/SectionDisplay.h"
 

@@ -1,10 +1,10 @@
 // The 3D exports of a 4D model: what the pane shows, the polytope's own edges and vertices as
 // projected, read back by the same outside readers as the plain models' exports.
 
+#include "kernel/VertexPair.h"
 #include "library/Export3DOptions.h"
 #include "model/SimplePoly.h"
 #include "model/WatermanHull.h"
-#include "operations/VertexPair.h"
 #include "operations/WatermanPoly.h"
 #include "platform/CommandIds.h"
 #include "polytope4d/Polytope4D.h"

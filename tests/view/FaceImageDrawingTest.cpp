@@ -342,15 +342,6 @@ TEST(ShowThroughTest, ValuesAreHeldToTheRange)
     EXPECT_FLOAT_EQ(ClampShowThrough(std::nanf("")), 0.0f);
 }
 
-// The pane's client pixel of a model point, y down as the mouse gives it.
-wxPoint ClientPixel(CPolyView* pane, const Poly& poly, const Vec3D& p)
-{
-    Vec3D q, w;
-    Vec3Scale(q, p, poly.mDisplayScale);
-    pane->ProjectToWindow(w, q);
-    return wxPoint(int(std::lround(w.x)), int(std::lround(w.y)));
-}
-
 // A drag with Shift held, as the pointer and keyboard give it: the buttons go down in turn at the
 // start and come up at the end.
 void ShiftDrag(CPolyView* pane, wxPoint from, wxPoint to, std::initializer_list<int> buttons)

@@ -3,13 +3,13 @@
 // centre button measures from the origin.
 
 #include "PaneFixture.h"
+#include "kernel/PickedPoints.h"
 #include "kernel/Transform3D.h"
 #include "kernel/UnitSettings.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "operations/Measurement.h"
-#include "operations/PickedPoints.h"
 #include "platform/CommandIds.h"
 #include "view/TitleButtons.h"
 
@@ -53,51 +53,6 @@ protected:
             ResetMeasurement();
         }
         PaneFixture::TearDown();
-    }
-
-    void LookAt(const Vec3D& point)
-    {
-        Transform3D camera;
-        mPane->GetCameraTransform(camera);
-        const double distance = Vec3Length(camera.t);
-        Vec3D back = point;
-        Vec3Normalize(back);
-        Vec3D up{0.0, 1.0, 0.0};
-        if (std::fabs(Vec3Dot(up, back)) > 0.9)
-            up = Vec3D{1.0, 0.0, 0.0};
-        Vec3D right;
-        Vec3Cross(right, up, back);
-        Vec3Normalize(right);
-        Vec3Cross(up, back, right);
-        camera.m.SetColumns(right, up, back);
-        Vec3Scale(camera.t, back, distance);
-        mPane->SetCameraTransform(camera);
-        DrawAndRead(mPane);
-    }
-
-    wxPoint ClientPixel(const Poly& poly, const Vec3D& p)
-    {
-        Vec3D q, w;
-        Vec3Scale(q, p, poly.mDisplayScale);
-        mPane->ProjectToWindow(w, q);
-        return wxPoint(int(std::lround(w.x)), int(std::lround(w.y)));
-    }
-    wxPoint Screen(wxPoint client) { return mPane->GetCanvas()->ClientToScreen(client); }
-
-    void ClickWith(int key, wxPoint client, int button, const std::function<bool()>& done)
-    {
-        wxUIActionSimulator sim;
-        sim.MouseMove(Screen(client));
-        Pump();
-        sim.KeyDown(key);
-        Pump();
-        sim.MouseDown(button);
-        sim.MouseUp(button);
-        EXPECT_TRUE(PumpEventsUntil(done)) << "the click did not act";
-        sim.KeyUp(key);
-        Pump();
-        sim.MouseMove(Screen(wxPoint(4, 4)));
-        Pump();
     }
 
     // A point of the face a little way from its centre towards a corner: inside the face, clear
@@ -147,16 +102,16 @@ TEST_F(MeasurementPaneTest, TwoAdjacentFacesOfTheDodecahedronGiveTheDihedralAngl
 
     Vec3D between;
     Vec3Midpoint(between, first->mCentre, second->mCentre);
-    LookAt(between);
-    const wxPoint a = ClientPixel(*poly, InsideFace(*first));
-    const wxPoint b = ClientPixel(*poly, InsideFace(*second));
+    LookAt(mPane, between);
+    const wxPoint a = ClientPixel(mPane, *poly, InsideFace(*first));
+    const wxPoint b = ClientPixel(mPane, *poly, InsideFace(*second));
     const Frame before = DrawAndRead(mPane);
 
     // Shift+click: a new item of the face's corners; the help goes at the first pick.
-    ClickWith(WXK_SHIFT, a, wxMOUSE_BTN_LEFT, [] { return GetPickedSets()[0].mCount == 3; });
+    ClickWith(mPane, WXK_SHIFT, a, wxMOUSE_BTN_LEFT, [] { return GetPickedSets()[0].mCount == 3; });
     EXPECT_EQ(mPane->GetMessage(), "");
     EXPECT_EQ(mScripted.services.statusText, "");
-    ClickWith(WXK_SHIFT, b, wxMOUSE_BTN_LEFT, [] { return GetPickedSets()[1].mCount == 3; });
+    ClickWith(mPane, WXK_SHIFT, b, wxMOUSE_BTN_LEFT, [] { return GetPickedSets()[1].mCount == 3; });
     EXPECT_EQ(GetPickedSets()[0].mCount, 3);
     EXPECT_EQ(GetMeasuredDistance(), DBL_MAX);
     EXPECT_NEAR(GetMeasuredAngle(0), std::acos(-1.0 / std::sqrt(5.0)), 1e-9);
@@ -169,7 +124,7 @@ TEST_F(MeasurementPaneTest, TwoAdjacentFacesOfTheDodecahedronGiveTheDihedralAngl
     {
         Vec4D middle;
         GetPickedSets()[s].Centroid(middle);
-        const wxPoint p = ClientPixel(*poly, Vec3D{middle.x, middle.y, middle.z});
+        const wxPoint p = ClientPixel(mPane, *poly, Vec3D{middle.x, middle.y, middle.z});
         int changed = 0;
         for (int dy = -2; dy <= 2; ++dy)
             for (int dx = -2; dx <= 2; ++dx)

@@ -88,23 +88,6 @@ protected:
         return ClientOf(x, y);
     }
 
-    // A click with a key held, as the window system gives it.
-    void ClickWith(int key, wxPoint client, int button, const std::function<bool()>& done)
-    {
-        wxUIActionSimulator sim;
-        sim.MouseMove(mPane->GetCanvas()->ClientToScreen(client));
-        Pump();
-        sim.KeyDown(key);
-        Pump();
-        sim.MouseDown(button);
-        sim.MouseUp(button);
-        EXPECT_TRUE(PumpEventsUntil(done)) << "the click did not act";
-        sim.KeyUp(key);
-        Pump();
-        sim.MouseMove(mPane->GetCanvas()->ClientToScreen(wxPoint(4, 4)));
-        Pump();
-    }
-
     CPolyView* mPane = nullptr;
     double mFold = 0.25;
 };
@@ -425,7 +408,7 @@ TEST_F(NetPaneTest, ClicksInTheUnfoldedNetSelectAFaceletAnEdgeAndItsNeighbour)
     ASSERT_TRUE(square);
 
     // Shift+click on a square: that facelet, and the cube's face it lies on.
-    ClickWith(WXK_SHIFT, SquareCentre(square), wxMOUSE_BTN_LEFT, [&] { return mesh->mSelectedFace == square; });
+    ClickWith(mPane, WXK_SHIFT, SquareCentre(square), wxMOUSE_BTN_LEFT, [&] { return mesh->mSelectedFace == square; });
     EXPECT_EQ(mScripted.services.statusText,
               "Selected facelet " + std::to_string(Face3D::GetIndex(square)) + ", base-face " +
                   std::to_string(FaceVert::GetNumber(square->mElement)));
@@ -438,7 +421,7 @@ TEST_F(NetPaneTest, ClicksInTheUnfoldedNetSelectAFaceletAnEdgeAndItsNeighbour)
     ASSERT_TRUE(fold);
     Edge3D* across = fold->GetNeighInNet(false);
     ASSERT_TRUE(across && across != fold);
-    ClickWith(WXK_SHIFT, EdgeMiddle(fold), wxMOUSE_BTN_RIGHT,
+    ClickWith(mPane, WXK_SHIFT, EdgeMiddle(fold), wxMOUSE_BTN_RIGHT,
               [&] { return mesh->mSelectedEdge == fold || mesh->mSelectedEdge == across; });
     // A fold is one line for both sides: either may be named, each with the other as neighbour.
     Edge3D* picked = mesh->mSelectedEdge;
@@ -449,7 +432,7 @@ TEST_F(NetPaneTest, ClicksInTheUnfoldedNetSelectAFaceletAnEdgeAndItsNeighbour)
     EXPECT_EQ(mScripted.services.statusText,
               "Selected edge " + pickedName + ", neighbour " + otherName + ", dihedral angle 90.0");
     mesh->SelectEdge(nullptr);
-    ClickWith(WXK_CONTROL, EdgeMiddle(fold), wxMOUSE_BTN_LEFT, [&] { return mesh->mSelectedEdge != nullptr; });
+    ClickWith(mPane, WXK_CONTROL, EdgeMiddle(fold), wxMOUSE_BTN_LEFT, [&] { return mesh->mSelectedEdge != nullptr; });
     EXPECT_EQ(mesh->mSelectedEdge, picked->GetNeighInNet(false));
 
     // A cut edge on the net's outline: its partner is where it is glued, on another part of the outline.
@@ -459,7 +442,7 @@ TEST_F(NetPaneTest, ClicksInTheUnfoldedNetSelectAFaceletAnEdgeAndItsNeighbour)
             cut = &square->mEdges[size_t(k)];
     ASSERT_TRUE(cut);
     mesh->SelectEdge(nullptr);
-    ClickWith(WXK_CONTROL, EdgeMiddle(cut), wxMOUSE_BTN_LEFT, [&] { return mesh->mSelectedEdge != nullptr; });
+    ClickWith(mPane, WXK_CONTROL, EdgeMiddle(cut), wxMOUSE_BTN_LEFT, [&] { return mesh->mSelectedEdge != nullptr; });
     EXPECT_EQ(mesh->mSelectedEdge, cut->GetNeighInNet(false));
     EXPECT_EQ(mesh->mSelectedEdge->mFace, cut->mNeigh->mFace);
 }

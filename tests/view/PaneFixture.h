@@ -4,6 +4,7 @@
 #include "document/PolyDoc.h"
 #include "kernel/RenderSettings.h"
 #include "kernel/SceneParameters.h"
+#include "kernel/Transform3D.h"
 #include "kernel/ViewTypes.h"
 #include "kernel/ScriptedServices.h"
 #include "library/LibraryLookup.h"
@@ -27,9 +28,11 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
+#include <wx/uiaction.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 // A shown main window whose panes are the program's model panes, with the program's shell, scripted
@@ -118,6 +121,68 @@ protected:
         pane->ProjectToWindow(w, p);
         x = int(std::lround(w.x));
         y = int(std::lround(pane->GetViewport()[3] - w.y));
+    }
+
+    // Turns the camera about the origin, at its distance, to look at it from the direction of the
+    // point; up is y unless the point lies near it.
+    static void TurnCameraToLookFrom(CPolyView* pane, const Vec3D& point)
+    {
+        Transform3D camera;
+        pane->GetCameraTransform(camera);
+        const double distance = Vec3Length(camera.t);
+        Vec3D back = point;
+        Vec3Normalize(back);
+        Vec3D up{0.0, 1.0, 0.0};
+        if (std::fabs(Vec3Dot(up, back)) > 0.9)
+            up = Vec3D{1.0, 0.0, 0.0};
+        Vec3D right;
+        Vec3Cross(right, up, back);
+        Vec3Normalize(right);
+        Vec3Cross(up, back, right);
+        camera.m.SetColumns(right, up, back);
+        Vec3Scale(camera.t, back, distance);
+        pane->SetCameraTransform(camera);
+    }
+
+    // The same, and a frame drawn.
+    static void LookAt(CPolyView* pane, const Vec3D& point)
+    {
+        TurnCameraToLookFrom(pane, point);
+        DrawAndRead(pane);
+    }
+
+    // The pane's client pixel (y down, as the mouse gives it) of a point as drawn.
+    static wxPoint ClientPixelOfDrawn(CPolyView* pane, const Vec3D& drawn)
+    {
+        Vec3D w;
+        pane->ProjectToWindow(w, drawn);
+        return wxPoint(int(std::lround(w.x)), int(std::lround(w.y)));
+    }
+
+    // The same for a model point, which is drawn at the model's display scale.
+    static wxPoint ClientPixel(CPolyView* pane, const Poly& poly, const Vec3D& p)
+    {
+        Vec3D q;
+        Vec3Scale(q, p, poly.mDisplayScale);
+        return ClientPixelOfDrawn(pane, q);
+    }
+
+    // A click with a key held, as the keyboard and pointer give it.
+    static void ClickWith(CPolyView* pane, int key, wxPoint client, int button, const std::function<bool()>& done)
+    {
+        wxUIActionSimulator sim;
+        sim.MouseMove(pane->GetCanvas()->ClientToScreen(client));
+        Pump();
+        sim.KeyDown(key);
+        Pump();
+        sim.MouseDown(button);
+        sim.MouseUp(button);
+        EXPECT_TRUE(PumpEventsUntil(done)) << "the click did not act";
+        sim.KeyUp(key);
+        Pump();
+        // Away from the model, so that a later click is no double click.
+        sim.MouseMove(pane->GetCanvas()->ClientToScreen(wxPoint(4, 4)));
+        Pump();
     }
 
     ScopedScriptedServices mScripted;

@@ -52,54 +52,6 @@ protected:
         PaneFixture::TearDown();
     }
 
-    void LookAt(const Vec3D& point)
-    {
-        Transform3D camera;
-        mPane->GetCameraTransform(camera);
-        const double distance = Vec3Length(camera.t);
-        Vec3D back = point;
-        Vec3Normalize(back);
-        Vec3D up{0.0, 1.0, 0.0};
-        if (std::fabs(Vec3Dot(up, back)) > 0.9)
-            up = Vec3D{1.0, 0.0, 0.0};
-        Vec3D right;
-        Vec3Cross(right, up, back);
-        Vec3Normalize(right);
-        Vec3Cross(up, back, right);
-        camera.m.SetColumns(right, up, back);
-        Vec3Scale(camera.t, back, distance);
-        mPane->SetCameraTransform(camera);
-        DrawAndRead(mPane);
-    }
-
-    // The pane's client pixel of a model point (y down), and its place on the screen.
-    wxPoint ClientPixel(const Poly& poly, const Vec3D& p)
-    {
-        Vec3D q, w;
-        Vec3Scale(q, p, poly.mDisplayScale);
-        mPane->ProjectToWindow(w, q);
-        return wxPoint(int(std::lround(w.x)), int(std::lround(w.y)));
-    }
-    wxPoint Screen(wxPoint client) { return mPane->GetCanvas()->ClientToScreen(client); }
-
-    // A click with a modifier held, as the keyboard and pointer give it.
-    void ClickWith(int key, wxPoint client, int button, const std::function<bool()>& done)
-    {
-        wxUIActionSimulator sim;
-        sim.MouseMove(Screen(client));
-        Pump();
-        sim.KeyDown(key);
-        Pump();
-        sim.MouseDown(button);
-        sim.MouseUp(button);
-        EXPECT_TRUE(PumpEventsUntil(done)) << "the click did not act";
-        sim.KeyUp(key);
-        Pump();
-        // Away from the model, so that a later click is no double click.
-        sim.MouseMove(Screen(wxPoint(4, 4)));
-        Pump();
-    }
-
     CPolyView* mPane = nullptr;
 };
 
@@ -115,11 +67,11 @@ TEST_F(PickingGuiTest, ShiftClickSelectsAFaceNClearsItShiftRightClickSelectsAVer
     Poly* poly = OpenModel("3.3.3.3.3");
     ASSERT_NE(poly, nullptr);
     FaceVert* face = poly->mFaces.GetNth(5);
-    LookAt(face->mCentre);
-    const wxPoint centre = ClientPixel(*poly, face->mCentre);
+    LookAt(mPane, face->mCentre);
+    const wxPoint centre = ClientPixel(mPane, *poly, face->mCentre);
     const int before = Brightness(DrawAndRead(mPane), centre);
 
-    ClickWith(WXK_SHIFT, centre, wxMOUSE_BTN_LEFT, [&] { return poly->mSelectedFace == face; });
+    ClickWith(mPane, WXK_SHIFT, centre, wxMOUSE_BTN_LEFT, [&] { return poly->mSelectedFace == face; });
     EXPECT_EQ(poly->mSelectedFace, face);
     EXPECT_NE(mScripted.services.statusText.find("Selected base face 6"), std::string::npos)
         << mScripted.services.statusText;
@@ -136,10 +88,10 @@ TEST_F(PickingGuiTest, ShiftClickSelectsAFaceNClearsItShiftRightClickSelectsAVer
 
     // Two pixels beside a corner of the face.
     const FaceVert* corner = face->mNeighbours[0];
-    wxPoint near = ClientPixel(*poly, corner->mPoint);
+    wxPoint near = ClientPixel(mPane, *poly, corner->mPoint);
     near.x += 2;
     near.y += 1;
-    ClickWith(WXK_SHIFT, near, wxMOUSE_BTN_RIGHT, [&] { return poly->mSelectedFace == corner; });
+    ClickWith(mPane, WXK_SHIFT, near, wxMOUSE_BTN_RIGHT, [&] { return poly->mSelectedFace == corner; });
     EXPECT_EQ(poly->mSelectedFace, corner);
     EXPECT_TRUE(poly->mSelectedFace && poly->mSelectedFace->IsVert());
 }
@@ -169,8 +121,8 @@ TEST_F(PickingGuiTest, PaintingColoursAFaceTypeInOneUndoStep)
 
     RunCommand(kCmdModeColorFaces);
     ASSERT_EQ(GetMouseMode(), kMouseModeColorFaces);
-    LookAt(square->mCentre);
-    ClickWith(WXK_SHIFT, ClientPixel(*poly, square->mCentre), wxMOUSE_BTN_LEFT,
+    LookAt(mPane, square->mCentre);
+    ClickWith(mPane, WXK_SHIFT, ClientPixel(mPane, *poly, square->mCentre), wxMOUSE_BTN_LEFT,
               [&] { return square->mColor.r == paint.r; });
     EXPECT_EQ(GetUndoStepCount(), steps + 1);
     int painted = 0;
@@ -250,8 +202,8 @@ TEST_F(PickingGuiTest, TextsGoOnlyOnTheSelection)
 
     CPolyView::SetMouseMode(kMouseModeIdentify);
     FaceVert* face = poly->mFaces.GetNth(3);
-    LookAt(face->mCentre);
-    ClickWith(WXK_SHIFT, ClientPixel(*poly, face->mCentre), wxMOUSE_BTN_LEFT,
+    LookAt(mPane, face->mCentre);
+    ClickWith(mPane, WXK_SHIFT, ClientPixel(mPane, *poly, face->mCentre), wxMOUSE_BTN_LEFT,
               [&] { return poly->mSelectedElement == face; });
     EXPECT_EQ(mScripted.services.statusText.rfind("Selected ", 0), 0u) << mScripted.services.statusText;
     EXPECT_TRUE(enabled(kCmdEditElementText));
@@ -266,21 +218,21 @@ TEST_F(PickingGuiTest, FacetingModeDrawsAFacetThroughTheVerticesClicked)
     ASSERT_NE(poly, nullptr);
     CPolyView::SetMouseMode(kMouseModeFaceting);
     const FaceVert* face = poly->mFaces.GetNth(5);
-    LookAt(face->mCentre);
+    LookAt(mPane, face->mCentre);
     const Polygon3D* drawn = poly->mCurrentDrawnPolygon;
     const auto points = [&] { return RingCount(drawn->mRing); };
     for (int k = 0; k < 3; ++k)
     {
-        const wxPoint corner = ClientPixel(*poly, face->mNeighbours[size_t(k)]->mPoint);
-        ClickWith(WXK_SHIFT, corner, wxMOUSE_BTN_LEFT, [&] { return points() == k + 1; });
+        const wxPoint corner = ClientPixel(mPane, *poly, face->mNeighbours[size_t(k)]->mPoint);
+        ClickWith(mPane, WXK_SHIFT, corner, wxMOUSE_BTN_LEFT, [&] { return points() == k + 1; });
     }
     ASSERT_EQ(points(), 3);
     // The last corner again takes it back; then it goes in once more.
-    const wxPoint last = ClientPixel(*poly, face->mNeighbours[2]->mPoint);
-    ClickWith(WXK_SHIFT, last, wxMOUSE_BTN_LEFT, [&] { return points() == 2; });
-    ClickWith(WXK_SHIFT, last, wxMOUSE_BTN_LEFT, [&] { return points() == 3; });
+    const wxPoint last = ClientPixel(mPane, *poly, face->mNeighbours[2]->mPoint);
+    ClickWith(mPane, WXK_SHIFT, last, wxMOUSE_BTN_LEFT, [&] { return points() == 2; });
+    ClickWith(mPane, WXK_SHIFT, last, wxMOUSE_BTN_LEFT, [&] { return points() == 3; });
     // Shift+right-click accepts the facet: it joins the list and a new polygon is begun.
-    ClickWith(WXK_SHIFT, ClientPixel(*poly, face->mCentre), wxMOUSE_BTN_RIGHT,
+    ClickWith(mPane, WXK_SHIFT, ClientPixel(mPane, *poly, face->mCentre), wxMOUSE_BTN_RIGHT,
               [&] { return ListCount(poly->mFirstDrawnPolygon) == 2; });
     EXPECT_EQ(poly->mFirstDrawnPolygon, drawn);
     EXPECT_EQ(poly->mCurrentDrawnPolygon->mRing, nullptr);
@@ -296,7 +248,7 @@ TEST_F(PickingGuiTest, VerticesInThePlaneOfTheFacetBeingDrawnShowEnlarged)
     display.mVertSize = 3.0f;
     const FaceVert* face = poly->mFaces.mFirst;
     ASSERT_EQ(face->mNumSides, 4);
-    LookAt(face->mCentre);
+    LookAt(mPane, face->mCentre);
     // A facet accepted, so that facets exist, then three corners of the front face drawn.
     const auto add = [&](int k) {
         AddRingVert(0.0, 0.0, nullptr, &face->mNeighbours[size_t(k)]->mPoint, poly->mCurrentDrawnPolygon->mRing);
@@ -310,7 +262,7 @@ TEST_F(PickingGuiTest, VerticesInThePlaneOfTheFacetBeingDrawnShowEnlarged)
         add(k);
     // The fourth corner is in the facet's plane but not on it: only the marking draws it, in the
     // in-plane colour at the vertex size plus two.
-    const wxPoint fourth = ClientPixel(*poly, face->mNeighbours[3]->mPoint);
+    const wxPoint fourth = ClientPixel(mPane, *poly, face->mNeighbours[3]->mPoint);
     const auto greenAround = [&](const PaneFrame& frame) {
         int n = 0;
         const int y = frame.height - 1 - fourth.y;
@@ -345,10 +297,10 @@ TEST_F(PickingGuiTest, LeavingFacetingModeForgetsTheFacetBeingDrawn)
     RunCommand(kCmdModeFaceting);
     ASSERT_EQ(GetMouseMode(), kMouseModeFaceting);
     const FaceVert* face = poly->mFaces.GetNth(5);
-    LookAt(face->mCentre);
+    LookAt(mPane, face->mCentre);
     const auto points = [&] { return RingCount(poly->mCurrentDrawnPolygon->mRing); };
     for (int k = 0; k < 2; ++k)
-        ClickWith(WXK_SHIFT, ClientPixel(*poly, face->mNeighbours[size_t(k)]->mPoint), wxMOUSE_BTN_LEFT,
+        ClickWith(mPane, WXK_SHIFT, ClientPixel(mPane, *poly, face->mNeighbours[size_t(k)]->mPoint), wxMOUSE_BTN_LEFT,
                   [&] { return points() == k + 1; });
     ASSERT_EQ(points(), 2);
     // Another mode: the half-drawn facet goes, the accepted list stays as it was.
@@ -396,9 +348,10 @@ TEST_F(PickingGuiTest, ShiftClickInTheFacetingPreviewMakesAFacetCurrent)
     {
         SCOPED_TRACE(f);
         const Vec3D centre = FacetedFaceCentre(*poly, f);
-        LookAt(centre);
+        LookAt(mPane, centre);
         mScripted.services.statusText.clear();
-        ClickWith(WXK_SHIFT, ClientPixel(*poly, centre), wxMOUSE_BTN_LEFT, [&] { return poly->mCurrentFacet == f; });
+        ClickWith(mPane, WXK_SHIFT, ClientPixel(mPane, *poly, centre), wxMOUSE_BTN_LEFT,
+                  [&] { return poly->mCurrentFacet == f; });
         EXPECT_EQ(poly->mCurrentFacet, f);
         // The facet it came from is described.
         EXPECT_EQ(mScripted.services.statusText, poly->GetShownStellation()->mFaceting.mFirstFacet->Describe());
@@ -456,7 +409,7 @@ TEST_F(PickingGuiTest, FacetingDiagramShowsTheFacetsRoundTheVertexAndPicksThem)
     const wxPoint middle(int(std::lround(window.x)), int(std::lround(window.y)));
     // Something is drawn there: the facet's line.
     EXPECT_GT(Brightness(frame, middle), 0);
-    ClickWith(WXK_SHIFT, middle, wxMOUSE_BTN_LEFT, [&] { return poly->mCurrentFacet == face; });
+    ClickWith(mPane, WXK_SHIFT, middle, wxMOUSE_BTN_LEFT, [&] { return poly->mCurrentFacet == face; });
     EXPECT_EQ(poly->mCurrentFacet, face);
 
     // The cross deletes the selected facet's polygon; without a selection it says how to select one.

@@ -44,42 +44,6 @@ protected:
         PaneFixture::TearDown();
     }
 
-    // Turns the camera about the origin so that it looks at the point, and draws a frame.
-    void LookAt(const Vec3D& point)
-    {
-        Transform3D camera;
-        mPane->GetCameraTransform(camera);
-        const double distance = Vec3Length(camera.t);
-        Vec3D back = point;
-        Vec3Normalize(back);
-        Vec3D up{0.0, 1.0, 0.0};
-        if (std::fabs(Vec3Dot(up, back)) > 0.9)
-            up = Vec3D{1.0, 0.0, 0.0};
-        Vec3D right;
-        Vec3Cross(right, up, back);
-        Vec3Normalize(right);
-        Vec3Cross(up, back, right);
-        camera.m.SetColumns(right, up, back);
-        Vec3Scale(camera.t, back, distance);
-        mPane->SetCameraTransform(camera);
-        DrawAndRead(mPane);
-    }
-
-    // The client pixel (y down) where a model point shows.
-    wxPoint ClientPixel(const Vec3D& p)
-    {
-        Vec3D w;
-        mPane->ProjectToWindow(w, p);
-        return wxPoint(int(std::lround(w.x)), int(std::lround(w.y)));
-    }
-
-    Vec3D Drawn(const Poly& poly, const Vec3D& p) const
-    {
-        Vec3D q;
-        Vec3Scale(q, p, poly.mDisplayScale);
-        return q;
-    }
-
     PickResult Pick(int request, wxPoint at, bool precise)
     {
         PickRequest r;
@@ -227,7 +191,7 @@ TEST_F(PickingTest, PointsWinOverEdgesAndEdgesOverTheFacesTheyBound)
     GetElementDisplayOptions().mShowEdges = true;
     // The face, its first edge and that edge's first vertex, seen from in front of the face.
     const FaceVert* face = poly->mFaces.mFirst;
-    LookAt(face->mCentre);
+    LookAt(mPane, face->mCentre);
     const Edge* edge = nullptr;
     for (int i = 0; i < poly->mEdges.count && !edge; ++i)
     {
@@ -241,17 +205,17 @@ TEST_F(PickingTest, PointsWinOverEdgesAndEdgesOverTheFacesTheyBound)
     Vec3Add(middle, edge->GetVerts(false)[0]->mPoint, edge->GetVerts(false)[1]->mPoint);
     Vec3Scale(middle, middle, 0.5);
 
-    const PickResult atVert = Pick(kPickAnything, ClientPixel(Drawn(*poly, vert->mPoint)), true);
+    const PickResult atVert = Pick(kPickAnything, ClientPixel(mPane, *poly, vert->mPoint), true);
     EXPECT_EQ(atVert.kind, kPickBaseVert);
     EXPECT_EQ(atVert.index, vert->mIndex);
     EXPECT_GE(FindGLHit(atVert.hits, kPickBaseFace, face->mIndex), 1) << "the face lies under the vertex";
 
-    const PickResult atEdge = Pick(kPickAnything, ClientPixel(Drawn(*poly, middle)), true);
+    const PickResult atEdge = Pick(kPickAnything, ClientPixel(mPane, *poly, middle), true);
     EXPECT_EQ(atEdge.kind, kPickBaseEdge);
     EXPECT_EQ(atEdge.index, Edge::GetIndex(edge, poly));
 
     // In the face's middle: the face, and behind it the face on the far side of the model.
-    const PickResult atFace = Pick(kPickAnything, ClientPixel(Drawn(*poly, face->mCentre)), true);
+    const PickResult atFace = Pick(kPickAnything, ClientPixel(mPane, *poly, face->mCentre), true);
     EXPECT_EQ(atFace.kind, kPickBaseFace);
     EXPECT_EQ(atFace.index, face->mIndex);
     int covered = 0;
@@ -262,7 +226,7 @@ TEST_F(PickingTest, PointsWinOverEdgesAndEdgesOverTheFacesTheyBound)
         EXPECT_GE(atFace.hits[i].depth, atFace.hits[i - 1].depth);
 
     // With the larger region a vertex a pixel or two away is still taken.
-    wxPoint near = ClientPixel(Drawn(*poly, vert->mPoint));
+    wxPoint near = ClientPixel(mPane, *poly, vert->mPoint);
     near.x += 2;
     EXPECT_EQ(Pick(kPickVertsAndEdges, near, false).kind, kPickBaseVert);
     EXPECT_EQ(Pick(kPickVertsAndEdges, wxPoint(3, 3), false).kind, -1);
@@ -278,18 +242,18 @@ TEST_F(PickingTest, IdentificationNamesWhatIsUnderThePoint)
     Vec3D middle;
     Vec3Add(middle, ends[0]->mPoint, ends[1]->mPoint);
     Vec3Scale(middle, middle, 0.5);
-    LookAt(middle);
+    LookAt(mPane, middle);
     char expected[64];
     std::snprintf(expected, sizeof expected, "Selected  base-edge 1 (vert %d-%d),", ends[0]->mIndex + 1,
                   ends[1]->mIndex + 1);
-    EXPECT_EQ(mPane->IdentifyAt(ClientPixel(Drawn(*poly, middle)).x, ClientPixel(Drawn(*poly, middle)).y), expected);
+    EXPECT_EQ(mPane->IdentifyAt(ClientPixel(mPane, *poly, middle).x, ClientPixel(mPane, *poly, middle).y), expected);
     EXPECT_EQ(mScripted.services.statusText, expected);
     // The library's icosahedron lists its first edge between its first two vertices.
     EXPECT_STREQ(expected, "Selected  base-edge 1 (vert 1-2),");
 
     const FaceVert* third = poly->mFaces.GetNth(2);
-    LookAt(third->mCentre);
-    const wxPoint centre = ClientPixel(Drawn(*poly, third->mCentre));
+    LookAt(mPane, third->mCentre);
+    const wxPoint centre = ClientPixel(mPane, *poly, third->mCentre);
     EXPECT_EQ(mPane->IdentifyAt(centre.x, centre.y), "Selected base-face 3,");
     // What is named selected is the selection the commands act on next.
     EXPECT_EQ(poly->mSelectedFace, third);

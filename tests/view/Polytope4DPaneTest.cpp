@@ -5,13 +5,13 @@
 #include "PaneFixture.h"
 #include "document/UndoList.h"
 #include "document/WholeModelUndo.h"
+#include "kernel/PickedPoints.h"
 #include "kernel/SceneParameters.h"
 #include "kernel/Transform3D.h"
 #include "kernel/UnitSettings.h"
 #include "model/RenderMesh.h"
 #include "model/SimplePoly.h"
 #include "operations/Measurement.h"
-#include "operations/PickedPoints.h"
 #include "platform/CommandIds.h"
 #include "kernel/Hyperplane.h"
 #include "polytope4d/Element4D.h"
@@ -60,20 +60,7 @@ protected:
         LookAlongDiagonal();
     }
 
-    void LookAlongDiagonal()
-    {
-        Transform3D camera;
-        mPane->GetCameraTransform(camera);
-        const double distance = Vec3Length(camera.t);
-        Vec3D back{1.0, 1.0, 1.0}, up{0.0, 1.0, 0.0}, right;
-        Vec3Normalize(back);
-        Vec3Cross(right, up, back);
-        Vec3Normalize(right);
-        Vec3Cross(up, back, right);
-        camera.m.SetColumns(right, up, back);
-        Vec3Scale(camera.t, back, distance);
-        mPane->SetCameraTransform(camera);
-    }
+    void LookAlongDiagonal() { TurnCameraToLookFrom(mPane, Vec3D{1.0, 1.0, 1.0}); }
 
     void TearDown() override
     {

@@ -110,34 +110,6 @@ protected:
         PaneFixture::TearDown();
     }
 
-    // Turns the camera, at its distance, to look at the origin from the direction of a point.
-    void LookFrom(const Vec3D& point)
-    {
-        Transform3D camera;
-        mPane->GetCameraTransform(camera);
-        const double distance = Vec3Length(camera.t);
-        Vec3D back = point;
-        Vec3Normalize(back);
-        Vec3D up{0.0, 1.0, 0.0};
-        if (std::fabs(Vec3Dot(up, back)) > 0.9)
-            up = Vec3D{1.0, 0.0, 0.0};
-        Vec3D right;
-        Vec3Cross(right, up, back);
-        Vec3Normalize(right);
-        Vec3Cross(up, back, right);
-        camera.m.SetColumns(right, up, back);
-        Vec3Scale(camera.t, back, distance);
-        mPane->SetCameraTransform(camera);
-    }
-
-    wxPoint ClientPixel(const Poly& poly, const Vec3D& p)
-    {
-        Vec3D q, w;
-        Vec3Scale(q, p, poly.mDisplayScale);
-        mPane->ProjectToWindow(w, q);
-        return wxPoint(int(std::lround(w.x)), int(std::lround(w.y)));
-    }
-
     // The label's ink with and without its text, drawn as the pane is now.
     InkBox LabelInk(PolyElement* element, const char* text)
     {
@@ -169,7 +141,7 @@ TEST_F(SceneTextOnScreenTest, FaceTextIsAsWideAsFreeTypeMeasuresItAtTheDrawnScal
     ASSERT_NE(poly, nullptr);
     FaceVert* face = poly->mFaces.mFirst;
     ASSERT_NE(face, nullptr);
-    LookFrom(face->mCentre);
+    TurnCameraToLookFrom(mPane, face->mCentre);
     RenderSettings& render = GetRenderSettings();
     render.textSizeMode = 0;  // the size is the setting itself, in scene units
     render.textSize = 2.5;
@@ -183,7 +155,7 @@ TEST_F(SceneTextOnScreenTest, FaceTextIsAsWideAsFreeTypeMeasuresItAtTheDrawnScal
     // Pixels per scene unit in the face's plane, from one of its edges.
     const Vec3D& a = face->mNeighbours[0]->mPoint;
     const Vec3D& b = face->mNeighbours[1]->mPoint;
-    const wxPoint pa = ClientPixel(*poly, a), pb = ClientPixel(*poly, b);
+    const wxPoint pa = ClientPixel(mPane, *poly, a), pb = ClientPixel(mPane, *poly, b);
     const double edgePixels = std::hypot(double(pa.x - pb.x), double(pa.y - pb.y));
     Vec3D ab;
     Vec3Sub(ab, b, a);
@@ -217,7 +189,7 @@ TEST_F(SceneTextOnScreenTest, ScreenAlignedVertexLabelFacesTheViewerAndKeepsItsS
     InkBox first;
     for (int i = 0; i < 3; ++i)
     {
-        LookFrom(directions[i]);
+        TurnCameraToLookFrom(mPane, directions[i]);
         const InkBox ink = LabelInk(vertex, "MMMMM");
         ASSERT_GT(ink.count, 40) << "direction " << i;
         EXPECT_GT(ink.Width(), 3 * ink.Height()) << "direction " << i;
@@ -228,7 +200,7 @@ TEST_F(SceneTextOnScreenTest, ScreenAlignedVertexLabelFacesTheViewerAndKeepsItsS
     }
 
     // The camera halves and doubles its distance: the label's height on screen stays within a pixel.
-    LookFrom(v);
+    TurnCameraToLookFrom(mPane, v);
     const InkBox base = LabelInk(vertex, "MMMMM");
     mPane->ScaleCameraDistance(0.5);
     const InkBox nearer = LabelInk(vertex, "MMMMM");
@@ -252,7 +224,7 @@ TEST_F(SceneTextOnScreenTest, AClickOnALinkWithThePointerOpensItsModel)
     Poly* poly = OpenModel("Cube");
     ASSERT_NE(poly, nullptr);
     FaceVert* face = poly->mFaces.mFirst;
-    LookFrom(face->mCentre);
+    TurnCameraToLookFrom(mPane, face->mCentre);
     RenderSettings& render = GetRenderSettings();
     render.textSizeMode = 0;
     render.textSize = 3.0;

@@ -2,6 +2,7 @@
 // fill, and the same section traced on a model pane. The Morph Duals panes of the cube.
 #include "PaneFixture.h"
 #include "kernel/MouseThrow.h"
+#include "kernel/PickedPoints.h"
 #include "kernel/RenderSettings.h"
 #include "model/Edge.h"
 #include "model/ElementDisplayOptions.h"
@@ -9,7 +10,6 @@
 #include "model/SectionPolygon.h"
 #include "model/SectionSettings.h"
 #include "operations/Measurement.h"
-#include "operations/PickedPoints.h"
 #include "platform/CommandIds.h"
 #include "view/TitleButtons.h"
 
@@ -85,7 +85,7 @@ TEST_F(SectionPaneTest, TheSectionIsFilledOrOutlinedAndFitsThePane)
     EXPECT_GT(right, 0.0);
 
     // Fill off: the outline alone, the middle empty.
-    SetSectionFill(false);
+    SetSectionFill(mPoly, false);
     mPoly->InvalidateCrossSection();
     frame = DrawAndRead(mPane);
     EXPECT_FALSE(Lit(frame, ClientOf(0.0, 0.0)));
@@ -104,7 +104,7 @@ TEST_F(SectionPaneTest, TheSectionIsFilledOrOutlinedAndFitsThePane)
 TEST_F(SectionPaneTest, SegmentsCarryTheirFaceNumbersInTheTitleColour)
 {
     mPane->SetViewType(kViewTypeSlice, false);
-    SetSectionFill(false);
+    SetSectionFill(mPoly, false);
     mPoly->InvalidateCrossSection();
     const float kTitle[3] = {1.0f, 0.5f, 0.0f};
     std::copy(kTitle, kTitle + 3, GetRenderSettings().sceneTextColor);

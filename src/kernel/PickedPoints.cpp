@@ -1,4 +1,4 @@
-#include "operations/PickedPoints.h"
+#include "kernel/PickedPoints.h"
 
 #include "kernel/SceneDrawer.h"
 #include "kernel/Shell.h"

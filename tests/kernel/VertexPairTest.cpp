@@ -1,4 +1,4 @@
-#include "operations/VertexPair.h"
+#include "kernel/VertexPair.h"
 
 #include <gtest/gtest.h>
 

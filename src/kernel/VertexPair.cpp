@@ -1,4 +1,4 @@
-#include "operations/VertexPair.h"
+#include "kernel/VertexPair.h"
 
 #include <new>
 #include <utility>

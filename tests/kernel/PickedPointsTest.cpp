@@ -1,4 +1,4 @@
-#include "operations/PickedPoints.h"
+#include "kernel/PickedPoints.h"
 
 #include <gtest/gtest.h>
 

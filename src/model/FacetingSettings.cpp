@@ -1,4 +1,4 @@
-#include "stellation/FacetingSettings.h"
+#include "model/FacetingSettings.h"
 
 FacetingSettings& GetFacetingSettings()
 {

@@ -1,4 +1,4 @@
-#include "stellation/StellationSettings.h"
+#include "model/StellationSettings.h"
 
 StellationSettings& GetStellationSettings()
 {

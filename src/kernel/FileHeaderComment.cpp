@@ -1,4 +1,4 @@
-#include "library/FileHeaderComment.h"
+#include "kernel/FileHeaderComment.h"
 
 #include "kernel/DateText.h"
 #include "kernel/TokenFile.h"

@@ -1,4 +1,4 @@
-#include "stellation/ModelBuildSuspension.h"
+#include "model/ModelBuildSuspension.h"
 
 namespace
 {

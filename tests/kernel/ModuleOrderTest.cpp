@@ -1,0 +1,206 @@
+// The modules of src/ build on each other in one order: a file includes headers of its own module
+// and of the modules before it, never of one after it.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace module_order_test
+{
+namespace
+{
+// The core first (no wx, no GL), then the window side. Each module's CMakeLists links only the
+// modules before it.
+const char* const kModuleOrder[] = {"kernel",   "model",  "stellation", "polytope4d", "mesh", "operations",
+                                    "library",  "platform", "render",   "document",   "view", "ui"};
+
+// Includes that still point up, by the including module and the header, with their number of
+// include lines. A number may only go down; a header or module not listed may not point up at all.
+struct BackInclude
+{
+    const char* from;
+    const char* header;
+    int lines;
+};
+const BackInclude kKnownBackIncludes[] = {
+    // The model asks the catalogue for names and templates.
+    {"model", "library/LibraryEntry.h", 4},
+    {"model", "library/LibraryLookup.h", 2},
+    // The model owns its cached meshes and builds them.
+    {"model", "mesh/Edge3D.h", 2},
+    {"model", "mesh/Face3D.h", 3},
+    {"model", "mesh/Face3DType.h", 2},
+    {"model", "mesh/Model3D.h", 3},
+    {"model", "mesh/Vert3D.h", 2},
+    // A Poly embeds its augmenter.
+    {"model", "operations/Augmenter.h", 2},
+    // A Poly owns its 4D polytope.
+    {"model", "polytope4d/Element4D.h", 1},
+    {"model", "polytope4d/Polytope4D.h", 17},
+    // A Poly owns its two stellations; the face types serve symmetry classes and diagrams alike.
+    {"model", "stellation/FaceType.h", 27},
+    {"model", "stellation/FaceTypePreparation.h", 2},
+    {"model", "stellation/Faceting.h", 1},
+    {"model", "stellation/FacetingFace.h", 1},
+    {"model", "stellation/SegVert.h", 1},
+    {"model", "stellation/Stellation.h", 15},
+    {"model", "stellation/StellationEdge.h", 1},
+    {"model", "stellation/StellationFacet.h", 1},
+    {"model", "stellation/StellationRegion.h", 1},
+    // A stellation builds its model as a mesh.
+    {"stellation", "mesh/Edge3D.h", 1},
+    {"stellation", "mesh/Face3D.h", 1},
+    {"stellation", "mesh/Model3D.h", 5},
+};
+
+// One include line: the module of the file that has it and the header as written ("mesh/Model3D.h").
+struct IncludeLine
+{
+    std::string from;
+    std::string header;
+};
+
+int ModuleRank(const std::string& module)
+{
+    const auto* end = std::end(kModuleOrder);
+    const auto* it = std::find(std::begin(kModuleOrder), end, module);
+    return it == end ? -1 : int(it - std::begin(kModuleOrder));
+}
+
+std::string ModuleOf(const std::string& header)
+{
+    return header.substr(0, header.find('/'));
+}
+
+// The include lines of src/ that name a module, from every source file of every module directory.
+std::vector<IncludeLine> ReadIncludeLines(const std::filesystem::path& src, std::vector<std::string>& modules)
+{
+    static const std::regex kInclude(R"(^\s*#\s*include\s*["<]([A-Za-z0-9_]+)/([^">]+)[">])");
+    std::vector<IncludeLine> lines;
+    for (const auto& dir : std::filesystem::directory_iterator(src))
+    {
+        if (!dir.is_directory())
+            continue;
+        const std::string module = dir.path().filename().string();
+        modules.push_back(module);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+        {
+            const std::string ext = entry.path().extension().string();
+            if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp"))
+                continue;
+            std::ifstream in(entry.path());
+            std::string text;
+            std::smatch m;
+            while (std::getline(in, text))
+                if (text.find("include") != std::string::npos && std::regex_search(text, m, kInclude) &&
+                    ModuleRank(m[1].str()) >= 0)
+                    lines.push_back({module, m[1].str() + "/" + m[2].str()});
+        }
+    }
+    return lines;
+}
+
+// What breaks the order: every back-include beyond the known ones, as "from -> header: n lines".
+std::vector<std::string> OrderFaults(const std::vector<IncludeLine>& lines)
+{
+    std::map<std::pair<std::string, std::string>, int> back;
+    for (const IncludeLine& line : lines)
+    {
+        if (ModuleRank(ModuleOf(line.header)) > ModuleRank(line.from))
+            ++back[{line.from, line.header}];
+    }
+    std::vector<std::string> faults;
+    for (const auto& [key, count] : back)
+    {
+        int allowed = 0;
+        for (const BackInclude& known : kKnownBackIncludes)
+            if (key.first == known.from && key.second == known.header)
+                allowed = known.lines;
+        if (count > allowed)
+            faults.push_back(key.first + " -> " + key.second + ": " + std::to_string(count) + " lines, " +
+                             std::to_string(allowed) + " allowed");
+    }
+    return faults;
+}
+
+// Read once for the tests that look at it.
+const std::vector<IncludeLine>& SourceIncludeLines(std::vector<std::string>* modules = nullptr)
+{
+    static std::vector<std::string> found;
+    static const std::vector<IncludeLine> lines =
+        ReadIncludeLines(std::filesystem::path(ORVANE_SOURCE_DIR) / "src", found);
+    if (modules)
+        *modules = found;
+    return lines;
+}
+
+TEST(ModuleOrderTest, EveryModuleOfTheSourceHasItsPlaceInTheOrder)
+{
+    std::vector<std::string> modules;
+    const std::vector<IncludeLine>& lines = SourceIncludeLines(&modules);
+    EXPECT_GT(lines.size(), 1000u) << "the source was not found";
+    EXPECT_EQ(modules.size(), std::size(kModuleOrder));
+    for (const std::string& module : modules)
+        EXPECT_GE(ModuleRank(module), 0) << module << " is missing from the order";
+}
+
+TEST(ModuleOrderTest, NoIncludePointsUpBeyondTheKnownBackIncludes)
+{
+    const std::vector<IncludeLine>& lines = SourceIncludeLines();
+    ASSERT_FALSE(lines.empty());
+    for (const std::string& fault : OrderFaults(lines))
+        ADD_FAILURE() << fault;
+}
+
+// The check itself, on include lists made for it: the real source's downward lines, each known
+// back-include at its limit, and one line planted.
+TEST(ModuleOrderTest, APlantedBackIncludeIsCaught)
+{
+    std::vector<IncludeLine> base;
+    for (const IncludeLine& line : SourceIncludeLines())
+        if (ModuleRank(ModuleOf(line.header)) <= ModuleRank(line.from))
+            base.push_back(line);
+    ASSERT_GT(base.size(), 1000u);
+    for (const BackInclude& known : kKnownBackIncludes)
+        base.insert(base.end(), size_t(known.lines), IncludeLine{known.from, known.header});
+    ASSERT_TRUE(OrderFaults(base).empty());
+    struct Case
+    {
+        const char* name;
+        IncludeLine planted;
+        bool caught;
+    };
+    const Case kCases[] = {
+        {"the kernel includes the model", {"kernel", "model/Poly.h"}, true},
+        {"the mesh includes operations", {"mesh", "operations/Augmenter.h"}, true},
+        {"a core module includes the window side", {"library", "view/PolyView.h"}, true},
+        {"one line more of a known back-include", {"model", "stellation/FaceType.h"}, true},
+        {"a known back-include's header from a module above it", {"polytope4d", "stellation/Stellation.h"}, false},
+        {"the window side includes the core", {"ui", "kernel/Vec3D.h"}, false},
+        {"a module includes itself", {"mesh", "mesh/Model3D.h"}, false},
+        {"a system header with a slash", {"kernel", "sys/stat.h"}, false},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<IncludeLine> lines = base;
+        lines.push_back(c.planted);
+        const std::vector<std::string> faults = OrderFaults(lines);
+        if (!c.caught)
+        {
+            EXPECT_TRUE(faults.empty());
+            continue;
+        }
+        ASSERT_EQ(faults.size(), 1u);
+        EXPECT_EQ(faults[0].rfind(c.planted.from + " -> " + c.planted.header + ":", 0), 0u) << faults[0];
+    }
+}
+}  // namespace
+}  // namespace module_order_test
