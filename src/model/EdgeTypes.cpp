@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -283,26 +282,27 @@ bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, 
     }
 
     const VertexLocator locator(poly);
-    std::unordered_map<uint64_t, EdgeInstance*> edges;
-    std::unordered_map<const EdgeInstance*, SimpEdgeType*> owners;
-    size_t count = 0;
-    for (SimpEdgeType* t = head; t; t = t->mNext)
-    {
-        for (EdgeInstance* inst = t->mFirstInstance; inst; inst = inst->mNext)
-            ++count;
-    }
-    edges.reserve(count);
-    owners.reserve(count);
+    // Edges by their ends, sorted: a big model's edges would each cost a node of a hash map.
+    using KeyedEdge = std::pair<uint64_t, EdgeInstance*>;
+    std::vector<KeyedEdge> edges;
     for (SimpEdgeType* t = head; t; t = t->mNext)
     {
         for (EdgeInstance* inst = t->mFirstInstance; inst; inst = inst->mNext)
         {
             SimpleVert *a, *b;
             InstanceEnds(*inst, a, b);
-            edges[EdgeKey(a, b)] = inst;
-            owners[inst] = t;
+            edges.emplace_back(EdgeKey(a, b), inst);
+            inst->mOwner = t;
         }
     }
+    // Of two edges with the same ends the later one is found.
+    std::stable_sort(edges.begin(), edges.end(),
+                     [](const KeyedEdge& x, const KeyedEdge& y) { return x.first < y.first; });
+    auto findEdge = [&](uint64_t key) -> EdgeInstance* {
+        auto it = std::upper_bound(edges.begin(), edges.end(), key,
+                                   [](uint64_t k, const KeyedEdge& e) { return k < e.first; });
+        return it != edges.begin() && (it - 1)->first == key ? (it - 1)->second : nullptr;
+    };
 
     std::vector<SimpEdgeType*> pass;
     for (SimpEdgeType* t = head; t; t = t->mNext)
@@ -326,11 +326,8 @@ bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, 
                 const SimpleVert* atP1 = locator.Find(p1);
                 if (!atP0 || !atP1 || atP0 == atP1)
                     continue;
-                const auto found = edges.find(EdgeKey(atP0, atP1));
-                if (found == edges.end())
-                    continue;
-                EdgeInstance* inst = found->second;
-                if ((inst->mFlags & EdgeInstance::kReached) || owners[inst] != t)
+                EdgeInstance* inst = findEdge(EdgeKey(atP0, atP1));
+                if (!inst || (inst->mFlags & EdgeInstance::kReached) || inst->mOwner != t)
                     continue;
                 inst->mFlags |= EdgeInstance::kReached;
                 MarkFirstEnd(*inst, t->mNumFaces, atP0);
@@ -376,7 +373,7 @@ bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, 
                         created.push_back(split);
                     }
                     split->AppendInstance(inst);
-                    owners[inst] = split;
+                    inst->mOwner = split;
                 }
                 inst = next;
             }
