@@ -202,22 +202,34 @@ void PairSlotsBySymmetry(SimpEdgeType& type, const SymGroup& group)
     }
 }
 
-// The usable vertices sorted by position, to find a vertex at a point.
+// The usable vertices sorted by position, to find a vertex at a point. The positions are kept in
+// sorted order beside them: a big model's search would otherwise wait on memory at every step.
 class VertexLocator
 {
 public:
     explicit VertexLocator(SimplePoly& poly)
     {
+        std::vector<int> order;
         for (int i = 0; i < poly.mNumVerts; ++i)
         {
             if (!(poly.mVerts[i].mFlags & E::kTemp))
-                mSorted.push_back(&poly.mVerts[i]);
+                order.push_back(i);
         }
+        std::vector<Vec3D> positions(size_t(poly.mNumVerts));
+        for (int i : order)
+            positions[size_t(i)] = poly.mVerts[i].mPos;
         // A tolerant order need not be transitive; a merge sort never leaves the array for it.
-        std::stable_sort(mSorted.begin(), mSorted.end(), [](const SimpleVert* a, const SimpleVert* b) {
-            const int c = Vec3Compare(a->mPos, b->mPos, kTol);
-            return c != 0 ? c < 0 : a->GetIndex() < b->GetIndex();
+        std::stable_sort(order.begin(), order.end(), [&positions](int a, int b) {
+            const int c = Vec3Compare(positions[size_t(a)], positions[size_t(b)], kTol);
+            return c != 0 ? c < 0 : a < b;
         });
+        mSorted.reserve(order.size());
+        mPositions.reserve(order.size());
+        for (int i : order)
+        {
+            mSorted.push_back(&poly.mVerts[i]);
+            mPositions.push_back(positions[size_t(i)]);
+        }
     }
 
     SimpleVert* Find(const Vec3D& p) const
@@ -226,7 +238,7 @@ public:
         while (lo < hi)
         {
             const size_t mid = (lo + hi) / 2;
-            const int c = Vec3Compare(p, mSorted[mid]->mPos, kTol);
+            const int c = Vec3Compare(p, mPositions[mid], kTol);
             if (c == 0)
                 return mSorted[mid];
             if (c < 0)
@@ -239,6 +251,7 @@ public:
 
 private:
     std::vector<SimpleVert*> mSorted;
+    std::vector<Vec3D> mPositions;
 };
 
 uint64_t EdgeKey(const SimpleVert* a, const SimpleVert* b)
