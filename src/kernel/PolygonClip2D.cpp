@@ -156,6 +156,10 @@ void SplitAtCrossings(Outline& a, Outline& b, NodeList& nodes, double tol)
             const Vec2D x{p.x + t * r.x, p.y + t * r.y};
             if (Within(x, p, tol) || Within(x, q, tol) || Within(x, u, tol) || Within(x, v, tol))
                 continue;
+            // Edges on one line meet nowhere in particular: rounding gives any point of the line.
+            double along;
+            if (SegmentDistanceSq(x, u, v, along) > tol * tol)
+                continue;
             const int node = nodes.Find(x);
             a.splits[i].push_back({t, node});
             b.splits[j].push_back({h, node});
