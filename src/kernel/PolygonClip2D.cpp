@@ -74,16 +74,19 @@ private:
 
 // Without repeated corners, counter-clockwise; empty when fewer than three corners are left or
 // nothing is enclosed.
-std::vector<Vec2D> Normalised(const std::vector<Vec2D>& in, double tol)
+void Normalise(const std::vector<Vec2D>& in, double tol, std::vector<Vec2D>& out)
 {
-    std::vector<Vec2D> out;
+    out.clear();
     for (const Vec2D& p : in)
         if (out.empty() || !Within(out.back(), p, tol))
             out.push_back(p);
     while (out.size() > 1 && Within(out.front(), out.back(), tol))
         out.pop_back();
     if (out.size() < 3)
-        return {};
+    {
+        out.clear();
+        return;
+    }
     Vec2D lo = out[0], hi = out[0];
     for (const Vec2D& p : out)
     {
@@ -92,10 +95,9 @@ std::vector<Vec2D> Normalised(const std::vector<Vec2D>& in, double tol)
     }
     // Thinner than tol everywhere: no area.
     if (std::fabs(PolygonArea2D(out)) <= tol * Distance(lo, hi))
-        return {};
-    if (PolygonArea2D(out) < 0.0)
+        out.clear();
+    else if (PolygonArea2D(out) < 0.0)
         std::reverse(out.begin(), out.end());
-    return out;
 }
 
 struct Split
@@ -116,6 +118,7 @@ struct Outline
 // small cuts, whose allocations would cost more than their geometry.
 struct ClipScratch
 {
+    std::vector<Vec2D> subject, clip;
     std::vector<Vec2D> nodePoints;
     Outline a, b;
     std::vector<std::pair<int, int>> piecesA, piecesB, kept;
@@ -364,14 +367,16 @@ double PolygonArea2D(const std::vector<Vec2D>& outline)
 std::vector<std::vector<Vec2D>> ClipPolygon2D(const std::vector<Vec2D>& subject, const std::vector<Vec2D>& clip,
                                               bool keepInside, double tol)
 {
-    const std::vector<Vec2D> a = Normalised(subject, tol);
+    thread_local ClipScratch scratch;
+    const std::vector<Vec2D>& a = scratch.subject;
+    const std::vector<Vec2D>& b = scratch.clip;
+    Normalise(subject, tol, scratch.subject);
     if (a.empty())
         return {};
-    const std::vector<Vec2D> b = Normalised(clip, tol);
+    Normalise(clip, tol, scratch.clip);
     if (b.empty())
         return keepInside ? std::vector<std::vector<Vec2D>>{} : std::vector<std::vector<Vec2D>>{a};
 
-    thread_local ClipScratch scratch;
     NodeList nodes(tol, scratch.nodePoints);
     Outline& oa = scratch.a;
     Outline& ob = scratch.b;
