@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <utility>
 
 namespace
@@ -42,12 +41,22 @@ double SegmentDistanceSq(const Vec2D& p, const Vec2D& a, const Vec2D& b, double&
     return DistanceSq(p, Vec2D{a.x + t * d.x, a.y + t * d.y});
 }
 
+// Whether p lies well beyond tol from the box of the segment ab, so from the segment: most pairs
+// of a cut do, and the test costs less than the distance. The margin is doubled so that rounding
+// never rules out a point the distance would take.
+bool OutsideSegmentBox(const Vec2D& p, const Vec2D& a, const Vec2D& b, double tol)
+{
+    const double margin = 2.0 * tol;
+    return p.x < std::min(a.x, b.x) - margin || p.x > std::max(a.x, b.x) + margin ||
+           p.y < std::min(a.y, b.y) - margin || p.y > std::max(a.y, b.y) + margin;
+}
+
 // The points of both polygons, near ones merged: the first point placed keeps its position, so
 // the subject's corners survive exactly.
 class NodeList
 {
 public:
-    explicit NodeList(double tol) : mTol(tol) {}
+    NodeList(double tol, std::vector<Vec2D>& points) : mTol(tol), mPoints(points) { mPoints.clear(); }
     int Find(const Vec2D& p)
     {
         for (size_t i = 0; i < mPoints.size(); ++i)
@@ -60,21 +69,24 @@ public:
 
 private:
     double mTol;
-    std::vector<Vec2D> mPoints;
+    std::vector<Vec2D>& mPoints;
 };
 
 // Without repeated corners, counter-clockwise; empty when fewer than three corners are left or
 // nothing is enclosed.
-std::vector<Vec2D> Normalised(const std::vector<Vec2D>& in, double tol)
+void Normalise(const std::vector<Vec2D>& in, double tol, std::vector<Vec2D>& out)
 {
-    std::vector<Vec2D> out;
+    out.clear();
     for (const Vec2D& p : in)
         if (out.empty() || !Within(out.back(), p, tol))
             out.push_back(p);
     while (out.size() > 1 && Within(out.front(), out.back(), tol))
         out.pop_back();
     if (out.size() < 3)
-        return {};
+    {
+        out.clear();
+        return;
+    }
     Vec2D lo = out[0], hi = out[0];
     for (const Vec2D& p : out)
     {
@@ -83,10 +95,9 @@ std::vector<Vec2D> Normalised(const std::vector<Vec2D>& in, double tol)
     }
     // Thinner than tol everywhere: no area.
     if (std::fabs(PolygonArea2D(out)) <= tol * Distance(lo, hi))
-        return {};
-    if (PolygonArea2D(out) < 0.0)
+        out.clear();
+    else if (PolygonArea2D(out) < 0.0)
         std::reverse(out.begin(), out.end());
-    return out;
 }
 
 struct Split
@@ -103,14 +114,29 @@ struct Outline
     std::vector<std::vector<Split>> splits;
 };
 
-Outline MakeOutline(const std::vector<Vec2D>& points, NodeList& nodes)
+// Lists of a cut kept between the cuts of a thread: a net's tabs take hundreds of thousands of
+// small cuts, whose allocations would cost more than their geometry.
+struct ClipScratch
 {
-    Outline o;
-    o.points = points;
+    std::vector<Vec2D> subject, clip;
+    std::vector<Vec2D> nodePoints;
+    Outline a, b;
+    std::vector<std::pair<int, int>> piecesA, piecesB, kept;
+    std::vector<Vec2D> outlineA, outlineB;
+    std::vector<std::pair<int, size_t>> leaving;
+    std::vector<char> used;
+};
+
+void MakeOutline(const std::vector<Vec2D>& points, NodeList& nodes, Outline& o)
+{
+    o.points.assign(points.begin(), points.end());
+    o.nodes.clear();
     for (const Vec2D& p : points)
         o.nodes.push_back(nodes.Find(p));
-    o.splits.resize(points.size());
-    return o;
+    if (o.splits.size() < points.size())
+        o.splits.resize(points.size());
+    for (size_t k = 0; k < points.size(); ++k)
+        o.splits[k].clear();
 }
 
 // Corners of `from` that lie on an edge of `to` split that edge.
@@ -123,7 +149,8 @@ void SplitAtTouchingCorners(const Outline& from, Outline& to, const NodeList& no
         for (const int node : from.nodes)
         {
             double t;
-            if (node != a && node != b && SegmentDistanceSq(nodes[node], nodes[a], nodes[b], t) <= tol * tol)
+            if (node != a && node != b && !OutsideSegmentBox(nodes[node], nodes[a], nodes[b], tol) &&
+                SegmentDistanceSq(nodes[node], nodes[a], nodes[b], t) <= tol * tol)
                 to.splits[k].push_back({t, node});
         }
     }
@@ -156,6 +183,10 @@ void SplitAtCrossings(Outline& a, Outline& b, NodeList& nodes, double tol)
             const Vec2D x{p.x + t * r.x, p.y + t * r.y};
             if (Within(x, p, tol) || Within(x, q, tol) || Within(x, u, tol) || Within(x, v, tol))
                 continue;
+            // Edges on one line meet nowhere in particular: rounding gives any point of the line.
+            double along;
+            if (SegmentDistanceSq(x, u, v, along) > tol * tol)
+                continue;
             const int node = nodes.Find(x);
             a.splits[i].push_back({t, node});
             b.splits[j].push_back({h, node});
@@ -164,9 +195,9 @@ void SplitAtCrossings(Outline& a, Outline& b, NodeList& nodes, double tol)
 }
 
 // The edge pieces between consecutive meeting points, as pairs of nodes.
-std::vector<std::pair<int, int>> Pieces(Outline& o)
+void Pieces(Outline& o, std::vector<std::pair<int, int>>& pieces)
 {
-    std::vector<std::pair<int, int>> pieces;
+    pieces.clear();
     const size_t n = o.points.size();
     for (size_t k = 0; k < n; ++k)
     {
@@ -183,7 +214,6 @@ std::vector<std::pair<int, int>> Pieces(Outline& o)
         if (from != to)
             pieces.push_back({from, to});
     }
-    return pieces;
 }
 
 enum class Place
@@ -208,11 +238,14 @@ Place Locate(const Vec2D& a, const Vec2D& b, const std::vector<Vec2D>& polygon, 
         const Vec2D& p = polygon[k];
         const Vec2D& q = polygon[(k + 1) % n];
         double t;
-        const double d = SegmentDistanceSq(m, p, q, t);
-        if (d <= nearest)
+        if (!OutsideSegmentBox(m, p, q, tol))
         {
-            nearest = d;
-            along = int(k);
+            const double d = SegmentDistanceSq(m, p, q, t);
+            if (d <= nearest)
+            {
+                nearest = d;
+                along = int(k);
+            }
         }
         if ((p.y > m.y) != (q.y > m.y) && m.x < p.x + (m.y - p.y) / (q.y - p.y) * (q.x - p.x))
             inside = !inside;
@@ -256,18 +289,23 @@ void DropStraightCorners(std::vector<Vec2D>& ring, double tol)
 
 // Walks the kept pieces into outlines. At a corner where several pieces leave, the walk takes the
 // sharpest left turn, which keeps pieces that only touch there apart.
-std::vector<std::vector<Vec2D>> Walk(const std::vector<std::pair<int, int>>& kept, const NodeList& nodes, double tol)
+std::vector<std::vector<Vec2D>> Walk(const std::vector<std::pair<int, int>>& kept, const NodeList& nodes, double tol,
+                                     ClipScratch& scratch)
 {
-    std::multimap<int, size_t> leaving;
+    // The pieces by the node they leave, in the order kept within a node.
+    std::vector<std::pair<int, size_t>>& leaving = scratch.leaving;
+    leaving.clear();
     for (size_t k = 0; k < kept.size(); ++k)
-        leaving.insert({kept[k].first, k});
-    std::vector<bool> used(kept.size(), false);
+        leaving.push_back({kept[k].first, k});
+    std::sort(leaving.begin(), leaving.end());
+    std::vector<char>& used = scratch.used;
+    used.assign(kept.size(), 0);
     std::vector<std::vector<Vec2D>> rings;
     for (size_t first = 0; first < kept.size(); ++first)
     {
         if (used[first])
             continue;
-        used[first] = true;
+        used[first] = 1;
         std::vector<Vec2D> ring;
         size_t current = first;
         bool closed = false;
@@ -278,8 +316,8 @@ std::vector<std::vector<Vec2D>> Walk(const std::vector<std::pair<int, int>>& kep
             const Vec2D back{nodes[kept[current].first].x - nodes[at].x, nodes[kept[current].first].y - nodes[at].y};
             size_t best = kept.size();
             double bestClockwise = 0.0;
-            const auto range = leaving.equal_range(at);
-            for (auto it = range.first; it != range.second; ++it)
+            auto it = std::lower_bound(leaving.begin(), leaving.end(), std::pair<int, size_t>{at, 0});
+            for (; it != leaving.end() && it->first == at; ++it)
             {
                 const size_t k = it->second;
                 if (used[k] && k != first)
@@ -301,7 +339,7 @@ std::vector<std::vector<Vec2D>> Walk(const std::vector<std::pair<int, int>>& kep
                 closed = true;
                 break;
             }
-            used[best] = true;
+            used[best] = 1;
             current = best;
         }
         if (!closed)
@@ -329,30 +367,41 @@ double PolygonArea2D(const std::vector<Vec2D>& outline)
 std::vector<std::vector<Vec2D>> ClipPolygon2D(const std::vector<Vec2D>& subject, const std::vector<Vec2D>& clip,
                                               bool keepInside, double tol)
 {
-    const std::vector<Vec2D> a = Normalised(subject, tol);
+    thread_local ClipScratch scratch;
+    const std::vector<Vec2D>& a = scratch.subject;
+    const std::vector<Vec2D>& b = scratch.clip;
+    Normalise(subject, tol, scratch.subject);
     if (a.empty())
         return {};
-    const std::vector<Vec2D> b = Normalised(clip, tol);
+    Normalise(clip, tol, scratch.clip);
     if (b.empty())
         return keepInside ? std::vector<std::vector<Vec2D>>{} : std::vector<std::vector<Vec2D>>{a};
 
-    NodeList nodes(tol);
-    Outline oa = MakeOutline(a, nodes);
-    Outline ob = MakeOutline(b, nodes);
+    NodeList nodes(tol, scratch.nodePoints);
+    Outline& oa = scratch.a;
+    Outline& ob = scratch.b;
+    MakeOutline(a, nodes, oa);
+    MakeOutline(b, nodes, ob);
     SplitAtTouchingCorners(ob, oa, nodes, tol);
     SplitAtTouchingCorners(oa, ob, nodes, tol);
     SplitAtCrossings(oa, ob, nodes, tol);
-    const std::vector<std::pair<int, int>> piecesA = Pieces(oa);
-    const std::vector<std::pair<int, int>> piecesB = Pieces(ob);
+    std::vector<std::pair<int, int>>& piecesA = scratch.piecesA;
+    std::vector<std::pair<int, int>>& piecesB = scratch.piecesB;
+    Pieces(oa, piecesA);
+    Pieces(ob, piecesB);
 
     // Positions as merged, so that each side is tested against the other's split outline.
-    std::vector<Vec2D> outlineA, outlineB;
+    std::vector<Vec2D>& outlineA = scratch.outlineA;
+    std::vector<Vec2D>& outlineB = scratch.outlineB;
+    outlineA.clear();
+    outlineB.clear();
     for (const auto& [from, to] : piecesA)
         outlineA.push_back(nodes[from]);
     for (const auto& [from, to] : piecesB)
         outlineB.push_back(nodes[from]);
 
-    std::vector<std::pair<int, int>> kept;
+    std::vector<std::pair<int, int>>& kept = scratch.kept;
+    kept.clear();
     for (const auto& [from, to] : piecesA)
     {
         const Place place = Locate(nodes[from], nodes[to], outlineB, tol);
@@ -364,5 +413,5 @@ std::vector<std::vector<Vec2D>> ClipPolygon2D(const std::vector<Vec2D>& subject,
     for (const auto& [from, to] : piecesB)
         if (Locate(nodes[from], nodes[to], outlineA, tol) == Place::inside)
             kept.push_back(keepInside ? std::pair<int, int>{from, to} : std::pair<int, int>{to, from});
-    return Walk(kept, nodes, tol);
+    return Walk(kept, nodes, tol, scratch);
 }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -58,11 +59,11 @@ void StartNearest(std::vector<Vec2D>& outline, const Vec2D& start)
 }
 
 // The largest piece, as an outline started at the corner nearest start, without straight corners.
-std::vector<Vec2D> LargestPiece(const std::vector<std::vector<Vec2D>>& pieces, const Vec2D& start)
+std::vector<Vec2D> LargestPiece(std::vector<std::vector<Vec2D>> pieces, const Vec2D& start)
 {
-    const std::vector<Vec2D>* best = nullptr;
+    std::vector<Vec2D>* best = nullptr;
     double bestArea = 0.0;
-    for (const std::vector<Vec2D>& p : pieces)
+    for (std::vector<Vec2D>& p : pieces)
     {
         const double area = std::fabs(PolygonArea2D(p));
         if (area > bestArea)
@@ -73,7 +74,7 @@ std::vector<Vec2D> LargestPiece(const std::vector<std::vector<Vec2D>>& pieces, c
     }
     if (!best || bestArea < kTol * kTol)
         return {};
-    std::vector<Vec2D> outline = *best;
+    std::vector<Vec2D> outline = std::move(*best);
     RemoveStraightCorners(outline);
     if (outline.size() < 3)
         return {};

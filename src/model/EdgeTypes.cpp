@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -203,22 +202,34 @@ void PairSlotsBySymmetry(SimpEdgeType& type, const SymGroup& group)
     }
 }
 
-// The usable vertices sorted by position, to find a vertex at a point.
+// The usable vertices sorted by position, to find a vertex at a point. The positions are kept in
+// sorted order beside them: a big model's search would otherwise wait on memory at every step.
 class VertexLocator
 {
 public:
     explicit VertexLocator(SimplePoly& poly)
     {
+        std::vector<int> order;
         for (int i = 0; i < poly.mNumVerts; ++i)
         {
             if (!(poly.mVerts[i].mFlags & E::kTemp))
-                mSorted.push_back(&poly.mVerts[i]);
+                order.push_back(i);
         }
+        std::vector<Vec3D> positions(size_t(poly.mNumVerts));
+        for (int i : order)
+            positions[size_t(i)] = poly.mVerts[i].mPos;
         // A tolerant order need not be transitive; a merge sort never leaves the array for it.
-        std::stable_sort(mSorted.begin(), mSorted.end(), [](const SimpleVert* a, const SimpleVert* b) {
-            const int c = Vec3Compare(a->mPos, b->mPos, kTol);
-            return c != 0 ? c < 0 : a->GetIndex() < b->GetIndex();
+        std::stable_sort(order.begin(), order.end(), [&positions](int a, int b) {
+            const int c = Vec3Compare(positions[size_t(a)], positions[size_t(b)], kTol);
+            return c != 0 ? c < 0 : a < b;
         });
+        mSorted.reserve(order.size());
+        mPositions.reserve(order.size());
+        for (int i : order)
+        {
+            mSorted.push_back(&poly.mVerts[i]);
+            mPositions.push_back(positions[size_t(i)]);
+        }
     }
 
     SimpleVert* Find(const Vec3D& p) const
@@ -227,7 +238,7 @@ public:
         while (lo < hi)
         {
             const size_t mid = (lo + hi) / 2;
-            const int c = Vec3Compare(p, mSorted[mid]->mPos, kTol);
+            const int c = Vec3Compare(p, mPositions[mid], kTol);
             if (c == 0)
                 return mSorted[mid];
             if (c < 0)
@@ -240,6 +251,7 @@ public:
 
 private:
     std::vector<SimpleVert*> mSorted;
+    std::vector<Vec3D> mPositions;
 };
 
 uint64_t EdgeKey(const SimpleVert* a, const SimpleVert* b)
@@ -283,26 +295,27 @@ bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, 
     }
 
     const VertexLocator locator(poly);
-    std::unordered_map<uint64_t, EdgeInstance*> edges;
-    std::unordered_map<const EdgeInstance*, SimpEdgeType*> owners;
-    size_t count = 0;
-    for (SimpEdgeType* t = head; t; t = t->mNext)
-    {
-        for (EdgeInstance* inst = t->mFirstInstance; inst; inst = inst->mNext)
-            ++count;
-    }
-    edges.reserve(count);
-    owners.reserve(count);
+    // Edges by their ends, sorted: a big model's edges would each cost a node of a hash map.
+    using KeyedEdge = std::pair<uint64_t, EdgeInstance*>;
+    std::vector<KeyedEdge> edges;
     for (SimpEdgeType* t = head; t; t = t->mNext)
     {
         for (EdgeInstance* inst = t->mFirstInstance; inst; inst = inst->mNext)
         {
             SimpleVert *a, *b;
             InstanceEnds(*inst, a, b);
-            edges[EdgeKey(a, b)] = inst;
-            owners[inst] = t;
+            edges.emplace_back(EdgeKey(a, b), inst);
+            inst->mOwner = t;
         }
     }
+    // Of two edges with the same ends the later one is found.
+    std::stable_sort(edges.begin(), edges.end(),
+                     [](const KeyedEdge& x, const KeyedEdge& y) { return x.first < y.first; });
+    auto findEdge = [&](uint64_t key) -> EdgeInstance* {
+        auto it = std::upper_bound(edges.begin(), edges.end(), key,
+                                   [](uint64_t k, const KeyedEdge& e) { return k < e.first; });
+        return it != edges.begin() && (it - 1)->first == key ? (it - 1)->second : nullptr;
+    };
 
     std::vector<SimpEdgeType*> pass;
     for (SimpEdgeType* t = head; t; t = t->mNext)
@@ -326,11 +339,8 @@ bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, 
                 const SimpleVert* atP1 = locator.Find(p1);
                 if (!atP0 || !atP1 || atP0 == atP1)
                     continue;
-                const auto found = edges.find(EdgeKey(atP0, atP1));
-                if (found == edges.end())
-                    continue;
-                EdgeInstance* inst = found->second;
-                if ((inst->mFlags & EdgeInstance::kReached) || owners[inst] != t)
+                EdgeInstance* inst = findEdge(EdgeKey(atP0, atP1));
+                if (!inst || (inst->mFlags & EdgeInstance::kReached) || inst->mOwner != t)
                     continue;
                 inst->mFlags |= EdgeInstance::kReached;
                 MarkFirstEnd(*inst, t->mNumFaces, atP0);
@@ -376,7 +386,7 @@ bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, 
                         created.push_back(split);
                     }
                     split->AppendInstance(inst);
-                    owners[inst] = split;
+                    inst->mOwner = split;
                 }
                 inst = next;
             }

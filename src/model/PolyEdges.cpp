@@ -129,17 +129,22 @@ class EdgeLocator
 public:
     explicit EdgeLocator(const std::vector<EdgePlace>& places) : mPlaces(places)
     {
-        mKeys.reserve(places.size());
+        std::vector<Vec3D> keys;
+        keys.reserve(places.size());
         for (const EdgePlace& p : places)
-            mKeys.push_back(LookupKey(p));
+            keys.push_back(LookupKey(p));
         mSorted.resize(places.size());
         for (size_t i = 0; i < places.size(); ++i)
             mSorted[i] = int(i);
         // A tolerant order need not be transitive; a merge sort never leaves the array for it.
-        std::stable_sort(mSorted.begin(), mSorted.end(), [this](int a, int b) {
-            const int c = Vec3Compare(mKeys[size_t(a)], mKeys[size_t(b)], kSymTol);
+        std::stable_sort(mSorted.begin(), mSorted.end(), [&keys](int a, int b) {
+            const int c = Vec3Compare(keys[size_t(a)], keys[size_t(b)], kSymTol);
             return c != 0 ? c < 0 : a < b;
         });
+        // The keys in sorted order: the search reads them side by side.
+        mSortedKeys.reserve(places.size());
+        for (int i : mSorted)
+            mSortedKeys.push_back(keys[size_t(i)]);
     }
 
     // The edge at the place; -1 when none is.
@@ -150,12 +155,12 @@ public:
         while (lo < hi)
         {
             const size_t mid = (lo + hi) / 2;
-            if (Vec3Compare(mKeys[size_t(mSorted[mid])], key, kSymTol) < 0)
+            if (Vec3Compare(mSortedKeys[mid], key, kSymTol) < 0)
                 lo = mid + 1;
             else
                 hi = mid;
         }
-        for (size_t k = lo; k < mSorted.size() && Vec3Compare(mKeys[size_t(mSorted[k])], key, kSymTol) == 0; ++k)
+        for (size_t k = lo; k < mSorted.size() && Vec3Compare(mSortedKeys[k], key, kSymTol) == 0; ++k)
         {
             if (SamePlace(mPlaces[size_t(mSorted[k])], place))
                 return mSorted[k];
@@ -165,8 +170,8 @@ public:
 
 private:
     const std::vector<EdgePlace>& mPlaces;
-    std::vector<Vec3D> mKeys;
     std::vector<int> mSorted;
+    std::vector<Vec3D> mSortedKeys;
 };
 
 // The rotation orbits of the edges, in the order of their first edges; with a group that has
@@ -335,34 +340,40 @@ void Poly::CreateEdges()
     // one face type can lie in one orbit (a mirror in the face) or in two (an edge the group moves
     // only onto edges of other faces).
     const std::vector<EdgeOrbit> orbits = FindEdgeOrbits(mEdges.items.get(), builder.next, mGroup.get());
-    std::vector<int> order;
-    order.reserve(size_t(builder.next));
-    for (const EdgeOrbit& orbit : orbits)
-        order.insert(order.end(), orbit.edges.begin(), orbit.edges.end());
-    CountedArray<Edge> sorted;
-    if (!sorted.Resize(expected))
-        return;
-    std::vector<Edge*> moved(size_t(expected), nullptr);
-    for (int e = 0; e < int(order.size()); ++e)
-        moved[size_t(order[size_t(e)])] = &sorted[e];
+    // The edges are put in orbit order in place: a second array of them would cost as much again.
+    struct Links
+    {
+        Vert* verts[2];
+        Face* faces[2];
+        uint32_t flags;
+    };
+    std::vector<Links> links(size_t(builder.next));
+    for (int e = 0; e < builder.next; ++e)
+    {
+        const Edge& old = mEdges[e];
+        links[size_t(e)] = {{old.mVerts[0], old.mVerts[1]}, {old.mFaces[0], old.mFaces[1]}, old.mFlags};
+    }
+    std::vector<int> moved(static_cast<size_t>(expected));
+    // Edges past those made keep their places, without a type.
+    for (int e = 0; e < expected; ++e)
+        moved[size_t(e)] = e;
+    int next = 0;
     for (size_t o = 0; o < orbits.size(); ++o)
     {
         for (int from : orbits[o].edges)
         {
-            Edge& to = *moved[size_t(from)];
-            const Edge& old = mEdges[from];
-            to.mVerts[0] = old.mVerts[0];
-            to.mVerts[1] = old.mVerts[1];
-            to.mFaces[0] = old.mFaces[0];
-            to.mFaces[1] = old.mFaces[1];
+            const Links& old = links[size_t(from)];
+            Edge& to = mEdges[next];
+            moved[size_t(from)] = next++;
+            to.mVerts[0] = old.verts[0];
+            to.mVerts[1] = old.verts[1];
+            to.mFaces[0] = old.faces[0];
+            to.mFaces[1] = old.faces[1];
             to.mType = int32_t(o);
-            to.mFlags = old.mFlags | orbits[o].mirrorFlag;
+            to.mFlags = old.flags | orbits[o].mirrorFlag;
         }
     }
-    // Edges past those made keep their places, without a type.
-    for (int e = int(order.size()); e < expected; ++e)
-        moved[size_t(e)] = &sorted[e];
-    Edge* oldFirst = mEdges.items.get();
+    Edge* first = mEdges.items.get();
     for (ElemList* list : {static_cast<ElemList*>(&mFaces), static_cast<ElemList*>(&mVerts)})
     {
         for (FaceVert* f = list->mFirst; f; f = f->mNext)
@@ -372,12 +383,11 @@ void Poly::CreateEdges()
             for (int k = 0; k < f->mNumSides; ++k)
             {
                 Edge*& slot = f->mEdges[k];
-                if (slot && slot >= oldFirst && slot < oldFirst + expected)
-                    slot = moved[size_t(slot - oldFirst)];
+                if (slot && slot >= first && slot < first + expected)
+                    slot = first + moved[size_t(slot - first)];
             }
         }
     }
-    mEdges = std::move(sorted);
 
     const int typeCount = int(orbits.size());
     mNumEdgeTypes = typeCount;

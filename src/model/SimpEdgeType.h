@@ -26,6 +26,8 @@ struct EdgeFace
     int32_t mCorner = -1;  // the edge runs from this corner of the face to the next
 };
 
+class SimpEdgeType;
+
 // One edge of a type: its faces, one record per slot. Owned by its SimpEdgeType.
 struct EdgeInstance
 {
@@ -34,6 +36,7 @@ struct EdgeInstance
     uint32_t mFlags = 0;
     std::unique_ptr<EdgeFace[]> mRecords;
     EdgeInstance* mNext = nullptr;
+    SimpEdgeType* mOwner = nullptr;  // the type it stands in, while instances are matched
 };
 
 // One face position around the edges of a type; slots refer to each other by index.

@@ -80,6 +80,16 @@ const ClipCase kCases[] = {
     {"a side a hair off a shared side", kUnit, {{1 + 1e-9, 0}, {2, 0}, {2, 1}, {1 - 1e-9, 1}}, false, {kUnit}},
     {"repeated corners are one", {{0, 0}, {1, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}, {{0.5, -1}, {2, -1}, {2, 2}, {0.5, 2}},
      false, {{{0, 0}, {0.5, 0}, {0.5, 1}, {0, 1}}}},
+    // A tab whose long side runs on along a side of the facelet it touches at a corner: the two sides'
+    // directions differ by rounding alone.
+    {"a side running on along the other's side from a shared corner",
+     {{0.73854894587599573, -1.3877787807814457e-16}, {0.92562667772681939, -0.050127327171274591},
+      {1.4269705645807178, 0.23932370086039656}, {1.4770978917519924, 0.42640143271122022}},
+     {{5.5511151231257827e-17, -0.42640143271122055}, {0.73854894587599573, -1.1102230246251565e-16},
+      {-5.8286708792820718e-16, 0.42640143271122061}},
+     false,
+     {{{0.73854894587599573, -1.3877787807814457e-16}, {0.92562667772681939, -0.050127327171274591},
+       {1.4269705645807178, 0.23932370086039656}, {1.4770978917519924, 0.42640143271122022}}}},
     {"a clip polygon of no area", kUnit, {{0, 0}, {1, 1}, {2, 2}}, false, {kUnit}},
     {"a clip polygon of no area, inside", kUnit, {{0, 0}, {1, 1}, {2, 2}}, true, {}},
     {"a subject of no area", {{0, 0}, {1, 1}, {2, 2}}, kUnit, false, {}},
