@@ -323,6 +323,10 @@ private:
     bool FitTight();
     // Feeds the points the pane shows into the fit record; false when there were none.
     bool CollectFitPoints(FitBounds& record) const;
+    // A 4D model pane's vertices where the projection puts them, at the size the model settles at:
+    // asDrawn takes the corners of the shown cells as they are drawn (shrunk with the cells), else
+    // every vertex that can be picked. Empty in other panes.
+    std::vector<Vec3D> ProjectedVerts4D(bool asDrawn) const;
 
     int mViewType = -1;
     int mPendingFit = 0;
@@ -349,6 +353,8 @@ public:
     int GetMouseAction() const;
     // The action code of the keys held now with the given buttons.
     int GetMouseActionFor(int buttons) const;
+    // The action code of the given buttons and keys.
+    int GetMouseActionFor(int buttons, int keys) const;
     const wxCursor* GetModeCursor() override;
     void GetMouseHints(std::string& left, std::string& right, std::string& both) override;
     // At button up: releases the throw of the drag.
@@ -372,6 +378,8 @@ private:
     // False for code 0: the camera navigation takes the press.
     bool OnMouseDown(int x, int y);
     void DragAction(int code, int x, int y, float dx, float dy);
+    // A plain left press in Select Faces/Vertices mode: a release without a drag selects.
+    bool mPlainClick = false;
 
     // ---- Image Mode (PolyViewImageMode.cpp) ----
 public:
