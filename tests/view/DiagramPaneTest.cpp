@@ -368,13 +368,6 @@ TEST_F(DiagramPaneTest, TheVertexFigurePaneDrawsTheFigureAndItsCaption)
     mPane->SetViewType(kViewTypeVertexFigure, false);
     EXPECT_STREQ(mPane->GetPlaceholderText(), "");
     PaneFrame frame = DrawAndRead(mPane);
-    {
-        FILE* f = std::fopen("/tmp/vf.ppm", "wb");
-        std::fprintf(f, "P6 %d %d 255\n", frame.width, frame.height);
-        for (int y = frame.height - 1; y >= 0; --y)
-            std::fwrite(frame.At(0, y), 3, size_t(frame.width), f);
-        std::fclose(f);
-    }
     EXPECT_EQ(mPane->GetPendingFit(), 0);
     EXPECT_EQ(mPane->GetDiagramCaption(),
               "Vertex type 1 of 1 (vertex 1 of 8).\nThick lines: Vertex figure\nThin lines: Dual face\n"
