@@ -658,6 +658,14 @@ private:
     void DrawVertexFigure();
     void DrawVertexFigureEdge(FaceVert* vertex, int i, const Transform3D& frame, std::vector<Vec3D>& ends);
     void DrawVertexFigureLabel(FaceVert* member, int i, const Transform3D& frame, bool dualFace);
+    // The label of the dual face's corner across a figure side labelled so.
+    static std::string PoleLabel(const std::string& label);
+
+public:
+    // Pixels the Vertex Figure's fit keeps clear at the sides and at top and bottom for its labels.
+    void GetVertexFigureLabelRoom(int& marginX, int& marginY) const;
+
+private:
     std::string GetVertexFigureCaption(const FaceVert& vertex, double offset) const;
     // The buttons of the faceting panes and of Faceting Mode; false for a button they do not take.
     bool OnFacetingTitleButton(int kind, bool& changed);
