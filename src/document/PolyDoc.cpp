@@ -134,7 +134,10 @@ void CPolyDoc::SwitchModelRecord(ModelRecord* record, int flags, NewView* view)
     }
 
     mRecords.mCurrent = record;
-    gCurrentIsLast = false;
+    // Before the panes take the record's view types: a model that is only passing through must not
+    // set the scroll bars the shown one keeps (each setting repaints the pane).
+    gCurrentIsLast = record == mRecords.mLast;
+    NewView::ScrollBarUpdate() = gCurrentIsLast;
     if (!(flags & (kKeepPaths | kNoPaths)))
     {
         SetPathName(record->mPathName.c_str(), false);
@@ -150,8 +153,6 @@ void CPolyDoc::SwitchModelRecord(ModelRecord* record, int flags, NewView* view)
         RestoreMouseThrows(record->mFirstThrow);
         DeleteSavedMouseThrows(record->mFirstThrow);
     }
-    gCurrentIsLast = record == mRecords.mLast;
-    NewView::ScrollBarUpdate() = gCurrentIsLast;
 }
 
 const std::string& CPolyDoc::GetFilePath() const

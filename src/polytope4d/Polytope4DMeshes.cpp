@@ -116,19 +116,11 @@ Cell4D* Polytope4D::BuildCellMesh(Cell4D* cell)
             }
         }
     };
-    callbacks.faceSelected = [cell](const MeshFace& face) {
-        const Selection4D& sel = GetSelection4D();
-        const auto* f = static_cast<const Face4D*>(face.mOwner);
-        if (sel.mFace && sel.mFace == f)
-            return true;
-        if (sel.mCell != cell)
-            return false;
-        for (int i = 0; i < f->mNumCells; ++i)
-        {
-            if (f->mCells[i] == cell)
-                return true;
-        }
-        return false;
+    // The pane shows the one cell: a selected cell is the whole picture, and marking all its faces
+    // selected drew it as a flat white shape. Only a selected face stands out.
+    callbacks.faceSelected = [](const MeshFace& face) {
+        const Face4D* selected = GetSelection4D().mFace;
+        return selected && selected == static_cast<const Face4D*>(face.mOwner);
     };
     callbacks.edgeSelected = [self](const MeshEdge& edge) {
         const Edge4D* selected = GetSelection4D().mEdge;

@@ -78,6 +78,14 @@ int ScrollCodeOf(wxEventType type)
         return NewView::kScrollBottom;
     return NewView::kScrollEnd;
 }
+
+// The toolkit lays the pane out again and repaints it whenever a bar is set, even to what it
+// holds: a pane that sets its ranges while it paints would then paint without end.
+void SetBarRangeIfChanged(wxScrollBar* bar, int page, int range)
+{
+    if (bar->GetRange() != range || bar->GetThumbSize() != page || bar->GetPageSize() != page)
+        bar->SetScrollbar(bar->GetThumbPosition(), page, range, page);
+}
 }  // namespace
 
 NewView::NewView(wxWindow* parent, wxWindowID id)
@@ -746,8 +754,8 @@ void NewView::SetScrollRanges(int w, int h)
     // As with the system's bars, a bar whose page holds its whole range is hidden.
     const bool showH = WantsScrollBars() && w > mWidth;
     const bool showV = WantsScrollBars() && h > mHeight;
-    mHBar->SetScrollbar(mHBar->GetThumbPosition(), mWidth, std::max(w, 0), mWidth);
-    mVBar->SetScrollbar(mVBar->GetThumbPosition(), mHeight, std::max(h, 0), mHeight);
+    SetBarRangeIfChanged(mHBar, mWidth, std::max(w, 0));
+    SetBarRangeIfChanged(mVBar, mHeight, std::max(h, 0));
     if (showH != mHBar->IsShown() || showV != mVBar->IsShown())
     {
         mHBar->Show(showH);

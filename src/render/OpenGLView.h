@@ -267,7 +267,9 @@ public:
     void ScrollTo(float x, float y);
     void ClampScroll(float& x, float& y) const;
     wxRect GetVisibleRect() const;
-    void ZoomToFitArea();
+    // The area fills the pane, less marginX and marginY pixels kept clear on each side (for labels
+    // drawn about points of the area); the area grows by the margins.
+    void ZoomToFitArea(int marginX = 0, int marginY = 0);
     float GetScaledHeight() const;
     float Get2DZoom() const { return mZoom2D; }
     void Set2DZoom(float zoom) { mZoom2D = zoom; }

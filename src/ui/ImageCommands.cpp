@@ -42,6 +42,16 @@ FaceVert* ImageTarget()
     return poly && !(poly->mFlags & Poly::kIs4D) ? poly->GetStellationFace() : nullptr;
 }
 
+// The face Load Image puts its picture on: only one the user selected, never a face chosen earlier
+// or by default.
+FaceVert* SelectedFaceForImage()
+{
+    Poly* poly = GetCurrentPoly();
+    if (!poly || (poly->mFlags & Poly::kIs4D) || !PolyElement::IsFaceInView(poly->mSelectedElement, poly->mShowDual))
+        return nullptr;
+    return poly->mSelectedElement->AsFaceVert();
+}
+
 FaceImage* TargetImage()
 {
     FaceVert* target = ImageTarget();
@@ -234,6 +244,8 @@ bool ChangeImages(int mode)
 
 void LoadImageCommand()
 {
+    if (!SelectedFaceForImage())
+        return;
     FaceImage* current = TargetImage();
     const TextureImage* texture = GetFaceImageTexture(current);
     std::string path = texture ? texture->mPath : std::string();
@@ -393,7 +405,7 @@ void BindImageCommands(wxEvtHandler* frame)
     BindImagePlacementCommands(frame);
     BindImageListCommands(frame);
     OnMenu(frame, kCmdLoadImage, LoadImageCommand);
-    EnableWhen(frame, kCmdLoadImage, [] { return ImageTarget() != nullptr; });
+    EnableWhen(frame, kCmdLoadImage, [] { return SelectedFaceForImage() != nullptr; });
     OnMenu(frame, kCmdRemoveImages, RemoveImagesCommand);
     EnableWhen(frame, kCmdRemoveImages, SomeElementHasImage);
     OnMenu(frame, kCmdApplyImageToFaces, ApplyImageCommand);

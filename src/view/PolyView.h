@@ -323,6 +323,10 @@ private:
     bool FitTight();
     // Feeds the points the pane shows into the fit record; false when there were none.
     bool CollectFitPoints(FitBounds& record) const;
+    // A 4D model pane's vertices where the projection puts them, at the size the model settles at:
+    // asDrawn takes the corners of the shown cells as they are drawn (shrunk with the cells), else
+    // every vertex that can be picked. Empty in other panes.
+    std::vector<Vec3D> ProjectedVerts4D(bool asDrawn) const;
 
     int mViewType = -1;
     int mPendingFit = 0;
@@ -349,6 +353,8 @@ public:
     int GetMouseAction() const;
     // The action code of the keys held now with the given buttons.
     int GetMouseActionFor(int buttons) const;
+    // The action code of the given buttons and keys.
+    int GetMouseActionFor(int buttons, int keys) const;
     const wxCursor* GetModeCursor() override;
     void GetMouseHints(std::string& left, std::string& right, std::string& both) override;
     // At button up: releases the throw of the drag.
@@ -372,6 +378,8 @@ private:
     // False for code 0: the camera navigation takes the press.
     bool OnMouseDown(int x, int y);
     void DragAction(int code, int x, int y, float dx, float dy);
+    // A plain left press in Select Faces/Vertices mode: a release without a drag selects.
+    bool mPlainClick = false;
 
     // ---- Image Mode (PolyViewImageMode.cpp) ----
 public:
@@ -650,6 +658,14 @@ private:
     void DrawVertexFigure();
     void DrawVertexFigureEdge(FaceVert* vertex, int i, const Transform3D& frame, std::vector<Vec3D>& ends);
     void DrawVertexFigureLabel(FaceVert* member, int i, const Transform3D& frame, bool dualFace);
+    // The label of the dual face's corner across a figure side labelled so.
+    static std::string PoleLabel(const std::string& label);
+
+public:
+    // Pixels the Vertex Figure's fit keeps clear at the sides and at top and bottom for its labels.
+    void GetVertexFigureLabelRoom(int& marginX, int& marginY) const;
+
+private:
     std::string GetVertexFigureCaption(const FaceVert& vertex, double offset) const;
     // The buttons of the faceting panes and of Faceting Mode; false for a button they do not take.
     bool OnFacetingTitleButton(int kind, bool& changed);

@@ -101,6 +101,8 @@ std::string CPolyView::GetElementPaneLine4D() const
 
 void CPolyView::DrawElementPane4D(Poly&)
 {
+    // The 4D line names the element: a caption a 3D model left must not be drawn under it.
+    mDiagramCaption.clear();
     Polytope4D* polytope = GetViewPolytope4D();
     switch (mViewType)
     {

@@ -194,6 +194,23 @@ bool CPolyView::FitDiagram()
         return false;
     SetScrollArea(float(left), float(bottom), float(right), float(top));
     ZoomToFitArea();
+    int marginX = 0, marginY = 0;
+    if (mViewType == kViewTypeVertexFigure)
+        GetVertexFigureLabelRoom(marginX, marginY);
+    if (marginX > 0 || marginY > 0)
+    {
+        // Labels centred on the extent's edge need room past it; in a wide pane the extent's own
+        // margin gives enough, in a narrow one the figure is drawn smaller.
+        const double extentMargin = kFitMargin * std::max(right - left, top - bottom) / (1.0 + 2.0 * kFitMargin);
+        const int marginPixels = int(extentMargin * GetScaledHeight());
+        marginX = std::max(0, marginX - marginPixels);
+        marginY = std::max(0, marginY - marginPixels);
+        if (marginX > 0 || marginY > 0)
+        {
+            SetScrollArea(float(left), float(bottom), float(right), float(top));
+            ZoomToFitArea(marginX, marginY);
+        }
+    }
     return true;
 }
 

@@ -2,14 +2,21 @@
 // now, instead of as far as a sphere round the model in every turn needs.
 
 #include "kernel/FitPointSink.h"
+#include "kernel/SceneParameters.h"
 #include "kernel/ViewTypes.h"
 #include "kernel/WaitCursor.h"
 #include "mesh/Model3D.h"
+#include "model/ElementDisplayOptions.h"
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
+#include "polytope4d/Element4D.h"
+#include "polytope4d/Polytope4D.h"
+#include "polytope4d/Projection4D.h"
+#include "view/PaneHelpers.h"
 #include "view/PolyView.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -48,11 +55,74 @@ private:
 };
 }  // namespace
 
+std::vector<Vec3D> CPolyView::ProjectedVerts4D(bool asDrawn) const
+{
+    std::vector<Vec3D> points;
+    const Poly* poly = GetCurrentPoly();
+    if (!poly || !poly->mPolytope || !IsModelType(mViewType))
+        return points;
+    const View4D view = MakeView4D();
+    // An arriving model grows from nothing: fit it at the size it grows to.
+    const double scale = poly->mIncoming && poly->InTransition() ? poly->mScaleTarget : poly->mDisplayScale;
+    const double m = Calc4DProjectionScale(view.radius) * scale;
+    // Cells are drawn shrunk about their centres; vertices and edges, when shown, stand where they are.
+    const double shrink = GetSceneParameters().shrink4D;
+    const ElementDisplayOptions& options = GetElementDisplayOptions();
+    const bool lines = !asDrawn || options.mShowVerts || options.mShowEdges || shrink == 0.0;
+    const auto collect = [&](const Polytope4D* p) {
+        if (!p)
+            return;
+        // The cells the pane hides (front or back cells) take no room.
+        for (Element4D* e = asDrawn ? p->mFirstCell : nullptr; e && shrink != 0.0; e = e->next)
+        {
+            const Cell4D* cell = Element4D::AsCell(e);
+            if ((cell->mFlags & Element4D::kHidden) || !::IsCellShown4D(view, cell, true))
+                continue;
+            Vec4D centre;
+            p->GetCellCentre3D(centre, cell, m, view);
+            for (int i = 0; i < cell->mNumVerts; ++i)
+            {
+                const Vert4D* vert = cell->mVerts[size_t(i)];
+                if (!vert)
+                    continue;
+                Vec3D q;
+                if (shrink == 1.0)
+                    ::Project4DPoint(view, q, vert->mPos, m, p);
+                else
+                    ::Project4DPointScaled(view, q, vert->mPos, m, centre, p);
+                points.push_back(q);
+            }
+        }
+        for (Element4D* e = lines ? p->mFirstVert : nullptr; e; e = e->next)
+        {
+            const Vert4D* vert = Element4D::AsVert(e);
+            if (Vert4D::IsHidden(vert))
+                continue;
+            Vec3D q;
+            ::Project4DPoint(view, q, vert->mPos, m, p);
+            points.push_back(q);
+        }
+    };
+    if (mViewType != kViewTypeDual)
+        collect(poly->mPolytope.get());
+    if (mViewType != kViewTypePoly)
+        collect(poly->mPolytope->GetDualIfBuilt());
+    return points;
+}
+
 bool CPolyView::CollectFitPoints(FitBounds& record) const
 {
     Poly* poly = GetCurrentPoly();
     if (!poly)
         return false;
+    // A 4D model is drawn as its projection, not as the converter's model.
+    if (poly->mPolytope && IsModelType(mViewType))
+    {
+        const std::vector<Vec3D> points = ProjectedVerts4D(true);
+        for (const Vec3D& p : points)
+            ExtendFitBounds(record, p);
+        return !points.empty();
+    }
     // The Folding Net shows the nets as folded now, not the model.
     if (mViewType == kViewTypeNet3D)
     {

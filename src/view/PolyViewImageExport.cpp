@@ -8,6 +8,7 @@
 #include "kernel/EvaluateExpression.h"
 #include "kernel/Messages.h"
 #include "kernel/MouseThrow.h"
+#include "kernel/Progress.h"
 #include "kernel/ProgramClock.h"
 #include "kernel/SceneParameters.h"
 #include "kernel/SceneThrows.h"
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <memory>
 
@@ -97,9 +99,16 @@ public:
             return false;
         const bool interlaced = mFields.interlaceMethod != ImageExportFields::kNotInterlaced;
         const int frames = mRenderer.GetFrameCount();
+        // Many frames take long: the progress window shows how far it is and lets the user stop.
+        ProgressScope progress;
         CDib firstField;
         for (int a = 0; a < frames; ++a)
         {
+            if (!ShowProgress(double(a) / frames, "Writing frame %d of %d", a + 1, frames))
+            {
+                mCancelled = true;
+                return false;
+            }
             // A tour event held still is rendered once and written for every frame of its hold;
             // fields of an interlaced export are rendered one by one.
             const int stands = mView.PrepareExportFrame(mFields, mRenderer, a);
@@ -137,12 +146,18 @@ public:
             }
             a += repeats - 1;
         }
+        if (!ShowProgress(1.0, "Writing %s", mPath.c_str()))
+        {
+            mCancelled = true;
+            return false;
+        }
         if (avi)
             return video.Close();
         return !gif || animation.Close();
     }
 
     const std::string& GetPath() const { return mPath; }
+    bool WasCancelled() const { return mCancelled; }
 
 private:
     bool Render()
@@ -167,6 +182,7 @@ private:
     std::string mPath;
     int mWidth = 1;
     int mHeight = 1;
+    bool mCancelled = false;
 };
 }  // namespace
 
@@ -335,6 +351,9 @@ bool CPolyView::ExportImage()
         ExportWriter writer(*this, fields, renderer);
         written = writer.Write();
         path = writer.GetPath();
+        // A cancelled animation in one file is cut short: no half a file is left under its name.
+        if (writer.WasCancelled() && (HasExtension(path, ".gif") || HasExtension(path, ".avi")))
+            std::remove(path.c_str());
     }
     EndImageExport();
     throws.Restore();

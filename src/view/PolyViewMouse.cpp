@@ -22,12 +22,15 @@
 
 #include <wx/cursor.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace
 {
 constexpr double kExplodeRate = 0.03;  // per pixel
 constexpr double kHalfWay = 0.5;
+// Pixels a hand may shake between press and release and still have clicked.
+constexpr int kClickSlop = 3;
 constexpr const char* kEscLine = "\nEsc --- Return to normal mode";
 // Where the measured distance can be read again; the Scale menu names it so.
 constexpr const char* kMeasuredDistanceMenuText = "Scale->Measured Distance...";
@@ -351,9 +354,14 @@ int CPolyView::GetMouseAction() const
 
 int CPolyView::GetMouseActionFor(int buttons) const
 {
+    return GetMouseActionFor(buttons, GetModifierState());
+}
+
+int CPolyView::GetMouseActionFor(int buttons, int keys) const
+{
     MouseActionInput in;
     in.buttons = buttons;
-    in.keys = GetModifierState();
+    in.keys = keys;
     in.mode = ::GetMouseMode();
     in.viewType = mViewType;
     in.depth = Is3D();
@@ -422,6 +430,8 @@ void CPolyView::OnMouseButtonDown(int button, int flags, int x, int y)
     // The pane losing the focus forgot the keys held: those of the press stand, so that a click in
     // an inactive pane acts as it would in the active one.
     UpdateModifierState(flags, false);
+    mPlainClick = button == kLeftButton && GetPressedButtons() == kLeftButton && !(flags & (kShift | kCtrl)) &&
+                  ::GetMouseMode() == kMouseModeSelect && GetMouseAction() == 0;
     if (!OnMouseDown(x, y))
         BeginMouseAction(flags, x, y);
 }
@@ -440,11 +450,21 @@ void CPolyView::OnMouseButtonUp(int button, int flags, int x, int y)
     UpdateModifierState(flags, false);
     EndMouseDrag();
     OpenGLView::OnMouseButtonUp(button, flags, x, y);
+    const bool click = mPlainClick && button == kLeftButton && !(flags & (kShift | kCtrl));
+    mPlainClick = false;
+    // Selecting is what a click in this mode is for; a drag still turns the model.
+    if (click && GetMouseActionFor(kLeftButton, kShift) == 26)
+        PickingPress(26, x, y);
 }
 
 void CPolyView::OnMouseMove(int flags, int x, int y)
 {
     UpdateModifierState(flags, false);
+    if (mPlainClick)
+    {
+        const wxPoint down = GetButtonDownPoint();
+        mPlainClick = std::abs(x - down.x) <= kClickSlop && std::abs(y - down.y) <= kClickSlop;
+    }
     const wxPoint last = GetLastMousePoint();
     const float dx = float(x - last.x);
     const float dy = float(y - last.y);

@@ -17,6 +17,7 @@
 #include "view/Picking.h"
 #include "view/PolyView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -28,6 +29,10 @@ constexpr int kCircleSegments = 180;
 constexpr double kArrowLength = 0.1;
 constexpr double kInfiniteStep = 0.375;
 constexpr double kLabelPlace = 0.45;
+// Pixels between a label and the pane's edge.
+constexpr int kLabelClearance = 2;
+// DrawTextAtPoint's flag for text centred on its point.
+constexpr int kCentredText = 1;
 
 // The members of the vertex's coincidence ring the figure shows, the vertex first.
 std::vector<FaceVert*> FigureMembers(FaceVert* vertex)
@@ -255,7 +260,34 @@ void CPolyView::DrawVertexFigureLabel(FaceVert* member, int i, const Transform3D
                         0);
     Vec2D pole;
     if (dualFace && member->ProjectNeighbour(member->mNeighbours[i], frame, pole))
-        DrawTextAtPoint(("V(" + label + ")").c_str(), pole, 0);
+        DrawTextAtPoint(PoleLabel(label).c_str(), pole, kCentredText);
+}
+
+std::string CPolyView::PoleLabel(const std::string& label)
+{
+    return "V(" + label + ")";
+}
+
+void CPolyView::GetVertexFigureLabelRoom(int& marginX, int& marginY) const
+{
+    marginX = marginY = 0;
+    FaceVert* vertex = GetVertexFigureVertex();
+    const ElementDisplayOptions& options = GetElementDisplayOptions();
+    if (!vertex || !options.mShowDualFaceOnVertexFigure || options.mVertexFigureLabels <= kVertexFigureLabelNothing)
+        return;
+    // The dual face's labels are centred on its corners, which the extent ends at: half the widest
+    // label and half a line must be kept clear round it.
+    for (FaceVert* member : FigureMembers(vertex))
+        for (int i = 0; i < member->mNumSides; ++i)
+        {
+            const std::string label = member->GetFigureLabel(i, options.mVertexFigureLabels);
+            if (label.empty())
+                continue;
+            int width = 0, height = 0;
+            MeasureText(PoleLabel(label).c_str(), width, height);
+            marginX = std::max(marginX, (width + 1) / 2 + kLabelClearance);
+            marginY = std::max(marginY, (height + 1) / 2 + kLabelClearance);
+        }
 }
 
 std::string CPolyView::GetVertexFigureCaption(const FaceVert& vertex, double offset) const

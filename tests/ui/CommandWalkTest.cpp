@@ -12,6 +12,7 @@
 #include "document/UpdateCheckSettings.h"
 #include "document/WholeModelUndo.h"
 #include "kernel/Paths.h"
+#include "kernel/ProgramClock.h"
 #include "kernel/UndoKinds.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/ViewTypes.h"
@@ -80,6 +81,9 @@ int CountChain(const Element4D* first)
         ++n;
     return n;
 }
+
+// Seconds past the end of any transition a command can start.
+constexpr double kLongAfterAnyTransition = 1e6;
 
 const char* const kFiveTetrahedra = "compound of five tetrahedra";
 
@@ -322,6 +326,9 @@ protected:
         run.SetEventObject(mFrame);
         mFrame->ProcessWindowEvent(run);
         Settle();
+        // This program has no idle step to move transitions on: one a command started (Enable
+        // Transitions is among them) runs to its end before the next, as for a user who waits.
+        mDocument->AdvanceTransitions(GetElapsedSeconds(true) + kLongAfterAnyTransition);
     }
 
     // A short catch-up: enough for the calls a command queues.

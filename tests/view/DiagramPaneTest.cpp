@@ -362,19 +362,60 @@ TEST_F(DiagramPaneTest, TheFittedVertexFigureHoldsTheDualFace)
     }
 }
 
+// In the six-pane layout of a narrowed window the Vertex Figure's pane is about 250 pixels wide:
+// the fit keeps every label of the dual face's corners (centred on its corner) inside the pane.
+TEST_F(DiagramPaneTest, TheVertexFigureInANarrowPaneKeepsItsLabelsInside)
+{
+    mFrame->SetSize(700, 800);
+    PumpEventsUntil([this] { return mFrame->GetClientSize().x < 720; });
+    mFrame->SetLayout(kLayout6);
+    PumpEventsUntil([] { return Pane(5) && Pane(5)->GetWidth() < 350; });
+    Pump();
+    CPolyView* pane = Pane(5);
+    ASSERT_NE(pane, nullptr);
+    pane->Activate(true);
+    pane->SetViewType(kViewTypeVertexFigure, false);
+    const PaneFrame drawn = DrawAndRead(pane);
+    ASSERT_LT(pane->GetWidth(), 350);
+    // Nothing drawn reaches the side edges below the caption: no label runs out of the pane.
+    const unsigned char* background = drawn.At(0, 0);
+    for (int y = 0; y < drawn.height * 3 / 5; ++y)
+        for (const int x : {1, 2, drawn.width - 3, drawn.width - 2})
+        {
+            const unsigned char* p = drawn.At(x, y);
+            EXPECT_TRUE(p[0] == background[0] && p[1] == background[1] && p[2] == background[2])
+                << "drawn at the edge, pixel " << x << ", " << y << " from the bottom";
+        }
+    ASSERT_GT(pane->GetWidth(), 150);
+    const ElementDisplayOptions& options = GetElementDisplayOptions();
+    ASSERT_TRUE(options.mShowDualFaceOnVertexFigure);
+    FaceVert* vertex = pane->GetVertexFigureVertex();
+    ASSERT_NE(vertex, nullptr);
+    const Transform3D frame = vertex->GetWorldToLocal(false);
+    for (int i = 0; i < vertex->mNumSides; ++i)
+    {
+        SCOPED_TRACE(i);
+        const std::string label = "V(" + vertex->GetFigureLabel(i, options.mVertexFigureLabels) + ")";
+        EXPECT_EQ(label, "V(3)");
+        Vec2D pole, client;
+        ASSERT_TRUE(vertex->ProjectNeighbour(vertex->mNeighbours[i], frame, pole));
+        pane->WorldToClient2D(client, pole.x, pole.y);
+        int width = 0, height = 0;
+        pane->MeasureText(label.c_str(), width, height);
+        ASSERT_GT(width, 0);
+        EXPECT_GE(client.x - width / 2.0, 0.0);
+        EXPECT_LE(client.x + width / 2.0, pane->GetWidth());
+        EXPECT_GE(client.y - height / 2.0, 0.0);
+        EXPECT_LE(client.y + height / 2.0, pane->GetHeight());
+    }
+}
+
 TEST_F(DiagramPaneTest, TheVertexFigurePaneDrawsTheFigureAndItsCaption)
 {
     ASSERT_NE(OpenModel("Cube"), nullptr);
     mPane->SetViewType(kViewTypeVertexFigure, false);
     EXPECT_STREQ(mPane->GetPlaceholderText(), "");
     PaneFrame frame = DrawAndRead(mPane);
-    {
-        FILE* f = std::fopen("/tmp/vf.ppm", "wb");
-        std::fprintf(f, "P6 %d %d 255\n", frame.width, frame.height);
-        for (int y = frame.height - 1; y >= 0; --y)
-            std::fwrite(frame.At(0, y), 3, size_t(frame.width), f);
-        std::fclose(f);
-    }
     EXPECT_EQ(mPane->GetPendingFit(), 0);
     EXPECT_EQ(mPane->GetDiagramCaption(),
               "Vertex type 1 of 1 (vertex 1 of 8).\nThick lines: Vertex figure\nThin lines: Dual face\n"

@@ -4,6 +4,7 @@
 #include "document/ExportSettings.h"
 #include "kernel/EvaluateExpression.h"
 #include "kernel/ProgramClock.h"
+#include "kernel/Progress.h"
 #include "platform/CommandIds.h"
 #include "platform/DialogDriver.h"
 #include "platform/MultiColumnCombo.h"
@@ -319,6 +320,48 @@ TEST_F(ImageExportTest, AnimatedGifOfTheTurningCubeHoldsItsFramesAndDelay)
     ASSERT_NE(multi, nullptr);
     EXPECT_EQ(FreeImage_GetPageCount(multi), 25);
     FreeImage_CloseMultiBitmap(multi, 0);
+}
+
+// An animation's frames are written under the progress window; Cancel there stops the export and
+// leaves no cut-short file, with no message.
+TEST_F(ImageExportTest, AnAnimationShowsItsProgressAndCancelLeavesNoFile)
+{
+    ASSERT_NE(OpenModel("Cube"), nullptr);
+    static int64_t now = 0;
+    // Every clock reading is two seconds on: the window opens at the first report.
+    const ProgressClock saved = SetProgressClock([] { return now += 2000; });
+    gAnswer.fileName = "stopped.gif";
+    gAnswer.imageType = 5;
+    gAnswer.isAnimation = true;
+    gAnswer.width = 64;
+    gAnswer.height = 48;
+    gAnswer.overSample = 1;
+    gAnswer.numFrames = 12;
+    const std::string path = gAnswer.folder + "/stopped.gif";
+    struct CancelCase
+    {
+        const char* name;
+        const char* cancelAt;
+        bool written;
+    };
+    const CancelCase kCases[] = {{"left to finish", "", true}, {"cancelled", "Writing frame", false}};
+    for (const CancelCase& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(path);
+        ScriptedServices& services = mScripted.services;
+        const int opened = services.progressOpened;
+        const int boxes = services.CountCalls("MessageBox");
+        services.cancelAtCaption = c.cancelAt;
+        EXPECT_EQ(Pane(0)->ExportImage(), c.written);
+        services.cancelAtCaption.clear();
+        EXPECT_GT(services.progressOpened, opened);
+        EXPECT_EQ(services.progressOpened, services.progressClosed);
+        EXPECT_EQ(std::filesystem::exists(path), c.written);
+        EXPECT_EQ(services.CountCalls("MessageBox"), boxes);
+    }
+    SetProgressClock(saved);
+    std::filesystem::remove(path);
 }
 
 TEST_F(ImageExportTest, SequencesAreNumberedAndInterlacingCountsFields)

@@ -229,6 +229,39 @@ TEST_F(ImagePlacementCommandsTest, ItemsFollowTheImageOfTheSelectedFace)
     EXPECT_EQ(GetUndoStepCount(), steps + 1);
 }
 
+// Load Image asks for no file and puts nothing anywhere until the user has selected a face: nothing
+// selected, or a vertex alone, is no face to put a picture on.
+TEST_F(ImagePlacementCommandsTest, LoadImageWaitsForASelectedFace)
+{
+    ASSERT_NE(mPoly, nullptr);
+    struct SelectionCase
+    {
+        const char* name;
+        PolyElement* element;
+        bool asVertex;
+        bool enabled;
+    };
+    const SelectionCase kCases[] = {{"nothing selected", nullptr, false, false},
+                                    {"a vertex alone", Vertex(2), true, false},
+                                    {"a face", Face(3), false, true}};
+    for (const SelectionCase& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        mPoly->ClearSelection();
+        if (c.element)
+            mPoly->SelectElement(c.element, c.asVertex);
+        EXPECT_EQ(IsEnabled(kCmdLoadImage), c.enabled);
+        if (c.enabled)
+            continue;
+        // Sent all the same (a key, a script): no file is asked for.
+        const int asked = mScripted.services.CountCalls("FileDialog");
+        RunCommand(kCmdLoadImage);
+        EXPECT_EQ(mScripted.services.CountCalls("FileDialog"), asked);
+    }
+    for (FaceVert* f = mPoly->mFaces.mFirst; f; f = f->mNext)
+        EXPECT_EQ(f->mImage.Get(), nullptr);
+}
+
 TEST_F(ImagePlacementCommandsTest, AListGivesItsImagesToFacesAndVerticesInTurn)
 {
     ASSERT_NE(mPoly, nullptr);

@@ -96,6 +96,53 @@ TEST_F(PickingGuiTest, ShiftClickSelectsAFaceNClearsItShiftRightClickSelectsAVer
     EXPECT_TRUE(poly->mSelectedFace && poly->mSelectedFace->IsVert());
 }
 
+// In Select Faces/Vertices mode a plain click selects what it lands on; a plain drag turns the model
+// and leaves the selection alone.
+TEST_F(PickingGuiTest, APlainClickSelectsAndAPlainDragOnlyTurns)
+{
+    Poly* poly = OpenModel("3.3.3.3.3");
+    ASSERT_NE(poly, nullptr);
+    poly->ClearSelection();
+    FaceVert* face = poly->mFaces.GetNth(5);
+    LookAt(face->mCentre);
+    wxUIActionSimulator sim;
+    sim.MouseMove(Screen(ClientPixel(*poly, face->mCentre)));
+    Pump();
+    sim.MouseClick(wxMOUSE_BTN_LEFT);
+    EXPECT_TRUE(PumpEventsUntil([&] { return poly->mSelectedFace == face; })) << "the click selected nothing";
+    EXPECT_NE(mScripted.services.statusText.find("Selected base face 6"), std::string::npos)
+        << mScripted.services.statusText;
+    sim.MouseMove(Screen(wxPoint(4, 4)));
+    Pump();
+
+    // A drag from a neighbouring face.
+    Transform3D before;
+    mPane->GetCameraTransform(before);
+    const FaceVert* other = face->mNeighbours[0];
+    ASSERT_NE(other, nullptr);
+    const wxPoint start = ClientPixel(*poly, other->mCentre);
+    sim.MouseMove(Screen(start));
+    Pump();
+    sim.MouseDown(wxMOUSE_BTN_LEFT);
+    Pump();
+    for (int step = 1; step <= 4; ++step)
+    {
+        sim.MouseMove(Screen(wxPoint(start.x + 12 * step, start.y + 3 * step)));
+        Pump();
+    }
+    sim.MouseUp(wxMOUSE_BTN_LEFT);
+    Pump();
+    Transform3D after;
+    mPane->GetCameraTransform(after);
+    double turned = 0.0;
+    for (int i = 0; i < 9; ++i)
+        turned += std::fabs(after.m.m[i] - before.m.m[i]);
+    EXPECT_GT(turned, 0.05) << "the drag did not turn the model";
+    EXPECT_EQ(poly->mSelectedFace, face);
+    sim.MouseMove(Screen(wxPoint(4, 4)));
+    Pump();
+}
+
 TEST_F(PickingGuiTest, PaintingColoursAFaceTypeInOneUndoStep)
 {
     Poly* poly = OpenModel("Cuboctahedron");

@@ -27,8 +27,10 @@
 #include <wx/menu.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -735,6 +737,94 @@ TEST_F(Polytope4DPaneTest, CellVertexFigureAndSectionPanesShowTheirElement)
     EXPECT_EQ(p->mCellMesh->mNumFaces, 6);
     EXPECT_EQ(p->mVertFigureMesh->mNumFaces, 4);
     EXPECT_EQ(mScripted.services.CountCalls("MessageBox"), 0);
+}
+
+// With the shown cell selected the Cell pane still draws the cube lit in its colour, not as a flat
+// white shape.
+TEST_F(Polytope4DPaneTest, TheSelectedCellKeepsItsShadingInTheCellPane)
+{
+    Polytope4D* p = Polytope();
+    ASSERT_NE(p, nullptr);
+    mPane->SetViewType(kViewTypeFace, false);
+    Pump();
+    DrawAndRead(mPane);
+    ASSERT_NE(p->mCurrentCell, nullptr);
+    Cell4D::Select(p->mCurrentCell);
+    ASSERT_EQ(GetSelection4D().mCell, p->mCurrentCell);
+    const Frame frame = DrawAndRead(mPane);
+    const unsigned char* bg = frame.At(0, 0);
+    int model = 0, white = 0;
+    std::set<int> shades;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x)
+        {
+            const unsigned char* px = frame.At(x, y);
+            if (std::abs(px[0] - bg[0]) + std::abs(px[1] - bg[1]) + std::abs(px[2] - bg[2]) <= 12)
+                continue;
+            ++model;
+            white += px[0] > 235 && px[1] > 235 && px[2] > 235;
+            shades.insert((px[0] + px[1] + px[2]) / 24);
+        }
+    ASSERT_GT(model, 2000);
+    EXPECT_LT(white, model / 10) << white << " of " << model << " pixels white";
+    EXPECT_GE(shades.size(), 3u) << "the faces are not told apart";
+}
+
+// F brings the camera to the projected vertices: all inside the pane, the outermost near its edge.
+// T brings it to the shrunk cells as drawn: they then span at least half the pane's shorter side.
+TEST_F(Polytope4DPaneTest, FitsFillThePaneWithTheProjection)
+{
+    Polytope4D* p = Polytope();
+    ASSERT_NE(p, nullptr);
+    mPane->Activate(true);
+    RunCommand(kCmdFitView);
+    Frame frame = DrawAndRead(mPane);
+    const double half = 0.5 * std::min(frame.width, frame.height);
+    double outermost = 0.0;
+    for (Element4D* e = p->mFirstVert; e; e = e->next)
+    {
+        const wxPoint at = ClientPixel(Element4D::AsVert(e)->mPos);
+        EXPECT_TRUE(at.x >= 0 && at.y >= 0 && at.x < frame.width && at.y < frame.height) << at.x << ", " << at.y;
+        outermost = std::max(outermost, std::hypot(at.x - 0.5 * frame.width, at.y - 0.5 * frame.height));
+    }
+    EXPECT_GT(outermost, 0.7 * half) << "the outermost vertex is " << outermost << " from the middle";
+
+    RunCommand(kCmdTightFitView);
+    frame = DrawAndRead(mPane);
+    const unsigned char* bg = frame.At(0, 0);
+    int left = frame.width, right = -1, bottom = frame.height, top = -1;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x)
+        {
+            const unsigned char* px = frame.At(x, y);
+            if (std::abs(px[0] - bg[0]) + std::abs(px[1] - bg[1]) + std::abs(px[2] - bg[2]) <= 12)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            bottom = std::min(bottom, y);
+            top = std::max(top, y);
+        }
+    ASSERT_GE(right, 0) << "nothing drawn";
+    EXPECT_GE(std::max(right - left, top - bottom), int(half))
+        << "drawn over " << right - left << " x " << top - bottom << " of " << frame.width << " x " << frame.height;
+}
+
+// A Face pane that drew the cube's face caption draws the tesseract's cell line alone, not over it.
+TEST_F(Polytope4DPaneTest, TheCellLineReplacesTheCaptionOfTheModelBefore)
+{
+    mPane->SetViewType(kViewTypeFace, false);
+    RunCommand(kCmdUndo);
+    mDocument->FinishAllTransitions();
+    ASSERT_EQ(GetCurrentPoly()->mPolytope, nullptr);
+    DrawAndRead(mPane);
+    EXPECT_EQ(mPane->GetDiagramCaption().rfind("Face type 1 of 1.", 0), 0u) << mPane->GetDiagramCaption();
+
+    RunCommand(kCmdRedo);
+    mDocument->FinishAllTransitions();
+    ASSERT_NE(Polytope(), nullptr);
+    DrawAndRead(mPane);
+    EXPECT_EQ(mPane->GetDiagramCaption(), "");
+    EXPECT_EQ(mPane->GetElementPaneLine4D(), "Cell type 1 of 1.  8 cells of this type.  Orientable");
 }
 
 TEST_F(Polytope4DPaneTest, ShiftRightClickNearACornerOfTheCellPaneSelectsItsVertex)
