@@ -52,6 +52,8 @@ protected:
         PaneFixture::TearDown();
     }
 
+    wxPoint Screen(wxPoint client) const { return mPane->GetCanvas()->ClientToScreen(client); }
+
     CPolyView* mPane = nullptr;
 };
 
@@ -104,9 +106,9 @@ TEST_F(PickingGuiTest, APlainClickSelectsAndAPlainDragOnlyTurns)
     ASSERT_NE(poly, nullptr);
     poly->ClearSelection();
     FaceVert* face = poly->mFaces.GetNth(5);
-    LookAt(face->mCentre);
+    LookAt(mPane, face->mCentre);
     wxUIActionSimulator sim;
-    sim.MouseMove(Screen(ClientPixel(*poly, face->mCentre)));
+    sim.MouseMove(Screen(ClientPixel(mPane, *poly, face->mCentre)));
     Pump();
     sim.MouseClick(wxMOUSE_BTN_LEFT);
     EXPECT_TRUE(PumpEventsUntil([&] { return poly->mSelectedFace == face; })) << "the click selected nothing";
@@ -120,7 +122,7 @@ TEST_F(PickingGuiTest, APlainClickSelectsAndAPlainDragOnlyTurns)
     mPane->GetCameraTransform(before);
     const FaceVert* other = face->mNeighbours[0];
     ASSERT_NE(other, nullptr);
-    const wxPoint start = ClientPixel(*poly, other->mCentre);
+    const wxPoint start = ClientPixel(mPane, *poly, other->mCentre);
     sim.MouseMove(Screen(start));
     Pump();
     sim.MouseDown(wxMOUSE_BTN_LEFT);
