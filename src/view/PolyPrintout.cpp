@@ -27,6 +27,7 @@
 
 #include <wx/app.h>
 #include <wx/dc.h>
+#include <wx/display.h>
 #include <wx/printdlg.h>
 #include <wx/prntbase.h>
 #include <wx/toplevel.h>
@@ -706,11 +707,18 @@ bool PrintViaPreview(CPolyView& view)
         return false;
     }
     wxWindow* top = wxGetTopLevelParent(&view);
-    auto* frame = new wxPreviewFrame(preview, top, "Print Preview", wxDefaultPosition, wxSize(900, 1000));
+    const int display = wxDisplay::GetFromWindow(top);
+    const wxSize size = PrintPreviewSize(wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea());
+    auto* frame = new wxPreviewFrame(preview, top, "Print Preview", wxDefaultPosition, size);
     frame->Centre(wxBOTH);
     frame->InitializeWithModality(wxPreviewFrame_NonModal);
     frame->Show();
     return true;
+}
+
+wxSize PrintPreviewSize(const wxRect& workArea)
+{
+    return wxSize(std::min(900, workArea.width * 9 / 10), std::min(1000, workArea.height * 9 / 10));
 }
 
 bool PrintTestPage(CPolyView& view)

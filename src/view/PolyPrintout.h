@@ -99,6 +99,8 @@ PrintOptionsAsker SetPrintOptionsAsker(PrintOptionsAsker asker);
 // File > Print (via Preview)...: the print options, then the preview frame, from which the pages
 // print. False when the user cancelled the options or the job was refused.
 bool PrintViaPreview(CPolyView& view);
+// The preview window's size: a page's shape where the screen's work area has room for it.
+wxSize PrintPreviewSize(const wxRect& workArea);
 // File > Print Test Page...: the calibration page, through the printer's dialog.
 bool PrintTestPage(CPolyView& view);
 // File > Print Setup...: the toolkit's page set-up.

@@ -15,6 +15,7 @@
 #include "support/RecordingShell.h"
 #include "ui/Commands.h"
 #include "ui/LiveDialog.h"
+#include "view/PolyPrintout.h"
 
 #include <wx/bookctrl.h>
 #include <wx/button.h>
@@ -229,5 +230,48 @@ TEST_F(DialogLayoutTest, EveryDialogFitsTheScreenAndShowsItsControlsWhole)
     }
     EXPECT_GT(commands, 60);
     EXPECT_GT(mChecked, 50);
+}
+
+TEST_F(DialogLayoutTest, ThePrintOptionsAndThePrintPreviewFitTheScreen)
+{
+    // Print (via Preview) asks for its options, then opens its own window beside the main one; Print
+    // Setup and Print Test Page are the toolkit's dialogs, sized by the toolkit, in a loop no hook
+    // sees.
+    std::set<wxWindow*> before;
+    for (wxWindow* w : wxTopLevelWindows)
+        before.insert(w);
+    DialogDriver driver({[&](wxDialog& top) {
+        Report("Print (via Preview)", top);
+        top.EndModal(wxID_OK);
+        return true;
+    }});
+    RunCommand(kCmdFilePrint);
+    Pump();
+    EXPECT_FALSE(driver.TimedOut());
+    EXPECT_EQ(driver.StepsDone(), 1u);
+    wxTopLevelWindow* preview = nullptr;
+    for (wxWindow* w : wxTopLevelWindows)
+        if (!before.count(w) && w->IsShown())
+            preview = dynamic_cast<wxTopLevelWindow*>(w);
+    ASSERT_NE(preview, nullptr) << "no preview opened";
+    EXPECT_EQ(preview->GetTitle(), "Print Preview");
+    // A window the user sizes, made to the screen it opens on rather than to the smallest screen.
+    const int display = wxDisplay::GetFromWindow(preview);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+    EXPECT_TRUE(area.Contains(preview->GetScreenRect()))
+        << Describe(preview->GetScreenRect()) << " in " << Describe(area);
+    // A frame's status bar lies below its client area.
+    for (const std::string& fault : LayoutFaults(*preview))
+        if (fault.find("larger than a 1000 x 800 screen") == std::string::npos && fault.find("wxStatusBar") != 0)
+            ADD_FAILURE() << fault;
+    // On smaller screens too (it was a fixed 900 x 1000, taller than many laptops' screens).
+    for (const wxRect area : {wxRect(0, 0, 1000, 800), wxRect(0, 27, 1366, 741), wxRect(0, 0, 3840, 2160)})
+    {
+        const wxSize size = PrintPreviewSize(area);
+        EXPECT_TRUE(size.x <= area.width && size.y <= area.height && size.x >= 400 && size.y >= 400)
+            << size.x << " x " << size.y << " in " << Describe(area);
+    }
+    preview->Close(true);
+    Pump();
 }
 }  // namespace dialog_layout_test
