@@ -18,6 +18,7 @@
 #include "polytope4d/Polytope4D.h"
 #include "polytope4d/Prisms4D.h"
 #include "polytope4d/VertexFigurePolychoron.h"
+#include "render/KeptDrawing.h"
 #include "render/OpenGLView.h"
 #include "support/PolyBuilder.h"
 #include "view/PolyView.h"
@@ -241,6 +242,10 @@ BENCHMARK_CAPTURE(BM_Frames120Cell, WholePlainGL, 1.0, true)->Unit(benchmark::kM
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    // ORVANE_DRAW_DIRECT set: the panes draw their model afresh every frame (the figures before
+    // the geometry was kept between frames).
+    if (std::getenv("ORVANE_DRAW_DIRECT"))
+        KeptDrawing::SetEnabled(false);
     if (std::getenv("DISPLAY"))
     {
         PreferX11Backend();

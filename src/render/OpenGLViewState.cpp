@@ -166,6 +166,7 @@ bool OpenGLView::SetPolygonOffsetFill(bool on)
 
 float OpenGLView::GetPolygonOffsetUnits() const
 {
+    NoteViewBound();
     GLfloat units = 0.0f;
     glGetFloatv(GL_POLYGON_OFFSET_UNITS, &units);
     return units;
@@ -173,6 +174,7 @@ float OpenGLView::GetPolygonOffsetUnits() const
 
 void OpenGLView::SetPolygonOffsetUnits(float units)
 {
+    NoteViewBound();
     GLfloat factor = 0.0f;
     glGetFloatv(GL_POLYGON_OFFSET_FACTOR, &factor);
     glPolygonOffset(factor, units);
