@@ -118,9 +118,13 @@ std::unique_ptr<Scene> MakeScene(const std::function<bool(Poly&)>& build)
 void RunFrames(benchmark::State& state, Scene* scene, bool plain)
 {
     OpenGLView* view = plain ? static_cast<OpenGLView*>(scene->plain) : scene->pane;
+    const unsigned replays = KeptDrawing::ReplayCount();
     for (auto _ : state)
         view->OnDraw();
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    // The share of the frames that replayed the kept geometry.
+    if (!plain)
+        state.counters["kept"] = double(KeptDrawing::ReplayCount() - replays) / double(state.iterations());
     state.counters["triangles"] = scene->triangles.count;
 }
 

@@ -326,6 +326,9 @@ public:
     void SetColor4f(float r, float g, float b, float a) override;
     void SetColor4fv(const float rgba[4]) { SetColor4f(rgba[0], rgba[1], rgba[2], rgba[3]); }
     void SetMaterialColor4f(float r, float g, float b, float a) override;
+    // The colour SetMaterialColor4f gives GL, with the colour-material mode set as it sets it: for a
+    // colour given inside glBegin/glEnd, where a display list keeps consecutive triangles in one draw.
+    void PrepareMaterialColor(float& r, float& g, float& b);
     void SetMaterialColorAlpha(const ColorRGB& color, float alpha);
     void SetMaterialEmission(float r, float g, float b, float factor);
     void ClearMaterialEmission();
