@@ -46,20 +46,28 @@ bool KeptDrawing::Draw(OpenGLView& view, const std::function<void(std::vector<do
         ++gKeptReplays;
         return true;
     }
-    // Sides that turned since the recording: drawn directly now, recorded again at the next frame
-    // (a camera that keeps turning then pays for a recording every other frame only).
-    const bool record = same && (mState == State::kSeen || facingHolds);
+    // Sides that turned since the recording: drawn directly while they keep turning from frame to
+    // frame (a turning camera pays for no recordings), and recorded again once they stay.
+    bool settled = false;
+    if (same && mState == State::kKept && !facingHolds)
+    {
+        std::vector<bool> answers;
+        view.GetFacingAnswers(mFacing, answers);
+        settled = answers == mTurnedAnswers;
+        mTurnedAnswers.swap(answers);
+    }
+    const bool record = same && (mState == State::kSeen || facingHolds || settled);
     if (record && !mList)
         mList = glGenLists(1);
     if (!record || !mList)
     {
-        const bool bound = same && mState == State::kBound;
+        const bool keep = same && (mState == State::kBound || mState == State::kKept);
         draw();
         makeKey(mKey);
         // A drawing that changed the scene as it went is seen again before it is kept.
         if (mKey != key)
             mState = State::kNone;
-        else if (!bound)
+        else if (!keep)
             mState = State::kSeen;
         return false;
     }
@@ -68,6 +76,7 @@ bool KeptDrawing::Draw(OpenGLView& view, const std::function<void(std::vector<do
     view.BeginViewFreeRecording();
     draw();
     const bool viewFree = view.EndViewFreeRecording(mFacing);
+    mTurnedAnswers.clear();
     glEndList();
     std::vector<double> after;
     makeKey(after);

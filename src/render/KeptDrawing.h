@@ -57,5 +57,6 @@ private:
     std::vector<double> mKey;
     OpenGLView::TrackedState mEntry, mExit;
     std::vector<OpenGLView::FacingQuery> mFacing;
+    std::vector<bool> mTurnedAnswers;  // how the sides faced at the last frame that found some turned
     GLEntryState mEntryGL;
 };

@@ -450,6 +450,8 @@ public:
     }
     // Every side faces as it did when asked: a recording that asked about them holds for this camera.
     bool FacingAnswersHold(const std::vector<FacingQuery>& queries) const;
+    // How each side faces now.
+    void GetFacingAnswers(const std::vector<FacingQuery>& queries, std::vector<bool>& answers) const;
     void NoteViewBound() const
     {
         if (mRecording)

@@ -669,6 +669,13 @@ bool OpenGLView::IsFacingViewerF(const Vec3F& point, const Vec3F& normal, bool u
     return DotTowardViewer(p, n, false) > 0.0;
 }
 
+void OpenGLView::GetFacingAnswers(const std::vector<FacingQuery>& queries, std::vector<bool>& answers) const
+{
+    answers.resize(queries.size());
+    for (size_t i = 0; i < queries.size(); ++i)
+        answers[i] = DotTowardEye(queries[i].point, queries[i].normal, false) > 0.0;
+}
+
 bool OpenGLView::FacingAnswersHold(const std::vector<FacingQuery>& queries) const
 {
     for (const FacingQuery& q : queries)
