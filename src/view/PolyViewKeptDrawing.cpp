@@ -38,6 +38,9 @@ bool CPolyView::CanKeepModelDrawing(const Poly& poly) const
         return false;
     if (::GetMouseMode() == kMouseModeCutEdges || (SelectedFaceDisplay() == 1 && poly.mSelectedFace))
         return false;
+    // Balls and rods take their detail from their size on screen: never kept, so never recorded.
+    if (IsKitStyle() || GetElementDisplayOptions().mSpheresAndCylinders)
+        return false;
     return !IsAugmentPreview() && !IsMeasurementDisplayed();
 }
 
