@@ -7,6 +7,7 @@
 
 #include "kernel/SceneDrawer.h"
 #include "model/RenderMesh.h"
+#include "render/KeptDrawing.h"
 #include "render/OpenGLView.h"
 #include "ViewBenchModels.h"
 
@@ -126,11 +127,21 @@ void BM_BuildMesh(benchmark::State& state, const std::vector<Triangle>& (*model)
     state.counters["edges"] = mesh.mNumEdges;
 }
 
+// The mesh as a model pane draws it: kept between frames while nothing but the camera changes.
 class MeshView : public OpenGLView
 {
 public:
     using OpenGLView::OpenGLView;
+    ~MeshView() override
+    {
+        if (PreOpenGL())
+        {
+            kept.Release();
+            PostOpenGL();
+        }
+    }
     RenderMesh* mesh = nullptr;
+    KeptDrawing kept;
 
 protected:
     void DrawScene() override
@@ -138,7 +149,9 @@ protected:
         if (!mesh)
             return;
         ScopedSceneDrawer scope(this);
-        mesh->Draw(1.0, nullptr, nullptr);
+        kept.Draw(
+            *this, [this](std::vector<double>& key) { key.assign({double(reinterpret_cast<uintptr_t>(mesh))}); },
+            [this] { mesh->Draw(1.0, nullptr, nullptr); });
     }
 };
 

@@ -18,6 +18,7 @@
 #include "polytope4d/Polytope4D.h"
 #include "polytope4d/Prisms4D.h"
 #include "polytope4d/VertexFigurePolychoron.h"
+#include "render/KeptDrawing.h"
 #include "render/OpenGLView.h"
 #include "support/PolyBuilder.h"
 #include "view/PolyView.h"
@@ -117,9 +118,13 @@ std::unique_ptr<Scene> MakeScene(const std::function<bool(Poly&)>& build)
 void RunFrames(benchmark::State& state, Scene* scene, bool plain)
 {
     OpenGLView* view = plain ? static_cast<OpenGLView*>(scene->plain) : scene->pane;
+    const unsigned replays = KeptDrawing::ReplayCount();
     for (auto _ : state)
         view->OnDraw();
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    // The share of the frames that replayed the kept geometry.
+    if (!plain)
+        state.counters["kept"] = double(KeptDrawing::ReplayCount() - replays) / double(state.iterations());
     state.counters["triangles"] = scene->triangles.count;
 }
 
@@ -241,6 +246,10 @@ BENCHMARK_CAPTURE(BM_Frames120Cell, WholePlainGL, 1.0, true)->Unit(benchmark::kM
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    // ORVANE_DRAW_DIRECT set: the panes draw their model afresh every frame (the figures before
+    // the geometry was kept between frames).
+    if (std::getenv("ORVANE_DRAW_DIRECT"))
+        KeptDrawing::SetEnabled(false);
     if (std::getenv("DISPLAY"))
     {
         PreferX11Backend();

@@ -77,7 +77,19 @@ void LoopTypeHolder::DrawFace(const FaceVert* face, const Transform3D& frame, co
     Vec3D centre;
     Vec3Add(centre, face->mCentre, offset);
     Vec3Scale(centre, centre, explodeScale);
-    const bool front = drawer.IsFacingViewer(centre, face->mZAxis);
+    // The side facing the viewer matters only to a ring whose sides differ in colour and to the
+    // queue of a hull face's translucent rings: asking otherwise would tie the drawing to the camera.
+    const bool hull = (face->mFlags & FaceVert::kConvexHull) != 0 && !selectedOnly;
+    bool sidesDiffer = false;
+    for (int32_t k = 0; k < outline.mLoopTypeCount && !sidesDiffer; ++k)
+    {
+        const LoopType& type = mLoopTypes[k];
+        const ColorRGB& a = type.mColor1;
+        const ColorRGB& b = type.mColor2;
+        sidesDiffer = (!overrideColor && (a.r != b.r || a.g != b.g || a.b != b.b)) ||
+                      (hull && (type.mOpacity < 1.0f || type.mImageOwner));
+    }
+    const bool front = !sidesDiffer || drawer.IsFacingViewer(centre, face->mZAxis);
     unsigned flags = selectedOnly ? kTriangleDrawNow : 0u;
     if (face->mFlags & FaceVert::kConvexHull)
         flags |= front ? kTriangleQueueAfter : kTriangleQueueBefore;

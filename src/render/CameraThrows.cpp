@@ -13,7 +13,7 @@ constexpr double kZoomBase = 1.006;  // per pixel
 
 void CameraThrow::InvalidateTargets()
 {
-    NewView::Invalidate(mView, true);
+    NewView::InvalidateKeepingScene(mView, true);
 }
 
 bool CameraThrow::MayMove() const

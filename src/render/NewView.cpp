@@ -194,6 +194,7 @@ void NewView::Activate(bool setFrameActiveView)
 namespace
 {
 unsigned gRedrawRequests = 0;
+unsigned gSceneChanges = 0;
 }  // namespace
 
 unsigned NewView::GetRedrawRequestCount()
@@ -201,7 +202,20 @@ unsigned NewView::GetRedrawRequestCount()
     return gRedrawRequests;
 }
 
+unsigned NewView::GetSceneChangeCount()
+{
+    return gSceneChanges;
+}
+
 void NewView::Invalidate(NewView* view, bool keepMessage)
+{
+    if (!view)
+        return;
+    ++gSceneChanges;
+    InvalidateKeepingScene(view, keepMessage);
+}
+
+void NewView::InvalidateKeepingScene(NewView* view, bool keepMessage)
 {
     if (!view)
         return;
@@ -287,7 +301,8 @@ void NewView::SetMessage(NewView* view, const char* format, ...)
             view->mMessage = text;
     }
     view->mModeMessage = false;
-    Invalidate(view, true);
+    // The message lies over the scene, which stays as it is.
+    InvalidateKeepingScene(view, true);
 }
 
 void NewView::SetModeMessage(NewView* view, const std::string& text)
@@ -307,7 +322,7 @@ void NewView::ClearMessage(NewView* view)
         return;
     view->mRedrawMarks &= ~kKeepMessage;
     view->mMessage.clear();
-    Invalidate(view, false);
+    InvalidateKeepingScene(view, false);
 }
 
 void NewView::ClearAllMessages()

@@ -80,10 +80,16 @@ public:
 
     // Redraw marks; a null view does nothing.
     static void Invalidate(NewView* view, bool keepMessage);
+    // A redraw for a camera that moved or a message that changed over an unchanged scene: what a
+    // pane keeps of its scene stays good.
+    static void InvalidateKeepingScene(NewView* view, bool keepMessage);
     static void InvalidateCaption(NewView* view);
     static void InvalidateAll(bool withCaption, bool keepMessage);
     // Counts the redraws asked for: what a pane keeps of its shown scene is stale once it moves.
     static unsigned GetRedrawRequestCount();
+    // Counts the redraws asked for other than camera moves: the one notice that the scene changed
+    // (model, record, colours, options, mask, shown elements), whichever road it changed by.
+    static unsigned GetSceneChangeCount();
     static void RedrawNow(NewView* view);
     static void RedrawAllNow();
     static void ClearRedrawFlags(NewView* view);

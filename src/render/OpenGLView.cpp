@@ -211,6 +211,7 @@ void OpenGLView::OpenedContext(bool fresh)
 void OpenGLView::InitOpenGLState()
 {
     mStateInitialised = true;
+    ++mContextGeneration;
     // A new context starts from GL's defaults: the caches follow.
     mBlendMode = 0;
     mLineStipple = 0;

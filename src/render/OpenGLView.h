@@ -204,6 +204,8 @@ public:
     virtual bool IsFacingViewer(const Vec3D& point, const Vec3D& normal, bool useMatrix);
     virtual bool IsFacingViewerF(const Vec3F& point, const Vec3F& normal, bool useMatrix);
     double DotTowardViewer(const Vec3D& p, const Vec3D& v, bool normalise) const;
+    // The same without noting the recording as bound to the view.
+    double DotTowardEye(const Vec3D& p, const Vec3D& v, bool normalise) const;
     void ComputeWindowMatrix();
     // The window matrix made afresh (client pixels, y downward; z -1 near, 1 far); false without GL.
     bool GetWindowMatrix(double out[16]);
@@ -222,11 +224,31 @@ public:
     void StopLinkedThrows(bool zoomOnly, bool alsoPivot);
     static bool& ViewsLocked();
 
-    const Vec3D& GetEye() const { return mEye; }
-    const Vec3D& GetRight() const { return mRight; }
-    const Vec3D& GetUp() const { return mUp; }
-    const Vec3D& GetBackward() const { return mBackward; }
-    const Vec3D& GetCurrentEyePosition() const { return mCurrentEyePos; }
+    const Vec3D& GetEye() const
+    {
+        NoteViewBound();
+        return mEye;
+    }
+    const Vec3D& GetRight() const
+    {
+        NoteViewBound();
+        return mRight;
+    }
+    const Vec3D& GetUp() const
+    {
+        NoteViewBound();
+        return mUp;
+    }
+    const Vec3D& GetBackward() const
+    {
+        NoteViewBound();
+        return mBackward;
+    }
+    const Vec3D& GetCurrentEyePosition() const
+    {
+        NoteViewBound();
+        return mCurrentEyePos;
+    }
     void SetEye(const Vec3D& eye)
     {
         mEye = eye;
@@ -306,6 +328,9 @@ public:
     void SetColor4f(float r, float g, float b, float a) override;
     void SetColor4fv(const float rgba[4]) { SetColor4f(rgba[0], rgba[1], rgba[2], rgba[3]); }
     void SetMaterialColor4f(float r, float g, float b, float a) override;
+    // The colour SetMaterialColor4f gives GL, with the colour-material mode set as it sets it: for a
+    // colour given inside glBegin/glEnd, where a display list keeps consecutive triangles in one draw.
+    void PrepareMaterialColor(float& r, float& g, float& b);
     void SetMaterialColorAlpha(const ColorRGB& color, float alpha);
     void SetMaterialEmission(float r, float g, float b, float factor);
     void ClearMaterialEmission();
@@ -378,7 +403,11 @@ public:
     void DrawRasterText(const char* text, const Vec3D& point) override;
     bool SetDepthTest(bool on) override;
     bool IsFacingViewer(const Vec3D& point, const Vec3D& normal) override;
-    Vec3D GetEyePosition() const override { return mCurrentEyePos; }
+    Vec3D GetEyePosition() const override
+    {
+        NoteViewBound();
+        return mCurrentEyePos;
+    }
     void SetGLSelectionItem(int itemType, int index) override;
     void ClearGLSelectionItem() override;
     bool AddTriangle(const Vec3D corners[3], const Vec3D& normal, const float rgba[4], unsigned flags, double scale,
@@ -394,6 +423,69 @@ public:
     float LineScale() const override { return mLineScale; }
     float PointScale() const override { return mPointScale; }
     double PixelsPerUnit2D() const override { return std::fabs(double(GetScaledHeight())); }
+
+    // ---- Drawing kept between frames ----
+    // While a recording runs, what holds for this camera only (facing tests, the eye, projected
+    // sizes, text, the viewing matrix, the polygon offset) marks it as bound to the view: such a
+    // recording must not be replayed under another camera.
+    // The sides a recording asked about (IsFacingViewer) and the answers it drew with.
+    struct FacingQuery
+    {
+        Vec3D point;
+        Vec3D normal;
+        bool facing = true;
+    };
+    void BeginViewFreeRecording()
+    {
+        mRecording = true;
+        mRecordingBound = false;
+        mFacingQueries.clear();
+    }
+    // Answers whether the recording stayed free of the view but for the sides it asked about,
+    // which go to queries.
+    bool EndViewFreeRecording(std::vector<FacingQuery>& queries)
+    {
+        mRecording = false;
+        queries.swap(mFacingQueries);
+        mFacingQueries.clear();
+        return !mRecordingBound;
+    }
+    // Every side faces as it did when asked: a recording that asked about them holds for this camera.
+    bool FacingAnswersHold(const std::vector<FacingQuery>& queries) const;
+    // How each side faces now.
+    void GetFacingAnswers(const std::vector<FacingQuery>& queries, std::vector<bool>& answers) const;
+    void NoteViewBound() const
+    {
+        if (mRecording)
+            mRecordingBound = true;
+    }
+    // The GL state the view's setters track; a replayed drawing leaves GL as it was recorded, and
+    // the view's records follow with SetTrackedState.
+    struct TrackedState
+    {
+        int blendMode = 0;
+        int lineStipple = 0;
+        int cullMode = -1;
+        bool smoothShading = true;
+        bool depthMask = true;
+        bool lighting = true;
+        bool operator==(const TrackedState&) const = default;
+    };
+    TrackedState GetTrackedState() const
+    {
+        return TrackedState{mBlendMode, mLineStipple, mCullMode, mSmoothShading, mDepthMask, mLighting};
+    }
+    void SetTrackedState(const TrackedState& s)
+    {
+        mBlendMode = s.blendMode;
+        mLineStipple = s.lineStipple;
+        mCullMode = s.cullMode;
+        mSmoothShading = s.smoothShading;
+        mDepthMask = s.depthMask;
+        mLighting = s.lighting;
+    }
+    // Changes whenever the view's context starts afresh (what the old one held may be gone).
+    unsigned GetContextGeneration() const { return mContextGeneration; }
 
 protected:
     // Frame hooks, empty here: the scene of the views built on this one.
@@ -463,6 +555,10 @@ private:
     int mCullMode = -1;
     bool mSmoothShading = true;
     bool mDepthMask = true;
+    bool mRecording = false;
+    mutable bool mRecordingBound = false;
+    std::vector<FacingQuery> mFacingQueries;
+    unsigned mContextGeneration = 0;
 
     // Camera.
     Vec3D mEye{0, 0, 2};

@@ -276,7 +276,7 @@ void OpenGLView::OnClientResized()
     if (mAspectLimit > 0.0f)
         mFOV = mAspectLimit < mAspect ? mVFOVAtLimit : HorizontalToVerticalFOV(mHFOVAtLimit, 0.0f, 0.0f);
     mWindowMatrixValid = false;
-    Invalidate(this, true);
+    InvalidateKeepingScene(this, true);
     // The stored ranges are out of date: the next document size updates the bars.
     ForgetScrollRanges();
     UpdateScrollSize();
@@ -516,6 +516,7 @@ void OpenGLView::LoadPageProjection(double left, double right, double bottom, do
 
 void OpenGLView::SetViewingMatrix(int matrixMode, bool placeLights)
 {
+    NoteViewBound();
     ApplyProjection(matrixMode);
     if (matrixMode != GL_MODELVIEW)
         glLoadIdentity();
@@ -588,6 +589,7 @@ bool OpenGLView::GetWindowMatrix(double out[16])
 
 void OpenGLView::ProjectToWindowF(Vec3F& out, const Vec3F& p)
 {
+    NoteViewBound();
     ComputeWindowMatrix();
     const float* m = mWindowMatrix;
     float x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
@@ -605,6 +607,7 @@ void OpenGLView::ProjectToWindowF(Vec3F& out, const Vec3F& p)
 
 void OpenGLView::ProjectToWindow(Vec3D& out, const Vec3D& p)
 {
+    NoteViewBound();
     ComputeWindowMatrix();
     const float* m = mWindowMatrix;
     double x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
@@ -622,6 +625,12 @@ void OpenGLView::ProjectToWindow(Vec3D& out, const Vec3D& p)
 
 double OpenGLView::DotTowardViewer(const Vec3D& p, const Vec3D& v, bool normalise) const
 {
+    NoteViewBound();
+    return DotTowardEye(p, v, normalise);
+}
+
+double OpenGLView::DotTowardEye(const Vec3D& p, const Vec3D& v, bool normalise) const
+{
     if (mOrthogonal)
         return Vec3Dot(v, mBackward);
     Vec3D toEye;
@@ -633,6 +642,14 @@ double OpenGLView::DotTowardViewer(const Vec3D& p, const Vec3D& v, bool normalis
 
 bool OpenGLView::IsFacingViewer(const Vec3D& point, const Vec3D& normal, bool useMatrix)
 {
+    if (mRecording && !useMatrix)
+    {
+        // A recording stays good while every side it asked about faces the same way.
+        const bool facing = DotTowardEye(point, normal, false) > 0.0;
+        mFacingQueries.push_back(FacingQuery{point, normal, facing});
+        return facing;
+    }
+    NoteViewBound();
     if (useMatrix)
     {
         ComputeWindowMatrix();
@@ -648,7 +665,23 @@ bool OpenGLView::IsFacingViewerF(const Vec3F& point, const Vec3F& normal, bool u
     const Vec3D n{normal.x, normal.y, normal.z};
     if (useMatrix)
         return IsFacingViewer(p, n, true);
+    NoteViewBound();
     return DotTowardViewer(p, n, false) > 0.0;
+}
+
+void OpenGLView::GetFacingAnswers(const std::vector<FacingQuery>& queries, std::vector<bool>& answers) const
+{
+    answers.resize(queries.size());
+    for (size_t i = 0; i < queries.size(); ++i)
+        answers[i] = DotTowardEye(queries[i].point, queries[i].normal, false) > 0.0;
+}
+
+bool OpenGLView::FacingAnswersHold(const std::vector<FacingQuery>& queries) const
+{
+    for (const FacingQuery& q : queries)
+        if ((DotTowardEye(q.point, q.normal, false) > 0.0) != q.facing)
+            return false;
+    return true;
 }
 
 bool OpenGLView::IsFacingViewer(const Vec3D& point, const Vec3D& normal)
@@ -658,6 +691,7 @@ bool OpenGLView::IsFacingViewer(const Vec3D& point, const Vec3D& normal)
 
 void OpenGLView::GetDirectionToViewer(Vec3D& out, const Vec3D& p) const
 {
+    NoteViewBound();
     if (!m3D)
         out = Vec3D{0, 0, 1};
     else if (mOrthogonal)

@@ -301,7 +301,7 @@ void OpenGLView::OnMouseMove(int flags, int x, int y)
         Vec3AddScaled(eye, mEye, -dx * k, mRight);
         Vec3AddScaledTo(eye, dy * k, mUp);
         SetEye(eye);
-        Invalidate(this, false);
+        InvalidateKeepingScene(this, false);
         SyncOtherViews();
         break;
     }
@@ -321,7 +321,7 @@ void OpenGLView::OnMouseMove(int flags, int x, int y)
         Vec3AddScaled(eye, mEye, d * before / SinHalf(GetNarrowFOV()) - d, mBackward);
         SetEye(eye);
         SetStatusText("Vertical FOV: %.1f degrees", double(mFOV));
-        Invalidate(this, false);
+        InvalidateKeepingScene(this, false);
         SyncOtherViews();
         break;
     }
@@ -354,7 +354,7 @@ void OpenGLView::OnMouseMove(int flags, int x, int y)
     if (mode != kModeZoom2D)
         gZoomAnchored = false;
     if (redraw)
-        Invalidate(this, false);
+        InvalidateKeepingScene(this, false);
     NewView::OnMouseMove(flags, x, y);
 }
 
@@ -366,7 +366,7 @@ void OpenGLView::OnWheel(int delta)
         mZoomThrow.Stop();
         StopLinkedThrows(true, false);
         ScaleCameraDistance(std::pow(kWheelBase, -notches));
-        Invalidate(this, false);
+        InvalidateKeepingScene(this, false);
         SyncOtherViews();
         return;
     }

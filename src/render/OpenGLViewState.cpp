@@ -166,6 +166,7 @@ bool OpenGLView::SetPolygonOffsetFill(bool on)
 
 float OpenGLView::GetPolygonOffsetUnits() const
 {
+    NoteViewBound();
     GLfloat units = 0.0f;
     glGetFloatv(GL_POLYGON_OFFSET_UNITS, &units);
     return units;
@@ -173,6 +174,7 @@ float OpenGLView::GetPolygonOffsetUnits() const
 
 void OpenGLView::SetPolygonOffsetUnits(float units)
 {
+    NoteViewBound();
     GLfloat factor = 0.0f;
     glGetFloatv(GL_POLYGON_OFFSET_FACTOR, &factor);
     glPolygonOffset(factor, units);
@@ -248,6 +250,12 @@ void OpenGLView::DrawPoints(const Vec3D* points, int count)
 
 void OpenGLView::SetMaterialColor4f(float r, float g, float b, float a)
 {
+    PrepareMaterialColor(r, g, b);
+    glColor4f(r, g, b, a);
+}
+
+void OpenGLView::PrepareMaterialColor(float& r, float& g, float& b)
+{
     if (AllWhiteMode())
         r = g = b = 1.0f;
     else if (GetRenderFlags() && m3D)
@@ -255,10 +263,7 @@ void OpenGLView::SetMaterialColor4f(float r, float g, float b, float a)
     if (mStereoMode == kStereoAnaglyph)
     {
         if (!m3D)
-        {
-            glColor4f(r, g, b, a);
             return;
-        }
         const float m = std::max(r, std::max(g, b));
         r = m * mTint[0];
         g = m * mTint[1];
@@ -274,7 +279,6 @@ void OpenGLView::SetMaterialColor4f(float r, float g, float b, float a)
             glEnable(GL_COLOR_MATERIAL);
         }
     }
-    glColor4f(r, g, b, a);
 }
 
 void OpenGLView::SetMaterialColorAlpha(const ColorRGB& color, float alpha)

@@ -89,6 +89,7 @@ void OpenGLView::DrawTextAt(const char* text, double x, double y, bool centred)
 
 void OpenGLView::DrawTextAtPoint(const char* text, const Vec2D& point, int flags)
 {
+    NoteViewBound();
     DrawTextAt(text, point.x, point.y, (flags & 1) != 0);
 }
 
@@ -194,6 +195,7 @@ void OpenGLView::DrawDoubleArrow3D(const Vec3D& a, const Vec3D& b, double size)
 
 double OpenGLView::ScreenSizeMeasure(const Vec3D& centre, double radius)
 {
+    NoteViewBound();
     Vec3D edge, a, b;
     Vec3AddScaled(edge, centre, radius, mRight);
     ProjectToWindow(a, centre);
@@ -399,12 +401,14 @@ void OpenGLView::DrawCircle3D(const Vec3D& centre, const Vec3D& normal, double r
 void OpenGLView::DrawSceneText(uint32_t settings, const Vec3D& anchor, double size, const char* text, int flags,
                                const Vec3D& normal, const Vec3D* direction)
 {
+    NoteViewBound();
     ::DrawSceneText(*this, settings, anchor, size, -1.0f, text, flags, &normal, direction);
 }
 
 void OpenGLView::DrawAxisTriad(const char* text, const Vec3D& point, const Vec3D& xAxis, const Vec3D& yAxis,
                                const Vec3D& zAxis, double length, const ColorRGB* color)
 {
+    NoteViewBound();
     if (color)
         SetColor3f(color->r, color->g, color->b);
     else
@@ -431,5 +435,6 @@ void OpenGLView::DrawDoubleArrow(const Vec3D& from, const Vec3D& to, double head
 
 void OpenGLView::DrawRasterText(const char* text, const Vec3D& point)
 {
+    NoteViewBound();
     ::DrawRasterText(text, point);
 }

@@ -52,6 +52,21 @@ void DrawLeaf(const Vec3D corners[3], const float uv[3][2], const FaceImage* ima
 void DrawTexturedTriangle(const Vec3D corners[3], const Vec3D& normal, const float rgba[4], FaceImage* image,
                           const FaceTexMapping* mapping, const Vec3D* texPoints, int depth)
 {
+    if (depth == 0 && (!image || !mapping || !texPoints || !image->mTexture))
+    {
+        // Colour and normal inside the primitive: the driver, and a display list, keep a run of
+        // such triangles in one draw.
+        float c[4] = {rgba[0], rgba[1], rgba[2], rgba[3]};
+        if (OpenGLView* view = OpenGLView::GetCurrentGLView())
+            view->PrepareMaterialColor(c[0], c[1], c[2]);
+        glBegin(GL_TRIANGLES);
+        glColor4fv(c);
+        glNormal3d(normal.x, normal.y, normal.z);
+        for (int i = 0; i < 3; ++i)
+            glVertex3f(float(corners[i].x), float(corners[i].y), float(corners[i].z));
+        glEnd();
+        return;
+    }
     if (depth == 0)
     {
         if (OpenGLView* view = OpenGLView::GetCurrentGLView())

@@ -17,6 +17,7 @@
 #include "operations/Measurement.h"
 #include "polytope4d/Polytope4D.h"
 #include "render/GLSelection.h"
+#include "render/KeptDrawing.h"
 #include "view/BackgroundImage.h"
 #include "view/ColorChanges.h"
 #include "view/PaneHelpers.h"
@@ -126,7 +127,10 @@ CPolyView::CPolyView(wxWindow* parent, wxWindowID id) : OpenGLView(parent, id)
     SetViewType(kViewTypePoly, false);
 }
 
-CPolyView::~CPolyView() = default;
+CPolyView::~CPolyView()
+{
+    ReleaseKeptModel();
+}
 
 CaptionWnd* CPolyView::CreateCaptionWnd()
 {

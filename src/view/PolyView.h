@@ -19,6 +19,7 @@ class FaceType;
 class PaperOutput;
 class PickScene;
 struct PaneSceneCapture;
+class KeptDrawing;
 struct PageMapping;
 struct PageRect;
 class FaceVert;
@@ -483,13 +484,28 @@ private:
     // Draws the named part of the scene as a pick under mask would into the scene; false when the
     // drawing names something the scene cannot hold.
     bool CaptureScene(PickScene& scene, int mask);
-    // The capture for picks under mask, kept until the panes are told to redraw or the camera,
-    // model or options change; null when the pane cannot pick from a capture.
+    // The capture for picks under mask, kept until the scene changes (model, options, mask: any
+    // redraw but a camera move) or the camera moves; null when the pane cannot pick from a capture.
     PickScene* ShownPickScene(int mask);
     // A pass of PickAt from the scene, with the records a drawing in selection mode would give;
     // true when they would overflow its buffer (the hits are then the first that fit).
     bool PickFromScene(const PickScene& scene, std::vector<GLHit>& hits, int x, int y, bool large);
     std::shared_ptr<PaneSceneCapture> mSceneCapture;
+
+    // ---- The model's geometry kept between frames (PolyViewKeptDrawing.cpp) ----
+    // The model itself (its marks, faces, edges and vertices) from the kept drawing where the pane
+    // can keep it, else drawn directly.
+    void DrawKeptModel(Poly& poly);
+    // The model's sides the pane shows (base, dual or both), with the augmentation preview.
+    void DrawModelSides(Poly& poly);
+    // The pane draws a 3D or 4D model on screen, with nothing that changes from frame to frame
+    // without a redraw being asked for (transitions, previews, measurements).
+    bool CanKeepModelDrawing(const Poly& poly) const;
+    // What the kept drawing depends on other than the camera.
+    void MakeKeptModelKey(std::vector<double>& key) const;
+    // Gives the kept drawing's list back (the pane's context made current for it).
+    void ReleaseKeptModel();
+    std::unique_ptr<KeptDrawing> mKeptModel;
 
     // ---- The 4D projection (PolyView4D.cpp) ----
 public:

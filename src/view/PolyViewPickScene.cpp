@@ -22,7 +22,7 @@
 // What a capture was made for: it serves a pick that matches it in every field.
 struct PaneSceneCapture
 {
-    unsigned redrawRequests = 0;
+    unsigned sceneChanges = 0;
     int mask = 0;
     int viewType = -1;
     const Poly* poly = nullptr;
@@ -39,7 +39,7 @@ struct PaneSceneCapture
     bool Serves(const PaneSceneCapture& o) const
     {
         const auto same = [](const Vec3D& a, const Vec3D& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
-        return redrawRequests == o.redrawRequests && mask == o.mask && viewType == o.viewType && poly == o.poly &&
+        return sceneChanges == o.sceneChanges && mask == o.mask && viewType == o.viewType && poly == o.poly &&
                record == o.record && selectedFace == o.selectedFace && showVerts == o.showVerts &&
                showEdges == o.showEdges && explosion == o.explosion && same(eye, o.eye) && same(right, o.right) &&
                same(up, o.up);
@@ -146,7 +146,7 @@ PickScene* CPolyView::ShownPickScene(int mask)
     const CPolyDoc* doc = GetPolyDoc();
     const ElementDisplayOptions& options = GetElementDisplayOptions();
     PaneSceneCapture want;
-    want.redrawRequests = NewView::GetRedrawRequestCount();
+    want.sceneChanges = NewView::GetSceneChangeCount();
     want.mask = mask;
     want.viewType = mViewType;
     want.poly = poly;
@@ -167,7 +167,7 @@ PickScene* CPolyView::ShownPickScene(int mask)
         c = want;
         c.complete = CaptureScene(scene, mask);
         // What the drawing asks to redraw as it goes is no change to what it shows.
-        c.redrawRequests = NewView::GetRedrawRequestCount();
+        c.sceneChanges = NewView::GetSceneChangeCount();
         c.scene = std::move(scene);
         c.picks = 0;
     }

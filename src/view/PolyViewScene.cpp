@@ -535,7 +535,10 @@ void CPolyView::OnGLDraw()
             polygonOffset = true;
         }
     }
-    if (ViewTypeHasAll(mViewType, kViewFamily3D) && !model4D)
+    const bool keptModel = (mViewType == kViewTypePoly || mViewType == kViewTypeDual ||
+                            mViewType == kViewTypePolyAndDual) &&
+                           CanKeepModelDrawing(*poly);
+    if (ViewTypeHasAll(mViewType, kViewFamily3D) && !model4D && !keptModel)
         DrawModelMarks(*poly);
     // A selected face shown as its stellation diagram needs its side's stellation before the faces
     // are drawn, which leave out the face's ring then.
@@ -551,19 +554,14 @@ void CPolyView::OnGLDraw()
     switch (mViewType)
     {
     case kViewTypePoly:
-        poly->DrawBaseModel(1.0, x);
-        baseDrawn = true;
-        DrawAugmentPreview(*poly, false);
-        break;
     case kViewTypeDual:
-        poly->DrawDualModel(1.0, x);
-        dualDrawn = true;
-        DrawAugmentPreview(*poly, false);
-        break;
     case kViewTypePolyAndDual:
-        poly->DrawBaseModel(1.0, x);
-        poly->DrawDualModel(1.0, x);
-        baseDrawn = dualDrawn = true;
+        baseDrawn = mViewType != kViewTypeDual;
+        dualDrawn = mViewType != kViewTypePoly;
+        if (keptModel)
+            DrawKeptModel(*poly);
+        else
+            DrawModelSides(*poly);
         break;
     case kViewTypeUniStellation:
         poly->DrawStellationView(1.0, x);
