@@ -21,6 +21,7 @@
 #include "polytope4d/Element4D.h"
 #include "polytope4d/Polytope4D.h"
 #include "polytope4d/VertexFigurePolychoron.h"
+#include "stellation/StellationPlanes.h"
 
 #include <algorithm>
 #include <cctype>
@@ -29,6 +30,7 @@
 #include <memory>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 #include <unistd.h>
@@ -65,14 +67,13 @@ inline bool SoundOffModel(const SimplePoly& poly)
     for (int f = 0; f < poly.mNumFaces; ++f)
     {
         const SimpleFace& face = poly.mFaces[f];
-        const int n = face.CountOfKind();
-        if (n < 3)
+        if (face.mNum < 3)
             return false;
-        for (int k = 0; k < n; ++k)
+        for (int k = 0; k < face.mNum; ++k)
         {
-            const SimpleElem* corner = face.ElementOfKind(k);
+            const SimpleVert* corner = face.GetVert(k);
             const int index = corner ? corner->GetIndex() : -1;
-            if (index < 0 || index >= poly.mNumVerts)
+            if (index < 0 || index >= poly.mNumVerts || corner != &poly.mVerts[index])
                 return false;
         }
     }
@@ -227,6 +228,44 @@ inline bool SoundPolychoron(const Polytope4D& p)
             return false;
     }
     return true;
+}
+
+// A Stellation Planes table as typed: the first line "<rotation> <reflection> <N>" (the choices' indices
+// and the N box's text), then a row a line, its X, Y, Z and Radius texts apart by tabs (columns left
+// out keep a new row's texts). Built as the dialog's OK builds it: evaluated, the solid made and taken
+// as the model. Answers the solid, or null when the table is refused.
+inline std::unique_ptr<SimplePoly> BuildPlanesTableInput(const uint8_t* data, size_t size, Poly& model)
+{
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    size_t end = text.find('\n');
+    const std::string head = text.substr(0, end);
+    int kind = -1, reflection = -1, taken = 0;
+    if (std::sscanf(head.c_str(), "%d %d %n", &kind, &reflection, &taken) < 2 || kind < 0 ||
+        kind >= kPlanesGroupKinds || !IsPlanesReflectionOffered(kind, reflection))
+        return nullptr;
+    const int fold = std::max(std::atoi(head.c_str() + taken), 2);
+    PlaneList rows;
+    while (end != std::string::npos)
+    {
+        const size_t start = end + 1;
+        end = text.find('\n', start);
+        const std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::unique_ptr<PlaneEquation> row = PlaneEquation::CreateDefault();
+        size_t from = 0;
+        for (int column = 0; column < kPlaneColumns && from <= line.size(); ++column)
+        {
+            const size_t tab = std::min(line.find('\t', from), line.size());
+            row->mText[column] = line.substr(from, tab - from);
+            from = tab + 1;
+        }
+        rows.Append(std::move(row));
+    }
+    if (rows.mCount == 0 || !EvaluatePlaneEquations(rows))
+        return nullptr;
+    std::unique_ptr<SimplePoly> solid = BuildPlanesSolid(rows, kind, fold, reflection);
+    if (!solid || !CreatePoly(solid.get(), &model, false, true))
+        return nullptr;
+    return solid;
 }
 
 inline UpdateReply ParseUpdateReplyInput(const uint8_t* data, size_t size)

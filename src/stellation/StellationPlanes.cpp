@@ -14,6 +14,7 @@
 #include "stellation/Stellation.h"
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 const char* PlaneColumnName(int column)
@@ -194,9 +195,43 @@ bool ShellSurroundsCentre(const SimplePoly& poly, int firstFace)
 }
 }  // namespace
 
+bool IsPlanesReflectionOffered(int kind, int reflection)
+{
+    switch (reflection)
+    {
+    case SymGroup::kHorizontal:
+    case SymGroup::kChiral:
+        return true;
+    case SymGroup::kVertical:
+        return kind == SymGroup::kDihedral || kind == SymGroup::kPyramidal;
+    case SymGroup::kDiagonal:
+        return kind == SymGroup::kTetrahedral;
+    case SymGroup::kRotationReflection:
+        return kind == SymGroup::kPyramidal;
+    case SymGroup::kCentralInversion:
+        return kind == SymGroup::kNoSymmetry;
+    default:
+        return false;
+    }
+}
+
 std::unique_ptr<SimplePoly> BuildPlanesSolid(const PlaneList& rows, int kind, int n, int reflection,
                                              PlanesSolidInfo* info)
 {
+    // The group's axes are made before any plane is counted: a fold past what one plane may bring
+    // is refused before they are.
+    if (kind == SymGroup::kDihedral || kind == SymGroup::kPyramidal)
+    {
+        const int64_t perPlane = int64_t(n) * (kind == SymGroup::kDihedral ? 2 : 1) *
+                                 (reflection != SymGroup::kChiral ? 2 : 1);
+        if (perPlane > kMostPlanesSolidPlanes)
+        {
+            ErrorMessage("N = %d brings each plane to %lld planes, more than the %d a solid can be built from.\n"
+                         "Use a smaller N.",
+                         n, static_cast<long long>(perPlane), kMostPlanesSolidPlanes);
+            return nullptr;
+        }
+    }
     std::unique_ptr<SymGroup> group = SymGroup::Create(kind, n);
     if (!group)
         return nullptr;

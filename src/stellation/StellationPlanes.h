@@ -73,6 +73,12 @@ void CollectStellationPlanes(const Stellation& stellation, double modelScale, Pl
 // has no normal), after telling the user which plane (0-based) it is.
 bool EvaluatePlaneEquations(PlaneList& rows);
 
+// The rotation kinds the table offers (every SymGroup kind), and the reflection kinds offered with
+// each: horizontal and chiral always, vertical with the axial kinds, diagonal with the tetrahedral,
+// rotation-reflection with the pyramidal and central inversion with no symmetry.
+inline constexpr int kPlanesGroupKinds = 6;
+bool IsPlanesReflectionOffered(int kind, int reflection);
+
 // What BuildPlanesSolid made besides the model.
 struct PlanesSolidInfo
 {
@@ -87,7 +93,8 @@ struct PlanesSolidInfo
 // as they are (see EvaluatePlaneEquations). Null, after "Planes do not enclose any space.", when
 // they bound no finite solid about the centre, or after naming the limit when they are too many.
 // The solid's faces are what the model and its stellation are built from afterwards: a table that
-// would make more planes than this (rows times the group's operations) is refused up front.
+// would make more planes than this (rows times the group's operations) is refused up front, and so
+// is a fold whose group alone would.
 inline constexpr int kMostPlanesSolidPlanes = 20000;
 
 std::unique_ptr<SimplePoly> BuildPlanesSolid(const PlaneList& rows, int kind, int n, int reflection,

@@ -36,28 +36,6 @@
 
 namespace
 {
-constexpr int kGroupKinds = 6;
-
-// The reflection kinds offered with a group kind, in kind order.
-bool IsReflectionOffered(int kind, int reflection)
-{
-    switch (reflection)
-    {
-    case SymGroup::kHorizontal:
-    case SymGroup::kChiral:
-        return true;
-    case SymGroup::kVertical:
-        return kind == SymGroup::kDihedral || kind == SymGroup::kPyramidal;
-    case SymGroup::kDiagonal:
-        return kind == SymGroup::kTetrahedral;
-    case SymGroup::kRotationReflection:
-        return kind == SymGroup::kPyramidal;
-    case SymGroup::kCentralInversion:
-        return kind == SymGroup::kNoSymmetry;
-    default:
-        return false;
-    }
-}
 
 // The row buttons' pictures, drawn here: scissors for Cut, two pages for Copy.
 wxBitmap RowButtonPicture(bool scissors)
@@ -124,7 +102,7 @@ StellationPlanesDialog::StellationPlanesDialog(wxWindow* parent, Poly* poly, Ste
     for (const char* head : {"Rotation", "Reflection", "N"})
         symmetryGrid->Add(new wxStaticText(symmetryBox, wxID_ANY, head));
     mRotation = new wxChoice(symmetryBox, wxID_ANY);
-    for (int kind = 0; kind < kGroupKinds; ++kind)
+    for (int kind = 0; kind < kPlanesGroupKinds; ++kind)
         mRotation->Append(wxString::FromUTF8(SymGroup::GetKindName(kind)));
     mReflection = new wxChoice(symmetryBox, wxID_ANY);
     mFold = new wxTextCtrl(symmetryBox, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(60, -1));
@@ -212,7 +190,7 @@ StellationPlanesDialog::StellationPlanesDialog(wxWindow* parent, Poly* poly, Ste
 
     // The model's own group and fold; the icosahedral kind without a group.
     const SymGroup* group = poly ? poly->GetSymGroup() : nullptr;
-    const int kind = group && group->mKind >= 0 && group->mKind < kGroupKinds ? group->mKind : 0;
+    const int kind = group && group->mKind >= 0 && group->mKind < kPlanesGroupKinds ? group->mKind : 0;
     int fold = 5;
     if ((kind == SymGroup::kDihedral || kind == SymGroup::kPyramidal) && group->mNumAxisSets > 0)
         fold = group->mAxisSets[0].mOrder;
@@ -236,7 +214,7 @@ void StellationPlanesDialog::OnRotationChange()
     mFold->Enable(kind == SymGroup::kDihedral || kind == SymGroup::kPyramidal);
     mReflection->Clear();
     for (int reflection = 0; reflection <= SymGroup::kChiral; ++reflection)
-        if (IsReflectionOffered(kind, reflection))
+        if (IsPlanesReflectionOffered(kind, reflection))
             mReflection->Append(wxString::FromUTF8(SymGroup::GetReflectionKindName(reflection)),
                                 reinterpret_cast<void*>(intptr_t(reflection)));
     mReflection->SetSelection(0);

@@ -125,6 +125,13 @@ std::vector<Reader> Readers()
              read = polytope != nullptr;
              return !polytope || reader_inputs::SoundPolychoron(*polytope);
          }},
+        {"planes_table",
+         [](const Bytes& b, bool& read) {
+             Poly model;
+             const std::unique_ptr<SimplePoly> solid = reader_inputs::BuildPlanesTableInput(b.data(), b.size(), model);
+             read = solid != nullptr;
+             return !solid || (reader_inputs::SoundOffModel(*solid) && model.mFaces.mCount == solid->mNumFaces);
+         }},
     };
 }
 
@@ -132,7 +139,8 @@ TEST(ReaderInputsReplay, EverySeedIsReadAndEveryDamagedCopyReadOrRefusedSoundly)
 {
     ScopedScriptedServices scope;
     // The seeds that are not what their reader accepts, on purpose.
-    const std::vector<std::string> refused = {"update_reply_seeds/die", "update_reply_seeds/html"};
+    const std::vector<std::string> refused = {"update_reply_seeds/die", "update_reply_seeds/html",
+                                              "planes_table_seeds/bad_expression"};
     for (const Reader& reader : Readers())
     {
         SCOPED_TRACE(reader.target);

@@ -224,6 +224,40 @@ TEST_F(StellationPlanesTest, TooManyPlanesAreRefusedBeforeAnyIsMade)
     EXPECT_TRUE(BuildPlanesSolid(rows, G::kTetrahedral, 5, G::kChiral, &info));
     EXPECT_EQ(info.numTypes, 168);  // one per row, the one through the centre included
     EXPECT_EQ(LastMessage(), "");
+
+    // A fold whose group alone passes the limit is refused before its axes are made (a fold of 10^9
+    // would ask for half a billion of them); a fold within it builds its prism.
+    struct FoldCase
+    {
+        int kind, n, reflection;
+        const char* message;
+    };
+    const FoldCase folds[] = {
+        {G::kDihedral, 1000000000, G::kHorizontal,
+         "N = 1000000000 brings each plane to 4000000000 planes, more than the 20000 a solid can be built from.\n"
+         "Use a smaller N."},
+        {G::kPyramidal, 2147483647, G::kChiral,
+         "N = 2147483647 brings each plane to 2147483647 planes, more than the 20000 a solid can be built from.\n"
+         "Use a smaller N."},
+        {G::kDihedral, 5001, G::kVertical,
+         "N = 5001 brings each plane to 20004 planes, more than the 20000 a solid can be built from.\n"
+         "Use a smaller N."},
+        {G::kDihedral, 50, G::kChiral, ""},
+    };
+    for (const FoldCase& c : folds)
+    {
+        SCOPED_TRACE(c.n);
+        mServices.services.Clear();
+        PlaneList prism;
+        Fill(prism, {{0, 1, 0, 1}, {1, 0, 0, 1}});
+        const std::unique_ptr<SimplePoly> solid = BuildPlanesSolid(prism, c.kind, c.n, c.reflection);
+        EXPECT_EQ(solid != nullptr, *c.message == 0);
+        EXPECT_EQ(LastMessage(), c.message);
+        if (solid)
+        {
+            EXPECT_EQ(solid->mNumFaces, c.n + 2);  // the n sides and the two ends
+        }
+    }
 }
 
 TEST_F(StellationPlanesTest, PlanesOutsideTheSolidMakeASecondShell)
