@@ -182,6 +182,22 @@ bool AddPoles(SimplePoly& poles, int& nextVert, const SymGroup& group, const Vec
     return true;
 }
 
+// Whether every face has at least three corners, none of them repeated.
+bool FacesHaveThreeCorners(const SimplePoly& poly)
+{
+    for (int f = 0; f < poly.mNumFaces; ++f)
+    {
+        const SimpleFace& face = poly.mFaces[f];
+        if (face.mNum < 3)
+            return false;
+        for (int k = 0; k < face.mNum; ++k)
+            for (int j = 0; j < k; ++j)
+                if (face.mList[k] == face.mList[j])
+                    return false;
+    }
+    return true;
+}
+
 // Whether every face of the shell, from firstFace on, has the centre strictly inside.
 bool ShellSurroundsCentre(const SimplePoly& poly, int firstFace)
 {
@@ -335,6 +351,14 @@ std::unique_ptr<SimplePoly> BuildPlanesSolid(const PlaneList& rows, int kind, in
     std::unique_ptr<SimplePoly> solid = SimplePoly::CreateDual(poles.get(), 1.0);
     if (!solid)
         return nullptr;
+    // Planes whose poles are a little further apart than the merging distance leave faces too small
+    // to have three distinct corners: no solid a model can be made of.
+    if (!FacesHaveThreeCorners(*solid))
+    {
+        ErrorMessage("Some planes lie too close together to build a solid from them.\n"
+                     "Leave out planes that nearly coincide with another plane or with their own copies.");
+        return nullptr;
+    }
     solid->mScale = 1.0;
     // The scale takes up the normalisation of the size, so that the planes keep their distances.
     solid->mFlags |= SimplePoly::kKeepOrientation | SimplePoly::kKeepRealSize;

@@ -205,6 +205,28 @@ TEST_F(StellationPlanesTest, PlanesThatBoundNoSolidAreRefused)
     }
 }
 
+// A row a hair off the y axis: its copies under the icosahedral group are planes a few 1e-7 apart,
+// whose solid would have faces of two corners.
+TEST_F(StellationPlanesTest, PlanesTooCloseToTellApartAreRefused)
+{
+    PlaneList rows;
+    Fill(rows, {{1, 10080090, 1, 1}});
+    EXPECT_FALSE(BuildPlanesSolid(rows, G::kIcosahedral, 5, G::kHorizontal));
+    EXPECT_EQ(mServices.services.CountCalls("MessageBox"), 1);
+    EXPECT_EQ(LastMessage(), "Some planes lie too close together to build a solid from them.\n"
+                             "Leave out planes that nearly coincide with another plane or with their own copies.");
+
+    // On the two-fold axis itself the copies coincide in 30 planes: the rhombic triacontahedron.
+    mServices.services.Clear();
+    PlaneList onAxis;
+    Fill(onAxis, {{0, 1, 0, 1}});
+    const std::unique_ptr<SimplePoly> solid = BuildPlanesSolid(onAxis, G::kIcosahedral, 5, G::kHorizontal);
+    ASSERT_TRUE(solid);
+    EXPECT_EQ(solid->mNumFaces, 30);
+    EXPECT_EQ(solid->mNumVerts, 32);
+    EXPECT_EQ(LastMessage(), "");
+}
+
 // Planes that miss the first solid make a second one about it, when they enclose one.
 TEST_F(StellationPlanesTest, TooManyPlanesAreRefusedBeforeAnyIsMade)
 {
