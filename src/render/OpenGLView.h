@@ -290,8 +290,9 @@ public:
     void ClampScroll(float& x, float& y) const;
     wxRect GetVisibleRect() const;
     // The area fills the pane, less marginX and marginY pixels kept clear on each side (for labels
-    // drawn about points of the area); the area grows by the margins.
-    void ZoomToFitArea(int marginX = 0, int marginY = 0);
+    // drawn about points of the area) and marginTop more above (for a caption); the area grows by
+    // the margins.
+    void ZoomToFitArea(int marginX = 0, int marginY = 0, int marginTop = 0);
     float GetScaledHeight() const;
     float Get2DZoom() const { return mZoom2D; }
     void Set2DZoom(float zoom) { mZoom2D = zoom; }
@@ -363,6 +364,10 @@ public:
     // A text block at a standard place: 0 top, 1 third line, 2 bottom, 3 middle. Nothing while the
     // view texts are off.
     ViewTextBox DrawViewText(int kind, const char* text, const float color[3], int dx, int dy, float alpha);
+    // The height in pixels DrawViewText gives the text, wrapped as it wraps it in a viewport of
+    // that width.
+    int ViewTextHeight(int kind, const char* text, int dx, int width) const;
+    std::string WrapViewText(int kind, const char* text, int dx, int width) const;
     void DrawClippedLine2D(const Vec2D& p, const Vec2D& q);
     void DrawArrowHead3D(const Vec3D& from, const Vec3D& tip, double size);
     void DrawDoubleArrow3D(const Vec3D& a, const Vec3D& b, double size);

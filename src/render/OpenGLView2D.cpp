@@ -252,26 +252,30 @@ void OpenGLView::GetVisibleWorld(double& left, double& bottom, double& right, do
     top = mVisTop;
 }
 
-void OpenGLView::ZoomToFitArea(int marginX, int marginY)
+void OpenGLView::ZoomToFitArea(int marginX, int marginY, int marginTop)
 {
     const int bar = GetScrollBarThickness();
     const double availableW = HasVerticalScrollBar() ? GetWidth() : GetWidth() - bar;
     const double availableH = HasHorizontalScrollBar() ? GetHeight() : GetHeight() - bar;
-    // Margins that would leave no room are given up.
+    // Margins that would leave no room are given up, the caption's first: the area keeps at least
+    // a third of the pane's height.
+    if (3.0 * (availableH - 2.0 * marginY - marginTop) < availableH)
+        marginTop = 0;
     if (availableW <= 4.0 * marginX || availableH <= 4.0 * marginY)
         marginX = marginY = 0;
     const double zx = std::fabs((availableW - 2.0 * marginX) / (mRight2D - mLeft2D));
-    const double zy = std::fabs((availableH - 2.0 * marginY) / (mBottom2D - mTop2D));
+    const double zy = std::fabs((availableH - 2.0 * marginY - marginTop) / (mBottom2D - mTop2D));
     const double zoom = std::min(zx, zy);
     if (std::isfinite(zoom) && zoom > 0.0)
     {
         mZoom2D = float(zoom / GetClientHeight());
         const double dx = std::copysign(marginX / zoom, double(mRight2D - mLeft2D));
         const double dy = std::copysign(marginY / zoom, double(mTop2D - mBottom2D));
+        const double dTop = std::copysign(marginTop / zoom, double(mTop2D - mBottom2D));
         mLeft2D = float(mLeft2D - dx);
         mRight2D = float(mRight2D + dx);
         mBottom2D = float(mBottom2D - dy);
-        mTop2D = float(mTop2D + dy);
+        mTop2D = float(mTop2D + dy + dTop);
     }
     UpdateScrollSize();
     Invalidate(this, true);

@@ -135,6 +135,28 @@ bool& OpenGLView::ViewTextsEnabled()
     return enabled;
 }
 
+namespace
+{
+int ViewTextIndent(int width)
+{
+    return width <= 91 ? 1 : width < 120 ? width - 90 : 30;
+}
+}  // namespace
+
+std::string OpenGLView::WrapViewText(int kind, const char* text, int dx, int width) const
+{
+    // Notes wrap within the pane rather than run past its edge.
+    const int room = width - (kind == 1 || kind == 3 ? ViewTextIndent(width) : 1) - dx - 4;
+    return WrapTextLines(text, room, [this](const std::string& line) { return MeasureLine(ToLatin1(line.c_str())); });
+}
+
+int OpenGLView::ViewTextHeight(int kind, const char* text, int dx, int width) const
+{
+    if (!text || !*text || !ViewTextsEnabled())
+        return 0;
+    return CountTextLines(WrapViewText(kind, text, dx, width).c_str()) * GetTextHeight();
+}
+
 ViewTextBox OpenGLView::DrawViewText(int kind, const char* text, const float color[3], int dx, int dy,
                                      float alpha)
 {
@@ -142,11 +164,8 @@ ViewTextBox OpenGLView::DrawViewText(int kind, const char* text, const float col
         return ViewTextBox();
     const int w = mViewport[2], h = mViewport[3];
     const int textHeight = GetTextHeight();
-    const int indent = w <= 91 ? 1 : w < 120 ? w - 90 : 30;
-    // Notes wrap within the pane rather than run past its edge.
-    const int room = w - (kind == 1 || kind == 3 ? indent : 1) - dx - 4;
-    const std::string wrapped =
-        WrapTextLines(text, room, [this](const std::string& line) { return MeasureLine(ToLatin1(line.c_str())); });
+    const int indent = ViewTextIndent(w);
+    const std::string wrapped = WrapViewText(kind, text, dx, w);
     text = wrapped.c_str();
     const int lines = CountTextLines(text);
     int left = 1, base = 0;

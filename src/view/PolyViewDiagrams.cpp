@@ -192,8 +192,14 @@ bool CPolyView::FitDiagram()
     double left = 0, bottom = 0, right = 0, top = 0;
     if (!GetDiagramExtent(left, bottom, right, top))
         return false;
+    // The vertex figure's caption runs to several lines in a narrow pane: the figure goes below it.
+    int captionHeight = 0;
+    if (mViewType == kViewTypeVertexFigure)
+        if (const FaceVert* vertex = GetVertexFigureVertex(); vertex && IsNewestModelPoly(GetCurrentPoly()))
+            captionHeight = ViewTextHeight(0, GetVertexFigureCaption(*vertex, GetReciprocationOffset(*vertex)).c_str(),
+                                           0, GetWidth());
     SetScrollArea(float(left), float(bottom), float(right), float(top));
-    ZoomToFitArea();
+    ZoomToFitArea(0, 0, captionHeight);
     int marginX = 0, marginY = 0;
     if (mViewType == kViewTypeVertexFigure)
         GetVertexFigureLabelRoom(marginX, marginY);
@@ -208,7 +214,7 @@ bool CPolyView::FitDiagram()
         if (marginX > 0 || marginY > 0)
         {
             SetScrollArea(float(left), float(bottom), float(right), float(top));
-            ZoomToFitArea(marginX, marginY);
+            ZoomToFitArea(marginX, marginY, captionHeight);
         }
     }
     return true;

@@ -377,6 +377,8 @@ TEST_F(DiagramPaneTest, TheVertexFigureInANarrowPaneKeepsItsLabelsInside)
     pane->SetViewType(kViewTypeVertexFigure, false);
     const PaneFrame drawn = DrawAndRead(pane);
     ASSERT_LT(pane->GetWidth(), 350);
+    const int captionHeight = pane->ViewTextHeight(0, pane->GetDiagramCaption().c_str(), 0, pane->GetWidth());
+    EXPECT_GE(captionHeight, 4 * pane->GetTextHeight());  // wrapped to several lines
     // Nothing drawn reaches the side edges below the caption: no label runs out of the pane.
     const unsigned char* background = drawn.At(0, 0);
     for (int y = 0; y < drawn.height * 3 / 5; ++y)
@@ -405,7 +407,7 @@ TEST_F(DiagramPaneTest, TheVertexFigureInANarrowPaneKeepsItsLabelsInside)
         ASSERT_GT(width, 0);
         EXPECT_GE(client.x - width / 2.0, 0.0);
         EXPECT_LE(client.x + width / 2.0, pane->GetWidth());
-        EXPECT_GE(client.y - height / 2.0, 0.0);
+        EXPECT_GE(client.y - height / 2.0, captionHeight);  // below the caption, not under it
         EXPECT_LE(client.y + height / 2.0, pane->GetHeight());
     }
 }
@@ -445,7 +447,24 @@ TEST_F(DiagramPaneTest, TheVertexFigurePaneDrawsTheFigureAndItsCaption)
     for (int i = 0; i < vertex->mNumSides; ++i)
     {
         const auto& [a, b] = edges[size_t(i)];
-        const wxPoint at = ClientOf(0.5 * (a.x + b.x), 0.5 * (a.y + b.y));
+        // The drawn pixel nearest the edge's middle: the line may fall a pixel either side of it.
+        const wxPoint middle = ClientOf(0.5 * (a.x + b.x), 0.5 * (a.y + b.y));
+        wxPoint at = middle;
+        int nearest = 99;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+            {
+                const wxPoint p(middle.x + dx, middle.y + dy);
+                const unsigned char* c = Pixel(frame, p);
+                const unsigned char* background = frame.At(0, 0);
+                const bool drawn =
+                    std::abs(c[0] - background[0]) + std::abs(c[1] - background[1]) + std::abs(c[2] - background[2]) > 60;
+                if (drawn && dx * dx + dy * dy < nearest)
+                {
+                    nearest = dx * dx + dy * dy;
+                    at = p;
+                }
+            }
         PickRequest request;
         request.x = at.x;
         request.y = at.y;
