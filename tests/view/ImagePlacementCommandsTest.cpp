@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace image_placement_commands_test
 {
@@ -98,7 +99,8 @@ protected:
         mPersistent = PersistentImageList();
         mListPath = RememberedImageListPath();
         mSnap = SnapImageToEdges();
-        mDir = fs::temp_directory_path() / "orvane-image-lists";
+        // One folder per process: another run of this test at the same time removes its own.
+        mDir = fs::temp_directory_path() / ("orvane-image-lists-" + std::to_string(getpid()));
         fs::create_directories(mDir);
         for (const char* name : {"front.png", "back.png", "dot.png", "b.png", "a.png"})
             WritePng(mDir / name, 32, 16, 200);
