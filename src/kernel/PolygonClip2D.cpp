@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 namespace
@@ -351,6 +352,89 @@ std::vector<std::vector<Vec2D>> Walk(const std::vector<std::pair<int, int>>& kep
     return rings;
 }
 }  // namespace
+
+namespace
+{
+// Corners on the line through u and v, one bit each, or false when the line does not part the
+// outlines. The other outline's corners go first: on a line that fails, they are the ones that fail.
+bool PartingLine(const std::vector<Vec2D>& own, const std::vector<Vec2D>& other, const Vec2D& u, const Vec2D& v,
+                 double tol, uint64_t& onOwn, uint64_t& onOther)
+{
+    const Vec2D d{v.x - u.x, v.y - u.y};
+    const double length2 = Vec2Dot(d, d);
+    if (!(length2 > tol * tol))
+        return false;
+    const double margin2 = 9.0 * tol * tol * length2;
+    const double onLine2 = 1e-6 * tol * tol * length2;
+    // +1: the other outline left of the line and this one right; -1 the other way round.
+    int sense = 0;
+    auto place = [&](const std::vector<Vec2D>& o, bool isOther, uint64_t& on) {
+        on = 0;
+        for (size_t k = 0; k < o.size(); ++k)
+        {
+            const double s = d.x * (o[k].y - u.y) - d.y * (o[k].x - u.x);
+            const double s2 = s * s;
+            if (s2 <= onLine2)
+            {
+                on |= uint64_t(1) << k;
+                continue;
+            }
+            if (s2 <= margin2)
+                return false;
+            const int here = (s > 0.0) == isOther ? 1 : -1;
+            if (sense != here)
+            {
+                if (sense != 0)
+                    return false;
+                sense = here;
+            }
+        }
+        return true;
+    };
+    return place(other, true, onOther) && place(own, false, onOwn) && sense != 0;
+}
+
+// Whether every corner of `from` on the line keeps clear of the sides of `to` that leave it.
+bool OnLineCornersClear(const std::vector<Vec2D>& from, uint64_t onFrom, const std::vector<Vec2D>& to, uint64_t onTo,
+                        double tol)
+{
+    const double clear = 4.0 * tol * tol;
+    const size_t m = to.size();
+    for (size_t k = 0; k < from.size(); ++k)
+    {
+        if (!(onFrom >> k & 1))
+            continue;
+        const Vec2D& p = from[k];
+        for (size_t j = 0; j < m; ++j)
+        {
+            const size_t next = (j + 1) % m;
+            const Vec2D& s0 = to[j];
+            const Vec2D& s1 = to[next];
+            if (((onTo >> j) & (onTo >> next) & 1) || Within(p, s0, tol) || Within(p, s1, tol))
+                continue;
+            double t;
+            if (SegmentDistanceSq(p, s0, s1, t) <= clear)
+                return false;
+        }
+    }
+    return true;
+}
+}  // namespace
+
+bool OutlinesApart2D(const std::vector<Vec2D>& a, const std::vector<Vec2D>& b, double tol)
+{
+    if (a.size() < 3 || b.size() < 3 || a.size() > 64 || b.size() > 64)
+        return false;
+    uint64_t onA = 0, onB = 0;
+    bool apart = false;
+    for (size_t k = 0; k < a.size() && !apart; ++k)
+        apart = PartingLine(a, b, a[k], a[(k + 1) % a.size()], tol, onA, onB);
+    for (size_t k = 0; k < b.size() && !apart; ++k)
+        apart = PartingLine(b, a, b[k], b[(k + 1) % b.size()], tol, onB, onA);
+    // A corner on the line may touch a side of the other outline only where that side lies on the
+    // line too; a side leaving the line near it would be split or met there.
+    return apart && OnLineCornersClear(a, onA, b, onB, tol) && OnLineCornersClear(b, onB, a, onA, tol);
+}
 
 double PolygonArea2D(const std::vector<Vec2D>& outline)
 {

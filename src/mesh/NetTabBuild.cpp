@@ -6,6 +6,7 @@
 
 #include "kernel/Intersect2D.h"
 #include "kernel/Messages.h"
+#include "kernel/PolygonClip2D.h"
 #include "kernel/NetTabSettings.h"
 #include "kernel/Shell.h"
 #include "kernel/Tolerance.h"
@@ -272,7 +273,8 @@ void FitTab(Edge3D& e, const NetFaceGrid& netFaces)
 }
 
 // Stage 2: two tabs whose boxes overlap are divided, along the bisector of their edges' lines when
-// those meet, else one after the other.
+// those meet, else one after the other. Most such pairs are tabs at two sides of a corner of the net
+// that only meet there, and keep their outlines.
 void DivideTabs(Edge3D& p, Edge3D& r)
 {
     Vec2D dp, dr;
@@ -310,6 +312,8 @@ void DivideTabs(Edge3D& p, Edge3D& r)
     }
     std::vector<Vec2D> a = first->mTab->GetOutline();
     std::vector<Vec2D> b = second->mTab->GetOutline();
+    if (OutlinesApart2D(a, b, kTol))
+        return;
     if (split)
     {
         Vec2D loA, hiA, loB, hiB;
