@@ -21,19 +21,19 @@ double Distance(const Vec2D& a, const Vec2D& b)
 
 // Squared distances in the tests run for every pair of edges: a square root per pair costs more
 // than all the rest of a cut.
-double DistanceSq(const Vec2D& a, const Vec2D& b)
+[[gnu::always_inline]] inline double DistanceSq(const Vec2D& a, const Vec2D& b)
 {
     const double dx = a.x - b.x, dy = a.y - b.y;
     return dx * dx + dy * dy;
 }
 
-bool Within(const Vec2D& a, const Vec2D& b, double tol)
+[[gnu::always_inline]] inline bool Within(const Vec2D& a, const Vec2D& b, double tol)
 {
     return DistanceSq(a, b) <= tol * tol;
 }
 
 // Squared distance of p from the segment ab, and the parameter of its foot along ab.
-double SegmentDistanceSq(const Vec2D& p, const Vec2D& a, const Vec2D& b, double& t)
+[[gnu::always_inline]] inline double SegmentDistanceSq(const Vec2D& p, const Vec2D& a, const Vec2D& b, double& t)
 {
     const Vec2D d{b.x - a.x, b.y - a.y};
     const double length2 = Vec2Dot(d, d);
@@ -45,7 +45,7 @@ double SegmentDistanceSq(const Vec2D& p, const Vec2D& a, const Vec2D& b, double&
 // Whether p lies well beyond tol from the box of the segment ab, so from the segment: most pairs
 // of a cut do, and the test costs less than the distance. The margin is doubled so that rounding
 // never rules out a point the distance would take.
-bool OutsideSegmentBox(const Vec2D& p, const Vec2D& a, const Vec2D& b, double tol)
+[[gnu::always_inline]] inline bool OutsideSegmentBox(const Vec2D& p, const Vec2D& a, const Vec2D& b, double tol)
 {
     const double margin = 2.0 * tol;
     return p.x < std::min(a.x, b.x) - margin || p.x > std::max(a.x, b.x) + margin ||
@@ -308,6 +308,7 @@ std::vector<std::vector<Vec2D>> Walk(const std::vector<std::pair<int, int>>& kep
             continue;
         used[first] = 1;
         std::vector<Vec2D> ring;
+        ring.reserve(kept.size());
         size_t current = first;
         bool closed = false;
         for (size_t guard = 0; guard <= kept.size(); ++guard)
