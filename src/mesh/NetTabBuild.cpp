@@ -219,7 +219,8 @@ private:
     std::vector<int> mWide;
 };
 
-// The facelets of one net in list order, with their boxes filed.
+// The facelets of one net in list order, with their outlines made once (each is cut against many
+// tabs) and their boxes filed.
 struct NetFaceGrid
 {
     explicit NetFaceGrid(const Net& net)
@@ -227,13 +228,13 @@ struct NetFaceGrid
         for (const Face3D* f = net.mFirstFace; f; f = f->mNextInNet)
         {
             Vec2D lo{0, 0}, hi{0, 0};
-            bounded.push_back(OutlineBounds(LoopOutline(*f, 0, false, nullptr), lo, hi));
-            faces.push_back(f);
+            outlines.push_back(LoopOutline(*f, 0, false, nullptr));
+            bounded.push_back(OutlineBounds(outlines.back(), lo, hi));
             boxes.push_back({lo, hi});
         }
         grid = std::make_unique<BoxGrid>(boxes);
     }
-    std::vector<const Face3D*> faces;
+    std::vector<std::vector<Vec2D>> outlines;
     std::vector<std::pair<Vec2D, Vec2D>> boxes;
     std::vector<bool> bounded;  // false: the facelet has no outline
     std::unique_ptr<BoxGrid> grid;
@@ -258,16 +259,17 @@ void FitTab(Edge3D& e, const NetFaceGrid& netFaces)
     // The tab only shrinks: the facelets near it as it is now are all it can meet, taken in list
     // order as a walk of the list would.
     std::vector<int> near;
-    if (OutlineBounds(tab, lo, hi))
+    bool bounded = OutlineBounds(tab, lo, hi);
+    if (bounded)
         netFaces.grid->Find(lo, hi, near);
-    for (size_t i = 0; i < near.size() && !tab.empty(); ++i)
+    for (size_t i = 0; i < near.size() && bounded; ++i)
     {
-        // The boxes filed first: most facelets near a tab miss it, and their outlines are not worth making.
+        // The boxes first: most facelets near a tab miss it.
         const size_t j = size_t(near[i]);
-        if (!netFaces.bounded[j] || !OutlineBounds(tab, lo, hi) ||
-            !BoxesOverlap(lo, hi, netFaces.boxes[j].first, netFaces.boxes[j].second))
+        if (!netFaces.bounded[j] || !BoxesOverlap(lo, hi, netFaces.boxes[j].first, netFaces.boxes[j].second))
             continue;
-        tab = CutTabByPolygon(tab, LoopOutline(*netFaces.faces[j], 0, false, nullptr), false, start);
+        tab = CutTabByPolygon(tab, netFaces.outlines[j], false, start);
+        bounded = OutlineBounds(tab, lo, hi);
     }
     SetTabOutline(e, tab);
 }
