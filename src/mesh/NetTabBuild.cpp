@@ -416,8 +416,11 @@ void CutTabByFacelet(Edge3D& e, const TabFrame& frame, const Face3D& f, double e
     for (int k = 0; k < sides; ++k)
         if (!f.mEdges[size_t(k)].mVert)
             return;
-    std::vector<Vec2D> flat(static_cast<size_t>(sides));
-    std::vector<int> side(static_cast<size_t>(sides));
+    // Working lists kept between calls: a big net's tabs meet hundreds of thousands of facelets.
+    thread_local std::vector<Vec2D> flat, crossings, region;
+    thread_local std::vector<int> side;
+    flat.resize(size_t(sides));
+    side.resize(size_t(sides));
     for (int k = 0; k < sides; ++k)
     {
         double h;
@@ -429,7 +432,7 @@ void CutTabByFacelet(Edge3D& e, const TabFrame& frame, const Face3D& f, double e
     {
         const int start = f.mType->GetLoopStart(loop);
         const int size = f.mType->mLoopSizes.empty() ? sides : f.mType->mLoopSizes[size_t(loop)];
-        std::vector<Vec2D> crossings;
+        crossings.clear();
         int lastSide = 0;
         for (int k = 0; k < size; ++k)
             if (side[size_t(start + k)] != 0)
@@ -463,7 +466,7 @@ void CutTabByFacelet(Edge3D& e, const TabFrame& frame, const Face3D& f, double e
             const double dt = Vec2Dot(Sub(t, frame.netStart), frame.netY);
             if (du <= kTol && dt <= kTol)
                 continue;
-            std::vector<Vec2D> region{u, t};
+            region.assign({u, t});
             region.push_back(dt > kTol ? Vec2D{t.x + nOut.x, t.y + nOut.y} : t);
             region.push_back(du > kTol ? Vec2D{u.x + nOut.x, u.y + nOut.y} : u);
             SetTabOutline(e, CutTabByPolygon(e.mTab->GetOutline(), region, false, e.mNetPos));
