@@ -146,7 +146,7 @@ void SplitAtTouchingCorners(const Outline& from, Outline& to, const NodeList& no
     const size_t n = to.points.size();
     for (size_t k = 0; k < n; ++k)
     {
-        const int a = to.nodes[k], b = to.nodes[(k + 1) % n];
+        const int a = to.nodes[k], b = to.nodes[k + 1 == n ? 0 : k + 1];
         for (const int node : from.nodes)
         {
             double t;
@@ -166,12 +166,19 @@ void SplitAtCrossings(Outline& a, Outline& b, NodeList& nodes, double tol)
     {
         // Copies: finding a new point may move the list.
         const Vec2D p = nodes[a.nodes[i]];
-        const Vec2D q = nodes[a.nodes[(i + 1) % na]];
+        const Vec2D q = nodes[a.nodes[i + 1 == na ? 0 : i + 1]];
         const Vec2D r{q.x - p.x, q.y - p.y};
+        // Sides whose boxes lie more than 2 tol apart meet nowhere a split could be made.
+        const double margin = 2.0 * tol;
+        const double loX = std::min(p.x, q.x) - margin, hiX = std::max(p.x, q.x) + margin;
+        const double loY = std::min(p.y, q.y) - margin, hiY = std::max(p.y, q.y) + margin;
         for (size_t j = 0; j < nb; ++j)
         {
             const Vec2D u = nodes[b.nodes[j]];
-            const Vec2D v = nodes[b.nodes[(j + 1) % nb]];
+            const Vec2D v = nodes[b.nodes[j + 1 == nb ? 0 : j + 1]];
+            if ((u.x < loX && v.x < loX) || (u.x > hiX && v.x > hiX) || (u.y < loY && v.y < loY) ||
+                (u.y > hiY && v.y > hiY))
+                continue;
             const Vec2D s{v.x - u.x, v.y - u.y};
             const double denominator = Vec2Cross(r, s);
             if (denominator == 0.0)
@@ -237,7 +244,7 @@ Place Locate(const Vec2D& a, const Vec2D& b, const std::vector<Vec2D>& polygon, 
     for (size_t k = 0; k < n; ++k)
     {
         const Vec2D& p = polygon[k];
-        const Vec2D& q = polygon[(k + 1) % n];
+        const Vec2D& q = polygon[k + 1 == n ? 0 : k + 1];
         double t;
         if (!OutsideSegmentBox(m, p, q, tol))
         {
