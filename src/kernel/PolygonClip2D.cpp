@@ -5,6 +5,8 @@
 
 #include "kernel/PolygonClip2D.h"
 
+#include "kernel/Tolerance.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -51,6 +53,23 @@ double Distance(const Vec2D& a, const Vec2D& b)
     return p.x < std::min(a.x, b.x) - margin || p.x > std::max(a.x, b.x) + margin ||
            p.y < std::min(a.y, b.y) - margin || p.y > std::max(a.y, b.y) + margin;
 }
+
+// The box of an outline: a point well clear of it is clear of every side.
+struct Box
+{
+    Vec2D lo{kInfinity, kInfinity}, hi{-kInfinity, -kInfinity};
+    Box() = default;
+    explicit Box(const std::vector<Vec2D>& outline)
+    {
+        for (const Vec2D& p : outline)
+            Add(p);
+    }
+    void Add(const Vec2D& p)
+    {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+};
 
 // The points of both polygons, near ones merged: the first point placed keeps its position, so
 // the subject's corners survive exactly.
@@ -126,6 +145,7 @@ struct ClipScratch
     std::vector<Vec2D> outlineA, outlineB;
     std::vector<std::pair<int, size_t>> leaving;
     std::vector<char> used;
+    std::vector<int> near;
 };
 
 void MakeOutline(const std::vector<Vec2D>& points, NodeList& nodes, Outline& o)
@@ -141,13 +161,20 @@ void MakeOutline(const std::vector<Vec2D>& points, NodeList& nodes, Outline& o)
 }
 
 // Corners of `from` that lie on an edge of `to` split that edge.
-void SplitAtTouchingCorners(const Outline& from, Outline& to, const NodeList& nodes, double tol)
+void SplitAtTouchingCorners(const Outline& from, Outline& to, const NodeList& nodes, double tol, std::vector<int>& near)
 {
     const size_t n = to.points.size();
-    for (size_t k = 0; k < n; ++k)
+    Box box;
+    for (const int node : to.nodes)
+        box.Add(nodes[node]);
+    near.clear();
+    for (const int node : from.nodes)
+        if (!OutsideSegmentBox(nodes[node], box.lo, box.hi, tol))
+            near.push_back(node);
+    for (size_t k = 0; k < n && !near.empty(); ++k)
     {
         const int a = to.nodes[k], b = to.nodes[k + 1 == n ? 0 : k + 1];
-        for (const int node : from.nodes)
+        for (const int node : near)
         {
             double t;
             if (node != a && node != b && !OutsideSegmentBox(nodes[node], nodes[a], nodes[b], tol) &&
@@ -234,9 +261,13 @@ enum class Place
 
 // Where the piece ab lies against the polygon: its midpoint decides; a midpoint on the boundary
 // means the piece runs along the nearest edge.
-Place Locate(const Vec2D& a, const Vec2D& b, const std::vector<Vec2D>& polygon, double tol)
+Place Locate(const Vec2D& a, const Vec2D& b, const std::vector<Vec2D>& polygon, const Box& box, double tol)
 {
     const Vec2D m{(a.x + b.x) / 2.0, (a.y + b.y) / 2.0};
+    // Clear of the box, the midpoint is clear of every side, and a ray from it crosses the outline
+    // an even number of times.
+    if (OutsideSegmentBox(m, box.lo, box.hi, tol))
+        return Place::outside;
     double nearest = tol * tol;
     int along = -1;
     bool inside = false;
@@ -474,8 +505,8 @@ std::vector<std::vector<Vec2D>> ClipPolygon2D(const std::vector<Vec2D>& subject,
     Outline& ob = scratch.b;
     MakeOutline(a, nodes, oa);
     MakeOutline(b, nodes, ob);
-    SplitAtTouchingCorners(ob, oa, nodes, tol);
-    SplitAtTouchingCorners(oa, ob, nodes, tol);
+    SplitAtTouchingCorners(ob, oa, nodes, tol, scratch.near);
+    SplitAtTouchingCorners(oa, ob, nodes, tol, scratch.near);
     SplitAtCrossings(oa, ob, nodes, tol);
     std::vector<std::pair<int, int>>& piecesA = scratch.piecesA;
     std::vector<std::pair<int, int>>& piecesB = scratch.piecesB;
@@ -494,16 +525,17 @@ std::vector<std::vector<Vec2D>> ClipPolygon2D(const std::vector<Vec2D>& subject,
 
     std::vector<std::pair<int, int>>& kept = scratch.kept;
     kept.clear();
+    const Box boxA(outlineA), boxB(outlineB);
     for (const auto& [from, to] : piecesA)
     {
-        const Place place = Locate(nodes[from], nodes[to], outlineB, tol);
+        const Place place = Locate(nodes[from], nodes[to], outlineB, boxB, tol);
         // Along the boundary the interiors lie on one side when the edges run the same way.
         if (keepInside ? (place == Place::inside || place == Place::alongSame)
                        : (place == Place::outside || place == Place::alongOpposite))
             kept.push_back({from, to});
     }
     for (const auto& [from, to] : piecesB)
-        if (Locate(nodes[from], nodes[to], outlineA, tol) == Place::inside)
+        if (Locate(nodes[from], nodes[to], outlineA, boxA, tol) == Place::inside)
             kept.push_back(keepInside ? std::pair<int, int>{from, to} : std::pair<int, int>{to, from});
     return Walk(kept, nodes, tol, scratch);
 }
