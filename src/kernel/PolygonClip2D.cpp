@@ -5,8 +5,11 @@
 
 #include "kernel/PolygonClip2D.h"
 
+#include "kernel/Tolerance.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 namespace
@@ -20,19 +23,19 @@ double Distance(const Vec2D& a, const Vec2D& b)
 
 // Squared distances in the tests run for every pair of edges: a square root per pair costs more
 // than all the rest of a cut.
-double DistanceSq(const Vec2D& a, const Vec2D& b)
+[[gnu::always_inline]] inline double DistanceSq(const Vec2D& a, const Vec2D& b)
 {
     const double dx = a.x - b.x, dy = a.y - b.y;
     return dx * dx + dy * dy;
 }
 
-bool Within(const Vec2D& a, const Vec2D& b, double tol)
+[[gnu::always_inline]] inline bool Within(const Vec2D& a, const Vec2D& b, double tol)
 {
     return DistanceSq(a, b) <= tol * tol;
 }
 
 // Squared distance of p from the segment ab, and the parameter of its foot along ab.
-double SegmentDistanceSq(const Vec2D& p, const Vec2D& a, const Vec2D& b, double& t)
+[[gnu::always_inline]] inline double SegmentDistanceSq(const Vec2D& p, const Vec2D& a, const Vec2D& b, double& t)
 {
     const Vec2D d{b.x - a.x, b.y - a.y};
     const double length2 = Vec2Dot(d, d);
@@ -44,12 +47,29 @@ double SegmentDistanceSq(const Vec2D& p, const Vec2D& a, const Vec2D& b, double&
 // Whether p lies well beyond tol from the box of the segment ab, so from the segment: most pairs
 // of a cut do, and the test costs less than the distance. The margin is doubled so that rounding
 // never rules out a point the distance would take.
-bool OutsideSegmentBox(const Vec2D& p, const Vec2D& a, const Vec2D& b, double tol)
+[[gnu::always_inline]] inline bool OutsideSegmentBox(const Vec2D& p, const Vec2D& a, const Vec2D& b, double tol)
 {
     const double margin = 2.0 * tol;
     return p.x < std::min(a.x, b.x) - margin || p.x > std::max(a.x, b.x) + margin ||
            p.y < std::min(a.y, b.y) - margin || p.y > std::max(a.y, b.y) + margin;
 }
+
+// The box of an outline: a point well clear of it is clear of every side.
+struct Box
+{
+    Vec2D lo{kInfinity, kInfinity}, hi{-kInfinity, -kInfinity};
+    Box() = default;
+    explicit Box(const std::vector<Vec2D>& outline)
+    {
+        for (const Vec2D& p : outline)
+            Add(p);
+    }
+    void Add(const Vec2D& p)
+    {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+};
 
 // The points of both polygons, near ones merged: the first point placed keeps its position, so
 // the subject's corners survive exactly.
@@ -125,6 +145,7 @@ struct ClipScratch
     std::vector<Vec2D> outlineA, outlineB;
     std::vector<std::pair<int, size_t>> leaving;
     std::vector<char> used;
+    std::vector<int> near;
 };
 
 void MakeOutline(const std::vector<Vec2D>& points, NodeList& nodes, Outline& o)
@@ -140,13 +161,20 @@ void MakeOutline(const std::vector<Vec2D>& points, NodeList& nodes, Outline& o)
 }
 
 // Corners of `from` that lie on an edge of `to` split that edge.
-void SplitAtTouchingCorners(const Outline& from, Outline& to, const NodeList& nodes, double tol)
+void SplitAtTouchingCorners(const Outline& from, Outline& to, const NodeList& nodes, double tol, std::vector<int>& near)
 {
     const size_t n = to.points.size();
-    for (size_t k = 0; k < n; ++k)
+    Box box;
+    for (const int node : to.nodes)
+        box.Add(nodes[node]);
+    near.clear();
+    for (const int node : from.nodes)
+        if (!OutsideSegmentBox(nodes[node], box.lo, box.hi, tol))
+            near.push_back(node);
+    for (size_t k = 0; k < n && !near.empty(); ++k)
     {
-        const int a = to.nodes[k], b = to.nodes[(k + 1) % n];
-        for (const int node : from.nodes)
+        const int a = to.nodes[k], b = to.nodes[k + 1 == n ? 0 : k + 1];
+        for (const int node : near)
         {
             double t;
             if (node != a && node != b && !OutsideSegmentBox(nodes[node], nodes[a], nodes[b], tol) &&
@@ -165,12 +193,19 @@ void SplitAtCrossings(Outline& a, Outline& b, NodeList& nodes, double tol)
     {
         // Copies: finding a new point may move the list.
         const Vec2D p = nodes[a.nodes[i]];
-        const Vec2D q = nodes[a.nodes[(i + 1) % na]];
+        const Vec2D q = nodes[a.nodes[i + 1 == na ? 0 : i + 1]];
         const Vec2D r{q.x - p.x, q.y - p.y};
+        // Sides whose boxes lie more than 2 tol apart meet nowhere a split could be made.
+        const double margin = 2.0 * tol;
+        const double loX = std::min(p.x, q.x) - margin, hiX = std::max(p.x, q.x) + margin;
+        const double loY = std::min(p.y, q.y) - margin, hiY = std::max(p.y, q.y) + margin;
         for (size_t j = 0; j < nb; ++j)
         {
             const Vec2D u = nodes[b.nodes[j]];
-            const Vec2D v = nodes[b.nodes[(j + 1) % nb]];
+            const Vec2D v = nodes[b.nodes[j + 1 == nb ? 0 : j + 1]];
+            if ((u.x < loX && v.x < loX) || (u.x > hiX && v.x > hiX) || (u.y < loY && v.y < loY) ||
+                (u.y > hiY && v.y > hiY))
+                continue;
             const Vec2D s{v.x - u.x, v.y - u.y};
             const double denominator = Vec2Cross(r, s);
             if (denominator == 0.0)
@@ -226,9 +261,13 @@ enum class Place
 
 // Where the piece ab lies against the polygon: its midpoint decides; a midpoint on the boundary
 // means the piece runs along the nearest edge.
-Place Locate(const Vec2D& a, const Vec2D& b, const std::vector<Vec2D>& polygon, double tol)
+Place Locate(const Vec2D& a, const Vec2D& b, const std::vector<Vec2D>& polygon, const Box& box, double tol)
 {
     const Vec2D m{(a.x + b.x) / 2.0, (a.y + b.y) / 2.0};
+    // Clear of the box, the midpoint is clear of every side, and a ray from it crosses the outline
+    // an even number of times.
+    if (OutsideSegmentBox(m, box.lo, box.hi, tol))
+        return Place::outside;
     double nearest = tol * tol;
     int along = -1;
     bool inside = false;
@@ -236,7 +275,7 @@ Place Locate(const Vec2D& a, const Vec2D& b, const std::vector<Vec2D>& polygon, 
     for (size_t k = 0; k < n; ++k)
     {
         const Vec2D& p = polygon[k];
-        const Vec2D& q = polygon[(k + 1) % n];
+        const Vec2D& q = polygon[k + 1 == n ? 0 : k + 1];
         double t;
         if (!OutsideSegmentBox(m, p, q, tol))
         {
@@ -307,6 +346,7 @@ std::vector<std::vector<Vec2D>> Walk(const std::vector<std::pair<int, int>>& kep
             continue;
         used[first] = 1;
         std::vector<Vec2D> ring;
+        ring.reserve(kept.size());
         size_t current = first;
         bool closed = false;
         for (size_t guard = 0; guard <= kept.size(); ++guard)
@@ -352,6 +392,89 @@ std::vector<std::vector<Vec2D>> Walk(const std::vector<std::pair<int, int>>& kep
 }
 }  // namespace
 
+namespace
+{
+// Corners on the line through u and v, one bit each, or false when the line does not part the
+// outlines. The other outline's corners go first: on a line that fails, they are the ones that fail.
+bool PartingLine(const std::vector<Vec2D>& own, const std::vector<Vec2D>& other, const Vec2D& u, const Vec2D& v,
+                 double tol, uint64_t& onOwn, uint64_t& onOther)
+{
+    const Vec2D d{v.x - u.x, v.y - u.y};
+    const double length2 = Vec2Dot(d, d);
+    if (!(length2 > tol * tol))
+        return false;
+    const double margin2 = 9.0 * tol * tol * length2;
+    const double onLine2 = 1e-6 * tol * tol * length2;
+    // +1: the other outline left of the line and this one right; -1 the other way round.
+    int sense = 0;
+    auto place = [&](const std::vector<Vec2D>& o, bool isOther, uint64_t& on) {
+        on = 0;
+        for (size_t k = 0; k < o.size(); ++k)
+        {
+            const double s = d.x * (o[k].y - u.y) - d.y * (o[k].x - u.x);
+            const double s2 = s * s;
+            if (s2 <= onLine2)
+            {
+                on |= uint64_t(1) << k;
+                continue;
+            }
+            if (s2 <= margin2)
+                return false;
+            const int here = (s > 0.0) == isOther ? 1 : -1;
+            if (sense != here)
+            {
+                if (sense != 0)
+                    return false;
+                sense = here;
+            }
+        }
+        return true;
+    };
+    return place(other, true, onOther) && place(own, false, onOwn) && sense != 0;
+}
+
+// Whether every corner of `from` on the line keeps clear of the sides of `to` that leave it.
+bool OnLineCornersClear(const std::vector<Vec2D>& from, uint64_t onFrom, const std::vector<Vec2D>& to, uint64_t onTo,
+                        double tol)
+{
+    const double clear = 4.0 * tol * tol;
+    const size_t m = to.size();
+    for (size_t k = 0; k < from.size(); ++k)
+    {
+        if (!(onFrom >> k & 1))
+            continue;
+        const Vec2D& p = from[k];
+        for (size_t j = 0; j < m; ++j)
+        {
+            const size_t next = (j + 1) % m;
+            const Vec2D& s0 = to[j];
+            const Vec2D& s1 = to[next];
+            if (((onTo >> j) & (onTo >> next) & 1) || Within(p, s0, tol) || Within(p, s1, tol))
+                continue;
+            double t;
+            if (SegmentDistanceSq(p, s0, s1, t) <= clear)
+                return false;
+        }
+    }
+    return true;
+}
+}  // namespace
+
+bool OutlinesApart2D(const std::vector<Vec2D>& a, const std::vector<Vec2D>& b, double tol)
+{
+    if (a.size() < 3 || b.size() < 3 || a.size() > 64 || b.size() > 64)
+        return false;
+    uint64_t onA = 0, onB = 0;
+    bool apart = false;
+    for (size_t k = 0; k < a.size() && !apart; ++k)
+        apart = PartingLine(a, b, a[k], a[(k + 1) % a.size()], tol, onA, onB);
+    for (size_t k = 0; k < b.size() && !apart; ++k)
+        apart = PartingLine(b, a, b[k], b[(k + 1) % b.size()], tol, onB, onA);
+    // A corner on the line may touch a side of the other outline only where that side lies on the
+    // line too; a side leaving the line near it would be split or met there.
+    return apart && OnLineCornersClear(a, onA, b, onB, tol) && OnLineCornersClear(b, onB, a, onA, tol);
+}
+
 double PolygonArea2D(const std::vector<Vec2D>& outline)
 {
     double sum = 0.0;
@@ -382,8 +505,8 @@ std::vector<std::vector<Vec2D>> ClipPolygon2D(const std::vector<Vec2D>& subject,
     Outline& ob = scratch.b;
     MakeOutline(a, nodes, oa);
     MakeOutline(b, nodes, ob);
-    SplitAtTouchingCorners(ob, oa, nodes, tol);
-    SplitAtTouchingCorners(oa, ob, nodes, tol);
+    SplitAtTouchingCorners(ob, oa, nodes, tol, scratch.near);
+    SplitAtTouchingCorners(oa, ob, nodes, tol, scratch.near);
     SplitAtCrossings(oa, ob, nodes, tol);
     std::vector<std::pair<int, int>>& piecesA = scratch.piecesA;
     std::vector<std::pair<int, int>>& piecesB = scratch.piecesB;
@@ -402,16 +525,17 @@ std::vector<std::vector<Vec2D>> ClipPolygon2D(const std::vector<Vec2D>& subject,
 
     std::vector<std::pair<int, int>>& kept = scratch.kept;
     kept.clear();
+    const Box boxA(outlineA), boxB(outlineB);
     for (const auto& [from, to] : piecesA)
     {
-        const Place place = Locate(nodes[from], nodes[to], outlineB, tol);
+        const Place place = Locate(nodes[from], nodes[to], outlineB, boxB, tol);
         // Along the boundary the interiors lie on one side when the edges run the same way.
         if (keepInside ? (place == Place::inside || place == Place::alongSame)
                        : (place == Place::outside || place == Place::alongOpposite))
             kept.push_back({from, to});
     }
     for (const auto& [from, to] : piecesB)
-        if (Locate(nodes[from], nodes[to], outlineA, tol) == Place::inside)
+        if (Locate(nodes[from], nodes[to], outlineA, boxA, tol) == Place::inside)
             kept.push_back(keepInside ? std::pair<int, int>{from, to} : std::pair<int, int>{to, from});
     return Walk(kept, nodes, tol, scratch);
 }

@@ -14,5 +14,12 @@
 std::vector<std::vector<Vec2D>> ClipPolygon2D(const std::vector<Vec2D>& subject, const std::vector<Vec2D>& clip,
                                               bool keepInside, double tol);
 
+// Whether a line parts the two outlines, each corner either on it or clear of it by more than
+// 3 tol on its own outline's side, and no corner on it within 2 tol of a side of the other leaving
+// it. The interiors then do not meet: a cut of either by the other keeps it whole (outside) or
+// leaves nothing (inside), and costs far more to find that out. False for outlines of more than 64
+// corners (not tried).
+bool OutlinesApart2D(const std::vector<Vec2D>& a, const std::vector<Vec2D>& b, double tol);
+
 // Signed area, positive counter-clockwise.
 double PolygonArea2D(const std::vector<Vec2D>& outline);

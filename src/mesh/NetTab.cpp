@@ -141,6 +141,8 @@ std::vector<Vec2D> CutTabByPolygon(const std::vector<Vec2D>& tab, const std::vec
         return {};
     if (polygon.size() < 3 || std::fabs(PolygonArea2D(polygon)) < kTol * kTol)
         return keepInside ? std::vector<Vec2D>{} : tab;
+    if (OutlinesApart2D(tab, polygon, kTol))
+        return keepInside ? std::vector<Vec2D>{} : tab;
     return LargestPiece(ClipPolygon2D(tab, polygon, keepInside, kTol), start);
 }
 
@@ -229,6 +231,7 @@ int NetTab::GetNumPoints() const
 std::vector<Vec2D> NetTab::GetOutline() const
 {
     std::vector<Vec2D> outline;
+    outline.reserve(8);
     for (const TabPoint* p = mFirstPoint; p; p = p->next)
         outline.push_back(p->mPos);
     return outline;
@@ -236,6 +239,13 @@ std::vector<Vec2D> NetTab::GetOutline() const
 
 void NetTab::SetOutline(const std::vector<Vec2D>& outline)
 {
+    // Most cuts leave a tab as it was: its corners are kept rather than made again.
+    size_t k = 0;
+    const TabPoint* p = mFirstPoint;
+    for (; p && k < outline.size() && p->mPos.x == outline[k].x && p->mPos.y == outline[k].y; p = p->next)
+        ++k;
+    if (!p && k == outline.size())
+        return;
     Clear();
     for (const Vec2D& v : outline)
         AddPoint(v);

@@ -42,7 +42,7 @@ public:
     TabPoint* AddPoint(const Vec2D& pos, TabPoint* before = nullptr);
     int GetNumPoints() const;
     std::vector<Vec2D> GetOutline() const;
-    // The corners replaced by the outline (the triangles are dropped).
+    // The corners replaced by the outline (the triangles dropped); the same outline keeps both.
     void SetOutline(const std::vector<Vec2D>& outline);
     // False without corners.
     bool GetBounds(Vec2D& lo, Vec2D& hi) const;

@@ -6,6 +6,7 @@
 
 #include "kernel/Intersect2D.h"
 #include "kernel/Messages.h"
+#include "kernel/PolygonClip2D.h"
 #include "kernel/NetTabSettings.h"
 #include "kernel/Shell.h"
 #include "kernel/Tolerance.h"
@@ -218,7 +219,8 @@ private:
     std::vector<int> mWide;
 };
 
-// The facelets of one net in list order, with their boxes filed.
+// The facelets of one net in list order, with their outlines made once (each is cut against many
+// tabs) and their boxes filed.
 struct NetFaceGrid
 {
     explicit NetFaceGrid(const Net& net)
@@ -226,13 +228,13 @@ struct NetFaceGrid
         for (const Face3D* f = net.mFirstFace; f; f = f->mNextInNet)
         {
             Vec2D lo{0, 0}, hi{0, 0};
-            bounded.push_back(OutlineBounds(LoopOutline(*f, 0, false, nullptr), lo, hi));
-            faces.push_back(f);
+            outlines.push_back(LoopOutline(*f, 0, false, nullptr));
+            bounded.push_back(OutlineBounds(outlines.back(), lo, hi));
             boxes.push_back({lo, hi});
         }
         grid = std::make_unique<BoxGrid>(boxes);
     }
-    std::vector<const Face3D*> faces;
+    std::vector<std::vector<Vec2D>> outlines;
     std::vector<std::pair<Vec2D, Vec2D>> boxes;
     std::vector<bool> bounded;  // false: the facelet has no outline
     std::unique_ptr<BoxGrid> grid;
@@ -257,22 +259,24 @@ void FitTab(Edge3D& e, const NetFaceGrid& netFaces)
     // The tab only shrinks: the facelets near it as it is now are all it can meet, taken in list
     // order as a walk of the list would.
     std::vector<int> near;
-    if (OutlineBounds(tab, lo, hi))
+    bool bounded = OutlineBounds(tab, lo, hi);
+    if (bounded)
         netFaces.grid->Find(lo, hi, near);
-    for (size_t i = 0; i < near.size() && !tab.empty(); ++i)
+    for (size_t i = 0; i < near.size() && bounded; ++i)
     {
-        // The boxes filed first: most facelets near a tab miss it, and their outlines are not worth making.
+        // The boxes first: most facelets near a tab miss it.
         const size_t j = size_t(near[i]);
-        if (!netFaces.bounded[j] || !OutlineBounds(tab, lo, hi) ||
-            !BoxesOverlap(lo, hi, netFaces.boxes[j].first, netFaces.boxes[j].second))
+        if (!netFaces.bounded[j] || !BoxesOverlap(lo, hi, netFaces.boxes[j].first, netFaces.boxes[j].second))
             continue;
-        tab = CutTabByPolygon(tab, LoopOutline(*netFaces.faces[j], 0, false, nullptr), false, start);
+        tab = CutTabByPolygon(tab, netFaces.outlines[j], false, start);
+        bounded = OutlineBounds(tab, lo, hi);
     }
     SetTabOutline(e, tab);
 }
 
 // Stage 2: two tabs whose boxes overlap are divided, along the bisector of their edges' lines when
-// those meet, else one after the other.
+// those meet, else one after the other. Most such pairs are tabs at two sides of a corner of the net
+// that only meet there, and keep their outlines.
 void DivideTabs(Edge3D& p, Edge3D& r)
 {
     Vec2D dp, dr;
@@ -310,6 +314,8 @@ void DivideTabs(Edge3D& p, Edge3D& r)
     }
     std::vector<Vec2D> a = first->mTab->GetOutline();
     std::vector<Vec2D> b = second->mTab->GetOutline();
+    if (OutlinesApart2D(a, b, kTol))
+        return;
     if (split)
     {
         Vec2D loA, hiA, loB, hiB;
@@ -410,8 +416,11 @@ void CutTabByFacelet(Edge3D& e, const TabFrame& frame, const Face3D& f, double e
     for (int k = 0; k < sides; ++k)
         if (!f.mEdges[size_t(k)].mVert)
             return;
-    std::vector<Vec2D> flat(static_cast<size_t>(sides));
-    std::vector<int> side(static_cast<size_t>(sides));
+    // Working lists kept between calls: a big net's tabs meet hundreds of thousands of facelets.
+    thread_local std::vector<Vec2D> flat, crossings, region;
+    thread_local std::vector<int> side;
+    flat.resize(size_t(sides));
+    side.resize(size_t(sides));
     for (int k = 0; k < sides; ++k)
     {
         double h;
@@ -423,7 +432,7 @@ void CutTabByFacelet(Edge3D& e, const TabFrame& frame, const Face3D& f, double e
     {
         const int start = f.mType->GetLoopStart(loop);
         const int size = f.mType->mLoopSizes.empty() ? sides : f.mType->mLoopSizes[size_t(loop)];
-        std::vector<Vec2D> crossings;
+        crossings.clear();
         int lastSide = 0;
         for (int k = 0; k < size; ++k)
             if (side[size_t(start + k)] != 0)
@@ -457,7 +466,7 @@ void CutTabByFacelet(Edge3D& e, const TabFrame& frame, const Face3D& f, double e
             const double dt = Vec2Dot(Sub(t, frame.netStart), frame.netY);
             if (du <= kTol && dt <= kTol)
                 continue;
-            std::vector<Vec2D> region{u, t};
+            region.assign({u, t});
             region.push_back(dt > kTol ? Vec2D{t.x + nOut.x, t.y + nOut.y} : t);
             region.push_back(du > kTol ? Vec2D{u.x + nOut.x, u.y + nOut.y} : u);
             SetTabOutline(e, CutTabByPolygon(e.mTab->GetOutline(), region, false, e.mNetPos));

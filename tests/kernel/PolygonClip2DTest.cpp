@@ -262,5 +262,81 @@ TEST(PolygonClip2DTest, AreasAgreeWithAnIndependentConvexClippingOfNonConvexPoly
     }
     EXPECT_GT(compared, 200);
 }
+
+// Pairs whose interiors do not meet are found without a cut only where a line parts them with room
+// to spare; pairs that overlap, even by a sliver, never are.
+TEST(PolygonClip2DTest, OutlinesApartAreThoseALinePartsWithRoomToSpare)
+{
+    const double gap = 5.0 * kTol;
+    struct ApartCase
+    {
+        const char* name;
+        Outline a, b;
+        bool meet;   // the interiors overlap
+        bool apart;  // found apart
+    };
+    const ApartCase cases[] = {
+        {"far apart", kUnit, {{5, 5}, {6, 5}, {6, 6}}, false, true},
+        {"a shared side", kUnit, {{1, 0}, {2, 0}, {2, 1}, {1, 1}}, false, true},
+        {"part of a side shared", kUnit, {{1, 0.5}, {2, 0.5}, {2, 3}, {1, 3}}, false, true},
+        {"touching at a corner", kUnit, {{1, 1}, {2, 1}, {1, 2}}, false, true},
+        {"a corner touching a side from outside", kSquare2, {{1, 0}, {0, -1}, {2, -1}}, false, true},
+        {"a tab on the side of its facelet", {{0, 0}, {1, -1}, {2, 0}}, kSquare2, false, true},
+        {"a gap of five tolerances", kUnit, {{1 + gap, 0}, {2, 0}, {2, 1}, {1 + gap, 1}}, false, true},
+        {"a gap of one tolerance is too close to tell", kUnit, {{1 + kTol, 0}, {2, 0}, {2, 1}, {1 + kTol, 1}}, false, false},
+        {"a sliver of overlap", kUnit, {{1 - gap, 0}, {2, 0}, {2, 1}, {1 - gap, 1}}, true, false},
+        {"a corner on a corner, reaching inside", kSquare2, {{2, 2}, {1, 1.5}, {1.5, 1}}, true, false},
+        {"overlapping squares", kSquare2, {{1, 1}, {3, 1}, {3, 3}, {1, 3}}, true, false},
+        {"a polygon inside another", {{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {{1, 1}, {2, 1}, {2, 2}, {1, 2}}, true, false},
+        {"a non-convex dart biting the tab", kTab, kDart, true, false},
+        {"a comb's teeth through a strip", kStrip, kComb, true, false},
+    };
+    for (const ApartCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(OutlinesApart2D(c.a, c.b, kTol), c.apart);
+        EXPECT_EQ(OutlinesApart2D(c.b, c.a, kTol), c.apart);
+        EXPECT_EQ(TotalArea(ClipPolygon2D(c.a, c.b, true, kTol)) > 0.0, c.meet);
+    }
+}
+
+// Random polygons placed to share corners and sides: every pair found apart has no overlap by an
+// independent clipping, and the cut leaves it whole.
+TEST(PolygonClip2DTest, OutlinesFoundApartDoNotOverlapAndTheirCutsKeepThemWhole)
+{
+    std::mt19937 random(91);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int apart = 0, sharing = 0;
+    for (int trial = 0; trial < 600; ++trial)
+    {
+        SCOPED_TRACE(trial);
+        const int sides = 3 + trial % 4;
+        Outline convex;
+        const double turn = 2.0 * kPi * unit(random);
+        for (int k = 0; k < sides; ++k)
+            convex.push_back({0.5 * std::cos(turn + 2.0 * kPi * k / sides), 0.5 * std::sin(turn + 2.0 * kPi * k / sides)});
+        const Outline subject = RandomStar(random, {0, 0}, 1.0, 3 + trial % 7);
+        // Move the convex polygon so that one of its corners lands on one of the subject's.
+        const Vec2D& from = convex[size_t(trial) % convex.size()];
+        const Vec2D& to = subject[size_t(trial / 7) % subject.size()];
+        const double away = trial % 3 == 0 ? 0.0 : 0.3 * unit(random);
+        const double direction = 2.0 * kPi * unit(random);
+        Outline placed;
+        for (const Vec2D& v : convex)
+            placed.push_back({v.x - from.x + to.x + away * std::cos(direction), v.y - from.y + to.y + away * std::sin(direction)});
+        if (!OutlinesApart2D(subject, placed, kTol))
+            continue;
+        ++apart;
+        sharing += away == 0.0;
+        EXPECT_NEAR(PolygonArea2D(ClipByConvex(subject, placed)), 0.0, 1e-12);
+        const std::vector<Outline> outside = ClipPolygon2D(subject, placed, false, kTol);
+        ASSERT_EQ(outside.size(), 1u);
+        EXPECT_NEAR(PolygonArea2D(outside[0]), PolygonArea2D(subject), 1e-12);
+        EXPECT_TRUE(ClipPolygon2D(subject, placed, true, kTol).empty());
+        EXPECT_TRUE(OutlinesApart2D(placed, subject, kTol));
+    }
+    EXPECT_GT(apart, 100);
+    EXPECT_GT(sharing, 30);
+}
 }  // namespace
 }  // namespace polygon_clip_2d_test
