@@ -139,6 +139,32 @@ void BM_Hull4DInteriorAfterSphere(benchmark::State& state)
 }
 BENCHMARK(BM_Hull4DInteriorAfterSphere)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The hull and the completion every 4D construction ends with (edges, the faces about each edge,
+// the rings), one after the other on the same points: "ratio" is the completion's time over the
+// hull's.
+void BM_Hull4DThenFinish(benchmark::State& state)
+{
+    const std::vector<Vec4D> points = SpherePoints(int(state.range(0)));
+    double hull = 0.0, finish = 0.0;
+    int edges = 0;
+    for (auto _ : state)
+    {
+        std::unique_ptr<Polytope4D> p = FromPoints(points);
+        auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(p->CreateConvexHull());
+        hull += Seconds(start);
+        start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(p->FinishPolytope());
+        finish += Seconds(start);
+        edges = p->mNumEdges;
+    }
+    state.counters["hull_s"] = hull / double(state.iterations());
+    state.counters["finish_s"] = finish / double(state.iterations());
+    state.counters["ratio"] = finish / hull;
+    state.counters["edges"] = edges;
+}
+BENCHMARK(BM_Hull4DThenFinish)->Arg(10000)->Arg(100000)->Iterations(2)->Unit(benchmark::kMillisecond);
+
 // Many coplanar facets merge into the 120 dodecahedra.
 void BM_Hull4DOf120Cell(benchmark::State& state)
 {

@@ -219,6 +219,10 @@ private:
     std::vector<Pending> mPending;
     uint32_t mPendingStamp = 0;
     int mGroups = 0;
+    // Scratch of MakeFace, kept between faces.
+    std::vector<HullTriangle4D*> mGathered;
+    std::vector<HullVert4D*> mLoop;
+    std::vector<HullVert4D*> mCorners;
 };
 
 HullVert4D* ConvexHull4D::NewHullVert(Vert4D* vert)
@@ -613,7 +617,8 @@ bool ConvexHull4D::MakeFace(HullTriangle4D* start, int ring, std::vector<Face4D*
     // Gather the coplanar boundary triangles about start; the first edge that leads out of them
     // starts the walk round the polygon.
     const int group = ++mGroups;
-    std::vector<HullTriangle4D*> gathered{start};
+    std::vector<HullTriangle4D*>& gathered = mGathered;
+    gathered.assign(1, start);
     start->mGroup = group;
     HullTriangle4D* edgeTri = nullptr;
     int edge = -1;
@@ -649,7 +654,8 @@ bool ConvexHull4D::MakeFace(HullTriangle4D* start, int ring, std::vector<Face4D*
 
     // Walk round: from the end b of boundary edge a-b, turn about b through the polygon's
     // triangles to the next boundary edge.
-    std::vector<HullVert4D*> loop;
+    std::vector<HullVert4D*>& loop = mLoop;
+    loop.clear();
     HullTriangle4D* t = edgeTri;
     HullVert4D* a = t->mVerts[edge];
     HullVert4D* b = t->mVerts[(edge + 1) % 3];
@@ -693,7 +699,8 @@ bool ConvexHull4D::MakeFace(HullTriangle4D* start, int ring, std::vector<Face4D*
         return false;
     }
     // Drop the corners where the boundary runs straight on.
-    std::vector<HullVert4D*> corners;
+    std::vector<HullVert4D*>& corners = mCorners;
+    corners.clear();
     const size_t n = loop.size();
     for (size_t k = 0; k < n; ++k)
     {
