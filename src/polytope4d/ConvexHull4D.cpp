@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -186,6 +187,10 @@ private:
     void Cone(HullVert4D* p, const std::vector<HullTriangle4D*>& horizon);
     void LinkPending(HullTriangle4D* t, HullVert4D* a, HullVert4D* b);
     HullFacet4D* MostDistantFacet(const Vec4D& p, double& best);
+    // Whether p lies so deep inside the hull that no facet can see it: within the ball about the
+    // inside point that every facet clears. The hull only grows, so the ball stays inside; its
+    // radius is taken again as the hull grows, at a cost spread over the points between.
+    bool IsDeepInside(const Vec4D& p);
     // Climbs from facet over neighbours (and across coplanar plateaus) while one is farther.
     HullFacet4D* Climb(HullFacet4D* facet, const Vec4D& p, double& best);
     // Walks from the facet across ridges, along the ray from the inside point to p, to the facet
@@ -204,6 +209,9 @@ private:
     HullFacet4D* mLast = nullptr;
     HullFacet4D* mExtremes[24] = {};
     Vec4D mInside;
+    double mInnerRadius = 0.0;
+    size_t mInsertsSinceRadius = 0;
+    size_t mRadiusEvery = 256;
     uint32_t mStamp = 0;
     std::vector<HullFacet4D*> mStack;
     std::vector<HullFacet4D*> mDoomed;
@@ -564,9 +572,35 @@ HullFacet4D* ConvexHull4D::MostDistantFacet(const Vec4D& p, double& best)
     return facet;
 }
 
+bool ConvexHull4D::IsDeepInside(const Vec4D& p)
+{
+    if (++mInsertsSinceRadius >= mRadiusEvery)
+    {
+        size_t facets = 0;
+        double radius = std::numeric_limits<double>::infinity();
+        for (const HullFacet4D* f = mFirst; f; f = f->mNext, ++facets)
+            radius = std::min(radius, -f->Distance(mInside));  // unit normals: the distance
+        mInnerRadius = std::max(radius, 0.0);
+        mInsertsSinceRadius = 0;
+        mRadiusEvery = std::max<size_t>(256, facets);
+    }
+    // The margin leaves every facet well beyond the tolerance, however the planes were rounded.
+    const double r = mInnerRadius - 16.0 * kTol * std::max(1.0, mInnerRadius);
+    if (!(r > 0.0))
+        return false;
+    Vec4D d;
+    Vec4Sub(d, p, mInside);
+    return Vec4Dot(d, d) < r * r;
+}
+
 bool ConvexHull4D::Insert(Vert4D* vert)
 {
     const Vec4D& p = vert->mPos;
+    if (IsDeepInside(p))
+    {
+        vert->mFlags |= Polytope4D::kVertNotOnHull;
+        return true;
+    }
     double best = 0.0;
     HullFacet4D* start = MostDistantFacet(p, best);
     if (best <= kTol)
