@@ -187,9 +187,9 @@ private:
     void Cone(HullVert4D* p, const std::vector<HullTriangle4D*>& horizon);
     void LinkPending(HullTriangle4D* t, HullVert4D* a, HullVert4D* b);
     HullFacet4D* MostDistantFacet(const Vec4D& p, double& best);
-    // Whether p lies so deep inside the hull that no facet can see it: within the ball about the
-    // inside point that every facet clears. The hull only grows, so the ball stays inside; its
-    // radius is taken again as the hull grows, at a cost spread over the points between.
+    // Whether p lies so deep inside the hull that no facet can see it: within a ball about the
+    // centroid of the hull's corners that every facet clears. The hull only grows, so the ball
+    // stays inside; it is taken again as the hull grows, at a cost spread over the points between.
     bool IsDeepInside(const Vec4D& p);
     // Climbs from facet over neighbours (and across coplanar plateaus) while one is farther.
     HullFacet4D* Climb(HullFacet4D* facet, const Vec4D& p, double& best);
@@ -209,6 +209,7 @@ private:
     HullFacet4D* mLast = nullptr;
     HullFacet4D* mExtremes[24] = {};
     Vec4D mInside;
+    Vec4D mBallCentre;
     double mInnerRadius = 0.0;
     size_t mInsertsSinceRadius = 0;
     size_t mRadiusEvery = 256;
@@ -576,11 +577,24 @@ bool ConvexHull4D::IsDeepInside(const Vec4D& p)
 {
     if (++mInsertsSinceRadius >= mRadiusEvery)
     {
+        Vec4D centre;
+        int corners = 0;
+        for (const HullVert4D& v : mVerts)
+        {
+            if (v.mUseCount > 0)
+            {
+                Vec4Add(centre, centre, v.mPos);
+                ++corners;
+            }
+        }
+        if (corners > 0)
+            Vec4Div(centre, double(corners));
         size_t facets = 0;
         double radius = std::numeric_limits<double>::infinity();
         for (const HullFacet4D* f = mFirst; f; f = f->mNext, ++facets)
-            radius = std::min(radius, -f->Distance(mInside));  // unit normals: the distance
-        mInnerRadius = std::max(radius, 0.0);
+            radius = std::min(radius, -f->Distance(centre));  // unit normals: the distance
+        mBallCentre = centre;
+        mInnerRadius = corners > 0 ? std::max(radius, 0.0) : 0.0;
         mInsertsSinceRadius = 0;
         mRadiusEvery = std::max<size_t>(256, facets);
     }
@@ -589,7 +603,7 @@ bool ConvexHull4D::IsDeepInside(const Vec4D& p)
     if (!(r > 0.0))
         return false;
     Vec4D d;
-    Vec4Sub(d, p, mInside);
+    Vec4Sub(d, p, mBallCentre);
     return Vec4Dot(d, d) < r * r;
 }
 
