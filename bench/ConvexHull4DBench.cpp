@@ -110,6 +110,8 @@ BENCHMARK(BM_Hull4DOfBallOverQhull)->Arg(100000)->Iterations(2)->Unit(benchmark:
 
 // Sphere points first and interior points after them, against the same points shuffled: every
 // interior point should cost about what it costs in any order. "ratio": ordered over shuffled.
+// An untimed hull first, and the two taking turns at going first: the first hull of a run also
+// pays for the memory it is the first to touch.
 void BM_Hull4DInteriorAfterSphere(benchmark::State& state)
 {
     std::vector<Vec4D> ordered = SpherePoints(20000);
@@ -117,27 +119,56 @@ void BM_Hull4DInteriorAfterSphere(benchmark::State& state)
         ordered.push_back({0.9 * q.x, 0.9 * q.y, 0.9 * q.z, 0.9 * q.w});
     std::vector<Vec4D> shuffled = ordered;
     std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(3));
+    FromPoints(shuffled)->CreateConvexHull();
     double inOrder = 0.0, inShuffle = 0.0;
     int cells = 0;
+    bool orderedFirst = true;
     for (auto _ : state)
     {
-        std::unique_ptr<Polytope4D> p = FromPoints(ordered);
-        auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(p->CreateConvexHull());
-        inOrder += Seconds(start);
-        cells = p->mNumCells;
-
-        p = FromPoints(shuffled);
-        start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(p->CreateConvexHull());
-        inShuffle += Seconds(start);
+        for (int turn = 0; turn < 2; ++turn)
+        {
+            const bool isOrdered = (turn == 0) == orderedFirst;
+            std::unique_ptr<Polytope4D> p = FromPoints(isOrdered ? ordered : shuffled);
+            const auto start = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(p->CreateConvexHull());
+            (isOrdered ? inOrder : inShuffle) += Seconds(start);
+            if (isOrdered)
+                cells = p->mNumCells;
+        }
+        orderedFirst = !orderedFirst;
     }
     state.counters["ordered_s"] = inOrder / double(state.iterations());
     state.counters["shuffled_s"] = inShuffle / double(state.iterations());
     state.counters["ratio"] = inOrder / inShuffle;
     state.counters["cells"] = cells;
 }
-BENCHMARK(BM_Hull4DInteriorAfterSphere)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Hull4DInteriorAfterSphere)->Arg(10000)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+// The hull and the completion every 4D construction ends with (edges, the faces about each edge,
+// the rings), one after the other on the same points: "ratio" is the completion's time over the
+// hull's.
+void BM_Hull4DThenFinish(benchmark::State& state)
+{
+    const std::vector<Vec4D> points = SpherePoints(int(state.range(0)));
+    double hull = 0.0, finish = 0.0;
+    int edges = 0;
+    for (auto _ : state)
+    {
+        std::unique_ptr<Polytope4D> p = FromPoints(points);
+        auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(p->CreateConvexHull());
+        hull += Seconds(start);
+        start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(p->FinishPolytope());
+        finish += Seconds(start);
+        edges = p->mNumEdges;
+    }
+    state.counters["hull_s"] = hull / double(state.iterations());
+    state.counters["finish_s"] = finish / double(state.iterations());
+    state.counters["ratio"] = finish / hull;
+    state.counters["edges"] = edges;
+}
+BENCHMARK(BM_Hull4DThenFinish)->Arg(10000)->Arg(100000)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 // Many coplanar facets merge into the 120 dodecahedra.
 void BM_Hull4DOf120Cell(benchmark::State& state)

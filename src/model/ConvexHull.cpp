@@ -130,7 +130,8 @@ std::unique_ptr<SimplePoly> CreateConvexHull(SimplePoly* source, int mode)
     if (!source || source->mNumVerts <= 3)
         return nullptr;
     const int numVerts = source->mNumVerts;
-    auto hull = std::make_unique<SimplePoly>(numVerts, 2 * numVerts - 4);
+    // The faces are allocated once the hull knows how many it has.
+    auto hull = std::make_unique<SimplePoly>(numVerts, 0);
     if (hull->mNumVerts != numVerts)
         return nullptr;
     hull->mScale = source->mScale;

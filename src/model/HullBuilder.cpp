@@ -1,10 +1,12 @@
 #include "model/HullBuilder.h"
 
+#include "kernel/HugePages.h"
 #include "kernel/Messages.h"
 #include "kernel/Orient3D.h"
 
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace
 {
@@ -39,6 +41,8 @@ public:
         size_t size = 16;
         while (size < 2 * points)
             size *= 2;
+        ReserveLarge(mKeys, size);
+        ReserveLarge(mHeads, size);
         mKeys.resize(size);
         mHeads.assign(size, -1);
         mMask = size - 1;
@@ -93,6 +97,14 @@ double LineDistanceSq(const Vec3D& p, const Vec3D& a, const Vec3D& dir, double d
 
 void HullBuilder::Reset(int numPoints)
 {
+    const size_t n = size_t(numPoints);
+    for (std::vector<int>* perPoint : {&mNextOutside, &mHorizonFrom, &mVertexTri})
+        ReserveLarge(*perPoint, n);
+    ReserveLarge(mUsable, n);
+    ReserveLarge(mIsCorner, n);
+    // A hull of n points has at most 2n - 4 triangles; the few a step holds besides them come
+    // from the free list.
+    ReserveLarge(mTris, 2 * n + 64);
     mUsable.assign(numPoints, 1);
     mTris.clear();
     mFreeTris.clear();
@@ -129,6 +141,7 @@ bool HullBuilder::Build(const std::vector<Vec3D>& points, double tol)
     BuildPolygons(tol);
     RemoveStraightCorners(tol);
     WriteFaces();
+    ReleaseScratch();
     return NumFaces() >= 4;
 }
 
@@ -140,7 +153,9 @@ void HullBuilder::DropNearDuplicates(double tol)
     // cell; a zero tolerance still finds exact copies.
     const double cellSize = tol > 0.0 ? 64.0 * tol : 1.0;
     CellTable cells{size_t(n)};
-    std::vector<int> next(n, -1);
+    std::vector<int> next;
+    ReserveLarge(next, size_t(n));
+    next.assign(size_t(n), -1);
     for (int i = 0; i < n; ++i)
     {
         const Vec3D& p = pts[i];
@@ -497,9 +512,36 @@ void HullBuilder::AddPoint(int eye, int fromTri)
     }
 }
 
+void HullBuilder::ReleaseScratch()
+{
+    // The caller's model is allocated next: the steps' storage is better given back than kept.
+    auto release = [](auto& v) { std::remove_reference_t<decltype(v)>().swap(v); };
+    release(mUsable);
+    release(mTris);
+    release(mFreeTris);
+    release(mNextOutside);
+    release(mPending);
+    release(mVisible);
+    release(mHorizonTri);
+    release(mHorizonEdge);
+    release(mHorizonFrom);
+    release(mNewTris);
+    release(mLive);
+    release(mVertexTri);
+    release(mTriNormal);
+    release(mRegion);
+    release(mRegionNormal);
+    release(mRing);
+    release(mRegionFirst);
+    release(mRegionCount);
+    release(mCornerOf);
+    release(mBoundary);
+}
+
 void HullBuilder::CollectLiveTris()
 {
     mLive.clear();
+    ReserveLarge(mLive, mTris.size());
     for (int t = 0; t < int(mTris.size()); ++t)
     {
         if (mTris[t].dead)

@@ -15,7 +15,8 @@
 //    are dropped. Every face stays a simple, convex polygon (within the tolerance): where merging
 //    would break that (only near-degenerate input), the region is merged again in convex pieces.
 // Points within the tolerance of an earlier point (in every coordinate) take no part. Owned by the
-// one run that uses it; SimplePoly::ComputeConvexHull is the caller.
+// one run that uses it; SimplePoly::ComputeConvexHull is the caller. After Build only the faces are
+// kept.
 class HullBuilder
 {
 public:
@@ -69,6 +70,7 @@ private:
     void UnlinkCorner(int corner);
     void RemoveStraightCorners(double tol);
     void WriteFaces();
+    void ReleaseScratch();
 
     const std::vector<Vec3D>* mPoints = nullptr;
     std::vector<uint8_t> mUsable;  // not a near duplicate of an earlier point

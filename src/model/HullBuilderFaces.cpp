@@ -1,5 +1,7 @@
 #include "model/HullBuilder.h"
 
+#include "kernel/HugePages.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -16,13 +18,18 @@ void HullBuilder::GrowRegions(double tol)
 {
     const std::vector<Vec3D>& pts = *mPoints;
     const int numTris = int(mTris.size());
+    ReserveLarge(mTriNormal, size_t(numTris));
+    ReserveLarge(mRegion, size_t(numTris));
     mTriNormal.assign(numTris, Vec3D());
     mRegion.assign(numTris, -1);
     mRegionNormal.clear();
+    ReserveLarge(mRegionNormal, mLive.size());
 
     // Seeds go largest first, since a large triangle knows its plane best; sorting by the binary
     // exponent of the area is enough for that and costs one pass.
-    std::vector<int> exponent(numTris, 0);
+    std::vector<int> exponent;
+    ReserveLarge(exponent, size_t(numTris));
+    exponent.assign(size_t(numTris), 0);
     int minExp = 0, maxExp = 0;
     bool first = true;
     for (int t : mLive)
@@ -50,7 +57,9 @@ void HullBuilder::GrowRegions(double tol)
         ++bucketStart[size_t(maxExp - exponent[t]) + 1];
     for (size_t i = 1; i < bucketStart.size(); ++i)
         bucketStart[i] += bucketStart[i - 1];
-    std::vector<int> order(mLive.size());
+    std::vector<int> order;
+    ReserveLarge(order, mLive.size());
+    order.resize(mLive.size());
     for (int t : mLive)
         order[size_t(bucketStart[size_t(maxExp - exponent[t])]++)] = t;
 
@@ -321,15 +330,19 @@ void HullBuilder::BuildPolygons(double tol)
         ++start[size_t(mRegion[size_t(t)]) + 1];
     for (int r = 0; r < numRegions; ++r)
         start[size_t(r) + 1] += start[size_t(r)];
-    std::vector<int> members(mLive.size());
+    std::vector<int> members;
+    ReserveLarge(members, mLive.size());
+    members.resize(mLive.size());
     std::vector<int> fill(start.begin(), start.end() - 1);
     for (int t : mLive)
         members[size_t(fill[size_t(mRegion[size_t(t)])]++)] = t;
 
     mRing.clear();
-    mRing.reserve(mLive.size() + 2);
+    // Most regions are lone triangles: three corners each.
+    ReserveLarge(mRing, 3 * mLive.size() + 2);
     mRegionFirst.assign(size_t(numRegions), -1);
     mRegionCount.assign(size_t(numRegions), 0);
+    ReserveLarge(mCornerOf, mPoints->size());
     mCornerOf.assign(mPoints->size(), -1);
     std::vector<int> tris;
     for (int r = 0; r < numRegions; ++r)
@@ -364,7 +377,9 @@ void HullBuilder::RemoveStraightCorners(double tol)
     const std::vector<Vec3D>& pts = *mPoints;
     const int numPoints = int(pts.size());
     // The corners of each point.
-    std::vector<int> start(size_t(numPoints) + 1, 0);
+    std::vector<int> start;
+    ReserveLarge(start, size_t(numPoints) + 1);
+    start.assign(size_t(numPoints) + 1, 0);
     for (const Corner& c : mRing)
     {
         if (!c.dead)
@@ -372,9 +387,13 @@ void HullBuilder::RemoveStraightCorners(double tol)
     }
     for (int v = 0; v < numPoints; ++v)
         start[size_t(v) + 1] += start[size_t(v)];
-    std::vector<int> cornersOf(size_t(start.back()));
+    std::vector<int> cornersOf;
+    ReserveLarge(cornersOf, size_t(start.back()));
+    cornersOf.resize(size_t(start.back()));
     {
-        std::vector<int> fill(start.begin(), start.end() - 1);
+        std::vector<int> fill;
+        ReserveLarge(fill, size_t(numPoints));
+        fill.assign(start.begin(), start.end() - 1);
         for (int c = 0; c < int(mRing.size()); ++c)
         {
             if (!mRing[size_t(c)].dead)
@@ -443,6 +462,15 @@ void HullBuilder::RemoveStraightCorners(double tol)
 
 void HullBuilder::WriteFaces()
 {
+    size_t numCorners = 0, numRegions = 0;
+    for (size_t r = 0; r < mRegionFirst.size(); ++r)
+    {
+        numCorners += size_t(mRegionFirst[r] >= 0 ? mRegionCount[r] : 0);
+        numRegions += mRegionFirst[r] >= 0 ? 1 : 0;
+    }
+    ReserveLarge(mCorners, numCorners);
+    ReserveLarge(mFaceNormals, numRegions);
+    ReserveLarge(mFaceStart, numRegions + 1);
     for (int r = 0; r < int(mRegionFirst.size()); ++r)
     {
         const int first = mRegionFirst[r];

@@ -1,6 +1,7 @@
 #include "model/SimplePoly.h"
 
 #include "kernel/ColorRGB.h"
+#include "kernel/HugePages.h"
 #include "kernel/Messages.h"
 #include "kernel/Strings.h"
 #include "kernel/Tolerance.h"
@@ -60,6 +61,21 @@ constexpr size_t kMaxNameParts = 60;    // base and prefix together; beyond it t
 SimpleElem::SimpleElem(uint32_t flags, uint32_t color, uint32_t backColor)
     : mFlags(flags), mColor(color), mBackColor(backColor), mNextOfType(this)
 {
+}
+
+void* SimpleElem::operator new[](size_t bytes, const std::nothrow_t&) noexcept
+{
+    return AllocateLarge(bytes);
+}
+
+void SimpleElem::operator delete[](void* block) noexcept
+{
+    FreeLarge(block);
+}
+
+void SimpleElem::operator delete[](void* block, const std::nothrow_t&) noexcept
+{
+    FreeLarge(block);
 }
 
 int SimpleElem::CountOfKind() const

@@ -1,3 +1,4 @@
+#include "kernel/HugePages.h"
 #include "kernel/Tolerance.h"
 #include "kernel/UserServices.h"
 #include "model/HullBuilder.h"
@@ -27,8 +28,8 @@ bool SimplePoly::ComputeConvexHull(int firstFace)
     constexpr uint32_t kUnusable = SimpleElem::kDone | SimpleElem::kEdgeTypeMark | SimpleElem::kTemp | SimpleElem::kInf;
     std::vector<Vec3D> points;
     std::vector<int> vertOf;
-    points.reserve(size_t(mNumVerts));
-    vertOf.reserve(size_t(mNumVerts));
+    ReserveLarge(points, size_t(mNumVerts));
+    ReserveLarge(vertOf, size_t(mNumVerts));
     for (int i = 0; i < mNumVerts; ++i)
     {
         SimpleVert& v = mVerts[i];
@@ -46,6 +47,9 @@ bool SimplePoly::ComputeConvexHull(int firstFace)
         return false;
 
     const int numFaces = hull.NumFaces();
+    // Grown once to the faces needed rather than step by step as they are written.
+    if (firstFace + numFaces > mNumFaces && !Grow(mNumVerts, firstFace + numFaces))
+        return false;
     for (int f = 0; f < numFaces; ++f)
     {
         SimpleFace* face = GetFace(firstFace + f);

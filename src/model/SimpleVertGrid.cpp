@@ -1,5 +1,6 @@
 #include "model/SimpleVertGrid.h"
 
+#include "kernel/HugePages.h"
 #include "kernel/Messages.h"
 #include "model/SimplePoly.h"
 
@@ -76,6 +77,16 @@ void SimpleVertGrid::Clear()
         return;
     std::fill(mSlots.get(), mSlots.get() + mCapacity, Slot{nullptr, 0});
     mUsed = 0;
+}
+
+void* SimpleVertGrid::Slot::operator new[](size_t bytes, const std::nothrow_t&) noexcept
+{
+    return AllocateLarge(bytes);
+}
+
+void SimpleVertGrid::Slot::operator delete[](void* block) noexcept
+{
+    FreeLarge(block);
 }
 
 void SimpleVertGrid::Release()

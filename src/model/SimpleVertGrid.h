@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 class SimpleVert;
@@ -49,6 +50,10 @@ private:
     // Two cells of one hash share a chain, which costs time and nothing else.
     struct Slot
     {
+        // The table of a million vertices is tens of megabytes: it asks for huge pages.
+        static void* operator new[](size_t bytes, const std::nothrow_t&) noexcept;
+        static void operator delete[](void* block) noexcept;
+
         SimpleVert* head;
         uint64_t hash;
     };

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -186,6 +187,10 @@ private:
     void Cone(HullVert4D* p, const std::vector<HullTriangle4D*>& horizon);
     void LinkPending(HullTriangle4D* t, HullVert4D* a, HullVert4D* b);
     HullFacet4D* MostDistantFacet(const Vec4D& p, double& best);
+    // Whether p lies so deep inside the hull that no facet can see it: within a ball about the
+    // centroid of the hull's corners that every facet clears. The hull only grows, so the ball
+    // stays inside; it is taken again as the hull grows, at a cost spread over the points between.
+    bool IsDeepInside(const Vec4D& p);
     // Climbs from facet over neighbours (and across coplanar plateaus) while one is farther.
     HullFacet4D* Climb(HullFacet4D* facet, const Vec4D& p, double& best);
     // Walks from the facet across ridges, along the ray from the inside point to p, to the facet
@@ -204,6 +209,10 @@ private:
     HullFacet4D* mLast = nullptr;
     HullFacet4D* mExtremes[24] = {};
     Vec4D mInside;
+    Vec4D mBallCentre;
+    double mInnerRadius = 0.0;
+    size_t mInsertsSinceRadius = 0;
+    size_t mRadiusEvery = 256;
     uint32_t mStamp = 0;
     std::vector<HullFacet4D*> mStack;
     std::vector<HullFacet4D*> mDoomed;
@@ -219,6 +228,10 @@ private:
     std::vector<Pending> mPending;
     uint32_t mPendingStamp = 0;
     int mGroups = 0;
+    // Scratch of MakeFace, kept between faces.
+    std::vector<HullTriangle4D*> mGathered;
+    std::vector<HullVert4D*> mLoop;
+    std::vector<HullVert4D*> mCorners;
 };
 
 HullVert4D* ConvexHull4D::NewHullVert(Vert4D* vert)
@@ -560,9 +573,48 @@ HullFacet4D* ConvexHull4D::MostDistantFacet(const Vec4D& p, double& best)
     return facet;
 }
 
+bool ConvexHull4D::IsDeepInside(const Vec4D& p)
+{
+    if (++mInsertsSinceRadius >= mRadiusEvery)
+    {
+        Vec4D centre;
+        int corners = 0;
+        for (const HullVert4D& v : mVerts)
+        {
+            if (v.mUseCount > 0)
+            {
+                Vec4Add(centre, centre, v.mPos);
+                ++corners;
+            }
+        }
+        if (corners > 0)
+            Vec4Div(centre, double(corners));
+        size_t facets = 0;
+        double radius = std::numeric_limits<double>::infinity();
+        for (const HullFacet4D* f = mFirst; f; f = f->mNext, ++facets)
+            radius = std::min(radius, -f->Distance(centre));  // unit normals: the distance
+        mBallCentre = centre;
+        mInnerRadius = corners > 0 ? std::max(radius, 0.0) : 0.0;
+        mInsertsSinceRadius = 0;
+        mRadiusEvery = std::max<size_t>(256, facets);
+    }
+    // The margin leaves every facet well beyond the tolerance, however the planes were rounded.
+    const double r = mInnerRadius - 16.0 * kTol * std::max(1.0, mInnerRadius);
+    if (!(r > 0.0))
+        return false;
+    Vec4D d;
+    Vec4Sub(d, p, mBallCentre);
+    return Vec4Dot(d, d) < r * r;
+}
+
 bool ConvexHull4D::Insert(Vert4D* vert)
 {
     const Vec4D& p = vert->mPos;
+    if (IsDeepInside(p))
+    {
+        vert->mFlags |= Polytope4D::kVertNotOnHull;
+        return true;
+    }
     double best = 0.0;
     HullFacet4D* start = MostDistantFacet(p, best);
     if (best <= kTol)
@@ -613,7 +665,8 @@ bool ConvexHull4D::MakeFace(HullTriangle4D* start, int ring, std::vector<Face4D*
     // Gather the coplanar boundary triangles about start; the first edge that leads out of them
     // starts the walk round the polygon.
     const int group = ++mGroups;
-    std::vector<HullTriangle4D*> gathered{start};
+    std::vector<HullTriangle4D*>& gathered = mGathered;
+    gathered.assign(1, start);
     start->mGroup = group;
     HullTriangle4D* edgeTri = nullptr;
     int edge = -1;
@@ -649,7 +702,8 @@ bool ConvexHull4D::MakeFace(HullTriangle4D* start, int ring, std::vector<Face4D*
 
     // Walk round: from the end b of boundary edge a-b, turn about b through the polygon's
     // triangles to the next boundary edge.
-    std::vector<HullVert4D*> loop;
+    std::vector<HullVert4D*>& loop = mLoop;
+    loop.clear();
     HullTriangle4D* t = edgeTri;
     HullVert4D* a = t->mVerts[edge];
     HullVert4D* b = t->mVerts[(edge + 1) % 3];
@@ -693,7 +747,8 @@ bool ConvexHull4D::MakeFace(HullTriangle4D* start, int ring, std::vector<Face4D*
         return false;
     }
     // Drop the corners where the boundary runs straight on.
-    std::vector<HullVert4D*> corners;
+    std::vector<HullVert4D*>& corners = mCorners;
+    corners.clear();
     const size_t n = loop.size();
     for (size_t k = 0; k < n; ++k)
     {

@@ -304,6 +304,42 @@ TEST_F(ConvexHull4DTest, HullsFarFromRoundKeepQhullsVertices)
     EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
 }
 
+// Points after a shell are mostly deep inside it and are passed over without a search; those
+// between the shell and the ball the hull clears must still be looked at, and a hull stretched far
+// from round has a small such ball off its centre.
+TEST_F(ConvexHull4DTest, PointsAfterAShellKeepQhullsVerticesAndCells)
+{
+    ScopedScriptedServices scripted;
+    struct Case
+    {
+        const char* name;
+        Vec4D axes;
+    };
+    for (const Case& c : {Case{"round", {1, 1, 1, 1}}, Case{"ellipsoid 1:2:3:40", {1, 2, 3, 40}}})
+    {
+        SCOPED_TRACE(c.name);
+        const Vec4D& a = c.axes;
+        std::vector<Vec4D> points;
+        for (const Vec4D& v : SpherePoints(2000, 21))
+            points.push_back({a.x * v.x, a.y * v.y, a.z * v.z, a.w * v.w});
+        // Inside at every depth, from near the centre to just under the shell.
+        std::mt19937 rng(22);
+        std::uniform_real_distribution<double> depth(0.0, 0.999);
+        for (const Vec4D& v : SpherePoints(2000, 23))
+        {
+            const double s = depth(rng);
+            points.push_back({s * a.x * v.x, s * a.y * v.y, s * a.z * v.z, s * a.w * v.w});
+        }
+        const QhullHull4D reference = QhullHull4DOf(points);
+        ASSERT_TRUE(reference.ok);
+        auto p = FromPoints(points);
+        ASSERT_TRUE(p->CreateConvexHull());
+        EXPECT_EQ(HullVertIndices(*p), reference.vertices);
+        EXPECT_EQ(p->mNumCells, int(reference.facets.size()));
+    }
+    EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
+}
+
 TEST_F(ConvexHull4DTest, StepPrismsHaveQhullsCountsAndTetrahedralCells)
 {
     ScopedScriptedServices scripted;

@@ -1,0 +1,45 @@
+#include "kernel/HugePages.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace
+{
+constexpr size_t kHugePage = size_t(2) << 20;
+// Below this a block is mostly small pages around its ends anyway.
+constexpr size_t kLargeBlock = 2 * kHugePage;
+}  // namespace
+
+void AdviseHugePages(const void* data, size_t bytes)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (!data || bytes < kLargeBlock)
+        return;
+    const uintptr_t begin = (uintptr_t(data) + kHugePage - 1) & ~uintptr_t(kHugePage - 1);
+    const uintptr_t end = (uintptr_t(data) + bytes) & ~uintptr_t(kHugePage - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);  // advice only: failure costs speed
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
+void* AllocateLarge(size_t bytes) noexcept
+{
+    if (bytes < kLargeBlock)
+        return std::malloc(bytes == 0 ? 1 : bytes);
+    const size_t rounded = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+    void* block = std::aligned_alloc(kHugePage, rounded);
+    AdviseHugePages(block, rounded);
+    return block;
+}
+
+void FreeLarge(void* block) noexcept
+{
+    std::free(block);
+}
