@@ -10,6 +10,7 @@
 #include "kernel/Paths.h"
 #include "kernel/Progress.h"
 #include "kernel/Shell.h"
+#include "kernel/StatusText.h"
 #include "kernel/UndoKinds.h"
 #include "model/ElemList.h"
 #include "model/FaceImagePlacement.h"
@@ -149,18 +150,16 @@ void ReapplyPersistentImageList()
         gRememberedPath.clear();
 }
 
-bool TargetListHasImage()
+// The list saves the pictures of faces and vertices alike, whichever side is shown.
+bool ModelHasImage()
 {
     Poly* poly = GetCurrentPoly();
     if (!poly || (poly->mFlags & Poly::kIs4D))
         return false;
-    FaceVert* target = poly->GetStellationFace();
-    const ElemList* list = target && target->mList ? target->mList
-                           : poly->mShowDual        ? static_cast<const ElemList*>(&poly->mVerts)
-                                                    : &poly->mFaces;
-    for (const FaceVert* f = list->mFirst; f; f = f->mNext)
-        if (f->mImage.Get())
-            return true;
+    for (const ElemList* list : {static_cast<const ElemList*>(&poly->mFaces), static_cast<const ElemList*>(&poly->mVerts)})
+        for (const FaceVert* f = list->mFirst; f; f = f->mNext)
+            if (f->mImage.Get())
+                return true;
     return false;
 }
 }  // namespace
@@ -277,13 +276,15 @@ bool ReadImageListFile(int mode, const std::string& path)
     BeginProgress();
     FaceVert* next = list->mFirst;
     int loaded = 0;
+    int onOtherSide = 0;
     std::string error;
     ForEachImageListLine(
         file.get(),
         [&](const ImageListLine& line, int lineNumber) {
             const std::string imagePath = ImagePath(path, line.path);
             FaceVert* element = nullptr;
-            if (line.index > 0)
+            // An index names one element; 0 names none (elements count from 1).
+            if (!line.indexText.empty())
             {
                 element = line.vertex ? NthElement(poly->mVerts, line.index) : NthElement(poly->mFaces, line.index);
                 if (!element)
@@ -314,6 +315,8 @@ bool ReadImageListFile(int mode, const std::string& path)
             FaceImage::Release(image);
             ApplyImageChoices(element, mode, o, chosen);
             ++loaded;
+            if (element->mList != list)
+                ++onOtherSide;
             if (element->mList == list)
                 next = element->mNext;
             return true;
@@ -322,6 +325,12 @@ bool ReadImageListFile(int mode, const std::string& path)
     EndProgress();
     shell.EndUndoGroup();
     NewView::InvalidateAll(false, false);
+    // Pictures on the side not shown would otherwise seem lost.
+    if (onOtherSide > 0)
+        SetStatusText("%d picture%s went on %s: %s on the faces of the %s.", onOtherSide,
+                      onOtherSide == 1 ? "" : "s", showDual ? "faces" : "vertices",
+                      onOtherSide == 1 ? "it shows" : "they show",
+                      showDual ? "base polyhedron" : "dual polyhedron (View > Dual Polyhedron)");
     if (path.find_first_not_of(" \t") != std::string::npos)
         gRememberedPath = path;
     return true;
@@ -380,7 +389,7 @@ void BindImageListCommands(wxEvtHandler* frame)
                 SaveImageList(path);
         },
         kCmdSaveImageList);
-    frame->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(TargetListHasImage()); },
+    frame->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(ModelHasImage()); },
                 kCmdSaveImageList);
     frame->Bind(wxEVT_MENU, [](wxCommandEvent&) { gPersistent = !gPersistent; }, kCmdPersistentImageList);
     frame->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Check(gPersistent); }, kCmdPersistentImageList);

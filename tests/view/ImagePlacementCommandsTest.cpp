@@ -314,6 +314,8 @@ TEST_F(ImagePlacementCommandsTest, BadListsAreRefusedWithTheirMessage)
          "Error in " + bad + ", line 3\nThere is no face with index 99", true},
         {"index beyond any int", "front.png\n[99999999999999999999] a.png\n",
          "Error in " + bad + ", line 2\nThere is no vertex with index 99999999999999999999", true},
+        {"index zero", "front.png\n[0] a.png\nb.png\n", "Error in " + bad + ", line 2\nThere is no vertex with index 0",
+         true},
         {"byte-order mark", "\xEF\xBB\xBF" "front.png\n",
          "Only plain ASCII text files are accepted here.\nPlease change the encoding of your file.", false},
         {"no images", "# nothing\n\n", "Image list contains no images.", false},
@@ -329,8 +331,9 @@ TEST_F(ImagePlacementCommandsTest, BadListsAreRefusedWithTheirMessage)
         ASSERT_NE(call, nullptr);
         EXPECT_EQ(call->text.substr(0, c.message.size()), c.message);
     }
-    // The images before the bad index stay.
+    // The images before the bad index stay; none goes anywhere after it.
     EXPECT_EQ(ImageName(Face(1)), "front.png");
+    EXPECT_EQ(ImageName(Face(2)), "");
     EXPECT_EQ(ReadImageList(1, (mDir / "absent.txt").string()), false);
 }
 
@@ -362,6 +365,29 @@ TEST_F(ImagePlacementCommandsTest, ASavedListLoadsTheSameImagesOntoAFreshModel)
         EXPECT_EQ(ImageName(Face(i)), i == 2 ? "front.png" : i == 5 ? "back.png" : "") << i;
     for (int i = 1; i <= 8; ++i)
         EXPECT_EQ(ImageName(Vertex(i)), i == 7 ? "dot.png" : "") << i;
+}
+
+TEST_F(ImagePlacementCommandsTest, APictureOnAVertexAloneCanBeSavedAndTheUserIsToldWhereItShows)
+{
+    ASSERT_NE(mPoly, nullptr);
+    ASSERT_FALSE(mPoly->mShowDual);
+    EXPECT_FALSE(IsEnabled(kCmdSaveImageList));
+    const std::string list = WriteList("vertex.txt", "[2] dot.png\n");
+    ASSERT_TRUE(ReadImageList(2, list));
+    EXPECT_EQ(ImageName(Vertex(2)), "dot.png");
+    for (int i = 1; i <= 6; ++i)
+        EXPECT_EQ(ImageName(Face(i)), "") << i;
+    const ScriptedServices::Call* status = mScripted.services.LastCall("Status");
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text, "1 picture went on vertices: it shows on the faces of the dual polyhedron "
+                            "(View > Dual Polyhedron).");
+    EXPECT_TRUE(IsEnabled(kCmdSaveImageList));
+    const std::string saved = (mDir / "vertex_saved.txt").string();
+    ASSERT_TRUE(SaveImageList(saved));
+    std::ifstream in(saved);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("[2] "), std::string::npos) << text;
+    EXPECT_NE(text.find("dot.png"), std::string::npos) << text;
 }
 
 TEST_F(ImagePlacementCommandsTest, APersistentListGoesOntoTheNextModel)
