@@ -192,6 +192,22 @@ void ResetImagePlacement(FaceImage& image, double angle)
     }
 }
 
+void StandImageUpright(FaceImage& image, const FaceVert& face, const Vec3D& up)
+{
+    if (image.mProjection != FaceImage::kProjectEachFace || (image.mFlags & FaceImage::kKeepUpright))
+        return;
+    const Transform3D frame = ImageFaceFrame(image, face);
+    Vec3D x, y, n, across;
+    frame.m.GetColumn(x, 0);
+    frame.m.GetColumn(y, 1);
+    frame.m.GetColumn(n, 2);
+    // The picture's x axis runs across the up direction, as seen from the face's front.
+    Vec3Cross(across, up, n);
+    if (Vec3IsZero(across, kTol) || !Vec3Normalize(across))
+        return;
+    ResetImagePlacement(image, std::atan2(Vec3Dot(across, y), Vec3Dot(across, x)));
+}
+
 void RotateImage(FaceImage& image, double increment)
 {
     const FaceVert* owner = ImageOwnerFace(image);

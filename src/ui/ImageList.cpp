@@ -21,6 +21,7 @@
 #include "platform/CommandIds.h"
 #include "render/ImageFileTypes.h"
 #include "render/NewView.h"
+#include "render/OpenGLView.h"
 #include "render/TextureImage.h"
 #include "ui/ImagePlacementCommands.h"
 
@@ -163,6 +164,18 @@ bool ModelHasImage()
     return false;
 }
 }  // namespace
+
+Vec3D ViewerUp()
+{
+    const auto* view = dynamic_cast<const OpenGLView*>(NewView::GetActiveView());
+    if (!view || !view->Is3D())
+        return GetImageCameraUp();
+    Transform3D camera;
+    view->GetCameraTransform(camera);
+    Vec3D up;
+    camera.m.GetColumn(up, 1);
+    return up;
+}
 
 bool& PersistentImageList()
 {
@@ -313,6 +326,7 @@ bool ReadImageListFile(int mode, const std::string& path)
             image->AddUser();
             poly->ApplyImageToFaces(image, element, Poly::kImageScopeFace);
             FaceImage::Release(image);
+            StandImageUpright(*image, *element, ViewerUp());
             ApplyImageChoices(element, mode, o, chosen);
             ++loaded;
             if (element->mList != list)

@@ -5,6 +5,7 @@
 #include "document/UndoList.h"
 #include "kernel/FaceImage.h"
 #include "model/Face.h"
+#include "model/FaceImagePlacement.h"
 #include "model/FaceVert.h"
 #include "platform/CommandIds.h"
 #include "render/FreeImageInclude.h"
@@ -388,6 +389,37 @@ TEST_F(ImagePlacementCommandsTest, APictureOnAVertexAloneCanBeSavedAndTheUserIsT
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("[2] "), std::string::npos) << text;
     EXPECT_NE(text.find("dot.png"), std::string::npos) << text;
+}
+
+TEST_F(ImagePlacementCommandsTest, ALoadedPictureStandsUprightOnTheFaceFacingTheViewer)
+{
+    ASSERT_NE(mPoly, nullptr);
+    CPolyView* pane = Pane(0);
+    ASSERT_NE(pane, nullptr);
+    pane->Activate(true);
+    // Each face of the cube in turn faces the viewer; snapping to its sides must not spoil it.
+    for (const bool snap : {false, true})
+        for (int i = 1; i <= 6; ++i)
+        {
+            SCOPED_TRACE(std::string(snap ? "snapping, " : "") + "face " + std::to_string(i));
+            SnapImageToEdges() = snap;
+            FaceVert* face = Face(i);
+            TurnCameraToLookFrom(pane, face->mCentre);
+            mPoly->SelectElement(face, false);
+            ASSERT_TRUE(ReadImageList(0, (mDir / "front.png").string()));
+            const FaceImage* image = face->mImage.Get();
+            ASSERT_NE(image, nullptr);
+            Transform3D camera;
+            pane->GetCameraTransform(camera);
+            Vec3D right, up, across, upward;
+            camera.m.GetColumn(right, 0);
+            camera.m.GetColumn(up, 1);
+            const Transform3D placed = GetImagePlacement(*image, *face);
+            placed.m.GetColumn(across, 0);
+            placed.m.GetColumn(upward, 1);
+            EXPECT_NEAR(Vec3Dot(upward, up), 1.0, 1e-9);
+            EXPECT_NEAR(Vec3Dot(across, right), 1.0, 1e-9);
+        }
 }
 
 TEST_F(ImagePlacementCommandsTest, APersistentListGoesOntoTheNextModel)
