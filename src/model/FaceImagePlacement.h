@@ -30,6 +30,9 @@ void ResetImagePlacement(FaceImage& image, double angle);
 // its top towards up (snapped to a side as ResetImagePlacement snaps). A face lying across up gets
 // no turn.
 void StandImageUpright(FaceImage& image, const FaceVert& face, const Vec3D& up);
+// At the end of a turn, with snapping on: the image settles on the owner face's nearest side, or on
+// the nearest quarter turn when kept upright, however far it was left.
+void SettleImageOnSide(FaceImage& image);
 // Turns the image by the increment, reversed on mirror-image face types.
 void RotateImage(FaceImage& image, double increment);
 
