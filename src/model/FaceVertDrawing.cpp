@@ -295,7 +295,8 @@ void FaceVert::DrawTextOnFace(double s, double explosion)
     for (int i = 0; i < widest->mNumSides; ++i)
     {
         const FaceVert* corner = widest->mNeighbours[i];
-        if (!corner || (corner->mFlags & kInf))
+        // A corner at infinity leaves the face unbounded: no outline to keep the text in.
+        if (!corner || IsInfinite(corner) || (corner->mFlags & kInf))
         {
             outline.clear();
             break;
