@@ -20,6 +20,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 namespace image_placement_commands_test
 {
 namespace
@@ -99,7 +101,8 @@ protected:
         mPersistent = PersistentImageList();
         mListPath = RememberedImageListPath();
         mSnap = SnapImageToEdges();
-        mDir = fs::temp_directory_path() / "orvane-image-lists";
+        // A folder of this process's own: other runs of the suite on the machine remove theirs.
+        mDir = fs::temp_directory_path() / ("orvane-image-lists-" + std::to_string(::getpid()));
         fs::create_directories(mDir);
         for (const char* name : {"front.png", "back.png", "dot.png", "b.png", "a.png"})
             WritePng(mDir / name, 32, 16, 200);
