@@ -1,6 +1,7 @@
 #include "document/PolyApp.h"
 
 #include "document/NetPageRules.h"
+#include "kernel/FreedMemory.h"
 #include "kernel/UnitSettings.h"
 #include "kernel/FontSetup.h"
 
@@ -264,6 +265,9 @@ void CPolyApp::HandleIdleEvent(wxIdleEvent& event)
     ++gIdleDepth;
     const bool more = IdleStep(-1.0);
     StoreSettingsIfDue(GetElapsedSeconds(true));
+    // Once the program has settled: a transition's steps free and take memory each frame.
+    if (!more)
+        HandBackFreedMemoryIfAsked();
     --gIdleDepth;
     if (more)
         event.RequestMore();

@@ -5,6 +5,7 @@
 #include "document/RecentFileList.h"
 #include "document/TourEvent.h"
 #include "document/ToolbarBoxes.h"
+#include "kernel/FreedMemory.h"
 #include "kernel/Paths.h"
 #include "kernel/PickedPoints.h"
 #include "kernel/Shell.h"
@@ -110,6 +111,7 @@ bool CPolyDoc::DeleteModelRecord(ModelRecord* record)
         return false;
     mRecords.DeleteRecord(record);
     gCurrentIsLast = mRecords.mCurrent == mRecords.mLast;
+    AskToHandBackFreedMemory();
     return true;
 }
 
@@ -134,6 +136,8 @@ void CPolyDoc::SwitchModelRecord(ModelRecord* record, int flags, NewView* view)
     }
 
     mRecords.mCurrent = record;
+    // The model left behind may have dropped what was made for it.
+    AskToHandBackFreedMemory();
     // Before the panes take the record's view types: a model that is only passing through must not
     // set the scroll bars the shown one keeps (each setting repaints the pane).
     gCurrentIsLast = record == mRecords.mLast;

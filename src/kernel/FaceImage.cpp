@@ -344,22 +344,21 @@ double FaceImage::SnapUprightAngle(double angle)
 
 bool FaceImage::SideSnapCorrection(const Vec2D* sides, int count, double& correction)
 {
+    return SideSnapCorrection(sides, count, correction, 5.0 * kDegree);
+}
+
+bool FaceImage::SideSnapCorrection(const Vec2D* sides, int count, double& correction, double reach)
+{
     bool found = false;
     for (int i = 0; i < count; ++i)
     {
         const Vec2D& d = sides[i];
         if (std::fabs(d.x) <= kTol && std::fabs(d.y) <= kTol)
             continue;
-        // A side along y has the angle of a quarter turn.
+        // A side along y has the angle of a quarter turn; either image axis may take the side.
         const double r = std::fabs(d.x) <= kTol ? kPi / 2.0 : std::atan(d.y / d.x);
-        double candidate;
-        if (std::fabs(r) <= 5.0 * kDegree)
-            candidate = r;
-        else if (r > 85.0 * kDegree)
-            candidate = r - kPi / 2.0;
-        else if (r < -85.0 * kDegree)
-            candidate = r + kPi / 2.0;
-        else
+        const double candidate = r > kPi / 4.0 ? r - kPi / 2.0 : r < -kPi / 4.0 ? r + kPi / 2.0 : r;
+        if (std::fabs(candidate) > reach)
             continue;
         if (!found || std::fabs(candidate) < std::fabs(correction))
             correction = candidate;

@@ -125,8 +125,9 @@ public:
     void SetRotationAngle(double angle);
     // The angle a keep-upright image snaps to: within 5 degrees of a quarter turn, that quarter turn.
     static double SnapUprightAngle(double angle);
-    // The turn that makes the side nearest to an image axis (within 5 degrees) parallel to it; the
-    // sides are taken in the image plane. False when no side is that near.
+    // The turn that makes the side nearest to an image axis (within reach, 5 degrees unless given)
+    // parallel to it; the sides are taken in the image plane. False when no side is that near.
+    static bool SideSnapCorrection(const Vec2D* sides, int count, double& correction, double reach);
     static bool SideSnapCorrection(const Vec2D* sides, int count, double& correction);
     // Height such that the image is the given width in model units.
     void SetScale(double width);

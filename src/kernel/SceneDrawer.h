@@ -54,6 +54,9 @@ public:
     // One label in the scene, with the label markup; flags 0x800: the selected element.
     virtual void DrawSceneText(uint32_t settings, const Vec3D& anchor, double size, const char* text, int flags,
                                const Vec3D& normal, const Vec3D* direction) = 0;
+    // Scene texts drawn after it show only where they cover the outline (its corners in order, as
+    // drawn) on screen; fewer than three corners lift the limit.
+    virtual void SetTextClip(const Vec3D* /*outline*/, int /*count*/) {}
     // The text at the point in the colour (white when null) and the three axes scaled by length.
     virtual void DrawAxisTriad(const char* text, const Vec3D& point, const Vec3D& xAxis, const Vec3D& yAxis,
                                const Vec3D& zAxis, double length, const ColorRGB* color) = 0;

@@ -185,8 +185,20 @@ void Face3D::Draw(int mode, const Vec3D& offset, double scale, const Face3D* rep
         const uint32_t saved = settings;
         if (mode == kFaceDrawNet)
             settings = (settings & ~0xEu) | 0x1u;
+        // The text stays within the facelet's outer outline, as drawn.
+        const int outer = mType->mNumLoops > 0 ? mType->mLoopSizes[0] : mType->mNumSides;
+        std::vector<Vec3D> outline(size_t(std::max(0, outer)));
+        for (int i = 0; i < outer; ++i)
+        {
+            if (!corner(i, outline[size_t(i)]))
+            {
+                outline.clear();
+                break;
+            }
+            Vec3Scale(outline[size_t(i)], outline[size_t(i)], scale);
+        }
         const bool wasLit = drawer.SetLighting(false);
-        s->mElement->DrawText(centre, xAxis, textNormal);
+        s->mElement->DrawText(centre, xAxis, textNormal, outline.data(), int(outline.size()));
         drawer.SetLighting(wasLit);
         settings = saved;
     }

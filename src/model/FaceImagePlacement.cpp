@@ -161,6 +161,27 @@ Transform3D GetImagePlacement(const FaceImage& image, const FaceVert& face)
     return placement;
 }
 
+namespace
+{
+// The owner face's sides in the image plane as the image lies now; none without an owner face.
+std::vector<Vec2D> SidesInImagePlane(const FaceImage& image)
+{
+    std::vector<Vec2D> sides;
+    const FaceVert* owner = ImageOwnerFace(image);
+    if (!owner)
+        return sides;
+    const Transform3D placement = GetImagePlacement(image, *owner);
+    const std::vector<Vec3D> corners = Corners(*owner);
+    for (size_t i = 0; i < corners.size(); ++i)
+    {
+        const Vec2D a = IntoFrame(placement, corners[i]);
+        const Vec2D b = IntoFrame(placement, corners[(i + 1) % corners.size()]);
+        sides.push_back(Vec2D{b.x - a.x, b.y - a.y});
+    }
+    return sides;
+}
+}  // namespace
+
 void ResetImagePlacement(FaceImage& image, double angle)
 {
     image.SetRotationAngle(angle);
@@ -172,24 +193,45 @@ void ResetImagePlacement(FaceImage& image, double angle)
         image.mRotationAngle = angle;
         return;
     }
-    const FaceVert* owner = ImageOwnerFace(image);
-    if (!owner)
-        return;
-    const Transform3D placement = GetImagePlacement(image, *owner);
-    const std::vector<Vec3D> corners = Corners(*owner);
-    std::vector<Vec2D> sides;
-    for (size_t i = 0; i < corners.size(); ++i)
-    {
-        const Vec2D a = IntoFrame(placement, corners[i]);
-        const Vec2D b = IntoFrame(placement, corners[(i + 1) % corners.size()]);
-        sides.push_back(Vec2D{b.x - a.x, b.y - a.y});
-    }
+    const std::vector<Vec2D> sides = SidesInImagePlane(image);
     double correction = 0.0;
     if (FaceImage::SideSnapCorrection(sides.data(), int(sides.size()), correction))
     {
         image.SetRotationAngle(angle + correction);
         image.mRotationAngle = angle;
     }
+}
+
+void SettleImageOnSide(FaceImage& image)
+{
+    if (!SnapImageToEdges())
+        return;
+    const double quarter = kPi / 2.0;
+    if (image.mFlags & FaceImage::kKeepUpright)
+    {
+        image.SetRotationAngle(std::round(image.mSnappedAngle / quarter) * quarter);
+        return;
+    }
+    const std::vector<Vec2D> sides = SidesInImagePlane(image);
+    double correction = 0.0;
+    if (FaceImage::SideSnapCorrection(sides.data(), int(sides.size()), correction, kPi / 4.0))
+        image.SetRotationAngle(image.mSnappedAngle + correction);
+}
+
+void StandImageUpright(FaceImage& image, const FaceVert& face, const Vec3D& up)
+{
+    if (image.mProjection != FaceImage::kProjectEachFace || (image.mFlags & FaceImage::kKeepUpright))
+        return;
+    const Transform3D frame = ImageFaceFrame(image, face);
+    Vec3D x, y, n, across;
+    frame.m.GetColumn(x, 0);
+    frame.m.GetColumn(y, 1);
+    frame.m.GetColumn(n, 2);
+    // The picture's x axis runs across the up direction, as seen from the face's front.
+    Vec3Cross(across, up, n);
+    if (Vec3IsZero(across, kTol) || !Vec3Normalize(across))
+        return;
+    ResetImagePlacement(image, std::atan2(Vec3Dot(across, y), Vec3Dot(across, x)));
 }
 
 void RotateImage(FaceImage& image, double increment)

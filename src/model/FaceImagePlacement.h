@@ -26,6 +26,13 @@ Transform3D GetImagePlacement(const FaceImage& image, const FaceVert& face);
 // Sets the rotation to the angle, snapped to a quarter turn (kept upright) or to the owner face's
 // nearest side when snapping to edges is on.
 void ResetImagePlacement(FaceImage& image, double angle);
+// A picture projected onto each face starts upright on the face as seen with that up direction:
+// its top towards up (snapped to a side as ResetImagePlacement snaps). A face lying across up gets
+// no turn.
+void StandImageUpright(FaceImage& image, const FaceVert& face, const Vec3D& up);
+// At the end of a turn, with snapping on: the image settles on the owner face's nearest side, or on
+// the nearest quarter turn when kept upright, however far it was left.
+void SettleImageOnSide(FaceImage& image);
 // Turns the image by the increment, reversed on mirror-image face types.
 void RotateImage(FaceImage& image, double increment);
 

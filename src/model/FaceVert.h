@@ -267,8 +267,10 @@ public:
     // The number and the three axes at the (exploded) centroid; nothing for a hidden element.
     void DrawNumber(double s, double explosion) const;
     bool ShouldDrawText() const;
-    // The face label: numbers and texts of the element and its concentric coplanar members.
-    void DrawText(const Vec3D& anchor, const Vec3D& direction, const Vec3D& normal);
+    // The face label: numbers and texts of the element and its concentric coplanar members, kept
+    // within the outline (corners as drawn) when one is given.
+    void DrawText(const Vec3D& anchor, const Vec3D& direction, const Vec3D& normal, const Vec3D* outline = nullptr,
+                  int outlineCount = 0);
     void DrawTextOnFace(double s, double explosion);
     // The faceting diagram of a vertex: the other elements projected onto its plane, the chords
     // between them, the drawn polygon or the measured points, and labels.

@@ -245,7 +245,8 @@ bool FaceVert::ShouldDrawText() const
     return false;
 }
 
-void FaceVert::DrawText(const Vec3D& anchor, const Vec3D& direction, const Vec3D& normal)
+void FaceVert::DrawText(const Vec3D& anchor, const Vec3D& direction, const Vec3D& normal, const Vec3D* outline,
+                        int outlineCount)
 {
     SceneDrawer& drawer = CurrentSceneDrawer();
     LabelDrawState state(mPoly);
@@ -273,15 +274,40 @@ void FaceVert::DrawText(const Vec3D& anchor, const Vec3D& direction, const Vec3D
     const bool depth = drawer.GetDepthMode();
     if (net)
         drawer.SetDepthMode(false);
+    drawer.SetTextClip(outline, outlineCount);
     drawer.DrawSceneText(GetRenderSettings().faceTextSettings, at, size, label.Text(), flags, normal, &direction);
+    drawer.SetTextClip(nullptr, 0);
     if (net)
         drawer.SetDepthMode(depth);
 }
 
 void FaceVert::DrawTextOnFace(double s, double explosion)
 {
-    if (ShouldDrawText())
-        DrawText(ExplodedCentroid(*this, s, explosion), mXAxis, mZAxis);
+    if (!ShouldDrawText())
+        return;
+    // A concentric ring shows as its widest member.
+    FaceVert* widest = this;
+    if (mFlags & kIsCopConcentric)
+        for (FaceVert* m = mNextCoplanar; m && m != this; m = m->mNextCoplanar)
+            if (m->GetRadius() > widest->GetRadius())
+                widest = m;
+    std::vector<Vec3D> outline;
+    for (int i = 0; i < widest->mNumSides; ++i)
+    {
+        const FaceVert* corner = widest->mNeighbours[i];
+        // A corner at infinity leaves the face unbounded: no outline to keep the text in.
+        if (!corner || IsInfinite(corner) || (corner->mFlags & kInf))
+        {
+            outline.clear();
+            break;
+        }
+        Vec3D p = corner->mPoint;
+        if (explosion != 1.0)
+            Vec3AddScaledTo(p, explosion - 1.0, mCentre);
+        Vec3Scale(p, p, s);
+        outline.push_back(p);
+    }
+    DrawText(ExplodedCentroid(*this, s, explosion), mXAxis, mZAxis, outline.data(), int(outline.size()));
 }
 
 void FaceVert::DrawFacetingDiagram()

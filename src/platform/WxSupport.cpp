@@ -1,5 +1,7 @@
 #include "platform/WxSupport.h"
 
+#include "kernel/Messages.h"
+
 #include <wx/accel.h>
 #include <wx/log.h>
 #include <wx/menuitem.h>
@@ -8,6 +10,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #ifdef __WXGTK__
 #include <gtk/gtk.h>
@@ -35,6 +38,39 @@ void InstallStderrDiagnostics()
 {
     delete wxLog::SetActiveTarget(new wxLogStderr);
     wxSetAssertHandler(AssertToStderr);
+}
+
+namespace
+{
+#ifdef __WXGTK__
+constexpr const char* kUnlistedFolderComplaint =
+    "gtk_tree_model_get_iter_first: assertion 'GTK_IS_TREE_MODEL (tree_model)' failed";
+
+void UnlistedFolderToTrace(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer)
+{
+    if (message && std::strcmp(message, kUnlistedFolderComplaint) == 0)
+    {
+        DebugTrace("File chooser: %s", message);
+        return;
+    }
+    g_log_default_handler(domain, level, message, nullptr);
+}
+#endif
+}  // namespace
+
+FileChooserCompletionToTrace::FileChooserCompletionToTrace()
+{
+#ifdef __WXGTK__
+    mHandler = g_log_set_handler("Gtk", GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION),
+                                 UnlistedFolderToTrace, nullptr);
+#endif
+}
+
+FileChooserCompletionToTrace::~FileChooserCompletionToTrace()
+{
+#ifdef __WXGTK__
+    g_log_remove_handler("Gtk", mHandler);
+#endif
 }
 
 void EnableMenuImages()

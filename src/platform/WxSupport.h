@@ -28,3 +28,19 @@ void ShowMenuItemKeyText(wxMenuItem* item, const std::string& keys);
 void DrawMenuItemAsRadio(wxMenuItem* item);
 // Whether the item is drawn so (false where the toolkit has no such drawing).
 bool IsMenuItemDrawnAsRadio(const wxMenuItem* item);
+
+// While it lives, one harmless complaint of GTK's file chooser goes to the trace instead of stderr:
+// its location entry completes a path typed at once inline before the chooser has listed the folder,
+// and asks the list, not made yet, for its first row ("gtk_tree_model_get_iter_first: assertion
+// 'GTK_IS_TREE_MODEL (tree_model)' failed"). Every other message of the toolkit passes as before.
+class FileChooserCompletionToTrace
+{
+public:
+    FileChooserCompletionToTrace();
+    ~FileChooserCompletionToTrace();
+    FileChooserCompletionToTrace(const FileChooserCompletionToTrace&) = delete;
+    FileChooserCompletionToTrace& operator=(const FileChooserCompletionToTrace&) = delete;
+
+private:
+    unsigned mHandler = 0;
+};

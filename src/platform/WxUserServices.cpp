@@ -6,6 +6,7 @@
 #include "platform/StringDialog.h"
 #include "platform/TableDialog.h"
 #include "platform/WxDialogs.h"
+#include "platform/WxSupport.h"
 
 #include <wx/app.h>
 #include <wx/colordlg.h>
@@ -181,6 +182,7 @@ bool WxUserServices::FileDialog(FileDialogRequest& request)
         dialog.SetExtraControlCreator(&ImagePreviewPanel::CreateForDialog);
     }
     dialog.CentreOnParent();
+    FileChooserCompletionToTrace completion;
     if (dialog.ShowModal() != wxID_OK)
         return false;
     request.path = dialog.GetPath().utf8_string();

@@ -389,6 +389,7 @@ public:
                       const Vec3D* startAxis) override;
     void DrawSceneText(uint32_t settings, const Vec3D& anchor, double size, const char* text, int flags,
                        const Vec3D& normal, const Vec3D* direction) override;
+    void SetTextClip(const Vec3D* outline, int count) override;
     void DrawAxisTriad(const char* text, const Vec3D& point, const Vec3D& xAxis, const Vec3D& yAxis,
                        const Vec3D& zAxis, double length, const ColorRGB* color) override;
     void DrawDoubleArrow(const Vec3D& from, const Vec3D& to, double headSize) override;
@@ -563,6 +564,7 @@ private:
     bool mRecording = false;
     mutable bool mRecordingBound = false;
     std::vector<FacingQuery> mFacingQueries;
+    std::vector<Vec3D> mTextClip;  // the outline scene texts are kept within; empty: none
     unsigned mContextGeneration = 0;
 
     // Camera.

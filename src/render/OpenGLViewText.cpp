@@ -421,7 +421,17 @@ void OpenGLView::DrawSceneText(uint32_t settings, const Vec3D& anchor, double si
                                const Vec3D& normal, const Vec3D* direction)
 {
     NoteViewBound();
-    ::DrawSceneText(*this, settings, anchor, size, -1.0f, text, flags, &normal, direction);
+    DrawWithinOutline(mTextClip.data(), int(mTextClip.size()), [&] {
+        ::DrawSceneText(*this, settings, anchor, size, -1.0f, text, flags, &normal, direction);
+    });
+}
+
+void OpenGLView::SetTextClip(const Vec3D* outline, int count)
+{
+    if (outline && count >= 3)
+        mTextClip.assign(outline, outline + count);
+    else
+        mTextClip.clear();
 }
 
 void OpenGLView::DrawAxisTriad(const char* text, const Vec3D& point, const Vec3D& xAxis, const Vec3D& yAxis,

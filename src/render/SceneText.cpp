@@ -7,7 +7,9 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -33,7 +35,131 @@ Vec3D Negated(const Vec3D& a)
     Vec3Neg(out, a);
     return out;
 }
+Vec3D ThroughModelview(const double m[16], const Vec3D& p)
+{
+    return Vec3D{m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+                 m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
+}
+
+// The plane of the eye-space edge a b that keeps what lies on inside's side of it on screen: through
+// the eye for a perspective view, along the view direction for a parallel one. False when the edge
+// is seen end-on.
+bool ScreenEdgePlane(const Vec3D& a, const Vec3D& b, const Vec3D& inside, bool perspective, double plane[4])
+{
+    Vec3D n;
+    double d = 0.0;
+    if (perspective)
+        Vec3Cross(n, a, b);
+    else
+    {
+        Vec3D along;
+        Vec3Sub(along, b, a);
+        Vec3Cross(n, along, Vec3D{0.0, 0.0, 1.0});
+        d = -Vec3Dot(n, a);
+    }
+    const double reach = perspective ? Vec3Length(a) * Vec3Length(b) : Vec3Distance(a, b);
+    if (!(Vec3Length(n) > 1e-12 * reach))
+        return false;
+    if (Vec3Dot(n, inside) + d < 0.0)
+    {
+        Vec3Neg(n, n);
+        d = -d;
+    }
+    plane[0] = n.x;
+    plane[1] = n.y;
+    plane[2] = n.z;
+    plane[3] = d;
+    return true;
+}
+
+// Where an eye-space point lands on the screen, up to scale.
+Vec3D OnScreen(const Vec3D& p, bool perspective)
+{
+    return perspective ? Vec3D{p.x / -p.z, p.y / -p.z, 0.0} : Vec3D{p.x, p.y, 0.0};
+}
+
+bool ConvexOnScreen(const std::vector<Vec3D>& eye, bool perspective)
+{
+    const size_t n = eye.size();
+    int sign = 0;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const Vec3D a = OnScreen(eye[i], perspective), b = OnScreen(eye[(i + 1) % n], perspective),
+                    c = OnScreen(eye[(i + 2) % n], perspective);
+        const double turn = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
+        const int s = turn > 0.0 ? 1 : turn < 0.0 ? -1 : 0;
+        if (s != 0 && sign != 0 && s != sign)
+            return false;
+        if (s != 0)
+            sign = s;
+    }
+    return sign != 0;
+}
+
+// One pass of draw inside the polygon of eye-space corners (convex on screen).
+void DrawInsideConvex(const std::vector<Vec3D>& corners, bool perspective, const std::function<void()>& draw)
+{
+    Vec3D inside;
+    for (const Vec3D& p : corners)
+        Vec3AddTo(inside, p);
+    Vec3Div(inside, inside, double(corners.size()));
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    int used = 0;
+    for (size_t i = 0; i < corners.size(); ++i)
+    {
+        double plane[4];
+        if (!ScreenEdgePlane(corners[i], corners[(i + 1) % corners.size()], inside, perspective, plane))
+            continue;
+        glClipPlane(GLenum(GL_CLIP_PLANE0 + used), plane);
+        glEnable(GLenum(GL_CLIP_PLANE0 + used));
+        ++used;
+    }
+    glPopMatrix();
+    draw();
+    for (int k = 0; k < used; ++k)
+        glDisable(GLenum(GL_CLIP_PLANE0 + k));
+}
 }  // namespace
+
+void DrawWithinOutline(const Vec3D* outline, int count, const std::function<void()>& draw)
+{
+    if (!outline || count < 3)
+    {
+        draw();
+        return;
+    }
+    double modelview[16], projection[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    // A perspective projection sends the eye-space depth to w.
+    const bool perspective = projection[11] != 0.0;
+    std::vector<Vec3D> eye;
+    eye.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+    {
+        eye.push_back(ThroughModelview(modelview, outline[i]));
+        if (perspective && eye.back().z >= 0.0)
+        {
+            draw();
+            return;
+        }
+    }
+    GLint planes = 6;
+    glGetIntegerv(GL_MAX_CLIP_PLANES, &planes);
+    if (count <= planes && ConvexOnScreen(eye, perspective))
+    {
+        DrawInsideConvex(eye, perspective, draw);
+        return;
+    }
+    Vec3D centre;
+    for (const Vec3D& p : eye)
+        Vec3AddTo(centre, p);
+    Vec3Div(centre, centre, double(count));
+    for (int i = 0; i < count; ++i)
+        DrawInsideConvex({centre, eye[size_t(i)], eye[size_t((i + 1) % count)]}, perspective, draw);
+}
 
 void AnyPerpendicular(Vec3D& out, const Vec3D& a, double tol)
 {

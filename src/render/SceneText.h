@@ -3,6 +3,7 @@
 #include "kernel/Vec3D.h"
 
 #include <cstdint>
+#include <functional>
 
 class OpenGLView;
 
@@ -42,3 +43,9 @@ SceneTextFrame PlaceSceneText(uint32_t word, const double box[4], const Vec3D& m
 // font. width < 0 does not wrap.
 void DrawSceneText(OpenGLView& view, uint32_t word, const Vec3D& anchor, double scale, float width, const char* text,
                    int flags, const Vec3D* q, const Vec3D* r);
+
+// Runs draw with clip planes that keep only what covers the outline on screen (its corners in the
+// current model coordinates, in order): one pass for an outline convex on screen within the planes
+// the context has, else one pass per triangle of a fan from its centroid. Fewer than three corners,
+// or a corner behind the eye, draw without clipping.
+void DrawWithinOutline(const Vec3D* outline, int count, const std::function<void()>& draw);

@@ -22,6 +22,7 @@
 #include "render/NewView.h"
 #include "render/PrepareTexture.h"
 #include "render/TextureImage.h"
+#include "model/FaceImagePlacement.h"
 #include "ui/ImageList.h"
 #include "ui/ImageOptionsDialog.h"
 #include "ui/ImagePlacementCommands.h"
@@ -162,6 +163,7 @@ bool LoadOntoTarget(const std::string& path)
     image->AddUser();
     poly->ApplyImageToFaces(image, target, ScopeOfApplyTo(o.applyTo));
     FaceImage::Release(image);
+    StandImageUpright(*image, *target, ViewerUp());
     const int chosen[kImageGroupCount] = {o.applyTo, o.boundary, o.scale, o.projection, o.orientation, o.coloring};
     ApplyImageChoices(target, 0, o, chosen);
     shell.EndUndoGroup();

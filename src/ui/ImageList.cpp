@@ -10,6 +10,7 @@
 #include "kernel/Paths.h"
 #include "kernel/Progress.h"
 #include "kernel/Shell.h"
+#include "kernel/StatusText.h"
 #include "kernel/UndoKinds.h"
 #include "model/ElemList.h"
 #include "model/FaceImagePlacement.h"
@@ -20,6 +21,7 @@
 #include "platform/CommandIds.h"
 #include "render/ImageFileTypes.h"
 #include "render/NewView.h"
+#include "render/OpenGLView.h"
 #include "render/TextureImage.h"
 #include "ui/ImagePlacementCommands.h"
 
@@ -149,21 +151,31 @@ void ReapplyPersistentImageList()
         gRememberedPath.clear();
 }
 
-bool TargetListHasImage()
+// The list saves the pictures of faces and vertices alike, whichever side is shown.
+bool ModelHasImage()
 {
     Poly* poly = GetCurrentPoly();
     if (!poly || (poly->mFlags & Poly::kIs4D))
         return false;
-    FaceVert* target = poly->GetStellationFace();
-    const ElemList* list = target && target->mList ? target->mList
-                           : poly->mShowDual        ? static_cast<const ElemList*>(&poly->mVerts)
-                                                    : &poly->mFaces;
-    for (const FaceVert* f = list->mFirst; f; f = f->mNext)
-        if (f->mImage.Get())
-            return true;
+    for (const ElemList* list : {static_cast<const ElemList*>(&poly->mFaces), static_cast<const ElemList*>(&poly->mVerts)})
+        for (const FaceVert* f = list->mFirst; f; f = f->mNext)
+            if (f->mImage.Get())
+                return true;
     return false;
 }
 }  // namespace
+
+Vec3D ViewerUp()
+{
+    const auto* view = dynamic_cast<const OpenGLView*>(NewView::GetActiveView());
+    if (!view || !view->Is3D())
+        return GetImageCameraUp();
+    Transform3D camera;
+    view->GetCameraTransform(camera);
+    Vec3D up;
+    camera.m.GetColumn(up, 1);
+    return up;
+}
 
 bool& PersistentImageList()
 {
@@ -277,13 +289,15 @@ bool ReadImageListFile(int mode, const std::string& path)
     BeginProgress();
     FaceVert* next = list->mFirst;
     int loaded = 0;
+    int onOtherSide = 0;
     std::string error;
     ForEachImageListLine(
         file.get(),
         [&](const ImageListLine& line, int lineNumber) {
             const std::string imagePath = ImagePath(path, line.path);
             FaceVert* element = nullptr;
-            if (line.index > 0)
+            // An index names one element; 0 names none (elements count from 1).
+            if (!line.indexText.empty())
             {
                 element = line.vertex ? NthElement(poly->mVerts, line.index) : NthElement(poly->mFaces, line.index);
                 if (!element)
@@ -312,8 +326,11 @@ bool ReadImageListFile(int mode, const std::string& path)
             image->AddUser();
             poly->ApplyImageToFaces(image, element, Poly::kImageScopeFace);
             FaceImage::Release(image);
+            StandImageUpright(*image, *element, ViewerUp());
             ApplyImageChoices(element, mode, o, chosen);
             ++loaded;
+            if (element->mList != list)
+                ++onOtherSide;
             if (element->mList == list)
                 next = element->mNext;
             return true;
@@ -322,6 +339,12 @@ bool ReadImageListFile(int mode, const std::string& path)
     EndProgress();
     shell.EndUndoGroup();
     NewView::InvalidateAll(false, false);
+    // Pictures on the side not shown would otherwise seem lost.
+    if (onOtherSide > 0)
+        SetStatusText("%d picture%s went on %s: %s on the faces of the %s.", onOtherSide,
+                      onOtherSide == 1 ? "" : "s", showDual ? "faces" : "vertices",
+                      onOtherSide == 1 ? "it shows" : "they show",
+                      showDual ? "base polyhedron" : "dual polyhedron (View > Dual Polyhedron)");
     if (path.find_first_not_of(" \t") != std::string::npos)
         gRememberedPath = path;
     return true;
@@ -380,7 +403,7 @@ void BindImageListCommands(wxEvtHandler* frame)
                 SaveImageList(path);
         },
         kCmdSaveImageList);
-    frame->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(TargetListHasImage()); },
+    frame->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(ModelHasImage()); },
                 kCmdSaveImageList);
     frame->Bind(wxEVT_MENU, [](wxCommandEvent&) { gPersistent = !gPersistent; }, kCmdPersistentImageList);
     frame->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Check(gPersistent); }, kCmdPersistentImageList);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/Vec3D.h"
 #include "ui/ImageOptionsDialog.h"
 
 #include <string>
@@ -17,6 +18,9 @@ bool ReadImageListFile(int mode, const std::string& path);
 // One "(n) path" or "[n] path" line per face or vertex with an image; false, told, when the file
 // cannot be written.
 bool SaveImageList(const std::string& path);
+
+// Up as the user sees it: the active model pane's camera, else the camera drawn last.
+Vec3D ViewerUp();
 
 bool& PersistentImageList();
 std::string& RememberedImageListPath();

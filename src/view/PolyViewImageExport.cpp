@@ -5,6 +5,7 @@
 #include "document/ExportSettings.h"
 #include "document/PolyApp.h"
 #include "document/PolyDoc.h"
+#include "kernel/FreedMemory.h"
 #include "kernel/EvaluateExpression.h"
 #include "kernel/Messages.h"
 #include "kernel/MouseThrow.h"
@@ -356,6 +357,8 @@ bool CPolyView::ExportImage()
             std::remove(path.c_str());
     }
     EndImageExport();
+    // The frames' buffers are gone.
+    AskToHandBackFreedMemory();
     throws.Restore();
     if (written && fields.openAfter)
     {

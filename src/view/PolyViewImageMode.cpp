@@ -33,6 +33,8 @@ constexpr float kAxisAlpha = 0.5f;
 
 // Set while the undo item of an image drag is open: the next button event closes it.
 bool gImageEditOpen = false;
+// The mouse action of that drag.
+int gImageEditCode = 0;
 // The image point under the mouse at the press, less the offsets then.
 Vec2D gGrabbed;
 
@@ -62,6 +64,13 @@ void CPolyView::CloseImageEdit()
     if (!gImageEditOpen)
         return;
     gImageEditOpen = false;
+    // A turn ends on a side when snapping is on, inside the drag's undo step.
+    Poly* poly = GetCurrentPoly();
+    if (FaceImage* image = gImageEditCode == 36 && poly ? ImageOf(poly->mSelectedFace) : nullptr)
+    {
+        SettleImageOnSide(*image);
+        NewView::InvalidateAll(false, false);
+    }
     GetShell().CloseUndo();
 }
 
@@ -130,6 +139,7 @@ bool CPolyView::ImageModePress(int code, int x, int y)
         ImageSettingsUndo::ScopedElement scope(target);
         GetShell().AddUndo(UndoKindOfDrag(code), false);
         gImageEditOpen = true;
+        gImageEditCode = code;
     }
     if (face && face != previous)
         poly->SelectElement(face, false);

@@ -216,6 +216,41 @@ TEST_F(FaceImagePlacementTest, RotationSnapsToQuarterTurnsOrToTheNearestSide)
     EXPECT_NEAR(image->mSnappedAngle, 50 * kDeg, 1e-12);
 }
 
+TEST_F(FaceImagePlacementTest, AFinishedTurnSettlesOnTheNearestSideHoweverFarItWasLeft)
+{
+    FaceImage* image = Image(1.0);
+    SnapImageToEdges() = true;
+    struct SettleCase
+    {
+        double left, settled;
+        bool upright;
+    };
+    // The face's sides run at 45 degrees to its frame (every quarter turn from there).
+    const SettleCase kCases[] = {{30, 45, false}, {10, 45, false}, {80, 45, false}, {100, 135, false},
+                                 {-30, -45, false}, {47, 45, false},
+                                 {30, 0, true},   {50, 90, true},   {-100, -90, true}, {181, 180, true}};
+    for (const SettleCase& c : kCases)
+    {
+        SCOPED_TRACE(std::to_string(c.left) + (c.upright ? " upright" : ""));
+        if (c.upright)
+            image->mFlags |= FaceImage::kKeepUpright;
+        else
+            image->mFlags &= ~FaceImage::kKeepUpright;
+        ResetImagePlacement(*image, c.left * kDeg);
+        SettleImageOnSide(*image);
+        // As turns: a whole turn more or less is the same place.
+        EXPECT_NEAR(std::remainder(image->mSnappedAngle - c.settled * kDeg, 2 * kPi), 0.0, 1e-9);
+        // The next turn starts from where it settled.
+        EXPECT_EQ(image->mRotationAngle, image->mSnappedAngle);
+    }
+    // Without snapping it stays where it was left.
+    image->mFlags &= ~FaceImage::kKeepUpright;
+    SnapImageToEdges() = false;
+    ResetImagePlacement(*image, 30 * kDeg);
+    SettleImageOnSide(*image);
+    EXPECT_NEAR(image->mSnappedAngle, 30 * kDeg, 1e-12);
+}
+
 TEST_F(FaceImagePlacementTest, KeptUprightFollowsTheCameraUpAxis)
 {
     FaceImage* image = Image(1.0);

@@ -3,6 +3,7 @@
 #include "WxServicesFixture.h"
 #include "kernel/Messages.h"
 #include "kernel/Progress.h"
+#include "platform/WxSupport.h"
 #include "platform/WxUserServices.h"
 #include "support/WxTestApp.h"
 
@@ -135,6 +136,33 @@ wxTopLevelWindow* FindProgressWindow()
                                                            !tlw->IsBeingDeleted())
             return tlw;
     return nullptr;
+}
+std::string gTraced;
+
+void KeepTrace(const char* text)
+{
+    gTraced += text;
+    gTraced += '\n';
+}
+
+// The file chooser's location entry completes a quickly typed path before the folder is listed;
+// while a file dialog is up that complaint goes to the trace, any other goes on as before.
+TEST(FileChooserCompletionTest, TheUnlistedFolderComplaintGoesToTheTraceOnlyWhileAFileDialogIsUp)
+{
+    const TraceSink previous = SetTraceSink(KeepTrace);
+    const char* const complaint = "gtk_tree_model_get_iter_first: assertion 'GTK_IS_TREE_MODEL (tree_model)' failed";
+    gTraced.clear();
+    {
+        FileChooserCompletionToTrace completion;
+        g_log("Gtk", G_LOG_LEVEL_CRITICAL, "%s", complaint);
+        g_log("Gtk", G_LOG_LEVEL_CRITICAL, "%s", "gtk_widget_show: assertion 'GTK_IS_WIDGET (widget)' failed");
+    }
+    EXPECT_NE(gTraced.find(complaint), std::string::npos) << gTraced;
+    EXPECT_EQ(gTraced.find("gtk_widget_show"), std::string::npos) << gTraced;
+    gTraced.clear();
+    g_log("Gtk", G_LOG_LEVEL_CRITICAL, "%s", complaint);
+    EXPECT_EQ(gTraced, "");
+    SetTraceSink(previous);
 }
 }  // namespace
 

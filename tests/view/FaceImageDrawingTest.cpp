@@ -463,6 +463,20 @@ TEST_F(FaceImageDrawingTest, ImageModeDragsMoveScaleAndTurnTheImageAndShowTheWho
     EXPECT_EQ(image->mHeight, h0);
     EXPECT_EQ(image->mRotationAngle, a0);
 
+    // With snapping on, a turn let go of between two sides settles on the nearer one, as one step.
+    SnapImageToEdges() = true;
+    ShiftDrag(pane, centre, wxPoint(centre.x + 60, centre.y), {wxMOUSE_BTN_LEFT, wxMOUSE_BTN_RIGHT});
+    Vec3D across;
+    GetImagePlacement(*image, *face).m.GetColumn(across, 0);
+    Vec3Normalize(side);
+    const double along = std::fabs(Vec3Dot(across, side));
+    EXPECT_TRUE(along < 1e-9 || along > 1.0 - 1e-9) << "the image lies " << std::acos(along) * 180.0 / M_PI
+                                                     << " degrees from the side";
+    EXPECT_EQ(GetUndoStepCount(), steps + 1);
+    UndoList::Undo();
+    EXPECT_EQ(image->mRotationAngle, a0);
+    SnapImageToEdges() = false;
+
     // An image larger than the face shows, faintly, beyond it with the whole image on.
     image->mHeight = 1.6 * edge;
     NewView::InvalidateAll(false, true);

@@ -5,6 +5,7 @@
 #include "document/UndoList.h"
 #include "kernel/FaceImage.h"
 #include "model/Face.h"
+#include "model/FaceImagePlacement.h"
 #include "model/FaceVert.h"
 #include "platform/CommandIds.h"
 #include "render/FreeImageInclude.h"
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+
 #include <unistd.h>
 
 namespace image_placement_commands_test
@@ -99,8 +101,8 @@ protected:
         mPersistent = PersistentImageList();
         mListPath = RememberedImageListPath();
         mSnap = SnapImageToEdges();
-        // One folder per process: another run of this test at the same time removes its own.
-        mDir = fs::temp_directory_path() / ("orvane-image-lists-" + std::to_string(getpid()));
+        // A folder of this process's own: other runs of the suite on the machine remove theirs.
+        mDir = fs::temp_directory_path() / ("orvane-image-lists-" + std::to_string(::getpid()));
         fs::create_directories(mDir);
         for (const char* name : {"front.png", "back.png", "dot.png", "b.png", "a.png"})
             WritePng(mDir / name, 32, 16, 200);
@@ -316,6 +318,8 @@ TEST_F(ImagePlacementCommandsTest, BadListsAreRefusedWithTheirMessage)
          "Error in " + bad + ", line 3\nThere is no face with index 99", true},
         {"index beyond any int", "front.png\n[99999999999999999999] a.png\n",
          "Error in " + bad + ", line 2\nThere is no vertex with index 99999999999999999999", true},
+        {"index zero", "front.png\n[0] a.png\nb.png\n", "Error in " + bad + ", line 2\nThere is no vertex with index 0",
+         true},
         {"byte-order mark", "\xEF\xBB\xBF" "front.png\n",
          "Only plain ASCII text files are accepted here.\nPlease change the encoding of your file.", false},
         {"no images", "# nothing\n\n", "Image list contains no images.", false},
@@ -331,8 +335,9 @@ TEST_F(ImagePlacementCommandsTest, BadListsAreRefusedWithTheirMessage)
         ASSERT_NE(call, nullptr);
         EXPECT_EQ(call->text.substr(0, c.message.size()), c.message);
     }
-    // The images before the bad index stay.
+    // The images before the bad index stay; none goes anywhere after it.
     EXPECT_EQ(ImageName(Face(1)), "front.png");
+    EXPECT_EQ(ImageName(Face(2)), "");
     EXPECT_EQ(ReadImageList(1, (mDir / "absent.txt").string()), false);
 }
 
@@ -364,6 +369,60 @@ TEST_F(ImagePlacementCommandsTest, ASavedListLoadsTheSameImagesOntoAFreshModel)
         EXPECT_EQ(ImageName(Face(i)), i == 2 ? "front.png" : i == 5 ? "back.png" : "") << i;
     for (int i = 1; i <= 8; ++i)
         EXPECT_EQ(ImageName(Vertex(i)), i == 7 ? "dot.png" : "") << i;
+}
+
+TEST_F(ImagePlacementCommandsTest, APictureOnAVertexAloneCanBeSavedAndTheUserIsToldWhereItShows)
+{
+    ASSERT_NE(mPoly, nullptr);
+    ASSERT_FALSE(mPoly->mShowDual);
+    EXPECT_FALSE(IsEnabled(kCmdSaveImageList));
+    const std::string list = WriteList("vertex.txt", "[2] dot.png\n");
+    ASSERT_TRUE(ReadImageList(2, list));
+    EXPECT_EQ(ImageName(Vertex(2)), "dot.png");
+    for (int i = 1; i <= 6; ++i)
+        EXPECT_EQ(ImageName(Face(i)), "") << i;
+    const ScriptedServices::Call* status = mScripted.services.LastCall("Status");
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text, "1 picture went on vertices: it shows on the faces of the dual polyhedron "
+                            "(View > Dual Polyhedron).");
+    EXPECT_TRUE(IsEnabled(kCmdSaveImageList));
+    const std::string saved = (mDir / "vertex_saved.txt").string();
+    ASSERT_TRUE(SaveImageList(saved));
+    std::ifstream in(saved);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("[2] "), std::string::npos) << text;
+    EXPECT_NE(text.find("dot.png"), std::string::npos) << text;
+}
+
+TEST_F(ImagePlacementCommandsTest, ALoadedPictureStandsUprightOnTheFaceFacingTheViewer)
+{
+    ASSERT_NE(mPoly, nullptr);
+    CPolyView* pane = Pane(0);
+    ASSERT_NE(pane, nullptr);
+    pane->Activate(true);
+    // Each face of the cube in turn faces the viewer; snapping to its sides must not spoil it.
+    for (const bool snap : {false, true})
+        for (int i = 1; i <= 6; ++i)
+        {
+            SCOPED_TRACE(std::string(snap ? "snapping, " : "") + "face " + std::to_string(i));
+            SnapImageToEdges() = snap;
+            FaceVert* face = Face(i);
+            TurnCameraToLookFrom(pane, face->mCentre);
+            mPoly->SelectElement(face, false);
+            ASSERT_TRUE(ReadImageList(0, (mDir / "front.png").string()));
+            const FaceImage* image = face->mImage.Get();
+            ASSERT_NE(image, nullptr);
+            Transform3D camera;
+            pane->GetCameraTransform(camera);
+            Vec3D right, up, across, upward;
+            camera.m.GetColumn(right, 0);
+            camera.m.GetColumn(up, 1);
+            const Transform3D placed = GetImagePlacement(*image, *face);
+            placed.m.GetColumn(across, 0);
+            placed.m.GetColumn(upward, 1);
+            EXPECT_NEAR(Vec3Dot(upward, up), 1.0, 1e-9);
+            EXPECT_NEAR(Vec3Dot(across, right), 1.0, 1e-9);
+        }
 }
 
 TEST_F(ImagePlacementCommandsTest, APersistentListGoesOntoTheNextModel)

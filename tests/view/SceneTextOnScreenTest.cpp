@@ -1,8 +1,10 @@
 // Texts as the user sees them in a model pane: a face text is as wide as FreeType measures it at the
 // drawn scale, a screen-aligned vertex label reads across the screen from any direction and keeps its
-// size on screen while the camera moves, and a real click on a link follows it.
+// size on screen while the camera moves, a text wider than its face is cut at the face's edges in the
+// pane and in an exported picture, and a real click on a link follows it.
 
-#include "PaneFixture.h"
+#include "ScriptedImageExport.h"
+#include "render/ImageExportFiles.h"
 #include "kernel/Transform3D.h"
 #include "model/FaceVert.h"
 #include "render/FontCache.h"
@@ -11,10 +13,13 @@
 
 #include <wx/uiaction.h>
 
+#include <FreeImage.h>
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 namespace scene_text_on_screen_test
@@ -80,12 +85,83 @@ InkBox Ink(const PaneFrame& with, const PaneFrame& without)
     return box;
 }
 
-class SceneTextOnScreenTest : public PaneFixture
+// A picture file as a frame (rows from the bottom, as frames are read); empty when unreadable.
+PaneFrame ReadPictureFrame(const std::string& path)
+{
+    PaneFrame frame;
+    FIBITMAP* read = FreeImage_Load(FreeImage_GetFIFFromFilename(path.c_str()), path.c_str(), 0);
+    if (!read)
+        return frame;
+    frame.width = int(FreeImage_GetWidth(read));
+    frame.height = int(FreeImage_GetHeight(read));
+    frame.rgb.resize(3 * size_t(frame.width) * size_t(frame.height));
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x)
+        {
+            RGBQUAD c{};
+            FreeImage_GetPixelColor(read, unsigned(x), unsigned(y), &c);
+            unsigned char* p = &frame.rgb[3 * (size_t(y) * size_t(frame.width) + size_t(x))];
+            p[0] = c.rgbRed;
+            p[1] = c.rgbGreen;
+            p[2] = c.rgbBlue;
+        }
+    FreeImage_Unload(read);
+    return frame;
+}
+
+// Where a text fell against the model: pixels it changed over the model and over the background
+// (more than a pixel from the model's silhouette), and the width of both.
+struct InkAgainstModel
+{
+    InkBox onModel, offModel;
+    int modelWidth = 0;
+};
+
+InkAgainstModel SplitInk(const PaneFrame& with, const PaneFrame& without)
+{
+    InkAgainstModel split;
+    const unsigned char* background = without.At(0, 0);
+    const auto isBackground = [&](int x, int y) {
+        for (int yy = y - 1; yy <= y + 1; ++yy)
+            for (int xx = x - 1; xx <= x + 1; ++xx)
+                if (without.Inside(xx, yy) && std::abs(without.At(xx, yy)[0] - background[0]) +
+                                                      std::abs(without.At(xx, yy)[1] - background[1]) +
+                                                      std::abs(without.At(xx, yy)[2] - background[2]) > 12)
+                    return false;
+        return true;
+    };
+    int x0 = 1 << 30, x1 = -1;
+    for (int y = 0; y < with.height; ++y)
+        for (int x = 0; x < with.width; ++x)
+        {
+            const unsigned char* b = without.At(x, y);
+            const bool model = std::abs(b[0] - background[0]) + std::abs(b[1] - background[1]) +
+                                   std::abs(b[2] - background[2]) > 12;
+            if (model)
+            {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+            }
+            const unsigned char* a = with.At(x, y);
+            if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) < 90)
+                continue;
+            InkBox& box = model ? split.onModel : isBackground(x, y) ? split.offModel : split.onModel;
+            ++box.count;
+            box.x0 = std::min(box.x0, x);
+            box.x1 = std::max(box.x1, x);
+            box.y0 = std::min(box.y0, y);
+            box.y1 = std::max(box.y1, y);
+        }
+    split.modelWidth = x1 - x0 + 1;
+    return split;
+}
+
+class SceneTextOnScreenTest : public ScriptedImageExportFixture
 {
 protected:
     void SetUp() override
     {
-        PaneFixture::SetUp();
+        ScriptedImageExportFixture::SetUp();
         if (IsSkipped())
             return;
         mFace = GetDefaultFontFace();
@@ -107,7 +183,7 @@ protected:
             SetFontResolution(mResolution);
             SetTextOffset(mLift, mLiftMode);
         }
-        PaneFixture::TearDown();
+        ScriptedImageExportFixture::TearDown();
     }
 
     // The label's ink with and without its text, drawn as the pane is now.
@@ -168,6 +244,56 @@ TEST_F(SceneTextOnScreenTest, FaceTextIsAsWideAsFreeTypeMeasuresItAtTheDrawnScal
     EXPECT_NEAR(ink.Width(), expected, 4.0);
     // Reads across the face, not up it.
     EXPECT_GT(ink.Width(), 3 * ink.Height());
+}
+
+TEST_F(SceneTextOnScreenTest, AFaceTextWiderThanItsFaceIsCutAtTheFaceInThePaneAndInAnExportedPicture)
+{
+    Poly* poly = OpenModel("Cube");
+    ASSERT_NE(poly, nullptr);
+    FaceVert* face = poly->mFaces.mFirst;
+    ASSERT_NE(face, nullptr);
+    // Face on, the cube's silhouette is the face itself.
+    TurnCameraToLookFrom(mPane, face->mCentre);
+    RenderSettings& render = GetRenderSettings();
+    render.textSizeMode = 0;
+    render.textSize = 2.5;
+    render.faceTextSettings = kTextFlat | kTextKeepUpright | kTextKeepForward;
+    poly->ClearSelection();
+    const char* const text = "A line far wider than the face it is written on";
+
+    ImageExportFields& answer = scripted_image_export::gAnswer;
+    const auto exported = [&](const char* name) {
+        answer.fileName = name;
+        answer.imageType = GetExportFilterIndex(name) + 1;
+        answer.sameSizeAsView = true;
+        answer.overSample = 1;
+        EXPECT_TRUE(mPane->ExportImage());
+        return ReadPictureFrame(answer.folder + "/" + name);
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<PaneFrame()> draw;
+    };
+    const Case kCases[] = {
+        {"the model pane", [&] { return DrawAndRead(mPane); }},
+        {"an exported picture", [&] { return exported("face_text.png"); }},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        PolyElement::SetText(face, text);
+        const PaneFrame with = c.draw();
+        PolyElement::SetText(face, "");
+        const PaneFrame without = c.draw();
+        ASSERT_GT(with.width, 0);
+        ASSERT_EQ(with.width, without.width);
+        const InkAgainstModel ink = SplitInk(with, without);
+        ASSERT_GT(ink.onModel.count, 100);
+        EXPECT_EQ(ink.offModel.count, 0) << "the text runs past the face by " << ink.offModel.Width() << " pixels";
+        // Cut, not shrunk: it still reaches across the face.
+        EXPECT_GT(ink.onModel.Width(), 0.85 * ink.modelWidth);
+    }
 }
 
 TEST_F(SceneTextOnScreenTest, ScreenAlignedVertexLabelFacesTheViewerAndKeepsItsSizeOnScreen)

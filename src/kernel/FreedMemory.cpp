@@ -1,0 +1,42 @@
+#include "kernel/FreedMemory.h"
+
+#include <cstdio>
+
+#include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace
+{
+bool gAsked = false;
+}  // namespace
+
+void AskToHandBackFreedMemory()
+{
+    gAsked = true;
+}
+
+bool HandBackFreedMemoryIfAsked()
+{
+    if (!gAsked)
+        return false;
+    gAsked = false;
+#if defined(__GLIBC__)
+    // Free pages inside the heap too, not only its top.
+    malloc_trim(0);
+#endif
+    return true;
+}
+
+size_t ResidentBytes()
+{
+    FILE* file = std::fopen("/proc/self/statm", "r");
+    if (!file)
+        return 0;
+    unsigned long long pages = 0, resident = 0;
+    const bool read = std::fscanf(file, "%llu %llu", &pages, &resident) == 2;
+    std::fclose(file);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    return read && pageSize > 0 ? size_t(resident) * size_t(pageSize) : 0;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstddef>
+
+// Memory the program frees stays with the C library's heap, resident, until it is handed back:
+// after a model change or an export much of it is free (meshes, nets, pictures of the model before),
+// and the system may have those pages again. The hand-back walks the heap, so the roads that free
+// much only ask for it, and the program's idle time does it once.
+
+// Marks that much may have been freed.
+void AskToHandBackFreedMemory();
+// Hands the heap's free pages back to the system when asked since the last time; answers whether
+// it was asked.
+bool HandBackFreedMemoryIfAsked();
+// The resident size of the process in bytes; 0 where the system does not tell it.
+size_t ResidentBytes();
