@@ -246,10 +246,13 @@ BENCHMARK_CAPTURE(BM_Frames120Cell, WholePlainGL, 1.0, true)->Unit(benchmark::kM
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    // ORVANE_DRAW_DIRECT set: the panes draw their model afresh every frame (the figures before
-    // the geometry was kept between frames).
+    // ORVANE_DRAW_DIRECT set: the panes draw their model afresh every frame, every ball and rod in
+    // place (the figures before the geometry was kept between frames and the shapes shared).
     if (std::getenv("ORVANE_DRAW_DIRECT"))
+    {
         KeptDrawing::SetEnabled(false);
+        OpenGLView::SetSharedShapes(false);
+    }
     if (std::getenv("DISPLAY"))
     {
         PreferX11Backend();
