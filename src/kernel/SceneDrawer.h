@@ -19,7 +19,9 @@ enum SharedShape
 {
     kSharedKitRodFaceted,
     kSharedKitRodSmooth,
-    kSharedShapeCount
+    // Per panel kind (4): its face, its rim and the wall of its middle hole.
+    kSharedKitPanel,
+    kSharedShapeCount = kSharedKitPanel + 12
 };
 
 class SceneDrawer
@@ -125,9 +127,10 @@ public:
     virtual void DrawTriangleFan(const Vec3D* /*points*/, int /*count*/) {}
     // A shape drawn once in its own unit frame and placed many times: frame (column-major, 4 x 4)
     // takes the unit frame to the scene, normals as GL takes them (inverse transpose, then made
-    // unit). A drawer that keeps shapes calls draw(shape) once and places what it drew; false: it
-    // keeps none, and the caller draws the shape in place itself.
-    virtual bool DrawSharedShape(int /*shape*/, const double /*frame*/[16], void (*/*draw*/)(int))
+    // unit). A drawer that keeps shapes calls draw(shape) when it has none of this version yet and
+    // places what it drew; false: it keeps none, and the caller draws the shape in place itself.
+    virtual bool DrawSharedShape(int /*shape*/, uint64_t /*version*/, const double /*frame*/[16],
+                                 void (*/*draw*/)(int))
     {
         return false;
     }

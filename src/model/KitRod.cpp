@@ -233,7 +233,7 @@ void DrawKitRod(const Vec3D& end1, const Vec3D& end2, double radius, double inse
     const double frame[16] = {o.x * radius, o.y * radius, o.z * radius, 0.0, w.x * radius, w.y * radius,
                               w.z * radius, 0.0, d.x * length, d.y * length, d.z * length, 0.0,
                               s.x,          s.y,          s.z,          1.0};
-    if (!drawer.DrawSharedShape(smooth ? kSharedKitRodSmooth : kSharedKitRodFaceted, frame, DrawUnitKitRod))
+    if (!drawer.DrawSharedShape(smooth ? kSharedKitRodSmooth : kSharedKitRodFaceted, 0, frame, DrawUnitKitRod))
         DrawKitRodShape(s, t, length, radius, o, w, d, smooth);
     drawer.SetSmoothShading(wasSmooth);
 }

@@ -373,7 +373,7 @@ public:
     void DrawTriangleFan(const Vec3D* points, int count) override;
     // Each shared shape (the kit's rods, the balls at each detail) is a display list of the view's
     // context, made the first time the shape is placed.
-    bool DrawSharedShape(int shape, const double frame[16], void (*draw)(int)) override;
+    bool DrawSharedShape(int shape, uint64_t version, const double frame[16], void (*draw)(int)) override;
     // Off: every ball and rod is drawn in place (a drawing to compare with); placements since the
     // program started.
     static void SetSharedShapes(bool on);
@@ -570,6 +570,7 @@ private:
     static constexpr int kSharedSlots = kSharedShapeCount + 5;
     unsigned mSharedShapeLists[kSharedSlots] = {};
     bool mSharedShapeMade[kSharedSlots] = {};
+    uint64_t mSharedShapeVersions[kSharedSlots] = {};
     unsigned mSharedShapeGeneration = 0;
 
     // Camera.

@@ -260,7 +260,7 @@ unsigned OpenGLView::SharedShapePlacements()
     return gSharedPlacements;
 }
 
-bool OpenGLView::DrawSharedShape(int shape, const double frame[16], void (*draw)(int))
+bool OpenGLView::DrawSharedShape(int shape, uint64_t version, const double frame[16], void (*draw)(int))
 {
     if (!gSharedShapes || shape < 0 || shape >= kSharedSlots)
         return false;
@@ -278,7 +278,7 @@ bool OpenGLView::DrawSharedShape(int shape, const double frame[16], void (*draw)
         }
         mSharedShapeGeneration = mContextGeneration;
     }
-    if (!mSharedShapeMade[shape])
+    if (!mSharedShapeMade[shape] || mSharedShapeVersions[shape] != version)
     {
         // No list is made inside another's recording.
         GLint recording = 0;
@@ -293,6 +293,7 @@ bool OpenGLView::DrawSharedShape(int shape, const double frame[16], void (*draw)
         draw(shape);
         glEndList();
         mSharedShapeMade[shape] = true;
+        mSharedShapeVersions[shape] = version;
     }
     glPushMatrix();
     glMultMatrixd(frame);
@@ -310,7 +311,7 @@ void OpenGLView::DrawSphere(const Vec3D& centre, double radius)
         ++level;
     const double frame[16] = {radius, 0.0, 0.0, 0.0, 0.0, radius, 0.0, 0.0, 0.0, 0.0, radius, 0.0,
                               centre.x, centre.y, centre.z, 1.0};
-    if (!DrawSharedShape(kSharedShapeCount + level, frame, DrawUnitSphere))
+    if (!DrawSharedShape(kSharedShapeCount + level, 0, frame, DrawUnitSphere))
         DrawSphereAt(centre, radius, n, false);
 }
 

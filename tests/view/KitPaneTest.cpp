@@ -184,10 +184,12 @@ TEST_F(KitPaneTest, SwitchingTheStyleOffGivesBackTheFaceColours)
     EXPECT_EQ(KitColourCounts(*cube).count("Blue 4"), 0u);
 }
 
-// Every ball and rod is one shape placed by a matrix: the picture is the one of drawing each in
-// place, for the kit's faceted and smooth rods, balls of every detail (near and far), and the
-// plain style's balls. GL's own transform rounds differently from ours, so a pixel may differ by a
-// shade, and a rare edge pixel more; a wrong placement, scale or normal changes thousands.
+// Every ball, rod and panel part is one shape placed by a matrix: the picture is the one of drawing
+// each in place, for the kit's faceted and smooth rods, balls of every detail (near and far),
+// panels of every kind (the cupolas' among them) and the plain style's balls. GL's own transform
+// rounds differently from ours: a pixel may differ by a shade or two (the four blended passes over
+// a cupola's tilted panels add up to one shade over most of them), and a rare edge pixel more. A
+// wrong placement, scale or normal changes more than a shade over tens of thousands.
 TEST_F(KitPaneTest, BallsAndRodsPlacedFromSharedShapesLookAsDrawnInPlace)
 {
     const struct
@@ -196,12 +198,13 @@ TEST_F(KitPaneTest, BallsAndRodsPlacedFromSharedShapesLookAsDrawnInPlace)
         const char* model;
         bool kit;
         int edgeStyle;
-        double zoom;  // of the camera's distance
+        double zoom;    // of the camera's distance
+        double shaded;  // the share of the lit pixels that may differ by a shade
     } kCases[] = {
-        {"kit, faceted rods", "Truncated Icosidodecahedron", true, 0, 1.0},
-        {"kit, smooth rods, near", "Truncated Octahedron", true, kKitEdgeMetallicSilver, 0.6},
-        {"kit, far: coarse balls", "Snub Dodecahedron", true, 0, 4.0},
-        {"plain style: balls at the vertices", "Icosahedron", false, 0, 1.0},
+        {"kit, faceted rods, cupolas", "Truncated Icosidodecahedron", true, 0, 1.0, 0.1},
+        {"kit, smooth rods, near", "Truncated Octahedron", true, kKitEdgeMetallicSilver, 0.6, 0.002},
+        {"kit, far: coarse balls", "Snub Dodecahedron", true, 0, 4.0, 0.002},
+        {"plain style: balls at the vertices", "Icosahedron", false, 0, 1.0, 0.002},
     };
     const int style = GetKitEdgeStyle();
     for (const auto& c : kCases)
@@ -253,7 +256,7 @@ TEST_F(KitPaneTest, BallsAndRodsPlacedFromSharedShapesLookAsDrawnInPlace)
             }
         const int lit = inPlace.CountLit(0, 0, inPlace.width, inPlace.height);
         EXPECT_GT(lit, 2000);
-        EXPECT_LE(shade + more, lit / 500);
+        EXPECT_LE(shade + more, c.shaded * lit);
         EXPECT_LE(more, 60);
         if (c.kit)
             SetKitStyle(false);
