@@ -233,31 +233,43 @@ TEST_F(KitPaneTest, BallsAndRodsPlacedFromSharedShapesLookAsDrawnInPlace)
             Vec3Scale(camera.t, camera.t, c.zoom);
             pane->SetCameraTransform(camera);
         }
-        OpenGLView::SetSharedShapes(false);
-        const Frame inPlace = DrawAndRead(pane);
-        OpenGLView::SetSharedShapes(true);
-        const unsigned placed = OpenGLView::SharedShapePlacements();
-        const Frame shared = DrawAndRead(pane);
-        std::vector<Vec3D> balls;
-        std::vector<const FaceVert*> elements;
-        poly->CollectVertexPoints(false, 1.0, 1.0, balls, elements);
-        EXPECT_GE(OpenGLView::SharedShapePlacements() - placed, balls.size()) << "the shapes were placed";
-        ASSERT_EQ(inPlace.width, shared.width);
-        ASSERT_EQ(inPlace.height, shared.height);
-        int shade = 0, more = 0;
-        for (int y = 0; y < shared.height; ++y)
-            for (int x = 0; x < shared.width; ++x)
-            {
-                int most = 0;
-                for (int k = 0; k < 3; ++k)
-                    most = std::max(most, std::abs(int(shared.At(x, y)[k]) - int(inPlace.At(x, y)[k])));
-                shade += most > 0 && most <= 2;
-                more += most > 2;
-            }
-        const int lit = inPlace.CountLit(0, 0, inPlace.width, inPlace.height);
-        EXPECT_GT(lit, 2000);
-        EXPECT_LE(shade + more, c.shaded * lit);
-        EXPECT_LE(more, 60);
+        const auto comparePictures = [&] {
+            OpenGLView::SetSharedShapes(false);
+            const Frame inPlace = DrawAndRead(pane);
+            OpenGLView::SetSharedShapes(true);
+            const unsigned placed = OpenGLView::SharedShapePlacements();
+            const Frame shared = DrawAndRead(pane);
+            std::vector<Vec3D> balls;
+            std::vector<const FaceVert*> elements;
+            poly->CollectVertexPoints(false, 1.0, 1.0, balls, elements);
+            EXPECT_GE(OpenGLView::SharedShapePlacements() - placed, balls.size()) << "the shapes were placed";
+            ASSERT_EQ(inPlace.width, shared.width);
+            ASSERT_EQ(inPlace.height, shared.height);
+            int shade = 0, more = 0;
+            for (int y = 0; y < shared.height; ++y)
+                for (int x = 0; x < shared.width; ++x)
+                {
+                    int most = 0;
+                    for (int k = 0; k < 3; ++k)
+                        most = std::max(most, std::abs(int(shared.At(x, y)[k]) - int(inPlace.At(x, y)[k])));
+                    shade += most > 0 && most <= 2;
+                    more += most > 2;
+                }
+            const int lit = inPlace.CountLit(0, 0, inPlace.width, inPlace.height);
+            EXPECT_GT(lit, 2000);
+            EXPECT_LE(shade + more, c.shaded * lit);
+            EXPECT_LE(more, 60);
+        };
+        comparePictures();
+        if (c.kit)
+        {
+            // Bigger balls change the panels' template: the panels kept so far are made again
+            // (once the pane has drawn the change, as it does after the menu).
+            SCOPED_TRACE("bigger balls");
+            options.mSphereRad *= 1.4;
+            DrawAndRead(pane);
+            comparePictures();
+        }
         if (c.kit)
             SetKitStyle(false);
         options = saved;
