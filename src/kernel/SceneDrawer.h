@@ -14,6 +14,16 @@ struct FaceTexMapping;
 // view installs itself for the length of its drawing (ScopedSceneDrawer); the rendering layer draws
 // with GL, tests install a RecordingSceneDrawer. With none installed nothing is drawn and the
 // queries answer as for a plain view that is not picking or printing.
+// The shapes a drawer may keep for DrawSharedShape.
+enum SharedShape
+{
+    kSharedKitRodFaceted,
+    kSharedKitRodSmooth,
+    // Per panel kind (4): its face, its rim and the wall of its middle hole.
+    kSharedKitPanel,
+    kSharedShapeCount = kSharedKitPanel + 12
+};
+
 class SceneDrawer
 {
 public:
@@ -118,6 +128,15 @@ public:
     }
     // A filled fan around the first point, with the current normal and material.
     virtual void DrawTriangleFan(const Vec3D* /*points*/, int /*count*/) {}
+    // A shape drawn once in its own unit frame and placed many times: frame (column-major, 4 x 4)
+    // takes the unit frame to the scene, normals as GL takes them (inverse transpose, then made
+    // unit). A drawer that keeps shapes calls draw(shape) when it has none of this version yet and
+    // places what it drew; false: it keeps none, and the caller draws the shape in place itself.
+    virtual bool DrawSharedShape(int /*shape*/, uint64_t /*version*/, const double /*frame*/[16],
+                                 void (*/*draw*/)(int))
+    {
+        return false;
+    }
     // Both answer the previous state. Cull mode 0 none, 1 back faces, 2 front faces.
     virtual bool SetSmoothShading(bool on) { return on; }
     virtual int SetCullMode(int /*mode*/) { return 0; }

@@ -147,6 +147,62 @@ void DrawKitPanelHoleWall(const KitPanelTemplate& t, double thickness, const Pan
 }
 
 void DrawPanelShape(const KitPanelTemplate::Shape& shape, const PanelFrame& frame, FaceImage* image,
+                    const FaceTexMapping* mapping, double offset, double scale, const float rgba[4]);
+
+// Changes whenever the panels' templates change with the ball and rod sizes.
+uint64_t PanelTemplateVersion(double sphereRad, double cylinderRad)
+{
+    static double lastSphere = -1.0, lastCylinder = -1.0;
+    static uint64_t version = 0;
+    if (sphereRad != lastSphere || cylinderRad != lastCylinder)
+    {
+        lastSphere = sphereRad;
+        lastCylinder = cylinderRad;
+        ++version;
+    }
+    return version;
+}
+
+enum PanelPart
+{
+    kPanelFace,
+    kPanelRim,
+    kPanelHoleWall
+};
+
+// A part of the panel of its kind in the panel's own frame: unit edges, the face in z = 0 and the
+// back at z = -1.
+void DrawUnitPanelPart(int shape)
+{
+    const int kind = (shape - kSharedKitPanel) / 3;
+    const int part = (shape - kSharedKitPanel) % 3;
+    const ElementDisplayOptions& o = GetElementDisplayOptions();
+    const KitPanelTemplate& t = GetKitPanelTemplate(kind, o.mSphereRad, o.mCylinderRad);
+    const PanelFrame unit{Vec3D{0.0, 0.0, 0.0}, Vec3D{1.0, 0.0, 0.0}, Vec3D{0.0, 1.0, 0.0}, Vec3D{0.0, 0.0, 1.0}};
+    if (part == kPanelFace)
+        DrawPanelShape(t.open, unit, nullptr, nullptr, 0.0, 1.0, nullptr);
+    else if (part == kPanelRim)
+        DrawKitPanelRim(t, 1.0, unit);
+    else
+        DrawKitPanelHoleWall(t, 1.0, unit);
+}
+
+// The part placed by the panel's frame from the drawer's shared shape; false when the drawer keeps
+// none (the caller draws it in place).
+bool PlacePanelPart(int kind, PanelPart part, const PanelFrame& f, double thickness)
+{
+    if (!(thickness > 0.0))
+        return false;
+    const ElementDisplayOptions& o = GetElementDisplayOptions();
+    const Vec3D& n = f.normal;
+    const double frame[16] = {f.x.x, f.x.y, f.x.z, 0.0, f.y.x, f.y.y, f.y.z, 0.0,
+                              n.x * thickness, n.y * thickness, n.z * thickness, 0.0, f.origin.x, f.origin.y, f.origin.z, 1.0};
+    return CurrentSceneDrawer().DrawSharedShape(kSharedKitPanel + 3 * kind + part,
+                                                PanelTemplateVersion(o.mSphereRad, o.mCylinderRad), frame,
+                                                DrawUnitPanelPart);
+}
+
+void DrawPanelShape(const KitPanelTemplate::Shape& shape, const PanelFrame& frame, FaceImage* image,
                     const FaceTexMapping* mapping, double offset, double scale, const float rgba[4])
 {
     SceneDrawer& drawer = CurrentSceneDrawer();
@@ -221,7 +277,10 @@ bool DrawPanel(int n, std::vector<Vec3D>& v, const Vec3D& normal, bool rhombus, 
     const KitPanelTemplate& t = GetKitPanelTemplate(kind, o.mSphereRad, o.mCylinderRad);
     PanelFrame frame;
     frame.normal = normal;
+    // The panel lies square to its normal (a cupola's side is planar only to rounding), so that its
+    // frame is a rotation and scale, as a shared shape's placement needs.
     Vec3Sub(frame.x, v[0], c);
+    Vec3AddScaledTo(frame.x, -Vec3Dot(frame.x, normal), normal);
     Vec3Normalize(frame.x);
     Vec3Cross(frame.y, normal, frame.x);
     Vec3Scale(frame.x, frame.x, m);
@@ -239,7 +298,8 @@ bool DrawPanel(int n, std::vector<Vec3D>& v, const Vec3D& normal, bool rhombus, 
     if (flags & kKitFacePlain)
     {
         drawer.SetMaterialColor4f(rgba[0], rgba[1], rgba[2], rgba[3]);
-        DrawPanelShape(image ? t.closed : t.open, frame, image, mapping, f, k.scale, rgba);
+        if (image || !PlacePanelPart(kind, kPanelFace, frame, 2.0 * f))
+            DrawPanelShape(image ? t.closed : t.open, frame, image, mapping, f, k.scale, rgba);
         drawer.DisableTexture();
         return true;
     }
@@ -283,8 +343,9 @@ bool DrawPanel(int n, std::vector<Vec3D>& v, const Vec3D& normal, bool rhombus, 
         if (facing == (pass >= 2))
         {
             const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-            DrawPanelShape(image && !highlight ? t.closed : t.open, frame, highlight ? nullptr : image, mapping, f,
-                           k.scale, pass == 0 ? rgba : white);
+            if ((image && !highlight) || !PlacePanelPart(kind, kPanelFace, frame, 2.0 * f))
+                DrawPanelShape(image && !highlight ? t.closed : t.open, frame, highlight ? nullptr : image, mapping,
+                               f, k.scale, pass == 0 ? rgba : white);
             if (image && !highlight)
             {
                 drawer.DisableTexture();
@@ -301,13 +362,16 @@ bool DrawPanel(int n, std::vector<Vec3D>& v, const Vec3D& normal, bool rhombus, 
             }
         }
         drawer.SetCullMode(pass < 2 ? 2 : 1);
-        DrawKitPanelRim(t, 2.0 * f, frame);
+        if (!PlacePanelPart(kind, kPanelRim, frame, 2.0 * f))
+            DrawKitPanelRim(t, 2.0 * f, frame);
         if (pass < 2)
         {
             drawer.SetCullMode(2);
-            DrawKitPanelHoleWall(t, 2.0 * f, frame);
+            if (!PlacePanelPart(kind, kPanelHoleWall, frame, 2.0 * f))
+                DrawKitPanelHoleWall(t, 2.0 * f, frame);
             drawer.SetCullMode(1);
-            DrawKitPanelHoleWall(t, 2.0 * f, frame);
+            if (!PlacePanelPart(kind, kPanelHoleWall, frame, 2.0 * f))
+                DrawKitPanelHoleWall(t, 2.0 * f, frame);
         }
         drawer.SetCullMode(0);
         if (highlight)

@@ -139,6 +139,51 @@ void DrawKitRodEnd(const Vec3D& end, double length, double radius, const Vec3D& 
     drawer.DrawCircle3D(end, back, kEndDiscRadius * radius, kEndSteps, true, &u);
 }
 
+namespace
+{
+// The rod from s to t, length apart along d, with o and w across it.
+void DrawKitRodShape(const Vec3D& s, const Vec3D& t, double length, double radius, const Vec3D& o, const Vec3D& w,
+                     const Vec3D& d, bool smooth)
+{
+    DrawKitRodEnd(s, length, radius, o, w, d);
+    Vec3D back, mirrored;
+    Vec3Neg(back, d);
+    Vec3Neg(mirrored, w);
+    DrawKitRodEnd(t, length, radius, o, mirrored, back);
+
+    const KitRodProfile& profile = KitRodProfile::Get();
+    Vec3D bodyStart, bodyEnd;
+    Vec3AddScaled(bodyStart, s, profile.b[0] * length, d);
+    Vec3AddScaled(bodyEnd, t, -profile.b[0] * length, d);
+    const double out = profile.a[0] * radius;
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    for (int k = 0; k < 6; ++k)
+    {
+        double s0, c0, s1, c1, sm, cm;
+        SineTable::SinCos(k, 6, s0, c0);
+        SineTable::SinCos(k + 1, 6, s1, c1);
+        SineTable::SinCos(2 * k + 1, 12, sm, cm);
+        const Vec3D dir0 = Around(o, w, c0, s0), dir1 = Around(o, w, c1, s1);
+        const Vec3D facet = Around(o, w, cm, sm);
+        const Vec3D points[4] = {At(bodyStart, 0.0, d, out, dir0), At(bodyEnd, 0.0, d, out, dir0),
+                                 At(bodyStart, 0.0, d, out, dir1), At(bodyEnd, 0.0, d, out, dir1)};
+        const Vec3D normals[4] = {smooth ? dir0 : facet, smooth ? dir0 : facet, smooth ? dir1 : facet,
+                                  smooth ? dir1 : facet};
+        const Vec2D tex[4] = {{profile.b[0], k / 6.0}, {1.0 - profile.b[0], k / 6.0},
+                              {profile.b[0], (k + 1) / 6.0}, {1.0 - profile.b[0], (k + 1) / 6.0}};
+        drawer.DrawQuadStrip(points, normals, tex, 4);
+    }
+}
+
+// The rod of unit length and radius along z, x and y across it: the normals it gives are those of
+// every rod once stretched.
+void DrawUnitKitRod(int shape)
+{
+    DrawKitRodShape(Vec3D{0.0, 0.0, 0.0}, Vec3D{0.0, 0.0, 1.0}, 1.0, 1.0, Vec3D{1.0, 0.0, 0.0}, Vec3D{0.0, 1.0, 0.0},
+                    Vec3D{0.0, 0.0, 1.0}, shape == kSharedKitRodSmooth);
+}
+}  // namespace
+
 void DrawKitRod(const Vec3D& end1, const Vec3D& end2, double radius, double inset, const Vec3D* orientation,
                 bool openEnd)
 {
@@ -184,33 +229,11 @@ void DrawKitRod(const Vec3D& end1, const Vec3D& end2, double radius, double inse
     const int style = GetKitEdgeStyle();
     const bool smooth = style == kKitEdgeMetallicSilver || style == kKitEdgeGlow;
     const bool wasSmooth = drawer.SetSmoothShading(smooth);
-
-    DrawKitRodEnd(s, length, radius, o, w, d);
-    Vec3D back, mirrored;
-    Vec3Neg(back, d);
-    Vec3Neg(mirrored, w);
-    DrawKitRodEnd(t, length, radius, o, mirrored, back);
-
-    const KitRodProfile& profile = KitRodProfile::Get();
-    Vec3D bodyStart, bodyEnd;
-    Vec3AddScaled(bodyStart, s, profile.b[0] * length, d);
-    Vec3AddScaled(bodyEnd, t, -profile.b[0] * length, d);
-    const double out = profile.a[0] * radius;
-    for (int k = 0; k < 6; ++k)
-    {
-        double s0, c0, s1, c1, sm, cm;
-        SineTable::SinCos(k, 6, s0, c0);
-        SineTable::SinCos(k + 1, 6, s1, c1);
-        SineTable::SinCos(2 * k + 1, 12, sm, cm);
-        const Vec3D dir0 = Around(o, w, c0, s0), dir1 = Around(o, w, c1, s1);
-        const Vec3D facet = Around(o, w, cm, sm);
-        const Vec3D points[4] = {At(bodyStart, 0.0, d, out, dir0), At(bodyEnd, 0.0, d, out, dir0),
-                                 At(bodyStart, 0.0, d, out, dir1), At(bodyEnd, 0.0, d, out, dir1)};
-        const Vec3D normals[4] = {smooth ? dir0 : facet, smooth ? dir0 : facet, smooth ? dir1 : facet,
-                                  smooth ? dir1 : facet};
-        const Vec2D tex[4] = {{profile.b[0], k / 6.0}, {1.0 - profile.b[0], k / 6.0},
-                              {profile.b[0], (k + 1) / 6.0}, {1.0 - profile.b[0], (k + 1) / 6.0}};
-        drawer.DrawQuadStrip(points, normals, tex, 4);
-    }
+    // Every rod is one shape, stretched along its axis and across it.
+    const double frame[16] = {o.x * radius, o.y * radius, o.z * radius, 0.0, w.x * radius, w.y * radius,
+                              w.z * radius, 0.0, d.x * length, d.y * length, d.z * length, 0.0,
+                              s.x,          s.y,          s.z,          1.0};
+    if (!drawer.DrawSharedShape(smooth ? kSharedKitRodSmooth : kSharedKitRodFaceted, 0, frame, DrawUnitKitRod))
+        DrawKitRodShape(s, t, length, radius, o, w, d, smooth);
     drawer.SetSmoothShading(wasSmooth);
 }

@@ -314,7 +314,7 @@ const std::vector<Vec3F>& SphereOctantTable(int gridN)
 }
 
 void DrawSphereOctant(const Vec3D& centre, double radius, const std::vector<Vec3F>& grid, int gridN, int step,
-                      const int signs[3])
+                      const int signs[3], bool immediate)
 {
     const int n = gridN / step;
     // Mirroring by an odd number of axes turns the strips' winding over.
@@ -344,6 +344,18 @@ void DrawSphereOctant(const Vec3D& centre, double radius, const std::vector<Vec3
             vertices[size_t(slot) * 3 + 2] = float(centre.z + radius * nz);
             texCoords[size_t(slot) * 2] = (nx + 1.0f) / 2.0f;
             texCoords[size_t(slot) * 2 + 1] = (ny + 1.0f) / 2.0f;
+        }
+        if (immediate)
+        {
+            glBegin(GL_TRIANGLE_STRIP);
+            for (int k = 0; k < count; ++k)
+            {
+                glNormal3fv(&normals[size_t(k) * 3]);
+                glTexCoord2fv(&texCoords[size_t(k) * 2]);
+                glVertex3fv(&vertices[size_t(k) * 3]);
+            }
+            glEnd();
+            continue;
         }
         glNormalPointer(GL_FLOAT, 0, normals);
         glVertexPointer(3, GL_FLOAT, 0, vertices);

@@ -48,8 +48,9 @@ void DrawDoubleArrow3D(const Vec3D& a, const Vec3D& b, double size, const Vec3D&
 // The unit vectors of one sphere octant, row by row: (n + 1)(n + 2) / 2 of them, row i holding i + 1.
 std::vector<Vec3F> BuildOctantGrid(int n);
 // Draws one octant (signs +-1 per axis) from a grid of gridN subdivisions, using every step-th row
-// and column, in strips facing outward.
+// and column, in strips facing outward: from vertex arrays, or vertex by vertex when immediate (for
+// a display list).
 void DrawSphereOctant(const Vec3D& centre, double radius, const std::vector<Vec3F>& grid, int gridN, int step,
-                      const int signs[3]);
+                      const int signs[3], bool immediate = false);
 // The two tables a sphere is drawn from (8 and 6 subdivisions), built on first use.
 const std::vector<Vec3F>& SphereOctantTable(int gridN);

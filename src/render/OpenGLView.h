@@ -376,6 +376,13 @@ public:
                       int flags) override;
     void DrawQuadStrip(const Vec3D* points, const Vec3D* normals, const Vec2D* tex, int count) override;
     void DrawTriangleFan(const Vec3D* points, int count) override;
+    // Each shared shape (the kit's rods, the balls at each detail) is a display list of the view's
+    // context, made the first time the shape is placed.
+    bool DrawSharedShape(int shape, uint64_t version, const double frame[16], void (*draw)(int)) override;
+    // Off: every ball and rod is drawn in place (a drawing to compare with); placements since the
+    // program started.
+    static void SetSharedShapes(bool on);
+    static unsigned SharedShapePlacements();
     void DrawCylinder(const Vec3D& from, const Vec3D& to, double r1, double r2, double inset1, double inset2,
                       const Vec3D* startAxis, bool caps);
     // L: the squared on-screen diameter in pixels of a ball of the radius at the point.
@@ -566,6 +573,12 @@ private:
     std::vector<FacingQuery> mFacingQueries;
     std::vector<Vec3D> mTextClip;  // the outline scene texts are kept within; empty: none
     unsigned mContextGeneration = 0;
+    // The shared shapes' lists, the balls' after the kit's, valid for mSharedShapeGeneration.
+    static constexpr int kSharedSlots = kSharedShapeCount + 5;
+    unsigned mSharedShapeLists[kSharedSlots] = {};
+    bool mSharedShapeMade[kSharedSlots] = {};
+    uint64_t mSharedShapeVersions[kSharedSlots] = {};
+    unsigned mSharedShapeGeneration = 0;
 
     // Camera.
     Vec3D mEye{0, 0, 2};

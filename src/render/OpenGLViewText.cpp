@@ -237,21 +237,101 @@ int OpenGLView::CylinderSegments(double measure) const
     return measure < 1 ? 4 : measure < 4 ? 6 : measure < 100 ? 8 : measure < 900 ? 16 : 32;
 }
 
-void OpenGLView::DrawSphere(const Vec3D& centre, double radius)
+namespace
 {
-    const int n = SphereSubdivisions(mOffscreen ? 0.0 : ScreenSizeMeasure(centre, radius));
+bool gSharedShapes = true;
+unsigned gSharedPlacements = 0;
+constexpr int kSphereLevels[] = {2, 3, 4, 6, 8};
+
+void DrawSphereAt(const Vec3D& centre, double radius, int n, bool immediate)
+{
     const int gridN = (n == 3 || n == 6) ? 6 : 8;
     const std::vector<Vec3F>& grid = SphereOctantTable(gridN);
-    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-    glEnableClientState(GL_NORMAL_ARRAY);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    if (!immediate)
+    {
+        glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
     for (int octant = 0; octant < 8; ++octant)
     {
         const int signs[3] = {(octant & 1) ? -1 : 1, (octant & 2) ? -1 : 1, (octant & 4) ? -1 : 1};
-        DrawSphereOctant(centre, radius, grid, gridN, gridN / n, signs);
+        DrawSphereOctant(centre, radius, grid, gridN, gridN / n, signs, immediate);
     }
-    glPopClientAttrib();
+    if (!immediate)
+        glPopClientAttrib();
+}
+
+void DrawUnitSphere(int slot)
+{
+    DrawSphereAt(Vec3D{0.0, 0.0, 0.0}, 1.0, kSphereLevels[slot - kSharedShapeCount], true);
+}
+}  // namespace
+
+void OpenGLView::SetSharedShapes(bool on)
+{
+    gSharedShapes = on;
+}
+
+unsigned OpenGLView::SharedShapePlacements()
+{
+    return gSharedPlacements;
+}
+
+bool OpenGLView::DrawSharedShape(int shape, uint64_t version, const double frame[16], void (*draw)(int))
+{
+    if (!gSharedShapes || shape < 0 || shape >= kSharedSlots)
+        return false;
+    GLint mode = GL_RENDER;
+    glGetIntegerv(GL_RENDER_MODE, &mode);
+    if (mode != GL_RENDER)
+        return false;
+    if (mSharedShapeGeneration != mContextGeneration)
+    {
+        // The lists went with the context that held them.
+        for (int i = 0; i < kSharedSlots; ++i)
+        {
+            mSharedShapeLists[i] = 0;
+            mSharedShapeMade[i] = false;
+        }
+        mSharedShapeGeneration = mContextGeneration;
+    }
+    if (!mSharedShapeMade[shape] || mSharedShapeVersions[shape] != version)
+    {
+        // No list is made inside another's recording.
+        GLint recording = 0;
+        glGetIntegerv(GL_LIST_INDEX, &recording);
+        if (recording)
+            return false;
+        if (!mSharedShapeLists[shape])
+            mSharedShapeLists[shape] = glGenLists(1);
+        if (!mSharedShapeLists[shape])
+            return false;
+        glNewList(mSharedShapeLists[shape], GL_COMPILE);
+        draw(shape);
+        glEndList();
+        mSharedShapeMade[shape] = true;
+        mSharedShapeVersions[shape] = version;
+    }
+    glPushMatrix();
+    glMultMatrixd(frame);
+    glCallList(mSharedShapeLists[shape]);
+    glPopMatrix();
+    ++gSharedPlacements;
+    return true;
+}
+
+void OpenGLView::DrawSphere(const Vec3D& centre, double radius)
+{
+    const int n = SphereSubdivisions(mOffscreen ? 0.0 : ScreenSizeMeasure(centre, radius));
+    int level = 0;
+    while (kSphereLevels[level] != n)
+        ++level;
+    const double frame[16] = {radius, 0.0, 0.0, 0.0, 0.0, radius, 0.0, 0.0, 0.0, 0.0, radius, 0.0,
+                              centre.x, centre.y, centre.z, 1.0};
+    if (!DrawSharedShape(kSharedShapeCount + level, 0, frame, DrawUnitSphere))
+        DrawSphereAt(centre, radius, n, false);
 }
 
 namespace

@@ -4,8 +4,13 @@
 
 #include "kernel/ColorRGB.h"
 #include "kernel/KitPalette.h"
+#include "kernel/Transform3D.h"
+#include "model/ElementDisplayOptions.h"
 #include "model/FaceVert.h"
+#include "render/OpenGLView.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <utility>
@@ -177,5 +182,98 @@ TEST_F(KitPaneTest, SwitchingTheStyleOffGivesBackTheFaceColours)
     EXPECT_EQ(KitColourCounts(*cube), (std::map<std::string, int>{{"Blue 4", 6}}));
     SetKitStyle(false);
     EXPECT_EQ(KitColourCounts(*cube).count("Blue 4"), 0u);
+}
+
+// Every ball, rod and panel part is one shape placed by a matrix: the picture is the one of drawing
+// each in place, for the kit's faceted and smooth rods, balls of every detail (near and far),
+// panels of every kind (the cupolas' among them) and the plain style's balls. GL's own transform
+// rounds differently from ours: a pixel may differ by a shade or two (the four blended passes over
+// a cupola's tilted panels add up to one shade over most of them), and a rare edge pixel more. A
+// wrong placement, scale or normal changes more than a shade over tens of thousands.
+TEST_F(KitPaneTest, BallsAndRodsPlacedFromSharedShapesLookAsDrawnInPlace)
+{
+    const struct
+    {
+        const char* name;
+        const char* model;
+        bool kit;
+        int edgeStyle;
+        double zoom;    // of the camera's distance
+        double shaded;  // the share of the lit pixels that may differ by a shade
+    } kCases[] = {
+        {"kit, faceted rods, cupolas", "Truncated Icosidodecahedron", true, 0, 1.0, 0.1},
+        {"kit, smooth rods, near", "Truncated Octahedron", true, kKitEdgeMetallicSilver, 0.6, 0.002},
+        {"kit, far: coarse balls", "Snub Dodecahedron", true, 0, 4.0, 0.002},
+        {"plain style: balls at the vertices", "Icosahedron", false, 0, 1.0, 0.002},
+    };
+    const int style = GetKitEdgeStyle();
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        Poly* poly = OpenModel(c.model);
+        ASSERT_NE(poly, nullptr);
+        ElementDisplayOptions& options = GetElementDisplayOptions();
+        const ElementDisplayOptions saved = options;
+        if (c.kit)
+        {
+            SetKitStyle(true);
+            SetKitEdgeStyle(c.edgeStyle);
+        }
+        else
+        {
+            options.mSpheresAndCylinders = true;
+            options.mShowVerts = true;
+        }
+        CPolyView* pane = ShowFitted(poly);
+        DrawAndRead(pane);
+        if (c.zoom != 1.0)
+        {
+            Transform3D camera;
+            pane->GetCameraTransform(camera);
+            Vec3Scale(camera.t, camera.t, c.zoom);
+            pane->SetCameraTransform(camera);
+        }
+        const auto comparePictures = [&] {
+            OpenGLView::SetSharedShapes(false);
+            const Frame inPlace = DrawAndRead(pane);
+            OpenGLView::SetSharedShapes(true);
+            const unsigned placed = OpenGLView::SharedShapePlacements();
+            const Frame shared = DrawAndRead(pane);
+            std::vector<Vec3D> balls;
+            std::vector<const FaceVert*> elements;
+            poly->CollectVertexPoints(false, 1.0, 1.0, balls, elements);
+            EXPECT_GE(OpenGLView::SharedShapePlacements() - placed, balls.size()) << "the shapes were placed";
+            ASSERT_EQ(inPlace.width, shared.width);
+            ASSERT_EQ(inPlace.height, shared.height);
+            int shade = 0, more = 0;
+            for (int y = 0; y < shared.height; ++y)
+                for (int x = 0; x < shared.width; ++x)
+                {
+                    int most = 0;
+                    for (int k = 0; k < 3; ++k)
+                        most = std::max(most, std::abs(int(shared.At(x, y)[k]) - int(inPlace.At(x, y)[k])));
+                    shade += most > 0 && most <= 2;
+                    more += most > 2;
+                }
+            const int lit = inPlace.CountLit(0, 0, inPlace.width, inPlace.height);
+            EXPECT_GT(lit, 2000);
+            EXPECT_LE(shade + more, c.shaded * lit);
+            EXPECT_LE(more, 60);
+        };
+        comparePictures();
+        if (c.kit)
+        {
+            // Bigger balls change the panels' template: the panels kept so far are made again
+            // (once the pane has drawn the change, as it does after the menu).
+            SCOPED_TRACE("bigger balls");
+            options.mSphereRad *= 1.4;
+            DrawAndRead(pane);
+            comparePictures();
+        }
+        if (c.kit)
+            SetKitStyle(false);
+        options = saved;
+    }
+    SetKitEdgeStyle(style);
 }
 }  // namespace kit_pane_test
