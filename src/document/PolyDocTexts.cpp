@@ -3,6 +3,7 @@
 #include "kernel/FileDialog.h"
 #include "kernel/Prompt.h"
 #include "kernel/Shell.h"
+#include "kernel/UndoKinds.h"
 #include "model/Poly.h"
 #include "model/PolyElement.h"
 #include "model/TextList.h"
@@ -92,8 +93,12 @@ bool CPolyDoc::EditElementText()
     if (!poly || !element)
         return false;
     std::string text = element->GetText() ? element->GetText() : "";
+    const std::string before = text;
     if (!PromptString(ElementTextPrompt(poly->GetSelectedKindWord()).c_str(), text))
         return false;
+    if (text == before)
+        return true;
+    GetShell().AddUndo(kUndoElementText, false);
     PolyElement::SetText(element, text.c_str());
     GetShell().InvalidateAllViews(false, 0);
     return true;

@@ -8,6 +8,7 @@
 #include "document/ImageSettingsUndo.h"
 #include "document/ImageUndo.h"
 #include "document/NetCutUndo.h"
+#include "document/TextUndo.h"
 #include "document/ReflexibilityUndo.h"
 #include "document/StellationUndo.h"
 #include "document/SubSymmetryUndo.h"
@@ -273,6 +274,8 @@ UndoItem* MakeProgramUndoItem(int kind)
         return ImageSettingsUndo::Capture(kind);
     if (kind == kUndoCutNetEdge || kind == kUndoJoinNetEdge)
         return NetCutUndo::Capture(kind);
+    if (kind == kUndoElementText)
+        return TextUndo::Capture(kind);
     if (IsWholeModelUndoKind(kind))
         return WholeModelUndo::Capture(kind);
     return nullptr;

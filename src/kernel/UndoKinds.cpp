@@ -67,6 +67,7 @@ const char* const kNames[kUndoKindCount] = {
     "Cut Net Edge",
     "Join Net Edge",
     "Remove Images",
+    "Text Change",
 };
 }  // namespace
 

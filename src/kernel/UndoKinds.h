@@ -67,7 +67,9 @@ inline constexpr int kUndoCutNetEdge = 61;
 inline constexpr int kUndoJoinNetEdge = 62;
 // Images taken off faces: kept as an "Apply Image" item is, named for what the user did.
 inline constexpr int kUndoRemoveImages = 63;
-inline constexpr int kUndoKindCount = 64;
+// The text of one face, vertex or edge.
+inline constexpr int kUndoElementText = 64;
+inline constexpr int kUndoKindCount = 65;
 
 // The step's name in menus and messages; "operation" outside the kinds above.
 const char* UndoKindName(int kind);

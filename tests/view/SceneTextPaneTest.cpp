@@ -1,5 +1,6 @@
 #include "PaneFixture.h"
 
+#include "document/UndoList.h"
 #include "render/GLSelection.h"
 #include "render/HtmlText.h"
 #include "view/Picking.h"
@@ -75,6 +76,43 @@ TEST_F(SceneTextPaneTest, TextPutOnACubeFaceIsDrawnOnThatFace)
     EXPECT_EQ(outside, 0) << "text inked outside the face";
     EXPECT_LT(minX, text.width / 2);
     EXPECT_GT(maxX, text.width / 2);
+}
+
+// Each text typed is its own step: undo takes the texts back one by one and stops before the
+// model's opening; redo puts them back.
+TEST_F(SceneTextPaneTest, EachTextTypedIsItsOwnUndoStep)
+{
+    Poly* poly = OpenModel("Cube");
+    ASSERT_NE(poly, nullptr);
+    CPolyView* pane = Pane(0);
+    const PaneFrame frame = DrawAndRead(pane);
+    PickRequest request;
+    request.x = frame.width / 2;
+    request.y = frame.height / 2;
+    pane->PickAt(request, nullptr);
+    PolyElement* face = poly->mSelectedElement;
+    ASSERT_NE(face, nullptr);
+
+    mScripted.services.PushText("First");
+    ASSERT_TRUE(mDocument->EditElementText());
+    mScripted.services.PushText("Second");
+    ASSERT_TRUE(mDocument->EditElementText());
+    // The same text again changes nothing and adds no step.
+    mScripted.services.PushText("Second");
+    ASSERT_TRUE(mDocument->EditElementText());
+    EXPECT_STREQ(face->GetText(), "Second");
+
+    UndoList::Undo();
+    EXPECT_STREQ(face->GetText(), "First");
+    EXPECT_EQ(pane->GetMessage(), "Undid Text Change");
+    UndoList::Undo();
+    EXPECT_EQ(face->GetText(), nullptr);
+    EXPECT_EQ(GetCurrentPoly(), poly) << "undo went past the texts into the model's opening";
+    UndoList::Redo();
+    EXPECT_STREQ(face->GetText(), "First");
+    UndoList::Redo();
+    EXPECT_STREQ(face->GetText(), "Second");
+    EXPECT_EQ(pane->GetMessage(), "Redid Text Change");
 }
 
 TEST_F(SceneTextPaneTest, ShapeLinksOpenTheirLibraryModel)
