@@ -186,6 +186,23 @@ protected:
         ScriptedImageExportFixture::TearDown();
     }
 
+    // The cube seen face on from its first face, face texts flat, kept upright and forward, 2.5 scene
+    // units high, nothing selected.
+    bool OpenCubeFaceOn(Poly*& poly, FaceVert*& face)
+    {
+        poly = OpenModel("Cube");
+        face = poly ? poly->mFaces.mFirst : nullptr;
+        if (!face)
+            return false;
+        TurnCameraToLookFrom(mPane, face->mCentre);
+        RenderSettings& render = GetRenderSettings();
+        render.textSizeMode = 0;  // the size is the setting itself, in scene units
+        render.textSize = 2.5;
+        render.faceTextSettings = kTextFlat | kTextKeepUpright | kTextKeepForward;
+        poly->ClearSelection();
+        return true;
+    }
+
     // The label's ink with and without its text, drawn as the pane is now.
     InkBox LabelInk(PolyElement* element, const char* text)
     {
@@ -213,16 +230,10 @@ protected:
 
 TEST_F(SceneTextOnScreenTest, FaceTextIsAsWideAsFreeTypeMeasuresItAtTheDrawnScale)
 {
-    Poly* poly = OpenModel("Cube");
-    ASSERT_NE(poly, nullptr);
-    FaceVert* face = poly->mFaces.mFirst;
-    ASSERT_NE(face, nullptr);
-    TurnCameraToLookFrom(mPane, face->mCentre);
-    RenderSettings& render = GetRenderSettings();
-    render.textSizeMode = 0;  // the size is the setting itself, in scene units
-    render.textSize = 2.5;
-    render.faceTextSettings = kTextFlat | kTextKeepUpright | kTextKeepForward;
-    poly->ClearSelection();
+    Poly* poly = nullptr;
+    FaceVert* face = nullptr;
+    ASSERT_TRUE(OpenCubeFaceOn(poly, face));
+    const RenderSettings& render = GetRenderSettings();
 
     const char* const text = "Top face";
     const InkBox ink = LabelInk(face, text);
@@ -248,17 +259,10 @@ TEST_F(SceneTextOnScreenTest, FaceTextIsAsWideAsFreeTypeMeasuresItAtTheDrawnScal
 
 TEST_F(SceneTextOnScreenTest, AFaceTextWiderThanItsFaceIsCutAtTheFaceInThePaneAndInAnExportedPicture)
 {
-    Poly* poly = OpenModel("Cube");
-    ASSERT_NE(poly, nullptr);
-    FaceVert* face = poly->mFaces.mFirst;
-    ASSERT_NE(face, nullptr);
+    Poly* poly = nullptr;
+    FaceVert* face = nullptr;
     // Face on, the cube's silhouette is the face itself.
-    TurnCameraToLookFrom(mPane, face->mCentre);
-    RenderSettings& render = GetRenderSettings();
-    render.textSizeMode = 0;
-    render.textSize = 2.5;
-    render.faceTextSettings = kTextFlat | kTextKeepUpright | kTextKeepForward;
-    poly->ClearSelection();
+    ASSERT_TRUE(OpenCubeFaceOn(poly, face));
     const char* const text = "A line far wider than the face it is written on";
 
     ImageExportFields& answer = scripted_image_export::gAnswer;

@@ -14,6 +14,20 @@ namespace
 {
 class SceneTextPaneTest : public PaneFixture
 {
+protected:
+    // Picks the face under the middle of the first pane (face on to the viewer in a fresh cube).
+    static PolyElement* SelectFaceInTheMiddle(Poly& poly)
+    {
+        CPolyView* pane = Pane(0);
+        if (!pane)
+            return nullptr;
+        const PaneFrame frame = DrawAndRead(pane);
+        PickRequest request;
+        request.x = frame.width / 2;
+        request.y = frame.height / 2;
+        pane->PickAt(request, nullptr);
+        return poly.mSelectedElement;
+    }
 };
 
 // Writes the frame as a PPM when ORVANE_DUMP_DIR names a folder, for looking at.
@@ -38,13 +52,7 @@ TEST_F(SceneTextPaneTest, TextPutOnACubeFaceIsDrawnOnThatFace)
     ASSERT_NE(poly, nullptr);
     CPolyView* pane = Pane(0);
     ASSERT_NE(pane, nullptr);
-    // The face under the middle of the pane faces the viewer.
-    const PaneFrame before = DrawAndRead(pane);
-    PickRequest request;
-    request.x = before.width / 2;
-    request.y = before.height / 2;
-    pane->PickAt(request, nullptr);
-    PolyElement* face = poly->mSelectedElement;
+    PolyElement* face = SelectFaceInTheMiddle(*poly);
     ASSERT_NE(face, nullptr);
 
     mScripted.services.PushText("<b>Top</b> face");
@@ -85,12 +93,7 @@ TEST_F(SceneTextPaneTest, EachTextTypedIsItsOwnUndoStep)
     Poly* poly = OpenModel("Cube");
     ASSERT_NE(poly, nullptr);
     CPolyView* pane = Pane(0);
-    const PaneFrame frame = DrawAndRead(pane);
-    PickRequest request;
-    request.x = frame.width / 2;
-    request.y = frame.height / 2;
-    pane->PickAt(request, nullptr);
-    PolyElement* face = poly->mSelectedElement;
+    PolyElement* face = SelectFaceInTheMiddle(*poly);
     ASSERT_NE(face, nullptr);
 
     mScripted.services.PushText("First");
