@@ -2,6 +2,7 @@
 #include "model/ConvexHull.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
+#include "stellation/StellationPlanes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -90,5 +91,46 @@ void BM_FindSymmetriesNone(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(faces));
 }
 BENCHMARK(BM_FindSymmetriesNone)->Arg(25000)->Unit(benchmark::kMillisecond);
+
+// A regular 2N-gonal bipyramid and an N-gonal prism round the y axis, as a Stellation Planes table of
+// the N-fold dihedral group with a horizontal mirror builds them: N half turns to find one by one, and
+// a vertex of 2N faces or a face of N corners met once per face or corner.
+std::unique_ptr<SimplePoly> AxialSolid(bool prism, int n)
+{
+    PlaneList rows;
+    if (prism)
+    {
+        rows.Append(PlaneEquation::CreateFromValues(0, 1, 0, 1));
+        rows.Append(PlaneEquation::CreateFromValues(1, 0, 0, 1));
+    }
+    else
+        rows.Append(PlaneEquation::CreateFromValues(0, 1, 1, 1));
+    return BuildPlanesSolid(rows, SymGroup::kDihedral, n, SymGroup::kHorizontal);
+}
+
+void BM_FindSymmetriesAxial(benchmark::State& state)
+{
+    ScopedScriptedServices quiet;
+    const bool prism = state.range(0) != 0;
+    const int n = int(state.range(1));
+    int faces = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto solid = AxialSolid(prism, n);
+        faces = solid ? solid->mNumFaces : 0;
+        state.ResumeTiming();
+        bool reflection = false;
+        auto group = solid ? solid->FindSymmetries(reflection) : nullptr;
+        if (!group || group->mOrder < 2 * n)
+            state.SkipWithError("the dihedral group was not found");
+        benchmark::DoNotOptimize(group);
+    }
+    state.counters["faces"] = faces;
+}
+BENCHMARK(BM_FindSymmetriesAxial)
+    ->ArgsProduct({{0, 1}, {125, 250, 501, 1001}})
+    ->ArgNames({"prism", "n"})
+    ->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace symmetry_detection_bench

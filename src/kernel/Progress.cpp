@@ -231,3 +231,10 @@ ProgressClock SetProgressClock(ProgressClock clock)
     gProgress.clock = clock;
     return previous;
 }
+
+bool ProgressCancelCheck::operator()()
+{
+    if (!mSeen && (++mCalls & 63u) == 0 && InProgress() && !ShowProgress(kProgressKeepAlive))
+        mSeen = true;
+    return mSeen;
+}

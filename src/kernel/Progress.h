@@ -55,6 +55,20 @@ private:
     int mLevel;
 };
 
+// Whether the user cancelled the operation in progress, for loops too quick per turn to report a
+// fraction: every 64th call asks the progress window (when a level is open), and a cancel once seen
+// is kept.
+class ProgressCancelCheck
+{
+public:
+    bool operator()();
+    bool Seen() const { return mSeen; }
+
+private:
+    unsigned mCalls = 0;
+    bool mSeen = false;
+};
+
 // The clock progress measures with: milliseconds of a monotonic wall clock, so that waiting (for
 // the disk, for the user) counts. Tests install their own; null restores the steady clock.
 using ProgressClock = int64_t (*)();

@@ -221,6 +221,7 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
     }
 
     ProgressScope progress;
+    const int level = GetProgressLevel();
     TraceGuard trace("CreatePoly");
 
     if (!Step("FindSymmetries"))
@@ -228,7 +229,7 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
     bool reflexible = false;
     const int numVerts = s.mNumVerts;
     std::unique_ptr<SymGroup> group = s.FindSymmetries(reflexible);
-    if (s.mNumVerts != numVerts)
+    if (s.mNumVerts != numVerts && GetProgressLevel() >= level)
     {
         // Vertices were merged: the coincidence rings name records that moved.
         group.reset();
@@ -237,7 +238,9 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
     }
     if (!group)
     {
-        ErrorMessage("%s", kNotValid);
+        // A cancel closed this level: the model stays as it was, with nothing to tell.
+        if (GetProgressLevel() >= level)
+            ErrorMessage("%s", kNotValid);
         return false;
     }
 

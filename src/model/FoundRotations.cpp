@@ -5,6 +5,7 @@
 #include "model/AxisTurn.h"
 
 #include <cmath>
+#include <numeric>
 
 namespace
 {
@@ -38,8 +39,14 @@ bool FoundRotations::Holds(const Mat3& m) const
 
 void FoundRotations::AddTurn(const Vec3D& axis, int k)
 {
-    if (mDropped || k < 2)
+    if (k < 2)
         return;
+    mTurns.push_back({axis, k});
+    if (mDropped)
+    {
+        FindAxialGroup();
+        return;
+    }
     Mat3 turn;
     SetAxisTurnExact(turn, axis, 1, k);
     if (Holds(turn))
@@ -58,6 +65,7 @@ void FoundRotations::AddTurn(const Vec3D& axis, int k)
             {
                 mDropped = true;
                 mElements.resize(1);
+                FindAxialGroup();
                 return;
             }
             mElements.push_back(product);
@@ -67,9 +75,72 @@ void FoundRotations::AddTurn(const Vec3D& axis, int k)
 
 bool FoundRotations::HoldsTurn(const Vec3D& axis, int k) const
 {
-    if (mDropped || k < 2 || mElements.size() < 2)
+    if (mDropped)
+        return k >= 2 && AxialHoldsTurn(axis, k);
+    if (k < 2 || mElements.size() < 2)
         return false;
     Mat3 turn;
     SetAxisTurnExact(turn, axis, 1, k);
     return Holds(turn);
+}
+
+void FoundRotations::FindAxialGroup()
+{
+    // Turns about one axis make a cyclic group of the least common multiple of their orders; two-fold
+    // turns across it make it dihedral when they lie a multiple of pi/n apart. Anything else: no group
+    // is claimed, and every axis is tested on the model as before.
+    mAxialOrder = 0;
+    mHasSide = false;
+    const Turn* main = nullptr;
+    for (const Turn& t : mTurns)
+        if (t.k >= 3)
+        {
+            main = &t;
+            break;
+        }
+    if (!main)
+        return;
+    int order = 1;
+    std::vector<const Turn*> sides;
+    for (const Turn& t : mTurns)
+    {
+        if (Vec3Parallel(t.axis, main->axis, kSymTol))
+        {
+            order = std::lcm(order, t.k);
+            if (order > (1 << 20))
+                return;
+        }
+        else if (t.k == 2 && std::fabs(Vec3Dot(t.axis, main->axis)) <= kSymTol)
+            sides.push_back(&t);
+        else
+            return;
+    }
+    mMainAxis = main->axis;
+    mAxialOrder = order;
+    if (sides.empty())
+        return;
+    mSideAxis = sides.front()->axis;
+    mHasSide = true;
+    for (const Turn* s : sides)
+        if (!AxialHoldsTurn(s->axis, 2))
+        {
+            mAxialOrder = 0;
+            return;
+        }
+}
+
+bool FoundRotations::AxialHoldsTurn(const Vec3D& axis, int k) const
+{
+    if (mAxialOrder == 0)
+        return false;
+    if (Vec3Parallel(axis, mMainAxis, kSymTol))
+        return mAxialOrder % k == 0;
+    if (!mHasSide || k != 2 || std::fabs(Vec3Dot(axis, mMainAxis)) > kSymTol)
+        return false;
+    // The two-fold axes of the dihedral group lie pi/n apart round the main axis.
+    Vec3D across;
+    Vec3Cross(across, mSideAxis, axis);
+    const double angle = std::atan2(Vec3Dot(across, mMainAxis), Vec3Dot(mSideAxis, axis));
+    const double steps = angle * mAxialOrder / M_PI;
+    return std::fabs(steps - std::round(steps)) * M_PI / mAxialOrder <= kSymTol;
 }

@@ -41,11 +41,6 @@ bool IsTargetType(const FaceType* type)
     return IsReflexibilityMaintained() && type->mMirrorFace && (type->mMirrorFace->mFlags & kFaceTypeAugmentTarget);
 }
 
-bool SameColor(const ColorRGB& a, const ColorRGB& b)
-{
-    return a.r == b.r && a.g == b.g && a.b == b.b;
-}
-
 // While the preview shows the added solid on the target faces, an area made only of such faces
 // (the chosen face aside) is covered by the copies and left out.
 bool CoveredByPreview(const LoopType& type, const Augmenter& augmenter)
@@ -58,7 +53,7 @@ bool CoveredByPreview(const LoopType& type, const Augmenter& augmenter)
             continue;
         if (!owner || !(augmenter.mFlags & Augmenter::kWhichFacesMask) || !IsTargetType(owner->mFaceType))
             return false;
-        if ((augmenter.mFlags & Augmenter::kOnlySameColor) && (!chosen || !SameColor(owner->mColor, chosen->mColor)))
+        if ((augmenter.mFlags & Augmenter::kOnlySameColor) && (!chosen || !ColorEqual(owner->mColor, chosen->mColor)))
             return false;
     }
     return true;

@@ -14,11 +14,6 @@
 
 namespace
 {
-bool SameColor(const ColorRGB& a, const ColorRGB& b)
-{
-    return a.r == b.r && a.g == b.g && a.b == b.b;
-}
-
 // The faces, or the vertices, that the element belongs to.
 ElemList* ListOf(Poly& poly, const FaceVert* element)
 {
@@ -74,7 +69,7 @@ bool ChooseNeighbourColor(FaceVert* face, const ColorRGB& replaced, NeighbourCho
     for (int side = 0; side < face->mNumSides; ++side)
     {
         const FaceVert* n = FaceVert::GetAdjacent(face, side);
-        if (!n || (n->mFlags & FaceVert::kVisitMark) || SameColor(n->mColor, replaced))
+        if (!n || (n->mFlags & FaceVert::kVisitMark) || ColorEqual(n->mColor, replaced))
             continue;
         const double d = Vec3Dot(n->mCentroid, n->mCentroid);
         if (!found)
@@ -84,7 +79,7 @@ bool ChooseNeighbourColor(FaceVert* face, const ColorRGB& replaced, NeighbourCho
             nearest = farthest = d;
             continue;
         }
-        if (!SameColor(n->mColor, chosen))
+        if (!ColorEqual(n->mColor, chosen))
         {
             const int answer = choice.Ask(face);
             if (answer == NeighbourChoice::kOutermost)
@@ -111,7 +106,7 @@ bool Poly::HasElementColor(const ColorRGB& color) const
 {
     for (const ElemList* list : {static_cast<const ElemList*>(&mFaces), static_cast<const ElemList*>(&mVerts)})
         for (const FaceVert* e = list->mFirst; e; e = e->mNext)
-            if (SameColor(e->mColor, color) || SameColor(e->mBackColor, color))
+            if (ColorEqual(e->mColor, color) || ColorEqual(e->mBackColor, color))
                 return true;
     return false;
 }
@@ -122,9 +117,9 @@ void Poly::ReplaceFaceColor(const ColorRGB& oldColor, const ColorRGB& newColor, 
     for (ElemList* list : {static_cast<ElemList*>(&mFaces), static_cast<ElemList*>(&mVerts)})
         for (FaceVert* e = list->mFirst; e; e = e->mNext)
         {
-            if (!backOnly && SameColor(e->mColor, oldColor))
+            if (!backOnly && ColorEqual(e->mColor, oldColor))
                 e->mColor = newColor;
-            if (SameColor(e->mBackColor, oldColor))
+            if (ColorEqual(e->mBackColor, oldColor))
                 e->mBackColor = newColor;
         }
     FaceColorsDone(*this, true);
@@ -161,7 +156,7 @@ bool Poly::SetElementColor(PolyElement* element, int scope, const ColorRGB& colo
             e->mBackColor = color;
             continue;
         }
-        if (scope != kColorScopeSingle || SameColor(e->mBackColor, e->mColor))
+        if (scope != kColorScopeSingle || ColorEqual(e->mBackColor, e->mColor))
             e->mBackColor = color;
         e->mColor = color;
     }
@@ -186,7 +181,7 @@ int Poly::TakeColorFromNeighbours(FaceVert* start)
         candidates = 0;
         for (FaceVert* f = list->mFirst; f; f = f->mNext)
         {
-            if (!SameColor(f->mColor, replaced))
+            if (!ColorEqual(f->mColor, replaced))
                 continue;
             // Marked faces are still to be decided in this pass: their neighbours do not count them.
             f->mFlags |= FaceVert::kVisitMark;

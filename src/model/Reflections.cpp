@@ -2,8 +2,10 @@
 
 #include "kernel/Mat3.h"
 #include "kernel/Messages.h"
+#include "kernel/Progress.h"
 #include "kernel/Tolerance.h"
 #include "model/AxisTurn.h"
+#include "model/ElementLookup.h"
 #include "model/SimpleAdjacency.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
@@ -75,7 +77,8 @@ void TurnModel(SimplePoly& model, SimplePoly& hull, const Mat3& m)
 class ReflectionTester
 {
 public:
-    ReflectionTester(SimplePoly& model, SymGroup& group) : mGroup(group)
+    ReflectionTester(SimplePoly& model, SymGroup& group, ProgressCancelCheck* cancel)
+        : mGroup(group), mLookup(model), mCancel(cancel)
     {
         for (int i = 0; i < model.mNumVerts; ++i)
         {
@@ -92,7 +95,7 @@ public:
     bool Test(int kind, const Vec3D& vector)
     {
         Mat3 m;
-        if (!mGroup.GetReflectionMatrix(m, kind, &vector))
+        if ((mCancel && (*mCancel)()) || !mGroup.GetReflectionMatrix(m, kind, &vector))
             return false;
         bool ok = true;
         for (SimpleVert* r : mSorted)
@@ -161,7 +164,7 @@ private:
 
     // Whether m carries every face around r (and the vertices in its place) onto a face around the
     // vertex at r's image.
-    bool Maps(const SimpleVert& r, const Mat3& m) const
+    bool Maps(const SimpleVert& r, const Mat3& m)
     {
         Vec3D image;
         m.Transform(image, r.mPos);
@@ -182,25 +185,25 @@ private:
         return true;
     }
 
-    static bool HasImage(const SimpleFace& d, const SimpleVert& v, const SimpleVert& f, const Mat3& m)
+    bool HasImage(const SimpleFace& d, const SimpleVert& v, const SimpleVert& f, const Mat3& m)
     {
-        const int at = d.IndexInList(&v, -1);
+        const int at = mLookup.CornerIndex(d, &v);
         if (at < 0)
             return false;
         const int n = d.mNum;
         Vec3D centroid, after, before;
-        m.Transform(centroid, d.GetCentroid());
+        m.Transform(centroid, mLookup.Centroid(d));
         m.Transform(after, d.GetVert((at + 1) % n)->mPos);
         m.Transform(before, d.GetVert((at + n - 1) % n)->mPos);
         const SimpleVert* c = &f;
         do
         {
-            for (int i = 0; i < c->mNum; ++i)
+            for (const int i : mLookup.FacesNear(*c, ElementLookup::kCentroid, centroid, false))
             {
                 const SimpleFace* e = c->GetFace(i);
-                if (!e || e->mNum != n || !Vec3Equal(e->GetCentroid(), centroid, kTol))
+                if (!e || e->mNum != n || !Vec3Equal(mLookup.Centroid(*e), centroid, kTol))
                     continue;
-                for (int o = e->IndexInList(c, -1); o >= 0; o = e->IndexInList(c, o))
+                for (int o = mLookup.CornerIndex(*e, c); o >= 0; o = mLookup.CornerIndex(*e, c, o))
                 {
                     const Vec3D& a = e->GetVert((o + 1) % n)->mPos;
                     const Vec3D& b = e->GetVert((o + n - 1) % n)->mPos;
@@ -215,6 +218,8 @@ private:
     }
 
     SymGroup& mGroup;
+    ElementLookup mLookup;
+    ProgressCancelCheck* mCancel;
     std::vector<SimpleVert*> mSorted;
     std::vector<SimpleVert*> mMarked;
 };
@@ -292,6 +297,30 @@ bool FindPyramidalReflection(SimplePoly& model, SymGroup& group, SimplePoly& hul
         if (tester.Test(SymGroup::kHorizontal, g) || tester.Test(SymGroup::kRotationReflection, g))
             return true;
     }
+    // A turn of the group carries a mirror onto a mirror and a candidate onto a candidate that stands
+    // or falls with it: each place of a candidate round the axis, up to those turns and the mirror's
+    // two sides, is tested once. Without this a model with many faces round a high-order axis tests
+    // every face.
+    const int n = std::max(group.mAxisSets[0].mOrder, 1);
+    const double period = (n % 2 ? kPi : 2.0 * kPi) / n;
+    Vec3D across, across2;
+    Vec3Perpendicular(across, g);
+    Vec3Normalize(across);
+    Vec3Cross(across2, g, across);
+    std::vector<double> tried;
+    auto untried = [&](const Vec3D& normal) {
+        double at = std::fmod(std::atan2(Vec3Dot(normal, across2), Vec3Dot(normal, across)), period);
+        if (at < 0.0)
+            at += period;
+        for (const double t : tried)
+        {
+            const double d = std::fabs(at - t);
+            if (std::min(d, period - d) <= kSymTol)
+                return false;
+        }
+        tried.push_back(at);
+        return true;
+    };
     Vec3D v;
     bool found = false;
     {
@@ -303,7 +332,7 @@ bool FindPyramidalReflection(SimplePoly& model, SymGroup& group, SimplePoly& hul
                 continue;
             Vec3D c;
             Vec3Cross(c, g, f.mNormal);
-            found = UnitOf(c, v) && tester.Test(SymGroup::kVertical, v);
+            found = UnitOf(c, v) && untried(v) && tester.Test(SymGroup::kVertical, v);
         }
     }
     if (!found)
@@ -316,7 +345,7 @@ bool FindPyramidalReflection(SimplePoly& model, SymGroup& group, SimplePoly& hul
                 continue;
             Vec3D c;
             Vec3Cross(c, g, p.mPos);
-            found = UnitOf(c, v) && tester.Test(SymGroup::kVertical, v);
+            found = UnitOf(c, v) && untried(v) && tester.Test(SymGroup::kVertical, v);
         }
     }
     if (!found)
@@ -640,9 +669,9 @@ void AlignModelWithNoSymmetry(SimplePoly& model, SimplePoly& hull, SymGroup& gro
         TurnModel(model, hull, m);
 }
 
-bool FindReflections(SimplePoly& model, SymGroup& group, SimplePoly& hull)
+bool FindReflections(SimplePoly& model, SymGroup& group, SimplePoly& hull, ProgressCancelCheck* cancel)
 {
-    ReflectionTester tester(model, group);
+    ReflectionTester tester(model, group, cancel);
     auto axisDir = [&](int set, int axis) { return group.mAxisSets[set].mAxes[axis].mDir; };
     switch (group.mKind)
     {

@@ -38,7 +38,7 @@ int CompareHeightRadius(const SimpleVert* a, const SimpleVert* b)
 }
 
 RotationAxisTester::RotationAxisTester(SimplePoly& model, int maxOrder)
-    : mModel(model)
+    : mModel(model), mLookup(model)
 {
     mWork.reserve(size_t(std::max(maxOrder, 1)) * size_t(std::max(model.mNumVerts, 1)));
 }
@@ -115,7 +115,7 @@ bool RotationAxisTester::TestAxisAndCombineSameTypes(const SimpleFace* face, con
                 for (int j = 0; j < k; ++j)
                 {
                     SimpleVert* y = mWork[size_t(g + j)];
-                    for (int t = 0; t < y->mNum; ++t)
+                    for (const int t : mLookup.FacesNear(*y, ElementLookup::kNormal, normal, true))
                     {
                         SimpleFace* other = y->GetFace(t);
                         if (!other || (other->mFlags & kMerged) || !f->MatchesUnder(*other, normal, first, turn))
@@ -342,11 +342,14 @@ bool RotationAxisTester::TestForSymmetryR(int k, int start)
                     SimpleVert* c = y;
                     do
                     {
-                        for (int t = 0; t < c->mNum && !image; ++t)
+                        for (const int t : mLookup.FacesNear(*c, ElementLookup::kNormal, normal, true))
                         {
                             SimpleFace* other = c->GetFace(t);
                             if (other && f->MatchesUnder(*other, normal, first, turn))
+                            {
                                 image = other;
+                                break;
+                            }
                         }
                         c = c->mNextCoincident;
                     } while (!image && c && c != y);
@@ -357,7 +360,7 @@ bool RotationAxisTester::TestForSymmetryR(int k, int start)
                 Mark(f, E::kDone);
             }
 
-            const int at = f->IndexInList(x, -1);
+            const int at = mLookup.CornerIndex(*f, x);
             const int n = f->mNum;
             SimpleVert* before = at >= 0 ? f->GetVert((at + n - 1) % n) : nullptr;
             if (!before)
@@ -384,7 +387,7 @@ bool RotationAxisTester::GrowGroup(int k, int g, const SimpleFace& face, SimpleV
 {
     if (!Usable(o))
         return false;
-    const Vec3D faceSum = face.GetVertexSum();
+    const Vec3D faceSum = mLookup.CornerSum(face);
     const int start = mCount;
     Append(o);
     for (int j = 1; j < k; ++j)
@@ -400,13 +403,15 @@ bool RotationAxisTester::GrowGroup(int k, int g, const SimpleFace& face, SimpleV
         turn.Transform(place, o->mPos);
         SimpleVert* y = mWork[size_t(g + j)];
         SimpleVert* image = nullptr;
-        for (int t = 0; t < y->mNum && !image; ++t)
+        for (const int t : mLookup.FacesNear(*y, ElementLookup::kNormal, normal, true))
         {
+            if (image)
+                break;
             const SimpleFace* other = y->GetFace(t);
             if (!other || other->mNum != face.mNum || !NormalFits(other->mNormal, normal) ||
-                !Vec3Equal(other->GetVertexSum(), sum, kTol))
+                !Vec3Equal(mLookup.CornerSum(*other), sum, kTol))
                 continue;
-            const int at = other->IndexInList(y, -1);
+            const int at = mLookup.CornerIndex(*other, y);
             if (at < 0)
                 continue;
             const int n = other->mNum;

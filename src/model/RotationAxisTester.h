@@ -2,6 +2,7 @@
 
 #include "kernel/Mat3.h"
 #include "kernel/Vec3D.h"
+#include "model/ElementLookup.h"
 
 #include <cstdint>
 #include <vector>
@@ -57,6 +58,7 @@ private:
     std::vector<SimpleElem*> mMarked;  // elements carrying scratch marks of the current test
     std::vector<Vec3D> mCentroidSums;   // by vertex index
     std::vector<bool> mHasCentroidSum;
+    ElementLookup mLookup;
 };
 
 // The order of the sweep over the vertices no growth reached: height along the axis, then squared

@@ -23,6 +23,17 @@ using E = SimpleElem;
 
 constexpr uint32_t kOriented = E::kNormalOriented;
 
+// A sum of many normals or corners, cut to unit length: the parallel test's tolerance is absolute, and
+// the rounding of a thousand terms would otherwise hide the axis of a vertex or face with a thousand.
+Vec3D AtMostUnit(const Vec3D& v)
+{
+    const double length = Vec3Length(v);
+    Vec3D out = v;
+    if (length > 1.0)
+        Vec3Scale(out, v, 1.0 / length);
+    return out;
+}
+
 // The narrower end of the model along m (between equal ends the one farther from the centre)
 // becomes the positive end.
 void OrientMainAxis(const SimplePoly& model, Vec3D& m)
@@ -359,13 +370,13 @@ int SymmetryDetection::FindFaceAxes()
 {
     TraceGuard trace("Find face axes");
     int added = 0;
-    for (int i = 0; mHull && i < mHull->mNumFaces; ++i)
+    for (int i = 0; mHull && i < mHull->mNumFaces && !mCancel(); ++i)
     {
         const SimpleFace& f = mHull->mFaces[i];
         if ((f.mFlags & E::kTemp) || f.mNum < 3)
             continue;
         const Vec3D& n = f.mNormal;
-        if (!Vec3Parallel(f.GetVertexSum(), n, kTol) || mFound.Listed(n))
+        if (!Vec3Parallel(AtMostUnit(f.GetVertexSum()), n, kTol) || mFound.Listed(n))
             continue;
         if (const int k = FindOrder(&f, nullptr, -1, n, f.mNum))
         {
@@ -380,7 +391,7 @@ int SymmetryDetection::FindVertexAxes()
 {
     TraceGuard trace("Find vertex axes");
     int added = 0;
-    for (int i = 0; mHull && i < mHull->mNumVerts; ++i)
+    for (int i = 0; mHull && i < mHull->mNumVerts && !mCancel(); ++i)
     {
         const SimpleVert& v = mHull->mVerts[i];
         if ((v.mFlags & E::kTemp) || v.mNum < 2)
@@ -388,7 +399,7 @@ int SymmetryDetection::FindVertexAxes()
         Vec3D sum;
         for (int k = 0; k < v.mNum; ++k)
             Vec3AddTo(sum, v.GetFace(k)->mNormal);
-        if (!Vec3Parallel(sum, v.mPos, kTol))
+        if (!Vec3Parallel(AtMostUnit(sum), v.mPos, kTol))
             continue;
         Vec3D axis = v.mPos;
         if (!Vec3Normalize(axis) || mFound.Listed(axis))
@@ -406,7 +417,7 @@ int SymmetryDetection::FindEdgeAxes()
 {
     TraceGuard trace("Find edge axes");
     int added = 0;
-    for (int i = 0; mHull && i < mHull->mNumFaces; ++i)
+    for (int i = 0; mHull && i < mHull->mNumFaces && !mCancel(); ++i)
     {
         const SimpleFace& f = mHull->mFaces[i];
         if ((f.mFlags & E::kTemp) || f.mNum < 3)
@@ -437,7 +448,7 @@ int SymmetryDetection::FindEdgeAxes()
 std::unique_ptr<SymGroup> SymmetryDetection::Finish(bool& reflectionFound)
 {
     reflectionFound = false;
-    if (!mHull)
+    if (!mHull || mCancel.Seen())
         return nullptr;
     std::unique_ptr<SymGroup> group;
     {
@@ -449,8 +460,10 @@ std::unique_ptr<SymGroup> SymmetryDetection::Finish(bool& reflectionFound)
     SeparateCoincidentFaces(mModel, *group);
     {
         TraceGuard trace("FindReflections");
-        reflectionFound = FindReflections(mModel, *group, *mHull);
+        reflectionFound = FindReflections(mModel, *group, *mHull, &mCancel);
     }
+    if (mCancel.Seen())
+        return nullptr;
     mTester.reset();
     mHull.reset();
     {

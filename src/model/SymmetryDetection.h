@@ -2,6 +2,7 @@
 
 #include "kernel/LinkNode.h"
 #include "kernel/Vec3D.h"
+#include "kernel/Progress.h"
 #include "model/FoundRotations.h"
 
 #include <cstdint>
@@ -63,8 +64,11 @@ public:
     int FindEdgeAxes();
     const FoundAxisList& Found() const { return mFound; }
     const SimplePoly* Hull() const { return mHull.get(); }
-    // The group, the reflections, the fans and the hemi faces. Null when any of them fails.
+    // The group, the reflections, the fans and the hemi faces. Null when any of them fails or the
+    // user cancelled.
     std::unique_ptr<SymGroup> Finish(bool& reflectionFound);
+    // Whether the user cancelled from the progress window; the steps then stop early.
+    bool Cancelled() const { return mCancel.Seen(); }
 
 private:
     // The highest order k dividing sides whose turn about the candidate's axis maps the model onto
@@ -76,6 +80,7 @@ private:
     std::unique_ptr<RotationAxisTester> mTester;
     FoundAxisList mFound;
     FoundRotations mRotations;
+    ProgressCancelCheck mCancel;
 };
 
 // Orients the normals of faces through the centre by their neighbours, the same way for all faces of

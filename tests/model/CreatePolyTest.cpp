@@ -9,6 +9,7 @@
 #include "kernel/Shell.h"
 #include "kernel/Tolerance.h"
 #include "kernel/UnitSettings.h"
+#include "model/ConvexHull.h"
 #include "model/CreatePoly.h"
 #include "model/Edge.h"
 #include "library/LibraryEntry.h"
@@ -563,6 +564,63 @@ TEST_F(CreatePolyTest, CancelLeavesThePreviousModel)
     EXPECT_EQ(poly.mVerts.mCount, 5);
     EXPECT_EQ(poly.mFaces.mCount, 5);
     EXPECT_STREQ(poly.GetBaseName(), "Pyramid");
+}
+
+// Finding the symmetry of a model round an axis of high order is long enough to want the progress
+// window: a cancel there leaves the previous model whole and says nothing.
+TEST_F(CreatePolyTest, ACancelWhileTheSymmetryIsSoughtLeavesThePreviousModel)
+{
+    Poly poly;
+    auto cube = Displaced(Cube(), 5);
+    cube->SetName("Cube");
+    ASSERT_TRUE(CreatePoly(cube.get(), &poly, false, true));
+    const Snapshot before = Take(poly);
+
+    // A 300-gonal bipyramid: 600 faces, 300 half turns.
+    const int n = 300;
+    auto points = std::make_unique<SimplePoly>(n + 2, 0);
+    for (int i = 0; i < n; ++i)
+        points->mVerts[i].SetPos(Vec3D{std::cos(2 * kPi * i / n), std::sin(2 * kPi * i / n), 0.0});
+    points->mVerts[n].SetPos(Vec3D{0, 0, 1});
+    points->mVerts[n + 1].SetPos(Vec3D{0, 0, -1});
+    const ProgressClock previous = SetProgressClock(FakeClock);
+    {
+        // Every report of a step pumps the window once and shows its caption; the search answers
+        // the window between its steps besides.
+        ScopedScriptedServices scripted;
+        Poly scratch;
+        auto bipyramid = CreateConvexHull(points.get(), 0);
+        ASSERT_TRUE(bipyramid);
+        ASSERT_TRUE(CreatePoly(bipyramid.get(), &scratch, false, true));
+        EXPECT_GT(scripted.services.progressPumps, int(scripted.services.progressUpdates.size()) + 2);
+    }
+    int cancelsInside = 0;
+    for (int pump = 0; pump < 200; ++pump)
+    {
+        SCOPED_TRACE("cancel at pump " + std::to_string(pump));
+        ScopedScriptedServices scripted;
+        scripted.services.cancelAtPump = pump;
+        auto bipyramid = CreateConvexHull(points.get(), 0);
+        ASSERT_TRUE(bipyramid);
+        ASSERT_EQ(bipyramid->mNumFaces, 2 * n);
+        if (CreatePoly(bipyramid.get(), &poly, false, true))
+            break;
+        // The last step shown before the cancel: the search for the symmetry.
+        const std::vector<ProgressDisplay>& shown = scripted.services.progressUpdates;
+        auto last = std::find_if(shown.rbegin(), shown.rend(), [](const ProgressDisplay& d) { return d.setCaption; });
+        if (last == shown.rend() || last->caption != "FindSymmetries")
+            continue;
+        ++cancelsInside;
+        EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
+        EXPECT_FALSE(IsModelBuildSuspended());
+        EXPECT_FALSE(InProgress());
+        ExpectSame(before, poly);
+    }
+    SetProgressClock(previous);
+    EXPECT_GT(cancelsInside, 0);
+    EXPECT_EQ(poly.mFaces.mCount, 2 * n);
+    ASSERT_TRUE(poly.GetSymGroup());
+    EXPECT_EQ(poly.GetSymGroup()->mOrder, 2 * n);
 }
 
 namespace

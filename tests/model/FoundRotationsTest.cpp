@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numeric>
 #include <vector>
 
 namespace found_rotations_test
@@ -77,14 +78,47 @@ TEST(FoundRotationsTest, HoldsExactlyTheGroupsTurns)
     EXPECT_FALSE(rotations.HoldsTurn(Unit(0, 0, 1), 4));
 }
 
-TEST(FoundRotationsTest, TooManyRotationsHoldNothing)
+TEST(FoundRotationsTest, BigCyclicAndDihedralGroupsAreHeldByTheirAxes)
 {
+    // Past the element list, a group of one n-fold axis and two-fold axes across it is kept by its
+    // axes: the two-fold axes lie pi/n apart, starting from the one found.
+    const Vec3D z = Unit(0, 0, 1);
+    for (const int n : {301, 500})
+    {
+        SCOPED_TRACE(n);
+        // A half turn with an n-fold one: 2n-fold for odd n.
+        const int order = std::lcm(2, n);
+        const double side = 0.3;
+        auto across = [&](double steps) {
+            const double a = side + steps * M_PI / order;
+            return Unit(std::cos(a), std::sin(a), 0);
+        };
+        FoundRotations rotations;
+        rotations.AddTurn(z, 2);
+        rotations.AddTurn(z, n);
+        EXPECT_TRUE(rotations.HoldsTurn(z, n));
+        EXPECT_TRUE(rotations.HoldsTurn(Unit(0, 0, -1), order));
+        EXPECT_FALSE(rotations.HoldsTurn(z, 2 * order));
+        EXPECT_FALSE(rotations.HoldsTurn(z, 9));
+        EXPECT_FALSE(rotations.HoldsTurn(across(0), 2));  // no two-fold across yet: cyclic
+        rotations.AddTurn(across(0), 2);
+        for (const int j : {1, 2, 17, n - 1, n + 3, -5})
+            EXPECT_TRUE(rotations.HoldsTurn(across(j), 2)) << j;
+        for (const double j : {0.5, 1.5, 100.25})
+            EXPECT_FALSE(rotations.HoldsTurn(across(j), 2)) << j;
+        EXPECT_FALSE(rotations.HoldsTurn(across(1), 4));
+        EXPECT_FALSE(rotations.HoldsTurn(Unit(1, 0, 1), 2));
+        // A two-fold axis off the group's makes a bigger group than it can keep: nothing is claimed.
+        rotations.AddTurn(across(0.5), 2);
+        EXPECT_FALSE(rotations.HoldsTurn(across(1), 2));
+        EXPECT_FALSE(rotations.HoldsTurn(z, n));
+    }
+    // Turns of no cyclic or dihedral group: nothing is held once the list is dropped.
     FoundRotations rotations;
-    rotations.AddTurn(Unit(0, 0, 1), 2);
-    ASSERT_TRUE(rotations.HoldsTurn(Unit(0, 0, 1), 2));
-    rotations.AddTurn(Unit(0, 0, 1), FoundRotations::kMaxRotations + 2);
-    EXPECT_FALSE(rotations.HoldsTurn(Unit(0, 0, 1), 2));
-    EXPECT_EQ(rotations.Count(), 1);
+    rotations.AddTurn(z, FoundRotations::kMaxRotations + 2);
+    rotations.AddTurn(Unit(1, 0, 0), 3);
+    EXPECT_FALSE(rotations.HoldsTurn(z, FoundRotations::kMaxRotations + 2));
+    EXPECT_FALSE(rotations.HoldsTurn(Unit(1, 0, 0), 3));
 }
 }  // namespace
 }  // namespace found_rotations_test

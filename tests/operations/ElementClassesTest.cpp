@@ -25,9 +25,11 @@
 #include "operations/PolyMenuCommands.h"
 #include "operations/Zonohedron.h"
 #include "stellation/Stellation.h"
+#include "stellation/StellationPlanes.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -310,6 +312,47 @@ TEST_F(ElementClasses, ConstructedModels)
         std::unique_ptr<SimplePoly> plain = poly->CreateSimplePoly(Poly::kConvertBase, nullptr, nullptr);
         ASSERT_TRUE(plain) << name;
         ExpectAdopted(SimplePoly::CreateDual(plain.get(), 1.0), std::string("dual of ") + name, mScripted.services);
+    }
+}
+
+// Solids round an axis of high order, as a Stellation Planes table of an N-fold group builds them: the
+// whole group is found (often more than the table's), with its orbits.
+TEST_F(ElementClasses, SolidsRoundAnAxisOfHighOrder)
+{
+    using G = SymGroup;
+    struct Case
+    {
+        const char* name;
+        int kind, n, reflection;
+        std::vector<std::array<double, 4>> rows;  // x, y, z, radius; the main axis is y
+        int verts, faces, order;                   // the order counts reflections
+    };
+    // More rotations than the detection lists one by one (240), and vertices or faces of hundreds.
+    const Case cases[] = {
+        // Copies of a slanted plane by the 151 half turns fall between those by the 151 turns.
+        {"302-gonal bipyramid", G::kDihedral, 151, G::kHorizontal, {{0, 1, 1, 1}}, 304, 604, 4 * 302},
+        {"127-gonal prism", G::kDihedral, 127, G::kHorizontal, {{0, 1, 0, 1}, {1, 0, 0, 1}}, 2 * 127, 129,
+         4 * 127},
+        {"150-gonal bipyramid from a pyramidal table", G::kPyramidal, 150, G::kHorizontal, {{0, 1, 1, 1}}, 152,
+         300, 4 * 150},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PlaneList rows;
+        for (const auto& r : c.rows)
+            rows.Append(PlaneEquation::CreateFromValues(r[0], r[1], r[2], r[3]));
+        std::unique_ptr<SimplePoly> solid = BuildPlanesSolid(rows, c.kind, c.n, c.reflection);
+        ASSERT_TRUE(solid);
+        Poly poly;
+        ASSERT_TRUE(CreatePoly(solid.get(), &poly, false, true));
+        EXPECT_EQ(poly.mVerts.mCount, c.verts);
+        EXPECT_EQ(poly.mFaces.mCount, c.faces);
+        ASSERT_TRUE(poly.mGroup);
+        EXPECT_EQ(poly.mGroup->mKind, G::kDihedral);
+        EXPECT_EQ(poly.mGroup->mOrder * (poly.mGroup->mReflection == G::kChiral ? 1 : 2), c.order);
+        ExpectClasses(poly, std::string(c.name) + " (" + SymGroup::GetSchoenflies(poly.mGroup.get()) + ")");
+        EXPECT_EQ(Messages(mScripted.services), "");
     }
 }
 }  // namespace element_classes_test
