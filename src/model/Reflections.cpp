@@ -11,7 +11,9 @@
 #include "model/SymGroup.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <set>
 #include <vector>
 
 namespace
@@ -381,9 +383,20 @@ bool FindLoneReflection(SimplePoly& model, SimplePoly& hull, ReflectionTester& t
     CopyVertTypesToHull(model, hull);
     TraceGuard trace("For loop");
     bool found = false;
+    // Neighbouring vertices often name one plane again: each is tested once (planes that fall either
+    // side of a rounding step may be tested twice, which only costs time).
+    std::set<std::array<int64_t, 3>> tried;
     auto test = [&](const Vec3D& normal) {
         Vec3D unit;
         if (!UnitOf(normal, unit))
+            return false;
+        const int most = Vec3MaxAxis(unit);
+        if (unit[most] < 0.0)
+            Vec3Negate(unit);
+        std::array<int64_t, 3> key;
+        for (int i = 0; i < 3; ++i)
+            key[size_t(i)] = std::llround(unit[i] / kSymTol);
+        if (!tried.insert(key).second)
             return false;
         last = unit;
         return tester.Test(SymGroup::kHorizontal, unit);
