@@ -683,6 +683,9 @@ public:
 
 private:
     std::string GetVertexFigureCaption(const FaceVert& vertex, double offset) const;
+    static std::string FaceDiagramCaption(const FaceVert& face);
+    static std::string FacetingDiagramCaption(const FaceVert& vertex);
+    std::string FittedDiagramCaption() const;
     // The buttons of the faceting panes and of Faceting Mode; false for a button they do not take.
     bool OnFacetingTitleButton(int kind, bool& changed);
     // Actions 11, 12 and 31 to 33; false for another code.

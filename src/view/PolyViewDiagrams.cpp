@@ -192,12 +192,9 @@ bool CPolyView::FitDiagram()
     double left = 0, bottom = 0, right = 0, top = 0;
     if (!GetDiagramExtent(left, bottom, right, top))
         return false;
-    // The vertex figure's caption runs to several lines in a narrow pane: the figure goes below it.
-    int captionHeight = 0;
-    if (mViewType == kViewTypeVertexFigure)
-        if (const FaceVert* vertex = GetVertexFigureVertex(); vertex && IsNewestModelPoly(GetCurrentPoly()))
-            captionHeight = ViewTextHeight(0, GetVertexFigureCaption(*vertex, GetReciprocationOffset(*vertex)).c_str(),
-                                           0, GetWidth());
+    // A caption runs to several lines in a narrow pane: the diagram goes below it.
+    const std::string caption = FittedDiagramCaption();
+    const int captionHeight = caption.empty() ? 0 : ViewTextHeight(0, caption.c_str(), 0, GetWidth());
     SetScrollArea(float(left), float(bottom), float(right), float(top));
     ZoomToFitArea(0, 0, captionHeight);
     int marginX = 0, marginY = 0;
@@ -418,12 +415,48 @@ void CPolyView::DrawFaceDiagram(FaceVert* face)
     }
     if (!poly || !type || !IsNewestModelPoly(poly))
         return;
+    mDiagramCaption = FaceDiagramCaption(*face);
+}
+
+std::string CPolyView::FaceDiagramCaption(const FaceVert& face)
+{
+    const FaceType* type = face.mFaceType;
+    if (!type)
+        return std::string();
     const Stellation* stellation = type->mStellation;
     char text[160];
     std::snprintf(text, sizeof text, "Face type %d of %d%s.  %d face%s of this type.", FaceType::GetNumber(type),
-                  stellation ? stellation->GetNumPlaneTypes() : 0, (face->mFlags & FaceVert::kInf) ? " (Infinite)" : "",
+                  stellation ? stellation->GetNumPlaneTypes() : 0, (face.mFlags & FaceVert::kInf) ? " (Infinite)" : "",
                   int(type->mCount), type->mCount == 1 ? "" : "s");
-    mDiagramCaption = text;
+    return text;
+}
+
+std::string CPolyView::FittedDiagramCaption() const
+{
+    // The caption the next frame will draw over the pane's top, known before drawing.
+    Poly* poly = GetCurrentPoly();
+    if (!poly || !IsNewestModelPoly(poly))
+        return std::string();
+    switch (mViewType)
+    {
+    case kViewTypeVertexFigure:
+        if (const FaceVert* vertex = GetVertexFigureVertex())
+            return GetVertexFigureCaption(*vertex, GetReciprocationOffset(*vertex));
+        break;
+    case kViewTypeFace:
+    case kViewTypeStelFace:
+    case kViewTypeStelDiagram:
+        if (const FaceVert* face = GetDiagramFace(kStellationBuilt))
+            return FaceDiagramCaption(*face);
+        break;
+    case kViewTypeFacetDiagram:
+        if (const FaceVert* vertex = GetFacetingDiagramVertex())
+            return FacetingDiagramCaption(*vertex);
+        break;
+    default:
+        break;
+    }
+    return std::string();
 }
 
 void CPolyView::DrawCellDiagram()

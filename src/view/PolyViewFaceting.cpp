@@ -311,22 +311,30 @@ void CPolyView::DrawFacetingDiagram()
         vertex->DrawFacetingDiagram();
     if (IsPicking() || !IsNewestModelPoly(poly))
         return;
-    const FaceType* type = vertex->mFaceType;
+    mDiagramCaption = FacetingDiagramCaption(*vertex);
+}
+
+std::string CPolyView::FacetingDiagramCaption(const FaceVert& vertex)
+{
+    const FaceType* type = vertex.mFaceType;
+    if (!type || !vertex.mList)
+        return std::string();
     int position = 0;
-    for (const FaceVert* r = vertex->mList->mFirst; r; r = r->mNext)
+    for (const FaceVert* r = vertex.mList->mFirst; r; r = r->mNext)
     {
         if (r->mFaceType == type)
             ++position;
-        if (r == vertex)
+        if (r == &vertex)
             break;
     }
+    const bool centre = (vertex.mFlags & FaceVert::kInf) != 0;
     const Stellation* stellation = type->mStellation;
     char text[200];
     std::snprintf(text, sizeof text, "Vertex type %d of %d%s.  Vertex %d of %d.%s", FaceType::GetNumber(type),
-                  stellation ? stellation->GetNumPlaneTypes() : 0, (vertex->mFlags & FaceVert::kHemi) ? " (Infinite)" : "",
+                  stellation ? stellation->GetNumPlaneTypes() : 0, (vertex.mFlags & FaceVert::kHemi) ? " (Infinite)" : "",
                   position, int(type->mCount),
                   centre ? "\nVertex is at centre of model,\nso faceting diagram is undefined." : "");
-    mDiagramCaption = text;
+    return text;
 }
 
 // ---- The faceted polyhedron on a face view ----

@@ -412,6 +412,40 @@ TEST_F(DiagramPaneTest, TheVertexFigureInANarrowPaneKeepsItsLabelsInside)
     }
 }
 
+// The stellation and faceting diagrams' captions wrap in a narrow pane too: the diagram is fitted
+// below them, not under them.
+TEST_F(DiagramPaneTest, DiagramsInANarrowPaneLieBelowTheirCaptions)
+{
+    ASSERT_NE(OpenModel("Icosahedron"), nullptr);
+    mFrame->SetSize(520, 800);
+    PumpEventsUntil([this] { return mFrame->GetClientSize().x < 540; });
+    mFrame->SetLayout(kLayout6);
+    PumpEventsUntil([] { return Pane(5) && Pane(5)->GetWidth() < 260; });
+    Pump();
+    CPolyView* pane = Pane(5);
+    ASSERT_NE(pane, nullptr);
+    pane->Activate(true);
+    for (const int type : {kViewTypeStelDiagram, kViewTypeFacetDiagram})
+    {
+        SCOPED_TRACE(type);
+        pane->SetViewType(type, false);
+        DrawAndRead(pane);
+        ASSERT_FALSE(pane->GetDiagramCaption().empty());
+        const int captionHeight = pane->ViewTextHeight(0, pane->GetDiagramCaption().c_str(), 0, pane->GetWidth());
+        if (type == kViewTypeStelDiagram)
+            ASSERT_GE(captionHeight, 2 * pane->GetTextHeight());  // wrapped
+        double left = 0, bottom = 0, right = 0, top = 0;
+        ASSERT_TRUE(pane->GetDiagramExtent(left, bottom, right, top));
+        Vec2D topLeft, bottomRight;
+        pane->WorldToClient2D(topLeft, left, top);
+        pane->WorldToClient2D(bottomRight, right, bottom);
+        EXPECT_GE(topLeft.y, captionHeight - 1.0);
+        EXPECT_LE(bottomRight.y, pane->GetHeight() + 1.0);
+        EXPECT_GE(topLeft.x, -1.0);
+        EXPECT_LE(bottomRight.x, pane->GetWidth() + 1.0);
+    }
+}
+
 TEST_F(DiagramPaneTest, TheVertexFigurePaneDrawsTheFigureAndItsCaption)
 {
     ASSERT_NE(OpenModel("Cube"), nullptr);
