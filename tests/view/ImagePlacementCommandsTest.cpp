@@ -17,6 +17,7 @@
 #include <wx/menu.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 
@@ -286,6 +287,35 @@ TEST_F(ImagePlacementCommandsTest, AListGivesItsImagesToFacesAndVerticesInTurn)
     UndoList::Redo();
     EXPECT_EQ(ImageName(Face(2)), "back.png");
     EXPECT_EQ(ImageName(Vertex(3)), "dot.png");
+}
+
+// Undoing a loaded picture or list names what it takes back: the pictures applied.
+TEST_F(ImagePlacementCommandsTest, LoadingAPictureOrAListIsUndoneAsApplyingImages)
+{
+    ASSERT_NE(mPoly, nullptr);
+    const std::string list = WriteList("named.txt", "front.png\nback.png\n");
+    struct LoadCase
+    {
+        const char* name;
+        std::function<bool()> load;
+    };
+    const LoadCase kCases[] = {
+        {"Load Image", [&] { return ImageOnFirstFace() != nullptr; }},
+        {"Load Image List", [&] { return ReadImageList(1, list); }},
+    };
+    for (const LoadCase& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.load());
+        EXPECT_EQ(ImageName(Face(1)), "front.png");
+        UndoList::Undo();
+        EXPECT_EQ(NewView::GetActiveView()->GetMessage(), "Undid Apply Image");
+        EXPECT_EQ(ImageName(Face(1)), "");
+        UndoList::Redo();
+        EXPECT_EQ(NewView::GetActiveView()->GetMessage(), "Redid Apply Image");
+        EXPECT_EQ(ImageName(Face(1)), "front.png");
+        UndoList::Undo();
+    }
 }
 
 TEST_F(ImagePlacementCommandsTest, AMissingImageIsCountedAndUsesUpNoFace)
