@@ -712,6 +712,16 @@ TEST_F(PrintingTest, FacesWithPicturesAndTextsArePaintedWhereTheNetPutsThem)
     int dottedMarks = 0;
     print("picture-and-dots.pdf", dotted, dottedMarks);
     const Raster dottedPage = r;
+    // The pane's message and caption stay off the paper.
+    NewView::SetMessage(pane, "%s", "A MESSAGE ON THE PANE");
+    Box messaged;
+    int messagedMarks = 0;
+    print("picture-dots-and-message.pdf", messaged, messagedMarks);
+    int messageInk = 0;
+    for (int y = 0; y < r.height && r.width == dottedPage.width && r.height == dottedPage.height; ++y)
+        for (int x = 0; x < r.width; ++x)
+            messageInk += std::abs(r.At(x, y) - dottedPage.At(x, y)) > 48;
+    EXPECT_EQ(messageInk, 0) << "the pane's message was printed";
     PolyElement::SetText(element, "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX");
     print("picture-and-wide-text.pdf", wide, wideMarks);
     for (const Face3D* f = mesh->mNetTypes->GetFirstNet()->mFirstFace; f; f = f->mNextInNet)
