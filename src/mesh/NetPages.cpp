@@ -594,28 +594,39 @@ int NetLayout::LayOut(Model3D* model, bool singleColor, bool kitOnly, int textFo
     const int total = model->CountCopiesToPrint(filter, kitOnly);
     const int fit = CheckNetsFitPage(model, mLayoutRect);
     bool across = false;
+    if (!mRelayout)
+        mFitAnswer = kNotAsked;
     if (fit != 0)
     {
         const double factor = CalcFitScale(model, mLayoutRect) / GetUnitSettings().mScale;
         if (fit == 2)
         {
-            if (AskOkCancel("Nets don't fit on pages.\nWould you like to scale down the model\nso that they just "
-                            "fit?\n\n(Will be reduced by a factor of %g)",
-                            factor))
+            if (mFitAnswer == kNotAsked || mFitAnswer == kKeepScale)
+                mFitAnswer = AskOkCancel("Nets don't fit on pages.\nWould you like to scale down the model\nso "
+                                         "that they just fit?\n\n(Will be reduced by a factor of %g)",
+                                         factor)
+                                 ? kScaleDown
+                                 : kAcrossPages;
+            if (mFitAnswer == kScaleDown)
                 ScaleModelToFitPage(model, mLayoutRect);
             else
                 across = true;
         }
         else
         {
-            const int answer = ShowMessage(kMbYesNoCancel | kMbIconQuestion,
-                                           "The nets you are currently printing fit on pages,\nbut some nets of other "
-                                           "colors would not.\nWould you like to scale down the model\nso that all "
-                                           "nets just fit?\n\n(Will be reduced by a factor of %g)",
-                                           factor);
-            if (answer == kIdCancel)
-                return -2;
-            if (answer == kIdYes)
+            if (mFitAnswer == kNotAsked)
+            {
+                const int answer =
+                    ShowMessage(kMbYesNoCancel | kMbIconQuestion,
+                                "The nets you are currently printing fit on pages,\nbut some nets of other colors "
+                                "would not.\nWould you like to scale down the model\nso that all nets just fit?\n\n"
+                                "(Will be reduced by a factor of %g)",
+                                factor);
+                if (answer == kIdCancel)
+                    return -2;
+                mFitAnswer = answer == kIdYes ? kScaleDown : kKeepScale;
+            }
+            if (mFitAnswer == kScaleDown)
                 ScaleModelToFitPage(model, mLayoutRect);
         }
     }
@@ -639,7 +650,9 @@ bool NetLayout::CheckLayout(Model3D* model, const PageRect& drawRect, int& maxPa
         return true;
     const bool existed = mLayoutRect.left != mLayoutRect.right;
     mLayoutRect = drawRect;
+    mRelayout = existed;
     const int pages = LayOut(model, singleColor, kitOnly, textFontHeight);
+    mRelayout = false;
     if (pages == maxPage)
         return true;
     if (pages == -2)

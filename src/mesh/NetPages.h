@@ -114,6 +114,13 @@ public:
 
     PageRect mLayoutRect;
     NetPage* mPages = nullptr;
+
+private:
+    // The user's answer to scaling the model down, kept for layouts again within the job: a page
+    // rectangle a few twips smaller (another context's font metrics) would ask again.
+    static constexpr int kNotAsked = 0, kScaleDown = 1, kAcrossPages = 2, kKeepScale = 3;
+    int mFitAnswer = kNotAsked;
+    bool mRelayout = false;
 };
 
 // How far down the first page's content starts, and where the last layout ended on its last page

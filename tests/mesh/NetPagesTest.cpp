@@ -367,6 +367,39 @@ TEST_F(NetPagesTest, NetsLargerThanThePageAskToScaleDownOrPrintAcrossPages)
     EXPECT_FALSE(layout.mPages);
 }
 
+// The page rectangle of a job can come out a few twips smaller at the next page (another context's
+// font metrics for the header): the answer given for the job holds and nothing is asked again.
+TEST_F(NetPagesTest, AnAnswerToScaleDownHoldsWhenThePaperChangesALittle)
+{
+    struct AnswerCase
+    {
+        const char* name;
+        int answer;
+        bool scaled;
+    };
+    const AnswerCase kCases[] = {{"scaled down", kIdOk, true}, {"printed across pages", kIdCancel, false}};
+    for (const AnswerCase& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Model3D> model = Synthetic({{1, 6000, 1000}});
+        const double scale = GetUnitSettings().mScale;
+        NetLayout layout;
+        layout.mLayoutRect = PageRect{0, 5000, 5000, 0};
+        mScripted.services.Clear();
+        mScripted.services.PushAnswer(c.answer);
+        ASSERT_GT(layout.LayOut(model.get(), false, false, 160), 0);
+        int maxPage = CountNetPages(layout.mPages);
+        const PageRect smaller{0, 4990, 4995, 0};
+        ASSERT_TRUE(layout.CheckLayout(model.get(), smaller, maxPage, false, false, 160));
+        EXPECT_EQ(mScripted.services.CountCalls("MessageBox"), 1) << "asked again";
+        if (c.scaled)
+            EXPECT_EQ(CheckNetsFitPage(model.get(), smaller), 0) << "scaled to the first rectangle only";
+        else
+            EXPECT_EQ(GetUnitSettings().mScale, scale);
+        GetUnitSettings().mScale = scale;
+    }
+}
+
 TEST_F(NetPagesTest, APaperChangeIsToldWithBothPageCounts)
 {
     std::unique_ptr<Model3D> model = Synthetic({{6, 900, 900}});
