@@ -594,8 +594,6 @@ int NetLayout::LayOut(Model3D* model, bool singleColor, bool kitOnly, int textFo
     const int total = model->CountCopiesToPrint(filter, kitOnly);
     const int fit = CheckNetsFitPage(model, mLayoutRect);
     bool across = false;
-    if (!mRelayout)
-        mFitAnswer = kNotAsked;
     if (fit != 0)
     {
         const double factor = CalcFitScale(model, mLayoutRect) / GetUnitSettings().mScale;
@@ -650,9 +648,7 @@ bool NetLayout::CheckLayout(Model3D* model, const PageRect& drawRect, int& maxPa
         return true;
     const bool existed = mLayoutRect.left != mLayoutRect.right;
     mLayoutRect = drawRect;
-    mRelayout = existed;
     const int pages = LayOut(model, singleColor, kitOnly, textFontHeight);
-    mRelayout = false;
     if (pages == maxPage)
         return true;
     if (pages == -2)
