@@ -158,8 +158,7 @@ bool LoadOntoTarget(const std::string& path)
     }
     ApplyFlags(image, o, true);
     Shell& shell = GetShell();
-    // Named for what the user undoes: the faces' pictures as they were.
-    shell.BeginUndoGroup(kUndoApplyImage);
+    shell.BeginUndoGroup(kUndoImageOptions);
     // A user of our own keeps the image while the faces take it.
     image->AddUser();
     poly->ApplyImageToFaces(image, target, ScopeOfApplyTo(o.applyTo));

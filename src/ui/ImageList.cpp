@@ -285,7 +285,7 @@ bool ReadImageListFile(int mode, const std::string& path)
     const bool showDual = list == &poly->mVerts;
 
     Shell& shell = GetShell();
-    shell.BeginUndoGroup(kUndoApplyImage);
+    shell.BeginUndoGroup(kUndoImageOptions);
     BeginProgress();
     FaceVert* next = list->mFirst;
     int loaded = 0;

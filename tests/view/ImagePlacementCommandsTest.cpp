@@ -289,8 +289,8 @@ TEST_F(ImagePlacementCommandsTest, AListGivesItsImagesToFacesAndVerticesInTurn)
     EXPECT_EQ(ImageName(Vertex(3)), "dot.png");
 }
 
-// Undoing a loaded picture or list names what it takes back: the pictures applied.
-TEST_F(ImagePlacementCommandsTest, LoadingAPictureOrAListIsUndoneAsApplyingImages)
+// A loaded picture or list is one step of the image commands' group, undone and redone whole.
+TEST_F(ImagePlacementCommandsTest, LoadingAPictureOrAListIsOneUndoStep)
 {
     ASSERT_NE(mPoly, nullptr);
     const std::string list = WriteList("named.txt", "front.png\nback.png\n");
@@ -309,10 +309,10 @@ TEST_F(ImagePlacementCommandsTest, LoadingAPictureOrAListIsUndoneAsApplyingImage
         ASSERT_TRUE(c.load());
         EXPECT_EQ(ImageName(Face(1)), "front.png");
         UndoList::Undo();
-        EXPECT_EQ(NewView::GetActiveView()->GetMessage(), "Undid Apply Image");
+        EXPECT_EQ(NewView::GetActiveView()->GetMessage(), "Undid Image Options");
         EXPECT_EQ(ImageName(Face(1)), "");
         UndoList::Redo();
-        EXPECT_EQ(NewView::GetActiveView()->GetMessage(), "Redid Apply Image");
+        EXPECT_EQ(NewView::GetActiveView()->GetMessage(), "Redid Image Options");
         EXPECT_EQ(ImageName(Face(1)), "front.png");
         UndoList::Undo();
     }
