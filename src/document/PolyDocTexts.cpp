@@ -168,8 +168,15 @@ bool CPolyDoc::LoadTextList(TextListKind kind)
             return false;
     }
     PolyElement* first = FirstTextListElement(*poly, kind, poly->mShowDual);
-    if (!ReadTextList(path.c_str(), first, poly->mShowDual))
+    // The whole list is one step; texts read before a fault stay, and stay undoable.
+    GetShell().AddUndo(kUndoTextList, false);
+    const bool read = ReadTextList(path.c_str(), first, poly->mShowDual);
+    GetShell().CloseUndo();
+    if (!read)
+    {
+        GetShell().InvalidateAllViews(false, 0);
         return false;
+    }
     GetTextListState().paths[int(kind)] = path;
     GetShell().InvalidateAllViews(false, 0);
     return true;

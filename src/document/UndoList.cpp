@@ -8,6 +8,7 @@
 #include "document/ImageSettingsUndo.h"
 #include "document/ImageUndo.h"
 #include "document/NetCutUndo.h"
+#include "document/TextListUndo.h"
 #include "document/TextUndo.h"
 #include "document/ReflexibilityUndo.h"
 #include "document/StellationUndo.h"
@@ -276,6 +277,8 @@ UndoItem* MakeProgramUndoItem(int kind)
         return NetCutUndo::Capture(kind);
     if (kind == kUndoElementText)
         return TextUndo::Capture(kind);
+    if (kind == kUndoTextList)
+        return TextListUndo::Capture(kind);
     if (IsWholeModelUndoKind(kind))
         return WholeModelUndo::Capture(kind);
     return nullptr;

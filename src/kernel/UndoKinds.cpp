@@ -68,6 +68,7 @@ const char* const kNames[kUndoKindCount] = {
     "Join Net Edge",
     "Remove Images",
     "Text Change",
+    "Load Text List",
 };
 }  // namespace
 
@@ -84,5 +85,5 @@ bool IsWholeModelUndoKind(int kind)
 bool IsOpenUndoKind(int kind)
 {
     return kind == 29 || kind == 30 || kind == 32 || kind == 33 || kind == 34 || (kind >= 46 && kind <= 59) ||
-           kind == kUndoCutNetEdge || kind == kUndoJoinNetEdge;
+           kind == kUndoCutNetEdge || kind == kUndoJoinNetEdge || kind == kUndoTextList;
 }

@@ -69,7 +69,9 @@ inline constexpr int kUndoJoinNetEdge = 62;
 inline constexpr int kUndoRemoveImages = 63;
 // The text of one face, vertex or edge.
 inline constexpr int kUndoElementText = 64;
-inline constexpr int kUndoKindCount = 65;
+// The texts a text list file put on faces, vertices or edges.
+inline constexpr int kUndoTextList = 65;
+inline constexpr int kUndoKindCount = 66;
 
 // The step's name in menus and messages; "operation" outside the kinds above.
 const char* UndoKindName(int kind);

@@ -382,7 +382,13 @@ void PageItem::DrawGL(bool unshaded, bool kitView) const
             Vec3D centre, xAxis, normal;
             g->GetLabelFrame(kFaceDrawNet, Vec3D{}, 1.0, centre, xAxis, normal);
             const Vec2D x = RotateVector(Vec2D{xAxis.x, xAxis.y});
-            s->mElement->DrawText(onPage(Vec2D{centre.x, centre.y}), Vec3D{x.x, x.y, 0.0}, up);
+            // Kept within the facelet's outer outline on the page, as in the net pane.
+            const int outer = g->mType->mNumLoops > 0 ? g->mType->mLoopSizes[0] : g->mType->mNumSides;
+            std::vector<Vec3D> outline;
+            for (int k = 0; k < outer; ++k)
+                outline.push_back(onPage(g->mEdges[size_t(k)].mNetPos));
+            s->mElement->DrawText(onPage(Vec2D{centre.x, centre.y}), Vec3D{x.x, x.y, 0.0}, up, outline.data(),
+                                  int(outline.size()));
         }
     }
     drawer.SetLighting(lighting);

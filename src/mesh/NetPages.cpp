@@ -599,23 +599,32 @@ int NetLayout::LayOut(Model3D* model, bool singleColor, bool kitOnly, int textFo
         const double factor = CalcFitScale(model, mLayoutRect) / GetUnitSettings().mScale;
         if (fit == 2)
         {
-            if (AskOkCancel("Nets don't fit on pages.\nWould you like to scale down the model\nso that they just "
-                            "fit?\n\n(Will be reduced by a factor of %g)",
-                            factor))
+            if (mFitAnswer == kNotAsked || mFitAnswer == kKeepScale)
+                mFitAnswer = AskOkCancel("Nets don't fit on pages.\nWould you like to scale down the model\nso "
+                                         "that they just fit?\n\n(Will be reduced by a factor of %g)",
+                                         factor)
+                                 ? kScaleDown
+                                 : kAcrossPages;
+            if (mFitAnswer == kScaleDown)
                 ScaleModelToFitPage(model, mLayoutRect);
             else
                 across = true;
         }
         else
         {
-            const int answer = ShowMessage(kMbYesNoCancel | kMbIconQuestion,
-                                           "The nets you are currently printing fit on pages,\nbut some nets of other "
-                                           "colors would not.\nWould you like to scale down the model\nso that all "
-                                           "nets just fit?\n\n(Will be reduced by a factor of %g)",
-                                           factor);
-            if (answer == kIdCancel)
-                return -2;
-            if (answer == kIdYes)
+            if (mFitAnswer == kNotAsked)
+            {
+                const int answer =
+                    ShowMessage(kMbYesNoCancel | kMbIconQuestion,
+                                "The nets you are currently printing fit on pages,\nbut some nets of other colors "
+                                "would not.\nWould you like to scale down the model\nso that all nets just fit?\n\n"
+                                "(Will be reduced by a factor of %g)",
+                                factor);
+                if (answer == kIdCancel)
+                    return -2;
+                mFitAnswer = answer == kIdYes ? kScaleDown : kKeepScale;
+            }
+            if (mFitAnswer == kScaleDown)
                 ScaleModelToFitPage(model, mLayoutRect);
         }
     }

@@ -112,8 +112,18 @@ public:
     bool CheckLayout(Model3D* model, const PageRect& drawRect, int& maxPage, bool singleColor, bool kitOnly,
                      int textFontHeight);
 
+    // The user's answer to scaling the model down is asked once for a job and kept by its later
+    // layouts: the page rectangle comes out a few twips smaller in another context (its font
+    // metrics), which would ask again. A printout that asked hands it to the ones that print.
+    static constexpr int kNotAsked = 0, kScaleDown = 1, kAcrossPages = 2, kKeepScale = 3;
+    int GetFitAnswer() const { return mFitAnswer; }
+    void SetFitAnswer(int answer) { mFitAnswer = answer; }
+
     PageRect mLayoutRect;
     NetPage* mPages = nullptr;
+
+private:
+    int mFitAnswer = kNotAsked;
 };
 
 // How far down the first page's content starts, and where the last layout ended on its last page

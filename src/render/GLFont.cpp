@@ -18,6 +18,12 @@ namespace
 int gFontResolution = 48;
 float gGlobalFontSize = 1.0f;
 float gTextScaleMultiplier = 1.0f;
+float gGlyphPixelsWanted = 0.0f;
+// Glyph resolutions: every pixel size where a pixel is much of a stroke, then apart by about a
+// fourth root of two, then by the square root of two where pages grow to megabytes. Text is drawn
+// from the band at or above its size, so it is only ever shrunk a little.
+constexpr int kLargestHintedGlyphs = 16;
+constexpr int kGlyphBands[] = {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 19, 22, 27, 32, 38, 45, 54, 64, 90, 128};
 TextRunObserver gRunObserver = nullptr;
 
 constexpr float kUnlimited = 3.4028235e38f;
@@ -109,6 +115,27 @@ void SetTextScaleMultiplier(float multiplier)
     gTextScaleMultiplier = multiplier;
 }
 
+float GetGlyphPixelsWanted()
+{
+    return gGlyphPixelsWanted;
+}
+
+void SetGlyphPixelsWanted(float pixels)
+{
+    gGlyphPixelsWanted = std::isfinite(pixels) && pixels > 0.0f ? pixels : 0.0f;
+}
+
+int GlyphResolutionFor(float pixels, int ownResolution)
+{
+    if (!(pixels > 0.0f))
+        return ownResolution;
+    int best = ownResolution >= pixels ? ownResolution : 0;
+    for (int band : kGlyphBands)
+        if (band >= pixels && (best == 0 || band < best))
+            best = band;
+    return best ? best : std::max(ownResolution, kGlyphBands[std::size(kGlyphBands) - 1]);
+}
+
 TextRunObserver SetTextRunObserver(TextRunObserver observer)
 {
     TextRunObserver previous = gRunObserver;
@@ -132,6 +159,9 @@ void GLFont::Reset()
         font.reset();
     mShadowStrength = 0.5f;
     mScale = GetGlobalFontSize() / float(std::max(1, mResolution));
+    mBands.clear();
+    for (std::string& path : mPaths)
+        path.clear();
 }
 
 void GLFont::Clear()
@@ -176,6 +206,10 @@ std::unique_ptr<FTFont> GLFont::CreateFont(int kind, int pixelSize, float depth,
     }
     if (texture)
     {
+        // A few pixels to the em: strokes fitted to whole pixels stay apart where outlines drawn
+        // as they fall blur into each other.
+        if (pixelSize <= kLargestHintedGlyphs)
+            texture->GlyphLoadFlags(FT_LOAD_FORCE_AUTOHINT | FT_LOAD_NO_BITMAP);
         texture->SetGlyphCapacity(mGlyphCapacity);
         texture->SetEmbolden(strength);
         texture->SetMipmaps(true);
@@ -210,6 +244,15 @@ bool GLFont::CreateFonts(int kind, float size, float depth, int resolution, cons
         font.reset();
     mFonts[0] = std::move(regular);
     mKind = kind;
+    mBands.clear();
+    mDepth = depth;
+    mCharacters = characters;
+    for (int i = 0; i < 4; ++i)
+    {
+        mPaths[i].clear();
+        mStrengths[i] = 0.0f;
+    }
+    mPaths[0] = path;
 
     float boldStrength = 0.0f;
     if (boldFace)
@@ -228,29 +271,79 @@ bool GLFont::CreateFonts(int kind, float size, float depth, int resolution, cons
         else
             found = ResolveFontPath(boldPath, boldFace, folder);
         if (found)
+        {
             mFonts[1] = CreateFont(kind, resolution, depth, boldPath.c_str(), characters, boldStrength);
+            mPaths[1] = boldPath;
+            mStrengths[1] = boldStrength;
+        }
     }
     std::string italicPath;
     if (italicFace && ResolveFontPath(italicPath, italicFace, folder))
+    {
         mFonts[2] = CreateFont(kind, resolution, depth, italicPath.c_str(), characters, 0.0f);
+        mPaths[2] = italicPath;
+    }
     std::string boldItalicPath;
     if (boldItalicFace && ResolveFontPath(boldItalicPath, boldItalicFace, folder))
-        mFonts[3] = CreateFont(kind, resolution, depth, boldItalicPath.c_str(), characters,
-                               SameNoCase(boldItalicFace, italicFace) ? kSyntheticBold : boldStrength);
+    {
+        mStrengths[3] = SameNoCase(boldItalicFace, italicFace) ? kSyntheticBold : boldStrength;
+        mFonts[3] = CreateFont(kind, resolution, depth, boldItalicPath.c_str(), characters, mStrengths[3]);
+        mPaths[3] = boldItalicPath;
+    }
     return true;
 }
 
-FTFont* GLFont::GetStyleFont(int flags)
+FTFont* GLFont::FontAt(int index, int& resolution)
 {
-    FTFont* font = mFonts[0].get();
+    resolution = mResolution;
+    FTFont* own = mFonts[index].get();
+    if (!own || mKind != kTexture || gGlyphPixelsWanted <= 0.0f || mPaths[index].empty())
+        return own;
+    const int wanted = GlyphResolutionFor(gGlyphPixelsWanted, mResolution);
+    if (wanted == mResolution)
+        return own;
+    auto band = std::find_if(mBands.begin(), mBands.end(), [&](const SizeBand& b) { return b.resolution == wanted; });
+    if (band == mBands.end())
+    {
+        mBands.emplace_back();
+        band = mBands.end() - 1;
+        band->resolution = wanted;
+    }
+    if (!band->tried[index])
+    {
+        band->tried[index] = true;
+        band->fonts[index] = CreateFont(mKind, wanted, mDepth, mPaths[index].c_str(), mCharacters.c_str(),
+                                        mStrengths[index]);
+    }
+    if (!band->fonts[index])
+        return own;
+    resolution = wanted;
+    return band->fonts[index].get();
+}
+
+int GLFont::GetResolution()
+{
+    int resolution = mResolution;
+    FontAt(0, resolution);
+    return resolution;
+}
+
+float GLFont::GetScale()
+{
+    return mScale * float(mResolution) / float(std::max(1, GetResolution()));
+}
+
+FTFont* GLFont::GetStyleFont(int flags, int* resolution)
+{
+    int index = 0;
     if (flags & kRunBold)
     {
         if (mFonts[1])
-            font = mFonts[1].get();
+            index = 1;
         if (flags & kRunItalic)
         {
             if (mFonts[3])
-                font = mFonts[3].get();
+                index = 3;
             else
                 SetGlyphShear(kItalicShear);
         }
@@ -258,30 +351,38 @@ FTFont* GLFont::GetStyleFont(int flags)
     else if (flags & kRunItalic)
     {
         if (mFonts[2])
-            font = mFonts[2].get();
+            index = 2;
         else
             SetGlyphShear(kItalicShear);
     }
+    int made = mResolution;
+    FTFont* font = FontAt(index, made);
+    if (resolution)
+        *resolution = made;
     return font;
 }
 
 float GLFont::Ascender(int style)
 {
-    FTFont* font = GetStyleFont(style);
+    int resolution = mResolution;
+    FTFont* font = GetStyleFont(style, &resolution);
     SetGlyphShear(0.0f);
-    return font ? font->Ascender() * mScale : 0.0f;
+    return font ? font->Ascender() * mScale * float(mResolution) / float(resolution) : 0.0f;
 }
 
 float GLFont::Descender(int style)
 {
-    FTFont* font = GetStyleFont(style);
+    int resolution = mResolution;
+    FTFont* font = GetStyleFont(style, &resolution);
     SetGlyphShear(0.0f);
-    return font ? font->Descender() * mScale : 0.0f;
+    return font ? font->Descender() * mScale * float(mResolution) / float(resolution) : 0.0f;
 }
 
-float GLFont::LineHeight() const
+float GLFont::LineHeight()
 {
-    return mFonts[0] ? mFonts[0]->LineHeight() : 0.0f;
+    int resolution = mResolution;
+    FTFont* font = FontAt(0, resolution);
+    return font ? font->LineHeight() : 0.0f;
 }
 
 void GLFont::ApplyTextureState() const
@@ -297,7 +398,8 @@ void GLFont::DrawRun(float pen[3], float a, float left, float width, const float
 {
     if (!text || !*text || len == 0)
         return;
-    FTFont* font = GetStyleFont(flags);
+    int resolution = mResolution;
+    FTFont* font = GetStyleFont(flags, &resolution);
     if (!font)
     {
         SetGlyphShear(0.0f);
@@ -305,11 +407,11 @@ void GLFont::DrawRun(float pen[3], float a, float left, float width, const float
     }
     if (len < 0)
         len = int(std::strlen(text));
-    const float s = GetTextScaleMultiplier() * mScale * a;
+    const float s = GetTextScaleMultiplier() * mScale * float(mResolution) / float(resolution) * a;
     const bool unlimited = (flags & kRunNoWrap) || width >= kUnlimited;
     const float limit = unlimited ? kUnlimited : left + width;
     const float alignWidth = width >= kUnlimited ? 0.0f : width;
-    const float lineStep = LineHeight() * s;
+    const float lineStep = LineHeight() * GetTextScaleMultiplier() * GetScale() * a;
 
     float rgba[4] = {color[0], color[1], color[2], color[3]};
     if ((flags & kRunInLink) && !(flags & kRunLinkKeepsColor))
@@ -396,7 +498,7 @@ void GLFont::DrawRun(float pen[3], float a, float left, float width, const float
                     const float shadow[4] = {0.0f, 0.0f, 0.0f, rgba[3] * mShadowStrength};
                     SetAllGlyphColors(shadow);
                     glPushMatrix();
-                    glTranslatef(x + kShadowX * float(mResolution) * s, pen[1] + kShadowY * float(mResolution) * s,
+                    glTranslatef(x + kShadowX * float(resolution) * s, pen[1] + kShadowY * float(resolution) * s,
                                  z);
                     glScalef(s, s, s);
                     glNormal3f(0.0f, 0.0f, 1.0f);
@@ -448,7 +550,7 @@ void GLFont::DrawStyledRun(float pen[3], float left, float width, const HtmlText
         const float hh = d + 0.18f;
         const float grow = 1.0f + hh / 4.0f;
         float copyPen[3] = {(x0 + x1 - grow * (x1 - x0)) / 2.0f, y + (h - grow * h) / 2.0f,
-                            z + style.size * mScale * 0.1f};
+                            z + style.size * GetScale() * 0.1f};
         float rgba[4];
         for (int i = 0; i < 3; ++i)
             rgba[i] = d < 0.0f   ? style.color[i]

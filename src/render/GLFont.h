@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class FTFont;
 struct HtmlTextStyle;
@@ -29,6 +30,13 @@ void SetGlobalFontSize(float size);
 // Every run is scaled by it too; the model view sets it to the model's display scale each frame.
 float GetTextScaleMultiplier();
 void SetTextScaleMultiplier(float multiplier);
+// How many pixels one em of the text about to be drawn covers on screen (0: unknown). While it is
+// set, texture fonts draw from glyphs made at the nearest size band at or above it, so that small
+// text keeps its strokes apart and big text stays sharp; the text's size in the scene is unchanged.
+float GetGlyphPixelsWanted();
+void SetGlyphPixelsWanted(float pixels);
+// The glyph resolution a texture font of the given own resolution draws from for that many pixels.
+int GlyphResolutionFor(float pixels, int ownResolution);
 // The characters every cached font makes up front: digits, letters, ASCII punctuation, the copyright
 // and degree signs (96 characters in 98 bytes of UTF-8).
 extern const char* const DefaultCharacterSet;
@@ -72,8 +80,9 @@ public:
     bool IsValid() const;
     void SetGlyphCapacity(int n) { mGlyphCapacity = n; }
     int GetKind() const { return mKind; }
-    int GetResolution() const { return mResolution; }
-    float GetScale() const { return mScale; }
+    // The resolution and scale of the glyphs drawn now (see SetGlyphPixelsWanted).
+    int GetResolution();
+    float GetScale();
 
     std::unique_ptr<FTFont> CreateFont(int kind, int pixelSize, float depth, const char* path,
                                        const char* characters, float strength) const;
@@ -81,14 +90,15 @@ public:
                      const char* boldFace, const char* italicFace, const char* boldItalicFace,
                      const char* characters);
 
-    // The font of the style (flags 1 bold, 2 italic); sets the glyph shear for a slanted stand-in.
-    FTFont* GetStyleFont(int flags);
+    // The font of the style (flags 1 bold, 2 italic) at the resolution drawn now, which goes to
+    // resolution when asked; sets the glyph shear for a slanted stand-in.
+    FTFont* GetStyleFont(int flags, int* resolution = nullptr);
     FTFont* GetFont(int index) const { return index >= 0 && index < 4 ? mFonts[index].get() : nullptr; }
     // In model units (scale included).
     float Ascender(int style);
     float Descender(int style);
     // The regular font's line height in glyph pixels.
-    float LineHeight() const;
+    float LineHeight();
 
     void ApplyTextureState() const;
 
@@ -106,12 +116,29 @@ public:
                    int maxBytes, int linkData);
 
 private:
+    // Glyphs of the same files made at another resolution, each style made on first use.
+    struct SizeBand
+    {
+        int resolution = 0;
+        std::unique_ptr<FTFont> fonts[4];
+        bool tried[4] = {};
+    };
+    // The font of style index i drawn now: the wanted size band's when it can be made, else the
+    // own one; resolution is the one it was made at.
+    FTFont* FontAt(int index, int& resolution);
+
     int mKind = -1;
     int mGlyphCapacity = 100;
     int mResolution = 48;
     std::unique_ptr<FTFont> mFonts[4];
     float mShadowStrength = 0.5f;
     float mScale = 1.0f / 48.0f;
+    // What made mFonts, for the size bands.
+    float mDepth = 0.0f;
+    std::string mPaths[4];
+    float mStrengths[4] = {};
+    std::string mCharacters;
+    std::vector<SizeBand> mBands;
 };
 
 // DrawHtml with a pen of doubles.

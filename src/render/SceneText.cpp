@@ -6,6 +6,7 @@
 #include "render/OpenGLView.h"
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 
 #include <algorithm>
 #include <cmath>
@@ -94,6 +95,47 @@ bool ConvexOnScreen(const std::vector<Vec3D>& eye, bool perspective)
             sign = s;
     }
     return sign != 0;
+}
+
+// How many pixels an em of em model units at the origin of the current model coordinates covers on
+// screen, along x or y whichever is longer; 0 when it cannot be told (a picking pass, a point behind
+// the eye).
+float ProjectedEmPixels(double em)
+{
+    GLint mode = GL_RENDER;
+    glGetIntegerv(GL_RENDER_MODE, &mode);
+    if (mode != GL_RENDER || !(em > 0.0))
+        return 0.0f;
+    double modelview[16], projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    double o[3], x[3], y[3];
+    if (!gluProject(0.0, 0.0, 0.0, modelview, projection, viewport, &o[0], &o[1], &o[2]) ||
+        !gluProject(em, 0.0, 0.0, modelview, projection, viewport, &x[0], &x[1], &x[2]) ||
+        !gluProject(0.0, em, 0.0, modelview, projection, viewport, &y[0], &y[1], &y[2]))
+        return 0.0f;
+    const double along = std::hypot(x[0] - o[0], x[1] - o[1]), up = std::hypot(y[0] - o[0], y[1] - o[1]);
+    const double pixels = std::max(along, up);
+    return std::isfinite(pixels) ? float(pixels) : 0.0f;
+}
+
+// Moves the current origin by less than a pixel onto a corner of the pixel grid, so that glyphs
+// made near their size on screen put their texels on its pixels instead of between them.
+void SnapOriginToPixel()
+{
+    double modelview[16], projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    double wx = 0.0, wy = 0.0, wz = 0.0, x = 0.0, y = 0.0, z = 0.0;
+    if (!gluProject(0.0, 0.0, 0.0, modelview, projection, viewport, &wx, &wy, &wz) ||
+        !gluUnProject(std::round(wx), std::round(wy), wz, modelview, projection, viewport, &x, &y, &z))
+        return;
+    if (std::isfinite(x) && std::isfinite(y) && std::isfinite(z))
+        glTranslated(x, y, z);
 }
 
 // One pass of draw inside the polygon of eye-space corners (convex on screen).
@@ -351,7 +393,30 @@ void DrawSceneText(OpenGLView& view, uint32_t word, const Vec3D& anchor, double 
         }
     }
     glScaled(k, k, k);
-    glTranslated(-f.ox, -f.oy, 0.0);
+    // Glyphs made near the size the text shows at: small text stays legible, big text sharp.
+    const float savedWish = GetGlyphPixelsWanted();
+    SetGlyphPixelsWanted(0.0f);
+    const double em = double(font->GetScale()) * font->GetResolution() * GetTextScaleMultiplier() * scale;
+    SetGlyphPixelsWanted(ProjectedEmPixels(em));
+    // Glyphs of another size advance by slightly other amounts: the box is measured with them.
+    double ox = f.ox, oy = f.oy;
+    if (GetGlyphPixelsWanted() > 0.0f)
+    {
+        float drawnMin[2] = {3.4e38f, 3.4e38f}, drawnMax[2] = {-3.4e38f, -3.4e38f};
+        DrawHtmlAt(*font, 0.0, 0.0, 0.0, float(scale), width, text, flags | kRunMeasureOnly, drawnMin, drawnMax, -1,
+                   0);
+        if (drawnMin[0] <= drawnMax[0])
+        {
+            const double drawnBox[4] = {drawnMin[0], drawnMin[1], drawnMax[0], drawnMax[1]};
+            const SceneTextFrame g = PlaceSceneText(word, drawnBox, m, l, q, r);
+            ox = g.ox;
+            oy = g.oy;
+        }
+    }
+    glTranslated(-ox, -oy, 0.0);
+    if (GetGlyphPixelsWanted() > 0.0f)
+        SnapOriginToPixel();
     DrawHtmlAt(*font, 0.0, 0.0, 0.0, float(scale), width, text, flags, nullptr, nullptr, -1, 0);
+    SetGlyphPixelsWanted(savedWish);
     glPopMatrix();
 }

@@ -684,6 +684,7 @@ bool PrintViaPreview(CPolyView& view)
     // The pages are laid out once before the preview opens: the layout may ask to scale the model
     // down, and a refusal there (or nothing to print) ends the command quietly, where a preview of
     // no pages would fail with the toolkit's own messages.
+    int fitAnswer = NetLayout::kNotAsked;
     {
         PolyPrintout probe(view, false);
         wxSize mm = GetProgramPrintData().GetPaperSize();
@@ -698,9 +699,15 @@ bool PrintViaPreview(CPolyView& view)
         probe.OnPreparePrinting();
         if (probe.IsRefused())
             return false;
+        fitAnswer = probe.GetNetLayout().GetFitAnswer();
     }
     wxPrintDialogData data(GetProgramPrintData());
-    auto* preview = new wxPrintPreview(new PolyPrintout(view, false), new PolyPrintout(view, false), &data);
+    // The preview and the print take the answer the probe's layout was given.
+    auto* shown = new PolyPrintout(view, false);
+    auto* printed = new PolyPrintout(view, false);
+    shown->GetNetLayout().SetFitAnswer(fitAnswer);
+    printed->GetNetLayout().SetFitAnswer(fitAnswer);
+    auto* preview = new wxPrintPreview(shown, printed, &data);
     if (!preview->IsOk())
     {
         delete preview;

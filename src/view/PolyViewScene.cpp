@@ -419,6 +419,10 @@ void CPolyView::DrawScene()
         DrawViewText(3, unavailable.c_str(), color, 0, 0, 0.5f);
         return;
     }
+    // A printed net page's pictures and texts are drawn here: the pane's message and captions would
+    // land on the paper among them.
+    if (mPrintNetPage && IsPrinting())
+        return;
     Poly* poly = GetCurrentPoly();
     const bool newest = poly && IsNewestModelPoly(poly);
     const char* text = *placeholder ? placeholder : (newest ? GetMessage().c_str() : "");

@@ -361,10 +361,51 @@ TEST_F(NetPagesTest, NetsLargerThanThePageAskToScaleDownOrPrintAcrossPages)
     // More pages than a printout may take: refused with the message of a failed layout.
     GetUnitSettings().mScale = scale * 100.0;
     mScripted.services.Clear();
-    EXPECT_EQ(layout.LayOut(model.get(), false, false, 160), -2);
+    NetLayout another;
+    another.mLayoutRect = page;
+    EXPECT_EQ(another.LayOut(model.get(), false, false, 160), -2);
     EXPECT_EQ(mScripted.services.CountCalls("MessageBox"), 2);
     EXPECT_EQ(mScripted.services.LastCall("MessageBox")->text.rfind("Failed to fit nets on pages.", 0), 0u);
-    EXPECT_FALSE(layout.mPages);
+    EXPECT_FALSE(another.mPages);
+}
+
+// The page rectangle of a job can come out a few twips smaller at the next page or in the next
+// printout of the job (another context's font metrics for the header): the answer given for the job
+// holds, also when handed to another layout, and nothing is asked again.
+TEST_F(NetPagesTest, AnAnswerToScaleDownHoldsWhenThePaperChangesALittle)
+{
+    struct AnswerCase
+    {
+        const char* name;
+        int answer;
+        bool scaled;
+    };
+    const AnswerCase kCases[] = {{"scaled down", kIdOk, true}, {"printed across pages", kIdCancel, false}};
+    for (const AnswerCase& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Model3D> model = Synthetic({{1, 6000, 1000}});
+        const double scale = GetUnitSettings().mScale;
+        NetLayout layout;
+        layout.mLayoutRect = PageRect{0, 5000, 5000, 0};
+        mScripted.services.Clear();
+        mScripted.services.PushAnswer(c.answer);
+        ASSERT_GT(layout.LayOut(model.get(), false, false, 160), 0);
+        int maxPage = CountNetPages(layout.mPages);
+        const PageRect smaller{0, 4990, 4995, 0};
+        ASSERT_TRUE(layout.CheckLayout(model.get(), smaller, maxPage, false, false, 160));
+        EXPECT_EQ(mScripted.services.CountCalls("MessageBox"), 1) << "asked again";
+        NetLayout printed;
+        printed.SetFitAnswer(layout.GetFitAnswer());
+        printed.mLayoutRect = PageRect{0, 4980, 4990, 0};
+        ASSERT_GT(printed.LayOut(model.get(), false, false, 160), 0);
+        EXPECT_EQ(mScripted.services.CountCalls("MessageBox"), 1) << "the printing layout asked again";
+        if (c.scaled)
+            EXPECT_EQ(CheckNetsFitPage(model.get(), printed.mLayoutRect), 0) << "scaled to an earlier rectangle";
+        else
+            EXPECT_EQ(GetUnitSettings().mScale, scale);
+        GetUnitSettings().mScale = scale;
+    }
 }
 
 TEST_F(NetPagesTest, APaperChangeIsToldWithBothPageCounts)

@@ -13,7 +13,9 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -494,4 +496,156 @@ TEST(SceneTextPlacementTest, FramesFollowTheModeAndTheKeepBits)
     EXPECT_NEAR(f.ox, 0.0, 1e-12);
 }
 }  // namespace
+}  // namespace scene_text_test
+
+namespace scene_text_test
+{
+namespace
+{
+// The red channel of the rows from y0 to y1 (inclusive), columns x0 to x1.
+std::vector<std::vector<int>> ReadRows(int x0, int x1, int y0, int y1)
+{
+    std::vector<std::vector<int>> rows;
+    std::vector<unsigned char> pixels(3 * size_t(x1 - x0 + 1));
+    for (int y = y0; y <= y1; ++y)
+    {
+        glReadPixels(x0, y, x1 - x0 + 1, 1, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        std::vector<int> row;
+        for (size_t i = 0; i < pixels.size(); i += 3)
+            row.push_back(pixels[i]);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// Lit runs across a row (at least half its brightest), and the brightest of the dark gaps between
+// them as a fraction of the brightest pixel.
+struct StrokeRuns
+{
+    int runs = 0;
+    double gapLevel = 1.0;
+    int top = 0;
+};
+
+StrokeRuns RunsAcross(const std::vector<int>& row)
+{
+    StrokeRuns out;
+    const int top = *std::max_element(row.begin(), row.end());
+    out.top = top;
+    if (top < 64)
+        return out;
+    bool lit = false;
+    int gapMax = 0, gapsSeen = 0, gap = -1;
+    for (int v : row)
+    {
+        if (2 * v >= top)
+        {
+            if (!lit)
+            {
+                ++out.runs;
+                if (gap >= 0)
+                {
+                    gapMax = std::max(gapMax, gap);
+                    ++gapsSeen;
+                }
+            }
+            lit = true;
+            gap = -1;
+        }
+        else
+        {
+            if (lit)
+                gap = 0;
+            lit = false;
+            if (gap >= 0)
+                gap = std::max(gap, v);
+        }
+    }
+    out.gapLevel = gapsSeen ? double(gapMax) / top : 1.0;
+    return out;
+}
+}  // namespace
+
+// A white "H" drawn 6 and 9 pixels to the em keeps its two stems apart when drawn as scene text, from
+// glyphs made at about that size; the 48 px glyphs shrunk through their mipmaps blur them together.
+// A stem 110 pixels to the em keeps a sharp edge where the 48 px glyph, stretched, smears it.
+TEST_F(SceneTextTest, SmallTextKeepsItsStrokesApartAndBigTextStaysSharp)
+{
+    const std::string savedFace = GetDefaultFontFace();
+    SetDefaultFontFace("DejaVu Sans");
+    RenderSettings& render = GetRenderSettings();
+    float savedColor[4];
+    std::copy(render.sceneTextColor, render.sceneTextColor + 4, savedColor);
+    const float white[4] = {1, 1, 1, 1};
+    std::copy(white, white + 4, render.sceneTextColor);
+    SizeView(200, 200);
+    mView->SetDepthMode(false);
+    // The text centred on (100.3, 100.3), as scene text or as a run of the 48 px glyphs.
+    const auto draw = [&](double em, const char* text, bool sceneText) {
+        std::vector<std::vector<int>> rows;
+        DrawWith([&] {
+            mView->UsePixelProjection();
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glDisable(GL_DEPTH_TEST);
+            glDisable(GL_LIGHTING);
+            GLFont* font = GetSceneFont();
+            ASSERT_NE(font, nullptr);
+            const float a = float(em / 48.0);
+            if (sceneText)
+                DrawSceneText(*mView, kTextFlat, Vec3D{100.3, 100.3, 0.0}, a, -1.0f, text, 0, nullptr, nullptr);
+            else
+            {
+                float pen[3] = {100.3f - 0.34f * float(em), 100.3f - 0.36f * float(em), 0.0f};
+                font->DrawRun(pen, a, 0.0f, 3.4028235e38f, white, 0, text, -1, nullptr, nullptr);
+            }
+            rows = ReadRows(0, 199, 0, 199);
+        });
+        return rows;
+    };
+    for (double em : {6.0, 9.0})
+    {
+        SCOPED_TRACE(em);
+        // The clearest row through the stems (rows nearly as bright as the brightest; the faint
+        // rows at the ends of the stems show nothing): two lit runs with the darkest gap between.
+        double clearest[2] = {1.0, 1.0};
+        for (bool sceneText : {false, true})
+        {
+            std::vector<StrokeRuns> across;
+            int brightest = 0;
+            for (const std::vector<int>& row : draw(em, "H", sceneText))
+            {
+                across.push_back(RunsAcross(row));
+                brightest = std::max(brightest, across.back().top);
+            }
+            for (const StrokeRuns& r : across)
+                if (r.runs == 2 && 10 * r.top >= 7 * brightest)
+                    clearest[sceneText] = std::min(clearest[sceneText], r.gapLevel);
+        }
+        EXPECT_LE(clearest[1], 0.1) << "the stems of the small scene text run together";
+        EXPECT_GT(clearest[0], 0.15) << "the 48 px glyphs kept them apart too: the case shows nothing";
+    }
+    // Across the left edge of a tall "l": pixels between a tenth and nine tenths of full brightness.
+    int blurred[2] = {0, 0};
+    for (bool sceneText : {false, true})
+    {
+        const std::vector<std::vector<int>> rows = draw(110.0, "l", sceneText);
+        const std::vector<int>& row = rows[100];
+        const int top = *std::max_element(row.begin(), row.end());
+        ASSERT_GT(top, 200);
+        int x = 0;
+        while (x < 200 && 10 * row[size_t(x)] < top)
+            ++x;
+        while (x < 200 && 10 * row[size_t(x)] < 9 * top)
+        {
+            ++blurred[sceneText];
+            ++x;
+        }
+    }
+    EXPECT_LE(blurred[1], 1) << "the big scene text's edge is smeared";
+    EXPECT_GE(blurred[0], 2) << "the 48 px glyph stretched kept a sharp edge too";
+    mView->SetDepthMode(true);
+    std::copy(savedColor, savedColor + 4, render.sceneTextColor);
+    SetDefaultFontFace(savedFace.c_str());
+}
 }  // namespace scene_text_test

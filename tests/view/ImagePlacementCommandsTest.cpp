@@ -17,6 +17,7 @@
 #include <wx/menu.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 
@@ -286,6 +287,35 @@ TEST_F(ImagePlacementCommandsTest, AListGivesItsImagesToFacesAndVerticesInTurn)
     UndoList::Redo();
     EXPECT_EQ(ImageName(Face(2)), "back.png");
     EXPECT_EQ(ImageName(Vertex(3)), "dot.png");
+}
+
+// A loaded picture or list is one step of the image commands' group, undone and redone whole.
+TEST_F(ImagePlacementCommandsTest, LoadingAPictureOrAListIsOneUndoStep)
+{
+    ASSERT_NE(mPoly, nullptr);
+    const std::string list = WriteList("named.txt", "front.png\nback.png\n");
+    struct LoadCase
+    {
+        const char* name;
+        std::function<bool()> load;
+    };
+    const LoadCase kCases[] = {
+        {"Load Image", [&] { return ImageOnFirstFace() != nullptr; }},
+        {"Load Image List", [&] { return ReadImageList(1, list); }},
+    };
+    for (const LoadCase& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.load());
+        EXPECT_EQ(ImageName(Face(1)), "front.png");
+        UndoList::Undo();
+        EXPECT_EQ(NewView::GetActiveView()->GetMessage(), "Undid Image Options");
+        EXPECT_EQ(ImageName(Face(1)), "");
+        UndoList::Redo();
+        EXPECT_EQ(NewView::GetActiveView()->GetMessage(), "Redid Image Options");
+        EXPECT_EQ(ImageName(Face(1)), "front.png");
+        UndoList::Undo();
+    }
 }
 
 TEST_F(ImagePlacementCommandsTest, AMissingImageIsCountedAndUsesUpNoFace)

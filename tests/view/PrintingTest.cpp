@@ -658,13 +658,14 @@ TEST_F(PrintingTest, FacesWithPicturesAndTextsArePaintedWhereTheNetPutsThem)
     struct Box { int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1; };
     // The painted face: the pixels of its middle grey; the text: pixels well inside it that are
     // far from that grey (in the label colour).
+    Raster r;
     const auto print = [&](const char* name, Box& box, int& marks) {
         const std::string pdf = PdfPath(name);
         {
             PolyPrintout printout(*pane, false);
             ASSERT_TRUE(PrintToPdf(printout, pdf, 210.0, 297.0, dpi));
         }
-        const Raster r = Rasterize(pdf, 1, dpi);
+        r = Rasterize(pdf, 1, dpi);
         ASSERT_GT(r.width, 0);
         // Rows crossed by a long run of the face's grey; grey lines and the edges of black ones
         // make only short runs.
@@ -695,11 +696,54 @@ TEST_F(PrintingTest, FacesWithPicturesAndTextsArePaintedWhereTheNetPutsThem)
             for (int x = box.left + inset; x < box.right - inset; ++x)
                 marks += std::abs(r.At(x, y) - 128) > 48;
     };
-    Box plain, written;
-    int plainMarks = 0, writtenMarks = 0;
+    Box plain, written, wide;
+    int plainMarks = 0, writtenMarks = 0, wideMarks = 0;
     print("picture.pdf", plain, plainMarks);
     PolyElement::SetText(element, "XXXX");
     print("picture-and-text.pdf", written, writtenMarks);
+    // A text far wider than its face is cut at the face's edges, as on screen, though the other faces
+    // hold texts too (a dot each), so that the picture printed of the faces with texts spans the
+    // whole net: the page differs from the one without it only inside the face and its edge lines.
+    PolyElement::SetText(element, nullptr);
+    for (const Face3D* f = mesh->mNetTypes->GetFirstNet()->mFirstFace; f; f = f->mNextInNet)
+        if (f->mElement && f->mElement != element)
+            PolyElement::SetText(f->mElement, ".");
+    Box dotted;
+    int dottedMarks = 0;
+    print("picture-and-dots.pdf", dotted, dottedMarks);
+    const Raster dottedPage = r;
+    // The pane's message and caption stay off the paper.
+    NewView::SetMessage(pane, "%s", "A MESSAGE ON THE PANE");
+    Box messaged;
+    int messagedMarks = 0;
+    print("picture-dots-and-message.pdf", messaged, messagedMarks);
+    int messageInk = 0;
+    for (int y = 0; y < r.height && r.width == dottedPage.width && r.height == dottedPage.height; ++y)
+        for (int x = 0; x < r.width; ++x)
+            messageInk += std::abs(r.At(x, y) - dottedPage.At(x, y)) > 48;
+    EXPECT_EQ(messageInk, 0) << "the pane's message was printed";
+    PolyElement::SetText(element, "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX");
+    print("picture-and-wide-text.pdf", wide, wideMarks);
+    for (const Face3D* f = mesh->mNetTypes->GetFirstNet()->mFirstFace; f; f = f->mNextInNet)
+        if (f->mElement)
+            PolyElement::SetText(f->mElement, nullptr);
+    // Inked: in each third of the face's width (the text reaches both sides), none past it.
+    int outside = 0, thirds[3] = {0, 0, 0};
+    ASSERT_EQ(r.width, dottedPage.width);
+    ASSERT_EQ(r.height, dottedPage.height);
+    for (int y = 0; y < r.height; ++y)
+        for (int x = 0; x < r.width; ++x)
+        {
+            const bool nearFace =
+                x >= plain.left - 3 && x <= plain.right + 3 && y >= plain.top - 3 && y <= plain.bottom + 3;
+            const bool inked = std::abs(r.At(x, y) - dottedPage.At(x, y)) > 48;
+            outside += !nearFace && inked;
+            if (inked && x > plain.left + 3 && x < plain.right - 3 && y > plain.top + 3 && y < plain.bottom - 3)
+                ++thirds[std::min(2, 3 * (x - plain.left) / std::max(1, plain.right - plain.left))];
+        }
+    EXPECT_EQ(outside, 0) << "text printed past its face";
+    for (int third : thirds)
+        EXPECT_GT(third, writtenMarks / 4) << "the wide text reaches across the face";
 
     PolyElement::SetText(element, nullptr);
     element->mImage.Set(nullptr);

@@ -1,12 +1,18 @@
 #include "PaneFixture.h"
 
 #include "document/UndoList.h"
+#include "model/FaceVert.h"
+#include "model/TextList.h"
 #include "render/GLSelection.h"
 #include "render/HtmlText.h"
 #include "view/Picking.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
 
 namespace scene_text_pane_test
 {
@@ -116,6 +122,54 @@ TEST_F(SceneTextPaneTest, EachTextTypedIsItsOwnUndoStep)
     UndoList::Redo();
     EXPECT_STREQ(face->GetText(), "Second");
     EXPECT_EQ(pane->GetMessage(), "Redid Text Change");
+}
+
+// A text list read onto the faces is one step, whatever it changes: undo puts back exactly the texts
+// before it (a face the list leaves blank keeps its own), redo the list's. A list that changes
+// nothing, or cannot be read, adds no step.
+TEST_F(SceneTextPaneTest, ALoadedTextListIsOneUndoStep)
+{
+    Poly* poly = OpenModel("Cube");
+    ASSERT_NE(poly, nullptr);
+    CPolyView* pane = Pane(0);
+    FaceVert* faces[3] = {poly->mFaces.mFirst, nullptr, nullptr};
+    ASSERT_NE(faces[0], nullptr);
+    faces[1] = faces[0]->mNext;
+    faces[2] = faces[1] ? faces[1]->mNext : nullptr;
+    ASSERT_NE(faces[2], nullptr);
+    PolyElement::SetText(faces[1], "Kept");
+    PolyElement::SetText(faces[2], "Old");
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("orvane-text-lists-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string list = (dir / "faces.txt").string(), same = (dir / "same.txt").string();
+    std::ofstream(list) << "One\n\nThree<br>lines\n";
+    std::ofstream(same) << "\nKept\nThree<br>lines\n";
+
+    const int steps = GetUndoStepCount();
+    mScripted.services.PushText(list);
+    ASSERT_TRUE(mDocument->LoadTextList(TextListKind::Faces));
+    EXPECT_STREQ(faces[0]->GetText(), "One");
+    EXPECT_STREQ(faces[1]->GetText(), "Kept");
+    EXPECT_STREQ(faces[2]->GetText(), "Three\nlines");
+    EXPECT_EQ(GetUndoStepCount(), steps + 1);
+    mScripted.services.PushText(same);
+    ASSERT_TRUE(mDocument->LoadTextList(TextListKind::Faces));
+    mScripted.services.PushText((dir / "missing.txt").string());
+    EXPECT_FALSE(mDocument->LoadTextList(TextListKind::Faces));
+    EXPECT_EQ(GetUndoStepCount(), steps + 1) << "a list that changed nothing made a step";
+
+    UndoList::Undo();
+    EXPECT_EQ(pane->GetMessage(), "Undid Load Text List");
+    EXPECT_EQ(faces[0]->GetText(), nullptr);
+    EXPECT_STREQ(faces[1]->GetText(), "Kept");
+    EXPECT_STREQ(faces[2]->GetText(), "Old");
+    EXPECT_EQ(GetCurrentPoly(), poly) << "undo went past the list into the model's opening";
+    UndoList::Redo();
+    EXPECT_EQ(pane->GetMessage(), "Redid Load Text List");
+    EXPECT_STREQ(faces[0]->GetText(), "One");
+    EXPECT_STREQ(faces[2]->GetText(), "Three\nlines");
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(SceneTextPaneTest, ShapeLinksOpenTheirLibraryModel)
