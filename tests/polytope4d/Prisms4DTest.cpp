@@ -3,8 +3,10 @@
 #include "kernel/Palette.h"
 #include "kernel/ScriptedServices.h"
 #include "library/LibraryEntry.h"
+#include "model/CreatePoly.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
+#include "model/SimplePoly.h"
 #include "polytope4d/Polytope4D.h"
 #include "polytope4d/Prisms4D.h"
 #include "support/PolyBuilder.h"
@@ -172,6 +174,49 @@ TEST_F(Prisms4DTest, CubeAndTruncatedIcosahedronPrisms)
     const Edge4D* across = prism->mFirstEdgeType->mFirst;
     EXPECT_NE(across->mVerts[0]->mPos.w, 0.0);
     EXPECT_EQ(across->mVerts[0]->mPos.w, -across->mVerts[1]->mPos.w);
+    EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
+}
+
+// The frequency-8 geodesic sphere (642 vertices, 1,920 edges, 1,280 faces) has caps far bigger than
+// any solid of the library, so the walks inside a cell meet many faces at every corner. Under the
+// icosahedral group with inversion its vertices, edges and faces fall into 10, 20 and 15 orbits
+// (counted by brute force over the 120 elements); the prism's group adds the swap of the caps.
+TEST_F(Prisms4DTest, ThePrismOfAGeodesicSphereHasThePrismCountsAndOrbits)
+{
+    ScopedScriptedServices scripted;
+    std::unique_ptr<Poly> icosahedron = BuildRow(FindRow("Icosahedron"));
+    ASSERT_NE(icosahedron, nullptr);
+    std::unique_ptr<SimplePoly> subdivided = icosahedron->Subdivide(true, 8);
+    ASSERT_NE(subdivided, nullptr);
+    Poly sphere;
+    ASSERT_TRUE(CreatePoly(subdivided.get(), &sphere, false, false));
+    const int v = 642, e = 1920, f = 1280;
+    std::unique_ptr<Polytope4D> prism = Create4DPrism(&sphere, 3);
+    ASSERT_NE(prism, nullptr);
+    EXPECT_EQ(prism->mNumVerts, 2 * v);
+    EXPECT_EQ(prism->mNumEdges, 2 * e + v);
+    EXPECT_EQ(prism->mNumFaces, 2 * f + e);
+    EXPECT_EQ(prism->mNumCells, f + 2);
+    EXPECT_EQ(prism->mFlags & (Polytope4D::kNoCellsFormed | Polytope4D::kNotClosed | Polytope4D::kNotOrientable),
+              0u);
+    EXPECT_EQ(prism->GetNumParts(), 1);
+    int caps = 0, triangularPrisms = 0;
+    for (int i = 0; i < prism->mNumCells; ++i)
+    {
+        const Cell4D* cell = prism->GetCell(i);
+        caps += cell->mNumFaces == f && cell->mNumVerts == v && cell->mNumEdges == e;
+        triangularPrisms += cell->mNumFaces == 5 && cell->mNumVerts == 6 && cell->mNumEdges == 9;
+    }
+    EXPECT_EQ(caps, 2);
+    EXPECT_EQ(triangularPrisms, f);
+    for (int i = 0; i < prism->mNumFaces; ++i)
+        ASSERT_EQ(prism->GetFace(i)->mNumCells, 2);
+    // Vertices: the sphere's orbits. Edges: the caps' edges, then one across per vertex orbit.
+    // Faces: the caps' triangles and one square per edge orbit. Cells: one per face orbit, and the caps.
+    EXPECT_EQ(CountTypes(prism->mFirstVertType), 10);
+    EXPECT_EQ(TypeCounts(prism->mFirstEdgeType).size(), 20u + 10u);
+    EXPECT_EQ(TypeCounts(prism->mFirstFaceType).size(), 15u + 20u);
+    EXPECT_EQ(TypeCounts(prism->mFirstCellType).size(), 15u + 1u);
     EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
 }
 
