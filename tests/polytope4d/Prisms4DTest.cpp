@@ -1,6 +1,7 @@
 #include "Polytope4DFixtures.h"
 
 #include "kernel/Palette.h"
+#include "kernel/Progress.h"
 #include "kernel/ScriptedServices.h"
 #include "library/LibraryEntry.h"
 #include "model/CreatePoly.h"
@@ -218,6 +219,50 @@ TEST_F(Prisms4DTest, ThePrismOfAGeodesicSphereHasThePrismCountsAndOrbits)
     EXPECT_EQ(TypeCounts(prism->mFirstFaceType).size(), 15u + 20u);
     EXPECT_EQ(TypeCounts(prism->mFirstCellType).size(), 15u + 1u);
     EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
+}
+
+namespace
+{
+int64_t gFakeNow = 0;
+int64_t FakeClock()
+{
+    return gFakeNow += 700;  // every reading is later than the last: the window opens at once
+}
+}  // namespace
+
+// The completion reports between its steps: a cancel at any report gives no prism and closes the
+// window; with the cancel set past the last report the prism comes whole.
+TEST_F(Prisms4DTest, ACancelledPrismIsDroppedAndTheWindowClosed)
+{
+    std::unique_ptr<Poly> cube = BuildRow(FindRow("Cube"));
+    ASSERT_NE(cube, nullptr);
+    int reports = 0;
+    for (int pump : {1, 4, 7, 8})
+    {
+        SCOPED_TRACE(pump);
+        ScopedScriptedServices scripted;
+        scripted.services.cancelAtPump = pump;
+        const ProgressClock previous = SetProgressClock(FakeClock);
+        std::unique_ptr<Polytope4D> prism = Create4DPrism(cube.get(), 3);
+        SetProgressClock(previous);
+        EXPECT_FALSE(InProgress());
+        EXPECT_FALSE(scripted.services.progressWindowOpen);
+        EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
+        ASSERT_FALSE(scripted.services.progressUpdates.empty());
+        EXPECT_EQ(scripted.services.progressUpdates.back().caption, "Creating 4D prism");
+        if (pump < 8)
+        {
+            EXPECT_EQ(prism, nullptr);
+            EXPECT_EQ(scripted.services.progressPumps, pump + 1);
+            continue;
+        }
+        reports = scripted.services.progressPumps;
+        ASSERT_NE(prism, nullptr);
+        EXPECT_EQ(prism->mNumCells, 8);
+        EXPECT_EQ(prism->mNumEdges, 32);
+        EXPECT_EQ(prism->mFlags & Polytope4D::kCompletionCancelled, 0u);
+    }
+    EXPECT_EQ(reports, 8);
 }
 
 TEST_F(Prisms4DTest, ThePrismIsBuiltOnTheSideShown)
