@@ -63,6 +63,17 @@ std::vector<int> TypeCounts(const Type* first)
     return counts;
 }
 
+// The prism over a solid of v vertices, e edges and f faces: closed, orientable, in one part.
+void ExpectPrismOf(const Polytope4D& prism, int v, int e, int f)
+{
+    EXPECT_EQ(prism.mNumVerts, 2 * v);
+    EXPECT_EQ(prism.mNumEdges, 2 * e + v);
+    EXPECT_EQ(prism.mNumFaces, 2 * f + e);
+    EXPECT_EQ(prism.mNumCells, f + 2);
+    EXPECT_EQ(prism.mFlags & (Polytope4D::kNoCellsFormed | Polytope4D::kNotClosed | Polytope4D::kNotOrientable), 0u);
+    EXPECT_EQ(prism.GetNumParts(), 1);
+}
+
 std::unique_ptr<Poly> BuildRow(const LibraryEntry* row)
 {
     auto poly = std::make_unique<Poly>();
@@ -88,13 +99,7 @@ TEST_F(Prisms4DTest, PrismsOfTheConvexUniformRowsHaveThePrismCounts)
         const int v = row.mNumVerts, e = row.mNumEdges, f = row.mNumFaces;
         std::unique_ptr<Polytope4D> prism = Create4DPrism(poly.get(), 3);
         ASSERT_NE(prism, nullptr);
-        EXPECT_EQ(prism->mNumVerts, 2 * v);
-        EXPECT_EQ(prism->mNumEdges, 2 * e + v);
-        EXPECT_EQ(prism->mNumFaces, 2 * f + e);
-        EXPECT_EQ(prism->mNumCells, f + 2);
-        EXPECT_EQ(prism->mFlags & (Polytope4D::kNoCellsFormed | Polytope4D::kNotClosed | Polytope4D::kNotOrientable),
-                  0u);
-        EXPECT_EQ(prism->GetNumParts(), 1);
+        ExpectPrismOf(*prism, v, e, f);
         EXPECT_EQ(CountTypes(prism->mFirstVertType), 1);
         // Half an edge either side: every edge of the prism is as long as the solid's.
         prism->CalcEdgeLengthRange();
@@ -194,13 +199,7 @@ TEST_F(Prisms4DTest, ThePrismOfAGeodesicSphereHasThePrismCountsAndOrbits)
     const int v = 642, e = 1920, f = 1280;
     std::unique_ptr<Polytope4D> prism = Create4DPrism(&sphere, 3);
     ASSERT_NE(prism, nullptr);
-    EXPECT_EQ(prism->mNumVerts, 2 * v);
-    EXPECT_EQ(prism->mNumEdges, 2 * e + v);
-    EXPECT_EQ(prism->mNumFaces, 2 * f + e);
-    EXPECT_EQ(prism->mNumCells, f + 2);
-    EXPECT_EQ(prism->mFlags & (Polytope4D::kNoCellsFormed | Polytope4D::kNotClosed | Polytope4D::kNotOrientable),
-              0u);
-    EXPECT_EQ(prism->GetNumParts(), 1);
+    ExpectPrismOf(*prism, v, e, f);
     int caps = 0, triangularPrisms = 0;
     for (int i = 0; i < prism->mNumCells; ++i)
     {
@@ -221,15 +220,6 @@ TEST_F(Prisms4DTest, ThePrismOfAGeodesicSphereHasThePrismCountsAndOrbits)
     EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
 }
 
-namespace
-{
-int64_t gFakeNow = 0;
-int64_t FakeClock()
-{
-    return gFakeNow += 700;  // every reading is later than the last: the window opens at once
-}
-}  // namespace
-
 // The completion reports between its steps: a cancel at any report gives no prism and closes the
 // window; with the cancel set past the last report the prism comes whole.
 TEST_F(Prisms4DTest, ACancelledPrismIsDroppedAndTheWindowClosed)
@@ -242,7 +232,7 @@ TEST_F(Prisms4DTest, ACancelledPrismIsDroppedAndTheWindowClosed)
         SCOPED_TRACE(pump);
         ScopedScriptedServices scripted;
         scripted.services.cancelAtPump = pump;
-        const ProgressClock previous = SetProgressClock(FakeClock);
+        const ProgressClock previous = SetProgressClock(FakeProgressClock);
         std::unique_ptr<Polytope4D> prism = Create4DPrism(cube.get(), 3);
         SetProgressClock(previous);
         EXPECT_FALSE(InProgress());
