@@ -1,5 +1,6 @@
 #include "kernel/Messages.h"
 #include "kernel/Tolerance.h"
+#include "polytope4d/CellNeighbours4D.h"
 #include "polytope4d/Element4D.h"
 #include "polytope4d/ElementLists4D.h"
 #include "polytope4d/Polytope4D.h"
@@ -303,27 +304,11 @@ Face4D* Face4D::FindNeighbourInCell(const Cell4D* cell, const Vert4D* p, const V
 {
     if (!cell)
         return nullptr;
-    Face4D* found = nullptr;
-    for (int i = 0; i < cell->mNumFaces; ++i)
+    CellNeighbourSearch search(this, p, q);
+    for (int i = 0; i < cell->mNumFaces && search.Offer(cell->mFaces[i], 1); ++i)
     {
-        Face4D* face = cell->mFaces[i];
-        if (!face)
-            continue;
-        const int k = face->FindVert(p, -1);
-        if (k < 0)
-            continue;
-        // A face that passes p twice leaves the walk around p ambiguous.
-        if (face->FindVert(p, k) >= 0)
-            return nullptr;
-        if (face == this)
-            continue;
-        if (CornerAt(*face, k - 1) != q && CornerAt(*face, k + 1) != q)
-            continue;
-        if (found)
-            return nullptr;
-        found = face;
     }
-    return found;
+    return search.Found();
 }
 
 bool Face4D::LiesInPlane(const Hyperplane& plane) const

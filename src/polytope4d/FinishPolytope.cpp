@@ -1,6 +1,7 @@
 #include "polytope4d/Polytope4D.h"
 
 #include "kernel/Messages.h"
+#include "kernel/Progress.h"
 #include "kernel/Tolerance.h"
 #include "kernel/WaitCursor.h"
 #include "polytope4d/ElementLists4D.h"
@@ -16,10 +17,21 @@
 
 using namespace Lists4D;
 
-bool Polytope4D::FinishPolytope()
+bool Polytope4D::FinishPolytope(const char* progressCaption)
 {
     TraceScope trace("FinishPolytope");
     ScopedWaitCursor wait;
+    mFlags &= ~kCompletionCancelled;
+    // Between steps: the longest of them takes about a second on a polytope of a million elements.
+    constexpr int kChecks = 8;
+    int checked = 0;
+    auto cancelled = [&]() {
+        ++checked;
+        if (!progressCaption || !InProgress() || ShowProgress(double(checked) / kChecks, "%s", progressCaption))
+            return false;
+        mFlags |= kCompletionCancelled;
+        return true;
+    };
     if (mFirstEdge)
     {
         DebugTrace("FinishPolytope(): Already have %d edges\n", mNumEdges);
@@ -36,27 +48,41 @@ bool Polytope4D::FinishPolytope()
         mFlags |= kNoCellsFormed;
         return false;
     }
+    if (cancelled())
+        return false;
     SplitCompoundCells();
     MakeFirstElementsCurrent();
     FillFaceCells();
+    if (cancelled())
+        return false;
     SplitCompoundVerts();
     FillCellVerts();
+    if (cancelled())
+        return false;
     CreateEdges();
     bool reportedOpen = false;
     OrderEdgeRings(reportedOpen);
     FillEdgeArrays();
+    if (cancelled())
+        return false;
     SetPlaneEqns(true);
     SetNumWraps();
     FindCoincidentVerts();
     FindCorealmicCells();
     SetCellTypes();
     SetVertTypes();
+    if (cancelled())
+        return false;
     SetFaceTypes();
     SetEdgeTypes();
+    if (cancelled())
+        return false;
     FindParts();
+    if (cancelled())
+        return false;
     CheckOrientability();
     CalcMidRadius();
-    return true;
+    return !cancelled();
 }
 
 void Polytope4D::DeleteEdges()

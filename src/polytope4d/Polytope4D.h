@@ -33,6 +33,7 @@ public:
     static constexpr uint32_t kNotOrientable = 0x100;
     static constexpr uint32_t kNoFiniteDual = 0x200;
     static constexpr uint32_t kDualColored = 0x400;
+    static constexpr uint32_t kCompletionCancelled = 0x800;
 
     // Copy options.
     static constexpr int kCopyFinish = 1;
@@ -136,8 +137,10 @@ public:
 
     // Completion: turns vertices and faces (and any cells given) into the whole polytope: cells,
     // edges with their rings, hyperplanes, types, parts, orientation, volumes and the radius of
-    // reciprocation. False, with flag kNoCellsFormed, when no cells could be formed.
-    bool FinishPolytope();
+    // reciprocation. False, with flag kNoCellsFormed, when no cells could be formed. Given a caption
+    // while a progress level is open, the steps report under it; a cancel stops them with false
+    // and flag kCompletionCancelled, the polytope left unfinished.
+    bool FinishPolytope(const char* progressCaption = nullptr);
     // The steps of the completion, in their order.
     void DeleteDegenerateFaces();
     void CreateVertexFaceLists();

@@ -3,8 +3,11 @@
 #include "kernel/Hyperplane.h"
 #include "kernel/Messages.h"
 #include "kernel/Tolerance.h"
+#include "polytope4d/CellNeighbours4D.h"
 #include "polytope4d/ElementLists4D.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 // The completion steps that form cells from faces and split compound cells and vertices.
@@ -176,18 +179,61 @@ bool Polytope4D::CreateCells()
     return true;
 }
 
+namespace
+{
+// Below this many faces a cell is scanned whole for a neighbour; above it, looked up by corner.
+constexpr int kScannedCellFaces = 24;
+
+// A cell's face slots by the corners their faces pass, for neighbour searches in big cells.
+class CellCorners
+{
+public:
+    void Build(const Cell4D* cell)
+    {
+        mSlots.clear();
+        for (int i = 0; i < cell->mNumFaces; ++i)
+        {
+            const Face4D* face = cell->mFaces[i];
+            for (int k = 0; face && k < face->mNumSides; ++k)
+                mSlots.emplace_back(face->mVerts[k], i);
+        }
+        std::sort(mSlots.begin(), mSlots.end());
+        mSlots.erase(std::unique(mSlots.begin(), mSlots.end()), mSlots.end());
+    }
+
+    // As face->FindNeighbourInCell(cell, p, q), offered only the slots whose faces pass p.
+    Face4D* FindNeighbour(const Face4D* face, const Cell4D* cell, const Vert4D* p, const Vert4D* q) const
+    {
+        CellNeighbourSearch search(face, p, q);
+        auto it = std::lower_bound(mSlots.begin(), mSlots.end(), Slot(p, 0));
+        for (; it != mSlots.end() && it->first == p && search.Offer(cell->mFaces[it->second], 1); ++it)
+        {
+        }
+        return search.Found();
+    }
+
+private:
+    using Slot = std::pair<const Vert4D*, int>;
+    std::vector<Slot> mSlots;
+};
+}  // namespace
+
 void Polytope4D::SplitCompoundCells()
 {
     TraceScope trace("Polytope4D::SplitCompoundCells");
     std::vector<Face4D*> reached;
     std::vector<Face4D*> kept;
     std::vector<Face4D*> moved;
+    CellCorners corners;
     // Cells split off here join the list's tail and are split further in their own turn. The faces'
     // own cell lists are filled afresh from the cells in the next step.
     for (Cell4D* cell = FirstCell(*this); cell; cell = Next(cell))
     {
         if (cell->mNumFaces < 1)
             continue;
+        const bool big = cell->mNumFaces > kScannedCellFaces;
+        if (big)
+            corners.Build(cell);
         reached.assign(1, cell->mFaces[0]);
         cell->mFaces[0]->mFlags |= kMark;
         for (size_t q = 0; q < reached.size(); ++q)
@@ -196,7 +242,9 @@ void Polytope4D::SplitCompoundCells()
             const int n = face->mNumSides;
             for (int k = 0; k < n; ++k)
             {
-                Face4D* next = face->FindNeighbourInCell(cell, face->mVerts[k], face->mVerts[(k + 1) % n]);
+                const Vert4D* p = face->mVerts[k];
+                const Vert4D* q = face->mVerts[(k + 1) % n];
+                Face4D* next = big ? corners.FindNeighbour(face, cell, p, q) : face->FindNeighbourInCell(cell, p, q);
                 if (next && !(next->mFlags & kMark))
                 {
                     next->mFlags |= kMark;
@@ -233,6 +281,23 @@ enum class WalkEnd
     Stop,  // the whole step stops
 };
 
+// As g->FindNeighbourInCell(cell, v, w) once the faces know their cells: a cell with more faces
+// than v is searched through v's faces, each offered as often as the cell holds it.
+Face4D* FindNeighbourAtVert(const Face4D* g, const Cell4D* cell, const Vert4D* v, const Vert4D* w)
+{
+    if (cell->mNumFaces <= v->mNumFaces)
+        return g->FindNeighbourInCell(cell, v, w);
+    CellNeighbourSearch search(g, v, w);
+    for (int i = 0; i < v->mNumFaces; ++i)
+    {
+        Face4D* face = v->mFaces[i];
+        const int times = int(std::count(face->mCells.get(), face->mCells.get() + face->mNumCells, cell));
+        if (!search.Offer(face, times))
+            break;
+    }
+    return search.Found();
+}
+
 // Walks round vertex v inside cell K, from face F on its side `side`, collecting the faces met.
 WalkEnd WalkAroundVertInCell(Vert4D* v, Face4D* first, int side, Cell4D* cell, std::vector<Face4D*>& collected)
 {
@@ -258,7 +323,7 @@ WalkEnd WalkAroundVertInCell(Vert4D* v, Face4D* first, int side, Cell4D* cell, s
         Vert4D* w = g->mVerts[(at + 1) % n];
         if (w == from)
             w = g->mVerts[(at + n - 1) % n];
-        Face4D* next = g->FindNeighbourInCell(cell, v, w);
+        Face4D* next = FindNeighbourAtVert(g, cell, v, w);
         if (!next)
         {
             DebugTrace("c %d, v %d, v2 %d\n", Cell4D::GetNumber(cell), Vert4D::GetNumber(v), Vert4D::GetNumber(w));

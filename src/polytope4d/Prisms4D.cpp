@@ -1,6 +1,7 @@
 #include "polytope4d/Prisms4D.h"
 
 #include "kernel/Messages.h"
+#include "kernel/Progress.h"
 #include "kernel/Tolerance.h"
 #include "model/ElemList.h"
 #include "model/FaceVert.h"
@@ -130,9 +131,11 @@ std::unique_ptr<Polytope4D> Build4DPrism(Poly* poly, int axis)
 
 std::unique_ptr<Polytope4D> Create4DPrism(Poly* poly, int axis)
 {
+    constexpr const char* kCaption = "Creating 4D prism";
+    ProgressScope progress;
     std::unique_ptr<Polytope4D> prism = Build4DPrism(poly, axis);
-    if (prism)
-        prism->FinishPolytope();
+    if (prism && !prism->FinishPolytope(kCaption) && (prism->mFlags & Polytope4D::kCompletionCancelled))
+        return nullptr;
     return prism;
 }
 

@@ -374,20 +374,11 @@ TEST_F(ConvexHull4DTest, StepPrismsHaveQhullsCountsAndTetrahedralCells)
     EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
 }
 
-namespace
-{
-int64_t gFakeNow = 0;
-int64_t FakeClock()
-{
-    return gFakeNow += 700;  // every reading is later than the last: the window opens at once
-}
-}  // namespace
-
 TEST_F(ConvexHull4DTest, CancelGivesFalseAndNoFacesOrCells)
 {
     ScopedScriptedServices scope;
     scope.services.cancelAtPump = 3;
-    const ProgressClock previous = SetProgressClock(FakeClock);
+    const ProgressClock previous = SetProgressClock(FakeProgressClock);
     auto p = FromPoints(SpherePoints(200, 5));
     EXPECT_FALSE(p->CreateConvexHull());
     SetProgressClock(previous);

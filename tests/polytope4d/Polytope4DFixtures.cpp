@@ -119,3 +119,9 @@ LinkedPair MakeLinkedPair()
     pair.dual->mFlags |= Polytope4D::kIsDual;
     return pair;
 }
+
+int64_t FakeProgressClock()
+{
+    static int64_t now = 0;
+    return now += 700;
+}

@@ -20,6 +20,10 @@ void AddSimplexLinks(Polytope4D& p);
 // A part record as the connectivity of a simplex makes it.
 void AddPart(Polytope4D& p, Cell4D* first, bool orientable);
 
+// A progress clock for SetProgressClock: every reading is 700 ms later than the last, so the
+// progress window opens at the first report.
+int64_t FakeProgressClock();
+
 // A base polytope with a dual linked by hand (both simplices, flag 0x20 on the dual, mDual both
 // ways); the base owns the dual.
 struct LinkedPair

@@ -1,10 +1,13 @@
 #include "Polytope4DFixtures.h"
 
 #include "kernel/Palette.h"
+#include "kernel/Progress.h"
 #include "kernel/ScriptedServices.h"
 #include "library/LibraryEntry.h"
+#include "model/CreatePoly.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
+#include "model/SimplePoly.h"
 #include "polytope4d/Polytope4D.h"
 #include "polytope4d/Prisms4D.h"
 #include "support/PolyBuilder.h"
@@ -60,6 +63,17 @@ std::vector<int> TypeCounts(const Type* first)
     return counts;
 }
 
+// The prism over a solid of v vertices, e edges and f faces: closed, orientable, in one part.
+void ExpectPrismOf(const Polytope4D& prism, int v, int e, int f)
+{
+    EXPECT_EQ(prism.mNumVerts, 2 * v);
+    EXPECT_EQ(prism.mNumEdges, 2 * e + v);
+    EXPECT_EQ(prism.mNumFaces, 2 * f + e);
+    EXPECT_EQ(prism.mNumCells, f + 2);
+    EXPECT_EQ(prism.mFlags & (Polytope4D::kNoCellsFormed | Polytope4D::kNotClosed | Polytope4D::kNotOrientable), 0u);
+    EXPECT_EQ(prism.GetNumParts(), 1);
+}
+
 std::unique_ptr<Poly> BuildRow(const LibraryEntry* row)
 {
     auto poly = std::make_unique<Poly>();
@@ -85,13 +99,7 @@ TEST_F(Prisms4DTest, PrismsOfTheConvexUniformRowsHaveThePrismCounts)
         const int v = row.mNumVerts, e = row.mNumEdges, f = row.mNumFaces;
         std::unique_ptr<Polytope4D> prism = Create4DPrism(poly.get(), 3);
         ASSERT_NE(prism, nullptr);
-        EXPECT_EQ(prism->mNumVerts, 2 * v);
-        EXPECT_EQ(prism->mNumEdges, 2 * e + v);
-        EXPECT_EQ(prism->mNumFaces, 2 * f + e);
-        EXPECT_EQ(prism->mNumCells, f + 2);
-        EXPECT_EQ(prism->mFlags & (Polytope4D::kNoCellsFormed | Polytope4D::kNotClosed | Polytope4D::kNotOrientable),
-                  0u);
-        EXPECT_EQ(prism->GetNumParts(), 1);
+        ExpectPrismOf(*prism, v, e, f);
         EXPECT_EQ(CountTypes(prism->mFirstVertType), 1);
         // Half an edge either side: every edge of the prism is as long as the solid's.
         prism->CalcEdgeLengthRange();
@@ -173,6 +181,78 @@ TEST_F(Prisms4DTest, CubeAndTruncatedIcosahedronPrisms)
     EXPECT_NE(across->mVerts[0]->mPos.w, 0.0);
     EXPECT_EQ(across->mVerts[0]->mPos.w, -across->mVerts[1]->mPos.w);
     EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
+}
+
+// The frequency-8 geodesic sphere (642 vertices, 1,920 edges, 1,280 faces) has caps far bigger than
+// any solid of the library, so the walks inside a cell meet many faces at every corner. Under the
+// icosahedral group with inversion its vertices, edges and faces fall into 10, 20 and 15 orbits
+// (counted by brute force over the 120 elements); the prism's group adds the swap of the caps.
+TEST_F(Prisms4DTest, ThePrismOfAGeodesicSphereHasThePrismCountsAndOrbits)
+{
+    ScopedScriptedServices scripted;
+    std::unique_ptr<Poly> icosahedron = BuildRow(FindRow("Icosahedron"));
+    ASSERT_NE(icosahedron, nullptr);
+    std::unique_ptr<SimplePoly> subdivided = icosahedron->Subdivide(true, 8);
+    ASSERT_NE(subdivided, nullptr);
+    Poly sphere;
+    ASSERT_TRUE(CreatePoly(subdivided.get(), &sphere, false, false));
+    const int v = 642, e = 1920, f = 1280;
+    std::unique_ptr<Polytope4D> prism = Create4DPrism(&sphere, 3);
+    ASSERT_NE(prism, nullptr);
+    ExpectPrismOf(*prism, v, e, f);
+    int caps = 0, triangularPrisms = 0;
+    for (int i = 0; i < prism->mNumCells; ++i)
+    {
+        const Cell4D* cell = prism->GetCell(i);
+        caps += cell->mNumFaces == f && cell->mNumVerts == v && cell->mNumEdges == e;
+        triangularPrisms += cell->mNumFaces == 5 && cell->mNumVerts == 6 && cell->mNumEdges == 9;
+    }
+    EXPECT_EQ(caps, 2);
+    EXPECT_EQ(triangularPrisms, f);
+    for (int i = 0; i < prism->mNumFaces; ++i)
+        ASSERT_EQ(prism->GetFace(i)->mNumCells, 2);
+    // Vertices: the sphere's orbits. Edges: the caps' edges, then one across per vertex orbit.
+    // Faces: the caps' triangles and one square per edge orbit. Cells: one per face orbit, and the caps.
+    EXPECT_EQ(CountTypes(prism->mFirstVertType), 10);
+    EXPECT_EQ(TypeCounts(prism->mFirstEdgeType).size(), 20u + 10u);
+    EXPECT_EQ(TypeCounts(prism->mFirstFaceType).size(), 15u + 20u);
+    EXPECT_EQ(TypeCounts(prism->mFirstCellType).size(), 15u + 1u);
+    EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
+}
+
+// The completion reports between its steps: a cancel at any report gives no prism and closes the
+// window; with the cancel set past the last report the prism comes whole.
+TEST_F(Prisms4DTest, ACancelledPrismIsDroppedAndTheWindowClosed)
+{
+    std::unique_ptr<Poly> cube = BuildRow(FindRow("Cube"));
+    ASSERT_NE(cube, nullptr);
+    int reports = 0;
+    for (int pump : {1, 4, 7, 8})
+    {
+        SCOPED_TRACE(pump);
+        ScopedScriptedServices scripted;
+        scripted.services.cancelAtPump = pump;
+        const ProgressClock previous = SetProgressClock(FakeProgressClock);
+        std::unique_ptr<Polytope4D> prism = Create4DPrism(cube.get(), 3);
+        SetProgressClock(previous);
+        EXPECT_FALSE(InProgress());
+        EXPECT_FALSE(scripted.services.progressWindowOpen);
+        EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
+        ASSERT_FALSE(scripted.services.progressUpdates.empty());
+        EXPECT_EQ(scripted.services.progressUpdates.back().caption, "Creating 4D prism");
+        if (pump < 8)
+        {
+            EXPECT_EQ(prism, nullptr);
+            EXPECT_EQ(scripted.services.progressPumps, pump + 1);
+            continue;
+        }
+        reports = scripted.services.progressPumps;
+        ASSERT_NE(prism, nullptr);
+        EXPECT_EQ(prism->mNumCells, 8);
+        EXPECT_EQ(prism->mNumEdges, 32);
+        EXPECT_EQ(prism->mFlags & Polytope4D::kCompletionCancelled, 0u);
+    }
+    EXPECT_EQ(reports, 8);
 }
 
 TEST_F(Prisms4DTest, ThePrismIsBuiltOnTheSideShown)

@@ -1,3 +1,5 @@
+#include "Polytope4DFixtures.h"
+
 #include "kernel/ColorRGB.h"
 #include "kernel/Progress.h"
 #include "kernel/ScriptedServices.h"
@@ -43,12 +45,6 @@ std::unique_ptr<Poly> BuildRow(const char* name)
         }
     }
     return nullptr;
-}
-
-int64_t gFakeNow = 0;
-int64_t FakeClock()
-{
-    return gFakeNow += 700;  // every reading is later than the last: the window opens at once
 }
 
 struct Counts
@@ -348,7 +344,7 @@ TEST(VertexFigurePolychoronTest, ACancelledGrowthLeavesAFinishedOpenPolytope)
     ScopedScriptedServices scripted;
     scripted.services.PushAnswer(1);
     scripted.services.cancelAtPump = 3;
-    const ProgressClock previous = SetProgressClock(FakeClock);
+    const ProgressClock previous = SetProgressClock(FakeProgressClock);
     std::unique_ptr<Polytope4D> p = CreatePolychoronFromVertexFigure(icosahedron.get(), nullptr, 0);
     SetProgressClock(previous);
     EXPECT_FALSE(InProgress());

@@ -21,6 +21,7 @@
 #include "model/PolyTemplate.h"
 #include "platform/CommandIds.h"
 #include "support/ModelUndoByCopy.h"
+#include "support/RecordingShell.h"
 #include "view/PolyView.h"
 
 #include <filesystem>
