@@ -134,36 +134,45 @@ uint32_t EdgeTabFlag(int kind)
     }
 }
 
-std::vector<Vec2D> CutTabByPolygon(const std::vector<Vec2D>& tab, const std::vector<Vec2D>& polygon, bool keepInside,
-                                   const Vec2D& start)
+bool CutTabByPolygon(std::vector<Vec2D>& tab, const std::vector<Vec2D>& polygon, bool keepInside, const Vec2D& start)
 {
     if (tab.size() < 3)
-        return {};
-    if (polygon.size() < 3 || std::fabs(PolygonArea2D(polygon)) < kTol * kTol)
-        return keepInside ? std::vector<Vec2D>{} : tab;
-    if (OutlinesApart2D(tab, polygon, kTol))
-        return keepInside ? std::vector<Vec2D>{} : tab;
-    return LargestPiece(ClipPolygon2D(tab, polygon, keepInside, kTol), start);
+    {
+        const bool had = !tab.empty();
+        tab.clear();
+        return had;
+    }
+    // Most cuts leave the tab as it is: it is then neither copied nor made again.
+    if (polygon.size() < 3 || std::fabs(PolygonArea2D(polygon)) < kTol * kTol || OutlinesApart2D(tab, polygon, kTol))
+    {
+        if (!keepInside)
+            return false;
+        tab.clear();
+        return true;
+    }
+    tab = LargestPiece(ClipPolygon2D(tab, polygon, keepInside, kTol), start);
+    return true;
 }
 
-std::vector<Vec2D> CutTabOutline(const std::vector<Vec2D>& tab, const std::vector<Vec2D>& path, const Vec2D& start)
+void CutTabOutline(std::vector<Vec2D>& tab, const std::vector<Vec2D>& path, const Vec2D& start)
 {
     if (tab.size() < 3 || path.size() < 2)
-        return tab;
+        return;
     if (path.size() == 2)
     {
         // The half-plane left of the line, as a rectangle reaching past the tab.
         Vec2D d{path[1].x - path[0].x, path[1].y - path[0].y};
         const double length = Vec2Length(d);
         if (length < kTol)
-            return tab;
+            return;
         Vec2Div(d, d, length);
-        return CutByLine(tab, path[0], d, start);
+        tab = CutByLine(tab, path[0], d, start);
+        return;
     }
     const double area = PolygonArea2D(path);
     if (std::fabs(area) < kTol * kTol)
-        return tab;
-    return CutTabByPolygon(tab, path, area < 0.0, start);
+        return;
+    CutTabByPolygon(tab, path, area < 0.0, start);
 }
 
 NetTab::NetTab(const Edge3D* edge, double height)

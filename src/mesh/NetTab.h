@@ -66,14 +66,14 @@ struct TabClipState
     std::vector<Vec2D> path;
 };
 
-// The tab's outline with the part left of the path cut away. A path of two points is a line
+// Cuts the part left of the path away from the tab's outline. A path of two points is a line
 // without end; a longer path is closed by a straight segment from its last point to its first: the
 // region it then bounds is cut away when it winds counter-clockwise, and everything outside it
 // when clockwise. Of several pieces left the largest stays, started at the corner nearest start.
-std::vector<Vec2D> CutTabOutline(const std::vector<Vec2D>& tab, const std::vector<Vec2D>& path, const Vec2D& start);
-// The tab's outline less a polygon (counter-clockwise), or kept only inside it.
-std::vector<Vec2D> CutTabByPolygon(const std::vector<Vec2D>& tab, const std::vector<Vec2D>& polygon, bool keepInside,
-                                   const Vec2D& start);
+void CutTabOutline(std::vector<Vec2D>& tab, const std::vector<Vec2D>& path, const Vec2D& start);
+// Cuts a polygon (counter-clockwise) away from the tab's outline, or keeps only what lies inside
+// it; false when the outline was left as it was.
+bool CutTabByPolygon(std::vector<Vec2D>& tab, const std::vector<Vec2D>& polygon, bool keepInside, const Vec2D& start);
 
 // Places the tab's corners, and its normal, in the folded placement of its edge's facelet, turned
 // about the edge by turn from lying flat beside it.

@@ -61,11 +61,6 @@ double TabHeight()
     return scale > 0.0 ? GetTabSize() / scale : 0.0;
 }
 
-bool HasCorners(const Edge3D& e)
-{
-    return e.mTab && e.mTab->mFirstPoint;
-}
-
 Vec2D Sub(const Vec2D& a, const Vec2D& b)
 {
     return {a.x - b.x, a.y - b.y};
@@ -242,18 +237,17 @@ struct NetFaceGrid
 
 // Stage 1: a single tab keeps only what lies on the facelet it is glued under; every tab loses
 // what overlaps its own net.
-void FitTab(Edge3D& e, const NetFaceGrid& netFaces)
+void FitTab(const Edge3D& e, std::vector<Vec2D>& tab, const NetFaceGrid& netFaces)
 {
-    if (!HasCorners(e))
+    if (tab.empty())
         return;
-    std::vector<Vec2D> tab = e.mTab->GetOutline();
     const Vec2D start = e.mNetPos;
     const Edge3D* partner = e.GetNeighInNet(false);
     if (partner && partner->mFace && !(partner->mFlags & kEdge3DTabSide))
     {
         double map[6];
         Edge3D::CalcJoinTransform(&e, partner, map);
-        tab = CutTabByPolygon(tab, LoopOutline(*partner->mFace, 0, true, map), true, start);
+        CutTabByPolygon(tab, LoopOutline(*partner->mFace, 0, true, map), true, start);
     }
     Vec2D lo, hi;
     // The tab only shrinks: the facelets near it as it is now are all it can meet, taken in list
@@ -268,23 +262,24 @@ void FitTab(Edge3D& e, const NetFaceGrid& netFaces)
         const size_t j = size_t(near[i]);
         if (!netFaces.bounded[j] || !BoxesOverlap(lo, hi, netFaces.boxes[j].first, netFaces.boxes[j].second))
             continue;
-        tab = CutTabByPolygon(tab, netFaces.outlines[j], false, start);
-        bounded = OutlineBounds(tab, lo, hi);
+        if (CutTabByPolygon(tab, netFaces.outlines[j], false, start))
+            bounded = OutlineBounds(tab, lo, hi);
     }
-    SetTabOutline(e, tab);
 }
 
 // Stage 2: two tabs whose boxes overlap are divided, along the bisector of their edges' lines when
 // those meet, else one after the other. Most such pairs are tabs at two sides of a corner of the net
-// that only meet there, and keep their outlines.
-void DivideTabs(Edge3D& p, Edge3D& r)
+// that only meet there, and keep their outlines. The outlines are the tabs' as cut so far.
+void DivideTabs(const Edge3D& p, const Edge3D& r, std::vector<Vec2D>& outlineP, std::vector<Vec2D>& outlineR)
 {
     Vec2D dp, dr;
     double lp, lr;
     if (!NetDirection(p, dp, lp) || !NetDirection(r, dr, lr))
         return;
-    Edge3D* first = &p;
-    Edge3D* second = &r;
+    const Edge3D* first = &p;
+    const Edge3D* second = &r;
+    std::vector<Vec2D>* a = &outlineP;
+    std::vector<Vec2D>* b = &outlineR;
     bool split = false;
     Vec2D anchor{0, 0}, v{0, 0};
     const Vec2D ap = p.mNetPos;
@@ -302,7 +297,10 @@ void DivideTabs(Edge3D& p, Edge3D& r)
             const double sideA = Vec2Cross(v, Sub(ap, anchor));
             const double sideB = Vec2Cross(v, Sub(bp, anchor));
             if (sideA * sideB >= 0.0 || std::fabs(sideA) < kTol || std::fabs(sideB) < kTol)
+            {
                 std::swap(first, second);
+                std::swap(a, b);
+            }
         }
     }
     else
@@ -312,26 +310,23 @@ void DivideTabs(Edge3D& p, Edge3D& r)
         anchor = Along(ap, Vec2D{-dp.y, dp.x}, dist / 2.0);
         split = true;
     }
-    std::vector<Vec2D> a = first->mTab->GetOutline();
-    std::vector<Vec2D> b = second->mTab->GetOutline();
-    if (OutlinesApart2D(a, b, kTol))
+    if (OutlinesApart2D(*a, *b, kTol))
         return;
     if (split)
     {
         Vec2D loA, hiA, loB, hiB;
-        OutlineBounds(a, loA, hiA);
-        OutlineBounds(b, loB, hiB);
+        OutlineBounds(*a, loA, hiA);
+        OutlineBounds(*b, loB, hiB);
         const double k = (std::max(hiA.x, hiB.x) - std::min(loA.x, loB.x)) + (std::max(hiA.y, hiB.y) - std::min(loA.y, loB.y));
-        const std::vector<Vec2D> cut = CutTabOutline(b, {Along(anchor, v, -k), Along(anchor, v, k)}, second->mNetPos);
-        a = CutTabByPolygon(a, cut, false, first->mNetPos);
+        std::vector<Vec2D> cut = *b;
+        CutTabOutline(cut, {Along(anchor, v, -k), Along(anchor, v, k)}, second->mNetPos);
+        CutTabByPolygon(*a, cut, false, first->mNetPos);
     }
     else
     {
-        a = CutTabByPolygon(a, b, false, first->mNetPos);
+        CutTabByPolygon(*a, *b, false, first->mNetPos);
     }
-    b = CutTabByPolygon(b, a, false, second->mNetPos);
-    SetTabOutline(*first, a);
-    SetTabOutline(*second, b);
+    CutTabByPolygon(*b, *a, false, second->mNetPos);
 }
 
 // The model-space frame of a tab folded by its fold angle about its edge: origin at the edge's
@@ -410,7 +405,7 @@ Vec2D PointToTab(const TabFrame& frame, const Vec3D& p, double& height)
 
 // Stage 3 for one facelet: where it passes through the tab's plane, the tab beyond each chord
 // (away from the edge) would stick out of the model and is cut away.
-void CutTabByFacelet(Edge3D& e, const TabFrame& frame, const Face3D& f, double edgeLength)
+void CutTabByFacelet(const Edge3D& e, std::vector<Vec2D>& tab, const TabFrame& frame, const Face3D& f, double edgeLength)
 {
     const int sides = f.mType->mNumSides;
     for (int k = 0; k < sides; ++k)
@@ -469,8 +464,8 @@ void CutTabByFacelet(Edge3D& e, const TabFrame& frame, const Face3D& f, double e
             region.assign({u, t});
             region.push_back(dt > kTol ? Vec2D{t.x + nOut.x, t.y + nOut.y} : t);
             region.push_back(du > kTol ? Vec2D{u.x + nOut.x, u.y + nOut.y} : u);
-            SetTabOutline(e, CutTabByPolygon(e.mTab->GetOutline(), region, false, e.mNetPos));
-            if (!HasCorners(e))
+            CutTabByPolygon(tab, region, false, e.mNetPos);
+            if (tab.empty())
                 return;
         }
     }
@@ -501,7 +496,7 @@ const Edge3D* FindTabWedge(const Edge3D& e)
 
 // The tab lies folded against the facelet: it keeps only what lies on it. The facelet is seen from
 // behind or in front depending on the ring, so its orientation in the tab's plane is not relied on.
-void CutTabToFacelet(Edge3D& e, const TabFrame& frame, const Face3D& f)
+void CutTabToFacelet(const Edge3D& e, std::vector<Vec2D>& tab, const TabFrame& frame, const Face3D& f)
 {
     const int count = f.mType->mLoopSizes.empty() ? f.mType->mNumSides : f.mType->mLoopSizes[0];
     std::vector<Vec2D> outline;
@@ -513,7 +508,7 @@ void CutTabToFacelet(Edge3D& e, const TabFrame& frame, const Face3D& f)
         double height;
         outline.push_back(PointToTab(frame, v->mPos, height));
     }
-    SetTabOutline(e, CutTabByPolygon(e.mTab->GetOutline(), outline, true, e.mNetPos));
+    CutTabByPolygon(tab, outline, true, e.mNetPos);
 }
 
 // Stage 3: a tab glued to its partner's tab inside the model is cut where the facelets at its
@@ -523,10 +518,10 @@ void CutTabToFacelet(Edge3D& e, const TabFrame& frame, const Face3D& f)
 // for each tab was quadratic.
 using FacesAtVert = std::unordered_map<const Vert3D*, std::vector<const Face3D*>>;
 
-void KeepTabInside(Edge3D& e, const FacesAtVert& facesAt)
+void KeepTabInside(const Edge3D& e, std::vector<Vec2D>& tab, const FacesAtVert& facesAt)
 {
     const Edge3D* partner = e.GetNeighInNet(false);
-    if (!HasCorners(e) || !partner || !partner->mTab)
+    if (tab.empty() || !partner || !partner->mTab)
         return;
     TabFrame frame;
     Vec2D d;
@@ -535,7 +530,7 @@ void KeepTabInside(Edge3D& e, const FacesAtVert& facesAt)
         return;
     if (const Edge3D* wedge = FindTabWedge(e))
     {
-        CutTabToFacelet(e, frame, *wedge->mFace);
+        CutTabToFacelet(e, tab, frame, *wedge->mFace);
         return;
     }
     std::vector<const Face3D*> done;
@@ -549,7 +544,7 @@ void KeepTabInside(Edge3D& e, const FacesAtVert& facesAt)
         for (const Face3D* face : at->second)
         {
             const Face3D& f = *face;
-            if (!HasCorners(e) || &f == e.mFace || (partner && &f == partner->mFace))
+            if (tab.empty() || &f == e.mFace || (partner && &f == partner->mFace))
                 continue;
             if (std::find(done.begin(), done.end(), &f) != done.end())
                 continue;
@@ -559,18 +554,18 @@ void KeepTabInside(Edge3D& e, const FacesAtVert& facesAt)
             if (coincident)
                 continue;
             done.push_back(&f);
-            CutTabByFacelet(e, frame, f, length);
+            CutTabByFacelet(e, tab, frame, f, length);
         }
     }
 }
 
 // Stage 4: from each end of the edge, the outline may leave the edge no more steeply than 60
 // degrees; a steeper run is cut along the 60-degree line from the last corner that kept to it.
-void LimitTabSides(Edge3D& e)
+void LimitTabSides(const Edge3D& e, std::vector<Vec2D>& outline)
 {
     Vec2D d;
     double length;
-    if (!HasCorners(e) || !NetDirection(e, d, length))
+    if (outline.empty() || !NetDirection(e, d, length))
         return;
     const Vec2D n{d.y, -d.x};
     const Vec2D a = e.mNetPos;
@@ -579,12 +574,12 @@ void LimitTabSides(Edge3D& e)
         const double dir = forward ? 1.0 : -1.0;
         for (size_t i = 0, guard = 0; guard < 1000; ++guard)
         {
-            std::vector<Vec2D> tab = e.mTab->GetOutline();
-            if (!forward)
-                std::reverse(tab.begin(), tab.end());
-            if (i + 1 >= tab.size())
+            // Corners counted from the end's own corner: backwards from the last for the far end.
+            const size_t count = outline.size();
+            auto corner = [&](size_t k) -> const Vec2D& { return outline[forward ? k : count - 1 - k]; };
+            if (i + 1 >= count)
                 break;
-            const Vec2D step = Sub(tab[i + 1], tab[i]);
+            const Vec2D step = Sub(corner(i + 1), corner(i));
             const double dx = dir * Vec2Dot(step, d), dy = Vec2Dot(step, n);
             const bool steep = dy > kTol && (dx <= kTol || dy / dx > kTan60 + kTol);
             if (!steep)
@@ -594,11 +589,11 @@ void LimitTabSides(Edge3D& e)
             }
             // The 60-degree line from corner i; what lies behind it goes.
             const Vec2D u{dir * 0.5 * d.x + kTan60 * 0.5 * n.x, dir * 0.5 * d.y + kTan60 * 0.5 * n.y};
-            const Vec2D from = tab[i];
+            const Vec2D from = corner(i);
             const Vec2D to = Along(from, u, 1.0);
             std::vector<Vec2D> path = forward ? std::vector<Vec2D>{to, from} : std::vector<Vec2D>{from, to};
-            SetTabOutline(e, CutTabOutline(e.mTab->GetOutline(), path, a));
-            if (!HasCorners(e))
+            CutTabOutline(outline, path, a);
+            if (outline.empty())
                 return;
             ++i;
         }
@@ -614,7 +609,11 @@ void Edge3D::ClipTab(TabClipState& state, const Vec2D& point)
 void Edge3D::EndClipTab(TabClipState& state)
 {
     if (mTab && mTab->mFirstPoint && !state.path.empty())
-        SetTabOutline(*this, CutTabOutline(mTab->GetOutline(), state.path, mNetPos));
+    {
+        std::vector<Vec2D> outline = mTab->GetOutline();
+        CutTabOutline(outline, state.path, mNetPos);
+        SetTabOutline(*this, outline);
+    }
     state.path.clear();
 }
 
@@ -787,34 +786,42 @@ void Model3D::BuildTabs()
                 tabbed.push_back(&e);
             }
         });
+        // The outlines are cut as plain lists, and handed to the tabs once.
+        std::vector<std::vector<Vec2D>> outlines(tabbed.size());
+        for (size_t i = 0; i < tabbed.size(); ++i)
+            outlines[i] = tabbed[i]->mTab->GetOutline();
         const NetFaceGrid netFaces(*first);
-        for (Edge3D* e : tabbed)
-            FitTab(*e, netFaces);
+        for (size_t i = 0; i < tabbed.size(); ++i)
+            FitTab(*tabbed[i], outlines[i], netFaces);
         // Each pair once, the earlier tab first; tabs only shrink, so the pairs whose boxes meet
         // now are all that can meet later.
         std::vector<std::pair<Vec2D, Vec2D>> boxes(tabbed.size());
+        std::vector<char> bounded(tabbed.size());
         for (size_t i = 0; i < tabbed.size(); ++i)
-            if (!tabbed[i]->mTab->GetBounds(boxes[i].first, boxes[i].second))
+        {
+            bounded[i] = OutlineBounds(outlines[i], boxes[i].first, boxes[i].second);
+            if (!bounded[i])
                 boxes[i] = {Vec2D{1.0, 1.0}, Vec2D{-1.0, -1.0}};
+        }
         const BoxGrid tabGrid(boxes);
         std::vector<int> near;
         for (size_t i = 0; i < tabbed.size(); ++i)
         {
-            Edge3D* p = tabbed[i];
-            Vec2D loP, hiP;
-            if (!p->mTab->GetBounds(loP, hiP))
+            if (!bounded[i])
                 continue;
-            tabGrid.Find(loP, hiP, near);
+            tabGrid.Find(boxes[i].first, boxes[i].second, near);
             for (int j : near)
             {
-                Edge3D* r = tabbed[size_t(j)];
-                Vec2D loR, hiR;
-                if (size_t(j) <= i || !p->mTab->GetBounds(loP, hiP) || !r->mTab->GetBounds(loR, hiR))
+                if (size_t(j) <= i || !bounded[i] || !bounded[size_t(j)] ||
+                    !BoxesOverlap(boxes[i].first, boxes[i].second, boxes[size_t(j)].first, boxes[size_t(j)].second))
                     continue;
-                if (BoxesOverlap(loP, hiP, loR, hiR))
-                    DivideTabs(*p, *r);
+                DivideTabs(*tabbed[i], *tabbed[size_t(j)], outlines[i], outlines[size_t(j)]);
+                for (const size_t k : {i, size_t(j)})
+                    bounded[k] = OutlineBounds(outlines[k], boxes[k].first, boxes[k].second);
             }
         }
+        for (size_t i = 0; i < tabbed.size(); ++i)
+            SetTabOutline(*tabbed[i], outlines[i]);
         for (int k = 1; k < type->mNumNets; ++k)
         {
             const Face3D* from = first->mFirstFace;
@@ -841,12 +848,16 @@ void Model3D::BuildTabs()
                 list.push_back(&f);
         }
     });
+    // Each tab is trimmed on its own: what the others are cut to does not matter to it.
+    std::vector<Vec2D> outline;
     for (Edge3D* e : all)
-        KeepTabInside(*e, facesAt);
-    for (Edge3D* e : all)
-        LimitTabSides(*e);
-    for (Edge3D* e : all)
+    {
+        outline = e->mTab->GetOutline();
+        KeepTabInside(*e, outline, facesAt);
+        LimitTabSides(*e, outline);
+        SetTabOutline(*e, outline);
         e->mTab->Triangulate();
+    }
     mFoldAmount = -1.0;
     GetShell().InvalidateViewsOfType(kViewFamilyNet, 0);
 }
