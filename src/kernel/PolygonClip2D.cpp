@@ -356,12 +356,22 @@ std::vector<std::vector<Vec2D>> Walk(const std::vector<std::pair<int, int>>& kep
             const Vec2D back{nodes[kept[current].first].x - nodes[at].x, nodes[kept[current].first].y - nodes[at].y};
             size_t best = kept.size();
             double bestClockwise = 0.0;
-            auto it = std::lower_bound(leaving.begin(), leaving.end(), std::pair<int, size_t>{at, 0});
-            for (; it != leaving.end() && it->first == at; ++it)
+            const auto from = std::lower_bound(leaving.begin(), leaving.end(), std::pair<int, size_t>{at, 0});
+            // Mostly one piece leaves: the turns are only measured where there is a choice.
+            int choices = 0;
+            for (auto it = from; it != leaving.end() && it->first == at && choices < 2; ++it)
+                if (!used[it->second] || it->second == first)
+                    ++choices;
+            for (auto it = from; it != leaving.end() && it->first == at; ++it)
             {
                 const size_t k = it->second;
                 if (used[k] && k != first)
                     continue;
+                if (choices == 1)
+                {
+                    best = k;
+                    break;
+                }
                 const Vec2D out{nodes[kept[k].second].x - nodes[at].x, nodes[kept[k].second].y - nodes[at].y};
                 const double turn = TurnAngle(back, out);
                 // Straight back is the last choice.

@@ -19,6 +19,7 @@
 #include "mesh/Vert3D.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -138,27 +139,65 @@ bool OutlineBounds(const std::vector<Vec2D>& points, Vec2D& lo, Vec2D& hi)
 }
 
 // Numbered boxes filed in a grid of square cells, so that the boxes near one are found without a
-// scan of all: tabs against the facelets of their net and against each other were quadratic.
+// scan of all: tabs against the facelets of their net and against each other were quadratic. What
+// is found is only a choice to test further, so the cells may be coarser than asked for.
 class BoxGrid
 {
 public:
-    // Cells about as wide as the boxes' mean size.
-    explicit BoxGrid(const std::vector<std::pair<Vec2D, Vec2D>>& boxes)
+    // Cells about as wide as the boxes' mean size, fewer than a few per box.
+    explicit BoxGrid(const std::vector<std::pair<Vec2D, Vec2D>>& boxes) : mSeen(boxes.size(), 0)
     {
         double sum = 0.0;
         int count = 0;
-        for (const auto& [lo, hi] : boxes)
+        Vec2D lo{kInfinity, kInfinity}, hi{-kInfinity, -kInfinity};
+        for (const auto& [boxLo, boxHi] : boxes)
         {
-            const double size = (hi.x - lo.x) + (hi.y - lo.y);
+            const double size = (boxHi.x - boxLo.x) + (boxHi.y - boxLo.y);
             if (std::isfinite(size) && size > 0.0)
             {
                 sum += size / 2.0;
                 ++count;
+                lo = {std::min(lo.x, boxLo.x), std::min(lo.y, boxLo.y)};
+                hi = {std::max(hi.x, boxHi.x), std::max(hi.y, boxHi.y)};
             }
         }
         mCell = count > 0 ? sum / count : 1.0;
+        if (count == 0)
+            lo = hi = {0.0, 0.0};
+        mOrigin = lo;
+        const double limit = 4.0 * double(boxes.size()) + 1024.0;
+        const double extent = std::max(hi.x - lo.x, hi.y - lo.y);
+        if (!(extent / mCell < std::sqrt(limit)))
+            mCell = extent / std::sqrt(limit);
+        mWidth = std::floor((hi.x - lo.x) / mCell) + 1.0;
+        mHeight = std::floor((hi.y - lo.y) / mCell) + 1.0;
+        // Each cell's boxes in increasing number, one list after the other.
+        std::vector<std::array<int64_t, 4>> spans(boxes.size());
+        mStarts.assign(size_t(mWidth * mHeight) + 1, 0);
         for (size_t i = 0; i < boxes.size(); ++i)
-            Add(int(i), boxes[i].first, boxes[i].second);
+        {
+            auto& [x0, x1, y0, y1] = spans[i];
+            if (!Cells(boxes[i].first, boxes[i].second, x0, x1, y0, y1))
+            {
+                mWide.push_back(int(i));
+                x0 = 1, x1 = 0;
+                continue;
+            }
+            for (int64_t x = x0; x <= x1; ++x)
+                for (int64_t y = y0; y <= y1; ++y)
+                    ++mStarts[Index(x, y) + 1];
+        }
+        for (size_t k = 1; k < mStarts.size(); ++k)
+            mStarts[k] += mStarts[k - 1];
+        mIds.resize(mStarts.back());
+        std::vector<uint32_t> fill(mStarts.begin(), mStarts.end() - 1);
+        for (size_t i = 0; i < boxes.size(); ++i)
+        {
+            const auto& [x0, x1, y0, y1] = spans[i];
+            for (int64_t x = x0; x <= x1; ++x)
+                for (int64_t y = y0; y <= y1; ++y)
+                    mIds[fill[Index(x, y)]++] = int(i);
+        }
     }
 
     // Every box that may meet [lo, hi], in increasing number.
@@ -168,50 +207,55 @@ public:
         int64_t x0, x1, y0, y1;
         if (!Cells(lo, hi, x0, x1, y0, y1))
         {
-            for (const auto& [key, ids] : mCells)
-                out.insert(out.end(), ids.begin(), ids.end());
+            out.insert(out.end(), mIds.begin(), mIds.end());
+            std::sort(out.begin(), out.end());
+            out.erase(std::unique(out.begin(), out.end()), out.end());
+            return;
         }
-        else
+        // A box over several cells is taken once.
+        if (++mStamp == 0)
         {
-            for (int64_t x = x0; x <= x1; ++x)
-                for (int64_t y = y0; y <= y1; ++y)
-                    if (const auto it = mCells.find(Key(x, y)); it != mCells.end())
-                        out.insert(out.end(), it->second.begin(), it->second.end());
+            std::fill(mSeen.begin(), mSeen.end(), 0);
+            mStamp = 1;
         }
+        for (const int id : mWide)
+            mSeen[size_t(id)] = mStamp;
+        for (int64_t x = std::max<int64_t>(x0, 0); x <= std::min<int64_t>(x1, int64_t(mWidth) - 1); ++x)
+            for (int64_t y = std::max<int64_t>(y0, 0); y <= std::min<int64_t>(y1, int64_t(mHeight) - 1); ++y)
+                for (uint32_t k = mStarts[Index(x, y)]; k < mStarts[Index(x, y) + 1]; ++k)
+                    if (const int id = mIds[k]; mSeen[size_t(id)] != mStamp)
+                    {
+                        mSeen[size_t(id)] = mStamp;
+                        out.push_back(id);
+                    }
         std::sort(out.begin(), out.end());
-        out.erase(std::unique(out.begin(), out.end()), out.end());
     }
 
 private:
     static constexpr int64_t kMaxSpan = 16;
 
-    static uint64_t Key(int64_t x, int64_t y) { return (uint64_t(x) * 0x9E3779B97F4A7C15ull) ^ uint64_t(y); }
+    size_t Index(int64_t x, int64_t y) const { return size_t(x) * size_t(mHeight) + size_t(y); }
 
+    // The cells of the box, counted from the grid's corner; false for a box too wide to file.
     bool Cells(const Vec2D& lo, const Vec2D& hi, int64_t& x0, int64_t& x1, int64_t& y0, int64_t& y1) const
     {
         if (!std::isfinite(lo.x + lo.y + hi.x + hi.y))
             return false;
-        auto cell = [this](double v) { return int64_t(std::clamp(std::floor(v / mCell), -1e15, 1e15)); };
-        x0 = cell(lo.x), x1 = cell(hi.x), y0 = cell(lo.y), y1 = cell(hi.y);
+        auto cell = [this](double v, double origin) {
+            return int64_t(std::clamp(std::floor((v - origin) / mCell), -1e15, 1e15));
+        };
+        x0 = cell(lo.x, mOrigin.x), x1 = cell(hi.x, mOrigin.x), y0 = cell(lo.y, mOrigin.y), y1 = cell(hi.y, mOrigin.y);
         return x1 - x0 < kMaxSpan && y1 - y0 < kMaxSpan;
     }
 
-    void Add(int id, const Vec2D& lo, const Vec2D& hi)
-    {
-        int64_t x0, x1, y0, y1;
-        if (!Cells(lo, hi, x0, x1, y0, y1))
-        {
-            mWide.push_back(id);
-            return;
-        }
-        for (int64_t x = x0; x <= x1; ++x)
-            for (int64_t y = y0; y <= y1; ++y)
-                mCells[Key(x, y)].push_back(id);
-    }
-
     double mCell = 1.0;
-    std::unordered_map<uint64_t, std::vector<int>> mCells;
+    Vec2D mOrigin{0.0, 0.0};
+    double mWidth = 1.0, mHeight = 1.0;
+    std::vector<uint32_t> mStarts;
+    std::vector<int> mIds;
     std::vector<int> mWide;
+    mutable std::vector<uint32_t> mSeen;
+    mutable uint32_t mStamp = 0;
 };
 
 // The facelets of one net in list order, with their outlines made once (each is cut against many
