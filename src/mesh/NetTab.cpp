@@ -177,30 +177,29 @@ void CutTabOutline(std::vector<Vec2D>& tab, const std::vector<Vec2D>& path, cons
 
 NetTab::NetTab(const Edge3D* edge, double height)
 {
+    for (const Vec2D& p : UntrimmedOutline(edge, height))
+        AddPoint(p);
+}
+
+std::vector<Vec2D> NetTab::UntrimmedOutline(const Edge3D* edge, double height)
+{
     const Edge3D* next = edge ? edge->GetNext() : nullptr;
     if (!next)
-        return;
+        return {};
     const Vec2D a = edge->mNetPos;
     const Vec2D b = next->mNetPos;
     Vec2D d{b.x - a.x, b.y - a.y};
     const double length = Vec2Length(d);
     if (length < kTol)
-        return;
+        return {};
     Vec2Div(d, d, length);
     // Away from the facelet, which lies on the left of its counter-clockwise outline.
     const Vec2D n{d.y, -d.x};
     const double inset = height / kTabSideTangent;
-    AddPoint(a);
     if (inset <= length / 2.0)
-    {
-        AddPoint({a.x + height * n.x + inset * d.x, a.y + height * n.y + inset * d.y});
-        AddPoint({b.x + height * n.x - inset * d.x, b.y + height * n.y - inset * d.y});
-    }
-    else
-    {
-        AddPoint({a.x + length / 2.0 * d.x + height * n.x, a.y + length / 2.0 * d.y + height * n.y});
-    }
-    AddPoint(b);
+        return {a, {a.x + height * n.x + inset * d.x, a.y + height * n.y + inset * d.y},
+                {b.x + height * n.x - inset * d.x, b.y + height * n.y - inset * d.y}, b};
+    return {a, {a.x + length / 2.0 * d.x + height * n.x, a.y + length / 2.0 * d.y + height * n.y}, b};
 }
 
 NetTab::NetTab(const NetTab& other) : mFoldAngle(other.mFoldAngle)

@@ -32,6 +32,10 @@ public:
     // The untrimmed tab of the edge: a 45-degree trapezoid of the tab height, or a triangle with its
     // apex over the midpoint on a short edge; no corners on an edge of no length.
     NetTab(const Edge3D* edge, double height);
+    // No corners yet.
+    NetTab() = default;
+    // The corners the first constructor gives.
+    static std::vector<Vec2D> UntrimmedOutline(const Edge3D* edge, double height);
     // The same fold angle and corner positions, nothing else.
     explicit NetTab(const NetTab& other);
     ~NetTab();

@@ -314,27 +314,40 @@ void FitTab(const Edge3D& e, std::vector<Vec2D>& tab, const NetFaceGrid& netFace
 // Stage 2: two tabs whose boxes overlap are divided, along the bisector of their edges' lines when
 // those meet, else one after the other. Most such pairs are tabs at two sides of a corner of the net
 // that only meet there, and keep their outlines. The outlines are the tabs' as cut so far.
-void DivideTabs(const Edge3D& p, const Edge3D& r, std::vector<Vec2D>& outlineP, std::vector<Vec2D>& outlineR)
+// A tab's edge in the net, measured once for all the tabs it is divided from.
+struct NetSide
 {
-    Vec2D dp, dr;
-    double lp, lr;
-    if (!NetDirection(p, dp, lp) || !NetDirection(r, dr, lr))
+    explicit NetSide(const Edge3D& e) : start(e.mNetPos)
+    {
+        valid = NetDirection(e, d, length);
+        if (valid)
+            end = e.GetNext()->mNetPos;
+    }
+    Vec2D start, end{0, 0}, d{0, 0};
+    double length = 0.0;
+    bool valid = false;
+};
+
+void DivideTabs(const NetSide& p, const NetSide& r, std::vector<Vec2D>& outlineP, std::vector<Vec2D>& outlineR)
+{
+    if (!p.valid || !r.valid)
         return;
-    const Edge3D* first = &p;
-    const Edge3D* second = &r;
+    const Vec2D dp = p.d, dr = r.d;
+    const NetSide* first = &p;
+    const NetSide* second = &r;
     std::vector<Vec2D>* a = &outlineP;
     std::vector<Vec2D>* b = &outlineR;
     bool split = false;
     Vec2D anchor{0, 0}, v{0, 0};
-    const Vec2D ap = p.mNetPos;
-    const Vec2D bp = p.GetNext()->mNetPos;
+    const Vec2D ap = p.start;
+    const Vec2D bp = p.end;
     const Vec2D s{dp.x + dr.x, dp.y + dr.y};
     const double sLength = Vec2Length(s);
     if (sLength > kTol)
     {
         v = {s.y / sLength, -s.x / sLength};
         Vec2D meet;
-        if (LineIsectLine2D(meet, ap, bp, r.mNetPos, r.GetNext()->mNetPos, kTol))
+        if (LineIsectLine2D(meet, ap, bp, r.start, r.end, kTol))
         {
             split = true;
             anchor = Along(meet, v, Vec2Dot(Sub(ap, meet), v));
@@ -350,7 +363,7 @@ void DivideTabs(const Edge3D& p, const Edge3D& r, std::vector<Vec2D>& outlineP, 
     else
     {
         v = dp;
-        const double dist = Vec2Cross(dp, Sub(r.mNetPos, ap));
+        const double dist = Vec2Cross(dp, Sub(r.start, ap));
         anchor = Along(ap, Vec2D{-dp.y, dp.x}, dist / 2.0);
         split = true;
     }
@@ -363,14 +376,14 @@ void DivideTabs(const Edge3D& p, const Edge3D& r, std::vector<Vec2D>& outlineP, 
         OutlineBounds(*b, loB, hiB);
         const double k = (std::max(hiA.x, hiB.x) - std::min(loA.x, loB.x)) + (std::max(hiA.y, hiB.y) - std::min(loA.y, loB.y));
         std::vector<Vec2D> cut = *b;
-        CutTabOutline(cut, {Along(anchor, v, -k), Along(anchor, v, k)}, second->mNetPos);
-        CutTabByPolygon(*a, cut, false, first->mNetPos);
+        CutTabOutline(cut, {Along(anchor, v, -k), Along(anchor, v, k)}, second->start);
+        CutTabByPolygon(*a, cut, false, first->start);
     }
     else
     {
-        CutTabByPolygon(*a, *b, false, first->mNetPos);
+        CutTabByPolygon(*a, *b, false, first->start);
     }
-    CutTabByPolygon(*b, *a, false, second->mNetPos);
+    CutTabByPolygon(*b, *a, false, second->start);
 }
 
 // The model-space frame of a tab folded by its fold angle about its edge: origin at the edge's
@@ -826,14 +839,17 @@ void Model3D::BuildTabs()
         ForEachNetEdge(*first, [&](Edge3D& e) {
             if ((e.mFlags & kEdge3DTabSide) && !(e.mFlags & (kEdge3DJoinBits | kEdge3DMeeting)))
             {
-                e.mTab = new NetTab(&e, height);
+                e.mTab = new NetTab();
                 tabbed.push_back(&e);
             }
         });
         // The outlines are cut as plain lists, and handed to the tabs once.
         std::vector<std::vector<Vec2D>> outlines(tabbed.size());
         for (size_t i = 0; i < tabbed.size(); ++i)
-            outlines[i] = tabbed[i]->mTab->GetOutline();
+            outlines[i] = NetTab::UntrimmedOutline(tabbed[i], height);
+        std::vector<char> hadCorners(tabbed.size());
+        for (size_t i = 0; i < tabbed.size(); ++i)
+            hadCorners[i] = !outlines[i].empty();
         const NetFaceGrid netFaces(*first);
         for (size_t i = 0; i < tabbed.size(); ++i)
             FitTab(*tabbed[i], outlines[i], netFaces);
@@ -848,6 +864,10 @@ void Model3D::BuildTabs()
                 boxes[i] = {Vec2D{1.0, 1.0}, Vec2D{-1.0, -1.0}};
         }
         const BoxGrid tabGrid(boxes);
+        std::vector<NetSide> sides;
+        sides.reserve(tabbed.size());
+        for (const Edge3D* e : tabbed)
+            sides.emplace_back(*e);
         std::vector<int> near;
         for (size_t i = 0; i < tabbed.size(); ++i)
         {
@@ -859,13 +879,17 @@ void Model3D::BuildTabs()
                 if (size_t(j) <= i || !bounded[i] || !bounded[size_t(j)] ||
                     !BoxesOverlap(boxes[i].first, boxes[i].second, boxes[size_t(j)].first, boxes[size_t(j)].second))
                     continue;
-                DivideTabs(*tabbed[i], *tabbed[size_t(j)], outlines[i], outlines[size_t(j)]);
+                DivideTabs(sides[i], sides[size_t(j)], outlines[i], outlines[size_t(j)]);
                 for (const size_t k : {i, size_t(j)})
                     bounded[k] = OutlineBounds(outlines[k], boxes[k].first, boxes[k].second);
             }
         }
         for (size_t i = 0; i < tabbed.size(); ++i)
-            SetTabOutline(*tabbed[i], outlines[i]);
+        {
+            if (hadCorners[i] && outlines[i].empty())
+                ReportEmptyTab();
+            tabbed[i]->mTab->SetOutline(outlines[i]);
+        }
         for (int k = 1; k < type->mNumNets; ++k)
         {
             const Face3D* from = first->mFirstFace;
