@@ -177,8 +177,7 @@ void CutTabOutline(std::vector<Vec2D>& tab, const std::vector<Vec2D>& path, cons
 
 NetTab::NetTab(const Edge3D* edge, double height)
 {
-    for (const Vec2D& p : UntrimmedOutline(edge, height))
-        AddPoint(p);
+    Place(UntrimmedOutline(edge, height));
 }
 
 std::vector<Vec2D> NetTab::UntrimmedOutline(const Edge3D* edge, double height)
@@ -204,8 +203,7 @@ std::vector<Vec2D> NetTab::UntrimmedOutline(const Edge3D* edge, double height)
 
 NetTab::NetTab(const NetTab& other) : mFoldAngle(other.mFoldAngle)
 {
-    for (const TabPoint* p = other.mFirstPoint; p; p = p->next)
-        AddPoint(p->mPos);
+    Place(other.GetOutline());
 }
 
 NetTab::~NetTab()
@@ -215,61 +213,69 @@ NetTab::~NetTab()
 
 void NetTab::Clear()
 {
-    ListDeleteAll(mFirstPoint, mLastPoint);
+    mCorners.reset();
+    mNumCorners = 0;
+    mFirstPoint = mLastPoint = nullptr;
     mPointArray.clear();
     mNumTriIndices = 0;
     mTriIndices.reset();
 }
 
-TabPoint* NetTab::AddPoint(const Vec2D& pos, TabPoint* before)
+void NetTab::Place(const std::vector<Vec2D>& outline)
 {
-    TabPoint* p = new TabPoint;
-    p->mPos = pos;
-    return ListInsertBefore(before, p, mFirstPoint, mLastPoint);
+    Clear();
+    if (outline.empty())
+        return;
+    // One block for all corners: a big net's tabs have hundreds of thousands.
+    mNumCorners = outline.size();
+    mCorners = std::make_unique<TabPoint[]>(mNumCorners);
+    for (size_t k = 0; k < mNumCorners; ++k)
+    {
+        TabPoint& p = mCorners[k];
+        p.mPos = outline[k];
+        p.prev = k > 0 ? &mCorners[k - 1] : nullptr;
+        p.next = k + 1 < mNumCorners ? &mCorners[k + 1] : nullptr;
+    }
+    mFirstPoint = &mCorners[0];
+    mLastPoint = &mCorners[mNumCorners - 1];
 }
 
 int NetTab::GetNumPoints() const
 {
-    int n = 0;
-    for (const TabPoint* p = mFirstPoint; p; p = p->next)
-        ++n;
-    return n;
+    return int(mNumCorners);
 }
 
 std::vector<Vec2D> NetTab::GetOutline() const
 {
-    std::vector<Vec2D> outline;
-    outline.reserve(8);
-    for (const TabPoint* p = mFirstPoint; p; p = p->next)
-        outline.push_back(p->mPos);
+    std::vector<Vec2D> outline(mNumCorners);
+    for (size_t k = 0; k < mNumCorners; ++k)
+        outline[k] = mCorners[k].mPos;
     return outline;
 }
 
 void NetTab::SetOutline(const std::vector<Vec2D>& outline)
 {
     // Most cuts leave a tab as it was: its corners are kept rather than made again.
-    size_t k = 0;
-    const TabPoint* p = mFirstPoint;
-    for (; p && k < outline.size() && p->mPos.x == outline[k].x && p->mPos.y == outline[k].y; p = p->next)
-        ++k;
-    if (!p && k == outline.size())
+    if (outline.size() == mNumCorners &&
+        std::equal(outline.begin(), outline.end(), mCorners.get(), [](const Vec2D& v, const TabPoint& p) {
+            return p.mPos.x == v.x && p.mPos.y == v.y;
+        }))
         return;
-    Clear();
-    for (const Vec2D& v : outline)
-        AddPoint(v);
+    Place(outline);
 }
 
 bool NetTab::GetBounds(Vec2D& lo, Vec2D& hi) const
 {
-    if (!mFirstPoint)
+    if (!mNumCorners)
         return false;
-    lo = hi = mFirstPoint->mPos;
-    for (const TabPoint* p = mFirstPoint; p; p = p->next)
+    lo = hi = mCorners[0].mPos;
+    for (size_t k = 0; k < mNumCorners; ++k)
     {
-        lo.x = std::min(lo.x, p->mPos.x);
-        lo.y = std::min(lo.y, p->mPos.y);
-        hi.x = std::max(hi.x, p->mPos.x);
-        hi.y = std::max(hi.y, p->mPos.y);
+        const Vec2D& p = mCorners[k].mPos;
+        lo.x = std::min(lo.x, p.x);
+        lo.y = std::min(lo.y, p.y);
+        hi.x = std::max(hi.x, p.x);
+        hi.y = std::max(hi.y, p.y);
     }
     return true;
 }

@@ -42,8 +42,6 @@ public:
     NetTab& operator=(const NetTab&) = delete;
 
     void Clear();
-    // Inserts a corner before `before`, or at the end for null.
-    TabPoint* AddPoint(const Vec2D& pos, TabPoint* before = nullptr);
     int GetNumPoints() const;
     std::vector<Vec2D> GetOutline() const;
     // The corners replaced by the outline (the triangles dropped); the same outline keeps both.
@@ -53,6 +51,7 @@ public:
     // Numbers the corners into mPointArray and triangulates the outline into mTriIndices.
     void Triangulate();
 
+    // The corners in order, linked first to last.
     TabPoint* mFirstPoint = nullptr;
     TabPoint* mLastPoint = nullptr;
     std::vector<TabPoint*> mPointArray;
@@ -60,6 +59,13 @@ public:
     std::unique_ptr<int32_t[]> mTriIndices;
     double mFoldAngle = 0.0;
     Vec3D mNormal;
+
+private:
+    // The corners replaced by the outline's.
+    void Place(const std::vector<Vec2D>& outline);
+
+    std::unique_ptr<TabPoint[]> mCorners;
+    size_t mNumCorners = 0;
 };
 
 // The trimming of one tab by obstacle paths: a path is fed point by point (Edge3D::ClipTab) and
