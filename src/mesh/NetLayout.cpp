@@ -63,12 +63,12 @@ void NetType::SetBBoxRadii()
             ring.push_back(e);
             at.push_back(e->mNetPos);
             e = e->NextOutlineEdge(false);
-            if (e && e != mHullStart && guard.Stuck(e))
+            if (!e || (e != mHullStart && guard.Stuck(e)))
             {
                 InternalError("NetType::SetBBoxRadii() - Stuck");
                 break;
             }
-        } while (e && e != mHullStart);
+        } while (e != mHullStart);
     }
     const size_t n = ring.size();
     auto corner = [&](size_t k) { return (ring[k]->mFlags & kEdge3DHullCorner) != 0; };

@@ -311,9 +311,6 @@ void FitTab(const Edge3D& e, std::vector<Vec2D>& tab, const NetFaceGrid& netFace
     }
 }
 
-// Stage 2: two tabs whose boxes overlap are divided, along the bisector of their edges' lines when
-// those meet, else one after the other. Most such pairs are tabs at two sides of a corner of the net
-// that only meet there, and keep their outlines. The outlines are the tabs' as cut so far.
 // A tab's edge in the net, measured once for all the tabs it is divided from.
 struct NetSide
 {
@@ -328,6 +325,9 @@ struct NetSide
     bool valid = false;
 };
 
+// Stage 2: two tabs whose boxes overlap are divided, along the bisector of their edges' lines when
+// those meet, else one after the other. Most such pairs are tabs at two sides of a corner of the net
+// that only meet there, and keep their outlines. The outlines are the tabs' as cut so far.
 void DivideTabs(const NetSide& p, const NetSide& r, std::vector<Vec2D>& outlineP, std::vector<Vec2D>& outlineR)
 {
     if (!p.valid || !r.valid)
