@@ -54,6 +54,21 @@ double Distance(const Vec2D& a, const Vec2D& b)
            p.y < std::min(a.y, b.y) - margin || p.y > std::max(a.y, b.y) + margin;
 }
 
+// The test above with the side's box made once, for a side tried against many points.
+struct SideBox
+{
+    SideBox(const Vec2D& a, const Vec2D& b, double tol)
+        : loX(std::min(a.x, b.x) - 2.0 * tol), hiX(std::max(a.x, b.x) + 2.0 * tol),
+          loY(std::min(a.y, b.y) - 2.0 * tol), hiY(std::max(a.y, b.y) + 2.0 * tol)
+    {
+    }
+    [[gnu::always_inline]] bool Outside(const Vec2D& p) const
+    {
+        return p.x < loX || p.x > hiX || p.y < loY || p.y > hiY;
+    }
+    double loX, hiX, loY, hiY;
+};
+
 // The box of an outline: a point well clear of it is clear of every side.
 struct Box
 {
@@ -114,9 +129,10 @@ void Normalise(const std::vector<Vec2D>& in, double tol, std::vector<Vec2D>& out
         hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
     }
     // Thinner than tol everywhere: no area.
-    if (std::fabs(PolygonArea2D(out)) <= tol * Distance(lo, hi))
+    const double area = PolygonArea2D(out);
+    if (std::fabs(area) <= tol * Distance(lo, hi))
         out.clear();
-    else if (PolygonArea2D(out) < 0.0)
+    else if (area < 0.0)
         std::reverse(out.begin(), out.end());
 }
 
@@ -174,10 +190,11 @@ void SplitAtTouchingCorners(const Outline& from, Outline& to, const NodeList& no
     for (size_t k = 0; k < n && !near.empty(); ++k)
     {
         const int a = to.nodes[k], b = to.nodes[k + 1 == n ? 0 : k + 1];
+        const SideBox side(nodes[a], nodes[b], tol);
         for (const int node : near)
         {
             double t;
-            if (node != a && node != b && !OutsideSegmentBox(nodes[node], nodes[a], nodes[b], tol) &&
+            if (node != a && node != b && !side.Outside(nodes[node]) &&
                 SegmentDistanceSq(nodes[node], nodes[a], nodes[b], t) <= tol * tol)
                 to.splits[k].push_back({t, node});
         }
@@ -356,12 +373,22 @@ std::vector<std::vector<Vec2D>> Walk(const std::vector<std::pair<int, int>>& kep
             const Vec2D back{nodes[kept[current].first].x - nodes[at].x, nodes[kept[current].first].y - nodes[at].y};
             size_t best = kept.size();
             double bestClockwise = 0.0;
-            auto it = std::lower_bound(leaving.begin(), leaving.end(), std::pair<int, size_t>{at, 0});
-            for (; it != leaving.end() && it->first == at; ++it)
+            const auto from = std::lower_bound(leaving.begin(), leaving.end(), std::pair<int, size_t>{at, 0});
+            // Mostly one piece leaves: the turns are only measured where there is a choice.
+            int choices = 0;
+            for (auto it = from; it != leaving.end() && it->first == at && choices < 2; ++it)
+                if (!used[it->second] || it->second == first)
+                    ++choices;
+            for (auto it = from; it != leaving.end() && it->first == at; ++it)
             {
                 const size_t k = it->second;
                 if (used[k] && k != first)
                     continue;
+                if (choices == 1)
+                {
+                    best = k;
+                    break;
+                }
                 const Vec2D out{nodes[kept[k].second].x - nodes[at].x, nodes[kept[k].second].y - nodes[at].y};
                 const double turn = TurnAngle(back, out);
                 // Straight back is the last choice.

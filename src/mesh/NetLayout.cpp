@@ -51,6 +51,28 @@ void NetType::SetBBoxRadii()
         e->mFlags |= kEdge3DHullCorner;
     mHullStart = minX;
 
+    // The outline once round from the start, as a list: the hull search below goes over parts of it
+    // again and again.
+    std::vector<Edge3D*> ring;
+    std::vector<Vec2D> at;
+    {
+        NetWalkGuard guard;
+        Edge3D* e = mHullStart;
+        do
+        {
+            ring.push_back(e);
+            at.push_back(e->mNetPos);
+            e = e->NextOutlineEdge(false);
+            if (!e || (e != mHullStart && guard.Stuck(e)))
+            {
+                InternalError("NetType::SetBBoxRadii() - Stuck");
+                break;
+            }
+        } while (e != mHullStart);
+    }
+    const size_t n = ring.size();
+    auto corner = [&](size_t k) { return (ring[k]->mFlags & kEdge3DHullCorner) != 0; };
+
     // Hull: from each hull point, the outline point furthest to the right of the line to the next
     // one, up to the next marked point.
     auto rightOf = [](const Vec2D& p, const Vec2D& c, const Vec2D& x) {
@@ -60,57 +82,31 @@ void NetType::SetBBoxRadii()
             return 1.0;
         return -(dx * (x.y - p.y) - dy * (x.x - p.x)) / length;
     };
+    size_t p = 0;
+    do
     {
-        NetWalkGuard outer;
-        Edge3D* p = mHullStart;
-        do
+        const size_t next = (p + 1) % n;
+        if (corner(next))
         {
-            Edge3D* next = p->NextOutlineEdge(false);
-            if (!next || outer.Stuck(next))
-            {
-                InternalError("NetType::SetBBoxRadii() - Stuck");
-                break;
-            }
-            if (next->mFlags & kEdge3DHullCorner)
-            {
-                p = next;
-                continue;
-            }
-            Edge3D* c = next;
-            Edge3D* x = next;
-            NetWalkGuard inner;
-            bool stuck = false;
-            while (!(x->mFlags & kEdge3DHullCorner))
-            {
-                x = x->NextOutlineEdge(false);
-                if (!x || inner.Stuck(x))
-                {
-                    InternalError("NetType::SetBBoxRadii() - Stuck2, %s, 0x%x", Edge3D::GetName(p), unsigned(p->mFlags));
-                    stuck = true;
-                    break;
-                }
-                if (rightOf(p->mNetPos, c->mNetPos, x->mNetPos) > -kTol)
-                    c = x;
-            }
-            if (stuck)
-                break;
-            c->mFlags |= kEdge3DHullCorner;
-            p = c;
-        } while (p != mHullStart);
-    }
+            p = next;
+            continue;
+        }
+        size_t c = next;
+        for (size_t x = next; !corner(x);)
+        {
+            x = (x + 1) % n;
+            if (rightOf(at[p], at[c], at[x]) > -kTol)
+                c = x;
+        }
+        ring[c]->mFlags |= kEdge3DHullCorner;
+        p = c;
+    } while (p != 0);
 
     // The hull points in outline order.
     std::vector<Vec2D> hull;
-    {
-        NetWalkGuard guard;
-        Edge3D* e = mHullStart;
-        do
-        {
-            if (e->mFlags & kEdge3DHullCorner)
-                hull.push_back(e->mNetPos);
-            e = e->NextOutlineEdge(false);
-        } while (e && e != mHullStart && !guard.Stuck(e));
-    }
+    for (size_t k = 0; k < n; ++k)
+        if (corner(k))
+            hull.push_back(at[k]);
 
     // The smallest rectangle has a side along a hull edge.
     double bestArea = 1.7976931348623157e308;

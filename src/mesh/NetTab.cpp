@@ -134,70 +134,76 @@ uint32_t EdgeTabFlag(int kind)
     }
 }
 
-std::vector<Vec2D> CutTabByPolygon(const std::vector<Vec2D>& tab, const std::vector<Vec2D>& polygon, bool keepInside,
-                                   const Vec2D& start)
+bool CutTabByPolygon(std::vector<Vec2D>& tab, const std::vector<Vec2D>& polygon, bool keepInside, const Vec2D& start)
 {
     if (tab.size() < 3)
-        return {};
-    if (polygon.size() < 3 || std::fabs(PolygonArea2D(polygon)) < kTol * kTol)
-        return keepInside ? std::vector<Vec2D>{} : tab;
-    if (OutlinesApart2D(tab, polygon, kTol))
-        return keepInside ? std::vector<Vec2D>{} : tab;
-    return LargestPiece(ClipPolygon2D(tab, polygon, keepInside, kTol), start);
+    {
+        const bool had = !tab.empty();
+        tab.clear();
+        return had;
+    }
+    // Most cuts leave the tab as it is: it is then neither copied nor made again.
+    if (polygon.size() < 3 || std::fabs(PolygonArea2D(polygon)) < kTol * kTol || OutlinesApart2D(tab, polygon, kTol))
+    {
+        if (!keepInside)
+            return false;
+        tab.clear();
+        return true;
+    }
+    tab = LargestPiece(ClipPolygon2D(tab, polygon, keepInside, kTol), start);
+    return true;
 }
 
-std::vector<Vec2D> CutTabOutline(const std::vector<Vec2D>& tab, const std::vector<Vec2D>& path, const Vec2D& start)
+void CutTabOutline(std::vector<Vec2D>& tab, const std::vector<Vec2D>& path, const Vec2D& start)
 {
     if (tab.size() < 3 || path.size() < 2)
-        return tab;
+        return;
     if (path.size() == 2)
     {
         // The half-plane left of the line, as a rectangle reaching past the tab.
         Vec2D d{path[1].x - path[0].x, path[1].y - path[0].y};
         const double length = Vec2Length(d);
         if (length < kTol)
-            return tab;
+            return;
         Vec2Div(d, d, length);
-        return CutByLine(tab, path[0], d, start);
+        tab = CutByLine(tab, path[0], d, start);
+        return;
     }
     const double area = PolygonArea2D(path);
     if (std::fabs(area) < kTol * kTol)
-        return tab;
-    return CutTabByPolygon(tab, path, area < 0.0, start);
+        return;
+    CutTabByPolygon(tab, path, area < 0.0, start);
 }
 
 NetTab::NetTab(const Edge3D* edge, double height)
 {
+    Place(UntrimmedOutline(edge, height));
+}
+
+std::vector<Vec2D> NetTab::UntrimmedOutline(const Edge3D* edge, double height)
+{
     const Edge3D* next = edge ? edge->GetNext() : nullptr;
     if (!next)
-        return;
+        return {};
     const Vec2D a = edge->mNetPos;
     const Vec2D b = next->mNetPos;
     Vec2D d{b.x - a.x, b.y - a.y};
     const double length = Vec2Length(d);
     if (length < kTol)
-        return;
+        return {};
     Vec2Div(d, d, length);
     // Away from the facelet, which lies on the left of its counter-clockwise outline.
     const Vec2D n{d.y, -d.x};
     const double inset = height / kTabSideTangent;
-    AddPoint(a);
     if (inset <= length / 2.0)
-    {
-        AddPoint({a.x + height * n.x + inset * d.x, a.y + height * n.y + inset * d.y});
-        AddPoint({b.x + height * n.x - inset * d.x, b.y + height * n.y - inset * d.y});
-    }
-    else
-    {
-        AddPoint({a.x + length / 2.0 * d.x + height * n.x, a.y + length / 2.0 * d.y + height * n.y});
-    }
-    AddPoint(b);
+        return {a, {a.x + height * n.x + inset * d.x, a.y + height * n.y + inset * d.y},
+                {b.x + height * n.x - inset * d.x, b.y + height * n.y - inset * d.y}, b};
+    return {a, {a.x + length / 2.0 * d.x + height * n.x, a.y + length / 2.0 * d.y + height * n.y}, b};
 }
 
 NetTab::NetTab(const NetTab& other) : mFoldAngle(other.mFoldAngle)
 {
-    for (const TabPoint* p = other.mFirstPoint; p; p = p->next)
-        AddPoint(p->mPos);
+    Place(other.GetOutline());
 }
 
 NetTab::~NetTab()
@@ -207,61 +213,69 @@ NetTab::~NetTab()
 
 void NetTab::Clear()
 {
-    ListDeleteAll(mFirstPoint, mLastPoint);
+    mCorners.reset();
+    mNumCorners = 0;
+    mFirstPoint = mLastPoint = nullptr;
     mPointArray.clear();
     mNumTriIndices = 0;
     mTriIndices.reset();
 }
 
-TabPoint* NetTab::AddPoint(const Vec2D& pos, TabPoint* before)
+void NetTab::Place(const std::vector<Vec2D>& outline)
 {
-    TabPoint* p = new TabPoint;
-    p->mPos = pos;
-    return ListInsertBefore(before, p, mFirstPoint, mLastPoint);
+    Clear();
+    if (outline.empty())
+        return;
+    // One block for all corners: a big net's tabs have hundreds of thousands.
+    mNumCorners = outline.size();
+    mCorners = std::make_unique<TabPoint[]>(mNumCorners);
+    for (size_t k = 0; k < mNumCorners; ++k)
+    {
+        TabPoint& p = mCorners[k];
+        p.mPos = outline[k];
+        p.prev = k > 0 ? &mCorners[k - 1] : nullptr;
+        p.next = k + 1 < mNumCorners ? &mCorners[k + 1] : nullptr;
+    }
+    mFirstPoint = &mCorners[0];
+    mLastPoint = &mCorners[mNumCorners - 1];
 }
 
 int NetTab::GetNumPoints() const
 {
-    int n = 0;
-    for (const TabPoint* p = mFirstPoint; p; p = p->next)
-        ++n;
-    return n;
+    return int(mNumCorners);
 }
 
 std::vector<Vec2D> NetTab::GetOutline() const
 {
-    std::vector<Vec2D> outline;
-    outline.reserve(8);
-    for (const TabPoint* p = mFirstPoint; p; p = p->next)
-        outline.push_back(p->mPos);
+    std::vector<Vec2D> outline(mNumCorners);
+    for (size_t k = 0; k < mNumCorners; ++k)
+        outline[k] = mCorners[k].mPos;
     return outline;
 }
 
 void NetTab::SetOutline(const std::vector<Vec2D>& outline)
 {
     // Most cuts leave a tab as it was: its corners are kept rather than made again.
-    size_t k = 0;
-    const TabPoint* p = mFirstPoint;
-    for (; p && k < outline.size() && p->mPos.x == outline[k].x && p->mPos.y == outline[k].y; p = p->next)
-        ++k;
-    if (!p && k == outline.size())
+    if (outline.size() == mNumCorners &&
+        std::equal(outline.begin(), outline.end(), mCorners.get(), [](const Vec2D& v, const TabPoint& p) {
+            return p.mPos.x == v.x && p.mPos.y == v.y;
+        }))
         return;
-    Clear();
-    for (const Vec2D& v : outline)
-        AddPoint(v);
+    Place(outline);
 }
 
 bool NetTab::GetBounds(Vec2D& lo, Vec2D& hi) const
 {
-    if (!mFirstPoint)
+    if (!mNumCorners)
         return false;
-    lo = hi = mFirstPoint->mPos;
-    for (const TabPoint* p = mFirstPoint; p; p = p->next)
+    lo = hi = mCorners[0].mPos;
+    for (size_t k = 0; k < mNumCorners; ++k)
     {
-        lo.x = std::min(lo.x, p->mPos.x);
-        lo.y = std::min(lo.y, p->mPos.y);
-        hi.x = std::max(hi.x, p->mPos.x);
-        hi.y = std::max(hi.y, p->mPos.y);
+        const Vec2D& p = mCorners[k].mPos;
+        lo.x = std::min(lo.x, p.x);
+        lo.y = std::min(lo.y, p.y);
+        hi.x = std::max(hi.x, p.x);
+        hi.y = std::max(hi.y, p.y);
     }
     return true;
 }

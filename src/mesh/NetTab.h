@@ -32,14 +32,16 @@ public:
     // The untrimmed tab of the edge: a 45-degree trapezoid of the tab height, or a triangle with its
     // apex over the midpoint on a short edge; no corners on an edge of no length.
     NetTab(const Edge3D* edge, double height);
+    // No corners yet.
+    NetTab() = default;
+    // The corners the first constructor gives.
+    static std::vector<Vec2D> UntrimmedOutline(const Edge3D* edge, double height);
     // The same fold angle and corner positions, nothing else.
     explicit NetTab(const NetTab& other);
     ~NetTab();
     NetTab& operator=(const NetTab&) = delete;
 
     void Clear();
-    // Inserts a corner before `before`, or at the end for null.
-    TabPoint* AddPoint(const Vec2D& pos, TabPoint* before = nullptr);
     int GetNumPoints() const;
     std::vector<Vec2D> GetOutline() const;
     // The corners replaced by the outline (the triangles dropped); the same outline keeps both.
@@ -49,6 +51,7 @@ public:
     // Numbers the corners into mPointArray and triangulates the outline into mTriIndices.
     void Triangulate();
 
+    // The corners in order, linked first to last.
     TabPoint* mFirstPoint = nullptr;
     TabPoint* mLastPoint = nullptr;
     std::vector<TabPoint*> mPointArray;
@@ -56,6 +59,13 @@ public:
     std::unique_ptr<int32_t[]> mTriIndices;
     double mFoldAngle = 0.0;
     Vec3D mNormal;
+
+private:
+    // The corners replaced by the outline's.
+    void Place(const std::vector<Vec2D>& outline);
+
+    std::unique_ptr<TabPoint[]> mCorners;
+    size_t mNumCorners = 0;
 };
 
 // The trimming of one tab by obstacle paths: a path is fed point by point (Edge3D::ClipTab) and
@@ -66,14 +76,14 @@ struct TabClipState
     std::vector<Vec2D> path;
 };
 
-// The tab's outline with the part left of the path cut away. A path of two points is a line
+// Cuts the part left of the path away from the tab's outline. A path of two points is a line
 // without end; a longer path is closed by a straight segment from its last point to its first: the
 // region it then bounds is cut away when it winds counter-clockwise, and everything outside it
 // when clockwise. Of several pieces left the largest stays, started at the corner nearest start.
-std::vector<Vec2D> CutTabOutline(const std::vector<Vec2D>& tab, const std::vector<Vec2D>& path, const Vec2D& start);
-// The tab's outline less a polygon (counter-clockwise), or kept only inside it.
-std::vector<Vec2D> CutTabByPolygon(const std::vector<Vec2D>& tab, const std::vector<Vec2D>& polygon, bool keepInside,
-                                   const Vec2D& start);
+void CutTabOutline(std::vector<Vec2D>& tab, const std::vector<Vec2D>& path, const Vec2D& start);
+// Cuts a polygon (counter-clockwise) away from the tab's outline, or keeps only what lies inside
+// it; false when the outline was left as it was.
+bool CutTabByPolygon(std::vector<Vec2D>& tab, const std::vector<Vec2D>& polygon, bool keepInside, const Vec2D& start);
 
 // Places the tab's corners, and its normal, in the folded placement of its edge's facelet, turned
 // about the edge by turn from lying flat beside it.

@@ -19,6 +19,7 @@
 #include "mesh/Vert3D.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -59,11 +60,6 @@ double TabHeight()
 {
     const double scale = GetUnitSettings().GetScale();
     return scale > 0.0 ? GetTabSize() / scale : 0.0;
-}
-
-bool HasCorners(const Edge3D& e)
-{
-    return e.mTab && e.mTab->mFirstPoint;
 }
 
 Vec2D Sub(const Vec2D& a, const Vec2D& b)
@@ -143,27 +139,65 @@ bool OutlineBounds(const std::vector<Vec2D>& points, Vec2D& lo, Vec2D& hi)
 }
 
 // Numbered boxes filed in a grid of square cells, so that the boxes near one are found without a
-// scan of all: tabs against the facelets of their net and against each other were quadratic.
+// scan of all: tabs against the facelets of their net and against each other were quadratic. What
+// is found is only a choice to test further, so the cells may be coarser than asked for.
 class BoxGrid
 {
 public:
-    // Cells about as wide as the boxes' mean size.
-    explicit BoxGrid(const std::vector<std::pair<Vec2D, Vec2D>>& boxes)
+    // Cells about as wide as the boxes' mean size, fewer than a few per box.
+    explicit BoxGrid(const std::vector<std::pair<Vec2D, Vec2D>>& boxes) : mSeen(boxes.size(), 0)
     {
         double sum = 0.0;
         int count = 0;
-        for (const auto& [lo, hi] : boxes)
+        Vec2D lo{kInfinity, kInfinity}, hi{-kInfinity, -kInfinity};
+        for (const auto& [boxLo, boxHi] : boxes)
         {
-            const double size = (hi.x - lo.x) + (hi.y - lo.y);
+            const double size = (boxHi.x - boxLo.x) + (boxHi.y - boxLo.y);
             if (std::isfinite(size) && size > 0.0)
             {
                 sum += size / 2.0;
                 ++count;
+                lo = {std::min(lo.x, boxLo.x), std::min(lo.y, boxLo.y)};
+                hi = {std::max(hi.x, boxHi.x), std::max(hi.y, boxHi.y)};
             }
         }
         mCell = count > 0 ? sum / count : 1.0;
+        if (count == 0)
+            lo = hi = {0.0, 0.0};
+        mOrigin = lo;
+        const double limit = 4.0 * double(boxes.size()) + 1024.0;
+        const double extent = std::max(hi.x - lo.x, hi.y - lo.y);
+        if (!(extent / mCell < std::sqrt(limit)))
+            mCell = extent / std::sqrt(limit);
+        mWidth = std::floor((hi.x - lo.x) / mCell) + 1.0;
+        mHeight = std::floor((hi.y - lo.y) / mCell) + 1.0;
+        // Each cell's boxes in increasing number, one list after the other.
+        std::vector<std::array<int64_t, 4>> spans(boxes.size());
+        mStarts.assign(size_t(mWidth * mHeight) + 1, 0);
         for (size_t i = 0; i < boxes.size(); ++i)
-            Add(int(i), boxes[i].first, boxes[i].second);
+        {
+            auto& [x0, x1, y0, y1] = spans[i];
+            if (!Cells(boxes[i].first, boxes[i].second, x0, x1, y0, y1))
+            {
+                mWide.push_back(int(i));
+                x0 = 1, x1 = 0;
+                continue;
+            }
+            for (int64_t x = x0; x <= x1; ++x)
+                for (int64_t y = y0; y <= y1; ++y)
+                    ++mStarts[Index(x, y) + 1];
+        }
+        for (size_t k = 1; k < mStarts.size(); ++k)
+            mStarts[k] += mStarts[k - 1];
+        mIds.resize(mStarts.back());
+        std::vector<uint32_t> fill(mStarts.begin(), mStarts.end() - 1);
+        for (size_t i = 0; i < boxes.size(); ++i)
+        {
+            const auto& [x0, x1, y0, y1] = spans[i];
+            for (int64_t x = x0; x <= x1; ++x)
+                for (int64_t y = y0; y <= y1; ++y)
+                    mIds[fill[Index(x, y)]++] = int(i);
+        }
     }
 
     // Every box that may meet [lo, hi], in increasing number.
@@ -173,50 +207,55 @@ public:
         int64_t x0, x1, y0, y1;
         if (!Cells(lo, hi, x0, x1, y0, y1))
         {
-            for (const auto& [key, ids] : mCells)
-                out.insert(out.end(), ids.begin(), ids.end());
+            out.insert(out.end(), mIds.begin(), mIds.end());
+            std::sort(out.begin(), out.end());
+            out.erase(std::unique(out.begin(), out.end()), out.end());
+            return;
         }
-        else
+        // A box over several cells is taken once.
+        if (++mStamp == 0)
         {
-            for (int64_t x = x0; x <= x1; ++x)
-                for (int64_t y = y0; y <= y1; ++y)
-                    if (const auto it = mCells.find(Key(x, y)); it != mCells.end())
-                        out.insert(out.end(), it->second.begin(), it->second.end());
+            std::fill(mSeen.begin(), mSeen.end(), 0);
+            mStamp = 1;
         }
+        for (const int id : mWide)
+            mSeen[size_t(id)] = mStamp;
+        for (int64_t x = std::max<int64_t>(x0, 0); x <= std::min<int64_t>(x1, int64_t(mWidth) - 1); ++x)
+            for (int64_t y = std::max<int64_t>(y0, 0); y <= std::min<int64_t>(y1, int64_t(mHeight) - 1); ++y)
+                for (uint32_t k = mStarts[Index(x, y)]; k < mStarts[Index(x, y) + 1]; ++k)
+                    if (const int id = mIds[k]; mSeen[size_t(id)] != mStamp)
+                    {
+                        mSeen[size_t(id)] = mStamp;
+                        out.push_back(id);
+                    }
         std::sort(out.begin(), out.end());
-        out.erase(std::unique(out.begin(), out.end()), out.end());
     }
 
 private:
     static constexpr int64_t kMaxSpan = 16;
 
-    static uint64_t Key(int64_t x, int64_t y) { return (uint64_t(x) * 0x9E3779B97F4A7C15ull) ^ uint64_t(y); }
+    size_t Index(int64_t x, int64_t y) const { return size_t(x) * size_t(mHeight) + size_t(y); }
 
+    // The cells of the box, counted from the grid's corner; false for a box too wide to file.
     bool Cells(const Vec2D& lo, const Vec2D& hi, int64_t& x0, int64_t& x1, int64_t& y0, int64_t& y1) const
     {
         if (!std::isfinite(lo.x + lo.y + hi.x + hi.y))
             return false;
-        auto cell = [this](double v) { return int64_t(std::clamp(std::floor(v / mCell), -1e15, 1e15)); };
-        x0 = cell(lo.x), x1 = cell(hi.x), y0 = cell(lo.y), y1 = cell(hi.y);
+        auto cell = [this](double v, double origin) {
+            return int64_t(std::clamp(std::floor((v - origin) / mCell), -1e15, 1e15));
+        };
+        x0 = cell(lo.x, mOrigin.x), x1 = cell(hi.x, mOrigin.x), y0 = cell(lo.y, mOrigin.y), y1 = cell(hi.y, mOrigin.y);
         return x1 - x0 < kMaxSpan && y1 - y0 < kMaxSpan;
     }
 
-    void Add(int id, const Vec2D& lo, const Vec2D& hi)
-    {
-        int64_t x0, x1, y0, y1;
-        if (!Cells(lo, hi, x0, x1, y0, y1))
-        {
-            mWide.push_back(id);
-            return;
-        }
-        for (int64_t x = x0; x <= x1; ++x)
-            for (int64_t y = y0; y <= y1; ++y)
-                mCells[Key(x, y)].push_back(id);
-    }
-
     double mCell = 1.0;
-    std::unordered_map<uint64_t, std::vector<int>> mCells;
+    Vec2D mOrigin{0.0, 0.0};
+    double mWidth = 1.0, mHeight = 1.0;
+    std::vector<uint32_t> mStarts;
+    std::vector<int> mIds;
     std::vector<int> mWide;
+    mutable std::vector<uint32_t> mSeen;
+    mutable uint32_t mStamp = 0;
 };
 
 // The facelets of one net in list order, with their outlines made once (each is cut against many
@@ -242,18 +281,17 @@ struct NetFaceGrid
 
 // Stage 1: a single tab keeps only what lies on the facelet it is glued under; every tab loses
 // what overlaps its own net.
-void FitTab(Edge3D& e, const NetFaceGrid& netFaces)
+void FitTab(const Edge3D& e, std::vector<Vec2D>& tab, const NetFaceGrid& netFaces)
 {
-    if (!HasCorners(e))
+    if (tab.empty())
         return;
-    std::vector<Vec2D> tab = e.mTab->GetOutline();
     const Vec2D start = e.mNetPos;
     const Edge3D* partner = e.GetNeighInNet(false);
     if (partner && partner->mFace && !(partner->mFlags & kEdge3DTabSide))
     {
         double map[6];
         Edge3D::CalcJoinTransform(&e, partner, map);
-        tab = CutTabByPolygon(tab, LoopOutline(*partner->mFace, 0, true, map), true, start);
+        CutTabByPolygon(tab, LoopOutline(*partner->mFace, 0, true, map), true, start);
     }
     Vec2D lo, hi;
     // The tab only shrinks: the facelets near it as it is now are all it can meet, taken in list
@@ -268,70 +306,84 @@ void FitTab(Edge3D& e, const NetFaceGrid& netFaces)
         const size_t j = size_t(near[i]);
         if (!netFaces.bounded[j] || !BoxesOverlap(lo, hi, netFaces.boxes[j].first, netFaces.boxes[j].second))
             continue;
-        tab = CutTabByPolygon(tab, netFaces.outlines[j], false, start);
-        bounded = OutlineBounds(tab, lo, hi);
+        if (CutTabByPolygon(tab, netFaces.outlines[j], false, start))
+            bounded = OutlineBounds(tab, lo, hi);
     }
-    SetTabOutline(e, tab);
 }
+
+// A tab's edge in the net, measured once for all the tabs it is divided from.
+struct NetSide
+{
+    explicit NetSide(const Edge3D& e) : start(e.mNetPos)
+    {
+        valid = NetDirection(e, d, length);
+        if (valid)
+            end = e.GetNext()->mNetPos;
+    }
+    Vec2D start, end{0, 0}, d{0, 0};
+    double length = 0.0;
+    bool valid = false;
+};
 
 // Stage 2: two tabs whose boxes overlap are divided, along the bisector of their edges' lines when
 // those meet, else one after the other. Most such pairs are tabs at two sides of a corner of the net
-// that only meet there, and keep their outlines.
-void DivideTabs(Edge3D& p, Edge3D& r)
+// that only meet there, and keep their outlines. The outlines are the tabs' as cut so far.
+void DivideTabs(const NetSide& p, const NetSide& r, std::vector<Vec2D>& outlineP, std::vector<Vec2D>& outlineR)
 {
-    Vec2D dp, dr;
-    double lp, lr;
-    if (!NetDirection(p, dp, lp) || !NetDirection(r, dr, lr))
+    if (!p.valid || !r.valid)
         return;
-    Edge3D* first = &p;
-    Edge3D* second = &r;
+    const Vec2D dp = p.d, dr = r.d;
+    const NetSide* first = &p;
+    const NetSide* second = &r;
+    std::vector<Vec2D>* a = &outlineP;
+    std::vector<Vec2D>* b = &outlineR;
     bool split = false;
     Vec2D anchor{0, 0}, v{0, 0};
-    const Vec2D ap = p.mNetPos;
-    const Vec2D bp = p.GetNext()->mNetPos;
+    const Vec2D ap = p.start;
+    const Vec2D bp = p.end;
     const Vec2D s{dp.x + dr.x, dp.y + dr.y};
     const double sLength = Vec2Length(s);
     if (sLength > kTol)
     {
         v = {s.y / sLength, -s.x / sLength};
         Vec2D meet;
-        if (LineIsectLine2D(meet, ap, bp, r.mNetPos, r.GetNext()->mNetPos, kTol))
+        if (LineIsectLine2D(meet, ap, bp, r.start, r.end, kTol))
         {
             split = true;
             anchor = Along(meet, v, Vec2Dot(Sub(ap, meet), v));
             const double sideA = Vec2Cross(v, Sub(ap, anchor));
             const double sideB = Vec2Cross(v, Sub(bp, anchor));
             if (sideA * sideB >= 0.0 || std::fabs(sideA) < kTol || std::fabs(sideB) < kTol)
+            {
                 std::swap(first, second);
+                std::swap(a, b);
+            }
         }
     }
     else
     {
         v = dp;
-        const double dist = Vec2Cross(dp, Sub(r.mNetPos, ap));
+        const double dist = Vec2Cross(dp, Sub(r.start, ap));
         anchor = Along(ap, Vec2D{-dp.y, dp.x}, dist / 2.0);
         split = true;
     }
-    std::vector<Vec2D> a = first->mTab->GetOutline();
-    std::vector<Vec2D> b = second->mTab->GetOutline();
-    if (OutlinesApart2D(a, b, kTol))
+    if (OutlinesApart2D(*a, *b, kTol))
         return;
     if (split)
     {
         Vec2D loA, hiA, loB, hiB;
-        OutlineBounds(a, loA, hiA);
-        OutlineBounds(b, loB, hiB);
+        OutlineBounds(*a, loA, hiA);
+        OutlineBounds(*b, loB, hiB);
         const double k = (std::max(hiA.x, hiB.x) - std::min(loA.x, loB.x)) + (std::max(hiA.y, hiB.y) - std::min(loA.y, loB.y));
-        const std::vector<Vec2D> cut = CutTabOutline(b, {Along(anchor, v, -k), Along(anchor, v, k)}, second->mNetPos);
-        a = CutTabByPolygon(a, cut, false, first->mNetPos);
+        std::vector<Vec2D> cut = *b;
+        CutTabOutline(cut, {Along(anchor, v, -k), Along(anchor, v, k)}, second->start);
+        CutTabByPolygon(*a, cut, false, first->start);
     }
     else
     {
-        a = CutTabByPolygon(a, b, false, first->mNetPos);
+        CutTabByPolygon(*a, *b, false, first->start);
     }
-    b = CutTabByPolygon(b, a, false, second->mNetPos);
-    SetTabOutline(*first, a);
-    SetTabOutline(*second, b);
+    CutTabByPolygon(*b, *a, false, second->start);
 }
 
 // The model-space frame of a tab folded by its fold angle about its edge: origin at the edge's
@@ -410,7 +462,7 @@ Vec2D PointToTab(const TabFrame& frame, const Vec3D& p, double& height)
 
 // Stage 3 for one facelet: where it passes through the tab's plane, the tab beyond each chord
 // (away from the edge) would stick out of the model and is cut away.
-void CutTabByFacelet(Edge3D& e, const TabFrame& frame, const Face3D& f, double edgeLength)
+void CutTabByFacelet(const Edge3D& e, std::vector<Vec2D>& tab, const TabFrame& frame, const Face3D& f, double edgeLength)
 {
     const int sides = f.mType->mNumSides;
     for (int k = 0; k < sides; ++k)
@@ -469,8 +521,8 @@ void CutTabByFacelet(Edge3D& e, const TabFrame& frame, const Face3D& f, double e
             region.assign({u, t});
             region.push_back(dt > kTol ? Vec2D{t.x + nOut.x, t.y + nOut.y} : t);
             region.push_back(du > kTol ? Vec2D{u.x + nOut.x, u.y + nOut.y} : u);
-            SetTabOutline(e, CutTabByPolygon(e.mTab->GetOutline(), region, false, e.mNetPos));
-            if (!HasCorners(e))
+            CutTabByPolygon(tab, region, false, e.mNetPos);
+            if (tab.empty())
                 return;
         }
     }
@@ -501,7 +553,7 @@ const Edge3D* FindTabWedge(const Edge3D& e)
 
 // The tab lies folded against the facelet: it keeps only what lies on it. The facelet is seen from
 // behind or in front depending on the ring, so its orientation in the tab's plane is not relied on.
-void CutTabToFacelet(Edge3D& e, const TabFrame& frame, const Face3D& f)
+void CutTabToFacelet(const Edge3D& e, std::vector<Vec2D>& tab, const TabFrame& frame, const Face3D& f)
 {
     const int count = f.mType->mLoopSizes.empty() ? f.mType->mNumSides : f.mType->mLoopSizes[0];
     std::vector<Vec2D> outline;
@@ -513,7 +565,7 @@ void CutTabToFacelet(Edge3D& e, const TabFrame& frame, const Face3D& f)
         double height;
         outline.push_back(PointToTab(frame, v->mPos, height));
     }
-    SetTabOutline(e, CutTabByPolygon(e.mTab->GetOutline(), outline, true, e.mNetPos));
+    CutTabByPolygon(tab, outline, true, e.mNetPos);
 }
 
 // Stage 3: a tab glued to its partner's tab inside the model is cut where the facelets at its
@@ -523,10 +575,10 @@ void CutTabToFacelet(Edge3D& e, const TabFrame& frame, const Face3D& f)
 // for each tab was quadratic.
 using FacesAtVert = std::unordered_map<const Vert3D*, std::vector<const Face3D*>>;
 
-void KeepTabInside(Edge3D& e, const FacesAtVert& facesAt)
+void KeepTabInside(const Edge3D& e, std::vector<Vec2D>& tab, const FacesAtVert& facesAt)
 {
     const Edge3D* partner = e.GetNeighInNet(false);
-    if (!HasCorners(e) || !partner || !partner->mTab)
+    if (tab.empty() || !partner || !partner->mTab)
         return;
     TabFrame frame;
     Vec2D d;
@@ -535,7 +587,7 @@ void KeepTabInside(Edge3D& e, const FacesAtVert& facesAt)
         return;
     if (const Edge3D* wedge = FindTabWedge(e))
     {
-        CutTabToFacelet(e, frame, *wedge->mFace);
+        CutTabToFacelet(e, tab, frame, *wedge->mFace);
         return;
     }
     std::vector<const Face3D*> done;
@@ -549,7 +601,7 @@ void KeepTabInside(Edge3D& e, const FacesAtVert& facesAt)
         for (const Face3D* face : at->second)
         {
             const Face3D& f = *face;
-            if (!HasCorners(e) || &f == e.mFace || (partner && &f == partner->mFace))
+            if (tab.empty() || &f == e.mFace || (partner && &f == partner->mFace))
                 continue;
             if (std::find(done.begin(), done.end(), &f) != done.end())
                 continue;
@@ -559,18 +611,18 @@ void KeepTabInside(Edge3D& e, const FacesAtVert& facesAt)
             if (coincident)
                 continue;
             done.push_back(&f);
-            CutTabByFacelet(e, frame, f, length);
+            CutTabByFacelet(e, tab, frame, f, length);
         }
     }
 }
 
 // Stage 4: from each end of the edge, the outline may leave the edge no more steeply than 60
 // degrees; a steeper run is cut along the 60-degree line from the last corner that kept to it.
-void LimitTabSides(Edge3D& e)
+void LimitTabSides(const Edge3D& e, std::vector<Vec2D>& outline)
 {
     Vec2D d;
     double length;
-    if (!HasCorners(e) || !NetDirection(e, d, length))
+    if (outline.empty() || !NetDirection(e, d, length))
         return;
     const Vec2D n{d.y, -d.x};
     const Vec2D a = e.mNetPos;
@@ -579,12 +631,12 @@ void LimitTabSides(Edge3D& e)
         const double dir = forward ? 1.0 : -1.0;
         for (size_t i = 0, guard = 0; guard < 1000; ++guard)
         {
-            std::vector<Vec2D> tab = e.mTab->GetOutline();
-            if (!forward)
-                std::reverse(tab.begin(), tab.end());
-            if (i + 1 >= tab.size())
+            // Corners counted from the end's own corner: backwards from the last for the far end.
+            const size_t count = outline.size();
+            auto corner = [&](size_t k) -> const Vec2D& { return outline[forward ? k : count - 1 - k]; };
+            if (i + 1 >= count)
                 break;
-            const Vec2D step = Sub(tab[i + 1], tab[i]);
+            const Vec2D step = Sub(corner(i + 1), corner(i));
             const double dx = dir * Vec2Dot(step, d), dy = Vec2Dot(step, n);
             const bool steep = dy > kTol && (dx <= kTol || dy / dx > kTan60 + kTol);
             if (!steep)
@@ -594,11 +646,11 @@ void LimitTabSides(Edge3D& e)
             }
             // The 60-degree line from corner i; what lies behind it goes.
             const Vec2D u{dir * 0.5 * d.x + kTan60 * 0.5 * n.x, dir * 0.5 * d.y + kTan60 * 0.5 * n.y};
-            const Vec2D from = tab[i];
+            const Vec2D from = corner(i);
             const Vec2D to = Along(from, u, 1.0);
             std::vector<Vec2D> path = forward ? std::vector<Vec2D>{to, from} : std::vector<Vec2D>{from, to};
-            SetTabOutline(e, CutTabOutline(e.mTab->GetOutline(), path, a));
-            if (!HasCorners(e))
+            CutTabOutline(outline, path, a);
+            if (outline.empty())
                 return;
             ++i;
         }
@@ -614,7 +666,11 @@ void Edge3D::ClipTab(TabClipState& state, const Vec2D& point)
 void Edge3D::EndClipTab(TabClipState& state)
 {
     if (mTab && mTab->mFirstPoint && !state.path.empty())
-        SetTabOutline(*this, CutTabOutline(mTab->GetOutline(), state.path, mNetPos));
+    {
+        std::vector<Vec2D> outline = mTab->GetOutline();
+        CutTabOutline(outline, state.path, mNetPos);
+        SetTabOutline(*this, outline);
+    }
     state.path.clear();
 }
 
@@ -783,37 +839,56 @@ void Model3D::BuildTabs()
         ForEachNetEdge(*first, [&](Edge3D& e) {
             if ((e.mFlags & kEdge3DTabSide) && !(e.mFlags & (kEdge3DJoinBits | kEdge3DMeeting)))
             {
-                e.mTab = new NetTab(&e, height);
+                e.mTab = new NetTab();
                 tabbed.push_back(&e);
             }
         });
+        // The outlines are cut as plain lists, and handed to the tabs once.
+        std::vector<std::vector<Vec2D>> outlines(tabbed.size());
+        for (size_t i = 0; i < tabbed.size(); ++i)
+            outlines[i] = NetTab::UntrimmedOutline(tabbed[i], height);
+        std::vector<char> hadCorners(tabbed.size());
+        for (size_t i = 0; i < tabbed.size(); ++i)
+            hadCorners[i] = !outlines[i].empty();
         const NetFaceGrid netFaces(*first);
-        for (Edge3D* e : tabbed)
-            FitTab(*e, netFaces);
+        for (size_t i = 0; i < tabbed.size(); ++i)
+            FitTab(*tabbed[i], outlines[i], netFaces);
         // Each pair once, the earlier tab first; tabs only shrink, so the pairs whose boxes meet
         // now are all that can meet later.
         std::vector<std::pair<Vec2D, Vec2D>> boxes(tabbed.size());
+        std::vector<char> bounded(tabbed.size());
         for (size_t i = 0; i < tabbed.size(); ++i)
-            if (!tabbed[i]->mTab->GetBounds(boxes[i].first, boxes[i].second))
+        {
+            bounded[i] = OutlineBounds(outlines[i], boxes[i].first, boxes[i].second);
+            if (!bounded[i])
                 boxes[i] = {Vec2D{1.0, 1.0}, Vec2D{-1.0, -1.0}};
+        }
         const BoxGrid tabGrid(boxes);
+        std::vector<NetSide> sides;
+        sides.reserve(tabbed.size());
+        for (const Edge3D* e : tabbed)
+            sides.emplace_back(*e);
         std::vector<int> near;
         for (size_t i = 0; i < tabbed.size(); ++i)
         {
-            Edge3D* p = tabbed[i];
-            Vec2D loP, hiP;
-            if (!p->mTab->GetBounds(loP, hiP))
+            if (!bounded[i])
                 continue;
-            tabGrid.Find(loP, hiP, near);
+            tabGrid.Find(boxes[i].first, boxes[i].second, near);
             for (int j : near)
             {
-                Edge3D* r = tabbed[size_t(j)];
-                Vec2D loR, hiR;
-                if (size_t(j) <= i || !p->mTab->GetBounds(loP, hiP) || !r->mTab->GetBounds(loR, hiR))
+                if (size_t(j) <= i || !bounded[i] || !bounded[size_t(j)] ||
+                    !BoxesOverlap(boxes[i].first, boxes[i].second, boxes[size_t(j)].first, boxes[size_t(j)].second))
                     continue;
-                if (BoxesOverlap(loP, hiP, loR, hiR))
-                    DivideTabs(*p, *r);
+                DivideTabs(sides[i], sides[size_t(j)], outlines[i], outlines[size_t(j)]);
+                for (const size_t k : {i, size_t(j)})
+                    bounded[k] = OutlineBounds(outlines[k], boxes[k].first, boxes[k].second);
             }
+        }
+        for (size_t i = 0; i < tabbed.size(); ++i)
+        {
+            if (hadCorners[i] && outlines[i].empty())
+                ReportEmptyTab();
+            tabbed[i]->mTab->SetOutline(outlines[i]);
         }
         for (int k = 1; k < type->mNumNets; ++k)
         {
@@ -841,12 +916,16 @@ void Model3D::BuildTabs()
                 list.push_back(&f);
         }
     });
+    // Each tab is trimmed on its own: what the others are cut to does not matter to it.
+    std::vector<Vec2D> outline;
     for (Edge3D* e : all)
-        KeepTabInside(*e, facesAt);
-    for (Edge3D* e : all)
-        LimitTabSides(*e);
-    for (Edge3D* e : all)
+    {
+        outline = e->mTab->GetOutline();
+        KeepTabInside(*e, outline, facesAt);
+        LimitTabSides(*e, outline);
+        SetTabOutline(*e, outline);
         e->mTab->Triangulate();
+    }
     mFoldAmount = -1.0;
     GetShell().InvalidateViewsOfType(kViewFamilyNet, 0);
 }

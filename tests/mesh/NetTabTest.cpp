@@ -352,6 +352,54 @@ TEST_F(NetTabTest, ANewTabIsA45DegreeTrapezoidOrATriangleOverTheMidpoint)
     }
 }
 
+TEST_F(NetTabTest, ATabsCornersRunInOrderBothWaysAndStayWhenItsOutlineDoesNot)
+{
+    Built cube = Build("Cube");
+    ASSERT_TRUE(cube.mesh);
+    cube.mesh->CreateNets();
+    Edge3D& e = cube.mesh->mNetTypes->GetFirstNet()->mFirstFace->mEdges[0];
+    NetTab tab(&e, 0.1);
+    tab.Triangulate();
+    ASSERT_GT(tab.mNumTriIndices, 0);
+    const TabPoint* first = tab.mFirstPoint;
+    // The same corners: nothing is made again, the triangles stay.
+    tab.SetOutline(tab.GetOutline());
+    EXPECT_EQ(tab.mFirstPoint, first);
+    EXPECT_GT(tab.mNumTriIndices, 0);
+
+    const std::vector<Vec2D> pentagon = {{0, 0}, {2, 0}, {3, 1}, {1, 2}, {-1, 1}};
+    tab.SetOutline(pentagon);
+    EXPECT_EQ(tab.mNumTriIndices, 0);
+    EXPECT_EQ(tab.GetNumPoints(), 5);
+    std::vector<Vec2D> forward, backward;
+    for (const TabPoint* p = tab.mFirstPoint; p && forward.size() < 10; p = p->next)
+        forward.push_back(p->mPos);
+    for (const TabPoint* p = tab.mLastPoint; p && backward.size() < 10; p = p->prev)
+        backward.insert(backward.begin(), p->mPos);
+    ASSERT_EQ(forward.size(), pentagon.size());
+    ASSERT_EQ(backward.size(), pentagon.size());
+    for (size_t k = 0; k < pentagon.size(); ++k)
+    {
+        EXPECT_TRUE(Vec2Equal(forward[k], pentagon[k], 0.0)) << k;
+        EXPECT_TRUE(Vec2Equal(backward[k], pentagon[k], 0.0)) << k;
+    }
+    Vec2D lo, hi;
+    ASSERT_TRUE(tab.GetBounds(lo, hi));
+    EXPECT_TRUE(Vec2Equal(lo, Vec2D{-1, 0}, 0.0) && Vec2Equal(hi, Vec2D{3, 2}, 0.0));
+    // A copy has corners of its own.
+    NetTab copy(tab);
+    EXPECT_NE(copy.mFirstPoint, tab.mFirstPoint);
+    EXPECT_EQ(copy.GetOutline().size(), pentagon.size());
+    tab.Triangulate();
+    EXPECT_EQ(tab.mNumTriIndices, 9);
+
+    tab.SetOutline({});
+    EXPECT_EQ(tab.mFirstPoint, nullptr);
+    EXPECT_EQ(tab.mLastPoint, nullptr);
+    EXPECT_FALSE(tab.GetBounds(lo, hi));
+    EXPECT_EQ(copy.GetNumPoints(), 5);
+}
+
 TEST_F(NetTabTest, TheTabHeightIsTheTabSizeAtTheModelScale)
 {
     Built cube = Build("Cube");
