@@ -433,7 +433,9 @@ TEST_F(DiagramPaneTest, DiagramsInANarrowPaneLieBelowTheirCaptions)
         ASSERT_FALSE(pane->GetDiagramCaption().empty());
         const int captionHeight = pane->ViewTextHeight(0, pane->GetDiagramCaption().c_str(), 0, pane->GetWidth());
         if (type == kViewTypeStelDiagram)
+        {
             ASSERT_GE(captionHeight, 2 * pane->GetTextHeight());  // wrapped
+        }
         double left = 0, bottom = 0, right = 0, top = 0;
         ASSERT_TRUE(pane->GetDiagramExtent(left, bottom, right, top));
         Vec2D topLeft, bottomRight;
