@@ -1,7 +1,8 @@
 // Frames of the model pane in the ball-and-rod kit style: every face a translucent panel drawn in
 // four passes after the depth sort, with balls and six-sided rods. Beside them a plain GL view
 // draws the same triangles as the pane hands them to the rasteriser (caught in GL's feedback mode:
-// window positions and lit colours) from one vertex array, blended. Needs a display (Xvfb, llvmpipe).
+// window positions and colours) from one vertex array kept in a display list: lit, blended and
+// depth tested as the pane draws. Needs a display (Xvfb, llvmpipe).
 
 #include "ViewBenchModels.h"
 
@@ -24,15 +25,9 @@ namespace kit_bench
 {
 namespace
 {
-// The triangles of one frame of the pane as GL rasterises them, in normalised device coordinates.
-struct FedTriangles
-{
-    std::vector<float> positions;
-    std::vector<float> colors;
-    int count = 0;
-};
-
-bool CatchFrame(CPolyView* pane, FedTriangles& out)
+// The triangles of one frame of the pane as GL rasterises them, in normalised device coordinates,
+// each with the normal of its plane there (for the lighting's work).
+bool CatchFrame(CPolyView* pane, TriangleArrays& out)
 {
     if (!pane->PreOpenGL())
         return false;
@@ -64,6 +59,12 @@ bool CatchFrame(CPolyView* pane, FedTriangles& out)
                 corner(first);
                 corner(first + kCorner * k);
                 corner(first + kCorner * (k + 1));
+                const float* p = &out.positions[out.positions.size() - 9];
+                const float a[3] = {p[3] - p[0], p[4] - p[1], p[5] - p[2]};
+                const float b[3] = {p[6] - p[0], p[7] - p[1], p[8] - p[2]};
+                const float normal[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+                for (int c = 0; c < 3; ++c)
+                    out.normals.insert(out.normals.end(), normal, normal + 3);
                 ++out.count;
             }
             i += 2 + kCorner * n;
@@ -86,9 +87,11 @@ class FedTrianglesView : public OpenGLView
 {
 public:
     using OpenGLView::OpenGLView;
-    const FedTriangles* triangles = nullptr;
+    const TriangleArrays* triangles = nullptr;
 
 protected:
+    GLuint list = 0;
+
     void DrawScene() override
     {
         if (!triangles || !triangles->count)
@@ -99,17 +102,29 @@ protected:
         glMatrixMode(GL_MODELVIEW);
         glPushMatrix();
         glLoadIdentity();
-        glDisable(GL_LIGHTING);
+        glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_LIGHTING_BIT);
+        // Lit as the pane lights (both sides, the specular apart), the colour as the material: the
+        // same work for each corner and fragment, though the picture differs.
+        glEnable(GL_LIGHTING);
+        glEnable(GL_COLOR_MATERIAL);
+        glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+        // Depth tested as in the pane: the panels and rods behind a ball are dropped before blending.
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_COLOR_ARRAY);
-        glVertexPointer(3, GL_FLOAT, 0, triangles->positions.data());
-        glColorPointer(4, GL_FLOAT, 0, triangles->colors.data());
-        glDrawArrays(GL_TRIANGLES, 0, 3 * triangles->count);
-        glDisableClientState(GL_COLOR_ARRAY);
-        glDisableClientState(GL_VERTEX_ARRAY);
-        glDisable(GL_BLEND);
+        // The triangles are handed over once and kept by GL, as the pane keeps its shapes: from
+        // client arrays every frame would copy megabytes into fresh memory.
+        if (!list)
+        {
+            list = glGenLists(1);
+            glNewList(list, GL_COMPILE);
+            DrawTriangleArrays(*triangles);
+            glEndList();
+        }
+        glCallList(list);
+        glPopAttrib();
         glPopMatrix();
         glMatrixMode(GL_PROJECTION);
         glPopMatrix();
@@ -136,7 +151,7 @@ void BM_KitFrames(benchmark::State& state, const char* configuration, bool plain
     }
     SetKitStyle(true);
     scene->pane->OnDraw();
-    FedTriangles fed;
+    TriangleArrays fed;
     const bool caught = CatchFrame(scene->pane, fed);
     wxFrame* frame = nullptr;
     OpenGLView* view = scene->pane;

@@ -150,20 +150,26 @@ TriangleArrays RecordTriangles(const std::function<void()>& draw)
     return out;
 }
 
+void DrawTriangleArrays(const TriangleArrays& triangles)
+{
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, triangles.positions.data());
+    glNormalPointer(GL_FLOAT, 0, triangles.normals.data());
+    glColorPointer(4, GL_FLOAT, 0, triangles.colors.data());
+    glDrawArrays(GL_TRIANGLES, 0, 3 * triangles.count);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
 void PlainTrianglesView::DrawScene()
 {
     if (!triangles || !triangles->count)
         return;
     glEnable(GL_COLOR_MATERIAL);
     glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_NORMAL_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, triangles->positions.data());
-    glNormalPointer(GL_FLOAT, 0, triangles->normals.data());
-    glColorPointer(4, GL_FLOAT, 0, triangles->colors.data());
-    glDrawArrays(GL_TRIANGLES, 0, 3 * triangles->count);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_NORMAL_ARRAY);
+    DrawTriangleArrays(*triangles);
     glDisable(GL_COLOR_MATERIAL);
 }

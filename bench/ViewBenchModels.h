@@ -44,6 +44,8 @@ struct TriangleArrays
     std::vector<float> colors;
     int count = 0;
 };
+// The triangles from vertex, normal and colour arrays, in one draw.
+void DrawTriangleArrays(const TriangleArrays& triangles);
 // The triangles draw sends to a recording scene drawer.
 TriangleArrays RecordTriangles(const std::function<void()>& draw);
 

@@ -33,12 +33,14 @@
 #include <wx/utils.h>
 
 #include <GL/gl.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -259,6 +261,11 @@ BENCHMARK_CAPTURE(BM_Frames120Cell, WholePlainGL, 1.0, true)->Unit(benchmark::kM
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    // The software rasteriser takes and frees tens of megabytes a frame: left to the allocator's
+    // moving thresholds, that memory went back to the system and faulted in again on some runs and
+    // not others (a frame of the same triangles from 27 to 300 ms, by what ran before it).
+    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
     // ORVANE_DRAW_DIRECT set: the panes draw their model afresh every frame, every ball and rod in
     // place (the figures before the geometry was kept between frames and the shapes shared).
     if (std::getenv("ORVANE_DRAW_DIRECT"))

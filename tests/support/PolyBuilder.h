@@ -105,14 +105,15 @@ inline void BuildPoly(Poly& poly, const PolySpec& spec, bool withEdges)
         Vec3Scale(face->mCentre, normal, d);
         Vec3Scale(face->mPoint, normal, 1.0 / d);
     }
-    // Round each vertex: the face after F is the one across the side that enters the vertex in F.
+    // Round each vertex from the first face at it: the face after F is the one across the side that
+    // enters the vertex in F.
+    std::vector<int> firstFace(size_t(nv), -1);
+    for (int g = nf - 1; g >= 0; --g)
+        for (int corner : spec.faces[size_t(g)])
+            firstFace[size_t(corner)] = g;
     for (int v = 0; v < nv; ++v)
     {
-        int f = -1;
-        for (int g = 0; g < nf && f < 0; ++g)
-            for (int corner : spec.faces[size_t(g)])
-                if (corner == v)
-                    f = g;
+        int f = firstFace[size_t(v)];
         for (int k = 0; k < valence[size_t(v)]; ++k)
         {
             verts[size_t(v)]->mNeighbours[k] = faces[size_t(f)];
