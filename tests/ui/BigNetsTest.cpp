@@ -1,5 +1,6 @@
-// Nets of big models from the main window: a pane never makes them while it draws, the Poly menu's
-// geodesic sphere makes them under the progress window, and Cancel there keeps the old model.
+// Long commands on big models from the main window: a pane never makes nets while it draws, the Poly
+// menu's geodesic sphere makes them under the progress window, the 4D menu's prism is made there too,
+// and Cancel in either keeps the old model.
 
 #include "MainFrameFixture.h"
 
@@ -18,6 +19,7 @@
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "platform/CommandIds.h"
+#include "polytope4d/Polytope4D.h"
 #include "stellation/Stellation.h"
 #include "support/ModelUndoByCopy.h"
 #include "support/RecordingShell.h"
@@ -184,5 +186,31 @@ TEST_F(BigNetsTest, APaneAsksForBigNetsAndTheyAreMadeAfterItDrew)
             EXPECT_STREQ(pane->GetPlaceholderText(), "");
         }
     }
+}
+
+// Cancel keeps the model as it was, with no undo step; run again, the prism comes whole.
+TEST_F(BigNetsTest, The4DPrismCanBeCancelledAndThenMade)
+{
+    Open("Truncated Icosahedron");
+    mServices.services.cancelAtCaption = "Creating 4D prism";
+    RunCommand(kCmdCreate4DPrism);
+    EXPECT_GE(mServices.services.progressOpened, 1);
+    EXPECT_EQ(mServices.services.progressOpened, mServices.services.progressClosed);
+    EXPECT_FALSE(InProgress());
+    EXPECT_EQ(Current().mPolytope, nullptr);
+    EXPECT_EQ(Current().mFaces.mCount, 32);
+    EXPECT_EQ(GetUndoStepCount(), 0);
+    EXPECT_EQ(mServices.services.CountCalls("MessageBox"), 0);
+
+    mServices.services.cancelAtCaption.clear();
+    RunCommand(kCmdCreate4DPrism);
+    const Polytope4D* prism = Current().mPolytope.get();
+    ASSERT_NE(prism, nullptr);
+    // 2 V, 2 E + V, 2 F + E, F + 2.
+    EXPECT_EQ(prism->mNumVerts, 120);
+    EXPECT_EQ(prism->mNumEdges, 240);
+    EXPECT_EQ(prism->mNumFaces, 154);
+    EXPECT_EQ(prism->mNumCells, 34);
+    EXPECT_EQ(GetUndoStepCount(), 1);
 }
 }  // namespace big_nets_test
