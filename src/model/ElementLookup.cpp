@@ -7,8 +7,6 @@
 
 namespace
 {
-constexpr int kFewEntries = 12;  // up to this many a face's or vertex's entries are walked
-
 // Keys along a direction slanted to every axis a model is likely to be built round; two points equal
 // within kTol component by component have keys at most kKeyReach apart.
 constexpr double kKeyDir[3] = {0.6133, 0.2941, 0.7331};
@@ -50,8 +48,10 @@ int ElementLookup::CornerIndex(const SimpleFace& f, const SimpleElem* v, int aft
     return it != end && it->first == v ? it->second : -1;
 }
 
-const Vec3D& ElementLookup::CornerSum(const SimpleFace& f)
+Vec3D ElementLookup::CornerSum(const SimpleFace& f)
 {
+    if (f.mNum <= kFewEntries)
+        return f.GetVertexSum();
     const size_t i = size_t(f.GetIndex());
     GrowTo(mCornerSums, mModel.mNumFaces, Vec3D());
     GrowTo(mHasCornerSum, mModel.mNumFaces, false);
@@ -63,8 +63,10 @@ const Vec3D& ElementLookup::CornerSum(const SimpleFace& f)
     return mCornerSums[i];
 }
 
-const Vec3D& ElementLookup::Centroid(const SimpleFace& f)
+Vec3D ElementLookup::Centroid(const SimpleFace& f)
 {
+    if (f.mNum <= kFewEntries)
+        return f.GetCentroid();
     const size_t i = size_t(f.GetIndex());
     GrowTo(mCentroids, mModel.mNumFaces, Vec3D());
     GrowTo(mHasCentroid, mModel.mNumFaces, false);
@@ -76,15 +78,9 @@ const Vec3D& ElementLookup::Centroid(const SimpleFace& f)
     return mCentroids[i];
 }
 
-const std::vector<int>& ElementLookup::FacesNear(const SimpleVert& y, Key key, const Vec3D& p, bool opposite)
+const std::vector<int>& ElementLookup::SortedNear(const SimpleVert& y, Key key, const Vec3D& p, bool opposite)
 {
     mNear.clear();
-    if (y.mNum <= kFewEntries)
-    {
-        for (int t = 0; t < y.mNum; ++t)
-            mNear.push_back(t);
-        return mNear;
-    }
     Sorted& sorted = mByKey[key];
     const size_t v = size_t(y.GetIndex());
     GrowTo(sorted.start, mModel.mNumVerts, -1);

@@ -1,14 +1,10 @@
 #pragma once
 
 #include "kernel/Vec3D.h"
+#include "model/SimplePoly.h"
 
 #include <utility>
 #include <vector>
-
-class SimpleElem;
-class SimpleFace;
-class SimplePoly;
-class SimpleVert;
 
 // Lookups that symmetry tests make again and again on a model that does not move while they run: a
 // vertex's place among a face's corners, a face's corner sum and centroid, and the faces round a
@@ -23,19 +19,37 @@ public:
     // The first place of v among f's corners after `after` (-1: from the start), or -1; as
     // SimpleElem::IndexInList.
     int CornerIndex(const SimpleFace& f, const SimpleElem* v, int after = -1);
-    const Vec3D& CornerSum(const SimpleFace& f);
-    const Vec3D& Centroid(const SimpleFace& f);
+    Vec3D CornerSum(const SimpleFace& f);
+    Vec3D Centroid(const SimpleFace& f);
 
     enum Key
     {
         kNormal,
         kCentroid,
     };
-    // The places in y's face list of the faces whose normal or centroid may equal p within kTol
-    // component by component (or -p too, with opposite), in list order. Valid until the next call.
-    const std::vector<int>& FacesNear(const SimpleVert& y, Key key, const Vec3D& p, bool opposite);
+    // Calls visit(t) for the places t in y's face list of the faces whose normal or centroid may equal
+    // p within kTol component by component (or -p too, with opposite), in list order, until visit
+    // answers true. visit must not ask for faces near another point meanwhile.
+    template <typename Visit>
+    void ForFacesNear(const SimpleVert& y, Key key, const Vec3D& p, bool opposite, Visit visit)
+    {
+        if (y.mNum <= kFewEntries)
+        {
+            for (int t = 0; t < y.mNum; ++t)
+                if (visit(t))
+                    return;
+            return;
+        }
+        for (const int t : SortedNear(y, key, p, opposite))
+            if (visit(t))
+                return;
+    }
+
+    static constexpr int kFewEntries = 12;  // up to this many a face's or vertex's entries are walked
 
 private:
+    const std::vector<int>& SortedNear(const SimpleVert& y, Key key, const Vec3D& p, bool opposite);
+
     struct Sorted
     {
         std::vector<int> start;  // by vertex index: where its sorted entries start, or -1

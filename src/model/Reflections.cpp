@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <set>
 #include <vector>
 
 namespace
@@ -200,20 +199,22 @@ private:
         const SimpleVert* c = &f;
         do
         {
-            for (const int i : mLookup.FacesNear(*c, ElementLookup::kCentroid, centroid, false))
-            {
+            bool found = false;
+            mLookup.ForFacesNear(*c, ElementLookup::kCentroid, centroid, false, [&](int i) {
                 const SimpleFace* e = c->GetFace(i);
                 if (!e || e->mNum != n || !Vec3Equal(mLookup.Centroid(*e), centroid, kTol))
-                    continue;
-                for (int o = mLookup.CornerIndex(*e, c); o >= 0; o = mLookup.CornerIndex(*e, c, o))
+                    return false;
+                for (int o = mLookup.CornerIndex(*e, c); o >= 0 && !found; o = mLookup.CornerIndex(*e, c, o))
                 {
                     const Vec3D& a = e->GetVert((o + 1) % n)->mPos;
                     const Vec3D& b = e->GetVert((o + n - 1) % n)->mPos;
-                    if ((Vec3Equal(after, a, kTol) || Vec3Equal(after, b, kTol)) &&
-                        (Vec3Equal(before, a, kTol) || Vec3Equal(before, b, kTol)))
-                        return true;
+                    found = (Vec3Equal(after, a, kTol) || Vec3Equal(after, b, kTol)) &&
+                            (Vec3Equal(before, a, kTol) || Vec3Equal(before, b, kTol));
                 }
-            }
+                return found;
+            });
+            if (found)
+                return true;
             c = c->mNextCoincident;
         } while (c && c != &f);
         return false;
@@ -371,6 +372,61 @@ bool FindPyramidalReflection(SimplePoly& model, SymGroup& group, SimplePoly& hul
     return true;
 }
 
+// Mirror planes tried already, by their rounded unit normals; open addressing, one block.
+class PlaneKeys
+{
+public:
+    using Key = std::array<int64_t, 3>;
+
+    // False when the key was there already.
+    bool Insert(const Key& key)
+    {
+        if (2 * (mCount + 1) > mSlots.size())
+            Grow();
+        const size_t mask = mSlots.size() - 1;
+        for (size_t i = Hash(key) & mask;; i = (i + 1) & mask)
+        {
+            Slot& slot = mSlots[i];
+            if (!slot.used)
+            {
+                slot = {key, true};
+                ++mCount;
+                return true;
+            }
+            if (slot.key == key)
+                return false;
+        }
+    }
+
+private:
+    struct Slot
+    {
+        Key key{};
+        bool used = false;
+    };
+
+    static size_t Hash(const Key& key)
+    {
+        uint64_t h = 1469598103934665603ull;
+        for (const int64_t k : key)
+            h = (h ^ uint64_t(k)) * 1099511628211ull;
+        return size_t(h ^ (h >> 29));
+    }
+
+    void Grow()
+    {
+        std::vector<Slot> old(std::max<size_t>(64, 2 * mSlots.size()));
+        old.swap(mSlots);
+        mCount = 0;
+        for (const Slot& slot : old)
+            if (slot.used)
+                Insert(slot.key);
+    }
+
+    std::vector<Slot> mSlots;
+    size_t mCount = 0;
+};
+
 // Without rotation axes the candidate mirrors pass through the centre and a hull vertex: through
 // one of its neighbours or the midpoint of two, or bisecting it and a neighbour.
 bool FindLoneReflection(SimplePoly& model, SimplePoly& hull, ReflectionTester& tester, Vec3D& last, bool& broken)
@@ -383,9 +439,11 @@ bool FindLoneReflection(SimplePoly& model, SimplePoly& hull, ReflectionTester& t
     CopyVertTypesToHull(model, hull);
     TraceGuard trace("For loop");
     bool found = false;
-    // Neighbouring vertices often name one plane again: each is tested once (planes that fall either
-    // side of a rounding step may be tested twice, which only costs time).
-    std::set<std::array<int64_t, 3>> tried;
+    // Round a vertex of many neighbours (the apex of a flat cone) the candidates name few planes again
+    // and again: those are tested once. Elsewhere repeats are rare and remembering every candidate
+    // cost more than it saved.
+    PlaneKeys tried;
+    bool remember = false;
     auto test = [&](const Vec3D& normal) {
         Vec3D unit;
         if (!UnitOf(normal, unit))
@@ -393,11 +451,14 @@ bool FindLoneReflection(SimplePoly& model, SimplePoly& hull, ReflectionTester& t
         const int most = Vec3MaxAxis(unit);
         if (unit[most] < 0.0)
             Vec3Negate(unit);
-        std::array<int64_t, 3> key;
-        for (int i = 0; i < 3; ++i)
-            key[size_t(i)] = std::llround(unit[i] / kSymTol);
-        if (!tried.insert(key).second)
-            return false;
+        if (remember)
+        {
+            std::array<int64_t, 3> key;
+            for (int i = 0; i < 3; ++i)
+                key[size_t(i)] = std::llround(unit[i] / kSymTol);
+            if (!tried.Insert(key))
+                return false;
+        }
         last = unit;
         return tester.Test(SymGroup::kHorizontal, unit);
     };
@@ -408,6 +469,7 @@ bool FindLoneReflection(SimplePoly& model, SimplePoly& hull, ReflectionTester& t
             continue;
         const int c = v->mNum;
         const int h = (c + 1) / 2;
+        remember = c > 12;
         SimpleVert* j = GetAdjVert(v, 0);
         for (int i = 0; i < h && !found && j; ++i)
         {

@@ -115,17 +115,17 @@ bool RotationAxisTester::TestAxisAndCombineSameTypes(const SimpleFace* face, con
                 for (int j = 0; j < k; ++j)
                 {
                     SimpleVert* y = mWork[size_t(g + j)];
-                    for (const int t : mLookup.FacesNear(*y, ElementLookup::kNormal, normal, true))
-                    {
+                    mLookup.ForFacesNear(*y, ElementLookup::kNormal, normal, true, [&](int t) {
                         SimpleFace* other = y->GetFace(t);
                         if (!other || (other->mFlags & kMerged) || !f->MatchesUnder(*other, normal, first, turn))
-                            continue;
+                            return false;
                         if (previous)
                             other->JoinCoincident(previous);
                         Mark(other, kMerged);
                         MergeTypes(f, other);
                         previous = other;
-                    }
+                        return false;
+                    });
                     rotation.Transform(normal, normal);
                     rotation.Transform(first, first);
                     Mat3 next;
@@ -342,15 +342,12 @@ bool RotationAxisTester::TestForSymmetryR(int k, int start)
                     SimpleVert* c = y;
                     do
                     {
-                        for (const int t : mLookup.FacesNear(*c, ElementLookup::kNormal, normal, true))
-                        {
+                        mLookup.ForFacesNear(*c, ElementLookup::kNormal, normal, true, [&](int t) {
                             SimpleFace* other = c->GetFace(t);
                             if (other && f->MatchesUnder(*other, normal, first, turn))
-                            {
                                 image = other;
-                                break;
-                            }
-                        }
+                            return image != nullptr;
+                        });
                         c = c->mNextCoincident;
                     } while (!image && c && c != y);
                     if (!image)
@@ -403,17 +400,14 @@ bool RotationAxisTester::GrowGroup(int k, int g, const SimpleFace& face, SimpleV
         turn.Transform(place, o->mPos);
         SimpleVert* y = mWork[size_t(g + j)];
         SimpleVert* image = nullptr;
-        for (const int t : mLookup.FacesNear(*y, ElementLookup::kNormal, normal, true))
-        {
-            if (image)
-                break;
+        mLookup.ForFacesNear(*y, ElementLookup::kNormal, normal, true, [&](int t) {
             const SimpleFace* other = y->GetFace(t);
             if (!other || other->mNum != face.mNum || !NormalFits(other->mNormal, normal) ||
                 !Vec3Equal(mLookup.CornerSum(*other), sum, kTol))
-                continue;
+                return false;
             const int at = mLookup.CornerIndex(*other, y);
             if (at < 0)
-                continue;
+                return false;
             const int n = other->mNum;
             SimpleVert* candidate = nullptr;
             for (int side = 0; side < 2 && !candidate; ++side)
@@ -423,18 +417,21 @@ bool RotationAxisTester::GrowGroup(int k, int g, const SimpleFace& face, SimpleV
                 {
                     InternalError(side == 0 ? "TestForSymmetryR: adj NULL (dec)" : "TestForSymmetryR: adj NULL (inc)");
                     failed = true;
-                    return false;
+                    return true;
                 }
                 if (p->mNum == o->mNum && Vec3Equal(p->mPos, place, kTol))
                     candidate = p;
             }
             if (!candidate)
-                continue;
+                return false;
             Vec3D wanted;
             turn.Transform(wanted, CentroidSum(*o));
             if (Vec3Equal(CentroidSum(*candidate), wanted, kSymTol))
                 image = candidate;
-        }
+            return image != nullptr;
+        });
+        if (failed)
+            return false;
         if (!image || (image->mFlags & E::kDone))
             return false;
         mWork[size_t(start + j)] = image;
