@@ -48,34 +48,29 @@ int ElementLookup::CornerIndex(const SimpleFace& f, const SimpleElem* v, int aft
     return it != end && it->first == v ? it->second : -1;
 }
 
-Vec3D ElementLookup::CornerSum(const SimpleFace& f)
+Vec3D ElementLookup::Measured(FaceMeasure& cache, const SimpleFace& f, Vec3D (SimpleFace::*measure)() const)
 {
     if (f.mNum <= kFewEntries)
-        return f.GetVertexSum();
+        return (f.*measure)();
     const size_t i = size_t(f.GetIndex());
-    GrowTo(mCornerSums, mModel.mNumFaces, Vec3D());
-    GrowTo(mHasCornerSum, mModel.mNumFaces, false);
-    if (!mHasCornerSum[i])
+    GrowTo(cache.value, mModel.mNumFaces, Vec3D());
+    GrowTo(cache.known, mModel.mNumFaces, false);
+    if (!cache.known[i])
     {
-        mCornerSums[i] = f.GetVertexSum();
-        mHasCornerSum[i] = true;
+        cache.value[i] = (f.*measure)();
+        cache.known[i] = true;
     }
-    return mCornerSums[i];
+    return cache.value[i];
+}
+
+Vec3D ElementLookup::CornerSum(const SimpleFace& f)
+{
+    return Measured(mCornerSums, f, &SimpleFace::GetVertexSum);
 }
 
 Vec3D ElementLookup::Centroid(const SimpleFace& f)
 {
-    if (f.mNum <= kFewEntries)
-        return f.GetCentroid();
-    const size_t i = size_t(f.GetIndex());
-    GrowTo(mCentroids, mModel.mNumFaces, Vec3D());
-    GrowTo(mHasCentroid, mModel.mNumFaces, false);
-    if (!mHasCentroid[i])
-    {
-        mCentroids[i] = f.GetCentroid();
-        mHasCentroid[i] = true;
-    }
-    return mCentroids[i];
+    return Measured(mCentroids, f, &SimpleFace::GetCentroid);
 }
 
 const std::vector<int>& ElementLookup::SortedNear(const SimpleVert& y, Key key, const Vec3D& p, bool opposite)

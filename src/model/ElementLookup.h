@@ -50,6 +50,14 @@ public:
 private:
     const std::vector<int>& SortedNear(const SimpleVert& y, Key key, const Vec3D& p, bool opposite);
 
+    // A measure of the big faces, by face index, taken once.
+    struct FaceMeasure
+    {
+        std::vector<Vec3D> value;
+        std::vector<bool> known;
+    };
+    Vec3D Measured(FaceMeasure& cache, const SimpleFace& f, Vec3D (SimpleFace::*measure)() const);
+
     struct Sorted
     {
         std::vector<int> start;  // by vertex index: where its sorted entries start, or -1
@@ -60,8 +68,7 @@ private:
     const SimplePoly& mModel;
     std::vector<int> mCornerStart;  // by face index
     std::vector<std::pair<const SimpleElem*, int>> mCorners;
-    std::vector<Vec3D> mCornerSums, mCentroids;  // by face index
-    std::vector<bool> mHasCornerSum, mHasCentroid;
+    FaceMeasure mCornerSums, mCentroids;
     Sorted mByKey[2];
     std::vector<int> mNear;
 };
