@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <map>
 
 namespace
 {
-const double kPhi = (1.0 + std::sqrt(5.0)) / 2.0;
 constexpr double kEps = 1e-9;
 
 // The faces of one kind: on the plane across each axis at a height (the centre, or the outermost
@@ -128,7 +128,7 @@ std::vector<HemiPolyhedron> HemiPolyhedra()
     const std::vector<Vec3D> octaFour = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 
     const double r2 = std::sqrt(2.0);
-    const double small = 1.0, great = kPhi * kPhi, middle = kPhi;
+    const double small = 1.0, great = std::numbers::phi * std::numbers::phi, middle = std::numbers::phi;
     using G = SymGroup;
     return {
         {"tetrahemihexahedron", "3.4.3/2.4", Build(octa, r2, {{tetra, 3, 1, false}, {octaFour, 4, 1, true}}), 6, 12, 7,
@@ -168,12 +168,12 @@ std::vector<StarPolyhedron> StarPolyhedra()
     const std::vector<Vec3D> dodecaFive = FaceNormals(dodeca, 5), dodecaThree = directions(dodeca);
     const std::vector<Vec3D> five = FaceNormals(icosido, 5), three = FaceNormals(icosido, 3);
     return {
-        {"small stellated dodecahedron", Build(icosa, 2 * kPhi, {{icosaFive, 5, 2, false}}), 12, 30, 12},
+        {"small stellated dodecahedron", Build(icosa, 2 * std::numbers::phi, {{icosaFive, 5, 2, false}}), 12, 30, 12},
         {"great dodecahedron", Build(icosa, 2, {{icosaFive, 5, 1, false}}), 12, 30, 12},
-        {"great icosahedron", Build(icosa, 2 * kPhi, {{icosaThree, 3, 1, false}}), 12, 30, 20},
-        {"great stellated dodecahedron", Build(dodeca, 2 * kPhi, {{dodecaFive, 5, 2, false}}), 20, 30, 12},
-        {"dodecadodecahedron", Build(icosido, kPhi, {{five, 5, 1, false}, {five, 5, 2, false}}), 30, 60, 24},
-        {"great icosidodecahedron", Build(icosido, kPhi * kPhi, {{three, 3, 1, false}, {five, 5, 2, false}}), 30, 60,
+        {"great icosahedron", Build(icosa, 2 * std::numbers::phi, {{icosaThree, 3, 1, false}}), 12, 30, 20},
+        {"great stellated dodecahedron", Build(dodeca, 2 * std::numbers::phi, {{dodecaFive, 5, 2, false}}), 20, 30, 12},
+        {"dodecadodecahedron", Build(icosido, std::numbers::phi, {{five, 5, 1, false}, {five, 5, 2, false}}), 30, 60, 24},
+        {"great icosidodecahedron", Build(icosido, std::numbers::phi * std::numbers::phi, {{three, 3, 1, false}, {five, 5, 2, false}}), 30, 60,
          32},
         {"small ditrigonal icosidodecahedron", Build(dodeca, 2, {{dodecaThree, 3, 1, false}, {dodecaFive, 5, 2, false}}),
          20, 60, 32},

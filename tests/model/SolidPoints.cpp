@@ -4,11 +4,11 @@
 #include "model/SimplePoly.h"
 
 #include <cmath>
+#include <numbers>
 #include <random>
 
 namespace
 {
-const double kPhi = (1.0 + std::sqrt(5.0)) / 2.0;
 
 enum class Perms
 {
@@ -64,7 +64,7 @@ KnownSolid Solid(const char* name, int v, int e, int f)
 
 std::vector<KnownSolid> PlatonicAndArchimedeanSolids()
 {
-    const double phi = kPhi;
+    const double phi = std::numbers::phi;
     const double r2 = std::sqrt(2.0);
     std::vector<KnownSolid> s;
 
