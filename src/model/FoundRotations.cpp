@@ -129,6 +129,16 @@ void FoundRotations::FindAxialGroup()
         }
 }
 
+bool FoundRotations::DihedralGroup(Vec3D& main, int& order, Vec3D& side) const
+{
+    if (!mDropped || mAxialOrder < 3 || !mHasSide)
+        return false;
+    main = mMainAxis;
+    order = mAxialOrder;
+    side = mSideAxis;
+    return true;
+}
+
 bool FoundRotations::AxialHoldsTurn(const Vec3D& axis, int k) const
 {
     if (mAxialOrder == 0)

@@ -20,6 +20,9 @@ public:
     // Whether the turn by 2*pi/k about the unit axis is one of the rotations (within kSymTol).
     bool HoldsTurn(const Vec3D& axis, int k) const;
     int Count() const { return int(mElements.size()); }
+    // After the set was dropped, whether the turns make a dihedral group: its main axis and order and
+    // one of its two-fold axes.
+    bool DihedralGroup(Vec3D& main, int& order, Vec3D& side) const;
 
     // More than any finite rotation group of a polyhedron other than a cyclic or dihedral one of
     // high order, which is kept by its axes instead.

@@ -6,6 +6,7 @@
 #include "kernel/Tolerance.h"
 #include "kernel/WaitCursor.h"
 #include "model/ConvexHull.h"
+#include "model/ElementLookup.h"
 #include "model/Reflections.h"
 #include "model/RotationAxisTester.h"
 #include "model/SimpleAdjacency.h"
@@ -366,6 +367,78 @@ int SymmetryDetection::FindOrder(const SimpleFace* face, const SimpleVert* vert,
     return 0;
 }
 
+int SymmetryDetection::FindHighOrderAxes()
+{
+    TraceGuard trace("Find high order axes");
+    if (!mHull)
+        return 0;
+    struct Candidate
+    {
+        const SimpleFace* face;
+        const SimpleVert* vert;
+        Vec3D axis;
+        int sides;
+    };
+    std::vector<Candidate> candidates;
+    for (int i = 0; i < mHull->mNumFaces; ++i)
+    {
+        const SimpleFace& f = mHull->mFaces[i];
+        if ((f.mFlags & E::kTemp) || f.mNum <= ElementLookup::kFewEntries ||
+            !Vec3Parallel(AtMostUnit(f.GetVertexSum()), f.mNormal, kTol))
+            continue;
+        candidates.push_back({&f, nullptr, f.mNormal, f.mNum});
+    }
+    for (int i = 0; i < mHull->mNumVerts; ++i)
+    {
+        const SimpleVert& v = mHull->mVerts[i];
+        Vec3D axis = v.mPos;
+        if ((v.mFlags & E::kTemp) || !Vec3Normalize(axis))
+            continue;
+        if (v.mNum > ElementLookup::kFewEntries)
+        {
+            Vec3D sum;
+            for (int k = 0; k < v.mNum; ++k)
+                Vec3AddTo(sum, v.GetFace(k)->mNormal);
+            if (Vec3Parallel(AtMostUnit(sum), v.mPos, kTol))
+                candidates.push_back({nullptr, &v, axis, v.mNum});
+        }
+        // A turn about the axis carries the faces round the model's vertex there onto each other, none
+        // onto itself, so its order divides their number, whatever the hull kept of them.
+        if (i >= mModel.mNumVerts || (mModel.mVerts[i].mFlags & E::kTemp))
+            continue;
+        const SimpleVert* m = &mModel.mVerts[i];
+        int count = 0;
+        Vec3D sum;
+        const SimpleVert* c = m;
+        do
+        {
+            for (int k = 0; k < c->mNum; ++k)
+                if (const SimpleFace* f = c->GetFace(k))
+                {
+                    Vec3AddTo(sum, f->mNormal);
+                    ++count;
+                }
+            c = c->mNextCoincident;
+        } while (c && c != m);
+        if (count > ElementLookup::kFewEntries && count != v.mNum && Vec3Parallel(AtMostUnit(sum), m->mPos, kTol))
+            candidates.push_back({nullptr, &v, axis, count});
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.sides > b.sides; });
+    int added = 0;
+    for (const Candidate& c : candidates)
+    {
+        if (mCancel() || mFound.Listed(c.axis))
+            continue;
+        if (const int k = FindOrder(c.face, c.vert, -1, c.axis, c.sides))
+        {
+            mFound.Add(k, c.axis);
+            ++added;
+        }
+    }
+    return added;
+}
+
 int SymmetryDetection::FindFaceAxes()
 {
     TraceGuard trace("Find face axes");
@@ -445,11 +518,46 @@ int SymmetryDetection::FindEdgeAxes()
     return added;
 }
 
+void SymmetryDetection::CompleteDihedralAxes()
+{
+    Vec3D main, side;
+    int n = 0;
+    if (!mRotations.DihedralGroup(main, n, side))
+        return;
+    if (!mFound.Listed(main))
+        mFound.Add(n, main);
+    // The two-fold axes lie pi/n apart round the main axis, at step j from the side axis.
+    Vec3D across;
+    Vec3Cross(across, main, side);
+    std::vector<bool> listed(size_t(n), false);
+    for (const FoundAxis* a = mFound.mFirst; a; a = a->next)
+    {
+        if (a->mOrder != 2 || std::fabs(Vec3Dot(a->mDir, main)) > kSymTol)
+            continue;
+        const double steps = std::atan2(Vec3Dot(a->mDir, across), Vec3Dot(a->mDir, side)) * n / kPi;
+        const long j = std::lround(steps);
+        if (std::fabs(steps - double(j)) * kPi / n <= kSymTol)
+            listed[size_t(((j % n) + n) % n)] = true;
+    }
+    for (int j = 0; j < n; ++j)
+    {
+        if (listed[size_t(j)])
+            continue;
+        const double angle = kPi * j / n;
+        Vec3D axis;
+        Vec3Scale(axis, side, std::cos(angle));
+        Vec3AddScaled(axis, axis, std::sin(angle), across);
+        Vec3Normalize(axis);
+        mFound.Add(2, axis);
+    }
+}
+
 std::unique_ptr<SymGroup> SymmetryDetection::Finish(bool& reflectionFound)
 {
     reflectionFound = false;
     if (!mHull || mCancel.Seen())
         return nullptr;
+    CompleteDihedralAxes();
     std::unique_ptr<SymGroup> group;
     {
         TraceGuard trace("AlignSymmetries");
@@ -539,6 +647,7 @@ std::unique_ptr<SymGroup> SimplePoly::FindSymmetries(bool& reflectionFound)
     SymmetryDetection detection(*this);
     if (!detection.Prepare())
         return nullptr;
+    detection.FindHighOrderAxes();
     detection.FindFaceAxes();
     detection.FindVertexAxes();
     detection.FindEdgeAxes();

@@ -58,7 +58,11 @@ public:
     // Merges (or links) vertices in one place, centres and scales the model, sets the normals and
     // builds the hull. False when there is no hull to take candidates from.
     bool Prepare();
-    // Each adds the axes it finds and returns how many.
+    // Each adds the axes it finds and returns how many. The first takes the axes of faces and vertices
+    // of more than ElementLookup::kFewEntries sides, highest first, from the hull or from the model's
+    // own fan where the hull lost vertices too close for the tolerance: a main axis found before the
+    // half turns across it lets them be recognised without a test each.
+    int FindHighOrderAxes();
     int FindFaceAxes();
     int FindVertexAxes();
     int FindEdgeAxes();
@@ -74,6 +78,10 @@ private:
     // The highest order k dividing sides whose turn about the candidate's axis maps the model onto
     // itself, its types merged; 0 for none.
     int FindOrder(const SimpleFace* face, const SimpleVert* vert, int edge, const Vec3D& axis, int sides);
+    // Lists the two-fold axes of a confirmed dihedral group of high order that no candidate named: a
+    // hull that lost vertices too close for the tolerance offers fewer edges and vertices than the
+    // group has axes.
+    void CompleteDihedralAxes();
 
     SimplePoly& mModel;
     std::unique_ptr<SimplePoly> mHull;

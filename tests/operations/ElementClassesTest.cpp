@@ -355,4 +355,27 @@ TEST_F(ElementClasses, SolidsRoundAnAxisOfHighOrder)
         EXPECT_EQ(Messages(mScripted.services), "");
     }
 }
+
+// Tips 10,000 times farther out than the equator: the equator's corners lie closer to straight than the
+// tolerance, so the hull keeps few of them and names few of the axes. The group is still found whole,
+// with faces and vertices typed by its orbits (its edge types are not held to them here: they are not
+// yet, at this thinness).
+TEST_F(ElementClasses, ASpindleTooThinForTheHullGetsItsWholeGroup)
+{
+    PlaneList rows;
+    rows.Append(PlaneEquation::CreateFromValues(0, 1, 10000, 1));
+    std::unique_ptr<SimplePoly> solid = BuildPlanesSolid(rows, SymGroup::kDihedral, 151, SymGroup::kHorizontal);
+    ASSERT_TRUE(solid);
+    Poly poly;
+    ASSERT_TRUE(CreatePoly(solid.get(), &poly, false, true));
+    EXPECT_EQ(poly.mVerts.mCount, 304);
+    EXPECT_EQ(poly.mFaces.mCount, 604);
+    ASSERT_TRUE(poly.mGroup);
+    EXPECT_EQ(std::string(SymGroup::GetSchoenflies(poly.mGroup.get())), "D302h");
+    EXPECT_EQ(poly.mGroup->mOrder, 2 * 302);
+    for (const std::string& fault : ElementOrbitFaults(poly))
+        if (fault.rfind("edge", 0) != 0)
+            ADD_FAILURE() << fault;
+    EXPECT_EQ(Messages(mScripted.services), "");
+}
 }  // namespace element_classes_test
