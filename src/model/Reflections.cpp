@@ -98,6 +98,10 @@ public:
         Mat3 m;
         if ((mCancel && (*mCancel)()) || !mGroup.GetReflectionMatrix(m, kind, &vector))
             return false;
+        // Candidates close to a mirror of a nearly symmetric model map most vertices and fail at the same
+        // few: the one that refuted the last candidate is asked first.
+        if (mRefuter && !Maps(*mRefuter, m))
+            return false;
         bool ok = true;
         for (SimpleVert* r : mSorted)
         {
@@ -105,6 +109,7 @@ public:
                 continue;
             if (!Maps(*r, m))
             {
+                mRefuter = r;
                 ok = false;
                 break;
             }
@@ -225,6 +230,7 @@ private:
     ProgressCancelCheck* mCancel;
     std::vector<SimpleVert*> mSorted;
     std::vector<SimpleVert*> mMarked;
+    SimpleVert* mRefuter = nullptr;
 };
 
 // A unit normal from v; false when v has no direction.

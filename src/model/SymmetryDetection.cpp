@@ -403,7 +403,8 @@ int SymmetryDetection::FindHighOrderAxes()
                 candidates.push_back({nullptr, &v, axis, v.mNum});
         }
         // A turn about the axis carries the faces round the model's vertex there onto each other, none
-        // onto itself, so its order divides their number, whatever the hull kept of them.
+        // onto itself, so its order divides their number, whatever the hull kept of them. Their corners
+        // show the axis: the normals of a fan of slivers carry too much rounding.
         if (i >= mModel.mNumVerts || (mModel.mVerts[i].mFlags & E::kTemp))
             continue;
         const SimpleVert* m = &mModel.mVerts[i];
@@ -415,7 +416,7 @@ int SymmetryDetection::FindHighOrderAxes()
             for (int k = 0; k < c->mNum; ++k)
                 if (const SimpleFace* f = c->GetFace(k))
                 {
-                    Vec3AddTo(sum, f->mNormal);
+                    Vec3AddTo(sum, f->GetVertexSum());
                     ++count;
                 }
             c = c->mNextCoincident;
