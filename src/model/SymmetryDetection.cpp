@@ -409,19 +409,25 @@ int SymmetryDetection::FindHighOrderAxes()
             continue;
         const SimpleVert* m = &mModel.mVerts[i];
         int count = 0;
-        Vec3D sum;
         const SimpleVert* c = m;
         do
         {
             for (int k = 0; k < c->mNum; ++k)
-                if (const SimpleFace* f = c->GetFace(k))
-                {
-                    Vec3AddTo(sum, f->GetVertexSum());
-                    ++count;
-                }
+                count += c->GetFace(k) ? 1 : 0;
             c = c->mNextCoincident;
         } while (c && c != m);
-        if (count > ElementLookup::kFewEntries && count != v.mNum && Vec3Parallel(AtMostUnit(sum), m->mPos, kTol))
+        if (count <= ElementLookup::kFewEntries || count == v.mNum)
+            continue;
+        Vec3D sum;
+        c = m;
+        do
+        {
+            for (int k = 0; k < c->mNum; ++k)
+                if (const SimpleFace* f = c->GetFace(k))
+                    Vec3AddTo(sum, f->GetVertexSum());
+            c = c->mNextCoincident;
+        } while (c && c != m);
+        if (Vec3Parallel(AtMostUnit(sum), m->mPos, kTol))
             candidates.push_back({nullptr, &v, axis, count});
     }
     std::stable_sort(candidates.begin(), candidates.end(),
