@@ -2,7 +2,6 @@
 
 #include "kernel/Messages.h"
 #include "kernel/Tolerance.h"
-#include "model/ElementLookup.h"
 #include "model/SimpEdgeType.h"
 #include "model/SimplePoly.h"
 
@@ -293,15 +292,13 @@ bool SimpleSortVertFaces(SimplePoly& poly)
 {
     if (poly.mFlags & SimplePoly::kSortedFaceLists)
         return true;
-    // Every corner of a face of thousands looks for its place in it.
-    ElementLookup lookup(poly);
     for (int i = 0; i < poly.mNumVerts; ++i)
     {
         SimpleVert& v = poly.mVerts[i];
         if ((v.mFlags & E::kTemp) || v.mNum <= 0)
             continue;
         const SimpleFace* f = v.GetFace(0);
-        const int at = f ? lookup.CornerIndex(*f, &v) : -1;
+        const int at = f ? f->IndexInList(&v, -1) : -1;
         if (at < 0)
             return false;
         const SimpleElem* r = f->mList[(at + f->mNum - 1) % f->mNum];
@@ -313,7 +310,7 @@ bool SimpleSortVertFaces(SimplePoly& poly)
             {
                 const SimpleFace* g = v.GetFace(t);
                 const int n = g ? g->mNum : 0;
-                for (int p = g ? lookup.CornerIndex(*g, &v) : -1; p >= 0; p = lookup.CornerIndex(*g, &v, p))
+                for (int p = g ? g->IndexInList(&v, -1) : -1; p >= 0; p = g->IndexInList(&v, p))
                 {
                     if (g->mList[(p + 1) % n] == r)
                         nextR = g->mList[(p + n - 1) % n];
