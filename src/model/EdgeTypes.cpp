@@ -1,5 +1,6 @@
 #include "kernel/Mat3.h"
 #include "kernel/Messages.h"
+#include "kernel/PointCells.h"
 #include "kernel/Tolerance.h"
 #include "model/SimpEdgeType.h"
 #include "model/SimplePoly.h"
@@ -202,56 +203,35 @@ void PairSlotsBySymmetry(SimpEdgeType& type, const SymGroup& group)
     }
 }
 
-// The usable vertices sorted by position, to find a vertex at a point. The positions are kept in
-// sorted order beside them: a big model's search would otherwise wait on memory at every step.
+// The usable vertices by position, to find the vertex at a point.
 class VertexLocator
 {
 public:
-    explicit VertexLocator(SimplePoly& poly)
-    {
-        std::vector<int> order;
-        for (int i = 0; i < poly.mNumVerts; ++i)
-        {
-            if (!(poly.mVerts[i].mFlags & E::kTemp))
-                order.push_back(i);
-        }
-        std::vector<Vec3D> positions(size_t(poly.mNumVerts));
-        for (int i : order)
-            positions[size_t(i)] = poly.mVerts[i].mPos;
-        // A tolerant order need not be transitive; a merge sort never leaves the array for it.
-        std::stable_sort(order.begin(), order.end(), [&positions](int a, int b) {
-            const int c = Vec3Compare(positions[size_t(a)], positions[size_t(b)], kTol);
-            return c != 0 ? c < 0 : a < b;
-        });
-        mSorted.reserve(order.size());
-        mPositions.reserve(order.size());
-        for (int i : order)
-        {
-            mSorted.push_back(&poly.mVerts[i]);
-            mPositions.push_back(positions[size_t(i)]);
-        }
-    }
+    explicit VertexLocator(SimplePoly& poly) : mCells(UsablePositions(poly, mVerts), kTol) {}
 
     SimpleVert* Find(const Vec3D& p) const
     {
-        size_t lo = 0, hi = mSorted.size();
-        while (lo < hi)
-        {
-            const size_t mid = (lo + hi) / 2;
-            const int c = Vec3Compare(p, mPositions[mid], kTol);
-            if (c == 0)
-                return mSorted[mid];
-            if (c < 0)
-                hi = mid;
-            else
-                lo = mid + 1;
-        }
-        return nullptr;
+        const int i = mCells.Nearest(p);
+        return i < 0 ? nullptr : mVerts[size_t(i)];
     }
 
 private:
-    std::vector<SimpleVert*> mSorted;
-    std::vector<Vec3D> mPositions;
+    static std::vector<Vec3D> UsablePositions(SimplePoly& poly, std::vector<SimpleVert*>& verts)
+    {
+        std::vector<Vec3D> positions;
+        for (int i = 0; i < poly.mNumVerts; ++i)
+        {
+            if (!(poly.mVerts[i].mFlags & E::kTemp))
+            {
+                verts.push_back(&poly.mVerts[i]);
+                positions.push_back(poly.mVerts[i].mPos);
+            }
+        }
+        return positions;
+    }
+
+    std::vector<SimpleVert*> mVerts;  // before mCells, which is made from it
+    PointCells mCells;
 };
 
 uint64_t EdgeKey(const SimpleVert* a, const SimpleVert* b)

@@ -1,5 +1,6 @@
 #include "kernel/Mat3.h"
 #include "kernel/Messages.h"
+#include "kernel/PointCells.h"
 #include "kernel/Tolerance.h"
 #include "model/Edge.h"
 #include "model/ElemList.h"
@@ -123,55 +124,30 @@ bool SamePlace(const EdgePlace& a, const EdgePlace& b)
     return ends && sides;
 }
 
-// The edges sorted by a point that every symmetry carries along, to find the edge at a place.
+// The edges by a point that every symmetry carries along, to find the edge at a place.
 class EdgeLocator
 {
 public:
-    explicit EdgeLocator(const std::vector<EdgePlace>& places) : mPlaces(places)
+    explicit EdgeLocator(const std::vector<EdgePlace>& places) : mPlaces(places), mCells(Keys(places), kSymTol) {}
+
+    // The edge at the place; -1 when none is.
+    int Find(const EdgePlace& place) const
+    {
+        return mCells.FindIf(LookupKey(place), [&](int i) { return SamePlace(mPlaces[size_t(i)], place); });
+    }
+
+private:
+    static std::vector<Vec3D> Keys(const std::vector<EdgePlace>& places)
     {
         std::vector<Vec3D> keys;
         keys.reserve(places.size());
         for (const EdgePlace& p : places)
             keys.push_back(LookupKey(p));
-        mSorted.resize(places.size());
-        for (size_t i = 0; i < places.size(); ++i)
-            mSorted[i] = int(i);
-        // A tolerant order need not be transitive; a merge sort never leaves the array for it.
-        std::stable_sort(mSorted.begin(), mSorted.end(), [&keys](int a, int b) {
-            const int c = Vec3Compare(keys[size_t(a)], keys[size_t(b)], kSymTol);
-            return c != 0 ? c < 0 : a < b;
-        });
-        // The keys in sorted order: the search reads them side by side.
-        mSortedKeys.reserve(places.size());
-        for (int i : mSorted)
-            mSortedKeys.push_back(keys[size_t(i)]);
+        return keys;
     }
 
-    // The edge at the place; -1 when none is.
-    int Find(const EdgePlace& place) const
-    {
-        const Vec3D key = LookupKey(place);
-        size_t lo = 0, hi = mSorted.size();
-        while (lo < hi)
-        {
-            const size_t mid = (lo + hi) / 2;
-            if (Vec3Compare(mSortedKeys[mid], key, kSymTol) < 0)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-        for (size_t k = lo; k < mSorted.size() && Vec3Compare(mSortedKeys[k], key, kSymTol) == 0; ++k)
-        {
-            if (SamePlace(mPlaces[size_t(mSorted[k])], place))
-                return mSorted[k];
-        }
-        return -1;
-    }
-
-private:
     const std::vector<EdgePlace>& mPlaces;
-    std::vector<int> mSorted;
-    std::vector<Vec3D> mSortedKeys;
+    PointCells mCells;
 };
 
 // The rotation orbits of the edges, in the order of their first edges; with a group that has

@@ -358,8 +358,8 @@ TEST_F(ElementClasses, SolidsRoundAnAxisOfHighOrder)
 
 // Tips 10,000 times farther out than the equator: the equator's corners lie closer to straight than the
 // tolerance, so the hull keeps few of them and names few of the axes. The group is still found whole,
-// with faces and vertices typed by its orbits (its edge types are not held to them here: they are not
-// yet, at this thinness).
+// with every element typed by its orbits. Its ring's corners differ in x by about the tolerance, where
+// a search in a tolerant order of positions lost edges.
 TEST_F(ElementClasses, ASpindleTooThinForTheHullGetsItsWholeGroup)
 {
     PlaneList rows;
@@ -373,9 +373,7 @@ TEST_F(ElementClasses, ASpindleTooThinForTheHullGetsItsWholeGroup)
     ASSERT_TRUE(poly.mGroup);
     EXPECT_EQ(std::string(SymGroup::GetSchoenflies(poly.mGroup.get())), "D302h");
     EXPECT_EQ(poly.mGroup->mOrder, 2 * 302);
-    for (const std::string& fault : ElementOrbitFaults(poly))
-        if (fault.rfind("edge", 0) != 0)
-            ADD_FAILURE() << fault;
+    ExpectClasses(poly, "spindle");
     EXPECT_EQ(Messages(mScripted.services), "");
 }
 }  // namespace element_classes_test

@@ -1,0 +1,74 @@
+#include "kernel/PointCells.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// Cells 64 tolerances wide: a search window reaches a second cell along an axis in about one
+// search of 32.
+constexpr double kTolerancesPerCell = 64.0;
+// Cell numbers beyond 2^52 are shared by the outermost cells: they stay exact integers, and the
+// window's neighbours never overflow.
+constexpr double kReach = 4503599627370496.0;
+// A coordinate that is not a number: beyond every cell of a number.
+constexpr int64_t kNanCell = int64_t(1) << 60;
+
+uint64_t MixBits(uint64_t h)
+{
+    h ^= h >> 30;
+    h *= 0xbf58476d1ce4e5b9ull;
+    h ^= h >> 27;
+    h *= 0x94d049bb133111ebull;
+    h ^= h >> 31;
+    return h;
+}
+}  // namespace
+
+PointCells::PointCells(std::vector<Vec3D> points, double tol)
+    : mPoints(std::move(points)), mTol(tol), mCellsPerUnit(1.0 / (kTolerancesPerCell * tol))
+{
+    mCells.reserve(mPoints.size());
+    for (size_t i = 0; i < mPoints.size(); ++i)
+    {
+        const Vec3D& p = mPoints[i];
+        mCells.emplace_back(Hash(CellNumber(p.x), CellNumber(p.y), CellNumber(p.z)), int(i));
+    }
+    std::sort(mCells.begin(), mCells.end());
+}
+
+int PointCells::Nearest(const Vec3D& p) const
+{
+    int best = -1;
+    double bestSq = 0.0;
+    VisitNear(p, [&](int index) {
+        const Vec3D& q = mPoints[size_t(index)];
+        const double dx = q.x - p.x, dy = q.y - p.y, dz = q.z - p.z;
+        const double sq = dx * dx + dy * dy + dz * dz;
+        if (best < 0 || sq < bestSq || (sq == bestSq && index < best))
+        {
+            best = index;
+            bestSq = sq;
+        }
+    });
+    return best;
+}
+
+int64_t PointCells::CellNumber(double c) const
+{
+    if (std::isnan(c))
+        return kNanCell;
+    return int64_t(std::floor(std::clamp(c * mCellsPerUnit, -kReach, kReach)));
+}
+
+uint64_t PointCells::Hash(int64_t x, int64_t y, int64_t z)
+{
+    return MixBits(MixBits(MixBits(uint64_t(x)) ^ uint64_t(y)) ^ uint64_t(z));
+}
+
+size_t PointCells::First(uint64_t key) const
+{
+    const auto it = std::lower_bound(mCells.begin(), mCells.end(), key,
+                                     [](const std::pair<uint64_t, int>& cell, uint64_t k) { return cell.first < k; });
+    return size_t(it - mCells.begin());
+}

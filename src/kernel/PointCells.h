@@ -1,0 +1,70 @@
+#pragma once
+
+#include "kernel/Vec3D.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+// Points found by position: every point within a tolerance of a place in each coordinate, read
+// from a sorted table of grid cells far wider than the tolerance. A tolerant order of positions is
+// not transitive, so a binary search in it can miss a point that is there; cells cannot.
+class PointCells
+{
+public:
+    PointCells(std::vector<Vec3D> points, double tol);
+
+    // The lowest index of a point within the tolerance of p for which accept(index) holds; -1 when
+    // there is none.
+    template <class Accept>
+    int FindIf(const Vec3D& p, Accept accept) const
+    {
+        int found = -1;
+        VisitNear(p, [&](int index) {
+            if ((found < 0 || index < found) && accept(index))
+                found = index;
+        });
+        return found;
+    }
+
+    // The nearest point within the tolerance of p (the lowest index of equally near ones); -1
+    // when none is near enough.
+    int Nearest(const Vec3D& p) const;
+
+    const Vec3D& Point(int index) const { return mPoints[size_t(index)]; }
+
+private:
+    // Calls visit(index) for each point within the tolerance of p in every coordinate (a point may
+    // be visited twice when two cells share a hash).
+    template <class Visit>
+    void VisitNear(const Vec3D& p, Visit visit) const
+    {
+        int64_t lo[3], hi[3];
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            lo[axis] = CellNumber(p[axis] - mTol);
+            hi[axis] = CellNumber(p[axis] + mTol);
+        }
+        for (int64_t x = lo[0]; x <= hi[0]; ++x)
+            for (int64_t y = lo[1]; y <= hi[1]; ++y)
+                for (int64_t z = lo[2]; z <= hi[2]; ++z)
+                {
+                    const uint64_t key = Hash(x, y, z);
+                    for (size_t k = First(key); k < mCells.size() && mCells[k].first == key; ++k)
+                    {
+                        const int index = mCells[k].second;
+                        if (Vec3Compare(p, mPoints[size_t(index)], mTol) == 0)
+                            visit(index);
+                    }
+                }
+    }
+
+    int64_t CellNumber(double c) const;
+    static uint64_t Hash(int64_t x, int64_t y, int64_t z);
+    size_t First(uint64_t key) const;
+
+    std::vector<Vec3D> mPoints;
+    std::vector<std::pair<uint64_t, int>> mCells;  // by hash, then index
+    double mTol;
+    double mCellsPerUnit;
+};
