@@ -1,8 +1,10 @@
 #include "document/WholeModelUndo.h"
 
 #include "document/ColorUndo.h"
+#include "document/ImageUndo.h"
 #include "document/ModelViewState.h"
 #include "document/PolyDoc.h"
+#include "document/TextListUndo.h"
 #include "kernel/Shell.h"
 #include "kernel/TransitionSettings.h"
 #include "kernel/UnitSettings.h"
@@ -73,6 +75,8 @@ std::unique_ptr<WholeModelUndo::Roles> CaptureRoles(const Poly& poly)
         roles->configuration = PolyTemplate::GetName(poly.mTemplate);
         roles->templateFlags = poly.mFlags & kTemplateFlags;
         roles->colors.reset(ColorUndo::Capture());
+        roles->texts.reset(TextListUndo::Capture(0));
+        roles->images.reset(ImageUndo::Capture(0));
     }
     return roles;
 }
@@ -100,9 +104,18 @@ void RestoreRoles(WholeModelUndo::Roles& roles, Poly& poly)
     poly.SetDualName(roles.dualName.c_str());
     poly.SetComments(roles.comments.c_str());
     poly.SetLink(roles.link.c_str());
-    if (roles.colors && poly.mTemplate)
-        roles.colors->Apply(true);
+    if (poly.mTemplate)
+    {
+        if (roles.colors)
+            roles.colors->Apply(true);
+        if (roles.texts)
+            roles.texts->Apply(true);
+        if (roles.images)
+            roles.images->Apply(true);
+    }
     roles.colors.reset();
+    roles.texts.reset();
+    roles.images.reset();
 
     // Panes that changed only between base and dual since take their side back (a model opened
     // as a dual from the chooser swaps them after its step).
@@ -167,6 +180,10 @@ int32_t WholeModelUndo::GetSize() const
             size += TextSize(*text);
         if (mRoles->colors)
             size += mRoles->colors->GetSize();
+        if (mRoles->texts)
+            size += mRoles->texts->GetSize();
+        if (mRoles->images)
+            size += mRoles->images->GetSize();
     }
     return size;
 }

@@ -8,7 +8,9 @@
 #include <vector>
 
 class ColorUndo;
+class ImageUndo;
 class Poly;
+class TextListUndo;
 class SimplePoly;
 struct LibraryEntry;
 
@@ -20,7 +22,7 @@ struct LibraryEntry;
 // With the program's own capture the item restores exactly what the user had: the base model in
 // its role with the side shown and the panes' base and dual roles, the model scale, the names, and
 // a model built from a vertex configuration built from it again (so its kind, midradius, dual and
-// nets are those a fresh open gives), with its colours.
+// nets are those a fresh open gives), with its colours, texts and pictures.
 class WholeModelUndo : public UndoItem
 {
 public:
@@ -58,7 +60,10 @@ public:
         // A model built from a vertex configuration: its text and the build's flags.
         std::string configuration;
         uint32_t templateFlags = 0;
+        // What a model matched again comes without: its colours, texts and pictures.
         std::unique_ptr<ColorUndo> colors;
+        std::unique_ptr<TextListUndo> texts;
+        std::unique_ptr<ImageUndo> images;
     };
 
 private:

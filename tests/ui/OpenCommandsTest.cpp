@@ -9,6 +9,7 @@
 #include "document/RecentFileList.h"
 #include "document/UndoList.h"
 #include "document/WholeModelUndo.h"
+#include "kernel/FaceImage.h"
 #include "kernel/MouseThrow.h"
 #include "kernel/Paths.h"
 #include "kernel/ScriptedServices.h"
@@ -18,6 +19,8 @@
 #include "library/LibraryLookup.h"
 #include "library/SceneFile.h"
 #include "model/CreatePoly.h"
+#include "model/Edge.h"
+#include "model/FaceVert.h"
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
@@ -159,6 +162,65 @@ TEST_F(OpenCommandsTest, FileOpenBringsTheFileAsOneUndoStep)
     RunCommand(kCmdRedo);
     mDocument->FinishAllTransitions();
     EXPECT_EQ(Current().mFaces.mCount, 6);
+}
+
+// Opening another model and undoing that brings the model before back as the user left it: its
+// texts on a face, a vertex and an edge, and its picture. A library model is rebuilt from its
+// configuration, which made it afresh, bare.
+TEST_F(OpenCommandsTest, UndoingTheNextModelBringsBackTheTextsAndPicturesOfTheOneBefore)
+{
+    ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry("Cube", nullptr, false)));
+    mDocument->FinishAllTransitions();
+    Poly& cube = Current();
+    ASSERT_EQ(cube.mFaces.mCount, 6);
+    FaceVert* face = cube.mFaces.mFirst;
+    FaceVert* pictured = face->mNext;
+    FaceVert* vert = cube.mVerts.mFirst;
+    const Edge& edge = cube.mEdges[3];
+    const Vec3D faceAt = face->mCentroid, picturedAt = pictured->mCentroid, vertAt = vert->mPoint;
+    const Vec3D edgeAt = edge.mVerts[0]->mPoint, edgeTo = edge.mVerts[1]->mPoint;
+    PolyElement::SetText(face, "Face text");
+    PolyElement::SetText(vert, "Vertex text");
+    PolyElement::SetText(&cube.mEdges[3], "Edge text");
+    pictured->mImage.Set(
+        FaceImage::Create(nullptr, FaceImage::kProjectEachFace, FaceImage::kWrapClamp, pictured, false));
+
+    ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry("Tetrahedron", nullptr, false)));
+    mDocument->FinishAllTransitions();
+    auto textAt = [](const char* text, const Vec3D& at, const Vec3D& to, const PolyElement* e, const Vec3D& p,
+                     const Vec3D& q) {
+        return e->GetText() && std::string(e->GetText()) == text &&
+               ((Vec3Equal(p, at, 1e-9) && Vec3Equal(q, to, 1e-9)) || (Vec3Equal(q, at, 1e-9) && Vec3Equal(p, to, 1e-9)));
+    };
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round == 0 ? "undo" : "undo after redo");
+        RunCommand(kCmdUndo);
+        mDocument->FinishAllTransitions();
+        Poly& back = Current();
+        ASSERT_EQ(back.mFaces.mCount, 6);
+        int texts = 0, pictures = 0, blank = 0;
+        for (FaceVert* f = back.mFaces.mFirst; f; f = f->mNext)
+        {
+            texts += textAt("Face text", faceAt, faceAt, f, f->mCentroid, f->mCentroid);
+            blank += f->GetText() == nullptr || !*f->GetText();
+            if (f->mImage.Get())
+                pictures += Vec3Equal(f->mCentroid, picturedAt, 1e-9) ? 1 : 100;
+        }
+        for (FaceVert* v = back.mVerts.mFirst; v; v = v->mNext)
+            texts += textAt("Vertex text", vertAt, vertAt, v, v->mPoint, v->mPoint);
+        for (int e = 0; e < back.mEdges.count; ++e)
+        {
+            const Edge& b = back.mEdges[e];
+            texts += textAt("Edge text", edgeAt, edgeTo, &b, b.mVerts[0]->mPoint, b.mVerts[1]->mPoint);
+        }
+        EXPECT_EQ(texts, 3);
+        EXPECT_EQ(blank, 5);
+        EXPECT_EQ(pictures, 1);
+        RunCommand(kCmdRedo);
+        mDocument->FinishAllTransitions();
+        EXPECT_EQ(Current().mFaces.mCount, 4);
+    }
 }
 
 TEST_F(OpenCommandsTest, ARecentFileThatWasDeletedLeavesTheMenu)
