@@ -33,9 +33,8 @@ public:
 
     const Vec3D& Point(int index) const { return mPoints[size_t(index)]; }
 
-private:
-    // Calls visit(index) for each point within the tolerance of p in every coordinate (a point may
-    // be visited twice when two cells share a hash).
+    // Calls visit(index) for each point within the tolerance of p in every coordinate, in no
+    // particular order (a point may be visited twice when two cells share a hash).
     template <class Visit>
     void VisitNear(const Vec3D& p, Visit visit) const
     {
@@ -59,6 +58,7 @@ private:
                 }
     }
 
+private:
     int64_t CellNumber(double c) const;
     static uint64_t Hash(int64_t x, int64_t y, int64_t z);
     size_t First(uint64_t key) const;

@@ -1,6 +1,7 @@
 #include "model/VertexFans.h"
 
 #include "kernel/Messages.h"
+#include "kernel/PointCells.h"
 #include "kernel/Tolerance.h"
 #include "model/SimpEdgeType.h"
 #include "model/SimplePoly.h"
@@ -103,7 +104,9 @@ bool VertBefore(const SimpleVert* a, const SimpleVert* b)
     return a->GetIndex() < b->GetIndex();
 }
 
-// The usable vertices in runs of coincident ones: each run's members agree with its first within 1e-7.
+// The usable vertices in runs of coincident ones: each run's members agree with its first within
+// 1e-7, runs and members in the order of position. A tolerant order is not transitive, so on big
+// models two vertices in one place could lie apart in it: a run takes every vertex near its first.
 std::vector<std::vector<SimpleVert*>> CoincidentRuns(SimplePoly& poly)
 {
     std::vector<SimpleVert*> sorted;
@@ -115,14 +118,31 @@ std::vector<std::vector<SimpleVert*>> CoincidentRuns(SimplePoly& poly)
     }
     // Comparisons within a tolerance need not be transitive; a merge sort stays inside the array.
     std::stable_sort(sorted.begin(), sorted.end(), VertBefore);
+    std::vector<Vec3D> positions;
+    positions.reserve(sorted.size());
+    for (const SimpleVert* v : sorted)
+        positions.push_back(v->mPos);
+    const PointCells cells(std::move(positions), kTol);
+    std::vector<bool> taken(sorted.size(), false);
     std::vector<std::vector<SimpleVert*>> runs;
-    for (size_t i = 0; i < sorted.size();)
+    std::vector<int> members;
+    for (size_t i = 0; i < sorted.size(); ++i)
     {
-        size_t j = i + 1;
-        while (j < sorted.size() && sorted[j]->SamePos(*sorted[i]))
-            ++j;
-        runs.emplace_back(sorted.begin() + std::ptrdiff_t(i), sorted.begin() + std::ptrdiff_t(j));
-        i = j;
+        if (taken[i])
+            continue;
+        members.clear();
+        cells.VisitNear(sorted[i]->mPos, [&](int j) {
+            if (!taken[size_t(j)] && sorted[size_t(j)]->SamePos(*sorted[i]))
+            {
+                taken[size_t(j)] = true;
+                members.push_back(j);
+            }
+        });
+        std::sort(members.begin(), members.end());
+        auto& run = runs.emplace_back();
+        run.reserve(members.size());
+        for (int j : members)
+            run.push_back(sorted[size_t(j)]);
     }
     return runs;
 }

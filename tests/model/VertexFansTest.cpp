@@ -305,6 +305,29 @@ TEST(VertexFansTest, CoincidentVerticesAreMergedOrLinked)
     }
 }
 
+// Two vertices in one place, among others a few tolerances away in every coordinate: sorted within
+// the tolerance, such a crowd has no true order, and the two fell into different runs.
+TEST(VertexFansTest, VerticesInOnePlaceMeetWhateverCrowdsThem)
+{
+    const double crowd[][3] = {{0.464, 2.505, -1.115},  {1.357, 1.831, -0.120},  {-0.075, 2.048, 0.333},
+                               {-1.381, -0.080, -1.345}, {-1.648, 0.881, 2.527},  {-1.797, 2.279, -0.205},
+                               {1.350, -1.183, -0.066},  {-1.778, -2.468, -2.006}, {0.018, 1.725, 2.422},
+                               {-1.683, 1.429, -1.453},  {0.385, -2.205, -0.767},  {0.464, 2.505, -1.115}};
+    FacedSolid points;
+    for (const auto& c : crowd)
+        points.verts.push_back({c[0] * 1e-7, c[1] * 1e-7, c[2] * 1e-7});
+    auto linked = MakeModel(points);
+    ASSERT_EQ(linked->mNumVerts, 12);
+    LinkCoincidentVerts(*linked);
+    // The first and the last vertex share a ring.
+    bool met = false;
+    int steps = 0;
+    for (const SimpleVert* w = linked->mVerts[0].mNextCoincident; w && w != &linked->mVerts[0] && steps < 12;
+         w = w->mNextCoincident, ++steps)
+        met = met || w == &linked->mVerts[11];
+    EXPECT_TRUE(met);
+}
+
 TEST(VertexFansTest, TypeIdsAreCompressedInOrderOfFirstVertices)
 {
     SimplePoly poly(5, 0);
