@@ -329,6 +329,8 @@ private:
     void FitView(int mode);
     // The tight fit: false when the pane shows nothing it can collect points from.
     bool FitTight();
+    // The Folding Net pane's nets fitted as they show, at the size an arriving model comes to.
+    bool FitFoldedNets();
     // Feeds the points the pane shows into the fit record; false when there were none.
     bool CollectFitPoints(FitBounds& record) const;
     // A 4D model pane's vertices where the projection puts them, at the size the model settles at:

@@ -393,7 +393,7 @@ bool CPolyView::AimAtFoldingNet()
     mAimedBackward = backward;
     mAimedUp = up;
     // The net spreads well past the sphere a model pane fits: it is fitted as it shows.
-    if (!FitTight())
+    if (!FitFoldedNets())
         FitView(1);
     return true;
 }
