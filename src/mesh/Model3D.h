@@ -258,6 +258,9 @@ public:
     void PlaceNetsFolded();
     // Places the nets and feeds the Folding Net pane's fit with the nets it shows.
     void ExtendFoldedFitBounds(FitPointSink& sink);
+    // Places the nets and, when the Folding Net pane shows a single net, gives the unit normal of
+    // its root facelet on the side its facelets rise to as they fold, the model's inside.
+    bool GetFoldingRise(Vec3D& rise);
 
     // Pipeline steps, public for the net code.
     void GroupCoplanarFacelets();

@@ -16,6 +16,7 @@
 #include "model/FaceVert.h"
 #include "mesh/NetDrawingParts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -245,6 +246,47 @@ void Model3D::ExtendFoldedFitBounds(FitPointSink& sink)
                 continue;
             net.ExtendFitBounds(sink, true);
         }
+}
+
+bool Model3D::GetFoldingRise(Vec3D& rise)
+{
+    PlaceNetsFolded();
+    const int shown = mCurrentNet ? GetNetsShownInFoldingView() : kNetsShownAll;
+    Net* net = nullptr;
+    int count = 0;
+    for (NetType* type = mNetTypes; type; type = type->mNext)
+        for (int i = 0; i < type->mNumNets; ++i)
+        {
+            Net& each = type->mNets[size_t(i)];
+            if ((shown == kNetsShownOne && &each != mCurrentNet) ||
+                (shown == kNetsShownOneType && type != mCurrentNet->mNetType) || IsUserFacetNet(each))
+                continue;
+            net = &each;
+            ++count;
+        }
+    if (count != 1 || !net->mFirstFace)
+        return false;
+    const Face3D* root = net->mFirstFace;
+    Vec3D n = root->mFoldedNormal;
+    if (!Vec3Normalize(n))
+        return false;
+    const Vec3D p = root->mEdges[0].mFoldedPos;
+    double side = 0.0, reach = 0.0;
+    for (const Face3D* f = net->mFirstFace; f; f = f->mNextInNet)
+        for (int k = 0; k < f->mType->mNumSides; ++k)
+        {
+            Vec3D d;
+            Vec3Sub(d, f->mEdges[size_t(k)].mFoldedPos, p);
+            side += Vec3Dot(d, n);
+            reach = std::max(reach, Vec3Length(d));
+        }
+    // A flat net rises towards the model's centre when it folds.
+    if (std::fabs(side) <= kTol * std::max(reach, 1.0))
+        side = -Vec3Dot(p, n);
+    if (side < 0.0)
+        Vec3Negate(n);
+    rise = n;
+    return true;
 }
 
 void Net::ExtendFitBounds(FitPointSink& sink, bool folded) const

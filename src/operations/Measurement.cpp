@@ -451,6 +451,24 @@ std::string MeasurementStatusText()
     return text;
 }
 
+std::string MeasuredSegmentLabel()
+{
+    double distance = GetMeasuredDistance();
+    distance = distance == DBL_MAX ? 0.0 : distance * GetUnitSettings().GetScale();
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.12g", IsZeroTol(distance, kTol) ? 0.0 : distance);
+    std::string label = " " + WithUnitSymbol(buffer, 1);
+    const double angle = MeasureAngle();
+    if (angle != DBL_MAX)
+    {
+        char text[64];
+        GetUnitSettings().FormatAngle(text, sizeof text, angle, "\xC2\xB0");
+        label += ",  ";
+        label += text;
+    }
+    return label;
+}
+
 void TellToMeasureFirst(const std::string& modeMenuText)
 {
     InfoMessage("Before selecting this menu item, please define a point,\nline%s using Measurement Mode.\n\n"

@@ -38,6 +38,9 @@ bool GetMeasuredItemDirection(Vec4D& dir);
 // The status-bar text of the measurement, at the model scale and in the angle mode of the unit
 // settings: empty while nothing is measured.
 std::string MeasurementStatusText();
+// The label the panes draw at the middle of the measured segment: the distance at the model scale
+// with its unit, and the angle between the items when there is one.
+std::string MeasuredSegmentLabel();
 
 // The information box of a command that needs a measured item when there is none; modeMenuText is
 // the menu text of the measurement mode, without its mnemonic.

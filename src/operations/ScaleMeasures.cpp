@@ -5,6 +5,7 @@
 #include "kernel/Shell.h"
 #include "kernel/Tolerance.h"
 #include "kernel/UnitSettings.h"
+#include "kernel/UnitSymbol.h"
 #include "model/Edge.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
@@ -206,13 +207,27 @@ ScaleMeasure GetStellationRadiusMeasure(Poly& poly, Stellation* stellation, bool
     return Measure(radius, 1, "Enter radius of stellation");
 }
 
+std::string PromptWithUnit(const std::string& prompt, int power)
+{
+    const std::string symbol = UnitSymbol(power);
+    if (symbol.empty())
+        return prompt;
+    // The line that asks for the value says the unit it is in.
+    size_t line = prompt.rfind("Enter", 0) == 0 ? 0 : prompt.find("\nEnter");
+    line = line == std::string::npos ? 0 : prompt.find('\n', line + 1);
+    const size_t end = line == std::string::npos ? prompt.size() : line;
+    std::string text = prompt;
+    text.insert(end, " (" + symbol + ")");
+    return text;
+}
+
 bool ScaleToMeasure(const ScaleMeasure& measure)
 {
     if (!IsUsableMeasure(measure))
         return false;
     UnitSettings& units = GetUnitSettings();
     double entered = measure.value * std::pow(units.GetScale(), measure.power);
-    if (!PromptReal(measure.prompt.c_str(), entered))
+    if (!PromptReal(PromptWithUnit(measure.prompt, measure.power).c_str(), entered))
         return false;
     const double scale = std::pow(entered / measure.value, 1.0 / measure.power);
     if (!std::isfinite(scale) || scale <= 0.0)

@@ -55,3 +55,6 @@ ScaleMeasure GetStellationRadiusMeasure(Poly& poly, Stellation* stellation, bool
 // an unusable measure, or an entry that gives no finite scale above 0 changes nothing. True when
 // the scale was set.
 bool ScaleToMeasure(const ScaleMeasure& measure);
+// The prompt with the unit of the value asked for (a length's, an area's...) after the line that
+// asks for it, e.g. "Enter volume of base polyhedron (cm³)".
+std::string PromptWithUnit(const std::string& prompt, int power);

@@ -194,14 +194,13 @@ double OpenGLView::WorldToPixelsY(double d) const
     return d * mDocHeight / (mBottom2D - mTop2D);
 }
 
+// Both go through the drawing's own mapping (whole-pixel centring and scroll), so a point is reported,
+// and a click is read, exactly where the point is drawn.
 void OpenGLView::ClientToWorld2D(Vec2D& out, double px, double py) const
 {
-    const double s = GetScaledHeight();
-    double x = mLeft2D + (HasHorizontalScrollBar() ? (px + mScrollX) / s
-                                                   : px / s - (GetWidth() / s - (mRight2D - mLeft2D)) / 2.0);
-    double y = mTop2D - (HasVerticalScrollBar() ? (py + mScrollY) / s
-                                                : py / s - (GetHeight() / s - (mTop2D - mBottom2D)) / 2.0);
-    if (mRotationAllowed && mAngle2D != 0.0f)
+    double x = WorldXAtPixel(px);
+    double y = WorldYAtPixel(py);
+    if (mAngle2D != 0.0f)
     {
         const double a = mAngle2D * kDegToRad;
         const double c = std::cos(a), sn = std::sin(a);
@@ -214,7 +213,7 @@ void OpenGLView::ClientToWorld2D(Vec2D& out, double px, double py) const
 
 void OpenGLView::WorldToClient2D(Vec2D& out, double x, double y) const
 {
-    if (mRotationAllowed && mAngle2D != 0.0f)
+    if (mAngle2D != 0.0f)
     {
         const double a = mAngle2D * kDegToRad;
         const double c = std::cos(a), sn = std::sin(a);
@@ -222,12 +221,7 @@ void OpenGLView::WorldToClient2D(Vec2D& out, double x, double y) const
         y = x * sn + y * c;
         x = tx;
     }
-    const double s = GetScaledHeight();
-    const double px = HasHorizontalScrollBar() ? (x - mLeft2D) * s - mScrollX
-                                               : ((x - mLeft2D) + (GetWidth() / s - (mRight2D - mLeft2D)) / 2.0) * s;
-    const double py = HasVerticalScrollBar() ? (mTop2D - y) * s - mScrollY
-                                             : ((mTop2D - y) + (GetHeight() / s - (mTop2D - mBottom2D)) / 2.0) * s;
-    out = Vec2D{px, py};
+    out = Vec2D{PixelOfWorldX(x), PixelOfWorldY(y)};
 }
 
 void OpenGLView::Compute2DVisible()

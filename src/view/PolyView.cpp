@@ -238,7 +238,10 @@ void CPolyView::SetViewType(int code, bool keep)
         if (isMorph && !wasMorph)
             NewView::SetMessage(this, "%s", kMorphGestureMessage);
         if (code == kViewTypeNet3D)
+        {
             NewView::SetMessage(this, "%s", kFoldGestureMessage);
+            mAimFoldingNet = true;
+        }
         if (poly && poly->mAugmenter.mPreviewView == static_cast<NewView*>(this))
             poly->mAugmenter.Clear();
     }

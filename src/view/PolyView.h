@@ -97,7 +97,14 @@ public:
     wxMenu* BuildViewTypeMenu() const;
     // What choosing a command in that menu does: the command comes to this pane.
     void RunViewTypeMenuChoice(int command);
-    void SetDefaultAxes();
+    // The default camera: down the z axis; a Folding Net pane looks down at its net from an angle,
+    // fitted to it (true then).
+    bool SetDefaultAxes();
+    // A Folding Net pane due its default view, or still at it when its model changes, looks down
+    // at a single net from an angle above the side it folds to (a default camera sees many nets
+    // edge-on), nets spread round the model from the plain default: true when the camera was turned
+    // to a net and fitted. Locked panes keep the camera they share.
+    bool AimAtFoldingNet();
     // Turns the view for a picture export by the export orientation code (0 puts back the saved
     // camera, 1 default, 2-4 look down and 6-8 sit on axis classes 0-2, 5 and 9 look at and sit on
     // the selected item). Throws keep running.
@@ -322,6 +329,8 @@ private:
     void FitView(int mode);
     // The tight fit: false when the pane shows nothing it can collect points from.
     bool FitTight();
+    // The Folding Net pane's nets fitted as they show, at the size an arriving model comes to.
+    bool FitFoldedNets();
     // Feeds the points the pane shows into the fit record; false when there were none.
     bool CollectFitPoints(FitBounds& record) const;
     // A 4D model pane's vertices where the projection puts them, at the size the model settles at:
@@ -332,6 +341,9 @@ private:
     int mViewType = -1;
     int mPendingFit = 0;
     float mFittedZoom2D = -1.0f;  // a flat pane's zoom right after its last fit
+    bool mAimFoldingNet = false;  // the Folding Net pane is due its default view
+    const void* mAimedMesh = nullptr;  // the mesh whose net it was last aimed at, and the axes then
+    Vec3D mAimedBackward{0, 0, 0}, mAimedUp{0, 0, 0};
     int mProjection4D = 2;
     Mat4 mRotation4D;
     double mExplosion = 1.0;

@@ -83,8 +83,9 @@ std::string CPolyView::GetElementPaneLine4D() const
     {
         const Cell4D* cell = polytope->mCurrentCell;
         const int position = TypePosition(cell->mType, polytope->mFirstCellType, count);
-        std::snprintf(text, sizeof text, "Cell type %d of %d.  %d cells of this type.  %s", position, count,
-                      cell->mType ? cell->mType->mCount : 1,
+        const int cells = cell->mType ? cell->mType->mCount : 1;
+        std::snprintf(text, sizeof text, "Cell type %d of %d.  %d cell%s of this type.  %s", position, count, cells,
+                      cells == 1 ? "" : "s",
                       (polytope->mFlags & Polytope4D::kNotOrientable) ? "Non-orientable" : "Orientable");
         return text;
     }
@@ -92,8 +93,9 @@ std::string CPolyView::GetElementPaneLine4D() const
     {
         const Vert4D* vert = polytope->mCurrentVert;
         const int position = TypePosition(vert->mType, polytope->mFirstVertType, count);
-        std::snprintf(text, sizeof text, "Vertex type %d of %d.  %d vertices of this type.", position, count,
-                      vert->mType ? vert->mType->mCount : 1);
+        const int verts = vert->mType ? vert->mType->mCount : 1;
+        std::snprintf(text, sizeof text, "Vertex type %d of %d.  %d %s of this type.", position, count, verts,
+                      verts == 1 ? "vertex" : "vertices");
         return text;
     }
     return {};

@@ -187,6 +187,24 @@ bool CPolyView::CollectFitPoints(FitBounds& record) const
     return any;
 }
 
+bool CPolyView::FitFoldedNets()
+{
+    Poly* poly = GetCurrentPoly();
+    Model3D* mesh = GetStellationModel3D(true);
+    if (!poly || !Model3D::HasNets(mesh))
+        return false;
+    // An arriving model grows from nothing: it is fitted at the size it comes to.
+    const double scale = poly->InTransition() && poly->mIncoming ? poly->mScaleTarget : poly->mDisplayScale;
+    FitBounds record;
+    BeginFitBounds(record, GetMarkerMargin(), 0.0);
+    ScaledFitSink sink(*this, record, scale);
+    mesh->ExtendFoldedFitBounds(sink);
+    if (!sink.Any())
+        return false;
+    ApplyFitBounds(record);
+    return true;
+}
+
 bool CPolyView::FitTight()
 {
     ScopedWaitCursor wait;

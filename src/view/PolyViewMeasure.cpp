@@ -221,18 +221,9 @@ void CPolyView::DrawMeasurements(const Vec4D* points)
     Vec4D a, b;
     if (GetMeasuredSegment(a, b, points))
     {
-        double distance = GetMeasuredDistance();
-        distance = distance == DBL_MAX ? 0.0 : distance * GetUnitSettings().GetScale();
-        int n = std::snprintf(label, sizeof label, " %.12g", IsZeroTol(distance, kTol) ? 0.0 : distance);
-        const double angle = MeasureAngle();
-        if (angle != DBL_MAX && n > 0 && n < int(sizeof label))
-        {
-            n += std::snprintf(label + n, sizeof label - size_t(n), ",  ");
-            GetUnitSettings().FormatAngle(label + n, sizeof label - size_t(n), angle, "\xC2\xB0");
-        }
         Vec3D middle;
         Vec3Midpoint(middle, To3(a), To3(b));
-        DrawRasterText(label, middle);
+        DrawRasterText(MeasuredSegmentLabel().c_str(), middle);
     }
     for (int which = 0; which < 2; ++which)
     {

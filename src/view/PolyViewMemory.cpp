@@ -264,5 +264,6 @@ void CPolyView::UseDefaultCamera()
 {
     StopRotationThrows(true);
     ResetCamera(true);
+    mAimFoldingNet = true;
     RequestFit(1);
 }

@@ -194,7 +194,8 @@ void CPolyView::PrepareForDraw()
     // A stellation whose build was declined or cannot be had shows nothing to fit yet.
     if (IsStellationType(mViewType) && !GetStellationModel3D(false))
         return;
-    FitView(mPendingFit);
+    if (!AimAtFoldingNet())
+        FitView(mPendingFit);
     mPendingFit = 0;
 }
 

@@ -4,7 +4,9 @@
 #include "view/PolyView.h"
 
 #include "kernel/Prompt.h"
+#include "kernel/Tolerance.h"
 #include "kernel/ViewTypes.h"
+#include "mesh/Model3D.h"
 #include "model/Edge.h"
 #include "model/FaceVert.h"
 #include "model/ModelRecord.h"
@@ -337,19 +339,87 @@ void CPolyView::DualAllViews()
     ToggleDualView(true);
 }
 
-void CPolyView::SetDefaultAxes()
+bool CPolyView::AimAtFoldingNet()
 {
+    if (mViewType != kViewTypeNet3D || OpenGLView::ViewsLocked())
+        return false;
+    Model3D* mesh = GetStellationModel3D(true);
+    if (!Model3D::HasNets(mesh))
+        return false;
+    const auto same = [](const Vec3D& a, const Vec3D& b) {
+        return std::fabs(a.x - b.x) < 1e-9 && std::fabs(a.y - b.y) < 1e-9 && std::fabs(a.z - b.z) < 1e-9;
+    };
+    const bool untouched = same(GetBackward(), mAimedBackward) && same(GetUp(), mAimedUp);
+    if (!mAimFoldingNet && !(mesh != mAimedMesh && untouched))
+        return false;
+    mAimFoldingNet = false;
+    mAimedMesh = mesh;
+    Vec3D rise;
+    if (!mesh->GetFoldingRise(rise))
+    {
+        // Nets spread round the model read from the plain default, as the model does.
+        Transform3D camera;
+        camera.m.SetColumns(Vec3D{1, 0, 0}, Vec3D{0, 1, 0}, Vec3D{0, 0, 1});
+        camera.t = Vec3D{0, 0, Vec3Length(GetEye())};
+        SetCameraTransform(camera);
+        mAimedBackward = Vec3D{0, 0, 1};
+        mAimedUp = Vec3D{0, 1, 0};
+        return false;
+    }
+    // Seen from 40 degrees off the rise, leaning towards where the default camera stands, the net
+    // shows its shape and its facelets lift towards the viewer; the rise points up the screen.
+    const auto across = [&rise](const Vec3D& v) {
+        Vec3D out;
+        Vec3AddScaled(out, v, -Vec3Dot(v, rise), rise);
+        return out;
+    };
+    Vec3D lean = across(Vec3D{0, 0, 1});
+    if (Vec3Length(lean) < 0.3)
+        lean = across(Vec3D{0, -1, 0});
+    if (!Vec3Normalize(lean))
+        return false;
+    constexpr double kTilt = 40.0 * kPi / 180.0;
+    Vec3D backward, up, right;
+    Vec3Scale(backward, rise, std::cos(kTilt));
+    Vec3AddScaled(backward, backward, std::sin(kTilt), lean);
+    Vec3Normalize(backward);
+    Vec3AddScaled(up, rise, -Vec3Dot(rise, backward), backward);
+    Vec3Normalize(up);
+    Vec3Cross(right, up, backward);
+    Transform3D camera;
+    camera.m.SetColumns(right, up, backward);
+    Vec3Scale(camera.t, backward, Vec3Length(GetEye()));
+    SetCameraTransform(camera);
+    mAimedBackward = backward;
+    mAimedUp = up;
+    // The net spreads well past the sphere a model pane fits: it is fitted as it shows.
+    if (!FitFoldedNets())
+        FitView(1);
+    return true;
+}
+
+bool CPolyView::SetDefaultAxes()
+{
+    if (mViewType == kViewTypeNet3D)
+    {
+        mAimFoldingNet = true;
+        if (AimAtFoldingNet())
+            return true;
+    }
     Transform3D camera;
     camera.m.SetColumns(Vec3D{1, 0, 0}, Vec3D{0, 1, 0}, Vec3D{0, 0, 1});
     camera.t = Vec3D{0, 0, Vec3Length(GetEye())};
     SetCameraTransform(camera);
+    return false;
 }
 
 void CPolyView::SetDefaultOrientation()
 {
     StopRotatingThrows();
-    SetDefaultAxes();
-    RequestFit(1);
+    if (SetDefaultAxes())
+        NewView::Invalidate(this, true);
+    else
+        RequestFit(1);
 }
 
 wxMenu* CPolyView::BuildViewTypeMenu() const
@@ -407,8 +477,8 @@ void CPolyView::ApplyExportOrientation(int code, const ViewSnapshot& saved)
         saved.Restore(*this);
         break;
     case 1:
-        SetDefaultAxes();
-        FitView(1);
+        if (!SetDefaultAxes())
+            FitView(1);
         break;
     case 5:
         if (GetSelectedItemPoint(point))
@@ -436,8 +506,8 @@ void CPolyView::OrientForExport3D(const ExportOrientation3D& options, ViewSnapsh
     switch (options.orientation)
     {
     case 1:
-        SetDefaultAxes();
-        FitView(1);
+        if (!SetDefaultAxes())
+            FitView(1);
         break;
     case 2:
         LookDownAxis(options.lookDownClass, false);

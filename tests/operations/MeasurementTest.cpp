@@ -427,6 +427,8 @@ TEST_F(MeasurementTest, StatusTextUsesTheModelScaleAndAngleMode)
     UpdateMeasurement(P(0, 0, 0), 0);
     UpdateMeasurement(P(1.5, 0, 0), 0);
     EXPECT_EQ(services.services.statusText, "Measured distance is 3 cm");
+    // The panes' label at the segment names the unit as well.
+    EXPECT_EQ(MeasuredSegmentLabel(), " 3 cm");
 
     UpdateMeasurement(P(1.5, 1.5, 0), 0);  // a right angle at (1.5, 0, 0)
     EXPECT_EQ(services.services.statusText, "Measured distance is 3 cm, angle 90\xC2\xB0");

@@ -141,6 +141,40 @@ TEST_F(ScaleMeasuresTest, RadiusAndCircumferenceFollowTheCurrentScale)
     EXPECT_DOUBLE_EQ(GetUnitSettings().GetScale(), 0.15915494309189535);
 }
 
+// The prompt says the unit of what it asks for, on the line that asks: a length in the distance
+// unit, an area and a volume in its square and cube.
+TEST_F(ScaleMeasuresTest, ThePromptNamesTheUnitOfTheValue)
+{
+    const struct
+    {
+        int unit;
+        ScaleMeasure measure;
+        const char* asked;
+    } cases[] = {
+        {kUnitCm, {1.0, 1, "Enter radius of base polytope"}, "Enter radius of base polytope (cm)"},
+        {kUnitCm, {1.0, 2, "Enter surface area of base polyhedron"}, "Enter surface area of base polyhedron (cm\u00B2)"},
+        {kUnitInches, {1.0, 3, "Enter volume of base polyhedron"}, "Enter volume of base polyhedron (in\u00B3)"},
+        {kUnitMm,
+         {1.0, 1, "Edge lengths of base polytope range\n    from 1 to 2.\n\nEnter length of longest edge"},
+         "Edge lengths of base polytope range\n    from 1 to 2.\n\nEnter length of longest edge (mm)"},
+        {kUnitCm,
+         {1.0, 1, "Enter length of shortest edge\n  (Note: this refers to edges that will be)"},
+         "Enter length of shortest edge (cm)\n  (Note: this refers to edges that will be)"},
+    };
+    const int unit = GetUnitSettings().GetDistanceUnit();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.asked);
+        GetUnitSettings().SetDistanceUnit(c.unit);
+        services.services.PushText("2", false);
+        EXPECT_FALSE(ScaleToMeasure(c.measure));
+        const ScriptedServices::Call* call = services.services.LastCall("Prompt");
+        ASSERT_NE(call, nullptr);
+        EXPECT_EQ(call->text, c.asked);
+    }
+    GetUnitSettings().SetDistanceUnit(unit);
+}
+
 // No scale comes from a measure that is not a positive size, nor from an entry that gives none:
 // nothing is asked or recorded, and the scale stays.
 TEST_F(ScaleMeasuresTest, NoScaleFromUnusableMeasuresOrEntries)

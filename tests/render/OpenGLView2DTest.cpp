@@ -3,6 +3,8 @@
 #include "render/ViewFitSink.h"
 
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 namespace open_gl_view_2d_test
 {
@@ -39,9 +41,9 @@ TEST_F(Area2DTest, ZoomToFitPutsTheAreaOnTheAvailableEdges)
     Vec2D topLeft, bottomRight;
     mView->WorldToClient2D(topLeft, -1.0, 0.5);
     mView->WorldToClient2D(bottomRight, 1.0, -0.5);
-    // The height is what limits: the area spans the available height, centred.
-    EXPECT_NEAR(topLeft.y, bar / 2.0, 1e-9);
-    EXPECT_NEAR(bottomRight.y, 200.0 - bar / 2.0, 1e-9);
+    // The height is what limits: the area spans the available height, centred by whole pixels.
+    EXPECT_NEAR(topLeft.y, bar / 2, 1e-9);
+    EXPECT_NEAR(bottomRight.y, bar / 2 + 200.0 - bar, 1e-9);
     EXPECT_NEAR(topLeft.x + bottomRight.x, 400.0, 1e-9);
     EXPECT_NEAR(bottomRight.x - topLeft.x, 2.0 * (200.0 - bar), 1e-9);
 
@@ -146,6 +148,94 @@ TEST_F(Area2DTest, TurnedAreasMapBackToTheSamePixel)
     mView->SetRotationAllowed(false, false);
     EXPECT_FLOAT_EQ(mView->Get2DAngle(), 0.0f);
     mView->SetRotationAllowed(true, false);
+}
+
+// The mapping of world points to client pixels is the drawing's own: a smaller drawing is centred by
+// whole pixels and a scrolled one moves by whole pixels, so the exact half-difference or a fractional
+// scroll would put a point up to a pixel from where it shows.
+TEST_F(Area2DTest, ClientMappingFollowsTheDrawing)
+{
+    struct Case
+    {
+        const char* name;
+        float zoom, scrollX, scrollY, angle;
+    };
+    // A 316.2 x 158.1 drawing: its centring offsets, 41.9 and 20.95, are most of a pixel above a whole
+    // number. Zoom 3 scrolls.
+    const float small = 316.2f / (4.0f * float(200 - NewView::GetScrollBarThickness()));
+    const Case cases[] = {{"centred", small, 0, 0, 0}, {"scrolled", 3.0f, 25.45f, 10.4f, 0},
+                          {"centred and turned", small, 0, 0, 30}, {"scrolled and turned", 3.0f, 40.4f, 7.45f, -75}};
+    const Vec2D points[] = {{-2, 1}, {0.3, -0.7}, {1.9, 0.05}};
+    mView->SetScrollArea(-2.0f, -1.0f, 2.0f, 1.0f);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        mView->Set2DZoom(c.zoom);
+        mView->UpdateScrollSize();
+        mView->ScrollTo(c.scrollX, c.scrollY);
+        mView->Set2DAngle(c.angle);
+        const double h = mView->GetHeight();
+        std::vector<Vec2D> drawn, read;
+        DrawWith([&] {
+            GLdouble model[16], projection[16];
+            GLint viewport[4];
+            glGetDoublev(GL_MODELVIEW_MATRIX, model);
+            glGetDoublev(GL_PROJECTION_MATRIX, projection);
+            glGetIntegerv(GL_VIEWPORT, viewport);
+            for (const Vec2D& p : points)
+            {
+                GLdouble wx, wy, wz;
+                gluProject(p.x, p.y, 0.0, model, projection, viewport, &wx, &wy, &wz);
+                drawn.push_back(Vec2D{wx, h - wy});
+            }
+            // The world point under the middle of a pixel, as the drawing has it.
+            GLdouble ox, oy, oz;
+            gluUnProject(101.5, h - 57.5, 0.5, model, projection, viewport, &ox, &oy, &oz);
+            read.push_back(Vec2D{ox, oy});
+        });
+        ASSERT_EQ(drawn.size(), std::size(points));
+        for (size_t i = 0; i < drawn.size(); ++i)
+        {
+            Vec2D client;
+            mView->WorldToClient2D(client, points[i].x, points[i].y);
+            EXPECT_NEAR(client.x, drawn[i].x, 1e-3) << "point " << i;
+            EXPECT_NEAR(client.y, drawn[i].y, 1e-3) << "point " << i;
+        }
+        Vec2D world;
+        mView->ClientToWorld2D(world, 101.5, 57.5);
+        const double pixel = mView->PixelsToWorldX(1.0);
+        EXPECT_NEAR(world.x, read[0].x, 1e-3 * pixel);
+        EXPECT_NEAR(world.y, read[0].y, 1e-3 * pixel);
+    }
+    mView->Set2DAngle(0.0f);
+
+    // And on the pixels themselves: a filled area starts at the column its corner maps into.
+    mView->Set2DZoom(small);
+    mView->UpdateScrollSize();
+    ASSERT_FALSE(mView->HasHorizontalScrollBar());
+    Vec2D corner;
+    mView->WorldToClient2D(corner, -2.0, 1.0);
+    int firstRed = -1, firstRow = -1;
+    DrawWith([&] {
+        mView->SetColor3f(1, 0, 0);
+        glRectd(-2.0, -1.0, 2.0, 1.0);
+        unsigned char row[3 * 400], column[3 * 200];
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        const int height = mView->GetHeight();
+        glReadPixels(0, height / 2, 400, 1, GL_RGB, GL_UNSIGNED_BYTE, row);
+        glReadPixels(200, 0, 1, height, GL_RGB, GL_UNSIGNED_BYTE, column);
+        for (int x = 0; x < 400 && firstRed < 0; ++x)
+            if (row[3 * x] == 255 && row[3 * x + 1] == 0)
+                firstRed = x;
+        for (int y = height - 1; y >= 0 && firstRow < 0; --y)
+            if (column[3 * y] == 255 && column[3 * y + 1] == 0)
+                firstRow = height - 1 - y;
+    });
+    // A pixel is filled when its middle is inside.
+    EXPECT_GT(firstRed + 0.5, corner.x);
+    EXPECT_LE(firstRed - 0.5, corner.x);
+    EXPECT_GT(firstRow + 0.5, corner.y);
+    EXPECT_LE(firstRow - 0.5, corner.y);
 }
 
 TEST_F(Area2DTest, FittingPointsCentresThem)

@@ -345,6 +345,66 @@ TEST_F(NetPaneTest, TheFoldingNetPaneDrawsTheNetsAtTheFoldRatio)
     EXPECT_FALSE(IsBackground(frame.At(frame.width / 2, frame.height / 2), frame.At(1, 1)));
 }
 
+// Looked at down the z axis many nets lie edge-on (the icosahedron's shows as a line): the Folding
+// Net pane opens looking at a model's single net from an angle, so that the half-folded net covers a
+// fair share of the pane; Default Orientation and a new model (while the pane was not turned) do the
+// same.
+TEST_F(NetPaneTest, TheFoldingNetPaneLooksAtItsNetNotAlongIt)
+{
+    GetSceneParameters().foldRatio = 0.25;
+    const auto coverage = [this] {
+        const PaneFrame frame = DrawAndRead(mPane);
+        const unsigned char* background = frame.At(1, 1);
+        int count = 0;
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x)
+                count += !IsBackground(frame.At(x, y), background);
+        return double(count) / (double(frame.width) * double(frame.height));
+    };
+    for (const char* name : {"Cube", "Tetrahedron", "Icosahedron"})
+    {
+        SCOPED_TRACE(name);
+        mPane->SetViewType(kViewTypePoly, false);
+        ASSERT_NE(OpenModel(name), nullptr);
+        mPane->SetViewType(kViewTypeNet3D, false);
+        EXPECT_GT(coverage(), 0.15);
+    }
+
+    // Laid flat and turned to be seen edge-on, the net all but vanishes; Default Orientation brings
+    // it back.
+    GetSceneParameters().foldRatio = 0.0;
+    Model3D* mesh = mPane->GetStellationModel3D(true);
+    Vec3D rise;
+    ASSERT_TRUE(mesh && mesh->GetFoldingRise(rise));
+    Vec3D side{1, 0, 0};
+    if (std::fabs(Vec3Dot(side, rise)) > 0.9)
+        side = Vec3D{0, 1, 0};
+    Vec3D backward, right;
+    Vec3AddScaled(backward, side, -Vec3Dot(side, rise), rise);
+    Vec3Normalize(backward);
+    Vec3Cross(right, rise, backward);
+    Transform3D edgeOn;
+    edgeOn.m.SetColumns(right, rise, backward);
+    Vec3Scale(edgeOn.t, backward, Vec3Length(mPane->GetEye()));
+    // At the same scale, that of the sphere the pane's plain fit takes, and without perspective.
+    mPane->SetOrthogonal(true);
+    mPane->SetCameraTransform(edgeOn);
+    mPane->RequestFit(1);
+    const double edgeOnCoverage = coverage();
+    EXPECT_LT(edgeOnCoverage, 0.03);
+    mPane->SetDefaultOrientation();
+    EXPECT_GT(coverage(), 0.15);
+    mPane->RequestFit(1);
+    EXPECT_GT(coverage(), 4.0 * edgeOnCoverage);
+    mPane->SetOrthogonal(false);
+
+    // Not turned since, the pane looks at the next model's net too.
+    GetSceneParameters().foldRatio = 0.25;
+    ASSERT_NE(OpenModel("Cube"), nullptr);
+    mPane->RequestFit(1);
+    EXPECT_GT(coverage(), 0.15);
+}
+
 TEST_F(NetPaneTest, AClickOnAFaceletOrATabSelectsItInTheMesh)
 {
     NetTabSettings& tabs = GetNetTabSettings();
@@ -524,6 +584,8 @@ TEST_F(NetPaneTest, TheTightFitOfTheFoldingNetFollowsTheNetsAsFolded)
     mPane->SetViewType(kViewTypeNet3D, false);
     GetSceneParameters().foldRatio = 1.0;
     DrawAndRead(mPane);
+    // Seen from where the model pane looked (the Folding Net pane's own default looks elsewhere).
+    mPane->SetCameraTransform(model);
     mPane->RequestFit(3);
     DrawAndRead(mPane);
     Transform3D folded;

@@ -739,6 +739,29 @@ TEST_F(Polytope4DPaneTest, CellVertexFigureAndSectionPanesShowTheirElement)
     EXPECT_EQ(mScripted.services.CountCalls("MessageBox"), 0);
 }
 
+// A type of a single element (a pyramid's base cell, its apex) is named in the singular: the
+// tesseract's types are given one element each for the check.
+TEST_F(Polytope4DPaneTest, AnElementTypeOfOneIsNamedInTheSingular)
+{
+    Polytope4D* p = Polytope();
+    ASSERT_NE(p, nullptr);
+    mPane->SetViewType(kViewTypeFace, false);
+    Pump();
+    ASSERT_TRUE(p->mCurrentCell && p->mCurrentCell->mType);
+    const int32_t cells = p->mCurrentCell->mType->mCount;
+    p->mCurrentCell->mType->mCount = 1;
+    EXPECT_EQ(mPane->GetElementPaneLine4D(), "Cell type 1 of 1.  1 cell of this type.  Orientable");
+    p->mCurrentCell->mType->mCount = cells;
+
+    mPane->SetViewType(kViewTypeVertexFigure, false);
+    Pump();
+    ASSERT_TRUE(p->mCurrentVert && p->mCurrentVert->mType);
+    const int32_t verts = p->mCurrentVert->mType->mCount;
+    p->mCurrentVert->mType->mCount = 1;
+    EXPECT_EQ(mPane->GetElementPaneLine4D(), "Vertex type 1 of 1.  1 vertex of this type.");
+    p->mCurrentVert->mType->mCount = verts;
+}
+
 // With the shown cell selected the Cell pane still draws the cube lit in its colour, not as a flat
 // white shape.
 TEST_F(Polytope4DPaneTest, TheSelectedCellKeepsItsShadingInTheCellPane)
