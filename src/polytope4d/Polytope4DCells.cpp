@@ -7,6 +7,7 @@
 #include "polytope4d/ElementLists4D.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -386,14 +387,95 @@ void HandOverFaces(Polytope4D& p, Vert4D* v)
 }
 }  // namespace
 
+namespace
+{
+// Whether the walks round v would reach every face of v without a doubt on the way, read from v's
+// faces alone: each face passes v once between two different corners and has two different cells,
+// each pair of a cell and a corner next to v is shared by exactly two faces, and those pairs join
+// all the faces. The walks would then hand nothing over; any other vertex is walked.
+class WholeVertFigure
+{
+public:
+    bool Check(const Vert4D* v)
+    {
+        const int n = v->mNumFaces;
+        mSides.clear();
+        mRoots.resize(size_t(n));
+        for (int i = 0; i < n; ++i)
+        {
+            const Face4D* face = v->mFaces[i];
+            if (!face || face->mNumCells != 2 || !face->mCells[0] || !face->mCells[1] ||
+                face->mCells[0] == face->mCells[1])
+                return false;
+            const int at = face->FindVert(v, -1);
+            if (at < 0 || face->FindVert(v, at) >= 0)
+                return false;
+            const int sides = face->mNumSides;
+            const Vert4D* before = face->mVerts[(at + sides - 1) % sides];
+            const Vert4D* after = face->mVerts[(at + 1) % sides];
+            if (before == after)
+                return false;
+            for (const Cell4D* cell : {face->mCells[0], face->mCells[1]})
+            {
+                mSides.push_back({cell, before, i});
+                mSides.push_back({cell, after, i});
+            }
+            mRoots[size_t(i)] = i;
+        }
+        std::sort(mSides.begin(), mSides.end(), [](const Side& a, const Side& b) {
+            return a.cell != b.cell ? std::less<>()(a.cell, b.cell) : std::less<>()(a.corner, b.corner);
+        });
+        int parts = n;
+        for (size_t k = 0; k < mSides.size(); k += 2)
+        {
+            const Side& a = mSides[k];
+            const Side& b = mSides[k + 1];
+            if (b.cell != a.cell || b.corner != a.corner || b.face == a.face)
+                return false;
+            if (k + 2 < mSides.size() && mSides[k + 2].cell == a.cell && mSides[k + 2].corner == a.corner)
+                return false;
+            const int ra = Root(a.face), rb = Root(b.face);
+            if (ra != rb)
+            {
+                mRoots[size_t(ra)] = rb;
+                --parts;
+            }
+        }
+        return parts == 1;
+    }
+
+private:
+    struct Side
+    {
+        const Cell4D* cell;
+        const Vert4D* corner;
+        int face;
+    };
+
+    int Root(int i)
+    {
+        while (mRoots[size_t(i)] != i)
+        {
+            mRoots[size_t(i)] = mRoots[size_t(mRoots[size_t(i)])];
+            i = mRoots[size_t(i)];
+        }
+        return i;
+    }
+
+    std::vector<Side> mSides;
+    std::vector<int> mRoots;
+};
+}  // namespace
+
 void Polytope4D::SplitCompoundVerts()
 {
     TraceScope trace("Polytope4D::SplitCompoundVerts");
     std::vector<Face4D*> collected;
+    WholeVertFigure whole;
     // Vertices made here join the list's tail and are split further in their own turn.
     for (Vert4D* v = FirstVert(*this); v; v = Next(v))
     {
-        if (v->mNumFaces == 0)
+        if (v->mNumFaces == 0 || whole.Check(v))
             continue;
         // The faces reachable from the first one by walking round v inside their cells.
         collected.assign(1, v->mFaces[0]);

@@ -4,6 +4,7 @@
 #include "kernel/Tolerance.h"
 #include "polytope4d/ElementLists4D.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -106,6 +107,26 @@ void Polytope4D::FindParts()
 
 namespace
 {
+// As g->GetOtherFaceInCell(cell, edge), looked for among the cell's own faces unless it has many
+// more than the edge: those faces are at hand, while each face about the edge is another cache
+// miss. Only a single candidate settles it; with more the edge's order decides, as there.
+Face4D* OtherFaceOfCellAtEdge(const Face4D* g, const Cell4D* cell, const Edge4D* edge)
+{
+    if (!edge || !edge->mFaces || cell->mNumFaces > std::max(edge->mNumFaces, 16))
+        return g->GetOtherFaceInCell(cell, edge);
+    Face4D* found = nullptr;
+    for (int i = 0; i < cell->mNumFaces; ++i)
+    {
+        Face4D* face = cell->mFaces[i];
+        if (!face || face == g || face == found || face->IndexOfEdge(edge) < 0)
+            continue;
+        if (found)
+            return g->GetOtherFaceInCell(cell, edge);
+        found = face;
+    }
+    return found;
+}
+
 struct OrientationWalk
 {
     Polytope4D& polytope;
@@ -151,7 +172,7 @@ struct OrientationWalk
                 const Vert4D* b = g->mVerts[(j + 1) % n];
                 const Vert4D* from = kFirst ? b : a;
                 const Vert4D* to = kFirst ? a : b;
-                Face4D* h = g->GetOtherFaceInCell(k, g->mEdges[j]);
+                Face4D* h = OtherFaceOfCellAtEdge(g, k, g->mEdges[j]);
                 if (!h)
                     continue;
                 const int at = h->FindVert(from, -1);
