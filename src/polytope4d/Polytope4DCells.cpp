@@ -7,7 +7,7 @@
 #include "polytope4d/ElementLists4D.h"
 
 #include <algorithm>
-#include <functional>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -399,8 +399,21 @@ public:
     bool Check(const Vert4D* v)
     {
         const int n = v->mNumFaces;
-        mSides.clear();
+        // Four sides a face, in a table at most a quarter full.
+        size_t size = 64;
+        while (size < 16 * size_t(n))
+            size *= 2;
+        if (mSides.size() < size)
+            mSides.assign(size, Side());
+        if (++mStamp == 0)
+        {
+            std::fill(mSides.begin(), mSides.end(), Side());
+            mStamp = 1;
+        }
+        const size_t mask = size - 1;
         mRoots.resize(size_t(n));
+        int parts = n;
+        int unpaired = 0;
         for (int i = 0; i < n; ++i)
         {
             const Face4D* face = v->mFaces[i];
@@ -415,41 +428,49 @@ public:
             const Vert4D* after = face->mVerts[(at + 1) % sides];
             if (before == after)
                 return false;
+            mRoots[size_t(i)] = i;
             for (const Cell4D* cell : {face->mCells[0], face->mCells[1]})
             {
-                mSides.push_back({cell, before, i});
-                mSides.push_back({cell, after, i});
+                for (const Vert4D* corner : {before, after})
+                {
+                    const uint64_t hash = (uint64_t(reinterpret_cast<uintptr_t>(cell)) * 0x9E3779B97F4A7C15ull) ^
+                                          uint64_t(reinterpret_cast<uintptr_t>(corner));
+                    size_t slot = size_t((hash * 0xBF58476D1CE4E5B9ull) >> 40) & mask;
+                    while (mSides[slot].stamp == mStamp &&
+                           (mSides[slot].cell != cell || mSides[slot].corner != corner))
+                        slot = (slot + 1) & mask;
+                    Side& side = mSides[slot];
+                    if (side.stamp != mStamp)
+                    {
+                        side = {cell, corner, i, mStamp};
+                        ++unpaired;
+                        continue;
+                    }
+                    // A third face on one side, or the side met again once paired.
+                    if (side.face < 0)
+                        return false;
+                    const int ra = Root(side.face), rb = Root(i);
+                    if (ra != rb)
+                    {
+                        mRoots[size_t(ra)] = rb;
+                        --parts;
+                    }
+                    side.face = -1;
+                    --unpaired;
+                }
             }
-            mRoots[size_t(i)] = i;
         }
-        std::sort(mSides.begin(), mSides.end(), [](const Side& a, const Side& b) {
-            return a.cell != b.cell ? std::less<>()(a.cell, b.cell) : std::less<>()(a.corner, b.corner);
-        });
-        int parts = n;
-        for (size_t k = 0; k < mSides.size(); k += 2)
-        {
-            const Side& a = mSides[k];
-            const Side& b = mSides[k + 1];
-            if (b.cell != a.cell || b.corner != a.corner || b.face == a.face)
-                return false;
-            if (k + 2 < mSides.size() && mSides[k + 2].cell == a.cell && mSides[k + 2].corner == a.corner)
-                return false;
-            const int ra = Root(a.face), rb = Root(b.face);
-            if (ra != rb)
-            {
-                mRoots[size_t(ra)] = rb;
-                --parts;
-            }
-        }
-        return parts == 1;
+        return unpaired == 0 && parts == 1;
     }
 
 private:
+    // A cell and a corner next to the vertex, with the face first met there (-1 once paired).
     struct Side
     {
-        const Cell4D* cell;
-        const Vert4D* corner;
-        int face;
+        const Cell4D* cell = nullptr;
+        const Vert4D* corner = nullptr;
+        int face = -1;
+        uint32_t stamp = 0;
     };
 
     int Root(int i)
@@ -464,6 +485,7 @@ private:
 
     std::vector<Side> mSides;
     std::vector<int> mRoots;
+    uint32_t mStamp = 0;
 };
 }  // namespace
 

@@ -5,6 +5,8 @@
 #include "polytope4d/ElementLists4D.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -131,6 +133,20 @@ struct OrientationWalk
 {
     Polytope4D& polytope;
     Part4D& part;
+    // Each oriented cell's volume by cell index, taken while its faces are at hand; kept only if
+    // the part proves orientable, when no face of an oriented cell turns again.
+    std::vector<double>& volumes;
+    std::vector<uint8_t>& measured;
+
+    void Orient(Cell4D* k, std::vector<Cell4D*>& queue, std::vector<Face4D*>& walk)
+    {
+        OrientCell(k, queue, walk);
+        if (k->HasPlane() && k->mIndex >= 0 && size_t(k->mIndex) < volumes.size())
+        {
+            volumes[size_t(k->mIndex)] = k->GetVolume();
+            measured[size_t(k->mIndex)] = 1;
+        }
+    }
 
     void MarkNotOrientable()
     {
@@ -224,6 +240,9 @@ void Polytope4D::CheckOrientability()
     std::vector<Cell4D*> cells;
     std::vector<Cell4D*> queue;
     std::vector<Face4D*> walk;
+    EnsureIndices(Element4D::kCellKind);
+    std::vector<double> volumes(size_t(mNumCells), 0.0);
+    std::vector<uint8_t> measured(size_t(mNumCells), 0);
     for (Part4D* part = mFirstPart; part; part = part->mNext)
     {
         if (!part->mFirstCell)
@@ -232,17 +251,28 @@ void Polytope4D::CheckOrientability()
         for (Cell4D* cell : cells)
             cell->mFlags &= ~kMark;
 
-        OrientationWalk orient{*this, *part};
+        OrientationWalk orient{*this, *part, volumes, measured};
         queue.assign(1, part->mFirstCell);
         part->mFirstCell->mFlags |= kMark;
         for (size_t q = 0; q < queue.size(); ++q)
-            orient.OrientCell(queue[q], queue, walk);
+            orient.Orient(queue[q], queue, walk);
 
-        // Pyramids from the centre over the cells.
+        // Pyramids from the centre over the cells. Summed (and each type's volume left) in the
+        // part's order, whichever way the volumes were found.
+        const bool orientable = !(part->mFlags & Part4D::kNotOrientable);
         double volume = 0.0;
         for (Cell4D* cell : cells)
         {
-            if (cell->HasPlane())
+            if (!cell->HasPlane())
+                continue;
+            const size_t at = size_t(cell->mIndex);
+            if (orientable && at < measured.size() && measured[at])
+            {
+                if (cell->mType)
+                    cell->mType->mVolume = std::fabs(volumes[at]);
+                volume += -cell->mPlane.d * volumes[at];
+            }
+            else
                 volume += -cell->mPlane.d * cell->GetVolume();
         }
         volume *= 0.25;
