@@ -412,6 +412,17 @@ public:
         }
         const size_t mask = size - 1;
         mRoots.resize(size_t(n));
+        // The faces lie anywhere in memory: their loads are all started before any is needed.
+        for (int i = 0; i < n; ++i)
+            __builtin_prefetch(v->mFaces[i]);
+        for (int i = 0; i < n; ++i)
+        {
+            if (const Face4D* face = v->mFaces[i])
+            {
+                __builtin_prefetch(face->mVerts.get());
+                __builtin_prefetch(face->mCells.get());
+            }
+        }
         int parts = n;
         int unpaired = 0;
         for (int i = 0; i < n; ++i)

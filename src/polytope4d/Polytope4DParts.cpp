@@ -109,12 +109,15 @@ void Polytope4D::FindParts()
 
 namespace
 {
-// As g->GetOtherFaceInCell(cell, edge), looked for among the cell's own faces unless it has many
-// more than the edge: those faces are at hand, while each face about the edge is another cache
-// miss. Only a single candidate settles it; with more the edge's order decides, as there.
+constexpr int kOwnFacesScanned = 16;
+
+// As g->GetOtherFaceInCell(cell, edge), looked for among the cell's own faces unless it has many:
+// those faces are at hand, while the edge and each face about it are further cache misses (the
+// edge was the costliest load of the whole check). The edge's faces are those that name it. Only a
+// single candidate settles it; with more the edge's order decides, as there.
 Face4D* OtherFaceOfCellAtEdge(const Face4D* g, const Cell4D* cell, const Edge4D* edge)
 {
-    if (!edge || !edge->mFaces || cell->mNumFaces > std::max(edge->mNumFaces, 16))
+    if (!edge || cell->mNumFaces > kOwnFacesScanned)
         return g->GetOtherFaceInCell(cell, edge);
     Face4D* found = nullptr;
     for (int i = 0; i < cell->mNumFaces; ++i)
