@@ -4,7 +4,6 @@
 #include "kernel/Tolerance.h"
 #include "polytope4d/ElementLists4D.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <utility>
