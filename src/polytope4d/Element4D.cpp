@@ -250,6 +250,12 @@ void Face4D::SetVert(int i, Vert4D* vert)
 void Face4D::ResetCells(int slots)
 {
     mNumCells = 0;
+    // The completion resets every face once more: the slots it has, of the right number, are kept.
+    if (mCells && mNumCellSlots == std::max(slots, 2))
+    {
+        std::fill(mCells.get(), mCells.get() + mNumCellSlots, nullptr);
+        return;
+    }
     mNumCellSlots = 0;
     mCells.reset(new (std::nothrow) Cell4D*[std::max(slots, 2)]());
     if (mCells)

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 // The completion of a polytope from its faces: the driver, the steps that tidy the input and the
 // steps that link faces, cells, vertices and edges to each other. Cells are formed and compound
@@ -111,23 +112,30 @@ void Polytope4D::DeleteDegenerateFaces()
 {
     TraceScope trace("Polytope4D::DeleteDegenerateFaces");
     // A face with a missing corner is as unusable as one with too few.
+    bool anyMarked = false;
     for (Face4D* face = FirstFace(*this); face; face = Next(face))
     {
         if (face->mNumSides < 3 || !HasAllCorners(*face))
+        {
             face->mFlags |= Element4D::kMark;
+            anyMarked = true;
+        }
     }
-    // Given cells let go of those faces (and of empty slots) before the faces go.
+    // Given cells let go of those faces (and of empty slots) before the faces go. With none marked
+    // the faces themselves need not be read.
     for (Cell4D* cell = FirstCell(*this); cell; cell = Next(cell))
     {
         int kept = 0;
         for (int i = 0; i < cell->mNumFaces; ++i)
         {
             Face4D* face = cell->mFaces[i];
-            if (face && !(face->mFlags & Element4D::kMark))
+            if (face && !(anyMarked && (face->mFlags & Element4D::kMark)))
                 cell->mFaces[kept++] = face;
         }
         cell->mNumFaces = kept;
     }
+    if (!anyMarked)
+        return;
     for (Face4D* face = FirstFace(*this); face;)
     {
         Face4D* next = Next(face);
@@ -256,51 +264,51 @@ void Polytope4D::FillCellVerts()
         vert->mCells.reset();
         vert->mNumCells = 0;
     }
-    // Each cell's distinct vertices, in the order its faces meet them; the mark avoids repeats.
-    auto forEachDistinctVert = [](Cell4D* cell, auto&& visit) {
-        for (int pass = 0; pass < 2; ++pass)
+    // Each cell's distinct vertices, in the order its faces meet them (the mark avoids repeats),
+    // gathered once into one list: the faces are read once, not once to count and again to fill.
+    std::vector<Vert4D*> distinct;
+    std::vector<size_t> firstOfCell;
+    for (Cell4D* cell = FirstCell(*this); cell; cell = Next(cell))
+    {
+        const size_t first = distinct.size();
+        firstOfCell.push_back(first);
+        for (int i = 0; i < cell->mNumFaces; ++i)
         {
-            for (int i = 0; i < cell->mNumFaces; ++i)
+            const Face4D* face = cell->mFaces[i];
+            for (int k = 0; k < face->mNumSides; ++k)
             {
-                const Face4D* face = cell->mFaces[i];
-                for (int k = 0; k < face->mNumSides; ++k)
+                Vert4D* vert = face->mVerts[k];
+                if (!(vert->mFlags & Element4D::kMark))
                 {
-                    Vert4D* vert = face->mVerts[k];
-                    const bool marked = (vert->mFlags & Element4D::kMark) != 0;
-                    if (pass == 0 && !marked)
-                    {
-                        vert->mFlags |= Element4D::kMark;
-                        visit(vert);
-                    }
-                    else if (pass == 1)
-                        vert->mFlags &= ~Element4D::kMark;
+                    vert->mFlags |= Element4D::kMark;
+                    distinct.push_back(vert);
+                    ++vert->mNumCells;
                 }
             }
         }
-    };
-    for (Cell4D* cell = FirstCell(*this); cell; cell = Next(cell))
-    {
-        cell->mNumVerts = 0;
-        forEachDistinctVert(cell, [&](Vert4D* vert) {
-            ++cell->mNumVerts;
-            ++vert->mNumCells;
-        });
+        for (size_t k = first; k < distinct.size(); ++k)
+            distinct[k]->mFlags &= ~Element4D::kMark;
+        cell->mNumVerts = int(distinct.size() - first);
         cell->mVerts.reset(NewSlots<Vert4D*>(cell->mNumVerts));
         cell->mNumVerts = 0;
     }
+    firstOfCell.push_back(distinct.size());
     for (Vert4D* vert = FirstVert(*this); vert; vert = Next(vert))
     {
         vert->mCells.reset(NewSlots<Cell4D*>(vert->mNumCells));
         vert->mNumCells = 0;
     }
-    for (Cell4D* cell = FirstCell(*this); cell; cell = Next(cell))
+    size_t cellAt = 0;
+    for (Cell4D* cell = FirstCell(*this); cell; cell = Next(cell), ++cellAt)
     {
-        forEachDistinctVert(cell, [&](Vert4D* vert) {
+        for (size_t k = firstOfCell[cellAt]; k < firstOfCell[cellAt + 1]; ++k)
+        {
+            Vert4D* vert = distinct[k];
             if (cell->mVerts)
                 cell->mVerts[cell->mNumVerts++] = vert;
             if (vert->mCells)
                 vert->mCells[vert->mNumCells++] = cell;
-        });
+        }
         Vec4D centre;
         for (int i = 0; i < cell->mNumVerts; ++i)
             Vec4Add(centre, centre, cell->mVerts[i]->mPos);

@@ -7,6 +7,7 @@
 #include "polytope4d/ElementLists4D.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -386,14 +387,128 @@ void HandOverFaces(Polytope4D& p, Vert4D* v)
 }
 }  // namespace
 
+namespace
+{
+// Whether the walks round v would reach every face of v without a doubt on the way, read from v's
+// faces alone: each face passes v once between two different corners and has two different cells,
+// each pair of a cell and a corner next to v is shared by exactly two faces, and those pairs join
+// all the faces. The walks would then hand nothing over; any other vertex is walked.
+class WholeVertFigure
+{
+public:
+    bool Check(const Vert4D* v)
+    {
+        const int n = v->mNumFaces;
+        // Four sides a face, in a table at most a quarter full.
+        size_t size = 64;
+        while (size < 16 * size_t(n))
+            size *= 2;
+        if (mSides.size() < size)
+            mSides.assign(size, Side());
+        if (++mStamp == 0)
+        {
+            std::fill(mSides.begin(), mSides.end(), Side());
+            mStamp = 1;
+        }
+        const size_t mask = size - 1;
+        mRoots.resize(size_t(n));
+        // The faces lie anywhere in memory: their loads are all started before any is needed.
+        for (int i = 0; i < n; ++i)
+            __builtin_prefetch(v->mFaces[i]);
+        for (int i = 0; i < n; ++i)
+        {
+            if (const Face4D* face = v->mFaces[i])
+            {
+                __builtin_prefetch(face->mVerts.get());
+                __builtin_prefetch(face->mCells.get());
+            }
+        }
+        int parts = n;
+        int unpaired = 0;
+        for (int i = 0; i < n; ++i)
+        {
+            const Face4D* face = v->mFaces[i];
+            if (!face || face->mNumCells != 2 || !face->mCells[0] || !face->mCells[1] ||
+                face->mCells[0] == face->mCells[1])
+                return false;
+            const int at = face->FindVert(v, -1);
+            if (at < 0 || face->FindVert(v, at) >= 0)
+                return false;
+            const int sides = face->mNumSides;
+            const Vert4D* before = face->mVerts[(at + sides - 1) % sides];
+            const Vert4D* after = face->mVerts[(at + 1) % sides];
+            if (before == after)
+                return false;
+            mRoots[size_t(i)] = i;
+            for (const Cell4D* cell : {face->mCells[0], face->mCells[1]})
+            {
+                for (const Vert4D* corner : {before, after})
+                {
+                    const uint64_t hash = (uint64_t(reinterpret_cast<uintptr_t>(cell)) * 0x9E3779B97F4A7C15ull) ^
+                                          uint64_t(reinterpret_cast<uintptr_t>(corner));
+                    size_t slot = size_t((hash * 0xBF58476D1CE4E5B9ull) >> 40) & mask;
+                    while (mSides[slot].stamp == mStamp &&
+                           (mSides[slot].cell != cell || mSides[slot].corner != corner))
+                        slot = (slot + 1) & mask;
+                    Side& side = mSides[slot];
+                    if (side.stamp != mStamp)
+                    {
+                        side = {cell, corner, i, mStamp};
+                        ++unpaired;
+                        continue;
+                    }
+                    // A third face on one side, or the side met again once paired.
+                    if (side.face < 0)
+                        return false;
+                    const int ra = Root(side.face), rb = Root(i);
+                    if (ra != rb)
+                    {
+                        mRoots[size_t(ra)] = rb;
+                        --parts;
+                    }
+                    side.face = -1;
+                    --unpaired;
+                }
+            }
+        }
+        return unpaired == 0 && parts == 1;
+    }
+
+private:
+    // A cell and a corner next to the vertex, with the face first met there (-1 once paired).
+    struct Side
+    {
+        const Cell4D* cell = nullptr;
+        const Vert4D* corner = nullptr;
+        int face = -1;
+        uint32_t stamp = 0;
+    };
+
+    int Root(int i)
+    {
+        while (mRoots[size_t(i)] != i)
+        {
+            mRoots[size_t(i)] = mRoots[size_t(mRoots[size_t(i)])];
+            i = mRoots[size_t(i)];
+        }
+        return i;
+    }
+
+    std::vector<Side> mSides;
+    std::vector<int> mRoots;
+    uint32_t mStamp = 0;
+};
+}  // namespace
+
 void Polytope4D::SplitCompoundVerts()
 {
     TraceScope trace("Polytope4D::SplitCompoundVerts");
     std::vector<Face4D*> collected;
+    WholeVertFigure whole;
     // Vertices made here join the list's tail and are split further in their own turn.
     for (Vert4D* v = FirstVert(*this); v; v = Next(v))
     {
-        if (v->mNumFaces == 0)
+        if (v->mNumFaces == 0 || whole.Check(v))
             continue;
         // The faces reachable from the first one by walking round v inside their cells.
         collected.assign(1, v->mFaces[0]);

@@ -4,6 +4,8 @@
 #include "kernel/Tolerance.h"
 #include "polytope4d/ElementLists4D.h"
 
+#include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -106,10 +108,47 @@ void Polytope4D::FindParts()
 
 namespace
 {
+constexpr int kOwnFacesScanned = 16;
+
+// As g->GetOtherFaceInCell(cell, edge), looked for among the cell's own faces unless it has many:
+// those faces are at hand, while the edge and each face about it are further cache misses (the
+// edge was the costliest load of the whole check). The edge's faces are those that name it. Only a
+// single candidate settles it; with more the edge's order decides, as there.
+Face4D* OtherFaceOfCellAtEdge(const Face4D* g, const Cell4D* cell, const Edge4D* edge)
+{
+    if (!edge || cell->mNumFaces > kOwnFacesScanned)
+        return g->GetOtherFaceInCell(cell, edge);
+    Face4D* found = nullptr;
+    for (int i = 0; i < cell->mNumFaces; ++i)
+    {
+        Face4D* face = cell->mFaces[i];
+        if (!face || face == g || face == found || face->IndexOfEdge(edge) < 0)
+            continue;
+        if (found)
+            return g->GetOtherFaceInCell(cell, edge);
+        found = face;
+    }
+    return found;
+}
+
 struct OrientationWalk
 {
     Polytope4D& polytope;
     Part4D& part;
+    // Each oriented cell's volume by cell index, taken while its faces are at hand; kept only if
+    // the part proves orientable, when no face of an oriented cell turns again.
+    std::vector<double>& volumes;
+    std::vector<uint8_t>& measured;
+
+    void Orient(Cell4D* k, std::vector<Cell4D*>& queue, std::vector<Face4D*>& walk)
+    {
+        OrientCell(k, queue, walk);
+        if (k->HasPlane() && k->mIndex >= 0 && size_t(k->mIndex) < volumes.size())
+        {
+            volumes[size_t(k->mIndex)] = k->GetVolume();
+            measured[size_t(k->mIndex)] = 1;
+        }
+    }
 
     void MarkNotOrientable()
     {
@@ -151,7 +190,7 @@ struct OrientationWalk
                 const Vert4D* b = g->mVerts[(j + 1) % n];
                 const Vert4D* from = kFirst ? b : a;
                 const Vert4D* to = kFirst ? a : b;
-                Face4D* h = g->GetOtherFaceInCell(k, g->mEdges[j]);
+                Face4D* h = OtherFaceOfCellAtEdge(g, k, g->mEdges[j]);
                 if (!h)
                     continue;
                 const int at = h->FindVert(from, -1);
@@ -203,6 +242,9 @@ void Polytope4D::CheckOrientability()
     std::vector<Cell4D*> cells;
     std::vector<Cell4D*> queue;
     std::vector<Face4D*> walk;
+    EnsureIndices(Element4D::kCellKind);
+    std::vector<double> volumes(size_t(mNumCells), 0.0);
+    std::vector<uint8_t> measured(size_t(mNumCells), 0);
     for (Part4D* part = mFirstPart; part; part = part->mNext)
     {
         if (!part->mFirstCell)
@@ -211,17 +253,28 @@ void Polytope4D::CheckOrientability()
         for (Cell4D* cell : cells)
             cell->mFlags &= ~kMark;
 
-        OrientationWalk orient{*this, *part};
+        OrientationWalk orient{*this, *part, volumes, measured};
         queue.assign(1, part->mFirstCell);
         part->mFirstCell->mFlags |= kMark;
         for (size_t q = 0; q < queue.size(); ++q)
-            orient.OrientCell(queue[q], queue, walk);
+            orient.Orient(queue[q], queue, walk);
 
-        // Pyramids from the centre over the cells.
+        // Pyramids from the centre over the cells. Summed (and each type's volume left) in the
+        // part's order, whichever way the volumes were found.
+        const bool orientable = !(part->mFlags & Part4D::kNotOrientable);
         double volume = 0.0;
         for (Cell4D* cell : cells)
         {
-            if (cell->HasPlane())
+            if (!cell->HasPlane())
+                continue;
+            const size_t at = size_t(cell->mIndex);
+            if (orientable && at < measured.size() && measured[at])
+            {
+                if (cell->mType)
+                    cell->mType->mVolume = std::fabs(volumes[at]);
+                volume += -cell->mPlane.d * volumes[at];
+            }
+            else
                 volume += -cell->mPlane.d * cell->GetVolume();
         }
         volume *= 0.25;

@@ -11,7 +11,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <unordered_map>
 #include <vector>
 
 // The classification steps of the completion: winding of faces, coincident vertices, corealmic
@@ -108,22 +107,29 @@ void GroupByKey(std::vector<TypeKey<Elem, NumCounts, NumMeasures>>& items, doubl
         head, tail);
 }
 
-// 0-based positions of the type records in their list.
+// The 0-based position of each element's type record in its list, by the element's index (the
+// indices must be current); -1 for an element of no type. Read per element, a map keyed by type
+// cost a miss or two per lookup on a polytope with a type for almost every element.
 template <class Type>
-std::unordered_map<const Type*, int> TypePositions(const Type* first)
+std::vector<int> TypePositionsByIndex(const Type* first, int count)
 {
-    std::unordered_map<const Type*, int> positions;
+    std::vector<int> positions(size_t(std::max(count, 0)), -1);
     int i = 0;
-    for (const Type* t = first; t; t = t->next)
-        positions[t] = i++;
+    for (const Type* t = first; t; t = t->next, ++i)
+    {
+        for (const auto* e = t->mFirst; e; e = e->mNextOfType)
+        {
+            if (e->mIndex >= 0 && e->mIndex < count)
+                positions[size_t(e->mIndex)] = i;
+        }
+    }
     return positions;
 }
 
-template <class Type>
-int PositionOf(const std::unordered_map<const Type*, int>& positions, const Type* type)
+template <class Elem>
+int TypePositionOf(const std::vector<int>& positions, const Elem* e)
 {
-    const auto found = positions.find(type);
-    return found == positions.end() ? -1 : found->second;
+    return e && e->mType && e->mIndex >= 0 && size_t(e->mIndex) < positions.size() ? positions[size_t(e->mIndex)] : -1;
 }
 
 double DistanceSq(const Vec4D& a, const Vec4D& b)
@@ -287,12 +293,13 @@ void Polytope4D::SetEdgeTypes()
     TraceScope trace("Polytope4D::SetEdgeTypes");
     if (mFirstEdgeType)
         return;
-    const std::unordered_map<const VertType4D*, int> vertTypes = TypePositions(mFirstVertType);
+    EnsureIndices(Element4D::kVertKind);
+    const std::vector<int> vertTypes = TypePositionsByIndex(mFirstVertType, mNumVerts);
     std::vector<TypeKey<Edge4D, 4, 1>> items;
     for (Edge4D* edge = FirstEdge(*this); edge; edge = Next(edge))
     {
-        int first = PositionOf(vertTypes, edge->mVerts[0]->mType);
-        int second = PositionOf(vertTypes, edge->mVerts[1]->mType);
+        int first = TypePositionOf(vertTypes, edge->mVerts[0]);
+        int second = TypePositionOf(vertTypes, edge->mVerts[1]);
         if (second < first)
         {
             std::swap(edge->mVerts[0], edge->mVerts[1]);
@@ -314,13 +321,14 @@ void Polytope4D::SetFaceTypes()
     TraceScope trace("Polytope4D::SetFaceTypes");
     if (mFirstFaceType)
         return;
-    const std::unordered_map<const CellType4D*, int> cellTypes = TypePositions(mFirstCellType);
+    EnsureIndices(Element4D::kCellKind);
+    const std::vector<int> cellTypes = TypePositionsByIndex(mFirstCellType, mNumCells);
     std::vector<TypeKey<Face4D, 5, 1>> items;
     for (Face4D* face = FirstFace(*this); face; face = Next(face))
     {
         // The face between types A and B is alike to one between B and A.
-        int first = face->mNumCells > 0 && face->mCells[0] ? PositionOf(cellTypes, face->mCells[0]->mType) : -1;
-        int second = face->mNumCells > 1 && face->mCells[1] ? PositionOf(cellTypes, face->mCells[1]->mType) : -1;
+        int first = face->mNumCells > 0 ? TypePositionOf(cellTypes, face->mCells[0]) : -1;
+        int second = face->mNumCells > 1 ? TypePositionOf(cellTypes, face->mCells[1]) : -1;
         if (second < first)
             std::swap(first, second);
         int signature = 0;
