@@ -140,7 +140,7 @@ const CommandInfo kCommands[] = {
     {kCmdEditLink, nullptr, "Edit &Link...", "Link to physical model and online info", {}},
     {0, kMenuEdit, nullptr, nullptr, {}},
     {kCmdEditElementText, kMenuEdit, "&Text for Face/Edge/Vertex...\tCtrl+T",
-     "Put a text on the selected face, edge or vertex", {}},
+     "Put a text on the selected face, edge or vertex", {.ownerUpdates = true}},
     {kCmdEditRemoveText, kMenuEdit, "Remove Te&xt...",
      "Remove texts from faces, edges or vertices", {.modelKinds = k3D}},
     {kCmdLoadTextListFaces, kMenuEditLoadTextList, "On to &Faces...",
