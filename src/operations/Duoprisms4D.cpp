@@ -63,6 +63,16 @@ std::unique_ptr<Polytope4D> CreateDuoprism(int p, int dp, int q, int dq)
 {
     if (!CheckPolygon(p, dp, "a duoprism") || !CheckPolygon(q, dq, "a duoprism"))
         return nullptr;
+    // The growth from the vertex figure below knows only these stars; its own refusal would speak of
+    // a polyhedron the user never chose.
+    for (const int d : {dp, dq})
+        if (!IsNameableDenominator(d))
+        {
+            ErrorMessage("Can't make a duoprism of %s: a star polygon n/d can be used only when d divides 840 "
+                         "(every d up to 8 does)",
+                         (d == dp ? PolygonText(p, dp) : PolygonText(q, dq)).c_str());
+            return nullptr;
+        }
     // The vertex figure: a tetrahedron whose opposite edges {p/dp} and {q/dq} stand for the two
     // polygons at a vertex, the other four for its squares. The densities are carried so that a
     // star polygon stays a star.

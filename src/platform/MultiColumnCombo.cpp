@@ -1,6 +1,7 @@
 #include "platform/MultiColumnCombo.h"
 
 #include "platform/ReplaceControl.h"
+#include "platform/WxSupport.h"
 
 #include <wx/dcclient.h>
 #include <wx/display.h>
@@ -101,7 +102,7 @@ void MultiColumnCombo::RemoveAllItems()
 {
     mItems.clear();
     mRowItems.clear();
-    Clear();
+    ClearOwnerDrawnCombo(this);
 }
 
 int MultiColumnCombo::GetCurSelItem() const

@@ -5,6 +5,7 @@
 #include <wx/accel.h>
 #include <wx/log.h>
 #include <wx/menuitem.h>
+#include <wx/odcombo.h>
 #include <wx/string.h>
 
 #include <cctype>
@@ -171,6 +172,14 @@ void ShowMenuItemKeyText(wxMenuItem* item, const std::string& keys)
     (void)item;
     (void)keys;
 #endif
+}
+
+void ClearOwnerDrawnCombo(wxOwnerDrawnComboBox* combo)
+{
+    if (!combo)
+        return;
+    combo->Clear();
+    combo->SetSelection(wxNOT_FOUND);
 }
 
 void DrawMenuItemAsRadio(wxMenuItem* item)

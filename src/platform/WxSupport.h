@@ -15,6 +15,11 @@ void InstallStderrDiagnostics();
 void EnableMenuImages();
 
 class wxMenuItem;
+class wxOwnerDrawnComboBox;
+
+// Empties the list and the text the closed box shows: for a read-only box, Clear() alone keeps
+// showing the last chosen row.
+void ClearOwnerDrawnCombo(wxOwnerDrawnComboBox* combo);
 
 // GTK takes whatever follows the tab of a menu text for the item's key. An item that names a key
 // belonging to another command, or a range of keys such as "Ctrl+1-6" (which would become Ctrl+6),

@@ -252,6 +252,16 @@ void SetFigureKinds(VertexFigureTemplate& templ, const std::vector<double>& leng
 }
 }  // namespace
 
+namespace
+{
+constexpr int kFractionFactor = 840;  // every denominator up to 8 divides it
+}  // namespace
+
+bool IsNameableDenominator(int d)
+{
+    return d >= 1 && kFractionFactor % d == 0;
+}
+
 bool ToFraction(double x, int& n, int& d, double tol)
 {
     const double nearest = std::round(x);
@@ -261,14 +271,13 @@ bool ToFraction(double x, int& n, int& d, double tol)
         d = 1;
         return true;
     }
-    constexpr int kFactor = 840;  // every denominator up to 8 divides it
-    const double scaled = x * kFactor;
+    const double scaled = x * kFractionFactor;
     const double m = std::round(scaled);
     if (std::fabs(scaled - m) > tol || std::fabs(m) > double(INT_MAX))
         return false;
-    const int g = Gcd(std::abs(int(m)), kFactor);
+    const int g = Gcd(std::abs(int(m)), kFractionFactor);
     n = int(m) / g;
-    d = kFactor / g;
+    d = kFractionFactor / g;
     return true;
 }
 

@@ -23,6 +23,8 @@ std::unique_ptr<Polytope4D> CreatePolychoronFromVertexFigure(Poly* figure, const
 // x as n/d: n the nearest integer when x is within tol of it, else a fraction whose reduced
 // denominator divides 840. False when neither.
 bool ToFraction(double x, int& n, int& d, double tol);
+// Whether ToFraction can give a polygon of that second number: the growth names no other.
+bool IsNameableDenominator(int d);
 
 // Ascending order of squared edge lengths.
 bool CompareSquaredLengths(double a, double b);

@@ -18,6 +18,7 @@
 #include "platform/DialogUtils.h"
 #include "platform/MainWindow.h"
 #include "platform/MultiColumnCombo.h"
+#include "platform/WxSupport.h"
 #include "render/NewView.h"
 
 #include <wx/dcclient.h>
@@ -625,7 +626,7 @@ void OptionToolBar::ShowCurrentRotational()
     // A model without a 3D group (a 4D model) shows none, rather than the last model's.
     if (!group)
     {
-        mRotational->Clear();
+        ClearOwnerDrawnCombo(mRotational);
         return;
     }
     if (mRotational->IsPopupShown() || HasSubSymmetry(*poly))
@@ -645,7 +646,7 @@ void OptionToolBar::ShowCurrentReflective()
     // A model without a 3D group (a 4D model) shows none, rather than the last model's.
     if (!group)
     {
-        mReflective->Clear();
+        ClearOwnerDrawnCombo(mReflective);
         return;
     }
     if (mReflective->IsPopupShown() || HasSubSymmetry(*poly))

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace
 {
@@ -116,7 +117,7 @@ int ImageExportFields::GetDpi() const
 std::string ImageExportFields::GetPath() const
 {
     std::string path = AddExportImageExtension(fileName, imageType - 1);
-    if (!folder.empty())
+    if (!folder.empty() && !std::filesystem::path(path).is_absolute())
         path = folder + "/" + path;
     NormaliseSlashes(path);
     return path;

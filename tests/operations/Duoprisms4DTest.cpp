@@ -249,8 +249,10 @@ TEST(Duoprisms4DTest, PolygonsThatCannotBeBuiltAreRefused)
         ScopedScriptedServices scripted;
         EXPECT_EQ(CreateDuoprism(3, 1, 20, 9), nullptr);
         ASSERT_EQ(scripted.services.CountCalls("MessageBox"), 1);
+        // The refusal names the polygon typed, not a polyhedron as a vertex figure.
         EXPECT_EQ(scripted.services.LastCall("MessageBox")->text,
-                  "It does not appear possible to use this polyhedron\nas a vertex figure for a 4D polytope.");
+                  "Can't make a duoprism of 20/9: a star polygon n/d can be used only when d divides 840 (every d up "
+                  "to 8 does)");
     }
     ScopedScriptedServices scripted;
     EXPECT_EQ(CreateAntiduoprism(6, 2), nullptr);

@@ -532,4 +532,24 @@ TEST_F(ColorMenuTest, CellsColouredAlongThePanesViewingDirectionAreOneUndoStep)
     UndoList::Undo();
     EXPECT_EQ(CellColors(p), start);
 }
+
+// The fixed arrangements colour a polyhedron's symmetry axes: a 4D model has none to colour, so
+// they are greyed rather than adding an undo step that changes nothing.
+TEST_F(ColorMenuTest, SpecialArrangementsAreGreyedForAFourDModel)
+{
+    const int arrangements[] = {kCmdArrangeDodecahedral1,        kCmdArrangeDodecahedral2,
+                                kCmdArrangeIcosahedral1,         kCmdArrangeIcosahedral2,
+                                kCmdArrangeIcosahedral3,         kCmdArrangeTriacontahedral1,
+                                kCmdArrangeTriacontahedral2,     kCmdArrangeCubic,
+                                kCmdArrangeOctahedral,           kCmdArrangeRhombicDodecahedral1,
+                                kCmdArrangeRhombicDodecahedral2, kCmdArrangeRhombicDodecahedral3};
+    for (int id : arrangements)
+        EXPECT_TRUE(Item(id)->IsEnabled()) << id;
+    Open("1-Pen, 5-cell");
+    ASSERT_TRUE(Current().mFlags & Poly::kIs4D);
+    for (int id : arrangements)
+        EXPECT_FALSE(Item(id)->IsEnabled()) << id;
+    Open("Cube");
+    EXPECT_TRUE(Item(kCmdArrangeCubic)->IsEnabled());
+}
 }  // namespace color_menu_test

@@ -216,6 +216,10 @@ TEST_F(ToolBarCombosTest, TheSymmetryBoxesShowNothingForAFourDModel)
     EXPECT_EQ(mOption->GetSymbolsCombo()->GetItemCount(), 0);
     EXPECT_TRUE(Texts(mOption->GetRotationalCombo()).empty());
     EXPECT_TRUE(Texts(mOption->GetReflectiveCombo()).empty());
+    // What the closed boxes show, not only their lists.
+    EXPECT_EQ(mOption->GetRotationalCombo()->GetValue(), "");
+    EXPECT_EQ(mOption->GetReflectiveCombo()->GetValue(), "");
+    EXPECT_EQ(mOption->GetSymbolsCombo()->GetValue(), "");
     Open("Cube");
     EXPECT_EQ(mOption->GetSymbolsCombo()->GetItem(0).columns[0], "Oh");
 }

@@ -185,6 +185,17 @@ TEST(ImageExportFieldsTest, ChecksOfOk)
     EXPECT_FALSE(g.IsAnimation());
 }
 
+// A name typed with a folder of its own is written there, not under the folder box's folder.
+TEST(ImageExportFieldsTest, ANameWithItsOwnFolderIsKeptWhole)
+{
+    ImageExportFields f;
+    f.folder = "/home/someone/Export";
+    f.fileName = "turn.gif";
+    EXPECT_EQ(f.GetPath(), "/home/someone/Export/turn.gif");
+    f.fileName = "/tmp/elsewhere/turn.gif";
+    EXPECT_EQ(f.GetPath(), "/tmp/elsewhere/turn.gif");
+}
+
 TEST(ImageExportFieldsTest, SettingsRoundTripAndAFreshRecordStartsAt25Fps)
 {
     ExportSettings settings;

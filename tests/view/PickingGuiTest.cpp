@@ -231,7 +231,7 @@ TEST_F(PickingGuiTest, TheModeItemsAndSelectNoneFollowTheirState)
     EXPECT_EQ(GetMouseMode(), kMouseModeSelect);
 }
 
-// A text goes on what the user selected: with nothing selected Ctrl+T does nothing; the face
+// A text goes on what the user selected: with nothing selected Ctrl+T is greyed and does nothing; the face
 // Identification Mode names "Selected" is the one Ctrl+T edits.
 TEST_F(PickingGuiTest, TextsGoOnlyOnTheSelection)
 {
@@ -244,6 +244,8 @@ TEST_F(PickingGuiTest, TextsGoOnlyOnTheSelection)
         return update.GetEnabled();
     };
     poly->ClearSelection();
+    // Greyed, not offered as if it would act.
+    EXPECT_FALSE(enabled(kCmdEditElementText));
     EXPECT_FALSE(mDocument->EditElementText());
     EXPECT_EQ(mScripted.services.CountCalls("Prompt"), 0);
     for (const FaceVert* f = poly->mFaces.mFirst; f; f = f->mNext)
