@@ -209,26 +209,31 @@ class VertexLocator
 public:
     explicit VertexLocator(SimplePoly& poly)
     {
-        std::vector<int> order;
+        // Positions sorted beside their vertices: sorting indices into a position array would fetch
+        // two scattered positions per comparison.
+        struct PlacedVert
+        {
+            Vec3D pos;
+            int index;
+        };
+        std::vector<PlacedVert> order;
+        order.reserve(size_t(std::max(poly.mNumVerts, 0)));
         for (int i = 0; i < poly.mNumVerts; ++i)
         {
             if (!(poly.mVerts[i].mFlags & E::kTemp))
-                order.push_back(i);
+                order.push_back({poly.mVerts[i].mPos, i});
         }
-        std::vector<Vec3D> positions(size_t(poly.mNumVerts));
-        for (int i : order)
-            positions[size_t(i)] = poly.mVerts[i].mPos;
         // A tolerant order need not be transitive; a merge sort never leaves the array for it.
-        std::stable_sort(order.begin(), order.end(), [&positions](int a, int b) {
-            const int c = Vec3Compare(positions[size_t(a)], positions[size_t(b)], kTol);
-            return c != 0 ? c < 0 : a < b;
+        std::stable_sort(order.begin(), order.end(), [](const PlacedVert& a, const PlacedVert& b) {
+            const int c = Vec3Compare(a.pos, b.pos, kTol);
+            return c != 0 ? c < 0 : a.index < b.index;
         });
         mSorted.reserve(order.size());
         mPositions.reserve(order.size());
-        for (int i : order)
+        for (const PlacedVert& v : order)
         {
-            mSorted.push_back(&poly.mVerts[i]);
-            mPositions.push_back(positions[size_t(i)]);
+            mSorted.push_back(&poly.mVerts[v.index]);
+            mPositions.push_back(v.pos);
         }
     }
 

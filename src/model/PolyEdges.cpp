@@ -129,22 +129,30 @@ class EdgeLocator
 public:
     explicit EdgeLocator(const std::vector<EdgePlace>& places) : mPlaces(places)
     {
-        std::vector<Vec3D> keys;
-        keys.reserve(places.size());
-        for (const EdgePlace& p : places)
-            keys.push_back(LookupKey(p));
-        mSorted.resize(places.size());
+        // Keys sorted beside their edges: sorting indices into a key array would fetch two
+        // scattered keys per comparison.
+        struct KeyedEdge
+        {
+            Vec3D key;
+            int edge;
+        };
+        std::vector<KeyedEdge> keyed;
+        keyed.reserve(places.size());
         for (size_t i = 0; i < places.size(); ++i)
-            mSorted[i] = int(i);
+            keyed.push_back({LookupKey(places[i]), int(i)});
         // A tolerant order need not be transitive; a merge sort never leaves the array for it.
-        std::stable_sort(mSorted.begin(), mSorted.end(), [&keys](int a, int b) {
-            const int c = Vec3Compare(keys[size_t(a)], keys[size_t(b)], kSymTol);
-            return c != 0 ? c < 0 : a < b;
+        std::stable_sort(keyed.begin(), keyed.end(), [](const KeyedEdge& a, const KeyedEdge& b) {
+            const int c = Vec3Compare(a.key, b.key, kSymTol);
+            return c != 0 ? c < 0 : a.edge < b.edge;
         });
         // The keys in sorted order: the search reads them side by side.
+        mSorted.reserve(places.size());
         mSortedKeys.reserve(places.size());
-        for (int i : mSorted)
-            mSortedKeys.push_back(keys[size_t(i)]);
+        for (const KeyedEdge& k : keyed)
+        {
+            mSorted.push_back(k.edge);
+            mSortedKeys.push_back(k.key);
+        }
     }
 
     // The edge at the place; -1 when none is.
