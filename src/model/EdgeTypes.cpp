@@ -58,6 +58,26 @@ bool SameFaceTypes(const EdgeFace* a, const EdgeFace* b, int n)
     return true;
 }
 
+// Stable, by face id. An edge has few faces, mostly two: a merge sort would ask for a buffer at
+// every edge of the model.
+void SortByFaceId(std::vector<EdgeFace>& records)
+{
+    const auto before = [](const EdgeFace& x, const EdgeFace& y) { return x.mFace->mId < y.mFace->mId; };
+    if (records.size() > 16)
+    {
+        std::stable_sort(records.begin(), records.end(), before);
+        return;
+    }
+    for (size_t i = 1; i < records.size(); ++i)
+    {
+        const EdgeFace r = records[i];
+        size_t j = i;
+        for (; j > 0 && before(r, records[j - 1]); --j)
+            records[j] = records[j - 1];
+        records[j] = r;
+    }
+}
+
 void MarkFirstEnd(EdgeInstance& instance, int n, const SimpleVert* end)
 {
     for (int i = 0; i < n; ++i)
@@ -92,9 +112,10 @@ bool CornersAt(const SimpleFace& d, const std::vector<Vec3D>& points, bool forwa
 
 // Puts the instance's records in the order of the first instance's records under the rotation, so
 // that slot k of every edge holds the image of the face in slot k of the first.
-void ReorderRecords(EdgeInstance& instance, const EdgeInstance& first, int m, const Mat3& rotation)
+// corners is scratch, kept by the caller: a model's every edge comes here.
+void ReorderRecords(EdgeInstance& instance, const EdgeInstance& first, int m, const Mat3& rotation,
+                    std::vector<Vec3D>& corners)
 {
-    std::vector<Vec3D> corners;
     for (int k = 0; k + 1 < m; ++k)
     {
         const EdgeFace& ref = first.mRecords[k];
@@ -325,6 +346,7 @@ bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, 
     std::vector<SimpEdgeType*> pass;
     for (SimpEdgeType* t = head; t; t = t->mNext)
         pass.push_back(t);
+    std::vector<Vec3D> corners;
     while (!pass.empty())
     {
         DebugTrace("Match faces for edge types\n");
@@ -349,7 +371,7 @@ bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, 
                     continue;
                 inst->mFlags |= EdgeInstance::kReached;
                 MarkFirstEnd(*inst, t->mNumFaces, atP0);
-                ReorderRecords(*inst, *t->mFirstInstance, t->mNumFaces, rotation);
+                ReorderRecords(*inst, *t->mFirstInstance, t->mNumFaces, rotation, corners);
             }
         }
 
@@ -505,8 +527,7 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
                 if (m == 0)
                     continue;
                 const double lengthSq = Vec3LengthSq({b->mPos.x - a->mPos.x, b->mPos.y - a->mPos.y, b->mPos.z - a->mPos.z});
-                std::stable_sort(records.begin(), records.end(),
-                                 [](const EdgeFace& x, const EdgeFace& y) { return x.mFace->mId < y.mFace->mId; });
+                SortByFaceId(records);
 
                 SimpEdgeType* type = nullptr;
                 for (SimpEdgeType* candidate : buckets[size_t(a->mId)])
