@@ -251,14 +251,17 @@ public:
         });
         mSorted.reserve(order.size());
         mPositions.reserve(order.size());
+        mIndices.reserve(order.size());
         for (const PlacedVert& v : order)
         {
             mSorted.push_back(&poly.mVerts[v.index]);
+            mIndices.push_back(v.index);
             mPositions.push_back(v.pos);
         }
     }
 
-    SimpleVert* Find(const Vec3D& p) const
+    // The vertex at p and its index; null and -1 when none is.
+    SimpleVert* Find(const Vec3D& p, int& index) const
     {
         size_t lo = 0, hi = mSorted.size();
         while (lo < hi)
@@ -266,26 +269,36 @@ public:
             const size_t mid = (lo + hi) / 2;
             const int c = Vec3Compare(p, mPositions[mid], kTol);
             if (c == 0)
+            {
+                index = mIndices[mid];
                 return mSorted[mid];
+            }
             if (c < 0)
                 hi = mid;
             else
                 lo = mid + 1;
         }
+        index = -1;
         return nullptr;
     }
 
 private:
     std::vector<SimpleVert*> mSorted;
+    std::vector<int> mIndices;  // beside the vertices: reading a found vertex's index would fetch it
     std::vector<Vec3D> mPositions;
 };
 
-uint64_t EdgeKey(const SimpleVert* a, const SimpleVert* b)
+uint64_t EdgeKeyOf(int a, int b)
 {
-    uint64_t i = uint32_t(a->GetIndex()), j = uint32_t(b->GetIndex());
+    uint64_t i = uint32_t(a), j = uint32_t(b);
     if (i > j)
         std::swap(i, j);
     return (i << 32) | j;
+}
+
+uint64_t EdgeKey(const SimpleVert* a, const SimpleVert* b)
+{
+    return EdgeKeyOf(a->GetIndex(), b->GetIndex());
 }
 
 void InstanceEnds(const EdgeInstance& inst, SimpleVert*& a, SimpleVert*& b)
@@ -362,11 +375,12 @@ bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, 
                 Vec3D p0, p1;
                 rotation.Transform(p0, t->mEnds[0]->mPos);
                 rotation.Transform(p1, t->mEnds[1]->mPos);
-                const SimpleVert* atP0 = locator.Find(p0);
-                const SimpleVert* atP1 = locator.Find(p1);
+                int i0, i1;
+                const SimpleVert* atP0 = locator.Find(p0, i0);
+                const SimpleVert* atP1 = locator.Find(p1, i1);
                 if (!atP0 || !atP1 || atP0 == atP1)
                     continue;
-                EdgeInstance* inst = findEdge(EdgeKey(atP0, atP1));
+                EdgeInstance* inst = findEdge(EdgeKeyOf(i0, i1));
                 if (!inst || (inst->mFlags & EdgeInstance::kReached) || inst->mOwner != t)
                     continue;
                 inst->mFlags |= EdgeInstance::kReached;
