@@ -59,7 +59,9 @@ void BM_CreatePolyGeodesic(benchmark::State& state)
     state.counters["model_faces"] = poly.mFaces.mCount;
     state.SetItemsProcessed(state.iterations() * int64_t(faces));
 }
-BENCHMARK(BM_CreatePolyGeodesic)->Arg(23)->Arg(71)->Arg(200)->Unit(benchmark::kMillisecond);
+// 23, 71, 141 and 200 make about 10^4, 10^5, 4*10^5 and 8*10^5 faces: the growth between them shows
+// whether the analysis keeps to n log n.
+BENCHMARK(BM_CreatePolyGeodesic)->Arg(23)->Arg(71)->Arg(141)->Arg(200)->Unit(benchmark::kMillisecond);
 
 // Subdividing the icosahedron into the geodesic sphere of the frequency: every grid point is
 // looked up once per triangle that has it, so the vertex lookup sets the pace. The time should
@@ -79,7 +81,15 @@ void BM_SubdivideIcosahedron(benchmark::State& state)
     state.counters["verts"] = verts;
     state.SetItemsProcessed(state.iterations() * int64_t(verts));
 }
-BENCHMARK(BM_SubdivideIcosahedron)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+// The same frequencies as the analysis above, to set its time against the subdivision's.
+BENCHMARK(BM_SubdivideIcosahedron)
+    ->Arg(23)
+    ->Arg(50)
+    ->Arg(71)
+    ->Arg(100)
+    ->Arg(141)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond);
 
 // The way back: the plain form of both sides of the analysed sphere.
 void BM_CreateSimplePolyGeodesic(benchmark::State& state)

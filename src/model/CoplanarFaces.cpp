@@ -38,16 +38,34 @@ Vec3D CanonicalPlaneDirection(const Vec3D& z)
     return d;
 }
 
-bool ComesBeforeByPlane(const FaceVert* a, const FaceVert* b)
+// What the plane order reads of a face, copied side by side: sorting the faces themselves would
+// fetch two scattered faces per comparison.
+struct FacePlaneKey
+{
+    Vec3D centre;
+    Vec3D direction;
+    const FaceType* type;
+    int typeIndex;
+    int index;
+    FaceVert* face;
+};
+
+FacePlaneKey FacePlaneKeyOf(FaceVert* e)
+{
+    return {e->mCentre, CanonicalPlaneDirection(e->mZAxis), e->mFaceType, FaceType::GetIndex(e->mFaceType),
+            e->mIndex, e};
+}
+
+bool ComesBeforeByPlane(const FacePlaneKey& a, const FacePlaneKey& b)
 {
     for (int k = 0; k < 3; ++k)
-        if (const int c = CompareWithin(a->mCentre[k], b->mCentre[k]))
+        if (const int c = CompareWithin(a.centre[k], b.centre[k]))
             return c < 0;
-    if (const int c = Vec3Compare(CanonicalPlaneDirection(a->mZAxis), CanonicalPlaneDirection(b->mZAxis), kTol))
+    if (const int c = Vec3Compare(a.direction, b.direction, kTol))
         return c < 0;
-    if (a->mFaceType == b->mFaceType)
-        return a->mIndex < b->mIndex;
-    return FaceType::GetIndex(a->mFaceType) < FaceType::GetIndex(b->mFaceType);
+    if (a.type == b.type)
+        return a.index < b.index;
+    return a.typeIndex < b.typeIndex;
 }
 
 bool SamePlane(const FaceVert* a, const FaceVert* b)
@@ -106,13 +124,13 @@ int FindStartOffset(FaceVert* face, const FaceVert* first, int rotations)
 void FindCoplanarFaces(ElemList& list)
 {
     TraceScope trace("FindCoplanarFaces");
-    std::vector<FaceVert*> sorted;
+    std::vector<FacePlaneKey> sorted;
     sorted.reserve(size_t(list.mCount > 0 ? list.mCount : 0));
     for (FaceVert* e = list.mFirst; e; e = e->mNext)
     {
         e->mNextCoplanar = nullptr;
         e->mFlags &= ~FaceVert::kCoplanar;
-        sorted.push_back(e);
+        sorted.push_back(FacePlaneKeyOf(e));
     }
     // A comparison within a tolerance is no strict order; a merge sort stays inside the array
     // whatever it meets.
@@ -120,8 +138,9 @@ void FindCoplanarFaces(ElemList& list)
 
     FaceVert* first = nullptr;
     FaceVert* last = nullptr;
-    for (FaceVert* e : sorted)
+    for (const FacePlaneKey& key : sorted)
     {
+        FaceVert* e = key.face;
         if (first && SamePlane(e, first))
         {
             last->mNextCoplanar = e;

@@ -59,6 +59,26 @@ bool SameFaceTypes(const EdgeFace* a, const EdgeFace* b, int n)
     return true;
 }
 
+// Stable, by face id. An edge has few faces, mostly two: a merge sort would ask for a buffer at
+// every edge of the model.
+void SortByFaceId(std::vector<EdgeFace>& records)
+{
+    const auto before = [](const EdgeFace& x, const EdgeFace& y) { return x.mFace->mId < y.mFace->mId; };
+    if (records.size() > 16)
+    {
+        std::stable_sort(records.begin(), records.end(), before);
+        return;
+    }
+    for (size_t i = 1; i < records.size(); ++i)
+    {
+        const EdgeFace r = records[i];
+        size_t j = i;
+        for (; j > 0 && before(r, records[j - 1]); --j)
+            records[j] = records[j - 1];
+        records[j] = r;
+    }
+}
+
 void MarkFirstEnd(EdgeInstance& instance, int n, const SimpleVert* end)
 {
     for (int i = 0; i < n; ++i)
@@ -93,9 +113,10 @@ bool CornersAt(const SimpleFace& d, const std::vector<Vec3D>& points, bool forwa
 
 // Puts the instance's records in the order of the first instance's records under the rotation, so
 // that slot k of every edge holds the image of the face in slot k of the first.
-void ReorderRecords(EdgeInstance& instance, const EdgeInstance& first, int m, const Mat3& rotation)
+// corners is scratch, kept by the caller: a model's every edge comes here.
+void ReorderRecords(EdgeInstance& instance, const EdgeInstance& first, int m, const Mat3& rotation,
+                    std::vector<Vec3D>& corners)
 {
-    std::vector<Vec3D> corners;
     for (int k = 0; k + 1 < m; ++k)
     {
         const EdgeFace& ref = first.mRecords[k];
@@ -207,16 +228,19 @@ void PairSlotsBySymmetry(SimpEdgeType& type, const SymGroup& group)
 class VertexLocator
 {
 public:
-    explicit VertexLocator(SimplePoly& poly) : mCells(UsablePositions(poly, mVerts), kTol) {}
+    explicit VertexLocator(SimplePoly& poly) : mCells(UsablePositions(poly, mVerts, mIndices), kTol) {}
 
-    SimpleVert* Find(const Vec3D& p) const
+    // The vertex at p and its index; null and -1 when none is.
+    SimpleVert* Find(const Vec3D& p, int& index) const
     {
         const int i = mCells.Nearest(p);
+        index = i < 0 ? -1 : mIndices[size_t(i)];
         return i < 0 ? nullptr : mVerts[size_t(i)];
     }
 
 private:
-    static std::vector<Vec3D> UsablePositions(SimplePoly& poly, std::vector<SimpleVert*>& verts)
+    static std::vector<Vec3D> UsablePositions(SimplePoly& poly, std::vector<SimpleVert*>& verts,
+                                              std::vector<int>& indices)
     {
         std::vector<Vec3D> positions;
         for (int i = 0; i < poly.mNumVerts; ++i)
@@ -224,22 +248,30 @@ private:
             if (!(poly.mVerts[i].mFlags & E::kTemp))
             {
                 verts.push_back(&poly.mVerts[i]);
+                indices.push_back(i);
                 positions.push_back(poly.mVerts[i].mPos);
             }
         }
         return positions;
     }
 
-    std::vector<SimpleVert*> mVerts;  // before mCells, which is made from it
+    // Before mCells, which is made from them.
+    std::vector<SimpleVert*> mVerts;
+    std::vector<int> mIndices;  // beside the vertices: reading a found vertex's index would fetch it
     PointCells mCells;
 };
 
-uint64_t EdgeKey(const SimpleVert* a, const SimpleVert* b)
+uint64_t EdgeKeyOf(int a, int b)
 {
-    uint64_t i = uint32_t(a->GetIndex()), j = uint32_t(b->GetIndex());
+    uint64_t i = uint32_t(a), j = uint32_t(b);
     if (i > j)
         std::swap(i, j);
     return (i << 32) | j;
+}
+
+uint64_t EdgeKey(const SimpleVert* a, const SimpleVert* b)
+{
+    return EdgeKeyOf(a->GetIndex(), b->GetIndex());
 }
 
 void InstanceEnds(const EdgeInstance& inst, SimpleVert*& a, SimpleVert*& b)
@@ -300,6 +332,7 @@ bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, 
     std::vector<SimpEdgeType*> pass;
     for (SimpEdgeType* t = head; t; t = t->mNext)
         pass.push_back(t);
+    std::vector<Vec3D> corners;
     while (!pass.empty())
     {
         DebugTrace("Match faces for edge types\n");
@@ -315,16 +348,17 @@ bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, 
                 Vec3D p0, p1;
                 rotation.Transform(p0, t->mEnds[0]->mPos);
                 rotation.Transform(p1, t->mEnds[1]->mPos);
-                const SimpleVert* atP0 = locator.Find(p0);
-                const SimpleVert* atP1 = locator.Find(p1);
+                int i0, i1;
+                const SimpleVert* atP0 = locator.Find(p0, i0);
+                const SimpleVert* atP1 = locator.Find(p1, i1);
                 if (!atP0 || !atP1 || atP0 == atP1)
                     continue;
-                EdgeInstance* inst = findEdge(EdgeKey(atP0, atP1));
+                EdgeInstance* inst = findEdge(EdgeKeyOf(i0, i1));
                 if (!inst || (inst->mFlags & EdgeInstance::kReached) || inst->mOwner != t)
                     continue;
                 inst->mFlags |= EdgeInstance::kReached;
                 MarkFirstEnd(*inst, t->mNumFaces, atP0);
-                ReorderRecords(*inst, *t->mFirstInstance, t->mNumFaces, rotation);
+                ReorderRecords(*inst, *t->mFirstInstance, t->mNumFaces, rotation, corners);
             }
         }
 
@@ -480,8 +514,7 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
                 if (m == 0)
                     continue;
                 const double lengthSq = Vec3LengthSq({b->mPos.x - a->mPos.x, b->mPos.y - a->mPos.y, b->mPos.z - a->mPos.z});
-                std::stable_sort(records.begin(), records.end(),
-                                 [](const EdgeFace& x, const EdgeFace& y) { return x.mFace->mId < y.mFace->mId; });
+                SortByFaceId(records);
 
                 SimpEdgeType* type = nullptr;
                 for (SimpEdgeType* candidate : buckets[size_t(a->mId)])

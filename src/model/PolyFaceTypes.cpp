@@ -21,6 +21,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace
@@ -110,15 +112,20 @@ void SplitChiralClasses(Poly& poly)
 // One new face type per run of equal ids, the runs taken in id order (ties by list order).
 void CreateTypesById(Poly& poly, ElemList& list, Stellation* stellation)
 {
-    std::vector<FaceVert*> elements;
+    // Ids sorted beside their elements: sorting the elements would fetch two scattered ones per
+    // comparison.
+    using IdOf = std::pair<int32_t, FaceVert*>;
+    std::vector<IdOf> elements;
+    elements.reserve(size_t(std::max(list.mCount, 0)));
     for (FaceVert* e = list.mFirst; e; e = e->mNext)
-        elements.push_back(e);
+        elements.emplace_back(e->mIdFlags, e);
     std::stable_sort(elements.begin(), elements.end(),
-                     [](const FaceVert* a, const FaceVert* b) { return a->mIdFlags < b->mIdFlags; });
+                     [](const IdOf& a, const IdOf& b) { return a.first < b.first; });
     FaceType* type = nullptr;
     int index = 0;
-    for (FaceVert* e : elements)
+    for (const IdOf& entry : elements)
     {
+        FaceVert* e = entry.second;
         if (!type || type->mTypeId != e->mIdFlags)
             type = stellation->AppendFaceType(std::make_unique<FaceType>(&poly, stellation, e->mIdFlags, index++));
         type->AddFace(e);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 namespace
@@ -182,8 +183,14 @@ void ReorientAxes(FaceType* type, const SymGroup* group)
     SetStandardFrame(first);
     first->mTypeOffset = 0;
     std::vector<FaceVert*> open = OtherFaces(type);
+    // Their normals side by side: most of the pairs asked about are told apart by the normal alone.
+    std::vector<Vec3D> openNormals;
+    openNormals.reserve(open.size());
     for (FaceVert* f : open)
+    {
         f->mTypeOffset = -1;
+        openNormals.push_back(f->mZAxis);
+    }
     if (open.empty())
         return;
 
@@ -210,14 +217,14 @@ void ReorientAxes(FaceType* type, const SymGroup* group)
             m.Transform(point, cornerPoint);
             m.Transform(x, first->mXAxis);
             CleanAxis(x);
-            for (auto f = open.begin(); f != open.end();)
+            for (size_t i = 0; i < open.size();)
             {
-                FaceVert* face = *f;
-                const bool facesAlike = Vec3Equal(face->mZAxis, normal, kSymTol);
+                FaceVert* face = open[i];
+                const bool facesAlike = Vec3Equal(openNormals[i], normal, kSymTol);
                 if (facesAlike != firstPass ||
                     !first->MatchesTransformed(face, centre, normal, point, m, ordered, nullptr, nullptr))
                 {
-                    ++f;
+                    ++i;
                     continue;
                 }
                 if (!firstPass)
@@ -226,7 +233,8 @@ void ReorientAxes(FaceType* type, const SymGroup* group)
                 Vec3Cross(face->mYAxis, face->mZAxis, x);
                 CleanAxis(face->mYAxis);
                 face->mTypeOffset = number;
-                f = open.erase(f);
+                open.erase(open.begin() + std::ptrdiff_t(i));
+                openNormals.erase(openNormals.begin() + std::ptrdiff_t(i));
                 matched = true;
             }
         }

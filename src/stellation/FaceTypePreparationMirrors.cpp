@@ -105,6 +105,11 @@ std::pair<FaceType*, FaceVert*> FindImageByScan(FaceType* type, const Mat3& refl
 
 FaceCentreIndex::FaceCentreIndex(FaceType* firstType)
 {
+    // Room for every face at once: growing a table of a million entries copies it again and again.
+    size_t expected = 0;
+    for (const FaceType* t = firstType; t; t = t->mNextFaceType)
+        expected += size_t(std::max(t->mCount, 0));
+    mEntries.reserve(expected);
     int typeOrder = 0;
     for (FaceType* t = firstType; t; t = t->mNextFaceType, ++typeOrder)
     {
