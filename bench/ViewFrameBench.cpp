@@ -8,6 +8,7 @@
 #include "kernel/ScriptedServices.h"
 #include "library/LibraryEntry.h"
 #include "model/CreatePoly.h"
+#include "model/KitFace.h"
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
@@ -273,6 +274,10 @@ int main(int argc, char** argv)
         KeptDrawing::SetEnabled(false);
         OpenGLView::SetSharedShapes(false);
     }
+    // ORVANE_KIT_ONE_BY_ONE set: the kit's panels are drawn one by one, never together with those
+    // beside them (the figures before they were).
+    if (std::getenv("ORVANE_KIT_ONE_BY_ONE"))
+        SetKitPanelBatching(false);
     if (std::getenv("DISPLAY"))
     {
         PreferX11Backend();

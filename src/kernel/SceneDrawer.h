@@ -149,6 +149,9 @@ public:
     virtual int PushedBlendDepth() const { return 0; }
 
     virtual bool IsFacingViewer(const Vec3D& point, const Vec3D& normal) = 0;
+    // Where the points land in the window as the view draws now, in pixels; false when the drawer
+    // cannot say or a point lies at or behind the eye.
+    virtual bool WindowPoints(const Vec3D* /*points*/, int /*count*/, Vec2D* /*window*/) { return false; }
     // Where the eye is, in the model's coordinates.
     virtual Vec3D GetEyePosition() const { return Vec3D{0.0, 0.0, 1e6}; }
 

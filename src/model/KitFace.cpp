@@ -11,6 +11,7 @@
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -72,8 +73,12 @@ struct PanelFrame
     }
 };
 
+void FlushKitPanels();
+void FlushKitPanelsForOthers();
+
 void DrawBalls(const std::vector<Vec3D>& centres, double radius, double scale)
 {
+    FlushKitPanelsForOthers();
     SceneDrawer& drawer = CurrentSceneDrawer();
     const bool lighting = drawer.SetLighting(true);
     int pass = 0;
@@ -89,6 +94,7 @@ void DrawBalls(const std::vector<Vec3D>& centres, double radius, double scale)
 
 void DrawRods(const std::vector<Vec3D>& ends, const KitSizes& k, const Vec3D& normal)
 {
+    FlushKitPanelsForOthers();
     SceneDrawer& drawer = CurrentSceneDrawer();
     const bool lighting = drawer.SetLighting(true);
     int pass = 0;
@@ -229,6 +235,179 @@ void DrawPanelShape(const KitPanelTemplate::Shape& shape, const PanelFrame& fram
     }
 }
 
+// A plain translucent panel waiting in the open batch, with its box on screen.
+struct WaitingKitPanel
+{
+    int kind = 0;
+    PanelFrame frame;
+    double thickness = 0.0;
+    float rgba[4] = {};
+    bool facing = false;
+    Vec2D low, high;
+};
+
+struct KitPanelBatch
+{
+    bool enabled = true;
+    bool open = false;
+    // The view's state is what a plain panel leaves behind: every panel after another starts from
+    // it, so only then may a panel wait (the first after other drawing is drawn at once).
+    bool settled = false;
+    std::vector<WaitingKitPanel> panels;
+    unsigned drawnTogether = 0;
+};
+
+KitPanelBatch gKitPanelBatch;
+
+// Pixels round a panel's box that its edges may still touch.
+constexpr double kPanelBoxMargin = 2.0;
+// Bounds the overlap tests, which grow with the square of the waiting panels.
+constexpr size_t kMostWaitingPanels = 256;
+
+// The screen box of everything the panel's parts draw: the template's outline between the face and
+// the back, placed by the frame; false when it cannot be told.
+bool KitPanelWindowBox(const KitPanelTemplate& t, WaitingKitPanel& panel)
+{
+    if (t.rim.empty())
+        return false;
+    Vec2D low = t.rim.front(), high = low;
+    const auto extend = [&](const Vec2D& p) {
+        low = Vec2D{std::min(low.x, p.x), std::min(low.y, p.y)};
+        high = Vec2D{std::max(high.x, p.x), std::max(high.y, p.y)};
+    };
+    for (const Vec2D& p : t.rim)
+        extend(p);
+    for (const Vec2D& p : t.open.points)
+        extend(p);
+    Vec3D corners[8];
+    for (int i = 0; i < 8; ++i)
+        corners[i] = panel.frame.Map(Vec2D{(i & 1) ? high.x : low.x, (i & 2) ? high.y : low.y},
+                                     (i & 4) ? -panel.thickness : 0.0);
+    Vec2D window[8];
+    if (!CurrentSceneDrawer().WindowPoints(corners, 8, window))
+        return false;
+    panel.low = panel.high = window[0];
+    for (const Vec2D& w : window)
+    {
+        panel.low = Vec2D{std::min(panel.low.x, w.x), std::min(panel.low.y, w.y)};
+        panel.high = Vec2D{std::max(panel.high.x, w.x), std::max(panel.high.y, w.y)};
+    }
+    return true;
+}
+
+bool KitPanelBoxesMeet(const WaitingKitPanel& a, const WaitingKitPanel& b)
+{
+    return a.low.x - kPanelBoxMargin <= b.high.x && b.low.x - kPanelBoxMargin <= a.high.x &&
+           a.low.y - kPanelBoxMargin <= b.high.y && b.low.y - kPanelBoxMargin <= a.high.y;
+}
+
+void DrawWaitingPanelPart(const WaitingKitPanel& p, PanelPart part)
+{
+    if (PlacePanelPart(p.kind, part, p.frame, p.thickness))
+        return;
+    const ElementDisplayOptions& o = GetElementDisplayOptions();
+    const KitPanelTemplate& t = GetKitPanelTemplate(p.kind, o.mSphereRad, o.mCylinderRad);
+    if (part == kPanelFace)
+        DrawPanelShape(t.open, p.frame, nullptr, nullptr, 0.0, 1.0, nullptr);
+    else if (part == kPanelRim)
+        DrawKitPanelRim(t, p.thickness, p.frame);
+    else
+        DrawKitPanelHoleWall(t, p.thickness, p.frame);
+}
+
+// The waiting panels, none of which overlaps another on screen, pass by pass: each panel sees its
+// own parts in the order and under the state that drawing it alone gives, so the picture is the
+// same, while the blending and culling change once a pass for them all.
+void FlushKitPanels()
+{
+    std::vector<WaitingKitPanel>& panels = gKitPanelBatch.panels;
+    if (panels.empty())
+        return;
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    const float* color = nullptr;
+    const auto setColor = [&](const WaitingKitPanel& p) {
+        if (color == p.rgba)
+            return;
+        color = p.rgba;
+        drawer.SetMaterialColor4f(p.rgba[0], p.rgba[1], p.rgba[2], p.rgba[3]);
+    };
+    const int blend = drawer.SetBlendMode(kBlendAlpha);
+    for (int pass = 0; pass < 4; ++pass)
+    {
+        const bool highlight = pass % 2 == 1;
+        if (highlight)
+        {
+            drawer.DisableTexture();
+            drawer.SetMaterialColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+            drawer.SetMaterialSpecular(kHighlightSpecular);
+            drawer.SetBlendMode(kBlendAdd);
+        }
+        else
+            drawer.SetBlendMode(kBlendAlpha);
+        color = nullptr;
+        for (const WaitingKitPanel& p : panels)
+            if (p.facing == (pass >= 2))
+            {
+                if (!highlight)
+                    setColor(p);
+                DrawWaitingPanelPart(p, kPanelFace);
+            }
+        drawer.SetCullMode(pass < 2 ? 2 : 1);
+        for (const WaitingKitPanel& p : panels)
+        {
+            if (!highlight)
+                setColor(p);
+            DrawWaitingPanelPart(p, kPanelRim);
+            if (pass < 2)
+                DrawWaitingPanelPart(p, kPanelHoleWall);
+        }
+        if (pass < 2)
+        {
+            drawer.SetCullMode(1);
+            for (const WaitingKitPanel& p : panels)
+            {
+                if (!highlight)
+                    setColor(p);
+                DrawWaitingPanelPart(p, kPanelHoleWall);
+            }
+        }
+        drawer.SetCullMode(0);
+        if (highlight)
+            drawer.SetMaterialSpecular(0.5f);
+    }
+    drawer.SetBlendMode(blend);
+    if (panels.size() > 1)
+        gKitPanelBatch.drawnTogether += unsigned(panels.size());
+    panels.clear();
+}
+
+// What waits is drawn before anything else, which leaves the view's state its own.
+void FlushKitPanelsForOthers()
+{
+    FlushKitPanels();
+    gKitPanelBatch.settled = false;
+}
+
+// Queues the plain panel when a batch is open and its box on screen is known, drawing first what
+// waits when the panel overlaps any of it; false: the caller draws it now.
+bool WaitKitPanel(WaitingKitPanel& panel, const KitPanelTemplate& t)
+{
+    if (!gKitPanelBatch.open || !gKitPanelBatch.settled || !KitPanelWindowBox(t, panel))
+    {
+        FlushKitPanels();
+        gKitPanelBatch.settled = true;
+        return false;
+    }
+    std::vector<WaitingKitPanel>& panels = gKitPanelBatch.panels;
+    bool meets = panels.size() >= kMostWaitingPanels;
+    for (size_t i = 0; i < panels.size() && !meets; ++i)
+        meets = KitPanelBoxesMeet(panels[i], panel);
+    if (meets)
+        FlushKitPanels();
+    panels.push_back(panel);
+    return true;
+}
+
 void DrawPanelOutline(const KitPanelTemplate& t, const PanelFrame& frame, double m, double rod, bool withHole,
                       PrintCanvas& canvas)
 {
@@ -295,6 +474,22 @@ bool DrawPanel(int n, std::vector<Vec3D>& v, const Vec3D& normal, bool rhombus, 
     Vec3AddScaled(frame.origin, c, f, normal);
 
     float rgba[4] = {color.r, color.g, color.b, FindKitColor(color) == kKitClear ? kClearAlpha : kPanelAlpha};
+    const bool pushed = drawer.PushedBlendDepth() > 0;
+    int facingKnown = -1;
+    if (!(flags & kKitFacePlain) && !pushed && !image)
+    {
+        WaitingKitPanel panel;
+        panel.kind = kind;
+        panel.frame = frame;
+        panel.thickness = 2.0 * f;
+        std::copy(rgba, rgba + 4, panel.rgba);
+        panel.facing = drawer.IsFacingViewer(frame.origin, normal);
+        facingKnown = panel.facing ? 1 : 0;
+        if (WaitKitPanel(panel, t))
+            return true;
+    }
+    else
+        FlushKitPanelsForOthers();
     if (flags & kKitFacePlain)
     {
         drawer.SetMaterialColor4f(rgba[0], rgba[1], rgba[2], rgba[3]);
@@ -303,7 +498,6 @@ bool DrawPanel(int n, std::vector<Vec3D>& v, const Vec3D& normal, bool rhombus, 
         drawer.DisableTexture();
         return true;
     }
-    const bool pushed = drawer.PushedBlendDepth() > 0;
     if (pushed)
     {
         rgba[3] = kPushedAlpha;
@@ -311,7 +505,7 @@ bool DrawPanel(int n, std::vector<Vec3D>& v, const Vec3D& normal, bool rhombus, 
         drawer.SetMaterialColor4f(rgba[0], rgba[1], rgba[2], rgba[3]);
     }
     const int blend = pushed ? 0 : drawer.SetBlendMode(kBlendAlpha);
-    const bool facing = drawer.IsFacingViewer(frame.origin, normal);
+    const bool facing = facingKnown >= 0 ? facingKnown == 1 : drawer.IsFacingViewer(frame.origin, normal);
     for (int pass = 0; pass < 4; ++pass)
     {
         const bool highlight = pass % 2 == 1;
@@ -493,4 +687,26 @@ bool DrawKitFace(int n, const Vec3D* corners, const Vec3D& normal, int side, con
         return true;
     }
     return DrawPanel(n, v, normal, rhombus != 0, k, m, color, flags, canvas, image, mapping);
+}
+
+void BeginKitPanelBatch()
+{
+    gKitPanelBatch.open = gKitPanelBatch.enabled;
+    gKitPanelBatch.settled = false;
+}
+
+void EndKitPanelBatch()
+{
+    FlushKitPanels();
+    gKitPanelBatch.open = false;
+}
+
+void SetKitPanelBatching(bool on)
+{
+    gKitPanelBatch.enabled = on;
+}
+
+unsigned KitPanelsDrawnTogether()
+{
+    return gKitPanelBatch.drawnTogether;
 }

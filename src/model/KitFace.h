@@ -19,3 +19,14 @@ inline constexpr int kKitFaceOutline = 8;      // the panel outline onto the can
 // False, drawing nothing, when the kit has no such shape.
 bool DrawKitFace(int n, const Vec3D* corners, const Vec3D& normal, int side, const ColorRGB& color, int flags,
                  PrintCanvas* canvas = nullptr, FaceImage* image = nullptr, const FaceTexMapping* mapping = nullptr);
+
+// While a batch is open, the plain translucent panels wait, and those that do not overlap on screen
+// are drawn together pass by pass (each panel's own passes in order), so that the view changes its
+// blending and culling once for them all; anything else drawn first draws what waits. Closing the
+// batch draws the rest.
+void BeginKitPanelBatch();
+void EndKitPanelBatch();
+// Off: every panel is drawn as it comes (a picture to compare with). Panels drawn together with
+// others since the program started.
+void SetKitPanelBatching(bool on);
+unsigned KitPanelsDrawnTogether();

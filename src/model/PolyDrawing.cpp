@@ -456,8 +456,14 @@ void Poly::DrawFaceList(ElemList* faces, int kind, double scale, double explodeS
     {
         std::vector<FaceVert*> order;
         SortFacesForKit(faces, explodeScale, order);
+        // Lines drawn between the faces would have to wait with the panels.
+        const bool batch = !context.cellLines && !(context.stencil && context.outlines);
+        if (batch)
+            BeginKitPanelBatch();
         for (FaceVert* f : order)
             DrawFaceRing(f, kind, scale, explodeScale, context);
+        if (batch)
+            EndKitPanelBatch();
     }
     if (pointSize >= 0.0f)
         drawer.SetPointSize(pointSize);

@@ -416,6 +416,7 @@ public:
     void DrawRasterText(const char* text, const Vec3D& point) override;
     bool SetDepthTest(bool on) override;
     bool IsFacingViewer(const Vec3D& point, const Vec3D& normal) override;
+    bool WindowPoints(const Vec3D* points, int count, Vec2D* window) override;
     Vec3D GetEyePosition() const override
     {
         NoteViewBound();

@@ -689,6 +689,41 @@ bool OpenGLView::IsFacingViewer(const Vec3D& point, const Vec3D& normal)
     return IsFacingViewer(point, normal, false);
 }
 
+bool OpenGLView::WindowPoints(const Vec3D* points, int count, Vec2D* window)
+{
+    // The matrices in force now, whatever the drawing code has pushed on top of the camera.
+    GLint mode = GL_RENDER;
+    glGetIntegerv(GL_RENDER_MODE, &mode);
+    if (mode != GL_RENDER)
+        return false;
+    NoteViewBound();
+    GLdouble modelview[16], projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    double m[16];
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+        {
+            double sum = 0.0;
+            for (int k = 0; k < 4; ++k)
+                sum += projection[k * 4 + r] * modelview[c * 4 + k];
+            m[c * 4 + r] = sum;
+        }
+    for (int i = 0; i < count; ++i)
+    {
+        const Vec3D& p = points[i];
+        const double w = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
+        if (!(w > 1e-9))
+            return false;
+        const double x = (m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12]) / w;
+        const double y = (m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13]) / w;
+        window[i] = Vec2D{viewport[0] + 0.5 * (x + 1.0) * viewport[2], viewport[1] + 0.5 * (y + 1.0) * viewport[3]};
+    }
+    return true;
+}
+
 void OpenGLView::GetDirectionToViewer(Vec3D& out, const Vec3D& p) const
 {
     NoteViewBound();

@@ -7,6 +7,7 @@
 #include "kernel/Transform3D.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceVert.h"
+#include "model/KitFace.h"
 #include "render/OpenGLView.h"
 
 #include <algorithm>
@@ -275,5 +276,64 @@ TEST_F(KitPaneTest, BallsAndRodsPlacedFromSharedShapesLookAsDrawnInPlace)
         options = saved;
     }
     SetKitEdgeStyle(style);
+}
+// Panels that do not overlap on screen are drawn together, pass by pass: the picture is exactly the
+// one of drawing each panel alone in turn, near and far, from several sides, for plain panels, the
+// hexagons' rhombi round their balls and the cupolas' panels between their balls and rods.
+TEST_F(KitPaneTest, PanelsDrawnTogetherLookAsDrawnOneByOne)
+{
+    const struct
+    {
+        const char* model;
+        double zoom;  // of the camera's distance
+    } kCases[] = {
+        {"Snub Dodecahedron", 1.0},
+        {"Snub Dodecahedron", 0.55},
+        {"Truncated Icosidodecahedron", 1.0},
+        {"Truncated Octahedron", 0.7},
+    };
+    const struct
+    {
+        Vec3D axis;
+        double degrees;
+    } kTurns[] = {{{1, 0, 0}, 0.0}, {{1, 1, 0}, 35.0}, {{0, 1, 1}, 110.0}};
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(std::string(c.model) + " zoom " + std::to_string(c.zoom));
+        Poly* poly = OpenModel(c.model);
+        ASSERT_NE(poly, nullptr);
+        SetKitStyle(true);
+        CPolyView* pane = ShowFitted(poly);
+        DrawAndRead(pane);
+        if (c.zoom != 1.0)
+        {
+            Transform3D camera;
+            pane->GetCameraTransform(camera);
+            Vec3Scale(camera.t, camera.t, c.zoom);
+            pane->SetCameraTransform(camera);
+        }
+        const unsigned togetherBefore = KitPanelsDrawnTogether();
+        for (const auto& turn : kTurns)
+        {
+            SCOPED_TRACE(turn.degrees);
+            if (turn.degrees != 0.0)
+                pane->RotateCameraAboutWorldAxis(turn.axis, turn.degrees);
+            SetKitPanelBatching(false);
+            const Frame alone = DrawAndRead(pane);
+            SetKitPanelBatching(true);
+            const Frame batched = DrawAndRead(pane);
+            ASSERT_EQ(alone.width, batched.width);
+            ASSERT_EQ(alone.height, batched.height);
+            EXPECT_GT(alone.CountLit(0, 0, alone.width, alone.height), 2000);
+            int differing = 0;
+            for (int y = 0; y < alone.height; ++y)
+                for (int x = 0; x < alone.width; ++x)
+                    differing += !std::equal(alone.At(x, y), alone.At(x, y) + 3, batched.At(x, y));
+            EXPECT_EQ(differing, 0);
+        }
+        EXPECT_GE(KitPanelsDrawnTogether() - togetherBefore, 6u) << "panels were drawn together";
+        SetKitStyle(false);
+    }
+    SetKitPanelBatching(true);
 }
 }  // namespace kit_pane_test
