@@ -216,6 +216,18 @@ void CreateDualTypes(Poly& poly)
     }
 }
 
+// Which way a face's polygon, as it runs (its Reversed flag turning it), winds about the centre:
+// +1, -1, or 0 when its plane passes through the centre.
+int WindingAboutCentre(const FaceVert& f)
+{
+    const double offset = Vec3Dot(f.mZAxis, f.mCentre);
+    const double area = f.GetArea();
+    if (IsZeroTol(offset, kTol) || area == 0.0)
+        return 0;
+    const int side = (area > 0.0) == (offset > 0.0) ? 1 : -1;
+    return (f.mFlags & FaceVert::kReversed) ? -side : side;
+}
+
 void CalcDensity(Poly& poly)
 {
     double sum = 0.0;
@@ -230,13 +242,17 @@ void CalcDensity(Poly& poly)
         if (!t || !t->mFirstFace)
             continue;
         const bool same = (f->mFlags & FaceVert::kReversed) == (t->mFirstFace->mFlags & FaceVert::kReversed);
-        if (same)
-            sum += t->mSolidAngle;
-        else
-        {
-            sum -= t->mSolidAngle;
+        if (!same)
             poly.mFlags |= Poly::kAgainstType;
-        }
+        // The faces of a type subtend one solid angle, but a mirror can carry a face to one that
+        // winds about the centre the other way while running with the surface the same way: its
+        // share is then taken away, as its own solid angle would be.
+        const int first = WindingAboutCentre(*t->mFirstFace);
+        const int own = first == 0 ? 0 : WindingAboutCentre(*f);
+        if (first != 0 ? own == first : same)
+            sum += t->mSolidAngle;
+        else if (first == 0 || own == -first)
+            sum -= t->mSolidAngle;
     }
     double density = sum * kOneOverFourPi;
     if (std::fabs(density) < kTol)

@@ -2,6 +2,7 @@
 
 #include "kernel/ScriptedServices.h"
 #include "library/LibraryEntry.h"
+#include "library/LibraryParameter.h"
 #include "kernel/Mat3.h"
 #include "model/Edge.h"
 #include "model/FaceVert.h"
@@ -18,6 +19,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace library_entry_model_test
 {
@@ -318,5 +320,78 @@ TEST_F(LibraryEntryModelTest, FamilyRowsBuildForTheirParameters)
         EXPECT_NEAR(longest, shortest, 1e-9 * longest);
     }
     EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
+}
+}  // namespace library_entry_model_test
+
+namespace library_entry_model_test
+{
+namespace
+{
+// The solid angle the face subtends at the centre as it runs with the surface, summed over the
+// triangles of a fan.
+double OwnSolidAngle(const FaceVert& f)
+{
+    double sum = 0.0;
+    const Vec3D& a = f.mNeighbours[0]->mPoint;
+    for (int k = 1; k + 1 < f.mNumSides; ++k)
+    {
+        const Vec3D& b = f.mNeighbours[k]->mPoint;
+        const Vec3D& c = f.mNeighbours[k + 1]->mPoint;
+        Vec3D bc;
+        Vec3Cross(bc, b, c);
+        const double la = Vec3Length(a), lb = Vec3Length(b), lc = Vec3Length(c);
+        sum += 2.0 * std::atan2(Vec3Dot(a, bc), la * lb * lc + Vec3Dot(a, b) * lc + Vec3Dot(a, c) * lb +
+                                                      Vec3Dot(b, c) * la);
+    }
+    return (f.mFlags & FaceVert::kReversed) ? -sum : sum;
+}
+}  // namespace
+
+// The density is how often the surface winds about the centre: a whole number, the sum of its
+// faces' own solid angles over 4 pi. Faces of one type where a mirror turns one face to wind the
+// other way about the centre (the cupolaic blends, a toroid) gave fractions such as -0.928.
+TEST_F(LibraryEntryModelTest, TheDensityIsHowOftenTheSurfaceWindsAboutTheCentre)
+{
+    const std::pair<const char*, double> known[] = {
+        {"Cube", 1},          {"Small Stellated Dodecahedron", 3}, {"Great Dodecahedron", 3},
+        {"Great Icosahedron", 7}, {"Great Stellated Dodecahedron", 7}, {"Pentagonal Cupolaic Blend", 0},
+        {"Crossed Heptagrammic Cupolaic Blend", 0}, {"Simplest Torus", 0}};
+    int checked = 0, windings = 0;
+    for (int position = 0; position < int(GetLibraryTable().size()); ++position)
+    {
+        LibraryEntry& row = Row(position);
+        if (row.mCategory == LibraryEntry::kCategory4D)
+            continue;
+        ScopedScriptedServices scripted;
+        PolyTemplate templ;
+        Poly poly;
+        if (!PromptLibraryParameter(&row, nullptr, false) || !poly.CreateFromLibraryEntry(&templ, &row, false) ||
+            (poly.mFlags & Poly::kIs4D))
+            continue;
+        SCOPED_TRACE(row.mName);
+        ++checked;
+        EXPECT_NEAR(poly.mDensity, std::round(poly.mDensity), 1e-6);
+        for (const auto& [name, density] : known)
+        {
+            if (std::string(row.mName) == name)
+            {
+                EXPECT_NEAR(poly.mDensity, density, 1e-6);
+            }
+        }
+        // Where no face lies in a plane through the centre and every face runs with the surface,
+        // the sum of the faces' own solid angles says the same.
+        bool measurable = !(poly.mFlags & Poly::kOneSided);
+        for (FaceVert* f = poly.mFaces.mFirst; f && measurable; f = f->mNext)
+            measurable = std::fabs(Vec3Dot(f->mZAxis, f->mCentre)) > 1e-6;
+        if (!measurable)
+            continue;
+        double sum = 0.0;
+        for (FaceVert* f = poly.mFaces.mFirst; f; f = f->mNext)
+            sum += OwnSolidAngle(*f);
+        EXPECT_NEAR(poly.mDensity, sum / (4.0 * M_PI), 1e-6);
+        ++windings;
+    }
+    EXPECT_GT(checked, 200);
+    EXPECT_GT(windings, 150);
 }
 }  // namespace library_entry_model_test
