@@ -251,9 +251,10 @@ void OpenGLView::ZoomToFitArea(int marginX, int marginY, int marginTop)
     const int bar = GetScrollBarThickness();
     const double availableW = HasVerticalScrollBar() ? GetWidth() : GetWidth() - bar;
     const double availableH = HasHorizontalScrollBar() ? GetHeight() : GetHeight() - bar;
-    // Margins that would leave no room are given up, the caption's first: the area keeps at least
-    // a third of the pane's height.
-    if (3.0 * (availableH - 2.0 * marginY - marginTop) < availableH)
+    // Margins that would leave no room are given up, the caption's first. A small drawing below the
+    // caption reads better than one under it: the caption stays while a fifth of the pane is left.
+    const double areaH = availableH - 2.0 * marginY - marginTop;
+    if (5.0 * areaH < availableH || areaH < 24.0)
         marginTop = 0;
     if (availableW <= 4.0 * marginX || availableH <= 4.0 * marginY)
         marginX = marginY = 0;

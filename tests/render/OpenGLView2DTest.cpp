@@ -69,6 +69,41 @@ TEST_F(Area2DTest, ZoomToFitPutsTheAreaOnTheAvailableEdges)
     EXPECT_NE(above.g, 0);
 }
 
+// A caption over the pane's top keeps the area below it while a fifth of the pane is left, margins
+// and all: a small drawing under the caption reads, one drawn beneath the caption does not. Only
+// when even that is not left does the area take the caption's room.
+TEST_F(Area2DTest, ACaptionKeepsTheAreaBelowItWhileAFifthOfThePaneIsLeft)
+{
+    struct Case
+    {
+        int marginY, caption;
+        bool below;
+    };
+    const int available = mView->GetHeight() - NewView::GetScrollBarThickness();
+    const Case cases[] = {
+        {0, available / 2, true},
+        {20, available - 40 - available / 4, true},  // a quarter left: drawn small, below
+        {0, available - available / 8, false},       // an eighth: the caption gives way
+        {0, available - 20, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.caption);
+        mView->SetScrollArea(-1.0f, -0.5f, 1.0f, 0.5f);
+        mView->ZoomToFitArea(0, c.marginY, c.caption);
+        Vec2D top;
+        mView->WorldToClient2D(top, 0.0, 0.5);
+        if (c.below)
+        {
+            EXPECT_GE(top.y, c.caption + c.marginY - 1.0);
+        }
+        else
+        {
+            EXPECT_LT(top.y, c.caption);
+        }
+    }
+}
+
 TEST_F(Area2DTest, ScrollingStaysWithinTheDocument)
 {
     mView->SetScrollArea(0.0f, 0.0f, 4.0f, 2.0f);
