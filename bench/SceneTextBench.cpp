@@ -5,6 +5,7 @@
 #include "ViewBenchModels.h"
 #include "document/PolyDoc.h"
 #include "kernel/ScriptedServices.h"
+#include "model/ElementDisplayOptions.h"
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/PolyElement.h"
@@ -78,6 +79,43 @@ void BM_LabelledGeodesicFrame(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LabelledGeodesicFrame)->Unit(benchmark::kMillisecond);
+
+// A frame of the geodesic sphere of 1,280 faces with bitmap numbers on every face and vertex (1,922
+// labels, each tested by its anchor's depth) against the same frame without them (argument 0).
+void BM_NumberedGeodesicFrame(benchmark::State& state)
+{
+    if (!ViewBenchHasDisplay())
+    {
+        state.SkipWithError("needs a display");
+        return;
+    }
+    ScopedScriptedServices scripted;
+    TextScene scene;
+    scene.document = std::make_unique<CPolyDoc>();
+    Poly& poly = scene.document->GetCurrentRecord()->mPoly;
+    BuildPoly(poly, GeodesicSpec(8), false);
+    if (poly.mFaces.mCount != 1280)
+    {
+        state.SkipWithError("model not built");
+        return;
+    }
+    int& flags = GetElementDisplayOptions().mDiagnosticLabelFlags;
+    const int savedFlags = flags;
+    flags = state.range(0) ? kDiagnosticFaceNumbers | kDiagnosticVertexNumbers : 0;
+    scene.frame = new wxFrame(nullptr, wxID_ANY, "numbers", wxDefaultPosition, wxSize(600, 520));
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    scene.pane = new CPolyView(scene.frame);
+    sizer->Add(scene.pane, 1, wxEXPAND);
+    scene.frame->SetSizer(sizer);
+    scene.frame->Show();
+    PumpViewBench(40);
+    scene.pane->RequestFit(1);
+    scene.pane->OnDraw();
+    for (auto _ : state)
+        scene.pane->OnDraw();
+    flags = savedFlags;
+}
+BENCHMARK(BM_NumberedGeodesicFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CreateFonts(benchmark::State& state)
 {

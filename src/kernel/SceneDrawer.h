@@ -107,7 +107,8 @@ public:
     // unmarked; 3 the first drawing, repeated, clears the marks without drawing; 4 back to normal.
     virtual bool UsesCoplanarStencil() const { return false; }
     virtual void PrepareCoplanarStencil(int /*step*/) {}
-    // Bitmap text at a point of the scene, line under line.
+    // Bitmap text at a point of the scene, line under line. The depth test, when on, applies to the
+    // point alone: the text shows whole when the point is visible and not at all when it is hidden.
     virtual void DrawRasterText(const char* /*text*/, const Vec3D& /*point*/) {}
     // Bitmap text at a point of a 2D diagram; flags 1 centres it.
     virtual void DrawTextAtPoint(const char* text, const Vec2D& point, int flags) = 0;

@@ -12,6 +12,7 @@
 #include <wx/settings.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace
@@ -291,12 +292,59 @@ void CallRasterLists(const std::string& latin1)
     glCallLists(GLsizei(latin1.size()), GL_UNSIGNED_BYTE, latin1.data());
 }
 
+namespace
+{
+enum class AnchorDepth
+{
+    kHidden,
+    kVisible,
+    kUnknown
+};
+
+// Whether the current raster position passes the depth test against what is drawn at its pixel.
+// The slack lets an anchor lying on a drawn edge or face count as in front of it.
+AnchorDepth RasterAnchorDepth()
+{
+    GLint valid = GL_FALSE;
+    glGetIntegerv(GL_CURRENT_RASTER_POSITION_VALID, &valid);
+    if (!valid)
+        return AnchorDepth::kHidden;
+    GLfloat raster[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    glGetFloatv(GL_CURRENT_RASTER_POSITION, raster);
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const int x = int(std::floor(raster[0])), y = int(std::floor(raster[1]));
+    if (x < viewport[0] || y < viewport[1] || x >= viewport[0] + viewport[2] || y >= viewport[1] + viewport[3])
+        return AnchorDepth::kUnknown;
+    GLfloat depth = 1.0f;
+    glReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    constexpr float kSlack = 1.0f / 65536.0f;
+    return raster[2] <= depth + kSlack ? AnchorDepth::kVisible : AnchorDepth::kHidden;
+}
+}  // namespace
+
 void DrawRasterText(const char* text, const Vec3D& point)
 {
     OpenGLView* view = OpenGLView::GetCurrentGLView();
     if (!text || !*text || !gEnabled || !view)
         return;
     glRasterPos3d(point.x, point.y, point.z);
+    // Every pixel of a bitmap takes its anchor's depth, so a label crossing a silhouette would be cut
+    // where it lies over a nearer face. The anchor alone decides; the text then goes on top whole.
+    GLint depthFunc = GL_LEQUAL;
+    const bool depthTest = glIsEnabled(GL_DEPTH_TEST);
+    if (depthTest)
+    {
+        const AnchorDepth anchor = RasterAnchorDepth();
+        if (anchor == AnchorDepth::kHidden)
+            return;
+        if (anchor == AnchorDepth::kVisible)
+        {
+            glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+            // Still tested (so depth writes go on as before), but always passing.
+            glDepthFunc(GL_ALWAYS);
+        }
+    }
     const std::vector<std::string> lines = SplitTextLines(ToLatin1(text).c_str());
     const float height = float(view->GetTextHeight());
     for (const std::string& line : lines)
@@ -306,6 +354,8 @@ void DrawRasterText(const char* text, const Vec3D& point)
         // Back to the start of the line, one line lower.
         glBitmap(0, 0, 0.0f, 0.0f, float(-width), -height, nullptr);
     }
+    if (depthTest)
+        glDepthFunc(GLenum(depthFunc));
 }
 
 bool SetRasterTextEnabled(bool on)

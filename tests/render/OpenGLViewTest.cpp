@@ -327,6 +327,58 @@ TEST_F(OpenGLViewTest, AxisTriadsAndLabelsDrawInTheirColours)
     EXPECT_GT(labelPixels, 5);
 }
 
+TEST_F(OpenGLViewTest, ALabelShowsWholeWhenItsAnchorIsVisibleAndNotAtAllWhenHidden)
+{
+    // A near band (z 0.5) over x -0.2 .. 0.4. The upper label starts over the background behind the
+    // band's depth and runs onto the band; the lower one starts behind the band and runs off it.
+    int overBand = 0, beforeBand = 0, lower = 0;
+    DrawWith([&] {
+        UseUnitOrtho();
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        mView->SetLighting(false);
+        mView->SetColor3f(0.0f, 0.0f, 1.0f);
+        glBegin(GL_QUADS);
+        glVertex3d(-0.2, -1, 0.5);
+        glVertex3d(0.4, -1, 0.5);
+        glVertex3d(0.4, 1, 0.5);
+        glVertex3d(-0.2, 1, 0.5);
+        glEnd();
+        mView->SetColor3f(1.0f, 1.0f, 0.0f);
+        CurrentSceneDrawer().DrawRasterText("MMMMMM", Vec3D{-0.3, 0.5, 0.0});
+        CurrentSceneDrawer().DrawRasterText("MMMMMM", Vec3D{0.3, -0.5, 0.0});
+        EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+        GLint func = 0;
+        glGetIntegerv(GL_DEPTH_FUNC, &func);
+        EXPECT_EQ(func, GL_LEQUAL);
+        GLint viewport[4];
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        const int w = viewport[2], h = viewport[3];
+        std::vector<unsigned char> rgb(size_t(w * h * 3));
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(viewport[0], viewport[1], w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        const int bandLeft = int(0.4 * w) + 1, bandRight = int(0.7 * w) - 1;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const unsigned char* p = &rgb[size_t((y * w + x) * 3)];
+                if (!(p[0] > 200 && p[1] > 200 && p[2] < 100))
+                    continue;
+                if (y < h / 2)
+                    ++lower;
+                else if (x >= bandLeft && x <= bandRight)
+                    ++overBand;
+                else if (x < bandLeft)
+                    ++beforeBand;
+            }
+    });
+    EXPECT_GT(beforeBand, 5);
+    EXPECT_GT(overBand, 5) << "the part of the label over the nearer band is hidden";
+    EXPECT_EQ(lower, 0) << "a label whose anchor is hidden shows where it runs off the band";
+}
+
 TEST_F(OpenGLViewTest, ViewsCanDrawWithoutGL)
 {
     EXPECT_FALSE(mView->EnableOpenGL(false, true));
