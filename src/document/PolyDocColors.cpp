@@ -92,6 +92,16 @@ bool ModifierApplies(uint32_t bit, uint32_t word, bool model3D)
     }
 }
 
+// Auto leaves the basic bits clear; a 4D model then shows the scheme Auto picks for it: its
+// cell types, or nothing the menu names when its parts are coloured apart.
+uint32_t SchemeInForce(uint32_t word)
+{
+    const Poly* poly = GetCurrentPoly();
+    if (!(word & kFaceColorAuto) || !poly || !IsModel4D(poly) || poly->IsCompound())
+        return word;
+    return word | kFaceColorByType;
+}
+
 bool IsModifier(uint32_t bit)
 {
     return bit == kFaceColorChiralAlike || bit == kFaceColorCoplanarAlike || bit == kFaceColorCoplanarChiralAlike ||
@@ -150,7 +160,7 @@ void CPolyDoc::BindColorCommands()
                 const uint32_t word = FaceColorScheme();
                 if (IsModifier(bit))
                     event.Enable(ModifierApplies(bit, word, Current3D() != nullptr));
-                event.Check((word & bit) != 0);
+                event.Check((SchemeInForce(word) & bit) != 0);
             },
             c.command);
     }

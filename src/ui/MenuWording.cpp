@@ -4,6 +4,7 @@
 #include "model/Poly.h"
 #include "platform/CommandTable.h"
 #include "platform/MainWindow.h"
+#include "ui/Commands.h"
 #include "polytope4d/Element4D.h"
 
 #include <wx/frame.h>
@@ -21,10 +22,14 @@ void UpdateMenuText(wxUpdateUIEvent& event, int wording)
     const wxMenuItem* item = bar ? bar->FindItem(event.GetId()) : nullptr;
     if (!item)
         return;
-    const std::string text = item->GetItemLabel().utf8_string();
-    std::string reworded = text;
-    if (UseWording(reworded, wording, CurrentWordingModel()) && reworded != text)
-        event.SetText(wxString::FromUTF8(reworded));
+    // Reworded from the table's text, so that a word changed for one model comes back for the next.
+    const CommandInfo* command = GetCommandTable().Find(event.GetId());
+    std::string text = command && command->text ? command->text : item->GetItemLabel().utf8_string();
+    text = text.substr(0, text.find('\t'));
+    UseWording(text, wording, CurrentWordingModel());
+    const wxString label = wxString::FromUTF8(command ? CommandItemLabel(*command, text) : text);
+    if (label != item->GetItemLabel())
+        event.SetText(label);
 }
 }  // namespace
 

@@ -433,6 +433,7 @@ public:
     // and image of the selected face, or are hidden with it, as one undo step; false when nothing
     // changed.
     bool PaintLikeSelected(int x, int y, bool single);
+    bool PaintCellsLikeCurrent(int x, int y, bool single);
     // Painting again at the last mouse point while the left button holds it in the active pane.
     static void RepeatPaintingAtIdle();
     // The drag that sizes the faces at infinity of an infinite dual (on the pane's message line

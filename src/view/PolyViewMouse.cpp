@@ -212,6 +212,12 @@ std::string ModeText(int mode)
         text += " (without changing color)\nCtrl + Right-click --- Select a ";
         text += lower;
         text += " (without changing color)";
+        // Hiding and see-through work by example, which the lines above leave unsaid.
+        text += "\n\nTo hide: hide the selected ";
+        text += lower;
+        text += " (Ctrl+H), then click as above";
+        if (model4D)
+            text += "\nTo make see-through: select a see-through cell, then click as above";
         break;
     }
     case kMouseModeImage:

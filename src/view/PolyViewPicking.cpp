@@ -432,9 +432,10 @@ std::string CPolyView::IdentifyAt(int x, int y)
 bool CPolyView::PaintLikeSelected(int x, int y, bool single)
 {
     Poly* poly = GetCurrentPoly();
-    // Cells of a 4D model are painted with the 4D drawing.
-    if (!poly || poly->mPolytope)
+    if (!poly)
         return false;
+    if (poly->mPolytope)
+        return PaintCellsLikeCurrent(x, y, single);
     FaceVert* pattern = poly->GetSelectedFace();
     if (!pattern)
         return false;
@@ -475,6 +476,74 @@ bool CPolyView::PaintLikeSelected(int x, int y, bool single)
     return true;
 }
 
+namespace
+{
+bool PaintableCell(const Cell4D* cell)
+{
+    return cell && !(cell->mFlags & (Element4D::kHidden | Element4D::kCellNotShown));
+}
+}  // namespace
+
+bool CPolyView::PaintCellsLikeCurrent(int x, int y, bool single)
+{
+    Poly* poly = GetCurrentPoly();
+    Polytope4D* polytope = poly ? poly->mPolytope.get() : nullptr;
+    Cell4D* pattern = polytope ? polytope->GetCurrentCell(false) : nullptr;
+    if (!pattern)
+        return false;
+    PickRequest request;
+    request.kind = kPickFacesAndCells;
+    request.x = x;
+    request.y = y;
+    PickResult picked;
+    PickAt(request, &picked);
+    Hit4DElements hit;
+    HitTo4DElements(polytope, picked.kind, picked.index, hit);
+    Cell4D* cell = hit.cell;
+    if (!cell && hit.face)
+    {
+        // A face stands for the cell behind it that is not yet like the pattern.
+        for (int i = 0; i < hit.face->mNumCells && !cell; ++i)
+            if (PaintableCell(hit.face->mCells[i]) && hit.face->mCells[i]->mType != pattern->mType)
+                cell = hit.face->mCells[i];
+        for (int i = 0; i < hit.face->mNumCells && !cell; ++i)
+            if (PaintableCell(hit.face->mCells[i]))
+                cell = hit.face->mCells[i];
+    }
+    if (!cell)
+        return false;
+    poly->ClearSelection();
+    const bool hide = (pattern->mFlags & Element4D::kHidden) != 0;
+    std::vector<Cell4D*> targets;
+    const auto consider = [&](Cell4D* c) {
+        const bool done = hide ? (c->mFlags & Element4D::kHidden) != 0
+                               : c->mColor == pattern->mColor && c->mOpacity == pattern->mOpacity;
+        if (!done)
+            targets.push_back(c);
+    };
+    if (single || !cell->mType)
+        consider(cell);
+    else
+        for (Cell4D* c = cell->mType->mFirst; c; c = c->mNextOfType)
+            consider(c);
+    if (targets.empty())
+        return false;
+    AddColorAndImageUndo();
+    for (Cell4D* c : targets)
+    {
+        if (hide)
+            Cell4D::SetHidden(c, true);
+        else
+        {
+            Cell4D::SetColor(c, pattern->mColor);
+            // A see-through pattern makes the painted cells see-through too.
+            c->SetOpacity(pattern->mOpacity);
+        }
+    }
+    FaceColorsChanged(poly, true);
+    return true;
+}
+
 void CPolyView::RepeatPaintingAtIdle()
 {
     auto* view = dynamic_cast<CPolyView*>(NewView::GetActiveView());
@@ -483,9 +552,18 @@ void CPolyView::RepeatPaintingAtIdle()
     if (view->GetMouseAction() != 13)
         return;
     Poly* poly = GetCurrentPoly();
-    const FaceVert* pattern = poly ? poly->GetSelectedFace() : nullptr;
-    if (!pattern || (pattern->mFlags & FaceVert::kHidden))
-        return;
+    if (poly && poly->mPolytope)
+    {
+        const Cell4D* cell = poly->mPolytope->GetCurrentCell(false);
+        if (!cell || (cell->mFlags & Element4D::kHidden))
+            return;
+    }
+    else
+    {
+        const FaceVert* pattern = poly ? poly->GetSelectedFace() : nullptr;
+        if (!pattern || (pattern->mFlags & FaceVert::kHidden))
+            return;
+    }
     const wxPoint at = NewView::GetLastMousePoint();
     view->PaintLikeSelected(at.x, at.y, (NewView::GetModifierState() & kCtrl) != 0);
 }

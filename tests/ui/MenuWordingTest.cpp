@@ -9,6 +9,7 @@
 #include "kernel/ScriptedServices.h"
 #include "library/LibraryLookup.h"
 #include "model/Edge.h"
+#include "model/ColorSchemes.h"
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/Vert.h"
@@ -212,6 +213,52 @@ TEST_F(MenuWordingTest, UpdateHandlersRewordTheirItemFromTheMenu)
     UpdateFaceCellMenuText(face);
     EXPECT_TRUE(face.GetSetText());
     EXPECT_EQ(face.GetText(), "&Cell");
+}
+
+// The basic schemes name cells for a 4D model and tick the scheme that colours it: under Auto a
+// polytope of one part is coloured by cell type. A 3D model afterwards gets its own words back.
+TEST_F(MenuWordingTest, BasicSchemeItemsFollowTheModelBackAndForth)
+{
+    const uint32_t saved = FaceColorScheme();
+    const int kSchemes[] = {kCmdSchemeSingleColor, kCmdSchemeBySides, kCmdSchemeByFaceType, kCmdSchemeAlongSection,
+                            kCmdSchemePerFace};
+    const auto checked = [this, &kSchemes] {
+        mFrame->GetMenuBar()->UpdateMenus();
+        std::string ticks;
+        for (int id : kSchemes)
+            ticks += mFrame->GetMenuBar()->FindItem(id)->IsChecked() ? '1' : '0';
+        return ticks;
+    };
+    const auto expectWords = [this](const char* bySides, const char* byType, const char* perFace) {
+        EXPECT_EQ(UpdatedLabel(kCmdSchemeBySides), bySides);
+        EXPECT_EQ(UpdatedLabel(kCmdSchemeByFaceType), byType);
+        EXPECT_EQ(UpdatedLabel(kCmdSchemePerFace), perFace);
+    };
+
+    FaceColorScheme() = (saved & ~kFaceColorBasicMask) | kFaceColorAuto;
+    expectWords("Color Faces by &Number of Sides", "Color by &Face Type", "Color per Face (&Unless Parallel)");
+    EXPECT_EQ(checked(), "00000");
+    FaceColorScheme() = (saved & ~kFaceColorBasicMask) | kFaceColorBySides;
+    EXPECT_EQ(checked(), "01000");
+    FaceColorScheme() = (saved & ~kFaceColorBasicMask) | kFaceColorAuto;
+
+    Current().SetPolytope4D(std::make_unique<Polytope4D>(), 0);
+    expectWords("Color Cells by &Number of Sides", "Color by &Cell Type", "Color per Cell (&Unless Parallel)");
+    EXPECT_EQ(checked(), "00100");
+    FaceColorScheme() = (saved & ~kFaceColorBasicMask) | kFaceColorBySides;
+    EXPECT_EQ(checked(), "01000");
+
+    // An item whose label drifted is reworded from the table, not from what it shows.
+    mFrame->GetMenuBar()->FindItem(kCmdSchemePerFace)->SetItemLabel("stale");
+    wxUpdateUIEvent perFace(kCmdSchemePerFace);
+    UpdateFaceCellMenuText(perFace);
+    EXPECT_EQ(perFace.GetText(), "Color per Cell (&Unless Parallel)");
+
+    Current().SetPolytope4D(nullptr, 0);
+    FaceColorScheme() = (saved & ~kFaceColorBasicMask) | kFaceColorAuto;
+    expectWords("Color Faces by &Number of Sides", "Color by &Face Type", "Color per Face (&Unless Parallel)");
+    EXPECT_EQ(checked(), "00000");
+    FaceColorScheme() = saved;
 }
 
 TEST_F(MenuWordingTest, AHighlightedItemShowsItsPromptInTheStatusBar)

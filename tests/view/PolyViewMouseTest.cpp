@@ -552,7 +552,8 @@ TEST_F(PolyViewMouseTest, EachModeShowsItsHelpInTheActivePane)
         {kMouseModeColorFaces,
          "COLOR/HIDE FACES MODE\n\nShift + Left-click --- Color/hide all faces of selected type same as previous\n"
          "Ctrl + Left-click --- Color/hide selected face only same as previous\nShift + Right-click --- Select a "
-         "face (without changing color)\nCtrl + Right-click --- Select a face (without changing color)" +
+         "face (without changing color)\nCtrl + Right-click --- Select a face (without changing color)\n\nTo hide: "
+         "hide the selected face (Ctrl+H), then click as above" +
              esc},
         {kMouseModeImage,
          "IMAGE MODE (See also \"Image\" menu)\n\nShift + Left-drag --- Move image\nShift + Right-drag --- Scale "
@@ -589,6 +590,10 @@ TEST_F(PolyViewMouseTest, EachModeShowsItsHelpInTheActivePane)
     CPolyView::SetMouseMode(kMouseModeColorFaces);
     EXPECT_EQ(pane->GetMessage().rfind("COLOR/HIDE CELLS MODE\n\nShift + Left-click --- Color/hide all cells of", 0),
               0u);
+    EXPECT_NE(pane->GetMessage().find("\n\nTo hide: hide the selected cell (Ctrl+H), then click as above\nTo make "
+                                      "see-through: select a see-through cell, then click as above\nEsc"),
+              std::string::npos)
+        << pane->GetMessage();
     GetCurrentPoly()->mPolytope.reset();
     pane->SetViewType(kViewTypeFacetPreview, false);
     CPolyView::SetMouseMode(kMouseModeFaceting);

@@ -6,6 +6,7 @@
 #include "document/UndoList.h"
 #include "document/WholeModelUndo.h"
 #include "kernel/PickedPoints.h"
+#include "model/ElementDisplayOptions.h"
 #include "kernel/SceneParameters.h"
 #include "kernel/Transform3D.h"
 #include "kernel/UnitSettings.h"
@@ -1177,5 +1178,57 @@ TEST_F(Polytope4DPaneTest, MorphPanesTurnTheTesseractIntoThe16Cell)
         EXPECT_STREQ(mPane->GetPlaceholderText(), "This morph is not available for 4D polytopes.");
     }
     GetSceneParameters().morphRatio = savedRatio;
+}
+
+// Color/Hide Cells mode: the current cell is the pattern; Ctrl+click paints the cell clicked,
+// Shift+click every cell of its type; a see-through pattern passes its opacity on, a hidden one hides.
+TEST_F(Polytope4DPaneTest, ColorHideCellsModePaintsSeeThroughAndHidesLikeTheCurrentCell)
+{
+    Polytope4D* p = Polytope();
+    Cell4D* far = CellFacing(false);
+    Cell4D* near = CellFacing(true);
+    ASSERT_TRUE(p && far && near);
+    RunCommand(kCmdModeColorFaces);
+    ASSERT_EQ(GetMouseMode(), kMouseModeColorFaces);
+    DrawAndRead(mPane);
+    const wxPoint onFar = FarCubeFacePixel(far);
+    const auto makePattern = [&](uint32_t color) {
+        GetSelection4D() = Selection4D();
+        Cell4D::MakeCurrent(near);
+        Cell4D::SetColor(near, color);
+        ASSERT_EQ(p->GetCurrentCell(false), near);
+    };
+    std::vector<uint32_t> before;
+    for (Element4D* e = p->mFirstCell; e; e = e->next)
+        before.push_back(e->mColor);
+
+    makePattern(0x123456);
+    const int steps = GetUndoStepCount();
+    ClickWith(mPane, WXK_CONTROL, onFar, wxMOUSE_BTN_LEFT, [&] { return far->mColor == 0x123456u; });
+    EXPECT_EQ(GetUndoStepCount(), steps + 1);
+    for (Element4D* e = p->mFirstCell; e; e = e->next)
+    {
+        if (e != far && e != near)
+        {
+            EXPECT_EQ(e->mColor, before[size_t(Cell4D::GetIndex(Element4D::AsCell(e)))]) << "cell " << e->mIndex;
+        }
+    }
+
+    makePattern(0x0A0B0C);
+    near->SetOpacity(0.5f);
+    ClickWith(mPane, WXK_SHIFT, onFar, wxMOUSE_BTN_LEFT, [&] { return far->mColor == 0x0A0B0Cu; });
+    int painted = 0;
+    for (Cell4D* c = far->mType->mFirst; c; c = c->mNextOfType, ++painted)
+    {
+        EXPECT_EQ(c->mColor, 0x0A0B0Cu) << "cell " << c->mIndex;
+        EXPECT_FLOAT_EQ(c->mOpacity, 0.5f) << "cell " << c->mIndex;
+    }
+    EXPECT_EQ(painted, far->mType->mCount);
+
+    near->SetOpacity(1.0f);
+    makePattern(0x0A0B0C);
+    Cell4D::SetHidden(near, true);
+    ClickWith(mPane, WXK_CONTROL, onFar, wxMOUSE_BTN_LEFT, [&] { return (far->mFlags & Element4D::kHidden) != 0; });
+    Cell4D::SetHidden(near, false);
 }
 }  // namespace polytope_4d_pane_test
