@@ -23,6 +23,9 @@ public:
     virtual void SetRotation4D(const Mat4& rotation) = 0;
     // Fits the pane to its model before its next frame (1 allowing for rotation, 3 tight).
     virtual void RequestFit(int /*mode*/) {}
+    // The model has arrived: a pane whose size changed while it grew in is fitted again, since
+    // its fits then measured a model still growing.
+    virtual void ModelArrived() {}
     // Rebuilds the caption's title from the model's names.
     virtual void UpdateTitle() {}
 };

@@ -186,6 +186,10 @@ void CPolyDoc::FinishTransition(ModelRecord* record)
     {
         p.mTransitionProgress = 1.0;
         p.mDisplayScale = p.mScaleTarget;
+        if (record == GetCurrentRecord())
+            for (NewView* v = NewView::GetFirstView(); v; v = v->next)
+                if (auto* state = dynamic_cast<ModelViewState*>(v))
+                    state->ModelArrived();
         if (IsImplodeType(p.mTransition.type))
         {
             for (ModelViewRecord& block : record->mViews)

@@ -406,6 +406,14 @@ void CPolyView::RequestFit(int mode)
     NewView::Invalidate(this, true);
 }
 
+void CPolyView::ModelArrived()
+{
+    if (!mResizedWhileArriving)
+        return;
+    mResizedWhileArriving = false;
+    RequestFit(1);
+}
+
 int CPolyView::PushBlendMode(int mode)
 {
     ++mBlendDepth;

@@ -58,6 +58,7 @@ public:
     bool GetShownSide(bool& dual) const;
     // Unless fits are suspended: 1 fit allowing for rotation, 3 tight fit, done before the next frame.
     void RequestFit(int mode) override;
+    void ModelArrived() override;
     int GetPendingFit() const { return mPendingFit; }
     // The camera stays as it is: a camera read from a file is not fitted over.
     void CancelFit() { mPendingFit = 0; }
@@ -341,6 +342,7 @@ private:
     int mViewType = -1;
     int mPendingFit = 0;
     float mFittedZoom2D = -1.0f;  // a flat pane's zoom right after its last fit
+    bool mResizedWhileArriving = false;
     bool mAimFoldingNet = false;  // the Folding Net pane is due its default view
     const void* mAimedMesh = nullptr;  // the mesh whose net it was last aimed at, and the axes then
     Vec3D mAimedBackward{0, 0, 0}, mAimedUp{0, 0, 0};

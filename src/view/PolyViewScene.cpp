@@ -202,6 +202,10 @@ void CPolyView::PrepareForDraw()
 void CPolyView::OnClientResized()
 {
     OpenGLView::OnClientResized();
+    // A window placed by the window system while the first model grows in is sized after its
+    // panes were fitted to a model still growing.
+    if (const Poly* poly = GetCurrentPoly(); poly && poly->InTransition() && poly->mIncoming)
+        mResizedWhileArriving = true;
     // A zoom the user chose stays; the fit is made again only while nothing changed it.
     if (!Is3D() && (DrawsDiagram(mViewType) || mViewType == kViewTypeNet2D) && Get2DZoom() == mFittedZoom2D &&
         GetWidth() > 0 && GetHeight() > 0)

@@ -223,6 +223,59 @@ TEST_F(OpenCommandsTest, UndoingTheNextModelBringsBackTheTextsAndPicturesOfTheOn
     }
 }
 
+// Panes sized while a model grows in (the window system placing the window at start, scroll bars
+// coming and going) kept fits made of a model still growing: at start the net pane lost its net
+// and the model pane overflowed. Once the model has arrived each pane shows what a fresh fit
+// gives, with the window resized meanwhile or not.
+TEST_F(OpenCommandsTest, APaneResizedWhileAModelGrowsInIsFittedWhenItHasArrived)
+{
+    GetDocumentSettings().enableTransitions = true;
+    for (int i = 0; i < kTransitionOccasionCount; ++i)
+    {
+        GetTransitionOccasions()[i].type = TransitionSettings::kTypeShrinkGrow;
+        GetTransitionOccasions()[i].duration = 5.0;
+    }
+    auto fitted = [this](ModelPane* pane) {
+        mDocument->FinishAllTransitions();
+        pane->RequestFit(1);
+        pane->Refresh();
+        Pump();
+    };
+    ModelPane* net = nullptr;
+    ModelPane* model = nullptr;
+    for (ModelPane* pane : Panes())
+    {
+        if (pane && pane->GetViewType() == kViewTypeNet2D)
+            net = pane;
+        if (pane && pane->GetViewType() == kViewTypePoly)
+            model = pane;
+    }
+    ASSERT_TRUE(net && model);
+    for (const bool resized : {false, true})
+    {
+        SCOPED_TRACE(resized ? "window resized while arriving" : "window left alone");
+        ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry(resized ? "Cube" : "Octahedron", nullptr, false)));
+        ASSERT_TRUE(Current().mIncoming && Current().InTransition());
+        Pump();
+        if (resized)
+        {
+            mFrame->SetSize(940, 740);
+            PumpEventsUntil([this] { return mFrame->GetSize() == wxSize(940, 740); });
+            Pump();
+        }
+        mDocument->FinishAllTransitions();
+        net->Refresh();
+        model->Refresh();
+        Pump();
+        const float zoom = net->Get2DZoom();
+        const Vec3D eye = model->GetEye();
+        fitted(net);
+        fitted(model);
+        EXPECT_NEAR(net->Get2DZoom(), zoom, 1e-4 * zoom);
+        EXPECT_NEAR(Vec3Length(model->GetEye()), Vec3Length(eye), 1e-6);
+    }
+}
+
 TEST_F(OpenCommandsTest, ARecentFileThatWasDeletedLeavesTheMenu)
 {
     const std::string kept = WriteCube("kept.orva");
