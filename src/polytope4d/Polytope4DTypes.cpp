@@ -403,19 +403,34 @@ struct BelowLists
     }
 };
 
-// True when two of the listed elements have the same elements below them: coincident edges or faces.
+// True when two of the listed elements have the same elements below them: coincident faces. Sets
+// are compared by a sum of mixed indices; only those whose top bits meet another's are sorted, as
+// sorting all of them cost more than the rest of the check.
 bool AnyTwoAlikeBelow(const BelowLists& lists)
 {
+    constexpr int kBits = 22;
     std::vector<uint64_t> sets(lists.start.size() - 1);
+    std::vector<uint64_t> seen(size_t(1) << (kBits - 6)), seenTwice(size_t(1) << (kBits - 6));
     for (size_t i = 0; i < sets.size(); ++i)
     {
         uint64_t h = 0;
         for (uint32_t j = lists.start[i]; j < lists.start[i + 1]; ++j)
             h += MixClass(lists.items[j]);
         sets[i] = h;
+        const uint64_t slot = h >> (64 - kBits);
+        const uint64_t bit = uint64_t(1) << (slot & 63);
+        seenTwice[slot >> 6] |= seen[slot >> 6] & bit;
+        seen[slot >> 6] |= bit;
     }
-    std::sort(sets.begin(), sets.end());
-    return std::adjacent_find(sets.begin(), sets.end()) != sets.end();
+    std::vector<uint64_t> candidates;
+    for (uint64_t h : sets)
+    {
+        const uint64_t slot = h >> (64 - kBits);
+        if (seenTwice[slot >> 6] & (uint64_t(1) << (slot & 63)))
+            candidates.push_back(h);
+    }
+    std::sort(candidates.begin(), candidates.end());
+    return std::adjacent_find(candidates.begin(), candidates.end()) != candidates.end();
 }
 
 // Renumbers hashes densely, in order of first appearance. Open addressing sized by the classes, which
@@ -561,13 +576,13 @@ void Polytope4D::SplitTypesByNeighbourhood()
     // Where elements coincide, which of two coincident faces a cell took, or which of two coincident
     // vertices an edge, was the completion's choice and no property of the model: the neighbourhoods
     // would tell apart elements the model does not, and every split would spread. Such polytopes keep
-    // the types of their measures.
+    // the types of their measures. (Edges are one per pair of vertices.)
     for (Vert4D* vert = FirstVert(*this); vert; vert = Next(vert))
     {
         if (vert->mNextCoincident)
             return;
     }
-    if (AnyTwoAlikeBelow(below[1]) || AnyTwoAlikeBelow(below[2]))
+    if (AnyTwoAlikeBelow(below[2]))
         return;
 
     // Alike elements have alike neighbours: split the classes by the classes of the neighbours until

@@ -414,6 +414,15 @@ TEST_F(Prisms4DTest, TheTypesOfTheTruncatedTetrahedronPrismAreItsOrbits)
     EXPECT_EQ(SortedTypeCounts(prism->mFirstFaceType), (std::vector<int>{6, 8, 8, 12}));
     EXPECT_EQ(SortedTypeCounts(prism->mFirstCellType), (std::vector<int>{2, 4, 4}));
     EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
+
+    // The small complex icosidodecahedron's faces coincide in pairs, and which of two a cell takes is
+    // no property of the model; its 12 vertices, at the icosahedron's, stay one orbit in the prism
+    // (which is reported open).
+    std::unique_ptr<Poly> complex = BuildRow(FindRow("Small Complex Icosidodecahedron, Type I"));
+    ASSERT_NE(complex, nullptr);
+    std::unique_ptr<Polytope4D> complexPrism = Create4DPrism(complex.get(), 3);
+    ASSERT_NE(complexPrism, nullptr);
+    EXPECT_EQ(SortedTypeCounts(complexPrism->mFirstVertType), (std::vector<int>{24}));
 }
 
 // On big spheres the elements of different orbits differ in their measures by less than any
