@@ -111,11 +111,6 @@ void GroupByKey(std::vector<TypeKey<Elem, NumCounts, NumMeasures>>& items, doubl
         const auto last = items.begin() + std::ptrdiff_t(range.end);
         if (range.level == NumMeasures)
         {
-            // By the last measure as it stands, then in list order; the chain then runs the other way.
-            std::sort(first, last, [](const Key& a, const Key& b) { return a.listPosition < b.listPosition; });
-            std::stable_sort(first, last, [](const Key& a, const Key& b) {
-                return a.measures[NumMeasures - 1] < b.measures[NumMeasures - 1];
-            });
             Type* type = new Type;
             ListAppend(type, head, tail);
             for (auto it = first; it != last; ++it)
@@ -123,6 +118,9 @@ void GroupByKey(std::vector<TypeKey<Elem, NumCounts, NumMeasures>>& items, doubl
             continue;
         }
         const size_t m = range.level;
+        // Members go by the last measure as it stands, then in list order (their chain the other way).
+        if (m + 1 == NumMeasures)
+            std::sort(first, last, [](const Key& a, const Key& b) { return a.listPosition < b.listPosition; });
         std::stable_sort(first, last, [m](const Key& a, const Key& b) { return a.measures[m] < b.measures[m]; });
         // Pushed last piece first, so that the pieces come off the stack in ascending order.
         size_t pieceEnd = range.end;
