@@ -62,6 +62,7 @@ class ElementType4D : public LinkNode<Self>
 public:
     Elem* mFirst = nullptr;
     int32_t mCount = 0;
+    int32_t mIndex = -1;  // position in its type list, current once the type steps are done
 
     // Pushes the element at the head of the member chain.
     void AddMember(Elem* elem)

@@ -70,12 +70,15 @@ bool Polytope4D::FinishPolytope(const char* progressCaption)
     SetNumWraps();
     FindCoincidentVerts();
     FindCorealmicCells();
+    const bool typesKept = mFirstCellType && mFirstVertType && mFirstFaceType && mFirstEdgeType;
     SetCellTypes();
     SetVertTypes();
     if (cancelled())
         return false;
     SetFaceTypes();
     SetEdgeTypes();
+    if (!typesKept)
+        SplitTypesByNeighbourhood();
     if (cancelled())
         return false;
     FindParts();

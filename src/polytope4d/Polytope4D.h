@@ -159,6 +159,8 @@ public:
     void SetVertTypes();
     void SetFaceTypes();
     void SetEdgeTypes();
+    // Splits the types until alike elements have alike neighbours.
+    void SplitTypesByNeighbourhood();
     void FindParts();
     void CheckOrientability();
     void CalcMidRadius();

@@ -10,6 +10,7 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -17,9 +18,11 @@
 // cells and the four kinds of element type; and the rarest type, which the automatic projection
 // direction looks along.
 //
-// Sorting: every order here compares with tolerances, which is no strict weak order. The sorts are
-// stable merge sorts, which never read outside the range whatever the comparisons answer, and leave
-// elements that compare equal in list order; groups are then formed against each group's first.
+// Sorting: the orders of vertices and hyperplanes compare with tolerances, which is no strict weak
+// order. The sorts are stable merge sorts, which never read outside the range whatever the
+// comparisons answer, and leave elements that compare equal in list order; runs are then formed
+// against each run's first. Types are grouped by chained steps instead (GroupByKey), then split by
+// their neighbourhoods.
 
 using namespace Lists4D;
 
@@ -48,80 +51,103 @@ void LinkRing(Elem* const* run, size_t count, Elem* Elem::*link)
         run[i]->*link = run[(i + 1) % count];
 }
 
-// Sorts the keyed elements and appends one type per group, in sorted order: each group starts a
-// new type and takes the elements that `same` finds alike to its first.
-template <class Type, class Item, class Less, class Same>
-void GroupIntoTypes(std::vector<Item>& items, Less less, Same same, Type*& head, Type*& tail)
+// Sets each type's position in its list.
+template <class Type>
+void NumberTypes(Type* first)
 {
-    std::stable_sort(items.begin(), items.end(), less);
-    Type* type = nullptr;
-    const Item* leader = nullptr;
-    for (const Item& item : items)
-    {
-        if (!leader || !same(*leader, item))
-        {
-            type = new Type;
-            ListAppend(type, head, tail);
-            leader = &item;
-        }
-        type->AddMember(item.elem);
-    }
+    int32_t i = 0;
+    for (Type* t = first; t; t = t->next)
+        t->mIndex = i++;
 }
 
-// What tells alike elements apart: counts compared exactly, then measures within tol (the last one sorted
-// as it stands).
+// What tells alike elements apart: counts compared exactly, then measures within tol.
 template <class Elem, size_t NumCounts, size_t NumMeasures>
 struct TypeKey
 {
     Elem* elem;
     std::array<int, NumCounts> counts;
     std::array<double, NumMeasures> measures;
+    uint32_t listPosition = 0;
 };
 
+// Appends one type per group, groups in ascending order of their keys. Equal counts, then measure by
+// measure, values joined by steps of at most tol: a tolerance applied to a group's first member is no
+// equivalence, and split symmetric elements whose values lay either side of that first member's
+// reach. Chained steps never split them, so the neighbourhood step after can only split further.
+// The sorts are stable merge sorts, which stay in the
+// range even where a NaN answers every comparison false.
 template <class Elem, size_t NumCounts, size_t NumMeasures, class Type>
 void GroupByKey(std::vector<TypeKey<Elem, NumCounts, NumMeasures>>& items, double tol, Type*& head, Type*& tail)
 {
     using Key = TypeKey<Elem, NumCounts, NumMeasures>;
-    GroupIntoTypes(
-        items,
-        [tol](const Key& a, const Key& b) {
-            if (a.counts != b.counts)
-                return a.counts < b.counts;
-            for (size_t i = 0; i + 1 < NumMeasures; ++i)
+    for (size_t i = 0; i < items.size(); ++i)
+        items[i].listPosition = uint32_t(i);
+    std::stable_sort(items.begin(), items.end(), [](const Key& a, const Key& b) {
+        if (a.counts != b.counts)
+            return a.counts < b.counts;
+        return a.measures[0] < b.measures[0];
+    });
+    // Ranges [begin, end) of items still to split by the measure at `level`; a range past the last
+    // measure is a type. The first measure is sorted already.
+    struct Range
+    {
+        size_t begin, end, level;
+    };
+    std::vector<Range> stack;
+    for (size_t i = items.size(); i > 0;)
+    {
+        size_t j = i - 1;
+        while (j > 0 && items[j - 1].counts == items[j].counts &&
+               WithinTol(items[j].measures[0], items[j - 1].measures[0], tol))
+            --j;
+        stack.push_back({j, i, 1});
+        i = j;
+    }
+    while (!stack.empty())
+    {
+        const Range range = stack.back();
+        stack.pop_back();
+        const auto first = items.begin() + std::ptrdiff_t(range.begin);
+        const auto last = items.begin() + std::ptrdiff_t(range.end);
+        if (range.level == NumMeasures)
+        {
+            Type* type = new Type;
+            ListAppend(type, head, tail);
+            for (auto it = first; it != last; ++it)
+                type->AddMember(it->elem);
+            continue;
+        }
+        const size_t m = range.level;
+        // Members go by the last measure as it stands, then in list order (their chain the other way).
+        if (m + 1 == NumMeasures)
+            std::sort(first, last, [](const Key& a, const Key& b) { return a.listPosition < b.listPosition; });
+        std::stable_sort(first, last, [m](const Key& a, const Key& b) { return a.measures[m] < b.measures[m]; });
+        // Pushed last piece first, so that the pieces come off the stack in ascending order.
+        size_t pieceEnd = range.end;
+        for (size_t i = range.end - 1; i > range.begin; --i)
+        {
+            if (!WithinTol(items[i].measures[m], items[i - 1].measures[m], tol))
             {
-                if (!WithinTol(a.measures[i], b.measures[i], tol))
-                    return a.measures[i] < b.measures[i];
+                stack.push_back({i, pieceEnd, m + 1});
+                pieceEnd = i;
             }
-            return a.measures[NumMeasures - 1] < b.measures[NumMeasures - 1];
-        },
-        [tol](const Key& lead, const Key& x) {
-            if (x.counts != lead.counts)
-                return false;
-            for (size_t i = 0; i < NumMeasures; ++i)
-            {
-                if (!WithinTol(x.measures[i], lead.measures[i], tol))
-                    return false;
-            }
-            return true;
-        },
-        head, tail);
+        }
+        stack.push_back({range.begin, pieceEnd, m + 1});
+    }
+    NumberTypes(head);
 }
 
 // The 0-based position of each element's type record in its list, by the element's index (the
-// indices must be current); -1 for an element of no type. Read per element, a map keyed by type
-// cost a miss or two per lookup on a polytope with a type for almost every element.
-template <class Type>
-std::vector<int> TypePositionsByIndex(const Type* first, int count)
+// indices must be current); -1 for an element of no type. Read in list order: the chains of members
+// of big types interleave, and following them missed the cache at every member.
+template <class Elem>
+std::vector<int> TypePositionsByIndex(Elem* first, int count)
 {
     std::vector<int> positions(size_t(std::max(count, 0)), -1);
-    int i = 0;
-    for (const Type* t = first; t; t = t->next, ++i)
+    for (const Elem* e = first; e; e = Next(e))
     {
-        for (const auto* e = t->mFirst; e; e = e->mNextOfType)
-        {
-            if (e->mIndex >= 0 && e->mIndex < count)
-                positions[size_t(e->mIndex)] = i;
-        }
+        if (e->mType && e->mIndex >= 0 && e->mIndex < count)
+            positions[size_t(e->mIndex)] = e->mType->mIndex;
     }
     return positions;
 }
@@ -294,7 +320,7 @@ void Polytope4D::SetEdgeTypes()
     if (mFirstEdgeType)
         return;
     EnsureIndices(Element4D::kVertKind);
-    const std::vector<int> vertTypes = TypePositionsByIndex(mFirstVertType, mNumVerts);
+    const std::vector<int> vertTypes = TypePositionsByIndex(FirstVert(*this), mNumVerts);
     std::vector<TypeKey<Edge4D, 4, 1>> items;
     for (Edge4D* edge = FirstEdge(*this); edge; edge = Next(edge))
     {
@@ -322,7 +348,7 @@ void Polytope4D::SetFaceTypes()
     if (mFirstFaceType)
         return;
     EnsureIndices(Element4D::kCellKind);
-    const std::vector<int> cellTypes = TypePositionsByIndex(mFirstCellType, mNumCells);
+    const std::vector<int> cellTypes = TypePositionsByIndex(FirstCell(*this), mNumCells);
     std::vector<TypeKey<Face4D, 5, 1>> items;
     for (Face4D* face = FirstFace(*this); face; face = Next(face))
     {
@@ -342,6 +368,314 @@ void Polytope4D::SetFaceTypes()
         items.push_back({face, {face->mNumSides, face->mNumCells, signature, first, second}, {Vec4LengthSq(centre)}});
     }
     GroupByKey(items, kTol, mFirstFaceType, mLastFaceType);
+}
+
+namespace
+{
+constexpr uint64_t kFromBelow = 0x51ED270B27AF5A3Dull;
+constexpr uint64_t kFromAbove = 0xA24BAED4963EE407ull;
+
+uint64_t MixClass(uint64_t x)
+{
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+// The elements of the kind below each element of a kind, by index: the vertices of the edges, the
+// edges of the faces, the faces of the cells. Read one way it also gives the kind above.
+struct BelowLists
+{
+    std::vector<uint32_t> start{0}, items;
+
+    template <class Lower>
+    void Add(Lower* const* lower, int numLower)
+    {
+        for (int i = 0; lower && i < numLower; ++i)
+        {
+            if (lower[i] && lower[i]->mIndex >= 0)
+                items.push_back(uint32_t(lower[i]->mIndex));
+        }
+        start.push_back(uint32_t(items.size()));
+    }
+};
+
+// True when two of the listed elements have the same elements below them: coincident faces. Sets
+// are compared by a sum of mixed indices; only those whose top bits meet another's are sorted, as
+// sorting all of them cost more than the rest of the check.
+bool AnyTwoAlikeBelow(const BelowLists& lists)
+{
+    constexpr int kBits = 22;
+    std::vector<uint64_t> sets(lists.start.size() - 1);
+    std::vector<uint64_t> seen(size_t(1) << (kBits - 6)), seenTwice(size_t(1) << (kBits - 6));
+    for (size_t i = 0; i < sets.size(); ++i)
+    {
+        uint64_t h = 0;
+        for (uint32_t j = lists.start[i]; j < lists.start[i + 1]; ++j)
+            h += MixClass(lists.items[j]);
+        sets[i] = h;
+        const uint64_t slot = h >> (64 - kBits);
+        const uint64_t bit = uint64_t(1) << (slot & 63);
+        seenTwice[slot >> 6] |= seen[slot >> 6] & bit;
+        seen[slot >> 6] |= bit;
+    }
+    std::vector<uint64_t> candidates;
+    for (uint64_t h : sets)
+    {
+        const uint64_t slot = h >> (64 - kBits);
+        if (seenTwice[slot >> 6] & (uint64_t(1) << (slot & 63)))
+            candidates.push_back(h);
+    }
+    std::sort(candidates.begin(), candidates.end());
+    return std::adjacent_find(candidates.begin(), candidates.end()) != candidates.end();
+}
+
+// Renumbers hashes densely, in order of first appearance. Open addressing sized by the classes, which
+// are few beside the elements: the table stays in cache.
+class ClassNumbering
+{
+public:
+    void Reset()
+    {
+        mKeys.assign(1024, 0);
+        mIds.assign(1024, UINT32_MAX);
+        mNext = 0;
+    }
+    uint32_t IdOf(uint64_t key)
+    {
+        if (2 * size_t(mNext) >= mIds.size())
+            Grow();
+        const size_t mask = mKeys.size() - 1;
+        for (size_t slot = size_t(key) & mask;; slot = (slot + 1) & mask)
+        {
+            if (mIds[slot] == UINT32_MAX)
+            {
+                mKeys[slot] = key;
+                return mIds[slot] = mNext++;
+            }
+            if (mKeys[slot] == key)
+                return mIds[slot];
+        }
+    }
+    uint32_t Count() const { return mNext; }
+
+private:
+    void Grow()
+    {
+        std::vector<uint64_t> keys(2 * mKeys.size(), 0);
+        std::vector<uint32_t> ids(2 * mIds.size(), UINT32_MAX);
+        const size_t mask = keys.size() - 1;
+        for (size_t i = 0; i < mIds.size(); ++i)
+        {
+            if (mIds[i] == UINT32_MAX)
+                continue;
+            size_t slot = size_t(mKeys[i]) & mask;
+            while (ids[slot] != UINT32_MAX)
+                slot = (slot + 1) & mask;
+            keys[slot] = mKeys[i];
+            ids[slot] = mIds[i];
+        }
+        mKeys.swap(keys);
+        mIds.swap(ids);
+    }
+
+    std::vector<uint64_t> mKeys;
+    std::vector<uint32_t> mIds;
+    uint32_t mNext = 0;
+};
+
+// The position of each element's type, by index; one past the last type for an element of none.
+template <class Elem, class Type>
+std::vector<uint32_t> InitialClasses(Elem* firstElem, int count, const Type* lastType, uint32_t& untyped)
+{
+    untyped = lastType ? uint32_t(lastType->mIndex + 1) : 0;
+    std::vector<uint32_t> classes(size_t(std::max(count, 0)), untyped);
+    for (const Elem* e = firstElem; e; e = Next(e))
+    {
+        if (e->mType && e->mIndex >= 0 && e->mIndex < count)
+            classes[size_t(e->mIndex)] = uint32_t(e->mType->mIndex);
+    }
+    return classes;
+}
+
+// Splits the types by the classes, which refine them; a type that does not split keeps its chain.
+// The piece of a split type's first element in list order keeps its record, the others follow it in
+// the order of their first elements, and members are chained last in the list first.
+template <class Type, class Elem>
+void SplitTypesByClass(Elem* firstElem, const std::vector<uint32_t>& typeOf, uint32_t numTypes,
+                       const std::vector<uint32_t>& classes, uint32_t numClasses, Type*& head, Type*& tail)
+{
+    std::vector<uint32_t> classOfType(numTypes, UINT32_MAX);
+    std::vector<char> splits(numTypes, 0);
+    for (size_t i = 0; i < typeOf.size(); ++i)
+    {
+        const uint32_t type = typeOf[i];
+        if (type >= numTypes)
+            continue;
+        if (classOfType[type] == UINT32_MAX)
+            classOfType[type] = classes[i];
+        else if (classOfType[type] != classes[i])
+            splits[type] = 1;
+    }
+    std::vector<Type*> records, lastPiece(numTypes, nullptr);
+    for (Type* t = head; t; t = t->next)
+    {
+        if (splits[records.size()])
+        {
+            t->mFirst = nullptr;
+            t->mCount = 0;
+        }
+        records.push_back(t);
+    }
+    std::vector<Type*> pieceOf(numClasses, nullptr);
+    for (Elem* e = firstElem; e; e = Next(e))
+    {
+        const size_t i = size_t(e->mIndex);
+        const uint32_t type = typeOf[i];
+        if (type >= numTypes || !splits[type])
+            continue;
+        Type*& piece = pieceOf[classes[i]];
+        if (!piece)
+        {
+            if (!lastPiece[type])
+                piece = records[type];
+            else
+            {
+                piece = new Type;
+                ListInsertBefore(lastPiece[type]->next, piece, head, tail);
+            }
+            lastPiece[type] = piece;
+        }
+        piece->AddMember(e);
+    }
+    NumberTypes(head);
+}
+}  // namespace
+
+void Polytope4D::SplitTypesByNeighbourhood()
+{
+    TraceScope trace("Polytope4D::SplitTypesByNeighbourhood");
+    for (uint32_t kind = Element4D::kVertKind; kind <= Element4D::kCellKind; ++kind)
+        EnsureIndices(kind);
+    // Lists 1 to 3, for the edges, faces and cells.
+    std::array<BelowLists, 4> below;
+    below[1].start.reserve(size_t(mNumEdges) + 1);
+    below[1].items.reserve(2 * size_t(mNumEdges));
+    for (Edge4D* edge = FirstEdge(*this); edge; edge = Next(edge))
+        below[1].Add(edge->mVerts, 2);
+    below[2].start.reserve(size_t(mNumFaces) + 1);
+    below[2].items.reserve(4 * size_t(mNumFaces));
+    for (Face4D* face = FirstFace(*this); face; face = Next(face))
+        below[2].Add(face->mEdges.get(), face->mNumSides);
+    below[3].start.reserve(size_t(mNumCells) + 1);
+    for (Cell4D* cell = FirstCell(*this); cell; cell = Next(cell))
+        below[3].Add(cell->mFaces.get(), cell->mNumFaces);
+    // Where elements coincide, which of two coincident faces a cell took, or which of two coincident
+    // vertices an edge, was the completion's choice and no property of the model: the neighbourhoods
+    // would tell apart elements the model does not, and every split would spread. Such polytopes keep
+    // the types of their measures. (Edges are one per pair of vertices.)
+    for (Vert4D* vert = FirstVert(*this); vert; vert = Next(vert))
+    {
+        if (vert->mNextCoincident)
+            return;
+    }
+    if (AnyTwoAlikeBelow(below[2]))
+        return;
+
+    // Alike elements have alike neighbours: split the classes by the classes of the neighbours until
+    // no class splits. Measures compared within a tolerance cannot tell apart elements whose measures
+    // differ by less than it, as on big geodesic models; the neighbourhood can. A symmetry maps
+    // neighbours to neighbours, so no class of symmetric elements ever splits.
+    std::array<uint32_t, 4> numTypes{};
+    const std::array<std::vector<uint32_t>, 4> typeOf = {
+        InitialClasses(FirstVert(*this), mNumVerts, mLastVertType, numTypes[0]),
+        InitialClasses(FirstEdge(*this), mNumEdges, mLastEdgeType, numTypes[1]),
+        InitialClasses(FirstFace(*this), mNumFaces, mLastFaceType, numTypes[2]),
+        InitialClasses(FirstCell(*this), mNumCells, mLastCellType, numTypes[3])};
+    std::array<std::vector<uint32_t>, 4> classes = typeOf;
+    std::array<uint32_t, 4> initialCounts{}, counts{};
+    ClassNumbering numbering;
+    for (size_t k = 0; k < 4; ++k)
+    {
+        numbering.Reset();
+        for (uint32_t c : classes[k])
+            numbering.IdOf(c);
+        initialCounts[k] = counts[k] = numbering.Count();
+    }
+    std::array<std::vector<uint64_t>, 4> hashes;
+    std::array<std::vector<uint64_t>, 4> own, fromBelow, fromAbove;
+    for (bool split = true; split;)
+    {
+        // The element's own class and a sum of mixed classes over its neighbours, which is the same in
+        // any order of them. Two different neighbourhoods meet in one 64-bit value with no likelihood
+        // worth a check.
+        for (size_t k = 0; k < 4; ++k)
+        {
+            own[k].resize(counts[k]);
+            fromBelow[k].resize(counts[k]);
+            fromAbove[k].resize(counts[k]);
+            for (uint32_t c = 0; c < counts[k]; ++c)
+            {
+                own[k][c] = MixClass(c);
+                fromBelow[k][c] = MixClass(c ^ kFromBelow);
+                fromAbove[k][c] = MixClass(c ^ kFromAbove);
+            }
+            hashes[k].resize(classes[k].size());
+            for (size_t i = 0; i < classes[k].size(); ++i)
+                hashes[k][i] = own[k][classes[k][i]];
+        }
+        for (size_t k = 1; k < 4; ++k)
+        {
+            const BelowLists& lists = below[k];
+            for (size_t i = 0; i + 1 < lists.start.size(); ++i)
+            {
+                const uint64_t up = fromAbove[k][classes[k][i]];
+                uint64_t h = 0;
+                for (uint32_t j = lists.start[i]; j < lists.start[i + 1]; ++j)
+                {
+                    const uint32_t n = lists.items[j];
+                    h += fromBelow[k - 1][classes[k - 1][n]];
+                    hashes[k - 1][n] += up;
+                }
+                hashes[k][i] += h;
+            }
+        }
+        split = false;
+        for (size_t k = 0; k < 4; ++k)
+        {
+            numbering.Reset();
+            for (size_t i = 0; i < hashes[k].size(); ++i)
+                classes[k][i] = numbering.IdOf(hashes[k][i]);
+            split = split || numbering.Count() > counts[k];
+            counts[k] = numbering.Count();
+        }
+    }
+    bool vertsSplit = false;
+    if (counts[0] > initialCounts[0])
+    {
+        SplitTypesByClass(FirstVert(*this), typeOf[0], numTypes[0], classes[0], counts[0], mFirstVertType, mLastVertType);
+        vertsSplit = true;
+    }
+    if (counts[1] > initialCounts[1])
+        SplitTypesByClass(FirstEdge(*this), typeOf[1], numTypes[1], classes[1], counts[1], mFirstEdgeType, mLastEdgeType);
+    if (counts[2] > initialCounts[2])
+        SplitTypesByClass(FirstFace(*this), typeOf[2], numTypes[2], classes[2], counts[2], mFirstFaceType, mLastFaceType);
+    if (counts[3] > initialCounts[3])
+        SplitTypesByClass(FirstCell(*this), typeOf[3], numTypes[3], classes[3], counts[3], mFirstCellType, mLastCellType);
+    if (!vertsSplit)
+        return;
+
+    // An edge's first end keeps the earlier vertex type, now that types may have split.
+    const std::vector<int> vertTypes = TypePositionsByIndex(FirstVert(*this), mNumVerts);
+    size_t i = 0;
+    for (Edge4D* edge = FirstEdge(*this); edge; edge = Next(edge), ++i)
+    {
+        // The list holds the ends in their order before this step.
+        const uint32_t* ends = below[1].items.data() + below[1].start[i];
+        if (below[1].start[i + 1] - below[1].start[i] == 2 && vertTypes[ends[1]] < vertTypes[ends[0]])
+            std::swap(edge->mVerts[0], edge->mVerts[1]);
+    }
 }
 
 namespace

@@ -282,6 +282,7 @@ TEST_F(FinishPolytopeTest, StepsRunInTheirOrderEachUnderItsTrace)
         "Polytope4D::SetVertTypes",
         "Polytope4D::SetFaceTypes",
         "Polytope4D::SetEdgeTypes",
+        "Polytope4D::SplitTypesByNeighbourhood",
         "Polytope4D::FindParts",
         "Polytope4D::CheckOrientability",
         "Polytope4D::CalcMidRadius",

@@ -3,6 +3,8 @@
 #include "kernel/Palette.h"
 #include "kernel/Progress.h"
 #include "kernel/ScriptedServices.h"
+#include "kernel/Vec3D.h"
+#include "kernel/Vec4D.h"
 #include "library/LibraryEntry.h"
 #include "model/CreatePoly.h"
 #include "model/Poly.h"
@@ -14,9 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -217,6 +223,237 @@ TEST_F(Prisms4DTest, ThePrismOfAGeodesicSphereHasThePrismCountsAndOrbits)
     EXPECT_EQ(TypeCounts(prism->mFirstEdgeType).size(), 20u + 10u);
     EXPECT_EQ(TypeCounts(prism->mFirstFaceType).size(), 15u + 20u);
     EXPECT_EQ(TypeCounts(prism->mFirstCellType).size(), 15u + 1u);
+    EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
+}
+
+namespace
+{
+struct UnionFind
+{
+    std::vector<int> parent;
+    explicit UnionFind(int n) : parent(size_t(n)) { std::iota(parent.begin(), parent.end(), 0); }
+    int Root(int i)
+    {
+        while (parent[size_t(i)] != i)
+            i = parent[size_t(i)] = parent[size_t(parent[size_t(i)])];
+        return i;
+    }
+    void Join(int a, int b) { parent[size_t(Root(a))] = Root(b); }
+    int CountRoots()
+    {
+        int n = 0;
+        for (int i = 0; i < int(parent.size()); ++i)
+            n += Root(i) == i;
+        return n;
+    }
+};
+
+using PointKey = std::array<long long, 4>;
+
+PointKey KeyOf(const Vec4D& p)
+{
+    return {std::llround(p.x * 1e6), std::llround(p.y * 1e6), std::llround(p.z * 1e6), std::llround(p.w * 1e6)};
+}
+
+Vec3D CrossOf(const Vec3D& a, const Vec3D& b)
+{
+    Vec3D c;
+    Vec3Cross(c, a, b);
+    return c;
+}
+
+Vec3D Scaled(const Vec3D& v, double s)
+{
+    return {v.x * s, v.y * s, v.z * s};
+}
+
+// The rows of the 3D map taking the frame (a, b, a x b) to (a2, b2, sign a2 x b2).
+std::array<Vec3D, 3> FrameMap(const Vec3D& a, const Vec3D& b, const Vec3D& a2, const Vec3D& b2, double sign)
+{
+    const Vec3D c = CrossOf(a, b);
+    const Vec3D c2 = Scaled(CrossOf(a2, b2), sign);
+    // The rows of the inverse of the matrix with columns a, b, c: cross products over the determinant.
+    const double det = Vec3Dot(a, CrossOf(b, c));
+    const Vec3D inv[3] = {Scaled(CrossOf(b, c), 1.0 / det), Scaled(CrossOf(c, a), 1.0 / det),
+                          Scaled(CrossOf(a, b), 1.0 / det)};
+    std::array<Vec3D, 3> rows;
+    for (int r = 0; r < 3; ++r)
+    {
+        for (int k = 0; k < 3; ++k)
+            rows[size_t(r)][k] = a2[r] * inv[0][k] + b2[r] * inv[1][k] + c2[r] * inv[2][k];
+    }
+    return rows;
+}
+
+std::vector<int> SortedVerts(Vert4D* const* verts, int count)
+{
+    std::vector<int> key;
+    for (int i = 0; i < count; ++i)
+        key.push_back(Vert4D::GetIndex(verts[i]));
+    std::sort(key.begin(), key.end());
+    return key;
+}
+
+// Orbits of the prism's vertices, edges, faces and cells under the prism of the icosahedral group with
+// inversion. Generators, found from the sphere's twelve five-valent corners a and a neighbouring corner b:
+// a turn about a, the half turn swapping a and b (two five-fold axes give the rotations), the mirror
+// through a and b, and the swap of the caps.
+std::array<UnionFind, 4> GeodesicPrismOrbits(Polytope4D& prism)
+{
+    std::vector<Vec3D> corners;
+    for (int i = 0; i < prism.mNumVerts; ++i)
+    {
+        const Vert4D* vert = prism.GetVert(i);
+        if (vert->mPos.w > 0.0 && vert->mNumEdges == 6)
+            corners.push_back({vert->mPos.x, vert->mPos.y, vert->mPos.z});
+    }
+    EXPECT_EQ(corners.size(), 12u);
+    const Vec3D a = corners[0];
+    std::vector<Vec3D> near;
+    for (size_t i = 1; i < corners.size(); ++i)
+        near.push_back(corners[i]);
+    std::sort(near.begin(), near.end(),
+              [&](const Vec3D& p, const Vec3D& q) { return Vec3Distance(p, a) < Vec3Distance(q, a); });
+    const Vec3D b = near[0], b1 = near[1];
+    std::vector<std::array<Vec3D, 3>> maps = {FrameMap(a, b, a, b1, 1.0), FrameMap(a, b, b, a, 1.0),
+                                              FrameMap(a, b, a, b, -1.0), FrameMap(a, b, a, b, 1.0)};
+
+    std::map<PointKey, int> vertAt;
+    for (int i = 0; i < prism.mNumVerts; ++i)
+        vertAt[KeyOf(prism.GetVert(i)->mPos)] = i;
+    std::map<std::vector<int>, int> edgeAt, faceAt, cellAt;
+    for (int i = 0; i < prism.mNumEdges; ++i)
+        edgeAt[SortedVerts(prism.GetEdge(i)->mVerts, 2)] = i;
+    for (int i = 0; i < prism.mNumFaces; ++i)
+        faceAt[SortedVerts(prism.GetFace(i)->mVerts.get(), prism.GetFace(i)->mNumSides)] = i;
+    for (int i = 0; i < prism.mNumCells; ++i)
+        cellAt[SortedVerts(prism.GetCell(i)->mVerts.get(), prism.GetCell(i)->mNumVerts)] = i;
+
+    std::array<UnionFind, 4> orbits = {UnionFind(prism.mNumVerts), UnionFind(prism.mNumEdges),
+                                       UnionFind(prism.mNumFaces), UnionFind(prism.mNumCells)};
+    for (size_t g = 0; g < maps.size(); ++g)
+    {
+        const std::array<Vec3D, 3>& m = maps[g];
+        const double wSign = g == 3 ? -1.0 : 1.0;
+        std::vector<int> image(size_t(prism.mNumVerts), -1);
+        for (int i = 0; i < prism.mNumVerts; ++i)
+        {
+            const Vec4D& p = prism.GetVert(i)->mPos;
+            const Vec3D p3 = {p.x, p.y, p.z};
+            const Vec4D q = {Vec3Dot(m[0], p3), Vec3Dot(m[1], p3), Vec3Dot(m[2], p3), wSign * p.w};
+            const auto found = vertAt.find(KeyOf(q));
+            if (found == vertAt.end())
+            {
+                ADD_FAILURE() << "a generator does not map the vertices onto themselves";
+                return orbits;
+            }
+            image[size_t(i)] = found->second;
+            orbits[0].Join(i, found->second);
+        }
+        auto mapped = [&](const std::map<std::vector<int>, int>& at, UnionFind& uf) {
+            for (const auto& [key, index] : at)
+            {
+                std::vector<int> imageKey;
+                for (int v : key)
+                    imageKey.push_back(image[size_t(v)]);
+                std::sort(imageKey.begin(), imageKey.end());
+                const auto found = at.find(imageKey);
+                ASSERT_NE(found, at.end());
+                uf.Join(index, found->second);
+            }
+        };
+        mapped(edgeAt, orbits[1]);
+        mapped(faceAt, orbits[2]);
+        mapped(cellAt, orbits[3]);
+    }
+    return orbits;
+}
+
+// Every type lies within one orbit and there are as many types as orbits: the types are the orbits.
+template <class Type, class Elem>
+void ExpectTypesAreOrbits(const Type* first, UnionFind& orbits, const char* kind)
+{
+    SCOPED_TRACE(kind);
+    int types = 0, typed = 0, mixed = 0;
+    for (const Type* t = first; t; t = t->next, ++types)
+    {
+        const int root = orbits.Root(Elem::GetIndex(t->mFirst));
+        bool within = true;
+        for (const Elem* e = t->mFirst; e; e = e->mNextOfType, ++typed)
+            within = within && orbits.Root(Elem::GetIndex(e)) == root;
+        mixed += !within;
+    }
+    EXPECT_EQ(mixed, 0) << "types that span two orbits";
+    EXPECT_EQ(typed, int(orbits.parent.size()));
+    EXPECT_EQ(types, orbits.CountRoots());
+}
+}  // namespace
+
+template <class Type>
+std::vector<int> SortedTypeCounts(const Type* first)
+{
+    std::vector<int> counts = TypeCounts(first);
+    std::sort(counts.begin(), counts.end());
+    return counts;
+}
+
+// Alike in every measure and in the counts around them, elements of different orbits are still
+// different types. Under the prism of the tetrahedral group with mirrors (order 48) the truncated
+// tetrahedron's prism has one orbit of vertices; of edges, the caps' 24 between a triangle and a
+// hexagon, their 12 between two hexagons and the 12 across; of faces, the caps' 8 triangles and 8
+// hexagons and the squares on the solid's two kinds of edge; of cells, 4 and 4 prisms and the caps.
+TEST_F(Prisms4DTest, TheTypesOfTheTruncatedTetrahedronPrismAreItsOrbits)
+{
+    ScopedScriptedServices scripted;
+    std::unique_ptr<Poly> solid = BuildRow(FindRow("Truncated Tetrahedron"));
+    ASSERT_NE(solid, nullptr);
+    std::unique_ptr<Polytope4D> prism = Create4DPrism(solid.get(), 3);
+    ASSERT_NE(prism, nullptr);
+    EXPECT_EQ(SortedTypeCounts(prism->mFirstVertType), (std::vector<int>{24}));
+    EXPECT_EQ(SortedTypeCounts(prism->mFirstEdgeType), (std::vector<int>{12, 12, 24}));
+    EXPECT_EQ(SortedTypeCounts(prism->mFirstFaceType), (std::vector<int>{6, 8, 8, 12}));
+    EXPECT_EQ(SortedTypeCounts(prism->mFirstCellType), (std::vector<int>{2, 4, 4}));
+    EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
+
+    // The small complex icosidodecahedron's faces coincide in pairs, and which of two a cell takes is
+    // no property of the model; its 12 vertices, at the icosahedron's, stay one orbit in the prism
+    // (which is reported open).
+    std::unique_ptr<Poly> complex = BuildRow(FindRow("Small Complex Icosidodecahedron, Type I"));
+    ASSERT_NE(complex, nullptr);
+    std::unique_ptr<Polytope4D> complexPrism = Create4DPrism(complex.get(), 3);
+    ASSERT_NE(complexPrism, nullptr);
+    EXPECT_EQ(SortedTypeCounts(complexPrism->mFirstVertType), (std::vector<int>{24}));
+}
+
+// On big spheres the elements of different orbits differ in their measures by less than any
+// tolerance; the types must still be the orbits.
+TEST_F(Prisms4DTest, TheTypesOfGeodesicSpherePrismsAreTheOrbitsOfTheirGroup)
+{
+    ScopedScriptedServices scripted;
+    std::unique_ptr<Poly> icosahedron = BuildRow(FindRow("Icosahedron"));
+    ASSERT_NE(icosahedron, nullptr);
+    for (int frequency : {8, 16})
+    {
+        SCOPED_TRACE(frequency);
+        std::unique_ptr<SimplePoly> subdivided = icosahedron->Subdivide(true, frequency);
+        ASSERT_NE(subdivided, nullptr);
+        Poly sphere;
+        ASSERT_TRUE(CreatePoly(subdivided.get(), &sphere, false, false));
+        std::unique_ptr<Polytope4D> prism = Create4DPrism(&sphere, 3);
+        ASSERT_NE(prism, nullptr);
+        std::array<UnionFind, 4> orbits = GeodesicPrismOrbits(*prism);
+        // The sphere's vertex orbits: the corners (i, j, k), i + j + k = f, of one triangle of the
+        // icosahedron up to order.
+        int sorted = 0;
+        for (int i = 0; i <= frequency; ++i)
+            for (int j = i; i + j <= frequency; ++j)
+                sorted += frequency - i - j >= j;
+        EXPECT_EQ(orbits[0].CountRoots(), sorted);
+        ExpectTypesAreOrbits<VertType4D, Vert4D>(prism->mFirstVertType, orbits[0], "vertices");
+        ExpectTypesAreOrbits<EdgeType4D, Edge4D>(prism->mFirstEdgeType, orbits[1], "edges");
+        ExpectTypesAreOrbits<FaceType4D, Face4D>(prism->mFirstFaceType, orbits[2], "faces");
+        ExpectTypesAreOrbits<CellType4D, Cell4D>(prism->mFirstCellType, orbits[3], "cells");
+    }
     EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
 }
 
