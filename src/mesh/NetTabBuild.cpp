@@ -171,6 +171,13 @@ public:
             mCell = extent / std::sqrt(limit);
         mWidth = std::floor((hi.x - lo.x) / mCell) + 1.0;
         mHeight = std::floor((hi.y - lo.y) / mCell) + 1.0;
+        // Boxes so far apart that their extent overflows: one cell, every box read by every search.
+        if (!std::isfinite(mWidth * mHeight) || !(mCell > 0.0) || !std::isfinite(mCell))
+        {
+            mCell = 1.0;
+            mOrigin = {0.0, 0.0};
+            mWidth = mHeight = 1.0;
+        }
         // Each cell's boxes in increasing number, one list after the other.
         std::vector<std::array<int64_t, 4>> spans(boxes.size());
         mStarts.assign(size_t(mWidth * mHeight) + 1, 0);
