@@ -190,6 +190,10 @@ public:
                 x0 = 1, x1 = 0;
                 continue;
             }
+            // A box left out of the extent (a point) is filed at the border,
+            // where a search clamped the same way finds it.
+            x0 = std::clamp<int64_t>(x0, 0, int64_t(mWidth) - 1), x1 = std::clamp<int64_t>(x1, 0, int64_t(mWidth) - 1);
+            y0 = std::clamp<int64_t>(y0, 0, int64_t(mHeight) - 1), y1 = std::clamp<int64_t>(y1, 0, int64_t(mHeight) - 1);
             for (int64_t x = x0; x <= x1; ++x)
                 for (int64_t y = y0; y <= y1; ++y)
                     ++mStarts[Index(x, y) + 1];
