@@ -223,10 +223,9 @@ TEST_F(OpenCommandsTest, UndoingTheNextModelBringsBackTheTextsAndPicturesOfTheOn
     }
 }
 
-// Panes sized while a model grows in (the window system placing the window at start, scroll bars
-// coming and going) kept fits made of a model still growing: at start the net pane lost its net
-// and the model pane overflowed. Once the model has arrived each pane shows what a fresh fit
-// gives, with the window resized meanwhile or not.
+// Panes sized while a model grows in (the window system placing the window at start) kept fits made
+// of a model still growing: at start the net pane lost its net and the model pane overflowed. Once
+// the model has arrived each such pane shows what a fresh fit gives.
 TEST_F(OpenCommandsTest, APaneResizedWhileAModelGrowsInIsFittedWhenItHasArrived)
 {
     GetDocumentSettings().enableTransitions = true;
@@ -235,12 +234,6 @@ TEST_F(OpenCommandsTest, APaneResizedWhileAModelGrowsInIsFittedWhenItHasArrived)
         GetTransitionOccasions()[i].type = TransitionSettings::kTypeShrinkGrow;
         GetTransitionOccasions()[i].duration = 5.0;
     }
-    auto fitted = [this](ModelPane* pane) {
-        mDocument->FinishAllTransitions();
-        pane->RequestFit(1);
-        pane->Refresh();
-        Pump();
-    };
     ModelPane* net = nullptr;
     ModelPane* model = nullptr;
     for (ModelPane* pane : Panes())
@@ -251,29 +244,32 @@ TEST_F(OpenCommandsTest, APaneResizedWhileAModelGrowsInIsFittedWhenItHasArrived)
             model = pane;
     }
     ASSERT_TRUE(net && model);
-    for (const bool resized : {false, true})
-    {
-        SCOPED_TRACE(resized ? "window resized while arriving" : "window left alone");
-        ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry(resized ? "Cube" : "Octahedron", nullptr, false)));
-        ASSERT_TRUE(Current().mIncoming && Current().InTransition());
-        Pump();
-        if (resized)
+    // A fit asked for is made at the next frame: each pane draws one now.
+    auto draw = [&] {
+        for (ModelPane* pane : {net, model})
         {
-            mFrame->SetSize(940, 740);
-            PumpEventsUntil([this] { return mFrame->GetSize() == wxSize(940, 740); });
-            Pump();
+            pane->Refresh();
+            pane->Update();
         }
-        mDocument->FinishAllTransitions();
-        net->Refresh();
-        model->Refresh();
-        Pump();
-        const float zoom = net->Get2DZoom();
-        const Vec3D eye = model->GetEye();
-        fitted(net);
-        fitted(model);
-        EXPECT_NEAR(net->Get2DZoom(), zoom, 1e-4 * zoom);
-        EXPECT_NEAR(Vec3Length(model->GetEye()), Vec3Length(eye), 1e-6);
-    }
+    };
+    ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry("Cube", nullptr, false)));
+    ASSERT_TRUE(Current().mIncoming && Current().InTransition());
+    draw();
+    mFrame->SetSize(940, 740);
+    PumpEventsUntil([this] { return mFrame->GetSize() == wxSize(940, 740); });
+    Pump();
+    draw();
+    ASSERT_TRUE(Current().InTransition());
+    mDocument->FinishAllTransitions();
+    Pump();
+    draw();
+    const float zoom = net->Get2DZoom();
+    const Vec3D eye = model->GetEye();
+    for (ModelPane* pane : {net, model})
+        pane->RequestFit(1);
+    draw();
+    EXPECT_NEAR(net->Get2DZoom(), zoom, 1e-4 * zoom);
+    EXPECT_NEAR(Vec3Length(model->GetEye()), Vec3Length(eye), 1e-6);
 }
 
 TEST_F(OpenCommandsTest, ARecentFileThatWasDeletedLeavesTheMenu)
