@@ -1,5 +1,7 @@
 #include "kernel/PointCells.h"
 
+#include "kernel/MixBits.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -13,16 +15,6 @@ constexpr double kTolerancesPerCell = 64.0;
 constexpr double kReach = 4503599627370496.0;
 // A coordinate that is not a number: beyond every cell of a number.
 constexpr int64_t kNanCell = int64_t(1) << 60;
-
-uint64_t MixBits(uint64_t h)
-{
-    h ^= h >> 30;
-    h *= 0xbf58476d1ce4e5b9ull;
-    h ^= h >> 27;
-    h *= 0x94d049bb133111ebull;
-    h ^= h >> 31;
-    return h;
-}
 }  // namespace
 
 PointCells::PointCells(std::vector<Vec3D> points, double tol)

@@ -1,6 +1,7 @@
 #include "model/SimpleVertGrid.h"
 
 #include "kernel/HugePages.h"
+#include "kernel/MixBits.h"
 #include "kernel/Messages.h"
 #include "model/SimplePoly.h"
 
@@ -28,16 +29,6 @@ int64_t CellNumber(double c)
     const double scaled = std::clamp(c, -kReach, kReach) * kCellsPerUnit;
     const int64_t truncated = int64_t(scaled);
     return double(truncated) > scaled ? truncated - 1 : truncated;
-}
-
-uint64_t Mix(uint64_t h)
-{
-    h ^= h >> 30;
-    h *= 0xbf58476d1ce4e5b9ull;
-    h ^= h >> 27;
-    h *= 0x94d049bb133111ebull;
-    h ^= h >> 31;
-    return h;
 }
 
 bool IsInf(const SimpleVert& v)
@@ -110,7 +101,7 @@ uint64_t SimpleVertGrid::Hash(const Cell& cell)
     h ^= uint64_t(cell.y) * 0xc2b2ae3d27d4eb4full;
     h ^= uint64_t(cell.z) * 0x165667b19e3779f9ull;
     h ^= cell.inf ? 0x27d4eb2f165667c5ull : 0;
-    return Mix(h);
+    return MixBits(h);
 }
 
 size_t SimpleVertGrid::Probe(uint64_t hash) const
