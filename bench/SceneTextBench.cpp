@@ -38,38 +38,54 @@ struct TextScene
             PumpViewBench(5);
         }
     }
+
+    // The geodesic sphere of 1,280 faces as the document's model; null, with the reason given to
+    // the benchmark, when there is no display or no model.
+    Poly* BuildSphere(benchmark::State& state)
+    {
+        if (!ViewBenchHasDisplay())
+        {
+            state.SkipWithError("needs a display");
+            return nullptr;
+        }
+        document = std::make_unique<CPolyDoc>();
+        Poly& poly = document->GetCurrentRecord()->mPoly;
+        BuildPoly(poly, GeodesicSpec(8), false);
+        if (poly.mFaces.mCount != 1280)
+        {
+            state.SkipWithError("model not built");
+            return nullptr;
+        }
+        return &poly;
+    }
+
+    // A shown pane in a window of its own, fitted and drawn once.
+    void ShowPane(const char* title)
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(600, 520));
+        auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+        pane = new CPolyView(frame);
+        sizer->Add(pane, 1, wxEXPAND);
+        frame->SetSizer(sizer);
+        frame->Show();
+        PumpViewBench(40);
+        pane->RequestFit(1);
+        pane->OnDraw();
+    }
 };
 
 void BM_LabelledGeodesicFrame(benchmark::State& state)
 {
-    if (!ViewBenchHasDisplay())
-    {
-        state.SkipWithError("needs a display");
-        return;
-    }
     ScopedScriptedServices scripted;
     TextScene scene;
-    scene.document = std::make_unique<CPolyDoc>();
-    Poly& poly = scene.document->GetCurrentRecord()->mPoly;
-    BuildPoly(poly, GeodesicSpec(8), false);
-    if (poly.mFaces.mCount != 1280)
-    {
-        state.SkipWithError("model not built");
+    Poly* poly = scene.BuildSphere(state);
+    if (!poly)
         return;
-    }
     int n = 0;
-    for (FaceVert* f = poly.mFaces.mFirst; f; f = f->mNext)
+    for (FaceVert* f = poly->mFaces.mFirst; f; f = f->mNext)
         PolyElement::SetText(f, ("<b>" + std::to_string(++n) + "</b>").c_str());
-    poly.UpdateFaceDiagramColors();
-    scene.frame = new wxFrame(nullptr, wxID_ANY, "labels", wxDefaultPosition, wxSize(600, 520));
-    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
-    scene.pane = new CPolyView(scene.frame);
-    sizer->Add(scene.pane, 1, wxEXPAND);
-    scene.frame->SetSizer(sizer);
-    scene.frame->Show();
-    PumpViewBench(40);
-    scene.pane->RequestFit(1);
-    scene.pane->OnDraw();
+    poly->UpdateFaceDiagramColors();
+    scene.ShowPane("labels");
     for (auto _ : state)
         scene.pane->OnDraw();
     if (scene.pane->PreOpenGL())
@@ -84,33 +100,14 @@ BENCHMARK(BM_LabelledGeodesicFrame)->Unit(benchmark::kMillisecond);
 // labels, each tested by its anchor's depth) against the same frame without them (argument 0).
 void BM_NumberedGeodesicFrame(benchmark::State& state)
 {
-    if (!ViewBenchHasDisplay())
-    {
-        state.SkipWithError("needs a display");
-        return;
-    }
     ScopedScriptedServices scripted;
     TextScene scene;
-    scene.document = std::make_unique<CPolyDoc>();
-    Poly& poly = scene.document->GetCurrentRecord()->mPoly;
-    BuildPoly(poly, GeodesicSpec(8), false);
-    if (poly.mFaces.mCount != 1280)
-    {
-        state.SkipWithError("model not built");
+    if (!scene.BuildSphere(state))
         return;
-    }
     int& flags = GetElementDisplayOptions().mDiagnosticLabelFlags;
     const int savedFlags = flags;
     flags = state.range(0) ? kDiagnosticFaceNumbers | kDiagnosticVertexNumbers : 0;
-    scene.frame = new wxFrame(nullptr, wxID_ANY, "numbers", wxDefaultPosition, wxSize(600, 520));
-    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
-    scene.pane = new CPolyView(scene.frame);
-    sizer->Add(scene.pane, 1, wxEXPAND);
-    scene.frame->SetSizer(sizer);
-    scene.frame->Show();
-    PumpViewBench(40);
-    scene.pane->RequestFit(1);
-    scene.pane->OnDraw();
+    scene.ShowPane("numbers");
     for (auto _ : state)
         scene.pane->OnDraw();
     flags = savedFlags;
