@@ -1,4 +1,5 @@
 #include "kernel/Messages.h"
+#include "kernel/PointCells.h"
 #include "kernel/Tolerance.h"
 #include "kernel/UserServices.h"
 #include "model/CanonicalNormal.h"
@@ -24,25 +25,12 @@ bool HasAllCorners(const SimpleFace& face)
     return true;
 }
 
-// A face as the coincidence search sorts it.
+// A face as the coincidence search sees it.
 struct FaceKey
 {
     SimpleFace* face;
     Vec3D normal;  // canonical
-    Vec3D centroid;
-    int index;
 };
-
-bool CoincidenceBefore(const FaceKey& a, const FaceKey& b)
-{
-    if (a.face->mNum != b.face->mNum)
-        return a.face->mNum < b.face->mNum;
-    if (const int c = Vec3Compare(a.normal, b.normal, kTol))
-        return c < 0;
-    if (const int c = Vec3Compare(a.centroid, b.centroid, kTol))
-        return c < 0;
-    return a.index < b.index;
-}
 
 // Corner k of one face lies where corner (start + dir * k) mod n of the other lies.
 struct Pairing
@@ -171,32 +159,44 @@ bool SimplePoly::RemoveAllCoincidentFaces(int mode, bool ask, uint32_t mark)
     const uint32_t mask = mark | E::kTemp;
     trace.SetStep("SetNormals");
     SetNormals(true);
-    std::vector<FaceKey> sorted;
+    // Faces found by their centres through grid cells: a tolerant order of normals and centres is
+    // not transitive, and a face sorted between two coincident ones would keep them apart.
+    std::vector<FaceKey> keys;
+    std::vector<Vec3D> centres;
     for (int f = 0; f < mNumFaces; ++f)
     {
         SimpleFace& face = mFaces[f];
         if (!(face.mFlags & mask) && HasAllCorners(face))
-            sorted.push_back(FaceKey{&face, CanonicalNormal(face.mNormal), face.GetCentroid(), f});
+        {
+            keys.push_back(FaceKey{&face, CanonicalNormal(face.mNormal)});
+            centres.push_back(face.GetCentroid());
+        }
     }
-    trace.SetStep("qsort");
-    std::stable_sort(sorted.begin(), sorted.end(), CoincidenceBefore);
+    trace.SetStep("Cells");
+    const PointCells cells(centres, kTol);
 
     trace.SetStep("Main part");
     bool removed = false;
-    for (size_t i = 0; i < sorted.size(); ++i)
+    std::vector<int> partners;
+    for (size_t i = 0; i < keys.size(); ++i)
     {
-        SimpleFace& s = *sorted[i].face;
+        SimpleFace& s = *keys[i].face;
         if (s.mFlags & mask)
             continue;
-        for (size_t j = i + 1; j < sorted.size(); ++j)
+        // Later faces only, in their order: an earlier one has already looked at this one.
+        partners.clear();
+        cells.VisitNear(centres[i], [&](int j) {
+            if (size_t(j) > i)
+                partners.push_back(j);
+        });
+        std::sort(partners.begin(), partners.end());
+        partners.erase(std::unique(partners.begin(), partners.end()), partners.end());
+        for (int j : partners)
         {
-            SimpleFace& r = *sorted[j].face;
-            if (r.mFlags & mask)
+            SimpleFace& r = *keys[size_t(j)].face;
+            if ((r.mFlags & mask) || r.mNum != s.mNum ||
+                Vec3Compare(keys[size_t(j)].normal, keys[i].normal, kTol) != 0 || !SamePlane(s, r))
                 continue;
-            // Candidates are neighbours in the sorted order: the first that differs ends the run.
-            if (r.mNum != s.mNum || Vec3Compare(sorted[j].normal, sorted[i].normal, kTol) != 0 || !SamePlane(s, r) ||
-                Vec3Compare(sorted[j].centroid, sorted[i].centroid, kTol) != 0)
-                break;
             trace.SetStep("Full test");
             Pairing pairing;
             if (!FacesCoincide(s, r, pairing))

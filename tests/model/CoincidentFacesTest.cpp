@@ -1,5 +1,6 @@
 #include "SolidPoints.h"
 #include "kernel/ScriptedServices.h"
+#include "kernel/Tolerance.h"
 #include "kernel/UserServices.h"
 #include "model/CanonicalNormal.h"
 #include "model/SimplePoly.h"
@@ -81,6 +82,13 @@ std::unique_ptr<SimplePoly> MakeTriangles(const std::vector<std::vector<Vec3D>>&
 }
 
 const std::vector<Vec3D> kTriangle = {{1, 0, 1}, {0, 1, 1}, {0, 0, 1}};
+
+std::vector<Vec3D> Moved(std::vector<Vec3D> corners, const Vec3D& by)
+{
+    for (Vec3D& p : corners)
+        Vec3AddTo(p, by);
+    return corners;
+}
 
 // The cube (+-1) and, after it, a square pyramid whose base lies on the cube's face z = 1.
 std::unique_ptr<SimplePoly> MakeCubeWithPyramid(bool withSides)
@@ -178,6 +186,10 @@ TEST(CoincidentFacesTest, StacksOfCoincidentFaces)
         // Turned half round about its centroid: same plane and centre, other corners.
         {"same centre, turned corners", {kTriangle, {{-1.0 / 3, 2.0 / 3, 1}, {2.0 / 3, -1.0 / 3, 1}, {2.0 / 3, 2.0 / 3, 1}}},
          1, 2},
+        // The second is the first moved by 0.9 tolerances; a third face's centre lies 1.8 tolerances
+        // along from the first's and lower down, so a tolerant order puts it between the two.
+        {"a face between them in a tolerant order",
+         {kTriangle, Moved(kTriangle, {0.9 * kTol, 0, 0}), Moved(kTriangle, {1.8 * kTol, -1, 0})}, 1, 2},
     };
     for (const Case& c : kCases)
     {
