@@ -1,6 +1,7 @@
 #include "model/CoplanarFaces.h"
 
 #include "kernel/Messages.h"
+#include "kernel/PointCells.h"
 #include "kernel/Tolerance.h"
 #include "model/ElemList.h"
 #include "model/FaceVert.h"
@@ -136,21 +137,38 @@ void FindCoplanarFaces(ElemList& list)
     // whatever it meets.
     std::stable_sort(sorted.begin(), sorted.end(), ComesBeforeByPlane);
 
-    FaceVert* first = nullptr;
-    FaceVert* last = nullptr;
+    // The order only ranks each ring; its members are found by their centres through grid cells,
+    // since a face sorted between two of one plane would keep them apart.
+    std::vector<Vec3D> centres;
+    centres.reserve(sorted.size());
     for (const FacePlaneKey& key : sorted)
+        centres.push_back(key.centre);
+    const PointCells cells(centres, kTol);
+    std::vector<uint8_t> linked(sorted.size(), 0);
+    std::vector<int> ring;
+    for (size_t i = 0; i < sorted.size(); ++i)
     {
-        FaceVert* e = key.face;
-        if (first && SamePlane(e, first))
+        if (linked[i])
+            continue;
+        FaceVert* first = sorted[i].face;
+        ring.clear();
+        cells.VisitNear(centres[i], [&](int j) {
+            if (size_t(j) > i && !linked[size_t(j)] && SamePlane(sorted[size_t(j)].face, first))
+                ring.push_back(j);
+        });
+        std::sort(ring.begin(), ring.end());
+        ring.erase(std::unique(ring.begin(), ring.end()), ring.end());
+        FaceVert* last = first;
+        for (int j : ring)
         {
+            linked[size_t(j)] = 1;
+            FaceVert* e = sorted[size_t(j)].face;
             last->mNextCoplanar = e;
             e->mNextCoplanar = first;
             if (e->mFaceType == last->mFaceType)
                 e->mFlags |= FaceVert::kCoplanar;
             last = e;
         }
-        else
-            first = last = e;
     }
 }
 

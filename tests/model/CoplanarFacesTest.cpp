@@ -116,6 +116,26 @@ TEST(CoplanarFaces, FacesOfOnePlaneFormOneRing)
     }
 }
 
+TEST(CoplanarFaces, AFaceBetweenTwoInATolerantOrderDoesNotKeepThemApart)
+{
+    // The second face's centre lies 0.9 tolerances along from the first's; the third's 1.8 along
+    // and lower down, so an order of centres within the tolerance puts it between the two.
+    Poly poly;
+    const Vec3D centres[] = {{0, 0, 1}, {0.9 * kTol, 0, 1}, {1.8 * kTol, -1, 1}};
+    std::vector<Face*> faces;
+    for (const Vec3D& c : centres)
+    {
+        faces.push_back(MakePolygonFace(poly, StarPolygon(3, 1, 0.1, 1.0), c, kUp));
+        faces.back()->mCentre = c;
+    }
+    AddFaceType(poly, false, {faces[0], faces[1], faces[2]}, 1);
+    FindCoplanarFaces(poly.mFaces);
+    EXPECT_EQ(faces[0]->mNextCoplanar, faces[1]);
+    EXPECT_EQ(faces[1]->mNextCoplanar, faces[0]);
+    EXPECT_TRUE(faces[1]->mFlags & FaceVert::kCoplanar);
+    EXPECT_EQ(faces[2]->mNextCoplanar, nullptr);
+}
+
 TEST(CoplanarFaces, CoincidentVerticesShareTheirPolarPlane)
 {
     Poly poly;
