@@ -27,6 +27,18 @@ PointCells::PointCells(std::vector<Vec3D> points, double tol)
         mCells.emplace_back(Hash(CellNumber(p.x), CellNumber(p.y), CellNumber(p.z)), int(i));
     }
     std::sort(mCells.begin(), mCells.end());
+
+    // A directory of the sorted table by the hashes' top bits: a search reads one bucket of about
+    // one cell instead of searching the whole table.
+    int bits = 1;
+    while (bits < 40 && (size_t(1) << bits) < mCells.size())
+        ++bits;
+    mShift = 64 - bits;
+    mBucketStart.assign((size_t(1) << bits) + 1, uint32_t(mCells.size()));
+    for (size_t k = mCells.size(); k-- > 0;)
+        mBucketStart[size_t(mCells[k].first >> mShift)] = uint32_t(k);
+    for (size_t b = mBucketStart.size() - 1; b-- > 0;)
+        mBucketStart[b] = std::min(mBucketStart[b], mBucketStart[b + 1]);
 }
 
 int PointCells::Nearest(const Vec3D& p) const
@@ -60,7 +72,10 @@ uint64_t PointCells::Hash(int64_t x, int64_t y, int64_t z)
 
 size_t PointCells::First(uint64_t key) const
 {
-    const auto it = std::lower_bound(mCells.begin(), mCells.end(), key,
-                                     [](const std::pair<uint64_t, int>& cell, uint64_t k) { return cell.first < k; });
-    return size_t(it - mCells.begin());
+    const size_t bucket = size_t(key >> mShift);
+    size_t k = mBucketStart[bucket];
+    const size_t end = mBucketStart[bucket + 1];
+    while (k < end && mCells[k].first < key)
+        ++k;
+    return k;
 }

@@ -65,6 +65,8 @@ private:
 
     std::vector<Vec3D> mPoints;
     std::vector<std::pair<uint64_t, int>> mCells;  // by hash, then index
+    std::vector<uint32_t> mBucketStart;             // per top-bits bucket: its first cell
+    int mShift = 63;
     double mTol;
     double mCellsPerUnit;
 };

@@ -1,4 +1,5 @@
 #include "kernel/Messages.h"
+#include "kernel/PointCells.h"
 #include "kernel/Tolerance.h"
 #include "kernel/UserServices.h"
 #include "kernel/Vec2D.h"
@@ -45,25 +46,22 @@ bool PlaneBefore(const PlaneKey& a, const PlaneKey& b)
     return a.index < b.index;
 }
 
-// Numbers the positions of the vertices: vertices within 1e-7 of each other get one number.
+// Numbers the positions of the vertices: a vertex takes the number of the first vertex within
+// 1e-7 of it, found through grid cells (in a tolerant order of positions another vertex can sort
+// between two in one place).
 std::vector<int> PlacesOf(const std::vector<SimpleVert*>& verts)
 {
-    std::vector<int> order(verts.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = int(i);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return Vec3Compare(verts[size_t(a)]->mPos, verts[size_t(b)]->mPos, kTol) < 0;
-    });
+    std::vector<Vec3D> positions;
+    positions.reserve(verts.size());
+    for (const SimpleVert* v : verts)
+        positions.push_back(v->mPos);
+    const PointCells cells(positions, kTol);
     std::vector<int> place(verts.size(), -1);
     int places = 0;
-    for (size_t i = 0; i < order.size();)
+    for (size_t i = 0; i < verts.size(); ++i)
     {
-        const SimpleVert* first = verts[size_t(order[i])];
-        size_t j = i;
-        for (; j < order.size() && verts[size_t(order[j])]->SamePos(*first); ++j)
-            place[size_t(order[j])] = places;
-        ++places;
-        i = j;
+        const int first = cells.FindIf(positions[i], [&](int j) { return size_t(j) < i; });
+        place[i] = first >= 0 ? place[size_t(first)] : places++;
     }
     return place;
 }

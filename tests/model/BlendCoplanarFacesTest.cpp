@@ -1,5 +1,6 @@
 #include "SolidPoints.h"
 #include "kernel/ScriptedServices.h"
+#include "kernel/Tolerance.h"
 #include "kernel/UserServices.h"
 #include "model/SimplePoly.h"
 #include "polytope4d/Polytope4D.h"
@@ -151,6 +152,22 @@ TEST(BlendCoplanarFacesTest, TwoCoplanarTrianglesSharingAnEdgeBecomeOneQuadrilat
     }
     EXPECT_EQ(corners, (std::set<int>{0, 1, 2, 3}));
     EXPECT_TRUE(Vec3Equal(AreaVector(quad), Vec3D{0, 0, 1}, 1e-12));
+}
+
+TEST(BlendCoplanarFacesTest, ACornerBetweenTwoInATolerantOrderDoesNotKeepThemApart)
+{
+    // Two triangles share the side from (0,0) to (0,1), one of them over a corner 0.9 tolerances
+    // off; a third triangle in the plane has a corner 1.8 tolerances along and lower down, which an
+    // order of positions within the tolerance puts between the two.
+    const std::vector<Vec3D> points = {{0, 0, 0},    {0, 1, 0},         {-1, 0.5, 0}, {0.9 * kTol, 0, 0},
+                                       {1, 0.5, 0},  {1.8 * kTol, -1, 0}, {-1, -2, 0},  {1, -2, 0}};
+    // The third triangle listed first: its corner then sorts between the two.
+    auto model = MakeFacedPoly(points, {{5, 6, 7}, {1, 3, 4}, {0, 1, 2}});
+    EXPECT_TRUE(model->BlendCoplanarFaces(0, nullptr, nullptr));
+    const std::vector<int> live = LiveFaces(*model);
+    ASSERT_EQ(live.size(), 2u);
+    EXPECT_EQ(model->mFaces[live[0]].mNum, 3);
+    EXPECT_EQ(model->mFaces[live[1]].mNum, 4);
 }
 
 TEST(BlendCoplanarFacesTest, ACubeWithAFaceCutInTwoHasSixSquaresAgain)
