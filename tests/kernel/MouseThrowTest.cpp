@@ -342,12 +342,12 @@ TEST_F(MouseThrowTest, AxisModeTurnsMovementsIntoAnAmountAboutTheAxis)
 TEST_F(MouseThrowTest, FileIdsNameTheKindAndThePane)
 {
     FakeOwner owner(4);
-    RatioThrow global(1001), viewThrow(-1);
+    RatioThrow global(1011), viewThrow(-1);
     viewThrow.Init(2, &owner, 0);
-    EXPECT_EQ(global.GetFileId(), 1001 * 6);
+    EXPECT_EQ(global.GetFileId(), 1011 * 6);
     EXPECT_EQ(viewThrow.GetFileId(), 2 * 6 + 4);
     EXPECT_EQ(FindMouseThrow(2 * 6 + 4), &viewThrow);
-    EXPECT_EQ(FindMouseThrow(1001 * 6), &global);
+    EXPECT_EQ(FindMouseThrow(1011 * 6), &global);
     EXPECT_EQ(FindMouseThrow(9999), nullptr);
 }
 
@@ -400,14 +400,14 @@ TEST_F(MouseThrowFileTest, TheSectionRoundTripsInEveryEncoding)
     {
         SCOPED_TRACE(mode);
         FakeOwner owner(1);
-        RatioThrow morph(1000);
+        RatioThrow morph(1010);
         RangeThrow explode;
         explode.Init(1002, &owner, 0);
         explode.mLow = 1.0;
         explode.mHigh = 2.5;
         RatioThrow tumble(-1);
         tumble.Init(0, &owner, MouseThrow::kAxisMode);
-        RatioThrow idle(1001);
+        RatioThrow idle(1011);
         morph.Start(120.5f, -3.25f);
         explode.Start(-40.0f, 8.0f);
         tumble.Start(250.0f, 0.0f);
@@ -454,7 +454,7 @@ TEST_F(MouseThrowFileTest, TheSectionRoundTripsInEveryEncoding)
 
 TEST_F(MouseThrowFileTest, ReadingStopsSafelyOnBadInput)
 {
-    RatioThrow morph(1000);
+    RatioThrow morph(1010);
     RangeThrow explode;  // no owner: file id 6012
     struct Case
     {
@@ -466,12 +466,12 @@ TEST_F(MouseThrowFileTest, ReadingStopsSafelyOnBadInput)
         int after;  // the number read after the section, -99 for none
     };
     const Case kCases[] = {
-        {"end of input after a throw", "6000\t12\t0\n0\t0\t0\n\n", false, true, 12.0f, -99},
+        {"end of input after a throw", "6060\t12\t0\n0\t0\t0\n\n", false, true, 12.0f, -99},
         {"end of input at once", "", false, false, 0.0f, -99},
-        {"a word where an id belongs", "6000\t12\t0\n0\t0\t0\n\nEndScene\n", false, true, 12.0f, -99},
-        {"a missing throw with values of its own", "6013\t5\t5\n0\t0\t0\n\t7.5\t9.5\n6000\t12\t0\n0\t0\t0\n\n-1\n77\n",
+        {"a word where an id belongs", "6060\t12\t0\n0\t0\t0\n\nEndScene\n", false, true, 12.0f, -99},
+        {"a missing throw with values of its own", "6013\t5\t5\n0\t0\t0\n\t7.5\t9.5\n6060\t12\t0\n0\t0\t0\n\n-1\n77\n",
          true, true, 12.0f, 77},
-        {"a missing throw of an unknown kind", "600\t5\t5\n0\t0\t0\n\t7.5\n6000\t12\t0\n0\t0\t0\n\n-1\n", false, false,
+        {"a missing throw of an unknown kind", "600\t5\t5\n0\t0\t0\n\t7.5\n6060\t12\t0\n0\t0\t0\n\n-1\n", false, false,
          0.0f, -99},
         {"an id past the bound", "7000\t5\t5\n0\t0\t0\n\n-1\n", false, false, 0.0f, -99},
     };
