@@ -294,7 +294,7 @@ bool LoopType::GetColor(ColorRGB& out, bool forceWhite, bool firstColor, int kin
     const ColorRGB& chosen = firstColor ? mColor1 : mColor2;
     const ColorRGB white{1.0f, 1.0f, 1.0f};
     SceneDrawer& drawer = CurrentSceneDrawer();
-    if (IsSelected(kind, callbacks))
+    if (drawer.ShowsSelection() && IsSelected(kind, callbacks))
     {
         const bool switchedOff = drawer.UseDefaultLights(false);
         if (forceWhite)

@@ -177,6 +177,9 @@ public:
     // The pick takes the corners of the faceted polyhedron being built.
     virtual bool FacetPointsPicked() const { return false; }
     virtual bool IsPrinting() const = 0;
+    // False while a picture of the model is drawn for a file: the selection is the user's, not the
+    // model's.
+    virtual bool ShowsSelection() const { return true; }
     virtual int ViewTypeCode() const = 0;
     // The program's all-white switch or the view's own.
     virtual bool AllWhiteMode() const = 0;

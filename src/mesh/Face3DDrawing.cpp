@@ -78,6 +78,8 @@ double FaceAngleAt(const Vec2D& q0, const Vec2D& q1, const Vec2D& q2)
 
 bool Face3D::IsSelected() const
 {
+    if (!CurrentSceneDrawer().ShowsSelection())
+        return false;
     const Model3D* model = mType ? mType->mModel : nullptr;
     if (!model)
         return false;

@@ -368,7 +368,7 @@ void Model3D::SelectEdge(Edge3D* edge)
 void Model3D::DrawSelectedEdge(int mode)
 {
     Edge3D* edge = mSelectedEdge;
-    if (!edge)
+    if (!edge || !CurrentSceneDrawer().ShowsSelection())
         return;
     if (mode == 1)
         edge = edge->GetFirstNetEdge();

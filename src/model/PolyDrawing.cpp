@@ -670,7 +670,7 @@ bool Poly::DrawMorphElementPass(FaceVert* face, int kind, double scale, double e
 void Poly::DrawSelectedFace(int kind, double scale, double explodeScale)
 {
     FaceVert* face = mSelectedFace;
-    if (!face || (face->mFlags & (FaceVert::kHidden | FaceVert::kInf)))
+    if (!face || (face->mFlags & (FaceVert::kHidden | FaceVert::kInf)) || !CurrentSceneDrawer().ShowsSelection())
         return;
     if (GetSelectedFaceDisplay(kind) == 1)
         DrawSelectedFaceDiagram(face, scale * mDisplayScale, explodeScale);
@@ -726,7 +726,8 @@ int Poly::GetSelectedFaceDisplay(int kind) const
     if (kind != 0 && kind != 8)
         return 0;
     const FaceVert* face = mSelectedFace;
-    if (!face || !face->mFaceType || !face->mFaceType->mFirstRegion)
+    // Without the selection the face is drawn as every other.
+    if (!face || !face->mFaceType || !face->mFaceType->mFirstRegion || !CurrentSceneDrawer().ShowsSelection())
         return 0;
     return SelectedFaceDisplay();
 }
@@ -950,6 +951,8 @@ void Poly::DrawEdges(bool dual, double scale, double explodeScale)
 void Poly::DrawSelection(double scale, double explodeScale)
 {
     SceneDrawer& drawer = CurrentSceneDrawer();
+    if (!drawer.ShowsSelection())
+        return;
     const double s = scale * mDisplayScale;
     const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     FaceVert* face = mSelectedFace;

@@ -12,11 +12,28 @@ namespace
 {
 long gMakeCurrentCount = 0;
 
-// Every live context; the first one is the one new contexts share lists and textures with.
+// Every live context of the panes.
 std::vector<wxGLContext*>& LiveContexts()
 {
     static std::vector<wxGLContext*> contexts;
     return contexts;
+}
+
+// The context every pane's context shares lists and textures with; never current. A share group
+// ends with its last context, and a layout change deletes every pane before the new ones make
+// theirs: the names kept by the program-wide caches (the fonts' glyph pages) then meant other
+// textures or none, and text came out as pieces and blocks. Never deleted: at exit the display
+// goes first.
+wxGLContext* ShareRoot(wxGLCanvas& canvas)
+{
+    static wxGLContext* root = nullptr;
+    if (!root)
+    {
+        auto made = std::make_unique<wxGLContext>(&canvas);
+        if (made->IsOK())
+            root = made.release();
+    }
+    return root;
 }
 
 wxGLAttributes MakeAttributes(int depth, int stencil)
@@ -76,7 +93,10 @@ bool GLCanvasWindow::MakeContextCurrent()
     if (!mContext)
     {
         auto& contexts = LiveContexts();
-        mContext = std::make_unique<wxGLContext>(this, contexts.empty() ? nullptr : contexts.front());
+        const wxGLContext* share = ShareRoot(*this);
+        if (!share && !contexts.empty())
+            share = contexts.front();
+        mContext = std::make_unique<wxGLContext>(this, share);
         if (!mContext->IsOK())
         {
             mContext.reset();

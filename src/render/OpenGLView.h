@@ -122,6 +122,7 @@ public:
     bool Is3D() const { return m3D; }
     int GetOverSampling() const { return mOverSampling; }
     bool IsOffscreen() const { return mOffscreen; }
+    void SetSelectionShown(bool on) { mSelectionShown = on; }
 
     // The program-wide switch that lets views write their texts (an export may hide them).
     static bool& ViewTextsEnabled();
@@ -432,6 +433,7 @@ public:
     void ClearDepthBuffer() override;
     bool FacetsPicked() const override { return false; }
     bool IsPrinting() const override { return NewView::IsPrinting(); }
+    bool ShowsSelection() const override { return mSelectionShown; }
     int ViewTypeCode() const override { return 0; }
     bool AllWhiteMode() const override;
     float LineScale() const override { return mLineScale; }
@@ -536,6 +538,7 @@ protected:
     int mPickY = 0;
     bool mLargePick = false;
     bool mOffscreen = false;
+    bool mSelectionShown = true;
     int mOverSampling = 1;
     float mLineScale = 1.0f;
     float mPointScale = 1.0f;

@@ -537,6 +537,8 @@ void CPolyView::Bind4DCommands()
 
 void CPolyView::Draw4DSelection(Poly& poly)
 {
+    if (!ShowsSelection())
+        return;
     if (IsElementPane4D())
         HighlightElementPane4D(poly);
     if (!IsModelType(mViewType) || !poly.mPolytope)

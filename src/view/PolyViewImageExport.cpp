@@ -163,9 +163,11 @@ public:
 private:
     bool Render()
     {
-        if (!mView.RenderOffscreen(mBitmap, mWidth, mHeight, mFields.overSample))
-            return false;
-        return mBitmap.FillFinal();
+        // A picture for print or the web shows the model; the pane keeps its highlights.
+        mView.SetSelectionShown(false);
+        const bool rendered = mView.RenderOffscreen(mBitmap, mWidth, mHeight, mFields.overSample);
+        mView.SetSelectionShown(true);
+        return rendered && mBitmap.FillFinal();
     }
 
     static CDib CopyOf(const CDib& source)

@@ -709,7 +709,7 @@ void CPolyView::OnGLDraw()
             drawn = dualSide;
         else
             drawn = bothSides || dualSide == poly->mShowDual;
-        if (selected && drawn && !(selected->mFlags & (FaceVert::kHidden | FaceVert::kInf)))
+        if (selected && drawn && ShowsSelection() && !(selected->mFlags & (FaceVert::kHidden | FaceVert::kInf)))
         {
             ElemList* list = dualSide ? static_cast<ElemList*>(&poly->mVerts) : &poly->mFaces;
             poly->DrawFaceList(list, morphKind, morphScale * poly->mDisplayScale, x, selected);

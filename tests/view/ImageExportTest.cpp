@@ -5,6 +5,8 @@
 #include "kernel/EvaluateExpression.h"
 #include "kernel/ProgramClock.h"
 #include "kernel/Progress.h"
+#include "model/ColorSchemes.h"
+#include "model/FaceVert.h"
 #include "platform/CommandIds.h"
 #include "platform/DialogDriver.h"
 #include "platform/MultiColumnCombo.h"
@@ -279,6 +281,68 @@ TEST_F(ImageExportTest, StillOfTheIcosahedronDownAThreeFoldAxisIsCentredSymmetri
     const Picture sharp = ReadPicture(gAnswer.folder + "/ico3sharp.png");
     ASSERT_EQ(sharp.w, 2000);
     EXPECT_GT(CountSilhouetteColours(smooth), 2 * CountSilhouetteColours(sharp));
+}
+
+TEST_F(ImageExportTest, APictureShowsTheModelWithoutTheSelectionWhichThePaneKeeps)
+{
+    Poly* poly = OpenModel("Cube");
+    ASSERT_NE(poly, nullptr);
+    CPolyView* pane = Pane(0);
+    FaceVert* face = poly->mFaces.mFirst;
+    // Face on: the selected face fills the middle of the picture.
+    TurnCameraToLookFrom(pane, face->mCentre);
+    // The display of the selected face is a program-wide setting.
+    struct DisplayRestore
+    {
+        int display = SelectedFaceDisplay();
+        ~DisplayRestore() { Poly::SetSelectedFaceDisplay(display); }
+    } restore;
+    gAnswer.imageType = GetExportFilterIndex("x.png") + 1;
+    gAnswer.sameSizeAsView = false;
+    gAnswer.width = gAnswer.height = 160;
+    gAnswer.overSample = 2;
+    gAnswer.borders = 20.0;
+    const auto exported = [&](const char* name) {
+        gAnswer.fileName = name;
+        EXPECT_TRUE(pane->ExportImage());
+        return ReadPicture(gAnswer.folder + "/" + name);
+    };
+    const auto differing = [](const Picture& a, const Picture& b) {
+        size_t count = 0;
+        for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i)
+            count += !Same(a.pixels[i], b.pixels[i], 6);
+        return count;
+    };
+    struct Case
+    {
+        const char* name;
+        int display;
+    };
+    const Case kCases[] = {{"the face highlighted", 0}, {"the face's stellation diagram", 1}};
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        Poly::SetSelectedFaceDisplay(c.display);
+        poly->ClearSelection();
+        const PaneFrame paneWithout = DrawAndRead(pane);
+        const Picture without = exported("unselected.png");
+        poly->SelectFace(face, false);
+        ASSERT_EQ(poly->mSelectedFace, face);
+        const PaneFrame paneWith = DrawAndRead(pane);
+        const Picture with = exported("selected.png");
+        ASSERT_EQ(with.w, 160);
+        ASSERT_EQ(without.w, 160);
+        // The pane shows the selection; the picture shows none of it.
+        size_t paneDiffers = 0;
+        for (size_t i = 0; i + 2 < paneWith.rgb.size() && i + 2 < paneWithout.rgb.size(); i += 3)
+            paneDiffers += std::abs(paneWith.rgb[i] - paneWithout.rgb[i]) +
+                               std::abs(paneWith.rgb[i + 1] - paneWithout.rgb[i + 1]) +
+                               std::abs(paneWith.rgb[i + 2] - paneWithout.rgb[i + 2]) >
+                           30;
+        EXPECT_GT(paneDiffers, 1000u);
+        EXPECT_EQ(differing(with, without), 0u);
+    }
+    poly->ClearSelection();
 }
 
 TEST_F(ImageExportTest, AnimatedGifOfTheTurningCubeHoldsItsFramesAndDelay)

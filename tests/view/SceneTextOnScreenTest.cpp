@@ -300,6 +300,65 @@ TEST_F(SceneTextOnScreenTest, AFaceTextWiderThanItsFaceIsCutAtTheFaceInThePaneAn
     }
 }
 
+TEST_F(SceneTextOnScreenTest, FaceTextInASmallExportStaysWholeAfterThePanesAreReplaced)
+{
+    // A cache of our own, begun in the panes' contexts as they are now.
+    const FontCacheSwap cache = SetFontCacheAside();
+    Poly* poly = nullptr;
+    FaceVert* face = nullptr;
+    ASSERT_TRUE(OpenCubeFaceOn(poly, face));
+    const char* const text = "Quite a long text";
+    GetRenderSettings().textSize = 1.2;
+
+    ImageExportFields& answer = scripted_image_export::gAnswer;
+    // A small over-sampled picture, fitted, so that any pane gives the same one.
+    const auto ink = [&] {
+        const auto exported = [&](const char* label) {
+            PolyElement::SetText(face, label);
+            answer.fileName = "small_text.png";
+            answer.imageType = GetExportFilterIndex(answer.fileName.c_str()) + 1;
+            answer.sameSizeAsView = false;
+            answer.width = answer.height = 200;
+            answer.overSample = 2;
+            answer.fit = true;
+            EXPECT_TRUE(mPane->ExportImage());
+            return ReadPictureFrame(answer.folder + "/" + answer.fileName);
+        };
+        const PaneFrame with = exported(text);
+        const PaneFrame without = exported("");
+        return with.width == without.width && with.width > 0 ? Ink(with, without) : InkBox();
+    };
+    const InkBox before = ink();
+    ASSERT_GT(before.count, 100);
+
+    // The user's layouts: six panes, then one; every pane of the first is gone.
+    for (int layout : {kLayout6, kLayout1})
+    {
+        mFrame->SetLayout(layout);
+        Pump();
+        for (int i = 0; Pane(i); ++i)
+            DrawAndRead(Pane(i));
+    }
+    mPane = Pane(0);
+    ASSERT_NE(mPane, nullptr);
+    mPane->SetViewType(kViewTypePoly, false);
+    TurnCameraToLookFrom(mPane, face->mCentre);
+    const InkBox after = ink();
+    EXPECT_NEAR(after.count, before.count, before.count / 20);
+    EXPECT_NEAR(after.x0, before.x0, 1);
+    EXPECT_NEAR(after.x1, before.x1, 1);
+    EXPECT_NEAR(after.y0, before.y0, 1);
+    EXPECT_NEAR(after.y1, before.y1, 1);
+    PolyElement::SetText(face, "");
+    if (mPane->PreOpenGL())
+    {
+        RestoreFontCache(cache);
+        mPane->PostOpenGL();
+    }
+    else
+        RestoreFontCache(cache);
+}
+
 TEST_F(SceneTextOnScreenTest, ScreenAlignedVertexLabelFacesTheViewerAndKeepsItsSizeOnScreen)
 {
     Poly* poly = OpenModel("Cube");
