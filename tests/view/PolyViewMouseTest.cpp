@@ -7,6 +7,7 @@
 #include "kernel/ProgramClock.h"
 #include "kernel/SceneParameters.h"
 #include "kernel/SceneThrows.h"
+#include "kernel/ScriptedServices.h"
 #include "kernel/TokenFile.h"
 #include "kernel/Transform3D.h"
 #include "kernel/ViewTypes.h"
@@ -696,6 +697,11 @@ TEST_F(PolyViewMouseTest, ModifierHintsLeaveWithTheKeyWhateverWindowTookItsRelea
         RunCommand(command);
         EXPECT_EQ(driver.opened.size(), 1u) << "the command shows its dialog";
     };
+    const auto scripted = [this](int command, const char* kind) {
+        ScopedScriptedServices dialogs;
+        RunCommand(command);
+        EXPECT_EQ(dialogs.services.CountCalls(kind), 1) << "the command asks through its dialog";
+    };
     const auto activate = [this] {
         wxActivateEvent event(wxEVT_ACTIVATE, true, mFrame->GetId());
         event.SetEventObject(mFrame);
@@ -714,6 +720,7 @@ TEST_F(PolyViewMouseTest, ModifierHintsLeaveWithTheKeyWhateverWindowTookItsRelea
     };
     const Case cases[] = {
         {"Ctrl+V's dialog", WXK_CONTROL, [&] { dialogOf(kCmdSelectVertexByIndex); }},
+        {"Ctrl+Shift+C's colour chooser", WXK_SHIFT, [&] { scripted(kCmdSetAllFaceColors, "Color"); }},
         {"the main window activated", WXK_SHIFT, activate},
         {"the pane focused", WXK_CONTROL, focus},
     };
