@@ -111,8 +111,13 @@ bool CPolyDoc::GoToVariation()
 void CPolyDoc::ShowHide(int group)
 {
     Poly* poly = GetCurrentPoly();
-    if (poly && ShowHideElements(*poly, ShowHideGroup(group)))
+    if (!poly)
+        return;
+    AddUndo(kUndoShowHide, false);
+    if (ShowHideElements(*poly, ShowHideGroup(group)))
         ElementsShownOrHidden(*poly);
+    else
+        DiscardLastUndo();
 }
 
 void CPolyDoc::ShowHideFacesAroundVertex()
@@ -139,8 +144,11 @@ void CPolyDoc::ShowHideFacesAroundVertex()
             includeCoincident = answer == kIdYes;
         }
     }
+    AddUndo(kUndoShowHide, false);
     if (ShowHideAroundVertex(*poly, includeCoincident))
         ElementsShownOrHidden(*poly);
+    else
+        DiscardLastUndo();
 }
 
 void CPolyDoc::SelectNextFaceType(int step, bool allTypes, bool vertices)

@@ -257,8 +257,8 @@ UndoItem* MakeProgramUndoItem(int kind)
 {
     if (kind == kUndoScaleChange)
         return new ScaleUndo();
-    if (kind == kUndoColorChange)
-        return ColorUndo::Capture();
+    if (kind == kUndoColorChange || kind == kUndoShowHide)
+        return ColorUndo::Capture(kind);
     if (kind == kUndoImageOptions)
         return new UndoItem(kind);
     if (kind == kUndoFacetingChange)

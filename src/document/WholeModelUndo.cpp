@@ -7,6 +7,7 @@
 #include "document/TextListUndo.h"
 #include "kernel/Shell.h"
 #include "kernel/TransitionSettings.h"
+#include "kernel/UndoKinds.h"
 #include "kernel/UnitSettings.h"
 #include "kernel/ViewTypes.h"
 #include "model/ModelRecord.h"
@@ -74,7 +75,7 @@ std::unique_ptr<WholeModelUndo::Roles> CaptureRoles(const Poly& poly)
     {
         roles->configuration = PolyTemplate::GetName(poly.mTemplate);
         roles->templateFlags = poly.mFlags & kTemplateFlags;
-        roles->colors.reset(ColorUndo::Capture());
+        roles->colors.reset(ColorUndo::Capture(kUndoColorChange));
         roles->texts.reset(TextListUndo::Capture(0));
         roles->images.reset(ImageUndo::Capture(0));
     }

@@ -69,6 +69,7 @@ const char* const kNames[kUndoKindCount] = {
     "Remove Images",
     "Text Change",
     "Load Text List",
+    "Show/Hide",
 };
 }  // namespace
 

@@ -71,7 +71,9 @@ inline constexpr int kUndoRemoveImages = 63;
 inline constexpr int kUndoElementText = 64;
 // The texts a text list file put on faces, vertices or edges.
 inline constexpr int kUndoTextList = 65;
-inline constexpr int kUndoKindCount = 66;
+// Elements shown or hidden: kept as a "Color Change" item is, which holds hidden marks too.
+inline constexpr int kUndoShowHide = 66;
+inline constexpr int kUndoKindCount = 67;
 
 // The step's name in menus and messages; "operation" outside the kinds above.
 const char* UndoKindName(int kind);

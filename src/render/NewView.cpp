@@ -671,6 +671,7 @@ void NewView::SetClientChild(wxWindow* child)
     child->Bind(wxEVT_KEY_DOWN, &NewView::OnChildKey, this);
     child->Bind(wxEVT_KEY_UP, &NewView::OnChildKey, this);
     child->Bind(wxEVT_KILL_FOCUS, &NewView::OnChildKillFocus, this);
+    child->Bind(wxEVT_SET_FOCUS, &NewView::OnChildSetFocus, this);
     child->Bind(wxEVT_MOUSE_CAPTURE_LOST, &NewView::OnCaptureLost, this);
     LayoutPanes();
 }
@@ -933,6 +934,27 @@ void NewView::OnChildKillFocus(wxFocusEvent& event)
     if (held)
         UpdateMouseHints();
     event.Skip();
+}
+
+void NewView::OnChildSetFocus(wxFocusEvent& event)
+{
+    ForgetReleasedModifiers();
+    event.Skip();
+}
+
+void NewView::ForgetReleasedModifiers()
+{
+    int released = 0;
+    if ((sModifiers & kShift) && !wxGetKeyState(WXK_SHIFT))
+        released |= kShift;
+    if ((sModifiers & kCtrl) && !wxGetKeyState(WXK_CONTROL))
+        released |= kCtrl;
+    if (!released)
+        return;
+    sModifiers &= ~released;
+    UpdateMouseHints();
+    if (sHintView)
+        UpdateModeCursor(sHintView->mClient ? sHintView->mClient : sHintView);
 }
 
 void NewView::OnCaptureLost(wxMouseCaptureLostEvent& /*event*/)

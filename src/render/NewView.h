@@ -181,6 +181,10 @@ public:
     void UpdateModifierState(int flags, bool force);
     static void UpdateMouseHints();
     static void UpdateModeCursor(wxWindow* window);
+    // Shift and Ctrl as the panes last saw them go when the keyboard no longer holds them: a dialog
+    // a key opened, or another window, took their release. Asked when the main window is activated,
+    // a pane takes the focus and a command ends.
+    static void ForgetReleasedModifiers();
     // The cursor for the current mouse mode; null for the frame's default.
     virtual const wxCursor* GetModeCursor() { return nullptr; }
     // The hints for the left button, the right button and both buttons (at most 64 bytes each).
@@ -234,6 +238,7 @@ private:
     void OnChildMouse(wxMouseEvent& event);
     void OnChildKey(wxKeyEvent& event);
     void OnChildKillFocus(wxFocusEvent& event);
+    void OnChildSetFocus(wxFocusEvent& event);
     void OnScroll(wxScrollEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
     void ReleaseTitleButton(int index);

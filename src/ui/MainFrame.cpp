@@ -158,9 +158,12 @@ CMainFrame::CMainFrame(CPolyDoc* document, PaneFactory factory) : NewFrame(docum
              !(NewView::GetFullScreenView() && RunMenuAccelerator(*this, event))))
             event.Skip();
     });
-    // A button let go over another window never reaches the pane: end its drag here.
+    // A button or key let go over another window never reaches the pane: end its drag, and drop
+    // the key's hints, here.
     Bind(wxEVT_ACTIVATE, [](wxActivateEvent& event) {
         NewView::ReleaseMouseButtons();
+        if (event.GetActive())
+            NewView::ForgetReleasedModifiers();
         event.Skip();
     });
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunWatermanCommand(this); }, kCmdCreateWatermanPolyhedron);

@@ -210,6 +210,9 @@ bool NewFrame::ProcessEvent(wxEvent& event)
     NewView* view = NewView::GetActiveView();
     const bool handled = RouteCommandToViewAndDocument(event, view ? view->GetEventHandler() : nullptr, mDocument) ||
                          wxFrame::ProcessEvent(event);
+    // The dialog a command with Ctrl or Shift opened took the key's release.
+    if (isCommand)
+        NewView::ForgetReleasedModifiers();
     if (isCommand && handled && !mBarsUpdateQueued)
     {
         mBarsUpdateQueued = true;

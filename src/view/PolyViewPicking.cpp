@@ -460,7 +460,10 @@ bool CPolyView::PaintLikeSelected(int x, int y, bool single)
     }
     if (targets.empty())
         return false;
-    AddColorAndImageUndo();
+    if (hide)
+        AddUndo(kUndoShowHide, false);
+    else
+        AddColorAndImageUndo();
     for (FaceVert* f : targets)
     {
         if (hide)
@@ -528,7 +531,10 @@ bool CPolyView::PaintCellsLikeCurrent(int x, int y, bool single)
             consider(c);
     if (targets.empty())
         return false;
-    AddColorAndImageUndo();
+    if (hide)
+        AddUndo(kUndoShowHide, false);
+    else
+        AddColorAndImageUndo();
     for (Cell4D* c : targets)
     {
         if (hide)

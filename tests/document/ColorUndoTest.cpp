@@ -7,6 +7,8 @@
 #include "kernel/UndoKinds.h"
 #include "library/LibraryEntry.h"
 #include "model/ColorSchemes.h"
+#include "model/Edge.h"
+#include "model/FaceVert.h"
 #include "model/PolyTemplate.h"
 #include "polytope4d/Polytope4D.h"
 #include "support/PolyBuilder.h"
@@ -92,8 +94,9 @@ TEST(ColorUndo, UndoAndRedoRestoreEveryColourToTheNearestStep)
     Paint(poly, 0.1f);
     const std::vector<uint32_t> before = Packed(AllColors(poly));
     AddUndo(kUndoColorChange, false);
-    // 6 faces and 8 vertices with two colours each, 12 edges with one.
-    EXPECT_EQ(GetUndoSize(), (6 + 8 + 12) * 8 + 28);
+    // 6 faces and 8 vertices with two colours, a hidden mark and an opacity each, 12 edges with a
+    // colour and a hidden mark: 16 bytes a piece.
+    EXPECT_EQ(GetUndoSize(), (6 + 8 + 12) * 16 + 28);
     Paint(poly, 0.4f);
     const std::vector<uint32_t> after = Packed(AllColors(poly));
     ASSERT_NE(before, after);
@@ -108,6 +111,77 @@ TEST(ColorUndo, UndoAndRedoRestoreEveryColourToTheNearestStep)
 
     UndoList::Redo();
     EXPECT_EQ(Packed(AllColors(poly)), after);
+
+    doc.reset();
+    ClearUndoList();
+    GetDocumentSettings() = saved;
+}
+
+// Hidden marks and opacities of faces, vertices and edges, with opacities no 1/255 step gives.
+struct Look3D
+{
+    std::vector<uint32_t> hidden;
+    std::vector<float> opacity;
+    bool operator==(const Look3D&) const = default;
+};
+
+Look3D LookOf(Poly& poly)
+{
+    Look3D look;
+    for (ElemList* list : {static_cast<ElemList*>(&poly.mFaces), static_cast<ElemList*>(&poly.mVerts)})
+        for (FaceVert* e = list->mFirst; e; e = e->mNext)
+        {
+            look.hidden.push_back(e->mFlags & FaceVert::kHidden);
+            look.opacity.push_back(e->mOpacity);
+        }
+    for (int i = 0; i < poly.mNumEdges; ++i)
+        look.hidden.push_back(poly.mEdges[i].mFlags & Edge::kHidden);
+    return look;
+}
+
+void HideAndFade(Poly& poly, int every, float opacity)
+{
+    int k = 0;
+    for (ElemList* list : {static_cast<ElemList*>(&poly.mFaces), static_cast<ElemList*>(&poly.mVerts)})
+        for (FaceVert* e = list->mFirst; e; e = e->mNext, ++k)
+        {
+            e->mFlags = k % every == 0 ? e->mFlags | FaceVert::kHidden : e->mFlags & ~FaceVert::kHidden;
+            e->SetOpacity(k % every == 1 ? opacity : 1.0f);
+        }
+    for (int i = 0; i < poly.mNumEdges; ++i, ++k)
+    {
+        Edge& edge = poly.mEdges[i];
+        edge.mFlags = k % every == 0 ? edge.mFlags | Edge::kHidden : edge.mFlags & ~Edge::kHidden;
+    }
+}
+
+TEST(ColorUndo, AShowHideStepBringsBackHiddenMarksAndOpacitiesExactly)
+{
+    if (!WxTestAppRunning())
+        GTEST_SKIP() << "needs a display (the GUI tests run under Xvfb)";
+    const DocumentSettings saved = GetDocumentSettings();
+    RecordingShell shell;
+    ScopedShell scope(&shell);
+    ClearUndoList();
+    SetUndoItemMaker(nullptr);
+    auto doc = std::make_unique<CPolyDoc>();
+    Poly& poly = doc->GetCurrentRecord()->mPoly;
+    BuildPoly(poly, CubeSpec(), true);
+    ASSERT_EQ(poly.mNumEdges, 12);
+
+    HideAndFade(poly, 3, 0.3137f);
+    const Look3D before = LookOf(poly);
+    AddUndo(kUndoShowHide, false);
+    EXPECT_EQ(UndoMenuText(false), "&Undo Show/Hide");
+    HideAndFade(poly, 2, 0.6001f);
+    const Look3D after = LookOf(poly);
+    ASSERT_NE(before, after);
+
+    UndoList::Undo();
+    EXPECT_EQ(LookOf(poly), before);
+    EXPECT_EQ(poly.mFaces.mNumTranslucent, 2) << "the list counts its see-through faces again";
+    UndoList::Redo();
+    EXPECT_EQ(LookOf(poly), after);
 
     doc.reset();
     ClearUndoList();

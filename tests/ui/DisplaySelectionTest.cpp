@@ -219,6 +219,60 @@ TEST_F(DisplaySelectionTest, FacesAroundAVertexHideAndShowTogether)
         EXPECT_FALSE(h);
 }
 
+// Every command that shows or hides is one "Show/Hide" step: undo gives back every hidden mark of
+// faces, vertices and edges, redo the command's.
+TEST_F(DisplaySelectionTest, EveryShowHideCommandIsOneUndoStep)
+{
+    const auto marks = [this] {
+        std::vector<bool> all = FaceMarks();
+        for (const FaceVert* v = Current().mVerts.mFirst; v; v = v->mNext)
+            all.push_back((v->mFlags & FaceVert::kHidden) != 0);
+        for (int i = 0; i < Current().mNumEdges; ++i)
+            all.push_back((Current().mEdges[i].mFlags & Edge::kHidden) != 0);
+        return all;
+    };
+    struct Case
+    {
+        const char* name;
+        int command;
+        const char* select;  // "face", "vertex" or "edge"
+    };
+    const Case kCases[] = {
+        {"faces of the selected colour", kCmdShowHideSelectedColor, "face"},
+        {"faces of the selected type", kCmdShowHideSelectedType, "face"},
+        {"the selected face", kCmdShowHideSelected, "face"},
+        {"the selected edge", kCmdShowHideSelected, "edge"},
+        {"all faces", kCmdShowHideAll, "face"},
+        {"toggled faces", kCmdToggleShownHidden, "face"},
+        {"faces in the plane", kCmdShowHideInPlane, "face"},
+        {"a part of the compound", kCmdShowHideCompoundPart, "face"},
+        {"faces around a vertex", kCmdShowHideAroundVertex, "vertex"},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string what = c.select;
+        if (what == "face")
+            Current().SelectElement(FirstFaceWithSides(4), false);
+        else if (what == "vertex")
+            Current().SelectElement(Current().mVerts.mFirst, true);
+        else
+            Current().SelectElement(Current().GetEdge(0), false);
+        ClearUndoList();
+        const std::vector<bool> before = marks();
+        RunCommand(c.command);
+        const std::vector<bool> after = marks();
+        ASSERT_NE(after, before);
+        EXPECT_EQ(GetUndoStepCount(), 1);
+        EXPECT_EQ(Item(kCmdUndo)->GetItemLabel(), "&Undo Show/Hide\tCtrl+Z");
+        RunCommand(kCmdUndo);
+        EXPECT_EQ(marks(), before);
+        RunCommand(kCmdRedo);
+        EXPECT_EQ(marks(), after);
+        RunCommand(kCmdUndo);
+    }
+}
+
 TEST(CoincidentVertexQuestionTest, WordingFollowsTheCount)
 {
     struct Case

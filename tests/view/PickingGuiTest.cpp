@@ -7,6 +7,8 @@
 #include "kernel/Transform3D.h"
 #include "kernel/Polygon3D.h"
 #include "kernel/RingVert.h"
+#include "kernel/ColorRGB.h"
+#include "model/Edge.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
@@ -24,7 +26,9 @@
 #include <wx/uiaction.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace picking_gui_test
 {
@@ -201,6 +205,134 @@ TEST_F(PickingGuiTest, PaintingColoursAFaceTypeInOneUndoStep)
         EXPECT_NEAR(f->mColor.g, colors[size_t(f->mIndex)].g, 1.0 / 255) << f->mIndex;
         EXPECT_NEAR(f->mColor.b, colors[size_t(f->mIndex)].b, 1.0 / 255) << f->mIndex;
     }
+}
+
+namespace
+{
+// Every face's and vertex's colours, hidden mark and opacity, then every edge's colour and hidden mark.
+struct Look3D
+{
+    std::vector<uint32_t> colors;
+    std::vector<uint32_t> hidden;
+    std::vector<float> opacities;
+    bool operator==(const Look3D&) const = default;
+};
+
+Look3D LookOf(Poly& poly)
+{
+    Look3D look;
+    for (ElemList* list : {static_cast<ElemList*>(&poly.mFaces), static_cast<ElemList*>(&poly.mVerts)})
+        for (FaceVert* e = list->mFirst; e; e = e->mNext)
+        {
+            look.colors.push_back(ColorToRGB(e->mColor));
+            look.colors.push_back(ColorToRGB(e->mBackColor));
+            look.hidden.push_back(e->mFlags & FaceVert::kHidden);
+            look.opacities.push_back(e->mOpacity);
+        }
+    for (int i = 0; i < poly.mNumEdges; ++i)
+    {
+        look.colors.push_back(ColorToRGB(poly.mEdges[i].mColor));
+        look.hidden.push_back(poly.mEdges[i].mFlags & Edge::kHidden);
+    }
+    return look;
+}
+}  // namespace
+
+// The road of a user colouring and hiding faces: a face coloured, Ctrl+H hides a square, the
+// Color/Hide Faces mode hides another like it and paints the squares like the coloured face. Each is
+// one step, named in the Edit menu; Ctrl+Z goes back step by step to the model as it was before
+// each, Ctrl+R forward again, and all the way back is the model a fresh open gives.
+TEST_F(PickingGuiTest, HidingAndPaintingAreUndoneAndRedoneStepByStep)
+{
+    Poly* poly = OpenModel("Cuboctahedron");
+    ASSERT_NE(poly, nullptr);
+    ClearUndoList();
+    FaceVert* triangle = nullptr;
+    std::vector<FaceVert*> squares;
+    for (FaceVert* f = poly->mFaces.mFirst; f; f = f->mNext)
+    {
+        if (f->mNumSides == 3 && !triangle)
+            triangle = f;
+        if (f->mNumSides == 4)
+            squares.push_back(f);
+    }
+    ASSERT_TRUE(triangle && squares.size() == 6);
+    FaceVert* hiddenByKey = squares[0];
+    FaceVert* hiddenByPaint = squares[1];
+    FaceVert* painted = squares[2];
+    const auto undoLabel = [this] {
+        mFrame->GetMenuBar()->UpdateMenus();
+        return mFrame->GetMenuBar()->FindItem(kCmdUndo)->GetItemLabel().utf8_string();
+    };
+    const auto press = [](char key, const std::function<bool()>& done) {
+        wxTheApp->ProcessIdle();
+        wxUIActionSimulator sim;
+        sim.Char(key, wxMOD_CONTROL);
+        return PumpEventsUntil(done);
+    };
+    const auto hidden = [](const FaceVert* f) { return (f->mFlags & FaceVert::kHidden) != 0; };
+    constexpr uint32_t kPaint = 0x336699;  // in no scheme
+    std::vector<Look3D> looks{LookOf(*poly)};
+    std::vector<std::string> labels;
+    mPane->GetCanvas()->SetFocus();
+    Pump();
+
+    poly->SelectElement(triangle, false);
+    mScripted.services.PushAnswer(int(kPaint));
+    RunCommand(kCmdSetSingleFaceColor);
+    ASSERT_EQ(ColorToRGB(triangle->mColor), kPaint);
+    looks.push_back(LookOf(*poly));
+    labels.push_back(undoLabel());
+
+    poly->SelectElement(hiddenByKey, false);
+    EXPECT_TRUE(press('h', [&] { return hidden(hiddenByKey); })) << "Ctrl+H";
+    looks.push_back(LookOf(*poly));
+    labels.push_back(undoLabel());
+
+    RunCommand(kCmdModeColorFaces);
+    ASSERT_EQ(GetMouseMode(), kMouseModeColorFaces);
+    ASSERT_EQ(poly->GetSelectedFace(), hiddenByKey);
+    LookAt(mPane, hiddenByPaint->mCentre);
+    ClickWith(mPane, WXK_CONTROL, ClientPixel(mPane, *poly, hiddenByPaint->mCentre), wxMOUSE_BTN_LEFT,
+              [&] { return hidden(hiddenByPaint); });
+    looks.push_back(LookOf(*poly));
+    labels.push_back(undoLabel());
+
+    poly->SelectElement(triangle, false);
+    LookAt(mPane, painted->mCentre);
+    ClickWith(mPane, WXK_SHIFT, ClientPixel(mPane, *poly, painted->mCentre), wxMOUSE_BTN_LEFT,
+              [&] { return ColorToRGB(painted->mColor) == kPaint; });
+    for (const FaceVert* square : squares)
+        EXPECT_EQ(ColorToRGB(square->mColor), kPaint) << "square " << square->mIndex;
+    looks.push_back(LookOf(*poly));
+    labels.push_back(undoLabel());
+
+    EXPECT_EQ(GetUndoStepCount(), 4);
+    const std::vector<std::string> named = {"&Undo Color Change\tCtrl+Z", "&Undo Show/Hide\tCtrl+Z",
+                                            "&Undo Show/Hide\tCtrl+Z", "&Undo Color Change\tCtrl+Z"};
+    EXPECT_EQ(labels, named);
+    for (size_t i = 1; i < looks.size(); ++i)
+        ASSERT_NE(looks[i], looks[i - 1]) << "step " << i << " changed nothing";
+
+    for (size_t i = looks.size() - 1; i > 0; --i)
+    {
+        SCOPED_TRACE("undo of step " + std::to_string(i));
+        EXPECT_TRUE(press('z', [&] { return LookOf(*poly) == looks[i - 1]; }));
+        EXPECT_EQ(LookOf(*poly), looks[i - 1]);
+    }
+    for (size_t i = 1; i < looks.size(); ++i)
+    {
+        SCOPED_TRACE("redo of step " + std::to_string(i));
+        EXPECT_TRUE(press('r', [&] { return LookOf(*poly) == looks[i]; }));
+        EXPECT_EQ(LookOf(*poly), looks[i]);
+    }
+    for (size_t i = looks.size() - 1; i > 0; --i)
+        press('z', [&] { return LookOf(*poly) == looks[i - 1]; });
+    const Look3D undone = LookOf(*poly);
+
+    Poly* fresh = OpenModel("Cuboctahedron");
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(LookOf(*fresh), undone);
 }
 
 TEST_F(PickingGuiTest, TheModeItemsAndSelectNoneFollowTheirState)

@@ -7,13 +7,17 @@
 #include "kernel/ProgramClock.h"
 #include "kernel/SceneParameters.h"
 #include "kernel/SceneThrows.h"
+#include "kernel/ScriptedServices.h"
 #include "kernel/TokenFile.h"
 #include "kernel/Transform3D.h"
 #include "kernel/ViewTypes.h"
+#include "library/LibraryLookup.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/ModelRecord.h"
 #include "model/MouseThrowState.h"
 #include "model/Poly.h"
+#include "platform/CommandIds.h"
+#include "platform/DialogDriver.h"
 #include "platform/GLCanvasWindow.h"
 #include "polytope4d/Polytope4D.h"
 #include "ui/EscapeCommands.h"
@@ -23,10 +27,13 @@
 #include "view/ViewDisplayOptions.h"
 
 #include <gtest/gtest.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -663,6 +670,93 @@ TEST_F(PolyViewMouseTest, TheStatusBarNamesTheCuttingAndFourDActions)
         EXPECT_EQ(bar->GetStatusText(2), c.right);
         key(wxEVT_KEY_UP, c.key);
     }
+}
+
+// Ctrl or Shift held over a pane names what a click would do. A dialog the key's command opened,
+// or another window, takes the key's release: when the command ends, the main window is activated
+// or the pane has the keyboard again, the hints follow the keyboard, which no longer holds the key
+// (the key-downs here are the pane's alone).
+TEST_F(PolyViewMouseTest, ModifierHintsLeaveWithTheKeyWhateverWindowTookItsRelease)
+{
+    ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry("Cube", nullptr, false)));
+    mDocument->FinishAllTransitions();
+    CPolyView* pane = Pane(0);
+    pane->SetViewType(kViewTypePoly, false);
+    wxStatusBar* bar = mFrame->GetStatusBar();
+    const auto keyDown = [pane](int code) {
+        wxKeyEvent event(wxEVT_KEY_DOWN);
+        event.m_keyCode = code;
+        event.SetEventObject(pane->GetCanvas());
+        pane->GetCanvas()->GetEventHandler()->ProcessEvent(event);
+    };
+    const auto dialogOf = [this](int command) {
+        DialogDriver driver({[](wxDialog& top) {
+            top.EndModal(wxID_CANCEL);
+            return true;
+        }});
+        RunCommand(command);
+        EXPECT_EQ(driver.opened.size(), 1u) << "the command shows its dialog";
+    };
+    const auto scripted = [this](int command, const char* kind) {
+        ScopedScriptedServices dialogs;
+        RunCommand(command);
+        EXPECT_EQ(dialogs.services.CountCalls(kind), 1) << "the command asks through its dialog";
+    };
+    const auto activate = [this] {
+        wxActivateEvent event(wxEVT_ACTIVATE, true, mFrame->GetId());
+        event.SetEventObject(mFrame);
+        mFrame->GetEventHandler()->ProcessEvent(event);
+    };
+    const auto focus = [pane] {
+        wxFocusEvent event(wxEVT_SET_FOCUS, pane->GetCanvas()->GetId());
+        event.SetEventObject(pane->GetCanvas());
+        pane->GetCanvas()->GetEventHandler()->ProcessEvent(event);
+    };
+    struct Case
+    {
+        const char* name;
+        int key;
+        std::function<void()> elsewhere;
+    };
+    const Case cases[] = {
+        {"Ctrl+V's dialog", WXK_CONTROL, [&] { dialogOf(kCmdSelectVertexByIndex); }},
+        {"Ctrl+Shift+C's colour chooser", WXK_SHIFT, [&] { scripted(kCmdSetAllFaceColors, "Color"); }},
+        {"the main window activated", WXK_SHIFT, activate},
+        {"the pane focused", WXK_CONTROL, focus},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Send(pane, wxEVT_MOTION, 200, 200, 0, 0);
+        Send(pane, wxEVT_MOTION, 210, 200, 0, 0);
+        ASSERT_EQ(bar->GetStatusText(1), "L: Tumble");
+        keyDown(c.key);
+        ASSERT_NE(bar->GetStatusText(1), "L: Tumble") << "the key has a hint of its own";
+        c.elsewhere();
+        EXPECT_EQ(NewView::GetModifierState(), 0);
+        EXPECT_EQ(bar->GetStatusText(1), "L: Tumble");
+        EXPECT_EQ(bar->GetStatusText(2), "R: Zoom");
+    }
+
+    // A key the keyboard still holds keeps its hints.
+    wxUIActionSimulator sim;
+    sim.KeyDown(WXK_CONTROL);
+    struct Release
+    {
+        ~Release()
+        {
+            wxUIActionSimulator().KeyUp(WXK_CONTROL);
+            PumpEventsUntil([] { return !wxGetKeyState(WXK_CONTROL); });
+        }
+    } release;
+    ASSERT_TRUE(PumpEventsUntil([] { return wxGetKeyState(WXK_CONTROL); }));
+    keyDown(WXK_CONTROL);
+    const wxString held = bar->GetStatusText(1);
+    ASSERT_NE(held, "L: Tumble");
+    activate();
+    focus();
+    EXPECT_EQ(bar->GetStatusText(1), held);
+    EXPECT_EQ(NewView::GetModifierState(), kCtrl);
 }
 
 TEST_F(PolyViewMouseTest, HalfWayClicksToggleAndStopTheMotion)

@@ -25,10 +25,12 @@
 #include "view/TitleButtons.h"
 #include "view/ViewDisplayOptions.h"
 
+#include <wx/app.h>
 #include <wx/menu.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -1230,5 +1232,128 @@ TEST_F(Polytope4DPaneTest, ColorHideCellsModePaintsSeeThroughAndHidesLikeTheCurr
     Cell4D::SetHidden(near, true);
     ClickWith(mPane, WXK_CONTROL, onFar, wxMOUSE_BTN_LEFT, [&] { return (far->mFlags & Element4D::kHidden) != 0; });
     Cell4D::SetHidden(near, false);
+}
+
+namespace
+{
+// Every element's colour, hidden mark and opacity: the polytope's, then its dual's when asked and built.
+struct Look4D
+{
+    std::vector<uint32_t> colors;
+    std::vector<uint32_t> hidden;
+    std::vector<float> opacities;
+    bool operator==(const Look4D&) const = default;
+};
+
+Look4D LookOf4D(Polytope4D& p, bool withDual)
+{
+    Look4D look;
+    for (Polytope4D* side : {&p, withDual ? p.GetDualIfBuilt() : nullptr})
+    {
+        if (!side)
+            continue;
+        for (Element4D* list : {side->mFirstVert, side->mFirstEdge, side->mFirstFace, side->mFirstCell})
+            for (Element4D* e = list; e; e = e->next)
+            {
+                look.colors.push_back(e->mColor);
+                look.hidden.push_back(e->mFlags & Element4D::kHidden);
+                look.opacities.push_back(Element4D::IsCell(e)   ? Element4D::AsCell(e)->mOpacity
+                                         : Element4D::IsVert(e) ? Element4D::AsVert(e)->mOpacity
+                                                                : 1.0f);
+            }
+    }
+    return look;
+}
+
+// The cell a model file made see-through, in a colour of its own.
+void MakeSeeThrough(Cell4D* cell)
+{
+    Cell4D::SetColor(cell, 0x0A0B0C);
+    cell->SetOpacity(0.5f);
+}
+}  // namespace
+
+// The road of a user hiding and painting cells: Ctrl+H hides a cell, the Color/Hide Cells mode paints
+// a cell see-through like a see-through cell and then hides it like a hidden one. Each is one step,
+// named in the Edit menu; Ctrl+Z goes back step by step to the model as it was before each, Ctrl+R
+// forward again, and all the way back is the tesseract as a fresh make gives it.
+TEST_F(Polytope4DPaneTest, HidingAndSeeThroughAreUndoneAndRedoneStepByStep)
+{
+    Polytope4D* p = Polytope();
+    Cell4D* far = CellFacing(false);
+    Cell4D* near = CellFacing(true);
+    ASSERT_TRUE(p && far && near);
+    Cell4D* side = nullptr;
+    for (Element4D* e = p->mFirstCell; e && !side; e = e->next)
+        if (e != far && e != near)
+            side = Element4D::AsCell(e);
+    ASSERT_NE(side, nullptr);
+    MakeSeeThrough(near);
+    ClearUndoList();
+    RunCommand(kCmdModeColorFaces);
+    DrawAndRead(mPane);
+    const wxPoint onFar = FarCubeFacePixel(far);
+    const auto undoLabel = [this] {
+        mFrame->GetMenuBar()->UpdateMenus();
+        return mFrame->GetMenuBar()->FindItem(kCmdUndo)->GetItemLabel().utf8_string();
+    };
+    const auto press = [](char key, const std::function<bool()>& done) {
+        wxTheApp->ProcessIdle();
+        wxUIActionSimulator sim;
+        sim.Char(key, wxMOD_CONTROL);
+        return PumpEventsUntil(done);
+    };
+    std::vector<Look4D> looks{LookOf4D(*p, true)};
+    std::vector<std::string> labels;
+    mPane->GetCanvas()->SetFocus();
+    Pump();
+
+    GetSelection4D() = Selection4D();
+    Cell4D::MakeCurrent(side);
+    EXPECT_TRUE(press('h', [&] { return (side->mFlags & Element4D::kHidden) != 0; })) << "Ctrl+H";
+    looks.push_back(LookOf4D(*p, true));
+    labels.push_back(undoLabel());
+
+    Cell4D::MakeCurrent(near);
+    ClickWith(mPane, WXK_CONTROL, onFar, wxMOUSE_BTN_LEFT, [&] { return far->mOpacity == 0.5f; });
+    EXPECT_EQ(far->mColor, 0x0A0B0Cu);
+    looks.push_back(LookOf4D(*p, true));
+    labels.push_back(undoLabel());
+
+    Cell4D::MakeCurrent(side);
+    ClickWith(mPane, WXK_CONTROL, onFar, wxMOUSE_BTN_LEFT, [&] { return (far->mFlags & Element4D::kHidden) != 0; });
+    looks.push_back(LookOf4D(*p, true));
+    labels.push_back(undoLabel());
+
+    EXPECT_EQ(GetUndoStepCount(), 3);
+    const std::vector<std::string> named = {"&Undo Show/Hide\tCtrl+Z", "&Undo Color Change\tCtrl+Z",
+                                            "&Undo Show/Hide\tCtrl+Z"};
+    EXPECT_EQ(labels, named);
+    for (size_t i = 1; i < looks.size(); ++i)
+        ASSERT_NE(looks[i], looks[i - 1]) << "step " << i << " changed nothing";
+
+    for (size_t i = looks.size() - 1; i > 0; --i)
+    {
+        SCOPED_TRACE("undo of step " + std::to_string(i));
+        EXPECT_TRUE(press('z', [&] { return LookOf4D(*p, true) == looks[i - 1]; }));
+        EXPECT_EQ(LookOf4D(*p, true), looks[i - 1]);
+    }
+    for (size_t i = 1; i < looks.size(); ++i)
+    {
+        SCOPED_TRACE("redo of step " + std::to_string(i));
+        EXPECT_TRUE(press('r', [&] { return LookOf4D(*p, true) == looks[i]; }));
+        EXPECT_EQ(LookOf4D(*p, true), looks[i]);
+    }
+    for (size_t i = looks.size() - 1; i > 0; --i)
+        press('z', [&] { return LookOf4D(*p, true) == looks[i - 1]; });
+    const Look4D undone = LookOf4D(*p, false);
+    const int nearIndex = Cell4D::GetIndex(near);
+
+    ASSERT_NE(OpenModel("Cube"), nullptr);
+    RunCommand(kCmdCreate4DPrism);
+    mDocument->FinishAllTransitions();
+    ASSERT_NE(Polytope(), nullptr);
+    MakeSeeThrough(Polytope()->GetCell(nearIndex));
+    EXPECT_EQ(LookOf4D(*Polytope(), false), undone);
 }
 }  // namespace polytope_4d_pane_test
