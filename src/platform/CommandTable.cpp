@@ -158,6 +158,27 @@ wxMenuBar* BuildMenuBar(const CommandTable& table)
     return bar;
 }
 
+wxMenuItem* FindPopupItem(wxMenuBar* bar, const char* menuPath)
+{
+    if (!bar || !menuPath)
+        return nullptr;
+    const std::vector<std::string> parts = SplitPath(menuPath);
+    wxMenu* menu = nullptr;
+    for (size_t m = 0; m < bar->GetMenuCount() && !menu; ++m)
+        if (bar->GetMenuLabel(m).utf8_string() == parts[0])
+            menu = bar->GetMenu(m);
+    wxMenuItem* found = nullptr;
+    for (size_t p = 1; p < parts.size() && menu; ++p)
+    {
+        found = nullptr;
+        for (wxMenuItem* item : menu->GetMenuItems())
+            if (item->GetSubMenu() && item->GetItemLabel().utf8_string() == parts[p])
+                found = item;
+        menu = found ? found->GetSubMenu() : nullptr;
+    }
+    return found;
+}
+
 wxMenu* BuildCommandMenu(const CommandTable& table, const std::vector<int>& ids)
 {
     auto* menu = new wxMenu();

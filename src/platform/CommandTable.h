@@ -7,6 +7,7 @@
 class wxAcceleratorTable;
 class wxMenu;
 class wxMenuBar;
+class wxMenuItem;
 
 // The kinds of model a command works on.
 inline constexpr int kCommandFor3DModel = 1;
@@ -56,10 +57,20 @@ struct CommandInfo
     bool keyShownOnly = false;
 };
 
+// A pop-up whose title is reworded as a command's text is: "Selected Face Display" names cells for a
+// 4D model.
+struct PopupWording
+{
+    const char* menuPath;  // the pop-up as the commands' paths name it
+    int wording;
+};
+
 struct CommandTable
 {
     const CommandInfo* entries = nullptr;
     size_t count = 0;
+    const PopupWording* popups = nullptr;
+    size_t popupCount = 0;
 
     // Null for an id the table does not hold.
     const CommandInfo* Find(int id) const;
@@ -85,6 +96,9 @@ extern const char* const kCommandArtClient;
 // table order; a null text makes a separator. A menu item brings its own accelerator. Separators
 // left first, last or doubled are removed.
 wxMenuBar* BuildMenuBar(const CommandTable& table);
+// The item that opens the pop-up of that path in a menu bar BuildMenuBar made, before any
+// rewording; null for none.
+wxMenuItem* FindPopupItem(wxMenuBar* bar, const char* menuPath);
 // A pop-up menu of commands (0 for a separator) with their texts, pictures and marks; the update
 // rules apply when it is shown through the main window.
 wxMenu* BuildCommandMenu(const CommandTable& table, const std::vector<int>& ids);

@@ -7,6 +7,7 @@
 #include <wx/menuitem.h>
 #include <wx/odcombo.h>
 #include <wx/string.h>
+#include <wx/window.h>
 
 #include <cctype>
 #include <cstdio>
@@ -202,5 +203,33 @@ bool IsMenuItemDrawnAsRadio(const wxMenuItem* item)
 #else
     (void)item;
     return false;
+#endif
+}
+
+void GiveKeyboardFocus(wxWindow* window)
+{
+    if (!window)
+        return;
+#ifdef __WXGTK__
+    GtkWidget* widget = window->m_wxwindow ? window->m_wxwindow : window->m_widget;
+    if (!widget)
+        return;
+    if (!gtk_widget_get_can_focus(widget))
+        gtk_widget_set_can_focus(widget, TRUE);
+    gtk_widget_grab_focus(widget);
+#else
+    window->SetFocus();
+#endif
+}
+
+bool HasKeyboardFocus(const wxWindow* window)
+{
+    if (!window)
+        return false;
+#ifdef __WXGTK__
+    const GtkWidget* widget = window->m_wxwindow ? window->m_wxwindow : window->m_widget;
+    return widget && gtk_widget_is_focus(const_cast<GtkWidget*>(widget));
+#else
+    return wxWindow::FindFocus() == window;
 #endif
 }

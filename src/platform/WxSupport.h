@@ -49,3 +49,13 @@ public:
 private:
     unsigned mHandler = 0;
 };
+
+class wxWindow;
+
+// Gives the window the toolkit's keyboard focus, not only wx's record of it. GTK keeps a box that wx
+// draws itself (a read-only owner-drawn combo box) unable to take the focus: clicked, or its list
+// closed, wx counts the box as focused while GTK goes on sending the keys to the pane that had
+// them, which takes the letters for its commands.
+void GiveKeyboardFocus(wxWindow* window);
+// Whether the window holds its top-level window's keyboard focus in the toolkit.
+bool HasKeyboardFocus(const wxWindow* window);

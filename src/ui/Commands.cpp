@@ -1346,10 +1346,15 @@ const CommandInfo kCommands[] = {
     {kCmdHelpAbout, kMenuHelp, "&About OrvaneMax...",
      "Show the program's version and where it comes from", {}},
 };
+
+const PopupWording kPopupWordings[] = {
+    {kMenuSelectionSelectedFaceDisplay, kWordingFaceCell},
+};
 }  // namespace
 
 const CommandTable& GetCommandTable()
 {
-    static const CommandTable table{kCommands, sizeof kCommands / sizeof kCommands[0]};
+    static const CommandTable table{kCommands, sizeof kCommands / sizeof kCommands[0], kPopupWordings,
+                                    sizeof kPopupWordings / sizeof kPopupWordings[0]};
     return table;
 }

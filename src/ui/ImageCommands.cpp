@@ -263,14 +263,20 @@ void RemoveImagesCommand()
     ElemList* list = TargetList();
     if (!poly || !list || !list->mFirst)
         return;
-    FaceVert* target = ImageTarget();
+    // The choices that name the selected face need one the user selected, not the face the image
+    // commands fall back on; without it they are greyed and the default passes on to "All faces".
+    FaceVert* target = SelectedFaceForImage();
     const bool hasImage = target && target->mImage.Get();
-    const std::string first = std::string("+") + (hasImage ? "" : "#") + "Selected face only";
-    const std::string same = std::string("/") + (hasImage ? "" : "#") + "All faces with same image as selected face";
+    const auto label = [](const char* layout, bool enabled, const char* text) {
+        return std::string(layout) + (enabled ? "" : "#") + text;
+    };
+    const std::string first = label("+", hasImage, "Selected face only");
+    const std::string sameType = label("/", target != nullptr, "All faces of same type as selected face");
+    const std::string sameColor = label("/", target != nullptr, "All faces with same color as selected face");
+    const std::string sameImage = label("/", hasImage, "All faces with same image as selected face");
     const int answer = AskQuestion(0, "Remove Images from...",
-                                   {first.c_str(), "/All faces of same type as selected face",
-                                    "/All faces with same color as selected face", same.c_str(), "/All faces",
-                                    "/-Cancel"},
+                                   {first.c_str(), sameType.c_str(), sameColor.c_str(), sameImage.c_str(),
+                                    "/All faces", "/-Cancel"},
                                    "Remove images from which faces?");
     static const int kScopes[5] = {Poly::kImageScopeFace, Poly::kImageScopeSameType, Poly::kImageScopeSameColor,
                                    Poly::kImageScopeSameImage, Poly::kImageScopeAllFaces};

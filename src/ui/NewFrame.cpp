@@ -179,6 +179,9 @@ bool NewFrame::ProcessEvent(wxEvent& event)
     const WordingModel model = CurrentWordingModel();
     // A greyed command whose owner shows a mark on it or names it still hears its update.
     bool keepGreyed = false;
+    if (event.GetEventType() == wxEVT_UPDATE_UI && !command &&
+        RewordPopupItem(static_cast<wxUpdateUIEvent&>(event), model))
+        return true;
     if (event.GetEventType() == wxEVT_UPDATE_UI && command)
     {
         auto& update = static_cast<wxUpdateUIEvent&>(event);
@@ -253,6 +256,37 @@ void NewFrame::RewordMenuItem(wxUpdateUIEvent& event, const CommandInfo& command
     const wxString text = wxString::FromUTF8(CommandItemLabel(command, label));
     if (text != item->GetItemLabel())
         event.SetText(text);
+}
+
+void NewFrame::SetMenuBar(wxMenuBar* bar)
+{
+    wxFrame::SetMenuBar(bar);
+    mPopupItems.clear();
+    for (size_t i = 0; mCommands && i < mCommands->popupCount; ++i)
+    {
+        const PopupWording& popup = mCommands->popups[i];
+        if (const wxMenuItem* item = FindPopupItem(bar, popup.menuPath))
+            mPopupItems.push_back({item->GetId(), popup.wording, item->GetItemLabel().utf8_string()});
+    }
+}
+
+bool NewFrame::RewordPopupItem(wxUpdateUIEvent& event, const WordingModel& model)
+{
+    for (const PopupItem& popup : mPopupItems)
+    {
+        if (popup.id != event.GetId())
+            continue;
+        const wxMenuBar* bar = GetMenuBar();
+        const wxMenuItem* item = bar ? bar->FindItem(popup.id) : nullptr;
+        if (!item)
+            return false;
+        std::string title = popup.title;
+        UseWording(title, popup.wording, model);
+        if (wxString::FromUTF8(title) != item->GetItemLabel())
+            event.SetText(wxString::FromUTF8(title));
+        return true;
+    }
+    return false;
 }
 
 void NewFrame::OnLayoutCommand(wxCommandEvent& event)

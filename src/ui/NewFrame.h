@@ -6,6 +6,8 @@
 #include <wx/frame.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 class CPolyDoc;
 class NewSplitter;
@@ -39,6 +41,8 @@ public:
     // The frame's part of the shut-down: leaves full screen, saves the placement and removes the
     // panes. A derived frame does its own part first. False keeps the window open.
     virtual bool CloseApplication();
+    // The menu bar; the table's reworded pop-ups are found in it.
+    void SetMenuBar(wxMenuBar* bar) override;
     // The layout switch; this one only builds the panes.
     virtual void SetLayout(int layout);
     // Builds the panes of a layout in place of the current ones.
@@ -84,11 +88,21 @@ private:
     // Whether the command's update handlers, asked now, leave it enabled.
     bool IsEnabledByOwner(int id);
     void RewordMenuItem(wxUpdateUIEvent& event, const CommandInfo& command, const WordingModel& model);
+    // The update of a pop-up's item: its title reworded; false for an item that is no such pop-up.
+    bool RewordPopupItem(wxUpdateUIEvent& event, const WordingModel& model);
     NewView* MakePane(wxWindow* parent, int paneNumber);
     void DestroyPanes();
 
     CPolyDoc* mDocument;
     const CommandTable* mCommands = nullptr;
+    // The items of the table's reworded pop-ups, with their titles as built.
+    struct PopupItem
+    {
+        int id;
+        int wording;
+        std::string title;
+    };
+    std::vector<PopupItem> mPopupItems;
     PaneFactory mPaneFactory;
     NewSplitter* mSplitter = nullptr;
     NewSplitter* mNestedSplitter = nullptr;

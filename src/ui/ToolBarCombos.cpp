@@ -237,9 +237,12 @@ void MainToolBar::OnDropDownList(wxCommandEvent& event)
     }
 }
 
-void MainToolBar::OnCloseUpList(wxCommandEvent& /*event*/)
+void MainToolBar::OnCloseUpList(wxCommandEvent& event)
 {
     GiveAcceleratorsBack();
+    // The closed box is what the user typed in or chose from: the keys stay with it.
+    if (auto* combo = dynamic_cast<wxWindow*>(event.GetEventObject()))
+        CallAfter([combo] { GiveKeyboardFocus(combo); });
 }
 
 bool MainToolBar::HasUnknownCategoryRow() const

@@ -191,6 +191,27 @@ TEST_F(MenuWordingTest, MenuTextsAreRewordedWhenTheMenusUpdate)
     EXPECT_EQ(UpdatedLabel(kCmdModeSelect), "&Select Faces/Vertices");
 }
 
+// The pop-up that holds Highlight names a cell, as the rest of the menus do, for a 4D model.
+TEST_F(MenuWordingTest, APopupTitleFollowsTheModelAsItsItemsDo)
+{
+    const auto popupTitle = [this] {
+        wxMenuBar* bar = mFrame->GetMenuBar();
+        bar->UpdateMenus();
+        wxMenu* popup = nullptr;
+        if (!bar->FindItem(kCmdSelectedFaceHighlight, &popup) || !popup || !popup->GetParent())
+            return std::string("(no pop-up)");
+        for (const wxMenuItem* item : popup->GetParent()->GetMenuItems())
+            if (item->GetSubMenu() == popup)
+                return item->GetItemLabel().utf8_string();
+        return std::string("(no item)");
+    };
+    EXPECT_EQ(popupTitle(), "Selected Face &Display");
+    Current().SetPolytope4D(std::make_unique<Polytope4D>(), 0);
+    EXPECT_EQ(popupTitle(), "Selected Cell &Display");
+    Current().SetPolytope4D(nullptr, 0);
+    EXPECT_EQ(popupTitle(), "Selected Face &Display");
+}
+
 TEST_F(MenuWordingTest, UpdateHandlersRewordTheirItemFromTheMenu)
 {
     Current().SelectElement(Current().GetEdge(0), false);

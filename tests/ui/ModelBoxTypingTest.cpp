@@ -14,6 +14,10 @@
 #include "library/LibraryLookup.h"
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
+#include "platform/GLCanvasWindow.h"
+#include "platform/WxSupport.h"
+#include "render/NewView.h"
+#include "render/OpenGLView.h"
 #include "support/ModelUndoByCopy.h"
 #include "ui/ToolBarCombos.h"
 
@@ -205,5 +209,36 @@ TEST_F(ModelBoxTypingTest, APauseAfterTypingInTheClosedBoxOpensTheModel)
     EXPECT_EQ(CurrentName(), "Cube");
     EXPECT_TRUE(PumpEventsUntil([this] { return CurrentName() == "Dodecahedron"; }));
     EXPECT_EQ(GetUndoStepCount(), 1);
+}
+// The pane held the keys before the box was clicked; once the box's list closes, by Esc or by Enter
+// opening the model typed, the keys are the box's: the pane would take the letters for commands.
+TEST_F(ModelBoxTypingTest, TheBoxKeepsTheKeysAfterItsListCloses)
+{
+    auto* pane = dynamic_cast<OpenGLView*>(NewView::GetActiveView());
+    ASSERT_NE(pane, nullptr);
+    wxOwnerDrawnComboBox* box = mMain->GetModelCombo();
+    for (const bool enter : {false, true})
+    {
+        SCOPED_TRACE(enter ? "Enter opens the model typed" : "Esc closes the list");
+        Open("Cube");
+        pane->GetCanvas()->SetFocus();
+        Pump();
+        if (!HasKeyboardFocus(pane->GetCanvas()))
+            GTEST_SKIP() << "the test display gives no window the focus";
+        box->Popup();
+        Pump();
+        if (enter)
+        {
+            Type("Octahedron");
+            Press(WXK_RETURN);
+            EXPECT_EQ(CurrentName(), "Octahedron");
+        }
+        else
+            box->Dismiss();
+        Pump();
+        EXPECT_FALSE(box->IsPopupShown());
+        EXPECT_TRUE(HasKeyboardFocus(box));
+        EXPECT_FALSE(HasKeyboardFocus(pane->GetCanvas()));
+    }
 }
 }  // namespace model_box_typing_test

@@ -267,6 +267,51 @@ TEST_F(ImagePlacementCommandsTest, LoadImageWaitsForASelectedFace)
         EXPECT_EQ(f->mImage.Get(), nullptr);
 }
 
+// Remove Images names the selected face in four of its choices. With nothing selected they are
+// greyed (a click on one is no answer) and Enter removes every image, never only the image of a
+// face the user did not choose.
+TEST_F(ImagePlacementCommandsTest, RemoveImagesNamesTheSelectedFaceOnlyWhenOneIsSelected)
+{
+    ASSERT_NE(mPoly, nullptr);
+    struct RemoveCase
+    {
+        const char* name;
+        int selectedFace;  // 0: none
+        int answer;        // -1: Enter
+        int imagesLeft;
+    };
+    const RemoveCase kCases[] = {{"nothing selected, Enter", 0, -1, 0},
+                                 {"nothing selected, selected face only", 0, 0, 0},
+                                 {"nothing selected, same type", 0, 1, 0},
+                                 {"nothing selected, same image", 0, 3, 0},
+                                 {"face 3 selected, Enter", 3, -1, 5},
+                                 {"face 3 selected, selected face only", 3, 0, 5},
+                                 {"face 3 selected, all faces", 3, 4, 0}};
+    for (const RemoveCase& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        FaceImage* image = ImageOnFirstFace();
+        ASSERT_NE(image, nullptr);
+        mPoly->ApplyImageToFaces(image, Face(1), Poly::kImageScopeAllFaces);
+        mPoly->ClearSelection();
+        if (c.selectedFace)
+            mPoly->SelectElement(Face(c.selectedFace), false);
+        ASSERT_TRUE(IsEnabled(kCmdRemoveImages));
+        if (c.answer >= 0)
+            mScripted.services.PushAnswer(c.answer);
+        RunCommand(kCmdRemoveImages);
+        int left = 0;
+        for (FaceVert* f = mPoly->mFaces.mFirst; f; f = f->mNext)
+            left += f->mImage.Get() != nullptr;
+        EXPECT_EQ(left, c.imagesLeft);
+        if (c.selectedFace && c.imagesLeft == 5)
+        {
+            EXPECT_EQ(Face(c.selectedFace)->mImage.Get(), nullptr);
+        }
+        mPoly->ApplyImageToFaces(nullptr, Face(1), Poly::kImageScopeAllFaces);
+    }
+}
+
 TEST_F(ImagePlacementCommandsTest, AListGivesItsImagesToFacesAndVerticesInTurn)
 {
     ASSERT_NE(mPoly, nullptr);
