@@ -2,6 +2,7 @@
 
 #include "ui/AppSceneHost.h"
 #include "ui/NewFrame.h"
+#include "platform/DockManager.h"
 
 #include <wx/aui/framemanager.h>
 
@@ -104,7 +105,7 @@ private:
     // layout (a default scene's) makes new panes: the hook moves to the first of them.
     void ArmFirstFrameCapture();
 
-    wxAuiManager mDock;
+    DockManager mDock;
     std::array<CToolBarEx*, kNumMainToolBars> mToolBars{};
     InfoBar* mInfoBar = nullptr;
     TourBar* mTourBar = nullptr;
