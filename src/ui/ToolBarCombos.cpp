@@ -237,9 +237,12 @@ void MainToolBar::OnDropDownList(wxCommandEvent& event)
     }
 }
 
-void MainToolBar::OnCloseUpList(wxCommandEvent& /*event*/)
+void MainToolBar::OnCloseUpList(wxCommandEvent& event)
 {
     GiveAcceleratorsBack();
+    // A list closed with no typed match waiting shows the current model again, not the last match.
+    if (event.GetEventObject() == mModel && mTypedPlace < 0)
+        CallAfter([this] { ShowCurrentModel(); });
 }
 
 bool MainToolBar::HasUnknownCategoryRow() const
@@ -500,6 +503,8 @@ void MainToolBar::TypeInModelBox(wchar_t c)
             mModel->SetSelection(mTypedPlace + (mModelHasUnknownRow ? 1 : 0));
         else if (auto* list = dynamic_cast<wxVListBoxComboPopup*>(mModel->GetPopupControl()))
             list->SetSelection(wxNOT_FOUND);
+        // The box itself names the match, wherever it is.
+        mModel->SetText(wxString::FromUTF8(name));
         SetStatusText("%s: Enter opens it", name.c_str());
     }
     else
