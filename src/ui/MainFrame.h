@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/DockManager.h"
 #include "ui/AppSceneHost.h"
 #include "ui/NewFrame.h"
-#include "platform/DockManager.h"
 
 #include <wx/aui/framemanager.h>
 
