@@ -426,7 +426,12 @@ void MainToolBar::OnModelKeyDown(wxKeyEvent& event)
         return;
     }
     if (key == WXK_ESCAPE)
+    {
+        // The match named in the status bar is no longer waiting for Enter.
+        if (mTypedPlace >= 0)
+            SetStatusText("%s", "");
         ForgetTyping();
+    }
     event.Skip();
 }
 

@@ -229,7 +229,9 @@ TEST_F(ModelBoxTypingTest, TheOpenListsBoxShowsTheCurrentMatch)
         EXPECT_EQ(box->GetValue().utf8_string(), step.shown);
     }
     EXPECT_EQ(CurrentName(), "Cube");
+    EXPECT_EQ(mServices.services.statusText, "Snub Cube: Enter opens it");
     Press(WXK_ESCAPE);
+    EXPECT_EQ(mServices.services.statusText, "");
     box->Dismiss();
     PumpEventsUntil([box] { return !box->IsPopupShown() && box->GetValue() == "Cube"; });
     EXPECT_EQ(box->GetValue().utf8_string(), "Cube");
