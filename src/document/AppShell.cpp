@@ -134,6 +134,11 @@ void AppShell::ModelScaleChanged()
         if (Model3D::HasNets(mesh))
             mesh->CreateTabs();
     }
+    // The tabs keep their size on paper, so the nets' extent changed with the scale: the Unfolded Net
+    // panes are fitted again as for a new model.
+    for (NewView* v = NewView::GetFirstView(); v; v = v->next)
+        if (ViewTypeCode(v) == kViewTypeNet2D)
+            RequestViewFit(v, 1);
 }
 
 void AppShell::EdgeColorsChanged()

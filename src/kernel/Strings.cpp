@@ -1,5 +1,6 @@
 #include "kernel/Strings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -171,6 +172,14 @@ std::string FormatReal(double value, int decimals)
     std::string text = buffer;
     TrimTrailingZeros(text, 0);
     return text;
+}
+
+std::string FormatSignificant(double value)
+{
+    if (std::fabs(value) < 1e-10)
+        return "0";
+    const int magnitude = int(std::floor(std::log10(std::fabs(value))));
+    return FormatReal(value, std::max(0, 5 - magnitude));
 }
 
 char* AllocString(size_t size)

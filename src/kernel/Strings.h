@@ -37,6 +37,9 @@ void TrimTrailingZeros(std::string& text, int keep = 0);
 
 // "%g" beyond +-1e10 and for NaN; otherwise `decimals` decimals with the trailing zeros cut.
 std::string FormatReal(double value, int decimals);
+// Six significant digits as %g gives them, but in plain notation: a whole part keeps all its digits
+// ("20289206", not "2.02892e+07"). Every measure shown to the user is written so.
+std::string FormatSignificant(double value);
 
 // Texts in new memory from the C allocator: the caller frees them with FreeBuffer (std::free).
 char* AllocString(size_t size);

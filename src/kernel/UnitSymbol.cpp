@@ -1,9 +1,9 @@
 #include "kernel/UnitSymbol.h"
 
+#include "kernel/Strings.h"
 #include "kernel/UnitSettings.h"
 
 #include <algorithm>
-#include <cstdio>
 
 std::string UnitSymbol(int power)
 {
@@ -23,7 +23,5 @@ std::string WithUnitSymbol(const std::string& number, int power)
 
 std::string FormatLengthWithUnit(double length)
 {
-    char number[32];
-    std::snprintf(number, sizeof number, "%g", length);
-    return WithUnitSymbol(number, 1);
+    return WithUnitSymbol(FormatSignificant(length), 1);
 }

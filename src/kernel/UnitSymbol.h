@@ -9,5 +9,5 @@
 std::string UnitSymbol(int power);
 // The number followed by the symbol: a length (power 1), an area (2), a volume (3) or a 4D content (4).
 std::string WithUnitSymbol(const std::string& number, int power);
-// A length in the current unit as %g gives it, with its symbol.
+// A length in the current unit to six significant digits (FormatSignificant), with its symbol.
 std::string FormatLengthWithUnit(double length);

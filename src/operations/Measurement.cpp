@@ -455,9 +455,9 @@ std::string MeasuredSegmentLabel()
 {
     double distance = GetMeasuredDistance();
     distance = distance == DBL_MAX ? 0.0 : distance * GetUnitSettings().GetScale();
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.12g", IsZeroTol(distance, kTol) ? 0.0 : distance);
-    std::string label = " " + WithUnitSymbol(buffer, 1);
+    // Written on the pane as the Info and the selected edge's length are, not to the status bar's
+    // full precision.
+    std::string label = " " + FormatLengthWithUnit(IsZeroTol(distance, kTol) ? 0.0 : distance);
     const double angle = MeasureAngle();
     if (angle != DBL_MAX)
     {

@@ -369,6 +369,9 @@ public:
     // that width.
     int ViewTextHeight(int kind, const char* text, int dx, int width) const;
     std::string WrapViewText(int kind, const char* text, int dx, int width) const;
+    // The upward shift dy (0 or less) for DrawViewText that keeps a note (kind 3) clear of the texts
+    // at the pane's top, topHeight pixels of them; false when the pane has no room for both.
+    bool NoteShiftBelow(const char* text, int topHeight, int& dy) const;
     void DrawClippedLine2D(const Vec2D& p, const Vec2D& q);
     void DrawArrowHead3D(const Vec3D& from, const Vec3D& tip, double size);
     void DrawDoubleArrow3D(const Vec3D& a, const Vec3D& b, double size);

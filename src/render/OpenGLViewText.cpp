@@ -157,6 +157,25 @@ int OpenGLView::ViewTextHeight(int kind, const char* text, int dx, int width) co
     return CountTextLines(WrapViewText(kind, text, dx, width).c_str()) * GetTextHeight();
 }
 
+bool OpenGLView::NoteShiftBelow(const char* text, int topHeight, int& dy) const
+{
+    dy = 0;
+    if (topHeight <= 0 || !text || !*text || !ViewTextsEnabled())
+        return true;
+    const int h = mViewport[3];
+    const int textHeight = GetTextHeight();
+    const int lines = CountTextLines(WrapViewText(3, text, 0, mViewport[2]).c_str());
+    // As DrawViewText and DrawTextBox place them, in pixels up from the bottom: the note's first
+    // line and its box's top edge, and the lower edge of the top texts' box, with a gap.
+    const int base = std::min((textHeight * (lines - 2) + h) / 2, h + 1 - textHeight);
+    const int noteTop = base + textHeight;
+    const int topTextsBottom = h - 6 - topHeight - 2;
+    if (noteTop <= topTextsBottom)
+        return true;
+    dy = topTextsBottom - noteTop;
+    return noteTop + dy - lines * textHeight - 6 >= 0;
+}
+
 ViewTextBox OpenGLView::DrawViewText(int kind, const char* text, const float color[3], int dx, int dy,
                                      float alpha)
 {

@@ -97,8 +97,6 @@ void AddInfoRows(wxTreeCtrl& tree, Poly& poly);
 void FillInfoTypeList(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& countRow, int listKey);
 // The count row of a list key.
 int InfoListCountKey(int listKey);
-// Six significant digits as %g gives them, but in plain notation: a whole part keeps all its digits.
-std::string FormatSignificant(double value);
 // FormatSignificant with the distance unit's symbol: a length (power 1), an area (2), a volume (3)
 // or a 4D content (4).
 std::string FormatMeasure(double value, int power);

@@ -28,15 +28,6 @@
 #include <string>
 #include <vector>
 
-// A model scaled up has a volume of "20289206", not "2.02892e+07".
-std::string FormatSignificant(double value)
-{
-    if (std::fabs(value) < 1e-10)
-        return "0";
-    const int magnitude = int(std::floor(std::log10(std::fabs(value))));
-    return FormatReal(value, std::max(0, 5 - magnitude));
-}
-
 std::string FormatMeasure(double value, int power)
 {
     return WithUnitSymbol(FormatSignificant(value), power);

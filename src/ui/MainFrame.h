@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DockManager.h"
 #include "ui/AppSceneHost.h"
 #include "ui/NewFrame.h"
 
@@ -104,7 +105,7 @@ private:
     // layout (a default scene's) makes new panes: the hook moves to the first of them.
     void ArmFirstFrameCapture();
 
-    wxAuiManager mDock;
+    DockManager mDock;
     std::array<CToolBarEx*, kNumMainToolBars> mToolBars{};
     InfoBar* mInfoBar = nullptr;
     TourBar* mTourBar = nullptr;

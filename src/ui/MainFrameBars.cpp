@@ -167,6 +167,8 @@ bool CMainFrame::CreateToolBars()
             FitToolBars();
         });
     }
+    // A bar dropped on the rows joins one of them: the rows are made again to fit.
+    mDock.SetMoveEndHandler([this] { CallAfter([this] { FitToolBars(); }); });
     // The window's width decides the rows, once the dock has laid the bars out for it.
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
@@ -528,8 +530,10 @@ void CMainFrame::FitToolBars()
                 position = 0;
                 home = bar.home;
             }
-            // A bar staying in its row keeps its offset there, which the user may have chosen.
-            if (bar.row != row)
+            // A bar staying in its row keeps its offset there, which the user may have chosen, while
+            // it still fits: one dropped at the end of a full row wraps to a row that may keep its
+            // number.
+            if (bar.row != row || bar.pane->dock_pos + barWidth > width)
             {
                 bar.pane->Row(row).Position(position == 0 ? 0 : x);
                 changed = true;
@@ -578,7 +582,7 @@ bool CMainFrame::IsDockStateUsable(const std::string& state) const
     if (names.empty())
         return false;
     for (const std::string& name : names)
-        if (!const_cast<wxAuiManager&>(mDock).GetPane(wxString::FromUTF8(name)).IsOk())
+        if (!const_cast<DockManager&>(mDock).GetPane(wxString::FromUTF8(name)).IsOk())
             return false;
     return true;
 }

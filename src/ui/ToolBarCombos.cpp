@@ -243,6 +243,9 @@ void MainToolBar::OnCloseUpList(wxCommandEvent& event)
     // The closed box is what the user typed in or chose from: the keys stay with it.
     if (auto* combo = dynamic_cast<wxWindow*>(event.GetEventObject()))
         CallAfter([combo] { GiveKeyboardFocus(combo); });
+    // A list closed with no typed match waiting shows the current model again, not the last match.
+    if (event.GetEventObject() == mModel && mTypedPlace < 0)
+        CallAfter([this] { ShowCurrentModel(); });
 }
 
 bool MainToolBar::HasUnknownCategoryRow() const
@@ -426,7 +429,12 @@ void MainToolBar::OnModelKeyDown(wxKeyEvent& event)
         return;
     }
     if (key == WXK_ESCAPE)
+    {
+        // The match named in the status bar is no longer waiting for Enter.
+        if (mTypedPlace >= 0)
+            SetStatusText("%s", "");
         ForgetTyping();
+    }
     event.Skip();
 }
 
@@ -503,6 +511,8 @@ void MainToolBar::TypeInModelBox(wchar_t c)
             mModel->SetSelection(mTypedPlace + (mModelHasUnknownRow ? 1 : 0));
         else if (auto* list = dynamic_cast<wxVListBoxComboPopup*>(mModel->GetPopupControl()))
             list->SetSelection(wxNOT_FOUND);
+        // The box itself names the match, wherever it is.
+        mModel->SetText(wxString::FromUTF8(name));
         SetStatusText("%s: Enter opens it", name.c_str());
     }
     else

@@ -323,8 +323,9 @@ private:
     bool FacesDrawMeshMarks(Poly& poly, bool dual) const;
     // The cross-section outline in a model view that shows it.
     void DrawSectionPlane(Poly& poly);
-    // The texts at the top for the newest model.
-    void DrawSceneTexts();
+    // The texts at the top for the newest model; a diagram's caption is left out when it yields to
+    // a note.
+    void DrawSceneTexts(bool captionYields);
     void DrawVertexSpheres(Poly& poly, bool dual);
     void DrawEdgeCylinders(Poly& poly, bool dual);
     void FitView(int mode);

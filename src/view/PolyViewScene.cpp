@@ -431,17 +431,28 @@ void CPolyView::DrawScene()
     Poly* poly = GetCurrentPoly();
     const bool newest = poly && IsNewestModelPoly(poly);
     const char* text = *placeholder ? placeholder : (newest ? GetMessage().c_str() : "");
+    // A note ("Undid ...") goes below a diagram's caption; where the pane has no room for both, the
+    // caption yields while the note shows.
+    const bool captioned = newest && DrawsDiagram(mViewType) && !mDiagramCaption.empty();
+    int noteShift = 0;
+    bool captionYields = false;
+    if (*text && captioned &&
+        !NoteShiftBelow(text, ViewTextHeight(0, mDiagramCaption.c_str(), 0, GetViewport()[2]), noteShift))
+    {
+        noteShift = 0;
+        captionYields = true;
+    }
     if (*text)
-        DrawViewText(3, text, color, 0, 0, 0.5f);
+        DrawViewText(3, text, color, 0, noteShift, 0.5f);
     if (newest)
-        DrawSceneTexts();
+        DrawSceneTexts(captionYields);
 }
 
-void CPolyView::DrawSceneTexts()
+void CPolyView::DrawSceneTexts(bool captionYields)
 {
     const float* color = GetRenderSettings().sceneTextColor;
     char text[256];
-    if (DrawsDiagram(mViewType) && !mDiagramCaption.empty())
+    if (DrawsDiagram(mViewType) && !mDiagramCaption.empty() && !captionYields)
         DrawViewText(0, mDiagramCaption.c_str(), color, 0, 0, 0.5f);
     if (const std::string line = GetElementPaneLine4D(); !line.empty())
         DrawViewText(0, line.c_str(), color, 0, 0, 0.5f);

@@ -6,6 +6,7 @@
 #include "kernel/ScriptedServices.h"
 #include "kernel/Tolerance.h"
 #include "kernel/UnitSettings.h"
+#include "kernel/UnitSymbol.h"
 #include "model/Poly.h"
 #include "operations/Measurement.h"
 #include "support/RecordingShell.h"
@@ -445,6 +446,35 @@ TEST_F(MeasurementTest, StatusTextUsesTheModelScaleAndAngleMode)
     UpdateMeasurement(P(1, 2, 0), 0);
     EXPECT_EQ(GetMeasuredAngle(0), DBL_MAX);
     EXPECT_EQ(MeasurementStatusText(), "Measured distance is 4 cm");
+}
+
+// The label on the pane has the six digits of the Info and the selected edge's length, in plain
+// notation; the status bar keeps the full precision.
+TEST_F(MeasurementTest, TheSegmentLabelIsWrittenAsTheOtherMeasuresAre)
+{
+    struct Case
+    {
+        double scale;
+        const char* label;
+        const char* status;
+    };
+    // The diagonal of the unit square, sqrt(2) = 1.41421356237...
+    const Case cases[] = {
+        {2.0, " 2.82843 cm", "Measured distance is 2.82842712475 cm"},
+        {1e6, " 1414214 cm", "Measured distance is 1414213.56237 cm"},
+        {1e-3, " 0.00141421 cm", "Measured distance is 0.00141421356237 cm"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        GetUnitSettings().SetScale(c.scale, false);
+        ResetMeasurement();
+        UpdateMeasurement(P(0, 0, 0), 0);
+        UpdateMeasurement(P(1, 1, 0), 0);
+        EXPECT_EQ(MeasuredSegmentLabel(), c.label);
+        EXPECT_EQ(MeasurementStatusText(), c.status);
+        EXPECT_EQ(MeasuredSegmentLabel(), " " + FormatLengthWithUnit(std::sqrt(2.0) * c.scale));
+    }
 }
 
 TEST_F(MeasurementTest, WithoutA4DModelTheFourthCoordinateIsDropped)

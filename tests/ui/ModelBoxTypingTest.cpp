@@ -202,6 +202,46 @@ TEST_F(ModelBoxTypingTest, ANameNoModelHasIsSaidAndOpensNothing)
     EXPECT_EQ(GetUndoStepCount(), 0);
 }
 
+// With the list open, the box shows each match as it changes, one of the list's category or of
+// another, and the current model again when the list closes with nothing typed.
+TEST_F(ModelBoxTypingTest, TheOpenListsBoxShowsTheCurrentMatch)
+{
+    Open("Cube");
+    wxOwnerDrawnComboBox* box = mMain->GetModelCombo();
+    box->Popup();
+    ASSERT_TRUE(PumpEventsUntil([box] { return box->IsPopupShown(); }));
+    struct Step
+    {
+        const char* typed;
+        const char* shown;
+    };
+    // Each typed over what was typed before it.
+    const Step steps[] = {{"Octahedron", "Octahedron"},
+                          {"Truncated Cube", "Truncated Cube"},
+                          {"Tetrahedron", "Tetrahedron"},
+                          {"Snub Cube", "Snub Cube"}};
+    size_t typed = 0;
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.typed);
+        for (; typed > 0; --typed)
+            Key(wxEVT_CHAR, WXK_BACK, WXK_BACK);
+        Type(step.typed);
+        typed = std::string(step.typed).size();
+        ASSERT_NE(mMain->GetTypedModel(), nullptr);
+        EXPECT_STREQ(mMain->GetTypedModel()->mName, step.shown);
+        EXPECT_EQ(box->GetValue().utf8_string(), step.shown);
+    }
+    EXPECT_EQ(CurrentName(), "Cube");
+    EXPECT_EQ(mServices.services.statusText, "Snub Cube: Enter opens it");
+    Press(WXK_ESCAPE);
+    EXPECT_EQ(mServices.services.statusText, "");
+    box->Dismiss();
+    PumpEventsUntil([box] { return !box->IsPopupShown() && box->GetValue() == "Cube"; });
+    EXPECT_EQ(box->GetValue().utf8_string(), "Cube");
+    EXPECT_EQ(GetUndoStepCount(), 0);
+}
+
 TEST_F(ModelBoxTypingTest, APauseAfterTypingInTheClosedBoxOpensTheModel)
 {
     Open("Cube");

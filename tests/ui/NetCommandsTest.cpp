@@ -6,8 +6,10 @@
 
 #include "document/AppShell.h"
 #include "document/DocumentSettings.h"
+#include "document/NetPageRules.h"
 #include "kernel/NetTabSettings.h"
 #include "kernel/ScriptedServices.h"
+#include "kernel/Shell.h"
 #include "kernel/UnitSettings.h"
 #include "kernel/ViewTypes.h"
 #include "library/LibraryLookup.h"
@@ -160,6 +162,60 @@ TEST_F(NetCommandsTest, ShortestEdgeLengthScalesByTheNetsShortestEdge)
     ASSERT_TRUE(mesh && Model3D::HasNets(mesh));
     ASSERT_EQ(mServices.services.promptStarts.size(), 1u);
     EXPECT_NEAR(GetUnitSettings().GetScale() * mesh->GetShortestEdgeLength(), 6.0, 1e-9);
+}
+
+// The tabs keep their size on paper, so the nets' extent changes with the scale: the Unfolded Net
+// pane is fitted again, as for a new model, not left at a zoom made for the old extent.
+TEST_F(NetCommandsTest, AScaleChangeFitsTheUnfoldedNetPaneAgain)
+{
+    // The program's shell and link from the units to the current model, which lays the nets out
+    // again.
+    AppShell shell;
+    ScopedShell shellScope{&shell};
+    UnitModelLink* const before = SetUnitModelLink(&GetCurrentModelUnitLink());
+    struct Restore
+    {
+        UnitModelLink* link;
+        ~Restore() { SetUnitModelLink(link); }
+    } restore{before};
+    Open("Cube");
+    GetUnitSettings().SetDistanceUnit(kUnitCm);
+    GetUnitSettings().SetScale(1.0, false);
+    ASSERT_GT(GetTabSize(), 0.0);
+    ModelPane* net = Panes()[1];
+    net->SetViewType(kViewTypeNet2D, true);
+    const auto drawn = [&] {
+        net->Refresh();
+        return PumpEventsUntil([&] { return net->GetPendingFit() == 0; });
+    };
+    const auto fitted = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_TRUE(drawn());
+        const float zoom = net->Get2DZoom();
+        float left = 0, top = 0, right = 0, bottom = 0;
+        net->GetScrollArea(left, top, right, bottom);
+        // A fresh fit changes nothing.
+        net->RequestFit(1);
+        ASSERT_TRUE(drawn());
+        EXPECT_FLOAT_EQ(net->Get2DZoom(), zoom);
+        float freshLeft = 0, freshTop = 0, freshRight = 0, freshBottom = 0;
+        net->GetScrollArea(freshLeft, freshTop, freshRight, freshBottom);
+        EXPECT_FLOAT_EQ(freshLeft, left);
+        EXPECT_FLOAT_EQ(freshTop, top);
+        EXPECT_FLOAT_EQ(freshRight, right);
+        EXPECT_FLOAT_EQ(freshBottom, bottom);
+    };
+    ASSERT_TRUE(drawn());
+    const float firstZoom = net->Get2DZoom();
+    // The library cube has radius 1, edges of 2 / sqrt(3).
+    for (const double edge : {300.0, 0.3})
+    {
+        mServices.services.PushText(std::to_string(edge));
+        RunCommand(kCmdScaleEdgeLength);
+        ASSERT_NEAR(GetUnitSettings().GetScale(), edge * std::sqrt(3.0) / 2.0, 1e-9);
+        fitted(edge > 1.0 ? "large" : "small");
+    }
+    EXPECT_LT(net->Get2DZoom(), firstZoom);  // the small cube's tabs take room
 }
 
 TEST_F(NetCommandsTest, EdgeDataIsOneKindAtATimeAndFaceAnglesStandBesideIt)

@@ -11,6 +11,7 @@
 
 #include <wx/aui/framemanager.h>
 #include <wx/odcombo.h>
+#include <wx/uiaction.h>
 
 #include <string>
 
@@ -113,6 +114,70 @@ TEST_F(ToolBarFitTest, AFloatedToolBarDocksBackOnADoubleClickBesideItsButtons)
     bar->ProcessWindowEvent(onGripper);
     Pump();
     EXPECT_FALSE(Pane(kModeToolBar).IsFloating());
+    ExpectReachable(kModeToolBar);
+}
+// The floating bar's title dragged by the pointer in brisk steps, as a hand or the window system
+// moves it: over the docked rows it docks where it was dropped, elsewhere it still floats.
+TEST_F(ToolBarFitTest, AFloatingToolBarDroppedByItsTitleOverTheRowsDocksThere)
+{
+    CToolBarEx* bar = mFrame->GetToolBar(kTourToolBar);
+    const wxPoint floatAt = mFrame->ClientToScreen(wxPoint(300, 400));
+    wxWindow* floating = nullptr;
+    const auto floatBar = [&] {
+        Pane(kTourToolBar).Float().FloatingPosition(floatAt);
+        mFrame->GetDockManager().Update();
+        Pump();
+        floating = wxGetTopLevelParent(bar);
+        return Pane(kTourToolBar).IsFloating() && floating != mFrame &&
+               PumpEventsUntil([&] { return floating->IsShownOnScreen() && floating->GetPosition() == floatAt; });
+    };
+    wxUIActionSimulator sim;
+    // By its title, the frame's top few pixels beside the close box.
+    const auto drag = [&](wxPoint to) {
+        const wxPoint from = floating->GetPosition() + wxPoint(40, 6);
+        sim.MouseMove(from);
+        Pump();
+        sim.MouseDown();
+        Pump();
+        constexpr int kSteps = 12;
+        for (int i = 1; i <= kSteps; ++i)
+        {
+            sim.MouseMove(from + wxPoint((to.x - from.x) * i / kSteps, (to.y - from.y) * i / kSteps));
+            Pump();
+        }
+        sim.MouseUp();
+        PumpEventsUntil([&] { return !Pane(kTourToolBar).IsFloating(); }, 100);
+        Pump();
+    };
+    const auto middleOf = [&](const wxRect& r, int percent) {
+        return mFrame->ClientToScreen(wxPoint(r.x + r.width * percent / 100, r.y + r.height / 2));
+    };
+
+    ASSERT_TRUE(floatBar());
+    // Down the window, away from the rows: it floats on where it was dropped.
+    drag(floating->GetPosition() + wxPoint(40 + 60, 6 + 150));
+    ASSERT_TRUE(Pane(kTourToolBar).IsFloating());
+    EXPECT_EQ(floating->GetPosition(), floatAt + wxPoint(60, 150));
+
+    // Onto the right of the full Option toolbar's row: it docks, and goes to a row of its own.
+    drag(middleOf(ClientRect(mFrame->GetToolBar(kOptionToolBar)), 80));
+    ASSERT_FALSE(Pane(kTourToolBar).IsFloating());
+    for (int b = 0; b < kNumMainToolBars; ++b)
+        ExpectReachable(b);
+
+    // Onto the Mode toolbar's row, in the room the hidden View toolbar left beside its buttons.
+    RunCommand(kCmdShowViewTypeToolbar);
+    Pump();
+    ASSERT_TRUE(floatBar());
+    const wxRect mode = ClientRect(mFrame->GetToolBar(kModeToolBar));
+    drag(mFrame->ClientToScreen(wxPoint(mode.GetRight() + 100, mode.y + mode.height / 2)));
+    ASSERT_FALSE(Pane(kTourToolBar).IsFloating());
+    EXPECT_EQ(Pane(kTourToolBar).dock_direction, wxAUI_DOCK_TOP);
+    EXPECT_EQ(Pane(kTourToolBar).dock_row, Pane(kModeToolBar).dock_row);
+    const wxRect docked = ClientRect(bar);
+    EXPECT_EQ(docked.y, mode.y);
+    EXPECT_GT(docked.x, mode.GetRight());
+    ExpectReachable(kTourToolBar);
     ExpectReachable(kModeToolBar);
 }
 }  // namespace tool_bar_fit_test

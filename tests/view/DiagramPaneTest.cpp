@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -410,6 +411,42 @@ TEST_F(DiagramPaneTest, TheVertexFigureInANarrowPaneKeepsItsLabelsInside)
         EXPECT_GE(client.y - height / 2.0, captionHeight);  // below the caption, not under it
         EXPECT_LE(client.y + height / 2.0, pane->GetHeight());
     }
+}
+
+// A pane's note ("Undid ...") is written below the Vertex Figure's long caption, not over it; in a
+// pane too short for both the caption yields while the note shows.
+TEST_F(DiagramPaneTest, ANoteInAVertexFigurePaneLeavesItsCaptionWhole)
+{
+    // A shorter window than the first size: the caption reaches down past the pane's middle.
+    mFrame->SetSize(700, 580);
+    PumpEventsUntil([this] { return mFrame->GetClientSize().x < 720; });
+    mFrame->SetLayout(kLayout6);
+    PumpEventsUntil([] { return Pane(5) && Pane(5)->GetWidth() < 350; });
+    Pump();
+    CPolyView* pane = Pane(5);
+    ASSERT_NE(pane, nullptr);
+    pane->Activate(true);
+    pane->SetViewType(kViewTypeVertexFigure, false);
+    const PaneFrame plain = DrawAndRead(pane);
+    const int captionHeight = pane->ViewTextHeight(0, pane->GetDiagramCaption().c_str(), 0, pane->GetWidth());
+    ASSERT_GE(captionHeight, 6 * pane->GetTextHeight());
+    // The caption's rows with their box, counted from the top.
+    const auto differingRows = [&](const PaneFrame& noted, int fromTop, int toTop) {
+        int rows = 0;
+        for (int y = plain.height - 1 - toTop; y <= plain.height - 1 - fromTop; ++y)
+            for (int x = 0; x < plain.width; ++x)
+                if (std::memcmp(plain.At(x, y), noted.At(x, y), 3) != 0)
+                {
+                    ++rows;
+                    break;
+                }
+        return rows;
+    };
+    NewView::SetMessage(pane, "%s", "Undid Scale");
+    const PaneFrame noted = DrawAndRead(pane);
+    EXPECT_EQ(differingRows(noted, 0, captionHeight + 6), 0) << "the note is written over the caption";
+    EXPECT_GT(differingRows(noted, captionHeight + 6, plain.height - 1), 0) << "no note below it";
+    NewView::ClearMessage(pane);
 }
 
 // The stellation and faceting diagrams' captions wrap in a narrow pane too: the diagram is fitted
