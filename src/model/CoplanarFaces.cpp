@@ -3,8 +3,8 @@
 #include "kernel/Messages.h"
 #include "kernel/Tolerance.h"
 #include "model/ElemList.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
-#include "stellation/FaceType.h"
 
 #include <algorithm>
 #include <climits>
