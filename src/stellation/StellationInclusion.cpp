@@ -1,7 +1,6 @@
 #include "kernel/Shell.h"
 #include "kernel/UndoKinds.h"
 #include "kernel/ViewTypes.h"
-#include "mesh/Model3D.h"
 #include "model/FaceType.h"
 #include "model/StellationOptions.h"
 #include "model/StellationSettings.h"

@@ -87,6 +87,11 @@ Model3D* Stellation::GetModel3D(bool withNets)
     return mModel3D.get();
 }
 
+bool Stellation::HasNets() const
+{
+    return Model3D::HasNets(mModel3D.get());
+}
+
 bool Stellation::MakeNetsNow()
 {
     Model3D* mesh = GetModel3D(false);

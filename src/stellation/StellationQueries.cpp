@@ -1,6 +1,5 @@
 #include "kernel/KitPalette.h"
 #include "kernel/Tolerance.h"
-#include "mesh/Model3D.h"
 #include "model/ElemList.h"
 #include "model/FaceType.h"
 #include "model/FaceVert.h"
@@ -177,11 +176,6 @@ StellationCell* Stellation::FindCell(int index) const
         if (c->mIndex == index)
             return c;
     return nullptr;
-}
-
-bool Stellation::HasNets() const
-{
-    return Model3D::HasNets(mModel3D.get());
 }
 
 void Stellation::CountKitParts()

@@ -51,7 +51,7 @@ const BackInclude kKnownBackIncludes[] = {
     // A stellation builds its model as a mesh.
     {"stellation", "mesh/Edge3D.h", 1},
     {"stellation", "mesh/Face3D.h", 1},
-    {"stellation", "mesh/Model3D.h", 5},
+    {"stellation", "mesh/Model3D.h", 3},
 };
 
 // One include line: the module of the file that has it and the header as written ("mesh/Model3D.h").
