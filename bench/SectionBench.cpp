@@ -4,9 +4,9 @@
 #include "kernel/ScriptedServices.h"
 #include "model/ConvexHull.h"
 #include "model/CreatePoly.h"
+#include "model/FaceType.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
-#include "stellation/FaceType.h"
 #include "stellation/Stellation.h"
 #include "model/SectionSettings.h"
 

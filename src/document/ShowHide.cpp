@@ -1,11 +1,11 @@
 #include "document/ShowHide.h"
 
 #include "model/Edge.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "polytope4d/Element4D.h"
 #include "polytope4d/Polytope4D.h"
-#include "stellation/FaceType.h"
 #include "stellation/Stellation.h"
 
 #include <algorithm>

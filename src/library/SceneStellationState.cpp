@@ -2,9 +2,9 @@
 
 #include "kernel/ColorRGB.h"
 #include "model/ElemList.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
-#include "stellation/FaceType.h"
 #include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
 

@@ -10,10 +10,10 @@
 #include "mesh/Face3D.h"
 #include "mesh/MeshRingFlags.h"
 #include "model/ElemList.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "model/SymGroup.h"
-#include "stellation/FaceType.h"
 #include "stellation/Stellation.h"
 
 #include <utility>

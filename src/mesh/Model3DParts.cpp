@@ -8,10 +8,11 @@
 #include "mesh/Edge3D.h"
 #include "mesh/Face3D.h"
 #include "model/ElemList.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
-#include "stellation/FaceType.h"
 #include "stellation/SegVert.h"
 #include "stellation/Stellation.h"
+#include "stellation/StellationDiagram.h"
 #include "stellation/StellationEdge.h"
 #include "stellation/StellationSurface.h"
 
@@ -51,7 +52,7 @@ struct PartFrame
 // The diagram vertex of the type at the point (1e-7 per coordinate); null when none.
 SegVert* FindDiagramVert(const FaceType& type, const Vec2D& p)
 {
-    for (SegVert* list : {type.mOuterVerts, type.mVerts})
+    for (SegVert* list : {type.mStellationDiagram->mOuterVerts, type.mStellationDiagram->mVerts})
         for (SegVert* v = list; v; v = v->mNext)
             if (Vec2Equal(v->mPos, p, kTol))
                 return v;

@@ -12,13 +12,14 @@
 #include "mesh/Edge3D.h"
 #include "mesh/Face3D.h"
 #include "mesh/MeshRingFlags.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "model/SymAxisSet.h"
 #include "model/SymGroup.h"
-#include "stellation/FaceType.h"
 #include "stellation/SegVert.h"
 #include "stellation/Stellation.h"
+#include "stellation/StellationDiagram.h"
 #include "stellation/StellationEdge.h"
 #include "stellation/StellationFacet.h"
 #include "stellation/StellationLine.h"
@@ -46,11 +47,12 @@ bool IsBoundary(const StellationEdge* e)
 }
 
 // The facets on the surface, outermost ring first and by number within a ring (the order
-// FaceType::SortUsedFacets leaves).
+// StellationDiagram::SortUsedFacets leaves).
 std::vector<StellationFacet*> UsedFacets(const FaceType& type)
 {
     std::vector<StellationFacet*> facets;
-    for (StellationFacet* f = type.mUsedFacets; f && facets.size() < size_t(kWalkLimit); f = f->mNextUsed)
+    StellationFacet* f = type.mStellationDiagram->mUsedFacets;
+    for (; f && facets.size() < size_t(kWalkLimit); f = f->mNextUsed)
         facets.push_back(f);
     return facets;
 }
@@ -85,7 +87,7 @@ void ForEachCoincident(SegVert* v, Visit visit)
 // The diagram vertex of the type at the point (1e-7 per coordinate); null when none.
 SegVert* FindSegVert(const FaceType& type, const Vec2D& p)
 {
-    for (SegVert* list : {type.mOuterVerts, type.mVerts})
+    for (SegVert* list : {type.mStellationDiagram->mOuterVerts, type.mStellationDiagram->mVerts})
         for (SegVert* v = list; v; v = v->mNext)
             if (Vec2Equal(v->mPos, p, kTol))
                 return v;
@@ -219,7 +221,7 @@ std::unique_ptr<Model3D> Model3D::CreateFromStellation(Stellation* stellation, i
     InternalErrorsToTrace quiet;
     for (FaceType* type = stellation->mFirstFaceType; type; type = type->mNextFaceType)
         if (!type->mCoplanarSource)
-            type->SortUsedFacets();
+            type->mStellationDiagram->SortUsedFacets();
     if (model->CreateVertices(numVerts))
         model->CreateFaces();
     ReleaseRingVertPool();
@@ -237,7 +239,7 @@ bool Model3D::CreateVertices(int numVerts)
     {
         if (type->mCoplanarSource)
             continue;
-        for (StellationFacet* f = type->mFacets; f; f = f->next)
+        for (StellationFacet* f = type->mStellationDiagram->mFacets; f; f = f->next)
         {
             f->mFlags &= ~kFacetMeshDone;
             for (StellationRegion* r : f->mRegions)
@@ -248,7 +250,7 @@ bool Model3D::CreateVertices(int numVerts)
                 ForEachRegionEdge(r, [](StellationEdge* e) { e->mFlags &= ~kEdgeMeshDone; });
             }
         }
-        for (SegVert* list : {type->mOuterVerts, type->mVerts})
+        for (SegVert* list : {type->mStellationDiagram->mOuterVerts, type->mStellationDiagram->mVerts})
             for (SegVert* v = list; v; v = v->mNext)
             {
                 v->mFlags &= ~kSegVertCounted;

@@ -16,11 +16,11 @@
 #include "mesh/Net.h"
 #include "mesh/NetPages.h"
 #include "mesh/NetTab.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/KitFace.h"
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
-#include "stellation/FaceType.h"
 #include "stellation/Stellation.h"
 
 #include <algorithm>

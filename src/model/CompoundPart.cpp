@@ -2,8 +2,8 @@
 
 #include "kernel/Messages.h"
 #include "kernel/Tolerance.h"
+#include "model/FaceType.h"
 #include "model/Vert.h"
-#include "stellation/FaceType.h"
 
 #include <cmath>
 

@@ -4,8 +4,8 @@
 #include "kernel/PointCells.h"
 #include "kernel/Tolerance.h"
 #include "model/ElemList.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
-#include "stellation/FaceType.h"
 
 #include <algorithm>
 #include <climits>

@@ -6,10 +6,10 @@
 #include "mesh/Face3D.h"
 #include "model/Edge.h"
 #include "model/ElemList.h"
+#include "model/FaceType.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
 #include "model/Vert.h"
-#include "stellation/FaceType.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -5,11 +5,11 @@
 #include "kernel/FaceDiagram.h"
 #include "kernel/LoopType.h"
 #include "kernel/Messages.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SectionPolygon.h"
-#include "stellation/FaceType.h"
 
 #include <algorithm>
 #include <vector>

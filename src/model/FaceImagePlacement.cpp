@@ -6,14 +6,10 @@
 #include "kernel/Tolerance.h"
 #include "kernel/Vec2D.h"
 #include "model/ElemList.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
-#include "stellation/FaceType.h"
 #include "stellation/Stellation.h"
-#include "stellation/SegVert.h"
-#include "stellation/StellationEdge.h"
-#include "stellation/StellationFacet.h"
-#include "stellation/StellationRegion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,26 +68,17 @@ void AddFaceExtent(const Transform3D& frame, const FaceVert& face, Box2D& box, b
 {
     const FaceType* type = face.mFaceType;
     const Stellation* stellation = type ? type->mStellation : nullptr;
-    if (stellated && stellation && stellation->IsBuilt() && !stellation->IsOriginal() && type->mFirstRegion)
+    if (stellated && stellation && stellation->IsBuilt() && !stellation->IsOriginal())
     {
+        const std::vector<Vec2D> corners = Stellation::GetSurfaceRegionCorners(type);
         const Transform3D local = face.GetLocalFrame(false);
-        bool any = false;
-        for (const StellationRegion* r = type->mFirstRegion; r; r = r->next)
+        for (const Vec2D& c : corners)
         {
-            if (!r->mFacet || !r->mFacet->IsUsed())
-                continue;
-            for (int i = 0, n = r->GetNumEdges(); i < n; ++i)
-            {
-                const StellationEdge* e = r->GetEdge(i);
-                if (!e || !e->mStart)
-                    continue;
-                Vec3D p;
-                local.Apply(p, Vec3D{e->mStart->mPos.x, e->mStart->mPos.y, 0.0});
-                box.Add(IntoFrame(frame, p));
-                any = true;
-            }
+            Vec3D p;
+            local.Apply(p, Vec3D{c.x, c.y, 0.0});
+            box.Add(IntoFrame(frame, p));
         }
-        if (any)
+        if (!corners.empty())
             return;
     }
     for (const Vec3D& c : Corners(face))

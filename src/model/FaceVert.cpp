@@ -7,10 +7,10 @@
 #include "model/Edge.h"
 #include "model/ElemList.h"
 #include "model/Face.h"
+#include "model/FaceType.h"
 #include "model/Poly.h"
 #include "model/SymGroup.h"
 #include "model/Vert.h"
-#include "stellation/FaceType.h"
 
 #include <algorithm>
 #include <utility>

@@ -12,12 +12,12 @@
 #include "model/Edge.h"
 #include "model/ElemList.h"
 #include "model/ElementDisplayOptions.h"
+#include "model/FaceType.h"
 #include "model/FacetingSettings.h"
 #include "model/FaceVert.h"
 #include "model/LabelText.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
-#include "stellation/FaceType.h"
 #include "stellation/Stellation.h"
 #include "model/FaceVertCorners.h"
 

@@ -2,9 +2,9 @@
 
 #include "kernel/Tolerance.h"
 #include "model/ElemList.h"
+#include "model/FaceType.h"
 #include "model/Poly.h"
 #include "model/SymGroup.h"
-#include "stellation/FaceType.h"
 #include "model/FaceVertCorners.h"
 
 #include <vector>

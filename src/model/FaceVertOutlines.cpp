@@ -5,9 +5,9 @@
 #include "kernel/Messages.h"
 #include "kernel/RingVert.h"
 #include "kernel/Tolerance.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
-#include "stellation/FaceType.h"
 
 #include <cmath>
 #include <new>

@@ -2,9 +2,9 @@
 
 #include "kernel/KitPalette.h"
 #include "kernel/Shell.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
-#include "stellation/FaceType.h"
 #include "stellation/Stellation.h"
 
 #include <cmath>

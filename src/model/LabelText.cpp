@@ -6,9 +6,9 @@
 #include "kernel/SceneDrawer.h"
 #include "model/Edge.h"
 #include "model/ElementDisplayOptions.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
-#include "stellation/FaceType.h"
 
 #include <algorithm>
 

@@ -4,11 +4,11 @@
 #include "kernel/LoopTypeHolder.h"
 #include "kernel/SceneDrawer.h"
 #include "model/FaceImagePlacement.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "model/StellationOptions.h"
 #include "operations/Augmenter.h"
-#include "stellation/FaceType.h"
 
 // The drawing of a model face's areas reads the model (elements, the augmentation, face types), so
 // it lives here rather than with the rest of the holder in the kernel.

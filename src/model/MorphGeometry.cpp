@@ -2,8 +2,8 @@
 
 #include "kernel/Tolerance.h"
 #include "model/ElemList.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
-#include "stellation/FaceType.h"
 #include "stellation/Stellation.h"
 
 #include <cmath>

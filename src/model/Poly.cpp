@@ -9,12 +9,12 @@
 #include "model/CompoundPart.h"
 #include "model/FaceDiagramOwners.h"
 #include "model/Face.h"
+#include "model/FaceType.h"
 #include "model/SectionPolygon.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
 #include "model/Vert.h"
 #include "polytope4d/Polytope4D.h"
-#include "stellation/FaceType.h"
 
 Poly::Poly() : mStellations{{this, false}, {this, true}}
 {

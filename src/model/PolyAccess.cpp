@@ -2,10 +2,10 @@
 
 #include "model/CompoundPart.h"
 #include "model/Face.h"
+#include "model/FaceType.h"
 #include "model/SymGroup.h"
 #include "model/Vert.h"
 #include "polytope4d/Polytope4D.h"
-#include "stellation/FaceType.h"
 
 #include <algorithm>
 

@@ -6,9 +6,9 @@
 #include "kernel/Shell.h"
 #include "kernel/UndoKinds.h"
 #include "model/Edge.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
-#include "stellation/FaceType.h"
 
 #include <algorithm>
 

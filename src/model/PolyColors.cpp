@@ -8,14 +8,14 @@
 #include "kernel/UndoKinds.h"
 #include "kernel/ViewTypes.h"
 #include "model/ColorSchemes.h"
+#include "model/FaceType.h"
+#include "model/FaceTypePreparation.h"
 #include "model/FaceVert.h"
 #include "model/KitColors.h"
 #include "model/Poly.h"
 #include "model/PredefinedColorIndex.h"
 #include "model/SymGroup.h"
 #include "polytope4d/Polytope4D.h"
-#include "stellation/FaceType.h"
-#include "stellation/FaceTypePreparation.h"
 #include "stellation/Stellation.h"
 
 #include <algorithm>

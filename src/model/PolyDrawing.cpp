@@ -13,11 +13,11 @@
 #include "model/DrawnPolygon.h"
 #include "model/Edge.h"
 #include "model/ElementDisplayOptions.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/KitFace.h"
 #include "model/Poly.h"
 #include "polytope4d/Polytope4D.h"
-#include "stellation/FaceType.h"
 #include "stellation/Stellation.h"
 
 #include <cfloat>
@@ -696,7 +696,7 @@ void Poly::DrawSelectedFaceDiagram(FaceVert* face, double scale, double explodeS
     do
     {
         const FaceType* type = member->mFaceType;
-        if (type && !type->IsCoplanarCopy() && type->mFirstRegion)
+        if (type && !type->IsCoplanarCopy() && Stellation::HasDiagramRegions(type))
             break;
         member = member->mNextCoplanar;
     } while (member && member != face);
@@ -711,12 +711,12 @@ void Poly::DrawSelectedFaceDiagram(FaceVert* face, double scale, double explodeS
     const bool lighting = drawer.SetLighting(false);
     const bool depthWrites = drawer.SetDepthMask(false);
     const Vec3D offset = ExplodeOffset(member, explodeScale);
-    type->DrawDiagramOnFace(member, offset, scale, 0);
+    Stellation::DrawDiagramOnFace(type, member, offset, scale);
     const int flags = GetDiagnosticLabelFlags();
     if (flags & kDiagnosticDiagramLabelBits)
-        type->DrawDiagramLabelsOnFace(member, offset, scale, flags & kDiagnosticDiagramLabelBits);
+        Stellation::DrawDiagramLabelsOnFace(type, member, offset, scale, flags & kDiagnosticDiagramLabelBits);
     if (flags & kDiagnosticLineNumbers)
-        type->DrawLineLabels(offset, scale, GetRenderSettings().faceTextSettings, kLineLabelSize);
+        Stellation::DrawLineLabels(type, offset, scale, GetRenderSettings().faceTextSettings, kLineLabelSize);
     drawer.SetDepthMask(depthWrites);
     drawer.SetLighting(lighting);
 }
@@ -727,7 +727,7 @@ int Poly::GetSelectedFaceDisplay(int kind) const
         return 0;
     const FaceVert* face = mSelectedFace;
     // Without the selection the face is drawn as every other.
-    if (!face || !face->mFaceType || !face->mFaceType->mFirstRegion || !CurrentSceneDrawer().ShowsSelection())
+    if (!face || !Stellation::HasDiagramRegions(face->mFaceType) || !CurrentSceneDrawer().ShowsSelection())
         return 0;
     return SelectedFaceDisplay();
 }

@@ -4,11 +4,11 @@
 #include "model/Edge.h"
 #include "model/ElemList.h"
 #include "model/ElementDisplayOptions.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "model/StellationOptions.h"
 #include "model/Vert.h"
-#include "stellation/FaceType.h"
 
 bool PolyElement::IsVertInView(const PolyElement* element, bool showDual)
 {

@@ -2,6 +2,7 @@
 #include "kernel/SceneDrawer.h"
 #include "model/Edge.h"
 #include "model/ElementDisplayOptions.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "model/StellationSettings.h"
@@ -10,7 +11,6 @@
 #include "mesh/Face3D.h"
 #include "mesh/Face3DType.h"
 #include "mesh/Vert3D.h"
-#include "stellation/FaceType.h"
 #include "stellation/Stellation.h"
 
 #include <string>
@@ -136,7 +136,7 @@ void Poly::DrawRingCellLines(FaceVert* face, double scale, const Vec3D& offset, 
             owner = member;
     }
     if (visible && owner)
-        owner->mFaceType->DrawCellLines(owner, offset, scale);
+        Stellation::DrawCellLines(owner->mFaceType, owner, offset, scale);
 }
 
 void Poly::DrawRingOutlines(FaceVert* face, double scale, double explodeScale, const FaceDrawContext& context)

@@ -9,13 +9,13 @@
 #include "model/CompoundPart.h"
 #include "model/CoplanarFaces.h"
 #include "model/Face.h"
+#include "model/FaceType.h"
+#include "model/FaceTypePreparation.h"
 #include "model/KitColors.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
 #include "model/SymGroup.h"
 #include "model/Vert.h"
-#include "stellation/FaceType.h"
-#include "stellation/FaceTypePreparation.h"
 #include "stellation/Stellation.h"
 #include "kernel/IntMath.h"
 
@@ -156,7 +156,7 @@ void FindCoplanarMasters(Stellation* stellation, bool groupGiven)
         }
         t->mIndex = index++;
     });
-    ForEachType(stellation, [](FaceType* t) { CopyCoplanarInfo(t); });
+    ForEachType(stellation, [](FaceType* t) { TakeCoplanarFirstFace(t); });
 }
 
 // The dual face types of a template model: vertices whose surroundings match share a type; each
@@ -620,12 +620,12 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
     DebugTrace("Create base faces\n");
     CreateTypesById(*this, mFaces, faceSide);
     DebugTrace("SortFaceTypes by face\n");
-    SortFaceTypes(faceSide, CompareFaceTypesByFirstFace);
+    SortFaceTypes(faceSide->mFirstFaceType, faceSide->mLastFaceType, CompareFaceTypesByFirstFace);
     FindCoplanarFaces(mFaces);
     DebugTrace("Check for coplanar face types\n");
     FindCoplanarMasters(faceSide, given);
     DebugTrace("SortFaceTypes\n");
-    SortFaceTypes(faceSide, CompareFaceTypes);
+    SortFaceTypes(faceSide->mFirstFaceType, faceSide->mLastFaceType, CompareFaceTypes);
     if (FaceType* firstType = faceSide->mFirstFaceType)
     {
         if (!mShowDual && mSelectedFace)
@@ -640,7 +640,7 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
     else
         CreateTypesById(*this, mVerts, vertSide);
     DebugTrace("Dual SortFaceTypes by face\n");
-    SortFaceTypes(vertSide, CompareFaceTypesByFirstFace);
+    SortFaceTypes(vertSide->mFirstFaceType, vertSide->mLastFaceType, CompareFaceTypesByFirstFace);
     FindCoplanarFaces(mVerts);
     DebugTrace("Check for coplanar dual face types\n");
     FindCoplanarMasters(vertSide, given);
@@ -656,7 +656,7 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
             });
         if (mFlags & kOldStyleAxes)
             ReorientFaceAxes(mFaces, faceSide->mFirstFaceType);
-        ForEachType(vertSide, [](FaceType* t) { CopyCoplanarInfo(t); });
+        ForEachType(vertSide, [](FaceType* t) { TakeCoplanarFirstFace(t); });
         const bool further = SetSymGroup(*this);
         SymGroup* g = mGroup.get();
         for (Stellation* side : {faceSide, vertSide})
@@ -673,7 +673,7 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
                     ReorientAxes(t, g);
                 t->CheckAxisClasses(g);
             });
-            CheckReflectivityOfSide(side);
+            CheckReflectivityOfSide(side->mFirstFaceType);
         }
     }
     else
@@ -684,13 +684,13 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
         ForEachType(faceSide, [&](FaceType* t) { SetRotSymAndReorientAxes(t, mGroup.get()); });
         DebugTrace("Dual SetRotSymAndReorientAxes\n");
         ForEachType(vertSide, [&](FaceType* t) { SetRotSymAndReorientAxes(t, mGroup.get()); });
-        ForEachType(vertSide, [](FaceType* t) { CopyCoplanarInfo(t); });
+        ForEachType(vertSide, [](FaceType* t) { TakeCoplanarFirstFace(t); });
         DebugTrace("Dual SortFaceTypes\n");
-        SortFaceTypes(vertSide, CompareFaceTypes);
+        SortFaceTypes(vertSide->mFirstFaceType, vertSide->mLastFaceType, CompareFaceTypes);
         DebugTrace("CheckReflectivity\n");
-        CheckReflectivityOfSide(faceSide);
+        CheckReflectivityOfSide(faceSide->mFirstFaceType);
         DebugTrace("Dual CheckReflectivity\n");
-        CheckReflectivityOfSide(vertSide);
+        CheckReflectivityOfSide(vertSide->mFirstFaceType);
         DebugTrace("SetRetroFaces\n");
         SetRetroFaces(*this);
     }
@@ -701,8 +701,8 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
     for (FaceVert* v = mVerts.mFirst; v; v = v->mNext)
         v->CalcCentroid();
     DebugTrace("SortCoplanarFaces\n");
-    SortCoplanarFaces(faceSide);
-    SortCoplanarFaces(vertSide);
+    SortCoplanarFaces(faceSide->GetFaceList(), faceSide->mFirstFaceType);
+    SortCoplanarFaces(vertSide->GetFaceList(), vertSide->mFirstFaceType);
 
     if (!mFirstPart)
     {

@@ -4,9 +4,9 @@
 #include "kernel/Tolerance.h"
 #include "kernel/TransitionSettings.h"
 #include "mesh/Model3D.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/ModelBuildSuspension.h"
-#include "stellation/FaceType.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,11 +8,11 @@
 #include "kernel/SceneDrawer.h"
 #include "kernel/Tolerance.h"
 #include "model/ElemList.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/MorphGeometry.h"
 #include "model/Poly.h"
 #include "polytope4d/Polytope4D.h"
-#include "stellation/FaceType.h"
 #include "stellation/Stellation.h"
 #include "kernel/Vec3D.h"
 

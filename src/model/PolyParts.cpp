@@ -3,9 +3,9 @@
 #include "kernel/Palette.h"
 #include "kernel/Tolerance.h"
 #include "model/CompoundPart.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "polytope4d/Polytope4D.h"
-#include "stellation/FaceType.h"
 
 #include <cmath>
 #include <vector>

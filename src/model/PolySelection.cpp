@@ -6,12 +6,12 @@
 #include "kernel/UnitSymbol.h"
 #include "mesh/Model3D.h"
 #include "model/Edge.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/ModelRecord.h"
 #include "model/SectionPolygon.h"
 #include "model/SymGroup.h"
 #include "polytope4d/Polytope4D.h"
-#include "stellation/FaceType.h"
 
 namespace
 {

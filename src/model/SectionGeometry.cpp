@@ -2,10 +2,10 @@
 
 #include "kernel/Tolerance.h"
 #include "model/ElementDisplayOptions.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "polytope4d/Polytope4D.h"
-#include "stellation/FaceType.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,12 +2,12 @@
 #include "kernel/Messages.h"
 #include "kernel/Shell.h"
 #include "model/FacePlacement.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "model/StellationOptions.h"
 #include "operations/Augmenter.h"
-#include "stellation/FaceType.h"
 #include "stellation/Stellation.h"
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 
 #include "kernel/Shell.h"
 #include "kernel/Tolerance.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/SimplePoly.h"
-#include "stellation/FaceType.h"
 
 AugmentTarget::AugmentTarget(FaceVert* face, AugmentTarget*& first, AugmentTarget*& last) : mFace(face)
 {

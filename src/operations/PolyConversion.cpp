@@ -15,6 +15,7 @@
 #include "kernel/WaitCursor.h"
 #include "model/CompoundPart.h"
 #include "model/ElementDisplayOptions.h"
+#include "model/FaceType.h"
 #include "model/FacetedPolyhedron.h"
 #include "model/FaceVert.h"
 #include "model/ModelRecord.h"
@@ -25,7 +26,6 @@
 #include "operations/PolyMenuCommands.h"
 #include "polytope4d/PaneMeshes4D.h"
 #include "polytope4d/Polytope4D.h"
-#include "stellation/FaceType.h"
 #include "stellation/Stellation.h"
 
 #include <vector>

@@ -6,12 +6,12 @@
 #include "kernel/Messages.h"
 #include "kernel/RingVert.h"
 #include "kernel/Tolerance.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
 #include "model/SimplePoly.h"
 #include "polytope4d/Polytope4D.h"
-#include "stellation/FaceType.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,13 +9,13 @@
 #include "kernel/Transform3D.h"
 #include "kernel/WaitCursor.h"
 #include "model/ConvexHull.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "model/StellationOptions.h"
 #include "model/SymAxisSet.h"
 #include "model/SymGroup.h"
-#include "stellation/FaceType.h"
 #include "stellation/Stellation.h"
 
 #include <cmath>

@@ -2,12 +2,13 @@
 
 #include "kernel/Messages.h"
 #include "kernel/Tolerance.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/SymAxis.h"
-#include "stellation/DiagramMap.h"
-#include "stellation/FaceType.h"
+#include "stellation/DiagramEdges.h"
 #include "stellation/SegVert.h"
 #include "stellation/Stellation.h"
+#include "stellation/StellationDiagram.h"
 #include "stellation/StellationEdge.h"
 #include "stellation/StellationFacet.h"
 #include "stellation/StellationLine.h"
@@ -47,7 +48,7 @@ bool IsCentre(const SegVert* v)
 class FacetMaker
 {
 public:
-    explicit FacetMaker(FaceType* type) : mType(type), mIndex(type)
+    explicit FacetMaker(FaceType* type) : mType(type), mIndex(type->mStellationDiagram)
     {
         mTurns = std::max(type->mNumRotations, 1);
         // A type that takes its facets from its mirror type pairs them with that type's instead;
@@ -62,7 +63,8 @@ public:
 
     StellationFacet* Make(StellationEdge* first, int ring)
     {
-        StellationFacet* facet = new StellationFacet(mType, ring, mCount++, mType->mFacets, mType->mLastFacet);
+        StellationDiagram* diagram = mType->mStellationDiagram;
+        StellationFacet* facet = new StellationFacet(mType, ring, mCount++, diagram->mFacets, diagram->mLastFacet);
         facet->SetRegion(0, first);
         for (int i = 1; i < mTurns; ++i)
         {
@@ -243,7 +245,7 @@ bool CopyMirrorFacets(FaceType* type, const FaceType* source, FacetMaker& maker)
         InternalError("Couldn't find mirror edge\nFaceType %d, edge %s", FaceType::GetNumber(type), "NULL");
         return false;
     }
-    for (StellationFacet* theirs = source->mFacets; theirs; theirs = theirs->next)
+    for (StellationFacet* theirs = source->mStellationDiagram->mFacets; theirs; theirs = theirs->next)
     {
         const StellationRegion* region = theirs->mRegions.empty() ? nullptr : theirs->mRegions[0];
         StellationEdge* image = region ? MapEdge(maker.Index(), region->mEdge, map) : nullptr;
@@ -271,7 +273,8 @@ bool CopyMirrorFacets(FaceType* type, const FaceType* source, FacetMaker& maker)
 // borders (at a vertex) the faceted part; its edge along the border, with the ring it belongs to.
 StellationEdge* FindUnreachedRegion(const FaceType* type, int& ring)
 {
-    StellationEdge* e = type->mOuterEdge;
+    const StellationDiagram* diagram = type->mStellationDiagram;
+    StellationEdge* e = diagram->mOuterEdge;
     bool passedUnfaceted = false;
     for (int i = 0; e && i < kWalkLimit; ++i)
     {
@@ -286,14 +289,14 @@ StellationEdge* FindUnreachedRegion(const FaceType* type, int& ring)
             return e->mPrev->mTwin;
         }
         e = e->mNext;
-        if (e == type->mOuterEdge)
+        if (e == diagram->mOuterEdge)
             break;
     }
     // A part the border walk does not reach: start it one ring beyond every other.
     int highest = -1;
-    for (const StellationFacet* f = type->mFacets; f; f = f->next)
+    for (const StellationFacet* f = diagram->mFacets; f; f = f->next)
         highest = std::max(highest, f->mRing);
-    for (StellationRegion* r = type->mFirstRegion; r; r = r->next)
+    for (StellationRegion* r = diagram->mFirstRegion; r; r = r->next)
         if (!r->mFacet && r->mEdge)
         {
             ring = highest + 1;
@@ -310,7 +313,8 @@ bool CreateFacets(FaceType* type)
 {
     if (!type || type->mCoplanarSource || !type->mFirstFace || (type->mFirstFace->mFlags & FaceVert::kInf))
         return true;
-    StellationRegion* innermost = type->mInnermostRegion;
+    StellationDiagram* diagram = type->mStellationDiagram;
+    StellationRegion* innermost = diagram->mInnermostRegion;
     if (!innermost)
     {
         InternalError("CreateFacets: No innermost segment");
@@ -320,7 +324,7 @@ bool CreateFacets(FaceType* type)
     FacetMaker maker(type);
 
     const FaceType* source = GetMirrorSource(type);
-    if (type->mMirrorFace && source && source != type && source->mFacets)
+    if (type->mMirrorFace && source && source != type && source->mStellationDiagram->mFacets)
     {
         if (!CopyMirrorFacets(type, source, maker))
             return false;
@@ -355,7 +359,7 @@ bool CreateFacets(FaceType* type)
         if (!made)
             return false;
 
-        StellationFacet* w = type->mFacets;
+        StellationFacet* w = diagram->mFacets;
         for (;;)
         {
             for (; w; w = w->next)
@@ -374,17 +378,17 @@ bool CreateFacets(FaceType* type)
             if (!seed)
                 break;
             type->mFlags |= kFaceTypeUnfacetedRegion;
-            StellationFacet* last = type->mLastFacet;
+            StellationFacet* last = diagram->mLastFacet;
             if (!maker.MakeWithMirror(seed, ringOfSeed))
                 return false;
-            w = last ? last->next : type->mFacets;
+            w = last ? last->next : diagram->mFacets;
         }
     }
 
-    for (StellationRegion* r = type->mFirstRegion; r; r = r->next)
+    for (StellationRegion* r = diagram->mFirstRegion; r; r = r->next)
         if (!r->mFacet)
         {
-            InternalError("CreateFacets: Region %d has no facet\nFaceType %d", type->GetRegionIndex(r),
+            InternalError("CreateFacets: Region %d has no facet\nFaceType %d", diagram->GetRegionIndex(r),
                           FaceType::GetNumber(type));
             return false;
         }
@@ -408,8 +412,8 @@ void SetHemiSelfPointers(Stellation* stellation)
         const double length = Vec2Length(type->mHemiDir);
         Vec2Div(type->mHemiDir, type->mHemiDir, length);
         // In the plane the half turn about the axis is the reflection across the axis line.
-        const DiagramVertexIndex index(type);
-        for (StellationFacet* facet = type->mFacets; facet; facet = facet->next)
+        const DiagramVertexIndex index(type->mStellationDiagram);
+        for (StellationFacet* facet = type->mStellationDiagram->mFacets; facet; facet = facet->next)
         {
             const StellationRegion* region = facet->mRegions.empty() ? nullptr : facet->mRegions[0];
             StellationEdge* image = region ? MapEdge(index, region->mEdge, halfTurn) : nullptr;

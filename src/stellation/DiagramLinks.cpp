@@ -3,10 +3,11 @@
 #include "kernel/Messages.h"
 #include "kernel/Progress.h"
 #include "kernel/Transform3D.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
-#include "stellation/DiagramMap.h"
-#include "stellation/FaceType.h"
+#include "stellation/DiagramEdges.h"
 #include "stellation/SegVert.h"
+#include "stellation/StellationDiagram.h"
 #include "stellation/StellationEdge.h"
 #include "stellation/StellationLine.h"
 #include "stellation/WalkLimit.h"
@@ -81,7 +82,7 @@ bool LinkLinesToNeighbours(FaceType* type, int& lineCounter, int totalLines)
     if (!first)
         return true;
     const Transform3D toThis = first->GetWorldToLocal(false);
-    for (StellationLine* line = type->mLineEqns; line; line = line->mNext, ++lineCounter)
+    for (StellationLine* line = type->mStellationDiagram->mLineEqns; line; line = line->mNext, ++lineCounter)
     {
         if (!ShowProgress(double(lineCounter) / totalLines, "Linking lines between face types, %d of %d.",
                           lineCounter + 1, totalLines))
@@ -97,7 +98,7 @@ bool LinkLinesToNeighbours(FaceType* type, int& lineCounter, int totalLines)
                 continue;
             }
             const FaceType* other = face->mFaceType;
-            StellationLine* found = other ? other->FindLine(a, b, c) : nullptr;
+            StellationLine* found = other ? other->mStellationDiagram->FindLine(a, b, c) : nullptr;
             if (!found || !found->mFirstEdge || !line->mFirstEdge || !line->mLastEdge)
             {
                 InternalError("Couldn't find line in other plane");
@@ -129,7 +130,7 @@ bool SetNeighPointers(FaceType* type)
     const FaceVert* first = type ? type->mFirstFace : nullptr;
     if (!first)
         return true;
-    for (StellationLine* p = type->mLineEqns; p; p = p->mNext)
+    for (StellationLine* p = type->mStellationDiagram->mLineEqns; p; p = p->mNext)
     {
         StellationLine* q = p->mOuterNeighbour;
         if (!q)

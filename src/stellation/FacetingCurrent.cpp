@@ -1,6 +1,6 @@
+#include "model/FaceType.h"
 #include "model/FacetingSettings.h"
 #include "model/FaceVert.h"
-#include "stellation/FaceType.h"
 #include "stellation/Faceting.h"
 #include "stellation/FacetingEdge.h"
 #include "stellation/FacetingFace.h"

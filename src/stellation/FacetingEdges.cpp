@@ -3,10 +3,10 @@
 #include "kernel/Progress.h"
 #include "kernel/SineTable.h"
 #include "kernel/Tolerance.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "model/SymGroup.h"
-#include "stellation/FaceType.h"
 #include "stellation/Faceting.h"
 #include "stellation/FacetingEdge.h"
 

@@ -2,9 +2,9 @@
 
 #include "kernel/Vec2D.h"
 #include "kernel/Vec3D.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/SymGroup.h"
-#include "stellation/FaceType.h"
 
 #include <algorithm>
 #include <cmath>

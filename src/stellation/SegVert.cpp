@@ -1,6 +1,6 @@
 #include "stellation/SegVert.h"
 
-#include "stellation/FaceType.h"
+#include "model/FaceType.h"
 #include "stellation/Stellation.h"
 
 SegVert::SegVert(FaceType* faceType, double x, double y, SegVert*& list)

@@ -18,7 +18,7 @@ inline constexpr uint32_t kSegVertUsed = 0x20;       // a vertex of the current 
 
 // A vertex of a face type's stellation diagram. Its coincidence ring joins every diagram vertex
 // that is the same point in space: its turned copies in the same diagram and the matching vertices
-// of other types' diagrams. The type owns its two vertex lists, newest first.
+// of other types' diagrams. The diagram owns its two vertex lists, newest first.
 class SegVert
 {
 public:

@@ -7,12 +7,13 @@
 #include "kernel/WaitCursor.h"
 #include "mesh/Model3D.h"
 #include "model/ElemList.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "model/SymGroup.h"
-#include "stellation/FaceType.h"
 #include "stellation/StellationCell.h"
 #include "stellation/StellationCellLayer.h"
+#include "stellation/StellationDiagram.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,6 +58,8 @@ void Stellation::Reset(bool dropFaceTypes)
     if (dropFaceTypes)
     {
         mBuildDeclined = false;
+        // The diagrams first: a copy's asks its type whether it only borrowed.
+        mDiagrams.clear();
         while (mFirstFaceType)
         {
             FaceType* next = mFirstFaceType->mNextFaceType;
@@ -71,11 +74,14 @@ void Stellation::Reset(bool dropFaceTypes)
         mBuildDeclined = true;
         for (FaceType* type = mFirstFaceType; type; type = type->mNextFaceType)
         {
-            type->FreeDiagram();
             type->mFlags &= ~kFaceTypeDuplicateLine;
-            type->mDiagramRadius = 1.0;
-            type->mRadius = -1.0;
-            type->mMaxOriginalRing = -1;
+            if (StellationDiagram* diagram = type->mStellationDiagram)
+            {
+                diagram->FreeDiagram();
+                diagram->mDiagramRadius = 1.0;
+                diagram->mRadius = -1.0;
+                diagram->mMaxOriginalRing = -1;
+            }
         }
     }
     ClearStepping();
@@ -122,6 +128,7 @@ FaceType* Stellation::AppendFaceType(std::unique_ptr<FaceType> owned)
         mFirstFaceType = type;
     mLastFaceType = type;
     ++mNumFaceTypes;
+    mDiagrams.push_back(std::make_unique<StellationDiagram>(type));
     return type;
 }
 

@@ -4,6 +4,8 @@
 #include "kernel/Duration.h"
 #include "kernel/KitPalette.h"
 #include "kernel/KitPanelShape.h"
+#include "kernel/Vec2D.h"
+#include "kernel/Vec3D.h"
 #include "stellation/Faceting.h"
 #include "stellation/MillerStackEntry.h"
 
@@ -22,6 +24,7 @@ class Model3D;
 class Poly;
 class StellationCell;
 class StellationCellLayer;
+class StellationDiagram;
 class StellationFacet;
 class MillerGraph;
 
@@ -65,7 +68,8 @@ public:
     // The list whose elements are this side's faces: the Poly's vertex list on the dual side.
     ElemList* GetFaceList() const;
 
-    // Links the type at the tail of the side's list, which owns it from now on; answers it.
+    // Links the type at the tail of the side's list, which owns it from now on, with an empty
+    // stellation diagram beside it; answers it.
     FaceType* AppendFaceType(std::unique_ptr<FaceType> type);
     int GetNumFaceTypes() const { return mNumFaceTypes; }
     // Types that are not coplanar copies of another.
@@ -247,6 +251,20 @@ public:
     // and each face type's diagram radius with it; 0 without a mesh.
     double GetRadius();
 
+    // ---- A face type's diagram in the plane of one of its faces, for the model's drawing ----
+    // Whether the type's diagram has regions.
+    static bool HasDiagramRegions(const FaceType* type);
+    // The diagram, its diagnostic labels, its line labels and its cell lines, drawn as the type's
+    // StellationDiagram draws them; nothing for a type without one.
+    static void DrawDiagramOnFace(FaceType* type, const FaceVert* face, const Vec3D& offset, double scale);
+    static void DrawDiagramLabelsOnFace(FaceType* type, const FaceVert* face, const Vec3D& offset, double scale,
+                                        int flags);
+    static void DrawLineLabels(FaceType* type, const Vec3D& offset, double scale, uint32_t style, double size);
+    static void DrawCellLines(FaceType* type, const FaceVert* face, const Vec3D& offset, double scale);
+    // The corners of the regions of the type's diagram whose facets are on the surface, in the
+    // diagram's plane; none while nothing of the diagram is.
+    static std::vector<Vec2D> GetSurfaceRegionCorners(const FaceType* type);
+
     Poly* mPoly;
     int32_t mState = kStellationNotBuilt;
     bool mBuildDeclined = false;  // the build does nothing while set
@@ -254,6 +272,7 @@ public:
     FaceType* mFirstFaceType = nullptr;  // owned
     FaceType* mLastFaceType = nullptr;
     int32_t mNumFaceTypes = 0;
+    std::vector<std::unique_ptr<StellationDiagram>> mDiagrams;  // one for each face type, in no order
     StellationCell* mFirstCell = nullptr;  // owned, in creation order; the last is the outer cell
     StellationCell* mLastCell = nullptr;
     StellationCellLayer* mFirstLayer = nullptr;  // owned

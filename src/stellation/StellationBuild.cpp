@@ -1,12 +1,13 @@
 #include "stellation/Stellation.h"
 
 #include "kernel/Progress.h"
+#include "model/FaceType.h"
+#include "model/FaceTypePreparation.h"
 #include "model/Poly.h"
 #include "model/SymGroup.h"
 #include "stellation/DiagramFacets.h"
 #include "stellation/DiagramLinks.h"
-#include "stellation/FaceType.h"
-#include "stellation/FaceTypePreparation.h"
+#include "stellation/StellationDiagram.h"
 #include "stellation/StellationLine.h"
 
 #include <algorithm>
@@ -70,7 +71,7 @@ int Stellation::GetNumDiagramLines() const
     int n = 0;
     for (const FaceType* type = mFirstFaceType; type; type = type->mNextFaceType)
         if (!type->mCoplanarSource)
-            n += type->GetNumLines();
+            n += type->mStellationDiagram->GetNumLines();
     return n;
 }
 
@@ -85,7 +86,7 @@ bool Stellation::BuildDiagrams()
             if (type->mCoplanarSource)
                 continue;
             RangeScope one(double(i) / n, double(i + 1) / n);
-            if (!type->CreateDiagram(i, n))
+            if (!type->mStellationDiagram->CreateDiagram(i, n))
                 return false;
         }
     }
@@ -95,7 +96,7 @@ bool Stellation::BuildDiagrams()
         int k = 0;
         for (FaceType* type = mFirstFaceType; type; type = type->mNextFaceType)
         {
-            if (type->mCoplanarSource || !type->mLineEqns)
+            if (type->mCoplanarSource || !type->mStellationDiagram->mLineEqns)
                 continue;
             if (!LinkLinesToNeighbours(type, k, total) || !SetNeighPointers(type))
                 return false;
@@ -116,8 +117,8 @@ bool Stellation::BuildDiagrams()
                 failed = true;
                 continue;
             }
-            type->LinkSymmetricVerts();
-            for (StellationLine* line = type->mLineEqns; line; line = line->mNext)
+            type->mStellationDiagram->LinkSymmetricVerts();
+            for (StellationLine* line = type->mStellationDiagram->mLineEqns; line; line = line->mNext)
                 if (line->LiesInMirrorPlane(type))
                     line->mFlags |= kLineInMirrorPlane;
         }
@@ -132,7 +133,7 @@ bool Stellation::BuildDiagrams()
             if (type->mCoplanarSource)
                 continue;
             RangeScope one(double(j) / n, double(j + 1) / n);
-            if (!type->JoinCoincidentVerts(j, n))
+            if (!type->mStellationDiagram->JoinCoincidentVerts(j, n))
                 return false;
         }
         if (!ShowProgress(1.0, "Copying coplanar face type info."))

@@ -1,17 +1,18 @@
 #include "kernel/Mat3.h"
 #include "kernel/Messages.h"
 #include "kernel/Tolerance.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "model/SymAxis.h"
 #include "model/SymAxisSet.h"
 #include "model/SymGroup.h"
-#include "stellation/FaceType.h"
 #include "stellation/SegVert.h"
 #include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
 #include "stellation/StellationCellGeometry.h"
 #include "stellation/StellationCellLayer.h"
+#include "stellation/StellationDiagram.h"
 #include "stellation/StellationEdge.h"
 #include "stellation/StellationFacet.h"
 #include "stellation/StellationLine.h"
@@ -37,7 +38,7 @@ bool SamePoint(const Vec2D& a, const Vec2D& b, double tol)
 
 SegVert* FindVertAt(const FaceType* type, const Vec2D& p, double tol)
 {
-    for (SegVert* list : {type->mVerts, type->mOuterVerts})
+    for (SegVert* list : {type->mStellationDiagram->mVerts, type->mStellationDiagram->mOuterVerts})
         for (SegVert* v = list; v; v = v->mNext)
             if (SamePoint(v->mPos, p, tol))
                 return v;
@@ -84,7 +85,7 @@ int CellClassBits(int axisClass)
 }
 }  // namespace
 
-StellationEdge* FaceType::FindCentralLineEdge() const
+StellationEdge* StellationDiagram::FindCentralLineEdge() const
 {
     for (const StellationLine* line = mLineEqns; line; line = line->mNext)
     {
@@ -104,9 +105,9 @@ StellationEdge* FaceType::FindCentralLineEdge() const
     return nullptr;
 }
 
-void FaceType::MarkAxisPoints()
+void StellationDiagram::MarkAxisPoints()
 {
-    const SymGroup* group = mPoly ? mPoly->mGroup.get() : nullptr;
+    const SymGroup* group = mType->mPoly ? mType->mPoly->mGroup.get() : nullptr;
     if (!group)
         return;
     for (int k = 0; k < group->mNumAxisSets; ++k)
@@ -117,14 +118,14 @@ void FaceType::MarkAxisPoints()
     }
 }
 
-void FaceType::MarkAxisPoint(int axisClass, int order, const Vec3D& direction, bool oneSided)
+void StellationDiagram::MarkAxisPoint(int axisClass, int order, const Vec3D& direction, bool oneSided)
 {
-    const FaceVert* first = mFirstFace;
-    if (mCoplanarSource || !first)
+    const FaceVert* first = mType->mFirstFace;
+    if (mType->mCoplanarSource || !first)
         return;
     if (first->mFlags & FaceVert::kHemi)
     {
-        if (SegVert* v = FindVertAt(this, Vec2D{}, kSymTol))
+        if (SegVert* v = FindVertAt(mType, Vec2D{}, kSymTol))
             v->mFlags |= kSegVertCentre | kSegVertOnAxis;
         return;
     }
@@ -133,7 +134,7 @@ void FaceType::MarkAxisPoint(int axisClass, int order, const Vec3D& direction, b
         return;
     if (AxisAlongNormal(direction, first->mZAxis))
     {
-        if (SegVert* v = FindVertAt(this, Vec2D{}, kSymTol))
+        if (SegVert* v = FindVertAt(mType, Vec2D{}, kSymTol))
             v->mFlags |= kSegVertOnAxis | VertClassBit(axisClass);
         else if (StellationEdge* e = FindCentralLineEdge())
         {
@@ -199,13 +200,13 @@ void FaceType::MarkAxisPoint(int axisClass, int order, const Vec3D& direction, b
 void Stellation::MarkCellsAboveAxes()
 {
     for (FaceType* type = mFirstFaceType; type; type = type->mNextFaceType)
-        type->MarkAxisPoints();
+        type->mStellationDiagram->MarkAxisPoints();
     // The centre of a plane through it stands for the point that planes away from it see there.
     for (FaceType* type = mFirstFaceType; type; type = type->mNextFaceType)
     {
         if (type->mCoplanarSource || !type->mFirstFace || !(type->mFirstFace->mFlags & FaceVert::kHemi))
             continue;
-        for (SegVert* list : {type->mVerts, type->mOuterVerts})
+        for (SegVert* list : {type->mStellationDiagram->mVerts, type->mStellationDiagram->mOuterVerts})
             for (SegVert* v = list; v; v = v->mNext)
             {
                 const SegVert* w = v->mCoincident;

@@ -1,8 +1,8 @@
 #include "stellation/StellationCellGeometry.h"
 
 #include "kernel/Transform3D.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
-#include "stellation/FaceType.h"
 #include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
 #include "stellation/StellationFacet.h"

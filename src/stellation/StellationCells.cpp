@@ -6,13 +6,14 @@
 #include "kernel/Vec3D.h"
 #include "mesh/Model3D.h"
 #include "model/ElemList.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "stellation/DiagramFacets.h"
-#include "stellation/FaceType.h"
 #include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
 #include "stellation/StellationCellLayer.h"
+#include "stellation/StellationDiagram.h"
 #include "stellation/StellationEdge.h"
 #include "stellation/StellationFacet.h"
 #include "stellation/StellationLine.h"
@@ -111,13 +112,14 @@ StellationFacet* FacetToLookBelow(StellationFacet* facet)
 // for planes through the centre the cells on both sides of them.
 void CreateCoreCells(Stellation* stellation)
 {
+    auto firstFacet = [](const FaceType* type) { return type->mStellationDiagram->mFacets; };
     FaceType* first = stellation->mFirstFaceType;
-    const bool central = first && first->mFacets && (first->mFacets->mFlags & kFacetCentral);
+    const bool central = first && firstFacet(first) && (firstFacet(first)->mFlags & kFacetCentral);
     for (FaceType* type = first; type; type = type->mNextFaceType)
     {
-        if (type != first && !(central && type->mFacets && (type->mFacets->mFlags & kFacetCentral)))
+        if (type != first && !(central && firstFacet(type) && (firstFacet(type)->mFlags & kFacetCentral)))
             break;
-        for (StellationFacet* f = type->mFacets; f && f->mRing == 0; f = f->next)
+        for (StellationFacet* f = firstFacet(type); f && f->mRing == 0; f = f->next)
         {
             StellationFacet* below = FacetToLookBelow(f);
             if (!below->mCellBelow)
@@ -140,7 +142,7 @@ StellationCell* CreateUnreachedCells(Stellation* stellation, std::unordered_set<
     {
         if (type->mCoplanarSource || !(type->mFlags & kFaceTypeUnfacetedRegion))
             continue;
-        for (StellationFacet* f = type->mFacets; f; f = f->next)
+        for (StellationFacet* f = type->mStellationDiagram->mFacets; f; f = f->next)
         {
             if (f->mCellBelow || f->mCellAbove || tried.count(f))
                 continue;
@@ -528,7 +530,7 @@ bool Stellation::FillMissingSides()
     {
         if (type->mCoplanarSource)
             continue;
-        for (StellationFacet* f = type->mFacets; f; f = f->next)
+        for (StellationFacet* f = type->mStellationDiagram->mFacets; f; f = f->next)
         {
             if (!f->mCellBelow)
                 f->mCellBelow = outer;

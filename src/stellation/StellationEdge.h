@@ -20,7 +20,7 @@ inline constexpr uint32_t kEdgeMeshDone = 0x2000;   // the mesh builder's mark
 // One directed half of a segment between two vertices of a stellation diagram, with the region on
 // its left (none outside the finite diagram). The edges around a region form a ring through mNext
 // and mPrev, mNext starting where this edge ends; the edges that end at a vertex are visited by
-// taking mNext and then its twin, again and again. The face type owns its edges through its regions
+// taking mNext and then its twin, again and again. The diagram owns its edges through its regions
 // and the ring outside them.
 class StellationEdge
 {

@@ -1,7 +1,7 @@
 #include "stellation/StellationFacet.h"
 
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
-#include "stellation/FaceType.h"
 #include "stellation/StellationEdge.h"
 #include "stellation/StellationRegion.h"
 

@@ -39,7 +39,7 @@ inline constexpr int kFacetSideInternal = 2;
 inline constexpr int kFacetSideOff = 3;
 
 // One symmetry class of the regions of a face type's diagram: a candidate face of a stellation, one
-// region per rotation of the type (entries may be null). The face type owns its facets in a list.
+// region per rotation of the type (entries may be null). The diagram owns its facets in a list.
 class StellationFacet : public LinkNode<StellationFacet>
 {
 public:

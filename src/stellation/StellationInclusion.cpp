@@ -1,12 +1,12 @@
 #include "kernel/Shell.h"
 #include "kernel/UndoKinds.h"
 #include "kernel/ViewTypes.h"
-#include "mesh/Model3D.h"
+#include "model/FaceType.h"
 #include "model/StellationOptions.h"
 #include "model/StellationSettings.h"
-#include "stellation/FaceType.h"
 #include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
+#include "stellation/StellationDiagram.h"
 #include "stellation/StellationFacet.h"
 
 namespace
@@ -46,12 +46,12 @@ void StellationFacet::SetUsed(bool on)
     if (on)
     {
         mFlags = (mFlags | kFacetUsed) & ~kFacetInternal;
-        mNextUsed = mFaceType->mUsedFacets;
-        mFaceType->mUsedFacets = this;
+        mNextUsed = mFaceType->mStellationDiagram->mUsedFacets;
+        mFaceType->mStellationDiagram->mUsedFacets = this;
         return;
     }
     mFlags &= ~(kFacetUsed | kFacetBack);
-    for (StellationFacet** link = &mFaceType->mUsedFacets; *link; link = &(*link)->mNextUsed)
+    for (StellationFacet** link = &mFaceType->mStellationDiagram->mUsedFacets; *link; link = &(*link)->mNextUsed)
         if (*link == this)
         {
             *link = mNextUsed;

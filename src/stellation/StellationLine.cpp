@@ -1,10 +1,10 @@
 #include "stellation/StellationLine.h"
 
 #include "kernel/Tolerance.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "model/SymGroup.h"
-#include "stellation/FaceType.h"
 #include "stellation/SegVert.h"
 #include "stellation/StellationEdge.h"
 

@@ -18,7 +18,7 @@ inline constexpr uint32_t kLineFromCentralFace = 0x80;  // made by a face throug
 inline constexpr uint32_t kLineThroughCentre = 0x100;   // passes the diagram's centre
 
 // One line of a face type's stellation diagram: where the plane of another face cuts the plane of
-// the type's first face, as a x + b y + c = 0 in the first face's frame. The type owns its lines,
+// the type's first face, as a x + b y + c = 0 in the first face's frame. The diagram owns its lines,
 // newest first.
 class StellationLine
 {

@@ -8,20 +8,21 @@
 #include "mesh/Edge3D.h"
 #include "mesh/Face3D.h"
 #include "mesh/Model3D.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/ModelBuildSuspension.h"
 #include "model/Poly.h"
-#include "stellation/FaceType.h"
+#include "stellation/StellationDiagram.h"
 #include "stellation/StellationSurface.h"
 
 #include <algorithm>
 #include <cmath>
 
-void FaceType::CalcRadius()
+void StellationDiagram::CalcRadius()
 {
-    if (mStellation)
-        mStellation->GetModel3D(false);
-    const FaceVert* first = mFirstFace;
+    if (mType->mStellation)
+        mType->mStellation->GetModel3D(false);
+    const FaceVert* first = mType->mFirstFace;
     const Face3D* start = first ? FaceVert::FindFace3D(first) : nullptr;
     double best = -1.0;
     const Face3D* face = start;
@@ -36,13 +37,13 @@ void FaceType::CalcRadius()
     mRadius = best < 0.0 ? 1.0 : best;
 }
 
-double FaceType::GetRadius(FaceType* type)
+double StellationDiagram::GetRadius(FaceType* type)
 {
     if (!type)
         return 1.0;
     if (type->mStellation)
         type->mStellation->GetRadius();
-    return type->mRadius;
+    return type->mStellationDiagram->mRadius;
 }
 
 bool Stellation::UsesFaceMesh() const
@@ -86,6 +87,11 @@ Model3D* Stellation::GetModel3D(bool withNets)
     return mModel3D.get();
 }
 
+bool Stellation::HasNets() const
+{
+    return Model3D::HasNets(mModel3D.get());
+}
+
 bool Stellation::MakeNetsNow()
 {
     Model3D* mesh = GetModel3D(false);
@@ -110,9 +116,9 @@ double Stellation::GetRadius()
     mRadius = model->GetRadius();
     for (FaceType* type = mFirstFaceType; type; type = type->mNextFaceType)
         if (!type->mCoplanarSource)
-            type->CalcRadius();
+            type->mStellationDiagram->CalcRadius();
     for (FaceType* type = mFirstFaceType; type; type = type->mNextFaceType)
         if (type->mCoplanarSource)
-            type->mRadius = type->mCoplanarSource->mRadius;
+            type->mStellationDiagram->mRadius = type->mCoplanarSource->mStellationDiagram->mRadius;
     return mRadius;
 }

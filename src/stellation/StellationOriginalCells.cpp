@@ -3,12 +3,13 @@
 #include "kernel/Messages.h"
 #include "kernel/Tolerance.h"
 #include "kernel/Transform3D.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
-#include "stellation/FaceType.h"
 #include "stellation/SegVert.h"
 #include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
 #include "stellation/StellationCellLayer.h"
+#include "stellation/StellationDiagram.h"
 #include "stellation/StellationEdge.h"
 #include "stellation/StellationFacet.h"
 #include "stellation/StellationLine.h"
@@ -68,7 +69,7 @@ StellationLine* FindLineThrough(const FaceType* type, const Vec2D& a, const Vec2
 {
     StellationLine* best = nullptr;
     double bestError = 0.0;
-    for (StellationLine* line = type->mLineEqns; line; line = line->mNext)
+    for (StellationLine* line = type->mStellationDiagram->mLineEqns; line; line = line->mNext)
     {
         const double error = std::max(std::fabs(line->Eval(a.x, a.y)), std::fabs(line->Eval(b.x, b.y)));
         if (error <= Scaled(kSymTol, a) + Scaled(kSymTol, b) && (!best || error < bestError))
@@ -139,18 +140,18 @@ void MarkOriginalEdges(FaceType* type, const FaceVert* face, bool flip)
     }
 }
 
-void FaceType::MarkOriginalFacets()
+void StellationDiagram::MarkOriginalFacets()
 {
-    if (mCoplanarSource || !mFirstFace || (mFirstFace->mFlags & FaceVert::kInf))
+    if (mType->mCoplanarSource || !mType->mFirstFace || (mType->mFirstFace->mFlags & FaceVert::kInf))
         return;
-    const Transform3D frame = mFirstFace->GetWorldToLocal(false);
+    const Transform3D frame = mType->mFirstFace->GetWorldToLocal(false);
     std::vector<std::vector<Vec2D>> polygons;
-    for (const FaceVert* face : PlaneRing(mFirstFace))
+    for (const FaceVert* face : PlaneRing(mType->mFirstFace))
     {
         std::vector<Vec2D> corners;
         if (!ProjectCorners(face, frame, corners))
             continue;
-        MarkOriginalEdges(this, face, Vec3Dot(face->mZAxis, mFirstFace->mZAxis) < 0.0);
+        MarkOriginalEdges(mType, face, Vec3Dot(face->mZAxis, mType->mFirstFace->mZAxis) < 0.0);
         polygons.push_back(std::move(corners));
     }
     for (StellationFacet* facet = mFacets; facet; facet = facet->next)
@@ -179,8 +180,8 @@ void Stellation::IdentifyOriginalCells()
     {
         if (type->mCoplanarSource)
             continue;
-        type->MarkOriginalFacets();
-        for (const StellationFacet* f = type->mFacets; f && !anyFacet; f = f->next)
+        type->mStellationDiagram->MarkOriginalFacets();
+        for (const StellationFacet* f = type->mStellationDiagram->mFacets; f && !anyFacet; f = f->next)
             anyFacet = (f->mFlags & kFacetOnOriginalFace) != 0;
     }
     StellationCell* outer = mLastCell;
@@ -216,7 +217,7 @@ void Stellation::IdentifyOriginalCells()
     {
         if (type->mCoplanarSource)
             continue;
-        for (StellationFacet* f = type->mFacets; f; f = f->next)
+        for (StellationFacet* f = type->mStellationDiagram->mFacets; f; f = f->next)
         {
             if (!(f->mFlags & kFacetOnOriginalFace))
                 continue;

@@ -6,11 +6,11 @@
 #include "kernel/Palette.h"
 #include "kernel/Tolerance.h"
 #include "kernel/Vec3D.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
 #include "model/VertexFans.h"
-#include "stellation/FaceType.h"
 #include "stellation/Stellation.h"
 
 #include <cmath>

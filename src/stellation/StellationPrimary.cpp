@@ -2,9 +2,10 @@
 // that lie in mirror planes, so that every edge is where a face meets its own mirror image.
 
 #include "kernel/Shell.h"
-#include "stellation/FaceType.h"
+#include "model/FaceType.h"
 #include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
+#include "stellation/StellationDiagram.h"
 #include "stellation/StellationEdge.h"
 #include "stellation/StellationFacet.h"
 #include "stellation/StellationLine.h"
@@ -100,7 +101,7 @@ StellationFacet* Stellation::FindLowestUsedFacet() const
 {
     StellationFacet* lowest = nullptr;
     for (const FaceType* type = mFirstFaceType; type; type = type->mNextFaceType)
-        for (StellationFacet* f = type->mUsedFacets; f; f = f->mNextUsed)
+        for (StellationFacet* f = type->mStellationDiagram->mUsedFacets; f; f = f->mNextUsed)
             if (!lowest || f->mIndex < lowest->mIndex)
                 lowest = f;
     return lowest;

@@ -1,15 +1,15 @@
 #include "kernel/KitPalette.h"
 #include "kernel/Tolerance.h"
-#include "mesh/Model3D.h"
 #include "model/ElemList.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "model/SymGroup.h"
-#include "stellation/FaceType.h"
 #include "stellation/SegVert.h"
 #include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
 #include "stellation/StellationCellLayer.h"
+#include "stellation/StellationDiagram.h"
 #include "stellation/StellationEdge.h"
 #include "stellation/StellationFacet.h"
 #include "stellation/StellationLine.h"
@@ -178,11 +178,6 @@ StellationCell* Stellation::FindCell(int index) const
     return nullptr;
 }
 
-bool Stellation::HasNets() const
-{
-    return Model3D::HasNets(mModel3D.get());
-}
-
 void Stellation::CountKitParts()
 {
     if (mKitRods >= 0)
@@ -232,9 +227,9 @@ int Stellation::GetNumKitPanels()
     return n;
 }
 
-// ---- FaceType ----
+// ---- StellationDiagram ----
 
-int FaceType::CountUsedFacets() const
+int StellationDiagram::CountUsedFacets() const
 {
     int n = 0;
     for (const StellationFacet* f = mUsedFacets; f && n < kWalkLimit; f = f->mNextUsed)
@@ -242,7 +237,7 @@ int FaceType::CountUsedFacets() const
     return n;
 }
 
-StellationFacet* FaceType::GetFacet(int n) const
+StellationFacet* StellationDiagram::GetFacet(int n) const
 {
     StellationFacet* f = n >= 0 ? mFacets : nullptr;
     for (; f && n > 0; --n)
@@ -250,7 +245,7 @@ StellationFacet* FaceType::GetFacet(int n) const
     return f;
 }
 
-StellationFacet* FaceType::GetUsedFacet(int n) const
+StellationFacet* StellationDiagram::GetUsedFacet(int n) const
 {
     StellationFacet* f = n >= 0 ? mUsedFacets : nullptr;
     for (; f && n > 0; --n)
@@ -258,7 +253,7 @@ StellationFacet* FaceType::GetUsedFacet(int n) const
     return f;
 }
 
-SegVert* FaceType::GetDiagramVert(int n) const
+SegVert* StellationDiagram::GetDiagramVert(int n) const
 {
     if (n < 0)
         return nullptr;
@@ -269,7 +264,7 @@ SegVert* FaceType::GetDiagramVert(int n) const
     return nullptr;
 }
 
-Vec2D FaceType::GetUsedFacetsCentre() const
+Vec2D StellationDiagram::GetUsedFacetsCentre() const
 {
     Vec2D sum;
     int count = 0;
@@ -291,7 +286,7 @@ Vec2D FaceType::GetUsedFacetsCentre() const
     return sum;
 }
 
-StellationEdge* FaceType::FindEdgeAt(double x, double y) const
+StellationEdge* StellationDiagram::FindEdgeAt(double x, double y) const
 {
     for (const StellationLine* line = mLineEqns; line; line = line->mNext)
     {
@@ -305,7 +300,7 @@ StellationEdge* FaceType::FindEdgeAt(double x, double y) const
     return nullptr;
 }
 
-void FaceType::SortUsedFacets()
+void StellationDiagram::SortUsedFacets()
 {
     std::vector<StellationFacet*> used;
     for (StellationFacet* f = mUsedFacets; f; f = f->mNextUsed)
@@ -318,4 +313,52 @@ void FaceType::SortUsedFacets()
     for (size_t i = 0; i < used.size(); ++i)
         used[i]->mNextUsed = i + 1 < used.size() ? used[i + 1] : nullptr;
     mUsedFacets = used.front();
+}
+
+bool Stellation::HasDiagramRegions(const FaceType* type)
+{
+    return type && type->mStellationDiagram && type->mStellationDiagram->mFirstRegion;
+}
+
+void Stellation::DrawDiagramOnFace(FaceType* type, const FaceVert* face, const Vec3D& offset, double scale)
+{
+    if (type && type->mStellationDiagram)
+        type->mStellationDiagram->DrawDiagramOnFace(face, offset, scale, 0);
+}
+
+void Stellation::DrawDiagramLabelsOnFace(FaceType* type, const FaceVert* face, const Vec3D& offset, double scale,
+                                         int flags)
+{
+    if (type && type->mStellationDiagram)
+        type->mStellationDiagram->DrawDiagramLabelsOnFace(face, offset, scale, flags);
+}
+
+void Stellation::DrawLineLabels(FaceType* type, const Vec3D& offset, double scale, uint32_t style, double size)
+{
+    if (type && type->mStellationDiagram)
+        type->mStellationDiagram->DrawLineLabels(offset, scale, style, size);
+}
+
+void Stellation::DrawCellLines(FaceType* type, const FaceVert* face, const Vec3D& offset, double scale)
+{
+    if (type && type->mStellationDiagram)
+        type->mStellationDiagram->DrawCellLines(face, offset, scale);
+}
+
+std::vector<Vec2D> Stellation::GetSurfaceRegionCorners(const FaceType* type)
+{
+    std::vector<Vec2D> corners;
+    const StellationDiagram* diagram = type ? type->mStellationDiagram : nullptr;
+    for (const StellationRegion* r = diagram ? diagram->mFirstRegion : nullptr; r; r = r->next)
+    {
+        if (!r->mFacet || !r->mFacet->IsUsed())
+            continue;
+        for (int i = 0, n = r->GetNumEdges(); i < n; ++i)
+        {
+            const StellationEdge* e = r->GetEdge(i);
+            if (e && e->mStart)
+                corners.push_back(e->mStart->mPos);
+        }
+    }
+    return corners;
 }

@@ -19,7 +19,7 @@ struct Transform3D;
 inline constexpr uint32_t kRegionVisited = 0x1;  // the mark of region walks
 
 // A face of the planar arrangement of a stellation diagram, bounded by the ring of edges from
-// mEdge. The face type owns its regions in a list, and with them the edges of their rings.
+// mEdge. The diagram owns its regions in a list, and with them the edges of their rings.
 class StellationRegion : public LinkNode<StellationRegion>
 {
 public:

@@ -1,10 +1,11 @@
 #include "stellation/StellationSurface.h"
 
 #include "kernel/Messages.h"
+#include "model/FaceType.h"
 #include "model/Poly.h"
-#include "stellation/FaceType.h"
 #include "stellation/SegVert.h"
 #include "stellation/Stellation.h"
+#include "stellation/StellationDiagram.h"
 #include "stellation/StellationEdge.h"
 #include "stellation/StellationFacet.h"
 #include "stellation/StellationRegion.h"
@@ -36,7 +37,7 @@ bool UsedWith(const StellationRegion* region, bool back)
 
 void ClearSurfaceMarks(FaceType* type)
 {
-    for (SegVert* list : {type->mVerts, type->mOuterVerts})
+    for (SegVert* list : {type->mStellationDiagram->mVerts, type->mStellationDiagram->mOuterVerts})
         for (SegVert* v = list; v; v = v->mNext)
             v->mFlags &= ~(kSegVertCounted | kSegVertUsed);
     auto clear = [](StellationEdge* e) {
@@ -44,9 +45,9 @@ void ClearSurfaceMarks(FaceType* type)
         if (e->mTwin)
             e->mTwin->mFlags &= ~(kEdgeOnSurface | kEdgeMeshDone);
     };
-    for (StellationRegion* r = type->mFirstRegion; r; r = r->next)
+    for (StellationRegion* r = type->mStellationDiagram->mFirstRegion; r; r = r->next)
         ForEachRingEdge(r->mEdge, clear);
-    ForEachRingEdge(type->mOuterEdge, clear);
+    ForEachRingEdge(type->mStellationDiagram->mOuterEdge, clear);
 }
 
 // Turning counterclockwise round the start of the surface edge e: the regions on e's side of its
@@ -92,7 +93,7 @@ int MarkAllUsedSegVerts(Stellation* stellation)
     {
         if (type->mCoplanarSource)
             continue;
-        for (StellationFacet* f = type->mUsedFacets; f; f = f->mNextUsed)
+        for (StellationFacet* f = type->mStellationDiagram->mUsedFacets; f; f = f->mNextUsed)
         {
             const bool back = (f->mFlags & kFacetBack) != 0;
             // The side of the plane away from the included cell.

@@ -12,6 +12,7 @@
 #include "kernel/WaitCursor.h"
 #include "model/CompoundPart.h"
 #include "model/Edge.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
@@ -19,7 +20,6 @@
 #include "platform/CommandTable.h"
 #include "platform/MainWindow.h"
 #include "platform/OpenLink.h"
-#include "stellation/FaceType.h"
 #include "stellation/Stellation.h"
 #include "ui/Commands.h"
 

@@ -14,11 +14,11 @@
 #include "library/LibraryEntry.h"
 #include "model/CompoundPart.h"
 #include "model/Edge.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
 #include "polytope4d/Polytope4D.h"
-#include "stellation/FaceType.h"
 #include "stellation/Stellation.h"
 
 #include <algorithm>

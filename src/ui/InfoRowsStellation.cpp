@@ -10,11 +10,12 @@
 #include "kernel/RenderSettings.h"
 #include "mesh/Model3D.h"
 #include "mesh/Net.h"
+#include "model/FaceType.h"
 #include "model/Poly.h"
 #include "polytope4d/Element4D.h"
 #include "polytope4d/Polytope4D.h"
-#include "stellation/FaceType.h"
 #include "stellation/Stellation.h"
+#include "stellation/StellationDiagram.h"
 
 #include <cctype>
 
@@ -128,8 +129,10 @@ void AddStellationStatistics(wxTreeCtrl& tree, Stellation& st, const wxTreeItemI
     int n = 1;
     for (const FaceType* type = st.mFirstFaceType; type; type = type->mNextFaceType, ++n)
         if (!type->IsCoplanarCopy())
-            AddInfoRow(tree, kInfoNumRegions, planeRow, "%d: %d 2D region%s", n, type->GetNumRegions(),
-                       SStellation(type->GetNumRegions()));
+        {
+            const int regions = type->mStellationDiagram->GetNumRegions();
+            AddInfoRow(tree, kInfoNumRegions, planeRow, "%d: %d 2D region%s", n, regions, SStellation(regions));
+        }
     ExpandIf(tree, planeRow, kInfoNumFacePlanes);
 }
 

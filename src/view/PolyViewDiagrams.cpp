@@ -15,16 +15,17 @@
 #include "mesh/Net.h"
 #include "model/ElemList.h"
 #include "model/ElementDisplayOptions.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "render/NewView.h"
 #include "stellation/CellDiagram.h"
-#include "stellation/FaceType.h"
 #include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
 #include "stellation/SegVert.h"
 #include "stellation/StellationCellLayer.h"
+#include "stellation/StellationDiagram.h"
 #include "stellation/StellationEdge.h"
 #include "stellation/StellationFacet.h"
 #include "stellation/StellationRegion.h"
@@ -86,7 +87,7 @@ FaceVert* CPolyView::GetDiagramFace(int needed) const
     Stellation* stellation = GetStellationUpTo(needed);
     FaceVert* face = stellation ? stellation->GetSelectedFace() : nullptr;
     FaceType* type = DiagramTypeOf(face);
-    if (!type || !type->mFirstRegion)
+    if (!type || !type->mStellationDiagram->mFirstRegion)
         return nullptr;
     return face;
 }
@@ -120,7 +121,7 @@ bool CPolyView::GetDiagramExtent(double& left, double& bottom, double& right, do
                 void ExtendFit(const Vec3D& p) override { points->push_back(Vec2D{p.x, p.y}); }
             } sink;
             sink.points = &points;
-            DiagramTypeOf(face)->ExtendFitByVerts(sink);
+            DiagramTypeOf(face)->mStellationDiagram->ExtendFitByVerts(sink);
         }
         break;
     case kViewTypeSlice:
@@ -137,7 +138,7 @@ bool CPolyView::GetDiagramExtent(double& left, double& bottom, double& right, do
         break;
     case kViewTypeFace:
         if (FaceVert* face = GetDiagramFace(kStellationBuilt))
-            for (const StellationFacet* f = DiagramTypeOf(face)->mFacets; f; f = f->next)
+            for (const StellationFacet* f = DiagramTypeOf(face)->mStellationDiagram->mFacets; f; f = f->next)
                 if (f->mFlags & kFacetOnOriginalFace)
                     for (const StellationRegion* region : f->mRegions)
                         for (const StellationEdge* e = region ? region->mEdge : nullptr; e;)
@@ -266,7 +267,7 @@ void CPolyView::DrawFaceView()
     FaceType* type = DiagramTypeOf(face);
     if (IsPicking() && PicksDiagramPointsOnly(GetSelectionMode()))
     {
-        type->DrawDiagram(IdentityFrame(), kDiagramVertsOnly);
+        type->mStellationDiagram->DrawDiagram(IdentityFrame(), kDiagramVertsOnly);
         return;
     }
     // The face is the facets of its diagram that the face covers, a star face's included.
@@ -274,7 +275,7 @@ void CPolyView::DrawFaceView()
     const ColorRGB back = DiagramBackColour(face->mColor, face->mBackColor);
     const Transform3D identity = IdentityFrame();
     const bool lighting = SetLighting(false);
-    for (const StellationFacet* f = type->mFacets; f; f = f->next)
+    for (const StellationFacet* f = type->mStellationDiagram->mFacets; f; f = f->next)
     {
         if (!(f->mFlags & kFacetOnOriginalFace))
             continue;
@@ -292,7 +293,7 @@ void CPolyView::DrawFaceView()
     }
     // The outline: the diagram's edges on the face's boundary, each segment once.
     std::vector<Vec3D> ends;
-    for (const StellationRegion* region = type->mFirstRegion; region; region = region->next)
+    for (const StellationRegion* region = type->mStellationDiagram->mFirstRegion; region; region = region->next)
     {
         const StellationEdge* e = region->mEdge;
         for (int i = 0; e && i < 100000; ++i)
@@ -322,14 +323,14 @@ void CPolyView::DrawStellationFaceView()
     FaceType* type = DiagramTypeOf(face);
     if (IsPicking() && PicksDiagramPointsOnly(GetSelectionMode()))
     {
-        type->DrawDiagram(IdentityFrame(), kDiagramVertsOnly);
+        type->mStellationDiagram->DrawDiagram(IdentityFrame(), kDiagramVertsOnly);
         return;
     }
     const ColorRGB front = LimitBrightColour(face->mColor);
     const ColorRGB back = DiagramBackColour(face->mColor, face->mBackColor);
     const Transform3D identity = IdentityFrame();
     std::vector<Vec3D> edges;
-    for (const StellationFacet* f = type->mFacets; f; f = f->next)
+    for (const StellationFacet* f = type->mStellationDiagram->mFacets; f; f = f->next)
     {
         const int side = f->GetSideClass();
         ColorRGB c = side == kFacetSideFront ? front : back;
@@ -346,7 +347,7 @@ void CPolyView::DrawStellationFaceView()
         return;
     }
     // Outlines between facets that look different, and round the used part.
-    for (const StellationFacet* f = type->mFacets; f; f = f->next)
+    for (const StellationFacet* f = type->mStellationDiagram->mFacets; f; f = f->next)
         for (const StellationRegion* region : f->mRegions)
         {
             const StellationEdge* e = region ? region->mEdge : nullptr;
@@ -381,7 +382,7 @@ void CPolyView::DrawStellationDiagramView()
     int flags = 0;
     if (IsPicking() && PicksDiagramPointsOnly(GetSelectionMode()))
         flags = kDiagramVertsOnly;
-    type->DrawDiagram(IdentityFrame(), flags);
+    type->mStellationDiagram->DrawDiagram(IdentityFrame(), flags);
     if (flags)
         return;
     DrawFaceDiagram(face);
@@ -402,15 +403,15 @@ void CPolyView::DrawFaceDiagram(FaceVert* face)
     {
         const int flags = GetDiagnosticLabelFlags();
         if (flags & kDiagnosticDiagramLabelBits)
-            diagram->DrawDiagramLabels(IdentityFrame(), flags & kDiagnosticDiagramLabelBits);
+            diagram->mStellationDiagram->DrawDiagramLabels(IdentityFrame(), flags & kDiagnosticDiagramLabelBits);
         if (flags & kDiagnosticFaceletGroup)
             if (Model3D* mesh = diagram->mStellation ? diagram->mStellation->GetModel3D(false) : nullptr)
                 mesh->DrawFaceNumbers(face->GetWorldToLocal(false), 1);
         const bool lighting = SetLighting(false);
         if (mShowReflectionPlanes)
-            diagram->DrawMirrorLines();
+            diagram->mStellationDiagram->DrawMirrorLines();
         if (mShowSymmetryAxes)
-            diagram->DrawAxisMarks();
+            diagram->mStellationDiagram->DrawAxisMarks();
         SetLighting(lighting);
     }
     if (!poly || !type || !IsNewestModelPoly(poly))
@@ -589,7 +590,7 @@ void CPolyView::ToggleFacetCell(int facetIndex, int request)
         type = DiagramTypeOf(poly->mSelectedFace);
     if (!type)
         return;
-    const StellationFacet* facet = type->mFacets;
+    const StellationFacet* facet = type->mStellationDiagram->mFacets;
     while (facet && facet->mIndex != facetIndex)
         facet = facet->next;
     if (!facet)

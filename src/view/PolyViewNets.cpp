@@ -11,6 +11,7 @@
 #include "mesh/Net.h"
 #include "mesh/NetPages.h"
 #include "model/ElementDisplayOptions.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
@@ -18,7 +19,6 @@
 #include "polytope4d/Element4D.h"
 #include "polytope4d/Polytope4D.h"
 #include "view/PaneHelpers.h"
-#include "stellation/FaceType.h"
 #include "stellation/Stellation.h"
 
 #include <wx/event.h>

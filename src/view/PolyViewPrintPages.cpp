@@ -9,15 +9,16 @@
 #include "mesh/NetPagePrinting.h"
 #include "mesh/NetPages.h"
 #include "model/ElementDisplayOptions.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/StellationSettings.h"
 #include "platform/GLCanvasWindow.h"
 #include "stellation/CellDiagram.h"
-#include "stellation/FaceType.h"
 #include "stellation/SegVert.h"
 #include "stellation/Stellation.h"
+#include "stellation/StellationDiagram.h"
 #include "stellation/StellationEdge.h"
 #include "stellation/StellationFacet.h"
 #include "stellation/StellationLine.h"
@@ -58,10 +59,10 @@ void CollectFacePoints(const FaceType* type, int kind, std::vector<Vec2D>& point
 {
     if (kind != kPageMapFace)
     {
-        type->CollectDiagramPoints(points);
+        type->mStellationDiagram->CollectDiagramPoints(points);
         return;
     }
-    for (const StellationFacet* f = type->mFacets; f; f = f->next)
+    for (const StellationFacet* f = type->mStellationDiagram->mFacets; f; f = f->next)
         if (f->mFlags & kFacetOnOriginalFace)
             for (const StellationRegion* region : f->mRegions)
                 ForEachRegionEdge(region, [&](const StellationEdge* e) { points.push_back(e->mStart->mPos); });
@@ -131,7 +132,7 @@ PageMapping CPolyView::SetUpPageMapping(int kind, const FaceType* type, const Pa
     std::vector<Vec2D> points;
     // "Fit selected": the current stellation's part of the diagram, when it has one.
     if (type && (flags & kPrintFitSelected) && (kind == kPageMapStellationFace || kind == kPageMapStellationDiagram))
-        DiagramType(type)->CollectUsedFacetPoints(points);
+        DiagramType(type)->mStellationDiagram->CollectUsedFacetPoints(points);
     if (points.empty() && type && kind >= kPageMapFace && kind <= kPageMapStellationDiagram)
         CollectFacePoints(DiagramType(type), kind, points);
     else if (points.empty())
@@ -162,14 +163,15 @@ void CPolyView::PrintFacePage(PaperOutput& out, const PageRect& rect, int n, int
 {
     const Stellation* stellation = GetStellationUpTo(kStellationBuilt);
     const FaceType* type = stellation ? DiagramType(stellation->GetFaceType(n - 1)) : nullptr;
-    if (!type || !type->mFirstRegion)
+    const StellationDiagram* diagram = type ? type->mStellationDiagram : nullptr;
+    if (!diagram || !diagram->mFirstRegion)
         return;
     const PageMapping map = SetUpPageMapping(kind, type, rect);
     const double* m = map.m;
     PaperDevice& device = out.Device();
 
     device.SelectPen(kPaperPenNull);
-    for (const StellationFacet* f = type->mFacets; f; f = f->next)
+    for (const StellationFacet* f = diagram->mFacets; f; f = f->next)
     {
         uint32_t colour = 0;
         if (kind == kPageMapFace)
@@ -204,7 +206,7 @@ void CPolyView::PrintFacePage(PaperOutput& out, const PageRect& rect, int n, int
     {
         // Round the facets in the face: its outline, and inside it where the solid changes on
         // crossing (every edge of a facet inside the solid).
-        for (const StellationFacet* f = type->mFacets; f; f = f->next)
+        for (const StellationFacet* f = diagram->mFacets; f; f = f->next)
         {
             if (!(f->mFlags & kFacetOnOriginalFace))
                 continue;
@@ -224,7 +226,7 @@ void CPolyView::PrintFacePage(PaperOutput& out, const PageRect& rect, int n, int
     else if (kind == kPageMapStellationFace)
     {
         // Round each used facet, except between used facets that face the same way.
-        for (const StellationFacet* f = type->mUsedFacets; f; f = f->mNextUsed)
+        for (const StellationFacet* f = diagram->mUsedFacets; f; f = f->mNextUsed)
             for (const StellationRegion* region : f->mRegions)
                 ForEachRegionEdge(region, [&](const StellationEdge* e) {
                     const StellationRegion* across = e->mTwin ? e->mTwin->mRegion : nullptr;
@@ -236,7 +238,7 @@ void CPolyView::PrintFacePage(PaperOutput& out, const PageRect& rect, int n, int
     }
     else
     {
-        for (const StellationLine* line = type->mLineEqns; line; line = line->mNext)
+        for (const StellationLine* line = diagram->mLineEqns; line; line = line->mNext)
             if (line->mFirstEdge && line->mLastEdge)
                 out.DrawLine2D(ApplyAffine2D(m, line->mFirstEdge->mStart->mPos),
                                ApplyAffine2D(m, line->mLastEdge->mStart->mPos));
@@ -244,7 +246,7 @@ void CPolyView::PrintFacePage(PaperOutput& out, const PageRect& rect, int n, int
         if (GetStellationSettings().showOriginalEdges)
         {
             device.SelectWidePen(kOriginalEdgePenWidth);
-            for (const StellationRegion* region = type->mFirstRegion; region; region = region->next)
+            for (const StellationRegion* region = diagram->mFirstRegion; region; region = region->next)
                 ForEachRegionEdge(region, [&](const StellationEdge* e) {
                     const bool first = !e->mTwin || !e->mTwin->mRegion || region->GetIndex() < e->mTwin->mRegion->GetIndex();
                     if ((e->mFlags & kEdgeOnOriginalBoundary) && first)
@@ -257,6 +259,6 @@ void CPolyView::PrintFacePage(PaperOutput& out, const PageRect& rect, int n, int
     {
         device.SelectFont(kPaperFontSmall);
         device.SetTextAlign(kPaperAlignBaselineCentre);
-        type->PrintDiagramLabels(Affine2D::FromParams(m), labels, out);
+        diagram->PrintDiagramLabels(Affine2D::FromParams(m), labels, out);
     }
 }

@@ -44,20 +44,14 @@ const BackInclude kKnownBackIncludes[] = {
     // A Poly owns its 4D polytope.
     {"model", "polytope4d/Element4D.h", 1},
     {"model", "polytope4d/Polytope4D.h", 17},
-    // A Poly owns its two stellations; the face types serve symmetry classes and diagrams alike.
-    {"model", "stellation/FaceType.h", 27},
-    {"model", "stellation/FaceTypePreparation.h", 2},
+    // A Poly owns its two stellations and draws their diagrams on its faces.
     {"model", "stellation/Faceting.h", 1},
     {"model", "stellation/FacetingFace.h", 1},
-    {"model", "stellation/SegVert.h", 1},
     {"model", "stellation/Stellation.h", 15},
-    {"model", "stellation/StellationEdge.h", 1},
-    {"model", "stellation/StellationFacet.h", 1},
-    {"model", "stellation/StellationRegion.h", 1},
     // A stellation builds its model as a mesh.
     {"stellation", "mesh/Edge3D.h", 1},
     {"stellation", "mesh/Face3D.h", 1},
-    {"stellation", "mesh/Model3D.h", 5},
+    {"stellation", "mesh/Model3D.h", 3},
 };
 
 // One include line: the module of the file that has it and the header as written ("mesh/Model3D.h").
@@ -181,7 +175,7 @@ TEST(ModuleOrderTest, APlantedBackIncludeIsCaught)
         {"the kernel includes the model", {"kernel", "model/Poly.h"}, true},
         {"the mesh includes operations", {"mesh", "operations/Augmenter.h"}, true},
         {"a core module includes the window side", {"library", "view/PolyView.h"}, true},
-        {"one line more of a known back-include", {"model", "stellation/FaceType.h"}, true},
+        {"one line more of a known back-include", {"model", "stellation/Stellation.h"}, true},
         {"a known back-include's header from a module above it", {"polytope4d", "stellation/Stellation.h"}, false},
         {"the window side includes the core", {"ui", "kernel/Vec3D.h"}, false},
         {"a module includes itself", {"mesh", "mesh/Model3D.h"}, false},

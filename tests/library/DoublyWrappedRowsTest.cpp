@@ -2,11 +2,11 @@
 
 #include "kernel/Mat3.h"
 #include "kernel/ScriptedServices.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
 #include "model/SymGroup.h"
-#include "stellation/FaceType.h"
 #include "stellation/Stellation.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 
 #include "kernel/ScriptedServices.h"
 #include "kernel/Mat3.h"
+#include "model/FaceType.h"
 #include "model/FacetingSettings.h"
 #include "model/Poly.h"
 #include "model/SymGroup.h"
@@ -10,7 +11,6 @@
 #include "model/ElemList.h"
 #include "model/FaceVert.h"
 #include "stellation/FacetPlane.h"
-#include "stellation/FaceType.h"
 #include "stellation/Stellation.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "LibraryStateFixture.h"
 
 #include "kernel/ScriptedServices.h"
+#include "model/FaceType.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
-#include "stellation/FaceType.h"
 #include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
 #include "stellation/StellationFacet.h"

@@ -16,11 +16,12 @@
 #include "mesh/Vert3D.h"
 #include "kernel/Tolerance.h"
 #include "model/ElementDisplayOptions.h"
+#include "model/FaceType.h"
 #include "model/StellationSettings.h"
-#include "stellation/FaceType.h"
 #include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
 #include "stellation/StellationCellLayer.h"
+#include "stellation/StellationDiagram.h"
 
 #include <gtest/gtest.h>
 
@@ -379,7 +380,7 @@ TEST_F(StellationFaceDrawing, TheSelectedFacesDiagramCarriesItsLabels)
     poly.DrawSelectedFace(0, 1.0, 1.0);
     const FaceType* type = face->mFaceType;
     ASSERT_NE(type, nullptr);
-    EXPECT_EQ(drawer.CountCalls("DrawRasterText"), type->GetNumRegions());
+    EXPECT_EQ(drawer.CountCalls("DrawRasterText"), type->mStellationDiagram->GetNumRegions());
     const double distance = Vec3Dot(face->mCentre, face->mZAxis);
     bool depthOff = false;
     int lineLabels = 0;

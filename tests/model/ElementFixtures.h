@@ -3,9 +3,9 @@
 #include "kernel/FitPointSink.h"
 #include "kernel/Tolerance.h"
 #include "model/Face.h"
+#include "model/FaceType.h"
 #include "model/Poly.h"
 #include "model/Vert.h"
-#include "stellation/FaceType.h"
 #include "support/PolyBuilder.h"
 
 #include <gtest/gtest.h>

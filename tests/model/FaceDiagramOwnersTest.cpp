@@ -5,9 +5,9 @@
 #include "kernel/PolygonFillOptions.h"
 #include "model/Face.h"
 #include "model/FaceDiagramOwners.h"
+#include "model/FaceType.h"
 #include "model/Poly.h"
 #include "model/SectionPolygon.h"
-#include "stellation/FaceType.h"
 
 #include "kernel/DiagramTestSupport.h"
 

@@ -4,10 +4,10 @@
 #include "kernel/RecordingSceneDrawer.h"
 #include "kernel/RenderSettings.h"
 #include "model/ElementDisplayOptions.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/LabelText.h"
 #include "model/Poly.h"
-#include "stellation/FaceType.h"
 #include "support/PolyBuilder.h"
 
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 #include "kernel/RingVert.h"
 #include "kernel/Tolerance.h"
 #include "model/Face.h"
+#include "model/FaceType.h"
 #include "model/Poly.h"
-#include "stellation/FaceType.h"
 #include "support/PolyBuilder.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 
 #include "kernel/Tolerance.h"
 #include "mesh/Model3D.h"
+#include "model/FaceType.h"
 #include "model/ModelBuildSuspension.h"
 #include "model/Poly.h"
-#include "stellation/FaceType.h"
 #include "support/PolyBuilder.h"
 
 #include <gtest/gtest.h>

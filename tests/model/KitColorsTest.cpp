@@ -2,9 +2,9 @@
 #include "SolidPoints.h"
 
 #include "kernel/KitPalette.h"
+#include "model/FaceType.h"
 #include "model/KitColors.h"
 #include "model/Poly.h"
-#include "stellation/FaceType.h"
 #include "stellation/Stellation.h"
 #include "support/PolyBuilder.h"
 

@@ -9,11 +9,11 @@
 #include "kernel/RecordingSceneDrawer.h"
 #include "kernel/Vec2D.h"
 #include "model/Face.h"
+#include "model/FaceType.h"
 #include "model/Poly.h"
 #include "model/StellationOptions.h"
 #include "model/Vert.h"
 #include "operations/Augmenter.h"
-#include "stellation/FaceType.h"
 
 #include <gtest/gtest.h>
 

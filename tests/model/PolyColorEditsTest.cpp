@@ -7,12 +7,12 @@
 #include "model/CreatePoly.h"
 #include "model/Edge.h"
 #include "model/Face.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "model/Vert.h"
 #include "model/StellationOptions.h"
-#include "stellation/FaceType.h"
 #include "support/RecordingShell.h"
 
 #include <gtest/gtest.h>

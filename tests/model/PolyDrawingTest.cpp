@@ -7,9 +7,9 @@
 #include "kernel/Tolerance.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/Face.h"
+#include "model/FaceType.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
-#include "stellation/FaceType.h"
 #include "support/PolyBuilder.h"
 
 #include <gtest/gtest.h>

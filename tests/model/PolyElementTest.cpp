@@ -6,12 +6,12 @@
 #include "model/Edge.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/Face.h"
+#include "model/FaceType.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
 #include "model/StellationOptions.h"
 #include "model/SymGroup.h"
 #include "model/Vert.h"
-#include "stellation/FaceType.h"
 #include "support/PolyBuilder.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "kernel/ScriptedServices.h"
+#include "model/FaceType.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
 #include "model/SymDescriptor.h"
 #include "model/SymGroup.h"
-#include "stellation/FaceType.h"
 #include "stellation/Stellation.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include "kernel/UnitSettings.h"
 #include "library/LibraryEntry.h"
 #include "model/CompoundPart.h"
+#include "model/FaceType.h"
 #include "model/MemorySlots.h"
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
@@ -13,7 +14,6 @@
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
 #include "polytope4d/Polytope4D.h"
-#include "stellation/FaceType.h"
 #include "support/PolyBuilder.h"
 #include "support/RecordingShell.h"
 

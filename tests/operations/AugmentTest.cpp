@@ -11,6 +11,7 @@
 #include "kernel/Shell.h"
 #include "kernel/Tolerance.h"
 #include "model/CreatePoly.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/MemorySlots.h"
 #include "model/Poly.h"
@@ -19,7 +20,6 @@
 #include "model/SymDescriptor.h"
 #include "model/SymGroup.h"
 #include "operations/Augmenter.h"
-#include "stellation/FaceType.h"
 #include "stellation/Stellation.h"
 #include "support/RecordingShell.h"
 

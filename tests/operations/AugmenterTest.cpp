@@ -1,9 +1,9 @@
 #include "kernel/Shell.h"
 #include "model/Face.h"
+#include "model/FaceType.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "operations/Augmenter.h"
-#include "stellation/FaceType.h"
 #include "support/RecordingShell.h"
 
 #include <gtest/gtest.h>

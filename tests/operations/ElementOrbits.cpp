@@ -3,11 +3,11 @@
 #include "kernel/Mat3.h"
 #include "model/Edge.h"
 #include "model/Face.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "model/SymGroup.h"
 #include "model/Vert.h"
-#include "stellation/FaceType.h"
 #include "stellation/Stellation.h"
 
 #include <algorithm>

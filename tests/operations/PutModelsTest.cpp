@@ -12,6 +12,7 @@
 #include "model/ConvexHull.h"
 #include "model/CreatePoly.h"
 #include "model/Face.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/Vert.h"
 #include "model/Poly.h"
@@ -20,7 +21,6 @@
 #include "model/StellationOptions.h"
 #include "model/SymGroup.h"
 #include "operations/PutModels.h"
-#include "stellation/FaceType.h"
 #include "stellation/Stellation.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "kernel/ScriptedServices.h"
 #include "model/CoplanarFaces.h"
-#include "stellation/FaceTypePreparation.h"
+#include "model/FaceTypePreparation.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +100,7 @@ TEST(CoplanarFaceOrder, RingsOfAClassCorrespondMemberByMemberUnderTheGroup)
     for (FaceType* t : {m.tops, m.bottoms, m.sides})
         SetRotSymAndReorientAxes(t, m.poly.mGroup.get());
     EXPECT_EQ(m.tops->mNumRotations, 8);
-    SortCoplanarFaces(m.poly.GetFaceStellation());
+    SortCoplanarFaces(m.poly.GetFaceStellation()->GetFaceList(), m.poly.GetFaceStellation()->mFirstFaceType);
     EXPECT_TRUE(scripted.services.calls.empty());
 
     // The reference ring is only sorted: by type, then by face.
@@ -165,7 +165,7 @@ TEST(CoplanarFaceOrder, FramesThatDoNotCorrespondAreReported)
     turn.Transform(f->mXAxis, f->mXAxis);
     Vec3Cross(f->mYAxis, f->mZAxis, f->mXAxis);
     ScopedScriptedServices scripted;
-    SortCoplanarFaces(m.poly.GetFaceStellation());
+    SortCoplanarFaces(m.poly.GetFaceStellation()->GetFaceList(), m.poly.GetFaceStellation()->mFirstFaceType);
     ASSERT_EQ(scripted.services.CountCalls("MessageBox"), 1);
     EXPECT_EQ(scripted.services.LastCall("MessageBox")->text, "Can't match coplanar face order");
     // The ring is still whole and ordered from one representative.
@@ -177,8 +177,8 @@ TEST(CoplanarFaceOrder, ACopyTakesAFaceOfItsSourcesPlaneFirstAndBorrowsTheDiagra
 {
     CubeCompound m;
     GridDiagram grid = BuildGridDiagram(*m.tops);
-    m.tops->mDiagramRadius = 2.5;
-    m.bottoms->mUsedFacets = m.tops->mFacets;
+    m.tops->mStellationDiagram->mDiagramRadius = 2.5;
+    m.bottoms->mStellationDiagram->mUsedFacets = m.tops->mStellationDiagram->mFacets;
     const std::set<FaceVert*> faces = {m.Face(0, kBottom), m.Face(1, kBottom), m.Face(2, kTop), m.Face(3, kTop)};
 
     ScopedScriptedServices scripted;
@@ -198,26 +198,26 @@ TEST(CoplanarFaceOrder, ACopyTakesAFaceOfItsSourcesPlaneFirstAndBorrowsTheDiagra
     EXPECT_EQ(m.bottoms->mLastFace, last);
     EXPECT_EQ(m.bottoms->mCount, 4);
 
-    EXPECT_EQ(m.bottoms->mFacets, m.tops->mFacets);
-    EXPECT_EQ(m.bottoms->mLastFacet, m.tops->mLastFacet);
-    EXPECT_EQ(m.bottoms->mUsedFacets, nullptr);
-    EXPECT_EQ(m.bottoms->mFirstRegion, grid.regions.front());
-    EXPECT_EQ(m.bottoms->mLastRegion, grid.regions.back());
-    EXPECT_EQ(m.bottoms->mInnermostRegion, m.tops->mInnermostRegion);
-    EXPECT_EQ(m.bottoms->mNumRegions, 4);
-    EXPECT_EQ(m.bottoms->mLineEqns, m.tops->mLineEqns);
-    EXPECT_EQ(m.bottoms->mVerts, m.tops->mVerts);
-    EXPECT_EQ(m.bottoms->mOuterVerts, m.tops->mOuterVerts);
-    EXPECT_EQ(m.bottoms->mOuterEdge, m.tops->mOuterEdge);
-    EXPECT_EQ(m.bottoms->mDiagramRadius, 2.5);
+    EXPECT_EQ(m.bottoms->mStellationDiagram->mFacets, m.tops->mStellationDiagram->mFacets);
+    EXPECT_EQ(m.bottoms->mStellationDiagram->mLastFacet, m.tops->mStellationDiagram->mLastFacet);
+    EXPECT_EQ(m.bottoms->mStellationDiagram->mUsedFacets, nullptr);
+    EXPECT_EQ(m.bottoms->mStellationDiagram->mFirstRegion, grid.regions.front());
+    EXPECT_EQ(m.bottoms->mStellationDiagram->mLastRegion, grid.regions.back());
+    EXPECT_EQ(m.bottoms->mStellationDiagram->mInnermostRegion, m.tops->mStellationDiagram->mInnermostRegion);
+    EXPECT_EQ(m.bottoms->mStellationDiagram->mNumRegions, 4);
+    EXPECT_EQ(m.bottoms->mStellationDiagram->mLineEqns, m.tops->mStellationDiagram->mLineEqns);
+    EXPECT_EQ(m.bottoms->mStellationDiagram->mVerts, m.tops->mStellationDiagram->mVerts);
+    EXPECT_EQ(m.bottoms->mStellationDiagram->mOuterVerts, m.tops->mStellationDiagram->mOuterVerts);
+    EXPECT_EQ(m.bottoms->mStellationDiagram->mOuterEdge, m.tops->mStellationDiagram->mOuterEdge);
+    EXPECT_EQ(m.bottoms->mStellationDiagram->mDiagramRadius, 2.5);
 
     // Already in place: a second call changes nothing. The copy frees nothing of what it borrowed;
     // the source frees it once when the model goes.
     CopyCoplanarInfo(m.bottoms);
     EXPECT_EQ(m.bottoms->mFirstFace, m.Face(2, kTop));
-    m.bottoms->FreeDiagram();
-    EXPECT_EQ(m.bottoms->mFacets, nullptr);
-    EXPECT_EQ(m.tops->mFirstRegion, grid.regions.front());
+    m.bottoms->mStellationDiagram->FreeDiagram();
+    EXPECT_EQ(m.bottoms->mStellationDiagram->mFacets, nullptr);
+    EXPECT_EQ(m.tops->mStellationDiagram->mFirstRegion, grid.regions.front());
 }
 
 TEST(CoplanarFaceOrder, ACopyWithoutAFaceInItsSourcesPlaneIsReported)

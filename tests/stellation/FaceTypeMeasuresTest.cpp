@@ -1,8 +1,8 @@
 #include "kernel/Tolerance.h"
 #include "model/Face.h"
+#include "model/FaceType.h"
 #include "model/Poly.h"
 #include "model/Vert.h"
-#include "stellation/FaceType.h"
 #include "stellation/Stellation.h"
 #include "support/PolyBuilder.h"
 

@@ -1,7 +1,7 @@
 #include "StellationFixtures.h"
 
 #include "kernel/ScriptedServices.h"
-#include "stellation/FaceTypePreparation.h"
+#include "model/FaceTypePreparation.h"
 
 #include <gtest/gtest.h>
 
@@ -409,7 +409,7 @@ TEST(FaceTypePreparation, VertexTypesSortByTheDistanceOfTheirPoints)
     MakeTypesBy(poly, true, [](const FaceVert* v) { return Vec3MaxAxis(v->mPoint); });
     SetGroup(poly, SymGroup::kDihedral, 2, true);
     Stellation* verts = poly.GetVertStellation();
-    SortFaceTypes(verts, CompareFaceTypes);
+    SortFaceTypes(verts->mFirstFaceType, verts->mLastFaceType, CompareFaceTypes);
     const double expected[] = {1.0, 1.5, 2.0};
     ASSERT_EQ(verts->GetNumFaceTypes(), 3);
     for (int i = 0; i < 3; ++i)
@@ -468,7 +468,7 @@ TEST(FaceTypePreparation, StandardOrderOfFaceTypes)
     FaceType* tie = add(otherCap);          // as far out as inner: the earlier one first
     copy->mCoplanarSource = inner;
 
-    SortFaceTypes(st, CompareFaceTypes);
+    SortFaceTypes(st->mFirstFaceType, st->mLastFaceType, CompareFaceTypes);
     const FaceType* expected[] = {inner, tie, outer, copy, atInfinity};
     const FaceType* t = st->mFirstFaceType;
     for (int i = 0; i < 5; ++i, t = t->mNextFaceType)
@@ -481,7 +481,7 @@ TEST(FaceTypePreparation, StandardOrderOfFaceTypes)
     EXPECT_EQ(st->mLastFaceType, atInfinity);
 
     // By the first faces' places in the list.
-    SortFaceTypes(st, CompareFaceTypesByFirstFace);
+    SortFaceTypes(st->mFirstFaceType, st->mLastFaceType, CompareFaceTypesByFirstFace);
     int previous = -1;
     for (const FaceType* u = st->mFirstFaceType; u; u = u->mNextFaceType)
     {

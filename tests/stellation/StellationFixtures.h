@@ -2,13 +2,14 @@
 
 #include "kernel/Mat3.h"
 #include "kernel/Tolerance.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "model/SymGroup.h"
 #include "kernel/LinkNode.h"
-#include "stellation/FaceType.h"
 #include "stellation/SegVert.h"
 #include "stellation/Stellation.h"
+#include "stellation/StellationDiagram.h"
 #include "stellation/StellationEdge.h"
 #include "stellation/StellationFacet.h"
 #include "stellation/StellationLine.h"
@@ -258,9 +259,10 @@ struct GridDiagram
 };
 inline GridDiagram BuildGridDiagram(FaceType& type)
 {
+    StellationDiagram& diagram = *type.mStellationDiagram;
     GridDiagram g;
     for (int k = 0; k < 9; ++k)
-        g.verts.push_back(new SegVert(&type, k % 3 - 1, k / 3 - 1, k == 4 ? type.mVerts : type.mOuterVerts));
+        g.verts.push_back(new SegVert(&type, k % 3 - 1, k / 3 - 1, k == 4 ? diagram.mVerts : diagram.mOuterVerts));
     g.verts[4]->mFlags |= kSegVertCentre;
     // a x + b y + c = 0.
     const struct
@@ -270,7 +272,7 @@ inline GridDiagram BuildGridDiagram(FaceType& type)
     } kLines[] = {{"bottom", 0, -1, -1}, {"right", 1, 0, -1}, {"top", 0, 1, -1},
                   {"left", -1, 0, -1},   {"x=0", 1, 0, 0},    {"y=0", 0, 1, 0}};
     for (const auto& l : kLines)
-        g.lines[l.name] = new StellationLine(&type, l.a, l.b, l.c, nullptr, type.mLineEqns);
+        g.lines[l.name] = new StellationLine(&type, l.a, l.b, l.c, nullptr, diagram.mLineEqns);
     auto lineOf = [&](int a, int b) {
         const double ax = a % 3 - 1, ay = a / 3 - 1, bx = b % 3 - 1;
         if (ax == bx)
@@ -281,8 +283,8 @@ inline GridDiagram BuildGridDiagram(FaceType& type)
     for (const auto& cycle : kRegions)
     {
         StellationRegion* region = new StellationRegion;
-        ListAppend(region, type.mFirstRegion, type.mLastRegion);
-        ++type.mNumRegions;
+        ListAppend(region, diagram.mFirstRegion, diagram.mLastRegion);
+        ++diagram.mNumRegions;
         g.regions.push_back(region);
         std::vector<StellationEdge*> ring;
         for (int i = 0; i < 4; ++i)
@@ -299,7 +301,8 @@ inline GridDiagram BuildGridDiagram(FaceType& type)
             ring[size_t(i)]->mPrev = ring[size_t((i + 3) % 4)];
         }
         region->mEdge = ring[0];
-        StellationFacet* facet = new StellationFacet(&type, 0, int(g.regions.size()) - 1, type.mFacets, type.mLastFacet);
+        StellationFacet* facet =
+            new StellationFacet(&type, 0, int(g.regions.size()) - 1, diagram.mFacets, diagram.mLastFacet);
         facet->mRegions[0] = region;
         region->mFacet = facet;
     }
@@ -320,7 +323,7 @@ inline GridDiagram BuildGridDiagram(FaceType& type)
     }
     for (auto& [key, e] : g.edges)
         e->mTwin = g.edges.at({key.second, key.first});
-    type.mInnermostRegion = g.regions[0];
-    type.mOuterEdge = g.Edge(0, 1);
+    diagram.mInnermostRegion = g.regions[0];
+    diagram.mOuterEdge = g.Edge(0, 1);
     return g;
 }

@@ -1,8 +1,8 @@
 #include "StellationFixtures.h"
 
 #include "kernel/ScriptedServices.h"
+#include "model/FaceTypePreparation.h"
 #include "stellation/DiagramLinks.h"
-#include "stellation/FaceTypePreparation.h"
 #include "stellation/StellationCell.h"
 
 #include <gtest/gtest.h>
@@ -64,12 +64,13 @@ TEST(StellationRecords, LinesKnowTheirDirectionAndHowTheyLie)
     for (auto it = made.rbegin(); it != made.rend(); ++it, l = l->mNext)
         EXPECT_EQ(l, *it);
     EXPECT_EQ(l, nullptr);
-    m.type->mLineEqns = list;  // the type frees them
+    m.type->mStellationDiagram->mLineEqns = list;  // the diagram frees them
 }
 
 TEST(StellationRecords, EdgesWalkAlongLinesAroundVertices)
 {
     FaceType type(nullptr, nullptr, 0, 0);
+    StellationDiagram diagram(&type);
     GridDiagram g = BuildGridDiagram(type);
     struct Case
     {
@@ -133,7 +134,8 @@ TEST(StellationRecords, FacetsStartAsTheirOwnMirrorsWithASlotPerRotation)
     OctahedralCube m;
     m.type->mNumRotations = 4;
     m.type->mIndex = 2;
-    StellationFacet* a = new StellationFacet(m.type, 0, 0, m.type->mFacets, m.type->mLastFacet);
+    StellationDiagram& diagram = *m.type->mStellationDiagram;
+    StellationFacet* a = new StellationFacet(m.type, 0, 0, diagram.mFacets, diagram.mLastFacet);
     EXPECT_EQ(a->GetNumRegions(), 4);
     for (const StellationRegion* r : a->mRegions)
         EXPECT_EQ(r, nullptr);
@@ -143,10 +145,10 @@ TEST(StellationRecords, FacetsStartAsTheirOwnMirrorsWithASlotPerRotation)
 
     // A type whose first face passes the centre makes central facets.
     m.type->mFirstFace->mFlags |= FaceVert::kHemi;
-    StellationFacet* b = new StellationFacet(m.type, 1, 5, m.type->mFacets, m.type->mLastFacet);
+    StellationFacet* b = new StellationFacet(m.type, 1, 5, diagram.mFacets, diagram.mLastFacet);
     EXPECT_EQ(b->mFlags, kFacetCentral);
-    EXPECT_EQ(m.type->mFacets, a);
-    EXPECT_EQ(m.type->mLastFacet, b);
+    EXPECT_EQ(diagram.mFacets, a);
+    EXPECT_EQ(diagram.mLastFacet, b);
     EXPECT_EQ(a->next, b);
     EXPECT_EQ(b->prev, a);
     b->mMirror = a;
@@ -214,17 +216,18 @@ TEST(StellationRecords, CopiesOfVerticesAndCellsFollowTheirAxes)
         EXPECT_EQ(cell->GetNumCopies(), c.copies);
         EXPECT_EQ(st->mLastCell->GetNumCopies(), 0);
     }
-    m.type->mVerts = verts;
+    m.type->mStellationDiagram->mVerts = verts;
     EXPECT_EQ(verts->mPos.x, 0.5);
     EXPECT_EQ(verts->mCoincident, nullptr);
 
     // Without a group every record stands for itself.
     FaceType lone(nullptr, nullptr, 0, 0);
+    StellationDiagram loneDiagram(&lone);
     SegVert* none = nullptr;
     SegVert* v = new SegVert(&lone, 0, 0, none);
     v->mFlags = kSegVertOnAxis;
     EXPECT_EQ(v->GetNumCopies(), 1);
-    lone.mVerts = none;
+    loneDiagram.mVerts = none;
     Stellation bare(nullptr, false);
     StellationCell* cell = new StellationCell(&bare, 0, nullptr);
     new StellationCell(&bare, 1, nullptr);
@@ -240,24 +243,24 @@ TEST(StellationRecords, FreeingADiagramFreesEveryRecordOnce)
     BuildGridDiagram(*m.type);
     CopyCoplanarInfo(copy);
     m.type->mFlags |= kFaceTypeDuplicateLine | kFaceTypeReflexible;
-    m.type->mDiagramRadius = 3.0;
+    m.type->mStellationDiagram->mDiagramRadius = 3.0;
 
     // Keeping the types frees the diagrams, the source's once, and leaves the copy borrowing nothing.
     st->Free(false);
     for (const FaceType* t : {m.type, copy})
     {
-        EXPECT_EQ(t->mFacets, nullptr);
-        EXPECT_EQ(t->mLastFacet, nullptr);
-        EXPECT_EQ(t->mFirstRegion, nullptr);
-        EXPECT_EQ(t->mInnermostRegion, nullptr);
-        EXPECT_EQ(t->mNumRegions, 0);
-        EXPECT_EQ(t->mLineEqns, nullptr);
-        EXPECT_EQ(t->mVerts, nullptr);
-        EXPECT_EQ(t->mOuterVerts, nullptr);
-        EXPECT_EQ(t->mOuterEdge, nullptr);
+        EXPECT_EQ(t->mStellationDiagram->mFacets, nullptr);
+        EXPECT_EQ(t->mStellationDiagram->mLastFacet, nullptr);
+        EXPECT_EQ(t->mStellationDiagram->mFirstRegion, nullptr);
+        EXPECT_EQ(t->mStellationDiagram->mInnermostRegion, nullptr);
+        EXPECT_EQ(t->mStellationDiagram->mNumRegions, 0);
+        EXPECT_EQ(t->mStellationDiagram->mLineEqns, nullptr);
+        EXPECT_EQ(t->mStellationDiagram->mVerts, nullptr);
+        EXPECT_EQ(t->mStellationDiagram->mOuterVerts, nullptr);
+        EXPECT_EQ(t->mStellationDiagram->mOuterEdge, nullptr);
     }
     EXPECT_EQ(m.type->mFlags, kFaceTypeReflexible);
-    EXPECT_EQ(m.type->mDiagramRadius, 1.0);
+    EXPECT_EQ(m.type->mStellationDiagram->mDiagramRadius, 1.0);
     EXPECT_EQ(st->GetNumFaceTypes(), 2);
 
     // A new diagram goes with its type when the model goes.
@@ -268,16 +271,17 @@ TEST(StellationRecords, FreeingADiagramFreesEveryRecordOnce)
 TEST(StellationRecords, LinesCrossAndAreReadAtAHeightOrWidth)
 {
     FaceType type(nullptr, nullptr, 0, 0);
-    StellationLine* diagonal = new StellationLine(&type, 1, -1, 0, nullptr, type.mLineEqns);  // y = x
-    StellationLine* flat = new StellationLine(&type, 0, 2, -3, nullptr, type.mLineEqns);      // y = 1.5
-    StellationLine* steep = new StellationLine(&type, 1, 5e-8, -2, nullptr, type.mLineEqns);  // x = 2
-    StellationLine* nearDiagonal = new StellationLine(&type, 1, -1 + 5e-8, 0.3, nullptr, type.mLineEqns);
+    StellationDiagram diagram(&type);
+    StellationLine* diagonal = new StellationLine(&type, 1, -1, 0, nullptr, diagram.mLineEqns);  // y = x
+    StellationLine* flat = new StellationLine(&type, 0, 2, -3, nullptr, diagram.mLineEqns);      // y = 1.5
+    StellationLine* steep = new StellationLine(&type, 1, 5e-8, -2, nullptr, diagram.mLineEqns);  // x = 2
+    StellationLine* nearDiagonal = new StellationLine(&type, 1, -1 + 5e-8, 0.3, nullptr, diagram.mLineEqns);
     double x = 0.0, y = 0.0;
     ASSERT_TRUE(diagonal->Intersect(*flat, x, y));
     EXPECT_DOUBLE_EQ(x, 1.5);
     EXPECT_DOUBLE_EQ(y, 1.5);
     // Coordinates within 1e-7 of zero come out as zero.
-    StellationLine* offset = new StellationLine(&type, 1, 1, -4e-8, nullptr, type.mLineEqns);
+    StellationLine* offset = new StellationLine(&type, 1, 1, -4e-8, nullptr, diagram.mLineEqns);
     ASSERT_TRUE(diagonal->Intersect(*offset, x, y));
     EXPECT_EQ(x, 0.0);
     EXPECT_EQ(y, 0.0);
@@ -293,19 +297,20 @@ TEST(StellationRecords, LinesCrossAndAreReadAtAHeightOrWidth)
     EXPECT_FALSE(steep->YAtX(0.0, y));
     EXPECT_TRUE(steep->XAtY(-9.0, x));
     EXPECT_NEAR(x, 2.0, 1e-6);
-    EXPECT_EQ(type.GetNumLines(), 5);
-    EXPECT_EQ(type.GetLineIndex(offset), 0);
-    EXPECT_EQ(type.GetLineIndex(diagonal), 4);
-    EXPECT_EQ(type.GetLineIndex(nullptr), -1);
+    EXPECT_EQ(diagram.GetNumLines(), 5);
+    EXPECT_EQ(diagram.GetLineIndex(offset), 0);
+    EXPECT_EQ(diagram.GetLineIndex(diagonal), 4);
+    EXPECT_EQ(diagram.GetLineIndex(nullptr), -1);
     StellationLine* elsewhere = nullptr;
     StellationLine stray(nullptr, 0, 1, 0, nullptr, elsewhere);
-    EXPECT_EQ(type.GetLineIndex(&stray), -2);
-    type.FreeDiagram();
+    EXPECT_EQ(diagram.GetLineIndex(&stray), -2);
+    diagram.FreeDiagram();
 }
 
 TEST(StellationRecords, RegionQueriesWalkTheRing)
 {
     FaceType type(nullptr, nullptr, 0, 0);
+    StellationDiagram diagram(&type);
     GridDiagram g = BuildGridDiagram(type);
     const StellationRegion* bottomLeft = g.regions[0];
     EXPECT_EQ(bottomLeft->GetNumEdges(), 4);
@@ -318,18 +323,19 @@ TEST(StellationRecords, RegionQueriesWalkTheRing)
     // Two of its sides lie on the border, the other two face its neighbours.
     EXPECT_EQ(bottomLeft->GetNumOpenEdges(), 2);
     EXPECT_TRUE(bottomLeft->HasOpenEdge());
-    EXPECT_EQ(type.GetRegionIndex(g.regions[3]), 3);
-    EXPECT_EQ(type.GetRegionIndex(nullptr), -1);
+    EXPECT_EQ(diagram.GetRegionIndex(g.regions[3]), 3);
+    EXPECT_EQ(diagram.GetRegionIndex(nullptr), -1);
     StellationRegion stray;
-    EXPECT_EQ(type.GetRegionIndex(&stray), -2);
-    EXPECT_EQ(type.GetVertIndex(g.verts[4]), 8);  // after the eight on the outer list
-    EXPECT_EQ(type.GetVertIndex(g.verts[8]), 0);  // the outer list is newest first
-    EXPECT_EQ(type.GetVertIndex(nullptr), -1);
+    EXPECT_EQ(diagram.GetRegionIndex(&stray), -2);
+    EXPECT_EQ(diagram.GetVertIndex(g.verts[4]), 8);  // after the eight on the outer list
+    EXPECT_EQ(diagram.GetVertIndex(g.verts[8]), 0);  // the outer list is newest first
+    EXPECT_EQ(diagram.GetVertIndex(nullptr), -1);
 }
 
 TEST(StellationRecords, MirrorLineTests)
 {
     FaceType type(nullptr, nullptr, 0, 0);
+    StellationDiagram diagram(&type);
     GridDiagram g = BuildGridDiagram(type);
     type.mMirrorDir = Vec2D{1.0, 1.0};  // the diagonal y = x
     const Vec2D image = type.ReflectPoint(Vec2D{1.0, 0.0});
@@ -341,23 +347,24 @@ TEST(StellationRecords, MirrorLineTests)
     EXPECT_FALSE(type.IsLeftOfMirror(Vec2D{1.0, 0.0}));
     // The diagonal runs through the bottom left and top right squares, corner to corner; the other
     // two only touch it at the centre.
-    EXPECT_TRUE(type.RegionStraddlesMirror(g.regions[0], false));
-    EXPECT_TRUE(type.RegionStraddlesMirror(g.regions[3], false));
-    EXPECT_FALSE(type.RegionStraddlesMirror(g.regions[1], false));
-    EXPECT_TRUE(type.RegionStraddlesMirror(g.regions[1], true));
+    EXPECT_TRUE(diagram.RegionStraddlesMirror(g.regions[0], false));
+    EXPECT_TRUE(diagram.RegionStraddlesMirror(g.regions[3], false));
+    EXPECT_FALSE(diagram.RegionStraddlesMirror(g.regions[1], false));
+    EXPECT_TRUE(diagram.RegionStraddlesMirror(g.regions[1], true));
     // Along y = 0 the line is an edge of the bottom squares, which then straddle it.
     type.mMirrorDir = Vec2D{1.0, 0.0};
-    EXPECT_TRUE(type.RegionStraddlesMirror(g.regions[0], false));
-    EXPECT_TRUE(type.RegionStraddlesMirror(g.regions[2], false));
+    EXPECT_TRUE(diagram.RegionStraddlesMirror(g.regions[0], false));
+    EXPECT_TRUE(diagram.RegionStraddlesMirror(g.regions[2], false));
 }
 
 TEST(StellationRecords, CoincidenceRingsSpliceOnce)
 {
     FaceType type(nullptr, nullptr, 0, 0);
+    StellationDiagram diagram(&type);
     SegVert* v[4];
     for (int i = 0; i < 4; ++i)
     {
-        v[i] = new SegVert(&type, i, 0, type.mVerts);
+        v[i] = new SegVert(&type, i, 0, diagram.mVerts);
         v[i]->mCoincident = v[i];
     }
     auto ringSize = [](const SegVert* s) {
@@ -381,7 +388,7 @@ TEST(StellationRecords, CoincidenceRingsSpliceOnce)
     for (SegVert* s : v)
         EXPECT_EQ(ringSize(s), 4);
     EXPECT_TRUE(scripted.services.calls.empty());
-    SegVert* alone = new SegVert(&type, 9, 9, type.mVerts);
+    SegVert* alone = new SegVert(&type, 9, 9, diagram.mVerts);
     JoinCoincidentLists(v[0], alone);
     EXPECT_EQ(scripted.services.LastCall("MessageBox")->text, "JoinCoincidentLists: Empty lists");
     EXPECT_EQ(ringSize(v[0]), 4);

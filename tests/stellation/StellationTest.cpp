@@ -2,10 +2,11 @@
 
 #include "kernel/Tolerance.h"
 #include "mesh/Model3D.h"
-#include "stellation/FaceType.h"
+#include "model/FaceType.h"
 #include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
 #include "stellation/StellationCellLayer.h"
+#include "stellation/StellationDiagram.h"
 
 #include <gtest/gtest.h>
 
@@ -110,10 +111,10 @@ TEST(Stellation, FaceTypesKeepTheirOrderIndexAndNumber)
     EXPECT_EQ(b->mCount, 0);
     EXPECT_EQ(b->mNumRotations, 0);
     EXPECT_EQ(b->mFlags, 0u);
-    EXPECT_EQ(b->mDiagramRadius, 1.0);
-    EXPECT_EQ(b->mRadius, -1.0);
-    EXPECT_EQ(b->mMaxOriginalRing, -1);
-    EXPECT_EQ(b->mOuterLimit, 999999.9);
+    EXPECT_EQ(b->mStellationDiagram->mDiagramRadius, 1.0);
+    EXPECT_EQ(b->mStellationDiagram->mRadius, -1.0);
+    EXPECT_EQ(b->mStellationDiagram->mMaxOriginalRing, -1);
+    EXPECT_EQ(b->mStellationDiagram->mOuterLimit, 999999.9);
 
     // A coplanar copy shares another type's plane and is no plane type of its own.
     EXPECT_EQ(st.GetNumPlaneTypes(), 3);
@@ -147,8 +148,8 @@ TEST(Stellation, FreeKeepingTypesDeclinesTheBuildAndDropsTheRest)
     Stellation st(nullptr, true);
     FaceType* a = AddType(st, 1);
     AddType(st, 2);
-    a->mRadius = 3.0;
-    a->mDiagramRadius = 2.0;
+    a->mStellationDiagram->mRadius = 3.0;
+    a->mStellationDiagram->mDiagramRadius = 2.0;
     a->mFlags = kFaceTypeDuplicateLine | kFaceTypeReflexible;
     std::vector<StellationCell*> cells = AddCells(st, 5, {0, 1, 3});
     st.SetModel3D(std::make_unique<Model3D>(nullptr, &st));
@@ -165,8 +166,8 @@ TEST(Stellation, FreeKeepingTypesDeclinesTheBuildAndDropsTheRest)
     EXPECT_EQ(st.GetNumFaceTypes(), 2);
     EXPECT_EQ(st.GetFaceType(0), a);
     EXPECT_EQ(a->mFlags, kFaceTypeReflexible);  // only the diagram's mark goes
-    EXPECT_EQ(a->mRadius, -1.0);
-    EXPECT_EQ(a->mDiagramRadius, 1.0);
+    EXPECT_EQ(a->mStellationDiagram->mRadius, -1.0);
+    EXPECT_EQ(a->mStellationDiagram->mDiagramRadius, 1.0);
     EXPECT_EQ(st.mFirstCell, nullptr);
     EXPECT_EQ(st.mFirstLayer, nullptr);
     EXPECT_EQ(st.PeekModel3D(), nullptr);
@@ -182,6 +183,48 @@ TEST(Stellation, FreeKeepingTypesDeclinesTheBuildAndDropsTheRest)
     EXPECT_EQ(st.GetNumFaceTypes(), 0);
     EXPECT_EQ(st.mFirstFaceType, nullptr);
     EXPECT_EQ(st.mLastFaceType, nullptr);
+}
+
+// The side owns one diagram beside each of its face types: a reset that keeps the types empties
+// their diagrams and keeps them, one that drops the types drops the diagrams too. A coplanar copy's
+// diagram only borrows its source's records, so they are freed once.
+TEST(Stellation, EachFaceTypeHasADiagramOfItsOwnThatGoesWithTheType)
+{
+    Stellation st(nullptr, false);
+    FaceType* source = AddType(st, 1);
+    FaceType* copy = AddType(st, 2);
+    ASSERT_EQ(st.mDiagrams.size(), 2u);
+    for (FaceType* type : {source, copy})
+    {
+        ASSERT_NE(type->mStellationDiagram, nullptr);
+        EXPECT_EQ(type->mStellationDiagram->mType, type);
+        EXPECT_EQ(type->mStellationDiagram->mFirstRegion, nullptr);
+    }
+    EXPECT_NE(source->mStellationDiagram, copy->mStellationDiagram);
+
+    const GridDiagram grid = BuildGridDiagram(*source);
+    copy->mCoplanarSource = source;
+    copy->mStellationDiagram->BorrowFrom(*source->mStellationDiagram);
+    EXPECT_EQ(copy->mStellationDiagram->mFirstRegion, grid.regions[0]);
+    EXPECT_EQ(copy->mStellationDiagram->mNumRegions, 4);
+
+    StellationDiagram* kept = source->mStellationDiagram;
+    st.Free(false);
+    EXPECT_EQ(source->mStellationDiagram, kept);
+    for (const FaceType* type : {source, copy})
+    {
+        const StellationDiagram& d = *type->mStellationDiagram;
+        EXPECT_EQ(d.mFirstRegion, nullptr);
+        EXPECT_EQ(d.mFacets, nullptr);
+        EXPECT_EQ(d.mLineEqns, nullptr);
+        EXPECT_EQ(d.mOuterVerts, nullptr);
+        EXPECT_EQ(d.mVerts, nullptr);
+        EXPECT_EQ(d.mNumRegions, 0);
+    }
+
+    st.Free(true);
+    EXPECT_TRUE(st.mDiagrams.empty());
+    EXPECT_EQ(st.mFirstFaceType, nullptr);
 }
 
 TEST(Stellation, ResetEnumerationClearsOnlyTheEnumerationMarks)

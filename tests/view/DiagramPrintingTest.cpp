@@ -10,14 +10,15 @@
 #include "mesh/NetPagePrinting.h"
 #include "mesh/NetPages.h"
 #include "model/ElemList.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/SectionSettings.h"
 #include "model/StellationSettings.h"
 #include "model/SymGroup.h"
 #include "platform/PdfPrinting.h"
-#include "stellation/FaceType.h"
 #include "stellation/NiceOrientation.h"
 #include "stellation/Stellation.h"
+#include "stellation/StellationDiagram.h"
 #include "view/PolyPrintout.h"
 #include "view/SectionDisplay.h"
 
@@ -531,9 +532,9 @@ TEST_F(DiagramPrintingTest, FitSelectedFitsTheCurrentStellationsFacets)
     CPolyView* pane = PaneShowing("Icosahedron", kViewTypeStelDiagram);
     ASSERT_TRUE(pane);
     const FaceType* type = pane->GetStellationUpTo(kStellationBuilt)->GetFaceType(0);
-    ASSERT_TRUE(type && type->mUsedFacets);
+    ASSERT_TRUE(type && type->mStellationDiagram->mUsedFacets);
     std::vector<Vec2D> used;
-    type->CollectUsedFacetPoints(used);
+    type->mStellationDiagram->CollectUsedFacetPoints(used);
     ASSERT_GE(used.size(), 3u);
     const PageRect page{1000, 20000, 13000, 2000};
     PrintFlags() = (PrintFlags() & ~kPrintSizeBits) | kPrintFitToPage;

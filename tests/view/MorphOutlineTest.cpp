@@ -1,6 +1,6 @@
 #include "kernel/SceneThrows.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
-#include "stellation/FaceType.h"
 #include "view/PaneFixture.h"
 
 namespace morph_outline_test

@@ -1,11 +1,10 @@
-#include "stellation/FaceTypePreparation.h"
+#include "model/FaceTypePreparation.h"
 
 #include "kernel/Messages.h"
 #include "kernel/Tolerance.h"
 #include "model/ElemList.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
-#include "stellation/FaceType.h"
-#include "stellation/Stellation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -162,9 +161,8 @@ void MarkConcentric(std::vector<FaceVert*> ring)
 }
 }  // namespace
 
-void SortCoplanarFaces(Stellation* stellation)
+void SortCoplanarFaces(ElemList* list, FaceType* firstType)
 {
-    ElemList* list = stellation ? stellation->GetFaceList() : nullptr;
     if (!list)
         return;
     // The concentric marks go too: they are found again from the rings as they are now.
@@ -174,7 +172,7 @@ void SortCoplanarFaces(Stellation* stellation)
     std::vector<bool> done(size_t(limit), false);
     auto isDone = [&](const FaceVert* e) { return e->mIndex >= 0 && e->mIndex < limit && done[size_t(e->mIndex)]; };
 
-    for (FaceType* type = stellation->mFirstFaceType; type; type = type->mNextFaceType)
+    for (FaceType* type = firstType; type; type = type->mNextFaceType)
     {
         if (type->mCoplanarSource || !type->mFirstFace || !type->mFirstFace->mNextCoplanar)
             continue;
@@ -199,10 +197,10 @@ void SortCoplanarFaces(Stellation* stellation)
     }
 }
 
-void CopyCoplanarInfo(FaceType* type)
+bool TakeCoplanarFirstFace(FaceType* type)
 {
     if (!type || !type->mCoplanarSource)
-        return;
+        return false;
     FaceType* source = type->mCoplanarSource;
     FaceVert* sourceFirst = source->mFirstFace;
     if (type->mFirstFace && sourceFirst && !FaceVert::IsInRingOf(type->mFirstFace, sourceFirst))
@@ -217,7 +215,7 @@ void CopyCoplanarInfo(FaceType* type)
         if (!member)
         {
             InternalError("CopyCoplanarInfo: Couldn't find coplanar face");
-            return;
+            return false;
         }
         FaceVert* before = type->mFirstFace;
         while (before && before->mNextOfType != member)
@@ -225,7 +223,7 @@ void CopyCoplanarInfo(FaceType* type)
         if (!before)
         {
             InternalError("CopyCoplanarInfo: Can't find face in list");
-            return;
+            return false;
         }
         before->mNextOfType = member->mNextOfType;
         if (type->mLastFace == member)
@@ -233,16 +231,5 @@ void CopyCoplanarInfo(FaceType* type)
         member->mNextOfType = type->mFirstFace;
         type->mFirstFace = member;
     }
-    type->mFacets = source->mFacets;
-    type->mLastFacet = source->mLastFacet;
-    type->mUsedFacets = nullptr;
-    type->mInnermostRegion = source->mInnermostRegion;
-    type->mFirstRegion = source->mFirstRegion;
-    type->mLastRegion = source->mLastRegion;
-    type->mNumRegions = source->mNumRegions;
-    type->mLineEqns = source->mLineEqns;
-    type->mOuterVerts = source->mOuterVerts;
-    type->mVerts = source->mVerts;
-    type->mOuterEdge = source->mOuterEdge;
-    type->mDiagramRadius = source->mDiagramRadius;
+    return true;
 }

@@ -1,34 +1,26 @@
 #pragma once
 
 #include "kernel/ColorRGB.h"
-#include "kernel/DiagramOutline.h"
 #include "kernel/Vec2D.h"
 #include "kernel/Vec3D.h"
 
 #include <cstdint>
-#include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
 struct Affine2D;
-class FaceDiagram;
-class PaperOutput;
+class FaceType;
 class FaceVert;
 class FitPointSink;
-class Poly;
+class PaperOutput;
 class SegVert;
-class Stellation;
 class StellationEdge;
 class StellationFacet;
 class StellationLine;
 class StellationRegion;
-struct SymAxis;
 struct Transform3D;
-class SymAxisSet;
-class SymGroup;
 
-// Flags of FaceType::DrawDiagram and DrawDiagramFacets: 0 is the normal drawing of a view.
+// Flags of StellationDiagram::DrawDiagram and DrawDiagramFacets: 0 is the normal drawing of a view.
 inline constexpr int kDiagramFaded = 0x1;        // unused facets faded towards grey, all opaque
 inline constexpr int kDiagramVerts = 0x2;        // the vertices as pickable points first
 inline constexpr int kDiagramVertsOnly = 0x4;    // nothing but the vertices
@@ -46,68 +38,23 @@ struct DiagramLabel
     std::string text;
 };
 
-// Bits of FaceType::mFlags.
-inline constexpr uint32_t kFaceTypeReflexible = 0x1;       // a mirror line lies in the type's plane
-inline constexpr uint32_t kFaceTypeMirrorReversed = 0x2;   // mirror partners are walked the other way
-inline constexpr uint32_t kFaceTypeHemiReflexible = 0x4;   // through the centre, mapped onto itself
-inline constexpr uint32_t kFaceTypeDuplicateLine = 0x8;    // two planes gave the same diagram line
-inline constexpr uint32_t kFaceTypePanelShape = 0x10;      // cached panel test: yes
-inline constexpr uint32_t kFaceTypeNotPanelShape = 0x20;   // cached panel test: no
-inline constexpr uint32_t kFaceTypeRhombusPanel = 0x40;    // the panel is the 60-degree rhombus
-inline constexpr uint32_t kFaceTypeAugmentTarget = 0x80;   // an augmentation target holds it
-inline constexpr uint32_t kFaceTypeUnfacetedRegion = 0x200;  // some diagram region got no facet
-
-// One class of congruent faces of one side of a Poly (on the dual side, the Poly's vertices), with
-// the stellation diagram that serves all of them, drawn once in the frame of its first face. The
-// side's Stellation owns its types; the type owns its diagram, unless it is a coplanar copy, which
-// borrows the diagram of the type whose plane it shares. Its faces are chained through their
-// next-of-type link from mFirstFace.
-class FaceType
+// The stellation diagram of one face type: every other face plane of the side cut with the plane
+// of the type's first face, drawn once in that face's frame. The type's Stellation owns it and
+// links it from the type. It owns its lines, edges, vertices, regions and facets, unless its type
+// is a coplanar copy, which borrows those of the type whose plane it shares.
+class StellationDiagram
 {
 public:
-    // typeId is the identifying value of the first face; index the type's place in its side's list.
-    FaceType(Poly* poly, Stellation* stellation, int typeId, int index);
-    ~FaceType();
-    FaceType(const FaceType&) = delete;
-    FaceType& operator=(const FaceType&) = delete;
+    explicit StellationDiagram(FaceType* type);
+    ~StellationDiagram();
+    StellationDiagram(const StellationDiagram&) = delete;
+    StellationDiagram& operator=(const StellationDiagram&) = delete;
 
-    // 0-based place in the side's list, -1 for none.
-    static int GetIndex(const FaceType* type) { return type ? type->mIndex : -1; }
-    // The type number shown in labels: the index + 1 (0 for none).
-    static int GetNumber(const FaceType* type) { return GetIndex(type) + 1; }
-
-    bool IsCoplanarCopy() const { return mCoplanarSource != nullptr; }
-    // The mirror type comes earlier in the list.
-    bool HasEarlierMirror() const;
-
-    // Chains the face at the tail of the type's faces and makes it one of them.
-    void AddFace(FaceVert* face);
-    // The first element of the Poly's list that holds the type's faces (its vertex list when they
-    // are vertices); null without a first face.
-    FaceVert* GetElementListHead() const;
-
-    // The order of the turn about the first face that maps the faces around it, and its corners,
-    // onto faces and corners of the same types, lowered where the face count shows that the turn
-    // cannot be a symmetry of the whole model. Nothing for a coplanar copy.
-    void EstimateRotOrder();
-    void SetRotOrderFromNeighbours() { EstimateRotOrder(); }
-    // Raises the order to that of the first axis class of the group, a proper multiple of it, that
-    // has an axis along the first face's normal. Nothing without a group.
-    void RaiseRotOrder(const SymGroup* group);
-    void CheckAxisClasses(const SymGroup* group) { RaiseRotOrder(group); }
-
-    // Whether the first face's outline is a kit panel shape, cached in the panel bits: at most 12
-    // corners, taken in reverse order for a face flagged Reversed, about its normal.
-    bool IsPanelShape();
-    // The same test on given corners in outline order and the normal; no corners stands for no
-    // first face, which is never a panel and is not cached.
-    bool IsPanelShape(std::span<const Vec3D> firstFaceCorners, const Vec3D& normal);
-
-    // Frees the stellation diagram (regions with their edges, lines, vertices and facets) and
-    // empties its lists; a coplanar copy owns none and only forgets what it borrowed.
+    // Frees the diagram (regions with their edges, lines, vertices and facets) and empties its
+    // lists; a coplanar copy's owns none and only forgets what it borrowed.
     void FreeDiagram();
-
-    // ---- The stellation diagram: every other face plane cut with the first face's plane ----
+    // A coplanar copy's diagram takes the lists of its source's, and no used facets.
+    void BorrowFrom(const StellationDiagram& source);
 
     // Builds the diagram of a type, the typeNumber-th (0-based) of typeCount, showing its progress
     // line by line. True at once for a coplanar copy, a built diagram or a first face at infinity.
@@ -139,24 +86,16 @@ public:
     // That radius once the stellation's sizes are known (Stellation::GetRadius); 1 for no type.
     static double GetRadius(FaceType* type);
 
-    // Positions in the type's lists, -1 for null and -2 when not found; a vertex counts through
+    // Positions in the diagram's lists, -1 for null and -2 when not found; a vertex counts through
     // mOuterVerts and then mVerts.
     int GetRegionIndex(const StellationRegion* region) const;
     int GetVertIndex(const SegVert* vert) const;
     int GetLineIndex(const StellationLine* line) const;
     int GetNumLines() const;
 
-    // The mirror line of a type reflexible in its plane runs through the centre along mMirrorDir.
-    Vec2D ReflectPoint(const Vec2D& p) const;
-    bool IsOnMirror(const Vec2D& p) const;
-    bool IsLeftOfMirror(const Vec2D& p) const;
-    // The region lies along the mirror line or crosses it; with touch a vertex on it is enough.
+    // The region lies along the type's mirror line or crosses it; with touch a vertex on it is
+    // enough.
     bool RegionStraddlesMirror(const StellationRegion* region, bool touch) const;
-
-    // An even-order axis of the group along the first face's normal, and the first axis of an
-    // even-order class lying in the first face's plane; null when none.
-    const SymAxis* FindNormalAxis() const;
-    const SymAxis* FindHemiAxis() const;
 
     // Starts every vertex on a coincidence ring of its own and joins the turned copies of each
     // vertex that the facets give.
@@ -166,37 +105,12 @@ public:
     // cancel.
     bool JoinCoincidentVerts(int typeNumber, int typeCount);
 
-    Poly* mPoly;
-    uint32_t mFlags = 0;
-    int32_t mTypeId;  // equal for faces of the same type
-    int32_t mIndex;
-    int32_t mScratch = -1;  // a work value of the face-type analysis
-    SymAxisSet* mAxisClass = nullptr;  // the class of the rotation axis through the faces
-    int32_t mCount = 0;                // faces of the type
-    int32_t mNumRotations = 0;         // order of the turn about the face normal (1: none)
-    Vec2D mMirrorDir;                  // the mirror line of a type reflexible in its plane
-    Vec2D mHemiDir;                    // an even-order axis in the plane of a face through the centre
-    FaceType* mMirrorFace = nullptr;   // the type that is this one's mirror image
-    FaceVert* mMirrorImageFace = nullptr;  // the face that is the first face's mirror image
-    Stellation* mStellation;
-    FaceVert* mFirstFace = nullptr;
-    FaceVert* mLastFace = nullptr;
-    FaceType* mCoplanarSource = nullptr;  // the type whose plane, axes and diagram this one shares
-    double mOuterLimit = 999999.9;        // half the width of the diagram's bounding square
+    FaceType* mType;
+    double mOuterLimit = 999999.9;  // half the width of the diagram's bounding square
     double mDiagramRadius = 1.0;
     double mRadius = -1.0;  // not yet computed
-    double mArea = 0.0;        // of the first face
-    double mSolidAngle = 0.0;  // of the first face
     int32_t mMaxOriginalRing = -1;
 
-    // The face diagram of the first face's coincidence ring, made when first built (its items in
-    // the Poly's diagram pools), with its outline; and the outline of the first face clipped by
-    // the dual. The faces of the type hold the region classes of both.
-    std::unique_ptr<FaceDiagram> mDiagram;
-    DiagramOutline mOutline;
-    DiagramOutline mMorphOutline;
-
-    // The stellation diagram.
     StellationFacet* mFacets = nullptr;  // through their list links
     StellationFacet* mLastFacet = nullptr;
     StellationFacet* mUsedFacets = nullptr;  // on the surface of the current stellation, through mNextUsed
@@ -236,7 +150,7 @@ public:
     // The used facets from the outermost ring in, and by number within a ring.
     void SortUsedFacets();
 
-    // ---- Drawing (FaceTypeDrawing.cpp), through the current scene drawer ----
+    // ---- Drawing (StellationDiagramDrawing.cpp), through the current scene drawer ----
     // The frame takes diagram points (x, y, 0) into the scene.
     // The whole diagram: its facets coloured by the stellation diagram colour scheme, then its lines.
     void DrawDiagram(const Transform3D& frame, int flags);
@@ -252,7 +166,7 @@ public:
     // With "Show Cell Lines", the edges between the regions of the used facets that are not edges of
     // the stellation's surface, each segment once; nothing while the stellation is not built.
     void DrawCellLines(const FaceVert* face, const Vec3D& offset, double scale);
-    // ---- Overlays and labels (FaceTypeLabels.cpp) ----
+    // ---- Overlays and labels (StellationDiagramLabels.cpp) ----
     // In the diagram's own plane coordinates: where each rotation axis pierces the plane (a circle of
     // five pixels in its class colour), or, on a face through the centre, the axes lying in it as
     // dashed lines; and the dashed green lines where the group's mirror planes cut the plane.
@@ -282,8 +196,10 @@ public:
     // internal facets and facets off the surface).
     bool GetFacetColour(const StellationFacet* facet, int scheme, const ColorRGB& previous, ColorRGB& out) const;
 
-    FaceType* mNextFaceType = nullptr;
-
 private:
     void ForgetDiagram();
 };
+
+// A coplanar copy takes as its first face its face in the ring of its source's first face, and
+// its diagram borrows the source's.
+void CopyCoplanarInfo(FaceType* type);

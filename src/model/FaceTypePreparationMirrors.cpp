@@ -1,13 +1,12 @@
-#include "stellation/FaceTypePreparation.h"
+#include "model/FaceTypePreparation.h"
 
 #include "kernel/Mat3.h"
 #include "kernel/Tolerance.h"
+#include "model/DiagramMap.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "model/SymGroup.h"
-#include "stellation/DiagramMap.h"
-#include "stellation/FaceType.h"
-#include "stellation/Stellation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -245,11 +244,9 @@ void CheckReflectivity(FaceType* type, const FaceCentreIndex* index)
     }
 }
 
-void CheckReflectivityOfSide(Stellation* side)
+void CheckReflectivityOfSide(FaceType* firstType)
 {
-    if (!side)
-        return;
-    const FaceCentreIndex index(side->mFirstFaceType);
-    for (FaceType* t = side->mFirstFaceType; t; t = t->mNextFaceType)
+    const FaceCentreIndex index(firstType);
+    for (FaceType* t = firstType; t; t = t->mNextFaceType)
         CheckReflectivity(t, &index);
 }

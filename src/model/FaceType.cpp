@@ -1,30 +1,26 @@
-#include "stellation/FaceType.h"
+#include "model/FaceType.h"
 
 #include "kernel/FaceDiagram.h"
 #include "kernel/KitPanelShape.h"
-#include "kernel/LinkNode.h"
+#include "kernel/Tolerance.h"
+#include "model/DiagramMap.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
-#include "stellation/SegVert.h"
-#include "stellation/StellationEdge.h"
-#include "stellation/StellationFacet.h"
-#include "stellation/StellationLine.h"
-#include "stellation/StellationRegion.h"
+#include "model/SymGroup.h"
 
-#include <unordered_set>
+#include <cmath>
 #include <vector>
 
 namespace
 {
-template <class Record>
-void DeleteChain(Record*& first)
+double SideOfMirrorLine(const Vec2D& dir, const Vec2D& p)
 {
-    while (first)
-    {
-        Record* next = first->mNext;
-        delete first;
-        first = next;
-    }
+    return dir.y * p.x - dir.x * p.y;
+}
+
+const SymGroup* GroupOfType(const FaceType* type)
+{
+    return type->mPoly ? type->mPoly->mGroup.get() : nullptr;
 }
 }  // namespace
 
@@ -33,10 +29,7 @@ FaceType::FaceType(Poly* poly, Stellation* stellation, int typeId, int index)
 {
 }
 
-FaceType::~FaceType()
-{
-    FreeDiagram();
-}
+FaceType::~FaceType() = default;
 
 bool FaceType::HasEarlierMirror() const
 {
@@ -116,43 +109,59 @@ bool FaceType::IsPanelShape(std::span<const Vec3D> firstFaceCorners, const Vec3D
     return false;
 }
 
-void FaceType::FreeDiagram()
+Vec2D FaceType::ReflectPoint(const Vec2D& p) const
 {
-    if (mCoplanarSource)
-    {
-        ForgetDiagram();
-        return;
-    }
-    // Every edge lies on one ring: a region's, or the ring outside the finite diagram that the
-    // twins of its border make. Collecting them as a set frees each once, even from broken links.
-    std::unordered_set<StellationEdge*> edges;
-    std::vector<StellationEdge*> starts;
-    for (StellationRegion* r = mFirstRegion; r; r = r->next)
-        starts.push_back(r->mEdge);
-    starts.push_back(mOuterEdge);
-    while (!starts.empty())
-    {
-        StellationEdge* e = starts.back();
-        starts.pop_back();
-        for (; e && edges.insert(e).second; e = e->mNext)
-            starts.push_back(e->mTwin);
-    }
-    for (StellationEdge* e : edges)
-        delete e;
-    ListDeleteAll(mFirstRegion, mLastRegion);
-    ListDeleteAll(mFacets, mLastFacet);
-    DeleteChain(mLineEqns);
-    DeleteChain(mOuterVerts);
-    DeleteChain(mVerts);
-    ForgetDiagram();
+    DiagramMap map;
+    if (!DiagramMap::Reflection(mMirrorDir, map))
+        return p;
+    return map.Apply(p);
 }
 
-void FaceType::ForgetDiagram()
+bool FaceType::IsOnMirror(const Vec2D& p) const
 {
-    mFacets = mLastFacet = mUsedFacets = nullptr;
-    mInnermostRegion = mFirstRegion = mLastRegion = nullptr;
-    mNumRegions = 0;
-    mLineEqns = nullptr;
-    mOuterVerts = mVerts = nullptr;
-    mOuterEdge = nullptr;
+    return std::fabs(SideOfMirrorLine(mMirrorDir, p)) <= kSymTol;
+}
+
+bool FaceType::IsLeftOfMirror(const Vec2D& p) const
+{
+    return SideOfMirrorLine(mMirrorDir, p) < kSymTol;
+}
+
+const SymAxis* FaceType::FindNormalAxis() const
+{
+    const SymGroup* group = GroupOfType(this);
+    if (!group || !mFirstFace)
+        return nullptr;
+    const Vec3D& normal = mFirstFace->mZAxis;
+    for (int s = 0; s < group->mNumAxisSets; ++s)
+    {
+        const SymAxisSet& set = group->mAxisSets[s];
+        if (set.mOrder % 2 != 0)
+            continue;
+        for (int i = 0; i < set.mNumAxes; ++i)
+        {
+            const double cosine = std::fabs(Vec3Dot(set.mAxes[i].mDir, normal));
+            if (cosine >= 0.999999 && cosine <= 1.000001)
+                return &set.mAxes[i];
+        }
+    }
+    return nullptr;
+}
+
+const SymAxis* FaceType::FindHemiAxis() const
+{
+    const SymGroup* group = GroupOfType(this);
+    if (!group || !mFirstFace)
+        return nullptr;
+    const Vec3D& normal = mFirstFace->mZAxis;
+    for (int s = 0; s < group->mNumAxisSets; ++s)
+    {
+        const SymAxisSet& set = group->mAxisSets[s];
+        if (set.mOrder % 2 != 0)
+            continue;
+        for (int i = 0; i < set.mNumAxes; ++i)
+            if (std::fabs(Vec3Dot(set.mAxes[i].mDir, normal)) <= kSymTol)
+                return &set.mAxes[i];
+    }
+    return nullptr;
 }

@@ -8,13 +8,14 @@
 #include "kernel/Tolerance.h"
 #include "kernel/Transform3D.h"
 #include "model/ElementDisplayOptions.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "model/SymAxisSet.h"
 #include "model/SymGroup.h"
-#include "stellation/FaceType.h"
 #include "stellation/SegVert.h"
 #include "stellation/StellationCell.h"
+#include "stellation/StellationDiagram.h"
 #include "stellation/StellationFacet.h"
 #include "stellation/StellationLine.h"
 #include "stellation/StellationRegion.h"
@@ -87,10 +88,10 @@ std::string Hex(const void* record)
 
 // ---- Overlays of the face diagram view ----
 
-void FaceType::DrawAxisMarks()
+void StellationDiagram::DrawAxisMarks()
 {
-    const FaceVert* face = mFirstFace;
-    const SymGroup* group = mPoly ? mPoly->GetSymGroup() : nullptr;
+    const FaceVert* face = mType->mFirstFace;
+    const SymGroup* group = mType->mPoly ? mType->mPoly->GetSymGroup() : nullptr;
     if (!face || !group)
         return;
     SceneDrawer& drawer = CurrentSceneDrawer();
@@ -141,10 +142,10 @@ void FaceType::DrawAxisMarks()
     drawer.SetLineWidth(width);
 }
 
-void FaceType::DrawMirrorLines()
+void StellationDiagram::DrawMirrorLines()
 {
-    const FaceVert* face = mFirstFace;
-    const SymGroup* group = mPoly ? mPoly->GetSymGroup() : nullptr;
+    const FaceVert* face = mType->mFirstFace;
+    const SymGroup* group = mType->mPoly ? mType->mPoly->GetSymGroup() : nullptr;
     if (!face || !group || group->mMirrors.count <= 0)
         return;
     const Vec3D& n = face->mZAxis;
@@ -183,9 +184,9 @@ void FaceType::DrawMirrorLines()
 
 // ---- Labels ----
 
-void FaceType::DrawLineLabels(const Vec3D& offset, double scale, uint32_t style, double size)
+void StellationDiagram::DrawLineLabels(const Vec3D& offset, double scale, uint32_t style, double size)
 {
-    if (!mFirstFace)
+    if (!mType->mFirstFace)
         return;
     SceneDrawer& drawer = CurrentSceneDrawer();
     const bool lighting = drawer.SetLighting(false);
@@ -200,11 +201,11 @@ void FaceType::DrawLineLabels(const Vec3D& offset, double scale, uint32_t style,
     for (const StellationLine* line = mLineEqns; line; line = line->mNext, ++n)
         if (line->mFace)
             label(line->mFace, std::to_string(n).c_str());
-    label(mFirstFace, "Main");
+    label(mType->mFirstFace, "Main");
     drawer.SetLighting(lighting);
 }
 
-void FaceType::CollectDiagramLabels(int flags, std::vector<DiagramLabel>& out) const
+void StellationDiagram::CollectDiagramLabels(int flags, std::vector<DiagramLabel>& out) const
 {
     if (flags & (kDiagnosticDiagramVertexNumbers | kDiagnosticDiagramVertexCoords))
     {
@@ -222,7 +223,7 @@ void FaceType::CollectDiagramLabels(int flags, std::vector<DiagramLabel>& out) c
         }
         return;
     }
-    const int number = GetNumber(this);
+    const int number = FaceType::GetNumber(mType);
     if (flags & (kDiagnosticRegionNumbers | kDiagnosticRegionPointers))
     {
         const bool pointers = (flags & kDiagnosticRegionPointers) != 0;
@@ -264,7 +265,7 @@ void FaceType::CollectDiagramLabels(int flags, std::vector<DiagramLabel>& out) c
     }
 }
 
-void FaceType::DrawDiagramLabels(const Transform3D& frame, int flags)
+void StellationDiagram::DrawDiagramLabels(const Transform3D& frame, int flags)
 {
     std::vector<DiagramLabel> labels;
     CollectDiagramLabels(flags, labels);
@@ -282,7 +283,7 @@ void FaceType::DrawDiagramLabels(const Transform3D& frame, int flags)
     }
     if (axes)
     {
-        const double r = GetRadius(this);
+        const double r = GetRadius(mType);
         Vec3D origin, x, y;
         frame.Apply(origin, Vec3D{0, 0, 0});
         frame.Apply(x, Vec3D{r, 0, 0});
@@ -295,7 +296,7 @@ void FaceType::DrawDiagramLabels(const Transform3D& frame, int flags)
     drawer.SetLighting(lighting);
 }
 
-void FaceType::DrawDiagramLabelsOnFace(const FaceVert* face, const Vec3D& offset, double scale, int flags)
+void StellationDiagram::DrawDiagramLabelsOnFace(const FaceVert* face, const Vec3D& offset, double scale, int flags)
 {
     if (!face)
         return;
@@ -310,7 +311,7 @@ void FaceType::DrawDiagramLabelsOnFace(const FaceVert* face, const Vec3D& offset
     DrawDiagramLabels(frame, flags);
 }
 
-void FaceType::PrintDiagramLabels(const Affine2D& map, int flags, PaperOutput& out) const
+void StellationDiagram::PrintDiagramLabels(const Affine2D& map, int flags, PaperOutput& out) const
 {
     std::vector<DiagramLabel> labels;
     CollectDiagramLabels(flags, labels);

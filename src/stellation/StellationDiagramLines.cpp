@@ -1,11 +1,12 @@
-#include "stellation/FaceType.h"
+#include "stellation/StellationDiagram.h"
 
 #include "kernel/LinkNode.h"
 #include "kernel/Messages.h"
 #include "kernel/Progress.h"
 #include "kernel/Tolerance.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
-#include "stellation/DiagramMap.h"
+#include "stellation/DiagramEdges.h"
 #include "stellation/SegVert.h"
 #include "stellation/StellationEdge.h"
 #include "stellation/StellationLine.h"
@@ -131,7 +132,7 @@ StellationEdge* MakeSquareSide(StellationRegion* region, StellationLine* line, S
 }
 }  // namespace
 
-StellationLine* FaceType::FindLine(double a, double b, double c) const
+StellationLine* StellationDiagram::FindLine(double a, double b, double c) const
 {
     for (StellationLine* line = mLineEqns; line; line = line->mNext)
     {
@@ -143,7 +144,7 @@ StellationLine* FaceType::FindLine(double a, double b, double c) const
     return nullptr;
 }
 
-StellationLine* FaceType::FindLineExact(double a, double b, double c) const
+StellationLine* StellationDiagram::FindLineExact(double a, double b, double c) const
 {
     for (StellationLine* line = mLineEqns; line; line = line->mNext)
         if (line->mEqn[0] == a && line->mEqn[1] == b && line->mEqn[2] == c)
@@ -151,17 +152,17 @@ StellationLine* FaceType::FindLineExact(double a, double b, double c) const
     return nullptr;
 }
 
-bool FaceType::CreateLines()
+bool StellationDiagram::CreateLines()
 {
     if (mLineEqns)
     {
         InternalError("CreateLines: mLineEqns != NULL");
         return false;
     }
-    FaceVert* first = mFirstFace;
+    FaceVert* first = mType->mFirstFace;
     if (!first)
         return true;
-    for (FaceVert* e = GetElementListHead(); e; e = e->mNext)
+    for (FaceVert* e = mType->GetElementListHead(); e; e = e->mNext)
     {
         if (e == first || !MakesLine(e))
             continue;
@@ -175,20 +176,20 @@ bool FaceType::CreateLines()
             continue;
         if (StellationLine* line = FindLine(a, b, c))
         {
-            mFlags |= kFaceTypeDuplicateLine;
+            mType->mFlags |= kFaceTypeDuplicateLine;
             AddFaceToLine(line, e, first);
             continue;
         }
-        StellationLine* line = new StellationLine(this, a, b, c, e, mLineEqns);
+        StellationLine* line = new StellationLine(mType, a, b, c, e, mLineEqns);
         if ((first->mFlags & FaceVert::kHemi) && (e->mFlags & FaceVert::kHemi))
             line->mFlags |= kLineFromCentralFace;
     }
     return true;
 }
 
-bool FaceType::CreateDiagram(int typeNumber, int typeCount)
+bool StellationDiagram::CreateDiagram(int typeNumber, int typeCount)
 {
-    if (mCoplanarSource || mFirstRegion || !mFirstFace || (mFirstFace->mFlags & FaceVert::kInf))
+    if (mType->mCoplanarSource || mFirstRegion || !mType->mFirstFace || (mType->mFirstFace->mFlags & FaceVert::kInf))
         return true;
     if (!CreateLines())
         return false;
@@ -201,12 +202,12 @@ bool FaceType::CreateDiagram(int typeNumber, int typeCount)
 
     // Prepended in this order, the bounding lines are the first four of the list: x = -L, y = L,
     // x = L, y = -L.
-    StellationLine* bottom = new StellationLine(this, 0.0, -1.0, -L, nullptr, mLineEqns);
-    StellationLine* right = new StellationLine(this, 1.0, 0.0, -L, nullptr, mLineEqns);
-    StellationLine* top = new StellationLine(this, 0.0, 1.0, -L, nullptr, mLineEqns);
-    StellationLine* left = new StellationLine(this, -1.0, 0.0, -L, nullptr, mLineEqns);
-    SegVert* corners[4] = {new SegVert(this, -L, -L, mOuterVerts), new SegVert(this, L, -L, mOuterVerts),
-                           new SegVert(this, L, L, mOuterVerts), new SegVert(this, -L, L, mOuterVerts)};
+    StellationLine* bottom = new StellationLine(mType, 0.0, -1.0, -L, nullptr, mLineEqns);
+    StellationLine* right = new StellationLine(mType, 1.0, 0.0, -L, nullptr, mLineEqns);
+    StellationLine* top = new StellationLine(mType, 0.0, 1.0, -L, nullptr, mLineEqns);
+    StellationLine* left = new StellationLine(mType, -1.0, 0.0, -L, nullptr, mLineEqns);
+    SegVert* corners[4] = {new SegVert(mType, -L, -L, mOuterVerts), new SegVert(mType, L, -L, mOuterVerts),
+                           new SegVert(mType, L, L, mOuterVerts), new SegVert(mType, -L, L, mOuterVerts)};
     StellationLine* sides[4] = {bottom, right, top, left};
     StellationEdge* inner[4];
     StellationEdge* outer[4];
@@ -248,7 +249,7 @@ bool FaceType::CreateDiagram(int typeNumber, int typeCount)
     return true;
 }
 
-StellationEdge* FaceType::FindEntryEdge(const StellationLine* line, double& x, double& y) const
+StellationEdge* StellationDiagram::FindEntryEdge(const StellationLine* line, double& x, double& y) const
 {
     const double L = mOuterLimit;
     // The sides are the last of the four bounding lines: the list begins left, top, right, bottom.
@@ -296,7 +297,8 @@ StellationEdge* FaceType::FindEntryEdge(const StellationLine* line, double& x, d
     return nullptr;
 }
 
-StellationEdge* FaceType::FindEdgeAroundVertex(StellationEdge* edge, const StellationLine* line, const Vec2D& dir)
+StellationEdge* StellationDiagram::FindEdgeAroundVertex(StellationEdge* edge, const StellationLine* line,
+                                                        const Vec2D& dir)
 {
     (void)line;  // the way along it is dir
     StellationEdge* first = edge ? edge->mNext : nullptr;
@@ -310,8 +312,9 @@ StellationEdge* FaceType::FindEdgeAroundVertex(StellationEdge* edge, const Stell
     StellationEdge* c = first;
     auto fail = [&] {
         const SegVert* v = first->mStart;
+        const StellationDiagram* diagram = v && v->mFaceType ? v->mFaceType->mStellationDiagram : nullptr;
         DebugTrace("FindEdgeAroundVertex: failed: vertex %d (%g, %g), edge 0x%x\n",
-                   v && v->mFaceType ? v->mFaceType->GetVertIndex(v) : -1, v ? v->mPos.x : 0.0, v ? v->mPos.y : 0.0,
+                   diagram ? diagram->GetVertIndex(v) : -1, v ? v->mPos.x : 0.0, v ? v->mPos.y : 0.0,
                    unsigned(reinterpret_cast<uintptr_t>(edge) & 0xFFFFFFFFu));
         return nullptr;
     };
@@ -348,7 +351,7 @@ StellationEdge* FaceType::FindEdgeAroundVertex(StellationEdge* edge, const Stell
     }
 }
 
-bool FaceType::InsertLine(StellationLine* line)
+bool StellationDiagram::InsertLine(StellationLine* line)
 {
     auto failed = [] {
         InternalError("InsertLine failed.  Maybe model is not accurate enough?");
@@ -374,7 +377,7 @@ bool FaceType::InsertLine(StellationLine* line)
         v = const_cast<SegVert*>(entryEnd);
     else
     {
-        v = new SegVert(this, x, y, mOuterVerts);
+        v = new SegVert(mType, x, y, mOuterVerts);
         SplitEdge(entry, v);
     }
 
@@ -449,7 +452,7 @@ bool FaceType::InsertLine(StellationLine* line)
             else
             {
                 const bool inside = f->mRegion && f->mTwin && f->mTwin->mRegion;
-                exit = new SegVert(this, px, py, inside ? mVerts : mOuterVerts);
+                exit = new SegVert(mType, px, py, inside ? mVerts : mOuterVerts);
                 SplitEdge(f, exit);
                 into = f;
             }
@@ -503,7 +506,7 @@ bool FaceType::InsertLine(StellationLine* line)
     return failed();
 }
 
-void FaceType::CalcDiagramRadius()
+void StellationDiagram::CalcDiagramRadius()
 {
     double best = -1.0;
     for (const StellationLine* line = mLineEqns; line; line = line->mNext)
@@ -513,7 +516,7 @@ void FaceType::CalcDiagramRadius()
     mDiagramRadius = best < 0.0 ? 1.0 : std::sqrt(best);
 }
 
-int FaceType::GetRegionIndex(const StellationRegion* region) const
+int StellationDiagram::GetRegionIndex(const StellationRegion* region) const
 {
     if (!region)
         return -1;
@@ -524,7 +527,7 @@ int FaceType::GetRegionIndex(const StellationRegion* region) const
     return -2;
 }
 
-int FaceType::GetVertIndex(const SegVert* vert) const
+int StellationDiagram::GetVertIndex(const SegVert* vert) const
 {
     if (!vert)
         return -1;
@@ -536,7 +539,7 @@ int FaceType::GetVertIndex(const SegVert* vert) const
     return -2;
 }
 
-int FaceType::GetLineIndex(const StellationLine* line) const
+int StellationDiagram::GetLineIndex(const StellationLine* line) const
 {
     if (!line)
         return -1;
@@ -547,7 +550,7 @@ int FaceType::GetLineIndex(const StellationLine* line) const
     return -2;
 }
 
-int FaceType::GetNumLines() const
+int StellationDiagram::GetNumLines() const
 {
     int n = 0;
     for (const StellationLine* l = mLineEqns; l; l = l->mNext)

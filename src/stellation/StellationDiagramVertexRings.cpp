@@ -1,10 +1,9 @@
-#include "stellation/FaceType.h"
+#include "stellation/StellationDiagram.h"
 
 #include "kernel/Progress.h"
 #include "kernel/Tolerance.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
-#include "model/Poly.h"
-#include "model/SymGroup.h"
 #include "stellation/DiagramLinks.h"
 #include "stellation/SegVert.h"
 #include "stellation/StellationEdge.h"
@@ -37,60 +36,16 @@ StellationEdge* NextAlongLine(StellationEdge* e)
 {
     return e ? e->FindOnLineAroundVertex(e->mLine) : nullptr;
 }
-
-const SymGroup* GroupOf(const FaceType* type)
-{
-    return type->mPoly ? type->mPoly->mGroup.get() : nullptr;
-}
 }  // namespace
-
-const SymAxis* FaceType::FindNormalAxis() const
-{
-    const SymGroup* group = GroupOf(this);
-    if (!group || !mFirstFace)
-        return nullptr;
-    const Vec3D& normal = mFirstFace->mZAxis;
-    for (int s = 0; s < group->mNumAxisSets; ++s)
-    {
-        const SymAxisSet& set = group->mAxisSets[s];
-        if (set.mOrder % 2 != 0)
-            continue;
-        for (int i = 0; i < set.mNumAxes; ++i)
-        {
-            const double cosine = std::fabs(Vec3Dot(set.mAxes[i].mDir, normal));
-            if (cosine >= 0.999999 && cosine <= 1.000001)
-                return &set.mAxes[i];
-        }
-    }
-    return nullptr;
-}
-
-const SymAxis* FaceType::FindHemiAxis() const
-{
-    const SymGroup* group = GroupOf(this);
-    if (!group || !mFirstFace)
-        return nullptr;
-    const Vec3D& normal = mFirstFace->mZAxis;
-    for (int s = 0; s < group->mNumAxisSets; ++s)
-    {
-        const SymAxisSet& set = group->mAxisSets[s];
-        if (set.mOrder % 2 != 0)
-            continue;
-        for (int i = 0; i < set.mNumAxes; ++i)
-            if (std::fabs(Vec3Dot(set.mAxes[i].mDir, normal)) <= kSymTol)
-                return &set.mAxes[i];
-    }
-    return nullptr;
-}
 
 // The k-th vertices of a facet's regions are turned copies of each other; a region that the turns
 // map onto themselves has its copies e / n places apart round it.
-void FaceType::LinkSymmetricVerts()
+void StellationDiagram::LinkSymmetricVerts()
 {
     for (SegVert* list : {mOuterVerts, mVerts})
         for (SegVert* v = list; v; v = v->mNext)
             v->mCoincident = v;
-    const int n = mNumRotations;
+    const int n = mType->mNumRotations;
     if (n <= 1)
         return;
     for (StellationFacet* facet = mFacets; facet; facet = facet->next)
@@ -114,7 +69,7 @@ void FaceType::LinkSymmetricVerts()
     }
 }
 
-bool FaceType::JoinCoincidentVerts(int typeNumber, int typeCount)
+bool StellationDiagram::JoinCoincidentVerts(int typeNumber, int typeCount)
 {
     const int count = GetNumLines();
     int k = 0;

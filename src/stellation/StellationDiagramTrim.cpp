@@ -1,10 +1,11 @@
-#include "stellation/FaceType.h"
+#include "stellation/StellationDiagram.h"
 
 #include "kernel/LinkNode.h"
 #include "kernel/Messages.h"
 #include "kernel/Tolerance.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
-#include "stellation/DiagramMap.h"
+#include "stellation/DiagramEdges.h"
 #include "stellation/SegVert.h"
 #include "stellation/StellationEdge.h"
 #include "stellation/StellationLine.h"
@@ -18,11 +19,6 @@
 
 namespace
 {
-
-double SideOfMirror(const Vec2D& dir, const Vec2D& p)
-{
-    return dir.y * p.x - dir.x * p.y;
-}
 
 // Open edges of a region once the regions in the set are gone.
 int CountOpenEdges(const StellationRegion* region, const std::unordered_set<const StellationRegion*>& gone)
@@ -55,25 +51,7 @@ std::vector<StellationEdge*> RingOf(const StellationRegion* region)
 }
 }  // namespace
 
-Vec2D FaceType::ReflectPoint(const Vec2D& p) const
-{
-    DiagramMap map;
-    if (!DiagramMap::Reflection(mMirrorDir, map))
-        return p;
-    return map.Apply(p);
-}
-
-bool FaceType::IsOnMirror(const Vec2D& p) const
-{
-    return std::fabs(SideOfMirror(mMirrorDir, p)) <= kSymTol;
-}
-
-bool FaceType::IsLeftOfMirror(const Vec2D& p) const
-{
-    return SideOfMirror(mMirrorDir, p) < kSymTol;
-}
-
-bool FaceType::RegionStraddlesMirror(const StellationRegion* region, bool touch) const
+bool StellationDiagram::RegionStraddlesMirror(const StellationRegion* region, bool touch) const
 {
     if (!region)
         return false;
@@ -84,26 +62,26 @@ bool FaceType::RegionStraddlesMirror(const StellationRegion* region, bool touch)
     {
         if (!ring[size_t(i)]->mStart)
             return false;
-        if (!IsOnMirror(ring[size_t(i)]->mStart->mPos))
+        if (!mType->IsOnMirror(ring[size_t(i)]->mStart->mPos))
             firstOff = i;
         else if (touch)
             return true;
     }
     if (firstOff < 0)
         return true;
-    const bool left = IsLeftOfMirror(ring[size_t(firstOff)]->mStart->mPos);
+    const bool left = mType->IsLeftOfMirror(ring[size_t(firstOff)]->mStart->mPos);
     bool previousOn = false;
     for (int k = 1; k <= n; ++k)
     {
         const Vec2D& p = ring[size_t((firstOff + k) % n)]->mStart->mPos;
-        if (IsOnMirror(p))
+        if (mType->IsOnMirror(p))
         {
             if (touch || previousOn)
                 return true;
             previousOn = true;
             continue;
         }
-        if (IsLeftOfMirror(p) != left)
+        if (mType->IsLeftOfMirror(p) != left)
             return true;
         previousOn = false;
     }
@@ -113,7 +91,7 @@ bool FaceType::RegionStraddlesMirror(const StellationRegion* region, bool touch)
 // Regions that touch the bounding square stand for unbounded ones and go, all at once: their
 // edges lose the region, an edge left with none on either side goes, and the rings outside the
 // bounded part are relinked from the turn order around each vertex, which deleting edges keeps.
-bool FaceType::DeleteOuterSegments(bool quiet)
+bool StellationDiagram::DeleteOuterSegments(bool quiet)
 {
     if (!mFirstRegion)
         return false;
@@ -146,7 +124,7 @@ bool FaceType::DeleteOuterSegments(bool quiet)
                 if (across && !gone.count(across))
                     candidates.push_back(across);
             }
-        const bool reflexible = (mFlags & kFaceTypeReflexible) != 0;
+        const bool reflexible = (mType->mFlags & kFaceTypeReflexible) != 0;
         // Passes 0 and 1 take regions across the mirror line, without and with a touch; pass 2 any.
         const int firstPass = reflexible ? 0 : 2;
         const int endPass = reflexible ? 2 : 3;
@@ -296,10 +274,12 @@ bool FaceType::DeleteOuterSegments(bool quiet)
 
     // A type whose mirror type came first starts from the image of that type's innermost region.
     DiagramMap map;
-    const FaceType* source = GetMirrorSource(this);
-    if (chosen && HasEarlierMirror() && source && source->mInnermostRegion && GetMirrorTypeMap(this, map))
+    const FaceType* source = GetMirrorSource(mType);
+    const StellationDiagram* sourceDiagram = source ? source->mStellationDiagram : nullptr;
+    if (chosen && mType->HasEarlierMirror() && sourceDiagram && sourceDiagram->mInnermostRegion &&
+        GetMirrorTypeMap(mType, map))
     {
-        const Vec2D target = map.Apply(source->mInnermostRegion->GetCentroid());
+        const Vec2D target = map.Apply(sourceDiagram->mInnermostRegion->GetCentroid());
         const Vec2D c = chosen->GetCentroid();
         if (std::fabs(c.x - target.x) > kSymTol || std::fabs(c.y - target.y) > kSymTol)
             for (StellationRegion* r = mFirstRegion; r; r = r->next)

@@ -1,12 +1,11 @@
-#include "stellation/FaceTypePreparation.h"
+#include "model/FaceTypePreparation.h"
 
 #include "kernel/Mat3.h"
 #include "kernel/Messages.h"
 #include "kernel/Tolerance.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/SymGroup.h"
-#include "stellation/FaceType.h"
-#include "stellation/Stellation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -106,12 +105,12 @@ int CompareFaceTypesByFirstFace(const FaceType* a, const FaceType* b)
     return (a->mIndex > b->mIndex) - (a->mIndex < b->mIndex);
 }
 
-void SortFaceTypes(Stellation* stellation, FaceTypeComparator compare)
+void SortFaceTypes(FaceType*& first, FaceType*& last, FaceTypeComparator compare)
 {
-    if (!stellation || !compare)
+    if (!compare)
         return;
     std::vector<FaceType*> types;
-    for (FaceType* t = stellation->mFirstFaceType; t; t = t->mNextFaceType)
+    for (FaceType* t = first; t; t = t->mNextFaceType)
         types.push_back(t);
     // A comparison within a tolerance is no strict order; a merge sort stays inside the array
     // whatever it meets.
@@ -126,8 +125,8 @@ void SortFaceTypes(Stellation* stellation, FaceTypeComparator compare)
             previous->mNextFaceType = types[i];
         previous = types[i];
     }
-    stellation->mFirstFaceType = types.empty() ? nullptr : types.front();
-    stellation->mLastFaceType = previous;
+    first = types.empty() ? nullptr : types.front();
+    last = previous;
 }
 
 void SetRotSym(FaceType* type, SymGroup* group)

@@ -1,4 +1,4 @@
-#include "stellation/FaceType.h"
+#include "model/FaceType.h"
 
 #include "kernel/Tolerance.h"
 #include "model/FaceVert.h"

@@ -8,16 +8,17 @@
 #include "kernel/SceneDrawer.h"
 #include "kernel/Transform3D.h"
 #include "model/ColorSchemes.h"
-#include "model/ElementDisplayOptions.h"
 #include "model/ElemList.h"
+#include "model/ElementDisplayOptions.h"
+#include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "model/StellationSettings.h"
-#include "stellation/FaceType.h"
 #include "stellation/SegVert.h"
 #include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
 #include "stellation/StellationCellLayer.h"
+#include "stellation/StellationDiagram.h"
 #include "stellation/StellationEdge.h"
 #include "stellation/StellationFacet.h"
 #include "stellation/StellationLine.h"
@@ -228,7 +229,7 @@ void StellationRegion::ClearVisited()
 
 // ---- The diagram ----
 
-bool FaceType::GetFacetColour(const StellationFacet* facet, int scheme, const ColorRGB& previous,
+bool StellationDiagram::GetFacetColour(const StellationFacet* facet, int scheme, const ColorRGB& previous,
                               ColorRGB& out) const
 {
     switch (scheme)
@@ -247,7 +248,7 @@ bool FaceType::GetFacetColour(const StellationFacet* facet, int scheme, const Co
         GetPaletteColor(facet->mIndex, out, 0);
         return true;
     case 3:
-        if ((mFlags & kFaceTypeReflexible) && (facet->mFlags & kFacetChiralSecond))
+        if ((mType->mFlags & kFaceTypeReflexible) && (facet->mFlags & kFacetChiralSecond))
             out = previous;
         else
             GetPaletteColor(facet->mIndex, out, 0);
@@ -262,7 +263,7 @@ bool FaceType::GetFacetColour(const StellationFacet* facet, int scheme, const Co
     }
 }
 
-void FaceType::DrawDiagramFacets(const Transform3D& frame, int flags)
+void StellationDiagram::DrawDiagramFacets(const Transform3D& frame, int flags)
 {
     SceneDrawer& drawer = CurrentSceneDrawer();
     const bool picking = drawer.IsPicking();
@@ -311,7 +312,7 @@ void FaceType::DrawDiagramFacets(const Transform3D& frame, int flags)
     drawer.SetBlendMode(blendOnEntry);
 }
 
-void FaceType::DrawDiagramLines(const Transform3D& frame)
+void StellationDiagram::DrawDiagramLines(const Transform3D& frame)
 {
     SceneDrawer& drawer = CurrentSceneDrawer();
     const StellationSettings& settings = GetStellationSettings();
@@ -360,7 +361,7 @@ void FaceType::DrawDiagramLines(const Transform3D& frame)
     }
 }
 
-void FaceType::DrawDiagram(const Transform3D& frame, int flags)
+void StellationDiagram::DrawDiagram(const Transform3D& frame, int flags)
 {
     SceneDrawer& drawer = CurrentSceneDrawer();
     if (flags & (kDiagramVerts | kDiagramVertsOnly))
@@ -383,18 +384,18 @@ void FaceType::DrawDiagram(const Transform3D& frame, int flags)
     DrawDiagramLines(frame);
 }
 
-void FaceType::DrawDiagramOnFace(const FaceVert* face, const Vec3D& offset, double scale, int flags)
+void StellationDiagram::DrawDiagramOnFace(const FaceVert* face, const Vec3D& offset, double scale, int flags)
 {
     if (face)
         DrawDiagram(FaceFrame(face, offset, scale), flags);
 }
 
-void FaceType::DrawUsedFacetsOnFace(const FaceVert* face, const Vec3D& offset)
+void StellationDiagram::DrawUsedFacetsOnFace(const FaceVert* face, const Vec3D& offset)
 {
-    if (!face || IsCoplanarCopy())
+    if (!face || mType->IsCoplanarCopy())
         return;
     SceneDrawer& drawer = CurrentSceneDrawer();
-    const double scale = mPoly ? mPoly->mDisplayScale : 1.0;
+    const double scale = mType->mPoly ? mType->mPoly->mDisplayScale : 1.0;
     const Transform3D frame = FaceFrame(face, offset, scale);
     Vec3D foot;
     Vec3Add(foot, face->mCentre, offset);
@@ -417,13 +418,13 @@ void FaceType::DrawUsedFacetsOnFace(const FaceVert* face, const Vec3D& offset)
         drawer.ClearGLSelectionItem();
 }
 
-void FaceType::DrawCellLines(const FaceVert* face, const Vec3D& offset, double scale)
+void StellationDiagram::DrawCellLines(const FaceVert* face, const Vec3D& offset, double scale)
 {
     const StellationSettings& settings = GetStellationSettings();
-    if (!face || !settings.showCellLines || !mStellation)
+    if (!face || !settings.showCellLines || !mType->mStellation)
         return;
     // The surface edges are marked after each cell change; this builds the stellation when needed.
-    if (MarkAllUsedSegVerts(mStellation) < 0)
+    if (MarkAllUsedSegVerts(mType->mStellation) < 0)
         return;
     Transform3D frame;
     frame.SetFrameToWorld(face->mCentre, face->mXAxis, face->mYAxis, face->mZAxis);
@@ -471,14 +472,14 @@ void FaceType::DrawCellLines(const FaceVert* face, const Vec3D& offset, double s
     drawer.SetLighting(lighting);
 }
 
-void FaceType::CollectDiagramPoints(std::vector<Vec2D>& points) const
+void StellationDiagram::CollectDiagramPoints(std::vector<Vec2D>& points) const
 {
     for (const SegVert* list : {mOuterVerts, mVerts})
         for (const SegVert* v = list; v; v = v->mNext)
             points.push_back(v->mPos);
 }
 
-void FaceType::CollectUsedFacetPoints(std::vector<Vec2D>& points) const
+void StellationDiagram::CollectUsedFacetPoints(std::vector<Vec2D>& points) const
 {
     for (const StellationFacet* f = mUsedFacets; f; f = f->mNextUsed)
         for (const StellationRegion* region : f->mRegions)
@@ -494,7 +495,7 @@ void FaceType::CollectUsedFacetPoints(std::vector<Vec2D>& points) const
         }
 }
 
-void FaceType::ExtendFitByVerts(FitPointSink& fit) const
+void StellationDiagram::ExtendFitByVerts(FitPointSink& fit) const
 {
     std::vector<Vec2D> points;
     CollectDiagramPoints(points);
@@ -502,7 +503,7 @@ void FaceType::ExtendFitByVerts(FitPointSink& fit) const
         fit.ExtendFit(Vec3D{p.x, p.y, 0.0});
 }
 
-void FaceType::ExtendFitByUsedFacets(FitPointSink& fit) const
+void StellationDiagram::ExtendFitByUsedFacets(FitPointSink& fit) const
 {
     std::vector<Vec2D> points;
     CollectUsedFacetPoints(points);

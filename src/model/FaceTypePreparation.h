@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
+class ElemList;
 class FaceType;
 class FaceVert;
 struct Mat3;
-class Stellation;
 class SymGroup;
 
 // The steps that make each face type of a side ready for its stellation diagram, run by the
@@ -27,8 +27,8 @@ using FaceTypeComparator = int (*)(const FaceType* a, const FaceType* b);
 int CompareFaceTypes(const FaceType* a, const FaceType* b);
 // By the list index of the first faces.
 int CompareFaceTypesByFirstFace(const FaceType* a, const FaceType* b);
-// Sorts the side's types and numbers them 0..n-1 in the new order.
-void SortFaceTypes(Stellation* stellation, FaceTypeComparator compare);
+// Sorts a side's list of types, first to last, and numbers them 0..n-1 in the new order.
+void SortFaceTypes(FaceType*& first, FaceType*& last, FaceTypeComparator compare);
 
 // Finds the axis class of the group with an axis along the first face's normal (of the type's
 // rotation order, when one is set) and records in each face the axis of that class through it.
@@ -48,9 +48,9 @@ bool GetNumberedOperation(const SymGroup& group, int number, Mat3& out);
 // which type is; a mirror partner's faces get frames reflected from this type's first face, so that
 // its diagram is the mirror image of this one's. Nothing for a type that has its mirror type.
 void CheckReflectivity(FaceType* type);
-// The same for every type of the side, finding each mirror image by its centre rather than by
+// The same for every type of a side, from its first on, finding each mirror image by its centre rather than by
 // reading every face of the later types.
-void CheckReflectivityOfSide(Stellation* side);
+void CheckReflectivityOfSide(FaceType* firstType);
 
 // The faces of a side's types by centre, for CheckReflectivityOfSide: sorted grid cells far wider
 // than the matching tolerance. Valid while the side's types, their faces and centres stay as they
@@ -85,11 +85,12 @@ private:
 };
 void CheckReflectivity(FaceType* type, const FaceCentreIndex* index);
 
-// Orders every ring of coplanar faces of the side so that the rings of a type's faces correspond
+// Orders every ring of coplanar faces of a side (its elements in the list, its types from
+// firstType on) so that the rings of a type's faces correspond
 // member by member under the type's symmetry; the first member of each ring stays its
 // representative (the others are flagged Skip), and partners with the same centroid are flagged
 // concentric.
-void SortCoplanarFaces(Stellation* stellation);
-// A coplanar copy takes as its first face its face in the ring of its source's first face, and
-// borrows the source's diagram.
-void CopyCoplanarInfo(FaceType* type);
+void SortCoplanarFaces(ElemList* list, FaceType* firstType);
+// A coplanar copy takes as its first face its face in the ring of its source's first face. False
+// for a type that is no copy and when that face is not found (an internal error).
+bool TakeCoplanarFirstFace(FaceType* type);

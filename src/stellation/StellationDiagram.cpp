@@ -1,0 +1,106 @@
+#include "stellation/StellationDiagram.h"
+
+#include "kernel/LinkNode.h"
+#include "model/FaceType.h"
+#include "model/FaceTypePreparation.h"
+#include "stellation/SegVert.h"
+#include "stellation/StellationEdge.h"
+#include "stellation/StellationFacet.h"
+#include "stellation/StellationLine.h"
+#include "stellation/StellationRegion.h"
+
+#include <unordered_set>
+#include <vector>
+
+namespace
+{
+template <class Record>
+void DeleteChain(Record*& first)
+{
+    while (first)
+    {
+        Record* next = first->mNext;
+        delete first;
+        first = next;
+    }
+}
+}  // namespace
+
+StellationDiagram::StellationDiagram(FaceType* type) : mType(type)
+{
+    if (mType)
+        mType->mStellationDiagram = this;
+}
+
+StellationDiagram::~StellationDiagram()
+{
+    FreeDiagram();
+    if (mType && mType->mStellationDiagram == this)
+        mType->mStellationDiagram = nullptr;
+}
+
+void StellationDiagram::BorrowFrom(const StellationDiagram& source)
+{
+    mFacets = source.mFacets;
+    mLastFacet = source.mLastFacet;
+    mUsedFacets = nullptr;
+    mInnermostRegion = source.mInnermostRegion;
+    mFirstRegion = source.mFirstRegion;
+    mLastRegion = source.mLastRegion;
+    mNumRegions = source.mNumRegions;
+    mLineEqns = source.mLineEqns;
+    mOuterVerts = source.mOuterVerts;
+    mVerts = source.mVerts;
+    mOuterEdge = source.mOuterEdge;
+    mDiagramRadius = source.mDiagramRadius;
+}
+
+void StellationDiagram::FreeDiagram()
+{
+    if (mType && mType->mCoplanarSource)
+    {
+        ForgetDiagram();
+        return;
+    }
+    // Every edge lies on one ring: a region's, or the ring outside the finite diagram that the
+    // twins of its border make. Collecting them as a set frees each once, even from broken links.
+    std::unordered_set<StellationEdge*> edges;
+    std::vector<StellationEdge*> starts;
+    for (StellationRegion* r = mFirstRegion; r; r = r->next)
+        starts.push_back(r->mEdge);
+    starts.push_back(mOuterEdge);
+    while (!starts.empty())
+    {
+        StellationEdge* e = starts.back();
+        starts.pop_back();
+        for (; e && edges.insert(e).second; e = e->mNext)
+            starts.push_back(e->mTwin);
+    }
+    for (StellationEdge* e : edges)
+        delete e;
+    ListDeleteAll(mFirstRegion, mLastRegion);
+    ListDeleteAll(mFacets, mLastFacet);
+    DeleteChain(mLineEqns);
+    DeleteChain(mOuterVerts);
+    DeleteChain(mVerts);
+    ForgetDiagram();
+}
+
+void StellationDiagram::ForgetDiagram()
+{
+    mFacets = mLastFacet = mUsedFacets = nullptr;
+    mInnermostRegion = mFirstRegion = mLastRegion = nullptr;
+    mNumRegions = 0;
+    mLineEqns = nullptr;
+    mOuterVerts = mVerts = nullptr;
+    mOuterEdge = nullptr;
+}
+
+void CopyCoplanarInfo(FaceType* type)
+{
+    if (!TakeCoplanarFirstFace(type))
+        return;
+    const StellationDiagram* source = type->mCoplanarSource->mStellationDiagram;
+    if (type->mStellationDiagram && source)
+        type->mStellationDiagram->BorrowFrom(*source);
+}
