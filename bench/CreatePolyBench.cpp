@@ -3,6 +3,7 @@
 #include "model/CreatePoly.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
+#include "model/SymGroup.h"
 #include "model/WatermanHull.h"
 
 #include <benchmark/benchmark.h>
@@ -35,12 +36,23 @@ std::unique_ptr<SimplePoly> Icosahedron()
     return CreateConvexHull(points.get(), 0);
 }
 
+// The icosahedron as the current model hands it over: turned onto its group, which it carries.
+std::unique_ptr<SimplePoly> IcosahedronWithGroup()
+{
+    auto base = Icosahedron();
+    bool reflexible = false;
+    const std::unique_ptr<SymGroup> group = base->FindSymmetries(reflexible);
+    base->SetSymGroup(group.get());
+    return base;
+}
+
 // A geodesic sphere becoming the model: symmetry detection, the elements with their poles and
-// frames, and the face-type analysis.
+// frames, and the face-type analysis. The sphere carries the group of the model it was made from,
+// as the geodesic command's does, so the detection only confirms it.
 void BM_CreatePolyGeodesic(benchmark::State& state)
 {
     ScopedScriptedServices quiet;
-    const auto base = Icosahedron();
+    const auto base = IcosahedronWithGroup();
     const int parts = int(state.range(0));
     int faces = 0;
     Poly poly;
@@ -63,13 +75,32 @@ void BM_CreatePolyGeodesic(benchmark::State& state)
 // whether the analysis keeps to n log n.
 BENCHMARK(BM_CreatePolyGeodesic)->Arg(23)->Arg(71)->Arg(141)->Arg(200)->Unit(benchmark::kMillisecond);
 
+// The same sphere without a group to confirm: the full search, from the hull on.
+void BM_CreatePolyGeodesicSearched(benchmark::State& state)
+{
+    ScopedScriptedServices quiet;
+    const auto base = Icosahedron();
+    const int parts = int(state.range(0));
+    Poly poly;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto sphere = SimplePoly::Subdivide(*base, SimplePoly::kGeodesic, parts);
+        state.ResumeTiming();
+        const bool ok = CreatePoly(sphere.get(), &poly, false, true);
+        benchmark::DoNotOptimize(ok);
+    }
+    state.counters["faces"] = poly.mFaces.mCount;
+}
+BENCHMARK(BM_CreatePolyGeodesicSearched)->Arg(71)->Arg(200)->Unit(benchmark::kMillisecond);
+
 // Subdividing the icosahedron into the geodesic sphere of the frequency: every grid point is
 // looked up once per triangle that has it, so the vertex lookup sets the pace. The time should
 // grow no faster than V log V.
 void BM_SubdivideIcosahedron(benchmark::State& state)
 {
     ScopedScriptedServices quiet;
-    const auto base = Icosahedron();
+    const auto base = IcosahedronWithGroup();
     const int frequency = int(state.range(0));
     int verts = 0;
     for (auto _ : state)

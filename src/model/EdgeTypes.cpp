@@ -412,12 +412,16 @@ bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, 
 }
 }  // namespace
 
-void CompressVertexTypeIds(SimplePoly& poly)
+namespace
+{
+// Types numbered 0, 1, ... in the order of their first members.
+template <class Elem>
+void NumberTypesInOrder(Elem* elems, int count)
 {
     int id = 0;
-    for (int i = 0; i < poly.mNumVerts; ++i)
+    for (int i = 0; i < count; ++i)
     {
-        SimpleVert& v = poly.mVerts[i];
+        Elem& v = elems[i];
         if (v.mFlags & (E::kDone | E::kTemp))
             continue;
         SimpleElem* e = &v;
@@ -429,7 +433,14 @@ void CompressVertexTypeIds(SimplePoly& poly)
         } while (e && e != &v);
         ++id;
     }
-    poly.ClearVertFlags(E::kDone);
+    for (int i = 0; i < count; ++i)
+        elems[i].mFlags &= ~E::kDone;
+}
+}  // namespace
+
+void CompressVertexTypeIds(SimplePoly& poly)
+{
+    NumberTypesInOrder(poly.mVerts.get(), poly.mNumVerts);
 }
 
 SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
@@ -439,6 +450,9 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
     {
         TraceGuard trace("CompressVertexTypeIds");
         CompressVertexTypeIds(poly);
+        // The records of an edge go in the order of their faces' ids, which the fans start from:
+        // numbered this way they do not hang on the order in which the types were merged.
+        NumberTypesInOrder(poly.mFaces.get(), poly.mNumFaces);
     }
     {
         TraceGuard trace("CreateVertexFaceLists");
