@@ -297,6 +297,12 @@ bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, 
     // The edges at each vertex (by the lower index of their ends), in the order of the types: a
     // lookup reads a few entries beside each other where a search of all edges missed the cache at
     // nearly every step.
+    struct EndsOf
+    {
+        int low, high;
+        EdgeInstance* edge;
+    };
+    std::vector<EndsOf> ends;
     std::vector<int> edgeStart(size_t(std::max(poly.mNumVerts, 0)) + 1, 0);
     for (SimpEdgeType* t = head; t; t = t->mNext)
     {
@@ -304,26 +310,20 @@ bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, 
         {
             SimpleVert *a, *b;
             InstanceEnds(*inst, a, b);
-            ++edgeStart[size_t(std::min(a->GetIndex(), b->GetIndex())) + 1];
+            const int i = a->GetIndex(), j = b->GetIndex();
+            ends.push_back({std::min(i, j), std::max(i, j), inst});
+            ++edgeStart[size_t(std::min(i, j)) + 1];
             inst->mOwner = t;
         }
     }
     for (size_t i = 1; i < edgeStart.size(); ++i)
         edgeStart[i] += edgeStart[i - 1];
     using EndEdge = std::pair<int, EdgeInstance*>;  // the higher end's index, the edge
-    std::vector<EndEdge> edgesAt(size_t(edgeStart.back()));
+    std::vector<EndEdge> edgesAt(ends.size());
     {
         std::vector<int> fill(edgeStart.begin(), edgeStart.end() - 1);
-        for (SimpEdgeType* t = head; t; t = t->mNext)
-        {
-            for (EdgeInstance* inst = t->mFirstInstance; inst; inst = inst->mNext)
-            {
-                SimpleVert *a, *b;
-                InstanceEnds(*inst, a, b);
-                const int i = a->GetIndex(), j = b->GetIndex();
-                edgesAt[size_t(fill[size_t(std::min(i, j))]++)] = {std::max(i, j), inst};
-            }
-        }
+        for (const EndsOf& e : ends)
+            edgesAt[size_t(fill[size_t(e.low)]++)] = {e.high, e.edge};
     }
     // Of two edges with the same ends the later one is found.
     auto findEdge = [&](int i0, int i1) -> EdgeInstance* {
