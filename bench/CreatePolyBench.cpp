@@ -36,12 +36,15 @@ std::unique_ptr<SimplePoly> Icosahedron()
     return CreateConvexHull(points.get(), 0);
 }
 
-// The icosahedron as the current model hands it over: turned onto its group, which it carries.
+// The icosahedron carrying its group, as the current model hands it over; the group is fitted to
+// the icosahedron where it lies, so that the sphere is the one the subdivision below makes.
 std::unique_ptr<SimplePoly> IcosahedronWithGroup()
 {
     auto base = Icosahedron();
+    base->mFlags |= SimplePoly::kKeepOrientation;
     bool reflexible = false;
     const std::unique_ptr<SymGroup> group = base->FindSymmetries(reflexible);
+    base->mFlags &= ~SimplePoly::kKeepOrientation;
     base->SetSymGroup(group.get());
     return base;
 }
@@ -100,7 +103,7 @@ BENCHMARK(BM_CreatePolyGeodesicSearched)->Arg(71)->Arg(200)->Unit(benchmark::kMi
 void BM_SubdivideIcosahedron(benchmark::State& state)
 {
     ScopedScriptedServices quiet;
-    const auto base = IcosahedronWithGroup();
+    const auto base = Icosahedron();
     const int frequency = int(state.range(0));
     int verts = 0;
     for (auto _ : state)
