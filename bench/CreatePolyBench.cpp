@@ -3,6 +3,7 @@
 #include "model/CreatePoly.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
+#include "model/SymGroup.h"
 #include "model/WatermanHull.h"
 
 #include <benchmark/benchmark.h>
@@ -35,12 +36,26 @@ std::unique_ptr<SimplePoly> Icosahedron()
     return CreateConvexHull(points.get(), 0);
 }
 
+// The icosahedron carrying its group, as the current model hands it over; the group is fitted to
+// the icosahedron where it lies, so that the sphere is the one the subdivision below makes.
+std::unique_ptr<SimplePoly> IcosahedronWithGroup()
+{
+    auto base = Icosahedron();
+    base->mFlags |= SimplePoly::kKeepOrientation;
+    bool reflexible = false;
+    const std::unique_ptr<SymGroup> group = base->FindSymmetries(reflexible);
+    base->mFlags &= ~SimplePoly::kKeepOrientation;
+    base->SetSymGroup(group.get());
+    return base;
+}
+
 // A geodesic sphere becoming the model: symmetry detection, the elements with their poles and
-// frames, and the face-type analysis.
+// frames, and the face-type analysis. The sphere carries the group of the model it was made from,
+// as the geodesic command's does, so the detection only confirms it.
 void BM_CreatePolyGeodesic(benchmark::State& state)
 {
     ScopedScriptedServices quiet;
-    const auto base = Icosahedron();
+    const auto base = IcosahedronWithGroup();
     const int parts = int(state.range(0));
     int faces = 0;
     Poly poly;
@@ -62,6 +77,25 @@ void BM_CreatePolyGeodesic(benchmark::State& state)
 // 23, 71, 141 and 200 make about 10^4, 10^5, 4*10^5 and 8*10^5 faces: the growth between them shows
 // whether the analysis keeps to n log n.
 BENCHMARK(BM_CreatePolyGeodesic)->Arg(23)->Arg(71)->Arg(141)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// The same sphere without a group to confirm: the full search, from the hull on.
+void BM_CreatePolyGeodesicSearched(benchmark::State& state)
+{
+    ScopedScriptedServices quiet;
+    const auto base = Icosahedron();
+    const int parts = int(state.range(0));
+    Poly poly;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto sphere = SimplePoly::Subdivide(*base, SimplePoly::kGeodesic, parts);
+        state.ResumeTiming();
+        const bool ok = CreatePoly(sphere.get(), &poly, false, true);
+        benchmark::DoNotOptimize(ok);
+    }
+    state.counters["faces"] = poly.mFaces.mCount;
+}
+BENCHMARK(BM_CreatePolyGeodesicSearched)->Arg(71)->Arg(200)->Unit(benchmark::kMillisecond);
 
 // Subdividing the icosahedron into the geodesic sphere of the frequency: every grid point is
 // looked up once per triangle that has it, so the vertex lookup sets the pace. The time should

@@ -28,17 +28,17 @@ PointCells::PointCells(std::vector<Vec3D> points, double tol)
     }
     std::sort(mCells.begin(), mCells.end());
 
-    // A directory of the sorted table by the hashes' top bits: a search reads one bucket of about
-    // one cell instead of searching the whole table.
+    // About two cells a run: the hashes are mixed, so their top bits spread the cells evenly.
     int bits = 1;
-    while (bits < 40 && (size_t(1) << bits) < mCells.size())
+    while (bits < 31 && (size_t(1) << bits) < mCells.size() / 2)
         ++bits;
-    mShift = 64 - bits;
-    mBucketStart.assign((size_t(1) << bits) + 1, uint32_t(mCells.size()));
+    mRunShift = 64 - bits;
+    mRunStarts.assign((size_t(1) << bits) + 1, uint32_t(mCells.size()));
     for (size_t k = mCells.size(); k-- > 0;)
-        mBucketStart[size_t(mCells[k].first >> mShift)] = uint32_t(k);
-    for (size_t b = mBucketStart.size() - 1; b-- > 0;)
-        mBucketStart[b] = std::min(mBucketStart[b], mBucketStart[b + 1]);
+        mRunStarts[size_t(mCells[k].first >> mRunShift)] = uint32_t(k);
+    // A run without cells starts where the next one does.
+    for (size_t r = mRunStarts.size() - 1; r-- > 0;)
+        mRunStarts[r] = std::min(mRunStarts[r], mRunStarts[r + 1]);
 }
 
 int PointCells::Nearest(const Vec3D& p) const
@@ -72,10 +72,10 @@ uint64_t PointCells::Hash(int64_t x, int64_t y, int64_t z)
 
 size_t PointCells::First(uint64_t key) const
 {
-    const size_t bucket = size_t(key >> mShift);
-    size_t k = mBucketStart[bucket];
-    const size_t end = mBucketStart[bucket + 1];
-    while (k < end && mCells[k].first < key)
-        ++k;
-    return k;
+    const size_t run = size_t(key >> mRunShift);
+    const auto begin = mCells.begin() + std::ptrdiff_t(mRunStarts[run]);
+    const auto end = mCells.begin() + std::ptrdiff_t(mRunStarts[run + 1]);
+    const auto it = std::lower_bound(begin, end, key,
+                                     [](const std::pair<uint64_t, int>& cell, uint64_t k) { return cell.first < k; });
+    return size_t(it - mCells.begin());
 }

@@ -65,8 +65,11 @@ private:
 
     std::vector<Vec3D> mPoints;
     std::vector<std::pair<uint64_t, int>> mCells;  // by hash, then index
-    std::vector<uint32_t> mBucketStart;             // per top-bits bucket: its first cell
-    int mShift = 63;
+    // Where the cells of each run of hashes sharing their top bits start (one entry more at the
+    // end): a lookup searches a few cells instead of the whole table, whose binary search missed
+    // the cache at nearly every step on big models.
+    std::vector<uint32_t> mRunStarts;
+    int mRunShift = 63;
     double mTol;
     double mCellsPerUnit;
 };

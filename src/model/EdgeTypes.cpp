@@ -261,19 +261,6 @@ private:
     PointCells mCells;
 };
 
-uint64_t EdgeKeyOf(int a, int b)
-{
-    uint64_t i = uint32_t(a), j = uint32_t(b);
-    if (i > j)
-        std::swap(i, j);
-    return (i << 32) | j;
-}
-
-uint64_t EdgeKey(const SimpleVert* a, const SimpleVert* b)
-{
-    return EdgeKeyOf(a->GetIndex(), b->GetIndex());
-}
-
 void InstanceEnds(const EdgeInstance& inst, SimpleVert*& a, SimpleVert*& b)
 {
     const EdgeFace& r0 = inst.mRecords[0];
@@ -307,26 +294,47 @@ bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, 
     }
 
     const VertexLocator locator(poly);
-    // Edges by their ends, sorted: a big model's edges would each cost a node of a hash map.
-    using KeyedEdge = std::pair<uint64_t, EdgeInstance*>;
-    std::vector<KeyedEdge> edges;
+    // The edges at each vertex (by the lower index of their ends), in the order of the types: a
+    // lookup reads a few entries beside each other where a search of all edges missed the cache at
+    // nearly every step.
+    struct EndsOf
+    {
+        int low, high;
+        EdgeInstance* edge;
+    };
+    std::vector<EndsOf> ends;
+    std::vector<int> edgeStart(size_t(std::max(poly.mNumVerts, 0)) + 1, 0);
     for (SimpEdgeType* t = head; t; t = t->mNext)
     {
         for (EdgeInstance* inst = t->mFirstInstance; inst; inst = inst->mNext)
         {
             SimpleVert *a, *b;
             InstanceEnds(*inst, a, b);
-            edges.emplace_back(EdgeKey(a, b), inst);
+            const int i = a->GetIndex(), j = b->GetIndex();
+            ends.push_back({std::min(i, j), std::max(i, j), inst});
+            ++edgeStart[size_t(std::min(i, j)) + 1];
             inst->mOwner = t;
         }
     }
+    for (size_t i = 1; i < edgeStart.size(); ++i)
+        edgeStart[i] += edgeStart[i - 1];
+    using EndEdge = std::pair<int, EdgeInstance*>;  // the higher end's index, the edge
+    std::vector<EndEdge> edgesAt(ends.size());
+    {
+        std::vector<int> fill(edgeStart.begin(), edgeStart.end() - 1);
+        for (const EndsOf& e : ends)
+            edgesAt[size_t(fill[size_t(e.low)]++)] = {e.high, e.edge};
+    }
     // Of two edges with the same ends the later one is found.
-    std::stable_sort(edges.begin(), edges.end(),
-                     [](const KeyedEdge& x, const KeyedEdge& y) { return x.first < y.first; });
-    auto findEdge = [&](uint64_t key) -> EdgeInstance* {
-        auto it = std::upper_bound(edges.begin(), edges.end(), key,
-                                   [](uint64_t k, const KeyedEdge& e) { return k < e.first; });
-        return it != edges.begin() && (it - 1)->first == key ? (it - 1)->second : nullptr;
+    auto findEdge = [&](int i0, int i1) -> EdgeInstance* {
+        const int low = std::min(i0, i1), high = std::max(i0, i1);
+        EdgeInstance* found = nullptr;
+        for (int k = edgeStart[size_t(low)]; k < edgeStart[size_t(low) + 1]; ++k)
+        {
+            if (edgesAt[size_t(k)].first == high)
+                found = edgesAt[size_t(k)].second;
+        }
+        return found;
     };
 
     std::vector<SimpEdgeType*> pass;
@@ -353,7 +361,7 @@ bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, 
                 const SimpleVert* atP1 = locator.Find(p1, i1);
                 if (!atP0 || !atP1 || atP0 == atP1)
                     continue;
-                EdgeInstance* inst = findEdge(EdgeKeyOf(i0, i1));
+                EdgeInstance* inst = findEdge(i0, i1);
                 if (!inst || (inst->mFlags & EdgeInstance::kReached) || inst->mOwner != t)
                     continue;
                 inst->mFlags |= EdgeInstance::kReached;
@@ -412,12 +420,16 @@ bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, 
 }
 }  // namespace
 
-void CompressVertexTypeIds(SimplePoly& poly)
+namespace
+{
+// Types numbered 0, 1, ... in the order of their first members.
+template <class Elem>
+void NumberTypesInOrder(Elem* elems, int count)
 {
     int id = 0;
-    for (int i = 0; i < poly.mNumVerts; ++i)
+    for (int i = 0; i < count; ++i)
     {
-        SimpleVert& v = poly.mVerts[i];
+        Elem& v = elems[i];
         if (v.mFlags & (E::kDone | E::kTemp))
             continue;
         SimpleElem* e = &v;
@@ -429,7 +441,14 @@ void CompressVertexTypeIds(SimplePoly& poly)
         } while (e && e != &v);
         ++id;
     }
-    poly.ClearVertFlags(E::kDone);
+    for (int i = 0; i < count; ++i)
+        elems[i].mFlags &= ~E::kDone;
+}
+}  // namespace
+
+void CompressVertexTypeIds(SimplePoly& poly)
+{
+    NumberTypesInOrder(poly.mVerts.get(), poly.mNumVerts);
 }
 
 SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
@@ -439,6 +458,9 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
     {
         TraceGuard trace("CompressVertexTypeIds");
         CompressVertexTypeIds(poly);
+        // The records of an edge go in the order of their faces' ids, which the fans start from:
+        // numbered this way they do not hang on the order in which the types were merged.
+        NumberTypesInOrder(poly.mFaces.get(), poly.mNumFaces);
     }
     {
         TraceGuard trace("CreateVertexFaceLists");

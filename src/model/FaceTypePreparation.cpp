@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace
@@ -201,6 +202,26 @@ void ReorientAxes(FaceType* type, const SymGroup* group)
     bool firstPass = true;
     bool ordered = true;
     int barren = 0;
+    // The first pass asks only the faces whose normal is the image's: found by their first
+    // coordinate, in the order of the list, as a scan of it would meet them.
+    std::vector<std::pair<double, size_t>> byX;
+    byX.reserve(open.size());
+    for (size_t i = 0; i < open.size(); ++i)
+    {
+        if (!std::isnan(openNormals[i].x))
+            byX.emplace_back(openNormals[i].x, i);
+    }
+    std::sort(byX.begin(), byX.end());
+    std::vector<bool> taken(open.size(), false);
+    std::vector<size_t> near;
+    auto frame = [&](FaceVert* face, const Vec3D& normal, const Vec3D& x, int number) {
+        if (!firstPass)
+            face->mZAxis = normal;
+        face->mXAxis = x;
+        Vec3Cross(face->mYAxis, face->mZAxis, x);
+        CleanAxis(face->mYAxis);
+        face->mTypeOffset = number;
+    };
     while (!open.empty() && barren < 2)
     {
         bool matched = false;
@@ -216,26 +237,55 @@ void ReorientAxes(FaceType* type, const SymGroup* group)
             m.Transform(point, cornerPoint);
             m.Transform(x, first->mXAxis);
             CleanAxis(x);
+            if (firstPass)
+            {
+                const double lo = normal.x - kSymTol, hi = normal.x + kSymTol;
+                near.clear();
+                for (auto e = std::lower_bound(byX.begin(), byX.end(), std::make_pair(lo, size_t(0)));
+                     e != byX.end() && e->first <= hi; ++e)
+                {
+                    if (!taken[e->second] && lo <= e->first && Vec3Equal(openNormals[e->second], normal, kSymTol))
+                        near.push_back(e->second);
+                }
+                std::sort(near.begin(), near.end());
+                for (size_t i : near)
+                {
+                    if (!first->MatchesTransformed(open[i], centre, normal, point, m, ordered, nullptr, nullptr))
+                        continue;
+                    frame(open[i], normal, x, number);
+                    taken[i] = true;
+                    matched = true;
+                }
+                continue;
+            }
             for (size_t i = 0; i < open.size();)
             {
                 FaceVert* face = open[i];
-                const bool facesAlike = Vec3Equal(openNormals[i], normal, kSymTol);
-                if (facesAlike != firstPass ||
+                if (Vec3Equal(openNormals[i], normal, kSymTol) ||
                     !first->MatchesTransformed(face, centre, normal, point, m, ordered, nullptr, nullptr))
                 {
                     ++i;
                     continue;
                 }
-                if (!firstPass)
-                    face->mZAxis = normal;
-                face->mXAxis = x;
-                Vec3Cross(face->mYAxis, face->mZAxis, x);
-                CleanAxis(face->mYAxis);
-                face->mTypeOffset = number;
+                frame(face, normal, x, number);
                 open.erase(open.begin() + std::ptrdiff_t(i));
                 openNormals.erase(openNormals.begin() + std::ptrdiff_t(i));
                 matched = true;
             }
+        }
+        if (firstPass)
+        {
+            size_t kept = 0;
+            for (size_t i = 0; i < open.size(); ++i)
+            {
+                if (taken[i])
+                    continue;
+                open[kept] = open[i];
+                openNormals[kept] = openNormals[i];
+                ++kept;
+            }
+            open.resize(kept);
+            openNormals.resize(kept);
         }
         firstPass = false;
         if (!matched)

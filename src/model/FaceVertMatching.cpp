@@ -11,6 +11,27 @@
 
 namespace
 {
+// Room for the corner images of a face, on the stack up to a few corners: the matchers run once
+// per face of a big model, and a heap block each time cost more than the match.
+class CornerImages
+{
+public:
+    explicit CornerImages(int n)
+    {
+        if (n > kOnStack)
+            mHeap.resize(size_t(n));
+        mData = n > kOnStack ? mHeap.data() : mLocal;
+    }
+    Vec3D& operator[](size_t i) { return mData[i]; }
+    const Vec3D& operator[](size_t i) const { return mData[i]; }
+
+private:
+    static constexpr int kOnStack = 8;
+    Vec3D mLocal[kOnStack];
+    std::vector<Vec3D> mHeap;
+    Vec3D* mData;
+};
+
 // A corner at infinity is a direction: the opposite direction names the same point.
 bool CornerPointMatches(const FaceVert* corner, const Vec3D& image)
 {
@@ -180,7 +201,7 @@ bool FaceVert::MatchesTransformedPoint(const FaceVert* other, const Vec3D& point
         return true;
     if (!HasAllCorners(this) || !HasAllCorners(other))
         return false;
-    std::vector<Vec3D> images(static_cast<size_t>(n));
+    CornerImages images(n);
     for (int j = 0; j < n; ++j)
         m.Transform(images[size_t(j)], mNeighbours[j]->mCentre);
     auto matches = [&](int j, int k) {
@@ -206,7 +227,7 @@ bool FaceVert::MatchesTransformed(const FaceVert* other, const Vec3D& centre, co
         return true;
     if (!HasAllCorners(this) || !HasAllCorners(other))
         return false;
-    std::vector<Vec3D> images(static_cast<size_t>(n));
+    CornerImages images(n);
     for (int j = 0; j < n; ++j)
         m.Transform(images[size_t(j)], mNeighbours[j]->mPoint);
     auto matches = [&](int j, int k) {
@@ -259,7 +280,7 @@ int FaceVert::FindImageUnderSymmetry(const FaceVert* other, const Vec3D* centre,
     }
     if (!HasAllCorners(this) || !HasAllCorners(other))
         return -1;
-    std::vector<Vec3D> images(static_cast<size_t>(n));
+    CornerImages images(n);
     for (int j = 0; j < n; ++j)
         group.Reflect(images[size_t(j)], mNeighbours[j]->mPoint, mirror);
     for (int w = 0; w < n; ++w)

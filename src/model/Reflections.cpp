@@ -750,10 +750,15 @@ void AlignModelWithNoSymmetry(SimplePoly& model, SimplePoly& hull, SymGroup& gro
         TurnModel(model, hull, m);
 }
 
-bool FindReflections(SimplePoly& model, SymGroup& group, SimplePoly& hull, ProgressCancelCheck* cancel)
+bool FindReflections(SimplePoly& model, SymGroup& group, SimplePoly* hull, ProgressCancelCheck* cancel)
 {
     ReflectionTester tester(model, group, cancel);
     auto axisDir = [&](int set, int axis) { return group.mAxisSets[set].mAxes[axis].mDir; };
+    // Only the polyhedral kinds can do without the hull: the others turn it with the model.
+    const bool polyhedral = group.mKind == SymGroup::kIcosahedral || group.mKind == SymGroup::kOctahedral ||
+                            group.mKind == SymGroup::kTetrahedral;
+    if (!hull && !polyhedral)
+        return false;
     switch (group.mKind)
     {
     case SymGroup::kIcosahedral:
@@ -766,23 +771,23 @@ bool FindReflections(SimplePoly& model, SymGroup& group, SimplePoly& hull, Progr
     case SymGroup::kDihedral:
     {
         TraceGuard trace("SYM_PRISM");
-        return FindDihedralReflection(model, group, hull, tester);
+        return FindDihedralReflection(model, group, *hull, tester);
     }
     case SymGroup::kPyramidal:
     {
         TraceGuard trace("SYM_PYRAMID");
-        return FindPyramidalReflection(model, group, hull, tester);
+        return FindPyramidalReflection(model, group, *hull, tester);
     }
     case SymGroup::kNoSymmetry:
     {
         TraceGuard trace("SYM_NONE");
         Vec3D last;
         bool broken = false;
-        const bool found = FindLoneReflection(model, hull, tester, last, broken);
+        const bool found = FindLoneReflection(model, *hull, tester, last, broken);
         if (broken)
             return false;
         TraceGuard align("AlignModelWithNoSymmetry");
-        AlignModelWithNoSymmetry(model, hull, group, found, last);
+        AlignModelWithNoSymmetry(model, *hull, group, found, last);
         return found;
     }
     default:

@@ -122,7 +122,7 @@ bool RotationAxisTester::TestAxisAndCombineSameTypes(const SimpleFace* face, con
                         if (previous)
                             other->JoinCoincident(previous);
                         Mark(other, kMerged);
-                        MergeTypes(f, other);
+                        MergeSmallerType(f, other);
                         previous = other;
                         return false;
                     });
@@ -135,7 +135,7 @@ bool RotationAxisTester::TestAxisAndCombineSameTypes(const SimpleFace* face, con
                 }
             }
             for (int j = 1; j < k; ++j)
-                MergeTypes(x, mWork[size_t(g + j)]);
+                MergeSmallerType(x, mWork[size_t(g + j)]);
         }
     }
     ClearMarks();

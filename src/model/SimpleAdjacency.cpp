@@ -67,3 +67,18 @@ SimpleElem* MergeTypes(SimpleElem* into, SimpleElem* from)
     std::swap(into->mNextOfType, from->mNextOfType);
     return into;
 }
+
+SimpleElem* MergeSmallerType(SimpleElem* a, SimpleElem* b)
+{
+    if (!a || !b || a->mId == b->mId)
+        return a;
+    const SimpleElem* p = a->mNextOfType;
+    const SimpleElem* q = b->mNextOfType;
+    while (p && q && p != a && q != b)
+    {
+        p = p->mNextOfType;
+        q = q->mNextOfType;
+    }
+    const bool bNoLarger = !q || q == b;
+    return bNoLarger ? MergeTypes(a, b) : MergeTypes(b, a);
+}

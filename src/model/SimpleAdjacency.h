@@ -15,3 +15,6 @@ SimpleVert* GetAdjVert(const SimpleVert* vert, int i);
 // Joins the type of `from` to the type of `into`: every element of from's ring takes into's id and
 // the two rings become one. Nothing when the two already share an id. Returns into.
 SimpleElem* MergeTypes(SimpleElem* into, SimpleElem* from);
+// MergeTypes that walks only the smaller ring, which takes the other's id (a's on a tie); for
+// callers that need the types, not their ids. Returns the element whose id was kept.
+SimpleElem* MergeSmallerType(SimpleElem* a, SimpleElem* b);

@@ -308,6 +308,8 @@ public:
     // The symmetry of the model about its centre, which the model is moved, scaled and turned to
     // meet (as its flags allow); every element gets its type and every vertex its faces in order.
     // Null when the model is not valid. reflectionFound tells whether a mirror symmetry was found.
+    // An icosahedral or octahedral group the model carries (mSymGroup) is confirmed on the model
+    // instead of searched for when its turns hold.
     std::unique_ptr<SymGroup> FindSymmetries(bool& reflectionFound);
     void Translate(const Vec3D& v);
     void Centralise();
@@ -438,7 +440,7 @@ public:
     static constexpr uint32_t kDrewOddEdges = 0x40000;
 
     std::unique_ptr<Polytope4D> mPolytope4D;  // set only with From4D
-    std::unique_ptr<SymGroup> mSymGroup;
+    std::unique_ptr<SymGroup> mSymGroup;  // the group the model was made with, in its own place; null: none
     uint32_t mFlags = 0;
     int32_t mNumVerts = 0;
     int32_t mNumEdges = 0;

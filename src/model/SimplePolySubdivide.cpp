@@ -72,6 +72,8 @@ std::unique_ptr<SimplePoly> SimplePoly::Subdivide(const SimplePoly& source, int 
     }
     if (source.mFlags & kFrom4D)
         result->mFlags |= kFrom4D;
+    // Every symmetry of the source carries its faces, and so their grids, onto each other.
+    result->SetSymGroup(source.mSymGroup.get());
     return result;
 }
 

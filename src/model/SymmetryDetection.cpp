@@ -139,7 +139,7 @@ int FoundAxisList::Count() const
 // ---------------------------------------------------------------------------------------------
 // The group and the turn onto it
 
-std::unique_ptr<SymGroup> AlignSymmetries(SimplePoly& model, SimplePoly& hull, const FoundAxisList& found)
+std::unique_ptr<SymGroup> AlignSymmetries(SimplePoly& model, SimplePoly* hull, const FoundAxisList& found)
 {
     if (!found.mFirst)
     {
@@ -283,7 +283,8 @@ std::unique_ptr<SymGroup> AlignSymmetries(SimplePoly& model, SimplePoly& hull, c
     else
     {
         model.Rotate(turn);
-        hull.Rotate(turn);
+        if (hull)
+            hull->Rotate(turn);
     }
     return group;
 }
@@ -298,6 +299,12 @@ SymmetryDetection::SymmetryDetection(SimplePoly& model) : mModel(model)
 SymmetryDetection::~SymmetryDetection() = default;
 
 bool SymmetryDetection::Prepare()
+{
+    PrepareModel();
+    return BuildHull();
+}
+
+void SymmetryDetection::PrepareModel()
 {
     if (!(mModel.mFlags & SimplePoly::kSortedFaceLists))
     {
@@ -327,6 +334,11 @@ bool SymmetryDetection::Prepare()
         TraceGuard trace("SetNormals");
         mModel.SetNormals(true);
     }
+    mModel.ResetTypeIds();
+}
+
+bool SymmetryDetection::BuildHull()
+{
     {
         TraceGuard trace("CreateConvexHull");
         mHull = CreateConvexHull(&mModel, kHullMarkingMode);
@@ -342,8 +354,81 @@ bool SymmetryDetection::Prepare()
             return false;
         }
     }
-    mModel.ResetTypeIds();
     mTester = std::make_unique<RotationAxisTester>(mModel, MaxHullWidth(*mHull));
+    return true;
+}
+
+bool SymmetryDetection::ConfirmTurn(const Vec3D& axis, int k)
+{
+    auto confirm = [&](const SimpleFace* face, const SimpleVert* vert, const Vec3D& dir, int sides) {
+        if (!mTester->TestAxisAndCombineSameTypes(face, vert, -1, dir, sides, k))
+            return false;
+        mRotations.AddTurn(dir, k);
+        mFound.Add(k, dir);
+        return true;
+    };
+    // A vertex on the axis is its own image under the turn, and the test grows from it.
+    for (int i = 0; i < mModel.mNumVerts; ++i)
+    {
+        const SimpleVert& v = mModel.mVerts[i];
+        Vec3D dir = v.mPos;
+        if ((v.mFlags & E::kTemp) || v.mNum < 1 || Vec3Dot(dir, axis) <= kTol || !Vec3Parallel(dir, axis, kTol) ||
+            !Vec3Normalize(dir))
+            continue;
+        return confirm(nullptr, &v, dir, k);
+    }
+    // Otherwise a face about the axis, its corners turning onto each other; the test takes the turn
+    // in the sense in which they run.
+    for (int i = 0; i < mModel.mNumFaces; ++i)
+    {
+        const SimpleFace& f = mModel.mFaces[i];
+        if ((f.mFlags & E::kTemp) || f.mNum < k || f.mNum % k != 0)
+            continue;
+        const Vec3D sum = f.GetVertexSum();
+        if (Vec3Dot(sum, axis) <= kTol || !Vec3Parallel(sum, axis, kTol))
+            continue;
+        Vec3D centre, a, b, turn;
+        Vec3Scale(centre, sum, 1.0 / f.mNum);
+        Vec3Sub(a, f.GetVert(0)->mPos, centre);
+        Vec3Sub(b, f.GetVert(f.mNum / k)->mPos, centre);
+        Vec3Cross(turn, a, b);
+        Vec3D dir = axis;
+        if (Vec3Dot(turn, axis) < 0.0)
+            Vec3Negate(dir);
+        return confirm(&f, nullptr, dir, f.mNum);
+    }
+    return false;
+}
+
+bool SymmetryDetection::TakeKnownGroup(const SymGroup& group)
+{
+    if ((group.mKind != SymGroup::kIcosahedral && group.mKind != SymGroup::kOctahedral) || group.mNumAxisSets < 1)
+        return false;
+    TraceGuard trace("TakeKnownGroup");
+    const SymAxisSet& main = group.mAxisSets[0];
+    if (main.mNumAxes < 2)
+        return false;
+    if (!mTester)
+        mTester = std::make_unique<RotationAxisTester>(mModel, main.mOrder);
+    // Two axes of the highest order make the whole group: a cyclic or dihedral group has only one.
+    for (int i = 0; i < 2; ++i)
+    {
+        Vec3D axis = main.mAxes[i].mDir;
+        if (mCancel() || !Vec3Normalize(axis) || !ConfirmTurn(axis, main.mOrder))
+            return false;
+    }
+    for (int s = 0; s < group.mNumAxisSets; ++s)
+    {
+        const SymAxisSet& set = group.mAxisSets[s];
+        if (set.mSkip)
+            continue;
+        for (int i = 0; i < set.mNumAxes; ++i)
+        {
+            if (!mFound.Listed(set.mAxes[i].mDir))
+                mFound.Add(set.mOrder, set.mAxes[i].mDir);
+        }
+    }
+    mKnownGroupTaken = true;
     return true;
 }
 
@@ -562,20 +647,20 @@ void SymmetryDetection::CompleteDihedralAxes()
 std::unique_ptr<SymGroup> SymmetryDetection::Finish(bool& reflectionFound)
 {
     reflectionFound = false;
-    if (!mHull || mCancel.Seen())
+    if ((!mHull && !mKnownGroupTaken) || mCancel.Seen())
         return nullptr;
     CompleteDihedralAxes();
     std::unique_ptr<SymGroup> group;
     {
         TraceGuard trace("AlignSymmetries");
-        group = AlignSymmetries(mModel, *mHull, mFound);
+        group = AlignSymmetries(mModel, mHull.get(), mFound);
     }
     if (!group)
         return nullptr;
     SeparateCoincidentFaces(mModel, *group);
     {
         TraceGuard trace("FindReflections");
-        reflectionFound = FindReflections(mModel, *group, *mHull, &mCancel);
+        reflectionFound = FindReflections(mModel, *group, mHull.get(), &mCancel);
     }
     if (mCancel.Seen())
         return nullptr;
@@ -652,11 +737,15 @@ std::unique_ptr<SymGroup> SimplePoly::FindSymmetries(bool& reflectionFound)
     ScopedWaitCursor wait;
     reflectionFound = false;
     SymmetryDetection detection(*this);
-    if (!detection.Prepare())
-        return nullptr;
-    detection.FindHighOrderAxes();
-    detection.FindFaceAxes();
-    detection.FindVertexAxes();
-    detection.FindEdgeAxes();
+    detection.PrepareModel();
+    if (!mSymGroup || !detection.TakeKnownGroup(*mSymGroup))
+    {
+        if (!detection.BuildHull())
+            return nullptr;
+        detection.FindHighOrderAxes();
+        detection.FindFaceAxes();
+        detection.FindVertexAxes();
+        detection.FindEdgeAxes();
+    }
     return detection.Finish(reflectionFound);
 }

@@ -40,10 +40,10 @@ public:
     FoundAxis* mLast = nullptr;
 };
 
-// A new group of the kind the found axes imply (reflection kind Chiral), the model and its hull
-// turned onto it (or, with KeepOrientation, the group onto the model). No axes: No Symmetry, nothing
-// turned. Null for axis orders no group has.
-std::unique_ptr<SymGroup> AlignSymmetries(SimplePoly& model, SimplePoly& hull, const FoundAxisList& found);
+// A new group of the kind the found axes imply (reflection kind Chiral), the model and its hull (when
+// there is one) turned onto it (or, with KeepOrientation, the group onto the model). No axes: No
+// Symmetry, nothing turned. Null for axis orders no group has.
+std::unique_ptr<SymGroup> AlignSymmetries(SimplePoly& model, SimplePoly* hull, const FoundAxisList& found);
 
 // The steps of SimplePoly::FindSymmetries, which runs them in order; apart so that each can be
 // looked at.
@@ -58,6 +58,16 @@ public:
     // Merges (or links) vertices in one place, centres and scales the model, sets the normals and
     // builds the hull. False when there is no hull to take candidates from.
     bool Prepare();
+    // Prepare in two parts: the model alone, then the hull.
+    void PrepareModel();
+    bool BuildHull();
+    // Takes the group the model brings (its own mSymGroup) when its turns hold on the model, their
+    // types merged, so that neither hull nor candidates are needed; false leaves the search to do,
+    // from the hull on. Only the icosahedral and octahedral kinds are taken: their rotations lie in
+    // no other finite group's, so the model cannot have more than the group brings, and the mirror
+    // is sought as always. Any other group may be a proper part of the model's (a tetrahedral one of
+    // an octahedral), which only the search would see.
+    bool TakeKnownGroup(const SymGroup& group);
     // Each adds the axes it finds and returns how many. The first takes the axes of faces and vertices
     // of more than ElementLookup::kFewEntries sides, highest first, from the hull or from the model's
     // own fan where the hull lost vertices too close for the tolerance: a main axis found before the
@@ -82,10 +92,14 @@ private:
     // hull that lost vertices too close for the tolerance offers fewer edges and vertices than the
     // group has axes.
     void CompleteDihedralAxes();
+    // Confirms the turn by 2*pi/k about the unit axis from an element of the model that it must fix:
+    // a vertex on the axis, or a face about it. False when the turn fails or no such element exists.
+    bool ConfirmTurn(const Vec3D& axis, int k);
 
     SimplePoly& mModel;
     std::unique_ptr<SimplePoly> mHull;
     std::unique_ptr<RotationAxisTester> mTester;
+    bool mKnownGroupTaken = false;
     FoundAxisList mFound;
     FoundRotations mRotations;
     ProgressCancelCheck mCancel;

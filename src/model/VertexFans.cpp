@@ -95,54 +95,70 @@ bool TraverseFaceLoop(SimpleVert* v, EdgeFace* e, FanWalk& walk)
     return false;
 }
 
-// x, then y, then z within 1e-7; then the index.
-bool VertBefore(const SimpleVert* a, const SimpleVert* b)
-{
-    const int c = Vec3Compare(a->mPos, b->mPos, kTol);
-    if (c != 0)
-        return c < 0;
-    return a->GetIndex() < b->GetIndex();
-}
-
 // The usable vertices in runs of coincident ones: each run's members agree with its first within
 // 1e-7, runs and members in the order of position. A tolerant order is not transitive, so on big
 // models two vertices in one place could lie apart in it: a run takes every vertex near its first.
-std::vector<std::vector<SimpleVert*>> CoincidentRuns(SimplePoly& poly)
+// Run r is members[starts[r]] up to members[starts[r + 1]].
+struct CoincidentRunList
 {
-    std::vector<SimpleVert*> sorted;
-    sorted.reserve(size_t(poly.mNumVerts));
+    std::vector<SimpleVert*> members;
+    std::vector<size_t> starts;
+
+    size_t Count() const { return starts.empty() ? 0 : starts.size() - 1; }
+    size_t Size(size_t r) const { return starts[r + 1] - starts[r]; }
+    SimpleVert* const* Run(size_t r) const { return members.data() + starts[r]; }
+};
+
+CoincidentRunList CoincidentRuns(SimplePoly& poly)
+{
+    // Positions sorted beside their indices: sorting the records would fetch two scattered ones
+    // per comparison.
+    struct Placed
+    {
+        Vec3D pos;
+        int index;
+    };
+    std::vector<Placed> sorted;
+    sorted.reserve(size_t(std::max(poly.mNumVerts, 0)));
     for (int i = 0; i < poly.mNumVerts; ++i)
     {
         if (!(poly.mVerts[i].mFlags & E::kTemp))
-            sorted.push_back(&poly.mVerts[i]);
+            sorted.push_back({poly.mVerts[i].mPos, i});
     }
-    // Comparisons within a tolerance need not be transitive; a merge sort stays inside the array.
-    std::stable_sort(sorted.begin(), sorted.end(), VertBefore);
+    // x, then y, then z within 1e-7; then the index. Comparisons within a tolerance need not be
+    // transitive; a merge sort stays inside the array.
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Placed& a, const Placed& b) {
+        const int c = Vec3Compare(a.pos, b.pos, kTol);
+        return c != 0 ? c < 0 : a.index < b.index;
+    });
     std::vector<Vec3D> positions;
     positions.reserve(sorted.size());
-    for (const SimpleVert* v : sorted)
-        positions.push_back(v->mPos);
+    for (const Placed& p : sorted)
+        positions.push_back(p.pos);
     const PointCells cells(std::move(positions), kTol);
     std::vector<bool> taken(sorted.size(), false);
-    std::vector<std::vector<SimpleVert*>> runs;
+    CoincidentRunList runs;
+    runs.members.reserve(sorted.size());
+    runs.starts.reserve(sorted.size() + 1);
+    runs.starts.push_back(0);
     std::vector<int> members;
     for (size_t i = 0; i < sorted.size(); ++i)
     {
         if (taken[i])
             continue;
         members.clear();
-        cells.VisitNear(sorted[i]->mPos, [&](int j) {
-            if (!taken[size_t(j)] && sorted[size_t(j)]->SamePos(*sorted[i]))
+        const Vec3D& here = sorted[i].pos;
+        cells.VisitNear(here, [&](int j) {
+            if (!taken[size_t(j)] && Vec3Equal(sorted[size_t(j)].pos, here, kTol))
             {
                 taken[size_t(j)] = true;
                 members.push_back(j);
             }
         });
         std::sort(members.begin(), members.end());
-        auto& run = runs.emplace_back();
-        run.reserve(members.size());
         for (int j : members)
-            run.push_back(sorted[size_t(j)]);
+            runs.members.push_back(&poly.mVerts[sorted[size_t(j)].index]);
+        runs.starts.push_back(runs.members.size());
     }
     return runs;
 }
@@ -355,14 +371,17 @@ bool SimpleSortVertFaces(SimplePoly& poly)
 void MergeCoincidentVerts(SimplePoly& poly)
 {
     poly.CreateVertexFaceLists(false);
-    for (const std::vector<SimpleVert*>& run : CoincidentRuns(poly))
+    const CoincidentRunList runs = CoincidentRuns(poly);
+    for (size_t r = 0; r < runs.Count(); ++r)
     {
-        if (run.size() < 2)
+        const size_t size = runs.Size(r);
+        if (size < 2)
             continue;
+        SimpleVert* const* run = runs.Run(r);
         SimpleVert* keep = run[0];
         int total = 0;
-        for (const SimpleVert* v : run)
-            total += v->mNum;
+        for (size_t k = 0; k < size; ++k)
+            total += run[k]->mNum;
         std::unique_ptr<SimpleElem*[]> list(new (std::nothrow) SimpleElem*[size_t(std::max(total, 1))]);
         if (!list)
         {
@@ -370,8 +389,9 @@ void MergeCoincidentVerts(SimplePoly& poly)
             return;
         }
         int at = 0;
-        for (SimpleVert* v : run)
+        for (size_t m = 0; m < size; ++m)
         {
+            SimpleVert* v = run[m];
             for (int k = 0; k < v->mNum; ++k)
             {
                 SimpleElem* face = v->mList[k];
@@ -399,9 +419,12 @@ void MergeCoincidentVerts(SimplePoly& poly)
 
 void LinkCoincidentVerts(SimplePoly& poly)
 {
-    for (const std::vector<SimpleVert*>& run : CoincidentRuns(poly))
+    const CoincidentRunList runs = CoincidentRuns(poly);
+    for (size_t r = 0; r < runs.Count(); ++r)
     {
-        for (size_t i = 0; i < run.size(); ++i)
-            run[i]->mNextCoincident = run[(i + 1) % run.size()];
+        SimpleVert* const* run = runs.Run(r);
+        const size_t size = runs.Size(r);
+        for (size_t i = 0; i < size; ++i)
+            run[i]->mNextCoincident = run[(i + 1) % size];
     }
 }

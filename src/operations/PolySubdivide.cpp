@@ -127,5 +127,7 @@ std::unique_ptr<SimplePoly> Poly::Subdivide(bool geodesic, int frequency)
     }
     if (mFlags & kIs4D)
         result->mFlags |= SimplePoly::kFrom4D;
+    // Every symmetry of the model carries its faces, and so their grids, onto each other.
+    result->SetSymGroup(GetSymGroup());
     return result;
 }

@@ -22,6 +22,8 @@
 #include "model/SymGroup.h"
 #include "model/Vert.h"
 #include "polytope4d/Polytope4D.h"
+#include "stellation/FaceType.h"
+#include "stellation/Stellation.h"
 #include "support/RecordingShell.h"
 
 #include <gtest/gtest.h>
@@ -992,5 +994,119 @@ TEST_F(CreatePolyTest, SetCentreMovesEveryVertexAndKeepsTheModel)
         EXPECT_TRUE(found) << p.x << " " << p.y << " " << p.z;
     }
     EXPECT_EQ(shell.Count("Undo 24"), 1);
+}
+namespace
+{
+// The geodesic sphere of the frequency over the named solid, turned onto the solid's group; with
+// carried, the sphere carries that group as the geodesic command's does.
+std::unique_ptr<SimplePoly> GeodesicOf(const std::string& solid, int frequency, bool carried)
+{
+    static const std::vector<KnownSolid> solids = PlatonicAndArchimedeanSolids();
+    auto base = MakeModel(ConvexSolid(FindSolid(solids, solid).points));
+    bool reflexible = false;
+    const std::unique_ptr<SymGroup> group = base->FindSymmetries(reflexible);
+    if (!group)
+        return nullptr;
+    if (carried)
+        base->SetSymGroup(group.get());
+    return SimplePoly::Subdivide(*base, SimplePoly::kGeodesic, frequency);
+}
+
+// Both analyses made the same model: group and axes, every element in place with its type and its
+// neighbours in order, every edge with its type.
+void ExpectSameAnalysis(const Poly& a, const Poly& b)
+{
+    const SymGroup* ga = a.GetSymGroup();
+    const SymGroup* gb = b.GetSymGroup();
+    ASSERT_TRUE(ga && gb);
+    EXPECT_EQ(ga->mKind, gb->mKind);
+    EXPECT_EQ(ga->mReflection, gb->mReflection);
+    ASSERT_EQ(ga->mNumAxisSets, gb->mNumAxisSets);
+    for (int s = 0; s < ga->mNumAxisSets; ++s)
+    {
+        ASSERT_EQ(ga->mAxisSets[s].mNumAxes, gb->mAxisSets[s].mNumAxes);
+        for (int i = 0; i < ga->mAxisSets[s].mNumAxes; ++i)
+            EXPECT_TRUE(Vec3Equal(ga->mAxisSets[s].mAxes[i].mDir, gb->mAxisSets[s].mAxes[i].mDir, 1e-9));
+    }
+    for (bool faces : {true, false})
+    {
+        const ElemList& la = faces ? static_cast<const ElemList&>(a.mFaces) : a.mVerts;
+        const ElemList& lb = faces ? static_cast<const ElemList&>(b.mFaces) : b.mVerts;
+        ASSERT_EQ(la.mCount, lb.mCount);
+        const FaceVert* y = lb.mFirst;
+        for (const FaceVert* x = la.mFirst; x && y; x = x->mNext, y = y->mNext)
+        {
+            ASSERT_TRUE(Vec3Equal(x->mPoint, y->mPoint, 1e-9)) << (faces ? "face " : "vertex ") << x->mIndex;
+            EXPECT_EQ(FaceType::GetIndex(x->mFaceType), FaceType::GetIndex(y->mFaceType));
+            ASSERT_EQ(x->mNumSides, y->mNumSides);
+            for (int k = 0; k < x->mNumSides; ++k)
+                EXPECT_EQ(FaceVert::GetIndex(x->mNeighbours[k]), FaceVert::GetIndex(y->mNeighbours[k]));
+        }
+    }
+    ASSERT_EQ(a.mNumEdges, b.mNumEdges);
+    EXPECT_EQ(a.mNumEdgeTypes, b.mNumEdgeTypes);
+    for (int e = 0; e < a.mNumEdges; ++e)
+    {
+        EXPECT_EQ(a.mEdges[e].mType, b.mEdges[e].mType);
+        EXPECT_EQ(FaceVert::GetIndex(a.mEdges[e].mVerts[0]), FaceVert::GetIndex(b.mEdges[e].mVerts[0]));
+        EXPECT_EQ(FaceVert::GetIndex(a.mEdges[e].mVerts[1]), FaceVert::GetIndex(b.mEdges[e].mVerts[1]));
+    }
+}
+}  // namespace
+
+TEST_F(CreatePolyTest, AGeodesicSphereThatCarriesItsGroupIsAnalysedAsOneThatDoesNot)
+{
+    // Types are the orbits of the rotations; Burnside's count over the turns that fix a vertex or a
+    // face: about the axes through the solid's corners always, through a face centre or an edge
+    // midpoint when the grid puts a vertex (or else a face) there.
+    auto at = [](bool b) { return b ? 1 : 0; };
+    struct Case
+    {
+        const char* solid;
+        int frequency;
+        int kind;
+        int order;
+        int faceTypes, vertTypes;  // -1: not counted
+    };
+    std::vector<Case> cases;
+    for (int n : {4, 5, 6})
+        cases.push_back({"icosahedron", n, G::kIcosahedral, 120, (20 * n * n + 40 * at(n % 3 != 0)) / 60,
+                         (10 * n * n + 2 + 48 + 40 * at(n % 3 == 0) + 30 * at(n % 2 == 0)) / 60});
+    for (int n : {3, 4})
+        cases.push_back({"octahedron", n, G::kOctahedral, 48, (8 * n * n + 16 * at(n % 3 != 0)) / 24,
+                         (4 * n * n + 2 + 18 + 16 * at(n % 3 == 0) + 12 * at(n % 2 == 0)) / 24});
+    // The tetrahedral group could be part of a larger one: its sphere is searched either way.
+    for (int n : {3, 4})
+        cases.push_back({"tetrahedron", n, G::kTetrahedral, 24, (4 * n * n + 8 * at(n % 3 != 0)) / 12,
+                         (2 * n * n + 2 + 8 * (1 + at(n % 3 == 0)) + 6 * at(n % 2 == 0)) / 12});
+    // Square faces are fanned about their centres; the snub cube has no mirror to find.
+    cases.push_back({"cube", 3, G::kOctahedral, 48, -1, -1});
+    cases.push_back({"snub cube", 2, G::kOctahedral, 24, -1, -1});
+    cases.push_back({"snub dodecahedron", 2, G::kIcosahedral, 60, -1, -1});
+
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.solid) + " " + std::to_string(c.frequency));
+        auto carrying = GeodesicOf(c.solid, c.frequency, true);
+        auto plain = GeodesicOf(c.solid, c.frequency, false);
+        ASSERT_TRUE(carrying && plain);
+        ASSERT_TRUE(carrying->mSymGroup);
+        ASSERT_FALSE(plain->mSymGroup);
+        ScopedScriptedServices scripted;
+        Poly known, searched;
+        ASSERT_TRUE(CreatePoly(carrying.get(), &known, false, true));
+        ASSERT_TRUE(CreatePoly(plain.get(), &searched, false, true));
+        EXPECT_TRUE(scripted.services.calls.empty());
+        ExpectSameAnalysis(known, searched);
+        ASSERT_TRUE(known.GetSymGroup());
+        EXPECT_EQ(known.GetSymGroup()->mKind, c.kind);
+        EXPECT_EQ(GroupOrder(known.GetSymGroup()), c.order);
+        if (c.faceTypes >= 0)
+        {
+            EXPECT_EQ(known.GetFaceStellation()->GetNumFaceTypes(), c.faceTypes);
+            EXPECT_EQ(known.GetVertStellation()->GetNumFaceTypes(), c.vertTypes);
+        }
+        EXPECT_TRUE(NeighboursAgree(known));
+    }
 }
 }  // namespace create_poly_test

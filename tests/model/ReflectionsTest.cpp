@@ -128,7 +128,7 @@ TEST(ReflectionsTest, ReflectionKindsOfSolidsInTheirGroupsFrames)
         Prepared p = Prepare(c.points);
         auto group = SymGroup::Create(c.kind, c.n);
         ASSERT_TRUE(GroupMapsModelOntoItself(*group, *p.model));  // the rotations fit before we start
-        EXPECT_EQ(FindReflections(*p.model, *group, *p.hull), c.found);
+        EXPECT_EQ(FindReflections(*p.model, *group, p.hull.get()), c.found);
         EXPECT_EQ(group->mReflection, c.reflection);
         EXPECT_TRUE(GroupMapsModelOntoItself(*group, *p.model));
         for (int i = 0; i < p.model->mNumVerts; ++i)
@@ -148,7 +148,7 @@ TEST(ReflectionsTest, MirrorsBisectingTwoAxesBringTheRotationReflectionAxisToThe
         Prepared p = Prepare(points, keep ? SimplePoly::kKeepOrientation : 0u);
         auto group = SymGroup::Create(SymGroup::kDihedral, 2);
         ASSERT_TRUE(GroupMapsModelOntoItself(*group, *p.model));
-        EXPECT_TRUE(FindReflections(*p.model, *group, *p.hull));
+        EXPECT_TRUE(FindReflections(*p.model, *group, p.hull.get()));
         EXPECT_EQ(group->mReflection, SymGroup::kVertical);
         EXPECT_TRUE(GroupMapsModelOntoItself(*group, *p.model));
         // The quarter turn about the group's main axis followed by the mirror across it.
@@ -178,7 +178,7 @@ TEST(ReflectionsTest, APyramidIsTurnedOntoTheGroupsFirstMirror)
     auto group = SymGroup::Create(SymGroup::kPyramidal, 5);
     ASSERT_TRUE(GroupMapsModelOntoItself(*group, *p.model));
     EXPECT_FALSE(MapsVertsOntoVerts(*p.model, Mirror({1, 0, 0})));
-    EXPECT_TRUE(FindReflections(*p.model, *group, *p.hull));
+    EXPECT_TRUE(FindReflections(*p.model, *group, p.hull.get()));
     EXPECT_EQ(group->mReflection, SymGroup::kVertical);
     ASSERT_EQ(group->mMirrors.count, 5);
     EXPECT_TRUE(Vec3Equal(group->mMirrors[0].mDir, {1, 0, 0}, kTol));
@@ -194,7 +194,7 @@ TEST(ReflectionsTest, ModelsWithoutAxesAreStoodOnAFaceOrTheirMirror)
     {
         Prepared p = Prepare(Transformed(Lopsided(3), RandomRotation(11), 1.0, {}));
         auto group = SymGroup::Create(SymGroup::kNoSymmetry);
-        EXPECT_FALSE(FindReflections(*p.model, *group, *p.hull));
+        EXPECT_FALSE(FindReflections(*p.model, *group, p.hull.get()));
         EXPECT_EQ(group->mReflection, SymGroup::kChiral);
         const SimpleFace* largest = LongestVertexSum(*p.hull);
         ASSERT_NE(largest, nullptr);
@@ -211,7 +211,7 @@ TEST(ReflectionsTest, ModelsWithoutAxesAreStoodOnAFaceOrTheirMirror)
             q.y -= 0.05;
         Prepared p = Prepare(Transformed(points, RandomRotation(12), 1.0, {}));
         auto group = SymGroup::Create(SymGroup::kNoSymmetry);
-        EXPECT_TRUE(FindReflections(*p.model, *group, *p.hull));
+        EXPECT_TRUE(FindReflections(*p.model, *group, p.hull.get()));
         EXPECT_EQ(group->mReflection, SymGroup::kCentralInversion);
         Mat3 inversion;
         Mat3Scale(inversion, -1.0);
@@ -231,7 +231,7 @@ TEST(ReflectionsTest, ModelsWithoutAxesAreStoodOnAFaceOrTheirMirror)
         }
         Prepared p = Prepare(Transformed(points, RandomRotation(13), 1.0, {}));
         auto group = SymGroup::Create(SymGroup::kNoSymmetry);
-        EXPECT_TRUE(FindReflections(*p.model, *group, *p.hull));
+        EXPECT_TRUE(FindReflections(*p.model, *group, p.hull.get()));
         EXPECT_EQ(group->mReflection, SymGroup::kHorizontal);
         EXPECT_TRUE(MapsVertsOntoVerts(*p.model, Mirror({0, 1, 0})));
         EXPECT_TRUE(GroupMapsModelOntoItself(*group, *p.model));

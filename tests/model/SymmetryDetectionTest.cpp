@@ -546,6 +546,64 @@ TEST(SymmetryDetectionTest, GeodesicSphereHasTheIcosahedronsGroup)
     EXPECT_EQ(CountTypes(*sphere, false), 3 + 5);
 }
 
+TEST(SymmetryDetectionTest, AKnownGroupIsTakenOnlyWhenItsTurnsHoldAndNoGroupCanBeLarger)
+{
+    // The icosahedron and tetrahedron in place on their groups' axes, and their geodesic spheres.
+    auto sphereOf = [](const char* solid, int frequency, std::unique_ptr<SymGroup>& group) {
+        auto base = MakeModel(ConvexSolid(SolidPointsOf(solid)));
+        bool reflection = false;
+        group = base->FindSymmetries(reflection);
+        return group ? SimplePoly::Subdivide(*base, SimplePoly::kGeodesic, frequency) : nullptr;
+    };
+    std::unique_ptr<SymGroup> icosahedral, tetrahedral;
+    auto sphere = sphereOf("icosahedron", 5, icosahedral);
+    auto tetraSphere = sphereOf("tetrahedron", 3, tetrahedral);
+    ASSERT_TRUE(sphere && tetraSphere && icosahedral && tetrahedral);
+    ASSERT_EQ(icosahedral->mKind, G::kIcosahedral);
+    ASSERT_EQ(tetrahedral->mKind, G::kTetrahedral);
+    auto turned = SymGroup::Copy(icosahedral.get());
+    turned->Rotate(RandomRotation(7));
+    auto octahedral = SymGroup::Create(G::kOctahedral);
+
+    struct Case
+    {
+        const char* name;
+        SimplePoly* model;
+        const SymGroup* known;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"its own group", sphere.get(), icosahedral.get(), true},
+        {"its group turned off its axes", sphere.get(), turned.get(), false},
+        {"a group of other turns", sphere.get(), octahedral.get(), false},
+        {"a group that may lie in a larger one", tetraSphere.get(), tetrahedral.get(), false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SymmetryDetection detection(*c.model);
+        detection.PrepareModel();
+        EXPECT_EQ(detection.TakeKnownGroup(*c.known), c.taken);
+        EXPECT_FALSE(detection.Hull());
+    }
+
+    // Taken, the group comes out with its mirror and the types as the orbits of its turns: the
+    // 500 faces in 9 orbits (Burnside: 500 plus 40 faces held by the turns about the face
+    // centres, over 60), the 252 vertices in 5 (252 plus 48 held about the corners, over 60).
+    SymmetryDetection detection(*sphere);
+    detection.PrepareModel();
+    ASSERT_TRUE(detection.TakeKnownGroup(*icosahedral));
+    bool reflection = false;
+    auto group = detection.Finish(reflection);
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->mKind, G::kIcosahedral);
+    EXPECT_EQ(group->mReflection, G::kHorizontal);
+    EXPECT_TRUE(reflection);
+    EXPECT_TRUE(GroupMapsModelOntoItself(*group, *sphere));
+    EXPECT_EQ(CountTypes(*sphere, true), 9);
+    EXPECT_EQ(CountTypes(*sphere, false), 5);
+}
+
 TEST(SymmetryDetectionTest, InvalidModelsGiveNoGroup)
 {
     // Nothing to take candidate axes from.
