@@ -14,6 +14,7 @@
 #include "model/Edge.h"
 #include "library/LibraryEntry.h"
 #include "model/Face.h"
+#include "model/FaceType.h"
 #include "model/ModelBuildSuspension.h"
 #include "model/ModelRecord.h"
 #include "model/Poly.h"
@@ -22,7 +23,6 @@
 #include "model/SymGroup.h"
 #include "model/Vert.h"
 #include "polytope4d/Polytope4D.h"
-#include "stellation/FaceType.h"
 #include "stellation/Stellation.h"
 #include "support/RecordingShell.h"
 
