@@ -10,6 +10,7 @@
 
 #include "document/AppShell.h"
 #include "document/ModelFileNames.h"
+#include "document/ModelRecord.h"
 #include "document/PolyDoc.h"
 #include "document/ProgramIdentity.h"
 #include "document/RecentFileList.h"
@@ -26,7 +27,6 @@
 #include "kernel/UiThread.h"
 #include "library/LibraryLookup.h"
 #include "model/CreatePoly.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "platform/CommandRouting.h"

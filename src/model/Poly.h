@@ -236,6 +236,8 @@ public:
     // Nothing selected any more: no element, no axis of the group in force, no edge of the face
     // side's mesh, no 4D cell.
     void ClearSelection();
+    // Selects axis i of the group in force (none for -1) in place of whatever was selected.
+    void SelectAxis(int i);
     // Shows the dual in place of the model, or the model again.
     void SetShowDual(bool showDual);
     Edge* GetSelectedEdge() const { return mSelectedEdge; }
@@ -774,13 +776,11 @@ private:
     void SetText(std::string& member, const char* text);
 };
 
-// Makes the current model show the polytope: inside an undo item of the kind (none for a negative
-// kind) and the transition of its preset when it has one; names that are not blank are set.
-void SetModelFromPolytope4D(int undoKind, std::unique_ptr<Polytope4D> polytope, int keepFlags, const char* baseName,
-                            const char* dualName);
-
-// Clears the selection of the current model everywhere (nothing without one).
-void ClearSelection();
+// Makes the current model (or the new record a transition prepares) show the polytope: inside an
+// undo item of the kind (none for a negative kind) and the transition of its preset when it has
+// one; names that are not blank are set.
+void SetModelFromPolytope4D(Poly* current, int undoKind, std::unique_ptr<Polytope4D> polytope, int keepFlags,
+                            const char* baseName, const char* dualName);
 
 // The library entry whose names the last model took.
 const LibraryEntry* GetLastLibraryEntry();

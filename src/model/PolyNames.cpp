@@ -7,7 +7,6 @@
 #include "kernel/UnitSettings.h"
 #include "library/LibraryEntry.h"
 #include "model/ColorSchemes.h"
-#include "model/ModelRecord.h"
 #include "model/PolyTemplate.h"
 #include "polytope4d/Polytope4D.h"
 
@@ -160,7 +159,7 @@ void Poly::SetPolytope4D(std::unique_ptr<Polytope4D> polytope, int keepFlags)
         p->mScale = 1.0;
     }
 
-    const bool isCurrent = IsCurrentModelPoly(this);
+    const bool isCurrent = GetShell().IsCurrentModel(this);
     const bool is4D = mPolytope != nullptr;
     Shell& shell = GetShell();
     if (isCurrent && was4D != is4D)
@@ -181,16 +180,17 @@ void Poly::SetPolytope4D(std::unique_ptr<Polytope4D> polytope, int keepFlags)
     gSettingPolytope = false;
 }
 
-void SetModelFromPolytope4D(int undoKind, std::unique_ptr<Polytope4D> polytope, int keepFlags, const char* baseName,
-                            const char* dualName)
+void SetModelFromPolytope4D(Poly* current, int undoKind, std::unique_ptr<Polytope4D> polytope, int keepFlags,
+                            const char* baseName, const char* dualName)
 {
     Shell& shell = GetShell();
     const int preset = UndoKindTransitionPreset(undoKind);
     if (undoKind >= 0)
         shell.AddUndo(undoKind, false);
-    void* keptRecord = preset >= 0 ? shell.PrepareTransitionOfType(preset) : nullptr;
-    // Preparing a transition makes a new current record: ask for the current model only now.
-    if (Poly* poly = GetCurrentPoly())
+    // Preparing a transition makes a new current record, whose model takes the polytope instead.
+    Poly* poly = current;
+    void* keptRecord = preset >= 0 ? shell.PrepareTransitionOfType(preset, poly) : nullptr;
+    if (poly)
     {
         poly->SetPolytope4D(std::move(polytope), keepFlags);
         if (!IsBlank(baseName))

@@ -4,7 +4,6 @@
 #include "kernel/Messages.h"
 #include "kernel/Progress.h"
 #include "model/FaceVert.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SymGroup.h"
 #include "stellation/FaceType.h"
@@ -134,9 +133,9 @@ bool Faceting::CreateFaceting(Poly* poly, FaceType* vertexTypes)
     return true;
 }
 
-bool Faceting::CreateForCurrentModel()
+bool Faceting::CreateForModel()
 {
-    Poly* poly = mPoly ? mPoly : GetCurrentPoly();
+    Poly* poly = mPoly;
     if (!poly)
         return false;
     // The vertices of this side's model are the faces of the other side.
@@ -145,8 +144,7 @@ bool Faceting::CreateForCurrentModel()
     return CreateFaceting(poly, other->mFirstFaceType);
 }
 
-Faceting* GetCurrentFaceting()
+Faceting* GetCurrentFaceting(Poly* poly)
 {
-    Poly* poly = GetCurrentPoly();
     return poly ? &poly->GetShownStellation()->mFaceting : nullptr;
 }

@@ -5,6 +5,7 @@
 
 #include "document/AppShell.h"
 #include "document/InfoItemKeys.h"
+#include "document/ModelRecord.h"
 #include "document/PolyApp.h"
 #include "kernel/Messages.h"
 #include "kernel/Shell.h"
@@ -13,7 +14,6 @@
 #include "model/CompoundPart.h"
 #include "model/Edge.h"
 #include "model/FaceVert.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "platform/CommandIds.h"
 #include "platform/CommandTable.h"

@@ -11,7 +11,6 @@
 #include "kernel/ViewTypes.h"
 #include "platform/CommandIds.h"
 #include "model/ElementDisplayOptions.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "operations/Augmenter.h"
 #include "operations/Measurement.h"
@@ -205,7 +204,7 @@ bool CPolyView::OnTitleButton(int /*index*/, int kind, int flags)
     case kTitleCentre:
         if (::GetMouseMode() != kMouseModeMeasure)
             return false;
-        UpdateMeasurement(Vec4D{}, kMeasureReport);
+        UpdateMeasurement(GetCurrentPoly(), Vec4D{}, kMeasureReport);
         return false;
     default:
         // The other buttons act through commands that come with their menus.
@@ -387,6 +386,11 @@ bool CPolyView::GetShownSide(bool& dual) const
     }
     dual = false;
     return false;
+}
+
+Poly* CPolyView::DrawnModel() const
+{
+    return GetCurrentPoly();
 }
 
 bool CPolyView::ShowsDual() const

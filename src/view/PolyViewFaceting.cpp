@@ -15,7 +15,6 @@
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceVert.h"
 #include "model/FacetedPolyhedron.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "render/NewView.h"
@@ -53,7 +52,7 @@ Faceting* ActivePaneFaceting()
         Stellation* stellation = view->GetStellation();
         return stellation ? &stellation->mFaceting : nullptr;
     }
-    return GetCurrentFaceting();
+    return GetCurrentFaceting(GetCurrentPoly());
 }
 
 void CPolyView::StepFaceting(Faceting* faceting, FacetingStep step)

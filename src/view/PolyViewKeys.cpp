@@ -3,6 +3,7 @@
 
 #include "view/PolyView.h"
 
+#include "document/ModelRecord.h"
 #include "document/PolyDoc.h"
 #include "kernel/Polygon3D.h"
 #include "kernel/RingVert.h"
@@ -13,7 +14,6 @@
 #include "mesh/Model3D.h"
 #include "mesh/Net.h"
 #include "model/DrawnPolygon.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "render/NewView.h"
 #include "stellation/Stellation.h"

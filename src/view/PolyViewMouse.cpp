@@ -11,7 +11,6 @@
 #include "kernel/ViewTypes.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceVert.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "operations/Augmenter.h"
 #include "operations/Measurement.h"
@@ -281,7 +280,7 @@ void CPolyView::CancelFacetInProgress()
     if (poly->mCurrentDrawnPolygon)
         poly->mCurrentDrawnPolygon->Clear();
     ReleaseRingVertPool();
-    GetCurrentFacetingCleared();
+    GetCurrentFacetingCleared(poly);
     poly->mCurrentFacet = -1;
     NewView::InvalidateAll(false, true);
 }

@@ -1,3 +1,4 @@
+#include "document/ModelRecord.h"
 #include "document/PolyDoc.h"
 #include "kernel/BigUInt.h"
 #include "kernel/FaceImage.h"
@@ -21,7 +22,6 @@
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceVert.h"
 #include "model/FacetedPolyhedron.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SectionPolygon.h"
 #include "model/SimplePoly.h"

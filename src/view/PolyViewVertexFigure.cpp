@@ -1,6 +1,7 @@
 // The Vertex Figure pane of a 3D model: the figure of the selected vertex in its own plane, with
 // the dual face and the circle of reciprocation, labels and the caption.
 
+#include "document/ModelRecord.h"
 #include "kernel/FitPointSink.h"
 #include "kernel/Palette.h"
 #include "kernel/RenderSettings.h"
@@ -9,7 +10,6 @@
 #include "model/ElemList.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceVert.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "stellation/FaceType.h"
 #include "stellation/Stellation.h"

@@ -6,6 +6,7 @@
 
 #include "document/AppShell.h"
 #include "document/DocumentSettings.h"
+#include "document/ModelRecord.h"
 #include "kernel/NetTabSettings.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/UnitSettings.h"
@@ -16,7 +17,6 @@
 #include "mesh/Model3D.h"
 #include "mesh/Net.h"
 #include "mesh/NetTab.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "platform/CommandIds.h"
 #include "stellation/Stellation.h"
