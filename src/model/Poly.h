@@ -8,7 +8,7 @@
 #include "kernel/Vec3D.h"
 #include "model/Edge.h"
 #include "model/ElemList.h"
-#include "operations/Augmenter.h"
+#include "model/PolyAugmentation.h"
 #include "stellation/Stellation.h"
 
 #include <cstdint>
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class Augmenter;
 class Cell4D;
 struct ColorRGB;
 class CompoundPart;
@@ -748,7 +749,7 @@ public:
     Vec3D mSectionU;
     double mSectionOffset = 0.0;
     bool mSectionDual = false;
-    Augmenter mAugmenter;
+    std::unique_ptr<PolyAugmentation> mAugmentation;  // made on first use (operations' GetAugmenter)
     Polygon3D* mFirstDrawnPolygon = nullptr;  // owned list
     Polygon3D* mCurrentDrawnPolygon = nullptr;  // the last, being entered
     bool mFacetingDirty = false;

@@ -565,7 +565,7 @@ void RunAugmentCommand(wxWindow* parent)
         if (dialog.ShowModal() != wxID_OK)
             return;
     }
-    Augmenter& augmenter = poly->mAugmenter;
+    Augmenter& augmenter = GetAugmenter(*poly);
     augmenter.Clear();
     AugmentDialog::FillParameters(augmenter);
     if (!poly->BeginAugmentation(augmenter.mFlags, augmenter))

@@ -41,7 +41,7 @@ bool InPreview(const CPolyView* view)
 
 Augmenter& PreviewAugmenter()
 {
-    return GetCurrentPoly()->mAugmenter;
+    return GetAugmenter(*GetCurrentPoly());
 }
 
 bool InFacetingMode()

@@ -341,7 +341,7 @@ bool CMainFrame::CloseApplication()
     CloseViewModule();
     ClearUndoList();
     if (Poly* poly = GetCurrentPoly())
-        poly->mAugmenter.Clear();
+        GetAugmenter(*poly).Clear();
     ReleaseRingListPool();
     ReleaseRingVertPool();
     ReleaseTranslucentQueue();

@@ -143,7 +143,7 @@ void CPolyView::DefineTitleButtons()
     state.viewType = mViewType;
     state.mouseMode = ::GetMouseMode();
     state.model4D = IsModel4D(poly);
-    state.augmentationPreview = poly && poly->mAugmenter.mPreviewView == static_cast<const NewView*>(this);
+    state.augmentationPreview = poly && GetAugmenter(*poly).mPreviewView == static_cast<const NewView*>(this);
     state.netsShownInFoldingView = GetNetsShownInFoldingView();
     const std::vector<TitleButtonChoice> buttons = ChooseTitleButtons(state);
     SetButtonCount(int(buttons.size()));
@@ -159,7 +159,7 @@ bool CPolyView::OnTitleButton(int /*index*/, int kind, int flags)
         return StepElement(kind == kTitleNextElement);
     if (IsAugmentPreview())
     {
-        Augmenter& augmenter = GetCurrentPoly()->mAugmenter;
+        Augmenter& augmenter = GetAugmenter(*GetCurrentPoly());
         switch (kind)
         {
         case kTitleNextMatchingFace:
@@ -241,8 +241,8 @@ void CPolyView::SetViewType(int code, bool keep)
             NewView::SetMessage(this, "%s", kFoldGestureMessage);
             mAimFoldingNet = true;
         }
-        if (poly && poly->mAugmenter.mPreviewView == static_cast<NewView*>(this))
-            poly->mAugmenter.Clear();
+        if (poly && GetAugmenter(*poly).mPreviewView == static_cast<NewView*>(this))
+            GetAugmenter(*poly).Clear();
     }
 
     const bool depth = (model4D && ViewTypeHasAll(code, kViewFamily4D)) || ViewTypeHasAll(code, kViewFamily3D);

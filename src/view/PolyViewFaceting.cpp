@@ -205,7 +205,7 @@ bool CPolyView::OnFacetingTitleButton(int kind, bool& changed)
     Poly* poly = GetCurrentPoly();
     changed = false;
     // The augmentation preview's own buttons share these kinds.
-    if (poly && poly->mAugmenter.mPreviewView == static_cast<const NewView*>(this))
+    if (poly && GetAugmenter(*poly).mPreviewView == static_cast<const NewView*>(this))
         return false;
     const bool facetingMode = ::GetMouseMode() == kMouseModeFaceting;
     switch (kind)

@@ -108,7 +108,7 @@ void CPolyView::CancelPreviewOfSlot(int slot)
     Poly* poly = GetCurrentPoly();
     if (!poly)
         return;
-    Augmenter& augmenter = poly->mAugmenter;
+    Augmenter& augmenter = GetAugmenter(*poly);
     if (augmenter.mPreviewView == static_cast<NewView*>(this) && (augmenter.mFlags & Augmenter::kAddMemoryModel) &&
         augmenter.mMemorySlot == slot)
         augmenter.Clear();

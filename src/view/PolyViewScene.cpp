@@ -460,7 +460,7 @@ void CPolyView::DrawSceneTexts()
     else if (IsAugmentPreview())
     {
         BigUInt count, index;
-        const Augmenter& augmenter = GetCurrentPoly()->mAugmenter;
+        const Augmenter& augmenter = GetAugmenter(*GetCurrentPoly());
         augmenter.CountCombinations(count);
         augmenter.GetCombinationIndex(index);
         index.AddWord(1);
@@ -483,14 +483,14 @@ void CPolyView::DrawSceneTexts()
 bool CPolyView::IsAugmentPreview() const
 {
     const Poly* poly = GetCurrentPoly();
-    return poly && poly->mAugmenter.mAddedModel && poly->mAugmenter.mPreviewView == static_cast<const NewView*>(this);
+    return poly && GetAugmenter(*poly).mAddedModel && GetAugmenter(*poly).mPreviewView == static_cast<const NewView*>(this);
 }
 
 void CPolyView::DrawAugmentPreview(Poly& poly, bool overlay)
 {
     if (!IsAugmentPreview())
         return;
-    Augmenter& augmenter = poly.mAugmenter;
+    Augmenter& augmenter = GetAugmenter(poly);
     if (!overlay)
     {
         if (augmenter.mFlags & Augmenter::kPreviewSolid)

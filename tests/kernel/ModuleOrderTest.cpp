@@ -40,8 +40,6 @@ const BackInclude kKnownBackIncludes[] = {
     {"model", "mesh/Face3DType.h", 2},
     {"model", "mesh/Model3D.h", 3},
     {"model", "mesh/Vert3D.h", 2},
-    // A Poly embeds its augmenter.
-    {"model", "operations/Augmenter.h", 2},
     // A Poly owns its 4D polytope.
     {"model", "polytope4d/Element4D.h", 1},
     {"model", "polytope4d/Polytope4D.h", 17},

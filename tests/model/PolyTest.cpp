@@ -11,6 +11,7 @@
 #include "model/SectionPolygon.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
+#include "operations/Augmenter.h"
 #include "polytope4d/Polytope4D.h"
 #include "stellation/FaceType.h"
 #include "support/PolyBuilder.h"
@@ -123,8 +124,8 @@ void FillEverything(Poly& poly)
     poly.mFacetedGroup = SymGroup::Create(SymGroup::kTetrahedral);
     poly.mMorphPolytope = std::make_unique<Polytope4D>();
     poly.mMorphRatio = 0.25;
-    poly.mAugmenter.mAddedModel = std::make_unique<SimplePoly>(3, 1);
-    poly.mAugmenter.mFlags = 0x4000;
+    GetAugmenter(poly).mAddedModel = std::make_unique<SimplePoly>(3, 1);
+    GetAugmenter(poly).mFlags = 0x4000;
     poly.mFlags = Poly::kConvex | Poly::kKitYes;
     poly.mShowDual = true;
     poly.mSelectedEdge = poly.GetEdge(1);
@@ -167,8 +168,8 @@ void ExpectInitial(const Poly& poly)
     EXPECT_EQ(poly.mMidRadius, 1.0);
     EXPECT_EQ(poly.mRadius, -1.0);
     EXPECT_EQ(poly.mSectionPolygons, nullptr);
-    EXPECT_EQ(poly.mAugmenter.mAddedModel, nullptr);
-    EXPECT_EQ(poly.mAugmenter.mFlags, 0u);
+    EXPECT_EQ(GetAugmenter(poly).mAddedModel, nullptr);
+    EXPECT_EQ(GetAugmenter(poly).mFlags, 0u);
     // One empty drawn polygon, being entered.
     ASSERT_NE(poly.mFirstDrawnPolygon, nullptr);
     EXPECT_EQ(poly.mFirstDrawnPolygon, poly.mCurrentDrawnPolygon);

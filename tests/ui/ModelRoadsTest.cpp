@@ -159,7 +159,7 @@ protected:
     {
         if (!IsSkipped())
         {
-            Current().mAugmenter.Clear();
+            GetAugmenter(Current()).Clear();
             mDocument->ClearTour();
         }
         ClearMemorySlots();
