@@ -32,8 +32,8 @@ struct BackInclude
 };
 const BackInclude kKnownBackIncludes[] = {
     // The model asks the catalogue for names and templates.
-    {"model", "library/LibraryEntry.h", 4},
-    {"model", "library/LibraryLookup.h", 2},
+    {"model", "library/LibraryEntry.h", 3},
+    {"model", "library/LibraryLookup.h", 1},
     // The model owns its cached meshes and builds them.
     {"model", "mesh/Edge3D.h", 2},
     {"model", "mesh/Face3D.h", 3},
