@@ -25,6 +25,7 @@
 #include "kernel/SpecialFolders.h"
 #include "kernel/TransitionSettings.h"
 #include "kernel/UiThread.h"
+#include "library/CatalogueAnswers.h"
 #include "library/LibraryLookup.h"
 #include "model/CreatePoly.h"
 #include "model/Poly.h"
@@ -107,6 +108,7 @@ bool CPolyApp::OnInit()
     SetShell(mShell.get());
     InstallGLContextHooks();
     InstallImagePreview();
+    InstallCatalogueLookups();
     SetUnitModelLink(&GetCurrentModelUnitLink());
 
     gBrowseOrva = BrowseFolder(kSpecialFolderDocuments, "Orvane", nullptr, true);

@@ -31,9 +31,6 @@ struct BackInclude
     int lines;
 };
 const BackInclude kKnownBackIncludes[] = {
-    // The model asks the catalogue for names and templates.
-    {"model", "library/LibraryEntry.h", 3},
-    {"model", "library/LibraryLookup.h", 1},
     // The model owns its cached meshes and builds them.
     {"model", "mesh/Edge3D.h", 2},
     {"model", "mesh/Face3D.h", 3},
