@@ -155,7 +155,7 @@ int CurrentModelCalls(const std::string& text)
 }
 
 // Every source file of the core modules, by its path under src/, with its text.
-std::map<std::string, std::string> ReadCoreSources()
+std::map<std::string, std::string> ReadCoreSourceFiles()
 {
     const std::filesystem::path src = std::filesystem::path(ORVANE_SOURCE_DIR) / "src";
     std::map<std::string, std::string> files;
@@ -173,6 +173,13 @@ std::map<std::string, std::string> ReadCoreSources()
                 std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         }
     }
+    return files;
+}
+
+// The core's sources, read once for the tests that look at them.
+const std::map<std::string, std::string>& ReadCoreSources()
+{
+    static const std::map<std::string, std::string> files = ReadCoreSourceFiles();
     return files;
 }
 
@@ -209,7 +216,7 @@ TEST(ModuleOrderTest, NoIncludePointsUpBeyondTheKnownBackIncludes)
 // model is current.
 TEST(ModuleOrderTest, NoCoreFileFetchesTheCurrentModel)
 {
-    const std::map<std::string, std::string> files = ReadCoreSources();
+    const std::map<std::string, std::string>& files = ReadCoreSources();
     ASSERT_GT(files.size(), 500u) << "the source was not found";
     for (const auto& [path, text] : files)
         EXPECT_EQ(CurrentModelCalls(text), 0) << path << " calls GetCurrentPoly";
@@ -238,7 +245,7 @@ TEST(ModuleOrderTest, APlantedCurrentModelCallIsCaught)
         EXPECT_EQ(CurrentModelCalls(c.text), c.calls);
     }
     // A real core file with one call planted at its end.
-    const std::map<std::string, std::string> files = ReadCoreSources();
+    const std::map<std::string, std::string>& files = ReadCoreSources();
     const auto poly = files.find("model/Poly.cpp");
     ASSERT_NE(poly, files.end());
     EXPECT_EQ(CurrentModelCalls(poly->second), 0);
