@@ -68,7 +68,7 @@ static void BM_CreateAugmentedPoly(benchmark::State& state)
         if (f->mNumSides == 3)
             triangle = f;
     poly.GetFaceStellation()->SetSelectedFace(triangle);
-    Augmenter& augmenter = poly.mAugmenter;
+    Augmenter& augmenter = GetAugmenter(poly);
     const uint32_t flags = Augmenter::kAddPyramid | Augmenter::kHeightFaceRadius | Augmenter::kAllOfType;
     if (!poly.BeginAugmentation(flags, augmenter))
     {

@@ -4,9 +4,9 @@
 #include "ViewBenchModels.h"
 
 #include "document/InfoItemKeys.h"
+#include "document/ModelRecord.h"
 #include "kernel/ScriptedServices.h"
 #include "model/CreatePoly.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
 #include "model/SimplePoly.h"

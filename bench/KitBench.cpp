@@ -149,7 +149,7 @@ void BM_KitFrames(benchmark::State& state, const char* configuration, bool plain
         state.SkipWithError("model not built");
         return;
     }
-    SetKitStyle(true);
+    SetKitStyle(true, GetCurrentPoly());
     scene->pane->OnDraw();
     TriangleArrays fed;
     const bool caught = CatchFrame(scene->pane, fed);
@@ -172,7 +172,7 @@ void BM_KitFrames(benchmark::State& state, const char* configuration, bool plain
     else
         for (auto _ : state)
             view->OnDraw();
-    SetKitStyle(false);
+    SetKitStyle(false, GetCurrentPoly());
     if (frame)
     {
         frame->Destroy();

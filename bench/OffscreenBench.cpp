@@ -4,7 +4,6 @@
 
 #include "document/PolyDoc.h"
 #include "kernel/ScriptedServices.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "render/AviWriter.h"
 #include "render/CDib.h"
@@ -12,6 +11,7 @@
 #include "render/OffscreenBitmap.h"
 #include "view/PolyView.h"
 #include "ViewBenchModels.h"
+#include "document/ModelRecord.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/frame.h>

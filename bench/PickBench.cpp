@@ -3,9 +3,9 @@
 // selection mode, a software path in Mesa. Needs a display (run under Xvfb).
 
 #include "ViewBenchModels.h"
+#include "document/ModelRecord.h"
 #include "document/PolyDoc.h"
 #include "kernel/ScriptedServices.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
 #include "render/NewView.h"

@@ -1,4 +1,5 @@
 #include "kernel/ScriptedServices.h"
+#include "library/GeodesicSphere.h"
 #include "model/CreatePoly.h"
 #include "model/Face.h"
 #include "model/Poly.h"
@@ -17,14 +18,14 @@ static void BM_PutModelsOnEveryFace(benchmark::State& state)
 {
     ScopedScriptedServices scripted;
     const int frequency = int(state.range(0));
-    std::unique_ptr<SimplePoly> sphere = SimplePoly::CreateSphere(frequency);
+    std::unique_ptr<SimplePoly> sphere = CreateGeodesicSphere(frequency);
     Poly base;
     if (!sphere || !CreatePoly(sphere.get(), &base, false, true))
     {
         state.SkipWithError("sphere not made");
         return;
     }
-    std::unique_ptr<SimplePoly> icosahedron = SimplePoly::CreateSphere(1);
+    std::unique_ptr<SimplePoly> icosahedron = CreateGeodesicSphere(1);
     PutModelsOptions options;
     options.applyTo = PutModelsOptions::kApplyAll;
     const int faces = base.mFaces.mCount;

@@ -3,10 +3,10 @@
 // Xvfb).
 
 #include "ViewBenchModels.h"
+#include "document/ModelRecord.h"
 #include "document/PolyDoc.h"
 #include "kernel/ScriptedServices.h"
 #include "model/ElementDisplayOptions.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/PolyElement.h"
 #include "render/FontCache.h"

@@ -3,9 +3,9 @@
 // Xvfb).
 
 #include "ViewBenchModels.h"
+#include "document/ModelRecord.h"
 #include "document/PolyDoc.h"
 #include "model/FaceVert.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "render/FreeImageInclude.h"
 #include "render/PrepareTexture.h"

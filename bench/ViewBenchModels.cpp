@@ -1,10 +1,10 @@
 #include "ViewBenchModels.h"
 
+#include "document/ModelRecord.h"
 #include "document/PolyDoc.h"
 #include "kernel/RecordingSceneDrawer.h"
 #include "kernel/ScriptedServices.h"
 #include "library/LibraryEntry.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
 #include "view/PolyView.h"

@@ -9,7 +9,6 @@
 #include "library/LibraryEntry.h"
 #include "model/CreatePoly.h"
 #include "model/KitFace.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
 #include "model/SimplePoly.h"
@@ -24,6 +23,7 @@
 #include "support/PolyBuilder.h"
 #include "view/PolyView.h"
 #include "ViewBenchModels.h"
+#include "document/ModelRecord.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/app.h>

@@ -1,5 +1,6 @@
 #include "document/AppShell.h"
 
+#include "document/ModelRecord.h"
 #include "document/ModelViewState.h"
 #include "document/PolyApp.h"
 #include "document/PolyDoc.h"
@@ -9,7 +10,6 @@
 #include "kernel/ViewTypes.h"
 #include "mesh/Model3D.h"
 #include "model/FaceType.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
@@ -216,6 +216,11 @@ bool AppShell::ViewModelNames(void* view, std::string& name, std::string& dualNa
     return gViewHooks.viewModelNames && gViewHooks.viewModelNames(view, name, dualName);
 }
 
+bool AppShell::IsCurrentModel(const Poly* poly)
+{
+    return IsCurrentModelPoly(poly);
+}
+
 bool AppShell::SetViewType(void* view, int type, int flags)
 {
     auto* state = dynamic_cast<ModelViewState*>(ViewOrActive(view));
@@ -301,13 +306,14 @@ void AppShell::EndUndoGroup()
     ::EndUndoGroup();
 }
 
-void* AppShell::PrepareTransitionOfType(int preset)
+void* AppShell::PrepareTransitionOfType(int preset, Poly*& target)
 {
     CPolyDoc* doc = GetPolyDoc();
     if (!doc)
         return nullptr;
     ModelRecord* old = nullptr;
-    doc->PrepareTransitionOfType(preset, old);
+    if (Poly* incoming = doc->PrepareTransitionOfType(preset, old))
+        target = incoming;
     // Null when the model is replaced in place.
     return old != doc->GetCurrentRecord() ? old : nullptr;
 }

@@ -69,6 +69,7 @@ public:
     int ViewTypeCode(void* view) override;
     void ModelDimensionChanged(bool entering4D) override;
     bool ViewModelNames(void* view, std::string& name, std::string& dualName) override;
+    bool IsCurrentModel(const Poly* poly) override;
     void UpdatePivotOfLastActiveView() override;
     // A model pane takes the type and sets its title; false for a view that is no model pane or a
     // code that is no view type. Flags other than 0 keep the pane's camera.
@@ -106,7 +107,7 @@ public:
     void BeginUndoGroup(int kind) override;
     void EndUndoGroup() override;
     void RecordStelCellChange(StellationCell* cell, bool nowIncluded) override;
-    void* PrepareTransitionOfType(int preset) override;
+    void* PrepareTransitionOfType(int preset, Poly*& target) override;
     void StartTransitionOfType(int preset, double startSeconds, void* keptRecord, bool restoreThrows,
                                bool windBack) override;
     void AbandonTransition(void* keptRecord) override;

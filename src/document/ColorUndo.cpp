@@ -1,11 +1,11 @@
 #include "document/ColorUndo.h"
 
+#include "document/ModelRecord.h"
 #include "kernel/Shell.h"
 #include "kernel/UndoKinds.h"
 #include "model/ColorSchemes.h"
 #include "model/Edge.h"
 #include "model/FaceVert.h"
-#include "model/ModelRecord.h"
 #include "polytope4d/Polytope4D.h"
 
 #include <utility>

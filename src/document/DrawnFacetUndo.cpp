@@ -1,10 +1,10 @@
 #include "document/DrawnFacetUndo.h"
 
+#include "document/ModelRecord.h"
 #include "kernel/Polygon3D.h"
 #include "kernel/RingVert.h"
 #include "kernel/Shell.h"
 #include "kernel/UndoKinds.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 
 bool HasDrawnFacets(const Poly& poly)

@@ -1,10 +1,10 @@
 #include "document/ImageSettingsUndo.h"
 
+#include "document/ModelRecord.h"
 #include "document/PolyApp.h"
 #include "kernel/FaceImage.h"
 #include "model/FaceImagePlacement.h"
 #include "model/FaceVert.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "render/TextureImage.h"
 

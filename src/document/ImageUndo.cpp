@@ -1,9 +1,9 @@
 #include "document/ImageUndo.h"
 
+#include "document/ModelRecord.h"
 #include "document/PolyApp.h"
 #include "kernel/FaceImage.h"
 #include "model/FaceVert.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 
 #include <algorithm>

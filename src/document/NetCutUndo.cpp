@@ -1,9 +1,9 @@
 #include "document/NetCutUndo.h"
 
+#include "document/ModelRecord.h"
 #include "kernel/Shell.h"
 #include "kernel/ViewTypes.h"
 #include "mesh/Model3D.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "stellation/Stellation.h"
 

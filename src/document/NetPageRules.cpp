@@ -1,9 +1,9 @@
 #include "document/NetPageRules.h"
 
+#include "document/ModelRecord.h"
 #include "kernel/UnitSettings.h"
 #include "mesh/Model3D.h"
 #include "model/ElemList.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "stellation/Stellation.h"
 

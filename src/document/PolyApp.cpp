@@ -10,6 +10,7 @@
 
 #include "document/AppShell.h"
 #include "document/ModelFileNames.h"
+#include "document/ModelRecord.h"
 #include "document/PolyDoc.h"
 #include "document/ProgramIdentity.h"
 #include "document/RecentFileList.h"
@@ -24,9 +25,9 @@
 #include "kernel/SpecialFolders.h"
 #include "kernel/TransitionSettings.h"
 #include "kernel/UiThread.h"
+#include "library/CatalogueAnswers.h"
 #include "library/LibraryLookup.h"
 #include "model/CreatePoly.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "platform/CommandRouting.h"
@@ -107,6 +108,7 @@ bool CPolyApp::OnInit()
     SetShell(mShell.get());
     InstallGLContextHooks();
     InstallImagePreview();
+    InstallCatalogueLookups();
     SetUnitModelLink(&GetCurrentModelUnitLink());
 
     gBrowseOrva = BrowseFolder(kSpecialFolderDocuments, "Orvane", nullptr, true);

@@ -273,7 +273,7 @@ void CPolyApp::LoadSettings()
             f.folder->SetToCurrentDir();
     }
     // The kit style takes the display values just read as the user's own.
-    SetKitStyle(kitStyle);
+    SetKitStyle(kitStyle, GetCurrentPoly());
 }
 
 void CPolyApp::SaveSettings()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/ModelRecord.h"
+#include "document/ModelRecord.h"
 
 #include <wx/event.h>
 #include <wx/timer.h>

@@ -1,6 +1,7 @@
 // The Color menu commands of the document: element colours, the face colour scheme with its
 // modifiers and arrangements, the stellation diagram's scheme and the background colour.
 
+#include "document/ModelRecord.h"
 #include "document/PolyDoc.h"
 #include "document/PolyDocColors4D.h"
 #include "kernel/Messages.h"
@@ -10,7 +11,6 @@
 #include "model/ColorSchemes.h"
 #include "model/Edge.h"
 #include "model/FaceVert.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/PredefinedColorIndex.h"
 #include "model/StellationOptions.h"

@@ -1,6 +1,7 @@
 // The Display and Selection menu commands of the document that show and hide parts of the model
 // and step the selected face type.
 
+#include "document/ModelRecord.h"
 #include "document/PolyDoc.h"
 #include "document/ShowHide.h"
 #include "document/UndoList.h"
@@ -12,7 +13,6 @@
 #include "kernel/UndoKinds.h"
 #include "model/CreatePoly.h"
 #include "model/FaceVert.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/PolyElement.h"
 #include "model/PolyTemplate.h"
@@ -105,7 +105,7 @@ bool CPolyDoc::GoToVariation()
     if (!copy)
         return false;
     copy->MirrorImage(poly->GetSymGroup());
-    return SetModelFromSimplePoly(copy.get(), kUndoGoToVariation, true, true);
+    return SetModelFromSimplePoly(copy.get(), GetCurrentPoly(), kUndoGoToVariation, true, true);
 }
 
 void CPolyDoc::ShowHide(int group)

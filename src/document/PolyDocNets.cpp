@@ -3,6 +3,7 @@
 
 #include "document/PolyDoc.h"
 
+#include "document/ModelRecord.h"
 #include "kernel/NetTabSettings.h"
 #include "kernel/Prompt.h"
 #include "kernel/Shell.h"
@@ -13,7 +14,6 @@
 #include "mesh/Net.h"
 #include "mesh/NetTab.h"
 #include "model/ElementDisplayOptions.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "polytope4d/Polytope4D.h"
 #include "platform/CommandIds.h"

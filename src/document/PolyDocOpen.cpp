@@ -311,7 +311,7 @@ void CPolyDoc::StepModel(int step)
             SetFirstViewMessage("There are no more Waterman polyhedra in this direction");
             return;
         }
-        CreateWatermanPoly(centre, root + (step > 0 ? 1 : -1), is4D);
+        CreateWatermanPoly(GetCurrentPoly(), centre, root + (step > 0 ? 1 : -1), is4D);
         return;
     }
 

@@ -1,10 +1,10 @@
 #include "document/ReflexibilityUndo.h"
 
+#include "document/ModelRecord.h"
 #include "document/StellationUndo.h"
 #include "kernel/Messages.h"
 #include "kernel/Shell.h"
 #include "kernel/UndoKinds.h"
-#include "model/ModelRecord.h"
 #include "model/StellationOptions.h"
 
 ReflexibilityUndo::ReflexibilityUndo() : UndoItem(kUndoReflexibilityChange), mMaintain(IsReflexibilityMaintained())

@@ -1,9 +1,9 @@
 #include "document/StellationUndo.h"
 
+#include "document/ModelRecord.h"
 #include "document/UndoList.h"
 #include "kernel/Messages.h"
 #include "kernel/UndoKinds.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/StellationOptions.h"
 #include "stellation/Stellation.h"

@@ -1,9 +1,9 @@
 #include "document/SubSymmetryUndo.h"
 
+#include "document/ModelRecord.h"
 #include "document/ToolbarBoxes.h"
 #include "kernel/Shell.h"
 #include "kernel/UndoKinds.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 
 bool HasSubSymmetry(const Poly& poly)

@@ -1,8 +1,8 @@
 #include "document/TextUndo.h"
 
+#include "document/ModelRecord.h"
 #include "model/Edge.h"
 #include "model/FaceVert.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 
 namespace

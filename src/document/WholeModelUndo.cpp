@@ -2,6 +2,7 @@
 
 #include "document/ColorUndo.h"
 #include "document/ImageUndo.h"
+#include "document/ModelRecord.h"
 #include "document/ModelViewState.h"
 #include "document/PolyDoc.h"
 #include "document/TextListUndo.h"
@@ -10,7 +11,6 @@
 #include "kernel/UndoKinds.h"
 #include "kernel/UnitSettings.h"
 #include "kernel/ViewTypes.h"
-#include "model/ModelRecord.h"
 #include "model/PolyTemplate.h"
 #include "model/SimplePoly.h"
 #include "render/NewView.h"

@@ -5,6 +5,7 @@
 class FaceDiagram;
 class FaceImage;
 class FaceType;
+struct LoopType;
 
 // The kernel cannot look inside the faces of a model or its cross-section polygons, which are the
 // owners of face diagrams of kinds 0 and 2, nor walk the faces of a face type. The model installs
@@ -23,8 +24,8 @@ struct DiagramModelHooks
 {
     DiagramOwnerQueries faces;     // owner kind 0
     DiagramOwnerQueries sections;  // owner kind 2
-    // Gives every cross-section polygon of the current model its colour.
-    void (*colorSections)() = nullptr;
+    // Gives the cross-section polygons that own the loop types their colours.
+    void (*colorSections)(const LoopType* loopTypes, int count) = nullptr;
     // Copies the finished diagram's loop types to every face of the type after its first, with
     // each face's own coincidence ring as the owners (the second slot: the clipped outlines).
     void (*copyToFaceType)(FaceDiagram& diagram, FaceType* faceType, bool secondSlot) = nullptr;

@@ -342,7 +342,7 @@ void CalcAllColors(LoopType* loopTypes, int count, uint32_t options, int kind, O
         return;
     if (kind == kOwnerKindSections)
         if (const auto color = GetDiagramModelHooks().colorSections)
-            color();
+            color(loopTypes, count);
     for (int i = 0; i < count; ++i)
         loopTypes[i].CalcColor(options, kind, callbacks);
 }

@@ -35,6 +35,7 @@ public:
     double pixelsPerUnit2D = 0.0;
     double viewRadius = 1.0;
     bool showsDual = false;
+    Poly* drawnModel = nullptr;
     void* shellView = nullptr;
     const View4D* view4D = nullptr;
     // IsFacingViewer: the eye for a perspective view, else the direction towards the viewer.
@@ -146,6 +147,7 @@ public:
     float PointScale() const override { return pointScale; }
     double GetViewRadius(int) const override { return viewRadius; }
     bool ShowsDual() const override { return showsDual; }
+    Poly* DrawnModel() const override { return drawnModel; }
     void* ShellView() const override { return shellView; }
     const View4D* GetView4D() const override { return view4D; }
     // Recorded with x, y, z of every point.

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class FaceImage;
+class Poly;
 struct FaceTexMapping;
 
 // How the model's drawing code (elements, diagrams, labels) draws into the view that is drawing. The
@@ -194,6 +195,9 @@ public:
     // stellation, dual, morph and 4D cases).
     virtual double GetViewRadius(int /*mode*/) const { return 1.0; }
     virtual bool ShowsDual() const { return false; }
+    // The model the view draws, whose display scale and sphere and rod sizes the drawing takes;
+    // null for a drawer that shows none (the drawing then uses scale 1 and the global sizes).
+    virtual Poly* DrawnModel() const { return nullptr; }
     // The pane's 4D projection; null for a drawer that is no model pane (a 4D model then projects
     // as an unturned perspective pane of the view radius).
     virtual const View4D* GetView4D() const { return nullptr; }

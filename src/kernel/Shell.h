@@ -47,6 +47,8 @@ public:
     // The display names of the model and of its dual that the view shows (null: the active view);
     // false when there is no view, and the model's own names serve.
     virtual bool ViewModelNames(void* /*view*/, std::string& /*name*/, std::string& /*dualName*/) { return false; }
+    // Whether the model is the document's current one: the model the panes show and name.
+    virtual bool IsCurrentModel(const Poly* /*poly*/) { return false; }
 
     // The Model Info tree.
     virtual void InfoNeedsUpdate(int /*mask*/) {}
@@ -94,9 +96,11 @@ public:
 
     // Transitions between models: the document keeps the model records, opaque to the core. Prepare
     // keeps the current record for the animation and makes a new current one, answering the kept
-    // one, or null when no transition is prepared (transitions off or too short); the caller builds
-    // the new model, then starts the transition on success or abandons it on failure.
-    virtual void* PrepareTransitionOfType(int /*preset*/) { return nullptr; }
+    // one, or null when no transition is prepared (transitions off or too short); target comes in
+    // as the current model and leaves as the model to build into (the new record's when one was
+    // made). The caller builds the new model, then starts the transition on success or abandons it
+    // on failure.
+    virtual void* PrepareTransitionOfType(int /*preset*/, Poly*& /*target*/) { return nullptr; }
     virtual void StartTransitionOfType(int /*preset*/, double /*startSeconds*/, void* /*keptRecord*/,
                                        bool /*restoreThrows*/, bool /*windBack*/)
     {

@@ -4,6 +4,7 @@
 #include "kernel/SineTable.h"
 #include "kernel/Tolerance.h"
 #include "kernel/VertexPair.h"
+#include "library/GeodesicSphere.h"
 #include "model/SimplePoly.h"
 
 #include <algorithm>
@@ -175,7 +176,7 @@ bool AddFlatEdgeCylinders(SimplePoly& poly, const VertexPair* edges, double radi
 
 bool AddFlatVertexSpheres(SimplePoly& poly, int numModelVerts, double radius, int frequency)
 {
-    std::unique_ptr<SimplePoly> sphere = SimplePoly::CreateSphere(frequency);
+    std::unique_ptr<SimplePoly> sphere = CreateGeodesicSphere(frequency);
     if (!sphere)
     {
         InternalError("AddFlatVertexSpheres(): no sphere of frequency %d", frequency);

@@ -18,7 +18,6 @@
 #include "model/FaceVert.h"
 #include "model/KitFace.h"
 #include "model/KitRod.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "mesh/NetDrawingParts.h"
 
@@ -231,7 +230,7 @@ void Face3D::DrawKitPanel(int mode, const Face3D* s, const std::function<bool(in
     if (Vec3Dot(area, normal) < 0.0)
         std::reverse(corners.begin(), corners.end());
     // The kit scales its parts by the shown model's display scale; the flat net is drawn unscaled.
-    const Poly* shown = GetCurrentPoly();
+    const Poly* shown = CurrentSceneDrawer().DrawnModel();
     if (mode == kFaceDrawNet && shown && shown->mDisplayScale > 0.0 && shown->mDisplayScale != 1.0)
         for (Vec3D& p : corners)
             Vec3Scale(p, p, 1.0 / shown->mDisplayScale);

@@ -319,7 +319,8 @@ void Model3D::SelectFacelet(Face3D* face)
 {
     if (face)
     {
-        ::ClearSelection();
+        if (mPoly)
+            mPoly->ClearSelection();
         if (mPoly && face->mElement)
             mPoly->SelectElement(face->mElement, face->mElement->IsVert());
         if (face->mNet)
@@ -340,7 +341,8 @@ void Model3D::SelectEdge(Edge3D* edge)
 {
     if (edge)
     {
-        ::ClearSelection();
+        if (mPoly)
+            mPoly->ClearSelection();
         if (edge->mFace && edge->mFace->mNet)
             mCurrentNet = edge->mFace->mNet;
         else if (mNetTypes)

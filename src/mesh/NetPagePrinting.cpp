@@ -19,7 +19,6 @@
 #include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/KitFace.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "stellation/Stellation.h"
 
@@ -353,7 +352,7 @@ void PageItem::DrawGL(bool unshaded, bool kitView) const
                 if (SignedArea(corners) < 0.0)
                     std::reverse(corners.begin(), corners.end());
                 // The kit scales its panels by the shown model's display scale; the page is unscaled.
-                const Poly* shown = GetCurrentPoly();
+                const Poly* shown = CurrentSceneDrawer().DrawnModel();
                 if (shown && shown->mDisplayScale > 0.0 && shown->mDisplayScale != 1.0)
                     for (Vec3D& p : corners)
                         Vec3Scale(p, p, 1.0 / shown->mDisplayScale);

@@ -11,7 +11,6 @@
 #include "kernel/UnitSettings.h"
 #include "model/Face.h"
 #include "model/ModelBuildSuspension.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
@@ -435,7 +434,7 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
     return true;
 }
 
-bool SetModelFromSimplePoly(SimplePoly* simplePoly, int undoKind, bool keepColors, bool keepDualColors)
+bool SetModelFromSimplePoly(SimplePoly* simplePoly, Poly* current, int undoKind, bool keepColors, bool keepDualColors)
 {
     if (!simplePoly)
         return false;
@@ -443,9 +442,10 @@ bool SetModelFromSimplePoly(SimplePoly* simplePoly, int undoKind, bool keepColor
     const int preset = UndoKindTransitionPreset(undoKind);
     if (undoKind >= 0)
         shell.AddUndo(undoKind, false);
-    void* keptRecord = preset >= 0 ? shell.PrepareTransitionOfType(preset) : nullptr;
-    // Preparing a transition makes a new current record: ask for the current model only now.
-    bool ok = CreatePoly(simplePoly, GetCurrentPoly(), keepColors, keepDualColors);
+    // Preparing a transition makes a new current record, whose model is built instead.
+    Poly* target = current;
+    void* keptRecord = preset >= 0 ? shell.PrepareTransitionOfType(preset, target) : nullptr;
+    bool ok = CreatePoly(simplePoly, target, keepColors, keepDualColors);
     // The nets the open panes show are part of the wait: a cancel there takes the model back too.
     if (ok && !shell.PrepareDerivedData())
     {

@@ -13,6 +13,8 @@ class SimplePoly;
 // (IsModelBuildSuspended) is set; its earlier value comes back on every way out.
 bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDualColors);
 
-// CreatePoly into the current model, inside an undo item of the kind (none for a negative kind)
-// and the transition of its preset; a failure abandons both. The document is refreshed either way.
-bool SetModelFromSimplePoly(SimplePoly* simplePoly, int undoKind, bool keepColors, bool keepDualColors);
+// CreatePoly into the current model (or the new record a transition prepares), inside an undo
+// item of the kind (none for a negative kind) and the transition of its preset; a failure abandons
+// both. The document is refreshed either way.
+bool SetModelFromSimplePoly(SimplePoly* simplePoly, Poly* current, int undoKind, bool keepColors,
+                            bool keepDualColors);

@@ -7,7 +7,6 @@
 #include "kernel/Messages.h"
 #include "model/FaceType.h"
 #include "model/FaceVert.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SectionPolygon.h"
 
@@ -59,9 +58,50 @@ bool Never(const void*)
     return false;
 }
 
-void ColorCurrentSections()
+// The mean of the colours of the faces the polygon's edges run on, each weighted by the edge's
+// length.
+void ColorSectionPolygon(SectionPolygon& p)
 {
-    ColorSectionPolygons(GetCurrentPoly());
+    const int n = p.mNumPoints;
+    double sum[3] = {0.0, 0.0, 0.0};
+    double total = 0.0;
+    double plain[3] = {0.0, 0.0, 0.0};
+    int faces = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        const int from = (i + n - 1) % n;
+        const FaceVert* face = p.mFaces ? p.mFaces[from] : nullptr;
+        if (!face)
+            continue;
+        Vec3D d;
+        Vec3Sub(d, p.mPoints[i], p.mPoints[from]);
+        const double length = Vec3Length(d);
+        const ColorRGB& c = face->mColor;
+        sum[0] += length * c.r;
+        sum[1] += length * c.g;
+        sum[2] += length * c.b;
+        total += length;
+        plain[0] += c.r;
+        plain[1] += c.g;
+        plain[2] += c.b;
+        ++faces;
+    }
+    // Without length (a polygon of one point) the faces count alike; without faces, black.
+    if (total > 0.0)
+        p.mColor = ColorRGB{float(sum[0] / total), float(sum[1] / total), float(sum[2] / total)};
+    else if (faces > 0)
+        p.mColor = ColorRGB{float(plain[0] / faces), float(plain[1] / faces), float(plain[2] / faces)};
+    else
+        p.mColor = ColorRGB{};
+}
+
+// The owners of a cross-section diagram are the polygons of the section it shows.
+void ColorOwningSections(const LoopType* loopTypes, int count)
+{
+    for (int i = 0; i < count; ++i)
+        for (int k = 0; k < loopTypes[i].mOwnerCount; ++k)
+            if (const void* owner = loopTypes[i].mOwners[k].mOwner)
+                ColorSectionPolygon(*static_cast<SectionPolygon*>(const_cast<void*>(owner)));
 }
 }  // namespace
 
@@ -74,7 +114,7 @@ void InstallFaceDiagramOwners()
     hooks.sections.getColors = SectionColors;
     hooks.sections.isHidden = Never;
     hooks.sections.isSelected = Never;
-    hooks.colorSections = ColorCurrentSections;
+    hooks.colorSections = ColorOwningSections;
     hooks.copyToFaceType = CopyLoopTypesToFaceType;
     SetDiagramModelHooks(hooks);
 }
@@ -84,39 +124,7 @@ void ColorSectionPolygons(Poly* poly)
     if (!poly)
         return;
     for (SectionPolygon* p = poly->mSectionPolygons; p; p = p->mNext)
-    {
-        const int n = p->mNumPoints;
-        double sum[3] = {0.0, 0.0, 0.0};
-        double total = 0.0;
-        double plain[3] = {0.0, 0.0, 0.0};
-        int faces = 0;
-        for (int i = 0; i < n; ++i)
-        {
-            const int from = (i + n - 1) % n;
-            const FaceVert* face = p->mFaces ? p->mFaces[from] : nullptr;
-            if (!face)
-                continue;
-            Vec3D d;
-            Vec3Sub(d, p->mPoints[i], p->mPoints[from]);
-            const double length = Vec3Length(d);
-            const ColorRGB& c = face->mColor;
-            sum[0] += length * c.r;
-            sum[1] += length * c.g;
-            sum[2] += length * c.b;
-            total += length;
-            plain[0] += c.r;
-            plain[1] += c.g;
-            plain[2] += c.b;
-            ++faces;
-        }
-        // Without length (a polygon of one point) the faces count alike; without faces, black.
-        if (total > 0.0)
-            p->mColor = ColorRGB{float(sum[0] / total), float(sum[1] / total), float(sum[2] / total)};
-        else if (faces > 0)
-            p->mColor = ColorRGB{float(plain[0] / faces), float(plain[1] / faces), float(plain[2] / faces)};
-        else
-            p->mColor = ColorRGB{};
-    }
+        ColorSectionPolygon(*p);
 }
 
 void CopyLoopTypesToFaceType(FaceDiagram& diagram, FaceType* faceType, bool secondSlot)

@@ -5,9 +5,10 @@ class FaceType;
 class Poly;
 
 // What face diagrams ask of the model's elements: faces and vertices of a Poly as owners (their
-// colours, back colours, opacity, image, the hidden flag and the selection), the polygons of the
-// current model's cross-section as owners, and the copies of a face type's loop types for each of
-// its faces. InstallFaceDiagramOwners hands these to the kernel; a Poly installs them when made.
+// colours, back colours, opacity, image, the hidden flag and the selection), the polygons of a
+// cross-section as owners (coloured afresh before their diagram's colours), and the copies of a face
+// type's loop types for each of its faces. InstallFaceDiagramOwners hands these to the kernel; a
+// Poly installs them when made.
 void InstallFaceDiagramOwners();
 
 // Gives every cross-section polygon of the model its colour: the mean of the colours of the faces

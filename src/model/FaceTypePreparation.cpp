@@ -26,10 +26,6 @@ double DistanceFromCentre(const FaceVert* face)
     return Vec3LengthSq(face->mPoint);
 }
 
-bool AlongAxis(const Vec3D& axis, const Vec3D& normal)
-{
-    return Vec3Equal(axis, normal, kSymTol) || Vec3EqualNeg(axis, normal, kSymTol);
-}
 
 // The axis of the class along the normal, -1 when none is.
 int AxisAlong(const SymAxisSet& set, const Vec3D& normal)

@@ -38,10 +38,6 @@ bool MustHalve(int count, int order)
            (count > 6 && order == 4) || (count == 24 && order == 2) || (count == 60 && order == 2);
 }
 
-bool AlongAxis(const Vec3D& axis, const Vec3D& normal)
-{
-    return Vec3Equal(axis, normal, kSymTol) || Vec3EqualNeg(axis, normal, kSymTol);
-}
 }  // namespace
 
 void FaceType::EstimateRotOrder()

@@ -254,5 +254,5 @@ bool CreateFacetedPolyhedron(Poly* poly)
     if (!poly)
         return false;
     std::unique_ptr<SimplePoly> faceted = CreateSimpleFacetedPolyhedron(*poly, 0, nullptr);
-    return faceted && SetModelFromSimplePoly(faceted.get(), kUndoFaceting, false, false);
+    return faceted && SetModelFromSimplePoly(faceted.get(), poly, kUndoFaceting, false, false);
 }

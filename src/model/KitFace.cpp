@@ -8,7 +8,6 @@
 #include "kernel/SceneDrawer.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/KitRod.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 
 #include <algorithm>
@@ -36,7 +35,7 @@ struct KitSizes
 KitSizes SizesFor(int side, double m)
 {
     KitSizes k;
-    if (Poly* poly = GetCurrentPoly())
+    if (Poly* poly = CurrentSceneDrawer().DrawnModel())
     {
         k.rod = poly->GetCylinderRadius(side, m, k.inset);
         k.ball = poly->GetVertexSphereRadius(side, m);

@@ -6,7 +6,6 @@
 #include "kernel/SineTable.h"
 #include "kernel/Tolerance.h"
 #include "model/ElementDisplayOptions.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 
 #include <cmath>
@@ -187,7 +186,8 @@ void DrawUnitKitRod(int shape)
 void DrawKitRod(const Vec3D& end1, const Vec3D& end2, double radius, double inset, const Vec3D* orientation,
                 bool openEnd)
 {
-    const Poly* poly = GetCurrentPoly();
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    const Poly* poly = drawer.DrawnModel();
     const double scale = poly ? poly->mDisplayScale : 1.0;
     Vec3D p1, p2;
     Vec3Scale(p1, end1, scale);
@@ -195,7 +195,6 @@ void DrawKitRod(const Vec3D& end1, const Vec3D& end2, double radius, double inse
     Vec3D o = orientation ? *orientation : KitRodOrientation(p1, p2);
     if (orientation)
         Vec3Normalize(o);
-    SceneDrawer& drawer = CurrentSceneDrawer();
     if (!IsKitStyle())
     {
         const ElementDisplayOptions& options = GetElementDisplayOptions();

@@ -8,7 +8,6 @@
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "model/StellationOptions.h"
-#include "operations/Augmenter.h"
 
 // The drawing of a model face's areas reads the model (elements, the augmentation, face types), so
 // it lives here rather than with the rest of the holder in the kernel.
@@ -32,30 +31,13 @@ bool AllOwnersHidden(const LoopType& type, int kind)
     return true;
 }
 
-bool IsTargetType(const FaceType* type)
+// While the preview shows the added solid on the target faces, an area made only of faces the
+// copies cover is left out.
+bool CoveredByPreview(const LoopType& type, const PolyAugmentation& augmentation)
 {
-    if (!type)
-        return false;
-    if (type->mFlags & kFaceTypeAugmentTarget)
-        return true;
-    return IsReflexibilityMaintained() && type->mMirrorFace && (type->mMirrorFace->mFlags & kFaceTypeAugmentTarget);
-}
-
-// While the preview shows the added solid on the target faces, an area made only of such faces
-// (the chosen face aside) is covered by the copies and left out.
-bool CoveredByPreview(const LoopType& type, const Augmenter& augmenter)
-{
-    const FaceVert* chosen = augmenter.mFace;
     for (int32_t i = 0; i < type.mOwnerCount; ++i)
-    {
-        const FaceVert* owner = AsElement(type.mOwners[i].mOwner);
-        if (owner == chosen)
-            continue;
-        if (!owner || !(augmenter.mFlags & Augmenter::kWhichFacesMask) || !IsTargetType(owner->mFaceType))
+        if (!augmentation.PreviewCovers(AsElement(type.mOwners[i].mOwner)))
             return false;
-        if ((augmenter.mFlags & Augmenter::kOnlySameColor) && (!chosen || !ColorEqual(owner->mColor, chosen->mColor)))
-            return false;
-    }
     return true;
 }
 }  // namespace
@@ -88,8 +70,8 @@ void LoopTypeHolder::DrawFace(const FaceVert* face, const Transform3D& frame, co
     unsigned flags = selectedOnly ? kTriangleDrawNow : 0u;
     if (face->mFlags & FaceVert::kConvexHull)
         flags |= front ? kTriangleQueueAfter : kTriangleQueueBefore;
-    const Augmenter* augmenter = face->mPoly ? &face->mPoly->mAugmenter : nullptr;
-    const bool preview = augmenter && augmenter->PreviewHidesAttachFaces(drawer.ShellView());
+    const PolyAugmentation* augmentation = face->mPoly ? face->mPoly->mAugmentation.get() : nullptr;
+    const bool preview = augmentation && augmentation->PreviewHidesAttachFaces(drawer.ShellView());
 
     for (int32_t k = 0; k < outline.mLoopTypeCount; ++k)
     {
@@ -98,7 +80,7 @@ void LoopTypeHolder::DrawFace(const FaceVert* face, const Transform3D& frame, co
             continue;
         if (picking && AllOwnersHidden(type, kind))
             continue;
-        if (preview && CoveredByPreview(type, *augmenter))
+        if (preview && CoveredByPreview(type, *augmentation))
             continue;
         if (picking)
         {

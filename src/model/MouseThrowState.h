@@ -1,10 +1,19 @@
 #pragma once
 
 #include "kernel/Vec3D.h"
-#include "model/ModelRecord.h"
 
 #include <cstdint>
 #include <vector>
+
+// The saved state of a mouse throw that was moving when its model record was left; the view
+// subsystem derives the real thing. A record owns a singly linked list of them.
+class SavedMouseThrow
+{
+public:
+    virtual ~SavedMouseThrow() = default;
+
+    SavedMouseThrow* mNext = nullptr;
+};
 
 // The saved motion of one moving throw, kept in a model record while that model is not current:
 // the throw is found again by its file id.

@@ -21,15 +21,14 @@ Poly::Poly() : mStellations{{this, false}, {this, true}}
     // Its faces may own face diagrams: the diagrams must be able to ask them about themselves.
     InstallFaceDiagramOwners();
     mShowDual = false;
-    mAugmenter.mPoly = this;
-    mAugmenter.Reset();
     Init();
 }
 
 Poly::~Poly()
 {
     Clear(true);
-    mAugmenter.Reset();
+    if (mAugmentation)
+        mAugmentation->Clear();
     FreePolygon3DList(mFirstDrawnPolygon);
     mCurrentDrawnPolygon = nullptr;
 }
@@ -114,7 +113,8 @@ void Poly::Clear(bool keepMembers)
     mDualName.clear();
     mComments.clear();
     mLink.clear();
-    mAugmenter.Clear();
+    if (mAugmentation)
+        mAugmentation->Clear();
     mFacetedModel.reset();
     mFacetTable.clear();
     FreePolygon3DList(mFirstFacetedFace);

@@ -8,7 +8,7 @@
 #include "kernel/Vec3D.h"
 #include "model/Edge.h"
 #include "model/ElemList.h"
-#include "operations/Augmenter.h"
+#include "model/PolyAugmentation.h"
 #include "stellation/Stellation.h"
 
 #include <cstdint>
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class Augmenter;
 class Cell4D;
 struct ColorRGB;
 class CompoundPart;
@@ -236,6 +237,8 @@ public:
     // Nothing selected any more: no element, no axis of the group in force, no edge of the face
     // side's mesh, no 4D cell.
     void ClearSelection();
+    // Selects axis i of the group in force (none for -1) in place of whatever was selected.
+    void SelectAxis(int i);
     // Shows the dual in place of the model, or the model again.
     void SetShowDual(bool showDual);
     Edge* GetSelectedEdge() const { return mSelectedEdge; }
@@ -746,7 +749,7 @@ public:
     Vec3D mSectionU;
     double mSectionOffset = 0.0;
     bool mSectionDual = false;
-    Augmenter mAugmenter;
+    std::unique_ptr<PolyAugmentation> mAugmentation;  // made on first use (operations' GetAugmenter)
     Polygon3D* mFirstDrawnPolygon = nullptr;  // owned list
     Polygon3D* mCurrentDrawnPolygon = nullptr;  // the last, being entered
     bool mFacetingDirty = false;
@@ -774,13 +777,11 @@ private:
     void SetText(std::string& member, const char* text);
 };
 
-// Makes the current model show the polytope: inside an undo item of the kind (none for a negative
-// kind) and the transition of its preset when it has one; names that are not blank are set.
-void SetModelFromPolytope4D(int undoKind, std::unique_ptr<Polytope4D> polytope, int keepFlags, const char* baseName,
-                            const char* dualName);
-
-// Clears the selection of the current model everywhere (nothing without one).
-void ClearSelection();
+// Makes the current model (or the new record a transition prepares) show the polytope: inside an
+// undo item of the kind (none for a negative kind) and the transition of its preset when it has
+// one; names that are not blank are set.
+void SetModelFromPolytope4D(Poly* current, int undoKind, std::unique_ptr<Polytope4D> polytope, int keepFlags,
+                            const char* baseName, const char* dualName);
 
 // The library entry whose names the last model took.
 const LibraryEntry* GetLastLibraryEntry();

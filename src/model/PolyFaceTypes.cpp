@@ -5,7 +5,7 @@
 #include "kernel/RenderSettings.h"
 #include "kernel/RingVert.h"
 #include "kernel/Tolerance.h"
-#include "library/LibraryEntry.h"
+#include "model/CatalogueLookups.h"
 #include "model/CompoundPart.h"
 #include "model/CoplanarFaces.h"
 #include "model/Face.h"
@@ -607,11 +607,11 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
     ClearAnalysis();
     if (!given)
     {
-        const LibraryEntry* entry = mTemplate ? mTemplate->mLibraryEntry : nullptr;
-        if (entry)
+        CatalogueRowFacts row;
+        if (mTemplate && DescribeCatalogueRow(mTemplate->mLibraryEntry, row))
         {
-            faceSide->mLibraryFlag = (entry->mFlags & LibraryEntry::kFaceStellationMark) != 0;
-            vertSide->mLibraryFlag = (entry->mFlags & LibraryEntry::kVertStellationMark) != 0;
+            faceSide->mLibraryFlag = row.faceStellationMark;
+            vertSide->mLibraryFlag = row.vertStellationMark;
         }
         if (mTemplate && mTemplate->mValence >= 6)
             SplitChiralClasses(*this);

@@ -5,9 +5,8 @@
 #include "kernel/Strings.h"
 #include "kernel/TransitionSettings.h"
 #include "kernel/UnitSettings.h"
-#include "library/LibraryEntry.h"
+#include "model/CatalogueLookups.h"
 #include "model/ColorSchemes.h"
-#include "model/ModelRecord.h"
 #include "model/PolyTemplate.h"
 #include "polytope4d/Polytope4D.h"
 
@@ -16,28 +15,12 @@
 
 namespace
 {
-// Entry names are copied into buffers of this size.
-constexpr size_t kNameBufferSize = 512;
-
 // A polytope whose colours were chosen for it keeps them.
 constexpr uint32_t kPolytopeKeepsColors = 0x800;
 
 const LibraryEntry* gLastLibraryEntry = nullptr;
 bool gSettingPolytope = false;
 
-// "N-gonal ..." with the family's parameters in place of the N.
-std::string ReplaceFamilyPrefix(const std::string& name, const char* number)
-{
-    return std::string(number) + name.substr(1);
-}
-
-std::string CopyName(const char* text)
-{
-    std::string name = text ? text : "";
-    if (name.size() >= kNameBufferSize)
-        name.resize(kNameBufferSize - 1);
-    return name;
-}
 }  // namespace
 
 const LibraryEntry* GetLastLibraryEntry()
@@ -89,8 +72,9 @@ std::string Poly::GetName() const
 {
     if (mTemplate)
         return PolyTemplate::GetName(mTemplate);
-    if (mLibraryEntry)
-        return LibraryEntry::GetSymbol(mLibraryEntry);
+    CatalogueRowFacts row;
+    if (DescribeCatalogueRow(mLibraryEntry, row))
+        return row.symbol;
     return std::string();
 }
 
@@ -105,31 +89,13 @@ void Poly::SetFromLibraryEntry(const LibraryEntry* entry)
         return;
     gLastLibraryEntry = entry;
 
-    std::string name = CopyName(entry->mName);
-    std::string dualName = CopyName(entry->mDualNames);
-    if ((entry->mFlags & LibraryEntry::kParametricFamily) && entry->mSymbol && std::strstr(entry->mSymbol, "<N>") &&
-        name.compare(0, 2, "N-") == 0)
-    {
-        int n = 0, d = 1;
-        entry->GetParams(n, d);
-        char number[32];
-        if (d == 1)
-            std::snprintf(number, sizeof number, "%d", n);
-        else
-            std::snprintf(number, sizeof number, "%d/%d", n, d);
-        name = ReplaceFamilyPrefix(name, number);
-        if (dualName.compare(0, 2, "N-") == 0)
-            dualName = ReplaceFamilyPrefix(dualName, number);
-    }
-    // The entry lists alternative dual names after the first.
-    const size_t semicolon = dualName.find(';');
-    if (semicolon != std::string::npos)
-        dualName.resize(semicolon);
-
-    SetBaseName(name.c_str());
-    SetDualName(dualName.c_str());
-    SetComments(entry->mDescription);
-    SetLink(LibraryEntry::GetLink(entry).c_str());
+    CatalogueRowFacts row;
+    if (!DescribeCatalogueRow(entry, row))
+        return;
+    SetBaseName(row.name.c_str());
+    SetDualName(row.dualName.c_str());
+    SetComments(row.description.c_str());
+    SetLink(row.link.c_str());
 }
 
 void Poly::SetPolytope4D(std::unique_ptr<Polytope4D> polytope, int keepFlags)
@@ -160,7 +126,7 @@ void Poly::SetPolytope4D(std::unique_ptr<Polytope4D> polytope, int keepFlags)
         p->mScale = 1.0;
     }
 
-    const bool isCurrent = IsCurrentModelPoly(this);
+    const bool isCurrent = GetShell().IsCurrentModel(this);
     const bool is4D = mPolytope != nullptr;
     Shell& shell = GetShell();
     if (isCurrent && was4D != is4D)
@@ -181,16 +147,17 @@ void Poly::SetPolytope4D(std::unique_ptr<Polytope4D> polytope, int keepFlags)
     gSettingPolytope = false;
 }
 
-void SetModelFromPolytope4D(int undoKind, std::unique_ptr<Polytope4D> polytope, int keepFlags, const char* baseName,
-                            const char* dualName)
+void SetModelFromPolytope4D(Poly* current, int undoKind, std::unique_ptr<Polytope4D> polytope, int keepFlags,
+                            const char* baseName, const char* dualName)
 {
     Shell& shell = GetShell();
     const int preset = UndoKindTransitionPreset(undoKind);
     if (undoKind >= 0)
         shell.AddUndo(undoKind, false);
-    void* keptRecord = preset >= 0 ? shell.PrepareTransitionOfType(preset) : nullptr;
-    // Preparing a transition makes a new current record: ask for the current model only now.
-    if (Poly* poly = GetCurrentPoly())
+    // Preparing a transition makes a new current record, whose model takes the polytope instead.
+    Poly* poly = current;
+    void* keptRecord = preset >= 0 ? shell.PrepareTransitionOfType(preset, poly) : nullptr;
+    if (poly)
     {
         poly->SetPolytope4D(std::move(polytope), keepFlags);
         if (!IsBlank(baseName))

@@ -8,7 +8,6 @@
 #include "model/Edge.h"
 #include "model/FaceType.h"
 #include "model/FaceVert.h"
-#include "model/ModelRecord.h"
 #include "model/SectionPolygon.h"
 #include "model/SymGroup.h"
 #include "polytope4d/Polytope4D.h"
@@ -81,10 +80,15 @@ void Poly::ClearSelection()
         Cell4D::Select(nullptr);
 }
 
-void ClearSelection()
+void Poly::SelectAxis(int i)
 {
-    if (Poly* poly = GetCurrentPoly())
-        poly->ClearSelection();
+    SymGroup* group = GetSymGroup();
+    if (!group)
+        return;
+    // One thing is selected at a time.
+    if (i >= 0)
+        ClearSelection();
+    group->SelectAxis(i);
 }
 
 void Poly::SetShowDual(bool showDual)

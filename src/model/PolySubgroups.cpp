@@ -114,7 +114,8 @@ bool Poly::SetSymmetry(int& first, int& second)
     mSelectedElement = selected;
     GetFaceStellation()->SetSelectedFace(selectedFaces[0]);
     GetVertStellation()->SetSelectedFace(selectedFaces[1]);
-    mAugmenter.Rebuild();
+    if (mAugmentation)
+        mAugmentation->Rebuild();
     GetShell().InfoNeedsUpdate(15);
     return true;
 }

@@ -4,7 +4,7 @@
 #include "kernel/Palette.h"
 #include "kernel/Strings.h"
 #include "kernel/Tolerance.h"
-#include "library/LibraryLookup.h"
+#include "model/CatalogueLookups.h"
 
 #include <algorithm>
 #include <cctype>
@@ -634,8 +634,8 @@ bool PolyTemplate::SetGeometry(double vertexHeight)
     } while (p != mFirst);
 
     AssignMatchIds();
-    int n = 0, d = 0;
-    mLibraryEntry = FindTemplateEntry(*this, &n, &d);
+    const auto rowForTemplate = GetCatalogueLookups().rowForTemplate;
+    mLibraryEntry = rowForTemplate ? rowForTemplate(*this) : nullptr;
     return true;
 }
 

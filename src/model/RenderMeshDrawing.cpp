@@ -5,7 +5,6 @@
 #include "kernel/Tolerance.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/KitRod.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/RenderMesh.h"
 
@@ -44,7 +43,7 @@ bool PicksFaces(const SceneDrawer& drawer)
 
 double DisplayScale()
 {
-    const Poly* poly = GetCurrentPoly();
+    const Poly* poly = CurrentSceneDrawer().DrawnModel();
     return poly ? poly->mDisplayScale : 1.0;
 }
 
@@ -123,8 +122,9 @@ void DrawLabel(SceneDrawer& drawer, const std::string& text, const Vec3D& point)
 double RenderMesh::SphereRadius()
 {
     EnsureLengths();
-    Poly* poly = GetCurrentPoly();
-    const int side = CurrentSceneDrawer().ShowsDual() ? 1 : 0;
+    const SceneDrawer& drawer = CurrentSceneDrawer();
+    Poly* poly = drawer.DrawnModel();
+    const int side = drawer.ShowsDual() ? 1 : 0;
     if (!poly)
         return GetElementDisplayOptions().mSphereRad * mRelativeSphereSize;
     return poly->GetVertexSphereRadius(side, mRelativeSphereSize, mSizingCount, mBaseLength, mSecondLength);
@@ -133,8 +133,9 @@ double RenderMesh::SphereRadius()
 double RenderMesh::RodRadius()
 {
     EnsureLengths();
-    Poly* poly = GetCurrentPoly();
-    const int side = CurrentSceneDrawer().ShowsDual() ? 1 : 0;
+    const SceneDrawer& drawer = CurrentSceneDrawer();
+    Poly* poly = drawer.DrawnModel();
+    const int side = drawer.ShowsDual() ? 1 : 0;
     if (!poly)
         return GetElementDisplayOptions().mSphereRad * mRelativeSphereSize * GetElementDisplayOptions().mCylinderRad;
     return poly->GetCylinderRadius(side, mRelativeSphereSize, mSizingCount, mBaseLength, mSecondLength);

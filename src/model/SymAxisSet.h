@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kernel/Tolerance.h"
+#include "kernel/Vec3D.h"
 #include "model/SymAxis.h"
 
 #include <cstdint>
@@ -22,3 +24,9 @@ public:
     // rotation comes out twice.
     bool mSkip = false;
 };
+
+// Whether a face with this normal lies across the axis (the normal along it either way).
+inline bool AlongAxis(const Vec3D& axis, const Vec3D& normal)
+{
+    return Vec3Equal(axis, normal, kSymTol) || Vec3EqualNeg(axis, normal, kSymTol);
+}

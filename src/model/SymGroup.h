@@ -121,23 +121,23 @@ public:
     static const SymAxis* SelectedAxis();
 
     // Names and symbols. Each text function answers from a buffer of its own that its next call
-    // overwrites. A null group reads "Unknown" by name; its symbols are "---" while the current
-    // model is a 4D polytope and those of the trivial group otherwise.
+    // overwrites. A null group reads "Unknown" by name; its symbols are "---" for a 4D model (is4D)
+    // and those of the trivial group otherwise.
     static const char* GetKindName(int kind);
     // With the fold n for the dihedral and pyramidal kinds: "5-fold Dihedral".
     static const char* FormatKindName(int kind, int n);
     static const char* GetName(const SymGroup* group);
     static const char* GetReflectionKindName(int reflection);
     static const char* GetReflectionName(const SymGroup* group);
-    static const char* GetSchoenflies(const SymGroup* group);
-    static const char* GetOrbifold(const SymGroup* group);
-    static const char* GetCoxeter(const SymGroup* group);
+    static const char* GetSchoenflies(const SymGroup* group, bool is4D = false);
+    static const char* GetOrbifold(const SymGroup* group, bool is4D = false);
+    static const char* GetCoxeter(const SymGroup* group, bool is4D = false);
     // A null descriptor reads as the trivial group.
     static const char* GetSchoenflies(const SymDescriptor* d);
     static const char* GetOrbifold(const SymDescriptor* d);
     static const char* GetCoxeter(const SymDescriptor* d);
     // The three symbols joined by the separator.
-    static const char* GetSymbols(const SymGroup* group, const char* separator);
+    static const char* GetSymbols(const SymGroup* group, const char* separator, bool is4D = false);
     static const char* GetSymbols(const SymDescriptor* d, const char* separator);
     // The name of axis class i after an optional leading phrase: "Sit on 5-fold axis". When the
     // group has no class i: false, and the text names the class by its place ("Along 3rd Axis").

@@ -193,8 +193,6 @@ void SymGroup::SelectAxis(int i)
     SymAxis* axis = nullptr;
     if (i >= 0)
     {
-        // One thing is selected at a time.
-        ClearSelection();
         axis = GetAxis(i);
         if (const SymAxisSet* set = FindAxisSetOf(axis))
         {

@@ -1,7 +1,5 @@
 #include "kernel/DateText.h"
 #include "kernel/Strings.h"
-#include "model/ModelRecord.h"
-#include "model/Poly.h"
 #include "model/SymDescriptor.h"
 #include "model/SymGroup.h"
 
@@ -130,12 +128,6 @@ int SymbolOrder(const SymGroup& group)
     return group.mNumAxisSets > 0 ? int(group.mAxisSets[0].mOrder) : -1;
 }
 
-bool CurrentModelIs4D()
-{
-    const Poly* poly = GetCurrentPoly();
-    return poly && (poly->mFlags & Poly::kIs4D);
-}
-
 const char* Keep(std::string& buffer, std::string text)
 {
     buffer = std::move(text);
@@ -205,27 +197,27 @@ const char* SymGroup::GetReflectionName(const SymGroup* group)
     return group ? GetReflectionKindName(group->mReflection) : "Unknown";
 }
 
-const char* SymGroup::GetSchoenflies(const SymGroup* group)
+const char* SymGroup::GetSchoenflies(const SymGroup* group, bool is4D)
 {
     static std::string buffer;
     if (!group)
-        return CurrentModelIs4D() ? "---" : "C1";
+        return is4D ? "---" : "C1";
     return Keep(buffer, Schoenflies(group->mKind, group->mReflection, SymbolOrder(*group)));
 }
 
-const char* SymGroup::GetOrbifold(const SymGroup* group)
+const char* SymGroup::GetOrbifold(const SymGroup* group, bool is4D)
 {
     static std::string buffer;
     if (!group)
-        return CurrentModelIs4D() ? "---" : "11";
+        return is4D ? "---" : "11";
     return Keep(buffer, Orbifold(group->mKind, group->mReflection, SymbolOrder(*group)));
 }
 
-const char* SymGroup::GetCoxeter(const SymGroup* group)
+const char* SymGroup::GetCoxeter(const SymGroup* group, bool is4D)
 {
     static std::string buffer;
     if (!group)
-        return CurrentModelIs4D() ? "---" : "[ ]+";
+        return is4D ? "---" : "[ ]+";
     return Keep(buffer, Coxeter(group->mKind, group->mReflection, SymbolOrder(*group)));
 }
 
@@ -247,12 +239,12 @@ const char* SymGroup::GetCoxeter(const SymDescriptor* d)
     return d ? Keep(buffer, Coxeter(d->mKind, d->mReflection, d->mN)) : "[ ]+";
 }
 
-const char* SymGroup::GetSymbols(const SymGroup* group, const char* separator)
+const char* SymGroup::GetSymbols(const SymGroup* group, const char* separator, bool is4D)
 {
     static std::string buffer;
     if (!group)
     {
-        if (CurrentModelIs4D())
+        if (is4D)
             return "---";
         return Keep(buffer, Joined("C1", "11", "[ ]+", separator));
     }

@@ -2,7 +2,7 @@
 
 #include "kernel/Messages.h"
 #include "kernel/Tolerance.h"
-#include "library/LibraryEntry.h"
+#include "model/CatalogueLookups.h"
 #include "model/Face.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
@@ -920,13 +920,9 @@ bool Prepare(Poly& poly, PolyTemplate* templ, uint32_t flags)
     poly.mHasPointsAtInfinity = templ->mHasHemi;
     poly.mMidRadius = templ->mMidRadius;
     poly.mRadius = templ->mDualRadius;
-    if (const LibraryEntry* entry = templ->mLibraryEntry)
-    {
-        const bool plainPrism = entry->mCategory == LibraryEntry::kCategoryPrisms && entry->mSymbol &&
-                                !std::strchr(entry->mSymbol, '/') && !std::strchr(entry->mSymbol, 'N');
-        if (entry->mCategory == LibraryEntry::kCategoryPlatonic || entry->mCategory == 7 || plainPrism)
-            poly.mFlags |= Poly::kConvex | Poly::kRadiallyConvex | Poly::kNonSelfIntersecting;
-    }
+    CatalogueRowFacts row;
+    if (DescribeCatalogueRow(templ->mLibraryEntry, row) && row.knownConvex)
+        poly.mFlags |= Poly::kConvex | Poly::kRadiallyConvex | Poly::kNonSelfIntersecting;
 
     TemplatePolygon* t0 = templ->mFirst;
     const double r = templ->mRadius > 0.0 ? templ->mRadius : 1.0;

@@ -1,10 +1,28 @@
 #include "operations/Augmenter.h"
 
+#include "kernel/ColorRGB.h"
 #include "kernel/Shell.h"
 #include "kernel/Tolerance.h"
 #include "model/FaceType.h"
 #include "model/FaceVert.h"
+#include "model/Poly.h"
 #include "model/SimplePoly.h"
+#include "model/StellationOptions.h"
+
+#include <memory>
+
+namespace
+{
+// A face type that receives copies, or the mirror of one while reflexibility is kept.
+bool IsAugmentTargetType(const FaceType* type)
+{
+    if (!type)
+        return false;
+    if (type->mFlags & kFaceTypeAugmentTarget)
+        return true;
+    return IsReflexibilityMaintained() && type->mMirrorFace && (type->mMirrorFace->mFlags & kFaceTypeAugmentTarget);
+}
+}  // namespace
 
 AugmentTarget::AugmentTarget(FaceVert* face, AugmentTarget*& first, AugmentTarget*& last) : mFace(face)
 {
@@ -93,4 +111,31 @@ bool Augmenter::PreviewHidesAttachFaces(const void* view) const
 {
     return mPreviewView && view == mPreviewView && !(mFlags & kKeepCoincidentFaces) &&
            IsZeroTol(mExplosion, kTol);
+}
+
+bool Augmenter::PreviewCovers(const FaceVert* face) const
+{
+    if (face == mFace)
+        return true;
+    if (!face || !(mFlags & kWhichFacesMask) || !IsAugmentTargetType(face->mFaceType))
+        return false;
+    return !(mFlags & kOnlySameColor) || (mFace && ColorEqual(face->mColor, mFace->mColor));
+}
+
+Augmenter& GetAugmenter(Poly& poly)
+{
+    if (!poly.mAugmentation)
+    {
+        auto augmenter = std::make_unique<Augmenter>();
+        augmenter->mPoly = &poly;
+        augmenter->Reset();
+        poly.mAugmentation = std::move(augmenter);
+    }
+    return static_cast<Augmenter&>(*poly.mAugmentation);
+}
+
+const Augmenter& GetAugmenter(const Poly& poly)
+{
+    static const Augmenter kNone;
+    return poly.mAugmentation ? static_cast<const Augmenter&>(*poly.mAugmentation) : kNone;
 }

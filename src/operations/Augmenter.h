@@ -3,6 +3,7 @@
 #include "kernel/LinkNode.h"
 #include "kernel/Transform3D.h"
 #include "kernel/Vec3D.h"
+#include "model/PolyAugmentation.h"
 
 #include <cstdint>
 #include <memory>
@@ -56,8 +57,9 @@ public:
 };
 
 // The augmentation state of one model: the solid being added, where its copies go and how the
-// preview shows them. Each Poly holds one; making and destroying the Poly resets it.
-class Augmenter
+// preview shows them. A Poly owns one from its first use (GetAugmenter); making and destroying the
+// Poly resets it.
+class Augmenter final : public PolyAugmentation
 {
 public:
     // Flags (mFlags), which the dialog keeps between uses. The source: exactly one of these.
@@ -100,14 +102,14 @@ public:
     static constexpr uint32_t kExplodeAlongNormal = 0x8000000;
 
     Augmenter();
-    ~Augmenter();
+    ~Augmenter() override;
     Augmenter(const Augmenter&) = delete;
     Augmenter& operator=(const Augmenter&) = delete;
 
     // Frees the attach ring, the targets, the solid being added, its triangulations and the file
     // path; flags, height and explosion 0, top ratio 1, no face. A running preview is stopped: its
     // view is redrawn without its message and rebuilds its title-bar buttons.
-    void Clear();
+    void Clear() override;
     // Clear, as when a model is made or destroyed.
     void Reset() { Clear(); }
     // Drops the attach ring and the targets: what matched the model before its symmetry changed
@@ -131,7 +133,7 @@ public:
     // Builds the augmented model and makes it the current one as one undo step, then clears.
     bool Apply();
     // After the model's symmetry changed under a running preview: matches the faces again.
-    void Rebuild();
+    void Rebuild() override;
     // A built solid's top placed again from the height and the top ratio (after a drag).
     void ReshapeTop();
     // The largest distance of a corner of the solid's base from its centre; 0 without a solid.
@@ -149,7 +151,10 @@ public:
     std::vector<Copy> CollectCopies(uint32_t flags) const;
     // The preview rule of the face drawing applies: this view shows the preview, coincident faces
     // are dropped and the copies are not pushed apart.
-    bool PreviewHidesAttachFaces(const void* view) const;
+    bool PreviewHidesAttachFaces(const void* view) const override;
+    // The chosen face, and while faces of its kind are chosen too those of a target type (and of
+    // its colour when asked).
+    bool PreviewCovers(const FaceVert* face) const override;
 
     Poly* mPoly = nullptr;                     // the owner
     AugmentAttachNode* mAttachRing = nullptr;  // owned; its head is the face in use
@@ -193,3 +198,7 @@ AugmentAppliedHook SetAugmentAppliedHook(AugmentAppliedHook hook);
 using AugmentModelLoader = std::unique_ptr<SimplePoly> (*)(const LibraryEntry* entry, const std::string& path,
                                                            bool dual);
 AugmentModelLoader SetAugmentModelLoader(AugmentModelLoader loader);
+
+// The model's augmentation, made on first use; a model that never had one reads as a fresh one.
+Augmenter& GetAugmenter(Poly& poly);
+const Augmenter& GetAugmenter(const Poly& poly);

@@ -36,5 +36,5 @@ bool MakeFacesRegular(Poly* poly)
     }
     result->NameAsNewModel(poly->GetBaseName(), "Regular-faced ");
     // The undo item is opened only now that there is a model to replace the old one with.
-    return SetModelFromSimplePoly(result.get(), kUndoCreateSpringModel, false, false);
+    return SetModelFromSimplePoly(result.get(), poly, kUndoCreateSpringModel, false, false);
 }

@@ -11,7 +11,6 @@
 #include "kernel/UnitSettings.h"
 #include "kernel/UnitSymbol.h"
 #include "kernel/Vec3D.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "operations/Measurement4D.h"
 
@@ -282,15 +281,14 @@ void AppendAngle(std::string& text, double radians)
 }
 }  // namespace
 
-int MeasurementDimension()
+int MeasurementDimension(const Poly* model)
 {
-    const Poly* poly = GetCurrentPoly();
-    return poly && poly->mPolytope ? 4 : 3;
+    return model && model->mPolytope ? 4 : 3;
 }
 
-void UpdateMeasurement(const Vec4D& point, int flags)
+void UpdateMeasurement(const Poly* model, const Vec4D& point, int flags)
 {
-    const int dimension = MeasurementDimension();
+    const int dimension = MeasurementDimension(model);
     PickedPoints* sets = GetPickedSets();
     if (!sets[0].CheckNewPoint(point, dimension, flags))
         return;
@@ -469,9 +467,9 @@ std::string MeasuredSegmentLabel()
     return label;
 }
 
-void TellToMeasureFirst(const std::string& modeMenuText)
+void TellToMeasureFirst(const Poly* model, const std::string& modeMenuText)
 {
     InfoMessage("Before selecting this menu item, please define a point,\nline%s using Measurement Mode.\n\n"
                 "To enter Measurement Mode, use\n\"%s\"\nor its matching toolbar button.",
-                MeasurementDimension() == 4 ? ", plane or hyperplane" : " or plane", modeMenuText.c_str());
+                MeasurementDimension(model) == 4 ? ", plane or hyperplane" : " or plane", modeMenuText.c_str());
 }

@@ -9,13 +9,15 @@
 // derived points of the pool: the ends of the measured segment and the corners of the angle
 // triangles. The readers below turn that into lengths, angles and texts; they change nothing.
 
-// 3 for a 3D model, 4 while the current model is a 4D polytope: also the most points of one item.
-int MeasurementDimension();
+class Poly;
 
-// One picked point (its first three or four coordinates, by the dimension) with the flags of
-// PickedPoints (replace, extend, report). A refused point changes nothing. Afterwards the status
-// bar shows the measurement and every pane is redrawn.
-void UpdateMeasurement(const Vec4D& point, int flags);
+// 3 for a 3D model (or none), 4 for a 4D polytope: also the most points of one item.
+int MeasurementDimension(const Poly* model);
+
+// One picked point on the model measured (its first three or four coordinates, by the model's
+// dimension) with the flags of PickedPoints (replace, extend, report). A refused point changes
+// nothing. Afterwards the status bar shows the measurement and every pane is redrawn.
+void UpdateMeasurement(const Poly* model, const Vec4D& point, int flags);
 
 // The angle between two unit vectors, accurate near 0 and near pi.
 double MeasuredAngleBetween(const Vec4D& u, const Vec4D& v);
@@ -42,6 +44,6 @@ std::string MeasurementStatusText();
 // with its unit, and the angle between the items when there is one.
 std::string MeasuredSegmentLabel();
 
-// The information box of a command that needs a measured item when there is none; modeMenuText is
-// the menu text of the measurement mode, without its mnemonic.
-void TellToMeasureFirst(const std::string& modeMenuText);
+// The information box of a command that needs a measured item of the model when there is none;
+// modeMenuText is the menu text of the measurement mode, without its mnemonic.
+void TellToMeasureFirst(const Poly* model, const std::string& modeMenuText);

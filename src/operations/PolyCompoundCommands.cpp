@@ -12,7 +12,6 @@
 #include "model/ConvexHull.h"
 #include "model/CreatePoly.h"
 #include "model/FaceVert.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
@@ -107,7 +106,7 @@ std::unique_ptr<SimplePoly> CreateBaseAndDualCompound(Poly& poly, unsigned optio
 
     std::string name;
     std::string dualName;
-    if (!IsCurrentModelPoly(&poly) || !GetShell().ViewModelNames(view, name, dualName))
+    if (!GetShell().IsCurrentModel(&poly) || !GetShell().ViewModelNames(view, name, dualName))
         name = poly.mBaseName.empty() ? "Unnamed" : poly.mBaseName;
     name = "Compound of " + name + " and dual";
     if (name.size() >= kMaxCompoundNameLength)
@@ -125,7 +124,7 @@ bool AddBaseAndDualToCurrentModel(Poly* poly)
     if (!poly)
         return false;
     std::unique_ptr<SimplePoly> compound = CreateBaseAndDualCompound(*poly, kCompoundKeepPolytope);
-    return SetModelFromSimplePoly(compound.get(), kUndoAddToDual, true, true);
+    return SetModelFromSimplePoly(compound.get(), poly, kUndoAddToDual, true, true);
 }
 
 bool CanAddMirrorImage(const Poly* poly)
@@ -149,7 +148,7 @@ bool AddMirrorImageToCurrentModel(Poly* poly)
     pair->mFlags |= SimplePoly::kKeepOrientation;
     pair->mName = "Compound of enantiomorphic pair";
     pair->mDualName = pair->mName;
-    return SetModelFromSimplePoly(pair.get(), kUndoAddEnantiomorphs, true, true);
+    return SetModelFromSimplePoly(pair.get(), poly, kUndoAddEnantiomorphs, true, true);
 }
 
 bool RemoveCompoundPart(Poly* poly, bool keep)
@@ -193,7 +192,7 @@ bool CreateConvexHullOfCurrentModel(Poly* poly)
         return false;
     }
     hull->mFlags |= SimplePoly::kKeepOrientation;
-    return SetModelFromSimplePoly(hull.get(), kUndoConvexHull, false, false);
+    return SetModelFromSimplePoly(hull.get(), poly, kUndoConvexHull, false, false);
 }
 
 bool CreateConvexCoreOfCurrentModel(Poly* poly)
@@ -227,7 +226,7 @@ bool CreateConvexCoreOfCurrentModel(Poly* poly)
     core->mFlags |= SimplePoly::kKeepOrientation | SimplePoly::kKeepRealSize;
     core->NameAsNewModel("Convex core", nullptr, true);
     InverseTransitionScope inverted(true);
-    return SetModelFromSimplePoly(core.get(), kUndoConvexCore, true, false);
+    return SetModelFromSimplePoly(core.get(), poly, kUndoConvexCore, true, false);
 }
 
 bool ProjectCurrentModelOntoSphere(Poly* poly)

@@ -18,7 +18,6 @@
 #include "model/FaceType.h"
 #include "model/FacetedPolyhedron.h"
 #include "model/FaceVert.h"
-#include "model/ModelRecord.h"
 #include "model/RenderMesh.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
@@ -608,7 +607,7 @@ void Poly::NameSimplePoly(bool dualSide, SimplePoly& simplePoly, void* view) con
     std::string dualName;
     // The panes name the current model; any other (a library row built aside, a model kept for a
     // transition) keeps its own names.
-    if (!IsCurrentModelPoly(this) || !GetShell().ViewModelNames(view, name, dualName))
+    if (!GetShell().IsCurrentModel(this) || !GetShell().ViewModelNames(view, name, dualName))
     {
         name = mBaseName;
         dualName = mDualName;

@@ -44,7 +44,7 @@ bool SubdivideCurrentModel(Poly* poly, bool geodesic)
         return false;
     std::unique_ptr<SimplePoly> result = poly->Subdivide(geodesic, frequency);
     if (geodesic)
-        return SetModelFromSimplePoly(result.get(), kUndoGeodesicSphere, false, false);
+        return SetModelFromSimplePoly(result.get(), poly, kUndoGeodesicSphere, false, false);
     return AdoptModelDirectly(poly, result.get(), kUndoSubdivideFaces, true, true, 0);
 }
 
@@ -72,10 +72,10 @@ bool ZonohedrifyCurrentModel(Poly* poly, const ZoneOptions& options)
         ScopedWaitCursor wait;
         result = poly->Zonohedrify(options);
     }
-    return SetModelFromSimplePoly(result.get(), kUndoZonohedrify, false, false);
+    return SetModelFromSimplePoly(result.get(), poly, kUndoZonohedrify, false, false);
 }
 
-bool CreateBlockModel(int x, int y, int z)
+bool CreateBlockModel(Poly* current, int x, int y, int z)
 {
     std::unique_ptr<SimplePoly> block = CreateBlock(x, y, z);
     if (block)
@@ -83,10 +83,10 @@ bool CreateBlockModel(int x, int y, int z)
         const std::string name = std::to_string(x) + " x " + std::to_string(y) + " x " + std::to_string(z) + " Block";
         block->NameAsNewModel(name.c_str());
     }
-    return SetModelFromSimplePoly(block.get(), kUndoCreateBlock, false, false);
+    return SetModelFromSimplePoly(block.get(), current, kUndoCreateBlock, false, false);
 }
 
-bool CreateTorusModel(const char* armRadius, int segments, int armSegments)
+bool CreateTorusModel(Poly* current, const char* armRadius, int segments, int armSegments)
 {
     const char* error = nullptr;
     const double radius = EvaluateExpression(armRadius ? armRadius : "", &error);
@@ -96,5 +96,5 @@ bool CreateTorusModel(const char* armRadius, int segments, int armSegments)
         return false;
     }
     std::unique_ptr<SimplePoly> torus = CreateTorus(radius, segments, armSegments);
-    return SetModelFromSimplePoly(torus.get(), kUndoCreateNewModel, false, false);
+    return SetModelFromSimplePoly(torus.get(), current, kUndoCreateNewModel, false, false);
 }

@@ -27,11 +27,12 @@ int GetGeodesicFrequency();
 // A 4D model is refused.
 bool ZonohedrifyCurrentModel(Poly* poly, const ZoneOptions& options);
 
-// X x Y x Z cubes as one block.
-bool CreateBlockModel(int x, int y, int z);
+// X x Y x Z cubes as one block, in place of the current model.
+bool CreateBlockModel(Poly* current, int x, int y, int z);
 
-// The torus of the segments with the arm radius (relative to the loop's) as an expression.
-bool CreateTorusModel(const char* armRadius, int segments, int armSegments);
+// The torus of the segments with the arm radius (relative to the loop's) as an expression, in place
+// of the current model.
+bool CreateTorusModel(Poly* current, const char* armRadius, int segments, int armSegments);
 
 // The compound of the model and its dual, named "Compound of <name> and dual" after the name the
 // view (null: the active one) gives the model. Options: kCompoundQuiet converts without messages

@@ -54,7 +54,7 @@ void GetWatermanNames(int centre, int root, bool is4D, char* name, char* dualNam
     std::snprintf(dualName, size_t(size), "%s%s%d%s", dimension, "Waterman dual R", root, CentreSuffix(centre));
 }
 
-bool CreateWatermanPoly(int centre, int root, bool is4D)
+bool CreateWatermanPoly(Poly* current, int centre, int root, bool is4D)
 {
     gRoot = root;
     gCentre = centre;
@@ -86,5 +86,5 @@ bool CreateWatermanPoly(int centre, int root, bool is4D)
     GetWatermanNames(centre, root, is4D, name, dualName, int(sizeof name));
     hull->SetName(name);
     hull->SetDualName(dualName);
-    return SetModelFromSimplePoly(hull.get(), kUndoCreateWatermanPolyhedron, false, false);
+    return SetModelFromSimplePoly(hull.get(), current, kUndoCreateWatermanPolyhedron, false, false);
 }

@@ -4,6 +4,8 @@
 // about one of the three centres of model/WatermanHull.h. The last choice is remembered so that the
 // dialog offers it again.
 
+class Poly;
+
 inline constexpr int kWatermanMinRoot = 1;
 inline constexpr int kWatermanMaxRoot = 10;
 
@@ -19,4 +21,4 @@ void GetWatermanNames(int centre, int root, bool is4D, char* name, char* dualNam
 // Remembers the choice, then makes the Waterman polyhedron (or with is4D the 4D Waterman polytope)
 // the current model as one undo step, with new colours and the model scale back to 1. False, with
 // nothing changed, for a root or centre out of range or when the hull cannot be made.
-bool CreateWatermanPoly(int centre, int root, bool is4D = false);
+bool CreateWatermanPoly(Poly* current, int centre, int root, bool is4D = false);

@@ -7,7 +7,6 @@
 #include "kernel/Tolerance.h"
 #include "model/ColorSchemes.h"
 #include "model/ElementDisplayOptions.h"
-#include "model/ModelRecord.h"
 #include "polytope4d/ElementLists4D.h"
 
 #include <algorithm>
@@ -42,9 +41,13 @@ uint32_t NextCursorColor(int cursor)
     return ColorToRGB(color);
 }
 
-void RefreshSide(const Polytope4D& p)
+void RefreshSide(Polytope4D& p)
 {
-    GetShell().InvalidateModelDisplay(GetCurrentPoly(), (p.mFlags & Polytope4D::kIsDual) != 0, false);
+    const bool dual = (p.mFlags & Polytope4D::kIsDual) != 0;
+    // The panes' meshes of both sides keep the colours they were made with until told.
+    if (Polytope4D* base = dual ? p.mDual : &p)
+        base->MarkMeshColorsStale();
+    GetShell().InvalidateModelDisplay(nullptr, dual, false);
 }
 
 // w matches v when v is a multiple of it; a w without a component beyond the tolerance matches

@@ -6,7 +6,6 @@
 #include "kernel/SceneParameters.h"
 #include "kernel/View4D.h"
 #include "model/ElementDisplayOptions.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/RenderMesh.h"
 #include "model/SectionSettings.h"
@@ -52,9 +51,10 @@ double SectionSphereRadius(RenderMesh& mesh)
     const ElementDisplayOptions& o = GetElementDisplayOptions();
     if (!o.mSpheresAndCylinders || !o.mShowVerts)
         return 0.0;
-    Poly* poly = GetCurrentPoly();
+    const SceneDrawer& drawer = CurrentSceneDrawer();
+    Poly* poly = drawer.DrawnModel();
     mesh.EnsureLengths();
-    const int side = CurrentSceneDrawer().ShowsDual() ? 1 : 0;
+    const int side = drawer.ShowsDual() ? 1 : 0;
     return poly ? poly->GetVertexSphereRadius(side, mesh.mRelativeSphereSize, mesh.mSizingCount, mesh.mBaseLength,
                                               mesh.mSecondLength)
                 : 0.0;
@@ -116,7 +116,7 @@ void DrawCrossSectionView4D(Polytope4D* polytope, double explode)
     frame.GetColumn(c0, 0);
     frame.GetColumn(c1, 1);
     frame.GetColumn(c2, 2);
-    Poly* poly = GetCurrentPoly();
+    const Poly* poly = drawer.DrawnModel();
     const double scale = poly ? poly->mDisplayScale : 1.0;
     for (const Vert4D* v = FirstVert(*polytope); v; v = Next(v))
     {

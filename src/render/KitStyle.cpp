@@ -5,7 +5,6 @@
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceVert.h"
 #include "model/KitColors.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "render/NewView.h"
 
@@ -45,11 +44,10 @@ ElemList& SideList(Poly& poly, int side)
     return side == 0 ? static_cast<ElemList&>(poly.mFaces) : static_cast<ElemList&>(poly.mVerts);
 }
 
-void SaveFaceColors()
+void SaveFaceColors(Poly* poly)
 {
     SavedFaceColors& saved = SavedColors();
     saved = SavedFaceColors();
-    Poly* poly = GetCurrentPoly();
     if (!poly)
         return;
     saved.poly = poly;
@@ -60,10 +58,9 @@ void SaveFaceColors()
 
 // The model of the switch-on with its faces as they were takes its colours back; any other model
 // (opened while the style was on) takes its colour scheme's.
-void GiveBackFaceColors()
+void GiveBackFaceColors(Poly* poly)
 {
     SavedFaceColors& saved = SavedColors();
-    Poly* poly = GetCurrentPoly();
     if (poly)
     {
         bool same = poly == saved.poly;
@@ -116,23 +113,23 @@ void KitDisplaySettings::Apply() const
     o.mCylinderRad = cylinderRad;
 }
 
-void SetKitStyle(bool on)
+void SetKitStyle(bool on, Poly* current)
 {
     if (on == GetRenderSettings().kitStyle)
         return;
     if (on)
     {
         SavedNormalSettings().Capture();
-        SaveFaceColors();
+        SaveFaceColors(current);
         KitSettings().SetDefaults();
         KitSettings().Apply();
-        AssignKitColorsToPoly(GetCurrentPoly());
+        AssignKitColorsToPoly(current);
         GetShell().UpdateGeomagAvailability();
     }
     else
     {
         SavedNormalSettings().Apply();
-        GiveBackFaceColors();
+        GiveBackFaceColors(current);
         for (NewView* v = NewView::GetFirstView(); v; v = v->next)
             NewView::ClearMessage(v);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+class Poly;
+
 // The ball-and-rod kit style: while it is on, seven display settings take kit values and the user's
 // own wait in a second record until the style is switched off.
 struct KitDisplaySettings
@@ -18,8 +20,9 @@ struct KitDisplaySettings
     void Apply() const;
 };
 
-// Switches the style and redraws; every switch-on starts from the kit defaults.
-void SetKitStyle(bool on);
+// Switches the style and redraws; every switch-on starts from the kit defaults. The current model
+// takes the kit's colours, and its own back when the style goes off.
+void SetKitStyle(bool on, Poly* current);
 // Code that must see or store the user's own display settings brackets its work with these: true
 // when the style was on and its settings have been set aside.
 bool SuspendKitStyle();

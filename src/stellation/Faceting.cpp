@@ -5,7 +5,6 @@
 #include "kernel/Progress.h"
 #include "model/FaceType.h"
 #include "model/FaceVert.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SymGroup.h"
 #include "stellation/FacetingEdge.h"
@@ -134,9 +133,9 @@ bool Faceting::CreateFaceting(Poly* poly, FaceType* vertexTypes)
     return true;
 }
 
-bool Faceting::CreateForCurrentModel()
+bool Faceting::CreateForModel()
 {
-    Poly* poly = mPoly ? mPoly : GetCurrentPoly();
+    Poly* poly = mPoly;
     if (!poly)
         return false;
     // The vertices of this side's model are the faces of the other side.
@@ -145,8 +144,7 @@ bool Faceting::CreateForCurrentModel()
     return CreateFaceting(poly, other->mFirstFaceType);
 }
 
-Faceting* GetCurrentFaceting()
+Faceting* GetCurrentFaceting(Poly* poly)
 {
-    Poly* poly = GetCurrentPoly();
     return poly ? &poly->GetShownStellation()->mFaceting : nullptr;
 }

@@ -53,8 +53,8 @@ public:
     // vertexTypes. False, leaving the faceting cleared, when the model has no symmetry group (with
     // no message), when the user cancels or when no candidate face is found.
     bool CreateFaceting(Poly* poly, FaceType* vertexTypes);
-    // CreateFaceting for the current model, on the side this faceting belongs to.
-    bool CreateForCurrentModel();
+    // CreateFaceting for the model this faceting belongs to, on its side; false without one.
+    bool CreateForModel();
     // The group in force of the faceted model; null without one.
     SymGroup* GetGroup() const;
     // A vertex type whose vertices are faceted: not a coplanar copy, its first vertex neither at
@@ -236,19 +236,20 @@ std::string FacetingEnumerationReport(const Faceting& faceting, bool completed);
 // Enumerate Facetings: enumerates, reports and, after a completed run, zeroes the counters.
 bool RunFacetingEnumeration(Faceting* faceting);
 
-// The faceting settings with what changing them entails for the current model's facetings.
-void SetFacetingCriteria(int criterion);
-void SetFacetingOptions(int options, bool noReset);
-void ToggleFacetingOption(int bit);
-void ResetAllFacetings();
-Faceting* GetCurrentFacetingCleared();
+// The faceting settings with what changing them entails for the model's facetings (none for a
+// null model).
+void SetFacetingCriteria(Poly* poly, int criterion);
+void SetFacetingOptions(Poly* poly, int options, bool noReset);
+void ToggleFacetingOption(Poly* poly, int bit);
+void ResetAllFacetings(Poly* poly);
+Faceting* GetCurrentFacetingCleared(Poly* poly);
 
-// The Faceting of the side the current model shows (the dual's while the dual is shown); null
-// without a current model.
-Faceting* GetCurrentFaceting();
+// The Faceting of the side the model shows (the dual's while the dual is shown); null without a
+// model.
+Faceting* GetCurrentFaceting(Poly* poly);
 
-// Stores the arrow keys' step mode and describes the current element under it.
-void SetFacetingStepMode(int mode);
+// Stores the arrow keys' step mode and describes the model's current element under it.
+void SetFacetingStepMode(Poly* poly, int mode);
 // The polygon being drawn has points and is a drawn facet: in the faceting mouse mode, or while
 // the arrows step through edges, planes or facets.
 bool FacetsExist(const Poly* poly, bool facetingMouseMode);

@@ -6,7 +6,6 @@
 #include "kernel/UndoKinds.h"
 #include "model/FacetingSettings.h"
 #include "model/FaceVert.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/StellationOptions.h"
 #include "model/SymGroup.h"
@@ -56,11 +55,10 @@ void TraceFound(const Faceting& f)
     DebugTrace("%s", text.c_str());
 }
 
-// Both sides of the current model.
+// Both sides of the model.
 template <typename Action>
-void ForBothSides(Action action)
+void ForBothSides(Poly* poly, Action action)
 {
-    Poly* poly = GetCurrentPoly();
     if (!poly)
         return;
     action(poly->GetFaceStellation()->mFaceting);
@@ -142,7 +140,7 @@ bool EnumerateFacetings(Faceting* faceting)
     if (!faceting)
         return false;
     TraceScope trace("Enumerate facetings");
-    if (!faceting->mFirstPlane && !faceting->CreateForCurrentModel())
+    if (!faceting->mFirstPlane && !faceting->CreateForModel())
         return false;
     if (faceting->mTotalCount.IsZero())
         faceting->Reset(false, false);
@@ -255,39 +253,39 @@ bool RunFacetingEnumeration(Faceting* faceting)
     return completed;
 }
 
-void SetFacetingCriteria(int criterion)
+void SetFacetingCriteria(Poly* poly, int criterion)
 {
     FacetingSettings& s = GetFacetingSettings();
     if (s.criterion == criterion)
         return;
     s.criterion = criterion;
     // The candidate planes depend on the criterion.
-    ForBothSides([](Faceting& f) { f.Clear(); });
+    ForBothSides(poly, [](Faceting& f) { f.Clear(); });
 }
 
-void SetFacetingOptions(int options, bool noReset)
+void SetFacetingOptions(Poly* poly, int options, bool noReset)
 {
     FacetingSettings& s = GetFacetingSettings();
     if (s.options == options)
         return;
     s.options = options;
     if (!noReset)
-        ResetAllFacetings();
+        ResetAllFacetings(poly);
 }
 
-void ToggleFacetingOption(int bit)
+void ToggleFacetingOption(Poly* poly, int bit)
 {
-    SetFacetingOptions(GetFacetingSettings().options ^ bit, false);
+    SetFacetingOptions(poly, GetFacetingSettings().options ^ bit, false);
 }
 
-void ResetAllFacetings()
+void ResetAllFacetings(Poly* poly)
 {
-    ForBothSides([](Faceting& f) { f.Reset(false, false); });
+    ForBothSides(poly, [](Faceting& f) { f.Reset(false, false); });
 }
 
-Faceting* GetCurrentFacetingCleared()
+Faceting* GetCurrentFacetingCleared(Poly* poly)
 {
-    Faceting* f = GetCurrentFaceting();
+    Faceting* f = GetCurrentFaceting(poly);
     if (f)
     {
         f->mCurrentEdge = nullptr;

@@ -58,7 +58,7 @@ FacetingFace* LastFaceOfPlane(FacetPlane* plane)
 bool Faceting::PrepareStepping(bool* changed)
 {
     *changed = false;
-    if (!mFirstPlane && !CreateForCurrentModel())
+    if (!mFirstPlane && !CreateForModel())
         return false;
     const int mode = StepMode();
     if (mode == kFacetingStepEdges || mCurrentFace)
@@ -372,7 +372,7 @@ FacetingFace* Faceting::FindFaceOfPolygon(const Polygon3D* polygon, bool* notFou
 
 bool Faceting::SyncWithModelFacets()
 {
-    if (!mFirstPlane && !CreateForCurrentModel())
+    if (!mFirstPlane && !CreateForModel())
         return false;
     if (!mPoly || ListCount(mPoly->mFirstDrawnPolygon) < 2)
     {
@@ -438,13 +438,13 @@ bool Faceting::SetFromDrawnFacets()
     return SyncWithModelFacets();
 }
 
-void SetFacetingStepMode(int mode)
+void SetFacetingStepMode(Poly* poly, int mode)
 {
     FacetingSettings& settings = GetFacetingSettings();
     if (settings.stepMode == mode)
         return;
     settings.stepMode = mode;
-    if (Faceting* faceting = GetCurrentFaceting())
+    if (Faceting* faceting = GetCurrentFaceting(poly))
     {
         const std::string text = faceting->DescribeCurrent();
         SetStatusText("%s", text.c_str());

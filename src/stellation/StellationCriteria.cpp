@@ -34,7 +34,7 @@ void SetStellationOptions(Poly* poly, int bits, bool quiet)
     if (!quiet && ((bits ^ old) & kCriteriaReflexible))
     {
         Shell& shell = GetShell();
-        ResetAllFacetings();
+        ResetAllFacetings(poly);
         // The partners follow from now on; those of the cells already in join them.
         StoreStellationOptions(bits);
         if ((bits & kCriteriaReflexible) && poly && shell.ActiveView())

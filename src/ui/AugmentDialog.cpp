@@ -1,6 +1,7 @@
 #include "ui/AugmentDialog.h"
 
 #include "document/ModelFileNames.h"
+#include "document/ModelRecord.h"
 #include "kernel/BigUInt.h"
 #include "kernel/ColorRGB.h"
 #include "kernel/EvaluateExpression.h"
@@ -15,7 +16,6 @@
 #include "library/SceneFile.h"
 #include "model/FaceVert.h"
 #include "model/MemorySlots.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "operations/Augmenter.h"
@@ -565,7 +565,7 @@ void RunAugmentCommand(wxWindow* parent)
         if (dialog.ShowModal() != wxID_OK)
             return;
     }
-    Augmenter& augmenter = poly->mAugmenter;
+    Augmenter& augmenter = GetAugmenter(*poly);
     augmenter.Clear();
     AugmentDialog::FillParameters(augmenter);
     if (!poly->BeginAugmentation(augmenter.mFlags, augmenter))

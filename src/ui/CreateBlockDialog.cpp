@@ -90,5 +90,5 @@ void RunCreateBlockCommand(wxWindow* parent)
     CreateBlockDialog dialog(parent);
     if (dialog.ShowModal() != wxID_OK)
         return;
-    CreateBlockModel(gDimensions[0], gDimensions[1], gDimensions[2]);
+    CreateBlockModel(GetCurrentPoly(), gDimensions[0], gDimensions[1], gDimensions[2]);
 }

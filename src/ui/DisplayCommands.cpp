@@ -1,5 +1,6 @@
 #include "ui/DisplayCommands.h"
 
+#include "document/ModelRecord.h"
 #include "kernel/KitPalette.h"
 #include "kernel/Messages.h"
 #include "kernel/Prompt.h"
@@ -7,7 +8,6 @@
 #include "kernel/ViewTypes.h"
 #include "model/ColorSchemes.h"
 #include "model/ElementDisplayOptions.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/StellationSettings.h"
 #include "platform/CommandIds.h"
@@ -282,7 +282,7 @@ void BindDisplayCommands(wxEvtHandler* handler)
         wxEVT_UPDATE_UI,
         [](wxUpdateUIEvent& event) { event.Check(GetElementDisplayOptions().mHideBetweenHiddenFaces); },
         kCmdHideBetweenHiddenFaces);
-    handler->Bind(wxEVT_MENU, [](wxCommandEvent&) { SetKitStyle(!IsKitStyle()); }, kCmdGeomagStyle);
+    handler->Bind(wxEVT_MENU, [](wxCommandEvent&) { SetKitStyle(!IsKitStyle(), GetCurrentPoly()); }, kCmdGeomagStyle);
     handler->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Check(IsKitStyle()); }, kCmdGeomagStyle);
     handler->Bind(
         wxEVT_MENU,

@@ -1,6 +1,7 @@
 #include "ui/ExportImageDialog.h"
 
 #include "document/ExportSettings.h"
+#include "document/ModelRecord.h"
 #include "document/PolyApp.h"
 #include "document/PolyDoc.h"
 #include "kernel/FileDialog.h"
@@ -9,7 +10,6 @@
 #include "kernel/Paths.h"
 #include "kernel/Strings.h"
 #include "kernel/ViewTypes.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "platform/DialogUtils.h"
 #include "platform/MultiColumnCombo.h"

@@ -1,8 +1,8 @@
 #include "ui/ExportOptionsDialog.h"
 
+#include "document/ModelRecord.h"
 #include "library/Export3DOptions.h"
 #include "model/ElementDisplayOptions.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SymGroup.h"
 #include "view/PolyView.h"

@@ -6,7 +6,6 @@
 #include "kernel/UndoKinds.h"
 #include "kernel/ViewTypes.h"
 #include "model/FacetingSettings.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/FacetedPolyhedron.h"
 #include "platform/CommandIds.h"
@@ -109,7 +108,7 @@ void BindFacetingCommands(wxEvtHandler* frame)
     for (const auto& c : kStepModeCommands)
     {
         const int mode = c.mode;
-        frame->Bind(wxEVT_MENU, [mode](wxCommandEvent&) { SetFacetingStepMode(mode); }, c.command);
+        frame->Bind(wxEVT_MENU, [mode](wxCommandEvent&) { SetFacetingStepMode(GetCurrentPoly(), mode); }, c.command);
         frame->Bind(
             wxEVT_UPDATE_UI, [mode](wxUpdateUIEvent& event) { event.Check(GetFacetingSettings().stepMode == mode); },
             c.command);
@@ -143,7 +142,8 @@ void BindFacetingCommands(wxEvtHandler* frame)
     for (const auto& c : kCriterionCommands)
     {
         const int criterion = c.criterion;
-        frame->Bind(wxEVT_MENU, [criterion](wxCommandEvent&) { SetFacetingCriteria(criterion); }, c.command);
+        frame->Bind(
+            wxEVT_MENU, [criterion](wxCommandEvent&) { SetFacetingCriteria(GetCurrentPoly(), criterion); }, c.command);
         frame->Bind(
             wxEVT_UPDATE_UI,
             [criterion](wxUpdateUIEvent& event) { event.Check(GetFacetingSettings().criterion == criterion); },
@@ -152,7 +152,7 @@ void BindFacetingCommands(wxEvtHandler* frame)
     for (const auto& c : kOptionCommands)
     {
         const int bit = c.bit;
-        frame->Bind(wxEVT_MENU, [bit](wxCommandEvent&) { ToggleFacetingOption(bit); }, c.command);
+        frame->Bind(wxEVT_MENU, [bit](wxCommandEvent&) { ToggleFacetingOption(GetCurrentPoly(), bit); }, c.command);
         frame->Bind(
             wxEVT_UPDATE_UI,
             [bit](wxUpdateUIEvent& event) { event.Check((GetFacetingSettings().options & bit) != 0); }, c.command);

@@ -1,5 +1,6 @@
 #include "ui/ImageCommands.h"
 
+#include "document/ModelRecord.h"
 #include "document/PolyApp.h"
 #include "kernel/AskQuestion.h"
 #include "kernel/FaceImage.h"
@@ -13,7 +14,6 @@
 #include "kernel/Strings.h"
 #include "kernel/UndoKinds.h"
 #include "model/FaceVert.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "platform/CommandIds.h"
 #include "render/BackgroundImageSettings.h"

@@ -1,6 +1,7 @@
 #include "ui/ImageList.h"
 
 #include "document/ImageSettingsUndo.h"
+#include "document/ModelRecord.h"
 #include "document/PersistentLists.h"
 #include "document/PolyApp.h"
 #include "kernel/FaceImage.h"
@@ -15,7 +16,6 @@
 #include "model/ElemList.h"
 #include "model/FaceImagePlacement.h"
 #include "model/FaceVert.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/PolyElement.h"
 #include "platform/CommandIds.h"

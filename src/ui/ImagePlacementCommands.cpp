@@ -1,5 +1,6 @@
 #include "ui/ImagePlacementCommands.h"
 
+#include "document/ModelRecord.h"
 #include "document/PolyApp.h"
 #include "kernel/FaceImage.h"
 #include "kernel/RenderSettings.h"
@@ -8,7 +9,6 @@
 #include "kernel/ViewTypes.h"
 #include "model/FaceImagePlacement.h"
 #include "model/FaceVert.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "platform/CommandIds.h"
 #include "render/NewView.h"

@@ -5,6 +5,7 @@
 
 #include "document/AppShell.h"
 #include "document/InfoItemKeys.h"
+#include "document/ModelRecord.h"
 #include "document/PolyApp.h"
 #include "kernel/Messages.h"
 #include "kernel/Shell.h"
@@ -14,7 +15,6 @@
 #include "model/Edge.h"
 #include "model/FaceType.h"
 #include "model/FaceVert.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "platform/CommandIds.h"
 #include "platform/CommandTable.h"

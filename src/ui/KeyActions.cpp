@@ -1,10 +1,10 @@
 #include "ui/KeyActions.h"
 
+#include "document/ModelRecord.h"
 #include "document/PolyDoc.h"
 #include "kernel/MouseThrow.h"
 #include "kernel/Polygon3D.h"
 #include "model/ElementDisplayOptions.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "operations/Augmenter.h"
 #include "platform/CommandIds.h"
@@ -41,7 +41,7 @@ bool InPreview(const CPolyView* view)
 
 Augmenter& PreviewAugmenter()
 {
-    return GetCurrentPoly()->mAugmenter;
+    return GetAugmenter(*GetCurrentPoly());
 }
 
 bool InFacetingMode()

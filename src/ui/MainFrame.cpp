@@ -8,6 +8,7 @@
 
 #include "document/DocumentSettings.h"
 #include "document/InfoItemKeys.h"
+#include "document/ModelRecord.h"
 #include "document/ModelViewState.h"
 #include "document/PolyApp.h"
 #include "document/PolyDoc.h"
@@ -18,7 +19,6 @@
 #include "kernel/RingVert.h"
 #include "library/LibrarySearchResult.h"
 #include "model/MemorySlots.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "operations/PolyMenuCommands.h"
 #include "platform/CommandIds.h"
@@ -344,7 +344,7 @@ bool CMainFrame::CloseApplication()
     CloseViewModule();
     ClearUndoList();
     if (Poly* poly = GetCurrentPoly())
-        poly->mAugmenter.Clear();
+        GetAugmenter(*poly).Clear();
     ReleaseRingListPool();
     ReleaseRingVertPool();
     ReleaseTranslucentQueue();

@@ -1,6 +1,6 @@
 #include "ui/MenuWording.h"
 
-#include "model/ModelRecord.h"
+#include "document/ModelRecord.h"
 #include "model/Poly.h"
 #include "platform/CommandTable.h"
 #include "platform/MainWindow.h"

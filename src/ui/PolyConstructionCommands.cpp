@@ -1,6 +1,6 @@
 #include "ui/PolyConstructionCommands.h"
 
-#include "model/ModelRecord.h"
+#include "document/ModelRecord.h"
 #include "model/Poly.h"
 #include "operations/PolyMenuCommands.h"
 #include "platform/CommandIds.h"

@@ -1,8 +1,8 @@
 #include "ui/PolygonFillDialog.h"
 
+#include "document/ModelRecord.h"
 #include "document/PolyApp.h"
 #include "kernel/PolygonFillOptions.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "polytope4d/Polytope4D.h"
 #include "platform/ColorButton.h"

@@ -1,5 +1,6 @@
 #include "ui/PolyhedraDialog.h"
 
+#include "document/ModelRecord.h"
 #include "document/PolyDoc.h"
 #include "kernel/Messages.h"
 #include "kernel/Paths.h"
@@ -16,7 +17,6 @@
 #include "library/LibrarySearchResult.h"
 #include "library/SceneFile.h"
 #include "library/SceneReader.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "platform/DialogUtils.h"
 #include "platform/LinkLabel.h"

@@ -1,5 +1,6 @@
 #include "ui/PrintOptionsDialog.h"
 
+#include "document/ModelRecord.h"
 #include "document/PolyApp.h"
 #include "kernel/Shell.h"
 #include "kernel/ViewTypes.h"
@@ -7,7 +8,6 @@
 #include "mesh/Net.h"
 #include "mesh/NetPagePrinting.h"
 #include "mesh/NetPages.h"
-#include "model/ModelRecord.h"
 #include "platform/DialogUtils.h"
 #include "platform/MultiColumnCombo.h"
 #include "view/PaneHelpers.h"

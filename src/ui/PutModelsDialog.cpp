@@ -1,5 +1,6 @@
 #include "ui/PutModelsDialog.h"
 
+#include "document/ModelRecord.h"
 #include "kernel/EvaluateExpression.h"
 #include "kernel/FileDialog.h"
 #include "kernel/Messages.h"
@@ -13,7 +14,6 @@
 #include "library/SceneFile.h"
 #include "model/FaceVert.h"
 #include "model/MemorySlots.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "operations/PolyMenuCommands.h"

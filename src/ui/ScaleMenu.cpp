@@ -1,12 +1,12 @@
 #include "ui/ScaleMenu.h"
 
+#include "document/ModelRecord.h"
 #include "kernel/PickedPoints.h"
 #include "kernel/Shell.h"
 #include "kernel/StatusText.h"
 #include "kernel/Tolerance.h"
 #include "kernel/UnitSettings.h"
 #include "mesh/Model3D.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "operations/Measurement.h"
 #include "operations/ScaleMeasures.h"

@@ -1,9 +1,9 @@
 #include "ui/SectionCommands.h"
 
+#include "document/ModelRecord.h"
 #include "kernel/Prompt.h"
 #include "kernel/SceneParameters.h"
 #include "kernel/SceneThrows.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SymAxis.h"
 #include "model/SymAxisSet.h"

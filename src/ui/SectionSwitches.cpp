@@ -1,6 +1,6 @@
 #include "ui/SectionSwitches.h"
 
-#include "model/ModelRecord.h"
+#include "document/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SectionSettings.h"
 #include "platform/CommandIds.h"

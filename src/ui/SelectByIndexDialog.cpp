@@ -1,10 +1,10 @@
 #include "ui/SelectByIndexDialog.h"
 
+#include "document/ModelRecord.h"
 #include "kernel/Messages.h"
 #include "model/Edge.h"
 #include "model/ElemList.h"
 #include "model/FaceVert.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "polytope4d/Element4D.h"
 #include "polytope4d/Polytope4D.h"

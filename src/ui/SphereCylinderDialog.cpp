@@ -1,11 +1,11 @@
 #include "ui/SphereCylinderDialog.h"
 
+#include "document/ModelRecord.h"
 #include "kernel/ColorRGB.h"
 #include "kernel/EvaluateExpression.h"
 #include "kernel/Strings.h"
 #include "kernel/Tolerance.h"
 #include "model/ElementDisplayOptions.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "platform/ColorButton.h"
 #include "platform/DialogUtils.h"

@@ -1,5 +1,6 @@
 #include "ui/SpheresDialog.h"
 
+#include "document/ModelRecord.h"
 #include "kernel/EvaluateExpression.h"
 #include "kernel/IntersectionSphere.h"
 #include "kernel/SphereOptions.h"
@@ -7,7 +8,6 @@
 #include "kernel/UnitSettings.h"
 #include "kernel/ViewTypes.h"
 #include "model/FaceVert.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "platform/DialogUtils.h"
 #include "render/NewView.h"

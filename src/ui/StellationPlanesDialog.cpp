@@ -1,5 +1,6 @@
 #include "ui/StellationPlanesDialog.h"
 
+#include "document/ModelRecord.h"
 #include "kernel/Messages.h"
 #include "kernel/PickedPoints.h"
 #include "kernel/Shell.h"
@@ -8,7 +9,6 @@
 #include "kernel/UnitSettings.h"
 #include "kernel/Vec3D.h"
 #include "model/CreatePoly.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "model/SymAxisSet.h"

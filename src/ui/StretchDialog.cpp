@@ -1,7 +1,7 @@
 #include "ui/StretchDialog.h"
 
+#include "document/ModelRecord.h"
 #include "kernel/UnitSettings.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 

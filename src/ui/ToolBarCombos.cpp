@@ -1,5 +1,6 @@
 #include "ui/ToolBarCombos.h"
 
+#include "document/ModelRecord.h"
 #include "document/PolyDoc.h"
 #include "document/SubSymmetryUndo.h"
 #include "document/UndoList.h"
@@ -11,7 +12,6 @@
 #include "library/LibraryFileNames.h"
 #include "library/LibraryParameter.h"
 #include "library/LibrarySearchResult.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SymDescriptor.h"
 #include "model/SymGroup.h"

@@ -1,8 +1,8 @@
 #include "ui/ToolBarDropDowns.h"
 
+#include "document/ModelRecord.h"
 #include "document/UndoList.h"
 #include "kernel/Progress.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SymGroup.h"
 #include "platform/CommandIds.h"

@@ -97,5 +97,5 @@ void RunTorusCommand(wxWindow* parent)
     TorusDialog dialog(parent);
     if (dialog.ShowModal() != wxID_OK)
         return;
-    CreateTorusModel(gRadius.c_str(), gSegments, gArmSegments);
+    CreateTorusModel(GetCurrentPoly(), gRadius.c_str(), gSegments, gArmSegments);
 }

@@ -84,5 +84,5 @@ void RunWatermanCommand(wxWindow* parent)
                           GetWaterman4D());
     if (dialog.ShowModal() != wxID_OK)
         return;
-    CreateWatermanPoly(dialog.GetCentre(), int(dialog.GetRoot()), dialog.Is4D());
+    CreateWatermanPoly(GetCurrentPoly(), dialog.GetCentre(), int(dialog.GetRoot()), dialog.Is4D());
 }

@@ -1,8 +1,8 @@
 #include "ui/ZonohedrifyDialog.h"
 
+#include "document/ModelRecord.h"
 #include "kernel/EvaluateExpression.h"
 #include "kernel/Messages.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SymAxisSet.h"
 #include "model/SymGroup.h"

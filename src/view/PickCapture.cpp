@@ -199,6 +199,11 @@ bool PickCapture::ShowsDual() const
     return mPane.ShowsDual();
 }
 
+Poly* PickCapture::DrawnModel() const
+{
+    return mPane.DrawnModel();
+}
+
 const View4D* PickCapture::GetView4D() const
 {
     return mPane.GetView4D();

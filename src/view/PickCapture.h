@@ -72,6 +72,7 @@ public:
     int PushedBlendDepth() const override;
     double GetViewRadius(int mode) const override;
     bool ShowsDual() const override;
+    Poly* DrawnModel() const override;
     const View4D* GetView4D() const override;
     void Draw2DDiagram(const Vec3D*, int) override { Unheld(); }
 

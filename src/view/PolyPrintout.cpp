@@ -3,6 +3,7 @@
 
 #include "view/PolyPrintout.h"
 
+#include "document/ModelRecord.h"
 #include "document/UpdateCheckSettings.h"
 #include "kernel/Messages.h"
 #include "kernel/PageMapping.h"
@@ -12,7 +13,6 @@
 #include "mesh/Model3D.h"
 #include "mesh/Net.h"
 #include "mesh/NetPagePrinting.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "platform/CommandIds.h"
 #include "platform/WxPaperDevice.h"

@@ -11,7 +11,6 @@
 #include "kernel/ViewTypes.h"
 #include "platform/CommandIds.h"
 #include "model/ElementDisplayOptions.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "operations/Augmenter.h"
 #include "operations/Measurement.h"
@@ -144,7 +143,7 @@ void CPolyView::DefineTitleButtons()
     state.viewType = mViewType;
     state.mouseMode = ::GetMouseMode();
     state.model4D = IsModel4D(poly);
-    state.augmentationPreview = poly && poly->mAugmenter.mPreviewView == static_cast<const NewView*>(this);
+    state.augmentationPreview = poly && GetAugmenter(*poly).mPreviewView == static_cast<const NewView*>(this);
     state.netsShownInFoldingView = GetNetsShownInFoldingView();
     const std::vector<TitleButtonChoice> buttons = ChooseTitleButtons(state);
     SetButtonCount(int(buttons.size()));
@@ -160,7 +159,7 @@ bool CPolyView::OnTitleButton(int /*index*/, int kind, int flags)
         return StepElement(kind == kTitleNextElement);
     if (IsAugmentPreview())
     {
-        Augmenter& augmenter = GetCurrentPoly()->mAugmenter;
+        Augmenter& augmenter = GetAugmenter(*GetCurrentPoly());
         switch (kind)
         {
         case kTitleNextMatchingFace:
@@ -205,7 +204,7 @@ bool CPolyView::OnTitleButton(int /*index*/, int kind, int flags)
     case kTitleCentre:
         if (::GetMouseMode() != kMouseModeMeasure)
             return false;
-        UpdateMeasurement(Vec4D{}, kMeasureReport);
+        UpdateMeasurement(GetCurrentPoly(), Vec4D{}, kMeasureReport);
         return false;
     default:
         // The other buttons act through commands that come with their menus.
@@ -242,8 +241,8 @@ void CPolyView::SetViewType(int code, bool keep)
             NewView::SetMessage(this, "%s", kFoldGestureMessage);
             mAimFoldingNet = true;
         }
-        if (poly && poly->mAugmenter.mPreviewView == static_cast<NewView*>(this))
-            poly->mAugmenter.Clear();
+        if (poly && GetAugmenter(*poly).mPreviewView == static_cast<NewView*>(this))
+            GetAugmenter(*poly).Clear();
     }
 
     const bool depth = (model4D && ViewTypeHasAll(code, kViewFamily4D)) || ViewTypeHasAll(code, kViewFamily3D);
@@ -387,6 +386,11 @@ bool CPolyView::GetShownSide(bool& dual) const
     }
     dual = false;
     return false;
+}
+
+Poly* CPolyView::DrawnModel() const
+{
+    return GetCurrentPoly();
 }
 
 bool CPolyView::ShowsDual() const

@@ -54,6 +54,7 @@ public:
     void SetViewType(int code, bool keep) override;
     // The base side only, the dual side only, or the document's base/dual switch.
     bool ShowsDual() const override;
+    Poly* DrawnModel() const override;
     // False for the types that show both sides (compound, morphs); dual receives the side.
     bool GetShownSide(bool& dual) const;
     // Unless fits are suspended: 1 fit allowing for rotation, 3 tight fit, done before the next frame.

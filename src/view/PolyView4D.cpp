@@ -14,7 +14,6 @@
 #include "kernel/WaitCursor.h"
 #include "kernel/ViewTypes.h"
 #include "model/ElementDisplayOptions.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "operations/Duoprisms4D.h"
 #include "operations/Measurement.h"
@@ -228,7 +227,7 @@ void CPolyView::TellToMeasureFirstHere()
     const wxMenuBar* bar = frame ? frame->GetMenuBar() : nullptr;
     if (const wxMenuItem* item = bar ? bar->FindItem(kCmdModeMeasure) : nullptr)
         modeText = item->GetItemLabelText().utf8_string();
-    TellToMeasureFirst(modeText);
+    TellToMeasureFirst(GetCurrentPoly(), modeText);
 }
 
 void CPolyView::LookAlongMeasuredItem()
@@ -293,7 +292,7 @@ bool CPolyView::Create4DPrismOfModel()
     if (name.size() >= 3 && name.compare(name.size() - 3, 3, "ron") == 0)
         name.replace(name.size() - 3, 3, "ral");
     name += " Prism";
-    SetModelFromPolytope4D(kUndo4DPrism, std::move(prism), 0, name.c_str(), nullptr);
+    SetModelFromPolytope4D(GetCurrentPoly(), kUndo4DPrism, std::move(prism), 0, name.c_str(), nullptr);
     return true;
 }
 
@@ -347,7 +346,7 @@ bool CPolyView::CreateStepPrismOfModel()
     char name[64], dualName[64];
     std::snprintf(name, sizeof name, "Step Prism %d-%d", n, step);
     std::snprintf(dualName, sizeof dualName, "Gyrochoron %d-%d", n, step);
-    SetModelFromPolytope4D(kUndo4DStepPrism, std::move(prism), 0, name, dualName);
+    SetModelFromPolytope4D(GetCurrentPoly(), kUndo4DStepPrism, std::move(prism), 0, name, dualName);
     return true;
 }
 
@@ -383,8 +382,8 @@ bool CPolyView::DeriveFromShownPolytope4D(int undoKind)
     // Repeated use would grow the name without end.
     if (name.size() > 127)
         name = shown;
-    SetModelFromPolytope4D(undoKind, std::move(result), Poly::kKeepColors | Poly::kKeepProjection, name.c_str(),
-                           nullptr);
+    SetModelFromPolytope4D(GetCurrentPoly(), undoKind, std::move(result), Poly::kKeepColors | Poly::kKeepProjection,
+                           name.c_str(), nullptr);
     return true;
 }
 
@@ -407,7 +406,7 @@ bool CPolyView::CreateDuoprismOfModel()
     if (!polytope)
         return false;
     const std::string name = DuoprismName(p, dp, q, dq);
-    SetModelFromPolytope4D(kUndo4DDuoprism, std::move(polytope), 0, name.c_str(), nullptr);
+    SetModelFromPolytope4D(GetCurrentPoly(), kUndo4DDuoprism, std::move(polytope), 0, name.c_str(), nullptr);
     return true;
 }
 
@@ -423,7 +422,7 @@ bool CPolyView::CreateAntiduoprismOfModel()
     if (!polytope)
         return false;
     const std::string name = AntiduoprismName(n, d);
-    SetModelFromPolytope4D(kUndo4DAntiduoprism, std::move(polytope), 0, name.c_str(), nullptr);
+    SetModelFromPolytope4D(GetCurrentPoly(), kUndo4DAntiduoprism, std::move(polytope), 0, name.c_str(), nullptr);
     return true;
 }
 
@@ -437,7 +436,8 @@ bool CPolyView::CreatePolychoronOfModel()
         return false;
     const std::string name = "Polychoron with " + GetShownModelName(false, false) + " Vertex Figure";
     // The cells keep the colours of the figure's faces; the panes turn to the new polytope.
-    SetModelFromPolytope4D(kUndoUniformPolychoron, std::move(polytope), Poly::kKeepColors, name.c_str(), nullptr);
+    SetModelFromPolytope4D(GetCurrentPoly(), kUndoUniformPolychoron, std::move(polytope), Poly::kKeepColors,
+                           name.c_str(), nullptr);
     return true;
 }
 

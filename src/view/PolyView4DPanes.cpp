@@ -2,8 +2,8 @@
 // vertex, the cross-section and the net of the current cell, drawn from the polytope's meshes,
 // with their top lines and the picks that turn a mesh hit back into the 4D element it shows.
 
+#include "document/ModelRecord.h"
 #include "kernel/ViewTypes.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/RenderMesh.h"
 #include "polytope4d/Element4D.h"

@@ -1,12 +1,12 @@
 // The Color menu commands of the model pane: colouring as a compound, the default vertex, edge,
 // midsphere and cell-line colours and the edge colouring.
 
+#include "document/ModelRecord.h"
 #include "kernel/Shell.h"
 #include "kernel/UndoKinds.h"
 #include "kernel/ViewTypes.h"
 #include "model/ColorSchemes.h"
 #include "model/ElementDisplayOptions.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/StellationSettings.h"
 #include "platform/CommandIds.h"

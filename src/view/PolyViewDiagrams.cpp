@@ -3,6 +3,7 @@
 // Diagram, the Faceting Diagram and the Vertex Figure, their extents for the fit and their captions, and the clicks that include or exclude
 // cells.
 
+#include "document/ModelRecord.h"
 #include "kernel/Messages.h"
 #include "kernel/Palette.h"
 #include "kernel/RenderSettings.h"
@@ -17,7 +18,6 @@
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceType.h"
 #include "model/FaceVert.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "render/NewView.h"
 #include "stellation/CellDiagram.h"

@@ -16,7 +16,6 @@
 #include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/FacetedPolyhedron.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "render/NewView.h"
@@ -53,7 +52,7 @@ Faceting* ActivePaneFaceting()
         Stellation* stellation = view->GetStellation();
         return stellation ? &stellation->mFaceting : nullptr;
     }
-    return GetCurrentFaceting();
+    return GetCurrentFaceting(GetCurrentPoly());
 }
 
 void CPolyView::StepFaceting(Faceting* faceting, FacetingStep step)
@@ -206,7 +205,7 @@ bool CPolyView::OnFacetingTitleButton(int kind, bool& changed)
     Poly* poly = GetCurrentPoly();
     changed = false;
     // The augmentation preview's own buttons share these kinds.
-    if (poly && poly->mAugmenter.mPreviewView == static_cast<const NewView*>(this))
+    if (poly && GetAugmenter(*poly).mPreviewView == static_cast<const NewView*>(this))
         return false;
     const bool facetingMode = ::GetMouseMode() == kMouseModeFaceting;
     switch (kind)

@@ -1,13 +1,13 @@
 // The tight fit: the camera brought as close as the points the pane shows allow, as they are turned
 // now, instead of as far as a sphere round the model in every turn needs.
 
+#include "document/ModelRecord.h"
 #include "kernel/FitPointSink.h"
 #include "kernel/SceneParameters.h"
 #include "kernel/ViewTypes.h"
 #include "kernel/WaitCursor.h"
 #include "mesh/Model3D.h"
 #include "model/ElementDisplayOptions.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "polytope4d/Element4D.h"

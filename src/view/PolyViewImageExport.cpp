@@ -3,6 +3,7 @@
 #include "view/PolyView.h"
 
 #include "document/ExportSettings.h"
+#include "document/ModelRecord.h"
 #include "document/PolyApp.h"
 #include "document/PolyDoc.h"
 #include "kernel/FreedMemory.h"
@@ -16,7 +17,6 @@
 #include "kernel/Vec4D.h"
 #include "kernel/ViewTypes.h"
 #include "document/TourEvent.h"
-#include "model/ModelRecord.h"
 #include "model/MouseThrowState.h"
 #include "model/Poly.h"
 #include "platform/CommandIds.h"

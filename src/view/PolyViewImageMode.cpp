@@ -3,6 +3,7 @@
 // the face with the outlines of the faces that show it.
 
 #include "document/ImageSettingsUndo.h"
+#include "document/ModelRecord.h"
 #include "kernel/FaceImage.h"
 #include "kernel/Shell.h"
 #include "kernel/StatusText.h"
@@ -12,7 +13,6 @@
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceImagePlacement.h"
 #include "model/FaceVert.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "render/TextureImage.h"
 #include "view/ColorChanges.h"

@@ -1,6 +1,7 @@
 // The model's geometry kept between frames: while only the camera moves, a frame replays what the
 // model's drawing code drew last instead of walking the model again.
 
+#include "document/ModelRecord.h"
 #include "document/PolyDoc.h"
 #include "kernel/MouseThrow.h"
 #include "kernel/RenderSettings.h"
@@ -8,7 +9,6 @@
 #include "kernel/ViewTypes.h"
 #include "model/ColorSchemes.h"
 #include "model/ElementDisplayOptions.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "render/GLContextState.h"
 #include "render/KeptDrawing.h"

@@ -3,6 +3,7 @@
 
 #include "view/PolyView.h"
 
+#include "document/ModelRecord.h"
 #include "document/PolyDoc.h"
 #include "kernel/Polygon3D.h"
 #include "kernel/RingVert.h"
@@ -13,8 +14,8 @@
 #include "mesh/Model3D.h"
 #include "mesh/Net.h"
 #include "model/DrawnPolygon.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
+#include "operations/Augmenter.h"
 #include "render/NewView.h"
 #include "stellation/Stellation.h"
 #include "view/PaneHelpers.h"
@@ -48,9 +49,9 @@ bool CPolyView::StepElement(bool forward)
     if (IsAugmentPreview())
     {
         if (forward)
-            poly->mAugmenter.NextOrientation();
+            GetAugmenter(*poly).NextOrientation();
         else
-            poly->mAugmenter.PrevOrientation();
+            GetAugmenter(*poly).PrevOrientation();
         return true;
     }
     // A 4D model's vertex figure steps through the polytope's vertex types, and its section

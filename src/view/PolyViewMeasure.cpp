@@ -10,7 +10,6 @@
 #include "model/Edge.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceVert.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "operations/Measurement.h"
 #include "polytope4d/Element4D.h"
@@ -141,7 +140,7 @@ void CPolyView::MeasurePick(int code, int x, int y)
     if (points.size() == 1)
         flags |= kMeasureReport;
     for (size_t i = 0; i < points.size(); ++i)
-        UpdateMeasurement(points[i], i == 0 ? flags : flags | kMeasureExtend);
+        UpdateMeasurement(poly, points[i], i == 0 ? flags : flags | kMeasureExtend);
 }
 
 void CPolyView::DrawMeasurementLines(const Vec4D* points, bool all)

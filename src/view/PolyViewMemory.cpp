@@ -2,12 +2,12 @@
 
 #include "view/PolyView.h"
 
+#include "document/ModelRecord.h"
 #include "kernel/AskQuestion.h"
 #include "kernel/Messages.h"
 #include "kernel/UndoKinds.h"
 #include "model/CreatePoly.h"
 #include "model/MemorySlots.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "operations/Augmenter.h"
@@ -108,7 +108,7 @@ void CPolyView::CancelPreviewOfSlot(int slot)
     Poly* poly = GetCurrentPoly();
     if (!poly)
         return;
-    Augmenter& augmenter = poly->mAugmenter;
+    Augmenter& augmenter = GetAugmenter(*poly);
     if (augmenter.mPreviewView == static_cast<NewView*>(this) && (augmenter.mFlags & Augmenter::kAddMemoryModel) &&
         augmenter.mMemorySlot == slot)
         augmenter.Clear();
@@ -160,7 +160,7 @@ bool CPolyView::RetrieveFromMemory(int slot)
         return false;
     // Adopting a model changes it in place; the slot keeps what it holds.
     std::unique_ptr<SimplePoly> model = SimplePoly::Clone(stored);
-    return model && SetModelFromSimplePoly(model.get(), kUndoRetrieveFromMemory, true, true);
+    return model && SetModelFromSimplePoly(model.get(), GetCurrentPoly(), kUndoRetrieveFromMemory, true, true);
 }
 
 void CPolyView::SwapWithMemory(int slot)
@@ -203,7 +203,7 @@ bool CPolyView::AddFromMemory(int slot)
     if (!compound || !compound->RemoveAllCoincidentFaces(0, true, 4))
         return false;
     compound->BlendCoplanarFaces(SimplePoly::kBlendAsk, nullptr, nullptr);
-    return SetModelFromSimplePoly(compound.get(), kUndoAddFromMemory, true, true);
+    return SetModelFromSimplePoly(compound.get(), GetCurrentPoly(), kUndoAddFromMemory, true, true);
 }
 
 void CPolyView::AskPutInMemory()

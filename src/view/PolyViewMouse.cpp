@@ -11,7 +11,6 @@
 #include "kernel/ViewTypes.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceVert.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "operations/Augmenter.h"
 #include "operations/Measurement.h"
@@ -281,7 +280,7 @@ void CPolyView::CancelFacetInProgress()
     if (poly->mCurrentDrawnPolygon)
         poly->mCurrentDrawnPolygon->Clear();
     ReleaseRingVertPool();
-    GetCurrentFacetingCleared();
+    GetCurrentFacetingCleared(poly);
     poly->mCurrentFacet = -1;
     NewView::InvalidateAll(false, true);
 }
@@ -379,7 +378,7 @@ int CPolyView::GetMouseActionFor(int buttons, int keys) const
         in.model4D = poly->mPolytope != nullptr;
         const FaceVert* selected = poly->mSelectedFace;
         in.diagramSelection = selected && poly->GetSelectedFaceDisplay(0) == 1 && selected->IsVert() == ShowsDual();
-        const Augmenter& augmenter = poly->mAugmenter;
+        const Augmenter& augmenter = GetAugmenter(*poly);
         in.augmentPreview = augmenter.mAddedModel && augmenter.mPreviewView == static_cast<const NewView*>(this);
         in.augmentSource = int(augmenter.mFlags & 0xF);
         if (in.mode == kMouseModeImage && selected && selected->mImage.Get())
@@ -404,7 +403,7 @@ void CPolyView::GetMouseHints(std::string& left, std::string& right, std::string
         context.model4D = poly->mPolytope != nullptr;
         const FaceVert* pattern = poly->GetSelectedFace();
         context.patternHidden = pattern && (pattern->mFlags & FaceVert::kHidden);
-        context.augmentSource = int(poly->mAugmenter.mFlags & 0xF);
+        context.augmentSource = int(GetAugmenter(*poly).mFlags & 0xF);
     }
     context.cellView = ViewTypeHasAll(mViewType, kViewFamilyStellation) || mViewType == kViewTypeCellDiagram;
     context.facelets = mViewType == kViewTypeUniStellation || mViewType == kViewTypeDualStellation ||
@@ -507,7 +506,7 @@ bool CPolyView::OnMouseDown(int x, int y)
     const bool netView = ViewTypeHasAll(mViewType, kViewFamilyNet);
     if (code == 46 && IsAugmentPreview())
     {
-        Augmenter& augmenter = GetCurrentPoly()->mAugmenter;
+        Augmenter& augmenter = GetAugmenter(*GetCurrentPoly());
         augmenter.mExplosion = Toggled(augmenter.mExplosion, 0.0, gRememberedAugmentExplosion);
         NewView::Invalidate(this, false);
         return true;
@@ -607,7 +606,7 @@ void CPolyView::DragAction(int code, int x, int y, float dx, float dy)
     const bool netView = ViewTypeHasAll(mViewType, kViewFamilyNet);
     if ((code == 42 || code == 43 || code == 45) && IsAugmentPreview())
     {
-        Augmenter& augmenter = GetCurrentPoly()->mAugmenter;
+        Augmenter& augmenter = GetAugmenter(*GetCurrentPoly());
         const double step = augmenter.GetBaseRadius() * double(dx - dy) * 0.01;
         if (code == 42)
             augmenter.mHeight += step;

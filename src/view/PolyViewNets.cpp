@@ -2,6 +2,7 @@
 
 #include "view/PolyView.h"
 
+#include "document/ModelRecord.h"
 #include "kernel/PageMapping.h"
 #include "kernel/PaperOutput.h"
 #include "kernel/RenderSettings.h"
@@ -13,7 +14,6 @@
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceType.h"
 #include "model/FaceVert.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "platform/CommandIds.h"
 #include "polytope4d/Element4D.h"

@@ -2,6 +2,7 @@
 // model's own drawing code, and each pick casts the pick box through it. Panes whose drawing names
 // what a capture cannot hold pick by drawing in selection mode.
 
+#include "document/ModelRecord.h"
 #include "document/PolyDoc.h"
 #include "kernel/PickScene.h"
 #include "kernel/RenderSettings.h"
@@ -10,7 +11,6 @@
 #include "model/DrawnPolygon.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceVert.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SymGroup.h"
 #include "view/PaneHelpers.h"

@@ -2,6 +2,7 @@
 // painting faces like the selected one, the title-bar button that makes what a pane shows the base
 // model, and the Selection menu's mouse modes and Select None.
 
+#include "document/ModelRecord.h"
 #include "document/PolyDoc.h"
 #include "document/UndoList.h"
 #include "kernel/FaceImage.h"
@@ -20,7 +21,6 @@
 #include "model/Edge.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceVert.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
@@ -285,8 +285,7 @@ void CPolyView::ApplyPickDefault(int request, const PickResult& picked)
             ToggleCell(stellation->FindCell(picked.index), request);
         return;
     case kPickAxis:
-        if (SymGroup* group = poly->GetSymGroup())
-            group->SelectAxis(picked.index);
+        poly->SelectAxis(picked.index);
         break;
     case kPickBaseVert:
     case kPickDualVert:
@@ -766,7 +765,7 @@ bool CPolyView::ConvertViewToBaseModel(int flags)
     // model back rather than its dual.
     poly->SetShowDual(false);
     // A failed build discards the step and leaves the model as it was.
-    return SetModelFromSimplePoly(simple.get(), kUndoConvertToBaseModel, false, false);
+    return SetModelFromSimplePoly(simple.get(), GetCurrentPoly(), kUndoConvertToBaseModel, false, false);
 }
 
 // ---- The Selection menu ----
@@ -791,7 +790,8 @@ void CPolyView::BindSelectionCommands()
     Bind(
         wxEVT_MENU,
         [](wxCommandEvent&) {
-            ClearSelection();
+            if (Poly* poly = GetCurrentPoly())
+                poly->ClearSelection();
             NewView::InvalidateAll(false, true);
         },
         kCmdSelectNone);

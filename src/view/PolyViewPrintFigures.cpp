@@ -1,6 +1,7 @@
 // The vertex figure, faceting diagram, cell diagram and cross-section on paper, and the upright turn
 // a printed diagram gets when the pane's own twist is not kept.
 
+#include "document/ModelRecord.h"
 #include "kernel/FitPointSink.h"
 #include "kernel/Palette.h"
 #include "kernel/Transform3D.h"
@@ -12,7 +13,6 @@
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceType.h"
 #include "model/FaceVert.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SectionGeometry.h"
 #include "model/SectionPolygon.h"

@@ -1,6 +1,7 @@
 // The diagram panes on paper: the page mapping of a diagram under the print options, and the face,
 // stellation face and stellation diagram pages drawn with pens and brushes.
 
+#include "document/ModelRecord.h"
 #include "kernel/Affine2D.h"
 #include "kernel/FitPointSink.h"
 #include "kernel/PageMapping.h"
@@ -11,7 +12,6 @@
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceType.h"
 #include "model/FaceVert.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/StellationSettings.h"
 #include "platform/GLCanvasWindow.h"

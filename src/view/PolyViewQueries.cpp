@@ -1,3 +1,4 @@
+#include "document/ModelRecord.h"
 #include "kernel/Polygon3D.h"
 #include "kernel/RenderSettings.h"
 #include "kernel/RingVert.h"
@@ -8,7 +9,6 @@
 #include "mesh/Vert3D.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceVert.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "stellation/Stellation.h"
 #include "view/PaneHelpers.h"

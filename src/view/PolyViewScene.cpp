@@ -1,3 +1,4 @@
+#include "document/ModelRecord.h"
 #include "document/PolyDoc.h"
 #include "kernel/BigUInt.h"
 #include "kernel/FaceImage.h"
@@ -21,7 +22,6 @@
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceVert.h"
 #include "model/FacetedPolyhedron.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SectionPolygon.h"
 #include "model/SimplePoly.h"
@@ -471,7 +471,7 @@ void CPolyView::DrawSceneTexts(bool captionYields)
     else if (IsAugmentPreview())
     {
         BigUInt count, index;
-        const Augmenter& augmenter = GetCurrentPoly()->mAugmenter;
+        const Augmenter& augmenter = GetAugmenter(*GetCurrentPoly());
         augmenter.CountCombinations(count);
         augmenter.GetCombinationIndex(index);
         index.AddWord(1);
@@ -494,14 +494,14 @@ void CPolyView::DrawSceneTexts(bool captionYields)
 bool CPolyView::IsAugmentPreview() const
 {
     const Poly* poly = GetCurrentPoly();
-    return poly && poly->mAugmenter.mAddedModel && poly->mAugmenter.mPreviewView == static_cast<const NewView*>(this);
+    return poly && GetAugmenter(*poly).mAddedModel && GetAugmenter(*poly).mPreviewView == static_cast<const NewView*>(this);
 }
 
 void CPolyView::DrawAugmentPreview(Poly& poly, bool overlay)
 {
     if (!IsAugmentPreview())
         return;
-    Augmenter& augmenter = poly.mAugmenter;
+    Augmenter& augmenter = GetAugmenter(poly);
     if (!overlay)
     {
         if (augmenter.mFlags & Augmenter::kPreviewSolid)

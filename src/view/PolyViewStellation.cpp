@@ -1,10 +1,10 @@
 // The Stellation menu commands that change the cells of the stellation a pane shows.
 
+#include "document/ModelRecord.h"
 #include "kernel/Messages.h"
 #include "kernel/Shell.h"
 #include "kernel/UndoKinds.h"
 #include "kernel/ViewTypes.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SymGroup.h"
 #include "platform/CommandIds.h"

@@ -1,6 +1,7 @@
 // The Vertex Figure pane of a 3D model: the figure of the selected vertex in its own plane, with
 // the dual face and the circle of reciprocation, labels and the caption.
 
+#include "document/ModelRecord.h"
 #include "kernel/FitPointSink.h"
 #include "kernel/Palette.h"
 #include "kernel/RenderSettings.h"
@@ -10,7 +11,6 @@
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceType.h"
 #include "model/FaceVert.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "stellation/Stellation.h"
 #include "view/PaneHelpers.h"

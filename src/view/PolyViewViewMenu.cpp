@@ -3,13 +3,13 @@
 
 #include "view/PolyView.h"
 
+#include "document/ModelRecord.h"
 #include "kernel/Prompt.h"
 #include "kernel/Tolerance.h"
 #include "kernel/ViewTypes.h"
 #include "mesh/Model3D.h"
 #include "model/Edge.h"
 #include "model/FaceVert.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SymGroup.h"
 #include "platform/CommandIds.h"

@@ -1,8 +1,8 @@
 #include "view/SectionDisplay.h"
 
+#include "document/ModelRecord.h"
 #include "kernel/SceneParameters.h"
 #include "kernel/SceneThrows.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SectionGeometry.h"
 #include "model/SectionPolygon.h"

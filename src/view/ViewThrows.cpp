@@ -1,5 +1,6 @@
 #include "view/ViewThrows.h"
 
+#include "document/ModelRecord.h"
 #include "kernel/Mat3.h"
 #include "kernel/Mat4.h"
 #include "kernel/SceneParameters.h"
@@ -7,7 +8,6 @@
 #include "kernel/TokenFile.h"
 #include "kernel/Transform3D.h"
 #include "kernel/ViewTypes.h"
-#include "model/ModelRecord.h"
 #include "model/MouseThrowState.h"
 #include "model/Poly.h"
 #include "view/PaneHelpers.h"

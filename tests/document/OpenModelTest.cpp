@@ -145,7 +145,7 @@ protected:
 
 TEST_F(OpenModelTest, NextAndPreviousStepTheWatermanRootAboutTheSameCentre)
 {
-    ASSERT_TRUE(CreateWatermanPoly(2, 3));
+    ASSERT_TRUE(CreateWatermanPoly(GetCurrentPoly(), 2, 3));
     EXPECT_EQ(Current().mBaseName, "Waterman R3, cubic");
     EXPECT_EQ(Current().mDualName, "Waterman dual R3, cubic");
     ExpectCounts(WatermanTruth(2, 3));
@@ -178,7 +178,7 @@ TEST_F(OpenModelTest, NextAndPreviousStepTheWatermanRootAboutTheSameCentre)
     for (const Case& c : kCases)
     {
         SCOPED_TRACE(c.start);
-        ASSERT_TRUE(CreateWatermanPoly(c.centre, c.endRoot - c.step));
+        ASSERT_TRUE(CreateWatermanPoly(GetCurrentPoly(), c.centre, c.endRoot - c.step));
         ASSERT_EQ(Current().mBaseName, c.start);
         mDoc->StepModel(c.step);
         EXPECT_EQ(Current().mBaseName, c.end);
@@ -188,7 +188,7 @@ TEST_F(OpenModelTest, NextAndPreviousStepTheWatermanRootAboutTheSameCentre)
 
 TEST_F(OpenModelTest, PreviousFromRootOneSaysThereIsNoMore)
 {
-    ASSERT_TRUE(CreateWatermanPoly(0, 1));
+    ASSERT_TRUE(CreateWatermanPoly(GetCurrentPoly(), 0, 1));
     // Root 1 about a lattice point: the twelve nearest neighbours, a cuboctahedron.
     EXPECT_EQ(Current().mVerts.mCount, 12);
     EXPECT_EQ(Current().mFaces.mCount, 14);
@@ -207,7 +207,7 @@ TEST_F(OpenModelTest, ARootOutOfRangeChangesNothing)
     for (int root : {0, 11})
     {
         SCOPED_TRACE(root);
-        EXPECT_FALSE(CreateWatermanPoly(0, root));
+        EXPECT_FALSE(CreateWatermanPoly(GetCurrentPoly(), 0, root));
         EXPECT_EQ(EntryName(), "Cube");
         EXPECT_EQ(GetUnitSettings().GetScale(), 2.5);
         EXPECT_FALSE(CanUndo());

@@ -4,6 +4,7 @@
 
 #include "document/AppShell.h"
 #include "document/DocumentSettings.h"
+#include "document/ModelRecord.h"
 #include "document/PolyDoc.h"
 #include "document/RecentFileList.h"
 #include "document/UndoList.h"
@@ -13,7 +14,6 @@
 #include "kernel/ScriptedServices.h"
 #include "library/LibraryLookup.h"
 #include "model/FaceVert.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "support/ModelUndoByCopy.h"
 #include "support/WxTestApp.h"

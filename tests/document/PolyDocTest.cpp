@@ -1,7 +1,7 @@
 // The document: its model records, switching between them with the panes' state, the path and the
 // title.
 
-#include "model/ModelRecord.h"
+#include "document/ModelRecord.h"
 #include "document/ModelViewState.h"
 #include "document/PolyDoc.h"
 #include "document/RecentFileList.h"

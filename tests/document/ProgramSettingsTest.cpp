@@ -72,7 +72,7 @@ struct SavedGlobals
 
     void Restore() const
     {
-        SetKitStyle(false);
+        SetKitStyle(false, GetCurrentPoly());
         GetDocumentSettings() = document;
         GetElementDisplayOptions() = display;
         GetRenderSettings() = render;
@@ -355,7 +355,7 @@ TEST_F(ProgramSettingsTest, TheKitStyleStoresTheUsersOwnDisplayValues)
     display.mSphereRadBasedOn = 3;
     display.mSphereRad = 0.25;
     display.mCylinderRad = 0.5;
-    SetKitStyle(true);
+    SetKitStyle(true, GetCurrentPoly());
     ASSERT_TRUE(display.mSpheresAndCylinders);
 
     CPolyApp::SaveSettings();
@@ -378,13 +378,13 @@ TEST_F(ProgramSettingsTest, TheKitStyleStoresTheUsersOwnDisplayValues)
     EXPECT_DOUBLE_EQ(display.mSphereRad, 0.17);
 
     // The next start reads the user's values and puts the kit style back over them.
-    SetKitStyle(false);
+    SetKitStyle(false, GetCurrentPoly());
     GetElementDisplayOptions() = ElementDisplayOptions();
     CPolyApp::LoadSettings();
     EXPECT_TRUE(IsKitStyle());
     EXPECT_TRUE(display.mShowVerts);
     EXPECT_DOUBLE_EQ(display.mSphereRad, 0.17);
-    SetKitStyle(false);
+    SetKitStyle(false, GetCurrentPoly());
     EXPECT_FALSE(display.mShowVerts);
     EXPECT_TRUE(display.mShowEdges);
     EXPECT_EQ(display.mSphereRadBasedOn, 3);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <string>
@@ -30,17 +31,12 @@ struct BackInclude
     int lines;
 };
 const BackInclude kKnownBackIncludes[] = {
-    // The model asks the catalogue for names and templates.
-    {"model", "library/LibraryEntry.h", 4},
-    {"model", "library/LibraryLookup.h", 2},
     // The model owns its cached meshes and builds them.
     {"model", "mesh/Edge3D.h", 2},
     {"model", "mesh/Face3D.h", 3},
     {"model", "mesh/Face3DType.h", 2},
     {"model", "mesh/Model3D.h", 3},
     {"model", "mesh/Vert3D.h", 2},
-    // A Poly embeds its augmenter.
-    {"model", "operations/Augmenter.h", 2},
     // A Poly owns its 4D polytope.
     {"model", "polytope4d/Element4D.h", 1},
     {"model", "polytope4d/Polytope4D.h", 17},
@@ -124,6 +120,63 @@ std::vector<std::string> OrderFaults(const std::vector<IncludeLine>& lines)
     return faults;
 }
 
+// The core: the modules before the window side, which are handed the model they work on.
+bool IsCoreModule(const std::string& module)
+{
+    const int rank = ModuleRank(module);
+    return rank >= 0 && rank <= ModuleRank("library");
+}
+
+// The calls of GetCurrentPoly in a source text, outside line comments.
+int CurrentModelCalls(const std::string& text)
+{
+    static const std::regex kCall(R"((^|[^A-Za-z0-9_])GetCurrentPoly\s*\()");
+    int calls = 0;
+    size_t start = 0;
+    while (start < text.size())
+    {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        line = line.substr(0, line.find("//"));
+        start = end + 1;
+        if (line.find("GetCurrentPoly") == std::string::npos)
+            continue;
+        calls += int(std::distance(std::sregex_iterator(line.begin(), line.end(), kCall), std::sregex_iterator()));
+    }
+    return calls;
+}
+
+// Every source file of the core modules, by its path under src/, with its text.
+std::map<std::string, std::string> ReadCoreSourceFiles()
+{
+    const std::filesystem::path src = std::filesystem::path(ORVANE_SOURCE_DIR) / "src";
+    std::map<std::string, std::string> files;
+    for (const auto& dir : std::filesystem::directory_iterator(src))
+    {
+        if (!dir.is_directory() || !IsCoreModule(dir.path().filename().string()))
+            continue;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+        {
+            const std::string ext = entry.path().extension().string();
+            if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp"))
+                continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            files[std::filesystem::relative(entry.path(), src).string()] =
+                std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    }
+    return files;
+}
+
+// The core's sources, read once for the tests that look at them.
+const std::map<std::string, std::string>& ReadCoreSources()
+{
+    static const std::map<std::string, std::string> files = ReadCoreSourceFiles();
+    return files;
+}
+
 // Read once for the tests that look at it.
 const std::vector<IncludeLine>& SourceIncludeLines(std::vector<std::string>* modules = nullptr)
 {
@@ -151,6 +204,49 @@ TEST(ModuleOrderTest, NoIncludePointsUpBeyondTheKnownBackIncludes)
     ASSERT_FALSE(lines.empty());
     for (const std::string& fault : OrderFaults(lines))
         ADD_FAILURE() << fault;
+}
+
+// The core is handed the model it works on; only the document and the window side know which
+// model is current.
+TEST(ModuleOrderTest, NoCoreFileFetchesTheCurrentModel)
+{
+    const std::map<std::string, std::string>& files = ReadCoreSources();
+    ASSERT_GT(files.size(), 500u) << "the source was not found";
+    for (const auto& [path, text] : files)
+        EXPECT_EQ(CurrentModelCalls(text), 0) << path << " calls GetCurrentPoly";
+}
+
+TEST(ModuleOrderTest, APlantedCurrentModelCallIsCaught)
+{
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        int calls;
+    };
+    const Case kCases[] = {
+        {"a call", "    Poly* poly = GetCurrentPoly();\n", 1},
+        {"a call spaced from its bracket", "return GetCurrentPoly ()->mShowDual;", 1},
+        {"two calls on two lines", "f(GetCurrentPoly());\nif (!GetCurrentPoly())\n", 2},
+        {"a call after code on a commented line", "g(GetCurrentPoly()); // the current model\n", 1},
+        {"a line comment", "// GetCurrentPoly() is the document's\n", 0},
+        {"a longer name", "MyGetCurrentPoly(); GetCurrentPolyCount();", 0},
+        {"the name without a call", "auto* fetch = &GetCurrentPoly;", 0},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CurrentModelCalls(c.text), c.calls);
+    }
+    // A real core file with one call planted at its end.
+    const std::map<std::string, std::string>& files = ReadCoreSources();
+    const auto poly = files.find("model/Poly.cpp");
+    ASSERT_NE(poly, files.end());
+    EXPECT_EQ(CurrentModelCalls(poly->second), 0);
+    EXPECT_EQ(CurrentModelCalls(poly->second + "\nvoid Planted() { GetCurrentPoly()->Clear(); }\n"), 1);
+    EXPECT_TRUE(IsCoreModule("library"));
+    EXPECT_TRUE(IsCoreModule("kernel"));
+    EXPECT_FALSE(IsCoreModule("document"));
 }
 
 // The check itself, on include lists made for it: the real source's downward lines, each known

@@ -7,6 +7,7 @@
 #include "kernel/Palette.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/UnitSettings.h"
+#include "library/GeodesicSphere.h"
 #include "library/LibraryLookup.h"
 #include "operations/ParametricSolids.h"
 #include "stellation/Stellation.h"
@@ -195,7 +196,7 @@ TEST_F(Model3DReportTest, PartsOfLargeMeshesAreColouredWithoutDeepCalls)
     EXPECT_EQ(uncoloured, 0);
 
     // A geodesic sphere of 20,480 triangles is one convex part.
-    auto sphere = PolyFrom(SimplePoly::CreateSphere(32).get());
+    auto sphere = PolyFrom(CreateGeodesicSphere(32).get());
     ASSERT_TRUE(sphere);
     std::unique_ptr<Model3D> round = Model3D::CreateFromPoly(sphere.get(), false);
     ASSERT_EQ(round->GetNumFaces(), 20480);

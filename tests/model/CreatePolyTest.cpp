@@ -16,7 +16,6 @@
 #include "model/Face.h"
 #include "model/FaceType.h"
 #include "model/ModelBuildSuspension.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
 #include "model/SimplePoly.h"
@@ -627,22 +626,29 @@ TEST_F(CreatePolyTest, ACancelWhileTheSymmetryIsSoughtLeavesThePreviousModel)
 
 namespace
 {
-// Records the undo and transition requests and serves a document with one model record.
+// Records the undo and transition requests and serves a document whose models live in records;
+// a prepared transition makes a new current one.
 class DocumentShell : public Shell
 {
 public:
     std::vector<std::string> calls;
-    ModelRecordList records;
+    std::vector<std::unique_ptr<Poly>> records;
+    Poly* current = nullptr;
     int preparedPreset = -1;
 
+    Poly* NewRecord()
+    {
+        records.push_back(std::make_unique<Poly>());
+        return records.back().get();
+    }
     void AddUndo(int kind, bool) override { calls.push_back("Undo " + std::to_string(kind)); }
     void DiscardLastUndo() override { calls.push_back("DiscardUndo"); }
     void RefreshDocument(int) override { calls.push_back("Refresh"); }
-    void* PrepareTransitionOfType(int preset) override
+    void* PrepareTransitionOfType(int preset, Poly*& target) override
     {
         calls.push_back("Prepare " + std::to_string(preset));
-        ModelRecord* kept = records.mCurrent;
-        records.mCurrent = records.NewRecord();
+        Poly* kept = current;
+        current = target = NewRecord();
         return kept;
     }
     void StartTransitionOfType(int preset, double, void*, bool, bool) override
@@ -652,8 +658,8 @@ public:
     void AbandonTransition(void* kept) override
     {
         calls.push_back("Abandon");
-        records.DeleteRecord(records.mCurrent);
-        records.mCurrent = static_cast<ModelRecord*>(kept);
+        std::erase_if(records, [&](const std::unique_ptr<Poly>& r) { return r.get() == current; });
+        current = static_cast<Poly*>(kept);
     }
 };
 }  // namespace
@@ -662,42 +668,39 @@ TEST_F(CreatePolyTest, SetModelFromSimplePolyAbandonsAFailedChange)
 {
     DocumentShell shell;
     ScopedShell installed(&shell);
-    SetDocumentModelRecords(&shell.records);
-    shell.records.mCurrent = shell.records.NewRecord();
-    ModelRecord* original = shell.records.mCurrent;
+    shell.current = shell.NewRecord();
+    Poly* original = shell.current;
 
     // Undo kind 0 has a transition preset: the new model goes into a new record.
     auto cube = Displaced(Cube(), 13);
-    EXPECT_TRUE(SetModelFromSimplePoly(cube.get(), 0, false, true));
+    EXPECT_TRUE(SetModelFromSimplePoly(cube.get(), shell.current, 0, false, true));
     EXPECT_EQ(shell.calls, (std::vector<std::string>{"Undo 0", "Prepare 6", "Start 6", "Refresh"}));
-    ASSERT_NE(shell.records.mCurrent, original);
-    EXPECT_EQ(GetCurrentPoly()->mFaces.mCount, 6);
-    EXPECT_EQ(original->mPoly.mFaces.mCount, 0);
+    ASSERT_NE(shell.current, original);
+    EXPECT_EQ(shell.current->mFaces.mCount, 6);
+    EXPECT_EQ(original->mFaces.mCount, 0);
 
     // A failure goes back to the record that held the cube and drops the undo item.
     shell.calls.clear();
-    ModelRecord* cubeRecord = shell.records.mCurrent;
+    Poly* cubeRecord = shell.current;
     auto invalid = FinnedTetrahedron();
     {
         ScopedScriptedServices scripted;
-        EXPECT_FALSE(SetModelFromSimplePoly(invalid.get(), 0, false, true));
+        EXPECT_FALSE(SetModelFromSimplePoly(invalid.get(), shell.current, 0, false, true));
     }
     EXPECT_EQ(shell.calls, (std::vector<std::string>{"Undo 0", "Prepare 6", "Abandon", "DiscardUndo", "Refresh"}));
-    EXPECT_EQ(shell.records.mCurrent, cubeRecord);
-    EXPECT_EQ(GetCurrentPoly()->mFaces.mCount, 6);
+    EXPECT_EQ(shell.current, cubeRecord);
+    EXPECT_EQ(shell.current->mFaces.mCount, 6);
 
     // No undo kind: no undo item, no transition.
     shell.calls.clear();
-    EXPECT_FALSE(SetModelFromSimplePoly(nullptr, 0, false, true));
+    EXPECT_FALSE(SetModelFromSimplePoly(nullptr, shell.current, 0, false, true));
     EXPECT_TRUE(shell.calls.empty());
     {
         ScopedScriptedServices scripted;
-        EXPECT_FALSE(SetModelFromSimplePoly(invalid.get(), -1, false, true));
+        EXPECT_FALSE(SetModelFromSimplePoly(invalid.get(), shell.current, -1, false, true));
     }
     EXPECT_EQ(shell.calls, (std::vector<std::string>{"Refresh"}));
-    EXPECT_EQ(GetCurrentPoly()->mFaces.mCount, 6);
-
-    SetDocumentModelRecords(nullptr);
+    EXPECT_EQ(shell.current->mFaces.mCount, 6);
 }
 
 TEST_F(CreatePolyTest, AFourDModelTakesAFinishedCopyOfItsPolytope)

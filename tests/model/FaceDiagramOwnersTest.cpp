@@ -290,6 +290,12 @@ TEST_F(FaceDiagramOwnersTest, SectionPolygonsTakeTheLengthWeightedColourOfTheirF
     EXPECT_FLOAT_EQ(d.mLoopTypes[0].mColor1.g, 5.0f / 12.0f);
     EXPECT_FLOAT_EQ(d.mLoopTypes[0].mOpacity, 1.0f);
     EXPECT_FALSE(d.mLoopTypes[0].IsSelected(kOwnerKindSections, nullptr));
+
+    // The diagram's colours follow the faces: its owner polygons are coloured afresh first.
+    rings[1][0]->mColor = ColorRGB{1, 0, 0};
+    CalcAllColors(d.mLoopTypes, 1, PolygonFillOptions::kBlend, kOwnerKindSections, nullptr);
+    EXPECT_FLOAT_EQ(d.mLoopTypes[0].mColor1.r, 8.0f / 12.0f);
+    EXPECT_FLOAT_EQ(d.mLoopTypes[0].mColor1.g, 0.0f);
 }
 }  // namespace
 }  // namespace face_diagram_owners_test

@@ -165,6 +165,33 @@ TEST_F(KitDrawing, OutsideTheKitCylindersAreClosedWhereNoBallEndsThem)
     }
 }
 
+// The rod is placed at the display scale of the model the drawer draws; its radius is as given.
+TEST_F(KitDrawing, RodsTakeTheDisplayScaleOfTheModelTheDrawerDraws)
+{
+    GetRenderSettings().kitStyle = false;
+    Poly model;
+    model.mDisplayScale = 2.5;
+    const struct
+    {
+        const char* name;
+        Poly* drawn;
+        double scale;
+    } kCases[] = {{"no model", nullptr, 1.0}, {"a model shown at 2.5", &model, 2.5}};
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        drawer.drawnModel = c.drawn;
+        drawer.calls.clear();
+        DrawKitRod(Vec3D{0, 0, 1}, Vec3D{1, 0, 1}, 0.05, 0.1, nullptr, false);
+        const auto* call = drawer.LastCall("DrawCylinder");
+        ASSERT_NE(call, nullptr);
+        EXPECT_DOUBLE_EQ(call->values[2], c.scale);
+        EXPECT_DOUBLE_EQ(call->values[3], c.scale);
+        EXPECT_DOUBLE_EQ(call->values[6], 0.05);
+    }
+    drawer.drawnModel = nullptr;
+}
+
 TEST_F(KitDrawing, SilverRodsAreSmoothAndYellowOnesShowSixFacets)
 {
     for (const int style : {0, kKitEdgeMetallicSilver})

@@ -259,7 +259,7 @@ TEST_F(FaceAreasTest, AugmentationPreviewLeavesOutAreasOfTargetFacesOnly)
     FaceType* target = AddFaceType(mPoly, false, {g}, 2);
     FaceType* mirror = AddFaceType(mPoly, false, {h}, 3);
     (void)plain;
-    Augmenter& augmenter = mPoly.mAugmenter;
+    Augmenter& augmenter = GetAugmenter(mPoly);
     augmenter.mFace = h;
     augmenter.mPreviewView = &view;
     mDrawer.shellView = &view;

@@ -8,7 +8,6 @@
 #include "model/CoplanarFaces.h"
 #include "model/Edge.h"
 #include "model/ElementDisplayOptions.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SectionPolygon.h"
 #include "model/SymGroup.h"
@@ -67,21 +66,6 @@ public:
 
 private:
     double mScale;
-};
-
-// The document's list of records with one current record, registered for the scope.
-class Document
-{
-public:
-    Document()
-    {
-        records.mCurrent = records.NewRecord();
-        SetDocumentModelRecords(&records);
-    }
-    ~Document() { SetDocumentModelRecords(nullptr); }
-    Poly& Current() { return *GetCurrentPoly(); }
-
-    ModelRecordList records;
 };
 
 // The cube with edges and one face type and one vertex type.
@@ -212,13 +196,12 @@ TEST(PolySelection, NextCoincidentCyclesThroughTheRing)
     EXPECT_EQ(poly.mSelectedFace, faces[3]);
 }
 
-TEST(PolySelection, ClearingTheCurrentModelsSelectionEverywhere)
+TEST(PolySelection, ClearingAModelsSelectionEverywhere)
 {
     ScopedScriptedServices scope;
     SelectionShell shell;
     ScopedShell installed(&shell);
-    Document doc;
-    Poly& poly = doc.Current();
+    Poly poly;
     BuildTypedCube(poly);
     poly.mGroup = SymGroup::Create(SymGroup::kOctahedral);
     Stellation* faces = poly.GetFaceStellation();
@@ -228,7 +211,7 @@ TEST(PolySelection, ClearingTheCurrentModelsSelectionEverywhere)
 
     // Selecting an axis drops the element selection.
     poly.SelectFace(poly.GetNthFace(1), false);
-    poly.mGroup->SelectAxis(0);
+    poly.SelectAxis(0);
     EXPECT_EQ(poly.mSelectedFace, nullptr);
     EXPECT_EQ(SymGroup::SelectedAxis(), &poly.mGroup->mAxisSets[0].mAxes[0]);
     EXPECT_EQ(faces->PeekModel3D()->mSelectedEdge, nullptr);
@@ -239,7 +222,7 @@ TEST(PolySelection, ClearingTheCurrentModelsSelectionEverywhere)
     EXPECT_EQ(poly.mSelectedFace, poly.GetNthFace(1));
 
     faces->PeekModel3D()->SelectEdge(&meshEdge);
-    ClearSelection();
+    poly.ClearSelection();
     EXPECT_EQ(poly.mSelectedFace, nullptr);
     EXPECT_EQ(faces->PeekModel3D()->mSelectedEdge, nullptr);
 }

@@ -7,12 +7,12 @@
 #include "model/CompoundPart.h"
 #include "model/FaceType.h"
 #include "model/MemorySlots.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
 #include "model/SectionPolygon.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
+#include "operations/Augmenter.h"
 #include "polytope4d/Polytope4D.h"
 #include "support/PolyBuilder.h"
 #include "support/RecordingShell.h"
@@ -37,7 +37,8 @@ public:
         calls.push_back(entering4D ? "Enter4D" : "Leave4D");
     }
     void UpdateAllViewButtons() override { calls.push_back("ViewButtons"); }
-    void* PrepareTransitionOfType(int preset) override
+    bool IsCurrentModel(const Poly* poly) override { return poly && poly == current; }
+    void* PrepareTransitionOfType(int preset, Poly*&) override
     {
         calls.push_back("Prepare " + std::to_string(preset));
         return transitionRecord;
@@ -49,21 +50,21 @@ public:
     void RefreshDocument(int flags) override { calls.push_back("Refresh " + std::to_string(flags)); }
 
     void* transitionRecord = nullptr;
+    Poly* current = nullptr;
 };
 
-// A document's list of records, registered for the life of the fixture.
+// The document's current model, as the shell names it.
 class Document
 {
 public:
-    Document()
-    {
-        records.mCurrent = records.NewRecord();
-        SetDocumentModelRecords(&records);
-    }
-    ~Document() { SetDocumentModelRecords(nullptr); }
-    Poly& Current() { return records.mCurrent->mPoly; }
+    explicit Document(ModelShell& shell) : mShell(shell) { shell.current = &model; }
+    ~Document() { mShell.current = nullptr; }
+    Poly& Current() { return model; }
 
-    ModelRecordList records;
+    Poly model;
+
+private:
+    ModelShell& mShell;
 };
 
 // Keeps the model scale that a 4D model changes.
@@ -123,8 +124,8 @@ void FillEverything(Poly& poly)
     poly.mFacetedGroup = SymGroup::Create(SymGroup::kTetrahedral);
     poly.mMorphPolytope = std::make_unique<Polytope4D>();
     poly.mMorphRatio = 0.25;
-    poly.mAugmenter.mAddedModel = std::make_unique<SimplePoly>(3, 1);
-    poly.mAugmenter.mFlags = 0x4000;
+    GetAugmenter(poly).mAddedModel = std::make_unique<SimplePoly>(3, 1);
+    GetAugmenter(poly).mFlags = 0x4000;
     poly.mFlags = Poly::kConvex | Poly::kKitYes;
     poly.mShowDual = true;
     poly.mSelectedEdge = poly.GetEdge(1);
@@ -167,8 +168,8 @@ void ExpectInitial(const Poly& poly)
     EXPECT_EQ(poly.mMidRadius, 1.0);
     EXPECT_EQ(poly.mRadius, -1.0);
     EXPECT_EQ(poly.mSectionPolygons, nullptr);
-    EXPECT_EQ(poly.mAugmenter.mAddedModel, nullptr);
-    EXPECT_EQ(poly.mAugmenter.mFlags, 0u);
+    EXPECT_EQ(GetAugmenter(poly).mAddedModel, nullptr);
+    EXPECT_EQ(GetAugmenter(poly).mFlags, 0u);
     // One empty drawn polygon, being entered.
     ASSERT_NE(poly.mFirstDrawnPolygon, nullptr);
     EXPECT_EQ(poly.mFirstDrawnPolygon, poly.mCurrentDrawnPolygon);
@@ -458,7 +459,7 @@ TEST(PolyTest, ShowingAPolytopeMakesAFourDModel)
     ScaleGuard scaleGuard;
     ModelShell shell;
     ScopedShell scope(&shell);
-    Document doc;
+    Document doc(shell);
     Poly& poly = doc.Current();
     BuildPoly(poly, CubeSpec(), true);
     poly.SetBaseName("Cube");
@@ -516,8 +517,8 @@ TEST(PolyTest, SetModelFromPolytopeWrapsTheChange)
     ScaleGuard scaleGuard;
     ModelShell shell;
     ScopedShell scope(&shell);
-    Document doc;
-    SetModelFromPolytope4D(-1, std::make_unique<Polytope4D>(), Poly::kKeepScale, "Tesseract", "  ");
+    Document doc(shell);
+    SetModelFromPolytope4D(&doc.Current(), -1, std::make_unique<Polytope4D>(), Poly::kKeepScale, "Tesseract", "  ");
     EXPECT_NE(doc.Current().mPolytope, nullptr);
     EXPECT_STREQ(doc.Current().GetBaseName(), "Tesseract");
     EXPECT_EQ(doc.Current().GetDualName(), nullptr);
@@ -529,78 +530,12 @@ TEST(PolyTest, SetModelFromPolytopeWrapsTheChange)
     int dummy = 0;
     shell.transitionRecord = &dummy;
     shell.calls.clear();
-    SetModelFromPolytope4D(kind, std::make_unique<Polytope4D>(), Poly::kKeepScale, "Cell", nullptr);
+    SetModelFromPolytope4D(&doc.Current(), kind, std::make_unique<Polytope4D>(), Poly::kKeepScale, "Cell", nullptr);
     ASSERT_GE(shell.calls.size(), 4u);
     EXPECT_EQ(shell.calls.front(), "Undo " + std::to_string(kind));
     EXPECT_EQ(shell.calls[1], "Prepare " + std::to_string(preset));
     EXPECT_EQ(shell.Count("Start " + std::to_string(preset)), 1);
     EXPECT_EQ(shell.calls.back(), "Refresh 0");
-}
-
-TEST(ModelRecordTest, RecordsJoinAtTheEndAndNameTheCurrentModel)
-{
-    EXPECT_EQ(GetCurrentPoly(), nullptr);
-    EXPECT_EQ(GetCurrentTemplate(), nullptr);
-    EXPECT_EQ(GetCurrentModel3D(), nullptr);
-    ModelRecordList records;
-    ModelRecord* first = records.NewRecord();
-    EXPECT_EQ(records.mFirst, first);
-    EXPECT_EQ(records.mLast, first);
-    ModelRecord* second = records.NewRecord();
-    EXPECT_EQ(records.mFirst, first);
-    EXPECT_EQ(records.mLast, second);
-    EXPECT_EQ(first->next, second);
-    EXPECT_EQ(second->prev, first);
-    EXPECT_EQ(second->mScene.morphRatio, 0.5);
-    EXPECT_EQ(second->mScene.netShrink4D, 1.0);
-    EXPECT_EQ(second->mViews[5].mViewType, -1);
-    EXPECT_EQ(second->mViews[5].mState, nullptr);
-    EXPECT_EQ(second->mViews[5].mExplosion, 1.0);
-    EXPECT_EQ(second->mScene.sliceMatrix.At(3, 3), 1.0);
-
-    EXPECT_EQ(GetCurrentPoly(), nullptr);  // not registered yet
-    SetDocumentModelRecords(&records);
-    EXPECT_EQ(GetCurrentPoly(), nullptr);  // no current record
-    records.mCurrent = first;
-    EXPECT_EQ(GetCurrentPoly(), &first->mPoly);
-    EXPECT_EQ(GetCurrentTemplate(), &first->mTemplate);
-    EXPECT_FALSE(IsNewestModelPoly(&first->mPoly));
-    EXPECT_TRUE(IsNewestModelPoly(&second->mPoly));
-
-    // A 4D polytope asks the current model which side it shows.
-    first->mPoly.mShowDual = true;
-    auto tope = std::make_unique<Polytope4D>();
-    tope->mCurrentVert = tope->NewVert(nullptr);
-    EXPECT_EQ(tope->GetCurrentVert(false), nullptr);  // the dual's, and it has no dual
-    EXPECT_EQ(tope->GetCurrentVert(true), tope->mCurrentVert);
-    first->mPoly.mShowDual = false;
-    EXPECT_EQ(tope->GetCurrentVert(false), tope->mCurrentVert);
-
-    records.DeleteRecord(first);
-    EXPECT_EQ(records.mCurrent, nullptr);
-    EXPECT_EQ(records.mFirst, second);
-    EXPECT_EQ(GetCurrentPoly(), nullptr);
-    first = records.NewRecord();
-    first->mFirstThrow = new SavedMouseThrow;
-    first->mFirstThrow->mNext = new SavedMouseThrow;
-    records.mCurrent = first;
-    EXPECT_EQ(GetCurrentModel3D(), nullptr);  // no mesh built for it
-}
-
-TEST(ModelRecordTest, TheDocumentsListUnregistersWhenItGoes)
-{
-    {
-        Document doc;
-        doc.records.NewRecord();
-        EXPECT_EQ(GetDocumentModelRecords(), &doc.records);
-    }
-    EXPECT_EQ(GetDocumentModelRecords(), nullptr);
-    auto records = std::make_unique<ModelRecordList>();
-    records->mCurrent = records->NewRecord();
-    SetDocumentModelRecords(records.get());
-    records.reset();
-    EXPECT_EQ(GetDocumentModelRecords(), nullptr);
-    EXPECT_EQ(GetCurrentPoly(), nullptr);
 }
 
 TEST(MemorySlotsTest, MenuTexts)

@@ -1,5 +1,3 @@
-#include "model/ModelRecord.h"
-#include "model/Poly.h"
 #include "model/SymDescriptor.h"
 #include "model/SymGroup.h"
 
@@ -61,26 +59,6 @@ const SymbolCase kPublished[] = {
     {G::kNoSymmetry, G::kCentralInversion, 1, "Ci", "1x", "[2+,2+]"},
     {G::kNoSymmetry, G::kChiral, 1, "C1", "11", "[ ]+"},
 };
-
-// A document whose current model may show a 4D polytope.
-class CurrentModel
-{
-public:
-    CurrentModel()
-    {
-        mRecords.mCurrent = mRecords.NewRecord();
-        SetDocumentModelRecords(&mRecords);
-    }
-    ~CurrentModel() { SetDocumentModelRecords(nullptr); }
-    void Set4D(bool on)
-    {
-        Poly& poly = mRecords.mCurrent->mPoly;
-        poly.mFlags = on ? (poly.mFlags | Poly::kIs4D) : (poly.mFlags & ~Poly::kIs4D);
-    }
-
-private:
-    ModelRecordList mRecords;
-};
 }  // namespace
 
 TEST(SymGroupNames, GroupsCarryTheirPublishedSymbols)
@@ -139,22 +117,21 @@ TEST(SymGroupNames, SymbolsAreTotalOverKindsAndReflections)
 
 TEST(SymGroupNames, NullGroupIsTheTrivialGroupOrBlankForFourDimensionalModels)
 {
-    // Without a document, and with a polyhedron as the current model.
+    // A polyhedron's.
     EXPECT_STREQ(SymGroup::GetSymbols(kNoGroup, "\t"), "C1\t11\t[ ]+");
-    CurrentModel model;
-    EXPECT_STREQ(SymGroup::GetSchoenflies(kNoGroup), "C1");
-    EXPECT_STREQ(SymGroup::GetOrbifold(kNoGroup), "11");
-    EXPECT_STREQ(SymGroup::GetCoxeter(kNoGroup), "[ ]+");
-    EXPECT_STREQ(SymGroup::GetSymbols(kNoGroup, ", "), "C1, 11, [ ]+");
+    EXPECT_STREQ(SymGroup::GetSchoenflies(kNoGroup, false), "C1");
+    EXPECT_STREQ(SymGroup::GetOrbifold(kNoGroup, false), "11");
+    EXPECT_STREQ(SymGroup::GetCoxeter(kNoGroup, false), "[ ]+");
+    EXPECT_STREQ(SymGroup::GetSymbols(kNoGroup, ", ", false), "C1, 11, [ ]+");
 
-    model.Set4D(true);
-    EXPECT_STREQ(SymGroup::GetSchoenflies(kNoGroup), "---");
-    EXPECT_STREQ(SymGroup::GetOrbifold(kNoGroup), "---");
-    EXPECT_STREQ(SymGroup::GetCoxeter(kNoGroup), "---");
-    EXPECT_STREQ(SymGroup::GetSymbols(kNoGroup, "\t"), "---");
+    // A 4D model's.
+    EXPECT_STREQ(SymGroup::GetSchoenflies(kNoGroup, true), "---");
+    EXPECT_STREQ(SymGroup::GetOrbifold(kNoGroup, true), "---");
+    EXPECT_STREQ(SymGroup::GetCoxeter(kNoGroup, true), "---");
+    EXPECT_STREQ(SymGroup::GetSymbols(kNoGroup, "\t", true), "---");
     // A group, or a descriptor, is named all the same.
     std::unique_ptr<SymGroup> oh = MakeGroup(G::kOctahedral, G::kHorizontal);
-    EXPECT_STREQ(SymGroup::GetSymbols(oh.get(), " "), "Oh *432 [4,3]");
+    EXPECT_STREQ(SymGroup::GetSymbols(oh.get(), " ", true), "Oh *432 [4,3]");
     EXPECT_STREQ(SymGroup::GetSchoenflies(kNoDescriptor), "C1");
     EXPECT_STREQ(SymGroup::GetOrbifold(kNoDescriptor), "11");
     EXPECT_STREQ(SymGroup::GetCoxeter(kNoDescriptor), "[ ]+");

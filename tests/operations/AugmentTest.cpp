@@ -91,7 +91,7 @@ Result Adopt(std::unique_ptr<SimplePoly> made)
 // One augmentation run as the command runs it, taking the orientation after steps Right presses.
 std::unique_ptr<SimplePoly> Augment(Poly& poly, uint32_t flags, double scale = 1.0, int steps = 0)
 {
-    Augmenter& a = poly.mAugmenter;
+    Augmenter& a = GetAugmenter(poly);
     a.Clear();
     a.mScale = scale;
     if (!poly.BeginAugmentation(flags, a))
@@ -222,7 +222,7 @@ TEST_F(AugmentTest, OneOfTheTwoCupolaOrientationsGivesTheAugmentedTruncatedSolid
         Poly poly;
         ASSERT_TRUE(BuildAnalysedPoly(poly, NamedSolid(c.solid)));
         ASSERT_TRUE(ChooseFace(poly, c.sides));
-        Augmenter& a = poly.mAugmenter;
+        Augmenter& a = GetAugmenter(poly);
         a.Clear();
         ASSERT_TRUE(poly.BeginAugmentation(A::kAddCupola, a));
         BigUInt count;
@@ -262,14 +262,14 @@ TEST_F(AugmentTest, BuiltSolidsStandOnTheFace)
         Poly cube;
         ASSERT_TRUE(BuildAnalysedPoly(cube, NamedSolid("cube")));
         FaceVert* face = ChooseFace(cube, 4);
-        ASSERT_TRUE(GetAugmentationHeight(cube, A::kAddCupola, face, cube.mAugmenter));
-        const ModelCounts counts = CountModel(*cube.mAugmenter.mAddedModel);
+        ASSERT_TRUE(GetAugmentationHeight(cube, A::kAddCupola, face, GetAugmenter(cube)));
+        const ModelCounts counts = CountModel(*GetAugmenter(cube).mAddedModel);
         EXPECT_EQ(counts.v, 6);
         EXPECT_EQ(counts.f, 5);
         EXPECT_TRUE(counts.closed);
         // Its faces are regular: every edge as long as the cube's.
         const double e = face->GetAverageSideLength();
-        const SimplePoly& prism = *cube.mAugmenter.mAddedModel;
+        const SimplePoly& prism = *GetAugmenter(cube).mAddedModel;
         for (int f = 0; f < prism.mNumFaces; ++f)
             for (int k = 0; k < prism.mFaces[f].mNum; ++k)
                 EXPECT_NEAR(Vec3Distance(prism.mFaces[f].GetVert(k)->mPos,
@@ -281,7 +281,7 @@ TEST_F(AugmentTest, BuiltSolidsStandOnTheFace)
         Poly tetra;
         ASSERT_TRUE(BuildAnalysedPoly(tetra, NamedSolid("tetrahedron")));
         FaceVert* face = ChooseFace(tetra, 3);
-        Augmenter& a = tetra.mAugmenter;
+        Augmenter& a = GetAugmenter(tetra);
         ASSERT_TRUE(GetAugmentationHeight(tetra, A::kAddAntiprism, face, a));
         const double e = face->GetAverageSideLength();
         const double r = face->GetRadiusFromCentroid();
@@ -345,10 +345,10 @@ TEST_F(AugmentTest, RefusalsTellTheUserAndLeaveNoSolid)
                                                                   : NamedSolid(c.solid)));
         FaceVert* face = ChooseFace(poly, c.sides);
         ASSERT_TRUE(face);
-        poly.mAugmenter.mScale = c.scale;
-        EXPECT_FALSE(GetAugmentationHeight(poly, c.flags, face, poly.mAugmenter));
+        GetAugmenter(poly).mScale = c.scale;
+        EXPECT_FALSE(GetAugmentationHeight(poly, c.flags, face, GetAugmenter(poly)));
         EXPECT_EQ(LastMessage(mScripted.services), c.message);
-        EXPECT_EQ(poly.mAugmenter.mAddedModel, nullptr);
+        EXPECT_EQ(GetAugmenter(poly).mAddedModel, nullptr);
     }
 }
 
@@ -358,15 +358,15 @@ TEST_F(AugmentTest, GuessFallsBackToTheFaceRadiusOnAFlatFace)
     ASSERT_TRUE(BuildAnalysedPoly(poly, NamedSolid("truncated tetrahedron")));
     FaceVert* face = ChooseFace(poly, 6);
     // Side edges as long as the hexagon's would make it flat.
-    poly.mAugmenter.mScale = 1.0;
-    ASSERT_TRUE(GetAugmentationHeight(poly, A::kAddPyramid | A::kHeightGuess, face, poly.mAugmenter));
-    EXPECT_NEAR(poly.mAugmenter.mHeight, face->GetRadiusFromCentroid(), 1e-12);
+    GetAugmenter(poly).mScale = 1.0;
+    ASSERT_TRUE(GetAugmentationHeight(poly, A::kAddPyramid | A::kHeightGuess, face, GetAugmenter(poly)));
+    EXPECT_NEAR(GetAugmenter(poly).mHeight, face->GetRadiusFromCentroid(), 1e-12);
     // A longer side edge gives a true pyramid.
-    poly.mAugmenter.Clear();
-    poly.mAugmenter.mScale = 1.5;
-    ASSERT_TRUE(GetAugmentationHeight(poly, A::kAddPyramid | A::kHeightGuess, face, poly.mAugmenter));
+    GetAugmenter(poly).Clear();
+    GetAugmenter(poly).mScale = 1.5;
+    ASSERT_TRUE(GetAugmentationHeight(poly, A::kAddPyramid | A::kHeightGuess, face, GetAugmenter(poly)));
     const double e = face->GetAverageSideLength(), r = face->GetRadiusFromCentroid();
-    EXPECT_NEAR(poly.mAugmenter.mHeight, std::sqrt(2.25 * e * e - r * r), 1e-12);
+    EXPECT_NEAR(GetAugmenter(poly).mHeight, std::sqrt(2.25 * e * e - r * r), 1e-12);
 }
 
 TEST_F(AugmentTest, OrientationsStepLikeAnOdometerAndWrap)
@@ -375,7 +375,7 @@ TEST_F(AugmentTest, OrientationsStepLikeAnOdometerAndWrap)
     Poly poly;
     ASSERT_TRUE(BuildAnalysedPoly(poly, NamedSolid("cube")));
     ChooseFace(poly, 4);
-    Augmenter& a = poly.mAugmenter;
+    Augmenter& a = GetAugmenter(poly);
     ASSERT_TRUE(poly.BeginAugmentation(A::kAddPrism, a));
     // Placements made up for two targets: 2 and 3.
     AugmentTarget* first = a.mFirstTarget;
@@ -420,7 +420,7 @@ TEST_F(AugmentTest, SingleOrientationsAndSingleFacesSaySoOnThePreview)
     Poly poly;
     ASSERT_TRUE(BuildAnalysedPoly(poly, NamedSolid("cube")));
     ChooseFace(poly, 4);
-    Augmenter& a = poly.mAugmenter;
+    Augmenter& a = GetAugmenter(poly);
     ASSERT_TRUE(poly.BeginAugmentation(A::kAddPyramid | A::kHeightEqualEdges | A::kAllOfType, a));
     int view = 0;
     a.mPreviewView = &view;
@@ -442,7 +442,7 @@ TEST_F(AugmentTest, ModelsInMemoryAttachByTheirMatchingFaces)
         Poly poly;
         ASSERT_TRUE(BuildAnalysedPoly(poly, NamedSolid("cube")));
         ChooseFace(poly, 4);
-        poly.mAugmenter.mMemorySlot = 4;
+        GetAugmenter(poly).mMemorySlot = 4;
         mScripted.services.PushAnswer(kIdYes);
         std::unique_ptr<SimplePoly> made = Augment(poly, A::kAddMemoryModel);
         ASSERT_TRUE(made);
@@ -459,7 +459,7 @@ TEST_F(AugmentTest, ModelsInMemoryAttachByTheirMatchingFaces)
         Poly poly;
         ASSERT_TRUE(BuildAnalysedPoly(poly, NamedSolid("dodecahedron")));
         ChooseFace(poly, 5);
-        poly.mAugmenter.mMemorySlot = 4;
+        GetAugmenter(poly).mMemorySlot = 4;
         EXPECT_EQ(Augment(poly, A::kAddMemoryModel), nullptr);
         EXPECT_EQ(LastMessage(mScripted.services),
                   "Can't augment using model in memory: model\ndoesn't have any matching 5-sided faces");
@@ -479,7 +479,7 @@ TEST_F(AugmentTest, OnlyFacesOfTheSameColorReceiveCopiesButAllAreCounted)
     for (FaceVert* f = poly.mFaces.mFirst; f; f = f->mNext)
         if (f != other)
             f->mColor = face->mColor;
-    Augmenter& a = poly.mAugmenter;
+    Augmenter& a = GetAugmenter(poly);
     ASSERT_TRUE(poly.BeginAugmentation(A::kAddPyramid | A::kHeightFaceRadius | A::kAllOfType | A::kOnlySameColor, a));
     // A clock that runs fast enough for the progress window to show every report.
     static int64_t now = 0;
@@ -506,7 +506,7 @@ TEST_F(AugmentTest, KeepingCoincidentFacesKeepsTheGluedFacesAndAsksNothing)
     Poly poly;
     ASSERT_TRUE(BuildAnalysedPoly(poly, NamedSolid("cube")));
     ChooseFace(poly, 4);
-    Augmenter& a = poly.mAugmenter;
+    Augmenter& a = GetAugmenter(poly);
     ASSERT_TRUE(poly.BeginAugmentation(A::kAddPrism | A::kKeepCoincidentFaces, a));
     std::unique_ptr<SimplePoly> made = CreateAugmentedPoly(a.mFlags, a);
     ASSERT_TRUE(made);
@@ -527,18 +527,18 @@ TEST_F(AugmentTest, AFaceOfLowerSymmetryWarnsOfTheLessSymmetricResult)
     Poly poly;
     ASSERT_TRUE(BuildAnalysedPoly(poly, NamedSolid("cube")));
     ChooseFace(poly, 4);
-    poly.mAugmenter.mMemorySlot = 5;
-    ASSERT_TRUE(poly.BeginAugmentation(A::kAddMemoryModel | A::kAllOfType, poly.mAugmenter));
+    GetAugmenter(poly).mMemorySlot = 5;
+    ASSERT_TRUE(poly.BeginAugmentation(A::kAddMemoryModel | A::kAllOfType, GetAugmenter(poly)));
     EXPECT_EQ(LastMessage(mScripted.services),
               "Warning: this augmentation will result in a\npolyhedron with less symmetry than the original.");
     // The cube's own squares keep the symmetry: no warning.
     mScripted.services.Clear();
-    poly.mAugmenter.Clear();
+    GetAugmenter(poly).Clear();
     SetMemorySlot(5, poly.CreateSimplePoly(Poly::kConvertBase, nullptr, nullptr));
-    poly.mAugmenter.mMemorySlot = 5;
-    ASSERT_TRUE(poly.BeginAugmentation(A::kAddMemoryModel | A::kAllOfType, poly.mAugmenter));
+    GetAugmenter(poly).mMemorySlot = 5;
+    ASSERT_TRUE(poly.BeginAugmentation(A::kAddMemoryModel | A::kAllOfType, GetAugmenter(poly)));
     EXPECT_EQ(mScripted.services.LastCall("MessageBox"), nullptr);
-    poly.mAugmenter.Clear();
+    GetAugmenter(poly).Clear();
     SetMemorySlot(5, nullptr);
 }
 
@@ -559,21 +559,21 @@ TEST_F(AugmentTest, LibraryAndFileModelsComeThroughTheInstalledLoader)
     ChooseFace(poly, 5);
     // Without a loader the file source refuses.
     const AugmentModelLoader saved = SetAugmentModelLoader(nullptr);
-    poly.mAugmenter.mFilePath = "model.orva";
-    EXPECT_FALSE(poly.BeginAugmentation(A::kAddFileModel, poly.mAugmenter));
+    GetAugmenter(poly).mFilePath = "model.orva";
+    EXPECT_FALSE(poly.BeginAugmentation(A::kAddFileModel, GetAugmenter(poly)));
     EXPECT_EQ(LastMessage(mScripted.services), "Model files cannot be read yet.");
     SetAugmentModelLoader(&Loader::Tetrahedron);
     int entry = 0;
-    poly.mAugmenter.Clear();
-    poly.mAugmenter.mLibraryEntry = reinterpret_cast<const LibraryEntry*>(&entry);
-    EXPECT_FALSE(poly.BeginAugmentation(A::kAddLibraryModel, poly.mAugmenter));
+    GetAugmenter(poly).Clear();
+    GetAugmenter(poly).mLibraryEntry = reinterpret_cast<const LibraryEntry*>(&entry);
+    EXPECT_FALSE(poly.BeginAugmentation(A::kAddLibraryModel, GetAugmenter(poly)));
     EXPECT_EQ(LastMessage(mScripted.services),
               "Can't augment using built-in model: model\ndoesn't have any matching 5-sided faces");
     // A triangle of the icosahedron takes it: the tetrahedron stands on it.
     Poly ico;
     ASSERT_TRUE(BuildAnalysedPoly(ico, NamedSolid("icosahedron")));
     ChooseFace(ico, 3);
-    ico.mAugmenter.mFilePath = "tetrahedron.orva";
+    GetAugmenter(ico).mFilePath = "tetrahedron.orva";
     const Result r = Adopt(Augment(ico, A::kAddFileModel));
     EXPECT_EQ(r.f, 20 - 1 + 3);
     EXPECT_EQ(r.v, 13);
@@ -586,7 +586,7 @@ TEST_F(AugmentTest, ALowerSymmetryUnderARunningPreviewMatchesTheFacesAgain)
     Poly poly;
     ASSERT_TRUE(BuildAnalysedPoly(poly, NamedSolid("cube")));
     FaceVert* face = ChooseFace(poly, 4);
-    Augmenter& a = poly.mAugmenter;
+    Augmenter& a = GetAugmenter(poly);
     ASSERT_TRUE(poly.BeginAugmentation(A::kAddPrism | A::kAllOfType, a));
     int view = 0;
     a.mPreviewView = &view;
@@ -635,7 +635,7 @@ TEST_F(AugmentTest, MaintainingReflexibilityGivesTheMirrorTypeItsCopiesToo)
         ASSERT_TRUE(face);
         ASSERT_EQ(face->mFaceType->mCount, 24);
         ASSERT_NE(face->mFaceType->mMirrorFace, nullptr);
-        Augmenter& a = poly.mAugmenter;
+        Augmenter& a = GetAugmenter(poly);
         ASSERT_TRUE(poly.BeginAugmentation(A::kAddPyramid | A::kHeightFaceRadius | A::kAllOfType, a));
         EXPECT_EQ(a.CollectCopies(a.mFlags).size(), c.copies);
         const Result r = Adopt(CreateAugmentedPoly(a.mFlags, a));
@@ -651,7 +651,7 @@ TEST_F(AugmentTest, DragsReshapeTheBuiltSolid)
     Poly poly;
     ASSERT_TRUE(BuildAnalysedPoly(poly, NamedSolid("cube")));
     FaceVert* face = ChooseFace(poly, 4);
-    Augmenter& a = poly.mAugmenter;
+    Augmenter& a = GetAugmenter(poly);
     // A pyramid's apex rises with the height, straight over the base's centre.
     ASSERT_TRUE(GetAugmentationHeight(poly, A::kAddPyramid | A::kHeightFaceRadius, face, a));
     a.mHeight += 0.25;

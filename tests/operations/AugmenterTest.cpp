@@ -35,7 +35,7 @@ TEST(AugmenterTest, ClearDropsTheAugmentationButKeepsTheScale)
     Face* face = new Face(&poly, nullptr, 4);
     face->mFaceType = type;
 
-    Augmenter& a = poly.mAugmenter;
+    Augmenter& a = GetAugmenter(poly);
     a.mAddedModel = std::make_unique<SimplePoly>(5, 5);
     new AugmentAttachNode(&a.mAddedModel->mFaces[0], a.mAttachRing);
     new AugmentAttachNode(&a.mAddedModel->mFaces[1], a.mAttachRing);

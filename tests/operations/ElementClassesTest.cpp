@@ -300,7 +300,7 @@ TEST_F(ElementClasses, ConstructedModels)
     std::unique_ptr<Poly> cube = OpenNamed("Cube");
     ASSERT_TRUE(cube);
     cube->GetFaceStellation()->mSelectedFace = cube->mFaces.mFirst;
-    Augmenter& augmenter = cube->mAugmenter;
+    Augmenter& augmenter = GetAugmenter(*cube);
     augmenter.Clear();
     ASSERT_TRUE(cube->BeginAugmentation(Augmenter::kAddPyramid | Augmenter::kHeightEqualEdges, augmenter));
     ExpectAdopted(CreateAugmentedPoly(augmenter.mFlags, augmenter), "cube with a pyramid", mScripted.services);

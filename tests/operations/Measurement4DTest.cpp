@@ -6,7 +6,6 @@
 #include "kernel/ScriptedServices.h"
 #include "kernel/Tolerance.h"
 #include "kernel/UnitSettings.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "operations/Measurement.h"
 #include "polytope4d/Polytope4D.h"
@@ -28,10 +27,10 @@ namespace
 {
 constexpr double kDegree = kPi / 180.0;
 
-void PickItem(const std::vector<Vec4D>& points)
+void PickItem(const Poly& model, const std::vector<Vec4D>& points)
 {
     for (size_t i = 0; i < points.size(); ++i)
-        UpdateMeasurement(points[i], i == 0 ? 0 : kMeasureExtend);
+        UpdateMeasurement(&model, points[i], i == 0 ? 0 : kMeasureExtend);
 }
 
 double Dot(const Vec4D& a, const Vec4D& b)
@@ -100,11 +99,9 @@ class Measurement4DTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        mRecords.mCurrent = mRecords.NewRecord();
         auto polytope = std::make_unique<Polytope4D>();
         polytope->NewVert(nullptr);
-        mRecords.mCurrent->mPoly.SetPolytope4D(std::move(polytope), Poly::kKeepScale);
-        SetDocumentModelRecords(&mRecords);
+        mModel.SetPolytope4D(std::move(polytope), Poly::kKeepScale);
         ResetMeasurement();
         GetUnitSettings().SetScale(1.0, false);
         mAngleMode = GetUnitSettings().GetAngleMode();
@@ -114,14 +111,13 @@ protected:
     {
         GetUnitSettings().SetAngleMode(mAngleMode);
         ResetMeasurement();
-        SetDocumentModelRecords(nullptr);
     }
 
     void Measure(const std::vector<Vec4D>& a, const std::vector<Vec4D>& b)
     {
         ResetMeasurement();
-        PickItem(a);
-        PickItem(b);
+        PickItem(mModel, a);
+        PickItem(mModel, b);
     }
     double Angle(int which) const { return GetMeasuredAngle(which) / kDegree; }
     const std::string& Status() const { return services.services.statusText; }
@@ -130,7 +126,7 @@ protected:
     ScopedScriptedServices services;
     RecordingShell shell;
     ScopedShell shellScope{&shell};
-    ModelRecordList mRecords;
+    Poly mModel;
     int mAngleMode = 0;
 };
 

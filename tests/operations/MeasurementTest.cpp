@@ -47,7 +47,7 @@ Vec4D P(const Vec3D& v)
 void PickItem(const std::vector<Vec4D>& points, int flags = 0)
 {
     for (size_t i = 0; i < points.size(); ++i)
-        UpdateMeasurement(points[i], i == 0 ? flags : flags | kMeasureExtend);
+        UpdateMeasurement(nullptr, points[i], i == 0 ? flags : flags | kMeasureExtend);
 }
 
 std::vector<Vec4D> FaceCorners(const FacedSolid& solid, size_t face)
@@ -162,7 +162,7 @@ TEST_F(MeasurementTest, RegularSolidsGiveTheirPublishedAnglesAndDistances)
         const FacedSolid solid = NamedSolid("icosahedron");
         const std::vector<Vec4D> corners = FaceCorners(solid, 0);
         for (const Vec4D& corner : corners)
-            UpdateMeasurement(corner, 0);
+            UpdateMeasurement(nullptr, corner, 0);
         EXPECT_NEAR(GetMeasuredAngle(0), kPi / 3.0, 1e-12);
         EXPECT_EQ(E(1).x, corners[1].x);  // the angle is at the middle one
         EXPECT_NEAR(GetMeasuredDistance(), ShortestEdge(solid), 1e-12);
@@ -261,65 +261,65 @@ TEST_F(MeasurementTest, AnglesAreLabelledAtTheirCornerUnlessTheDistanceCarriesTh
 TEST_F(MeasurementTest, PlaneItemOfColinearPointsMeasuresNothing)
 {
     // Admitted at the edge of the admission check, but no plane by the plane's own test.
-    UpdateMeasurement(P(0, 0, 5), 0);
+    UpdateMeasurement(nullptr, P(0, 0, 5), 0);
     PickedPoints& plane = GetPickedSets()[0];
     const double tiny = 1e-9;
-    UpdateMeasurement(P(0, 0, 0), 0);
+    UpdateMeasurement(nullptr, P(0, 0, 0), 0);
     plane.GetPoint(1) = P(1, 0, 0);
     plane.GetPoint(2) = P(2, tiny, 0);
     plane.mCount = 3;
-    UpdateMeasurement(P(0, 3, 0), 0);  // a point measured against it
+    UpdateMeasurement(nullptr, P(0, 3, 0), 0);  // a point measured against it
     for (int k = 0; k < kFirstPickedPoint; ++k)
         EXPECT_FALSE(IsMeasurePointSet(E(k))) << k;
     EXPECT_EQ(GetMeasuredDistance(), DBL_MAX);
     EXPECT_EQ(services.services.statusText, "");
     // And a line and another plane against it.
-    UpdateMeasurement(P(1, 3, 0), kMeasureExtend);
+    UpdateMeasurement(nullptr, P(1, 3, 0), kMeasureExtend);
     EXPECT_FALSE(IsMeasurePointSet(E(0)));
 }
 
 TEST_F(MeasurementTest, SetsKeepTheRecentItems)
 {
     const int before = shell.Count("InvalidateAll");
-    UpdateMeasurement(P(1, 0, 0), 0);
+    UpdateMeasurement(nullptr, P(1, 0, 0), 0);
     EXPECT_EQ(GetPickedSets()[0].mCount, 1);
     EXPECT_FALSE(IsMeasurePointSet(E(0)));
     EXPECT_EQ(services.services.statusText, "");
     EXPECT_EQ(services.services.CountCalls("Status"), 1);
     EXPECT_EQ(shell.Count("InvalidateAll"), before + 1);
 
-    UpdateMeasurement(P(2, 0, 0), 0);
-    UpdateMeasurement(P(2, 3, 0), 0);
+    UpdateMeasurement(nullptr, P(2, 0, 0), 0);
+    UpdateMeasurement(nullptr, P(2, 3, 0), 0);
     EXPECT_EQ(GetPickedSets()[2].mCount, 1);
     EXPECT_DOUBLE_EQ(GetMeasuredDistance(), 3.0);
     EXPECT_NEAR(GetMeasuredAngle(0), kPi / 2.0, 1e-12);
     // A fourth single point drops the first.
-    UpdateMeasurement(P(5, 3, 0), 0);
+    UpdateMeasurement(nullptr, P(5, 3, 0), 0);
     EXPECT_DOUBLE_EQ(GetPickedSets()[2].GetPoint(0).x, 2.0);
     EXPECT_DOUBLE_EQ(GetPickedSets()[2].GetPoint(0).y, 0.0);
     EXPECT_NEAR(GetMeasuredAngle(0), kPi / 2.0, 1e-12);
 
     // Extending an item while three single points are held drops the oldest.
-    UpdateMeasurement(P(5, 4, 0), kMeasureExtend);
+    UpdateMeasurement(nullptr, P(5, 4, 0), kMeasureExtend);
     EXPECT_EQ(GetPickedSets()[0].mCount, 2);
     EXPECT_EQ(GetPickedSets()[1].mCount, 1);
     EXPECT_EQ(GetPickedSets()[2].mCount, 0);
     EXPECT_DOUBLE_EQ(GetMeasuredDistance(), 3.0);  // from (2, 3) to the line x = 5
 
     // Replace turns the current item into a single point without a new item.
-    UpdateMeasurement(P(2, 7, 0), kMeasureReplace);
+    UpdateMeasurement(nullptr, P(2, 7, 0), kMeasureReplace);
     EXPECT_EQ(GetPickedSets()[0].mCount, 1);
     EXPECT_EQ(GetPickedSets()[1].mCount, 1);
     EXPECT_DOUBLE_EQ(GetMeasuredDistance(), 4.0);
 
     // Replace with no items starts the first item.
     ResetMeasurement();
-    UpdateMeasurement(P(1, 1, 1), kMeasureReplace);
+    UpdateMeasurement(nullptr, P(1, 1, 1), kMeasureReplace);
     EXPECT_EQ(GetPickedSets()[0].mCount, 1);
     EXPECT_EQ(GetPickedSets()[1].mCount, 0);
 
     // A new model clears every item.
-    UpdateMeasurement(P(1, 2, 1), 0);
+    UpdateMeasurement(nullptr, P(1, 2, 1), 0);
     {
         Poly poly;
     }
@@ -354,12 +354,12 @@ TEST_F(MeasurementTest, RefusedPointsChangeNothing)
             SCOPED_TRACE(k.name);
             SCOPED_TRACE(report);
             ResetMeasurement();
-            UpdateMeasurement(P(9, 9, 9), 0);
+            UpdateMeasurement(nullptr, P(9, 9, 9), 0);
             PickItem(k.item);
             shell.messages.clear();
             const int redraws = shell.Count("InvalidateAll");
             const double distance = GetMeasuredDistance();
-            UpdateMeasurement(k.extra, kMeasureExtend | (report ? kMeasureReport : 0));
+            UpdateMeasurement(nullptr, k.extra, kMeasureExtend | (report ? kMeasureReport : 0));
             if (!k.reason)
             {
                 EXPECT_EQ(GetPickedSets()[0].mCount, int(k.item.size()) + 1);
@@ -380,8 +380,8 @@ TEST_F(MeasurementTest, RefusedPointsChangeNothing)
 
     // Starting an item is never refused, even on another item's point.
     ResetMeasurement();
-    UpdateMeasurement(P(1, 2, 3), kMeasureReport);
-    UpdateMeasurement(P(1, 2, 3), kMeasureReport);
+    UpdateMeasurement(nullptr, P(1, 2, 3), kMeasureReport);
+    UpdateMeasurement(nullptr, P(1, 2, 3), kMeasureReport);
     EXPECT_EQ(GetPickedSets()[1].mCount, 1);
     EXPECT_EQ(GetMeasuredDistance(), 0.0);
 }
@@ -390,27 +390,27 @@ TEST_F(MeasurementTest, ItemDirectionPointsAwayFromTheOrigin)
 {
     Vec4D dir;
     EXPECT_FALSE(GetMeasuredItemDirection(dir));
-    UpdateMeasurement(P(0, 0, 0), 0);
+    UpdateMeasurement(nullptr, P(0, 0, 0), 0);
     EXPECT_FALSE(GetMeasuredItemDirection(dir));
-    UpdateMeasurement(P(2, 2, 2), kMeasureExtend);  // a line through the origin
+    UpdateMeasurement(nullptr, P(2, 2, 2), kMeasureExtend);  // a line through the origin
     EXPECT_FALSE(GetMeasuredItemDirection(dir));
-    UpdateMeasurement(P(1, 0, 0), kMeasureExtend);  // a plane through it
+    UpdateMeasurement(nullptr, P(1, 0, 0), kMeasureExtend);  // a plane through it
     EXPECT_FALSE(GetMeasuredItemDirection(dir));
 
     // The plane z = -2 picked either way round: its normal away from the origin is -z.
     for (const bool reversed : {false, true})
     {
-        UpdateMeasurement(P(0, 0, -2), 0);
-        UpdateMeasurement(reversed ? P(0, 1, -2) : P(1, 0, -2), kMeasureExtend);
-        UpdateMeasurement(reversed ? P(1, 0, -2) : P(0, 1, -2), kMeasureExtend);
+        UpdateMeasurement(nullptr, P(0, 0, -2), 0);
+        UpdateMeasurement(nullptr, reversed ? P(0, 1, -2) : P(1, 0, -2), kMeasureExtend);
+        UpdateMeasurement(nullptr, reversed ? P(1, 0, -2) : P(0, 1, -2), kMeasureExtend);
         ASSERT_TRUE(GetMeasuredItemDirection(dir));
         EXPECT_NEAR(dir.x, 0.0, 1e-12);
         EXPECT_NEAR(dir.y, 0.0, 1e-12);
         EXPECT_NEAR(dir.z, -1.0, 1e-12);
     }
     // A line: towards its nearest point.
-    UpdateMeasurement(P(-5, 3, 0), 0);
-    UpdateMeasurement(P(5, 3, 0), kMeasureExtend);
+    UpdateMeasurement(nullptr, P(-5, 3, 0), 0);
+    UpdateMeasurement(nullptr, P(5, 3, 0), kMeasureExtend);
     ASSERT_TRUE(GetMeasuredItemDirection(dir));
     EXPECT_NEAR(dir.y, 1.0, 1e-12);
 
@@ -425,25 +425,25 @@ TEST_F(MeasurementTest, ItemDirectionPointsAwayFromTheOrigin)
 TEST_F(MeasurementTest, StatusTextUsesTheModelScaleAndAngleMode)
 {
     GetUnitSettings().SetScale(2.0, false);
-    UpdateMeasurement(P(0, 0, 0), 0);
-    UpdateMeasurement(P(1.5, 0, 0), 0);
+    UpdateMeasurement(nullptr, P(0, 0, 0), 0);
+    UpdateMeasurement(nullptr, P(1.5, 0, 0), 0);
     EXPECT_EQ(services.services.statusText, "Measured distance is 3 cm");
     // The panes' label at the segment names the unit as well.
     EXPECT_EQ(MeasuredSegmentLabel(), " 3 cm");
 
-    UpdateMeasurement(P(1.5, 1.5, 0), 0);  // a right angle at (1.5, 0, 0)
+    UpdateMeasurement(nullptr, P(1.5, 1.5, 0), 0);  // a right angle at (1.5, 0, 0)
     EXPECT_EQ(services.services.statusText, "Measured distance is 3 cm, angle 90\xC2\xB0");
     GetUnitSettings().SetAngleMode(kAngleRadians);
     EXPECT_EQ(MeasurementStatusText(), "Measured distance is 3 cm, angle 1.5708 rad");
     GetUnitSettings().SetAngleMode(kAngleDegreesMinutesSeconds);
-    UpdateMeasurement(P(1.5 + 1.0, 1.5 + std::sqrt(3.0), 0), 0);  // 150 degrees at (1.5, 1.5)
+    UpdateMeasurement(nullptr, P(1.5 + 1.0, 1.5 + std::sqrt(3.0), 0), 0);  // 150 degrees at (1.5, 1.5)
     EXPECT_EQ(MeasurementStatusText(), "Measured distance is 4 cm, angle 150\xC2\xB0" "0'0\"");
 
     // The oldest equal to the middle one: no angle, the distance stays.
     ResetMeasurement();
-    UpdateMeasurement(P(1, 0, 0), 0);
-    UpdateMeasurement(P(1, 0, 0), 0);
-    UpdateMeasurement(P(1, 2, 0), 0);
+    UpdateMeasurement(nullptr, P(1, 0, 0), 0);
+    UpdateMeasurement(nullptr, P(1, 0, 0), 0);
+    UpdateMeasurement(nullptr, P(1, 2, 0), 0);
     EXPECT_EQ(GetMeasuredAngle(0), DBL_MAX);
     EXPECT_EQ(MeasurementStatusText(), "Measured distance is 4 cm");
 }
@@ -469,8 +469,8 @@ TEST_F(MeasurementTest, TheSegmentLabelIsWrittenAsTheOtherMeasuresAre)
         SCOPED_TRACE(c.label);
         GetUnitSettings().SetScale(c.scale, false);
         ResetMeasurement();
-        UpdateMeasurement(P(0, 0, 0), 0);
-        UpdateMeasurement(P(1, 1, 0), 0);
+        UpdateMeasurement(nullptr, P(0, 0, 0), 0);
+        UpdateMeasurement(nullptr, P(1, 1, 0), 0);
         EXPECT_EQ(MeasuredSegmentLabel(), c.label);
         EXPECT_EQ(MeasurementStatusText(), c.status);
         EXPECT_EQ(MeasuredSegmentLabel(), " " + FormatLengthWithUnit(std::sqrt(2.0) * c.scale));
@@ -480,8 +480,8 @@ TEST_F(MeasurementTest, TheSegmentLabelIsWrittenAsTheOtherMeasuresAre)
 TEST_F(MeasurementTest, WithoutA4DModelTheFourthCoordinateIsDropped)
 {
     // Without a 4D model the measurement is 3D and a fourth coordinate is dropped.
-    EXPECT_EQ(MeasurementDimension(), 3);
-    UpdateMeasurement(Vec4D{1, 2, 3, 4}, 0);
+    EXPECT_EQ(MeasurementDimension(nullptr), 3);
+    UpdateMeasurement(nullptr, Vec4D{1, 2, 3, 4}, 0);
     EXPECT_EQ(GetPickedSets()[0].GetPoint(0).w, 0.0);
 }
 }  // namespace

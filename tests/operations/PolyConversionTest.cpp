@@ -6,7 +6,6 @@
 #include "kernel/ColorRGB.h"
 #include "model/CompoundPart.h"
 #include "model/ElementDisplayOptions.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
@@ -84,6 +83,9 @@ public:
         dualName = "UNNAMED";
         return true;
     }
+    bool IsCurrentModel(const Poly* poly) override { return poly && poly == current; }
+
+    const Poly* current = nullptr;
 };
 }  // namespace
 
@@ -301,10 +303,8 @@ TEST(PolyConversionTest, NamesComeFromTheViewAndUnnamedMeansNone)
 {
     NamingShell shell;
     ScopedShell scope(&shell);
-    ModelRecordList records;
-    records.mCurrent = records.NewRecord();
-    SetDocumentModelRecords(&records);
-    Poly& poly = records.mCurrent->mPoly;
+    Poly poly;
+    shell.current = &poly;
     BuildPoly(poly, TetrahedronSpec(), false);
     poly.SetBaseName("unnamed");
     poly.SetDualName("Tetrahedron");
@@ -329,7 +329,6 @@ TEST(PolyConversionTest, NamesComeFromTheViewAndUnnamedMeansNone)
     SimplePoly asideNamed;
     aside.NameSimplePoly(false, asideNamed, &view);
     EXPECT_EQ(asideNamed.mName, "Cube");
-    SetDocumentModelRecords(nullptr);
 }
 
 TEST(PolyConversionTest, ImagesGoWithTheirElements)

@@ -26,7 +26,7 @@ protected:
     }
     void TearDown() override
     {
-        SetKitStyle(false);
+        SetKitStyle(false, nullptr);
         GetElementDisplayOptions() = mSaved;
     }
 
@@ -37,7 +37,7 @@ protected:
 TEST_F(KitStyleTest, SwitchingOnAndOffGivesBackTheUsersValues)
 {
     ElementDisplayOptions& o = GetElementDisplayOptions();
-    SetKitStyle(true);
+    SetKitStyle(true, nullptr);
     EXPECT_TRUE(IsKitStyle());
     EXPECT_TRUE(o.mShowVerts);
     EXPECT_TRUE(o.mShowEdges);
@@ -48,10 +48,10 @@ TEST_F(KitStyleTest, SwitchingOnAndOffGivesBackTheUsersValues)
 
     // A second switch-on changes nothing: the saved values stay the user's.
     o.mSphereRad = 0.2;
-    SetKitStyle(true);
+    SetKitStyle(true, nullptr);
     EXPECT_DOUBLE_EQ(o.mSphereRad, 0.2);
 
-    SetKitStyle(false);
+    SetKitStyle(false, nullptr);
     EXPECT_FALSE(IsKitStyle());
     EXPECT_FALSE(o.mShowVerts);
     EXPECT_FALSE(o.mShowEdges);
@@ -61,7 +61,7 @@ TEST_F(KitStyleTest, SwitchingOnAndOffGivesBackTheUsersValues)
     EXPECT_DOUBLE_EQ(o.mCylinderRad, 0.7);
 
     // Every switch-on starts from the kit defaults.
-    SetKitStyle(true);
+    SetKitStyle(true, nullptr);
     EXPECT_DOUBLE_EQ(o.mSphereRad, 0.17);
 }
 
@@ -73,7 +73,7 @@ TEST_F(KitStyleTest, SuspendingShowsTheUsersValuesAndKeepsChangesMadeInKitStyle)
     EXPECT_DOUBLE_EQ(GetElementDisplayOptions().mSphereRad, 0.4);
 
     ElementDisplayOptions& o = GetElementDisplayOptions();
-    SetKitStyle(true);
+    SetKitStyle(true, nullptr);
     o.mSphereRad = 0.3;
     const bool suspended = SuspendKitStyle();
     EXPECT_TRUE(suspended);

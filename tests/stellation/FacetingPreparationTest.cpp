@@ -2,7 +2,8 @@
 
 #include "kernel/UnitSettings.h"
 #include "model/FacetingSettings.h"
-#include "model/ModelRecord.h"
+#include "model/Poly.h"
+#include "model/PolyTemplate.h"
 #include "stellation/Faceting.h"
 #include "stellation/FacetingEdge.h"
 #include "stellation/FacetingFace.h"
@@ -952,27 +953,23 @@ TEST_F(FacetingPreparationTest, ProgressNamesEachStep)
 
 TEST_F(FacetingPreparationTest, TheCurrentFacetingIsThatOfTheSideShown)
 {
-    ModelRecordList records;
-    records.mCurrent = records.NewRecord();
-    SetDocumentModelRecords(&records);
     PolyTemplate templ;
-    Poly& poly = records.mCurrent->mPoly;
+    Poly poly;
     ASSERT_TRUE(templ.Parse("4.4.4", false) && poly.PrepareFromTemplate(&templ, 0));
 
-    EXPECT_EQ(GetCurrentFaceting(), &poly.GetFaceStellation()->mFaceting);
-    ASSERT_TRUE(GetCurrentFaceting()->CreateForCurrentModel());
+    EXPECT_EQ(GetCurrentFaceting(&poly), &poly.GetFaceStellation()->mFaceting);
+    ASSERT_TRUE(GetCurrentFaceting(&poly)->CreateForModel());
     EXPECT_EQ(poly.GetFaceStellation()->mFaceting.mNumEdges, 2);  // the cube's vertices
 
     // The dual side facets the dual: the octahedron at the cube's face centres.
     poly.SetShowDual(true);
-    Faceting* dual = GetCurrentFaceting();
+    Faceting* dual = GetCurrentFaceting(&poly);
     EXPECT_EQ(dual, &poly.GetVertStellation()->mFaceting);
-    ASSERT_TRUE(dual->CreateForCurrentModel());
+    ASSERT_TRUE(dual->CreateForModel());
     EXPECT_EQ(dual->mNumEdges, 1);
     EXPECT_EQ(dual->mNumPlanes, 2);
     for (const FacetingEdge* e : Edges(*dual))
         EXPECT_FALSE(e->mVertA->IsVert());
-    SetDocumentModelRecords(nullptr);
-    EXPECT_EQ(GetCurrentFaceting(), nullptr);
+    EXPECT_EQ(GetCurrentFaceting(nullptr), nullptr);
 }
 }  // namespace faceting_preparation_test

@@ -5,6 +5,7 @@
 
 #include "document/AppShell.h"
 #include "document/DocumentSettings.h"
+#include "document/ModelRecord.h"
 #include "document/UndoList.h"
 #include "document/WholeModelUndo.h"
 #include "kernel/Paths.h"
@@ -17,7 +18,6 @@
 #include "library/SceneFile.h"
 #include "model/PolyTemplate.h"
 #include "model/MemorySlots.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
@@ -68,7 +68,7 @@ protected:
     {
         if (!IsSkipped())
         {
-            Current().mAugmenter.Clear();
+            GetAugmenter(Current()).Clear();
             ClearMemorySlots();
             AugmentDialog::ResetOptions();
         }
@@ -121,7 +121,7 @@ TEST_F(AugmentCommandTest, PyramidsOnTheCubePreviewThenApplyAsOneUndoStep)
 {
     ASSERT_TRUE(ActivePane());
     RunWithDialog([](AugmentDialog& dialog) { DialogDriver::Click(dialog.FindWindow(wxID_OK)); });
-    Augmenter& augmenter = Current().mAugmenter;
+    Augmenter& augmenter = GetAugmenter(Current());
     ASSERT_NE(augmenter.mPreviewView, nullptr);
     EXPECT_EQ(augmenter.mPreviewView, static_cast<NewView*>(ActivePane()));
     EXPECT_EQ(ActivePane()->GetMessage().rfind("AUGMENTATION PREVIEW\n\nLeft/Right arrows --- Change orientation of "
@@ -149,10 +149,10 @@ TEST_F(AugmentCommandTest, PyramidsOnTheCubePreviewThenApplyAsOneUndoStep)
 TEST_F(AugmentCommandTest, EscapeCancelsThePreviewAndLeavesTheModel)
 {
     RunWithDialog([](AugmentDialog& dialog) { DialogDriver::Click(dialog.FindWindow(wxID_OK)); });
-    ASSERT_NE(Current().mAugmenter.mPreviewView, nullptr);
+    ASSERT_NE(GetAugmenter(Current()).mPreviewView, nullptr);
     EXPECT_TRUE(RunKeyAction(nullptr, KeyActionOf(WXK_ESCAPE, wxMOD_NONE)));
-    EXPECT_EQ(Current().mAugmenter.mPreviewView, nullptr);
-    EXPECT_EQ(Current().mAugmenter.mAddedModel, nullptr);
+    EXPECT_EQ(GetAugmenter(Current()).mPreviewView, nullptr);
+    EXPECT_EQ(GetAugmenter(Current()).mAddedModel, nullptr);
     EXPECT_EQ(Current().mFaces.mCount, 6);
     EXPECT_EQ(GetUndoStepCount(), 0);
     EXPECT_FALSE(RunKeyAction(nullptr, KeyActionOf(WXK_RETURN, wxMOD_NONE)));
@@ -167,7 +167,7 @@ TEST_F(AugmentCommandTest, WithoutAskingForAPreviewASingleOrientationAppliesAtOn
         Choose(static_cast<wxRadioButton*>(radio));
         DialogDriver::Click(dialog.FindWindow(wxID_OK));
     });
-    EXPECT_EQ(Current().mAugmenter.mPreviewView, nullptr);
+    EXPECT_EQ(GetAugmenter(Current()).mPreviewView, nullptr);
     // One square pyramid: 5 + 4 faces... the square goes, four triangles come.
     EXPECT_EQ(Current().mFaces.mCount, 9);
     EXPECT_EQ(Current().mVerts.mCount, 9);
@@ -182,7 +182,7 @@ TEST_F(AugmentCommandTest, ANegativeScaleExcavatesButTheDialogKeepsOutwards)
         dialog.PyramidHeight()->SetSelection(2);  // Face radius
         DialogDriver::Click(dialog.FindWindow(wxID_OK));
     });
-    const Augmenter& augmenter = Current().mAugmenter;
+    const Augmenter& augmenter = GetAugmenter(Current());
     EXPECT_TRUE(augmenter.mFlags & Augmenter::kExcavate);
     EXPECT_DOUBLE_EQ(augmenter.mScale, 2.0);
     EXPECT_EQ(augmenter.mFlags & Augmenter::kPyramidHeightMask, Augmenter::kHeightFaceRadius);
@@ -219,7 +219,7 @@ TEST_F(AugmentCommandTest, TheMemoryListOffersOnly3DModels)
         DialogDriver::Click(dialog.FindWindow(wxID_OK));
     });
     EXPECT_EQ(AugmentDialog::MemorySlot(), 1);
-    EXPECT_EQ(Current().mAugmenter.mMemorySlot, 1);
+    EXPECT_EQ(GetAugmenter(Current()).mMemorySlot, 1);
 }
 
 TEST_F(AugmentCommandTest, OnlyTheModelPanesAugment)
@@ -264,8 +264,8 @@ TEST_F(AugmentCommandTest, AnExcavationPastTheCentreIsMadeOnlyWhenConfirmed)
     ASSERT_EQ(mServices.services.CountCalls("MessageBox"), 1);
     EXPECT_EQ(LastMessage().rfind("Excavating ", 0), 0u) << LastMessage();
     EXPECT_NE(LastMessage().find("deep digs past the centre of the model"), std::string::npos) << LastMessage();
-    EXPECT_EQ(Current().mAugmenter.mPreviewView, nullptr);
-    EXPECT_EQ(Current().mAugmenter.mAddedModel, nullptr);
+    EXPECT_EQ(GetAugmenter(Current()).mPreviewView, nullptr);
+    EXPECT_EQ(GetAugmenter(Current()).mAddedModel, nullptr);
     EXPECT_EQ(Current().mFaces.mCount, 6);
     EXPECT_EQ(GetUndoStepCount(), 0);
 
@@ -273,14 +273,14 @@ TEST_F(AugmentCommandTest, AnExcavationPastTheCentreIsMadeOnlyWhenConfirmed)
     mServices.services.PushAnswer(kIdYes);
     RunWithDialog(excavate("1"));
     EXPECT_EQ(mServices.services.CountCalls("MessageBox"), 1);
-    EXPECT_NE(Current().mAugmenter.mPreviewView, nullptr);
+    EXPECT_NE(GetAugmenter(Current()).mPreviewView, nullptr);
     EXPECT_TRUE(RunKeyAction(nullptr, KeyActionOf(WXK_ESCAPE, wxMOD_NONE)));
 
     // A shallower dig that stays short of the centre asks nothing.
     mServices.services.Clear();
     RunWithDialog(excavate("0.8"));
     EXPECT_EQ(mServices.services.CountCalls("MessageBox"), 0);
-    EXPECT_NE(Current().mAugmenter.mPreviewView, nullptr);
+    EXPECT_NE(GetAugmenter(Current()).mPreviewView, nullptr);
     EXPECT_TRUE(RunKeyAction(nullptr, KeyActionOf(WXK_ESCAPE, wxMOD_NONE)));
 }
 
@@ -327,7 +327,7 @@ TEST_F(AugmentCommandTest, AugmentingTheDualPaneTurnsItToTheBaseModel)
     Poly& poly = Current();
     poly.GetVertStellation()->SetSelectedFace(poly.mVerts.mFirst);
     RunWithDialog([](AugmentDialog& dialog) { DialogDriver::Click(dialog.FindWindow(wxID_OK)); });
-    ASSERT_NE(Current().mAugmenter.mPreviewView, nullptr);
+    ASSERT_NE(GetAugmenter(Current()).mPreviewView, nullptr);
     EXPECT_TRUE(RunKeyAction(nullptr, KeyActionOf(WXK_RETURN, wxMOD_NONE)));
     // Pyramids on the octahedron's triangles: the triakis octahedron.
     EXPECT_EQ(Current().mFaces.mCount, 24);

@@ -7,6 +7,7 @@
 
 #include "document/AppShell.h"
 #include "document/DocumentSettings.h"
+#include "document/ModelRecord.h"
 #include "document/UndoList.h"
 #include "document/UndoItem.h"
 #include "document/UpdateCheckSettings.h"
@@ -19,7 +20,6 @@
 #include "library/LibraryLookup.h"
 #include "model/CreatePoly.h"
 #include "model/FaceVert.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "platform/CommandIds.h"
@@ -298,7 +298,7 @@ protected:
         if (std::string(name) == kFiveTetrahedra)
         {
             std::unique_ptr<SimplePoly> model = FiveTetrahedra();
-            if (!SetModelFromSimplePoly(model.get(), -1, false, false))
+            if (!SetModelFromSimplePoly(model.get(), GetCurrentPoly(), -1, false, false))
                 return false;
             Pump();
             ClearUndoList();

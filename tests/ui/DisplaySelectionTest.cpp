@@ -5,6 +5,7 @@
 
 #include "document/AppShell.h"
 #include "document/DocumentSettings.h"
+#include "document/ModelRecord.h"
 #include "document/ShowHide.h"
 #include "document/UndoList.h"
 #include "document/WholeModelUndo.h"
@@ -17,7 +18,6 @@
 #include "model/Edge.h"
 #include "model/FaceType.h"
 #include "model/FaceVert.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SectionGeometry.h"
 #include "model/SymAxis.h"

@@ -12,7 +12,6 @@
 #include "kernel/Polygon3D.h"
 #include "kernel/ScriptedServices.h"
 #include "library/LibraryLookup.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/StellationOptions.h"
 #include "platform/CommandIds.h"
@@ -116,9 +115,9 @@ TEST_F(FacetingMenuTest, TheLimitsShowTheirValuesAndKeepThemInRange)
 
 TEST_F(FacetingMenuTest, CriteriaAndOptionsCheckTheirItemsAndClearOnlyWhatTheyChange)
 {
-    Faceting* faceting = GetCurrentFaceting();
+    Faceting* faceting = GetCurrentFaceting(GetCurrentPoly());
     ASSERT_NE(faceting, nullptr);
-    ASSERT_TRUE(faceting->CreateForCurrentModel());
+    ASSERT_TRUE(faceting->CreateForModel());
     EXPECT_TRUE(Item(kCmdFacetingTidy)->IsChecked());
 
     // The criterion in force again: the prepared planes stay.
@@ -132,7 +131,7 @@ TEST_F(FacetingMenuTest, CriteriaAndOptionsCheckTheirItemsAndClearOnlyWhatTheyCh
     EXPECT_FALSE(Item(kCmdFacetingTidy)->IsChecked());
 
     // An option restarts the search.
-    ASSERT_TRUE(faceting->CreateForCurrentModel());
+    ASSERT_TRUE(faceting->CreateForModel());
     ASSERT_TRUE(faceting->FindNext());
     ASSERT_GT(faceting->mNumFacets, 0);
     RunCommand(kCmdAcceptPartialFacetings);
@@ -156,7 +155,7 @@ TEST_F(FacetingMenuTest, EnumerateFacetingsReportsTheCountsAndShowsTheLastFaceti
     EXPECT_EQ(report->text.rfind("Found ", 0), 0u) << report->text;
     EXPECT_NE(report->text.find(" reflexible facetings.\nTook "), std::string::npos) << report->text;
     EXPECT_GT(ListCount(Current().mFirstDrawnPolygon), 1);
-    EXPECT_TRUE(GetCurrentFaceting()->mTotalCount.IsZero());
+    EXPECT_TRUE(GetCurrentFaceting(GetCurrentPoly())->mTotalCount.IsZero());
 }
 
 TEST_F(FacetingMenuTest, ShownFacetingBecomesTheModelAndUndoBringsTheModelBack)

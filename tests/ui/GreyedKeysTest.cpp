@@ -4,10 +4,10 @@
 #include "MainFrameFixture.h"
 
 #include "document/DocumentSettings.h"
+#include "document/ModelRecord.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/ViewTypes.h"
 #include "library/LibraryLookup.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "platform/CommandIds.h"
 #include "platform/CommandTable.h"

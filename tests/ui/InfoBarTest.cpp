@@ -7,6 +7,7 @@
 #include "document/AppShell.h"
 #include "document/DocumentSettings.h"
 #include "document/InfoItemKeys.h"
+#include "document/ModelRecord.h"
 #include "document/UndoList.h"
 #include "document/WholeModelUndo.h"
 #include "kernel/Progress.h"
@@ -18,7 +19,6 @@
 #include "model/CreatePoly.h"
 #include "model/FaceType.h"
 #include "model/FaceVert.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "platform/CommandIds.h"
@@ -70,7 +70,7 @@ protected:
     }
     void TearDown() override
     {
-        SetKitStyle(false);
+        SetKitStyle(false, GetCurrentPoly());
         ClearUndoList();
         WholeModelUndo::SetModelFunctions(nullptr, nullptr);
         if (!IsSkipped())
@@ -300,7 +300,7 @@ TEST_F(InfoBarTest, CountsTakeSingularOnlyForExactlyOne)
     Open("Cube");
     std::unique_ptr<SimplePoly> plain = LibraryEntry::CreatePoly(FindLibraryEntry("Cube", nullptr, false), false);
     ASSERT_TRUE(plain);
-    ASSERT_TRUE(SetModelFromSimplePoly(plain.get(), -1, false, false));
+    ASSERT_TRUE(SetModelFromSimplePoly(plain.get(), GetCurrentPoly(), -1, false, false));
     Current().mLibraryEntry = nullptr;
     Current().mTemplate = nullptr;
     GetShell().InfoNeedsUpdate(15);
@@ -587,7 +587,7 @@ TEST_F(InfoBarTest, APolytopeShowsItsNetsOfCellsAndNoStellationOrKit)
 {
     Open("2-Tes, 8-cell, Tesseract");
     ASSERT_TRUE(IsInfo4D(Current()));
-    SetKitStyle(true);
+    SetKitStyle(true, GetCurrentPoly());
     GetShell().InfoNeedsUpdate(15);
     Update();
     EXPECT_EQ(Children(kInfoStellation), std::vector<std::string>{"Not available for 4D polytopes"});
@@ -874,7 +874,7 @@ TEST_F(InfoBarTest, KitRowsCountBallsRodsAndPanels)
     Open("Cube");
     Update();
     EXPECT_FALSE(HasRow("Geomag"));
-    SetKitStyle(true);
+    SetKitStyle(true, GetCurrentPoly());
     ExpandRow(kInfoNets);
     Update();
     EXPECT_EQ(Children(kInfoBaseGeomag),
@@ -905,7 +905,7 @@ TEST_F(InfoBarTest, KitRowsCountBallsRodsAndPanels)
     Update();
     EXPECT_EQ(Children(kInfoDualGeomag),
               (std::vector<std::string>{"Model can't be made with Geomag", "Edges have different lengths."}));
-    SetKitStyle(false);
+    SetKitStyle(false, GetCurrentPoly());
     Update();
     EXPECT_FALSE(HasRow("Geomag"));
 }

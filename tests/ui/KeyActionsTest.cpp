@@ -3,6 +3,7 @@
 
 #include "document/AppShell.h"
 #include "document/DocumentSettings.h"
+#include "document/ModelRecord.h"
 #include "document/PolyDoc.h"
 #include "document/TourEvent.h"
 #include "document/UndoList.h"
@@ -27,7 +28,6 @@
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceType.h"
 #include "model/FaceVert.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "operations/Measurement.h"
 #include "polytope4d/Element4D.h"
@@ -483,7 +483,7 @@ TEST_F(KeyActionsTest, TitleBarButtonsActAsTheirCommands)
          [](KeyActionsTest& t) {
              const Vec3D& p = t.Current().mVerts.mFirst->mPoint;
              depth = Vec3Length(p);
-             UpdateMeasurement(Vec4D{p.x, p.y, p.z, 0.0}, kMeasureReplace | kMeasureReport);
+             UpdateMeasurement(GetCurrentPoly(), Vec4D{p.x, p.y, p.z, 0.0}, kMeasureReplace | kMeasureReport);
          },
          [](KeyActionsTest&) { EXPECT_NEAR(GetMeasuredDistance(), depth, 1e-9); }},
         {"centre as facet vertex", "4.4.4", kViewTypePoly, kMouseModeFaceting, kTitleCentre, nullptr,

@@ -6,6 +6,7 @@
 
 #include "document/AppShell.h"
 #include "document/DocumentSettings.h"
+#include "document/ModelRecord.h"
 #include "document/PolyApp.h"
 #include "kernel/MemorySettingsStore.h"
 #include "kernel/ProgramClock.h"
@@ -13,7 +14,6 @@
 #include "kernel/ScriptedServices.h"
 #include "kernel/TransitionSettings.h"
 #include "library/LibraryLookup.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "platform/GLCanvasWindow.h"
 #include "render/OpenGLView.h"

@@ -67,7 +67,7 @@ protected:
         GetDocumentSettings().enableTransitions = false;
         InstallModelUndoByCopy();
         std::unique_ptr<SimplePoly> box = MakeBox();
-        ASSERT_TRUE(SetModelFromSimplePoly(box.get(), -1, false, false));
+        ASSERT_TRUE(SetModelFromSimplePoly(box.get(), GetCurrentPoly(), -1, false, false));
         ClearUndoList();
         mServices.services.Clear();
     }

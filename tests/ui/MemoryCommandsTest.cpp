@@ -5,6 +5,7 @@
 
 #include "document/AppShell.h"
 #include "document/DocumentSettings.h"
+#include "document/ModelRecord.h"
 #include "document/UndoList.h"
 #include "document/WholeModelUndo.h"
 #include "kernel/ScriptedServices.h"
@@ -14,7 +15,6 @@
 #include "model/CreatePoly.h"
 #include "model/FaceVert.h"
 #include "model/MemorySlots.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "platform/CommandIds.h"

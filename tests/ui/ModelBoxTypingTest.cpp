@@ -5,6 +5,7 @@
 
 #include "document/AppShell.h"
 #include "document/DocumentSettings.h"
+#include "document/ModelRecord.h"
 #include "document/UndoList.h"
 #include "document/WholeModelUndo.h"
 #include "kernel/ScriptedServices.h"
@@ -12,7 +13,6 @@
 #include "library/LibraryBrowsing.h"
 #include "library/LibraryEntry.h"
 #include "library/LibraryLookup.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "platform/GLCanvasWindow.h"
 #include "platform/WxSupport.h"

@@ -3,13 +3,13 @@
 #include "MainFrameFixture.h"
 
 #include "document/AppShell.h"
+#include "document/ModelRecord.h"
 #include "document/UndoList.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/Shell.h"
 #include "kernel/ViewTypes.h"
 #include "library/LibraryLookup.h"
 #include "model/Face.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "operations/MakeFacesRegular.h"
@@ -83,7 +83,7 @@ TEST_F(ModelNamesTest, ConstructionsNameTheModelTheyMake)
         const char* expected;
     };
     const std::vector<Case> cases = {
-        {"block", "Cube", [] { return CreateBlockModel(2, 1, 1); }, "2 x 1 x 1 Block"},
+        {"block", "Cube", [] { return CreateBlockModel(GetCurrentPoly(), 2, 1, 1); }, "2 x 1 x 1 Block"},
         {"stretch", "Cube",
          [&] {
              std::unique_ptr<SimplePoly> model =

@@ -7,6 +7,7 @@
 #include "document/AppShell.h"
 #include "document/DocumentSettings.h"
 #include "document/InfoItemKeys.h"
+#include "document/ModelRecord.h"
 #include "document/UndoList.h"
 #include "document/WholeModelUndo.h"
 #include "kernel/Paths.h"
@@ -22,7 +23,6 @@
 #include "model/FacetingSettings.h"
 #include "model/FaceVert.h"
 #include "model/MemorySlots.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "model/StellationOptions.h"
@@ -159,7 +159,7 @@ protected:
     {
         if (!IsSkipped())
         {
-            Current().mAugmenter.Clear();
+            GetAugmenter(Current()).Clear();
             mDocument->ClearTour();
         }
         ClearMemorySlots();
@@ -289,7 +289,7 @@ protected:
             return Derived();
         copy->mFlags |= SimplePoly::kKeepOrientation | SimplePoly::kKeepCentre | SimplePoly::kKeepRealSize |
                         SimplePoly::kKeepBaseColors | SimplePoly::kKeepDualColors;
-        EXPECT_TRUE(SetModelFromSimplePoly(copy.get(), -1, true, true));
+        EXPECT_TRUE(SetModelFromSimplePoly(copy.get(), GetCurrentPoly(), -1, true, true));
         Activate(0);
         return ReadDerived();
     }
@@ -429,7 +429,7 @@ TEST_F(ModelRoadsTest, EveryRoadLeavesWhatAFreshOpenGivesAndUndoGivesTheModelBac
         {"stellation step", "Icosahedron", 1.0, nullptr, [&] { RunCommand(kCmdNextStellation); },
          [](const Poly& poly, const Derived&) { EXPECT_FALSE(Stellation::IsOriginal(poly.GetFaceStellation())); }},
         {"Waterman after a rescale", "Cube", 50.0, nullptr,
-         [&] { ASSERT_TRUE(CreateWatermanPoly(0, 1)); },
+         [&] { ASSERT_TRUE(CreateWatermanPoly(GetCurrentPoly(), 0, 1)); },
          [](const Poly& poly, const Derived& d) {
              // Root 1 about a lattice point: the cuboctahedron of the twelve nearest points.
              EXPECT_EQ(poly.mVerts.mCount, 12);

@@ -6,6 +6,7 @@
 
 #include "document/AppShell.h"
 #include "document/DocumentSettings.h"
+#include "document/ModelRecord.h"
 #include "document/NetPageRules.h"
 #include "kernel/NetTabSettings.h"
 #include "kernel/ScriptedServices.h"
@@ -18,7 +19,6 @@
 #include "mesh/Model3D.h"
 #include "mesh/Net.h"
 #include "mesh/NetTab.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "platform/CommandIds.h"
 #include "stellation/Stellation.h"

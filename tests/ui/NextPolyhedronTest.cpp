@@ -3,12 +3,12 @@
 #include "MainFrameFixture.h"
 
 #include "document/DocumentSettings.h"
+#include "document/ModelRecord.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/ViewTypes.h"
 #include "library/LibraryEntry.h"
 #include "library/LibraryLookup.h"
 #include "library/LibrarySearchResult.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "platform/CommandIds.h"
 #include "ui/ModelPane.h"

@@ -6,6 +6,7 @@
 
 #include "document/AppShell.h"
 #include "document/DocumentSettings.h"
+#include "document/ModelRecord.h"
 #include "document/RecentFileList.h"
 #include "document/UndoList.h"
 #include "document/WholeModelUndo.h"
@@ -21,7 +22,6 @@
 #include "model/CreatePoly.h"
 #include "model/Edge.h"
 #include "model/FaceVert.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "platform/CommandIds.h"

@@ -4,6 +4,7 @@
 #include "MainFrameFixture.h"
 
 #include "document/AppShell.h"
+#include "document/ModelRecord.h"
 #include "kernel/SceneParameters.h"
 #include "kernel/SceneThrows.h"
 #include "kernel/ScriptedServices.h"
@@ -12,7 +13,6 @@
 #include "library/SceneFile.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceVert.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "platform/CommandIds.h"
 #include "render/OpenGLView.h"

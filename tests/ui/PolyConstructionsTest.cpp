@@ -6,6 +6,7 @@
 
 #include "document/AppShell.h"
 #include "document/DocumentSettings.h"
+#include "document/ModelRecord.h"
 #include "document/UndoList.h"
 #include "document/WholeModelUndo.h"
 #include "kernel/Progress.h"
@@ -18,7 +19,6 @@
 #include "model/Face.h"
 #include "model/Vert.h"
 #include "model/FaceVert.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
@@ -224,7 +224,7 @@ protected:
     // The model becomes the current one, with no undo step and no message left behind.
     void Adopt(std::unique_ptr<SimplePoly> model)
     {
-        ASSERT_TRUE(SetModelFromSimplePoly(model.get(), -1, false, false));
+        ASSERT_TRUE(SetModelFromSimplePoly(model.get(), GetCurrentPoly(), -1, false, false));
         ClearUndoList();
         mServices.services.Clear();
     }

@@ -5,6 +5,7 @@
 
 #include "document/AppShell.h"
 #include "document/DocumentSettings.h"
+#include "document/ModelRecord.h"
 #include "document/UndoList.h"
 #include "document/WholeModelUndo.h"
 #include "kernel/Paths.h"
@@ -20,7 +21,6 @@
 #include "library/LibraryLookup.h"
 #include "library/LibrarySearchResult.h"
 #include "library/SceneFile.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "platform/CommandIds.h"
 #include "platform/DialogDriver.h"

@@ -3,12 +3,12 @@
 
 #include "MainFrameFixture.h"
 
+#include "document/ModelRecord.h"
 #include "document/PolyApp.h"
 #include "document/PolyDoc.h"
 #include "kernel/UnitSettings.h"
 #include "library/LibraryLookup.h"
 #include "mesh/Model3D.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "platform/MultiColumnCombo.h"
 #include "kernel/ViewTypes.h"

@@ -6,6 +6,7 @@
 
 #include "document/AppShell.h"
 #include "document/DocumentSettings.h"
+#include "document/ModelRecord.h"
 #include "document/RecentFileList.h"
 #include "document/UndoList.h"
 #include "document/WholeModelUndo.h"
@@ -16,7 +17,6 @@
 #include "kernel/ViewTypes.h"
 #include "library/LibraryLookup.h"
 #include "library/SceneFile.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "platform/CommandIds.h"
 #include "polytope4d/Polytope4D.h"

@@ -4,6 +4,7 @@
 
 #include "document/AppShell.h"
 #include "document/DocumentSettings.h"
+#include "document/ModelRecord.h"
 #include "document/RecentFileList.h"
 #include "kernel/Paths.h"
 #include "kernel/ScriptedServices.h"
@@ -11,7 +12,6 @@
 #include "library/LibraryEntry.h"
 #include "library/LibraryLookup.h"
 #include "library/SceneFile.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
 #include "platform/CommandIds.h"

@@ -5,6 +5,7 @@
 
 #include "document/AppShell.h"
 #include "document/DocumentSettings.h"
+#include "document/ModelRecord.h"
 #include "document/UndoList.h"
 #include "document/WholeModelUndo.h"
 #include "kernel/PickedPoints.h"
@@ -16,7 +17,6 @@
 #include "model/CreatePoly.h"
 #include "model/Edge.h"
 #include "model/FaceVert.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "operations/Measurement.h"
@@ -216,7 +216,7 @@ TEST_F(ScaleMenuTest, MeasuredDistanceSetsTheScaleFromTwoOppositeFaces)
         for (int i = 0; i < face->mNumSides; ++i)
         {
             const Vec3D& p = face->mNeighbours[size_t(i)]->mPoint;
-            UpdateMeasurement(Vec4D{p.x, p.y, p.z, 0.0}, i == 0 ? 0 : kMeasureExtend);
+            UpdateMeasurement(GetCurrentPoly(), Vec4D{p.x, p.y, p.z, 0.0}, i == 0 ? 0 : kMeasureExtend);
         }
     EXPECT_EQ(GetMeasuredAngle(0), std::numeric_limits<double>::max());
     wxMenuBar* bar = mFrame->GetMenuBar();
@@ -245,8 +245,8 @@ TEST_F(ScaleMenuTest, TheStatusBarsMeasurementFollowsTheUnits)
     RunCommand(kCmdUnitsCentimetres);
     GetUnitSettings().SetScale(1.0, false);
     ResetMeasurement();
-    UpdateMeasurement(Vec4D{0.0, 0.0, 0.0, 0.0}, 0);
-    UpdateMeasurement(Vec4D{2.0, 0.0, 0.0, 0.0}, 0);
+    UpdateMeasurement(GetCurrentPoly(), Vec4D{0.0, 0.0, 0.0, 0.0}, 0);
+    UpdateMeasurement(GetCurrentPoly(), Vec4D{2.0, 0.0, 0.0, 0.0}, 0);
     ASSERT_EQ(mServices.services.statusText, "Measured distance is 2 cm");
 
     RunCommand(kCmdUnitsInches);

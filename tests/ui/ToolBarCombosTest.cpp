@@ -5,6 +5,7 @@
 
 #include "document/AppShell.h"
 #include "document/DocumentSettings.h"
+#include "document/ModelRecord.h"
 #include "document/UndoList.h"
 #include "document/WholeModelUndo.h"
 #include "kernel/ScriptedServices.h"
@@ -16,7 +17,6 @@
 #include "library/LibraryLookup.h"
 #include "model/CreatePoly.h"
 #include "model/FaceVert.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
@@ -159,7 +159,7 @@ TEST_F(ToolBarCombosTest, AModelWithoutALibraryEntryGetsUnknownRowsThatDoNothing
     Open("Cube");
     std::unique_ptr<SimplePoly> cube = LibraryEntry::CreatePoly(FindLibraryEntry("Cube", nullptr, false), false);
     ASSERT_NE(cube, nullptr);
-    ASSERT_TRUE(SetModelFromSimplePoly(cube.get(), kUndoCreateNewModel, false, false));
+    ASSERT_TRUE(SetModelFromSimplePoly(cube.get(), GetCurrentPoly(), kUndoCreateNewModel, false, false));
     ASSERT_EQ(Current().mLibraryEntry, nullptr);
     wxOwnerDrawnComboBox* category = mMain->GetCategoryCombo();
     wxOwnerDrawnComboBox* model = mMain->GetModelCombo();

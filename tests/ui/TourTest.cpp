@@ -749,7 +749,7 @@ TEST_F(TourTest, PlaybackStopsWhenTheUserChangesTheScene)
 TEST_F(TourTest, AFourDEventIsAddedPlayedSavedAndReopened)
 {
     // The 24-cell, then the cube.
-    ASSERT_TRUE(CreateWatermanPoly(kWatermanLatticePoint, 1, true));
+    ASSERT_TRUE(CreateWatermanPoly(GetCurrentPoly(), kWatermanLatticePoint, 1, true));
     mDocument->FinishAllTransitions();
     ASSERT_TRUE(Current().mFlags & Poly::kIs4D);
     EXPECT_TRUE(Enabled(kCmdAddToTour));

@@ -6,6 +6,7 @@
 
 #include "document/AppShell.h"
 #include "document/DocumentSettings.h"
+#include "document/ModelRecord.h"
 #include "document/TourEvent.h"
 #include "kernel/MemorySettingsStore.h"
 #include "kernel/Paths.h"
@@ -16,7 +17,6 @@
 #include "kernel/UserServices.h"
 #include "library/LibraryLookup.h"
 #include "library/LibrarySearchResult.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "platform/CommandIds.h"
 #include "platform/DialogDriver.h"

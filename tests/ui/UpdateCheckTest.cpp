@@ -3,12 +3,12 @@
 
 #include "MainFrameFixture.h"
 
+#include "document/ModelRecord.h"
 #include "document/PolyApp.h"
 #include "document/UpdateCheckSettings.h"
 #include "document/UpdateCheckWorker.h"
 #include "kernel/ScriptedServices.h"
 #include "library/LibraryLookup.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "platform/CommandIds.h"
 #include "support/LocalHttpServer.h"

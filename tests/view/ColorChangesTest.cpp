@@ -81,7 +81,7 @@ TEST_F(ColorChangesTest, ASideShownAnewForgetsOnlyItsOwnKitCheck)
 {
     Poly* poly = OpenModel("4.4.4");
     ASSERT_NE(poly, nullptr);
-    SetKitStyle(true);
+    SetKitStyle(true, GetCurrentPoly());
     poly->IsKitBuildable(false, nullptr);
     poly->IsKitBuildable(true, nullptr);
     const uint32_t base = Poly::kKitYes | Poly::kKitNo;
@@ -99,7 +99,7 @@ TEST_F(ColorChangesTest, ASideShownAnewForgetsOnlyItsOwnKitCheck)
     EXPECT_NE(Pane(0)->GetRedrawMarks() & NewView::kRedraw, 0);
 
     // Without the kit style nothing about the kit is forgotten.
-    SetKitStyle(false);
+    SetKitStyle(false, GetCurrentPoly());
     poly->IsKitBuildable(false, nullptr);
     mShell.TakeInfoMask();
     InvalidateModelDisplay(poly, false, false);

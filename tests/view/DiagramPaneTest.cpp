@@ -635,9 +635,9 @@ TEST_F(DiagramPaneTest, TheFacePaneShowsOnlyTheMeasuredPointsInItsPlane)
     GetElementDisplayOptions().mDefaultVertColor = ColorRGB{0.0f, 0.0f, 1.0f};
     const Vec3D a = face->mNeighbours[0]->mPoint, b = face->mNeighbours[1]->mPoint;
     ResetMeasurement();
-    UpdateMeasurement(Vec4D{a.x, a.y, a.z, 0.0}, 0);
-    UpdateMeasurement(Vec4D{b.x, b.y, b.z, 0.0}, kMeasureExtend);
-    UpdateMeasurement(Vec4D{0.0, 0.0, 0.0, 0.0}, 0);
+    UpdateMeasurement(GetCurrentPoly(), Vec4D{a.x, a.y, a.z, 0.0}, 0);
+    UpdateMeasurement(GetCurrentPoly(), Vec4D{b.x, b.y, b.z, 0.0}, kMeasureExtend);
+    UpdateMeasurement(GetCurrentPoly(), Vec4D{0.0, 0.0, 0.0, 0.0}, 0);
     CPolyView::SetMeasurementDisplay(true);
     const PaneFrame frame = DrawAndRead(mPane);
     const unsigned char blue[3] = {0, 0, 255};

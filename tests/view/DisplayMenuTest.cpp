@@ -195,7 +195,7 @@ TEST_F(DisplayMenuTest, SymmetryAxesShowInThePaneThatAskedOnly)
 TEST_F(DisplayMenuTest, TheEdgeStyleMenuOpensWithTheCurrentStyleWhileTheKitStyleIsOn)
 {
     EXPECT_FALSE(Enabled(kCmdChooseKitEdgeStyle));
-    SetKitStyle(true);
+    SetKitStyle(true, GetCurrentPoly());
     EXPECT_TRUE(Enabled(kCmdChooseKitEdgeStyle));
     mFrame->SetGeomagEdgeStyleButton(3);
     std::vector<std::string> labels;

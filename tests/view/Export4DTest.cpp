@@ -39,7 +39,7 @@ protected:
     // The 24-cell, the root-1 Waterman polytope of the checkerboard lattice.
     Poly* Open24Cell()
     {
-        if (!CreateWatermanPoly(kWatermanLatticePoint, 1, true))
+        if (!CreateWatermanPoly(GetCurrentPoly(), kWatermanLatticePoint, 1, true))
             return nullptr;
         mDocument->FinishAllTransitions();
         Poly* poly = GetCurrentPoly();

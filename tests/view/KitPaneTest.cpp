@@ -51,7 +51,7 @@ TEST_F(KitPaneTest, RhombicuboctahedronShowsBallsRodsAndTranslucentPanels)
 {
     Poly* poly = OpenModel("Rhombicuboctahedron");
     ASSERT_NE(poly, nullptr);
-    SetKitStyle(true);
+    SetKitStyle(true, GetCurrentPoly());
     EXPECT_EQ(KitColourCounts(*poly), (std::map<std::string, int>{{"Green 3", 8}, {"Blue 4", 18}}));
     std::vector<Vec3D> balls;
     std::vector<const FaceVert*> elements;
@@ -73,7 +73,7 @@ TEST_F(KitPaneTest, RhombicuboctahedronShowsBallsRodsAndTranslucentPanels)
     EXPECT_GT(green, 500);
     EXPECT_GT(blue, 500);
     EXPECT_GT(grey, 200);  // the silver balls and yellowless rods' highlights
-    SetKitStyle(false);
+    SetKitStyle(false, GetCurrentPoly());
 }
 
 // A near panel covers far ones: through it the far panels show weakened by the near one's opacity,
@@ -83,7 +83,7 @@ TEST_F(KitPaneTest, NearPanelsAreBlendedOverFarOnesFromEveryDirection)
 {
     Poly* poly = OpenModel("4.4.4");
     ASSERT_NE(poly, nullptr);
-    SetKitStyle(true);
+    SetKitStyle(true, GetCurrentPoly());
     CPolyView* pane = ShowFitted(poly);
     DrawAndRead(pane);
     const struct
@@ -153,7 +153,7 @@ TEST_F(KitPaneTest, NearPanelsAreBlendedOverFarOnesFromEveryDirection)
         }
         EXPECT_GE(blended, int(pixels.size()) - 1) << seen;
     }
-    SetKitStyle(false);
+    SetKitStyle(false, GetCurrentPoly());
 }
 
 // Switching the style off gives the faces back the colours they had, both sides; a model opened
@@ -172,16 +172,16 @@ TEST_F(KitPaneTest, SwitchingTheStyleOffGivesBackTheFaceColours)
     // A colour of the user's own on one face.
     poly->mFaces.mFirst->mColor = ColorRGB{0.9f, 0.1f, 0.6f};
     const auto before = colours(*poly);
-    SetKitStyle(true);
+    SetKitStyle(true, GetCurrentPoly());
     EXPECT_EQ(KitColourCounts(*poly), (std::map<std::string, int>{{"Green 3", 8}, {"Blue 4", 6}}));
-    SetKitStyle(false);
+    SetKitStyle(false, GetCurrentPoly());
     EXPECT_EQ(colours(*poly), before);
 
-    SetKitStyle(true);
+    SetKitStyle(true, GetCurrentPoly());
     Poly* cube = OpenModel("Cube");
     ASSERT_NE(cube, nullptr);
     EXPECT_EQ(KitColourCounts(*cube), (std::map<std::string, int>{{"Blue 4", 6}}));
-    SetKitStyle(false);
+    SetKitStyle(false, GetCurrentPoly());
     EXPECT_EQ(KitColourCounts(*cube).count("Blue 4"), 0u);
 }
 
@@ -217,7 +217,7 @@ TEST_F(KitPaneTest, BallsAndRodsPlacedFromSharedShapesLookAsDrawnInPlace)
         const ElementDisplayOptions saved = options;
         if (c.kit)
         {
-            SetKitStyle(true);
+            SetKitStyle(true, GetCurrentPoly());
             SetKitEdgeStyle(c.edgeStyle);
         }
         else
@@ -272,7 +272,7 @@ TEST_F(KitPaneTest, BallsAndRodsPlacedFromSharedShapesLookAsDrawnInPlace)
             comparePictures();
         }
         if (c.kit)
-            SetKitStyle(false);
+            SetKitStyle(false, GetCurrentPoly());
         options = saved;
     }
     SetKitEdgeStyle(style);
@@ -302,7 +302,7 @@ TEST_F(KitPaneTest, PanelsDrawnTogetherLookAsDrawnOneByOne)
         SCOPED_TRACE(std::string(c.model) + " zoom " + std::to_string(c.zoom));
         Poly* poly = OpenModel(c.model);
         ASSERT_NE(poly, nullptr);
-        SetKitStyle(true);
+        SetKitStyle(true, GetCurrentPoly());
         CPolyView* pane = ShowFitted(poly);
         DrawAndRead(pane);
         if (c.zoom != 1.0)
@@ -332,7 +332,7 @@ TEST_F(KitPaneTest, PanelsDrawnTogetherLookAsDrawnOneByOne)
             EXPECT_EQ(differing, 0);
         }
         EXPECT_GE(KitPanelsDrawnTogether() - togetherBefore, 6u) << "panels were drawn together";
-        SetKitStyle(false);
+        SetKitStyle(false, GetCurrentPoly());
     }
     SetKitPanelBatching(true);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/AppShell.h"
+#include "document/ModelRecord.h"
 #include "document/PolyDoc.h"
 #include "kernel/RenderSettings.h"
 #include "kernel/SceneParameters.h"
@@ -9,7 +10,6 @@
 #include "kernel/ScriptedServices.h"
 #include "library/LibraryLookup.h"
 #include "model/ElementDisplayOptions.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "platform/GLCanvasWindow.h"
 #include "platform/ToolBarEx.h"
@@ -77,7 +77,7 @@ protected:
     {
         if (!IsSkipped())
         {
-            SetKitStyle(false);
+            SetKitStyle(false, GetCurrentPoly());
             EnableTransitions(mTransitions);
             GetElementDisplayOptions() = mElementOptions;
             GetViewDisplayOptions() = mViewOptions;

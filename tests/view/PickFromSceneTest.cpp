@@ -166,10 +166,10 @@ TEST_F(PickFromSceneTest, PanesWhoseDrawingACaptureCannotHoldStillPickByDrawing)
     DrawAndRead(mPane);
     EXPECT_EQ(CompareOnGrid(kPickAnything, false, ties), 0);
     mPane->SetViewType(kViewTypePoly, false);
-    SetKitStyle(true);
+    SetKitStyle(true, GetCurrentPoly());
     DrawAndRead(mPane);
     EXPECT_EQ(CompareOnGrid(kPickAnything, false, ties), 0);
-    SetKitStyle(false);
+    SetKitStyle(false, GetCurrentPoly());
 }
 
 TEST_F(PickFromSceneTest, ACaptureIsTakenAfreshOnEveryRoadTheModelChangesBy)

@@ -2,6 +2,7 @@
 // values by their rates, fast releases throw them, the modes and view types stop what no pane needs.
 // Mouse events are the window system's own, given to the pane's canvas; time is the frozen clock.
 
+#include "document/ModelRecord.h"
 #include "kernel/MemBlock.h"
 #include "kernel/MouseThrow.h"
 #include "kernel/ProgramClock.h"
@@ -13,7 +14,6 @@
 #include "kernel/ViewTypes.h"
 #include "library/LibraryLookup.h"
 #include "model/ElementDisplayOptions.h"
-#include "model/ModelRecord.h"
 #include "model/MouseThrowState.h"
 #include "model/Poly.h"
 #include "platform/CommandIds.h"

@@ -1,4 +1,5 @@
 #include "document/AppShell.h"
+#include "document/ModelRecord.h"
 #include "kernel/Palette.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/Transform3D.h"
@@ -6,7 +7,6 @@
 #include "library/LibraryLookup.h"
 #include "kernel/ViewTypes.h"
 #include "model/FaceVert.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "platform/GLCanvasWindow.h"
 #include "support/PolyBuilder.h"

@@ -271,7 +271,7 @@ TEST_F(PolygonFillDialogTest, ApplyTriangulatesTheStarFacesOfA4DModelAgain)
     ASSERT_NE(poly, nullptr);
     std::unique_ptr<Polytope4D> prism = Create4DPrism(poly, 3);
     ASSERT_NE(prism, nullptr);
-    SetModelFromPolytope4D(-1, std::move(prism), 0, "Small Stellated Dodecahedral Prism", nullptr);
+    SetModelFromPolytope4D(GetCurrentPoly(), -1, std::move(prism), 0, "Small Stellated Dodecahedral Prism", nullptr);
     poly = GetCurrentPoly();
     ASSERT_TRUE(poly && poly->mPolytope);
     Polytope4D& tope = *poly->mPolytope;

@@ -583,7 +583,7 @@ TEST_F(Polytope4DPaneTest, MeasureItemFirstLooksAlongTheMeasuredCellAsCellFirstD
     Vert4D* spanning[4] = {};
     ASSERT_EQ(p->GetSpanningVerts(spanning, cell), 4);
     for (int i = 0; i < 4; ++i)
-        UpdateMeasurement(spanning[i]->mPos, i == 0 ? 0 : kMeasureExtend);
+        UpdateMeasurement(GetCurrentPoly(), spanning[i]->mPos, i == 0 ? 0 : kMeasureExtend);
     RunCommand(kCmdProjectMeasuredFirst);
     const Mat4 measured = mPane->GetRotation4D();
     LookAlongDiagonal();
@@ -617,7 +617,7 @@ TEST_F(Polytope4DPaneTest, TwoAdjacentCubesMeasureARightAngleDrawnInTheProjectio
         Vert4D* spanning[4] = {};
         ASSERT_EQ(p->GetSpanningVerts(spanning, cell), 4);
         for (int i = 0; i < 4; ++i)
-            UpdateMeasurement(spanning[i]->mPos, i == 0 ? 0 : kMeasureExtend);
+            UpdateMeasurement(GetCurrentPoly(), spanning[i]->mPos, i == 0 ? 0 : kMeasureExtend);
     }
     EXPECT_EQ(mScripted.services.statusText, "Items intersect, angle 90\xC2\xB0");
     const Frame after = DrawAndRead(mPane);
@@ -997,7 +997,7 @@ TEST_F(Polytope4DPaneTest, MeasuredItemFirstCutsAcrossTheItemThroughItsFirstPoin
     ASSERT_NE(vert, nullptr);
     Vec4D half = vert->mPos;
     Vec4Scale(half, 0.5);
-    UpdateMeasurement(half, 0);
+    UpdateMeasurement(GetCurrentPoly(), half, 0);
     RunCommand(kCmdSectionMeasuredFirst);
     Vec4D normal, expected = vert->mPos;
     Vec4Div(expected, Vec4Length(expected));
@@ -1015,7 +1015,7 @@ TEST_F(Polytope4DPaneTest, MeasuredItemFirstCutsAcrossTheItemThroughItsFirstPoin
     Vert4D* spanning[4] = {};
     ASSERT_EQ(p->GetSpanningVerts(spanning, cell), 4);
     for (int i = 0; i < 4; ++i)
-        UpdateMeasurement(spanning[i]->mPos, i == 0 ? 0 : kMeasureExtend);
+        UpdateMeasurement(GetCurrentPoly(), spanning[i]->mPos, i == 0 ? 0 : kMeasureExtend);
     scene.sliceSameAsProj = true;
     RunCommand(kCmdSectionMeasuredFirst);
     EXPECT_FALSE(scene.sliceSameAsProj);
@@ -1079,8 +1079,8 @@ TEST_F(Polytope4DPaneTest, TheCellPaneDrawsTheMeasuredPointsOfItsHyperplaneOnly)
         }
     }
     ASSERT_NE(b, nullptr);
-    UpdateMeasurement(a->mPos, 0);
-    UpdateMeasurement(b->mPos, kMeasureExtend);
+    UpdateMeasurement(GetCurrentPoly(), a->mPos, 0);
+    UpdateMeasurement(GetCurrentPoly(), b->mPos, kMeasureExtend);
     ASSERT_EQ(GetPickedSets()[0].mCount, 2);
     const Frame line = DrawAndRead(mPane);
     Vec4D diagonal, quarter;
@@ -1090,13 +1090,13 @@ TEST_F(Polytope4DPaneTest, TheCellPaneDrawsTheMeasuredPointsOfItsHyperplaneOnly)
     // The line's end moved off the cell's hyperplane: the pane drops it and the line, and draws
     // what it draws for the first corner alone.
     ResetMeasurement();
-    UpdateMeasurement(a->mPos, 0);
+    UpdateMeasurement(GetCurrentPoly(), a->mPos, 0);
     const Frame corner = DrawAndRead(mPane);
     EXPECT_GT(changedNear(before, corner, pixelOf(a->mPos)), 0) << "the corner is not drawn";
     EXPECT_GT(changedNear(corner, line, pixelOf(quarter)), 0) << "no line between the corners";
     Vec4D off = b->mPos;
     Vec4AddScaledTo(off, -1.0, cell->mPlane.n);
-    UpdateMeasurement(off, kMeasureExtend);
+    UpdateMeasurement(GetCurrentPoly(), off, kMeasureExtend);
     ASSERT_EQ(GetPickedSets()[0].mCount, 2);
     const Frame dropped = DrawAndRead(mPane);
     EXPECT_EQ(dropped.rgb, corner.rgb) << "something drawn of the point off the cell";

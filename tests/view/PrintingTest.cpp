@@ -535,7 +535,7 @@ TEST_F(PrintingTest, AKitNetPrintsOnePanelPerNetAtThreePointNineCentimetres)
 {
     CPolyView* pane = NetPane("Rhombicuboctahedron");
     ASSERT_TRUE(pane);
-    SetKitStyle(true);
+    SetKitStyle(true, GetCurrentPoly());
     Pump();
     UnitSettings& units = GetUnitSettings();
     units.SetScale(2.0, false);
@@ -578,7 +578,7 @@ TEST_F(PrintingTest, AKitNetPrintsOnePanelPerNetAtThreePointNineCentimetres)
     EXPECT_EQ(units.GetScale(), 2.0);
     EXPECT_EQ(units.mMaxFacesPerNet, 30);
     EXPECT_EQ(units.mColorPagesMode, kSingleColorPages);
-    SetKitStyle(false);
+    SetKitStyle(false, GetCurrentPoly());
 }
 
 // A rendered page under "Fit to page" shows the model fitted to the page's own shape, and the pane

@@ -150,7 +150,7 @@ TEST_F(SectionPaneTest, MeasuredItemFirstCutsAcrossTheItemThroughItsFirstPoint)
     const FaceVert* vert = mPoly->mVerts.mFirst;
     ASSERT_NE(vert, nullptr);
     Vec4D half{vert->mPoint.x / 2, vert->mPoint.y / 2, vert->mPoint.z / 2, 0.0};
-    UpdateMeasurement(half, 0);
+    UpdateMeasurement(GetCurrentPoly(), half, 0);
     RunCommand(kCmdSectionMeasuredFirst);
     Vec3D expected = vert->mPoint;
     Vec3Normalize(expected);

@@ -265,9 +265,9 @@ TEST_F(SphereCylinderDialogTest, TheMenuItemIsGreyedInKitStyleAndOpensOneDialog)
 {
     ASSERT_NE(OpenModel("Cube"), nullptr);
     EXPECT_TRUE(Enabled(kCmdSphereCylinderOptions));
-    SetKitStyle(true);
+    SetKitStyle(true, GetCurrentPoly());
     EXPECT_FALSE(Enabled(kCmdSphereCylinderOptions));
-    SetKitStyle(false);
+    SetKitStyle(false, GetCurrentPoly());
     EXPECT_TRUE(Enabled(kCmdSphereCylinderOptions));
 
     // The command runs the dialog's loop; a second choice of the item while it runs does nothing.

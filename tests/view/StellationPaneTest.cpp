@@ -156,7 +156,7 @@ TEST_F(StellationPaneTest, AModelTooComplexToStellateIsShownUnstellatedAndAskedA
         source->mVerts[i].SetPos(points[i]);
     std::unique_ptr<SimplePoly> hull = CreateConvexHull(source.get(), 0);
     ASSERT_NE(hull, nullptr);
-    ASSERT_TRUE(SetModelFromSimplePoly(hull.get(), kUndoCreateNewModel, false, true));
+    ASSERT_TRUE(SetModelFromSimplePoly(hull.get(), GetCurrentPoly(), kUndoCreateNewModel, false, true));
     mDocument->FinishAllTransitions();
     ASSERT_GT(GetCurrentPoly()->GetFaceStellation()->GetComplexity(), kComplexityAsk);
 

@@ -1,10 +1,10 @@
 // The View menu on the model panes: view types and their marks, base and dual, the axis and
 // selection orientations, the typed rotations, the fits and the orthogonal projection.
 
+#include "document/ModelRecord.h"
 #include "kernel/Mat4.h"
 #include "kernel/Tolerance.h"
 #include "model/FaceVert.h"
-#include "model/ModelRecord.h"
 #include "model/Poly.h"
 #include "model/SymGroup.h"
 #include "platform/CommandIds.h"
@@ -454,7 +454,7 @@ TEST_F(ViewMenuTest, TheSelectedPointOfA4DModelIsTheSelectedElementTurnedByThePa
 {
     Poly* cube = OpenModel("Cube");
     ASSERT_NE(cube, nullptr);
-    SetModelFromPolytope4D(-1, Create4DPrism(cube, 0), Poly::kKeepScale, "Tesseract", nullptr);
+    SetModelFromPolytope4D(GetCurrentPoly(), -1, Create4DPrism(cube, 0), Poly::kKeepScale, "Tesseract", nullptr);
     Poly* poly = GetCurrentPoly();
     ASSERT_NE(poly, nullptr);
     ASSERT_NE(poly->mPolytope, nullptr);

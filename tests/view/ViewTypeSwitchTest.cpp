@@ -217,7 +217,7 @@ TEST_F(ViewTypeSwitchTest, TheKitStyleSaysWhereItCannotShowTheModel)
     EXPECT_EQ(slice->GetMessage(), "") << "the kit style is off";
 
     // Switching the style on asks every pane.
-    SetKitStyle(true);
+    SetKitStyle(true, GetCurrentPoly());
     EXPECT_EQ(slice->GetMessage(), "Geomag-style not available in this view.");
     // Equal edges, but the kit has no heptagonal panels; the dual's edges differ.
     const std::string panelsLeftOut = std::string("Some Geomag panels have been left out.\n") + kKitReasonPanelShape;
@@ -232,7 +232,7 @@ TEST_F(ViewTypeSwitchTest, TheKitStyleSaysWhereItCannotShowTheModel)
     base->SetViewType(kViewTypePoly, false);
     EXPECT_EQ(base->GetMessage(), panelsLeftOut);
 
-    SetKitStyle(false);
+    SetKitStyle(false, GetCurrentPoly());
     EXPECT_FALSE(slice->CheckGeomagBuildable());
     EXPECT_EQ(slice->GetMessage(), "") << "switching the style off clears the messages";
 }

@@ -1,4 +1,4 @@
-#include "model/ModelRecord.h"
+#include "document/ModelRecord.h"
 
 #include "kernel/PolygonFillOptions.h"
 #include "polytope4d/Polytope4D.h"

@@ -3,6 +3,7 @@
 #include "kernel/LinkNode.h"
 #include "kernel/Mat4.h"
 #include "kernel/SceneParameters.h"
+#include "model/MouseThrowState.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
 
@@ -30,16 +31,6 @@ struct ModelViewRecord
     Mat4 mRotation4D;
 };
 
-// The saved state of a mouse throw that was moving when its model record was left; the view
-// subsystem derives the real thing. A record owns a singly linked list of them.
-class SavedMouseThrow
-{
-public:
-    virtual ~SavedMouseThrow() = default;
-
-    SavedMouseThrow* mNext = nullptr;
-};
-
 // One model held by the document: its template, its Poly (which holds the model's names and its
 // transition state) and the display state that belongs to this model.
 class ModelRecord : public LinkNode<ModelRecord>
@@ -60,8 +51,8 @@ public:
     SceneParameters mScene;  // the scene values the mouse moves, kept per model
 };
 
-// The document's model records. The document owns the list and registers it, so that the core can
-// find the current model without reaching into the GUI.
+// The document's model records. The document owns the list and registers it, so that the window
+// side finds the current model.
 struct ModelRecordList
 {
     ModelRecordList() = default;
