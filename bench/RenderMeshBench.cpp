@@ -185,6 +185,8 @@ void BM_MeshFrames(benchmark::State& state, const std::vector<Triangle>& (*model
         view->SetCameraTransform(camera);
     }
     OpenGLView* view = plain ? static_cast<OpenGLView*>(plainView) : meshView;
+    // Both views keep their triangles from the first frame on.
+    view->OnDraw();
     for (auto _ : state)
         view->OnDraw();
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);

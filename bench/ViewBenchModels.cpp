@@ -170,6 +170,15 @@ void PlainTrianglesView::DrawScene()
         return;
     glEnable(GL_COLOR_MATERIAL);
     glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
-    DrawTriangleArrays(*triangles);
+    if (!list || listed != triangles)
+    {
+        if (!list)
+            list = glGenLists(1);
+        glNewList(list, GL_COMPILE);
+        DrawTriangleArrays(*triangles);
+        glEndList();
+        listed = triangles;
+    }
+    glCallList(list);
     glDisable(GL_COLOR_MATERIAL);
 }

@@ -49,7 +49,9 @@ void DrawTriangleArrays(const TriangleArrays& triangles);
 // The triangles draw sends to a recording scene drawer.
 TriangleArrays RecordTriangles(const std::function<void()>& draw);
 
-// The plain program: the same triangles from vertex arrays, colour through the material.
+// The plain program: the same triangles from vertex arrays, colour through the material, kept by
+// GL in a display list as the pane keeps its geometry (from client arrays every frame would copy
+// megabytes into the driver's memory).
 class PlainTrianglesView : public OpenGLView
 {
 public:
@@ -58,4 +60,8 @@ public:
 
 protected:
     void DrawScene() override;
+
+private:
+    unsigned list = 0;
+    const TriangleArrays* listed = nullptr;
 };

@@ -132,6 +132,8 @@ void RunFrames(benchmark::State& state, Scene* scene, bool plain)
         view->OnDraw();
         recording = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
+    else
+        view->OnDraw();  // the plain view keeps its triangles from here on
     const unsigned replays = KeptDrawing::ReplayCount();
     for (auto _ : state)
         view->OnDraw();
