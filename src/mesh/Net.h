@@ -129,6 +129,9 @@ public:
     void MarkMergeable();
     // The first net turned so that its smallest bounding rectangle is upright and centred.
     void SetBBoxRadii();
+    // The margin the radii leave around the first net for its tabs, in model units: the tab size at
+    // the model scale, or less where the net's edges are too short for tabs that tall.
+    double GetTabAllowance() const;
 
     int32_t mSymOrder;
     uint32_t mFlags = 0;

@@ -9,6 +9,7 @@
 #include "mesh/Face3D.h"
 #include "mesh/Face3DType.h"
 #include "mesh/Model3D.h"
+#include "mesh/NetTab.h"
 #include "mesh/NetWalkGuard.h"
 
 #include <algorithm>
@@ -151,8 +152,7 @@ void NetType::SetBBoxRadii()
         bestD = Vec2D{0, 1};
     }
 
-    const double scale = GetUnitSettings().GetScale();
-    const double tab = scale > 0.0 ? GetTabSize() / scale : 0.0;
+    const double tab = GetTabAllowance();
     mRadiusX = (bestMaxM - bestMinM) / 2.0 + tab;
     mRadiusY = (bestMaxD - bestMinD) / 2.0 + tab;
 
@@ -174,4 +174,21 @@ void NetType::SetBBoxRadii()
             p = Vec2D{r00 * p.x + r01 * p.y + tx, r10 * p.x + r11 * p.y + ty};
         }
     }
+}
+
+double NetType::GetTabAllowance() const
+{
+    const double scale = GetUnitSettings().GetScale();
+    const double height = scale > 0.0 ? GetTabSize() / scale : 0.0;
+    const Net* first = GetFirstNet();
+    double longest = 0.0;
+    for (const Face3D* f = first ? first->mFirstFace : nullptr; f; f = f->mNextInNet)
+        for (int k = 0; k < f->mType->mNumSides; ++k)
+        {
+            const Edge3D& e = f->mEdges[size_t(k)];
+            if (const Edge3D* next = e.GetNext())
+                longest = std::max(longest, Vec2Length(Vec2D{next->mNetPos.x - e.mNetPos.x, next->mNetPos.y - e.mNetPos.y}));
+        }
+    // A type without facelets has radii of its own making: they keep the whole tab size.
+    return longest > 0.0 ? std::min(height, TallestTabOnEdge(longest)) : height;
 }

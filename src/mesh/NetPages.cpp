@@ -557,8 +557,9 @@ double CalcFitScale(const Model3D* model, const PageRect& page)
     double best = -1.0;
     for (const NetType* type = model->mNetTypes; type; type = type->mNext)
     {
-        const double a = units.UnitsToTwips(2.0 * type->mRadiusX) - 2.0 * tab / units.mScale + 1.0;
-        const double b = units.UnitsToTwips(2.0 * type->mRadiusY) - 2.0 * tab / units.mScale + 1.0;
+        const double allowance = type->GetTabAllowance();
+        const double a = units.UnitsToTwips(2.0 * (type->mRadiusX - allowance)) + 1.0;
+        const double b = units.UnitsToTwips(2.0 * (type->mRadiusY - allowance)) + 1.0;
         const double big = std::max(a, b), small = std::min(a, b);
         const double factor = big / small > pageAspect ? longSide / big : shortSide / small;
         if (best < 0.0 || factor < best)

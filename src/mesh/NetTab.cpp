@@ -17,6 +17,8 @@ namespace
 {
 // The tangent of the 45-degree sides of a new tab.
 const double kTabSideTangent = std::tan(kPi / 4.0);
+// The tangent of the steepest side a finished tab keeps.
+const double kTabSteepestSide = std::tan(kPi / 3.0);
 
 // Drops corners on a straight run, and spikes out and back along one line: they carry no area
 // and would make the outline touch itself.
@@ -152,6 +154,11 @@ bool CutTabByPolygon(std::vector<Vec2D>& tab, const std::vector<Vec2D>& polygon,
     }
     tab = LargestPiece(ClipPolygon2D(tab, polygon, keepInside, kTol), start);
     return true;
+}
+
+double TallestTabOnEdge(double edgeLength)
+{
+    return edgeLength / 2.0 * kTabSteepestSide;
 }
 
 void CutTabOutline(std::vector<Vec2D>& tab, const std::vector<Vec2D>& path, const Vec2D& start)

@@ -76,6 +76,9 @@ struct TabClipState
     std::vector<Vec2D> path;
 };
 
+// The tallest a tab on an edge of this length can stay once its sides are cut to 60 degrees.
+double TallestTabOnEdge(double edgeLength);
+
 // Cuts the part left of the path away from the tab's outline. A path of two points is a line
 // without end; a longer path is closed by a straight segment from its last point to its first: the
 // region it then bounds is cut away when it winds counter-clockwise, and everything outside it

@@ -855,9 +855,18 @@ void Model3D::BuildTabs()
             }
         });
         // The outlines are cut as plain lists, and handed to the tabs once.
+        // A tab starts no taller than its 60-degree sides will leave it. A taller one, as on the
+        // short edges of a small scale, reaches across the rest of the net, and the cuts made
+        // there leave a piece of it far from its edge.
         std::vector<std::vector<Vec2D>> outlines(tabbed.size());
         for (size_t i = 0; i < tabbed.size(); ++i)
-            outlines[i] = NetTab::UntrimmedOutline(tabbed[i], height);
+        {
+            Vec2D d;
+            double length = 0.0;
+            const bool hasLength = NetDirection(*tabbed[i], d, length);
+            outlines[i] = NetTab::UntrimmedOutline(
+                tabbed[i], hasLength ? std::min(height, TallestTabOnEdge(length)) : height);
+        }
         std::vector<char> hadCorners(tabbed.size());
         for (size_t i = 0; i < tabbed.size(); ++i)
             hadCorners[i] = !outlines[i].empty();

@@ -181,6 +181,10 @@ void NewView::Activate(bool setFrameActiveView)
     if (sActive == this)
         return;
     ClearMessage(this);
+    // A note tells what was just done in the pane being worked in: once the user turns to another
+    // pane it is stale. A mouse mode's help stays with its pane.
+    if (sActive && !sActive->mModeMessage)
+        ClearMessage(sActive);
     if (setFrameActiveView && mClient)
         mClient->SetFocus();
     InvalidateCaption(sActive);

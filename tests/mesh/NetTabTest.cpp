@@ -12,6 +12,7 @@
 #include "kernel/UnitSettings.h"
 #include "library/LibraryLookup.h"
 #include "mesh/Net.h"
+#include "mesh/NetPages.h"
 #include "mesh/NetTab.h"
 #include "mesh/Vert3D.h"
 
@@ -950,5 +951,74 @@ TEST_F(NetTabTest, DoubleTabsAtAnEdgeOfFourFaceletsKeepToTheFaceletTheyLieOn)
         }
     });
     EXPECT_EQ(tabs, 2);
+}
+
+// At a small scale the tab size is many edges long: the tabs still sit on their edges within their
+// 60-degree sides, and the radii leave room for the tabs as drawn, not for the tab size. Fitting
+// the nets to a page gives the same scale from either.
+TEST_F(NetTabTest, TabsOnEdgesShorterThanTheTabSizeStayOnTheirEdgesAndInTheRadii)
+{
+    const PageRect page{0, 15000, 11000, 0};
+    for (const char* name : {"Cube", "Icosahedron", "Dodecahedron"})
+        for (const int tabType : {kTabTypeSingle, kTabTypeDouble})
+        {
+            double fitAtNormalScale = 0.0;
+            for (const double edgeCm : {3.0, 0.05})
+            {
+                GetNetTabSettings().tabType = tabType;
+                SCOPED_TRACE(std::string(name) + (tabType == kTabTypeSingle ? " single " : " double ") +
+                             std::to_string(edgeCm) + " cm");
+                Built solid = Build(name);
+                ASSERT_TRUE(solid.mesh);
+                Model3D& mesh = *solid.mesh;
+                mesh.CreateNets();
+                const Edge3D& any = mesh.mNetTypes->GetFirstNet()->mFirstFace->mEdges[0];
+                const Vec2D a0 = any.mNetPos, b0 = any.GetNext()->mNetPos;
+                const double length = Vec2Length(Vec2D{b0.x - a0.x, b0.y - a0.y});
+                GetUnitSettings().mScale = edgeCm / length;
+                mesh.CreateNets();
+                // 0.5 cm, or as tall as the 60-degree sides let a tab be.
+                const double tallest = std::min(0.5 / GetUnitSettings().mScale, length / 2.0 * kTan60);
+                for (const NetType* type = mesh.mNetTypes; type; type = type->mNext)
+                {
+                    const Net& net = *type->GetFirstNet();
+                    double faceX = 0.0, faceY = 0.0;
+                    for (const Face3D* f = net.mFirstFace; f; f = f->mNextInNet)
+                        for (const Vec2D& p : Outline(*f))
+                            faceX = std::max(faceX, std::fabs(p.x)), faceY = std::max(faceY, std::fabs(p.y));
+                    EXPECT_NEAR(std::max(type->mRadiusX - faceX, type->mRadiusY - faceY), tallest, 1e-9);
+                    int tabs = 0;
+                    for (const Face3D* f = net.mFirstFace; f; f = f->mNextInNet)
+                        for (int k = 0; k < f->mType->mNumSides; ++k)
+                        {
+                            const Edge3D& e = f->mEdges[size_t(k)];
+                            if (!e.mTab || !e.mTab->mFirstPoint)
+                                continue;
+                            ++tabs;
+                            const Vec2D a = e.mNetPos, b = e.GetNext()->mNetPos;
+                            const Vec2D d{(b.x - a.x) / length, (b.y - a.y) / length};
+                            const Vec2D n{d.y, -d.x};
+                            bool onEdge = false;
+                            for (const Vec2D& p : e.mTab->GetOutline())
+                            {
+                                const double x = (p.x - a.x) * d.x + (p.y - a.y) * d.y;
+                                const double y = (p.x - a.x) * n.x + (p.y - a.y) * n.y;
+                                onEdge = onEdge || std::fabs(y) < 1e-9;
+                                EXPECT_LE(y, std::min(x, length - x) * kTan60 + 1e-9) << Edge3D::GetName(&e);
+                                EXPECT_LE(std::fabs(p.x), type->mRadiusX + 1e-9) << Edge3D::GetName(&e);
+                                EXPECT_LE(std::fabs(p.y), type->mRadiusY + 1e-9) << Edge3D::GetName(&e);
+                            }
+                            EXPECT_TRUE(onEdge) << Edge3D::GetName(&e);
+                        }
+                    EXPECT_GT(tabs, 0);
+                }
+                std::string first;
+                EXPECT_EQ(CountModelTabOverlaps(mesh, &first), 0) << first;
+                const double fit = CalcFitScale(&mesh, page);
+                if (fitAtNormalScale == 0.0)
+                    fitAtNormalScale = fit;
+                EXPECT_NEAR(fit, fitAtNormalScale, 1e-9 * fit);
+            }
+        }
 }
 }  // namespace net_tab_test

@@ -267,6 +267,14 @@ TEST_F(CaptionTest, ActivationMovesTheMarksAndDropsTheMessage)
     EXPECT_EQ(NewView::GetActiveView(), mViews[1]);
     EXPECT_EQ(NewView::GetHintView(), mViews[1]);
     EXPECT_EQ(mViews[1]->GetMessage(), "");
+    // The pane left keeps no note about what was done in it, even one kept through its next frame;
+    // a mode's help stays.
+    NewView::SetMessage(mViews[1], "Undid %s", "Open Built-in Model");
+    mViews[0]->Activate(false);
+    EXPECT_EQ(mViews[1]->GetMessage(), "");
+    NewView::SetModeMessage(mViews[0], "IDENTIFICATION MODE");
+    mViews[1]->Activate(false);
+    EXPECT_EQ(mViews[0]->GetMessage(), "IDENTIFICATION MODE");
     EXPECT_TRUE(mViews[0]->GetRedrawMarks() & NewView::kRedrawCaption);
     EXPECT_TRUE(mViews[1]->GetRedrawMarks() & NewView::kRedrawCaption);
     // Painting clears the caption mark.
