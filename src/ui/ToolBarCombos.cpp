@@ -498,8 +498,12 @@ void MainToolBar::TypeInModelBox(wchar_t c)
     {
         mTypedCategory = -1;
         if (mModel->IsPopupShown())
+        {
             if (auto* list = dynamic_cast<wxVListBoxComboPopup*>(mModel->GetPopupControl()))
                 list->SetSelection(wxNOT_FOUND);
+            // An earlier match left in the box would name a model that Enter does not open.
+            mModel->SetText(wxString::FromUTF8(mTyped));
+        }
         SetStatusText("No model's name contains \"%s\"", mTyped.c_str());
         wxBell();
         return;

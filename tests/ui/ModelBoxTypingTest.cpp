@@ -234,6 +234,12 @@ TEST_F(ModelBoxTypingTest, TheOpenListsBoxShowsTheCurrentMatch)
     }
     EXPECT_EQ(CurrentName(), "Cube");
     EXPECT_EQ(mServices.services.statusText, "Snub Cube: Enter opens it");
+    // A key that leaves no match shows what was typed, not the last match.
+    Type("x");
+    EXPECT_EQ(mMain->GetTypedModel(), nullptr);
+    EXPECT_EQ(box->GetValue().utf8_string(), "Snub Cubex");
+    Key(wxEVT_CHAR, WXK_BACK, WXK_BACK);
+    EXPECT_EQ(box->GetValue().utf8_string(), "Snub Cube");
     Press(WXK_ESCAPE);
     EXPECT_EQ(mServices.services.statusText, "");
     box->Dismiss();
