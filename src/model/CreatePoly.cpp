@@ -9,6 +9,7 @@
 #include "kernel/Tolerance.h"
 #include "kernel/TransitionSettings.h"
 #include "kernel/UnitSettings.h"
+#include "model/EdgeOrbitTable.h"
 #include "model/Face.h"
 #include "model/ModelBuildSuspension.h"
 #include "model/Poly.h"
@@ -196,6 +197,28 @@ void CarryEdges(const SimplePoly& simplePoly, Poly& poly, const std::vector<Vert
         ColorFromRGB(edge->mColor, record.mColor);
         PolyElement::SetText(edge, record.mText.c_str());
     }
+}
+
+// The orbits the symmetry search left on the record, their ends turned into the positions of the
+// vertices made from them; null when the record has none for its present vertices.
+std::unique_ptr<EdgeOrbitTable> TakeEdgeOrbits(SimplePoly& simplePoly, const std::vector<Vert*>& vertMap,
+                                               int numMade)
+{
+    std::unique_ptr<EdgeOrbitTable> table = std::move(simplePoly.mEdgeOrbits);
+    if (!table || table->numVerts != simplePoly.mNumVerts || vertMap.size() != size_t(table->numVerts))
+        return nullptr;
+    for (EdgeOrbitTable::Entry& entry : table->edges)
+    {
+        for (int32_t& end : entry.ends)
+        {
+            const Vert* vert = end >= 0 && size_t(end) < vertMap.size() ? vertMap[size_t(end)] : nullptr;
+            if (!vert)
+                return nullptr;
+            end = vert->mIndex;
+        }
+    }
+    table->numVerts = numMade;
+    return table;
 }
 }  // namespace
 
@@ -398,7 +421,8 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
     if (s.mFlags & SimplePoly::kKeepDualColors)
         keepDualColors = true;
 
-    if (!poly->SetFaceTypes(std::move(group), !keepColors, !keepDualColors))
+    const std::unique_ptr<EdgeOrbitTable> edgeOrbits = TakeEdgeOrbits(s, vertMap, poly->mVerts.mCount);
+    if (!poly->SetFaceTypes(std::move(group), !keepColors, !keepDualColors, edgeOrbits.get()))
     {
         // A half-analysed model must not stand as the model.
         poly->Clear();

@@ -285,8 +285,10 @@ bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, 
     if (rotations.empty() && single)
     {
         // Every edge is a type of its own: nothing to match or split.
+        int index = 0;
         for (SimpEdgeType* t = head; t; t = t->mNext)
         {
+            t->mIndex = index++;
             t->mFirstInstance->mFlags |= EdgeInstance::kReached;
             MarkFirstEnd(*t->mFirstInstance, t->mNumFaces, t->mEnds[0]);
         }
@@ -415,6 +417,28 @@ bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, 
             t->mLastInstance = keptLast;
         }
         pass = std::move(created);
+    }
+
+    int index = 0;
+    for (SimpEdgeType* t = head; t; t = t->mNext)
+        t->mIndex = index++;
+    Mat3 reflection;
+    if (group.mReflection == SymGroup::kChiral || !group.GetReflectionMatrix(reflection))
+        return true;
+    // The orbit the mirror carries each type onto, while the lookups stand: the model's edges are
+    // numbered from these types later.
+    for (SimpEdgeType* t = head; t; t = t->mNext)
+    {
+        t->mMirrorSought = true;
+        Vec3D p0, p1;
+        reflection.Transform(p0, t->mEnds[0]->mPos);
+        reflection.Transform(p1, t->mEnds[1]->mPos);
+        int i0, i1;
+        const SimpleVert* atP0 = locator.Find(p0, i0);
+        const SimpleVert* atP1 = locator.Find(p1, i1);
+        const EdgeInstance* image = atP0 && atP1 && atP0 != atP1 ? findEdge(i0, i1) : nullptr;
+        if (image && image->mOwner && image->mOwner != t)
+            t->mMirrorIndex = image->mOwner->mIndex;
     }
     return true;
 }

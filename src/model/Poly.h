@@ -20,6 +20,7 @@
 class Augmenter;
 class Cell4D;
 struct ColorRGB;
+struct EdgeOrbitTable;
 class CompoundPart;
 class Face;
 class FaceImage;
@@ -334,7 +335,11 @@ public:
     // derived from the face types when null, turning the model into the group's orientation),
     // orients the face frames, finds parts, volumes and density, builds the drawn polygons, colours
     // and edges. Always answers true: inconsistencies are reported and the analysis goes on.
-    bool SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool colourVerts);
+    // knownEdgeOrbits: the edges' orbits under the given group, by the vertices' list positions, as
+    // the symmetry search found them; the edges are checked against them and searched when they
+    // do not fit.
+    bool SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool colourVerts,
+                      const EdgeOrbitTable* knownEdgeOrbits = nullptr);
     // Builds the stellation of one side (its diagrams, their links and facets, then its cells),
     // first asking the user when the build looks too complex; afterwards its mState is built, or
     // not built after a failure, a cancel or a "no", which also stops later calls until the face
@@ -344,8 +349,9 @@ public:
     void CreateStellation(Stellation* stellation, int level);
     // Half the sum over the face types of faces times sides; stored in mNumEdges.
     int CountEdges();
-    // The edges and edge types from the face types of the model's own side.
-    void CreateEdges();
+    // The edges and edge types from the face types of the model's own side; the types from the
+    // known orbits where they name every edge.
+    void CreateEdges(const EdgeOrbitTable* knownOrbits = nullptr);
     // Faces by shape (sides over density), then by type size and index.
     void SortFaces();
     void CreateAllPolygonsForDrawing();

@@ -3,6 +3,7 @@
 #include "kernel/PointCells.h"
 #include "kernel/Tolerance.h"
 #include "model/Edge.h"
+#include "model/EdgeOrbitTable.h"
 #include "model/ElemList.h"
 #include "model/Face.h"
 #include "model/FaceType.h"
@@ -209,6 +210,89 @@ std::vector<EdgeOrbit> FindEdgeOrbits(const Edge* edges, int count, const SymGro
     return orbits;
 }
 
+// The orbits of FindEdgeOrbits, in its order and with its mirror flags, read from the orbits the
+// symmetry search left, which name edges by the list positions of their ends. Empty when the table
+// does not name every edge exactly once.
+std::vector<EdgeOrbit> KnownEdgeOrbits(const Edge* edges, int count, const EdgeOrbitTable& table, int numVerts,
+                                       bool mirrored)
+{
+    if (table.edges.size() != size_t(count) || table.mirrored != mirrored || table.numVerts != numVerts ||
+        numVerts <= 0)
+        return {};
+    // The table's edges filed at their lower end.
+    std::vector<int> start(size_t(numVerts) + 1, 0);
+    for (const EdgeOrbitTable::Entry& entry : table.edges)
+    {
+        const int low = std::min(entry.ends[0], entry.ends[1]), high = std::max(entry.ends[0], entry.ends[1]);
+        if (low < 0 || high >= numVerts || low == high || entry.orbit < 0 ||
+            size_t(entry.orbit) >= table.mirrorOf.size())
+            return {};
+        ++start[size_t(low) + 1];
+    }
+    for (size_t i = 1; i < start.size(); ++i)
+        start[i] += start[i - 1];
+    struct Filed
+    {
+        int high, orbit;
+        bool taken;
+    };
+    std::vector<Filed> filed(table.edges.size());
+    {
+        std::vector<int> fill(start.begin(), start.end() - 1);
+        for (const EdgeOrbitTable::Entry& entry : table.edges)
+        {
+            const int low = std::min(entry.ends[0], entry.ends[1]), high = std::max(entry.ends[0], entry.ends[1]);
+            filed[size_t(fill[size_t(low)]++)] = {high, entry.orbit, false};
+        }
+    }
+
+    std::vector<int> numbered(table.mirrorOf.size(), -1);
+    std::vector<EdgeOrbit> orbits;
+    for (int e = 0; e < count; ++e)
+    {
+        const Vert* v0 = edges[e].mVerts[0];
+        const Vert* v1 = edges[e].mVerts[1];
+        if (!v0 || !v1)
+            return {};
+        const int low = std::min(v0->mIndex, v1->mIndex), high = std::max(v0->mIndex, v1->mIndex);
+        if (low < 0 || high >= numVerts)
+            return {};
+        Filed* found = nullptr;
+        for (int k = start[size_t(low)]; k < start[size_t(low) + 1]; ++k)
+        {
+            if (filed[size_t(k)].high == high && !filed[size_t(k)].taken)
+            {
+                found = &filed[size_t(k)];
+                break;
+            }
+        }
+        if (!found)
+            return {};
+        found->taken = true;
+        const int t = found->orbit;
+        if (numbered[size_t(t)] < 0)
+        {
+            numbered[size_t(t)] = int(orbits.size());
+            orbits.emplace_back();
+            if (mirrored)
+            {
+                const int m = table.mirrorOf[size_t(t)];
+                if (m < 0 || m == t)
+                    orbits.back().mirrorFlag = Edge::kSelfMirror;
+                else if (numbered[size_t(m)] < 0)
+                {
+                    orbits.back().mirrorFlag = Edge::kMirrorFirst;
+                    numbered[size_t(m)] = int(orbits.size());
+                    orbits.emplace_back();
+                    orbits.back().mirrorFlag = Edge::kMirrorSecond;
+                }
+            }
+        }
+        orbits[size_t(numbered[size_t(t)])].edges.push_back(e);
+    }
+    return orbits;
+}
+
 struct EdgeBuilder
 {
     Poly& poly;
@@ -288,7 +372,7 @@ struct EdgeBuilder
 };
 }  // namespace
 
-void Poly::CreateEdges()
+void Poly::CreateEdges(const EdgeOrbitTable* knownOrbits)
 {
     if (mEdges.count > 0)
     {
@@ -315,7 +399,15 @@ void Poly::CreateEdges()
     // Types are the orbits of the group in force, whatever the sides of the faces say: two sides of
     // one face type can lie in one orbit (a mirror in the face) or in two (an edge the group moves
     // only onto edges of other faces).
-    const std::vector<EdgeOrbit> orbits = FindEdgeOrbits(mEdges.items.get(), builder.next, mGroup.get());
+    std::vector<EdgeOrbit> orbits;
+    if (knownOrbits && mGroup && mVerts.mCount > 0)
+    {
+        Mat3 reflection;
+        const bool mirrored = mGroup->mReflection != SymGroup::kChiral && mGroup->GetReflectionMatrix(reflection);
+        orbits = KnownEdgeOrbits(mEdges.items.get(), builder.next, *knownOrbits, mVerts.mCount, mirrored);
+    }
+    if (orbits.empty())
+        orbits = FindEdgeOrbits(mEdges.items.get(), builder.next, mGroup.get());
     // The edges are put in orbit order in place: a second array of them would cost as much again.
     struct Links
     {

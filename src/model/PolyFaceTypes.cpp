@@ -597,7 +597,8 @@ void Poly::RecolourFaceDiagrams()
     mFlags |= kRecolorFaceDiagrams;
 }
 
-bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool colourVerts)
+bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool colourVerts,
+                        const EdgeOrbitTable* knownEdgeOrbits)
 {
     TraceGuard guard("SetFaceTypes");
     const bool given = group != nullptr;
@@ -732,7 +733,8 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
 
     if (!given && !(mFlags & kDontReorderUniFaces))
         SortFaces();
-    CreateEdges();
+    // Orbits under another group than the one given would name wrong types.
+    CreateEdges(given ? knownEdgeOrbits : nullptr);
     mFaces.CalcDensities();
     mVerts.CalcDensities();
     UpdateCrossSectionDirection();

@@ -78,6 +78,11 @@ public:
     bool IsValid() const { return mSlots != nullptr || mNumFaces == 0; }
 
     int32_t mRotOrder = 1;  // the order of the last rotation that joined slots
+    int32_t mIndex = -1;    // position in the list once instances are matched
+    // Once instances are matched, with a group that has mirror images: the index of the type the
+    // mirror carries this one onto; -1 where that is the type itself or no image was found.
+    int32_t mMirrorIndex = -1;
+    bool mMirrorSought = false;
     bool mPairedAlongAxis = false;
     bool mHasHalfTurnAxis = false;
     double mLengthSq;

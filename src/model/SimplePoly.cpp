@@ -470,6 +470,7 @@ void SimplePoly::Clear()
 {
     mPolytope4D.reset();
     mSymGroup.reset();
+    mEdgeOrbits.reset();
     DropEdges();
     AllocateFaces(0);
     AllocateVerts(0);

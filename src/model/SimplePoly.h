@@ -3,6 +3,7 @@
 #include "kernel/FaceImage.h"
 
 #include "kernel/Vec3D.h"
+#include "model/EdgeOrbitTable.h"
 #include "model/SimpleVertGrid.h"
 
 #include <cstddef>
@@ -438,6 +439,9 @@ public:
 
     std::unique_ptr<Polytope4D> mPolytope4D;  // set only with From4D
     std::unique_ptr<SymGroup> mSymGroup;  // the group the model was made with, in its own place; null: none
+    // The rotation orbits of the edges under the group the last symmetry search found; null when the
+    // search did not leave them.
+    std::unique_ptr<EdgeOrbitTable> mEdgeOrbits;
     uint32_t mFlags = 0;
     int32_t mNumVerts = 0;
     int32_t mNumEdges = 0;

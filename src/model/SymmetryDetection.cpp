@@ -668,7 +668,7 @@ std::unique_ptr<SymGroup> SymmetryDetection::Finish(bool& reflectionFound)
     mHull.reset();
     {
         TraceGuard trace("SortVertFaces");
-        if (!SortVertFaces(mModel, *group))
+        if (!SortVertFaces(mModel, *group, true))
             return nullptr;
     }
     TraceGuard trace("Fix hemi faces");
@@ -736,6 +736,7 @@ std::unique_ptr<SymGroup> SimplePoly::FindSymmetries(bool& reflectionFound)
 {
     ScopedWaitCursor wait;
     reflectionFound = false;
+    mEdgeOrbits.reset();
     SymmetryDetection detection(*this);
     detection.PrepareModel();
     if (!mSymGroup || !detection.TakeKnownGroup(*mSymGroup))

@@ -1,12 +1,15 @@
 #include "model/VertexFans.h"
 
+#include "kernel/Mat3.h"
 #include "kernel/Messages.h"
 #include "kernel/PointCells.h"
 #include "kernel/Tolerance.h"
 #include "model/SimpEdgeType.h"
 #include "model/SimplePoly.h"
+#include "model/SymGroup.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -162,9 +165,44 @@ CoincidentRunList CoincidentRuns(SimplePoly& poly)
     }
     return runs;
 }
+
+// The edge types as rotation orbits by the ends of their edges; null unless every edge lies in two
+// faces and, with a group that has mirror images, the types know their mirror types. Images were
+// matched by the positions of their ends, which vertices in one place leave open.
+std::unique_ptr<EdgeOrbitTable> RecordEdgeOrbits(const SimplePoly& poly, const SimpEdgeType* types,
+                                                 const SymGroup& group)
+{
+    for (int i = 0; i < poly.mNumVerts; ++i)
+    {
+        const SimpleVert& v = poly.mVerts[i];
+        if (v.mNextCoincident && v.mNextCoincident != &v)
+            return nullptr;
+    }
+    auto table = std::make_unique<EdgeOrbitTable>();
+    Mat3 reflection;
+    table->mirrored = group.mReflection != SymGroup::kChiral && group.GetReflectionMatrix(reflection);
+    table->numVerts = poly.mNumVerts;
+    for (const SimpEdgeType* t = types; t; t = t->mNext)
+    {
+        if (t->mNumFaces != 2 || t->mIndex != int(table->mirrorOf.size()) || (table->mirrored && !t->mMirrorSought))
+            return nullptr;
+        table->mirrorOf.push_back(table->mirrored ? t->mMirrorIndex : -1);
+        for (const EdgeInstance* inst = t->mFirstInstance; inst; inst = inst->mNext)
+        {
+            const EdgeFace& r = inst->mRecords[0];
+            const SimpleFace* f = r.mFace;
+            const int a = SimpleVert::GetIndex(f->GetVert(r.mCorner));
+            const int b = SimpleVert::GetIndex(f->GetVert((r.mCorner + 1) % f->mNum));
+            if (a < 0 || b < 0)
+                return nullptr;
+            table->edges.push_back({{a, b}, t->mIndex});
+        }
+    }
+    return table;
+}
 }  // namespace
 
-bool SortVertFaces(SimplePoly& poly, const SymGroup& group)
+bool SortVertFaces(SimplePoly& poly, const SymGroup& group, bool keepEdgeOrbits)
 {
     if (poly.mFlags & SimplePoly::kSortedFaceLists)
         return true;
@@ -185,11 +223,15 @@ bool SortVertFaces(SimplePoly& poly, const SymGroup& group)
         TraceGuard trace("TraverseEdgeTypes");
         ok = TraverseEdgeTypes(poly, types.get());
     }
+    const int numVerts = poly.mNumVerts;
     if (ok)
     {
         TraceGuard trace("SortVertFacesUsingEdgeTypes");
         ok = SortVertFacesUsingEdgeTypes(poly, types.get(), group);
     }
+    // Split vertices give edges ends of their own: the types no longer name them.
+    if (ok && keepEdgeOrbits && poly.mNumVerts == numVerts)
+        poly.mEdgeOrbits = RecordEdgeOrbits(poly, types.get(), group);
     {
         TraceGuard trace("edgeTypes->DeleteList");
         types.reset();

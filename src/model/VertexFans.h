@@ -13,8 +13,9 @@ class SymGroup;
 // one edge of each type are paired symmetrically, and the vertex fans are walked through the
 // pairs. A vertex where several fans meet is split into one vertex per fan.
 
-// The driver: sets SortedFaceLists on success.
-bool SortVertFaces(SimplePoly& poly, const SymGroup& group);
+// The driver: sets SortedFaceLists on success; with keepEdgeOrbits, leaves the edge types in the
+// model's mEdgeOrbits where they can stand for its edges' orbits.
+bool SortVertFaces(SimplePoly& poly, const SymGroup& group, bool keepEdgeOrbits = false);
 // The edge types of the model (a list to free with SimpEdgeType::DeleteList); null when the faces
 // are already sorted or the model has no edges.
 SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group);

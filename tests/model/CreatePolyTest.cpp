@@ -1051,6 +1051,8 @@ void ExpectSameAnalysis(const Poly& a, const Poly& b)
     for (int e = 0; e < a.mNumEdges; ++e)
     {
         EXPECT_EQ(a.mEdges[e].mType, b.mEdges[e].mType);
+        const uint32_t mirrorMarks = Edge::kMirrorFirst | Edge::kMirrorSecond | Edge::kSelfMirror;
+        EXPECT_EQ(a.mEdges[e].mFlags & mirrorMarks, b.mEdges[e].mFlags & mirrorMarks) << "edge " << e;
         EXPECT_EQ(FaceVert::GetIndex(a.mEdges[e].mVerts[0]), FaceVert::GetIndex(b.mEdges[e].mVerts[0]));
         EXPECT_EQ(FaceVert::GetIndex(a.mEdges[e].mVerts[1]), FaceVert::GetIndex(b.mEdges[e].mVerts[1]));
     }
@@ -1061,7 +1063,9 @@ TEST_F(CreatePolyTest, AGeodesicSphereThatCarriesItsGroupIsAnalysedAsOneThatDoes
 {
     // Types are the orbits of the rotations; Burnside's count over the turns that fix a vertex or a
     // face: about the axes through the solid's corners always, through a face centre or an edge
-    // midpoint when the grid puts a vertex (or else a face) there.
+    // midpoint when the grid puts a vertex (or else a face) there. An edge is fixed only by the half
+    // turn about an axis through the middle of a solid's edge, which for an odd frequency is the
+    // middle of a grid edge at both ends of the axis.
     auto at = [](bool b) { return b ? 1 : 0; };
     struct Case
     {
@@ -1069,23 +1073,26 @@ TEST_F(CreatePolyTest, AGeodesicSphereThatCarriesItsGroupIsAnalysedAsOneThatDoes
         int frequency;
         int kind;
         int order;
-        int faceTypes, vertTypes;  // -1: not counted
+        int faceTypes, vertTypes, edgeTypes;  // -1: not counted
     };
     std::vector<Case> cases;
     for (int n : {4, 5, 6})
         cases.push_back({"icosahedron", n, G::kIcosahedral, 120, (20 * n * n + 40 * at(n % 3 != 0)) / 60,
-                         (10 * n * n + 2 + 48 + 40 * at(n % 3 == 0) + 30 * at(n % 2 == 0)) / 60});
+                         (10 * n * n + 2 + 48 + 40 * at(n % 3 == 0) + 30 * at(n % 2 == 0)) / 60,
+                         (30 * n * n + 30 * at(n % 2 == 1)) / 60});
     for (int n : {3, 4})
         cases.push_back({"octahedron", n, G::kOctahedral, 48, (8 * n * n + 16 * at(n % 3 != 0)) / 24,
-                         (4 * n * n + 2 + 18 + 16 * at(n % 3 == 0) + 12 * at(n % 2 == 0)) / 24});
+                         (4 * n * n + 2 + 18 + 16 * at(n % 3 == 0) + 12 * at(n % 2 == 0)) / 24,
+                         (12 * n * n + 12 * at(n % 2 == 1)) / 24});
     // The tetrahedral group could be part of a larger one: its sphere is searched either way.
     for (int n : {3, 4})
         cases.push_back({"tetrahedron", n, G::kTetrahedral, 24, (4 * n * n + 8 * at(n % 3 != 0)) / 12,
-                         (2 * n * n + 2 + 8 * (1 + at(n % 3 == 0)) + 6 * at(n % 2 == 0)) / 12});
+                         (2 * n * n + 2 + 8 * (1 + at(n % 3 == 0)) + 6 * at(n % 2 == 0)) / 12,
+                         (6 * n * n + 6 * at(n % 2 == 1)) / 12});
     // Square faces are fanned about their centres; the snub cube has no mirror to find.
-    cases.push_back({"cube", 3, G::kOctahedral, 48, -1, -1});
-    cases.push_back({"snub cube", 2, G::kOctahedral, 24, -1, -1});
-    cases.push_back({"snub dodecahedron", 2, G::kIcosahedral, 60, -1, -1});
+    cases.push_back({"cube", 3, G::kOctahedral, 48, -1, -1, -1});
+    cases.push_back({"snub cube", 2, G::kOctahedral, 24, -1, -1, -1});
+    cases.push_back({"snub dodecahedron", 2, G::kIcosahedral, 60, -1, -1, -1});
 
     for (const Case& c : cases)
     {
@@ -1108,8 +1115,13 @@ TEST_F(CreatePolyTest, AGeodesicSphereThatCarriesItsGroupIsAnalysedAsOneThatDoes
         {
             EXPECT_EQ(known.GetFaceStellation()->GetNumFaceTypes(), c.faceTypes);
             EXPECT_EQ(known.GetVertStellation()->GetNumFaceTypes(), c.vertTypes);
+            EXPECT_EQ(known.mNumEdgeTypes, c.edgeTypes);
         }
         EXPECT_TRUE(NeighboursAgree(known));
+        // The edge orbits the symmetry search hands over stand for a search of the model's own
+        // edges: the same types in the same order, with the same mirror marks.
+        searched.CreateEdges();
+        ExpectSameAnalysis(known, searched);
     }
 }
 }  // namespace create_poly_test
