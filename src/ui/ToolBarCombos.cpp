@@ -16,10 +16,12 @@
 #include "model/SymDescriptor.h"
 #include "model/SymGroup.h"
 #include "platform/DialogUtils.h"
+#include "platform/GLCanvasWindow.h"
 #include "platform/MainWindow.h"
 #include "platform/MultiColumnCombo.h"
 #include "platform/WxSupport.h"
 #include "render/NewView.h"
+#include "render/OpenGLView.h"
 
 #include <wx/dcclient.h>
 #include <wx/frame.h>
@@ -399,6 +401,18 @@ void MainToolBar::OnModelSelected(int row)
     }
     FillCategoryList(false);
     OpenCategoryEntry(mShownModelCategory, row);
+    GiveKeysToActivePane();
+}
+
+// A model opened from the box hands the keys back to the pane: its letters are commands again, and a
+// letter typed next must not start a name in the box that opens another model after the pause.
+void MainToolBar::GiveKeysToActivePane()
+{
+    CallAfter([] {
+        if (auto* pane = dynamic_cast<OpenGLView*>(NewView::GetActiveView()))
+            if (wxWindow* canvas = pane->GetCanvas())
+                canvas->SetFocus();
+    });
 }
 
 void MainToolBar::OnModelChar(wxKeyEvent& event)
@@ -537,6 +551,7 @@ bool MainToolBar::OpenTypedModel()
         mModel->Dismiss();
     FillCategoryList(false);
     OpenCategoryEntry(category, place);
+    GiveKeysToActivePane();
     return true;
 }
 

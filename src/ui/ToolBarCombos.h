@@ -41,6 +41,7 @@ public:
     void TypeInModelBox(wchar_t c);
     // Opens the model the typing found; false when there is none.
     bool OpenTypedModel();
+    void GiveKeysToActivePane();
     // The entry the typing names so far; null for none.
     const LibraryEntry* GetTypedModel() const;
 

@@ -258,7 +258,7 @@ TEST_F(ModelBoxTypingTest, APauseAfterTypingInTheClosedBoxOpensTheModel)
 }
 // The pane held the keys before the box was clicked; once the box's list closes, by Esc or by Enter
 // opening the model typed, the keys are the box's: the pane would take the letters for commands.
-TEST_F(ModelBoxTypingTest, TheBoxKeepsTheKeysAfterItsListCloses)
+TEST_F(ModelBoxTypingTest, TheBoxKeepsTheKeysAfterItsListClosesUntilItOpensAModel)
 {
     auto* pane = dynamic_cast<OpenGLView*>(NewView::GetActiveView());
     ASSERT_NE(pane, nullptr);
@@ -283,8 +283,9 @@ TEST_F(ModelBoxTypingTest, TheBoxKeepsTheKeysAfterItsListCloses)
             box->Dismiss();
         Pump();
         EXPECT_FALSE(box->IsPopupShown());
-        EXPECT_TRUE(HasKeyboardFocus(box));
-        EXPECT_FALSE(HasKeyboardFocus(pane->GetCanvas()));
+        // A model opened from the box gives the keys back to the pane, whose letters are commands.
+        EXPECT_EQ(HasKeyboardFocus(box), !enter);
+        EXPECT_EQ(HasKeyboardFocus(pane->GetCanvas()), enter);
     }
 }
 }  // namespace model_box_typing_test
