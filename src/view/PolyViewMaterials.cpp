@@ -66,7 +66,16 @@ void CPolyView::BeginCylinderMaterial(MaterialPass& record)
 
 void CPolyView::EndCylinderMaterial()
 {
-    EndSphereMaterial();
+    if (!IsKitStyle())
+    {
+        EndSphereMaterial();
+        return;
+    }
+    // The rods' finish would stay on the faces drawn next, and on every face once the kit is off.
+    if (KitEdgeStyle() == kKitEdgeGlow)
+        ClearMaterialEmission();
+    SetMaterialSpecular(0.5f);
+    SetMaterialShininess(90.0f);
 }
 
 bool CPolyView::ApplyMaterial(bool sphere, MaterialPass& record)

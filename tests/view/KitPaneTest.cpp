@@ -185,6 +185,27 @@ TEST_F(KitPaneTest, SwitchingTheStyleOffGivesBackTheFaceColours)
     EXPECT_EQ(KitColourCounts(*cube).count("Blue 4"), 0u);
 }
 
+// With the kit off again the faces are lit as before it: the rods' finish does not stay on them.
+TEST_F(KitPaneTest, SwitchingTheStyleOffGivesBackTheFacesShading)
+{
+    Poly* cube = OpenModel("Cube");
+    ASSERT_NE(cube, nullptr);
+    CPolyView* pane = ShowFitted(cube);
+    const auto middle = [&] {
+        const Frame frame = DrawAndRead(pane);
+        const unsigned char* p = frame.At(frame.width / 2, frame.height / 2);
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    const std::vector<int> before = middle();
+    ASSERT_GT(before[0], before[1] + 100) << "the cube's red face is not in the middle";
+    SetKitStyle(true);
+    DrawAndRead(pane);
+    SetKitStyle(false);
+    const std::vector<int> after = middle();
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(after[i], before[i], 3) << "channel " << i;
+}
+
 // Every ball, rod and panel part is one shape placed by a matrix: the picture is the one of drawing
 // each in place, for the kit's faceted and smooth rods, balls of every detail (near and far),
 // panels of every kind (the cupolas' among them) and the plain style's balls. GL's own transform
