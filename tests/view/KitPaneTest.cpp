@@ -198,9 +198,9 @@ TEST_F(KitPaneTest, SwitchingTheStyleOffGivesBackTheFacesShading)
     };
     const std::vector<int> before = middle();
     ASSERT_GT(before[0], before[1] + 100) << "the cube's red face is not in the middle";
-    SetKitStyle(true);
+    SetKitStyle(true, cube);
     DrawAndRead(pane);
-    SetKitStyle(false);
+    SetKitStyle(false, cube);
     const std::vector<int> after = middle();
     for (size_t i = 0; i < 3; ++i)
         EXPECT_NEAR(after[i], before[i], 3) << "channel " << i;
