@@ -105,4 +105,8 @@ BENCHMARK_CAPTURE(BM_Pick, Geodesic20480Drawing, "geodesic32", kDrawing)->Unit(b
 BENCHMARK_CAPTURE(BM_Pick, Geodesic100820KeptCapture, "geodesic71", kKeptCapture)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Pick, Geodesic100820FreshCapture, "geodesic71", kFreshCapture)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Pick, Geodesic100820Drawing, "geodesic71", kDrawing)->Unit(benchmark::kMillisecond)->UseRealTime();
+// About 4 x 10^5 faces.
+BENCHMARK_CAPTURE(BM_Pick, Geodesic397620KeptCapture, "geodesic141", kKeptCapture)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Pick, Geodesic397620FreshCapture, "geodesic141", kFreshCapture)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Pick, Geodesic397620Drawing, "geodesic141", kDrawing)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace pick_bench

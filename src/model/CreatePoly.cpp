@@ -139,6 +139,9 @@ void MoveList(ElemList& from, ElemList& to, Poly& owner)
     }
     from.mFirst = from.mLast = nullptr;
     from.mCount = from.mNumTexts = from.mNumTranslucent = 0;
+    // Neither list may keep its table of elements by index.
+    to.Renumber();
+    from.Renumber();
 }
 
 // Hands the faces and vertices built in staged to the emptied target.

@@ -17,10 +17,12 @@ void ElemList::ResetCounts()
     mNumTexts = 0;
     mNumTranslucent = 0;
     mMaxChordDistance = -1.0;
+    std::vector<FaceVert*>().swap(mByIndex);
 }
 
 void ElemList::Append(FaceVert* element)
 {
+    mByIndex.clear();
     element->mList = this;
     element->mIndex = mCount++;
     element->mNext = nullptr;
@@ -36,6 +38,7 @@ void ElemList::Remove(FaceVert* element)
 {
     if (!element || element->mList != this)
         return;
+    mByIndex.clear();
     for (FaceVert* later = element->mNext; later; later = later->mNext)
         --later->mIndex;
     if (element->mPrev)
@@ -62,6 +65,7 @@ void ElemList::DeleteAll()
 
 void ElemList::Renumber()
 {
+    mByIndex.clear();
     int index = 0;
     for (FaceVert* e = mFirst; e; e = e->mNext)
         e->mIndex = index++;
@@ -71,10 +75,16 @@ FaceVert* ElemList::GetNth(int i) const
 {
     if (i < 0 || i >= mCount)
         return nullptr;
-    FaceVert* e = mFirst;
-    while (e && i-- > 0)
-        e = e->mNext;
-    return e;
+    // An entry is trusted while its element sits in this list under that index; else the table is
+    // built again from the links.
+    const FaceVert* held = size_t(i) < mByIndex.size() ? mByIndex[size_t(i)] : nullptr;
+    if (mByIndex.size() != size_t(mCount) || !held || held->mList != this || held->mIndex != i)
+    {
+        mByIndex.clear();
+        for (FaceVert* e = mFirst; e && mByIndex.size() < size_t(mCount); e = e->mNext)
+            mByIndex.push_back(e);
+    }
+    return size_t(i) < mByIndex.size() ? mByIndex[size_t(i)] : nullptr;
 }
 
 ElemList* ElemList::GetOtherList(Poly* poly) const

@@ -3,6 +3,7 @@
 #include "kernel/Vec3D.h"
 
 #include <cstdint>
+#include <vector>
 
 class FaceImage;
 class FaceVert;
@@ -29,6 +30,7 @@ public:
     void Remove(FaceVert* element);
     // Deletes every element, last first, then resets the counts.
     void DeleteAll();
+    // Also what code that relinks the elements itself calls when done.
     void Renumber();
     // Null outside the list.
     FaceVert* GetNth(int i) const;
@@ -67,6 +69,10 @@ protected:
 
 private:
     void ResetCounts();
+
+    // The elements by index, built by the first GetNth after a change: a pick names each element it
+    // hits by index, and a walk per hit would make picks grow with the square of the faces.
+    mutable std::vector<FaceVert*> mByIndex;
 };
 
 class FaceList final : public ElemList

@@ -505,6 +505,29 @@ TEST_F(CreatePolyTest, NamesScaleSelectionAndElementAttributesCarryOver)
         EXPECT_EQ(e->mPoly, &poly);
 }
 
+// Lookups by index on a model made again in the same Poly answer with its own elements, whatever
+// the earlier model was asked.
+TEST_F(CreatePolyTest, LookupsByIndexFollowAModelMadeAgainInPlace)
+{
+    Poly poly;
+    auto cube = Displaced(Cube(), 5);
+    ASSERT_TRUE(CreatePoly(cube.get(), &poly, false, true));
+    for (int i = 0; i < poly.mFaces.mCount; ++i)
+        ASSERT_TRUE(poly.GetNthFace(i));
+    for (int i = 0; i < poly.mVerts.mCount; ++i)
+        ASSERT_TRUE(poly.GetNthVert(i));
+    auto prism = Displaced(ConvexSolid(Prism(5).points), 6);
+    ASSERT_TRUE(CreatePoly(prism.get(), &poly, false, true));
+    ASSERT_EQ(poly.mFaces.mCount, 7);
+    ASSERT_EQ(poly.mVerts.mCount, 10);
+    for (const ElemList* list : {static_cast<const ElemList*>(&poly.mFaces), static_cast<const ElemList*>(&poly.mVerts)})
+    {
+        int i = 0;
+        for (FaceVert* e = list->mFirst; e; e = e->mNext, ++i)
+            EXPECT_EQ(list->GetNth(i), e) << (list == &poly.mFaces ? "face " : "vertex ") << i;
+    }
+}
+
 TEST_F(CreatePolyTest, InvalidModelLeavesThePreviousModel)
 {
     Poly poly;

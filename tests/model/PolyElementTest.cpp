@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -625,6 +626,55 @@ TEST(ElemListTest, RemoveRenumbersAndDeleteAllEmpties)
     EXPECT_FALSE(poly.mVerts.IsFaceList());
     EXPECT_EQ(poly.mFaces.GetOtherList(&poly), &poly.mVerts);
     EXPECT_EQ(poly.mVerts.GetOtherList(&poly), nullptr);
+}
+
+// GetNth keeps a table of the elements by index: whatever was looked up before, each change of the
+// list, and each relinking by hand finished with Renumber, shows at once.
+TEST(ElemListTest, NthFollowsEveryChangeOfTheList)
+{
+    Poly poly;
+    ElemList& list = poly.mFaces;
+    std::vector<FaceVert*> order;
+    for (int i = 0; i < 6; ++i)
+        order.push_back(new Face(&poly, nullptr, 3 + i % 2));
+    const auto expectOrder = [&](const char* step) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(list.mCount, int(order.size()));
+        for (size_t i = 0; i < order.size(); ++i)
+        {
+            EXPECT_EQ(list.GetNth(int(i)), order[i]) << i;
+            EXPECT_EQ(order[i]->mIndex, int(i));
+        }
+        EXPECT_EQ(list.GetNth(int(order.size())), nullptr);
+    };
+    expectOrder("built");
+    order.push_back(new Face(&poly, nullptr, 5));
+    expectOrder("appended");
+    list.Remove(order[2]);
+    order.erase(order.begin() + 2);
+    expectOrder("removed");
+    // The same count again, the last slot held by a new element.
+    list.Remove(order.back());
+    order.back() = new Face(&poly, nullptr, 6);
+    expectOrder("replaced");
+
+    std::reverse(order.begin(), order.end());
+    FaceVert* prev = nullptr;
+    for (FaceVert* f : order)
+    {
+        f->mPrev = prev;
+        f->mNext = nullptr;
+        (prev ? prev->mNext : list.mFirst) = f;
+        prev = f;
+    }
+    list.mLast = prev;
+    list.Renumber();
+    expectOrder("relinked");
+
+    list.DeleteAll();
+    EXPECT_EQ(list.GetNth(0), nullptr);
+    order = {new Face(&poly, nullptr, 3)};
+    expectOrder("emptied and refilled");
 }
 
 TEST(ElemListTest, ColoursPointsAndImages)
