@@ -567,7 +567,7 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
                 {
                     if (candidate->mEnds[1]->mId == b->mId && candidate->mNumFaces == m &&
                         WithinTol(candidate->mLengthSq, lengthSq, kTol) &&
-                        SameFaceTypes(candidate->mFirstInstance->mRecords.get(), records.data(), m))
+                        SameFaceTypes(candidate->mFirstInstance->mRecords, records.data(), m))
                     {
                         type = candidate;
                         break;
@@ -610,7 +610,7 @@ void LinkCoplanarSlots(SimplePoly& poly, SimpEdgeType* types)
         if (t->mNumFaces == 2)
             continue;
         EdgeSlot* slots = t->mSlots.get();
-        const EdgeFace* records = t->mFirstInstance->mRecords.get();
+        const EdgeFace* records = t->mFirstInstance->mRecords;
         for (int s = 0; s < t->mNumFaces; ++s)
             slots[s].mCoplanarNext = slots[s].mCoplanarPrev = s;
         for (int s = 1; s < t->mNumFaces; ++s)
@@ -648,7 +648,7 @@ void PairAlongRings(EdgeSlot* slots, int i, int c)
 int FindPartner(SimpEdgeType& t, int i)
 {
     const EdgeSlot* slots = t.mSlots.get();
-    const EdgeFace* records = t.mFirstInstance->mRecords.get();
+    const EdgeFace* records = t.mFirstInstance->mRecords;
     const int n = t.mNumFaces;
     auto coplanar = [&](int a, int b) { return NormalsCoplanar(records[a].mFace, records[b].mFace); };
     auto hasMate = [&](int s) { return slots[s].mCoplanarNext >= 0 && slots[s].mCoplanarNext != s; };

@@ -77,10 +77,12 @@ private:
     };
     static constexpr double kCell = 1.0 / 1024.0;
     static Cell CellOf(const Vec3D& p, double shift);
-    static const Cell& CellKey(const Entry& e) { return e.cell; }
-    static const Cell& CellKey(const Cell& c) { return c; }
+    static uint64_t HashOf(const Cell& c);
 
+    // Entries stay in list order; the lookup goes through (cell hash, entry index) pairs sorted by hash,
+    // far cheaper to sort than the entries. Equal hashes of different cells are told apart by the cell.
     std::vector<Entry> mEntries;
+    std::vector<std::pair<uint64_t, uint32_t>> mByHash;
     std::unordered_map<const FaceType*, int> mTypeOrder;
 };
 void CheckReflectivity(FaceType* type, const FaceCentreIndex* index);

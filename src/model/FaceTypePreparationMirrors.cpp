@@ -120,10 +120,19 @@ FaceCentreIndex::FaceCentreIndex(FaceType* firstType)
             mEntries.push_back({c, typeOrder, faceOrder, t, f});
         }
     }
-    std::sort(mEntries.begin(), mEntries.end(), [](const Entry& a, const Entry& b) {
-        return std::tie(a.cell.x, a.cell.y, a.cell.z, a.typeOrder, a.faceOrder) <
-               std::tie(b.cell.x, b.cell.y, b.cell.z, b.typeOrder, b.faceOrder);
-    });
+    mByHash.reserve(mEntries.size());
+    for (size_t i = 0; i < mEntries.size(); ++i)
+        mByHash.emplace_back(HashOf(mEntries[i].cell), uint32_t(i));
+    std::sort(mByHash.begin(), mByHash.end());
+}
+
+uint64_t FaceCentreIndex::HashOf(const Cell& c)
+{
+    // Any mix that spreads neighbouring cells will do: a collision only costs a comparison.
+    uint64_t h = uint64_t(c.x) * 0x9E3779B97F4A7C15ull;
+    h ^= uint64_t(c.y) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
+    h ^= uint64_t(c.z) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
+    return h;
 }
 
 FaceCentreIndex::Cell FaceCentreIndex::CellOf(const Vec3D& p, double shift)
@@ -150,19 +159,19 @@ std::pair<FaceType*, FaceVert*> FaceCentreIndex::FindImage(FaceType* type, const
         {
             for (int64_t z = lo.z; z <= hi.z; ++z)
             {
-                auto range = std::equal_range(mEntries.begin(), mEntries.end(), Cell{x, y, z},
-                                              [](const auto& a, const auto& b) {
-                                                  const Cell& ca = CellKey(a);
-                                                  const Cell& cb = CellKey(b);
-                                                  return std::tie(ca.x, ca.y, ca.z) < std::tie(cb.x, cb.y, cb.z);
-                                              });
-                for (auto e = range.first; e != range.second; ++e)
+                const Cell cell{x, y, z};
+                const uint64_t hash = HashOf(cell);
+                auto k = std::lower_bound(mByHash.begin(), mByHash.end(), std::pair<uint64_t, uint32_t>{hash, 0});
+                for (; k != mByHash.end() && k->first == hash; ++k)
                 {
+                    const Entry* e = &mEntries[k->second];
+                    if (e->cell.x != x || e->cell.y != y || e->cell.z != z)
+                        continue;
                     if (e->typeOrder < own->second ||
                         (best && std::tie(best->typeOrder, best->faceOrder) < std::tie(e->typeOrder, e->faceOrder)))
                         continue;
                     if (MayHoldImage(e->type, first) && IsImageUnder(first, e->face, reflection))
-                        best = &*e;
+                        best = e;
                 }
             }
         }

@@ -6,7 +6,10 @@
 #include "model/AxisTurn.h"
 #include "model/SimplePoly.h"
 
+#include <algorithm>
+#include <memory>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 SimpEdgeType::SimpEdgeType(SimpleVert* first, SimpleVert* second, double lengthSq, int numFaces,
@@ -32,7 +35,7 @@ SimpEdgeType::~SimpEdgeType()
     while (instance)
     {
         EdgeInstance* next = instance->mNext;
-        delete instance;
+        EdgeInstance::Destroy(instance);
         instance = next;
     }
 }
@@ -47,25 +50,36 @@ void SimpEdgeType::DeleteList(SimpEdgeType* first)
     }
 }
 
+EdgeInstance* EdgeInstance::Create(int count, const EdgeFace* records)
+{
+    static_assert(sizeof(EdgeInstance) % alignof(EdgeFace) == 0);
+    static_assert(std::is_trivially_destructible_v<EdgeFace>);
+    const size_t n = size_t(std::max(count, 0));
+    void* block = ::operator new(sizeof(EdgeInstance) + n * sizeof(EdgeFace), std::nothrow);
+    if (!block)
+        return nullptr;
+    auto* instance = new (block) EdgeInstance;
+    instance->mRecords = reinterpret_cast<EdgeFace*>(instance + 1);
+    std::uninitialized_copy_n(records, n, instance->mRecords);
+    return instance;
+}
+
+void EdgeInstance::Destroy(EdgeInstance* instance)
+{
+    if (!instance)
+        return;
+    instance->~EdgeInstance();
+    ::operator delete(instance);
+}
+
 EdgeInstance* SimpEdgeType::AddEdge(int count, const EdgeFace* records)
 {
-    auto* instance = new (std::nothrow) EdgeInstance;
-    if (instance && count > 0)
-    {
-        instance->mRecords.reset(new (std::nothrow) EdgeFace[size_t(count)]);
-        if (!instance->mRecords)
-        {
-            delete instance;
-            instance = nullptr;
-        }
-    }
+    EdgeInstance* instance = EdgeInstance::Create(count, records);
     if (!instance)
     {
         ErrorMessage("Out of memory for the edges of a model.");
         return nullptr;
     }
-    for (int i = 0; i < count; ++i)
-        instance->mRecords[i] = records[i];
     AppendInstance(instance);
     return instance;
 }
@@ -133,7 +147,7 @@ void SimpEdgeType::PairSlotsByRotation(int k, const Vec3D& axis)
             s = mSlots[s].mRotNext;
         } while (s >= 0 && s != start);
     };
-    const EdgeFace* records = mFirstInstance->mRecords.get();
+    const EdgeFace* records = mFirstInstance->mRecords;
     for (int i = 0; i < n; ++i)
     {
         if (mSlots[i].mClass >= 0)

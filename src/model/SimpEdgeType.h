@@ -33,8 +33,13 @@ struct EdgeInstance
 {
     static constexpr uint32_t kReached = 0x1;  // found as an image of the type's first edge
 
+    // An instance with its count records in the same block: a big model has millions of edges, and
+    // one allocation each instead of two is a measurable share of making it. Null when memory runs out.
+    static EdgeInstance* Create(int count, const EdgeFace* records);
+    static void Destroy(EdgeInstance* instance);
+
     uint32_t mFlags = 0;
-    std::unique_ptr<EdgeFace[]> mRecords;
+    EdgeFace* mRecords = nullptr;  // right after the instance, in its block
     EdgeInstance* mNext = nullptr;
     SimpEdgeType* mOwner = nullptr;  // the type it stands in, while instances are matched
 };
