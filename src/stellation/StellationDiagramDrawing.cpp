@@ -62,19 +62,6 @@ ColorRGB Faded(const ColorRGB& c)
     return ColorRGB{f(c.r), f(c.g), f(c.b)};
 }
 
-// The frame of a face of the type, moved by offset, then scaled about the centre.
-Transform3D FaceFrame(const FaceVert* face, const Vec3D& offset, double scale)
-{
-    Vec3D origin, x, y, z;
-    Vec3Add(origin, face->mCentre, offset);
-    Vec3Scale(origin, origin, scale);
-    Vec3Scale(x, face->mXAxis, scale);
-    Vec3Scale(y, face->mYAxis, scale);
-    Vec3Scale(z, face->mZAxis, scale);
-    Transform3D frame;
-    frame.SetFrameToWorld(origin, x, y, z);
-    return frame;
-}
 
 bool InUsedFacet(const StellationRegion* region)
 {
@@ -509,4 +496,17 @@ void StellationDiagram::ExtendFitByUsedFacets(FitPointSink& fit) const
     CollectUsedFacetPoints(points);
     for (const Vec2D& p : points)
         fit.ExtendFit(Vec3D{p.x, p.y, 0.0});
+}
+
+Transform3D StellationDiagram::FaceFrame(const FaceVert* face, const Vec3D& offset, double scale)
+{
+    Vec3D origin, x, y, z;
+    Vec3Add(origin, face->mCentre, offset);
+    Vec3Scale(origin, origin, scale);
+    Vec3Scale(x, face->mXAxis, scale);
+    Vec3Scale(y, face->mYAxis, scale);
+    Vec3Scale(z, face->mZAxis, scale);
+    Transform3D frame;
+    frame.SetFrameToWorld(origin, x, y, z);
+    return frame;
 }

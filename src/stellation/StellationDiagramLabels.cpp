@@ -300,15 +300,7 @@ void StellationDiagram::DrawDiagramLabelsOnFace(const FaceVert* face, const Vec3
 {
     if (!face)
         return;
-    Vec3D origin, x, y, z;
-    Vec3Add(origin, face->mCentre, offset);
-    Vec3Scale(origin, origin, scale);
-    Vec3Scale(x, face->mXAxis, scale);
-    Vec3Scale(y, face->mYAxis, scale);
-    Vec3Scale(z, face->mZAxis, scale);
-    Transform3D frame;
-    frame.SetFrameToWorld(origin, x, y, z);
-    DrawDiagramLabels(frame, flags);
+    DrawDiagramLabels(FaceFrame(face, offset, scale), flags);
 }
 
 void StellationDiagram::PrintDiagramLabels(const Affine2D& map, int flags, PaperOutput& out) const

@@ -428,6 +428,18 @@ std::string CPolyView::IdentifyAt(int x, int y)
 
 // ---- Painting ----
 
+namespace
+{
+// A paint that hides is a Show/Hide step; one that colours, a colour (and picture) step.
+void OpenPaintUndo(bool hide)
+{
+    if (hide)
+        AddUndo(kUndoShowHide, false);
+    else
+        AddColorAndImageUndo();
+}
+}  // namespace
+
 bool CPolyView::PaintLikeSelected(int x, int y, bool single)
 {
     Poly* poly = GetCurrentPoly();
@@ -459,10 +471,7 @@ bool CPolyView::PaintLikeSelected(int x, int y, bool single)
     }
     if (targets.empty())
         return false;
-    if (hide)
-        AddUndo(kUndoShowHide, false);
-    else
-        AddColorAndImageUndo();
+    OpenPaintUndo(hide);
     for (FaceVert* f : targets)
     {
         if (hide)
@@ -530,10 +539,7 @@ bool CPolyView::PaintCellsLikeCurrent(int x, int y, bool single)
             consider(c);
     if (targets.empty())
         return false;
-    if (hide)
-        AddUndo(kUndoShowHide, false);
-    else
-        AddColorAndImageUndo();
+    OpenPaintUndo(hide);
     for (Cell4D* c : targets)
     {
         if (hide)
