@@ -9,6 +9,7 @@
 #include "kernel/View4D.h"
 #include "kernel/ViewTypes.h"
 #include "mesh/Model3D.h"
+#include "mesh/StellationMesh.h"
 #include "model/FaceType.h"
 #include "model/Poly.h"
 #include "stellation/Stellation.h"
@@ -371,10 +372,10 @@ bool AppShell::PrepareDerivedData()
     bool made = false;
     for (Stellation* side : sides)
     {
-        Model3D* mesh = side->GetModel3D(false);
+        Model3D* mesh = GetStellationMesh(*side, false);
         if (!mesh || Model3D::HasNets(mesh) || Model3D::NetsHeldBack(mesh))
             continue;
-        if (!side->MakeNetsNow())
+        if (!MakeStellationNets(*side))
         {
             InvalidateViewsOfType(kViewFamilyNet, 0);
             return !(mesh->mFlags & kModel3DNetsCancelled);

@@ -3,6 +3,7 @@
 #include "document/ModelRecord.h"
 #include "kernel/UnitSettings.h"
 #include "mesh/Model3D.h"
+#include "mesh/StellationMesh.h"
 #include "model/ElemList.h"
 #include "model/Poly.h"
 #include "stellation/Stellation.h"
@@ -33,7 +34,7 @@ public:
     bool ShownSideIsKitBuildable() override
     {
         Poly* poly = GetCurrentPoly();
-        return poly && poly->IsStellationKitBuildable(poly->mShowDual);
+        return poly && IsStellationKitBuildable(*poly, poly->mShowDual);
     }
 
     bool IsConvex() override

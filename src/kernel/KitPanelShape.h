@@ -19,3 +19,14 @@ inline constexpr int kNumKitPanelKinds = 4;
 // running the other way is not). rhombusOut, when given, learns whether it is the rhombus; a rhombus
 // given from an obtuse corner has its corners turned by one place so that it starts at an acute one.
 bool IsKitPanelShape(int n, Vec3D* corners, const Vec3D& normal, int* rhombusOut);
+
+// The kit check's reasons, left in the Poly or in the Stellation whose mesh was checked. Arrays, so
+// that each text has one address that every caller compares with.
+inline constexpr char kKitReasonEdgeLengths[] = "Edges have different lengths.";
+inline constexpr char kKitReasonFacesIntersect[] = "Faces intersect each other.";
+inline constexpr char kKitReasonEdgeAngle[] = "Angle between edges is too small.";
+inline constexpr char kKitReasonPanelShape[] = "Geomag don't make panels that shape.";
+inline constexpr char kKitReasonFaceAngle[] = "Angle between faces is too small.";
+
+// Two edges at a ball, or two panels at an edge, cannot meet at less than 53 degrees.
+inline constexpr double kKitMinAngle = 0.9250245035569947;

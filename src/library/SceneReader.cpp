@@ -17,6 +17,7 @@
 #include "library/SceneTokens.h"
 #include "mesh/Edge3D.h"
 #include "mesh/Model3D.h"
+#include "mesh/StellationMesh.h"
 #include "model/FacetingSettings.h"
 #include "model/Poly.h"
 #include "model/StellationOptions.h"
@@ -780,8 +781,8 @@ void SceneReader::ReadPostTokens()
             {
                 Stellation* side = token == kTokBaseModel3D ? mPoly->GetFaceStellation() : mPoly->GetVertStellation();
                 // The cuts read next need the nets, however big: the reader shows progress.
-                side->MakeNetsNow();
-                model = side->GetModel3D(false);
+                MakeStellationNets(*side);
+                model = GetStellationMesh(*side, false);
             }
             if (model && std::find(touched.begin(), touched.end(), model) == touched.end())
                 touched.push_back(model);

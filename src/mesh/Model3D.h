@@ -1,7 +1,9 @@
 #pragma once
 
+#include "kernel/KitPanelShape.h"
 #include "mesh/Face3DType.h"
 #include "mesh/Vert3D.h"
+#include "model/FaceletMesh.h"
 
 #include <cstdint>
 #include <memory>
@@ -51,26 +53,15 @@ inline constexpr uint32_t kMeshConvertTriangulateAll = 0x20;
 inline constexpr uint32_t kMeshConvertTriangulateNonConvex = 0x40;
 inline constexpr uint32_t kMeshConvertTriangulateHoles = 0x80;
 
-// The kit check's reasons, left in the mesh's Stellation. Arrays, so that each text has one address
-// that every caller compares with.
-inline constexpr char kKitReasonEdgeLengths[] = "Edges have different lengths.";
-inline constexpr char kKitReasonFacesIntersect[] = "Faces intersect each other.";
-inline constexpr char kKitReasonEdgeAngle[] = "Angle between edges is too small.";
-inline constexpr char kKitReasonPanelShape[] = "Geomag don't make panels that shape.";
-inline constexpr char kKitReasonFaceAngle[] = "Angle between faces is too small.";
-
-// Two edges at a ball, or two panels at an edge, cannot meet at less than 53 degrees.
-inline constexpr double kKitMinAngle = 0.9250245035569947;
-
 // The face-by-face mesh of one side of the current model as the user sees it: the polyhedron's own
 // faces, or the surface of the current stellation cut into facelets, with explicit neighbours, for
 // nets, tabs, the kit check, metric data and facelet picking. The Stellation of its side owns it,
 // builds it on demand and drops it whenever the model or the stellation changes.
-class Model3D
+class Model3D : public FaceletMesh
 {
 public:
     Model3D(Poly* poly, Stellation* stellation);
-    ~Model3D();
+    ~Model3D() override;
     Model3D(const Model3D&) = delete;
     Model3D& operator=(const Model3D&) = delete;
 
@@ -139,6 +130,14 @@ public:
     void SelectFacelet(Face3D* face);
     // Selects the edge (null: none), making its net current and describing it in the status bar.
     void SelectEdge(Edge3D* edge);
+    void ClearSelectedEdge() override { SelectEdge(nullptr); }
+    // The facelets on one element of the Poly, for its face drawing (Model3DElementDrawing.cpp).
+    void DrawElementFacelets(const FaceVert& element, const Vec3D& offset, double scale,
+                             const float color[4]) const override;
+    void DrawElementVertices(const FaceVert& element, const Vec3D& offset, double scale) const override;
+    void DrawElementEdges(const FaceVert& element, const Vec3D& offset, double scale, bool dashed,
+                          bool cutColours) const override;
+    int GetFaceletIndex(const FaceVert& element) const override;
     // Whether the edge's facelet is in what the net panes show: mode 1 the flat pane's current
     // net, mode 0 the folding pane's choice of nets, other modes every net.
     bool IsEdgeInShownNet(const Edge3D* edge, int mode) const;

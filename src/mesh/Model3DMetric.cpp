@@ -8,6 +8,7 @@
 #include "kernel/UnitSettings.h"
 #include "mesh/Edge3D.h"
 #include "mesh/Face3D.h"
+#include "mesh/StellationMesh.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
 #include "stellation/Stellation.h"
@@ -128,7 +129,7 @@ void Model3D::ExportMetricData(const char* path, const char* title)
     std::fputs(FormatFileHeaderComment("", title, "").c_str(), f);
     std::fprintf(f, "\n %d facelets, of %d types; %d edgelets; %d vertices, of %d types.\n", GetNumFaces(),
                  GetNumFaceTypes(), GetNumEdges(), mNumVerts, mNumVertTypes);
-    const double radius = (mStellation ? mStellation->GetRadius() : GetRadius()) * s;
+    const double radius = (mStellation ? GetStellationRadius(*mStellation) : GetRadius()) * s;
     std::fprintf(f, " Radius %g, Diameter %g\n", radius, 2.0 * radius);
     if (const PolyTemplate* templ = mPoly ? mPoly->mTemplate : nullptr)
     {

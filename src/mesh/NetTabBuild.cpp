@@ -62,7 +62,7 @@ double TabHeight()
     return scale > 0.0 ? GetTabSize() / scale : 0.0;
 }
 
-Vec2D Sub(const Vec2D& a, const Vec2D& b)
+Vec2D TabSub(const Vec2D& a, const Vec2D& b)
 {
     return {a.x - b.x, a.y - b.y};
 }
@@ -78,7 +78,7 @@ bool NetDirection(const Edge3D& e, Vec2D& d, double& length)
     const Edge3D* next = e.GetNext();
     if (!next)
         return false;
-    d = Sub(next->mNetPos, e.mNetPos);
+    d = TabSub(next->mNetPos, e.mNetPos);
     length = Vec2Length(d);
     if (length < kTol)
         return false;
@@ -361,9 +361,9 @@ void DivideTabs(const NetSide& p, const NetSide& r, std::vector<Vec2D>& outlineP
         if (LineIsectLine2D(meet, ap, bp, r.start, r.end, kTol))
         {
             split = true;
-            anchor = Along(meet, v, Vec2Dot(Sub(ap, meet), v));
-            const double sideA = Vec2Cross(v, Sub(ap, anchor));
-            const double sideB = Vec2Cross(v, Sub(bp, anchor));
+            anchor = Along(meet, v, Vec2Dot(TabSub(ap, meet), v));
+            const double sideA = Vec2Cross(v, TabSub(ap, anchor));
+            const double sideB = Vec2Cross(v, TabSub(bp, anchor));
             if (sideA * sideB >= 0.0 || std::fabs(sideA) < kTol || std::fabs(sideB) < kTol)
             {
                 std::swap(first, second);
@@ -374,7 +374,7 @@ void DivideTabs(const NetSide& p, const NetSide& r, std::vector<Vec2D>& outlineP
     else
     {
         v = dp;
-        const double dist = Vec2Cross(dp, Sub(r.start, ap));
+        const double dist = Vec2Cross(dp, TabSub(r.start, ap));
         anchor = Along(ap, Vec2D{-dp.y, dp.x}, dist / 2.0);
         split = true;
     }
@@ -453,7 +453,7 @@ bool MakeTabFrame(const Edge3D& e, double turn, bool folded, TabFrame& frame)
 
 Vec3D TabPointTo3D(const TabFrame& frame, const Vec2D& p)
 {
-    const Vec2D q = Sub(p, frame.netStart);
+    const Vec2D q = TabSub(p, frame.netStart);
     const double u = Vec2Dot(q, frame.netX), w = Vec2Dot(q, frame.netY);
     return {frame.origin.x + u * frame.x.x + w * frame.y.x, frame.origin.y + u * frame.x.y + w * frame.y.y,
             frame.origin.z + u * frame.x.z + w * frame.y.z};
@@ -519,14 +519,14 @@ void CutTabByFacelet(const Edge3D& e, std::vector<Vec2D>& tab, const TabFrame& f
                 PointToTab(frame, f.mEdges[size_t(i)].mVert->mPos, hi);
                 PointToTab(frame, f.mEdges[size_t(j)].mVert->mPos, hj);
                 const double t = hi / (hi - hj);
-                crossings.push_back(Along(flat[size_t(i)], Sub(flat[size_t(j)], flat[size_t(i)]), t));
+                crossings.push_back(Along(flat[size_t(i)], TabSub(flat[size_t(j)], flat[size_t(i)]), t));
             }
         }
         for (size_t k = 0; k + 1 < crossings.size(); k += 2)
         {
             const Vec2D u = crossings[k], t = crossings[k + 1];
-            const double du = Vec2Dot(Sub(u, frame.netStart), frame.netY);
-            const double dt = Vec2Dot(Sub(t, frame.netStart), frame.netY);
+            const double du = Vec2Dot(TabSub(u, frame.netStart), frame.netY);
+            const double dt = Vec2Dot(TabSub(t, frame.netStart), frame.netY);
             if (du <= kTol && dt <= kTol)
                 continue;
             region.assign({u, t});
@@ -647,7 +647,7 @@ void LimitTabSides(const Edge3D& e, std::vector<Vec2D>& outline)
             auto corner = [&](size_t k) -> const Vec2D& { return outline[forward ? k : count - 1 - k]; };
             if (i + 1 >= count)
                 break;
-            const Vec2D step = Sub(corner(i + 1), corner(i));
+            const Vec2D step = TabSub(corner(i + 1), corner(i));
             const double dx = dir * Vec2Dot(step, d), dy = Vec2Dot(step, n);
             const bool steep = dy > kTol && (dx <= kTol || dy / dx > kTan60 + kTol);
             if (!steep)

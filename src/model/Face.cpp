@@ -3,10 +3,10 @@
 #include "kernel/ColorRGB.h"
 #include "kernel/Messages.h"
 #include "kernel/Palette.h"
-#include "mesh/Face3D.h"
 #include "model/Edge.h"
 #include "model/ElemList.h"
 #include "model/FaceType.h"
+#include "model/FaceletMesh.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
 #include "model/Vert.h"
@@ -202,8 +202,10 @@ void Face::DumpFace() const
 
     text.clear();
     AppendFormat(text, "  next %d, prev %d, nextOfType %d", GetIndex(mNext), GetIndex(mPrev), GetIndex(mNextOfType));
-    if (mFace3D)
-        AppendFormat(text, ", face3D %d", Face3D::GetIndex(mFace3D));
+    // The facelets on a face are the face stellation's mesh's.
+    const FaceletMesh* mesh = mPoly ? mPoly->GetFaceStellation()->PeekFaceletMesh() : nullptr;
+    if (mFace3D && mesh)
+        AppendFormat(text, ", face3D %d", mesh->GetFaceletIndex(*this));
     text += "\n";
     DebugTrace("%s", text.c_str());
     if (mPrev && mPrev->mNext != this)

@@ -28,7 +28,7 @@ class FitPointSink;
 struct OutlineFeeder2D;
 struct Transform3D;
 class FaceVert;
-class Model3D;
+class FaceletMesh;
 class PointList;
 class Polygon3D;
 class PolyTemplate;
@@ -67,7 +67,7 @@ struct FaceDrawContext
     bool showStelEdges = false;
     bool cutting = false;        // the mouse cuts nets: the mesh edges are shown to be picked
     bool cellLines = false;      // the lines between the stellation cells on the faces
-    Model3D* stellationMesh = nullptr;  // the side's stellation mesh, when its outlines are shown
+    const FaceletMesh* stellationMesh = nullptr;  // the side's stellation mesh, when its outlines show
     bool faceCoordAxes = false;  // each ring member's axes and number
     bool outlines = false;
     bool solid = false;
@@ -293,8 +293,6 @@ public:
     // kept in the model flags and a "no" leaves its reason. A reason from the caller records a
     // known "no".
     bool IsKitBuildable(bool dual, const char* reason);
-    // The same for the mesh of one side's current stellation.
-    bool IsStellationKitBuildable(bool dual);
 
     bool InTransition() const { return mTransitionEnd >= 0.0; }
     double GetTransitionLength() const;
@@ -461,12 +459,6 @@ public:
     int DrawDualModel(double scale, double explodeScale);
     // The faces of one side (faces: the side's face list, others the other list).
     void DrawSide(ElemList* faces, ElemList* others, double scale, double explodeScale);
-    // The current stellation of the base side (of the dual side), facelet by facelet in kind 8; the
-    // mesh is built when missing, and nothing is drawn while none can be built.
-    void DrawStellationView(double scale, double explodeScale);
-    void DrawDualStellationView(double scale, double explodeScale);
-    // A side's stellation from its faces' list: kind 8, or the mesh's faces in the kit style.
-    void DrawStellationSide(ElemList* faces, Stellation* side, double scale, double explodeScale);
     // The faceted polyhedron of the drawn facets, built again (quietly) when the facets changed;
     // null without facets. The current faceted face stays below the new face count.
     void UpdateFacetedPoly();
@@ -475,9 +467,6 @@ public:
     // A picked face of the faceted polyhedron becomes the current facet plane: the faceting panes
     // are redrawn and the status bar describes the facet it came from.
     void SetCurrentFacetPlane(int facetedFace);
-    // The shown side as the compound pane draws it: kind 0 while its stellation is the original
-    // polyhedron, else kind 8; answers the kind it used.
-    int DrawCompoundView(double scale, double explodeScale);
     // The dual-morph panes at the morph fraction t (0 the model, 1 its dual): each draws its morph
     // and answers the kind the selected element is drawn with; sizing answers the scale of the
     // side shown, the snub morph draws nothing.

@@ -4,13 +4,10 @@
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceType.h"
 #include "model/FaceVert.h"
+#include "model/FaceletMesh.h"
 #include "model/Poly.h"
 #include "model/StellationSettings.h"
 #include "model/SymGroup.h"
-#include "mesh/Edge3D.h"
-#include "mesh/Face3D.h"
-#include "mesh/Face3DType.h"
-#include "mesh/Vert3D.h"
 #include "stellation/Stellation.h"
 
 #include <string>
@@ -93,7 +90,8 @@ FaceDrawContext Poly::MakeFaceDrawContext(ElemList* faces, int kind, FaceVert* s
     if ((c.showStelVerts || c.showStelEdges) && faces && !(mFlags & kIs4D))
     {
         Stellation* side = faces == &mVerts ? GetVertStellation() : GetFaceStellation();
-        c.stellationMesh = side ? side->GetModel3D(false) : nullptr;
+        // Built above the model, before the drawing (PrepareSideMesh).
+        c.stellationMesh = side ? side->PeekFaceletMesh() : nullptr;
     }
     return c;
 }
@@ -190,10 +188,10 @@ void Poly::DrawRingOutlines(FaceVert* face, double scale, double explodeScale, c
             if (!member->mFace3D)
                 continue;
             if (context.showStelVerts)
-                Face3D::DrawElementVertices(member->mFace3D, offset, scale);
+                context.stellationMesh->DrawElementVertices(*member, offset, scale);
             if (context.showStelEdges)
                 for (const bool dashed : {false, true})
-                    Face3D::DrawElementEdges(member->mFace3D, offset, scale, dashed, context.cutting);
+                    context.stellationMesh->DrawElementEdges(*member, offset, scale, dashed, context.cutting);
         }
     if (context.cellLines)
         DrawRingCellLines(face, scale, offset, context);

@@ -1,9 +1,9 @@
 #include "model/Poly.h"
 
 #include "kernel/Intersect3D.h"
+#include "kernel/KitPanelShape.h"
 #include "kernel/Tolerance.h"
 #include "kernel/TransitionSettings.h"
-#include "mesh/Model3D.h"
 #include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/ModelBuildSuspension.h"
@@ -273,20 +273,6 @@ bool Poly::IsKitBuildable(bool dual, const char* reason)
     }
     mFlags |= yes;
     return true;
-}
-
-bool Poly::IsStellationKitBuildable(bool dual)
-{
-    if (IsModelBuildSuspended())
-        return true;
-    Stellation* stellation = dual ? GetVertStellation() : GetFaceStellation();
-    Model3D* mesh = stellation->PeekModel3D();
-    if (!mesh)
-    {
-        stellation->mKitReason = nullptr;
-        return false;
-    }
-    return Model3D::IsKitBuildable(mesh);
 }
 
 double Poly::GetTransitionLength() const

@@ -4,10 +4,10 @@
 #include "kernel/StatusText.h"
 #include "kernel/UnitSettings.h"
 #include "kernel/UnitSymbol.h"
-#include "mesh/Model3D.h"
 #include "model/Edge.h"
 #include "model/FaceType.h"
 #include "model/FaceVert.h"
+#include "model/FaceletMesh.h"
 #include "model/SectionPolygon.h"
 #include "model/SymGroup.h"
 #include "polytope4d/Polytope4D.h"
@@ -74,8 +74,8 @@ void Poly::ClearSelection()
     SelectElement(nullptr, false);
     if (mGroup)
         mGroup->SelectAxis(-1);
-    if (Model3D* mesh = GetFaceStellation()->PeekModel3D())
-        mesh->SelectEdge(nullptr);
+    if (FaceletMesh* mesh = GetFaceStellation()->PeekFaceletMesh())
+        mesh->ClearSelectedEdge();
     if (mPolytope)
         Cell4D::Select(nullptr);
 }

@@ -13,6 +13,7 @@
 #include "kernel/VertexPair.h"
 #include "kernel/ViewTypes.h"
 #include "kernel/WaitCursor.h"
+#include "mesh/StellationMesh.h"
 #include "model/CompoundPart.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceType.h"
@@ -329,7 +330,7 @@ std::unique_ptr<SimplePoly> Poly::ConvertStellationView(int viewType, uint32_t f
 {
     // The shown side's stellation, as its mesh shows it.
     Stellation* stellation = GetShownStellation();
-    Model3D* model = stellation ? stellation->GetModel3D(false) : nullptr;
+    Model3D* model = stellation ? GetStellationMesh(*stellation, false) : nullptr;
     if (!model)
         return nullptr;
     // Only a folding net converts its folded state.

@@ -10,6 +10,7 @@
 #include "mesh/Face3DType.h"
 #include "mesh/Model3D.h"
 #include "mesh/Net.h"
+#include "mesh/StellationMesh.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
@@ -222,9 +223,9 @@ std::unique_ptr<SimplePoly> Poly::CreateUnfoldingNetPoly(uint32_t /*flags*/)
     if (mPolytope)
         return nullptr;
     Stellation* stellation = GetShownStellation();
-    if (!stellation || !stellation->MakeNetsNow())
+    if (!stellation || !MakeStellationNets(*stellation))
         return nullptr;
-    Model3D* model = stellation->GetModel3D(false);
+    Model3D* model = GetStellationMesh(*stellation, false);
     if (!model)
         return nullptr;
     model->PlaceNetsFolded();

@@ -6,6 +6,7 @@
 #include "kernel/Tolerance.h"
 #include "kernel/UnitSettings.h"
 #include "kernel/UnitSymbol.h"
+#include "mesh/StellationMesh.h"
 #include "model/Edge.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
@@ -203,7 +204,7 @@ ScaleMeasure GetStellationRadiusMeasure(Poly& poly, Stellation* stellation, bool
 {
     double radius = dual ? poly.GetRadius() : 1.0;
     if (stellation && stellation->IsBuilt())
-        radius = stellation->GetRadius();
+        radius = GetStellationRadius(*stellation);
     return Measure(radius, 1, "Enter radius of stellation");
 }
 

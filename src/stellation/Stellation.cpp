@@ -5,7 +5,6 @@
 #include "kernel/LinkNode.h"
 #include "kernel/Tolerance.h"
 #include "kernel/WaitCursor.h"
-#include "mesh/Model3D.h"
 #include "model/ElemList.h"
 #include "model/FaceType.h"
 #include "model/FaceVert.h"
@@ -43,7 +42,7 @@ void Stellation::ClearStepping()
 void Stellation::Free(bool dropFaceTypes)
 {
     ScopedWaitCursor wait;
-    mModel3D.reset();
+    DropModel3D();
     ClearStepping();
     mMillerGraph.reset();
     ListDeleteAll(mFirstLayer, mLastLayer);
@@ -100,7 +99,7 @@ void Stellation::Reset(bool dropFaceTypes)
         for (int32_t& count : row)
             count = -1;
     mKitRods = mKitBalls = -1;
-    mModel3D.reset();
+    DropModel3D();
 }
 
 void Stellation::ResetEnumeration()
@@ -155,14 +154,24 @@ bool Stellation::IsOriginal(const Stellation* stellation)
     return !stellation || !stellation->IsBuilt() || stellation->mNumChangedCells == 0;
 }
 
-void Stellation::SetModel3D(std::unique_ptr<Model3D> model)
+void Stellation::HoldModel3D(std::shared_ptr<Model3D> model, FaceletMesh* facelets)
 {
     mModel3D = std::move(model);
+    mFaceletMesh = mModel3D ? facelets : nullptr;
 }
 
 void Stellation::DropModel3D()
 {
     mModel3D.reset();
+    mFaceletMesh = nullptr;
+}
+
+bool Stellation::UsesFaceMesh() const
+{
+    if (!mPoly)
+        return false;
+    const uint32_t wanted = mDual ? Poly::kConvex : Poly::kConvex | Poly::kRadiallyConvex | Poly::kNonSelfIntersecting;
+    return (mPoly->mFlags & wanted) != 0;
 }
 
 ElemList* Stellation::GetFaceList() const

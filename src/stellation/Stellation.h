@@ -20,6 +20,7 @@ void SetComplexityWarningOpen(bool open);
 
 class FaceType;
 class FaceVert;
+class FaceletMesh;
 class Model3D;
 class Poly;
 class StellationCell;
@@ -157,8 +158,6 @@ public:
     bool HasFaceImages() const;
     StellationCell* FindCell(int index) const;
     StellationCell* GetOuterCell() const;
-    // The cached mesh exists and has nets.
-    bool HasNets() const;
 
     // ---- Inclusion ----
     // Every cell back to whether it belongs to the original polyhedron.
@@ -225,20 +224,13 @@ public:
     // stellation's Poly: the poles of the class, or the rotations of the group; 1 without a group.
     static int CountCopies(const Stellation* stellation, int axisClass);
 
-    // The cached mesh of the current stellation; the Stellation owns it. Dropped whenever the model
-    // or its stellation changes.
+    // The cached mesh of the current stellation. The mesh module builds it (GetStellationMesh) and
+    // hands it over with its FaceletMesh face, through which the model draws on it; held here
+    // without its type. Dropped whenever the model or its stellation changes.
     Model3D* PeekModel3D() const { return mModel3D.get(); }
-    void SetModel3D(std::unique_ptr<Model3D> model);
+    FaceletMesh* PeekFaceletMesh() const { return mFaceletMesh; }
+    void HoldModel3D(std::shared_ptr<Model3D> model, FaceletMesh* facelets);
     void DropModel3D();
-    // The mesh, built when missing (under the wait cursor): from the side's faces while the
-    // stellation is at the original polyhedron and the Poly allows it, else traced from the
-    // stellation, which is built first. withNets makes the nets of a small mesh at once and asks the
-    // shell for those of a big one. Null when none can be built, and while the complexity question
-    // of a build is open.
-    Model3D* GetModel3D(bool withNets);
-    // The mesh's nets made now, whatever their size, under the progress window: for callers outside
-    // drawing. False without a mesh, when its nets are being made, and when the user cancelled.
-    bool MakeNetsNow();
     // Whether the Poly's own faces make the side's mesh: a convex model, and on the base side also
     // one that is radially convex or does not intersect itself.
     bool UsesFaceMesh() const;
@@ -247,10 +239,6 @@ public:
     // unbounded, and there are no cells to stellate. True also when it cannot tell: a plane through
     // the centre, or too many planes to check.
     bool FacePlanesCloseRoundCentre() const;
-    // The largest distance of a vertex of the mesh from the centre (once until the next change),
-    // and each face type's diagram radius with it; 0 without a mesh.
-    double GetRadius();
-
     // ---- A face type's diagram in the plane of one of its faces, for the model's drawing ----
     // Whether the type's diagram has regions.
     static bool HasDiagramRegions(const FaceType* type);
@@ -285,11 +273,12 @@ public:
     StellationCellLayer* mStepLayer = nullptr;
     double mShortestEdge = -1.0;  // not yet computed
     double mLongestEdge = -1.0;
-    double mRadius = -1.0;
+    double mRadius = -1.0;  // the mesh's, measured above (not yet)
     int32_t mKitPanelCounts[kNumKitPanelKinds][kNumKitColors];
     int32_t mKitRods = -1;  // not counted
     int32_t mKitBalls = -1;
-    std::unique_ptr<Model3D> mModel3D;
+    std::shared_ptr<Model3D> mModel3D;
+    FaceletMesh* mFaceletMesh = nullptr;  // mModel3D seen as its facelets
     Faceting mFaceting;
     StellationCell* mStepCell = nullptr;
     bool mMillerCounted = false;

@@ -4,7 +4,6 @@
 #include "kernel/Messages.h"
 #include "kernel/Progress.h"
 #include "kernel/Vec3D.h"
-#include "mesh/Model3D.h"
 #include "model/ElemList.h"
 #include "model/FaceType.h"
 #include "model/FaceVert.h"
@@ -418,9 +417,10 @@ bool Stellation::CreateCells()
         return false;
     IdentifyOriginalCells();
 
-    std::unique_ptr<Model3D> kept = std::move(mModel3D);
+    std::shared_ptr<Model3D> kept = std::move(mModel3D);
+    FaceletMesh* keptFacelets = mFaceletMesh;
     ApplyOriginalInclusion();
-    mModel3D = std::move(kept);
+    HoldModel3D(std::move(kept), keptFacelets);
     mNumChangedCells = 0;
     return true;
 }

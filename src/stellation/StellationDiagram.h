@@ -80,11 +80,6 @@ public:
     bool DeleteOuterSegments(bool quiet = false);
     // The largest distance from the centre of a line's end vertex; 1 when no line has edges.
     void CalcDiagramRadius();
-    // The radius of the type's share of the stellation's mesh (built when missing): the largest
-    // distance from the first face's centre to a corner of a facelet on that face; 1 when none.
-    void CalcRadius();
-    // That radius once the stellation's sizes are known (Stellation::GetRadius); 1 for no type.
-    static double GetRadius(FaceType* type);
 
     // Positions in the diagram's lists, -1 for null and -2 when not found; a vertex counts through
     // mOuterVerts and then mVerts.
@@ -108,7 +103,9 @@ public:
     FaceType* mType;
     double mOuterLimit = 999999.9;  // half the width of the diagram's bounding square
     double mDiagramRadius = 1.0;
-    double mRadius = -1.0;  // not yet computed
+    // The type's share of the stellation's mesh, measured with the mesh (GetDiagramRadius): the
+    // largest distance from the first face's centre to a corner of a facelet on that face.
+    double mRadius = -1.0;  // not yet measured
     int32_t mMaxOriginalRing = -1;
 
     StellationFacet* mFacets = nullptr;  // through their list links
@@ -178,9 +175,9 @@ public:
     // then scaled, in the text style at the size.
     void DrawLineLabels(const Vec3D& offset, double scale, uint32_t style, double size);
     // The diagnostic labels the flags ask for (the diagram bits of the diagnostic mode): vertex
-    // numbers or coordinates (with the diagram's axes), region numbers or records, or per facet its
-    // cell below, cell above or number. Drawn in white through the frame, in a face's frame, or
-    // written on paper through the map.
+    // numbers or coordinates (with the diagram's axes, as long as mRadius), region numbers or
+    // records, or per facet its cell below, cell above or number. Drawn in white through the frame,
+    // in a face's frame, or written on paper through the map.
     void CollectDiagramLabels(int flags, std::vector<DiagramLabel>& out) const;
     void DrawDiagramLabels(const Transform3D& frame, int flags);
     void DrawDiagramLabelsOnFace(const FaceVert* face, const Vec3D& offset, double scale, int flags);

@@ -283,7 +283,7 @@ void StellationDiagram::DrawDiagramLabels(const Transform3D& frame, int flags)
     }
     if (axes)
     {
-        const double r = GetRadius(mType);
+        const double r = mRadius;
         Vec3D origin, x, y;
         frame.Apply(origin, Vec3D{0, 0, 0});
         frame.Apply(x, Vec3D{r, 0, 0});

@@ -10,6 +10,7 @@
 #include "kernel/RenderSettings.h"
 #include "mesh/Model3D.h"
 #include "mesh/Net.h"
+#include "mesh/StellationMesh.h"
 #include "model/FaceType.h"
 #include "model/Poly.h"
 #include "polytope4d/Element4D.h"
@@ -212,7 +213,7 @@ void AddNetsSection(wxTreeCtrl& tree, Poly& poly)
     Model3D* mesh = usable ? st.PeekModel3D() : nullptr;
     if (usable && !Model3D::HasNets(mesh) && IsInfoExpanded(kInfoNets))
     {
-        mesh = st.GetModel3D(true);
+        mesh = GetStellationMesh(st, true);
         gNetsFailed = Model3D::HasNets(mesh) ? nullptr : &st;
     }
     if (!Model3D::HasNets(mesh) && usable)
@@ -346,9 +347,9 @@ bool ExpandInfoStellationRow(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& r
             changed = takePlaceholder();
         return true;
     }
-    if (!st.HasNets())
+    if (!StellationHasNets(st))
     {
-        const bool made = Model3D::HasNets(st.GetModel3D(true));
+        const bool made = Model3D::HasNets(GetStellationMesh(st, true));
         gNetsFailed = made ? nullptr : &st;
         if (!made)
             SetInfoExpanded(kInfoNets, false);

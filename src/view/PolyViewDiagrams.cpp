@@ -14,6 +14,7 @@
 #include "kernel/ViewTypes.h"
 #include "mesh/Model3D.h"
 #include "mesh/Net.h"
+#include "mesh/StellationMesh.h"
 #include "model/ElemList.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceType.h"
@@ -403,9 +404,14 @@ void CPolyView::DrawFaceDiagram(FaceVert* face)
     {
         const int flags = GetDiagnosticLabelFlags();
         if (flags & kDiagnosticDiagramLabelBits)
+        {
+            // The axes among the labels are as long as the mesh measures the diagram.
+            if ((flags & kDiagnosticDiagramVertexCoords) && !(flags & kDiagnosticDiagramVertexNumbers))
+                GetDiagramRadius(diagram);
             diagram->mStellationDiagram->DrawDiagramLabels(IdentityFrame(), flags & kDiagnosticDiagramLabelBits);
+        }
         if (flags & kDiagnosticFaceletGroup)
-            if (Model3D* mesh = diagram->mStellation ? diagram->mStellation->GetModel3D(false) : nullptr)
+            if (Model3D* mesh = diagram->mStellation ? GetStellationMesh(*diagram->mStellation, false) : nullptr)
                 mesh->DrawFaceNumbers(face->GetWorldToLocal(false), 1);
         const bool lighting = SetLighting(false);
         if (mShowReflectionPlanes)

@@ -1,6 +1,7 @@
 // The export commands of the model pane.
 
 #include "view/PolyView.h"
+#include "mesh/StellationMesh.h"
 #include "view/PolyPrintout.h"
 
 #include "document/ModelFileNames.h"
@@ -205,7 +206,7 @@ void CPolyView::BindExportCommands()
 Model3D* CPolyView::GetStellationModel3D(bool withNets) const
 {
     Stellation* stellation = GetStellation();
-    return stellation ? stellation->GetModel3D(withNets) : nullptr;
+    return stellation ? GetStellationMesh(*stellation, withNets) : nullptr;
 }
 
 bool CPolyView::ExportMetricData()

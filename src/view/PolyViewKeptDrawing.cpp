@@ -7,6 +7,7 @@
 #include "kernel/RenderSettings.h"
 #include "kernel/SceneParameters.h"
 #include "kernel/ViewTypes.h"
+#include "mesh/StellationMesh.h"
 #include "model/ColorSchemes.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/Poly.h"
@@ -81,9 +82,9 @@ void CPolyView::DrawModelSides(Poly& poly)
 {
     const double x = mExplosion;
     if (mViewType != kViewTypeDual)
-        poly.DrawBaseModel(1.0, x);
+        DrawModelSide(poly, false, 1.0, x);
     if (mViewType != kViewTypePoly)
-        poly.DrawDualModel(1.0, x);
+        DrawModelSide(poly, true, 1.0, x);
     if (mViewType != kViewTypePolyAndDual)
         DrawAugmentPreview(poly, false);
 }

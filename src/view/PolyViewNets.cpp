@@ -11,6 +11,7 @@
 #include "mesh/Model3D.h"
 #include "mesh/Net.h"
 #include "mesh/NetPages.h"
+#include "mesh/StellationMesh.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceType.h"
 #include "model/FaceVert.h"
@@ -64,7 +65,7 @@ void CPolyView::PrintFaceletNumbers(PaperOutput& out, const PageRect& rect, int 
     if (type && type->mCoplanarSource)
         type = type->mCoplanarSource;
     const FaceVert* element = type ? type->mFirstFace : nullptr;
-    Model3D* mesh = element ? stellation->GetModel3D(false) : nullptr;
+    Model3D* mesh = element ? GetStellationMesh(*stellation, false) : nullptr;
     if (!mesh)
         return;
     const PageMapping map = SetUpPageMapping(kind, type, rect);

@@ -7,6 +7,7 @@
 #include "kernel/PickScene.h"
 #include "kernel/RenderSettings.h"
 #include "kernel/ViewTypes.h"
+#include "mesh/StellationMesh.h"
 #include "model/ColorSchemes.h"
 #include "model/DrawnPolygon.h"
 #include "model/ElementDisplayOptions.h"
@@ -123,9 +124,9 @@ bool CPolyView::CaptureScene(PickScene& scene, int mask)
     const bool baseDrawn = mViewType != kViewTypeDual;
     const bool dualDrawn = mViewType != kViewTypePoly;
     if (baseDrawn)
-        poly->DrawBaseModel(1.0, x);
+        DrawModelSide(*poly, false, 1.0, x);
     if (dualDrawn)
-        poly->DrawDualModel(1.0, x);
+        DrawModelSide(*poly, true, 1.0, x);
     const SymGroup* group = poly->GetSymGroup();
     if (mShowReflectionPlanes && group && group->mKind == SymGroup::kPyramidal)
         group->DrawMirrors(scale);

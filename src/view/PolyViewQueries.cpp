@@ -6,6 +6,7 @@
 #include "kernel/UnitSettings.h"
 #include "kernel/ViewTypes.h"
 #include "mesh/Model3D.h"
+#include "mesh/StellationMesh.h"
 #include "mesh/Vert3D.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceVert.h"
@@ -30,7 +31,7 @@ double StellationRadius(Poly* poly, Stellation* stellation)
 {
     if (!stellation)
         return 0.0;
-    if (const double r = stellation->GetRadius(); r > 0.0)
+    if (const double r = GetStellationRadius(*stellation); r > 0.0)
         return r;
     return stellation->IsDual() ? poly->GetRadius() : 1.0;
 }
@@ -270,7 +271,7 @@ bool CPolyView::CheckGeomagBuildable()
     {
         bool dual = false;
         GetShownSide(dual);
-        buildable = poly->IsStellationKitBuildable(dual);
+        buildable = IsStellationKitBuildable(*poly, dual);
         reason = SideStellation(poly, dual)->mKitReason;
     }
     else
@@ -288,7 +289,7 @@ bool CPolyView::CheckGeomagBuildable()
         case kViewTypeDualStellation:
         {
             const bool dual = mViewType == kViewTypeDualStellation;
-            buildable = poly->IsStellationKitBuildable(dual);
+            buildable = IsStellationKitBuildable(*poly, dual);
             reason = SideStellation(poly, dual)->mKitReason;
             break;
         }

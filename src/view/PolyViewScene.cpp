@@ -16,6 +16,7 @@
 #include "mesh/Face3D.h"
 #include "mesh/Face3DType.h"
 #include "mesh/Model3D.h"
+#include "mesh/StellationMesh.h"
 #include "mesh/Vert3D.h"
 #include "model/ColorSchemes.h"
 #include "model/DrawnPolygon.h"
@@ -104,7 +105,7 @@ bool KitStyleStandsAside(const CPolyView& view, Poly& poly)
     bool dual = false;
     view.GetShownSide(dual);
     if (ViewTypeHasAll(type, kViewFamilyStellation))
-        return !poly.IsStellationKitBuildable(dual);
+        return !IsStellationKitBuildable(poly, dual);
     return !poly.IsKitBuildable(dual, nullptr);
 }
 
@@ -120,7 +121,7 @@ void DrawStellationMeshMarks(Poly& poly, bool dual, bool stellationPane, double 
     if ((!showVerts && !showEdges) || CurrentSceneDrawer().IsPicking())
         return;
     Stellation* side = dual ? poly.GetVertStellation() : poly.GetFaceStellation();
-    Model3D* mesh = side ? side->GetModel3D(false) : nullptr;
+    Model3D* mesh = side ? GetStellationMesh(*side, false) : nullptr;
     if (!mesh)
         return;
     if (showEdges)
@@ -584,13 +585,13 @@ void CPolyView::OnGLDraw()
             DrawModelSides(*poly);
         break;
     case kViewTypeUniStellation:
-        poly->DrawStellationView(1.0, x);
+        DrawStellationView(*poly, false, 1.0, x);
         break;
     case kViewTypeDualStellation:
-        poly->DrawDualStellationView(1.0, x);
+        DrawStellationView(*poly, true, 1.0, x);
         break;
     case kViewTypeCompound:
-        poly->DrawCompoundView(1.0, x);
+        DrawCompoundView(*poly, 1.0, x);
         break;
     case kViewTypeFacetPreview:
         poly->DrawFacetingPreview(x);
@@ -723,6 +724,8 @@ void CPolyView::OnGLDraw()
         if (selected && drawn && ShowsSelection() && !(selected->mFlags & (FaceVert::kHidden | FaceVert::kInf)))
         {
             ElemList* list = dualSide ? static_cast<ElemList*>(&poly->mVerts) : &poly->mFaces;
+            if (morphKind == 0)
+                PrepareSideMesh(*poly, dualSide);
             poly->DrawFaceList(list, morphKind, morphScale * poly->mDisplayScale, x, selected);
         }
     }
@@ -769,7 +772,7 @@ void CPolyView::DrawFaceletNumbers(Poly& poly)
         mViewType == kViewTypePolyAndDual || IsPicking())
         return;
     Stellation* side = dual ? poly.GetVertStellation() : poly.GetFaceStellation();
-    Model3D* mesh = side ? side->GetModel3D(false) : nullptr;
+    Model3D* mesh = side ? GetStellationMesh(*side, false) : nullptr;
     if (!mesh)
         return;
     Transform3D toScene;
@@ -800,7 +803,7 @@ void CPolyView::DrawModelMarks(Poly& poly)
         if (::GetMouseMode() == kMouseModeCutEdges && single && mViewType != kViewTypePolyAndDual && !IsModel4D(&poly))
         {
             Stellation* side = dual ? poly.GetVertStellation() : poly.GetFaceStellation();
-            if (Model3D* mesh = side ? side->GetModel3D(true) : nullptr)
+            if (Model3D* mesh = side ? GetStellationMesh(*side, true) : nullptr)
             {
                 if (IsPicking())
                     mesh->DrawEdges(mExplosion);

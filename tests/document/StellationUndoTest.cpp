@@ -17,6 +17,7 @@
 #include "library/LibraryEntry.h"
 #include "library/LibraryLookup.h"
 #include "mesh/Model3D.h"
+#include "mesh/StellationMesh.h"
 #include "mesh/Vert3D.h"
 #include "model/CreatePoly.h"
 #include "model/FaceVert.h"
@@ -56,7 +57,7 @@ std::vector<int> IncludedCells(const Stellation* stellation)
 std::vector<Vec3D> MeshCorners(Stellation* stellation)
 {
     std::vector<Vec3D> corners;
-    if (Model3D* mesh = stellation->GetModel3D(false))
+    if (Model3D* mesh = GetStellationMesh(*stellation, false))
         for (int i = 0; i < mesh->GetNumVerts(); ++i)
             corners.push_back(mesh->GetVert(i)->mPos);
     return corners;
@@ -364,14 +365,15 @@ TEST_F(StellationUndoTest, TheStellationDrawingCoversTheSurfaceOnce)
 {
     // The unit icosahedron at its original polyhedron: twenty faces of edge 4 / sqrt(10 + 2 sqrt 5).
     const double edge = 4.0 / std::sqrt(10.0 + 2.0 * std::sqrt(5.0));
-    EXPECT_NEAR(DrawnArea(Current(), [&] { Current().DrawStellationView(1.0, 1.0); }),
+    EXPECT_NEAR(DrawnArea(Current(), [&] { DrawStellationView(Current(), false, 1.0, 1.0); }),
                 5.0 * std::sqrt(3.0) * edge * edge, 1e-9);
-    EXPECT_EQ(Current().DrawCompoundView(1.0, 1.0), 0);
+    EXPECT_EQ(DrawCompoundView(Current(), 1.0, 1.0), 0);
 
     // The stella octangula of the unit octahedron: 24 equilateral triangles of edge sqrt 2.
     ASSERT_NE(OpenWenninger("W19"), nullptr);
-    EXPECT_NEAR(DrawnArea(Current(), [&] { Current().DrawStellationView(1.0, 1.0); }), 12.0 * std::sqrt(3.0), 1e-9);
-    EXPECT_EQ(Current().DrawCompoundView(1.0, 1.0), 8);
+    EXPECT_NEAR(DrawnArea(Current(), [&] { DrawStellationView(Current(), false, 1.0, 1.0); }), 12.0 * std::sqrt(3.0),
+                1e-9);
+    EXPECT_EQ(DrawCompoundView(Current(), 1.0, 1.0), 8);
 }
 }  // namespace
 }  // namespace stellation_undo_test

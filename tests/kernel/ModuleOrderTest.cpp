@@ -31,12 +31,6 @@ struct BackInclude
     int lines;
 };
 const BackInclude kKnownBackIncludes[] = {
-    // The model owns its cached meshes and builds them.
-    {"model", "mesh/Edge3D.h", 2},
-    {"model", "mesh/Face3D.h", 3},
-    {"model", "mesh/Face3DType.h", 2},
-    {"model", "mesh/Model3D.h", 3},
-    {"model", "mesh/Vert3D.h", 2},
     // A Poly owns its 4D polytope.
     {"model", "polytope4d/Element4D.h", 1},
     {"model", "polytope4d/Polytope4D.h", 17},
@@ -44,10 +38,6 @@ const BackInclude kKnownBackIncludes[] = {
     {"model", "stellation/Faceting.h", 1},
     {"model", "stellation/FacetingFace.h", 1},
     {"model", "stellation/Stellation.h", 15},
-    // A stellation builds its model as a mesh.
-    {"stellation", "mesh/Edge3D.h", 1},
-    {"stellation", "mesh/Face3D.h", 1},
-    {"stellation", "mesh/Model3D.h", 3},
 };
 
 // One include line: the module of the file that has it and the header as written ("mesh/Model3D.h").

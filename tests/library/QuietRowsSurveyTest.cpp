@@ -7,6 +7,7 @@
 #include "kernel/UnitSettings.h"
 #include "library/LibraryParameter.h"
 #include "mesh/Model3D.h"
+#include "mesh/StellationMesh.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
 #include "stellation/Stellation.h"
@@ -66,7 +67,7 @@ protected:
             if (!(poly.mFlags & Poly::kIs4D) && side)
             {
                 poly.CreateStellation(side, kStellationBuilt);
-                side->GetModel3D(true);
+                GetStellationMesh(*side, true);
             }
             for (const ScriptedServices::Call& call : scripted.services.calls)
                 if (call.kind == "MessageBox")

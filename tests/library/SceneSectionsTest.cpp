@@ -19,6 +19,7 @@
 #include "mesh/Face3D.h"
 #include "mesh/Face3DType.h"
 #include "mesh/Model3D.h"
+#include "mesh/StellationMesh.h"
 #include "model/CreatePoly.h"
 #include "model/ElemList.h"
 #include "model/ElementDisplayOptions.h"
@@ -386,7 +387,7 @@ TEST_F(SceneSectionsTest, CutsAndTabsOfTheNetsComeBackOnTheSameEdges)
     PolyTemplate templ;
     Poly poly;
     BuildLibraryModel(poly, templ, "4.4.4");
-    Model3D* mesh = poly.GetFaceStellation()->GetModel3D(true);
+    Model3D* mesh = GetStellationMesh(*poly.GetFaceStellation(), true);
     ASSERT_NE(mesh, nullptr);
     ASSERT_TRUE(Model3D::HasNets(mesh));
     ASSERT_EQ(mesh->GetNumEdgeSlots(), 24);

@@ -7,6 +7,7 @@
 #include "kernel/Mat3.h"
 #include "kernel/ScriptedServices.h"
 #include "library/LibraryLookup.h"
+#include "mesh/StellationMesh.h"
 #include "model/SymGroup.h"
 #include "operations/ParametricSolids.h"
 #include "stellation/Stellation.h"
@@ -296,7 +297,7 @@ TEST_F(Model3DBuildTest, AMeshThatFailsItsChecksGetsNoNetsAndSaysSoOnce)
     }
     Stellation* side = model->poly.GetFaceStellation();
     ASSERT_FALSE(side->PeekModel3D());
-    Model3D* mesh = side->GetModel3D(true);
+    Model3D* mesh = GetStellationMesh(*side, true);
     ASSERT_TRUE(mesh);
     EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
     EXPECT_FALSE(Model3D::HasNets(mesh));
@@ -307,11 +308,11 @@ TEST_F(Model3DBuildTest, AMeshThatFailsItsChecksGetsNoNetsAndSaysSoOnce)
     scripted.services.statusText.clear();
     EXPECT_FALSE(mesh->CreateNets());
     EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
-    EXPECT_FALSE(Model3D::HasNets(side->GetModel3D(true)));
+    EXPECT_FALSE(Model3D::HasNets(GetStellationMesh(*side, true)));
 
     // The sound cube, for contrast, has its one net of six squares.
     auto sound = OpenRow(*FindLibraryEntry("Cube", nullptr, false));
-    Model3D* whole = sound->poly.GetFaceStellation()->GetModel3D(true);
+    Model3D* whole = GetStellationMesh(*sound->poly.GetFaceStellation(), true);
     ASSERT_TRUE(Model3D::HasNets(whole));
     EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
 }

@@ -9,6 +9,7 @@
 #include "kernel/UnitSettings.h"
 #include "library/GeodesicSphere.h"
 #include "library/LibraryLookup.h"
+#include "mesh/StellationMesh.h"
 #include "operations/ParametricSolids.h"
 #include "stellation/Stellation.h"
 
@@ -74,7 +75,7 @@ TEST_F(Model3DReportTest, MetricDataOfTheCube)
     ScopedScriptedServices scripted;
     auto model = OpenRow(*FindLibraryEntry("Cube", nullptr, false));
     ASSERT_TRUE(model);
-    Model3D* mesh = model->poly.GetFaceStellation()->GetModel3D(false);
+    Model3D* mesh = GetStellationMesh(*model->poly.GetFaceStellation(), false);
     ASSERT_TRUE(mesh);
     mesh->ExportMetricData(mPath.c_str(), "Cube");
     const std::string text = ReadReport();
@@ -246,7 +247,7 @@ TEST_F(Model3DReportTest, KitCheckAndPartCounts)
             model = OpenRow(*row);
             ASSERT_TRUE(model);
             side = c.dual ? model->poly.GetVertStellation() : model->poly.GetFaceStellation();
-            mesh = side->GetModel3D(false);
+            mesh = GetStellationMesh(*side, false);
         }
         else
         {
@@ -254,7 +255,7 @@ TEST_F(Model3DReportTest, KitCheckAndPartCounts)
             side = fixtureSide.get();
             auto owned = std::make_unique<Model3D>(nullptr, side);
             mesh = owned.get();
-            side->SetModel3D(std::move(owned));
+            HoldStellationMesh(*side, std::move(owned));
             BuildMesh(*mesh, Cube(1.0, c.stretch), kCubeFaces);
         }
         ASSERT_TRUE(mesh);

@@ -6,6 +6,7 @@
 #include "../library/LibraryStateFixture.h"
 #include "kernel/ScriptedServices.h"
 #include "library/LibraryLookup.h"
+#include "mesh/StellationMesh.h"
 #include "model/FaceType.h"
 #include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
@@ -75,7 +76,7 @@ TEST_F(Model3DStellationTest, StellationsMeshWithTheirPublishedCounts)
         ASSERT_TRUE(st->IsBuilt());
         IncludeLayers(st, c.lastLayer);
         ASSERT_FALSE(st->IsOriginal());
-        Model3D* mesh = st->GetModel3D(false);
+        Model3D* mesh = GetStellationMesh(*st, false);
         ASSERT_TRUE(mesh);
         EXPECT_EQ(mesh->mNumVerts, c.verts);
         EXPECT_EQ(mesh->GetNumEdges(), c.edges);
@@ -107,7 +108,7 @@ TEST_F(Model3DStellationTest, TheCubesFacesAndItsTracedStellationGiveOneMesh)
     ASSERT_TRUE(model);
     Stellation* st = model->poly.GetFaceStellation();
     ASSERT_TRUE(st->UsesFaceMesh());
-    Model3D* fromFaces = st->GetModel3D(false);
+    Model3D* fromFaces = GetStellationMesh(*st, false);
     ASSERT_TRUE(fromFaces);
     EXPECT_TRUE(fromFaces->mFaceTypes->mFaces[0].mFlags & kFace3DWholeFace);
     const int v = fromFaces->mNumVerts, e = fromFaces->GetNumEdges(), f = fromFaces->GetNumFaces();
@@ -120,7 +121,7 @@ TEST_F(Model3DStellationTest, TheCubesFacesAndItsTracedStellationGiveOneMesh)
 
     // The same cube traced from its stellation, which is built for it.
     model->poly.mFlags &= ~(Poly::kConvex | Poly::kRadiallyConvex | Poly::kNonSelfIntersecting);
-    Model3D* traced = st->GetModel3D(false);
+    Model3D* traced = GetStellationMesh(*st, false);
     ASSERT_TRUE(traced);
     EXPECT_TRUE(st->IsBuilt());
     EXPECT_FALSE(traced->mFaceTypes->mFaces[0].mFlags & kFace3DWholeFace);
@@ -142,24 +143,24 @@ TEST_F(Model3DStellationTest, SizesAreMeasuredOnTheMesh)
     ASSERT_TRUE(cube);
     Stellation* side = cube->poly.GetFaceStellation();
     // The library's cube has radius 1: a face's corners lie sqrt(2/3) from its centre.
-    EXPECT_NEAR(side->GetRadius(), 1.0, 1e-12);
-    EXPECT_NEAR(StellationDiagram::GetRadius(side->mFirstFaceType), std::sqrt(2.0 / 3.0), 1e-12);
-    EXPECT_EQ(StellationDiagram::GetRadius(nullptr), 1.0);
+    EXPECT_NEAR(GetStellationRadius(*side), 1.0, 1e-12);
+    EXPECT_NEAR(GetDiagramRadius(side->mFirstFaceType), std::sqrt(2.0 / 3.0), 1e-12);
+    EXPECT_EQ(GetDiagramRadius(nullptr), 1.0);
 
     // The dodecahedron's face plane, then the pentagram round it: its points lie phi squared times
     // as far from the centre as the pentagon's corners.
     auto model = OpenRow(*FindLibraryEntry("Dodecahedron", nullptr, false));
     ASSERT_TRUE(model);
     Stellation* st = model->poly.GetFaceStellation();
-    const double pentagon = StellationDiagram::GetRadius(st->mFirstFaceType);
-    const double corners = st->GetRadius();
+    const double pentagon = GetDiagramRadius(st->mFirstFaceType);
+    const double corners = GetStellationRadius(*st);
     EXPECT_NEAR(corners, 1.0, 1e-12);
     model->poly.CreateStellation(st, kStellationBuilt);
     ASSERT_TRUE(st->IsBuilt());
     IncludeLayers(st, 1);
     const double phi = (1.0 + std::sqrt(5.0)) / 2.0;
-    EXPECT_NEAR(StellationDiagram::GetRadius(st->mFirstFaceType), pentagon * phi * phi, 1e-9);
-    EXPECT_GT(st->GetRadius(), corners);
+    EXPECT_NEAR(GetDiagramRadius(st->mFirstFaceType), pentagon * phi * phi, 1e-9);
+    EXPECT_GT(GetStellationRadius(*st), corners);
     EXPECT_EQ(InternalErrors(scripted.services), "");
 }
 }  // namespace model_3d_stellation_test

@@ -2,6 +2,7 @@
 #include "mesh/Edge3D.h"
 #include "mesh/Face3D.h"
 #include "mesh/Model3D.h"
+#include "mesh/StellationMesh.h"
 #include "model/ModelBuildSuspension.h"
 #include "stellation/Stellation.h"
 
@@ -73,7 +74,7 @@ TEST(Model3D, KitBuildsAnEqualEdgedCubeAndRemembersIt)
     side.mKitReason = kKitReasonFaceAngle;  // left from an earlier mesh
     auto owned = std::make_unique<Model3D>(nullptr, &side);
     Model3D* model = owned.get();
-    side.SetModel3D(std::move(owned));
+    HoldStellationMesh(side, std::move(owned));
     BuildMesh(*model, Cube(2.0), kCubeFaces);
     EXPECT_TRUE(model->IsDual());
 

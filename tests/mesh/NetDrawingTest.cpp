@@ -15,6 +15,7 @@
 #include "library/LibraryLookup.h"
 #include "mesh/Net.h"
 #include "kernel/FaceImage.h"
+#include "mesh/StellationMesh.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/PolyElement.h"
 #include "model/StellationSettings.h"
@@ -1056,7 +1057,7 @@ TEST_F(NetOverlayTest, CellLinesJoinTheInnerCornersOfAPentagramFacelet)
     ASSERT_TRUE(st->IsBuilt());
     for (StellationCell* cell = st->mFirstCell; cell; cell = cell->next)
         StellationCell::SetIncluded(cell, cell->mLayer && cell->mLayer->mNumber <= 1);
-    Model3D* mesh = st->GetModel3D(true);
+    Model3D* mesh = GetStellationMesh(*st, true);
     ASSERT_TRUE(mesh);
     GetSceneParameters().foldRatio = 1.0;
     mesh->PlaceNetsFolded();

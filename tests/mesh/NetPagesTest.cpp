@@ -15,6 +15,7 @@
 #include "kernel/UnitSettings.h"
 #include "library/LibraryLookup.h"
 #include "mesh/Net.h"
+#include "mesh/StellationMesh.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceVert.h"
 #include "model/PolyElement.h"
@@ -595,7 +596,7 @@ TEST_F(NetPagesTest, ConcaveFoldsAreDottedAndStraightRunsMarkedAtAnyScale)
         ASSERT_TRUE(st->IsBuilt());
         for (StellationCell* cell = st->mFirstCell; cell; cell = cell->next)
             StellationCell::SetIncluded(cell, cell->mLayer && cell->mLayer->mNumber <= c.lastLayer);
-        Model3D* mesh = st->GetModel3D(false);
+        Model3D* mesh = GetStellationMesh(*st, false);
         ASSERT_TRUE(mesh);
         mesh->CreateNets();
         ASSERT_TRUE(mesh->mNetTypes);
@@ -860,7 +861,7 @@ TEST_F(PrintedOverlaysTest, CellLinesArePrintedByTheirOwnSwitch)
     ASSERT_TRUE(st->IsBuilt());
     for (StellationCell* cell = st->mFirstCell; cell; cell = cell->next)
         StellationCell::SetIncluded(cell, cell->mLayer && cell->mLayer->mNumber <= 1);
-    Model3D* mesh = st->GetModel3D(true);
+    Model3D* mesh = GetStellationMesh(*st, true);
     ASSERT_TRUE(mesh && mesh->mNetTypes);
     Built prism = BuildNets("Pentagonal Prism");
     double capEdge = 0.0;

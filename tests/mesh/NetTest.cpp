@@ -8,6 +8,7 @@
 #include "kernel/UnitSettings.h"
 #include "library/LibraryLookup.h"
 #include "mesh/Net.h"
+#include "mesh/StellationMesh.h"
 #include "operations/ParametricSolids.h"
 #include "model/SymGroup.h"
 #include "stellation/Stellation.h"
@@ -553,7 +554,7 @@ TEST_F(NetTest, EveryUniformRowPutsEachFaceletInExactlyOneNet)
         {
             Stellation* side = dual ? model->poly.GetVertStellation() : model->poly.GetFaceStellation();
             ASSERT_TRUE(side);
-            Model3D* mesh = side->GetModel3D(true);
+            Model3D* mesh = GetStellationMesh(*side, true);
             if (!mesh)
                 continue;
             std::set<const Face3D*> seen;

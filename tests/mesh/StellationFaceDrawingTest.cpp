@@ -13,6 +13,7 @@
 #include "mesh/Face3D.h"
 #include "mesh/Face3DType.h"
 #include "mesh/Model3D.h"
+#include "mesh/StellationMesh.h"
 #include "mesh/Vert3D.h"
 #include "kernel/Tolerance.h"
 #include "model/ElementDisplayOptions.h"
@@ -76,7 +77,7 @@ protected:
     Poly& StellaOctangula()
     {
         Poly& poly = Stellated("Octahedron", 1);
-        EXPECT_TRUE(poly.GetFaceStellation()->GetModel3D(false));
+        EXPECT_TRUE(GetStellationMesh(*poly.GetFaceStellation(), false));
         return poly;
     }
 
@@ -146,7 +147,7 @@ TEST_F(StellationFaceDrawing, TheStellationsCornersAndSidesLieOnItsFacesThroughT
 {
     Poly& poly = StellaOctangula();
     GetElementDisplayOptions().mShowVerts = GetElementDisplayOptions().mShowEdges = true;
-    poly.DrawStellationView(1.0, 1.0);
+    DrawStellationView(poly, false, 1.0, 1.0);
     const auto rings = Rings();
     // One ring per face plane of the octahedron.
     ASSERT_EQ(rings.size(), 8u);
@@ -199,13 +200,52 @@ TEST_F(StellationFaceDrawing, TheStellationsCornersAndSidesLieOnItsFacesThroughT
     EXPECT_EQ(lines, 36 * 2 * 2);
 }
 
+// A model pane builds the stellation's mesh that its faces show when nothing built it yet: the
+// sides on the faces, and the axes of the selected face's diagram, as long as the mesh measures
+// the diagram: from the face's centre to the tip of a tetrahedron in its plane, 2 sqrt(6) / 3 at
+// radius 1.
+TEST_F(StellationFaceDrawing, AModelSideBuildsTheStellationMeshItsFacesShow)
+{
+    Poly& poly = StellaOctangula();
+    Stellation* side = poly.GetFaceStellation();
+    side->DropModel3D();
+    ElementDisplayOptions& o = GetElementDisplayOptions();
+    o.mShowStelEdges = true;
+    DrawModelSide(poly, false, 1.0, 1.0);
+    EXPECT_NE(side->PeekModel3D(), nullptr);
+    EXPECT_EQ(drawer.CountCalls("Line"), 36 * 2 * 2);
+
+    side->DropModel3D();
+    o.mShowStelEdges = false;
+    FaceVert* face = poly.mFaces.mFirst;
+    poly.mSelectedFace = face;
+    Poly::SetSelectedFaceDisplay(1);
+    o.mDiagnosticLabelFlags = kDiagnosticDiagramVertexCoords;
+    drawer.calls.clear();
+    DrawModelSide(poly, false, 1.0, 1.0);
+    poly.DrawSelectedFace(0, 1.0, 1.0);
+    const double r = 2.0 * std::sqrt(6.0) / 3.0;
+    EXPECT_NEAR(face->mFaceType->mStellationDiagram->mRadius, r, 1e-9);
+    // The two axes run from the face's centre in its plane.
+    int axes = 0;
+    for (const auto& c : drawer.calls)
+        if (c.name == "Line")
+        {
+            const double* v = c.values.data();
+            const double length = std::hypot(v[3] - v[0], v[4] - v[1], v[5] - v[2]);
+            axes += std::fabs(length - r) < 1e-9;
+        }
+    EXPECT_EQ(axes, 2);
+    poly.mSelectedFace = nullptr;
+}
+
 // The compound's surface has 24 convex sides along the tetrahedra's edges and 12 reflex ones where
 // they cross (the octahedron's edges): those come dashed in the second pass, the others solid in
 // the first; in the cutting colours only the cuts show.
 TEST_F(StellationFaceDrawing, AnElementsMeshSidesAreSolidOrDashedByTheirDihedral)
 {
     Poly& poly = StellaOctangula();
-    Model3D* mesh = poly.GetFaceStellation()->GetModel3D(false);
+    Model3D* mesh = GetStellationMesh(*poly.GetFaceStellation(), false);
     ASSERT_TRUE(mesh);
     const double scale = 2.0;
     const Vec3D offset{0.5, 0.0, 0.0};

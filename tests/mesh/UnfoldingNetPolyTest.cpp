@@ -7,6 +7,7 @@
 #include "library/LibraryLookup.h"
 #include "mesh/Model3D.h"
 #include "mesh/Net.h"
+#include "mesh/StellationMesh.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 
@@ -50,7 +51,7 @@ TEST_F(UnfoldingNetPolyTest, FoldedNetsGiveTheModelAndOneNetOnlyItsFaces)
     GetUnitSettings().mMaxFacesPerNet = 5;
     auto model = OpenRow(*FindLibraryEntry("Icosahedron", nullptr, false));
     ASSERT_TRUE(model);
-    Model3D* mesh = model->poly.GetFaceStellation()->GetModel3D(true);
+    Model3D* mesh = GetStellationMesh(*model->poly.GetFaceStellation(), true);
     ASSERT_NE(mesh, nullptr);
     ASSERT_NE(mesh->mCurrentNet, nullptr);
     const int currentFaces = Net::GetNumFaces(mesh->mCurrentNet);

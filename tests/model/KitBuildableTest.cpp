@@ -2,6 +2,7 @@
 
 #include "kernel/Tolerance.h"
 #include "mesh/Model3D.h"
+#include "mesh/StellationMesh.h"
 #include "model/FaceType.h"
 #include "model/ModelBuildSuspension.h"
 #include "model/Poly.h"
@@ -175,12 +176,12 @@ TEST(KitBuildable, NoCheckWhileAModelIsRebuilt)
     SetModelBuildSuspended(true);
     EXPECT_TRUE(poly.IsKitBuildable(false, nullptr));
     EXPECT_FALSE(poly.mFlags & (Poly::kKitYes | Poly::kKitNo));
-    EXPECT_TRUE(poly.IsStellationKitBuildable(false));
+    EXPECT_TRUE(IsStellationKitBuildable(poly, false));
     SetModelBuildSuspended(false);
     EXPECT_FALSE(poly.IsKitBuildable(false, nullptr));
     // No mesh of the stellation: not buildable, and no reason left over.
     poly.GetFaceStellation()->mKitReason = kKitReasonEdgeAngle;
-    EXPECT_FALSE(poly.IsStellationKitBuildable(false));
+    EXPECT_FALSE(IsStellationKitBuildable(poly, false));
     EXPECT_EQ(poly.GetFaceStellation()->mKitReason, nullptr);
 }
 }  // namespace kit_buildable_test

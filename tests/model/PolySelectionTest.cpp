@@ -5,6 +5,7 @@
 #include "kernel/UnitSettings.h"
 #include "mesh/Edge3D.h"
 #include "mesh/Model3D.h"
+#include "mesh/StellationMesh.h"
 #include "model/CoplanarFaces.h"
 #include "model/Edge.h"
 #include "model/ElementDisplayOptions.h"
@@ -205,7 +206,7 @@ TEST(PolySelection, ClearingAModelsSelectionEverywhere)
     BuildTypedCube(poly);
     poly.mGroup = SymGroup::Create(SymGroup::kOctahedral);
     Stellation* faces = poly.GetFaceStellation();
-    faces->SetModel3D(std::make_unique<Model3D>(&poly, faces));
+    HoldStellationMesh(*faces, std::make_unique<Model3D>(&poly, faces));
     Edge3D meshEdge;
     faces->PeekModel3D()->SelectEdge(&meshEdge);
 

@@ -4,6 +4,7 @@
 #include "mesh/Face3DType.h"
 #include "mesh/Model3D.h"
 #include "mesh/Net.h"
+#include "mesh/StellationMesh.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "stellation/Stellation.h"
@@ -22,10 +23,10 @@ std::vector<std::string> NetCoverFaults(Poly& poly, bool dual)
     std::vector<std::string> faults;
     Stellation* side = dual ? poly.GetVertStellation() : poly.GetFaceStellation();
     // Made at once rather than left to the shell, as a big mesh's nets would be.
-    Model3D* mesh = side ? side->GetModel3D(false) : nullptr;
+    Model3D* mesh = side ? GetStellationMesh(*side, false) : nullptr;
     if (!mesh)
         return {"no mesh"};
-    if (!side->MakeNetsNow() || !Model3D::HasNets(mesh))
+    if (!MakeStellationNets(*side) || !Model3D::HasNets(mesh))
         return {"no nets"};
 
     // Each facelet once over the nets' lists, and in the net its own link names.

@@ -10,6 +10,7 @@
 #include "kernel/ScriptedServices.h"
 #include "kernel/Transform3D.h"
 #include "library/WenningerStellation.h"
+#include "mesh/StellationMesh.h"
 #include "model/ColorSchemes.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/StellationSettings.h"
@@ -685,6 +686,9 @@ TEST_F(DiagramDrawingTest, DiagnosticLabelsNameTheDiagramsPartsWhereTheyLie)
     EXPECT_FLOAT_EQ(mDrawer.color[0], 1.0f);
     EXPECT_FLOAT_EQ(mDrawer.color[2], 1.0f);
 
+    // The mesh measures the type's radius, the axes' length, before the labels are drawn.
+    const double r = GetDiagramRadius(mType);
+    ASSERT_GT(r, 0.0);
     const auto coords = texts(kDiagnosticDiagramVertexCoords);
     ASSERT_EQ(int(coords.size()), numVerts);
     for (const auto& call : coords)
@@ -700,7 +704,6 @@ TEST_F(DiagramDrawingTest, DiagnosticLabelsNameTheDiagramsPartsWhereTheyLie)
         if (call.name == "Line")
             axes.push_back(call);
     ASSERT_EQ(axes.size(), 2u);
-    const double r = StellationDiagram::GetRadius(mType);
     EXPECT_EQ(axes[0].values, (std::vector<double>{r, 0, 0, 0, 0, 0, 1, 0, 0, 1}));
     EXPECT_EQ(axes[1].values, (std::vector<double>{0, 0, 0, 0, r, 0, 0, 1, 0, 1}));
 

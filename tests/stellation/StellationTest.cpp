@@ -2,6 +2,7 @@
 
 #include "kernel/Tolerance.h"
 #include "mesh/Model3D.h"
+#include "mesh/StellationMesh.h"
 #include "model/FaceType.h"
 #include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
@@ -152,7 +153,7 @@ TEST(Stellation, FreeKeepingTypesDeclinesTheBuildAndDropsTheRest)
     a->mStellationDiagram->mDiagramRadius = 2.0;
     a->mFlags = kFaceTypeDuplicateLine | kFaceTypeReflexible;
     std::vector<StellationCell*> cells = AddCells(st, 5, {0, 1, 3});
-    st.SetModel3D(std::make_unique<Model3D>(nullptr, &st));
+    HoldStellationMesh(st, std::make_unique<Model3D>(nullptr, &st));
     st.mState = kStellationBuilt;
     st.mNumIncludedCells = 2;
     st.mNumChangedCells = 1;

@@ -16,6 +16,7 @@
 #include "kernel/UnitSettings.h"
 #include "library/LibraryEntry.h"
 #include "library/LibraryLookup.h"
+#include "mesh/StellationMesh.h"
 #include "model/CreatePoly.h"
 #include "model/FaceType.h"
 #include "model/FaceVert.h"
@@ -677,7 +678,7 @@ TEST_F(InfoBarTest, OctahedronStellationShowsItsCellsAndLayers)
     Stellation* st = Current().GetShownStellation();
     // A collapsed tree builds neither the stellation nor the nets.
     EXPECT_FALSE(st->IsBuilt());
-    EXPECT_FALSE(st->HasNets());
+    EXPECT_FALSE(StellationHasNets(*st));
     EXPECT_EQ(Children(kInfoStellation), std::vector<std::string>{"Please wait..."});
     EXPECT_EQ(Children(kInfoNets), std::vector<std::string>{"Please wait..."});
 
@@ -698,7 +699,7 @@ TEST_F(InfoBarTest, OctahedronStellationShowsItsCellsAndLayers)
     GetShell().InfoNeedsUpdate(15);
     Update();
     EXPECT_EQ(st->mFirstCell, firstCell);
-    EXPECT_FALSE(st->HasNets());
+    EXPECT_FALSE(StellationHasNets(*st));
 
     // Every cell: the stella octangula, still connected and with nothing buried.
     st->GoToFinal(false);
@@ -751,7 +752,7 @@ TEST_F(InfoBarTest, CubeNetTakesFiveFoldsAndSevenGluedEdges)
     Update();
     ExpandRow(kInfoNets);
     EXPECT_TRUE(IsInfoExpanded(kInfoNets));
-    ASSERT_TRUE(Current().GetShownStellation()->HasNets());
+    ASSERT_TRUE(StellationHasNets(*Current().GetShownStellation()));
     Update();
     EXPECT_EQ(Children(kInfoNets),
               (std::vector<std::string>{"6 facelets of 1 type", "12 edgelets", "1 net of 1 type"}));

@@ -19,6 +19,7 @@
 #include "library/LibraryLookup.h"
 #include "mesh/Model3D.h"
 #include "mesh/Net.h"
+#include "mesh/StellationMesh.h"
 #include "model/CreatePoly.h"
 #include "model/FacetingSettings.h"
 #include "model/FaceVert.h"
@@ -234,7 +235,7 @@ protected:
         d.genus = Row(kInfoGenus);
         d.midradius = Row(kInfoBaseMidRadius);
         d.parts = Row(kInfoNumComponents);
-        if (Model3D* mesh = Current().GetFaceStellation()->GetModel3D(true))
+        if (Model3D* mesh = GetStellationMesh(*Current().GetFaceStellation(), true))
         {
             d.netTypes = mesh->GetNumNetTypes();
             for (const NetType* t = mesh->mNetTypes; t; t = t->mNext)

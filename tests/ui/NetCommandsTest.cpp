@@ -19,6 +19,7 @@
 #include "mesh/Model3D.h"
 #include "mesh/Net.h"
 #include "mesh/NetTab.h"
+#include "mesh/StellationMesh.h"
 #include "model/Poly.h"
 #include "platform/CommandIds.h"
 #include "stellation/Stellation.h"
@@ -76,7 +77,7 @@ protected:
 TEST_F(NetCommandsTest, MaximumFacesPerNetStoresAtLeastOneAndRebuildsTheNets)
 {
     Open("Cube");
-    Model3D* mesh = Base()->GetModel3D(true);
+    Model3D* mesh = GetStellationMesh(*Base(), true);
     ASSERT_TRUE(mesh && mesh->HasSingleNet());
     mServices.services.PushAnswer(0);
     RunCommand(kCmdMaximumFacesPerNet);
@@ -99,12 +100,12 @@ TEST_F(NetCommandsTest, CoincidentEdgeMethodAndColourMixingAreRadiosThatMakeNoNe
 {
     Open("Cube");
     wxMenuBar* bar = mFrame->GetMenuBar();
-    ASSERT_FALSE(Base()->HasNets());
+    ASSERT_FALSE(StellationHasNets(*Base()));
     RunCommand(kCmdEdgesDisconnected);
     EXPECT_EQ(GetUnitSettings().mCoincEdgeMethod, kCoincUnconnected);
     RunCommand(kCmdColorMixingOnePerNet);
     EXPECT_EQ(GetUnitSettings().mColorPagesMode, kSingleColorPages);
-    EXPECT_FALSE(Base()->HasNets());
+    EXPECT_FALSE(StellationHasNets(*Base()));
     bar->UpdateMenus();
     for (int id : {kCmdEdgesDisconnected, kCmdColorMixingOnePerNet})
     {
@@ -125,7 +126,7 @@ TEST_F(NetCommandsTest, NextNetWrapsRoundTheTypesAndThePaneNamesTheCurrentNet)
     // One face per net: the triangular prism's three squares and two triangles are two types.
     GetUnitSettings().mMaxFacesPerNet = 1;
     Open("Triangular Prism");
-    Model3D* mesh = Base()->GetModel3D(true);
+    Model3D* mesh = GetStellationMesh(*Base(), true);
     ASSERT_TRUE(mesh);
     ASSERT_EQ(mesh->GetNumNetTypes(), 2);
     NetType* first = mesh->mNetTypes;
@@ -278,7 +279,7 @@ TEST_F(NetCommandsTest, TheFoldingPaneShowsPolyhedronArrowsForAllNetsAndNetArrow
 TEST_F(NetCommandsTest, SelectNeighbouringEdgeSelectsThePartnerInTheNet)
 {
     Open("Cube");
-    Model3D* mesh = Base()->GetModel3D(true);
+    Model3D* mesh = GetStellationMesh(*Base(), true);
     ASSERT_TRUE(mesh);
     wxMenuBar* bar = mFrame->GetMenuBar();
     bar->UpdateMenus();
@@ -298,7 +299,7 @@ TEST_F(NetCommandsTest, TheTabCommandsSetTheModelsKindOrTheSelectedEdgesAndTheSi
     const NetTabSettings savedTabs = GetNetTabSettings();
     GetNetTabSettings() = NetTabSettings{};
     Open("Cube");
-    Model3D* mesh = Base()->GetModel3D(true);
+    Model3D* mesh = GetStellationMesh(*Base(), true);
     ASSERT_TRUE(mesh && Model3D::HasNets(mesh));
     auto tabs = [&] {
         int n = 0;

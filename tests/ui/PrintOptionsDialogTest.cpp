@@ -9,6 +9,7 @@
 #include "kernel/UnitSettings.h"
 #include "library/LibraryLookup.h"
 #include "mesh/Model3D.h"
+#include "mesh/StellationMesh.h"
 #include "model/Poly.h"
 #include "platform/MultiColumnCombo.h"
 #include "kernel/ViewTypes.h"
@@ -116,7 +117,7 @@ TEST_F(PrintOptionsDialogTest, ChoosingAPaperColourShowsItsNetsAtOnce)
     ASSERT_TRUE(entry && mDocument->OpenLibraryModel(entry));
     Poly* poly = GetCurrentPoly();
     ASSERT_TRUE(poly);
-    Model3D* mesh = poly->GetShownStellation()->GetModel3D(true);
+    Model3D* mesh = GetStellationMesh(*poly->GetShownStellation(), true);
     ASSERT_TRUE(Model3D::HasNets(mesh));
     GetUnitSettings().SetScale(2.0, false);
     PrintOptionsDialog dialog(mFrame, kViewTypeNet2D, false, mesh);

@@ -5,6 +5,7 @@
 #include "library/WenningerStellation.h"
 #include "mesh/Edge3D.h"
 #include "mesh/Model3D.h"
+#include "mesh/StellationMesh.h"
 #include "mesh/Vert3D.h"
 #include "model/Edge.h"
 #include "model/FaceVert.h"
@@ -433,7 +434,7 @@ TEST_F(CoplanarMethodTest, TheStellationsSidesStayWholeThroughTheStencil)
     poly->CreateStellation(st, kStellationBuilt);
     for (StellationCell* cell = st->mFirstCell; cell; cell = cell->next)
         StellationCell::SetIncluded(cell, cell->mLayer && cell->mLayer->mNumber <= 1);
-    Model3D* mesh = st->GetModel3D(false);
+    Model3D* mesh = GetStellationMesh(*st, false);
     ASSERT_NE(mesh, nullptr);
     CPolyView* pane = Pane(0);
     pane->SetViewType(kViewTypeUniStellation, false);

@@ -5,6 +5,7 @@
 #include "kernel/UndoKinds.h"
 #include "kernel/UserServices.h"
 #include "mesh/Model3D.h"
+#include "mesh/StellationMesh.h"
 #include "mesh/Vert3D.h"
 #include "model/ConvexHull.h"
 #include "model/CreatePoly.h"
@@ -27,7 +28,7 @@ using StellationPaneTest = PaneFixture;
 Vec3D OuterCorner(Poly& poly, Stellation* stellation)
 {
     Vec3D best{0, 0, 0};
-    if (Model3D* mesh = stellation->GetModel3D(false))
+    if (Model3D* mesh = GetStellationMesh(*stellation, false))
         for (int i = 0; i < mesh->GetNumVerts(); ++i)
             if (Vec3Length(mesh->GetVert(i)->mPos) > Vec3Length(best))
                 best = mesh->GetVert(i)->mPos;
@@ -74,7 +75,7 @@ TEST_F(StellationPaneTest, TheBaseStellationPaneShowsTheModelThenItsStellation)
     UpdateAllViewTitles();
     EXPECT_EQ(pane->GetTitle().rfind("Stellation of ", 0), 0u) << pane->GetTitle();
     EXPECT_EQ(pane->GetExportTitle().rfind("Stellation of ", 0), 0u);
-    EXPECT_NEAR(pane->GetViewRadius(0), stellation->GetRadius(), 1e-9);
+    EXPECT_NEAR(pane->GetViewRadius(0), GetStellationRadius(*stellation), 1e-9);
 
     // Well inside a spike, on the line from the centre to its tip, the pane is covered; on the
     // icosahedron that point lies outside.
