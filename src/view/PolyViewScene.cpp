@@ -225,7 +225,7 @@ void CPolyView::FitView(int mode)
     // A 4D model's projection fills only part of the sphere its view radius makes, and shrunk cells
     // less again: the camera comes in to the farthest point drawn (the projection itself stays as it
     // is). A vertex that is not drawn may then stand outside the pane, as nothing there shows it.
-    const std::vector<Vec3D> projected = ProjectedVerts4D(true);
+    const std::vector<Vec3D> projected = ProjectedVerts4D();
     if (!projected.empty())
     {
         double farthest = 0.0;
