@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class wxFrame;
 class wxKeyEvent;
 
@@ -12,3 +14,8 @@ bool RunPlainMenuAccelerator(wxFrame& frame, const wxKeyEvent& event);
 // Any key with its modifiers that is the accelerator of an enabled menu item runs that item: for
 // keys pressed in a window of the program's own that has no menu bar (the full-screen pane).
 bool RunMenuAccelerator(wxFrame& frame, const wxKeyEvent& event);
+
+// Works around GTK dropping the accelerator of a greyed menu item: the key of a greyed item whose
+// command tells the user itself why it cannot run (nothing to undo) runs that command all the same.
+// Called for the frame's char-hook event; answers whether it ran one.
+bool RunGreyedMenuAccelerator(wxFrame& frame, const wxKeyEvent& event, const std::function<bool(int id)>& explainsItself);

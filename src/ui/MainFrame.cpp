@@ -114,6 +114,12 @@ const CommandWording* FindWording(int id)
             return &w;
     return nullptr;
 }
+
+bool ExplainsItselfWhileGreyed(int id)
+{
+    const CommandInfo* info = GetCommandTable().Find(id);
+    return info && info->update.keyWhileGreyed;
+}
 }  // namespace
 
 CMainFrame::CMainFrame(CPolyDoc* document, PaneFactory factory) : NewFrame(document, "Orvane")
@@ -150,11 +156,12 @@ CMainFrame::CMainFrame(CPolyDoc* document, PaneFactory factory) : NewFrame(docum
     });
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunUndoSettingsDialog(this); }, kCmdUndoSettings);
     Bind(wxEVT_MENU_HIGHLIGHT, &CMainFrame::OnMenuHighlight, this);
-    // The keys that follow the pane, the mode and the focus, then the letter keys of menu items;
-    // never while a text box takes the typing.
+    // The keys that follow the pane, the mode and the focus, then the letter keys of menu items and
+    // the keys of greyed items that say why they do nothing; never while a text box takes the typing.
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
         if (dynamic_cast<wxTextEntry*>(wxWindow::FindFocus()) || IsToolBarListOpen() ||
             (!HandleKeyActionEvent(event) && !RunPlainMenuAccelerator(*this, event) &&
+             !RunGreyedMenuAccelerator(*this, event, ExplainsItselfWhileGreyed) &&
              !(NewView::GetFullScreenView() && RunMenuAccelerator(*this, event))))
             event.Skip();
     });

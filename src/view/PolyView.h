@@ -336,10 +336,10 @@ private:
     bool FitFoldedNets();
     // Feeds the points the pane shows into the fit record; false when there were none.
     bool CollectFitPoints(FitBounds& record) const;
-    // A 4D model pane's vertices where the projection puts them, at the size the model settles at:
-    // asDrawn takes the corners of the shown cells as they are drawn (shrunk with the cells), else
-    // every vertex that can be picked. Empty in other panes.
-    std::vector<Vec3D> ProjectedVerts4D(bool asDrawn) const;
+    // A 4D model pane's points as drawn, at the size the model settles at: the corners of the shown
+    // cells (shrunk with the cells), and the vertices while vertices or edges are shown. Empty in
+    // other panes.
+    std::vector<Vec3D> ProjectedVerts4D() const;
 
     int mViewType = -1;
     int mPendingFit = 0;

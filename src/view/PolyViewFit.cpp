@@ -55,7 +55,7 @@ private:
 };
 }  // namespace
 
-std::vector<Vec3D> CPolyView::ProjectedVerts4D(bool asDrawn) const
+std::vector<Vec3D> CPolyView::ProjectedVerts4D() const
 {
     std::vector<Vec3D> points;
     const Poly* poly = GetCurrentPoly();
@@ -68,12 +68,12 @@ std::vector<Vec3D> CPolyView::ProjectedVerts4D(bool asDrawn) const
     // Cells are drawn shrunk about their centres; vertices and edges, when shown, stand where they are.
     const double shrink = GetSceneParameters().shrink4D;
     const ElementDisplayOptions& options = GetElementDisplayOptions();
-    const bool lines = !asDrawn || options.mShowVerts || options.mShowEdges || shrink == 0.0;
+    const bool lines = options.mShowVerts || options.mShowEdges || shrink == 0.0;
     const auto collect = [&](const Polytope4D* p) {
         if (!p)
             return;
         // The cells the pane hides (front or back cells) take no room.
-        for (Element4D* e = asDrawn ? p->mFirstCell : nullptr; e && shrink != 0.0; e = e->next)
+        for (Element4D* e = shrink != 0.0 ? p->mFirstCell : nullptr; e; e = e->next)
         {
             const Cell4D* cell = Element4D::AsCell(e);
             if ((cell->mFlags & Element4D::kHidden) || !::IsCellShown4D(view, cell, true))
@@ -118,7 +118,7 @@ bool CPolyView::CollectFitPoints(FitBounds& record) const
     // A 4D model is drawn as its projection, not as the converter's model.
     if (poly->mPolytope && IsModelType(mViewType))
     {
-        const std::vector<Vec3D> points = ProjectedVerts4D(true);
+        const std::vector<Vec3D> points = ProjectedVerts4D();
         for (const Vec3D& p : points)
             ExtendFitBounds(record, p);
         return !points.empty();

@@ -223,10 +223,10 @@ void CPolyView::FitView(int mode)
     if (ExplosionApplies() && std::fabs(mExplosion) > 1.0)
         if (const Poly* poly = GetCurrentPoly())
             radius *= poly->mDisplayScale * std::fabs(mExplosion);
-    // A 4D model's projection fills only part of the sphere its view radius makes: the camera comes
-    // in to the farthest projected vertex instead (the projection itself stays as it is), so that
-    // every vertex stays in the pane to be picked whatever cells are hidden or shrunk.
-    const std::vector<Vec3D> projected = ProjectedVerts4D(false);
+    // A 4D model's projection fills only part of the sphere its view radius makes, and shrunk cells
+    // less again: the camera comes in to the farthest point drawn (the projection itself stays as it
+    // is). A vertex that is not drawn may then stand outside the pane, as nothing there shows it.
+    const std::vector<Vec3D> projected = ProjectedVerts4D();
     if (!projected.empty())
     {
         double farthest = 0.0;

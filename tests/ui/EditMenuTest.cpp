@@ -14,9 +14,11 @@
 #include "model/SimplePoly.h"
 #include "platform/CommandIds.h"
 #include "platform/CommandTable.h"
+#include "platform/GLCanvasWindow.h"
 #include "support/RecordingShell.h"
 
 #include <wx/menu.h>
+#include <wx/uiaction.h>
 
 namespace edit_menu_test
 {
@@ -178,6 +180,52 @@ TEST_F(EditMenuTest, WithUndoDisabledBothCommandsSaySo)
         RunCommand(id);
         EXPECT_EQ(ActivePaneMessage(), "Undo/redo is disabled");
     }
+    EXPECT_EQ(Current().mBaseName, "Cube");
+}
+
+// GTK drops the key of a greyed item: Ctrl+Z and Ctrl+R pressed on a pane still say why nothing
+// happens, and with a step to take they take it once.
+TEST_F(EditMenuTest, GreyedUndoKeysSayWhyOnThePane)
+{
+    ModelPane* pane = Panes().front();
+    pane->Activate(true);
+    pane->GetCanvas()->SetFocus();
+    Pump();
+    wxUIActionSimulator sim;
+    const auto press = [&](int key) {
+        NewView::ClearMessage(pane);
+        sim.Char(key, wxMOD_CONTROL);
+        PumpEventsUntil([&] { return !ActivePaneMessage().empty(); }, 200);
+        Pump();
+        return ActivePaneMessage();
+    };
+    struct Case
+    {
+        bool enabled;
+        int key;
+        int id;
+        const char* said;
+    };
+    const Case cases[] = {
+        {true, 'z', kCmdUndo, "Can't undo any further"},
+        {true, 'r', kCmdRedo, "Can't redo any further"},
+        {false, 'z', kCmdUndo, "Undo/redo is disabled"},
+        {false, 'r', kCmdRedo, "Undo/redo is disabled"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.said);
+        GetDocumentSettings().undoEnabled = c.enabled;
+        ASSERT_FALSE(UpdatedItem(c.id)->IsEnabled());
+        EXPECT_EQ(press(c.key), c.said);
+        EXPECT_FALSE(UpdatedItem(c.id)->IsEnabled());
+    }
+    GetDocumentSettings().undoEnabled = true;
+    Current().mBaseName = "Icosahedron";
+    OpenModel("Cube");
+    EXPECT_EQ(press('z'), "Undid Open Built-in Model");
+    EXPECT_EQ(Current().mBaseName, "Icosahedron");
+    EXPECT_EQ(press('r'), "Redid Open Built-in Model");
     EXPECT_EQ(Current().mBaseName, "Cube");
 }
 }  // namespace

@@ -130,6 +130,30 @@ protected:
         return n;
     }
 
+    // The larger side of the box round every pixel that differs from the corner, the background.
+    static int DrawnSize(const PaneFrame& frame)
+    {
+        const unsigned char* bg = frame.At(0, 0);
+        int left = frame.width, right = -1, bottom = frame.height, top = -1;
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x)
+            {
+                const unsigned char* p = frame.At(x, y);
+                if (std::abs(p[0] - bg[0]) + std::abs(p[1] - bg[1]) + std::abs(p[2] - bg[2]) <= 12)
+                    continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                bottom = std::min(bottom, y);
+                top = std::max(top, y);
+            }
+        return right < 0 ? 0 : std::max(right - left, top - bottom);
+    }
+    bool InPane(const wxPoint& at) const
+    {
+        const wxSize size = mPane->GetCanvas()->GetClientSize();
+        return at.x >= 0 && at.y >= 0 && at.x < size.x && at.y < size.y;
+    }
+
     // The middle of the far cube's face turned most towards the camera, as the far cube is drawn:
     // far cells project about the origin, shrunk.
     wxPoint FarCubeFacePixel(const Cell4D* far) const
@@ -514,6 +538,9 @@ TEST_F(Polytope4DPaneTest, WholeCellsAlternateBetweenTheTwoCellsOfAFace)
 TEST_F(Polytope4DPaneTest, ShiftRightClickNearAVertexSelectsIt)
 {
     SetCellHidingMode4D(kCellHidingNone);
+    // Shown, so that the fit keeps it in the pane to be clicked.
+    GetElementDisplayOptions().mShowVerts = true;
+    RunCommand(kCmdFitView);
     DrawAndRead(mPane);
     // A corner of the near cube, drawn largest.
     Cell4D* nearCell = CellFacing(true);
@@ -803,6 +830,8 @@ TEST_F(Polytope4DPaneTest, FitsFillThePaneWithTheProjection)
     Polytope4D* p = Polytope();
     ASSERT_NE(p, nullptr);
     mPane->Activate(true);
+    // Vertices drawn are fitted as the cells are: every one stays in the pane.
+    GetElementDisplayOptions().mShowVerts = true;
     RunCommand(kCmdFitView);
     Frame frame = DrawAndRead(mPane);
     const double half = 0.5 * std::min(frame.width, frame.height);
@@ -810,29 +839,36 @@ TEST_F(Polytope4DPaneTest, FitsFillThePaneWithTheProjection)
     for (Element4D* e = p->mFirstVert; e; e = e->next)
     {
         const wxPoint at = ClientPixel(Element4D::AsVert(e)->mPos);
-        EXPECT_TRUE(at.x >= 0 && at.y >= 0 && at.x < frame.width && at.y < frame.height) << at.x << ", " << at.y;
+        EXPECT_TRUE(InPane(at)) << at.x << ", " << at.y;
         outermost = std::max(outermost, std::hypot(at.x - 0.5 * frame.width, at.y - 0.5 * frame.height));
     }
     EXPECT_GT(outermost, 0.7 * half) << "the outermost vertex is " << outermost << " from the middle";
 
+    GetElementDisplayOptions().mShowVerts = false;
     RunCommand(kCmdTightFitView);
     frame = DrawAndRead(mPane);
-    const unsigned char* bg = frame.At(0, 0);
-    int left = frame.width, right = -1, bottom = frame.height, top = -1;
-    for (int y = 0; y < frame.height; ++y)
-        for (int x = 0; x < frame.width; ++x)
+    EXPECT_GE(DrawnSize(frame), int(half)) << "drawn over " << DrawnSize(frame) << " of " << frame.width << " x "
+                                           << frame.height;
+}
+
+// F comes in to the cells as drawn, shrunk about their centres, not to the vertices that are not
+// drawn: a star polychoron's spike tips reach far past its shrunk cells.
+TEST_F(Polytope4DPaneTest, FitFillsThePaneWithTheShrunkCells)
+{
+    for (const char* model : {"", "15-Gax", "16-Gogishi"})
+    {
+        SCOPED_TRACE(*model ? model : "tesseract");
+        if (*model)
         {
-            const unsigned char* px = frame.At(x, y);
-            if (std::abs(px[0] - bg[0]) + std::abs(px[1] - bg[1]) + std::abs(px[2] - bg[2]) <= 12)
-                continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            bottom = std::min(bottom, y);
-            top = std::max(top, y);
+            ASSERT_NE(OpenModel(model), nullptr);
+            LookAlongDiagonal();
         }
-    ASSERT_GE(right, 0) << "nothing drawn";
-    EXPECT_GE(std::max(right - left, top - bottom), int(half))
-        << "drawn over " << right - left << " x " << top - bottom << " of " << frame.width << " x " << frame.height;
+        mPane->Activate(true);
+        RunCommand(kCmdFitView);
+        const Frame frame = DrawAndRead(mPane);
+        const int shorter = std::min(frame.width, frame.height);
+        EXPECT_GE(DrawnSize(frame), shorter / 2) << "drawn over " << DrawnSize(frame) << " of " << shorter;
+    }
 }
 
 // A Face pane that drew the cube's face caption draws the tesseract's cell line alone, not over it.
