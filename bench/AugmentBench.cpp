@@ -70,7 +70,7 @@ static void BM_CreateAugmentedPoly(benchmark::State& state)
     poly.GetFaceStellation()->SetSelectedFace(triangle);
     Augmenter& augmenter = GetAugmenter(poly);
     const uint32_t flags = Augmenter::kAddPyramid | Augmenter::kHeightFaceRadius | Augmenter::kAllOfType;
-    if (!poly.BeginAugmentation(flags, augmenter))
+    if (!BeginAugmentation(poly, flags, augmenter))
     {
         state.SkipWithError("augmentation not set up");
         return;

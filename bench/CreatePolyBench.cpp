@@ -5,6 +5,7 @@
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
 #include "model/WatermanHull.h"
+#include "operations/PolyConversion.h"
 
 #include <benchmark/benchmark.h>
 
@@ -139,8 +140,8 @@ void BM_CreateSimplePolyGeodesic(benchmark::State& state)
     }
     for (auto _ : state)
     {
-        auto back = poly.CreateSimplePoly(Poly::kConvertBase, nullptr, nullptr);
-        auto dual = poly.CreateSimplePoly(Poly::kConvertDual, nullptr, nullptr);
+        auto back = CreateSimplePoly(poly, Poly::kConvertBase, nullptr, nullptr);
+        auto dual = CreateSimplePoly(poly, Poly::kConvertDual, nullptr, nullptr);
         benchmark::DoNotOptimize(back);
         benchmark::DoNotOptimize(dual);
     }

@@ -3,6 +3,7 @@
 // schemes that colour them, on the first with its dual.
 #include "kernel/ScriptedServices.h"
 #include "library/LibraryEntry.h"
+#include "library/PolyFromLibraryEntry.h"
 #include "model/ColorSchemes.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
@@ -25,7 +26,7 @@ std::unique_ptr<Poly> LoadRow(const char* prefix)
             continue;
         auto poly = std::make_unique<Poly>();
         PolyTemplate templ;
-        return poly->CreateFromLibraryEntry(&templ, &row, false) ? std::move(poly) : nullptr;
+        return CreateFromLibraryEntry(*poly, &templ, &row, false) ? std::move(poly) : nullptr;
     }
     return nullptr;
 }

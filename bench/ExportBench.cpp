@@ -1,6 +1,8 @@
 #include "kernel/VertexPair.h"
 #include "library/Export3DOptions.h"
 #include "library/Export3DScene.h"
+#include "library/SimplePolyExport.h"
+#include "library/SimplePolyExportScenes.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/SimplePoly.h"
 
@@ -57,7 +59,7 @@ void BM_ExportDxf(benchmark::State& state)
     VertexPair* edges = sheet->CollectEdges();
     const std::string path = BenchPath("dxf");
     for (auto _ : state)
-        benchmark::DoNotOptimize(sheet->ExportDxf(path.c_str(), "Sheet", edges));
+        benchmark::DoNotOptimize(ExportDxf(*sheet, path.c_str(), "Sheet", edges));
     FreeVertexPairs(edges);
     std::remove(path.c_str());
 }
@@ -68,7 +70,7 @@ void BM_ExportStl(benchmark::State& state)
     std::unique_ptr<SimplePoly> sheet = ColouredSheet();
     const std::string path = BenchPath("stl");
     for (auto _ : state)
-        benchmark::DoNotOptimize(sheet->ExportStl(path.c_str(), "Sheet"));
+        benchmark::DoNotOptimize(ExportStl(*sheet, path.c_str(), "Sheet"));
     std::remove(path.c_str());
 }
 BENCHMARK(BM_ExportStl)->Unit(benchmark::kMillisecond);
@@ -79,7 +81,7 @@ void BM_ExportObj(benchmark::State& state)
     const std::string path = BenchPath("obj");
     const std::string materials = BenchPath("mtl");
     for (auto _ : state)
-        benchmark::DoNotOptimize(sheet->ExportObj(path.c_str(), materials.c_str(), "Sheet"));
+        benchmark::DoNotOptimize(ExportObj(*sheet, path.c_str(), materials.c_str(), "Sheet"));
     std::remove(path.c_str());
     std::remove(materials.c_str());
 }
@@ -90,7 +92,7 @@ void BM_ExportOff(benchmark::State& state)
     std::unique_ptr<SimplePoly> sheet = ColouredSheet();
     const std::string path = BenchPath("off");
     for (auto _ : state)
-        benchmark::DoNotOptimize(sheet->ExportOff(path.c_str(), "Sheet"));
+        benchmark::DoNotOptimize(ExportOff(*sheet, path.c_str(), "Sheet"));
     std::remove(path.c_str());
 }
 BENCHMARK(BM_ExportOff)->Unit(benchmark::kMillisecond);
@@ -107,7 +109,7 @@ void BM_ExportVrml(benchmark::State& state)
     Export3DScene scene;
     scene.sphereLength = 0.1;
     for (auto _ : state)
-        benchmark::DoNotOptimize(sheet->ExportVrml(path.c_str(), "Sheet", edges, scene));
+        benchmark::DoNotOptimize(ExportVrml(*sheet, path.c_str(), "Sheet", edges, scene));
     gExport3DOptions = options;
     GetElementDisplayOptions().mSpheresAndCylinders = spheresAndCylinders;
     FreeVertexPairs(edges);
@@ -122,7 +124,7 @@ void BM_ExportPov(benchmark::State& state)
     const std::string include = BenchPath("inc");
     const std::string scene = BenchPath("pov");
     for (auto _ : state)
-        benchmark::DoNotOptimize(sheet->ExportPov(include.c_str(), scene.c_str(), "Sheet", edges, Export3DScene()));
+        benchmark::DoNotOptimize(ExportPov(*sheet, include.c_str(), scene.c_str(), "Sheet", edges, Export3DScene()));
     FreeVertexPairs(edges);
     std::remove(include.c_str());
     std::remove(scene.c_str());

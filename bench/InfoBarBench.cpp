@@ -10,6 +10,7 @@
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
 #include "model/SimplePoly.h"
+#include "operations/PolySubdivide.h"
 #include "stellation/Stellation.h"
 #include "ui/InfoBar.h"
 
@@ -34,7 +35,7 @@ void BM_InfoBarRebuild(benchmark::State& state)
         Poly icosahedron;
         if (!templ.Parse("3.3.3.3.3", false) || !icosahedron.PrepareFromTemplate(&templ, 0))
             return false;
-        std::unique_ptr<SimplePoly> sphere = icosahedron.Subdivide(true, 32);
+        std::unique_ptr<SimplePoly> sphere = Subdivide(icosahedron, true, 32);
         return sphere && CreatePoly(sphere.get(), &poly, false, false) && poly.mFaces.mCount == 20480;
     });
     if (!scene)

@@ -2,6 +2,7 @@
 #include "kernel/ScriptedServices.h"
 #include "kernel/UnitSettings.h"
 #include "library/LibraryLookup.h"
+#include "library/PolyFromLibraryEntry.h"
 #include "mesh/Model3D.h"
 #include "mesh/Net.h"
 #include "model/CreatePoly.h"
@@ -9,6 +10,7 @@
 #include "model/PolyTemplate.h"
 #include "model/SimplePoly.h"
 #include "operations/ParametricSolids.h"
+#include "operations/PolySubdivide.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,8 +47,8 @@ Poly& GeodesicSphere(const char* solid, int frequency)
         ScopedScriptedServices quiet;
         static PolyTemplate templ;
         Poly base;
-        base.CreateFromLibraryEntry(&templ, FindLibraryEntry(solid, nullptr, false), false);
-        std::unique_ptr<SimplePoly> source = base.Subdivide(true, frequency);
+        CreateFromLibraryEntry(base, &templ, FindLibraryEntry(solid, nullptr, false), false);
+        std::unique_ptr<SimplePoly> source = Subdivide(base, true, frequency);
         poly = new Poly();
         CreatePoly(source.get(), poly, false, true);
     }

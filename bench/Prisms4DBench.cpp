@@ -3,10 +3,12 @@
 // caps are cells of 20 f^2 faces each, so whatever walks a cell face by face shows here.
 #include "kernel/ScriptedServices.h"
 #include "library/LibraryEntry.h"
+#include "library/PolyFromLibraryEntry.h"
 #include "model/CreatePoly.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
 #include "model/SimplePoly.h"
+#include "operations/PolySubdivide.h"
 #include "polytope4d/Polytope4D.h"
 #include "polytope4d/Prisms4D.h"
 
@@ -27,9 +29,9 @@ bool BuildGeodesicSphere(Poly& sphere, int frequency)
     {
         if (std::strcmp(row.mName, "Icosahedron") != 0)
             continue;
-        if (!icosahedron.CreateFromLibraryEntry(&templ, &row, false))
+        if (!CreateFromLibraryEntry(icosahedron, &templ, &row, false))
             return false;
-        std::unique_ptr<SimplePoly> subdivided = icosahedron.Subdivide(true, frequency);
+        std::unique_ptr<SimplePoly> subdivided = Subdivide(icosahedron, true, frequency);
         return subdivided && CreatePoly(subdivided.get(), &sphere, false, false);
     }
     return false;

@@ -4,6 +4,7 @@
 #include "model/Face.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
+#include "operations/PolyConversion.h"
 #include "operations/PutModels.h"
 
 #include <benchmark/benchmark.h>
@@ -32,7 +33,7 @@ static void BM_PutModelsOnEveryFace(benchmark::State& state)
     for (auto _ : state)
     {
         std::unique_ptr<SimplePoly> made = PutModelsOnElements(
-            base, base.GetNthFace(0), base.CreateSimplePoly(Poly::kConvertBase, nullptr, nullptr), *icosahedron,
+            base, base.GetNthFace(0), CreateSimplePoly(base, Poly::kConvertBase, nullptr, nullptr), *icosahedron,
             options);
         if (!made || made->mNumFaces != faces * 21)
         {

@@ -1,11 +1,13 @@
 #include "kernel/ScriptedServices.h"
 #include "library/LibraryLookup.h"
+#include "library/PolyFromLibraryEntry.h"
 #include "model/CreatePoly.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
 #include "model/SimplePoly.h"
 #include "model/SymDescriptor.h"
 #include "model/SymGroup.h"
+#include "operations/PolySubdivide.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,9 +22,9 @@ std::unique_ptr<Poly> GeodesicSphere(int frequency)
 {
     PolyTemplate templ;
     Poly icosahedron;
-    if (!icosahedron.CreateFromLibraryEntry(&templ, FindLibraryEntry("Icosahedron", nullptr, false), false))
+    if (!CreateFromLibraryEntry(icosahedron, &templ, FindLibraryEntry("Icosahedron", nullptr, false), false))
         return nullptr;
-    std::unique_ptr<SimplePoly> sphere = icosahedron.Subdivide(true, frequency);
+    std::unique_ptr<SimplePoly> sphere = Subdivide(icosahedron, true, frequency);
     auto poly = std::make_unique<Poly>();
     if (!sphere || !CreatePoly(sphere.get(), poly.get(), false, true))
         return nullptr;

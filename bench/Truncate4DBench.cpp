@@ -6,6 +6,7 @@
 #include "kernel/ScriptedServices.h"
 #include "kernel/Tolerance.h"
 #include "model/Poly.h"
+#include "operations/PolyMorphs.h"
 #include "polytope4d/Polytope4D.h"
 
 #include <benchmark/benchmark.h>
@@ -98,7 +99,7 @@ void BM_MorphFrame120Cell(benchmark::State& state)
         else if (state.range(0) == 1)
             benchmark::DoNotOptimize(poly.GetMorphDual(t));
         else
-            benchmark::DoNotOptimize(poly.GetMorphCompound(t).get());
+            benchmark::DoNotOptimize(GetMorphCompound(poly, t).get());
     }
 }
 BENCHMARK(BM_MorphFrame120Cell)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);

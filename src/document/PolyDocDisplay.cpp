@@ -19,6 +19,7 @@
 #include "model/TemplateMatching.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
+#include "operations/PolyConversion.h"
 #include "platform/CommandIds.h"
 #include "polytope4d/Polytope4D.h"
 #include "render/NewView.h"
@@ -101,7 +102,7 @@ bool CPolyDoc::GoToVariation()
         GetShell().InfoNeedsUpdate(15);
         return true;
     }
-    std::unique_ptr<SimplePoly> copy = poly->CreateSimplePolyFromView(0, nullptr, nullptr, nullptr);
+    std::unique_ptr<SimplePoly> copy = CreateSimplePolyFromView(*poly, 0, nullptr, nullptr, nullptr);
     if (!copy)
         return false;
     copy->MirrorImage(poly->GetSymGroup());

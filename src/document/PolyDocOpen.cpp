@@ -21,6 +21,7 @@
 #include "library/LibraryLookup.h"
 #include "library/LibrarySearchResult.h"
 #include "library/OffFile.h"
+#include "library/PolyFromLibraryEntry.h"
 #include "library/SceneFile.h"
 #include "library/SceneReader.h"
 #include "model/ColorSchemes.h"
@@ -154,7 +155,7 @@ bool CPolyDoc::OpenLibraryModel(const LibraryEntry* entry, bool fromChooser, boo
         kOccasionLoadBuiltInModel,
         [&](Poly& poly) {
             PolyTemplate* templ = GetCurrentTemplate();
-            if (!poly.CreateFromLibraryEntry(templ, entry, false))
+            if (!CreateFromLibraryEntry(poly, templ, entry, false))
                 return false;
             poly.SetFromLibraryEntry(entry);
             const uint32_t scheme = FaceColorScheme();

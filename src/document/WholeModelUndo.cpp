@@ -13,6 +13,7 @@
 #include "kernel/ViewTypes.h"
 #include "model/PolyTemplate.h"
 #include "model/SimplePoly.h"
+#include "operations/PolyConversion.h"
 #include "render/NewView.h"
 
 namespace
@@ -26,7 +27,7 @@ constexpr uint32_t kTemplateFlags = Poly::kOldStyleAxes | Poly::kDontReorderUniF
 std::unique_ptr<SimplePoly> CaptureBaseSide(Poly& poly)
 {
     std::unique_ptr<SimplePoly> copy =
-        poly.CreateSimplePoly(Poly::kConvertBase | Poly::kConvertKeepPolytope, nullptr, nullptr);
+        CreateSimplePoly(poly, Poly::kConvertBase | Poly::kConvertKeepPolytope, nullptr, nullptr);
     if (copy)
         copy->mFlags |= kKeepMarks;
     return copy;

@@ -2,12 +2,14 @@
 
 #include "kernel/Messages.h"
 #include "kernel/Strings.h"
+#include "library/PolyFromLibraryEntry.h"
 #include "library/SceneFile.h"
 #include "library/SpringFamilyDesc.h"
 #include "library/StoredSpringDescs.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
 #include "model/SimplePoly.h"
+#include "operations/PolyConversion.h"
 
 #include <cctype>
 #include <cstdio>
@@ -274,7 +276,7 @@ std::unique_ptr<SimplePoly> LibraryEntry::CreatePoly(const LibraryEntry* entry, 
         return entry->mName ? ReadModelSimplePoly(entry->mName, dual) : nullptr;
     PolyTemplate templ;
     Poly poly;
-    if (!poly.CreateFromLibraryEntry(&templ, entry, false))
+    if (!CreateFromLibraryEntry(poly, &templ, entry, false))
         return nullptr;
-    return poly.CreateSimplePoly(dual ? Poly::kConvertDual : Poly::kConvertBase, nullptr, nullptr);
+    return CreateSimplePoly(poly, dual ? Poly::kConvertDual : Poly::kConvertBase, nullptr, nullptr);
 }

@@ -1,11 +1,12 @@
 // Building the model of a library row: the dispatch between the ways a row's geometry is made.
 
-#include "model/Poly.h"
+#include "library/PolyFromLibraryEntry.h"
 
 #include "kernel/Messages.h"
 #include "library/LibraryEntry.h"
 #include "library/LibraryVertexFigure.h"
 #include "model/CreatePoly.h"
+#include "model/Poly.h"
 #include "model/PolyTemplate.h"
 #include "model/SimplePoly.h"
 #include "model/TemplateMatching.h"
@@ -28,7 +29,7 @@ bool ReportNotBuildable(const LibraryEntry& entry, const char* reason)
 }
 }  // namespace
 
-bool Poly::CreateFromLibraryEntry(PolyTemplate* templ, const LibraryEntry* entry, bool stepwise)
+bool CreateFromLibraryEntry(Poly& poly, PolyTemplate* templ, const LibraryEntry* entry, bool stepwise)
 {
     if (!entry || !entry->mSymbol)
         return false;
@@ -38,9 +39,9 @@ bool Poly::CreateFromLibraryEntry(PolyTemplate* templ, const LibraryEntry* entry
             return ReportNotBuildable(*entry, "the coordinates of this model");
         std::unique_ptr<SimplePoly> simplePoly = entry->CreateSpringPoly(nullptr);
         // As for the prisms below: the network gives no colours, the scheme does.
-        if (!simplePoly || !::CreatePoly(simplePoly.get(), this, false, false))
+        if (!simplePoly || !::CreatePoly(simplePoly.get(), &poly, false, false))
             return false;
-        SetFromLibraryEntry(entry);
+        poly.SetFromLibraryEntry(entry);
         return true;
     }
     if (entry->mCategory == LibraryEntry::kCategory4D)
@@ -61,8 +62,8 @@ bool Poly::CreateFromLibraryEntry(PolyTemplate* templ, const LibraryEntry* entry
         }
         if (!polytope)
             return false;
-        SetPolytope4D(std::move(polytope), kKeepColors);
-        SetFromLibraryEntry(entry);
+        poly.SetPolytope4D(std::move(polytope), Poly::kKeepColors);
+        poly.SetFromLibraryEntry(entry);
         return true;
     }
     if (entry->mCategory == LibraryEntry::kCategoryPrisms)
@@ -76,16 +77,16 @@ bool Poly::CreateFromLibraryEntry(PolyTemplate* templ, const LibraryEntry* entry
         if (!simplePoly)
             return false;
         // The builders give no colours of their own: the faces take the scheme's, as every other row's.
-        if (!::CreatePoly(simplePoly.get(), this, false, true))
+        if (!::CreatePoly(simplePoly.get(), &poly, false, true))
             return false;
         // Known by its row, as a model matched from a configuration is.
-        SetFromLibraryEntry(entry);
+        poly.SetFromLibraryEntry(entry);
         return true;
     }
     if (!templ || !templ->Parse(LibraryEntry::GetSymbol(entry).c_str()))
         return false;
     // A matching that fails is a failed build, not a half-made model reported as made.
     if (stepwise)
-        return Prepare(*this, templ, 0);
-    return PrepareFromTemplate(templ, 0);
+        return Prepare(poly, templ, 0);
+    return poly.PrepareFromTemplate(templ, 0);
 }

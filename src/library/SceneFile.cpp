@@ -19,6 +19,7 @@
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
 #include "model/SimplePoly.h"
+#include "operations/PolyConversion.h"
 #include "polytope4d/Polytope4D.h"
 #include "polytope4d/Polytope4DOptions.h"
 #include "polytope4d/VertexFigurePolychoron.h"
@@ -469,5 +470,5 @@ std::unique_ptr<SimplePoly> ReadModelSimplePoly(const char* path, bool dual)
     PolyTemplate templ;
     if (!ReadSceneFile(path, &poly, &templ, kSceneModelOnly | kSceneKeepSettings, nullptr, nullptr, nullptr))
         return nullptr;
-    return poly.CreateSimplePoly(dual ? Poly::kConvertDual : Poly::kConvertBase, nullptr, nullptr);
+    return CreateSimplePoly(poly, dual ? Poly::kConvertDual : Poly::kConvertBase, nullptr, nullptr);
 }

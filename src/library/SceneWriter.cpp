@@ -23,6 +23,7 @@
 #include "model/SimplePoly.h"
 #include "model/StellationOptions.h"
 #include "model/StellationSettings.h"
+#include "operations/PolyConversion.h"
 #include "polytope4d/ElementLists4D.h"
 #include "polytope4d/Polytope4D.h"
 #include "polytope4d/Polytope4DOptions.h"
@@ -175,7 +176,7 @@ void SceneWriter::Geometry()
 {
     // The model's own side, whatever the panes show.
     std::unique_ptr<SimplePoly> simple =
-        poly->CreateSimplePolyFromView(Poly::kConvertQuiet | Poly::kConvertBase, nullptr, nullptr, nullptr);
+        CreateSimplePolyFromView(*poly, Poly::kConvertQuiet | Poly::kConvertBase, nullptr, nullptr, nullptr);
     if (!simple)
     {
         ioError(f, 1, "Couldn't convert the model for saving");

@@ -2,7 +2,7 @@
 // and OFF. Every writer takes the positions as they stand: the export command has turned and sized
 // the model as its pane shows it.
 
-#include "model/SimplePoly.h"
+#include "library/SimplePolyExport.h"
 
 #include "kernel/ColorRGB.h"
 #include "kernel/DxfCodes.h"
@@ -17,6 +17,7 @@
 #include "library/Export3DOptions.h"
 #include "library/ExportWriting.h"
 #include "model/ElementDisplayOptions.h"
+#include "model/SimplePoly.h"
 
 #include <algorithm>
 #include <cctype>
@@ -132,11 +133,11 @@ int CountEdges(const SimplePoly& poly)
 }
 }  // namespace
 
-bool SimplePoly::ExportDxf(const char* path, const char* title, const VertexPair* edges) const
+bool ExportDxf(const SimplePoly& poly, const char* path, const char* title, const VertexPair* edges)
 {
     ScopedWaitCursor wait;
     ExportFaceColors fc;
-    if (!CollectExportFaceColors(*this, fc))
+    if (!CollectExportFaceColors(poly, fc))
         return false;
     ExportFile file(std::fopen(path, "w"));
     if (!file)
@@ -174,7 +175,7 @@ bool SimplePoly::ExportDxf(const char* path, const char* title, const VertexPair
     {
         for (const int index : lists[i])
         {
-            const SimpleFace& face = mFaces[index];
+            const SimpleFace& face = poly.mFaces[index];
             CheckExportTriangle(face, "ExportDxf", reported);
             std::fprintf(f, "0\n3DFACE\n8\nLayer%zu\n62\n%d\n", i + 1, colorIndex[i]);
             // The fourth corner repeats the third: a triangle.
@@ -186,20 +187,20 @@ bool SimplePoly::ExportDxf(const char* path, const char* title, const VertexPair
     {
         for (const VertexPair* pair = edges; pair; pair = pair->mNext)
         {
-            if (pair->mLow < 0 || pair->mLow >= mNumVerts || pair->mHigh < 0 || pair->mHigh >= mNumVerts)
+            if (pair->mLow < 0 || pair->mLow >= poly.mNumVerts || pair->mHigh < 0 || pair->mHigh >= poly.mNumVerts)
                 continue;
             ColorRGB color;
             ColorFromRGB(color, uint32_t(pair->mValue));
             std::fprintf(f, "0\nLINE\n8\nEdges\n62\n%d\n", NearestAciColor(color));
-            WriteDxfPoint(f, 10, ExportZeroed(mVerts[pair->mLow].mPos));
-            WriteDxfPoint(f, 11, ExportZeroed(mVerts[pair->mHigh].mPos));
+            WriteDxfPoint(f, 10, ExportZeroed(poly.mVerts[pair->mLow].mPos));
+            WriteDxfPoint(f, 11, ExportZeroed(poly.mVerts[pair->mHigh].mPos));
         }
     }
     std::fputs("0\nENDSEC\n0\nEOF\n", f);
     return FinishExportFile(file);
 }
 
-bool SimplePoly::ExportStl(const char* path, const char* title) const
+bool ExportStl(const SimplePoly& poly, const char* path, const char* title)
 {
     ScopedWaitCursor wait;
     ExportFile file(std::fopen(path, "w"));
@@ -209,9 +210,9 @@ bool SimplePoly::ExportStl(const char* path, const char* title) const
     const std::string name = StlSolidName(title);
     std::fprintf(f, "solid %s\n", name.c_str());
     bool reported = false;
-    for (int i = 0; i < mNumFaces; ++i)
+    for (int i = 0; i < poly.mNumFaces; ++i)
     {
-        const SimpleFace& face = mFaces[i];
+        const SimpleFace& face = poly.mFaces[i];
         if (!IsWrittenFace(face))
             continue;
         CheckExportTriangle(face, "ExportStl", reported);
@@ -228,14 +229,14 @@ bool SimplePoly::ExportStl(const char* path, const char* title) const
     return FinishExportFile(file);
 }
 
-bool SimplePoly::ExportObj(const char* objPath, const char* mtlPath, const char* title) const
+bool ExportObj(const SimplePoly& poly, const char* objPath, const char* mtlPath, const char* title)
 {
     ScopedWaitCursor wait;
     ExportFile mtl(std::fopen(mtlPath, "w"));
     if (!mtl)
         return false;
     ExportFaceColors fc;
-    if (!CollectExportFaceColors(*this, fc))
+    if (!CollectExportFaceColors(poly, fc))
         return false;
     std::fputs(FormatFileHeaderComment("# ", title, nullptr).c_str(), mtl.get());
     std::fputs("\n", mtl.get());
@@ -255,17 +256,17 @@ bool SimplePoly::ExportObj(const char* objPath, const char* mtlPath, const char*
     std::fputs(FormatFileHeaderComment("# ", title, nullptr).c_str(), f);
     std::fprintf(f, "\nmtllib %s\no %s\n", GetFileNamePart(mtlPath), title ? title : "");
     const std::string base = ObjGroupBaseName(objPath);
-    for (int i = 0; i < mNumVerts; ++i)
+    for (int i = 0; i < poly.mNumVerts; ++i)
     {
-        const Vec3D p = ExportZeroed(mVerts[i].mPos);
+        const Vec3D p = ExportZeroed(poly.mVerts[i].mPos);
         std::fprintf(f, "v % .17f % .17f % .17f\n", p.x, p.y, p.z);
     }
     // Normals go one to a written face, in face order.
-    std::vector<int> normalNumber(size_t(std::max(mNumFaces, 0)), 0);
+    std::vector<int> normalNumber(size_t(std::max(poly.mNumFaces, 0)), 0);
     int numNormals = 0;
-    for (int i = 0; i < mNumFaces; ++i)
+    for (int i = 0; i < poly.mNumFaces; ++i)
     {
-        const SimpleFace& face = mFaces[i];
+        const SimpleFace& face = poly.mFaces[i];
         if (!IsWrittenFace(face))
             continue;
         normalNumber[size_t(i)] = ++numNormals;
@@ -280,7 +281,7 @@ bool SimplePoly::ExportObj(const char* objPath, const char* mtlPath, const char*
                      ColorByte(c.g), ColorByte(c.b), i);
         for (const int index : lists[i])
         {
-            const SimpleFace& face = mFaces[index];
+            const SimpleFace& face = poly.mFaces[index];
             std::fputs("f", f);
             for (int k = 0; k < face.mNum; ++k)
                 std::fprintf(f, " %d//%d", SimpleVert::GetIndex(face.GetVert(k)) + 1, normalNumber[size_t(index)]);
@@ -290,7 +291,7 @@ bool SimplePoly::ExportObj(const char* objPath, const char* mtlPath, const char*
     return FinishExportFile(file);
 }
 
-bool SimplePoly::ExportOff(const char* path, const char* title) const
+bool ExportOff(const SimplePoly& poly, const char* path, const char* title)
 {
     ScopedWaitCursor wait;
     ExportFile file(std::fopen(path, "w"));
@@ -299,15 +300,15 @@ bool SimplePoly::ExportOff(const char* path, const char* title) const
     std::FILE* f = file.get();
     std::fputs("OFF\n", f);
     std::fputs(FormatFileHeaderComment("# ", title, nullptr).c_str(), f);
-    std::fprintf(f, "%d %d %d\n", mNumVerts, CountFacesWithout(this, kNotWritten), CountEdges(*this));
-    for (int i = 0; i < mNumVerts; ++i)
+    std::fprintf(f, "%d %d %d\n", poly.mNumVerts, SimplePoly::CountFacesWithout(&poly, kNotWritten), CountEdges(poly));
+    for (int i = 0; i < poly.mNumVerts; ++i)
     {
-        const Vec3D p = ExportZeroed(mVerts[i].mPos);
+        const Vec3D p = ExportZeroed(poly.mVerts[i].mPos);
         std::fprintf(f, "% .17f % .17f % .17f\n", p.x, p.y, p.z);
     }
-    for (int i = 0; i < mNumFaces; ++i)
+    for (int i = 0; i < poly.mNumFaces; ++i)
     {
-        const SimpleFace& face = mFaces[i];
+        const SimpleFace& face = poly.mFaces[i];
         if (!IsWrittenFace(face))
             continue;
         std::fprintf(f, "%d", face.mNum);

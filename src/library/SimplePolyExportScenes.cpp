@@ -2,7 +2,7 @@
 // file with the scene that renders it. Like the other writers they take the positions as they
 // stand; the pane's background and camera come in an Export3DScene.
 
-#include "model/SimplePoly.h"
+#include "library/SimplePolyExportScenes.h"
 
 #include "kernel/FileHeaderComment.h"
 #include "kernel/Messages.h"
@@ -15,6 +15,7 @@
 #include "library/Export3DScene.h"
 #include "library/ExportWriting.h"
 #include "model/ElementDisplayOptions.h"
+#include "model/SimplePoly.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,12 +102,12 @@ void CylinderRotation(const Vec3D& u, Vec3D& axis, double& angle)
 }
 }  // namespace
 
-bool SimplePoly::ExportVrml(const char* path, const char* title, const VertexPair* edges,
-                            const Export3DScene& scene) const
+bool ExportVrml(const SimplePoly& poly, const char* path, const char* title, const VertexPair* edges,
+                const Export3DScene& scene)
 {
     ScopedWaitCursor wait;
     ExportFaceColors fc;
-    if (!CollectExportFaceColors(*this, fc))
+    if (!CollectExportFaceColors(poly, fc))
         return false;
     ExportFile file(std::fopen(path, "w"));
     if (!file)
@@ -121,7 +122,7 @@ bool SimplePoly::ExportVrml(const char* path, const char* title, const VertexPai
     // The world is in metres: everything is sized from the current unit.
     const UnitSettings& units = GetUnitSettings();
     const double metres = UnitSettings::TwipsPerUnit(units.GetDistanceUnit()) / UnitSettings::TwipsPerUnit(kUnitMetres);
-    const double radius = GetRadius() * metres;
+    const double radius = poly.GetRadius() * metres;
     const double sphereRadius = scene.sphereLength * metres;
 
     const std::string escapedTitle = VrmlStringText(title);
@@ -162,14 +163,14 @@ bool SimplePoly::ExportVrml(const char* path, const char* title, const VertexPai
             WriteVrmlColor(f, "          %.2f %.2f %.2f,\n", fc.colors.items[i]);
         std::fputs("        ]\n      }\n", f);
         std::fputs("      coord DEF myPoints Coordinate {\n        point [\n", f);
-        for (int i = 0; i < mNumVerts; ++i)
+        for (int i = 0; i < poly.mNumVerts; ++i)
         {
-            const Vec3D& p = mVerts[i].mPos;
+            const Vec3D& p = poly.mVerts[i].mPos;
             std::fprintf(f, "        % .8g % .8g % .8g,\n", p.x * metres, p.y * metres, p.z * metres);
         }
         std::fputs("        ]\n      }\n", f);
         std::vector<int> written;
-        for (int i = 0; i < mNumFaces; ++i)
+        for (int i = 0; i < poly.mNumFaces; ++i)
             if (fc.faceColor[size_t(i)] >= 0)
                 written.push_back(i);
         if (!written.empty())
@@ -177,7 +178,7 @@ bool SimplePoly::ExportVrml(const char* path, const char* title, const VertexPai
             std::fputs("      coordIndex [\n", f);
             for (const int i : written)
             {
-                const SimpleFace& face = mFaces[i];
+                const SimpleFace& face = poly.mFaces[i];
                 std::fputs("        ", f);
                 for (int k = 0; k < face.mNum; ++k)
                     std::fprintf(f, "%d, ", SimpleVert::GetIndex(face.GetVert(k)));
@@ -194,9 +195,9 @@ bool SimplePoly::ExportVrml(const char* path, const char* title, const VertexPai
     if (spheres)
     {
         std::fputs("  # Spheres for vertices\n", f);
-        for (int i = 0; i < mNumVerts; ++i)
+        for (int i = 0; i < poly.mNumVerts; ++i)
         {
-            const SimpleVert& v = mVerts[i];
+            const SimpleVert& v = poly.mVerts[i];
             if (v.IsHidden())
                 continue;
             const double r = v.mSizeFactor > 0.0 ? sphereRadius * v.mSizeFactor : sphereRadius;
@@ -213,10 +214,10 @@ bool SimplePoly::ExportVrml(const char* path, const char* title, const VertexPai
         std::fputs("  # Cylinders along edges\n", f);
         for (const VertexPair* pair = edges; pair; pair = pair->mNext)
         {
-            if (!IsEdgeOf(*pair, mNumVerts))
+            if (!IsEdgeOf(*pair, poly.mNumVerts))
                 continue;
-            const SimpleVert& va = mVerts[pair->mLow];
-            const SimpleVert& vb = mVerts[pair->mHigh];
+            const SimpleVert& va = poly.mVerts[pair->mLow];
+            const SimpleVert& vb = poly.mVerts[pair->mHigh];
             const double factor = EdgeSizeFactor(va, vb);
             const double r = display.mCylinderRad * sphereRadius * (factor > 0.0 ? factor : 1.0);
             const Vec3D a = ExportZeroed(Vec3D{va.mPos.x * metres, va.mPos.y * metres, va.mPos.z * metres});
@@ -247,7 +248,7 @@ bool SimplePoly::ExportVrml(const char* path, const char* title, const VertexPai
         WriteVrmlColor(f, "        emissiveColor %.2f %.2f %.2f\n", display.mDefaultEdgeColor);
         std::fputs("      }\n    }\n    geometry IndexedLineSet {\n      coord USE myPoints\n      coordIndex [\n", f);
         for (const VertexPair* pair = edges; pair; pair = pair->mNext)
-            if (IsEdgeOf(*pair, mNumVerts))
+            if (IsEdgeOf(*pair, poly.mNumVerts))
                 std::fprintf(f, "        %d, %d, -1,\n", std::min(pair->mLow, pair->mHigh),
                              std::max(pair->mLow, pair->mHigh));
         std::fputs("      ]\n    }\n  }\n", f);
@@ -256,14 +257,14 @@ bool SimplePoly::ExportVrml(const char* path, const char* title, const VertexPai
     return FinishExportFile(file);
 }
 
-bool SimplePoly::ExportPov(const char* includePath, const char* scenePath, const char* title, const VertexPair* edges,
-                           const Export3DScene& scene, bool* reported) const
+bool ExportPov(const SimplePoly& poly, const char* includePath, const char* scenePath, const char* title,
+               const VertexPair* edges, const Export3DScene& scene, bool* reported)
 {
     ScopedWaitCursor wait;
     if (reported)
         *reported = false;
     ExportFaceColors fc;
-    if (!CollectExportFaceColors(*this, fc))
+    if (!CollectExportFaceColors(poly, fc))
         return false;
     ExportFile file(std::fopen(includePath, "w"));
     if (!file)
@@ -273,11 +274,11 @@ bool SimplePoly::ExportPov(const char* includePath, const char* scenePath, const
     std::fputs(FormatFileHeaderComment("// ", title, nullptr).c_str(), f);
     std::fputs("\n#declare OldVersion = version;\n#version 3.1;\n\n", f);
     double below = 0.0;
-    for (int i = 0; i < mNumVerts; ++i)
+    for (int i = 0; i < poly.mNumVerts; ++i)
     {
-        const Vec3D p = ExportZeroed(mVerts[i].mPos);
+        const Vec3D p = ExportZeroed(poly.mVerts[i].mPos);
         std::fprintf(f, "#declare V%d = <% .17g, % .17g, % .17g>;\n", i, p.x, p.y, p.z);
-        below = std::max(below, -mVerts[i].mPos.y);
+        below = std::max(below, -poly.mVerts[i].mPos.y);
     }
 
     // A single colour makes FACES that one mesh: a union of one object is refused by the renderer.
@@ -290,7 +291,7 @@ bool SimplePoly::ExportPov(const char* includePath, const char* scenePath, const
         std::fputs("  mesh {\n", f);
         for (const int index : lists[c])
         {
-            const SimpleFace& face = mFaces[index];
+            const SimpleFace& face = poly.mFaces[index];
             CheckExportTriangle(face, "ExportPov", notTriangle);
             if (face.mNum < 1)
                 continue;
@@ -304,9 +305,9 @@ bool SimplePoly::ExportPov(const char* includePath, const char* scenePath, const
     std::fprintf(f, "%s}\n\n", unionPrefix);
 
     std::fputs("#declare VERTS = union {\n", f);
-    for (int i = 0; i < mNumVerts; ++i)
+    for (int i = 0; i < poly.mNumVerts; ++i)
     {
-        const SimpleVert& v = mVerts[i];
+        const SimpleVert& v = poly.mVerts[i];
         if (v.IsHidden())
             continue;
         if (v.mSizeFactor > 0.0)
@@ -319,9 +320,9 @@ bool SimplePoly::ExportPov(const char* includePath, const char* scenePath, const
     std::fputs("#declare EDGES = union {\n", f);
     for (const VertexPair* pair = edges; pair; pair = pair->mNext)
     {
-        if (!IsEdgeOf(*pair, mNumVerts))
+        if (!IsEdgeOf(*pair, poly.mNumVerts))
             continue;
-        const double factor = EdgeSizeFactor(mVerts[pair->mLow], mVerts[pair->mHigh]);
+        const double factor = EdgeSizeFactor(poly.mVerts[pair->mLow], poly.mVerts[pair->mHigh]);
         if (factor > 0.0)
             std::fprintf(f, "  cylinder {V%d V%d (CYLINDER_RADIUS * %g)}\n", pair->mLow, pair->mHigh, factor);
         else
@@ -345,7 +346,7 @@ bool SimplePoly::ExportPov(const char* includePath, const char* scenePath, const
     f = sceneFile.get();
     const ElementDisplayOptions& display = GetElementDisplayOptions();
     const char* includeName = GetFileNamePart(includePath);
-    const double radius = GetRadius();
+    const double radius = poly.GetRadius();
     std::fputs(FormatFileHeaderComment("// ", title, nullptr).c_str(), f);
     std::fputs("\n#version 3.1;\n\n#include \"textures.inc\"\n#include \"colors.inc\"\n#include \"metals.inc\"\n\n", f);
     std::fputs("// You might want this if using a refractive material.\n//#max_trace_level 20\n\n", f);

@@ -4,8 +4,11 @@
 #include "model/ElemList.h"
 #include "model/FaceType.h"
 #include "model/FaceVert.h"
+#include "model/Poly.h"
+#include "model/PolyTemplate.h"
 #include "stellation/Stellation.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -17,6 +20,23 @@ double CrossingParameter(double g, double h, double r0, double r1)
     if (g >= h)
         return ((h / g) - 1.0) / (r1 - 1.0) + 1.0;
     return ((g / h) - r0) / (1.0 - r0);
+}
+
+// The largest |point|^2 / |foot|^2 over the side's face types (5 for a plane through the centre):
+// the scale that brings the other side's planes out to this side's points.
+double LargestPointToFoot(const Stellation* stellation)
+{
+    double c = 1.0;
+    for (const FaceType* type = stellation->mFirstFaceType; type; type = type->mNextFaceType)
+    {
+        const FaceVert* e = type->mFirstFace;
+        if (!e)
+            continue;
+        const double foot = Vec3Dot(e->mCentre, e->mCentre);
+        const double ratio = foot <= kTol ? 5.0 : Vec3Dot(e->mPoint, e->mPoint) / foot;
+        c = std::max(c, ratio);
+    }
+    return c;
 }
 }  // namespace
 
@@ -37,6 +57,85 @@ const FaceVert* FirstOfFirstType(const Stellation* stellation, const ElemList& f
     if (stellation && stellation->mFirstFaceType && stellation->mFirstFaceType->mFirstFace)
         return stellation->mFirstFaceType->mFirstFace;
     return fallback.mFirst;
+}
+
+void GetDualMorphScales(const Poly& poly, double t, double& baseScale, double& dualScale)
+{
+    baseScale = dualScale = 1.0;
+    const bool convex = (poly.mFlags & Poly::kConvex) != 0;
+    if (poly.mPolytope || (!poly.mTemplate && !convex))
+    {
+        if (t < 0.5)
+            dualScale = 2.0 * t;
+        else
+            baseScale = 2.0 - 2.0 * t;
+        return;
+    }
+    if (convex)
+    {
+        if (t < 0.5)
+        {
+            const double r = MorphFootRatio(FirstOfFirstType(poly.GetFaceStellation(), poly.mFaces));
+            dualScale = r + 2.0 * t * (1.0 - r);
+        }
+        else
+        {
+            const double r = MorphFootRatio(FirstOfFirstType(poly.GetVertStellation(), poly.mVerts));
+            baseScale = (r - 1.0) * (2.0 * t - 1.0) + 1.0;
+        }
+        return;
+    }
+    if (t < 0.5)
+    {
+        // The nearest face plane about the first vertex decides how small the dual starts.
+        double m = 1.0;
+        const FaceVert* v = poly.mVerts.mFirst;
+        const int valence = poly.mTemplate->mValence > 0 ? poly.mTemplate->mValence : 0;
+        const int count = v ? std::min(v->mNumSides, valence > 0 ? valence : v->mNumSides) : 0;
+        for (int k = 0; k < count; ++k)
+        {
+            const FaceVert* f = v->mNeighbours[k];
+            if (!f || (f->mFlags & FaceVert::kHemi))
+                continue;
+            const double point = Vec3Dot(f->mPoint, f->mPoint);
+            if (point > kTol)
+                m = std::min(m, Vec3Dot(f->mCentre, f->mCentre) / point);
+        }
+        const double r = std::sqrt(m);
+        dualScale = r + 2.0 * t * (1.0 - r);
+    }
+    else if (poly.mTemplate->mRadius > kTol)
+        baseScale = (poly.mTemplate->mInRadius / poly.mTemplate->mRadius - 1.0) * (2.0 * t - 1.0) + 1.0;
+}
+
+void GetTruncationScales(const Poly& poly, double t, double& baseScale, double& dualScale)
+{
+    baseScale = dualScale = 1.0;
+    if (t < 0.5)
+    {
+        const double c = std::sqrt(LargestPointToFoot(poly.GetVertStellation()));
+        dualScale = c + 2.0 * t * (1.0 - c);
+    }
+    else
+    {
+        const double c = std::sqrt(LargestPointToFoot(poly.GetFaceStellation()));
+        baseScale = (c - 1.0) * (2.0 * t - 1.0) + 1.0;
+    }
+}
+
+void GetAugmentationScales(const Poly& poly, double t, double& baseScale, double& dualScale)
+{
+    baseScale = dualScale = 1.0;
+    if (t < 0.5)
+    {
+        const double r = MorphFootRatio(FirstOfFirstType(poly.GetFaceStellation(), poly.mFaces));
+        dualScale = r + 2.0 * t * (1.0 - r);
+    }
+    else
+    {
+        const double r = MorphFootRatio(FirstOfFirstType(poly.GetVertStellation(), poly.mVerts));
+        baseScale = (r - 1.0) * (2.0 * t - 1.0) + 1.0;
+    }
 }
 
 bool AugmentationColorWeight(double s, double g, double h, double g1, double h1, double ra, double rb, double& w)

@@ -4,6 +4,7 @@
 
 class ElemList;
 class FaceVert;
+class Poly;
 class Stellation;
 
 // Geometry shared by the dual morphs' drawing and the converters that make them models.
@@ -13,6 +14,13 @@ class Stellation;
 double MorphFootRatio(const FaceVert* e);
 // The first element of the side's first face type; the list's first without face types.
 const FaceVert* FirstOfFirstType(const Stellation* stellation, const ElemList& fallback);
+
+// The sizes of the model and of its dual in the morph by sizing at t, from the model (0) to its
+// dual (1); both 1 at t = 0.5.
+void GetDualMorphScales(const Poly& poly, double t, double& baseScale, double& dualScale);
+// The sizes in the morphs by truncation and by augmentation.
+void GetTruncationScales(const Poly& poly, double t, double& baseScale, double& dualScale);
+void GetAugmentationScales(const Poly& poly, double t, double& baseScale, double& dualScale);
 
 // How far (0 at the first crossing, 1 at the second) a pyramid face of the augmentation morph has
 // gone from its element's colour to its side's at the morph amount s: g and h place the element's

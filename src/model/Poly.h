@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-class Augmenter;
 class Cell4D;
 struct ColorRGB;
 struct EdgeOrbitTable;
@@ -29,7 +28,6 @@ struct OutlineFeeder2D;
 struct Transform3D;
 class FaceVert;
 class FaceletMesh;
-class PointList;
 class Polygon3D;
 class PolyTemplate;
 class Polytope4D;
@@ -39,8 +37,6 @@ class SymGroup;
 class Vert;
 class Vert4D;
 struct LibraryEntry;
-struct VertexPair;
-struct ZoneOptions;
 template <class T>
 class GrowableArray;
 
@@ -177,10 +173,6 @@ public:
     void SetSpringDesc(std::string text) { mSpringDesc = std::move(text); }
     // Makes the model show the polytope (null: none), re-initialising it first.
     void SetPolytope4D(std::unique_ptr<Polytope4D> polytope, int keepFlags);
-    // Builds the library row into this model: a prism-family row by its builder, any other row
-    // from its vertex configuration through the caller's template (stepwise only starts the
-    // matching). False, with the builders' messages, when the row cannot be made.
-    bool CreateFromLibraryEntry(PolyTemplate* templ, const LibraryEntry* entry, bool stepwise);
 
     // Access.
     // The faces, vertices and Stellations of one side; the dual side swaps them. Outputs may be null.
@@ -262,9 +254,6 @@ public:
     // edge.
     uint32_t GetVertColorRef();
     uint32_t GetSelectedEdgeColorRef();
-    // Moves the model so that the point becomes the origin, as one undo step; false, with the model
-    // unchanged and no step left, when it cannot be rebuilt.
-    bool SetCentre(const Vec3D& point);
 
     // Splits the model into its connected parts, orients each (a part listed inside out is turned
     // round, a one-sided part is marked) and sums the volumes of the model and of its dual. Answers
@@ -366,91 +355,11 @@ public:
     // Whether applying a subgroup recolours the faces by their new types.
     inline static bool sRecolourOnSymmetryChange = true;
 
-    // What the view (null: the active one) shows, as a plain model the caller owns: the model's own
-    // side for the model views; null, with a message unless kConvertQuiet, for a view that cannot
-    // be converted. Missing comments and link come from the model. edgeList (may be null) receives
-    // the edges of the model's side, for the caller to free; fromModel (may be null) whether the
-    // result was made from the model's own faces.
-    std::unique_ptr<SimplePoly> CreateSimplePolyFromView(uint32_t flags, VertexPair** edgeList, bool* fromModel,
-                                                         void* view);
-    // The dispatch on the view type behind CreateSimplePolyFromView; kConvertBase or kConvertDual
-    // skips it.
-    std::unique_ptr<SimplePoly> ConvertViewToSimplePoly(uint32_t flags, VertexPair** edgeList, bool* fromModel,
-                                                        void* view);
-    // A dual-morph view at the morph ratio t, by the converter of its kind.
-    std::unique_ptr<SimplePoly> ConvertMorphView(int viewType, double t, uint32_t flags);
-    // A view of the stellation family: the mesh of the shown side's stellation, converted; null when
-    // no mesh can be built.
-    std::unique_ptr<SimplePoly> ConvertStellationView(int viewType, uint32_t flags, VertexPair** edgeList,
-                                                      bool* fromModel);
-    // The edges of one side (kConvertDual: the dual's) by the indices of their ends, each with its
-    // packed colour: the edge records not hidden on that side, or without records every side of every
-    // face in the default edge colour. Null for none; the caller frees it.
-    VertexPair* GetEdgeList(uint32_t flags) const;
-    // The plain form of one side of the model (flags: kConvert...; the dual side with kConvertDual),
-    // owned by the caller; part, when given, is kept alone (kConvertKeepPart) or left out. Null with
-    // a message when the side cannot be converted.
-    std::unique_ptr<SimplePoly> CreateSimplePoly(uint32_t flags, CompoundPart* part, void* view);
-    // Names a converted side with the names the view shows (the model's own without a view), and
-    // copies the comments and link.
-    void NameSimplePoly(bool dualSide, SimplePoly& simplePoly, void* view) const;
-
-    // ---- The dual morphs as plain models: t runs from the model (0) to its dual (1) ----
-    // At t exactly 0 or 1 the model or its dual, converted with the flags' 4D bits, into result
-    // (null when that side cannot be converted); false for any other t.
-    bool GetMorphEndPoint(double t, std::unique_ptr<SimplePoly>& result, uint32_t flags);
-    // The sizes of the model and of its dual in the morph by sizing (both 1 at t = 0.5).
-    void GetDualMorphScales(double t, double& baseScale, double& dualScale) const;
-    // The sizes in the morphs by truncation and by augmentation.
-    void GetTruncationScales(double t, double& baseScale, double& dualScale) const;
-    void GetAugmentationScales(double t, double& baseScale, double& dualScale) const;
-    // A 4D model's morphs. GetMorph: the polytope expanded by t; GetMorphDual: the dual of the one
-    // expanded by 1 - t. Both are kept until another t is asked for (compared exactly) and null when
-    // they cannot be built. GetMorphCompound: the polytope and its dual at their sizing scales, a
-    // new polytope for the caller; null without a dual.
+    // A 4D model's dual morphs as the panes draw them. GetMorph: the polytope expanded by t;
+    // GetMorphDual: the dual of the one expanded by 1 - t. Both are kept until another t is asked
+    // for (compared exactly) and null when they cannot be built.
     Polytope4D* GetMorph(double t);
     Polytope4D* GetMorphDual(double t);
-    std::unique_ptr<Polytope4D> GetMorphCompound(double t);
-    // A polytope (the model's, its dual or a morph) as a plain model: with kConvertKeepPolytope a copy
-    // of it, else the projection the active pane draws; null for none.
-    std::unique_ptr<SimplePoly> CreateSimplePolyFromTope(Polytope4D* tope, uint32_t flags, void* view);
-    // The morph at t as a new model the caller owns, named "Dual Morph t%"; null when a side cannot
-    // be converted or the result is not a valid model (the user has then been told).
-    std::unique_ptr<SimplePoly> CreateSizingMorph(double t, uint32_t flags);
-    std::unique_ptr<SimplePoly> CreateTruncationMorph(double t, uint32_t flags);
-    std::unique_ptr<SimplePoly> CreateAugmentationMorph(double t, uint32_t flags);
-    std::unique_ptr<SimplePoly> CreateExpansionMorph(double t, uint32_t flags);
-    // The tilting morphs; viewType chooses tilting to the compound or to the rectification.
-    std::unique_ptr<SimplePoly> CreateTiltingQuadsMorph(double t, uint32_t flags);
-    std::unique_ptr<SimplePoly> CreateTiltingTrianglesMorph(double t, uint32_t flags);
-    std::unique_ptr<SimplePoly> CreateTiltingToCompoundMorph(double t, uint32_t flags, int viewType);
-    // The folding net of the shown side as it stands folded now, with the nets the folding pane
-    // shows; null for a 4D model or when there is no mesh. Not checked: a half-folded net is open.
-    std::unique_ptr<SimplePoly> CreateUnfoldingNetPoly(uint32_t flags);
-    // Only the end points: the snub's in-between shapes are drawn, never built.
-    std::unique_ptr<SimplePoly> CreateSnubMorph(double t, uint32_t flags);
-    // The 4D branches of the sizing, expansion and tilting-quads converters.
-    std::unique_ptr<SimplePoly> CreateSizingMorph4D(double t, uint32_t flags);
-    std::unique_ptr<SimplePoly> CreateExpansionMorph4D(double t, uint32_t flags);
-    std::unique_ptr<SimplePoly> CreateTiltingQuadsMorph4D(double t, uint32_t flags);
-
-    // Sets the augmentation of the flags up on the current face of the side shown: the solid to
-    // add, the faces that receive copies and the face of the solid laid on them. False, having
-    // told the user why, when there is nothing to do.
-    bool BeginAugmentation(uint32_t flags, Augmenter& augmenter);
-
-    // ---- Subdivided faces and zonohedra: new models for the caller, or null with a message ----
-    // Every face of the side shown cut into the triangular grid of frequency parts per edge (a
-    // polygon other than a triangle first into the fan about its centroid); geodesic puts every
-    // point on the unit sphere. Null also on cancel and for a result too large to hold.
-    std::unique_ptr<SimplePoly> Subdivide(bool geodesic, int frequency);
-    // The zone vectors the options choose from the side shown, into the list (tolerance 1e-7), in
-    // this order: vertices, edges, faces, axis classes, the coordinate axes; at most the options'
-    // maximum.
-    void CollectZoneVectors(PointList& list, const ZoneOptions& options);
-    // The zonohedron of the zones the options choose, or with options.zonish the model with those
-    // zones added round it. Null also on cancel.
-    std::unique_ptr<SimplePoly> Zonohedrify(const ZoneOptions& options);
 
     // ---- Drawing, through the current SceneDrawer (the view that draws, or a recorder) ----
     // The kinds of DrawFaceList: 0 the plain model, 1 to 7 the dual morphs, 8 the stellation.

@@ -382,7 +382,7 @@ int Poly::DrawMorphElement(FaceVert* face, int kind, double scale, double explod
 double Poly::DrawMorphBySizing(double t, double explodeScale)
 {
     double baseScale = 1.0, dualScale = 1.0;
-    GetDualMorphScales(t, baseScale, dualScale);
+    GetDualMorphScales(*this, t, baseScale, dualScale);
     mDrawnMorphRatio = t;
     mDrawnMorphScales[0] = baseScale;
     mDrawnMorphScales[1] = dualScale;
@@ -397,7 +397,7 @@ double Poly::DrawMorphBySizing(double t, double explodeScale)
 int Poly::DrawMorphByTruncation(double t, double explodeScale)
 {
     double baseScale = 1.0, dualScale = 1.0;
-    GetTruncationScales(t, baseScale, dualScale);
+    GetTruncationScales(*this, t, baseScale, dualScale);
     mDrawnMorphRatio = t;
     mDrawnMorphScales[0] = baseScale;
     mDrawnMorphScales[1] = dualScale;
@@ -429,7 +429,7 @@ int Poly::DrawMorphByTruncation(double t, double explodeScale)
 int Poly::DrawMorphByAugmentation(double t, double explodeScale)
 {
     double baseScale = 1.0, dualScale = 1.0;
-    GetAugmentationScales(t, baseScale, dualScale);
+    GetAugmentationScales(*this, t, baseScale, dualScale);
     mDrawnMorphRatio = t;
     mDrawnMorphScales[0] = baseScale;
     mDrawnMorphScales[1] = dualScale;
@@ -542,4 +542,31 @@ int Poly::DrawMorphViaSnub(double t, double /*explodeScale*/)
 {
     mDrawnMorphRatio = t;
     return 3;
+}
+
+// The 4D morphs the panes draw on every frame: built once per ratio. A polytope without a finite
+// dual has none, and the panes say nothing about it.
+Polytope4D* Poly::GetMorph(double t)
+{
+    if (!mPolytope || (mPolytope->mFlags & Polytope4D::kNoFiniteDual))
+        return nullptr;
+    if (mMorphPolytope && mMorphRatio == t)
+        return mMorphPolytope.get();
+    mMorphPolytope = Polytope4D::Expand(mPolytope.get(), t);
+    mMorphRatio = t;
+    return mMorphPolytope.get();
+}
+
+Polytope4D* Poly::GetMorphDual(double t)
+{
+    if (!mPolytope || (mPolytope->mFlags & Polytope4D::kNoFiniteDual))
+        return nullptr;
+    if (mDualMorphPolytope && mDualMorphRatio == t)
+        return mDualMorphPolytope.get();
+    mDualMorphPolytope.reset();
+    mDualMorphRatio = t;
+    std::unique_ptr<Polytope4D> expanded = Polytope4D::Expand(mPolytope.get(), 1.0 - t);
+    if (expanded)
+        mDualMorphPolytope = Polytope4D::CreateDual(expanded.get(), mPolytope->mMidRadius);
+    return mDualMorphPolytope.get();
 }

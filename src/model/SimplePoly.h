@@ -21,7 +21,6 @@ class SimplePoly;
 class SimpleVert;
 class SymGroup;
 struct ColorRGB;
-struct Export3DScene;
 struct Mat3;
 struct PlacementTarget;
 struct VertexPair;
@@ -363,30 +362,6 @@ public:
     VertexPair* CollectEdges() const;
     bool HasImages() const;
 
-    // ---- 3D exports (library/SimplePolyExport.cpp) ----
-    // Each writes the faces that are neither Temp nor Hidden, in the place they stand (the export
-    // command turns and sizes the model as its pane shows it first), with every coordinate and
-    // normal component within 1e-7 of zero written as 0, and answers whether the files were written;
-    // a file that cannot be opened gives false without a message. DXF and STL take triangles: of
-    // any other face the first three corners go out, and the first one is reported once.
-    // DXF R12: a layer of 3DFACEs per face colour, with kExport3DEdges the edges as LINEs in a
-    // layer "Edges" of their own.
-    bool ExportDxf(const char* path, const char* title, const VertexPair* edges) const;
-    // ASCII STL, a solid named after the title.
-    bool ExportStl(const char* path, const char* title) const;
-    // Wavefront OBJ with a material per face colour in the MTL file, which is written first.
-    bool ExportObj(const char* objPath, const char* mtlPath, const char* title) const;
-    // OFF with the faces' colours.
-    bool ExportOff(const char* path, const char* title) const;
-    // (library/SimplePolyExportScenes.cpp) A VRML 2.0 world in metres: the faces, spheres at the
-    // vertices with kExport3DVerts, and with kExport3DEdges the edges as cylinders (with
-    // "SpheresAndCylinders") or lines, and four viewpoints from the scene's camera.
-    bool ExportVrml(const char* path, const char* title, const VertexPair* edges, const Export3DScene& scene) const;
-    // A POV-Ray include file declaring the faces, vertex spheres and edge cylinders, and, unless
-    // scenePath is null, the scene that renders them on a checkered floor as the pane shows them.
-    // A scene file that cannot be written is reported here (reported, when given, says so).
-    bool ExportPov(const char* includePath, const char* scenePath, const char* title, const VertexPair* edges,
-                   const Export3DScene& scene, bool* reported = nullptr) const;
     // Faces lying in one place as polygons: mode 1 keeps one of each stack, mode 0 removes them in
     // pairs, merging their vertices; removed elements get mark. False only when the user cancelled.
     bool RemoveAllCoincidentFaces(int mode, bool ask, uint32_t mark);

@@ -13,6 +13,7 @@
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "operations/Augmenter.h"
+#include "operations/PolyConversion.h"
 
 #include <memory>
 #include <string>
@@ -98,8 +99,8 @@ std::unique_ptr<SimplePoly> CreateAugmentedPoly(uint32_t flags, Augmenter& augme
     const std::vector<Augmenter::Copy> copies = augmenter.CollectCopies(flags);
     const int numCopies = int(copies.size());
     const bool dual = augmenter.mFace->IsVert();
-    std::unique_ptr<SimplePoly> result =
-        poly->CreateSimplePoly((dual ? Poly::kConvertDual : Poly::kConvertBase) | Poly::kConvertQuiet, nullptr, nullptr);
+    const uint32_t side = dual ? Poly::kConvertDual : Poly::kConvertBase;
+    std::unique_ptr<SimplePoly> result = CreateSimplePoly(*poly, side | Poly::kConvertQuiet, nullptr, nullptr);
     if (!result)
         return nullptr;
     const int64_t numVerts = int64_t(result->mNumVerts) + int64_t(numCopies) * added.mNumVerts;

@@ -135,12 +135,12 @@ bool SameColor(const ColorRGB& a, const ColorRGB& b)
 }
 }  // namespace
 
-bool Poly::BeginAugmentation(uint32_t flags, Augmenter& augmenter)
+bool BeginAugmentation(Poly& poly, uint32_t flags, Augmenter& augmenter)
 {
-    FaceVert* face = GetStellationFace();
+    FaceVert* face = poly.GetStellationFace();
     if (!face || face->mNumSides <= 2)
         return false;
-    if (!GetAugmentationHeight(*this, flags, face, augmenter))
+    if (!GetAugmentationHeight(poly, flags, face, augmenter))
         return false;
     augmenter.mAddedModel->SetNormals(true);
     flags = augmenter.mFlags;
@@ -331,7 +331,7 @@ void Augmenter::Rebuild()
         return;
     void* view = mPreviewView;
     // The solid in preview stays: the height step keeps it while a preview view is set.
-    if (!mPoly->BeginAugmentation(mFlags, *this))
+    if (!BeginAugmentation(*mPoly, mFlags, *this))
     {
         mPreviewView = view;
         Clear();

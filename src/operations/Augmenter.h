@@ -180,6 +180,10 @@ public:
 // model of the slot, the library entry or the file) into the augmenter, with its height. False,
 // after telling the user why, when the face cannot take it; nothing changes while a preview runs.
 bool GetAugmentationHeight(Poly& poly, uint32_t flags, FaceVert* face, Augmenter& augmenter);
+// Sets the augmentation of the flags up on the current face of the side shown: the solid to add,
+// the faces that receive copies and the face of the solid laid on them. False, having told the
+// user why, when there is nothing to do.
+bool BeginAugmentation(Poly& poly, uint32_t flags, Augmenter& augmenter);
 // The solids built on the face: the base first, lying on the face with its corners in order.
 std::unique_ptr<SimplePoly> BuildAugmentPyramid(const FaceVert& face, Augmenter& augmenter);
 std::unique_ptr<SimplePoly> BuildAugmentPrism(const FaceVert& face, Augmenter& augmenter);

@@ -6,6 +6,7 @@
 
 #include "kernel/Messages.h"
 #include "kernel/Shell.h"
+#include "kernel/Tolerance.h"
 #include "kernel/TransitionSettings.h"
 #include "kernel/UndoKinds.h"
 #include "kernel/ViewTypes.h"
@@ -16,6 +17,7 @@
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
 #include "model/VertexFans.h"
+#include "operations/PolyConversion.h"
 #include "polytope4d/Element4D.h"
 #include "polytope4d/ElementLists4D.h"
 #include "polytope4d/Polytope4D.h"
@@ -92,12 +94,12 @@ std::unique_ptr<SimplePoly> CreateBaseAndDualCompound(Poly& poly, unsigned optio
         convert |= Poly::kConvertQuiet;
     if (options & kCompoundKeepPolytope)
         convert |= Poly::kConvertKeepPolytope;
-    std::unique_ptr<SimplePoly> base = poly.CreateSimplePolyFromView(convert | Poly::kConvertBase, nullptr, nullptr,
-                                                                     nullptr);
+    std::unique_ptr<SimplePoly> base =
+        CreateSimplePolyFromView(poly, convert | Poly::kConvertBase, nullptr, nullptr, nullptr);
     if (!base)
         return nullptr;
-    std::unique_ptr<SimplePoly> dual = poly.CreateSimplePolyFromView(convert | Poly::kConvertDual, nullptr, nullptr,
-                                                                     nullptr);
+    std::unique_ptr<SimplePoly> dual =
+        CreateSimplePolyFromView(poly, convert | Poly::kConvertDual, nullptr, nullptr, nullptr);
     if (!dual)
         return nullptr;
     std::unique_ptr<SimplePoly> compound = dual->Combine(*base);
@@ -137,7 +139,7 @@ bool AddMirrorImageToCurrentModel(Poly* poly)
 {
     if (!CanAddMirrorImage(poly))
         return false;
-    std::unique_ptr<SimplePoly> model = poly->CreateSimplePolyFromView(0, nullptr, nullptr, nullptr);
+    std::unique_ptr<SimplePoly> model = CreateSimplePolyFromView(*poly, 0, nullptr, nullptr, nullptr);
     std::unique_ptr<SimplePoly> mirror = SimplePoly::Clone(model.get());
     if (!mirror)
         return false;
@@ -167,7 +169,7 @@ bool RemoveCompoundPart(Poly* poly, bool keep)
     uint32_t flags = poly->mShowDual ? Poly::kConvertDual : Poly::kConvertBase;
     if (keep)
         flags |= Poly::kConvertKeepPart;
-    std::unique_ptr<SimplePoly> result = poly->CreateSimplePoly(flags, part, nullptr);
+    std::unique_ptr<SimplePoly> result = CreateSimplePoly(*poly, flags, part, nullptr);
     if (!result)
         return false;
     result->mFlags |= SimplePoly::kKeepOrientation;
@@ -180,8 +182,8 @@ bool CreateConvexHullOfCurrentModel(Poly* poly)
 {
     if (!poly || Is4D(*poly))
         return false;
-    std::unique_ptr<SimplePoly> model = poly->CreateSimplePolyFromView(
-        Poly::kConvertNoHolesWarning | Poly::kConvertFolded, nullptr, nullptr, nullptr);
+    std::unique_ptr<SimplePoly> model = CreateSimplePolyFromView(
+        *poly, Poly::kConvertNoHolesWarning | Poly::kConvertFolded, nullptr, nullptr, nullptr);
     if (!model)
         return false;
     MergeCoincidentVerts(*model);
@@ -206,12 +208,12 @@ bool CreateConvexCoreOfCurrentModel(Poly* poly)
     // The core is bounded by the planes of the faces shown: the hull of their poles, reciprocated.
     std::unique_ptr<SimplePoly> poles;
     if (viewType == kViewTypePoly || viewType == kViewTypeUniStellation)
-        poles = poly->CreateSimplePolyFromView(convert | Poly::kConvertDual, nullptr, nullptr, nullptr);
+        poles = CreateSimplePolyFromView(*poly, convert | Poly::kConvertDual, nullptr, nullptr, nullptr);
     else if (viewType == kViewTypeDual || viewType == kViewTypeDualStellation)
-        poles = poly->CreateSimplePolyFromView(convert | Poly::kConvertBase, nullptr, nullptr, nullptr);
+        poles = CreateSimplePolyFromView(*poly, convert | Poly::kConvertBase, nullptr, nullptr, nullptr);
     else
     {
-        std::unique_ptr<SimplePoly> shown = poly->CreateSimplePolyFromView(convert, nullptr, nullptr, nullptr);
+        std::unique_ptr<SimplePoly> shown = CreateSimplePolyFromView(*poly, convert, nullptr, nullptr, nullptr);
         poles = SimplePoly::CreateDual(shown.get(), radius);
     }
     if (!poles)
@@ -233,10 +235,36 @@ bool ProjectCurrentModelOntoSphere(Poly* poly)
 {
     if (!poly || Is4D(*poly))
         return false;
-    std::unique_ptr<SimplePoly> model = poly->CreateSimplePolyFromView(0, nullptr, nullptr, nullptr);
+    std::unique_ptr<SimplePoly> model = CreateSimplePolyFromView(*poly, 0, nullptr, nullptr, nullptr);
     if (!model || !model->ProjectOntoSphere())
         return false;
     return AdoptModelDirectly(poly, model.get(), kUndoProjectOntoSphere, true, true, 0);
+}
+
+bool SetCentre(Poly& poly, const Vec3D& point)
+{
+    GetShell().AddUndo(kUndoChangeCentre, false);
+    std::unique_ptr<SimplePoly> model = CreateSimplePoly(poly, Poly::kConvertBase, nullptr, nullptr);
+    if (!model)
+    {
+        GetShell().DiscardLastUndo();
+        return false;
+    }
+    if (Vec3Length(point) > kTol)
+        for (int i = 0; i < model->mNumVerts; ++i)
+        {
+            SimpleVert* v = model->GetVert(i);
+            // A vertex at infinity is a direction, which a move leaves alone.
+            if (!(v->mFlags & SimpleElem::kInf))
+                Vec3SubFrom(v->mPos, point);
+        }
+    model->mFlags |= SimplePoly::kKeepOrientation | SimplePoly::kKeepCentre | SimplePoly::kKeepRealSize;
+    if (!CreatePoly(model.get(), &poly, true, true))
+    {
+        GetShell().DiscardLastUndo();
+        return false;
+    }
+    return true;
 }
 
 bool MoveCentreOfCurrentModel(Poly* poly, ReciprocationCentre which)
@@ -263,7 +291,7 @@ bool MoveCentreOfCurrentModel(Poly* poly, ReciprocationCentre which)
         break;
     }
     }
-    if (!poly->SetCentre(point))
+    if (!SetCentre(*poly, point))
         return false;
     GetShell().RefreshDocument(0);
     return true;

@@ -1,6 +1,6 @@
 // The plain form of one side of a Poly, for the commands that derive models and for exporters.
 
-#include "model/Poly.h"
+#include "operations/PolyConversion.h"
 
 #include "kernel/ColorRGB.h"
 #include "kernel/DiagramOutline.h"
@@ -13,17 +13,19 @@
 #include "kernel/VertexPair.h"
 #include "kernel/ViewTypes.h"
 #include "kernel/WaitCursor.h"
+#include "mesh/Model3D.h"
 #include "mesh/StellationMesh.h"
 #include "model/CompoundPart.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceType.h"
-#include "model/FacetedPolyhedron.h"
 #include "model/FaceVert.h"
+#include "model/FacetedPolyhedron.h"
+#include "model/Poly.h"
 #include "model/RenderMesh.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
-#include "mesh/Model3D.h"
 #include "operations/PolyMenuCommands.h"
+#include "operations/PolyMorphs.h"
 #include "polytope4d/PaneMeshes4D.h"
 #include "polytope4d/Polytope4D.h"
 #include "stellation/Stellation.h"
@@ -175,18 +177,18 @@ void MarkLeftOutParts(Poly& poly, CompoundPart* part, bool keep)
 }
 }  // namespace
 
-std::unique_ptr<SimplePoly> Poly::CreateSimplePolyFromView(uint32_t flags, VertexPair** edgeList, bool* fromModel,
-                                                           void* view)
+std::unique_ptr<SimplePoly> CreateSimplePolyFromView(Poly& poly, uint32_t flags, VertexPair** edgeList,
+                                                     bool* fromModel, void* view)
 {
-    std::unique_ptr<SimplePoly> simplePoly = ConvertViewToSimplePoly(flags, edgeList, fromModel, view);
+    std::unique_ptr<SimplePoly> simplePoly = ConvertViewToSimplePoly(poly, flags, edgeList, fromModel, view);
     if (!simplePoly)
         return nullptr;
     // A conversion that named its model chose its link too: the dual is not the model's page.
     if (simplePoly->mLink.empty() && simplePoly->mName.empty())
-        simplePoly->SetLink(GetLink());
+        simplePoly->SetLink(poly.GetLink());
     if (simplePoly->mComments.empty())
-        simplePoly->SetComments(GetComments());
-    if (mFlags & kIs4D)
+        simplePoly->SetComments(poly.GetComments());
+    if (poly.mFlags & Poly::kIs4D)
         simplePoly->mFlags |= SimplePoly::kFrom4D;
     return simplePoly;
 }
@@ -229,8 +231,8 @@ std::unique_ptr<SimplePoly> ConvertElementPane4D(Poly& poly, int viewType, uint3
 
 }  // namespace
 
-std::unique_ptr<SimplePoly> Poly::ConvertViewToSimplePoly(uint32_t flags, VertexPair** edgeList, bool* fromModel,
-                                                          void* view)
+std::unique_ptr<SimplePoly> ConvertViewToSimplePoly(Poly& poly, uint32_t flags, VertexPair** edgeList,
+                                                    bool* fromModel, void* view)
 {
     ScopedWaitCursor wait;
     if (edgeList)
@@ -238,9 +240,9 @@ std::unique_ptr<SimplePoly> Poly::ConvertViewToSimplePoly(uint32_t flags, Vertex
     if (fromModel)
         *fromModel = false;
     // The morph and stellation conversions read the diagrams too, whether or not a pane painted.
-    UpdateFaceDiagramColors();
+    poly.UpdateFaceDiagramColors();
 
-    if (!(flags & (kConvertBase | kConvertDual)))
+    if (!(flags & (Poly::kConvertBase | Poly::kConvertDual)))
     {
         Shell& shell = GetShell();
         const int type = shell.ViewTypeCode(view ? view : shell.ActiveView());
@@ -248,19 +250,19 @@ std::unique_ptr<SimplePoly> Poly::ConvertViewToSimplePoly(uint32_t flags, Vertex
         switch (type)
         {
         case kViewTypePoly:
-            flags |= kConvertBase;
+            flags |= Poly::kConvertBase;
             break;
         case kViewTypeDual:
-            flags |= kConvertDual;
+            flags |= Poly::kConvertDual;
             break;
         case kViewTypePolyAndDual:
-            return CreateBaseAndDualCompound(*this, flags & (kConvertQuiet | kConvertKeepPolytope), view);
+            return CreateBaseAndDualCompound(poly, flags & (Poly::kConvertQuiet | Poly::kConvertKeepPolytope), view);
         case kViewTypeCompound:
         case kViewTypeFacetDiagram:
             refused = true;
             break;
         case kViewTypeFacetPreview:
-            return CreateSimpleFacetedPolyhedron(*this, flags, nullptr);
+            return CreateSimpleFacetedPolyhedron(poly, flags, nullptr);
         case kViewTypeMorphSizing:
         case kViewTypeMorphTruncating:
         case kViewTypeMorphAugmentation:
@@ -270,22 +272,22 @@ std::unique_ptr<SimplePoly> Poly::ConvertViewToSimplePoly(uint32_t flags, Vertex
         case kViewTypeMorphViaCompound:
         case kViewTypeMorphViaRectified:
         case kViewTypeMorphViaSnub:
-            return ConvertMorphView(type, GetSceneParameters().morphRatio, flags);
+            return ConvertMorphView(poly, type, GetSceneParameters().morphRatio, flags);
         default:
-            if (mPolytope && (type == kViewTypeSlice || type == kViewTypeFace || type == kViewTypeVertexFigure ||
-                              type == kViewTypeNet2D))
-                return ConvertElementPane4D(*this, type, flags, view);
-            if (!mPolytope && type == kViewTypeNet3D && (flags & kConvertFolded))
-                return CreateUnfoldingNetPoly(flags);
+            if (poly.mPolytope && (type == kViewTypeSlice || type == kViewTypeFace ||
+                                   type == kViewTypeVertexFigure || type == kViewTypeNet2D))
+                return ConvertElementPane4D(poly, type, flags, view);
+            if (!poly.mPolytope && type == kViewTypeNet3D && (flags & Poly::kConvertFolded))
+                return CreateUnfoldingNetPoly(poly, flags);
             else if (ViewTypeHasAll(type, kViewFamilyStellation))
-                return ConvertStellationView(type, flags, edgeList, fromModel);
+                return ConvertStellationView(poly, type, flags, edgeList, fromModel);
             else
-                flags |= mShowDual ? kConvertDual : kConvertBase;
+                flags |= poly.mShowDual ? Poly::kConvertDual : Poly::kConvertBase;
             break;
         }
         if (refused)
         {
-            if (!(flags & kConvertQuiet))
+            if (!(flags & Poly::kConvertQuiet))
                 ErrorMessage("Can't perform that operation from this type of view.\nPlease select another type of view "
                              "first.");
             return nullptr;
@@ -293,69 +295,69 @@ std::unique_ptr<SimplePoly> Poly::ConvertViewToSimplePoly(uint32_t flags, Vertex
     }
 
     if (edgeList)
-        *edgeList = GetEdgeList(flags);
+        *edgeList = GetEdgeList(poly, flags);
     if (fromModel)
         *fromModel = true;
-    return CreateSimplePoly(flags, nullptr, nullptr);
+    return CreateSimplePoly(poly, flags, nullptr, nullptr);
 }
 
-std::unique_ptr<SimplePoly> Poly::ConvertMorphView(int viewType, double t, uint32_t flags)
+std::unique_ptr<SimplePoly> ConvertMorphView(Poly& poly, int viewType, double t, uint32_t flags)
 {
     switch (viewType)
     {
     case kViewTypeMorphSizing:
-        return CreateSizingMorph(t, flags);
+        return CreateSizingMorph(poly, t, flags);
     case kViewTypeMorphTruncating:
-        return CreateTruncationMorph(t, flags);
+        return CreateTruncationMorph(poly, t, flags);
     case kViewTypeMorphAugmentation:
-        return CreateAugmentationMorph(t, flags);
+        return CreateAugmentationMorph(poly, t, flags);
     case kViewTypeMorphWithRects:
-        return CreateExpansionMorph(t, flags);
+        return CreateExpansionMorph(poly, t, flags);
     case kViewTypeMorphTiltQuads:
-        return CreateTiltingQuadsMorph(t, flags);
+        return CreateTiltingQuadsMorph(poly, t, flags);
     case kViewTypeMorphTiltTris:
-        return CreateTiltingTrianglesMorph(t, flags);
+        return CreateTiltingTrianglesMorph(poly, t, flags);
     case kViewTypeMorphViaCompound:
     case kViewTypeMorphViaRectified:
-        return CreateTiltingToCompoundMorph(t, flags, viewType);
+        return CreateTiltingToCompoundMorph(poly, t, flags, viewType);
     case kViewTypeMorphViaSnub:
-        return CreateSnubMorph(t, flags);
+        return CreateSnubMorph(poly, t, flags);
     default:
         return nullptr;
     }
 }
 
-std::unique_ptr<SimplePoly> Poly::ConvertStellationView(int viewType, uint32_t flags, VertexPair** edgeList,
-                                                        bool* fromModel)
+std::unique_ptr<SimplePoly> ConvertStellationView(Poly& poly, int viewType, uint32_t flags, VertexPair** edgeList,
+                                                  bool* fromModel)
 {
     // The shown side's stellation, as its mesh shows it.
-    Stellation* stellation = GetShownStellation();
+    Stellation* stellation = poly.GetShownStellation();
     Model3D* model = stellation ? GetStellationMesh(*stellation, false) : nullptr;
     if (!model)
         return nullptr;
     // Only a folding net converts its folded state.
     if (viewType != kViewTypeNet3D)
-        flags &= ~kConvertFolded;
+        flags &= ~Poly::kConvertFolded;
     if (fromModel)
         *fromModel = true;
     return model->CreateSimplePoly(flags, edgeList);
 }
 
-VertexPair* Poly::GetEdgeList(uint32_t flags) const
+VertexPair* GetEdgeList(const Poly& poly, uint32_t flags)
 {
     // A 4D model's edges are the polytope's edges the active pane shows.
-    if (mPolytope)
+    if (poly.mPolytope)
     {
-        Polytope4D* tope = (flags & kConvertDual) ? mPolytope->GetDual() : mPolytope.get();
+        Polytope4D* tope = (flags & Poly::kConvertDual) ? poly.mPolytope->GetDual() : poly.mPolytope.get();
         if (!tope)
             return nullptr;
         View4D view;
         return tope->GetVisibleEdgeList(GetShell().ActiveView4D(view) ? &view : nullptr);
     }
-    const bool dual = (flags & kConvertDual) != 0;
-    const ElemList& faces = dual ? static_cast<const ElemList&>(mVerts) : mFaces;
+    const bool dual = (flags & Poly::kConvertDual) != 0;
+    const ElemList& faces = dual ? static_cast<const ElemList&>(poly.mVerts) : poly.mFaces;
     VertexPair* list = nullptr;
-    if (mEdges.count == 0)
+    if (poly.mEdges.count == 0)
     {
         const int color = int(ColorToRGB(GetElementDisplayOptions().mDefaultEdgeColor));
         for (const FaceVert* f = faces.mFirst; f; f = f->mNext)
@@ -370,9 +372,9 @@ VertexPair* Poly::GetEdgeList(uint32_t flags) const
         }
         return list;
     }
-    for (int i = 0; i < mEdges.count; ++i)
+    for (int i = 0; i < poly.mEdges.count; ++i)
     {
-        const Edge& edge = mEdges[i];
+        const Edge& edge = poly.mEdges[i];
         if (PolyElement::IsHidden(&edge, dual))
             continue;
         const FaceVert* a = edge.GetEnd(dual, 0);
@@ -383,12 +385,12 @@ VertexPair* Poly::GetEdgeList(uint32_t flags) const
     return list;
 }
 
-std::unique_ptr<SimplePoly> Poly::CreateSimplePolyFromTope(Polytope4D* tope, uint32_t flags, void* view)
+std::unique_ptr<SimplePoly> CreateSimplePolyFromTope(Poly& poly, Polytope4D* tope, uint32_t flags, void* view)
 {
     if (!tope)
         return nullptr;
     const bool dual = (tope->mFlags & Polytope4D::kIsDual) != 0;
-    if (!(flags & kConvertKeepPolytope))
+    if (!(flags & Poly::kConvertKeepPolytope))
     {
         // The picture the active pane draws.
         View4D view4D;
@@ -396,7 +398,7 @@ std::unique_ptr<SimplePoly> Poly::CreateSimplePolyFromTope(Polytope4D* tope, uin
             return nullptr;
         std::unique_ptr<SimplePoly> projection = tope->CreateProjection(view4D, flags);
         if (projection)
-            NameSimplePoly(dual, *projection, view4D.shellView);
+            NameSimplePoly(poly, dual, *projection, view4D.shellView);
         return projection;
     }
     // Kept as the polytope itself, the 4D source of the plain model.
@@ -404,31 +406,31 @@ std::unique_ptr<SimplePoly> Poly::CreateSimplePolyFromTope(Polytope4D* tope, uin
     if (!copy)
         return nullptr;
     auto simplePoly = std::make_unique<SimplePoly>();
-    simplePoly->InitFromPolytope4D(std::move(copy), !(flags & kConvertPolytopeUnscaled));
-    NameSimplePoly(dual, *simplePoly, view);
+    simplePoly->InitFromPolytope4D(std::move(copy), !(flags & Poly::kConvertPolytopeUnscaled));
+    NameSimplePoly(poly, dual, *simplePoly, view);
     return simplePoly;
 }
 
-std::unique_ptr<SimplePoly> Poly::CreateSimplePoly(uint32_t flags, CompoundPart* part, void* view)
+std::unique_ptr<SimplePoly> CreateSimplePoly(Poly& poly, uint32_t flags, CompoundPart* part, void* view)
 {
     ScopedWaitCursor wait;
-    const bool dual = (flags & kConvertDual) != 0;
+    const bool dual = (flags & Poly::kConvertDual) != 0;
     // Faces are cut along their diagrams' regions and take the regions' colours: a diagram whose
     // colours changed since the last paint must take them first, or the copy depends on the paint.
-    UpdateFaceDiagramColors();
+    poly.UpdateFaceDiagramColors();
 
-    if (mPolytope)
-        return CreateSimplePolyFromTope(dual ? mPolytope->GetDual() : mPolytope.get(), flags, view);
+    if (poly.mPolytope)
+        return CreateSimplePolyFromTope(poly, dual ? poly.mPolytope->GetDual() : poly.mPolytope.get(), flags, view);
 
     ElemList* faces = nullptr;
     ElemList* verts = nullptr;
-    GetSideLists(dual, &faces, &verts, nullptr, nullptr);
-    const bool dropSmall = (flags & kConvertDropSmall) != 0;
-    const bool triangulate = (flags & kConvertTriangulate) != 0;
+    poly.GetSideLists(dual, &faces, &verts, nullptr, nullptr);
+    const bool dropSmall = (flags & Poly::kConvertDropSmall) != 0;
+    const bool triangulate = (flags & Poly::kConvertTriangulate) != 0;
 
-    if (dual && !triangulate && !(flags & kConvertAllowInfinite))
+    if (dual && !triangulate && !(flags & Poly::kConvertAllowInfinite))
     {
-        for (const FaceVert* e = mFaces.mFirst; e; e = e->mNext)
+        for (const FaceVert* e = poly.mFaces.mFirst; e; e = e->mNext)
         {
             if (e->mFlags & FaceVert::kHemi)
             {
@@ -438,15 +440,16 @@ std::unique_ptr<SimplePoly> Poly::CreateSimplePoly(uint32_t flags, CompoundPart*
         }
     }
 
-    const bool vertsOnly = (flags & kConvertVertsOnly) != 0;
+    const bool vertsOnly = (flags & Poly::kConvertVertsOnly) != 0;
     if (part && !vertsOnly)
     {
-        if (!IsCompound())
+        if (!poly.IsCompound())
         {
-            ErrorMessage((flags & kConvertKeepPart) ? "Model only has one part." : "Can't remove only component.");
+            ErrorMessage((flags & Poly::kConvertKeepPart) ? "Model only has one part."
+                                                          : "Can't remove only component.");
             return nullptr;
         }
-        MarkLeftOutParts(*this, part, (flags & kConvertKeepPart) != 0);
+        MarkLeftOutParts(poly, part, (flags & Poly::kConvertKeepPart) != 0);
     }
     const bool marking = part && !vertsOnly;
     auto isLeftOut = [&](const FaceVert* e) { return marking && (e->mFlags & FaceVert::kVisitMark); };
@@ -476,7 +479,7 @@ std::unique_ptr<SimplePoly> Poly::CreateSimplePoly(uint32_t flags, CompoundPart*
     if ((numVerts > 0 && !simplePoly->mVerts) || (numFaces > 0 && !simplePoly->mFaces))
     {
         if (marking)
-            ClearElementFlags(FaceVert::kVisitMark);
+            poly.ClearElementFlags(FaceVert::kVisitMark);
         return nullptr;
     }
     simplePoly->mFlags |= SimplePoly::kKeepOrientation;
@@ -510,7 +513,7 @@ std::unique_ptr<SimplePoly> Poly::CreateSimplePoly(uint32_t flags, CompoundPart*
     }
     else if (!vertsOnly)
     {
-        const FaceVert* selected = GetStellationFace();
+        const FaceVert* selected = poly.GetStellationFace();
         for (const FaceVert* e = faces->mFirst; e; e = e->mNext)
         {
             const int f = faceIndex[size_t(e->mIndex)];
@@ -540,18 +543,18 @@ std::unique_ptr<SimplePoly> Poly::CreateSimplePoly(uint32_t flags, CompoundPart*
         }
     }
 
-    if (const SymGroup* group = GetSymGroup())
+    if (const SymGroup* group = poly.GetSymGroup())
         simplePoly->SetSymGroup(group);
     simplePoly->mFlags |= SimplePoly::kKeepRealSize;
-    if (mFlags & kConvex)
+    if (poly.mFlags & Poly::kConvex)
         simplePoly->mFlags |= SimplePoly::kConvex;
-    if (mFlags & kRadiallyConvex)
+    if (poly.mFlags & Poly::kRadiallyConvex)
         simplePoly->mFlags |= SimplePoly::kRadiallyConvex;
-    if (mFlags & kNonSelfIntersecting)
+    if (poly.mFlags & Poly::kNonSelfIntersecting)
         simplePoly->mFlags |= SimplePoly::kNonSelfIntersecting;
-    if (mFlags & kIs4D)
+    if (poly.mFlags & Poly::kIs4D)
         simplePoly->mFlags |= SimplePoly::kFrom4D;
-    NameSimplePoly(dual, *simplePoly, view);
+    NameSimplePoly(poly, dual, *simplePoly, view);
 
     if (!vertsOnly && !triangulate)
     {
@@ -575,11 +578,11 @@ std::unique_ptr<SimplePoly> Poly::CreateSimplePoly(uint32_t flags, CompoundPart*
             for (int k = 0; k < e->mNumSides; ++k)
                 record.mList[k] = &simplePoly->mFaces[faceIndex[size_t(e->mNeighbours[k]->mIndex)]];
         }
-        if (!part && mEdges.count > 0 && simplePoly->AllocateEdges(mEdges.count))
+        if (!part && poly.mEdges.count > 0 && simplePoly->AllocateEdges(poly.mEdges.count))
         {
-            for (int i = 0; i < mEdges.count; ++i)
+            for (int i = 0; i < poly.mEdges.count; ++i)
             {
-                const Edge& edge = mEdges[i];
+                const Edge& edge = poly.mEdges[i];
                 SimpleEdge& record = simplePoly->mEdges[i];
                 record.mFlags = edge.mFlags;
                 record.mType = edge.mType;
@@ -598,20 +601,20 @@ std::unique_ptr<SimplePoly> Poly::CreateSimplePoly(uint32_t flags, CompoundPart*
         }
     }
     if (marking)
-        ClearElementFlags(FaceVert::kVisitMark);
+        poly.ClearElementFlags(FaceVert::kVisitMark);
     return simplePoly;
 }
 
-void Poly::NameSimplePoly(bool dualSide, SimplePoly& simplePoly, void* view) const
+void NameSimplePoly(const Poly& poly, bool dualSide, SimplePoly& simplePoly, void* view)
 {
     std::string name;
     std::string dualName;
     // The panes name the current model; any other (a library row built aside, a model kept for a
     // transition) keeps its own names.
-    if (!GetShell().IsCurrentModel(this) || !GetShell().ViewModelNames(view, name, dualName))
+    if (!GetShell().IsCurrentModel(&poly) || !GetShell().ViewModelNames(view, name, dualName))
     {
-        name = mBaseName;
-        dualName = mDualName;
+        name = poly.mBaseName;
+        dualName = poly.mDualName;
     }
     // A model nobody named stays unnamed.
     if (CompareStringsNoCase(name.c_str(), "Unnamed") == 0)
@@ -622,7 +625,7 @@ void Poly::NameSimplePoly(bool dualSide, SimplePoly& simplePoly, void* view) con
         std::swap(name, dualName);
     simplePoly.mName = name;
     simplePoly.mDualName = dualName;
-    simplePoly.SetComments(GetComments());
+    simplePoly.SetComments(poly.GetComments());
     // The link names the page of the model, not of its dual.
-    simplePoly.SetLink(dualSide ? "" : GetLink());
+    simplePoly.SetLink(dualSide ? "" : poly.GetLink());
 }

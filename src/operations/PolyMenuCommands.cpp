@@ -10,6 +10,8 @@
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "operations/ParametricSolids.h"
+#include "operations/PolySubdivide.h"
+#include "operations/PolyZonohedra.h"
 #include "operations/Zonohedron.h"
 
 #include <memory>
@@ -42,7 +44,7 @@ bool SubdivideCurrentModel(Poly* poly, bool geodesic)
     int& frequency = geodesic ? gGeodesicFrequency : gEdgeSubdivisions;
     if (!PromptInteger(geodesic ? "Enter frequency of geodesic sphere" : "Enter number of edge subdivisions", frequency))
         return false;
-    std::unique_ptr<SimplePoly> result = poly->Subdivide(geodesic, frequency);
+    std::unique_ptr<SimplePoly> result = Subdivide(*poly, geodesic, frequency);
     if (geodesic)
         return SetModelFromSimplePoly(result.get(), poly, kUndoGeodesicSphere, false, false);
     return AdoptModelDirectly(poly, result.get(), kUndoSubdivideFaces, true, true, 0);
@@ -70,7 +72,7 @@ bool ZonohedrifyCurrentModel(Poly* poly, const ZoneOptions& options)
     std::unique_ptr<SimplePoly> result;
     {
         ScopedWaitCursor wait;
-        result = poly->Zonohedrify(options);
+        result = Zonohedrify(*poly, options);
     }
     return SetModelFromSimplePoly(result.get(), poly, kUndoZonohedrify, false, false);
 }

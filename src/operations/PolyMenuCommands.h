@@ -4,6 +4,7 @@
 
 class Poly;
 class SimplePoly;
+struct Vec3D;
 struct ZoneOptions;
 
 // The Poly menu's constructions from the current model (the caller passes it; null: none) or from
@@ -64,3 +65,6 @@ enum class ReciprocationCentre
     Circumcentre,
 };
 bool MoveCentreOfCurrentModel(Poly* poly, ReciprocationCentre which);
+// Moves the model so that the point becomes the origin, as one undo step; false, with the model
+// unchanged and no step left, when it cannot be rebuilt.
+bool SetCentre(Poly& poly, const Vec3D& point);

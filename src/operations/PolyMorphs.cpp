@@ -1,16 +1,19 @@
 // The dual morphs by sizing, truncation, augmentation and expansion as plain models, for the commands
 // that make a model of the morph a pane shows and for exporters.
 
-#include "operations/MorphSupport.h"
+#include "operations/PolyMorphs.h"
 
 #include "kernel/Messages.h"
 #include "kernel/RingVert.h"
 #include "kernel/Tolerance.h"
 #include "model/FaceType.h"
 #include "model/FaceVert.h"
+#include "model/MorphGeometry.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
 #include "model/SimplePoly.h"
+#include "operations/MorphSupport.h"
+#include "operations/PolyConversion.h"
 #include "polytope4d/Polytope4D.h"
 
 #include <algorithm>
@@ -19,23 +22,6 @@
 
 namespace
 {
-// The largest |point|^2 / |foot|^2 over the side's face types (5 for a plane through the centre):
-// the scale that brings the other side's planes out to this side's points.
-double LargestPointToFoot(const Stellation* stellation)
-{
-    double c = 1.0;
-    for (const FaceType* type = stellation->mFirstFaceType; type; type = type->mNextFaceType)
-    {
-        const FaceVert* e = type->mFirstFace;
-        if (!e)
-            continue;
-        const double foot = Vec3Dot(e->mCentre, e->mCentre);
-        const double ratio = foot <= kTol ? 5.0 : Vec3Dot(e->mPoint, e->mPoint) / foot;
-        c = std::max(c, ratio);
-    }
-    return c;
-}
-
 ColorRGB Average(const ColorRGB* const* colors, int n)
 {
     ColorRGB sum;
@@ -139,112 +125,36 @@ std::unique_ptr<SimplePoly> FinishMorph(std::unique_ptr<SimplePoly> model, doubl
 
 // ---- End points and scales ----
 
-bool Poly::GetMorphEndPoint(double t, std::unique_ptr<SimplePoly>& result, uint32_t flags)
+bool GetMorphEndPoint(Poly& poly, double t, std::unique_ptr<SimplePoly>& result, uint32_t flags)
 {
-    const uint32_t keep = flags & (kConvertKeepPolytope | kConvertPolytopeUnscaled);
+    const uint32_t keep = flags & (Poly::kConvertKeepPolytope | Poly::kConvertPolytopeUnscaled);
     if (t == 0.0)
-        result = CreateSimplePoly(keep | kConvertBase, nullptr, nullptr);
+        result = CreateSimplePoly(poly, keep | Poly::kConvertBase, nullptr, nullptr);
     else if (t == 1.0)
-        result = CreateSimplePoly(keep | kConvertDual, nullptr, nullptr);
+        result = CreateSimplePoly(poly, keep | Poly::kConvertDual, nullptr, nullptr);
     else
         return false;
     return true;
 }
 
-void Poly::GetDualMorphScales(double t, double& baseScale, double& dualScale) const
-{
-    baseScale = dualScale = 1.0;
-    const bool convex = (mFlags & kConvex) != 0;
-    if (mPolytope || (!mTemplate && !convex))
-    {
-        if (t < 0.5)
-            dualScale = 2.0 * t;
-        else
-            baseScale = 2.0 - 2.0 * t;
-        return;
-    }
-    if (convex)
-    {
-        if (t < 0.5)
-        {
-            const double r = MorphFootRatio(FirstOfFirstType(GetFaceStellation(), mFaces));
-            dualScale = r + 2.0 * t * (1.0 - r);
-        }
-        else
-        {
-            const double r = MorphFootRatio(FirstOfFirstType(GetVertStellation(), mVerts));
-            baseScale = (r - 1.0) * (2.0 * t - 1.0) + 1.0;
-        }
-        return;
-    }
-    if (t < 0.5)
-    {
-        // The nearest face plane about the first vertex decides how small the dual starts.
-        double m = 1.0;
-        const FaceVert* v = mVerts.mFirst;
-        const int count = v ? std::min(v->mNumSides, mTemplate->mValence > 0 ? mTemplate->mValence : v->mNumSides) : 0;
-        for (int k = 0; k < count; ++k)
-        {
-            const FaceVert* f = v->mNeighbours[k];
-            if (!f || (f->mFlags & FaceVert::kHemi))
-                continue;
-            const double point = Vec3Dot(f->mPoint, f->mPoint);
-            if (point > kTol)
-                m = std::min(m, Vec3Dot(f->mCentre, f->mCentre) / point);
-        }
-        const double r = std::sqrt(m);
-        dualScale = r + 2.0 * t * (1.0 - r);
-    }
-    else if (mTemplate->mRadius > kTol)
-        baseScale = (mTemplate->mInRadius / mTemplate->mRadius - 1.0) * (2.0 * t - 1.0) + 1.0;
-}
-
-void Poly::GetTruncationScales(double t, double& baseScale, double& dualScale) const
-{
-    baseScale = dualScale = 1.0;
-    if (t < 0.5)
-    {
-        const double c = std::sqrt(LargestPointToFoot(GetVertStellation()));
-        dualScale = c + 2.0 * t * (1.0 - c);
-    }
-    else
-    {
-        const double c = std::sqrt(LargestPointToFoot(GetFaceStellation()));
-        baseScale = (c - 1.0) * (2.0 * t - 1.0) + 1.0;
-    }
-}
-
-void Poly::GetAugmentationScales(double t, double& baseScale, double& dualScale) const
-{
-    baseScale = dualScale = 1.0;
-    if (t < 0.5)
-    {
-        const double r = MorphFootRatio(FirstOfFirstType(GetFaceStellation(), mFaces));
-        dualScale = r + 2.0 * t * (1.0 - r);
-    }
-    else
-    {
-        const double r = MorphFootRatio(FirstOfFirstType(GetVertStellation(), mVerts));
-        baseScale = (r - 1.0) * (2.0 * t - 1.0) + 1.0;
-    }
-}
-
 // ---- The four morphs of scaled copies ----
 
-std::unique_ptr<SimplePoly> Poly::CreateSizingMorph(double t, uint32_t flags)
+std::unique_ptr<SimplePoly> CreateSizingMorph(Poly& poly, double t, uint32_t flags)
 {
     std::unique_ptr<SimplePoly> result;
-    if (GetMorphEndPoint(t, result, flags))
+    if (GetMorphEndPoint(poly, t, result, flags))
         return result;
-    if (mPolytope)
-        return CreateSizingMorph4D(t, flags);
+    if (poly.mPolytope)
+        return CreateSizingMorph4D(poly, t, flags);
     double baseScale = 1.0;
     double dualScale = 1.0;
-    GetDualMorphScales(t, baseScale, dualScale);
-    std::unique_ptr<SimplePoly> dual = CreateSimplePolyFromView(flags | kConvertDual, nullptr, nullptr, nullptr);
+    GetDualMorphScales(poly, t, baseScale, dualScale);
+    std::unique_ptr<SimplePoly> dual =
+        CreateSimplePolyFromView(poly, flags | Poly::kConvertDual, nullptr, nullptr, nullptr);
     if (!dual)
         return nullptr;
-    std::unique_ptr<SimplePoly> base = CreateSimplePolyFromView(flags | kConvertBase, nullptr, nullptr, nullptr);
+    std::unique_ptr<SimplePoly> base =
+        CreateSimplePolyFromView(poly, flags | Poly::kConvertBase, nullptr, nullptr, nullptr);
     if (!base)
         return nullptr;
     dual->Scale(dualScale);
@@ -252,25 +162,25 @@ std::unique_ptr<SimplePoly> Poly::CreateSizingMorph(double t, uint32_t flags)
     return FinishMorph(base->Combine(*dual), t, 0);
 }
 
-std::unique_ptr<SimplePoly> Poly::CreateTruncationMorph(double t, uint32_t flags)
+std::unique_ptr<SimplePoly> CreateTruncationMorph(Poly& poly, double t, uint32_t flags)
 {
     std::unique_ptr<SimplePoly> result;
-    if (GetMorphEndPoint(t, result, flags))
+    if (GetMorphEndPoint(poly, t, result, flags))
         return result;
-    if (mPolytope)
+    if (poly.mPolytope)
     {
         Message4DMorph(flags);
         return nullptr;
     }
     double baseScale = 1.0;
     double dualScale = 1.0;
-    GetTruncationScales(t, baseScale, dualScale);
+    GetTruncationScales(poly, t, baseScale, dualScale);
     MorphBuilder builder;
-    if (!builder.Begin(CountSides(mFaces), mFaces.mCount + mVerts.mCount))
+    if (!builder.Begin(CountSides(poly.mFaces), poly.mFaces.mCount + poly.mVerts.mCount))
         return nullptr;
     for (int pass = 0; pass < 2; ++pass)
     {
-        const Stellation* stellation = pass == 0 ? GetFaceStellation() : GetVertStellation();
+        const Stellation* stellation = pass == 0 ? poly.GetFaceStellation() : poly.GetVertStellation();
         const double own = pass == 0 ? baseScale : dualScale;
         const double other = pass == 0 ? dualScale : baseScale;
         for (const FaceType* type = stellation->mFirstFaceType; type; type = type->mNextFaceType)
@@ -305,28 +215,28 @@ std::unique_ptr<SimplePoly> Poly::CreateTruncationMorph(double t, uint32_t flags
     return builder.Finish(t, 0);
 }
 
-std::unique_ptr<SimplePoly> Poly::CreateAugmentationMorph(double t, uint32_t flags)
+std::unique_ptr<SimplePoly> CreateAugmentationMorph(Poly& poly, double t, uint32_t flags)
 {
     std::unique_ptr<SimplePoly> result;
-    if (GetMorphEndPoint(t, result, flags))
+    if (GetMorphEndPoint(poly, t, result, flags))
         return result;
-    if (mPolytope)
+    if (poly.mPolytope)
     {
         Message4DMorph(flags);
         return nullptr;
     }
     double baseScale = 1.0;
     double dualScale = 1.0;
-    GetAugmentationScales(t, baseScale, dualScale);
-    const double r0 = MorphFootRatio(FirstOfFirstType(GetFaceStellation(), mFaces));
-    const double r1 = MorphFootRatio(FirstOfFirstType(GetVertStellation(), mVerts));
+    GetAugmentationScales(poly, t, baseScale, dualScale);
+    const double r0 = MorphFootRatio(FirstOfFirstType(poly.GetFaceStellation(), poly.mFaces));
+    const double r1 = MorphFootRatio(FirstOfFirstType(poly.GetVertStellation(), poly.mVerts));
     MorphBuilder builder;
-    const int numEdges = CountSides(mFaces) / 2;
-    if (!builder.Begin(mVerts.mCount + mFaces.mCount, 2 * numEdges))
+    const int numEdges = CountSides(poly.mFaces) / 2;
+    if (!builder.Begin(poly.mVerts.mCount + poly.mFaces.mCount, 2 * numEdges))
         return nullptr;
     for (int pass = 0; pass < 2; ++pass)
     {
-        const ElemList& list = pass == 0 ? static_cast<const ElemList&>(mFaces) : mVerts;
+        const ElemList& list = pass == 0 ? static_cast<const ElemList&>(poly.mFaces) : poly.mVerts;
         const double own = pass == 0 ? baseScale : dualScale;
         const double apexScale = pass == 0 ? dualScale : baseScale;
         const double s = pass == 0 ? t : 1.0 - t;
@@ -408,20 +318,20 @@ std::unique_ptr<SimplePoly> Poly::CreateAugmentationMorph(double t, uint32_t fla
     return builder.Finish(t, SimplePoly::kKeepDualColors);
 }
 
-std::unique_ptr<SimplePoly> Poly::CreateExpansionMorph(double t, uint32_t flags)
+std::unique_ptr<SimplePoly> CreateExpansionMorph(Poly& poly, double t, uint32_t flags)
 {
     std::unique_ptr<SimplePoly> result;
-    if (GetMorphEndPoint(t, result, flags))
+    if (GetMorphEndPoint(poly, t, result, flags))
         return result;
-    if (mPolytope)
-        return CreateExpansionMorph4D(t, flags);
-    const int numEdges = CountSides(mFaces) / 2;
+    if (poly.mPolytope)
+        return CreateExpansionMorph4D(poly, t, flags);
+    const int numEdges = CountSides(poly.mFaces) / 2;
     MorphBuilder builder;
-    if (!builder.Begin(2 * numEdges, mVerts.mCount + numEdges + mFaces.mCount))
+    if (!builder.Begin(2 * numEdges, poly.mVerts.mCount + numEdges + poly.mFaces.mCount))
         return nullptr;
     for (int pass = 0; pass < 2; ++pass)
     {
-        const ElemList& list = pass == 0 ? static_cast<const ElemList&>(mFaces) : mVerts;
+        const ElemList& list = pass == 0 ? static_cast<const ElemList&>(poly.mFaces) : poly.mVerts;
         const double w = pass == 0 ? t : 1.0 - t;
         for (const FaceVert* s = list.mFirst; s; s = s->mNext)
         {
@@ -439,7 +349,7 @@ std::unique_ptr<SimplePoly> Poly::CreateExpansionMorph(double t, uint32_t flags)
         }
     }
     // A rectangle for every edge, from the face that comes later in the list.
-    for (const FaceVert* s = mFaces.mFirst; s; s = s->mNext)
+    for (const FaceVert* s = poly.mFaces.mFirst; s; s = s->mNext)
     {
         const int n = s->mNumSides;
         for (int j = 0; j < n; ++j)
@@ -459,10 +369,10 @@ std::unique_ptr<SimplePoly> Poly::CreateExpansionMorph(double t, uint32_t flags)
     return builder.Finish(t, 0);
 }
 
-std::unique_ptr<SimplePoly> Poly::CreateSnubMorph(double t, uint32_t flags)
+std::unique_ptr<SimplePoly> CreateSnubMorph(Poly& poly, double t, uint32_t flags)
 {
     std::unique_ptr<SimplePoly> result;
-    GetMorphEndPoint(t, result, flags);
+    GetMorphEndPoint(poly, t, result, flags);
     return result;
 }
 

@@ -2,12 +2,15 @@
 // such an expansion, and the compound of the polytope and its dual at their sizing scales. The
 // panes draw them and the converters make models of them.
 
-#include "operations/MorphSupport.h"
+#include "operations/PolyMorphs.h"
 
 #include "kernel/Messages.h"
 #include "kernel/Tolerance.h"
+#include "model/MorphGeometry.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
+#include "operations/MorphSupport.h"
+#include "operations/PolyConversion.h"
 #include "polytope4d/Polytope4D.h"
 
 #include <cstdio>
@@ -50,73 +53,48 @@ bool HasMorphs(const Polytope4D* polytope, uint32_t flags, const char* message)
 }
 }  // namespace
 
-Polytope4D* Poly::GetMorph(double t)
+std::unique_ptr<Polytope4D> GetMorphCompound(Poly& poly, double t)
 {
-    if (!HasMorphs(mPolytope.get(), kConvertQuiet, ""))
+    if (!HasMorphs(poly.mPolytope.get(), Poly::kConvertQuiet, ""))
         return nullptr;
-    if (mMorphPolytope && mMorphRatio == t)
-        return mMorphPolytope.get();
-    mMorphPolytope = Polytope4D::Expand(mPolytope.get(), t);
-    mMorphRatio = t;
-    return mMorphPolytope.get();
-}
-
-Polytope4D* Poly::GetMorphDual(double t)
-{
-    if (!HasMorphs(mPolytope.get(), kConvertQuiet, ""))
-        return nullptr;
-    if (mDualMorphPolytope && mDualMorphRatio == t)
-        return mDualMorphPolytope.get();
-    mDualMorphPolytope.reset();
-    mDualMorphRatio = t;
-    std::unique_ptr<Polytope4D> expanded = Polytope4D::Expand(mPolytope.get(), 1.0 - t);
-    if (expanded)
-        mDualMorphPolytope = Polytope4D::CreateDual(expanded.get(), mPolytope->mMidRadius);
-    return mDualMorphPolytope.get();
-}
-
-std::unique_ptr<Polytope4D> Poly::GetMorphCompound(double t)
-{
-    if (!HasMorphs(mPolytope.get(), kConvertQuiet, ""))
-        return nullptr;
-    Polytope4D* dual = mPolytope->GetDual();
+    Polytope4D* dual = poly.mPolytope->GetDual();
     if (!dual)
         return nullptr;
     double baseScale = 1.0;
     double dualScale = 1.0;
-    GetDualMorphScales(t, baseScale, dualScale);
+    GetDualMorphScales(poly, t, baseScale, dualScale);
     // A side shrunk to its centre would be a pile of coincident vertices: the other side alone.
-    Polytope4D* first = baseScale > kTol ? mPolytope.get() : nullptr;
+    Polytope4D* first = baseScale > kTol ? poly.mPolytope.get() : nullptr;
     Polytope4D* second = dualScale > kTol ? dual : nullptr;
     // The compound sizes each side by its mScale; both are given back afterwards.
-    const double baseSize = mPolytope->mScale;
+    const double baseSize = poly.mPolytope->mScale;
     const double dualSize = dual->mScale;
-    mPolytope->mScale = baseSize * baseScale;
+    poly.mPolytope->mScale = baseSize * baseScale;
     dual->mScale = dualSize * dualScale;
     std::unique_ptr<Polytope4D> compound = Polytope4D::MakeCompound(first, second, true);
-    mPolytope->mScale = baseSize;
+    poly.mPolytope->mScale = baseSize;
     dual->mScale = dualSize;
     return compound;
 }
 
-std::unique_ptr<SimplePoly> Poly::CreateSizingMorph4D(double t, uint32_t flags)
+std::unique_ptr<SimplePoly> CreateSizingMorph4D(Poly& poly, double t, uint32_t flags)
 {
-    if (!HasMorphs(mPolytope.get(), flags, "Can't create dual: dual would be infinite"))
+    if (!HasMorphs(poly.mPolytope.get(), flags, "Can't create dual: dual would be infinite"))
         return nullptr;
-    std::unique_ptr<Polytope4D> compound = GetMorphCompound(t);
-    return NameMorph4D(CreateSimplePolyFromTope(compound.get(), flags, nullptr), t);
+    std::unique_ptr<Polytope4D> compound = GetMorphCompound(poly, t);
+    return NameMorph4D(CreateSimplePolyFromTope(poly, compound.get(), flags, nullptr), t);
 }
 
-std::unique_ptr<SimplePoly> Poly::CreateExpansionMorph4D(double t, uint32_t flags)
+std::unique_ptr<SimplePoly> CreateExpansionMorph4D(Poly& poly, double t, uint32_t flags)
 {
-    if (!HasMorphs(mPolytope.get(), flags, "Can't expand: dual would be infinite"))
+    if (!HasMorphs(poly.mPolytope.get(), flags, "Can't expand: dual would be infinite"))
         return nullptr;
-    return NameMorph4D(CreateSimplePolyFromTope(GetMorph(t), flags, nullptr), t);
+    return NameMorph4D(CreateSimplePolyFromTope(poly, poly.GetMorph(t), flags, nullptr), t);
 }
 
-std::unique_ptr<SimplePoly> Poly::CreateTiltingQuadsMorph4D(double t, uint32_t flags)
+std::unique_ptr<SimplePoly> CreateTiltingQuadsMorph4D(Poly& poly, double t, uint32_t flags)
 {
-    if (!HasMorphs(mPolytope.get(), flags, "Can't expand: dual would be infinite"))
+    if (!HasMorphs(poly.mPolytope.get(), flags, "Can't expand: dual would be infinite"))
         return nullptr;
-    return NameMorph4D(CreateSimplePolyFromTope(GetMorphDual(t), flags, nullptr), t);
+    return NameMorph4D(CreateSimplePolyFromTope(poly, poly.GetMorphDual(t), flags, nullptr), t);
 }

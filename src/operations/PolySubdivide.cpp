@@ -1,12 +1,13 @@
 // Subdivided faces and geodesic spheres from the side of a Poly that is shown.
 
-#include "model/Poly.h"
+#include "operations/PolySubdivide.h"
 
 #include "kernel/ColorRGB.h"
 #include "kernel/Messages.h"
 #include "kernel/Progress.h"
 #include "kernel/WaitCursor.h"
 #include "model/FaceVert.h"
+#include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "model/SubdivisionGrid.h"
 
@@ -44,17 +45,17 @@ bool HasFaceThroughCentre(const ElemList& faces)
 }
 }  // namespace
 
-std::unique_ptr<SimplePoly> Poly::Subdivide(bool geodesic, int frequency)
+std::unique_ptr<SimplePoly> Subdivide(Poly& poly, bool geodesic, int frequency)
 {
     ElemList* faces = nullptr;
     ElemList* verts = nullptr;
-    GetSideLists(mShowDual, &faces, &verts, nullptr, nullptr);
+    poly.GetSideLists(poly.mShowDual, &faces, &verts, nullptr, nullptr);
     // Without the geodesic option a face through the centre is cut like any other, but a corner
     // at infinity is no point to cut towards.
     const bool infinite = HasInfiniteFace(*faces);
     if (infinite || (geodesic && HasFaceThroughCentre(*faces)))
     {
-        if (mShowDual || infinite)
+        if (poly.mShowDual || infinite)
             ErrorMessage("This operation may not be performed on a model with infinite faces");
         else
             ErrorMessage("This operation may not be performed on a model with hemispherical faces\n"
@@ -110,24 +111,24 @@ std::unique_ptr<SimplePoly> Poly::Subdivide(bool geodesic, int frequency)
         InternalError("Subdivide: faceIdx %d != mNumFaces %d", grid.FacesMade(), result->mNumFaces);
     result->mNumFaces = grid.FacesMade();
 
-    const char* name = GetNameFor(false);
+    const char* name = poly.GetNameFor(false);
     if (geodesic)
     {
         result->ProjectOntoSphere();
         result->NameAsNewModel(name, "Geodesic ");
-        if ((mFlags & kConvex) || ((mFlags & kRadiallyConvex) && !mShowDual))
+        if ((poly.mFlags & Poly::kConvex) || ((poly.mFlags & Poly::kRadiallyConvex) && !poly.mShowDual))
             result->mFlags |= SimplePoly::kRadiallyConvex | SimplePoly::kNonSelfIntersecting;
     }
     else
     {
         result->NameAsNewModel(name, "Subdivided ");
-        if (mFlags & kConvex)
+        if (poly.mFlags & Poly::kConvex)
             result->mFlags |= SimplePoly::kConvex | SimplePoly::kRadiallyConvex | SimplePoly::kNonSelfIntersecting |
                                SimplePoly::kKeepRealSize;
     }
-    if (mFlags & kIs4D)
+    if (poly.mFlags & Poly::kIs4D)
         result->mFlags |= SimplePoly::kFrom4D;
     // Every symmetry of the model carries its faces, and so their grids, onto each other.
-    result->SetSymGroup(GetSymGroup());
+    result->SetSymGroup(poly.GetSymGroup());
     return result;
 }

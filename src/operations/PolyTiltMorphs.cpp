@@ -1,6 +1,6 @@
 // The tilting dual morphs and the folding net's current state as plain models.
 
-#include "operations/MorphSupport.h"
+#include "operations/PolyMorphs.h"
 
 #include "kernel/Messages.h"
 #include "kernel/Tolerance.h"
@@ -14,6 +14,7 @@
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
+#include "operations/MorphSupport.h"
 
 #include <cmath>
 #include <vector>
@@ -51,20 +52,20 @@ bool GetCorner(const FaceVert* e, int j, MorphCorner& c)
 }
 }  // namespace
 
-std::unique_ptr<SimplePoly> Poly::CreateTiltingQuadsMorph(double t, uint32_t flags)
+std::unique_ptr<SimplePoly> CreateTiltingQuadsMorph(Poly& poly, double t, uint32_t flags)
 {
     std::unique_ptr<SimplePoly> result;
-    if (GetMorphEndPoint(t, result, flags))
+    if (GetMorphEndPoint(poly, t, result, flags))
         return result;
-    if (mPolytope)
-        return CreateTiltingQuadsMorph4D(t, flags);
-    const Reciprocation rec{mMidRadius * mMidRadius};
+    if (poly.mPolytope)
+        return CreateTiltingQuadsMorph4D(poly, t, flags);
+    const Reciprocation rec{poly.mMidRadius * poly.mMidRadius};
     const double c = 1.0 - t;
-    const int numEdges = CountSides(mFaces) / 2;
+    const int numEdges = CountSides(poly.mFaces) / 2;
     MorphBuilder builder;
-    if (!builder.Begin(numEdges + mVerts.mCount + mFaces.mCount, 2 * numEdges))
+    if (!builder.Begin(numEdges + poly.mVerts.mCount + poly.mFaces.mCount, 2 * numEdges))
         return nullptr;
-    for (const FaceVert* s = mFaces.mFirst; s; s = s->mNext)
+    for (const FaceVert* s = poly.mFaces.mFirst; s; s = s->mNext)
     {
         if (s->mNumSides < 3)
             continue;
@@ -90,21 +91,21 @@ std::unique_ptr<SimplePoly> Poly::CreateTiltingQuadsMorph(double t, uint32_t fla
     return builder.Finish(t, 0);
 }
 
-std::unique_ptr<SimplePoly> Poly::CreateTiltingTrianglesMorph(double t, uint32_t flags)
+std::unique_ptr<SimplePoly> CreateTiltingTrianglesMorph(Poly& poly, double t, uint32_t flags)
 {
     std::unique_ptr<SimplePoly> result;
-    if (GetMorphEndPoint(t, result, flags))
+    if (GetMorphEndPoint(poly, t, result, flags))
         return result;
-    if (mPolytope)
+    if (poly.mPolytope)
     {
         Message4DMorph(flags);
         return nullptr;
     }
-    const int numEdges = CountSides(mFaces) / 2;
+    const int numEdges = CountSides(poly.mFaces) / 2;
     MorphBuilder builder;
-    if (!builder.Begin(numEdges + mVerts.mCount + mFaces.mCount, 4 * numEdges))
+    if (!builder.Begin(numEdges + poly.mVerts.mCount + poly.mFaces.mCount, 4 * numEdges))
         return nullptr;
-    for (const FaceVert* s = mFaces.mFirst; s; s = s->mNext)
+    for (const FaceVert* s = poly.mFaces.mFirst; s; s = s->mNext)
     {
         if (s->mNumSides < 3)
             continue;
@@ -152,12 +153,12 @@ std::unique_ptr<SimplePoly> Poly::CreateTiltingTrianglesMorph(double t, uint32_t
     return builder.Finish(t, 0);
 }
 
-std::unique_ptr<SimplePoly> Poly::CreateTiltingToCompoundMorph(double t, uint32_t flags, int viewType)
+std::unique_ptr<SimplePoly> CreateTiltingToCompoundMorph(Poly& poly, double t, uint32_t flags, int viewType)
 {
     std::unique_ptr<SimplePoly> result;
-    if (GetMorphEndPoint(t, result, flags))
+    if (GetMorphEndPoint(poly, t, result, flags))
         return result;
-    if (mPolytope)
+    if (poly.mPolytope)
     {
         Message4DMorph(flags);
         return nullptr;
@@ -173,14 +174,14 @@ std::unique_ptr<SimplePoly> Poly::CreateTiltingToCompoundMorph(double t, uint32_
         amounts[0] = t < 0.5 ? 2.0 * t : 1.0;
         amounts[1] = t >= 0.5 ? 2.0 - 2.0 * t : 1.0;
     }
-    const Reciprocation rec{mMidRadius * mMidRadius};
-    const int numEdges = CountSides(mFaces) / 2;
+    const Reciprocation rec{poly.mMidRadius * poly.mMidRadius};
+    const int numEdges = CountSides(poly.mFaces) / 2;
     MorphBuilder builder;
-    if (!builder.Begin(numEdges + mVerts.mCount + mFaces.mCount, 4 * numEdges))
+    if (!builder.Begin(numEdges + poly.mVerts.mCount + poly.mFaces.mCount, 4 * numEdges))
         return nullptr;
     for (int pass = 0; pass < 2; ++pass)
     {
-        const ElemList& list = pass == 0 ? static_cast<const ElemList&>(mFaces) : mVerts;
+        const ElemList& list = pass == 0 ? static_cast<const ElemList&>(poly.mFaces) : poly.mVerts;
         const double a = amounts[pass];
         for (const FaceVert* e = list.mFirst; e; e = e->mNext)
         {
@@ -218,11 +219,11 @@ std::unique_ptr<SimplePoly> Poly::CreateTiltingToCompoundMorph(double t, uint32_
     return builder.Finish(t, 0);
 }
 
-std::unique_ptr<SimplePoly> Poly::CreateUnfoldingNetPoly(uint32_t /*flags*/)
+std::unique_ptr<SimplePoly> CreateUnfoldingNetPoly(Poly& poly, uint32_t /*flags*/)
 {
-    if (mPolytope)
+    if (poly.mPolytope)
         return nullptr;
-    Stellation* stellation = GetShownStellation();
+    Stellation* stellation = poly.GetShownStellation();
     if (!stellation || !MakeStellationNets(*stellation))
         return nullptr;
     Model3D* model = GetStellationMesh(*stellation, false);

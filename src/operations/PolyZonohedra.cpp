@@ -1,12 +1,13 @@
 // Zone vectors from the side of a Poly that is shown, and the zonohedron or zonish model of them.
 
-#include "model/Poly.h"
+#include "operations/PolyZonohedra.h"
 
 #include "kernel/EvaluateExpression.h"
 #include "kernel/Messages.h"
 #include "kernel/PointList.h"
 #include "kernel/Tolerance.h"
 #include "model/FaceVert.h"
+#include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
 #include "operations/Zonohedron.h"
@@ -39,51 +40,51 @@ bool AddElementZones(PointList& list, const ElemList& elements, int choice, cons
 }
 }  // namespace
 
-void Poly::CollectZoneVectors(PointList& list, const ZoneOptions& options)
+void CollectZoneVectors(Poly& poly, PointList& list, const ZoneOptions& options)
 {
     const int limit = options.maxZones > 0 ? options.maxZones - 1 : INT_MAX;
     double shortest = 0.0;
-    GetShownStellation()->CalcEdgeLengthRange(&shortest, nullptr);
+    poly.GetShownStellation()->CalcEdgeLengthRange(&shortest, nullptr);
     const double length = EvaluateNumber(options.edgeScale.c_str(), true) * shortest;
     ElemList* faces = nullptr;
     ElemList* verts = nullptr;
-    GetSideLists(mShowDual, &faces, &verts, nullptr, nullptr);
+    poly.GetSideLists(poly.mShowDual, &faces, &verts, nullptr, nullptr);
 
     // A vertex's point is its direction from the centre, also for one at infinity.
-    if (!AddElementZones(list, *verts, options.vertices, GetStellationVert(), length, limit,
+    if (!AddElementZones(list, *verts, options.vertices, poly.GetStellationVert(), length, limit,
                          [](const FaceVert& v) { return v.mPoint; }))
         return;
 
     if (options.edges != kZonesFromNone)
     {
-        const Edge* selected = GetSelectedEdge();
+        const Edge* selected = poly.GetSelectedEdge();
         if (options.edges == kZonesFromCurrent)
         {
-            if (selected && !AddZoneVector(list, selected->GetVector(mShowDual), length, limit))
+            if (selected && !AddZoneVector(list, selected->GetVector(poly.mShowDual), length, limit))
                 return;
         }
         else if (options.edges == kZonesFromAll || selected)
         {
-            for (int i = 0; i < mEdges.count; ++i)
+            for (int i = 0; i < poly.mEdges.count; ++i)
             {
-                const Edge& edge = mEdges[i];
+                const Edge& edge = poly.mEdges[i];
                 if (options.edges == kZonesFromType && edge.mType != selected->mType)
                     continue;
                 // An edge with both ends at infinity has no direction of its own.
-                const std::array<FaceVert*, 2> ends = edge.GetVerts(mShowDual);
+                const std::array<FaceVert*, 2> ends = edge.GetVerts(poly.mShowDual);
                 if (!ends[0] || !ends[1] || ((ends[0]->mFlags & ends[1]->mFlags) & FaceVert::kHemi))
                     continue;
-                if (!AddZoneVector(list, edge.GetVector(mShowDual), length, limit))
+                if (!AddZoneVector(list, edge.GetVector(poly.mShowDual), length, limit))
                     return;
             }
         }
     }
 
-    if (!AddElementZones(list, *faces, options.faces, GetStellationFace(), length, limit,
+    if (!AddElementZones(list, *faces, options.faces, poly.GetStellationFace(), length, limit,
                          [](const FaceVert& f) { return f.GetNormal(); }))
         return;
 
-    if (const SymGroup* group = mGroup ? mGroup.get() : GetSymGroup())
+    if (const SymGroup* group = poly.mGroup ? poly.mGroup.get() : poly.GetSymGroup())
     {
         for (int set = 0; set < 3 && set < group->mNumAxisSets; ++set)
         {
@@ -105,17 +106,17 @@ void Poly::CollectZoneVectors(PointList& list, const ZoneOptions& options)
     }
 }
 
-std::unique_ptr<SimplePoly> Poly::Zonohedrify(const ZoneOptions& options)
+std::unique_ptr<SimplePoly> Zonohedrify(Poly& poly, const ZoneOptions& options)
 {
     PointList zones;
     zones.Init(kTol);
-    CollectZoneVectors(zones, options);
+    CollectZoneVectors(poly, zones, options);
     if (zones.Count() == 0)
     {
         ErrorMessage("No zone vectors were found for these choices.");
         return nullptr;
     }
-    const char* name = GetNameFor(false);
+    const char* name = poly.GetNameFor(false);
     std::unique_ptr<SimplePoly> result;
     if (!options.zonish)
     {
@@ -129,7 +130,7 @@ std::unique_ptr<SimplePoly> Poly::Zonohedrify(const ZoneOptions& options)
     else
     {
         ElemList* verts = nullptr;
-        GetSideLists(mShowDual, nullptr, &verts, nullptr, nullptr);
+        poly.GetSideLists(poly.mShowDual, nullptr, &verts, nullptr, nullptr);
         std::vector<Vec3D> points;
         for (const FaceVert* v = verts->mFirst; v; v = v->mNext)
         {
@@ -142,7 +143,7 @@ std::unique_ptr<SimplePoly> Poly::Zonohedrify(const ZoneOptions& options)
         }
         result = CreateZonishPolyhedron(points.data(), int(points.size()), zones, name);
     }
-    if (result && (mFlags & kIs4D))
+    if (result && (poly.mFlags & Poly::kIs4D))
         result->mFlags |= SimplePoly::kFrom4D;
     return result;
 }

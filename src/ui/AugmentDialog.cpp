@@ -568,7 +568,7 @@ void RunAugmentCommand(wxWindow* parent)
     Augmenter& augmenter = GetAugmenter(*poly);
     augmenter.Clear();
     AugmentDialog::FillParameters(augmenter);
-    if (!poly->BeginAugmentation(augmenter.mFlags, augmenter))
+    if (!BeginAugmentation(*poly, augmenter.mFlags, augmenter))
     {
         augmenter.Clear();
         return;

@@ -16,6 +16,7 @@
 #include "model/MemorySlots.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
+#include "operations/PolyConversion.h"
 #include "operations/PolyMenuCommands.h"
 #include "platform/ColorButton.h"
 #include "platform/DialogUtils.h"
@@ -465,7 +466,7 @@ bool PutModelsOnCurrentModel(const PutModelsChoice& choice)
         return false;
     }
     std::unique_ptr<SimplePoly> base =
-        poly->CreateSimplePoly(poly->mShowDual ? Poly::kConvertDual : Poly::kConvertBase, nullptr, nullptr);
+        CreateSimplePoly(*poly, poly->mShowDual ? Poly::kConvertDual : Poly::kConvertBase, nullptr, nullptr);
     if (!base)
         return false;
     std::unique_ptr<SimplePoly> model;

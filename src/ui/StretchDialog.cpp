@@ -4,6 +4,7 @@
 #include "kernel/UnitSettings.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
+#include "operations/PolyConversion.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -100,7 +101,7 @@ void RunStretchCommand(wxWindow* parent)
     Poly* poly = GetCurrentPoly();
     if (!poly)
         return;
-    std::unique_ptr<SimplePoly> model = poly->CreateSimplePolyFromView(0, nullptr, nullptr, nullptr);
+    std::unique_ptr<SimplePoly> model = CreateSimplePolyFromView(*poly, 0, nullptr, nullptr, nullptr);
     if (!model)
         return;
     StretchSegment segment;

@@ -1,5 +1,9 @@
 // The export commands of the model pane.
 
+#include "library/SimplePolyExport.h"
+#include "library/SimplePolyExportScenes.h"
+#include "operations/PolyConversion.h"
+#include "operations/PolyMorphs.h"
 #include "view/PolyView.h"
 #include "mesh/StellationMesh.h"
 #include "view/PolyPrintout.h"
@@ -115,10 +119,10 @@ Polytope4D* ShownTope4D(const CPolyView& view, Poly& poly, std::unique_ptr<Polyt
     case kViewTypeMorphTiltQuads:
         return poly.GetMorphDual(ratio);
     case kViewTypeMorphSizing:
-        temporary = poly.GetMorphCompound(ratio);
+        temporary = GetMorphCompound(poly, ratio);
         return temporary.get();
     case kViewTypePolyAndDual:
-        temporary = poly.GetMorphCompound(0.5);
+        temporary = GetMorphCompound(poly, 0.5);
         return temporary.get();
     default:
         return view.GetViewPolytope4D();
@@ -294,8 +298,8 @@ std::unique_ptr<SimplePoly> CPolyView::PrepareExport3D(uint32_t request, VertexP
     const uint32_t flags =
         request | Poly::kConvertNoHolesWarning | Poly::kConvertFolded | TriangulationRequest(gExport3DOptions);
     bool fromModel = false;
-    std::unique_ptr<SimplePoly> simplePoly = poly->CreateSimplePolyFromView(
-        flags, edges, &fromModel, static_cast<NewView*>(const_cast<CPolyView*>(this)));
+    std::unique_ptr<SimplePoly> simplePoly = CreateSimplePolyFromView(
+        *poly, flags, edges, &fromModel, static_cast<NewView*>(const_cast<CPolyView*>(this)));
     double sphereRadius = GetVertexSphereRadius(true);
     if (edges && (poly->mFlags & Poly::kIs4D) && ViewTypeHasAll(mViewType, kViewFamily3D) &&
         (gExport3DOptions & (kExport3DEdges | kExport3DVerts | kExport3DFlatSpheres | kExport3DFlatCylinders)))
@@ -406,23 +410,23 @@ bool CPolyView::Export3D(int format)
     switch (format)
     {
     case kExportVrml:
-        written = simplePoly->ExportVrml(path.c_str(), title.c_str(), edges, GetExport3DScene());
+        written = ExportVrml(*simplePoly, path.c_str(), title.c_str(), edges, GetExport3DScene());
         break;
     case kExportPovRay:
-        written = simplePoly->ExportPov(companionPath.c_str(), path.c_str(), title.c_str(), edges, GetExport3DScene(),
-                                        &reported);
+        written = ExportPov(*simplePoly, companionPath.c_str(), path.c_str(), title.c_str(), edges, GetExport3DScene(),
+                            &reported);
         break;
     case kExportDxf:
-        written = simplePoly->ExportDxf(path.c_str(), title.c_str(), edges);
+        written = ExportDxf(*simplePoly, path.c_str(), title.c_str(), edges);
         break;
     case kExportObj:
-        written = simplePoly->ExportObj(path.c_str(), companionPath.c_str(), title.c_str());
+        written = ExportObj(*simplePoly, path.c_str(), companionPath.c_str(), title.c_str());
         break;
     case kExportOff:
-        written = simplePoly->ExportOff(path.c_str(), title.c_str());
+        written = ExportOff(*simplePoly, path.c_str(), title.c_str());
         break;
     case kExportStl:
-        written = simplePoly->ExportStl(path.c_str(), title.c_str());
+        written = ExportStl(*simplePoly, path.c_str(), title.c_str());
         break;
     default:
         break;

@@ -10,6 +10,7 @@
 #include "model/ElementDisplayOptions.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
+#include "operations/PolyConversion.h"
 #include "polytope4d/Element4D.h"
 #include "polytope4d/Polytope4D.h"
 #include "polytope4d/Projection4D.h"
@@ -137,12 +138,12 @@ bool CPolyView::CollectFitPoints(FitBounds& record) const
     std::unique_ptr<SimplePoly> sides[2];
     if (mViewType == kViewTypePolyAndDual)
     {
-        sides[0] = poly->CreateSimplePoly(Poly::kConvertBase, nullptr, nullptr);
-        sides[1] = poly->CreateSimplePoly(Poly::kConvertDual, nullptr, nullptr);
+        sides[0] = CreateSimplePoly(*poly, Poly::kConvertBase, nullptr, nullptr);
+        sides[1] = CreateSimplePoly(*poly, Poly::kConvertDual, nullptr, nullptr);
     }
     else
-        sides[0] = poly->CreateSimplePolyFromView(Poly::kConvertQuiet | Poly::kConvertNoHolesWarning, nullptr,
-                                                  nullptr, static_cast<NewView*>(const_cast<CPolyView*>(this)));
+        sides[0] = CreateSimplePolyFromView(*poly, Poly::kConvertQuiet | Poly::kConvertNoHolesWarning, nullptr,
+                                            nullptr, static_cast<NewView*>(const_cast<CPolyView*>(this)));
     const double scale = poly->mDisplayScale;
     const bool exploded = ExplosionApplies();
     bool any = false;

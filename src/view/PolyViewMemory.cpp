@@ -1,5 +1,6 @@
 // The memory slots of the Edit menu and the stored cameras of View > Camera.
 
+#include "operations/PolyConversion.h"
 #include "view/PolyView.h"
 
 #include "document/ModelRecord.h"
@@ -121,7 +122,7 @@ std::unique_ptr<SimplePoly> CPolyView::CopyForSlot(int slot)
     if (!poly)
         return nullptr;
     std::unique_ptr<SimplePoly> copy =
-        poly->CreateSimplePolyFromView(Poly::kConvertKeepPolytope, nullptr, nullptr, static_cast<NewView*>(this));
+        CreateSimplePolyFromView(*poly, Poly::kConvertKeepPolytope, nullptr, nullptr, static_cast<NewView*>(this));
     if (copy)
         copy->mFlags |= SimplePoly::kKeepOrientation | SimplePoly::kKeepCentre;
     return copy;
@@ -191,7 +192,7 @@ bool CPolyView::AddFromMemory(int slot)
         return false;
     }
     std::unique_ptr<SimplePoly> current =
-        poly->CreateSimplePolyFromView(Poly::kConvertKeepPolytope, nullptr, nullptr, static_cast<NewView*>(this));
+        CreateSimplePolyFromView(*poly, Poly::kConvertKeepPolytope, nullptr, nullptr, static_cast<NewView*>(this));
     if (!current)
         return false;
     std::unique_ptr<SimplePoly> added = SimplePoly::Clone(stored);

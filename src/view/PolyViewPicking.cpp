@@ -24,6 +24,7 @@
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
+#include "operations/PolyConversion.h"
 #include "platform/CommandIds.h"
 #include "polytope4d/Element4D.h"
 #include "polytope4d/Polytope4D.h"
@@ -764,7 +765,7 @@ bool CPolyView::ConvertViewToBaseModel(int flags)
     if (!poly)
         return false;
     std::unique_ptr<SimplePoly> simple =
-        poly->CreateSimplePolyFromView(uint32_t(flags), nullptr, nullptr, static_cast<NewView*>(this));
+        CreateSimplePolyFromView(*poly, uint32_t(flags), nullptr, nullptr, static_cast<NewView*>(this));
     if (!simple)
         return false;
     // The step keeps the model itself, whichever side the panes show now, so that undo gives the

@@ -6,6 +6,7 @@
 #include "document/UndoList.h"
 #include "kernel/UndoKinds.h"
 #include "library/LibraryEntry.h"
+#include "library/PolyFromLibraryEntry.h"
 #include "model/ColorSchemes.h"
 #include "model/Edge.h"
 #include "model/FaceVert.h"
@@ -222,7 +223,7 @@ TEST(ColorUndo, ASchemeChangeOnA4DModelIsUndoneOnBothSides)
         if (r.mName && std::strncmp(r.mName, "2-Tes", 5) == 0)
             row = &r;
     ASSERT_NE(row, nullptr);
-    ASSERT_TRUE(poly.CreateFromLibraryEntry(&templ, row, false));
+    ASSERT_TRUE(CreateFromLibraryEntry(poly, &templ, row, false));
     ASSERT_NE(poly.mPolytope, nullptr);
     Polytope4D& p = *poly.mPolytope;
     ASSERT_NE(p.GetDual(), nullptr);

@@ -4,6 +4,7 @@
 
 #include "kernel/TokenFile.h"
 #include "library/LibraryLookup.h"
+#include "library/PolyFromLibraryEntry.h"
 #include "library/SceneFile.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
@@ -92,7 +93,7 @@ TEST_F(ModelFileInfoTextTest, AModelFileShowsItsNameAndCounts)
 {
     PolyTemplate templ;
     Poly cube;
-    ASSERT_TRUE(cube.CreateFromLibraryEntry(&templ, FindLibraryEntry("Cube", nullptr, false), false));
+    ASSERT_TRUE(CreateFromLibraryEntry(cube, &templ, FindLibraryEntry("Cube", nullptr, false), false));
     const std::string path = (mFolder / "saved cube.orva").string();
     ASSERT_TRUE(WriteSceneFile(path.c_str(), kIoBinary, &cube, 0));
     std::string text;

@@ -16,6 +16,7 @@
 #include "kernel/TransitionSettings.h"
 #include "library/LibraryEntry.h"
 #include "library/LibraryLookup.h"
+#include "library/PolyFromLibraryEntry.h"
 #include "library/SceneFile.h"
 #include "model/CreatePoly.h"
 #include "model/Face.h"
@@ -71,7 +72,7 @@ protected:
         // The cube as a file, written aside.
         PolyTemplate templ;
         Poly cube;
-        ASSERT_TRUE(cube.CreateFromLibraryEntry(&templ, FindLibraryEntry("4.4.4", nullptr, false), false));
+        ASSERT_TRUE(CreateFromLibraryEntry(cube, &templ, FindLibraryEntry("4.4.4", nullptr, false), false));
         cube.GetNthFace(2)->mColor = ColorRGB{1.0f, 0.0f, 1.0f};
         mCubePath = mFolder + "/cube.orva";
         ASSERT_TRUE(WriteSceneFile(mCubePath.c_str(), kIoBinary, &cube, 0));
@@ -314,7 +315,7 @@ protected:
     {
         PolyTemplate templ;
         Poly poly;
-        EXPECT_TRUE(poly.CreateFromLibraryEntry(&templ, FindLibraryEntry(model, nullptr, false), false));
+        EXPECT_TRUE(CreateFromLibraryEntry(poly, &templ, FindLibraryEntry(model, nullptr, false), false));
         const std::string path = mStepFolder + "/" + file;
         EXPECT_TRUE(WriteSceneFile(path.c_str(), kIoBinary, &poly, 0));
         return path;

@@ -18,6 +18,7 @@
 #include "kernel/UndoKinds.h"
 #include "library/LibraryEntry.h"
 #include "library/LibraryLookup.h"
+#include "library/PolyFromLibraryEntry.h"
 #include "model/CreatePoly.h"
 #include "model/FaceVert.h"
 #include "model/SimplePoly.h"
@@ -347,7 +348,7 @@ TEST_F(SideUndoItemsTest, AReadModelsSubgroupComesBackWithRedo)
     ASSERT_TRUE(mDoc->BuildNewModel(
         -1,
         [&](Poly& poly) {
-            if (!poly.CreateFromLibraryEntry(mDoc->GetCurrentTemplate(), icosahedron, false))
+            if (!CreateFromLibraryEntry(poly, mDoc->GetCurrentTemplate(), icosahedron, false))
                 return false;
             poly.SetFromLibraryEntry(icosahedron);
             return true;

@@ -2,6 +2,7 @@
 
 #include "kernel/Mat3.h"
 #include "kernel/ScriptedServices.h"
+#include "library/PolyFromLibraryEntry.h"
 #include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
@@ -62,7 +63,7 @@ TEST_F(DoublyWrappedRowsTest, VertexAndFaceTypesAreSymmetryOrbits)
         ScopedScriptedServices scripted;
         PolyTemplate templ;
         Poly poly;
-        ASSERT_TRUE(poly.CreateFromLibraryEntry(&templ, &row, false));
+        ASSERT_TRUE(CreateFromLibraryEntry(poly, &templ, &row, false));
         ASSERT_NE(poly.mGroup, nullptr);
         const std::vector<Mat3> rotations = Rotations(*poly.mGroup);
         ASSERT_EQ(rotations.size(), 60u);

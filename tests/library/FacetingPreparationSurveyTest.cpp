@@ -2,6 +2,7 @@
 
 #include "kernel/ScriptedServices.h"
 #include "kernel/Mat3.h"
+#include "library/PolyFromLibraryEntry.h"
 #include "model/FaceType.h"
 #include "model/FacetingSettings.h"
 #include "model/Poly.h"
@@ -140,7 +141,7 @@ TEST_F(FacetingPreparationSurveyTest, EveryUniformRowPreparesWithoutAnInternalEr
         ScopedScriptedServices scripted;
         PolyTemplate templ;
         Poly poly;
-        if (!poly.CreateFromLibraryEntry(&templ, &row, false) || !poly.mGroup)
+        if (!CreateFromLibraryEntry(poly, &templ, &row, false) || !poly.mGroup)
             continue;
         for (int side = 0; side < 2; ++side)
         {

@@ -2,6 +2,7 @@
 #include "kernel/VertexPair.h"
 #include "library/ExportTestModels.h"
 #include "library/FlatExportGeometry.h"
+#include "library/SimplePolyExport.h"
 #include "model/SimplePoly.h"
 #include "support/ExternalReaders.h"
 
@@ -200,7 +201,7 @@ TEST(FlatExportGeometryTest, AnStlOfATetrahedronWithAnEdgeThroughTheCentreHasNoR
     ASSERT_TRUE(AddFlatEdgeCylinders(*tetra, edges, 0.05, 3, true, true));
     FreeVertexPairs(edges);
     const std::string stl = ScratchPath("tetra-rods.stl");
-    ASSERT_TRUE(tetra->ExportStl(stl.c_str(), "Tetrahedron"));
+    ASSERT_TRUE(ExportStl(*tetra, stl.c_str(), "Tetrahedron"));
     int status = 0;
     const std::string report = RunReader("admesh '" + stl + "'", &status);
     EXPECT_EQ(status, 0) << report;

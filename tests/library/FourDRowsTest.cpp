@@ -2,6 +2,7 @@
 
 #include "kernel/ScriptedServices.h"
 #include "library/LibraryEntry.h"
+#include "library/PolyFromLibraryEntry.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
 #include "polytope4d/Element4D.h"
@@ -51,7 +52,7 @@ TEST_F(FourDRowsTest, EveryRowBuildsItsPolychoron)
         ScopedScriptedServices scripted;
         Poly poly;
         PolyTemplate templ;
-        ASSERT_TRUE(poly.CreateFromLibraryEntry(&templ, row, false));
+        ASSERT_TRUE(CreateFromLibraryEntry(poly, &templ, row, false));
         ASSERT_NE(poly.mPolytope, nullptr);
         Polytope4D& p = *poly.mPolytope;
         EXPECT_EQ(p.mNumVerts, c.v);

@@ -4,6 +4,7 @@
 #include "library/LibraryEntry.h"
 #include "library/LibraryParameter.h"
 #include "kernel/Mat3.h"
+#include "library/PolyFromLibraryEntry.h"
 #include "model/Edge.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
@@ -51,7 +52,7 @@ TEST_F(LibraryEntryModelTest, RowsWithoutABuilderSayWhyAndLeaveTheModelAlone)
         Poly poly;
         poly.SetFromLibraryEntry(&Row(0));
         PolyTemplate templ;
-        EXPECT_FALSE(poly.CreateFromLibraryEntry(&templ, &Row(c.position), false));
+        EXPECT_FALSE(CreateFromLibraryEntry(poly, &templ, &Row(c.position), false));
         const ScriptedServices::Call* call = scripted.services.LastCall("MessageBox");
         ASSERT_NE(call, nullptr);
         EXPECT_NE(call->text.find("cannot be built yet"), std::string::npos) << call->text;
@@ -73,7 +74,7 @@ TEST_F(LibraryEntryModelTest, NothingToBuildGivesNoModel)
     ScopedScriptedServices scripted;
     Poly poly;
     PolyTemplate templ;
-    EXPECT_FALSE(poly.CreateFromLibraryEntry(&templ, nullptr, false));
+    EXPECT_FALSE(CreateFromLibraryEntry(poly, &templ, nullptr, false));
     EXPECT_EQ(LibraryEntry::CreatePoly(nullptr, false), nullptr);
     EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
 
@@ -201,7 +202,7 @@ TEST_F(LibraryEntryModelTest, EveryUniformRowOpensWithItsPublishedCountsAndSymme
         ASSERT_NE(kPublishedGroups[position], nullptr);
         PolyTemplate templ;
         Poly poly;
-        ASSERT_TRUE(poly.CreateFromLibraryEntry(&templ, &row, false));
+        ASSERT_TRUE(CreateFromLibraryEntry(poly, &templ, &row, false));
         EXPECT_EQ(poly.mLibraryEntry, &row);
         ExpectPublished(poly, row.mNumFaces, row.mNumEdges, row.mNumVerts, ReadSchoenflies(kPublishedGroups[position]));
     }
@@ -222,7 +223,7 @@ TEST_F(LibraryEntryModelTest, EveryUniformRowOpensWithItsPublishedCountsAndSymme
         ASSERT_TRUE(row.SetParams(c.n, c.d, false));
         PolyTemplate templ;
         Poly poly;
-        ASSERT_TRUE(poly.CreateFromLibraryEntry(&templ, &row, false));
+        ASSERT_TRUE(CreateFromLibraryEntry(poly, &templ, &row, false));
         const bool prism = c.position == 96;
         ExpectPublished(poly, prism ? c.n + 2 : 2 * c.n + 2, prism ? 3 * c.n : 4 * c.n, 2 * c.n,
                         {SymGroup::kDihedral, c.n, true, 4 * c.n});
@@ -234,7 +235,7 @@ TEST_F(LibraryEntryModelTest, StepwiseBuildOnlyStartsTheMatching)
 {
     PolyTemplate templ;
     Poly poly;
-    ASSERT_TRUE(poly.CreateFromLibraryEntry(&templ, &Row(4), true));
+    ASSERT_TRUE(CreateFromLibraryEntry(poly, &templ, &Row(4), true));
     EXPECT_EQ(poly.mMatchingStatus, Poly::kMatchingRunning);
     EXPECT_LT(poly.mVerts.mCount, 12);
     EXPECT_EQ(poly.mTemplate, &templ);
@@ -304,7 +305,7 @@ TEST_F(LibraryEntryModelTest, FamilyRowsBuildForTheirParameters)
         ASSERT_TRUE(row.SetParams(c.n, c.d, false));
         PolyTemplate templ;
         Poly poly;
-        ASSERT_TRUE(poly.CreateFromLibraryEntry(&templ, &row, false));
+        ASSERT_TRUE(CreateFromLibraryEntry(poly, &templ, &row, false));
         EXPECT_EQ(poly.mFaces.mCount, c.f);
         EXPECT_EQ(poly.mNumEdges, c.e);
         EXPECT_EQ(poly.mVerts.mCount, c.v);
@@ -365,7 +366,7 @@ TEST_F(LibraryEntryModelTest, TheDensityIsHowOftenTheSurfaceWindsAboutTheCentre)
         ScopedScriptedServices scripted;
         PolyTemplate templ;
         Poly poly;
-        if (!PromptLibraryParameter(&row, nullptr, false) || !poly.CreateFromLibraryEntry(&templ, &row, false) ||
+        if (!PromptLibraryParameter(&row, nullptr, false) || !CreateFromLibraryEntry(poly, &templ, &row, false) ||
             (poly.mFlags & Poly::kIs4D))
             continue;
         SCOPED_TRACE(row.mName);

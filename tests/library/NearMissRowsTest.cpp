@@ -9,6 +9,7 @@
 #include "library/LibraryBrowsing.h"
 #include "library/LibraryEntry.h"
 #include "library/LibraryLookup.h"
+#include "library/PolyFromLibraryEntry.h"
 #include "model/CompoundPart.h"
 #include "model/ConvexHull.h"
 #include "model/FaceVert.h"
@@ -119,7 +120,7 @@ TEST_F(NearMissRowsTest, EachOpensByNameAndByStepWithoutRelaxing)
 
         PolyTemplate templ;
         Poly poly;
-        ASSERT_TRUE(poly.CreateFromLibraryEntry(&templ, &row, false));
+        ASSERT_TRUE(CreateFromLibraryEntry(poly, &templ, &row, false));
         EXPECT_EQ(poly.mFaces.mCount, row.mNumFaces);
         EXPECT_EQ(poly.mNumEdges, row.mNumEdges);
         EXPECT_EQ(poly.mVerts.mCount, row.mNumVerts);
@@ -329,7 +330,7 @@ TEST_F(NearMissRowsTest, TheWedgeIsOrientedWhenItOpens)
     // Opened, every face's normal points out of the solid.
     PolyTemplate templ;
     Poly poly;
-    ASSERT_TRUE(poly.CreateFromLibraryEntry(&templ, &wedge, false));
+    ASSERT_TRUE(CreateFromLibraryEntry(poly, &templ, &wedge, false));
     Vec3D centre{};
     for (const FaceVert* v = poly.mVerts.mFirst; v; v = v->mNext)
         centre = Vec3D{centre.x + v->mPoint.x, centre.y + v->mPoint.y, centre.z + v->mPoint.z};

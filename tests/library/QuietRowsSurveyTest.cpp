@@ -6,6 +6,7 @@
 #include "kernel/ScriptedServices.h"
 #include "kernel/UnitSettings.h"
 #include "library/LibraryParameter.h"
+#include "library/PolyFromLibraryEntry.h"
 #include "mesh/Model3D.h"
 #include "mesh/StellationMesh.h"
 #include "model/Poly.h"
@@ -53,7 +54,7 @@ protected:
             }
             PolyTemplate templ;
             Poly poly;
-            if (!poly.CreateFromLibraryEntry(&templ, &row, false))
+            if (!CreateFromLibraryEntry(poly, &templ, &row, false))
             {
                 // A row this version cannot build says so once, and not as an internal error.
                 EXPECT_LE(scripted.services.CountCalls("MessageBox"), 1);

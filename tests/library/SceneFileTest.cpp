@@ -16,6 +16,7 @@
 #include "kernel/ViewTypes.h"
 #include "library/LibraryEntry.h"
 #include "library/LibraryLookup.h"
+#include "library/PolyFromLibraryEntry.h"
 #include "library/SceneWriter.h"
 #include "model/CreatePoly.h"
 #include "model/Edge.h"
@@ -27,6 +28,7 @@
 #include "model/PolyTemplate.h"
 #include "model/SimplePoly.h"
 #include "model/Vert.h"
+#include "operations/PolyConversion.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +91,7 @@ protected:
     {
         const LibraryEntry* entry = FindLibraryEntry(symbol, nullptr, false);
         ASSERT_NE(entry, nullptr) << symbol;
-        ASSERT_TRUE(poly.CreateFromLibraryEntry(&templ, entry, false)) << symbol;
+        ASSERT_TRUE(CreateFromLibraryEntry(poly, &templ, entry, false)) << symbol;
         ASSERT_NE(poly.mTemplate, nullptr);
     }
 
@@ -705,7 +707,7 @@ TEST_F(SceneFileTest, AModelFileReadAsidePlainModelLeavesTheSettingsAlone)
     Poly cube;
     PolyTemplate templ;
     BuildLibraryModel(cube, templ, "4.4.4");
-    std::unique_ptr<SimplePoly> saved = cube.CreateSimplePoly(Poly::kConvertBase, nullptr, nullptr);
+    std::unique_ptr<SimplePoly> saved = CreateSimplePoly(cube, Poly::kConvertBase, nullptr, nullptr);
     ASSERT_TRUE(saved);
     GetUnitSettings().mNetSpacing = 1234;
     GetUnitSettings().mColorPagesMode = kSingleColorPages;

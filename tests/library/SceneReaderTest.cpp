@@ -16,6 +16,7 @@
 #include "library/LibraryCountFilter.h"
 #include "library/LibraryEntry.h"
 #include "library/LibraryLookup.h"
+#include "library/PolyFromLibraryEntry.h"
 #include "library/SceneReader.h"
 #include "model/CreatePoly.h"
 #include "model/Edge.h"
@@ -89,7 +90,7 @@ protected:
     {
         const LibraryEntry* entry = FindLibraryEntry(symbol, nullptr, false);
         ASSERT_NE(entry, nullptr) << symbol;
-        ASSERT_TRUE(poly.CreateFromLibraryEntry(&templ, entry, false)) << symbol;
+        ASSERT_TRUE(CreateFromLibraryEntry(poly, &templ, entry, false)) << symbol;
     }
 
     // Writes the scene in the form and reads it back into the fresh model.
@@ -176,7 +177,7 @@ void BuildPrism(Poly& poly, PolyTemplate& templ)
 {
     const LibraryEntry* entry = FindLibraryEntry("5.4.4", nullptr, false);
     ASSERT_NE(entry, nullptr);
-    ASSERT_TRUE(poly.CreateFromLibraryEntry(&templ, entry, false));
+    ASSERT_TRUE(CreateFromLibraryEntry(poly, &templ, entry, false));
 }
 
 // A tetrahedron from its corners: the smallest model written as "Poly".

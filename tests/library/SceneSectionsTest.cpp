@@ -14,6 +14,7 @@
 #include "kernel/UnitSettings.h"
 #include "library/LibraryEntry.h"
 #include "library/LibraryLookup.h"
+#include "library/PolyFromLibraryEntry.h"
 #include "library/SceneReader.h"
 #include "mesh/Edge3D.h"
 #include "mesh/Face3D.h"
@@ -137,7 +138,7 @@ protected:
     {
         const LibraryEntry* entry = FindLibraryEntry(symbol, nullptr, false);
         ASSERT_NE(entry, nullptr) << symbol;
-        ASSERT_TRUE(poly.CreateFromLibraryEntry(&templ, entry, false)) << symbol;
+        ASSERT_TRUE(CreateFromLibraryEntry(poly, &templ, entry, false)) << symbol;
     }
 
     // The regular tetrahedron from its corners, written as "Poly".

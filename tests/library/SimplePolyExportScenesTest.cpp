@@ -5,6 +5,7 @@
 #include "library/Export3DOptions.h"
 #include "library/Export3DScene.h"
 #include "library/ExportTestModels.h"
+#include "library/SimplePolyExportScenes.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/SimplePoly.h"
 #include "support/ExternalReaders.h"
@@ -101,7 +102,7 @@ TEST_F(SimplePolyExportScenesTest, VrmlWithoutAPaneHasAGreySkyAndACameraFittedIn
         SCOPED_TRACE(c.name);
         GetUnitSettings().SetDistanceUnit(c.unit);
         const std::string path = Scratch("fallback.wrl");
-        ASSERT_TRUE(cube->ExportVrml(path.c_str(), "Cube", nullptr, Export3DScene()));
+        ASSERT_TRUE(ExportVrml(*cube, path.c_str(), "Cube", nullptr, Export3DScene()));
         EXPECT_EQ(GetUnitSettings().GetDistanceUnit(), c.unit);
         const std::string text = ReadWholeFile(path);
         EXPECT_EQ(text.rfind("#VRML V2.0 utf8\n# Cube\n", 0), 0u) << text.substr(0, 100);
@@ -145,7 +146,7 @@ TEST_F(SimplePolyExportScenesTest, VrmlTakesThePanesSkyAndTheNarrowerFieldOfView
         scene.width = c.width;
         scene.height = c.height;
         const std::string path = Scratch("pane.wrl");
-        ASSERT_TRUE(cube->ExportVrml(path.c_str(), "Cube", nullptr, scene));
+        ASSERT_TRUE(ExportVrml(*cube, path.c_str(), "Cube", nullptr, scene));
         const std::string text = ReadWholeFile(path);
         EXPECT_NE(text.find("  skyColor 0.10 0.20 0.30\n"), std::string::npos);
         EXPECT_NE(text.find(std::string("  description \"Default\"\n  position 0 0 5\n  fieldOfView ") + c.fov + "\n"),
@@ -182,7 +183,7 @@ TEST_F(SimplePolyExportScenesTest, VrmlCylindersAreTurnedOntoTheirEdges)
     Export3DScene scene;
     scene.sphereLength = 0.2;
     const std::string path = Scratch("cylinders.wrl");
-    ASSERT_TRUE(poly.ExportVrml(path.c_str(), "Rods", edges, scene));
+    ASSERT_TRUE(ExportVrml(poly, path.c_str(), "Rods", edges, scene));
     FreeVertexPairs(edges);
     const std::string text = ReadWholeFile(path);
     EXPECT_EQ(CountOf(text, "geometry Cylinder"), 4);
@@ -246,7 +247,7 @@ TEST_F(SimplePolyExportScenesTest, VrmlLinesUseTheFaceSetsPointsEvenWithEveryFac
             cube->mFaces[f].mFlags = hidden ? (cube->mFaces[f].mFlags | SimpleElem::kHidden)
                                             : (cube->mFaces[f].mFlags & ~SimpleElem::kHidden);
         const std::string path = Scratch("lines.wrl");
-        ASSERT_TRUE(cube->ExportVrml(path.c_str(), "Cube", edges, Export3DScene()));
+        ASSERT_TRUE(ExportVrml(*cube, path.c_str(), "Cube", edges, Export3DScene()));
         const std::string text = ReadWholeFile(path);
         EXPECT_EQ(CountOf(text, "IndexedLineSet"), 1);
         EXPECT_NE(text.find("      coord USE myPoints\n"), std::string::npos);
@@ -264,7 +265,7 @@ TEST_F(SimplePolyExportScenesTest, VrmlLinesUseTheFaceSetsPointsEvenWithEveryFac
     for (int f = 0; f < cube->mNumFaces; ++f)
         cube->mFaces[f].mFlags |= SimpleElem::kHidden;
     const std::string path = Scratch("empty.wrl");
-    ASSERT_TRUE(cube->ExportVrml(path.c_str(), "Cube", nullptr, Export3DScene()));
+    ASSERT_TRUE(ExportVrml(*cube, path.c_str(), "Cube", nullptr, Export3DScene()));
     EXPECT_EQ(CountOf(ReadWholeFile(path), "myPoints"), 0);
     EXPECT_EQ(VrmlReaderErrors(path), "");
 }
@@ -280,7 +281,7 @@ TEST_F(SimplePolyExportScenesTest, VrmlSpheresSitOnTheShownVerticesAtTheirSize)
     Export3DScene scene;
     scene.sphereLength = 100.0;  // millimetres
     const std::string path = Scratch("spheres.wrl");
-    ASSERT_TRUE(cube->ExportVrml(path.c_str(), "Cube", nullptr, scene));
+    ASSERT_TRUE(ExportVrml(*cube, path.c_str(), "Cube", nullptr, scene));
     const std::string text = ReadWholeFile(path);
     EXPECT_EQ(CountOf(text, "geometry Sphere"), 7);
     EXPECT_EQ(CountOf(text, "      radius 0.1\n"), 6);
@@ -295,7 +296,7 @@ TEST_F(SimplePolyExportScenesTest, VrmlTitleQuotesAndBackslashesAreEscaped)
 {
     std::unique_ptr<SimplePoly> cube = Cube({Packed(255, 0, 0)});
     const std::string path = Scratch("quoted.wrl");
-    ASSERT_TRUE(cube->ExportVrml(path.c_str(), "6\" cube \\ A", nullptr, Export3DScene()));
+    ASSERT_TRUE(ExportVrml(*cube, path.c_str(), "6\" cube \\ A", nullptr, Export3DScene()));
     const std::string text = ReadWholeFile(path);
     EXPECT_NE(text.find("  title \"6\\\" cube \\\\ A\"\n  info [\n  \"6\\\" cube \\\\ A\"\n"), std::string::npos)
         << text.substr(0, 300);
@@ -314,7 +315,7 @@ TEST_F(SimplePolyExportScenesTest, PovFacesAreOneMeshPerColourAndASingleMeshAlon
             SimplePoly::CopyTriangulated(cube.get(), SimplePoly::kTriangulateAll, nullptr);
         ASSERT_NE(triangles, nullptr);
         const std::string include = Scratch("faces.inc");
-        ASSERT_TRUE(triangles->ExportPov(include.c_str(), nullptr, "Cube", nullptr, Export3DScene()));
+        ASSERT_TRUE(ExportPov(*triangles, include.c_str(), nullptr, "Cube", nullptr, Export3DScene()));
         const std::string text = ReadWholeFile(include);
         const char* prefix = numColors == 1 ? "// " : "";
         EXPECT_NE(text.find(std::string("\n#declare FACES = ") + prefix + "union {\n"), std::string::npos);
@@ -348,7 +349,7 @@ TEST_F(SimplePolyExportScenesTest, PovSceneUsesTheVertsAndEdgesTheOptionsAskFor)
         gExport3DOptions = kExport3DTriangulateAll | c.options;
         const std::string include = Scratch("switches.inc");
         const std::string scene = Scratch("switches.pov");
-        ASSERT_TRUE(triangles->ExportPov(include.c_str(), scene.c_str(), "Cube", edges, Export3DScene()));
+        ASSERT_TRUE(ExportPov(*triangles, include.c_str(), scene.c_str(), "Cube", edges, Export3DScene()));
         const std::string sceneText = ReadWholeFile(scene);
         EXPECT_NE(sceneText.find(std::string("  object {FACES}\n") + c.verts + c.edges), std::string::npos);
         EXPECT_NE(sceneText.find("#include \"switches.inc\"\n"), std::string::npos);
@@ -369,7 +370,7 @@ TEST_F(SimplePolyExportScenesTest, PovSizeFactorsScaleSpheresAndCylinders)
     ASSERT_TRUE(AddVertexPair(0, 3, 0, edges));  // both scaled: the smaller
     ASSERT_TRUE(AddVertexPair(0, 1, 0, edges));  // one end unscaled: the usual size
     const std::string include = Scratch("sizes.inc");
-    ASSERT_TRUE(cube->ExportPov(include.c_str(), nullptr, "Cube", edges, Export3DScene()));
+    ASSERT_TRUE(ExportPov(*cube, include.c_str(), nullptr, "Cube", edges, Export3DScene()));
     FreeVertexPairs(edges);
     const std::string text = ReadWholeFile(include);
     EXPECT_NE(text.find("\n  sphere {V3 (SPHERE_RADIUS * 0.5)}\n"), std::string::npos);
@@ -388,7 +389,7 @@ TEST_F(SimplePolyExportScenesTest, PovCameraAndFloorFollowThePaneOrTheFallbacks)
     // Without a pane: a grey sky and the VRML world's default camera on the z axis.
     const std::string include = Scratch("camera.inc");
     const std::string scene = Scratch("camera.pov");
-    ASSERT_TRUE(triangles->ExportPov(include.c_str(), scene.c_str(), "Cube", nullptr, Export3DScene()));
+    ASSERT_TRUE(ExportPov(*triangles, include.c_str(), scene.c_str(), "Cube", nullptr, Export3DScene()));
     std::string text = ReadWholeFile(scene);
     EXPECT_NE(text.find("\nbackground { color rgb <0.50, 0.50, 0.50> }\n"), std::string::npos);
     EXPECT_NEAR(NumberAfter(text, "location <0, 0 \\+ CENTRE_HEIGHT,"), 4.620226 * std::sqrt(3.0), 1e-4);
@@ -413,7 +414,7 @@ TEST_F(SimplePolyExportScenesTest, PovCameraAndFloorFollowThePaneOrTheFallbacks)
     pane.viewVector = Vec3D{0.0, 0.0, 2.0};
     pane.verticalFov = 30.0;
     pane.sphereLength = 0.125;
-    ASSERT_TRUE(triangles->ExportPov(include.c_str(), scene.c_str(), "Cube", nullptr, pane));
+    ASSERT_TRUE(ExportPov(*triangles, include.c_str(), scene.c_str(), "Cube", nullptr, pane));
     text = ReadWholeFile(scene);
     EXPECT_NE(text.find("#declare SPHERE_RADIUS = 0.125;\n"), std::string::npos);
     EXPECT_NE(text.find("#declare CENTRE_HEIGHT = 0 + SPHERE_RADIUS;\n"), std::string::npos);
@@ -428,13 +429,13 @@ TEST_F(SimplePolyExportScenesTest, PovWithoutASceneWritesTheIncludeAndAFailedSce
     std::unique_ptr<SimplePoly> cube = Cube({Packed(255, 0, 0)});
     std::unique_ptr<SimplePoly> triangles = SimplePoly::CopyTriangulated(cube.get(), SimplePoly::kTriangulateAll, nullptr);
     const std::string include = Scratch("alone.inc");
-    ASSERT_TRUE(triangles->ExportPov(include.c_str(), nullptr, "Cube", nullptr, Export3DScene()));
+    ASSERT_TRUE(ExportPov(*triangles, include.c_str(), nullptr, "Cube", nullptr, Export3DScene()));
     EXPECT_NE(ReadWholeFile(include).find("#version OldVersion;\n"), std::string::npos);
     EXPECT_EQ(mScripted.services.CountCalls("MessageBox"), 0);
 
     const std::string scene = "/nonexistent-orvane-folder/alone.pov";
     bool reported = false;
-    EXPECT_FALSE(triangles->ExportPov(include.c_str(), scene.c_str(), "Cube", nullptr, Export3DScene(), &reported));
+    EXPECT_FALSE(ExportPov(*triangles, include.c_str(), scene.c_str(), "Cube", nullptr, Export3DScene(), &reported));
     EXPECT_TRUE(reported);
     const ScriptedServices::Call* error = mScripted.services.LastCall("MessageBox");
     ASSERT_NE(error, nullptr);
@@ -443,8 +444,8 @@ TEST_F(SimplePolyExportScenesTest, PovWithoutASceneWritesTheIncludeAndAFailedSce
 
     // An include that cannot be written fails quietly, for the command to report.
     mScripted.services.Clear();
-    EXPECT_FALSE(triangles->ExportPov("/nonexistent-orvane-folder/x.inc", nullptr, "Cube", nullptr, Export3DScene(),
-                                      &reported));
+    EXPECT_FALSE(ExportPov(*triangles, "/nonexistent-orvane-folder/x.inc", nullptr, "Cube", nullptr, Export3DScene(),
+                           &reported));
     EXPECT_FALSE(reported);
     EXPECT_EQ(mScripted.services.CountCalls("MessageBox"), 0);
 }

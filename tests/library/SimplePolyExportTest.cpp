@@ -8,6 +8,7 @@
 #include "library/Export3DOptions.h"
 #include "library/ExportFileNames.h"
 #include "library/ExportTestModels.h"
+#include "library/SimplePolyExport.h"
 #include "model/SimplePoly.h"
 #include "support/ExternalReaders.h"
 
@@ -57,7 +58,7 @@ TEST_F(SimplePolyExportTest, DxfLayerTableCountsTheColoursPlusOne)
         SCOPED_TRACE(withEdges ? "with edges" : "without edges");
         gExport3DOptions = withEdges ? (mOptions | kExport3DEdges) : (mOptions & ~kExport3DEdges);
         const std::string path = Scratch("layers.dxf");
-        ASSERT_TRUE(triangles->ExportDxf(path.c_str(), "Cube", edges));
+        ASSERT_TRUE(ExportDxf(*triangles, path.c_str(), "Cube", edges));
         const std::string text = ReadWholeFile(path);
         const std::vector<std::string> table = LinesBetween(text, "LAYER", "ENDTAB");
         ASSERT_GE(table.size(), 3u);
@@ -100,16 +101,16 @@ TEST_F(SimplePolyExportTest, TinyCoordinatesAreWrittenAsZero)
     std::unique_ptr<SimplePoly> triangles = SimplePoly::CopyTriangulated(cube.get(), SimplePoly::kTriangulateAll, nullptr);
     ASSERT_NE(triangles, nullptr);
     const std::string off = Scratch("tiny.off");
-    ASSERT_TRUE(cube->ExportOff(off.c_str(), "Cube"));
+    ASSERT_TRUE(ExportOff(*cube, off.c_str(), "Cube"));
     EXPECT_NE(ReadWholeFile(off).find("\n 0.00000000000000000 -1.00000000000000000 -1.00000000000000000\n"),
               std::string::npos)
         << ReadWholeFile(off);
     const std::string stl = Scratch("tiny.stl");
-    ASSERT_TRUE(triangles->ExportStl(stl.c_str(), "Cube"));
+    ASSERT_TRUE(ExportStl(*triangles, stl.c_str(), "Cube"));
     EXPECT_NE(ReadWholeFile(stl).find("vertex 0.00000000 -1.00000000 -1.00000000\n"), std::string::npos);
     EXPECT_EQ(ReadWholeFile(stl).find("e-08"), std::string::npos);
     const std::string dxf = Scratch("tiny.dxf");
-    ASSERT_TRUE(triangles->ExportDxf(dxf.c_str(), "Cube", nullptr));
+    ASSERT_TRUE(ExportDxf(*triangles, dxf.c_str(), "Cube", nullptr));
     EXPECT_EQ(ReadWholeFile(dxf).find("e-08"), std::string::npos);
 }
 
@@ -117,7 +118,7 @@ TEST_F(SimplePolyExportTest, StlTakesTrianglesAndReportsAnotherFaceOnce)
 {
     std::unique_ptr<SimplePoly> cube = Cube({Packed(255, 0, 0)});
     const std::string stl = Scratch("squares.stl");
-    ASSERT_TRUE(cube->ExportStl(stl.c_str(), "Great Stellated Dodecahedron (W22)"));
+    ASSERT_TRUE(ExportStl(*cube, stl.c_str(), "Great Stellated Dodecahedron (W22)"));
     EXPECT_EQ(mScripted.services.CountCalls("MessageBox"), 1);
     const ScriptedServices::Call* error = mScripted.services.LastCall("MessageBox");
     ASSERT_NE(error, nullptr);
@@ -135,7 +136,7 @@ TEST_F(SimplePolyExportTest, StlTakesTrianglesAndReportsAnotherFaceOnce)
     // A face marked reversed has its normal turned round.
     cube->mFaces[0].mFlags |= SimpleElem::kReverseNorm;
     const std::string snub = Scratch("snub.stl");
-    ASSERT_TRUE(cube->ExportStl(snub.c_str(), "snub cube"));
+    ASSERT_TRUE(ExportStl(*cube, snub.c_str(), "snub cube"));
     EXPECT_EQ(ReadWholeFile(snub).rfind("solid snubCube\n facet normal 0.00000000 0.00000000 1.00000000\n", 0), 0u);
     EXPECT_EQ(mScripted.services.CountCalls("MessageBox"), 2);
 }
@@ -156,7 +157,7 @@ TEST_F(SimplePolyExportTest, ObjNamesGroupsMaterialsAndNormals)
         SCOPED_TRACE(c.file);
         const std::string obj = Scratch(c.file);
         const std::string mtl = Scratch(std::string(c.file) + ".mtl");
-        ASSERT_TRUE(cube->ExportObj(obj.c_str(), mtl.c_str(), "A cube"));
+        ASSERT_TRUE(ExportObj(*cube, obj.c_str(), mtl.c_str(), "A cube"));
         const std::string text = ReadWholeFile(obj);
         EXPECT_NE(text.find("\nmtllib " + std::string(GetFileNamePart(mtl.c_str())) + "\no A cube\n"), std::string::npos)
             << text;
@@ -185,7 +186,7 @@ TEST_F(SimplePolyExportTest, OffCountsVisibleFacesAndWritesTheirColours)
     std::unique_ptr<SimplePoly> cube = Cube({Packed(255, 0, 0), Packed(10, 20, 30)});
     cube->mFaces[3].mFlags |= SimpleElem::kHidden;
     const std::string off = Scratch("cube.off");
-    ASSERT_TRUE(cube->ExportOff(off.c_str(), "Cube"));
+    ASSERT_TRUE(ExportOff(*cube, off.c_str(), "Cube"));
     const std::string text = ReadWholeFile(off);
     EXPECT_EQ(text.rfind("OFF\n# Cube\n", 0), 0u) << text;
     EXPECT_NE(text.find("\n8 5 12\n"), std::string::npos) << text;
@@ -199,12 +200,12 @@ TEST_F(SimplePolyExportTest, AFileThatCannotBeOpenedGivesFalseQuietly)
 {
     std::unique_ptr<SimplePoly> cube = Cube({Packed(255, 0, 0)});
     const std::string missing = "/nonexistent-folder/cube";
-    EXPECT_FALSE(cube->ExportOff((missing + ".off").c_str(), "Cube"));
-    EXPECT_FALSE(cube->ExportStl((missing + ".stl").c_str(), "Cube"));
-    EXPECT_FALSE(cube->ExportDxf((missing + ".dxf").c_str(), "Cube", nullptr));
-    EXPECT_FALSE(cube->ExportObj((missing + ".obj").c_str(), (missing + ".mtl").c_str(), "Cube"));
+    EXPECT_FALSE(ExportOff(*cube, (missing + ".off").c_str(), "Cube"));
+    EXPECT_FALSE(ExportStl(*cube, (missing + ".stl").c_str(), "Cube"));
+    EXPECT_FALSE(ExportDxf(*cube, (missing + ".dxf").c_str(), "Cube", nullptr));
+    EXPECT_FALSE(ExportObj(*cube, (missing + ".obj").c_str(), (missing + ".mtl").c_str(), "Cube"));
     const std::string obj = Scratch("nomaterial.obj");
-    EXPECT_FALSE(cube->ExportObj(obj.c_str(), (missing + ".mtl").c_str(), "Cube"));
+    EXPECT_FALSE(ExportObj(*cube, obj.c_str(), (missing + ".mtl").c_str(), "Cube"));
     EXPECT_EQ(mScripted.services.CountCalls("MessageBox"), 0);
 }
 

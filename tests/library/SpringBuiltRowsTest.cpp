@@ -9,6 +9,7 @@
 #include "library/LibraryEntry.h"
 #include "library/LibraryLookup.h"
 #include "library/LibraryParameter.h"
+#include "library/PolyFromLibraryEntry.h"
 #include "model/Edge.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
@@ -254,7 +255,7 @@ TEST_F(SpringBuiltRowsTest, EverySpringBuiltRowOpensFromStoredData)
         EXPECT_EQ(FindLibraryEntry(position == 207 ? "Acrohedron" : row.mName, nullptr, false), &row);
         PolyTemplate templ;
         Poly poly;
-        ASSERT_TRUE(poly.CreateFromLibraryEntry(&templ, &row, false));
+        ASSERT_TRUE(CreateFromLibraryEntry(poly, &templ, &row, false));
         ++opened;
         // From the stored positions: nothing was relaxed, so no progress window and no message.
         EXPECT_EQ(scripted.services.progressOpened, 0);
@@ -344,7 +345,7 @@ TEST_F(SpringBuiltRowsTest, JohnsonSolidsOpenWithTheirPublishedCountsAndSymmetry
 
         PolyTemplate templ;
         Poly poly;
-        ASSERT_TRUE(poly.CreateFromLibraryEntry(&templ, &row, false));
+        ASSERT_TRUE(CreateFromLibraryEntry(poly, &templ, &row, false));
         EXPECT_EQ(poly.mLibraryEntry, &row);
         EXPECT_EQ(poly.mFaces.mCount, row.mNumFaces);
         EXPECT_EQ(poly.mNumEdges, row.mNumEdges);
@@ -385,7 +386,7 @@ TEST_F(SpringBuiltRowsTest, NearMissesAndToroidsWithDataOpen)
 
         PolyTemplate templ;
         Poly poly;
-        ASSERT_TRUE(poly.CreateFromLibraryEntry(&templ, &row, false));
+        ASSERT_TRUE(CreateFromLibraryEntry(poly, &templ, &row, false));
         EXPECT_EQ(poly.mFaces.mCount, row.mNumFaces);
         EXPECT_EQ(poly.mNumEdges, row.mNumEdges);
         EXPECT_EQ(poly.mVerts.mCount, row.mNumVerts);
@@ -457,7 +458,7 @@ TEST_F(SpringBuiltRowsTest, RowsWithoutDataAreRefusedAndPassedOver)
     EXPECT_FALSE(L::HasSpringData(&Row(1)));   // not spring-built at all
     PolyTemplate templ;
     Poly poly;
-    EXPECT_FALSE(poly.CreateFromLibraryEntry(&templ, &missing, false));
+    EXPECT_FALSE(CreateFromLibraryEntry(poly, &templ, &missing, false));
     ASSERT_EQ(scripted.services.CountCalls("MessageBox"), 1);
     EXPECT_EQ(scripted.services.LastCall()->text,
               "\"Dodecagonal-faced Polyhedron\" cannot be built yet: the coordinates of this model are not available "
@@ -494,7 +495,7 @@ TEST_F(SpringBuiltRowsTest, PyramidsAndCupolaeAreRelaxedFromTheirFamilies)
         EXPECT_EQ(plain->mFlags & SimplePoly::kConvex, 0u);  // category 17 claims nothing
         PolyTemplate templ;
         Poly poly;
-        ASSERT_TRUE(poly.CreateFromLibraryEntry(&templ, &row, false));
+        ASSERT_TRUE(CreateFromLibraryEntry(poly, &templ, &row, false));
         EXPECT_EQ(poly.mFaces.mCount, row.mNumFaces);
         EXPECT_EQ(poly.mNumEdges, row.mNumEdges);
         EXPECT_EQ(poly.mVerts.mCount, row.mNumVerts);
@@ -532,7 +533,7 @@ TEST_F(SpringBuiltRowsTest, FamilyRowsAskForTheirParameter)
         EXPECT_EQ(scripted.services.LastCall("Prompt")->text, "Enter a value for <<N>");
         PolyTemplate templ;
         Poly poly;
-        ASSERT_TRUE(poly.CreateFromLibraryEntry(&templ, &row, false));
+        ASSERT_TRUE(CreateFromLibraryEntry(poly, &templ, &row, false));
         EXPECT_EQ(poly.mFaces.mCount, c.f);
         EXPECT_EQ(poly.mNumEdges, c.e);
         EXPECT_EQ(poly.mVerts.mCount, c.v);
@@ -562,7 +563,7 @@ TEST_F(SpringBuiltRowsTest, RowsOpenOnOneSideHaveNoStellationsAndSaySoWithoutABo
         ASSERT_TRUE(row);
         PolyTemplate templ;
         Poly poly;
-        ASSERT_TRUE(poly.CreateFromLibraryEntry(&templ, row, false));
+        ASSERT_TRUE(CreateFromLibraryEntry(poly, &templ, row, false));
         Stellation* side = poly.GetFaceStellation();
         EXPECT_EQ(side->FacePlanesCloseRoundCentre(), c.stellates);
         poly.CreateStellation(side, 1);

@@ -3,6 +3,7 @@
 
 #include "kernel/ScriptedServices.h"
 #include "library/LibraryEntry.h"
+#include "library/PolyFromLibraryEntry.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
@@ -86,7 +87,7 @@ TEST(SpringRowsWindingTest, EverySpringBuiltRowIsWoundOneWayOutwards)
         // centre (for the rows seen whole from their centre).
         PolyTemplate templ;
         Poly poly;
-        ASSERT_TRUE(poly.CreateFromLibraryEntry(&templ, &row, false));
+        ASSERT_TRUE(CreateFromLibraryEntry(poly, &templ, &row, false));
         int against = 0;
         for (const FaceVert* f = poly.mFaces.mFirst; f; f = f->mNext)
             against += f->GetArea() < 0.0;

@@ -1,6 +1,7 @@
 #include "LibraryStateFixture.h"
 
 #include "kernel/ScriptedServices.h"
+#include "library/PolyFromLibraryEntry.h"
 #include "model/FaceType.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
@@ -67,7 +68,7 @@ TEST_F(StellationSurveyTest, EveryUniformRowStellatesOnBothSides)
             ScopedScriptedServices scripted;
             PolyTemplate templ;
             Poly poly;
-            if (!poly.CreateFromLibraryEntry(&templ, &row, false) || !poly.mGroup)
+            if (!CreateFromLibraryEntry(poly, &templ, &row, false) || !poly.mGroup)
                 continue;
             scripted.services.Clear();
             Stellation* st = dual ? poly.GetVertStellation() : poly.GetFaceStellation();

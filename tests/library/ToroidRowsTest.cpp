@@ -10,6 +10,7 @@
 #include "library/LibraryBrowsing.h"
 #include "library/LibraryEntry.h"
 #include "library/LibraryLookup.h"
+#include "library/PolyFromLibraryEntry.h"
 #include "model/CompoundPart.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
@@ -140,7 +141,7 @@ TEST_F(ToroidRowsTest, EachOpensByNameAndByStepWithItsCountsAndGenus)
 
         PolyTemplate templ;
         Poly poly;
-        ASSERT_TRUE(poly.CreateFromLibraryEntry(&templ, &row, false));
+        ASSERT_TRUE(CreateFromLibraryEntry(poly, &templ, &row, false));
         EXPECT_EQ(poly.mFaces.mCount, c.f);
         EXPECT_EQ(poly.mNumEdges, c.e);
         EXPECT_EQ(poly.mVerts.mCount, c.v);
@@ -235,7 +236,7 @@ TEST_F(ToroidRowsTest, RowsWithoutDataAreRefused)
         EXPECT_FALSE(L::HasSpringData(&row));
         PolyTemplate templ;
         Poly poly;
-        EXPECT_FALSE(poly.CreateFromLibraryEntry(&templ, &row, false));
+        EXPECT_FALSE(CreateFromLibraryEntry(poly, &templ, &row, false));
         EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 1);
     }
 }

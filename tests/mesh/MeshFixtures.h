@@ -3,6 +3,7 @@
 #include "kernel/Tolerance.h"
 #include "kernel/Vec3D.h"
 #include "library/LibraryEntry.h"
+#include "library/PolyFromLibraryEntry.h"
 #include "mesh/Edge3D.h"
 #include "mesh/Face3D.h"
 #include "mesh/Model3D.h"
@@ -31,7 +32,7 @@ struct RowModel
 inline std::unique_ptr<RowModel> OpenRow(const LibraryEntry& row)
 {
     auto model = std::make_unique<RowModel>();
-    if (!model->poly.CreateFromLibraryEntry(&model->templ, &row, false))
+    if (!CreateFromLibraryEntry(model->poly, &model->templ, &row, false))
         return nullptr;
     return model;
 }

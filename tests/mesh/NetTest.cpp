@@ -7,10 +7,12 @@
 #include "kernel/ScriptedServices.h"
 #include "kernel/UnitSettings.h"
 #include "library/LibraryLookup.h"
+#include "library/PolyFromLibraryEntry.h"
 #include "mesh/Net.h"
 #include "mesh/StellationMesh.h"
 #include "operations/ParametricSolids.h"
 #include "model/SymGroup.h"
+#include "operations/PolySubdivide.h"
 #include "stellation/Stellation.h"
 
 #include <gtest/gtest.h>
@@ -612,8 +614,8 @@ TEST_F(NetTest, LargeModelsUnfoldIntoCongruentNonOverlappingNets)
 {
     PolyTemplate templ;
     Poly icosahedron;
-    ASSERT_TRUE(icosahedron.CreateFromLibraryEntry(&templ, FindLibraryEntry("Icosahedron", nullptr, false), false));
-    std::unique_ptr<SimplePoly> geodesic = icosahedron.Subdivide(true, 7);
+    ASSERT_TRUE(CreateFromLibraryEntry(icosahedron, &templ, FindLibraryEntry("Icosahedron", nullptr, false), false));
+    std::unique_ptr<SimplePoly> geodesic = Subdivide(icosahedron, true, 7);
     std::unique_ptr<SimplePoly> torus = CreateTorus(0.3, 40, 25);
     for (SimplePoly* source : {geodesic.get(), torus.get()})
     {

@@ -10,6 +10,7 @@
 #include "mesh/StellationMesh.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
+#include "operations/PolyMorphs.h"
 
 #include <gtest/gtest.h>
 
@@ -61,21 +62,21 @@ TEST_F(UnfoldingNetPolyTest, FoldedNetsGiveTheModelAndOneNetOnlyItsFaces)
     // Folded all the way, every net closes up into the icosahedron.
     GetSceneParameters().foldRatio = 1.0;
     SetNetsShownInFoldingView(kNetsShownAll);
-    std::unique_ptr<SimplePoly> all = model->poly.CreateUnfoldingNetPoly(0);
+    std::unique_ptr<SimplePoly> all = CreateUnfoldingNetPoly(model->poly, 0);
     ASSERT_NE(all, nullptr);
     EXPECT_EQ(all->mNumFaces, 20);
     EXPECT_EQ(all->mNumVerts, 12);
     EXPECT_EQ(all->mName, "Unfolding Net");
 
     SetNetsShownInFoldingView(kNetsShownOne);
-    std::unique_ptr<SimplePoly> one = model->poly.CreateUnfoldingNetPoly(0);
+    std::unique_ptr<SimplePoly> one = CreateUnfoldingNetPoly(model->poly, 0);
     ASSERT_NE(one, nullptr);
     EXPECT_EQ(one->mNumFaces, currentFaces);
 
     // Lying flat, the net's triangles share no corner across a cut: more corners than the solid.
     GetSceneParameters().foldRatio = 0.0;
     SetNetsShownInFoldingView(kNetsShownAll);
-    std::unique_ptr<SimplePoly> flat = model->poly.CreateUnfoldingNetPoly(0);
+    std::unique_ptr<SimplePoly> flat = CreateUnfoldingNetPoly(model->poly, 0);
     ASSERT_NE(flat, nullptr);
     EXPECT_EQ(flat->mNumFaces, 20);
     EXPECT_GT(flat->mNumVerts, 12);

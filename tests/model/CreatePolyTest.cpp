@@ -21,6 +21,8 @@
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
 #include "model/Vert.h"
+#include "operations/PolyConversion.h"
+#include "operations/PolyMenuCommands.h"
 #include "polytope4d/Polytope4D.h"
 #include "stellation/Stellation.h"
 #include "support/RecordingShell.h"
@@ -310,7 +312,7 @@ TEST_F(CreatePolyTest, CubeGetsPolesAtRSquaredOverDAndAnOctahedronForDual)
     ExpectFaceFrames(poly);
 
     // The dual side: six vertices on the axes at 2/sqrt(3), eight equilateral triangles.
-    auto dual = poly.CreateSimplePoly(Poly::kConvertDual, nullptr, nullptr);
+    auto dual = CreateSimplePoly(poly, Poly::kConvertDual, nullptr, nullptr);
     ASSERT_TRUE(dual);
     ASSERT_EQ(dual->mNumVerts, 6);
     ASSERT_EQ(dual->mNumFaces, 8);
@@ -440,7 +442,7 @@ TEST_F(CreatePolyTest, RoundTripKeepsCountsGroupAndPositions)
         auto source = Displaced(c.solid, unsigned(500 + i));
         Poly first;
         ASSERT_TRUE(CreatePoly(source.get(), &first, false, true));
-        auto back = first.CreateSimplePoly(Poly::kConvertBase, nullptr, nullptr);
+        auto back = CreateSimplePoly(first, Poly::kConvertBase, nullptr, nullptr);
         ASSERT_TRUE(back);
         Poly second;
         ASSERT_TRUE(CreatePoly(back.get(), &second, true, true));
@@ -880,7 +882,7 @@ TEST_F(CreatePolyTest, EdgeAttributesSurviveTheRoundTrip)
     first.mEdges[3].mFlags |= Edge::kHidden;
     first.mEdges[5].mColor = ColorRGB{1.0f, 0.0f, 0.0f};
     PolyElement::SetText(&first.mEdges[7], "seam");
-    auto back = first.CreateSimplePoly(Poly::kConvertBase, nullptr, nullptr);
+    auto back = CreateSimplePoly(first, Poly::kConvertBase, nullptr, nullptr);
     ASSERT_TRUE(back);
     ASSERT_EQ(back->mNumEdges, 12);
     Poly second;
@@ -942,7 +944,7 @@ TEST_F(CreatePolyTest, UniformRowsSurviveTheRoundTrip)
             continue;  // rows the matching cannot close yet are that code's own concern
         SCOPED_TRACE(std::string(row.mName) + " " + row.mSymbol);
         const Poly& first = built.poly;
-        auto back = built.poly.CreateSimplePoly(Poly::kConvertBase, nullptr, nullptr);
+        auto back = CreateSimplePoly(built.poly, Poly::kConvertBase, nullptr, nullptr);
         ASSERT_TRUE(back);
         Poly second;
         ASSERT_TRUE(CreatePoly(back.get(), &second, true, true));
@@ -1007,7 +1009,7 @@ TEST_F(CreatePolyTest, SetCentreMovesEveryVertexAndKeepsTheModel)
         radius = std::max(radius, Vec3Length(moved));
     }
 
-    ASSERT_TRUE(poly.SetCentre(point));
+    ASSERT_TRUE(SetCentre(poly, point));
     EXPECT_EQ(poly.mVerts.mCount, 8);
     EXPECT_EQ(poly.mFaces.mCount, 6);
     EXPECT_EQ(poly.mNumEdges, 12);

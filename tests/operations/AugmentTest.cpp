@@ -20,6 +20,7 @@
 #include "model/SymDescriptor.h"
 #include "model/SymGroup.h"
 #include "operations/Augmenter.h"
+#include "operations/PolyConversion.h"
 #include "stellation/Stellation.h"
 #include "support/RecordingShell.h"
 
@@ -94,7 +95,7 @@ std::unique_ptr<SimplePoly> Augment(Poly& poly, uint32_t flags, double scale = 1
     Augmenter& a = GetAugmenter(poly);
     a.Clear();
     a.mScale = scale;
-    if (!poly.BeginAugmentation(flags, a))
+    if (!BeginAugmentation(poly, flags, a))
         return nullptr;
     for (int i = 0; i < steps; ++i)
         a.NextOrientation();
@@ -224,7 +225,7 @@ TEST_F(AugmentTest, OneOfTheTwoCupolaOrientationsGivesTheAugmentedTruncatedSolid
         ASSERT_TRUE(ChooseFace(poly, c.sides));
         Augmenter& a = GetAugmenter(poly);
         a.Clear();
-        ASSERT_TRUE(poly.BeginAugmentation(A::kAddCupola, a));
+        ASSERT_TRUE(BeginAugmentation(poly, A::kAddCupola, a));
         BigUInt count;
         a.CountCombinations(count);
         EXPECT_EQ(Text(count), "2");
@@ -376,7 +377,7 @@ TEST_F(AugmentTest, OrientationsStepLikeAnOdometerAndWrap)
     ASSERT_TRUE(BuildAnalysedPoly(poly, NamedSolid("cube")));
     ChooseFace(poly, 4);
     Augmenter& a = GetAugmenter(poly);
-    ASSERT_TRUE(poly.BeginAugmentation(A::kAddPrism, a));
+    ASSERT_TRUE(BeginAugmentation(poly, A::kAddPrism, a));
     // Placements made up for two targets: 2 and 3.
     AugmentTarget* first = a.mFirstTarget;
     first->FreePlacements();
@@ -421,7 +422,7 @@ TEST_F(AugmentTest, SingleOrientationsAndSingleFacesSaySoOnThePreview)
     ASSERT_TRUE(BuildAnalysedPoly(poly, NamedSolid("cube")));
     ChooseFace(poly, 4);
     Augmenter& a = GetAugmenter(poly);
-    ASSERT_TRUE(poly.BeginAugmentation(A::kAddPyramid | A::kHeightEqualEdges | A::kAllOfType, a));
+    ASSERT_TRUE(BeginAugmentation(poly, A::kAddPyramid | A::kHeightEqualEdges | A::kAllOfType, a));
     int view = 0;
     a.mPreviewView = &view;
     a.NextOrientation();
@@ -438,7 +439,7 @@ TEST_F(AugmentTest, ModelsInMemoryAttachByTheirMatchingFaces)
     {
         Poly source;
         ASSERT_TRUE(BuildAnalysedPoly(source, NamedSolid("cube")));
-        SetMemorySlot(4, source.CreateSimplePoly(Poly::kConvertBase, nullptr, nullptr));
+        SetMemorySlot(4, CreateSimplePoly(source, Poly::kConvertBase, nullptr, nullptr));
         Poly poly;
         ASSERT_TRUE(BuildAnalysedPoly(poly, NamedSolid("cube")));
         ChooseFace(poly, 4);
@@ -455,7 +456,7 @@ TEST_F(AugmentTest, ModelsInMemoryAttachByTheirMatchingFaces)
     {
         Poly source;
         ASSERT_TRUE(BuildAnalysedPoly(source, NamedSolid("tetrahedron")));
-        SetMemorySlot(4, source.CreateSimplePoly(Poly::kConvertBase, nullptr, nullptr));
+        SetMemorySlot(4, CreateSimplePoly(source, Poly::kConvertBase, nullptr, nullptr));
         Poly poly;
         ASSERT_TRUE(BuildAnalysedPoly(poly, NamedSolid("dodecahedron")));
         ChooseFace(poly, 5);
@@ -480,7 +481,7 @@ TEST_F(AugmentTest, OnlyFacesOfTheSameColorReceiveCopiesButAllAreCounted)
         if (f != other)
             f->mColor = face->mColor;
     Augmenter& a = GetAugmenter(poly);
-    ASSERT_TRUE(poly.BeginAugmentation(A::kAddPyramid | A::kHeightFaceRadius | A::kAllOfType | A::kOnlySameColor, a));
+    ASSERT_TRUE(BeginAugmentation(poly, A::kAddPyramid | A::kHeightFaceRadius | A::kAllOfType | A::kOnlySameColor, a));
     // A clock that runs fast enough for the progress window to show every report.
     static int64_t now = 0;
     const ProgressClock previous = SetProgressClock([] { return now += 2000; });
@@ -507,7 +508,7 @@ TEST_F(AugmentTest, KeepingCoincidentFacesKeepsTheGluedFacesAndAsksNothing)
     ASSERT_TRUE(BuildAnalysedPoly(poly, NamedSolid("cube")));
     ChooseFace(poly, 4);
     Augmenter& a = GetAugmenter(poly);
-    ASSERT_TRUE(poly.BeginAugmentation(A::kAddPrism | A::kKeepCoincidentFaces, a));
+    ASSERT_TRUE(BeginAugmentation(poly, A::kAddPrism | A::kKeepCoincidentFaces, a));
     std::unique_ptr<SimplePoly> made = CreateAugmentedPoly(a.mFlags, a);
     ASSERT_TRUE(made);
     EXPECT_EQ(mScripted.services.LastCall("MessageBox"), nullptr);
@@ -523,20 +524,20 @@ TEST_F(AugmentTest, AFaceOfLowerSymmetryWarnsOfTheLessSymmetricResult)
     // The squares of the triangular prism turn into themselves by half turns only.
     Poly source;
     ASSERT_TRUE(BuildAnalysedPoly(source, ConvexSolid(Prism(3).points)));
-    SetMemorySlot(5, source.CreateSimplePoly(Poly::kConvertBase, nullptr, nullptr));
+    SetMemorySlot(5, CreateSimplePoly(source, Poly::kConvertBase, nullptr, nullptr));
     Poly poly;
     ASSERT_TRUE(BuildAnalysedPoly(poly, NamedSolid("cube")));
     ChooseFace(poly, 4);
     GetAugmenter(poly).mMemorySlot = 5;
-    ASSERT_TRUE(poly.BeginAugmentation(A::kAddMemoryModel | A::kAllOfType, GetAugmenter(poly)));
+    ASSERT_TRUE(BeginAugmentation(poly, A::kAddMemoryModel | A::kAllOfType, GetAugmenter(poly)));
     EXPECT_EQ(LastMessage(mScripted.services),
               "Warning: this augmentation will result in a\npolyhedron with less symmetry than the original.");
     // The cube's own squares keep the symmetry: no warning.
     mScripted.services.Clear();
     GetAugmenter(poly).Clear();
-    SetMemorySlot(5, poly.CreateSimplePoly(Poly::kConvertBase, nullptr, nullptr));
+    SetMemorySlot(5, CreateSimplePoly(poly, Poly::kConvertBase, nullptr, nullptr));
     GetAugmenter(poly).mMemorySlot = 5;
-    ASSERT_TRUE(poly.BeginAugmentation(A::kAddMemoryModel | A::kAllOfType, GetAugmenter(poly)));
+    ASSERT_TRUE(BeginAugmentation(poly, A::kAddMemoryModel | A::kAllOfType, GetAugmenter(poly)));
     EXPECT_EQ(mScripted.services.LastCall("MessageBox"), nullptr);
     GetAugmenter(poly).Clear();
     SetMemorySlot(5, nullptr);
@@ -551,7 +552,7 @@ TEST_F(AugmentTest, LibraryAndFileModelsComeThroughTheInstalledLoader)
             Poly tetra;
             if (!BuildAnalysedPoly(tetra, NamedSolid("tetrahedron")))
                 return nullptr;
-            return tetra.CreateSimplePoly(Poly::kConvertBase, nullptr, nullptr);
+            return CreateSimplePoly(tetra, Poly::kConvertBase, nullptr, nullptr);
         }
     };
     Poly poly;
@@ -560,13 +561,13 @@ TEST_F(AugmentTest, LibraryAndFileModelsComeThroughTheInstalledLoader)
     // Without a loader the file source refuses.
     const AugmentModelLoader saved = SetAugmentModelLoader(nullptr);
     GetAugmenter(poly).mFilePath = "model.orva";
-    EXPECT_FALSE(poly.BeginAugmentation(A::kAddFileModel, GetAugmenter(poly)));
+    EXPECT_FALSE(BeginAugmentation(poly, A::kAddFileModel, GetAugmenter(poly)));
     EXPECT_EQ(LastMessage(mScripted.services), "Model files cannot be read yet.");
     SetAugmentModelLoader(&Loader::Tetrahedron);
     int entry = 0;
     GetAugmenter(poly).Clear();
     GetAugmenter(poly).mLibraryEntry = reinterpret_cast<const LibraryEntry*>(&entry);
-    EXPECT_FALSE(poly.BeginAugmentation(A::kAddLibraryModel, GetAugmenter(poly)));
+    EXPECT_FALSE(BeginAugmentation(poly, A::kAddLibraryModel, GetAugmenter(poly)));
     EXPECT_EQ(LastMessage(mScripted.services),
               "Can't augment using built-in model: model\ndoesn't have any matching 5-sided faces");
     // A triangle of the icosahedron takes it: the tetrahedron stands on it.
@@ -587,7 +588,7 @@ TEST_F(AugmentTest, ALowerSymmetryUnderARunningPreviewMatchesTheFacesAgain)
     ASSERT_TRUE(BuildAnalysedPoly(poly, NamedSolid("cube")));
     FaceVert* face = ChooseFace(poly, 4);
     Augmenter& a = GetAugmenter(poly);
-    ASSERT_TRUE(poly.BeginAugmentation(A::kAddPrism | A::kAllOfType, a));
+    ASSERT_TRUE(BeginAugmentation(poly, A::kAddPrism | A::kAllOfType, a));
     int view = 0;
     a.mPreviewView = &view;
     EXPECT_EQ(a.CollectCopies(a.mFlags).size(), 6u);
@@ -612,7 +613,7 @@ TEST_F(AugmentTest, MaintainingReflexibilityGivesTheMirrorTypeItsCopiesToo)
     // The disdyakis dodecahedron: 48 scalene triangles, two face types of 24, mirror images.
     Poly truncated;
     ASSERT_TRUE(BuildAnalysedPoly(truncated, NamedSolid("truncated cuboctahedron")));
-    std::unique_ptr<SimplePoly> dual = truncated.CreateSimplePoly(Poly::kConvertDual, nullptr, nullptr);
+    std::unique_ptr<SimplePoly> dual = CreateSimplePoly(truncated, Poly::kConvertDual, nullptr, nullptr);
     ASSERT_TRUE(dual);
     const int savedOptions = GetStellationOptions();
     struct Case
@@ -636,7 +637,7 @@ TEST_F(AugmentTest, MaintainingReflexibilityGivesTheMirrorTypeItsCopiesToo)
         ASSERT_EQ(face->mFaceType->mCount, 24);
         ASSERT_NE(face->mFaceType->mMirrorFace, nullptr);
         Augmenter& a = GetAugmenter(poly);
-        ASSERT_TRUE(poly.BeginAugmentation(A::kAddPyramid | A::kHeightFaceRadius | A::kAllOfType, a));
+        ASSERT_TRUE(BeginAugmentation(poly, A::kAddPyramid | A::kHeightFaceRadius | A::kAllOfType, a));
         EXPECT_EQ(a.CollectCopies(a.mFlags).size(), c.copies);
         const Result r = Adopt(CreateAugmentedPoly(a.mFlags, a));
         EXPECT_EQ(r.f, c.f);

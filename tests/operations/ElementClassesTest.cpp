@@ -11,6 +11,7 @@
 #include "kernel/ScriptedServices.h"
 #include "library/LibraryEntry.h"
 #include "library/LibraryLookup.h"
+#include "library/PolyFromLibraryEntry.h"
 #include "model/ConvexHull.h"
 #include "model/CreatePoly.h"
 #include "model/FaceVert.h"
@@ -22,7 +23,10 @@
 #include "model/VertexFans.h"
 #include "model/WatermanHull.h"
 #include "operations/Augmenter.h"
+#include "operations/PolyConversion.h"
 #include "operations/PolyMenuCommands.h"
+#include "operations/PolySubdivide.h"
+#include "operations/PolyZonohedra.h"
 #include "operations/Zonohedron.h"
 #include "stellation/Stellation.h"
 #include "stellation/StellationPlanes.h"
@@ -100,7 +104,7 @@ void MakeParamsLegal(LibraryEntry& row)
 bool Open(Poly& poly, PolyTemplate& templ, LibraryEntry& row, ScriptedServices& services)
 {
     MakeParamsLegal(row);
-    if (poly.CreateFromLibraryEntry(&templ, &row, false))
+    if (CreateFromLibraryEntry(poly, &templ, &row, false))
         return true;
     const ScriptedServices::Call* call = services.LastCall("MessageBox");
     if (call && call->text.find("cannot be built yet") != std::string::npos)
@@ -195,7 +199,7 @@ TEST_P(UniformUnderSubgroups, EveryChoice)
     const LibraryEntry& row = GetLibraryTable()[size_t(GetParam())];
     PolyTemplate templ;
     Poly poly;
-    ASSERT_TRUE(poly.CreateFromLibraryEntry(&templ, &row, false)) << row.mName;
+    ASSERT_TRUE(CreateFromLibraryEntry(poly, &templ, &row, false)) << row.mName;
     ASSERT_TRUE(poly.mGroup);
     const int choices = CountSubgroups(poly.mGroup.get());
     RecordProperty("choices", choices);
@@ -248,7 +252,7 @@ std::unique_ptr<Poly> OpenNamed(const char* name)
     }
     auto poly = std::make_unique<Poly>();
     PolyTemplate templ;
-    if (!poly->CreateFromLibraryEntry(&templ, row, false))
+    if (!CreateFromLibraryEntry(*poly, &templ, row, false))
     {
         ADD_FAILURE() << name << " does not open";
         return nullptr;
@@ -281,16 +285,16 @@ TEST_F(ElementClasses, ConstructedModels)
 {
     std::unique_ptr<Poly> icosahedron = OpenNamed("Icosahedron");
     ASSERT_TRUE(icosahedron);
-    ExpectAdopted(icosahedron->Zonohedrify(ZoneOptions()), "zonohedrified icosahedron", mScripted.services);
+    ExpectAdopted(Zonohedrify(*icosahedron, ZoneOptions()), "zonohedrified icosahedron", mScripted.services);
     for (int frequency : {2, 3, 4})
-        ExpectAdopted(icosahedron->Subdivide(true, frequency), "geodesic sphere " + std::to_string(frequency),
+        ExpectAdopted(Subdivide(*icosahedron, true, frequency), "geodesic sphere " + std::to_string(frequency),
                       mScripted.services);
 
     std::unique_ptr<Poly> dodecahedron = OpenNamed("Dodecahedron");
     ASSERT_TRUE(dodecahedron);
     ExpectAdopted(HullOf(CreateBaseAndDualCompound(*dodecahedron, kCompoundQuiet)),
                   "hull of the dodecahedron and its dual", mScripted.services);
-    ExpectAdopted(dodecahedron->Subdivide(false, 2), "subdivided dodecahedron", mScripted.services);
+    ExpectAdopted(Subdivide(*dodecahedron, false, 2), "subdivided dodecahedron", mScripted.services);
 
     for (int root : {2, 5, 7})
         ExpectAdopted(CreateWatermanHull(kWatermanLatticePoint, root), "Waterman root " + std::to_string(root),
@@ -302,14 +306,14 @@ TEST_F(ElementClasses, ConstructedModels)
     cube->GetFaceStellation()->mSelectedFace = cube->mFaces.mFirst;
     Augmenter& augmenter = GetAugmenter(*cube);
     augmenter.Clear();
-    ASSERT_TRUE(cube->BeginAugmentation(Augmenter::kAddPyramid | Augmenter::kHeightEqualEdges, augmenter));
+    ASSERT_TRUE(BeginAugmentation(*cube, Augmenter::kAddPyramid | Augmenter::kHeightEqualEdges, augmenter));
     ExpectAdopted(CreateAugmentedPoly(augmenter.mFlags, augmenter), "cube with a pyramid", mScripted.services);
 
     for (const char* name : {"Snub Cube", "Snub Dodecahedron", "Truncated Cube", "Great Dodecahedron"})
     {
         std::unique_ptr<Poly> poly = OpenNamed(name);
         ASSERT_TRUE(poly);
-        std::unique_ptr<SimplePoly> plain = poly->CreateSimplePoly(Poly::kConvertBase, nullptr, nullptr);
+        std::unique_ptr<SimplePoly> plain = CreateSimplePoly(*poly, Poly::kConvertBase, nullptr, nullptr);
         ASSERT_TRUE(plain) << name;
         ExpectAdopted(SimplePoly::CreateDual(plain.get(), 1.0), std::string("dual of ") + name, mScripted.services);
     }

@@ -9,6 +9,7 @@
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
+#include "operations/PolyConversion.h"
 #include "polytope4d/Polytope4D.h"
 #include "support/PolyBuilder.h"
 #include "support/RecordingShell.h"
@@ -106,7 +107,7 @@ TEST(PolyConversionTest, TheBaseSideOfACube)
     poly.GetEdge(4)->mFlags = Edge::kHidden;
     poly.GetFaceStellation()->mSelectedFace = poly.GetNthFace(2);
 
-    std::unique_ptr<SimplePoly> sp = poly.CreateSimplePoly(Poly::kConvertBase, nullptr, nullptr);
+    std::unique_ptr<SimplePoly> sp = CreateSimplePoly(poly, Poly::kConvertBase, nullptr, nullptr);
     ASSERT_NE(sp, nullptr);
     ASSERT_EQ(sp->mNumVerts, 8);
     ASSERT_EQ(sp->mNumFaces, 6);
@@ -181,7 +182,7 @@ TEST(PolyConversionTest, TheDualSideOfACube)
     BuildPoly(poly, CubeSpec(), true);
     poly.SetBaseName("Cube");
     poly.SetDualName("Octahedron");
-    std::unique_ptr<SimplePoly> sp = poly.CreateSimplePoly(Poly::kConvertDual, nullptr, nullptr);
+    std::unique_ptr<SimplePoly> sp = CreateSimplePoly(poly, Poly::kConvertDual, nullptr, nullptr);
     ASSERT_NE(sp, nullptr);
     ASSERT_EQ(sp->mNumVerts, 6);
     ASSERT_EQ(sp->mNumFaces, 8);
@@ -214,7 +215,7 @@ TEST(PolyConversionTest, VerticesOnlyAndSmallFaces)
     Poly poly;
     PolySpec spec = CubeSpec();
     BuildPoly(poly, spec, false);
-    std::unique_ptr<SimplePoly> points = poly.CreateSimplePoly(Poly::kConvertVertsOnly, nullptr, nullptr);
+    std::unique_ptr<SimplePoly> points = CreateSimplePoly(poly, Poly::kConvertVertsOnly, nullptr, nullptr);
     ASSERT_NE(points, nullptr);
     EXPECT_EQ(points->mNumVerts, 8);
     EXPECT_EQ(points->mNumFaces, 0);
@@ -224,10 +225,10 @@ TEST(PolyConversionTest, VerticesOnlyAndSmallFaces)
     Poly withDigon;
     spec.faces.insert(spec.faces.begin() + 2, std::vector<int>{0, 6});
     BuildPoly(withDigon, spec, false);
-    std::unique_ptr<SimplePoly> kept = withDigon.CreateSimplePoly(0, nullptr, nullptr);
+    std::unique_ptr<SimplePoly> kept = CreateSimplePoly(withDigon, 0, nullptr, nullptr);
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->mNumFaces, 7);
-    std::unique_ptr<SimplePoly> dropped = withDigon.CreateSimplePoly(0x80, nullptr, nullptr);
+    std::unique_ptr<SimplePoly> dropped = CreateSimplePoly(withDigon, 0x80, nullptr, nullptr);
     ASSERT_NE(dropped, nullptr);
     ASSERT_EQ(dropped->mNumFaces, 6);
     EXPECT_EQ(dropped->mFaces[2].GetVert(0)->GetIndex(), 0);  // the cube's third face
@@ -241,17 +242,17 @@ TEST(PolyConversionTest, ADualWithPointsAtInfinityIsRefused)
     Poly poly;
     BuildPoly(poly, CubeSpec(), false);
     poly.GetNthFace(1)->mFlags |= FaceVert::kHemi;
-    EXPECT_EQ(poly.CreateSimplePoly(Poly::kConvertDual, nullptr, nullptr), nullptr);
+    EXPECT_EQ(CreateSimplePoly(poly, Poly::kConvertDual, nullptr, nullptr), nullptr);
     ASSERT_EQ(scope.services.CountCalls("MessageBox"), 1);
     EXPECT_EQ(scope.services.LastCall()->text, "This operation may not be performed on a model with infinite vertices");
 
     std::unique_ptr<SimplePoly> sp =
-        poly.CreateSimplePoly(Poly::kConvertDual | Poly::kConvertAllowInfinite, nullptr, nullptr);
+        CreateSimplePoly(poly, Poly::kConvertDual | Poly::kConvertAllowInfinite, nullptr, nullptr);
     ASSERT_NE(sp, nullptr);
     EXPECT_TRUE(sp->mVerts[1].mFlags & SimpleElem::kInf);
     EXPECT_FALSE(sp->mVerts[0].mFlags & SimpleElem::kInf);
     // On the base side the face through the centre keeps its plane.
-    sp = poly.CreateSimplePoly(0, nullptr, nullptr);
+    sp = CreateSimplePoly(poly, 0, nullptr, nullptr);
     ASSERT_NE(sp, nullptr);
     EXPECT_EQ(sp->mFaces[1].mFlags & (SimpleElem::kPlaneThroughCentre | SimpleElem::kNormalOriented),
               SimpleElem::kPlaneThroughCentre | SimpleElem::kNormalOriented);
@@ -265,7 +266,7 @@ TEST(PolyConversionTest, OnePartKeptOrLeftOut)
     BuildCubeAndTetrahedron(poly);
     CompoundPart* tetrahedron = poly.mLastPart;
 
-    std::unique_ptr<SimplePoly> alone = poly.CreateSimplePoly(Poly::kConvertKeepPart, tetrahedron, nullptr);
+    std::unique_ptr<SimplePoly> alone = CreateSimplePoly(poly, Poly::kConvertKeepPart, tetrahedron, nullptr);
     ASSERT_NE(alone, nullptr);
     ASSERT_EQ(alone->mNumVerts, 4);
     ASSERT_EQ(alone->mNumFaces, 4);
@@ -277,7 +278,7 @@ TEST(PolyConversionTest, OnePartKeptOrLeftOut)
         for (int k = 0; k < 3; ++k)
             EXPECT_EQ(alone->mFaces[f].GetVert(k)->GetIndex(), tetra.faces[size_t(f)][size_t(k)]);
 
-    std::unique_ptr<SimplePoly> rest = poly.CreateSimplePoly(0, tetrahedron, nullptr);
+    std::unique_ptr<SimplePoly> rest = CreateSimplePoly(poly, 0, tetrahedron, nullptr);
     ASSERT_NE(rest, nullptr);
     EXPECT_EQ(rest->mNumVerts, 8);
     EXPECT_EQ(rest->mNumFaces, 6);
@@ -291,9 +292,9 @@ TEST(PolyConversionTest, OnePartKeptOrLeftOut)
     BuildPoly(single, CubeSpec(), false);
     single.mFirstPart = single.mLastPart = new CompoundPart;
     single.mFirstPart->mFirstFace = single.GetNthFace(0);
-    EXPECT_EQ(single.CreateSimplePoly(Poly::kConvertKeepPart, single.mFirstPart, nullptr), nullptr);
+    EXPECT_EQ(CreateSimplePoly(single, Poly::kConvertKeepPart, single.mFirstPart, nullptr), nullptr);
     EXPECT_EQ(scope.services.LastCall()->text, "Model only has one part.");
-    EXPECT_EQ(single.CreateSimplePoly(0, single.mFirstPart, nullptr), nullptr);
+    EXPECT_EQ(CreateSimplePoly(single, 0, single.mFirstPart, nullptr), nullptr);
     EXPECT_EQ(scope.services.LastCall()->text, "Can't remove only component.");
 }
 
@@ -309,7 +310,7 @@ TEST(PolyConversionTest, NamesComeFromTheViewAndUnnamedMeansNone)
     poly.SetBaseName("unnamed");
     poly.SetDualName("Tetrahedron");
     poly.SetLink("https://example.org/t");
-    std::unique_ptr<SimplePoly> sp = poly.CreateSimplePoly(0, nullptr, nullptr);
+    std::unique_ptr<SimplePoly> sp = CreateSimplePoly(poly, 0, nullptr, nullptr);
     ASSERT_NE(sp, nullptr);
     EXPECT_EQ(sp->mName, "");
     EXPECT_EQ(sp->mDualName, "Tetrahedron");
@@ -317,17 +318,17 @@ TEST(PolyConversionTest, NamesComeFromTheViewAndUnnamedMeansNone)
 
     int view = 0;
     SimplePoly named;
-    poly.NameSimplePoly(false, named, &view);
+    NameSimplePoly(poly, false, named, &view);
     EXPECT_EQ(named.mName, "View name");
     EXPECT_EQ(named.mDualName, "");
-    poly.NameSimplePoly(true, named, &view);
+    NameSimplePoly(poly, true, named, &view);
     EXPECT_EQ(named.mName, "");
     EXPECT_EQ(named.mDualName, "View name");
 
     Poly aside;
     aside.SetBaseName("Cube");
     SimplePoly asideNamed;
-    aside.NameSimplePoly(false, asideNamed, &view);
+    NameSimplePoly(aside, false, asideNamed, &view);
     EXPECT_EQ(asideNamed.mName, "Cube");
 }
 
@@ -340,7 +341,7 @@ TEST(PolyConversionTest, ImagesGoWithTheirElements)
         FaceImage::Create(nullptr, FaceImage::kProjectPlanar, FaceImage::kWrapRepeat, owner, false);
     owner->mImage.Set(image);
     poly.GetNthFace(4)->mImage.Set(image);
-    std::unique_ptr<SimplePoly> sp = poly.CreateSimplePoly(0, nullptr, nullptr);
+    std::unique_ptr<SimplePoly> sp = CreateSimplePoly(poly, 0, nullptr, nullptr);
     ASSERT_NE(sp, nullptr);
     FaceImage* clone = sp->mFaces[2].mImage.Get();
     ASSERT_NE(clone, nullptr);
@@ -361,7 +362,7 @@ TEST(PolyConversionTest, FourDModelsHandTheirPolytopeOver)
     poly.SetPolytope4D(std::move(polytope), Poly::kKeepScale);
     poly.SetBaseName("Point");
     poly.mPolytope->mScale = 2.0;
-    std::unique_ptr<SimplePoly> sp = poly.CreateSimplePoly(Poly::kConvertKeepPolytope, nullptr, nullptr);
+    std::unique_ptr<SimplePoly> sp = CreateSimplePoly(poly, Poly::kConvertKeepPolytope, nullptr, nullptr);
     ASSERT_NE(sp, nullptr);
     ASSERT_NE(sp->mPolytope4D, nullptr);
     EXPECT_NE(sp->mPolytope4D.get(), poly.mPolytope.get());
@@ -448,8 +449,8 @@ TEST(PolyConversionTest, TheViewTypeChoosesTheSide)
             ScopedScriptedServices scripted;
             VertexPair* edges = reinterpret_cast<VertexPair*>(&poly);  // overwritten in every case
             bool fromModel = true;
-            std::unique_ptr<SimplePoly> sp = poly.CreateSimplePolyFromView(
-                c.flags | (quiet ? Poly::kConvertQuiet : 0), &edges, &fromModel, nullptr);
+            std::unique_ptr<SimplePoly> sp = CreateSimplePolyFromView(
+                poly, c.flags | (quiet ? Poly::kConvertQuiet : 0), &edges, &fromModel, nullptr);
             if (c.numVerts < 0)
             {
                 EXPECT_EQ(sp, nullptr);
@@ -493,7 +494,7 @@ TEST(PolyConversionTest, TheBaseAndDualCompoundViewGivesBothSides)
     ScopedScriptedServices scripted;
     VertexPair* edges = nullptr;
     bool fromModel = true;
-    std::unique_ptr<SimplePoly> sp = poly.CreateSimplePolyFromView(0, &edges, &fromModel, nullptr);
+    std::unique_ptr<SimplePoly> sp = CreateSimplePolyFromView(poly, 0, &edges, &fromModel, nullptr);
     ASSERT_NE(sp, nullptr);
     EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
     EXPECT_EQ(sp->mNumVerts, 14);
@@ -516,7 +517,7 @@ TEST(PolyConversionTest, TheBaseAndDualCompoundViewGivesBothSides)
     {
         SCOPED_TRACE(length);
         poly.SetBaseName(std::string(length, 'x').c_str());
-        sp = poly.CreateSimplePolyFromView(0, nullptr, nullptr, nullptr);
+        sp = CreateSimplePolyFromView(poly, 0, nullptr, nullptr, nullptr);
         ASSERT_NE(sp, nullptr);
         EXPECT_EQ(sp->mName, length < 107 ? "Compound of " + std::string(length, 'x') + " and dual" : "Compound of duals");
     }
@@ -537,8 +538,8 @@ TEST(PolyConversionTest, EdgeListsWithAndWithoutEdgeRecords)
                 poly.mEdges[0].mFlags |= Edge::kHidden;
                 poly.mEdges[1].mColor = ColorRGB{1.0f, 0.0f, 0.0f};
             }
-            VertexPair* edges = poly.GetEdgeList(side);
-            std::unique_ptr<SimplePoly> sp = poly.CreateSimplePoly(side, nullptr, nullptr);
+            VertexPair* edges = GetEdgeList(poly, side);
+            std::unique_ptr<SimplePoly> sp = CreateSimplePoly(poly, side, nullptr, nullptr);
             ASSERT_NE(sp, nullptr);
             std::set<std::pair<int, int>> expected = SidesOf(*sp);
             ASSERT_EQ(expected.size(), 12u);
@@ -575,7 +576,7 @@ TEST(PolyConversionTest, AFourDModelMarksItsConversion)
     BuildPoly(poly, CubeSpec(), false);
     poly.mFlags |= Poly::kIs4D;
     poly.SetComments("from a projection");
-    std::unique_ptr<SimplePoly> sp = poly.CreateSimplePolyFromView(Poly::kConvertBase, nullptr, nullptr, nullptr);
+    std::unique_ptr<SimplePoly> sp = CreateSimplePolyFromView(poly, Poly::kConvertBase, nullptr, nullptr, nullptr);
     ASSERT_NE(sp, nullptr);
     EXPECT_TRUE(sp->mFlags & SimplePoly::kFrom4D);
     EXPECT_EQ(sp->mComments, "from a projection");

@@ -5,6 +5,7 @@
 #include "kernel/RecordingSceneDrawer.h"
 #include "kernel/ScriptedServices.h"
 #include "model/FaceVert.h"
+#include "model/MorphGeometry.h"
 #include "model/Poly.h"
 
 #include <gtest/gtest.h>
@@ -285,7 +286,7 @@ TEST_F(PolyMorphDrawingTest, TruncationHalfWayIsTheCuboctahedron)
 TEST_F(PolyMorphDrawingTest, SizingAnswersTheScaleOfTheSideShown)
 {
     double base = 0.0, dual = 0.0;
-    mCube.GetDualMorphScales(0.25, base, dual);
+    GetDualMorphScales(mCube, 0.25, base, dual);
     ASSERT_NE(base, dual);
     RecordingSceneDrawer drawer;
     ScopedSceneDrawer scope(&drawer);

@@ -5,9 +5,12 @@
 #include "kernel/Shell.h"
 #include "kernel/ViewTypes.h"
 #include "model/FaceVert.h"
+#include "model/MorphGeometry.h"
 #include "operations/MorphSupport.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
+#include "operations/PolyConversion.h"
+#include "operations/PolyMorphs.h"
 #include "support/RecordingShell.h"
 
 #include <gtest/gtest.h>
@@ -31,18 +34,18 @@ struct MorphKind
 };
 
 const MorphKind kKinds[] = {
-    {"sizing", kViewTypeMorphSizing, [](Poly& p, double t) { return p.CreateSizingMorph(t, 0); }},
-    {"truncation", kViewTypeMorphTruncating, [](Poly& p, double t) { return p.CreateTruncationMorph(t, 0); }},
-    {"augmentation", kViewTypeMorphAugmentation, [](Poly& p, double t) { return p.CreateAugmentationMorph(t, 0); }},
-    {"expansion", kViewTypeMorphWithRects, [](Poly& p, double t) { return p.CreateExpansionMorph(t, 0); }},
-    {"tilting quads", kViewTypeMorphTiltQuads, [](Poly& p, double t) { return p.CreateTiltingQuadsMorph(t, 0); }},
+    {"sizing", kViewTypeMorphSizing, [](Poly& p, double t) { return CreateSizingMorph(p, t, 0); }},
+    {"truncation", kViewTypeMorphTruncating, [](Poly& p, double t) { return CreateTruncationMorph(p, t, 0); }},
+    {"augmentation", kViewTypeMorphAugmentation, [](Poly& p, double t) { return CreateAugmentationMorph(p, t, 0); }},
+    {"expansion", kViewTypeMorphWithRects, [](Poly& p, double t) { return CreateExpansionMorph(p, t, 0); }},
+    {"tilting quads", kViewTypeMorphTiltQuads, [](Poly& p, double t) { return CreateTiltingQuadsMorph(p, t, 0); }},
     {"tilting triangles", kViewTypeMorphTiltTris,
-     [](Poly& p, double t) { return p.CreateTiltingTrianglesMorph(t, 0); }},
+     [](Poly& p, double t) { return CreateTiltingTrianglesMorph(p, t, 0); }},
     {"tilting to compound", kViewTypeMorphViaCompound,
-     [](Poly& p, double t) { return p.CreateTiltingToCompoundMorph(t, 0, kViewTypeMorphViaCompound); }},
+     [](Poly& p, double t) { return CreateTiltingToCompoundMorph(p, t, 0, kViewTypeMorphViaCompound); }},
     {"tilting to rectification", kViewTypeMorphViaRectified,
-     [](Poly& p, double t) { return p.CreateTiltingToCompoundMorph(t, 0, kViewTypeMorphViaRectified); }},
-    {"snub", kViewTypeMorphViaSnub, [](Poly& p, double t) { return p.CreateSnubMorph(t, 0); }},
+     [](Poly& p, double t) { return CreateTiltingToCompoundMorph(p, t, 0, kViewTypeMorphViaRectified); }},
+    {"snub", kViewTypeMorphViaSnub, [](Poly& p, double t) { return CreateSnubMorph(p, t, 0); }},
 };
 
 class ViewTypeShell : public Shell
@@ -101,7 +104,7 @@ TEST_F(PolyMorphsTest, EndPointsAreTheModelAndItsDualWithTheirNames)
         EXPECT_EQ(dual->mName, "Octahedron");
     }
     // The snub's in-between shapes are never built, and nothing is said about it.
-    EXPECT_EQ(cube.CreateSnubMorph(0.5, 0), nullptr);
+    EXPECT_EQ(CreateSnubMorph(cube, 0.5, 0), nullptr);
     EXPECT_EQ(scripted.services.LastCall("MessageBox"), nullptr);
 }
 
@@ -138,7 +141,7 @@ TEST_F(PolyMorphsTest, CubeHalfWayGivesTheKnownSolids)
         SCOPED_TRACE(c.name);
         shell.type = c.viewType;
         // Through the view's dispatch, as the title button and the exporters ask.
-        std::unique_ptr<SimplePoly> sp = cube.CreateSimplePolyFromView(0, nullptr, nullptr, nullptr);
+        std::unique_ptr<SimplePoly> sp = CreateSimplePolyFromView(cube, 0, nullptr, nullptr, nullptr);
         ASSERT_NE(sp, nullptr);
         const ModelCounts counts = CountModel(*sp);
         EXPECT_EQ(counts.v, c.v);
@@ -157,12 +160,12 @@ TEST_F(PolyMorphsTest, TruncationCornersLieOnTheMidsphere)
     // The cuboctahedron's vertices are the cube's edge midpoints: all at the cube's midradius.
     Poly cube;
     ASSERT_TRUE(BuildAnalysedPoly(cube, NamedSolid("cube")));
-    std::unique_ptr<SimplePoly> sp = cube.CreateTruncationMorph(0.5, 0);
+    std::unique_ptr<SimplePoly> sp = CreateTruncationMorph(cube, 0.5, 0);
     ASSERT_NE(sp, nullptr);
     for (int v = 0; v < sp->mNumVerts; ++v)
         EXPECT_NEAR(Radius(*sp, v), cube.mMidRadius, 1e-9);
     // The augmentation's apexes: the octahedron's vertices, twice the face distance out.
-    std::unique_ptr<SimplePoly> rd = cube.CreateAugmentationMorph(0.5, 0);
+    std::unique_ptr<SimplePoly> rd = CreateAugmentationMorph(cube, 0.5, 0);
     ASSERT_NE(rd, nullptr);
     int far = 0;
     for (int v = 0; v < rd->mNumVerts; ++v)
@@ -174,13 +177,13 @@ TEST_F(PolyMorphsTest, ScalesMeetAtHalfWay)
 {
     Poly cube;
     ASSERT_TRUE(BuildAnalysedPoly(cube, NamedSolid("cube")));
-    using ScaleFn = void (Poly::*)(double, double&, double&) const;
-    const ScaleFn fns[] = {&Poly::GetDualMorphScales, &Poly::GetTruncationScales, &Poly::GetAugmentationScales};
+    using ScaleFn = void (*)(const Poly&, double, double&, double&);
+    const ScaleFn fns[] = {&GetDualMorphScales, &GetTruncationScales, &GetAugmentationScales};
     for (ScaleFn fn : fns)
     {
         double base = 0.0;
         double dual = 0.0;
-        (cube.*fn)(0.5, base, dual);
+        fn(cube, 0.5, base, dual);
         EXPECT_DOUBLE_EQ(base, 1.0);
         EXPECT_DOUBLE_EQ(dual, 1.0);
     }
@@ -188,11 +191,11 @@ TEST_F(PolyMorphsTest, ScalesMeetAtHalfWay)
     // the octahedron's vertices at rho sqrt 2 and its planes at rho sqrt(2/3).
     double base = 0.0;
     double dual = 0.0;
-    cube.GetAugmentationScales(0.0, base, dual);
+    GetAugmentationScales(cube, 0.0, base, dual);
     EXPECT_NEAR(dual, 0.5, 1e-9);  // the dual's vertices on the cube's faces
-    cube.GetTruncationScales(0.0, base, dual);
+    GetTruncationScales(cube, 0.0, base, dual);
     EXPECT_NEAR(dual, 1.5, 1e-9);  // the dual's planes through the cube's vertices
-    cube.GetTruncationScales(1.0, base, dual);
+    GetTruncationScales(cube, 1.0, base, dual);
     EXPECT_NEAR(base, 2.0, 1e-9);  // the cube's planes through the octahedron's vertices
 }
 
@@ -209,7 +212,7 @@ TEST_F(PolyMorphsTest, ExpansionHasTwiceTheEdgesForVerticesAndVPlusEPlusFFaces)
         const int e = v + f - 2;
         for (double t : {0.25, 0.5, 0.8})
         {
-            std::unique_ptr<SimplePoly> sp = poly.CreateExpansionMorph(t, 0);
+            std::unique_ptr<SimplePoly> sp = CreateExpansionMorph(poly, t, 0);
             ASSERT_NE(sp, nullptr);
             const ModelCounts counts = CountModel(*sp);
             EXPECT_EQ(counts.v, 2 * e);
@@ -224,7 +227,7 @@ TEST_F(PolyMorphsTest, NameShowsOneDecimal)
 {
     Poly cube;
     ASSERT_TRUE(BuildAnalysedPoly(cube, NamedSolid("cube")));
-    std::unique_ptr<SimplePoly> sp = cube.CreateExpansionMorph(0.25, 0);
+    std::unique_ptr<SimplePoly> sp = CreateExpansionMorph(cube, 0.25, 0);
     ASSERT_NE(sp, nullptr);
     EXPECT_EQ(sp->mName, "Dual Morph 25.0%");
 }

@@ -11,6 +11,7 @@
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
+#include "operations/PolySubdivide.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,7 @@ TEST(PolySubdivide, GeodesicSpheresOfEveryFrequencyToTwelve)
         for (int b = 1; b <= 12; ++b)
         {
             SCOPED_TRACE(std::string(c.solid) + " frequency " + std::to_string(b));
-            std::unique_ptr<SimplePoly> sphere = base.Subdivide(true, b);
+            std::unique_ptr<SimplePoly> sphere = Subdivide(base, true, b);
             ASSERT_NE(sphere, nullptr);
             ModelCounts counts = CountModel(*sphere);
             EXPECT_TRUE(counts.closed);
@@ -86,7 +87,7 @@ TEST(PolySubdivide, GeodesicSpheresOfTheIcosahedronKeepItsFullSymmetry)
     for (int b = 1; b <= 12; ++b)
     {
         SCOPED_TRACE(b);
-        std::unique_ptr<SimplePoly> sphere = base.Subdivide(true, b);
+        std::unique_ptr<SimplePoly> sphere = Subdivide(base, true, b);
         ASSERT_NE(sphere, nullptr);
         Poly made;
         ASSERT_TRUE(CreatePoly(sphere.get(), &made, false, true));
@@ -104,7 +105,7 @@ TEST(PolySubdivide, FrequencyOneFansPolygonsAndKeepsTriangles)
     ScopedModelScale scale;
     Poly cube;
     ASSERT_TRUE(BuildAnalysedPoly(cube, NamedSolid("cube")));
-    std::unique_ptr<SimplePoly> fanned = cube.Subdivide(false, 1);
+    std::unique_ptr<SimplePoly> fanned = Subdivide(cube, false, 1);
     ASSERT_NE(fanned, nullptr);
     ModelCounts counts = CountModel(*fanned);
     EXPECT_EQ(counts.f, 24);
@@ -126,7 +127,7 @@ TEST(PolySubdivide, FrequencyOneFansPolygonsAndKeepsTriangles)
 
     Poly icosahedron;
     ASSERT_TRUE(BuildAnalysedPoly(icosahedron, NamedSolid("icosahedron")));
-    std::unique_ptr<SimplePoly> same = icosahedron.Subdivide(false, 1);
+    std::unique_ptr<SimplePoly> same = Subdivide(icosahedron, false, 1);
     ASSERT_NE(same, nullptr);
     counts = CountModel(*same);
     EXPECT_EQ(counts.f, 20);
@@ -148,7 +149,7 @@ TEST(PolySubdivide, NamesColoursAndFlagsFollowTheModel)
     ColorFromRGB(cube.GetNthFace(2)->mColor, 0x123456u);
     cube.GetNthFace(2)->mOpacity = 0.25f;
 
-    std::unique_ptr<SimplePoly> subdivided = cube.Subdivide(false, 2);
+    std::unique_ptr<SimplePoly> subdivided = Subdivide(cube, false, 2);
     ASSERT_NE(subdivided, nullptr);
     EXPECT_EQ(subdivided->mName, "Subdivided Cube");
     EXPECT_EQ(subdivided->mFlags & 0x3840u, 0x3840u);
@@ -161,14 +162,14 @@ TEST(PolySubdivide, NamesColoursAndFlagsFollowTheModel)
     }
     EXPECT_NE(subdivided->mFaces[31].mColor, 0x123456u);
 
-    std::unique_ptr<SimplePoly> sphere = cube.Subdivide(true, 2);
+    std::unique_ptr<SimplePoly> sphere = Subdivide(cube, true, 2);
     ASSERT_NE(sphere, nullptr);
     EXPECT_EQ(sphere->mName, "Geodesic Cube");
     EXPECT_EQ(sphere->mFlags & 0x3840u, 0x3000u);
 
     // The dual shown: its faces are cut and its name is used.
     cube.SetShowDual(true);
-    std::unique_ptr<SimplePoly> dual = cube.Subdivide(true, 3);
+    std::unique_ptr<SimplePoly> dual = Subdivide(cube, true, 3);
     ASSERT_NE(dual, nullptr);
     EXPECT_EQ(dual->mName, "Geodesic Octahedron");
     EXPECT_EQ(dual->mNumFaces, 8 * 9);
@@ -186,7 +187,7 @@ TEST(PolySubdivide, RefusalsSayWhy)
         for (int frequency : {0, -3})
         {
             scripted.services.Clear();
-            EXPECT_EQ(cube.Subdivide(geodesic, frequency), nullptr);
+            EXPECT_EQ(Subdivide(cube, geodesic, frequency), nullptr);
             EXPECT_EQ(LastMessage(scripted.services), geodesic ? "The frequency of a geodesic sphere must be at least 1."
                                                                : "Number of subdivisions must be at least 1.");
         }
@@ -198,9 +199,9 @@ TEST(PolySubdivide, RefusalsSayWhy)
     ASSERT_TRUE(BuildAnalysedPoly(hemi, Octahemioctahedron()));
     ASSERT_EQ(hemi.mFaces.mCount, 12);
     scripted.services.Clear();
-    EXPECT_EQ(hemi.Subdivide(true, 2), nullptr);
+    EXPECT_EQ(Subdivide(hemi, true, 2), nullptr);
     EXPECT_EQ(LastMessage(scripted.services), kHemiMessage);
-    std::unique_ptr<SimplePoly> cut = hemi.Subdivide(false, 2);
+    std::unique_ptr<SimplePoly> cut = Subdivide(hemi, false, 2);
     ASSERT_NE(cut, nullptr);
     EXPECT_EQ(cut->mNumFaces, 8 * 4 + 4 * 6 * 4);
     // The four hexagons meet at the centre, their spokes running along the same lines.
@@ -211,7 +212,7 @@ TEST(PolySubdivide, RefusalsSayWhy)
     for (bool geodesic : {false, true})
     {
         scripted.services.Clear();
-        EXPECT_EQ(hemi.Subdivide(geodesic, 2), nullptr);
+        EXPECT_EQ(Subdivide(hemi, geodesic, 2), nullptr);
         EXPECT_EQ(LastMessage(scripted.services), kInfiniteMessage);
     }
 }
@@ -228,7 +229,7 @@ TEST(PolySubdivide, ResultsTooLargeToHoldAreRefused)
     {
         SCOPED_TRACE(frequency);
         scripted.services.Clear();
-        EXPECT_EQ(icosahedron.Subdivide(true, frequency), nullptr);
+        EXPECT_EQ(Subdivide(icosahedron, true, frequency), nullptr);
         EXPECT_NE(LastMessage(scripted.services).find("is too large to be made."), std::string::npos);
     }
     // 20 x 647^2 = 8,372,180 faces is still allowed; not made here, the size test alone is.
@@ -252,7 +253,7 @@ TEST(PolySubdivide, CancelGivesNoModel)
     ASSERT_TRUE(BuildAnalysedPoly(cube, NamedSolid("cube")));
     scripted.services.cancelAtPump = 3;
     const ProgressClock previous = SetProgressClock(FakeClock);
-    EXPECT_EQ(cube.Subdivide(true, 8), nullptr);
+    EXPECT_EQ(Subdivide(cube, true, 8), nullptr);
     SetProgressClock(previous);
     EXPECT_FALSE(InProgress());
     EXPECT_GE(scripted.services.progressOpened, 1);

@@ -20,6 +20,7 @@
 #include "model/SimplePoly.h"
 #include "model/StellationOptions.h"
 #include "model/SymGroup.h"
+#include "operations/PolyConversion.h"
 #include "operations/PutModels.h"
 #include "stellation/Stellation.h"
 
@@ -39,7 +40,7 @@ using Options = PutModelsOptions;
 
 std::unique_ptr<SimplePoly> SideOf(Poly& poly)
 {
-    return poly.CreateSimplePoly(Poly::kConvertBase, nullptr, nullptr);
+    return CreateSimplePoly(poly, Poly::kConvertBase, nullptr, nullptr);
 }
 
 // The model to place, as the library hands it over: with its symmetry group.

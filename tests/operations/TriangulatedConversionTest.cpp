@@ -7,10 +7,12 @@
 #include "kernel/VertexPair.h"
 #include "kernel/ViewTypes.h"
 #include "library/LibraryLookup.h"
+#include "library/PolyFromLibraryEntry.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
 #include "model/SimplePoly.h"
+#include "operations/PolyConversion.h"
 #include "support/RecordingShell.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +42,7 @@ struct RowModel
 std::unique_ptr<RowModel> OpenRow(const LibraryEntry& row)
 {
     auto model = std::make_unique<RowModel>();
-    if (!model->poly.CreateFromLibraryEntry(&model->templ, &row, false))
+    if (!CreateFromLibraryEntry(model->poly, &model->templ, &row, false))
         return nullptr;
     return model;
 }
@@ -114,7 +116,8 @@ TEST_F(TriangulatedConversionTest, TheCubeBecomesTwelveTrianglesOnItsEightVertic
     for (uint32_t bit : {0x20u, 0x40u})
     {
         SCOPED_TRACE(bit);
-        std::unique_ptr<SimplePoly> triangles = model->poly.CreateSimplePoly(Poly::kConvertBase | bit, nullptr, nullptr);
+        std::unique_ptr<SimplePoly> triangles =
+            CreateSimplePoly(model->poly, Poly::kConvertBase | bit, nullptr, nullptr);
         ASSERT_TRUE(triangles);
         EXPECT_EQ(triangles->mNumFaces, 12);
         EXPECT_EQ(triangles->mNumVerts, 8);
@@ -127,7 +130,7 @@ TEST_F(TriangulatedConversionTest, TheCubeBecomesTwelveTrianglesOnItsEightVertic
         EXPECT_EQ(triangles->mNumEdges, 0);
     }
     std::unique_ptr<SimplePoly> points =
-        model->poly.CreateSimplePoly(Poly::kConvertBase | 0x20 | Poly::kConvertVertsOnly, nullptr, nullptr);
+        CreateSimplePoly(model->poly, Poly::kConvertBase | 0x20 | Poly::kConvertVertsOnly, nullptr, nullptr);
     ASSERT_TRUE(points);
     EXPECT_EQ(points->mNumVerts, 8);
     EXPECT_EQ(points->mNumFaces, 0);
@@ -146,7 +149,8 @@ TEST_F(TriangulatedConversionTest, ConvexRowsTriangulateWithTheirVolume)
             continue;
         ASSERT_TRUE(position < kFirstJohnson || model);
         ++rows;
-        std::unique_ptr<SimplePoly> triangles = model->poly.CreateSimplePoly(Poly::kConvertBase | 0x20, nullptr, nullptr);
+        std::unique_ptr<SimplePoly> triangles =
+            CreateSimplePoly(model->poly, Poly::kConvertBase | 0x20, nullptr, nullptr);
         ASSERT_TRUE(triangles);
         int expected = 0;
         for (const FaceVert* f = model->poly.mFaces.mFirst; f; f = f->mNext)
@@ -167,8 +171,9 @@ TEST_F(TriangulatedConversionTest, ReversedFacesFaceTheSameWayWholeAndInTriangle
     ASSERT_TRUE(model);
     for (FaceVert* f = model->poly.mFaces.mFirst; f; f = f->mNext)
         f->mFlags |= FaceVert::kReverseNorm;
-    std::unique_ptr<SimplePoly> whole = model->poly.CreateSimplePoly(Poly::kConvertBase, nullptr, nullptr);
-    std::unique_ptr<SimplePoly> triangles = model->poly.CreateSimplePoly(Poly::kConvertBase | 0x20, nullptr, nullptr);
+    std::unique_ptr<SimplePoly> whole = CreateSimplePoly(model->poly, Poly::kConvertBase, nullptr, nullptr);
+    std::unique_ptr<SimplePoly> triangles =
+        CreateSimplePoly(model->poly, Poly::kConvertBase | 0x20, nullptr, nullptr);
     ASSERT_TRUE(whole && triangles);
     ASSERT_EQ(triangles->mNumFaces, 12);
     for (int t = 0; t < triangles->mNumFaces; ++t)
@@ -203,7 +208,7 @@ TEST_F(TriangulatedConversionTest, StellationViewsConvertTheStellationsMesh)
         shell.type = type;
         bool fromModel = false;
         VertexPair* edges = nullptr;
-        std::unique_ptr<SimplePoly> sp = model->poly.CreateSimplePolyFromView(0, &edges, &fromModel, nullptr);
+        std::unique_ptr<SimplePoly> sp = CreateSimplePolyFromView(model->poly, 0, &edges, &fromModel, nullptr);
         ASSERT_TRUE(sp);
         EXPECT_TRUE(fromModel);
         EXPECT_EQ(sp->mNumVerts, 8);
@@ -215,7 +220,7 @@ TEST_F(TriangulatedConversionTest, StellationViewsConvertTheStellationsMesh)
     // The dual shown: the octahedron's mesh.
     model->poly.mShowDual = true;
     shell.type = kViewTypeDualStellation;
-    std::unique_ptr<SimplePoly> dual = model->poly.CreateSimplePolyFromView(0, nullptr, nullptr, nullptr);
+    std::unique_ptr<SimplePoly> dual = CreateSimplePolyFromView(model->poly, 0, nullptr, nullptr, nullptr);
     ASSERT_TRUE(dual);
     EXPECT_EQ(dual->mNumVerts, 6);
     EXPECT_EQ(dual->mNumFaces, 8);

@@ -1,5 +1,6 @@
 // Zonohedra and zonish polyhedra, checked against the published solids they make.
 
+#include "operations/PolyZonohedra.h"
 #include "operations/Zonohedron.h"
 
 #include "HemiPolyhedra.h"
@@ -147,10 +148,10 @@ TEST(Zonohedrify, VertexZonesOfThePlatonicSolidsGiveThePublishedZonohedra)
         base.SetBaseName(c.solid);
         PointList zones;
         zones.Init(kTol);
-        base.CollectZoneVectors(zones, VertexZones());
+        CollectZoneVectors(base, zones, VertexZones());
         EXPECT_EQ(zones.Count(), c.zones);
 
-        std::unique_ptr<SimplePoly> made = base.Zonohedrify(VertexZones());
+        std::unique_ptr<SimplePoly> made = Zonohedrify(base, VertexZones());
         ASSERT_NE(made, nullptr);
         const ModelCounts counts = CountModel(*made);
         EXPECT_EQ(counts.v, c.v);
@@ -276,7 +277,7 @@ TEST(Zonohedrify, CollectionHonoursTheMaximumTheScaleAndEachElementChoice)
     options.edgeScale = "5/2";
     PointList zones;
     zones.Init(kTol);
-    cube.CollectZoneVectors(zones, options);
+    CollectZoneVectors(cube, zones, options);
     EXPECT_EQ(zones.Count(), 2);
     for (const Vec3D& zone : ListPoints(zones))
     {
@@ -286,7 +287,7 @@ TEST(Zonohedrify, CollectionHonoursTheMaximumTheScaleAndEachElementChoice)
         EXPECT_NEAR(std::fabs(zone.x), std::fabs(zone.z), 1e-12);
     }
     // Two zones span no solid: no zonohedron, and the reason.
-    EXPECT_EQ(cube.Zonohedrify(options), nullptr);
+    EXPECT_EQ(Zonohedrify(cube, options), nullptr);
     EXPECT_EQ(LastMessage(scripted.services), "The zone vectors all lie in one plane, so they make no zonohedron.");
 
     // Edges give their directions and faces their normals: the cube's three axes either way.
@@ -316,7 +317,7 @@ TEST(Zonohedrify, CollectionHonoursTheMaximumTheScaleAndEachElementChoice)
         chosen.faces = c.faces;
         chosen.xyzAxes = c.xyz;
         zones.Init(kTol);
-        cube.CollectZoneVectors(zones, chosen);
+        CollectZoneVectors(cube, zones, chosen);
         EXPECT_EQ(zones.Count(), c.zones);
         for (const Vec3D& zone : ListPoints(zones))
             EXPECT_NEAR(Vec3Length(zone), shortest, 1e-12);
@@ -325,7 +326,7 @@ TEST(Zonohedrify, CollectionHonoursTheMaximumTheScaleAndEachElementChoice)
     scripted.services.Clear();
     ZoneOptions none;
     none.vertices = kZonesFromNone;
-    EXPECT_EQ(cube.Zonohedrify(none), nullptr);
+    EXPECT_EQ(Zonohedrify(cube, none), nullptr);
     EXPECT_EQ(LastMessage(scripted.services), "No zone vectors were found for these choices.");
 }
 
@@ -348,7 +349,7 @@ TEST(Zonohedrify, CurrentAndAllOfTypeFollowTheSelection)
     ZoneOptions options;
     options.vertices = kZonesFromNone;
     options.faces = kZonesFromType;
-    std::unique_ptr<SimplePoly> fromType = cuboctahedron.Zonohedrify(options);
+    std::unique_ptr<SimplePoly> fromType = Zonohedrify(cuboctahedron, options);
     ASSERT_NE(fromType, nullptr);
     EXPECT_EQ(CountModel(*fromType).faceSizes, (std::map<int, int>{{4, 12}}));
     EXPECT_EQ(fromType->mNumVerts, 14);
@@ -356,7 +357,7 @@ TEST(Zonohedrify, CurrentAndAllOfTypeFollowTheSelection)
     PointList zones;
     zones.Init(kTol);
     options.faces = kZonesFromCurrent;
-    cuboctahedron.CollectZoneVectors(zones, options);
+    CollectZoneVectors(cuboctahedron, zones, options);
     ASSERT_EQ(zones.Count(), 1);
     Vec3D normal = triangle->GetNormal();
     const Vec3D zone = zones.First()->point;
@@ -371,7 +372,7 @@ TEST(Zonohedrify, CurrentAndAllOfTypeFollowTheSelection)
     edges.vertices = kZonesFromNone;
     edges.edges = kZonesFromCurrent;
     zones.Init(kTol);
-    cuboctahedron.CollectZoneVectors(zones, edges);
+    CollectZoneVectors(cuboctahedron, zones, edges);
     ASSERT_EQ(zones.Count(), 1);
     const Vec3D direction = edge->GetVector(false);
     Vec3D cross;
@@ -379,7 +380,7 @@ TEST(Zonohedrify, CurrentAndAllOfTypeFollowTheSelection)
     EXPECT_NEAR(Vec3Length(cross), 0.0, 1e-12);
     edges.edges = kZonesFromType;
     zones.Init(kTol);
-    cuboctahedron.CollectZoneVectors(zones, edges);
+    CollectZoneVectors(cuboctahedron, zones, edges);
     EXPECT_EQ(zones.Count(), 6);
     EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
 }
@@ -404,7 +405,7 @@ TEST(Zonohedrify, AxisClassesGiveTheirAxes)
         options.axisClasses[set] = true;
         PointList zones;
         zones.Init(kTol);
-        cube.CollectZoneVectors(zones, options);
+        CollectZoneVectors(cube, zones, options);
         const int order = group->mAxisSets[set].mOrder;
         ASSERT_EQ(zonesOfOrder.count(order), 1u);
         EXPECT_EQ(zones.Count(), zonesOfOrder.at(order));
@@ -426,7 +427,7 @@ TEST(Zonohedrify, ZonishCubeWithItsDiagonalsIsTheChamferedCube)
         ZoneOptions options = VertexZones();
         options.zonish = true;
         options.edgeScale = width;
-        std::unique_ptr<SimplePoly> made = cube.Zonohedrify(options);
+        std::unique_ptr<SimplePoly> made = Zonohedrify(cube, options);
         ASSERT_NE(made, nullptr);
         const ModelCounts counts = CountModel(*made);
         EXPECT_EQ(counts.v, 32);
@@ -459,7 +460,7 @@ TEST(Zonohedrify, ZonishModelThatIsNotConvexAddsZonesRoundItsHull)
     options.vertices = kZonesFromNone;
     options.xyzAxes = true;
     options.zonish = true;
-    std::unique_ptr<SimplePoly> made = hemi.Zonohedrify(options);
+    std::unique_ptr<SimplePoly> made = Zonohedrify(hemi, options);
     ASSERT_NE(made, nullptr);
     const ModelCounts counts = CountModel(*made);
     EXPECT_EQ(counts.v, 24);

@@ -1,6 +1,7 @@
 #include "Library4D.h"
 
 #include "library/LibraryEntry.h"
+#include "library/PolyFromLibraryEntry.h"
 #include "model/PolyTemplate.h"
 #include "polytope4d/Polytope4D.h"
 #include "polytope4d/Prisms4D.h"
@@ -15,7 +16,7 @@ std::unique_ptr<Poly> BuildLibraryRow(const char* prefix)
             continue;
         auto poly = std::make_unique<Poly>();
         PolyTemplate templ;
-        if (!poly->CreateFromLibraryEntry(&templ, &row, false))
+        if (!CreateFromLibraryEntry(*poly, &templ, &row, false))
             return nullptr;
         return poly;
     }

@@ -6,10 +6,12 @@
 #include "kernel/Vec3D.h"
 #include "kernel/Vec4D.h"
 #include "library/LibraryEntry.h"
+#include "library/PolyFromLibraryEntry.h"
 #include "model/CreatePoly.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
 #include "model/SimplePoly.h"
+#include "operations/PolySubdivide.h"
 #include "polytope4d/Polytope4D.h"
 #include "polytope4d/Prisms4D.h"
 #include "support/PolyBuilder.h"
@@ -84,7 +86,7 @@ std::unique_ptr<Poly> BuildRow(const LibraryEntry* row)
 {
     auto poly = std::make_unique<Poly>();
     PolyTemplate templ;
-    if (!row || !poly->CreateFromLibraryEntry(&templ, row, false))
+    if (!row || !CreateFromLibraryEntry(*poly, &templ, row, false))
         return nullptr;
     return poly;
 }
@@ -198,7 +200,7 @@ TEST_F(Prisms4DTest, ThePrismOfAGeodesicSphereHasThePrismCountsAndOrbits)
     ScopedScriptedServices scripted;
     std::unique_ptr<Poly> icosahedron = BuildRow(FindRow("Icosahedron"));
     ASSERT_NE(icosahedron, nullptr);
-    std::unique_ptr<SimplePoly> subdivided = icosahedron->Subdivide(true, 8);
+    std::unique_ptr<SimplePoly> subdivided = Subdivide(*icosahedron, true, 8);
     ASSERT_NE(subdivided, nullptr);
     Poly sphere;
     ASSERT_TRUE(CreatePoly(subdivided.get(), &sphere, false, false));
@@ -435,7 +437,7 @@ TEST_F(Prisms4DTest, TheTypesOfGeodesicSpherePrismsAreTheOrbitsOfTheirGroup)
     for (int frequency : {8, 16})
     {
         SCOPED_TRACE(frequency);
-        std::unique_ptr<SimplePoly> subdivided = icosahedron->Subdivide(true, frequency);
+        std::unique_ptr<SimplePoly> subdivided = Subdivide(*icosahedron, true, frequency);
         ASSERT_NE(subdivided, nullptr);
         Poly sphere;
         ASSERT_TRUE(CreatePoly(subdivided.get(), &sphere, false, false));

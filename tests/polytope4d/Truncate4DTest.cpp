@@ -5,6 +5,7 @@
 #include "kernel/ScriptedServices.h"
 #include "kernel/Tolerance.h"
 #include "model/SimplePoly.h"
+#include "operations/PolyMorphs.h"
 #include "polytope4d/Element4D.h"
 #include "polytope4d/Polytope4D.h"
 #include "polytope4d/Prisms4D.h"
@@ -447,7 +448,7 @@ TEST_F(Truncate4DTest, MorphCompoundHoldsBothAtTheirScales)
     for (const Case& k : kCases)
     {
         SCOPED_TRACE(k.t);
-        std::unique_ptr<Polytope4D> both = poly->GetMorphCompound(k.t);
+        std::unique_ptr<Polytope4D> both = GetMorphCompound(*poly, k.t);
         ASSERT_NE(both, nullptr);
         ExpectCounts(*both, {"compound", 24, 56, 56, 24});
         EXPECT_EQ(both->GetNumParts(), 2);
@@ -460,7 +461,7 @@ TEST_F(Truncate4DTest, MorphCompoundHoldsBothAtTheirScales)
     // The scales are given back.
     EXPECT_DOUBLE_EQ(tesseract->mScale, 1.0);
     EXPECT_DOUBLE_EQ(tesseract->GetDual()->mScale, 1.0);
-    std::unique_ptr<Polytope4D> alone = poly->GetMorphCompound(0.0);
+    std::unique_ptr<Polytope4D> alone = GetMorphCompound(*poly, 0.0);
     ASSERT_NE(alone, nullptr);
     ExpectCounts(*alone, {"t = 0", 16, 32, 24, 8});
 }
@@ -481,11 +482,11 @@ TEST_F(Truncate4DTest, MorphConvertersKeepThePolytope)
         Counts counts;
     };
     Case kCases[] = {
-        {"expansion 50", poly->CreateExpansionMorph(0.5, keep), {"Dual Morph 50.0%", 64, 192, 208, 80}},
-        {"sizing 50", poly->CreateSizingMorph(0.5, keep), {"Dual Morph 50.0%", 24, 56, 56, 24}},
-        {"quads 25", poly->CreateTiltingQuadsMorph(0.25, keep), {"Dual Morph 25.0%", 80, 208, 192, 64}},
-        {"expansion 0", poly->CreateExpansionMorph(0.0, keep), {poly->GetBaseName(), 16, 32, 24, 8}},
-        {"quads 1", poly->CreateTiltingQuadsMorph(1.0, keep), {nullptr, 8, 24, 32, 16}},
+        {"expansion 50", CreateExpansionMorph(*poly, 0.5, keep), {"Dual Morph 50.0%", 64, 192, 208, 80}},
+        {"sizing 50", CreateSizingMorph(*poly, 0.5, keep), {"Dual Morph 50.0%", 24, 56, 56, 24}},
+        {"quads 25", CreateTiltingQuadsMorph(*poly, 0.25, keep), {"Dual Morph 25.0%", 80, 208, 192, 64}},
+        {"expansion 0", CreateExpansionMorph(*poly, 0.0, keep), {poly->GetBaseName(), 16, 32, 24, 8}},
+        {"quads 1", CreateTiltingQuadsMorph(*poly, 1.0, keep), {nullptr, 8, 24, 32, 16}},
     };
     for (const Case& c : kCases)
     {
@@ -500,7 +501,7 @@ TEST_F(Truncate4DTest, MorphConvertersKeepThePolytope)
     }
     EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
 
-    EXPECT_EQ(poly->CreateTruncationMorph(0.5, keep), nullptr);
+    EXPECT_EQ(CreateTruncationMorph(*poly, 0.5, keep), nullptr);
     ASSERT_NE(scripted.services.LastCall("MessageBox"), nullptr);
     EXPECT_EQ(scripted.services.LastCall("MessageBox")->text, "This morph is not available for 4D polytopes.");
 
@@ -509,14 +510,14 @@ TEST_F(Truncate4DTest, MorphConvertersKeepThePolytope)
     ASSERT_NE(prism.mPolytope, nullptr);
     ASSERT_TRUE(prism.mPolytope->mFlags & Polytope4D::kNoFiniteDual);
     scripted.services.Clear();
-    EXPECT_EQ(prism.CreateExpansionMorph(0.5, keep), nullptr);
+    EXPECT_EQ(CreateExpansionMorph(prism, 0.5, keep), nullptr);
     ASSERT_NE(scripted.services.LastCall("MessageBox"), nullptr);
     EXPECT_EQ(scripted.services.LastCall("MessageBox")->text, "Can't expand: dual would be infinite");
     // The panes ask on every frame, and are told nothing.
     scripted.services.Clear();
     EXPECT_EQ(prism.GetMorph(0.5), nullptr);
     EXPECT_EQ(prism.GetMorphDual(0.5), nullptr);
-    EXPECT_EQ(prism.GetMorphCompound(0.5), nullptr);
+    EXPECT_EQ(GetMorphCompound(prism, 0.5), nullptr);
     EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
 }
 // The new elements are numbered in blocks per source element; the source's own numbering of its

@@ -4,6 +4,7 @@
 #include "kernel/Progress.h"
 #include "kernel/ScriptedServices.h"
 #include "library/LibraryEntry.h"
+#include "library/PolyFromLibraryEntry.h"
 #include "model/CreatePoly.h"
 #include "model/ElemList.h"
 #include "model/FaceVert.h"
@@ -39,7 +40,7 @@ std::unique_ptr<Poly> BuildRow(const char* name)
         {
             auto poly = std::make_unique<Poly>();
             PolyTemplate templ;
-            if (!poly->CreateFromLibraryEntry(&templ, &row, false))
+            if (!CreateFromLibraryEntry(*poly, &templ, &row, false))
                 return nullptr;
             return poly;
         }

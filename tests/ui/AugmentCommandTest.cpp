@@ -15,6 +15,7 @@
 #include "kernel/UnitSettings.h"
 #include "kernel/ViewTypes.h"
 #include "library/LibraryLookup.h"
+#include "library/PolyFromLibraryEntry.h"
 #include "library/SceneFile.h"
 #include "model/PolyTemplate.h"
 #include "model/MemorySlots.h"
@@ -22,6 +23,7 @@
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
 #include "operations/Augmenter.h"
+#include "operations/PolyConversion.h"
 #include "platform/CommandIds.h"
 #include "platform/DialogDriver.h"
 #include "polytope4d/Polytope4D.h"
@@ -208,8 +210,8 @@ TEST_F(AugmentCommandTest, TheMemoryListOffersOnly3DModels)
     polytope->mNumVerts = 16;
     fourD->InitFromPolytope4D(std::move(polytope), false);
     SetMemorySlot(0, std::move(fourD));
-    SetMemorySlot(1, Current().CreateSimplePoly(Poly::kConvertBase, nullptr, nullptr));
-    SetMemorySlot(2, Current().CreateSimplePoly(Poly::kConvertBase, nullptr, nullptr));
+    SetMemorySlot(1, CreateSimplePoly(Current(), Poly::kConvertBase, nullptr, nullptr));
+    SetMemorySlot(2, CreateSimplePoly(Current(), Poly::kConvertBase, nullptr, nullptr));
     RunWithDialog([](AugmentDialog& dialog) {
         EXPECT_TRUE(dialog.SourceRadio(4)->IsEnabled());
         EXPECT_EQ(dialog.MemoryList()->GetCount(), 2u);
@@ -295,7 +297,7 @@ TEST_F(AugmentCommandTest, AModelFileIsAddedThroughTheFileReader)
     {
         PolyTemplate templ;
         Poly cube;
-        ASSERT_TRUE(cube.CreateFromLibraryEntry(&templ, FindLibraryEntry("4.4.4", nullptr, false), false));
+        ASSERT_TRUE(CreateFromLibraryEntry(cube, &templ, FindLibraryEntry("4.4.4", nullptr, false), false));
         ASSERT_TRUE(WriteSceneFile(path.c_str(), kIoAscii, &cube, 0));
     }
     // A path that is gone sends OK to the file dialog first, which shows what the file holds.

@@ -13,6 +13,7 @@
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "operations/MakeFacesRegular.h"
+#include "operations/PolyConversion.h"
 #include "operations/PolyMenuCommands.h"
 #include "operations/StretchModel.h"
 #include "platform/CommandIds.h"
@@ -87,7 +88,7 @@ TEST_F(ModelNamesTest, ConstructionsNameTheModelTheyMake)
         {"stretch", "Cube",
          [&] {
              std::unique_ptr<SimplePoly> model =
-                 current().CreateSimplePoly(Poly::kConvertBase, nullptr, nullptr);
+                 CreateSimplePoly(current(), Poly::kConvertBase, nullptr, nullptr);
              StretchResult stretch;
              stretch.factor = 2.0;
              stretch.direction = Vec3D{0.0, 0.0, 1.0};

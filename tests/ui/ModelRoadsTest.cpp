@@ -28,6 +28,7 @@
 #include "model/SimplePoly.h"
 #include "model/StellationOptions.h"
 #include "operations/Augmenter.h"
+#include "operations/PolyConversion.h"
 #include "operations/WatermanPoly.h"
 #include "platform/CommandIds.h"
 #include "polytope4d/Polytope4D.h"
@@ -283,8 +284,8 @@ protected:
             Activate(0);
             return ReadDerived();
         }
-        std::unique_ptr<SimplePoly> copy = Current().CreateSimplePoly(
-            Poly::kConvertBase | Poly::kConvertKeepPolytope, nullptr, nullptr);
+        std::unique_ptr<SimplePoly> copy =
+            CreateSimplePoly(Current(), Poly::kConvertBase | Poly::kConvertKeepPolytope, nullptr, nullptr);
         EXPECT_NE(copy, nullptr);
         if (!copy)
             return Derived();

@@ -18,6 +18,7 @@
 #include "kernel/TransitionSettings.h"
 #include "kernel/ViewTypes.h"
 #include "library/LibraryLookup.h"
+#include "library/PolyFromLibraryEntry.h"
 #include "library/SceneFile.h"
 #include "model/CreatePoly.h"
 #include "model/Edge.h"
@@ -90,7 +91,7 @@ protected:
     {
         PolyTemplate templ;
         Poly cube;
-        EXPECT_TRUE(cube.CreateFromLibraryEntry(&templ, FindLibraryEntry("4.4.4", nullptr, false), false));
+        EXPECT_TRUE(CreateFromLibraryEntry(cube, &templ, FindLibraryEntry("4.4.4", nullptr, false), false));
         const std::string path = mFolder + "/" + name;
         EXPECT_TRUE(WriteSceneFile(path.c_str(), kIoAscii, &cube, 0));
         return path;

@@ -14,6 +14,7 @@
 #include "kernel/TokenFile.h"
 #include "kernel/ViewTypes.h"
 #include "library/LibraryLookup.h"
+#include "library/PolyFromLibraryEntry.h"
 #include "library/SceneFile.h"
 #include "model/CreatePoly.h"
 #include "model/ElementDisplayOptions.h"
@@ -119,7 +120,7 @@ TEST_F(PaneNotesTest, FolderNotesAndStatusTextsGoWithTheModel)
     std::filesystem::create_directories(mFolder);
     PolyTemplate templ;
     Poly cube;
-    ASSERT_TRUE(cube.CreateFromLibraryEntry(&templ, FindLibraryEntry("4.4.4", nullptr, false), false));
+    ASSERT_TRUE(CreateFromLibraryEntry(cube, &templ, FindLibraryEntry("4.4.4", nullptr, false), false));
     const std::string path = mFolder + "/lone.orva";
     ASSERT_TRUE(WriteSceneFile(path.c_str(), kIoAscii, &cube, 0));
     ASSERT_TRUE(mDocument->OpenModelFile(path, 0));

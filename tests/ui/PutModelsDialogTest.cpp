@@ -14,6 +14,7 @@
 #include "kernel/UnitSettings.h"
 #include "kernel/TokenFile.h"
 #include "library/LibraryLookup.h"
+#include "library/PolyFromLibraryEntry.h"
 #include "library/SceneFile.h"
 #include "model/Face.h"
 #include "model/FaceVert.h"
@@ -23,6 +24,7 @@
 #include "model/PolyTemplate.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
+#include "operations/PolyConversion.h"
 #include "stellation/Stellation.h"
 #include "platform/CommandIds.h"
 #include "platform/DialogDriver.h"
@@ -178,7 +180,7 @@ TEST_F(PutModelsDialogTest, ActualScaleAndTheMemoryListOfThreeDModels)
     polytope->mNumVerts = 16;
     fourD->InitFromPolytope4D(std::move(polytope), false);
     SetMemorySlot(0, std::move(fourD));
-    SetMemorySlot(3, Current().CreateSimplePoly(Poly::kConvertBase, nullptr, nullptr));
+    SetMemorySlot(3, CreateSimplePoly(Current(), Poly::kConvertBase, nullptr, nullptr));
 
     Current().SelectFace(Current().GetNthFace(0), false);
     double radius = 0.0;
@@ -282,7 +284,7 @@ TEST_F(PutModelsDialogTest, TheModelToPutComesFromAFile)
     {
         PolyTemplate templ;
         Poly cube;
-        ASSERT_TRUE(cube.CreateFromLibraryEntry(&templ, FindLibraryEntry("4.4.4", nullptr, false), false));
+        ASSERT_TRUE(CreateFromLibraryEntry(cube, &templ, FindLibraryEntry("4.4.4", nullptr, false), false));
         ASSERT_TRUE(WriteSceneFile(path.c_str(), kIoAscii, &cube, 0));
     }
     Open("Dodecahedron");

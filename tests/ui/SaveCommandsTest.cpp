@@ -11,6 +11,7 @@
 #include "kernel/TokenFile.h"
 #include "library/LibraryEntry.h"
 #include "library/LibraryLookup.h"
+#include "library/PolyFromLibraryEntry.h"
 #include "library/SceneFile.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
@@ -215,7 +216,7 @@ TEST_F(SaveCommandsTest, SaveOfAModelFromTheLibraryFoldersAsksForAnotherFile)
     {
         PolyTemplate templ;
         Poly cube;
-        ASSERT_TRUE(cube.CreateFromLibraryEntry(&templ, FindLibraryEntry("4.4.4", nullptr, false), false));
+        ASSERT_TRUE(CreateFromLibraryEntry(cube, &templ, FindLibraryEntry("4.4.4", nullptr, false), false));
         ASSERT_TRUE(WriteSceneFile(shipped.c_str(), kIoAscii, &cube, 0));
     }
     const std::vector<std::string> before = Lines(shipped);

@@ -23,6 +23,7 @@
 #include "model/PolyElement.h"
 #include "model/RenderMesh.h"
 #include "model/SimplePoly.h"
+#include "operations/PolyConversion.h"
 #include "platform/CommandIds.h"
 #include "polytope4d/Element4D.h"
 #include "polytope4d/ElementLists4D.h"
@@ -740,7 +741,7 @@ TEST_F(NetOfCellsPaneTest, TheTesseractUnfoldsIntoEightCubesThatStandApartAndReh
     EXPECT_EQ(mesh.mNumFaces, 48);
     // As a model: the 34 squares on the outside of the eight cubes.
     std::unique_ptr<SimplePoly> model =
-        GetCurrentPoly()->CreateSimplePolyFromView(0, nullptr, nullptr, static_cast<NewView*>(mNet));
+        CreateSimplePolyFromView(*GetCurrentPoly(), 0, nullptr, nullptr, static_cast<NewView*>(mNet));
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->mNumFaces, 34);
     EXPECT_TRUE(model->mFlags & SimplePoly::kFrom4D);

@@ -13,6 +13,7 @@
 #include "model/RenderMesh.h"
 #include "model/SimplePoly.h"
 #include "operations/Measurement.h"
+#include "operations/PolyConversion.h"
 #include "platform/CommandIds.h"
 #include "kernel/Hyperplane.h"
 #include "polytope4d/Element4D.h"
@@ -755,7 +756,7 @@ TEST_F(Polytope4DPaneTest, CellVertexFigureAndSectionPanesShowTheirElement)
         EXPECT_EQ(std::string(mPane->GetPlaceholderText()), "");
         EXPECT_GT(ModelPixels(DrawAndRead(mPane)), 2000);
         std::unique_ptr<SimplePoly> model =
-            GetCurrentPoly()->CreateSimplePolyFromView(0, nullptr, nullptr, static_cast<NewView*>(mPane));
+            CreateSimplePolyFromView(*GetCurrentPoly(), 0, nullptr, nullptr, static_cast<NewView*>(mPane));
         ASSERT_NE(model, nullptr);
         EXPECT_EQ(model->mNumVerts, c.verts);
         EXPECT_EQ(model->mNumFaces, c.faces);

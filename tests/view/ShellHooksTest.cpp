@@ -2,6 +2,7 @@
 // and 4D models, and the names a converted model takes.
 
 #include "model/SimplePoly.h"
+#include "operations/PolyConversion.h"
 #include "polytope4d/Polytope4D.h"
 #include "view/PaneFixture.h"
 
@@ -63,11 +64,11 @@ TEST_F(ShellHooksTest, AConvertedModelTakesTheNamesThePanesShow)
     mDocument->FinishAllTransitions();
     Poly* poly = GetCurrentPoly();
     ASSERT_EQ(poly->mLibraryEntry, nullptr);
-    std::unique_ptr<SimplePoly> simple = poly->CreateSimplePoly(Poly::kConvertBase, nullptr, nullptr);
+    std::unique_ptr<SimplePoly> simple = CreateSimplePoly(*poly, Poly::kConvertBase, nullptr, nullptr);
     ASSERT_NE(simple, nullptr);
     EXPECT_EQ(simple->mName, "4.4.8/3");
     EXPECT_EQ(simple->mDualName, "D-4.4.8/3");
-    std::unique_ptr<SimplePoly> dual = poly->CreateSimplePoly(Poly::kConvertDual, nullptr, nullptr);
+    std::unique_ptr<SimplePoly> dual = CreateSimplePoly(*poly, Poly::kConvertDual, nullptr, nullptr);
     ASSERT_NE(dual, nullptr);
     EXPECT_EQ(dual->mName, "D-4.4.8/3");
     EXPECT_EQ(dual->mDualName, "4.4.8/3");
@@ -78,7 +79,7 @@ TEST_F(ShellHooksTest, AConvertedModelTakesTheNamesThePanesShow)
     ASSERT_TRUE(templ.Parse("4.4.4", false));
     ASSERT_TRUE(aside.PrepareFromTemplate(&templ, 0));
     aside.mBaseName = "Aside";
-    std::unique_ptr<SimplePoly> other = aside.CreateSimplePoly(Poly::kConvertBase, nullptr, nullptr);
+    std::unique_ptr<SimplePoly> other = CreateSimplePoly(aside, Poly::kConvertBase, nullptr, nullptr);
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(other->mName, "Aside");
 }
