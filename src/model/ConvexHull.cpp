@@ -142,7 +142,6 @@ std::unique_ptr<SimplePoly> CreateConvexHull(SimplePoly* source, int mode)
 
     if (!hull->ComputeConvexHull(0))
         return nullptr;
-    hull->CleanFaces();
     if (mode & (kHullColorMode | kHullMarkingMode))
         MatchSourceFaces(*hull, *source, mode);
 
