@@ -815,6 +815,17 @@ void SimplePoly::InsertInTree(SimpleVert* vert)
     vert->mFlags |= SimpleElem::kInTree;
 }
 
+void SimplePoly::EnterAllInTree()
+{
+    if (mNumVerts <= 0)
+        return;
+    for (int i = 0; i < mNumVerts; ++i)
+        mVerts[i].mFlags |= SimpleElem::kInTree;
+    if (!mVertTree)
+        mVertTree = &mVerts[0];
+    VertsMoved();
+}
+
 SimpleVert* SimplePoly::FindOrCreateVert(const Vec3D& pos, int& nextIndex, bool inf)
 {
     TraceScope scope("FindOrCreateVert");

@@ -283,6 +283,9 @@ public:
     // The search tree finds vertices by position: those entered, flagged InTree. Setting mVertTree
     // to null empties it.
     void InsertInTree(SimpleVert* vert);
+    // Enters every vertex at once; the tree is built when it is next used, so a builder that
+    // places all its vertices together pays for it only when something searches.
+    void EnterAllInTree();
     // The vertex at the position (within 1e-7 in every coordinate), or record nextIndex made into
     // it (nextIndex then moves on). Null only when the record cannot be had. A point near enough
     // to several vertices takes the nearest (SimpleVertGrid::Find tells the ties), whatever order
