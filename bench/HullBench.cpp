@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -48,6 +49,15 @@ void ResetModel(SimplePoly& poly, const std::vector<Vec3D>& points)
 double Seconds(std::chrono::steady_clock::time_point since)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// The calling thread's processor time, page faults included: on a machine shared with other jobs it
+// tells the two hulls apart better than the wall clock.
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
 void BM_HullBuilder(benchmark::State& state)
@@ -131,26 +141,47 @@ void BM_CreateConvexHullOverQhull(benchmark::State& state)
     SimplePoly source(int(points.size()), 0);
     for (size_t i = 0; i < points.size(); ++i)
         source.mVerts[i].SetPos(points[i]);
-    double ours = 0.0, qhull = 0.0;
+    double ours = 0.0, qhull = 0.0, oursCpu = 0.0, qhullCpu = 0.0;
     int faces = 0;
     for (auto _ : state)
     {
         auto start = std::chrono::steady_clock::now();
+        double cpu = ThreadSeconds();
         std::unique_ptr<SimplePoly> hull = CreateConvexHull(&source, 0);
         ours += Seconds(start);
+        oursCpu += ThreadSeconds() - cpu;
         faces = hull ? hull->mNumFaces : -1;
         hull.reset();
 
         start = std::chrono::steady_clock::now();
+        cpu = ThreadSeconds();
         benchmark::DoNotOptimize(QhullHullCounts(points));
         qhull += Seconds(start);
+        qhullCpu += ThreadSeconds() - cpu;
     }
     state.counters["ours_s"] = ours / double(state.iterations());
     state.counters["qhull_s"] = qhull / double(state.iterations());
     state.counters["ratio"] = ours / qhull;
+    state.counters["cpu_ratio"] = oursCpu / qhullCpu;
     state.counters["faces"] = faces;
 }
 BENCHMARK(BM_CreateConvexHullOverQhull)->Arg(1000000)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+// The command alone, without Qhull beside it: the figure to profile its own steps by.
+void BM_CreateConvexHull(benchmark::State& state)
+{
+    const std::vector<Vec3D> points = SpherePoints(int(state.range(0)));
+    SimplePoly source(int(points.size()), 0);
+    for (size_t i = 0; i < points.size(); ++i)
+        source.mVerts[i].SetPos(points[i]);
+    for (auto _ : state)
+    {
+        std::unique_ptr<SimplePoly> hull = CreateConvexHull(&source, 0);
+        benchmark::DoNotOptimize(hull);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_CreateConvexHull)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // The points of a side x side x side integer lattice in lattice order: x, then y, then z.
 std::vector<Vec3D> LatticePoints(int side)

@@ -138,11 +138,14 @@ std::unique_ptr<SimplePoly> CreateConvexHull(SimplePoly* source, int mode)
     hull->mFlags |= SimplePoly::kKeepRealSize | (source->mFlags & SimplePoly::kFrom4D);
     ClearFaceImageClones();
     for (int i = 0; i < numVerts; ++i)
-        hull->mVerts[i].CopyFrom(source->mVerts[i], true);
+    {
+        hull->mVerts[i].CopyFrom(source->mVerts[i], false);
+        hull->mVerts[i].mPos = source->mVerts[i].mPos;
+    }
+    hull->EnterAllInTree();
 
     if (!hull->ComputeConvexHull(0))
         return nullptr;
-    hull->CleanFaces();
     if (mode & (kHullColorMode | kHullMarkingMode))
         MatchSourceFaces(*hull, *source, mode);
 

@@ -28,6 +28,8 @@ public:
     // Corners of face f, counter-clockwise seen from outside, as indices into the points given.
     const int* FaceCorners(int f) const { return mCorners.data() + mFaceStart[f]; }
     int NumFaceCorners(int f) const { return mFaceStart[f + 1] - mFaceStart[f]; }
+    // Corners of all faces together.
+    size_t NumCorners() const { return mCorners.size(); }
     // Unit outward normal: of the plane that every corner lies within tol of.
     const Vec3D& FaceNormal(int f) const { return mFaceNormals[f]; }
     // Whether point i is a corner of some face.

@@ -393,6 +393,40 @@ SimplePoly::~SimplePoly()
     Clear();
 }
 
+void SimplePoly::PoolFree::operator()(SimpleElem** block) const noexcept
+{
+    FreeLarge(block);
+}
+
+SimplePoly::ElemPtrPool SimplePoly::AllocatePool(size_t count)
+{
+    return ElemPtrPool(static_cast<SimpleElem**>(AllocateLarge(count * sizeof(SimpleElem*))));
+}
+
+void SimplePoly::DropUnusedCornerPools()
+{
+    std::vector<bool> used(mCornerPools.size(), false);
+    for (int f = 0; f < mFaceCapacity; ++f)
+    {
+        const ElemPtrArray& list = mFaces[f].mList;
+        if (!list.IsBorrowed())
+            continue;
+        for (size_t p = 0; p < mCornerPools.size(); ++p)
+        {
+            SimpleElem** block = mCornerPools[p].block.get();
+            if (list.get() >= block && list.get() < block + mCornerPools[p].size)
+                used[p] = true;
+        }
+    }
+    size_t kept = 0;
+    for (size_t p = 0; p < mCornerPools.size(); ++p)
+    {
+        if (used[p])
+            mCornerPools[kept++] = std::move(mCornerPools[p]);
+    }
+    mCornerPools.resize(kept);
+}
+
 bool SimplePoly::AllocateVerts(int n)
 {
     mVertTree = nullptr;
@@ -474,6 +508,9 @@ void SimplePoly::Clear()
     DropEdges();
     AllocateFaces(0);
     AllocateVerts(0);
+    // No record is left to borrow from the pools.
+    mCornerPools.clear();
+    mFaceListPool.reset();
     mName.clear();
     mDualName.clear();
     mComments.clear();
@@ -776,6 +813,17 @@ void SimplePoly::InsertInTree(SimpleVert* vert)
     if (!mVertTree)
         mVertTree = vert;
     vert->mFlags |= SimpleElem::kInTree;
+}
+
+void SimplePoly::EnterAllInTree()
+{
+    if (mNumVerts <= 0)
+        return;
+    for (int i = 0; i < mNumVerts; ++i)
+        mVerts[i].mFlags |= SimpleElem::kInTree;
+    if (!mVertTree)
+        mVertTree = &mVerts[0];
+    VertsMoved();
 }
 
 SimpleVert* SimplePoly::FindOrCreateVert(const Vec3D& pos, int& nextIndex, bool inf)

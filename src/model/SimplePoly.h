@@ -4,6 +4,7 @@
 
 #include "kernel/Vec3D.h"
 #include "model/EdgeOrbitTable.h"
+#include "model/ElemPtrArray.h"
 #include "model/SimpleVertGrid.h"
 
 #include <cstddef>
@@ -14,6 +15,7 @@
 #include <vector>
 
 class FacePlacementList;
+class HullBuilder;
 class Polytope4D;
 class Polygon3D;
 class SimpleFace;
@@ -84,7 +86,7 @@ public:
     void CloneImageFrom(const SimpleElem& other, uint32_t skipMask);
 
     int32_t mNum = 0;                      // entries of mList
-    std::unique_ptr<SimpleElem*[]> mList;  // a vertex: its faces; a face: its corners in order
+    ElemPtrArray mList;                    // a vertex: its faces; a face: its corners in order
     SimplePoly* mOwner = nullptr;
     uint32_t mFlags;
     int32_t mId = -1;  // type id: equal ids, one type
@@ -280,6 +282,9 @@ public:
     // The search tree finds vertices by position: those entered, flagged InTree. Setting mVertTree
     // to null empties it.
     void InsertInTree(SimpleVert* vert);
+    // Enters every vertex at once; the tree is built when it is next used, so a builder that
+    // places all its vertices together pays for it only when something searches.
+    void EnterAllInTree();
     // The vertex at the position (within 1e-7 in every coordinate), or record nextIndex made into
     // it (nextIndex then moves on). Null only when the record cannot be had. A point near enough
     // to several vertices takes the nearest (SimpleVertGrid::Find tells the ties), whatever order
@@ -329,7 +334,8 @@ public:
     // Inf), written as faces from firstFace on: convex polygons, coplanar neighbours merged, unit
     // outward normals, corners counter-clockwise seen from outside. Every vertex that is no corner
     // becomes Temp, and stays so. False, with the faces untouched, for 3 vertices or fewer or when
-    // the usable vertices span no solid (all within 1e-7 of one point, line or plane).
+    // the usable vertices span no solid (all within 1e-7 of one point, line or plane). From face 0
+    // the model comes out as CleanFaces leaves it, the vertices' face lists made.
     bool ComputeConvexHull(int firstFace);
 
     // Caller flags of CheckValidity.
@@ -447,6 +453,27 @@ private:
     void VertsMoved() { mVertGridStale = true; }
     // The tree's cells, up to date and holding nothing when mVertTree is null.
     SimpleVertGrid& VertGrid();
+
+    // Pools that records' lists borrow from: the corners of the faces a hull wrote, and the vertices'
+    // face lists. Each lives until it is replaced, with no record left borrowing from it, or Clear.
+    struct PoolFree
+    {
+        void operator()(SimpleElem** block) const noexcept;
+    };
+    using ElemPtrPool = std::unique_ptr<SimpleElem*[], PoolFree>;
+    static ElemPtrPool AllocatePool(size_t count);
+    struct CornerPool
+    {
+        ElemPtrPool block;
+        size_t size = 0;
+    };
+    std::vector<CornerPool> mCornerPools;
+    ElemPtrPool mFaceListPool;
+    // Drops the corner pools that no face record borrows from.
+    void DropUnusedCornerPools();
+    // The vertices' face lists from the hull just written from face 0 (vertOf: the model vertex of
+    // each hull point); false, with nothing changed, when there is no room.
+    bool SetHullFaceLists(const HullBuilder& hull, const std::vector<int>& vertOf);
 
     // Records allocated, which may exceed the counts when a builder used fewer than it asked for.
     int mVertCapacity = 0;

@@ -112,10 +112,7 @@ bool SimplePoly::CheckValidity(SimplePoly* poly, uint32_t flags)
             v.mNum = 0;
             v.mFlags &= ~SimpleElem::kTemp;
         }
-        if (!poly->ComputeConvexHull(0))
-            return false;
-        poly->CleanFaces();
-        return true;
+        return poly->ComputeConvexHull(0);
     }
 
     if (maxCoplanar > 1 && !(flags & (kValidityNoCoplanarCount | kValidityNoCoplanarWarning)) &&

@@ -93,11 +93,13 @@ void SimplePoly::CreateVertexFaceLists(bool force)
     mFlags |= kHasVertFaceLists;
     mFlags &= ~kSortedFaceLists;
 
-    for (int i = 0; i < mNumVerts; ++i)
+    // Records past the count may hold stretches of the pool about to go.
+    for (int i = 0; i < mVertCapacity; ++i)
     {
         mVerts[i].mList.reset();
         mVerts[i].mNum = 0;
     }
+    mFaceListPool.reset();
     for (int f = 0; f < mNumFaces; ++f)
     {
         const SimpleFace& face = mFaces[f];
@@ -109,6 +111,26 @@ void SimplePoly::CreateVertexFaceLists(bool force)
                 ++face.mList[k]->mNum;
         }
     }
+    // Every list a stretch of one pool, in vertex order: a counting sort of the corners by vertex.
+    size_t total = 0;
+    for (int i = 0; i < mNumVerts; ++i)
+    {
+        if (!(mVerts[i].mFlags & SimpleElem::kTemp))
+            total += size_t(mVerts[i].mNum);
+    }
+    if (total > 0)
+    {
+        mFaceListPool = AllocatePool(total);
+        if (!mFaceListPool)
+        {
+            ErrorMessage("Out of memory for the faces of %d vertices.", mNumVerts);
+            for (int i = 0; i < mNumVerts; ++i)
+                mVerts[i].mNum = 0;
+            mFlags &= ~kHasVertFaceLists;
+            return;
+        }
+    }
+    SimpleElem** next = mFaceListPool.get();
     for (int i = 0; i < mNumVerts; ++i)
     {
         SimpleVert& vert = mVerts[i];
@@ -116,13 +138,8 @@ void SimplePoly::CreateVertexFaceLists(bool force)
         vert.mNum = 0;
         if (count == 0 || (vert.mFlags & SimpleElem::kTemp))
             continue;
-        vert.mList.reset(new (std::nothrow) SimpleElem*[count]());
-        if (!vert.mList)
-        {
-            ErrorMessage("Out of memory for the faces of vertex %d.", i);
-            mFlags &= ~kHasVertFaceLists;
-            return;
-        }
+        vert.mList.Borrow(next);
+        next += count;
     }
     for (int f = 0; f < mNumFaces; ++f)
     {

@@ -1,4 +1,5 @@
 #include "kernel/HugePages.h"
+#include "kernel/Messages.h"
 #include "kernel/Tolerance.h"
 #include "kernel/UserServices.h"
 #include "model/HullBuilder.h"
@@ -47,30 +48,96 @@ bool SimplePoly::ComputeConvexHull(int firstFace)
         return false;
 
     const int numFaces = hull.NumFaces();
+    // Every corner in one pool: a heap block per face would cost more than the hull itself.
+    CornerPool pool{AllocatePool(hull.NumCorners()), hull.NumCorners()};
+    if (!pool.block)
+    {
+        ErrorMessage("Out of memory for the corners of %d faces.", numFaces);
+        return false;
+    }
     // Grown once to the faces needed rather than step by step as they are written.
     if (firstFace + numFaces > mNumFaces && !Grow(mNumVerts, firstFace + numFaces))
         return false;
+    SimpleElem** next = pool.block.get();
+    bool degenerate = false;
     for (int f = 0; f < numFaces; ++f)
     {
-        SimpleFace* face = GetFace(firstFace + f);
-        if (!face)
-            return false;
+        SimpleFace& face = mFaces[firstFace + f];
         const int n = hull.NumFaceCorners(f);
-        face->SetNumVerts(n);
-        if (face->mNum != n)
-            return false;
         const int* corners = hull.FaceCorners(f);
         for (int k = 0; k < n; ++k)
-            face->SetVert(k, &mVerts[vertOf[size_t(corners[k])]]);
-        face->mNormal = hull.FaceNormal(f);
-        face->mFlags &= ~(SimpleElem::kTemp | SimpleElem::kDone);  // a record used before may carry them
+        {
+            next[k] = &mVerts[vertOf[size_t(corners[k])]];
+            // What RemoveDegenerateCorners looks for, on the packed copies of the same positions.
+            const Vec3D& here = points[size_t(corners[k])];
+            degenerate = degenerate || Vec3Equal(here, points[size_t(corners[(k + 1) % n])], kTol) ||
+                         Vec3Equal(here, points[size_t(corners[(k + 2) % n])], kTol);
+        }
+        face.mList.Borrow(next);
+        next += n;
+        face.mNum = n;
+        face.mDensity = 1;
+        face.mNormal = hull.FaceNormal(f);
+        face.mFlags &= ~(SimpleElem::kTemp | SimpleElem::kDone);  // a record used before may carry them
     }
+    const bool hadPools = !mCornerPools.empty();
+    mCornerPools.push_back(std::move(pool));
+    if (hadPools)
+        DropUnusedCornerPools();
     mNumFaces = firstFace + numFaces;
+    mFlags &= ~kHasVertFaceLists;
     for (size_t p = 0; p < points.size(); ++p)
     {
         if (!hull.IsCorner(int(p)))
             mVerts[vertOf[p]].mFlags |= SimpleElem::kTemp;
     }
     ClearFlags(SimpleElem::kDone);
+    if (firstFace == 0)
+    {
+        // The engine keeps no two points that close, so the faces are clean as they stand and
+        // the face lists come from its packed corners; cleaning goes the general way otherwise.
+        if (degenerate || !SetHullFaceLists(hull, vertOf))
+            CleanFaces();
+    }
+    return true;
+}
+
+bool SimplePoly::SetHullFaceLists(const HullBuilder& hull, const std::vector<int>& vertOf)
+{
+    // A counting sort of the corners by vertex, faces in order, into one pool.
+    std::vector<int> start;
+    ReserveLarge(start, size_t(mNumVerts) + 1);
+    start.assign(size_t(mNumVerts) + 1, 0);
+    const int numFaces = hull.NumFaces();
+    for (int f = 0; f < numFaces; ++f)
+    {
+        const int* corners = hull.FaceCorners(f);
+        for (int k = 0, n = hull.NumFaceCorners(f); k < n; ++k)
+            ++start[size_t(vertOf[size_t(corners[k])]) + 1];
+    }
+    for (size_t i = 1; i < start.size(); ++i)
+        start[i] += start[i - 1];
+    ElemPtrPool pool = AllocatePool(hull.NumCorners());
+    if (!pool)
+        return false;
+    std::vector<int> fill(start.begin(), start.end() - 1);
+    for (int f = 0; f < numFaces; ++f)
+    {
+        const int* corners = hull.FaceCorners(f);
+        for (int k = 0, n = hull.NumFaceCorners(f); k < n; ++k)
+            pool[size_t(fill[size_t(vertOf[size_t(corners[k])])]++)] = &mFaces[f];
+    }
+    for (int i = 0; i < mVertCapacity; ++i)
+    {
+        SimpleVert& v = mVerts[i];
+        const int count = i < mNumVerts ? start[size_t(i) + 1] - start[size_t(i)] : 0;
+        if (count > 0)
+            v.mList.Borrow(pool.get() + start[size_t(i)]);
+        else
+            v.mList.reset();
+        v.mNum = count;
+    }
+    mFaceListPool = std::move(pool);
+    mFlags = (mFlags | kHasVertFaceLists) & ~kSortedFaceLists;
     return true;
 }

@@ -64,6 +64,30 @@ std::unique_ptr<SimplePoly> MakeDentedCube()
         faces.push_back({top[size_t(k)], top[size_t((k + 1) % 4)], dent});
     return MakeModel(verts, faces);
 }
+
+// Checks that every vertex's face list holds exactly the live faces it is a corner of, in face
+// order, and that a vertex on no face is Temp; the truth is read off the faces' corner lists.
+void ExpectFaceListsMatchCorners(const SimplePoly& poly)
+{
+    ASSERT_TRUE(poly.mFlags & P::kHasVertFaceLists);
+    std::vector<std::vector<const SimpleElem*>> expected(size_t(poly.mNumVerts));
+    for (int fi = 0; fi < poly.mNumFaces; ++fi)
+    {
+        const SimpleFace& f = poly.mFaces[fi];
+        if (f.mFlags & E::kTemp)
+            continue;
+        for (int k = 0; k < f.mNum; ++k)
+            expected[size_t(f.GetVert(k)->GetIndex())].push_back(&f);
+    }
+    for (int i = 0; i < poly.mNumVerts; ++i)
+    {
+        SCOPED_TRACE(i);
+        const SimpleVert& v = poly.mVerts[i];
+        const std::vector<const SimpleElem*> list(v.mList.get(), v.mList.get() + v.mNum);
+        EXPECT_EQ(list, expected[size_t(i)]);
+        EXPECT_EQ(v.mNum == 0, (v.mFlags & E::kTemp) != 0);
+    }
+}
 }  // namespace
 
 TEST(ConvexHullTest, HullsOfPointSets)
@@ -245,6 +269,90 @@ TEST(ConvexHullTest, InPlaceHullWritesFromTheGivenFace)
         EXPECT_EQ(poly->mFaces[fi].mNum, 3);
     for (int i = 0; i < poly->mNumVerts; ++i)
         EXPECT_FALSE(poly->mVerts[i].mFlags & (E::kTemp | E::kDone));
+}
+
+TEST(ConvexHullTest, HullVerticesKnowTheirFacesAndCanBeFoundByPosition)
+{
+    const std::vector<KnownSolid> solids = PlatonicAndArchimedeanSolids();
+    std::vector<Vec3D> nearDuplicate = CubeCorners();
+    nearDuplicate.push_back({1 + 0.5 * kTol, 1 - 0.5 * kTol, 1});
+    struct ListCase
+    {
+        const char* name;
+        std::vector<Vec3D> points;
+        int facesAtCorner;
+    };
+    const ListCase kCases[] = {
+        {"cube grid", CubeGrid(), 3},
+        {"cube with a point within the tolerance of a corner", nearDuplicate, 3},
+        {"icosahedron", FindSolid(solids, "icosahedron").points, 5},
+        {"truncated octahedron", FindSolid(solids, "truncated octahedron").points, 3},
+    };
+    for (const ListCase& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        auto source = MakePointPoly(c.points);
+        auto hull = CreateConvexHull(source.get(), 0);
+        ASSERT_TRUE(hull);
+        ExpectFaceListsMatchCorners(*hull);
+        for (int i = 0; i < hull->mNumVerts; ++i)
+        {
+            const SimpleVert& v = hull->mVerts[i];
+            if (!(v.mFlags & E::kTemp))
+            {
+                EXPECT_EQ(v.mNum, c.facesAtCorner) << i;
+            }
+            // Every vertex of the hull can be found where it stands; none is made.
+            int next = hull->mNumVerts;
+            EXPECT_EQ(hull->FindOrCreateVert(c.points[size_t(i)], next), &hull->mVerts[i]) << i;
+            EXPECT_EQ(next, hull->mNumVerts);
+        }
+
+        // In place, the hull leaves the lists too.
+        auto poly = MakePointPoly(c.points);
+        ASSERT_TRUE(poly->ComputeConvexHull(0));
+        ExpectFaceListsMatchCorners(*poly);
+    }
+}
+
+TEST(ConvexHullTest, HullsWrittenAgainIntoOneModelStaySound)
+{
+    // The grid with corner (1, 1, 1) left out: the cube with that corner cut off through the
+    // three edge midpoints next to it.
+    auto poly = MakePointPoly(CubeGrid());
+    ASSERT_TRUE(poly->ComputeConvexHull(0));
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE(round);
+        poly->mNumFaces = 0;
+        for (int i = 0; i < poly->mNumVerts; ++i)
+        {
+            SimpleVert& v = poly->mVerts[i];
+            v.mFlags &= ~E::kTemp;
+            if (round != 1 && v.mPos.x == 1 && v.mPos.y == 1 && v.mPos.z == 1)
+                v.mFlags |= E::kDone;
+        }
+        ASSERT_TRUE(poly->ComputeConvexHull(0));
+        const HullShape shape = CheckSoundHull(*poly, nullptr, kTol);
+        EXPECT_EQ(shape.v, round == 1 ? 8 : 10);
+        EXPECT_EQ(shape.e, round == 1 ? 12 : 15);
+        EXPECT_EQ(shape.f, round == 1 ? 6 : 7);
+        ExpectFaceListsMatchCorners(*poly);
+    }
+    auto copy = SimplePoly::Clone(poly.get());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(CheckSoundHull(*copy, nullptr, kTol).f, 7);
+
+    // Faces written after kept ones leave the old face lists behind: the next cleaning makes new.
+    SimpleFace* kept = poly->GetFace(0);
+    ASSERT_TRUE(kept);
+    poly->mNumFaces = 1;
+    for (int i = 0; i < poly->mNumVerts; ++i)
+        poly->mVerts[i].mFlags &= ~E::kTemp;
+    ASSERT_TRUE(poly->ComputeConvexHull(1));
+    EXPECT_FALSE(poly->mFlags & P::kHasVertFaceLists);
+    poly->CleanFaces();
+    ExpectFaceListsMatchCorners(*poly);
 }
 
 TEST(ConvexHullTest, MarkingModeFindsTheFacesOnTheHull)

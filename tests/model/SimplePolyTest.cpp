@@ -149,6 +149,48 @@ TEST(SimplePolyTest, FindOrCreateVertMergesWithinTolerance)
     EXPECT_EQ(next, 2);
 }
 
+TEST(SimplePolyTest, VerticesEnteredAllAtOnceAreFoundLikeOnesEnteredSingly)
+{
+    // Vertex 0 entered on its own first, 1 and 3 at one place, 4 a direction at infinity with the
+    // coordinates of 2; the last record stays free for a new point.
+    const Vec3D places[] = {{1, 2, 3}, {-0.5, 0, 4}, {0, 0, 1}, {-0.5, 0, 4}, {0, 0, 1}};
+    SimplePoly poly(6, 0);
+    poly.mVerts[0].SetPos(places[0]);
+    for (int i = 1; i < 5; ++i)
+        poly.mVerts[i].mPos = places[i];
+    poly.mVerts[4].mFlags |= E::kInf;
+    poly.EnterAllInTree();
+    poly.mVerts[5].SetPos({7, 7, 7});  // entered singly after the others
+
+    struct Probe
+    {
+        const char* name;
+        Vec3D pos;
+        bool inf;
+        int found;  // -1: a new vertex is made
+    };
+    const Probe kProbes[] = {
+        {"entered singly before", places[0], false, 0},
+        {"the lower of two records at one place", {-0.5 + 5e-8, 0, 4}, false, 1},
+        {"finite, beside a direction of the same coordinates", places[2], false, 2},
+        {"at infinity", {0, 0, 1 - 5e-8}, true, 4},
+        {"entered singly after", {7, 7, 7}, false, 5},
+        {"nowhere", {9, 9, 9}, false, -1},
+    };
+    for (const Probe& p : kProbes)
+    {
+        SCOPED_TRACE(p.name);
+        int next = 6;
+        poly.mFlags |= P::kMayGrow;
+        SimpleVert* v = poly.FindOrCreateVert(p.pos, next, p.inf);
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->GetIndex(), p.found < 0 ? 6 : p.found);
+        EXPECT_EQ(next, p.found < 0 ? 7 : 6);
+    }
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(poly.mVerts[i].mFlags & E::kInTree) << i;
+}
+
 TEST(SimplePolyTest, CompareVertPosOrdersFiniteBeforeInfinite)
 {
     SimplePoly poly(1, 0);
