@@ -81,7 +81,7 @@ void Polytope4D::FindParts()
     TraceScope trace("Polytope4D::FindParts");
     DeleteParts();
     std::vector<Cell4D*> cells;
-    for (Cell4D* cell = FirstCell(*this); cell; cell = Next(cell))
+    for (Cell4D* cell : Cells(*this))
     {
         if (cell->mFlags & kMark)
             continue;
