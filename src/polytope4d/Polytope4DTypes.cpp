@@ -606,7 +606,17 @@ void Polytope4D::SplitTypesByNeighbourhood()
     }
     std::array<std::vector<uint64_t>, 4> hashes;
     std::array<std::vector<uint64_t>, 4> own, fromBelow, fromAbove;
-    for (bool split = true; split;)
+    // Once every element is a class of its own, as on random points, nothing can split further: the
+    // round that would only confirm it is left out.
+    auto allApart = [&]() {
+        for (size_t k = 0; k < 4; ++k)
+        {
+            if (counts[k] < classes[k].size())
+                return false;
+        }
+        return true;
+    };
+    for (bool split = !allApart(); split;)
     {
         // The element's own class and a sum of mixed classes over its neighbours, which is the same in
         // any order of them. Two different neighbourhoods meet in one 64-bit value with no likelihood
@@ -651,6 +661,7 @@ void Polytope4D::SplitTypesByNeighbourhood()
             split = split || numbering.Count() > counts[k];
             counts[k] = numbering.Count();
         }
+        split = split && !allApart();
     }
     bool vertsSplit = false;
     if (counts[0] > initialCounts[0])
