@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -333,18 +334,6 @@ void Polytope4D::FillCellVerts()
 
 namespace
 {
-// The edge joining exactly these two vertices among a's edges.
-Edge4D* FindEdgeBetween(const Vert4D* a, const Vert4D* b)
-{
-    for (int i = 0; i < a->mNumEdges; ++i)
-    {
-        Edge4D* edge = a->mEdges[i];
-        if ((edge->mVerts[0] == a && edge->mVerts[1] == b) || (edge->mVerts[0] == b && edge->mVerts[1] == a))
-            return edge;
-    }
-    return nullptr;
-}
-
 // Every face side at a vertex gives it at most one edge, so twice its face count is room enough
 // (CreateEdges sizes it so); a failed allocation leaves no room at all.
 void AppendVertEdge(Vert4D* vert, Edge4D* edge)
@@ -361,11 +350,33 @@ void AppendVertEdge(Vert4D* vert, Edge4D* edge)
 void Polytope4D::CreateEdges()
 {
     TraceScope trace("FinishPolytope: edges");
+    // Each vertex's edges are matched by their far ends and counted by their numbers, in slots beside
+    // its edges: the edges themselves, scattered in memory, are written once each at the end.
+    EnsureIndices(Element4D::kVertKind);
+    std::vector<size_t> firstSlot(size_t(mNumVerts) + 1, 0);
     for (Vert4D* vert : Verts(*this))
     {
         vert->mEdges.reset(NewSlots<Edge4D*>(2 * vert->mNumFaces));
         vert->mNumEdges = 0;
+        firstSlot[size_t(vert->mIndex) + 1] = size_t(2 * std::max(vert->mNumFaces, 0));
     }
+    for (size_t i = 1; i < firstSlot.size(); ++i)
+        firstSlot[i] += firstSlot[i - 1];
+    std::vector<const Vert4D*> farEnds(firstSlot.back(), nullptr);
+    std::vector<uint32_t> slotEdges(firstSlot.back(), 0);
+    std::vector<Edge4D*> made;
+    std::vector<uint32_t> faceCounts;
+    std::vector<uint32_t> sideEdges;
+    sideEdges.reserve(firstSlot.back() / 2);
+    auto append = [&](Vert4D* vert, const Vert4D* far, uint32_t number) {
+        const int at = vert->mNumEdges;
+        AppendVertEdge(vert, made[number]);
+        if (vert->mNumEdges > at)
+        {
+            farEnds[firstSlot[size_t(vert->mIndex)] + size_t(at)] = far;
+            slotEdges[firstSlot[size_t(vert->mIndex)] + size_t(at)] = number;
+        }
+    };
     for (Face4D* face : Faces(*this))
     {
         const int n = face->mNumSides;
@@ -373,38 +384,56 @@ void Polytope4D::CreateEdges()
         {
             Vert4D* a = face->mVerts[i];
             Vert4D* b = face->mVerts[(i + 1) % n];
-            Edge4D* edge = FindEdgeBetween(a, b);
-            if (!edge)
+            const size_t first = firstSlot[size_t(a->mIndex)];
+            uint32_t number = UINT32_MAX;
+            for (int k = 0; k < a->mNumEdges && number == UINT32_MAX; ++k)
             {
-                edge = NewEdge(a, b);
-                AppendVertEdge(a, edge);
-                if (b != a)
-                    AppendVertEdge(b, edge);
+                if (farEnds[first + size_t(k)] == b)
+                    number = slotEdges[first + size_t(k)];
             }
-            ++edge->mNumFaces;
-            face->mEdges[i] = edge;
+            if (number == UINT32_MAX)
+            {
+                number = uint32_t(made.size());
+                made.push_back(NewEdge(a, b));
+                faceCounts.push_back(0);
+                append(a, b, number);
+                if (b != a)
+                    append(b, a, number);
+            }
+            ++faceCounts[number];
+            face->mEdges[i] = made[number];
+            sideEdges.push_back(number);
         }
     }
     mCurrentEdge = FirstEdge(*this);
-    for (Edge4D* edge : Edges(*this))
+    // The faces of every edge gathered in one array, in the order the faces name them.
+    std::vector<size_t> next(made.size() + 1, 0);
+    for (size_t e = 0; e < made.size(); ++e)
+        next[e + 1] = next[e] + faceCounts[e];
+    std::vector<Face4D*> edgeFaces(next.back());
+    size_t side = 0;
+    for (Face4D* face : Faces(*this))
     {
-        edge->mFaces.reset(NewSlots<Face4D*>(edge->mNumFaces));
-        edge->mCells.reset(NewSlots<Cell4D*>(edge->mNumFaces));
+        for (int i = 0; i < face->mNumSides; ++i)
+            edgeFaces[next[sideEdges[side++]]++] = face;
+    }
+    for (size_t e = 0; e < made.size(); ++e)
+    {
+        Edge4D* edge = made[e];
+        const int count = int(faceCounts[e]);
+        edge->mFaces.reset(NewSlots<Face4D*>(count));
+        edge->mCells.reset(NewSlots<Cell4D*>(count));
+        edge->mNumFaces = 0;
         if (!edge->mFaces || !edge->mCells)
         {
             edge->mFaces.reset();
             edge->mCells.reset();
+            continue;
         }
-        edge->mNumFaces = 0;
-    }
-    for (Face4D* face : Faces(*this))
-    {
-        for (int i = 0; i < face->mNumSides; ++i)
-        {
-            Edge4D* edge = face->mEdges[i];
-            if (edge->mFaces)
-                edge->mFaces[edge->mNumFaces++] = face;
-        }
+        // The fill left each edge's cursor at the start of the next edge's faces.
+        const auto end = edgeFaces.begin() + std::ptrdiff_t(next[e]);
+        std::copy(end - count, end, edge->mFaces.get());
+        edge->mNumFaces = count;
     }
 }
 
