@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <vector>
@@ -49,6 +50,14 @@ std::unique_ptr<Polytope4D> FromPoints(const std::vector<Vec4D>& points)
 double Seconds(std::chrono::steady_clock::time_point since)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// This thread's processor time: on a shared machine the wall clock also counts the time others ran.
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
 }
 
 // Both hulls of the same points each iteration; ours writes the polytope's faces and cells.
@@ -146,26 +155,31 @@ BENCHMARK(BM_Hull4DInteriorAfterSphere)->Arg(10000)->Iterations(2)->Unit(benchma
 
 // The hull and the completion every 4D construction ends with (edges, the faces about each edge,
 // the rings), one after the other on the same points: "ratio" is the completion's time over the
-// hull's.
+// hull's, "cpu_ratio" the same in processor time.
 void BM_Hull4DThenFinish(benchmark::State& state)
 {
     const std::vector<Vec4D> points = SpherePoints(int(state.range(0)));
-    double hull = 0.0, finish = 0.0;
+    double hull = 0.0, finish = 0.0, hullCpu = 0.0, finishCpu = 0.0;
     int edges = 0;
     for (auto _ : state)
     {
         std::unique_ptr<Polytope4D> p = FromPoints(points);
         auto start = std::chrono::steady_clock::now();
+        double startCpu = ThreadSeconds();
         benchmark::DoNotOptimize(p->CreateConvexHull());
         hull += Seconds(start);
+        hullCpu += ThreadSeconds() - startCpu;
         start = std::chrono::steady_clock::now();
+        startCpu = ThreadSeconds();
         benchmark::DoNotOptimize(p->FinishPolytope());
         finish += Seconds(start);
+        finishCpu += ThreadSeconds() - startCpu;
         edges = p->mNumEdges;
     }
     state.counters["hull_s"] = hull / double(state.iterations());
     state.counters["finish_s"] = finish / double(state.iterations());
     state.counters["ratio"] = finish / hull;
+    state.counters["cpu_ratio"] = finishCpu / hullCpu;
     state.counters["edges"] = edges;
 }
 BENCHMARK(BM_Hull4DThenFinish)->Arg(10000)->Arg(100000)->Iterations(2)->Unit(benchmark::kMillisecond);

@@ -5,6 +5,7 @@
 #include "polytope4d/Polytope4D.h"
 
 #include <new>
+#include <vector>
 
 // Small helpers of the completion steps: typed walks along the element lists, arrays sized by the
 // input, and the checks that keep broken input from being read.
@@ -34,6 +35,60 @@ inline Face4D* FirstFace(const Polytope4D& p)
 inline Cell4D* FirstCell(const Polytope4D& p)
 {
     return static_cast<Cell4D*>(p.mFirstCell);
+}
+
+// The elements of a kind as a typed range over the polytope's array of them (Polytope4D::ElementsOf),
+// for walks that neither add nor delete elements of that kind.
+template <class Elem>
+class ElementRange
+{
+public:
+    class Iterator
+    {
+    public:
+        explicit Iterator(Element4D* const* at) : mAt(at) {}
+        Elem* operator*() const { return static_cast<Elem*>(*mAt); }
+        Iterator& operator++()
+        {
+            ++mAt;
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return mAt != other.mAt; }
+
+    private:
+        Element4D* const* mAt;
+    };
+
+    explicit ElementRange(const std::vector<Element4D*>& elements)
+        : mBegin(elements.data()), mEnd(elements.data() + elements.size())
+    {
+    }
+    Iterator begin() const { return Iterator(mBegin); }
+    Iterator end() const { return Iterator(mEnd); }
+
+private:
+    Element4D* const* mBegin;
+    Element4D* const* mEnd;
+};
+
+inline ElementRange<Vert4D> Verts(Polytope4D& p)
+{
+    return ElementRange<Vert4D>(p.ElementsOf(Element4D::kVertKind));
+}
+
+inline ElementRange<Edge4D> Edges(Polytope4D& p)
+{
+    return ElementRange<Edge4D>(p.ElementsOf(Element4D::kEdgeKind));
+}
+
+inline ElementRange<Face4D> Faces(Polytope4D& p)
+{
+    return ElementRange<Face4D>(p.ElementsOf(Element4D::kFaceKind));
+}
+
+inline ElementRange<Cell4D> Cells(Polytope4D& p)
+{
+    return ElementRange<Cell4D>(p.ElementsOf(Element4D::kCellKind));
 }
 
 // Zeroed slots, sized by the input: a failed allocation is reported and gives null, which callers

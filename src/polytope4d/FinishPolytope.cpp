@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -91,14 +92,14 @@ bool Polytope4D::FinishPolytope(const char* progressCaption)
 
 void Polytope4D::DeleteEdges()
 {
-    for (Face4D* face = FirstFace(*this); face; face = Next(face))
+    for (Face4D* face : Faces(*this))
         std::fill(face->mEdges.get(), face->mEdges.get() + face->mNumSides, nullptr);
-    for (Vert4D* vert = FirstVert(*this); vert; vert = Next(vert))
+    for (Vert4D* vert : Verts(*this))
     {
         vert->mEdges.reset();
         vert->mNumEdges = 0;
     }
-    for (Cell4D* cell = FirstCell(*this); cell; cell = Next(cell))
+    for (Cell4D* cell : Cells(*this))
     {
         cell->mEdges.reset();
         cell->mNumEdges = 0;
@@ -116,7 +117,7 @@ void Polytope4D::DeleteDegenerateFaces()
     TraceScope trace("Polytope4D::DeleteDegenerateFaces");
     // A face with a missing corner is as unusable as one with too few.
     bool anyMarked = false;
-    for (Face4D* face = FirstFace(*this); face; face = Next(face))
+    for (Face4D* face : Faces(*this))
     {
         if (face->mNumSides < 3 || !HasAllCorners(*face))
         {
@@ -126,7 +127,7 @@ void Polytope4D::DeleteDegenerateFaces()
     }
     // Given cells let go of those faces (and of empty slots) before the faces go. With none marked
     // the faces themselves need not be read.
-    for (Cell4D* cell = FirstCell(*this); cell; cell = Next(cell))
+    for (Cell4D* cell : Cells(*this))
     {
         int kept = 0;
         for (int i = 0; i < cell->mNumFaces; ++i)
@@ -151,13 +152,13 @@ void Polytope4D::DeleteDegenerateFaces()
 void Polytope4D::CreateVertexFaceLists()
 {
     TraceScope trace("Polytope4D::CreateVertexFaceLists");
-    for (Vert4D* vert = FirstVert(*this); vert; vert = Next(vert))
+    for (Vert4D* vert : Verts(*this))
     {
         vert->mFaces.reset();
         vert->mNumFaces = 0;
     }
     // A vertex named twice by one face counts twice.
-    for (Face4D* face = FirstFace(*this); face; face = Next(face))
+    for (Face4D* face : Faces(*this))
     {
         for (int k = 0; k < face->mNumSides; ++k)
         {
@@ -165,12 +166,12 @@ void Polytope4D::CreateVertexFaceLists()
                 ++vert->mNumFaces;
         }
     }
-    for (Vert4D* vert = FirstVert(*this); vert; vert = Next(vert))
+    for (Vert4D* vert : Verts(*this))
     {
         vert->mFaces.reset(NewSlots<Face4D*>(vert->mNumFaces));
         vert->mNumFaces = 0;
     }
-    for (Face4D* face = FirstFace(*this); face; face = Next(face))
+    for (Face4D* face : Faces(*this))
     {
         for (int k = 0; k < face->mNumSides; ++k)
         {
@@ -199,12 +200,12 @@ void Polytope4D::Centralise()
     if (mNumVerts == 0)
         return;
     Vec4D mean;
-    for (Vert4D* vert = FirstVert(*this); vert; vert = Next(vert))
+    for (Vert4D* vert : Verts(*this))
         Vec4Add(mean, mean, vert->mPos);
     Vec4Div(mean, mNumVerts);
     if (Vec4IsZero(mean, kTol))
         return;
-    for (Vert4D* vert = FirstVert(*this); vert; vert = Next(vert))
+    for (Vert4D* vert : Verts(*this))
         Vec4Sub(vert->mPos, vert->mPos, mean);
 }
 
@@ -212,13 +213,13 @@ void Polytope4D::Normalise()
 {
     TraceScope trace("Polytope4D::Normalise");
     double most = 0.0;
-    for (Vert4D* vert = FirstVert(*this); vert; vert = Next(vert))
+    for (Vert4D* vert : Verts(*this))
         most = std::max(most, Vec4LengthSq(vert->mPos));
     // The squared radius is compared: a polytope already of radius 1 keeps its coordinates exactly.
     const double factor = most >= kTol && (most < kRatioLow || most > kRatioHigh) ? std::sqrt(most) : 1.0;
     if (factor != 1.0)
         mScale *= factor;
-    for (Vert4D* vert = FirstVert(*this); vert; vert = Next(vert))
+    for (Vert4D* vert : Verts(*this))
     {
         if (factor != 1.0)
             Vec4Div(vert->mPos, factor);
@@ -239,20 +240,20 @@ void Polytope4D::FillFaceCells()
     TraceScope trace("FinishPolytope: cells of faces");
     // Counted from the cells themselves: cells given face by face never told their faces, and a
     // broken input may name one face from more than two cells.
-    for (Face4D* face = FirstFace(*this); face; face = Next(face))
+    for (Face4D* face : Faces(*this))
         face->mNumCells = 0;
-    for (Cell4D* cell = FirstCell(*this); cell; cell = Next(cell))
+    for (Cell4D* cell : Cells(*this))
     {
         for (int i = 0; i < cell->mNumFaces; ++i)
             ++cell->mFaces[i]->mNumCells;
     }
-    for (Face4D* face = FirstFace(*this); face; face = Next(face))
+    for (Face4D* face : Faces(*this))
     {
         if (face->mNumCells != 2)
             mFlags |= kNotClosed;
         face->ResetCells(face->mNumCells);
     }
-    for (Cell4D* cell = FirstCell(*this); cell; cell = Next(cell))
+    for (Cell4D* cell : Cells(*this))
     {
         for (int i = 0; i < cell->mNumFaces; ++i)
             cell->mFaces[i]->AddCell(cell);
@@ -262,7 +263,7 @@ void Polytope4D::FillFaceCells()
 void Polytope4D::FillCellVerts()
 {
     TraceScope trace("FinishPolytope: vertices of cells");
-    for (Vert4D* vert = FirstVert(*this); vert; vert = Next(vert))
+    for (Vert4D* vert : Verts(*this))
     {
         vert->mCells.reset();
         vert->mNumCells = 0;
@@ -271,7 +272,7 @@ void Polytope4D::FillCellVerts()
     // gathered once into one list: the faces are read once, not once to count and again to fill.
     std::vector<Vert4D*> distinct;
     std::vector<size_t> firstOfCell;
-    for (Cell4D* cell = FirstCell(*this); cell; cell = Next(cell))
+    for (Cell4D* cell : Cells(*this))
     {
         const size_t first = distinct.size();
         firstOfCell.push_back(first);
@@ -296,15 +297,16 @@ void Polytope4D::FillCellVerts()
         cell->mNumVerts = 0;
     }
     firstOfCell.push_back(distinct.size());
-    for (Vert4D* vert = FirstVert(*this); vert; vert = Next(vert))
+    for (Vert4D* vert : Verts(*this))
     {
         vert->mCells.reset(NewSlots<Cell4D*>(vert->mNumCells));
         vert->mNumCells = 0;
     }
     size_t cellAt = 0;
-    for (Cell4D* cell = FirstCell(*this); cell; cell = Next(cell), ++cellAt)
+    for (Cell4D* cell : Cells(*this))
     {
-        for (size_t k = firstOfCell[cellAt]; k < firstOfCell[cellAt + 1]; ++k)
+        ++cellAt;
+        for (size_t k = firstOfCell[cellAt - 1]; k < firstOfCell[cellAt]; ++k)
         {
             Vert4D* vert = distinct[k];
             if (cell->mVerts)
@@ -332,18 +334,6 @@ void Polytope4D::FillCellVerts()
 
 namespace
 {
-// The edge joining exactly these two vertices among a's edges.
-Edge4D* FindEdgeBetween(const Vert4D* a, const Vert4D* b)
-{
-    for (int i = 0; i < a->mNumEdges; ++i)
-    {
-        Edge4D* edge = a->mEdges[i];
-        if ((edge->mVerts[0] == a && edge->mVerts[1] == b) || (edge->mVerts[0] == b && edge->mVerts[1] == a))
-            return edge;
-    }
-    return nullptr;
-}
-
 // Every face side at a vertex gives it at most one edge, so twice its face count is room enough
 // (CreateEdges sizes it so); a failed allocation leaves no room at all.
 void AppendVertEdge(Vert4D* vert, Edge4D* edge)
@@ -360,50 +350,90 @@ void AppendVertEdge(Vert4D* vert, Edge4D* edge)
 void Polytope4D::CreateEdges()
 {
     TraceScope trace("FinishPolytope: edges");
-    for (Vert4D* vert = FirstVert(*this); vert; vert = Next(vert))
+    // Each vertex's edges are matched by their far ends and counted by their numbers, in slots beside
+    // its edges: the edges themselves, scattered in memory, are written once each at the end.
+    EnsureIndices(Element4D::kVertKind);
+    std::vector<size_t> firstSlot(size_t(mNumVerts) + 1, 0);
+    for (Vert4D* vert : Verts(*this))
     {
         vert->mEdges.reset(NewSlots<Edge4D*>(2 * vert->mNumFaces));
         vert->mNumEdges = 0;
+        firstSlot[size_t(vert->mIndex) + 1] = size_t(2 * std::max(vert->mNumFaces, 0));
     }
-    for (Face4D* face = FirstFace(*this); face; face = Next(face))
+    for (size_t i = 1; i < firstSlot.size(); ++i)
+        firstSlot[i] += firstSlot[i - 1];
+    std::vector<const Vert4D*> farEnds(firstSlot.back(), nullptr);
+    std::vector<uint32_t> slotEdges(firstSlot.back(), 0);
+    std::vector<Edge4D*> made;
+    std::vector<uint32_t> faceCounts;
+    std::vector<uint32_t> sideEdges;
+    sideEdges.reserve(firstSlot.back() / 2);
+    auto append = [&](Vert4D* vert, const Vert4D* far, uint32_t number) {
+        const int at = vert->mNumEdges;
+        AppendVertEdge(vert, made[number]);
+        if (vert->mNumEdges > at)
+        {
+            farEnds[firstSlot[size_t(vert->mIndex)] + size_t(at)] = far;
+            slotEdges[firstSlot[size_t(vert->mIndex)] + size_t(at)] = number;
+        }
+    };
+    for (Face4D* face : Faces(*this))
     {
         const int n = face->mNumSides;
         for (int i = 0; i < n; ++i)
         {
             Vert4D* a = face->mVerts[i];
             Vert4D* b = face->mVerts[(i + 1) % n];
-            Edge4D* edge = FindEdgeBetween(a, b);
-            if (!edge)
+            const size_t first = firstSlot[size_t(a->mIndex)];
+            uint32_t number = UINT32_MAX;
+            for (int k = 0; k < a->mNumEdges && number == UINT32_MAX; ++k)
             {
-                edge = NewEdge(a, b);
-                AppendVertEdge(a, edge);
-                if (b != a)
-                    AppendVertEdge(b, edge);
+                if (farEnds[first + size_t(k)] == b)
+                    number = slotEdges[first + size_t(k)];
             }
-            ++edge->mNumFaces;
-            face->mEdges[i] = edge;
+            if (number == UINT32_MAX)
+            {
+                number = uint32_t(made.size());
+                made.push_back(NewEdge(a, b));
+                faceCounts.push_back(0);
+                append(a, b, number);
+                if (b != a)
+                    append(b, a, number);
+            }
+            ++faceCounts[number];
+            face->mEdges[i] = made[number];
+            sideEdges.push_back(number);
         }
     }
     mCurrentEdge = FirstEdge(*this);
-    for (Edge4D* edge = FirstEdge(*this); edge; edge = Next(edge))
+    // The faces of every edge gathered in one array, in the order the faces name them.
+    std::vector<size_t> next(made.size() + 1, 0);
+    for (size_t e = 0; e < made.size(); ++e)
+        next[e + 1] = next[e] + faceCounts[e];
+    std::vector<Face4D*> edgeFaces(next.back());
+    size_t side = 0;
+    for (Face4D* face : Faces(*this))
     {
-        edge->mFaces.reset(NewSlots<Face4D*>(edge->mNumFaces));
-        edge->mCells.reset(NewSlots<Cell4D*>(edge->mNumFaces));
+        for (int i = 0; i < face->mNumSides; ++i)
+            edgeFaces[next[sideEdges[side++]]++] = face;
+    }
+    for (size_t e = 0; e < made.size(); ++e)
+    {
+        Edge4D* edge = made[e];
+        const int count = int(faceCounts[e]);
+        edge->mFaces.reset(NewSlots<Face4D*>(count));
+        edge->mCells.reset(NewSlots<Cell4D*>(count));
+        edge->mNumFaces = 0;
         if (!edge->mFaces || !edge->mCells)
         {
             edge->mFaces.reset();
             edge->mCells.reset();
+            continue;
         }
-        edge->mNumFaces = 0;
-    }
-    for (Face4D* face = FirstFace(*this); face; face = Next(face))
-    {
-        for (int i = 0; i < face->mNumSides; ++i)
-        {
-            Edge4D* edge = face->mEdges[i];
-            if (edge->mFaces)
-                edge->mFaces[edge->mNumFaces++] = face;
-        }
+        // The fill left each edge's cursor at the start of the next edge's faces.
+        const auto end = edgeFaces.begin() + std::ptrdiff_t(next[e]);
+        std::copy(end - count, end, edge->mFaces.get());
+        edge->mNumFaces = count;
     }
 }
 
@@ -450,9 +480,11 @@ void SplitEdge(Polytope4D& p, Edge4D* edge, int from)
 void Polytope4D::OrderEdgeRings(bool& reportedOpen)
 {
     TraceScope trace("FinishPolytope: rings of edges");
-    // Edges split off here join the list's tail and are ordered in their own turn.
-    for (Edge4D* edge = FirstEdge(*this); edge; edge = Next(edge))
+    // Edges split off here join the list's (and the array's) tail and are ordered in their own turn.
+    const std::vector<Element4D*>& edges = ElementsOf(Element4D::kEdgeKind);
+    for (size_t at = 0; at < edges.size(); ++at)
     {
+        Edge4D* edge = static_cast<Edge4D*>(edges[at]);
         const int n = edge->mNumFaces;
         if (n == 0 || !edge->mFaces)
             continue;
@@ -519,7 +551,7 @@ void Polytope4D::OrderEdgeRings(bool& reportedOpen)
 void Polytope4D::FillEdgeArrays()
 {
     TraceScope trace("FinishPolytope: edges of vertices and cells");
-    for (Vert4D* vert = FirstVert(*this); vert; vert = Next(vert))
+    for (Vert4D* vert : Verts(*this))
     {
         std::unique_ptr<Edge4D*[]> exact(NewSlots<Edge4D*>(vert->mNumEdges));
         if (exact && vert->mEdges)
@@ -528,9 +560,9 @@ void Polytope4D::FillEdgeArrays()
             vert->mNumEdges = 0;
         vert->mEdges = std::move(exact);
     }
-    for (Cell4D* cell = FirstCell(*this); cell; cell = Next(cell))
+    for (Cell4D* cell : Cells(*this))
         cell->mNumEdges = 0;
-    for (Edge4D* edge = FirstEdge(*this); edge; edge = Next(edge))
+    for (Edge4D* edge : Edges(*this))
     {
         for (int k = 0; edge->mCells && k < edge->mNumFaces; ++k)
         {
@@ -538,12 +570,12 @@ void Polytope4D::FillEdgeArrays()
                 ++cell->mNumEdges;
         }
     }
-    for (Cell4D* cell = FirstCell(*this); cell; cell = Next(cell))
+    for (Cell4D* cell : Cells(*this))
     {
         cell->mEdges.reset(NewSlots<Edge4D*>(cell->mNumEdges));
         cell->mNumEdges = 0;
     }
-    for (Edge4D* edge = FirstEdge(*this); edge; edge = Next(edge))
+    for (Edge4D* edge : Edges(*this))
     {
         for (int k = 0; edge->mCells && k < edge->mNumFaces; ++k)
         {
@@ -559,7 +591,7 @@ void Polytope4D::SetPlaneEqns(bool force)
     TraceScope trace("Polytope4D::SetPlaneEqns");
     if (mNumVerts < 4)
         return;
-    for (Cell4D* cell = FirstCell(*this); cell; cell = Next(cell))
+    for (Cell4D* cell : Cells(*this))
         cell->SetPlaneEqn(force);
 }
 

@@ -6,6 +6,7 @@
 #include "model/RenderMesh.h"
 #include "polytope4d/ElementLists4D.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <new>
@@ -113,13 +114,19 @@ void Polytope4D::Clear()
 
 namespace
 {
+// A complete array of the kind grows with the list; any other is gathered again when asked for.
 template <class Elem>
-Elem* LinkNew(Elem* elem, Polytope4D* owner, Element4D*& head, Element4D*& tail, int& count)
+Elem* LinkNew(Elem* elem, Polytope4D* owner, Element4D*& head, Element4D*& tail, int& count,
+              std::vector<Element4D*>& array)
 {
     if (!elem)
         return nullptr;
     elem->mOwner = owner;
     elem->mIndex = tail ? tail->mIndex + 1 : 0;
+    if (array.size() == size_t(count))
+        array.push_back(elem);
+    else
+        array.clear();
     ListAppend<Element4D>(elem, head, tail);
     ++count;
     return elem;
@@ -128,8 +135,8 @@ Elem* LinkNew(Elem* elem, Polytope4D* owner, Element4D*& head, Element4D*& tail,
 
 Vert4D* Polytope4D::NewVert(const Vec4D* pos)
 {
-    mIndexArrays[Element4D::kVertKind].clear();
-    Vert4D* vert = LinkNew(new Vert4D, this, mFirstVert, mLastVert, mNumVerts);
+    Vert4D* vert =
+        LinkNew(new Vert4D, this, mFirstVert, mLastVert, mNumVerts, mIndexArrays[Element4D::kVertKind]);
     vert->mSerial = mNextVertSerial++;
     if (pos)
     {
@@ -141,8 +148,8 @@ Vert4D* Polytope4D::NewVert(const Vec4D* pos)
 
 Edge4D* Polytope4D::NewEdge(Vert4D* a, Vert4D* b)
 {
-    mIndexArrays[Element4D::kEdgeKind].clear();
-    Edge4D* edge = LinkNew(new Edge4D, this, mFirstEdge, mLastEdge, mNumEdges);
+    Edge4D* edge =
+        LinkNew(new Edge4D, this, mFirstEdge, mLastEdge, mNumEdges, mIndexArrays[Element4D::kEdgeKind]);
     // Creation order, not addresses: edge vectors and everything built from them come out the same
     // in every run.
     if (a && b && b->mSerial < a->mSerial)
@@ -154,14 +161,14 @@ Edge4D* Polytope4D::NewEdge(Vert4D* a, Vert4D* b)
 
 Face4D* Polytope4D::NewFace(int numSides)
 {
-    mIndexArrays[Element4D::kFaceKind].clear();
-    return LinkNew(new Face4D(numSides), this, mFirstFace, mLastFace, mNumFaces);
+    return LinkNew(new Face4D(numSides), this, mFirstFace, mLastFace, mNumFaces,
+                   mIndexArrays[Element4D::kFaceKind]);
 }
 
 Cell4D* Polytope4D::NewCell(int numFaces)
 {
-    mIndexArrays[Element4D::kCellKind].clear();
-    return LinkNew(new Cell4D(numFaces), this, mFirstCell, mLastCell, mNumCells);
+    return LinkNew(new Cell4D(numFaces), this, mFirstCell, mLastCell, mNumCells,
+                   mIndexArrays[Element4D::kCellKind]);
 }
 
 Cell4D* Polytope4D::NewEmptyCell()
@@ -234,11 +241,25 @@ void Polytope4D::EnsureIndices(uint32_t kind)
     }
     if (mFlags & kValid[kind])
         return;
-    Element4D* heads[4] = {mFirstVert, mFirstEdge, mFirstFace, mFirstCell};
     int i = 0;
-    for (Element4D* e = heads[kind]; e; e = e->next)
+    for (Element4D* e : ElementsOf(kind))
         e->mIndex = i++;
     mFlags |= kValid[kind];
+}
+
+const std::vector<Element4D*>& Polytope4D::ElementsOf(uint32_t kind)
+{
+    const int counts[4] = {mNumVerts, mNumEdges, mNumFaces, mNumCells};
+    std::vector<Element4D*>& array = mIndexArrays[kind];
+    if (int(array.size()) != counts[kind])
+    {
+        Element4D* heads[4] = {mFirstVert, mFirstEdge, mFirstFace, mFirstCell};
+        array.clear();
+        array.reserve(size_t(std::max(counts[kind], 0)));
+        for (Element4D* e = heads[kind]; e; e = e->next)
+            array.push_back(e);
+    }
+    return array;
 }
 
 Element4D* Polytope4D::ElementAt(uint32_t kind, int i)
@@ -246,17 +267,10 @@ Element4D* Polytope4D::ElementAt(uint32_t kind, int i)
     const int counts[4] = {mNumVerts, mNumEdges, mNumFaces, mNumCells};
     if (i < 0 || i >= counts[kind])
         return nullptr;
-    std::vector<Element4D*>& array = mIndexArrays[kind];
+    const std::vector<Element4D*>& array = ElementsOf(kind);
     if (int(array.size()) != counts[kind])
-    {
-        Element4D* heads[4] = {mFirstVert, mFirstEdge, mFirstFace, mFirstCell};
-        array.clear();
-        for (Element4D* e = heads[kind]; e; e = e->next)
-            array.push_back(e);
-        if (int(array.size()) != counts[kind])
-            return nullptr;
-    }
-    return array[i];
+        return nullptr;
+    return array[size_t(i)];
 }
 
 Vert4D* Polytope4D::GetVert(int i)

@@ -71,6 +71,10 @@ public:
     Cell4D* GetCell(int i);
     // Numbers the list of a kind (Element4D::kVertKind .. kCellKind) when its numbering is out of date.
     void EnsureIndices(uint32_t kind);
+    // The elements of a kind in list order, gathered when out of date; valid until an element of the
+    // kind is added or deleted. Walks over it load many elements at once, where the list hands them
+    // over one at a time.
+    const std::vector<Element4D*>& ElementsOf(uint32_t kind);
 
     // The selected element of the kind if any, else this polytope's current one; the dual's current
     // one when the current model shows its dual and own is false.

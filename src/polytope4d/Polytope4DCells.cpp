@@ -81,13 +81,13 @@ bool Polytope4D::CreateCells()
     TraceScope trace("Polytope4D::CreateCells");
     if (mFirstCell)
         return !(mFlags & kNoCellsFormed);
-    for (Face4D* face = FirstFace(*this); face; face = Next(face))
+    for (Face4D* face : Faces(*this))
         face->ResetCells(2);
 
     bool ambiguous = false;
     bool reportedOneSided = false;
     std::vector<Face4D*> queue;
-    for (Face4D* s = FirstFace(*this); s; s = Next(s))
+    for (Face4D* s : Faces(*this))
     {
         if (s->mNumSides < 3 || !HasAllCorners(*s))
             continue;
@@ -167,7 +167,7 @@ bool Polytope4D::CreateCells()
     }
     if (ambiguous)
         InfoMessage("Grouping of faces into cells may have been ambiguous");
-    for (Face4D* face = FirstFace(*this); face; face = Next(face))
+    for (Face4D* face : Faces(*this))
     {
         if (face->mNumCells != 2)
         {
@@ -226,10 +226,12 @@ void Polytope4D::SplitCompoundCells()
     std::vector<Face4D*> kept;
     std::vector<Face4D*> moved;
     CellCorners corners;
-    // Cells split off here join the list's tail and are split further in their own turn. The faces'
-    // own cell lists are filled afresh from the cells in the next step.
-    for (Cell4D* cell = FirstCell(*this); cell; cell = Next(cell))
+    // Cells split off here join the list's (and the array's) tail and are split further in their
+    // own turn. The faces' own cell lists are filled afresh from the cells in the next step.
+    const std::vector<Element4D*>& cells = ElementsOf(Element4D::kCellKind);
+    for (size_t at = 0; at < cells.size(); ++at)
     {
+        Cell4D* cell = static_cast<Cell4D*>(cells[at]);
         if (cell->mNumFaces < 1)
             continue;
         const bool big = cell->mNumFaces > kScannedCellFaces;
@@ -505,9 +507,11 @@ void Polytope4D::SplitCompoundVerts()
     TraceScope trace("Polytope4D::SplitCompoundVerts");
     std::vector<Face4D*> collected;
     WholeVertFigure whole;
-    // Vertices made here join the list's tail and are split further in their own turn.
-    for (Vert4D* v = FirstVert(*this); v; v = Next(v))
+    // Vertices made here join the list's (and the array's) tail and are split further in their own turn.
+    const std::vector<Element4D*>& verts = ElementsOf(Element4D::kVertKind);
+    for (size_t at = 0; at < verts.size(); ++at)
     {
+        Vert4D* v = static_cast<Vert4D*>(verts[at]);
         if (v->mNumFaces == 0 || whole.Check(v))
             continue;
         // The faces reachable from the first one by walking round v inside their cells.

@@ -4,6 +4,7 @@
 #include "kernel/Tolerance.h"
 #include "polytope4d/ElementLists4D.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -63,6 +64,38 @@ int CountDistinct(const Cells& cells, Count count, At at)
         e->mFlags &= ~kMark;
     return int(seen.size());
 }
+
+// The faces, edges and vertices the cells name, each counted once.
+void CountElementsOfCells(const std::vector<Cell4D*>& cells, Part4D& part)
+{
+    part.mNumFaces = CountDistinct<Face4D>(
+        cells, [](const Cell4D* c) { return c->mNumFaces; }, [](const Cell4D* c, int i) { return c->mFaces[i]; });
+    part.mNumEdges = CountDistinct<Edge4D>(
+        cells, [](const Cell4D* c) { return c->mEdges ? c->mNumEdges : 0; },
+        [](const Cell4D* c, int i) { return c->mEdges[i]; });
+    part.mNumVerts = CountDistinct<Vert4D>(
+        cells, [](const Cell4D* c) { return c->mVerts ? c->mNumVerts : 0; },
+        [](const Cell4D* c, int i) { return c->mVerts[i]; });
+}
+
+// The same when the part holds every cell: an element is the part's when a cell names it, which the
+// element's own cells tell, read in list order instead of through every cell scattered in memory.
+void CountElementsOfAllCells(Polytope4D& p, Part4D& part)
+{
+    part.mNumFaces = 0;
+    for (const Face4D* face : Faces(p))
+        part.mNumFaces += face->mNumCells > 0 ? 1 : 0;
+    part.mNumEdges = 0;
+    for (const Edge4D* edge : Edges(p))
+    {
+        const Cell4D* const* ring = edge->mCells.get();
+        const int n = ring ? edge->mNumFaces : 0;
+        part.mNumEdges += std::any_of(ring, ring + n, [](const Cell4D* c) { return c != nullptr; }) ? 1 : 0;
+    }
+    part.mNumVerts = 0;
+    for (const Vert4D* vert : Verts(p))
+        part.mNumVerts += vert->mNumCells > 0 ? 1 : 0;
+}
 }  // namespace
 
 void Polytope4D::DeleteParts()
@@ -81,7 +114,7 @@ void Polytope4D::FindParts()
     TraceScope trace("Polytope4D::FindParts");
     DeleteParts();
     std::vector<Cell4D*> cells;
-    for (Cell4D* cell = FirstCell(*this); cell; cell = Next(cell))
+    for (Cell4D* cell : Cells(*this))
     {
         if (cell->mFlags & kMark)
             continue;
@@ -89,14 +122,10 @@ void Polytope4D::FindParts()
         Part4D* part = new Part4D;
         part->mFirstCell = cell;
         part->mNumCells = int(cells.size());
-        part->mNumFaces = CountDistinct<Face4D>(
-            cells, [](const Cell4D* c) { return c->mNumFaces; }, [](const Cell4D* c, int i) { return c->mFaces[i]; });
-        part->mNumEdges = CountDistinct<Edge4D>(
-            cells, [](const Cell4D* c) { return c->mEdges ? c->mNumEdges : 0; },
-            [](const Cell4D* c, int i) { return c->mEdges[i]; });
-        part->mNumVerts = CountDistinct<Vert4D>(
-            cells, [](const Cell4D* c) { return c->mVerts ? c->mNumVerts : 0; },
-            [](const Cell4D* c, int i) { return c->mVerts[i]; });
+        if (cells.size() == size_t(mNumCells))
+            CountElementsOfAllCells(*this, *part);
+        else
+            CountElementsOfCells(cells, *part);
         if (mLastPart)
             mLastPart->mNext = part;
         else

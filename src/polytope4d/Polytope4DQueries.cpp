@@ -11,9 +11,9 @@ namespace
 {
 using Lists4D::Next;
 
-void ClearFlags(Element4D* first, uint32_t mask)
+void ClearFlags(const std::vector<Element4D*>& elements, uint32_t mask)
 {
-    for (Element4D* e = first; e; e = e->next)
+    for (Element4D* e : elements)
         e->mFlags &= ~mask;
 }
 
@@ -102,17 +102,17 @@ void Polytope4D::PrepareFacePlanes(bool force)
 
 void Polytope4D::ClearVertFlags(uint32_t mask)
 {
-    ClearFlags(mFirstVert, mask);
+    ClearFlags(ElementsOf(Element4D::kVertKind), mask);
 }
 
 void Polytope4D::ClearFaceFlags(uint32_t mask)
 {
-    ClearFlags(mFirstFace, mask);
+    ClearFlags(ElementsOf(Element4D::kFaceKind), mask);
 }
 
 void Polytope4D::ClearCellFlags(uint32_t mask)
 {
-    ClearFlags(mFirstCell, mask);
+    ClearFlags(ElementsOf(Element4D::kCellKind), mask);
 }
 
 void Polytope4D::CalcEdgeLengthRange()

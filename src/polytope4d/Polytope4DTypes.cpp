@@ -141,10 +141,10 @@ void GroupByKey(std::vector<TypeKey<Elem, NumCounts, NumMeasures>>& items, doubl
 // indices must be current); -1 for an element of no type. Read in list order: the chains of members
 // of big types interleave, and following them missed the cache at every member.
 template <class Elem>
-std::vector<int> TypePositionsByIndex(Elem* first, int count)
+std::vector<int> TypePositionsByIndex(const ElementRange<Elem>& elements, int count)
 {
     std::vector<int> positions(size_t(std::max(count, 0)), -1);
-    for (const Elem* e = first; e; e = Next(e))
+    for (const Elem* e : elements)
     {
         if (e->mType && e->mIndex >= 0 && e->mIndex < count)
             positions[size_t(e->mIndex)] = e->mType->mIndex;
@@ -169,7 +169,7 @@ double DistanceSq(const Vec4D& a, const Vec4D& b)
 void Polytope4D::SetNumWraps()
 {
     TraceScope trace("Polytope4D::SetNumWraps");
-    for (Face4D* face = FirstFace(*this); face; face = Next(face))
+    for (Face4D* face : Faces(*this))
     {
         const int n = face->mNumSides;
         if (n < 5)
@@ -198,7 +198,7 @@ void Polytope4D::FindCoincidentVerts()
 {
     TraceScope trace("Polytope4D::FindCoincidentVerts");
     std::vector<Vert4D*> verts;
-    for (Vert4D* vert = FirstVert(*this); vert; vert = Next(vert))
+    for (Vert4D* vert : Verts(*this))
     {
         vert->mNextCoincident = nullptr;
         verts.push_back(vert);
@@ -227,7 +227,7 @@ void Polytope4D::FindCorealmicCells()
         Hyperplane plane;
     };
     std::vector<Item> items;
-    for (Cell4D* cell = FirstCell(*this); cell; cell = Next(cell))
+    for (Cell4D* cell : Cells(*this))
     {
         cell->mNextCorealmic = nullptr;
         if (!cell->HasPlane())
@@ -268,7 +268,7 @@ void Polytope4D::SetCellTypes()
     if (mFirstCellType)
         return;
     std::vector<TypeKey<Cell4D, 4, 2>> items;
-    for (Cell4D* cell = FirstCell(*this); cell; cell = Next(cell))
+    for (Cell4D* cell : Cells(*this))
     {
         int signature = 0;
         for (int i = 0; i < cell->mNumFaces; ++i)
@@ -297,7 +297,7 @@ void Polytope4D::SetVertTypes()
     if (mFirstVertType)
         return;
     std::vector<TypeKey<Vert4D, 4, 2>> items;
-    for (Vert4D* vert = FirstVert(*this); vert; vert = Next(vert))
+    for (Vert4D* vert : Verts(*this))
     {
         int signature = 0;
         for (int i = 0; i < vert->mNumEdges; ++i)
@@ -320,9 +320,9 @@ void Polytope4D::SetEdgeTypes()
     if (mFirstEdgeType)
         return;
     EnsureIndices(Element4D::kVertKind);
-    const std::vector<int> vertTypes = TypePositionsByIndex(FirstVert(*this), mNumVerts);
+    const std::vector<int> vertTypes = TypePositionsByIndex(Verts(*this), mNumVerts);
     std::vector<TypeKey<Edge4D, 4, 1>> items;
-    for (Edge4D* edge = FirstEdge(*this); edge; edge = Next(edge))
+    for (Edge4D* edge : Edges(*this))
     {
         int first = TypePositionOf(vertTypes, edge->mVerts[0]);
         int second = TypePositionOf(vertTypes, edge->mVerts[1]);
@@ -348,9 +348,9 @@ void Polytope4D::SetFaceTypes()
     if (mFirstFaceType)
         return;
     EnsureIndices(Element4D::kCellKind);
-    const std::vector<int> cellTypes = TypePositionsByIndex(FirstCell(*this), mNumCells);
+    const std::vector<int> cellTypes = TypePositionsByIndex(Cells(*this), mNumCells);
     std::vector<TypeKey<Face4D, 5, 1>> items;
-    for (Face4D* face = FirstFace(*this); face; face = Next(face))
+    for (Face4D* face : Faces(*this))
     {
         // The face between types A and B is alike to one between B and A.
         int first = face->mNumCells > 0 ? TypePositionOf(cellTypes, face->mCells[0]) : -1;
@@ -487,11 +487,12 @@ private:
 
 // The position of each element's type, by index; one past the last type for an element of none.
 template <class Elem, class Type>
-std::vector<uint32_t> InitialClasses(Elem* firstElem, int count, const Type* lastType, uint32_t& untyped)
+std::vector<uint32_t> InitialClasses(const ElementRange<Elem>& elements, int count, const Type* lastType,
+                                     uint32_t& untyped)
 {
     untyped = lastType ? uint32_t(lastType->mIndex + 1) : 0;
     std::vector<uint32_t> classes(size_t(std::max(count, 0)), untyped);
-    for (const Elem* e = firstElem; e; e = Next(e))
+    for (const Elem* e : elements)
     {
         if (e->mType && e->mIndex >= 0 && e->mIndex < count)
             classes[size_t(e->mIndex)] = uint32_t(e->mType->mIndex);
@@ -503,7 +504,7 @@ std::vector<uint32_t> InitialClasses(Elem* firstElem, int count, const Type* las
 // The piece of a split type's first element in list order keeps its record, the others follow it in
 // the order of their first elements, and members are chained last in the list first.
 template <class Type, class Elem>
-void SplitTypesByClass(Elem* firstElem, const std::vector<uint32_t>& typeOf, uint32_t numTypes,
+void SplitTypesByClass(const ElementRange<Elem>& elements, const std::vector<uint32_t>& typeOf, uint32_t numTypes,
                        const std::vector<uint32_t>& classes, uint32_t numClasses, Type*& head, Type*& tail)
 {
     std::vector<uint32_t> classOfType(numTypes, UINT32_MAX);
@@ -529,7 +530,7 @@ void SplitTypesByClass(Elem* firstElem, const std::vector<uint32_t>& typeOf, uin
         records.push_back(t);
     }
     std::vector<Type*> pieceOf(numClasses, nullptr);
-    for (Elem* e = firstElem; e; e = Next(e))
+    for (Elem* e : elements)
     {
         const size_t i = size_t(e->mIndex);
         const uint32_t type = typeOf[i];
@@ -562,20 +563,20 @@ void Polytope4D::SplitTypesByNeighbourhood()
     std::array<BelowLists, 4> below;
     below[1].start.reserve(size_t(mNumEdges) + 1);
     below[1].items.reserve(2 * size_t(mNumEdges));
-    for (Edge4D* edge = FirstEdge(*this); edge; edge = Next(edge))
+    for (Edge4D* edge : Edges(*this))
         below[1].Add(edge->mVerts, 2);
     below[2].start.reserve(size_t(mNumFaces) + 1);
     below[2].items.reserve(4 * size_t(mNumFaces));
-    for (Face4D* face = FirstFace(*this); face; face = Next(face))
+    for (Face4D* face : Faces(*this))
         below[2].Add(face->mEdges.get(), face->mNumSides);
     below[3].start.reserve(size_t(mNumCells) + 1);
-    for (Cell4D* cell = FirstCell(*this); cell; cell = Next(cell))
+    for (Cell4D* cell : Cells(*this))
         below[3].Add(cell->mFaces.get(), cell->mNumFaces);
     // Where elements coincide, which of two coincident faces a cell took, or which of two coincident
     // vertices an edge, was the completion's choice and no property of the model: the neighbourhoods
     // would tell apart elements the model does not, and every split would spread. Such polytopes keep
     // the types of their measures. (Edges are one per pair of vertices.)
-    for (Vert4D* vert = FirstVert(*this); vert; vert = Next(vert))
+    for (Vert4D* vert : Verts(*this))
     {
         if (vert->mNextCoincident)
             return;
@@ -589,10 +590,10 @@ void Polytope4D::SplitTypesByNeighbourhood()
     // neighbours to neighbours, so no class of symmetric elements ever splits.
     std::array<uint32_t, 4> numTypes{};
     const std::array<std::vector<uint32_t>, 4> typeOf = {
-        InitialClasses(FirstVert(*this), mNumVerts, mLastVertType, numTypes[0]),
-        InitialClasses(FirstEdge(*this), mNumEdges, mLastEdgeType, numTypes[1]),
-        InitialClasses(FirstFace(*this), mNumFaces, mLastFaceType, numTypes[2]),
-        InitialClasses(FirstCell(*this), mNumCells, mLastCellType, numTypes[3])};
+        InitialClasses(Verts(*this), mNumVerts, mLastVertType, numTypes[0]),
+        InitialClasses(Edges(*this), mNumEdges, mLastEdgeType, numTypes[1]),
+        InitialClasses(Faces(*this), mNumFaces, mLastFaceType, numTypes[2]),
+        InitialClasses(Cells(*this), mNumCells, mLastCellType, numTypes[3])};
     std::array<std::vector<uint32_t>, 4> classes = typeOf;
     std::array<uint32_t, 4> initialCounts{}, counts{};
     ClassNumbering numbering;
@@ -605,7 +606,17 @@ void Polytope4D::SplitTypesByNeighbourhood()
     }
     std::array<std::vector<uint64_t>, 4> hashes;
     std::array<std::vector<uint64_t>, 4> own, fromBelow, fromAbove;
-    for (bool split = true; split;)
+    // Once every element is a class of its own, as on random points, nothing can split further: the
+    // round that would only confirm it is left out.
+    auto allApart = [&]() {
+        for (size_t k = 0; k < 4; ++k)
+        {
+            if (counts[k] < classes[k].size())
+                return false;
+        }
+        return true;
+    };
+    for (bool split = !allApart(); split;)
     {
         // The element's own class and a sum of mixed classes over its neighbours, which is the same in
         // any order of them. Two different neighbourhoods meet in one 64-bit value with no likelihood
@@ -650,31 +661,33 @@ void Polytope4D::SplitTypesByNeighbourhood()
             split = split || numbering.Count() > counts[k];
             counts[k] = numbering.Count();
         }
+        split = split && !allApart();
     }
     bool vertsSplit = false;
     if (counts[0] > initialCounts[0])
     {
-        SplitTypesByClass(FirstVert(*this), typeOf[0], numTypes[0], classes[0], counts[0], mFirstVertType, mLastVertType);
+        SplitTypesByClass(Verts(*this), typeOf[0], numTypes[0], classes[0], counts[0], mFirstVertType, mLastVertType);
         vertsSplit = true;
     }
     if (counts[1] > initialCounts[1])
-        SplitTypesByClass(FirstEdge(*this), typeOf[1], numTypes[1], classes[1], counts[1], mFirstEdgeType, mLastEdgeType);
+        SplitTypesByClass(Edges(*this), typeOf[1], numTypes[1], classes[1], counts[1], mFirstEdgeType, mLastEdgeType);
     if (counts[2] > initialCounts[2])
-        SplitTypesByClass(FirstFace(*this), typeOf[2], numTypes[2], classes[2], counts[2], mFirstFaceType, mLastFaceType);
+        SplitTypesByClass(Faces(*this), typeOf[2], numTypes[2], classes[2], counts[2], mFirstFaceType, mLastFaceType);
     if (counts[3] > initialCounts[3])
-        SplitTypesByClass(FirstCell(*this), typeOf[3], numTypes[3], classes[3], counts[3], mFirstCellType, mLastCellType);
+        SplitTypesByClass(Cells(*this), typeOf[3], numTypes[3], classes[3], counts[3], mFirstCellType, mLastCellType);
     if (!vertsSplit)
         return;
 
     // An edge's first end keeps the earlier vertex type, now that types may have split.
-    const std::vector<int> vertTypes = TypePositionsByIndex(FirstVert(*this), mNumVerts);
+    const std::vector<int> vertTypes = TypePositionsByIndex(Verts(*this), mNumVerts);
     size_t i = 0;
-    for (Edge4D* edge = FirstEdge(*this); edge; edge = Next(edge), ++i)
+    for (Edge4D* edge : Edges(*this))
     {
         // The list holds the ends in their order before this step.
         const uint32_t* ends = below[1].items.data() + below[1].start[i];
         if (below[1].start[i + 1] - below[1].start[i] == 2 && vertTypes[ends[1]] < vertTypes[ends[0]])
             std::swap(edge->mVerts[0], edge->mVerts[1]);
+        ++i;
     }
 }
 

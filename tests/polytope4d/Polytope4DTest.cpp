@@ -153,6 +153,40 @@ TEST_F(Polytope4DTest, DeletingElementsDropsSelectionAndCurrent)
     EXPECT_EQ(p->mFlags, 0x1Eu);
 }
 
+// Walks read the elements from an array kept beside the list: after any mix of additions, deletions
+// and clearing it must hold exactly the list, in its order.
+TEST_F(Polytope4DTest, ElementArrayFollowsTheListThroughChanges)
+{
+    Polytope4D p;
+    auto expectArrayIsList = [&p](const char* when) {
+        SCOPED_TRACE(when);
+        const std::vector<Element4D*>& cells = p.ElementsOf(Element4D::kCellKind);
+        std::vector<Element4D*> listed;
+        for (Element4D* e = p.mFirstCell; e; e = e->next)
+            listed.push_back(e);
+        EXPECT_EQ(cells, listed);
+        EXPECT_EQ(int(listed.size()), p.mNumCells);
+        for (int i = 0; i < p.mNumCells; ++i)
+            EXPECT_EQ(p.GetCell(i), listed[size_t(i)]);
+    };
+    for (int i = 0; i < 3; ++i)
+        p.NewCell(0);
+    expectArrayIsList("made before the array was read");
+    Cell4D* added = p.NewCell(0);
+    expectArrayIsList("made after the array was read");
+    p.DeleteCell(p.GetCell(1));
+    expectArrayIsList("one in the middle deleted");
+    p.DeleteCell(added);
+    Cell4D* last = p.NewCell(0);
+    expectArrayIsList("the last deleted and another made");
+    EXPECT_EQ(p.ElementsOf(Element4D::kCellKind).back(), last);
+    p.Clear();
+    expectArrayIsList("cleared");
+    p.NewCell(0);
+    p.NewCell(0);
+    expectArrayIsList("made after clearing");
+}
+
 TEST_F(Polytope4DTest, ElementColours)
 {
     ElementDisplayOptions& options = GetElementDisplayOptions();
