@@ -429,7 +429,9 @@ void DrawKitPanelLevel(const std::vector<const WaitingKitPanel*>& panels)
             if (!highlight)
                 setColor(*p);
             const bool face = p->facing == late && p->clearSide;
-            DrawWaitingPanelPart(*p, late ? (face ? kPanelFaceRim : kPanelRim) : (face ? kPanelFaceRimWall : kPanelRimWall));
+            const PanelPart part =
+                late ? (face ? kPanelFaceRim : kPanelRim) : (face ? kPanelFaceRimWall : kPanelRimWall);
+            DrawWaitingPanelPart(*p, part);
         }
         if (pass < 2)
         {
