@@ -20,9 +20,10 @@ enum SharedShape
 {
     kSharedKitRodFaceted,
     kSharedKitRodSmooth,
-    // Per panel kind (4): its face, its rim and the wall of its middle hole.
+    // Per panel kind (4): its face, its rim, the wall of its middle hole, and the runs of those
+    // drawn under one culling (face, rim and wall; rim and wall; face and rim).
     kSharedKitPanel,
-    kSharedShapeCount = kSharedKitPanel + 12
+    kSharedShapeCount = kSharedKitPanel + 24
 };
 
 class SceneDrawer

@@ -172,23 +172,27 @@ enum PanelPart
 {
     kPanelFace,
     kPanelRim,
-    kPanelHoleWall
+    kPanelHoleWall,
+    kPanelFaceRimWall,
+    kPanelRimWall,
+    kPanelFaceRim,
+    kPanelParts
 };
 
 // A part of the panel of its kind in the panel's own frame: unit edges, the face in z = 0 and the
 // back at z = -1.
 void DrawUnitPanelPart(int shape)
 {
-    const int kind = (shape - kSharedKitPanel) / 3;
-    const int part = (shape - kSharedKitPanel) % 3;
+    const int kind = (shape - kSharedKitPanel) / kPanelParts;
+    const int part = (shape - kSharedKitPanel) % kPanelParts;
     const ElementDisplayOptions& o = GetElementDisplayOptions();
     const KitPanelTemplate& t = GetKitPanelTemplate(kind, o.mSphereRad, o.mCylinderRad);
     const PanelFrame unit{Vec3D{0.0, 0.0, 0.0}, Vec3D{1.0, 0.0, 0.0}, Vec3D{0.0, 1.0, 0.0}, Vec3D{0.0, 0.0, 1.0}};
-    if (part == kPanelFace)
+    if (part == kPanelFace || part == kPanelFaceRimWall || part == kPanelFaceRim)
         DrawPanelShape(t.open, unit, nullptr, nullptr, 0.0, 1.0, nullptr);
-    else if (part == kPanelRim)
+    if (part != kPanelFace && part != kPanelHoleWall)
         DrawKitPanelRim(t, 1.0, unit);
-    else
+    if (part == kPanelHoleWall || part == kPanelFaceRimWall || part == kPanelRimWall)
         DrawKitPanelHoleWall(t, 1.0, unit);
 }
 
@@ -202,7 +206,7 @@ bool PlacePanelPart(int kind, PanelPart part, const PanelFrame& f, double thickn
     const Vec3D& n = f.normal;
     const double frame[16] = {f.x.x, f.x.y, f.x.z, 0.0, f.y.x, f.y.y, f.y.z, 0.0,
                               n.x * thickness, n.y * thickness, n.z * thickness, 0.0, f.origin.x, f.origin.y, f.origin.z, 1.0};
-    return CurrentSceneDrawer().DrawSharedShape(kSharedKitPanel + 3 * kind + part,
+    return CurrentSceneDrawer().DrawSharedShape(kSharedKitPanel + kPanelParts * kind + part,
                                                 PanelTemplateVersion(o.mSphereRad, o.mCylinderRad), frame,
                                                 DrawUnitPanelPart);
 }
@@ -243,6 +247,11 @@ struct WaitingKitPanel
     float rgba[4] = {};
     bool facing = false;
     Vec2D low, high;
+    std::vector<Vec2D> hull;
+    // The face is seen far from edge on: GL's culling tells its side as facing does.
+    bool clearSide = false;
+    // Drawn after every waiting panel of a lower level: one more than the highest it overlaps.
+    int level = 0;
 };
 
 struct KitPanelBatch
@@ -258,34 +267,69 @@ struct KitPanelBatch
 
 KitPanelBatch gKitPanelBatch;
 
-// Pixels round a panel's box that its edges may still touch.
+// Pixels round a panel's outline that its edges may still touch.
 constexpr double kPanelBoxMargin = 2.0;
-// Bounds the overlap tests, which grow with the square of the waiting panels.
+// Bound the overlap tests, which grow with the square of the waiting panels, and the passes.
 constexpr size_t kMostWaitingPanels = 256;
+constexpr int kMostPanelLevels = 16;
+// The share of its outline on screen that a face covers when its side is beyond doubt.
+constexpr double kClearSideShare = 0.25;
 
-// The screen box of everything the panel's parts draw: the template's outline between the face and
-// the back, placed by the frame; false when it cannot be told.
-bool KitPanelWindowBox(const KitPanelTemplate& t, WaitingKitPanel& panel)
+// The panel's outline on screen: the convex hull, in pixels, of the template's outline on the
+// face and on the back and of the face's points, placed by the frame, with its box. False when it
+// cannot be told.
+bool KitPanelWindowOutline(const KitPanelTemplate& t, WaitingKitPanel& panel)
 {
     if (t.rim.empty())
         return false;
-    Vec2D low = t.rim.front(), high = low;
-    const auto extend = [&](const Vec2D& p) {
-        low = Vec2D{std::min(low.x, p.x), std::min(low.y, p.y)};
-        high = Vec2D{std::max(high.x, p.x), std::max(high.y, p.y)};
-    };
+    std::vector<Vec3D> points;
+    points.reserve(2 * t.rim.size() + t.open.points.size());
     for (const Vec2D& p : t.rim)
-        extend(p);
+    {
+        points.push_back(panel.frame.Map(p));
+        points.push_back(panel.frame.Map(p, -panel.thickness));
+    }
     for (const Vec2D& p : t.open.points)
-        extend(p);
-    Vec3D corners[8];
-    for (int i = 0; i < 8; ++i)
-        corners[i] = panel.frame.Map(Vec2D{(i & 1) ? high.x : low.x, (i & 2) ? high.y : low.y},
-                                     (i & 4) ? -panel.thickness : 0.0);
-    Vec2D window[8];
-    if (!CurrentSceneDrawer().WindowPoints(corners, 8, window))
+        points.push_back(panel.frame.Map(p));
+    std::vector<Vec2D> window(points.size());
+    if (!CurrentSceneDrawer().WindowPoints(points.data(), int(points.size()), window.data()))
         return false;
-    panel.low = panel.high = window[0];
+    // The face's outline (the rim on the face) against the whole outline: a face seen nearly edge
+    // on covers a sliver of it.
+    double faceArea = 0.0;
+    for (size_t i = 2; i < 2 * t.rim.size(); i += 2)
+        faceArea += window[i - 2].x * window[i].y - window[i].x * window[i - 2].y;
+    std::sort(window.begin(), window.end(),
+              [](const Vec2D& a, const Vec2D& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    // Monotone chain, counterclockwise, the last point not repeated.
+    const auto turn = [](const Vec2D& o, const Vec2D& a, const Vec2D& b) {
+        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    };
+    std::vector<Vec2D>& hull = panel.hull;
+    hull.assign(2 * window.size(), Vec2D{});
+    size_t k = 0;
+    for (size_t i = 0; i < window.size(); ++i)
+    {
+        while (k >= 2 && turn(hull[k - 2], hull[k - 1], window[i]) <= 0.0)
+            --k;
+        hull[k++] = window[i];
+    }
+    for (size_t i = window.size() - 1, lower = k + 1; i-- > 0;)
+    {
+        while (k >= lower && turn(hull[k - 2], hull[k - 1], window[i]) <= 0.0)
+            --k;
+        hull[k++] = window[i];
+    }
+    hull.resize(k > 1 ? k - 1 : k);
+    double hullArea = 0.0;
+    for (size_t i = 0; i < hull.size(); ++i)
+    {
+        const Vec2D& a = hull[i];
+        const Vec2D& b = hull[(i + 1) % hull.size()];
+        hullArea += a.x * b.y - b.x * a.y;
+    }
+    panel.clearSide = std::abs(faceArea) >= kClearSideShare * std::abs(hullArea) && hullArea != 0.0;
+    panel.low = panel.high = window.front();
     for (const Vec2D& w : window)
     {
         panel.low = Vec2D{std::min(panel.low.x, w.x), std::min(panel.low.y, w.y)};
@@ -294,10 +338,38 @@ bool KitPanelWindowBox(const KitPanelTemplate& t, WaitingKitPanel& panel)
     return true;
 }
 
-bool KitPanelBoxesMeet(const WaitingKitPanel& a, const WaitingKitPanel& b)
+// Whether a side of outline a, moved out by the margin, leaves all of b outside.
+bool KitPanelOutlineSeparates(const std::vector<Vec2D>& a, const std::vector<Vec2D>& b)
 {
-    return a.low.x - kPanelBoxMargin <= b.high.x && b.low.x - kPanelBoxMargin <= a.high.x &&
-           a.low.y - kPanelBoxMargin <= b.high.y && b.low.y - kPanelBoxMargin <= a.high.y;
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        const Vec2D& p = a[i];
+        const Vec2D& q = a[(i + 1) % a.size()];
+        // Outward normal of a counterclockwise side.
+        const double nx = q.y - p.y, ny = p.x - q.x;
+        const double length = std::sqrt(nx * nx + ny * ny);
+        if (!(length > 0.0))
+            continue;
+        const double limit = nx * p.x + ny * p.y + kPanelBoxMargin * length;
+        bool apart = true;
+        for (const Vec2D& r : b)
+            if (nx * r.x + ny * r.y <= limit)
+            {
+                apart = false;
+                break;
+            }
+        if (apart)
+            return true;
+    }
+    return false;
+}
+
+bool KitPanelsMeet(const WaitingKitPanel& a, const WaitingKitPanel& b)
+{
+    if (a.low.x - kPanelBoxMargin > b.high.x || b.low.x - kPanelBoxMargin > a.high.x ||
+        a.low.y - kPanelBoxMargin > b.high.y || b.low.y - kPanelBoxMargin > a.high.y)
+        return false;
+    return !KitPanelOutlineSeparates(a.hull, b.hull) && !KitPanelOutlineSeparates(b.hull, a.hull);
 }
 
 void DrawWaitingPanelPart(const WaitingKitPanel& p, PanelPart part)
@@ -306,22 +378,19 @@ void DrawWaitingPanelPart(const WaitingKitPanel& p, PanelPart part)
         return;
     const ElementDisplayOptions& o = GetElementDisplayOptions();
     const KitPanelTemplate& t = GetKitPanelTemplate(p.kind, o.mSphereRad, o.mCylinderRad);
-    if (part == kPanelFace)
+    if (part == kPanelFace || part == kPanelFaceRimWall || part == kPanelFaceRim)
         DrawPanelShape(t.open, p.frame, nullptr, nullptr, 0.0, 1.0, nullptr);
-    else if (part == kPanelRim)
+    if (part != kPanelFace && part != kPanelHoleWall)
         DrawKitPanelRim(t, p.thickness, p.frame);
-    else
+    if (part == kPanelHoleWall || part == kPanelFaceRimWall || part == kPanelRimWall)
         DrawKitPanelHoleWall(t, p.thickness, p.frame);
 }
 
-// The waiting panels, none of which overlaps another on screen, pass by pass: each panel sees its
-// own parts in the order and under the state that drawing it alone gives, so the picture is the
-// same, while the blending and culling change once a pass for them all.
-void FlushKitPanels()
+// The waiting panels of one level, none of which overlaps another on screen, pass by pass: each
+// panel sees its own parts in the order and under the state that drawing it alone gives, so the
+// picture is the same, while the blending and culling change once a pass for them all.
+void DrawKitPanelLevel(const std::vector<const WaitingKitPanel*>& panels)
 {
-    std::vector<WaitingKitPanel>& panels = gKitPanelBatch.panels;
-    if (panels.empty())
-        return;
     SceneDrawer& drawer = CurrentSceneDrawer();
     const float* color = nullptr;
     const auto setColor = [&](const WaitingKitPanel& p) {
@@ -344,30 +413,34 @@ void FlushKitPanels()
         else
             drawer.SetBlendMode(kBlendAlpha);
         color = nullptr;
-        for (const WaitingKitPanel& p : panels)
-            if (p.facing == (pass >= 2))
+        const bool late = pass >= 2;
+        // A face goes with its rim (and wall) in one draw under the rim's culling, which keeps the
+        // face of this pass; one seen nearly edge on is drawn unculled first, as when drawn alone.
+        for (const WaitingKitPanel* p : panels)
+            if (p->facing == late && !p->clearSide)
             {
                 if (!highlight)
-                    setColor(p);
-                DrawWaitingPanelPart(p, kPanelFace);
+                    setColor(*p);
+                DrawWaitingPanelPart(*p, kPanelFace);
             }
-        drawer.SetCullMode(pass < 2 ? 2 : 1);
-        for (const WaitingKitPanel& p : panels)
+        drawer.SetCullMode(late ? 1 : 2);
+        for (const WaitingKitPanel* p : panels)
         {
             if (!highlight)
-                setColor(p);
-            DrawWaitingPanelPart(p, kPanelRim);
-            if (pass < 2)
-                DrawWaitingPanelPart(p, kPanelHoleWall);
+                setColor(*p);
+            const bool face = p->facing == late && p->clearSide;
+            const PanelPart part =
+                late ? (face ? kPanelFaceRim : kPanelRim) : (face ? kPanelFaceRimWall : kPanelRimWall);
+            DrawWaitingPanelPart(*p, part);
         }
         if (pass < 2)
         {
             drawer.SetCullMode(1);
-            for (const WaitingKitPanel& p : panels)
+            for (const WaitingKitPanel* p : panels)
             {
                 if (!highlight)
-                    setColor(p);
-                DrawWaitingPanelPart(p, kPanelHoleWall);
+                    setColor(*p);
+                DrawWaitingPanelPart(*p, kPanelHoleWall);
             }
         }
         drawer.SetCullMode(0);
@@ -377,6 +450,27 @@ void FlushKitPanels()
     drawer.SetBlendMode(blend);
     if (panels.size() > 1)
         gKitPanelBatch.drawnTogether += unsigned(panels.size());
+}
+
+// The waiting panels level by level: of two that overlap on screen, the one queued first has the
+// lower level, so it is drawn whole before the other, as drawing them one by one does.
+void FlushKitPanels()
+{
+    std::vector<WaitingKitPanel>& panels = gKitPanelBatch.panels;
+    if (panels.empty())
+        return;
+    int top = 0;
+    for (const WaitingKitPanel& p : panels)
+        top = std::max(top, p.level);
+    std::vector<const WaitingKitPanel*> level;
+    for (int l = 0; l <= top; ++l)
+    {
+        level.clear();
+        for (const WaitingKitPanel& p : panels)
+            if (p.level == l)
+                level.push_back(&p);
+        DrawKitPanelLevel(level);
+    }
     panels.clear();
 }
 
@@ -391,18 +485,22 @@ void FlushKitPanelsForOthers()
 // waits when the panel overlaps any of it; false: the caller draws it now.
 bool WaitKitPanel(WaitingKitPanel& panel, const KitPanelTemplate& t)
 {
-    if (!gKitPanelBatch.open || !gKitPanelBatch.settled || !KitPanelWindowBox(t, panel))
+    if (!gKitPanelBatch.open || !gKitPanelBatch.settled || !KitPanelWindowOutline(t, panel))
     {
         FlushKitPanels();
         gKitPanelBatch.settled = true;
         return false;
     }
     std::vector<WaitingKitPanel>& panels = gKitPanelBatch.panels;
-    bool meets = panels.size() >= kMostWaitingPanels;
-    for (size_t i = 0; i < panels.size() && !meets; ++i)
-        meets = KitPanelBoxesMeet(panels[i], panel);
-    if (meets)
+    panel.level = 0;
+    for (const WaitingKitPanel& p : panels)
+        if (p.level >= panel.level && KitPanelsMeet(p, panel))
+            panel.level = p.level + 1;
+    if (panels.size() >= kMostWaitingPanels || panel.level >= kMostPanelLevels)
+    {
         FlushKitPanels();
+        panel.level = 0;
+    }
     panels.push_back(panel);
     return true;
 }

@@ -22,8 +22,8 @@ bool DrawKitFace(int n, const Vec3D* corners, const Vec3D& normal, int side, con
 
 // While a batch is open, the plain translucent panels wait, and those that do not overlap on screen
 // are drawn together pass by pass (each panel's own passes in order), so that the view changes its
-// blending and culling once for them all; anything else drawn first draws what waits. Closing the
-// batch draws the rest.
+// blending and culling once for them all; a panel that overlaps one waiting is drawn in a later
+// round. Anything else drawn first draws what waits. Closing the batch draws the rest.
 void BeginKitPanelBatch();
 void EndKitPanelBatch();
 // Off: every panel is drawn as it comes (a picture to compare with). Panels drawn together with

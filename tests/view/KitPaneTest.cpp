@@ -300,18 +300,21 @@ TEST_F(KitPaneTest, BallsAndRodsPlacedFromSharedShapesLookAsDrawnInPlace)
 }
 // Panels that do not overlap on screen are drawn together, pass by pass: the picture is exactly the
 // one of drawing each panel alone in turn, near and far, from several sides, for plain panels, the
-// hexagons' rhombi round their balls and the cupolas' panels between their balls and rods.
+// hexagons' rhombi round their balls and the cupolas' panels between their balls and rods. Panels
+// beside each other in the depth order share their passes unless their outlines cross on screen.
 TEST_F(KitPaneTest, PanelsDrawnTogetherLookAsDrawnOneByOne)
 {
     const struct
     {
         const char* model;
-        double zoom;  // of the camera's distance
+        double zoom;     // of the camera's distance
+        int panels;      // triangles, squares and pentagons, three rhombi a hexagon, eleven a cupola
+        double together;  // the least share of them drawn together in a frame
     } kCases[] = {
-        {"Snub Dodecahedron", 1.0},
-        {"Snub Dodecahedron", 0.55},
-        {"Truncated Icosidodecahedron", 1.0},
-        {"Truncated Octahedron", 0.7},
+        {"Snub Dodecahedron", 1.0, 92, 0.85},
+        {"Snub Dodecahedron", 0.55, 92, 0.85},
+        {"Truncated Icosidodecahedron", 1.0, 30 + 20 * 3 + 12 * 11, 0.66},
+        {"Truncated Octahedron", 0.7, 6 + 8 * 3, 0.4},
     };
     const struct
     {
@@ -342,7 +345,9 @@ TEST_F(KitPaneTest, PanelsDrawnTogetherLookAsDrawnOneByOne)
             SetKitPanelBatching(false);
             const Frame alone = DrawAndRead(pane);
             SetKitPanelBatching(true);
+            const unsigned frameBefore = KitPanelsDrawnTogether();
             const Frame batched = DrawAndRead(pane);
+            EXPECT_GE(KitPanelsDrawnTogether() - frameBefore, c.together * c.panels);
             ASSERT_EQ(alone.width, batched.width);
             ASSERT_EQ(alone.height, batched.height);
             EXPECT_GT(alone.CountLit(0, 0, alone.width, alone.height), 2000);
