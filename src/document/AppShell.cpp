@@ -161,7 +161,7 @@ void AppShell::ResetMorphOutlines()
     if (!poly)
         return;
     for (Stellation* side : {poly->GetFaceStellation(), poly->GetVertStellation()})
-        for (FaceType* type = side ? side->mFirstFaceType : nullptr; type; type = type->mNextFaceType)
+        for (FaceType* type = side ? side->mSide.mFirstFaceType : nullptr; type; type = type->mNextFaceType)
             type->mMorphOutline.Reset();
 }
 

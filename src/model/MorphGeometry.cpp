@@ -4,7 +4,7 @@
 #include "model/ElemList.h"
 #include "model/FaceType.h"
 #include "model/FaceVert.h"
-#include "stellation/Stellation.h"
+#include "model/PolySide.h"
 
 #include <cmath>
 
@@ -32,10 +32,10 @@ double MorphFootRatio(const FaceVert* e)
     return std::sqrt(Vec3Dot(e->mCentre, e->mCentre) / point);
 }
 
-const FaceVert* FirstOfFirstType(const Stellation* stellation, const ElemList& fallback)
+const FaceVert* FirstOfFirstType(const PolySide& side, const ElemList& fallback)
 {
-    if (stellation && stellation->mFirstFaceType && stellation->mFirstFaceType->mFirstFace)
-        return stellation->mFirstFaceType->mFirstFace;
+    if (side.mFirstFaceType && side.mFirstFaceType->mFirstFace)
+        return side.mFirstFaceType->mFirstFace;
     return fallback.mFirst;
 }
 

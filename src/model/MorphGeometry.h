@@ -4,7 +4,7 @@
 
 class ElemList;
 class FaceVert;
-class Stellation;
+class PolySide;
 
 // Geometry shared by the dual morphs' drawing and the converters that make them models.
 
@@ -12,7 +12,7 @@ class Stellation;
 // point is a direction counts 0; one whose point is the centre 1, leaving the scales alone.
 double MorphFootRatio(const FaceVert* e);
 // The first element of the side's first face type; the list's first without face types.
-const FaceVert* FirstOfFirstType(const Stellation* stellation, const ElemList& fallback);
+const FaceVert* FirstOfFirstType(const PolySide& side, const ElemList& fallback);
 
 // How far (0 at the first crossing, 1 at the second) a pyramid face of the augmentation morph has
 // gone from its element's colour to its side's at the morph amount s: g and h place the element's

@@ -9,6 +9,7 @@
 #include "model/Edge.h"
 #include "model/ElemList.h"
 #include "model/PolyAugmentation.h"
+#include "model/PolySide.h"
 #include "stellation/Stellation.h"
 
 #include <cstdint>
@@ -183,6 +184,11 @@ public:
     bool CreateFromLibraryEntry(PolyTemplate* templ, const LibraryEntry* entry, bool stepwise);
 
     // Access.
+    // The face types and selected face of the model's faces (dual: of its vertices).
+    PolySide& GetSide(bool dual) { return mSides[dual ? 1 : 0]; }
+    const PolySide& GetSide(bool dual) const { return mSides[dual ? 1 : 0]; }
+    // The side the model shows: its vertices' while the dual is shown.
+    PolySide& GetShownSide() { return GetSide(mShowDual); }
     // The faces, vertices and Stellations of one side; the dual side swaps them. Outputs may be null.
     void GetSideLists(bool dual, ElemList** faces, ElemList** verts, Stellation** stellation,
                       Stellation** otherStellation);
@@ -193,7 +199,7 @@ public:
     // The vertex stellation while the dual is shown, else the face stellation.
     Stellation* GetShownStellation() { return mShowDual ? GetVertStellation() : GetFaceStellation(); }
     // The selected face of the shown side's Stellation.
-    FaceVert* GetStellationFace() { return GetShownStellation()->mSelectedFace; }
+    FaceVert* GetStellationFace() { return GetShownSide().mSelectedFace; }
     Vert* GetNthVert(int i) const;
     Face* GetNthFace(int i) const;
     // Faces first, then vertices; null outside, or for a null Poly.
@@ -726,7 +732,8 @@ public:
     bool mFullGroupReflexible = false;
     bool mReflexible = false;
     int32_t mSubgroupChoice[2] = {0, 0};
-    Stellation mStellations[2];  // the faces of the model, then the faces of the dual
+    PolySide mSides[2];          // the faces of the model, then the faces of the dual
+    Stellation mStellations[2];  // built on the two sides, in the same order
     FaceVert* mSelectedFace = nullptr;
     PolyElement* mSelectedElement = nullptr;  // the element selected last
     Edge* mSelectedEdge = nullptr;

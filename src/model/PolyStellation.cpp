@@ -53,7 +53,7 @@ void Poly::CreateStellation(Stellation* stellation, int /*level*/)
 {
     if (!stellation || stellation->mState > 1 || stellation->mBuilding || stellation->mBuildDeclined)
         return;
-    if ((InTransition() && !mIncoming) || !stellation->mFirstFaceType || Stellation::IsComplexityWarningOpen())
+    if ((InTransition() && !mIncoming) || !stellation->mSide.mFirstFaceType || Stellation::IsComplexityWarningOpen())
         return;
     const int complexity = stellation->GetComplexity();
     if (Stellation::ComplexityNeedsQuestion(complexity) && !AskToStellate(complexity))

@@ -24,7 +24,7 @@ namespace
 double LargestPointToFoot(const Stellation* stellation)
 {
     double c = 1.0;
-    for (const FaceType* type = stellation->mFirstFaceType; type; type = type->mNextFaceType)
+    for (const FaceType* type = stellation->mSide.mFirstFaceType; type; type = type->mNextFaceType)
     {
         const FaceVert* e = type->mFirstFace;
         if (!e)
@@ -167,12 +167,12 @@ void Poly::GetDualMorphScales(double t, double& baseScale, double& dualScale) co
     {
         if (t < 0.5)
         {
-            const double r = MorphFootRatio(FirstOfFirstType(GetFaceStellation(), mFaces));
+            const double r = MorphFootRatio(FirstOfFirstType(GetSide(false), mFaces));
             dualScale = r + 2.0 * t * (1.0 - r);
         }
         else
         {
-            const double r = MorphFootRatio(FirstOfFirstType(GetVertStellation(), mVerts));
+            const double r = MorphFootRatio(FirstOfFirstType(GetSide(true), mVerts));
             baseScale = (r - 1.0) * (2.0 * t - 1.0) + 1.0;
         }
         return;
@@ -219,12 +219,12 @@ void Poly::GetAugmentationScales(double t, double& baseScale, double& dualScale)
     baseScale = dualScale = 1.0;
     if (t < 0.5)
     {
-        const double r = MorphFootRatio(FirstOfFirstType(GetFaceStellation(), mFaces));
+        const double r = MorphFootRatio(FirstOfFirstType(GetSide(false), mFaces));
         dualScale = r + 2.0 * t * (1.0 - r);
     }
     else
     {
-        const double r = MorphFootRatio(FirstOfFirstType(GetVertStellation(), mVerts));
+        const double r = MorphFootRatio(FirstOfFirstType(GetSide(true), mVerts));
         baseScale = (r - 1.0) * (2.0 * t - 1.0) + 1.0;
     }
 }
@@ -273,7 +273,7 @@ std::unique_ptr<SimplePoly> Poly::CreateTruncationMorph(double t, uint32_t flags
         const Stellation* stellation = pass == 0 ? GetFaceStellation() : GetVertStellation();
         const double own = pass == 0 ? baseScale : dualScale;
         const double other = pass == 0 ? dualScale : baseScale;
-        for (const FaceType* type = stellation->mFirstFaceType; type; type = type->mNextFaceType)
+        for (const FaceType* type = stellation->mSide.mFirstFaceType; type; type = type->mNextFaceType)
         {
             FaceVert* first = type->mFirstFace;
             RingVert* ring = first ? first->GetTruncatedPolygon(own, other) : nullptr;
@@ -318,8 +318,8 @@ std::unique_ptr<SimplePoly> Poly::CreateAugmentationMorph(double t, uint32_t fla
     double baseScale = 1.0;
     double dualScale = 1.0;
     GetAugmentationScales(t, baseScale, dualScale);
-    const double r0 = MorphFootRatio(FirstOfFirstType(GetFaceStellation(), mFaces));
-    const double r1 = MorphFootRatio(FirstOfFirstType(GetVertStellation(), mVerts));
+    const double r0 = MorphFootRatio(FirstOfFirstType(GetSide(false), mFaces));
+    const double r1 = MorphFootRatio(FirstOfFirstType(GetSide(true), mVerts));
     MorphBuilder builder;
     const int numEdges = CountSides(mFaces) / 2;
     if (!builder.Begin(mVerts.mCount + mFaces.mCount, 2 * numEdges))

@@ -57,7 +57,7 @@ bool Stellation::UsesFaceMesh() const
 Model3D* Stellation::GetModel3D(bool withNets)
 {
     ScopedWaitCursor wait;
-    if (!mModel3D && mFirstFaceType && mPoly && !IsModelBuildSuspended() && !IsComplexityWarningOpen() &&
+    if (!mModel3D && mSide.mFirstFaceType && mPoly && !IsModelBuildSuspended() && !IsComplexityWarningOpen() &&
         !IsUnderConstruction())
     {
         if (IsOriginal() && UsesFaceMesh())
@@ -114,10 +114,10 @@ double Stellation::GetRadius()
     if (!model)
         return 0.0;
     mRadius = model->GetRadius();
-    for (FaceType* type = mFirstFaceType; type; type = type->mNextFaceType)
+    for (FaceType* type = mSide.mFirstFaceType; type; type = type->mNextFaceType)
         if (!type->mCoplanarSource)
             type->mStellationDiagram->CalcRadius();
-    for (FaceType* type = mFirstFaceType; type; type = type->mNextFaceType)
+    for (FaceType* type = mSide.mFirstFaceType; type; type = type->mNextFaceType)
         if (type->mCoplanarSource)
             type->mStellationDiagram->mRadius = type->mCoplanarSource->mStellationDiagram->mRadius;
     return mRadius;

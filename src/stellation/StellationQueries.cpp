@@ -192,7 +192,7 @@ void Stellation::CountKitParts()
     mKitRods = mPoly->mNumEdges;
     const ElemList* corners = mDual ? static_cast<const ElemList*>(&mPoly->mFaces) : &mPoly->mVerts;
     mKitBalls = corners->mCount;
-    for (FaceType* type = mFirstFaceType; type; type = type->mNextFaceType)
+    for (FaceType* type = mSide.mFirstFaceType; type; type = type->mNextFaceType)
     {
         if (!type->mFirstFace || !type->IsPanelShape())
             continue;

@@ -84,12 +84,12 @@ int MarkAllUsedSegVerts(Stellation* stellation)
         stellation->mPoly->CreateStellation(stellation, kStellationBuilt);
     if (!stellation->IsBuilt())
         return -1;
-    for (FaceType* type = stellation->mFirstFaceType; type; type = type->mNextFaceType)
+    for (FaceType* type = stellation->mSide.mFirstFaceType; type; type = type->mNextFaceType)
         if (!type->mCoplanarSource)
             ClearSurfaceMarks(type);
 
     int count = 0;
-    for (FaceType* type = stellation->mFirstFaceType; type; type = type->mNextFaceType)
+    for (FaceType* type = stellation->mSide.mFirstFaceType; type; type = type->mNextFaceType)
     {
         if (type->mCoplanarSource)
             continue;

@@ -89,7 +89,7 @@ void AddKitRows(wxTreeCtrl& tree, const wxTreeItemId& parent, int key, int balls
 // The cells could be built from this row: not declined or cancelled, and no build of them running.
 bool CanBuildCells(const Stellation* stellation)
 {
-    return stellation->mFirstFaceType && !stellation->mBuildDeclined && !stellation->IsUnderConstruction();
+    return stellation->mSide.mFirstFaceType && !stellation->mBuildDeclined && !stellation->IsUnderConstruction();
 }
 
 void AddStellationStatistics(wxTreeCtrl& tree, Stellation& st, const wxTreeItemId& row)
@@ -127,7 +127,7 @@ void AddStellationStatistics(wxTreeCtrl& tree, Stellation& st, const wxTreeItemI
     const wxTreeItemId planeRow =
         AddInfoRow(tree, kInfoNumFacePlanes, row, "%d facial plane type%s", planes, SStellation(planes));
     int n = 1;
-    for (const FaceType* type = st.mFirstFaceType; type; type = type->mNextFaceType, ++n)
+    for (const FaceType* type = st.mSide.mFirstFaceType; type; type = type->mNextFaceType, ++n)
         if (!type->IsCoplanarCopy())
         {
             const int regions = type->mStellationDiagram->GetNumRegions();

@@ -750,7 +750,7 @@ void CPolyView::SizeInfiniteFaces(float dx, float dy)
     }
     double& size = InfiniteFaceSize();
     size = std::max(0.0, size + (double(dx) - dy) * kInfiniteFaceRate);
-    poly->GetVertStellation()->CreateFaceDiagrams();
+    poly->GetSide(true).CreateFaceDiagrams();
     InvalidateViewsOfType(kViewTypeDual, false);
     InvalidateViewsOfType(kViewTypeVertexFigure, false);
     InvalidateViewsOfType(kViewFamilyMorph, false);

@@ -43,7 +43,7 @@ const BackInclude kKnownBackIncludes[] = {
     // A Poly owns its two stellations and draws their diagrams on its faces.
     {"model", "stellation/Faceting.h", 1},
     {"model", "stellation/FacetingFace.h", 1},
-    {"model", "stellation/Stellation.h", 15},
+    {"model", "stellation/Stellation.h", 7},
     // A stellation builds its model as a mesh.
     {"stellation", "mesh/Edge3D.h", 1},
     {"stellation", "mesh/Face3D.h", 1},

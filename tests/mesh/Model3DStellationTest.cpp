@@ -143,7 +143,7 @@ TEST_F(Model3DStellationTest, SizesAreMeasuredOnTheMesh)
     Stellation* side = cube->poly.GetFaceStellation();
     // The library's cube has radius 1: a face's corners lie sqrt(2/3) from its centre.
     EXPECT_NEAR(side->GetRadius(), 1.0, 1e-12);
-    EXPECT_NEAR(StellationDiagram::GetRadius(side->mFirstFaceType), std::sqrt(2.0 / 3.0), 1e-12);
+    EXPECT_NEAR(StellationDiagram::GetRadius(side->mSide.mFirstFaceType), std::sqrt(2.0 / 3.0), 1e-12);
     EXPECT_EQ(StellationDiagram::GetRadius(nullptr), 1.0);
 
     // The dodecahedron's face plane, then the pentagram round it: its points lie phi squared times
@@ -151,14 +151,14 @@ TEST_F(Model3DStellationTest, SizesAreMeasuredOnTheMesh)
     auto model = OpenRow(*FindLibraryEntry("Dodecahedron", nullptr, false));
     ASSERT_TRUE(model);
     Stellation* st = model->poly.GetFaceStellation();
-    const double pentagon = StellationDiagram::GetRadius(st->mFirstFaceType);
+    const double pentagon = StellationDiagram::GetRadius(st->mSide.mFirstFaceType);
     const double corners = st->GetRadius();
     EXPECT_NEAR(corners, 1.0, 1e-12);
     model->poly.CreateStellation(st, kStellationBuilt);
     ASSERT_TRUE(st->IsBuilt());
     IncludeLayers(st, 1);
     const double phi = (1.0 + std::sqrt(5.0)) / 2.0;
-    EXPECT_NEAR(StellationDiagram::GetRadius(st->mFirstFaceType), pentagon * phi * phi, 1e-9);
+    EXPECT_NEAR(StellationDiagram::GetRadius(st->mSide.mFirstFaceType), pentagon * phi * phi, 1e-9);
     EXPECT_GT(st->GetRadius(), corners);
     EXPECT_EQ(InternalErrors(scripted.services), "");
 }

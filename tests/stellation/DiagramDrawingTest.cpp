@@ -404,7 +404,7 @@ DiagramModel BuildDiagramOf(const char* config, int sides)
         return out;
     Stellation* stellation = out.model->poly.GetFaceStellation();
     out.model->poly.CreateStellation(stellation, kStellationBuilt);
-    for (FaceType* t = stellation->mFirstFaceType; t; t = t->mNextFaceType)
+    for (FaceType* t = stellation->mSide.mFirstFaceType; t; t = t->mNextFaceType)
         if (!t->mCoplanarSource && t->mFirstFace && t->mFirstFace->mNumSides == sides &&
             t->mStellationDiagram->mFirstRegion)
             out.type = t;

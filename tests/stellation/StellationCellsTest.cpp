@@ -627,7 +627,7 @@ TEST(StellationCells, DecliningTheComplexityQuestionStopsLaterBuilds)
     EXPECT_FALSE(IsModelBuildSuspended());
     EXPECT_EQ(st->mState, kStellationNotBuilt);
     EXPECT_TRUE(st->mBuildDeclined);
-    EXPECT_NE(st->mFirstFaceType, nullptr);
+    EXPECT_NE(st->mSide.mFirstFaceType, nullptr);
     EXPECT_EQ(shell.calls, std::vector<std::string>{"Info 7"});
 
     // Nothing more until the face types are made again.
@@ -677,10 +677,10 @@ TEST(StellationCells, CancellingAnyStageKeepsTheFaceTypesAndDeclines)
         EXPECT_EQ(st->mState, kStellationNotBuilt);
         EXPECT_TRUE(st->mBuildDeclined);
         EXPECT_FALSE(st->IsUnderConstruction());
-        EXPECT_NE(st->mFirstFaceType, nullptr);
+        EXPECT_NE(st->mSide.mFirstFaceType, nullptr);
         EXPECT_EQ(st->mFirstCell, nullptr);
         EXPECT_EQ(st->mFirstLayer, nullptr);
-        EXPECT_EQ(st->mFirstFaceType->mStellationDiagram->mFacets, nullptr);
+        EXPECT_EQ(st->mSide.mFirstFaceType->mStellationDiagram->mFacets, nullptr);
         EXPECT_FALSE(InProgress());
         EXPECT_EQ(scripted.services.waitCursorDepth, 0);
         EXPECT_EQ(InternalErrors(scripted.services), "");
