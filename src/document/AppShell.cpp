@@ -11,6 +11,7 @@
 #include "mesh/Model3D.h"
 #include "model/FaceType.h"
 #include "model/Poly.h"
+#include "stellation/PolyStellation.h"
 #include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
 #include "render/OpenGLView.h"
@@ -236,7 +237,7 @@ int AppShell::CreateCurrentStellation()
     if (!poly || (poly->mFlags & Poly::kIs4D))
         return -1;
     Stellation* stellation = poly->GetFaceStellation();
-    poly->CreateStellation(stellation, kStellationBuilt);
+    CreateStellation(*poly, stellation, kStellationBuilt);
     if (!stellation->IsBuilt())
         return -1;
     stellation->ResetToOriginal();

@@ -346,13 +346,6 @@ public:
     // do not fit.
     bool SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool colourVerts,
                       const EdgeOrbitTable* knownEdgeOrbits = nullptr);
-    // Builds the stellation of one side (its diagrams, their links and facets, then its cells),
-    // first asking the user when the build looks too complex; afterwards its mState is built, or
-    // not built after a failure, a cancel or a "no", which also stops later calls until the face
-    // types are made again. Nothing for no stellation, one built or being built, one declined, a
-    // model moving out in a transition, no face types, or while some build's question is open.
-    // The level asked for is for the callers, who compare mState with it.
-    void CreateStellation(Stellation* stellation, int level);
     // Half the sum over the face types of faces times sides; stored in mNumEdges.
     int CountEdges();
     // The edges and edge types from the face types of the model's own side; the types from the
@@ -467,23 +460,11 @@ public:
     int DrawDualModel(double scale, double explodeScale);
     // The faces of one side (faces: the side's face list, others the other list).
     void DrawSide(ElemList* faces, ElemList* others, double scale, double explodeScale);
-    // The current stellation of the base side (of the dual side), facelet by facelet in kind 8; the
-    // mesh is built when missing, and nothing is drawn while none can be built.
-    void DrawStellationView(double scale, double explodeScale);
-    void DrawDualStellationView(double scale, double explodeScale);
-    // A side's stellation from its faces' list: kind 8, or the mesh's faces in the kit style.
-    void DrawStellationSide(ElemList* faces, Stellation* side, double scale, double explodeScale);
     // The faceted polyhedron of the drawn facets, built again (quietly) when the facets changed;
     // null without facets. The current faceted face stays below the new face count.
     void UpdateFacetedPoly();
     // The Faceting Preview pane's model: the faceted polyhedron with its problem edges marked.
     void DrawFacetingPreview(double explodeScale);
-    // A picked face of the faceted polyhedron becomes the current facet plane: the faceting panes
-    // are redrawn and the status bar describes the facet it came from.
-    void SetCurrentFacetPlane(int facetedFace);
-    // The shown side as the compound pane draws it: kind 0 while its stellation is the original
-    // polyhedron, else kind 8; answers the kind it used.
-    int DrawCompoundView(double scale, double explodeScale);
     // The dual-morph panes at the morph fraction t (0 the model, 1 its dual): each draws its morph
     // and answers the kind the selected element is drawn with; sizing answers the scale of the
     // side shown, the snub morph draws nothing.

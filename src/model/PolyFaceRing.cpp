@@ -5,13 +5,13 @@
 #include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
+#include "model/StellationFaceDrawing.h"
 #include "model/StellationSettings.h"
 #include "model/SymGroup.h"
 #include "mesh/Edge3D.h"
 #include "mesh/Face3D.h"
 #include "mesh/Face3DType.h"
 #include "mesh/Vert3D.h"
-#include "stellation/Stellation.h"
 
 #include <string>
 #include <vector>
@@ -92,8 +92,8 @@ FaceDrawContext Poly::MakeFaceDrawContext(ElemList* faces, int kind, FaceVert* s
     c.selectedFaceDisplay = GetSelectedFaceDisplay(kind);
     if ((c.showStelVerts || c.showStelEdges) && faces && !(mFlags & kIs4D))
     {
-        Stellation* side = faces == &mVerts ? GetVertStellation() : GetFaceStellation();
-        c.stellationMesh = side ? side->GetModel3D(false) : nullptr;
+        const StellationFaceDrawing& stellation = GetStellationFaceDrawing();
+        c.stellationMesh = stellation.sideMesh ? stellation.sideMesh(*this, faces == &mVerts) : nullptr;
     }
     return c;
 }
@@ -135,8 +135,9 @@ void Poly::DrawRingCellLines(FaceVert* face, double scale, const Vec3D& offset, 
         if (!owner && member->mFaceType && !member->mFaceType->IsCoplanarCopy())
             owner = member;
     }
-    if (visible && owner)
-        Stellation::DrawCellLines(owner->mFaceType, owner, offset, scale);
+    const StellationFaceDrawing& stellation = GetStellationFaceDrawing();
+    if (visible && owner && stellation.drawCellLines)
+        stellation.drawCellLines(owner->mFaceType, owner, offset, scale);
 }
 
 void Poly::DrawRingOutlines(FaceVert* face, double scale, double explodeScale, const FaceDrawContext& context)

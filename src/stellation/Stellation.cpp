@@ -1,6 +1,7 @@
 #include "stellation/Stellation.h"
 
 #include "stellation/MillerSearch.h"
+#include "stellation/PolyStellation.h"
 
 #include "kernel/LinkNode.h"
 #include "kernel/Tolerance.h"
@@ -21,6 +22,7 @@
 Stellation::Stellation(Poly* poly, bool dual, PolySide& side) : mPoly(poly), mSide(side), mFaceting(poly), mDual(dual)
 {
     Reset(true);
+    InstallStellationFaceDrawing();
 }
 
 Stellation::~Stellation()

@@ -243,20 +243,6 @@ public:
     // and each face type's diagram radius with it; 0 without a mesh.
     double GetRadius();
 
-    // ---- A face type's diagram in the plane of one of its faces, for the model's drawing ----
-    // Whether the type's diagram has regions.
-    static bool HasDiagramRegions(const FaceType* type);
-    // The diagram, its diagnostic labels, its line labels and its cell lines, drawn as the type's
-    // StellationDiagram draws them; nothing for a type without one.
-    static void DrawDiagramOnFace(FaceType* type, const FaceVert* face, const Vec3D& offset, double scale);
-    static void DrawDiagramLabelsOnFace(FaceType* type, const FaceVert* face, const Vec3D& offset, double scale,
-                                        int flags);
-    static void DrawLineLabels(FaceType* type, const Vec3D& offset, double scale, uint32_t style, double size);
-    static void DrawCellLines(FaceType* type, const FaceVert* face, const Vec3D& offset, double scale);
-    // The corners of the regions of the type's diagram whose facets are on the surface, in the
-    // diagram's plane; none while nothing of the diagram is.
-    static std::vector<Vec2D> GetSurfaceRegionCorners(const FaceType* type);
-
     Poly* mPoly;
     PolySide& mSide;  // the Poly's side of the same dual flag (a test's own without a Poly)
     int32_t mState = kStellationNotBuilt;

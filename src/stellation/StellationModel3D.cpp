@@ -12,6 +12,7 @@
 #include "model/FaceVert.h"
 #include "model/ModelBuildSuspension.h"
 #include "model/Poly.h"
+#include "stellation/PolyStellation.h"
 #include "stellation/StellationDiagram.h"
 #include "stellation/StellationSurface.h"
 
@@ -66,7 +67,7 @@ Model3D* Stellation::GetModel3D(bool withNets)
         }
         else
         {
-            mPoly->CreateStellation(this, kStellationBuilt);
+            CreateStellation(*mPoly, this, kStellationBuilt);
             if (IsBuilt() && !mBuildDeclined)
             {
                 const int numVerts = MarkAllUsedSegVerts(this);

@@ -14,6 +14,7 @@
 #include "model/Poly.h"
 #include "polytope4d/Element4D.h"
 #include "polytope4d/Polytope4D.h"
+#include "stellation/PolyStellation.h"
 #include "stellation/Stellation.h"
 #include "stellation/StellationDiagram.h"
 
@@ -143,7 +144,7 @@ void AddStellationSection(wxTreeCtrl& tree, Poly& poly)
     // the row stays as the user left it.
     const bool building = st.IsUnderConstruction();
     if (!st.IsBuilt() && IsInfoExpanded(kInfoStellation) && CanBuildCells(&st))
-        poly.CreateStellation(&st, kStellationBuilt);
+        CreateStellation(poly, &st, kStellationBuilt);
     if (!st.IsBuilt() && !building)
         SetInfoExpanded(kInfoStellation, false);
 
@@ -337,7 +338,7 @@ bool ExpandInfoStellationRow(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& r
     {
         if (!st.IsBuilt())
         {
-            poly.CreateStellation(&st, kStellationBuilt);
+            CreateStellation(poly, &st, kStellationBuilt);
             if (!st.IsBuilt())
                 SetInfoExpanded(kInfoStellation, false);
             changed = true;

@@ -28,6 +28,7 @@
 #include "polytope4d/Element4D.h"
 #include "polytope4d/Polytope4D.h"
 #include "render/HtmlText.h"
+#include "stellation/PolyStellation.h"
 #include "stellation/Stellation.h"
 #include "view/ColorChanges.h"
 #include "view/PaneHelpers.h"
@@ -296,7 +297,7 @@ void CPolyView::ApplyPickDefault(int request, const PickResult& picked)
         FollowTextLink(picked.index);
         return;
     case kPickFacetPlane:
-        poly->SetCurrentFacetPlane(picked.index);
+        SetCurrentFacetPlane(*poly, picked.index);
         return;
     default:
         if (poly->mPolytope && Is4DPickKind(picked.kind))

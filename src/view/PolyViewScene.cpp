@@ -16,6 +16,7 @@
 #include "mesh/Face3D.h"
 #include "mesh/Face3DType.h"
 #include "mesh/Model3D.h"
+#include "mesh/StellationViews.h"
 #include "mesh/Vert3D.h"
 #include "model/ColorSchemes.h"
 #include "model/DrawnPolygon.h"
@@ -27,6 +28,7 @@
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
 #include "operations/Augmenter.h"
+#include "stellation/PolyStellation.h"
 #include "stellation/Stellation.h"
 #include "render/BuiltInTextures.h"
 #include "render/BackgroundImageSettings.h"
@@ -563,7 +565,7 @@ void CPolyView::OnGLDraw()
     // A selected face shown as its stellation diagram needs its side's stellation before the faces
     // are drawn, which leave out the face's ring then.
     if (SelectedFaceDisplay() == 1 && poly->mSelectedFace && IsModelType(mViewType) && !model4D)
-        poly->CreateStellation(poly->mSelectedFace->IsVert() ? poly->GetVertStellation() : poly->GetFaceStellation(),
+        CreateStellation(*poly, poly->mSelectedFace->IsVert() ? poly->GetVertStellation() : poly->GetFaceStellation(),
                                kStellationBuilt);
 
     bool baseDrawn = false;
@@ -584,13 +586,13 @@ void CPolyView::OnGLDraw()
             DrawModelSides(*poly);
         break;
     case kViewTypeUniStellation:
-        poly->DrawStellationView(1.0, x);
+        DrawStellationView(*poly, false, 1.0, x);
         break;
     case kViewTypeDualStellation:
-        poly->DrawDualStellationView(1.0, x);
+        DrawStellationView(*poly, true, 1.0, x);
         break;
     case kViewTypeCompound:
-        poly->DrawCompoundView(1.0, x);
+        DrawCompoundView(*poly, 1.0, x);
         break;
     case kViewTypeFacetPreview:
         poly->DrawFacetingPreview(x);

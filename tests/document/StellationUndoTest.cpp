@@ -17,11 +17,13 @@
 #include "library/LibraryEntry.h"
 #include "library/LibraryLookup.h"
 #include "mesh/Model3D.h"
+#include "mesh/StellationViews.h"
 #include "mesh/Vert3D.h"
 #include "model/CreatePoly.h"
 #include "model/FaceVert.h"
 #include "model/SimplePoly.h"
 #include "model/StellationOptions.h"
+#include "stellation/PolyStellation.h"
 #include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
 #include "stellation/StellationSurface.h"
@@ -127,7 +129,7 @@ protected:
     Stellation* Built(bool dual)
     {
         Stellation* s = dual ? Current().GetVertStellation() : Current().GetFaceStellation();
-        Current().CreateStellation(s, kStellationBuilt);
+        CreateStellation(Current(), s, kStellationBuilt);
         return s->IsBuilt() ? s : nullptr;
     }
 
@@ -364,14 +366,15 @@ TEST_F(StellationUndoTest, TheStellationDrawingCoversTheSurfaceOnce)
 {
     // The unit icosahedron at its original polyhedron: twenty faces of edge 4 / sqrt(10 + 2 sqrt 5).
     const double edge = 4.0 / std::sqrt(10.0 + 2.0 * std::sqrt(5.0));
-    EXPECT_NEAR(DrawnArea(Current(), [&] { Current().DrawStellationView(1.0, 1.0); }),
+    EXPECT_NEAR(DrawnArea(Current(), [&] { DrawStellationView(Current(), false, 1.0, 1.0); }),
                 5.0 * std::sqrt(3.0) * edge * edge, 1e-9);
-    EXPECT_EQ(Current().DrawCompoundView(1.0, 1.0), 0);
+    EXPECT_EQ(DrawCompoundView(Current(), 1.0, 1.0), 0);
 
     // The stella octangula of the unit octahedron: 24 equilateral triangles of edge sqrt 2.
     ASSERT_NE(OpenWenninger("W19"), nullptr);
-    EXPECT_NEAR(DrawnArea(Current(), [&] { Current().DrawStellationView(1.0, 1.0); }), 12.0 * std::sqrt(3.0), 1e-9);
-    EXPECT_EQ(Current().DrawCompoundView(1.0, 1.0), 8);
+    EXPECT_NEAR(DrawnArea(Current(), [&] { DrawStellationView(Current(), false, 1.0, 1.0); }), 12.0 * std::sqrt(3.0),
+                1e-9);
+    EXPECT_EQ(DrawCompoundView(Current(), 1.0, 1.0), 8);
 }
 }  // namespace
 }  // namespace stellation_undo_test

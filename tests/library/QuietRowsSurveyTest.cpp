@@ -9,6 +9,7 @@
 #include "mesh/Model3D.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
+#include "stellation/PolyStellation.h"
 #include "stellation/Stellation.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +66,7 @@ protected:
             Stellation* side = poly.GetFaceStellation();
             if (!(poly.mFlags & Poly::kIs4D) && side)
             {
-                poly.CreateStellation(side, kStellationBuilt);
+                CreateStellation(poly, side, kStellationBuilt);
                 side->GetModel3D(true);
             }
             for (const ScriptedServices::Call& call : scripted.services.calls)

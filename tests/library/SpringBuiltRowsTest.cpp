@@ -15,6 +15,7 @@
 #include "model/PolyTemplate.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
+#include "stellation/PolyStellation.h"
 #include "stellation/Stellation.h"
 
 #include <gtest/gtest.h>
@@ -565,7 +566,7 @@ TEST_F(SpringBuiltRowsTest, RowsOpenOnOneSideHaveNoStellationsAndSaySoWithoutABo
         ASSERT_TRUE(poly.CreateFromLibraryEntry(&templ, row, false));
         Stellation* side = poly.GetFaceStellation();
         EXPECT_EQ(side->FacePlanesCloseRoundCentre(), c.stellates);
-        poly.CreateStellation(side, 1);
+        CreateStellation(poly, side, 1);
         EXPECT_EQ(side->IsBuilt(), c.stellates);
         EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
         EXPECT_EQ(scripted.services.statusText,

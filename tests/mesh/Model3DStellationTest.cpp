@@ -7,6 +7,7 @@
 #include "kernel/ScriptedServices.h"
 #include "library/LibraryLookup.h"
 #include "model/FaceType.h"
+#include "stellation/PolyStellation.h"
 #include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
 #include "stellation/StellationCellLayer.h"
@@ -71,7 +72,7 @@ TEST_F(Model3DStellationTest, StellationsMeshWithTheirPublishedCounts)
         auto model = OpenRow(*FindLibraryEntry(c.model, nullptr, false));
         ASSERT_TRUE(model);
         Stellation* st = model->poly.GetFaceStellation();
-        model->poly.CreateStellation(st, kStellationBuilt);
+        CreateStellation(model->poly, st, kStellationBuilt);
         ASSERT_TRUE(st->IsBuilt());
         IncludeLayers(st, c.lastLayer);
         ASSERT_FALSE(st->IsOriginal());
@@ -154,7 +155,7 @@ TEST_F(Model3DStellationTest, SizesAreMeasuredOnTheMesh)
     const double pentagon = StellationDiagram::GetRadius(st->mSide.mFirstFaceType);
     const double corners = st->GetRadius();
     EXPECT_NEAR(corners, 1.0, 1e-12);
-    model->poly.CreateStellation(st, kStellationBuilt);
+    CreateStellation(model->poly, st, kStellationBuilt);
     ASSERT_TRUE(st->IsBuilt());
     IncludeLayers(st, 1);
     const double phi = (1.0 + std::sqrt(5.0)) / 2.0;

@@ -13,11 +13,13 @@
 #include "mesh/Face3D.h"
 #include "mesh/Face3DType.h"
 #include "mesh/Model3D.h"
+#include "mesh/StellationViews.h"
 #include "mesh/Vert3D.h"
 #include "kernel/Tolerance.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceType.h"
 #include "model/StellationSettings.h"
+#include "stellation/PolyStellation.h"
 #include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
 #include "stellation/StellationCellLayer.h"
@@ -85,7 +87,7 @@ protected:
         model = OpenRow(*FindLibraryEntry(name, nullptr, false));
         EXPECT_TRUE(model);
         Stellation* st = model->poly.GetFaceStellation();
-        model->poly.CreateStellation(st, kStellationBuilt);
+        CreateStellation(model->poly, st, kStellationBuilt);
         EXPECT_TRUE(st->IsBuilt());
         for (StellationCell* cell = st->mFirstCell; cell; cell = cell->next)
             StellationCell::SetIncluded(cell, cell->mLayer && cell->mLayer->mNumber <= lastLayer);
@@ -146,7 +148,7 @@ TEST_F(StellationFaceDrawing, TheStellationsCornersAndSidesLieOnItsFacesThroughT
 {
     Poly& poly = StellaOctangula();
     GetElementDisplayOptions().mShowVerts = GetElementDisplayOptions().mShowEdges = true;
-    poly.DrawStellationView(1.0, 1.0);
+    DrawStellationView(poly, false, 1.0, 1.0);
     const auto rings = Rings();
     // One ring per face plane of the octahedron.
     ASSERT_EQ(rings.size(), 8u);

@@ -15,6 +15,7 @@
 #include "model/StellationSettings.h"
 #include "model/SymAxisSet.h"
 #include "model/SymGroup.h"
+#include "stellation/PolyStellation.h"
 #include "stellation/SegVert.h"
 #include "stellation/StellationLine.h"
 #include "stellation/CellDiagram.h"
@@ -43,7 +44,7 @@ protected:
         mModel = BuildModel("3.3.3.3.3");
         ASSERT_NE(mModel, nullptr);
         mStellation = mModel->poly.GetFaceStellation();
-        mModel->poly.CreateStellation(mStellation, kStellationBuilt);
+        CreateStellation(mModel->poly, mStellation, kStellationBuilt);
         ASSERT_TRUE(mStellation->IsBuilt());
         const std::vector<FaceType*> types = PlaneTypes(mStellation);
         ASSERT_EQ(types.size(), 1u);
@@ -357,7 +358,7 @@ TEST(CellDiagram, ExtentLayoutAndDetail)
     auto model = BuildModel("3.3.3.3.3");
     ASSERT_NE(model, nullptr);
     Stellation* st = model->poly.GetFaceStellation();
-    model->poly.CreateStellation(st, kStellationBuilt);
+    CreateStellation(model->poly, st, kStellationBuilt);
     ASSERT_TRUE(st->IsBuilt());
     const std::vector<CellDiagramBox> boxes = LayOutCellDiagram(*st);
     EXPECT_EQ(int(boxes.size()), st->GetNumCellRecords());
@@ -403,7 +404,7 @@ DiagramModel BuildDiagramOf(const char* config, int sides)
     if (!out.model)
         return out;
     Stellation* stellation = out.model->poly.GetFaceStellation();
-    out.model->poly.CreateStellation(stellation, kStellationBuilt);
+    CreateStellation(out.model->poly, stellation, kStellationBuilt);
     for (FaceType* t = stellation->mSide.mFirstFaceType; t; t = t->mNextFaceType)
         if (!t->mCoplanarSource && t->mFirstFace && t->mFirstFace->mNumSides == sides &&
             t->mStellationDiagram->mFirstRegion)
