@@ -27,7 +27,7 @@ static void BM_FacetingEnumeration(benchmark::State& state, const char* config, 
     Poly poly;
     Faceting& faceting = poly.GetFaceStellation()->mFaceting;
     if (!templ.Parse(config, false) || !poly.PrepareFromTemplate(&templ, 0) ||
-        !faceting.CreateFaceting(&poly, poly.GetVertStellation()->mFirstFaceType))
+        !faceting.CreateFaceting(&poly, poly.GetSide(true).mFirstFaceType))
         state.SkipWithError("the faceting is not prepared");
     else
     {

@@ -22,7 +22,7 @@ static void BM_FacetingPreparation(benchmark::State& state, const char* config)
         return;
     }
     Faceting& faceting = poly.GetFaceStellation()->mFaceting;
-    FaceType* vertexTypes = poly.GetVertStellation()->mFirstFaceType;
+    FaceType* vertexTypes = poly.GetSide(true).mFirstFaceType;
     for (auto _ : state)
     {
         const bool prepared = faceting.CreateFaceting(&poly, vertexTypes);

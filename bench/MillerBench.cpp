@@ -4,6 +4,7 @@
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
 #include "model/StellationOptions.h"
+#include "stellation/PolyStellation.h"
 #include "stellation/Stellation.h"
 
 #include <benchmark/benchmark.h>
@@ -27,7 +28,7 @@ std::unique_ptr<BuiltSide> BuildSide(const char* config, bool dual)
     if (!side->templ.Parse(config, false) || !side->poly.PrepareFromTemplate(&side->templ, 0))
         return nullptr;
     side->stellation = dual ? side->poly.GetVertStellation() : side->poly.GetFaceStellation();
-    side->poly.CreateStellation(side->stellation, kStellationBuilt);
+    CreateStellation(side->poly, side->stellation, kStellationBuilt);
     return side->stellation->IsBuilt() ? std::move(side) : nullptr;
 }
 }  // namespace

@@ -89,7 +89,7 @@ void BM_MorphFrame(benchmark::State& state)
         // A new ratio drops the truncation's clipped diagrams, as the morph drag does.
         const double t = 0.2 + 0.001 * (frame++ % 600);
         for (Stellation* side : {poly.GetFaceStellation(), poly.GetVertStellation()})
-            for (FaceType* type = side->mFirstFaceType; type; type = type->mNextFaceType)
+            for (FaceType* type = side->mSide.mFirstFaceType; type; type = type->mNextFaceType)
                 type->mMorphOutline.Reset();
         draw(poly, t);
     }

@@ -1,6 +1,7 @@
 #include "kernel/ScriptedServices.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
+#include "stellation/PolyStellation.h"
 #include "stellation/Stellation.h"
 
 #include <benchmark/benchmark.h>
@@ -24,7 +25,7 @@ static void BM_StellationBuild(benchmark::State& state, const char* config, bool
     int cells = 0;
     for (auto _ : state)
     {
-        poly.CreateStellation(stellation, kStellationBuilt);
+        CreateStellation(poly, stellation, kStellationBuilt);
         if (!stellation->IsBuilt())
         {
             state.SkipWithError("the stellation does not build");

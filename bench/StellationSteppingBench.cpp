@@ -2,6 +2,7 @@
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
 #include "model/StellationOptions.h"
+#include "stellation/PolyStellation.h"
 #include "stellation/Stellation.h"
 
 #include <benchmark/benchmark.h>
@@ -21,7 +22,7 @@ static void BM_StellationStepping(benchmark::State& state, const char* config, b
         return;
     }
     Stellation* stellation = dual ? poly.GetVertStellation() : poly.GetFaceStellation();
-    poly.CreateStellation(stellation, kStellationBuilt);
+    CreateStellation(poly, stellation, kStellationBuilt);
     if (!stellation->IsBuilt())
     {
         state.SkipWithError("the stellation does not build");

@@ -118,11 +118,11 @@ void BM_SphericalImageGeodesicFrame(benchmark::State& state)
     options.projection = 3;  // spherical
     options.boundary = 2;    // repeat
     options.orientation = 0;
-    poly->GetShownStellation()->mSelectedFace = poly->mFaces.mFirst;
+    poly->GetShownSide().mSelectedFace = poly->mFaces.mFirst;
     const bool loaded = ReadImageList(0, path) && poly->mFaces.mFirst->mImage.Get();
     if (loaded)
         poly->ApplyImageToFaces(poly->mFaces.mFirst->mImage.Get(), poly->mFaces.mFirst, Poly::kImageScopeAllFaces);
-    poly->GetShownStellation()->mSelectedFace = nullptr;
+    poly->GetShownSide().mSelectedFace = nullptr;
     SetImageOptionsRunner(runner);
     GetImageOptions() = saved;
     if (!loaded)

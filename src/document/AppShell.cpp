@@ -12,6 +12,7 @@
 #include "mesh/StellationMesh.h"
 #include "model/FaceType.h"
 #include "model/Poly.h"
+#include "stellation/PolyStellation.h"
 #include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
 #include "render/OpenGLView.h"
@@ -162,7 +163,7 @@ void AppShell::ResetMorphOutlines()
     if (!poly)
         return;
     for (Stellation* side : {poly->GetFaceStellation(), poly->GetVertStellation()})
-        for (FaceType* type = side ? side->mFirstFaceType : nullptr; type; type = type->mNextFaceType)
+        for (FaceType* type = side ? side->mSide.mFirstFaceType : nullptr; type; type = type->mNextFaceType)
             type->mMorphOutline.Reset();
 }
 
@@ -237,7 +238,7 @@ int AppShell::CreateCurrentStellation()
     if (!poly || (poly->mFlags & Poly::kIs4D))
         return -1;
     Stellation* stellation = poly->GetFaceStellation();
-    poly->CreateStellation(stellation, kStellationBuilt);
+    CreateStellation(*poly, stellation, kStellationBuilt);
     if (!stellation->IsBuilt())
         return -1;
     stellation->ResetToOriginal();

@@ -6,6 +6,7 @@
 #include "kernel/UndoKinds.h"
 #include "model/Poly.h"
 #include "model/StellationOptions.h"
+#include "stellation/PolyStellation.h"
 #include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
 
@@ -48,7 +49,7 @@ bool UndoOneStel::ToggleCells(Poly* poly, bool dual, const std::vector<int>& cel
     Stellation* side = SideOf(poly, dual);
     if (cells.empty())
         return true;
-    poly->CreateStellation(side, kStellationBuilt);
+    CreateStellation(*poly, side, kStellationBuilt);
     if (!side->IsBuilt())
         return false;
     // The partners of chiral cells are in the list themselves when they changed.

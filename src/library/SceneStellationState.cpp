@@ -5,6 +5,7 @@
 #include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
+#include "stellation/PolyStellation.h"
 #include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
 
@@ -33,7 +34,7 @@ private:
 void SceneStellationState::Apply(Poly& poly, ElemList& list, Stellation& stellation) const
 {
     if (usedCellCount != -1)
-        poly.CreateStellation(&stellation, 2);
+        CreateStellation(poly, &stellation, 2);
 
     if (faceTypeColorCount > 0)
     {

@@ -298,9 +298,9 @@ void SceneWriter::SideColors()
     }
     if (VersionAtLeast(4, 1))
     {
-        if (const FaceVert* face = poly->GetFaceStellation()->mSelectedFace)
+        if (const FaceVert* face = poly->GetSide(false).mSelectedFace)
             Int(kTokBaseFace, FaceVert::GetIndex(face));
-        if (const FaceVert* vert = poly->GetVertStellation()->mSelectedFace)
+        if (const FaceVert* vert = poly->GetSide(true).mSelectedFace)
             Int(kTokDualFace, FaceVert::GetIndex(vert));
     }
 }

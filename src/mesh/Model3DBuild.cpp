@@ -92,7 +92,7 @@ bool Model3D::CreateVertsFromPoly(Stellation* otherSide, int capacity)
     SymGroup* group = mPoly->mGroup.get();
     int stored = 0;
     mNumVertTypes = 0;
-    for (FaceType* type = otherSide ? otherSide->mFirstFaceType : nullptr; type; type = type->mNextFaceType)
+    for (FaceType* type = otherSide ? otherSide->mSide.mFirstFaceType : nullptr; type; type = type->mNextFaceType)
     {
         const int runStart = stored;
         for (FaceVert* e = type->mFirstFace; e; e = e->mNextOfType)
@@ -113,7 +113,7 @@ bool Model3D::CreateVertsFromPoly(Stellation* otherSide, int capacity)
             FinishVertexRun(&mVerts[size_t(runStart)], stored - runStart);
         }
     }
-    for (FaceType* type = otherSide ? otherSide->mFirstFaceType : nullptr; type; type = type->mNextFaceType)
+    for (FaceType* type = otherSide ? otherSide->mSide.mFirstFaceType : nullptr; type; type = type->mNextFaceType)
         for (FaceVert* e = type->mFirstFace; e; e = e->mNextOfType)
             e->mFlags &= ~FaceVert::kVisitMark;
     mNumVerts = stored;
@@ -123,7 +123,7 @@ bool Model3D::CreateVertsFromPoly(Stellation* otherSide, int capacity)
 void Model3D::CreateFaceTypesFromPoly(Stellation* side)
 {
     SymGroup* group = mPoly->mGroup.get();
-    for (FaceType* type = side ? side->mFirstFaceType : nullptr; type; type = type->mNextFaceType)
+    for (FaceType* type = side ? side->mSide.mFirstFaceType : nullptr; type; type = type->mNextFaceType)
     {
         FaceVert* first = type->mFirstFace;
         if (!first || first->mNumSides <= 0)

@@ -104,7 +104,7 @@ std::unique_ptr<SimplePoly> Model3D::CreateSimplePoly(uint32_t options, VertexPa
     }
     int nextVert = mNumVerts;
 
-    const FaceVert* selected = mStellation ? mStellation->mSelectedFace : nullptr;
+    const FaceVert* selected = mStellation ? mStellation->GetSelectedFace() : nullptr;
     int f = 0;
     int loopTypeBase = 0;
     for (const Face3DType* type = mFaceTypes; type; type = type->mNext)

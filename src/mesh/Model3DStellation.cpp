@@ -219,7 +219,7 @@ std::unique_ptr<Model3D> Model3D::CreateFromStellation(Stellation* stellation, i
         return nullptr;
     auto model = std::make_unique<Model3D>(stellation->mPoly, stellation);
     InternalErrorsToTrace quiet;
-    for (FaceType* type = stellation->mFirstFaceType; type; type = type->mNextFaceType)
+    for (FaceType* type = stellation->mSide.mFirstFaceType; type; type = type->mNextFaceType)
         if (!type->mCoplanarSource)
             type->mStellationDiagram->SortUsedFacets();
     if (model->CreateVertices(numVerts))
@@ -235,7 +235,7 @@ std::unique_ptr<Model3D> Model3D::CreateFromStellation(Stellation* stellation, i
 bool Model3D::CreateVertices(int numVerts)
 {
     // Marks left by an earlier build go first.
-    for (FaceType* type = mStellation->mFirstFaceType; type; type = type->mNextFaceType)
+    for (FaceType* type = mStellation->mSide.mFirstFaceType; type; type = type->mNextFaceType)
     {
         if (type->mCoplanarSource)
             continue;
@@ -263,7 +263,7 @@ bool Model3D::CreateVertices(int numVerts)
     SymGroup* group = mPoly ? mPoly->mGroup.get() : nullptr;
     int stored = 0;
     bool full = false;
-    for (FaceType* type = mStellation->mFirstFaceType; type && !full; type = type->mNextFaceType)
+    for (FaceType* type = mStellation->mSide.mFirstFaceType; type && !full; type = type->mNextFaceType)
     {
         if (type->mCoplanarSource || !type->mFirstFace)
             continue;
@@ -350,7 +350,7 @@ bool Model3D::CreateVertices(int numVerts)
 
 void Model3D::CreateFaces()
 {
-    for (FaceType* type = mStellation->mFirstFaceType; type; type = type->mNextFaceType)
+    for (FaceType* type = mStellation->mSide.mFirstFaceType; type; type = type->mNextFaceType)
     {
         if (type->mCoplanarSource || !type->mFirstFace)
             continue;

@@ -50,7 +50,7 @@ bool PlaneTypeOf(const Face3D& face, int& index, int& count)
         return false;
     index = 0;
     count = stellation->GetNumPlaneTypes();
-    for (const FaceType* t = stellation->mFirstFaceType; t && t != type; t = t->mNextFaceType)
+    for (const FaceType* t = stellation->mSide.mFirstFaceType; t && t != type; t = t->mNextFaceType)
         index += t->mCoplanarSource == nullptr;
     return true;
 }

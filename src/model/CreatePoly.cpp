@@ -147,12 +147,12 @@ void MoveList(ElemList& from, ElemList& to, Poly& owner)
 // Hands the faces and vertices built in staged to the emptied target.
 void MoveElements(Poly& staged, Poly& target)
 {
-    staged.GetFaceStellation()->mSelectedFace = nullptr;
-    staged.GetVertStellation()->mSelectedFace = nullptr;
+    staged.GetSide(false).mSelectedFace = nullptr;
+    staged.GetSide(true).mSelectedFace = nullptr;
     MoveList(staged.mFaces, target.mFaces, target);
     MoveList(staged.mVerts, target.mVerts, target);
-    target.GetFaceStellation()->mSelectedFace = target.mFaces.mFirst;
-    target.GetVertStellation()->mSelectedFace = target.mVerts.mFirst;
+    target.GetSide(false).mSelectedFace = target.mFaces.mFirst;
+    target.GetSide(true).mSelectedFace = target.mVerts.mFirst;
 }
 
 // What every source ends with: the 4D mark, the scale, the names.
@@ -452,7 +452,7 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
             poly->mFlags |= Poly::kNonSelfIntersecting;
     }
     if (faceToSelect)
-        poly->GetFaceStellation()->SetSelectedFace(faceToSelect);
+        poly->GetSide(false).SetSelectedFace(faceToSelect);
     trace.End();
 
     FinishModel(s, *poly);

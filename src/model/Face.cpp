@@ -63,18 +63,18 @@ Face::Face(Poly* poly, TemplatePolygon* templatePolygon, int numSides)
         mIdFlags = 0;
         GetPaletteColor(0, mColor, 0);
     }
-    Stellation* stellation = poly->GetFaceStellation();
-    if (!stellation->mSelectedFace)
-        stellation->mSelectedFace = this;
+    PolySide& side = poly->GetSide(false);
+    if (!side.mSelectedFace)
+        side.mSelectedFace = this;
 }
 
 Face::~Face()
 {
     if (mPoly)
     {
-        Stellation* stellation = mPoly->GetFaceStellation();
-        if (stellation->mSelectedFace == this)
-            stellation->mSelectedFace = nullptr;
+        PolySide& side = mPoly->GetSide(false);
+        if (side.mSelectedFace == this)
+            side.mSelectedFace = nullptr;
     }
 }
 

@@ -9,7 +9,6 @@
 #include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
-#include "stellation/Stellation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,15 +61,12 @@ std::vector<Vec3D> Corners(const FaceVert& face)
     return corners;
 }
 
-// With stellated, a face whose stellation changes the model reaches as far as the regions of its
-// type's diagram that are on the surface, in the face's plane.
-void AddFaceExtent(const Transform3D& frame, const FaceVert& face, Box2D& box, bool stellated = false)
+// A reach, when given, may take the face beyond its own corners.
+void AddFaceExtent(const Transform3D& frame, const FaceVert& face, Box2D& box, FaceReach reach = nullptr)
 {
-    const FaceType* type = face.mFaceType;
-    const Stellation* stellation = type ? type->mStellation : nullptr;
-    if (stellated && stellation && stellation->IsBuilt() && !stellation->IsOriginal())
+    if (reach)
     {
-        const std::vector<Vec2D> corners = Stellation::GetSurfaceRegionCorners(type);
+        const std::vector<Vec2D> corners = reach(face);
         const Transform3D local = face.GetLocalFrame(false);
         for (const Vec2D& c : corners)
         {
@@ -229,19 +225,19 @@ void RotateImage(FaceImage& image, double increment)
     ResetImagePlacement(image, image.mRotationAngle + increment);
 }
 
-void FitImageAroundFace(FaceImage& image, const FaceVert& face, bool stellated)
+void FitImageAroundFace(FaceImage& image, const FaceVert& face, FaceReach reach)
 {
     image.mStretch = 1.0;
     Box2D box;
-    AddFaceExtent(GetImagePlacement(image, face), face, box, stellated);
+    AddFaceExtent(GetImagePlacement(image, face), face, box, reach);
     SizeToBox(image, box);
 }
 
-void FitImageAroundSameImage(FaceImage& image, const FaceVert& face, bool stellated)
+void FitImageAroundSameImage(FaceImage& image, const FaceVert& face, FaceReach reach)
 {
     if (image.mProjection == FaceImage::kProjectEachFace || !face.mList)
     {
-        FitImageAroundFace(image, face, stellated);
+        FitImageAroundFace(image, face, reach);
         return;
     }
     image.mStretch = 1.0;
@@ -249,7 +245,7 @@ void FitImageAroundSameImage(FaceImage& image, const FaceVert& face, bool stella
     const Transform3D placement = GetImagePlacement(image, face);
     for (const FaceVert* f = face.mList->mFirst; f; f = f->mNext)
         if (f->mImage.Get() == &image)
-            AddFaceExtent(placement, *f, box, stellated);
+            AddFaceExtent(placement, *f, box, reach);
     SizeToBox(image, box);
 }
 

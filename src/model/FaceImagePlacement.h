@@ -36,17 +36,21 @@ void SettleImageOnSide(FaceImage& image);
 // Turns the image by the increment, reversed on mirror-image face types.
 void RotateImage(FaceImage& image, double increment);
 
-// The fits: each sets the stretch to 1, then the height and offsets. stellated: the pane shows the
-// stellation, and a face then reaches as far as its part of a stellation that changes the model.
-void FitImageAroundFace(FaceImage& image, const FaceVert& face, bool stellated);
-void FitImageAroundSameImage(FaceImage& image, const FaceVert& face, bool stellated);
+// How far a face reaches beyond its own outline: corners in the face's plane frame (its local frame
+// unmirrored), none for the face's own corners. The stellation panes pass the face's part of a
+// stellation that changes the model.
+using FaceReach = std::vector<Vec2D> (*)(const FaceVert& face);
+// The fits: each sets the stretch to 1, then the height and offsets; a reach (may be null) widens
+// the faces.
+void FitImageAroundFace(FaceImage& image, const FaceVert& face, FaceReach reach);
+void FitImageAroundSameImage(FaceImage& image, const FaceVert& face, FaceReach reach);
 inline void FitImageAroundFace(FaceImage& image, const FaceVert& face)
 {
-    FitImageAroundFace(image, face, false);
+    FitImageAroundFace(image, face, nullptr);
 }
 inline void FitImageAroundSameImage(FaceImage& image, const FaceVert& face)
 {
-    FitImageAroundSameImage(image, face, false);
+    FitImageAroundSameImage(image, face, nullptr);
 }
 void FitImageAroundFaceCircle(FaceImage& image, const FaceVert& face);
 void FitImageAroundModel(FaceImage& image, const FaceVert& face, const Poly& poly);

@@ -67,6 +67,16 @@ int FaceVert::GetCombinedIndex(const FaceVert* element)
     return element->mIndex;
 }
 
+PolySide& FaceVert::GetSide() const
+{
+    return mPoly->GetSide(IsVert());
+}
+
+PolySide& FaceVert::GetOtherSide() const
+{
+    return mPoly->GetSide(!IsVert());
+}
+
 Stellation* FaceVert::GetStellation() const
 {
     return IsVert() ? mPoly->GetVertStellation() : mPoly->GetFaceStellation();

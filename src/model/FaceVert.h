@@ -19,6 +19,7 @@ struct RingVert;
 class Face3D;
 class FaceType;
 class FitPointSink;
+class PolySide;
 class Stellation;
 class SymGroup;
 
@@ -63,6 +64,9 @@ public:
     // Faces first, then vertices: a vertex's index plus the number of faces; -1 for null.
     static int GetCombinedIndex(const FaceVert* element);
 
+    // The model's side the element is a face of (the dual one for a vertex), and the other one.
+    PolySide& GetSide() const;
+    PolySide& GetOtherSide() const;
     // The Stellation of the element's side (the dual one for a vertex), and the other one.
     Stellation* GetStellation() const;
     Stellation* GetOtherStellation() const;

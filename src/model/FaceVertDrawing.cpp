@@ -18,7 +18,6 @@
 #include "model/LabelText.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
-#include "stellation/Stellation.h"
 #include "model/FaceVertCorners.h"
 
 #include <cmath>
@@ -77,9 +76,10 @@ bool RingMemberCounts(const FaceVert* member, const FaceVert* element)
     return !(member->mFlags & FaceVert::kHidden) && Vec3Equal(member->mCentroid, element->mCentroid, kTol);
 }
 
-double MeanEdgeLength(Stellation* stellation)
+// The mean edge length of the element's side, or of the other side.
+double MeanEdgeLength(const FaceVert* element, bool otherSide)
 {
-    return stellation ? stellation->GetMeanEdgeLength() : 1.0;
+    return element->mPoly ? (otherSide ? element->GetOtherSide() : element->GetSide()).GetMeanEdgeLength() : 1.0;
 }
 
 bool AllNeighboursHidden(const FaceVert* m)
@@ -261,7 +261,7 @@ void FaceVert::DrawText(const Vec3D& anchor, const Vec3D& direction, const Vec3D
     } while (m && m != this);
 
     const int flags = mPoly && this == mPoly->mSelectedFace ? kSceneTextSelected : 0;
-    const double mean = MeanEdgeLength(GetStellation());
+    const double mean = MeanEdgeLength(this, false);
     double size = mPoly ? mPoly->GetTextSize(IsVert() ? 1 : 0, mean) : 1.0;
     if (drawer.IsPrinting())
         size = GetUnitSettings().ModelToTwips(size);
@@ -518,8 +518,8 @@ void ElemList::DrawTextLabels(Poly* poly, double s, double explosion)
     const int side = mFirst->IsFace() ? 1 : 0;
     double lift = 0.0;
     if (DrawSpheresAtVerts() && (options.mShowVerts || options.mShowStelVerts) && poly)
-        lift = poly->GetVertexSphereRadius(side, MeanEdgeLength(mFirst->GetStellation()));
-    const double size = poly ? poly->GetTextSize(side, MeanEdgeLength(mFirst->GetOtherStellation())) : 1.0;
+        lift = poly->GetVertexSphereRadius(side, MeanEdgeLength(mFirst, false));
+    const double size = poly ? poly->GetTextSize(side, MeanEdgeLength(mFirst, true)) : 1.0;
     LabelDrawState state(poly);
     const uint32_t settings = GetRenderSettings().vertexTextSettings;
     const bool exploded = explosion != 1.0;

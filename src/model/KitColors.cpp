@@ -5,7 +5,6 @@
 #include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
-#include "stellation/Stellation.h"
 
 #include <cmath>
 
@@ -74,8 +73,7 @@ void AssignKitColorsToPoly(Poly* poly)
         return;
     for (const bool dual : {false, true})
     {
-        Stellation* side = dual ? poly->GetVertStellation() : poly->GetFaceStellation();
-        if (!AssignKitColors(side->mFirstFaceType))
+        if (!AssignKitColors(poly->GetSide(dual).mFirstFaceType))
             continue;
         poly->mFlags |= Poly::kRecolorFaceDiagrams;
         GetShell().InvalidateModelDisplay(poly, dual, false);

@@ -5,8 +5,8 @@
 #include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
+#include "model/PolySide.h"
 #include "model/PolyTemplate.h"
-#include "stellation/Stellation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,10 +24,10 @@ double CrossingParameter(double g, double h, double r0, double r1)
 
 // The largest |point|^2 / |foot|^2 over the side's face types (5 for a plane through the centre):
 // the scale that brings the other side's planes out to this side's points.
-double LargestPointToFoot(const Stellation* stellation)
+double LargestPointToFoot(const PolySide& side)
 {
     double c = 1.0;
-    for (const FaceType* type = stellation->mFirstFaceType; type; type = type->mNextFaceType)
+    for (const FaceType* type = side.mFirstFaceType; type; type = type->mNextFaceType)
     {
         const FaceVert* e = type->mFirstFace;
         if (!e)
@@ -52,10 +52,10 @@ double MorphFootRatio(const FaceVert* e)
     return std::sqrt(Vec3Dot(e->mCentre, e->mCentre) / point);
 }
 
-const FaceVert* FirstOfFirstType(const Stellation* stellation, const ElemList& fallback)
+const FaceVert* FirstOfFirstType(const PolySide& side, const ElemList& fallback)
 {
-    if (stellation && stellation->mFirstFaceType && stellation->mFirstFaceType->mFirstFace)
-        return stellation->mFirstFaceType->mFirstFace;
+    if (side.mFirstFaceType && side.mFirstFaceType->mFirstFace)
+        return side.mFirstFaceType->mFirstFace;
     return fallback.mFirst;
 }
 
@@ -75,12 +75,12 @@ void GetDualMorphScales(const Poly& poly, double t, double& baseScale, double& d
     {
         if (t < 0.5)
         {
-            const double r = MorphFootRatio(FirstOfFirstType(poly.GetFaceStellation(), poly.mFaces));
+            const double r = MorphFootRatio(FirstOfFirstType(poly.GetSide(false), poly.mFaces));
             dualScale = r + 2.0 * t * (1.0 - r);
         }
         else
         {
-            const double r = MorphFootRatio(FirstOfFirstType(poly.GetVertStellation(), poly.mVerts));
+            const double r = MorphFootRatio(FirstOfFirstType(poly.GetSide(true), poly.mVerts));
             baseScale = (r - 1.0) * (2.0 * t - 1.0) + 1.0;
         }
         return;
@@ -113,12 +113,12 @@ void GetTruncationScales(const Poly& poly, double t, double& baseScale, double& 
     baseScale = dualScale = 1.0;
     if (t < 0.5)
     {
-        const double c = std::sqrt(LargestPointToFoot(poly.GetVertStellation()));
+        const double c = std::sqrt(LargestPointToFoot(poly.GetSide(true)));
         dualScale = c + 2.0 * t * (1.0 - c);
     }
     else
     {
-        const double c = std::sqrt(LargestPointToFoot(poly.GetFaceStellation()));
+        const double c = std::sqrt(LargestPointToFoot(poly.GetSide(false)));
         baseScale = (c - 1.0) * (2.0 * t - 1.0) + 1.0;
     }
 }
@@ -128,12 +128,12 @@ void GetAugmentationScales(const Poly& poly, double t, double& baseScale, double
     baseScale = dualScale = 1.0;
     if (t < 0.5)
     {
-        const double r = MorphFootRatio(FirstOfFirstType(poly.GetFaceStellation(), poly.mFaces));
+        const double r = MorphFootRatio(FirstOfFirstType(poly.GetSide(false), poly.mFaces));
         dualScale = r + 2.0 * t * (1.0 - r);
     }
     else
     {
-        const double r = MorphFootRatio(FirstOfFirstType(poly.GetVertStellation(), poly.mVerts));
+        const double r = MorphFootRatio(FirstOfFirstType(poly.GetSide(true), poly.mVerts));
         baseScale = (r - 1.0) * (2.0 * t - 1.0) + 1.0;
     }
 }

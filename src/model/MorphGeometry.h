@@ -5,7 +5,7 @@
 class ElemList;
 class FaceVert;
 class Poly;
-class Stellation;
+class PolySide;
 
 // Geometry shared by the dual morphs' drawing and the converters that make them models.
 
@@ -13,7 +13,7 @@ class Stellation;
 // point is a direction counts 0; one whose point is the centre 1, leaving the scales alone.
 double MorphFootRatio(const FaceVert* e);
 // The first element of the side's first face type; the list's first without face types.
-const FaceVert* FirstOfFirstType(const Stellation* stellation, const ElemList& fallback);
+const FaceVert* FirstOfFirstType(const PolySide& side, const ElemList& fallback);
 
 // The sizes of the model and of its dual in the morph by sizing at t, from the model (0) to its
 // dual (1); both 1 at t = 0.5.

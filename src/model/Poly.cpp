@@ -16,7 +16,7 @@
 #include "model/Vert.h"
 #include "polytope4d/Polytope4D.h"
 
-Poly::Poly() : mStellations{{this, false}, {this, true}}
+Poly::Poly() : mStellations{{this, false, mSides[0]}, {this, true, mSides[1]}}
 {
     // Its faces may own face diagrams: the diagrams must be able to ask them about themselves.
     InstallFaceDiagramOwners();
@@ -148,7 +148,7 @@ void Poly::Clear(bool keepMembers)
 void Poly::ClearAnalysis()
 {
     mGroup.reset();
-    const bool hasTypes = mStellations[0].mFirstFaceType || mStellations[1].mFirstFaceType;
+    const bool hasTypes = mSides[0].mFirstFaceType || mSides[1].mFirstFaceType;
     for (ElemList* list : {static_cast<ElemList*>(&mFaces), static_cast<ElemList*>(&mVerts)})
     {
         for (FaceVert* e = list->mFirst; e; e = e->mNext)
@@ -207,7 +207,7 @@ void Poly::SelectFace(FaceVert* element, bool asVertex)
     {
         mSelectedFace = nullptr;
         mShowDual = element->IsVert() != asVertex;
-        element->GetStellation()->SetSelectedFace(element);
+        element->GetSide().SetSelectedFace(element);
         const int typeIndex = FaceType::GetIndex(element->mFaceType);
         shell.SelectInfoElementItem(asVertex ? 3 : 1, typeIndex, asVertex == element->IsFace() ? 1 : 0);
         SetStatusText("Selected %s %s %d (type %d)", mShowDual ? "dual" : "base", asVertex ? "vertex" : "face",

@@ -9,6 +9,7 @@
 #include "model/Edge.h"
 #include "model/ElemList.h"
 #include "model/PolyAugmentation.h"
+#include "model/PolySide.h"
 #include "stellation/Stellation.h"
 
 #include <cstdint>
@@ -175,6 +176,11 @@ public:
     void SetPolytope4D(std::unique_ptr<Polytope4D> polytope, int keepFlags);
 
     // Access.
+    // The face types and selected face of the model's faces (dual: of its vertices).
+    PolySide& GetSide(bool dual) { return mSides[dual ? 1 : 0]; }
+    const PolySide& GetSide(bool dual) const { return mSides[dual ? 1 : 0]; }
+    // The side the model shows: its vertices' while the dual is shown.
+    PolySide& GetShownSide() { return GetSide(mShowDual); }
     // The faces, vertices and Stellations of one side; the dual side swaps them. Outputs may be null.
     void GetSideLists(bool dual, ElemList** faces, ElemList** verts, Stellation** stellation,
                       Stellation** otherStellation);
@@ -185,7 +191,7 @@ public:
     // The vertex stellation while the dual is shown, else the face stellation.
     Stellation* GetShownStellation() { return mShowDual ? GetVertStellation() : GetFaceStellation(); }
     // The selected face of the shown side's Stellation.
-    FaceVert* GetStellationFace() { return GetShownStellation()->mSelectedFace; }
+    FaceVert* GetStellationFace() { return GetShownSide().mSelectedFace; }
     Vert* GetNthVert(int i) const;
     Face* GetNthFace(int i) const;
     // Faces first, then vertices; null outside, or for a null Poly.
@@ -327,13 +333,6 @@ public:
     // do not fit.
     bool SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool colourVerts,
                       const EdgeOrbitTable* knownEdgeOrbits = nullptr);
-    // Builds the stellation of one side (its diagrams, their links and facets, then its cells),
-    // first asking the user when the build looks too complex; afterwards its mState is built, or
-    // not built after a failure, a cancel or a "no", which also stops later calls until the face
-    // types are made again. Nothing for no stellation, one built or being built, one declined, a
-    // model moving out in a transition, no face types, or while some build's question is open.
-    // The level asked for is for the callers, who compare mState with it.
-    void CreateStellation(Stellation* stellation, int level);
     // Half the sum over the face types of faces times sides; stored in mNumEdges.
     int CountEdges();
     // The edges and edge types from the face types of the model's own side; the types from the
@@ -373,9 +372,6 @@ public:
     void UpdateFacetedPoly();
     // The Faceting Preview pane's model: the faceted polyhedron with its problem edges marked.
     void DrawFacetingPreview(double explodeScale);
-    // A picked face of the faceted polyhedron becomes the current facet plane: the faceting panes
-    // are redrawn and the status bar describes the facet it came from.
-    void SetCurrentFacetPlane(int facetedFace);
     // The dual-morph panes at the morph fraction t (0 the model, 1 its dual): each draws its morph
     // and answers the kind the selected element is drawn with; sizing answers the scale of the
     // side shown, the snub morph draws nothing.
@@ -624,7 +620,8 @@ public:
     bool mFullGroupReflexible = false;
     bool mReflexible = false;
     int32_t mSubgroupChoice[2] = {0, 0};
-    Stellation mStellations[2];  // the faces of the model, then the faces of the dual
+    PolySide mSides[2];          // the faces of the model, then the faces of the dual
+    Stellation mStellations[2];  // built on the two sides, in the same order
     FaceVert* mSelectedFace = nullptr;
     PolyElement* mSelectedElement = nullptr;  // the element selected last
     Edge* mSelectedEdge = nullptr;

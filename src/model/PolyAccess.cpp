@@ -91,13 +91,13 @@ double Poly::GetRadius()
     // The dual side's radius: for a 4D model the dual's size relative to the polytope's.
     if (mPolytope)
         return mPolytope->GetDualScale();
-    const Stellation* stellation = GetFaceStellation();
-    if (!stellation->mFirstFaceType)
+    const PolySide& side = GetSide(false);
+    if (!side.mFirstFaceType)
         return 1.0;
     if (mRadius < 0.0)
     {
         double radius = 0.0;
-        for (const FaceType* type = stellation->mFirstFaceType; type; type = type->mNextFaceType)
+        for (const FaceType* type = side.mFirstFaceType; type; type = type->mNextFaceType)
         {
             const FaceVert* first = type->mFirstFace;
             if (!first || (first->mFlags & FaceVert::kHemi))

@@ -16,7 +16,6 @@
 #include "model/PredefinedColorIndex.h"
 #include "model/SymGroup.h"
 #include "polytope4d/Polytope4D.h"
-#include "stellation/Stellation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -369,7 +368,7 @@ void Poly::ColorFaces(ElemList* list)
     if (IsKitStyle())
     {
         const bool dual = list->mFirst->IsVert();
-        if (AssignKitColors((dual ? GetVertStellation() : GetFaceStellation())->mFirstFaceType))
+        if (AssignKitColors(GetSide(dual).mFirstFaceType))
         {
             mFlags |= kRecolorFaceDiagrams;
             GetShell().InvalidateModelDisplay(this, dual, false);
@@ -382,8 +381,8 @@ void Poly::ResetFaceTypeRotations()
     SymGroup* group = mGroup.get();
     if (!group)
         return;
-    for (Stellation& stellation : mStellations)
-        for (FaceType* t = stellation.mFirstFaceType; t; t = t->mNextFaceType)
+    for (PolySide& side : mSides)
+        for (FaceType* t = side.mFirstFaceType; t; t = t->mNextFaceType)
             if (!t->mCoplanarSource)
             {
                 t->mAxisClass = nullptr;
@@ -396,7 +395,7 @@ uint32_t Poly::ColorFaceList(ElemList* list, uint32_t scheme)
     if (!list || !list->mFirst)
         return scheme;
     const bool dual = list->mFirst->IsVert();
-    Stellation* stellation = dual ? GetVertStellation() : GetFaceStellation();
+    PolySide& typeSide = GetSide(dual);
 
     if (scheme & kFaceColorAuto)
     {
@@ -411,7 +410,7 @@ uint32_t Poly::ColorFaceList(ElemList* list, uint32_t scheme)
             }
             return scheme;
         }
-        const int planeTypes = stellation->GetNumPlaneTypes();
+        const int planeTypes = typeSide.GetNumPlaneTypes();
         const uint32_t basic = planeTypes >= 6 ? 0x688u : planeTypes < 2 ? 0x8u : 0x608u;
         scheme = basic | (scheme & kSpecialArrangements);
     }
@@ -425,7 +424,7 @@ uint32_t Poly::ColorFaceList(ElemList* list, uint32_t scheme)
         ResetFaceTypeRotations();
         side.group = mGroup.get();
     }
-    for (FaceType* t = stellation->mFirstFaceType; t; t = t->mNextFaceType)
+    for (FaceType* t = typeSide.mFirstFaceType; t; t = t->mNextFaceType)
         side.types.push_back(t);
     std::stable_sort(side.types.begin(), side.types.end(),
                      [](const FaceType* a, const FaceType* b) { return a->mIndex < b->mIndex; });
@@ -491,7 +490,7 @@ uint32_t Poly::ColorFaceList(ElemList* list, uint32_t scheme)
     }
 
     int index = 0;
-    for (FaceType* t = stellation->mFirstFaceType; t; t = t->mNextFaceType)
+    for (FaceType* t = typeSide.mFirstFaceType; t; t = t->mNextFaceType)
         t->mIndex = index++;
     mFlags |= kRecolorFaceDiagrams;
     GetShell().InvalidateModelDisplay(this, dual, false);
@@ -523,8 +522,8 @@ void Poly::UpdateFaceDiagramColors()
     if (mFlags & kRecolorFaceDiagrams)
     {
         ClearElementFlags(FaceVert::kOpaqueImageInRing);
-        for (Stellation* stellation : {GetFaceStellation(), GetVertStellation()})
-            for (FaceType* type = stellation->mFirstFaceType; type; type = type->mNextFaceType)
+        for (PolySide& side : mSides)
+            for (FaceType* type = side.mFirstFaceType; type; type = type->mNextFaceType)
             {
                 if (type->mCoplanarSource)
                     continue;
@@ -548,8 +547,8 @@ void Poly::UpdateFaceDiagramColors()
             }
     }
     if (mFlags & kRecolorMorphDiagrams)
-        for (Stellation* stellation : {GetFaceStellation(), GetVertStellation()})
-            for (FaceType* type = stellation->mFirstFaceType; type; type = type->mNextFaceType)
+        for (PolySide& side : mSides)
+            for (FaceType* type = side.mFirstFaceType; type; type = type->mNextFaceType)
                 if (!type->mCoplanarSource)
                     for (FaceVert* f = type->mFirstFace; f; f = f->mNextOfType)
                         if (!(f->mFlags & FaceVert::kSkip))

@@ -13,8 +13,8 @@
 #include "model/FaceletMesh.h"
 #include "model/KitFace.h"
 #include "model/Poly.h"
+#include "model/StellationFaceDrawing.h"
 #include "polytope4d/Polytope4D.h"
-#include "stellation/Stellation.h"
 
 #include <cfloat>
 #include <cmath>
@@ -29,7 +29,6 @@ constexpr float kHighlightAlpha = 0.5f;
 constexpr int kAddSpecularBlendMode = 3;
 // The faces' specular grey outside the picture pass.
 constexpr float kSpecular = 0.5f;
-constexpr double kLineLabelSize = 0.3;
 
 Vec3D ExplodeOffset(const FaceVert* face, double explodeScale)
 {
@@ -578,32 +577,27 @@ void Poly::DrawSelectedFace(int kind, double scale, double explodeScale)
 
 void Poly::DrawSelectedFaceDiagram(FaceVert* face, double scale, double explodeScale)
 {
+    const StellationFaceDrawing& stellation = GetStellationFaceDrawing();
+    if (!stellation.hasDiagramRegions)
+        return;
     // The first member of the coplanar ring whose type owns the diagram draws it for the ring.
     FaceVert* member = face;
     do
     {
         const FaceType* type = member->mFaceType;
-        if (type && !type->IsCoplanarCopy() && Stellation::HasDiagramRegions(type))
+        if (type && !type->IsCoplanarCopy() && stellation.hasDiagramRegions(type))
             break;
         member = member->mNextCoplanar;
     } while (member && member != face);
     if (!member || !member->mFaceType || member->mFaceType->IsCoplanarCopy())
         return;
     FaceType* type = member->mFaceType;
-    // The colours tell front from back only once the cells are known.
-    if (type->mStellation && !type->mStellation->IsBuilt())
-        CreateStellation(type->mStellation, kStellationBuilt);
+    stellation.prepareDiagram(*this, type);
     // The diagram lies in the plane of faces already drawn: it writes no depth of its own.
     SceneDrawer& drawer = CurrentSceneDrawer();
     const bool lighting = drawer.SetLighting(false);
     const bool depthWrites = drawer.SetDepthMask(false);
-    const Vec3D offset = ExplodeOffset(member, explodeScale);
-    Stellation::DrawDiagramOnFace(type, member, offset, scale);
-    const int flags = GetDiagnosticLabelFlags();
-    if (flags & kDiagnosticDiagramLabelBits)
-        Stellation::DrawDiagramLabelsOnFace(type, member, offset, scale, flags & kDiagnosticDiagramLabelBits);
-    if (flags & kDiagnosticLineNumbers)
-        Stellation::DrawLineLabels(type, offset, scale, GetRenderSettings().faceTextSettings, kLineLabelSize);
+    stellation.drawDiagram(type, member, ExplodeOffset(member, explodeScale), scale, GetDiagnosticLabelFlags());
     drawer.SetDepthMask(depthWrites);
     drawer.SetLighting(lighting);
 }
@@ -613,8 +607,10 @@ int Poly::GetSelectedFaceDisplay(int kind) const
     if (kind != 0 && kind != 8)
         return 0;
     const FaceVert* face = mSelectedFace;
+    const StellationFaceDrawing& stellation = GetStellationFaceDrawing();
     // Without the selection the face is drawn as every other.
-    if (!face || !Stellation::HasDiagramRegions(face->mFaceType) || !CurrentSceneDrawer().ShowsSelection())
+    if (!face || !stellation.hasDiagramRegions || !stellation.hasDiagramRegions(face->mFaceType) ||
+        !CurrentSceneDrawer().ShowsSelection())
         return 0;
     return SelectedFaceDisplay();
 }

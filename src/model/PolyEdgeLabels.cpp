@@ -10,7 +10,6 @@
 #include "model/FaceVert.h"
 #include "model/LabelText.h"
 #include "model/Poly.h"
-#include "stellation/Stellation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,10 +22,6 @@ namespace
 constexpr size_t kEdgeLabelLimit = 1227;
 constexpr int kEdgeLabelBits = kDiagnosticEdgeNumbers | kDiagnosticEdgeTypeNumbers;
 
-double MeanEdgeLength(Stellation* stellation)
-{
-    return stellation ? stellation->GetMeanEdgeLength() : 1.0;
-}
 
 bool IsVisible(const FaceVert* face)
 {
@@ -115,8 +110,7 @@ void Poly::DrawEdgeLabels(int side, double scale, double explodeScale)
     SceneDrawer& drawer = CurrentSceneDrawer();
     LabelDrawState state(this);
 
-    Stellation* stellation = dual ? GetVertStellation() : GetFaceStellation();
-    const double mean = MeanEdgeLength(stellation);
+    const double mean = GetSide(dual).GetMeanEdgeLength();
     double rod = 0.0;
     if (DrawCylindersAtEdges() && (options.mShowEdges || options.mShowStelEdges))
         rod = GetCylinderRadius(side, mean, -1, -1.0, -1.0);

@@ -10,7 +10,6 @@
 #include "model/Poly.h"
 #include "model/SymGroup.h"
 #include "model/Vert.h"
-#include "stellation/Stellation.h"
 #include "kernel/IntMath.h"
 
 #include <algorithm>
@@ -388,7 +387,7 @@ void Poly::CreateEdges(const EdgeOrbitTable* knownOrbits)
         return;
     mSelectedEdge = nullptr;
     EdgeBuilder builder{*this, expected};
-    for (FaceType* t = GetFaceStellation()->mFirstFaceType; t && !builder.overflow; t = t->mNextFaceType)
+    for (FaceType* t = GetSide(false).mFirstFaceType; t && !builder.overflow; t = t->mNextFaceType)
     {
         if (t->mFirstFace && t->mFirstFace->mNumSides > 0)
             builder.Pass(t, 0, 1, -1);

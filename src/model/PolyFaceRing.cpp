@@ -6,9 +6,9 @@
 #include "model/FaceVert.h"
 #include "model/FaceletMesh.h"
 #include "model/Poly.h"
+#include "model/StellationFaceDrawing.h"
 #include "model/StellationSettings.h"
 #include "model/SymGroup.h"
-#include "stellation/Stellation.h"
 
 #include <string>
 #include <vector>
@@ -89,9 +89,8 @@ FaceDrawContext Poly::MakeFaceDrawContext(ElemList* faces, int kind, FaceVert* s
     c.selectedFaceDisplay = GetSelectedFaceDisplay(kind);
     if ((c.showStelVerts || c.showStelEdges) && faces && !(mFlags & kIs4D))
     {
-        Stellation* side = faces == &mVerts ? GetVertStellation() : GetFaceStellation();
-        // Built above the model, before the drawing (PrepareSideMesh).
-        c.stellationMesh = side ? side->PeekFaceletMesh() : nullptr;
+        const StellationFaceDrawing& stellation = GetStellationFaceDrawing();
+        c.stellationMesh = stellation.sideMesh ? stellation.sideMesh(*this, faces == &mVerts) : nullptr;
     }
     return c;
 }
@@ -133,8 +132,9 @@ void Poly::DrawRingCellLines(FaceVert* face, double scale, const Vec3D& offset, 
         if (!owner && member->mFaceType && !member->mFaceType->IsCoplanarCopy())
             owner = member;
     }
-    if (visible && owner)
-        Stellation::DrawCellLines(owner->mFaceType, owner, offset, scale);
+    const StellationFaceDrawing& stellation = GetStellationFaceDrawing();
+    if (visible && owner && stellation.drawCellLines)
+        stellation.drawCellLines(owner->mFaceType, owner, offset, scale);
 }
 
 void Poly::DrawRingOutlines(FaceVert* face, double scale, double explodeScale, const FaceDrawContext& context)

@@ -33,7 +33,7 @@ constexpr double kOneOverFourPi = 0.07957747154594767;
 template <class Fn>
 void ForEachType(Stellation* stellation, Fn fn)
 {
-    for (FaceType* t = stellation->mFirstFaceType; t; t = t->mNextFaceType)
+    for (FaceType* t = stellation->mSide.mFirstFaceType; t; t = t->mNextFaceType)
         fn(t);
 }
 
@@ -171,7 +171,7 @@ void CreateDualTypes(Poly& poly)
         Vert* v = static_cast<Vert*>(e);
         int k = -1;
         FaceType* type = nullptr;
-        for (FaceType* t = stellation->mFirstFaceType; t && k < 0; t = t->mNextFaceType)
+        for (FaceType* t = stellation->mSide.mFirstFaceType; t && k < 0; t = t->mNextFaceType)
         {
             k = v->MatchDualType(t);
             if (k >= 0)
@@ -581,8 +581,8 @@ void Poly::SetFaceTypeRotSyms()
 
 void Poly::CreateAllPolygonsForDrawing()
 {
-    GetFaceStellation()->CreateFaceDiagrams();
-    GetVertStellation()->CreateFaceDiagrams();
+    GetSide(false).CreateFaceDiagrams();
+    GetSide(true).CreateFaceDiagrams();
 }
 
 void Poly::RecolourFaceDiagrams()
@@ -621,13 +621,13 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
     DebugTrace("Create base faces\n");
     CreateTypesById(*this, mFaces, faceSide);
     DebugTrace("SortFaceTypes by face\n");
-    SortFaceTypes(faceSide->mFirstFaceType, faceSide->mLastFaceType, CompareFaceTypesByFirstFace);
+    SortFaceTypes(faceSide->mSide.mFirstFaceType, faceSide->mSide.mLastFaceType, CompareFaceTypesByFirstFace);
     FindCoplanarFaces(mFaces);
     DebugTrace("Check for coplanar face types\n");
     FindCoplanarMasters(faceSide, given);
     DebugTrace("SortFaceTypes\n");
-    SortFaceTypes(faceSide->mFirstFaceType, faceSide->mLastFaceType, CompareFaceTypes);
-    if (FaceType* firstType = faceSide->mFirstFaceType)
+    SortFaceTypes(faceSide->mSide.mFirstFaceType, faceSide->mSide.mLastFaceType, CompareFaceTypes);
+    if (FaceType* firstType = faceSide->mSide.mFirstFaceType)
     {
         if (!mShowDual && mSelectedFace)
             SelectElement(firstType->mFirstFace, false);
@@ -641,7 +641,7 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
     else
         CreateTypesById(*this, mVerts, vertSide);
     DebugTrace("Dual SortFaceTypes by face\n");
-    SortFaceTypes(vertSide->mFirstFaceType, vertSide->mLastFaceType, CompareFaceTypesByFirstFace);
+    SortFaceTypes(vertSide->mSide.mFirstFaceType, vertSide->mSide.mLastFaceType, CompareFaceTypesByFirstFace);
     FindCoplanarFaces(mVerts);
     DebugTrace("Check for coplanar dual face types\n");
     FindCoplanarMasters(vertSide, given);
@@ -656,7 +656,7 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
                     t->SetRotOrderFromNeighbours();
             });
         if (mFlags & kOldStyleAxes)
-            ReorientFaceAxes(mFaces, faceSide->mFirstFaceType);
+            ReorientFaceAxes(mFaces, faceSide->mSide.mFirstFaceType);
         ForEachType(vertSide, [](FaceType* t) { TakeCoplanarFirstFace(t); });
         const bool further = SetSymGroup(*this);
         SymGroup* g = mGroup.get();
@@ -674,7 +674,7 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
                     ReorientAxes(t, g);
                 t->CheckAxisClasses(g);
             });
-            CheckReflectivityOfSide(side->mFirstFaceType);
+            CheckReflectivityOfSide(side->mSide.mFirstFaceType);
         }
     }
     else
@@ -687,11 +687,11 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
         ForEachType(vertSide, [&](FaceType* t) { SetRotSymAndReorientAxes(t, mGroup.get()); });
         ForEachType(vertSide, [](FaceType* t) { TakeCoplanarFirstFace(t); });
         DebugTrace("Dual SortFaceTypes\n");
-        SortFaceTypes(vertSide->mFirstFaceType, vertSide->mLastFaceType, CompareFaceTypes);
+        SortFaceTypes(vertSide->mSide.mFirstFaceType, vertSide->mSide.mLastFaceType, CompareFaceTypes);
         DebugTrace("CheckReflectivity\n");
-        CheckReflectivityOfSide(faceSide->mFirstFaceType);
+        CheckReflectivityOfSide(faceSide->mSide.mFirstFaceType);
         DebugTrace("Dual CheckReflectivity\n");
-        CheckReflectivityOfSide(vertSide->mFirstFaceType);
+        CheckReflectivityOfSide(vertSide->mSide.mFirstFaceType);
         DebugTrace("SetRetroFaces\n");
         SetRetroFaces(*this);
     }
@@ -702,8 +702,8 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
     for (FaceVert* v = mVerts.mFirst; v; v = v->mNext)
         v->CalcCentroid();
     DebugTrace("SortCoplanarFaces\n");
-    SortCoplanarFaces(faceSide->GetFaceList(), faceSide->mFirstFaceType);
-    SortCoplanarFaces(vertSide->GetFaceList(), vertSide->mFirstFaceType);
+    SortCoplanarFaces(faceSide->GetFaceList(), faceSide->mSide.mFirstFaceType);
+    SortCoplanarFaces(vertSide->GetFaceList(), vertSide->mSide.mFirstFaceType);
 
     if (!mFirstPart)
     {
@@ -711,8 +711,8 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
         const bool mixed = FindCompoundParts();
         CalcSurfaceAreas();
         DebugTrace("Calculate Density\n");
-        faceSide->CalcSolidAngles();
-        vertSide->CalcSolidAngles();
+        faceSide->mSide.SetFaceTurnings();
+        vertSide->mSide.SetFaceTurnings();
         CalcDensity(*this);
         const bool firstOneSided = mFirstPart && (mFirstPart->mFlags & CompoundPart::kOneSided);
         if (!mPolytope && !IsCompound() && mFirstPart && !firstOneSided && GetGenus() == 0 && !mixed &&

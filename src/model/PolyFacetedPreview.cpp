@@ -1,17 +1,10 @@
 #include "kernel/Polygon3D.h"
 #include "kernel/RingVert.h"
 #include "kernel/SceneDrawer.h"
-#include "kernel/Shell.h"
-#include "kernel/StatusText.h"
-#include "kernel/ViewTypes.h"
 #include "model/FacetedPolyhedron.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
-#include "stellation/Faceting.h"
-#include "stellation/FacetingFace.h"
-#include "stellation/Stellation.h"
 
-#include <string>
 #include <vector>
 
 void Poly::UpdateFacetedPoly()
@@ -71,38 +64,4 @@ void Poly::DrawFacetingPreview(double explodeScale)
             owner.pick = SimplePoly::DrawOwner::kPickVerts;
     }
     mFacetedModel->Draw(polys.data(), owner, explodeScale, mDisplayScale);
-}
-
-void Poly::SetCurrentFacetPlane(int facetedFace)
-{
-    if (facetedFace != mCurrentFacet)
-    {
-        mCurrentFacet = facetedFace;
-        Shell& shell = GetShell();
-        shell.InvalidateViewsOfType(kViewTypeFacetPreview, 0);
-        shell.InvalidateViewsOfType(kViewTypeFacetDiagram, 0);
-    }
-    const Faceting& faceting = GetShownStellation()->mFaceting;
-    if (!faceting.mFirstFacet || facetedFace < 0 || size_t(facetedFace) >= mFacetTable.size())
-        return;
-    // The face came from a drawn polygon; the facet at that polygon's place in the faceting is the
-    // one it shows.
-    const Polygon3D* source = mFacetTable[size_t(facetedFace)].mPolygon;
-    int position = 0;
-    const Polygon3D* p = mFirstDrawnPolygon;
-    while (p && p != source)
-    {
-        p = p->mNext;
-        ++position;
-    }
-    if (!p)
-        return;
-    const FacetingFace* facet = faceting.mFirstFacet;
-    for (int k = 0; facet && k < position; ++k)
-        facet = facet->mNextFacet;
-    if (facet)
-    {
-        const std::string text = facet->Describe();
-        SetStatusText("%s", text.c_str());
-    }
 }

@@ -197,8 +197,8 @@ bool Poly::IsKitBuildable(bool dual, const char* reason)
     // A model being rebuilt is not checked, and nothing is kept.
     if (IsModelBuildSuspended())
         return true;
-    Stellation* edgeSide = dual ? GetVertStellation() : GetFaceStellation();
-    Stellation* vertSide = dual ? GetFaceStellation() : GetVertStellation();
+    PolySide& edgeSide = GetSide(dual);
+    const PolySide& vertSide = GetSide(!dual);
     const uint32_t yes = dual ? kDualKitYes : kKitYes;
     const uint32_t no = dual ? kDualKitNo : kKitNo;
     const char*& kitReason = dual ? mDualKitReason : mKitReason;
@@ -217,7 +217,7 @@ bool Poly::IsKitBuildable(bool dual, const char* reason)
         return false;
     };
     double shortest = 0.0, longest = 0.0;
-    edgeSide->CalcEdgeLengthRange(&shortest, &longest);
+    edgeSide.CalcEdgeLengthRange(&shortest, &longest);
     if (!WithinTol(shortest, longest, kTol))
         return refuse(kKitReasonEdgeLengths);
     if (mFlags & (kOneSided | kAgainstType))
@@ -225,7 +225,7 @@ bool Poly::IsKitBuildable(bool dual, const char* reason)
 
     // Rods meeting at a ball: one ball of each kind stands for its kind.
     const double cosMin = std::cos(kKitMinAngle);
-    for (const FaceType* type = vertSide->mFirstFaceType; type; type = type->mNextFaceType)
+    for (const FaceType* type = vertSide.mFirstFaceType; type; type = type->mNextFaceType)
     {
         const FaceVert* v = type->mFirstFace;
         if (!v)
@@ -252,11 +252,11 @@ bool Poly::IsKitBuildable(bool dual, const char* reason)
 
     // Panels: a shape the kit lacks leaves the model buildable without that panel; so do two
     // panels that would meet too sharply, one of them given up.
-    for (FaceType* type = edgeSide->mFirstFaceType; type; type = type->mNextFaceType)
+    for (FaceType* type = edgeSide.mFirstFaceType; type; type = type->mNextFaceType)
         if (!HasPanel(type) && !kitReason)
             kitReason = kKitReasonPanelShape;
     const double cosFold = std::cos(kPi - kKitMinAngle);
-    for (FaceType* type = edgeSide->mFirstFaceType; type; type = type->mNextFaceType)
+    for (FaceType* type = edgeSide.mFirstFaceType; type; type = type->mNextFaceType)
     {
         const FaceVert* first = type->mFirstFace;
         for (int i = 0; first && i < first->mNumSides && HasPanel(type); ++i)

@@ -13,7 +13,6 @@
 #include "model/MorphGeometry.h"
 #include "model/Poly.h"
 #include "polytope4d/Polytope4D.h"
-#include "stellation/Stellation.h"
 #include "kernel/Vec3D.h"
 
 #include <algorithm>
@@ -244,8 +243,8 @@ int Poly::DrawMorphElement(FaceVert* face, int kind, double scale, double explod
         const double f = vert ? 1.0 - t : t;
         const Vec3D Q = Scaled(P, other);
         const Vec3D& normal = face->mZAxis;
-        const double ownRatio = MorphFootRatio(FirstOfFirstType(GetFaceStellation(), mFaces));
-        const double otherRatio = MorphFootRatio(FirstOfFirstType(GetVertStellation(), mVerts));
+        const double ownRatio = MorphFootRatio(FirstOfFirstType(GetSide(false), mFaces));
+        const double otherRatio = MorphFootRatio(FirstOfFirstType(GetSide(true), mVerts));
         const double ra = vert ? otherRatio : ownRatio;
         const double rb = vert ? ownRatio : otherRatio;
         const double g = Vec3Dot(Fo, normal);
@@ -401,19 +400,18 @@ int Poly::DrawMorphByTruncation(double t, double explodeScale)
     mDrawnMorphRatio = t;
     mDrawnMorphScales[0] = baseScale;
     mDrawnMorphScales[1] = dualScale;
-    Stellation* base = GetFaceStellation();
-    if ((mFlags & kIs4D) || !base || !base->mFirstFaceType)
+    const PolySide& base = GetSide(false);
+    if ((mFlags & kIs4D) || !base.mFirstFaceType)
         return 1;
     // A new ratio clears the clipped diagrams; they are built again for both sides at once.
-    const FaceType* last = base->mFirstFaceType;
+    const FaceType* last = base.mFirstFaceType;
     while (last->mNextFaceType)
         last = last->mNextFaceType;
     if (last->mMorphOutline.IsEmpty())
     {
-        for (Stellation* side : {base, GetVertStellation()})
+        for (const bool dual : {false, true})
         {
-            const bool dual = side != base;
-            for (FaceType* type = side ? side->mFirstFaceType : nullptr; type; type = type->mNextFaceType)
+            for (FaceType* type = GetSide(dual).mFirstFaceType; type; type = type->mNextFaceType)
                 if (type->mFirstFace)
                     type->mFirstFace->BuildMorphLoops(dual ? dualScale : baseScale, dual ? baseScale : dualScale);
         }

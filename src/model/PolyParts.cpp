@@ -38,7 +38,7 @@ bool Poly::FindCompoundParts()
     ClearElementFlags(FaceVert::kVisitMark | FaceVert::kInvertMark | FaceVert::kOneSided);
     const int capacity = mFaces.mCount + mVerts.mCount;
     std::vector<FaceVert*> buffer(size_t(capacity > 0 ? capacity : 1));
-    GetVertStellation()->CalcFaceTypeAreas();
+    GetSide(true).SetFaceAreas();
     mVolume = 0.0;
     mDualVolume = 0.0;
     bool mixed = false;
@@ -88,7 +88,7 @@ void Poly::CalcSurfaceAreas()
     for (int side = 0; side < 2; ++side)
     {
         double sum = 0.0;
-        for (const FaceType* type = mStellations[side].mFirstFaceType; type; type = type->mNextFaceType)
+        for (const FaceType* type = mSides[side].mFirstFaceType; type; type = type->mNextFaceType)
             sum += type->mCount * type->mArea;
         (side == 0 ? mSurfaceArea : mDualSurfaceArea) = sum;
     }

@@ -109,7 +109,7 @@ void Poly::SetShowDual(bool showDual)
     }
     else if (mSelectedFace)
     {
-        SelectFace(GetShownStellation()->mSelectedFace, false);
+        SelectFace(GetShownSide().mSelectedFace, false);
         shell.InvalidateAllViews(false, 0);
     }
     for (void* view = shell.NextView(nullptr); view; view = shell.NextView(view))
@@ -124,7 +124,7 @@ void Poly::SetShowDual(bool showDual)
 
 FaceVert* Poly::GetStellationVert()
 {
-    return (mShowDual ? GetFaceStellation() : GetVertStellation())->mSelectedFace;
+    return GetSide(!mShowDual).mSelectedFace;
 }
 
 FaceVert* Poly::GetSelectedFace()

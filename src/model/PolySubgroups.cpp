@@ -4,7 +4,6 @@
 #include "model/Poly.h"
 #include "model/SymDescriptor.h"
 #include "model/SymGroup.h"
-#include "stellation/Stellation.h"
 
 void Poly::AssignSubgroupTypes(FaceVert* element, int& counter)
 {
@@ -108,12 +107,12 @@ bool Poly::SetSymmetry(int& first, int& second)
 
     // Edges are rebuilt by the analysis, so only a face or vertex stays selected.
     PolyElement* selected = mSelectedElement && !mSelectedElement->IsEdge() ? mSelectedElement : nullptr;
-    FaceVert* selectedFaces[2] = {GetFaceStellation()->GetSelectedFace(), GetVertStellation()->GetSelectedFace()};
+    FaceVert* selectedFaces[2] = {GetSide(false).GetSelectedFace(), GetSide(true).GetSelectedFace()};
     SetFaceTypes(std::move(mGroup), sRecolourOnSymmetryChange, false);
     mFacetingDirty = true;
     mSelectedElement = selected;
-    GetFaceStellation()->SetSelectedFace(selectedFaces[0]);
-    GetVertStellation()->SetSelectedFace(selectedFaces[1]);
+    GetSide(false).SetSelectedFace(selectedFaces[0]);
+    GetSide(true).SetSelectedFace(selectedFaces[1]);
     if (mAugmentation)
         mAugmentation->Rebuild();
     GetShell().InfoNeedsUpdate(15);

@@ -37,18 +37,18 @@ Vert::Vert(Poly* poly, Vec3D& p, int numSides)
     }
     GetPaletteColor(-1, mColor, 0);
     Vec3SnapZero(mCentre, kTol);
-    Stellation* stellation = poly->GetVertStellation();
-    if (!stellation->mSelectedFace)
-        stellation->mSelectedFace = this;
+    PolySide& side = poly->GetSide(true);
+    if (!side.mSelectedFace)
+        side.mSelectedFace = this;
 }
 
 Vert::~Vert()
 {
     if (mPoly)
     {
-        Stellation* stellation = mPoly->GetVertStellation();
-        if (stellation->mSelectedFace == this)
-            stellation->mSelectedFace = nullptr;
+        PolySide& side = mPoly->GetSide(true);
+        if (side.mSelectedFace == this)
+            side.mSelectedFace = nullptr;
     }
 }
 

@@ -183,7 +183,7 @@ std::unique_ptr<SimplePoly> CreateTruncationMorph(Poly& poly, double t, uint32_t
         const Stellation* stellation = pass == 0 ? poly.GetFaceStellation() : poly.GetVertStellation();
         const double own = pass == 0 ? baseScale : dualScale;
         const double other = pass == 0 ? dualScale : baseScale;
-        for (const FaceType* type = stellation->mFirstFaceType; type; type = type->mNextFaceType)
+        for (const FaceType* type = stellation->mSide.mFirstFaceType; type; type = type->mNextFaceType)
         {
             FaceVert* first = type->mFirstFace;
             RingVert* ring = first ? first->GetTruncatedPolygon(own, other) : nullptr;
@@ -228,8 +228,8 @@ std::unique_ptr<SimplePoly> CreateAugmentationMorph(Poly& poly, double t, uint32
     double baseScale = 1.0;
     double dualScale = 1.0;
     GetAugmentationScales(poly, t, baseScale, dualScale);
-    const double r0 = MorphFootRatio(FirstOfFirstType(poly.GetFaceStellation(), poly.mFaces));
-    const double r1 = MorphFootRatio(FirstOfFirstType(poly.GetVertStellation(), poly.mVerts));
+    const double r0 = MorphFootRatio(FirstOfFirstType(poly.GetSide(false), poly.mFaces));
+    const double r1 = MorphFootRatio(FirstOfFirstType(poly.GetSide(true), poly.mVerts));
     MorphBuilder builder;
     const int numEdges = CountSides(poly.mFaces) / 2;
     if (!builder.Begin(poly.mVerts.mCount + poly.mFaces.mCount, 2 * numEdges))

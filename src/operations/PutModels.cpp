@@ -414,7 +414,7 @@ std::unique_ptr<SimplePoly> PutModelsOnElements(Poly& current, FaceVert* anchor,
     ScopedWaitCursor wait;
     ProgressScope progress;
 
-    FaceType* const types = anchor->mFaceType->mStellation->mFirstFaceType;
+    FaceType* const types = anchor->mFaceType->mStellation->mSide.mFirstFaceType;
     bool ok = true;
     for (FaceType* t = types; ok && !placer.mCancelled && t; t = t->mNextFaceType)
         if (!(t->mFlags & kServedMark) && TypeChosen(*t, *anchor, options.applyTo))

@@ -165,8 +165,7 @@ bool GetInradiusMeasure(Poly& poly, bool dual, ScaleMeasure& out)
     }
     else
     {
-        Stellation* stellation = dual ? poly.GetVertStellation() : poly.GetFaceStellation();
-        const FaceVert* selected = stellation->mSelectedFace;
+        const FaceVert* selected = poly.GetSide(dual).GetSelectedFace();
         if (!selected)
             return false;
         distance = DistanceOfPlane(selected);

@@ -52,7 +52,7 @@ Vec3D GetStretchDirection(Poly& poly, int choice)
         return poly.GetSelectedEdge()->GetVector(poly.mShowDual);
     if (poly.HasSelectedVert())
         return poly.GetStellationVert()->mPoint;
-    const FaceVert* face = poly.GetShownStellation()->mSelectedFace;
+    const FaceVert* face = poly.GetShownSide().mSelectedFace;
     return face ? face->GetNormal() : Vec3D{};
 }
 }  // namespace

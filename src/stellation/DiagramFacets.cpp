@@ -397,7 +397,7 @@ bool CreateFacets(FaceType* type)
 
 void SetHemiSelfPointers(Stellation* stellation)
 {
-    for (FaceType* type = stellation ? stellation->mFirstFaceType : nullptr; type; type = type->mNextFaceType)
+    for (FaceType* type = stellation ? stellation->mSide.mFirstFaceType : nullptr; type; type = type->mNextFaceType)
     {
         const FaceVert* first = type->mFirstFace;
         if (type->mCoplanarSource || !first || !(first->mFlags & FaceVert::kHemi))

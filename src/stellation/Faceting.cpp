@@ -141,7 +141,7 @@ bool Faceting::CreateForModel()
     // The vertices of this side's model are the faces of the other side.
     const bool dualSide = this == &poly->GetVertStellation()->mFaceting;
     Stellation* other = dualSide ? poly->GetFaceStellation() : poly->GetVertStellation();
-    return CreateFaceting(poly, other->mFirstFaceType);
+    return CreateFaceting(poly, other->mSide.mFirstFaceType);
 }
 
 Faceting* GetCurrentFaceting(Poly* poly)

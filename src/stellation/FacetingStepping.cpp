@@ -175,7 +175,7 @@ void Faceting::UseModelFaces()
     // This side's faces belong to the stellation that embeds this faceting.
     const bool dualSide = this == &mPoly->GetVertStellation()->mFaceting;
     Stellation* own = dualSide ? mPoly->GetVertStellation() : mPoly->GetFaceStellation();
-    for (FaceType* type = own->mFirstFaceType; type; type = type->mNextFaceType)
+    for (FaceType* type = own->mSide.mFirstFaceType; type; type = type->mNextFaceType)
     {
         const FaceVert* face = type->mFirstFace;
         Polygon3D* polygon = mPoly->mCurrentDrawnPolygon;

@@ -1,6 +1,7 @@
 #include "stellation/Stellation.h"
 
 #include "stellation/MillerSearch.h"
+#include "stellation/PolyStellation.h"
 
 #include "kernel/LinkNode.h"
 #include "kernel/Tolerance.h"
@@ -17,9 +18,10 @@
 #include <algorithm>
 #include <cmath>
 
-Stellation::Stellation(Poly* poly, bool dual) : mPoly(poly), mFaceting(poly), mDual(dual)
+Stellation::Stellation(Poly* poly, bool dual, PolySide& side) : mPoly(poly), mSide(side), mFaceting(poly), mDual(dual)
 {
     Reset(true);
+    InstallStellationFaceDrawing();
 }
 
 Stellation::~Stellation()
@@ -59,19 +61,12 @@ void Stellation::Reset(bool dropFaceTypes)
         mBuildDeclined = false;
         // The diagrams first: a copy's asks its type whether it only borrowed.
         mDiagrams.clear();
-        while (mFirstFaceType)
-        {
-            FaceType* next = mFirstFaceType->mNextFaceType;
-            delete mFirstFaceType;
-            mFirstFaceType = next;
-        }
-        mLastFaceType = nullptr;
-        mNumFaceTypes = 0;
+        mSide.DropFaceTypes();
     }
     else
     {
         mBuildDeclined = true;
-        for (FaceType* type = mFirstFaceType; type; type = type->mNextFaceType)
+        for (FaceType* type = mSide.mFirstFaceType; type; type = type->mNextFaceType)
         {
             type->mFlags &= ~kFaceTypeDuplicateLine;
             if (StellationDiagram* diagram = type->mStellationDiagram)
@@ -94,7 +89,8 @@ void Stellation::Reset(bool dropFaceTypes)
     mNumUsedSegVerts = -1;
     mHighestIncludedCell = nullptr;
     ResetEnumeration();
-    mShortestEdge = mLongestEdge = mRadius = -1.0;
+    mSide.ForgetEdgeLengths();
+    mRadius = -1.0;
     for (auto& row : mKitPanelCounts)
         for (int32_t& count : row)
             count = -1;
@@ -117,35 +113,10 @@ void Stellation::ResetEnumeration()
 
 FaceType* Stellation::AppendFaceType(std::unique_ptr<FaceType> owned)
 {
-    FaceType* type = owned.release();
+    FaceType* type = mSide.AppendFaceType(std::move(owned));
     if (!type)
         return nullptr;
-    type->mNextFaceType = nullptr;
-    if (mLastFaceType)
-        mLastFaceType->mNextFaceType = type;
-    else
-        mFirstFaceType = type;
-    mLastFaceType = type;
-    ++mNumFaceTypes;
     mDiagrams.push_back(std::make_unique<StellationDiagram>(type));
-    return type;
-}
-
-int Stellation::GetNumPlaneTypes() const
-{
-    int n = 0;
-    for (const FaceType* type = mFirstFaceType; type; type = type->mNextFaceType)
-        n += type->mCoplanarSource == nullptr;
-    return n;
-}
-
-FaceType* Stellation::GetFaceType(int n) const
-{
-    if (n < 0)
-        return nullptr;
-    FaceType* type = mFirstFaceType;
-    for (; type && n > 0; --n)
-        type = type->mNextFaceType;
     return type;
 }
 
@@ -181,13 +152,6 @@ ElemList* Stellation::GetFaceList() const
     return mDual ? static_cast<ElemList*>(&mPoly->mVerts) : static_cast<ElemList*>(&mPoly->mFaces);
 }
 
-void Stellation::SetSelectedFace(FaceVert* face)
-{
-    if (face != mSelectedFace && face && face->mList)
-        face->mList->mMaxChordDistance = -1.0;
-    mSelectedFace = face;
-}
-
 int Stellation::CountCopies(const Stellation* stellation, int axisClass)
 {
     const SymGroup* group = stellation && stellation->mPoly ? stellation->mPoly->mGroup.get() : nullptr;
@@ -201,64 +165,3 @@ int Stellation::CountCopies(const Stellation* stellation, int axisClass)
     return group->mAxisSets[axisClass].mNumEnds;
 }
 
-void Stellation::SetFaceAreas()
-{
-    for (FaceType* type = mFirstFaceType; type; type = type->mNextFaceType)
-        if (type->mFirstFace)
-            type->mArea = std::fabs(type->mFirstFace->GetArea());
-}
-
-void Stellation::SetFaceTurnings()
-{
-    for (FaceType* type = mFirstFaceType; type; type = type->mNextFaceType)
-        if (type->mFirstFace)
-            type->mSolidAngle = type->mFirstFace->GetSolidAngle();
-}
-
-void Stellation::CalcEdgeLengthRange(double* shortest, double* longest)
-{
-    if (mLongestEdge < 0.0)
-    {
-        double low = kUnsetValue, high = -1.0;
-        for (const FaceType* type = mFirstFaceType; type; type = type->mNextFaceType)
-        {
-            const FaceVert* face = type->mFirstFace;
-            const int n = face ? face->mNumSides : 0;
-            for (int i = 0; i < n; ++i)
-            {
-                const FaceVert* a = face->mNeighbours[i];
-                const FaceVert* b = face->mNeighbours[(i + 1) % n];
-                if (!a || !b)
-                    continue;
-                Vec3D d;
-                Vec3Sub(d, b->mPoint, a->mPoint);
-                const double lengthSq = Vec3LengthSq(d);
-                low = std::min(low, lengthSq);
-                high = std::max(high, lengthSq);
-            }
-        }
-        // Nothing measured: no size at all rather than the search's starting values.
-        if (high < 0.0)
-            low = high = 0.0;
-        mShortestEdge = std::sqrt(low);
-        mLongestEdge = std::sqrt(high);
-    }
-    if (shortest)
-        *shortest = mShortestEdge;
-    if (longest)
-        *longest = mLongestEdge;
-}
-
-double Stellation::GetMeanEdgeLength()
-{
-    double shortest = 0.0, longest = 0.0;
-    CalcEdgeLengthRange(&shortest, &longest);
-    return 0.5 * (shortest + longest);
-}
-
-void Stellation::CreateFaceDiagrams()
-{
-    for (FaceType* type = mFirstFaceType; type; type = type->mNextFaceType)
-        if (!type->mCoplanarSource && type->mFirstFace)
-            type->mFirstFace->BuildDrawLoops();
-}

@@ -6,6 +6,7 @@
 #include "kernel/KitPanelShape.h"
 #include "kernel/Vec2D.h"
 #include "kernel/Vec3D.h"
+#include "model/PolySide.h"
 #include "stellation/Faceting.h"
 #include "stellation/MillerStackEntry.h"
 
@@ -42,12 +43,13 @@ inline constexpr int kComplexityExtreme = 2500000;
 
 // The stellation and faceting state of one side of a Poly. The Poly embeds two, side by side in an
 // array: the face stellation (its own faces) and after it the vertex stellation (its vertices as
-// the faces of the dual). Each owns its side's face types, the cells and layers of its stellation,
-// the cached mesh of what it shows, and its side's Faceting.
+// the faces of the dual). Each builds on the face types of its PolySide and owns a diagram beside
+// each of them, the cells and layers of its stellation, the cached mesh of what it shows, and its
+// side's Faceting.
 class Stellation
 {
 public:
-    Stellation(Poly* poly, bool dual);
+    Stellation(Poly* poly, bool dual, PolySide& side);
     ~Stellation();
     Stellation(const Stellation&) = delete;
     Stellation& operator=(const Stellation&) = delete;
@@ -72,31 +74,21 @@ public:
     // Links the type at the tail of the side's list, which owns it from now on, with an empty
     // stellation diagram beside it; answers it.
     FaceType* AppendFaceType(std::unique_ptr<FaceType> type);
-    int GetNumFaceTypes() const { return mNumFaceTypes; }
-    // Types that are not coplanar copies of another.
-    int GetNumPlaneTypes() const;
-    // Null outside 0..count-1.
-    FaceType* GetFaceType(int n) const;
+    int GetNumFaceTypes() const { return mSide.GetNumFaceTypes(); }
+    int GetNumPlaneTypes() const { return mSide.GetNumPlaneTypes(); }
+    FaceType* GetFaceType(int n) const { return mSide.GetFaceType(n); }
 
     // No stellation is built (or it is under construction), or no cell differs from the original
     // polyhedron; true for none.
     static bool IsOriginal(const Stellation* stellation);
     bool IsOriginal() const { return IsOriginal(this); }
 
-    // Measures of the side's face types, each taken from the type's first face: its area (absolute
-    // value) and its solid angle at the centre.
-    void SetFaceAreas();
-    void SetFaceTurnings();
-    void CalcFaceTypeAreas() { SetFaceAreas(); }
-    void CalcSolidAngles() { SetFaceTurnings(); }
-    // The shortest and longest side over the first faces of the types into mShortestEdge and
-    // mLongestEdge, once until the next reset (0 and 0 without sides). Outputs may be null.
-    void CalcEdgeLengthRange(double* shortest = nullptr, double* longest = nullptr);
-    // Halfway between the shortest and the longest side: the size of balls, tubes and labels.
-    double GetMeanEdgeLength();
-
-    // Each face type that is not a coplanar copy builds its face diagram from its first face.
-    void CreateFaceDiagrams();
+    // The side's edge lengths (PolySide), measured again after every reset.
+    void CalcEdgeLengthRange(double* shortest = nullptr, double* longest = nullptr)
+    {
+        mSide.CalcEdgeLengthRange(shortest, longest);
+    }
+    double GetMeanEdgeLength() { return mSide.GetMeanEdgeLength(); }
 
     // The first half of the stellation build, inside the caller's progress level (0 to 0.8 of it):
     // the stellation diagram of every face type, the links between the diagrams, the symmetric
@@ -216,9 +208,9 @@ public:
     void CountKitParts();
     int GetNumKitPanels();
 
-    // The face whose stellation diagram is shown. A new one starts its list's view measures afresh.
-    void SetSelectedFace(FaceVert* face);
-    FaceVert* GetSelectedFace() const { return mSelectedFace; }
+    // The side's face whose stellation diagram is shown.
+    void SetSelectedFace(FaceVert* face) { mSide.SetSelectedFace(face); }
+    FaceVert* GetSelectedFace() const { return mSide.mSelectedFace; }
 
     // The real copies of a record on an axis of the class (-1: on none) under the group of the
     // stellation's Poly: the poles of the class, or the rotations of the group; 1 without a group.
@@ -239,27 +231,11 @@ public:
     // unbounded, and there are no cells to stellate. True also when it cannot tell: a plane through
     // the centre, or too many planes to check.
     bool FacePlanesCloseRoundCentre() const;
-    // ---- A face type's diagram in the plane of one of its faces, for the model's drawing ----
-    // Whether the type's diagram has regions.
-    static bool HasDiagramRegions(const FaceType* type);
-    // The diagram, its diagnostic labels, its line labels and its cell lines, drawn as the type's
-    // StellationDiagram draws them; nothing for a type without one.
-    static void DrawDiagramOnFace(FaceType* type, const FaceVert* face, const Vec3D& offset, double scale);
-    static void DrawDiagramLabelsOnFace(FaceType* type, const FaceVert* face, const Vec3D& offset, double scale,
-                                        int flags);
-    static void DrawLineLabels(FaceType* type, const Vec3D& offset, double scale, uint32_t style, double size);
-    static void DrawCellLines(FaceType* type, const FaceVert* face, const Vec3D& offset, double scale);
-    // The corners of the regions of the type's diagram whose facets are on the surface, in the
-    // diagram's plane; none while nothing of the diagram is.
-    static std::vector<Vec2D> GetSurfaceRegionCorners(const FaceType* type);
 
     Poly* mPoly;
+    PolySide& mSide;  // the Poly's side of the same dual flag (a test's own without a Poly)
     int32_t mState = kStellationNotBuilt;
     bool mBuildDeclined = false;  // the build does nothing while set
-    FaceVert* mSelectedFace = nullptr;
-    FaceType* mFirstFaceType = nullptr;  // owned
-    FaceType* mLastFaceType = nullptr;
-    int32_t mNumFaceTypes = 0;
     std::vector<std::unique_ptr<StellationDiagram>> mDiagrams;  // one for each face type, in no order
     StellationCell* mFirstCell = nullptr;  // owned, in creation order; the last is the outer cell
     StellationCell* mLastCell = nullptr;
@@ -271,8 +247,6 @@ public:
     bool mSteppingReady = false;
     int32_t mNumUsedSegVerts = -1;  // not counted
     StellationCellLayer* mStepLayer = nullptr;
-    double mShortestEdge = -1.0;  // not yet computed
-    double mLongestEdge = -1.0;
     double mRadius = -1.0;  // the mesh's, measured above (not yet)
     int32_t mKitPanelCounts[kNumKitPanelKinds][kNumKitColors];
     int32_t mKitRods = -1;  // not counted

@@ -54,7 +54,7 @@ int Stellation::GetComplexity() const
     const SymGroup* group = mPoly ? mPoly->mGroup.get() : nullptr;
     const int g = group ? group->mOrder : 1;
     int64_t b = 0, c = 0;
-    for (const FaceType* type = mFirstFaceType; type; type = type->mNextFaceType)
+    for (const FaceType* type = mSide.mFirstFaceType; type; type = type->mNextFaceType)
         if (!type->mCoplanarSource)
         {
             ++b;
@@ -69,7 +69,7 @@ int Stellation::GetComplexity() const
 int Stellation::GetNumDiagramLines() const
 {
     int n = 0;
-    for (const FaceType* type = mFirstFaceType; type; type = type->mNextFaceType)
+    for (const FaceType* type = mSide.mFirstFaceType; type; type = type->mNextFaceType)
         if (!type->mCoplanarSource)
             n += type->mStellationDiagram->GetNumLines();
     return n;
@@ -81,7 +81,7 @@ bool Stellation::BuildDiagrams()
     {
         RangeScope diagrams(0.0, 0.3);
         int i = 0;
-        for (FaceType* type = mFirstFaceType; type; type = type->mNextFaceType, ++i)
+        for (FaceType* type = mSide.mFirstFaceType; type; type = type->mNextFaceType, ++i)
         {
             if (type->mCoplanarSource)
                 continue;
@@ -94,7 +94,7 @@ bool Stellation::BuildDiagrams()
         RangeScope linking(0.3, 0.6);
         const int total = GetNumDiagramLines();
         int k = 0;
-        for (FaceType* type = mFirstFaceType; type; type = type->mNextFaceType)
+        for (FaceType* type = mSide.mFirstFaceType; type; type = type->mNextFaceType)
         {
             if (type->mCoplanarSource || !type->mStellationDiagram->mLineEqns)
                 continue;
@@ -106,7 +106,7 @@ bool Stellation::BuildDiagrams()
         RangeScope facets(0.6, 0.65);
         bool failed = false;
         int t = 1;
-        for (FaceType* type = mFirstFaceType; type; type = type->mNextFaceType, ++t)
+        for (FaceType* type = mSide.mFirstFaceType; type; type = type->mNextFaceType, ++t)
         {
             if (type->mCoplanarSource)
                 continue;
@@ -128,7 +128,7 @@ bool Stellation::BuildDiagrams()
     {
         RangeScope joining(0.65, 0.8);
         int j = 0;
-        for (FaceType* type = mFirstFaceType; type; type = type->mNextFaceType, ++j)
+        for (FaceType* type = mSide.mFirstFaceType; type; type = type->mNextFaceType, ++j)
         {
             if (type->mCoplanarSource)
                 continue;
@@ -138,7 +138,7 @@ bool Stellation::BuildDiagrams()
         }
         if (!ShowProgress(1.0, "Copying coplanar face type info."))
             return false;
-        for (FaceType* type = mFirstFaceType; type; type = type->mNextFaceType)
+        for (FaceType* type = mSide.mFirstFaceType; type; type = type->mNextFaceType)
             CopyCoplanarInfo(type);
     }
     return true;

@@ -199,10 +199,10 @@ void StellationDiagram::MarkAxisPoint(int axisClass, int order, const Vec3D& dir
 // region; the turn of that copy about some axis of a class is what matters, so every axis is tried.
 void Stellation::MarkCellsAboveAxes()
 {
-    for (FaceType* type = mFirstFaceType; type; type = type->mNextFaceType)
+    for (FaceType* type = mSide.mFirstFaceType; type; type = type->mNextFaceType)
         type->mStellationDiagram->MarkAxisPoints();
     // The centre of a plane through it stands for the point that planes away from it see there.
-    for (FaceType* type = mFirstFaceType; type; type = type->mNextFaceType)
+    for (FaceType* type = mSide.mFirstFaceType; type; type = type->mNextFaceType)
     {
         if (type->mCoplanarSource || !type->mFirstFace || !(type->mFirstFace->mFlags & FaceVert::kHemi))
             continue;

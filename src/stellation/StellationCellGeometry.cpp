@@ -25,7 +25,7 @@ double PlaneValue(const CellPlane& plane, const Vec3D& p)
 std::vector<CellPlane> GetCellPlanes(const Stellation* stellation)
 {
     std::vector<CellPlane> planes;
-    for (const FaceType* type = stellation ? stellation->mFirstFaceType : nullptr; type; type = type->mNextFaceType)
+    for (const FaceType* type = stellation ? stellation->mSide.mFirstFaceType : nullptr; type; type = type->mNextFaceType)
         for (const FaceVert* face = type->mFirstFace; face; face = face->mNextOfType)
         {
             if (face->mFlags & FaceVert::kInf)

@@ -112,7 +112,7 @@ StellationFacet* FacetToLookBelow(StellationFacet* facet)
 void CreateCoreCells(Stellation* stellation)
 {
     auto firstFacet = [](const FaceType* type) { return type->mStellationDiagram->mFacets; };
-    FaceType* first = stellation->mFirstFaceType;
+    FaceType* first = stellation->mSide.mFirstFaceType;
     const bool central = first && firstFacet(first) && (firstFacet(first)->mFlags & kFacetCentral);
     for (FaceType* type = first; type; type = type->mNextFaceType)
     {
@@ -137,7 +137,7 @@ void CreateCoreCells(Stellation* stellation)
 // facets of one ring with no cell on either side, in a layer of their own. Null when there is none.
 StellationCell* CreateUnreachedCells(Stellation* stellation, std::unordered_set<const StellationFacet*>& tried)
 {
-    for (FaceType* type = stellation->mFirstFaceType; type; type = type->mNextFaceType)
+    for (FaceType* type = stellation->mSide.mFirstFaceType; type; type = type->mNextFaceType)
     {
         if (type->mCoplanarSource || !(type->mFlags & kFaceTypeUnfacetedRegion))
             continue;
@@ -526,7 +526,7 @@ bool Stellation::FillMissingSides()
         return false;
     }
     StellationCell* outer = mLastCell;
-    for (FaceType* type = mFirstFaceType; type; type = type->mNextFaceType)
+    for (FaceType* type = mSide.mFirstFaceType; type; type = type->mNextFaceType)
     {
         if (type->mCoplanarSource)
             continue;

@@ -176,7 +176,7 @@ void StellationDiagram::MarkOriginalFacets()
 void Stellation::IdentifyOriginalCells()
 {
     bool anyFacet = false;
-    for (FaceType* type = mFirstFaceType; type; type = type->mNextFaceType)
+    for (FaceType* type = mSide.mFirstFaceType; type; type = type->mNextFaceType)
     {
         if (type->mCoplanarSource)
             continue;
@@ -213,7 +213,7 @@ void Stellation::IdentifyOriginalCells()
         c->mFlags &= ~kCellVisited;
     }
     // Which side of each original facet the solid lies on.
-    for (FaceType* type = mFirstFaceType; type; type = type->mNextFaceType)
+    for (FaceType* type = mSide.mFirstFaceType; type; type = type->mNextFaceType)
     {
         if (type->mCoplanarSource)
             continue;

@@ -109,7 +109,7 @@ void ClearPlaneClipboard()
 
 void CollectStellationPlanes(const Stellation& stellation, double modelScale, PlaneList& out)
 {
-    for (const FaceType* type = stellation.mFirstFaceType; type; type = type->mNextFaceType)
+    for (const FaceType* type = stellation.mSide.mFirstFaceType; type; type = type->mNextFaceType)
     {
         if (type->IsCoplanarCopy() || type->HasEarlierMirror() || !type->mFirstFace)
             continue;

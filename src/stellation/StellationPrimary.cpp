@@ -100,7 +100,7 @@ bool Stellation::ShowPrimaryStellation(StellationFacet* facet)
 StellationFacet* Stellation::FindLowestUsedFacet() const
 {
     StellationFacet* lowest = nullptr;
-    for (const FaceType* type = mFirstFaceType; type; type = type->mNextFaceType)
+    for (const FaceType* type = mSide.mFirstFaceType; type; type = type->mNextFaceType)
         for (StellationFacet* f = type->mStellationDiagram->mUsedFacets; f; f = f->mNextUsed)
             if (!lowest || f->mIndex < lowest->mIndex)
                 lowest = f;
@@ -114,18 +114,18 @@ bool Stellation::IsPrimaryCandidate(StellationFacet* facet)
 
 bool Stellation::CanHavePrimaryStellations() const
 {
-    if (!IsReflexible() || !mFirstFaceType)
+    if (!IsReflexible() || !mSide.mFirstFaceType)
         return false;
-    const FaceType* second = mFirstFaceType->mNextFaceType;
+    const FaceType* second = mSide.mFirstFaceType->mNextFaceType;
     if (!second)
         return true;
-    return !second->mNextFaceType && mFirstFaceType->mMirrorFace == second;
+    return !second->mNextFaceType && mSide.mFirstFaceType->mMirrorFace == second;
 }
 
 bool Stellation::StepPrimary(bool forward)
 {
     StellationFacet* from = FindLowestUsedFacet();
-    if (from && from->mFaceType != mFirstFaceType)
+    if (from && from->mFaceType != mSide.mFirstFaceType)
         from = from->GetMirror();
     if (!from)
         return false;
@@ -149,7 +149,7 @@ bool Stellation::InitPrimary()
     StellationFacet* start = nullptr;
     if (mStepCell && mStepCell->mNumLower < mStepCell->GetNumFacets())
         start = mStepCell->mFacets[size_t(mStepCell->mNumLower)];
-    if (start && start->mFaceType != mFirstFaceType)
+    if (start && start->mFaceType != mSide.mFirstFaceType)
         start = start->GetMirror();
     for (StellationFacet* f = start; f; f = f->prev)
         if (IsPrimaryCandidate(f))

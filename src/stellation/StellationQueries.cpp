@@ -192,7 +192,7 @@ void Stellation::CountKitParts()
     mKitRods = mPoly->mNumEdges;
     const ElemList* corners = mDual ? static_cast<const ElemList*>(&mPoly->mFaces) : &mPoly->mVerts;
     mKitBalls = corners->mCount;
-    for (FaceType* type = mFirstFaceType; type; type = type->mNextFaceType)
+    for (FaceType* type = mSide.mFirstFaceType; type; type = type->mNextFaceType)
     {
         if (!type->mFirstFace || !type->IsPanelShape())
             continue;
@@ -313,52 +313,4 @@ void StellationDiagram::SortUsedFacets()
     for (size_t i = 0; i < used.size(); ++i)
         used[i]->mNextUsed = i + 1 < used.size() ? used[i + 1] : nullptr;
     mUsedFacets = used.front();
-}
-
-bool Stellation::HasDiagramRegions(const FaceType* type)
-{
-    return type && type->mStellationDiagram && type->mStellationDiagram->mFirstRegion;
-}
-
-void Stellation::DrawDiagramOnFace(FaceType* type, const FaceVert* face, const Vec3D& offset, double scale)
-{
-    if (type && type->mStellationDiagram)
-        type->mStellationDiagram->DrawDiagramOnFace(face, offset, scale, 0);
-}
-
-void Stellation::DrawDiagramLabelsOnFace(FaceType* type, const FaceVert* face, const Vec3D& offset, double scale,
-                                         int flags)
-{
-    if (type && type->mStellationDiagram)
-        type->mStellationDiagram->DrawDiagramLabelsOnFace(face, offset, scale, flags);
-}
-
-void Stellation::DrawLineLabels(FaceType* type, const Vec3D& offset, double scale, uint32_t style, double size)
-{
-    if (type && type->mStellationDiagram)
-        type->mStellationDiagram->DrawLineLabels(offset, scale, style, size);
-}
-
-void Stellation::DrawCellLines(FaceType* type, const FaceVert* face, const Vec3D& offset, double scale)
-{
-    if (type && type->mStellationDiagram)
-        type->mStellationDiagram->DrawCellLines(face, offset, scale);
-}
-
-std::vector<Vec2D> Stellation::GetSurfaceRegionCorners(const FaceType* type)
-{
-    std::vector<Vec2D> corners;
-    const StellationDiagram* diagram = type ? type->mStellationDiagram : nullptr;
-    for (const StellationRegion* r = diagram ? diagram->mFirstRegion : nullptr; r; r = r->next)
-    {
-        if (!r->mFacet || !r->mFacet->IsUsed())
-            continue;
-        for (int i = 0, n = r->GetNumEdges(); i < n; ++i)
-        {
-            const StellationEdge* e = r->GetEdge(i);
-            if (e && e->mStart)
-                corners.push_back(e->mStart->mPos);
-        }
-    }
-    return corners;
 }

@@ -3,6 +3,7 @@
 #include "kernel/Messages.h"
 #include "model/FaceType.h"
 #include "model/Poly.h"
+#include "stellation/PolyStellation.h"
 #include "stellation/SegVert.h"
 #include "stellation/Stellation.h"
 #include "stellation/StellationDiagram.h"
@@ -81,15 +82,15 @@ int MarkAllUsedSegVerts(Stellation* stellation)
     if (stellation->mNumUsedSegVerts >= 0)
         return stellation->mNumUsedSegVerts;
     if (!stellation->IsBuilt() && stellation->mPoly)
-        stellation->mPoly->CreateStellation(stellation, kStellationBuilt);
+        CreateStellation(*stellation->mPoly, stellation, kStellationBuilt);
     if (!stellation->IsBuilt())
         return -1;
-    for (FaceType* type = stellation->mFirstFaceType; type; type = type->mNextFaceType)
+    for (FaceType* type = stellation->mSide.mFirstFaceType; type; type = type->mNextFaceType)
         if (!type->mCoplanarSource)
             ClearSurfaceMarks(type);
 
     int count = 0;
-    for (FaceType* type = stellation->mFirstFaceType; type; type = type->mNextFaceType)
+    for (FaceType* type = stellation->mSide.mFirstFaceType; type; type = type->mNextFaceType)
     {
         if (type->mCoplanarSource)
             continue;

@@ -14,6 +14,7 @@
 #include "render/NewView.h"
 #include "render/PickColor.h"
 #include "render/TextureImage.h"
+#include "stellation/PolyStellation.h"
 #include "view/PolyView.h"
 
 #include <wx/event.h>
@@ -127,12 +128,12 @@ bool ActivePaneIsStellated()
 
 void FitAroundFaceOfTarget(FaceImage& image, const FaceVert& face)
 {
-    FitImageAroundFace(image, face, ActivePaneIsStellated());
+    FitImageAroundFace(image, face, ActivePaneIsStellated() ? StellatedFaceReach : nullptr);
 }
 
 void FitAroundSameImageOfTarget(FaceImage& image, const FaceVert& face)
 {
-    FitImageAroundSameImage(image, face, ActivePaneIsStellated());
+    FitImageAroundSameImage(image, face, ActivePaneIsStellated() ? StellatedFaceReach : nullptr);
 }
 
 void FitAroundModelOfTarget(FaceImage& image, const FaceVert& face)

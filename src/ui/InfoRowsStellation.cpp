@@ -15,6 +15,7 @@
 #include "model/Poly.h"
 #include "polytope4d/Element4D.h"
 #include "polytope4d/Polytope4D.h"
+#include "stellation/PolyStellation.h"
 #include "stellation/Stellation.h"
 #include "stellation/StellationDiagram.h"
 
@@ -90,7 +91,7 @@ void AddKitRows(wxTreeCtrl& tree, const wxTreeItemId& parent, int key, int balls
 // The cells could be built from this row: not declined or cancelled, and no build of them running.
 bool CanBuildCells(const Stellation* stellation)
 {
-    return stellation->mFirstFaceType && !stellation->mBuildDeclined && !stellation->IsUnderConstruction();
+    return stellation->mSide.mFirstFaceType && !stellation->mBuildDeclined && !stellation->IsUnderConstruction();
 }
 
 void AddStellationStatistics(wxTreeCtrl& tree, Stellation& st, const wxTreeItemId& row)
@@ -128,7 +129,7 @@ void AddStellationStatistics(wxTreeCtrl& tree, Stellation& st, const wxTreeItemI
     const wxTreeItemId planeRow =
         AddInfoRow(tree, kInfoNumFacePlanes, row, "%d facial plane type%s", planes, SStellation(planes));
     int n = 1;
-    for (const FaceType* type = st.mFirstFaceType; type; type = type->mNextFaceType, ++n)
+    for (const FaceType* type = st.mSide.mFirstFaceType; type; type = type->mNextFaceType, ++n)
         if (!type->IsCoplanarCopy())
         {
             const int regions = type->mStellationDiagram->GetNumRegions();
@@ -144,7 +145,7 @@ void AddStellationSection(wxTreeCtrl& tree, Poly& poly)
     // the row stays as the user left it.
     const bool building = st.IsUnderConstruction();
     if (!st.IsBuilt() && IsInfoExpanded(kInfoStellation) && CanBuildCells(&st))
-        poly.CreateStellation(&st, kStellationBuilt);
+        CreateStellation(poly, &st, kStellationBuilt);
     if (!st.IsBuilt() && !building)
         SetInfoExpanded(kInfoStellation, false);
 
@@ -338,7 +339,7 @@ bool ExpandInfoStellationRow(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& r
     {
         if (!st.IsBuilt())
         {
-            poly.CreateStellation(&st, kStellationBuilt);
+            CreateStellation(poly, &st, kStellationBuilt);
             if (!st.IsBuilt())
                 SetInfoExpanded(kInfoStellation, false);
             changed = true;

@@ -20,6 +20,7 @@
 #include "model/SimplePoly.h"
 #include "render/NewView.h"
 #include "stellation/Faceting.h"
+#include "stellation/PolyStellation.h"
 #include "stellation/Stellation.h"
 #include "view/FacetingSteps.h"
 #include "view/PaneHelpers.h"
@@ -150,7 +151,7 @@ bool CPolyView::FacetingPress(int code, int x, int y)
         request.kind = kPickFacetPlanes;
         PickResult picked;
         if (PickAt(request, &picked) == kPickFacetPlane && poly)
-            poly->SetCurrentFacetPlane(picked.index);
+            SetCurrentFacetPlane(*poly, picked.index);
         return true;
     }
     case 33:

@@ -17,6 +17,7 @@
 #include "model/Poly.h"
 #include "operations/Augmenter.h"
 #include "render/NewView.h"
+#include "stellation/PolyStellation.h"
 #include "stellation/Stellation.h"
 #include "view/PaneHelpers.h"
 #include "view/SectionDisplay.h"
@@ -31,7 +32,7 @@ bool StepCurrentFacet(Poly& poly, bool forward)
         return true;
     const int current = poly.mCurrentFacet;
     const int next = current < 0 ? (forward ? 0 : count - 1) : (current + (forward ? 1 : count - 1)) % count;
-    poly.SetCurrentFacetPlane(next);
+    SetCurrentFacetPlane(poly, next);
     return true;
 }
 }  // namespace

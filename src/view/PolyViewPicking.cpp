@@ -29,6 +29,7 @@
 #include "polytope4d/Element4D.h"
 #include "polytope4d/Polytope4D.h"
 #include "render/HtmlText.h"
+#include "stellation/PolyStellation.h"
 #include "stellation/Stellation.h"
 #include "view/ColorChanges.h"
 #include "view/PaneHelpers.h"
@@ -297,7 +298,7 @@ void CPolyView::ApplyPickDefault(int request, const PickResult& picked)
         FollowTextLink(picked.index);
         return;
     case kPickFacetPlane:
-        poly->SetCurrentFacetPlane(picked.index);
+        SetCurrentFacetPlane(*poly, picked.index);
         return;
     default:
         if (poly->mPolytope && Is4DPickKind(picked.kind))
@@ -751,7 +752,7 @@ void CPolyView::SizeInfiniteFaces(float dx, float dy)
     }
     double& size = InfiniteFaceSize();
     size = std::max(0.0, size + (double(dx) - dy) * kInfiniteFaceRate);
-    poly->GetVertStellation()->CreateFaceDiagrams();
+    poly->GetSide(true).CreateFaceDiagrams();
     InvalidateViewsOfType(kViewTypeDual, false);
     InvalidateViewsOfType(kViewTypeVertexFigure, false);
     InvalidateViewsOfType(kViewFamilyMorph, false);

@@ -11,6 +11,7 @@
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
+#include "stellation/PolyStellation.h"
 #include "stellation/Stellation.h"
 #include "view/PaneHelpers.h"
 #include "view/PolyView.h"
@@ -71,7 +72,7 @@ Stellation* CPolyView::GetStellationUpTo(int n, bool otherSide) const
     if (!stellation)
         return nullptr;
     if (n > kStellationNotBuilt && stellation->mPoly)
-        stellation->mPoly->CreateStellation(stellation, n);
+        CreateStellation(*stellation->mPoly, stellation, n);
     // A stellation under construction counts as not built: its cells are not all there yet.
     const int state = stellation->IsUnderConstruction() ? kStellationNotBuilt : stellation->mState;
     return state >= n ? stellation : nullptr;

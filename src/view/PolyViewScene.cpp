@@ -28,6 +28,7 @@
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
 #include "operations/Augmenter.h"
+#include "stellation/PolyStellation.h"
 #include "stellation/Stellation.h"
 #include "render/BuiltInTextures.h"
 #include "render/BackgroundImageSettings.h"
@@ -564,7 +565,7 @@ void CPolyView::OnGLDraw()
     // A selected face shown as its stellation diagram needs its side's stellation before the faces
     // are drawn, which leave out the face's ring then.
     if (SelectedFaceDisplay() == 1 && poly->mSelectedFace && IsModelType(mViewType) && !model4D)
-        poly->CreateStellation(poly->mSelectedFace->IsVert() ? poly->GetVertStellation() : poly->GetFaceStellation(),
+        CreateStellation(*poly, poly->mSelectedFace->IsVert() ? poly->GetVertStellation() : poly->GetFaceStellation(),
                                kStellationBuilt);
 
     bool baseDrawn = false;

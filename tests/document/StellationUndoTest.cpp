@@ -23,6 +23,7 @@
 #include "model/FaceVert.h"
 #include "model/SimplePoly.h"
 #include "model/StellationOptions.h"
+#include "stellation/PolyStellation.h"
 #include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
 #include "stellation/StellationSurface.h"
@@ -128,7 +129,7 @@ protected:
     Stellation* Built(bool dual)
     {
         Stellation* s = dual ? Current().GetVertStellation() : Current().GetFaceStellation();
-        Current().CreateStellation(s, kStellationBuilt);
+        CreateStellation(Current(), s, kStellationBuilt);
         return s->IsBuilt() ? s : nullptr;
     }
 

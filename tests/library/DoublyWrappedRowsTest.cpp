@@ -69,7 +69,7 @@ TEST_F(DoublyWrappedRowsTest, VertexAndFaceTypesAreSymmetryOrbits)
         ASSERT_EQ(rotations.size(), 60u);
         EXPECT_TRUE(poly.mReflexible);
 
-        const FaceType* vertType = poly.GetVertStellation()->mFirstFaceType;
+        const FaceType* vertType = poly.GetSide(true).mFirstFaceType;
         ASSERT_NE(vertType, nullptr);
         EXPECT_EQ(vertType->mNextFaceType, nullptr);
         EXPECT_EQ(vertType->mCount, 60);
@@ -91,7 +91,7 @@ TEST_F(DoublyWrappedRowsTest, VertexAndFaceTypesAreSymmetryOrbits)
         }
 
         std::vector<std::pair<int, int>> sizes;
-        for (const FaceType* t = poly.GetFaceStellation()->mFirstFaceType; t; t = t->mNextFaceType)
+        for (const FaceType* t = poly.GetSide(false).mFirstFaceType; t; t = t->mNextFaceType)
         {
             sizes.emplace_back(t->mCount, t->mFirstFace->mNumSides);
             EXPECT_EQ(t->mCount * t->mNumRotations, 60);

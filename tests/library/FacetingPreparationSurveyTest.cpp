@@ -104,7 +104,7 @@ bool FaceTypesAreOrbits(const Poly& poly)
         }
         return true;
     };
-    for (FaceType* t = poly.GetFaceStellation()->mFirstFaceType; t; t = t->mNextFaceType)
+    for (FaceType* t = poly.GetSide(false).mFirstFaceType; t; t = t->mNextFaceType)
     {
         for (const Mat3& r : rotations)
         {
@@ -150,12 +150,12 @@ TEST_F(FacetingPreparationSurveyTest, EveryUniformRowPreparesWithoutAnInternalEr
             Stellation* own = side ? poly.GetVertStellation() : poly.GetFaceStellation();
             Stellation* other = side ? poly.GetFaceStellation() : poly.GetVertStellation();
             Faceting& faceting = own->mFaceting;
-            EXPECT_TRUE(VertexTypesAreOrbits(poly, other->mFirstFaceType));
+            EXPECT_TRUE(VertexTypesAreOrbits(poly, other->mSide.mFirstFaceType));
             if (side == 0)
             {
                 EXPECT_TRUE(FaceTypesAreOrbits(poly));
             }
-            EXPECT_TRUE(faceting.CreateFaceting(&poly, other->mFirstFaceType));
+            EXPECT_TRUE(faceting.CreateFaceting(&poly, other->mSide.mFirstFaceType));
             for (const ScriptedServices::Call& call : scripted.services.calls)
                 EXPECT_NE(call.caption, "Internal Error") << call.text;
             EXPECT_GT(faceting.mNumFaces, 0);

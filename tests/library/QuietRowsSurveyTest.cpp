@@ -11,6 +11,7 @@
 #include "mesh/StellationMesh.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
+#include "stellation/PolyStellation.h"
 #include "stellation/Stellation.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +68,7 @@ protected:
             Stellation* side = poly.GetFaceStellation();
             if (!(poly.mFlags & Poly::kIs4D) && side)
             {
-                poly.CreateStellation(side, kStellationBuilt);
+                CreateStellation(poly, side, kStellationBuilt);
                 GetStellationMesh(*side, true);
             }
             for (const ScriptedServices::Call& call : scripted.services.calls)

@@ -388,8 +388,8 @@ TEST_F(SceneFileTest, ColoursTextsAndSelectionsOfTheCube)
     for (FaceVert* list : {poly.mFaces.mFirst, poly.mVerts.mFirst})
         for (FaceVert* e = list; e; e = e->mNext)
             e->mBackColor = e->mColor;
-    poly.GetFaceStellation()->mSelectedFace = nullptr;
-    poly.GetVertStellation()->mSelectedFace = nullptr;
+    poly.GetSide(false).mSelectedFace = nullptr;
+    poly.GetSide(true).mSelectedFace = nullptr;
 
     std::vector<std::string> lines = SaveAsciiLines(poly);
     EXPECT_FALSE(HasToken(lines, "EdgeColors"));
@@ -409,8 +409,8 @@ TEST_F(SceneFileTest, ColoursTextsAndSelectionsOfTheCube)
     poly.mEdges[3].mColor = ColorRGB{0.0f, 0.0f, 1.0f};
     poly.mEdges[5].mFlags |= Edge::kHidden;
     PolyElement::SetText(&poly.mEdges[7], "seam");
-    poly.GetFaceStellation()->mSelectedFace = poly.GetNthFace(4);
-    poly.GetVertStellation()->mSelectedFace = poly.GetNthVert(6);
+    poly.GetSide(false).mSelectedFace = poly.GetNthFace(4);
+    poly.GetSide(true).mSelectedFace = poly.GetNthVert(6);
 
     lines = SaveAsciiLines(poly);
     const int dualAt = FirstLineOf(lines, "DualStellation");

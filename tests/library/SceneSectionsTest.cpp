@@ -35,6 +35,7 @@
 #include "polytope4d/Polytope4D.h"
 #include "polytope4d/Polytope4DOptions.h"
 #include "polytope4d/VertexFigurePolychoron.h"
+#include "stellation/PolyStellation.h"
 #include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
 
@@ -226,7 +227,7 @@ TEST_F(SceneSectionsTest, AStellationComesBackWithItsCellsCriterionAndCounts)
     Poly poly;
     BuildLibraryModel(poly, templ, "3.3.3.3.3");
     Stellation* side = poly.GetFaceStellation();
-    poly.CreateStellation(side, 2);
+    CreateStellation(poly, side, 2);
     ASSERT_TRUE(side->IsBuilt());
     // The core and the second cell record, beside the icosahedron's own cells.
     ASSERT_GE(side->GetNumCellRecords(), 4);
@@ -321,7 +322,7 @@ TEST_F(SceneSectionsTest, CellRunsOfAStellationThatCannotBeBuiltAreNotApplied)
     Poly poly;
     BuildLibraryModel(poly, templ, "3.3.3.3.3");
     Stellation* side = poly.GetFaceStellation();
-    poly.CreateStellation(side, 2);
+    CreateStellation(poly, side, 2);
     ASSERT_TRUE(side->IsBuilt());
     StellationCell::SetIncluded(side->FindCell(1), true);
     const std::string path = Path("stellated.orva");

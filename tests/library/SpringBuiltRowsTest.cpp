@@ -16,6 +16,7 @@
 #include "model/PolyTemplate.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
+#include "stellation/PolyStellation.h"
 #include "stellation/Stellation.h"
 
 #include <gtest/gtest.h>
@@ -566,7 +567,7 @@ TEST_F(SpringBuiltRowsTest, RowsOpenOnOneSideHaveNoStellationsAndSaySoWithoutABo
         ASSERT_TRUE(CreateFromLibraryEntry(poly, &templ, row, false));
         Stellation* side = poly.GetFaceStellation();
         EXPECT_EQ(side->FacePlanesCloseRoundCentre(), c.stellates);
-        poly.CreateStellation(side, 1);
+        CreateStellation(poly, side, 1);
         EXPECT_EQ(side->IsBuilt(), c.stellates);
         EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
         EXPECT_EQ(scripted.services.statusText,

@@ -5,6 +5,7 @@
 #include "model/FaceType.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
+#include "stellation/PolyStellation.h"
 #include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
 #include "stellation/StellationFacet.h"
@@ -72,7 +73,7 @@ TEST_F(StellationSurveyTest, EveryUniformRowStellatesOnBothSides)
                 continue;
             scripted.services.Clear();
             Stellation* st = dual ? poly.GetVertStellation() : poly.GetFaceStellation();
-            poly.CreateStellation(st, kStellationBuilt);
+            CreateStellation(poly, st, kStellationBuilt);
             for (const ScriptedServices::Call& call : scripted.services.calls)
                 EXPECT_NE(call.caption, "Internal Error") << call.text;
             if (!st->IsBuilt())

@@ -146,7 +146,7 @@ TEST_F(Model3DBuildTest, JohnsonRowsMeshWithTheirCounts)
         std::unique_ptr<Model3D> mesh = Model3D::CreateFromPoly(&model->poly, false);
         ASSERT_TRUE(mesh);
         CheckMesh(*mesh, RowCounts(row, model->poly), model->poly.GetSymGroup());
-        EXPECT_EQ(mesh->mNumVertTypes, model->poly.GetVertStellation()->mNumFaceTypes);
+        EXPECT_EQ(mesh->mNumVertTypes, model->poly.GetSide(true).mNumFaceTypes);
     }
 }
 
@@ -250,7 +250,7 @@ TEST_F(Model3DBuildTest, AFaceWithFewerThanThreeDistinctCornersMakesNoFaceletTyp
     const std::vector<Vec3D> points = {{1.0, 0.1, -0.2}, {-0.3, 0.9, 0.1}, {-0.4, -0.7, 0.3}, {0.2, -0.1, 1.1}};
     auto poly = PolyFrom(MakeFacedPoly(points, {{0, 1, 2}, {0, 3, 1}, {0, 2, 3}, {1, 3, 2}}).get());
     ASSERT_TRUE(poly);
-    ASSERT_EQ(poly->GetFaceStellation()->mNumFaceTypes, 4);
+    ASSERT_EQ(poly->GetSide(false).mNumFaceTypes, 4);
     // One corner slides onto another: the two faces at the edge between them keep two distinct
     // corners.
     FaceVert* stays = poly->mVerts.mFirst->mNext->mNext;

@@ -237,6 +237,7 @@ TEST_F(Model3DReportTest, KitCheckAndPartCounts)
     {
         SCOPED_TRACE(c.name ? c.name : ("cube stretched by " + std::to_string(c.stretch)).c_str());
         std::unique_ptr<RowModel> model;
+        PolySide fixtureTypes;
         std::unique_ptr<Stellation> fixtureSide;
         Stellation* side = nullptr;
         Model3D* mesh = nullptr;
@@ -251,7 +252,7 @@ TEST_F(Model3DReportTest, KitCheckAndPartCounts)
         }
         else
         {
-            fixtureSide = std::make_unique<Stellation>(nullptr, false);
+            fixtureSide = std::make_unique<Stellation>(nullptr, false, fixtureTypes);
             side = fixtureSide.get();
             auto owned = std::make_unique<Model3D>(nullptr, side);
             mesh = owned.get();

@@ -8,6 +8,7 @@
 #include "library/LibraryLookup.h"
 #include "mesh/StellationMesh.h"
 #include "model/FaceType.h"
+#include "stellation/PolyStellation.h"
 #include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
 #include "stellation/StellationCellLayer.h"
@@ -72,7 +73,7 @@ TEST_F(Model3DStellationTest, StellationsMeshWithTheirPublishedCounts)
         auto model = OpenRow(*FindLibraryEntry(c.model, nullptr, false));
         ASSERT_TRUE(model);
         Stellation* st = model->poly.GetFaceStellation();
-        model->poly.CreateStellation(st, kStellationBuilt);
+        CreateStellation(model->poly, st, kStellationBuilt);
         ASSERT_TRUE(st->IsBuilt());
         IncludeLayers(st, c.lastLayer);
         ASSERT_FALSE(st->IsOriginal());
@@ -144,7 +145,7 @@ TEST_F(Model3DStellationTest, SizesAreMeasuredOnTheMesh)
     Stellation* side = cube->poly.GetFaceStellation();
     // The library's cube has radius 1: a face's corners lie sqrt(2/3) from its centre.
     EXPECT_NEAR(GetStellationRadius(*side), 1.0, 1e-12);
-    EXPECT_NEAR(GetDiagramRadius(side->mFirstFaceType), std::sqrt(2.0 / 3.0), 1e-12);
+    EXPECT_NEAR(GetDiagramRadius(side->mSide.mFirstFaceType), std::sqrt(2.0 / 3.0), 1e-12);
     EXPECT_EQ(GetDiagramRadius(nullptr), 1.0);
 
     // The dodecahedron's face plane, then the pentagram round it: its points lie phi squared times
@@ -152,14 +153,14 @@ TEST_F(Model3DStellationTest, SizesAreMeasuredOnTheMesh)
     auto model = OpenRow(*FindLibraryEntry("Dodecahedron", nullptr, false));
     ASSERT_TRUE(model);
     Stellation* st = model->poly.GetFaceStellation();
-    const double pentagon = GetDiagramRadius(st->mFirstFaceType);
+    const double pentagon = GetDiagramRadius(st->mSide.mFirstFaceType);
     const double corners = GetStellationRadius(*st);
     EXPECT_NEAR(corners, 1.0, 1e-12);
-    model->poly.CreateStellation(st, kStellationBuilt);
+    CreateStellation(model->poly, st, kStellationBuilt);
     ASSERT_TRUE(st->IsBuilt());
     IncludeLayers(st, 1);
     const double phi = (1.0 + std::sqrt(5.0)) / 2.0;
-    EXPECT_NEAR(GetDiagramRadius(st->mFirstFaceType), pentagon * phi * phi, 1e-9);
+    EXPECT_NEAR(GetDiagramRadius(st->mSide.mFirstFaceType), pentagon * phi * phi, 1e-9);
     EXPECT_GT(GetStellationRadius(*st), corners);
     EXPECT_EQ(InternalErrors(scripted.services), "");
 }

@@ -70,7 +70,8 @@ TEST(Model3D, FaceletsAreNumberedAcrossTheirTypes)
 
 TEST(Model3D, KitBuildsAnEqualEdgedCubeAndRemembersIt)
 {
-    Stellation side(nullptr, true);
+    PolySide sideTypes;
+    Stellation side(nullptr, true, sideTypes);
     side.mKitReason = kKitReasonFaceAngle;  // left from an earlier mesh
     auto owned = std::make_unique<Model3D>(nullptr, &side);
     Model3D* model = owned.get();
@@ -111,7 +112,8 @@ TEST(Model3D, KitNeedsEdgesEqualWithinTolerance)
     for (const Case& c : kCases)
     {
         SCOPED_TRACE(c.name);
-        Stellation side(nullptr, false);
+        PolySide sideTypes;
+        Stellation side(nullptr, false, sideTypes);
         Model3D model(nullptr, &side);
         BuildMesh(model, Cube(1.0, c.stretch), kCubeFaces);
         EXPECT_EQ(Model3D::IsKitBuildable(&model), c.buildable);
@@ -126,7 +128,8 @@ TEST(Model3D, KitNeedsEdgesAtAVertexAtLeastTheKitAngleApart)
     const double t = 3.141592653589793 / 6;
     const std::vector<Vec3D> narrow = {{0, 0, 0}, {1, 0, 0}, {0.5, 0, std::sqrt(0.75)},
                                        {std::cos(t), std::sin(t), 0}, {0.5 * std::cos(t), 0.5 * std::sin(t), -std::sqrt(0.75)}};
-    Stellation side(nullptr, false);
+    PolySide sideTypes;
+    Stellation side(nullptr, false, sideTypes);
     Model3D model(nullptr, &side);
     BuildMesh(model, narrow, {{0, 1, 2}, {0, 3, 4}});
     EXPECT_FALSE(Model3D::IsKitBuildable(&model));
@@ -134,7 +137,8 @@ TEST(Model3D, KitNeedsEdgesAtAVertexAtLeastTheKitAngleApart)
 
     // The same side seen from two facelets is no angle at all; 60 degrees is enough.
     const std::vector<Vec3D> shared = {{0, 0, 0}, {1, 0, 0}, {0.5, std::sqrt(0.75), 0}, {0.5, -std::sqrt(0.75), 0}};
-    Stellation other(nullptr, false);
+    PolySide otherTypes;
+    Stellation other(nullptr, false, otherTypes);
     Model3D twice(nullptr, &other);
     BuildMesh(twice, shared, {{0, 1, 2}, {0, 1, 3}});
     EXPECT_TRUE(Model3D::IsKitBuildable(&twice));
@@ -143,7 +147,8 @@ TEST(Model3D, KitNeedsEdgesAtAVertexAtLeastTheKitAngleApart)
 
 TEST(Model3D, KitCheckAnswersYesWithoutKeepingItWhileBuildingIsSuspended)
 {
-    Stellation side(nullptr, false);
+    PolySide sideTypes;
+    Stellation side(nullptr, false, sideTypes);
     Model3D model(nullptr, &side);
     BuildMesh(model, Cube(1.0, 0.5), kCubeFaces);
     SetModelBuildSuspended(true);

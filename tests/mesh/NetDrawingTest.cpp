@@ -19,6 +19,7 @@
 #include "model/ElementDisplayOptions.h"
 #include "model/PolyElement.h"
 #include "model/StellationSettings.h"
+#include "stellation/PolyStellation.h"
 #include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
 #include "stellation/StellationCellLayer.h"
@@ -1053,7 +1054,7 @@ TEST_F(NetOverlayTest, CellLinesJoinTheInnerCornersOfAPentagramFacelet)
 {
     auto model = OpenRow(*FindLibraryEntry("Pentagonal Prism", nullptr, false));
     Stellation* st = model->poly.GetFaceStellation();
-    model->poly.CreateStellation(st, kStellationBuilt);
+    CreateStellation(model->poly, st, kStellationBuilt);
     ASSERT_TRUE(st->IsBuilt());
     for (StellationCell* cell = st->mFirstCell; cell; cell = cell->next)
         StellationCell::SetIncluded(cell, cell->mLayer && cell->mLayer->mNumber <= 1);

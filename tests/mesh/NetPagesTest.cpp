@@ -23,6 +23,7 @@
 #include "mesh/NetPages.h"
 #include "kernel/Tolerance.h"
 #include "model/StellationSettings.h"
+#include "stellation/PolyStellation.h"
 #include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
 #include "stellation/StellationCellLayer.h"
@@ -592,7 +593,7 @@ TEST_F(NetPagesTest, ConcaveFoldsAreDottedAndStraightRunsMarkedAtAnyScale)
         auto model = OpenRow(*FindLibraryEntry(c.model, nullptr, false));
         ASSERT_TRUE(model);
         Stellation* st = model->poly.GetFaceStellation();
-        model->poly.CreateStellation(st, kStellationBuilt);
+        CreateStellation(model->poly, st, kStellationBuilt);
         ASSERT_TRUE(st->IsBuilt());
         for (StellationCell* cell = st->mFirstCell; cell; cell = cell->next)
             StellationCell::SetIncluded(cell, cell->mLayer && cell->mLayer->mNumber <= c.lastLayer);
@@ -857,7 +858,7 @@ TEST_F(PrintedOverlaysTest, CellLinesArePrintedByTheirOwnSwitch)
 {
     auto row = OpenRow(*FindLibraryEntry("Pentagonal Prism", nullptr, false));
     Stellation* st = row->poly.GetFaceStellation();
-    row->poly.CreateStellation(st, kStellationBuilt);
+    CreateStellation(row->poly, st, kStellationBuilt);
     ASSERT_TRUE(st->IsBuilt());
     for (StellationCell* cell = st->mFirstCell; cell; cell = cell->next)
         StellationCell::SetIncluded(cell, cell->mLayer && cell->mLayer->mNumber <= 1);

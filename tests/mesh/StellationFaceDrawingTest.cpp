@@ -19,6 +19,7 @@
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceType.h"
 #include "model/StellationSettings.h"
+#include "stellation/PolyStellation.h"
 #include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
 #include "stellation/StellationCellLayer.h"
@@ -86,7 +87,7 @@ protected:
         model = OpenRow(*FindLibraryEntry(name, nullptr, false));
         EXPECT_TRUE(model);
         Stellation* st = model->poly.GetFaceStellation();
-        model->poly.CreateStellation(st, kStellationBuilt);
+        CreateStellation(model->poly, st, kStellationBuilt);
         EXPECT_TRUE(st->IsBuilt());
         for (StellationCell* cell = st->mFirstCell; cell; cell = cell->next)
             StellationCell::SetIncluded(cell, cell->mLayer && cell->mLayer->mNumber <= lastLayer);

@@ -502,7 +502,7 @@ TEST_F(CreatePolyTest, NamesScaleSelectionAndElementAttributesCarryOver)
     EXPECT_EQ(f->mColor.b, 1.0f);
     EXPECT_FLOAT_EQ(f->mOpacity, 0.5f);
     EXPECT_EQ(poly.mFaces.mNumTranslucent, 1);
-    EXPECT_EQ(poly.GetFaceStellation()->mSelectedFace, poly.GetNthFace(3));
+    EXPECT_EQ(poly.GetSide(false).mSelectedFace, poly.GetNthFace(3));
     for (const FaceVert* e = poly.mFaces.mFirst; e; e = e->mNext)
         EXPECT_EQ(e->mPoly, &poly);
 }
@@ -816,7 +816,7 @@ TEST_F(CreatePolyTest, ATempSelectedFaceSelectsNothing)
     ASSERT_TRUE(CreatePoly(source.get(), &poly, false, true));
     EXPECT_EQ(poly.mFaces.mCount, 6);
     // What any new model selects: its first face.
-    EXPECT_EQ(poly.GetFaceStellation()->mSelectedFace, poly.GetNthFace(0));
+    EXPECT_EQ(poly.GetSide(false).mSelectedFace, poly.GetNthFace(0));
 }
 
 TEST_F(CreatePolyTest, TheModelBuildingFlagGetsItsEarlierValueBack)

@@ -67,12 +67,12 @@ TEST(KitColors, UniformSolidsTakeTheColoursOfTheirPanels)
         SCOPED_TRACE(c.solid);
         Poly poly;
         BuildSolid(poly, c.solid);
-        EXPECT_TRUE(AssignKitColors(poly.GetFaceStellation()->mFirstFaceType));
+        EXPECT_TRUE(AssignKitColors(poly.GetSide(false).mFirstFaceType));
         EXPECT_EQ(CountColours(poly), c.counts);
         for (const FaceVert* f = poly.mFaces.mFirst; f; f = f->mNext)
             EXPECT_EQ(ColorToRGB(f->mBackColor), ColorToRGB(f->mColor));
         // Done once, nothing is left to change.
-        EXPECT_FALSE(AssignKitColors(poly.GetFaceStellation()->mFirstFaceType));
+        EXPECT_FALSE(AssignKitColors(poly.GetSide(false).mFirstFaceType));
     }
 }
 
@@ -100,7 +100,7 @@ TEST(KitColors, QuadrilateralsGoByTheCornerAtTheSecondVertex)
         Face* face = MakePolygonFace(poly, c.corners, Vec3D{0, 0, 0}, Vec3D{0, 0, 1});
         face->mColor = ColorRGB{0.2f, 0.2f, 0.2f};
         AddFaceType(poly, false, {face}, 1);
-        EXPECT_TRUE(AssignKitColors(poly.GetFaceStellation()->mFirstFaceType));
+        EXPECT_TRUE(AssignKitColors(poly.GetSide(false).mFirstFaceType));
         EXPECT_EQ(FindKitColor(face->mColor), c.colour);
     }
 }
@@ -111,12 +111,12 @@ TEST(KitColors, FacesAlreadyInAKitColourKeepIt)
     BuildSolid(poly, "truncated octahedron");
     // The first hexagon is already red; the rest of its type follows the first face that is not.
     FaceType* hexagons = nullptr;
-    for (FaceType* t = poly.GetFaceStellation()->mFirstFaceType; t; t = t->mNextFaceType)
+    for (FaceType* t = poly.GetSide(false).mFirstFaceType; t; t = t->mNextFaceType)
         if (t->mFirstFace->mNumSides == 6)
             hexagons = t;
     ASSERT_NE(hexagons, nullptr);
     GetKitColor(kKitRed, hexagons->mFirstFace->mColor);
-    AssignKitColors(poly.GetFaceStellation()->mFirstFaceType);
+    AssignKitColors(poly.GetSide(false).mFirstFaceType);
     EXPECT_EQ(FindKitColor(hexagons->mFirstFace->mColor), kKitRed);
     int yellow = 0;
     for (FaceVert* f = hexagons->mFirstFace; f; f = f->mNextOfType)
@@ -126,7 +126,7 @@ TEST(KitColors, FacesAlreadyInAKitColourKeepIt)
     // Types with no faces or too few corners are passed over.
     Poly empty;
     AddFaceType(empty, false, {}, 1);
-    EXPECT_FALSE(AssignKitColors(empty.GetFaceStellation()->mFirstFaceType));
+    EXPECT_FALSE(AssignKitColors(empty.GetSide(false).mFirstFaceType));
     EXPECT_FALSE(AssignKitColors(nullptr));
 }
 }  // namespace kit_colors_test

@@ -423,7 +423,7 @@ TEST_F(PolyColorsTest, BySidesCountsSideNumbersInTheOrderTheTypesFirstShowThem)
         all.insert(*colours.begin());
     }
     EXPECT_EQ(all, (std::set<int>{0, 1, 2}));
-    const FaceType* firstType = poly->GetFaceStellation()->mFirstFaceType;
+    const FaceType* firstType = poly->GetSide(false).mFirstFaceType;
     EXPECT_EQ(*coloursBySides[firstType->mFirstFace->mNumSides].begin(), 0);
 }
 

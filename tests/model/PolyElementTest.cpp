@@ -162,8 +162,8 @@ TEST(VertTest, NewElementsTakeTheirDefaultsAndJoinTheirLists)
     EXPECT_EQ(poly.mFaces.mFirst, f);
     EXPECT_EQ(v->mList, &poly.mVerts);
     // The first face and vertex become the selected faces of their sides' stellations.
-    EXPECT_EQ(poly.GetFaceStellation()->mSelectedFace, f);
-    EXPECT_EQ(poly.GetVertStellation()->mSelectedFace, v);
+    EXPECT_EQ(poly.GetSide(false).mSelectedFace, f);
+    EXPECT_EQ(poly.GetSide(true).mSelectedFace, v);
     EXPECT_EQ(f->GetStellation(), poly.GetFaceStellation());
     EXPECT_EQ(v->GetStellation(), poly.GetVertStellation());
     EXPECT_EQ(v->GetOtherStellation(), poly.GetFaceStellation());
@@ -177,13 +177,13 @@ TEST(VertTest, NewElementsTakeTheirDefaultsAndJoinTheirLists)
     EXPECT_EQ(star->mIdFlags, 0x4);
     EXPECT_EQ(star->mColor.b, 0.75f);
     EXPECT_FALSE(star->IsConvexPolygon());
-    EXPECT_EQ(poly.GetFaceStellation()->mSelectedFace, f);
+    EXPECT_EQ(poly.GetSide(false).mSelectedFace, f);
 
     // Deleting the stellations' first elements clears them.
     poly.mFaces.Remove(f);
     poly.mVerts.Remove(v);
-    EXPECT_EQ(poly.GetFaceStellation()->mSelectedFace, nullptr);
-    EXPECT_EQ(poly.GetVertStellation()->mSelectedFace, nullptr);
+    EXPECT_EQ(poly.GetSide(false).mSelectedFace, nullptr);
+    EXPECT_EQ(poly.GetSide(true).mSelectedFace, nullptr);
     poly.mFaces.Remove(star);
 }
 

@@ -163,7 +163,7 @@ TEST(PolySelection, VisibleStellationVertSkipsVerticesAtTheCentre)
 {
     Poly poly;
     BuildTypedCube(poly);
-    poly.GetVertStellation()->mSelectedFace = poly.GetNthVert(6);
+    poly.GetSide(true).mSelectedFace = poly.GetNthVert(6);
     EXPECT_EQ(poly.GetVisibleStellationVert(), poly.GetNthVert(6));
     poly.GetNthVert(6)->mFlags |= FaceVert::kInf;
     poly.GetNthVert(7)->mFlags |= FaceVert::kInf;
@@ -235,7 +235,7 @@ TEST(PolySelection, ShowingTheDualMovesTheSelectionAcross)
     ScopedShell installed(&shell);
     Poly poly;
     BuildTypedCube(poly);
-    poly.GetVertStellation()->mSelectedFace = poly.GetNthVert(3);
+    poly.GetSide(true).mSelectedFace = poly.GetNthVert(3);
     poly.SelectFace(poly.GetNthFace(2), false);
     poly.mSectionPolygons = new SectionPolygon(3);
     shell.calls.clear();

@@ -39,7 +39,7 @@ bool FindSubgroup(const SymGroup* full, int kind, int n, int reflection, int& ro
 std::vector<int> TypeSizes(const Stellation* side)
 {
     std::vector<int> sizes;
-    for (const FaceType* t = side->mFirstFaceType; t; t = t->mNextFaceType)
+    for (const FaceType* t = side->mSide.mFirstFaceType; t; t = t->mNextFaceType)
         sizes.push_back(t->mCount);
     return sizes;
 }
@@ -100,7 +100,7 @@ TEST(PolySubgroups, CubeFacesAndVerticesFallIntoTheSubgroupsOrbits)
         EXPECT_EQ(faces, want);
         const std::vector<int> verts = TypeSizes(poly.GetVertStellation());
         EXPECT_EQ(verts, std::vector<int>(size_t(c.vertexTypes), c.vertsPerType));
-        const FaceType* firstVerts = poly.GetVertStellation()->mFirstFaceType;
+        const FaceType* firstVerts = poly.GetSide(true).mFirstFaceType;
         if (c.reflection == SymGroup::kHorizontal && c.kind == SymGroup::kTetrahedral)
         {
             ASSERT_TRUE(firstVerts && firstVerts->mNextFaceType);

@@ -159,8 +159,8 @@ void ExpectInitial(const Poly& poly)
     EXPECT_EQ(poly.mFirstPart, nullptr);
     EXPECT_EQ(poly.mGroup, nullptr);
     EXPECT_EQ(poly.mFullGroup, nullptr);
-    EXPECT_EQ(poly.GetFaceStellation()->mFirstFaceType, nullptr);
-    EXPECT_EQ(poly.GetFaceStellation()->mSelectedFace, nullptr);
+    EXPECT_EQ(poly.GetSide(false).mFirstFaceType, nullptr);
+    EXPECT_EQ(poly.GetSide(false).mSelectedFace, nullptr);
     EXPECT_EQ(poly.mSelectedFace, nullptr);
     EXPECT_EQ(poly.mSelectedElement, nullptr);
     EXPECT_EQ(poly.mSelectedEdge, nullptr);
@@ -404,7 +404,7 @@ TEST(PolyTest, ClearingTheAnalysisDropsTypesAndGroup)
     poly.ClearAnalysis();
     EXPECT_EQ(poly.mGroup, nullptr);
     EXPECT_NE(poly.mFullGroup, nullptr);
-    EXPECT_EQ(poly.GetFaceStellation()->mFirstFaceType, nullptr);
+    EXPECT_EQ(poly.GetSide(false).mFirstFaceType, nullptr);
     for (FaceVert* e = poly.mFaces.mFirst; e; e = e->mNext)
     {
         EXPECT_EQ(e->mFaceType, nullptr);
@@ -431,7 +431,7 @@ TEST(PolyTest, SelectingAFaceOrVertexPicksTheSideShown)
     EXPECT_EQ(poly.mSelectedFace, face);
     EXPECT_EQ(poly.mSelectedElement, face);
     EXPECT_FALSE(poly.mShowDual);
-    EXPECT_EQ(poly.GetFaceStellation()->mSelectedFace, face);
+    EXPECT_EQ(poly.GetSide(false).mSelectedFace, face);
     const int redraws = shell.Count("InvalidateAll");
     poly.SelectFace(face, false);  // nothing new
     EXPECT_EQ(shell.Count("InvalidateAll"), redraws);
@@ -440,7 +440,7 @@ TEST(PolyTest, SelectingAFaceOrVertexPicksTheSideShown)
     EXPECT_TRUE(poly.mShowDual);
     poly.SelectFace(vert, true);
     EXPECT_FALSE(poly.mShowDual);
-    EXPECT_EQ(poly.GetVertStellation()->mSelectedFace, vert);
+    EXPECT_EQ(poly.GetSide(true).mSelectedFace, vert);
     poly.SelectFace(vert, false);  // the selected element again, not as a vertex: nothing
     EXPECT_FALSE(poly.mShowDual);
     poly.SelectFace(poly.GetNthVert(5), false);  // a vertex shown as a face of the dual
@@ -451,7 +451,7 @@ TEST(PolyTest, SelectingAFaceOrVertexPicksTheSideShown)
     poly.mVerts.Remove(vert);
     EXPECT_EQ(poly.mSelectedFace, nullptr);
     EXPECT_EQ(poly.mSelectedElement, nullptr);
-    EXPECT_EQ(poly.GetVertStellation()->mSelectedFace, nullptr);
+    EXPECT_EQ(poly.GetSide(true).mSelectedFace, nullptr);
 }
 
 TEST(PolyTest, ShowingAPolytopeMakesAFourDModel)

@@ -68,8 +68,8 @@ TEST(TemplateMatching, IcosahedronClosesWithoutBranches)
     EXPECT_EQ(p.mVerts.mCount, 12);
     EXPECT_EQ(p.mFaces.mCount, 20);
     ASSERT_EQ(NumFaceTypes(p), 1);
-    EXPECT_EQ(p.GetFaceStellation()->mFirstFaceType->mCount, 20);
-    EXPECT_EQ(p.GetFaceStellation()->mFirstFaceType->mNumRotations, 3);
+    EXPECT_EQ(p.GetSide(false).mFirstFaceType->mCount, 20);
+    EXPECT_EQ(p.GetSide(false).mFirstFaceType->mNumRotations, 3);
     ASSERT_TRUE(p.mGroup);
     EXPECT_EQ(p.mGroup->mKind, SymGroup::kIcosahedral);
     EXPECT_TRUE(p.mReflexible);
@@ -111,7 +111,7 @@ TEST(TemplateMatching, CubeIsOctahedralWithOneSquareType)
     EXPECT_EQ(p.mVerts.mCount, 8);
     EXPECT_EQ(p.mFaces.mCount, 6);
     ASSERT_EQ(NumFaceTypes(p), 1);
-    const FaceType* squares = p.GetFaceStellation()->mFirstFaceType;
+    const FaceType* squares = p.GetSide(false).mFirstFaceType;
     EXPECT_EQ(squares->mCount, 6);
     EXPECT_EQ(squares->mNumRotations, 4);
     ASSERT_TRUE(p.mGroup);
@@ -132,7 +132,7 @@ TEST(TemplateMatching, CubeIsOctahedralWithOneSquareType)
     }
     // The dual side: 8 vertices of one type, each a triangle of the dual octahedron.
     ASSERT_EQ(p.GetVertStellation()->GetNumFaceTypes(), 1);
-    EXPECT_EQ(p.GetVertStellation()->mFirstFaceType->mCount, 8);
+    EXPECT_EQ(p.GetSide(true).mFirstFaceType->mCount, 8);
 }
 
 TEST(TemplateMatching, PrepareStartsWithTheFirstPolygonAboveTheOrigin)
@@ -345,7 +345,7 @@ TEST(TemplateMatching, GreatDisnubDirhombidodecahedronHasFourFacesAtHalfItsEdges
     EXPECT_EQ(p.mGroup->mKind, SymGroup::kIcosahedral);
     EXPECT_TRUE(p.mReflexible);
     int triangleTypes = 0;
-    for (const FaceType* t = p.GetFaceStellation()->mFirstFaceType; t; t = t->mNextFaceType)
+    for (const FaceType* t = p.GetSide(false).mFirstFaceType; t; t = t->mNextFaceType)
     {
         if (t->mFirstFace->mNumSides != 3)
             continue;

@@ -57,7 +57,7 @@ FaceVert* ChooseFace(Poly& poly, int sides, int skip = 0)
     {
         if (f->mNumSides == sides && skip-- == 0)
         {
-            poly.GetFaceStellation()->mSelectedFace = f;
+            poly.GetSide(false).mSelectedFace = f;
             return f;
         }
     }
@@ -195,7 +195,7 @@ TEST_F(AugmentTest, ASecondPyramidOnTheOppositeFaceOfTheDodecahedronGivesJ59)
         }
     }
     ASSERT_TRUE(opposite);
-    augmented.GetFaceStellation()->mSelectedFace = opposite;
+    augmented.GetSide(false).mSelectedFace = opposite;
     const Result r = Adopt(Augment(augmented, A::kAddPyramid | A::kHeightEqualEdges));
     EXPECT_EQ(r.f, 20);
     EXPECT_EQ(r.e, 40);

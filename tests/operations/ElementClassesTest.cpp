@@ -303,7 +303,7 @@ TEST_F(ElementClasses, ConstructedModels)
     // The cube with a square pyramid on one face.
     std::unique_ptr<Poly> cube = OpenNamed("Cube");
     ASSERT_TRUE(cube);
-    cube->GetFaceStellation()->mSelectedFace = cube->mFaces.mFirst;
+    cube->GetSide(false).mSelectedFace = cube->mFaces.mFirst;
     Augmenter& augmenter = GetAugmenter(*cube);
     augmenter.Clear();
     ASSERT_TRUE(BeginAugmentation(*cube, Augmenter::kAddPyramid | Augmenter::kHeightEqualEdges, augmenter));

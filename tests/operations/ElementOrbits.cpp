@@ -195,9 +195,9 @@ TypeList FaceTypes(const Stellation* side, const std::map<const FaceVert*, Signa
     TypeList list;
     std::map<const FaceType*, int> index;
     int i = 0;
-    for (const FaceType* t = side->mFirstFaceType; t; t = t->mNextFaceType)
+    for (const FaceType* t = side->mSide.mFirstFaceType; t; t = t->mNextFaceType)
         index[t] = i++;
-    for (const FaceType* t = side->mFirstFaceType; t; t = t->mNextFaceType)
+    for (const FaceType* t = side->mSide.mFirstFaceType; t; t = t->mNextFaceType)
     {
         std::vector<Signature> members;
         for (const FaceVert* f = t->mFirstFace; f; f = f->mNextOfType)

@@ -105,7 +105,7 @@ TEST(PolyConversionTest, TheBaseSideOfACube)
     PolyElement::SetText(poly.GetNthVert(6), "corner");
     PolyElement::SetText(poly.GetEdge(4), "ridge");
     poly.GetEdge(4)->mFlags = Edge::kHidden;
-    poly.GetFaceStellation()->mSelectedFace = poly.GetNthFace(2);
+    poly.GetSide(false).mSelectedFace = poly.GetNthFace(2);
 
     std::unique_ptr<SimplePoly> sp = CreateSimplePoly(poly, Poly::kConvertBase, nullptr, nullptr);
     ASSERT_NE(sp, nullptr);

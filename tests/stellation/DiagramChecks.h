@@ -50,7 +50,7 @@ inline std::string InternalErrors(const ScriptedServices& services)
 inline std::vector<FaceType*> PlaneTypes(const Stellation* stellation)
 {
     std::vector<FaceType*> types;
-    for (FaceType* t = stellation->mFirstFaceType; t; t = t->mNextFaceType)
+    for (FaceType* t = stellation->mSide.mFirstFaceType; t; t = t->mNextFaceType)
         if (!t->mCoplanarSource && t->mFirstFace && !(t->mFirstFace->mFlags & FaceVert::kInf))
             types.push_back(t);
     return types;

@@ -16,6 +16,7 @@
 #include "model/StellationSettings.h"
 #include "model/SymAxisSet.h"
 #include "model/SymGroup.h"
+#include "stellation/PolyStellation.h"
 #include "stellation/SegVert.h"
 #include "stellation/StellationLine.h"
 #include "stellation/CellDiagram.h"
@@ -44,7 +45,7 @@ protected:
         mModel = BuildModel("3.3.3.3.3");
         ASSERT_NE(mModel, nullptr);
         mStellation = mModel->poly.GetFaceStellation();
-        mModel->poly.CreateStellation(mStellation, kStellationBuilt);
+        CreateStellation(mModel->poly, mStellation, kStellationBuilt);
         ASSERT_TRUE(mStellation->IsBuilt());
         const std::vector<FaceType*> types = PlaneTypes(mStellation);
         ASSERT_EQ(types.size(), 1u);
@@ -358,7 +359,7 @@ TEST(CellDiagram, ExtentLayoutAndDetail)
     auto model = BuildModel("3.3.3.3.3");
     ASSERT_NE(model, nullptr);
     Stellation* st = model->poly.GetFaceStellation();
-    model->poly.CreateStellation(st, kStellationBuilt);
+    CreateStellation(model->poly, st, kStellationBuilt);
     ASSERT_TRUE(st->IsBuilt());
     const std::vector<CellDiagramBox> boxes = LayOutCellDiagram(*st);
     EXPECT_EQ(int(boxes.size()), st->GetNumCellRecords());
@@ -404,8 +405,8 @@ DiagramModel BuildDiagramOf(const char* config, int sides)
     if (!out.model)
         return out;
     Stellation* stellation = out.model->poly.GetFaceStellation();
-    out.model->poly.CreateStellation(stellation, kStellationBuilt);
-    for (FaceType* t = stellation->mFirstFaceType; t; t = t->mNextFaceType)
+    CreateStellation(out.model->poly, stellation, kStellationBuilt);
+    for (FaceType* t = stellation->mSide.mFirstFaceType; t; t = t->mNextFaceType)
         if (!t->mCoplanarSource && t->mFirstFace && t->mFirstFace->mNumSides == sides &&
             t->mStellationDiagram->mFirstRegion)
             out.type = t;

@@ -49,14 +49,14 @@ TEST(FaceTypeMeasures, AreasAndSolidAnglesOfTheFirstFaces)
     // A face listed the other way round has a negative area; the type keeps its size.
     poly.GetNthFace(0)->RotateNeighbours(0, true);
     Stellation* faces = poly.GetFaceStellation();
-    faces->CalcFaceTypeAreas();
+    poly.GetSide(false).SetFaceAreas();
     EXPECT_NEAR(faces->GetFaceType(0)->mArea, 4.0, 1e-12);
     EXPECT_NEAR(faces->GetFaceType(1)->mArea, 12.0, 1e-12);
     poly.GetNthFace(0)->RotateNeighbours(0, true);
 
     // Seen from the centre, an end of the box and a long side: a rectangle of half-sides a and b at
     // distance h subtends 4 asin(ab / sqrt((a^2 + h^2)(b^2 + h^2))).
-    faces->CalcSolidAngles();
+    poly.GetSide(false).SetFaceTurnings();
     const double end = 4.0 * std::asin(1.0 / std::sqrt(10.0 * 10.0));
     const double side = 4.0 * std::asin(3.0 / std::sqrt(2.0 * 10.0));
     EXPECT_NEAR(faces->GetFaceType(0)->mSolidAngle, end, 1e-12);
@@ -91,7 +91,7 @@ TEST(FaceTypeMeasures, EdgeRangeIsKeptUntilTheStellationIsReset)
     faces->CalcEdgeLengthRange(&shortest, &longest);
     EXPECT_DOUBLE_EQ(shortest, 2.0);
     EXPECT_DOUBLE_EQ(longest, 2.0);
-    EXPECT_DOUBLE_EQ(faces->mShortestEdge, 2.0);
+    EXPECT_DOUBLE_EQ(faces->mSide.mShortestEdge, 2.0);
 }
 
 TEST(FaceTypeMeasures, MeanEdgeLengthIsHalfwayBetweenTheShortestAndLongestSide)

@@ -409,7 +409,7 @@ TEST(FaceTypePreparation, VertexTypesSortByTheDistanceOfTheirPoints)
     MakeTypesBy(poly, true, [](const FaceVert* v) { return Vec3MaxAxis(v->mPoint); });
     SetGroup(poly, SymGroup::kDihedral, 2, true);
     Stellation* verts = poly.GetVertStellation();
-    SortFaceTypes(verts->mFirstFaceType, verts->mLastFaceType, CompareFaceTypes);
+    SortFaceTypes(verts->mSide.mFirstFaceType, verts->mSide.mLastFaceType, CompareFaceTypes);
     const double expected[] = {1.0, 1.5, 2.0};
     ASSERT_EQ(verts->GetNumFaceTypes(), 3);
     for (int i = 0; i < 3; ++i)
@@ -468,9 +468,9 @@ TEST(FaceTypePreparation, StandardOrderOfFaceTypes)
     FaceType* tie = add(otherCap);          // as far out as inner: the earlier one first
     copy->mCoplanarSource = inner;
 
-    SortFaceTypes(st->mFirstFaceType, st->mLastFaceType, CompareFaceTypes);
+    SortFaceTypes(st->mSide.mFirstFaceType, st->mSide.mLastFaceType, CompareFaceTypes);
     const FaceType* expected[] = {inner, tie, outer, copy, atInfinity};
-    const FaceType* t = st->mFirstFaceType;
+    const FaceType* t = st->mSide.mFirstFaceType;
     for (int i = 0; i < 5; ++i, t = t->mNextFaceType)
     {
         ASSERT_EQ(t, expected[i]) << i;
@@ -478,12 +478,12 @@ TEST(FaceTypePreparation, StandardOrderOfFaceTypes)
         EXPECT_EQ(st->GetFaceType(i), t);
     }
     EXPECT_EQ(t, nullptr);
-    EXPECT_EQ(st->mLastFaceType, atInfinity);
+    EXPECT_EQ(st->mSide.mLastFaceType, atInfinity);
 
     // By the first faces' places in the list.
-    SortFaceTypes(st->mFirstFaceType, st->mLastFaceType, CompareFaceTypesByFirstFace);
+    SortFaceTypes(st->mSide.mFirstFaceType, st->mSide.mLastFaceType, CompareFaceTypesByFirstFace);
     int previous = -1;
-    for (const FaceType* u = st->mFirstFaceType; u; u = u->mNextFaceType)
+    for (const FaceType* u = st->mSide.mFirstFaceType; u; u = u->mNextFaceType)
     {
         EXPECT_GE(u->mFirstFace->mIndex, previous);
         previous = u->mFirstFace->mIndex;

@@ -269,14 +269,14 @@ TEST_F(FacetingClassesTest, EdgesAndPlanesAreTheOrbitsOfPairsAndTriples)
             ASSERT_NE(poly.mGroup, nullptr);
             Stellation* own = c.dual ? poly.GetVertStellation() : poly.GetFaceStellation();
             Stellation* other = c.dual ? poly.GetFaceStellation() : poly.GetVertStellation();
-            const Classes truth = CountClasses(poly, other->mFirstFaceType, criterion != kFacetingDualTidy);
+            const Classes truth = CountClasses(poly, other->mSide.mFirstFaceType, criterion != kFacetingDualTidy);
             ASSERT_EQ(int(truth.rotations.size()), c.groupOrder);
             ASSERT_EQ(int(truth.points.size()), c.vertices);
 
             Faceting& f = own->mFaceting;
             f.Clear();
             f.mPoly = &poly;
-            f.mVertexTypes = other->mFirstFaceType;
+            f.mVertexTypes = other->mSide.mFirstFaceType;
             {
                 ProgressScope progress;
                 ASSERT_TRUE(f.CreateEdges());
@@ -355,7 +355,7 @@ TEST_F(FacetingClassesTest, EdgesAndPlanesAreTheOrbitsOfPairsAndTriples)
 
             // After the faces are found only classes that a face uses remain, each still once.
             f.Clear();
-            ASSERT_TRUE(f.CreateFaceting(&poly, other->mFirstFaceType));
+            ASSERT_TRUE(f.CreateFaceting(&poly, other->mSide.mFirstFaceType));
             EXPECT_LE(f.mNumEdges, truth.numPairClasses);
             EXPECT_LE(f.mNumPlanes, truth.numPlaneClasses);
             edgeClasses.clear();
@@ -385,12 +385,12 @@ TEST_F(FacetingClassesTest, TheCubeAndTheOctahedronHaveTheirKnownClasses)
         SCOPED_TRACE(c.config);
         auto model = BuildModel(c.config);
         ASSERT_NE(model, nullptr);
-        const Classes truth = CountClasses(model->poly, model->poly.GetVertStellation()->mFirstFaceType, true);
+        const Classes truth = CountClasses(model->poly, model->poly.GetSide(true).mFirstFaceType, true);
         EXPECT_EQ(truth.numPairClasses, c.pairClasses);
         EXPECT_EQ(truth.numPlaneClasses, c.planeClasses);
         EXPECT_EQ(int(truth.planes.size()), c.planes);
         Faceting& f = model->poly.GetFaceStellation()->mFaceting;
-        ASSERT_TRUE(f.CreateFaceting(&model->poly, model->poly.GetVertStellation()->mFirstFaceType));
+        ASSERT_TRUE(f.CreateFaceting(&model->poly, model->poly.GetSide(true).mFirstFaceType));
         EXPECT_EQ(f.mNumEdges, c.pairClasses);
         EXPECT_EQ(f.mNumPlanes, c.planeClasses);
     }
@@ -440,7 +440,7 @@ TEST_F(FacetingClassesTest, MirrorPairsThatCannotMeetAreMarked)
         auto model = BuildModel("3.5.3.5");
         ASSERT_NE(model, nullptr);
         Faceting& f = model->poly.GetFaceStellation()->mFaceting;
-        ASSERT_TRUE(f.CreateFaceting(&model->poly, model->poly.GetVertStellation()->mFirstFaceType));
+        ASSERT_TRUE(f.CreateFaceting(&model->poly, model->poly.GetSide(true).mFirstFaceType));
         int pairs = 0, marked = 0;
         for (const FacetPlane* p = f.mFirstPlane; p; p = p->next)
             for (const FacetingFace* face = p->mFirstFace; face; face = face->next)

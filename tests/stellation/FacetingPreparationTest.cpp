@@ -64,7 +64,7 @@ Prepared Prepare(const char* config, bool dual = false)
     Stellation* own = dual ? poly.GetVertStellation() : poly.GetFaceStellation();
     Stellation* other = dual ? poly.GetFaceStellation() : poly.GetVertStellation();
     p.faceting = &own->mFaceting;
-    p.ok = p.faceting->CreateFaceting(&poly, other->mFirstFaceType);
+    p.ok = p.faceting->CreateFaceting(&poly, other->mSide.mFirstFaceType);
     return p;
 }
 
@@ -868,7 +868,7 @@ TEST_F(FacetingPreparationTest, WithoutASymmetryGroupThereIsNoFacetingAndNothing
     ASSERT_NE(model, nullptr);
     scripted.services.Clear();
     Faceting& f = model->poly.GetFaceStellation()->mFaceting;
-    FaceType* types = model->poly.GetVertStellation()->mFirstFaceType;
+    FaceType* types = model->poly.GetSide(true).mFirstFaceType;
     EXPECT_FALSE(f.CreateFaceting(nullptr, types));
     std::unique_ptr<SymGroup> group = std::move(model->poly.mGroup);
     EXPECT_FALSE(f.CreateFaceting(&model->poly, types));
@@ -893,7 +893,7 @@ TEST_F(FacetingPreparationTest, ACancelLeavesTheFacetingCleared)
         scripted.services.progressUpdates.clear();
         scripted.services.cancelAtPump = scripted.services.progressPumps + pump;
         Faceting& f = model->poly.GetFaceStellation()->mFaceting;
-        prepared = f.CreateFaceting(&model->poly, model->poly.GetVertStellation()->mFirstFaceType);
+        prepared = f.CreateFaceting(&model->poly, model->poly.GetSide(true).mFirstFaceType);
         EXPECT_FALSE(InProgress());
         EXPECT_EQ(InternalErrors(scripted.services), "");
         if (prepared)
@@ -923,7 +923,7 @@ TEST_F(FacetingPreparationTest, ProgressNamesEachStep)
     ASSERT_NE(model, nullptr);
     scripted.services.progressUpdates.clear();
     Faceting& f = model->poly.GetFaceStellation()->mFaceting;
-    ASSERT_TRUE(f.CreateFaceting(&model->poly, model->poly.GetVertStellation()->mFirstFaceType));
+    ASSERT_TRUE(f.CreateFaceting(&model->poly, model->poly.GetSide(true).mFirstFaceType));
     SetProgressClock(previous);
     std::set<std::string> captions;
     for (const ProgressDisplay& d : scripted.services.progressUpdates)

@@ -74,7 +74,7 @@ Prepared Prepare(const char* config, int criterion)
         return p;
     Poly& poly = p.model->poly;
     p.faceting = &poly.GetFaceStellation()->mFaceting;
-    p.ok = p.faceting->CreateFaceting(&poly, poly.GetVertStellation()->mFirstFaceType);
+    p.ok = p.faceting->CreateFaceting(&poly, poly.GetSide(true).mFirstFaceType);
     return p;
 }
 
@@ -828,7 +828,7 @@ TEST_F(FacetingSearchTest, WithoutPartialFacetingsEveryVertexTypeIsUsed)
     ASSERT_TRUE(model);
     Poly& poly = model->poly;
     Faceting& faceting = poly.GetVertStellation()->mFaceting;
-    ASSERT_TRUE(faceting.CreateFaceting(&poly, poly.GetFaceStellation()->mFirstFaceType));
+    ASSERT_TRUE(faceting.CreateFaceting(&poly, poly.GetSide(false).mFirstFaceType));
     ASSERT_EQ(faceting.mNumVertexTypes, 2);
 
     const std::vector<Found> whole = FindAll(faceting);

@@ -47,7 +47,7 @@ protected:
             return nullptr;
         Poly& poly = mModel->poly;
         Faceting* f = &poly.GetFaceStellation()->mFaceting;
-        return f->CreateFaceting(&poly, poly.GetVertStellation()->mFirstFaceType) ? f : nullptr;
+        return f->CreateFaceting(&poly, poly.GetSide(true).mFirstFaceType) ? f : nullptr;
     }
 
     std::unique_ptr<BuiltModel> mModel;

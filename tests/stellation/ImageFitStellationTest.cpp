@@ -7,6 +7,7 @@
 #include "kernel/ScriptedServices.h"
 #include "model/FaceImagePlacement.h"
 #include "model/FaceVert.h"
+#include "stellation/PolyStellation.h"
 #include "stellation/Stellation.h"
 
 #include <gtest/gtest.h>
@@ -47,14 +48,14 @@ TEST(ImageFitInStellationPanes, AFaceReachesAsFarAsItsPartOfTheStellation)
     ASSERT_TRUE(model);
     Poly& poly = model->poly;
     Stellation* st = poly.GetFaceStellation();
-    poly.CreateStellation(st, kStellationBuilt);
+    CreateStellation(poly, st, kStellationBuilt);
     ASSERT_TRUE(st->IsBuilt());
     FaceVert* face = poly.mFaces.mFirst;
     TextureImage texture;
     FaceImage* image = FaceImage::Create(&texture, FaceImage::kProjectEachFace, FaceImage::kWrapRepeat, face, false);
     image->AddUser();
     const auto fittedHeight = [&](bool stellated) {
-        FitImageAroundFace(*image, *face, stellated);
+        FitImageAroundFace(*image, *face, stellated ? StellatedFaceReach : nullptr);
         return image->mHeight;
     };
     const double own = fittedHeight(false);
@@ -66,9 +67,9 @@ TEST(ImageFitInStellationPanes, AFaceReachesAsFarAsItsPartOfTheStellation)
     EXPECT_NEAR(fittedHeight(true), 2.0 * own, 1e-9);
     EXPECT_NEAR(fittedHeight(false), own, 1e-9) << "outside the stellation panes";
     // The fitted image is centred on the larger triangle.
-    FitImageAroundFace(*image, *face, true);
+    FitImageAroundFace(*image, *face, StellatedFaceReach);
     const double u = image->mUOffset, v = image->mVOffset;
-    FitImageAroundFace(*image, *face, false);
+    FitImageAroundFace(*image, *face);
     EXPECT_GT(std::fabs(u - image->mUOffset) + std::fabs(v - image->mVOffset), 1e-3);
 
     st->GoToCore();

@@ -8,6 +8,7 @@
 #include "library/WenningerStellation.h"
 #include "model/StellationOptions.h"
 #include "stellation/MillerSearch.h"
+#include "stellation/PolyStellation.h"
 #include "stellation/StellationCell.h"
 #include "stellation/StellationCellLayer.h"
 #include "support/RecordingShell.h"
@@ -44,7 +45,7 @@ protected:
         if (!mModel)
             return nullptr;
         Stellation* st = mModel->poly.GetFaceStellation();
-        mModel->poly.CreateStellation(st, kStellationBuilt);
+        CreateStellation(mModel->poly, st, kStellationBuilt);
         return st->IsBuilt() ? st : nullptr;
     }
 

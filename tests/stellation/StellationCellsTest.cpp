@@ -7,6 +7,7 @@
 #include "model/ModelBuildSuspension.h"
 #include "model/StellationOptions.h"
 #include "model/StellationSettings.h"
+#include "stellation/PolyStellation.h"
 #include "stellation/StellationCell.h"
 #include "stellation/StellationCellGeometry.h"
 #include "stellation/StellationCellLayer.h"
@@ -27,7 +28,7 @@ namespace
 Stellation* BuildStellation(BuiltModel& model, bool dual = false)
 {
     Stellation* st = dual ? model.poly.GetVertStellation() : model.poly.GetFaceStellation();
-    model.poly.CreateStellation(st, kStellationBuilt);
+    CreateStellation(model.poly, st, kStellationBuilt);
     return st;
 }
 
@@ -613,7 +614,7 @@ TEST(StellationCells, DecliningTheComplexityQuestionStopsLaterBuilds)
     shell.calls.clear();
     ASSERT_TRUE(Stellation::ComplexityNeedsQuestion(st->GetComplexity()));
 
-    model->poly.CreateStellation(st, kStellationBuilt);  // Enter: "+Cancel"
+    CreateStellation(model->poly, st, kStellationBuilt);  // Enter: "+Cancel"
     ASSERT_EQ(services.CountCalls("Question"), 1);
     const ScriptedServices::Call* ask = services.LastCall("Question");
     EXPECT_EQ(ask->caption, "WARNING");
@@ -627,11 +628,11 @@ TEST(StellationCells, DecliningTheComplexityQuestionStopsLaterBuilds)
     EXPECT_FALSE(IsModelBuildSuspended());
     EXPECT_EQ(st->mState, kStellationNotBuilt);
     EXPECT_TRUE(st->mBuildDeclined);
-    EXPECT_NE(st->mFirstFaceType, nullptr);
+    EXPECT_NE(st->mSide.mFirstFaceType, nullptr);
     EXPECT_EQ(shell.calls, std::vector<std::string>{"Info 7"});
 
     // Nothing more until the face types are made again.
-    model->poly.CreateStellation(st, kStellationBuilt);
+    CreateStellation(model->poly, st, kStellationBuilt);
     EXPECT_EQ(services.CountCalls("Question"), 1);
     EXPECT_EQ(st->mState, kStellationNotBuilt);
     st->Free(true);
@@ -677,15 +678,15 @@ TEST(StellationCells, CancellingAnyStageKeepsTheFaceTypesAndDeclines)
         EXPECT_EQ(st->mState, kStellationNotBuilt);
         EXPECT_TRUE(st->mBuildDeclined);
         EXPECT_FALSE(st->IsUnderConstruction());
-        EXPECT_NE(st->mFirstFaceType, nullptr);
+        EXPECT_NE(st->mSide.mFirstFaceType, nullptr);
         EXPECT_EQ(st->mFirstCell, nullptr);
         EXPECT_EQ(st->mFirstLayer, nullptr);
-        EXPECT_EQ(st->mFirstFaceType->mStellationDiagram->mFacets, nullptr);
+        EXPECT_EQ(st->mSide.mFirstFaceType->mStellationDiagram->mFacets, nullptr);
         EXPECT_FALSE(InProgress());
         EXPECT_EQ(scripted.services.waitCursorDepth, 0);
         EXPECT_EQ(InternalErrors(scripted.services), "");
         // Later calls do nothing, and nothing reads half a stellation.
-        model->poly.CreateStellation(st, kStellationBuilt);
+        CreateStellation(model->poly, st, kStellationBuilt);
         EXPECT_EQ(st->mState, kStellationNotBuilt);
         EXPECT_EQ(MarkAllUsedSegVerts(st), -1);
         EXPECT_EQ(st->GetNumCellsTotal(), 0);
@@ -706,7 +707,7 @@ TEST(StellationCells, ABuildUnderWayLooksUnbuiltToEverythingElse)
         EXPECT_TRUE(st->IsUnderConstruction());
         EXPECT_FALSE(st->IsBuilt());
         // A redraw or a command in the middle of the build.
-        model->poly.CreateStellation(st, kStellationBuilt);
+        CreateStellation(model->poly, st, kStellationBuilt);
         EXPECT_EQ(st->GetNumCellLayers(), 0);
         EXPECT_EQ(st->GetNumCellRecords(), 0);
         EXPECT_EQ(st->GetNumCellsTotal(), 0);
@@ -727,7 +728,7 @@ TEST(StellationCells, ABuildUnderWayLooksUnbuiltToEverythingElse)
             st->SelectCellsAboveAxis(0);
         }
     };
-    model->poly.CreateStellation(st, kStellationBuilt);
+    CreateStellation(model->poly, st, kStellationBuilt);
     scripted.services.onPump = nullptr;
     EXPECT_GT(pumps, 0);
     EXPECT_GT(cellPumps, 0);

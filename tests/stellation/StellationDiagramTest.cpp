@@ -86,7 +86,7 @@ TEST(StellationDiagram, EveryDiagramIsAPlanarSubdivisionGroupedIntoSymmetricFace
             CheckFacets(t);
         }
         // A coplanar copy lends its source's diagram.
-        for (const FaceType* t = st->mFirstFaceType; t; t = t->mNextFaceType)
+        for (const FaceType* t = st->mSide.mFirstFaceType; t; t = t->mNextFaceType)
             if (t->mCoplanarSource)
             {
                 EXPECT_EQ(t->mStellationDiagram->mFacets, t->mCoplanarSource->mStellationDiagram->mFacets);

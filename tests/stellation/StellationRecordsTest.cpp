@@ -228,7 +228,8 @@ TEST(StellationRecords, CopiesOfVerticesAndCellsFollowTheirAxes)
     v->mFlags = kSegVertOnAxis;
     EXPECT_EQ(v->GetNumCopies(), 1);
     loneDiagram.mVerts = none;
-    Stellation bare(nullptr, false);
+    PolySide bareTypes;
+    Stellation bare(nullptr, false, bareTypes);
     StellationCell* cell = new StellationCell(&bare, 0, nullptr);
     new StellationCell(&bare, 1, nullptr);
     EXPECT_EQ(cell->GetNumCopies(), 1);

@@ -3,6 +3,7 @@
 #include "kernel/ScriptedServices.h"
 #include "library/WenningerStellation.h"
 #include "model/StellationOptions.h"
+#include "stellation/PolyStellation.h"
 #include "stellation/StellationCell.h"
 #include "stellation/StellationCellLayer.h"
 
@@ -31,7 +32,7 @@ protected:
 Stellation* Build(BuiltModel& model)
 {
     Stellation* st = model.poly.GetFaceStellation();
-    model.poly.CreateStellation(st, kStellationBuilt);
+    CreateStellation(model.poly, st, kStellationBuilt);
     return st;
 }
 
@@ -131,7 +132,7 @@ TEST_F(StellationStepping, FullCyclesNeverRepeatAndKeepTheirRules)
             auto model = BuildModel(m.config);
             ASSERT_NE(model, nullptr);
             Stellation* st = m.dual ? model->poly.GetVertStellation() : model->poly.GetFaceStellation();
-            model->poly.CreateStellation(st, kStellationBuilt);
+            CreateStellation(model->poly, st, kStellationBuilt);
             ASSERT_TRUE(st->IsBuilt());
             st->GoToCore();
             std::set<std::vector<bool>> seen;
@@ -173,7 +174,7 @@ TEST_F(StellationStepping, TheRhombicTriacontahedronHas227FullySupportedStellati
         ASSERT_NE(model, nullptr);
         // The dual side of the icosidodecahedron stellates the rhombic triacontahedron.
         Stellation* st = model->poly.GetVertStellation();
-        model->poly.CreateStellation(st, kStellationBuilt);
+        CreateStellation(model->poly, st, kStellationBuilt);
         ASSERT_TRUE(st->IsBuilt());
         ASSERT_TRUE(st->CountStellations());
         ASSERT_EQ(st->mNumStellations.NumWords(), 1);
@@ -195,7 +196,7 @@ TEST_F(StellationStepping, MaintainedReflexibilityNeverLeavesAnUnmatchedChiralCe
         auto model = BuildModel("3.5.3.5");
         ASSERT_NE(model, nullptr);
         Stellation* st = model->poly.GetVertStellation();
-        model->poly.CreateStellation(st, kStellationBuilt);
+        CreateStellation(model->poly, st, kStellationBuilt);
         ASSERT_TRUE(st->IsBuilt());
         st->GoToCore();
         int count = 0;
@@ -214,7 +215,7 @@ TEST_F(StellationStepping, IncludingMirrorsMatchesEveryChiralCell)
     auto model = BuildModel("3.5.3.5");
     ASSERT_NE(model, nullptr);
     Stellation* st = model->poly.GetVertStellation();
-    model->poly.CreateStellation(st, kStellationBuilt);
+    CreateStellation(model->poly, st, kStellationBuilt);
     ASSERT_TRUE(st->IsBuilt());
     StellationCell* chiral = st->mFirstCell;
     while (chiral && !(chiral->mFlags & kCellChiralFirst))

@@ -22,7 +22,8 @@ namespace
 // The two records as a Poly embeds them: face side first.
 struct Sides
 {
-    Stellation s[2] = {{nullptr, false}, {nullptr, true}};
+    PolySide types[2];
+    Stellation s[2] = {{nullptr, false, types[0]}, {nullptr, true, types[1]}};
 };
 
 FaceType* AddType(Stellation& st, int typeId)
@@ -63,13 +64,14 @@ TEST(Stellation, TheTwoSidesOfAPolyWalkFaceSideFirst)
 
 TEST(Stellation, AFreshRecordIsUnbuiltWithNothingCounted)
 {
-    Stellation st(nullptr, false);
+    PolySide stTypes;
+    Stellation st(nullptr, false, stTypes);
     EXPECT_EQ(st.mState, kStellationNotBuilt);
     EXPECT_FALSE(st.mBuildDeclined);
     EXPECT_EQ(st.GetNumFaceTypes(), 0);
     EXPECT_EQ(st.GetFaceType(0), nullptr);
     EXPECT_EQ(st.mNumUsedSegVerts, -1);
-    EXPECT_EQ(st.mShortestEdge, -1.0);
+    EXPECT_EQ(st.mSide.mShortestEdge, -1.0);
     EXPECT_EQ(st.mRadius, -1.0);
     EXPECT_EQ(st.mKitRods, -1);
     EXPECT_EQ(st.mKitPanelCounts[3][4], -1);
@@ -84,13 +86,14 @@ TEST(Stellation, AFreshRecordIsUnbuiltWithNothingCounted)
 
 TEST(Stellation, FaceTypesKeepTheirOrderIndexAndNumber)
 {
-    Stellation st(nullptr, false);
+    PolySide stTypes;
+    Stellation st(nullptr, false, stTypes);
     FaceType* a = AddType(st, 10);
     FaceType* b = AddType(st, 11);
     FaceType* c = AddType(st, 12);
     ASSERT_EQ(st.GetNumFaceTypes(), 3);
-    EXPECT_EQ(st.mFirstFaceType, a);
-    EXPECT_EQ(st.mLastFaceType, c);
+    EXPECT_EQ(st.mSide.mFirstFaceType, a);
+    EXPECT_EQ(st.mSide.mLastFaceType, c);
     EXPECT_EQ(a->mNextFaceType, b);
     EXPECT_EQ(c->mNextFaceType, nullptr);
 
@@ -135,7 +138,8 @@ TEST(Stellation, FaceTypesKeepTheirOrderIndexAndNumber)
 TEST(Stellation, IsOriginalUntilACellDiffersFromTheModel)
 {
     EXPECT_TRUE(Stellation::IsOriginal(nullptr));
-    Stellation st(nullptr, false);
+    PolySide stTypes;
+    Stellation st(nullptr, false, stTypes);
     st.mNumChangedCells = 4;
     EXPECT_TRUE(st.IsOriginal());  // not built
     st.mState = kStellationBuilt;
@@ -146,7 +150,8 @@ TEST(Stellation, IsOriginalUntilACellDiffersFromTheModel)
 
 TEST(Stellation, FreeKeepingTypesDeclinesTheBuildAndDropsTheRest)
 {
-    Stellation st(nullptr, true);
+    PolySide stTypes;
+    Stellation st(nullptr, true, stTypes);
     FaceType* a = AddType(st, 1);
     AddType(st, 2);
     a->mStellationDiagram->mRadius = 3.0;
@@ -158,7 +163,7 @@ TEST(Stellation, FreeKeepingTypesDeclinesTheBuildAndDropsTheRest)
     st.mNumIncludedCells = 2;
     st.mNumChangedCells = 1;
     st.mKitRods = 30;
-    st.mLongestEdge = 1.5;
+    st.mSide.mLongestEdge = 1.5;
     st.mNumStellations.AddWord(7);
 
     st.Free(false);
@@ -175,15 +180,15 @@ TEST(Stellation, FreeKeepingTypesDeclinesTheBuildAndDropsTheRest)
     EXPECT_EQ(st.mNumIncludedCells, 0);
     EXPECT_EQ(st.mNumChangedCells, 0);
     EXPECT_EQ(st.mKitRods, -1);
-    EXPECT_EQ(st.mLongestEdge, -1.0);
+    EXPECT_EQ(st.mSide.mLongestEdge, -1.0);
     EXPECT_TRUE(st.mNumStellations.IsZero());
 
     // Dropping the types clears the refusal: the next analysis may build again.
     st.Free(true);
     EXPECT_FALSE(st.mBuildDeclined);
     EXPECT_EQ(st.GetNumFaceTypes(), 0);
-    EXPECT_EQ(st.mFirstFaceType, nullptr);
-    EXPECT_EQ(st.mLastFaceType, nullptr);
+    EXPECT_EQ(st.mSide.mFirstFaceType, nullptr);
+    EXPECT_EQ(st.mSide.mLastFaceType, nullptr);
 }
 
 // The side owns one diagram beside each of its face types: a reset that keeps the types empties
@@ -191,7 +196,8 @@ TEST(Stellation, FreeKeepingTypesDeclinesTheBuildAndDropsTheRest)
 // diagram only borrows its source's records, so they are freed once.
 TEST(Stellation, EachFaceTypeHasADiagramOfItsOwnThatGoesWithTheType)
 {
-    Stellation st(nullptr, false);
+    PolySide stTypes;
+    Stellation st(nullptr, false, stTypes);
     FaceType* source = AddType(st, 1);
     FaceType* copy = AddType(st, 2);
     ASSERT_EQ(st.mDiagrams.size(), 2u);
@@ -225,12 +231,13 @@ TEST(Stellation, EachFaceTypeHasADiagramOfItsOwnThatGoesWithTheType)
 
     st.Free(true);
     EXPECT_TRUE(st.mDiagrams.empty());
-    EXPECT_EQ(st.mFirstFaceType, nullptr);
+    EXPECT_EQ(st.mSide.mFirstFaceType, nullptr);
 }
 
 TEST(Stellation, ResetEnumerationClearsOnlyTheEnumerationMarks)
 {
-    Stellation st(nullptr, false);
+    PolySide stTypes;
+    Stellation st(nullptr, false, stTypes);
     std::vector<StellationCell*> cells = AddCells(st, 3, {0});
     cells[0]->mFlags = kCellEnumerated | kCellIncluded;
     cells[2]->mFlags = kCellEnumerated | kCellOriginal;
@@ -250,7 +257,8 @@ TEST(Stellation, ResetEnumerationClearsOnlyTheEnumerationMarks)
 
 TEST(StellationCell, LayersNumberThemselvesAndCountTheirPredecessorsCells)
 {
-    Stellation st(nullptr, false);
+    PolySide stTypes;
+    Stellation st(nullptr, false, stTypes);
     std::vector<StellationCell*> cells = AddCells(st, 7, {0, 1, 5});
     ASSERT_NE(st.mFirstLayer, nullptr);
     const StellationCellLayer* l0 = st.mFirstLayer;
@@ -276,7 +284,8 @@ TEST(StellationCell, LayersNumberThemselvesAndCountTheirPredecessorsCells)
 
 TEST(StellationCell, AChiralCellsPartnersPartnerIsItself)
 {
-    Stellation st(nullptr, false);
+    PolySide stTypes;
+    Stellation st(nullptr, false, stTypes);
     std::vector<StellationCell*> cells = AddCells(st, 4, {0});
     cells[1]->mFlags = kCellChiralFirst;
     cells[2]->mFlags = kCellChiralSecond;
@@ -336,7 +345,8 @@ TEST(Stellation, EachSideStellatesItsOwnListAndStartsItsViewMeasuresAfreshOnANew
     Stellation* verts = poly.GetVertStellation();
     EXPECT_EQ(faces->GetFaceList(), &poly.mFaces);
     EXPECT_EQ(verts->GetFaceList(), &poly.mVerts);
-    EXPECT_EQ(Stellation(nullptr, true).GetFaceList(), nullptr);
+    PolySide detachedTypes;
+    EXPECT_EQ(Stellation(nullptr, true, detachedTypes).GetFaceList(), nullptr);
 
     poly.mFaces.mMaxChordDistance = 5.0;
     poly.mVerts.mMaxChordDistance = 5.0;

@@ -246,7 +246,7 @@ TEST_F(PutModelsDialogTest, RefusalsChangeNothing)
     PutModelsChoice choice;
     choice.entry = FindLibraryEntry("Octahedron", nullptr, false);
     Current().ClearSelection();
-    Current().GetShownStellation()->mSelectedFace = nullptr;
+    Current().GetShownSide().mSelectedFace = nullptr;
     EXPECT_FALSE(PutModelsOnCurrentModel(choice));
     EXPECT_EQ(LastMessage(), "Please select a face/vertex first.");
 

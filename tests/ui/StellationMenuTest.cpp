@@ -12,6 +12,7 @@
 #include "model/Poly.h"
 #include "model/StellationOptions.h"
 #include "platform/CommandIds.h"
+#include "stellation/PolyStellation.h"
 #include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
 #include "stellation/StellationCellLayer.h"
@@ -178,7 +179,7 @@ TEST_F(StellationMenuTest, PrimaryOnTwoFaceTypesIsRefusedAndChangesNothing)
     RunCommand(kCmdCriteriaPrimary);
     ASSERT_EQ(GetStellationCriterion(), kCriterionPrimary);
     Stellation* st = Base();
-    mDocument->GetCurrentRecord()->mPoly.CreateStellation(st, kStellationBuilt);
+    CreateStellation(mDocument->GetCurrentRecord()->mPoly, st, kStellationBuilt);
     ASSERT_NE(st->mFirstCell, nullptr);
     std::vector<bool> before;
     for (const StellationCell* c = st->mFirstCell; c; c = c->next)
@@ -218,7 +219,7 @@ TEST_F(StellationMenuTest, MaintainingReflexibilityAddsTheMirrorsAsOneUndoStep)
     Panes()[0]->SetViewType(kViewTypeUniStellation, false);
     Panes()[0]->Activate(false);
     Stellation* st = Base();
-    mDocument->GetCurrentRecord()->mPoly.CreateStellation(st, kStellationBuilt);
+    CreateStellation(mDocument->GetCurrentRecord()->mPoly, st, kStellationBuilt);
     StellationCell* chiral = st->mFirstCell;
     while (chiral && !(chiral->mFlags & kCellChiralFirst))
         chiral = chiral->next;

@@ -563,15 +563,15 @@ TEST_F(DiagramPrintingTest, AVertexFigureJobWithoutACurrentVertexIsRefused)
     CPolyView* pane = PaneShowing("Cube", kViewTypeVertexFigure);
     ASSERT_TRUE(pane);
     Stellation* vertices = GetCurrentPoly()->GetVertStellation();
-    FaceVert* current = vertices->mSelectedFace;
-    vertices->mSelectedFace = nullptr;
+    FaceVert* current = vertices->mSide.mSelectedFace;
+    vertices->mSide.mSelectedFace = nullptr;
     {
         PolyPrintout printout(*pane, false);
         printout.OnPreparePrinting();
         EXPECT_TRUE(printout.IsRefused());
         EXPECT_EQ(printout.GetMaxPage(), 0);
     }
-    vertices->mSelectedFace = current;
+    vertices->mSide.mSelectedFace = current;
     const ScriptedServices::Call* error = mScripted.services.LastCall("MessageBox");
     ASSERT_TRUE(error);
     EXPECT_EQ(error->text, "Couldn't print vertex figure");

@@ -14,6 +14,7 @@
 #include "platform/CommandIds.h"
 #include "platform/MenuPictureChecks.h"
 #include "render/GLContextState.h"
+#include "stellation/PolyStellation.h"
 #include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
 #include "stellation/StellationCellLayer.h"
@@ -431,7 +432,7 @@ TEST_F(CoplanarMethodTest, TheStellationsSidesStayWholeThroughTheStencil)
     Poly* poly = OpenModel("Octahedron");
     ASSERT_NE(poly, nullptr);
     Stellation* st = poly->GetFaceStellation();
-    poly->CreateStellation(st, kStellationBuilt);
+    CreateStellation(*poly, st, kStellationBuilt);
     for (StellationCell* cell = st->mFirstCell; cell; cell = cell->next)
         StellationCell::SetIncluded(cell, cell->mLayer && cell->mLayer->mNumber <= 1);
     Model3D* mesh = GetStellationMesh(*st, false);
@@ -570,7 +571,7 @@ TEST_F(CoplanarMethodTest, CellLinesShowOnTheStellationsFaces)
     Poly* poly = OpenModel("Icosahedron");
     ASSERT_NE(poly, nullptr);
     Stellation* st = poly->GetFaceStellation();
-    poly->CreateStellation(st, kStellationBuilt);
+    CreateStellation(*poly, st, kStellationBuilt);
     for (StellationCell* c = st->mFirstCell; c; c = c->next)
     {
         bool in = false;

@@ -111,7 +111,7 @@ TEST_F(FaceImageDrawingTest, ACheckerboardLandsUndistortedOnTheFaceSeenSquareOn)
     FaceVert* face = FacingFace(pane, poly);
     ASSERT_NE(face, nullptr);
     const Frame before = DrawAndRead(pane);
-    poly->GetShownStellation()->mSelectedFace = face;
+    poly->GetShownSide().mSelectedFace = face;
 
     const std::string path = WriteCheckerboard("orvane-checker.png", 8, 16);
     ImageOptions& o = GetImageOptions();
@@ -121,7 +121,7 @@ TEST_F(FaceImageDrawingTest, ACheckerboardLandsUndistortedOnTheFaceSeenSquareOn)
     o.keepUpright = false;
     ASSERT_TRUE(ReadImageList(0, path));
     ASSERT_NE(face->mImage.Get(), nullptr);
-    poly->GetShownStellation()->mSelectedFace = nullptr;
+    poly->GetShownSide().mSelectedFace = nullptr;
     const Frame frame = DrawAndRead(pane);
 
     int cx = 0, cy = 0;
@@ -170,7 +170,7 @@ TEST_F(FaceImageDrawingTest, RemoveAndUndoOfAnImageOnAllFaces)
 {
     Poly* poly = OpenModel("4.4.4");
     ASSERT_NE(poly, nullptr);
-    poly->GetShownStellation()->mSelectedFace = poly->mFaces.mFirst;
+    poly->GetShownSide().mSelectedFace = poly->mFaces.mFirst;
     const std::string path = WriteCheckerboard("orvane-checker-all.png", 2, 4);
     GetImageOptions().applyTo = 2;
     ASSERT_TRUE(ReadImageList(0, path));
@@ -282,7 +282,7 @@ TEST_F(FaceImageDrawingTest, ASphericalImageShowsNoSeam)
         }
     FreeImage_Save(FIF_PNG, image, path.c_str(), 0);
     FreeImage_Unload(image);
-    poly->GetShownStellation()->mSelectedFace = poly->mFaces.mFirst;
+    poly->GetShownSide().mSelectedFace = poly->mFaces.mFirst;
     ImageOptions& o = GetImageOptions();
     o.projection = 3;
     o.boundary = 2;  // repeat
@@ -294,7 +294,7 @@ TEST_F(FaceImageDrawingTest, ASphericalImageShowsNoSeam)
     poly->ApplyImageToFaces(globe, poly->mFaces.mFirst, Poly::kImageScopeAllFaces);
     // Turned off the icosahedron's edges, so that the seam crosses the middle of faces.
     globe->mUOffset = 0.03;
-    poly->GetShownStellation()->mSelectedFace = nullptr;
+    poly->GetShownSide().mSelectedFace = nullptr;
     const Frame frame = DrawAndRead(pane);
 
     // Along the middle row the columns follow one another one way round, across the seam too.

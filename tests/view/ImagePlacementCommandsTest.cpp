@@ -160,7 +160,7 @@ protected:
     FaceImage* ImageOnFirstFace()
     {
         FaceVert* face = Face(1);
-        mPoly->GetShownStellation()->mSelectedFace = face;
+        mPoly->GetShownSide().mSelectedFace = face;
         EXPECT_TRUE(ReadImageList(0, (mDir / "front.png").string()));
         return face->mImage.Get();
     }
@@ -210,7 +210,7 @@ TEST_F(ImagePlacementCommandsTest, EveryPlacementCommandUndoesAndRedoesExactly)
 TEST_F(ImagePlacementCommandsTest, ItemsFollowTheImageOfTheSelectedFace)
 {
     ASSERT_NE(mPoly, nullptr);
-    mPoly->GetShownStellation()->mSelectedFace = Face(1);
+    mPoly->GetShownSide().mSelectedFace = Face(1);
     EXPECT_FALSE(IsEnabled(kCmdFitImageAroundFace));
     EXPECT_FALSE(IsEnabled(kCmdSaveImageList));
     FaceImage* image = ImageOnFirstFace();
@@ -523,7 +523,7 @@ namespace image_placement_commands_test
 TEST_F(ImagePlacementCommandsTest, AFileThatIsNoPictureIsRefusedWithNothingChanged)
 {
     FaceVert* face = Face(1);
-    mPoly->GetShownStellation()->mSelectedFace = face;
+    mPoly->GetShownSide().mSelectedFace = face;
     const std::string fake = WriteList("fake.png", "This is a letter, not a picture.\n");
     gLastHeader.clear();
     mScripted.services.Clear();

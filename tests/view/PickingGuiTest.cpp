@@ -565,7 +565,7 @@ TEST_F(PickingGuiTest, FacetingDiagramShowsTheFacetsRoundTheVertexAndPicksThem)
     ASSERT_EQ(poly->mFacetedModel->mNumFaces, 12);
 
     mPane->SetViewType(kViewTypeFacetDiagram, false);
-    poly->GetVertStellation()->mSelectedFace = vertex;
+    poly->GetSide(true).mSelectedFace = vertex;
     mPane->RequestFit(1);
     const PaneFrame frame = DrawAndRead(mPane);
     EXPECT_EQ(mPane->GetDiagramCaption(), "Vertex type 1 of 1.  Vertex 1 of 12.");

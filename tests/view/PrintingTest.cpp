@@ -546,11 +546,11 @@ TEST_F(PrintingTest, AKitNetPrintsOnePanelPerNetAtThreePointNineCentimetres)
     mFiles.push_back(picture);
     ASSERT_TRUE(WriteGreyBmp(picture, 8));
     Poly* poly = GetCurrentPoly();
-    poly->GetShownStellation()->mSelectedFace = poly->mFaces.mFirst;
+    poly->GetShownSide().mSelectedFace = poly->mFaces.mFirst;
     const ImageOptionsRunner runner = SetImageOptionsRunner([](ImageOptionsDialog&) { return true; });
     const bool read = ReadImageList(0, picture);
     SetImageOptionsRunner(runner);
-    poly->GetShownStellation()->mSelectedFace = nullptr;
+    poly->GetShownSide().mSelectedFace = nullptr;
     ASSERT_TRUE(read);
     Model3D* mesh = pane->GetStellationModel3D(true);
     ASSERT_TRUE(Model3D::HasNets(mesh));

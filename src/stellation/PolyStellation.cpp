@@ -1,4 +1,4 @@
-#include "model/Poly.h"
+#include "stellation/PolyStellation.h"
 
 #include "kernel/AskQuestion.h"
 #include "kernel/Messages.h"
@@ -7,6 +7,7 @@
 #include "kernel/StatusText.h"
 #include "kernel/WaitCursor.h"
 #include "model/ModelBuildSuspension.h"
+#include "model/Poly.h"
 #include "stellation/Stellation.h"
 
 namespace
@@ -49,11 +50,12 @@ private:
 };
 }  // namespace
 
-void Poly::CreateStellation(Stellation* stellation, int /*level*/)
+void CreateStellation(Poly& poly, Stellation* stellation, int /*level*/)
 {
     if (!stellation || stellation->mState > 1 || stellation->mBuilding || stellation->mBuildDeclined)
         return;
-    if ((InTransition() && !mIncoming) || !stellation->mFirstFaceType || Stellation::IsComplexityWarningOpen())
+    if ((poly.InTransition() && !poly.mIncoming) || !stellation->mSide.mFirstFaceType ||
+        Stellation::IsComplexityWarningOpen())
         return;
     const int complexity = stellation->GetComplexity();
     if (Stellation::ComplexityNeedsQuestion(complexity) && !AskToStellate(complexity))

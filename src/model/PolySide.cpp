@@ -1,0 +1,129 @@
+#include "model/PolySide.h"
+
+#include "kernel/Tolerance.h"
+#include "kernel/Vec3D.h"
+#include "model/ElemList.h"
+#include "model/FaceType.h"
+#include "model/FaceVert.h"
+
+#include <algorithm>
+#include <cmath>
+
+PolySide::~PolySide()
+{
+    DropFaceTypes();
+}
+
+FaceType* PolySide::AppendFaceType(std::unique_ptr<FaceType> owned)
+{
+    FaceType* type = owned.release();
+    if (!type)
+        return nullptr;
+    type->mNextFaceType = nullptr;
+    if (mLastFaceType)
+        mLastFaceType->mNextFaceType = type;
+    else
+        mFirstFaceType = type;
+    mLastFaceType = type;
+    ++mNumFaceTypes;
+    return type;
+}
+
+void PolySide::DropFaceTypes()
+{
+    while (mFirstFaceType)
+    {
+        FaceType* next = mFirstFaceType->mNextFaceType;
+        delete mFirstFaceType;
+        mFirstFaceType = next;
+    }
+    mLastFaceType = nullptr;
+    mNumFaceTypes = 0;
+}
+
+int PolySide::GetNumPlaneTypes() const
+{
+    int n = 0;
+    for (const FaceType* type = mFirstFaceType; type; type = type->mNextFaceType)
+        n += type->mCoplanarSource == nullptr;
+    return n;
+}
+
+FaceType* PolySide::GetFaceType(int n) const
+{
+    if (n < 0)
+        return nullptr;
+    FaceType* type = mFirstFaceType;
+    for (; type && n > 0; --n)
+        type = type->mNextFaceType;
+    return type;
+}
+
+void PolySide::SetFaceAreas()
+{
+    for (FaceType* type = mFirstFaceType; type; type = type->mNextFaceType)
+        if (type->mFirstFace)
+            type->mArea = std::fabs(type->mFirstFace->GetArea());
+}
+
+void PolySide::SetFaceTurnings()
+{
+    for (FaceType* type = mFirstFaceType; type; type = type->mNextFaceType)
+        if (type->mFirstFace)
+            type->mSolidAngle = type->mFirstFace->GetSolidAngle();
+}
+
+void PolySide::CreateFaceDiagrams()
+{
+    for (FaceType* type = mFirstFaceType; type; type = type->mNextFaceType)
+        if (!type->mCoplanarSource && type->mFirstFace)
+            type->mFirstFace->BuildDrawLoops();
+}
+
+void PolySide::CalcEdgeLengthRange(double* shortest, double* longest)
+{
+    if (mLongestEdge < 0.0)
+    {
+        double low = kUnsetValue, high = -1.0;
+        for (const FaceType* type = mFirstFaceType; type; type = type->mNextFaceType)
+        {
+            const FaceVert* face = type->mFirstFace;
+            const int n = face ? face->mNumSides : 0;
+            for (int i = 0; i < n; ++i)
+            {
+                const FaceVert* a = face->mNeighbours[i];
+                const FaceVert* b = face->mNeighbours[(i + 1) % n];
+                if (!a || !b)
+                    continue;
+                Vec3D d;
+                Vec3Sub(d, b->mPoint, a->mPoint);
+                const double lengthSq = Vec3LengthSq(d);
+                low = std::min(low, lengthSq);
+                high = std::max(high, lengthSq);
+            }
+        }
+        // Nothing measured: no size at all rather than the search's starting values.
+        if (high < 0.0)
+            low = high = 0.0;
+        mShortestEdge = std::sqrt(low);
+        mLongestEdge = std::sqrt(high);
+    }
+    if (shortest)
+        *shortest = mShortestEdge;
+    if (longest)
+        *longest = mLongestEdge;
+}
+
+double PolySide::GetMeanEdgeLength()
+{
+    double shortest = 0.0, longest = 0.0;
+    CalcEdgeLengthRange(&shortest, &longest);
+    return 0.5 * (shortest + longest);
+}
+
+void PolySide::SetSelectedFace(FaceVert* face)
+{
+    if (face != mSelectedFace && face && face->mList)
+        face->mList->mMaxChordDistance = -1.0;
+    mSelectedFace = face;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+class FaceType;
+class FaceVert;
+
+// One side of a Poly as the analysis sees it: the face types of its faces (on the dual side, of
+// the Poly's vertices), the face whose diagram is shown, and the edge lengths the drawing sizes
+// things by. A Poly holds two, its own faces first; the stellation of a side builds on its types.
+class PolySide
+{
+public:
+    PolySide() = default;
+    ~PolySide();
+    PolySide(const PolySide&) = delete;
+    PolySide& operator=(const PolySide&) = delete;
+
+    // Links the type at the tail of the list, which owns it from now on; answers it (null for null).
+    FaceType* AppendFaceType(std::unique_ptr<FaceType> type);
+    // Deletes every type. Whatever borrows from the types (a stellation's diagrams) goes first.
+    void DropFaceTypes();
+    int GetNumFaceTypes() const { return mNumFaceTypes; }
+    // Types that are not coplanar copies of another.
+    int GetNumPlaneTypes() const;
+    // Null outside 0..count-1.
+    FaceType* GetFaceType(int n) const;
+
+    // Measures of the types, each taken from the type's first face: its area (absolute value) and
+    // its solid angle at the centre.
+    void SetFaceAreas();
+    void SetFaceTurnings();
+    // Each type that is not a coplanar copy builds its face diagram from its first face.
+    void CreateFaceDiagrams();
+
+    // The shortest and longest side over the first faces of the types into mShortestEdge and
+    // mLongestEdge, once until ForgetEdgeLengths (0 and 0 without sides). Outputs may be null.
+    void CalcEdgeLengthRange(double* shortest = nullptr, double* longest = nullptr);
+    // Halfway between the shortest and the longest side: the size of balls, tubes and labels.
+    double GetMeanEdgeLength();
+    void ForgetEdgeLengths() { mShortestEdge = mLongestEdge = -1.0; }
+
+    // The face whose stellation diagram is shown. A new one starts its list's view measures afresh.
+    void SetSelectedFace(FaceVert* face);
+    FaceVert* GetSelectedFace() const { return mSelectedFace; }
+
+    FaceType* mFirstFaceType = nullptr;  // owned
+    FaceType* mLastFaceType = nullptr;
+    int32_t mNumFaceTypes = 0;
+    FaceVert* mSelectedFace = nullptr;
+    double mShortestEdge = -1.0;  // not yet computed
+    double mLongestEdge = -1.0;
+};
