@@ -12,6 +12,7 @@
 #include "model/FaceVert.h"
 #include "model/ModelBuildSuspension.h"
 #include "model/Poly.h"
+#include "stellation/PolyStellation.h"
 #include "stellation/Stellation.h"
 #include "stellation/StellationDiagram.h"
 #include "stellation/StellationSurface.h"
@@ -57,7 +58,7 @@ Model3D* GetStellationMesh(Stellation& side, bool withNets)
 {
     ScopedWaitCursor wait;
     Poly* poly = side.mPoly;
-    if (!side.PeekModel3D() && side.mFirstFaceType && poly && !IsModelBuildSuspended() &&
+    if (!side.PeekModel3D() && side.mSide.mFirstFaceType && poly && !IsModelBuildSuspended() &&
         !Stellation::IsComplexityWarningOpen() && !side.IsUnderConstruction())
     {
         if (side.IsOriginal() && side.UsesFaceMesh())
@@ -66,7 +67,7 @@ Model3D* GetStellationMesh(Stellation& side, bool withNets)
         }
         else
         {
-            poly->CreateStellation(&side, kStellationBuilt);
+            CreateStellation(*poly, &side, kStellationBuilt);
             if (side.IsBuilt() && !side.mBuildDeclined)
             {
                 const int numVerts = MarkAllUsedSegVerts(&side);
@@ -115,10 +116,10 @@ double GetStellationRadius(Stellation& side)
     if (!model)
         return 0.0;
     side.mRadius = model->GetRadius();
-    for (FaceType* type = side.mFirstFaceType; type; type = type->mNextFaceType)
+    for (FaceType* type = side.mSide.mFirstFaceType; type; type = type->mNextFaceType)
         if (!type->mCoplanarSource)
             MeasureDiagramRadius(*type->mStellationDiagram);
-    for (FaceType* type = side.mFirstFaceType; type; type = type->mNextFaceType)
+    for (FaceType* type = side.mSide.mFirstFaceType; type; type = type->mNextFaceType)
         if (type->mCoplanarSource)
             type->mStellationDiagram->mRadius = type->mCoplanarSource->mStellationDiagram->mRadius;
     return side.mRadius;
