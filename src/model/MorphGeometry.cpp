@@ -73,16 +73,8 @@ void GetDualMorphScales(const Poly& poly, double t, double& baseScale, double& d
     }
     if (convex)
     {
-        if (t < 0.5)
-        {
-            const double r = MorphFootRatio(FirstOfFirstType(poly.GetSide(false), poly.mFaces));
-            dualScale = r + 2.0 * t * (1.0 - r);
-        }
-        else
-        {
-            const double r = MorphFootRatio(FirstOfFirstType(poly.GetSide(true), poly.mVerts));
-            baseScale = (r - 1.0) * (2.0 * t - 1.0) + 1.0;
-        }
+        // Each side grows from its planes' feet to its points, as in the augmentation.
+        GetAugmentationScales(poly, t, baseScale, dualScale);
         return;
     }
     if (t < 0.5)
