@@ -598,6 +598,9 @@ void CPolyView::OnGLDraw()
         poly->DrawFacetingPreview(x);
         break;
     case kViewTypeMorphSizing:
+        // Both sides are drawn as models, outlines of their stellations included.
+        PrepareSideMesh(*poly, false);
+        PrepareSideMesh(*poly, true);
         morphScale = poly->DrawMorphBySizing(m, x);
         morphKind = 0;
         break;
@@ -725,8 +728,6 @@ void CPolyView::OnGLDraw()
         if (selected && drawn && ShowsSelection() && !(selected->mFlags & (FaceVert::kHidden | FaceVert::kInf)))
         {
             ElemList* list = dualSide ? static_cast<ElemList*>(&poly->mVerts) : &poly->mFaces;
-            if (morphKind == 0)
-                PrepareSideMesh(*poly, dualSide);
             poly->DrawFaceList(list, morphKind, morphScale * poly->mDisplayScale, x, selected);
         }
     }

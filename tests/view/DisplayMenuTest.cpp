@@ -120,6 +120,36 @@ TEST_F(DisplayMenuTest, ShowEdgesRedrawsThePaneWithTheEdges)
     EXPECT_EQ(DrawAndRead(pane).rgb, without.rgb);
 }
 
+// The dual morph draws both sides as models: their stellations' sides show on the faces whether
+// or not another pane built those meshes first.
+TEST_F(DisplayMenuTest, TheDualMorphShowsBothSidesStellationSidesUnbuiltBefore)
+{
+    Poly* poly = OpenModel("Octahedron");
+    ASSERT_NE(poly, nullptr);
+    CPolyView* pane = Pane(0);
+    pane->Activate(true);
+    pane->SetViewType(kViewTypeMorphSizing, false);
+    GetSceneParameters().morphRatio = 0.5;
+    ElementDisplayOptions& o = GetElementDisplayOptions();
+    o.mShowVerts = o.mShowEdges = o.mShowStelVerts = o.mSpheresAndCylinders = false;
+    o.mShowStelEdges = true;
+    Stellation* base = poly->GetFaceStellation();
+    Stellation* dual = poly->GetVertStellation();
+    ASSERT_NE(GetStellationMesh(*base, false), nullptr);
+    ASSERT_NE(GetStellationMesh(*dual, false), nullptr);
+    const PaneFrame built = DrawAndRead(pane);
+
+    for (Stellation* side : {base, dual})
+    {
+        SCOPED_TRACE(side == base ? "base" : "dual");
+        side->DropModel3D();
+        EXPECT_EQ(DrawAndRead(pane).rgb, built.rgb);
+        EXPECT_NE(side->PeekModel3D(), nullptr);
+    }
+    o.mShowStelEdges = false;
+    EXPECT_NE(DrawAndRead(pane).rgb, built.rgb);
+}
+
 TEST_F(DisplayMenuTest, SpheresAndCylindersWithNothingShownSaysWhereToShowThem)
 {
     ASSERT_NE(OpenModel("Cube"), nullptr);
