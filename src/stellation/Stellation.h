@@ -271,8 +271,6 @@ public:
     Duration mStartSubTime;
     Duration mEndSubTime;
     Duration mEndTime;
-    // Set by the analysis from the model's library entry.
-    bool mLibraryFlag = false;
     // Why the current stellation cannot be built with the kit: one of the kit check's fixed
     // texts, or null.
     const char* mKitReason = nullptr;
