@@ -139,8 +139,6 @@ void Poly::Clear(bool keepMembers)
     mFaces.DeleteAll();
     mVerts.DeleteAll();
     mFullGroup.reset();
-    for (Stellation& stellation : mStellations)
-        stellation.mFaceting.Clear();
     if (!keepMembers)
         Init();
 }
@@ -161,11 +159,9 @@ void Poly::ClearAnalysis()
             e->mTypeOffset = -1;
         }
     }
+    // With the types go their diagrams and the facetings.
     for (Stellation& stellation : mStellations)
-    {
         stellation.Free(true);
-        stellation.mFaceting.Clear();
-    }
 }
 
 void Poly::ResetElementEdges()

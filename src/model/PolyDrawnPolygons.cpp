@@ -5,6 +5,7 @@
 #include "kernel/StatusText.h"
 #include "kernel/Tolerance.h"
 #include "model/Poly.h"
+#include "model/StellationFaceDrawing.h"
 
 #include <algorithm>
 
@@ -16,8 +17,8 @@ constexpr int kFacetViewTypes[] = {0xC05, 0x840C, 0x1340E, 0x9407, 0xA408, 0xA40
 
 void ResetFacetings(Poly& poly)
 {
-    for (Stellation& stellation : poly.mStellations)
-        stellation.mFaceting.Clear();
+    if (const auto clear = GetStellationFaceDrawing().clearFacetings)
+        clear(poly);
 }
 }  // namespace
 
@@ -47,11 +48,8 @@ void Poly::AddFacetVertex(const Vec3D& point)
         AddRingVert(0.0, 0.0, nullptr, &point, polygon->mRing);
     }
     polygon->Prepare();
-    for (Stellation& stellation : mStellations)
-    {
-        stellation.mFaceting.mCurrentFace = nullptr;
-        stellation.mFaceting.mCurrentEdge = nullptr;
-    }
+    if (const auto forget = GetStellationFaceDrawing().forgetFacetingPicks)
+        forget(*this);
     GetShell().InvalidateAllViews(false, 0);
 }
 

@@ -611,8 +611,8 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
         CatalogueRowFacts row;
         if (mTemplate && DescribeCatalogueRow(mTemplate->mLibraryEntry, row))
         {
-            faceSide->mLibraryFlag = row.faceStellationMark;
-            vertSide->mLibraryFlag = row.vertStellationMark;
+            GetSide(false).mLibraryFlag = row.faceStellationMark;
+            GetSide(true).mLibraryFlag = row.vertStellationMark;
         }
         if (mTemplate && mTemplate->mValence >= 6)
             SplitChiralClasses(*this);

@@ -51,4 +51,6 @@ public:
     FaceVert* mSelectedFace = nullptr;
     double mShortestEdge = -1.0;  // not yet computed
     double mLongestEdge = -1.0;
+    // The catalogue's stellation mark for this side of the model's row, set by the analysis.
+    bool mLibraryFlag = false;
 };

@@ -8,7 +8,7 @@ struct Vec3D;
 
 // What a model's faces show of the stellations built on their types: the diagram of the selected
 // face's type, the lines between the cells in each face's plane, and the outlines of the side's
-// stellation mesh. The stellation module sits above the model and installs these (every Stellation
+// stellation mesh; and the facetings' upkeep when the drawn polygons change. The stellation module sits above the model and installs these (every Stellation
 // when made); until then faces show none of them.
 struct StellationFaceDrawing
 {
@@ -24,6 +24,10 @@ struct StellationFaceDrawing
     // The mesh of one side's current stellation as built above the model before the drawing
     // (PrepareSideMesh); null when there is none.
     FaceletMesh* (*sideMesh)(Poly& poly, bool dual) = nullptr;
+    // The drawn polygons changed: both sides' facetings, built from them, go.
+    void (*clearFacetings)(Poly& poly) = nullptr;
+    // A drawn polygon grew: both sides' facetings forget the plane and edge they show.
+    void (*forgetFacetingPicks)(Poly& poly) = nullptr;
 };
 
 void SetStellationFaceDrawing(const StellationFaceDrawing& drawing);

@@ -58,6 +58,21 @@ FaceletMesh* StellationSideMesh(Poly& poly, bool dual)
 {
     return (dual ? poly.GetVertStellation() : poly.GetFaceStellation())->PeekFaceletMesh();
 }
+
+void ClearPolyFacetings(Poly& poly)
+{
+    for (Stellation* s : {poly.GetFaceStellation(), poly.GetVertStellation()})
+        s->mFaceting.Clear();
+}
+
+void ForgetPolyFacetingPicks(Poly& poly)
+{
+    for (Stellation* s : {poly.GetFaceStellation(), poly.GetVertStellation()})
+    {
+        s->mFaceting.mCurrentFace = nullptr;
+        s->mFaceting.mCurrentEdge = nullptr;
+    }
+}
 }  // namespace
 
 void InstallStellationFaceDrawing()
@@ -68,6 +83,8 @@ void InstallStellationFaceDrawing()
     drawing.drawDiagram = DrawFaceTypeDiagram;
     drawing.drawCellLines = DrawFaceTypeCellLines;
     drawing.sideMesh = StellationSideMesh;
+    drawing.clearFacetings = ClearPolyFacetings;
+    drawing.forgetFacetingPicks = ForgetPolyFacetingPicks;
     SetStellationFaceDrawing(drawing);
 }
 

@@ -51,6 +51,9 @@ void Stellation::Free(bool dropFaceTypes)
     ListDeleteAll(mFirstCell, mLastCell);
     // Reset frees the face types' diagrams, or the types themselves when asked to.
     Reset(dropFaceTypes);
+    // A new analysis starts the faceting afresh too: its planes and vertex types were the old types'.
+    if (dropFaceTypes)
+        mFaceting.Clear();
 }
 
 void Stellation::Reset(bool dropFaceTypes)

@@ -55,8 +55,8 @@ public:
     Stellation& operator=(const Stellation&) = delete;
 
     // Drops the cached mesh, the stepping state, the layers and the cells, and either every face
-    // type (as when the Poly's analysis starts again) or only the diagrams built on them; then
-    // Reset.
+    // type with the faceting (as when the Poly's analysis starts again) or only the diagrams built
+    // on them; then Reset.
     void Free(bool dropFaceTypes);
     // Back to not built, with every count and cached size unset. Keeping the face types marks the
     // build as declined, so that a failed build is not retried until the types are rebuilt; their
@@ -271,8 +271,6 @@ public:
     Duration mStartSubTime;
     Duration mEndSubTime;
     Duration mEndTime;
-    // Set by the analysis from the model's library entry.
-    bool mLibraryFlag = false;
     // Why the current stellation cannot be built with the kit: one of the kit check's fixed
     // texts, or null.
     const char* mKitReason = nullptr;

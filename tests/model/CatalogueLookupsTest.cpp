@@ -58,8 +58,8 @@ TEST(CatalogueLookupsTest, TheModelTakesRowsAndTheirNamesFromTheInstalledAnswers
         EXPECT_STREQ(poly.GetDualName(), "Test Dual");
         EXPECT_STREQ(poly.GetComments(), "One row");
         EXPECT_STREQ(poly.GetLink(), "https://example.org/row");
-        EXPECT_FALSE(poly.GetFaceStellation()->mLibraryFlag);
-        EXPECT_TRUE(poly.GetVertStellation()->mLibraryFlag);
+        EXPECT_FALSE(poly.GetSide(false).mLibraryFlag);
+        EXPECT_TRUE(poly.GetSide(true).mLibraryFlag);
     }
     // Without answers a template finds no row and a row tells nothing.
     const CatalogueLookups saved = GetCatalogueLookups();
