@@ -20,6 +20,41 @@ wxString FromUtf8(const std::string& s)
     return wxString::FromUTF8(s.data(), s.size());
 }
 
+// A damaged file can leave characters outside Unicode in what the toolkit read, and its own
+// conversion stops on them with an assertion box: they become U+FFFD here.
+std::string ToUtf8(const wxString& s)
+{
+    std::string out;
+    out.reserve(s.length());
+    for (const wxUniChar ch : s)
+    {
+        uint32_t c = ch.GetValue();
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            c = 0xFFFD;
+        if (c < 0x80)
+            out += char(c);
+        else if (c < 0x800)
+        {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        }
+        else if (c < 0x10000)
+        {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+        else
+        {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
 // A key path as a group path; false for a path that a group cannot hold.
 bool GroupPath(const std::string& keyPath, wxString& group)
 {
@@ -138,8 +173,7 @@ bool FileSettingsStore::ReadValue(const std::string& keyPath, const std::string&
     wxString stored;
     if (!EntryPath(keyPath, name, entry) || !mConfig->HasEntry(entry) || !mConfig->Read(entry, &stored))
         return false;
-    const wxScopedCharBuffer utf8 = stored.utf8_str();
-    Decode(std::string(utf8.data(), utf8.length()), value);
+    Decode(ToUtf8(stored), value);
     return true;
 }
 
@@ -220,7 +254,7 @@ bool FileSettingsStore::ListSubKeys(const std::string& keyPath, std::vector<std:
     wxString name;
     long cookie = 0;
     for (bool more = mConfig->GetFirstGroup(name, cookie); more; more = mConfig->GetNextGroup(name, cookie))
-        names.push_back(name.ToStdString(wxConvUTF8));
+        names.push_back(ToUtf8(name));
     mConfig->SetPath(previous.empty() ? wxString("/") : previous);
     return true;
 }
