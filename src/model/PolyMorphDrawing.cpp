@@ -70,7 +70,7 @@ public:
     // pass that adds the highlight, in black, without the picture.
     MorphPieces(const FaceVert* element, double scale, double explodeScale, const float given[4], bool single,
                 int piece, bool highlight)
-        : mDrawer(CurrentSceneDrawer()), mElement(element), mScale(scale), mExplode(explodeScale), mGiven(given),
+        : mDrawer(CurrentSceneDrawer()), mScale(scale), mExplode(explodeScale), mGiven(given),
           mSingle(single), mPiece(piece), mHighlight(highlight)
     {
         mPicking = mDrawer.IsPicking();
@@ -167,7 +167,6 @@ private:
     }
 
     SceneDrawer& mDrawer;
-    const FaceVert* mElement;
     double mScale;
     double mExplode;
     const float* mGiven;

@@ -134,7 +134,7 @@ void MakeShape(const CellNetRecord& record, PlacedShape& shape, double tolerance
         const Face4D* face = cell.mFaces[i];
         if (!face || face->mNumSides < 3)
             continue;
-        Vec3D normal{0.0, 0.0, 0.0}, first;
+        Vec3D normal{0.0, 0.0, 0.0};
         std::vector<Vec3D> q(size_t(face->mNumSides));
         for (int k = 0; k < face->mNumSides; ++k)
             record.Map3D(q[size_t(k)], face->mVerts[k]->mPos);
