@@ -441,12 +441,9 @@ int Poly::DrawMorphByExpansion(double t, double explodeScale)
 {
     mDrawnMorphRatio = t;
     mDrawnMorphScales[0] = mDrawnMorphScales[1] = 1.0;
+    // A 4D model's morph is drawn by the pane from the polytope's (DrawMorph4D).
     if (mFlags & kIs4D)
-    {
-        if (mPolytope)
-            GetPolytope4DCalls().drawMorph(*this, 3, t, mDisplayScale);
         return 3;
-    }
     DrawFaceList(&mFaces, 3, mDisplayScale, explodeScale, nullptr);
     DrawFaceList(&mVerts, 3, mDisplayScale, explodeScale, nullptr);
     // The quadrilaterals that open along the edges, each from the face with the lower index.
@@ -513,8 +510,6 @@ int Poly::DrawMorphByTiltingQuads(double t, double explodeScale)
     {
         mDrawnMorphRatio = t;
         mDrawnMorphScales[0] = mDrawnMorphScales[1] = 1.0;
-        if (mPolytope)
-            GetPolytope4DCalls().drawMorph(*this, 4, t, mDisplayScale);
         return 4;
     }
     return DrawShownSide(*this, 4, t, explodeScale);

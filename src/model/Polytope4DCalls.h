@@ -22,9 +22,6 @@ struct Polytope4DCalls
     // The panes turn to the polytope's own direction.
     void (*shown)(Poly& poly) = nullptr;
     void (*drawSide)(Poly& poly, bool dual, double scale) = nullptr;
-    // The dual morphs the panes draw: 3 expands the polytope by t, 4 is the dual of the one
-    // expanded by 1 - t.
-    void (*drawMorph)(Poly& poly, int kind, double t, double scale) = nullptr;
     void (*clearSelection)() = nullptr;
     // The dual was shown or hidden: a selected cell follows.
     void (*followShownSide)(Poly& poly) = nullptr;

@@ -38,12 +38,6 @@ void DrawPolytopeSide(Poly& poly, bool dual, double scale)
         poly.mPolytope->Draw(scale);
 }
 
-void DrawPolytopeMorph(Poly& poly, int kind, double t, double scale)
-{
-    if (Polytope4D* morph = kind == 4 ? GetMorphDual(poly, t) : GetMorph(poly, t))
-        morph->Draw(scale);
-}
-
 void FollowShownSide(Poly& poly)
 {
     // A selected cell follows to the polytope now shown.
@@ -154,6 +148,12 @@ Polytope4D* GetMorphDual(Poly& poly, double t)
     return poly.mDualMorphPolytope.get();
 }
 
+void DrawMorph4D(Poly& poly, bool dual, double t)
+{
+    if (Polytope4D* morph = dual ? GetMorphDual(poly, t) : GetMorph(poly, t))
+        morph->Draw(poly.mDisplayScale);
+}
+
 void InstallPolytope4DCalls()
 {
     static const bool installed = [] {
@@ -161,7 +161,6 @@ void InstallPolytope4DCalls()
         calls.adopt = AdoptPolytope;
         calls.shown = [](Poly& poly) { Polytope4D::NotifyPolytopeShown(poly.mPolytope.get()); };
         calls.drawSide = DrawPolytopeSide;
-        calls.drawMorph = DrawPolytopeMorph;
         calls.clearSelection = [] { Cell4D::Select(nullptr); };
         calls.followShownSide = FollowShownSide;
         calls.selectedKindWord = SelectedKindWord4D;

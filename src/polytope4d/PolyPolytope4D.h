@@ -16,6 +16,8 @@ Vert4D* GetSelectedVert4D(const Poly& poly);
 // is asked for (compared exactly) and null when they cannot be built.
 Polytope4D* GetMorph(Poly& poly, double t);
 Polytope4D* GetMorphDual(Poly& poly, double t);
+// Draws the one or the other at the model's display scale; nothing when it cannot be built.
+void DrawMorph4D(Poly& poly, bool dual, double t);
 
 // Gives the model's own members their 4D branches (model/Polytope4DCalls.h); every Polytope4D
 // calls it when made.
