@@ -7,6 +7,7 @@
 #include "kernel/Tolerance.h"
 #include "model/Poly.h"
 #include "operations/PolyMorphs.h"
+#include "polytope4d/PolyPolytope4D.h"
 #include "polytope4d/Polytope4D.h"
 
 #include <benchmark/benchmark.h>
@@ -95,9 +96,9 @@ void BM_MorphFrame120Cell(benchmark::State& state)
     {
         t = t == 0.3 ? 0.31 : 0.3;
         if (state.range(0) == 0)
-            benchmark::DoNotOptimize(poly.GetMorph(t));
+            benchmark::DoNotOptimize(GetMorph(poly, t));
         else if (state.range(0) == 1)
-            benchmark::DoNotOptimize(poly.GetMorphDual(t));
+            benchmark::DoNotOptimize(GetMorphDual(poly, t));
         else
             benchmark::DoNotOptimize(GetMorphCompound(poly, t).get());
     }

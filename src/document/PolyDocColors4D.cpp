@@ -6,6 +6,7 @@
 #include "kernel/UserServices.h"
 #include "model/Poly.h"
 #include "polytope4d/Element4D.h"
+#include "polytope4d/PolyPolytope4D.h"
 #include "polytope4d/Polytope4D.h"
 #include "render/PickColor.h"
 
@@ -32,7 +33,7 @@ struct Target4D
 Target4D FindTarget(Poly& poly)
 {
     Target4D target;
-    target.polytope = poly.GetShownPolytope4D();
+    target.polytope = GetShownPolytope4D(poly);
     if (!target.polytope)
         return target;
     const Selection4D& selection = GetSelection4D();
@@ -137,7 +138,7 @@ void SetElementColors4D(Poly& poly, int scope)
 
 void ColorCompoundPart4D(Poly& poly)
 {
-    Polytope4D* p = poly.GetShownPolytope4D();
+    Polytope4D* p = GetShownPolytope4D(poly);
     Cell4D* cell = p ? p->GetCurrentCell(true) : nullptr;
     if (!cell)
         return;

@@ -5,6 +5,7 @@
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "polytope4d/Element4D.h"
+#include "polytope4d/PolyPolytope4D.h"
 #include "polytope4d/Polytope4D.h"
 #include "stellation/Stellation.h"
 
@@ -181,7 +182,7 @@ void ApplyRule4D(Element4D* first, Elem* chosen, bool edgeRule, ShowHideGroup gr
 
 bool ShowHide4D(Poly& poly, ShowHideGroup group)
 {
-    Polytope4D* shown = poly.GetShownPolytope4D();
+    Polytope4D* shown = GetShownPolytope4D(poly);
     if (!shown || group == ShowHideGroup::Plane)
         return false;
     const Selection4D& selection = GetSelection4D();
@@ -274,7 +275,7 @@ Type* StepTypeList(Type* first, Type* current, int step)
 
 bool StepType4D(Poly& poly, int step, bool vertices)
 {
-    Polytope4D* shown = poly.GetShownPolytope4D();
+    Polytope4D* shown = GetShownPolytope4D(poly);
     if (!shown)
         return false;
     if (vertices)
@@ -306,7 +307,7 @@ bool ShowHideAroundVertex(Poly& poly, bool includeCoincident)
 {
     if (poly.mPolytope)
     {
-        Polytope4D* shown = poly.GetShownPolytope4D();
+        Polytope4D* shown = GetShownPolytope4D(poly);
         Vert4D* vert = GetSelection4D().mVert;
         if (!shown || !vert)
             return false;

@@ -13,10 +13,10 @@
 #include "model/Face.h"
 #include "model/ModelBuildSuspension.h"
 #include "model/Poly.h"
+#include "model/Polytope4DCalls.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
 #include "model/Vert.h"
-#include "polytope4d/Polytope4D.h"
 
 #include <cmath>
 #include <memory>
@@ -234,7 +234,7 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
 
     if (s.StandsFor4D())
     {
-        std::unique_ptr<Polytope4D> copy = Polytope4D::Copy(s.mPolytope4D.get(), Polytope4D::kCopyFinish);
+        std::shared_ptr<Polytope4D> copy = GetPolytope4DCalls().copy(*s.mPolytope4D, true);
         if (!copy)
             return false;
         const bool keep = keepColors || (s.mFlags & SimplePoly::kKeepBaseColors);

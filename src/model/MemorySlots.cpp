@@ -1,8 +1,8 @@
 #include "model/MemorySlots.h"
 
 #include "kernel/Strings.h"
+#include "model/Polytope4DCalls.h"
 #include "model/SimplePoly.h"
-#include "polytope4d/Polytope4D.h"
 
 #include <cstdio>
 #include <cstring>
@@ -59,10 +59,12 @@ std::string GetMemoryText(int slot)
     }
     if (IsBlank(model->mName))
     {
-        const Polytope4D* polytope = model->mPolytope4D.get();
-        if (polytope)
-            std::snprintf(buffer, sizeof buffer, "Memory %d (%d cells, %d verts)", slot + 1, polytope->mNumCells,
-                          polytope->mNumVerts);
+        if (const Polytope4D* polytope = model->mPolytope4D.get())
+        {
+            int cells = 0, verts = 0;
+            GetPolytope4DCalls().counts(*polytope, cells, verts);
+            std::snprintf(buffer, sizeof buffer, "Memory %d (%d cells, %d verts)", slot + 1, cells, verts);
+        }
         else
             std::snprintf(buffer, sizeof buffer, "Memory %d (%d faces, %d verts)", slot + 1, model->mNumFaces,
                           model->mNumVerts);

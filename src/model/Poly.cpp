@@ -14,7 +14,6 @@
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
 #include "model/Vert.h"
-#include "polytope4d/Polytope4D.h"
 
 Poly::Poly() : mStellations{{this, false, mSides[0]}, {this, true, mSides[1]}}
 {

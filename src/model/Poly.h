@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-class Cell4D;
 struct ColorRGB;
 struct EdgeOrbitTable;
 class CompoundPart;
@@ -36,7 +35,6 @@ class SectionPolygon;
 class SimplePoly;
 class SymGroup;
 class Vert;
-class Vert4D;
 struct LibraryEntry;
 template <class T>
 class GrowableArray;
@@ -173,7 +171,7 @@ public:
     void SetFromLibraryEntry(const LibraryEntry* entry);
     void SetSpringDesc(std::string text) { mSpringDesc = std::move(text); }
     // Makes the model show the polytope (null: none), re-initialising it first.
-    void SetPolytope4D(std::unique_ptr<Polytope4D> polytope, int keepFlags);
+    void SetPolytope4D(std::shared_ptr<Polytope4D> polytope, int keepFlags);
 
     // Access.
     // The face types and selected face of the model's faces (dual: of its vertices).
@@ -252,10 +250,6 @@ public:
     bool HasSelectedEdge() const;
     // "vertex", "edge", "face" or, for a 4D model, "cell".
     const char* GetSelectedKindWord() const;
-    // The polytope of a 4D model, its dual while the dual is shown.
-    Polytope4D* GetShownPolytope4D();
-    Cell4D* GetSelectedCell4D() const;
-    Vert4D* GetSelectedVert4D() const;
     // Packed 0x00BBGGRR: the draw colour of the shown model's current vertex, and of the selected
     // edge.
     uint32_t GetVertColorRef();
@@ -354,11 +348,6 @@ public:
     // Whether applying a subgroup recolours the faces by their new types.
     inline static bool sRecolourOnSymmetryChange = true;
 
-    // A 4D model's dual morphs as the panes draw them. GetMorph: the polytope expanded by t;
-    // GetMorphDual: the dual of the one expanded by 1 - t. Both are kept until another t is asked
-    // for (compared exactly) and null when they cannot be built.
-    Polytope4D* GetMorph(double t);
-    Polytope4D* GetMorphDual(double t);
 
     // ---- Drawing, through the current SceneDrawer (the view that draws, or a recorder) ----
     // The kinds of DrawFaceList: 0 the plain model, 1 to 7 the dual morphs, 8 the stellation.
@@ -588,10 +577,11 @@ public:
     const LibraryEntry* mLibraryEntry = nullptr;
     PolyTemplate* mTemplate = nullptr;  // owned by the ModelRecord
     std::string mSpringDesc;
-    std::unique_ptr<Polytope4D> mPolytope;
-    std::unique_ptr<Polytope4D> mMorphPolytope;  // cached expanded polytope of a dual morph
+    // A 4D model's polytope, made and worked on in the polytope4d module (GetPolytope4DCalls).
+    std::shared_ptr<Polytope4D> mPolytope;
+    std::shared_ptr<Polytope4D> mMorphPolytope;  // cached expanded polytope of a dual morph
     double mMorphRatio = kNoMorphRatio;
-    std::unique_ptr<Polytope4D> mDualMorphPolytope;
+    std::shared_ptr<Polytope4D> mDualMorphPolytope;
     double mDualMorphRatio = kNoMorphRatio;
     int32_t mMatchingStatus = kMatchingRunning;
     uint32_t mFlags = 0;
@@ -681,7 +671,7 @@ private:
 // Makes the current model (or the new record a transition prepares) show the polytope: inside an
 // undo item of the kind (none for a negative kind) and the transition of its preset when it has
 // one; names that are not blank are set.
-void SetModelFromPolytope4D(Poly* current, int undoKind, std::unique_ptr<Polytope4D> polytope, int keepFlags,
+void SetModelFromPolytope4D(Poly* current, int undoKind, std::shared_ptr<Polytope4D> polytope, int keepFlags,
                             const char* baseName, const char* dualName);
 
 // The library entry whose names the last model took.

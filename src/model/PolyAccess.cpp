@@ -3,9 +3,9 @@
 #include "model/CompoundPart.h"
 #include "model/Face.h"
 #include "model/FaceType.h"
+#include "model/Polytope4DCalls.h"
 #include "model/SymGroup.h"
 #include "model/Vert.h"
-#include "polytope4d/Polytope4D.h"
 
 #include <algorithm>
 
@@ -90,7 +90,7 @@ double Poly::GetRadius()
 {
     // The dual side's radius: for a 4D model the dual's size relative to the polytope's.
     if (mPolytope)
-        return mPolytope->GetDualScale();
+        return GetPolytope4DCalls().dualScale(*this);
     const PolySide& side = GetSide(false);
     if (!side.mFirstFaceType)
         return 1.0;
@@ -142,14 +142,14 @@ void Poly::ClearElementFlags(uint32_t mask)
 bool Poly::IsCompound() const
 {
     if (mPolytope)
-        return mPolytope->mFirstPart && mPolytope->mFirstPart->mNext;
+        return GetPolytope4DCalls().isCompound(*this);
     return mFirstPart && mFirstPart->mNext;
 }
 
 int Poly::GetNumParts() const
 {
     if (mPolytope)
-        return mPolytope->GetNumParts();
+        return GetPolytope4DCalls().numParts(*this);
     int n = 0;
     for (const CompoundPart* part = mFirstPart; part; part = part->mNext)
         ++n;

@@ -13,9 +13,9 @@
 #include "model/FaceVert.h"
 #include "model/KitColors.h"
 #include "model/Poly.h"
+#include "model/Polytope4DCalls.h"
 #include "model/PredefinedColorIndex.h"
 #include "model/SymGroup.h"
-#include "polytope4d/Polytope4D.h"
 
 #include <algorithm>
 #include <cmath>
@@ -301,8 +301,7 @@ void Poly::SetFaceColorScheme(uint32_t code, uint32_t mask)
         if (mPolytope)
         {
             shell.AddUndo(kUndoColorChange, false);
-            mPolytope->ColorByParts(false);
-            const int parts = mPolytope->GetNumParts();
+            const int parts = GetPolytope4DCalls().colorByParts(*this);
             shell.SetViewMessage(shell.ActiveView(), parts < 2 ? "Couldn't find more than one part in the compound."
                                                                : "Compound has " + std::to_string(parts) + " parts.");
             return;
@@ -355,10 +354,8 @@ void Poly::ColorFaces(ElemList* list)
 {
     if (mPolytope)
     {
-        // The vertex list stands for the dual, coloured when it has been made.
-        Polytope4D* p = list == &mVerts ? mPolytope->GetDualIfBuilt() : mPolytope.get();
-        if (p)
-            p->SetColors(FaceColorScheme(), EdgeColorScheme());
+        // The vertex list stands for the dual.
+        GetPolytope4DCalls().setColors(*this, list == &mVerts);
         return;
     }
     if (!list || !list->mFirst)

@@ -16,7 +16,7 @@
 #include "model/FaceDiagramOwners.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
-#include "polytope4d/Polytope4D.h"
+#include "model/Polytope4DCalls.h"
 #include "model/SectionGeometry.h"
 #include "model/SectionPolygon.h"
 #include "model/SectionSettings.h"
@@ -219,7 +219,7 @@ void Poly::InvalidateCrossSection()
 {
     mFlags &= ~kSectionValid;
     if (mPolytope)
-        mPolytope->InvalidateRenderMesh();
+        GetPolytope4DCalls().invalidateSection(*this);
 }
 
 namespace

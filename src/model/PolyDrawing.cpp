@@ -13,8 +13,8 @@
 #include "model/FaceletMesh.h"
 #include "model/KitFace.h"
 #include "model/Poly.h"
+#include "model/Polytope4DCalls.h"
 #include "model/StellationFaceDrawing.h"
-#include "polytope4d/Polytope4D.h"
 
 #include <cfloat>
 #include <cmath>
@@ -295,12 +295,8 @@ void Poly::DrawSide(ElemList* faces, ElemList* others, double scale, double expl
 {
     if (mFlags & kIs4D)
     {
-        if (!mPolytope)
-            return;
-        if (faces == &mFaces)
-            mPolytope->Draw(scale * mDisplayScale);
-        else
-            mPolytope->DrawDual(scale * mDisplayScale);
+        if (mPolytope)
+            GetPolytope4DCalls().drawSide(*this, faces != &mFaces, scale * mDisplayScale);
         return;
     }
     if (GetElementDisplayOptions().mShowFaceCoordAxes && !CurrentSceneDrawer().UsesCoplanarStencil())

@@ -7,8 +7,7 @@
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
-#include "polytope4d/Element4D.h"
-#include "polytope4d/Polytope4D.h"
+#include "model/Polytope4DCalls.h"
 #include "kernel/ColorRGB.h"
 
 #include <vector>
@@ -55,9 +54,7 @@ void Poly::SetEdgeColorScheme(bool undo)
     const int scheme = EdgeColorScheme();
     if (mPolytope)
     {
-        mPolytope->SetEdgeColors(scheme);
-        if (Polytope4D* dual = mPolytope->GetDualIfBuilt())
-            dual->SetEdgeColors(scheme);
+        GetPolytope4DCalls().setEdgeColors(*this, scheme);
         if (undo)
             GetShell().EdgeColorsChanged();
         return;
@@ -136,10 +133,7 @@ void Poly::ReplaceVertexColor(uint32_t newColor, uint32_t oldColor)
     GetShell().AddUndo(kUndoColorChange, false);
     if (mPolytope)
     {
-        if (Polytope4D* shown = GetShownPolytope4D())
-            for (Element4D* e = shown->mFirstVert; e; e = e->next)
-                if (e->mColor == oldColor)
-                    Vert4D::SetColor(Element4D::AsVert(e), newColor);
+        GetPolytope4DCalls().replaceVertColor(*this, newColor, oldColor);
         GetShell().FaceColorsChanged(this, false);
         return;
     }
@@ -172,11 +166,7 @@ void Poly::ReplaceEdgeColor(uint32_t newColor, uint32_t oldColor)
         defaultColor = newFloats;
     if (mPolytope)
     {
-        // By packed colour; each edge carries its dual face along.
-        for (Polytope4D* p : {mPolytope.get(), mPolytope->GetDualIfBuilt()})
-            for (Element4D* e = p ? p->mFirstEdge : nullptr; e; e = e->next)
-                if ((e->mColor & 0xffffff) == (oldColor & 0xffffff))
-                    Edge4D::SetColor(Element4D::AsEdge(e), newColor & 0xffffff);
+        GetPolytope4DCalls().replaceEdgeColor(*this, newColor, oldColor);
         GetShell().EdgeColorsChanged();
         return;
     }

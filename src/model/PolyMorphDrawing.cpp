@@ -12,7 +12,7 @@
 #include "model/FaceVert.h"
 #include "model/MorphGeometry.h"
 #include "model/Poly.h"
-#include "polytope4d/Polytope4D.h"
+#include "model/Polytope4DCalls.h"
 #include "kernel/Vec3D.h"
 
 #include <algorithm>
@@ -441,12 +441,9 @@ int Poly::DrawMorphByExpansion(double t, double explodeScale)
 {
     mDrawnMorphRatio = t;
     mDrawnMorphScales[0] = mDrawnMorphScales[1] = 1.0;
+    // A 4D model's morph is drawn by the pane from the polytope's (DrawMorph4D).
     if (mFlags & kIs4D)
-    {
-        if (Polytope4D* morph = GetMorph(t))
-            morph->Draw(mDisplayScale);
         return 3;
-    }
     DrawFaceList(&mFaces, 3, mDisplayScale, explodeScale, nullptr);
     DrawFaceList(&mVerts, 3, mDisplayScale, explodeScale, nullptr);
     // The quadrilaterals that open along the edges, each from the face with the lower index.
@@ -513,8 +510,6 @@ int Poly::DrawMorphByTiltingQuads(double t, double explodeScale)
     {
         mDrawnMorphRatio = t;
         mDrawnMorphScales[0] = mDrawnMorphScales[1] = 1.0;
-        if (Polytope4D* morph = GetMorphDual(t))
-            morph->Draw(mDisplayScale);
         return 4;
     }
     return DrawShownSide(*this, 4, t, explodeScale);
@@ -539,31 +534,4 @@ int Poly::DrawMorphViaSnub(double t, double /*explodeScale*/)
 {
     mDrawnMorphRatio = t;
     return 3;
-}
-
-// The 4D morphs the panes draw on every frame: built once per ratio. A polytope without a finite
-// dual has none, and the panes say nothing about it.
-Polytope4D* Poly::GetMorph(double t)
-{
-    if (!mPolytope || (mPolytope->mFlags & Polytope4D::kNoFiniteDual))
-        return nullptr;
-    if (mMorphPolytope && mMorphRatio == t)
-        return mMorphPolytope.get();
-    mMorphPolytope = Polytope4D::Expand(mPolytope.get(), t);
-    mMorphRatio = t;
-    return mMorphPolytope.get();
-}
-
-Polytope4D* Poly::GetMorphDual(double t)
-{
-    if (!mPolytope || (mPolytope->mFlags & Polytope4D::kNoFiniteDual))
-        return nullptr;
-    if (mDualMorphPolytope && mDualMorphRatio == t)
-        return mDualMorphPolytope.get();
-    mDualMorphPolytope.reset();
-    mDualMorphRatio = t;
-    std::unique_ptr<Polytope4D> expanded = Polytope4D::Expand(mPolytope.get(), 1.0 - t);
-    if (expanded)
-        mDualMorphPolytope = Polytope4D::CreateDual(expanded.get(), mPolytope->mMidRadius);
-    return mDualMorphPolytope.get();
 }

@@ -4,20 +4,15 @@
 #include "kernel/Shell.h"
 #include "kernel/Strings.h"
 #include "kernel/TransitionSettings.h"
-#include "kernel/UnitSettings.h"
 #include "model/CatalogueLookups.h"
-#include "model/ColorSchemes.h"
 #include "model/PolyTemplate.h"
-#include "polytope4d/Polytope4D.h"
+#include "model/Polytope4DCalls.h"
 
 #include <cstdio>
 #include <cstring>
 
 namespace
 {
-// A polytope whose colours were chosen for it keeps them.
-constexpr uint32_t kPolytopeKeepsColors = 0x800;
-
 const LibraryEntry* gLastLibraryEntry = nullptr;
 bool gSettingPolytope = false;
 
@@ -98,7 +93,7 @@ void Poly::SetFromLibraryEntry(const LibraryEntry* entry)
     SetLink(row.link.c_str());
 }
 
-void Poly::SetPolytope4D(std::unique_ptr<Polytope4D> polytope, int keepFlags)
+void Poly::SetPolytope4D(std::shared_ptr<Polytope4D> polytope, int keepFlags)
 {
     if (polytope.get() == mPolytope.get() || gSettingPolytope)
         return;
@@ -108,22 +103,10 @@ void Poly::SetPolytope4D(std::unique_ptr<Polytope4D> polytope, int keepFlags)
     Clear();
     mPolytope = std::move(polytope);
 
-    if (Polytope4D* p = mPolytope.get())
+    if (mPolytope)
     {
         mFlags |= kIs4D;
-        if (p->mFlags & Polytope4D::kNotOrientable)
-            mFlags |= kOneSided;
-        if (p->mFlags & Polytope4D::kNoFiniteDual)
-            mHasPointsAtInfinity = true;
-        if (p->mFlags & kPolytopeKeepsColors)
-            keepFlags |= kKeepColors;
-        // A polytope of its own colours keeps them; any other takes the current scheme.
-        if (!(keepFlags & kKeepColors))
-            p->SetColors(FaceColorScheme(), EdgeColorScheme());
-        mMidRadius = p->mMidRadius;
-        if (!(keepFlags & kKeepScale))
-            GetUnitSettings().SetScale(GetUnitSettings().GetScale() * p->mScale, false);
-        p->mScale = 1.0;
+        GetPolytope4DCalls().adopt(*this, keepFlags);
     }
 
     const bool isCurrent = GetShell().IsCurrentModel(this);
@@ -138,7 +121,7 @@ void Poly::SetPolytope4D(std::unique_ptr<Polytope4D> polytope, int keepFlags)
     // A new polytope is seen along its own automatic direction; one that replaces its like keeps
     // the panes' directions.
     if (isCurrent && mPolytope && !(keepFlags & kKeepProjection))
-        Polytope4D::NotifyPolytopeShown(mPolytope.get());
+        GetPolytope4DCalls().shown(*this);
     if (isCurrent)
     {
         shell.InfoNeedsUpdate(15);
@@ -147,7 +130,7 @@ void Poly::SetPolytope4D(std::unique_ptr<Polytope4D> polytope, int keepFlags)
     gSettingPolytope = false;
 }
 
-void SetModelFromPolytope4D(Poly* current, int undoKind, std::unique_ptr<Polytope4D> polytope, int keepFlags,
+void SetModelFromPolytope4D(Poly* current, int undoKind, std::shared_ptr<Polytope4D> polytope, int keepFlags,
                             const char* baseName, const char* dualName)
 {
     Shell& shell = GetShell();

@@ -5,7 +5,7 @@
 #include "model/CompoundPart.h"
 #include "model/FaceType.h"
 #include "model/FaceVert.h"
-#include "polytope4d/Polytope4D.h"
+#include "model/Polytope4DCalls.h"
 
 #include <cmath>
 #include <vector>
@@ -97,7 +97,7 @@ void Poly::CalcSurfaceAreas()
 int Poly::GetGenus() const
 {
     if (mPolytope)
-        return mPolytope->GetGenus();
+        return GetPolytope4DCalls().genus(*this);
     int genus = 1;
     for (const CompoundPart* part = mFirstPart; part; part = part->mNext)
         genus += part->GetGenus() - 1;

@@ -8,9 +8,9 @@
 #include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/FaceletMesh.h"
+#include "model/Polytope4DCalls.h"
 #include "model/SectionPolygon.h"
 #include "model/SymGroup.h"
-#include "polytope4d/Polytope4D.h"
 
 namespace
 {
@@ -77,7 +77,7 @@ void Poly::ClearSelection()
     if (FaceletMesh* mesh = GetFaceStellation()->PeekFaceletMesh())
         mesh->ClearSelectedEdge();
     if (mPolytope)
-        Cell4D::Select(nullptr);
+        GetPolytope4DCalls().clearSelection();
 }
 
 void Poly::SelectAxis(int i)
@@ -101,12 +101,7 @@ void Poly::SetShowDual(bool showDual)
     delete mSectionPolygons;
     mSectionPolygons = nullptr;
     if (mPolytope)
-    {
-        // A selected cell follows to the polytope now shown.
-        Polytope4D* shown = GetShownPolytope4D();
-        if (GetSelection4D().mCell && shown)
-            Cell4D::Select(shown->mCurrentCell);
-    }
+        GetPolytope4DCalls().followShownSide(*this);
     else if (mSelectedFace)
     {
         SelectFace(GetShownSide().mSelectedFace, false);
@@ -157,16 +152,7 @@ bool Poly::HasSelectedEdge() const
 const char* Poly::GetSelectedKindWord() const
 {
     if (mPolytope)
-    {
-        const Selection4D& selection = GetSelection4D();
-        if (selection.mVert)
-            return "vertex";
-        if (selection.mEdge)
-            return "edge";
-        if (selection.mFace)
-            return "face";
-        return "cell";
-    }
+        return GetPolytope4DCalls().selectedKindWord();
     if (HasSelectedEdge())
         return "edge";
     if (HasSelectedVert())
@@ -174,34 +160,17 @@ const char* Poly::GetSelectedKindWord() const
     return "face";
 }
 
-Polytope4D* Poly::GetShownPolytope4D()
-{
-    if (!mPolytope)
-        return nullptr;
-    return mShowDual ? mPolytope->GetDual() : mPolytope.get();
-}
-
-Cell4D* Poly::GetSelectedCell4D() const
-{
-    return mPolytope ? GetSelection4D().mCell : nullptr;
-}
-
-Vert4D* Poly::GetSelectedVert4D() const
-{
-    return mPolytope ? GetSelection4D().mVert : nullptr;
-}
-
 uint32_t Poly::GetSelectedEdgeColorRef()
 {
     if (mPolytope)
-        return Edge4D::GetColor(mPolytope->GetCurrentEdge(false));
+        return GetPolytope4DCalls().selectedEdgeColor(*this);
     return ColorToRGB(*PolyElement::GetColor(mSelectedEdge));
 }
 
 uint32_t Poly::GetVertColorRef()
 {
     if (mPolytope)
-        return Vert4D::GetColor(mPolytope->GetCurrentVert(false));
+        return GetPolytope4DCalls().selectedVertColor(*this);
     const FaceVert* vert = GetStellationVert();
     return vert ? ColorToRGB(vert->GetDrawColor()) : 0;
 }

@@ -5,7 +5,7 @@
 #include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
-#include "polytope4d/Polytope4D.h"
+#include "model/Polytope4DCalls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,11 +36,7 @@ void ForEachShownOffset(Poly& poly, const Mat4& frame, const std::function<void(
 {
     if (Is4D(poly))
     {
-        const Polytope4D* shown = poly.GetShownPolytope4D();
-        if (!shown)
-            return;
-        for (const Element4D* e = shown->mFirstVert; e; e = e->next)
-            use(SectionOffsetOf(frame, static_cast<const Vert4D*>(e)->mPos));
+        GetPolytope4DCalls().forEachShownVert(poly, [&](const Vec4D& p) { use(SectionOffsetOf(frame, p)); });
         return;
     }
     const ElemList& verts = poly.mShowDual ? static_cast<const ElemList&>(poly.mFaces) : poly.mVerts;

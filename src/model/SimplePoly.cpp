@@ -7,8 +7,8 @@
 #include "kernel/Tolerance.h"
 #include "kernel/UnitSettings.h"
 #include "model/ElementDisplayOptions.h"
+#include "model/Polytope4DCalls.h"
 #include "model/SymGroup.h"
-#include "polytope4d/Polytope4D.h"
 
 #include <cctype>
 #include <cstring>
@@ -488,16 +488,13 @@ void SimplePoly::DropEdges()
     mNumEdges = 0;
 }
 
-void SimplePoly::InitFromPolytope4D(std::unique_ptr<Polytope4D> polytope, bool takeScale)
+void SimplePoly::InitFromPolytope4D(std::shared_ptr<Polytope4D> polytope, bool takeScale)
 {
     Clear();
     mPolytope4D = std::move(polytope);
     mFlags |= kFrom4D;
     if (takeScale && mPolytope4D)
-    {
-        mScale *= mPolytope4D->mScale;
-        mPolytope4D->mScale = 1.0;
-    }
+        mScale *= GetPolytope4DCalls().takeScale(*mPolytope4D);
 }
 
 void SimplePoly::Clear()

@@ -252,7 +252,7 @@ public:
     SimplePoly& operator=(const SimplePoly&) = delete;
 
     // Empties the model and makes it stand for the polytope, which it then owns.
-    void InitFromPolytope4D(std::unique_ptr<Polytope4D> polytope, bool takeScale);
+    void InitFromPolytope4D(std::shared_ptr<Polytope4D> polytope, bool takeScale);
     void Clear();
     // Bytes held, for undo accounting; 0 for null.
     static size_t GetMemorySize(const SimplePoly* poly);
@@ -418,7 +418,7 @@ public:
     static constexpr uint32_t kDrewSingleEdges = 0x20000;
     static constexpr uint32_t kDrewOddEdges = 0x40000;
 
-    std::unique_ptr<Polytope4D> mPolytope4D;  // set only with From4D
+    std::shared_ptr<Polytope4D> mPolytope4D;  // set only with From4D; made in the polytope4d module
     std::unique_ptr<SymGroup> mSymGroup;  // the group the model was made with, in its own place; null: none
     // The rotation orbits of the edges under the group the last symmetry search found; null when the
     // search did not leave them.

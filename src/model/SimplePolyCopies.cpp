@@ -8,10 +8,10 @@
 #include "model/ConvexHull.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceOutline.h"
+#include "model/Polytope4DCalls.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
 #include "model/VertexFans.h"
-#include "polytope4d/Polytope4D.h"
 
 #include <algorithm>
 #include <new>
@@ -107,7 +107,7 @@ std::unique_ptr<SimplePoly> SimplePoly::Clone(SimplePoly* source)
     std::unique_ptr<SimplePoly> copy;
     if (source->StandsFor4D())
     {
-        std::unique_ptr<Polytope4D> polytope = Polytope4D::Copy(source->mPolytope4D.get(), 0);
+        std::shared_ptr<Polytope4D> polytope = GetPolytope4DCalls().copy(*source->mPolytope4D, false);
         if (!polytope)
             return nullptr;
         copy = std::make_unique<SimplePoly>();
@@ -161,11 +161,12 @@ std::unique_ptr<SimplePoly> SimplePoly::Combine(SimplePoly& other)
     std::unique_ptr<SimplePoly> result;
     if (StandsFor4D())
     {
-        std::unique_ptr<Polytope4D> compound =
-            Polytope4D::MakeCompound(mPolytope4D.get(), other.mPolytope4D.get(), true);
+        const Polytope4DCalls& calls = GetPolytope4DCalls();
+        std::shared_ptr<Polytope4D> compound = calls.compound(*mPolytope4D, *other.mPolytope4D);
         if (!compound)
             return nullptr;
-        const double scale = std::max(mPolytope4D->mScale * mScale, other.mPolytope4D->mScale * other.mScale);
+        const double scale =
+            std::max(calls.scaleOf(*mPolytope4D) * mScale, calls.scaleOf(*other.mPolytope4D) * other.mScale);
         result = std::make_unique<SimplePoly>();
         result->InitFromPolytope4D(std::move(compound), true);
         result->mScale = scale;

@@ -1,9 +1,9 @@
 #include "kernel/Mat3.h"
 #include "kernel/Messages.h"
 #include "kernel/Tolerance.h"
+#include "model/Polytope4DCalls.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
-#include "polytope4d/Polytope4D.h"
 
 #include <algorithm>
 #include <cmath>
@@ -264,7 +264,7 @@ void SimplePoly::Scale(double f)
 {
     if (mPolytope4D)
     {
-        mPolytope4D->Scale(f);
+        GetPolytope4DCalls().scale(*mPolytope4D, f);
         return;
     }
     if (IsUnitRatio(f))

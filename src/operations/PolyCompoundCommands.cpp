@@ -20,6 +20,7 @@
 #include "operations/PolyConversion.h"
 #include "polytope4d/Element4D.h"
 #include "polytope4d/ElementLists4D.h"
+#include "polytope4d/PolyPolytope4D.h"
 #include "polytope4d/Polytope4D.h"
 
 #include <string>
@@ -59,8 +60,8 @@ const char* const kNoFaceForKeep = "You must select a face first\n(using Shift +
 
 bool RemoveCompoundPart4D(Poly& poly, bool keep)
 {
-    Polytope4D* shown = poly.GetShownPolytope4D();
-    Cell4D* cell = poly.GetSelectedCell4D();
+    Polytope4D* shown = GetShownPolytope4D(poly);
+    Cell4D* cell = GetSelectedCell4D(poly);
     bool ownCell = false;
     for (Cell4D* c = shown ? Lists4D::FirstCell(*shown) : nullptr; c && !ownCell; c = Lists4D::Next(c))
         ownCell = c == cell;

@@ -11,6 +11,7 @@
 #include "model/SimplePoly.h"
 #include "operations/MorphSupport.h"
 #include "operations/PolyConversion.h"
+#include "polytope4d/PolyPolytope4D.h"
 #include "polytope4d/Polytope4D.h"
 
 #include <cstdio>
@@ -89,12 +90,12 @@ std::unique_ptr<SimplePoly> CreateExpansionMorph4D(Poly& poly, double t, uint32_
 {
     if (!HasMorphs(poly.mPolytope.get(), flags, "Can't expand: dual would be infinite"))
         return nullptr;
-    return NameMorph4D(CreateSimplePolyFromTope(poly, poly.GetMorph(t), flags, nullptr), t);
+    return NameMorph4D(CreateSimplePolyFromTope(poly, GetMorph(poly, t), flags, nullptr), t);
 }
 
 std::unique_ptr<SimplePoly> CreateTiltingQuadsMorph4D(Poly& poly, double t, uint32_t flags)
 {
     if (!HasMorphs(poly.mPolytope.get(), flags, "Can't expand: dual would be infinite"))
         return nullptr;
-    return NameMorph4D(CreateSimplePolyFromTope(poly, poly.GetMorphDual(t), flags, nullptr), t);
+    return NameMorph4D(CreateSimplePolyFromTope(poly, GetMorphDual(poly, t), flags, nullptr), t);
 }

@@ -11,6 +11,7 @@
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "polytope4d/Element4D.h"
+#include "polytope4d/PolyPolytope4D.h"
 #include "polytope4d/Polytope4D.h"
 #include "stellation/Stellation.h"
 
@@ -107,7 +108,7 @@ ScaleMeasure GetEdgeLengthMeasure(Poly& poly, Stellation* shown, bool shownDual)
     double shortest = 0.0, longest = 0.0, selected = -1.0;
     if (Is4D(poly))
     {
-        Polytope4D* polytope = poly.GetShownPolytope4D();
+        Polytope4D* polytope = GetShownPolytope4D(poly);
         if (polytope)
         {
             polytope->CalcEdgeLengthRange();

@@ -5,6 +5,7 @@
 #include "kernel/WaitCursor.h"
 #include "model/RenderMesh.h"
 #include "polytope4d/ElementLists4D.h"
+#include "polytope4d/PolyPolytope4D.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +38,8 @@ Polytope4D::Polytope4D()
       mCellMesh(std::make_unique<RenderMesh>()),
       mVertFigureMesh(std::make_unique<RenderMesh>())
 {
+    // A model can hold a polytope only once one is made: the model's 4D branches come with it.
+    InstallPolytope4DCalls();
     Init();
 }
 

@@ -2,6 +2,7 @@
 // facial planes), what its paper nets take, and the kit parts of the base, the dual and the nets.
 // The stellation and the nets are built only while their rows are expanded.
 
+#include "polytope4d/PolyPolytope4D.h"
 #include "ui/InfoBar.h"
 
 #include "document/InfoItemKeys.h"
@@ -300,7 +301,7 @@ void AddInfoStellationRows4D(wxTreeCtrl& tree, Poly& poly)
     if (IsInfoExpanded(kInfoStellation))
         tree.Expand(stellation);
 
-    Polytope4D* shown = poly.GetShownPolytope4D();
+    Polytope4D* shown = GetShownPolytope4D(poly);
     if (shown && !shown->HasNets() && IsInfoExpanded(kInfoNets))
         shown->CreateNets();
     const bool hasNets = shown && shown->HasNets();

@@ -7,6 +7,7 @@
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "polytope4d/Element4D.h"
+#include "polytope4d/PolyPolytope4D.h"
 #include "polytope4d/Polytope4D.h"
 #include "render/NewView.h"
 
@@ -38,7 +39,7 @@ IndexCounts CountIndexedElements(Poly& poly)
     IndexCounts c;
     if (poly.mPolytope)
     {
-        Polytope4D* shown = poly.GetShownPolytope4D();
+        Polytope4D* shown = GetShownPolytope4D(poly);
         if (!shown)
             return c;
         c.count[kIndexCell] = shown->mNumCells;
@@ -142,7 +143,7 @@ bool SelectElementByIndex(Poly& poly, int kind, int index)
     const int i = index - 1;
     if (poly.mPolytope)
     {
-        Polytope4D* shown = poly.GetShownPolytope4D();
+        Polytope4D* shown = GetShownPolytope4D(poly);
         if (!shown)
             return false;
         switch (kind)

@@ -7,8 +7,8 @@
 #include "view/PolyView.h"
 #include "mesh/StellationMesh.h"
 #include "view/PolyPrintout.h"
-
 #include "document/ModelFileNames.h"
+
 #include "document/PolyApp.h"
 #include "document/PolyDoc.h"
 #include "kernel/FileDialog.h"
@@ -32,6 +32,7 @@
 #include "model/SimplePoly.h"
 #include "platform/CommandIds.h"
 #include "platform/OpenLink.h"
+#include "polytope4d/PolyPolytope4D.h"
 #include "polytope4d/Polytope4D.h"
 #include "polytope4d/Projection4D.h"
 #include "render/KitStyle.h"
@@ -115,9 +116,9 @@ Polytope4D* ShownTope4D(const CPolyView& view, Poly& poly, std::unique_ptr<Polyt
     switch (view.GetViewType())
     {
     case kViewTypeMorphWithRects:
-        return poly.GetMorph(ratio);
+        return GetMorph(poly, ratio);
     case kViewTypeMorphTiltQuads:
-        return poly.GetMorphDual(ratio);
+        return GetMorphDual(poly, ratio);
     case kViewTypeMorphSizing:
         temporary = GetMorphCompound(poly, ratio);
         return temporary.get();

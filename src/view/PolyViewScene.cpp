@@ -36,6 +36,7 @@
 #include "render/TextureImage.h"
 #include "render/GLContextState.h"
 #include "polytope4d/PaneMeshes4D.h"
+#include "polytope4d/PolyPolytope4D.h"
 #include "render/KitStyle.h"
 #include "render/TranslucentQueue.h"
 #include "view/BackgroundImage.h"
@@ -612,9 +613,13 @@ void CPolyView::OnGLDraw()
         break;
     case kViewTypeMorphWithRects:
         morphKind = poly->DrawMorphByExpansion(m, x);
+        if (model4D)
+            DrawMorph4D(*poly, false, m);
         break;
     case kViewTypeMorphTiltQuads:
         morphKind = poly->DrawMorphByTiltingQuads(m, x);
+        if (model4D)
+            DrawMorph4D(*poly, true, m);
         break;
     case kViewTypeMorphTiltTris:
         morphKind = poly->DrawMorphByTiltingTriangles(m, x);

@@ -31,9 +31,6 @@ struct BackInclude
     int lines;
 };
 const BackInclude kKnownBackIncludes[] = {
-    // A Poly owns its 4D polytope.
-    {"model", "polytope4d/Element4D.h", 1},
-    {"model", "polytope4d/Polytope4D.h", 17},
     // A Poly owns its two stellations, and its analysis makes a diagram beside each face type.
     {"model", "stellation/Stellation.h", 2},
 };

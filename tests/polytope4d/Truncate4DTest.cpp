@@ -7,6 +7,7 @@
 #include "model/SimplePoly.h"
 #include "operations/PolyMorphs.h"
 #include "polytope4d/Element4D.h"
+#include "polytope4d/PolyPolytope4D.h"
 #include "polytope4d/Polytope4D.h"
 #include "polytope4d/Prisms4D.h"
 
@@ -322,12 +323,12 @@ TEST_F(Truncate4DTest, TesseractMorphRunsThroughTheRuncinationToThe16Cell)
     const double r = tesseract->mMidRadius;
     const double pole = r * r / (edge / 2.0);
 
-    Polytope4D* start = poly->GetMorph(0.0);
+    Polytope4D* start = GetMorph(*poly, 0.0);
     ASSERT_NE(start, nullptr);
     ExpectCounts(*start, {"t = 0", 16, 32, 24, 8});
     ExpectSameVertices(*start, *tesseract, 1e-12);
 
-    Polytope4D* end = poly->GetMorph(1.0);
+    Polytope4D* end = GetMorph(*poly, 1.0);
     ASSERT_NE(end, nullptr);
     ExpectCounts(*end, {"t = 1", 8, 24, 32, 16});
     for (int i = 0; i < 8; ++i)
@@ -347,12 +348,12 @@ TEST_F(Truncate4DTest, TesseractMorphRunsThroughTheRuncinationToThe16Cell)
     ASSERT_NE(tesseract->GetDual(), nullptr);
     ExpectSameVertices(*end, *tesseract->GetDual(), 1e-9);
 
-    Polytope4D* half = poly->GetMorph(0.5);
+    Polytope4D* half = GetMorph(*poly, 0.5);
     ASSERT_NE(half, nullptr);
     ExpectCounts(*half, {"t = 0.5", 64, 192, 208, 80});
 
     const double uniform = edge / (edge + pole * std::sqrt(2.0));
-    Polytope4D* runcinated = poly->GetMorph(uniform);
+    Polytope4D* runcinated = GetMorph(*poly, uniform);
     ASSERT_NE(runcinated, nullptr);
     ExpectCounts(*runcinated, {"uniform", 64, 192, 208, 80});
     ExpectEqualEdges(*runcinated);
@@ -376,12 +377,12 @@ TEST_F(Truncate4DTest, SelfDualMorphsAreUniformHalfWay)
         SCOPED_TRACE(c.row);
         std::unique_ptr<Poly> poly = BuildLibraryRow(c.row);
         ASSERT_NE(poly, nullptr);
-        Polytope4D* morph = poly->GetMorph(0.5);
+        Polytope4D* morph = GetMorph(*poly, 0.5);
         ASSERT_NE(morph, nullptr);
         ExpectCounts(*morph, c);
         ExpectEqualEdges(*morph);
         // The dual of the morph: the counts turned round.
-        Polytope4D* dual = poly->GetMorphDual(0.5);
+        Polytope4D* dual = GetMorphDual(*poly, 0.5);
         ASSERT_NE(dual, nullptr);
         ExpectCounts(*dual, {c.row, c.c, c.f, c.e, c.v});
     }
@@ -394,15 +395,15 @@ TEST_F(Truncate4DTest, DualMorphRunsFromThePolytopeToItsDual)
     ScopedScriptedServices scripted;
     std::unique_ptr<Poly> poly = BuildLibraryRow("2-Tes");
     ASSERT_NE(poly, nullptr);
-    Polytope4D* start = poly->GetMorphDual(0.0);
+    Polytope4D* start = GetMorphDual(*poly, 0.0);
     ASSERT_NE(start, nullptr);
     ExpectCounts(*start, {"t = 0", 16, 32, 24, 8});
     ExpectSameVertices(*start, *poly->mPolytope, 1e-9);
-    Polytope4D* end = poly->GetMorphDual(1.0);
+    Polytope4D* end = GetMorphDual(*poly, 1.0);
     ASSERT_NE(end, nullptr);
     ExpectCounts(*end, {"t = 1", 8, 24, 32, 16});
     ExpectSameVertices(*end, *poly->mPolytope->GetDual(), 1e-9);
-    Polytope4D* half = poly->GetMorphDual(0.5);
+    Polytope4D* half = GetMorphDual(*poly, 0.5);
     ASSERT_NE(half, nullptr);
     ExpectCounts(*half, {"t = 0.5", 80, 208, 192, 64});
 }
@@ -414,17 +415,17 @@ TEST_F(Truncate4DTest, MorphsAreKeptUntilAnotherRatioIsAsked)
     ScopedScriptedServices scripted;
     std::unique_ptr<Poly> poly = BuildLibraryRow("1-Pen");
     ASSERT_NE(poly, nullptr);
-    using Getter = Polytope4D* (Poly::*)(double);
-    for (Getter get : {static_cast<Getter>(&Poly::GetMorph), static_cast<Getter>(&Poly::GetMorphDual)})
+    using Getter = Polytope4D* (*)(Poly&, double);
+    for (Getter get : {static_cast<Getter>(&GetMorph), static_cast<Getter>(&GetMorphDual)})
     {
-        Polytope4D* first = (poly.get()->*get)(0.3);
+        Polytope4D* first = get(*poly, 0.3);
         ASSERT_NE(first, nullptr);
         first->GetVert(0)->mColor = 0x123456u;
-        EXPECT_EQ((poly.get()->*get)(0.3)->GetVert(0)->mColor, 0x123456u);
-        Polytope4D* other = (poly.get()->*get)(std::nextafter(0.3, 1.0));
+        EXPECT_EQ(get(*poly, 0.3)->GetVert(0)->mColor, 0x123456u);
+        Polytope4D* other = get(*poly, std::nextafter(0.3, 1.0));
         ASSERT_NE(other, nullptr);
         EXPECT_NE(other->GetVert(0)->mColor, 0x123456u);
-        EXPECT_NE((poly.get()->*get)(0.3)->GetVert(0)->mColor, 0x123456u);
+        EXPECT_NE(get(*poly, 0.3)->GetVert(0)->mColor, 0x123456u);
     }
 }
 
@@ -515,8 +516,8 @@ TEST_F(Truncate4DTest, MorphConvertersKeepThePolytope)
     EXPECT_EQ(scripted.services.LastCall("MessageBox")->text, "Can't expand: dual would be infinite");
     // The panes ask on every frame, and are told nothing.
     scripted.services.Clear();
-    EXPECT_EQ(prism.GetMorph(0.5), nullptr);
-    EXPECT_EQ(prism.GetMorphDual(0.5), nullptr);
+    EXPECT_EQ(GetMorph(prism, 0.5), nullptr);
+    EXPECT_EQ(GetMorphDual(prism, 0.5), nullptr);
     EXPECT_EQ(GetMorphCompound(prism, 0.5), nullptr);
     EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
 }

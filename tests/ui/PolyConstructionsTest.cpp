@@ -23,6 +23,7 @@
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
 #include "polytope4d/Element4D.h"
+#include "polytope4d/PolyPolytope4D.h"
 #include "polytope4d/Polytope4D.h"
 #include "platform/CommandIds.h"
 #include "platform/CommandTable.h"
@@ -840,7 +841,7 @@ TEST_F(PolyConstructionsTest, ThePartsOfA4DCompoundGoOrStayByTheSelectedCell)
         EXPECT_EQ(GetUndoStepCount(), 0);
 
         // A cube of the tesseract.
-        Polytope4D* shown = Current().GetShownPolytope4D();
+        Polytope4D* shown = GetShownPolytope4D(Current());
         Cell4D* cube = nullptr;
         for (Element4D* e = shown->mFirstCell; e && !cube; e = e->next)
             if (static_cast<Cell4D*>(e)->mNumFaces == 6)
