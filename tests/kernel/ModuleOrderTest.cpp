@@ -51,10 +51,6 @@ const KnownTestLink kKnownTestLinks[] = {
     // Models opened from library rows, made by operations' builders and converters.
     {"mesh", "operations"},
     {"mesh", "library"},
-    // Diagrams drawn against the mesh, stepping checked against the library's stellation table.
-    {"stellation", "mesh"},
-    {"stellation", "operations"},
-    {"stellation", "library"},
     // Round trips through operations' conversion, kit checks on the mesh, rows of the library.
     {"model", "operations"},
     {"model", "library"},
