@@ -51,9 +51,6 @@ const KnownTestLink kKnownTestLinks[] = {
     // Models opened from library rows, made by operations' builders and converters.
     {"mesh", "operations"},
     {"mesh", "library"},
-    // Round trips through operations' conversion, kit checks on the mesh, rows of the library.
-    {"model", "operations"},
-    {"model", "library"},
 };
 
 // One include line: the module of the file that has it and the header as written ("mesh/Model3D.h").
