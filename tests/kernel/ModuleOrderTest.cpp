@@ -45,9 +45,6 @@ struct KnownTestLink
     const char* linked;
 };
 const KnownTestLink kKnownTestLinks[] = {
-    // The 4D rows and prisms of library models, and the morphs of operations, are their fixtures.
-    {"polytope4d", "operations"},
-    {"polytope4d", "library"},
     // Models opened from library rows, made by operations' builders and converters.
     {"mesh", "operations"},
     {"mesh", "library"},
