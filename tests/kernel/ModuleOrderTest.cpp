@@ -38,18 +38,6 @@ const BackInclude kKnownBackIncludes[] = {
     {"model", "stellation/Stellation.h", 2},
 };
 
-// Higher modules a core module's test program still links, each with the reason; a row may only go.
-struct KnownTestLink
-{
-    const char* program;
-    const char* linked;
-};
-const KnownTestLink kKnownTestLinks[] = {
-    // Models opened from library rows, made by operations' builders and converters.
-    {"mesh", "operations"},
-    {"mesh", "library"},
-};
-
 // One include line: the module of the file that has it and the header as written ("mesh/Model3D.h").
 struct IncludeLine
 {
@@ -210,21 +198,13 @@ std::vector<std::string> LinkedModules(const std::string& cmake, const std::stri
     return modules;
 }
 
-// What a core module's test program links above its module beyond the known links, as
-// "program -> module".
+// What a core module's test program links above its module, as "program -> module".
 std::vector<std::string> TestLinkFaults(const std::string& module, const std::string& cmake)
 {
     std::vector<std::string> faults;
     for (const std::string& linked : LinkedModules(cmake, "orvane_" + module + "_tests"))
-    {
-        if (ModuleRank(linked) <= ModuleRank(module))
-            continue;
-        bool known = false;
-        for (const KnownTestLink& link : kKnownTestLinks)
-            known = known || (module == link.program && linked == link.linked);
-        if (!known)
+        if (ModuleRank(linked) > ModuleRank(module))
             faults.push_back(module + " tests -> " + linked);
-    }
     return faults;
 }
 
@@ -348,10 +328,11 @@ TEST(ModuleOrderTest, APlantedBackIncludeIsCaught)
 }
 
 // A module is tested with only itself and the modules beneath it: its test program links no module
-// above it beyond the known links, and each known link is still there (a row goes when its link goes).
+// above it.
 TEST(ModuleOrderTest, NoCoreTestProgramLinksAModuleAboveItsOwn)
 {
     const std::map<std::string, std::string> files = ReadTestCMakeLists();
+    ASSERT_EQ(files.size(), size_t(ModuleRank("library") + 1));
     for (const auto& [module, cmake] : files)
     {
         SCOPED_TRACE(module);
@@ -360,13 +341,6 @@ TEST(ModuleOrderTest, NoCoreTestProgramLinksAModuleAboveItsOwn)
         EXPECT_NE(std::find(linked.begin(), linked.end(), module), linked.end());
         for (const std::string& fault : TestLinkFaults(module, cmake))
             ADD_FAILURE() << fault;
-    }
-    for (const KnownTestLink& link : kKnownTestLinks)
-    {
-        const std::vector<std::string> linked = LinkedModules(files.at(link.program),
-                                                              std::string("orvane_") + link.program + "_tests");
-        EXPECT_NE(std::find(linked.begin(), linked.end(), link.linked), linked.end())
-            << link.program << " tests no longer link " << link.linked << ": remove the known link";
     }
 }
 
@@ -394,7 +368,8 @@ TEST(ModuleOrderTest, APlantedTestProgramLinkIsCaught)
          {}},
         {"another program in the same file", "library",
          "target_link_libraries(orvane_reader_replay_tests PRIVATE orvane_document)", {}},
-        {"a known link", "mesh", "target_link_libraries(orvane_mesh_tests PRIVATE orvane_mesh orvane_library)", {}},
+        {"the mesh's tests link the library", "mesh",
+         "target_link_libraries(orvane_mesh_tests PRIVATE orvane_mesh orvane_library)", {"mesh tests -> library"}},
     };
     for (const Case& c : kCases)
     {
