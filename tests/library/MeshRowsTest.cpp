@@ -11,65 +11,32 @@
 #include "NetTabFixture.h"
 #include "StellationFaceDrawingFixture.h"
 
-#include "kernel/FaceImage.h"
-#include "kernel/FitPointSink.h"
-#include "kernel/IntersectionSphere.h"
-#include "kernel/KitPanelShape.h"
-#include "kernel/Mat3.h"
 #include "kernel/NetTabSettings.h"
-#include "kernel/Palette.h"
-#include "kernel/PaperOutput.h"
 #include "kernel/RecordingSceneDrawer.h"
-#include "kernel/RenderSettings.h"
-#include "kernel/SceneParameters.h"
 #include "kernel/ScriptedServices.h"
-#include "kernel/SphereOptions.h"
-#include "kernel/Tolerance.h"
 #include "kernel/UnitSettings.h"
 #include "library/GeodesicSphere.h"
-#include "library/LibraryLookup.h"
+#include "library/LibraryEntry.h"
 #include "library/PolyFromLibraryEntry.h"
 #include "library/WenningerStellation.h"
 #include "mesh/Edge3D.h"
-#include "mesh/Face3D.h"
-#include "mesh/Face3DType.h"
 #include "mesh/Model3D.h"
 #include "mesh/Net.h"
-#include "mesh/NetPagePrinting.h"
-#include "mesh/NetPages.h"
-#include "mesh/NetTab.h"
 #include "mesh/StellationMesh.h"
-#include "mesh/Vert3D.h"
-#include "model/ElementDisplayOptions.h"
-#include "model/FaceType.h"
-#include "model/FaceVert.h"
-#include "model/PolyElement.h"
+#include "model/Poly.h"
 #include "model/StellationSettings.h"
-#include "model/SymGroup.h"
 #include "operations/ParametricSolids.h"
 #include "operations/PolySubdivide.h"
-#include "stellation/PolyStellation.h"
-#include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
-#include "stellation/StellationCellLayer.h"
-#include "stellation/StellationDiagram.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
-#include <cmath>
-#include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <functional>
 #include <map>
-#include <random>
+#include <memory>
 #include <set>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace model_3d_build_test
@@ -78,6 +45,7 @@ namespace
 {
 using Model3DBuildTest = Model3DBuildTestFixture<LibraryStateTest>;
 
+// The published counts of the row; a family row without them has its built model's.
 Counts RowCounts(const LibraryEntry& row, const Poly& poly)
 {
     if (row.mNumFaces < 0)

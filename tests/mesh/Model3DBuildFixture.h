@@ -51,7 +51,7 @@ inline bool RunIsOrbit(const Model3D& model, int start, int size, const SymGroup
     return true;
 }
 
-// The published counts of the row; a family row without them has its built model's.
+// The numbers of faces, edges and vertices a mesh must have.
 struct Counts
 {
     int faces, edges, verts;

@@ -3,26 +3,17 @@
 #include "Model3DBuildFixture.h"
 #include "Model3DReportFixture.h"
 
-#include "kernel/KitPanelShape.h"
-#include "kernel/Mat3.h"
-#include "kernel/Palette.h"
 #include "kernel/ScriptedServices.h"
-#include "kernel/UnitSettings.h"
-#include "mesh/StellationMesh.h"
-#include "model/SymGroup.h"
+#include "kernel/Tolerance.h"
+#include "mesh/Edge3D.h"
+#include "mesh/Model3D.h"
+#include "model/SimplePoly.h"
 #include "operations/ParametricSolids.h"
-#include "stellation/Stellation.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <memory>
 #include <string>
-#include <unistd.h>
-#include <vector>
 
 namespace model_3d_build_test
 {
