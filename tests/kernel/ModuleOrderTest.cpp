@@ -173,6 +173,52 @@ const std::vector<IncludeLine>& SourceIncludeLines(std::vector<std::string>* mod
     return lines;
 }
 
+// The modules a test program links, from the target_link_libraries calls for it in a CMakeLists
+// text: each orvane_<module> named, once.
+std::vector<std::string> LinkedModules(const std::string& cmake, const std::string& program)
+{
+    static const std::regex kLink(R"(target_link_libraries\s*\(\s*([A-Za-z0-9_]+)([^)]*)\))");
+    static const std::regex kTarget(R"(orvane_([a-z0-9]+))");
+    std::vector<std::string> modules;
+    for (auto call = std::sregex_iterator(cmake.begin(), cmake.end(), kLink); call != std::sregex_iterator(); ++call)
+    {
+        if ((*call)[1].str() != program)
+            continue;
+        const std::string args = (*call)[2].str();
+        for (auto m = std::sregex_iterator(args.begin(), args.end(), kTarget); m != std::sregex_iterator(); ++m)
+        {
+            const std::string module = (*m)[1].str();
+            if (ModuleRank(module) >= 0 && std::find(modules.begin(), modules.end(), module) == modules.end())
+                modules.push_back(module);
+        }
+    }
+    return modules;
+}
+
+// What a core module's test program links above its module, as "program -> module".
+std::vector<std::string> TestLinkFaults(const std::string& module, const std::string& cmake)
+{
+    std::vector<std::string> faults;
+    for (const std::string& linked : LinkedModules(cmake, "orvane_" + module + "_tests"))
+        if (ModuleRank(linked) > ModuleRank(module))
+            faults.push_back(module + " tests -> " + linked);
+    return faults;
+}
+
+// The CMakeLists of the core modules' test programs, by module.
+std::map<std::string, std::string> ReadTestCMakeLists()
+{
+    std::map<std::string, std::string> files;
+    for (const char* module : kModuleOrder)
+    {
+        if (!IsCoreModule(module))
+            continue;
+        std::ifstream in(std::filesystem::path(ORVANE_SOURCE_DIR) / "tests" / module / "CMakeLists.txt");
+        files[module] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return files;
+}
+
 TEST(ModuleOrderTest, EveryModuleOfTheSourceHasItsPlaceInTheOrder)
 {
     std::vector<std::string> modules;
@@ -276,6 +322,65 @@ TEST(ModuleOrderTest, APlantedBackIncludeIsCaught)
         ASSERT_EQ(faults.size(), 1u);
         EXPECT_EQ(faults[0].rfind(c.planted.from + " -> " + c.planted.header + ":", 0), 0u) << faults[0];
     }
+}
+
+// A module is tested with only itself and the modules beneath it: its test program links no module
+// above it.
+TEST(ModuleOrderTest, NoCoreTestProgramLinksAModuleAboveItsOwn)
+{
+    const std::map<std::string, std::string> files = ReadTestCMakeLists();
+    ASSERT_EQ(files.size(), size_t(ModuleRank("library") + 1));
+    for (const auto& [module, cmake] : files)
+    {
+        SCOPED_TRACE(module);
+        const std::vector<std::string> linked = LinkedModules(cmake, "orvane_" + module + "_tests");
+        ASSERT_FALSE(linked.empty()) << "no target_link_libraries for the test program";
+        EXPECT_NE(std::find(linked.begin(), linked.end(), module), linked.end());
+        for (const std::string& fault : TestLinkFaults(module, cmake))
+            ADD_FAILURE() << fault;
+    }
+}
+
+// The check on CMakeLists texts made for it and on a real one with a link planted.
+TEST(ModuleOrderTest, APlantedTestProgramLinkIsCaught)
+{
+    struct Case
+    {
+        const char* name;
+        const char* module;
+        const char* cmake;
+        std::vector<std::string> faults;
+    };
+    const Case kCases[] = {
+        {"the kernel's tests link the model", "kernel",
+         "target_link_libraries(orvane_kernel_tests PRIVATE orvane_kernel orvane_model GTest::gtest_main)",
+         {"kernel tests -> model"}},
+        {"over lines, a second call", "operations",
+         "target_link_libraries(orvane_operations_tests PRIVATE orvane_operations\n  orvane_warnings)\n"
+         "target_link_libraries(orvane_operations_tests PRIVATE orvane_library orvane_view)",
+         {"operations tests -> library", "operations tests -> view"}},
+        {"modules beneath, qhull and gtest", "library",
+         "target_link_libraries(orvane_library_tests PRIVATE orvane_library orvane_mesh orvane_kernel "
+         "orvane_test_qhull orvane_warnings GTest::gtest_main)",
+         {}},
+        {"another program in the same file", "library",
+         "target_link_libraries(orvane_reader_replay_tests PRIVATE orvane_document)", {}},
+        {"the mesh's tests link the library", "mesh",
+         "target_link_libraries(orvane_mesh_tests PRIVATE orvane_mesh orvane_library)", {"mesh tests -> library"}},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TestLinkFaults(c.module, c.cmake), c.faults);
+    }
+    const std::map<std::string, std::string> files = ReadTestCMakeLists();
+    const std::string& operations = files.at("operations");
+    ASSERT_TRUE(TestLinkFaults("operations", operations).empty());
+    std::string planted = operations;
+    const size_t link = planted.find("target_link_libraries(orvane_operations_tests PRIVATE");
+    ASSERT_NE(link, std::string::npos);
+    planted.insert(planted.find(')', link), " orvane_library");
+    EXPECT_EQ(TestLinkFaults("operations", planted), std::vector<std::string>{"operations tests -> library"});
 }
 }  // namespace
 }  // namespace module_order_test

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "kernel/SineTable.h"
 #include "kernel/Tolerance.h"
 #include "kernel/Vec3D.h"
-#include "library/LibraryEntry.h"
-#include "library/PolyFromLibraryEntry.h"
 #include "mesh/Edge3D.h"
 #include "mesh/Face3D.h"
 #include "mesh/Model3D.h"
@@ -18,22 +17,91 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
+#include <string>
 #include <span>
 #include <vector>
 
-// A library row built into a model; the template lives as long as the model that points to it.
+// A solid built into a model; the template lives as long as the model that points to it.
 struct RowModel
 {
     PolyTemplate templ;
     Poly poly;
 };
 
-inline std::unique_ptr<RowModel> OpenRow(const LibraryEntry& row)
+// The n-gonal prism as the prism builder makes it: unit edges, the axis along y, vertex i of the
+// base at (-cos, half an edge, sin) of i turns of 2 pi / n and its copy below, the two bases and
+// then the sides.
+inline std::unique_ptr<SimplePoly> PrismModel(int n)
 {
+    auto poly = std::make_unique<SimplePoly>(2 * n, n + 2);
+    double s = 0.0, c = 0.0;
+    SineTable::SinCos(1, n, s, c);
+    const double t = 0.5 * std::sqrt(s * s + (c - 1.0) * (c - 1.0));
+    for (int i = 0; i < n; ++i)
+    {
+        SineTable::SinCos(i, n, s, c);
+        poly->GetVert(i)->SetPosXYZ(-c, t, s);
+        poly->GetVert(n + i)->SetPosXYZ(-c, -t, s);
+    }
+    const auto setFace = [&poly](int f, const std::vector<int>& corners) {
+        poly->mFaces[f].SetNumVerts(int(corners.size()));
+        for (size_t k = 0; k < corners.size(); ++k)
+            poly->mFaces[f].SetVert(int(k), poly->GetVert(corners[k]));
+    };
+    std::vector<int> top, bottom;
+    for (int i = 0; i < n; ++i)
+    {
+        top.push_back(i);
+        bottom.push_back(n + (n - i) % n);
+    }
+    setFace(0, top);
+    setFace(1, bottom);
+    for (int m = 0; m < n; ++m)
+        setFace(2 + m, {n + m, n + (m + 1) % n, (m + 1) % n, m});
+    return poly;
+}
+
+// A named solid made as the catalogue makes its row, without the catalogue: the Platonic and
+// Archimedean solids from the row's vertex configuration, the prisms by the builder's coordinates,
+// the square pyramid (a Johnson solid) from its coordinates with unit edges; each named as the row
+// names the model it opens.
+inline std::unique_ptr<RowModel> OpenNamed(const std::string& name)
+{
+    static const std::map<std::string, const char*> kConfigurations = {
+        {"Tetrahedron", "3.3.3"},           {"Cube", "4.4.4"},
+        {"Octahedron", "3.3.3.3"},          {"Dodecahedron", "5.5.5"},
+        {"Icosahedron", "3.3.3.3.3"},       {"Truncated Tetrahedron", "6.6.3"},
+        {"Cuboctahedron", "4.3.4.3"},       {"Truncated Octahedron", "4.6.6"},
+        {"Truncated Icosahedron", "5.6.6"}, {"Snub Cube", "4.3.3.3.3"},
+        {"Rhombicosidodecahedron", "5.4.3.4"},
+    };
+    static const std::map<std::string, int> kPrisms = {
+        {"Triangular Prism", 3}, {"Pentagonal Prism", 5}, {"Heptagonal Prism", 7}, {"Octagonal Prism", 8}};
     auto model = std::make_unique<RowModel>();
-    if (!CreateFromLibraryEntry(model->poly, &model->templ, &row, false))
+    if (const auto config = kConfigurations.find(name); config != kConfigurations.end())
+    {
+        if (!model->templ.Parse(config->second, false) || !model->poly.PrepareFromTemplate(&model->templ, 0))
+            return nullptr;
+        model->poly.SetBaseName(name.c_str());
+        return model;
+    }
+    std::unique_ptr<SimplePoly> solid;
+    if (const auto prism = kPrisms.find(name); prism != kPrisms.end())
+        solid = PrismModel(prism->second);
+    else if (name == "Square Pyramid")
+        solid = MakeFacedPoly({{0.5, 0.5, 0.0}, {-0.5, 0.5, 0.0}, {-0.5, -0.5, 0.0}, {0.5, -0.5, 0.0},
+                               {0.0, 0.0, std::sqrt(0.5)}},
+                              {{0, 3, 2, 1}, {0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}});
+    if (!solid)
+    {
+        ADD_FAILURE() << "no model for " << name;
         return nullptr;
+    }
+    if (!CreatePoly(solid.get(), &model->poly, false, true))
+        return nullptr;
+    model->poly.SetBaseName(name.c_str());
     return model;
 }
 

@@ -3,11 +3,9 @@
 
 #include "MeshFixtures.h"
 
-#include "../library/LibraryStateFixture.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/UserServices.h"
 #include "kernel/VertexPair.h"
-#include "library/LibraryLookup.h"
 #include "stellation/Stellation.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +16,7 @@ namespace model_3d_convert_test
 {
 namespace
 {
-class Model3DConvertTest : public LibraryStateTest
+class Model3DConvertTest : public ::testing::Test
 {
 };
 
@@ -54,9 +52,7 @@ TEST_F(Model3DConvertTest, ConvertingBackKeepsTheCountsAndTheVolume)
     for (const char* name : {"Cube", "Icosahedron", "Truncated Icosahedron", "Snub Cube", "Square Pyramid"})
     {
         SCOPED_TRACE(name);
-        LibraryEntry* row = FindLibraryEntry(name, nullptr, false);
-        ASSERT_TRUE(row);
-        auto model = OpenRow(*row);
+        auto model = OpenNamed(name);
         ASSERT_TRUE(model);
         std::unique_ptr<Model3D> mesh = Model3D::CreateFromPoly(&model->poly, false);
         VertexPair* edges = nullptr;
@@ -78,7 +74,7 @@ TEST_F(Model3DConvertTest, ConvertingBackKeepsTheCountsAndTheVolume)
             for (int k = 0; k < vert.mNum; ++k)
                 EXPECT_GE(vert.mList[k]->IndexInList(&vert, -1), 0);
         }
-        EXPECT_EQ(plain->mName, row->mName);
+        EXPECT_EQ(plain->mName, name);
 
         // Triangles: n - 2 a face, on the same vertices.
         std::unique_ptr<SimplePoly> triangles = mesh->CreateSimplePoly(kMeshConvertTriangulateAll, nullptr);
@@ -172,7 +168,7 @@ TEST_F(Model3DConvertTest, HolesAreAskedAboutUnlessToldNotTo)
 TEST_F(Model3DConvertTest, AStellatedModelIsNamedAfterItsBase)
 {
     ScopedScriptedServices scripted;
-    auto model = OpenRow(*FindLibraryEntry("Cube", nullptr, false));
+    auto model = OpenNamed("Cube");
     ASSERT_TRUE(model);
     model->poly.SetBaseName("Cube");
     model->poly.SetDualName("Octahedron");

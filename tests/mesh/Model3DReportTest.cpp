@@ -1,16 +1,12 @@
 // The metric data file, compound parts and the kit check on meshes of library models.
 
-#include "MeshFixtures.h"
+#include "Model3DReportFixture.h"
 
-#include "../library/LibraryStateFixture.h"
 #include "kernel/KitPanelShape.h"
 #include "kernel/Palette.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/UnitSettings.h"
-#include "library/GeodesicSphere.h"
-#include "library/LibraryLookup.h"
 #include "mesh/StellationMesh.h"
-#include "operations/ParametricSolids.h"
 #include "stellation/Stellation.h"
 
 #include <gtest/gtest.h>
@@ -28,52 +24,13 @@ namespace model_3d_report_test
 {
 namespace
 {
-class Model3DReportTest : public LibraryStateTest
-{
-protected:
-    void SetUp() override
-    {
-        LibraryStateTest::SetUp();
-        mScale = GetUnitSettings().GetScale();
-        mAngleMode = GetUnitSettings().GetAngleMode();
-        GetUnitSettings().SetScale(1.0, false);
-        GetUnitSettings().SetAngleMode(kAngleDegrees);
-        mPath = (std::filesystem::temp_directory_path() / ("orvane-metric-" + std::to_string(::getpid()) + ".txt"))
-                    .string();
-    }
-    void TearDown() override
-    {
-        GetUnitSettings().SetScale(mScale, false);
-        GetUnitSettings().SetAngleMode(mAngleMode);
-        std::remove(mPath.c_str());
-        LibraryStateTest::TearDown();
-    }
-
-    std::string ReadReport() const
-    {
-        std::ifstream in(mPath);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    std::string mPath;
-
-private:
-    double mScale = 1.0;
-    int mAngleMode = kAngleDegrees;
-};
-
-bool Has(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
+using Model3DReportTest = Model3DReportTestFixture<>;
 }  // namespace
 
 TEST_F(Model3DReportTest, MetricDataOfTheCube)
 {
     ScopedScriptedServices scripted;
-    auto model = OpenRow(*FindLibraryEntry("Cube", nullptr, false));
+    auto model = OpenNamed("Cube");
     ASSERT_TRUE(model);
     Model3D* mesh = GetStellationMesh(*model->poly.GetFaceStellation(), false);
     ASSERT_TRUE(mesh);
@@ -89,18 +46,6 @@ TEST_F(Model3DReportTest, MetricDataOfTheCube)
     EXPECT_TRUE(Has(text, ", Length 1.1547, Dihedral 90 deg, Mitre 45 deg\n        Face angle 90 deg\n")) << text;
     EXPECT_FALSE(Has(text, "[End Loop]"));
     EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
-}
-
-TEST_F(Model3DReportTest, AModelMadeByAnOperationHasNoUniformLines)
-{
-    ScopedScriptedServices scripted;
-    auto poly = PolyFrom(CreateTorus(0.4, 8, 6).get());
-    ASSERT_TRUE(poly);
-    std::unique_ptr<Model3D> mesh = Model3D::CreateFromPoly(poly.get(), false);
-    mesh->ExportMetricData(mPath.c_str(), "Torus");
-    const std::string text = ReadReport();
-    EXPECT_TRUE(Has(text, " 48 facelets,")) << text;
-    EXPECT_FALSE(Has(text, "Uniform poly"));
 }
 
 TEST_F(Model3DReportTest, AHoleEndsItsLoopAndAnEdgeWithoutNeighbourJoinsNothing)
@@ -146,7 +91,7 @@ TEST_F(Model3DReportTest, AConvexSolidIsOnePartAndTwoCrossingCubesAreTwo)
         for (FaceVert* f = poly.mFaces.mFirst; f; f = f->mNext)
             f->mColor.r = -1.0f;
     };
-    auto model = OpenRow(*FindLibraryEntry("Truncated Octahedron", nullptr, false));
+    auto model = OpenNamed("Truncated Octahedron");
     ASSERT_TRUE(model);
     std::unique_ptr<Model3D> mesh = Model3D::CreateFromPoly(&model->poly, false);
     uncolour(model->poly);
@@ -176,34 +121,6 @@ TEST_F(Model3DReportTest, AConvexSolidIsOnePartAndTwoCrossingCubesAreTwo)
     std::unique_ptr<Model3D> both = Model3D::CreateFromPoly(compound.get(), false);
     uncolour(*compound);
     EXPECT_EQ(both->ColorParts(), 2);
-}
-
-TEST_F(Model3DReportTest, PartsOfLargeMeshesAreColouredWithoutDeepCalls)
-{
-    ScopedScriptedServices scripted;
-    // 20,000 faces and more: a colouring that recursed once per facelet would run out of stack.
-    auto torus = PolyFrom(CreateTorus(0.3, 200, 100).get());
-    ASSERT_TRUE(torus);
-    std::unique_ptr<Model3D> mesh = Model3D::CreateFromPoly(torus.get(), false);
-    ASSERT_EQ(mesh->GetNumFaces(), 20000);
-    for (FaceVert* f = torus->mFaces.mFirst; f; f = f->mNext)
-        f->mColor.r = -1.0f;
-    // Only the folds across the inside of the ring are reflex; around the tube every fold is convex,
-    // so the whole ring is one part.
-    EXPECT_EQ(mesh->ColorParts(), 1);
-    int uncoloured = 0;
-    for (const FaceVert* f = torus->mFaces.mFirst; f; f = f->mNext)
-        uncoloured += f->mColor.r < 0.0f;
-    EXPECT_EQ(uncoloured, 0);
-
-    // A geodesic sphere of 20,480 triangles is one convex part.
-    auto sphere = PolyFrom(CreateGeodesicSphere(32).get());
-    ASSERT_TRUE(sphere);
-    std::unique_ptr<Model3D> round = Model3D::CreateFromPoly(sphere.get(), false);
-    ASSERT_EQ(round->GetNumFaces(), 20480);
-    for (FaceVert* f = sphere->mFaces.mFirst; f; f = f->mNext)
-        f->mColor.r = -1.0f;
-    EXPECT_EQ(round->ColorParts(), 1);
 }
 
 TEST_F(Model3DReportTest, KitCheckAndPartCounts)
@@ -243,9 +160,7 @@ TEST_F(Model3DReportTest, KitCheckAndPartCounts)
         Model3D* mesh = nullptr;
         if (c.name)
         {
-            LibraryEntry* row = FindLibraryEntry(c.name, nullptr, false);
-            ASSERT_TRUE(row);
-            model = OpenRow(*row);
+            model = OpenNamed(c.name);
             ASSERT_TRUE(model);
             side = c.dual ? model->poly.GetVertStellation() : model->poly.GetFaceStellation();
             mesh = GetStellationMesh(*side, false);

@@ -3,9 +3,7 @@
 
 #include "MeshFixtures.h"
 
-#include "../library/LibraryStateFixture.h"
 #include "kernel/ScriptedServices.h"
-#include "library/LibraryLookup.h"
 #include "mesh/StellationMesh.h"
 #include "model/FaceType.h"
 #include "stellation/PolyStellation.h"
@@ -23,7 +21,7 @@ namespace model_3d_stellation_test
 {
 namespace
 {
-class Model3DStellationTest : public LibraryStateTest
+class Model3DStellationTest : public ::testing::Test
 {
 };
 
@@ -70,7 +68,7 @@ TEST_F(Model3DStellationTest, StellationsMeshWithTheirPublishedCounts)
     {
         SCOPED_TRACE(c.name);
         ScopedScriptedServices scripted;
-        auto model = OpenRow(*FindLibraryEntry(c.model, nullptr, false));
+        auto model = OpenNamed(c.model);
         ASSERT_TRUE(model);
         Stellation* st = model->poly.GetFaceStellation();
         CreateStellation(model->poly, st, kStellationBuilt);
@@ -105,7 +103,7 @@ TEST_F(Model3DStellationTest, StellationsMeshWithTheirPublishedCounts)
 TEST_F(Model3DStellationTest, TheCubesFacesAndItsTracedStellationGiveOneMesh)
 {
     ScopedScriptedServices scripted;
-    auto model = OpenRow(*FindLibraryEntry("Cube", nullptr, false));
+    auto model = OpenNamed("Cube");
     ASSERT_TRUE(model);
     Stellation* st = model->poly.GetFaceStellation();
     ASSERT_TRUE(st->UsesFaceMesh());
@@ -140,7 +138,7 @@ TEST_F(Model3DStellationTest, TheCubesFacesAndItsTracedStellationGiveOneMesh)
 TEST_F(Model3DStellationTest, SizesAreMeasuredOnTheMesh)
 {
     ScopedScriptedServices scripted;
-    auto cube = OpenRow(*FindLibraryEntry("Cube", nullptr, false));
+    auto cube = OpenNamed("Cube");
     ASSERT_TRUE(cube);
     Stellation* side = cube->poly.GetFaceStellation();
     // The library's cube has radius 1: a face's corners lie sqrt(2/3) from its centre.
@@ -150,7 +148,7 @@ TEST_F(Model3DStellationTest, SizesAreMeasuredOnTheMesh)
 
     // The dodecahedron's face plane, then the pentagram round it: its points lie phi squared times
     // as far from the centre as the pentagon's corners.
-    auto model = OpenRow(*FindLibraryEntry("Dodecahedron", nullptr, false));
+    auto model = OpenNamed("Dodecahedron");
     ASSERT_TRUE(model);
     Stellation* st = model->poly.GetFaceStellation();
     const double pentagon = GetDiagramRadius(st->mSide.mFirstFaceType);

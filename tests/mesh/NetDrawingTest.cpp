@@ -3,7 +3,6 @@
 
 #include "MeshFixtures.h"
 
-#include "../library/LibraryStateFixture.h"
 #include "kernel/NetTabSettings.h"
 #include "kernel/IntersectionSphere.h"
 #include "kernel/RecordingSceneDrawer.h"
@@ -12,7 +11,6 @@
 #include "kernel/ScriptedServices.h"
 #include "kernel/SphereOptions.h"
 #include "kernel/UnitSettings.h"
-#include "library/LibraryLookup.h"
 #include "mesh/Net.h"
 #include "kernel/FaceImage.h"
 #include "mesh/StellationMesh.h"
@@ -37,12 +35,11 @@ namespace net_drawing_test
 {
 namespace
 {
-class NetDrawingTest : public LibraryStateTest
+class NetDrawingTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        LibraryStateTest::SetUp();
         mMaxFaces = GetUnitSettings().mMaxFacesPerNet;
         mMethod = GetUnitSettings().mCoincEdgeMethod;
         mPages = GetUnitSettings().mColorPagesMode;
@@ -66,7 +63,6 @@ protected:
         GetElementDisplayOptions() = mDisplay;
         GetNetTabSettings() = mTabs;
         GetSceneParameters().foldRatio = mFoldRatio;
-        LibraryStateTest::TearDown();
     }
 
     struct Built
@@ -77,7 +73,7 @@ protected:
     Built Build(const char* name, bool nets = true)
     {
         Built b;
-        b.row = OpenRow(*FindLibraryEntry(name, nullptr, false));
+        b.row = OpenNamed(name);
         b.mesh = Model3D::CreateFromPoly(&b.row->poly, false);
         if (nets)
             b.mesh->CreateNets();
@@ -1052,7 +1048,7 @@ TEST_F(NetOverlayTest, FoldedSphereArcsLieOnTheSphere)
 // pentagon's five sides are the cell lines, running between the pentagram's inner corners.
 TEST_F(NetOverlayTest, CellLinesJoinTheInnerCornersOfAPentagramFacelet)
 {
-    auto model = OpenRow(*FindLibraryEntry("Pentagonal Prism", nullptr, false));
+    auto model = OpenNamed("Pentagonal Prism");
     Stellation* st = model->poly.GetFaceStellation();
     CreateStellation(model->poly, st, kStellationBuilt);
     ASSERT_TRUE(st->IsBuilt());

@@ -1,15 +1,13 @@
 // Folding nets against the model: folded fully every corner lies on its vertex, flat every net is
 // congruent to its layout, and the thrown-out pieces sit at their centres as the fold ratio says.
 
-#include "MeshFixtures.h"
+#include "NetFoldingFixture.h"
 
-#include "../library/LibraryStateFixture.h"
 #include "kernel/FitPointSink.h"
 #include "kernel/NetTabSettings.h"
 #include "kernel/SceneParameters.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/UnitSettings.h"
-#include "library/LibraryLookup.h"
 #include "mesh/Net.h"
 #include "mesh/Vert3D.h"
 
@@ -24,150 +22,8 @@ namespace net_folding_test
 {
 namespace
 {
-constexpr int kNumUniformRows = 105;
-constexpr int kFirstJohnson = 105;
-constexpr int kLastJohnson = 196;
-constexpr double kPlaceTol = 1e-9;
-
-class NetFoldingTest : public LibraryStateTest
-{
-protected:
-    void SetUp() override
-    {
-        LibraryStateTest::SetUp();
-        UnitSettings& units = GetUnitSettings();
-        mMaxFaces = units.mMaxFacesPerNet;
-        mMethod = units.mCoincEdgeMethod;
-        mPages = units.mColorPagesMode;
-        mFold = GetSceneParameters().foldRatio;
-        units.mMaxFacesPerNet = 1000000;
-        units.mCoincEdgeMethod = kCoincInternalSupport;
-        units.mColorPagesMode = kMultiColorPages;
-    }
-    void TearDown() override
-    {
-        UnitSettings& units = GetUnitSettings();
-        units.mMaxFacesPerNet = mMaxFaces;
-        units.mCoincEdgeMethod = mMethod;
-        units.mColorPagesMode = mPages;
-        GetSceneParameters().foldRatio = mFold;
-        LibraryStateTest::TearDown();
-    }
-
-    ScopedScriptedServices mScripted;
-
-private:
-    int mMaxFaces = 0, mMethod = 0, mPages = 0;
-    double mFold = 0.25;
-};
-
-void Fold(Model3D& mesh, double ratio)
-{
-    GetSceneParameters().foldRatio = ratio;
-    mesh.PlaceNetsFolded();
-}
-
-template <class Visit>
-void ForEachNet(Model3D& mesh, Visit visit)
-{
-    for (NetType* t = mesh.mNetTypes; t; t = t->mNext)
-        for (int i = 0; i < t->mNumNets; ++i)
-            visit(t->mNets[size_t(i)]);
-}
-
-std::vector<const Edge3D*> Corners(const Net& net)
-{
-    std::vector<const Edge3D*> corners;
-    for (const Face3D* f = net.mFirstFace; f; f = f->mNextInNet)
-        for (int k = 0; k < f->mType->mNumSides; ++k)
-            corners.push_back(&f->mEdges[size_t(k)]);
-    return corners;
-}
-
-// Fully folded: every corner on its vertex, every facelet facing as in the model.
-void CheckOnModel(Model3D& mesh)
-{
-    ForEachNet(mesh, [](Net& net) {
-        for (const Edge3D* e : Corners(net))
-        {
-            ASSERT_TRUE(e->mVert);
-            EXPECT_LT(Vec3Distance(e->mFoldedPos, e->mVert->mPos), kPlaceTol) << Edge3D::GetName(e);
-        }
-        for (const Face3D* f = net.mFirstFace->mNextInNet; f; f = f->mNextInNet)
-            EXPECT_LT(Vec3Distance(f->mFoldedNormal, f->GetNormal()), kPlaceTol);
-    });
-}
-
-// Flat: the folded corners lie in one plane across the centre direction (when the net has one)
-// and are congruent to the net's layout, with the layout's handedness seen from outside.
-void CheckFlat(Model3D& mesh, double tol)
-{
-    ForEachNet(mesh, [&](Net& net) {
-        const std::vector<const Edge3D*> corners = Corners(net);
-        const Vec3D n = net.mFirstFace->mFoldedNormal;
-        const double level = Vec3Dot(n, corners[0]->mFoldedPos);
-        Vec3D centreDir = net.mCentre;
-        if (Vec3Length(centreDir) > kTol && Vec3Normalize(centreDir))
-        {
-            EXPECT_LT(Vec3Distance(n, centreDir), tol);
-        }
-        for (const Edge3D* e : corners)
-            EXPECT_NEAR(Vec3Dot(n, e->mFoldedPos), level, tol) << Edge3D::GetName(e);
-        for (size_t i = 0; i < corners.size(); ++i)
-        {
-            for (size_t j = i + 1; j < corners.size(); j += 1 + corners.size() / 40)
-            {
-                const Vec2D& a = corners[i]->mNetPos;
-                const Vec2D& b = corners[j]->mNetPos;
-                const double flat = std::hypot(a.x - b.x, a.y - b.y);
-                EXPECT_NEAR(Vec3Distance(corners[i]->mFoldedPos, corners[j]->mFoldedPos), flat, tol);
-            }
-        }
-    });
-}
-
-void CheckRow(Model3D& mesh)
-{
-    mesh.CreateNets();
-    ASSERT_TRUE(mesh.mNetTypes);
-    Fold(mesh, 1.0);
-    CheckOnModel(mesh);
-    Fold(mesh, 0.0);
-    CheckFlat(mesh, 1e-8);
-}
-
-struct CountingSink : FitPointSink
-{
-    std::vector<Vec3D> points;
-    void ExtendFit(const Vec3D& p) override { points.push_back(p); }
-};
+using NetFoldingTest = NetFoldingTestFixture<>;
 }  // namespace
-
-TEST_F(NetFoldingTest, ConvexUniformDualAndJohnsonNetsFoldOntoTheModelAndLieFlatAtZero)
-{
-    int rows = 0;
-    for (int position = 0; position <= kLastJohnson; ++position)
-    {
-        const LibraryEntry& row = Row(position);
-        SCOPED_TRACE(std::to_string(position) + " " + row.mName);
-        auto model = OpenRow(row);
-        ASSERT_TRUE(model);
-        if (position < kNumUniformRows && !(model->poly.mFlags & Poly::kConvex))
-            continue;
-        ++rows;
-        std::unique_ptr<Model3D> mesh = Model3D::CreateFromPoly(&model->poly, false);
-        ASSERT_TRUE(mesh);
-        CheckRow(*mesh);
-        if (position < kFirstJohnson)
-        {
-            SCOPED_TRACE("dual");
-            std::unique_ptr<Model3D> dual = Model3D::CreateFromPoly(&model->poly, true);
-            ASSERT_TRUE(dual);
-            CheckRow(*dual);
-        }
-    }
-    EXPECT_GE(rows, 22 + 92);
-}
 
 TEST_F(NetFoldingTest, SeveralNetsAreThrownOutByTheirCentresAndComeHome)
 {
@@ -175,7 +31,7 @@ TEST_F(NetFoldingTest, SeveralNetsAreThrownOutByTheirCentresAndComeHome)
     {
         SCOPED_TRACE(maxFaces);
         GetUnitSettings().mMaxFacesPerNet = maxFaces;
-        auto model = OpenRow(*FindLibraryEntry("Icosahedron", nullptr, false));
+        auto model = OpenNamed("Icosahedron");
         ASSERT_TRUE(model);
         std::unique_ptr<Model3D> mesh = Model3D::CreateFromPoly(&model->poly, false);
         mesh->CreateNets();
@@ -214,7 +70,7 @@ TEST_F(NetFoldingTest, SeveralNetsAreThrownOutByTheirCentresAndComeHome)
 
 TEST_F(NetFoldingTest, ASingleNetAroundTheOriginFoldsInPlaceWithoutTurning)
 {
-    auto model = OpenRow(*FindLibraryEntry("Cube", nullptr, false));
+    auto model = OpenNamed("Cube");
     std::unique_ptr<Model3D> mesh = Model3D::CreateFromPoly(&model->poly, false);
     mesh->CreateNets();
     ASSERT_TRUE(mesh->HasSingleNet());
@@ -244,7 +100,7 @@ TEST_F(NetFoldingTest, ASingleNetAroundTheOriginFoldsInPlaceWithoutTurning)
 
 TEST_F(NetFoldingTest, PlacementIsLazyAndANetBuildForcesItAgain)
 {
-    auto model = OpenRow(*FindLibraryEntry("Cube", nullptr, false));
+    auto model = OpenNamed("Cube");
     std::unique_ptr<Model3D> mesh = Model3D::CreateFromPoly(&model->poly, false);
     mesh->CreateNets();
     EXPECT_EQ(mesh->mFoldAmount, -1.0);
@@ -265,7 +121,7 @@ TEST_F(NetFoldingTest, PlacementIsLazyAndANetBuildForcesItAgain)
 TEST_F(NetFoldingTest, TheFoldingPaneFitsTheNetsItShows)
 {
     GetUnitSettings().mMaxFacesPerNet = 1;
-    auto model = OpenRow(*FindLibraryEntry("Cube", nullptr, false));
+    auto model = OpenNamed("Cube");
     std::unique_ptr<Model3D> mesh = Model3D::CreateFromPoly(&model->poly, false);
     mesh->CreateNets();
     GetSceneParameters().foldRatio = 0.5;

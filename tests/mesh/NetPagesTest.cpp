@@ -1,9 +1,8 @@
 // Nets laid out on printed pages and drawn on paper: the copies counted, the packer's rules, the fit
 // questions, the paper-change warning, the invariants of real layouts, and what a page of nets draws.
 
-#include "MeshFixtures.h"
+#include "NetPagesFixture.h"
 
-#include "../library/LibraryStateFixture.h"
 #include "kernel/IntersectionSphere.h"
 #include "kernel/NetTabSettings.h"
 #include "kernel/FaceImage.h"
@@ -13,7 +12,6 @@
 #include "kernel/ScriptedServices.h"
 #include "kernel/SphereOptions.h"
 #include "kernel/UnitSettings.h"
-#include "library/LibraryLookup.h"
 #include "mesh/Net.h"
 #include "mesh/StellationMesh.h"
 #include "model/ElementDisplayOptions.h"
@@ -39,146 +37,10 @@
 
 namespace net_pages_test
 {
-constexpr int kSpacing = 100;
-
-// The unit and print settings are program-wide: each test puts them back. Lengths are set so that
-// one model unit prints as one twip.
-class NetPagesTest : public LibraryStateTest
+namespace
 {
-protected:
-    void SetUp() override
-    {
-        LibraryStateTest::SetUp();
-        mSaved = GetUnitSettings();
-        mFirstPageTop = GetFirstPageTop();
-        UnitSettings& units = GetUnitSettings();
-        units.mScale = 1.0 / units.mTwipsPerUnit;
-        units.mNetSpacing = kSpacing;
-        units.mNumExtraNets = 0;
-        units.mPrintGivenNumNets = false;
-        units.mMaxFacesPerNet = 1000000;
-        units.mColorPagesMode = kMultiColorPages;
-        SetFirstPageTop(0);
-    }
-    void TearDown() override
-    {
-        GetUnitSettings() = mSaved;
-        SetFirstPageTop(mFirstPageTop);
-        LibraryStateTest::TearDown();
-    }
-
-    ScopedScriptedServices mScripted;
-
-private:
-    UnitSettings mSaved{false};
-    int32_t mFirstPageTop = 0;
-};
-
-struct TypeSpec
-{
-    int nets;
-    double rx, ry;
-};
-
-// Net types without facelets: only their radii and copies matter to the packer.
-std::unique_ptr<Model3D> Synthetic(const std::vector<TypeSpec>& specs)
-{
-    auto model = std::make_unique<Model3D>(nullptr, nullptr);
-    for (const TypeSpec& spec : specs)
-    {
-        auto* type = new NetType(1, spec.nets);
-        type->mRadiusX = spec.rx;
-        type->mRadiusY = spec.ry;
-        for (int i = 0; i < spec.nets; ++i)
-            type->mNets[size_t(i)].mNetType = type;
-        type->Append(model->mNetTypes, model->mLastNetType);
-    }
-    model->mCurrentNet = model->mNetTypes ? model->mNetTypes->GetFirstNet() : nullptr;
-    return model;
-}
-
-std::vector<const PageItem*> Items(const NetPage* page)
-{
-    std::vector<const PageItem*> items;
-    for (const PageItem* item = page ? page->mFirst : nullptr; item; item = item->mNext)
-        items.push_back(item);
-    return items;
-}
-
-struct Built
-{
-    std::unique_ptr<RowModel> row;
-    std::unique_ptr<Model3D> mesh;
-};
-
-Built BuildNets(const char* name)
-{
-    Built b;
-    if (LibraryEntry* entry = FindLibraryEntry(name, nullptr, false))
-        b.row = OpenRow(*entry);
-    if (b.row)
-        b.mesh = Model3D::CreateFromPoly(&b.row->poly, false);
-    if (b.mesh)
-        b.mesh->CreateNets();
-    return b;
-}
-
-// The cell of an item: its net's box widened by half a spacing on every side, less a twip for the
-// rounding of the packer's whole twips.
-struct CellBox
-{
-    double left, top, right, bottom;
-};
-CellBox Cell(const PageItem& item)
-{
-    double rx = 0, ry = 0;
-    item.GetRadii(rx, ry);
-    const UnitSettings& units = GetUnitSettings();
-    const double hx = units.ModelToTwips(rx) + units.mNetSpacing / 2 - 1;
-    const double hy = units.ModelToTwips(ry) + units.mNetSpacing / 2 - 1;
-    return CellBox{item.mX - hx, item.mY + hy, item.mX + hx, item.mY - hy};
-}
-
-// What a page of nets draws, as the device received it.
-class RecordingDevice : public PaperDevice
-{
-public:
-    struct LineRec { int pen, x1, y1, x2, y2; };
-    struct TextRec { int x, y; std::string text; double degrees; };
-    void SelectPen(int p) override { pen = p; }
-    void SelectWidePen(int width) override { pen = 100 + width; }
-    void SelectBrush(uint32_t rgb) override { brush = rgb; }
-    void SelectFont(int) override {}
-    void SetTextAlign(int) override {}
-    void Line(int x1, int y1, int x2, int y2) override { lines.push_back({pen, x1, y1, x2, y2}); }
-    void Polygon(const int* xy, int n) override
-    {
-        fills.push_back(brush);
-        polygons.emplace_back(xy, xy + 2 * n);
-    }
-    void Ellipse(int left, int bottom, int right, int top) override
-    {
-        ellipses.push_back({pen, brush, (left + right) / 2, (bottom + top) / 2, (right - left) / 2});
-    }
-    void Text(int x, int y, const std::string& text, double degrees) override { texts.push_back({x, y, text, degrees}); }
-    int TextWidth(const std::string& text) override { return int(text.size()) * 100; }
-    int FontHeight(int) override { return 160; }
-
-    int pen = -1;
-    uint32_t brush = 0;
-    std::vector<LineRec> lines;
-    std::vector<uint32_t> fills;
-    std::vector<std::vector<int>> polygons;
-    std::vector<TextRec> texts;
-    struct EllipseRec { int pen; uint32_t brush; int x, y, r; };
-    std::vector<EllipseRec> ellipses;
-};
-
-NetPage* LayOutAll(Model3D& model, const PageRect& rect, int& total, int& lowest)
-{
-    total = model.CountCopiesToPrint(nullptr, false);
-    return model.LayOutPages(rect, total, lowest, nullptr, false);
-}
+using NetPagesTest = NetPagesTestFixture<>;
+}  // namespace
 
 TEST_F(NetPagesTest, CopiesAreCountedAndSpareCopiesShowTheFirstNet)
 {
@@ -429,58 +291,6 @@ TEST_F(NetPagesTest, APaperChangeIsToldWithBothPageCounts)
     EXPECT_EQ(call->text, "Paper size has changed!\nPrintout will now take 2 pages (was 3).");
 }
 
-TEST_F(NetPagesTest, LayoutsOfConvexUniformNetsKeepTheirCellsApartAndInside)
-{
-    const PageRect page{500, 15000, 11000, 600};
-    int checked = 0, severalPages = 0;
-    for (int position = 0; position < 105; ++position)
-    {
-        const LibraryEntry& row = Row(position);
-        auto model = OpenRow(row);
-        if (!model || !(model->poly.mFlags & Poly::kConvex) || model->poly.mFaces.mCount > 62)
-            continue;
-        SCOPED_TRACE(row.mName);
-        GetUnitSettings().mMaxFacesPerNet = 4;
-        std::unique_ptr<Model3D> mesh = Model3D::CreateFromPoly(&model->poly, false);
-        ASSERT_TRUE(mesh);
-        mesh->CreateNets();
-        // At a scale where the largest net takes about a third of the page's width.
-        double largest = 0.0;
-        for (const NetType* t = mesh->mNetTypes; t; t = t->mNext)
-            largest = std::max({largest, t->mRadiusX, t->mRadiusY});
-        ASSERT_GT(largest, 0.0);
-        GetUnitSettings().mScale = 2600.0 / largest / GetUnitSettings().mTwipsPerUnit;
-        GetUnitSettings().mNumExtraNets = 3;
-        int total = 0, lowest = 0;
-        NetPage* pages = LayOutAll(*mesh, page, total, lowest);
-        ASSERT_TRUE(pages);
-        severalPages += CountNetPages(pages) >= 2;
-        int placed = 0;
-        for (const NetPage* p = pages; p; p = p->mNext)
-        {
-            const std::vector<const PageItem*> items = Items(p);
-            placed += int(items.size());
-            for (size_t i = 0; i < items.size(); ++i)
-            {
-                const CellBox a = Cell(*items[i]);
-                EXPECT_TRUE(a.left >= page.left && a.right <= page.right && a.bottom >= page.bottom && a.top <= page.top);
-                for (size_t j = i + 1; j < items.size(); ++j)
-                {
-                    const CellBox b = Cell(*items[j]);
-                    EXPECT_TRUE(a.right <= b.left || b.right <= a.left || a.top <= b.bottom || b.top <= a.bottom)
-                        << i << " and " << j << " overlap: " << a.left << "," << a.top << "," << a.right << "," << a.bottom
-                        << " / " << b.left << "," << b.top << "," << b.right << "," << b.bottom;
-                }
-            }
-        }
-        EXPECT_EQ(placed, total);
-        FreeNetPages(pages);
-        ++checked;
-    }
-    EXPECT_GE(checked, 10);
-    EXPECT_GE(severalPages, checked / 2);
-}
-
 TEST_F(NetPagesTest, TheTwoDOutputClipsToThePrintableRectangle)
 {
     RecordingDevice device;
@@ -590,7 +400,7 @@ TEST_F(NetPagesTest, ConcaveFoldsAreDottedAndStraightRunsMarkedAtAnyScale)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        auto model = OpenRow(*FindLibraryEntry(c.model, nullptr, false));
+        auto model = OpenNamed(c.model);
         ASSERT_TRUE(model);
         Stellation* st = model->poly.GetFaceStellation();
         CreateStellation(model->poly, st, kStellationBuilt);
@@ -856,7 +666,7 @@ TEST_F(PrintedOverlaysTest, SphereCirclesArePrintedInsideEachFaceletWithRingsAtT
 // lines are the sides of the prism's own pentagon.
 TEST_F(PrintedOverlaysTest, CellLinesArePrintedByTheirOwnSwitch)
 {
-    auto row = OpenRow(*FindLibraryEntry("Pentagonal Prism", nullptr, false));
+    auto row = OpenNamed("Pentagonal Prism");
     Stellation* st = row->poly.GetFaceStellation();
     CreateStellation(row->poly, st, kStellationBuilt);
     ASSERT_TRUE(st->IsBuilt());

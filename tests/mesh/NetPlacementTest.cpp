@@ -3,11 +3,9 @@
 
 #include "MeshFixtures.h"
 
-#include "../library/LibraryStateFixture.h"
 #include "kernel/Messages.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/UnitSettings.h"
-#include "library/LibraryLookup.h"
 #include "mesh/Net.h"
 
 #include <gtest/gtest.h>
@@ -20,12 +18,11 @@ namespace net_placement_test
 {
 namespace
 {
-class NetPlacementTest : public LibraryStateTest
+class NetPlacementTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        LibraryStateTest::SetUp();
         mMaxFaces = GetUnitSettings().mMaxFacesPerNet;
         mPages = GetUnitSettings().mColorPagesMode;
         GetUnitSettings().mMaxFacesPerNet = 1000000;
@@ -35,7 +32,6 @@ protected:
     {
         GetUnitSettings().mMaxFacesPerNet = mMaxFaces;
         GetUnitSettings().mColorPagesMode = mPages;
-        LibraryStateTest::TearDown();
     }
 
     ScopedScriptedServices mScripted;
@@ -322,7 +318,7 @@ TEST_F(NetPlacementTest, CopiesInACycleCombineWithTheRootInTheMiddle)
         {"room for two faces: two across a base edge", 2, 6, 2},
         {"room for one face: nothing", 1, 12, 1},
     };
-    auto row = OpenRow(*FindLibraryEntry("Truncated Tetrahedron", nullptr, false));
+    auto row = OpenNamed("Truncated Tetrahedron");
     ASSERT_TRUE(row);
     for (const Case& c : kCases)
     {
@@ -361,7 +357,7 @@ TEST_F(NetPlacementTest, CopiesInACycleCombineWithTheRootInTheMiddle)
 
 TEST_F(NetPlacementTest, ATypeWithAReflexFoldIsNeverMerged)
 {
-    auto row = OpenRow(*FindLibraryEntry("Truncated Tetrahedron", nullptr, false));
+    auto row = OpenNamed("Truncated Tetrahedron");
     ASSERT_TRUE(row);
     for (bool reflex : {false, true})
     {
@@ -380,7 +376,7 @@ TEST_F(NetPlacementTest, ATypeWithAReflexFoldIsNeverMerged)
 
 TEST_F(NetPlacementTest, OneColourPerNetCutsBetweenColoursThatDifferInOneComponent)
 {
-    auto row = OpenRow(*FindLibraryEntry("Cube", nullptr, false));
+    auto row = OpenNamed("Cube");
     ASSERT_TRUE(row);
     FaceVert* odd = row->poly.mFaces.mFirst;
     ColorRGB color = odd->mNext->mColor;
@@ -417,7 +413,7 @@ TEST_F(NetPlacementTest, OneColourPerNetCutsBetweenColoursThatDifferInOneCompone
 
 TEST_F(NetPlacementTest, TooManyStartsForTheVertexTypeEndTheType)
 {
-    auto row = OpenRow(*FindLibraryEntry("Cube", nullptr, false));
+    auto row = OpenNamed("Cube");
     ASSERT_TRUE(row);
     std::unique_ptr<Model3D> mesh = Model3D::CreateFromPoly(&row->poly, false);
     // Room for one net only, while the corners give eight rings.
@@ -435,7 +431,7 @@ TEST_F(NetPlacementTest, CombiningNeverTakesACombinedNetIntoAnother)
 {
     // The cube's squares turn four times: one net per square with symmetry order 1 does not give
     // one copy per rotation, and the cycles across one edge overlap.
-    auto row = OpenRow(*FindLibraryEntry("Cube", nullptr, false));
+    auto row = OpenNamed("Cube");
     ASSERT_TRUE(row);
     std::unique_ptr<Model3D> mesh = Model3D::CreateFromPoly(&row->poly, false);
     NetType* type = new NetType(1, 0);

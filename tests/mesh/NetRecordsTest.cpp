@@ -3,10 +3,8 @@
 
 #include "MeshFixtures.h"
 
-#include "../library/LibraryStateFixture.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/UnitSettings.h"
-#include "library/LibraryLookup.h"
 #include "mesh/Net.h"
 
 #include <gtest/gtest.h>
@@ -18,12 +16,11 @@ namespace net_records_test
 {
 namespace
 {
-class NetRecordsTest : public LibraryStateTest
+class NetRecordsTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        LibraryStateTest::SetUp();
         mSaved = GetUnitSettings();
         GetUnitSettings().mMaxFacesPerNet = 1000000;
         GetUnitSettings().mCoincEdgeMethod = kCoincInternalSupport;
@@ -32,7 +29,6 @@ protected:
     void TearDown() override
     {
         GetUnitSettings() = mSaved;
-        LibraryStateTest::TearDown();
     }
 
     ScopedScriptedServices mScripted;
@@ -141,7 +137,7 @@ TEST_F(NetRecordsTest, PartnersFollowTheCoincidentEdgeMethod)
 
 TEST_F(NetRecordsTest, TogglingACutTwiceUncutsTheClassOnlyWhenNoOtherMemberIsCut)
 {
-    auto row = OpenRow(*FindLibraryEntry("Cube", nullptr, false));
+    auto row = OpenNamed("Cube");
     ASSERT_TRUE(row);
     std::unique_ptr<Model3D> mesh = Model3D::CreateFromPoly(&row->poly, false);
     mesh->CreateNets();
@@ -180,7 +176,7 @@ TEST_F(NetRecordsTest, TogglingACutTwiceUncutsTheClassOnlyWhenNoOtherMemberIsCut
 TEST_F(NetRecordsTest, RunningNetNumbersAndDeletingNets)
 {
     GetUnitSettings().mMaxFacesPerNet = 1;
-    auto row = OpenRow(*FindLibraryEntry("Triangular Prism", nullptr, false));
+    auto row = OpenNamed("Triangular Prism");
     ASSERT_TRUE(row);
     std::unique_ptr<Model3D> mesh = Model3D::CreateFromPoly(&row->poly, false);
     mesh->CreateNets();

@@ -2,13 +2,10 @@
 // through the coplanar stencil, the two passes of a face that shows an opaque picture, and the
 // selected face's diagram.
 
-#include "MeshFixtures.h"
+#include "StellationFaceDrawingFixture.h"
 
-#include "../library/LibraryStateFixture.h"
 #include "kernel/RecordingSceneDrawer.h"
 #include "kernel/ScriptedServices.h"
-#include "library/LibraryLookup.h"
-#include "library/WenningerStellation.h"
 #include "mesh/Edge3D.h"
 #include "mesh/Face3D.h"
 #include "mesh/Face3DType.h"
@@ -36,113 +33,7 @@ namespace stellation_face_drawing_test
 {
 namespace
 {
-using Point = std::array<long, 3>;
-
-// A point rounded to a grid far finer than the model's features, to count distinct ones.
-Point Key(double x, double y, double z)
-{
-    return {std::lround(x * 1e6), std::lround(y * 1e6), std::lround(z * 1e6)};
-}
-
-class StellationFaceDrawing : public LibraryStateTest
-{
-protected:
-    ElementDisplayOptions savedOptions = GetElementDisplayOptions();
-    StellationSettings savedSettings = GetStellationSettings();
-    ScopedScriptedServices scripted;
-    RecordingSceneDrawer drawer;
-    ScopedSceneDrawer scope{&drawer};
-    std::unique_ptr<RowModel> model;
-
-    void SetUp() override
-    {
-        LibraryStateTest::SetUp();
-        ElementDisplayOptions& o = GetElementDisplayOptions();
-        o.mShowVerts = o.mShowEdges = o.mShowStelVerts = o.mShowStelEdges = false;
-        o.mSpheresAndCylinders = o.mShowFaceCoordAxes = false;
-        o.mDefaultEdgeColor = ColorRGB{0.0f, 1.0f, 0.0f};
-        o.mDefaultVertColor = ColorRGB{0.0f, 0.0f, 1.0f};
-        GetStellationSettings().showCellLines = false;
-        drawer.coplanarStencil = true;
-    }
-    void TearDown() override
-    {
-        Poly::SetSelectedFaceDisplay(0);
-        model.reset();
-        GetElementDisplayOptions() = savedOptions;
-        GetStellationSettings() = savedSettings;
-        LibraryStateTest::TearDown();
-    }
-
-    // The octahedron with its first stellation, the compound of two tetrahedra, shown.
-    Poly& StellaOctangula()
-    {
-        Poly& poly = Stellated("Octahedron", 1);
-        EXPECT_TRUE(GetStellationMesh(*poly.GetFaceStellation(), false));
-        return poly;
-    }
-
-    Poly& Stellated(const char* name, int lastLayer)
-    {
-        model = OpenRow(*FindLibraryEntry(name, nullptr, false));
-        EXPECT_TRUE(model);
-        Stellation* st = model->poly.GetFaceStellation();
-        CreateStellation(model->poly, st, kStellationBuilt);
-        EXPECT_TRUE(st->IsBuilt());
-        for (StellationCell* cell = st->mFirstCell; cell; cell = cell->next)
-            StellationCell::SetIncluded(cell, cell->mLayer && cell->mLayer->mNumber <= lastLayer);
-        return model->poly;
-    }
-
-    // The icosahedron stellated to the compound of five tetrahedra, whose faces are crossed by
-    // boundaries of cells.
-    Poly& FiveTetrahedra()
-    {
-        Poly& poly = Stellated("Icosahedron", 0);
-        Stellation* st = poly.GetFaceStellation();
-        for (StellationCell* c = st->mFirstCell; c; c = c->next)
-        {
-            bool in = false;
-            for (const StellationRun& run : GetWenningerStellationRuns(24))
-                in = in || (c->mIndex >= run.first && c->mIndex <= run.last);
-            StellationCell::SetIncluded(c, in);
-        }
-        return poly;
-    }
-
-    // The calls between each ring's first and last stencil step, ring by ring.
-    std::vector<std::vector<const RecordingSceneDrawer::Call*>> Rings() const
-    {
-        std::vector<std::vector<const RecordingSceneDrawer::Call*>> rings;
-        bool inside = false;
-        for (const auto& c : drawer.calls)
-        {
-            if (c.name == "PrepareCoplanarStencil" && c.values[0] == 1.0)
-            {
-                rings.emplace_back();
-                inside = true;
-            }
-            if (inside)
-                rings.back().push_back(&c);
-            if (c.name == "PrepareCoplanarStencil" && c.values[0] == 4.0)
-                inside = false;
-        }
-        return rings;
-    }
-};
-
-// Each ring's plane from the first triangle drawn in it; every outline end must lie in it.
-bool InPlaneOfRing(const std::vector<const RecordingSceneDrawer::Call*>& ring, const double* p)
-{
-    for (const auto* c : ring)
-        if (c->name == "AddTriangle")
-        {
-            const double* v = c->values.data();
-            const double d = (p[0] - v[0]) * v[9] + (p[1] - v[1]) * v[10] + (p[2] - v[2]) * v[11];
-            return std::fabs(d) < 1e-9;
-        }
-    return false;
-}
+using StellationFaceDrawing = StellationFaceDrawingFixture<>;
 
 TEST_F(StellationFaceDrawing, TheStellationsCornersAndSidesLieOnItsFacesThroughTheStencil)
 {
@@ -327,63 +218,6 @@ TEST_F(StellationFaceDrawing, AnElementsMeshSidesAreSolidOrDashedByTheirDihedral
     }
 }
 
-TEST_F(StellationFaceDrawing, CellLinesLieOnEveryFaceOnceARingExceptUnderTheSelectedFacesDiagram)
-{
-    Poly& poly = FiveTetrahedra();
-    GetStellationSettings().showCellLines = true;
-    const ColorRGB cell = GetStellationSettings().cellLineColor;
-    struct Case
-    {
-        const char* name;
-        bool stencil;
-        int drawingsPerFace;  // marking and clearing with the stencil
-    };
-    for (const Case& c : {Case{"stencil", true, 2}, Case{"plain", false, 1}})
-    {
-        SCOPED_TRACE(c.name);
-        drawer.calls.clear();
-        drawer.coplanarStencil = c.stencil;
-        poly.DrawBaseModel(1.0, 1.0);
-        int drawings = 0;
-        std::vector<int> perDrawing;
-        const RecordingSceneDrawer::Call* lastTriangle = nullptr;
-        for (size_t i = 0; i < drawer.calls.size(); ++i)
-        {
-            const auto& call = drawer.calls[i];
-            if (call.name == "AddTriangle")
-                lastTriangle = &call;
-            if (call.name != "DrawLines")
-                continue;
-            ++drawings;
-            perDrawing.push_back(int(call.values[0]));
-            for (int k = 1; k <= int(call.values[0]); ++k)
-            {
-                const auto& line = drawer.calls[i + size_t(k)];
-                EXPECT_FLOAT_EQ(float(line.values[6]), cell.r);
-                if (lastTriangle && !c.stencil)
-                {
-                    EXPECT_TRUE(InPlaneOfRing({lastTriangle}, &line.values[0]));
-                }
-            }
-        }
-        // The twenty faces are alike: the same lines on each.
-        EXPECT_EQ(drawings, 20 * c.drawingsPerFace);
-        ASSERT_FALSE(perDrawing.empty());
-        for (int n : perDrawing)
-            EXPECT_EQ(n, perDrawing[0]);
-        EXPECT_GT(perDrawing[0], 0);
-    }
-
-    // The selected face's plane shows its diagram instead.
-    drawer.calls.clear();
-    drawer.coplanarStencil = false;
-    poly.mSelectedFace = poly.mFaces.mFirst;
-    Poly::SetSelectedFaceDisplay(1);
-    poly.DrawBaseModel(1.0, 1.0);
-    EXPECT_EQ(drawer.CountCalls("DrawLines"), 19);
-    poly.mSelectedFace = nullptr;
-}
-
 TEST_F(StellationFaceDrawing, TheSelectedFacesDiagramWritesNoDepth)
 {
     Poly& poly = StellaOctangula();
@@ -447,7 +281,7 @@ TEST_F(StellationFaceDrawing, TheSelectedFacesDiagramCarriesItsLabels)
 
 TEST_F(StellationFaceDrawing, AFaceWithAnOpaquePictureTakesASecondPassForItsHighlight)
 {
-    model = OpenRow(*FindLibraryEntry("Cube", nullptr, false));
+    model = OpenNamed("Cube");
     ASSERT_TRUE(model);
     Poly& poly = model->poly;
     poly.UpdateFaceDiagramColors();

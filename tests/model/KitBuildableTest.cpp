@@ -1,10 +1,7 @@
 #include "ElementFixtures.h"
 
 #include "kernel/Tolerance.h"
-#include "mesh/Model3D.h"
-#include "mesh/StellationMesh.h"
 #include "model/FaceType.h"
-#include "model/ModelBuildSuspension.h"
 #include "model/Poly.h"
 #include "support/PolyBuilder.h"
 
@@ -49,16 +46,6 @@ std::vector<Vec3D> PentagonalPyramid()
     points.push_back(Vec3D{0, 0, std::sqrt(1.0 - r * r)});
     return Centred(points);
 }
-
-class SuspensionGuard
-{
-public:
-    SuspensionGuard() : mSaved(IsModelBuildSuspended()) {}
-    ~SuspensionGuard() { SetModelBuildSuspended(mSaved); }
-
-private:
-    bool mSaved;
-};
 }  // namespace
 
 TEST(KitBuildable, UnequalEdgesAreRefusedAndTheAnswerIsKept)
@@ -164,24 +151,4 @@ TEST(KitBuildable, PanelsMeetingTooSharplyLoseOnePanel)
     EXPECT_TRUE(triangleType->mFlags & kFaceTypePanelShape);
 }
 
-TEST(KitBuildable, NoCheckWhileAModelIsRebuilt)
-{
-    SuspensionGuard guard;
-    PolySpec box = CubeSpec();
-    for (Vec3D& v : box.verts)
-        v.z *= 2.0;
-    Poly poly;
-    BuildPoly(poly, box, false);
-    OneTypePerElement(poly);
-    SetModelBuildSuspended(true);
-    EXPECT_TRUE(poly.IsKitBuildable(false, nullptr));
-    EXPECT_FALSE(poly.mFlags & (Poly::kKitYes | Poly::kKitNo));
-    EXPECT_TRUE(IsStellationKitBuildable(poly, false));
-    SetModelBuildSuspended(false);
-    EXPECT_FALSE(poly.IsKitBuildable(false, nullptr));
-    // No mesh of the stellation: not buildable, and no reason left over.
-    poly.GetFaceStellation()->mKitReason = kKitReasonEdgeAngle;
-    EXPECT_FALSE(IsStellationKitBuildable(poly, false));
-    EXPECT_EQ(poly.GetFaceStellation()->mKitReason, nullptr);
-}
 }  // namespace kit_buildable_test

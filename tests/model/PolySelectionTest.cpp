@@ -1,11 +1,8 @@
-#include "ElementFixtures.h"
+#include "PolySelectionChecks.h"
 
 #include "kernel/ScriptedServices.h"
 #include "kernel/TransitionSettings.h"
 #include "kernel/UnitSettings.h"
-#include "mesh/Edge3D.h"
-#include "mesh/Model3D.h"
-#include "mesh/StellationMesh.h"
 #include "model/CoplanarFaces.h"
 #include "model/Edge.h"
 #include "model/ElementDisplayOptions.h"
@@ -26,39 +23,6 @@ namespace poly_selection_test
 {
 namespace
 {
-// Records the Model Info selections and what the views are asked to do; two views, one of a type
-// that shows the model's name.
-class SelectionShell : public RecordingShell
-{
-public:
-    void SelectInfoElementItem(int kind, int index, int flag) override
-    {
-        calls.push_back("Item " + std::to_string(kind) + " " + std::to_string(index) + " " + std::to_string(flag));
-    }
-    void InvalidateCrossSectionViews(int) override { calls.push_back("CrossSection"); }
-    void* NextView(void* view) override
-    {
-        if (!view)
-            return &mViews[0];
-        return view == &mViews[0] ? &mViews[1] : nullptr;
-    }
-    int ViewTypeCode(void* view) override { return *static_cast<int*>(view); }
-    void UpdateViewTitle(void* view) override { calls.push_back("Title " + std::to_string(ViewTypeCode(view))); }
-    void RequestViewFit(void* view, int) override { calls.push_back("Fit " + std::to_string(ViewTypeCode(view))); }
-
-    const std::string& Last(const std::string& prefix) const
-    {
-        static const std::string none;
-        for (auto it = calls.rbegin(); it != calls.rend(); ++it)
-            if (it->compare(0, prefix.size(), prefix) == 0)
-                return *it;
-        return none;
-    }
-
-private:
-    int mViews[2] = {0x4001, 0x2};
-};
-
 class ScaleGuard
 {
 public:
@@ -68,13 +32,6 @@ public:
 private:
     double mScale;
 };
-
-// The cube with edges and one face type and one vertex type.
-void BuildTypedCube(Poly& poly)
-{
-    BuildPoly(poly, CubeSpec(), true);
-    OneTypePerSide(poly);
-}
 }  // namespace
 
 TEST(PolySelection, SelectingAnEdgeShowsItsLength)
@@ -195,37 +152,6 @@ TEST(PolySelection, NextCoincidentCyclesThroughTheRing)
     faces[3]->mFlags |= FaceVert::kSkip;
     poly.SelectNextCoincident(faces[3]);
     EXPECT_EQ(poly.mSelectedFace, faces[3]);
-}
-
-TEST(PolySelection, ClearingAModelsSelectionEverywhere)
-{
-    ScopedScriptedServices scope;
-    SelectionShell shell;
-    ScopedShell installed(&shell);
-    Poly poly;
-    BuildTypedCube(poly);
-    poly.mGroup = SymGroup::Create(SymGroup::kOctahedral);
-    Stellation* faces = poly.GetFaceStellation();
-    HoldStellationMesh(*faces, std::make_unique<Model3D>(&poly, faces));
-    Edge3D meshEdge;
-    faces->PeekModel3D()->SelectEdge(&meshEdge);
-
-    // Selecting an axis drops the element selection.
-    poly.SelectFace(poly.GetNthFace(1), false);
-    poly.SelectAxis(0);
-    EXPECT_EQ(poly.mSelectedFace, nullptr);
-    EXPECT_EQ(SymGroup::SelectedAxis(), &poly.mGroup->mAxisSets[0].mAxes[0]);
-    EXPECT_EQ(faces->PeekModel3D()->mSelectedEdge, nullptr);
-
-    // And selecting a face drops the axis.
-    poly.SelectFace(poly.GetNthFace(1), false);
-    EXPECT_EQ(SymGroup::SelectedAxis(), nullptr);
-    EXPECT_EQ(poly.mSelectedFace, poly.GetNthFace(1));
-
-    faces->PeekModel3D()->SelectEdge(&meshEdge);
-    poly.ClearSelection();
-    EXPECT_EQ(poly.mSelectedFace, nullptr);
-    EXPECT_EQ(faces->PeekModel3D()->mSelectedEdge, nullptr);
 }
 
 TEST(PolySelection, ShowingTheDualMovesTheSelectionAcross)

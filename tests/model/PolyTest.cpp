@@ -3,16 +3,15 @@
 #include "kernel/RingVert.h"
 #include "kernel/Shell.h"
 #include "kernel/UnitSettings.h"
-#include "library/LibraryEntry.h"
 #include "model/CompoundPart.h"
 #include "model/FaceType.h"
 #include "model/MemorySlots.h"
+#include "model/PolyAugmentation.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
 #include "model/SectionPolygon.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
-#include "operations/Augmenter.h"
 #include "polytope4d/Polytope4D.h"
 #include "support/PolyBuilder.h"
 #include "support/RecordingShell.h"
@@ -28,6 +27,24 @@ namespace poly_test
 {
 namespace
 {
+// Stands in for the operations module's augmenter: the model owns its augmentation and clears it
+// with the model.
+class StandInAugmentation : public PolyAugmentation
+{
+public:
+    void Clear() override
+    {
+        mAddedModel.reset();
+        mFlags = 0;
+    }
+    void Rebuild() override {}
+    bool PreviewHidesAttachFaces(const void*) const override { return false; }
+    bool PreviewCovers(const FaceVert*) const override { return false; }
+
+    std::unique_ptr<SimplePoly> mAddedModel;
+    uint32_t mFlags = 0;
+};
+
 // The shell calls these tests look for, on top of the recording shell's.
 class ModelShell : public RecordingShell
 {
@@ -78,24 +95,6 @@ private:
     double mScale;
 };
 
-LibraryEntry MakeEntry(const char* symbol, const char* name, const char* dualNames, const char* page,
-                       uint32_t flags = 0, int n = 0, int d = 0)
-{
-    LibraryEntry e{};
-    e.mSymbol = symbol;
-    e.mCategory = 0;
-    e.mNumber = n;
-    e.mPage1 = d;
-    e.mFlags = flags;
-    e.mName = name;
-    e.mOtherNames = "";
-    e.mDualNames = dualNames;
-    e.mWythoff = "";
-    e.mDescription = "A description.";
-    e.mPageName = page;
-    return e;
-}
-
 // A model with something in every owned member.
 void FillEverything(Poly& poly)
 {
@@ -124,8 +123,10 @@ void FillEverything(Poly& poly)
     poly.mFacetedGroup = SymGroup::Create(SymGroup::kTetrahedral);
     poly.mMorphPolytope = std::make_unique<Polytope4D>();
     poly.mMorphRatio = 0.25;
-    GetAugmenter(poly).mAddedModel = std::make_unique<SimplePoly>(3, 1);
-    GetAugmenter(poly).mFlags = 0x4000;
+    poly.mAugmentation = std::make_unique<StandInAugmentation>();
+    StandInAugmentation& augmentation = static_cast<StandInAugmentation&>(*poly.mAugmentation);
+    augmentation.mAddedModel = std::make_unique<SimplePoly>(3, 1);
+    augmentation.mFlags = 0x4000;
     poly.mFlags = Poly::kConvex | Poly::kKitYes;
     poly.mShowDual = true;
     poly.mSelectedEdge = poly.GetEdge(1);
@@ -168,8 +169,10 @@ void ExpectInitial(const Poly& poly)
     EXPECT_EQ(poly.mMidRadius, 1.0);
     EXPECT_EQ(poly.mRadius, -1.0);
     EXPECT_EQ(poly.mSectionPolygons, nullptr);
-    EXPECT_EQ(GetAugmenter(poly).mAddedModel, nullptr);
-    EXPECT_EQ(GetAugmenter(poly).mFlags, 0u);
+    // No augmentation yet, or one cleared with the model.
+    const auto* augmentation = static_cast<const StandInAugmentation*>(poly.mAugmentation.get());
+    EXPECT_EQ(augmentation ? augmentation->mAddedModel.get() : nullptr, nullptr);
+    EXPECT_EQ(augmentation ? augmentation->mFlags : 0u, 0u);
     // One empty drawn polygon, being entered.
     ASSERT_NE(poly.mFirstDrawnPolygon, nullptr);
     EXPECT_EQ(poly.mFirstDrawnPolygon, poly.mCurrentDrawnPolygon);
@@ -255,69 +258,6 @@ TEST(PolyTest, NamesAreCopiesAndMarkTheModelInfo)
     EXPECT_STREQ(poly.GetNameFor(true), "Pentagonal icositetrahedron");
     poly.mShowDual = true;
     EXPECT_STREQ(poly.GetNameFor(true), "Snub cube");
-}
-
-TEST(PolyTest, LibraryEntriesNameTheModel)
-{
-    struct Case
-    {
-        const char* name;
-        LibraryEntry entry;
-        const char* base;
-        const char* dual;
-        const char* link;
-    };
-    const uint32_t family = LibraryEntry::kParametricFamily;
-    const Case kCases[] = {
-        {"family name takes the parameter",
-         MakeEntry("4.4.<N>", "N-gonal prism", "N-gonal bipyramid", "prisms.html", family, 5, 1), "5-gonal prism",
-         "5-gonal bipyramid", nullptr},
-        {"a fraction for a star family",
-         MakeEntry("4.4.<N>", "N-gonal prism", "Dual of prism; bipyramid", "", family, 5, 2), "5/2-gonal prism",
-         "Dual of prism", nullptr},
-        {"a name without the prefix stays",
-         MakeEntry("3.3.3.<N>", "Antiprism family", "N-gonal trapezohedron", "HTTPS://Example.org/a", family, 7, 1),
-         "Antiprism family", "N-gonal trapezohedron", "HTTPS://Example.org/a"},
-        {"not a family; a page name is no address", MakeEntry("4.4.<N>", "N-gonal prism", "", "p", 0, 6, 1),
-         "N-gonal prism", nullptr, nullptr},
-        {"no parameter in the symbol", MakeEntry("4.4.6", "N-gonal prism", "", nullptr, family, 6, 1),
-         "N-gonal prism", nullptr, nullptr},
-        {"the first dual name only", MakeEntry("3.4.3.4", "Cuboctahedron", "Rhombic dodecahedron;RD", "  "),
-         "Cuboctahedron", "Rhombic dodecahedron", nullptr},
-    };
-    Poly poly;
-    for (const Case& c : kCases)
-    {
-        SCOPED_TRACE(c.name);
-        poly.SetLink("old link");
-        poly.SetFromLibraryEntry(&c.entry);
-        EXPECT_EQ(poly.mLibraryEntry, &c.entry);
-        EXPECT_EQ(GetLastLibraryEntry(), &c.entry);
-        EXPECT_STREQ(poly.GetBaseName(), c.base);
-        EXPECT_STREQ(poly.GetDualName(), c.dual);
-        EXPECT_STREQ(poly.GetComments(), "A description.");
-        EXPECT_STREQ(poly.GetLink(), c.link);
-    }
-    poly.SetFromLibraryEntry(nullptr);
-    EXPECT_EQ(poly.mLibraryEntry, nullptr);
-    EXPECT_EQ(poly.GetBaseName(), nullptr);
-    EXPECT_EQ(poly.GetComments(), nullptr);
-    EXPECT_NE(GetLastLibraryEntry(), nullptr);
-}
-
-TEST(PolyTest, TheNameIsTheConfigurationOrTheSymbol)
-{
-    Poly poly;
-    EXPECT_EQ(poly.GetName(), "");
-    LibraryEntry entry = MakeEntry("4.4.<N>", "N-gonal prism", "", "", LibraryEntry::kParametricFamily, 8, 3);
-    poly.mLibraryEntry = &entry;
-    EXPECT_EQ(poly.GetName(), "4.4.8/3");
-    PolyTemplate templ;
-    ASSERT_TRUE(templ.Parse("3.5.3.5", false));
-    poly.mTemplate = &templ;
-    EXPECT_EQ(poly.GetName(), PolyTemplate::GetName(&templ));
-    EXPECT_NE(poly.GetName().find('5'), std::string::npos);
-    poly.mTemplate = nullptr;
 }
 
 TEST(PolyTest, ElementsAndEdgesByNumber)

@@ -1,6 +1,7 @@
+#include "TemplateMatchingChecks.h"
+
 #include "kernel/ScriptedServices.h"
 #include "kernel/Tolerance.h"
-#include "library/LibraryEntry.h"
 #include "model/Edge.h"
 #include "model/Face.h"
 #include "model/FaceType.h"
@@ -30,32 +31,9 @@ namespace template_matching_test
 {
 namespace
 {
-// A model built from its vertex configuration; the template must outlive the Poly's use of it.
-struct Built
-{
-    PolyTemplate templ;
-    Poly poly;
-    bool ok = false;
-
-    explicit Built(const char* configuration)
-    {
-        if (templ.Parse(configuration, false))
-            ok = poly.PrepareFromTemplate(&templ, 0);
-    }
-};
-
 int NumFaceTypes(const Poly& poly)
 {
     return poly.GetFaceStellation()->GetNumFaceTypes();
-}
-
-// Every vertex on the unit sphere and every edge of the template's edge length.
-void ExpectOnSphereWithEqualEdges(const Built& b)
-{
-    for (const FaceVert* v = b.poly.mVerts.mFirst; v; v = v->mNext)
-        EXPECT_NEAR(Vec3Length(v->mPoint), 1.0, 1e-9);
-    for (const Edge& e : b.poly.mEdges)
-        EXPECT_NEAR(e.GetLength(false), b.templ.mEdgeLength, 1e-9);
 }
 }  // namespace
 
@@ -181,34 +159,6 @@ TEST(TemplateMatching, PentagonalPrismIsDihedralAndReflexible)
         }
     }
     ExpectOnSphereWithEqualEdges(b);
-}
-
-// The prism and antiprism rows open through builders of their own; matched from their configuration
-// instead, they close with the counts of the row and the n-fold dihedral group, reflexible.
-TEST(TemplateMatching, PrismRowsMatchFromTheirConfigurationToo)
-{
-    ScopedScriptedServices scripted;
-    int rows = 0;
-    for (const LibraryEntry& row : GetLibraryTable())
-    {
-        if (row.mCategory != LibraryEntry::kCategoryPrisms || std::strchr(row.mSymbol, '<'))
-            continue;
-        SCOPED_TRACE(row.mSymbol);
-        ++rows;
-        const Built b(row.mSymbol);
-        ASSERT_TRUE(b.ok);
-        const Poly& p = b.poly;
-        EXPECT_EQ(p.mFaces.mCount, row.mNumFaces);
-        EXPECT_EQ(p.mNumEdges, row.mNumEdges);
-        EXPECT_EQ(p.mVerts.mCount, row.mNumVerts);
-        ASSERT_TRUE(p.mGroup);
-        EXPECT_EQ(p.mGroup->mKind, SymGroup::kDihedral);
-        EXPECT_EQ(p.mGroup->MainOrder(), std::atoi(row.mSymbol));
-        EXPECT_TRUE(p.mReflexible);
-        ExpectOnSphereWithEqualEdges(b);
-    }
-    EXPECT_EQ(rows, 20);
-    EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
 }
 
 namespace

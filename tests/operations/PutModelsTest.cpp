@@ -7,8 +7,6 @@
 #include "kernel/GrowableArray.h"
 #include "kernel/Progress.h"
 #include "kernel/ScriptedServices.h"
-#include "library/LibraryEntry.h"
-#include "library/LibraryLookup.h"
 #include "model/ConvexHull.h"
 #include "model/CreatePoly.h"
 #include "model/Face.h"
@@ -474,8 +472,14 @@ TEST_F(PutModelsTest, AModelOfAnotherSymmetryStandsOnItsBestAxis)
 {
     Poly cube;
     ASSERT_TRUE(BuildAnalysedPoly(cube, NamedSolid("cube")));
-    std::unique_ptr<SimplePoly> pyramid =
-        LibraryEntry::CreatePoly(FindLibraryEntry("Square Pyramid", nullptr, false), false);
+    // The square pyramid with unit edges: base corners (+-1/2, +-1/2, 0), apex 1/sqrt 2 above.
+    Poly pyramidModel;
+    ASSERT_TRUE(BuildAnalysedPoly(pyramidModel, ConvexSolid({{0.5, 0.5, 0.0},
+                                                             {-0.5, 0.5, 0.0},
+                                                             {-0.5, -0.5, 0.0},
+                                                             {0.5, -0.5, 0.0},
+                                                             {0.0, 0.0, std::sqrt(0.5)}})));
+    std::unique_ptr<SimplePoly> pyramid = SideOf(pyramidModel);
     ASSERT_TRUE(pyramid);
     ASSERT_TRUE(pyramid->mSymGroup);
     ASSERT_EQ(pyramid->mSymGroup->mKind, SymGroup::kPyramidal);

@@ -1,17 +1,15 @@
+#include "PolychoronCounts.h"
 #include "Polytope4DFixtures.h"
 
 #include "kernel/ColorRGB.h"
 #include "kernel/Progress.h"
 #include "kernel/ScriptedServices.h"
-#include "library/LibraryEntry.h"
-#include "library/PolyFromLibraryEntry.h"
 #include "model/CreatePoly.h"
 #include "model/ElemList.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
 #include "model/SimplePoly.h"
-#include "operations/ParametricSolids.h"
 #include "polytope4d/Element4D.h"
 #include "polytope4d/Polytope4D.h"
 #include "polytope4d/VertexFigurePolychoron.h"
@@ -22,6 +20,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <numbers>
 #include <set>
@@ -32,35 +31,19 @@ namespace vertex_figure_polychoron_test
 {
 namespace
 {
+// A Platonic figure by its name, made from its vertex configuration as the catalogue makes its row.
 std::unique_ptr<Poly> BuildRow(const char* name)
 {
-    for (LibraryEntry& row : GetLibraryTable())
-    {
-        if (row.mName && std::strcmp(row.mName, name) == 0)
-        {
-            auto poly = std::make_unique<Poly>();
-            PolyTemplate templ;
-            if (!CreateFromLibraryEntry(*poly, &templ, &row, false))
-                return nullptr;
-            return poly;
-        }
-    }
-    return nullptr;
-}
-
-struct Counts
-{
-    int v, e, f, c;
-};
-
-void ExpectCounts(const Polytope4D* p, const Counts& want)
-{
-    ASSERT_NE(p, nullptr);
-    EXPECT_EQ(p->mNumVerts, want.v);
-    EXPECT_EQ(p->mNumEdges, want.e);
-    EXPECT_EQ(p->mNumFaces, want.f);
-    EXPECT_EQ(p->mNumCells, want.c);
-    EXPECT_FALSE(p->mFlags & Polytope4D::kNotClosed);
+    static const std::map<std::string, const char*> kConfigurations = {
+        {"Tetrahedron", "3.3.3"}, {"Octahedron", "3.3.3.3"}, {"Cube", "4.4.4"}, {"Icosahedron", "3.3.3.3.3"}};
+    const auto it = kConfigurations.find(name);
+    if (it == kConfigurations.end())
+        return nullptr;
+    auto poly = std::make_unique<Poly>();
+    PolyTemplate templ;
+    if (!templ.Parse(it->second, false) || !poly->PrepareFromTemplate(&templ, 0))
+        return nullptr;
+    return poly;
 }
 }  // namespace
 
@@ -356,33 +339,4 @@ TEST(VertexFigurePolychoronTest, ACancelledGrowthLeavesAFinishedOpenPolytope)
     EXPECT_LT(p->mNumCells, 600);
 }
 
-TEST(VertexFigurePolychoronTest, FiguresWithoutSymmetryGrowTheOmnitruncatedPolychora)
-{
-    // The irregular tetrahedra of the six polygons around a vertex, in the builder's edge order.
-    struct Case
-    {
-        const char* name;
-        int polygons[6];
-        Counts counts;
-    };
-    const Case cases[] = {
-        {"omnitruncated 5-cell", {4, 6, 6, 4, 4, 6}, {120, 240, 150, 30}},
-        {"omnitruncated tesseract", {4, 6, 8, 4, 4, 6}, {384, 768, 464, 80}},
-        {"omnitruncated 120-cell", {4, 6, 10, 4, 4, 6}, {14400, 28800, 17040, 2640}},
-    };
-    const int ones[6] = {1, 1, 1, 1, 1, 1};
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        ScopedScriptedServices scripted;
-        std::unique_ptr<SimplePoly> tet = CreateIrregularTetFromRatios(c.polygons, ones);
-        ASSERT_NE(tet, nullptr);
-        Poly figure;
-        ASSERT_TRUE(CreatePoly(tet.get(), &figure, true, false));
-        std::unique_ptr<Polytope4D> p = CreatePolychoronFromVertexFigure(&figure, "(4;1)", kPolychoronUseNameHint);
-        ExpectCounts(p.get(), c.counts);
-        EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
-        EXPECT_EQ(scripted.services.CountCalls("Question"), 0);
-    }
-}
 }  // namespace vertex_figure_polychoron_test

@@ -1,7 +1,7 @@
 // What the stellation diagram drawing asks the view for: lines, facet colours, cell lines, the
 // region flood, and the layout of the Cell Diagram.
 
-#include "DiagramChecks.h"
+#include "DiagramDrawingFixture.h"
 
 #include "kernel/Affine2D.h"
 #include "kernel/FitPointSink.h"
@@ -9,8 +9,6 @@
 #include "kernel/RecordingSceneDrawer.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/Transform3D.h"
-#include "library/WenningerStellation.h"
-#include "mesh/StellationMesh.h"
 #include "model/ColorSchemes.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/StellationSettings.h"
@@ -36,59 +34,6 @@ namespace diagram_drawing_test
 {
 namespace
 {
-// The settings and the scheme a test changes come back afterwards.
-class DiagramDrawingTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        mModel = BuildModel("3.3.3.3.3");
-        ASSERT_NE(mModel, nullptr);
-        mStellation = mModel->poly.GetFaceStellation();
-        CreateStellation(mModel->poly, mStellation, kStellationBuilt);
-        ASSERT_TRUE(mStellation->IsBuilt());
-        const std::vector<FaceType*> types = PlaneTypes(mStellation);
-        ASSERT_EQ(types.size(), 1u);
-        mType = types[0];
-        mFrame.SetFrameToWorld(Vec3D{0, 0, 0}, Vec3D{1, 0, 0}, Vec3D{0, 1, 0}, Vec3D{0, 0, 1});
-    }
-    void TearDown() override
-    {
-        GetStellationSettings() = mSettings;
-        StellationDiagramColorScheme() = mScheme;
-    }
-
-    // The segments of every DrawLines call, by call.
-    std::vector<std::vector<RecordingSceneDrawer::Call>> LineBatches() const
-    {
-        std::vector<std::vector<RecordingSceneDrawer::Call>> batches;
-        for (const auto& call : mDrawer.calls)
-        {
-            if (call.name == "DrawLines")
-                batches.emplace_back();
-            else if (call.name == "Line" && !batches.empty())
-                batches.back().push_back(call);
-        }
-        return batches;
-    }
-
-    void IncludeLayersUpTo(int layer)
-    {
-        for (StellationCell* c = mStellation->mFirstCell; c; c = c->next)
-            if (!c->IsOuter())
-                StellationCell::SetIncluded(c, c->mLayer->mNumber <= layer);
-    }
-
-    ScopedScriptedServices mScripted;
-    StellationSettings mSettings = GetStellationSettings();
-    int mScheme = StellationDiagramColorScheme();
-    std::unique_ptr<BuiltModel> mModel;
-    Stellation* mStellation = nullptr;
-    FaceType* mType = nullptr;
-    Transform3D mFrame;
-    RecordingSceneDrawer mDrawer;
-};
-
 double SegmentLength(const RecordingSceneDrawer::Call& line)
 {
     return std::hypot(line.values[3] - line.values[0], line.values[4] - line.values[1]);
@@ -239,55 +184,6 @@ TEST(DiagramColours, BrightColoursAreLimitedAndEqualBackColoursInverted)
         EXPECT_NEAR(back.g, c.shownBack.g, 1e-6);
         EXPECT_NEAR(back.b, c.shownBack.b, 1e-6);
     }
-}
-
-TEST_F(DiagramDrawingTest, CellLinesLieOffTheSurfaceAndAreDrawnOnce)
-{
-    ScopedSceneDrawer scope(&mDrawer);
-    const FaceVert* face = mType->mFirstFace;
-    ASSERT_NE(face, nullptr);
-    // The compound of five tetrahedra: its faces are crossed by boundaries of cells that no other
-    // face meets.
-    for (StellationCell* c = mStellation->mFirstCell; c; c = c->next)
-    {
-        bool in = false;
-        for (const StellationRun& run : GetWenningerStellationRuns(24))
-            in = in || (c->mIndex >= run.first && c->mIndex <= run.last);
-        StellationCell::SetIncluded(c, in);
-    }
-    GetStellationSettings().showCellLines = false;
-    mType->mStellationDiagram->DrawCellLines(face, Vec3D{0, 0, 0}, 1.0);
-    EXPECT_EQ(mDrawer.CountCalls("DrawLines"), 0);
-
-    GetStellationSettings().showCellLines = true;
-    mType->mStellationDiagram->DrawCellLines(face, Vec3D{0, 0, 0}, 1.0);
-    auto batches = LineBatches();
-    ASSERT_EQ(batches.size(), 1u);
-    EXPECT_GT(batches[0].size(), 0u);
-    // Each segment once, in either direction.
-    using End = std::tuple<long, long, long>;
-    std::set<std::pair<End, End>> seen;
-    const auto key = [&](size_t i, const RecordingSceneDrawer::Call& line) {
-        return End{std::lround(line.values[i] * 1e6), std::lround(line.values[i + 1] * 1e6),
-                   std::lround(line.values[i + 2] * 1e6)};
-    };
-    for (const auto& line : batches[0])
-    {
-        const auto a = std::make_pair(key(0, line), key(3, line));
-        const auto b = std::make_pair(key(3, line), key(0, line));
-        EXPECT_TRUE(seen.insert(a).second);
-        EXPECT_EQ(seen.count(b), b == a ? 1u : 0u);
-        // Lines lie in the face's plane.
-        const Vec3D p{line.values[0], line.values[1], line.values[2]};
-        EXPECT_NEAR(Vec3Dot(p, face->mZAxis), Vec3Dot(face->mCentre, face->mZAxis), 1e-9);
-    }
-    EXPECT_TRUE(mDrawer.lighting);
-
-    // The original icosahedron's face is one region: nothing but surface edges.
-    IncludeLayersUpTo(0);
-    mDrawer.calls.clear();
-    mType->mStellationDiagram->DrawCellLines(face, Vec3D{0, 0, 0}, 1.0);
-    EXPECT_EQ(mDrawer.CountCalls("DrawLines"), 0);
 }
 
 TEST_F(DiagramDrawingTest, TheRegionFloodStopsAtSurfaceEdgesAndClearsItsMarks)
@@ -649,104 +545,6 @@ TEST(DiagramOverlays, AxisMarksShowWhereTheAxesMeetTheFace)
         EXPECT_TRUE(dashed);
         EXPECT_EQ(drawer.lineStipple, 0);
     }
-}
-
-// The diagnostic labels of the icosahedron's diagram: vertex numbers and coordinates at the
-// vertices, the diagram's axes, one label per region with the face's own region marked by its
-// type, and per facet its cells (the core below the face, the outside above the outermost facets).
-TEST_F(DiagramDrawingTest, DiagnosticLabelsNameTheDiagramsPartsWhereTheyLie)
-{
-    ScopedSceneDrawer scope(&mDrawer);
-    IncludeLayersUpTo(0);
-    const auto texts = [&](int flags) {
-        mDrawer.calls.clear();
-        mType->mStellationDiagram->DrawDiagramLabels(mFrame, flags);
-        std::vector<RecordingSceneDrawer::Call> out;
-        for (const auto& call : mDrawer.calls)
-            if (call.name == "DrawRasterText")
-                out.push_back(call);
-        return out;
-    };
-    int numVerts = 0;
-    for (const SegVert* v = mType->mStellationDiagram->mVerts; v; v = v->mNext)
-        ++numVerts;
-    ASSERT_GT(numVerts, 0);
-
-    const auto numbers = texts(kDiagnosticDiagramVertexNumbers);
-    ASSERT_EQ(int(numbers.size()), numVerts);
-    std::set<std::string> distinct;
-    for (const auto& call : numbers)
-    {
-        distinct.insert(call.text);
-        const SegVert* v = mType->mStellationDiagram->GetDiagramVert(std::stoi(call.text));
-        ASSERT_NE(v, nullptr);
-        EXPECT_DOUBLE_EQ(call.values[0], v->mPos.x);
-        EXPECT_DOUBLE_EQ(call.values[1], v->mPos.y);
-    }
-    EXPECT_EQ(int(distinct.size()), numVerts);
-    EXPECT_FLOAT_EQ(mDrawer.color[0], 1.0f);
-    EXPECT_FLOAT_EQ(mDrawer.color[2], 1.0f);
-
-    // The mesh measures the type's radius, the axes' length, before the labels are drawn.
-    const double r = GetDiagramRadius(mType);
-    ASSERT_GT(r, 0.0);
-    const auto coords = texts(kDiagnosticDiagramVertexCoords);
-    ASSERT_EQ(int(coords.size()), numVerts);
-    for (const auto& call : coords)
-    {
-        double x = 0, y = 0;
-        ASSERT_EQ(std::sscanf(call.text.c_str(), "%lf,%lf", &x, &y), 2) << call.text;
-        EXPECT_NEAR(x, call.values[0], 0.0005);
-        EXPECT_NEAR(y, call.values[1], 0.0005);
-    }
-    // The axes: red along x to the origin, green from it along y, as long as the type's radius.
-    std::vector<RecordingSceneDrawer::Call> axes;
-    for (const auto& call : mDrawer.calls)
-        if (call.name == "Line")
-            axes.push_back(call);
-    ASSERT_EQ(axes.size(), 2u);
-    EXPECT_EQ(axes[0].values, (std::vector<double>{r, 0, 0, 0, 0, 0, 1, 0, 0, 1}));
-    EXPECT_EQ(axes[1].values, (std::vector<double>{0, 0, 0, 0, r, 0, 0, 1, 0, 1}));
-
-    const auto regions = texts(kDiagnosticRegionNumbers);
-    ASSERT_EQ(int(regions.size()), mType->mStellationDiagram->GetNumRegions());
-    int marked = 0;
-    for (const auto& call : regions)
-        if (call.text.rfind("1-", 0) == 0)
-        {
-            ++marked;
-            // The face's own region is the triangle about the diagram's centre.
-            EXPECT_NEAR(std::hypot(call.values[0], call.values[1]), 0.0, 1e-9);
-        }
-    EXPECT_EQ(marked, 1);
-    const auto pointers = texts(kDiagnosticRegionPointers);
-    ASSERT_EQ(pointers.size(), regions.size());
-    for (const auto& call : pointers)
-        EXPECT_NE(call.text.find("0x"), std::string::npos) << call.text;
-
-    // Facets: below the face lies the core, above it the first layer's cell; the outermost facets
-    // have the outside above them.
-    const StellationCell* core = nullptr;
-    for (const StellationCell* cell = mStellation->mFirstCell; cell; cell = cell->next)
-        if (!cell->IsOuter() && cell->mLayer->mNumber == 0)
-            core = cell;
-    ASSERT_NE(core, nullptr);
-    const auto centreText = [&](const std::vector<RecordingSceneDrawer::Call>& calls) {
-        for (const auto& call : calls)
-            if (std::hypot(call.values[0], call.values[1]) < 1e-9)
-                return call.text;
-        return std::string("none");
-    };
-    EXPECT_EQ(centreText(texts(kDiagnosticCellBelowNumbers)), std::to_string(core->mIndex));
-    const auto above = texts(kDiagnosticCellAboveNumbers);
-    const StellationCell* layer1 = mStellation->FindCell(std::stoi(centreText(above)));
-    ASSERT_NE(layer1, nullptr);
-    EXPECT_EQ(layer1->mLayer->mNumber, 1);
-    int outside = 0;
-    for (const auto& call : above)
-        outside += call.text == "-";
-    EXPECT_GT(outside, 0);
-    EXPECT_EQ(centreText(texts(kDiagnosticRegionTypeNumbers)), "1-0");
 }
 
 // The line numbers stand on the faces whose planes make the lines: the icosahedron's 18 lines come

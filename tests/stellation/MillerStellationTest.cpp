@@ -1,11 +1,10 @@
 // Stepping through and counting the stellations under Miller's rules.
 
-#include "DiagramChecks.h"
+#include "MillerStellationChecks.h"
 
 #include "kernel/Messages.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/Shell.h"
-#include "library/WenningerStellation.h"
 #include "model/StellationOptions.h"
 #include "stellation/MillerSearch.h"
 #include "stellation/PolyStellation.h"
@@ -23,91 +22,6 @@ namespace miller_stellation_test
 {
 namespace
 {
-using CellSet = std::vector<bool>;
-
-class MillerStellation : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        StoreStellationCriterion(kCriterionMiller);
-        StoreStellationOptions(0);
-    }
-    void TearDown() override
-    {
-        StoreStellationCriterion(mCriterion);
-        StoreStellationOptions(mOptions);
-    }
-
-    Stellation* Build(const char* config)
-    {
-        mModel = BuildModel(config);
-        if (!mModel)
-            return nullptr;
-        Stellation* st = mModel->poly.GetFaceStellation();
-        CreateStellation(mModel->poly, st, kStellationBuilt);
-        return st->IsBuilt() ? st : nullptr;
-    }
-
-    int mCriterion = GetStellationCriterion();
-    int mOptions = GetStellationOptions();
-    ScopedScriptedServices mScripted;
-    std::unique_ptr<BuiltModel> mModel;
-};
-
-CellSet Cells(const Stellation* st)
-{
-    CellSet in;
-    for (const StellationCell* c = st->mFirstCell; c && c != st->mLastCell; c = c->next)
-        in.push_back(c->IsIncluded());
-    return in;
-}
-
-CellSet MirrorOf(const Stellation* st, const CellSet& set)
-{
-    CellSet image(set.size(), false);
-    size_t i = 0;
-    for (StellationCell* c = st->mFirstCell; c && c != st->mLastCell; c = c->next, ++i)
-        if (set[i])
-            image[size_t(c->GetMirror()->mIndex)] = true;
-    return image;
-}
-
-void SetCells(Stellation* st, const CellSet& set)
-{
-    size_t i = 0;
-    for (StellationCell* c = st->mFirstCell; c && c != st->mLastCell; c = c->next, ++i)
-        StellationCell::SetIncluded(c, set[i]);
-}
-
-CellSet FromRuns(const Stellation* st, const std::vector<StellationRun>& runs)
-{
-    CellSet set(size_t(st->GetNumCellRecords()), false);
-    ApplyStellationRuns(runs, st->GetNumCellRecords(), [&set](int cell, bool on) { set[size_t(cell)] = on; });
-    return set;
-}
-
-// One step of a cycle: the cells shown and whether they are a compound with the mirror image.
-struct Shown
-{
-    CellSet cells;
-    bool compound;
-};
-
-// From the core until Next wraps; empty when it does not within the limit.
-std::vector<Shown> Cycle(Stellation* st, int limit = 10000)
-{
-    std::vector<Shown> shown;
-    st->GoToCore();
-    do
-    {
-        shown.push_back({Cells(st), st->mMillerCounted});
-        if (int(shown.size()) > limit)
-            return {};
-    } while (st->NextByCriteria());
-    return shown;
-}
-
 std::vector<std::string>* gTrace = nullptr;
 void CollectTrace(const char* text)
 {
@@ -123,48 +37,6 @@ public:
     void SetViewMessage(void*, const std::string& text) override { calls.push_back("Message " + text); }
 };
 }  // namespace
-
-TEST_F(MillerStellation, TheIcosahedronCycleListsEachStellationOnce)
-{
-    Stellation* st = Build("3.3.3.3.3");
-    ASSERT_NE(st, nullptr);
-    const std::vector<Shown> cycle = Cycle(st);
-    ASSERT_FALSE(cycle.empty());
-    std::set<CellSet> seen;
-    for (const Shown& s : cycle)
-    {
-        SetCells(st, s.cells);
-        EXPECT_TRUE(seen.insert(s.cells).second);
-        EXPECT_TRUE(st->HasNoInaccessibleCells());
-        EXPECT_EQ(st->IsConnected(), !s.compound);
-    }
-    // No chiral stellation comes with its mirror image.
-    for (const Shown& s : cycle)
-    {
-        const CellSet image = MirrorOf(st, s.cells);
-        if (image != s.cells)
-        {
-            EXPECT_EQ(seen.count(image), 0u);
-        }
-    }
-    // The icosahedron itself, the small triambic icosahedron, the compound of five octahedra, the
-    // final stellation, and the compound of five tetrahedra in one hand or the other.
-    CellSet original(size_t(st->GetNumCellRecords()), false);
-    original[0] = true;
-    EXPECT_EQ(seen.count(original), 1u);
-    for (int w : {26, 23, 42})
-    {
-        SCOPED_TRACE(w);
-        EXPECT_EQ(seen.count(FromRuns(st, GetWenningerStellationRuns(w))), 1u);
-    }
-    const CellSet fiveTetrahedra = FromRuns(st, GetWenningerStellationRuns(24));
-    EXPECT_EQ(seen.count(fiveTetrahedra) + seen.count(MirrorOf(st, fiveTetrahedra)), 1u);
-    // After the last one the core comes again.
-    EXPECT_EQ(Cells(st), cycle.back().cells);
-    EXPECT_FALSE(st->NextByCriteria());
-    EXPECT_EQ(Cells(st), original);
-    EXPECT_EQ(InternalErrors(mScripted.services), "");
-}
 
 // H. S. M. Coxeter, P. Du Val, H. T. Flather and J. F. Petrie, "The Fifty-Nine Icosahedra",
 // University of Toronto Studies, Mathematical Series 6 (1938): under Miller's rules the icosahedron

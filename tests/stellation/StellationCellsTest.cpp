@@ -1,9 +1,8 @@
-#include "DiagramChecks.h"
+#include "StellationCellsChecks.h"
 
 #include "kernel/ScriptedServices.h"
 #include "kernel/UndoKinds.h"
 #include "kernel/ViewTypes.h"
-#include "library/WenningerStellation.h"
 #include "model/ModelBuildSuspension.h"
 #include "model/StellationOptions.h"
 #include "model/StellationSettings.h"
@@ -25,21 +24,6 @@ namespace stellation_cells_test
 {
 namespace
 {
-Stellation* BuildStellation(BuiltModel& model, bool dual = false)
-{
-    Stellation* st = dual ? model.poly.GetVertStellation() : model.poly.GetFaceStellation();
-    CreateStellation(model.poly, st, kStellationBuilt);
-    return st;
-}
-
-std::vector<StellationCell*> Cells(const Stellation* st)
-{
-    std::vector<StellationCell*> cells;
-    for (StellationCell* c = st->mFirstCell; c; c = c->next)
-        cells.push_back(c);
-    return cells;
-}
-
 // The real cells of each layer before the outer cell's.
 std::vector<int> CellsPerLayer(const Stellation* st)
 {
@@ -48,25 +32,6 @@ std::vector<int> CellsPerLayer(const Stellation* st)
         counts.at(size_t(c->mLayer->mNumber)) += c->GetNumCopies();
     return counts;
 }
-
-// Includes exactly the cells of the index runs.
-void IncludeRuns(Stellation* st, const std::vector<StellationRun>& runs)
-{
-    for (StellationCell* c = st->mFirstCell; c; c = c->next)
-    {
-        bool in = false;
-        for (const StellationRun& run : runs)
-            in = in || (c->mIndex >= run.first && c->mIndex <= run.last);
-        StellationCell::SetIncluded(c, in);
-    }
-}
-
-// Restores the stellation options a test changes.
-struct OptionsGuard
-{
-    int saved = GetStellationOptions();
-    ~OptionsGuard() { StoreStellationOptions(saved); }
-};
 
 int64_t gFakeNow = 0;
 int64_t FakeClock()
@@ -182,67 +147,6 @@ TEST(StellationCells, PlatonicSolidsHaveTheirPublishedCellLayers)
             }
         EXPECT_EQ(CountFreeFacetSideNodes(), 0);
     }
-}
-
-// The icosahedron's cells: 12 records in 8 layers; records 6 and 7 are the one chiral pair, as the
-// published Wenninger runs use them (five tetrahedra take one of the pair, ten both).
-TEST(StellationCells, IcosahedronCellsAgreeWithTheWenningerTable)
-{
-    ScopedScriptedServices scripted;
-    auto model = BuildModel("3.3.3.3.3");
-    ASSERT_NE(model, nullptr);
-    Stellation* st = BuildStellation(*model);
-    ASSERT_TRUE(st->IsBuilt());
-    EXPECT_EQ(InternalErrors(scripted.services), "");
-    EXPECT_EQ(st->GetNumCellRecords(), 12);
-    EXPECT_EQ(st->GetNumCellLayers(), 8);
-    EXPECT_EQ(st->GetNumCellTypes(), 11);
-    EXPECT_EQ(st->GetMaxCellTypesPerLayer(), 3);
-    // The final stellation (Wenninger 42) runs over every record.
-    const std::vector<StellationRun> final = GetWenningerStellationRuns(42);
-    ASSERT_EQ(final.size(), 1u);
-    EXPECT_EQ(final[0].last, st->GetNumCellRecords() - 1);
-
-    std::vector<int> chiral;
-    for (StellationCell* c : Cells(st))
-        if (c->GetMirror() != c)
-        {
-            chiral.push_back(c->mIndex);
-            EXPECT_EQ(c->GetMirror()->GetMirror(), c);
-            EXPECT_EQ(c->GetMirror()->mLayer, c->mLayer);
-            EXPECT_EQ(c->GetNumCopies(), 60);
-        }
-    EXPECT_EQ(chiral, (std::vector<int>{6, 7}));
-    EXPECT_TRUE(st->FindCell(6)->mFlags & kCellChiralFirst);
-    EXPECT_TRUE(st->FindCell(7)->mFlags & kCellChiralSecond);
-    EXPECT_EQ(StellationCell::GetIndexInLayer(st->FindCell(7)), 1);
-
-    // The mirror image of a point inside cell 6's copy lies in a copy of cell 7.
-    const std::vector<CellPlane> planes = GetCellPlanes(st);
-    Vec3D p6, p7;
-    ASSERT_TRUE(GetCellInteriorPoint(st->FindCell(6), planes, p6));
-    ASSERT_TRUE(GetCellInteriorPoint(st->FindCell(7), planes, p7));
-    Mat3 reflection;
-    ASSERT_NE(model->poly.mGroup->GetReflectionMatrix(reflection), nullptr);
-    Vec3D image;
-    reflection.Transform(image, p6);
-    bool found = false;
-    SymOpIterator it;
-    Mat3 turn;
-    while (!found && model->poly.mGroup->NextOperation(it, true, &turn))
-    {
-        Vec3D q;
-        turn.Transform(q, image);
-        found = InSameCell(planes, q, p7);
-    }
-    EXPECT_TRUE(found);
-
-    OptionsGuard options;
-    StoreStellationOptions(0);
-    IncludeRuns(st, GetWenningerStellationRuns(24));  // compound of five tetrahedra: chiral
-    EXPECT_EQ(st->mNumUnmatchedChiralCells, 1);
-    IncludeRuns(st, GetWenningerStellationRuns(25));  // ten tetrahedra: both
-    EXPECT_EQ(st->mNumUnmatchedChiralCells, 0);
 }
 
 TEST(StellationCells, CellsAboveEachAxisClassAreSelected)

@@ -1,7 +1,6 @@
-#include "DiagramChecks.h"
+#include "StellationSteppingChecks.h"
 
 #include "kernel/ScriptedServices.h"
-#include "library/WenningerStellation.h"
 #include "model/StellationOptions.h"
 #include "stellation/PolyStellation.h"
 #include "stellation/StellationCell.h"
@@ -14,46 +13,6 @@
 
 namespace stellation_stepping_test
 {
-namespace
-{
-// Restores the global criterion and options.
-class StellationStepping : public ::testing::Test
-{
-protected:
-    void TearDown() override
-    {
-        StoreStellationCriterion(mCriterion);
-        StoreStellationOptions(mOptions);
-    }
-    int mCriterion = GetStellationCriterion();
-    int mOptions = GetStellationOptions();
-};
-
-Stellation* Build(BuiltModel& model)
-{
-    Stellation* st = model.poly.GetFaceStellation();
-    CreateStellation(model.poly, st, kStellationBuilt);
-    return st;
-}
-
-std::vector<bool> Inclusion(const Stellation* st)
-{
-    std::vector<bool> in;
-    for (const StellationCell* c = st->mFirstCell; c; c = c->next)
-        in.push_back(c->IsIncluded());
-    return in;
-}
-
-// Whether exactly the cells of layers 0..last are included.
-bool IsLayersUpTo(const Stellation* st, int last)
-{
-    for (const StellationCell* c = st->mFirstCell; c && c != st->mLastCell; c = c->next)
-        if (c->IsIncluded() != (c->mLayer->mNumber <= last))
-            return false;
-    return true;
-}
-}  // namespace
-
 TEST_F(StellationStepping, MainlineStepsOneLayerAtATimeAndWraps)
 {
     StoreStellationCriterion(kCriterionMainline);
@@ -226,61 +185,6 @@ TEST_F(StellationStepping, IncludingMirrorsMatchesEveryChiralCell)
     st->IncludeMirrorsOfIncluded();
     EXPECT_EQ(st->mNumUnmatchedChiralCells, 0);
     EXPECT_TRUE(chiral->next->IsIncluded());
-}
-
-TEST_F(StellationStepping, PrimaryStellationsAreWholePatchesBetweenMirrorLines)
-{
-    StoreStellationCriterion(kCriterionPrimary);
-    ScopedScriptedServices scripted;
-    {
-        // Every line of the dodecahedron's diagram lies in a mirror plane: each region is a patch,
-        // and the primary stellations are the four of the mainline.
-        auto model = BuildModel("5.5.5");
-        ASSERT_NE(model, nullptr);
-        Stellation* st = Build(*model);
-        ASSERT_TRUE(st->IsBuilt());
-        st->GoToCore();
-        for (int k = 0; k < 4; ++k)
-        {
-            EXPECT_TRUE(IsLayersUpTo(st, k));
-            EXPECT_EQ(st->NextByCriteria(), k < 3);
-        }
-        EXPECT_TRUE(IsLayersUpTo(st, 0));
-    }
-    // The icosahedron's are the icosahedron and six of its published stellations (Wenninger's
-    // 26, 23, 32, 34, 28 and 33, as the table of their cells gives them), in the order of their
-    // lowest facets; Previous goes back through them.
-    auto model = BuildModel("3.3.3.3.3");
-    ASSERT_NE(model, nullptr);
-    Stellation* st = Build(*model);
-    ASSERT_TRUE(st->IsBuilt());
-    std::vector<std::vector<bool>> expected;
-    for (int w : {0, 26, 23, 32, 34, 28, 33})
-    {
-        std::vector<bool> cells(size_t(st->GetNumCellRecords()) + 1, false);
-        if (w == 0)
-            cells[0] = true;
-        else
-            ApplyStellationRuns(GetWenningerStellationRuns(w), st->GetNumCellRecords(),
-                                [&cells](int cell, bool on) { cells[size_t(cell)] = on; });
-        expected.push_back(cells);
-    }
-    st->GoToCore();
-    for (size_t k = 0; k < expected.size(); ++k)
-    {
-        SCOPED_TRACE(k);
-        EXPECT_EQ(Inclusion(st), expected[k]);
-        EXPECT_EQ(st->NextByCriteria(), k + 1 < expected.size());
-    }
-    EXPECT_EQ(Inclusion(st), expected[0]);
-    EXPECT_FALSE(st->PreviousByCriteria());
-    for (size_t k = expected.size(); k-- > 0;)
-    {
-        SCOPED_TRACE(k);
-        EXPECT_EQ(Inclusion(st), expected[k]);
-        EXPECT_EQ(st->PreviousByCriteria(), k > 0);
-    }
-    EXPECT_EQ(InternalErrors(scripted.services), "");
 }
 
 TEST_F(StellationStepping, KeepingTheConnectedPartSparesACompoundWithItsMirrorImage)

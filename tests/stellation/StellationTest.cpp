@@ -1,8 +1,6 @@
 #include "StellationFixtures.h"
 
 #include "kernel/Tolerance.h"
-#include "mesh/Model3D.h"
-#include "mesh/StellationMesh.h"
 #include "model/FaceType.h"
 #include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
@@ -158,7 +156,13 @@ TEST(Stellation, FreeKeepingTypesDeclinesTheBuildAndDropsTheRest)
     a->mStellationDiagram->mDiagramRadius = 2.0;
     a->mFlags = kFaceTypeDuplicateLine | kFaceTypeReflexible;
     std::vector<StellationCell*> cells = AddCells(st, 5, {0, 1, 3});
-    HoldStellationMesh(st, std::make_unique<Model3D>(nullptr, &st));
+    // A stand-in for the mesh the mesh module hands over: only its release is watched.
+    int meshStandIn = 0;
+    bool meshReleased = false;
+    st.HoldModel3D(std::shared_ptr<Model3D>(reinterpret_cast<Model3D*>(&meshStandIn),
+                                            [&meshReleased](Model3D*) { meshReleased = true; }),
+                   nullptr);
+    ASSERT_NE(st.PeekModel3D(), nullptr);
     st.mState = kStellationBuilt;
     st.mNumIncludedCells = 2;
     st.mNumChangedCells = 1;
@@ -177,6 +181,7 @@ TEST(Stellation, FreeKeepingTypesDeclinesTheBuildAndDropsTheRest)
     EXPECT_EQ(st.mFirstCell, nullptr);
     EXPECT_EQ(st.mFirstLayer, nullptr);
     EXPECT_EQ(st.PeekModel3D(), nullptr);
+    EXPECT_TRUE(meshReleased);
     EXPECT_EQ(st.mNumIncludedCells, 0);
     EXPECT_EQ(st.mNumChangedCells, 0);
     EXPECT_EQ(st.mKitRods, -1);

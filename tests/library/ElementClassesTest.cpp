@@ -5,7 +5,7 @@
 
 #include "ElementOrbits.h"
 #include "NetCover.h"
-#include "library/LibraryStateFixture.h"
+#include "LibraryStateFixture.h"
 #include "OperationTestModels.h"
 
 #include "kernel/ScriptedServices.h"

@@ -1,10 +1,8 @@
 #include "MeshFixtures.h"
 
-#include "../library/LibraryStateFixture.h"
 #include "kernel/SceneParameters.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/UnitSettings.h"
-#include "library/LibraryLookup.h"
 #include "mesh/Model3D.h"
 #include "mesh/Net.h"
 #include "mesh/StellationMesh.h"
@@ -20,12 +18,11 @@ namespace unfolding_net_poly_test
 {
 namespace
 {
-class UnfoldingNetPolyTest : public LibraryStateTest
+class UnfoldingNetPolyTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        LibraryStateTest::SetUp();
         mMaxFaces = GetUnitSettings().mMaxFacesPerNet;
         mFold = GetSceneParameters().foldRatio;
         mShown = GetNetsShownInFoldingView();
@@ -35,7 +32,6 @@ protected:
         GetUnitSettings().mMaxFacesPerNet = mMaxFaces;
         GetSceneParameters().foldRatio = mFold;
         SetNetsShownInFoldingView(mShown);
-        LibraryStateTest::TearDown();
     }
 
     ScopedScriptedServices mScripted;
@@ -50,7 +46,7 @@ private:
 TEST_F(UnfoldingNetPolyTest, FoldedNetsGiveTheModelAndOneNetOnlyItsFaces)
 {
     GetUnitSettings().mMaxFacesPerNet = 5;
-    auto model = OpenRow(*FindLibraryEntry("Icosahedron", nullptr, false));
+    auto model = OpenNamed("Icosahedron");
     ASSERT_TRUE(model);
     Model3D* mesh = GetStellationMesh(*model->poly.GetFaceStellation(), true);
     ASSERT_NE(mesh, nullptr);

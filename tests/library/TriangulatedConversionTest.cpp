@@ -1,7 +1,7 @@
 // Triangulated conversions of a model's side, the stellation views' conversion through the mesh,
 // and reversed faces facing the same way whole and in triangles.
 
-#include "../library/LibraryStateFixture.h"
+#include "LibraryStateFixture.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/Shell.h"
 #include "kernel/VertexPair.h"
