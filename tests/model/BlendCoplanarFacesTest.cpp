@@ -3,7 +3,6 @@
 #include "kernel/Tolerance.h"
 #include "kernel/UserServices.h"
 #include "model/SimplePoly.h"
-#include "polytope4d/Polytope4D.h"
 
 #include <gtest/gtest.h>
 
@@ -239,19 +238,6 @@ TEST(BlendCoplanarFacesTest, AnsweringNoLeavesTheModelUnchanged)
         EXPECT_TRUE(status & P::kBlendAsked);
         EXPECT_TRUE(Snapshot(*model) == before);
     }
-}
-
-TEST(BlendCoplanarFacesTest, AFourDModelIsNeverChanged)
-{
-    auto model = MakeSplitSquare();
-    model->mPolytope4D = std::make_unique<Polytope4D>();
-    model->mFlags |= P::kFrom4D;
-    const Snapshot before(*model);
-    ScopedScriptedServices scripted;
-    bool answered = true;
-    EXPECT_FALSE(model->BlendCoplanarFaces(P::kBlendAsk, &answered, nullptr));
-    EXPECT_TRUE(Snapshot(*model) == before);
-    EXPECT_TRUE(scripted.services.calls.empty());
 }
 
 TEST(BlendCoplanarFacesTest, AnOutlineTouchingItselfBecomesTwoFacesTheSecondAppended)

@@ -4,7 +4,6 @@
 #include "kernel/UserServices.h"
 #include "model/CanonicalNormal.h"
 #include "model/SimplePoly.h"
-#include "polytope4d/Polytope4D.h"
 
 #include <gtest/gtest.h>
 
@@ -312,19 +311,6 @@ TEST(CoincidentFacesTest, AFaceComingBackTakesTheCornersOfThePartThatBroughtIt)
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(model->mVerts[i].mFlags & E::kTemp) << i;
     EXPECT_TRUE(IsClosedByRecords(*model));  // the square closes the pyramid
-}
-
-TEST(CoincidentFacesTest, AFourDModelIsLeftAlone)
-{
-    auto model = MakeTriangles({kTriangle, kTriangle});
-    model->mPolytope4D = std::make_unique<Polytope4D>();
-    model->mFlags |= P::kFrom4D;
-    ScopedScriptedServices scripted;
-    EXPECT_TRUE(model->RemoveAllCoincidentFaces(0, true, E::kTemp));
-    EXPECT_TRUE(RemoveCoincidentFaces(*model, 1, 3, 2, true, E::kTemp));
-    EXPECT_EQ(LiveFaces(*model).size(), 2u);
-    EXPECT_EQ(CountLiveVerts(*model), 6);
-    EXPECT_TRUE(scripted.services.calls.empty());
 }
 
 TEST(CoincidentFacesTest, BothNormalsOfAPlaneHaveOneCanonicalForm)

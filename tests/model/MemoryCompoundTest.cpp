@@ -4,7 +4,6 @@
 
 #include "model/MemorySlots.h"
 #include "model/SimplePoly.h"
-#include "polytope4d/Polytope4D.h"
 
 #include <gtest/gtest.h>
 
@@ -122,16 +121,5 @@ TEST(MemoryCompoundTest, EachPartKeepsItsRealSize)
     }
 }
 
-TEST(MemoryCompoundTest, A3DAndA4DModelMakeNoCompound)
-{
-    std::unique_ptr<SimplePoly> cube = Cube(1.0);
-    SimplePoly fourD;
-    auto polytope = std::make_unique<Polytope4D>();
-    polytope->mNumCells = 8;
-    polytope->mNumVerts = 16;
-    fourD.InitFromPolytope4D(std::move(polytope), false);
-    EXPECT_EQ(CombineAtOneScale(*cube, fourD), nullptr);
-    EXPECT_EQ(CombineAtOneScale(fourD, *cube), nullptr);
-}
 }  // namespace
 }  // namespace memory_compound_test

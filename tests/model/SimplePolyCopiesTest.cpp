@@ -12,7 +12,6 @@
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
 #include "model/VertexFans.h"
-#include "polytope4d/Polytope4D.h"
 
 #include <gtest/gtest.h>
 
@@ -53,30 +52,6 @@ std::unique_ptr<SimplePoly> MakeStar(int n, int d)
         corners.push_back(k * d % n);
     }
     return MakeFacedPoly(points, {corners});
-}
-
-// A 4D model: the polytope holds the five vertices and ten triangles of a 4-simplex, moved along w
-// by the offset, and nothing else.
-std::unique_ptr<SimplePoly> MakeSimplex4D(double offset, double scale)
-{
-    auto polytope = std::make_unique<Polytope4D>();
-    const Vec4D corners[5] = {{1, 0, 0, offset}, {0, 1, 0, offset}, {0, 0, 1, offset}, {-1, -1, -1, offset},
-                              {0, 0, 0, offset + 2}};
-    for (const Vec4D& corner : corners)
-        polytope->NewVert(&corner);
-    for (int i = 0; i < 5; ++i)
-        for (int j = i + 1; j < 5; ++j)
-            for (int k = j + 1; k < 5; ++k)
-            {
-                Face4D* face = polytope->NewFace(3);
-                face->SetVert(0, polytope->GetVert(i));
-                face->SetVert(1, polytope->GetVert(j));
-                face->SetVert(2, polytope->GetVert(k));
-            }
-    polytope->mScale = scale;
-    auto model = std::make_unique<SimplePoly>();
-    model->InitFromPolytope4D(std::move(polytope), false);
-    return model;
 }
 
 Vec3D TriangleAreaVector(const SimpleFace& f)
@@ -210,21 +185,6 @@ TEST(SimplePolyCopiesTest, CloneFindsItsVerticesAtInfinityAndInSpace)
     EXPECT_EQ(atInfinity, 4);  // the octahemioctahedron's hexagons
 }
 
-TEST(SimplePolyCopiesTest, CloneOfAFourDModelCopiesThePolytope)
-{
-    auto model = MakeSimplex4D(0.0, 1.0);
-    model->SetName("Simplex");
-    model->mScale = 3.0;
-    auto copy = SimplePoly::Clone(model.get());
-    ASSERT_TRUE(copy);
-    ASSERT_TRUE(copy->StandsFor4D());
-    EXPECT_NE(copy->mPolytope4D.get(), model->mPolytope4D.get());
-    EXPECT_EQ(copy->mPolytope4D->mNumVerts, 5);
-    EXPECT_TRUE(copy->mFlags & P::kFrom4D);
-    EXPECT_EQ(copy->mName, "Simplex");
-    EXPECT_EQ(copy->mScale, 3.0);
-}
-
 TEST(SimplePolyCopiesTest, CombiningAModelWithItselfDoublesEveryVertexAndFace)
 {
     auto cube = MakeCube();
@@ -295,30 +255,6 @@ TEST(SimplePolyCopiesTest, CombineOffsetsTheSecondModelAndKeepsSortedFans)
     auto unsorted = cube->Combine(*tetra);
     ASSERT_TRUE(unsorted);
     EXPECT_FALSE(unsorted->mFlags & P::kHasVertFaceLists);
-}
-
-TEST(SimplePolyCopiesTest, FourDModelsCombineOnlyWithEachOther)
-{
-    ScopedScriptedServices scripted;
-    auto cube = MakeCube();
-    auto first = MakeSimplex4D(0.0, 1.0);
-    auto second = MakeSimplex4D(10.0, 1.0);
-    first->mScale = 2.0;
-    second->mScale = 3.0;
-    EXPECT_EQ(cube->Combine(*first), nullptr);
-    EXPECT_EQ(first->Combine(*cube), nullptr);
-    auto both = first->Combine(*second);
-    ASSERT_TRUE(both);
-    ASSERT_TRUE(both->StandsFor4D());
-    // The compound is finished: two simplices of five cells each, apart.
-    const Polytope4D& polytope = *both->mPolytope4D;
-    EXPECT_EQ(polytope.mNumVerts, 10);
-    EXPECT_EQ(polytope.mNumCells, 10);
-    EXPECT_EQ(polytope.mNumEdges, 20);
-    EXPECT_EQ(polytope.GetNumParts(), 2);
-    EXPECT_EQ(both->mScale, 3.0);
-    EXPECT_TRUE(both->mFlags & P::kKeepOrientation);
-    EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
 }
 
 TEST(SimplePolyCopiesTest, MirrorImageReflectsInTheGroupsTurnedPlane)

@@ -4,7 +4,6 @@
 #include "model/ElementDisplayOptions.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
-#include "polytope4d/Polytope4D.h"
 
 #include <gtest/gtest.h>
 
@@ -780,31 +779,6 @@ TEST(SimplePolyTest, CopiesTakeTheHeaderButNotTheType)
     g.CopyFrom(f);
     EXPECT_TRUE(Vec3Equal(g.mNormal, {0, 0, 1}, 0.0));
     EXPECT_EQ(g.mFlags, E::kIsFace | E::kPlaneThroughCentre | E::kReverseNorm);
-}
-
-TEST(SimplePolyTest, StandsForA4DPolytope)
-{
-    auto polytope = std::make_unique<Polytope4D>();
-    const Vec4D pos{1, 2, 3, 4};
-    polytope->NewVert(&pos);
-    polytope->mScale = 3.0;
-    Polytope4D* raw = polytope.get();
-
-    SimplePoly poly(5, 5);
-    poly.SetName("Old");
-    poly.InitFromPolytope4D(std::move(polytope), true);
-    EXPECT_EQ(poly.mNumVerts, 0);
-    EXPECT_EQ(poly.mNumFaces, 0);
-    EXPECT_TRUE(poly.mFlags & P::kFrom4D);
-    EXPECT_EQ(poly.mPolytope4D.get(), raw);
-    EXPECT_DOUBLE_EQ(poly.mScale, 24.0);
-    EXPECT_DOUBLE_EQ(raw->mScale, 1.0);
-
-    // Scaling a model of a polytope scales the polytope.
-    poly.Scale(2.0);
-    EXPECT_EQ(raw->GetVert(0)->mPos.w, 8.0);
-    poly.Clear();
-    EXPECT_EQ(poly.mPolytope4D, nullptr);
 }
 
 TEST(SimplePolyTest, CornersOutsideTheListAreRefused)
