@@ -266,6 +266,8 @@ struct KitPanelBatch
 };
 
 KitPanelBatch gKitPanelBatch;
+bool gKitBallsAndRodsFirst = true;
+int gKitFaceRound = kKitAllParts;
 
 // Pixels round a panel's outline that its edges may still touch.
 constexpr double kPanelBoxMargin = 2.0;
@@ -695,8 +697,10 @@ bool DrawKitFace(int n, const Vec3D* corners, const Vec3D& normal, int side, con
 {
     const ElementDisplayOptions& o = GetElementDisplayOptions();
     const bool noParts = (flags & (kKitFaceNoBallsOrRods | kKitFaceOutline)) != 0;
-    const bool balls = !noParts && o.mSpheresAndCylinders && (o.mShowVerts || o.mShowStelVerts);
-    const bool rods = !noParts && o.mSpheresAndCylinders && o.mShowEdges;
+    const bool parts = !noParts && gKitFaceRound != kKitPanelsOnly;
+    const bool balls = parts && o.mSpheresAndCylinders && (o.mShowVerts || o.mShowStelVerts);
+    const bool rods = parts && o.mSpheresAndCylinders && o.mShowEdges;
+    const bool panels = gKitFaceRound != kKitBallsAndRodsOnly;
     if (n < 3 || !corners)
         return false;
     std::vector<Vec3D> v(corners, corners + n);
@@ -717,6 +721,8 @@ bool DrawKitFace(int n, const Vec3D* corners, const Vec3D& normal, int side, con
             DrawBalls({c}, k.ball, k.scale);
         if (rods)
             DrawRods({c, v[0], c, v[2], c, v[4]}, k, normal);
+        if (!panels)
+            return true;
         for (int j = 0; j < 3; ++j)
         {
             const Vec3D r[4] = {v[size_t(2 * j)], v[size_t(2 * j + 1)], v[size_t((2 * j + 2) % 6)], c};
@@ -756,6 +762,8 @@ bool DrawKitFace(int n, const Vec3D* corners, const Vec3D& normal, int side, con
             }
             DrawRods(ends, k, normal);
         }
+        if (!panels)
+            return true;
         const auto facesViewer = [&](const Vec3D* p, int count, const Vec3D& faceNormal) {
             Vec3D centre{0, 0, 0};
             for (int i = 0; i < count; ++i)
@@ -783,6 +791,8 @@ bool DrawKitFace(int n, const Vec3D* corners, const Vec3D& normal, int side, con
         }
         return true;
     }
+    if (!panels)
+        return true;
     return DrawPanel(n, v, normal, rhombus != 0, k, m, color, flags, canvas, image, mapping);
 }
 
@@ -806,4 +816,19 @@ void SetKitPanelBatching(bool on)
 unsigned KitPanelsDrawnTogether()
 {
     return gKitPanelBatch.drawnTogether;
+}
+
+void SetKitBallsAndRodsFirst(bool on)
+{
+    gKitBallsAndRodsFirst = on;
+}
+
+bool KitBallsAndRodsFirst()
+{
+    return gKitBallsAndRodsFirst;
+}
+
+void SetKitFaceRound(int round)
+{
+    gKitFaceRound = round;
 }
