@@ -266,6 +266,8 @@ struct KitPanelBatch
 };
 
 KitPanelBatch gKitPanelBatch;
+bool gKitBallsAndRodsFirst = true;
+int gKitFaceRound = kKitAllParts;
 
 // Pixels round a panel's outline that its edges may still touch.
 constexpr double kPanelBoxMargin = 2.0;
@@ -275,6 +277,76 @@ constexpr int kMostPanelLevels = 16;
 // The share of its outline on screen that a face covers when its side is beyond doubt.
 constexpr double kClearSideShare = 0.25;
 
+// The template's points that can reach a panel's outline on screen: the corners of the rim's
+// convex hull (as indices into the rim) and the face points outside it. Placing and projecting keep
+// a point inside the hull of others of its plane inside theirs, so the rest never reach the outline
+// and need not be projected and sorted for every panel. Made again when the template changes.
+struct KitOutlineCorners
+{
+    std::vector<Vec2D> rim, open;  // the template's, when made
+    std::vector<int> rimHull;
+    std::vector<Vec2D> openOutside;
+};
+
+bool SameKitPoints(const std::vector<Vec2D>& a, const std::vector<Vec2D>& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const Vec2D& p, const Vec2D& q) {
+               return p.x == q.x && p.y == q.y;
+           });
+}
+
+const KitOutlineCorners& OutlineCornersOf(const KitPanelTemplate& t)
+{
+    static KitOutlineCorners kinds[4];
+    KitOutlineCorners& c = kinds[size_t(std::clamp(t.kind, 0, 3))];
+    if (!c.rim.empty() && SameKitPoints(c.rim, t.rim) && SameKitPoints(c.open, t.open.points))
+        return c;
+    c.rim = t.rim;
+    c.open = t.open.points;
+    std::vector<int> order(t.rim.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        const Vec2D &p = t.rim[size_t(a)], &q = t.rim[size_t(b)];
+        return p.x < q.x || (p.x == q.x && p.y < q.y);
+    });
+    const auto turn = [&](int o, int a, int b) {
+        const Vec2D &po = t.rim[size_t(o)], &pa = t.rim[size_t(a)], &pb = t.rim[size_t(b)];
+        return (pa.x - po.x) * (pb.y - po.y) - (pa.y - po.y) * (pb.x - po.x);
+    };
+    // Monotone chain, counterclockwise.
+    std::vector<int>& hull = c.rimHull;
+    hull.assign(2 * order.size() + 1, 0);
+    size_t k = 0;
+    for (size_t i = 0; i < order.size(); ++i)
+    {
+        while (k >= 2 && turn(hull[k - 2], hull[k - 1], order[i]) <= 0.0)
+            --k;
+        hull[k++] = order[i];
+    }
+    for (size_t i = order.size() - 1, lower = k + 1; i-- > 0;)
+    {
+        while (k >= lower && turn(hull[k - 2], hull[k - 1], order[i]) <= 0.0)
+            --k;
+        hull[k++] = order[i];
+    }
+    hull.resize(k > 1 ? k - 1 : k);
+    c.openOutside.clear();
+    for (const Vec2D& p : t.open.points)
+    {
+        bool inside = hull.size() >= 3;
+        for (size_t i = 0; i < hull.size() && inside; ++i)
+        {
+            const Vec2D& a = t.rim[size_t(hull[i])];
+            const Vec2D& b = t.rim[size_t(hull[(i + 1) % hull.size()])];
+            inside = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x) >= 0.0;
+        }
+        if (!inside)
+            c.openOutside.push_back(p);
+    }
+    return c;
+}
+
 // The panel's outline on screen: the convex hull, in pixels, of the template's outline on the
 // face and on the back and of the face's points, placed by the frame, with its box. False when it
 // cannot be told.
@@ -282,23 +354,31 @@ bool KitPanelWindowOutline(const KitPanelTemplate& t, WaitingKitPanel& panel)
 {
     if (t.rim.empty())
         return false;
+    const KitOutlineCorners& corners = OutlineCornersOf(t);
+    // The rim on the face, whole (for the face's area), then the hull's corners on the back and the
+    // face points outside it.
+    const size_t onFace = t.rim.size();
     std::vector<Vec3D> points;
-    points.reserve(2 * t.rim.size() + t.open.points.size());
+    points.reserve(onFace + corners.rimHull.size() + corners.openOutside.size());
     for (const Vec2D& p : t.rim)
-    {
         points.push_back(panel.frame.Map(p));
-        points.push_back(panel.frame.Map(p, -panel.thickness));
-    }
-    for (const Vec2D& p : t.open.points)
+    for (int i : corners.rimHull)
+        points.push_back(panel.frame.Map(t.rim[size_t(i)], -panel.thickness));
+    for (const Vec2D& p : corners.openOutside)
         points.push_back(panel.frame.Map(p));
-    std::vector<Vec2D> window(points.size());
-    if (!CurrentSceneDrawer().WindowPoints(points.data(), int(points.size()), window.data()))
+    std::vector<Vec2D> projected(points.size());
+    if (!CurrentSceneDrawer().WindowPoints(points.data(), int(points.size()), projected.data()))
         return false;
+    std::vector<Vec2D> window;
+    window.reserve(2 * corners.rimHull.size() + corners.openOutside.size());
+    for (int i : corners.rimHull)
+        window.push_back(projected[size_t(i)]);
+    window.insert(window.end(), projected.begin() + std::ptrdiff_t(onFace), projected.end());
     // The face's outline (the rim on the face) against the whole outline: a face seen nearly edge
     // on covers a sliver of it.
     double faceArea = 0.0;
-    for (size_t i = 2; i < 2 * t.rim.size(); i += 2)
-        faceArea += window[i - 2].x * window[i].y - window[i].x * window[i - 2].y;
+    for (size_t i = 1; i < onFace; ++i)
+        faceArea += projected[i - 1].x * projected[i].y - projected[i].x * projected[i - 1].y;
     std::sort(window.begin(), window.end(),
               [](const Vec2D& a, const Vec2D& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
     // Monotone chain, counterclockwise, the last point not repeated.
@@ -695,8 +775,10 @@ bool DrawKitFace(int n, const Vec3D* corners, const Vec3D& normal, int side, con
 {
     const ElementDisplayOptions& o = GetElementDisplayOptions();
     const bool noParts = (flags & (kKitFaceNoBallsOrRods | kKitFaceOutline)) != 0;
-    const bool balls = !noParts && o.mSpheresAndCylinders && (o.mShowVerts || o.mShowStelVerts);
-    const bool rods = !noParts && o.mSpheresAndCylinders && o.mShowEdges;
+    const bool parts = !noParts && gKitFaceRound != kKitPanelsOnly;
+    const bool balls = parts && o.mSpheresAndCylinders && (o.mShowVerts || o.mShowStelVerts);
+    const bool rods = parts && o.mSpheresAndCylinders && o.mShowEdges;
+    const bool panels = gKitFaceRound != kKitBallsAndRodsOnly;
     if (n < 3 || !corners)
         return false;
     std::vector<Vec3D> v(corners, corners + n);
@@ -717,6 +799,8 @@ bool DrawKitFace(int n, const Vec3D* corners, const Vec3D& normal, int side, con
             DrawBalls({c}, k.ball, k.scale);
         if (rods)
             DrawRods({c, v[0], c, v[2], c, v[4]}, k, normal);
+        if (!panels)
+            return true;
         for (int j = 0; j < 3; ++j)
         {
             const Vec3D r[4] = {v[size_t(2 * j)], v[size_t(2 * j + 1)], v[size_t((2 * j + 2) % 6)], c};
@@ -756,6 +840,8 @@ bool DrawKitFace(int n, const Vec3D* corners, const Vec3D& normal, int side, con
             }
             DrawRods(ends, k, normal);
         }
+        if (!panels)
+            return true;
         const auto facesViewer = [&](const Vec3D* p, int count, const Vec3D& faceNormal) {
             Vec3D centre{0, 0, 0};
             for (int i = 0; i < count; ++i)
@@ -783,6 +869,8 @@ bool DrawKitFace(int n, const Vec3D* corners, const Vec3D& normal, int side, con
         }
         return true;
     }
+    if (!panels)
+        return true;
     return DrawPanel(n, v, normal, rhombus != 0, k, m, color, flags, canvas, image, mapping);
 }
 
@@ -806,4 +894,19 @@ void SetKitPanelBatching(bool on)
 unsigned KitPanelsDrawnTogether()
 {
     return gKitPanelBatch.drawnTogether;
+}
+
+void SetKitBallsAndRodsFirst(bool on)
+{
+    gKitBallsAndRodsFirst = on;
+}
+
+bool KitBallsAndRodsFirst()
+{
+    return gKitBallsAndRodsFirst;
+}
+
+void SetKitFaceRound(int round)
+{
+    gKitFaceRound = round;
 }

@@ -30,3 +30,16 @@ void EndKitPanelBatch();
 // others since the program started.
 void SetKitPanelBatching(bool on);
 unsigned KitPanelsDrawnTogether();
+
+// On (the default): a model's kit faces are drawn in two rounds, every face's balls and rods first
+// (opaque, so their order does not matter), then the panels in depth order, which then wait
+// together unbroken by them. Off: each face's balls and rods go with its panels (a picture to
+// compare with).
+void SetKitBallsAndRodsFirst(bool on);
+bool KitBallsAndRodsFirst();
+// The round the face drawings that follow belong to: kKitAllParts, or only balls and rods, or only
+// panels.
+inline constexpr int kKitAllParts = 0;
+inline constexpr int kKitBallsAndRodsOnly = 1;
+inline constexpr int kKitPanelsOnly = 2;
+void SetKitFaceRound(int round);

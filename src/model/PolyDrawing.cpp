@@ -337,12 +337,23 @@ void Poly::DrawFaceList(ElemList* faces, int kind, double scale, double explodeS
         SortFacesForKit(faces, explodeScale, order);
         // Lines drawn between the faces would have to wait with the panels.
         const bool batch = !context.cellLines && !(context.stencil && context.outlines);
+        // Balls and rods are opaque and depth tested: drawn before every panel, they show through
+        // the panels in front of them as in depth order, and the panels wait together unbroken.
+        const bool partsFirst = batch && KitBallsAndRodsFirst();
+        if (partsFirst)
+        {
+            SetKitFaceRound(kKitBallsAndRodsOnly);
+            for (FaceVert* f : order)
+                DrawFaceRing(f, kind, scale, explodeScale, context);
+            SetKitFaceRound(kKitPanelsOnly);
+        }
         if (batch)
             BeginKitPanelBatch();
         for (FaceVert* f : order)
             DrawFaceRing(f, kind, scale, explodeScale, context);
         if (batch)
             EndKitPanelBatch();
+        SetKitFaceRound(kKitAllParts);
     }
     if (pointSize >= 0.0f)
         drawer.SetPointSize(pointSize);

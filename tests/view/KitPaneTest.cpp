@@ -362,4 +362,66 @@ TEST_F(KitPaneTest, PanelsDrawnTogetherLookAsDrawnOneByOne)
     }
     SetKitPanelBatching(true);
 }
+
+// Balls and rods inside faces (a hexagon's middle ball, a cupola's top) are drawn before every
+// panel rather than with their face in depth order: being opaque, they give the same picture from
+// every side, and the panels then wait together without the balls and rods breaking their runs.
+TEST_F(KitPaneTest, BallsAndRodsDrawnFirstLookAsDrawnWithTheirFaces)
+{
+    const struct
+    {
+        const char* model;
+        double zoom;  // of the camera's distance
+    } kCases[] = {
+        {"Truncated Icosidodecahedron", 1.0},
+        {"Truncated Icosidodecahedron", 0.55},
+        {"Truncated Octahedron", 0.7},
+        {"Truncated Cuboctahedron", 1.0},
+    };
+    const struct
+    {
+        Vec3D axis;
+        double degrees;
+    } kTurns[] = {{{1, 0, 0}, 0.0}, {{1, 1, 0}, 35.0}, {{1, 0, 1}, 110.0}};
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(std::string(c.model) + " zoom " + std::to_string(c.zoom));
+        Poly* poly = OpenModel(c.model);
+        ASSERT_NE(poly, nullptr);
+        SetKitStyle(true, GetCurrentPoly());
+        CPolyView* pane = ShowFitted(poly);
+        DrawAndRead(pane);
+        if (c.zoom != 1.0)
+        {
+            Transform3D camera;
+            pane->GetCameraTransform(camera);
+            Vec3Scale(camera.t, camera.t, c.zoom);
+            pane->SetCameraTransform(camera);
+        }
+        for (const auto& turn : kTurns)
+        {
+            SCOPED_TRACE(turn.degrees);
+            if (turn.degrees != 0.0)
+                pane->RotateCameraAboutWorldAxis(turn.axis, turn.degrees);
+            SetKitBallsAndRodsFirst(false);
+            unsigned before = KitPanelsDrawnTogether();
+            const Frame inOrder = DrawAndRead(pane);
+            const unsigned togetherInOrder = KitPanelsDrawnTogether() - before;
+            SetKitBallsAndRodsFirst(true);
+            before = KitPanelsDrawnTogether();
+            const Frame first = DrawAndRead(pane);
+            EXPECT_GT(KitPanelsDrawnTogether() - before, togetherInOrder) << "the panels' runs were unbroken";
+            ASSERT_EQ(inOrder.width, first.width);
+            ASSERT_EQ(inOrder.height, first.height);
+            EXPECT_GT(inOrder.CountLit(0, 0, inOrder.width, inOrder.height), 2000);
+            int differing = 0;
+            for (int y = 0; y < inOrder.height; ++y)
+                for (int x = 0; x < inOrder.width; ++x)
+                    differing += !std::equal(inOrder.At(x, y), inOrder.At(x, y) + 3, first.At(x, y));
+            EXPECT_EQ(differing, 0);
+        }
+        SetKitStyle(false, GetCurrentPoly());
+    }
+    SetKitBallsAndRodsFirst(true);
+}
 }  // namespace kit_pane_test
