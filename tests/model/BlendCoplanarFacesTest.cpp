@@ -1,3 +1,4 @@
+#include "FaceRecords.h"
 #include "SolidPoints.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/Tolerance.h"
@@ -76,30 +77,6 @@ bool HasRepeatedVertex(const SimpleFace& face)
     }
     return false;
 }
-
-struct Snapshot
-{
-    std::vector<std::vector<int>> faces;
-    std::vector<uint32_t> faceFlags, vertFlags;
-
-    explicit Snapshot(const SimplePoly& poly)
-    {
-        for (int f = 0; f < poly.mNumFaces; ++f)
-        {
-            std::vector<int> corners;
-            for (int k = 0; k < poly.mFaces[f].mNum; ++k)
-                corners.push_back(poly.mFaces[f].GetVert(k)->GetIndex());
-            faces.push_back(corners);
-            faceFlags.push_back(poly.mFaces[f].mFlags);
-        }
-        for (int i = 0; i < poly.mNumVerts; ++i)
-            vertFlags.push_back(poly.mVerts[i].mFlags);
-    }
-    bool operator==(const Snapshot& o) const
-    {
-        return faces == o.faces && faceFlags == o.faceFlags && vertFlags == o.vertFlags;
-    }
-};
 
 // A square in the plane z = 1 cut along a diagonal.
 std::unique_ptr<SimplePoly> MakeSplitSquare()
@@ -228,7 +205,7 @@ TEST(BlendCoplanarFacesTest, AnsweringNoLeavesTheModelUnchanged)
     for (int answer : {kIdNo, kIdCancel})
     {
         auto model = MakeBoxOfSquares();
-        const Snapshot before(*model);
+        const FaceRecords before(*model);
         ScopedScriptedServices scripted;
         scripted.services.PushAnswer(answer);
         bool answered = true;
@@ -236,7 +213,7 @@ TEST(BlendCoplanarFacesTest, AnsweringNoLeavesTheModelUnchanged)
         EXPECT_FALSE(model->BlendCoplanarFaces(P::kBlendAsk | P::kBlendMergeVerts, &answered, &status));
         EXPECT_FALSE(answered);
         EXPECT_TRUE(status & P::kBlendAsked);
-        EXPECT_TRUE(Snapshot(*model) == before);
+        EXPECT_TRUE(FaceRecords(*model) == before);
     }
 }
 

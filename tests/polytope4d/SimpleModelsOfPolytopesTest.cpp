@@ -1,3 +1,4 @@
+#include "FaceRecords.h"
 #include "SolidPoints.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/UnitSettings.h"
@@ -22,28 +23,6 @@ namespace
 {
 using E = SimpleElem;
 using P = SimplePoly;
-
-// Faces by corner index, with every face and vertex flag: what an operation on faces may change.
-struct FaceRecords
-{
-    std::vector<std::vector<int>> faces;
-    std::vector<uint32_t> faceFlags, vertFlags;
-
-    explicit FaceRecords(const SimplePoly& poly)
-    {
-        for (int f = 0; f < poly.mNumFaces; ++f)
-        {
-            std::vector<int> corners;
-            for (int k = 0; k < poly.mFaces[f].mNum; ++k)
-                corners.push_back(poly.mFaces[f].GetVert(k)->GetIndex());
-            faces.push_back(corners);
-            faceFlags.push_back(poly.mFaces[f].mFlags);
-        }
-        for (int i = 0; i < poly.mNumVerts; ++i)
-            vertFlags.push_back(poly.mVerts[i].mFlags);
-    }
-    bool operator==(const FaceRecords& o) const = default;
-};
 
 std::unique_ptr<SimplePoly> MakeCube()
 {
