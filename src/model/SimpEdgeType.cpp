@@ -29,16 +29,8 @@ SimpEdgeType::SimpEdgeType(SimpleVert* first, SimpleVert* second, double lengthS
     tail = this;
 }
 
-SimpEdgeType::~SimpEdgeType()
-{
-    EdgeInstance* instance = mFirstInstance;
-    while (instance)
-    {
-        EdgeInstance* next = instance->mNext;
-        EdgeInstance::Destroy(instance);
-        instance = next;
-    }
-}
+// The instances live in the blocks, which go with the type.
+SimpEdgeType::~SimpEdgeType() = default;
 
 void SimpEdgeType::DeleteList(SimpEdgeType* first)
 {
@@ -50,36 +42,32 @@ void SimpEdgeType::DeleteList(SimpEdgeType* first)
     }
 }
 
-EdgeInstance* EdgeInstance::Create(int count, const EdgeFace* records)
-{
-    static_assert(sizeof(EdgeInstance) % alignof(EdgeFace) == 0);
-    static_assert(std::is_trivially_destructible_v<EdgeFace>);
-    const size_t n = size_t(std::max(count, 0));
-    void* block = ::operator new(sizeof(EdgeInstance) + n * sizeof(EdgeFace), std::nothrow);
-    if (!block)
-        return nullptr;
-    auto* instance = new (block) EdgeInstance;
-    instance->mRecords = reinterpret_cast<EdgeFace*>(instance + 1);
-    std::uninitialized_copy_n(records, n, instance->mRecords);
-    return instance;
-}
-
-void EdgeInstance::Destroy(EdgeInstance* instance)
-{
-    if (!instance)
-        return;
-    instance->~EdgeInstance();
-    ::operator delete(instance);
-}
-
 EdgeInstance* SimpEdgeType::AddEdge(int count, const EdgeFace* records)
 {
-    EdgeInstance* instance = EdgeInstance::Create(count, records);
-    if (!instance)
+    static_assert(sizeof(EdgeInstance) % alignof(EdgeFace) == 0);
+    static_assert(alignof(EdgeInstance) <= alignof(std::max_align_t));
+    static_assert(std::is_trivially_destructible_v<EdgeInstance> && std::is_trivially_destructible_v<EdgeFace>);
+    const size_t n = size_t(std::max(count, 0));
+    constexpr size_t kAlign = alignof(std::max_align_t);
+    const size_t bytes = (sizeof(EdgeInstance) + n * sizeof(EdgeFace) + kAlign - 1) / kAlign * kAlign;
+    if (mBlocks.empty() || mBlockUsed + bytes > mBlockSize)
     {
-        ErrorMessage("Out of memory for the edges of a model.");
-        return nullptr;
+        // Doubling from four edges: a type of a big model holds dozens of edges, one of a small one few.
+        const size_t size = std::max(bytes, mBlocks.empty() ? 4 * bytes : std::min(2 * mBlockSize, size_t(1) << 16));
+        std::unique_ptr<std::byte[]> block(new (std::nothrow) std::byte[size]);
+        if (!block)
+        {
+            ErrorMessage("Out of memory for the edges of a model.");
+            return nullptr;
+        }
+        mBlocks.push_back(std::move(block));
+        mBlockSize = size;
+        mBlockUsed = 0;
     }
+    auto* instance = new (mBlocks.back().get() + mBlockUsed) EdgeInstance;
+    mBlockUsed += bytes;
+    instance->mRecords = reinterpret_cast<EdgeFace*>(instance + 1);
+    std::uninitialized_copy_n(records, n, instance->mRecords);
     AppendInstance(instance);
     return instance;
 }

@@ -2,8 +2,10 @@
 
 #include "kernel/Vec3D.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class SimpleFace;
 class SimpleVert;
@@ -28,15 +30,11 @@ struct EdgeFace
 
 class SimpEdgeType;
 
-// One edge of a type: its faces, one record per slot. Owned by its SimpEdgeType.
+// One edge of a type: its faces, one record per slot. It lives in the memory of the type that made
+// it, even after it has moved to another type of the same list; the list's types go together.
 struct EdgeInstance
 {
     static constexpr uint32_t kReached = 0x1;  // found as an image of the type's first edge
-
-    // An instance with its count records in the same block: a big model has millions of edges, and
-    // one allocation each instead of two is a measurable share of making it. Null when memory runs out.
-    static EdgeInstance* Create(int count, const EdgeFace* records);
-    static void Destroy(EdgeInstance* instance);
 
     uint32_t mFlags = 0;
     EdgeFace* mRecords = nullptr;  // right after the instance, in its block
@@ -72,7 +70,7 @@ public:
 
     // A new instance holding a copy of the count records; null when memory runs out.
     EdgeInstance* AddEdge(int count, const EdgeFace* records);
-    // Appends an instance taken from another type.
+    // Appends an instance taken from another type of the same list.
     void AppendInstance(EdgeInstance* instance);
     // Takes the slot out of its coplanar ring; returns it.
     int UnlinkCoplanar(int slot);
@@ -97,6 +95,14 @@ public:
     EdgeInstance* mFirstInstance = nullptr;
     EdgeInstance* mLastInstance = nullptr;
     SimpEdgeType* mNext = nullptr;
+
+private:
+    // The instances made here, with their records, in blocks of growing size: a big model has
+    // millions of edges, and an allocation for each cost more in making and freeing them than
+    // finding their types.
+    std::vector<std::unique_ptr<std::byte[]>> mBlocks;
+    size_t mBlockUsed = 0;
+    size_t mBlockSize = 0;
 };
 
 // Frees a list of edge types at the end of a scope.
