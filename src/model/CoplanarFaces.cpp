@@ -129,13 +129,12 @@ void FindCoplanarFaces(ElemList& list)
     std::vector<Vec3D> centres;
     elements.reserve(size_t(list.mCount > 0 ? list.mCount : 0));
     centres.reserve(elements.capacity());
-    for (FaceVert* e = list.mFirst; e; e = e->mNext)
-    {
+    list.ForEach([&](FaceVert* e) {
         e->mNextCoplanar = nullptr;
         e->mFlags &= ~FaceVert::kCoplanar;
         elements.push_back(e);
         centres.push_back(e->mCentre);
-    }
+    });
     // Only elements that share their plane with another form rings, and only they need the plane
     // order: on a big model without coplanar faces, sorting them all cost more than finding them.
     std::vector<FacePlaneKey> sorted;

@@ -187,6 +187,52 @@ TEST(VertTest, NewElementsTakeTheirDefaultsAndJoinTheirLists)
     poly.mFaces.Remove(star);
 }
 
+// The walk by index follows the links through appends, removals and a relinking that renumbers,
+// also where the list starts and ends with the same elements as before.
+TEST(ElemListTest, TheWalkByIndexFollowsEveryChangeOfTheLinks)
+{
+    Poly poly;
+    auto linked = [&poly] {
+        std::vector<FaceVert*> order;
+        for (FaceVert* e = poly.mFaces.mFirst; e; e = e->mNext)
+            order.push_back(e);
+        return order;
+    };
+    auto walked = [&poly] {
+        std::vector<FaceVert*> order;
+        poly.mFaces.ForEach([&order](FaceVert* e) { order.push_back(e); });
+        return order;
+    };
+    std::vector<Face*> faces;
+    for (int i = 0; i < 5; ++i)
+    {
+        faces.push_back(new Face(&poly, nullptr, 3));
+        EXPECT_EQ(walked(), linked()) << "after append " << i;
+    }
+    // The second and third change places between unchanged ends.
+    Face* b = faces[1];
+    Face* c = faces[2];
+    faces[0]->mNext = c;
+    c->mPrev = faces[0];
+    c->mNext = b;
+    b->mPrev = c;
+    b->mNext = faces[3];
+    faces[3]->mPrev = b;
+    poly.mFaces.Renumber();
+    const std::vector<FaceVert*> swapped{faces[0], c, b, faces[3], faces[4]};
+    EXPECT_EQ(linked(), swapped);
+    EXPECT_EQ(walked(), swapped);
+    EXPECT_EQ(poly.mFaces.GetNth(1), c);
+
+    poly.mFaces.Remove(faces[3]);
+    EXPECT_EQ(walked(), linked());
+    Face* last = new Face(&poly, nullptr, 4);
+    const std::vector<FaceVert*> expected{faces[0], c, b, faces[4], last};
+    EXPECT_EQ(walked(), expected);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(expected[size_t(i)]->mIndex, i);
+}
+
 TEST(FaceVertTest, RotateNeighboursTurnsCornersAndEdgesTogether)
 {
     {
