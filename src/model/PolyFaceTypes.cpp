@@ -680,16 +680,22 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
         mGroup = std::move(group);
         mReflexible = mGroup->mReflection != SymGroup::kChiral;
         DebugTrace("SetRotSymAndReorientAxes\n");
-        ForEachType(faceSide, [&](FaceType* t) { SetRotSymAndReorientAxes(t, mGroup.get()); });
+        // Neither step below relinks the faces of a type or renumbers the types.
+        const TypeMembers faceMembers(mFaces, faceSide->mSide.mFirstFaceType);
+        ForEachType(faceSide, [&](FaceType* t) { SetRotSymAndReorientAxes(t, mGroup.get(), faceMembers.Of(t)); });
         DebugTrace("Dual SetRotSymAndReorientAxes\n");
-        ForEachType(vertSide, [&](FaceType* t) { SetRotSymAndReorientAxes(t, mGroup.get()); });
+        {
+            const TypeMembers vertMembers(mVerts, vertSide->mSide.mFirstFaceType);
+            ForEachType(vertSide, [&](FaceType* t) { SetRotSymAndReorientAxes(t, mGroup.get(), vertMembers.Of(t)); });
+        }
         ForEachType(vertSide, [](FaceType* t) { TakeCoplanarFirstFace(t); });
         DebugTrace("Dual SortFaceTypes\n");
         SortFaceTypes(vertSide->mSide.mFirstFaceType, vertSide->mSide.mLastFaceType, CompareFaceTypes);
         DebugTrace("CheckReflectivity\n");
-        CheckReflectivityOfSide(faceSide->mSide.mFirstFaceType);
+        CheckReflectivityOfSide(faceSide->mSide.mFirstFaceType, &faceMembers);
         DebugTrace("Dual CheckReflectivity\n");
-        CheckReflectivityOfSide(vertSide->mSide.mFirstFaceType);
+        const TypeMembers vertMembers(mVerts, vertSide->mSide.mFirstFaceType);
+        CheckReflectivityOfSide(vertSide->mSide.mFirstFaceType, &vertMembers);
         DebugTrace("SetRetroFaces\n");
         SetRetroFaces(*this);
     }

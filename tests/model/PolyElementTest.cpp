@@ -7,7 +7,9 @@
 #include "model/ElementDisplayOptions.h"
 #include "model/Face.h"
 #include "model/FaceType.h"
+#include "model/FaceTypePreparation.h"
 #include "model/Poly.h"
+#include "model/PolySide.h"
 #include "model/PolyTemplate.h"
 #include "model/StellationOptions.h"
 #include "model/SymGroup.h"
@@ -231,6 +233,33 @@ TEST(ElemListTest, TheWalkByIndexFollowsEveryChangeOfTheLinks)
     EXPECT_EQ(walked(), expected);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(expected[size_t(i)]->mIndex, i);
+}
+
+// The faces of each type come in the order of the type's chain, whether or not the list has them
+// in that order; a type of another side is not answered for.
+TEST(TypeMembersTest, FacesComeInTheOrderOfTheirTypesChain)
+{
+    Poly poly;
+    BuildPoly(poly, CubeSpec(), false);
+    std::vector<FaceVert*> f;
+    for (FaceVert* e = poly.mFaces.mFirst; e; e = e->mNext)
+        f.push_back(e);
+    ASSERT_EQ(f.size(), 6u);
+    PolySide& side = poly.GetSide(false);
+    FaceType* inListOrder = side.AppendFaceType(std::make_unique<FaceType>(&poly, poly.GetFaceStellation(), 1, 0));
+    FaceType* againstIt = side.AppendFaceType(std::make_unique<FaceType>(&poly, poly.GetFaceStellation(), 2, 1));
+    for (int i : {0, 2, 4})
+        inListOrder->AddFace(f[size_t(i)]);
+    for (int i : {5, 1, 3})
+        againstIt->AddFace(f[size_t(i)]);
+    FaceType elsewhere(&poly, poly.GetVertStellation(), 3, 2);
+
+    const TypeMembers members(poly.mFaces, side.mFirstFaceType);
+    ASSERT_TRUE(members.Of(inListOrder) && members.Of(againstIt));
+    EXPECT_EQ(*members.Of(inListOrder), (std::vector<FaceVert*>{f[0], f[2], f[4]}));
+    EXPECT_EQ(*members.Of(againstIt), (std::vector<FaceVert*>{f[5], f[1], f[3]}));
+    EXPECT_EQ(members.Of(&elsewhere), nullptr);
+    side.DropFaceTypes();
 }
 
 TEST(FaceVertTest, RotateNeighboursTurnsCornersAndEdgesTogether)
