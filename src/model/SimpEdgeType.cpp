@@ -22,6 +22,7 @@ SimpEdgeType::SimpEdgeType(SimpleVert* first, SimpleVert* second, double lengthS
         if (!mSlots)
             ErrorMessage("Out of memory for an edge of %d faces.", numFaces);
     }
+    mArena = head ? head->mArena : std::make_shared<InstanceArena>();
     if (tail)
         tail->mNext = this;
     else
@@ -29,7 +30,7 @@ SimpEdgeType::SimpEdgeType(SimpleVert* first, SimpleVert* second, double lengthS
     tail = this;
 }
 
-// The instances live in the blocks, which go with the type.
+// The instances live in the arena, which the last type of the list frees.
 SimpEdgeType::~SimpEdgeType() = default;
 
 void SimpEdgeType::DeleteList(SimpEdgeType* first)
@@ -50,22 +51,23 @@ EdgeInstance* SimpEdgeType::AddEdge(int count, const EdgeFace* records)
     const size_t n = size_t(std::max(count, 0));
     constexpr size_t kAlign = alignof(std::max_align_t);
     const size_t bytes = (sizeof(EdgeInstance) + n * sizeof(EdgeFace) + kAlign - 1) / kAlign * kAlign;
-    if (mBlocks.empty() || mBlockUsed + bytes > mBlockSize)
+    InstanceArena& arena = *mArena;
+    if (arena.blocks.empty() || arena.used + bytes > arena.size)
     {
-        // Doubling from four edges: a type of a big model holds dozens of edges, one of a small one few.
-        const size_t size = std::max(bytes, mBlocks.empty() ? 4 * bytes : std::min(2 * mBlockSize, size_t(1) << 16));
+        // A small first block for a small model, then 64 KiB each.
+        const size_t size = std::max(bytes, arena.blocks.empty() ? size_t(4096) : size_t(1) << 16);
         std::unique_ptr<std::byte[]> block(new (std::nothrow) std::byte[size]);
         if (!block)
         {
             ErrorMessage("Out of memory for the edges of a model.");
             return nullptr;
         }
-        mBlocks.push_back(std::move(block));
-        mBlockSize = size;
-        mBlockUsed = 0;
+        arena.blocks.push_back(std::move(block));
+        arena.size = size;
+        arena.used = 0;
     }
-    auto* instance = new (mBlocks.back().get() + mBlockUsed) EdgeInstance;
-    mBlockUsed += bytes;
+    auto* instance = new (arena.blocks.back().get() + arena.used) EdgeInstance;
+    arena.used += bytes;
     instance->mRecords = reinterpret_cast<EdgeFace*>(instance + 1);
     std::uninitialized_copy_n(records, n, instance->mRecords);
     AppendInstance(instance);

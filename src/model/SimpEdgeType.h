@@ -30,8 +30,8 @@ struct EdgeFace
 
 class SimpEdgeType;
 
-// One edge of a type: its faces, one record per slot. It lives in the memory of the type that made
-// it, even after it has moved to another type of the same list; the list's types go together.
+// One edge of a type: its faces, one record per slot. It lives in memory shared by the types of the
+// list, and may move from one of them to another.
 struct EdgeInstance
 {
     static constexpr uint32_t kReached = 0x1;  // found as an image of the type's first edge
@@ -58,7 +58,7 @@ struct EdgeSlot
 class SimpEdgeType
 {
 public:
-    // Appends the new type to the list given by head and tail.
+    // Appends the new type to the list given by head and tail, sharing its instances' memory.
     SimpEdgeType(SimpleVert* first, SimpleVert* second, double lengthSq, int numFaces, SimpEdgeType*& head,
                  SimpEdgeType*& tail);
     ~SimpEdgeType();
@@ -97,12 +97,16 @@ public:
     SimpEdgeType* mNext = nullptr;
 
 private:
-    // The instances made here, with their records, in blocks of growing size: a big model has
-    // millions of edges, and an allocation for each cost more in making and freeing them than
-    // finding their types.
-    std::vector<std::unique_ptr<std::byte[]>> mBlocks;
-    size_t mBlockUsed = 0;
-    size_t mBlockSize = 0;
+    // Where the instances of a list's types are made, with their records, one after the other:
+    // a big model has millions of edges, and an allocation for each cost more in making and freeing
+    // them than finding their types. Shared by the types of a list; the last one frees it.
+    struct InstanceArena
+    {
+        std::vector<std::unique_ptr<std::byte[]>> blocks;
+        size_t used = 0;
+        size_t size = 0;
+    };
+    std::shared_ptr<InstanceArena> mArena;
 };
 
 // Frees a list of edge types at the end of a scope.
