@@ -125,21 +125,40 @@ int FindStartOffset(FaceVert* face, const FaceVert* first, int rotations)
 void FindCoplanarFaces(ElemList& list)
 {
     TraceScope trace("FindCoplanarFaces");
-    std::vector<FacePlaneKey> sorted;
-    sorted.reserve(size_t(list.mCount > 0 ? list.mCount : 0));
-    for (FaceVert* e = list.mFirst; e; e = e->mNext)
-    {
+    std::vector<FaceVert*> elements;
+    std::vector<Vec3D> centres;
+    elements.reserve(size_t(list.mCount > 0 ? list.mCount : 0));
+    centres.reserve(elements.capacity());
+    list.ForEach([&](FaceVert* e) {
         e->mNextCoplanar = nullptr;
         e->mFlags &= ~FaceVert::kCoplanar;
-        sorted.push_back(FacePlaneKeyOf(e));
+        elements.push_back(e);
+        centres.push_back(e->mCentre);
+    });
+    // Only elements that share their plane with another form rings, and only they need the plane
+    // order: on a big model without coplanar faces, sorting them all cost more than finding them.
+    std::vector<FacePlaneKey> sorted;
+    {
+        const PointCells all(std::move(centres), kTol);
+        for (size_t i = 0; i < elements.size(); ++i)
+        {
+            bool shared = false;
+            all.VisitNear(all.Point(int(i)), [&](int j) {
+                shared = shared || (size_t(j) != i && SamePlane(elements[size_t(j)], elements[i]));
+            });
+            if (shared)
+                sorted.push_back(FacePlaneKeyOf(elements[i]));
+        }
     }
+    if (sorted.empty())
+        return;
     // A comparison within a tolerance is no strict order; a merge sort stays inside the array
     // whatever it meets.
     std::stable_sort(sorted.begin(), sorted.end(), ComesBeforeByPlane);
 
     // The order only ranks each ring; its members are found by their centres through grid cells,
     // since a face sorted between two of one plane would keep them apart.
-    std::vector<Vec3D> centres;
+    centres.clear();
     centres.reserve(sorted.size());
     for (const FacePlaneKey& key : sorted)
         centres.push_back(key.centre);

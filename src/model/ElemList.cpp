@@ -22,7 +22,11 @@ void ElemList::ResetCounts()
 
 void ElemList::Append(FaceVert* element)
 {
-    mByIndex.clear();
+    // A table that holds every element so far stays whole.
+    if (mByIndex.size() == size_t(mCount) && (mCount == 0 || mByIndex.back() == mLast))
+        mByIndex.push_back(element);
+    else
+        mByIndex.clear();
     element->mList = this;
     element->mIndex = mCount++;
     element->mNext = nullptr;
@@ -65,10 +69,27 @@ void ElemList::DeleteAll()
 
 void ElemList::Renumber()
 {
+    // The walk builds the table on the way.
     mByIndex.clear();
+    mByIndex.reserve(size_t(mCount > 0 ? mCount : 0));
     int index = 0;
     for (FaceVert* e = mFirst; e; e = e->mNext)
+    {
         e->mIndex = index++;
+        mByIndex.push_back(e);
+    }
+}
+
+const std::vector<FaceVert*>& ElemList::Elements() const
+{
+    if (mByIndex.size() != size_t(mCount) ||
+        (mCount > 0 && (mByIndex.front() != mFirst || mByIndex.back() != mLast)))
+    {
+        mByIndex.clear();
+        for (FaceVert* e = mFirst; e; e = e->mNext)
+            mByIndex.push_back(e);
+    }
+    return mByIndex;
 }
 
 FaceVert* ElemList::GetNth(int i) const
@@ -155,6 +176,5 @@ bool ElemList::HasOtherImage(const FaceImage* image) const
 
 void ElemList::CalcDensities()
 {
-    for (FaceVert* e = mFirst; e; e = e->mNext)
-        e->CalcDensity();
+    ForEach([](FaceVert* e) { e->CalcDensity(); });
 }

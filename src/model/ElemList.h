@@ -34,6 +34,24 @@ public:
     void Renumber();
     // Null outside the list.
     FaceVert* GetNth(int i) const;
+    // The elements in list order, by index. Valid until the list changes.
+    const std::vector<FaceVert*>& Elements() const;
+    // Calls fn(element) for every element in list order; fn must leave the list as it is. Faster
+    // than following the links on a big model: the elements are fetched ahead, where a walk along
+    // the links waits for each one in turn.
+    template <class Fn>
+    void ForEach(Fn fn) const
+    {
+        constexpr size_t kAhead = 8;
+        const std::vector<FaceVert*>& all = Elements();
+        const size_t n = all.size();
+        for (size_t i = 0; i < n; ++i)
+        {
+            if (i + kAhead < n)
+                __builtin_prefetch(all[i + kAhead]);
+            fn(all[i]);
+        }
+    }
     // The vertex list when this is the Poly's face list; else null.
     ElemList* GetOtherList(Poly* poly) const;
     // The first element whose point equals the given one within 1e-7 per coordinate.

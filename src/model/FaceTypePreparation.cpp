@@ -3,6 +3,7 @@
 #include "kernel/Mat3.h"
 #include "kernel/Messages.h"
 #include "kernel/Tolerance.h"
+#include "model/ElemList.h"
 #include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/SymGroup.h"
@@ -36,8 +37,13 @@ int AxisAlong(const SymAxisSet& set, const Vec3D& normal)
     return -1;
 }
 
-std::vector<FaceVert*> OtherFaces(const FaceType* type)
+// How many faces ahead a walk over an array of them fetches.
+constexpr size_t kFetchAhead = 8;
+
+std::vector<FaceVert*> OtherFaces(const FaceType* type, const std::vector<FaceVert*>* all)
 {
+    if (all && !all->empty())
+        return std::vector<FaceVert*>(all->begin() + 1, all->end());
     std::vector<FaceVert*> faces;
     for (FaceVert* f = type->mFirstFace ? type->mFirstFace->mNextOfType : nullptr; f; f = f->mNextOfType)
         faces.push_back(f);
@@ -126,7 +132,7 @@ void SortFaceTypes(FaceType*& first, FaceType*& last, FaceTypeComparator compare
     last = previous;
 }
 
-void SetRotSym(FaceType* type, SymGroup* group)
+void SetRotSym(FaceType* type, SymGroup* group, const std::vector<FaceVert*>* faces)
 {
     if (!type || type->mAxisClass || type->mNumRotations == 1)
         return;
@@ -149,7 +155,7 @@ void SetRotSym(FaceType* type, SymGroup* group)
         type->mAxisClass = &set;
         type->mNumRotations = set.mOrder;
         first->mTypeMark = axis;
-        for (FaceVert* f : OtherFaces(type))
+        for (FaceVert* f : OtherFaces(type, faces))
         {
             const int k = AxisAlong(set, f->mZAxis);
             if (k < 0)
@@ -164,7 +170,7 @@ void SetRotSym(FaceType* type, SymGroup* group)
     type->mNumRotations = 1;
 }
 
-void ReorientAxes(FaceType* type, const SymGroup* group)
+void ReorientAxes(FaceType* type, const SymGroup* group, const std::vector<FaceVert*>* faces)
 {
     if (!type)
         return;
@@ -178,7 +184,7 @@ void ReorientAxes(FaceType* type, const SymGroup* group)
         return;
     SetStandardFrame(first);
     first->mTypeOffset = 0;
-    std::vector<FaceVert*> open = OtherFaces(type);
+    std::vector<FaceVert*> open = OtherFaces(type, faces);
     // Their normals side by side: most of the pairs asked about are told apart by the normal alone.
     std::vector<Vec3D> openNormals;
     openNormals.reserve(open.size());
@@ -294,15 +300,72 @@ void ReorientAxes(FaceType* type, const SymGroup* group)
         InternalError("ReorientAxes: Couldn't match all faces");
 }
 
-void SetRotSymAndReorientAxes(FaceType* type, SymGroup* group)
+void SetRotSymAndReorientAxes(FaceType* type, SymGroup* group, const std::vector<FaceVert*>* faces)
 {
     if (!group)
     {
         InternalError("SetRotSymAndReorientAxes: symGroup == NULL");
         return;
     }
-    SetRotSym(type, group);
-    ReorientAxes(type, group);
+    SetRotSym(type, group, faces);
+    ReorientAxes(type, group, faces);
+}
+
+TypeMembers::TypeMembers(const ElemList& list, const FaceType* firstType)
+{
+    // Types are filed by number; a type without a number of its own is left out.
+    std::vector<uint8_t> shared;
+    for (const FaceType* t = firstType; t; t = t->mNextFaceType)
+    {
+        if (t->mIndex < 0 || t->mIndex > (1 << 28))
+            continue;
+        const size_t slot = size_t(t->mIndex);
+        if (slot >= mTypes.size())
+        {
+            mTypes.resize(slot + 1, nullptr);
+            shared.resize(slot + 1, 0);
+        }
+        if (mTypes[slot] || shared[slot])
+        {
+            mTypes[slot] = nullptr;
+            shared[slot] = 1;
+        }
+        else
+            mTypes[slot] = t;
+    }
+    mFaces.resize(mTypes.size());
+    list.ForEach([&](FaceVert* f) {
+        const FaceType* t = f->mFaceType;
+        if (t && t->mIndex >= 0 && size_t(t->mIndex) < mTypes.size() && mTypes[size_t(t->mIndex)] == t)
+            mFaces[size_t(t->mIndex)].push_back(f);
+    });
+    // The list's order must be the chain's: each face's link names the next face filed.
+    for (size_t slot = 0; slot < mTypes.size(); ++slot)
+    {
+        const FaceType* t = mTypes[slot];
+        if (!t)
+            continue;
+        std::vector<FaceVert*>& faces = mFaces[slot];
+        bool inOrder = !faces.empty() && faces.front() == t->mFirstFace;
+        for (size_t k = 0; inOrder && k < faces.size(); ++k)
+        {
+            if (k + kFetchAhead < faces.size())
+                __builtin_prefetch(&faces[k + kFetchAhead]->mNextOfType);
+            inOrder = faces[k]->mNextOfType == (k + 1 < faces.size() ? faces[k + 1] : nullptr);
+        }
+        if (inOrder)
+            continue;
+        faces.clear();
+        for (FaceVert* f = t->mFirstFace; f; f = f->mNextOfType)
+            faces.push_back(f);
+    }
+}
+
+const std::vector<FaceVert*>* TypeMembers::Of(const FaceType* type) const
+{
+    if (!type || type->mIndex < 0 || size_t(type->mIndex) >= mTypes.size() || mTypes[size_t(type->mIndex)] != type)
+        return nullptr;
+    return &mFaces[size_t(type->mIndex)];
 }
 
 bool GetNumberedOperation(const SymGroup& group, int number, Mat3& out)

@@ -30,15 +30,32 @@ int CompareFaceTypesByFirstFace(const FaceType* a, const FaceType* b);
 // Sorts a side's list of types, first to last, and numbers them 0..n-1 in the new order.
 void SortFaceTypes(FaceType*& first, FaceType*& last, FaceTypeComparator compare);
 
+// The faces of each type of a side in the order of its chain, first face first, found through the
+// index table of the side's list: following the chains waits for each face in turn, which on a big
+// model cost more than what the steps do with the faces. A type whose chain the list does not give
+// in order is walked along its chain. Valid while the chains and the types' numbers stay as they are.
+class TypeMembers
+{
+public:
+    TypeMembers(const ElemList& list, const FaceType* firstType);
+    // Null for a type that was not in the side's list of types when this was made.
+    const std::vector<FaceVert*>* Of(const FaceType* type) const;
+
+private:
+    std::vector<const FaceType*> mTypes;  // by number
+    std::vector<std::vector<FaceVert*>> mFaces;
+};
+
 // Finds the axis class of the group with an axis along the first face's normal (of the type's
 // rotation order, when one is set) and records in each face the axis of that class through it.
 // Without such a class the type has no rotation. Nothing once the class is known or for order 1.
-void SetRotSym(FaceType* type, SymGroup* group);
+void SetRotSym(FaceType* type, SymGroup* group, const std::vector<FaceVert*>* faces = nullptr);
 // Gives the first face its standard frame and every other face the image of that frame under the
 // first rotation of the group that maps the first face onto it; each face records the number of
 // that rotation (GetNumberedOperation).
-void ReorientAxes(FaceType* type, const SymGroup* group);
-void SetRotSymAndReorientAxes(FaceType* type, SymGroup* group);
+// With faces (as TypeMembers gives them) the chain is not walked.
+void ReorientAxes(FaceType* type, const SymGroup* group, const std::vector<FaceVert*>* faces = nullptr);
+void SetRotSymAndReorientAxes(FaceType* type, SymGroup* group, const std::vector<FaceVert*>* faces = nullptr);
 // The rotation with that number: the group's rotations in their own order, the identity as 0.
 // False past the last.
 bool GetNumberedOperation(const SymGroup& group, int number, Mat3& out);
@@ -50,7 +67,7 @@ bool GetNumberedOperation(const SymGroup& group, int number, Mat3& out);
 void CheckReflectivity(FaceType* type);
 // The same for every type of a side, from its first on, finding each mirror image by its centre rather than by
 // reading every face of the later types.
-void CheckReflectivityOfSide(FaceType* firstType);
+void CheckReflectivityOfSide(FaceType* firstType, const TypeMembers* members = nullptr);
 
 // The faces of a side's types by centre, for CheckReflectivityOfSide: sorted grid cells far wider
 // than the matching tolerance. Valid while the side's types, their faces and centres stay as they
@@ -58,7 +75,7 @@ void CheckReflectivityOfSide(FaceType* firstType);
 class FaceCentreIndex
 {
 public:
-    explicit FaceCentreIndex(FaceType* firstType);
+    explicit FaceCentreIndex(FaceType* firstType, const TypeMembers* members = nullptr);
     // What the scan of the types from this one on, in list order, finds first: the type and face
     // that are the image of the type's first face under the reflection; nulls when none is.
     std::pair<FaceType*, FaceVert*> FindImage(FaceType* type, const Mat3& reflection) const;

@@ -166,8 +166,7 @@ void SortCoplanarFaces(ElemList* list, FaceType* firstType)
     if (!list)
         return;
     // The concentric marks go too: they are found again from the rings as they are now.
-    for (FaceVert* e = list->mFirst; e; e = e->mNext)
-        e->mFlags &= ~(kOrdered | FaceVert::kIsCopConcentric | FaceVert::kSkipCopConcentric);
+    list->ForEach([](FaceVert* e) { e->mFlags &= ~(kOrdered | FaceVert::kIsCopConcentric | FaceVert::kSkipCopConcentric); });
     const int limit = std::max(list->mCount, 1);
     std::vector<bool> done(size_t(limit), false);
     auto isDone = [&](const FaceVert* e) { return e->mIndex >= 0 && e->mIndex < limit && done[size_t(e->mIndex)]; };

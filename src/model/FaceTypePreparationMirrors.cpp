@@ -102,7 +102,7 @@ std::pair<FaceType*, FaceVert*> FindImageByScan(FaceType* type, const Mat3& refl
 }
 }  // namespace
 
-FaceCentreIndex::FaceCentreIndex(FaceType* firstType)
+FaceCentreIndex::FaceCentreIndex(FaceType* firstType, const TypeMembers* members)
 {
     // Room for every face at once: growing a table of a million entries copies it again and again.
     size_t expected = 0;
@@ -114,6 +114,17 @@ FaceCentreIndex::FaceCentreIndex(FaceType* firstType)
     {
         mTypeOrder[t] = typeOrder;
         int faceOrder = 0;
+        if (const std::vector<FaceVert*>* faces = members ? members->Of(t) : nullptr)
+        {
+            for (size_t k = 0; k < faces->size(); ++k)
+            {
+                if (k + 8 < faces->size())
+                    __builtin_prefetch(&(*faces)[k + 8]->mCentre);
+                FaceVert* f = (*faces)[k];
+                mEntries.push_back({CellOf(f->mCentre, 0.0), typeOrder, faceOrder++, t, f});
+            }
+            continue;
+        }
         for (FaceVert* f = t->mFirstFace; f; f = f->mNextOfType, ++faceOrder)
         {
             const Cell c = CellOf(f->mCentre, 0.0);
@@ -253,9 +264,9 @@ void CheckReflectivity(FaceType* type, const FaceCentreIndex* index)
     }
 }
 
-void CheckReflectivityOfSide(FaceType* firstType)
+void CheckReflectivityOfSide(FaceType* firstType, const TypeMembers* members)
 {
-    const FaceCentreIndex index(firstType);
+    const FaceCentreIndex index(firstType, members);
     for (FaceType* t = firstType; t; t = t->mNextFaceType)
         CheckReflectivity(t, &index);
 }

@@ -148,15 +148,14 @@ void Poly::ClearAnalysis()
     const bool hasTypes = mSides[0].mFirstFaceType || mSides[1].mFirstFaceType;
     for (ElemList* list : {static_cast<ElemList*>(&mFaces), static_cast<ElemList*>(&mVerts)})
     {
-        for (FaceVert* e = list->mFirst; e; e = e->mNext)
-        {
+        list->ForEach([hasTypes](FaceVert* e) {
             e->mFlags &= ~FaceVert::kCoplanar;
             if (!hasTypes)
-                continue;
+                return;
             e->mFaceType = nullptr;
             e->mTypeMark = 0;
             e->mTypeOffset = -1;
-        }
+        });
     }
     // With the types go their diagrams and the facetings.
     for (Stellation& stellation : mStellations)
@@ -166,9 +165,10 @@ void Poly::ClearAnalysis()
 void Poly::ResetElementEdges()
 {
     for (ElemList* list : {static_cast<ElemList*>(&mFaces), static_cast<ElemList*>(&mVerts)})
-        for (FaceVert* e = list->mFirst; e; e = e->mNext)
+        list->ForEach([](FaceVert* e) {
             for (int i = 0; i < e->mNumSides; ++i)
                 e->mEdges[i] = nullptr;
+        });
 }
 
 void Poly::FreeEdges()

@@ -133,10 +133,9 @@ double Poly::GetExtentAlong(const Vec3D& direction, bool dual) const
 
 void Poly::ClearElementFlags(uint32_t mask)
 {
-    for (FaceVert* e = mFaces.mFirst; e; e = e->mNext)
-        e->mFlags &= ~mask;
-    for (FaceVert* e = mVerts.mFirst; e; e = e->mNext)
-        e->mFlags &= ~mask;
+    const auto clear = [mask](FaceVert* e) { e->mFlags &= ~mask; };
+    mFaces.ForEach(clear);
+    mVerts.ForEach(clear);
 }
 
 bool Poly::IsCompound() const

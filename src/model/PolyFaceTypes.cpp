@@ -117,8 +117,7 @@ void CreateTypesById(Poly& poly, ElemList& list, Stellation* stellation)
     using IdOf = std::pair<int32_t, FaceVert*>;
     std::vector<IdOf> elements;
     elements.reserve(size_t(std::max(list.mCount, 0)));
-    for (FaceVert* e = list.mFirst; e; e = e->mNext)
-        elements.emplace_back(e->mIdFlags, e);
+    list.ForEach([&elements](FaceVert* e) { elements.emplace_back(e->mIdFlags, e); });
     std::stable_sort(elements.begin(), elements.end(),
                      [](const IdOf& a, const IdOf& b) { return a.first < b.first; });
     FaceType* type = nullptr;
@@ -231,16 +230,15 @@ int WindingAboutCentre(const FaceVert& f)
 void CalcDensity(Poly& poly)
 {
     double sum = 0.0;
-    for (FaceVert* f = poly.mFaces.mFirst; f; f = f->mNext)
-    {
+    poly.mFaces.ForEach([&](FaceVert* f) {
         if (f->mFlags & FaceVert::kOneSided)
         {
             poly.mFlags |= Poly::kOneSided;
-            continue;
+            return;
         }
         const FaceType* t = f->mFaceType;
         if (!t || !t->mFirstFace)
-            continue;
+            return;
         const bool same = (f->mFlags & FaceVert::kReversed) == (t->mFirstFace->mFlags & FaceVert::kReversed);
         if (!same)
             poly.mFlags |= Poly::kAgainstType;
@@ -253,7 +251,7 @@ void CalcDensity(Poly& poly)
             sum += t->mSolidAngle;
         else if (first == 0 || own == -first)
             sum -= t->mSolidAngle;
-    }
+    });
     double density = sum * kOneOverFourPi;
     if (std::fabs(density) < kTol)
         density = 0.0;
@@ -682,25 +680,30 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
         mGroup = std::move(group);
         mReflexible = mGroup->mReflection != SymGroup::kChiral;
         DebugTrace("SetRotSymAndReorientAxes\n");
-        ForEachType(faceSide, [&](FaceType* t) { SetRotSymAndReorientAxes(t, mGroup.get()); });
+        // Neither step below relinks the faces of a type or renumbers the types.
+        const TypeMembers faceMembers(mFaces, faceSide->mSide.mFirstFaceType);
+        ForEachType(faceSide, [&](FaceType* t) { SetRotSymAndReorientAxes(t, mGroup.get(), faceMembers.Of(t)); });
         DebugTrace("Dual SetRotSymAndReorientAxes\n");
-        ForEachType(vertSide, [&](FaceType* t) { SetRotSymAndReorientAxes(t, mGroup.get()); });
+        {
+            const TypeMembers vertMembers(mVerts, vertSide->mSide.mFirstFaceType);
+            ForEachType(vertSide, [&](FaceType* t) { SetRotSymAndReorientAxes(t, mGroup.get(), vertMembers.Of(t)); });
+        }
         ForEachType(vertSide, [](FaceType* t) { TakeCoplanarFirstFace(t); });
         DebugTrace("Dual SortFaceTypes\n");
         SortFaceTypes(vertSide->mSide.mFirstFaceType, vertSide->mSide.mLastFaceType, CompareFaceTypes);
         DebugTrace("CheckReflectivity\n");
-        CheckReflectivityOfSide(faceSide->mSide.mFirstFaceType);
+        CheckReflectivityOfSide(faceSide->mSide.mFirstFaceType, &faceMembers);
         DebugTrace("Dual CheckReflectivity\n");
-        CheckReflectivityOfSide(vertSide->mSide.mFirstFaceType);
+        const TypeMembers vertMembers(mVerts, vertSide->mSide.mFirstFaceType);
+        CheckReflectivityOfSide(vertSide->mSide.mFirstFaceType, &vertMembers);
         DebugTrace("SetRetroFaces\n");
         SetRetroFaces(*this);
     }
 
     DebugTrace("CalcCentroid\n");
-    for (FaceVert* f = mFaces.mFirst; f; f = f->mNext)
-        f->CalcCentroid();
-    for (FaceVert* v = mVerts.mFirst; v; v = v->mNext)
-        v->CalcCentroid();
+    const auto centroid = [](FaceVert* e) { e->CalcCentroid(); };
+    mFaces.ForEach(centroid);
+    mVerts.ForEach(centroid);
     DebugTrace("SortCoplanarFaces\n");
     SortCoplanarFaces(faceSide->GetFaceList(), faceSide->mSide.mFirstFaceType);
     SortCoplanarFaces(vertSide->GetFaceList(), vertSide->mSide.mFirstFaceType);

@@ -22,6 +22,7 @@ SimpEdgeType::SimpEdgeType(SimpleVert* first, SimpleVert* second, double lengthS
         if (!mSlots)
             ErrorMessage("Out of memory for an edge of %d faces.", numFaces);
     }
+    mArena = head ? head->mArena : std::make_shared<InstanceArena>();
     if (tail)
         tail->mNext = this;
     else
@@ -29,16 +30,8 @@ SimpEdgeType::SimpEdgeType(SimpleVert* first, SimpleVert* second, double lengthS
     tail = this;
 }
 
-SimpEdgeType::~SimpEdgeType()
-{
-    EdgeInstance* instance = mFirstInstance;
-    while (instance)
-    {
-        EdgeInstance* next = instance->mNext;
-        EdgeInstance::Destroy(instance);
-        instance = next;
-    }
-}
+// The instances live in the arena, which the last type of the list frees.
+SimpEdgeType::~SimpEdgeType() = default;
 
 void SimpEdgeType::DeleteList(SimpEdgeType* first)
 {
@@ -50,36 +43,33 @@ void SimpEdgeType::DeleteList(SimpEdgeType* first)
     }
 }
 
-EdgeInstance* EdgeInstance::Create(int count, const EdgeFace* records)
-{
-    static_assert(sizeof(EdgeInstance) % alignof(EdgeFace) == 0);
-    static_assert(std::is_trivially_destructible_v<EdgeFace>);
-    const size_t n = size_t(std::max(count, 0));
-    void* block = ::operator new(sizeof(EdgeInstance) + n * sizeof(EdgeFace), std::nothrow);
-    if (!block)
-        return nullptr;
-    auto* instance = new (block) EdgeInstance;
-    instance->mRecords = reinterpret_cast<EdgeFace*>(instance + 1);
-    std::uninitialized_copy_n(records, n, instance->mRecords);
-    return instance;
-}
-
-void EdgeInstance::Destroy(EdgeInstance* instance)
-{
-    if (!instance)
-        return;
-    instance->~EdgeInstance();
-    ::operator delete(instance);
-}
-
 EdgeInstance* SimpEdgeType::AddEdge(int count, const EdgeFace* records)
 {
-    EdgeInstance* instance = EdgeInstance::Create(count, records);
-    if (!instance)
+    static_assert(sizeof(EdgeInstance) % alignof(EdgeFace) == 0);
+    static_assert(alignof(EdgeInstance) <= alignof(std::max_align_t));
+    static_assert(std::is_trivially_destructible_v<EdgeInstance> && std::is_trivially_destructible_v<EdgeFace>);
+    const size_t n = size_t(std::max(count, 0));
+    constexpr size_t kAlign = alignof(std::max_align_t);
+    const size_t bytes = (sizeof(EdgeInstance) + n * sizeof(EdgeFace) + kAlign - 1) / kAlign * kAlign;
+    InstanceArena& arena = *mArena;
+    if (arena.blocks.empty() || arena.used + bytes > arena.size)
     {
-        ErrorMessage("Out of memory for the edges of a model.");
-        return nullptr;
+        // A small first block for a small model, then 64 KiB each.
+        const size_t size = std::max(bytes, arena.blocks.empty() ? size_t(4096) : size_t(1) << 16);
+        std::unique_ptr<std::byte[]> block(new (std::nothrow) std::byte[size]);
+        if (!block)
+        {
+            ErrorMessage("Out of memory for the edges of a model.");
+            return nullptr;
+        }
+        arena.blocks.push_back(std::move(block));
+        arena.size = size;
+        arena.used = 0;
     }
+    auto* instance = new (arena.blocks.back().get() + arena.used) EdgeInstance;
+    arena.used += bytes;
+    instance->mRecords = reinterpret_cast<EdgeFace*>(instance + 1);
+    std::uninitialized_copy_n(records, n, instance->mRecords);
     AppendInstance(instance);
     return instance;
 }

@@ -2,8 +2,10 @@
 
 #include "kernel/Vec3D.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class SimpleFace;
 class SimpleVert;
@@ -28,15 +30,11 @@ struct EdgeFace
 
 class SimpEdgeType;
 
-// One edge of a type: its faces, one record per slot. Owned by its SimpEdgeType.
+// One edge of a type: its faces, one record per slot. It lives in memory shared by the types of the
+// list, and may move from one of them to another.
 struct EdgeInstance
 {
     static constexpr uint32_t kReached = 0x1;  // found as an image of the type's first edge
-
-    // An instance with its count records in the same block: a big model has millions of edges, and
-    // one allocation each instead of two is a measurable share of making it. Null when memory runs out.
-    static EdgeInstance* Create(int count, const EdgeFace* records);
-    static void Destroy(EdgeInstance* instance);
 
     uint32_t mFlags = 0;
     EdgeFace* mRecords = nullptr;  // right after the instance, in its block
@@ -60,7 +58,7 @@ struct EdgeSlot
 class SimpEdgeType
 {
 public:
-    // Appends the new type to the list given by head and tail.
+    // Appends the new type to the list given by head and tail, sharing its instances' memory.
     SimpEdgeType(SimpleVert* first, SimpleVert* second, double lengthSq, int numFaces, SimpEdgeType*& head,
                  SimpEdgeType*& tail);
     ~SimpEdgeType();
@@ -72,7 +70,7 @@ public:
 
     // A new instance holding a copy of the count records; null when memory runs out.
     EdgeInstance* AddEdge(int count, const EdgeFace* records);
-    // Appends an instance taken from another type.
+    // Appends an instance taken from another type of the same list.
     void AppendInstance(EdgeInstance* instance);
     // Takes the slot out of its coplanar ring; returns it.
     int UnlinkCoplanar(int slot);
@@ -97,6 +95,18 @@ public:
     EdgeInstance* mFirstInstance = nullptr;
     EdgeInstance* mLastInstance = nullptr;
     SimpEdgeType* mNext = nullptr;
+
+private:
+    // Where the instances of a list's types are made, with their records, one after the other:
+    // a big model has millions of edges, and an allocation for each cost more in making and freeing
+    // them than finding their types. Shared by the types of a list; the last one frees it.
+    struct InstanceArena
+    {
+        std::vector<std::unique_ptr<std::byte[]>> blocks;
+        size_t used = 0;
+        size_t size = 0;
+    };
+    std::shared_ptr<InstanceArena> mArena;
 };
 
 // Frees a list of edge types at the end of a scope.

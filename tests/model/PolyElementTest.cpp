@@ -7,7 +7,9 @@
 #include "model/ElementDisplayOptions.h"
 #include "model/Face.h"
 #include "model/FaceType.h"
+#include "model/FaceTypePreparation.h"
 #include "model/Poly.h"
+#include "model/PolySide.h"
 #include "model/PolyTemplate.h"
 #include "model/StellationOptions.h"
 #include "model/SymGroup.h"
@@ -185,6 +187,79 @@ TEST(VertTest, NewElementsTakeTheirDefaultsAndJoinTheirLists)
     EXPECT_EQ(poly.GetSide(false).mSelectedFace, nullptr);
     EXPECT_EQ(poly.GetSide(true).mSelectedFace, nullptr);
     poly.mFaces.Remove(star);
+}
+
+// The walk by index follows the links through appends, removals and a relinking that renumbers,
+// also where the list starts and ends with the same elements as before.
+TEST(ElemListTest, TheWalkByIndexFollowsEveryChangeOfTheLinks)
+{
+    Poly poly;
+    auto linked = [&poly] {
+        std::vector<FaceVert*> order;
+        for (FaceVert* e = poly.mFaces.mFirst; e; e = e->mNext)
+            order.push_back(e);
+        return order;
+    };
+    auto walked = [&poly] {
+        std::vector<FaceVert*> order;
+        poly.mFaces.ForEach([&order](FaceVert* e) { order.push_back(e); });
+        return order;
+    };
+    std::vector<Face*> faces;
+    for (int i = 0; i < 5; ++i)
+    {
+        faces.push_back(new Face(&poly, nullptr, 3));
+        EXPECT_EQ(walked(), linked()) << "after append " << i;
+    }
+    // The second and third change places between unchanged ends.
+    Face* b = faces[1];
+    Face* c = faces[2];
+    faces[0]->mNext = c;
+    c->mPrev = faces[0];
+    c->mNext = b;
+    b->mPrev = c;
+    b->mNext = faces[3];
+    faces[3]->mPrev = b;
+    poly.mFaces.Renumber();
+    const std::vector<FaceVert*> swapped{faces[0], c, b, faces[3], faces[4]};
+    EXPECT_EQ(linked(), swapped);
+    EXPECT_EQ(walked(), swapped);
+    EXPECT_EQ(poly.mFaces.GetNth(1), c);
+
+    poly.mFaces.Remove(faces[3]);
+    EXPECT_EQ(walked(), linked());
+    Face* last = new Face(&poly, nullptr, 4);
+    const std::vector<FaceVert*> expected{faces[0], c, b, faces[4], last};
+    EXPECT_EQ(walked(), expected);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(expected[size_t(i)]->mIndex, i);
+}
+
+// The faces of each type come in the order of the type's chain, whether or not the list has them
+// in that order; a type of another side is not answered for.
+TEST(TypeMembersTest, FacesComeInTheOrderOfTheirTypesChain)
+{
+    Poly poly;
+    BuildPoly(poly, CubeSpec(), false);
+    std::vector<FaceVert*> f;
+    for (FaceVert* e = poly.mFaces.mFirst; e; e = e->mNext)
+        f.push_back(e);
+    ASSERT_EQ(f.size(), 6u);
+    PolySide& side = poly.GetSide(false);
+    FaceType* inListOrder = side.AppendFaceType(std::make_unique<FaceType>(&poly, poly.GetFaceStellation(), 1, 0));
+    FaceType* againstIt = side.AppendFaceType(std::make_unique<FaceType>(&poly, poly.GetFaceStellation(), 2, 1));
+    for (int i : {0, 2, 4})
+        inListOrder->AddFace(f[size_t(i)]);
+    for (int i : {5, 1, 3})
+        againstIt->AddFace(f[size_t(i)]);
+    FaceType elsewhere(&poly, poly.GetVertStellation(), 3, 2);
+
+    const TypeMembers members(poly.mFaces, side.mFirstFaceType);
+    ASSERT_TRUE(members.Of(inListOrder) && members.Of(againstIt));
+    EXPECT_EQ(*members.Of(inListOrder), (std::vector<FaceVert*>{f[0], f[2], f[4]}));
+    EXPECT_EQ(*members.Of(againstIt), (std::vector<FaceVert*>{f[5], f[1], f[3]}));
+    EXPECT_EQ(members.Of(&elsewhere), nullptr);
+    side.DropFaceTypes();
 }
 
 TEST(FaceVertTest, RotateNeighboursTurnsCornersAndEdgesTogether)
