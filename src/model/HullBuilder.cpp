@@ -31,48 +31,69 @@ uint64_t HashCell(const Cell& c)
     return h;
 }
 
+// The cell of a point.
+Cell CellOf(const Vec3D& p, double cellSize)
+{
+    return Cell{std::floor(p.x / cellSize), std::floor(p.y / cellSize), std::floor(p.z / cellSize)};
+}
+
 // Cells to the last point entered in each, open addressing; the points of a cell are chained by
-// the caller. Much lighter than a node-based map for a million points.
+// the caller. A slot keeps part of the hash and the point, whose cell is worked out again on a
+// match: a third of the memory that keys would take, which a million points touch at random.
 class CellTable
 {
 public:
-    explicit CellTable(size_t points)
+    CellTable(size_t points, const std::vector<Vec3D>& pts, double cellSize) : mPts(pts), mCellSize(cellSize)
     {
         size_t size = 16;
         while (size < 2 * points)
             size *= 2;
-        ReserveLarge(mKeys, size);
-        ReserveLarge(mHeads, size);
-        mKeys.resize(size);
-        mHeads.assign(size, -1);
+        ReserveLarge(mSlots, size);
+        mSlots.assign(size, Entry{0, -1});
         mMask = size - 1;
     }
 
     // The slot of the cell: holding its last point, or empty (-1) where it would go.
     int& Slot(const Cell& c)
     {
-        size_t i = size_t(HashCell(c)) & mMask;
-        while (mHeads[i] >= 0 && !(mKeys[i] == c))
+        const uint64_t h = HashCell(c);
+        const uint32_t tag = uint32_t(h >> 32);
+        size_t i = size_t(h) & mMask;
+        while (mSlots[i].head >= 0 && !Holds(mSlots[i], tag, c))
             i = (i + 1) & mMask;
-        mKeys[i] = c;
-        return mHeads[i];
+        mSlots[i].tag = tag;
+        return mSlots[i].head;
     }
 
     int Find(const Cell& c) const
     {
-        size_t i = size_t(HashCell(c)) & mMask;
-        while (mHeads[i] >= 0)
+        const uint64_t h = HashCell(c);
+        const uint32_t tag = uint32_t(h >> 32);
+        size_t i = size_t(h) & mMask;
+        while (mSlots[i].head >= 0)
         {
-            if (mKeys[i] == c)
-                return mHeads[i];
+            if (Holds(mSlots[i], tag, c))
+                return mSlots[i].head;
             i = (i + 1) & mMask;
         }
         return -1;
     }
 
 private:
-    std::vector<Cell> mKeys;
-    std::vector<int> mHeads;
+    struct Entry
+    {
+        uint32_t tag;
+        int head;
+    };
+
+    bool Holds(const Entry& e, uint32_t tag, const Cell& c) const
+    {
+        return e.tag == tag && CellOf(mPts[size_t(e.head)], mCellSize) == c;
+    }
+
+    const std::vector<Vec3D>& mPts;
+    double mCellSize;
+    std::vector<Entry> mSlots;
     size_t mMask = 0;
 };
 
@@ -152,7 +173,7 @@ void HullBuilder::DropNearDuplicates(double tol)
     // Cells much wider than the window of a point, so that the window seldom reaches a second
     // cell; a zero tolerance still finds exact copies.
     const double cellSize = tol > 0.0 ? 64.0 * tol : 1.0;
-    CellTable cells{size_t(n)};
+    CellTable cells{size_t(n), pts, cellSize};
     std::vector<int> next;
     ReserveLarge(next, size_t(n));
     next.assign(size_t(n), -1);
@@ -164,7 +185,7 @@ void HullBuilder::DropNearDuplicates(double tol)
             mUsable[i] = 0;
             continue;
         }
-        const Cell home{std::floor(p.x / cellSize), std::floor(p.y / cellSize), std::floor(p.z / cellSize)};
+        const Cell home = CellOf(p, cellSize);
         // A point within tol lies in this cell or the one beside it on an axis.
         const double lo[3] = {std::floor((p.x - tol) / cellSize), std::floor((p.y - tol) / cellSize),
                               std::floor((p.z - tol) / cellSize)};
@@ -530,7 +551,7 @@ void HullBuilder::ReleaseScratch()
     release(mVertexTri);
     release(mTriNormal);
     release(mRegion);
-    release(mRegionNormal);
+    release(mRegionSeed);
     release(mRing);
     release(mRegionFirst);
     release(mRegionCount);

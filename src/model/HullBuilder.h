@@ -93,7 +93,8 @@ private:
     std::vector<int> mVertexTri;   // per point: one live face at it, -1 for none
     std::vector<Vec3D> mTriNormal; // per face: unit normal
     std::vector<int> mRegion;      // per face: its polygon
-    std::vector<Vec3D> mRegionNormal;
+    std::vector<int> mRegionSeed;  // per region: the face whose normal it takes
+    const Vec3D& RegionNormal(int region) const { return mTriNormal[size_t(mRegionSeed[size_t(region)])]; }
 
     // Polygons as rings of corners.
     struct Corner
@@ -107,7 +108,11 @@ private:
         bool dead;
     };
     std::vector<Corner> mRing;
-    std::vector<int> mRegionFirst;  // per region: a live corner, -1 for a dissolved region
+    // Per region: a live corner, or one of these. A lone triangle (most regions on curved input)
+    // has no ring: its corners are its seed's.
+    static constexpr int kDissolved = -1;
+    static constexpr int kLoneTri = -2;
+    std::vector<int> mRegionFirst;
     std::vector<int> mRegionCount;  // live corners
     std::vector<int> mCornerOf;     // per point: its corner in the ring being grown, -1 for none
     std::vector<int> mBoundary;     // scratch of RegionIsDisc
