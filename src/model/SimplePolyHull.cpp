@@ -1,7 +1,7 @@
 #include "kernel/HugePages.h"
 #include "kernel/Messages.h"
 #include "kernel/Tolerance.h"
-#include "kernel/UserServices.h"
+#include "kernel/WaitCursor.h"
 #include "model/HullBuilder.h"
 #include "model/SimplePoly.h"
 
@@ -9,44 +9,56 @@
 
 namespace
 {
-class WaitCursorScope
+// Vec3Equal at kTol, inline: it is asked twice for every corner of a hull.
+bool SameWithinTol(const Vec3D& a, const Vec3D& b)
 {
-public:
-    WaitCursorScope() { Services().BeginWaitCursor(); }
-    ~WaitCursorScope() { Services().EndWaitCursor(); }
-    WaitCursorScope(const WaitCursorScope&) = delete;
-    WaitCursorScope& operator=(const WaitCursorScope&) = delete;
-};
+    return WithinTol(a.x, b.x, kTol) && WithinTol(a.y, b.y, kTol) && WithinTol(a.z, b.z, kTol);
+}
 }  // namespace
+
+void SimplePoly::CollectHullPoints(const SimplePoly& model, uint32_t unusable, std::vector<Vec3D>& points,
+                                   std::vector<int>& vertOf)
+{
+    points.clear();
+    vertOf.clear();
+    ReserveLarge(points, size_t(model.mNumVerts));
+    ReserveLarge(vertOf, size_t(model.mNumVerts));
+    for (int i = 0; i < model.mNumVerts; ++i)
+    {
+        const SimpleVert& v = model.mVerts[i];
+        if (v.mFlags & unusable)
+            continue;
+        points.push_back(v.mPos);
+        vertOf.push_back(i);
+    }
+}
 
 bool SimplePoly::ComputeConvexHull(int firstFace)
 {
     if (mNumVerts <= 3 || firstFace < 0)
         return false;
-    WaitCursorScope wait;
+    ScopedWaitCursor wait;
     mFlags |= kMayGrow;
 
-    constexpr uint32_t kUnusable = SimpleElem::kDone | SimpleElem::kEdgeTypeMark | SimpleElem::kTemp | SimpleElem::kInf;
     std::vector<Vec3D> points;
     std::vector<int> vertOf;
-    ReserveLarge(points, size_t(mNumVerts));
-    ReserveLarge(vertOf, size_t(mNumVerts));
+    CollectHullPoints(*this, kHullUnusable, points, vertOf);
     for (int i = 0; i < mNumVerts; ++i)
     {
-        SimpleVert& v = mVerts[i];
-        if (v.mFlags & kUnusable)
-        {
-            v.mFlags |= SimpleElem::kTemp;
-            continue;
-        }
-        points.push_back(v.mPos);
-        vertOf.push_back(i);
+        if (mVerts[i].mFlags & kHullUnusable)
+            mVerts[i].mFlags |= SimpleElem::kTemp;
     }
 
     HullBuilder hull;
     if (!hull.Build(points, kTol))
         return false;
+    return TakeConvexHull(hull, points, vertOf, firstFace);
+}
 
+bool SimplePoly::TakeConvexHull(const HullBuilder& hull, const std::vector<Vec3D>& points,
+                                const std::vector<int>& vertOf, int firstFace)
+{
+    mFlags |= kMayGrow;
     const int numFaces = hull.NumFaces();
     // Every corner in one pool: a heap block per face would cost more than the hull itself.
     CornerPool pool{AllocatePool(hull.NumCorners()), hull.NumCorners()};
@@ -70,8 +82,8 @@ bool SimplePoly::ComputeConvexHull(int firstFace)
             next[k] = &mVerts[vertOf[size_t(corners[k])]];
             // What RemoveDegenerateCorners looks for, on the packed copies of the same positions.
             const Vec3D& here = points[size_t(corners[k])];
-            degenerate = degenerate || Vec3Equal(here, points[size_t(corners[(k + 1) % n])], kTol) ||
-                         Vec3Equal(here, points[size_t(corners[(k + 2) % n])], kTol);
+            degenerate = degenerate || SameWithinTol(here, points[size_t(corners[(k + 1) % n])]) ||
+                         SameWithinTol(here, points[size_t(corners[(k + 2) % n])]);
         }
         face.mList.Borrow(next);
         next += n;
