@@ -1,6 +1,5 @@
 #include "model/HullBuilder.h"
 
-#include "kernel/HugePages.h"
 #include "kernel/Messages.h"
 #include "kernel/Orient3D.h"
 
@@ -48,7 +47,7 @@ public:
         size_t size = 16;
         while (size < 2 * points)
             size *= 2;
-        ReserveLarge(mSlots, size);
+        mSlots.reserve(size);
         mSlots.assign(size, Entry{0, -1});
         mMask = size - 1;
     }
@@ -119,13 +118,9 @@ double LineDistanceSq(const Vec3D& p, const Vec3D& a, const Vec3D& dir, double d
 void HullBuilder::Reset(int numPoints)
 {
     const size_t n = size_t(numPoints);
-    for (std::vector<int>* perPoint : {&mNextOutside, &mHorizonFrom, &mVertexTri})
-        ReserveLarge(*perPoint, n);
-    ReserveLarge(mUsable, n);
-    ReserveLarge(mIsCorner, n);
     // A hull of n points has at most 2n - 4 triangles; the few a step holds besides them come
     // from the free list.
-    ReserveLarge(mTris, 2 * n + 64);
+    mTris.reserve(2 * n + 64);
     mUsable.assign(numPoints, 1);
     mTris.clear();
     mFreeTris.clear();
@@ -175,7 +170,7 @@ void HullBuilder::DropNearDuplicates(double tol)
     const double cellSize = tol > 0.0 ? 64.0 * tol : 1.0;
     CellTable cells{size_t(n), pts, cellSize};
     std::vector<int> next;
-    ReserveLarge(next, size_t(n));
+    next.reserve(size_t(n));
     next.assign(size_t(n), -1);
     for (int i = 0; i < n; ++i)
     {
@@ -562,7 +557,7 @@ void HullBuilder::ReleaseScratch()
 void HullBuilder::CollectLiveTris()
 {
     mLive.clear();
-    ReserveLarge(mLive, mTris.size());
+    mLive.reserve(mTris.size());
     for (int t = 0; t < int(mTris.size()); ++t)
     {
         if (mTris[t].dead)

@@ -1,6 +1,5 @@
 #include "model/HullBuilder.h"
 
-#include "kernel/HugePages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,17 +17,17 @@ void HullBuilder::GrowRegions(double tol)
 {
     const std::vector<Vec3D>& pts = *mPoints;
     const int numTris = int(mTris.size());
-    ReserveLarge(mTriNormal, size_t(numTris));
-    ReserveLarge(mRegion, size_t(numTris));
+    mTriNormal.reserve(size_t(numTris));
+    mRegion.reserve(size_t(numTris));
     mTriNormal.assign(numTris, Vec3D());
     mRegion.assign(numTris, -1);
     mRegionSeed.clear();
-    ReserveLarge(mRegionSeed, mLive.size());
+    mRegionSeed.reserve(mLive.size());
 
     // Seeds go largest first, since a large triangle knows its plane best; sorting by the binary
     // exponent of the area is enough for that and costs one pass.
     std::vector<int> exponent;
-    ReserveLarge(exponent, size_t(numTris));
+    exponent.reserve(size_t(numTris));
     exponent.assign(size_t(numTris), 0);
     int minExp = 0, maxExp = 0;
     bool first = true;
@@ -58,7 +57,7 @@ void HullBuilder::GrowRegions(double tol)
     for (size_t i = 1; i < bucketStart.size(); ++i)
         bucketStart[i] += bucketStart[i - 1];
     std::vector<int> order;
-    ReserveLarge(order, mLive.size());
+    order.reserve(mLive.size());
     order.resize(mLive.size());
     for (int t : mLive)
         order[size_t(bucketStart[size_t(maxExp - exponent[t])]++)] = t;
@@ -331,7 +330,7 @@ void HullBuilder::BuildPolygons(double tol)
     for (int r = 0; r < numRegions; ++r)
         start[size_t(r) + 1] += start[size_t(r)];
     std::vector<int> members;
-    ReserveLarge(members, mLive.size());
+    members.reserve(mLive.size());
     members.resize(mLive.size());
     std::vector<int> fill(start.begin(), start.end() - 1);
     for (int t : mLive)
@@ -345,10 +344,10 @@ void HullBuilder::BuildPolygons(double tol)
         const int size = start[size_t(r) + 1] - start[size_t(r)];
         inRings += size > 1 ? size_t(size) : 0;
     }
-    ReserveLarge(mRing, 3 * inRings + 2);
+    mRing.reserve(3 * inRings + 2);
     mRegionFirst.assign(size_t(numRegions), kDissolved);
     mRegionCount.assign(size_t(numRegions), 0);
-    ReserveLarge(mCornerOf, mPoints->size());
+    mCornerOf.reserve(mPoints->size());
     mCornerOf.assign(mPoints->size(), -1);
     std::vector<int> tris;
     for (int r = 0; r < numRegions; ++r)
@@ -380,7 +379,7 @@ void HullBuilder::RemoveStraightCorners(double tol)
     const int numPoints = int(pts.size());
     // The ring corners of each point, and whether a lone triangle has it as well.
     std::vector<uint8_t> inLoneTri;
-    ReserveLarge(inLoneTri, size_t(numPoints));
+    inLoneTri.reserve(size_t(numPoints));
     inLoneTri.assign(size_t(numPoints), 0);
     for (size_t r = 0; r < mRegionFirst.size(); ++r)
     {
@@ -390,7 +389,7 @@ void HullBuilder::RemoveStraightCorners(double tol)
             inLoneTri[size_t(v)] = 1;
     }
     std::vector<int> start;
-    ReserveLarge(start, size_t(numPoints) + 1);
+    start.reserve(size_t(numPoints) + 1);
     start.assign(size_t(numPoints) + 1, 0);
     for (const Corner& c : mRing)
     {
@@ -400,11 +399,11 @@ void HullBuilder::RemoveStraightCorners(double tol)
     for (int v = 0; v < numPoints; ++v)
         start[size_t(v) + 1] += start[size_t(v)];
     std::vector<int> cornersOf;
-    ReserveLarge(cornersOf, size_t(start.back()));
+    cornersOf.reserve(size_t(start.back()));
     cornersOf.resize(size_t(start.back()));
     {
         std::vector<int> fill;
-        ReserveLarge(fill, size_t(numPoints));
+        fill.reserve(size_t(numPoints));
         fill.assign(start.begin(), start.end() - 1);
         for (int c = 0; c < int(mRing.size()); ++c)
         {
@@ -482,9 +481,9 @@ void HullBuilder::WriteFaces()
         numCorners += size_t(mRegionFirst[r] != kDissolved ? mRegionCount[r] : 0);
         numRegions += mRegionFirst[r] != kDissolved ? 1 : 0;
     }
-    ReserveLarge(mCorners, numCorners);
-    ReserveLarge(mFaceNormals, numRegions);
-    ReserveLarge(mFaceStart, numRegions + 1);
+    mCorners.reserve(numCorners);
+    mFaceNormals.reserve(numRegions);
+    mFaceStart.reserve(numRegions + 1);
     for (int r = 0; r < int(mRegionFirst.size()); ++r)
     {
         const int first = mRegionFirst[r];

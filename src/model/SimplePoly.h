@@ -55,10 +55,6 @@ public:
     SimpleElem(const SimpleElem&) = delete;
     SimpleElem& operator=(const SimpleElem&) = delete;
 
-    // The record arrays of a big model are hundreds of megabytes: they ask for huge pages.
-    static void* operator new[](size_t bytes, const std::nothrow_t&) noexcept;
-    static void operator delete[](void* block) noexcept;
-    static void operator delete[](void* block, const std::nothrow_t&) noexcept;
 
     bool IsFace() const { return (mFlags & kIsFace) != 0; }
     // The owner's number of records of this kind, and its i-th record of this kind (null outside).

@@ -1,4 +1,3 @@
-#include "kernel/HugePages.h"
 #include "kernel/Messages.h"
 #include "kernel/Tolerance.h"
 #include "kernel/WaitCursor.h"
@@ -21,8 +20,8 @@ void SimplePoly::CollectHullPoints(const SimplePoly& model, uint32_t unusable, s
 {
     points.clear();
     vertOf.clear();
-    ReserveLarge(points, size_t(model.mNumVerts));
-    ReserveLarge(vertOf, size_t(model.mNumVerts));
+    points.reserve(size_t(model.mNumVerts));
+    vertOf.reserve(size_t(model.mNumVerts));
     for (int i = 0; i < model.mNumVerts; ++i)
     {
         const SimpleVert& v = model.mVerts[i];
@@ -118,7 +117,7 @@ bool SimplePoly::SetHullFaceLists(const HullBuilder& hull, const std::vector<int
 {
     // A counting sort of the corners by vertex, faces in order, into one pool.
     std::vector<int> start;
-    ReserveLarge(start, size_t(mNumVerts) + 1);
+    start.reserve(size_t(mNumVerts) + 1);
     start.assign(size_t(mNumVerts) + 1, 0);
     const int numFaces = hull.NumFaces();
     for (int f = 0; f < numFaces; ++f)
