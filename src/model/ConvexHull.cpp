@@ -162,7 +162,7 @@ std::unique_ptr<SimplePoly> CreateConvexHull(SimplePoly* source, int mode)
     }
     hull->EnterAllInTree();
 
-    if (!hull->TakeConvexHull(engine, points, vertOf, 0))
+    if (!hull->TakeConvexHull(engine, vertOf, 0))
         return nullptr;
     if (mode & (kHullColorMode | kHullMarkingMode))
         MatchSourceFaces(*hull, *source, mode);

@@ -131,6 +131,8 @@ void HullBuilder::Reset(int numPoints)
     mVertexTri.assign(numPoints, -1);
     mIsCorner.assign(numPoints, 0);
     mFaceStart.assign(1, 0);
+    mHasNearCorners = false;
+    mNearTris.clear();
     mCorners.clear();
     mFaceNormals.clear();
 }
@@ -138,6 +140,7 @@ void HullBuilder::Reset(int numPoints)
 bool HullBuilder::Build(const std::vector<Vec3D>& points, double tol)
 {
     mPoints = &points;
+    mTol = tol;
     Reset(int(points.size()));
     DropNearDuplicates(tol);
     if (!StartSimplex(tol))
@@ -547,6 +550,7 @@ void HullBuilder::ReleaseScratch()
     release(mTriNormal);
     release(mRegion);
     release(mRegionSeed);
+    release(mNearTris);
     release(mRing);
     release(mRegionFirst);
     release(mRegionCount);

@@ -34,6 +34,10 @@ public:
     const Vec3D& FaceNormal(int f) const { return mFaceNormals[f]; }
     // Whether point i is a corner of some face.
     bool IsCorner(int i) const { return mIsCorner[i] != 0; }
+    // Whether some face has a corner within tol, in every coordinate (as Vec3Equal judges, in that
+    // order), of the next corner or the one after: only possible for points within a rounding of
+    // tol of each other.
+    bool HasNearCorners() const { return mHasNearCorners; }
 
 private:
     struct Tri
@@ -93,6 +97,7 @@ private:
     std::vector<int> mVertexTri;   // per point: one live face at it, -1 for none
     std::vector<Vec3D> mTriNormal; // per face: unit normal
     std::vector<int> mRegion;      // per face: its polygon
+    std::vector<int> mNearTris;     // faces with two corners within tol, found with their normals
     std::vector<int> mRegionSeed;  // per region: the face whose normal it takes
     const Vec3D& RegionNormal(int region) const { return mTriNormal[size_t(mRegionSeed[size_t(region)])]; }
 
@@ -121,4 +126,6 @@ private:
     std::vector<int> mCorners;
     std::vector<Vec3D> mFaceNormals;
     std::vector<uint8_t> mIsCorner;
+    double mTol = 0.0;
+    bool mHasNearCorners = false;
 };

@@ -1,5 +1,6 @@
 #include "model/HullBuilder.h"
 
+#include "kernel/Tolerance.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +10,12 @@ namespace
 int IndexOf(const int v[3], int vert)
 {
     return v[0] == vert ? 0 : v[1] == vert ? 1 : 2;
+}
+
+// Vec3Equal at tol, inline.
+bool CornerNear(const Vec3D& a, const Vec3D& b, double tol)
+{
+    return WithinTol(a.x, b.x, tol) && WithinTol(a.y, b.y, tol) && WithinTol(a.z, b.z, tol);
 }
 
 }  // namespace
@@ -34,9 +41,14 @@ void HullBuilder::GrowRegions(double tol)
     for (int t : mLive)
     {
         const Tri& tri = mTris[t];
+        const Vec3D &p0 = pts[tri.v[0]], &p1 = pts[tri.v[1]], &p2 = pts[tri.v[2]];
+        // Every ordered pair, as the faces' corners are checked, while the points are at hand.
+        if (CornerNear(p0, p1, tol) || CornerNear(p1, p0, tol) || CornerNear(p0, p2, tol) || CornerNear(p2, p0, tol) ||
+            CornerNear(p1, p2, tol) || CornerNear(p2, p1, tol))
+            mNearTris.push_back(t);
         Vec3D ab, ac, n;
-        Vec3Sub(ab, pts[tri.v[1]], pts[tri.v[0]]);
-        Vec3Sub(ac, pts[tri.v[2]], pts[tri.v[0]]);
+        Vec3Sub(ab, p1, p0);
+        Vec3Sub(ac, p2, p0);
         Vec3Cross(n, ab, ac);
         const double len = Vec3Length(n);
         if (len > 0.0)
@@ -499,6 +511,7 @@ void HullBuilder::WriteFaces()
         }
         else
         {
+            const size_t begin = mCorners.size();
             int c = first;
             do
             {
@@ -506,10 +519,20 @@ void HullBuilder::WriteFaces()
                 mIsCorner[mRing[c].vert] = 1;
                 c = mRing[c].next;
             } while (c != first);
+            const size_t n = mCorners.size() - begin;
+            const Vec3D* p = mPoints->data();
+            for (size_t k = 0; k < n && !mHasNearCorners; ++k)
+            {
+                const Vec3D& here = p[mCorners[begin + k]];
+                mHasNearCorners = CornerNear(here, p[mCorners[begin + (k + 1) % n]], mTol) ||
+                                  CornerNear(here, p[mCorners[begin + (k + 2) % n]], mTol);
+            }
         }
         // The seed's normal: the face lies within tol of the seed's plane, which supports the hull,
         // while the outline of a face thinner than tol may not fix a plane at all.
         mFaceNormals.push_back(RegionNormal(r));
         mFaceStart.push_back(int(mCorners.size()));
     }
+    for (int t : mNearTris)
+        mHasNearCorners = mHasNearCorners || mRegionFirst[size_t(mRegion[size_t(t)])] == kLoneTri;
 }

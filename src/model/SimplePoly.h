@@ -341,8 +341,7 @@ public:
         SimpleElem::kDone | SimpleElem::kEdgeTypeMark | SimpleElem::kTemp | SimpleElem::kInf;
     static void CollectHullPoints(const SimplePoly& model, uint32_t unusable, std::vector<Vec3D>& points,
                                   std::vector<int>& vertOf);
-    bool TakeConvexHull(const HullBuilder& hull, const std::vector<Vec3D>& points, const std::vector<int>& vertOf,
-                        int firstFace);
+    bool TakeConvexHull(const HullBuilder& hull, const std::vector<int>& vertOf, int firstFace);
 
     // Caller flags of CheckValidity.
     static constexpr uint32_t kValidityNoCoplanarCount = 0x1;  // also no warning about busy edges

@@ -6,15 +6,6 @@
 
 #include <vector>
 
-namespace
-{
-// Vec3Equal at kTol, inline: it is asked twice for every corner of a hull.
-bool SameWithinTol(const Vec3D& a, const Vec3D& b)
-{
-    return WithinTol(a.x, b.x, kTol) && WithinTol(a.y, b.y, kTol) && WithinTol(a.z, b.z, kTol);
-}
-}  // namespace
-
 void SimplePoly::CollectHullPoints(const SimplePoly& model, uint32_t unusable, std::vector<Vec3D>& points,
                                    std::vector<int>& vertOf)
 {
@@ -51,11 +42,10 @@ bool SimplePoly::ComputeConvexHull(int firstFace)
     HullBuilder hull;
     if (!hull.Build(points, kTol))
         return false;
-    return TakeConvexHull(hull, points, vertOf, firstFace);
+    return TakeConvexHull(hull, vertOf, firstFace);
 }
 
-bool SimplePoly::TakeConvexHull(const HullBuilder& hull, const std::vector<Vec3D>& points,
-                                const std::vector<int>& vertOf, int firstFace)
+bool SimplePoly::TakeConvexHull(const HullBuilder& hull, const std::vector<int>& vertOf, int firstFace)
 {
     mFlags |= kMayGrow;
     const int numFaces = hull.NumFaces();
@@ -70,20 +60,13 @@ bool SimplePoly::TakeConvexHull(const HullBuilder& hull, const std::vector<Vec3D
     if (firstFace + numFaces > mNumFaces && !Grow(mNumVerts, firstFace + numFaces))
         return false;
     SimpleElem** next = pool.block.get();
-    bool degenerate = false;
     for (int f = 0; f < numFaces; ++f)
     {
         SimpleFace& face = mFaces[firstFace + f];
         const int n = hull.NumFaceCorners(f);
         const int* corners = hull.FaceCorners(f);
         for (int k = 0; k < n; ++k)
-        {
             next[k] = &mVerts[vertOf[size_t(corners[k])]];
-            // What RemoveDegenerateCorners looks for, on the packed copies of the same positions.
-            const Vec3D& here = points[size_t(corners[k])];
-            degenerate = degenerate || SameWithinTol(here, points[size_t(corners[(k + 1) % n])]) ||
-                         SameWithinTol(here, points[size_t(corners[(k + 2) % n])]);
-        }
         face.mList.Borrow(next);
         next += n;
         face.mNum = n;
@@ -97,7 +80,7 @@ bool SimplePoly::TakeConvexHull(const HullBuilder& hull, const std::vector<Vec3D
         DropUnusedCornerPools();
     mNumFaces = firstFace + numFaces;
     mFlags &= ~kHasVertFaceLists;
-    for (size_t p = 0; p < points.size(); ++p)
+    for (size_t p = 0; p < vertOf.size(); ++p)
     {
         if (!hull.IsCorner(int(p)))
             mVerts[vertOf[p]].mFlags |= SimpleElem::kTemp;
@@ -105,9 +88,10 @@ bool SimplePoly::TakeConvexHull(const HullBuilder& hull, const std::vector<Vec3D
     ClearFlags(SimpleElem::kDone);
     if (firstFace == 0)
     {
-        // The engine keeps no two points that close, so the faces are clean as they stand and
-        // the face lists come from its packed corners; cleaning goes the general way otherwise.
-        if (degenerate || !SetHullFaceLists(hull, vertOf))
+        // Unless two corners of a face are as close as RemoveDegenerateCorners looks for (the
+        // engine, built at kTol, saw that on the way), the faces are clean as they stand and the
+        // face lists come from its packed corners; cleaning goes the general way otherwise.
+        if (hull.HasNearCorners() || !SetHullFaceLists(hull, vertOf))
             CleanFaces();
     }
     return true;
