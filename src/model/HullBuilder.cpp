@@ -3,6 +3,7 @@
 #include "kernel/Messages.h"
 #include "kernel/Orient3D.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -247,6 +248,15 @@ int HullBuilder::NewTri(int a, int b, int c)
     Vec3Cross(n, ab, ac);
     const double len = Vec3Length(n);
     tri.invNormLen = len > 0.0 ? 1.0 / len : 0.0;
+    tri.normal = n;
+    // The rounding of the differences, the products and the sums of the normal and of its dot
+    // product stays below 8 units in the last place of the sums of absolute terms (first order);
+    // twice that covers the higher orders and the rounding of this bound.
+    constexpr double kUnit = 1.1102230246251565e-16;  // 2^-53
+    const double px = std::fabs(ab.y * ac.z) + std::fabs(ab.z * ac.y);
+    const double py = std::fabs(ab.z * ac.x) + std::fabs(ab.x * ac.z);
+    const double pz = std::fabs(ab.x * ac.y) + std::fabs(ab.y * ac.x);
+    tri.errScale = 16.0 * kUnit * std::max(px, std::max(py, pz));
     tri.stamp = mStep;
     return t;
 }
@@ -258,11 +268,19 @@ void HullBuilder::FreeTri(int t)
     mFreeTris.push_back(t);
 }
 
-bool HullBuilder::IsOutside(const Tri& tri, int p, double& dist) const
+// Inline: it runs for every point against every face it might be outside of.
+[[gnu::always_inline]] inline bool HullBuilder::IsOutside(const Tri& tri, int p, double& dist) const
 {
     const std::vector<Vec3D>& pts = *mPoints;
+    // Most tests find the point behind the face; the stored normal settles those for certain.
+    const Vec3D& a = pts[tri.v[0]];
+    const Vec3D& q = pts[p];
+    const double ax = q.x - a.x, ay = q.y - a.y, az = q.z - a.z;
+    const double plane = tri.normal.x * ax + tri.normal.y * ay + tri.normal.z * az;
+    if (plane < -tri.errScale * (std::fabs(ax) + std::fabs(ay) + std::fabs(az)))
+        return false;
     double bound;
-    double det = Orient3DEstimate(pts[tri.v[0]], pts[tri.v[1]], pts[tri.v[2]], pts[p], bound);
+    double det = Orient3DEstimate(a, pts[tri.v[1]], pts[tri.v[2]], q, bound);
     if (!(det > bound || -det > bound))
         det = Orient3D(pts[tri.v[0]], pts[tri.v[1]], pts[tri.v[2]], pts[p]);
     dist = det * tri.invNormLen;

@@ -48,6 +48,11 @@ private:
         int farthest = -1;    // the point of that list farthest from the plane
         double farthestDist = 0.0;
         double invNormLen = 0.0;  // 1 / |(v1 - v0) x (v2 - v0)|: turns a determinant into a distance
+        // (v1 - v0) x (v2 - v0) as rounded, and what bounds the rounding error of its dot product
+        // with p - v0 per unit of |p - v0| (in the 1-norm): a test that finds a point clearly
+        // behind the face needs neither other corner.
+        Vec3D normal{0.0, 0.0, 0.0};
+        double errScale = 0.0;
         int stamp = 0;        // the step that last looked at the face
         bool visible = false; // valid while stamp is the current step
         bool dead = false;

@@ -12,8 +12,8 @@ int IndexOf(const int v[3], int vert)
     return v[0] == vert ? 0 : v[1] == vert ? 1 : 2;
 }
 
-// Vec3Equal at tol, inline.
-bool CornerNear(const Vec3D& a, const Vec3D& b, double tol)
+// Vec3Equal at tol, inline: six times for every face.
+[[gnu::always_inline]] inline bool CornerNear(const Vec3D& a, const Vec3D& b, double tol)
 {
     return WithinTol(a.x, b.x, tol) && WithinTol(a.y, b.y, tol) && WithinTol(a.z, b.z, tol);
 }
