@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
 
 // Large arrays backed by huge pages where the system offers them on request: for a search
 // structure read at random all its life. Arrays written once in order (records, a hull's working
@@ -16,13 +15,3 @@ void AdviseHugePages(const void* data, size_t bytes);
 // with FreeLarge.
 void* AllocateLarge(size_t bytes) noexcept;
 void FreeLarge(void* block) noexcept;
-
-// Capacity for count elements, asking for huge pages under the new storage.
-template <class T>
-void ReserveLarge(std::vector<T>& v, size_t count)
-{
-    if (count <= v.capacity())
-        return;
-    v.reserve(count);
-    AdviseHugePages(v.data(), v.capacity() * sizeof(T));
-}

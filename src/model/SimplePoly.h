@@ -335,8 +335,9 @@ public:
     bool ComputeConvexHull(int firstFace);
     // The two halves of it, for a caller that runs the engine before this model exists: the
     // positions of the model's vertices that carry none of the unusable flags, with their indices;
-    // then the engine's faces written from firstFace on, as ComputeConvexHull writes them (the
-    // vertices that carry unusable flags must be Temp already).
+    // then the engine's faces written from firstFace on, as ComputeConvexHull writes them (vertOf
+    // as CollectHullPoints gave it for this model; the vertices that carry unusable flags must be
+    // Temp already).
     static constexpr uint32_t kHullUnusable =
         SimpleElem::kDone | SimpleElem::kEdgeTypeMark | SimpleElem::kTemp | SimpleElem::kInf;
     static void CollectHullPoints(const SimplePoly& model, uint32_t unusable, std::vector<Vec3D>& points,

@@ -59,6 +59,9 @@ bool SimplePoly::TakeConvexHull(const HullBuilder& hull, const std::vector<int>&
     // Grown once to the faces needed rather than step by step as they are written.
     if (firstFace + numFaces > mNumFaces && !Grow(mNumVerts, firstFace + numFaces))
         return false;
+    // Usually every vertex took part: then the hull's points are the vertices themselves, and
+    // the corners need no look-up at random.
+    const bool allVerts = vertOf.size() == size_t(mNumVerts);
     SimpleElem** next = pool.block.get();
     for (int f = 0; f < numFaces; ++f)
     {
@@ -66,7 +69,7 @@ bool SimplePoly::TakeConvexHull(const HullBuilder& hull, const std::vector<int>&
         const int n = hull.NumFaceCorners(f);
         const int* corners = hull.FaceCorners(f);
         for (int k = 0; k < n; ++k)
-            next[k] = &mVerts[vertOf[size_t(corners[k])]];
+            next[k] = &mVerts[allVerts ? corners[k] : vertOf[size_t(corners[k])]];
         face.mList.Borrow(next);
         next += n;
         face.mNum = n;
@@ -100,6 +103,8 @@ bool SimplePoly::TakeConvexHull(const HullBuilder& hull, const std::vector<int>&
 bool SimplePoly::SetHullFaceLists(const HullBuilder& hull, const std::vector<int>& vertOf)
 {
     // A counting sort of the corners by vertex, faces in order, into one pool.
+    const bool allVerts = vertOf.size() == size_t(mNumVerts);
+    auto vertOfCorner = [&](int corner) { return size_t(allVerts ? corner : vertOf[size_t(corner)]); };
     std::vector<int> start;
     start.reserve(size_t(mNumVerts) + 1);
     start.assign(size_t(mNumVerts) + 1, 0);
@@ -108,7 +113,7 @@ bool SimplePoly::SetHullFaceLists(const HullBuilder& hull, const std::vector<int
     {
         const int* corners = hull.FaceCorners(f);
         for (int k = 0, n = hull.NumFaceCorners(f); k < n; ++k)
-            ++start[size_t(vertOf[size_t(corners[k])]) + 1];
+            ++start[vertOfCorner(corners[k]) + 1];
     }
     for (size_t i = 1; i < start.size(); ++i)
         start[i] += start[i - 1];
@@ -120,7 +125,7 @@ bool SimplePoly::SetHullFaceLists(const HullBuilder& hull, const std::vector<int
     {
         const int* corners = hull.FaceCorners(f);
         for (int k = 0, n = hull.NumFaceCorners(f); k < n; ++k)
-            pool[size_t(fill[size_t(vertOf[size_t(corners[k])])]++)] = &mFaces[f];
+            pool[size_t(fill[vertOfCorner(corners[k])]++)] = &mFaces[f];
     }
     for (int i = 0; i < mVertCapacity; ++i)
     {
