@@ -1,11 +1,12 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
 
-// Large arrays backed by huge pages where the system offers them on request. A model of a million
-// elements touches hundreds of megabytes once; in small pages the page faults of that first touch
-// cost about as much as the work on it. Small blocks are left to the ordinary allocator.
+// Large arrays backed by huge pages where the system offers them on request: for a search
+// structure read at random all its life. Arrays written once in order (records, a hull's working
+// arrays) do better in small pages: where the host backs memory lazily, a fresh huge page cost
+// six times what small pages did per megabyte on first touch (3.2 against 0.5 ms). Small blocks are
+// left to the ordinary allocator.
 
 // Asks for huge pages under the block's whole 2 MB pages; nothing where that advice is unknown.
 void AdviseHugePages(const void* data, size_t bytes);
@@ -14,13 +15,3 @@ void AdviseHugePages(const void* data, size_t bytes);
 // with FreeLarge.
 void* AllocateLarge(size_t bytes) noexcept;
 void FreeLarge(void* block) noexcept;
-
-// Capacity for count elements, asking for huge pages under the new storage.
-template <class T>
-void ReserveLarge(std::vector<T>& v, size_t count)
-{
-    if (count <= v.capacity())
-        return;
-    v.reserve(count);
-    AdviseHugePages(v.data(), v.capacity() * sizeof(T));
-}

@@ -9,8 +9,6 @@ namespace
 
 constexpr double kEpsilon = 1.1102230246251565e-16;   // 2^-53
 constexpr double kSplitter = 134217729.0;              // 2^27 + 1
-// Rounding bound of the plain determinant in units of its permanent (for the evaluation order below).
-constexpr double kErrBound = (7.0 + 56.0 * kEpsilon) * kEpsilon;
 
 inline void TwoSum(double a, double b, double& x, double& y)
 {
@@ -184,25 +182,6 @@ double ExactOrient(const Vec3D& a, const Vec3D& b, const Vec3D& c, const Vec3D& 
     return estimate;
 }
 }  // namespace
-
-double Orient3DEstimate(const Vec3D& a, const Vec3D& b, const Vec3D& c, const Vec3D& d, double& bound)
-{
-    const double adx = a.x - d.x, bdx = b.x - d.x, cdx = c.x - d.x;
-    const double ady = a.y - d.y, bdy = b.y - d.y, cdy = c.y - d.y;
-    const double adz = a.z - d.z, bdz = b.z - d.z, cdz = c.z - d.z;
-
-    const double bdxcdy = bdx * cdy, cdxbdy = cdx * bdy;
-    const double cdxady = cdx * ady, adxcdy = adx * cdy;
-    const double adxbdy = adx * bdy, bdxady = bdx * ady;
-
-    const double det = adz * (bdxcdy - cdxbdy) + bdz * (cdxady - adxcdy) + cdz * (adxbdy - bdxady);
-    const double permanent = (std::fabs(bdxcdy) + std::fabs(cdxbdy)) * std::fabs(adz) +
-                             (std::fabs(cdxady) + std::fabs(adxcdy)) * std::fabs(bdz) +
-                             (std::fabs(adxbdy) + std::fabs(bdxady)) * std::fabs(cdz);
-    bound = kErrBound * permanent;
-    // det[a - d, b - d, c - d] is the negative of ((b - a) x (c - a)) . (d - a).
-    return -det;
-}
 
 double Orient3D(const Vec3D& a, const Vec3D& b, const Vec3D& c, const Vec3D& d)
 {

@@ -3,6 +3,9 @@
 #include "kernel/FaceImage.h"
 #include "kernel/Messages.h"
 #include "kernel/Palette.h"
+#include "kernel/Tolerance.h"
+#include "kernel/WaitCursor.h"
+#include "model/HullBuilder.h"
 #include "model/SimplePoly.h"
 
 int AddDistinctColor(GrowableArray<ColorRGB>& list, const ColorRGB& color)
@@ -130,6 +133,18 @@ std::unique_ptr<SimplePoly> CreateConvexHull(SimplePoly* source, int mode)
     if (!source || source->mNumVerts <= 3)
         return nullptr;
     const int numVerts = source->mNumVerts;
+    // The flags that keep a vertex out of the hull, as its copy will carry them.
+    constexpr uint32_t kUnusable = SimplePoly::kHullUnusable & SimpleElem::kCopiedFlags;
+    // The engine runs before the model is allocated: its working arrays are given back before
+    // the records are made, so the peak is the larger of the two rather than their sum.
+    ScopedWaitCursor wait;
+    std::vector<Vec3D> points;
+    std::vector<int> vertOf;
+    SimplePoly::CollectHullPoints(*source, kUnusable, points, vertOf);
+    HullBuilder engine;
+    if (!engine.Build(points, kTol))
+        return nullptr;
+
     // The faces are allocated once the hull knows how many it has.
     auto hull = std::make_unique<SimplePoly>(numVerts, 0);
     if (hull->mNumVerts != numVerts)
@@ -139,12 +154,15 @@ std::unique_ptr<SimplePoly> CreateConvexHull(SimplePoly* source, int mode)
     ClearFaceImageClones();
     for (int i = 0; i < numVerts; ++i)
     {
-        hull->mVerts[i].CopyFrom(source->mVerts[i], false);
-        hull->mVerts[i].mPos = source->mVerts[i].mPos;
+        SimpleVert& v = hull->mVerts[i];
+        v.CopyFrom(source->mVerts[i], false);
+        v.mPos = source->mVerts[i].mPos;
+        if (v.mFlags & SimplePoly::kHullUnusable)
+            v.mFlags |= SimpleElem::kTemp;
     }
     hull->EnterAllInTree();
 
-    if (!hull->ComputeConvexHull(0))
+    if (!hull->TakeConvexHull(engine, vertOf, 0))
         return nullptr;
     if (mode & (kHullColorMode | kHullMarkingMode))
         MatchSourceFaces(*hull, *source, mode);

@@ -1,9 +1,9 @@
 #include "model/HullBuilder.h"
 
-#include "kernel/HugePages.h"
 #include "kernel/Messages.h"
 #include "kernel/Orient3D.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -31,48 +31,69 @@ uint64_t HashCell(const Cell& c)
     return h;
 }
 
+// The cell of a point.
+Cell CellOf(const Vec3D& p, double cellSize)
+{
+    return Cell{std::floor(p.x / cellSize), std::floor(p.y / cellSize), std::floor(p.z / cellSize)};
+}
+
 // Cells to the last point entered in each, open addressing; the points of a cell are chained by
-// the caller. Much lighter than a node-based map for a million points.
+// the caller. A slot keeps part of the hash and the point, whose cell is worked out again on a
+// match: a third of the memory that keys would take, which a million points touch at random.
 class CellTable
 {
 public:
-    explicit CellTable(size_t points)
+    CellTable(size_t points, const std::vector<Vec3D>& pts, double cellSize) : mPts(pts), mCellSize(cellSize)
     {
         size_t size = 16;
         while (size < 2 * points)
             size *= 2;
-        ReserveLarge(mKeys, size);
-        ReserveLarge(mHeads, size);
-        mKeys.resize(size);
-        mHeads.assign(size, -1);
+        mSlots.reserve(size);
+        mSlots.assign(size, Entry{0, -1});
         mMask = size - 1;
     }
 
     // The slot of the cell: holding its last point, or empty (-1) where it would go.
     int& Slot(const Cell& c)
     {
-        size_t i = size_t(HashCell(c)) & mMask;
-        while (mHeads[i] >= 0 && !(mKeys[i] == c))
+        const uint64_t h = HashCell(c);
+        const uint32_t tag = uint32_t(h >> 32);
+        size_t i = size_t(h) & mMask;
+        while (mSlots[i].head >= 0 && !Holds(mSlots[i], tag, c))
             i = (i + 1) & mMask;
-        mKeys[i] = c;
-        return mHeads[i];
+        mSlots[i].tag = tag;
+        return mSlots[i].head;
     }
 
     int Find(const Cell& c) const
     {
-        size_t i = size_t(HashCell(c)) & mMask;
-        while (mHeads[i] >= 0)
+        const uint64_t h = HashCell(c);
+        const uint32_t tag = uint32_t(h >> 32);
+        size_t i = size_t(h) & mMask;
+        while (mSlots[i].head >= 0)
         {
-            if (mKeys[i] == c)
-                return mHeads[i];
+            if (Holds(mSlots[i], tag, c))
+                return mSlots[i].head;
             i = (i + 1) & mMask;
         }
         return -1;
     }
 
 private:
-    std::vector<Cell> mKeys;
-    std::vector<int> mHeads;
+    struct Entry
+    {
+        uint32_t tag;
+        int head;
+    };
+
+    bool Holds(const Entry& e, uint32_t tag, const Cell& c) const
+    {
+        return e.tag == tag && CellOf(mPts[size_t(e.head)], mCellSize) == c;
+    }
+
+    const std::vector<Vec3D>& mPts;
+    double mCellSize;
+    std::vector<Entry> mSlots;
     size_t mMask = 0;
 };
 
@@ -98,13 +119,9 @@ double LineDistanceSq(const Vec3D& p, const Vec3D& a, const Vec3D& dir, double d
 void HullBuilder::Reset(int numPoints)
 {
     const size_t n = size_t(numPoints);
-    for (std::vector<int>* perPoint : {&mNextOutside, &mHorizonFrom, &mVertexTri})
-        ReserveLarge(*perPoint, n);
-    ReserveLarge(mUsable, n);
-    ReserveLarge(mIsCorner, n);
     // A hull of n points has at most 2n - 4 triangles; the few a step holds besides them come
     // from the free list.
-    ReserveLarge(mTris, 2 * n + 64);
+    mTris.reserve(2 * n + 64);
     mUsable.assign(numPoints, 1);
     mTris.clear();
     mFreeTris.clear();
@@ -115,6 +132,8 @@ void HullBuilder::Reset(int numPoints)
     mVertexTri.assign(numPoints, -1);
     mIsCorner.assign(numPoints, 0);
     mFaceStart.assign(1, 0);
+    mHasNearCorners = false;
+    mNearTris.clear();
     mCorners.clear();
     mFaceNormals.clear();
 }
@@ -122,6 +141,7 @@ void HullBuilder::Reset(int numPoints)
 bool HullBuilder::Build(const std::vector<Vec3D>& points, double tol)
 {
     mPoints = &points;
+    mTol = tol;
     Reset(int(points.size()));
     DropNearDuplicates(tol);
     if (!StartSimplex(tol))
@@ -152,9 +172,9 @@ void HullBuilder::DropNearDuplicates(double tol)
     // Cells much wider than the window of a point, so that the window seldom reaches a second
     // cell; a zero tolerance still finds exact copies.
     const double cellSize = tol > 0.0 ? 64.0 * tol : 1.0;
-    CellTable cells{size_t(n)};
+    CellTable cells{size_t(n), pts, cellSize};
     std::vector<int> next;
-    ReserveLarge(next, size_t(n));
+    next.reserve(size_t(n));
     next.assign(size_t(n), -1);
     for (int i = 0; i < n; ++i)
     {
@@ -164,7 +184,7 @@ void HullBuilder::DropNearDuplicates(double tol)
             mUsable[i] = 0;
             continue;
         }
-        const Cell home{std::floor(p.x / cellSize), std::floor(p.y / cellSize), std::floor(p.z / cellSize)};
+        const Cell home = CellOf(p, cellSize);
         // A point within tol lies in this cell or the one beside it on an axis.
         const double lo[3] = {std::floor((p.x - tol) / cellSize), std::floor((p.y - tol) / cellSize),
                               std::floor((p.z - tol) / cellSize)};
@@ -228,6 +248,15 @@ int HullBuilder::NewTri(int a, int b, int c)
     Vec3Cross(n, ab, ac);
     const double len = Vec3Length(n);
     tri.invNormLen = len > 0.0 ? 1.0 / len : 0.0;
+    tri.normal = n;
+    // The rounding of the differences, the products and the sums of the normal and of its dot
+    // product stays below 8 units in the last place of the sums of absolute terms (first order);
+    // twice that covers the higher orders and the rounding of this bound.
+    constexpr double kUnit = 1.1102230246251565e-16;  // 2^-53
+    const double px = std::fabs(ab.y * ac.z) + std::fabs(ab.z * ac.y);
+    const double py = std::fabs(ab.z * ac.x) + std::fabs(ab.x * ac.z);
+    const double pz = std::fabs(ab.x * ac.y) + std::fabs(ab.y * ac.x);
+    tri.errScale = 16.0 * kUnit * std::max(px, std::max(py, pz));
     tri.stamp = mStep;
     return t;
 }
@@ -239,11 +268,19 @@ void HullBuilder::FreeTri(int t)
     mFreeTris.push_back(t);
 }
 
-bool HullBuilder::IsOutside(const Tri& tri, int p, double& dist) const
+// Inline: it runs for every point against every face it might be outside of.
+[[gnu::always_inline]] inline bool HullBuilder::IsOutside(const Tri& tri, int p, double& dist) const
 {
     const std::vector<Vec3D>& pts = *mPoints;
+    // Most tests find the point behind the face; the stored normal settles those for certain.
+    const Vec3D& a = pts[tri.v[0]];
+    const Vec3D& q = pts[p];
+    const double ax = q.x - a.x, ay = q.y - a.y, az = q.z - a.z;
+    const double plane = tri.normal.x * ax + tri.normal.y * ay + tri.normal.z * az;
+    if (plane < -tri.errScale * (std::fabs(ax) + std::fabs(ay) + std::fabs(az)))
+        return false;
     double bound;
-    double det = Orient3DEstimate(pts[tri.v[0]], pts[tri.v[1]], pts[tri.v[2]], pts[p], bound);
+    double det = Orient3DEstimate(a, pts[tri.v[1]], pts[tri.v[2]], q, bound);
     if (!(det > bound || -det > bound))
         det = Orient3D(pts[tri.v[0]], pts[tri.v[1]], pts[tri.v[2]], pts[p]);
     dist = det * tri.invNormLen;
@@ -530,7 +567,8 @@ void HullBuilder::ReleaseScratch()
     release(mVertexTri);
     release(mTriNormal);
     release(mRegion);
-    release(mRegionNormal);
+    release(mRegionSeed);
+    release(mNearTris);
     release(mRing);
     release(mRegionFirst);
     release(mRegionCount);
@@ -541,7 +579,7 @@ void HullBuilder::ReleaseScratch()
 void HullBuilder::CollectLiveTris()
 {
     mLive.clear();
-    ReserveLarge(mLive, mTris.size());
+    mLive.reserve(mTris.size());
     for (int t = 0; t < int(mTris.size()); ++t)
     {
         if (mTris[t].dead)

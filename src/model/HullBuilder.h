@@ -34,6 +34,10 @@ public:
     const Vec3D& FaceNormal(int f) const { return mFaceNormals[f]; }
     // Whether point i is a corner of some face.
     bool IsCorner(int i) const { return mIsCorner[i] != 0; }
+    // Whether some face has a corner within tol, in every coordinate (as Vec3Equal judges, in that
+    // order), of the next corner or the one after: only possible for points within a rounding of
+    // tol of each other.
+    bool HasNearCorners() const { return mHasNearCorners; }
 
 private:
     struct Tri
@@ -44,6 +48,11 @@ private:
         int farthest = -1;    // the point of that list farthest from the plane
         double farthestDist = 0.0;
         double invNormLen = 0.0;  // 1 / |(v1 - v0) x (v2 - v0)|: turns a determinant into a distance
+        // (v1 - v0) x (v2 - v0) as rounded, and what bounds the rounding error of its dot product
+        // with p - v0 per unit of |p - v0| (in the 1-norm): a test that finds a point clearly
+        // behind the face needs neither other corner.
+        Vec3D normal{0.0, 0.0, 0.0};
+        double errScale = 0.0;
         int stamp = 0;        // the step that last looked at the face
         bool visible = false; // valid while stamp is the current step
         bool dead = false;
@@ -93,7 +102,9 @@ private:
     std::vector<int> mVertexTri;   // per point: one live face at it, -1 for none
     std::vector<Vec3D> mTriNormal; // per face: unit normal
     std::vector<int> mRegion;      // per face: its polygon
-    std::vector<Vec3D> mRegionNormal;
+    std::vector<int> mNearTris;     // faces with two corners within tol, found with their normals
+    std::vector<int> mRegionSeed;  // per region: the face whose normal it takes
+    const Vec3D& RegionNormal(int region) const { return mTriNormal[size_t(mRegionSeed[size_t(region)])]; }
 
     // Polygons as rings of corners.
     struct Corner
@@ -107,7 +118,11 @@ private:
         bool dead;
     };
     std::vector<Corner> mRing;
-    std::vector<int> mRegionFirst;  // per region: a live corner, -1 for a dissolved region
+    // Per region: a live corner, or one of these. A lone triangle (most regions on curved input)
+    // has no ring: its corners are its seed's.
+    static constexpr int kDissolved = -1;
+    static constexpr int kLoneTri = -2;
+    std::vector<int> mRegionFirst;
     std::vector<int> mRegionCount;  // live corners
     std::vector<int> mCornerOf;     // per point: its corner in the ring being grown, -1 for none
     std::vector<int> mBoundary;     // scratch of RegionIsDisc
@@ -116,4 +131,6 @@ private:
     std::vector<int> mCorners;
     std::vector<Vec3D> mFaceNormals;
     std::vector<uint8_t> mIsCorner;
+    double mTol = 0.0;
+    bool mHasNearCorners = false;
 };

@@ -1,6 +1,6 @@
 #include "model/HullBuilder.h"
 
-#include "kernel/HugePages.h"
+#include "kernel/Tolerance.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,32 +12,43 @@ int IndexOf(const int v[3], int vert)
     return v[0] == vert ? 0 : v[1] == vert ? 1 : 2;
 }
 
+// Vec3Equal at tol, inline: six times for every face.
+[[gnu::always_inline]] inline bool CornerNear(const Vec3D& a, const Vec3D& b, double tol)
+{
+    return WithinTol(a.x, b.x, tol) && WithinTol(a.y, b.y, tol) && WithinTol(a.z, b.z, tol);
+}
+
 }  // namespace
 
 void HullBuilder::GrowRegions(double tol)
 {
     const std::vector<Vec3D>& pts = *mPoints;
     const int numTris = int(mTris.size());
-    ReserveLarge(mTriNormal, size_t(numTris));
-    ReserveLarge(mRegion, size_t(numTris));
+    mTriNormal.reserve(size_t(numTris));
+    mRegion.reserve(size_t(numTris));
     mTriNormal.assign(numTris, Vec3D());
     mRegion.assign(numTris, -1);
-    mRegionNormal.clear();
-    ReserveLarge(mRegionNormal, mLive.size());
+    mRegionSeed.clear();
+    mRegionSeed.reserve(mLive.size());
 
     // Seeds go largest first, since a large triangle knows its plane best; sorting by the binary
     // exponent of the area is enough for that and costs one pass.
     std::vector<int> exponent;
-    ReserveLarge(exponent, size_t(numTris));
+    exponent.reserve(size_t(numTris));
     exponent.assign(size_t(numTris), 0);
     int minExp = 0, maxExp = 0;
     bool first = true;
     for (int t : mLive)
     {
         const Tri& tri = mTris[t];
+        const Vec3D &p0 = pts[tri.v[0]], &p1 = pts[tri.v[1]], &p2 = pts[tri.v[2]];
+        // Every ordered pair, as the faces' corners are checked, while the points are at hand.
+        if (CornerNear(p0, p1, tol) || CornerNear(p1, p0, tol) || CornerNear(p0, p2, tol) || CornerNear(p2, p0, tol) ||
+            CornerNear(p1, p2, tol) || CornerNear(p2, p1, tol))
+            mNearTris.push_back(t);
         Vec3D ab, ac, n;
-        Vec3Sub(ab, pts[tri.v[1]], pts[tri.v[0]]);
-        Vec3Sub(ac, pts[tri.v[2]], pts[tri.v[0]]);
+        Vec3Sub(ab, p1, p0);
+        Vec3Sub(ac, p2, p0);
         Vec3Cross(n, ab, ac);
         const double len = Vec3Length(n);
         if (len > 0.0)
@@ -58,7 +69,7 @@ void HullBuilder::GrowRegions(double tol)
     for (size_t i = 1; i < bucketStart.size(); ++i)
         bucketStart[i] += bucketStart[i - 1];
     std::vector<int> order;
-    ReserveLarge(order, mLive.size());
+    order.reserve(mLive.size());
     order.resize(mLive.size());
     for (int t : mLive)
         order[size_t(bucketStart[size_t(maxExp - exponent[t])]++)] = t;
@@ -71,9 +82,9 @@ void HullBuilder::GrowRegions(double tol)
     {
         if (mRegion[seed] >= 0)
             continue;
-        const int r = int(mRegionNormal.size());
+        const int r = int(mRegionSeed.size());
         const Vec3D& n = mTriNormal[seed];
-        mRegionNormal.push_back(n);
+        mRegionSeed.push_back(seed);
         const double offset = -Vec3Dot(n, pts[mTris[seed].v[0]]);
         mRegion[seed] = r;
         queue.assign(1, seed);
@@ -158,7 +169,7 @@ bool HullBuilder::IsConvexCorner(int a, int b, int c, const Vec3D& normal, doubl
 
 bool HullBuilder::RingIsConvex(int region, double tol) const
 {
-    const Vec3D& n = mRegionNormal[size_t(region)];
+    const Vec3D& n = RegionNormal(region);
     const int first = mRegionFirst[size_t(region)];
     int c = first;
     do
@@ -279,13 +290,13 @@ void HullBuilder::RegrowConvex(int region, std::vector<int>& tris, double tol)
         int r = region;
         if (!first)
         {
-            r = int(mRegionNormal.size());
-            mRegionNormal.push_back(mTriNormal[size_t(seed)]);
-            mRegionFirst.push_back(-1);
+            r = int(mRegionSeed.size());
+            mRegionSeed.push_back(seed);
+            mRegionFirst.push_back(kDissolved);
             mRegionCount.push_back(0);
         }
         else
-            mRegionNormal[size_t(r)] = mTriNormal[size_t(seed)];
+            mRegionSeed[size_t(r)] = seed;
         first = false;
         mRegion[size_t(seed)] = r;
         const Vec3D n = mTriNormal[size_t(seed)];
@@ -324,37 +335,39 @@ void HullBuilder::RegrowConvex(int region, std::vector<int>& tris, double tol)
 
 void HullBuilder::BuildPolygons(double tol)
 {
-    const int numRegions = int(mRegionNormal.size());
+    const int numRegions = int(mRegionSeed.size());
     std::vector<int> start(size_t(numRegions) + 1, 0);
     for (int t : mLive)
         ++start[size_t(mRegion[size_t(t)]) + 1];
     for (int r = 0; r < numRegions; ++r)
         start[size_t(r) + 1] += start[size_t(r)];
     std::vector<int> members;
-    ReserveLarge(members, mLive.size());
+    members.reserve(mLive.size());
     members.resize(mLive.size());
     std::vector<int> fill(start.begin(), start.end() - 1);
     for (int t : mLive)
         members[size_t(fill[size_t(mRegion[size_t(t)])]++)] = t;
 
     mRing.clear();
-    // Most regions are lone triangles: three corners each.
-    ReserveLarge(mRing, 3 * mLive.size() + 2);
-    mRegionFirst.assign(size_t(numRegions), -1);
+    // A ring has at most three corners per triangle of its region.
+    size_t inRings = 0;
+    for (int r = 0; r < numRegions; ++r)
+    {
+        const int size = start[size_t(r) + 1] - start[size_t(r)];
+        inRings += size > 1 ? size_t(size) : 0;
+    }
+    mRing.reserve(3 * inRings + 2);
+    mRegionFirst.assign(size_t(numRegions), kDissolved);
     mRegionCount.assign(size_t(numRegions), 0);
-    ReserveLarge(mCornerOf, mPoints->size());
+    mCornerOf.reserve(mPoints->size());
     mCornerOf.assign(mPoints->size(), -1);
     std::vector<int> tris;
     for (int r = 0; r < numRegions; ++r)
     {
         if (start[size_t(r) + 1] - start[size_t(r)] == 1)
         {
-            // A lone triangle: its own corners, always a convex disc.
-            const int t = members[size_t(start[size_t(r)])];
-            const int first = int(mRing.size());
-            for (int i = 0; i < 3; ++i)
-                mRing.push_back(Corner{mTris[size_t(t)].v[i], first + (i + 2) % 3, first + (i + 1) % 3, r, t, i, false});
-            mRegionFirst[size_t(r)] = first;
+            // A lone triangle, always a convex disc.
+            mRegionFirst[size_t(r)] = kLoneTri;
             mRegionCount[size_t(r)] = 3;
             continue;
         }
@@ -366,7 +379,7 @@ void HullBuilder::BuildPolygons(double tol)
         // inwards (its edge zigzags where the surface leaves the plane by about tol), is grown again
         // in pieces that stay convex.
         mRing.resize(ringStart);
-        mRegionFirst[size_t(r)] = -1;
+        mRegionFirst[size_t(r)] = kDissolved;
         mRegionCount[size_t(r)] = 0;
         RegrowConvex(r, tris, tol);
     }
@@ -376,9 +389,19 @@ void HullBuilder::RemoveStraightCorners(double tol)
 {
     const std::vector<Vec3D>& pts = *mPoints;
     const int numPoints = int(pts.size());
-    // The corners of each point.
+    // The ring corners of each point, and whether a lone triangle has it as well.
+    std::vector<uint8_t> inLoneTri;
+    inLoneTri.reserve(size_t(numPoints));
+    inLoneTri.assign(size_t(numPoints), 0);
+    for (size_t r = 0; r < mRegionFirst.size(); ++r)
+    {
+        if (mRegionFirst[r] != kLoneTri)
+            continue;
+        for (int v : mTris[size_t(mRegionSeed[r])].v)
+            inLoneTri[size_t(v)] = 1;
+    }
     std::vector<int> start;
-    ReserveLarge(start, size_t(numPoints) + 1);
+    start.reserve(size_t(numPoints) + 1);
     start.assign(size_t(numPoints) + 1, 0);
     for (const Corner& c : mRing)
     {
@@ -388,11 +411,11 @@ void HullBuilder::RemoveStraightCorners(double tol)
     for (int v = 0; v < numPoints; ++v)
         start[size_t(v) + 1] += start[size_t(v)];
     std::vector<int> cornersOf;
-    ReserveLarge(cornersOf, size_t(start.back()));
+    cornersOf.reserve(size_t(start.back()));
     cornersOf.resize(size_t(start.back()));
     {
         std::vector<int> fill;
-        ReserveLarge(fill, size_t(numPoints));
+        fill.reserve(size_t(numPoints));
         fill.assign(start.begin(), start.end() - 1);
         for (int c = 0; c < int(mRing.size()); ++c)
         {
@@ -402,18 +425,20 @@ void HullBuilder::RemoveStraightCorners(double tol)
     }
 
     // A point that only two faces share lies on the edge between them; when it is also straight
-    // between its neighbours, both faces drop it. Dropping one may straighten its neighbours.
+    // between its neighbours, both faces drop it. Dropping one may straighten its neighbours. A
+    // triangle never loses a corner, so neither face may be a lone one.
+    auto onlyTwoRings = [&](int v) { return start[size_t(v) + 1] - start[size_t(v)] == 2 && !inLoneTri[size_t(v)]; };
     std::vector<int> queue;
     for (int v = 0; v < numPoints; ++v)
     {
-        if (start[size_t(v) + 1] - start[size_t(v)] == 2)
+        if (onlyTwoRings(v))
             queue.push_back(v);
     }
     while (!queue.empty())
     {
         const int v = queue.back();
         queue.pop_back();
-        if (start[size_t(v) + 1] - start[size_t(v)] != 2)
+        if (!onlyTwoRings(v))
             continue;
         const int c1 = cornersOf[size_t(start[size_t(v)])], c2 = cornersOf[size_t(start[size_t(v)] + 1)];
         Corner& a = mRing[c1];
@@ -437,8 +462,8 @@ void HullBuilder::RemoveStraightCorners(double tol)
         if (Vec3LengthSq(off) > tol * tol * lenSq)
             continue;
         // Both faces stay convex within tol at u and w.
-        const Vec3D& na = mRegionNormal[size_t(a.region)];
-        const Vec3D& nb = mRegionNormal[size_t(b.region)];
+        const Vec3D& na = RegionNormal(a.region);
+        const Vec3D& nb = RegionNormal(b.region);
         const int beforeU = mRing[size_t(mRing[size_t(a.prev)].prev)].vert;
         const int afterW = mRing[size_t(mRing[size_t(a.next)].next)].vert;
         const int beforeW = mRing[size_t(mRing[size_t(b.prev)].prev)].vert;
@@ -465,27 +490,49 @@ void HullBuilder::WriteFaces()
     size_t numCorners = 0, numRegions = 0;
     for (size_t r = 0; r < mRegionFirst.size(); ++r)
     {
-        numCorners += size_t(mRegionFirst[r] >= 0 ? mRegionCount[r] : 0);
-        numRegions += mRegionFirst[r] >= 0 ? 1 : 0;
+        numCorners += size_t(mRegionFirst[r] != kDissolved ? mRegionCount[r] : 0);
+        numRegions += mRegionFirst[r] != kDissolved ? 1 : 0;
     }
-    ReserveLarge(mCorners, numCorners);
-    ReserveLarge(mFaceNormals, numRegions);
-    ReserveLarge(mFaceStart, numRegions + 1);
+    mCorners.reserve(numCorners);
+    mFaceNormals.reserve(numRegions);
+    mFaceStart.reserve(numRegions + 1);
     for (int r = 0; r < int(mRegionFirst.size()); ++r)
     {
         const int first = mRegionFirst[r];
-        if (first < 0)
+        if (first == kDissolved)
             continue;
-        int c = first;
-        do
+        if (first == kLoneTri)
         {
-            mCorners.push_back(mRing[c].vert);
-            mIsCorner[mRing[c].vert] = 1;
-            c = mRing[c].next;
-        } while (c != first);
+            for (int v : mTris[size_t(mRegionSeed[size_t(r)])].v)
+            {
+                mCorners.push_back(v);
+                mIsCorner[size_t(v)] = 1;
+            }
+        }
+        else
+        {
+            const size_t begin = mCorners.size();
+            int c = first;
+            do
+            {
+                mCorners.push_back(mRing[c].vert);
+                mIsCorner[mRing[c].vert] = 1;
+                c = mRing[c].next;
+            } while (c != first);
+            const size_t n = mCorners.size() - begin;
+            const Vec3D* p = mPoints->data();
+            for (size_t k = 0; k < n && !mHasNearCorners; ++k)
+            {
+                const Vec3D& here = p[mCorners[begin + k]];
+                mHasNearCorners = CornerNear(here, p[mCorners[begin + (k + 1) % n]], mTol) ||
+                                  CornerNear(here, p[mCorners[begin + (k + 2) % n]], mTol);
+            }
+        }
         // The seed's normal: the face lies within tol of the seed's plane, which supports the hull,
         // while the outline of a face thinner than tol may not fix a plane at all.
-        mFaceNormals.push_back(mRegionNormal[size_t(r)]);
+        mFaceNormals.push_back(RegionNormal(r));
         mFaceStart.push_back(int(mCorners.size()));
     }
+    for (int t : mNearTris)
+        mHasNearCorners = mHasNearCorners || mRegionFirst[size_t(mRegion[size_t(t)])] == kLoneTri;
 }

@@ -1,7 +1,6 @@
 #include "model/SimplePoly.h"
 
 #include "kernel/ColorRGB.h"
-#include "kernel/HugePages.h"
 #include "kernel/Messages.h"
 #include "kernel/Strings.h"
 #include "kernel/Tolerance.h"
@@ -11,6 +10,7 @@
 #include "model/SymGroup.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -61,21 +61,6 @@ constexpr size_t kMaxNameParts = 60;    // base and prefix together; beyond it t
 SimpleElem::SimpleElem(uint32_t flags, uint32_t color, uint32_t backColor)
     : mFlags(flags), mColor(color), mBackColor(backColor), mNextOfType(this)
 {
-}
-
-void* SimpleElem::operator new[](size_t bytes, const std::nothrow_t&) noexcept
-{
-    return AllocateLarge(bytes);
-}
-
-void SimpleElem::operator delete[](void* block) noexcept
-{
-    FreeLarge(block);
-}
-
-void SimpleElem::operator delete[](void* block, const std::nothrow_t&) noexcept
-{
-    FreeLarge(block);
 }
 
 int SimpleElem::CountOfKind() const
@@ -395,12 +380,12 @@ SimplePoly::~SimplePoly()
 
 void SimplePoly::PoolFree::operator()(SimpleElem** block) const noexcept
 {
-    FreeLarge(block);
+    std::free(block);
 }
 
 SimplePoly::ElemPtrPool SimplePoly::AllocatePool(size_t count)
 {
-    return ElemPtrPool(static_cast<SimpleElem**>(AllocateLarge(count * sizeof(SimpleElem*))));
+    return ElemPtrPool(static_cast<SimpleElem**>(std::malloc(count == 0 ? 1 : count * sizeof(SimpleElem*))));
 }
 
 void SimplePoly::DropUnusedCornerPools()

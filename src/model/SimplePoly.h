@@ -55,10 +55,6 @@ public:
     SimpleElem(const SimpleElem&) = delete;
     SimpleElem& operator=(const SimpleElem&) = delete;
 
-    // The record arrays of a big model are hundreds of megabytes: they ask for huge pages.
-    static void* operator new[](size_t bytes, const std::nothrow_t&) noexcept;
-    static void operator delete[](void* block) noexcept;
-    static void operator delete[](void* block, const std::nothrow_t&) noexcept;
 
     bool IsFace() const { return (mFlags & kIsFace) != 0; }
     // The owner's number of records of this kind, and its i-th record of this kind (null outside).
@@ -337,6 +333,16 @@ public:
     // the usable vertices span no solid (all within 1e-7 of one point, line or plane). From face 0
     // the model comes out as CleanFaces leaves it, the vertices' face lists made.
     bool ComputeConvexHull(int firstFace);
+    // The two halves of it, for a caller that runs the engine before this model exists: the
+    // positions of the model's vertices that carry none of the unusable flags, with their indices;
+    // then the engine's faces written from firstFace on, as ComputeConvexHull writes them (vertOf
+    // as CollectHullPoints gave it for this model; the vertices that carry unusable flags must be
+    // Temp already).
+    static constexpr uint32_t kHullUnusable =
+        SimpleElem::kDone | SimpleElem::kEdgeTypeMark | SimpleElem::kTemp | SimpleElem::kInf;
+    static void CollectHullPoints(const SimplePoly& model, uint32_t unusable, std::vector<Vec3D>& points,
+                                  std::vector<int>& vertOf);
+    bool TakeConvexHull(const HullBuilder& hull, const std::vector<int>& vertOf, int firstFace);
 
     // Caller flags of CheckValidity.
     static constexpr uint32_t kValidityNoCoplanarCount = 0x1;  // also no warning about busy edges

@@ -1,52 +1,53 @@
-#include "kernel/HugePages.h"
 #include "kernel/Messages.h"
 #include "kernel/Tolerance.h"
-#include "kernel/UserServices.h"
+#include "kernel/WaitCursor.h"
 #include "model/HullBuilder.h"
 #include "model/SimplePoly.h"
 
 #include <vector>
 
-namespace
+void SimplePoly::CollectHullPoints(const SimplePoly& model, uint32_t unusable, std::vector<Vec3D>& points,
+                                   std::vector<int>& vertOf)
 {
-class WaitCursorScope
-{
-public:
-    WaitCursorScope() { Services().BeginWaitCursor(); }
-    ~WaitCursorScope() { Services().EndWaitCursor(); }
-    WaitCursorScope(const WaitCursorScope&) = delete;
-    WaitCursorScope& operator=(const WaitCursorScope&) = delete;
-};
-}  // namespace
+    points.clear();
+    vertOf.clear();
+    points.reserve(size_t(model.mNumVerts));
+    vertOf.reserve(size_t(model.mNumVerts));
+    for (int i = 0; i < model.mNumVerts; ++i)
+    {
+        const SimpleVert& v = model.mVerts[i];
+        if (v.mFlags & unusable)
+            continue;
+        points.push_back(v.mPos);
+        vertOf.push_back(i);
+    }
+}
 
 bool SimplePoly::ComputeConvexHull(int firstFace)
 {
     if (mNumVerts <= 3 || firstFace < 0)
         return false;
-    WaitCursorScope wait;
+    ScopedWaitCursor wait;
     mFlags |= kMayGrow;
 
-    constexpr uint32_t kUnusable = SimpleElem::kDone | SimpleElem::kEdgeTypeMark | SimpleElem::kTemp | SimpleElem::kInf;
     std::vector<Vec3D> points;
     std::vector<int> vertOf;
-    ReserveLarge(points, size_t(mNumVerts));
-    ReserveLarge(vertOf, size_t(mNumVerts));
+    CollectHullPoints(*this, kHullUnusable, points, vertOf);
     for (int i = 0; i < mNumVerts; ++i)
     {
-        SimpleVert& v = mVerts[i];
-        if (v.mFlags & kUnusable)
-        {
-            v.mFlags |= SimpleElem::kTemp;
-            continue;
-        }
-        points.push_back(v.mPos);
-        vertOf.push_back(i);
+        if (mVerts[i].mFlags & kHullUnusable)
+            mVerts[i].mFlags |= SimpleElem::kTemp;
     }
 
     HullBuilder hull;
     if (!hull.Build(points, kTol))
         return false;
+    return TakeConvexHull(hull, vertOf, firstFace);
+}
 
+bool SimplePoly::TakeConvexHull(const HullBuilder& hull, const std::vector<int>& vertOf, int firstFace)
+{
+    mFlags |= kMayGrow;
     const int numFaces = hull.NumFaces();
     // Every corner in one pool: a heap block per face would cost more than the hull itself.
     CornerPool pool{AllocatePool(hull.NumCorners()), hull.NumCorners()};
@@ -58,21 +59,17 @@ bool SimplePoly::ComputeConvexHull(int firstFace)
     // Grown once to the faces needed rather than step by step as they are written.
     if (firstFace + numFaces > mNumFaces && !Grow(mNumVerts, firstFace + numFaces))
         return false;
+    // Usually every vertex took part: then the hull's points are the vertices themselves, and
+    // the corners need no look-up at random.
+    const bool allVerts = vertOf.size() == size_t(mNumVerts);
     SimpleElem** next = pool.block.get();
-    bool degenerate = false;
     for (int f = 0; f < numFaces; ++f)
     {
         SimpleFace& face = mFaces[firstFace + f];
         const int n = hull.NumFaceCorners(f);
         const int* corners = hull.FaceCorners(f);
         for (int k = 0; k < n; ++k)
-        {
-            next[k] = &mVerts[vertOf[size_t(corners[k])]];
-            // What RemoveDegenerateCorners looks for, on the packed copies of the same positions.
-            const Vec3D& here = points[size_t(corners[k])];
-            degenerate = degenerate || Vec3Equal(here, points[size_t(corners[(k + 1) % n])], kTol) ||
-                         Vec3Equal(here, points[size_t(corners[(k + 2) % n])], kTol);
-        }
+            next[k] = &mVerts[allVerts ? corners[k] : vertOf[size_t(corners[k])]];
         face.mList.Borrow(next);
         next += n;
         face.mNum = n;
@@ -86,7 +83,7 @@ bool SimplePoly::ComputeConvexHull(int firstFace)
         DropUnusedCornerPools();
     mNumFaces = firstFace + numFaces;
     mFlags &= ~kHasVertFaceLists;
-    for (size_t p = 0; p < points.size(); ++p)
+    for (size_t p = 0; p < vertOf.size(); ++p)
     {
         if (!hull.IsCorner(int(p)))
             mVerts[vertOf[p]].mFlags |= SimpleElem::kTemp;
@@ -94,9 +91,10 @@ bool SimplePoly::ComputeConvexHull(int firstFace)
     ClearFlags(SimpleElem::kDone);
     if (firstFace == 0)
     {
-        // The engine keeps no two points that close, so the faces are clean as they stand and
-        // the face lists come from its packed corners; cleaning goes the general way otherwise.
-        if (degenerate || !SetHullFaceLists(hull, vertOf))
+        // Unless two corners of a face are as close as RemoveDegenerateCorners looks for (the
+        // engine, built at kTol, saw that on the way), the faces are clean as they stand and the
+        // face lists come from its packed corners; cleaning goes the general way otherwise.
+        if (hull.HasNearCorners() || !SetHullFaceLists(hull, vertOf))
             CleanFaces();
     }
     return true;
@@ -105,15 +103,17 @@ bool SimplePoly::ComputeConvexHull(int firstFace)
 bool SimplePoly::SetHullFaceLists(const HullBuilder& hull, const std::vector<int>& vertOf)
 {
     // A counting sort of the corners by vertex, faces in order, into one pool.
+    const bool allVerts = vertOf.size() == size_t(mNumVerts);
+    auto vertOfCorner = [&](int corner) { return size_t(allVerts ? corner : vertOf[size_t(corner)]); };
     std::vector<int> start;
-    ReserveLarge(start, size_t(mNumVerts) + 1);
+    start.reserve(size_t(mNumVerts) + 1);
     start.assign(size_t(mNumVerts) + 1, 0);
     const int numFaces = hull.NumFaces();
     for (int f = 0; f < numFaces; ++f)
     {
         const int* corners = hull.FaceCorners(f);
         for (int k = 0, n = hull.NumFaceCorners(f); k < n; ++k)
-            ++start[size_t(vertOf[size_t(corners[k])]) + 1];
+            ++start[vertOfCorner(corners[k]) + 1];
     }
     for (size_t i = 1; i < start.size(); ++i)
         start[i] += start[i - 1];
@@ -125,7 +125,7 @@ bool SimplePoly::SetHullFaceLists(const HullBuilder& hull, const std::vector<int
     {
         const int* corners = hull.FaceCorners(f);
         for (int k = 0, n = hull.NumFaceCorners(f); k < n; ++k)
-            pool[size_t(fill[size_t(vertOf[size_t(corners[k])])]++)] = &mFaces[f];
+            pool[size_t(fill[vertOfCorner(corners[k])]++)] = &mFaces[f];
     }
     for (int i = 0; i < mVertCapacity; ++i)
     {

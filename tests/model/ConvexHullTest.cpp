@@ -5,12 +5,14 @@
 #include "kernel/ScriptedServices.h"
 #include "kernel/Tolerance.h"
 #include "model/ConvexHull.h"
+#include "model/HullBuilder.h"
 #include "model/SimplePoly.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -164,6 +166,68 @@ TEST(ConvexHullTest, OnlyTheCornersStayAndTheEarlierOfTwoNearPointsWins)
         const Vec3D& p = hull->mVerts[i].mPos;
         EXPECT_EQ((hull->mVerts[i].mFlags & E::kTemp) != 0, p.x == 1 && p.y == 1 && p.z == 1) << i;
     }
+}
+
+// A few points round the x axis and a spike on it of two points closer than the tolerance as
+// Vec3Equal rounds it, yet farther apart than the engine's duplicate test: x = 1 and 1.0000001
+// differ by a hair over 1e-7. Both stay corners, often of one face, a triangle or larger.
+std::vector<std::vector<Vec3D>> NearTwinSpikes()
+{
+    std::mt19937_64 rng(1);
+    std::uniform_real_distribution<double> u(-1, 1);
+    std::vector<std::vector<Vec3D>> clouds;
+    for (int trial = 0; trial < 200; ++trial)
+    {
+        std::vector<Vec3D> c;
+        for (int i = 0; i < 3 + trial % 5; ++i)
+            c.push_back({0.3 * u(rng), u(rng), u(rng)});
+        const bool one = trial % 2 != 0;
+        const int side = (trial >> 1) % 4;
+        const double y = 0.01 * u(rng), z = 0.01 * u(rng);
+        c.push_back({one ? 1.0 : 0.3, y, z});
+        c.push_back({one ? 1.0000001 : 0.3000001, y + (side & 1 ? 9e-8 : -9e-8), z + (side & 2 ? 9e-8 : -9e-8)});
+        clouds.push_back(std::move(c));
+    }
+    return clouds;
+}
+
+TEST(ConvexHullTest, CornersNearerThanTheToleranceAreReportedAndCleanedAway)
+{
+    int nearInTriangle = 0, nearInLarger = 0;
+    for (const std::vector<Vec3D>& points : NearTwinSpikes())
+    {
+        // The engine's report against its own faces.
+        HullBuilder engine;
+        ASSERT_TRUE(engine.Build(points, kTol));
+        bool near = false;
+        for (int f = 0; f < engine.NumFaces(); ++f)
+        {
+            const int* c = engine.FaceCorners(f);
+            const int n = engine.NumFaceCorners(f);
+            bool here = false;
+            for (int k = 0; k < n; ++k)
+                here = here || Vec3Equal(points[size_t(c[k])], points[size_t(c[(k + 1) % n])], kTol) ||
+                       Vec3Equal(points[size_t(c[k])], points[size_t(c[(k + 2) % n])], kTol);
+            near = near || here;
+            nearInTriangle += here && n == 3 ? 1 : 0;
+            nearInLarger += here && n > 3 ? 1 : 0;
+        }
+        EXPECT_EQ(engine.HasNearCorners(), near);
+
+        // The model's faces keep no two such corners side by side.
+        auto source = MakePointPoly(points);
+        auto hull = CreateConvexHull(source.get(), 0);
+        ASSERT_TRUE(hull);
+        for (int f = 0; f < hull->mNumFaces; ++f)
+        {
+            const SimpleFace& face = hull->mFaces[f];
+            for (int k = 0; k < face.mNum && !(face.mFlags & E::kTemp); ++k)
+                EXPECT_FALSE(Vec3Equal(face.GetVert(k)->mPos, face.GetVert((k + 1) % face.mNum)->mPos, kTol));
+        }
+    }
+    // The clouds do reach both kinds of face.
+    EXPECT_GT(nearInTriangle, 10);
+    EXPECT_GT(nearInLarger, 10);
 }
 
 TEST(ConvexHullTest, NoSolidGivesNoHull)
