@@ -14,6 +14,7 @@ class RenderMesh;
 class SimplePoly;
 struct Mat4;
 struct VertexPair;
+struct EdgeSides4D;
 
 // A 4D polytope held as lists of vertices, edges, polygon faces and cells, with its types, its
 // connected parts and its current elements. Owned by the Poly that shows it, by a SimplePoly that
@@ -34,6 +35,9 @@ public:
     static constexpr uint32_t kNoFiniteDual = 0x200;
     static constexpr uint32_t kDualColored = 0x400;
     static constexpr uint32_t kCompletionCancelled = 0x800;
+    // Set by the completion while every face already runs the way its first cell orients it, so
+    // that the orientation check has nothing to turn.
+    static constexpr uint32_t kFacesOriented = 0x1000;
 
     // Copy options.
     static constexpr int kCopyFinish = 1;
@@ -420,8 +424,8 @@ private:
     void MakeFirstElementsCurrent();
     void FillFaceCells();
     void FillCellVerts();
-    void CreateEdges();
-    void OrderEdgeRings(bool& reportedOpen);
+    void CreateEdges(EdgeSides4D& sides);
+    void OrderEdgeRings(bool& reportedOpen, EdgeSides4D& sides);
     void FillEdgeArrays();
     void DeleteEdges();
     void DeleteParts();

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -738,5 +740,78 @@ TEST_F(FinishPolytopeTest, CompoundFinishedWhenAsked)
     std::unique_ptr<Polytope4D> one = Polytope4D::MakeCompound(nullptr, b.get(), true);
     EXPECT_EQ(one->mNumEdges, 24);
     EXPECT_EQ(scripted.services.waitCursorDepth, 0);
+}
+}  // namespace finish_polytope_test
+
+namespace finish_polytope_test
+{
+namespace
+{
+std::vector<Vec4D> RandomSpherePoints(int n, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::normal_distribution<double> normal;
+    std::vector<Vec4D> points;
+    while (int(points.size()) < n)
+    {
+        Vec4D v{normal(rng), normal(rng), normal(rng), normal(rng)};
+        const double len = Vec4Length(v);
+        if (len > 1e-3)
+        {
+            Vec4Div(v, len);
+            points.push_back(v);
+        }
+    }
+    return points;
+}
+}  // namespace
+
+// The hull hands over its faces each running the way its first cell orients it. Faces given all the
+// other way round, or some one way and some the other, must end up as oriented outward all the same,
+// with the same volume: whether the faces need turning is read from the rings of the edges.
+TEST_F(FinishPolytopeTest, HullFacesGivenEitherWayRoundEndOrientedOutward)
+{
+    ScopedScriptedServices scripted;
+    struct Points
+    {
+        const char* name;
+        std::vector<Vec4D> verts;
+    };
+    const Points sets[] = {{"120-cell", Verts120Cell()}, {"random", RandomSpherePoints(300, 7)}};
+    enum class Turn
+    {
+        None,
+        All,
+        EveryOther,
+        OneFace,
+    };
+    for (const Points& set : sets)
+    {
+        const double volume = QhullVolume4D(set.verts);
+        for (Turn turn : {Turn::None, Turn::All, Turn::EveryOther, Turn::OneFace})
+        {
+            SCOPED_TRACE(std::string(set.name) + " turn " + std::to_string(int(turn)));
+            Polytope4D p;
+            for (const Vec4D& v : set.verts)
+                p.NewVert(&v);
+            ASSERT_TRUE(p.CreateConvexHull());
+            int i = 0;
+            for (Face4D* face : ListOf<Face4D>(p.mFirstFace))
+            {
+                const bool reversed = turn == Turn::All || (turn == Turn::EveryOther && i % 2 == 1) ||
+                                      (turn == Turn::OneFace && i == p.mNumFaces / 2);
+                if (reversed)
+                    std::reverse(face->mVerts.get(), face->mVerts.get() + face->mNumSides);
+                ++i;
+            }
+            ASSERT_TRUE(p.FinishPolytope());
+            EXPECT_EQ(p.mFlags & (Polytope4D::kNotClosed | Polytope4D::kNotOrientable), 0u);
+            EXPECT_EQ(FaceOrientationSigns(p), std::set<int>{-1});
+            // Centred and brought to radius 1 first.
+            EXPECT_NEAR(p.mVolume * std::pow(p.mScale, 4), volume, 1e-9 * volume);
+            for (CellType4D* type = p.mFirstCellType; type; type = type->next)
+                EXPECT_GT(type->mVolume, 0.0);
+        }
+    }
 }
 }  // namespace finish_polytope_test
