@@ -33,7 +33,8 @@ bool Polytope4D::FinishPolytope(const char* progressCaption)
 {
     TraceScope trace("FinishPolytope");
     ScopedWaitCursor wait;
-    mFlags &= ~(kCompletionCancelled | kFacesOriented);
+    const bool hullCells = (mFlags & kHullCells) != 0;
+    mFlags &= ~(kCompletionCancelled | kFacesOriented | kHullCells);
     // Between steps: the longest of them takes about a second on a polytope of a million elements.
     constexpr int kChecks = 8;
     int checked = 0;
@@ -62,12 +63,14 @@ bool Polytope4D::FinishPolytope(const char* progressCaption)
     }
     if (cancelled())
         return false;
-    SplitCompoundCells();
+    if (!hullCells)
+        SplitCompoundCells();
     MakeFirstElementsCurrent();
     FillFaceCells();
     if (cancelled())
         return false;
-    SplitCompoundVerts();
+    if (!hullCells)
+        SplitCompoundVerts();
     FillCellVerts();
     if (cancelled())
         return false;

@@ -38,6 +38,9 @@ public:
     // Set by the completion while every face already runs the way its first cell orients it, so
     // that the orientation check has nothing to turn.
     static constexpr uint32_t kFacesOriented = 0x1000;
+    // Set by the convex hull of vertices alone until the completion that follows: its cells are
+    // convex, so no cell and no vertex figure falls apart, and those splits are left out.
+    static constexpr uint32_t kHullCells = 0x2000;
 
     // Copy options.
     static constexpr int kCopyFinish = 1;
@@ -140,7 +143,8 @@ public:
     static constexpr uint32_t kVertNotOnHull = 0x10;
     // Adds the cells and faces of the convex hull of the vertices, coplanar pieces merged; the
     // caller then completes it. Vertices inside keep kVertNotOnHull. False, with nothing added,
-    // for fewer than five vertices, no 4-volume, a cancel or an internal failure.
+    // for fewer than five vertices, no 4-volume, a cancel or an internal failure. A polytope of
+    // vertices alone is marked kHullCells.
     bool CreateConvexHull();
 
     // Completion: turns vertices and faces (and any cells given) into the whole polytope: cells,

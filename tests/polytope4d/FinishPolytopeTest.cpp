@@ -815,3 +815,56 @@ TEST_F(FinishPolytopeTest, HullFacesGivenEitherWayRoundEndOrientedOutward)
     }
 }
 }  // namespace finish_polytope_test
+
+namespace finish_polytope_test
+{
+// A hull made from vertices alone skips the splits of compound cells and vertices: the completion
+// must come out as it does with every step run, lattice points lying on hull edges and in faces
+// among them.
+TEST_F(FinishPolytopeTest, HullCellsFinishAsWithEveryStepRun)
+{
+    ScopedScriptedServices scripted;
+    std::vector<Vec4D> lattice;
+    for (int x = -2; x <= 2; ++x)
+        for (int y = -2; y <= 2; ++y)
+            for (int z = -2; z <= 2; ++z)
+                for (int w = -2; w <= 2; ++w)
+                    if (x * x + y * y + z * z + w * w <= 5)
+                        lattice.push_back({double(x), double(y), double(z), double(w)});
+    struct Points
+    {
+        const char* name;
+        std::vector<Vec4D> verts;
+    };
+    const Points sets[] = {
+        {"120-cell", Verts120Cell()}, {"random", RandomSpherePoints(300, 11)}, {"lattice", lattice}};
+    for (const Points& set : sets)
+    {
+        SCOPED_TRACE(set.name);
+        Polytope4D marked, unmarked;
+        for (Polytope4D* p : {&marked, &unmarked})
+        {
+            for (const Vec4D& v : set.verts)
+                p->NewVert(&v);
+            ASSERT_TRUE(p->CreateConvexHull());
+            EXPECT_TRUE(p->mFlags & Polytope4D::kHullCells);
+        }
+        unmarked.mFlags &= ~Polytope4D::kHullCells;
+        ASSERT_TRUE(marked.FinishPolytope());
+        ASSERT_TRUE(unmarked.FinishPolytope());
+        EXPECT_FALSE(marked.mFlags & Polytope4D::kHullCells);
+        EXPECT_EQ(marked.mFlags, unmarked.mFlags);
+        EXPECT_EQ(marked.mNumVerts, unmarked.mNumVerts);
+        EXPECT_EQ(marked.mNumEdges, unmarked.mNumEdges);
+        EXPECT_EQ(marked.mNumFaces, unmarked.mNumFaces);
+        EXPECT_EQ(marked.mNumCells, unmarked.mNumCells);
+        EXPECT_EQ(TypeCounts(marked.mFirstVertType), TypeCounts(unmarked.mFirstVertType));
+        EXPECT_EQ(TypeCounts(marked.mFirstEdgeType), TypeCounts(unmarked.mFirstEdgeType));
+        EXPECT_EQ(TypeCounts(marked.mFirstFaceType), TypeCounts(unmarked.mFirstFaceType));
+        EXPECT_EQ(TypeCounts(marked.mFirstCellType), TypeCounts(unmarked.mFirstCellType));
+        EXPECT_EQ(marked.GetNumParts(), 1);
+        EXPECT_EQ(unmarked.GetNumParts(), 1);
+        EXPECT_EQ(marked.mVolume, unmarked.mVolume);
+    }
+}
+}  // namespace finish_polytope_test
