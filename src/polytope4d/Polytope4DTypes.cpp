@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 // The classification steps of the completion: winding of faces, coincident vertices, corealmic
@@ -519,10 +520,10 @@ void SplitTypesByClass(const ElementRange<Elem>& elements, const std::vector<uin
         else if (classOfType[type] != classes[i])
             splits[type] = 1;
     }
-    std::vector<Type*> records, lastPiece(numTypes, nullptr);
+    std::vector<Type*> records;
     for (Type* t = head; t; t = t->next)
     {
-        if (splits[records.size()])
+        if (records.size() < splits.size() && splits[records.size()])
         {
             t->mFirst = nullptr;
             t->mCount = 0;
@@ -530,6 +531,9 @@ void SplitTypesByClass(const ElementRange<Elem>& elements, const std::vector<uin
         records.push_back(t);
     }
     std::vector<Type*> pieceOf(numClasses, nullptr);
+    std::vector<char> started(numTypes, 0);
+    // The records made here, with the type each splits from, in the order they are made.
+    std::vector<std::pair<uint32_t, Type*>> made;
     for (Elem* e : elements)
     {
         const size_t i = size_t(e->mIndex);
@@ -539,18 +543,46 @@ void SplitTypesByClass(const ElementRange<Elem>& elements, const std::vector<uin
         Type*& piece = pieceOf[classes[i]];
         if (!piece)
         {
-            if (!lastPiece[type])
+            if (!started[type])
+            {
                 piece = records[type];
+                started[type] = 1;
+            }
             else
             {
                 piece = new Type;
-                ListInsertBefore(lastPiece[type]->next, piece, head, tail);
+                made.emplace_back(type, piece);
             }
-            lastPiece[type] = piece;
         }
         piece->AddMember(e);
     }
-    NumberTypes(head);
+    // Each type's new records follow it in the order they were made. The list is linked and numbered
+    // afresh in one pass: linking each new record in beside the last of its type read records
+    // scattered in memory.
+    std::stable_sort(made.begin(), made.end(),
+                     [](const std::pair<uint32_t, Type*>& a, const std::pair<uint32_t, Type*>& b) {
+                         return a.first < b.first;
+                     });
+    Type* last = nullptr;
+    int32_t index = 0;
+    auto link = [&](Type* t) {
+        t->prev = last;
+        t->next = nullptr;
+        if (last)
+            last->next = t;
+        else
+            head = t;
+        last = t;
+        t->mIndex = index++;
+    };
+    size_t next = 0;
+    for (size_t type = 0; type < records.size(); ++type)
+    {
+        link(records[type]);
+        for (; next < made.size() && made[next].first == type; ++next)
+            link(made[next].second);
+    }
+    tail = last;
 }
 }  // namespace
 
