@@ -29,6 +29,21 @@ struct EdgeSides4D
     bool known = false;
 };
 
+namespace
+{
+// Whether each face has two cells: a hull's faces then already name them as the cells' own step
+// would, in list order.
+bool EachFaceBetweenTwoCells(Polytope4D& p)
+{
+    for (const Face4D* face : Faces(p))
+    {
+        if (face->mNumCells != 2 || face->GetNumCellSlots() != 2)
+            return false;
+    }
+    return true;
+}
+}  // namespace
+
 bool Polytope4D::FinishPolytope(const char* progressCaption)
 {
     TraceScope trace("FinishPolytope");
@@ -51,7 +66,9 @@ bool Polytope4D::FinishPolytope(const char* progressCaption)
         // Old edges point at faces the first step may delete, and the steps make every edge anew.
         DeleteEdges();
     }
-    DeleteDegenerateFaces();
+    // A hull's faces have their corners, and its cells their faces.
+    if (!hullCells)
+        DeleteDegenerateFaces();
     CreateVertexFaceLists();
     DeleteUnusedVertices();
     Centralise();
@@ -66,7 +83,8 @@ bool Polytope4D::FinishPolytope(const char* progressCaption)
     if (!hullCells)
         SplitCompoundCells();
     MakeFirstElementsCurrent();
-    FillFaceCells();
+    if (!hullCells || !EachFaceBetweenTwoCells(*this))
+        FillFaceCells();
     if (cancelled())
         return false;
     if (!hullCells)
