@@ -71,6 +71,19 @@ struct TypeKey
     uint32_t listPosition = 0;
 };
 
+// The order of two lists of counts, first difference first. Compared element by element in place:
+// the arrays' own comparisons call memcmp, a call for each of the sorts' many comparisons.
+template <size_t N>
+int CompareCounts(const std::array<int, N>& a, const std::array<int, N>& b)
+{
+    for (size_t i = 0; i < N; ++i)
+    {
+        if (a[i] != b[i])
+            return a[i] < b[i] ? -1 : 1;
+    }
+    return 0;
+}
+
 // Appends one type per group, groups in ascending order of their keys. Equal counts, then measure by
 // measure, values joined by steps of at most tol: a tolerance applied to a group's first member is no
 // equivalence, and split symmetric elements whose values lay either side of that first member's
@@ -84,8 +97,8 @@ void GroupByKey(std::vector<TypeKey<Elem, NumCounts, NumMeasures>>& items, doubl
     for (size_t i = 0; i < items.size(); ++i)
         items[i].listPosition = uint32_t(i);
     std::stable_sort(items.begin(), items.end(), [](const Key& a, const Key& b) {
-        if (a.counts != b.counts)
-            return a.counts < b.counts;
+        if (const int order = CompareCounts(a.counts, b.counts))
+            return order < 0;
         return a.measures[0] < b.measures[0];
     });
     // Ranges [begin, end) of items still to split by the measure at `level`; a range past the last
@@ -98,7 +111,7 @@ void GroupByKey(std::vector<TypeKey<Elem, NumCounts, NumMeasures>>& items, doubl
     for (size_t i = items.size(); i > 0;)
     {
         size_t j = i - 1;
-        while (j > 0 && items[j - 1].counts == items[j].counts &&
+        while (j > 0 && CompareCounts(items[j - 1].counts, items[j].counts) == 0 &&
                WithinTol(items[j].measures[0], items[j - 1].measures[0], tol))
             --j;
         stack.push_back({j, i, 1});
