@@ -450,10 +450,15 @@ bool AnyTwoAlikeBelow(const BelowLists& lists)
 class ClassNumbering
 {
 public:
-    void Reset()
+    // Room for the classes expected at least, so that a table of many is not grown (and every key
+    // moved) a doubling at a time.
+    void Reset(size_t expected)
     {
-        mKeys.assign(1024, 0);
-        mIds.assign(1024, UINT32_MAX);
+        size_t size = 1024;
+        while (size < 2 * expected)
+            size *= 2;
+        mKeys.assign(size, 0);
+        mIds.assign(size, UINT32_MAX);
         mNext = 0;
     }
     uint32_t IdOf(uint64_t key)
@@ -644,7 +649,7 @@ void Polytope4D::SplitTypesByNeighbourhood()
     ClassNumbering numbering;
     for (size_t k = 0; k < 4; ++k)
     {
-        numbering.Reset();
+        numbering.Reset(numTypes[k] + 1);
         for (uint32_t c : classes[k])
             numbering.IdOf(c);
         initialCounts[k] = counts[k] = numbering.Count();
@@ -700,7 +705,8 @@ void Polytope4D::SplitTypesByNeighbourhood()
         split = false;
         for (size_t k = 0; k < 4; ++k)
         {
-            numbering.Reset();
+            // Classes only ever split: there are at least as many as last round.
+            numbering.Reset(counts[k]);
             for (size_t i = 0; i < hashes[k].size(); ++i)
                 classes[k][i] = numbering.IdOf(hashes[k][i]);
             split = split || numbering.Count() > counts[k];
