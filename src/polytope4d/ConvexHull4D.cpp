@@ -856,11 +856,14 @@ bool Polytope4D::CreateConvexHull()
         return false;
     ScopedWaitCursor wait;
     ProgressScope progress;
+    const bool vertsAlone = !mFirstFace && !mFirstCell;
     bool ok;
     {
         ConvexHull4D hull(*this);
         ok = hull.Run();
     }
     ClearVertFlags(kVertOnHull);
+    if (ok && vertsAlone)
+        mFlags |= kHullCells;
     return ok;
 }

@@ -19,11 +19,37 @@
 
 using namespace Lists4D;
 
+// Which way each face runs along each of its edges, in the edges' slots as CreateEdges lists them:
+// forward from the edge's first end to its second. Unknown when some face passes a vertex twice or
+// has too many sides to tell cheaply.
+struct EdgeSides4D
+{
+    std::vector<size_t> start;  // per edge, then one past the last slot
+    std::vector<uint8_t> forward;
+    bool known = false;
+};
+
+namespace
+{
+// Whether each face has two cells: a hull's faces then already name them as the cells' own step
+// would, in list order.
+bool EachFaceBetweenTwoCells(Polytope4D& p)
+{
+    for (const Face4D* face : Faces(p))
+    {
+        if (face->mNumCells != 2 || face->GetNumCellSlots() != 2)
+            return false;
+    }
+    return true;
+}
+}  // namespace
+
 bool Polytope4D::FinishPolytope(const char* progressCaption)
 {
     TraceScope trace("FinishPolytope");
     ScopedWaitCursor wait;
-    mFlags &= ~kCompletionCancelled;
+    const bool hullCells = (mFlags & kHullCells) != 0;
+    mFlags &= ~(kCompletionCancelled | kFacesOriented | kHullCells);
     // Between steps: the longest of them takes about a second on a polytope of a million elements.
     constexpr int kChecks = 8;
     int checked = 0;
@@ -40,7 +66,9 @@ bool Polytope4D::FinishPolytope(const char* progressCaption)
         // Old edges point at faces the first step may delete, and the steps make every edge anew.
         DeleteEdges();
     }
-    DeleteDegenerateFaces();
+    // A hull's faces have their corners, and its cells their faces.
+    if (!hullCells)
+        DeleteDegenerateFaces();
     CreateVertexFaceLists();
     DeleteUnusedVertices();
     Centralise();
@@ -52,18 +80,22 @@ bool Polytope4D::FinishPolytope(const char* progressCaption)
     }
     if (cancelled())
         return false;
-    SplitCompoundCells();
+    if (!hullCells)
+        SplitCompoundCells();
     MakeFirstElementsCurrent();
-    FillFaceCells();
+    if (!hullCells || !EachFaceBetweenTwoCells(*this))
+        FillFaceCells();
     if (cancelled())
         return false;
-    SplitCompoundVerts();
+    if (!hullCells)
+        SplitCompoundVerts();
     FillCellVerts();
     if (cancelled())
         return false;
-    CreateEdges();
+    EdgeSides4D sides;
+    CreateEdges(sides);
     bool reportedOpen = false;
-    OrderEdgeRings(reportedOpen);
+    OrderEdgeRings(reportedOpen, sides);
     FillEdgeArrays();
     if (cancelled())
         return false;
@@ -347,7 +379,26 @@ void AppendVertEdge(Vert4D* vert, Edge4D* edge)
 }
 }  // namespace
 
-void Polytope4D::CreateEdges()
+namespace
+{
+// Up to this many sides a face is searched pair by pair for a vertex it passes twice.
+constexpr int kPairwiseSides = 16;
+
+bool PassesAVertexTwice(const Face4D* face)
+{
+    for (int i = 1; i < face->mNumSides; ++i)
+    {
+        for (int j = 0; j < i; ++j)
+        {
+            if (face->mVerts[i] == face->mVerts[j])
+                return true;
+        }
+    }
+    return false;
+}
+}  // namespace
+
+void Polytope4D::CreateEdges(EdgeSides4D& sides)
 {
     TraceScope trace("FinishPolytope: edges");
     // Each vertex's edges are matched by their far ends and counted by their numbers, in slots beside
@@ -368,6 +419,10 @@ void Polytope4D::CreateEdges()
     std::vector<uint32_t> faceCounts;
     std::vector<uint32_t> sideEdges;
     sideEdges.reserve(firstSlot.back() / 2);
+    std::vector<const Vert4D*> firstEnds;
+    std::vector<uint8_t> sideForward;
+    sideForward.reserve(firstSlot.back() / 2);
+    sides.known = true;
     auto append = [&](Vert4D* vert, const Vert4D* far, uint32_t number) {
         const int at = vert->mNumEdges;
         AppendVertEdge(vert, made[number]);
@@ -380,6 +435,8 @@ void Polytope4D::CreateEdges()
     for (Face4D* face : Faces(*this))
     {
         const int n = face->mNumSides;
+        if (sides.known && (n > kPairwiseSides || PassesAVertexTwice(face)))
+            sides.known = false;
         for (int i = 0; i < n; ++i)
         {
             Vert4D* a = face->mVerts[i];
@@ -395,6 +452,7 @@ void Polytope4D::CreateEdges()
             {
                 number = uint32_t(made.size());
                 made.push_back(NewEdge(a, b));
+                firstEnds.push_back(a);
                 faceCounts.push_back(0);
                 append(a, b, number);
                 if (b != a)
@@ -403,6 +461,7 @@ void Polytope4D::CreateEdges()
             ++faceCounts[number];
             face->mEdges[i] = made[number];
             sideEdges.push_back(number);
+            sideForward.push_back(firstEnds[number] == a ? 1 : 0);
         }
     }
     mCurrentEdge = FirstEdge(*this);
@@ -410,12 +469,18 @@ void Polytope4D::CreateEdges()
     std::vector<size_t> next(made.size() + 1, 0);
     for (size_t e = 0; e < made.size(); ++e)
         next[e + 1] = next[e] + faceCounts[e];
+    sides.start = next;
     std::vector<Face4D*> edgeFaces(next.back());
+    sides.forward.assign(next.back(), 0);
     size_t side = 0;
     for (Face4D* face : Faces(*this))
     {
-        for (int i = 0; i < face->mNumSides; ++i)
-            edgeFaces[next[sideEdges[side++]]++] = face;
+        for (int i = 0; i < face->mNumSides; ++i, ++side)
+        {
+            const size_t slot = next[sideEdges[side]]++;
+            edgeFaces[slot] = face;
+            sides.forward[slot] = sideForward[side];
+        }
     }
     for (size_t e = 0; e < made.size(); ++e)
     {
@@ -428,6 +493,7 @@ void Polytope4D::CreateEdges()
         {
             edge->mFaces.reset();
             edge->mCells.reset();
+            sides.known = false;
             continue;
         }
         // The fill left each edge's cursor at the start of the next edge's faces.
@@ -447,6 +513,29 @@ Cell4D* FirstCellOf(const Face4D* face)
 Cell4D* SecondCellOf(const Face4D* face)
 {
     return face->mNumCells > 1 ? face->mCells[1] : nullptr;
+}
+
+// Whether the closed ring's cells are all different and each orients its two faces of the ring
+// against each other along the edge. Cell i lies between faces i and i + 1.
+bool RingOrientsAlike(Face4D* const* faces, Cell4D* const* cells, const uint8_t* forward, int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        for (int j = 0; j < i; ++j)
+        {
+            if (cells[i] == cells[j])
+                return false;
+        }
+    }
+    for (int i = 0; i < n; ++i)
+    {
+        const int j = (i + 1) % n;
+        const bool here = (forward[i] != 0) == (faces[i]->mCells[0] == cells[i]);
+        const bool there = (forward[j] != 0) == (faces[j]->mCells[0] == cells[i]);
+        if (here == there)
+            return false;
+    }
+    return true;
 }
 
 // Moves the faces from position `from` on to a new edge between the same vertices.
@@ -477,9 +566,14 @@ void SplitEdge(Polytope4D& p, Edge4D* edge, int from)
 }
 }  // namespace
 
-void Polytope4D::OrderEdgeRings(bool& reportedOpen)
+void Polytope4D::OrderEdgeRings(bool& reportedOpen, EdgeSides4D& sides)
 {
     TraceScope trace("FinishPolytope: rings of edges");
+    // Each ring also tells whether its cells orient its faces alike: two faces of a cell run along
+    // their common edge in opposite directions, each as its first cell orients it. Holding in every
+    // ring, with each face between two cells and each cell met once per ring, it holds in every
+    // cell, and the orientation check has nothing to turn.
+    bool oriented = sides.known && sides.start.size() == ElementsOf(Element4D::kEdgeKind).size() + 1;
     // Edges split off here join the list's (and the array's) tail and are ordered in their own turn.
     const std::vector<Element4D*>& edges = ElementsOf(Element4D::kEdgeKind);
     for (size_t at = 0; at < edges.size(); ++at)
@@ -490,6 +584,7 @@ void Polytope4D::OrderEdgeRings(bool& reportedOpen)
             continue;
         Face4D** faces = edge->mFaces.get();
         Cell4D** cells = edge->mCells.get();
+        uint8_t* forward = oriented && at + 1 < sides.start.size() ? sides.forward.data() + sides.start[at] : nullptr;
         // Slot i holds the cell between faces i and i + 1: each next face continues from it.
         Cell4D* b = FirstCellOf(faces[0]);
         bool open = false;
@@ -527,9 +622,13 @@ void Polytope4D::OrderEdgeRings(bool& reportedOpen)
             if (found < 0)
                 break;
             std::swap(faces[i + 1], faces[found]);
+            if (forward)
+                std::swap(forward[i + 1], forward[found]);
             ++i;
         }
         const bool closed = !open && b == SecondCellOf(faces[0]);
+        if (forward && !(closed && i + 1 == n && RingOrientsAlike(faces, cells, forward, n)))
+            oriented = false;
         if (!closed)
         {
             if (!reportedOpen)
@@ -546,6 +645,8 @@ void Polytope4D::OrderEdgeRings(bool& reportedOpen)
             SplitEdge(*this, edge, i + 1);
         }
     }
+    if (oriented && !(mFlags & kNotClosed))
+        mFlags |= kFacesOriented;
 }
 
 void Polytope4D::FillEdgeArrays()

@@ -14,6 +14,7 @@ class RenderMesh;
 class SimplePoly;
 struct Mat4;
 struct VertexPair;
+struct EdgeSides4D;
 
 // A 4D polytope held as lists of vertices, edges, polygon faces and cells, with its types, its
 // connected parts and its current elements. Owned by the Poly that shows it, by a SimplePoly that
@@ -34,6 +35,12 @@ public:
     static constexpr uint32_t kNoFiniteDual = 0x200;
     static constexpr uint32_t kDualColored = 0x400;
     static constexpr uint32_t kCompletionCancelled = 0x800;
+    // Set by the completion while every face already runs the way its first cell orients it, so
+    // that the orientation check has nothing to turn.
+    static constexpr uint32_t kFacesOriented = 0x1000;
+    // Set by the convex hull of vertices alone until the completion that follows: its cells are
+    // convex, so no cell and no vertex figure falls apart, and those splits are left out.
+    static constexpr uint32_t kHullCells = 0x2000;
 
     // Copy options.
     static constexpr int kCopyFinish = 1;
@@ -136,7 +143,8 @@ public:
     static constexpr uint32_t kVertNotOnHull = 0x10;
     // Adds the cells and faces of the convex hull of the vertices, coplanar pieces merged; the
     // caller then completes it. Vertices inside keep kVertNotOnHull. False, with nothing added,
-    // for fewer than five vertices, no 4-volume, a cancel or an internal failure.
+    // for fewer than five vertices, no 4-volume, a cancel or an internal failure. A polytope of
+    // vertices alone is marked kHullCells.
     bool CreateConvexHull();
 
     // Completion: turns vertices and faces (and any cells given) into the whole polytope: cells,
@@ -420,8 +428,8 @@ private:
     void MakeFirstElementsCurrent();
     void FillFaceCells();
     void FillCellVerts();
-    void CreateEdges();
-    void OrderEdgeRings(bool& reportedOpen);
+    void CreateEdges(EdgeSides4D& sides);
+    void OrderEdgeRings(bool& reportedOpen, EdgeSides4D& sides);
     void FillEdgeArrays();
     void DeleteEdges();
     void DeleteParts();

@@ -113,24 +113,71 @@ void Polytope4D::FindParts()
 {
     TraceScope trace("Polytope4D::FindParts");
     DeleteParts();
-    std::vector<Cell4D*> cells;
-    for (Cell4D* cell : Cells(*this))
+    // Cells joined across their faces, the faces read in list order: a walk from cell to cell would
+    // meet them scattered in memory.
+    EnsureIndices(Element4D::kCellKind);
+    const std::vector<Element4D*>& all = ElementsOf(Element4D::kCellKind);
+    std::vector<uint32_t> roots(all.size());
+    for (size_t i = 0; i < roots.size(); ++i)
+        roots[i] = uint32_t(i);
+    auto root = [&](uint32_t i) {
+        while (roots[i] != i)
+        {
+            roots[i] = roots[roots[i]];
+            i = roots[i];
+        }
+        return i;
+    };
+    for (const Face4D* face : Faces(*this))
     {
-        if (cell->mFlags & kMark)
-            continue;
-        CollectPart(cell, cells);
-        Part4D* part = new Part4D;
-        part->mFirstCell = cell;
-        part->mNumCells = int(cells.size());
-        if (cells.size() == size_t(mNumCells))
-            CountElementsOfAllCells(*this, *part);
-        else
-            CountElementsOfCells(cells, *part);
-        if (mLastPart)
-            mLastPart->mNext = part;
-        else
-            mFirstPart = part;
-        mLastPart = part;
+        uint32_t joined = UINT32_MAX;
+        for (int k = 0; k < face->mNumCells; ++k)
+        {
+            const Cell4D* cell = face->mCells[k];
+            if (!cell || cell->mIndex < 0 || size_t(cell->mIndex) >= roots.size())
+                continue;
+            const uint32_t r = root(uint32_t(cell->mIndex));
+            if (joined == UINT32_MAX)
+                joined = r;
+            else if (r != joined)
+            {
+                // The earlier cell's root stays: any root would do, this one keeps the trees flat.
+                roots[std::max(r, joined)] = std::min(r, joined);
+                joined = std::min(r, joined);
+            }
+        }
+    }
+    // Parts in the order of their first cells, as a walk from each first unreached cell finds them.
+    std::vector<uint32_t> partOfRoot(all.size(), UINT32_MAX);
+    std::vector<Part4D*> parts;
+    std::vector<uint32_t> partOfCell(all.size());
+    for (size_t i = 0; i < all.size(); ++i)
+    {
+        const uint32_t r = root(uint32_t(i));
+        if (partOfRoot[r] == UINT32_MAX)
+        {
+            partOfRoot[r] = uint32_t(parts.size());
+            Part4D* part = new Part4D;
+            part->mFirstCell = static_cast<Cell4D*>(all[i]);
+            if (mLastPart)
+                mLastPart->mNext = part;
+            else
+                mFirstPart = part;
+            mLastPart = part;
+            parts.push_back(part);
+        }
+        partOfCell[i] = partOfRoot[r];
+        ++parts[partOfCell[i]]->mNumCells;
+    }
+    if (parts.size() == 1)
+        CountElementsOfAllCells(*this, *parts[0]);
+    else
+    {
+        std::vector<std::vector<Cell4D*>> cellsOf(parts.size());
+        for (size_t i = 0; i < all.size(); ++i)
+            cellsOf[partOfCell[i]].push_back(static_cast<Cell4D*>(all[i]));
+        for (size_t k = 0; k < parts.size(); ++k)
+            CountElementsOfCells(cellsOf[k], *parts[k]);
     }
     ClearCellFlags(kMark);
 }
@@ -264,6 +311,7 @@ void Polytope4D::CheckOrientability()
     TraceScope trace("Polytope4D::CheckOrientability");
     if (mFlags & kNotClosed)
     {
+        mFlags &= ~kFacesOriented;
         mFlags |= kNotOrientable;
         return;
     }
@@ -274,19 +322,48 @@ void Polytope4D::CheckOrientability()
     EnsureIndices(Element4D::kCellKind);
     std::vector<double> volumes(size_t(mNumCells), 0.0);
     std::vector<uint8_t> measured(size_t(mNumCells), 0);
+    const bool oriented = (mFlags & kFacesOriented) != 0;
+    if (oriented)
+    {
+        // Nothing to turn: each cell is measured as the walk would have measured it, in list order,
+        // where cells and their faces lie near each other in memory.
+        for (Cell4D* cell : Cells(*this))
+        {
+            if (cell->HasPlane() && cell->mIndex >= 0 && size_t(cell->mIndex) < volumes.size())
+            {
+                volumes[size_t(cell->mIndex)] = cell->GetVolume();
+                measured[size_t(cell->mIndex)] = 1;
+            }
+        }
+    }
+    // A part of every cell is summed in list order; another is gathered cell by cell.
+    const bool whole = mFirstPart && !mFirstPart->mNext && mFirstPart->mNumCells == mNumCells;
     for (Part4D* part = mFirstPart; part; part = part->mNext)
     {
         if (!part->mFirstCell)
             continue;
-        CollectPart(part->mFirstCell, cells);
-        for (Cell4D* cell : cells)
-            cell->mFlags &= ~kMark;
+        if (whole)
+        {
+            const std::vector<Element4D*>& all = ElementsOf(Element4D::kCellKind);
+            cells.resize(all.size());
+            for (size_t i = 0; i < all.size(); ++i)
+                cells[i] = static_cast<Cell4D*>(all[i]);
+        }
+        else
+        {
+            CollectPart(part->mFirstCell, cells);
+            for (Cell4D* cell : cells)
+                cell->mFlags &= ~kMark;
+        }
 
-        OrientationWalk orient{*this, *part, volumes, measured};
-        queue.assign(1, part->mFirstCell);
-        part->mFirstCell->mFlags |= kMark;
-        for (size_t q = 0; q < queue.size(); ++q)
-            orient.Orient(queue[q], queue, walk);
+        if (!oriented)
+        {
+            OrientationWalk orient{*this, *part, volumes, measured};
+            queue.assign(1, part->mFirstCell);
+            part->mFirstCell->mFlags |= kMark;
+            for (size_t q = 0; q < queue.size(); ++q)
+                orient.Orient(queue[q], queue, walk);
+        }
 
         // Pyramids from the centre over the cells. Summed (and each type's volume left) in the
         // part's order, whichever way the volumes were found.
@@ -335,5 +412,6 @@ void Polytope4D::CheckOrientability()
         total += volume;
     }
     mVolume = IsZeroTol(total, kTol) ? 0.0 : total;
+    mFlags &= ~kFacesOriented;
     ClearCellFlags(kMark | kOriented);
 }

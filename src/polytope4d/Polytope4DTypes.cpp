@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 // The classification steps of the completion: winding of faces, coincident vertices, corealmic
@@ -70,6 +71,19 @@ struct TypeKey
     uint32_t listPosition = 0;
 };
 
+// The order of two lists of counts, first difference first. Compared element by element in place:
+// the arrays' own comparisons call memcmp, a call for each of the sorts' many comparisons.
+template <size_t N>
+int CompareCounts(const std::array<int, N>& a, const std::array<int, N>& b)
+{
+    for (size_t i = 0; i < N; ++i)
+    {
+        if (a[i] != b[i])
+            return a[i] < b[i] ? -1 : 1;
+    }
+    return 0;
+}
+
 // Appends one type per group, groups in ascending order of their keys. Equal counts, then measure by
 // measure, values joined by steps of at most tol: a tolerance applied to a group's first member is no
 // equivalence, and split symmetric elements whose values lay either side of that first member's
@@ -83,8 +97,8 @@ void GroupByKey(std::vector<TypeKey<Elem, NumCounts, NumMeasures>>& items, doubl
     for (size_t i = 0; i < items.size(); ++i)
         items[i].listPosition = uint32_t(i);
     std::stable_sort(items.begin(), items.end(), [](const Key& a, const Key& b) {
-        if (a.counts != b.counts)
-            return a.counts < b.counts;
+        if (const int order = CompareCounts(a.counts, b.counts))
+            return order < 0;
         return a.measures[0] < b.measures[0];
     });
     // Ranges [begin, end) of items still to split by the measure at `level`; a range past the last
@@ -97,7 +111,7 @@ void GroupByKey(std::vector<TypeKey<Elem, NumCounts, NumMeasures>>& items, doubl
     for (size_t i = items.size(); i > 0;)
     {
         size_t j = i - 1;
-        while (j > 0 && items[j - 1].counts == items[j].counts &&
+        while (j > 0 && CompareCounts(items[j - 1].counts, items[j].counts) == 0 &&
                WithinTol(items[j].measures[0], items[j - 1].measures[0], tol))
             --j;
         stack.push_back({j, i, 1});
@@ -436,10 +450,15 @@ bool AnyTwoAlikeBelow(const BelowLists& lists)
 class ClassNumbering
 {
 public:
-    void Reset()
+    // Room for the classes expected at least, so that a table of many is not grown (and every key
+    // moved) a doubling at a time.
+    void Reset(size_t expected)
     {
-        mKeys.assign(1024, 0);
-        mIds.assign(1024, UINT32_MAX);
+        size_t size = 1024;
+        while (size < 2 * expected)
+            size *= 2;
+        mKeys.assign(size, 0);
+        mIds.assign(size, UINT32_MAX);
         mNext = 0;
     }
     uint32_t IdOf(uint64_t key)
@@ -519,10 +538,10 @@ void SplitTypesByClass(const ElementRange<Elem>& elements, const std::vector<uin
         else if (classOfType[type] != classes[i])
             splits[type] = 1;
     }
-    std::vector<Type*> records, lastPiece(numTypes, nullptr);
+    std::vector<Type*> records;
     for (Type* t = head; t; t = t->next)
     {
-        if (splits[records.size()])
+        if (records.size() < splits.size() && splits[records.size()])
         {
             t->mFirst = nullptr;
             t->mCount = 0;
@@ -530,6 +549,9 @@ void SplitTypesByClass(const ElementRange<Elem>& elements, const std::vector<uin
         records.push_back(t);
     }
     std::vector<Type*> pieceOf(numClasses, nullptr);
+    std::vector<char> started(numTypes, 0);
+    // The records made here, with the type each splits from, in the order they are made.
+    std::vector<std::pair<uint32_t, Type*>> made;
     for (Elem* e : elements)
     {
         const size_t i = size_t(e->mIndex);
@@ -539,18 +561,46 @@ void SplitTypesByClass(const ElementRange<Elem>& elements, const std::vector<uin
         Type*& piece = pieceOf[classes[i]];
         if (!piece)
         {
-            if (!lastPiece[type])
+            if (!started[type])
+            {
                 piece = records[type];
+                started[type] = 1;
+            }
             else
             {
                 piece = new Type;
-                ListInsertBefore(lastPiece[type]->next, piece, head, tail);
+                made.emplace_back(type, piece);
             }
-            lastPiece[type] = piece;
         }
         piece->AddMember(e);
     }
-    NumberTypes(head);
+    // Each type's new records follow it in the order they were made. The list is linked and numbered
+    // afresh in one pass: linking each new record in beside the last of its type read records
+    // scattered in memory.
+    std::stable_sort(made.begin(), made.end(),
+                     [](const std::pair<uint32_t, Type*>& a, const std::pair<uint32_t, Type*>& b) {
+                         return a.first < b.first;
+                     });
+    Type* last = nullptr;
+    int32_t index = 0;
+    auto link = [&](Type* t) {
+        t->prev = last;
+        t->next = nullptr;
+        if (last)
+            last->next = t;
+        else
+            head = t;
+        last = t;
+        t->mIndex = index++;
+    };
+    size_t next = 0;
+    for (size_t type = 0; type < records.size(); ++type)
+    {
+        link(records[type]);
+        for (; next < made.size() && made[next].first == type; ++next)
+            link(made[next].second);
+    }
+    tail = last;
 }
 }  // namespace
 
@@ -599,7 +649,7 @@ void Polytope4D::SplitTypesByNeighbourhood()
     ClassNumbering numbering;
     for (size_t k = 0; k < 4; ++k)
     {
-        numbering.Reset();
+        numbering.Reset(numTypes[k] + 1);
         for (uint32_t c : classes[k])
             numbering.IdOf(c);
         initialCounts[k] = counts[k] = numbering.Count();
@@ -655,7 +705,8 @@ void Polytope4D::SplitTypesByNeighbourhood()
         split = false;
         for (size_t k = 0; k < 4; ++k)
         {
-            numbering.Reset();
+            // Classes only ever split: there are at least as many as last round.
+            numbering.Reset(counts[k]);
             for (size_t i = 0; i < hashes[k].size(); ++i)
                 classes[k][i] = numbering.IdOf(hashes[k][i]);
             split = split || numbering.Count() > counts[k];

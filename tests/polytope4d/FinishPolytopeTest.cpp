@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -738,5 +740,131 @@ TEST_F(FinishPolytopeTest, CompoundFinishedWhenAsked)
     std::unique_ptr<Polytope4D> one = Polytope4D::MakeCompound(nullptr, b.get(), true);
     EXPECT_EQ(one->mNumEdges, 24);
     EXPECT_EQ(scripted.services.waitCursorDepth, 0);
+}
+}  // namespace finish_polytope_test
+
+namespace finish_polytope_test
+{
+namespace
+{
+std::vector<Vec4D> RandomSpherePoints(int n, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::normal_distribution<double> normal;
+    std::vector<Vec4D> points;
+    while (int(points.size()) < n)
+    {
+        Vec4D v{normal(rng), normal(rng), normal(rng), normal(rng)};
+        const double len = Vec4Length(v);
+        if (len > 1e-3)
+        {
+            Vec4Div(v, len);
+            points.push_back(v);
+        }
+    }
+    return points;
+}
+}  // namespace
+
+// The hull hands over its faces each running the way its first cell orients it. Faces given all the
+// other way round, or some one way and some the other, must end up as oriented outward all the same,
+// with the same volume: whether the faces need turning is read from the rings of the edges.
+TEST_F(FinishPolytopeTest, HullFacesGivenEitherWayRoundEndOrientedOutward)
+{
+    ScopedScriptedServices scripted;
+    struct Points
+    {
+        const char* name;
+        std::vector<Vec4D> verts;
+    };
+    const Points sets[] = {{"120-cell", Verts120Cell()}, {"random", RandomSpherePoints(300, 7)}};
+    enum class Turn
+    {
+        None,
+        All,
+        EveryOther,
+        OneFace,
+    };
+    for (const Points& set : sets)
+    {
+        const double volume = QhullVolume4D(set.verts);
+        for (Turn turn : {Turn::None, Turn::All, Turn::EveryOther, Turn::OneFace})
+        {
+            SCOPED_TRACE(std::string(set.name) + " turn " + std::to_string(int(turn)));
+            Polytope4D p;
+            for (const Vec4D& v : set.verts)
+                p.NewVert(&v);
+            ASSERT_TRUE(p.CreateConvexHull());
+            int i = 0;
+            for (Face4D* face : ListOf<Face4D>(p.mFirstFace))
+            {
+                const bool reversed = turn == Turn::All || (turn == Turn::EveryOther && i % 2 == 1) ||
+                                      (turn == Turn::OneFace && i == p.mNumFaces / 2);
+                if (reversed)
+                    std::reverse(face->mVerts.get(), face->mVerts.get() + face->mNumSides);
+                ++i;
+            }
+            ASSERT_TRUE(p.FinishPolytope());
+            EXPECT_EQ(p.mFlags & (Polytope4D::kNotClosed | Polytope4D::kNotOrientable), 0u);
+            EXPECT_EQ(FaceOrientationSigns(p), std::set<int>{-1});
+            // Centred and brought to radius 1 first.
+            EXPECT_NEAR(p.mVolume * std::pow(p.mScale, 4), volume, 1e-9 * volume);
+            for (CellType4D* type = p.mFirstCellType; type; type = type->next)
+                EXPECT_GT(type->mVolume, 0.0);
+        }
+    }
+}
+}  // namespace finish_polytope_test
+
+namespace finish_polytope_test
+{
+// A hull made from vertices alone skips the splits of compound cells and vertices: the completion
+// must come out as it does with every step run, lattice points lying on hull edges and in faces
+// among them.
+TEST_F(FinishPolytopeTest, HullCellsFinishAsWithEveryStepRun)
+{
+    ScopedScriptedServices scripted;
+    std::vector<Vec4D> lattice;
+    for (int x = -2; x <= 2; ++x)
+        for (int y = -2; y <= 2; ++y)
+            for (int z = -2; z <= 2; ++z)
+                for (int w = -2; w <= 2; ++w)
+                    if (x * x + y * y + z * z + w * w <= 5)
+                        lattice.push_back({double(x), double(y), double(z), double(w)});
+    struct Points
+    {
+        const char* name;
+        std::vector<Vec4D> verts;
+    };
+    const Points sets[] = {
+        {"120-cell", Verts120Cell()}, {"random", RandomSpherePoints(300, 11)}, {"lattice", lattice}};
+    for (const Points& set : sets)
+    {
+        SCOPED_TRACE(set.name);
+        Polytope4D marked, unmarked;
+        for (Polytope4D* p : {&marked, &unmarked})
+        {
+            for (const Vec4D& v : set.verts)
+                p->NewVert(&v);
+            ASSERT_TRUE(p->CreateConvexHull());
+            EXPECT_TRUE(p->mFlags & Polytope4D::kHullCells);
+        }
+        unmarked.mFlags &= ~Polytope4D::kHullCells;
+        ASSERT_TRUE(marked.FinishPolytope());
+        ASSERT_TRUE(unmarked.FinishPolytope());
+        EXPECT_FALSE(marked.mFlags & Polytope4D::kHullCells);
+        EXPECT_EQ(marked.mFlags, unmarked.mFlags);
+        EXPECT_EQ(marked.mNumVerts, unmarked.mNumVerts);
+        EXPECT_EQ(marked.mNumEdges, unmarked.mNumEdges);
+        EXPECT_EQ(marked.mNumFaces, unmarked.mNumFaces);
+        EXPECT_EQ(marked.mNumCells, unmarked.mNumCells);
+        EXPECT_EQ(TypeCounts(marked.mFirstVertType), TypeCounts(unmarked.mFirstVertType));
+        EXPECT_EQ(TypeCounts(marked.mFirstEdgeType), TypeCounts(unmarked.mFirstEdgeType));
+        EXPECT_EQ(TypeCounts(marked.mFirstFaceType), TypeCounts(unmarked.mFirstFaceType));
+        EXPECT_EQ(TypeCounts(marked.mFirstCellType), TypeCounts(unmarked.mFirstCellType));
+        EXPECT_EQ(marked.GetNumParts(), 1);
+        EXPECT_EQ(unmarked.GetNumParts(), 1);
+        EXPECT_EQ(marked.mVolume, unmarked.mVolume);
+    }
 }
 }  // namespace finish_polytope_test
