@@ -12,7 +12,6 @@ class FaceDiagram;
 class FaceVert;
 class Poly;
 class Stellation;
-class StellationDiagram;
 struct SymAxis;
 class SymAxisSet;
 class SymGroup;
@@ -30,8 +29,8 @@ inline constexpr uint32_t kFaceTypeUnfacetedRegion = 0x200;  // some diagram reg
 
 // One class of congruent faces of one side of a Poly (on the dual side, the Poly's vertices): its
 // symmetry about the first face, its mirror partner and the frames that let one stellation diagram
-// serve every face of it. The side's Stellation owns its types and, beside each, the type's
-// stellation diagram. Its faces are chained through their next-of-type link from mFirstFace.
+// serve every face of it. The side owns its types; the side's Stellation keeps, beside each, the
+// type's stellation diagram. Its faces are chained through their next-of-type link from mFirstFace.
 class FaceType
 {
 public:
@@ -95,9 +94,7 @@ public:
     Vec2D mHemiDir;                    // an even-order axis in the plane of a face through the centre
     FaceType* mMirrorFace = nullptr;   // the type that is this one's mirror image
     FaceVert* mMirrorImageFace = nullptr;  // the face that is the first face's mirror image
-    Stellation* mStellation;
-    // The type's stellation diagram, which mStellation owns; null for a type of no side.
-    StellationDiagram* mStellationDiagram = nullptr;
+    Stellation* mStellation;  // of the type's side, which keeps the type's stellation diagram
     FaceVert* mFirstFace = nullptr;
     FaceVert* mLastFace = nullptr;
     FaceType* mCoplanarSource = nullptr;  // the type whose plane, axes and diagram this one shares

@@ -16,7 +16,6 @@
 #include "model/PolyTemplate.h"
 #include "model/SymGroup.h"
 #include "model/Vert.h"
-#include "stellation/Stellation.h"
 #include "kernel/IntMath.h"
 
 #include <algorithm>
@@ -31,9 +30,9 @@ constexpr uint32_t kPrePassMark = FaceVert::kVisitMark;  // 0x100
 constexpr double kOneOverFourPi = 0.07957747154594767;
 
 template <class Fn>
-void ForEachType(Stellation* stellation, Fn fn)
+void ForEachType(PolySide& side, Fn fn)
 {
-    for (FaceType* t = stellation->mSide.mFirstFaceType; t; t = t->mNextFaceType)
+    for (FaceType* t = side.mFirstFaceType; t; t = t->mNextFaceType)
         fn(t);
 }
 
@@ -110,8 +109,10 @@ void SplitChiralClasses(Poly& poly)
 }
 
 // One new face type per run of equal ids, the runs taken in id order (ties by list order).
-void CreateTypesById(Poly& poly, ElemList& list, Stellation* stellation)
+void CreateTypesById(Poly& poly, ElemList& list, bool dual)
 {
+    PolySide& side = poly.GetSide(dual);
+    Stellation* stellation = dual ? poly.GetVertStellation() : poly.GetFaceStellation();
     // Ids sorted beside their elements: sorting the elements would fetch two scattered ones per
     // comparison.
     using IdOf = std::pair<int32_t, FaceVert*>;
@@ -127,15 +128,15 @@ void CreateTypesById(Poly& poly, ElemList& list, Stellation* stellation)
     {
         FaceVert* e = entry.second;
         if (!type || type->mTypeId != e->mIdFlags)
-            type = stellation->AppendFaceType(std::make_unique<FaceType>(&poly, stellation, e->mIdFlags, index++));
+            type = side.AppendFaceType(std::make_unique<FaceType>(&poly, stellation, e->mIdFlags, index++));
         type->AddFace(e);
     }
 }
 
-void FindCoplanarMasters(Stellation* stellation, bool groupGiven)
+void FindCoplanarMasters(PolySide& side, bool groupGiven)
 {
     int index = 0;
-    ForEachType(stellation, [&](FaceType* t) {
+    ForEachType(side, [&](FaceType* t) {
         if (!groupGiven)
             t->mFlags &= ~0x10000u;
         t->mCoplanarSource = nullptr;
@@ -156,13 +157,14 @@ void FindCoplanarMasters(Stellation* stellation, bool groupGiven)
         }
         t->mIndex = index++;
     });
-    ForEachType(stellation, [](FaceType* t) { TakeCoplanarFirstFace(t); });
+    ForEachType(side, [](FaceType* t) { TakeCoplanarFirstFace(t); });
 }
 
 // The dual face types of a template model: vertices whose surroundings match share a type; each
 // vertex's frame starts at the face the match puts first.
 void CreateDualTypes(Poly& poly)
 {
+    PolySide& side = poly.GetSide(true);
     Stellation* stellation = poly.GetVertStellation();
     const PolyTemplate* templ = poly.mTemplate;
     int index = 0;
@@ -171,7 +173,7 @@ void CreateDualTypes(Poly& poly)
         Vert* v = static_cast<Vert*>(e);
         int k = -1;
         FaceType* type = nullptr;
-        for (FaceType* t = stellation->mSide.mFirstFaceType; t && k < 0; t = t->mNextFaceType)
+        for (FaceType* t = side.mFirstFaceType; t && k < 0; t = t->mNextFaceType)
         {
             k = v->MatchDualType(t);
             if (k >= 0)
@@ -179,7 +181,7 @@ void CreateDualTypes(Poly& poly)
         }
         if (!type)
         {
-            type = stellation->AppendFaceType(std::make_unique<FaceType>(&poly, stellation, v->mIdFlags, index++));
+            type = side.AppendFaceType(std::make_unique<FaceType>(&poly, stellation, v->mIdFlags, index++));
             k = 0;
         }
         type->AddFace(v);
@@ -297,9 +299,8 @@ int Vert::MatchDualType(const FaceType* type) const
 
 bool SetSymGroup(Poly& poly)
 {
-    Stellation* stellation = poly.GetFaceStellation();
     FaceType* best = nullptr;
-    ForEachType(stellation, [&](FaceType* t) {
+    ForEachType(poly.GetSide(false), [&](FaceType* t) {
         if (t->mFirstFace && !(t->mFirstFace->mFlags & FaceVert::kHemi) &&
             (!best || t->mNumRotations > best->mNumRotations))
             best = t;
@@ -331,7 +332,7 @@ bool SetSymGroup(Poly& poly)
         FaceVert* f = f2->mNeighbours[WrapIndex(c - 1, m)];
         if (face->HasNeighbour(f))
             f = f2->mNeighbours[WrapIndex(c + 1, m)];
-        if (stellation->GetNumFaceTypes() > 2)
+        if (poly.GetSide(false).GetNumFaceTypes() > 2)
         {
             const int pf = FaceVert::FindNeighbour(f, f2, -1);
             FaceVert* f3 = f->mNeighbours[(pf + 1) % f->mNumSides];
@@ -527,7 +528,7 @@ void SetRetroFaces(Poly& poly)
 int Poly::CountEdges()
 {
     int sum = 0;
-    ForEachType(GetFaceStellation(), [&](FaceType* t) {
+    ForEachType(GetSide(false), [&](FaceType* t) {
         if (t->mFirstFace)
             sum += t->mCount * t->mFirstFace->mNumSides;
     });
@@ -572,8 +573,8 @@ void Poly::SortFaces()
 
 void Poly::SetFaceTypeRotSyms()
 {
-    for (Stellation& stellation : mStellations)
-        ForEachType(&stellation, [&](FaceType* t) {
+    for (PolySide& side : mSides)
+        ForEachType(side, [&](FaceType* t) {
             if (!t->mCoplanarSource)
                 SetRotSym(t, mGroup.get());
         });
@@ -589,8 +590,8 @@ void Poly::RecolourFaceDiagrams()
 {
     mDiagramWorkPools[0].FreeAll();
     mDiagramWorkPools[1].FreeAll();
-    for (Stellation& stellation : mStellations)
-        ForEachType(&stellation, [](FaceType* t) {
+    for (PolySide& side : mSides)
+        ForEachType(side, [](FaceType* t) {
             if (t->mFirstFace)
                 GetPaletteColor(t->mIndex, t->mFirstFace->mColor, 0);
         });
@@ -602,8 +603,8 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
 {
     TraceGuard guard("SetFaceTypes");
     const bool given = group != nullptr;
-    Stellation* faceSide = GetFaceStellation();
-    Stellation* vertSide = GetVertStellation();
+    PolySide& faceSide = GetSide(false);
+    PolySide& vertSide = GetSide(true);
 
     ClearAnalysis();
     if (!given)
@@ -619,50 +620,50 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
     }
 
     DebugTrace("Create base faces\n");
-    CreateTypesById(*this, mFaces, faceSide);
+    CreateTypesById(*this, mFaces, false);
     DebugTrace("SortFaceTypes by face\n");
-    SortFaceTypes(faceSide->mSide.mFirstFaceType, faceSide->mSide.mLastFaceType, CompareFaceTypesByFirstFace);
+    SortFaceTypes(faceSide.mFirstFaceType, faceSide.mLastFaceType, CompareFaceTypesByFirstFace);
     FindCoplanarFaces(mFaces);
     DebugTrace("Check for coplanar face types\n");
     FindCoplanarMasters(faceSide, given);
     DebugTrace("SortFaceTypes\n");
-    SortFaceTypes(faceSide->mSide.mFirstFaceType, faceSide->mSide.mLastFaceType, CompareFaceTypes);
-    if (FaceType* firstType = faceSide->mSide.mFirstFaceType)
+    SortFaceTypes(faceSide.mFirstFaceType, faceSide.mLastFaceType, CompareFaceTypes);
+    if (FaceType* firstType = faceSide.mFirstFaceType)
     {
         if (!mShowDual && mSelectedFace)
             SelectElement(firstType->mFirstFace, false);
         else
-            faceSide->SetSelectedFace(firstType->mFirstFace);
+            faceSide.SetSelectedFace(firstType->mFirstFace);
     }
 
     DebugTrace("Create dual faces\n");
     if (!given)
         CreateDualTypes(*this);
     else
-        CreateTypesById(*this, mVerts, vertSide);
+        CreateTypesById(*this, mVerts, true);
     DebugTrace("Dual SortFaceTypes by face\n");
-    SortFaceTypes(vertSide->mSide.mFirstFaceType, vertSide->mSide.mLastFaceType, CompareFaceTypesByFirstFace);
+    SortFaceTypes(vertSide.mFirstFaceType, vertSide.mLastFaceType, CompareFaceTypesByFirstFace);
     FindCoplanarFaces(mVerts);
     DebugTrace("Check for coplanar dual face types\n");
     FindCoplanarMasters(vertSide, given);
 
     if (!given)
     {
-        for (Stellation* side : {faceSide, vertSide})
-            ForEachType(side, [](FaceType* t) {
+        for (PolySide* side : {&faceSide, &vertSide})
+            ForEachType(*side, [](FaceType* t) {
                 if (t->mCoplanarSource)
                     t->mNumRotations = t->mCoplanarSource->mNumRotations;
                 else
                     t->SetRotOrderFromNeighbours();
             });
         if (mFlags & kOldStyleAxes)
-            ReorientFaceAxes(mFaces, faceSide->mSide.mFirstFaceType);
+            ReorientFaceAxes(mFaces, faceSide.mFirstFaceType);
         ForEachType(vertSide, [](FaceType* t) { TakeCoplanarFirstFace(t); });
         const bool further = SetSymGroup(*this);
         SymGroup* g = mGroup.get();
-        for (Stellation* side : {faceSide, vertSide})
+        for (PolySide* side : {&faceSide, &vertSide})
         {
-            ForEachType(side, [&](FaceType* t) {
+            ForEachType(*side, [&](FaceType* t) {
                 if (mFlags & kOldStyleAxes)
                 {
                     if (g && t->mNumRotations == 4 && t->mCount == 6 && g->mKind == SymGroup::kOctahedral)
@@ -674,7 +675,7 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
                     ReorientAxes(t, g);
                 t->CheckAxisClasses(g);
             });
-            CheckReflectivityOfSide(side->mSide.mFirstFaceType);
+            CheckReflectivityOfSide(side->mFirstFaceType);
         }
     }
     else
@@ -687,11 +688,11 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
         ForEachType(vertSide, [&](FaceType* t) { SetRotSymAndReorientAxes(t, mGroup.get()); });
         ForEachType(vertSide, [](FaceType* t) { TakeCoplanarFirstFace(t); });
         DebugTrace("Dual SortFaceTypes\n");
-        SortFaceTypes(vertSide->mSide.mFirstFaceType, vertSide->mSide.mLastFaceType, CompareFaceTypes);
+        SortFaceTypes(vertSide.mFirstFaceType, vertSide.mLastFaceType, CompareFaceTypes);
         DebugTrace("CheckReflectivity\n");
-        CheckReflectivityOfSide(faceSide->mSide.mFirstFaceType);
+        CheckReflectivityOfSide(faceSide.mFirstFaceType);
         DebugTrace("Dual CheckReflectivity\n");
-        CheckReflectivityOfSide(vertSide->mSide.mFirstFaceType);
+        CheckReflectivityOfSide(vertSide.mFirstFaceType);
         DebugTrace("SetRetroFaces\n");
         SetRetroFaces(*this);
     }
@@ -702,8 +703,8 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
     for (FaceVert* v = mVerts.mFirst; v; v = v->mNext)
         v->CalcCentroid();
     DebugTrace("SortCoplanarFaces\n");
-    SortCoplanarFaces(faceSide->GetFaceList(), faceSide->mSide.mFirstFaceType);
-    SortCoplanarFaces(vertSide->GetFaceList(), vertSide->mSide.mFirstFaceType);
+    SortCoplanarFaces(&mFaces, faceSide.mFirstFaceType);
+    SortCoplanarFaces(&mVerts, vertSide.mFirstFaceType);
 
     if (!mFirstPart)
     {
@@ -711,8 +712,8 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
         const bool mixed = FindCompoundParts();
         CalcSurfaceAreas();
         DebugTrace("Calculate Density\n");
-        faceSide->mSide.SetFaceTurnings();
-        vertSide->mSide.SetFaceTurnings();
+        faceSide.SetFaceTurnings();
+        vertSide.SetFaceTurnings();
         CalcDensity(*this);
         const bool firstOneSided = mFirstPart && (mFirstPart->mFlags & CompoundPart::kOneSided);
         if (!mPolytope && !IsCompound() && mFirstPart && !firstOneSided && GetGenus() == 0 && !mixed &&

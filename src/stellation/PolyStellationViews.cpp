@@ -27,7 +27,7 @@ constexpr double kFaceLineLabelSize = 0.3;
 
 bool FaceTypeHasDiagramRegions(const FaceType* type)
 {
-    return type && type->mStellationDiagram && type->mStellationDiagram->mFirstRegion;
+    return type && GetStellationDiagram(type) && GetStellationDiagram(type)->mFirstRegion;
 }
 
 void PrepareFaceTypeDiagram(Poly& poly, FaceType* type)
@@ -38,7 +38,7 @@ void PrepareFaceTypeDiagram(Poly& poly, FaceType* type)
 
 void DrawFaceTypeDiagram(FaceType* type, const FaceVert* face, const Vec3D& offset, double scale, int diagnosticFlags)
 {
-    StellationDiagram* diagram = type ? type->mStellationDiagram : nullptr;
+    StellationDiagram* diagram = type ? GetStellationDiagram(type) : nullptr;
     if (!diagram)
         return;
     diagram->DrawDiagramOnFace(face, offset, scale, 0);
@@ -50,8 +50,8 @@ void DrawFaceTypeDiagram(FaceType* type, const FaceVert* face, const Vec3D& offs
 
 void DrawFaceTypeCellLines(FaceType* type, const FaceVert* face, const Vec3D& offset, double scale)
 {
-    if (type && type->mStellationDiagram)
-        type->mStellationDiagram->DrawCellLines(face, offset, scale);
+    if (type && GetStellationDiagram(type))
+        GetStellationDiagram(type)->DrawCellLines(face, offset, scale);
 }
 
 FaceletMesh* StellationSideMesh(Poly& poly, bool dual)
@@ -95,7 +95,7 @@ std::vector<Vec2D> StellatedFaceReach(const FaceVert& face)
     const Stellation* stellation = type ? type->mStellation : nullptr;
     if (!stellation || !stellation->IsBuilt() || stellation->IsOriginal())
         return corners;
-    const StellationDiagram* diagram = type->mStellationDiagram;
+    const StellationDiagram* diagram = GetStellationDiagram(type);
     for (const StellationRegion* r = diagram ? diagram->mFirstRegion : nullptr; r; r = r->next)
     {
         if (!r->mFacet || !r->mFacet->IsUsed())

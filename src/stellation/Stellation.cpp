@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 Stellation::Stellation(Poly* poly, bool dual, PolySide& side) : mPoly(poly), mSide(side), mFaceting(poly), mDual(dual)
 {
@@ -70,15 +71,15 @@ void Stellation::Reset(bool dropFaceTypes)
     {
         mBuildDeclined = true;
         for (FaceType* type = mSide.mFirstFaceType; type; type = type->mNextFaceType)
-        {
             type->mFlags &= ~kFaceTypeDuplicateLine;
-            if (StellationDiagram* diagram = type->mStellationDiagram)
-            {
-                diagram->FreeDiagram();
-                diagram->mDiagramRadius = 1.0;
-                diagram->mRadius = -1.0;
-                diagram->mMaxOriginalRing = -1;
-            }
+        for (const std::unique_ptr<StellationDiagram>& diagram : mDiagrams)
+        {
+            if (!diagram)
+                continue;
+            diagram->FreeDiagram();
+            diagram->mDiagramRadius = 1.0;
+            diagram->mRadius = -1.0;
+            diagram->mMaxOriginalRing = -1;
         }
     }
     ClearStepping();
@@ -121,6 +122,55 @@ FaceType* Stellation::AppendFaceType(std::unique_ptr<FaceType> owned)
         return nullptr;
     mDiagrams.push_back(std::make_unique<StellationDiagram>(type));
     return type;
+}
+
+StellationDiagram* Stellation::GetDiagram(const FaceType* type)
+{
+    if (!type || type->mStellation != this)
+        return nullptr;
+    auto find = [&]() -> StellationDiagram* {
+        const size_t i = size_t(type->mIndex);
+        if (i < mDiagrams.size() && mDiagrams[i] && mDiagrams[i]->mType == type)
+            return mDiagrams[i].get();
+        for (const std::unique_ptr<StellationDiagram>& diagram : mDiagrams)
+            if (diagram && diagram->mType == type)
+                return diagram.get();
+        return nullptr;
+    };
+    if (StellationDiagram* diagram = find())
+        return diagram;
+    MatchDiagramsToTypes();
+    return find();
+}
+
+void Stellation::MatchDiagramsToTypes()
+{
+    std::vector<std::unique_ptr<StellationDiagram>> matched(size_t(std::max(mSide.GetNumFaceTypes(), 0)));
+    std::vector<std::unique_ptr<StellationDiagram>> unplaced;
+    std::unordered_set<const FaceType*> served;
+    auto place = [&](std::unique_ptr<StellationDiagram> diagram) {
+        served.insert(diagram->mType);
+        const size_t i = size_t(diagram->mType->mIndex);
+        if (i < matched.size() && !matched[i])
+            matched[i] = std::move(diagram);
+        else
+            unplaced.push_back(std::move(diagram));
+    };
+    for (std::unique_ptr<StellationDiagram>& diagram : mDiagrams)
+        if (diagram)
+            place(std::move(diagram));
+    for (FaceType* type = mSide.mFirstFaceType; type; type = type->mNextFaceType)
+        if (!served.contains(type))
+            place(std::make_unique<StellationDiagram>(type));
+    // A type whose index is out of place (only while the analysis renumbers) is found by search.
+    for (std::unique_ptr<StellationDiagram>& diagram : unplaced)
+        matched.push_back(std::move(diagram));
+    mDiagrams = std::move(matched);
+}
+
+StellationDiagram* GetStellationDiagram(const FaceType* type)
+{
+    return type && type->mStellation ? type->mStellation->GetDiagram(type) : nullptr;
 }
 
 bool Stellation::IsOriginal(const Stellation* stellation)

@@ -74,6 +74,10 @@ public:
     // Links the type at the tail of the side's list, which owns it from now on, with an empty
     // stellation diagram beside it; answers it.
     FaceType* AppendFaceType(std::unique_ptr<FaceType> type);
+    // The diagram beside one of the side's types. The model's analysis appends and sorts the types
+    // on the side alone; the diagrams follow the types' indices, an empty one made for a type that
+    // has none yet. Null for a type of another side.
+    StellationDiagram* GetDiagram(const FaceType* type);
     int GetNumFaceTypes() const { return mSide.GetNumFaceTypes(); }
     int GetNumPlaneTypes() const { return mSide.GetNumPlaneTypes(); }
     FaceType* GetFaceType(int n) const { return mSide.GetFaceType(n); }
@@ -236,7 +240,8 @@ public:
     PolySide& mSide;  // the Poly's side of the same dual flag (a test's own without a Poly)
     int32_t mState = kStellationNotBuilt;
     bool mBuildDeclined = false;  // the build does nothing while set
-    std::vector<std::unique_ptr<StellationDiagram>> mDiagrams;  // one for each face type, in no order
+    // At their types' indices once matched (GetDiagram), any others after them; one for each type.
+    std::vector<std::unique_ptr<StellationDiagram>> mDiagrams;
     StellationCell* mFirstCell = nullptr;  // owned, in creation order; the last is the outer cell
     StellationCell* mLastCell = nullptr;
     StellationCellLayer* mFirstLayer = nullptr;  // owned
@@ -279,6 +284,9 @@ public:
     bool mBuilding = false;
 
 private:
+    // Puts each diagram at its type's index where it can and gives every type of the side without
+    // one an empty diagram.
+    void MatchDiagramsToTypes();
     void ClearStepping();
     bool IsPrimaryCandidate(StellationFacet* facet);
     // The next (or previous) primary stellation from the shown one; false past the end.

@@ -46,12 +46,12 @@ void StellationFacet::SetUsed(bool on)
     if (on)
     {
         mFlags = (mFlags | kFacetUsed) & ~kFacetInternal;
-        mNextUsed = mFaceType->mStellationDiagram->mUsedFacets;
-        mFaceType->mStellationDiagram->mUsedFacets = this;
+        mNextUsed = GetStellationDiagram(mFaceType)->mUsedFacets;
+        GetStellationDiagram(mFaceType)->mUsedFacets = this;
         return;
     }
     mFlags &= ~(kFacetUsed | kFacetBack);
-    for (StellationFacet** link = &mFaceType->mStellationDiagram->mUsedFacets; *link; link = &(*link)->mNextUsed)
+    for (StellationFacet** link = &GetStellationDiagram(mFaceType)->mUsedFacets; *link; link = &(*link)->mNextUsed)
         if (*link == this)
         {
             *link = mNextUsed;

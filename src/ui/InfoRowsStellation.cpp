@@ -132,7 +132,7 @@ void AddStellationStatistics(wxTreeCtrl& tree, Stellation& st, const wxTreeItemI
     for (const FaceType* type = st.mSide.mFirstFaceType; type; type = type->mNextFaceType, ++n)
         if (!type->IsCoplanarCopy())
         {
-            const int regions = type->mStellationDiagram->GetNumRegions();
+            const int regions = GetStellationDiagram(type)->GetNumRegions();
             AddInfoRow(tree, kInfoNumRegions, planeRow, "%d: %d 2D region%s", n, regions, SStellation(regions));
         }
     ExpandIf(tree, planeRow, kInfoNumFacePlanes);

@@ -34,8 +34,8 @@ const BackInclude kKnownBackIncludes[] = {
     // A Poly owns its 4D polytope.
     {"model", "polytope4d/Element4D.h", 1},
     {"model", "polytope4d/Polytope4D.h", 17},
-    // A Poly owns its two stellations, and its analysis makes a diagram beside each face type.
-    {"model", "stellation/Stellation.h", 2},
+    // A Poly owns its two stellations.
+    {"model", "stellation/Stellation.h", 1},
 };
 
 // One include line: the module of the file that has it and the header as written ("mesh/Model3D.h").

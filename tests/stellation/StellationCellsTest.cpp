@@ -168,7 +168,7 @@ TEST(StellationCells, PlatonicSolidsHaveTheirPublishedCellLayers)
         EXPECT_FALSE(outer->IsIncluded());
         // Every facet side has a cell, and each cell is its facets' cell on the right side.
         for (const FaceType* t : PlaneTypes(st))
-            for (const StellationFacet* f = t->mStellationDiagram->mFacets; f; f = f->next)
+            for (const StellationFacet* f = GetStellationDiagram(t)->mFacets; f; f = f->next)
             {
                 EXPECT_NE(f->mCellBelow, nullptr);
                 EXPECT_NE(f->mCellAbove, nullptr);
@@ -388,7 +388,7 @@ TEST(StellationCells, InclusionKeepsItsCountsAndTheSurface)
     // Excluding the core leaves nothing on the surface; the used list follows the flags.
     StellationCell::SetIncluded(st->mFirstCell, false);
     for (const FaceType* t : PlaneTypes(st))
-        EXPECT_EQ(t->mStellationDiagram->CountUsedFacets(), 0);
+        EXPECT_EQ(GetStellationDiagram(t)->CountUsedFacets(), 0);
     st->ResetToOriginal();
     EXPECT_TRUE(st->IsOriginal());
     EXPECT_EQ(st->mNumChangedCells, 0);
@@ -681,7 +681,7 @@ TEST(StellationCells, CancellingAnyStageKeepsTheFaceTypesAndDeclines)
         EXPECT_NE(st->mSide.mFirstFaceType, nullptr);
         EXPECT_EQ(st->mFirstCell, nullptr);
         EXPECT_EQ(st->mFirstLayer, nullptr);
-        EXPECT_EQ(st->mSide.mFirstFaceType->mStellationDiagram->mFacets, nullptr);
+        EXPECT_EQ(GetStellationDiagram(st->mSide.mFirstFaceType)->mFacets, nullptr);
         EXPECT_FALSE(InProgress());
         EXPECT_EQ(scripted.services.waitCursorDepth, 0);
         EXPECT_EQ(InternalErrors(scripted.services), "");

@@ -26,7 +26,7 @@ Stellation* SideOf(BuiltModel& model, bool dual)
 int CountFacets(const FaceType* type)
 {
     int n = 0;
-    for (const StellationFacet* f = type->mStellationDiagram->mFacets; f; f = f->next)
+    for (const StellationFacet* f = GetStellationDiagram(type)->mFacets; f; f = f->next)
         ++n;
     return n;
 }
@@ -89,8 +89,8 @@ TEST(StellationDiagram, EveryDiagramIsAPlanarSubdivisionGroupedIntoSymmetricFace
         for (const FaceType* t = st->mSide.mFirstFaceType; t; t = t->mNextFaceType)
             if (t->mCoplanarSource)
             {
-                EXPECT_EQ(t->mStellationDiagram->mFacets, t->mCoplanarSource->mStellationDiagram->mFacets);
-                EXPECT_EQ(t->mStellationDiagram->mLineEqns, t->mCoplanarSource->mStellationDiagram->mLineEqns);
+                EXPECT_EQ(GetStellationDiagram(t)->mFacets, GetStellationDiagram(t->mCoplanarSource)->mFacets);
+                EXPECT_EQ(GetStellationDiagram(t)->mLineEqns, GetStellationDiagram(t->mCoplanarSource)->mLineEqns);
             }
     }
 }
@@ -118,11 +118,11 @@ TEST(StellationDiagram, PlatonicDiagramsHaveALineForEveryPlaneNotParallelToTheFa
         ASSERT_TRUE(BuildDiagrams(st));
         const std::vector<FaceType*> types = PlaneTypes(st);
         ASSERT_EQ(types.size(), 1u);
-        EXPECT_EQ(types[0]->mStellationDiagram->GetNumLines(), c.lines);
-        EXPECT_EQ(types[0]->mStellationDiagram->mNumRegions, c.regions);
+        EXPECT_EQ(GetStellationDiagram(types[0])->GetNumLines(), c.lines);
+        EXPECT_EQ(GetStellationDiagram(types[0])->mNumRegions, c.regions);
         // Every line is made by a face of the model, one face per line.
         std::set<const FaceVert*> makers;
-        for (const StellationLine* l = types[0]->mStellationDiagram->mLineEqns; l; l = l->mNext)
+        for (const StellationLine* l = GetStellationDiagram(types[0])->mLineEqns; l; l = l->mNext)
         {
             EXPECT_EQ(l->mFace, l->mFace2);
             EXPECT_TRUE(makers.insert(l->mFace).second);
@@ -139,13 +139,13 @@ TEST(StellationDiagram, OctahedronDiagramIsTheFaceAndTheTrianglesThatMakeTheStel
     Stellation* st = model->poly.GetFaceStellation();
     ASSERT_TRUE(BuildDiagrams(st));
     const FaceType* type = PlaneTypes(st).at(0);
-    ASSERT_EQ(type->mStellationDiagram->mNumRegions, 4);
+    ASSERT_EQ(GetStellationDiagram(type)->mNumRegions, 4);
     ASSERT_EQ(CountFacets(type), 2);
 
     // The central facet is the face itself: its corners in the face's frame.
-    const StellationFacet* central = type->mStellationDiagram->mFacets;
+    const StellationFacet* central = GetStellationDiagram(type)->mFacets;
     EXPECT_EQ(central->mRing, 0);
-    EXPECT_EQ(central->mRegions[0], type->mStellationDiagram->mInnermostRegion);
+    EXPECT_EQ(central->mRegions[0], GetStellationDiagram(type)->mInnermostRegion);
     EXPECT_EQ(central->mRegions[1], nullptr);
     EXPECT_EQ(central->mRegions[2], nullptr);
     std::vector<Vec2D> corners;
@@ -201,7 +201,7 @@ TEST(StellationDiagram, LinksAndCoincidenceRingsAreGeometry)
             SCOPED_TRACE("type " + std::to_string(t->mIndex));
             CheckLinks(t);
             // A line's neighbours are lines of the types of the faces that make it.
-            for (const StellationLine* l = t->mStellationDiagram->mLineEqns; l; l = l->mNext)
+            for (const StellationLine* l = GetStellationDiagram(t)->mLineEqns; l; l = l->mNext)
             {
                 ASSERT_NE(l->mOuterNeighbour, nullptr);
                 EXPECT_EQ(l->mOuterNeighbour->mFaceType, l->mFace->mFaceType);
@@ -222,7 +222,7 @@ TEST(StellationDiagram, LinesInAMirrorPlaneAreMarked)
     const FaceType* type = PlaneTypes(st).at(0);
     const SymGroup& group = *model->poly.mGroup;
     int marked = 0;
-    for (const StellationLine* l = type->mStellationDiagram->mLineEqns; l; l = l->mNext)
+    for (const StellationLine* l = GetStellationDiagram(type)->mLineEqns; l; l = l->mNext)
     {
         // In space the line is where the two planes meet: in a mirror plane when some mirror holds
         // a point of it and its direction.
@@ -236,7 +236,7 @@ TEST(StellationDiagram, LinesInAMirrorPlaneAreMarked)
     }
     // The lines through the face's edges among them, never every line.
     EXPECT_GE(marked, 3);
-    EXPECT_LT(marked, type->mStellationDiagram->GetNumLines());
+    EXPECT_LT(marked, GetStellationDiagram(type)->GetNumLines());
 }
 
 TEST(StellationDiagram, MirrorImageTypesNumberTheirFacetsInStep)
@@ -267,8 +267,8 @@ TEST(StellationDiagram, MirrorImageTypesNumberTheirFacetsInStep)
     ASSERT_GT(CountFacets(earlier), 1);
     Mat3 reflection;
     ASSERT_NE(poly.mGroup->GetReflectionMatrix(reflection), nullptr);
-    const StellationFacet* mine = later->mStellationDiagram->mFacets;
-    const StellationFacet* theirs = earlier->mStellationDiagram->mFacets;
+    const StellationFacet* mine = GetStellationDiagram(later)->mFacets;
+    const StellationFacet* theirs = GetStellationDiagram(earlier)->mFacets;
     for (; theirs; theirs = theirs->next, mine = mine->next)
     {
         SCOPED_TRACE("facet " + std::to_string(theirs->mIndex));
@@ -322,7 +322,7 @@ TEST(StellationDiagram, HemiFacetsPairUnderTheHalfTurnAboutTheAxisInTheirPlane)
     {
         const bool hemi = (t->mFirstFace->mFlags & FaceVert::kHemi) != 0;
         hemiTypes += hemi;
-        for (const StellationFacet* f = t->mStellationDiagram->mFacets; f; f = f->next)
+        for (const StellationFacet* f = GetStellationDiagram(t)->mFacets; f; f = f->next)
         {
             if (!hemi)
             {
@@ -350,7 +350,7 @@ TEST(StellationDiagram, HemiFacetsPairUnderTheHalfTurnAboutTheAxisInTheirPlane)
             // The other hexagons' planes pass through the centre too: it is a vertex of the
             // diagram, and the sectors round it pair up across the axis line, none its own partner
             // unless the line runs through it.
-            const StellationRegion* innermost = t->mStellationDiagram->mInnermostRegion;
+            const StellationRegion* innermost = GetStellationDiagram(t)->mInnermostRegion;
             bool centralVertex = false;
             for (const Vec2D& p : RegionPoints(innermost))
                 centralVertex = centralVertex || (std::fabs(p.x) < 1e-9 && std::fabs(p.y) < 1e-9);
@@ -394,18 +394,18 @@ TEST(StellationDiagram, PlanesThatEncloseNothingAreReported)
         ASSERT_EQ(top->mFirstFace->mZAxis.z, 1.0);
         {
             ProgressScope progress;
-            EXPECT_FALSE(top->mStellationDiagram->CreateDiagram(0, 1));
+            EXPECT_FALSE(GetStellationDiagram(top)->CreateDiagram(0, 1));
         }
         const ScriptedServices::Call* call = scripted.services.LastCall("MessageBox");
         ASSERT_NE(call, nullptr);
         EXPECT_EQ(call->caption, "Internal Error");
         EXPECT_EQ(call->text, c.message);
         // Nothing unbounded is left behind.
-        EXPECT_EQ(top->mStellationDiagram->mNumRegions, 0);
-        EXPECT_EQ(top->mStellationDiagram->mFirstRegion, nullptr);
-        EXPECT_EQ(top->mStellationDiagram->mOuterVerts, nullptr);
-        EXPECT_EQ(top->mStellationDiagram->mVerts, nullptr);
-        EXPECT_EQ(top->mStellationDiagram->mLineEqns, nullptr);
+        EXPECT_EQ(GetStellationDiagram(top)->mNumRegions, 0);
+        EXPECT_EQ(GetStellationDiagram(top)->mFirstRegion, nullptr);
+        EXPECT_EQ(GetStellationDiagram(top)->mOuterVerts, nullptr);
+        EXPECT_EQ(GetStellationDiagram(top)->mVerts, nullptr);
+        EXPECT_EQ(GetStellationDiagram(top)->mLineEqns, nullptr);
     }
 }
 
@@ -437,9 +437,9 @@ TEST(StellationDiagram, PlanesThroughOneLineKeepTheNearestOnEitherSide)
         }
         std::vector<FaceType*> types = MakeTypesBy(poly, false, [](const FaceVert* f) { return f->mIndex; });
         FaceType* top = types[1];
-        ASSERT_TRUE(top->mStellationDiagram->CreateLines());
-        ASSERT_EQ(top->mStellationDiagram->GetNumLines(), 1);
-        const StellationLine* line = top->mStellationDiagram->mLineEqns;
+        ASSERT_TRUE(GetStellationDiagram(top)->CreateLines());
+        ASSERT_EQ(GetStellationDiagram(top)->GetNumLines(), 1);
+        const StellationLine* line = GetStellationDiagram(top)->mLineEqns;
         EXPECT_TRUE(top->mFlags & kFaceTypeDuplicateLine);
         auto plane = [&](const FaceVert* f) { return f ? f->mZAxis : Vec3D{}; };
         const std::set<double> kept = {plane(line->mFace).z, plane(line->mFace2).z};
@@ -448,12 +448,12 @@ TEST(StellationDiagram, PlanesThroughOneLineKeepTheNearestOnEitherSide)
         EXPECT_EQ(plane(line->mFace3).z, 0.0);
         // Found by its equation either way round, within 1e-7.
         const double* q = line->mEqn;
-        EXPECT_EQ(top->mStellationDiagram->FindLine(-q[0], -q[1] + 5e-8, -q[2]), line);
-        EXPECT_EQ(top->mStellationDiagram->FindLine(q[0], q[1], q[2] + 2e-7), nullptr);
-        EXPECT_EQ(top->mStellationDiagram->FindLineExact(q[0], q[1], q[2]), line);
-        EXPECT_EQ(top->mStellationDiagram->FindLineExact(-q[0], -q[1], -q[2]), nullptr);
+        EXPECT_EQ(GetStellationDiagram(top)->FindLine(-q[0], -q[1] + 5e-8, -q[2]), line);
+        EXPECT_EQ(GetStellationDiagram(top)->FindLine(q[0], q[1], q[2] + 2e-7), nullptr);
+        EXPECT_EQ(GetStellationDiagram(top)->FindLineExact(q[0], q[1], q[2]), line);
+        EXPECT_EQ(GetStellationDiagram(top)->FindLineExact(-q[0], -q[1], -q[2]), nullptr);
         // Lines exist now: a second call is an error.
-        EXPECT_FALSE(top->mStellationDiagram->CreateLines());
+        EXPECT_FALSE(GetStellationDiagram(top)->CreateLines());
         EXPECT_EQ(scripted.services.LastCall("MessageBox")->text, "CreateLines: mLineEqns != NULL");
     } while (std::next_permutation(planes.begin(), planes.end(),
                                    [](const auto& a, const auto& b) { return a.first.z < b.first.z; }));
@@ -531,8 +531,8 @@ TEST(StellationDiagram, ProgressNamesTheLineAndACancelLeavesATrimmedDiagram)
         for (const FaceType* t : PlaneTypes(st))
         {
             // Whatever stage it stopped at, only the bounded part of a diagram is left.
-            EXPECT_EQ(t->mStellationDiagram->mOuterVerts, nullptr);
-            if (t->mStellationDiagram->mFirstRegion)
+            EXPECT_EQ(GetStellationDiagram(t)->mOuterVerts, nullptr);
+            if (GetStellationDiagram(t)->mFirstRegion)
             {
                 const DiagramCounts counts = CheckPlanarSubdivision(t);
                 EXPECT_EQ(counts.verts - counts.segments + counts.regions, 1);
@@ -587,7 +587,7 @@ FaceType* CentralFaceType(Poly& poly)
 // The square (-1, -1) .. (1, 1) as a diagram of one region, its facet the type's only one.
 void BuildSquareDiagram(FaceType& type)
 {
-    StellationDiagram& diagram = *type.mStellationDiagram;
+    StellationDiagram& diagram = *GetStellationDiagram(&type);
     SegVert* v[4];
     StellationEdge* in[4];
     StellationEdge* out[4];
@@ -632,7 +632,7 @@ TEST(StellationDiagram, HemiPartnersAroundACentralRegionAndACentralVertex)
         FaceType* type = CentralFaceType(poly);
         BuildSquareDiagram(*type);
         SetHemiSelfPointers(poly.GetFaceStellation());
-        EXPECT_EQ(type->mStellationDiagram->mFacets->mHemiPartner, type->mStellationDiagram->mFacets);
+        EXPECT_EQ(GetStellationDiagram(type)->mFacets->mHemiPartner, GetStellationDiagram(type)->mFacets);
         EXPECT_NEAR(std::fabs(type->mHemiDir.x), 1.0, 1e-12);
         EXPECT_NEAR(type->mHemiDir.y, 0.0, 1e-12);
         EXPECT_TRUE(scripted.services.calls.empty());
