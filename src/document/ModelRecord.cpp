@@ -86,7 +86,7 @@ PolyTemplate* GetCurrentTemplate()
 Model3D* GetCurrentModel3D()
 {
     Poly* poly = GetCurrentPoly();
-    return poly ? poly->GetShownStellation()->PeekModel3D() : nullptr;
+    return poly ? GetShownStellation(*poly)->PeekModel3D() : nullptr;
 }
 
 bool IsNewestModelPoly(const Poly* poly)

@@ -141,7 +141,7 @@ void SceneReader::ReadElementItem(int token)
             return;
         }
         if (FaceVert* element = Element(dual ? static_cast<ElemList&>(mPoly->mVerts) : mPoly->mFaces, index))
-            (dual ? mPoly->GetVertStellation() : mPoly->GetFaceStellation())->SetSelectedFace(element);
+            (dual ? GetVertStellation(*mPoly) : GetFaceStellation(*mPoly))->SetSelectedFace(element);
         return;
     }
     default:

@@ -181,15 +181,8 @@ public:
     const PolySide& GetSide(bool dual) const { return mSides[dual ? 1 : 0]; }
     // The side the model shows: its vertices' while the dual is shown.
     PolySide& GetShownSide() { return GetSide(mShowDual); }
-    // The faces, vertices and Stellations of one side; the dual side swaps them. Outputs may be null.
-    void GetSideLists(bool dual, ElemList** faces, ElemList** verts, Stellation** stellation,
-                      Stellation** otherStellation);
-    Stellation* GetFaceStellation() { return &mStellations[0]; }
-    Stellation* GetVertStellation() { return &mStellations[1]; }
-    const Stellation* GetFaceStellation() const { return &mStellations[0]; }
-    const Stellation* GetVertStellation() const { return &mStellations[1]; }
-    // The vertex stellation while the dual is shown, else the face stellation.
-    Stellation* GetShownStellation() { return mShowDual ? GetVertStellation() : GetFaceStellation(); }
+    // The faces and vertices of one side; the dual side swaps them. Outputs may be null.
+    void GetSideLists(bool dual, ElemList** faces, ElemList** verts);
     // The selected face of the shown side's Stellation.
     FaceVert* GetStellationFace() { return GetShownSide().mSelectedFace; }
     Vert* GetNthVert(int i) const;

@@ -112,7 +112,7 @@ void SplitChiralClasses(Poly& poly)
 void CreateTypesById(Poly& poly, ElemList& list, bool dual)
 {
     PolySide& side = poly.GetSide(dual);
-    Stellation* stellation = dual ? poly.GetVertStellation() : poly.GetFaceStellation();
+    Stellation* stellation = &poly.mStellations[dual ? 1 : 0];
     // Ids sorted beside their elements: sorting the elements would fetch two scattered ones per
     // comparison.
     using IdOf = std::pair<int32_t, FaceVert*>;
@@ -165,7 +165,7 @@ void FindCoplanarMasters(PolySide& side, bool groupGiven)
 void CreateDualTypes(Poly& poly)
 {
     PolySide& side = poly.GetSide(true);
-    Stellation* stellation = poly.GetVertStellation();
+    Stellation* stellation = &poly.mStellations[1];
     const PolyTemplate* templ = poly.mTemplate;
     int index = 0;
     for (FaceVert* e = poly.mVerts.mFirst; e; e = e->mNext)

@@ -223,7 +223,7 @@ std::unique_ptr<SimplePoly> CreateUnfoldingNetPoly(Poly& poly, uint32_t /*flags*
 {
     if (poly.mPolytope)
         return nullptr;
-    Stellation* stellation = poly.GetShownStellation();
+    Stellation* stellation = GetShownStellation(poly);
     if (!stellation || !MakeStellationNets(*stellation))
         return nullptr;
     Model3D* model = GetStellationMesh(*stellation, false);

@@ -139,12 +139,12 @@ bool Faceting::CreateForModel()
     if (!poly)
         return false;
     // The vertices of this side's model are the faces of the other side.
-    const bool dualSide = this == &poly->GetVertStellation()->mFaceting;
-    Stellation* other = dualSide ? poly->GetFaceStellation() : poly->GetVertStellation();
+    const bool dualSide = this == &GetVertStellation(*poly)->mFaceting;
+    Stellation* other = dualSide ? GetFaceStellation(*poly) : GetVertStellation(*poly);
     return CreateFaceting(poly, other->mSide.mFirstFaceType);
 }
 
 Faceting* GetCurrentFaceting(Poly* poly)
 {
-    return poly ? &poly->GetShownStellation()->mFaceting : nullptr;
+    return poly ? &GetShownStellation(*poly)->mFaceting : nullptr;
 }

@@ -56,18 +56,18 @@ void DrawFaceTypeCellLines(FaceType* type, const FaceVert* face, const Vec3D& of
 
 FaceletMesh* StellationSideMesh(Poly& poly, bool dual)
 {
-    return (dual ? poly.GetVertStellation() : poly.GetFaceStellation())->PeekFaceletMesh();
+    return (dual ? GetVertStellation(poly) : GetFaceStellation(poly))->PeekFaceletMesh();
 }
 
 void ClearPolyFacetings(Poly& poly)
 {
-    for (Stellation* s : {poly.GetFaceStellation(), poly.GetVertStellation()})
+    for (Stellation* s : {GetFaceStellation(poly), GetVertStellation(poly)})
         s->mFaceting.Clear();
 }
 
 void ForgetPolyFacetingPicks(Poly& poly)
 {
-    for (Stellation* s : {poly.GetFaceStellation(), poly.GetVertStellation()})
+    for (Stellation* s : {GetFaceStellation(poly), GetVertStellation(poly)})
     {
         s->mFaceting.mCurrentFace = nullptr;
         s->mFaceting.mCurrentEdge = nullptr;
@@ -119,7 +119,7 @@ void SetCurrentFacetPlane(Poly& poly, int facetedFace)
         shell.InvalidateViewsOfType(kViewTypeFacetPreview, 0);
         shell.InvalidateViewsOfType(kViewTypeFacetDiagram, 0);
     }
-    const Faceting& faceting = poly.GetShownStellation()->mFaceting;
+    const Faceting& faceting = GetShownStellation(poly)->mFaceting;
     if (!faceting.mFirstFacet || facetedFace < 0 || size_t(facetedFace) >= poly.mFacetTable.size())
         return;
     // The face came from a drawn polygon; the facet at that polygon's place in the faceting is the

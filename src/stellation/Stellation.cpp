@@ -173,6 +173,46 @@ StellationDiagram* GetStellationDiagram(const FaceType* type)
     return type && type->mStellation ? type->mStellation->GetDiagram(type) : nullptr;
 }
 
+Stellation* GetFaceStellation(Poly& poly)
+{
+    return &poly.mStellations[0];
+}
+
+const Stellation* GetFaceStellation(const Poly& poly)
+{
+    return &poly.mStellations[0];
+}
+
+Stellation* GetVertStellation(Poly& poly)
+{
+    return &poly.mStellations[1];
+}
+
+const Stellation* GetVertStellation(const Poly& poly)
+{
+    return &poly.mStellations[1];
+}
+
+Stellation* GetSideStellation(Poly& poly, bool dual)
+{
+    return &poly.mStellations[dual ? 1 : 0];
+}
+
+Stellation* GetShownStellation(Poly& poly)
+{
+    return GetSideStellation(poly, poly.mShowDual);
+}
+
+Stellation* GetStellationOf(const FaceVert& element)
+{
+    return GetSideStellation(*element.mPoly, element.IsVert());
+}
+
+Stellation* GetOtherStellationOf(const FaceVert& element)
+{
+    return GetSideStellation(*element.mPoly, !element.IsVert());
+}
+
 bool Stellation::IsOriginal(const Stellation* stellation)
 {
     return !stellation || !stellation->IsBuilt() || stellation->mNumChangedCells == 0;

@@ -24,11 +24,25 @@ class FaceVert;
 class FaceletMesh;
 class Model3D;
 class Poly;
+class Stellation;
 class StellationCell;
 class StellationCellLayer;
 class StellationDiagram;
 class StellationFacet;
 class MillerGraph;
+
+// The Poly's two Stellations: of its faces, of its vertices (the faces of its dual), of one side
+// by the dual flag, and of the side shown.
+Stellation* GetFaceStellation(Poly& poly);
+const Stellation* GetFaceStellation(const Poly& poly);
+Stellation* GetVertStellation(Poly& poly);
+const Stellation* GetVertStellation(const Poly& poly);
+Stellation* GetSideStellation(Poly& poly, bool dual);
+Stellation* GetShownStellation(Poly& poly);
+// The Stellation whose faces the element is (the vertex stellation for a vertex), and the other
+// one; the element must belong to a Poly.
+Stellation* GetStellationOf(const FaceVert& element);
+Stellation* GetOtherStellationOf(const FaceVert& element);
 
 // Values of Stellation::mState.
 inline constexpr int kStellationNotBuilt = 0;

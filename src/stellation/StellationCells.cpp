@@ -461,7 +461,7 @@ bool Stellation::FacePlanesCloseRoundCentre() const
     if (!mPoly)
         return true;
     ElemList* faces = nullptr;
-    mPoly->GetSideLists(mDual, &faces, nullptr, nullptr, nullptr);
+    mPoly->GetSideLists(mDual, &faces, nullptr);
     if (!faces)
         return true;
     // The outward normals, each once.

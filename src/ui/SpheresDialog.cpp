@@ -43,7 +43,7 @@ double ModelScale()
 double SelectedPlaneDistance2()
 {
     Poly* poly = GetCurrentPoly();
-    if (!poly || poly->mPolytope || !poly->GetShownStellation())
+    if (!poly || poly->mPolytope || !GetShownStellation(*poly))
         return 0.0;
     const FaceVert* face = poly->GetStellationFace();
     if (!face)

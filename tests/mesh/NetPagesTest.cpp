@@ -592,7 +592,7 @@ TEST_F(NetPagesTest, ConcaveFoldsAreDottedAndStraightRunsMarkedAtAnyScale)
         SCOPED_TRACE(c.name);
         auto model = OpenRow(*FindLibraryEntry(c.model, nullptr, false));
         ASSERT_TRUE(model);
-        Stellation* st = model->poly.GetFaceStellation();
+        Stellation* st = GetFaceStellation(model->poly);
         CreateStellation(model->poly, st, kStellationBuilt);
         ASSERT_TRUE(st->IsBuilt());
         for (StellationCell* cell = st->mFirstCell; cell; cell = cell->next)
@@ -857,7 +857,7 @@ TEST_F(PrintedOverlaysTest, SphereCirclesArePrintedInsideEachFaceletWithRingsAtT
 TEST_F(PrintedOverlaysTest, CellLinesArePrintedByTheirOwnSwitch)
 {
     auto row = OpenRow(*FindLibraryEntry("Pentagonal Prism", nullptr, false));
-    Stellation* st = row->poly.GetFaceStellation();
+    Stellation* st = GetFaceStellation(row->poly);
     CreateStellation(row->poly, st, kStellationBuilt);
     ASSERT_TRUE(st->IsBuilt());
     for (StellationCell* cell = st->mFirstCell; cell; cell = cell->next)

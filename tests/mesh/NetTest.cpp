@@ -554,7 +554,7 @@ TEST_F(NetTest, EveryUniformRowPutsEachFaceletInExactlyOneNet)
         ASSERT_TRUE(model);
         for (bool dual : {false, true})
         {
-            Stellation* side = dual ? model->poly.GetVertStellation() : model->poly.GetFaceStellation();
+            Stellation* side = dual ? GetVertStellation(model->poly) : GetFaceStellation(model->poly);
             ASSERT_TRUE(side);
             Model3D* mesh = GetStellationMesh(*side, true);
             if (!mesh)

@@ -78,7 +78,7 @@ protected:
     Poly& StellaOctangula()
     {
         Poly& poly = Stellated("Octahedron", 1);
-        EXPECT_TRUE(GetStellationMesh(*poly.GetFaceStellation(), false));
+        EXPECT_TRUE(GetStellationMesh(*GetFaceStellation(poly), false));
         return poly;
     }
 
@@ -86,7 +86,7 @@ protected:
     {
         model = OpenRow(*FindLibraryEntry(name, nullptr, false));
         EXPECT_TRUE(model);
-        Stellation* st = model->poly.GetFaceStellation();
+        Stellation* st = GetFaceStellation(model->poly);
         CreateStellation(model->poly, st, kStellationBuilt);
         EXPECT_TRUE(st->IsBuilt());
         for (StellationCell* cell = st->mFirstCell; cell; cell = cell->next)
@@ -99,7 +99,7 @@ protected:
     Poly& FiveTetrahedra()
     {
         Poly& poly = Stellated("Icosahedron", 0);
-        Stellation* st = poly.GetFaceStellation();
+        Stellation* st = GetFaceStellation(poly);
         for (StellationCell* c = st->mFirstCell; c; c = c->next)
         {
             bool in = false;
@@ -208,7 +208,7 @@ TEST_F(StellationFaceDrawing, TheStellationsCornersAndSidesLieOnItsFacesThroughT
 TEST_F(StellationFaceDrawing, AModelSideBuildsTheStellationMeshItsFacesShow)
 {
     Poly& poly = StellaOctangula();
-    Stellation* side = poly.GetFaceStellation();
+    Stellation* side = GetFaceStellation(poly);
     side->DropModel3D();
     ElementDisplayOptions& o = GetElementDisplayOptions();
     o.mShowStelEdges = true;
@@ -246,7 +246,7 @@ TEST_F(StellationFaceDrawing, AModelSideBuildsTheStellationMeshItsFacesShow)
 TEST_F(StellationFaceDrawing, AnElementsMeshSidesAreSolidOrDashedByTheirDihedral)
 {
     Poly& poly = StellaOctangula();
-    Model3D* mesh = GetStellationMesh(*poly.GetFaceStellation(), false);
+    Model3D* mesh = GetStellationMesh(*GetFaceStellation(poly), false);
     ASSERT_TRUE(mesh);
     const double scale = 2.0;
     const Vec3D offset{0.5, 0.0, 0.0};

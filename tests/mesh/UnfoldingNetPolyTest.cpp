@@ -52,7 +52,7 @@ TEST_F(UnfoldingNetPolyTest, FoldedNetsGiveTheModelAndOneNetOnlyItsFaces)
     GetUnitSettings().mMaxFacesPerNet = 5;
     auto model = OpenRow(*FindLibraryEntry("Icosahedron", nullptr, false));
     ASSERT_TRUE(model);
-    Model3D* mesh = GetStellationMesh(*model->poly.GetFaceStellation(), true);
+    Model3D* mesh = GetStellationMesh(*GetFaceStellation(model->poly), true);
     ASSERT_NE(mesh, nullptr);
     ASSERT_NE(mesh->mCurrentNet, nullptr);
     const int currentFaces = Net::GetNumFaces(mesh->mCurrentNet);

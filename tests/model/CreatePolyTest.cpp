@@ -1138,8 +1138,8 @@ TEST_F(CreatePolyTest, AGeodesicSphereThatCarriesItsGroupIsAnalysedAsOneThatDoes
         EXPECT_EQ(GroupOrder(known.GetSymGroup()), c.order);
         if (c.faceTypes >= 0)
         {
-            EXPECT_EQ(known.GetFaceStellation()->GetNumFaceTypes(), c.faceTypes);
-            EXPECT_EQ(known.GetVertStellation()->GetNumFaceTypes(), c.vertTypes);
+            EXPECT_EQ(GetFaceStellation(known)->GetNumFaceTypes(), c.faceTypes);
+            EXPECT_EQ(GetVertStellation(known)->GetNumFaceTypes(), c.vertTypes);
             EXPECT_EQ(known.mNumEdgeTypes, c.edgeTypes);
         }
         EXPECT_TRUE(NeighboursAgree(known));

@@ -194,7 +194,7 @@ inline Face* MakePolygonFace(Poly& poly, const std::vector<Vec3D>& corners, cons
 // A face type of the side holding the elements, in order, linked through their next-of-type links.
 inline FaceType* AddFaceType(Poly& poly, bool dualSide, const std::vector<FaceVert*>& elements, int typeId)
 {
-    Stellation* stellation = dualSide ? poly.GetVertStellation() : poly.GetFaceStellation();
+    Stellation* stellation = dualSide ? GetVertStellation(poly) : GetFaceStellation(poly);
     FaceType* type = stellation->AppendFaceType(
         std::make_unique<FaceType>(&poly, stellation, typeId, stellation->GetNumFaceTypes()));
     FaceVert* last = nullptr;

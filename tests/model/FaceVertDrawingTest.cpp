@@ -35,10 +35,10 @@ struct CubeDrawing : ::testing::Test
     {
         BuildPoly(poly, CubeSpec(), true);
         // One type per side, so that vertices qualify for labels.
-        for (Stellation* side : {poly.GetFaceStellation(), poly.GetVertStellation()})
+        for (Stellation* side : {GetFaceStellation(poly), GetVertStellation(poly)})
         {
             FaceType* type = side->AppendFaceType(std::make_unique<FaceType>(&poly, side, 0, 0));
-            ElemList& list = side == poly.GetFaceStellation() ? static_cast<ElemList&>(poly.mFaces)
+            ElemList& list = side == GetFaceStellation(poly) ? static_cast<ElemList&>(poly.mFaces)
                                                                : static_cast<ElemList&>(poly.mVerts);
             for (FaceVert* e = list.mFirst; e; e = e->mNext)
                 type->AddFace(e);

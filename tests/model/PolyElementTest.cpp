@@ -164,9 +164,9 @@ TEST(VertTest, NewElementsTakeTheirDefaultsAndJoinTheirLists)
     // The first face and vertex become the selected faces of their sides' stellations.
     EXPECT_EQ(poly.GetSide(false).mSelectedFace, f);
     EXPECT_EQ(poly.GetSide(true).mSelectedFace, v);
-    EXPECT_EQ(f->GetStellation(), poly.GetFaceStellation());
-    EXPECT_EQ(v->GetStellation(), poly.GetVertStellation());
-    EXPECT_EQ(v->GetOtherStellation(), poly.GetFaceStellation());
+    EXPECT_EQ(GetStellationOf(*f), GetFaceStellation(poly));
+    EXPECT_EQ(GetStellationOf(*v), GetVertStellation(poly));
+    EXPECT_EQ(GetOtherStellationOf(*v), GetFaceStellation(poly));
 
     PolyTemplate templ;
     TemplatePolygon* pentagram = templ.AddPolygon(5, 2);
@@ -445,7 +445,7 @@ TEST(PolyElementTest, MirrorTypesCountAsOneOnlyWhenReflexibilityIsKept)
     b.mType = 5;
     EXPECT_FALSE(PolyElement::IsSameType(&a, &b));
 
-    Stellation* side = poly.GetFaceStellation();
+    Stellation* side = GetFaceStellation(poly);
     FaceType* left = side->AppendFaceType(std::make_unique<FaceType>(&poly, side, 1, 0));
     FaceType* right = side->AppendFaceType(std::make_unique<FaceType>(&poly, side, 2, 1));
     left->mMirrorFace = right;
@@ -776,7 +776,7 @@ TEST(FaceVertTest, RotationalOrderComesFromTheGroupAndTheType)
     Poly poly;
     Face* f = new Face(&poly, nullptr, 4);
     EXPECT_EQ(f->GetNumRots(), 1);  // no group, no type
-    Stellation* side = poly.GetFaceStellation();
+    Stellation* side = GetFaceStellation(poly);
     FaceType* type = side->AppendFaceType(std::make_unique<FaceType>(&poly, side, 0, 0));
     type->mNumRotations = 4;
     type->mCount = 6;

@@ -93,12 +93,12 @@ TEST(PolySubgroups, CubeFacesAndVerticesFallIntoTheSubgroupsOrbits)
         EXPECT_EQ(poly.mReflexible, c.reflection != SymGroup::kChiral);
         EXPECT_EQ(poly.mSubgroupChoice[0], rot);
         EXPECT_EQ(poly.mSubgroupChoice[1], refl);
-        std::vector<int> faces = TypeSizes(poly.GetFaceStellation());
+        std::vector<int> faces = TypeSizes(GetFaceStellation(poly));
         std::vector<int> want = c.faces;
         std::sort(faces.begin(), faces.end());
         std::sort(want.begin(), want.end());
         EXPECT_EQ(faces, want);
-        const std::vector<int> verts = TypeSizes(poly.GetVertStellation());
+        const std::vector<int> verts = TypeSizes(GetVertStellation(poly));
         EXPECT_EQ(verts, std::vector<int>(size_t(c.vertexTypes), c.vertsPerType));
         const FaceType* firstVerts = poly.GetSide(true).mFirstFaceType;
         if (c.reflection == SymGroup::kHorizontal && c.kind == SymGroup::kTetrahedral)
@@ -137,11 +137,11 @@ TEST(PolySubgroups, CombinedIndexSelectsAndOutOfRangeFails)
     ASSERT_TRUE(poly.SetSymmetry(last, second));
     EXPECT_EQ(SymGroup::FindSubgroupIndex(poly.mFullGroup.get(), last, second), count - 1);
 
-    const int faceTypes = poly.GetFaceStellation()->GetNumFaceTypes();
+    const int faceTypes = GetFaceStellation(poly)->GetNumFaceTypes();
     int past = count;
     int none = -1;
     EXPECT_FALSE(poly.SetSymmetry(past, none));
-    EXPECT_EQ(poly.GetFaceStellation()->GetNumFaceTypes(), faceTypes);
+    EXPECT_EQ(GetFaceStellation(poly)->GetNumFaceTypes(), faceTypes);
     ASSERT_TRUE(poly.mGroup);
 }
 }  // namespace poly_subgroups_test

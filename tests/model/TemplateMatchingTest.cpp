@@ -46,7 +46,7 @@ struct Built
 
 int NumFaceTypes(const Poly& poly)
 {
-    return poly.GetFaceStellation()->GetNumFaceTypes();
+    return GetFaceStellation(poly)->GetNumFaceTypes();
 }
 
 // Every vertex on the unit sphere and every edge of the template's edge length.
@@ -131,7 +131,7 @@ TEST(TemplateMatching, CubeIsOctahedralWithOneSquareType)
         EXPECT_EQ(ones, 1);
     }
     // The dual side: 8 vertices of one type, each a triangle of the dual octahedron.
-    ASSERT_EQ(p.GetVertStellation()->GetNumFaceTypes(), 1);
+    ASSERT_EQ(GetVertStellation(p)->GetNumFaceTypes(), 1);
     EXPECT_EQ(p.GetSide(true).mFirstFaceType->mCount, 8);
 }
 
@@ -370,7 +370,7 @@ TEST(TemplateMatching, SetSymGroupWithoutSecondFaceStillAlignsTheFirstFace)
     spec.faces = {{0, 2, 4}, {2, 1, 4}, {1, 3, 4}, {3, 0, 4}, {2, 0, 5}, {1, 2, 5}, {3, 1, 5}, {0, 3, 5}};
     Poly poly;
     BuildPoly(poly, spec, false);
-    Stellation* side = poly.GetFaceStellation();
+    Stellation* side = GetFaceStellation(poly);
     FaceType* type = side->AppendFaceType(std::make_unique<FaceType>(&poly, side, 0, 0));
     for (FaceVert* f = poly.mFaces.mFirst; f; f = f->mNext)
         type->AddFace(f);

@@ -30,7 +30,7 @@ public:
 TEST(AugmenterTest, ClearDropsTheAugmentationButKeepsTheScale)
 {
     Poly poly;
-    Stellation* side = poly.GetFaceStellation();
+    Stellation* side = GetFaceStellation(poly);
     FaceType* type = side->AppendFaceType(std::make_unique<FaceType>(&poly, side, 0, 0));
     Face* face = new Face(&poly, nullptr, 4);
     face->mFaceType = type;

@@ -39,7 +39,7 @@ TEST(CellTypeCount, TypesUsedAreCountedAsTheTypesAre)
     ScopedScriptedServices scripted;
     auto model = BuildModel("3.3.3.3.3");
     ASSERT_NE(model, nullptr);
-    Stellation* st = model->poly.GetFaceStellation();
+    Stellation* st = GetFaceStellation(model->poly);
     CreateStellation(model->poly, st, kStellationBuilt);
     ASSERT_TRUE(st->IsBuilt());
     const int types = st->GetNumCellTypes();

@@ -51,7 +51,7 @@ struct CubeCompound
             }
         }
         BuildPoly(poly, spec, false);
-        Stellation* st = poly.GetFaceStellation();
+        Stellation* st = GetFaceStellation(poly);
         auto add = [&](std::initializer_list<FaceVert*> faces) {
             FaceType* t = st->AppendFaceType(std::make_unique<FaceType>(&poly, st, st->GetNumFaceTypes(), st->GetNumFaceTypes()));
             for (FaceVert* f : faces)
@@ -100,7 +100,7 @@ TEST(CoplanarFaceOrder, RingsOfAClassCorrespondMemberByMemberUnderTheGroup)
     for (FaceType* t : {m.tops, m.bottoms, m.sides})
         SetRotSymAndReorientAxes(t, m.poly.mGroup.get());
     EXPECT_EQ(m.tops->mNumRotations, 8);
-    SortCoplanarFaces(m.poly.GetFaceStellation()->GetFaceList(), m.poly.GetSide(false).mFirstFaceType);
+    SortCoplanarFaces(GetFaceStellation(m.poly)->GetFaceList(), m.poly.GetSide(false).mFirstFaceType);
     EXPECT_TRUE(scripted.services.calls.empty());
 
     // The reference ring is only sorted: by type, then by face.
@@ -165,7 +165,7 @@ TEST(CoplanarFaceOrder, FramesThatDoNotCorrespondAreReported)
     turn.Transform(f->mXAxis, f->mXAxis);
     Vec3Cross(f->mYAxis, f->mZAxis, f->mXAxis);
     ScopedScriptedServices scripted;
-    SortCoplanarFaces(m.poly.GetFaceStellation()->GetFaceList(), m.poly.GetSide(false).mFirstFaceType);
+    SortCoplanarFaces(GetFaceStellation(m.poly)->GetFaceList(), m.poly.GetSide(false).mFirstFaceType);
     ASSERT_EQ(scripted.services.CountCalls("MessageBox"), 1);
     EXPECT_EQ(scripted.services.LastCall("MessageBox")->text, "Can't match coplanar face order");
     // The ring is still whole and ordered from one representative.

@@ -44,7 +44,7 @@ protected:
     {
         mModel = BuildModel("3.3.3.3.3");
         ASSERT_NE(mModel, nullptr);
-        mStellation = mModel->poly.GetFaceStellation();
+        mStellation = GetFaceStellation(mModel->poly);
         CreateStellation(mModel->poly, mStellation, kStellationBuilt);
         ASSERT_TRUE(mStellation->IsBuilt());
         const std::vector<FaceType*> types = PlaneTypes(mStellation);
@@ -358,7 +358,7 @@ TEST(CellDiagram, ExtentLayoutAndDetail)
     ScopedScriptedServices scripted;
     auto model = BuildModel("3.3.3.3.3");
     ASSERT_NE(model, nullptr);
-    Stellation* st = model->poly.GetFaceStellation();
+    Stellation* st = GetFaceStellation(model->poly);
     CreateStellation(model->poly, st, kStellationBuilt);
     ASSERT_TRUE(st->IsBuilt());
     const std::vector<CellDiagramBox> boxes = LayOutCellDiagram(*st);
@@ -404,7 +404,7 @@ DiagramModel BuildDiagramOf(const char* config, int sides)
     out.model = BuildModel(config);
     if (!out.model)
         return out;
-    Stellation* stellation = out.model->poly.GetFaceStellation();
+    Stellation* stellation = GetFaceStellation(out.model->poly);
     CreateStellation(out.model->poly, stellation, kStellationBuilt);
     for (FaceType* t = stellation->mSide.mFirstFaceType; t; t = t->mNextFaceType)
         if (!t->mCoplanarSource && t->mFirstFace && t->mFirstFace->mNumSides == sides &&

@@ -46,7 +46,7 @@ protected:
         if (!mModel)
             return nullptr;
         Poly& poly = mModel->poly;
-        Faceting* f = &poly.GetFaceStellation()->mFaceting;
+        Faceting* f = &GetFaceStellation(poly)->mFaceting;
         return f->CreateFaceting(&poly, poly.GetSide(true).mFirstFaceType) ? f : nullptr;
     }
 

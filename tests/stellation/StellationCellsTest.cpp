@@ -27,7 +27,7 @@ namespace
 {
 Stellation* BuildStellation(BuiltModel& model, bool dual = false)
 {
-    Stellation* st = dual ? model.poly.GetVertStellation() : model.poly.GetFaceStellation();
+    Stellation* st = dual ? GetVertStellation(model.poly) : GetFaceStellation(model.poly);
     CreateStellation(model.poly, st, kStellationBuilt);
     return st;
 }
@@ -549,14 +549,14 @@ TEST(StellationCells, ComplexityEstimatesTheBuild)
     auto cube = BuildModel("4.4.4");
     ASSERT_NE(icosahedron, nullptr);
     ASSERT_NE(cube, nullptr);
-    EXPECT_EQ(icosahedron->poly.GetFaceStellation()->GetComplexity(), 163);
-    EXPECT_EQ(cube->poly.GetFaceStellation()->GetComplexity(), 9);
+    EXPECT_EQ(GetFaceStellation(icosahedron->poly)->GetComplexity(), 163);
+    EXPECT_EQ(GetFaceStellation(cube->poly)->GetComplexity(), 9);
     // Without a group each type counts one rotation: c = 1 / 3 - 2 = -2.
     icosahedron->poly.mGroup.reset();
-    EXPECT_EQ(icosahedron->poly.GetFaceStellation()->GetComplexity(), 3);
+    EXPECT_EQ(GetFaceStellation(icosahedron->poly)->GetComplexity(), 3);
 
     // Many types under a large group: capped just above the extreme level.
-    Stellation* st = cube->poly.GetFaceStellation();
+    Stellation* st = GetFaceStellation(cube->poly);
     for (int i = 0; i < 40; ++i)
         st->AppendFaceType(std::make_unique<FaceType>(&cube->poly, st, 1000 + i, st->GetNumFaceTypes()))->mNumRotations = 1;
     EXPECT_EQ(st->GetComplexity(), kComplexityExtreme + 1);
@@ -607,7 +607,7 @@ TEST(StellationCells, DecliningTheComplexityQuestionStopsLaterBuilds)
     ScopedShell scopedShell(&shell);
     auto model = BuildModel("4.4.4");
     ASSERT_NE(model, nullptr);
-    Stellation* st = model->poly.GetFaceStellation();
+    Stellation* st = GetFaceStellation(model->poly);
     for (int i = 0; i < 40; ++i)
         st->AppendFaceType(std::make_unique<FaceType>(&model->poly, st, 1000 + i, st->GetNumFaceTypes()))->mNumRotations = 1;
     services.Clear();
@@ -699,7 +699,7 @@ TEST(StellationCells, ABuildUnderWayLooksUnbuiltToEverythingElse)
     ScopedPumpingServices scripted;
     auto model = BuildModel("3.3.3.3.3");
     ASSERT_NE(model, nullptr);
-    Stellation* st = model->poly.GetFaceStellation();
+    Stellation* st = GetFaceStellation(model->poly);
     int pumps = 0;
     int cellPumps = 0;
     scripted.services.onPump = [&]() {
@@ -745,7 +745,7 @@ TEST(StellationCells, KitPartsOfTheTruncatedOctahedron)
     ScopedScriptedServices scripted;
     auto model = BuildModel("4.6.6");
     ASSERT_NE(model, nullptr);
-    Stellation* st = model->poly.GetFaceStellation();
+    Stellation* st = GetFaceStellation(model->poly);
     st->CountKitParts();
     int squares = 0, rhombi = 0, others = 0;
     for (int k = 0; k < kNumKitColors; ++k)
@@ -762,7 +762,7 @@ TEST(StellationCells, KitPartsOfTheTruncatedOctahedron)
     EXPECT_EQ(st->GetNumKitPanels(), 30);
 
     // Its dual has unequal edges: the kit builds none of it.
-    Stellation* dual = model->poly.GetVertStellation();
+    Stellation* dual = GetVertStellation(model->poly);
     EXPECT_EQ(dual->GetNumKitPanels(), 0);
     EXPECT_EQ(dual->mKitRods, 0);
     EXPECT_EQ(dual->mKitBalls, 0);
@@ -797,7 +797,7 @@ TEST(StellationCells, NoCellsForTheOuterCellIsReported)
     ScopedScriptedServices scripted;
     auto model = BuildModel("4.4.4");
     ASSERT_NE(model, nullptr);
-    Stellation* st = model->poly.GetFaceStellation();
+    Stellation* st = GetFaceStellation(model->poly);
     scripted.services.Clear();
     EXPECT_FALSE(st->CreateOuterCell());
     EXPECT_EQ(st->mFirstCell, nullptr);

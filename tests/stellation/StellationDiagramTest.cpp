@@ -20,7 +20,7 @@ struct ModelCase
 
 Stellation* SideOf(BuiltModel& model, bool dual)
 {
-    return dual ? model.poly.GetVertStellation() : model.poly.GetFaceStellation();
+    return dual ? GetVertStellation(model.poly) : GetFaceStellation(model.poly);
 }
 
 int CountFacets(const FaceType* type)
@@ -114,7 +114,7 @@ TEST(StellationDiagram, PlatonicDiagramsHaveALineForEveryPlaneNotParallelToTheFa
         ScopedScriptedServices scripted;
         auto model = BuildModel(c.config);
         ASSERT_NE(model, nullptr);
-        Stellation* st = model->poly.GetFaceStellation();
+        Stellation* st = GetFaceStellation(model->poly);
         ASSERT_TRUE(BuildDiagrams(st));
         const std::vector<FaceType*> types = PlaneTypes(st);
         ASSERT_EQ(types.size(), 1u);
@@ -136,7 +136,7 @@ TEST(StellationDiagram, OctahedronDiagramIsTheFaceAndTheTrianglesThatMakeTheStel
     ScopedScriptedServices scripted;
     auto model = BuildModel("3.3.3.3");
     ASSERT_NE(model, nullptr);
-    Stellation* st = model->poly.GetFaceStellation();
+    Stellation* st = GetFaceStellation(model->poly);
     ASSERT_TRUE(BuildDiagrams(st));
     const FaceType* type = PlaneTypes(st).at(0);
     ASSERT_EQ(GetStellationDiagram(type)->mNumRegions, 4);
@@ -217,7 +217,7 @@ TEST(StellationDiagram, LinesInAMirrorPlaneAreMarked)
     ScopedScriptedServices scripted;
     auto model = BuildModel("3.3.3.3.3");
     ASSERT_NE(model, nullptr);
-    Stellation* st = model->poly.GetFaceStellation();
+    Stellation* st = GetFaceStellation(model->poly);
     ASSERT_TRUE(BuildDiagrams(st));
     const FaceType* type = PlaneTypes(st).at(0);
     const SymGroup& group = *model->poly.mGroup;
@@ -261,7 +261,7 @@ TEST(StellationDiagram, MirrorImageTypesNumberTheirFacetsInStep)
     ASSERT_EQ(later->mMirrorFace, earlier);
     ASSERT_TRUE(later->HasEarlierMirror());
 
-    Stellation* st = poly.GetFaceStellation();
+    Stellation* st = GetFaceStellation(poly);
     ASSERT_TRUE(BuildDiagrams(st)) << InternalErrors(scripted.services);
     ASSERT_EQ(CountFacets(earlier), CountFacets(later));
     ASSERT_GT(CountFacets(earlier), 1);
@@ -313,7 +313,7 @@ TEST(StellationDiagram, HemiFacetsPairUnderTheHalfTurnAboutTheAxisInTheirPlane)
     ScopedScriptedServices scripted;
     auto model = BuildModel("3.6.3/2.6");
     ASSERT_NE(model, nullptr);
-    Stellation* st = model->poly.GetFaceStellation();
+    Stellation* st = GetFaceStellation(model->poly);
     ASSERT_TRUE(BuildDiagrams(st));
     SetHemiSelfPointers(st);
     EXPECT_EQ(InternalErrors(scripted.services), "");
@@ -482,7 +482,7 @@ TEST(StellationDiagram, SlightlyInaccurateModelsBuildOrStopWithAnInternalError)
                     *v += jitter(random);
                 Vec3Normalize(f->mZAxis);
             }
-            Stellation* st = model->poly.GetFaceStellation();
+            Stellation* st = GetFaceStellation(model->poly);
             if (BuildDiagrams(st))
             {
                 for (const FaceType* t : PlaneTypes(st))
@@ -522,7 +522,7 @@ TEST(StellationDiagram, ProgressNamesTheLineAndACancelLeavesATrimmedDiagram)
         ASSERT_NE(model, nullptr);
         scripted.services.Clear();
         scripted.services.progressUpdates.clear();
-        Stellation* st = model->poly.GetFaceStellation();
+        Stellation* st = GetFaceStellation(model->poly);
         built = BuildDiagrams(st);
         EXPECT_FALSE(InProgress());
         if (built)
@@ -551,7 +551,7 @@ TEST(StellationDiagram, ProgressTextsOfTheStages)
     auto model = BuildModel("3.3.3.3.3");
     ASSERT_NE(model, nullptr);
     scripted.services.progressUpdates.clear();
-    ASSERT_TRUE(BuildDiagrams(model->poly.GetFaceStellation()));
+    ASSERT_TRUE(BuildDiagrams(GetFaceStellation(model->poly)));
     SetProgressClock(previous);
     std::set<std::string> captions;
     for (const ProgressDisplay& d : scripted.services.progressUpdates)
@@ -631,7 +631,7 @@ TEST(StellationDiagram, HemiPartnersAroundACentralRegionAndACentralVertex)
         Poly poly;
         FaceType* type = CentralFaceType(poly);
         BuildSquareDiagram(*type);
-        SetHemiSelfPointers(poly.GetFaceStellation());
+        SetHemiSelfPointers(GetFaceStellation(poly));
         EXPECT_EQ(GetStellationDiagram(type)->mFacets->mHemiPartner, GetStellationDiagram(type)->mFacets);
         EXPECT_NEAR(std::fabs(type->mHemiDir.x), 1.0, 1e-12);
         EXPECT_NEAR(type->mHemiDir.y, 0.0, 1e-12);
@@ -643,7 +643,7 @@ TEST(StellationDiagram, HemiPartnersAroundACentralRegionAndACentralVertex)
         Poly poly;
         FaceType* type = CentralFaceType(poly);
         GridDiagram g = BuildGridDiagram(*type);
-        SetHemiSelfPointers(poly.GetFaceStellation());
+        SetHemiSelfPointers(GetFaceStellation(poly));
         const StellationFacet* facets[4];
         for (int i = 0; i < 4; ++i)
             facets[i] = g.regions[size_t(i)]->mFacet;

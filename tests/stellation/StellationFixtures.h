@@ -156,7 +156,7 @@ using ElementKey = std::function<int(const FaceVert*)>;
 // element takes its key as its type identifier.
 inline std::vector<FaceType*> MakeTypesBy(Poly& poly, bool dual, const ElementKey& key)
 {
-    Stellation* stellation = dual ? poly.GetVertStellation() : poly.GetFaceStellation();
+    Stellation* stellation = dual ? GetVertStellation(poly) : GetFaceStellation(poly);
     std::map<int, FaceType*> byKey;
     std::vector<FaceType*> types;
     for (FaceVert* e = dual ? poly.mVerts.mFirst : poly.mFaces.mFirst; e; e = e->mNext)

@@ -185,7 +185,7 @@ TEST(StellationRecords, FacetsStartAsTheirOwnMirrorsWithASlotPerRotation)
 TEST(StellationRecords, CopiesOfVerticesAndCellsFollowTheirAxes)
 {
     OctahedralCube m;
-    Stellation* st = m.poly.GetFaceStellation();
+    Stellation* st = GetFaceStellation(m.poly);
     // The octahedral group, 24 rotations: a record on an axis stands for one copy per pole, 24 / 4
     // on the 4-fold axes, 24 / 3 on the 3-fold and 24 / 2 on the 2-fold.
     struct Case
@@ -238,7 +238,7 @@ TEST(StellationRecords, CopiesOfVerticesAndCellsFollowTheirAxes)
 TEST(StellationRecords, FreeingADiagramFreesEveryRecordOnce)
 {
     OctahedralCube m;
-    Stellation* st = m.poly.GetFaceStellation();
+    Stellation* st = GetFaceStellation(m.poly);
     FaceType* copy = st->AppendFaceType(std::make_unique<FaceType>(&m.poly, st, 1, 1));
     copy->mCoplanarSource = m.type;
     BuildGridDiagram(*m.type);

@@ -31,7 +31,7 @@ protected:
 
 Stellation* Build(BuiltModel& model)
 {
-    Stellation* st = model.poly.GetFaceStellation();
+    Stellation* st = GetFaceStellation(model.poly);
     CreateStellation(model.poly, st, kStellationBuilt);
     return st;
 }
@@ -131,7 +131,7 @@ TEST_F(StellationStepping, FullCyclesNeverRepeatAndKeepTheirRules)
             ScopedScriptedServices scripted;
             auto model = BuildModel(m.config);
             ASSERT_NE(model, nullptr);
-            Stellation* st = m.dual ? model->poly.GetVertStellation() : model->poly.GetFaceStellation();
+            Stellation* st = m.dual ? GetVertStellation(model->poly) : GetFaceStellation(model->poly);
             CreateStellation(model->poly, st, kStellationBuilt);
             ASSERT_TRUE(st->IsBuilt());
             st->GoToCore();
@@ -173,7 +173,7 @@ TEST_F(StellationStepping, TheRhombicTriacontahedronHas227FullySupportedStellati
         auto model = BuildModel("3.5.3.5");
         ASSERT_NE(model, nullptr);
         // The dual side of the icosidodecahedron stellates the rhombic triacontahedron.
-        Stellation* st = model->poly.GetVertStellation();
+        Stellation* st = GetVertStellation(model->poly);
         CreateStellation(model->poly, st, kStellationBuilt);
         ASSERT_TRUE(st->IsBuilt());
         ASSERT_TRUE(st->CountStellations());
@@ -195,7 +195,7 @@ TEST_F(StellationStepping, MaintainedReflexibilityNeverLeavesAnUnmatchedChiralCe
         ScopedScriptedServices scripted;
         auto model = BuildModel("3.5.3.5");
         ASSERT_NE(model, nullptr);
-        Stellation* st = model->poly.GetVertStellation();
+        Stellation* st = GetVertStellation(model->poly);
         CreateStellation(model->poly, st, kStellationBuilt);
         ASSERT_TRUE(st->IsBuilt());
         st->GoToCore();
@@ -214,7 +214,7 @@ TEST_F(StellationStepping, IncludingMirrorsMatchesEveryChiralCell)
     ScopedScriptedServices scripted;
     auto model = BuildModel("3.5.3.5");
     ASSERT_NE(model, nullptr);
-    Stellation* st = model->poly.GetVertStellation();
+    Stellation* st = GetVertStellation(model->poly);
     CreateStellation(model->poly, st, kStellationBuilt);
     ASSERT_TRUE(st->IsBuilt());
     StellationCell* chiral = st->mFirstCell;

@@ -380,8 +380,8 @@ TEST(Stellation, EachSideStellatesItsOwnListAndStartsItsViewMeasuresAfreshOnANew
 {
     Poly poly;
     BuildPoly(poly, CubeSpec(), false);
-    Stellation* faces = poly.GetFaceStellation();
-    Stellation* verts = poly.GetVertStellation();
+    Stellation* faces = GetFaceStellation(poly);
+    Stellation* verts = GetVertStellation(poly);
     EXPECT_EQ(faces->GetFaceList(), &poly.mFaces);
     EXPECT_EQ(verts->GetFaceList(), &poly.mVerts);
     PolySide detachedTypes;
@@ -437,7 +437,7 @@ TEST(FaceType, PanelTestReadsTheFirstFaceAboutItsNormal)
         ASSERT_NE(first, nullptr);
         if (c.reversed)
             first->mFlags |= FaceVert::kReversed;
-        FaceType type(&poly, poly.GetFaceStellation(), 0, 0);
+        FaceType type(&poly, GetFaceStellation(poly), 0, 0);
         type.AddFace(first);
         EXPECT_EQ(type.IsPanelShape(), c.panel);
         EXPECT_EQ(type.mFlags & (kFaceTypePanelShape | kFaceTypeNotPanelShape),
@@ -455,7 +455,7 @@ TEST(FaceType, AddFaceChainsTheFacesOfItsListInOrder)
 {
     Poly poly;
     BuildPoly(poly, CubeSpec(), false);
-    FaceType type(&poly, poly.GetVertStellation(), 7, 0);
+    FaceType type(&poly, GetVertStellation(poly), 7, 0);
     EXPECT_EQ(type.GetElementListHead(), nullptr);
     for (int i : {5, 2, 7})
     {

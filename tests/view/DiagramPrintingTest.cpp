@@ -562,7 +562,7 @@ TEST_F(DiagramPrintingTest, AVertexFigureJobWithoutACurrentVertexIsRefused)
 {
     CPolyView* pane = PaneShowing("Cube", kViewTypeVertexFigure);
     ASSERT_TRUE(pane);
-    Stellation* vertices = GetCurrentPoly()->GetVertStellation();
+    Stellation* vertices = GetVertStellation(*GetCurrentPoly());
     FaceVert* current = vertices->mSide.mSelectedFace;
     vertices->mSide.mSelectedFace = nullptr;
     {
