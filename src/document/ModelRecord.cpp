@@ -2,6 +2,7 @@
 
 #include "kernel/PolygonFillOptions.h"
 #include "polytope4d/Polytope4D.h"
+#include "stellation/Stellation.h"
 
 namespace
 {

@@ -35,6 +35,7 @@
 #include "platform/CommandIds.h"
 #include "render/NewView.h"
 #include "model/PredefinedColorIndex.h"
+#include "stellation/Stellation.h"
 
 #include <cstdlib>
 #include <cstring>

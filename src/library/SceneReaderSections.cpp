@@ -20,6 +20,7 @@
 #include "model/Poly.h"
 #include "polytope4d/Polytope4D.h"
 #include "polytope4d/Polytope4DOptions.h"
+#include "stellation/Stellation.h"
 
 #include <algorithm>
 #include <cmath>

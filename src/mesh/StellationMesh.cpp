@@ -129,7 +129,7 @@ double GetDiagramRadius(FaceType* type)
 {
     if (!type)
         return 1.0;
-    if (type->mStellation)
-        GetStellationRadius(*type->mStellation);
+    if (GetStellationOf(type))
+        GetStellationRadius(*GetStellationOf(type));
     return GetStellationDiagram(type)->mRadius;
 }

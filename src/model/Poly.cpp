@@ -16,7 +16,7 @@
 #include "model/Vert.h"
 #include "polytope4d/Polytope4D.h"
 
-Poly::Poly() : mStellations{{this, false, mSides[0]}, {this, true, mSides[1]}}
+Poly::Poly()
 {
     // Its faces may own face diagrams: the diagrams must be able to ask them about themselves.
     InstallFaceDiagramOwners();
@@ -159,9 +159,11 @@ void Poly::ClearAnalysis()
             e->mTypeOffset = -1;
         }
     }
-    // With the types go their diagrams and the facetings.
-    for (Stellation& stellation : mStellations)
-        stellation.Free(true);
+    // With the types go the stellations and facetings built on them.
+    if (mStellationState)
+        mStellationState->DropFaceTypes();
+    for (PolySide& side : mSides)
+        side.DropFaceTypes();
 }
 
 void Poly::ResetElementEdges()

@@ -10,7 +10,6 @@
 #include "model/ElemList.h"
 #include "model/PolyAugmentation.h"
 #include "model/PolySide.h"
-#include "stellation/Stellation.h"
 
 #include <cstdint>
 #include <functional>
@@ -41,6 +40,19 @@ struct LibraryEntry;
 template <class T>
 class GrowableArray;
 
+// What the stellation module keeps for a model (its two Stellations), held here without its type:
+// that module makes it when first asked for one of them and alone builds on it. The model only says
+// when the face types it is built on go, and asks for the mesh it caches of a side.
+class PolyStellationState
+{
+public:
+    virtual ~PolyStellationState() = default;
+    // The face types of both sides are about to go: what was built on them goes first.
+    virtual void DropFaceTypes() = 0;
+    // The cached mesh of one side's current stellation, seen as its facelets; null when none.
+    virtual FaceletMesh* PeekFaceletMesh(bool dual) const = 0;
+};
+
 // One facet of the faceted model made from the drawn polygons, and the polygon it came from.
 struct FacetTableEntry
 {
@@ -50,7 +62,7 @@ struct FacetTableEntry
 // The current polyhedron: the one object every view, command, exporter and analysis reads. It is
 // dual-symmetric: its faces and its vertices are both FaceVert elements, so what is done to the
 // faces of the model is done with the same code to the faces of its dual (its vertex list). Around
-// the two lists it owns what the analysis derives (edges, face types in its two Stellations,
+// the two lists it owns what the analysis derives (edges, face types of its two sides,
 // symmetry groups, compound parts, volumes), its selection, names and sources, the drawn polygons
 // and the transition state. One lives in each ModelRecord; a few operations make one on the stack.
 // What every face of one DrawFaceList call shares: which outlines are drawn on the faces, and
@@ -614,7 +626,8 @@ public:
     bool mReflexible = false;
     int32_t mSubgroupChoice[2] = {0, 0};
     PolySide mSides[2];          // the faces of the model, then the faces of the dual
-    Stellation mStellations[2];  // built on the two sides, in the same order
+    // Made above the model (stellation/Stellation.h); destroyed before the sides it builds on.
+    std::unique_ptr<PolyStellationState> mStellationState;
     FaceVert* mSelectedFace = nullptr;
     PolyElement* mSelectedElement = nullptr;  // the element selected last
     Edge* mSelectedEdge = nullptr;

@@ -112,7 +112,6 @@ void SplitChiralClasses(Poly& poly)
 void CreateTypesById(Poly& poly, ElemList& list, bool dual)
 {
     PolySide& side = poly.GetSide(dual);
-    Stellation* stellation = &poly.mStellations[dual ? 1 : 0];
     // Ids sorted beside their elements: sorting the elements would fetch two scattered ones per
     // comparison.
     using IdOf = std::pair<int32_t, FaceVert*>;
@@ -128,7 +127,7 @@ void CreateTypesById(Poly& poly, ElemList& list, bool dual)
     {
         FaceVert* e = entry.second;
         if (!type || type->mTypeId != e->mIdFlags)
-            type = side.AppendFaceType(std::make_unique<FaceType>(&poly, stellation, e->mIdFlags, index++));
+            type = side.AppendFaceType(std::make_unique<FaceType>(&poly, nullptr, e->mIdFlags, index++));
         type->AddFace(e);
     }
 }
@@ -165,7 +164,6 @@ void FindCoplanarMasters(PolySide& side, bool groupGiven)
 void CreateDualTypes(Poly& poly)
 {
     PolySide& side = poly.GetSide(true);
-    Stellation* stellation = &poly.mStellations[1];
     const PolyTemplate* templ = poly.mTemplate;
     int index = 0;
     for (FaceVert* e = poly.mVerts.mFirst; e; e = e->mNext)
@@ -181,7 +179,7 @@ void CreateDualTypes(Poly& poly)
         }
         if (!type)
         {
-            type = side.AppendFaceType(std::make_unique<FaceType>(&poly, stellation, v->mIdFlags, index++));
+            type = side.AppendFaceType(std::make_unique<FaceType>(&poly, nullptr, v->mIdFlags, index++));
             k = 0;
         }
         type->AddFace(v);

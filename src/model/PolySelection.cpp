@@ -74,7 +74,7 @@ void Poly::ClearSelection()
     SelectElement(nullptr, false);
     if (mGroup)
         mGroup->SelectAxis(-1);
-    if (FaceletMesh* mesh = mStellations[0].PeekFaceletMesh())
+    if (FaceletMesh* mesh = mStellationState ? mStellationState->PeekFaceletMesh(false) : nullptr)
         mesh->ClearSelectedEdge();
     if (mPolytope)
         Cell4D::Select(nullptr);

@@ -15,6 +15,7 @@
 #include "operations/MorphSupport.h"
 #include "operations/PolyConversion.h"
 #include "polytope4d/Polytope4D.h"
+#include "stellation/Stellation.h"
 
 #include <algorithm>
 #include <cmath>

@@ -15,6 +15,7 @@
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "operations/MorphSupport.h"
+#include "stellation/Stellation.h"
 
 #include <cmath>
 #include <vector>

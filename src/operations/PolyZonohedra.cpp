@@ -11,6 +11,7 @@
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
 #include "operations/Zonohedron.h"
+#include "stellation/Stellation.h"
 
 #include <climits>
 #include <vector>

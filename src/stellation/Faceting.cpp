@@ -103,7 +103,7 @@ bool Faceting::CreateFaceting(Poly* poly, FaceType* vertexTypes)
     int numTypes = 0;
     for (const FaceType* t = vertexTypes; t; t = t->mNextFaceType)
         ++numTypes;
-    mNumVertexTypes = vertexTypes && vertexTypes->mStellation ? vertexTypes->mStellation->GetNumPlaneTypes() : 0;
+    mNumVertexTypes = vertexTypes && GetStellationOf(vertexTypes) ? GetStellationOf(vertexTypes)->GetNumPlaneTypes() : 0;
     // Indexed by a type's place in its list, copies included.
     mVertexTypeUses.assign(size_t(numTypes), 0);
 

@@ -32,8 +32,8 @@ bool FaceTypeHasDiagramRegions(const FaceType* type)
 
 void PrepareFaceTypeDiagram(Poly& poly, FaceType* type)
 {
-    if (type && type->mStellation && !type->mStellation->IsBuilt())
-        CreateStellation(poly, type->mStellation, kStellationBuilt);
+    if (type && GetStellationOf(type) && !GetStellationOf(type)->IsBuilt())
+        CreateStellation(poly, GetStellationOf(type), kStellationBuilt);
 }
 
 void DrawFaceTypeDiagram(FaceType* type, const FaceVert* face, const Vec3D& offset, double scale, int diagnosticFlags)
@@ -92,7 +92,7 @@ std::vector<Vec2D> StellatedFaceReach(const FaceVert& face)
 {
     std::vector<Vec2D> corners;
     const FaceType* type = face.mFaceType;
-    const Stellation* stellation = type ? type->mStellation : nullptr;
+    const Stellation* stellation = type ? GetStellationOf(type) : nullptr;
     if (!stellation || !stellation->IsBuilt() || stellation->IsOriginal())
         return corners;
     const StellationDiagram* diagram = GetStellationDiagram(type);

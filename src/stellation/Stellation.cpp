@@ -21,7 +21,10 @@
 
 Stellation::Stellation(Poly* poly, bool dual, PolySide& side) : mPoly(poly), mSide(side), mFaceting(poly), mDual(dual)
 {
-    Reset(true);
+    // Made when first asked for, perhaps after the side's analysis: its face types stay.
+    for (auto& row : mKitPanelCounts)
+        for (int32_t& count : row)
+            count = -1;
     InstallStellationFaceDrawing();
 }
 
@@ -126,7 +129,7 @@ FaceType* Stellation::AppendFaceType(std::unique_ptr<FaceType> owned)
 
 StellationDiagram* Stellation::GetDiagram(const FaceType* type)
 {
-    if (!type || type->mStellation != this)
+    if (!type || GetStellationOf(type) != this)
         return nullptr;
     auto find = [&]() -> StellationDiagram* {
         const size_t i = size_t(type->mIndex);
@@ -170,32 +173,64 @@ void Stellation::MatchDiagramsToTypes()
 
 StellationDiagram* GetStellationDiagram(const FaceType* type)
 {
-    return type && type->mStellation ? type->mStellation->GetDiagram(type) : nullptr;
+    Stellation* stellation = GetStellationOf(type);
+    return stellation ? stellation->GetDiagram(type) : nullptr;
 }
+
+namespace
+{
+// The model's two Stellations, side by side in the order GetNext walks.
+class StellationSidesOfPoly final : public PolyStellationState
+{
+public:
+    explicit StellationSidesOfPoly(Poly& poly)
+        : mSides{{&poly, false, poly.GetSide(false)}, {&poly, true, poly.GetSide(true)}}
+    {
+    }
+    void DropFaceTypes() override
+    {
+        for (Stellation& side : mSides)
+            side.Free(true);
+    }
+    FaceletMesh* PeekFaceletMesh(bool dual) const override { return mSides[dual ? 1 : 0].PeekFaceletMesh(); }
+
+    Stellation mSides[2];
+};
+
+// Made on first use, also from a const Poly: the Stellations are the model's from the start, only
+// their memory comes late.
+StellationSidesOfPoly& StellationSidesOf(const Poly& poly)
+{
+    Poly& owner = const_cast<Poly&>(poly);
+    if (!owner.mStellationState)
+        owner.mStellationState = std::make_unique<StellationSidesOfPoly>(owner);
+    return static_cast<StellationSidesOfPoly&>(*owner.mStellationState);
+}
+}  // namespace
 
 Stellation* GetFaceStellation(Poly& poly)
 {
-    return &poly.mStellations[0];
+    return &StellationSidesOf(poly).mSides[0];
 }
 
 const Stellation* GetFaceStellation(const Poly& poly)
 {
-    return &poly.mStellations[0];
+    return &StellationSidesOf(poly).mSides[0];
 }
 
 Stellation* GetVertStellation(Poly& poly)
 {
-    return &poly.mStellations[1];
+    return &StellationSidesOf(poly).mSides[1];
 }
 
 const Stellation* GetVertStellation(const Poly& poly)
 {
-    return &poly.mStellations[1];
+    return &StellationSidesOf(poly).mSides[1];
 }
 
 Stellation* GetSideStellation(Poly& poly, bool dual)
 {
-    return &poly.mStellations[dual ? 1 : 0];
+    return &StellationSidesOf(poly).mSides[dual ? 1 : 0];
 }
 
 Stellation* GetShownStellation(Poly& poly)
@@ -211,6 +246,15 @@ Stellation* GetStellationOf(const FaceVert& element)
 Stellation* GetOtherStellationOf(const FaceVert& element)
 {
     return GetSideStellation(*element.mPoly, !element.IsVert());
+}
+
+Stellation* GetStellationOf(const FaceType* type)
+{
+    if (!type)
+        return nullptr;
+    if (type->mStellation)
+        return type->mStellation;
+    return type->mPoly && type->mFirstFace ? GetStellationOf(*type->mFirstFace) : nullptr;
 }
 
 bool Stellation::IsOriginal(const Stellation* stellation)

@@ -32,7 +32,8 @@ class StellationFacet;
 class MillerGraph;
 
 // The Poly's two Stellations: of its faces, of its vertices (the faces of its dual), of one side
-// by the dual flag, and of the side shown.
+// by the dual flag, and of the side shown. The Poly holds them without their type
+// (Poly::mStellationState); they are made when first asked for.
 Stellation* GetFaceStellation(Poly& poly);
 const Stellation* GetFaceStellation(const Poly& poly);
 Stellation* GetVertStellation(Poly& poly);
@@ -43,6 +44,8 @@ Stellation* GetShownStellation(Poly& poly);
 // one; the element must belong to a Poly.
 Stellation* GetStellationOf(const FaceVert& element);
 Stellation* GetOtherStellationOf(const FaceVert& element);
+// The Stellation of the type's side; null for no type or a type of no side.
+Stellation* GetStellationOf(const FaceType* type);
 
 // Values of Stellation::mState.
 inline constexpr int kStellationNotBuilt = 0;
@@ -55,7 +58,7 @@ inline constexpr int kComplexityHigh = 1000000;
 inline constexpr int kComplexityExtreme = 2500000;
 
 
-// The stellation and faceting state of one side of a Poly. The Poly embeds two, side by side in an
+// The stellation and faceting state of one side of a Poly. Each Poly has two, side by side in an
 // array: the face stellation (its own faces) and after it the vertex stellation (its vertices as
 // the faces of the dual). Each builds on the face types of its PolySide and owns a diagram beside
 // each of them, the cells and layers of its stellation, the cached mesh of what it shows, and its

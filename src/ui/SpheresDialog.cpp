@@ -11,6 +11,7 @@
 #include "model/Poly.h"
 #include "platform/DialogUtils.h"
 #include "render/NewView.h"
+#include "stellation/Stellation.h"
 #include "view/PolyView.h"
 
 #include <wx/artprov.h>

@@ -411,7 +411,7 @@ void CPolyView::DrawFaceDiagram(FaceVert* face)
             GetStellationDiagram(diagram)->DrawDiagramLabels(IdentityFrame(), flags & kDiagnosticDiagramLabelBits);
         }
         if (flags & kDiagnosticFaceletGroup)
-            if (Model3D* mesh = diagram->mStellation ? GetStellationMesh(*diagram->mStellation, false) : nullptr)
+            if (Model3D* mesh = GetStellationOf(diagram) ? GetStellationMesh(*GetStellationOf(diagram), false) : nullptr)
                 mesh->DrawFaceNumbers(face->GetWorldToLocal(false), 1);
         const bool lighting = SetLighting(false);
         if (mShowReflectionPlanes)
@@ -430,7 +430,7 @@ std::string CPolyView::FaceDiagramCaption(const FaceVert& face)
     const FaceType* type = face.mFaceType;
     if (!type)
         return std::string();
-    const Stellation* stellation = type->mStellation;
+    const Stellation* stellation = GetStellationOf(type);
     char text[160];
     std::snprintf(text, sizeof text, "Face type %d of %d%s.  %d face%s of this type.", FaceType::GetNumber(type),
                   stellation ? stellation->GetNumPlaneTypes() : 0, (face.mFlags & FaceVert::kInf) ? " (Infinite)" : "",

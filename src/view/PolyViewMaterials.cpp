@@ -8,6 +8,7 @@
 #include "render/BuiltInTextures.h"
 #include "render/GLContextState.h"
 #include "render/PrepareTexture.h"
+#include "stellation/Stellation.h"
 #include "view/PolyView.h"
 
 #include <GL/gl.h>

@@ -34,8 +34,6 @@ const BackInclude kKnownBackIncludes[] = {
     // A Poly owns its 4D polytope.
     {"model", "polytope4d/Element4D.h", 1},
     {"model", "polytope4d/Polytope4D.h", 17},
-    // A Poly owns its two stellations.
-    {"model", "stellation/Stellation.h", 1},
 };
 
 // One include line: the module of the file that has it and the header as written ("mesh/Model3D.h").
@@ -259,8 +257,8 @@ TEST(ModuleOrderTest, APlantedBackIncludeIsCaught)
         {"the kernel includes the model", {"kernel", "model/Poly.h"}, true},
         {"the mesh includes operations", {"mesh", "operations/Augmenter.h"}, true},
         {"a core module includes the window side", {"library", "view/PolyView.h"}, true},
-        {"one line more of a known back-include", {"model", "stellation/Stellation.h"}, true},
-        {"a known back-include's header from a module above it", {"polytope4d", "stellation/Stellation.h"}, false},
+        {"one line more of a known back-include", {"model", "polytope4d/Polytope4D.h"}, true},
+        {"a known back-include's header from a module above it", {"mesh", "polytope4d/Polytope4D.h"}, false},
         {"the window side includes the core", {"ui", "kernel/Vec3D.h"}, false},
         {"a module includes itself", {"mesh", "mesh/Model3D.h"}, false},
         {"a system header with a slash", {"kernel", "sys/stat.h"}, false},

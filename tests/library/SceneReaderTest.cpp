@@ -31,6 +31,7 @@
 #include "model/TemplateMatching.h"
 #include "model/Vert.h"
 #include "model/WatermanHull.h"
+#include "stellation/Stellation.h"
 
 #include <gtest/gtest.h>
 

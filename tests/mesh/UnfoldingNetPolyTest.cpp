@@ -11,6 +11,7 @@
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "operations/PolyMorphs.h"
+#include "stellation/Stellation.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include "model/FaceType.h"
 #include "model/Poly.h"
 #include "model/SectionPolygon.h"
+#include "stellation/Stellation.h"
 
 #include "kernel/DiagramTestSupport.h"
 

@@ -8,6 +8,7 @@
 #include "model/FaceVert.h"
 #include "model/LabelText.h"
 #include "model/Poly.h"
+#include "stellation/Stellation.h"
 #include "support/PolyBuilder.h"
 
 #include <gtest/gtest.h>

@@ -6,6 +6,7 @@
 #include "model/FaceType.h"
 #include "model/ModelBuildSuspension.h"
 #include "model/Poly.h"
+#include "stellation/Stellation.h"
 #include "support/PolyBuilder.h"
 
 #include <gtest/gtest.h>

@@ -18,6 +18,7 @@
 #include "model/PredefinedColorIndex.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
+#include "stellation/Stellation.h"
 #include "support/PolyBuilder.h"
 #include "support/RecordingShell.h"
 

@@ -12,6 +12,7 @@
 #include "model/StellationOptions.h"
 #include "model/SymGroup.h"
 #include "model/Vert.h"
+#include "stellation/Stellation.h"
 #include "support/PolyBuilder.h"
 
 #include <gtest/gtest.h>

@@ -12,6 +12,7 @@
 #include "model/Poly.h"
 #include "model/SectionPolygon.h"
 #include "model/SymGroup.h"
+#include "stellation/Stellation.h"
 #include "support/PolyBuilder.h"
 #include "support/RecordingShell.h"
 

@@ -14,6 +14,7 @@
 #include "model/SymGroup.h"
 #include "operations/Augmenter.h"
 #include "polytope4d/Polytope4D.h"
+#include "stellation/Stellation.h"
 #include "support/PolyBuilder.h"
 #include "support/RecordingShell.h"
 

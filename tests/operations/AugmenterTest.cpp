@@ -4,6 +4,7 @@
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "operations/Augmenter.h"
+#include "stellation/Stellation.h"
 #include "support/RecordingShell.h"
 
 #include <gtest/gtest.h>

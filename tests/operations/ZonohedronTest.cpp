@@ -17,6 +17,7 @@
 #include "model/SimplePoly.h"
 #include "model/SymAxisSet.h"
 #include "model/SymGroup.h"
+#include "stellation/Stellation.h"
 
 #include <gtest/gtest.h>
 

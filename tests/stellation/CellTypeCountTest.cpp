@@ -3,6 +3,7 @@
 #include "kernel/ScriptedServices.h"
 #include "model/StellationOptions.h"
 #include "stellation/PolyStellation.h"
+#include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include "kernel/ScriptedServices.h"
 #include "model/CoplanarFaces.h"
 #include "model/FaceTypePreparation.h"
+#include "stellation/Stellation.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "kernel/ScriptedServices.h"
 #include "kernel/Transform3D.h"
 #include "model/PolyTemplate.h"
+#include "stellation/Stellation.h"
 
 #include <gtest/gtest.h>
 

@@ -18,6 +18,7 @@
 #include "model/SymGroup.h"
 #include "stellation/PolyStellation.h"
 #include "stellation/SegVert.h"
+#include "stellation/Stellation.h"
 #include "stellation/StellationLine.h"
 #include "stellation/CellDiagram.h"
 #include "stellation/StellationCell.h"

@@ -2,6 +2,7 @@
 
 #include "kernel/ScriptedServices.h"
 #include "model/FaceTypePreparation.h"
+#include "stellation/Stellation.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "stellation/FacetingFace.h"
 #include "stellation/FacetPlane.h"
 #include "stellation/FacetPlaneVert.h"
+#include "stellation/Stellation.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@
 #include "stellation/FacetPlane.h"
 #include "stellation/FacetPlaneEdge.h"
 #include "stellation/FacetPlaneVert.h"
+#include "stellation/Stellation.h"
 
 #include <gtest/gtest.h>
 

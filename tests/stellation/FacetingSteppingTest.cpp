@@ -10,6 +10,7 @@
 #include "stellation/FacetingEdge.h"
 #include "stellation/FacetingFace.h"
 #include "stellation/FacetPlane.h"
+#include "stellation/Stellation.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include "model/StellationOptions.h"
 #include "model/StellationSettings.h"
 #include "stellation/PolyStellation.h"
+#include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
 #include "stellation/StellationCellGeometry.h"
 #include "stellation/StellationCellLayer.h"

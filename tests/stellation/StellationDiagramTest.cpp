@@ -2,6 +2,7 @@
 
 #include "model/FaceTypePreparation.h"
 #include "stellation/DiagramFacets.h"
+#include "stellation/Stellation.h"
 
 #include <gtest/gtest.h>
 
@@ -176,6 +177,35 @@ TEST(StellationDiagram, OctahedronDiagramIsTheFaceAndTheTrianglesThatMakeTheStel
             onBig += SamePointSet({p}, {big[0]}) || SamePointSet({p}, {big[1]}) || SamePointSet({p}, {big[2]});
         EXPECT_EQ(onBig, 1);
     }
+}
+
+// The model's analysis makes its face types without its Stellations, which come when first asked
+// for: made late they keep those types and give each its diagram; the next analysis clears what the
+// same Stellation built on the old types.
+TEST(StellationDiagram, StellationsMadeAfterTheAnalysisServeItsTypesUntilTheNext)
+{
+    ScopedScriptedServices scripted;
+    auto model = BuildModel("3.3.3.3");
+    ASSERT_TRUE(model);
+    Poly& poly = model->poly;
+    EXPECT_EQ(poly.mStellationState, nullptr);
+    Stellation* faces = GetFaceStellation(poly);
+    ASSERT_EQ(faces->GetNumFaceTypes(), 1);
+    EXPECT_EQ(GetVertStellation(poly)->GetNumFaceTypes(), 1);
+    FaceType* type = faces->GetFaceType(0);
+    EXPECT_EQ(GetStellationOf(type), faces);
+    ASSERT_NE(GetStellationDiagram(type), nullptr);
+    EXPECT_EQ(GetStellationDiagram(type)->mType, type);
+    ASSERT_TRUE(BuildDiagrams(faces));
+    EXPECT_GT(faces->GetNumDiagramLines(), 0);
+    faces->mBuildDeclined = true;
+
+    ASSERT_TRUE(poly.SetFaceTypes(nullptr, false, false, nullptr));
+    EXPECT_EQ(GetFaceStellation(poly), faces);
+    EXPECT_FALSE(faces->mBuildDeclined);
+    EXPECT_TRUE(faces->mDiagrams.empty());
+    ASSERT_EQ(faces->GetNumFaceTypes(), 1);
+    EXPECT_EQ(GetStellationDiagram(faces->GetFaceType(0))->mLineEqns, nullptr);
 }
 
 TEST(StellationDiagram, LinksAndCoincidenceRingsAreGeometry)

@@ -3,6 +3,7 @@
 #include "kernel/ScriptedServices.h"
 #include "model/FaceTypePreparation.h"
 #include "stellation/DiagramLinks.h"
+#include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 #include "library/WenningerStellation.h"
 #include "model/StellationOptions.h"
 #include "stellation/PolyStellation.h"
+#include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
 #include "stellation/StellationCellLayer.h"
 

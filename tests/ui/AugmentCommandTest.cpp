@@ -27,6 +27,7 @@
 #include "platform/CommandIds.h"
 #include "platform/DialogDriver.h"
 #include "polytope4d/Polytope4D.h"
+#include "stellation/Stellation.h"
 #include "support/ModelUndoByCopy.h"
 #include "support/RecordingShell.h"
 #include "ui/AugmentDialog.h"

@@ -37,6 +37,7 @@
 #include "platform/GLCanvasWindow.h"
 #include "platform/GuiInput.h"
 #include "platform/StringDialog.h"
+#include "stellation/Stellation.h"
 #include "support/ModelUndoByCopy.h"
 #include "support/RecordingShell.h"
 #include "support/WxTestApp.h"

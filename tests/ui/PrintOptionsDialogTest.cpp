@@ -14,6 +14,7 @@
 #include "platform/MultiColumnCombo.h"
 #include "kernel/ViewTypes.h"
 #include "mesh/NetPagePrinting.h"
+#include "stellation/Stellation.h"
 #include "ui/PrintOptionsDialog.h"
 
 #include <wx/checkbox.h>

@@ -1,6 +1,7 @@
 #include "kernel/UnitSettings.h"
 #include "model/FaceVert.h"
 #include "polytope4d/Polytope4D.h"
+#include "stellation/Stellation.h"
 #include "view/PaneFixture.h"
 #include "view/ViewMatrices.h"
 
