@@ -35,7 +35,7 @@ class FaceType
 {
 public:
     // typeId is the identifying value of the first face; index the type's place in its side's list.
-    // The model's analysis gives no Stellation: GetStellationOf finds it through the Poly.
+    // The model's analysis gives no Stellation: the stellation module finds it through the Poly.
     FaceType(Poly* poly, Stellation* stellation, int typeId, int index);
     ~FaceType();
     FaceType(const FaceType&) = delete;
@@ -95,8 +95,8 @@ public:
     Vec2D mHemiDir;                    // an even-order axis in the plane of a face through the centre
     FaceType* mMirrorFace = nullptr;   // the type that is this one's mirror image
     FaceVert* mMirrorImageFace = nullptr;  // the face that is the first face's mirror image
-    // Of the type's side, which keeps the type's stellation diagram, when the stellation module
-    // made the type; null for the model's types (GetStellationOf finds theirs through mPoly).
+    // Of the type's side, which keeps the type's stellation diagram: given by the stellation
+    // module's own types; for the model's, set when GetStellationOf first finds it through mPoly.
     Stellation* mStellation;
     FaceVert* mFirstFace = nullptr;
     FaceVert* mLastFace = nullptr;

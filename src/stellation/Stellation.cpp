@@ -129,7 +129,12 @@ FaceType* Stellation::AppendFaceType(std::unique_ptr<FaceType> owned)
 
 StellationDiagram* Stellation::GetDiagram(const FaceType* type)
 {
-    if (!type || GetStellationOf(type) != this)
+    if (!type)
+        return nullptr;
+    const size_t at = size_t(type->mIndex);
+    if (at < mDiagrams.size() && mDiagrams[at] && mDiagrams[at]->mType == type)
+        return mDiagrams[at].get();
+    if (GetStellationOf(type) != this)
         return nullptr;
     auto find = [&]() -> StellationDiagram* {
         const size_t i = size_t(type->mIndex);
@@ -252,9 +257,11 @@ Stellation* GetStellationOf(const FaceType* type)
 {
     if (!type)
         return nullptr;
-    if (type->mStellation)
-        return type->mStellation;
-    return type->mPoly && type->mFirstFace ? GetStellationOf(*type->mFirstFace) : nullptr;
+    // A type never changes sides: found once through its Poly, its Stellation is kept on it (the
+    // lookups of diagrams and cells run in the inner loops of the build and of stepping).
+    if (!type->mStellation && type->mPoly && type->mFirstFace)
+        const_cast<FaceType*>(type)->mStellation = GetStellationOf(*type->mFirstFace);
+    return type->mStellation;
 }
 
 bool Stellation::IsOriginal(const Stellation* stellation)
