@@ -43,15 +43,17 @@ void StellationFacet::SetUsed(bool on)
 {
     if (IsUsed() == on || !mFaceType)
         return;
+    if (!mUsedListOwner)
+        mUsedListOwner = GetStellationDiagram(mFaceType);
     if (on)
     {
         mFlags = (mFlags | kFacetUsed) & ~kFacetInternal;
-        mNextUsed = GetStellationDiagram(mFaceType)->mUsedFacets;
-        GetStellationDiagram(mFaceType)->mUsedFacets = this;
+        mNextUsed = mUsedListOwner->mUsedFacets;
+        mUsedListOwner->mUsedFacets = this;
         return;
     }
     mFlags &= ~(kFacetUsed | kFacetBack);
-    for (StellationFacet** link = &GetStellationDiagram(mFaceType)->mUsedFacets; *link; link = &(*link)->mNextUsed)
+    for (StellationFacet** link = &mUsedListOwner->mUsedFacets; *link; link = &(*link)->mNextUsed)
         if (*link == this)
         {
             *link = mNextUsed;
