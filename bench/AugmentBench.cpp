@@ -67,7 +67,7 @@ static void BM_CreateAugmentedPoly(benchmark::State& state)
     for (FaceVert* f = poly.mFaces.mFirst; f && !triangle; f = f->mNext)
         if (f->mNumSides == 3)
             triangle = f;
-    poly.GetFaceStellation()->SetSelectedFace(triangle);
+    GetFaceStellation(poly)->SetSelectedFace(triangle);
     Augmenter& augmenter = GetAugmenter(poly);
     const uint32_t flags = Augmenter::kAddPyramid | Augmenter::kHeightFaceRadius | Augmenter::kAllOfType;
     if (!BeginAugmentation(poly, flags, augmenter))

@@ -25,7 +25,7 @@ static void BM_FacetingEnumeration(benchmark::State& state, const char* config, 
     GetFacetingSettings().criterion = criterion;
     PolyTemplate templ;
     Poly poly;
-    Faceting& faceting = poly.GetFaceStellation()->mFaceting;
+    Faceting& faceting = GetFaceStellation(poly)->mFaceting;
     if (!templ.Parse(config, false) || !poly.PrepareFromTemplate(&templ, 0) ||
         !faceting.CreateFaceting(&poly, poly.GetSide(true).mFirstFaceType))
         state.SkipWithError("the faceting is not prepared");

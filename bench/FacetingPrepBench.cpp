@@ -21,7 +21,7 @@ static void BM_FacetingPreparation(benchmark::State& state, const char* config)
         state.SkipWithError("the model does not build");
         return;
     }
-    Faceting& faceting = poly.GetFaceStellation()->mFaceting;
+    Faceting& faceting = GetFaceStellation(poly)->mFaceting;
     FaceType* vertexTypes = poly.GetSide(true).mFirstFaceType;
     for (auto _ : state)
     {

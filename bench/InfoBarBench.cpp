@@ -52,7 +52,7 @@ void BM_InfoBarRebuild(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(bar->Rebuild(0xF));
     state.counters["rows"] = double(bar->GetTree()->GetCount());
-    state.counters["faceTypes"] = double(GetCurrentPoly()->GetFaceStellation()->GetNumFaceTypes());
+    state.counters["faceTypes"] = double(GetFaceStellation(*GetCurrentPoly())->GetNumFaceTypes());
     ResetInfoExpanded();
     bar->Destroy();
     PumpViewBench(2);

@@ -27,7 +27,7 @@ std::unique_ptr<BuiltSide> BuildSide(const char* config, bool dual)
     auto side = std::make_unique<BuiltSide>();
     if (!side->templ.Parse(config, false) || !side->poly.PrepareFromTemplate(&side->templ, 0))
         return nullptr;
-    side->stellation = dual ? side->poly.GetVertStellation() : side->poly.GetFaceStellation();
+    side->stellation = dual ? GetVertStellation(side->poly) : GetFaceStellation(side->poly);
     CreateStellation(side->poly, side->stellation, kStellationBuilt);
     return side->stellation->IsBuilt() ? std::move(side) : nullptr;
 }

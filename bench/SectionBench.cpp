@@ -88,7 +88,7 @@ void BM_MorphFrame(benchmark::State& state)
         // The triangles go to the drawer of no view, which drops them: the pieces' geometry alone.
         // A new ratio drops the truncation's clipped diagrams, as the morph drag does.
         const double t = 0.2 + 0.001 * (frame++ % 600);
-        for (Stellation* side : {poly.GetFaceStellation(), poly.GetVertStellation()})
+        for (Stellation* side : {GetFaceStellation(poly), GetVertStellation(poly)})
             for (FaceType* type = side->mSide.mFirstFaceType; type; type = type->mNextFaceType)
                 type->mMorphOutline.Reset();
         draw(poly, t);

@@ -21,7 +21,7 @@ static void BM_StellationBuild(benchmark::State& state, const char* config, bool
         state.SkipWithError("the model does not build");
         return;
     }
-    Stellation* stellation = dual ? poly.GetVertStellation() : poly.GetFaceStellation();
+    Stellation* stellation = dual ? GetVertStellation(poly) : GetFaceStellation(poly);
     int cells = 0;
     for (auto _ : state)
     {

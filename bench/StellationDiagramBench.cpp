@@ -21,7 +21,7 @@ static void BM_StellationDiagrams(benchmark::State& state, const char* config)
         state.SkipWithError("the model does not build");
         return;
     }
-    Stellation* stellation = poly.GetFaceStellation();
+    Stellation* stellation = GetFaceStellation(poly);
     for (auto _ : state)
     {
         bool built = false;

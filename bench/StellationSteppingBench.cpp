@@ -21,7 +21,7 @@ static void BM_StellationStepping(benchmark::State& state, const char* config, b
         state.SkipWithError("the model does not build");
         return;
     }
-    Stellation* stellation = dual ? poly.GetVertStellation() : poly.GetFaceStellation();
+    Stellation* stellation = dual ? GetVertStellation(poly) : GetFaceStellation(poly);
     CreateStellation(poly, stellation, kStellationBuilt);
     if (!stellation->IsBuilt())
     {

@@ -130,7 +130,7 @@ void AppShell::ModelScaleChanged()
     Poly* poly = GetCurrentPoly();
     if (!poly || (poly->mFlags & Poly::kIs4D))
         return;
-    for (Stellation* side : {poly->GetFaceStellation(), poly->GetVertStellation()})
+    for (Stellation* side : {GetFaceStellation(*poly), GetVertStellation(*poly)})
     {
         Model3D* mesh = side ? side->PeekModel3D() : nullptr;
         if (Model3D::HasNets(mesh))
@@ -162,7 +162,7 @@ void AppShell::ResetMorphOutlines()
     Poly* poly = GetCurrentPoly();
     if (!poly)
         return;
-    for (Stellation* side : {poly->GetFaceStellation(), poly->GetVertStellation()})
+    for (Stellation* side : {GetFaceStellation(*poly), GetVertStellation(*poly)})
         for (FaceType* type = side ? side->mSide.mFirstFaceType : nullptr; type; type = type->mNextFaceType)
             type->mMorphOutline.Reset();
 }
@@ -237,7 +237,7 @@ int AppShell::CreateCurrentStellation()
     Poly* poly = GetCurrentPoly();
     if (!poly || (poly->mFlags & Poly::kIs4D))
         return -1;
-    Stellation* stellation = poly->GetFaceStellation();
+    Stellation* stellation = GetFaceStellation(*poly);
     CreateStellation(*poly, stellation, kStellationBuilt);
     if (!stellation->IsBuilt())
         return -1;
@@ -249,7 +249,7 @@ void AppShell::SetStellationCellIncluded(int cell, bool included)
 {
     Poly* poly = GetCurrentPoly();
     if (poly)
-        StellationCell::SetIncluded(poly->GetFaceStellation()->FindCell(cell), included);
+        StellationCell::SetIncluded(GetFaceStellation(*poly)->FindCell(cell), included);
 }
 
 void* AppShell::ActiveView()

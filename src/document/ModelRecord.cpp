@@ -2,6 +2,7 @@
 
 #include "kernel/PolygonFillOptions.h"
 #include "polytope4d/Polytope4D.h"
+#include "stellation/Stellation.h"
 
 namespace
 {
@@ -86,7 +87,7 @@ PolyTemplate* GetCurrentTemplate()
 Model3D* GetCurrentModel3D()
 {
     Poly* poly = GetCurrentPoly();
-    return poly ? poly->GetShownStellation()->PeekModel3D() : nullptr;
+    return poly ? GetShownStellation(*poly)->PeekModel3D() : nullptr;
 }
 
 bool IsNewestModelPoly(const Poly* poly)

@@ -14,7 +14,7 @@ Model3D* SideMesh(int side)
     Poly* poly = GetCurrentPoly();
     if (!poly || (poly->mFlags & Poly::kIs4D))
         return nullptr;
-    Stellation* stellation = side == 0 ? poly->GetFaceStellation() : poly->GetVertStellation();
+    Stellation* stellation = side == 0 ? GetFaceStellation(*poly) : GetVertStellation(*poly);
     return stellation ? stellation->PeekModel3D() : nullptr;
 }
 }  // namespace

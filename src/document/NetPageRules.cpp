@@ -13,7 +13,7 @@ namespace
 Stellation* ShownSide()
 {
     Poly* poly = GetCurrentPoly();
-    return poly ? poly->GetShownStellation() : nullptr;
+    return poly ? GetShownStellation(*poly) : nullptr;
 }
 
 class CurrentModelUnitLink final : public UnitModelLink

@@ -87,7 +87,7 @@ void RebuildTabs(const Model3D* except)
     Poly* poly = GetCurrentPoly();
     if (!poly || poly->mFlags & Poly::kIs4D)
         return;
-    for (Stellation* side : {poly->GetFaceStellation(), poly->GetVertStellation()})
+    for (Stellation* side : {GetFaceStellation(*poly), GetVertStellation(*poly)})
     {
         Model3D* mesh = side ? side->PeekModel3D() : nullptr;
         if (mesh != except && Model3D::HasNets(mesh))
@@ -122,7 +122,7 @@ bool CPolyDoc::RebuildNets()
     if (!poly || poly->mFlags & Poly::kIs4D)
         return false;
     bool any = false;
-    for (Stellation* side : {poly->GetFaceStellation(), poly->GetVertStellation()})
+    for (Stellation* side : {GetFaceStellation(*poly), GetVertStellation(*poly)})
     {
         Model3D* mesh = side ? side->PeekModel3D() : nullptr;
         if (!Model3D::HasNets(mesh))

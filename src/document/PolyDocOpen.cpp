@@ -35,6 +35,7 @@
 #include "platform/CommandIds.h"
 #include "render/NewView.h"
 #include "model/PredefinedColorIndex.h"
+#include "stellation/Stellation.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -146,8 +147,8 @@ bool CPolyDoc::OpenLibraryModel(const LibraryEntry* entry, bool fromChooser, boo
         return OpenModelFile(entry->mName, (fromChooser ? 0 : kOpenPathOnly) | (keepSearch ? kOpenKeepSearch : 0));
     LibrarySearchResult* search = GetCurrentSearchResult();
     const Poly& old = GetCurrentRecord()->mPoly;
-    const std::optional<FrontBack> faceColors = SelectedColors(old.GetFaceStellation());
-    const std::optional<FrontBack> vertColors = SelectedColors(old.GetVertStellation());
+    const std::optional<FrontBack> faceColors = SelectedColors(GetFaceStellation(old));
+    const std::optional<FrontBack> vertColors = SelectedColors(GetVertStellation(old));
 
     bool recoloured = false;
     BeginUndoGroup(kUndoOpenBuiltInModel);

@@ -237,7 +237,7 @@ bool StepType3D(Poly& poly, int step, bool vertices, bool planeTypes)
     FaceVert* current = vertices ? poly.GetStellationVert() : poly.GetStellationFace();
     if (!current || !current->mFaceType)
         return false;
-    Stellation* stellation = current->GetStellation();
+    Stellation* stellation = GetStellationOf(*current);
     const int count = planeTypes ? stellation->GetNumPlaneTypes() : stellation->GetNumFaceTypes();
     const FaceType* type = current->mFaceType;
     if (planeTypes && type->mCoplanarSource)
@@ -330,7 +330,7 @@ bool ShowHideAroundVertex(Poly& poly, bool includeCoincident)
         for (FaceVert* e = vert->mNextCoplanar; e && e != vert && --limit > 0; e = e->mNextCoplanar)
             verts.push_back(e);
     }
-    vert->GetStellation()->SetSelectedFace(vert);
+    GetStellationOf(*vert)->SetSelectedFace(vert);
     std::vector<FaceVert*> faces;
     for (const FaceVert* v : verts)
         for (int i = 0; i < v->mNumSides; ++i)

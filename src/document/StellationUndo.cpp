@@ -16,7 +16,7 @@ namespace
 {
 Stellation* SideOf(Poly* poly, bool dual)
 {
-    return dual ? poly->GetVertStellation() : poly->GetFaceStellation();
+    return dual ? GetVertStellation(*poly) : GetFaceStellation(*poly);
 }
 }  // namespace
 

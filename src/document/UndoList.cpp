@@ -179,7 +179,7 @@ bool AppendSideItem(int kind, uint32_t marks, int64_t stepStart)
 
 bool IsStellated(const Poly& poly)
 {
-    return !Stellation::IsOriginal(poly.GetFaceStellation()) || !Stellation::IsOriginal(poly.GetVertStellation());
+    return !Stellation::IsOriginal(GetFaceStellation(poly)) || !Stellation::IsOriginal(GetVertStellation(poly));
 }
 
 // The cells by which the stellations differ from the unstellated model: recorded by resetting
@@ -192,7 +192,7 @@ bool AppendStellationSideItem(Poly& poly, int64_t stepStart)
     {
         ShellFitSuspension noFits;
         gOpen = true;
-        for (Stellation* side : {poly.GetFaceStellation(), poly.GetVertStellation()})
+        for (Stellation* side : {GetFaceStellation(poly), GetVertStellation(poly)})
             if (!side->IsOriginal())
                 side->ResetToOriginal();
         gOpen = false;
@@ -511,7 +511,7 @@ void AddStelUndo(const Stellation* stellation)
     const Poly* poly = GetCurrentPoly();
     if (!poly)
         return;
-    AddUndo(stellation == poly->GetFaceStellation() ? kUndoStellationChange : kUndoDualStellationChange, false);
+    AddUndo(stellation == GetFaceStellation(*poly) ? kUndoStellationChange : kUndoDualStellationChange, false);
 }
 
 void RecordStelCellChange(StellationCell* cell, bool nowIncluded)

@@ -746,8 +746,8 @@ void SceneReader::PostProcess()
     GetStellationSettings().showCellLines = mShowCellLines;
     if (!mPoly->mPolytope)
     {
-        mSections[0].Apply(*mPoly, mPoly->mFaces, *mPoly->GetFaceStellation());
-        mSections[1].Apply(*mPoly, mPoly->mVerts, *mPoly->GetVertStellation());
+        mSections[0].Apply(*mPoly, mPoly->mFaces, *GetFaceStellation(*mPoly));
+        mSections[1].Apply(*mPoly, mPoly->mVerts, *GetVertStellation(*mPoly));
     }
     ReadPostTokens();
     if (!mOk)
@@ -779,7 +779,7 @@ void SceneReader::ReadPostTokens()
             model = nullptr;
             if (!mPoly->mPolytope)
             {
-                Stellation* side = token == kTokBaseModel3D ? mPoly->GetFaceStellation() : mPoly->GetVertStellation();
+                Stellation* side = token == kTokBaseModel3D ? GetFaceStellation(*mPoly) : GetVertStellation(*mPoly);
                 // The cuts read next need the nets, however big: the reader shows progress.
                 MakeStellationNets(*side);
                 model = GetStellationMesh(*side, false);

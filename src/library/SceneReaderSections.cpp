@@ -20,6 +20,7 @@
 #include "model/Poly.h"
 #include "polytope4d/Polytope4D.h"
 #include "polytope4d/Polytope4DOptions.h"
+#include "stellation/Stellation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -141,7 +142,7 @@ void SceneReader::ReadElementItem(int token)
             return;
         }
         if (FaceVert* element = Element(dual ? static_cast<ElemList&>(mPoly->mVerts) : mPoly->mFaces, index))
-            (dual ? mPoly->GetVertStellation() : mPoly->GetFaceStellation())->SetSelectedFace(element);
+            (dual ? GetVertStellation(*mPoly) : GetFaceStellation(*mPoly))->SetSelectedFace(element);
         return;
     }
     default:

@@ -547,8 +547,8 @@ bool WriteSceneBody(ioFile* f, const char* basePath, int indent, Poly* poly, int
     if (!poly->mPolytope)
     {
         w.ok = WriteImages(f, basePath, indent, *poly) && w.ok;
-        w.ok = WriteModel3DEdges(f, indent, kTokBaseModel3D, *poly->GetFaceStellation()) && w.ok;
-        w.ok = WriteModel3DEdges(f, indent, kTokDualModel3D, *poly->GetVertStellation()) && w.ok;
+        w.ok = WriteModel3DEdges(f, indent, kTokBaseModel3D, *GetFaceStellation(*poly)) && w.ok;
+        w.ok = WriteModel3DEdges(f, indent, kTokDualModel3D, *GetVertStellation(*poly)) && w.ok;
     }
     return w.ok && ioGood(f);
 }

@@ -143,7 +143,7 @@ bool WriteStellation(ioFile* f, int indent, Poly& poly, bool dual)
     if (poly.mPolytope)
         return WriteStellation4D(f, indent, poly, dual);
     const ElemList& faces = dual ? static_cast<const ElemList&>(poly.mVerts) : poly.mFaces;
-    const Stellation& stellation = dual ? *poly.GetVertStellation() : *poly.GetFaceStellation();
+    const Stellation& stellation = dual ? *GetVertStellation(poly) : *GetFaceStellation(poly);
     bool ok = ioWriteToken(f, kTokFaceColor, indent);
     ColorListState front;
     bool twoSided = false;

@@ -64,9 +64,9 @@ std::unique_ptr<Model3D> Model3D::CreateFromPoly(Poly* poly, bool dual)
         return nullptr;
     ElemList* faces = nullptr;
     ElemList* verts = nullptr;
-    Stellation* side = nullptr;
-    Stellation* otherSide = nullptr;
-    poly->GetSideLists(dual, &faces, &verts, &side, &otherSide);
+    poly->GetSideLists(dual, &faces, &verts);
+    Stellation* side = GetSideStellation(*poly, dual);
+    Stellation* otherSide = GetSideStellation(*poly, !dual);
     auto model = std::make_unique<Model3D>(poly, side);
     // A damaged model (read from a file) fails the mesh's checks: no box, the mesh is marked.
     InternalErrorsToTrace quiet;

@@ -52,7 +52,7 @@ struct PartFrame
 // The diagram vertex of the type at the point (1e-7 per coordinate); null when none.
 SegVert* FindDiagramVert(const FaceType& type, const Vec2D& p)
 {
-    for (SegVert* list : {type.mStellationDiagram->mOuterVerts, type.mStellationDiagram->mVerts})
+    for (SegVert* list : {GetStellationDiagram(&type)->mOuterVerts, GetStellationDiagram(&type)->mVerts})
         for (SegVert* v = list; v; v = v->mNext)
             if (Vec2Equal(v->mPos, p, kTol))
                 return v;

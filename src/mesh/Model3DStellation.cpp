@@ -51,7 +51,7 @@ bool IsBoundary(const StellationEdge* e)
 std::vector<StellationFacet*> UsedFacets(const FaceType& type)
 {
     std::vector<StellationFacet*> facets;
-    StellationFacet* f = type.mStellationDiagram->mUsedFacets;
+    StellationFacet* f = GetStellationDiagram(&type)->mUsedFacets;
     for (; f && facets.size() < size_t(kWalkLimit); f = f->mNextUsed)
         facets.push_back(f);
     return facets;
@@ -87,7 +87,7 @@ void ForEachCoincident(SegVert* v, Visit visit)
 // The diagram vertex of the type at the point (1e-7 per coordinate); null when none.
 SegVert* FindSegVert(const FaceType& type, const Vec2D& p)
 {
-    for (SegVert* list : {type.mStellationDiagram->mOuterVerts, type.mStellationDiagram->mVerts})
+    for (SegVert* list : {GetStellationDiagram(&type)->mOuterVerts, GetStellationDiagram(&type)->mVerts})
         for (SegVert* v = list; v; v = v->mNext)
             if (Vec2Equal(v->mPos, p, kTol))
                 return v;
@@ -221,7 +221,7 @@ std::unique_ptr<Model3D> Model3D::CreateFromStellation(Stellation* stellation, i
     InternalErrorsToTrace quiet;
     for (FaceType* type = stellation->mSide.mFirstFaceType; type; type = type->mNextFaceType)
         if (!type->mCoplanarSource)
-            type->mStellationDiagram->SortUsedFacets();
+            GetStellationDiagram(type)->SortUsedFacets();
     if (model->CreateVertices(numVerts))
         model->CreateFaces();
     ReleaseRingVertPool();
@@ -239,7 +239,7 @@ bool Model3D::CreateVertices(int numVerts)
     {
         if (type->mCoplanarSource)
             continue;
-        for (StellationFacet* f = type->mStellationDiagram->mFacets; f; f = f->next)
+        for (StellationFacet* f = GetStellationDiagram(type)->mFacets; f; f = f->next)
         {
             f->mFlags &= ~kFacetMeshDone;
             for (StellationRegion* r : f->mRegions)
@@ -250,7 +250,7 @@ bool Model3D::CreateVertices(int numVerts)
                 ForEachRegionEdge(r, [](StellationEdge* e) { e->mFlags &= ~kEdgeMeshDone; });
             }
         }
-        for (SegVert* list : {type->mStellationDiagram->mOuterVerts, type->mStellationDiagram->mVerts})
+        for (SegVert* list : {GetStellationDiagram(type)->mOuterVerts, GetStellationDiagram(type)->mVerts})
             for (SegVert* v = list; v; v = v->mNext)
             {
                 v->mFlags &= ~kSegVertCounted;

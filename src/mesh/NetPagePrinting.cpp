@@ -45,7 +45,7 @@ bool PlaneTypeOf(const Face3D& face, int& index, int& count)
     const FaceType* type = face.mElement ? face.mElement->mFaceType : nullptr;
     if (type && type->mCoplanarSource)
         type = type->mCoplanarSource;
-    const Stellation* stellation = type ? type->mStellation : nullptr;
+    const Stellation* stellation = type ? GetStellationOf(type) : nullptr;
     if (!stellation)
         return false;
     index = 0;

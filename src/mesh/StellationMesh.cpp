@@ -118,10 +118,10 @@ double GetStellationRadius(Stellation& side)
     side.mRadius = model->GetRadius();
     for (FaceType* type = side.mSide.mFirstFaceType; type; type = type->mNextFaceType)
         if (!type->mCoplanarSource)
-            MeasureDiagramRadius(*type->mStellationDiagram);
+            MeasureDiagramRadius(*GetStellationDiagram(type));
     for (FaceType* type = side.mSide.mFirstFaceType; type; type = type->mNextFaceType)
         if (type->mCoplanarSource)
-            type->mStellationDiagram->mRadius = type->mCoplanarSource->mStellationDiagram->mRadius;
+            GetStellationDiagram(type)->mRadius = GetStellationDiagram(type->mCoplanarSource)->mRadius;
     return side.mRadius;
 }
 
@@ -129,7 +129,7 @@ double GetDiagramRadius(FaceType* type)
 {
     if (!type)
         return 1.0;
-    if (type->mStellation)
-        GetStellationRadius(*type->mStellation);
-    return type->mStellationDiagram->mRadius;
+    if (GetStellationOf(type))
+        GetStellationRadius(*GetStellationOf(type));
+    return GetStellationDiagram(type)->mRadius;
 }

@@ -203,7 +203,7 @@ void Face::DumpFace() const
     text.clear();
     AppendFormat(text, "  next %d, prev %d, nextOfType %d", GetIndex(mNext), GetIndex(mPrev), GetIndex(mNextOfType));
     // The facelets on a face are the face stellation's mesh's.
-    const FaceletMesh* mesh = mPoly ? mPoly->GetFaceStellation()->PeekFaceletMesh() : nullptr;
+    const FaceletMesh* mesh = mPoly && mPoly->mStellationState ? mPoly->mStellationState->PeekFaceletMesh(false) : nullptr;
     if (mFace3D && mesh)
         AppendFormat(text, ", face3D %d", mesh->GetFaceletIndex(*this));
     text += "\n";

@@ -12,7 +12,6 @@ class FaceDiagram;
 class FaceVert;
 class Poly;
 class Stellation;
-class StellationDiagram;
 struct SymAxis;
 class SymAxisSet;
 class SymGroup;
@@ -30,12 +29,13 @@ inline constexpr uint32_t kFaceTypeUnfacetedRegion = 0x200;  // some diagram reg
 
 // One class of congruent faces of one side of a Poly (on the dual side, the Poly's vertices): its
 // symmetry about the first face, its mirror partner and the frames that let one stellation diagram
-// serve every face of it. The side's Stellation owns its types and, beside each, the type's
-// stellation diagram. Its faces are chained through their next-of-type link from mFirstFace.
+// serve every face of it. The side owns its types; the side's Stellation keeps, beside each, the
+// type's stellation diagram. Its faces are chained through their next-of-type link from mFirstFace.
 class FaceType
 {
 public:
     // typeId is the identifying value of the first face; index the type's place in its side's list.
+    // The model's analysis gives no Stellation: the stellation module finds it through the Poly.
     FaceType(Poly* poly, Stellation* stellation, int typeId, int index);
     ~FaceType();
     FaceType(const FaceType&) = delete;
@@ -95,9 +95,9 @@ public:
     Vec2D mHemiDir;                    // an even-order axis in the plane of a face through the centre
     FaceType* mMirrorFace = nullptr;   // the type that is this one's mirror image
     FaceVert* mMirrorImageFace = nullptr;  // the face that is the first face's mirror image
+    // Of the type's side, which keeps the type's stellation diagram: given by the stellation
+    // module's own types; for the model's, set when GetStellationOf first finds it through mPoly.
     Stellation* mStellation;
-    // The type's stellation diagram, which mStellation owns; null for a type of no side.
-    StellationDiagram* mStellationDiagram = nullptr;
     FaceVert* mFirstFace = nullptr;
     FaceVert* mLastFace = nullptr;
     FaceType* mCoplanarSource = nullptr;  // the type whose plane, axes and diagram this one shares

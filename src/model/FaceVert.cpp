@@ -77,16 +77,6 @@ PolySide& FaceVert::GetOtherSide() const
     return mPoly->GetSide(!IsVert());
 }
 
-Stellation* FaceVert::GetStellation() const
-{
-    return IsVert() ? mPoly->GetVertStellation() : mPoly->GetFaceStellation();
-}
-
-Stellation* FaceVert::GetOtherStellation() const
-{
-    return IsVert() ? mPoly->GetFaceStellation() : mPoly->GetVertStellation();
-}
-
 FaceVert* FaceVert::SkipInf(FaceVert* element)
 {
     if (!element || !(element->mFlags & kInf))

@@ -20,7 +20,6 @@ class Face3D;
 class FaceType;
 class FitPointSink;
 class PolySide;
-class Stellation;
 class SymGroup;
 
 // A face or a vertex of a Poly. The model is its own dual's dual: a face of the model is a vertex
@@ -67,9 +66,6 @@ public:
     // The model's side the element is a face of (the dual one for a vertex), and the other one.
     PolySide& GetSide() const;
     PolySide& GetOtherSide() const;
-    // The Stellation of the element's side (the dual one for a vertex), and the other one.
-    Stellation* GetStellation() const;
-    Stellation* GetOtherStellation() const;
 
     // The element itself unless flagged Inf; else the next element of its list, wrapping, that is
     // not; null when there is none, or for null.
@@ -282,7 +278,7 @@ public:
 
     int32_t mNumSides;
     int32_t mDensity = 1;
-    FaceType* mFaceType = nullptr;  // owned by the Stellation of the element's side
+    FaceType* mFaceType = nullptr;  // owned by the element's side
     uint32_t mFlags = 0;
     int32_t mIdFlags = 0;  // type identifier: equal identifiers, one face type
     int32_t mSavedIdFlags = 0;  // taken when a symmetry subgroup is first applied

@@ -15,7 +15,7 @@
 #include "model/SymGroup.h"
 #include "model/Vert.h"
 
-Poly::Poly() : mStellations{{this, false, mSides[0]}, {this, true, mSides[1]}}
+Poly::Poly()
 {
     // Its faces may own face diagrams: the diagrams must be able to ask them about themselves.
     InstallFaceDiagramOwners();
@@ -157,9 +157,11 @@ void Poly::ClearAnalysis()
             e->mTypeOffset = -1;
         });
     }
-    // With the types go their diagrams and the facetings.
-    for (Stellation& stellation : mStellations)
-        stellation.Free(true);
+    // With the types go the stellations and facetings built on them.
+    if (mStellationState)
+        mStellationState->DropFaceTypes();
+    for (PolySide& side : mSides)
+        side.DropFaceTypes();
 }
 
 void Poly::ResetElementEdges()

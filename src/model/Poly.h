@@ -10,7 +10,6 @@
 #include "model/ElemList.h"
 #include "model/PolyAugmentation.h"
 #include "model/PolySide.h"
-#include "stellation/Stellation.h"
 
 #include <cstdint>
 #include <functional>
@@ -39,6 +38,19 @@ struct LibraryEntry;
 template <class T>
 class GrowableArray;
 
+// What the stellation module keeps for a model (its two Stellations), held here without its type:
+// that module makes it when first asked for one of them and alone builds on it. The model only says
+// when the face types it is built on go, and asks for the mesh it caches of a side.
+class PolyStellationState
+{
+public:
+    virtual ~PolyStellationState() = default;
+    // The face types of both sides are about to go: what was built on them goes first.
+    virtual void DropFaceTypes() = 0;
+    // The cached mesh of one side's current stellation, seen as its facelets; null when none.
+    virtual FaceletMesh* PeekFaceletMesh(bool dual) const = 0;
+};
+
 // One facet of the faceted model made from the drawn polygons, and the polygon it came from.
 struct FacetTableEntry
 {
@@ -48,7 +60,7 @@ struct FacetTableEntry
 // The current polyhedron: the one object every view, command, exporter and analysis reads. It is
 // dual-symmetric: its faces and its vertices are both FaceVert elements, so what is done to the
 // faces of the model is done with the same code to the faces of its dual (its vertex list). Around
-// the two lists it owns what the analysis derives (edges, face types in its two Stellations,
+// the two lists it owns what the analysis derives (edges, face types of its two sides,
 // symmetry groups, compound parts, volumes), its selection, names and sources, the drawn polygons
 // and the transition state. One lives in each ModelRecord; a few operations make one on the stack.
 // What every face of one DrawFaceList call shares: which outlines are drawn on the faces, and
@@ -179,15 +191,8 @@ public:
     const PolySide& GetSide(bool dual) const { return mSides[dual ? 1 : 0]; }
     // The side the model shows: its vertices' while the dual is shown.
     PolySide& GetShownSide() { return GetSide(mShowDual); }
-    // The faces, vertices and Stellations of one side; the dual side swaps them. Outputs may be null.
-    void GetSideLists(bool dual, ElemList** faces, ElemList** verts, Stellation** stellation,
-                      Stellation** otherStellation);
-    Stellation* GetFaceStellation() { return &mStellations[0]; }
-    Stellation* GetVertStellation() { return &mStellations[1]; }
-    const Stellation* GetFaceStellation() const { return &mStellations[0]; }
-    const Stellation* GetVertStellation() const { return &mStellations[1]; }
-    // The vertex stellation while the dual is shown, else the face stellation.
-    Stellation* GetShownStellation() { return mShowDual ? GetVertStellation() : GetFaceStellation(); }
+    // The faces and vertices of one side; the dual side swaps them. Outputs may be null.
+    void GetSideLists(bool dual, ElemList** faces, ElemList** verts);
     // The selected face of the shown side's Stellation.
     FaceVert* GetStellationFace() { return GetShownSide().mSelectedFace; }
     Vert* GetNthVert(int i) const;
@@ -611,7 +616,8 @@ public:
     bool mReflexible = false;
     int32_t mSubgroupChoice[2] = {0, 0};
     PolySide mSides[2];          // the faces of the model, then the faces of the dual
-    Stellation mStellations[2];  // built on the two sides, in the same order
+    // Made above the model (stellation/Stellation.h); destroyed before the sides it builds on.
+    std::unique_ptr<PolyStellationState> mStellationState;
     FaceVert* mSelectedFace = nullptr;
     PolyElement* mSelectedElement = nullptr;  // the element selected last
     Edge* mSelectedEdge = nullptr;

@@ -24,8 +24,7 @@ void SetInfinityRadiusMargin(double margin)
     gInfinityRadiusMargin = margin;
 }
 
-void Poly::GetSideLists(bool dual, ElemList** faces, ElemList** verts, Stellation** stellation,
-                        Stellation** otherStellation)
+void Poly::GetSideLists(bool dual, ElemList** faces, ElemList** verts)
 {
     ElemList* faceList = dual ? static_cast<ElemList*>(&mVerts) : static_cast<ElemList*>(&mFaces);
     ElemList* vertList = dual ? static_cast<ElemList*>(&mFaces) : static_cast<ElemList*>(&mVerts);
@@ -33,10 +32,6 @@ void Poly::GetSideLists(bool dual, ElemList** faces, ElemList** verts, Stellatio
         *faces = faceList;
     if (verts)
         *verts = vertList;
-    if (stellation)
-        *stellation = dual ? GetVertStellation() : GetFaceStellation();
-    if (otherStellation)
-        *otherStellation = dual ? GetFaceStellation() : GetVertStellation();
 }
 
 Vert* Poly::GetNthVert(int i) const

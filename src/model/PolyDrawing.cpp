@@ -517,8 +517,7 @@ bool Poly::DrawFacePass(FaceVert* face, int kind, double scale, double explodeSc
     if (kind == 8)
     {
         // The stellation's facelets on the face, from its side's mesh.
-        Stellation* side = face->IsVert() ? GetVertStellation() : GetFaceStellation();
-        if (const FaceletMesh* mesh = side ? side->PeekFaceletMesh() : nullptr)
+        if (const FaceletMesh* mesh = mStellationState ? mStellationState->PeekFaceletMesh(face->IsVert()) : nullptr)
             mesh->DrawElementFacelets(*face, offset, scale, color);
         ++pass;
         return false;

@@ -16,7 +16,6 @@
 #include "model/PolyTemplate.h"
 #include "model/SymGroup.h"
 #include "model/Vert.h"
-#include "stellation/Stellation.h"
 #include "kernel/IntMath.h"
 
 #include <algorithm>
@@ -31,9 +30,9 @@ constexpr uint32_t kPrePassMark = FaceVert::kVisitMark;  // 0x100
 constexpr double kOneOverFourPi = 0.07957747154594767;
 
 template <class Fn>
-void ForEachType(Stellation* stellation, Fn fn)
+void ForEachType(PolySide& side, Fn fn)
 {
-    for (FaceType* t = stellation->mSide.mFirstFaceType; t; t = t->mNextFaceType)
+    for (FaceType* t = side.mFirstFaceType; t; t = t->mNextFaceType)
         fn(t);
 }
 
@@ -110,8 +109,9 @@ void SplitChiralClasses(Poly& poly)
 }
 
 // One new face type per run of equal ids, the runs taken in id order (ties by list order).
-void CreateTypesById(Poly& poly, ElemList& list, Stellation* stellation)
+void CreateTypesById(Poly& poly, ElemList& list, bool dual)
 {
+    PolySide& side = poly.GetSide(dual);
     // Ids sorted beside their elements: sorting the elements would fetch two scattered ones per
     // comparison.
     using IdOf = std::pair<int32_t, FaceVert*>;
@@ -126,15 +126,15 @@ void CreateTypesById(Poly& poly, ElemList& list, Stellation* stellation)
     {
         FaceVert* e = entry.second;
         if (!type || type->mTypeId != e->mIdFlags)
-            type = stellation->AppendFaceType(std::make_unique<FaceType>(&poly, stellation, e->mIdFlags, index++));
+            type = side.AppendFaceType(std::make_unique<FaceType>(&poly, nullptr, e->mIdFlags, index++));
         type->AddFace(e);
     }
 }
 
-void FindCoplanarMasters(Stellation* stellation, bool groupGiven)
+void FindCoplanarMasters(PolySide& side, bool groupGiven)
 {
     int index = 0;
-    ForEachType(stellation, [&](FaceType* t) {
+    ForEachType(side, [&](FaceType* t) {
         if (!groupGiven)
             t->mFlags &= ~0x10000u;
         t->mCoplanarSource = nullptr;
@@ -155,14 +155,14 @@ void FindCoplanarMasters(Stellation* stellation, bool groupGiven)
         }
         t->mIndex = index++;
     });
-    ForEachType(stellation, [](FaceType* t) { TakeCoplanarFirstFace(t); });
+    ForEachType(side, [](FaceType* t) { TakeCoplanarFirstFace(t); });
 }
 
 // The dual face types of a template model: vertices whose surroundings match share a type; each
 // vertex's frame starts at the face the match puts first.
 void CreateDualTypes(Poly& poly)
 {
-    Stellation* stellation = poly.GetVertStellation();
+    PolySide& side = poly.GetSide(true);
     const PolyTemplate* templ = poly.mTemplate;
     int index = 0;
     for (FaceVert* e = poly.mVerts.mFirst; e; e = e->mNext)
@@ -170,7 +170,7 @@ void CreateDualTypes(Poly& poly)
         Vert* v = static_cast<Vert*>(e);
         int k = -1;
         FaceType* type = nullptr;
-        for (FaceType* t = stellation->mSide.mFirstFaceType; t && k < 0; t = t->mNextFaceType)
+        for (FaceType* t = side.mFirstFaceType; t && k < 0; t = t->mNextFaceType)
         {
             k = v->MatchDualType(t);
             if (k >= 0)
@@ -178,7 +178,7 @@ void CreateDualTypes(Poly& poly)
         }
         if (!type)
         {
-            type = stellation->AppendFaceType(std::make_unique<FaceType>(&poly, stellation, v->mIdFlags, index++));
+            type = side.AppendFaceType(std::make_unique<FaceType>(&poly, nullptr, v->mIdFlags, index++));
             k = 0;
         }
         type->AddFace(v);
@@ -295,9 +295,8 @@ int Vert::MatchDualType(const FaceType* type) const
 
 bool SetSymGroup(Poly& poly)
 {
-    Stellation* stellation = poly.GetFaceStellation();
     FaceType* best = nullptr;
-    ForEachType(stellation, [&](FaceType* t) {
+    ForEachType(poly.GetSide(false), [&](FaceType* t) {
         if (t->mFirstFace && !(t->mFirstFace->mFlags & FaceVert::kHemi) &&
             (!best || t->mNumRotations > best->mNumRotations))
             best = t;
@@ -329,7 +328,7 @@ bool SetSymGroup(Poly& poly)
         FaceVert* f = f2->mNeighbours[WrapIndex(c - 1, m)];
         if (face->HasNeighbour(f))
             f = f2->mNeighbours[WrapIndex(c + 1, m)];
-        if (stellation->GetNumFaceTypes() > 2)
+        if (poly.GetSide(false).GetNumFaceTypes() > 2)
         {
             const int pf = FaceVert::FindNeighbour(f, f2, -1);
             FaceVert* f3 = f->mNeighbours[(pf + 1) % f->mNumSides];
@@ -525,7 +524,7 @@ void SetRetroFaces(Poly& poly)
 int Poly::CountEdges()
 {
     int sum = 0;
-    ForEachType(GetFaceStellation(), [&](FaceType* t) {
+    ForEachType(GetSide(false), [&](FaceType* t) {
         if (t->mFirstFace)
             sum += t->mCount * t->mFirstFace->mNumSides;
     });
@@ -570,8 +569,8 @@ void Poly::SortFaces()
 
 void Poly::SetFaceTypeRotSyms()
 {
-    for (Stellation& stellation : mStellations)
-        ForEachType(&stellation, [&](FaceType* t) {
+    for (PolySide& side : mSides)
+        ForEachType(side, [&](FaceType* t) {
             if (!t->mCoplanarSource)
                 SetRotSym(t, mGroup.get());
         });
@@ -587,8 +586,8 @@ void Poly::RecolourFaceDiagrams()
 {
     mDiagramWorkPools[0].FreeAll();
     mDiagramWorkPools[1].FreeAll();
-    for (Stellation& stellation : mStellations)
-        ForEachType(&stellation, [](FaceType* t) {
+    for (PolySide& side : mSides)
+        ForEachType(side, [](FaceType* t) {
             if (t->mFirstFace)
                 GetPaletteColor(t->mIndex, t->mFirstFace->mColor, 0);
         });
@@ -600,8 +599,8 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
 {
     TraceGuard guard("SetFaceTypes");
     const bool given = group != nullptr;
-    Stellation* faceSide = GetFaceStellation();
-    Stellation* vertSide = GetVertStellation();
+    PolySide& faceSide = GetSide(false);
+    PolySide& vertSide = GetSide(true);
 
     ClearAnalysis();
     if (!given)
@@ -617,50 +616,50 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
     }
 
     DebugTrace("Create base faces\n");
-    CreateTypesById(*this, mFaces, faceSide);
+    CreateTypesById(*this, mFaces, false);
     DebugTrace("SortFaceTypes by face\n");
-    SortFaceTypes(faceSide->mSide.mFirstFaceType, faceSide->mSide.mLastFaceType, CompareFaceTypesByFirstFace);
+    SortFaceTypes(faceSide.mFirstFaceType, faceSide.mLastFaceType, CompareFaceTypesByFirstFace);
     FindCoplanarFaces(mFaces);
     DebugTrace("Check for coplanar face types\n");
     FindCoplanarMasters(faceSide, given);
     DebugTrace("SortFaceTypes\n");
-    SortFaceTypes(faceSide->mSide.mFirstFaceType, faceSide->mSide.mLastFaceType, CompareFaceTypes);
-    if (FaceType* firstType = faceSide->mSide.mFirstFaceType)
+    SortFaceTypes(faceSide.mFirstFaceType, faceSide.mLastFaceType, CompareFaceTypes);
+    if (FaceType* firstType = faceSide.mFirstFaceType)
     {
         if (!mShowDual && mSelectedFace)
             SelectElement(firstType->mFirstFace, false);
         else
-            faceSide->SetSelectedFace(firstType->mFirstFace);
+            faceSide.SetSelectedFace(firstType->mFirstFace);
     }
 
     DebugTrace("Create dual faces\n");
     if (!given)
         CreateDualTypes(*this);
     else
-        CreateTypesById(*this, mVerts, vertSide);
+        CreateTypesById(*this, mVerts, true);
     DebugTrace("Dual SortFaceTypes by face\n");
-    SortFaceTypes(vertSide->mSide.mFirstFaceType, vertSide->mSide.mLastFaceType, CompareFaceTypesByFirstFace);
+    SortFaceTypes(vertSide.mFirstFaceType, vertSide.mLastFaceType, CompareFaceTypesByFirstFace);
     FindCoplanarFaces(mVerts);
     DebugTrace("Check for coplanar dual face types\n");
     FindCoplanarMasters(vertSide, given);
 
     if (!given)
     {
-        for (Stellation* side : {faceSide, vertSide})
-            ForEachType(side, [](FaceType* t) {
+        for (PolySide* side : {&faceSide, &vertSide})
+            ForEachType(*side, [](FaceType* t) {
                 if (t->mCoplanarSource)
                     t->mNumRotations = t->mCoplanarSource->mNumRotations;
                 else
                     t->SetRotOrderFromNeighbours();
             });
         if (mFlags & kOldStyleAxes)
-            ReorientFaceAxes(mFaces, faceSide->mSide.mFirstFaceType);
+            ReorientFaceAxes(mFaces, faceSide.mFirstFaceType);
         ForEachType(vertSide, [](FaceType* t) { TakeCoplanarFirstFace(t); });
         const bool further = SetSymGroup(*this);
         SymGroup* g = mGroup.get();
-        for (Stellation* side : {faceSide, vertSide})
+        for (PolySide* side : {&faceSide, &vertSide})
         {
-            ForEachType(side, [&](FaceType* t) {
+            ForEachType(*side, [&](FaceType* t) {
                 if (mFlags & kOldStyleAxes)
                 {
                     if (g && t->mNumRotations == 4 && t->mCount == 6 && g->mKind == SymGroup::kOctahedral)
@@ -672,7 +671,7 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
                     ReorientAxes(t, g);
                 t->CheckAxisClasses(g);
             });
-            CheckReflectivityOfSide(side->mSide.mFirstFaceType);
+            CheckReflectivityOfSide(side->mFirstFaceType);
         }
     }
     else
@@ -681,21 +680,21 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
         mReflexible = mGroup->mReflection != SymGroup::kChiral;
         DebugTrace("SetRotSymAndReorientAxes\n");
         // Neither step below relinks the faces of a type or renumbers the types.
-        const TypeMembers faceMembers(mFaces, faceSide->mSide.mFirstFaceType);
+        const TypeMembers faceMembers(mFaces, faceSide.mFirstFaceType);
         ForEachType(faceSide, [&](FaceType* t) { SetRotSymAndReorientAxes(t, mGroup.get(), faceMembers.Of(t)); });
         DebugTrace("Dual SetRotSymAndReorientAxes\n");
         {
-            const TypeMembers vertMembers(mVerts, vertSide->mSide.mFirstFaceType);
+            const TypeMembers vertMembers(mVerts, vertSide.mFirstFaceType);
             ForEachType(vertSide, [&](FaceType* t) { SetRotSymAndReorientAxes(t, mGroup.get(), vertMembers.Of(t)); });
         }
         ForEachType(vertSide, [](FaceType* t) { TakeCoplanarFirstFace(t); });
         DebugTrace("Dual SortFaceTypes\n");
-        SortFaceTypes(vertSide->mSide.mFirstFaceType, vertSide->mSide.mLastFaceType, CompareFaceTypes);
+        SortFaceTypes(vertSide.mFirstFaceType, vertSide.mLastFaceType, CompareFaceTypes);
         DebugTrace("CheckReflectivity\n");
-        CheckReflectivityOfSide(faceSide->mSide.mFirstFaceType, &faceMembers);
+        CheckReflectivityOfSide(faceSide.mFirstFaceType, &faceMembers);
         DebugTrace("Dual CheckReflectivity\n");
-        const TypeMembers vertMembers(mVerts, vertSide->mSide.mFirstFaceType);
-        CheckReflectivityOfSide(vertSide->mSide.mFirstFaceType, &vertMembers);
+        const TypeMembers vertMembers(mVerts, vertSide.mFirstFaceType);
+        CheckReflectivityOfSide(vertSide.mFirstFaceType, &vertMembers);
         DebugTrace("SetRetroFaces\n");
         SetRetroFaces(*this);
     }
@@ -705,8 +704,8 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
     mFaces.ForEach(centroid);
     mVerts.ForEach(centroid);
     DebugTrace("SortCoplanarFaces\n");
-    SortCoplanarFaces(faceSide->GetFaceList(), faceSide->mSide.mFirstFaceType);
-    SortCoplanarFaces(vertSide->GetFaceList(), vertSide->mSide.mFirstFaceType);
+    SortCoplanarFaces(&mFaces, faceSide.mFirstFaceType);
+    SortCoplanarFaces(&mVerts, vertSide.mFirstFaceType);
 
     if (!mFirstPart)
     {
@@ -714,8 +713,8 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
         const bool mixed = FindCompoundParts();
         CalcSurfaceAreas();
         DebugTrace("Calculate Density\n");
-        faceSide->mSide.SetFaceTurnings();
-        vertSide->mSide.SetFaceTurnings();
+        faceSide.SetFaceTurnings();
+        vertSide.SetFaceTurnings();
         CalcDensity(*this);
         const bool firstOneSided = mFirstPart && (mFirstPart->mFlags & CompoundPart::kOneSided);
         if (!mPolytope && !IsCompound() && mFirstPart && !firstOneSided && GetGenus() == 0 && !mixed &&

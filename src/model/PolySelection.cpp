@@ -74,7 +74,7 @@ void Poly::ClearSelection()
     SelectElement(nullptr, false);
     if (mGroup)
         mGroup->SelectAxis(-1);
-    if (FaceletMesh* mesh = GetFaceStellation()->PeekFaceletMesh())
+    if (FaceletMesh* mesh = mStellationState ? mStellationState->PeekFaceletMesh(false) : nullptr)
         mesh->ClearSelectedEdge();
     if (mPolytope)
         GetPolytope4DCalls().clearSelection();

@@ -150,7 +150,7 @@ bool BeginAugmentation(Poly& poly, uint32_t flags, Augmenter& augmenter)
     if ((which == Augmenter::kAllSameShapeAndSize || which == Augmenter::kAllSameShape) && face->mFaceType)
     {
         const bool allowScale = which == Augmenter::kAllSameShape;
-        for (FaceType* type = face->GetStellation()->mSide.mFirstFaceType; type; type = type->mNextFaceType)
+        for (FaceType* type = GetStellationOf(*face)->mSide.mFirstFaceType; type; type = type->mNextFaceType)
         {
             if (type == face->mFaceType || !type->mFirstFace)
                 continue;

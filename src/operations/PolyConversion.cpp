@@ -331,7 +331,7 @@ std::unique_ptr<SimplePoly> ConvertStellationView(Poly& poly, int viewType, uint
                                                   bool* fromModel)
 {
     // The shown side's stellation, as its mesh shows it.
-    Stellation* stellation = poly.GetShownStellation();
+    Stellation* stellation = GetShownStellation(poly);
     Model3D* model = stellation ? GetStellationMesh(*stellation, false) : nullptr;
     if (!model)
         return nullptr;
@@ -424,7 +424,7 @@ std::unique_ptr<SimplePoly> CreateSimplePoly(Poly& poly, uint32_t flags, Compoun
 
     ElemList* faces = nullptr;
     ElemList* verts = nullptr;
-    poly.GetSideLists(dual, &faces, &verts, nullptr, nullptr);
+    poly.GetSideLists(dual, &faces, &verts);
     const bool dropSmall = (flags & Poly::kConvertDropSmall) != 0;
     const bool triangulate = (flags & Poly::kConvertTriangulate) != 0;
 

@@ -15,6 +15,7 @@
 #include "operations/MorphSupport.h"
 #include "operations/PolyConversion.h"
 #include "polytope4d/Polytope4D.h"
+#include "stellation/Stellation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -180,7 +181,7 @@ std::unique_ptr<SimplePoly> CreateTruncationMorph(Poly& poly, double t, uint32_t
         return nullptr;
     for (int pass = 0; pass < 2; ++pass)
     {
-        const Stellation* stellation = pass == 0 ? poly.GetFaceStellation() : poly.GetVertStellation();
+        const Stellation* stellation = pass == 0 ? GetFaceStellation(poly) : GetVertStellation(poly);
         const double own = pass == 0 ? baseScale : dualScale;
         const double other = pass == 0 ? dualScale : baseScale;
         for (const FaceType* type = stellation->mSide.mFirstFaceType; type; type = type->mNextFaceType)

@@ -49,7 +49,7 @@ std::unique_ptr<SimplePoly> Subdivide(Poly& poly, bool geodesic, int frequency)
 {
     ElemList* faces = nullptr;
     ElemList* verts = nullptr;
-    poly.GetSideLists(poly.mShowDual, &faces, &verts, nullptr, nullptr);
+    poly.GetSideLists(poly.mShowDual, &faces, &verts);
     // Without the geodesic option a face through the centre is cut like any other, but a corner
     // at infinity is no point to cut towards.
     const bool infinite = HasInfiniteFace(*faces);

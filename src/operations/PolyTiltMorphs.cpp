@@ -15,6 +15,7 @@
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "operations/MorphSupport.h"
+#include "stellation/Stellation.h"
 
 #include <cmath>
 #include <vector>
@@ -223,7 +224,7 @@ std::unique_ptr<SimplePoly> CreateUnfoldingNetPoly(Poly& poly, uint32_t /*flags*
 {
     if (poly.mPolytope)
         return nullptr;
-    Stellation* stellation = poly.GetShownStellation();
+    Stellation* stellation = GetShownStellation(poly);
     if (!stellation || !MakeStellationNets(*stellation))
         return nullptr;
     Model3D* model = GetStellationMesh(*stellation, false);

@@ -11,6 +11,7 @@
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
 #include "operations/Zonohedron.h"
+#include "stellation/Stellation.h"
 
 #include <climits>
 #include <vector>
@@ -44,11 +45,11 @@ void CollectZoneVectors(Poly& poly, PointList& list, const ZoneOptions& options)
 {
     const int limit = options.maxZones > 0 ? options.maxZones - 1 : INT_MAX;
     double shortest = 0.0;
-    poly.GetShownStellation()->CalcEdgeLengthRange(&shortest, nullptr);
+    GetShownStellation(poly)->CalcEdgeLengthRange(&shortest, nullptr);
     const double length = EvaluateNumber(options.edgeScale.c_str(), true) * shortest;
     ElemList* faces = nullptr;
     ElemList* verts = nullptr;
-    poly.GetSideLists(poly.mShowDual, &faces, &verts, nullptr, nullptr);
+    poly.GetSideLists(poly.mShowDual, &faces, &verts);
 
     // A vertex's point is its direction from the centre, also for one at infinity.
     if (!AddElementZones(list, *verts, options.vertices, poly.GetStellationVert(), length, limit,
@@ -130,7 +131,7 @@ std::unique_ptr<SimplePoly> Zonohedrify(Poly& poly, const ZoneOptions& options)
     else
     {
         ElemList* verts = nullptr;
-        poly.GetSideLists(poly.mShowDual, nullptr, &verts, nullptr, nullptr);
+        poly.GetSideLists(poly.mShowDual, nullptr, &verts);
         std::vector<Vec3D> points;
         for (const FaceVert* v = verts->mFirst; v; v = v->mNext)
         {

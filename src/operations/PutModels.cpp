@@ -398,7 +398,7 @@ bool Placer::Serve(FaceType& type, FaceType& walked, bool mirrored)
 std::unique_ptr<SimplePoly> PutModelsOnElements(Poly& current, FaceVert* anchor, std::unique_ptr<SimplePoly> base,
                                                 SimplePoly& model, const PutModelsOptions& options)
 {
-    if (!anchor || !base || !anchor->mFaceType || !anchor->mFaceType->mStellation)
+    if (!anchor || !base || !anchor->mFaceType || !GetStellationOf(anchor->mFaceType))
         return nullptr;
     ColorModel(model, *base, options);
 
@@ -414,7 +414,7 @@ std::unique_ptr<SimplePoly> PutModelsOnElements(Poly& current, FaceVert* anchor,
     ScopedWaitCursor wait;
     ProgressScope progress;
 
-    FaceType* const types = anchor->mFaceType->mStellation->mSide.mFirstFaceType;
+    FaceType* const types = GetStellationOf(anchor->mFaceType)->mSide.mFirstFaceType;
     bool ok = true;
     for (FaceType* t = types; ok && !placer.mCancelled && t; t = t->mNextFaceType)
         if (!(t->mFlags & kServedMark) && TypeChosen(*t, *anchor, options.applyTo))

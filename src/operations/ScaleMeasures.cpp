@@ -120,7 +120,7 @@ ScaleMeasure GetEdgeLengthMeasure(Poly& poly, Stellation* shown, bool shownDual)
     }
     else
     {
-        Stellation* stellation = shown ? shown : poly.GetFaceStellation();
+        Stellation* stellation = shown ? shown : GetFaceStellation(poly);
         stellation->CalcEdgeLengthRange(&shortest, &longest);
         if (const Edge* edge = poly.GetSelectedEdge())
             selected = edge->GetLength(shownDual);
@@ -171,7 +171,7 @@ bool GetInradiusMeasure(Poly& poly, bool dual, ScaleMeasure& out)
             return false;
         distance = DistanceOfPlane(selected);
         ElemList* faces = nullptr;
-        poly.GetSideLists(dual, &faces, nullptr, nullptr, nullptr);
+        poly.GetSideLists(dual, &faces, nullptr);
         for (const FaceVert* face = faces ? faces->mFirst : nullptr; face; face = face->mNext)
             if (!(face->mFlags & FaceVert::kHemi) && !IsZeroTol(DistanceOfPlane(face) - distance, kTol))
                 single = false;

@@ -19,8 +19,8 @@ std::unique_ptr<Polytope4D> Build4DPrism(Poly* poly, int axis)
         return nullptr;
     ElemList* faceList = nullptr;
     ElemList* vertList = nullptr;
-    Stellation* stellation = nullptr;
-    poly->GetSideLists(poly->mShowDual, &faceList, &vertList, &stellation, nullptr);
+    poly->GetSideLists(poly->mShowDual, &faceList, &vertList);
+    Stellation* stellation = GetShownStellation(*poly);
     const int numVerts = vertList->mCount;
     const int numFaces = faceList->mCount;
     if (numVerts == 0 || numFaces == 0)

@@ -332,7 +332,7 @@ std::unique_ptr<Polytope4D> CreatePolychoronFromVertexFigure(Poly* figure, const
     ScopedWaitCursor wait;
     ElemList* faceList = nullptr;
     ElemList* vertList = nullptr;
-    figure->GetSideLists(figure->mShowDual, &faceList, &vertList, nullptr, nullptr);
+    figure->GetSideLists(figure->mShowDual, &faceList, &vertList);
     if (!faceList || !vertList)
         return nullptr;
     std::vector<Vec3D> points;

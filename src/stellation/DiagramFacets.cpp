@@ -48,7 +48,7 @@ bool IsCentre(const SegVert* v)
 class FacetMaker
 {
 public:
-    explicit FacetMaker(FaceType* type) : mType(type), mIndex(type->mStellationDiagram)
+    explicit FacetMaker(FaceType* type) : mType(type), mIndex(GetStellationDiagram(type))
     {
         mTurns = std::max(type->mNumRotations, 1);
         // A type that takes its facets from its mirror type pairs them with that type's instead;
@@ -63,7 +63,7 @@ public:
 
     StellationFacet* Make(StellationEdge* first, int ring)
     {
-        StellationDiagram* diagram = mType->mStellationDiagram;
+        StellationDiagram* diagram = GetStellationDiagram(mType);
         StellationFacet* facet = new StellationFacet(mType, ring, mCount++, diagram->mFacets, diagram->mLastFacet);
         facet->SetRegion(0, first);
         for (int i = 1; i < mTurns; ++i)
@@ -245,7 +245,7 @@ bool CopyMirrorFacets(FaceType* type, const FaceType* source, FacetMaker& maker)
         InternalError("Couldn't find mirror edge\nFaceType %d, edge %s", FaceType::GetNumber(type), "NULL");
         return false;
     }
-    for (StellationFacet* theirs = source->mStellationDiagram->mFacets; theirs; theirs = theirs->next)
+    for (StellationFacet* theirs = GetStellationDiagram(source)->mFacets; theirs; theirs = theirs->next)
     {
         const StellationRegion* region = theirs->mRegions.empty() ? nullptr : theirs->mRegions[0];
         StellationEdge* image = region ? MapEdge(maker.Index(), region->mEdge, map) : nullptr;
@@ -273,7 +273,7 @@ bool CopyMirrorFacets(FaceType* type, const FaceType* source, FacetMaker& maker)
 // borders (at a vertex) the faceted part; its edge along the border, with the ring it belongs to.
 StellationEdge* FindUnreachedRegion(const FaceType* type, int& ring)
 {
-    const StellationDiagram* diagram = type->mStellationDiagram;
+    const StellationDiagram* diagram = GetStellationDiagram(type);
     StellationEdge* e = diagram->mOuterEdge;
     bool passedUnfaceted = false;
     for (int i = 0; e && i < kWalkLimit; ++i)
@@ -313,7 +313,7 @@ bool CreateFacets(FaceType* type)
 {
     if (!type || type->mCoplanarSource || !type->mFirstFace || (type->mFirstFace->mFlags & FaceVert::kInf))
         return true;
-    StellationDiagram* diagram = type->mStellationDiagram;
+    StellationDiagram* diagram = GetStellationDiagram(type);
     StellationRegion* innermost = diagram->mInnermostRegion;
     if (!innermost)
     {
@@ -324,7 +324,7 @@ bool CreateFacets(FaceType* type)
     FacetMaker maker(type);
 
     const FaceType* source = GetMirrorSource(type);
-    if (type->mMirrorFace && source && source != type && source->mStellationDiagram->mFacets)
+    if (type->mMirrorFace && source && source != type && GetStellationDiagram(source)->mFacets)
     {
         if (!CopyMirrorFacets(type, source, maker))
             return false;
@@ -412,8 +412,8 @@ void SetHemiSelfPointers(Stellation* stellation)
         const double length = Vec2Length(type->mHemiDir);
         Vec2Div(type->mHemiDir, type->mHemiDir, length);
         // In the plane the half turn about the axis is the reflection across the axis line.
-        const DiagramVertexIndex index(type->mStellationDiagram);
-        for (StellationFacet* facet = type->mStellationDiagram->mFacets; facet; facet = facet->next)
+        const DiagramVertexIndex index(GetStellationDiagram(type));
+        for (StellationFacet* facet = GetStellationDiagram(type)->mFacets; facet; facet = facet->next)
         {
             const StellationRegion* region = facet->mRegions.empty() ? nullptr : facet->mRegions[0];
             StellationEdge* image = region ? MapEdge(index, region->mEdge, halfTurn) : nullptr;

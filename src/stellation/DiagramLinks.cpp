@@ -82,7 +82,7 @@ bool LinkLinesToNeighbours(FaceType* type, int& lineCounter, int totalLines)
     if (!first)
         return true;
     const Transform3D toThis = first->GetWorldToLocal(false);
-    for (StellationLine* line = type->mStellationDiagram->mLineEqns; line; line = line->mNext, ++lineCounter)
+    for (StellationLine* line = GetStellationDiagram(type)->mLineEqns; line; line = line->mNext, ++lineCounter)
     {
         if (!ShowProgress(double(lineCounter) / totalLines, "Linking lines between face types, %d of %d.",
                           lineCounter + 1, totalLines))
@@ -98,7 +98,7 @@ bool LinkLinesToNeighbours(FaceType* type, int& lineCounter, int totalLines)
                 continue;
             }
             const FaceType* other = face->mFaceType;
-            StellationLine* found = other ? other->mStellationDiagram->FindLine(a, b, c) : nullptr;
+            StellationLine* found = other ? GetStellationDiagram(other)->FindLine(a, b, c) : nullptr;
             if (!found || !found->mFirstEdge || !line->mFirstEdge || !line->mLastEdge)
             {
                 InternalError("Couldn't find line in other plane");
@@ -130,7 +130,7 @@ bool SetNeighPointers(FaceType* type)
     const FaceVert* first = type ? type->mFirstFace : nullptr;
     if (!first)
         return true;
-    for (StellationLine* p = type->mStellationDiagram->mLineEqns; p; p = p->mNext)
+    for (StellationLine* p = GetStellationDiagram(type)->mLineEqns; p; p = p->mNext)
     {
         StellationLine* q = p->mOuterNeighbour;
         if (!q)

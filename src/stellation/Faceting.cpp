@@ -103,7 +103,7 @@ bool Faceting::CreateFaceting(Poly* poly, FaceType* vertexTypes)
     int numTypes = 0;
     for (const FaceType* t = vertexTypes; t; t = t->mNextFaceType)
         ++numTypes;
-    mNumVertexTypes = vertexTypes && vertexTypes->mStellation ? vertexTypes->mStellation->GetNumPlaneTypes() : 0;
+    mNumVertexTypes = vertexTypes && GetStellationOf(vertexTypes) ? GetStellationOf(vertexTypes)->GetNumPlaneTypes() : 0;
     // Indexed by a type's place in its list, copies included.
     mVertexTypeUses.assign(size_t(numTypes), 0);
 
@@ -139,12 +139,12 @@ bool Faceting::CreateForModel()
     if (!poly)
         return false;
     // The vertices of this side's model are the faces of the other side.
-    const bool dualSide = this == &poly->GetVertStellation()->mFaceting;
-    Stellation* other = dualSide ? poly->GetFaceStellation() : poly->GetVertStellation();
+    const bool dualSide = this == &GetVertStellation(*poly)->mFaceting;
+    Stellation* other = dualSide ? GetFaceStellation(*poly) : GetVertStellation(*poly);
     return CreateFaceting(poly, other->mSide.mFirstFaceType);
 }
 
 Faceting* GetCurrentFaceting(Poly* poly)
 {
-    return poly ? &poly->GetShownStellation()->mFaceting : nullptr;
+    return poly ? &GetShownStellation(*poly)->mFaceting : nullptr;
 }

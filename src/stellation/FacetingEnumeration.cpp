@@ -61,8 +61,8 @@ void ForBothSides(Poly* poly, Action action)
 {
     if (!poly)
         return;
-    action(poly->GetFaceStellation()->mFaceting);
-    action(poly->GetVertStellation()->mFaceting);
+    action(GetFaceStellation(*poly)->mFaceting);
+    action(GetVertStellation(*poly)->mFaceting);
 }
 }  // namespace
 

@@ -47,7 +47,7 @@ bool PlaneComesBefore(const FacetPlane* a, const FacetPlane* b)
 double Faceting::CalcPlaneHeight(const Vec3D& normal, double d) const
 {
     double highest = 0.0;
-    const ElemList* verts = mVertexTypes && mVertexTypes->mStellation ? mVertexTypes->mStellation->GetFaceList() : nullptr;
+    const ElemList* verts = GetStellationOf(mVertexTypes) ? GetStellationOf(mVertexTypes)->GetFaceList() : nullptr;
     for (const FaceVert* v = verts ? verts->mFirst : nullptr; v; v = v->mNext)
     {
         if (v->mFlags & FaceVert::kHemi)
@@ -99,7 +99,7 @@ bool Faceting::CreatePlanes()
     SymGroup* group = GetGroup();
     if (!group)
         return false;
-    const ElemList* verts = mVertexTypes && mVertexTypes->mStellation ? mVertexTypes->mStellation->GetFaceList() : nullptr;
+    const ElemList* verts = GetStellationOf(mVertexTypes) ? GetStellationOf(mVertexTypes)->GetFaceList() : nullptr;
     const double total = double(mNumEdges) * double(verts ? verts->mCount : 0);
     const bool chiral = group->mReflection == SymGroup::kChiral;
     Mat3 reflection;

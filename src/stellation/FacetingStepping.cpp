@@ -173,8 +173,8 @@ void Faceting::UseModelFaces()
         return;
     mPoly->ClearDrawnPolygons(true);
     // This side's faces belong to the stellation that embeds this faceting.
-    const bool dualSide = this == &mPoly->GetVertStellation()->mFaceting;
-    Stellation* own = dualSide ? mPoly->GetVertStellation() : mPoly->GetFaceStellation();
+    const bool dualSide = this == &GetVertStellation(*mPoly)->mFaceting;
+    Stellation* own = dualSide ? GetVertStellation(*mPoly) : GetFaceStellation(*mPoly);
     for (FaceType* type = own->mSide.mFirstFaceType; type; type = type->mNextFaceType)
     {
         const FaceVert* face = type->mFirstFace;

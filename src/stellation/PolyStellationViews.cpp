@@ -27,18 +27,18 @@ constexpr double kFaceLineLabelSize = 0.3;
 
 bool FaceTypeHasDiagramRegions(const FaceType* type)
 {
-    return type && type->mStellationDiagram && type->mStellationDiagram->mFirstRegion;
+    return type && GetStellationDiagram(type) && GetStellationDiagram(type)->mFirstRegion;
 }
 
 void PrepareFaceTypeDiagram(Poly& poly, FaceType* type)
 {
-    if (type && type->mStellation && !type->mStellation->IsBuilt())
-        CreateStellation(poly, type->mStellation, kStellationBuilt);
+    if (type && GetStellationOf(type) && !GetStellationOf(type)->IsBuilt())
+        CreateStellation(poly, GetStellationOf(type), kStellationBuilt);
 }
 
 void DrawFaceTypeDiagram(FaceType* type, const FaceVert* face, const Vec3D& offset, double scale, int diagnosticFlags)
 {
-    StellationDiagram* diagram = type ? type->mStellationDiagram : nullptr;
+    StellationDiagram* diagram = type ? GetStellationDiagram(type) : nullptr;
     if (!diagram)
         return;
     diagram->DrawDiagramOnFace(face, offset, scale, 0);
@@ -50,24 +50,24 @@ void DrawFaceTypeDiagram(FaceType* type, const FaceVert* face, const Vec3D& offs
 
 void DrawFaceTypeCellLines(FaceType* type, const FaceVert* face, const Vec3D& offset, double scale)
 {
-    if (type && type->mStellationDiagram)
-        type->mStellationDiagram->DrawCellLines(face, offset, scale);
+    if (type && GetStellationDiagram(type))
+        GetStellationDiagram(type)->DrawCellLines(face, offset, scale);
 }
 
 FaceletMesh* StellationSideMesh(Poly& poly, bool dual)
 {
-    return (dual ? poly.GetVertStellation() : poly.GetFaceStellation())->PeekFaceletMesh();
+    return (dual ? GetVertStellation(poly) : GetFaceStellation(poly))->PeekFaceletMesh();
 }
 
 void ClearPolyFacetings(Poly& poly)
 {
-    for (Stellation* s : {poly.GetFaceStellation(), poly.GetVertStellation()})
+    for (Stellation* s : {GetFaceStellation(poly), GetVertStellation(poly)})
         s->mFaceting.Clear();
 }
 
 void ForgetPolyFacetingPicks(Poly& poly)
 {
-    for (Stellation* s : {poly.GetFaceStellation(), poly.GetVertStellation()})
+    for (Stellation* s : {GetFaceStellation(poly), GetVertStellation(poly)})
     {
         s->mFaceting.mCurrentFace = nullptr;
         s->mFaceting.mCurrentEdge = nullptr;
@@ -92,10 +92,10 @@ std::vector<Vec2D> StellatedFaceReach(const FaceVert& face)
 {
     std::vector<Vec2D> corners;
     const FaceType* type = face.mFaceType;
-    const Stellation* stellation = type ? type->mStellation : nullptr;
+    const Stellation* stellation = type ? GetStellationOf(type) : nullptr;
     if (!stellation || !stellation->IsBuilt() || stellation->IsOriginal())
         return corners;
-    const StellationDiagram* diagram = type->mStellationDiagram;
+    const StellationDiagram* diagram = GetStellationDiagram(type);
     for (const StellationRegion* r = diagram ? diagram->mFirstRegion : nullptr; r; r = r->next)
     {
         if (!r->mFacet || !r->mFacet->IsUsed())
@@ -119,7 +119,7 @@ void SetCurrentFacetPlane(Poly& poly, int facetedFace)
         shell.InvalidateViewsOfType(kViewTypeFacetPreview, 0);
         shell.InvalidateViewsOfType(kViewTypeFacetDiagram, 0);
     }
-    const Faceting& faceting = poly.GetShownStellation()->mFaceting;
+    const Faceting& faceting = GetShownStellation(poly)->mFaceting;
     if (!faceting.mFirstFacet || facetedFace < 0 || size_t(facetedFace) >= poly.mFacetTable.size())
         return;
     // The face came from a drawn polygon; the facet at that polygon's place in the faceting is the

@@ -24,6 +24,6 @@ int SegVert::GetNumCopies() const
 {
     if (mFlags & kSegVertCentre)
         return 1;
-    const Stellation* stellation = mFaceType ? mFaceType->mStellation : nullptr;
+    const Stellation* stellation = mFaceType ? GetStellationOf(mFaceType) : nullptr;
     return Stellation::CountCopies(stellation, GetAxisClass());
 }

@@ -24,11 +24,28 @@ class FaceVert;
 class FaceletMesh;
 class Model3D;
 class Poly;
+class Stellation;
 class StellationCell;
 class StellationCellLayer;
 class StellationDiagram;
 class StellationFacet;
 class MillerGraph;
+
+// The Poly's two Stellations: of its faces, of its vertices (the faces of its dual), of one side
+// by the dual flag, and of the side shown. The Poly holds them without their type
+// (Poly::mStellationState); they are made when first asked for.
+Stellation* GetFaceStellation(Poly& poly);
+const Stellation* GetFaceStellation(const Poly& poly);
+Stellation* GetVertStellation(Poly& poly);
+const Stellation* GetVertStellation(const Poly& poly);
+Stellation* GetSideStellation(Poly& poly, bool dual);
+Stellation* GetShownStellation(Poly& poly);
+// The Stellation whose faces the element is (the vertex stellation for a vertex), and the other
+// one; the element must belong to a Poly.
+Stellation* GetStellationOf(const FaceVert& element);
+Stellation* GetOtherStellationOf(const FaceVert& element);
+// The Stellation of the type's side; null for no type or a type of no side.
+Stellation* GetStellationOf(const FaceType* type);
 
 // Values of Stellation::mState.
 inline constexpr int kStellationNotBuilt = 0;
@@ -41,7 +58,7 @@ inline constexpr int kComplexityHigh = 1000000;
 inline constexpr int kComplexityExtreme = 2500000;
 
 
-// The stellation and faceting state of one side of a Poly. The Poly embeds two, side by side in an
+// The stellation and faceting state of one side of a Poly. Each Poly has two, side by side in an
 // array: the face stellation (its own faces) and after it the vertex stellation (its vertices as
 // the faces of the dual). Each builds on the face types of its PolySide and owns a diagram beside
 // each of them, the cells and layers of its stellation, the cached mesh of what it shows, and its
@@ -74,6 +91,10 @@ public:
     // Links the type at the tail of the side's list, which owns it from now on, with an empty
     // stellation diagram beside it; answers it.
     FaceType* AppendFaceType(std::unique_ptr<FaceType> type);
+    // The diagram beside one of the side's types. The model's analysis appends and sorts the types
+    // on the side alone; the diagrams follow the types' indices, an empty one made for a type that
+    // has none yet. Null for a type of another side.
+    StellationDiagram* GetDiagram(const FaceType* type);
     int GetNumFaceTypes() const { return mSide.GetNumFaceTypes(); }
     int GetNumPlaneTypes() const { return mSide.GetNumPlaneTypes(); }
     FaceType* GetFaceType(int n) const { return mSide.GetFaceType(n); }
@@ -236,7 +257,8 @@ public:
     PolySide& mSide;  // the Poly's side of the same dual flag (a test's own without a Poly)
     int32_t mState = kStellationNotBuilt;
     bool mBuildDeclined = false;  // the build does nothing while set
-    std::vector<std::unique_ptr<StellationDiagram>> mDiagrams;  // one for each face type, in no order
+    // At their types' indices once matched (GetDiagram), any others after them; one for each type.
+    std::vector<std::unique_ptr<StellationDiagram>> mDiagrams;
     StellationCell* mFirstCell = nullptr;  // owned, in creation order; the last is the outer cell
     StellationCell* mLastCell = nullptr;
     StellationCellLayer* mFirstLayer = nullptr;  // owned
@@ -279,6 +301,9 @@ public:
     bool mBuilding = false;
 
 private:
+    // Puts each diagram at its type's index where it can and gives every type of the side without
+    // one an empty diagram.
+    void MatchDiagramsToTypes();
     void ClearStepping();
     bool IsPrimaryCandidate(StellationFacet* facet);
     // The next (or previous) primary stellation from the shown one; false past the end.

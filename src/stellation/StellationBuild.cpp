@@ -71,7 +71,7 @@ int Stellation::GetNumDiagramLines() const
     int n = 0;
     for (const FaceType* type = mSide.mFirstFaceType; type; type = type->mNextFaceType)
         if (!type->mCoplanarSource)
-            n += type->mStellationDiagram->GetNumLines();
+            n += GetStellationDiagram(type)->GetNumLines();
     return n;
 }
 
@@ -86,7 +86,7 @@ bool Stellation::BuildDiagrams()
             if (type->mCoplanarSource)
                 continue;
             RangeScope one(double(i) / n, double(i + 1) / n);
-            if (!type->mStellationDiagram->CreateDiagram(i, n))
+            if (!GetStellationDiagram(type)->CreateDiagram(i, n))
                 return false;
         }
     }
@@ -96,7 +96,7 @@ bool Stellation::BuildDiagrams()
         int k = 0;
         for (FaceType* type = mSide.mFirstFaceType; type; type = type->mNextFaceType)
         {
-            if (type->mCoplanarSource || !type->mStellationDiagram->mLineEqns)
+            if (type->mCoplanarSource || !GetStellationDiagram(type)->mLineEqns)
                 continue;
             if (!LinkLinesToNeighbours(type, k, total) || !SetNeighPointers(type))
                 return false;
@@ -117,8 +117,8 @@ bool Stellation::BuildDiagrams()
                 failed = true;
                 continue;
             }
-            type->mStellationDiagram->LinkSymmetricVerts();
-            for (StellationLine* line = type->mStellationDiagram->mLineEqns; line; line = line->mNext)
+            GetStellationDiagram(type)->LinkSymmetricVerts();
+            for (StellationLine* line = GetStellationDiagram(type)->mLineEqns; line; line = line->mNext)
                 if (line->LiesInMirrorPlane(type))
                     line->mFlags |= kLineInMirrorPlane;
         }
@@ -133,7 +133,7 @@ bool Stellation::BuildDiagrams()
             if (type->mCoplanarSource)
                 continue;
             RangeScope one(double(j) / n, double(j + 1) / n);
-            if (!type->mStellationDiagram->JoinCoincidentVerts(j, n))
+            if (!GetStellationDiagram(type)->JoinCoincidentVerts(j, n))
                 return false;
         }
         if (!ShowProgress(1.0, "Copying coplanar face type info."))

@@ -38,7 +38,7 @@ bool SamePoint(const Vec2D& a, const Vec2D& b, double tol)
 
 SegVert* FindVertAt(const FaceType* type, const Vec2D& p, double tol)
 {
-    for (SegVert* list : {type->mStellationDiagram->mVerts, type->mStellationDiagram->mOuterVerts})
+    for (SegVert* list : {GetStellationDiagram(type)->mVerts, GetStellationDiagram(type)->mOuterVerts})
         for (SegVert* v = list; v; v = v->mNext)
             if (SamePoint(v->mPos, p, tol))
                 return v;
@@ -200,13 +200,13 @@ void StellationDiagram::MarkAxisPoint(int axisClass, int order, const Vec3D& dir
 void Stellation::MarkCellsAboveAxes()
 {
     for (FaceType* type = mSide.mFirstFaceType; type; type = type->mNextFaceType)
-        type->mStellationDiagram->MarkAxisPoints();
+        GetStellationDiagram(type)->MarkAxisPoints();
     // The centre of a plane through it stands for the point that planes away from it see there.
     for (FaceType* type = mSide.mFirstFaceType; type; type = type->mNextFaceType)
     {
         if (type->mCoplanarSource || !type->mFirstFace || !(type->mFirstFace->mFlags & FaceVert::kHemi))
             continue;
-        for (SegVert* list : {type->mStellationDiagram->mVerts, type->mStellationDiagram->mOuterVerts})
+        for (SegVert* list : {GetStellationDiagram(type)->mVerts, GetStellationDiagram(type)->mOuterVerts})
             for (SegVert* v = list; v; v = v->mNext)
             {
                 const SegVert* w = v->mCoincident;

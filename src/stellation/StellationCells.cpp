@@ -111,7 +111,7 @@ StellationFacet* FacetToLookBelow(StellationFacet* facet)
 // for planes through the centre the cells on both sides of them.
 void CreateCoreCells(Stellation* stellation)
 {
-    auto firstFacet = [](const FaceType* type) { return type->mStellationDiagram->mFacets; };
+    auto firstFacet = [](const FaceType* type) { return GetStellationDiagram(type)->mFacets; };
     FaceType* first = stellation->mSide.mFirstFaceType;
     const bool central = first && firstFacet(first) && (firstFacet(first)->mFlags & kFacetCentral);
     for (FaceType* type = first; type; type = type->mNextFaceType)
@@ -141,7 +141,7 @@ StellationCell* CreateUnreachedCells(Stellation* stellation, std::unordered_set<
     {
         if (type->mCoplanarSource || !(type->mFlags & kFaceTypeUnfacetedRegion))
             continue;
-        for (StellationFacet* f = type->mStellationDiagram->mFacets; f; f = f->next)
+        for (StellationFacet* f = GetStellationDiagram(type)->mFacets; f; f = f->next)
         {
             if (f->mCellBelow || f->mCellAbove || tried.count(f))
                 continue;
@@ -461,7 +461,7 @@ bool Stellation::FacePlanesCloseRoundCentre() const
     if (!mPoly)
         return true;
     ElemList* faces = nullptr;
-    mPoly->GetSideLists(mDual, &faces, nullptr, nullptr, nullptr);
+    mPoly->GetSideLists(mDual, &faces, nullptr);
     if (!faces)
         return true;
     // The outward normals, each once.
@@ -530,7 +530,7 @@ bool Stellation::FillMissingSides()
     {
         if (type->mCoplanarSource)
             continue;
-        for (StellationFacet* f = type->mStellationDiagram->mFacets; f; f = f->next)
+        for (StellationFacet* f = GetStellationDiagram(type)->mFacets; f; f = f->next)
         {
             if (!f->mCellBelow)
                 f->mCellBelow = outer;

@@ -11,7 +11,7 @@ void ResetStellationEnumerations(Poly* poly)
 {
     if (!poly)
         return;
-    for (Stellation* stellation : {poly->GetFaceStellation(), poly->GetVertStellation()})
+    for (Stellation* stellation : {GetFaceStellation(*poly), GetVertStellation(*poly)})
     {
         stellation->mSteppingReady = false;
         stellation->ResetEnumeration();
@@ -39,8 +39,8 @@ void SetStellationOptions(Poly* poly, int bits, bool quiet)
         StoreStellationOptions(bits);
         if ((bits & kCriteriaReflexible) && poly && shell.ActiveView())
         {
-            poly->GetFaceStellation()->IncludeMirrorsOfIncluded();
-            poly->GetVertStellation()->IncludeMirrorsOfIncluded();
+            GetFaceStellation(*poly)->IncludeMirrorsOfIncluded();
+            GetVertStellation(*poly)->IncludeMirrorsOfIncluded();
         }
         shell.InvalidateViewsOfType(kViewTypeFacetPreview, 0);
         shell.InvalidateViewsOfType(kViewTypeFacetDiagram, 0);

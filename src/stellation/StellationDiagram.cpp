@@ -26,17 +26,11 @@ void DeleteChain(Record*& first)
 }
 }  // namespace
 
-StellationDiagram::StellationDiagram(FaceType* type) : mType(type)
-{
-    if (mType)
-        mType->mStellationDiagram = this;
-}
+StellationDiagram::StellationDiagram(FaceType* type) : mType(type) {}
 
 StellationDiagram::~StellationDiagram()
 {
     FreeDiagram();
-    if (mType && mType->mStellationDiagram == this)
-        mType->mStellationDiagram = nullptr;
 }
 
 void StellationDiagram::BorrowFrom(const StellationDiagram& source)
@@ -100,7 +94,7 @@ void CopyCoplanarInfo(FaceType* type)
 {
     if (!TakeCoplanarFirstFace(type))
         return;
-    const StellationDiagram* source = type->mCoplanarSource->mStellationDiagram;
-    if (type->mStellationDiagram && source)
-        type->mStellationDiagram->BorrowFrom(*source);
+    const StellationDiagram* source = GetStellationDiagram(type->mCoplanarSource);
+    if (GetStellationDiagram(type) && source)
+        GetStellationDiagram(type)->BorrowFrom(*source);
 }

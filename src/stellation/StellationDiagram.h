@@ -14,6 +14,7 @@ class FaceVert;
 class FitPointSink;
 class PaperOutput;
 class SegVert;
+class StellationDiagram;
 class StellationEdge;
 class StellationFacet;
 class StellationLine;
@@ -31,6 +32,10 @@ inline constexpr int kPickItemFaceFacet = 4;
 inline constexpr int kPickItemVertFacet = 5;
 inline constexpr int kPickItemDiagramVert = 33;
 
+// The diagram of the type, which the Stellation of the type's side makes when first asked; null for
+// no type or a type of no side.
+StellationDiagram* GetStellationDiagram(const FaceType* type);
+
 // One diagnostic label of a diagram: its text at a point of the diagram's plane.
 struct DiagramLabel
 {
@@ -40,7 +45,7 @@ struct DiagramLabel
 
 // The stellation diagram of one face type: every other face plane of the side cut with the plane
 // of the type's first face, drawn once in that face's frame. The type's Stellation owns it and
-// links it from the type. It owns its lines, edges, vertices, regions and facets, unless its type
+// finds it by the type (GetStellationDiagram). It owns its lines, edges, vertices, regions and facets, unless its type
 // is a coplanar copy, which borrows those of the type whose plane it shares.
 class StellationDiagram
 {

@@ -408,10 +408,10 @@ void StellationDiagram::DrawUsedFacetsOnFace(const FaceVert* face, const Vec3D& 
 void StellationDiagram::DrawCellLines(const FaceVert* face, const Vec3D& offset, double scale)
 {
     const StellationSettings& settings = GetStellationSettings();
-    if (!face || !settings.showCellLines || !mType->mStellation)
+    if (!face || !settings.showCellLines || !GetStellationOf(mType))
         return;
     // The surface edges are marked after each cell change; this builds the stellation when needed.
-    if (MarkAllUsedSegVerts(mType->mStellation) < 0)
+    if (MarkAllUsedSegVerts(GetStellationOf(mType)) < 0)
         return;
     Transform3D frame;
     frame.SetFrameToWorld(face->mCentre, face->mXAxis, face->mYAxis, face->mZAxis);

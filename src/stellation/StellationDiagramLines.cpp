@@ -312,7 +312,7 @@ StellationEdge* StellationDiagram::FindEdgeAroundVertex(StellationEdge* edge, co
     StellationEdge* c = first;
     auto fail = [&] {
         const SegVert* v = first->mStart;
-        const StellationDiagram* diagram = v && v->mFaceType ? v->mFaceType->mStellationDiagram : nullptr;
+        const StellationDiagram* diagram = v && v->mFaceType ? GetStellationDiagram(v->mFaceType) : nullptr;
         DebugTrace("FindEdgeAroundVertex: failed: vertex %d (%g, %g), edge 0x%x\n",
                    diagram ? diagram->GetVertIndex(v) : -1, v ? v->mPos.x : 0.0, v ? v->mPos.y : 0.0,
                    unsigned(reinterpret_cast<uintptr_t>(edge) & 0xFFFFFFFFu));

@@ -275,7 +275,7 @@ bool StellationDiagram::DeleteOuterSegments(bool quiet)
     // A type whose mirror type came first starts from the image of that type's innermost region.
     DiagramMap map;
     const FaceType* source = GetMirrorSource(mType);
-    const StellationDiagram* sourceDiagram = source ? source->mStellationDiagram : nullptr;
+    const StellationDiagram* sourceDiagram = source ? GetStellationDiagram(source) : nullptr;
     if (chosen && mType->HasEarlierMirror() && sourceDiagram && sourceDiagram->mInnermostRegion &&
         GetMirrorTypeMap(mType, map))
     {

@@ -10,6 +10,7 @@ struct Affine2D;
 class FaceType;
 class PaperOutput;
 class StellationCell;
+class StellationDiagram;
 class StellationEdge;
 class StellationRegion;
 struct Transform3D;
@@ -79,4 +80,7 @@ public:
     StellationFacet* mHemiPartner = nullptr;
     std::vector<StellationRegion*> mRegions;
     StellationFacet* mNextUsed = nullptr;
+    // The diagram of mFaceType, whose used list holds the facet while it is used: looked up once,
+    // as stepping turns facets on and off in its inner loop. The diagram outlives its facets.
+    StellationDiagram* mUsedListOwner = nullptr;
 };

@@ -43,15 +43,17 @@ void StellationFacet::SetUsed(bool on)
 {
     if (IsUsed() == on || !mFaceType)
         return;
+    if (!mUsedListOwner)
+        mUsedListOwner = GetStellationDiagram(mFaceType);
     if (on)
     {
         mFlags = (mFlags | kFacetUsed) & ~kFacetInternal;
-        mNextUsed = mFaceType->mStellationDiagram->mUsedFacets;
-        mFaceType->mStellationDiagram->mUsedFacets = this;
+        mNextUsed = mUsedListOwner->mUsedFacets;
+        mUsedListOwner->mUsedFacets = this;
         return;
     }
     mFlags &= ~(kFacetUsed | kFacetBack);
-    for (StellationFacet** link = &mFaceType->mStellationDiagram->mUsedFacets; *link; link = &(*link)->mNextUsed)
+    for (StellationFacet** link = &mUsedListOwner->mUsedFacets; *link; link = &(*link)->mNextUsed)
         if (*link == this)
         {
             *link = mNextUsed;

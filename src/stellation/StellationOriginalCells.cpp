@@ -69,7 +69,7 @@ StellationLine* FindLineThrough(const FaceType* type, const Vec2D& a, const Vec2
 {
     StellationLine* best = nullptr;
     double bestError = 0.0;
-    for (StellationLine* line = type->mStellationDiagram->mLineEqns; line; line = line->mNext)
+    for (StellationLine* line = GetStellationDiagram(type)->mLineEqns; line; line = line->mNext)
     {
         const double error = std::max(std::fabs(line->Eval(a.x, a.y)), std::fabs(line->Eval(b.x, b.y)));
         if (error <= Scaled(kSymTol, a) + Scaled(kSymTol, b) && (!best || error < bestError))
@@ -180,8 +180,8 @@ void Stellation::IdentifyOriginalCells()
     {
         if (type->mCoplanarSource)
             continue;
-        type->mStellationDiagram->MarkOriginalFacets();
-        for (const StellationFacet* f = type->mStellationDiagram->mFacets; f && !anyFacet; f = f->next)
+        GetStellationDiagram(type)->MarkOriginalFacets();
+        for (const StellationFacet* f = GetStellationDiagram(type)->mFacets; f && !anyFacet; f = f->next)
             anyFacet = (f->mFlags & kFacetOnOriginalFace) != 0;
     }
     StellationCell* outer = mLastCell;
@@ -217,7 +217,7 @@ void Stellation::IdentifyOriginalCells()
     {
         if (type->mCoplanarSource)
             continue;
-        for (StellationFacet* f = type->mStellationDiagram->mFacets; f; f = f->next)
+        for (StellationFacet* f = GetStellationDiagram(type)->mFacets; f; f = f->next)
         {
             if (!(f->mFlags & kFacetOnOriginalFace))
                 continue;

@@ -101,7 +101,7 @@ StellationFacet* Stellation::FindLowestUsedFacet() const
 {
     StellationFacet* lowest = nullptr;
     for (const FaceType* type = mSide.mFirstFaceType; type; type = type->mNextFaceType)
-        for (StellationFacet* f = type->mStellationDiagram->mUsedFacets; f; f = f->mNextUsed)
+        for (StellationFacet* f = GetStellationDiagram(type)->mUsedFacets; f; f = f->mNextUsed)
             if (!lowest || f->mIndex < lowest->mIndex)
                 lowest = f;
     return lowest;

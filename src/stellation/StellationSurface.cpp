@@ -38,7 +38,7 @@ bool UsedWith(const StellationRegion* region, bool back)
 
 void ClearSurfaceMarks(FaceType* type)
 {
-    for (SegVert* list : {type->mStellationDiagram->mVerts, type->mStellationDiagram->mOuterVerts})
+    for (SegVert* list : {GetStellationDiagram(type)->mVerts, GetStellationDiagram(type)->mOuterVerts})
         for (SegVert* v = list; v; v = v->mNext)
             v->mFlags &= ~(kSegVertCounted | kSegVertUsed);
     auto clear = [](StellationEdge* e) {
@@ -46,9 +46,9 @@ void ClearSurfaceMarks(FaceType* type)
         if (e->mTwin)
             e->mTwin->mFlags &= ~(kEdgeOnSurface | kEdgeMeshDone);
     };
-    for (StellationRegion* r = type->mStellationDiagram->mFirstRegion; r; r = r->next)
+    for (StellationRegion* r = GetStellationDiagram(type)->mFirstRegion; r; r = r->next)
         ForEachRingEdge(r->mEdge, clear);
-    ForEachRingEdge(type->mStellationDiagram->mOuterEdge, clear);
+    ForEachRingEdge(GetStellationDiagram(type)->mOuterEdge, clear);
 }
 
 // Turning counterclockwise round the start of the surface edge e: the regions on e's side of its
@@ -94,7 +94,7 @@ int MarkAllUsedSegVerts(Stellation* stellation)
     {
         if (type->mCoplanarSource)
             continue;
-        for (StellationFacet* f = type->mStellationDiagram->mUsedFacets; f; f = f->mNextUsed)
+        for (StellationFacet* f = GetStellationDiagram(type)->mUsedFacets; f; f = f->mNextUsed)
         {
             const bool back = (f->mFlags & kFacetBack) != 0;
             // The side of the plane away from the included cell.

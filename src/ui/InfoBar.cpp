@@ -511,7 +511,7 @@ void InfoBar::ApplyChosenRow(int key, int index)
         return;
     }
     auto typeHead = [poly, index](bool dualSide) -> FaceVert* {
-        Stellation* stellation = dualSide ? poly->GetVertStellation() : poly->GetFaceStellation();
+        Stellation* stellation = dualSide ? GetVertStellation(*poly) : GetFaceStellation(*poly);
         FaceType* type = index < stellation->GetNumFaceTypes() ? stellation->GetFaceType(index) : nullptr;
         return type ? type->mFirstFace : nullptr;
     };

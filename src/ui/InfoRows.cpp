@@ -105,7 +105,7 @@ std::string AreaText(double area, double scale)
 
 Stellation* SideTypes(Poly& poly, bool dualSide)
 {
-    return dualSide ? poly.GetVertStellation() : poly.GetFaceStellation();
+    return dualSide ? GetVertStellation(poly) : GetFaceStellation(poly);
 }
 
 void AddTypeRow(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& parent)
@@ -260,10 +260,10 @@ void AddBaseSection(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& root, cons
     AddInfoRow(tree, kInfoConvexity, base, "%sconvex, %sorientable", (poly.mFlags & Poly::kConvex) ? "" : "non",
                IsOrientable(poly) ? "" : "non-");
     AddParts(tree, poly, base);
-    AddCountRow(tree, poly, base, kInfoBase, kInfoNumBaseFaces, poly.GetFaceStellation()->GetNumFaceTypes(),
+    AddCountRow(tree, poly, base, kInfoBase, kInfoNumBaseFaces, GetFaceStellation(poly)->GetNumFaceTypes(),
                 "%d face%s of %d type%s", poly.mFaces.mCount);
     AddEdgeCountRow(tree, poly, base, kInfoBase, kInfoNumBaseEdges);
-    AddCountRow(tree, poly, base, kInfoBase, kInfoNumBaseVerts, poly.GetVertStellation()->GetNumFaceTypes(),
+    AddCountRow(tree, poly, base, kInfoBase, kInfoNumBaseVerts, GetVertStellation(poly)->GetNumFaceTypes(),
                 "%d vert%s of %d type%s", poly.mVerts.mCount);
     // A compound's genus is each part's, on its part row: the sum over parts means nothing.
     if (!poly.IsCompound())
@@ -300,10 +300,10 @@ void AddDualSection(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& root, cons
     }
     AddInfoKitRows(tree, poly, dual, true);
     // The dual's faces are the model's vertices, and its vertices the model's faces.
-    AddCountRow(tree, poly, dual, kInfoDual, kInfoNumDualFaces, poly.GetVertStellation()->GetNumFaceTypes(),
+    AddCountRow(tree, poly, dual, kInfoDual, kInfoNumDualFaces, GetVertStellation(poly)->GetNumFaceTypes(),
                 "%d face%s of %d type%s", poly.mVerts.mCount);
     AddEdgeCountRow(tree, poly, dual, kInfoDual, kInfoNumDualEdges);
-    AddCountRow(tree, poly, dual, kInfoDual, kInfoNumDualVerts, poly.GetFaceStellation()->GetNumFaceTypes(),
+    AddCountRow(tree, poly, dual, kInfoDual, kInfoNumDualVerts, GetFaceStellation(poly)->GetNumFaceTypes(),
                 "%d vert%s of %d type%s", poly.mFaces.mCount);
     if (poly.mTemplate)
     {

@@ -133,7 +133,7 @@ void AddStellationStatistics(wxTreeCtrl& tree, Stellation& st, const wxTreeItemI
     for (const FaceType* type = st.mSide.mFirstFaceType; type; type = type->mNextFaceType, ++n)
         if (!type->IsCoplanarCopy())
         {
-            const int regions = type->mStellationDiagram->GetNumRegions();
+            const int regions = GetStellationDiagram(type)->GetNumRegions();
             AddInfoRow(tree, kInfoNumRegions, planeRow, "%d: %d 2D region%s", n, regions, SStellation(regions));
         }
     ExpandIf(tree, planeRow, kInfoNumFacePlanes);
@@ -141,7 +141,7 @@ void AddStellationStatistics(wxTreeCtrl& tree, Stellation& st, const wxTreeItemI
 
 void AddStellationSection(wxTreeCtrl& tree, Poly& poly)
 {
-    Stellation& st = *poly.GetShownStellation();
+    Stellation& st = *GetShownStellation(poly);
     // A build already running elsewhere (its progress lets this rebuild run) is left alone, and
     // the row stays as the user left it.
     const bool building = st.IsUnderConstruction();
@@ -209,7 +209,7 @@ const Stellation* gNetsFailed = nullptr;
 
 void AddNetsSection(wxTreeCtrl& tree, Poly& poly)
 {
-    Stellation& st = *poly.GetShownStellation();
+    Stellation& st = *GetShownStellation(poly);
     // Nets come only from a stellation that was not cancelled and is not being built.
     const bool usable = !st.mBuildDeclined && !st.IsUnderConstruction();
     Model3D* mesh = usable ? st.PeekModel3D() : nullptr;
@@ -237,7 +237,7 @@ void AddInfoKitRows(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& parent, bo
 {
     if (!IsKitStyle())
         return;
-    Stellation& side = dual ? *poly.GetVertStellation() : *poly.GetFaceStellation();
+    Stellation& side = dual ? *GetVertStellation(poly) : *GetFaceStellation(poly);
     side.CountKitParts();
     AddKitRows(tree, parent, dual ? kInfoDualGeomag : kInfoBaseGeomag, side.mKitBalls, side.mKitRods,
                side.mKitPanelCounts, dual ? poly.mDualKitReason : poly.mKitReason);
@@ -323,7 +323,7 @@ bool ExpandInfoStellationRow(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& r
     changed = false;
     if (key != kInfoStellation && key != kInfoNets)
         return false;
-    Stellation& st = *poly.GetShownStellation();
+    Stellation& st = *GetShownStellation(poly);
     if (st.mBuildDeclined || st.IsUnderConstruction())
         return true;
     auto takePlaceholder = [&tree, &row]() {

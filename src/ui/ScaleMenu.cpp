@@ -12,6 +12,7 @@
 #include "operations/ScaleMeasures.h"
 #include "platform/CommandIds.h"
 #include "render/NewView.h"
+#include "stellation/Stellation.h"
 #include "ui/StretchDialog.h"
 #include "view/PolyView.h"
 

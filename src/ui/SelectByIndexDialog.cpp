@@ -54,7 +54,7 @@ IndexCounts CountIndexedElements(Poly& poly)
     }
     ElemList* faces = nullptr;
     ElemList* verts = nullptr;
-    poly.GetSideLists(poly.mShowDual, &faces, &verts, nullptr, nullptr);
+    poly.GetSideLists(poly.mShowDual, &faces, &verts);
     c.count[kIndexFace] = faces ? faces->mCount : 0;
     c.count[kIndexVertex] = verts ? verts->mCount : 0;
     c.count[kIndexEdge] = poly.mEdges.count;
@@ -170,7 +170,7 @@ bool SelectElementByIndex(Poly& poly, int kind, int index)
     }
     ElemList* faces = nullptr;
     ElemList* verts = nullptr;
-    poly.GetSideLists(poly.mShowDual, &faces, &verts, nullptr, nullptr);
+    poly.GetSideLists(poly.mShowDual, &faces, &verts);
     PolyElement* element = nullptr;
     if (kind == kIndexFace)
         element = NthElement(faces, i);

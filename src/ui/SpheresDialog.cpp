@@ -11,6 +11,7 @@
 #include "model/Poly.h"
 #include "platform/DialogUtils.h"
 #include "render/NewView.h"
+#include "stellation/Stellation.h"
 #include "view/PolyView.h"
 
 #include <wx/artprov.h>
@@ -43,7 +44,7 @@ double ModelScale()
 double SelectedPlaneDistance2()
 {
     Poly* poly = GetCurrentPoly();
-    if (!poly || poly->mPolytope || !poly->GetShownStellation())
+    if (!poly || poly->mPolytope || !GetShownStellation(*poly))
         return 0.0;
     const FaceVert* face = poly->GetStellationFace();
     if (!face)

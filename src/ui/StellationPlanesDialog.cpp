@@ -454,7 +454,7 @@ void RunStellationPlanesCommand(wxWindow* parent)
     if (auto* view = dynamic_cast<CPolyView*>(NewView::GetActiveView()))
         stellation = view->GetStellation();
     if (!stellation)
-        stellation = poly->GetShownStellation();
+        stellation = GetShownStellation(*poly);
     StellationPlanesDialog dialog(parent, poly, stellation);
     dialog.ShowModal();
 }

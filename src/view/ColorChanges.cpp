@@ -27,7 +27,7 @@ void InvalidateModelDisplay(Poly* poly, bool dual, bool rebuildNets)
     {
         // The faces are drawn through their diagrams, whose colours are taken in the idle step.
         poly->mFlags |= Poly::kRecolorFaceDiagrams | Poly::kRecolorMorphDiagrams | Poly::kRecolorSection;
-        Stellation* side = dual ? poly->GetVertStellation() : poly->GetFaceStellation();
+        Stellation* side = dual ? GetVertStellation(*poly) : GetFaceStellation(*poly);
         Model3D* mesh = side ? side->PeekModel3D() : nullptr;
         // Colours cut nets kept to one colour each: a mesh with such nets makes them again, or a
         // later remaking (a cut's undo) would show other nets than those seen.

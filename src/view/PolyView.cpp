@@ -17,6 +17,7 @@
 #include "polytope4d/Polytope4D.h"
 #include "render/GLSelection.h"
 #include "render/KeptDrawing.h"
+#include "stellation/Stellation.h"
 #include "view/BackgroundImage.h"
 #include "view/ColorChanges.h"
 #include "view/PaneHelpers.h"

@@ -88,7 +88,7 @@ FaceVert* CPolyView::GetDiagramFace(int needed) const
     Stellation* stellation = GetStellationUpTo(needed);
     FaceVert* face = stellation ? stellation->GetSelectedFace() : nullptr;
     FaceType* type = DiagramTypeOf(face);
-    if (!type || !type->mStellationDiagram->mFirstRegion)
+    if (!type || !GetStellationDiagram(type)->mFirstRegion)
         return nullptr;
     return face;
 }
@@ -122,7 +122,7 @@ bool CPolyView::GetDiagramExtent(double& left, double& bottom, double& right, do
                 void ExtendFit(const Vec3D& p) override { points->push_back(Vec2D{p.x, p.y}); }
             } sink;
             sink.points = &points;
-            DiagramTypeOf(face)->mStellationDiagram->ExtendFitByVerts(sink);
+            GetStellationDiagram(DiagramTypeOf(face))->ExtendFitByVerts(sink);
         }
         break;
     case kViewTypeSlice:
@@ -139,7 +139,7 @@ bool CPolyView::GetDiagramExtent(double& left, double& bottom, double& right, do
         break;
     case kViewTypeFace:
         if (FaceVert* face = GetDiagramFace(kStellationBuilt))
-            for (const StellationFacet* f = DiagramTypeOf(face)->mStellationDiagram->mFacets; f; f = f->next)
+            for (const StellationFacet* f = GetStellationDiagram(DiagramTypeOf(face))->mFacets; f; f = f->next)
                 if (f->mFlags & kFacetOnOriginalFace)
                     for (const StellationRegion* region : f->mRegions)
                         for (const StellationEdge* e = region ? region->mEdge : nullptr; e;)
@@ -268,7 +268,7 @@ void CPolyView::DrawFaceView()
     FaceType* type = DiagramTypeOf(face);
     if (IsPicking() && PicksDiagramPointsOnly(GetSelectionMode()))
     {
-        type->mStellationDiagram->DrawDiagram(IdentityFrame(), kDiagramVertsOnly);
+        GetStellationDiagram(type)->DrawDiagram(IdentityFrame(), kDiagramVertsOnly);
         return;
     }
     // The face is the facets of its diagram that the face covers, a star face's included.
@@ -276,7 +276,7 @@ void CPolyView::DrawFaceView()
     const ColorRGB back = DiagramBackColour(face->mColor, face->mBackColor);
     const Transform3D identity = IdentityFrame();
     const bool lighting = SetLighting(false);
-    for (const StellationFacet* f = type->mStellationDiagram->mFacets; f; f = f->next)
+    for (const StellationFacet* f = GetStellationDiagram(type)->mFacets; f; f = f->next)
     {
         if (!(f->mFlags & kFacetOnOriginalFace))
             continue;
@@ -294,7 +294,7 @@ void CPolyView::DrawFaceView()
     }
     // The outline: the diagram's edges on the face's boundary, each segment once.
     std::vector<Vec3D> ends;
-    for (const StellationRegion* region = type->mStellationDiagram->mFirstRegion; region; region = region->next)
+    for (const StellationRegion* region = GetStellationDiagram(type)->mFirstRegion; region; region = region->next)
     {
         const StellationEdge* e = region->mEdge;
         for (int i = 0; e && i < 100000; ++i)
@@ -324,14 +324,14 @@ void CPolyView::DrawStellationFaceView()
     FaceType* type = DiagramTypeOf(face);
     if (IsPicking() && PicksDiagramPointsOnly(GetSelectionMode()))
     {
-        type->mStellationDiagram->DrawDiagram(IdentityFrame(), kDiagramVertsOnly);
+        GetStellationDiagram(type)->DrawDiagram(IdentityFrame(), kDiagramVertsOnly);
         return;
     }
     const ColorRGB front = LimitBrightColour(face->mColor);
     const ColorRGB back = DiagramBackColour(face->mColor, face->mBackColor);
     const Transform3D identity = IdentityFrame();
     std::vector<Vec3D> edges;
-    for (const StellationFacet* f = type->mStellationDiagram->mFacets; f; f = f->next)
+    for (const StellationFacet* f = GetStellationDiagram(type)->mFacets; f; f = f->next)
     {
         const int side = f->GetSideClass();
         ColorRGB c = side == kFacetSideFront ? front : back;
@@ -348,7 +348,7 @@ void CPolyView::DrawStellationFaceView()
         return;
     }
     // Outlines between facets that look different, and round the used part.
-    for (const StellationFacet* f = type->mStellationDiagram->mFacets; f; f = f->next)
+    for (const StellationFacet* f = GetStellationDiagram(type)->mFacets; f; f = f->next)
         for (const StellationRegion* region : f->mRegions)
         {
             const StellationEdge* e = region ? region->mEdge : nullptr;
@@ -383,7 +383,7 @@ void CPolyView::DrawStellationDiagramView()
     int flags = 0;
     if (IsPicking() && PicksDiagramPointsOnly(GetSelectionMode()))
         flags = kDiagramVertsOnly;
-    type->mStellationDiagram->DrawDiagram(IdentityFrame(), flags);
+    GetStellationDiagram(type)->DrawDiagram(IdentityFrame(), flags);
     if (flags)
         return;
     DrawFaceDiagram(face);
@@ -408,16 +408,16 @@ void CPolyView::DrawFaceDiagram(FaceVert* face)
             // The axes among the labels are as long as the mesh measures the diagram.
             if ((flags & kDiagnosticDiagramVertexCoords) && !(flags & kDiagnosticDiagramVertexNumbers))
                 GetDiagramRadius(diagram);
-            diagram->mStellationDiagram->DrawDiagramLabels(IdentityFrame(), flags & kDiagnosticDiagramLabelBits);
+            GetStellationDiagram(diagram)->DrawDiagramLabels(IdentityFrame(), flags & kDiagnosticDiagramLabelBits);
         }
         if (flags & kDiagnosticFaceletGroup)
-            if (Model3D* mesh = diagram->mStellation ? GetStellationMesh(*diagram->mStellation, false) : nullptr)
+            if (Model3D* mesh = GetStellationOf(diagram) ? GetStellationMesh(*GetStellationOf(diagram), false) : nullptr)
                 mesh->DrawFaceNumbers(face->GetWorldToLocal(false), 1);
         const bool lighting = SetLighting(false);
         if (mShowReflectionPlanes)
-            diagram->mStellationDiagram->DrawMirrorLines();
+            GetStellationDiagram(diagram)->DrawMirrorLines();
         if (mShowSymmetryAxes)
-            diagram->mStellationDiagram->DrawAxisMarks();
+            GetStellationDiagram(diagram)->DrawAxisMarks();
         SetLighting(lighting);
     }
     if (!poly || !type || !IsNewestModelPoly(poly))
@@ -430,7 +430,7 @@ std::string CPolyView::FaceDiagramCaption(const FaceVert& face)
     const FaceType* type = face.mFaceType;
     if (!type)
         return std::string();
-    const Stellation* stellation = type->mStellation;
+    const Stellation* stellation = GetStellationOf(type);
     char text[160];
     std::snprintf(text, sizeof text, "Face type %d of %d%s.  %d face%s of this type.", FaceType::GetNumber(type),
                   stellation ? stellation->GetNumPlaneTypes() : 0, (face.mFlags & FaceVert::kInf) ? " (Infinite)" : "",
@@ -596,7 +596,7 @@ void CPolyView::ToggleFacetCell(int facetIndex, int request)
         type = DiagramTypeOf(poly->mSelectedFace);
     if (!type)
         return;
-    const StellationFacet* facet = type->mStellationDiagram->mFacets;
+    const StellationFacet* facet = GetStellationDiagram(type)->mFacets;
     while (facet && facet->mIndex != facetIndex)
         facet = facet->next;
     if (!facet)

@@ -328,7 +328,7 @@ std::string CPolyView::FacetingDiagramCaption(const FaceVert& vertex)
             break;
     }
     const bool centre = (vertex.mFlags & FaceVert::kInf) != 0;
-    const Stellation* stellation = type->mStellation;
+    const Stellation* stellation = GetStellationOf(type);
     char text[200];
     std::snprintf(text, sizeof text, "Vertex type %d of %d%s.  Vertex %d of %d.%s", FaceType::GetNumber(type),
                   stellation ? stellation->GetNumPlaneTypes() : 0, (vertex.mFlags & FaceVert::kHemi) ? " (Infinite)" : "",

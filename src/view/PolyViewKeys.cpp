@@ -28,7 +28,7 @@ namespace
 bool StepCurrentFacet(Poly& poly, bool forward)
 {
     const int count = int(poly.mFacetTable.size());
-    if (count == 0 || !poly.GetShownStellation())
+    if (count == 0 || !GetShownStellation(poly))
         return true;
     const int current = poly.mCurrentFacet;
     const int next = current < 0 ? (forward ? 0 : count - 1) : (current + (forward ? 1 : count - 1)) % count;

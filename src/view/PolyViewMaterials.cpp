@@ -8,6 +8,7 @@
 #include "render/BuiltInTextures.h"
 #include "render/GLContextState.h"
 #include "render/PrepareTexture.h"
+#include "stellation/Stellation.h"
 #include "view/PolyView.h"
 
 #include <GL/gl.h>
@@ -189,7 +190,7 @@ void CPolyView::DrawVertexSpheres(Poly& poly, bool dual)
     poly.CollectVertexPoints(dual, 1.0, mExplosion, points, elements);
     if (points.empty())
         return;
-    Stellation* stellation = dual ? poly.GetVertStellation() : poly.GetFaceStellation();
+    Stellation* stellation = dual ? GetVertStellation(poly) : GetFaceStellation(poly);
     const double radius = poly.GetVertexSphereRadius(dual ? 1 : 0, stellation->GetMeanEdgeLength(), -1, -1.0, -1.0);
     const ElementDisplayOptions& options = GetElementDisplayOptions();
     MaterialPass record;
@@ -215,7 +216,7 @@ void CPolyView::DrawEdgeCylinders(Poly& poly, bool dual)
     poly.CollectRodSegments(dual, mExplosion, ends, edges);
     if (edges.empty())
         return;
-    Stellation* stellation = dual ? poly.GetVertStellation() : poly.GetFaceStellation();
+    Stellation* stellation = dual ? GetVertStellation(poly) : GetFaceStellation(poly);
     double inset = 0.0;
     const double radius = poly.GetCylinderRadius(dual ? 1 : 0, stellation->GetMeanEdgeLength(), inset);
     const bool sameColor = !IsKitStyle() && GetElementDisplayOptions().mCylinderMaterial == kMaterialSameColor;

@@ -59,10 +59,10 @@ void CollectFacePoints(const FaceType* type, int kind, std::vector<Vec2D>& point
 {
     if (kind != kPageMapFace)
     {
-        type->mStellationDiagram->CollectDiagramPoints(points);
+        GetStellationDiagram(type)->CollectDiagramPoints(points);
         return;
     }
-    for (const StellationFacet* f = type->mStellationDiagram->mFacets; f; f = f->next)
+    for (const StellationFacet* f = GetStellationDiagram(type)->mFacets; f; f = f->next)
         if (f->mFlags & kFacetOnOriginalFace)
             for (const StellationRegion* region : f->mRegions)
                 ForEachRegionEdge(region, [&](const StellationEdge* e) { points.push_back(e->mStart->mPos); });
@@ -132,7 +132,7 @@ PageMapping CPolyView::SetUpPageMapping(int kind, const FaceType* type, const Pa
     std::vector<Vec2D> points;
     // "Fit selected": the current stellation's part of the diagram, when it has one.
     if (type && (flags & kPrintFitSelected) && (kind == kPageMapStellationFace || kind == kPageMapStellationDiagram))
-        DiagramType(type)->mStellationDiagram->CollectUsedFacetPoints(points);
+        GetStellationDiagram(DiagramType(type))->CollectUsedFacetPoints(points);
     if (points.empty() && type && kind >= kPageMapFace && kind <= kPageMapStellationDiagram)
         CollectFacePoints(DiagramType(type), kind, points);
     else if (points.empty())
@@ -163,7 +163,7 @@ void CPolyView::PrintFacePage(PaperOutput& out, const PageRect& rect, int n, int
 {
     const Stellation* stellation = GetStellationUpTo(kStellationBuilt);
     const FaceType* type = stellation ? DiagramType(stellation->GetFaceType(n - 1)) : nullptr;
-    const StellationDiagram* diagram = type ? type->mStellationDiagram : nullptr;
+    const StellationDiagram* diagram = type ? GetStellationDiagram(type) : nullptr;
     if (!diagram || !diagram->mFirstRegion)
         return;
     const PageMapping map = SetUpPageMapping(kind, type, rect);

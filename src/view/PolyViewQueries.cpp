@@ -23,7 +23,7 @@ namespace
 {
 Stellation* SideStellation(Poly* poly, bool dual)
 {
-    return dual ? poly->GetVertStellation() : poly->GetFaceStellation();
+    return dual ? GetVertStellation(*poly) : GetFaceStellation(*poly);
 }
 
 // The largest distance of a point of the stellation from the centre, measured on its mesh; a
@@ -106,12 +106,12 @@ double CPolyView::GetTextSize() const
     switch (mViewType)
     {
     case kViewTypePoly:
-        return poly->GetTextSize(0, poly->GetFaceStellation()->GetMeanEdgeLength());
+        return poly->GetTextSize(0, GetFaceStellation(*poly)->GetMeanEdgeLength());
     case kViewTypeDual:
-        return poly->GetTextSize(1, poly->GetVertStellation()->GetMeanEdgeLength());
+        return poly->GetTextSize(1, GetVertStellation(*poly)->GetMeanEdgeLength());
     case kViewTypePolyAndDual:
-        return std::max(poly->GetTextSize(0, poly->GetFaceStellation()->GetMeanEdgeLength()),
-                        poly->GetTextSize(1, poly->GetVertStellation()->GetMeanEdgeLength()));
+        return std::max(poly->GetTextSize(0, GetFaceStellation(*poly)->GetMeanEdgeLength()),
+                        poly->GetTextSize(1, GetVertStellation(*poly)->GetMeanEdgeLength()));
     default:
         return 1.0;
     }

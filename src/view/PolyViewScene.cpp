@@ -122,7 +122,7 @@ void DrawStellationMeshMarks(Poly& poly, bool dual, bool stellationPane, double 
     const bool showEdges = options.mShowStelEdges || (stellationPane && options.mShowEdges);
     if ((!showVerts && !showEdges) || CurrentSceneDrawer().IsPicking())
         return;
-    Stellation* side = dual ? poly.GetVertStellation() : poly.GetFaceStellation();
+    Stellation* side = dual ? GetVertStellation(poly) : GetFaceStellation(poly);
     Model3D* mesh = side ? GetStellationMesh(*side, false) : nullptr;
     if (!mesh)
         return;
@@ -566,7 +566,7 @@ void CPolyView::OnGLDraw()
     // A selected face shown as its stellation diagram needs its side's stellation before the faces
     // are drawn, which leave out the face's ring then.
     if (SelectedFaceDisplay() == 1 && poly->mSelectedFace && IsModelType(mViewType) && !model4D)
-        CreateStellation(*poly, poly->mSelectedFace->IsVert() ? poly->GetVertStellation() : poly->GetFaceStellation(),
+        CreateStellation(*poly, poly->mSelectedFace->IsVert() ? GetVertStellation(*poly) : GetFaceStellation(*poly),
                                kStellationBuilt);
 
     bool baseDrawn = false;
@@ -778,7 +778,7 @@ void CPolyView::DrawFaceletNumbers(Poly& poly)
     if (!(GetDiagnosticLabelFlags() & kDiagnosticFaceletGroup) || IsModel4D(&poly) || !GetShownSide(dual) ||
         mViewType == kViewTypePolyAndDual || IsPicking())
         return;
-    Stellation* side = dual ? poly.GetVertStellation() : poly.GetFaceStellation();
+    Stellation* side = dual ? GetVertStellation(poly) : GetFaceStellation(poly);
     Model3D* mesh = side ? GetStellationMesh(*side, false) : nullptr;
     if (!mesh)
         return;
@@ -809,7 +809,7 @@ void CPolyView::DrawModelMarks(Poly& poly)
         // Cutting edges: the mesh's forced and user cuts, and every edge to be picked.
         if (::GetMouseMode() == kMouseModeCutEdges && single && mViewType != kViewTypePolyAndDual && !IsModel4D(&poly))
         {
-            Stellation* side = dual ? poly.GetVertStellation() : poly.GetFaceStellation();
+            Stellation* side = dual ? GetVertStellation(poly) : GetFaceStellation(poly);
             if (Model3D* mesh = side ? GetStellationMesh(*side, true) : nullptr)
             {
                 if (IsPicking())

@@ -293,7 +293,7 @@ void CPolyView::GetVertexFigureLabelRoom(int& marginX, int& marginY) const
 std::string CPolyView::GetVertexFigureCaption(const FaceVert& vertex, double offset) const
 {
     const FaceType* type = vertex.mFaceType;
-    const Stellation* stellation = type ? type->mStellation : nullptr;
+    const Stellation* stellation = type ? GetStellationOf(type) : nullptr;
     const bool coplanar = GetElementDisplayOptions().mShowCoplanarVertexFigures;
     const int types = !stellation ? 0 : coplanar ? stellation->GetNumPlaneTypes() : stellation->GetNumFaceTypes();
     int position = 0;

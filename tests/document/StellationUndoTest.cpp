@@ -128,7 +128,7 @@ protected:
 
     Stellation* Built(bool dual)
     {
-        Stellation* s = dual ? Current().GetVertStellation() : Current().GetFaceStellation();
+        Stellation* s = dual ? GetVertStellation(Current()) : GetFaceStellation(Current());
         CreateStellation(Current(), s, kStellationBuilt);
         return s->IsBuilt() ? s : nullptr;
     }
@@ -262,12 +262,12 @@ TEST_F(StellationUndoTest, AWholeModelStepGivesTheStellationBackWhenUndone)
 
     UndoList::Undo();
     EXPECT_EQ(Current().mFaces.mCount, 20);
-    Stellation* back = Current().GetFaceStellation();
+    Stellation* back = GetFaceStellation(Current());
     ASSERT_TRUE(back->IsBuilt());
     EXPECT_EQ(IncludedCells(back), cells);
     UndoList::Redo();
     EXPECT_EQ(Current().mFaces.mCount, 6);
-    EXPECT_TRUE(Current().GetFaceStellation()->IsOriginal());
+    EXPECT_TRUE(GetFaceStellation(Current())->IsOriginal());
 }
 
 TEST_F(StellationUndoTest, WenningerStellationsMatchTheirPublishedShapes)

@@ -22,19 +22,6 @@ namespace
 const char* const kModuleOrder[] = {"kernel",   "model",  "stellation", "polytope4d", "mesh", "operations",
                                     "library",  "platform", "render",   "document",   "view", "ui"};
 
-// Includes that still point up, by the including module and the header, with their number of
-// include lines. A number may only go down; a header or module not listed may not point up at all.
-struct BackInclude
-{
-    const char* from;
-    const char* header;
-    int lines;
-};
-const BackInclude kKnownBackIncludes[] = {
-    // A Poly owns its two stellations, and its analysis makes a diagram beside each face type.
-    {"model", "stellation/Stellation.h", 2},
-};
-
 // One include line: the module of the file that has it and the header as written ("mesh/Model3D.h").
 struct IncludeLine
 {
@@ -82,7 +69,7 @@ std::vector<IncludeLine> ReadIncludeLines(const std::filesystem::path& src, std:
     return lines;
 }
 
-// What breaks the order: every back-include beyond the known ones, as "from -> header: n lines".
+// What breaks the order: every include that points up, as "from -> header: n lines".
 std::vector<std::string> OrderFaults(const std::vector<IncludeLine>& lines)
 {
     std::map<std::pair<std::string, std::string>, int> back;
@@ -93,15 +80,7 @@ std::vector<std::string> OrderFaults(const std::vector<IncludeLine>& lines)
     }
     std::vector<std::string> faults;
     for (const auto& [key, count] : back)
-    {
-        int allowed = 0;
-        for (const BackInclude& known : kKnownBackIncludes)
-            if (key.first == known.from && key.second == known.header)
-                allowed = known.lines;
-        if (count > allowed)
-            faults.push_back(key.first + " -> " + key.second + ": " + std::to_string(count) + " lines, " +
-                             std::to_string(allowed) + " allowed");
-    }
+        faults.push_back(key.first + " -> " + key.second + ": " + std::to_string(count) + " lines");
     return faults;
 }
 
@@ -229,7 +208,7 @@ TEST(ModuleOrderTest, EveryModuleOfTheSourceHasItsPlaceInTheOrder)
         EXPECT_GE(ModuleRank(module), 0) << module << " is missing from the order";
 }
 
-TEST(ModuleOrderTest, NoIncludePointsUpBeyondTheKnownBackIncludes)
+TEST(ModuleOrderTest, NoIncludePointsUp)
 {
     const std::vector<IncludeLine>& lines = SourceIncludeLines();
     ASSERT_FALSE(lines.empty());
@@ -280,8 +259,8 @@ TEST(ModuleOrderTest, APlantedCurrentModelCallIsCaught)
     EXPECT_FALSE(IsCoreModule("document"));
 }
 
-// The check itself, on include lists made for it: the real source's downward lines, each known
-// back-include at its limit, and one line planted.
+// The check itself, on include lists made for it: the real source's downward lines and one line
+// planted.
 TEST(ModuleOrderTest, APlantedBackIncludeIsCaught)
 {
     std::vector<IncludeLine> base;
@@ -289,8 +268,6 @@ TEST(ModuleOrderTest, APlantedBackIncludeIsCaught)
         if (ModuleRank(ModuleOf(line.header)) <= ModuleRank(line.from))
             base.push_back(line);
     ASSERT_GT(base.size(), 1000u);
-    for (const BackInclude& known : kKnownBackIncludes)
-        base.insert(base.end(), size_t(known.lines), IncludeLine{known.from, known.header});
     ASSERT_TRUE(OrderFaults(base).empty());
     struct Case
     {
@@ -302,8 +279,8 @@ TEST(ModuleOrderTest, APlantedBackIncludeIsCaught)
         {"the kernel includes the model", {"kernel", "model/Poly.h"}, true},
         {"the mesh includes operations", {"mesh", "operations/Augmenter.h"}, true},
         {"a core module includes the window side", {"library", "view/PolyView.h"}, true},
-        {"one line more of a known back-include", {"model", "stellation/Stellation.h"}, true},
-        {"a known back-include's header from a module above it", {"polytope4d", "stellation/Stellation.h"}, false},
+        {"the model includes the 4D polytope", {"model", "polytope4d/Polytope4D.h"}, true},
+        {"a module includes one beneath it", {"mesh", "polytope4d/Polytope4D.h"}, false},
         {"the window side includes the core", {"ui", "kernel/Vec3D.h"}, false},
         {"a module includes itself", {"mesh", "mesh/Model3D.h"}, false},
         {"a system header with a slash", {"kernel", "sys/stat.h"}, false},

@@ -291,8 +291,8 @@ std::vector<std::string> ElementOrbitFaults(const Poly& poly)
     const std::map<const FaceVert*, Signature>* elementSigs[] = {&model.faces, nullptr, &model.verts};
     for (int kind : {kFaces, kEdges, kVerts})
     {
-        const TypeList types = kind == kFaces   ? FaceTypes(poly.GetFaceStellation(), model.faces)
-                               : kind == kVerts ? FaceTypes(poly.GetVertStellation(), model.verts)
+        const TypeList types = kind == kFaces   ? FaceTypes(GetFaceStellation(poly), model.faces)
+                               : kind == kVerts ? FaceTypes(GetVertStellation(poly), model.verts)
                                                 : EdgeTypes(poly, model.edges);
         auto image = [&](Mapper& m, const Signature& s) {
             return kind == kFaces ? m.Face(s) : kind == kVerts ? m.Vert(s) : m.EdgeOf(s);

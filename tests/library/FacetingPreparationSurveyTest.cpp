@@ -147,8 +147,8 @@ TEST_F(FacetingPreparationSurveyTest, EveryUniformRowPreparesWithoutAnInternalEr
         {
             SCOPED_TRACE(std::to_string(position) + " " + row.mName + (side ? ", face poles" : ", vertices"));
             scripted.services.Clear();
-            Stellation* own = side ? poly.GetVertStellation() : poly.GetFaceStellation();
-            Stellation* other = side ? poly.GetFaceStellation() : poly.GetVertStellation();
+            Stellation* own = side ? GetVertStellation(poly) : GetFaceStellation(poly);
+            Stellation* other = side ? GetFaceStellation(poly) : GetVertStellation(poly);
             Faceting& faceting = own->mFaceting;
             EXPECT_TRUE(VertexTypesAreOrbits(poly, other->mSide.mFirstFaceType));
             if (side == 0)

@@ -351,7 +351,7 @@ TEST_F(NetTest, EveryUniformRowPutsEachFaceletInExactlyOneNet)
         ASSERT_TRUE(model);
         for (bool dual : {false, true})
         {
-            Stellation* side = dual ? model->poly.GetVertStellation() : model->poly.GetFaceStellation();
+            Stellation* side = dual ? GetVertStellation(model->poly) : GetFaceStellation(model->poly);
             ASSERT_TRUE(side);
             Model3D* mesh = GetStellationMesh(*side, true);
             if (!mesh)
@@ -410,7 +410,7 @@ using StellationFaceDrawing = StellationFaceDrawingFixture<LibraryStateTest>;
 // boundaries of cells.
 void IncludeFiveTetrahedra(Poly& poly)
 {
-    Stellation* st = poly.GetFaceStellation();
+    Stellation* st = GetFaceStellation(poly);
     for (StellationCell* c = st->mFirstCell; c; c = c->next)
     {
         bool in = false;

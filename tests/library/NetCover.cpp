@@ -13,7 +13,7 @@
 
 bool NetsAskFirst(Poly& poly, bool dual)
 {
-    const Stellation* side = dual ? poly.GetVertStellation() : poly.GetFaceStellation();
+    const Stellation* side = dual ? GetVertStellation(poly) : GetFaceStellation(poly);
     return side && !(side->IsOriginal() && side->UsesFaceMesh()) &&
            Stellation::ComplexityNeedsQuestion(side->GetComplexity());
 }
@@ -21,7 +21,7 @@ bool NetsAskFirst(Poly& poly, bool dual)
 std::vector<std::string> NetCoverFaults(Poly& poly, bool dual)
 {
     std::vector<std::string> faults;
-    Stellation* side = dual ? poly.GetVertStellation() : poly.GetFaceStellation();
+    Stellation* side = dual ? GetVertStellation(poly) : GetFaceStellation(poly);
     // Made at once rather than left to the shell, as a big mesh's nets would be.
     Model3D* mesh = side ? GetStellationMesh(*side, false) : nullptr;
     if (!mesh)

@@ -65,7 +65,7 @@ protected:
             }
             ++opened;
             // What the window's first panes need: the model's own cells and the nets made from them.
-            Stellation* side = poly.GetFaceStellation();
+            Stellation* side = GetFaceStellation(poly);
             if (!(poly.mFlags & Poly::kIs4D) && side)
             {
                 CreateStellation(poly, side, kStellationBuilt);

@@ -29,6 +29,7 @@
 #include "model/SimplePoly.h"
 #include "model/Vert.h"
 #include "operations/PolyConversion.h"
+#include "stellation/Stellation.h"
 
 #include <gtest/gtest.h>
 

@@ -31,6 +31,7 @@
 #include "model/TemplateMatching.h"
 #include "model/Vert.h"
 #include "model/WatermanHull.h"
+#include "stellation/Stellation.h"
 
 #include <gtest/gtest.h>
 
@@ -268,8 +269,8 @@ TEST_F(SceneReaderTest, TheDecoratedCubeComesBackFieldByField)
     PolyElement::SetText(&poly.mEdges[7], "seam");
     poly.mEdges[3].mColor = ColorRGB{0.0f, 0.0f, 1.0f};
     poly.mEdges[5].mFlags |= Edge::kHidden;
-    poly.GetFaceStellation()->SetSelectedFace(poly.GetNthFace(4));
-    poly.GetVertStellation()->SetSelectedFace(poly.GetNthVert(6));
+    GetFaceStellation(poly)->SetSelectedFace(poly.GetNthFace(4));
+    GetVertStellation(poly)->SetSelectedFace(poly.GetNthVert(6));
     const std::vector<Vec3D> facets[2] = {{{1.0 / 3.0, 0.1, 0.5}, {-2.0 / 7.0, 0.3, 0.5}, {0.0, -1.0 / 9.0, 0.5}},
                                           {{0.5, 0.5, -0.5}, {-0.5, 0.5, -0.5}, {0.0, -0.5, -0.5}}};
     for (const std::vector<Vec3D>& facet : facets)
@@ -364,8 +365,8 @@ TEST_F(SceneReaderTest, TheDecoratedCubeComesBackFieldByField)
             EXPECT_EQ(read.mEdges[e].mText, poly.mEdges[e].mText) << e;
         }
         EXPECT_EQ(read.mFaces.mNumTranslucent, 4);
-        EXPECT_EQ(FaceVert::GetIndex(read.GetFaceStellation()->GetSelectedFace()), 4);
-        EXPECT_EQ(FaceVert::GetIndex(read.GetVertStellation()->GetSelectedFace()), 6);
+        EXPECT_EQ(FaceVert::GetIndex(GetFaceStellation(read)->GetSelectedFace()), 4);
+        EXPECT_EQ(FaceVert::GetIndex(GetVertStellation(read)->GetSelectedFace()), 6);
         // Two drawn facets, then the empty polygon being drawn.
         int closed = 0;
         for (const Polygon3D* p = read.mFirstDrawnPolygon; p; p = p->mNext)

@@ -226,7 +226,7 @@ TEST_F(SceneSectionsTest, AStellationComesBackWithItsCellsCriterionAndCounts)
     PolyTemplate templ;
     Poly poly;
     BuildLibraryModel(poly, templ, "3.3.3.3.3");
-    Stellation* side = poly.GetFaceStellation();
+    Stellation* side = GetFaceStellation(poly);
     CreateStellation(poly, side, 2);
     ASSERT_TRUE(side->IsBuilt());
     // The core and the second cell record, beside the icosahedron's own cells.
@@ -270,7 +270,7 @@ TEST_F(SceneSectionsTest, AStellationComesBackWithItsCellsCriterionAndCounts)
         EXPECT_EQ(GetStellationCriterion(), kCriterionMiller);
         EXPECT_EQ(GetStellationOptions(), kCriteriaReflexible | kCriteriaFullSupNeedsCore);
         EXPECT_TRUE(GetStellationSettings().showCellLines);
-        Stellation* back = read.GetFaceStellation();
+        Stellation* back = GetFaceStellation(read);
         ASSERT_TRUE(back->IsBuilt());
         std::vector<uint32_t> includedBack, enumeratedBack;
         for (const StellationCell* c = back->mFirstCell; c; c = c->next)
@@ -290,7 +290,7 @@ TEST_F(SceneSectionsTest, AStellationComesBackWithItsCellsCriterionAndCounts)
         EXPECT_EQ(back->mEndSubTime, Duration(0, 20));
         EXPECT_EQ(back->mEndTime, Duration(2, 30));
         // The dual side was left at its polyhedron: nothing is built for it.
-        EXPECT_FALSE(read.GetVertStellation()->IsBuilt());
+        EXPECT_FALSE(GetVertStellation(read)->IsBuilt());
         EXPECT_EQ(Messages(), 0);
     }
 }
@@ -321,7 +321,7 @@ TEST_F(SceneSectionsTest, CellRunsOfAStellationThatCannotBeBuiltAreNotApplied)
     PolyTemplate templ;
     Poly poly;
     BuildLibraryModel(poly, templ, "3.3.3.3.3");
-    Stellation* side = poly.GetFaceStellation();
+    Stellation* side = GetFaceStellation(poly);
     CreateStellation(poly, side, 2);
     ASSERT_TRUE(side->IsBuilt());
     StellationCell::SetIncluded(side->FindCell(1), true);
@@ -336,8 +336,8 @@ TEST_F(SceneSectionsTest, CellRunsOfAStellationThatCannotBeBuiltAreNotApplied)
     const bool ok = ReadSceneFile(path.c_str(), &read, &readTemplate, 0, nullptr, nullptr, nullptr);
     SetComplexityWarningOpen(false);
     EXPECT_TRUE(ok);
-    EXPECT_FALSE(read.GetFaceStellation()->IsBuilt());
-    EXPECT_EQ(read.GetFaceStellation()->mFirstCell, nullptr);
+    EXPECT_FALSE(GetFaceStellation(read)->IsBuilt());
+    EXPECT_EQ(GetFaceStellation(read)->mFirstCell, nullptr);
     EXPECT_EQ(Messages(), 0);
 }
 
@@ -346,7 +346,7 @@ TEST_F(SceneSectionsTest, FacetingCountsComeBackEqual)
     PolyTemplate templ;
     Poly poly;
     BuildLibraryModel(poly, templ, "4.4.4");
-    Faceting& faceting = poly.GetVertStellation()->mFaceting;
+    Faceting& faceting = GetVertStellation(poly)->mFaceting;
     faceting.mTotalCount.FromText("123456789012345678901234567890");
     faceting.mChiralCount.FromText("17");
     faceting.mCompoundCount.FromText("4");
@@ -362,12 +362,12 @@ TEST_F(SceneSectionsTest, FacetingCountsComeBackEqual)
         PolyTemplate readTemplate;
         Poly read;
         ASSERT_TRUE(RoundTrip(poly, form, read, readTemplate));
-        const Faceting& back = read.GetVertStellation()->mFaceting;
+        const Faceting& back = GetVertStellation(read)->mFaceting;
         EXPECT_EQ(Text(back.mTotalCount), "123456789012345678901234567890");
         EXPECT_EQ(Text(back.mChiralCount), "17");
         EXPECT_EQ(Text(back.mCompoundCount), "4");
         EXPECT_EQ(back.mTime, Duration(3, 4321));
-        EXPECT_TRUE(read.GetFaceStellation()->mFaceting.mTotalCount.IsZero());
+        EXPECT_TRUE(GetFaceStellation(read)->mFaceting.mTotalCount.IsZero());
     }
 }
 
@@ -389,7 +389,7 @@ TEST_F(SceneSectionsTest, CutsAndTabsOfTheNetsComeBackOnTheSameEdges)
     PolyTemplate templ;
     Poly poly;
     BuildLibraryModel(poly, templ, "4.4.4");
-    Model3D* mesh = GetStellationMesh(*poly.GetFaceStellation(), true);
+    Model3D* mesh = GetStellationMesh(*GetFaceStellation(poly), true);
     ASSERT_NE(mesh, nullptr);
     ASSERT_TRUE(Model3D::HasNets(mesh));
     ASSERT_EQ(mesh->GetNumEdgeSlots(), 24);
@@ -425,7 +425,7 @@ TEST_F(SceneSectionsTest, CutsAndTabsOfTheNetsComeBackOnTheSameEdges)
         PolyTemplate readTemplate;
         Poly read;
         ASSERT_TRUE(RoundTrip(poly, form, read, readTemplate));
-        const Model3D* back = read.GetFaceStellation()->PeekModel3D();
+        const Model3D* back = GetFaceStellation(read)->PeekModel3D();
         ASSERT_NE(back, nullptr);
         EXPECT_EQ(NetEdgeBits(*back), bits);
         EXPECT_TRUE(back->GetEdge(0)->mFlags & kEdge3DCut);
@@ -456,7 +456,7 @@ TEST_F(SceneSectionsTest, NetEdgeItemsPastTheEdgesAreSkippedAndUnknownPostTokens
     EXPECT_TRUE(ReadSceneFile(path.c_str(), &read, &readTemplate, 0, nullptr, nullptr, &failed));
     EXPECT_EQ(Messages(), 0);
     EXPECT_FALSE(failed);
-    const Model3D* mesh = read.GetFaceStellation()->PeekModel3D();
+    const Model3D* mesh = GetFaceStellation(read)->PeekModel3D();
     ASSERT_NE(mesh, nullptr);
     ASSERT_EQ(mesh->GetNumEdgeSlots(), 24);
     for (int i = 0; const Edge3D* e = mesh->GetEdge(i); ++i)

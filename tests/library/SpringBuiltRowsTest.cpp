@@ -565,7 +565,7 @@ TEST_F(SpringBuiltRowsTest, RowsOpenOnOneSideHaveNoStellationsAndSaySoWithoutABo
         PolyTemplate templ;
         Poly poly;
         ASSERT_TRUE(CreateFromLibraryEntry(poly, &templ, row, false));
-        Stellation* side = poly.GetFaceStellation();
+        Stellation* side = GetFaceStellation(poly);
         EXPECT_EQ(side->FacePlanesCloseRoundCentre(), c.stellates);
         CreateStellation(poly, side, 1);
         EXPECT_EQ(side->IsBuilt(), c.stellates);
@@ -573,7 +573,7 @@ TEST_F(SpringBuiltRowsTest, RowsOpenOnOneSideHaveNoStellationsAndSaySoWithoutABo
         EXPECT_EQ(scripted.services.statusText,
                   c.stellates ? "" : "No stellations: the faces leave the centre open.");
         // The dual side of each is closed: the vertices lie all round the centre.
-        EXPECT_TRUE(poly.GetVertStellation()->FacePlanesCloseRoundCentre());
+        EXPECT_TRUE(GetVertStellation(poly)->FacePlanesCloseRoundCentre());
     }
 }
 }  // namespace spring_built_rows_test

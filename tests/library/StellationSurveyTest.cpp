@@ -72,7 +72,7 @@ TEST_F(StellationSurveyTest, EveryUniformRowStellatesOnBothSides)
             if (!CreateFromLibraryEntry(poly, &templ, &row, false) || !poly.mGroup)
                 continue;
             scripted.services.Clear();
-            Stellation* st = dual ? poly.GetVertStellation() : poly.GetFaceStellation();
+            Stellation* st = dual ? GetVertStellation(poly) : GetFaceStellation(poly);
             CreateStellation(poly, st, kStellationBuilt);
             for (const ScriptedServices::Call& call : scripted.services.calls)
                 EXPECT_NE(call.caption, "Internal Error") << call.text;

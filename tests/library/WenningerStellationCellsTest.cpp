@@ -236,11 +236,11 @@ TEST_F(DiagramDrawingTest, CellLinesLieOffTheSurfaceAndAreDrawnOnce)
         StellationCell::SetIncluded(c, in);
     }
     GetStellationSettings().showCellLines = false;
-    mType->mStellationDiagram->DrawCellLines(face, Vec3D{0, 0, 0}, 1.0);
+    GetStellationDiagram(mType)->DrawCellLines(face, Vec3D{0, 0, 0}, 1.0);
     EXPECT_EQ(mDrawer.CountCalls("DrawLines"), 0);
 
     GetStellationSettings().showCellLines = true;
-    mType->mStellationDiagram->DrawCellLines(face, Vec3D{0, 0, 0}, 1.0);
+    GetStellationDiagram(mType)->DrawCellLines(face, Vec3D{0, 0, 0}, 1.0);
     auto batches = LineBatches();
     ASSERT_EQ(batches.size(), 1u);
     EXPECT_GT(batches[0].size(), 0u);
@@ -266,7 +266,7 @@ TEST_F(DiagramDrawingTest, CellLinesLieOffTheSurfaceAndAreDrawnOnce)
     // The original icosahedron's face is one region: nothing but surface edges.
     IncludeLayersUpTo(0);
     mDrawer.calls.clear();
-    mType->mStellationDiagram->DrawCellLines(face, Vec3D{0, 0, 0}, 1.0);
+    GetStellationDiagram(mType)->DrawCellLines(face, Vec3D{0, 0, 0}, 1.0);
     EXPECT_EQ(mDrawer.CountCalls("DrawLines"), 0);
 }
 }  // namespace diagram_drawing_test

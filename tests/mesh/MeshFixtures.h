@@ -141,7 +141,7 @@ inline double Volume(const SimplePoly& poly)
 inline double Volume(Poly& poly, bool dual)
 {
     ElemList* faces = nullptr;
-    poly.GetSideLists(dual, &faces, nullptr, nullptr, nullptr);
+    poly.GetSideLists(dual, &faces, nullptr);
     double sum = 0.0;
     for (const FaceVert* f = faces->mFirst; f; f = f->mNext)
         for (int k = 1; k + 1 < f->mNumSides; ++k)

@@ -145,7 +145,7 @@ TEST_F(Model3DBuildTest, AMeshThatFailsItsChecksGetsNoNetsAndSaysSoOnce)
                 break;
             }
     }
-    Stellation* side = model->poly.GetFaceStellation();
+    Stellation* side = GetFaceStellation(model->poly);
     ASSERT_FALSE(side->PeekModel3D());
     Model3D* mesh = GetStellationMesh(*side, true);
     ASSERT_TRUE(mesh);
@@ -162,7 +162,7 @@ TEST_F(Model3DBuildTest, AMeshThatFailsItsChecksGetsNoNetsAndSaysSoOnce)
 
     // The sound cube, for contrast, has its one net of six squares.
     auto sound = OpenNamed("Cube");
-    Model3D* whole = GetStellationMesh(*sound->poly.GetFaceStellation(), true);
+    Model3D* whole = GetStellationMesh(*GetFaceStellation(sound->poly), true);
     ASSERT_TRUE(Model3D::HasNets(whole));
     EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
 }

@@ -172,7 +172,7 @@ TEST_F(Model3DConvertTest, AStellatedModelIsNamedAfterItsBase)
     ASSERT_TRUE(model);
     model->poly.SetBaseName("Cube");
     model->poly.SetDualName("Octahedron");
-    Stellation* side = model->poly.GetFaceStellation();
+    Stellation* side = GetFaceStellation(model->poly);
     std::unique_ptr<Model3D> mesh = Model3D::CreateFromPoly(&model->poly, false);
     std::unique_ptr<SimplePoly> plain = mesh->CreateSimplePoly(0, nullptr);
     EXPECT_EQ(plain->mName, "Cube");

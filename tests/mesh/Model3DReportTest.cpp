@@ -32,7 +32,7 @@ TEST_F(Model3DReportTest, MetricDataOfTheCube)
     ScopedScriptedServices scripted;
     auto model = OpenNamed("Cube");
     ASSERT_TRUE(model);
-    Model3D* mesh = GetStellationMesh(*model->poly.GetFaceStellation(), false);
+    Model3D* mesh = GetStellationMesh(*GetFaceStellation(model->poly), false);
     ASSERT_TRUE(mesh);
     mesh->ExportMetricData(mPath.c_str(), "Cube");
     const std::string text = ReadReport();
@@ -162,7 +162,7 @@ TEST_F(Model3DReportTest, KitCheckAndPartCounts)
         {
             model = OpenNamed(c.name);
             ASSERT_TRUE(model);
-            side = c.dual ? model->poly.GetVertStellation() : model->poly.GetFaceStellation();
+            side = c.dual ? GetVertStellation(model->poly) : GetFaceStellation(model->poly);
             mesh = GetStellationMesh(*side, false);
         }
         else

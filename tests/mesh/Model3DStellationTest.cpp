@@ -70,7 +70,7 @@ TEST_F(Model3DStellationTest, StellationsMeshWithTheirPublishedCounts)
         ScopedScriptedServices scripted;
         auto model = OpenNamed(c.model);
         ASSERT_TRUE(model);
-        Stellation* st = model->poly.GetFaceStellation();
+        Stellation* st = GetFaceStellation(model->poly);
         CreateStellation(model->poly, st, kStellationBuilt);
         ASSERT_TRUE(st->IsBuilt());
         IncludeLayers(st, c.lastLayer);
@@ -105,7 +105,7 @@ TEST_F(Model3DStellationTest, TheCubesFacesAndItsTracedStellationGiveOneMesh)
     ScopedScriptedServices scripted;
     auto model = OpenNamed("Cube");
     ASSERT_TRUE(model);
-    Stellation* st = model->poly.GetFaceStellation();
+    Stellation* st = GetFaceStellation(model->poly);
     ASSERT_TRUE(st->UsesFaceMesh());
     Model3D* fromFaces = GetStellationMesh(*st, false);
     ASSERT_TRUE(fromFaces);
@@ -140,7 +140,7 @@ TEST_F(Model3DStellationTest, SizesAreMeasuredOnTheMesh)
     ScopedScriptedServices scripted;
     auto cube = OpenNamed("Cube");
     ASSERT_TRUE(cube);
-    Stellation* side = cube->poly.GetFaceStellation();
+    Stellation* side = GetFaceStellation(cube->poly);
     // The library's cube has radius 1: a face's corners lie sqrt(2/3) from its centre.
     EXPECT_NEAR(GetStellationRadius(*side), 1.0, 1e-12);
     EXPECT_NEAR(GetDiagramRadius(side->mSide.mFirstFaceType), std::sqrt(2.0 / 3.0), 1e-12);
@@ -150,7 +150,7 @@ TEST_F(Model3DStellationTest, SizesAreMeasuredOnTheMesh)
     // as far from the centre as the pentagon's corners.
     auto model = OpenNamed("Dodecahedron");
     ASSERT_TRUE(model);
-    Stellation* st = model->poly.GetFaceStellation();
+    Stellation* st = GetFaceStellation(model->poly);
     const double pentagon = GetDiagramRadius(st->mSide.mFirstFaceType);
     const double corners = GetStellationRadius(*st);
     EXPECT_NEAR(corners, 1.0, 1e-12);

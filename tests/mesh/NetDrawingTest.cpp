@@ -1049,7 +1049,7 @@ TEST_F(NetOverlayTest, FoldedSphereArcsLieOnTheSphere)
 TEST_F(NetOverlayTest, CellLinesJoinTheInnerCornersOfAPentagramFacelet)
 {
     auto model = OpenNamed("Pentagonal Prism");
-    Stellation* st = model->poly.GetFaceStellation();
+    Stellation* st = GetFaceStellation(model->poly);
     CreateStellation(model->poly, st, kStellationBuilt);
     ASSERT_TRUE(st->IsBuilt());
     for (StellationCell* cell = st->mFirstCell; cell; cell = cell->next)

@@ -402,7 +402,7 @@ TEST_F(NetPagesTest, ConcaveFoldsAreDottedAndStraightRunsMarkedAtAnyScale)
         SCOPED_TRACE(c.name);
         auto model = OpenNamed(c.model);
         ASSERT_TRUE(model);
-        Stellation* st = model->poly.GetFaceStellation();
+        Stellation* st = GetFaceStellation(model->poly);
         CreateStellation(model->poly, st, kStellationBuilt);
         ASSERT_TRUE(st->IsBuilt());
         for (StellationCell* cell = st->mFirstCell; cell; cell = cell->next)
@@ -667,7 +667,7 @@ TEST_F(PrintedOverlaysTest, SphereCirclesArePrintedInsideEachFaceletWithRingsAtT
 TEST_F(PrintedOverlaysTest, CellLinesArePrintedByTheirOwnSwitch)
 {
     auto row = OpenNamed("Pentagonal Prism");
-    Stellation* st = row->poly.GetFaceStellation();
+    Stellation* st = GetFaceStellation(row->poly);
     CreateStellation(row->poly, st, kStellationBuilt);
     ASSERT_TRUE(st->IsBuilt());
     for (StellationCell* cell = st->mFirstCell; cell; cell = cell->next)

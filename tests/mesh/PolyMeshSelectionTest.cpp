@@ -22,7 +22,7 @@ TEST(PolySelection, ClearingAModelsSelectionEverywhere)
     Poly poly;
     BuildTypedCube(poly);
     poly.mGroup = SymGroup::Create(SymGroup::kOctahedral);
-    Stellation* faces = poly.GetFaceStellation();
+    Stellation* faces = GetFaceStellation(poly);
     HoldStellationMesh(*faces, std::make_unique<Model3D>(&poly, faces));
     Edge3D meshEdge;
     faces->PeekModel3D()->SelectEdge(&meshEdge);

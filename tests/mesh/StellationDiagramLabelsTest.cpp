@@ -26,7 +26,7 @@ TEST_F(DiagramDrawingTest, DiagnosticLabelsNameTheDiagramsPartsWhereTheyLie)
     IncludeLayersUpTo(0);
     const auto texts = [&](int flags) {
         mDrawer.calls.clear();
-        mType->mStellationDiagram->DrawDiagramLabels(mFrame, flags);
+        GetStellationDiagram(mType)->DrawDiagramLabels(mFrame, flags);
         std::vector<RecordingSceneDrawer::Call> out;
         for (const auto& call : mDrawer.calls)
             if (call.name == "DrawRasterText")
@@ -34,7 +34,7 @@ TEST_F(DiagramDrawingTest, DiagnosticLabelsNameTheDiagramsPartsWhereTheyLie)
         return out;
     };
     int numVerts = 0;
-    for (const SegVert* v = mType->mStellationDiagram->mVerts; v; v = v->mNext)
+    for (const SegVert* v = GetStellationDiagram(mType)->mVerts; v; v = v->mNext)
         ++numVerts;
     ASSERT_GT(numVerts, 0);
 
@@ -44,7 +44,7 @@ TEST_F(DiagramDrawingTest, DiagnosticLabelsNameTheDiagramsPartsWhereTheyLie)
     for (const auto& call : numbers)
     {
         distinct.insert(call.text);
-        const SegVert* v = mType->mStellationDiagram->GetDiagramVert(std::stoi(call.text));
+        const SegVert* v = GetStellationDiagram(mType)->GetDiagramVert(std::stoi(call.text));
         ASSERT_NE(v, nullptr);
         EXPECT_DOUBLE_EQ(call.values[0], v->mPos.x);
         EXPECT_DOUBLE_EQ(call.values[1], v->mPos.y);
@@ -75,7 +75,7 @@ TEST_F(DiagramDrawingTest, DiagnosticLabelsNameTheDiagramsPartsWhereTheyLie)
     EXPECT_EQ(axes[1].values, (std::vector<double>{0, 0, 0, 0, r, 0, 0, 1, 0, 1}));
 
     const auto regions = texts(kDiagnosticRegionNumbers);
-    ASSERT_EQ(int(regions.size()), mType->mStellationDiagram->GetNumRegions());
+    ASSERT_EQ(int(regions.size()), GetStellationDiagram(mType)->GetNumRegions());
     int marked = 0;
     for (const auto& call : regions)
         if (call.text.rfind("1-", 0) == 0)

@@ -74,7 +74,7 @@ protected:
     Poly& StellaOctangula()
     {
         Poly& poly = Stellated("Octahedron", 1);
-        EXPECT_TRUE(GetStellationMesh(*poly.GetFaceStellation(), false));
+        EXPECT_TRUE(GetStellationMesh(*GetFaceStellation(poly), false));
         return poly;
     }
 
@@ -82,7 +82,7 @@ protected:
     {
         model = OpenNamed(name);
         EXPECT_TRUE(model);
-        Stellation* st = model->poly.GetFaceStellation();
+        Stellation* st = GetFaceStellation(model->poly);
         CreateStellation(model->poly, st, kStellationBuilt);
         EXPECT_TRUE(st->IsBuilt());
         for (StellationCell* cell = st->mFirstCell; cell; cell = cell->next)

@@ -99,7 +99,7 @@ TEST_F(StellationFaceDrawing, TheStellationsCornersAndSidesLieOnItsFacesThroughT
 TEST_F(StellationFaceDrawing, AModelSideBuildsTheStellationMeshItsFacesShow)
 {
     Poly& poly = StellaOctangula();
-    Stellation* side = poly.GetFaceStellation();
+    Stellation* side = GetFaceStellation(poly);
     side->DropModel3D();
     ElementDisplayOptions& o = GetElementDisplayOptions();
     o.mShowStelEdges = true;
@@ -117,7 +117,7 @@ TEST_F(StellationFaceDrawing, AModelSideBuildsTheStellationMeshItsFacesShow)
     DrawModelSide(poly, false, 1.0, 1.0);
     poly.DrawSelectedFace(0, 1.0, 1.0);
     const double r = 2.0 * std::sqrt(6.0) / 3.0;
-    EXPECT_NEAR(face->mFaceType->mStellationDiagram->mRadius, r, 1e-9);
+    EXPECT_NEAR(GetStellationDiagram(face->mFaceType)->mRadius, r, 1e-9);
     // The two axes run from the face's centre in its plane.
     int axes = 0;
     for (const auto& c : drawer.calls)
@@ -137,7 +137,7 @@ TEST_F(StellationFaceDrawing, AModelSideBuildsTheStellationMeshItsFacesShow)
 TEST_F(StellationFaceDrawing, AnElementsMeshSidesAreSolidOrDashedByTheirDihedral)
 {
     Poly& poly = StellaOctangula();
-    Model3D* mesh = GetStellationMesh(*poly.GetFaceStellation(), false);
+    Model3D* mesh = GetStellationMesh(*GetFaceStellation(poly), false);
     ASSERT_TRUE(mesh);
     const double scale = 2.0;
     const Vec3D offset{0.5, 0.0, 0.0};
@@ -255,7 +255,7 @@ TEST_F(StellationFaceDrawing, TheSelectedFacesDiagramCarriesItsLabels)
     poly.DrawSelectedFace(0, 1.0, 1.0);
     const FaceType* type = face->mFaceType;
     ASSERT_NE(type, nullptr);
-    EXPECT_EQ(drawer.CountCalls("DrawRasterText"), type->mStellationDiagram->GetNumRegions());
+    EXPECT_EQ(drawer.CountCalls("DrawRasterText"), GetStellationDiagram(type)->GetNumRegions());
     const double distance = Vec3Dot(face->mCentre, face->mZAxis);
     bool depthOff = false;
     int lineLabels = 0;

@@ -40,8 +40,8 @@ TEST(KitBuildable, NoCheckWhileAModelIsRebuilt)
     SetModelBuildSuspended(false);
     EXPECT_FALSE(poly.IsKitBuildable(false, nullptr));
     // No mesh of the stellation: not buildable, and no reason left over.
-    poly.GetFaceStellation()->mKitReason = kKitReasonEdgeAngle;
+    GetFaceStellation(poly)->mKitReason = kKitReasonEdgeAngle;
     EXPECT_FALSE(IsStellationKitBuildable(poly, false));
-    EXPECT_EQ(poly.GetFaceStellation()->mKitReason, nullptr);
+    EXPECT_EQ(GetFaceStellation(poly)->mKitReason, nullptr);
 }
 }  // namespace kit_buildable_test

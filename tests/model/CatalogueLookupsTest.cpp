@@ -1,7 +1,6 @@
 #include "model/CatalogueLookups.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
-#include "stellation/Stellation.h"
 
 #include <gtest/gtest.h>
 

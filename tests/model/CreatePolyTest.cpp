@@ -21,7 +21,6 @@
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
 #include "model/Vert.h"
-#include "stellation/Stellation.h"
 #include "support/RecordingShell.h"
 
 #include <gtest/gtest.h>
@@ -676,8 +675,8 @@ TEST_F(CreatePolyTest, AGeodesicSphereThatCarriesItsGroupIsAnalysedAsOneThatDoes
         EXPECT_EQ(GroupOrder(known.GetSymGroup()), c.order);
         if (c.faceTypes >= 0)
         {
-            EXPECT_EQ(known.GetFaceStellation()->GetNumFaceTypes(), c.faceTypes);
-            EXPECT_EQ(known.GetVertStellation()->GetNumFaceTypes(), c.vertTypes);
+            EXPECT_EQ(known.GetSide(false).GetNumFaceTypes(), c.faceTypes);
+            EXPECT_EQ(known.GetSide(true).GetNumFaceTypes(), c.vertTypes);
             EXPECT_EQ(known.mNumEdgeTypes, c.edgeTypes);
         }
         EXPECT_TRUE(NeighboursAgree(known));

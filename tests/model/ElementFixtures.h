@@ -194,9 +194,8 @@ inline Face* MakePolygonFace(Poly& poly, const std::vector<Vec3D>& corners, cons
 // A face type of the side holding the elements, in order, linked through their next-of-type links.
 inline FaceType* AddFaceType(Poly& poly, bool dualSide, const std::vector<FaceVert*>& elements, int typeId)
 {
-    Stellation* stellation = dualSide ? poly.GetVertStellation() : poly.GetFaceStellation();
-    FaceType* type = stellation->AppendFaceType(
-        std::make_unique<FaceType>(&poly, stellation, typeId, stellation->GetNumFaceTypes()));
+    PolySide& side = poly.GetSide(dualSide);
+    FaceType* type = side.AppendFaceType(std::make_unique<FaceType>(&poly, nullptr, typeId, side.GetNumFaceTypes()));
     FaceVert* last = nullptr;
     for (FaceVert* e : elements)
     {

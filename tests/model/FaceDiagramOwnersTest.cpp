@@ -108,7 +108,7 @@ TEST_F(FaceDiagramOwnersTest, EveryFaceOfTheTypeGetsLoopTypesOwnedByItsOwnRing)
         SCOPED_TRACE(second ? "second slot" : "first slot");
         Poly poly;
         auto rings = MakeRings(poly, {3, 3, 3});
-        FaceType type(&poly, poly.GetFaceStellation(), 0, 0);
+        FaceType type(&poly, nullptr, 0, 0);
         type.mFirstFace = rings[0][0];
         rings[0][0]->mNextOfType = rings[1][0];
         rings[1][0]->mNextOfType = rings[2][0];
@@ -163,7 +163,7 @@ TEST_F(FaceDiagramOwnersTest, RingsOfOtherLengthsAndUnknownOwnersStillFillEveryE
     trace.clear();
     Poly poly;
     auto rings = MakeRings(poly, {2, 3, 1});
-    FaceType type(&poly, poly.GetFaceStellation(), 0, 0);
+    FaceType type(&poly, nullptr, 0, 0);
     type.mFirstFace = rings[0][0];
     rings[0][0]->mNextOfType = rings[1][0];
     rings[1][0]->mNextOfType = rings[2][0];

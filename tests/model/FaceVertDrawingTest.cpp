@@ -35,11 +35,10 @@ struct CubeDrawing : ::testing::Test
     {
         BuildPoly(poly, CubeSpec(), true);
         // One type per side, so that vertices qualify for labels.
-        for (Stellation* side : {poly.GetFaceStellation(), poly.GetVertStellation()})
+        for (bool dual : {false, true})
         {
-            FaceType* type = side->AppendFaceType(std::make_unique<FaceType>(&poly, side, 0, 0));
-            ElemList& list = side == poly.GetFaceStellation() ? static_cast<ElemList&>(poly.mFaces)
-                                                               : static_cast<ElemList&>(poly.mVerts);
+            FaceType* type = poly.GetSide(dual).AppendFaceType(std::make_unique<FaceType>(&poly, nullptr, 0, 0));
+            ElemList& list = dual ? static_cast<ElemList&>(poly.mVerts) : static_cast<ElemList&>(poly.mFaces);
             for (FaceVert* e = list.mFirst; e; e = e->mNext)
                 type->AddFace(e);
         }

@@ -1,5 +1,6 @@
 #include "ElementFixtures.h"
 
+#include "kernel/KitPanelShape.h"
 #include "kernel/Tolerance.h"
 #include "model/FaceType.h"
 #include "model/Poly.h"

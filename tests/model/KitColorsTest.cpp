@@ -5,7 +5,6 @@
 #include "model/FaceType.h"
 #include "model/KitColors.h"
 #include "model/Poly.h"
-#include "stellation/Stellation.h"
 #include "support/PolyBuilder.h"
 
 #include <gtest/gtest.h>

@@ -262,8 +262,8 @@ TEST_F(PolyColorsTest, OnePlaneTypeGivesOneColourPerFaceTypeCountingDownOnTheDua
     {
         SCOPED_TRACE(c.name);
         auto poly = Solid(c.points);
-        ASSERT_EQ(poly->GetFaceStellation()->GetNumFaceTypes(), c.faceTypes);
-        ASSERT_EQ(poly->GetVertStellation()->GetNumFaceTypes(), c.vertexTypes);
+        ASSERT_EQ(poly->GetSide(false).GetNumFaceTypes(), c.faceTypes);
+        ASSERT_EQ(poly->GetSide(true).GetNumFaceTypes(), c.vertexTypes);
         EXPECT_EQ(poly->ColorFaceList(&poly->mFaces, kInitialFaceColorScheme),
                   c.faceTypes < 2 ? kFaceColorByType : 0x608u);
         poly->ColorFaceList(&poly->mVerts, kInitialFaceColorScheme);
@@ -621,7 +621,7 @@ TEST_F(PolyColorsTest, ArrangementsColourTheOrbitsTheirMenuTextsName)
     {
         SCOPED_TRACE(c.name);
         auto poly = Solid(c.points);
-        ASSERT_EQ(poly->GetFaceStellation()->GetNumFaceTypes(), 1);
+        ASSERT_EQ(poly->GetSide(false).GetNumFaceTypes(), 1);
         // As the menu leaves the word: automatic colour with the arrangement.
         poly->ColorFaceList(&poly->mFaces, kInitialFaceColorScheme | c.arrangement);
         const int n = poly->mFaces.mCount;

@@ -166,9 +166,6 @@ TEST(VertTest, NewElementsTakeTheirDefaultsAndJoinTheirLists)
     // The first face and vertex become the selected faces of their sides' stellations.
     EXPECT_EQ(poly.GetSide(false).mSelectedFace, f);
     EXPECT_EQ(poly.GetSide(true).mSelectedFace, v);
-    EXPECT_EQ(f->GetStellation(), poly.GetFaceStellation());
-    EXPECT_EQ(v->GetStellation(), poly.GetVertStellation());
-    EXPECT_EQ(v->GetOtherStellation(), poly.GetFaceStellation());
 
     PolyTemplate templ;
     TemplatePolygon* pentagram = templ.AddPolygon(5, 2);
@@ -246,13 +243,13 @@ TEST(TypeMembersTest, FacesComeInTheOrderOfTheirTypesChain)
         f.push_back(e);
     ASSERT_EQ(f.size(), 6u);
     PolySide& side = poly.GetSide(false);
-    FaceType* inListOrder = side.AppendFaceType(std::make_unique<FaceType>(&poly, poly.GetFaceStellation(), 1, 0));
-    FaceType* againstIt = side.AppendFaceType(std::make_unique<FaceType>(&poly, poly.GetFaceStellation(), 2, 1));
+    FaceType* inListOrder = side.AppendFaceType(std::make_unique<FaceType>(&poly, nullptr, 1, 0));
+    FaceType* againstIt = side.AppendFaceType(std::make_unique<FaceType>(&poly, nullptr, 2, 1));
     for (int i : {0, 2, 4})
         inListOrder->AddFace(f[size_t(i)]);
     for (int i : {5, 1, 3})
         againstIt->AddFace(f[size_t(i)]);
-    FaceType elsewhere(&poly, poly.GetVertStellation(), 3, 2);
+    FaceType elsewhere(&poly, nullptr, 3, 2);
 
     const TypeMembers members(poly.mFaces, side.mFirstFaceType);
     ASSERT_TRUE(members.Of(inListOrder) && members.Of(againstIt));
@@ -520,9 +517,9 @@ TEST(PolyElementTest, MirrorTypesCountAsOneOnlyWhenReflexibilityIsKept)
     b.mType = 5;
     EXPECT_FALSE(PolyElement::IsSameType(&a, &b));
 
-    Stellation* side = poly.GetFaceStellation();
-    FaceType* left = side->AppendFaceType(std::make_unique<FaceType>(&poly, side, 1, 0));
-    FaceType* right = side->AppendFaceType(std::make_unique<FaceType>(&poly, side, 2, 1));
+    PolySide& side = poly.GetSide(false);
+    FaceType* left = side.AppendFaceType(std::make_unique<FaceType>(&poly, nullptr, 1, 0));
+    FaceType* right = side.AppendFaceType(std::make_unique<FaceType>(&poly, nullptr, 2, 1));
     left->mMirrorFace = right;
     right->mMirrorFace = left;
     Face* f = new Face(&poly, nullptr, 3);
@@ -851,8 +848,8 @@ TEST(FaceVertTest, RotationalOrderComesFromTheGroupAndTheType)
     Poly poly;
     Face* f = new Face(&poly, nullptr, 4);
     EXPECT_EQ(f->GetNumRots(), 1);  // no group, no type
-    Stellation* side = poly.GetFaceStellation();
-    FaceType* type = side->AppendFaceType(std::make_unique<FaceType>(&poly, side, 0, 0));
+    PolySide& side = poly.GetSide(false);
+    FaceType* type = side.AppendFaceType(std::make_unique<FaceType>(&poly, nullptr, 0, 0));
     type->mNumRotations = 4;
     type->mCount = 6;
     f->mFaceType = type;

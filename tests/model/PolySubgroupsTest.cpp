@@ -4,7 +4,6 @@
 #include "model/PolyTemplate.h"
 #include "model/SymDescriptor.h"
 #include "model/SymGroup.h"
-#include "stellation/Stellation.h"
 
 #include <gtest/gtest.h>
 
@@ -36,10 +35,10 @@ bool FindSubgroup(const SymGroup* full, int kind, int n, int reflection, int& ro
     return false;
 }
 
-std::vector<int> TypeSizes(const Stellation* side)
+std::vector<int> TypeSizes(const PolySide& side)
 {
     std::vector<int> sizes;
-    for (const FaceType* t = side->mSide.mFirstFaceType; t; t = t->mNextFaceType)
+    for (const FaceType* t = side.mFirstFaceType; t; t = t->mNextFaceType)
         sizes.push_back(t->mCount);
     return sizes;
 }
@@ -93,12 +92,12 @@ TEST(PolySubgroups, CubeFacesAndVerticesFallIntoTheSubgroupsOrbits)
         EXPECT_EQ(poly.mReflexible, c.reflection != SymGroup::kChiral);
         EXPECT_EQ(poly.mSubgroupChoice[0], rot);
         EXPECT_EQ(poly.mSubgroupChoice[1], refl);
-        std::vector<int> faces = TypeSizes(poly.GetFaceStellation());
+        std::vector<int> faces = TypeSizes(poly.GetSide(false));
         std::vector<int> want = c.faces;
         std::sort(faces.begin(), faces.end());
         std::sort(want.begin(), want.end());
         EXPECT_EQ(faces, want);
-        const std::vector<int> verts = TypeSizes(poly.GetVertStellation());
+        const std::vector<int> verts = TypeSizes(poly.GetSide(true));
         EXPECT_EQ(verts, std::vector<int>(size_t(c.vertexTypes), c.vertsPerType));
         const FaceType* firstVerts = poly.GetSide(true).mFirstFaceType;
         if (c.reflection == SymGroup::kHorizontal && c.kind == SymGroup::kTetrahedral)
@@ -137,11 +136,11 @@ TEST(PolySubgroups, CombinedIndexSelectsAndOutOfRangeFails)
     ASSERT_TRUE(poly.SetSymmetry(last, second));
     EXPECT_EQ(SymGroup::FindSubgroupIndex(poly.mFullGroup.get(), last, second), count - 1);
 
-    const int faceTypes = poly.GetFaceStellation()->GetNumFaceTypes();
+    const int faceTypes = poly.GetSide(false).GetNumFaceTypes();
     int past = count;
     int none = -1;
     EXPECT_FALSE(poly.SetSymmetry(past, none));
-    EXPECT_EQ(poly.GetFaceStellation()->GetNumFaceTypes(), faceTypes);
+    EXPECT_EQ(poly.GetSide(false).GetNumFaceTypes(), faceTypes);
     ASSERT_TRUE(poly.mGroup);
 }
 }  // namespace poly_subgroups_test

@@ -11,7 +11,6 @@
 #include "model/SymGroup.h"
 #include "model/TemplateMatching.h"
 #include "model/Vert.h"
-#include "stellation/Stellation.h"
 #include "support/PolyBuilder.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +32,7 @@ namespace
 {
 int NumFaceTypes(const Poly& poly)
 {
-    return poly.GetFaceStellation()->GetNumFaceTypes();
+    return poly.GetSide(false).GetNumFaceTypes();
 }
 }  // namespace
 
@@ -109,7 +108,7 @@ TEST(TemplateMatching, CubeIsOctahedralWithOneSquareType)
         EXPECT_EQ(ones, 1);
     }
     // The dual side: 8 vertices of one type, each a triangle of the dual octahedron.
-    ASSERT_EQ(p.GetVertStellation()->GetNumFaceTypes(), 1);
+    ASSERT_EQ(p.GetSide(true).GetNumFaceTypes(), 1);
     EXPECT_EQ(p.GetSide(true).mFirstFaceType->mCount, 8);
 }
 
@@ -320,8 +319,8 @@ TEST(TemplateMatching, SetSymGroupWithoutSecondFaceStillAlignsTheFirstFace)
     spec.faces = {{0, 2, 4}, {2, 1, 4}, {1, 3, 4}, {3, 0, 4}, {2, 0, 5}, {1, 2, 5}, {3, 1, 5}, {0, 3, 5}};
     Poly poly;
     BuildPoly(poly, spec, false);
-    Stellation* side = poly.GetFaceStellation();
-    FaceType* type = side->AppendFaceType(std::make_unique<FaceType>(&poly, side, 0, 0));
+    PolySide& side = poly.GetSide(false);
+    FaceType* type = side.AppendFaceType(std::make_unique<FaceType>(&poly, nullptr, 0, 0));
     for (FaceVert* f = poly.mFaces.mFirst; f; f = f->mNext)
         type->AddFace(f);
     type->mNumRotations = 3;

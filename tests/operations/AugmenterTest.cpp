@@ -4,6 +4,7 @@
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "operations/Augmenter.h"
+#include "stellation/Stellation.h"
 #include "support/RecordingShell.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ public:
 TEST(AugmenterTest, ClearDropsTheAugmentationButKeepsTheScale)
 {
     Poly poly;
-    Stellation* side = poly.GetFaceStellation();
+    Stellation* side = GetFaceStellation(poly);
     FaceType* type = side->AppendFaceType(std::make_unique<FaceType>(&poly, side, 0, 0));
     Face* face = new Face(&poly, nullptr, 4);
     face->mFaceType = type;

@@ -240,7 +240,7 @@ TEST_F(ScaleMeasuresTest, InradiusOfTheSelectedFacePlane)
     Poly cube;
     ASSERT_TRUE(BuildAnalysedPoly(cube, NamedSolid("cube")));
     ScaleMeasure measure;
-    cube.GetFaceStellation()->SetSelectedFace(nullptr);
+    GetFaceStellation(cube)->SetSelectedFace(nullptr);
     EXPECT_FALSE(GetInradiusMeasure(cube, false, measure));
     EXPECT_EQ(services.services.calls.size(), 0u);
     cube.SelectFace(cube.mFaces.mFirst, false);

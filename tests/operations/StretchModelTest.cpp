@@ -131,7 +131,7 @@ TEST(StretchModel, SelectedElementNamesAndGivesTheDirection)
     StretchResult result;
 
     // Without a selected face the face whose diagram is shown serves; without that, nothing.
-    cube.GetFaceStellation()->SetSelectedFace(nullptr);
+    GetFaceStellation(cube)->SetSelectedFace(nullptr);
     EXPECT_STREQ(GetStretchElementLabel(cube), "Perpendicular to selected face");
     EXPECT_FALSE(ComputeStretch(cube, choices, nullptr, 1.0, result));
     EXPECT_EQ(LastMessage(services.services), "Scale direction not well-defined\n(zero-length vector)");

@@ -9,6 +9,7 @@
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "operations/PolyMorphs.h"
+#include "stellation/Stellation.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ TEST_F(UnfoldingNetPolyTest, FoldedNetsGiveTheModelAndOneNetOnlyItsFaces)
     GetUnitSettings().mMaxFacesPerNet = 5;
     auto model = OpenNamed("Icosahedron");
     ASSERT_TRUE(model);
-    Model3D* mesh = GetStellationMesh(*model->poly.GetFaceStellation(), true);
+    Model3D* mesh = GetStellationMesh(*GetFaceStellation(model->poly), true);
     ASSERT_NE(mesh, nullptr);
     ASSERT_NE(mesh->mCurrentNet, nullptr);
     const int currentFaces = Net::GetNumFaces(mesh->mCurrentNet);

@@ -17,6 +17,7 @@
 #include "model/SimplePoly.h"
 #include "model/SymAxisSet.h"
 #include "model/SymGroup.h"
+#include "stellation/Stellation.h"
 
 #include <gtest/gtest.h>
 
@@ -268,7 +269,7 @@ TEST(Zonohedrify, CollectionHonoursTheMaximumTheScaleAndEachElementChoice)
     Poly cube;
     ASSERT_TRUE(BuildAnalysedPoly(cube, NamedSolid("cube")));
     double shortest = 0.0;
-    cube.GetShownStellation()->CalcEdgeLengthRange(&shortest, nullptr);
+    GetShownStellation(cube)->CalcEdgeLengthRange(&shortest, nullptr);
     ASSERT_GT(shortest, 0.0);
 
     // At most the maximum: the eight corners are four zones, two of them kept.

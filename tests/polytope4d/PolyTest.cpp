@@ -13,6 +13,7 @@
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
 #include "polytope4d/Polytope4D.h"
+#include "stellation/Stellation.h"
 #include "support/PolyBuilder.h"
 #include "support/RecordingShell.h"
 
@@ -109,7 +110,7 @@ void FillEverything(Poly& poly)
     poly.mFirstPart = poly.mLastPart = new CompoundPart;
     poly.mGroup = SymGroup::Create(SymGroup::kOctahedral);
     poly.mFullGroup = SymGroup::Create(SymGroup::kOctahedral);
-    Stellation* side = poly.GetFaceStellation();
+    Stellation* side = GetFaceStellation(poly);
     FaceType* type = side->AppendFaceType(std::make_unique<FaceType>(&poly, side, 0, 0));
     for (FaceVert* e = poly.mFaces.mFirst; e; e = e->mNext)
         e->mFaceType = type;
@@ -288,20 +289,17 @@ TEST(PolyTest, SideListsSwapForTheDual)
     Poly poly;
     ElemList* faces = nullptr;
     ElemList* verts = nullptr;
-    Stellation* own = nullptr;
-    Stellation* other = nullptr;
-    poly.GetSideLists(true, &faces, &verts, &own, &other);
+    poly.GetSideLists(true, &faces, &verts);
     EXPECT_EQ(faces, &poly.mVerts);
     EXPECT_EQ(verts, &poly.mFaces);
-    EXPECT_EQ(own, poly.GetVertStellation());
-    EXPECT_EQ(other, poly.GetFaceStellation());
-    poly.GetSideLists(false, &faces, nullptr, nullptr, &other);
+    EXPECT_EQ(GetSideStellation(poly, true), GetVertStellation(poly));
+    EXPECT_EQ(GetSideStellation(poly, false), GetFaceStellation(poly));
+    poly.GetSideLists(false, &faces, nullptr);
     EXPECT_EQ(faces, &poly.mFaces);
-    EXPECT_EQ(other, poly.GetVertStellation());
-    EXPECT_EQ(poly.GetShownStellation(), poly.GetFaceStellation());
+    EXPECT_EQ(GetShownStellation(poly), GetFaceStellation(poly));
     poly.mShowDual = true;
-    EXPECT_EQ(poly.GetShownStellation(), poly.GetVertStellation());
-    EXPECT_EQ(poly.GetFaceStellation()->GetNext(), poly.GetVertStellation());
+    EXPECT_EQ(GetShownStellation(poly), GetVertStellation(poly));
+    EXPECT_EQ(GetFaceStellation(poly)->GetNext(), GetVertStellation(poly));
 }
 
 TEST(PolyTest, RadiusAndExtent)
@@ -316,7 +314,7 @@ TEST(PolyTest, RadiusAndExtent)
     EXPECT_EQ(poly.GetExtentAlong(Vec3D{0, 0, 0}, false), 0.0);
 
     // The radius is the largest pole distance over the first faces of the types, hemi ones skipped.
-    Stellation* side = poly.GetFaceStellation();
+    Stellation* side = GetFaceStellation(poly);
     FaceType* near = side->AppendFaceType(std::make_unique<FaceType>(&poly, side, 0, 0));
     FaceType* far = side->AppendFaceType(std::make_unique<FaceType>(&poly, side, 1, 1));
     near->mFirstFace = poly.GetNthFace(0);

@@ -3,6 +3,7 @@
 #include "kernel/ScriptedServices.h"
 #include "model/StellationOptions.h"
 #include "stellation/PolyStellation.h"
+#include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ TEST(CellTypeCount, TypesUsedAreCountedAsTheTypesAre)
     ScopedScriptedServices scripted;
     auto model = BuildModel("3.3.3.3.3");
     ASSERT_NE(model, nullptr);
-    Stellation* st = model->poly.GetFaceStellation();
+    Stellation* st = GetFaceStellation(model->poly);
     CreateStellation(model->poly, st, kStellationBuilt);
     ASSERT_TRUE(st->IsBuilt());
     const int types = st->GetNumCellTypes();

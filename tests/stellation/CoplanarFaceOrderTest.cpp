@@ -3,6 +3,7 @@
 #include "kernel/ScriptedServices.h"
 #include "model/CoplanarFaces.h"
 #include "model/FaceTypePreparation.h"
+#include "stellation/Stellation.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ struct CubeCompound
             }
         }
         BuildPoly(poly, spec, false);
-        Stellation* st = poly.GetFaceStellation();
+        Stellation* st = GetFaceStellation(poly);
         auto add = [&](std::initializer_list<FaceVert*> faces) {
             FaceType* t = st->AppendFaceType(std::make_unique<FaceType>(&poly, st, st->GetNumFaceTypes(), st->GetNumFaceTypes()));
             for (FaceVert* f : faces)
@@ -100,7 +101,7 @@ TEST(CoplanarFaceOrder, RingsOfAClassCorrespondMemberByMemberUnderTheGroup)
     for (FaceType* t : {m.tops, m.bottoms, m.sides})
         SetRotSymAndReorientAxes(t, m.poly.mGroup.get());
     EXPECT_EQ(m.tops->mNumRotations, 8);
-    SortCoplanarFaces(m.poly.GetFaceStellation()->GetFaceList(), m.poly.GetSide(false).mFirstFaceType);
+    SortCoplanarFaces(GetFaceStellation(m.poly)->GetFaceList(), m.poly.GetSide(false).mFirstFaceType);
     EXPECT_TRUE(scripted.services.calls.empty());
 
     // The reference ring is only sorted: by type, then by face.
@@ -165,7 +166,7 @@ TEST(CoplanarFaceOrder, FramesThatDoNotCorrespondAreReported)
     turn.Transform(f->mXAxis, f->mXAxis);
     Vec3Cross(f->mYAxis, f->mZAxis, f->mXAxis);
     ScopedScriptedServices scripted;
-    SortCoplanarFaces(m.poly.GetFaceStellation()->GetFaceList(), m.poly.GetSide(false).mFirstFaceType);
+    SortCoplanarFaces(GetFaceStellation(m.poly)->GetFaceList(), m.poly.GetSide(false).mFirstFaceType);
     ASSERT_EQ(scripted.services.CountCalls("MessageBox"), 1);
     EXPECT_EQ(scripted.services.LastCall("MessageBox")->text, "Can't match coplanar face order");
     // The ring is still whole and ordered from one representative.
@@ -177,8 +178,8 @@ TEST(CoplanarFaceOrder, ACopyTakesAFaceOfItsSourcesPlaneFirstAndBorrowsTheDiagra
 {
     CubeCompound m;
     GridDiagram grid = BuildGridDiagram(*m.tops);
-    m.tops->mStellationDiagram->mDiagramRadius = 2.5;
-    m.bottoms->mStellationDiagram->mUsedFacets = m.tops->mStellationDiagram->mFacets;
+    GetStellationDiagram(m.tops)->mDiagramRadius = 2.5;
+    GetStellationDiagram(m.bottoms)->mUsedFacets = GetStellationDiagram(m.tops)->mFacets;
     const std::set<FaceVert*> faces = {m.Face(0, kBottom), m.Face(1, kBottom), m.Face(2, kTop), m.Face(3, kTop)};
 
     ScopedScriptedServices scripted;
@@ -198,26 +199,26 @@ TEST(CoplanarFaceOrder, ACopyTakesAFaceOfItsSourcesPlaneFirstAndBorrowsTheDiagra
     EXPECT_EQ(m.bottoms->mLastFace, last);
     EXPECT_EQ(m.bottoms->mCount, 4);
 
-    EXPECT_EQ(m.bottoms->mStellationDiagram->mFacets, m.tops->mStellationDiagram->mFacets);
-    EXPECT_EQ(m.bottoms->mStellationDiagram->mLastFacet, m.tops->mStellationDiagram->mLastFacet);
-    EXPECT_EQ(m.bottoms->mStellationDiagram->mUsedFacets, nullptr);
-    EXPECT_EQ(m.bottoms->mStellationDiagram->mFirstRegion, grid.regions.front());
-    EXPECT_EQ(m.bottoms->mStellationDiagram->mLastRegion, grid.regions.back());
-    EXPECT_EQ(m.bottoms->mStellationDiagram->mInnermostRegion, m.tops->mStellationDiagram->mInnermostRegion);
-    EXPECT_EQ(m.bottoms->mStellationDiagram->mNumRegions, 4);
-    EXPECT_EQ(m.bottoms->mStellationDiagram->mLineEqns, m.tops->mStellationDiagram->mLineEqns);
-    EXPECT_EQ(m.bottoms->mStellationDiagram->mVerts, m.tops->mStellationDiagram->mVerts);
-    EXPECT_EQ(m.bottoms->mStellationDiagram->mOuterVerts, m.tops->mStellationDiagram->mOuterVerts);
-    EXPECT_EQ(m.bottoms->mStellationDiagram->mOuterEdge, m.tops->mStellationDiagram->mOuterEdge);
-    EXPECT_EQ(m.bottoms->mStellationDiagram->mDiagramRadius, 2.5);
+    EXPECT_EQ(GetStellationDiagram(m.bottoms)->mFacets, GetStellationDiagram(m.tops)->mFacets);
+    EXPECT_EQ(GetStellationDiagram(m.bottoms)->mLastFacet, GetStellationDiagram(m.tops)->mLastFacet);
+    EXPECT_EQ(GetStellationDiagram(m.bottoms)->mUsedFacets, nullptr);
+    EXPECT_EQ(GetStellationDiagram(m.bottoms)->mFirstRegion, grid.regions.front());
+    EXPECT_EQ(GetStellationDiagram(m.bottoms)->mLastRegion, grid.regions.back());
+    EXPECT_EQ(GetStellationDiagram(m.bottoms)->mInnermostRegion, GetStellationDiagram(m.tops)->mInnermostRegion);
+    EXPECT_EQ(GetStellationDiagram(m.bottoms)->mNumRegions, 4);
+    EXPECT_EQ(GetStellationDiagram(m.bottoms)->mLineEqns, GetStellationDiagram(m.tops)->mLineEqns);
+    EXPECT_EQ(GetStellationDiagram(m.bottoms)->mVerts, GetStellationDiagram(m.tops)->mVerts);
+    EXPECT_EQ(GetStellationDiagram(m.bottoms)->mOuterVerts, GetStellationDiagram(m.tops)->mOuterVerts);
+    EXPECT_EQ(GetStellationDiagram(m.bottoms)->mOuterEdge, GetStellationDiagram(m.tops)->mOuterEdge);
+    EXPECT_EQ(GetStellationDiagram(m.bottoms)->mDiagramRadius, 2.5);
 
     // Already in place: a second call changes nothing. The copy frees nothing of what it borrowed;
     // the source frees it once when the model goes.
     CopyCoplanarInfo(m.bottoms);
     EXPECT_EQ(m.bottoms->mFirstFace, m.Face(2, kTop));
-    m.bottoms->mStellationDiagram->FreeDiagram();
-    EXPECT_EQ(m.bottoms->mStellationDiagram->mFacets, nullptr);
-    EXPECT_EQ(m.tops->mStellationDiagram->mFirstRegion, grid.regions.front());
+    GetStellationDiagram(m.bottoms)->FreeDiagram();
+    EXPECT_EQ(GetStellationDiagram(m.bottoms)->mFacets, nullptr);
+    EXPECT_EQ(GetStellationDiagram(m.tops)->mFirstRegion, grid.regions.front());
 }
 
 TEST(CoplanarFaceOrder, ACopyWithoutAFaceInItsSourcesPlaneIsReported)

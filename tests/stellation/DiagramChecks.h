@@ -6,6 +6,7 @@
 #include "kernel/ScriptedServices.h"
 #include "kernel/Transform3D.h"
 #include "model/PolyTemplate.h"
+#include "stellation/Stellation.h"
 
 #include <gtest/gtest.h>
 
@@ -135,20 +136,20 @@ struct DiagramCounts
 inline DiagramCounts CheckPlanarSubdivision(const FaceType* type)
 {
     DiagramCounts c;
-    EXPECT_EQ(type->mStellationDiagram->mOuterVerts, nullptr);
-    for (const SegVert* v = type->mStellationDiagram->mVerts; v; v = v->mNext)
+    EXPECT_EQ(GetStellationDiagram(type)->mOuterVerts, nullptr);
+    for (const SegVert* v = GetStellationDiagram(type)->mVerts; v; v = v->mNext)
     {
         ++c.verts;
         EXPECT_NE(v->mEdge, nullptr);
     }
-    for (const StellationLine* l = type->mStellationDiagram->mLineEqns; l; l = l->mNext)
+    for (const StellationLine* l = GetStellationDiagram(type)->mLineEqns; l; l = l->mNext)
     {
         ++c.lines;
         EXPECT_NE(l->mFirstEdge, nullptr);
         EXPECT_NE(l->mLastEdge, nullptr);
     }
     std::set<const StellationEdge*> halves;
-    for (const StellationRegion* r = type->mStellationDiagram->mFirstRegion; r; r = r->next)
+    for (const StellationRegion* r = GetStellationDiagram(type)->mFirstRegion; r; r = r->next)
     {
         ++c.regions;
         for (const StellationEdge* e : RingEdges(r))
@@ -161,7 +162,7 @@ inline DiagramCounts CheckPlanarSubdivision(const FaceType* type)
             halves.insert(e->mTwin);
         }
     }
-    EXPECT_EQ(c.regions, type->mStellationDiagram->mNumRegions);
+    EXPECT_EQ(c.regions, GetStellationDiagram(type)->mNumRegions);
     c.segments = int(halves.size()) / 2;
     EXPECT_EQ(int(halves.size()) % 2, 0);
     return c;
@@ -174,7 +175,7 @@ inline void CheckFacets(const FaceType* type)
     const int n = std::max(type->mNumRotations, 1);
     std::set<const StellationRegion*> seen;
     int index = 0;
-    for (const StellationFacet* f = type->mStellationDiagram->mFacets; f; f = f->next, ++index)
+    for (const StellationFacet* f = GetStellationDiagram(type)->mFacets; f; f = f->next, ++index)
     {
         SCOPED_TRACE("facet " + std::to_string(f->mIndex));
         EXPECT_EQ(f->mIndex, index);
@@ -240,7 +241,7 @@ inline void CheckFacets(const FaceType* type)
                 }
         EXPECT_TRUE(before);
     }
-    EXPECT_EQ(int(seen.size()), type->mStellationDiagram->mNumRegions) << "every region in a facet";
+    EXPECT_EQ(int(seen.size()), GetStellationDiagram(type)->mNumRegions) << "every region in a facet";
 }
 
 // Each edge in space covers the segment of its matching edge in the diagram of the face that makes
@@ -248,7 +249,7 @@ inline void CheckFacets(const FaceType* type)
 inline void CheckLinks(const FaceType* type)
 {
     const FaceVert* first = type->mFirstFace;
-    for (const StellationLine* p = type->mStellationDiagram->mLineEqns; p; p = p->mNext)
+    for (const StellationLine* p = GetStellationDiagram(type)->mLineEqns; p; p = p->mNext)
     {
         int count = 0;
         StellationEdge* e = p->mFirstEdge;
@@ -269,7 +270,7 @@ inline void CheckLinks(const FaceType* type)
                     const Vec3D d = InSpace(face, n->GetEnd()->mPos);
                     covered = covered || (NearInSpace(a, c) && NearInSpace(b, d)) || (NearInSpace(a, d) && NearInSpace(b, c));
                 }
-                EXPECT_TRUE(covered) << "line " << type->mStellationDiagram->GetLineIndex(p) << " edge " << count;
+                EXPECT_TRUE(covered) << "line " << GetStellationDiagram(type)->GetLineIndex(p) << " edge " << count;
             }
         EXPECT_EQ(p->mLastEdge->GetEnd(), p->mFirstEdge->mStart == p->mLastEdge->mStart ? nullptr : p->mLastEdge->GetEnd());
     }
@@ -286,7 +287,7 @@ inline void CheckCoincidenceRings(const Stellation* stellation, const SymGroup& 
     };
     std::vector<Placed> all;
     for (const FaceType* type : PlaneTypes(stellation))
-        for (const SegVert* v = type->mStellationDiagram->mVerts; v; v = v->mNext)
+        for (const SegVert* v = GetStellationDiagram(type)->mVerts; v; v = v->mNext)
             all.push_back({v, InSpace(type->mFirstFace, v->mPos)});
     std::vector<Mat3> rotations;
     SymOpIterator it;

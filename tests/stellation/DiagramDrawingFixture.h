@@ -28,7 +28,7 @@ protected:
     {
         mModel = BuildModel("3.3.3.3.3");
         ASSERT_NE(mModel, nullptr);
-        mStellation = mModel->poly.GetFaceStellation();
+        mStellation = GetFaceStellation(mModel->poly);
         CreateStellation(mModel->poly, mStellation, kStellationBuilt);
         ASSERT_TRUE(mStellation->IsBuilt());
         const std::vector<FaceType*> types = PlaneTypes(mStellation);

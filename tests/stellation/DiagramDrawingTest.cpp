@@ -16,6 +16,7 @@
 #include "model/SymGroup.h"
 #include "stellation/PolyStellation.h"
 #include "stellation/SegVert.h"
+#include "stellation/Stellation.h"
 #include "stellation/StellationLine.h"
 #include "stellation/CellDiagram.h"
 #include "stellation/StellationCell.h"
@@ -44,7 +45,7 @@ TEST_F(DiagramDrawingTest, TheIcosahedronsDiagramHasEighteenLinesAndItsFaceDrawn
 {
     ScopedSceneDrawer scope(&mDrawer);
     GetStellationSettings().showOriginalEdges = false;
-    mType->mStellationDiagram->DrawDiagramLines(mFrame);
+    GetStellationDiagram(mType)->DrawDiagramLines(mFrame);
     auto batches = LineBatches();
     ASSERT_EQ(batches.size(), 1u);
     ASSERT_EQ(batches[0].size(), 18u);
@@ -65,7 +66,7 @@ TEST_F(DiagramDrawingTest, TheIcosahedronsDiagramHasEighteenLinesAndItsFaceDrawn
     mDrawer.calls.clear();
     mDrawer.lineWidth = 2.5f;
     GetStellationSettings().showOriginalEdges = true;
-    mType->mStellationDiagram->DrawDiagramLines(mFrame);
+    GetStellationDiagram(mType)->DrawDiagramLines(mFrame);
     batches = LineBatches();
     ASSERT_EQ(batches.size(), 2u);
     EXPECT_EQ(batches[0].size(), 18u);
@@ -95,7 +96,7 @@ TEST_F(DiagramDrawingTest, FacetColoursFollowTheSchemeAndFadeOutsideNormalDrawin
     // the surface.
     const int facets = [&] {
         int n = 0;
-        for (const StellationFacet* f = mType->mStellationDiagram->mFacets; f; f = f->next)
+        for (const StellationFacet* f = GetStellationDiagram(mType)->mFacets; f; f = f->next)
             ++n;
         return n;
     }();
@@ -115,7 +116,7 @@ TEST_F(DiagramDrawingTest, FacetColoursFollowTheSchemeAndFadeOutsideNormalDrawin
     };
 
     StellationDiagramColorScheme() = 0;
-    mType->mStellationDiagram->DrawDiagramFacets(mFrame, 0);
+    GetStellationDiagram(mType)->DrawDiagramFacets(mFrame, 0);
     // The colour is set only when it changes: red for the face, then one blue for the rest, seen
     // through.
     auto colours = materials();
@@ -126,7 +127,7 @@ TEST_F(DiagramDrawingTest, FacetColoursFollowTheSchemeAndFadeOutsideNormalDrawin
 
     // Faded, as on paper: (c - 0.5) 0.3 + 0.5 and opaque.
     mDrawer.calls.clear();
-    mType->mStellationDiagram->DrawDiagramFacets(mFrame, kDiagramFaded);
+    GetStellationDiagram(mType)->DrawDiagramFacets(mFrame, kDiagramFaded);
     colours = materials();
     ASSERT_EQ(colours.size(), 2u);
     EXPECT_TRUE(near(colours[1], {0.35, 0.35, 0.62, 1.0}));
@@ -134,11 +135,11 @@ TEST_F(DiagramDrawingTest, FacetColoursFollowTheSchemeAndFadeOutsideNormalDrawin
     // Front/Back only: the facets off the surface are not drawn, but stay pickable.
     StellationDiagramColorScheme() = 1;
     mDrawer.calls.clear();
-    mType->mStellationDiagram->DrawDiagramFacets(mFrame, 0);
+    GetStellationDiagram(mType)->DrawDiagramFacets(mFrame, 0);
     EXPECT_EQ(materials().size(), 1u);
     mDrawer.calls.clear();
     mDrawer.picking = true;
-    mType->mStellationDiagram->DrawDiagramFacets(mFrame, kDiagramFaded);
+    GetStellationDiagram(mType)->DrawDiagramFacets(mFrame, kDiagramFaded);
     EXPECT_EQ(mDrawer.CountCalls("SetGLSelectionItem"), facets);
     mDrawer.picking = false;
 
@@ -147,7 +148,7 @@ TEST_F(DiagramDrawingTest, FacetColoursFollowTheSchemeAndFadeOutsideNormalDrawin
     IncludeLayersUpTo(1);
     StellationDiagramColorScheme() = 0;
     mDrawer.calls.clear();
-    mType->mStellationDiagram->DrawDiagramFacets(mFrame, 0);
+    GetStellationDiagram(mType)->DrawDiagramFacets(mFrame, 0);
     colours = materials();
     bool internalSeen = false, frontSeen = false;
     for (const auto& c : colours)
@@ -193,13 +194,13 @@ TEST_F(DiagramDrawingTest, TheRegionFloodStopsAtSurfaceEdgesAndClearsItsMarks)
         SCOPED_TRACE(layer);
         IncludeLayersUpTo(layer);
         ASSERT_GE(MarkAllUsedSegVerts(mStellation), 0);
-        StellationRegion* start = mType->mStellationDiagram->mInnermostRegion;
+        StellationRegion* start = GetStellationDiagram(mType)->mInnermostRegion;
         ASSERT_NE(start, nullptr);
         std::vector<Vec3D> ends;
         start->CollectEdgesFlood(mFrame, ends);
         EXPECT_EQ(ends.size() % 2, 0u);
         // No collected segment is a surface edge or lacks a twin.
-        for (StellationRegion* r = mType->mStellationDiagram->mFirstRegion; r; r = r->next)
+        for (StellationRegion* r = GetStellationDiagram(mType)->mFirstRegion; r; r = r->next)
         {
             const StellationEdge* e = r->mEdge;
             for (int i = 0; e && i < 1000; ++i)
@@ -217,16 +218,16 @@ TEST_F(DiagramDrawingTest, TheRegionFloodStopsAtSurfaceEdgesAndClearsItsMarks)
             }
         }
         start->ClearVisited();
-        for (const StellationRegion* r = mType->mStellationDiagram->mFirstRegion; r; r = r->next)
+        for (const StellationRegion* r = GetStellationDiagram(mType)->mFirstRegion; r; r = r->next)
             EXPECT_FALSE(r->mFlags & kRegionVisited);
     }
     // At the original the innermost region is bounded by surface edges alone.
     IncludeLayersUpTo(0);
     ASSERT_GE(MarkAllUsedSegVerts(mStellation), 0);
     std::vector<Vec3D> ends;
-    mType->mStellationDiagram->mInnermostRegion->CollectEdgesFlood(mFrame, ends);
+    GetStellationDiagram(mType)->mInnermostRegion->CollectEdgesFlood(mFrame, ends);
     EXPECT_TRUE(ends.empty());
-    mType->mStellationDiagram->mInnermostRegion->ClearVisited();
+    GetStellationDiagram(mType)->mInnermostRegion->ClearVisited();
 }
 
 TEST(CellDiagram, ExtentLayoutAndDetail)
@@ -254,7 +255,7 @@ TEST(CellDiagram, ExtentLayoutAndDetail)
     ScopedScriptedServices scripted;
     auto model = BuildModel("3.3.3.3.3");
     ASSERT_NE(model, nullptr);
-    Stellation* st = model->poly.GetFaceStellation();
+    Stellation* st = GetFaceStellation(model->poly);
     CreateStellation(model->poly, st, kStellationBuilt);
     ASSERT_TRUE(st->IsBuilt());
     const std::vector<CellDiagramBox> boxes = LayOutCellDiagram(*st);
@@ -300,11 +301,11 @@ DiagramModel BuildDiagramOf(const char* config, int sides)
     out.model = BuildModel(config);
     if (!out.model)
         return out;
-    Stellation* stellation = out.model->poly.GetFaceStellation();
+    Stellation* stellation = GetFaceStellation(out.model->poly);
     CreateStellation(out.model->poly, stellation, kStellationBuilt);
     for (FaceType* t = stellation->mSide.mFirstFaceType; t; t = t->mNextFaceType)
         if (!t->mCoplanarSource && t->mFirstFace && t->mFirstFace->mNumSides == sides &&
-            t->mStellationDiagram->mFirstRegion)
+            GetStellationDiagram(t)->mFirstRegion)
             out.type = t;
     return out;
 }
@@ -405,7 +406,7 @@ TEST(DiagramOverlays, MirrorLinesAreWhereTheMirrorPlanesCutTheFace)
         RecordingSceneDrawer drawer;
         drawer.lineScale = 2.0f;
         ScopedSceneDrawer scope(&drawer);
-        m.type->mStellationDiagram->DrawMirrorLines();
+        GetStellationDiagram(m.type)->DrawMirrorLines();
         std::vector<RecordingSceneDrawer::Call> lines;
         for (const auto& call : drawer.calls)
             if (call.name == "Line")
@@ -416,7 +417,7 @@ TEST(DiagramOverlays, MirrorLinesAreWhereTheMirrorPlanesCutTheFace)
         for (const auto& line : lines)
         {
             // Each a dashed green segment of 1.05 diagram radii each side of the point nearest the centre.
-            EXPECT_NEAR(SegmentLength(line), 2.1 * m.type->mStellationDiagram->mDiagramRadius, 1e-9);
+            EXPECT_NEAR(SegmentLength(line), 2.1 * GetStellationDiagram(m.type)->mDiagramRadius, 1e-9);
             const double mx = (line.values[0] + line.values[3]) / 2, my = (line.values[1] + line.values[4]) / 2;
             EXPECT_NEAR(std::hypot(mx, my), OriginDistance(line), 1e-9);
             EXPECT_FLOAT_EQ(float(line.values[7]), 1.0f);
@@ -477,7 +478,7 @@ TEST(DiagramOverlays, AxisMarksShowWhereTheAxesMeetTheFace)
         RecordingSceneDrawer drawer;
         drawer.pixelsPerUnit2D = 50.0;
         ScopedSceneDrawer scope(&drawer);
-        m.type->mStellationDiagram->DrawAxisMarks();
+        GetStellationDiagram(m.type)->DrawAxisMarks();
         const std::vector<Vec2D> corners = FaceCorners(m.type);
         const double d = Vec3Length(m.type->mFirstFace->mCentre);
         std::map<int, int> byOrder;
@@ -523,7 +524,7 @@ TEST(DiagramOverlays, AxisMarksShowWhereTheAxesMeetTheFace)
         ASSERT_LT(Vec3Length(m.type->mFirstFace->mCentre), 1e-7);
         RecordingSceneDrawer drawer;
         ScopedSceneDrawer scope(&drawer);
-        m.type->mStellationDiagram->DrawAxisMarks();
+        GetStellationDiagram(m.type)->DrawAxisMarks();
         EXPECT_EQ(drawer.CountCalls("DrawCircle3D"), 0);
         int lines = 0;
         bool dashed = false;
@@ -534,7 +535,7 @@ TEST(DiagramOverlays, AxisMarksShowWhereTheAxesMeetTheFace)
                 continue;
             ++lines;
             EXPECT_NEAR(OriginDistance(call), 0.0, 1e-9);
-            EXPECT_NEAR(SegmentLength(call), 2.1 * m.type->mStellationDiagram->mDiagramRadius, 1e-9);
+            EXPECT_NEAR(SegmentLength(call), 2.1 * GetStellationDiagram(m.type)->mDiagramRadius, 1e-9);
             // Two-fold axes in the hexagon's plane run through the middles of opposite sides.
             float rgb[3] = {float(call.values[6]), float(call.values[7]), float(call.values[8])};
             const int cls = ClassOfColour(rgb);
@@ -553,7 +554,7 @@ TEST(DiagramOverlays, AxisMarksShowWhereTheAxesMeetTheFace)
 TEST_F(DiagramDrawingTest, LineLabelsStandOnTheFacesThatMakeTheLines)
 {
     ScopedSceneDrawer scope(&mDrawer);
-    mType->mStellationDiagram->DrawLineLabels(Vec3D{0, 0, 0}, 2.0, 0x601, 0.3);
+    GetStellationDiagram(mType)->DrawLineLabels(Vec3D{0, 0, 0}, 2.0, 0x601, 0.3);
     std::vector<RecordingSceneDrawer::Call> labels;
     for (const auto& call : mDrawer.calls)
         if (call.name == "DrawSceneText")
@@ -589,8 +590,8 @@ TEST_F(DiagramDrawingTest, PrintedLabelsGoThroughThePageMap)
     const double params[6] = {0.0, 1000.0, -1000.0, 0.0, 500.0, -300.0};  // a quarter turn, scaled, moved
     const Affine2D map = Affine2D::FromParams(params);
     std::vector<DiagramLabel> labels;
-    mType->mStellationDiagram->CollectDiagramLabels(kDiagnosticRegionNumbers, labels);
-    mType->mStellationDiagram->PrintDiagramLabels(map, kDiagnosticRegionNumbers, out);
+    GetStellationDiagram(mType)->CollectDiagramLabels(kDiagnosticRegionNumbers, labels);
+    GetStellationDiagram(mType)->PrintDiagramLabels(map, kDiagnosticRegionNumbers, out);
     ASSERT_EQ(device.texts.size(), labels.size());
     for (size_t i = 0; i < labels.size(); ++i)
     {
@@ -609,15 +610,15 @@ TEST_F(DiagramDrawingTest, TheRegionFloodDrawsOnAPageThroughTheMap)
     const double params[6] = {100.0, 0.0, 0.0, 100.0, 0.0, 0.0};
     const Affine2D map = Affine2D::FromParams(params);
     std::vector<Vec3D> expected;
-    mType->mStellationDiagram->mInnermostRegion->CollectEdgesFlood(mFrame, expected);
-    mType->mStellationDiagram->mInnermostRegion->ClearVisited();
+    GetStellationDiagram(mType)->mInnermostRegion->CollectEdgesFlood(mFrame, expected);
+    GetStellationDiagram(mType)->mInnermostRegion->ClearVisited();
     ASSERT_FALSE(expected.empty());
     LineCanvas canvas;
-    mType->mStellationDiagram->mInnermostRegion->DrawEdgesFlood(mFrame, false, &canvas, &map, ColorRGB{1, 1, 1});
+    GetStellationDiagram(mType)->mInnermostRegion->DrawEdgesFlood(mFrame, false, &canvas, &map, ColorRGB{1, 1, 1});
     ASSERT_EQ(canvas.moves.size() * 2, expected.size());
     ASSERT_EQ(canvas.lines.size(), canvas.moves.size());
     std::set<std::pair<std::pair<int, int>, std::pair<int, int>>> forbidden;
-    for (StellationRegion* r = mType->mStellationDiagram->mFirstRegion; r; r = r->next)
+    for (StellationRegion* r = GetStellationDiagram(mType)->mFirstRegion; r; r = r->next)
         for (const StellationEdge* e : RingEdges(r))
             if (const SegVert* end = e->GetEnd(); end && ((e->mFlags & kEdgeOnSurface) || !e->mTwin))
                 forbidden.insert({{int(std::lround(100 * e->mStart->mPos.x)), int(std::lround(100 * e->mStart->mPos.y))},
@@ -628,13 +629,13 @@ TEST_F(DiagramDrawingTest, TheRegionFloodDrawsOnAPageThroughTheMap)
         EXPECT_EQ(canvas.lines[i].second, std::lround(100 * expected[2 * i + 1].y));
         EXPECT_EQ(forbidden.count({canvas.moves[i], canvas.lines[i]}), 0u);
     }
-    mType->mStellationDiagram->mInnermostRegion->ClearVisited();
-    for (const StellationRegion* r = mType->mStellationDiagram->mFirstRegion; r; r = r->next)
+    GetStellationDiagram(mType)->mInnermostRegion->ClearVisited();
+    for (const StellationRegion* r = GetStellationDiagram(mType)->mFirstRegion; r; r = r->next)
         EXPECT_FALSE(r->mFlags & kRegionVisited);
     // Without a canvas the same edges go to the view, flat.
     ScopedSceneDrawer scope(&mDrawer);
-    mType->mStellationDiagram->mInnermostRegion->DrawEdgesFlood(mFrame, false, nullptr, nullptr, ColorRGB{0, 1, 0});
-    mType->mStellationDiagram->mInnermostRegion->ClearVisited();
+    GetStellationDiagram(mType)->mInnermostRegion->DrawEdgesFlood(mFrame, false, nullptr, nullptr, ColorRGB{0, 1, 0});
+    GetStellationDiagram(mType)->mInnermostRegion->ClearVisited();
     ASSERT_NE(mDrawer.LastCall("DrawLines"), nullptr);
     EXPECT_EQ(mDrawer.LastCall("DrawLines")->values[0], double(expected.size() / 2));
 }
@@ -675,9 +676,9 @@ TEST_F(DiagramDrawingTest, FitsWidenByTheVerticesOrTheUsedFacets)
         void ExtendFit(const Vec3D& p) override { points.push_back(p); }
     };
     Points verts;
-    mType->mStellationDiagram->ExtendFitByVerts(verts);
+    GetStellationDiagram(mType)->ExtendFitByVerts(verts);
     int count = 0;
-    for (const SegVert* list : {mType->mStellationDiagram->mOuterVerts, mType->mStellationDiagram->mVerts})
+    for (const SegVert* list : {GetStellationDiagram(mType)->mOuterVerts, GetStellationDiagram(mType)->mVerts})
         for (const SegVert* v = list; v; v = v->mNext, ++count)
         {
             ASSERT_LT(size_t(count), verts.points.size());
@@ -688,7 +689,7 @@ TEST_F(DiagramDrawingTest, FitsWidenByTheVerticesOrTheUsedFacets)
 
     IncludeLayersUpTo(0);
     Points used;
-    mType->mStellationDiagram->ExtendFitByUsedFacets(used);
+    GetStellationDiagram(mType)->ExtendFitByUsedFacets(used);
     const std::vector<Vec2D> corners = FaceCorners(mType);
     std::set<size_t> met;
     for (const Vec3D& p : used.points)

@@ -19,7 +19,7 @@ namespace
 // The elements of one side of the model in types of the given sizes, in list order.
 void MakeTypes(Poly& poly, bool dual, const std::vector<int>& sizes)
 {
-    Stellation* stellation = dual ? poly.GetVertStellation() : poly.GetFaceStellation();
+    Stellation* stellation = dual ? GetVertStellation(poly) : GetFaceStellation(poly);
     FaceVert* e = dual ? poly.mVerts.mFirst : poly.mFaces.mFirst;
     for (int size : sizes)
     {
@@ -48,7 +48,7 @@ TEST(FaceTypeMeasures, AreasAndSolidAnglesOfTheFirstFaces)
     MakeTypes(poly, true, {8});
     // A face listed the other way round has a negative area; the type keeps its size.
     poly.GetNthFace(0)->RotateNeighbours(0, true);
-    Stellation* faces = poly.GetFaceStellation();
+    Stellation* faces = GetFaceStellation(poly);
     poly.GetSide(false).SetFaceAreas();
     EXPECT_NEAR(faces->GetFaceType(0)->mArea, 4.0, 1e-12);
     EXPECT_NEAR(faces->GetFaceType(1)->mArea, 12.0, 1e-12);
@@ -74,12 +74,12 @@ TEST(FaceTypeMeasures, EdgeRangeIsKeptUntilTheStellationIsReset)
     MakeTypes(poly, false, {2, 4});
     MakeTypes(poly, true, {8});
     double shortest = 0.0, longest = 0.0;
-    Stellation* faces = poly.GetFaceStellation();
+    Stellation* faces = GetFaceStellation(poly);
     faces->CalcEdgeLengthRange(&shortest, &longest);
     EXPECT_DOUBLE_EQ(shortest, 2.0);
     EXPECT_DOUBLE_EQ(longest, 4.0);
     // The dual's edges join the poles of neighbouring faces: (1, 0, 0) and (0, 0, 1/2).
-    poly.GetVertStellation()->CalcEdgeLengthRange(&shortest, &longest);
+    GetVertStellation(poly)->CalcEdgeLengthRange(&shortest, &longest);
     EXPECT_DOUBLE_EQ(shortest, std::sqrt(1.25));
     EXPECT_DOUBLE_EQ(longest, std::sqrt(2.0));
 
@@ -101,7 +101,7 @@ TEST(FaceTypeMeasures, MeanEdgeLengthIsHalfwayBetweenTheShortestAndLongestSide)
         v.z *= 2.0;
     Poly poly;
     BuildPoly(poly, spec, false);
-    Stellation* faces = poly.GetFaceStellation();
+    Stellation* faces = GetFaceStellation(poly);
     // Nothing to measure: no size.
     EXPECT_EQ(faces->GetMeanEdgeLength(), 0.0);
     faces->Reset(false);

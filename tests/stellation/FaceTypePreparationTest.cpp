@@ -2,6 +2,7 @@
 
 #include "kernel/ScriptedServices.h"
 #include "model/FaceTypePreparation.h"
+#include "stellation/Stellation.h"
 
 #include <gtest/gtest.h>
 
@@ -408,7 +409,7 @@ TEST(FaceTypePreparation, VertexTypesSortByTheDistanceOfTheirPoints)
     // Made in list order: y, then x, then z.
     MakeTypesBy(poly, true, [](const FaceVert* v) { return Vec3MaxAxis(v->mPoint); });
     SetGroup(poly, SymGroup::kDihedral, 2, true);
-    Stellation* verts = poly.GetVertStellation();
+    Stellation* verts = GetVertStellation(poly);
     SortFaceTypes(verts->mSide.mFirstFaceType, verts->mSide.mLastFaceType, CompareFaceTypes);
     const double expected[] = {1.0, 1.5, 2.0};
     ASSERT_EQ(verts->GetNumFaceTypes(), 3);
@@ -455,7 +456,7 @@ TEST(FaceTypePreparation, StandardOrderOfFaceTypes)
     ASSERT_TRUE(square && cap && otherCap && farSquare);
     farSquare->mFlags |= FaceVert::kInf;
 
-    Stellation* st = poly.GetFaceStellation();
+    Stellation* st = GetFaceStellation(poly);
     auto add = [&](FaceVert* first) {
         FaceType* t = st->AppendFaceType(std::make_unique<FaceType>(&poly, st, 0, st->GetNumFaceTypes()));
         t->mFirstFace = first;

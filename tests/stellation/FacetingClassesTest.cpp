@@ -6,6 +6,7 @@
 #include "stellation/FacetingFace.h"
 #include "stellation/FacetPlane.h"
 #include "stellation/FacetPlaneVert.h"
+#include "stellation/Stellation.h"
 
 #include <gtest/gtest.h>
 
@@ -267,8 +268,8 @@ TEST_F(FacetingClassesTest, EdgesAndPlanesAreTheOrbitsOfPairsAndTriples)
             ASSERT_NE(model, nullptr);
             Poly& poly = model->poly;
             ASSERT_NE(poly.mGroup, nullptr);
-            Stellation* own = c.dual ? poly.GetVertStellation() : poly.GetFaceStellation();
-            Stellation* other = c.dual ? poly.GetFaceStellation() : poly.GetVertStellation();
+            Stellation* own = c.dual ? GetVertStellation(poly) : GetFaceStellation(poly);
+            Stellation* other = c.dual ? GetFaceStellation(poly) : GetVertStellation(poly);
             const Classes truth = CountClasses(poly, other->mSide.mFirstFaceType, criterion != kFacetingDualTidy);
             ASSERT_EQ(int(truth.rotations.size()), c.groupOrder);
             ASSERT_EQ(int(truth.points.size()), c.vertices);
@@ -389,7 +390,7 @@ TEST_F(FacetingClassesTest, TheCubeAndTheOctahedronHaveTheirKnownClasses)
         EXPECT_EQ(truth.numPairClasses, c.pairClasses);
         EXPECT_EQ(truth.numPlaneClasses, c.planeClasses);
         EXPECT_EQ(int(truth.planes.size()), c.planes);
-        Faceting& f = model->poly.GetFaceStellation()->mFaceting;
+        Faceting& f = GetFaceStellation(model->poly)->mFaceting;
         ASSERT_TRUE(f.CreateFaceting(&model->poly, model->poly.GetSide(true).mFirstFaceType));
         EXPECT_EQ(f.mNumEdges, c.pairClasses);
         EXPECT_EQ(f.mNumPlanes, c.planeClasses);
@@ -439,7 +440,7 @@ TEST_F(FacetingClassesTest, MirrorPairsThatCannotMeetAreMarked)
         GetFacetingSettings().criterion = criterion;
         auto model = BuildModel("3.5.3.5");
         ASSERT_NE(model, nullptr);
-        Faceting& f = model->poly.GetFaceStellation()->mFaceting;
+        Faceting& f = GetFaceStellation(model->poly)->mFaceting;
         ASSERT_TRUE(f.CreateFaceting(&model->poly, model->poly.GetSide(true).mFirstFaceType));
         int pairs = 0, marked = 0;
         for (const FacetPlane* p = f.mFirstPlane; p; p = p->next)

@@ -10,6 +10,7 @@
 #include "stellation/FacetPlane.h"
 #include "stellation/FacetPlaneEdge.h"
 #include "stellation/FacetPlaneVert.h"
+#include "stellation/Stellation.h"
 
 #include <gtest/gtest.h>
 
@@ -61,8 +62,8 @@ Prepared Prepare(const char* config, bool dual = false)
     if (!p.model)
         return p;
     Poly& poly = p.model->poly;
-    Stellation* own = dual ? poly.GetVertStellation() : poly.GetFaceStellation();
-    Stellation* other = dual ? poly.GetFaceStellation() : poly.GetVertStellation();
+    Stellation* own = dual ? GetVertStellation(poly) : GetFaceStellation(poly);
+    Stellation* other = dual ? GetFaceStellation(poly) : GetVertStellation(poly);
     p.faceting = &own->mFaceting;
     p.ok = p.faceting->CreateFaceting(&poly, other->mSide.mFirstFaceType);
     return p;
@@ -867,7 +868,7 @@ TEST_F(FacetingPreparationTest, WithoutASymmetryGroupThereIsNoFacetingAndNothing
     auto model = BuildModel("4.4.4");
     ASSERT_NE(model, nullptr);
     scripted.services.Clear();
-    Faceting& f = model->poly.GetFaceStellation()->mFaceting;
+    Faceting& f = GetFaceStellation(model->poly)->mFaceting;
     FaceType* types = model->poly.GetSide(true).mFirstFaceType;
     EXPECT_FALSE(f.CreateFaceting(nullptr, types));
     std::unique_ptr<SymGroup> group = std::move(model->poly.mGroup);
@@ -892,7 +893,7 @@ TEST_F(FacetingPreparationTest, ACancelLeavesTheFacetingCleared)
         scripted.services.Clear();
         scripted.services.progressUpdates.clear();
         scripted.services.cancelAtPump = scripted.services.progressPumps + pump;
-        Faceting& f = model->poly.GetFaceStellation()->mFaceting;
+        Faceting& f = GetFaceStellation(model->poly)->mFaceting;
         prepared = f.CreateFaceting(&model->poly, model->poly.GetSide(true).mFirstFaceType);
         EXPECT_FALSE(InProgress());
         EXPECT_EQ(InternalErrors(scripted.services), "");
@@ -922,7 +923,7 @@ TEST_F(FacetingPreparationTest, ProgressNamesEachStep)
     auto model = BuildModel("4.6.8");
     ASSERT_NE(model, nullptr);
     scripted.services.progressUpdates.clear();
-    Faceting& f = model->poly.GetFaceStellation()->mFaceting;
+    Faceting& f = GetFaceStellation(model->poly)->mFaceting;
     ASSERT_TRUE(f.CreateFaceting(&model->poly, model->poly.GetSide(true).mFirstFaceType));
     SetProgressClock(previous);
     std::set<std::string> captions;
@@ -957,14 +958,14 @@ TEST_F(FacetingPreparationTest, TheCurrentFacetingIsThatOfTheSideShown)
     Poly poly;
     ASSERT_TRUE(templ.Parse("4.4.4", false) && poly.PrepareFromTemplate(&templ, 0));
 
-    EXPECT_EQ(GetCurrentFaceting(&poly), &poly.GetFaceStellation()->mFaceting);
+    EXPECT_EQ(GetCurrentFaceting(&poly), &GetFaceStellation(poly)->mFaceting);
     ASSERT_TRUE(GetCurrentFaceting(&poly)->CreateForModel());
-    EXPECT_EQ(poly.GetFaceStellation()->mFaceting.mNumEdges, 2);  // the cube's vertices
+    EXPECT_EQ(GetFaceStellation(poly)->mFaceting.mNumEdges, 2);  // the cube's vertices
 
     // The dual side facets the dual: the octahedron at the cube's face centres.
     poly.SetShowDual(true);
     Faceting* dual = GetCurrentFaceting(&poly);
-    EXPECT_EQ(dual, &poly.GetVertStellation()->mFaceting);
+    EXPECT_EQ(dual, &GetVertStellation(poly)->mFaceting);
     ASSERT_TRUE(dual->CreateForModel());
     EXPECT_EQ(dual->mNumEdges, 1);
     EXPECT_EQ(dual->mNumPlanes, 2);

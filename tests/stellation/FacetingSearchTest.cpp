@@ -13,6 +13,7 @@
 #include "stellation/FacetingFace.h"
 #include "stellation/FacetPlane.h"
 #include "stellation/FacetPlaneVert.h"
+#include "stellation/Stellation.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +74,7 @@ Prepared Prepare(const char* config, int criterion)
     if (!p.model)
         return p;
     Poly& poly = p.model->poly;
-    p.faceting = &poly.GetFaceStellation()->mFaceting;
+    p.faceting = &GetFaceStellation(poly)->mFaceting;
     p.ok = p.faceting->CreateFaceting(&poly, poly.GetSide(true).mFirstFaceType);
     return p;
 }
@@ -827,7 +828,7 @@ TEST_F(FacetingSearchTest, WithoutPartialFacetingsEveryVertexTypeIsUsed)
     std::unique_ptr<BuiltModel> model = BuildModel("3.4.3.4");
     ASSERT_TRUE(model);
     Poly& poly = model->poly;
-    Faceting& faceting = poly.GetVertStellation()->mFaceting;
+    Faceting& faceting = GetVertStellation(poly)->mFaceting;
     ASSERT_TRUE(faceting.CreateFaceting(&poly, poly.GetSide(false).mFirstFaceType));
     ASSERT_EQ(faceting.mNumVertexTypes, 2);
 

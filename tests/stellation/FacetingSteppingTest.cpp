@@ -10,6 +10,7 @@
 #include "stellation/FacetingEdge.h"
 #include "stellation/FacetingFace.h"
 #include "stellation/FacetPlane.h"
+#include "stellation/Stellation.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ protected:
         if (!mModel)
             return nullptr;
         Poly& poly = mModel->poly;
-        Faceting* f = &poly.GetFaceStellation()->mFaceting;
+        Faceting* f = &GetFaceStellation(poly)->mFaceting;
         return f->CreateFaceting(&poly, poly.GetSide(true).mFirstFaceType) ? f : nullptr;
     }
 

@@ -47,7 +47,7 @@ TEST(ImageFitInStellationPanes, AFaceReachesAsFarAsItsPartOfTheStellation)
     std::unique_ptr<BuiltModel> model = BuildModel("3.3.3.3");
     ASSERT_TRUE(model);
     Poly& poly = model->poly;
-    Stellation* st = poly.GetFaceStellation();
+    Stellation* st = GetFaceStellation(poly);
     CreateStellation(poly, st, kStellationBuilt);
     ASSERT_TRUE(st->IsBuilt());
     FaceVert* face = poly.mFaces.mFirst;

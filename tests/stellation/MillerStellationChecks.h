@@ -37,7 +37,7 @@ protected:
         mModel = BuildModel(config);
         if (!mModel)
             return nullptr;
-        Stellation* st = mModel->poly.GetFaceStellation();
+        Stellation* st = GetFaceStellation(mModel->poly);
         CreateStellation(mModel->poly, st, kStellationBuilt);
         return st->IsBuilt() ? st : nullptr;
     }

@@ -8,6 +8,7 @@
 #include "model/StellationOptions.h"
 #include "stellation/MillerSearch.h"
 #include "stellation/PolyStellation.h"
+#include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
 #include "stellation/StellationCellLayer.h"
 #include "support/RecordingShell.h"

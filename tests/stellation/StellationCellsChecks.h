@@ -14,7 +14,7 @@ namespace stellation_cells_test
 {
 inline Stellation* BuildStellation(BuiltModel& model, bool dual = false)
 {
-    Stellation* st = dual ? model.poly.GetVertStellation() : model.poly.GetFaceStellation();
+    Stellation* st = dual ? GetVertStellation(model.poly) : GetFaceStellation(model.poly);
     CreateStellation(model.poly, st, kStellationBuilt);
     return st;
 }

@@ -7,6 +7,7 @@
 #include "model/StellationOptions.h"
 #include "model/StellationSettings.h"
 #include "stellation/PolyStellation.h"
+#include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
 #include "stellation/StellationCellGeometry.h"
 #include "stellation/StellationCellLayer.h"
@@ -133,7 +134,7 @@ TEST(StellationCells, PlatonicSolidsHaveTheirPublishedCellLayers)
         EXPECT_FALSE(outer->IsIncluded());
         // Every facet side has a cell, and each cell is its facets' cell on the right side.
         for (const FaceType* t : PlaneTypes(st))
-            for (const StellationFacet* f = t->mStellationDiagram->mFacets; f; f = f->next)
+            for (const StellationFacet* f = GetStellationDiagram(t)->mFacets; f; f = f->next)
             {
                 EXPECT_NE(f->mCellBelow, nullptr);
                 EXPECT_NE(f->mCellAbove, nullptr);
@@ -292,7 +293,7 @@ TEST(StellationCells, InclusionKeepsItsCountsAndTheSurface)
     // Excluding the core leaves nothing on the surface; the used list follows the flags.
     StellationCell::SetIncluded(st->mFirstCell, false);
     for (const FaceType* t : PlaneTypes(st))
-        EXPECT_EQ(t->mStellationDiagram->CountUsedFacets(), 0);
+        EXPECT_EQ(GetStellationDiagram(t)->CountUsedFacets(), 0);
     st->ResetToOriginal();
     EXPECT_TRUE(st->IsOriginal());
     EXPECT_EQ(st->mNumChangedCells, 0);
@@ -453,14 +454,14 @@ TEST(StellationCells, ComplexityEstimatesTheBuild)
     auto cube = BuildModel("4.4.4");
     ASSERT_NE(icosahedron, nullptr);
     ASSERT_NE(cube, nullptr);
-    EXPECT_EQ(icosahedron->poly.GetFaceStellation()->GetComplexity(), 163);
-    EXPECT_EQ(cube->poly.GetFaceStellation()->GetComplexity(), 9);
+    EXPECT_EQ(GetFaceStellation(icosahedron->poly)->GetComplexity(), 163);
+    EXPECT_EQ(GetFaceStellation(cube->poly)->GetComplexity(), 9);
     // Without a group each type counts one rotation: c = 1 / 3 - 2 = -2.
     icosahedron->poly.mGroup.reset();
-    EXPECT_EQ(icosahedron->poly.GetFaceStellation()->GetComplexity(), 3);
+    EXPECT_EQ(GetFaceStellation(icosahedron->poly)->GetComplexity(), 3);
 
     // Many types under a large group: capped just above the extreme level.
-    Stellation* st = cube->poly.GetFaceStellation();
+    Stellation* st = GetFaceStellation(cube->poly);
     for (int i = 0; i < 40; ++i)
         st->AppendFaceType(std::make_unique<FaceType>(&cube->poly, st, 1000 + i, st->GetNumFaceTypes()))->mNumRotations = 1;
     EXPECT_EQ(st->GetComplexity(), kComplexityExtreme + 1);
@@ -511,7 +512,7 @@ TEST(StellationCells, DecliningTheComplexityQuestionStopsLaterBuilds)
     ScopedShell scopedShell(&shell);
     auto model = BuildModel("4.4.4");
     ASSERT_NE(model, nullptr);
-    Stellation* st = model->poly.GetFaceStellation();
+    Stellation* st = GetFaceStellation(model->poly);
     for (int i = 0; i < 40; ++i)
         st->AppendFaceType(std::make_unique<FaceType>(&model->poly, st, 1000 + i, st->GetNumFaceTypes()))->mNumRotations = 1;
     services.Clear();
@@ -585,7 +586,7 @@ TEST(StellationCells, CancellingAnyStageKeepsTheFaceTypesAndDeclines)
         EXPECT_NE(st->mSide.mFirstFaceType, nullptr);
         EXPECT_EQ(st->mFirstCell, nullptr);
         EXPECT_EQ(st->mFirstLayer, nullptr);
-        EXPECT_EQ(st->mSide.mFirstFaceType->mStellationDiagram->mFacets, nullptr);
+        EXPECT_EQ(GetStellationDiagram(st->mSide.mFirstFaceType)->mFacets, nullptr);
         EXPECT_FALSE(InProgress());
         EXPECT_EQ(scripted.services.waitCursorDepth, 0);
         EXPECT_EQ(InternalErrors(scripted.services), "");
@@ -603,7 +604,7 @@ TEST(StellationCells, ABuildUnderWayLooksUnbuiltToEverythingElse)
     ScopedPumpingServices scripted;
     auto model = BuildModel("3.3.3.3.3");
     ASSERT_NE(model, nullptr);
-    Stellation* st = model->poly.GetFaceStellation();
+    Stellation* st = GetFaceStellation(model->poly);
     int pumps = 0;
     int cellPumps = 0;
     scripted.services.onPump = [&]() {
@@ -649,7 +650,7 @@ TEST(StellationCells, KitPartsOfTheTruncatedOctahedron)
     ScopedScriptedServices scripted;
     auto model = BuildModel("4.6.6");
     ASSERT_NE(model, nullptr);
-    Stellation* st = model->poly.GetFaceStellation();
+    Stellation* st = GetFaceStellation(model->poly);
     st->CountKitParts();
     int squares = 0, rhombi = 0, others = 0;
     for (int k = 0; k < kNumKitColors; ++k)
@@ -666,7 +667,7 @@ TEST(StellationCells, KitPartsOfTheTruncatedOctahedron)
     EXPECT_EQ(st->GetNumKitPanels(), 30);
 
     // Its dual has unequal edges: the kit builds none of it.
-    Stellation* dual = model->poly.GetVertStellation();
+    Stellation* dual = GetVertStellation(model->poly);
     EXPECT_EQ(dual->GetNumKitPanels(), 0);
     EXPECT_EQ(dual->mKitRods, 0);
     EXPECT_EQ(dual->mKitBalls, 0);
@@ -701,7 +702,7 @@ TEST(StellationCells, NoCellsForTheOuterCellIsReported)
     ScopedScriptedServices scripted;
     auto model = BuildModel("4.4.4");
     ASSERT_NE(model, nullptr);
-    Stellation* st = model->poly.GetFaceStellation();
+    Stellation* st = GetFaceStellation(model->poly);
     scripted.services.Clear();
     EXPECT_FALSE(st->CreateOuterCell());
     EXPECT_EQ(st->mFirstCell, nullptr);

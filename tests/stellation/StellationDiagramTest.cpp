@@ -2,6 +2,7 @@
 
 #include "model/FaceTypePreparation.h"
 #include "stellation/DiagramFacets.h"
+#include "stellation/Stellation.h"
 
 #include <gtest/gtest.h>
 
@@ -20,13 +21,13 @@ struct ModelCase
 
 Stellation* SideOf(BuiltModel& model, bool dual)
 {
-    return dual ? model.poly.GetVertStellation() : model.poly.GetFaceStellation();
+    return dual ? GetVertStellation(model.poly) : GetFaceStellation(model.poly);
 }
 
 int CountFacets(const FaceType* type)
 {
     int n = 0;
-    for (const StellationFacet* f = type->mStellationDiagram->mFacets; f; f = f->next)
+    for (const StellationFacet* f = GetStellationDiagram(type)->mFacets; f; f = f->next)
         ++n;
     return n;
 }
@@ -89,8 +90,8 @@ TEST(StellationDiagram, EveryDiagramIsAPlanarSubdivisionGroupedIntoSymmetricFace
         for (const FaceType* t = st->mSide.mFirstFaceType; t; t = t->mNextFaceType)
             if (t->mCoplanarSource)
             {
-                EXPECT_EQ(t->mStellationDiagram->mFacets, t->mCoplanarSource->mStellationDiagram->mFacets);
-                EXPECT_EQ(t->mStellationDiagram->mLineEqns, t->mCoplanarSource->mStellationDiagram->mLineEqns);
+                EXPECT_EQ(GetStellationDiagram(t)->mFacets, GetStellationDiagram(t->mCoplanarSource)->mFacets);
+                EXPECT_EQ(GetStellationDiagram(t)->mLineEqns, GetStellationDiagram(t->mCoplanarSource)->mLineEqns);
             }
     }
 }
@@ -114,15 +115,15 @@ TEST(StellationDiagram, PlatonicDiagramsHaveALineForEveryPlaneNotParallelToTheFa
         ScopedScriptedServices scripted;
         auto model = BuildModel(c.config);
         ASSERT_NE(model, nullptr);
-        Stellation* st = model->poly.GetFaceStellation();
+        Stellation* st = GetFaceStellation(model->poly);
         ASSERT_TRUE(BuildDiagrams(st));
         const std::vector<FaceType*> types = PlaneTypes(st);
         ASSERT_EQ(types.size(), 1u);
-        EXPECT_EQ(types[0]->mStellationDiagram->GetNumLines(), c.lines);
-        EXPECT_EQ(types[0]->mStellationDiagram->mNumRegions, c.regions);
+        EXPECT_EQ(GetStellationDiagram(types[0])->GetNumLines(), c.lines);
+        EXPECT_EQ(GetStellationDiagram(types[0])->mNumRegions, c.regions);
         // Every line is made by a face of the model, one face per line.
         std::set<const FaceVert*> makers;
-        for (const StellationLine* l = types[0]->mStellationDiagram->mLineEqns; l; l = l->mNext)
+        for (const StellationLine* l = GetStellationDiagram(types[0])->mLineEqns; l; l = l->mNext)
         {
             EXPECT_EQ(l->mFace, l->mFace2);
             EXPECT_TRUE(makers.insert(l->mFace).second);
@@ -136,16 +137,16 @@ TEST(StellationDiagram, OctahedronDiagramIsTheFaceAndTheTrianglesThatMakeTheStel
     ScopedScriptedServices scripted;
     auto model = BuildModel("3.3.3.3");
     ASSERT_NE(model, nullptr);
-    Stellation* st = model->poly.GetFaceStellation();
+    Stellation* st = GetFaceStellation(model->poly);
     ASSERT_TRUE(BuildDiagrams(st));
     const FaceType* type = PlaneTypes(st).at(0);
-    ASSERT_EQ(type->mStellationDiagram->mNumRegions, 4);
+    ASSERT_EQ(GetStellationDiagram(type)->mNumRegions, 4);
     ASSERT_EQ(CountFacets(type), 2);
 
     // The central facet is the face itself: its corners in the face's frame.
-    const StellationFacet* central = type->mStellationDiagram->mFacets;
+    const StellationFacet* central = GetStellationDiagram(type)->mFacets;
     EXPECT_EQ(central->mRing, 0);
-    EXPECT_EQ(central->mRegions[0], type->mStellationDiagram->mInnermostRegion);
+    EXPECT_EQ(central->mRegions[0], GetStellationDiagram(type)->mInnermostRegion);
     EXPECT_EQ(central->mRegions[1], nullptr);
     EXPECT_EQ(central->mRegions[2], nullptr);
     std::vector<Vec2D> corners;
@@ -178,6 +179,35 @@ TEST(StellationDiagram, OctahedronDiagramIsTheFaceAndTheTrianglesThatMakeTheStel
     }
 }
 
+// The model's analysis makes its face types without its Stellations, which come when first asked
+// for: made late they keep those types and give each its diagram; the next analysis clears what the
+// same Stellation built on the old types.
+TEST(StellationDiagram, StellationsMadeAfterTheAnalysisServeItsTypesUntilTheNext)
+{
+    ScopedScriptedServices scripted;
+    auto model = BuildModel("3.3.3.3");
+    ASSERT_TRUE(model);
+    Poly& poly = model->poly;
+    EXPECT_EQ(poly.mStellationState, nullptr);
+    Stellation* faces = GetFaceStellation(poly);
+    ASSERT_EQ(faces->GetNumFaceTypes(), 1);
+    EXPECT_EQ(GetVertStellation(poly)->GetNumFaceTypes(), 1);
+    FaceType* type = faces->GetFaceType(0);
+    EXPECT_EQ(GetStellationOf(type), faces);
+    ASSERT_NE(GetStellationDiagram(type), nullptr);
+    EXPECT_EQ(GetStellationDiagram(type)->mType, type);
+    ASSERT_TRUE(BuildDiagrams(faces));
+    EXPECT_GT(faces->GetNumDiagramLines(), 0);
+    faces->mBuildDeclined = true;
+
+    ASSERT_TRUE(poly.SetFaceTypes(nullptr, false, false, nullptr));
+    EXPECT_EQ(GetFaceStellation(poly), faces);
+    EXPECT_FALSE(faces->mBuildDeclined);
+    EXPECT_TRUE(faces->mDiagrams.empty());
+    ASSERT_EQ(faces->GetNumFaceTypes(), 1);
+    EXPECT_EQ(GetStellationDiagram(faces->GetFaceType(0))->mLineEqns, nullptr);
+}
+
 TEST(StellationDiagram, LinksAndCoincidenceRingsAreGeometry)
 {
     const ModelCase kModels[] = {
@@ -201,7 +231,7 @@ TEST(StellationDiagram, LinksAndCoincidenceRingsAreGeometry)
             SCOPED_TRACE("type " + std::to_string(t->mIndex));
             CheckLinks(t);
             // A line's neighbours are lines of the types of the faces that make it.
-            for (const StellationLine* l = t->mStellationDiagram->mLineEqns; l; l = l->mNext)
+            for (const StellationLine* l = GetStellationDiagram(t)->mLineEqns; l; l = l->mNext)
             {
                 ASSERT_NE(l->mOuterNeighbour, nullptr);
                 EXPECT_EQ(l->mOuterNeighbour->mFaceType, l->mFace->mFaceType);
@@ -217,12 +247,12 @@ TEST(StellationDiagram, LinesInAMirrorPlaneAreMarked)
     ScopedScriptedServices scripted;
     auto model = BuildModel("3.3.3.3.3");
     ASSERT_NE(model, nullptr);
-    Stellation* st = model->poly.GetFaceStellation();
+    Stellation* st = GetFaceStellation(model->poly);
     ASSERT_TRUE(BuildDiagrams(st));
     const FaceType* type = PlaneTypes(st).at(0);
     const SymGroup& group = *model->poly.mGroup;
     int marked = 0;
-    for (const StellationLine* l = type->mStellationDiagram->mLineEqns; l; l = l->mNext)
+    for (const StellationLine* l = GetStellationDiagram(type)->mLineEqns; l; l = l->mNext)
     {
         // In space the line is where the two planes meet: in a mirror plane when some mirror holds
         // a point of it and its direction.
@@ -236,7 +266,7 @@ TEST(StellationDiagram, LinesInAMirrorPlaneAreMarked)
     }
     // The lines through the face's edges among them, never every line.
     EXPECT_GE(marked, 3);
-    EXPECT_LT(marked, type->mStellationDiagram->GetNumLines());
+    EXPECT_LT(marked, GetStellationDiagram(type)->GetNumLines());
 }
 
 TEST(StellationDiagram, MirrorImageTypesNumberTheirFacetsInStep)
@@ -261,14 +291,14 @@ TEST(StellationDiagram, MirrorImageTypesNumberTheirFacetsInStep)
     ASSERT_EQ(later->mMirrorFace, earlier);
     ASSERT_TRUE(later->HasEarlierMirror());
 
-    Stellation* st = poly.GetFaceStellation();
+    Stellation* st = GetFaceStellation(poly);
     ASSERT_TRUE(BuildDiagrams(st)) << InternalErrors(scripted.services);
     ASSERT_EQ(CountFacets(earlier), CountFacets(later));
     ASSERT_GT(CountFacets(earlier), 1);
     Mat3 reflection;
     ASSERT_NE(poly.mGroup->GetReflectionMatrix(reflection), nullptr);
-    const StellationFacet* mine = later->mStellationDiagram->mFacets;
-    const StellationFacet* theirs = earlier->mStellationDiagram->mFacets;
+    const StellationFacet* mine = GetStellationDiagram(later)->mFacets;
+    const StellationFacet* theirs = GetStellationDiagram(earlier)->mFacets;
     for (; theirs; theirs = theirs->next, mine = mine->next)
     {
         SCOPED_TRACE("facet " + std::to_string(theirs->mIndex));
@@ -313,7 +343,7 @@ TEST(StellationDiagram, HemiFacetsPairUnderTheHalfTurnAboutTheAxisInTheirPlane)
     ScopedScriptedServices scripted;
     auto model = BuildModel("3.6.3/2.6");
     ASSERT_NE(model, nullptr);
-    Stellation* st = model->poly.GetFaceStellation();
+    Stellation* st = GetFaceStellation(model->poly);
     ASSERT_TRUE(BuildDiagrams(st));
     SetHemiSelfPointers(st);
     EXPECT_EQ(InternalErrors(scripted.services), "");
@@ -322,7 +352,7 @@ TEST(StellationDiagram, HemiFacetsPairUnderTheHalfTurnAboutTheAxisInTheirPlane)
     {
         const bool hemi = (t->mFirstFace->mFlags & FaceVert::kHemi) != 0;
         hemiTypes += hemi;
-        for (const StellationFacet* f = t->mStellationDiagram->mFacets; f; f = f->next)
+        for (const StellationFacet* f = GetStellationDiagram(t)->mFacets; f; f = f->next)
         {
             if (!hemi)
             {
@@ -350,7 +380,7 @@ TEST(StellationDiagram, HemiFacetsPairUnderTheHalfTurnAboutTheAxisInTheirPlane)
             // The other hexagons' planes pass through the centre too: it is a vertex of the
             // diagram, and the sectors round it pair up across the axis line, none its own partner
             // unless the line runs through it.
-            const StellationRegion* innermost = t->mStellationDiagram->mInnermostRegion;
+            const StellationRegion* innermost = GetStellationDiagram(t)->mInnermostRegion;
             bool centralVertex = false;
             for (const Vec2D& p : RegionPoints(innermost))
                 centralVertex = centralVertex || (std::fabs(p.x) < 1e-9 && std::fabs(p.y) < 1e-9);
@@ -394,18 +424,18 @@ TEST(StellationDiagram, PlanesThatEncloseNothingAreReported)
         ASSERT_EQ(top->mFirstFace->mZAxis.z, 1.0);
         {
             ProgressScope progress;
-            EXPECT_FALSE(top->mStellationDiagram->CreateDiagram(0, 1));
+            EXPECT_FALSE(GetStellationDiagram(top)->CreateDiagram(0, 1));
         }
         const ScriptedServices::Call* call = scripted.services.LastCall("MessageBox");
         ASSERT_NE(call, nullptr);
         EXPECT_EQ(call->caption, "Internal Error");
         EXPECT_EQ(call->text, c.message);
         // Nothing unbounded is left behind.
-        EXPECT_EQ(top->mStellationDiagram->mNumRegions, 0);
-        EXPECT_EQ(top->mStellationDiagram->mFirstRegion, nullptr);
-        EXPECT_EQ(top->mStellationDiagram->mOuterVerts, nullptr);
-        EXPECT_EQ(top->mStellationDiagram->mVerts, nullptr);
-        EXPECT_EQ(top->mStellationDiagram->mLineEqns, nullptr);
+        EXPECT_EQ(GetStellationDiagram(top)->mNumRegions, 0);
+        EXPECT_EQ(GetStellationDiagram(top)->mFirstRegion, nullptr);
+        EXPECT_EQ(GetStellationDiagram(top)->mOuterVerts, nullptr);
+        EXPECT_EQ(GetStellationDiagram(top)->mVerts, nullptr);
+        EXPECT_EQ(GetStellationDiagram(top)->mLineEqns, nullptr);
     }
 }
 
@@ -437,9 +467,9 @@ TEST(StellationDiagram, PlanesThroughOneLineKeepTheNearestOnEitherSide)
         }
         std::vector<FaceType*> types = MakeTypesBy(poly, false, [](const FaceVert* f) { return f->mIndex; });
         FaceType* top = types[1];
-        ASSERT_TRUE(top->mStellationDiagram->CreateLines());
-        ASSERT_EQ(top->mStellationDiagram->GetNumLines(), 1);
-        const StellationLine* line = top->mStellationDiagram->mLineEqns;
+        ASSERT_TRUE(GetStellationDiagram(top)->CreateLines());
+        ASSERT_EQ(GetStellationDiagram(top)->GetNumLines(), 1);
+        const StellationLine* line = GetStellationDiagram(top)->mLineEqns;
         EXPECT_TRUE(top->mFlags & kFaceTypeDuplicateLine);
         auto plane = [&](const FaceVert* f) { return f ? f->mZAxis : Vec3D{}; };
         const std::set<double> kept = {plane(line->mFace).z, plane(line->mFace2).z};
@@ -448,12 +478,12 @@ TEST(StellationDiagram, PlanesThroughOneLineKeepTheNearestOnEitherSide)
         EXPECT_EQ(plane(line->mFace3).z, 0.0);
         // Found by its equation either way round, within 1e-7.
         const double* q = line->mEqn;
-        EXPECT_EQ(top->mStellationDiagram->FindLine(-q[0], -q[1] + 5e-8, -q[2]), line);
-        EXPECT_EQ(top->mStellationDiagram->FindLine(q[0], q[1], q[2] + 2e-7), nullptr);
-        EXPECT_EQ(top->mStellationDiagram->FindLineExact(q[0], q[1], q[2]), line);
-        EXPECT_EQ(top->mStellationDiagram->FindLineExact(-q[0], -q[1], -q[2]), nullptr);
+        EXPECT_EQ(GetStellationDiagram(top)->FindLine(-q[0], -q[1] + 5e-8, -q[2]), line);
+        EXPECT_EQ(GetStellationDiagram(top)->FindLine(q[0], q[1], q[2] + 2e-7), nullptr);
+        EXPECT_EQ(GetStellationDiagram(top)->FindLineExact(q[0], q[1], q[2]), line);
+        EXPECT_EQ(GetStellationDiagram(top)->FindLineExact(-q[0], -q[1], -q[2]), nullptr);
         // Lines exist now: a second call is an error.
-        EXPECT_FALSE(top->mStellationDiagram->CreateLines());
+        EXPECT_FALSE(GetStellationDiagram(top)->CreateLines());
         EXPECT_EQ(scripted.services.LastCall("MessageBox")->text, "CreateLines: mLineEqns != NULL");
     } while (std::next_permutation(planes.begin(), planes.end(),
                                    [](const auto& a, const auto& b) { return a.first.z < b.first.z; }));
@@ -482,7 +512,7 @@ TEST(StellationDiagram, SlightlyInaccurateModelsBuildOrStopWithAnInternalError)
                     *v += jitter(random);
                 Vec3Normalize(f->mZAxis);
             }
-            Stellation* st = model->poly.GetFaceStellation();
+            Stellation* st = GetFaceStellation(model->poly);
             if (BuildDiagrams(st))
             {
                 for (const FaceType* t : PlaneTypes(st))
@@ -522,7 +552,7 @@ TEST(StellationDiagram, ProgressNamesTheLineAndACancelLeavesATrimmedDiagram)
         ASSERT_NE(model, nullptr);
         scripted.services.Clear();
         scripted.services.progressUpdates.clear();
-        Stellation* st = model->poly.GetFaceStellation();
+        Stellation* st = GetFaceStellation(model->poly);
         built = BuildDiagrams(st);
         EXPECT_FALSE(InProgress());
         if (built)
@@ -531,8 +561,8 @@ TEST(StellationDiagram, ProgressNamesTheLineAndACancelLeavesATrimmedDiagram)
         for (const FaceType* t : PlaneTypes(st))
         {
             // Whatever stage it stopped at, only the bounded part of a diagram is left.
-            EXPECT_EQ(t->mStellationDiagram->mOuterVerts, nullptr);
-            if (t->mStellationDiagram->mFirstRegion)
+            EXPECT_EQ(GetStellationDiagram(t)->mOuterVerts, nullptr);
+            if (GetStellationDiagram(t)->mFirstRegion)
             {
                 const DiagramCounts counts = CheckPlanarSubdivision(t);
                 EXPECT_EQ(counts.verts - counts.segments + counts.regions, 1);
@@ -551,7 +581,7 @@ TEST(StellationDiagram, ProgressTextsOfTheStages)
     auto model = BuildModel("3.3.3.3.3");
     ASSERT_NE(model, nullptr);
     scripted.services.progressUpdates.clear();
-    ASSERT_TRUE(BuildDiagrams(model->poly.GetFaceStellation()));
+    ASSERT_TRUE(BuildDiagrams(GetFaceStellation(model->poly)));
     SetProgressClock(previous);
     std::set<std::string> captions;
     for (const ProgressDisplay& d : scripted.services.progressUpdates)
@@ -587,7 +617,7 @@ FaceType* CentralFaceType(Poly& poly)
 // The square (-1, -1) .. (1, 1) as a diagram of one region, its facet the type's only one.
 void BuildSquareDiagram(FaceType& type)
 {
-    StellationDiagram& diagram = *type.mStellationDiagram;
+    StellationDiagram& diagram = *GetStellationDiagram(&type);
     SegVert* v[4];
     StellationEdge* in[4];
     StellationEdge* out[4];
@@ -631,8 +661,8 @@ TEST(StellationDiagram, HemiPartnersAroundACentralRegionAndACentralVertex)
         Poly poly;
         FaceType* type = CentralFaceType(poly);
         BuildSquareDiagram(*type);
-        SetHemiSelfPointers(poly.GetFaceStellation());
-        EXPECT_EQ(type->mStellationDiagram->mFacets->mHemiPartner, type->mStellationDiagram->mFacets);
+        SetHemiSelfPointers(GetFaceStellation(poly));
+        EXPECT_EQ(GetStellationDiagram(type)->mFacets->mHemiPartner, GetStellationDiagram(type)->mFacets);
         EXPECT_NEAR(std::fabs(type->mHemiDir.x), 1.0, 1e-12);
         EXPECT_NEAR(type->mHemiDir.y, 0.0, 1e-12);
         EXPECT_TRUE(scripted.services.calls.empty());
@@ -643,7 +673,7 @@ TEST(StellationDiagram, HemiPartnersAroundACentralRegionAndACentralVertex)
         Poly poly;
         FaceType* type = CentralFaceType(poly);
         GridDiagram g = BuildGridDiagram(*type);
-        SetHemiSelfPointers(poly.GetFaceStellation());
+        SetHemiSelfPointers(GetFaceStellation(poly));
         const StellationFacet* facets[4];
         for (int i = 0; i < 4; ++i)
             facets[i] = g.regions[size_t(i)]->mFacet;

@@ -156,7 +156,7 @@ using ElementKey = std::function<int(const FaceVert*)>;
 // element takes its key as its type identifier.
 inline std::vector<FaceType*> MakeTypesBy(Poly& poly, bool dual, const ElementKey& key)
 {
-    Stellation* stellation = dual ? poly.GetVertStellation() : poly.GetFaceStellation();
+    Stellation* stellation = dual ? GetVertStellation(poly) : GetFaceStellation(poly);
     std::map<int, FaceType*> byKey;
     std::vector<FaceType*> types;
     for (FaceVert* e = dual ? poly.mVerts.mFirst : poly.mFaces.mFirst; e; e = e->mNext)
@@ -257,9 +257,9 @@ struct GridDiagram
 
     StellationEdge* Edge(int from, int to) const { return edges.at({from, to}); }
 };
-inline GridDiagram BuildGridDiagram(FaceType& type)
+inline GridDiagram BuildGridDiagram(StellationDiagram& diagram)
 {
-    StellationDiagram& diagram = *type.mStellationDiagram;
+    FaceType& type = *diagram.mType;
     GridDiagram g;
     for (int k = 0; k < 9; ++k)
         g.verts.push_back(new SegVert(&type, k % 3 - 1, k / 3 - 1, k == 4 ? diagram.mVerts : diagram.mOuterVerts));
@@ -326,4 +326,10 @@ inline GridDiagram BuildGridDiagram(FaceType& type)
     diagram.mInnermostRegion = g.regions[0];
     diagram.mOuterEdge = g.Edge(0, 1);
     return g;
+}
+
+// The grid in the diagram the type's Stellation keeps beside it.
+inline GridDiagram BuildGridDiagram(FaceType& type)
+{
+    return BuildGridDiagram(*GetStellationDiagram(&type));
 }

@@ -346,7 +346,7 @@ TEST_F(StellationPlanesTest, AModelsPlanesReadBackAsTheRowsThatBuiltIt)
     ASSERT_TRUE(CreatePoly(solid.get(), &poly, false, true));
 
     PlaneList read;
-    CollectStellationPlanes(*poly.GetFaceStellation(), GetUnitSettings().GetScale(), read);
+    CollectStellationPlanes(*GetFaceStellation(poly), GetUnitSettings().GetScale(), read);
     ASSERT_EQ(read.mCount, 2);
     std::map<int, double> radiusBySides;
     for (const PlaneEquation* row = read.mFirst; row; row = row->next)

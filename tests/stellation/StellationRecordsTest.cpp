@@ -3,6 +3,7 @@
 #include "kernel/ScriptedServices.h"
 #include "model/FaceTypePreparation.h"
 #include "stellation/DiagramLinks.h"
+#include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
 
 #include <gtest/gtest.h>
@@ -64,14 +65,14 @@ TEST(StellationRecords, LinesKnowTheirDirectionAndHowTheyLie)
     for (auto it = made.rbegin(); it != made.rend(); ++it, l = l->mNext)
         EXPECT_EQ(l, *it);
     EXPECT_EQ(l, nullptr);
-    m.type->mStellationDiagram->mLineEqns = list;  // the diagram frees them
+    GetStellationDiagram(m.type)->mLineEqns = list;  // the diagram frees them
 }
 
 TEST(StellationRecords, EdgesWalkAlongLinesAroundVertices)
 {
     FaceType type(nullptr, nullptr, 0, 0);
     StellationDiagram diagram(&type);
-    GridDiagram g = BuildGridDiagram(type);
+    GridDiagram g = BuildGridDiagram(diagram);
     struct Case
     {
         int from, to;
@@ -134,7 +135,7 @@ TEST(StellationRecords, FacetsStartAsTheirOwnMirrorsWithASlotPerRotation)
     OctahedralCube m;
     m.type->mNumRotations = 4;
     m.type->mIndex = 2;
-    StellationDiagram& diagram = *m.type->mStellationDiagram;
+    StellationDiagram& diagram = *GetStellationDiagram(m.type);
     StellationFacet* a = new StellationFacet(m.type, 0, 0, diagram.mFacets, diagram.mLastFacet);
     EXPECT_EQ(a->GetNumRegions(), 4);
     for (const StellationRegion* r : a->mRegions)
@@ -185,7 +186,7 @@ TEST(StellationRecords, FacetsStartAsTheirOwnMirrorsWithASlotPerRotation)
 TEST(StellationRecords, CopiesOfVerticesAndCellsFollowTheirAxes)
 {
     OctahedralCube m;
-    Stellation* st = m.poly.GetFaceStellation();
+    Stellation* st = GetFaceStellation(m.poly);
     // The octahedral group, 24 rotations: a record on an axis stands for one copy per pole, 24 / 4
     // on the 4-fold axes, 24 / 3 on the 3-fold and 24 / 2 on the 2-fold.
     struct Case
@@ -216,7 +217,7 @@ TEST(StellationRecords, CopiesOfVerticesAndCellsFollowTheirAxes)
         EXPECT_EQ(cell->GetNumCopies(), c.copies);
         EXPECT_EQ(st->mLastCell->GetNumCopies(), 0);
     }
-    m.type->mStellationDiagram->mVerts = verts;
+    GetStellationDiagram(m.type)->mVerts = verts;
     EXPECT_EQ(verts->mPos.x, 0.5);
     EXPECT_EQ(verts->mCoincident, nullptr);
 
@@ -238,30 +239,30 @@ TEST(StellationRecords, CopiesOfVerticesAndCellsFollowTheirAxes)
 TEST(StellationRecords, FreeingADiagramFreesEveryRecordOnce)
 {
     OctahedralCube m;
-    Stellation* st = m.poly.GetFaceStellation();
+    Stellation* st = GetFaceStellation(m.poly);
     FaceType* copy = st->AppendFaceType(std::make_unique<FaceType>(&m.poly, st, 1, 1));
     copy->mCoplanarSource = m.type;
     BuildGridDiagram(*m.type);
     CopyCoplanarInfo(copy);
     m.type->mFlags |= kFaceTypeDuplicateLine | kFaceTypeReflexible;
-    m.type->mStellationDiagram->mDiagramRadius = 3.0;
+    GetStellationDiagram(m.type)->mDiagramRadius = 3.0;
 
     // Keeping the types frees the diagrams, the source's once, and leaves the copy borrowing nothing.
     st->Free(false);
     for (const FaceType* t : {m.type, copy})
     {
-        EXPECT_EQ(t->mStellationDiagram->mFacets, nullptr);
-        EXPECT_EQ(t->mStellationDiagram->mLastFacet, nullptr);
-        EXPECT_EQ(t->mStellationDiagram->mFirstRegion, nullptr);
-        EXPECT_EQ(t->mStellationDiagram->mInnermostRegion, nullptr);
-        EXPECT_EQ(t->mStellationDiagram->mNumRegions, 0);
-        EXPECT_EQ(t->mStellationDiagram->mLineEqns, nullptr);
-        EXPECT_EQ(t->mStellationDiagram->mVerts, nullptr);
-        EXPECT_EQ(t->mStellationDiagram->mOuterVerts, nullptr);
-        EXPECT_EQ(t->mStellationDiagram->mOuterEdge, nullptr);
+        EXPECT_EQ(GetStellationDiagram(t)->mFacets, nullptr);
+        EXPECT_EQ(GetStellationDiagram(t)->mLastFacet, nullptr);
+        EXPECT_EQ(GetStellationDiagram(t)->mFirstRegion, nullptr);
+        EXPECT_EQ(GetStellationDiagram(t)->mInnermostRegion, nullptr);
+        EXPECT_EQ(GetStellationDiagram(t)->mNumRegions, 0);
+        EXPECT_EQ(GetStellationDiagram(t)->mLineEqns, nullptr);
+        EXPECT_EQ(GetStellationDiagram(t)->mVerts, nullptr);
+        EXPECT_EQ(GetStellationDiagram(t)->mOuterVerts, nullptr);
+        EXPECT_EQ(GetStellationDiagram(t)->mOuterEdge, nullptr);
     }
     EXPECT_EQ(m.type->mFlags, kFaceTypeReflexible);
-    EXPECT_EQ(m.type->mStellationDiagram->mDiagramRadius, 1.0);
+    EXPECT_EQ(GetStellationDiagram(m.type)->mDiagramRadius, 1.0);
     EXPECT_EQ(st->GetNumFaceTypes(), 2);
 
     // A new diagram goes with its type when the model goes.
@@ -312,7 +313,7 @@ TEST(StellationRecords, RegionQueriesWalkTheRing)
 {
     FaceType type(nullptr, nullptr, 0, 0);
     StellationDiagram diagram(&type);
-    GridDiagram g = BuildGridDiagram(type);
+    GridDiagram g = BuildGridDiagram(diagram);
     const StellationRegion* bottomLeft = g.regions[0];
     EXPECT_EQ(bottomLeft->GetNumEdges(), 4);
     const Vec2D c = bottomLeft->GetCentroid();
@@ -337,7 +338,7 @@ TEST(StellationRecords, MirrorLineTests)
 {
     FaceType type(nullptr, nullptr, 0, 0);
     StellationDiagram diagram(&type);
-    GridDiagram g = BuildGridDiagram(type);
+    GridDiagram g = BuildGridDiagram(diagram);
     type.mMirrorDir = Vec2D{1.0, 1.0};  // the diagonal y = x
     const Vec2D image = type.ReflectPoint(Vec2D{1.0, 0.0});
     EXPECT_NEAR(image.x, 0.0, 1e-15);

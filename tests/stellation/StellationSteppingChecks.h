@@ -30,7 +30,7 @@ protected:
 
 inline Stellation* Build(BuiltModel& model)
 {
-    Stellation* st = model.poly.GetFaceStellation();
+    Stellation* st = GetFaceStellation(model.poly);
     CreateStellation(model.poly, st, kStellationBuilt);
     return st;
 }

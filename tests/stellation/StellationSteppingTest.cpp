@@ -3,6 +3,7 @@
 #include "kernel/ScriptedServices.h"
 #include "model/StellationOptions.h"
 #include "stellation/PolyStellation.h"
+#include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
 #include "stellation/StellationCellLayer.h"
 
@@ -90,7 +91,7 @@ TEST_F(StellationStepping, FullCyclesNeverRepeatAndKeepTheirRules)
             ScopedScriptedServices scripted;
             auto model = BuildModel(m.config);
             ASSERT_NE(model, nullptr);
-            Stellation* st = m.dual ? model->poly.GetVertStellation() : model->poly.GetFaceStellation();
+            Stellation* st = m.dual ? GetVertStellation(model->poly) : GetFaceStellation(model->poly);
             CreateStellation(model->poly, st, kStellationBuilt);
             ASSERT_TRUE(st->IsBuilt());
             st->GoToCore();
@@ -132,7 +133,7 @@ TEST_F(StellationStepping, TheRhombicTriacontahedronHas227FullySupportedStellati
         auto model = BuildModel("3.5.3.5");
         ASSERT_NE(model, nullptr);
         // The dual side of the icosidodecahedron stellates the rhombic triacontahedron.
-        Stellation* st = model->poly.GetVertStellation();
+        Stellation* st = GetVertStellation(model->poly);
         CreateStellation(model->poly, st, kStellationBuilt);
         ASSERT_TRUE(st->IsBuilt());
         ASSERT_TRUE(st->CountStellations());
@@ -154,7 +155,7 @@ TEST_F(StellationStepping, MaintainedReflexibilityNeverLeavesAnUnmatchedChiralCe
         ScopedScriptedServices scripted;
         auto model = BuildModel("3.5.3.5");
         ASSERT_NE(model, nullptr);
-        Stellation* st = model->poly.GetVertStellation();
+        Stellation* st = GetVertStellation(model->poly);
         CreateStellation(model->poly, st, kStellationBuilt);
         ASSERT_TRUE(st->IsBuilt());
         st->GoToCore();
@@ -173,7 +174,7 @@ TEST_F(StellationStepping, IncludingMirrorsMatchesEveryChiralCell)
     ScopedScriptedServices scripted;
     auto model = BuildModel("3.5.3.5");
     ASSERT_NE(model, nullptr);
-    Stellation* st = model->poly.GetVertStellation();
+    Stellation* st = GetVertStellation(model->poly);
     CreateStellation(model->poly, st, kStellationBuilt);
     ASSERT_TRUE(st->IsBuilt());
     StellationCell* chiral = st->mFirstCell;

@@ -1,7 +1,10 @@
 #include "StellationFixtures.h"
 
 #include "kernel/Tolerance.h"
+#include "model/Face.h"
 #include "model/FaceType.h"
+#include "model/FaceTypePreparation.h"
+#include "model/Vert.h"
 #include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
 #include "stellation/StellationCellLayer.h"
@@ -60,6 +63,19 @@ TEST(Stellation, TheTwoSidesOfAPolyWalkFaceSideFirst)
     EXPECT_EQ(walked, 2);
 }
 
+// A new face belongs to the face side's stellation, a new vertex to the vertex side's, and the
+// vertex's other side is the face side.
+TEST(Stellation, NewElementsFindTheirSidesStellations)
+{
+    Poly poly;
+    Vec3D p{1.0, 0.0, 0.0};
+    Vert* v = new Vert(&poly, p, 5);
+    Face* f = new Face(&poly, nullptr, 4);
+    EXPECT_EQ(GetStellationOf(*f), GetFaceStellation(poly));
+    EXPECT_EQ(GetStellationOf(*v), GetVertStellation(poly));
+    EXPECT_EQ(GetOtherStellationOf(*v), GetFaceStellation(poly));
+}
+
 TEST(Stellation, AFreshRecordIsUnbuiltWithNothingCounted)
 {
     PolySide stTypes;
@@ -113,10 +129,10 @@ TEST(Stellation, FaceTypesKeepTheirOrderIndexAndNumber)
     EXPECT_EQ(b->mCount, 0);
     EXPECT_EQ(b->mNumRotations, 0);
     EXPECT_EQ(b->mFlags, 0u);
-    EXPECT_EQ(b->mStellationDiagram->mDiagramRadius, 1.0);
-    EXPECT_EQ(b->mStellationDiagram->mRadius, -1.0);
-    EXPECT_EQ(b->mStellationDiagram->mMaxOriginalRing, -1);
-    EXPECT_EQ(b->mStellationDiagram->mOuterLimit, 999999.9);
+    EXPECT_EQ(GetStellationDiagram(b)->mDiagramRadius, 1.0);
+    EXPECT_EQ(GetStellationDiagram(b)->mRadius, -1.0);
+    EXPECT_EQ(GetStellationDiagram(b)->mMaxOriginalRing, -1);
+    EXPECT_EQ(GetStellationDiagram(b)->mOuterLimit, 999999.9);
 
     // A coplanar copy shares another type's plane and is no plane type of its own.
     EXPECT_EQ(st.GetNumPlaneTypes(), 3);
@@ -152,8 +168,8 @@ TEST(Stellation, FreeKeepingTypesDeclinesTheBuildAndDropsTheRest)
     Stellation st(nullptr, true, stTypes);
     FaceType* a = AddType(st, 1);
     AddType(st, 2);
-    a->mStellationDiagram->mRadius = 3.0;
-    a->mStellationDiagram->mDiagramRadius = 2.0;
+    GetStellationDiagram(a)->mRadius = 3.0;
+    GetStellationDiagram(a)->mDiagramRadius = 2.0;
     a->mFlags = kFaceTypeDuplicateLine | kFaceTypeReflexible;
     std::vector<StellationCell*> cells = AddCells(st, 5, {0, 1, 3});
     // A stand-in for the mesh the mesh module hands over: only its release is watched.
@@ -176,8 +192,8 @@ TEST(Stellation, FreeKeepingTypesDeclinesTheBuildAndDropsTheRest)
     EXPECT_EQ(st.GetNumFaceTypes(), 2);
     EXPECT_EQ(st.GetFaceType(0), a);
     EXPECT_EQ(a->mFlags, kFaceTypeReflexible);  // only the diagram's mark goes
-    EXPECT_EQ(a->mStellationDiagram->mRadius, -1.0);
-    EXPECT_EQ(a->mStellationDiagram->mDiagramRadius, 1.0);
+    EXPECT_EQ(GetStellationDiagram(a)->mRadius, -1.0);
+    EXPECT_EQ(GetStellationDiagram(a)->mDiagramRadius, 1.0);
     EXPECT_EQ(st.mFirstCell, nullptr);
     EXPECT_EQ(st.mFirstLayer, nullptr);
     EXPECT_EQ(st.PeekModel3D(), nullptr);
@@ -208,24 +224,24 @@ TEST(Stellation, EachFaceTypeHasADiagramOfItsOwnThatGoesWithTheType)
     ASSERT_EQ(st.mDiagrams.size(), 2u);
     for (FaceType* type : {source, copy})
     {
-        ASSERT_NE(type->mStellationDiagram, nullptr);
-        EXPECT_EQ(type->mStellationDiagram->mType, type);
-        EXPECT_EQ(type->mStellationDiagram->mFirstRegion, nullptr);
+        ASSERT_NE(GetStellationDiagram(type), nullptr);
+        EXPECT_EQ(GetStellationDiagram(type)->mType, type);
+        EXPECT_EQ(GetStellationDiagram(type)->mFirstRegion, nullptr);
     }
-    EXPECT_NE(source->mStellationDiagram, copy->mStellationDiagram);
+    EXPECT_NE(GetStellationDiagram(source), GetStellationDiagram(copy));
 
     const GridDiagram grid = BuildGridDiagram(*source);
     copy->mCoplanarSource = source;
-    copy->mStellationDiagram->BorrowFrom(*source->mStellationDiagram);
-    EXPECT_EQ(copy->mStellationDiagram->mFirstRegion, grid.regions[0]);
-    EXPECT_EQ(copy->mStellationDiagram->mNumRegions, 4);
+    GetStellationDiagram(copy)->BorrowFrom(*GetStellationDiagram(source));
+    EXPECT_EQ(GetStellationDiagram(copy)->mFirstRegion, grid.regions[0]);
+    EXPECT_EQ(GetStellationDiagram(copy)->mNumRegions, 4);
 
-    StellationDiagram* kept = source->mStellationDiagram;
+    StellationDiagram* kept = GetStellationDiagram(source);
     st.Free(false);
-    EXPECT_EQ(source->mStellationDiagram, kept);
+    EXPECT_EQ(GetStellationDiagram(source), kept);
     for (const FaceType* type : {source, copy})
     {
-        const StellationDiagram& d = *type->mStellationDiagram;
+        const StellationDiagram& d = *GetStellationDiagram(type);
         EXPECT_EQ(d.mFirstRegion, nullptr);
         EXPECT_EQ(d.mFacets, nullptr);
         EXPECT_EQ(d.mLineEqns, nullptr);
@@ -237,6 +253,44 @@ TEST(Stellation, EachFaceTypeHasADiagramOfItsOwnThatGoesWithTheType)
     st.Free(true);
     EXPECT_TRUE(st.mDiagrams.empty());
     EXPECT_EQ(st.mSide.mFirstFaceType, nullptr);
+}
+
+// The model's analysis appends and sorts the types on its side alone: each type still finds a
+// diagram of its own when asked, and after a sort the one it had, with what was built in it.
+TEST(Stellation, TypesAppendedAndSortedOnTheSideFindTheirOwnDiagrams)
+{
+    PolySide side;
+    Stellation st(nullptr, false, side);
+    std::vector<FaceType*> types;
+    for (int id : {30, 10, 20})
+        types.push_back(side.AppendFaceType(std::make_unique<FaceType>(nullptr, &st, id, side.GetNumFaceTypes())));
+    std::vector<StellationDiagram*> diagrams;
+    for (FaceType* type : types)
+    {
+        StellationDiagram* diagram = GetStellationDiagram(type);
+        ASSERT_NE(diagram, nullptr);
+        EXPECT_EQ(diagram->mType, type);
+        diagram->mDiagramRadius = type->mTypeId;
+        diagrams.push_back(diagram);
+    }
+    EXPECT_NE(diagrams[0], diagrams[1]);
+    EXPECT_NE(diagrams[1], diagrams[2]);
+
+    SortFaceTypes(side.mFirstFaceType, side.mLastFaceType,
+                  [](const FaceType* a, const FaceType* b) { return (a->mTypeId > b->mTypeId) - (a->mTypeId < b->mTypeId); });
+    ASSERT_EQ(side.mFirstFaceType, types[1]);
+    for (size_t i = 0; i < types.size(); ++i)
+    {
+        SCOPED_TRACE(types[i]->mTypeId);
+        EXPECT_EQ(GetStellationDiagram(types[i]), diagrams[i]);
+        EXPECT_EQ(GetStellationDiagram(types[i])->mDiagramRadius, types[i]->mTypeId);
+    }
+    // A type of no side has none; another side's Stellation keeps none for it.
+    FaceType loose(nullptr, nullptr, 1, 0);
+    EXPECT_EQ(GetStellationDiagram(&loose), nullptr);
+    PolySide otherSide;
+    Stellation other(nullptr, true, otherSide);
+    EXPECT_EQ(other.GetDiagram(types[0]), nullptr);
 }
 
 TEST(Stellation, ResetEnumerationClearsOnlyTheEnumerationMarks)
@@ -346,8 +400,8 @@ TEST(Stellation, EachSideStellatesItsOwnListAndStartsItsViewMeasuresAfreshOnANew
 {
     Poly poly;
     BuildPoly(poly, CubeSpec(), false);
-    Stellation* faces = poly.GetFaceStellation();
-    Stellation* verts = poly.GetVertStellation();
+    Stellation* faces = GetFaceStellation(poly);
+    Stellation* verts = GetVertStellation(poly);
     EXPECT_EQ(faces->GetFaceList(), &poly.mFaces);
     EXPECT_EQ(verts->GetFaceList(), &poly.mVerts);
     PolySide detachedTypes;
@@ -403,7 +457,7 @@ TEST(FaceType, PanelTestReadsTheFirstFaceAboutItsNormal)
         ASSERT_NE(first, nullptr);
         if (c.reversed)
             first->mFlags |= FaceVert::kReversed;
-        FaceType type(&poly, poly.GetFaceStellation(), 0, 0);
+        FaceType type(&poly, GetFaceStellation(poly), 0, 0);
         type.AddFace(first);
         EXPECT_EQ(type.IsPanelShape(), c.panel);
         EXPECT_EQ(type.mFlags & (kFaceTypePanelShape | kFaceTypeNotPanelShape),
@@ -421,7 +475,7 @@ TEST(FaceType, AddFaceChainsTheFacesOfItsListInOrder)
 {
     Poly poly;
     BuildPoly(poly, CubeSpec(), false);
-    FaceType type(&poly, poly.GetVertStellation(), 7, 0);
+    FaceType type(&poly, GetVertStellation(poly), 7, 0);
     EXPECT_EQ(type.GetElementListHead(), nullptr);
     for (int i : {5, 2, 7})
     {

@@ -27,6 +27,7 @@
 #include "platform/CommandIds.h"
 #include "platform/DialogDriver.h"
 #include "polytope4d/Polytope4D.h"
+#include "stellation/Stellation.h"
 #include "support/ModelUndoByCopy.h"
 #include "support/RecordingShell.h"
 #include "ui/AugmentDialog.h"
@@ -63,7 +64,7 @@ protected:
         ClearMemorySlots();
         AugmentDialog::ResetOptions();
         Poly& poly = Current();
-        poly.GetFaceStellation()->SetSelectedFace(poly.mFaces.mFirst);
+        GetFaceStellation(poly)->SetSelectedFace(poly.mFaces.mFirst);
         mServices.services.Clear();
     }
     void TearDown() override
@@ -327,7 +328,7 @@ TEST_F(AugmentCommandTest, AugmentingTheDualPaneTurnsItToTheBaseModel)
     ASSERT_TRUE(ActivePane());
     ActivePane()->SetViewType(kViewTypeDual, false);
     Poly& poly = Current();
-    poly.GetVertStellation()->SetSelectedFace(poly.mVerts.mFirst);
+    GetVertStellation(poly)->SetSelectedFace(poly.mVerts.mFirst);
     RunWithDialog([](AugmentDialog& dialog) { DialogDriver::Click(dialog.FindWindow(wxID_OK)); });
     ASSERT_NE(GetAugmenter(Current()).mPreviewView, nullptr);
     EXPECT_TRUE(RunKeyAction(nullptr, KeyActionOf(WXK_RETURN, wxMOD_NONE)));

@@ -74,7 +74,7 @@ protected:
         return nullptr;
     }
     static Poly& Current() { return *GetCurrentPoly(); }
-    static Model3D* BaseMesh() { return Current().GetFaceStellation()->PeekModel3D(); }
+    static Model3D* BaseMesh() { return GetFaceStellation(Current())->PeekModel3D(); }
 
     // Every facelet of the mesh's own types lies in exactly one net.
     static void ExpectEveryFaceletInANet(const Model3D& mesh)

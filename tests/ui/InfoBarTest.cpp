@@ -391,11 +391,11 @@ TEST_F(InfoBarTest, TypeRowsSelectElementsAndFollowTheSelection)
     Poly& poly = Current();
     ASSERT_NE(poly.mSelectedFace, nullptr);
     EXPECT_TRUE(poly.mSelectedFace->IsFace());
-    EXPECT_EQ(poly.mSelectedFace, poly.GetFaceStellation()->GetFaceType(2)->mFirstFace);
+    EXPECT_EQ(poly.mSelectedFace, GetFaceStellation(poly)->GetFaceType(2)->mFirstFace);
     EXPECT_EQ(Tree().GetSelection(), row);
 
     // A face selected another way selects its type's row.
-    FaceVert* other = poly.GetFaceStellation()->GetFaceType(0)->mFirstFace;
+    FaceVert* other = GetFaceStellation(poly)->GetFaceType(0)->mFirstFace;
     poly.SelectElement(other, false);
     const wxTreeItemId selected = Tree().GetSelection();
     ASSERT_TRUE(selected.IsOk());
@@ -675,7 +675,7 @@ TEST_F(InfoBarTest, OctahedronStellationShowsItsCellsAndLayers)
 {
     Open("Octahedron");
     Update();
-    Stellation* st = Current().GetShownStellation();
+    Stellation* st = GetShownStellation(Current());
     // A collapsed tree builds neither the stellation nor the nets.
     EXPECT_FALSE(st->IsBuilt());
     EXPECT_FALSE(StellationHasNets(*st));
@@ -752,7 +752,7 @@ TEST_F(InfoBarTest, CubeNetTakesFiveFoldsAndSevenGluedEdges)
     Update();
     ExpandRow(kInfoNets);
     EXPECT_TRUE(IsInfoExpanded(kInfoNets));
-    ASSERT_TRUE(StellationHasNets(*Current().GetShownStellation()));
+    ASSERT_TRUE(StellationHasNets(*GetShownStellation(Current())));
     Update();
     EXPECT_EQ(Children(kInfoNets),
               (std::vector<std::string>{"6 facelets of 1 type", "12 edgelets", "1 net of 1 type"}));
@@ -825,7 +825,7 @@ TEST_F(InfoBarTest, BarShownAgainDuringABuildRebuildsOnce)
     UserServices* previous = SetServices(&pumping);
     Open("Icosahedron");
     Update();
-    Stellation* st = Current().GetShownStellation();
+    Stellation* st = GetShownStellation(Current());
     int pumps = 0;
     pumping.onPump = [&] {
         if (++pumps == 1)

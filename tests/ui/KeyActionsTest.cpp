@@ -37,6 +37,7 @@
 #include "platform/GLCanvasWindow.h"
 #include "platform/GuiInput.h"
 #include "platform/StringDialog.h"
+#include "stellation/Stellation.h"
 #include "support/ModelUndoByCopy.h"
 #include "support/RecordingShell.h"
 #include "support/WxTestApp.h"
@@ -443,7 +444,7 @@ TEST_F(KeyActionsTest, TitleBarButtonsActAsTheirCommands)
         {"next polyhedron", "3.3.3.3.3", kViewTypePoly, kMouseModeSelect, kTitleNextPolyhedron, nullptr,
          [](KeyActionsTest& t) { EXPECT_NE(t.Current().mFaces.mCount, 20); }},
         {"next stellation", "3.3.3.3.3", kViewTypeUniStellation, kMouseModeSelect, kTitleNextStellation, nullptr,
-         [](KeyActionsTest& t) { EXPECT_GT(t.Current().GetFaceStellation()->mNumIncludedCells, 1); }},
+         [](KeyActionsTest& t) { EXPECT_GT(GetFaceStellation(t.Current())->mNumIncludedCells, 1); }},
         {"next face type", "Cuboctahedron", kViewTypeFace, kMouseModeSelect, kTitleNextElement,
          [](KeyActionsTest& t) {
              t.Current().SelectElement(t.Current().mFaces.mFirst, false);

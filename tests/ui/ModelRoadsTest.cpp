@@ -236,7 +236,7 @@ protected:
         d.genus = Row(kInfoGenus);
         d.midradius = Row(kInfoBaseMidRadius);
         d.parts = Row(kInfoNumComponents);
-        if (Model3D* mesh = GetStellationMesh(*Current().GetFaceStellation(), true))
+        if (Model3D* mesh = GetStellationMesh(*GetFaceStellation(Current()), true))
         {
             d.netTypes = mesh->GetNumNetTypes();
             for (const NetType* t = mesh->mNetTypes; t; t = t->mNext)
@@ -371,7 +371,7 @@ TEST_F(ModelRoadsTest, EveryRoadLeavesWhatAFreshOpenGivesAndUndoGivesTheModelBac
          }},
         {"augment", "Dodecahedron", 1.0, nullptr,
          [&] {
-             Current().GetFaceStellation()->SetSelectedFace(Current().mFaces.mFirst);
+             GetFaceStellation(Current())->SetSelectedFace(Current().mFaces.mFirst);
              RunWithDialog<AugmentDialog>(kCmdAugmentPolyhedron, [](AugmentDialog& dialog) {
                  DialogDriver::Click(dialog.FindWindow(wxID_OK));
              });
@@ -429,7 +429,7 @@ TEST_F(ModelRoadsTest, EveryRoadLeavesWhatAFreshOpenGivesAndUndoGivesTheModelBac
              EXPECT_EQ(d.genus, "(none)");
          }},
         {"stellation step", "Icosahedron", 1.0, nullptr, [&] { RunCommand(kCmdNextStellation); },
-         [](const Poly& poly, const Derived&) { EXPECT_FALSE(Stellation::IsOriginal(poly.GetFaceStellation())); }},
+         [](const Poly& poly, const Derived&) { EXPECT_FALSE(Stellation::IsOriginal(GetFaceStellation(poly))); }},
         {"Waterman after a rescale", "Cube", 50.0, nullptr,
          [&] { ASSERT_TRUE(CreateWatermanPoly(GetCurrentPoly(), 0, 1)); },
          [](const Poly& poly, const Derived& d) {

@@ -66,7 +66,7 @@ protected:
             pane->SetViewType(kViewTypePoly, true);
         Panes()[0]->Activate(true);
     }
-    Stellation* Base() { return GetCurrentPoly()->GetFaceStellation(); }
+    Stellation* Base() { return GetFaceStellation(*GetCurrentPoly()); }
 
     ScopedScriptedServices mServices;
     DocumentSettings mSavedSettings;

@@ -14,6 +14,7 @@
 #include "platform/MultiColumnCombo.h"
 #include "kernel/ViewTypes.h"
 #include "mesh/NetPagePrinting.h"
+#include "stellation/Stellation.h"
 #include "ui/PrintOptionsDialog.h"
 
 #include <wx/checkbox.h>
@@ -117,7 +118,7 @@ TEST_F(PrintOptionsDialogTest, ChoosingAPaperColourShowsItsNetsAtOnce)
     ASSERT_TRUE(entry && mDocument->OpenLibraryModel(entry));
     Poly* poly = GetCurrentPoly();
     ASSERT_TRUE(poly);
-    Model3D* mesh = GetStellationMesh(*poly->GetShownStellation(), true);
+    Model3D* mesh = GetStellationMesh(*GetShownStellation(*poly), true);
     ASSERT_TRUE(Model3D::HasNets(mesh));
     GetUnitSettings().SetScale(2.0, false);
     PrintOptionsDialog dialog(mFrame, kViewTypeNet2D, false, mesh);

@@ -56,7 +56,7 @@ protected:
         MainFrameFixture::TearDown();
     }
 
-    Stellation* Base() { return mDocument->GetCurrentRecord()->mPoly.GetFaceStellation(); }
+    Stellation* Base() { return GetFaceStellation(mDocument->GetCurrentRecord()->mPoly); }
 
     // Whether exactly the cells of layers 0..last are included.
     bool IsLayersUpTo(int last)

@@ -90,7 +90,7 @@ protected:
     // The dialog as the command makes it, shown without waiting.
     std::unique_ptr<StellationPlanesDialog> OpenDialog()
     {
-        auto dialog = std::make_unique<StellationPlanesDialog>(mFrame, &Current(), Current().GetFaceStellation());
+        auto dialog = std::make_unique<StellationPlanesDialog>(mFrame, &Current(), GetFaceStellation(Current()));
         dialog->Show();
         return dialog;
     }
@@ -228,7 +228,7 @@ TEST_F(StellationPlanesDialogTest, ACubeOpensWithItsOnePlaneAndOkRebuildsIt)
     EXPECT_EQ(mServices.services.CountCalls("MessageBox"), 0);
     EXPECT_EQ(Current().mFaces.mCount, 6);
     EXPECT_EQ(Current().mVerts.mCount, 8);
-    EXPECT_EQ(Current().GetFaceStellation()->GetNumFaceTypes(), 1);
+    EXPECT_EQ(GetFaceStellation(Current())->GetNumFaceTypes(), 1);
     ASSERT_TRUE(Current().GetSymGroup());
     EXPECT_EQ(Current().GetSymGroup()->mKind, G::kOctahedral);
     // The same size in the distance unit.

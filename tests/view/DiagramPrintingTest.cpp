@@ -532,9 +532,9 @@ TEST_F(DiagramPrintingTest, FitSelectedFitsTheCurrentStellationsFacets)
     CPolyView* pane = PaneShowing("Icosahedron", kViewTypeStelDiagram);
     ASSERT_TRUE(pane);
     const FaceType* type = pane->GetStellationUpTo(kStellationBuilt)->GetFaceType(0);
-    ASSERT_TRUE(type && type->mStellationDiagram->mUsedFacets);
+    ASSERT_TRUE(type && GetStellationDiagram(type)->mUsedFacets);
     std::vector<Vec2D> used;
-    type->mStellationDiagram->CollectUsedFacetPoints(used);
+    GetStellationDiagram(type)->CollectUsedFacetPoints(used);
     ASSERT_GE(used.size(), 3u);
     const PageRect page{1000, 20000, 13000, 2000};
     PrintFlags() = (PrintFlags() & ~kPrintSizeBits) | kPrintFitToPage;
@@ -562,7 +562,7 @@ TEST_F(DiagramPrintingTest, AVertexFigureJobWithoutACurrentVertexIsRefused)
 {
     CPolyView* pane = PaneShowing("Cube", kViewTypeVertexFigure);
     ASSERT_TRUE(pane);
-    Stellation* vertices = GetCurrentPoly()->GetVertStellation();
+    Stellation* vertices = GetVertStellation(*GetCurrentPoly());
     FaceVert* current = vertices->mSide.mSelectedFace;
     vertices->mSide.mSelectedFace = nullptr;
     {

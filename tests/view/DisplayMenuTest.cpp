@@ -133,8 +133,8 @@ TEST_F(DisplayMenuTest, TheDualMorphShowsBothSidesStellationSidesUnbuiltBefore)
     ElementDisplayOptions& o = GetElementDisplayOptions();
     o.mShowVerts = o.mShowEdges = o.mShowStelVerts = o.mSpheresAndCylinders = false;
     o.mShowStelEdges = true;
-    Stellation* base = poly->GetFaceStellation();
-    Stellation* dual = poly->GetVertStellation();
+    Stellation* base = GetFaceStellation(*poly);
+    Stellation* dual = GetVertStellation(*poly);
     ASSERT_NE(GetStellationMesh(*base, false), nullptr);
     ASSERT_NE(GetStellationMesh(*dual, false), nullptr);
     const PaneFrame built = DrawAndRead(pane);
@@ -461,7 +461,7 @@ TEST_F(CoplanarMethodTest, TheStellationsSidesStayWholeThroughTheStencil)
         GTEST_SKIP() << "no stencil planes";
     Poly* poly = OpenModel("Octahedron");
     ASSERT_NE(poly, nullptr);
-    Stellation* st = poly->GetFaceStellation();
+    Stellation* st = GetFaceStellation(*poly);
     CreateStellation(*poly, st, kStellationBuilt);
     for (StellationCell* cell = st->mFirstCell; cell; cell = cell->next)
         StellationCell::SetIncluded(cell, cell->mLayer && cell->mLayer->mNumber <= 1);
@@ -545,7 +545,7 @@ TEST_F(CoplanarMethodTest, TheFacetingPreviewsEdgesStayWholeThroughTheStencil)
     for (const Vec3D& p : {v, w, minusV, minusW})
         poly->AddFacetVertex(p);
     poly->CloseDrawnPolygon(true, false);
-    poly->GetShownStellation()->mFaceting.SetFromDrawnFacets();
+    GetShownStellation(*poly)->mFaceting.SetFromDrawnFacets();
     poly->UpdateFacetedPoly();
     ASSERT_NE(poly->mFacetedModel, nullptr);
     ASSERT_EQ(poly->mFacetedModel->mNumFaces, 15);
@@ -600,7 +600,7 @@ TEST_F(CoplanarMethodTest, CellLinesShowOnTheStellationsFaces)
         GTEST_SKIP() << "no stencil planes";
     Poly* poly = OpenModel("Icosahedron");
     ASSERT_NE(poly, nullptr);
-    Stellation* st = poly->GetFaceStellation();
+    Stellation* st = GetFaceStellation(*poly);
     CreateStellation(*poly, st, kStellationBuilt);
     for (StellationCell* c = st->mFirstCell; c; c = c->next)
     {

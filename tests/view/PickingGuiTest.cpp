@@ -522,11 +522,11 @@ TEST_F(PickingGuiTest, ShiftClickInTheFacetingPreviewMakesAFacetCurrent)
     for (int k = 0; k < model->mNumSides; ++k)
         poly->AddFacetVertex(model->mNeighbours[size_t(k)]->mPoint);
     poly->CloseDrawnPolygon(true, false);
-    poly->GetShownStellation()->mFaceting.SetFromDrawnFacets();
+    GetShownStellation(*poly)->mFaceting.SetFromDrawnFacets();
     poly->UpdateFacetedPoly();
     ASSERT_NE(poly->mFacetedModel, nullptr);
     ASSERT_EQ(poly->mFacetedModel->mNumFaces, 20);
-    ASSERT_NE(poly->GetShownStellation()->mFaceting.mFirstFacet, nullptr);
+    ASSERT_NE(GetShownStellation(*poly)->mFaceting.mFirstFacet, nullptr);
     for (const int f : {3, 17})
     {
         SCOPED_TRACE(f);
@@ -537,7 +537,7 @@ TEST_F(PickingGuiTest, ShiftClickInTheFacetingPreviewMakesAFacetCurrent)
                   [&] { return poly->mCurrentFacet == f; });
         EXPECT_EQ(poly->mCurrentFacet, f);
         // The facet it came from is described.
-        EXPECT_EQ(mScripted.services.statusText, poly->GetShownStellation()->mFaceting.mFirstFacet->Describe());
+        EXPECT_EQ(mScripted.services.statusText, GetShownStellation(*poly)->mFaceting.mFirstFacet->Describe());
     }
 }
 

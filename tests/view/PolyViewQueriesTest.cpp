@@ -1,6 +1,7 @@
 #include "kernel/UnitSettings.h"
 #include "model/FaceVert.h"
 #include "polytope4d/Polytope4D.h"
+#include "stellation/Stellation.h"
 #include "view/PaneFixture.h"
 #include "view/ViewMatrices.h"
 
@@ -186,16 +187,16 @@ TEST_F(PolyViewQueriesTest, ThePaneAnswersForTheStellationAndSelectionOfItsSide)
     FaceVert* face = poly->mFaces.mLast;
     poly->SelectFace(face, false);
     EXPECT_EQ(pane->GetSelectedFaceType(), face->mFaceType);
-    EXPECT_EQ(pane->GetStellation(), poly->GetFaceStellation());
-    EXPECT_EQ(pane->GetStellation(true), poly->GetVertStellation());
+    EXPECT_EQ(pane->GetStellation(), GetFaceStellation(*poly));
+    EXPECT_EQ(pane->GetStellation(true), GetVertStellation(*poly));
     // Asking for a level builds the stellation; none answers for a level beyond built.
-    EXPECT_EQ(pane->GetStellationUpTo(0), poly->GetFaceStellation());
-    EXPECT_FALSE(poly->GetFaceStellation()->IsBuilt());
-    EXPECT_EQ(pane->GetStellationUpTo(kStellationBuilt), poly->GetFaceStellation());
-    EXPECT_TRUE(poly->GetFaceStellation()->IsBuilt());
+    EXPECT_EQ(pane->GetStellationUpTo(0), GetFaceStellation(*poly));
+    EXPECT_FALSE(GetFaceStellation(*poly)->IsBuilt());
+    EXPECT_EQ(pane->GetStellationUpTo(kStellationBuilt), GetFaceStellation(*poly));
+    EXPECT_TRUE(GetFaceStellation(*poly)->IsBuilt());
     EXPECT_EQ(pane->GetStellationUpTo(kStellationBuilt + 1), nullptr);
     pane->SetViewType(kViewTypeDual, true);
-    EXPECT_EQ(pane->GetStellation(), poly->GetVertStellation());
+    EXPECT_EQ(pane->GetStellation(), GetVertStellation(*poly));
     pane->SetViewType(kViewTypePolyAndDual, true);
     EXPECT_EQ(pane->GetStellation(), nullptr);
     EXPECT_EQ(pane->GetSelectedFaceType(), nullptr);

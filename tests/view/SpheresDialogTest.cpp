@@ -129,7 +129,7 @@ TEST_F(SpheresDialogTest, WithoutASelectedFaceEachCircleIsItsSphere)
 {
     Poly* poly = OpenModel("Cube");
     ASSERT_NE(poly, nullptr);
-    poly->GetShownStellation()->SetSelectedFace(nullptr);
+    GetShownStellation(*poly)->SetSelectedFace(nullptr);
     AppendIntersectionSphere(0.75, 9.0);
     DialogPtr d(new SpheresDialog(mFrame));
     EXPECT_EQ(d->GetPlaneDistance2(), 0.0);

@@ -159,7 +159,7 @@ TEST_F(StellationPaneTest, AModelTooComplexToStellateIsShownUnstellatedAndAskedA
     ASSERT_NE(hull, nullptr);
     ASSERT_TRUE(SetModelFromSimplePoly(hull.get(), GetCurrentPoly(), kUndoCreateNewModel, false, true));
     mDocument->FinishAllTransitions();
-    ASSERT_GT(GetCurrentPoly()->GetFaceStellation()->GetComplexity(), kComplexityAsk);
+    ASSERT_GT(GetFaceStellation(*GetCurrentPoly())->GetComplexity(), kComplexityAsk);
 
     // Unstellated, a convex model is its own mesh: the pane shows it without building anything.
     CPolyView* pane = Pane(0);
