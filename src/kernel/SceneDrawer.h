@@ -140,6 +140,14 @@ public:
     {
         return false;
     }
+    // Shared shapes placed as DrawSharedShape places them, all in one draw: placement i puts
+    // shapes[i] by frames[16i .. 16i + 15] in the colour rgba[4i .. 4i + 3] (null: the current
+    // colour, which the colours otherwise leave as the last one's). False: the drawer drew none.
+    virtual bool DrawSharedShapes(const int* /*shapes*/, uint64_t /*version*/, const double* /*frames*/,
+                                  const float* /*rgba*/, int /*count*/, void (*/*draw*/)(int))
+    {
+        return false;
+    }
     // Both answer the previous state. Cull mode 0 none, 1 back faces, 2 front faces.
     virtual bool SetSmoothShading(bool on) { return on; }
     virtual int SetCullMode(int /*mode*/) { return 0; }

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace
@@ -196,19 +197,33 @@ void DrawUnitPanelPart(int shape)
         DrawKitPanelHoleWall(t, 1.0, unit);
 }
 
+// The placement (column-major) of the unit panel part onto the panel's frame.
+void PanelPartMatrix(const PanelFrame& f, double thickness, double* frame)
+{
+    const Vec3D& n = f.normal;
+    const double m[16] = {f.x.x, f.x.y, f.x.z, 0.0, f.y.x, f.y.y, f.y.z, 0.0, n.x * thickness, n.y * thickness,
+                          n.z * thickness, 0.0, f.origin.x, f.origin.y, f.origin.z, 1.0};
+    std::copy(m, m + 16, frame);
+}
+
+uint64_t CurrentPanelTemplateVersion()
+{
+    const ElementDisplayOptions& o = GetElementDisplayOptions();
+    return PanelTemplateVersion(o.mSphereRad, o.mCylinderRad);
+}
+
 // The part placed by the panel's frame from the drawer's shared shape; false when the drawer keeps
-// none (the caller draws it in place).
+// none (the caller draws it in place). Placed as the parts of panels drawn together are, so that a
+// panel looks the same either way.
 bool PlacePanelPart(int kind, PanelPart part, const PanelFrame& f, double thickness)
 {
     if (!(thickness > 0.0))
         return false;
-    const ElementDisplayOptions& o = GetElementDisplayOptions();
-    const Vec3D& n = f.normal;
-    const double frame[16] = {f.x.x, f.x.y, f.x.z, 0.0, f.y.x, f.y.y, f.y.z, 0.0,
-                              n.x * thickness, n.y * thickness, n.z * thickness, 0.0, f.origin.x, f.origin.y, f.origin.z, 1.0};
-    return CurrentSceneDrawer().DrawSharedShape(kSharedKitPanel + kPanelParts * kind + part,
-                                                PanelTemplateVersion(o.mSphereRad, o.mCylinderRad), frame,
-                                                DrawUnitPanelPart);
+    double frame[16];
+    PanelPartMatrix(f, thickness, frame);
+    const int shape = kSharedKitPanel + kPanelParts * kind + part;
+    return CurrentSceneDrawer().DrawSharedShapes(&shape, CurrentPanelTemplateVersion(), frame, nullptr, 1,
+                                                 DrawUnitPanelPart);
 }
 
 void DrawPanelShape(const KitPanelTemplate::Shape& shape, const PanelFrame& frame, FaceImage* image,
@@ -479,6 +494,46 @@ void DrawKitPanelLevel(const std::vector<const WaitingKitPanel*>& panels)
         color = p.rgba;
         drawer.SetMaterialColor4f(p.rgba[0], p.rgba[1], p.rgba[2], p.rgba[3]);
     };
+    // The parts of one pass under one culling, placed together in one draw where the drawer can (in
+    // the panels' own colours, or the highlight's), else one by one.
+    std::vector<std::pair<const WaitingKitPanel*, PanelPart>> partsOf;
+    std::vector<int> shapes;
+    std::vector<double> frames;
+    std::vector<float> colors;
+    const auto drawParts = [&](bool highlight) {
+        if (partsOf.empty())
+            return;
+        shapes.clear();
+        frames.clear();
+        colors.clear();
+        bool placed = true;
+        for (const auto& [p, part] : partsOf)
+        {
+            if (!(p->thickness > 0.0))
+            {
+                placed = false;
+                break;
+            }
+            shapes.push_back(kSharedKitPanel + kPanelParts * p->kind + part);
+            frames.resize(frames.size() + 16);
+            PanelPartMatrix(p->frame, p->thickness, &frames[frames.size() - 16]);
+            colors.insert(colors.end(), p->rgba, p->rgba + 4);
+        }
+        if (placed && drawer.DrawSharedShapes(shapes.data(), CurrentPanelTemplateVersion(), frames.data(),
+                                              highlight ? nullptr : colors.data(), int(shapes.size()),
+                                              DrawUnitPanelPart))
+        {
+            // The colours left the last one's as the current colour.
+            color = highlight ? nullptr : partsOf.back().first->rgba;
+            return;
+        }
+        for (const auto& [p, part] : partsOf)
+        {
+            if (!highlight)
+                setColor(*p);
+            DrawWaitingPanelPart(*p, part);
+        }
+    };
     const int blend = drawer.SetBlendMode(kBlendAlpha);
     for (int pass = 0; pass < 4; ++pass)
     {
@@ -496,32 +551,27 @@ void DrawKitPanelLevel(const std::vector<const WaitingKitPanel*>& panels)
         const bool late = pass >= 2;
         // A face goes with its rim (and wall) in one draw under the rim's culling, which keeps the
         // face of this pass; one seen nearly edge on is drawn unculled first, as when drawn alone.
+        partsOf.clear();
         for (const WaitingKitPanel* p : panels)
             if (p->facing == late && !p->clearSide)
-            {
-                if (!highlight)
-                    setColor(*p);
-                DrawWaitingPanelPart(*p, kPanelFace);
-            }
+                partsOf.emplace_back(p, kPanelFace);
+        drawParts(highlight);
         drawer.SetCullMode(late ? 1 : 2);
+        partsOf.clear();
         for (const WaitingKitPanel* p : panels)
         {
-            if (!highlight)
-                setColor(*p);
             const bool face = p->facing == late && p->clearSide;
-            const PanelPart part =
-                late ? (face ? kPanelFaceRim : kPanelRim) : (face ? kPanelFaceRimWall : kPanelRimWall);
-            DrawWaitingPanelPart(*p, part);
+            partsOf.emplace_back(p, late ? (face ? kPanelFaceRim : kPanelRim)
+                                         : (face ? kPanelFaceRimWall : kPanelRimWall));
         }
+        drawParts(highlight);
         if (pass < 2)
         {
             drawer.SetCullMode(1);
+            partsOf.clear();
             for (const WaitingKitPanel* p : panels)
-            {
-                if (!highlight)
-                    setColor(*p);
-                DrawWaitingPanelPart(*p, kPanelHoleWall);
-            }
+                partsOf.emplace_back(p, kPanelHoleWall);
+            drawParts(highlight);
         }
         drawer.SetCullMode(0);
         if (highlight)

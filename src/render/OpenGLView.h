@@ -11,6 +11,8 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class GLCanvasWindow;
@@ -387,6 +389,12 @@ public:
     // program started.
     static void SetSharedShapes(bool on);
     static unsigned SharedShapePlacements();
+    // Each shape's triangles are taken once from its drawing, each placement placed once on the CPU
+    // and kept (until the model changes), and a call's placements drawn as one indexed draw: each
+    // display list call costs a draw of its own, and shared corners, as a list keeps them, are lit
+    // once.
+    bool DrawSharedShapes(const int* shapes, uint64_t version, const double* frames, const float* rgba, int count,
+                          void (*draw)(int)) override;
     void DrawCylinder(const Vec3D& from, const Vec3D& to, double r1, double r2, double inset1, double inset2,
                       const Vec3D* startAxis, bool caps);
     // L: the squared on-screen diameter in pixels of a ball of the radius at the point.
@@ -586,6 +594,30 @@ private:
     bool mSharedShapeMade[kSharedSlots] = {};
     uint64_t mSharedShapeVersions[kSharedSlots] = {};
     unsigned mSharedShapeGeneration = 0;
+    // The shapes' triangles in their unit frames: corners (x y z, then normal), each once, and
+    // their indices, three a triangle, taken while mShapeCapture takes what DrawTriangles, SetNormal
+    // and DrawQuadStrip draw.
+    struct CapturedShape
+    {
+        std::vector<float> corners;
+        std::vector<unsigned> indices;
+        uint64_t version = 0;
+        bool made = false;
+    };
+    CapturedShape mCapturedShapes[kSharedSlots];
+    CapturedShape* mShapeCapture = nullptr;
+    void CaptureShapeCorner(const Vec3D& p, const Vec3D& n);
+    Vec3D mCaptureNormal{0.0, 0.0, 1.0};
+    // Placements already placed (by shape, version, frame and colour), kept while the model stays:
+    // their corners in mKept... and their indices in mKeptIndices, from indexFirst, indexCount of
+    // them. A frame drawn as the last one was finds each draw's placements in a row there.
+    struct KeptPlacement
+    {
+        size_t indexFirst = 0, indexCount = 0;
+    };
+    std::unordered_map<std::string, KeptPlacement> mKeptPlacements;
+    std::vector<float> mKeptCorners, mKeptNormals, mKeptColors;
+    std::vector<unsigned> mKeptIndices, mPlacedIndices;
 
     // Camera.
     Vec3D mEye{0, 0, 2};

@@ -205,10 +205,29 @@ void OpenGLView::ClearDepthBuffer()
     glClear(GL_DEPTH_BUFFER_BIT);
 }
 
+void OpenGLView::CaptureShapeCorner(const Vec3D& p, const Vec3D& n)
+{
+    const float corner[6] = {float(p.x), float(p.y), float(p.z), float(n.x), float(n.y), float(n.z)};
+    std::vector<float>& corners = mShapeCapture->corners;
+    // Shared corners once, as a display list keeps them.
+    size_t at = 0;
+    while (at < corners.size() && !std::equal(corner, corner + 6, corners.begin() + std::ptrdiff_t(at)))
+        at += 6;
+    if (at == corners.size())
+        corners.insert(corners.end(), corner, corner + 6);
+    mShapeCapture->indices.push_back(unsigned(at / 6));
+}
+
 void OpenGLView::DrawTriangles(const Vec3D* corners, int count)
 {
     if (count <= 0)
         return;
+    if (mShapeCapture)
+    {
+        for (int i = 0; i < 3 * count; ++i)
+            CaptureShapeCorner(corners[i], mCaptureNormal);
+        return;
+    }
     glBegin(GL_TRIANGLES);
     for (int i = 0; i < 3 * count; ++i)
         glVertex3d(corners[i].x, corners[i].y, corners[i].z);
@@ -217,6 +236,9 @@ void OpenGLView::DrawTriangles(const Vec3D* corners, int count)
 
 void OpenGLView::SetNormal(const Vec3D& normal)
 {
+    mCaptureNormal = normal;
+    if (mShapeCapture)
+        return;
     glNormal3d(normal.x, normal.y, normal.z);
 }
 
@@ -335,6 +357,15 @@ void OpenGLView::DrawQuadStrip(const Vec3D* points, const Vec3D* normals, const 
 {
     if (count < 4)
         return;
+    if (mShapeCapture)
+    {
+        // Split as the rasteriser splits a strip's quads, the last corner of each quad in both
+        // triangles, so that placed copies look as the strip drawn itself.
+        for (int i = 0; i + 3 < count; i += 2)
+            for (const int k : {i + 2, i, i + 3, i, i + 1, i + 3})
+                CaptureShapeCorner(points[k], normals[k]);
+        return;
+    }
     glBegin(GL_QUAD_STRIP);
     for (int i = 0; i < count; ++i)
     {

@@ -341,6 +341,142 @@ bool OpenGLView::DrawSharedShape(int shape, uint64_t version, const double frame
     return true;
 }
 
+namespace
+{
+// Kept placements beyond this many corners are dropped (the model changed since they were placed).
+constexpr size_t kMostKeptCorners = size_t(1) << 20;
+}  // namespace
+
+bool OpenGLView::DrawSharedShapes(const int* shapes, uint64_t version, const double* frames, const float* rgba,
+                                  int count, void (*draw)(int))
+{
+    if (!gSharedShapes || count <= 0 || mShapeCapture)
+        return false;
+    for (int i = 0; i < count; ++i)
+        if (shapes[i] < 0 || shapes[i] >= kSharedSlots)
+            return false;
+    GLint mode = GL_RENDER;
+    glGetIntegerv(GL_RENDER_MODE, &mode);
+    if (mode != GL_RENDER)
+        return false;
+    for (int i = 0; i < count; ++i)
+    {
+        CapturedShape& shape = mCapturedShapes[shapes[i]];
+        if (!shape.made || shape.version != version)
+        {
+            const Vec3D normal = mCaptureNormal;
+            shape.corners.clear();
+            shape.indices.clear();
+            mShapeCapture = &shape;
+            draw(shapes[i]);
+            mShapeCapture = nullptr;
+            mCaptureNormal = normal;
+            shape.made = true;
+            shape.version = version;
+            mKeptPlacements.clear();
+        }
+    }
+    if (mKeptCorners.size() / 3 > kMostKeptCorners)
+        mKeptPlacements.clear();
+    if (mKeptPlacements.empty())
+    {
+        mKeptCorners.clear();
+        mKeptNormals.clear();
+        mKeptColors.clear();
+        mKeptIndices.clear();
+    }
+    float given[4] = {-1.0f, -1.0f, -1.0f, -1.0f}, prepared[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    std::string key;
+    std::vector<KeptPlacement> ranges(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+    {
+        const double* m = frames + 16 * i;
+        if (rgba && !std::equal(given, given + 4, rgba + 4 * i))
+        {
+            std::copy(rgba + 4 * i, rgba + 4 * i + 4, given);
+            std::copy(given, given + 4, prepared);
+            PrepareMaterialColor(prepared[0], prepared[1], prepared[2]);
+        }
+        key.assign(reinterpret_cast<const char*>(&shapes[i]), sizeof(int));
+        key.append(reinterpret_cast<const char*>(&version), sizeof(version));
+        key.append(reinterpret_cast<const char*>(m), 16 * sizeof(double));
+        key.append(reinterpret_cast<const char*>(prepared), sizeof(prepared));
+        const auto [kept, added] = mKeptPlacements.try_emplace(key);
+        if (added)
+        {
+            const CapturedShape& shape = mCapturedShapes[shapes[i]];
+            const unsigned base = unsigned(mKeptCorners.size() / 3);
+            kept->second.indexFirst = mKeptIndices.size();
+            kept->second.indexCount = shape.indices.size();
+            for (const unsigned k : shape.indices)
+                mKeptIndices.push_back(base + k);
+            // Normals go by the inverse transpose: the cofactors over the determinant.
+            const double a[3][3] = {{m[0], m[4], m[8]}, {m[1], m[5], m[9]}, {m[2], m[6], m[10]}};
+            double cof[3][3];
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c)
+                    cof[r][c] = a[(r + 1) % 3][(c + 1) % 3] * a[(r + 2) % 3][(c + 2) % 3] -
+                                a[(r + 1) % 3][(c + 2) % 3] * a[(r + 2) % 3][(c + 1) % 3];
+            const double det = a[0][0] * cof[0][0] + a[0][1] * cof[0][1] + a[0][2] * cof[0][2];
+            const double turn = det < 0.0 ? -1.0 : 1.0;
+            const std::vector<float>& corners = shape.corners;
+            for (size_t k = 0; k + 5 < corners.size(); k += 6)
+            {
+                const double p[3] = {corners[k], corners[k + 1], corners[k + 2]};
+                const double n[3] = {corners[k + 3], corners[k + 4], corners[k + 5]};
+                double turned[3];
+                for (int r = 0; r < 3; ++r)
+                {
+                    mKeptCorners.push_back(float(a[r][0] * p[0] + a[r][1] * p[1] + a[r][2] * p[2] + m[12 + r]));
+                    turned[r] = turn * (cof[r][0] * n[0] + cof[r][1] * n[1] + cof[r][2] * n[2]);
+                }
+                const double length =
+                    std::sqrt(turned[0] * turned[0] + turned[1] * turned[1] + turned[2] * turned[2]);
+                const double scale = length > 0.0 ? 1.0 / length : 0.0;
+                for (int r = 0; r < 3; ++r)
+                    mKeptNormals.push_back(float(turned[r] * scale));
+                mKeptColors.insert(mKeptColors.end(), prepared, prepared + 4);
+            }
+        }
+        ranges[size_t(i)] = kept->second;
+    }
+    size_t first = ranges.front().indexFirst, indices = 0;
+    bool inRow = true;
+    for (const KeptPlacement& r : ranges)
+    {
+        inRow = inRow && r.indexFirst == first + indices;
+        indices += r.indexCount;
+    }
+    const unsigned* indexData = mKeptIndices.data() + first;
+    if (!inRow)
+    {
+        mPlacedIndices.clear();
+        for (const KeptPlacement& r : ranges)
+            mPlacedIndices.insert(mPlacedIndices.end(), mKeptIndices.begin() + std::ptrdiff_t(r.indexFirst),
+                                  mKeptIndices.begin() + std::ptrdiff_t(r.indexFirst + r.indexCount));
+        indexData = mPlacedIndices.data();
+    }
+    if (indices)
+    {
+        glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, mKeptCorners.data());
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glNormalPointer(GL_FLOAT, 0, mKeptNormals.data());
+        if (rgba)
+        {
+            glEnableClientState(GL_COLOR_ARRAY);
+            glColorPointer(4, GL_FLOAT, 0, mKeptColors.data());
+        }
+        glDrawElements(GL_TRIANGLES, GLsizei(indices), GL_UNSIGNED_INT, indexData);
+        glPopClientAttrib();
+    }
+    if (rgba)
+        glColor4fv(prepared);
+    gSharedPlacements += unsigned(count);
+    return true;
+}
+
 void OpenGLView::DrawSphere(const Vec3D& centre, double radius)
 {
     const int n = SphereSubdivisions(mOffscreen ? 0.0 : ScreenSizeMeasure(centre, radius));
