@@ -4,7 +4,77 @@
 #include "model/HullBuilder.h"
 #include "model/SimplePoly.h"
 
+#include <algorithm>
 #include <vector>
+
+namespace
+{
+// Corners of a face nearer together than the tolerance become one vertex in every face at
+// once. Cleaned face by face instead, the two faces on their edge would each keep a different
+// end and the edges round it would lose their partners. Returns whether any vertex moved.
+bool MergeNearHullCorners(SimplePoly& poly)
+{
+    std::vector<int> keep(size_t(poly.mNumVerts));
+    for (size_t i = 0; i < keep.size(); ++i)
+        keep[i] = int(i);
+    auto root = [&](int i) {
+        while (keep[size_t(i)] != i)
+            i = keep[size_t(i)] = keep[size_t(keep[size_t(i)])];
+        return i;
+    };
+    bool merged = false;
+    for (int f = 0; f < poly.mNumFaces; ++f)
+    {
+        const SimpleFace& face = poly.mFaces[f];
+        if (face.mFlags & SimpleElem::kTemp)
+            continue;
+        // Next but one too: the cleaning takes such a pair as a spike, tip and all.
+        for (int k = 0; k < face.mNum; ++k)
+        {
+            const SimpleVert* a = face.GetVert(k);
+            for (int step = 1; step <= 2; ++step)
+            {
+                const SimpleVert* b = face.GetVert((k + step) % face.mNum);
+                if (!a->SamePos(*b))
+                    continue;
+                const int ra = root(int(a - poly.mVerts.get())), rb = root(int(b - poly.mVerts.get()));
+                keep[size_t(std::max(ra, rb))] = std::min(ra, rb);
+                merged = merged || ra != rb;
+            }
+        }
+    }
+    if (!merged)
+        return false;
+    // The one vertex stands at the middle of those it replaces: kept at either end, it would lie
+    // off the planes through the other by as much as the two are apart.
+    std::vector<Vec3D> sum(keep.size());
+    std::vector<int> count(keep.size(), 0);
+    for (size_t i = 0; i < keep.size(); ++i)
+    {
+        const int r = root(int(i));
+        if (r == int(i))
+            continue;
+        Vec3AddTo(sum[size_t(r)], poly.mVerts[int(i)].mPos);
+        ++count[size_t(r)];
+    }
+    for (size_t i = 0; i < keep.size(); ++i)
+    {
+        if (count[i] == 0)
+            continue;
+        Vec3AddTo(sum[i], poly.mVerts[int(i)].mPos);
+        Vec3Div(poly.mVerts[int(i)].mPos, sum[i], count[i] + 1);
+    }
+    for (int f = 0; f < poly.mNumFaces; ++f)
+    {
+        SimpleFace& face = poly.mFaces[f];
+        if (face.mFlags & SimpleElem::kTemp)
+            continue;
+        for (int k = 0; k < face.mNum; ++k)
+            face.mList[k] = &poly.mVerts[root(int(face.GetVert(k) - poly.mVerts.get()))];
+    }
+    return true;
+}
+}  // namespace
 
 void SimplePoly::CollectHullPoints(const SimplePoly& model, uint32_t unusable, std::vector<Vec3D>& points,
                                    std::vector<int>& vertOf)
@@ -94,7 +164,13 @@ bool SimplePoly::TakeConvexHull(const HullBuilder& hull, const std::vector<int>&
         // Unless two corners of a face are as close as RemoveDegenerateCorners looks for (the
         // engine, built at kTol, saw that on the way), the faces are clean as they stand and the
         // face lists come from its packed corners; cleaning goes the general way otherwise.
-        if (hull.HasNearCorners() || !SetHullFaceLists(hull, vertOf))
+        if (hull.HasNearCorners())
+        {
+            if (MergeNearHullCorners(*this))
+                VertsMoved();
+            CleanFaces();
+        }
+        else if (!SetHullFaceLists(hull, vertOf))
             CleanFaces();
     }
     return true;

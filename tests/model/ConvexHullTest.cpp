@@ -193,9 +193,10 @@ std::vector<std::vector<Vec3D>> NearTwinSpikes()
 
 TEST(ConvexHullTest, CornersNearerThanTheToleranceAreReportedAndCleanedAway)
 {
-    int nearInTriangle = 0, nearInLarger = 0;
+    int nearInTriangle = 0, nearInLarger = 0, trial = 0;
     for (const std::vector<Vec3D>& points : NearTwinSpikes())
     {
+        SCOPED_TRACE("cloud " + std::to_string(trial++));
         // The engine's report against its own faces.
         HullBuilder engine;
         ASSERT_TRUE(engine.Build(points, kTol));
@@ -214,10 +215,12 @@ TEST(ConvexHullTest, CornersNearerThanTheToleranceAreReportedAndCleanedAway)
         }
         EXPECT_EQ(engine.HasNearCorners(), near);
 
-        // The model's faces keep no two such corners side by side.
+        // The model's faces keep no two such corners side by side, and still close up round
+        // every point.
         auto source = MakePointPoly(points);
         auto hull = CreateConvexHull(source.get(), 0);
         ASSERT_TRUE(hull);
+        CheckSoundHull(*hull, &points, kTol);
         for (int f = 0; f < hull->mNumFaces; ++f)
         {
             const SimpleFace& face = hull->mFaces[f];
