@@ -609,12 +609,8 @@ void Polytope4D::SplitTypesByNeighbourhood()
     TraceScope trace("Polytope4D::SplitTypesByNeighbourhood");
     for (uint32_t kind = Element4D::kVertKind; kind <= Element4D::kCellKind; ++kind)
         EnsureIndices(kind);
-    // Lists 1 to 3, for the edges, faces and cells.
+    // Lists 1 to 3, for the edges, faces and cells; the edges' only when the rounds run.
     std::array<BelowLists, 4> below;
-    below[1].start.reserve(size_t(mNumEdges) + 1);
-    below[1].items.reserve(2 * size_t(mNumEdges));
-    for (Edge4D* edge : Edges(*this))
-        below[1].Add(edge->mVerts, 2);
     below[2].start.reserve(size_t(mNumFaces) + 1);
     below[2].items.reserve(4 * size_t(mNumFaces));
     for (Face4D* face : Faces(*this))
@@ -646,16 +642,16 @@ void Polytope4D::SplitTypesByNeighbourhood()
         InitialClasses(Cells(*this), mNumCells, mLastCellType, numTypes[3])};
     std::array<std::vector<uint32_t>, 4> classes = typeOf;
     std::array<uint32_t, 4> initialCounts{}, counts{};
-    ClassNumbering numbering;
     for (size_t k = 0; k < 4; ++k)
     {
-        numbering.Reset(numTypes[k] + 1);
+        std::vector<char> seen(size_t(numTypes[k]) + 1, 0);
         for (uint32_t c : classes[k])
-            numbering.IdOf(c);
-        initialCounts[k] = counts[k] = numbering.Count();
+        {
+            counts[k] += seen[c] ? 0 : 1;
+            seen[c] = 1;
+        }
+        initialCounts[k] = counts[k];
     }
-    std::array<std::vector<uint64_t>, 4> hashes;
-    std::array<std::vector<uint64_t>, 4> own, fromBelow, fromAbove;
     // Once every element is a class of its own, as on random points, nothing can split further: the
     // round that would only confirm it is left out.
     auto allApart = [&]() {
@@ -666,6 +662,28 @@ void Polytope4D::SplitTypesByNeighbourhood()
         }
         return true;
     };
+    // Where every vertex and every edge is a class of its own, as on random points, faces of unlike
+    // edges come apart in the first round (no two faces have alike edges, see above) and cells of
+    // unlike faces in the next: every element ends in a class of its own, and the rounds are left out.
+    if (counts[0] == classes[0].size() && counts[1] == classes[1].size() && !AnyTwoAlikeBelow(below[3]))
+    {
+        for (size_t k = 2; k < 4; ++k)
+        {
+            for (uint32_t i = 0; i < classes[k].size(); ++i)
+                classes[k][i] = i;
+            counts[k] = uint32_t(classes[k].size());
+        }
+    }
+    if (!allApart())
+    {
+        below[1].start.reserve(size_t(mNumEdges) + 1);
+        below[1].items.reserve(2 * size_t(mNumEdges));
+        for (Edge4D* edge : Edges(*this))
+            below[1].Add(edge->mVerts, 2);
+    }
+    std::array<std::vector<uint64_t>, 4> hashes;
+    std::array<std::vector<uint64_t>, 4> own, fromBelow, fromAbove;
+    ClassNumbering numbering;
     for (bool split = !allApart(); split;)
     {
         // The element's own class and a sum of mixed classes over its neighbours, which is the same in

@@ -868,3 +868,31 @@ TEST_F(FinishPolytopeTest, HullCellsFinishAsWithEveryStepRun)
     }
 }
 }  // namespace finish_polytope_test
+
+namespace finish_polytope_test
+{
+// Points at random on the 3-sphere have no symmetry: every element is a type of its own, though
+// measures within the tolerance first group many cells together.
+TEST_F(FinishPolytopeTest, RandomHullHasATypePerElement)
+{
+    for (const unsigned seed : {3u, 41u})
+    {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 rng(seed);
+        std::normal_distribution<double> normal;
+        Polytope4D p;
+        for (int i = 0; i < 300; ++i)
+        {
+            Vec4D v{normal(rng), normal(rng), normal(rng), normal(rng)};
+            Vec4Scale(v, 1.0 / std::sqrt(Vec4LengthSq(v)));
+            p.NewVert(&v);
+        }
+        ASSERT_TRUE(p.CreateConvexHull());
+        ASSERT_TRUE(p.FinishPolytope());
+        EXPECT_EQ(TypeCounts(p.mFirstVertType), std::vector<int>(size_t(p.mNumVerts), 1));
+        EXPECT_EQ(TypeCounts(p.mFirstEdgeType), std::vector<int>(size_t(p.mNumEdges), 1));
+        EXPECT_EQ(TypeCounts(p.mFirstFaceType), std::vector<int>(size_t(p.mNumFaces), 1));
+        EXPECT_EQ(TypeCounts(p.mFirstCellType), std::vector<int>(size_t(p.mNumCells), 1));
+    }
+}
+}  // namespace finish_polytope_test
