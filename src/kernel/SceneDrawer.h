@@ -117,6 +117,12 @@ public:
 
     // ---- Solid elements: spheres, rods and the panels of the construction kit ----
     virtual void DrawSphere(const Vec3D& /*centre*/, double /*radius*/) {}
+    // Spheres of one radius, each as DrawSphere draws it; a drawer may draw them together.
+    virtual void DrawSpheres(const Vec3D* centres, int count, double radius)
+    {
+        for (int i = 0; i < count; ++i)
+            DrawSphere(centres[i], radius);
+    }
     // The view's own cylinder between the two points, each end moved in by gap; startAxis (may be
     // null) turns the seam; flags 1 closes both ends.
     virtual void DrawCylinder(const Vec3D& /*from*/, const Vec3D& /*to*/, double /*radius*/, double /*gap*/,

@@ -81,14 +81,12 @@ void DrawBalls(const std::vector<Vec3D>& centres, double radius, double scale)
     FlushKitPanelsForOthers();
     SceneDrawer& drawer = CurrentSceneDrawer();
     const bool lighting = drawer.SetLighting(true);
+    std::vector<Vec3D> scaled(centres.size());
+    for (size_t i = 0; i < centres.size(); ++i)
+        Vec3Scale(scaled[i], centres[i], scale);
     int pass = 0;
     while (drawer.NextElementMaterialPass(true, pass))
-        for (const Vec3D& c : centres)
-        {
-            Vec3D p;
-            Vec3Scale(p, c, scale);
-            drawer.DrawSphere(p, radius);
-        }
+        drawer.DrawSpheres(scaled.data(), int(scaled.size()), radius);
     drawer.SetLighting(lighting);
 }
 
@@ -99,8 +97,9 @@ void DrawRods(const std::vector<Vec3D>& ends, const KitSizes& k, const Vec3D& no
     const bool lighting = drawer.SetLighting(true);
     int pass = 0;
     while (drawer.NextElementMaterialPass(false, pass))
-        for (size_t i = 0; i + 1 < ends.size(); i += 2)
-            DrawKitRod(ends[i], ends[i + 1], k.rod, k.inset, &normal, false);
+        if (!DrawKitRods(ends.data(), int(ends.size() / 2), k.rod, k.inset, &normal))
+            for (size_t i = 0; i + 1 < ends.size(); i += 2)
+                DrawKitRod(ends[i], ends[i + 1], k.rod, k.inset, &normal, false);
     drawer.SetLighting(lighting);
 }
 

@@ -8,7 +8,9 @@
 #include "model/ElementDisplayOptions.h"
 #include "model/Poly.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -183,37 +185,24 @@ void DrawUnitKitRod(int shape)
 }
 }  // namespace
 
-void DrawKitRod(const Vec3D& end1, const Vec3D& end2, double radius, double inset, const Vec3D* orientation,
-                bool openEnd)
+namespace
 {
-    SceneDrawer& drawer = CurrentSceneDrawer();
-    const Poly* poly = drawer.DrawnModel();
-    const double scale = poly ? poly->mDisplayScale : 1.0;
-    Vec3D p1, p2;
-    Vec3Scale(p1, end1, scale);
-    Vec3Scale(p2, end2, scale);
-    Vec3D o = orientation ? *orientation : KitRodOrientation(p1, p2);
+// A kit rod's placement of the unit rod, with s to t the part drawn; false when nothing shows.
+bool KitRodPlacement(const Vec3D& p1, const Vec3D& p2, double radius, double inset, const Vec3D* orientation,
+                     double frame[16], Vec3D& s, Vec3D& t, double& length, Vec3D& o, Vec3D& w, Vec3D& d)
+{
+    o = orientation ? *orientation : KitRodOrientation(p1, p2);
     if (orientation)
         Vec3Normalize(o);
-    if (!IsKitStyle())
-    {
-        const ElementDisplayOptions& options = GetElementDisplayOptions();
-        const bool caps = inset <= 0.0 || openEnd || (options.mShowEdges && !options.mShowVerts) ||
-                          (options.mShowStelEdges && !options.mShowStelVerts);
-        drawer.DrawCylinder(p1, p2, radius, inset, &o, caps ? 1 : 0);
-        return;
-    }
     Vec3D e;
     Vec3Sub(e, p2, p1);
     if (Vec3IsZero(e, 1e-6))
-        return;
+        return false;
     const double full = Vec3Length(e);
     if (2.0 * inset >= full)
-        return;
-    Vec3D d;
+        return false;
     Vec3Div(d, e, full);
-    const double length = full - 2.0 * inset;
-    Vec3D s, t;
+    length = full - 2.0 * inset;
     Vec3AddScaled(s, p1, inset, d);
     Vec3AddScaled(t, p2, -inset, d);
     // The frame across the rod: o made square to the axis, then w.
@@ -223,16 +212,79 @@ void DrawKitRod(const Vec3D& end1, const Vec3D& end2, double radius, double inse
         Vec3Perpendicular(o, d);
         Vec3Normalize(o);
     }
-    Vec3D w;
     Vec3Cross(w, o, d);
-    const int style = GetKitEdgeStyle();
-    const bool smooth = style == kKitEdgeMetallicSilver || style == kKitEdgeGlow;
-    const bool wasSmooth = drawer.SetSmoothShading(smooth);
     // Every rod is one shape, stretched along its axis and across it.
-    const double frame[16] = {o.x * radius, o.y * radius, o.z * radius, 0.0, w.x * radius, w.y * radius,
-                              w.z * radius, 0.0, d.x * length, d.y * length, d.z * length, 0.0,
-                              s.x,          s.y,          s.z,          1.0};
+    const double m[16] = {o.x * radius, o.y * radius, o.z * radius, 0.0, w.x * radius, w.y * radius,
+                          w.z * radius, 0.0, d.x * length, d.y * length, d.z * length, 0.0,
+                          s.x,          s.y,          s.z,          1.0};
+    std::copy(m, m + 16, frame);
+    return true;
+}
+
+bool KitRodsSmooth()
+{
+    const int style = GetKitEdgeStyle();
+    return style == kKitEdgeMetallicSilver || style == kKitEdgeGlow;
+}
+}  // namespace
+
+void DrawKitRod(const Vec3D& end1, const Vec3D& end2, double radius, double inset, const Vec3D* orientation,
+                bool openEnd)
+{
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    const Poly* poly = drawer.DrawnModel();
+    const double scale = poly ? poly->mDisplayScale : 1.0;
+    Vec3D p1, p2;
+    Vec3Scale(p1, end1, scale);
+    Vec3Scale(p2, end2, scale);
+    if (!IsKitStyle())
+    {
+        Vec3D o = orientation ? *orientation : KitRodOrientation(p1, p2);
+        if (orientation)
+            Vec3Normalize(o);
+        const ElementDisplayOptions& options = GetElementDisplayOptions();
+        const bool caps = inset <= 0.0 || openEnd || (options.mShowEdges && !options.mShowVerts) ||
+                          (options.mShowStelEdges && !options.mShowStelVerts);
+        drawer.DrawCylinder(p1, p2, radius, inset, &o, caps ? 1 : 0);
+        return;
+    }
+    double frame[16];
+    Vec3D s, t, o, w, d;
+    double length = 0.0;
+    if (!KitRodPlacement(p1, p2, radius, inset, orientation, frame, s, t, length, o, w, d))
+        return;
+    const bool smooth = KitRodsSmooth();
+    const bool wasSmooth = drawer.SetSmoothShading(smooth);
     if (!drawer.DrawSharedShape(smooth ? kSharedKitRodSmooth : kSharedKitRodFaceted, 0, frame, DrawUnitKitRod))
         DrawKitRodShape(s, t, length, radius, o, w, d, smooth);
     drawer.SetSmoothShading(wasSmooth);
+}
+
+bool DrawKitRods(const Vec3D* ends, int count, double radius, double inset, const Vec3D* orientation)
+{
+    if (!IsKitStyle() || count <= 0)
+        return false;
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    const Poly* poly = drawer.DrawnModel();
+    const double scale = poly ? poly->mDisplayScale : 1.0;
+    const bool smooth = KitRodsSmooth();
+    std::vector<double> frames;
+    frames.reserve(size_t(count) * 16);
+    for (int i = 0; i < count; ++i)
+    {
+        Vec3D p1, p2, s, t, o, w, d;
+        Vec3Scale(p1, ends[2 * i], scale);
+        Vec3Scale(p2, ends[2 * i + 1], scale);
+        double frame[16], length = 0.0;
+        if (KitRodPlacement(p1, p2, radius, inset, orientation, frame, s, t, length, o, w, d))
+            frames.insert(frames.end(), frame, frame + 16);
+    }
+    const int placed = int(frames.size() / 16);
+    if (!placed)
+        return true;
+    const std::vector<int> shapes(size_t(placed), smooth ? kSharedKitRodSmooth : kSharedKitRodFaceted);
+    const bool wasSmooth = drawer.SetSmoothShading(smooth);
+    const bool drawn = drawer.DrawSharedShapes(shapes.data(), 0, frames.data(), nullptr, placed, DrawUnitKitRod);
+    drawer.SetSmoothShading(wasSmooth);
+    return drawn;
 }

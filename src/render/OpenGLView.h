@@ -378,6 +378,7 @@ public:
     void DrawArrowHead3D(const Vec3D& from, const Vec3D& tip, double size);
     void DrawDoubleArrow3D(const Vec3D& a, const Vec3D& b, double size);
     void DrawSphere(const Vec3D& centre, double radius) override;
+    void DrawSpheres(const Vec3D* centres, int count, double radius) override;
     void DrawCylinder(const Vec3D& from, const Vec3D& to, double radius, double gap, const Vec3D* startAxis,
                       int flags) override;
     void DrawQuadStrip(const Vec3D* points, const Vec3D* normals, const Vec2D* tex, int count) override;
@@ -389,6 +390,9 @@ public:
     // program started.
     static void SetSharedShapes(bool on);
     static unsigned SharedShapePlacements();
+    // Draws of shared shapes since the program started: one a placement drawn alone, one a call
+    // of DrawSharedShapes.
+    static unsigned SharedShapeDraws();
     // Each shape's triangles are taken once from its drawing, each placement placed once on the CPU
     // and kept (until the model changes), and a call's placements drawn as one indexed draw: each
     // display list call costs a draw of its own, and shared corners, as a list keeps them, are lit
@@ -600,14 +604,21 @@ private:
     struct CapturedShape
     {
         std::vector<float> corners;
+        std::vector<float> tex;  // two a corner
         std::vector<unsigned> indices;
+        bool textured = false;  // its drawing gave texture coordinates
         uint64_t version = 0;
         bool made = false;
     };
     CapturedShape mCapturedShapes[kSharedSlots];
     CapturedShape* mShapeCapture = nullptr;
-    void CaptureShapeCorner(const Vec3D& p, const Vec3D& n);
+    // tex null: the last coordinates given, as GL keeps them.
+    void CaptureShapeCorner(const Vec3D& p, const Vec3D& n, const Vec2D* tex = nullptr);
+    static void CaptureUnitSphere(int slot);
+    // False while a texture wants coordinates, which the kept shapes lack.
+    bool PlacesShapes() const;
     Vec3D mCaptureNormal{0.0, 0.0, 1.0};
+    Vec2D mCaptureTex{0.0, 0.0};
     // Placements already placed (by shape, version, frame and colour), kept while the model stays:
     // their corners in mKept... and their indices in mKeptIndices, from indexFirst, indexCount of
     // them. A frame drawn as the last one was finds each draw's placements in a row there.
@@ -616,7 +627,7 @@ private:
         size_t indexFirst = 0, indexCount = 0;
     };
     std::unordered_map<std::string, KeptPlacement> mKeptPlacements;
-    std::vector<float> mKeptCorners, mKeptNormals, mKeptColors;
+    std::vector<float> mKeptCorners, mKeptNormals, mKeptColors, mKeptTex;
     std::vector<unsigned> mKeptIndices, mPlacedIndices;
 
     // Camera.

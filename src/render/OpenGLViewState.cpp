@@ -205,16 +205,27 @@ void OpenGLView::ClearDepthBuffer()
     glClear(GL_DEPTH_BUFFER_BIT);
 }
 
-void OpenGLView::CaptureShapeCorner(const Vec3D& p, const Vec3D& n)
+void OpenGLView::CaptureShapeCorner(const Vec3D& p, const Vec3D& n, const Vec2D* tex)
 {
+    if (tex)
+    {
+        mCaptureTex = *tex;
+        mShapeCapture->textured = true;
+    }
     const float corner[6] = {float(p.x), float(p.y), float(p.z), float(n.x), float(n.y), float(n.z)};
+    const float st[2] = {float(mCaptureTex.x), float(mCaptureTex.y)};
     std::vector<float>& corners = mShapeCapture->corners;
+    std::vector<float>& coords = mShapeCapture->tex;
     // Shared corners once, as a display list keeps them.
     size_t at = 0;
-    while (at < corners.size() && !std::equal(corner, corner + 6, corners.begin() + std::ptrdiff_t(at)))
+    while (at < corners.size() && !(std::equal(corner, corner + 6, corners.begin() + std::ptrdiff_t(at)) &&
+                                     std::equal(st, st + 2, coords.begin() + std::ptrdiff_t(at / 3))))
         at += 6;
     if (at == corners.size())
+    {
         corners.insert(corners.end(), corner, corner + 6);
+        coords.insert(coords.end(), st, st + 2);
+    }
     mShapeCapture->indices.push_back(unsigned(at / 6));
 }
 
@@ -363,7 +374,7 @@ void OpenGLView::DrawQuadStrip(const Vec3D* points, const Vec3D* normals, const 
         // triangles, so that placed copies look as the strip drawn itself.
         for (int i = 0; i + 3 < count; i += 2)
             for (const int k : {i + 2, i, i + 3, i, i + 1, i + 3})
-                CaptureShapeCorner(points[k], normals[k]);
+                CaptureShapeCorner(points[k], normals[k], tex ? &tex[k] : nullptr);
         return;
     }
     glBegin(GL_QUAD_STRIP);

@@ -260,6 +260,7 @@ namespace
 {
 bool gSharedShapes = true;
 unsigned gSharedPlacements = 0;
+unsigned gSharedDraws = 0;
 constexpr int kSphereLevels[] = {2, 3, 4, 6, 8};
 
 void DrawSphereAt(const Vec3D& centre, double radius, int n, bool immediate)
@@ -286,7 +287,55 @@ void DrawUnitSphere(int slot)
 {
     DrawSphereAt(Vec3D{0.0, 0.0, 0.0}, 1.0, kSphereLevels[slot - kSharedShapeCount], true);
 }
+
+// The view whose shape capture CaptureUnitSphere fills.
+OpenGLView* gSphereCaptureView = nullptr;
 }  // namespace
+
+// The unit sphere's strips as DrawSphereAt draws them, split into triangles as the rasteriser
+// splits a strip.
+void OpenGLView::CaptureUnitSphere(int slot)
+{
+    OpenGLView* view = gSphereCaptureView;
+    if (!view || !view->mShapeCapture)
+        return;
+    const int n = kSphereLevels[slot - kSharedShapeCount];
+    const int gridN = (n == 3 || n == 6) ? 6 : 8;
+    const int step = gridN / n;
+    const std::vector<Vec3F>& grid = SphereOctantTable(gridN);
+    std::vector<Vec3D> strip;
+    for (int octant = 0; octant < 8; ++octant)
+    {
+        const int signs[3] = {(octant & 1) ? -1 : 1, (octant & 2) ? -1 : 1, (octant & 4) ? -1 : 1};
+        const bool reverse = signs[0] * signs[1] * signs[2] > 0;
+        for (int i = 0; i < n; ++i)
+        {
+            const int count = 2 * i + 3;
+            strip.assign(size_t(count), Vec3D{});
+            for (int k = 0; k < count; ++k)
+            {
+                const int row = (k % 2 == 0) ? i + 1 : i;
+                const int gi = row * step, gj = (k / 2) * step;
+                const Vec3F& g = grid[size_t(gi * (gi + 1) / 2 + gj)];
+                strip[size_t(reverse ? count - 1 - k : k)] =
+                    Vec3D{g.x * float(signs[0]), g.y * float(signs[1]), g.z * float(signs[2])};
+            }
+            for (int k = 0; k + 2 < count; ++k)
+                for (const int c : {k % 2 ? k + 1 : k, k % 2 ? k : k + 1, k + 2})
+                {
+                    const Vec3D& p = strip[size_t(c)];
+                    const Vec2D tex{(float(p.x) + 1.0f) / 2.0f, (float(p.y) + 1.0f) / 2.0f};
+                    view->CaptureShapeCorner(p, p, &tex);
+                }
+        }
+    }
+}
+
+bool OpenGLView::PlacesShapes() const
+{
+    // Sphere-mapped textures make their own coordinates.
+    return !glIsEnabled(GL_TEXTURE_2D) || glIsEnabled(GL_TEXTURE_GEN_S);
+}
 
 void OpenGLView::SetSharedShapes(bool on)
 {
@@ -296,6 +345,11 @@ void OpenGLView::SetSharedShapes(bool on)
 unsigned OpenGLView::SharedShapePlacements()
 {
     return gSharedPlacements;
+}
+
+unsigned OpenGLView::SharedShapeDraws()
+{
+    return gSharedDraws;
 }
 
 bool OpenGLView::DrawSharedShape(int shape, uint64_t version, const double frame[16], void (*draw)(int))
@@ -338,6 +392,7 @@ bool OpenGLView::DrawSharedShape(int shape, uint64_t version, const double frame
     glCallList(mSharedShapeLists[shape]);
     glPopMatrix();
     ++gSharedPlacements;
+    ++gSharedDraws;
     return true;
 }
 
@@ -366,7 +421,10 @@ bool OpenGLView::DrawSharedShapes(const int* shapes, uint64_t version, const dou
         {
             const Vec3D normal = mCaptureNormal;
             shape.corners.clear();
+            shape.tex.clear();
             shape.indices.clear();
+            shape.textured = false;
+            mCaptureTex = Vec2D{0.0, 0.0};
             mShapeCapture = &shape;
             draw(shapes[i]);
             mShapeCapture = nullptr;
@@ -376,6 +434,12 @@ bool OpenGLView::DrawSharedShapes(const int* shapes, uint64_t version, const dou
             mKeptPlacements.clear();
         }
     }
+    // A texture that wants coordinates goes only on shapes that all gave them.
+    bool textured = true;
+    for (int i = 0; i < count; ++i)
+        textured = textured && mCapturedShapes[shapes[i]].textured;
+    if (!textured && !PlacesShapes())
+        return false;
     if (mKeptCorners.size() / 3 > kMostKeptCorners)
         mKeptPlacements.clear();
     if (mKeptPlacements.empty())
@@ -383,6 +447,7 @@ bool OpenGLView::DrawSharedShapes(const int* shapes, uint64_t version, const dou
         mKeptCorners.clear();
         mKeptNormals.clear();
         mKeptColors.clear();
+        mKeptTex.clear();
         mKeptIndices.clear();
     }
     float given[4] = {-1.0f, -1.0f, -1.0f, -1.0f}, prepared[4] = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -437,6 +502,7 @@ bool OpenGLView::DrawSharedShapes(const int* shapes, uint64_t version, const dou
                     mKeptNormals.push_back(float(turned[r] * scale));
                 mKeptColors.insert(mKeptColors.end(), prepared, prepared + 4);
             }
+            mKeptTex.insert(mKeptTex.end(), shape.tex.begin(), shape.tex.end());
         }
         ranges[size_t(i)] = kept->second;
     }
@@ -468,12 +534,18 @@ bool OpenGLView::DrawSharedShapes(const int* shapes, uint64_t version, const dou
             glEnableClientState(GL_COLOR_ARRAY);
             glColorPointer(4, GL_FLOAT, 0, mKeptColors.data());
         }
+        if (textured)
+        {
+            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+            glTexCoordPointer(2, GL_FLOAT, 0, mKeptTex.data());
+        }
         glDrawElements(GL_TRIANGLES, GLsizei(indices), GL_UNSIGNED_INT, indexData);
         glPopClientAttrib();
     }
     if (rgba)
         glColor4fv(prepared);
     gSharedPlacements += unsigned(count);
+    ++gSharedDraws;
     return true;
 }
 
@@ -487,6 +559,31 @@ void OpenGLView::DrawSphere(const Vec3D& centre, double radius)
                               centre.x, centre.y, centre.z, 1.0};
     if (!DrawSharedShape(kSharedShapeCount + level, 0, frame, DrawUnitSphere))
         DrawSphereAt(centre, radius, n, false);
+}
+
+void OpenGLView::DrawSpheres(const Vec3D* centres, int count, double radius)
+{
+    if (count <= 0)
+        return;
+    std::vector<int> shapes(static_cast<size_t>(count));
+    std::vector<double> frames(static_cast<size_t>(count) * 16);
+    for (int i = 0; i < count; ++i)
+    {
+        const Vec3D& c = centres[i];
+        const int n = SphereSubdivisions(mOffscreen ? 0.0 : ScreenSizeMeasure(c, radius));
+        int level = 0;
+        while (kSphereLevels[level] != n)
+            ++level;
+        shapes[size_t(i)] = kSharedShapeCount + level;
+        const double frame[16] = {radius, 0.0, 0.0, 0.0, 0.0, radius, 0.0, 0.0, 0.0, 0.0, radius, 0.0,
+                                  c.x,    c.y, c.z, 1.0};
+        std::copy(frame, frame + 16, frames.begin() + std::ptrdiff_t(16 * i));
+    }
+    gSphereCaptureView = this;
+    const bool drawn = DrawSharedShapes(shapes.data(), 0, frames.data(), nullptr, count, CaptureUnitSphere);
+    gSphereCaptureView = nullptr;
+    if (!drawn)
+        SceneDrawer::DrawSpheres(centres, count, radius);
 }
 
 namespace
@@ -649,6 +746,36 @@ void OpenGLView::DrawCylinder(const Vec3D& from, const Vec3D& to, double r1, dou
 void OpenGLView::DrawCircle3D(const Vec3D& centre, const Vec3D& normal, double radius, int segments, bool filled,
                               const Vec3D* startAxis)
 {
+    if (mShapeCapture)
+    {
+        // The disc as a fan of the corners ::DrawCircle3D gives it.
+        Vec3D n = normal, u;
+        if (!filled || segments < 3 || !Vec3Normalize(n))
+            return;
+        if (startAxis)
+            u = *startAxis;
+        else
+        {
+            Vec3D axis;
+            axis[Vec3MinAxis(n)] = 1.0;
+            Vec3Cross(u, n, axis);
+        }
+        if (!Vec3Normalize(u))
+            return;
+        Vec3D v;
+        Vec3Cross(v, n, u);
+        const double r = radius / std::cos(kPi / segments);
+        const auto corner = [&](int i) {
+            double s, c;
+            SineTable::SinCos(i, segments, s, c);
+            return Vec3D{centre.x + r * (c * u.x + s * v.x), centre.y + r * (c * u.y + s * v.y),
+                         centre.z + r * (c * u.z + s * v.z)};
+        };
+        for (int i = 1; i + 1 < segments; ++i)
+            for (const int k : {0, i, i + 1})
+                CaptureShapeCorner(corner(k), n);
+        return;
+    }
     ::DrawCircle3D(centre, normal, radius, segments, filled, startAxis);
 }
 

@@ -196,16 +196,19 @@ void CPolyView::DrawVertexSpheres(Poly& poly, bool dual)
     MaterialPass record;
     const int kind = BeginSphereMaterial(record);
     while (ApplyMaterial(true, record))
+    {
+        if (kind != kMaterialSameColor || record.current == kPassHighlight)
+        {
+            DrawSpheres(points.data(), int(points.size()), radius);
+            continue;
+        }
         for (size_t i = 0; i < points.size(); ++i)
         {
-            if (kind == kMaterialSameColor && record.current != kPassHighlight)
-            {
-                const ColorRGB& c =
-                    options.mColorVertsSameAsDualFace ? elements[i]->mColor : options.mDefaultVertColor;
-                SetMaterialColor4f(c.r, c.g, c.b, 1.0f);
-            }
+            const ColorRGB& c = options.mColorVertsSameAsDualFace ? elements[i]->mColor : options.mDefaultVertColor;
+            SetMaterialColor4f(c.r, c.g, c.b, 1.0f);
             DrawSphere(points[i], radius);
         }
+    }
     EndSphereMaterial();
 }
 
@@ -223,11 +226,16 @@ void CPolyView::DrawEdgeCylinders(Poly& poly, bool dual)
     MaterialPass record;
     BeginCylinderMaterial(record);
     while (ApplyMaterial(false, record))
+    {
+        const bool colored = sameColor && record.current != kPassHighlight;
+        if (!colored && DrawKitRods(ends.data(), int(edges.size()), radius, inset, nullptr))
+            continue;
         for (size_t i = 0; i < edges.size(); ++i)
         {
-            if (sameColor && record.current != kPassHighlight)
+            if (colored)
                 SetMaterialColor4f(edges[i]->mColor.r, edges[i]->mColor.g, edges[i]->mColor.b, 1.0f);
             DrawKitRod(ends[2 * i], ends[2 * i + 1], radius, inset, nullptr, false);
         }
+    }
     EndCylinderMaterial();
 }

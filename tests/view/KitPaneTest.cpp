@@ -298,6 +298,52 @@ TEST_F(KitPaneTest, BallsAndRodsPlacedFromSharedShapesLookAsDrawnInPlace)
     }
     SetKitEdgeStyle(style);
 }
+
+// A draw call costs more than a ball's or a rod's triangles: the balls of a frame are drawn
+// together, whatever the detail of each, and so are the rods, faceted (textured) or smooth; the
+// panels' draws come on top.
+TEST_F(KitPaneTest, BallsAndRodsAreDrawnTogether)
+{
+    const struct
+    {
+        const char* model;
+        int edgeStyle;
+        double zoom;  // of the camera's distance
+    } kCases[] = {
+        {"Snub Dodecahedron", 0, 1.0},
+        {"Snub Dodecahedron", kKitEdgeMetallicSilver, 1.0},
+        {"Snub Dodecahedron", 0, 0.5},
+    };
+    const int style = GetKitEdgeStyle();
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(std::string(c.model) + " zoom " + std::to_string(c.zoom));
+        Poly* poly = OpenModel(c.model);
+        ASSERT_NE(poly, nullptr);
+        SetKitStyle(true, GetCurrentPoly());
+        SetKitEdgeStyle(c.edgeStyle);
+        CPolyView* pane = ShowFitted(poly);
+        DrawAndRead(pane);
+        Transform3D camera;
+        pane->GetCameraTransform(camera);
+        Vec3Scale(camera.t, camera.t, c.zoom);
+        pane->SetCameraTransform(camera);
+        DrawAndRead(pane);
+        std::vector<Vec3D> balls, ends;
+        std::vector<const FaceVert*> vertices;
+        std::vector<const Edge*> edges;
+        poly->CollectVertexPoints(false, 1.0, 1.0, balls, vertices);
+        poly->CollectRodSegments(false, 1.0, ends, edges);
+        const unsigned placed = OpenGLView::SharedShapePlacements(), draws = OpenGLView::SharedShapeDraws();
+        DrawAndRead(pane);
+        EXPECT_GE(OpenGLView::SharedShapePlacements() - placed, balls.size() + edges.size());
+        // Drawn one by one, each ball and rod would be a draw of its own.
+        EXPECT_LE(OpenGLView::SharedShapeDraws() - draws, (balls.size() + edges.size()) / 2);
+        SetKitStyle(false, GetCurrentPoly());
+    }
+    SetKitEdgeStyle(style);
+}
+
 // Panels that do not overlap on screen are drawn together, pass by pass: the picture is exactly the
 // one of drawing each panel alone in turn, near and far, from several sides, for plain panels, the
 // hexagons' rhombi round their balls and the cupolas' panels between their balls and rods. Panels
