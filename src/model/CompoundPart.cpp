@@ -98,6 +98,28 @@ double FindCompoundPart(CompoundPart* part, FaceVert* start, FaceVert** buffer, 
             InternalError("FindCompoundPart() failed2, %d >= %d", taken, capacity);
             break;
         }
+        // The queue is known ahead and its elements lie scattered over memory: fetching them, then
+        // their neighbour arrays, then the neighbours, a few steps before they are read overlaps
+        // the waits.
+        if (taken + 12 < count)
+        {
+            const FaceVert* ahead = buffer[taken + 12];
+            __builtin_prefetch(&ahead->mFlags);
+            __builtin_prefetch(&ahead->mNeighbours);
+            __builtin_prefetch(&ahead->mCentre);
+        }
+        if (taken + 6 < count)
+            __builtin_prefetch(buffer[taken + 6]->mNeighbours.get());
+        if (taken + 3 < count)
+        {
+            const FaceVert* ahead = buffer[taken + 3];
+            for (int k = 0; k < ahead->mNumSides; ++k)
+                if (const FaceVert* n = ahead->mNeighbours[k])
+                {
+                    __builtin_prefetch(&n->mFlags);
+                    __builtin_prefetch(&n->mPoint);
+                }
+        }
         FaceVert* e = buffer[taken];
         double area = e->GetArea();
         if (IsReversed(e))

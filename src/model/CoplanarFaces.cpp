@@ -143,8 +143,11 @@ void FindCoplanarFaces(ElemList& list)
         for (size_t i = 0; i < elements.size(); ++i)
         {
             bool shared = false;
-            all.VisitNear(all.Point(int(i)), [&](int j) {
-                shared = shared || (size_t(j) != i && SamePlane(elements[size_t(j)], elements[i]));
+            const Vec3D& centre = all.Point(int(i));
+            // The centres side by side tell most pairs apart before the scattered faces are read.
+            all.VisitNear(centre, [&](int j) {
+                shared = shared || (size_t(j) != i && Vec3Equal(all.Point(j), centre, kTol) &&
+                                    SamePlane(elements[size_t(j)], elements[i]));
             });
             if (shared)
                 sorted.push_back(FacePlaneKeyOf(elements[i]));

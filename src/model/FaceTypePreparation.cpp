@@ -155,8 +155,13 @@ void SetRotSym(FaceType* type, SymGroup* group, const std::vector<FaceVert*>* fa
         type->mAxisClass = &set;
         type->mNumRotations = set.mOrder;
         first->mTypeMark = axis;
-        for (FaceVert* f : OtherFaces(type, faces))
+        const std::vector<FaceVert*> others = OtherFaces(type, faces);
+        for (size_t i = 0; i < others.size(); ++i)
         {
+            // A type's faces lie scattered over memory on a big model.
+            if (i + kFetchAhead < others.size())
+                __builtin_prefetch(&others[i + kFetchAhead]->mZAxis);
+            FaceVert* f = others[i];
             const int k = AxisAlong(set, f->mZAxis);
             if (k < 0)
             {
@@ -188,13 +193,34 @@ void ReorientAxes(FaceType* type, const SymGroup* group, const std::vector<FaceV
     // Their normals side by side: most of the pairs asked about are told apart by the normal alone.
     std::vector<Vec3D> openNormals;
     openNormals.reserve(open.size());
-    for (FaceVert* f : open)
+    for (size_t i = 0; i < open.size(); ++i)
     {
-        f->mTypeOffset = -1;
-        openNormals.push_back(f->mZAxis);
+        if (i + kFetchAhead < open.size())
+        {
+            __builtin_prefetch(&open[i + kFetchAhead]->mZAxis);
+            __builtin_prefetch(&open[i + kFetchAhead]->mCentre);
+            __builtin_prefetch(&open[i + kFetchAhead]->mNeighbours);
+        }
+        open[i]->mTypeOffset = -1;
+        openNormals.push_back(open[i]->mZAxis);
     }
     if (open.empty())
         return;
+    // The matching below reads the faces' corners again and again, scattered over memory on a big
+    // model: asked for all at once here, the type's few hundred of them arrive together.
+    for (const FaceVert* f : open)
+        __builtin_prefetch(f->mNeighbours.get());
+    for (const FaceVert* f : open)
+    {
+        for (int k = 0; k < f->mNumSides; ++k)
+        {
+            if (const FaceVert* corner = f->mNeighbours[k])
+            {
+                __builtin_prefetch(&corner->mNumSides);
+                __builtin_prefetch(&corner->mPoint);
+            }
+        }
+    }
 
     const FaceVert* corner = first->mNumSides > 0 ? first->mNeighbours[0] : nullptr;
     const Vec3D cornerPoint = corner ? corner->mPoint : Vec3D();

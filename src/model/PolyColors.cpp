@@ -172,12 +172,11 @@ void GroupByFaceType(SideColoring& side, ElemList* list)
             group[owner] = n;
     }
     side.groups = collected;
-    for (FaceVert* f = list->mFirst; f; f = f->mNext)
-    {
+    list->ForEach([&](FaceVert* f) {
         const auto it = group.find(f->mFaceType);
         if (it != group.end())
             side.faceGroup[size_t(f->mIndex)] = it->second;
-    }
+    });
 }
 
 int SideCountForGroup(const SideColoring& side, const FaceVert* face)
@@ -207,9 +206,10 @@ void GroupBySides(SideColoring& side, ElemList* list)
             continue;
         position(t->mFirstFace->mNumSides);
     }
-    for (FaceVert* f = list->mFirst; f; f = f->mNext)
+    list->ForEach([&](FaceVert* f) {
         if (!IsPredefined(side, f))
             side.faceGroup[size_t(f->mIndex)] = position(SideCountForGroup(side, f));
+    });
     side.groups = int(counts.size());
 }
 
@@ -225,9 +225,10 @@ void GroupAlongSection(SideColoring& side, ElemList* list)
         double along;
     };
     std::vector<Height> faces;
-    for (FaceVert* f = list->mFirst; f; f = f->mNext)
+    list->ForEach([&](FaceVert* f) {
         if (!IsPredefined(side, f))
             faces.push_back({f, Vec3Dot(f->mCentroid, n)});
+    });
     std::stable_sort(faces.begin(), faces.end(), [](const Height& a, const Height& b) { return a.along > b.along; });
     // Each run of heights within 1e-7 of their neighbours is one level, its faces in type order.
     auto typeOrder = [](const FaceVert* f) { return f->mFaceType ? f->mFaceType->mIndex : -1; };
@@ -439,12 +440,10 @@ uint32_t Poly::ColorFaceList(ElemList* list, uint32_t scheme)
 
     const bool perFace = !(scheme & (kFaceColorSingle | kFaceColorBySides | kFaceColorByType | kFaceColorAlongSection));
     if (perFace)
-        for (FaceVert* f = list->mFirst; f; f = f->mNext)
-            f->mColor.r = kColorNotSet;
+        list->ForEach([](FaceVert* f) { f->mColor.r = kColorNotSet; });
     int perFaceNext = side.perFaceStart;
 
-    for (FaceVert* f = list->mFirst; f; f = f->mNext)
-    {
+    list->ForEach([&](FaceVert* f) {
         int back = -1;
         const int predefined = IsPredefined(side, f) ? PredefinedIndex(side, f, &back) : -1;
         if (predefined >= 0)
@@ -456,12 +455,12 @@ uint32_t Poly::ColorFaceList(ElemList* list, uint32_t scheme)
                 GetPaletteColor(offset + back, f->mBackColor, 0);
             else
                 f->mBackColor = f->mColor;
-            continue;
+            return;
         }
         if (perFace)
         {
             if (f->mColor.r >= 0.0f)
-                continue;
+                return;
             ColorRGB color;
             GetPaletteColor(perFaceNext, color, 0);
             perFaceNext += side.direction;
@@ -473,18 +472,18 @@ uint32_t Poly::ColorFaceList(ElemList* list, uint32_t scheme)
                     g->mColor = color;
                     g->mBackColor = color;
                 }
-            continue;
+            return;
         }
         const int group = side.faceGroup[size_t(f->mIndex)];
         if (group < 0)
-            continue;
+            return;
         const int u = group * side.direction + side.start;
         GetPaletteColor(u, f->mColor, 0);
         if ((scheme & kFaceColorFrontBackAlike) || (f->mFlags & FaceVert::kHemi))
             f->mBackColor = f->mColor;
         else
             GetPaletteColor(u + side.groups * side.direction, f->mBackColor, 0);
-    }
+    });
 
     int index = 0;
     for (FaceType* t = typeSide.mFirstFaceType; t; t = t->mNextFaceType)

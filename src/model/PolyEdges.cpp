@@ -7,6 +7,7 @@
 #include "model/ElemList.h"
 #include "model/Face.h"
 #include "model/FaceType.h"
+#include "model/FaceTypePreparation.h"
 #include "model/Poly.h"
 #include "model/SymGroup.h"
 #include "model/Vert.h"
@@ -249,6 +250,14 @@ std::vector<EdgeOrbit> KnownEdgeOrbits(const Edge* edges, int count, const EdgeO
     std::vector<EdgeOrbit> orbits;
     for (int e = 0; e < count; ++e)
     {
+        // The ends' numbers are fetched ahead: the ends lie scattered over memory.
+        if (e + 8 < count)
+        {
+            const Edge& ahead = edges[e + 8];
+            for (const Vert* end : ahead.mVerts)
+                if (end)
+                    __builtin_prefetch(&end->mIndex);
+        }
         const Vert* v0 = edges[e].mVerts[0];
         const Vert* v1 = edges[e].mVerts[1];
         if (!v0 || !v1)
@@ -299,74 +308,126 @@ struct EdgeBuilder
     int next = 0;
     bool overflow = false;
 
-    // Makes the edges of the face type's faces at the positions start, start + c, ...; answers
-    // whether it made any.
-    bool Pass(FaceType* type, int start, int classes, int edgeType)
+    // Makes the edges of the faces in the order given, each face's sides in turn. Each edge reads
+    // the rings of both its ends and the faces round them, scattered over memory on a big model:
+    // the faces ahead, their corners and the corners' rings are fetched in stages so that the
+    // waits overlap.
+    void Run(const std::vector<FaceVert*>& faces)
     {
-        bool made = false;
-        for (FaceVert* f = type->mFirstFace; f && !overflow; f = f->mNextOfType)
+        const size_t count = faces.size();
+        for (size_t i = 0; i < count && !overflow; ++i)
         {
-            const int n = f->mNumSides;
-            for (int h = start; h < start + n && !overflow; h += classes)
+            if (i + 24 < count)
             {
-                const int slot = WrapIndex(h, n);
-                if (f->mEdges[slot])
-                    continue;
-                if (next >= expected)
+                const FaceVert* f = faces[i + 24];
+                __builtin_prefetch(&f->mNumSides);
+                __builtin_prefetch(&f->mNeighbours);
+            }
+            if (i + 16 < count)
+            {
+                const FaceVert* f = faces[i + 16];
+                __builtin_prefetch(f->mNeighbours.get());
+                __builtin_prefetch(f->mEdges.get());
+            }
+            if (i + 10 < count)
+            {
+                const FaceVert* f = faces[i + 10];
+                for (int k = 0; k < f->mNumSides; ++k)
                 {
-                    DebugTrace("CreateEdges: found too many edges (> %d)\n", expected);
-                    overflow = true;
-                    break;
-                }
-                Edge& edge = poly.mEdges[next++];
-                made = true;
-                FaceVert* w = f->mNeighbours[slot];
-                FaceVert* v = f->mNeighbours[(slot + 1) % n];
-                edge.mType = edgeType;
-                edge.mVerts[0] = static_cast<Vert*>(w);
-                edge.mVerts[1] = static_cast<Vert*>(v);
-                edge.mFaces[0] = static_cast<Face*>(f);
-                f->mEdges[slot] = &edge;
-                FaceVert* other = nullptr;
-                int otherSlot = -1;
-                if (w && v)
-                {
-                    const int m = w->mNumSides;
-                    for (int k = FaceVert::FindNeighbour(w, f, -1); k >= 0 && !other;
-                         k = FaceVert::FindNeighbour(w, f, k))
+                    if (const FaceVert* w = f->mNeighbours[k])
                     {
-                        for (int side : {-1, 1})
+                        __builtin_prefetch(&w->mNumSides);
+                        __builtin_prefetch(&w->mNeighbours);
+                    }
+                }
+            }
+            if (i + 6 < count)
+            {
+                const FaceVert* f = faces[i + 6];
+                for (int k = 0; k < f->mNumSides; ++k)
+                {
+                    if (const FaceVert* w = f->mNeighbours[k])
+                    {
+                        __builtin_prefetch(w->mNeighbours.get());
+                        __builtin_prefetch(w->mEdges.get());
+                    }
+                }
+            }
+            if (i + 3 < count)
+            {
+                const FaceVert* f = faces[i + 3];
+                for (int k = 0; k < f->mNumSides; ++k)
+                {
+                    const FaceVert* w = f->mNeighbours[k];
+                    for (int j = 0; w && j < w->mNumSides; ++j)
+                    {
+                        if (const FaceVert* g = w->mNeighbours[j])
+                            __builtin_prefetch(&g->mNeighbours);
+                    }
+                }
+            }
+            MakeEdgesOf(faces[i]);
+        }
+    }
+
+    void MakeEdgesOf(FaceVert* f)
+    {
+        const int n = f->mNumSides;
+        for (int slot = 0; slot < n && !overflow; ++slot)
+        {
+            if (f->mEdges[slot])
+                continue;
+            if (next >= expected)
+            {
+                DebugTrace("CreateEdges: found too many edges (> %d)\n", expected);
+                overflow = true;
+                break;
+            }
+            Edge& edge = poly.mEdges[next++];
+            FaceVert* w = f->mNeighbours[slot];
+            FaceVert* v = f->mNeighbours[(slot + 1) % n];
+            edge.mType = -1;
+            edge.mVerts[0] = static_cast<Vert*>(w);
+            edge.mVerts[1] = static_cast<Vert*>(v);
+            edge.mFaces[0] = static_cast<Face*>(f);
+            f->mEdges[slot] = &edge;
+            FaceVert* other = nullptr;
+            int otherSlot = -1;
+            if (w && v)
+            {
+                const int m = w->mNumSides;
+                for (int k = FaceVert::FindNeighbour(w, f, -1); k >= 0 && !other; k = FaceVert::FindNeighbour(w, f, k))
+                {
+                    for (int side : {-1, 1})
+                    {
+                        FaceVert* g = w->mNeighbours[WrapIndex(k + side, m)];
+                        if (!g || g == f)
+                            continue;
+                        const int s = SideBetween(g, w, v);
+                        if (s >= 0 && !g->mEdges[s])
                         {
-                            FaceVert* g = w->mNeighbours[WrapIndex(k + side, m)];
-                            if (!g || g == f)
-                                continue;
-                            const int s = SideBetween(g, w, v);
-                            if (s >= 0 && !g->mEdges[s])
-                            {
-                                other = g;
-                                otherSlot = s;
-                                break;
-                            }
+                            other = g;
+                            otherSlot = s;
+                            break;
                         }
                     }
                 }
-                if (!other)
-                {
-                    DebugTrace("Couldn't find edge: f %d, type %d, %d sides, i %d\n", FaceVert::GetIndex(f),
-                               FaceType::GetIndex(type), n, h);
-                    continue;
-                }
-                other->mEdges[otherSlot] = &edge;
-                edge.mFaces[1] = static_cast<Face*>(other);
-                const int ws = SlotBetween(w, f, other);
-                if (ws >= 0)
-                    w->mEdges[ws] = &edge;
-                const int vs = SlotBetween(v, f, other);
-                if (vs >= 0)
-                    v->mEdges[vs] = &edge;
             }
+            if (!other)
+            {
+                DebugTrace("Couldn't find edge: f %d, type %d, %d sides, i %d\n", FaceVert::GetIndex(f),
+                           FaceType::GetIndex(f->mFaceType), n, slot);
+                continue;
+            }
+            other->mEdges[otherSlot] = &edge;
+            edge.mFaces[1] = static_cast<Face*>(other);
+            const int ws = SlotBetween(w, f, other);
+            if (ws >= 0)
+                w->mEdges[ws] = &edge;
+            const int vs = SlotBetween(v, f, other);
+            if (vs >= 0)
+                v->mEdges[vs] = &edge;
         }
-        return made;
     }
 };
 }  // namespace
@@ -387,10 +448,23 @@ void Poly::CreateEdges(const EdgeOrbitTable* knownOrbits)
         return;
     mSelectedEdge = nullptr;
     EdgeBuilder builder{*this, expected};
-    for (FaceType* t = GetSide(false).mFirstFaceType; t && !builder.overflow; t = t->mNextFaceType)
     {
-        if (t->mFirstFace && t->mFirstFace->mNumSides > 0)
-            builder.Pass(t, 0, 1, -1);
+        // The faces type by type, each type's in the order of its chain.
+        FaceType* firstType = GetSide(false).mFirstFaceType;
+        const TypeMembers members(mFaces, firstType);
+        std::vector<FaceVert*> order;
+        order.reserve(size_t(mFaces.mCount));
+        for (FaceType* t = firstType; t; t = t->mNextFaceType)
+        {
+            if (!t->mFirstFace || t->mFirstFace->mNumSides <= 0)
+                continue;
+            if (const std::vector<FaceVert*>* faces = members.Of(t))
+                order.insert(order.end(), faces->begin(), faces->end());
+            else
+                for (FaceVert* f = t->mFirstFace; f; f = f->mNextOfType)
+                    order.push_back(f);
+        }
+        builder.Run(order);
     }
     if (builder.next != expected)
         DebugTrace("CreateEdges: num edges found %d != expected %d\n", builder.next, expected);
@@ -443,17 +517,16 @@ void Poly::CreateEdges(const EdgeOrbitTable* knownOrbits)
     Edge* first = mEdges.items.get();
     for (ElemList* list : {static_cast<ElemList*>(&mFaces), static_cast<ElemList*>(&mVerts)})
     {
-        for (FaceVert* f = list->mFirst; f; f = f->mNext)
-        {
+        list->ForEach([&](FaceVert* f) {
             if (!f->mEdges)
-                continue;
+                return;
             for (int k = 0; k < f->mNumSides; ++k)
             {
                 Edge*& slot = f->mEdges[k];
                 if (slot && slot >= first && slot < first + expected)
                     slot = first + moved[size_t(slot - first)];
             }
-        }
+        });
     }
 
     const int typeCount = int(orbits.size());
