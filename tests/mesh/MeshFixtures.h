@@ -2,6 +2,7 @@
 
 #include "kernel/SineTable.h"
 #include "kernel/Tolerance.h"
+#include "kernel/Vec2D.h"
 #include "kernel/Vec3D.h"
 #include "mesh/Edge3D.h"
 #include "mesh/Face3D.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -222,3 +224,34 @@ inline std::vector<Vec3D> Cube(double edge, double stretchZ = 0.0)
 // Outward counterclockwise quads of the cube above.
 inline const std::vector<std::vector<int>> kCubeFaces = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
                                                   {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+
+// Two convex polygons overlap by more than a touch when no edge normal of either separates them.
+inline bool ConvexOverlap(const std::vector<Vec2D>& a, const std::vector<Vec2D>& b, double tol)
+{
+    for (const std::vector<Vec2D>* poly : {&a, &b})
+        for (size_t k = 0; k < poly->size(); ++k)
+        {
+            const Vec2D& p = (*poly)[k];
+            const Vec2D& q = (*poly)[(k + 1) % poly->size()];
+            const Vec2D axis{q.y - p.y, p.x - q.x};
+            const double length = Vec2Length(axis);
+            if (length < 1e-12)
+                continue;
+            double minA = 1e300, maxA = -1e300, minB = 1e300, maxB = -1e300;
+            for (const Vec2D& x : a)
+            {
+                const double t = Vec2Dot(axis, x) / length;
+                minA = std::min(minA, t);
+                maxA = std::max(maxA, t);
+            }
+            for (const Vec2D& x : b)
+            {
+                const double t = Vec2Dot(axis, x) / length;
+                minB = std::min(minB, t);
+                maxB = std::max(maxB, t);
+            }
+            if (maxA <= minB + tol || maxB <= minA + tol)
+                return false;
+        }
+    return true;
+}

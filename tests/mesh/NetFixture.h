@@ -85,37 +85,6 @@ inline std::vector<Vec2D> Outline(const Face3D& f)
     return points;
 }
 
-// Two convex polygons overlap with positive area when no edge normal of either separates them.
-inline bool ConvexOverlap(const std::vector<Vec2D>& a, const std::vector<Vec2D>& b, double tol)
-{
-    for (const std::vector<Vec2D>* poly : {&a, &b})
-        for (size_t k = 0; k < poly->size(); ++k)
-        {
-            const Vec2D& p = (*poly)[k];
-            const Vec2D& q = (*poly)[(k + 1) % poly->size()];
-            const Vec2D axis{q.y - p.y, p.x - q.x};
-            const double length = Vec2Length(axis);
-            if (length < 1e-12)
-                continue;
-            double minA = 1e300, maxA = -1e300, minB = 1e300, maxB = -1e300;
-            for (const Vec2D& x : a)
-            {
-                const double t = Vec2Dot(axis, x) / length;
-                minA = std::min(minA, t);
-                maxA = std::max(maxA, t);
-            }
-            for (const Vec2D& x : b)
-            {
-                const double t = Vec2Dot(axis, x) / length;
-                minB = std::min(minB, t);
-                maxB = std::max(maxB, t);
-            }
-            if (maxA <= minB + tol || maxB <= minA + tol)
-                return false;
-        }
-    return true;
-}
-
 inline int CountOverlaps(const Net& net)
 {
     std::vector<std::vector<Vec2D>> faces;

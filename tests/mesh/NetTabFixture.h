@@ -145,37 +145,6 @@ inline double Area(const std::vector<Vec2D>& poly)
     return sum / 2.0;
 }
 
-// Two convex polygons overlap by more than a touch when no edge normal of either separates them.
-inline bool ConvexOverlap(const std::vector<Vec2D>& a, const std::vector<Vec2D>& b, double tol)
-{
-    for (const std::vector<Vec2D>* poly : {&a, &b})
-        for (size_t k = 0; k < poly->size(); ++k)
-        {
-            const Vec2D& p = (*poly)[k];
-            const Vec2D& q = (*poly)[(k + 1) % poly->size()];
-            const Vec2D axis{q.y - p.y, p.x - q.x};
-            const double length = Vec2Length(axis);
-            if (length < 1e-12)
-                continue;
-            double minA = 1e300, maxA = -1e300, minB = 1e300, maxB = -1e300;
-            for (const Vec2D& x : a)
-            {
-                const double t = Vec2Dot(axis, x) / length;
-                minA = std::min(minA, t);
-                maxA = std::max(maxA, t);
-            }
-            for (const Vec2D& x : b)
-            {
-                const double t = Vec2Dot(axis, x) / length;
-                minB = std::min(minB, t);
-                maxB = std::max(maxB, t);
-            }
-            if (maxA <= minB + tol || maxB <= minA + tol)
-                return false;
-        }
-    return true;
-}
-
 struct Piece
 {
     std::string name;

@@ -47,24 +47,6 @@ std::vector<Vec4D> GeneralFive()
     return {{0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0.1, 0.2, 0.3, 1}};
 }
 
-std::vector<Vec4D> SpherePoints(int n, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::normal_distribution<double> normal;
-    std::vector<Vec4D> points;
-    while (int(points.size()) < n)
-    {
-        Vec4D v{normal(rng), normal(rng), normal(rng), normal(rng)};
-        const double len = Vec4Length(v);
-        if (len > 1e-3)
-        {
-            Vec4Div(v, len);
-            points.push_back(v);
-        }
-    }
-    return points;
-}
-
 // The indices of the vertices that kept faces (the hull's vertices), ascending.
 std::vector<int> HullVertIndices(Polytope4D& p)
 {
@@ -208,7 +190,7 @@ TEST_F(ConvexHull4DTest, RegularPolytopesHaveTheirCountsAndQhullsCells)
 TEST_F(ConvexHull4DTest, PointsOnTheThreeSphereAreAllVerticesOfTetrahedralCells)
 {
     ScopedScriptedServices scripted;
-    const std::vector<Vec4D> points = SpherePoints(10000, 1);
+    const std::vector<Vec4D> points = RandomSpherePoints(10000, 1);
     const QhullHull4D reference = QhullHull4DOf(points);
     ASSERT_TRUE(reference.ok);
     // Neighbours nearer than the tolerance would rightly be one cell of more than four faces.
@@ -236,7 +218,7 @@ TEST_F(ConvexHull4DTest, HullOfThreeSpherePointsIsConvexAgainstEveryPoint)
     for (unsigned seed : {12u, 13u, 14u})
     {
         SCOPED_TRACE(seed);
-        const std::vector<Vec4D> points = SpherePoints(10000, seed);
+        const std::vector<Vec4D> points = RandomSpherePoints(10000, seed);
         auto p = FromPoints(points);
         ASSERT_TRUE(p->CreateConvexHull());
         EXPECT_LE(FarthestOutsideACell(*p, points), 1e-7L);
@@ -256,7 +238,7 @@ TEST_F(ConvexHull4DTest, HullOfThreeSpherePointsIsConvexAgainstEveryPoint)
 TEST_F(ConvexHull4DTest, ClimbThatStopsShortDropsNoPointOutside)
 {
     ScopedScriptedServices scripted;
-    const std::vector<Vec4D> points = SpherePoints(20000, 2);
+    const std::vector<Vec4D> points = RandomSpherePoints(20000, 2);
     const QhullHull4D reference = QhullHull4DOf(points);
     ASSERT_EQ(reference.vertices.size(), points.size());
     auto p = FromPoints(points);
@@ -278,7 +260,7 @@ TEST_F(ConvexHull4DTest, HullsFarFromRoundKeepQhullsVertices)
         if (Vec4Length(v) <= 1.0)
             ball.push_back(v);
     }
-    for (const Vec4D& v : SpherePoints(2000, 3))
+    for (const Vec4D& v : RandomSpherePoints(2000, 3))
         ellipsoid.push_back({v.x, v.y, v.z, 100.0 * v.w});
     for (int i = 0; i < 16; ++i)
         box.push_back({i & 1 ? 100.0 : -100.0, i & 2 ? 1.0 : -1.0, i & 4 ? 1.0 : -1.0, i & 8 ? 1.0 : -1.0});
@@ -320,12 +302,12 @@ TEST_F(ConvexHull4DTest, PointsAfterAShellKeepQhullsVerticesAndCells)
         SCOPED_TRACE(c.name);
         const Vec4D& a = c.axes;
         std::vector<Vec4D> points;
-        for (const Vec4D& v : SpherePoints(2000, 21))
+        for (const Vec4D& v : RandomSpherePoints(2000, 21))
             points.push_back({a.x * v.x, a.y * v.y, a.z * v.z, a.w * v.w});
         // Inside at every depth, from near the centre to just under the shell.
         std::mt19937 rng(22);
         std::uniform_real_distribution<double> depth(0.0, 0.999);
-        for (const Vec4D& v : SpherePoints(2000, 23))
+        for (const Vec4D& v : RandomSpherePoints(2000, 23))
         {
             const double s = depth(rng);
             points.push_back({s * a.x * v.x, s * a.y * v.y, s * a.z * v.z, s * a.w * v.w});
@@ -379,7 +361,7 @@ TEST_F(ConvexHull4DTest, CancelGivesFalseAndNoFacesOrCells)
     ScopedScriptedServices scope;
     scope.services.cancelAtPump = 3;
     const ProgressClock previous = SetProgressClock(FakeProgressClock);
-    auto p = FromPoints(SpherePoints(200, 5));
+    auto p = FromPoints(RandomSpherePoints(200, 5));
     EXPECT_FALSE(p->CreateConvexHull());
     SetProgressClock(previous);
     EXPECT_EQ(p->mNumFaces, 0);

@@ -745,27 +745,6 @@ TEST_F(FinishPolytopeTest, CompoundFinishedWhenAsked)
 
 namespace finish_polytope_test
 {
-namespace
-{
-std::vector<Vec4D> RandomSpherePoints(int n, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::normal_distribution<double> normal;
-    std::vector<Vec4D> points;
-    while (int(points.size()) < n)
-    {
-        Vec4D v{normal(rng), normal(rng), normal(rng), normal(rng)};
-        const double len = Vec4Length(v);
-        if (len > 1e-3)
-        {
-            Vec4Div(v, len);
-            points.push_back(v);
-        }
-    }
-    return points;
-}
-}  // namespace
-
 // The hull hands over its faces each running the way its first cell orients it. Faces given all the
 // other way round, or some one way and some the other, must end up as oriented outward all the same,
 // with the same volume: whether the faces need turning is read from the rings of the edges.
@@ -878,15 +857,9 @@ TEST_F(FinishPolytopeTest, RandomHullHasATypePerElement)
     for (const unsigned seed : {3u, 41u})
     {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        std::mt19937 rng(seed);
-        std::normal_distribution<double> normal;
         Polytope4D p;
-        for (int i = 0; i < 300; ++i)
-        {
-            Vec4D v{normal(rng), normal(rng), normal(rng), normal(rng)};
-            Vec4Scale(v, 1.0 / std::sqrt(Vec4LengthSq(v)));
+        for (const Vec4D& v : RandomSpherePoints(300, seed))
             p.NewVert(&v);
-        }
         ASSERT_TRUE(p.CreateConvexHull());
         ASSERT_TRUE(p.FinishPolytope());
         EXPECT_EQ(TypeCounts(p.mFirstVertType), std::vector<int>(size_t(p.mNumVerts), 1));

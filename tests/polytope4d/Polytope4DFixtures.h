@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 // The 4-simplex: 5 vertices, 10 triangles, 5 tetrahedral cells (cell m leaves out vertex m), each
 // triangle shared by exactly two cells. offset moves it along w so that two of them stay apart.
@@ -23,6 +24,9 @@ void AddPart(Polytope4D& p, Cell4D* first, bool orientable);
 // A progress clock for SetProgressClock: every reading is 700 ms later than the last, so the
 // progress window opens at the first report.
 int64_t FakeProgressClock();
+
+// n points at random on the unit 3-sphere, the same for the same seed.
+std::vector<Vec4D> RandomSpherePoints(int n, unsigned seed);
 
 // A base polytope with a dual linked by hand (both simplices, flag 0x20 on the dual, mDual both
 // ways); the base owns the dual.
