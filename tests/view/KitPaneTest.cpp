@@ -33,6 +33,25 @@ protected:
         poly->mFlags |= Poly::kRecolorFaceDiagrams;
         return pane;
     }
+
+    // Brings the camera nearer (zoom < 1) or farther along its line of sight.
+    static void ScaleCameraDistance(CPolyView* pane, double zoom)
+    {
+        Transform3D camera;
+        pane->GetCameraTransform(camera);
+        Vec3Scale(camera.t, camera.t, zoom);
+        pane->SetCameraTransform(camera);
+    }
+
+    // The pixels whose colour differs between two frames of one size.
+    static int DifferingPixels(const Frame& a, const Frame& b)
+    {
+        int differing = 0;
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x)
+                differing += !std::equal(a.At(x, y), a.At(x, y) + 3, b.At(x, y));
+        return differing;
+    }
 };
 
 std::map<std::string, int> KitColourCounts(const Poly& poly)
@@ -249,12 +268,7 @@ TEST_F(KitPaneTest, BallsAndRodsPlacedFromSharedShapesLookAsDrawnInPlace)
         CPolyView* pane = ShowFitted(poly);
         DrawAndRead(pane);
         if (c.zoom != 1.0)
-        {
-            Transform3D camera;
-            pane->GetCameraTransform(camera);
-            Vec3Scale(camera.t, camera.t, c.zoom);
-            pane->SetCameraTransform(camera);
-        }
+            ScaleCameraDistance(pane, c.zoom);
         const auto comparePictures = [&] {
             OpenGLView::SetSharedShapes(false);
             const Frame inPlace = DrawAndRead(pane);
@@ -324,10 +338,7 @@ TEST_F(KitPaneTest, BallsAndRodsAreDrawnTogether)
         SetKitEdgeStyle(c.edgeStyle);
         CPolyView* pane = ShowFitted(poly);
         DrawAndRead(pane);
-        Transform3D camera;
-        pane->GetCameraTransform(camera);
-        Vec3Scale(camera.t, camera.t, c.zoom);
-        pane->SetCameraTransform(camera);
+        ScaleCameraDistance(pane, c.zoom);
         DrawAndRead(pane);
         std::vector<Vec3D> balls, ends;
         std::vector<const FaceVert*> vertices;
@@ -376,12 +387,7 @@ TEST_F(KitPaneTest, PanelsDrawnTogetherLookAsDrawnOneByOne)
         CPolyView* pane = ShowFitted(poly);
         DrawAndRead(pane);
         if (c.zoom != 1.0)
-        {
-            Transform3D camera;
-            pane->GetCameraTransform(camera);
-            Vec3Scale(camera.t, camera.t, c.zoom);
-            pane->SetCameraTransform(camera);
-        }
+            ScaleCameraDistance(pane, c.zoom);
         const unsigned togetherBefore = KitPanelsDrawnTogether();
         for (const auto& turn : kTurns)
         {
@@ -397,11 +403,7 @@ TEST_F(KitPaneTest, PanelsDrawnTogetherLookAsDrawnOneByOne)
             ASSERT_EQ(alone.width, batched.width);
             ASSERT_EQ(alone.height, batched.height);
             EXPECT_GT(alone.CountLit(0, 0, alone.width, alone.height), 2000);
-            int differing = 0;
-            for (int y = 0; y < alone.height; ++y)
-                for (int x = 0; x < alone.width; ++x)
-                    differing += !std::equal(alone.At(x, y), alone.At(x, y) + 3, batched.At(x, y));
-            EXPECT_EQ(differing, 0);
+            EXPECT_EQ(DifferingPixels(alone, batched), 0);
         }
         EXPECT_GE(KitPanelsDrawnTogether() - togetherBefore, 6u) << "panels were drawn together";
         SetKitStyle(false, GetCurrentPoly());
@@ -438,12 +440,7 @@ TEST_F(KitPaneTest, BallsAndRodsDrawnFirstLookAsDrawnWithTheirFaces)
         CPolyView* pane = ShowFitted(poly);
         DrawAndRead(pane);
         if (c.zoom != 1.0)
-        {
-            Transform3D camera;
-            pane->GetCameraTransform(camera);
-            Vec3Scale(camera.t, camera.t, c.zoom);
-            pane->SetCameraTransform(camera);
-        }
+            ScaleCameraDistance(pane, c.zoom);
         for (const auto& turn : kTurns)
         {
             SCOPED_TRACE(turn.degrees);
@@ -460,11 +457,7 @@ TEST_F(KitPaneTest, BallsAndRodsDrawnFirstLookAsDrawnWithTheirFaces)
             ASSERT_EQ(inOrder.width, first.width);
             ASSERT_EQ(inOrder.height, first.height);
             EXPECT_GT(inOrder.CountLit(0, 0, inOrder.width, inOrder.height), 2000);
-            int differing = 0;
-            for (int y = 0; y < inOrder.height; ++y)
-                for (int x = 0; x < inOrder.width; ++x)
-                    differing += !std::equal(inOrder.At(x, y), inOrder.At(x, y) + 3, first.At(x, y));
-            EXPECT_EQ(differing, 0);
+            EXPECT_EQ(DifferingPixels(inOrder, first), 0);
         }
         SetKitStyle(false, GetCurrentPoly());
     }
