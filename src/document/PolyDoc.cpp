@@ -119,6 +119,7 @@ void CPolyDoc::SwitchModelRecord(ModelRecord* record, int flags, NewView* view)
 {
     if (!record || record == mRecords.mCurrent)
         return;
+    const bool was4D = mRecords.mCurrent && mRecords.mCurrent->mPoly.mPolytope;
     if (ModelRecord* old = mRecords.mCurrent)
     {
         if (!(flags & kNoPaths))
@@ -156,6 +157,14 @@ void CPolyDoc::SwitchModelRecord(ModelRecord* record, int flags, NewView* view)
                 RestoreViewBlock(record->mViews[k], v);
         RestoreMouseThrows(record->mFirstThrow);
         DeleteSavedMouseThrows(record->mFirstThrow);
+    }
+    // A switch for one pane only lends it another record to draw. Otherwise the panes' depth and
+    // title buttons follow the model shown, whichever road brought it (open, undo, a failed build).
+    const bool is4D = record->mPoly.mPolytope != nullptr;
+    if (!view && was4D != is4D)
+    {
+        GetShell().ModelDimensionChanged(is4D);
+        GetShell().UpdateAllViewButtons();
     }
 }
 

@@ -31,15 +31,11 @@ void StartLeaving(Poly& poly, const TransitionSettings& settings, double time, d
 
 Poly* CPolyDoc::AppendIncomingRecord(ModelRecord* old, bool keepPaths)
 {
-    const bool was4D = old->mPoly.mPolytope != nullptr;
     ModelRecord* fresh = AddModelRecord();
-    // Mouse throws stay with the panes: the incoming model takes over their motion.
+    // Mouse throws stay with the panes: the incoming model takes over their motion. Leaving a 4D
+    // model, the panes take their view types' own depth again (a 4D model arriving sets it back).
     SwitchModelRecord(fresh, kNoRestore | (keepPaths ? kNoPaths : 0), nullptr);
     fresh->mPoly.mShowDual = old->mPoly.mShowDual;
-    // The panes took the 4D model's depth: each takes its view type's own again (a 4D model
-    // arriving sets it back).
-    if (was4D)
-        GetShell().ModelDimensionChanged(false);
     return &fresh->mPoly;
 }
 

@@ -1,6 +1,7 @@
 // Every road by which the model changes (a construction, undo, redo, a library open) leaves the Model
-// Info bar, the nets and the panes' framing as a fresh open of the same model gives them, and undo
-// gives back exactly the model of before the step: its vertices, names, size and base/dual roles.
+// Info bar, the nets, the panes' framing and their title-bar buttons as a fresh open of the same model
+// gives them, and undo gives back exactly the model of before the step: its vertices, names, size and
+// base/dual roles.
 
 #include "MainFrameFixture.h"
 
@@ -67,6 +68,7 @@ struct Derived
     int netTypes = 0;
     std::vector<double> framing;  // per pane: the eye's distance (3D) or the 2D zoom
     std::vector<std::string> titles;
+    std::vector<std::vector<int>> buttons;  // per pane: the kinds of its title-bar buttons
 
     std::string Describe() const
     {
@@ -104,6 +106,7 @@ void ExpectSameDerived(const Derived& actual, const Derived& expected, const cha
     EXPECT_EQ(actual.nets, expected.nets);
     EXPECT_EQ(actual.netTypes, expected.netTypes);
     EXPECT_EQ(actual.titles, expected.titles);
+    EXPECT_EQ(actual.buttons, expected.buttons);
     ASSERT_EQ(actual.framing.size(), expected.framing.size());
     for (size_t i = 0; i < actual.framing.size(); ++i)
         EXPECT_NEAR(actual.framing[i], expected.framing[i], 0.01 * std::fabs(expected.framing[i]))
@@ -253,6 +256,9 @@ protected:
             else
                 d.framing.push_back(view->Is3D() ? Vec3Length(view->GetEye()) : double(view->Get2DZoom()));
             d.titles.push_back(view->GetTitle());
+            std::vector<int>& kinds = d.buttons.emplace_back();
+            for (int i = 0; i < view->GetButtonCount(); ++i)
+                kinds.push_back(view->GetButton(i).command);
         }
         return d;
     }
@@ -567,5 +573,35 @@ TEST_F(ModelRoadsTest, FacetingPreviewBesideADualPaneFacetsTheModelTheUserSaw)
     Panes()[0]->SetViewType(kViewTypePoly, false);
     Activate(0);
     ExpectSameModel(ReadModel(), before, "undo");
+}
+}  // namespace model_roads_test
+
+namespace model_roads_test
+{
+// The user's road with transitions on: a 4D model opened from the library over a 3D one, then undo
+// and redo. The panes' title buttons are those of the model each step leaves shown.
+TEST_F(ModelRoadsTest, TitleButtonsFollowTheModelThroughTransitions)
+{
+    Open("Cube");
+    const Derived cube = ReadDerived();
+    Open("Tesseract");
+    ASSERT_NE(Current().mPolytope, nullptr);
+    const Derived tesseract = ReadDerived();
+    ASSERT_NE(tesseract.buttons, cube.buttons);
+
+    Open("Cube");
+    GetDocumentSettings().enableTransitions = true;
+    ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry("Tesseract", nullptr, false)));
+    mDocument->FinishAllTransitions();
+    ASSERT_NE(Current().mPolytope, nullptr);
+    EXPECT_EQ(ReadDerived().buttons, tesseract.buttons) << "open";
+    UndoList::Undo();
+    mDocument->FinishAllTransitions();
+    ASSERT_EQ(Current().mPolytope, nullptr);
+    EXPECT_EQ(ReadDerived().buttons, cube.buttons) << "undo";
+    UndoList::Redo();
+    mDocument->FinishAllTransitions();
+    ASSERT_NE(Current().mPolytope, nullptr);
+    EXPECT_EQ(ReadDerived().buttons, tesseract.buttons) << "redo";
 }
 }  // namespace model_roads_test
