@@ -226,10 +226,11 @@ void Polytope4D::Draw(double scale)
             drawer.ClearGLSelectionItem();
     }
 
-    // Vertices and edges; a pick that wants them names them even while they are not shown.
-    const bool pickVerts = (view.pickMask & kPick4DVerts) != 0;
-    const bool pickEdges = (view.pickMask & kPick4DEdgeLines) != 0;
-    // Spheres and rods are the pane's to draw, out of a pick.
+    // Vertices and edges are picked only where they are drawn: a click on the background must not
+    // reach an edge that nothing shows.
+    const bool pickVerts = options.mShowVerts && (view.pickMask & kPick4DVerts) != 0;
+    const bool pickEdges = options.mShowEdges && (view.pickMask & kPick4DEdgeLines) != 0;
+    // Spheres and rods are the pane's to draw, out of a pick; a pick names their points and lines.
     const bool showVerts = (options.mShowVerts && !DrawSpheresAtVerts()) || pickVerts;
     const bool showEdges = (options.mShowEdges && !DrawCylindersAtEdges()) || pickEdges;
     if (showVerts || showEdges)

@@ -18,6 +18,10 @@ inline bool IsModelType(int code)
     return code == kViewTypePoly || code == kViewTypeDual || code == kViewTypePolyAndDual;
 }
 
+// The kit cannot show what the pane draws of the model: the kit style stands aside while the pane
+// draws, picks or fits it.
+bool KitStyleStandsAside(const CPolyView& view, Poly& poly);
+
 template <typename F>
 void ForEachPolyView(F&& f)
 {

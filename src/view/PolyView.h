@@ -330,6 +330,8 @@ private:
     void DrawVertexSpheres(Poly& poly, bool dual);
     void DrawEdgeCylinders(Poly& poly, bool dual);
     void FitView(int mode);
+    // The radius of the sphere a plain fit brings into the pane.
+    double GetFitRadius() const;
     // The tight fit: false when the pane shows nothing it can collect points from.
     bool FitTight();
     // The Folding Net pane's nets fitted as they show, at the size an arriving model comes to.

@@ -97,19 +97,6 @@ bool IsStellationType(int type)
     return type == kViewTypeUniStellation || type == kViewTypeDualStellation;
 }
 
-// The kit cannot show what the view draws for this record: the kit style stands aside.
-bool KitStyleStandsAside(const CPolyView& view, Poly& poly)
-{
-    const int type = view.GetViewType();
-    if (type == kViewTypeFacetPreview || type == kViewTypePolyAndDual || type == kViewTypeCompound ||
-        type == kViewTypeSlice || ViewTypeHasAll(type, kViewFamilyMorph) || IsModel4D(&poly))
-        return true;
-    bool dual = false;
-    view.GetShownSide(dual);
-    if (ViewTypeHasAll(type, kViewFamilyStellation))
-        return !IsStellationKitBuildable(poly, dual);
-    return !poly.IsKitBuildable(dual, nullptr);
-}
 
 // The vertices and edges of a side's stellation mesh, as the mesh draws them (each edge once, reflex
 // ones dashed, balls and rods with spheres and cylinders), exploded with the pane: under
@@ -133,6 +120,19 @@ void DrawStellationMeshMarks(Poly& poly, bool dual, bool stellationPane, double 
 }
 
 }  // namespace
+
+bool KitStyleStandsAside(const CPolyView& view, Poly& poly)
+{
+    const int type = view.GetViewType();
+    if (type == kViewTypeFacetPreview || type == kViewTypePolyAndDual || type == kViewTypeCompound ||
+        type == kViewTypeSlice || ViewTypeHasAll(type, kViewFamilyMorph) || IsModel4D(&poly))
+        return true;
+    bool dual = false;
+    view.GetShownSide(dual);
+    if (ViewTypeHasAll(type, kViewFamilyStellation))
+        return !IsStellationKitBuildable(poly, dual);
+    return !poly.IsKitBuildable(dual, nullptr);
+}
 
 void SetTransitionMotionHook(TransitionMotionHook hook)
 {
@@ -219,8 +219,17 @@ void CPolyView::FitView(int mode)
 {
     if (!Is3D())
         return;
-    if (mode == 3 && FitTight())
-        return;
+    // The fit measures what the pane draws: with the user's own balls and rods where the kit stands
+    // aside, as the drawing has them.
+    Poly* current = GetCurrentPoly();
+    const bool suspended = current && IsKitStyle() && KitStyleStandsAside(*this, *current) && SuspendKitStyle();
+    if (mode != 3 || !FitTight())
+        FitSphere(nullptr, GetFitRadius());
+    ResumeKitStyle(suspended);
+}
+
+double CPolyView::GetFitRadius() const
+{
     double radius = GetViewRadius(1);
     if (ExplosionApplies() && std::fabs(mExplosion) > 1.0)
         if (const Poly* poly = GetCurrentPoly())
@@ -237,7 +246,7 @@ void CPolyView::FitView(int mode)
         if (farthest > kTol)
             radius = farthest + GetMarkerMargin();
     }
-    FitSphere(nullptr, radius);
+    return radius;
 }
 
 void CPolyView::ApplyModelTransform()

@@ -275,22 +275,44 @@ TEST_F(Polytope4DDrawTest, NoShrinkDrawsOnlyVerticesEdgesAndVertexLabels)
     EXPECT_EQ(CallsNamed("Line").size(), 12u);
 }
 
-TEST_F(Polytope4DDrawTest, PickingNamesVerticesAndEdgesThatAreNotShown)
+// A pick names only what the pane draws: vertices and edges that are not shown are not reached by
+// a click. Shown as balls and rods, which the pane draws, the pick still names their points and lines.
+TEST_F(Polytope4DDrawTest, PickingNamesOnlyTheVerticesAndEdgesThatAreShown)
 {
     SetCellHidingMode4D(kCellHidingNone);
     view.pickMask = kPick4DVerts | kPick4DEdgeLines;
     drawer.picking = true;
-    Draw(0.3);
-    int verts = 0, edges = 0;
-    for (const auto* call : CallsNamed("SetGLSelectionItem"))
+    ElementDisplayOptions& options = GetElementDisplayOptions();
+    options.mSphereSwitch = true;
+    options.mCylinderSwitch = true;
+    struct ShownCase
     {
-        verts += call->values[0] == 30.0 ? 1 : 0;
-        edges += call->values[0] == 21.0 ? 1 : 0;
+        const char* name;
+        bool verts, edges, spheres;
+        int namedVerts, namedEdges;
+    };
+    const ShownCase cases[] = {{"neither shown", false, false, false, 0, 0},
+                               {"vertices shown", true, false, false, 16, 0},
+                               {"edges shown", false, true, false, 0, 32},
+                               {"balls and rods", true, true, true, 16, 32}};
+    for (const ShownCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        options.mShowVerts = c.verts;
+        options.mShowEdges = c.edges;
+        options.mSpheresAndCylinders = c.spheres;
+        Draw(0.3);
+        int verts = 0, edges = 0;
+        for (const auto* call : CallsNamed("SetGLSelectionItem"))
+        {
+            verts += call->values[0] == 30.0 ? 1 : 0;
+            edges += call->values[0] == 21.0 ? 1 : 0;
+        }
+        EXPECT_EQ(verts, c.namedVerts);
+        EXPECT_EQ(edges, c.namedEdges);
+        // No labels crowd a pick.
+        EXPECT_EQ(CallsNamed("DrawSceneText").size(), 0u);
     }
-    EXPECT_EQ(verts, 16);
-    EXPECT_EQ(edges, 32);
-    // No labels crowd a pick.
-    EXPECT_EQ(CallsNamed("DrawSceneText").size(), 0u);
 }
 
 TEST_F(Polytope4DDrawTest, SelectedEdgeAndVertexOverlays)

@@ -21,6 +21,8 @@
 #include "polytope4d/Polytope4D.h"
 #include "polytope4d/Polytope4DOptions.h"
 #include "polytope4d/Projection4D.h"
+#include "kernel/RenderSettings.h"
+#include "render/KitStyle.h"
 #include "support/ModelUndoByCopy.h"
 #include "view/Picking.h"
 #include "view/TitleButtons.h"
@@ -870,6 +872,72 @@ TEST_F(Polytope4DPaneTest, FitFillsThePaneWithTheShrunkCells)
         const int shorter = std::min(frame.width, frame.height);
         EXPECT_GE(DrawnSize(frame), shorter / 2) << "drawn over " << DrawnSize(frame) << " of " << shorter;
     }
+}
+
+// The kit style stands aside for a 4D model, so the pane draws the user's own picture: F fits that
+// picture as it does with the style off, not the balls and rods the kit would have put at every vertex.
+TEST_F(Polytope4DPaneTest, FitWithTheKitStyleOnFitsTheCellsAsDrawn)
+{
+    mPane->Activate(true);
+    RunCommand(kCmdFitView);
+    const int plain = DrawnSize(DrawAndRead(mPane));
+    SetKitStyle(true, GetCurrentPoly());
+    ASSERT_TRUE(IsKitStyle());
+    RunCommand(kCmdFitView);
+    const Frame frame = DrawAndRead(mPane);
+    const int shorter = std::min(frame.width, frame.height);
+    EXPECT_NEAR(DrawnSize(frame), plain, 3);
+    EXPECT_GE(DrawnSize(frame), shorter / 2) << "drawn over " << DrawnSize(frame) << " of " << shorter;
+}
+
+// With vertices and edges not drawn, a click where an edge would stand over the background picks
+// nothing; once edges are drawn, the same click picks the edge there.
+TEST_F(Polytope4DPaneTest, AClickOnTheBackgroundPicksNoElementThatIsNotDrawn)
+{
+    SetCellHidingMode4D(kCellHidingNone);
+    GetElementDisplayOptions().mShowVerts = false;
+    GetElementDisplayOptions().mShowEdges = false;
+    mPane->Activate(true);
+    RunCommand(kCmdFitView);
+    const Frame frame = DrawAndRead(mPane);
+    const unsigned char* bg = frame.At(0, 0);
+    const auto background = [&](int x, int y) {
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 3; ++dx)
+            {
+                const int fx = x + dx, fy = frame.height - 1 - (y + dy);
+                if (!frame.Inside(fx, fy))
+                    return false;
+                const unsigned char* p = frame.At(fx, fy);
+                if (std::abs(p[0] - bg[0]) + std::abs(p[1] - bg[1]) + std::abs(p[2] - bg[2]) > 12)
+                    return false;
+            }
+        return true;
+    };
+    // The middle of an edge that the shrunk cells leave bare.
+    Edge4D* bare = nullptr;
+    wxPoint at;
+    for (Element4D* e = Polytope()->mFirstEdge; e && !bare; e = e->next)
+    {
+        Edge4D* edge = Element4D::AsEdge(e);
+        Vec4D middle;
+        Vec4Add(middle, edge->mVerts[0]->mPos, edge->mVerts[1]->mPos);
+        Vec4Scale(middle, 0.5);
+        at = ClientPixel(middle);
+        if (InPane(at) && background(at.x, at.y))
+            bare = edge;
+    }
+    ASSERT_NE(bare, nullptr) << "every edge's middle is covered by a cell";
+    GetSelection4D() = Selection4D();
+    Pick(kPickAnything, at);
+    EXPECT_EQ(GetSelection4D().mEdge, nullptr);
+    EXPECT_EQ(GetSelection4D().mVert, nullptr);
+    EXPECT_EQ(GetSelection4D().mCell, nullptr);
+
+    GetElementDisplayOptions().mShowEdges = true;
+    DrawAndRead(mPane);
+    Pick(kPickAnything, at);
+    EXPECT_NE(GetSelection4D().mEdge, nullptr);
 }
 
 // A Face pane that drew the cube's face caption draws the tesseract's cell line alone, not over it.
