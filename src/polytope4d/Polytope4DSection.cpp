@@ -27,7 +27,6 @@ constexpr double kSectionTol = 1e-7;
 // One crossing edge of the face being traced.
 struct Crossing
 {
-    int side = 0;  // the edge's place in the face
     Edge4D* edge = nullptr;
     Vec4D point;
     int sign = 0;
@@ -112,7 +111,6 @@ private:
                 continue;
             }
             Crossing c;
-            c.side = i;
             c.edge = e;
             CrossingPoint(c.point, e);
             c.sign = a ? 1 : -1;
@@ -121,7 +119,7 @@ private:
     }
 
     // The crossing the trace leaves the face through; null when there is none.
-    const Crossing* ChooseExit(const Edge4D* entryEdge, const Face4D& face)
+    const Crossing* ChooseExit(const Edge4D* entryEdge)
     {
         int entry = -1;
         for (size_t i = 0; i < mCrossings.size(); ++i)
@@ -166,7 +164,20 @@ private:
             c.pos = Vec4Dot(u, d);
         }
         const Edge4D* entryRecord = mCrossings[size_t(entry)].edge;
-        std::sort(mCrossings.begin(), mCrossings.end(), [](const Crossing& x, const Crossing& y) {
+        // Sides through one point of the line (a vertex, or where two sides of a star cross) meet it
+        // at positions that differ by rounding only, and the rounding depends on the entry. They take
+        // one position and go in edge order, the same from every entry: the winding count then pairs
+        // the crossings alike from either end of a pass. Paired differently on two passes through
+        // the face, the trace would not close.
+        std::sort(mCrossings.begin(), mCrossings.end(),
+                  [](const Crossing& x, const Crossing& y) { return x.pos < y.pos; });
+        const double tie = kSectionTol * std::max(1.0, Vec4LengthSq(u));
+        for (size_t i = 1; i < mCrossings.size(); ++i)
+        {
+            if (mCrossings[i].pos - mCrossings[i - 1].pos <= tie)
+                mCrossings[i].pos = mCrossings[i - 1].pos;
+        }
+        std::stable_sort(mCrossings.begin(), mCrossings.end(), [](const Crossing& x, const Crossing& y) {
             return x.pos < y.pos || (x.pos == y.pos && x.edge->mIndex < y.edge->mIndex);
         });
         const int count = int(mCrossings.size());
@@ -210,28 +221,8 @@ private:
                 ErrorMessage("Failed to find exit-edge in face");
             }
             exit = entry + 1 < count ? entry + 1 : 0;
-            return &mCrossings[size_t(exit)];
         }
-        // Several sides through one point of the line: keep to the boundary in the traced direction.
-        const int n = face.mNumSides;
-        const int entrySide = mCrossings[size_t(entry)].side;
-        const double at = mCrossings[size_t(exit)].pos;
-        int best = exit;
-        int bestDelta = entering ? 9999999 : -9999999;
-        for (int i = 0; i < count; ++i)
-        {
-            if (i == entry || mCrossings[size_t(i)].pos != at)
-                continue;
-            int delta = mCrossings[size_t(i)].side - entrySide;
-            if (delta < 0)
-                delta += n;
-            if (entering ? delta < bestDelta : delta > bestDelta)
-            {
-                bestDelta = delta;
-                best = i;
-            }
-        }
-        return &mCrossings[size_t(best)];
+        return &mCrossings[size_t(exit)];
     }
 
     void CutCell(Cell4D& cell)
@@ -285,7 +276,7 @@ private:
                 mFaces.push_back(face);
             }
             CollectCrossings(*face);
-            const Crossing* exit = ChooseExit(edge, *face);
+            const Crossing* exit = ChooseExit(edge);
             if (!exit)
                 break;
             Edge4D* x = exit->edge;

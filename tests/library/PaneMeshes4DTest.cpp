@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -701,5 +702,74 @@ TEST_F(PaneMeshes4DTest, ABrokenFaceIsReportedOncePerPolytopeAndLeavesItsPolygon
     p.mSectionMesh->Reset();
     p.CreateCrossSection(frame, 0.5, nullptr);
     ExpectRegular(*p.mSectionMesh, 6, 4, 8);
+}
+}  // namespace pane_meshes_4d_test
+
+namespace pane_meshes_4d_test
+{
+// A star polychoron cut along its own symmetry directions: the hyperplane passes through vertices
+// and through points where two sides of a pentagram cross. Every cell's section still closes, so
+// the sections of all cells make a closed surface: each segment is shared by an even number of
+// polygons. The great grand stellated 120-cell is cut both as its own row and as the dual of the
+// grand 600-cell.
+TEST_F(PaneMeshes4DTest, SectionsOfAStarPolychoronAlongItsSymmetryDirectionsClose)
+{
+    Subject gax = Make("15-Gax");
+    Subject gogishi = Make("16-Gogishi");
+    ASSERT_NE(gax.p, nullptr);
+    ASSERT_NE(gogishi.p, nullptr);
+    Polytope4D* gaxDual = gax.p->GetDual();
+    ASSERT_NE(gaxDual, nullptr);
+    const std::pair<const char*, Polytope4D*> subjects[] = {{"dual of Gax", gaxDual}, {"Gogishi", gogishi.p}};
+    MessageShell shell;
+    Shell* previous = SetShell(&shell);
+    for (const auto& [name, p] : subjects)
+    {
+        SCOPED_TRACE(name);
+        // Cells of great stellated dodecahedra, pentagram faces.
+        ASSERT_EQ(p->mNumCells, 120);
+        ASSERT_EQ(p->mNumFaces, 720);
+        ASSERT_EQ(p->mNumEdges, 1200);
+        ASSERT_EQ(p->mNumVerts, 600);
+        std::vector<Vec4D> directions(6);
+        ASSERT_TRUE(p->GetAutoCrossSectionDirection(directions[0]));
+        p->GetAutoProjectionDirection(directions[1], false);
+        ASSERT_TRUE(p->GetCellFirstDirection(directions[2]));
+        ASSERT_TRUE(p->GetFaceFirstDirection(directions[3]));
+        ASSERT_TRUE(p->GetEdgeFirstDirection(directions[4]));
+        ASSERT_TRUE(p->GetVertexFirstDirection(directions[5]));
+        for (size_t k = 0; k < directions.size(); ++k)
+            for (const double ratio : {0.5, 0.3})
+            {
+                SCOPED_TRACE(testing::Message() << "direction " << k << ", ratio " << ratio);
+                shell.messages.clear();
+                const RenderMesh& mesh = Section(*p, directions[k], ratio);
+                EXPECT_GT(mesh.mNumFaces, 0);
+                EXPECT_TRUE(shell.messages.empty()) << shell.messages.front();
+                // Segments by their end points, a micrometre apart being one point.
+                using Point = std::array<long long, 3>;
+                const auto at = [](const Vec3D& q) {
+                    return Point{std::llround(q.x * 1e6), std::llround(q.y * 1e6), std::llround(q.z * 1e6)};
+                };
+                std::map<std::pair<Point, Point>, int> segments;
+                for (int f = 0; f < mesh.mNumFaces; ++f)
+                {
+                    const MeshFace& face = mesh.mFaces[size_t(f)];
+                    for (int i = 0; i < face.mNumVerts; ++i)
+                    {
+                        const Point a = at(mesh.mVerts[size_t(face.mFirstVert + i)].mPos);
+                        const Point b = at(mesh.mVerts[size_t(face.mFirstVert + (i + 1) % face.mNumVerts)].mPos);
+                        if (a != b)
+                            ++segments[std::minmax(a, b)];
+                    }
+                }
+                int odd = 0;
+                for (const auto& [segment, count] : segments)
+                    odd += count % 2;
+                EXPECT_EQ(odd, 0) << "of " << segments.size() << " segments";
+            }
+    }
+    SetShell(previous);
+    EXPECT_EQ(mScripted.services.CountCalls("MessageBox"), 0);
 }
 }  // namespace pane_meshes_4d_test
