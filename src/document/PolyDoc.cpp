@@ -214,6 +214,7 @@ void CPolyDoc::ModelChanged(bool keepPath)
         GetShell().UpdateViewTitle(v);
         GetShell().RequestViewFit(v, 1);
     }
+    GetShell().UpdateGeomagAvailability();
 }
 
 std::string MakeDocumentTitle(const std::string& filePath, const std::string& symbol, const std::string& name)

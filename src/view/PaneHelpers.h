@@ -21,6 +21,8 @@ inline bool IsModelType(int code)
 // The kit cannot show what the pane draws of the model: the kit style stands aside while the pane
 // draws, picks or fits it.
 bool KitStyleStandsAside(const CPolyView& view, Poly& poly);
+// Takes the kit check's note off the pane; other notes stay.
+void ClearKitNote(CPolyView& view);
 
 template <typename F>
 void ForEachPolyView(F&& f)

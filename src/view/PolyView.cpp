@@ -525,15 +525,21 @@ void UpdateAllViewButtons()
 
 void UpdateGeomagAvailability()
 {
-    if (!IsKitStyle() || IsModel4D(GetCurrentPoly()))
+    if (!IsKitStyle())
         return;
-    ForEachPolyView([](CPolyView& view) { view.CheckGeomagBuildable(); });
+    // The kit stands aside for a 4D model, which passes without a note.
+    if (IsModel4D(GetCurrentPoly()))
+        ForEachPolyView([](CPolyView& view) { ClearKitNote(view); });
+    else
+        ForEachPolyView([](CPolyView& view) { view.CheckGeomagBuildable(); });
 }
 
 void ModelDimensionChanged(bool entering4D)
 {
     if (entering4D)
     {
+        if (IsKitStyle())
+            ForEachPolyView([](CPolyView& view) { ClearKitNote(view); });
         const int mode = ::GetMouseMode();
         if (mode == kMouseModeCutEdges || mode == kMouseModeFaceting || mode == kMouseModeImage)
             CPolyView::SetMouseMode(kMouseModeSelect);

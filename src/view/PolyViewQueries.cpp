@@ -55,6 +55,10 @@ double FacetRadius(const Poly& poly)
     }
     return largest;
 }
+// The notes the kit check writes on a pane.
+constexpr const char* kKitUnavailableNote = "Geomag-style not available in this view.";
+constexpr const char* kKitUnbuildableNote = "Model can't be made with Geomag.\n";
+constexpr const char* kKitLeftOutNote = "Some Geomag panels have been left out.\n";
 }  // namespace
 
 Stellation* CPolyView::GetStellation(bool otherSide) const
@@ -295,12 +299,19 @@ bool CPolyView::CheckGeomagBuildable()
             break;
         }
         default:
-            NewView::SetMessage(this, "Geomag-style not available in this view.");
+            NewView::SetMessage(this, "%s", kKitUnavailableNote);
             return false;
         }
     if (reason && !buildable)
-        NewView::SetMessage(this, "Model can't be made with Geomag.\n%s", reason);
+        NewView::SetMessage(this, "%s%s", kKitUnbuildableNote, reason);
     else if (reason)
-        NewView::SetMessage(this, "Some Geomag panels have been left out.\n%s", reason);
+        NewView::SetMessage(this, "%s%s", kKitLeftOutNote, reason);
     return buildable;
+}
+
+void ClearKitNote(CPolyView& view)
+{
+    const std::string& note = view.GetMessage();
+    if (note == kKitUnavailableNote || note.rfind(kKitUnbuildableNote, 0) == 0 || note.rfind(kKitLeftOutNote, 0) == 0)
+        NewView::ClearMessage(&view);
 }

@@ -890,6 +890,39 @@ TEST_F(Polytope4DPaneTest, FitWithTheKitStyleOnFitsTheCellsAsDrawn)
     EXPECT_GE(DrawnSize(frame), shorter / 2) << "drawn over " << DrawnSize(frame) << " of " << shorter;
 }
 
+// The kit's note on a pane it cannot draw in belongs to a 3D model: a 4D model, for which the kit
+// stands aside, takes it away, whether it comes from the library or by redo, and the 3D model
+// brought back by undo has it again.
+TEST_F(Polytope4DPaneTest, KitNotesGoWhenA4DModelArrives)
+{
+    RunCommand(kCmdLayout4);
+    Pump();
+    mPane = Pane(0);
+    CPolyView* section = Pane(1);
+    ASSERT_NE(mPane, nullptr);
+    ASSERT_NE(section, nullptr);
+    mPane->Activate(true);
+    ASSERT_NE(OpenModel("Cube"), nullptr);
+    section->SetViewType(kViewTypeSlice, false);
+    SetKitStyle(true, GetCurrentPoly());
+    const std::string note = section->GetMessage();
+    ASSERT_EQ(note, "Geomag-style not available in this view.");
+
+    EnableTransitions(true);
+    ClearUndoList();
+    ASSERT_NE(OpenModel("Tesseract"), nullptr);
+    ASSERT_NE(Polytope(), nullptr);
+    EXPECT_EQ(section->GetMessage(), "") << "library open";
+    RunCommand(kCmdUndo);
+    mDocument->FinishAllTransitions();
+    ASSERT_EQ(Polytope(), nullptr);
+    EXPECT_EQ(section->GetMessage(), note) << "undo";
+    RunCommand(kCmdRedo);
+    mDocument->FinishAllTransitions();
+    ASSERT_NE(Polytope(), nullptr);
+    EXPECT_EQ(section->GetMessage(), "") << "redo";
+}
+
 // With vertices and edges not drawn, a click where an edge would stand over the background picks
 // nothing; once edges are drawn, the same click picks the edge there.
 TEST_F(Polytope4DPaneTest, AClickOnTheBackgroundPicksNoElementThatIsNotDrawn)
