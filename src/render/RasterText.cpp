@@ -12,6 +12,7 @@
 #include <wx/settings.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 
@@ -244,10 +245,11 @@ std::string WrapOneLine(const std::string& line, int width, const std::function<
     return out + current;
 }
 
-// A blank line, or one that starts indented, begins a paragraph of its own.
+// A line goes on with the sentence of the one before when it starts in lower case; any other line
+// (a capital, a figure, a quote, an indent, a blank) is a paragraph or an item of its own.
 bool StartsParagraph(const std::string& line)
 {
-    return line.empty() || line[0] == ' ' || line[0] == '\t';
+    return line.empty() || !std::islower(static_cast<unsigned char>(line[0]));
 }
 }  // namespace
 

@@ -44,8 +44,9 @@ std::unique_ptr<RasterFont> CreateRasterFont(int overSampling);
 int CountTextLines(const char* text);
 std::vector<std::string> SplitTextLines(const char* text);
 // Lines no wider than width by measure, broken at spaces; a word wider than width stands alone on
-// its line. A paragraph (lines up to a blank or indented one) keeps its own line ends while they
-// all fit, and flows as one when one of them does not. Lines come back joined by LF.
+// its line. A paragraph (a line and the lines after it that start in lower case) keeps its own
+// line ends while they all fit, and flows as one when one of them does not. Lines come back joined
+// by LF.
 std::string WrapTextLines(const char* text, int width, const std::function<int(const std::string&)>& measure);
 // UTF-8 to the font's Latin-1 codes; characters beyond it become '?'.
 std::string ToLatin1(const char* utf8);

@@ -81,9 +81,10 @@ TEST(RasterText, LinesWrapAtSpacesWithinTheWidth)
         {"a b c d e\nf g", "a b c d e\nf g"},
         // ...and a paragraph with a line too wide flows as one, with no stub left at a line end.
         {"aaaa bbbb cc\ndddd ee", "aaaa bbbb\ncc dddd ee"},
-        // Blank and indented lines start paragraphs of their own.
+        // Blank, indented and capitalised lines start paragraphs or items of their own.
         {"aaaa bbbb cc\n\ndd ee", "aaaa bbbb\ncc\n\ndd ee"},
         {"so: a b c\n  - a list item", "so: a b c\n  - a list\nitem"},
+        {"Aaaa bbbb cc\nDddd ee", "Aaaa bbbb\ncc\nDddd ee"},
     };
     for (const WrapCase& c : kCases)
         EXPECT_EQ(WrapTextLines(c.text, 10, measure), c.wrapped) << "text: " << c.text;
