@@ -12,6 +12,7 @@
 #include <wx/settings.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 
@@ -216,36 +217,74 @@ std::vector<std::string> SplitTextLines(const char* text)
     return lines;
 }
 
+namespace
+{
+// One line broken at spaces into lines no wider than width.
+std::string WrapOneLine(const std::string& line, int width, const std::function<int(const std::string&)>& measure)
+{
+    std::string out, current;
+    bool started = false;
+    size_t start = 0;
+    while (start <= line.size())
+    {
+        size_t end = line.find(' ', start);
+        if (end == std::string::npos)
+            end = line.size();
+        const std::string word = line.substr(start, end - start);
+        const std::string joined = started ? current + ' ' + word : word;
+        if (!word.empty() && !IsBlank(current) && measure(joined) > width)
+        {
+            out += current + '\n';
+            current = word;
+        }
+        else
+            current = joined;
+        started = true;
+        start = end + 1;
+    }
+    return out + current;
+}
+
+// A line goes on with the sentence of the one before when it starts in lower case; any other line
+// (a capital, a figure, a quote, an indent, a blank) is a paragraph or an item of its own.
+bool StartsParagraph(const std::string& line)
+{
+    return line.empty() || !std::islower(static_cast<unsigned char>(line[0]));
+}
+}  // namespace
+
 std::string WrapTextLines(const char* text, int width, const std::function<int(const std::string&)>& measure)
 {
     std::string out;
     if (!text)
         return out;
-    for (const std::string& line : SplitTextLines(text))
+    const std::vector<std::string> lines = SplitTextLines(text);
+    for (size_t first = 0; first < lines.size();)
     {
-        if (!out.empty())
+        size_t last = first + 1;
+        while (last < lines.size() && !StartsParagraph(lines[last]) && !lines[last - 1].empty())
+            ++last;
+        bool fits = true;
+        for (size_t i = first; i < last && fits; ++i)
+            fits = measure(lines[i]) <= width;
+        if (!out.empty() || first > 0)
             out += '\n';
-        std::string current;
-        bool started = false;
-        size_t start = 0;
-        while (start <= line.size())
+        if (fits)
         {
-            size_t end = line.find(' ', start);
-            if (end == std::string::npos)
-                end = line.size();
-            const std::string word = line.substr(start, end - start);
-            const std::string joined = started ? current + ' ' + word : word;
-            if (!word.empty() && !IsBlank(current) && measure(joined) > width)
-            {
-                out += current + '\n';
-                current = word;
-            }
-            else
-                current = joined;
-            started = true;
-            start = end + 1;
+            // Broken where the writer broke it: that layout is kept while it fits.
+            for (size_t i = first; i < last; ++i)
+                out += (i > first ? "\n" : "") + lines[i];
         }
-        out += current;
+        else
+        {
+            // Too wide somewhere: the writer's breaks would leave stubs after each wrapped line,
+            // so the paragraph flows as one.
+            std::string joined = lines[first];
+            for (size_t i = first + 1; i < last; ++i)
+                joined += ' ' + lines[i];
+            out += WrapOneLine(joined, width, measure);
+        }
+        first = last;
     }
     return out;
 }

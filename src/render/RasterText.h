@@ -43,8 +43,10 @@ std::unique_ptr<RasterFont> CreateRasterFont(int overSampling);
 // Lines end at LF, CR, or one of the pairs CR LF and LF CR (each pair once).
 int CountTextLines(const char* text);
 std::vector<std::string> SplitTextLines(const char* text);
-// Each line broken at spaces into lines no wider than width by measure; a word wider than width
-// stands alone on its line. Lines come back joined by LF.
+// Lines no wider than width by measure, broken at spaces; a word wider than width stands alone on
+// its line. A paragraph (a line and the lines after it that start in lower case) keeps its own
+// line ends while they all fit, and flows as one when one of them does not. Lines come back joined
+// by LF.
 std::string WrapTextLines(const char* text, int width, const std::function<int(const std::string&)>& measure);
 // UTF-8 to the font's Latin-1 codes; characters beyond it become '?'.
 std::string ToLatin1(const char* utf8);

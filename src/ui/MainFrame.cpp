@@ -158,11 +158,23 @@ CMainFrame::CMainFrame(CPolyDoc* document, PaneFactory factory) : NewFrame(docum
     Bind(wxEVT_MENU_HIGHLIGHT, &CMainFrame::OnMenuHighlight, this);
     // The keys that follow the pane, the mode and the focus, then the letter keys of menu items and
     // the keys of greyed items that say why they do nothing; never while a text box takes the typing.
+    // A Ctrl or Alt key there still reaches a menu item that would run, so a greyed one says why.
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
-        if (dynamic_cast<wxTextEntry*>(wxWindow::FindFocus()) || IsToolBarListOpen() ||
-            (!HandleKeyActionEvent(event) && !RunPlainMenuAccelerator(*this, event) &&
-             !RunGreyedMenuAccelerator(*this, event, ExplainsItselfWhileGreyed) &&
-             !(NewView::GetFullScreenView() && RunMenuAccelerator(*this, event))))
+        if (IsToolBarListOpen())
+        {
+            event.Skip();
+            return;
+        }
+        if (dynamic_cast<wxTextEntry*>(wxWindow::FindFocus()))
+        {
+            if (!((event.GetModifiers() & (wxMOD_CONTROL | wxMOD_ALT)) &&
+                  RunGreyedMenuAccelerator(*this, event, ExplainsItselfWhileGreyed)))
+                event.Skip();
+            return;
+        }
+        if (!HandleKeyActionEvent(event) && !RunPlainMenuAccelerator(*this, event) &&
+            !RunGreyedMenuAccelerator(*this, event, ExplainsItselfWhileGreyed) &&
+            !(NewView::GetFullScreenView() && RunMenuAccelerator(*this, event)))
             event.Skip();
     });
     // A button or key let go over another window never reaches the pane: end its drag, and drop

@@ -71,6 +71,39 @@ bool AnyModelInTransition(const CPolyDoc& doc)
     return false;
 }
 
+// While the progress window lets the pane repaint, the pane shows itself as before the export: the
+// frame's camera was fitted to the picture's shape and size, not the window's, and looked zoomed.
+// The frame's camera, 4D rotation and pixel aspect come back for its render.
+class PaneAsBeforeExport
+{
+public:
+    explicit PaneAsBeforeExport(ImageExportRenderer& renderer)
+        : mRenderer(renderer), mView(renderer.GetView()), mRotation4D(mView.GetRotation4D()),
+          mPixelAspect(mView.GetPixelAspect())
+    {
+        mFrame.Save(mView);
+        mRenderer.RestoreView();
+        mView.SetPixelAspect(1.0f);
+        mView.UpdateAspect();
+    }
+    ~PaneAsBeforeExport()
+    {
+        mFrame.Restore(mView);
+        mView.SetRotation4D(mRotation4D);
+        mView.SetPixelAspect(mPixelAspect);
+        mView.UpdateAspect();
+    }
+    PaneAsBeforeExport(const PaneAsBeforeExport&) = delete;
+    PaneAsBeforeExport& operator=(const PaneAsBeforeExport&) = delete;
+
+private:
+    ImageExportRenderer& mRenderer;
+    CPolyView& mView;
+    ViewSnapshot mFrame;
+    Mat4 mRotation4D;
+    float mPixelAspect;
+};
+
 // Pictures of one export: one render at the over-sampled size, reduced, written as the name asks.
 class ExportWriter
 {
@@ -105,7 +138,7 @@ public:
         CDib firstField;
         for (int a = 0; a < frames; ++a)
         {
-            if (!ShowProgress(double(a) / frames, "Writing frame %d of %d", a + 1, frames))
+            if (!ShowFrameProgress(double(a) / frames, "Writing frame %d of %d", a + 1, frames))
             {
                 mCancelled = true;
                 return false;
@@ -147,7 +180,7 @@ public:
             }
             a += repeats - 1;
         }
-        if (!ShowProgress(1.0, "Writing %s", mPath.c_str()))
+        if (!ShowFrameProgress(1.0, "Writing %s", mPath.c_str()))
         {
             mCancelled = true;
             return false;
@@ -161,6 +194,13 @@ public:
     bool WasCancelled() const { return mCancelled; }
 
 private:
+    template <class... Args>
+    bool ShowFrameProgress(double fraction, const char* format, Args... args)
+    {
+        const PaneAsBeforeExport pane(mRenderer);
+        return ShowProgress(fraction, format, args...);
+    }
+
     bool Render()
     {
         // A picture for print or the web shows the model; the pane keeps its highlights.

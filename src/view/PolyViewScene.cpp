@@ -114,7 +114,14 @@ void DrawStellationMeshMarks(Poly& poly, bool dual, bool stellationPane, double 
     if (!mesh)
         return;
     if (showEdges)
+    {
+        // Over the model the stellation's outline is a guide, not kit: the kit's rods, sized for the
+        // model's edges, would swamp it.
+        const bool suspended = !stellationPane && SuspendKitStyle();
         mesh->DrawEdges(explosion);
+        if (!stellationPane)
+            ResumeKitStyle(suspended);
+    }
     if (showVerts)
         mesh->DrawVertices(explosion);
 }

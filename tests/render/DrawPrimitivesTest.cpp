@@ -77,6 +77,14 @@ TEST(RasterText, LinesWrapAtSpacesWithinTheWidth)
         {"first line\nsecond one wraps here", "first line\nsecond one\nwraps here"},
         {"  indented", "  indented"},
         {"", ""},
+        // Line ends of the text stay while every line fits...
+        {"a b c d e\nf g", "a b c d e\nf g"},
+        // ...and a paragraph with a line too wide flows as one, with no stub left at a line end.
+        {"aaaa bbbb cc\ndddd ee", "aaaa bbbb\ncc dddd ee"},
+        // Blank, indented and capitalised lines start paragraphs or items of their own.
+        {"aaaa bbbb cc\n\ndd ee", "aaaa bbbb\ncc\n\ndd ee"},
+        {"so: a b c\n  - a list item", "so: a b c\n  - a list\nitem"},
+        {"Aaaa bbbb cc\nDddd ee", "Aaaa bbbb\ncc\nDddd ee"},
     };
     for (const WrapCase& c : kCases)
         EXPECT_EQ(WrapTextLines(c.text, 10, measure), c.wrapped) << "text: " << c.text;

@@ -16,8 +16,12 @@
 #include "platform/CommandTable.h"
 #include "platform/GLCanvasWindow.h"
 #include "support/RecordingShell.h"
+#include "ui/MainFrame.h"
+#include "ui/ToolBarCombos.h"
 
 #include <wx/menu.h>
+#include <wx/odcombo.h>
+#include <wx/textentry.h>
 #include <wx/uiaction.h>
 
 namespace edit_menu_test
@@ -221,6 +225,15 @@ TEST_F(EditMenuTest, GreyedUndoKeysSayWhyOnThePane)
         EXPECT_FALSE(UpdatedItem(c.id)->IsEnabled());
     }
     GetDocumentSettings().undoEnabled = true;
+    // From the toolbar's model box too, as the key undoes from there when there is a step.
+    auto* main = dynamic_cast<MainToolBar*>(mFrame->GetToolBar(kMainToolBar));
+    ASSERT_NE(main, nullptr);
+    main->GetModelCombo()->SetFocus();
+    Pump();
+    ASSERT_NE(dynamic_cast<wxTextEntry*>(wxWindow::FindFocus()), nullptr);
+    EXPECT_EQ(press('z'), "Can't undo any further");
+    pane->GetCanvas()->SetFocus();
+    Pump();
     Current().mBaseName = "Icosahedron";
     OpenModel("Cube");
     EXPECT_EQ(press('z'), "Undid Open Built-in Model");

@@ -2,6 +2,8 @@
 // come out pixel for pixel as they did before the export, through the window's own paint.
 
 #include "document/ExportSettings.h"
+#include "kernel/Progress.h"
+#include "kernel/ScriptedServices.h"
 #include "platform/CommandIds.h"
 #include "platform/DialogDriver.h"
 #include "support/ExternalReaders.h"
@@ -17,6 +19,7 @@
 #include <wx/textctrl.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace export_leaves_pane_test
@@ -73,6 +76,19 @@ protected:
 
 };
 
+// Scripted services whose progress window lets the program repaint, as the real one does.
+class RepaintingServices : public ScriptedServices
+{
+public:
+    std::function<void()> onPump;
+    ProgressInput PumpProgressWindow() override
+    {
+        if (onPump)
+            onPump();
+        return ScriptedServices::PumpProgressWindow();
+    }
+};
+
 TEST_F(ExportLeavesPaneTest, ThePaneDrawsTheNextModelsAsBeforeAnExport)
 {
     PaneFrame octahedron, cube;
@@ -124,6 +140,38 @@ TEST_F(ExportLeavesPaneTest, ThePaneDrawsTheNextModelsAsBeforeAnExportThroughThe
     ReadBoth(afterOctahedron, afterCube);
     EXPECT_LT(Differing(afterOctahedron, octahedron), 0.002);
     EXPECT_LT(Differing(afterCube, cube), 0.002);
+}
+// Under the progress window of an animation the pane repaints as it was before the export, not
+// with the frame's camera fitted tightly to a picture of another shape.
+TEST_F(ExportLeavesPaneTest, ThePaneRepaintedDuringAnAnimationShowsItAsBefore)
+{
+    ASSERT_NE(OpenModel("Cube"), nullptr);
+    CPolyView* pane = Pane(0);
+    const PaneFrame before = PaintAndRead(pane);
+    gAnswer.fileName = "repaint.gif";
+    gAnswer.imageType = GetExportFilterIndex("repaint.gif") + 1;
+    gAnswer.isAnimation = true;
+    gAnswer.width = 60;
+    gAnswer.height = 120;
+    gAnswer.overSample = 1;
+    gAnswer.numFrames = 4;
+    gAnswer.numRotations = "1/4";
+    gAnswer.fit = true;
+    static int64_t now = 0;
+    // Every clock reading is two seconds on: the window opens at the first report.
+    const ProgressClock savedClock = SetProgressClock([] { return now += 2000; });
+    RepaintingServices services;
+    std::vector<PaneFrame> painted;
+    services.onPump = [&] { painted.push_back(PaintAndRead(pane)); };
+    UserServices* savedServices = SetServices(&services);
+    const bool exported = pane->ExportImage();
+    SetServices(savedServices);
+    SetProgressClock(savedClock);
+    EXPECT_TRUE(exported);
+    ASSERT_GE(painted.size(), 4u);
+    for (size_t i = 0; i < painted.size(); ++i)
+        EXPECT_LT(Differing(painted[i], before), 0.002) << "repaint " << i;
+    EXPECT_LT(Differing(PaintAndRead(pane), before), 0.002) << "after the export";
 }
 }  // namespace
 }  // namespace export_leaves_pane_test

@@ -8,6 +8,7 @@
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceVert.h"
 #include "model/KitFace.h"
+#include "platform/CommandIds.h"
 #include "render/OpenGLView.h"
 
 #include <algorithm>
@@ -173,6 +174,40 @@ TEST_F(KitPaneTest, NearPanelsAreBlendedOverFarOnesFromEveryDirection)
         EXPECT_GE(blended, int(pixels.size()) - 1) << seen;
     }
     SetKitStyle(false, GetCurrentPoly());
+}
+
+// Over the kit model, the outline of its next stellation is drawn as the user's plain edges (here
+// magenta lines), not as kit rods: wherever the outline changes the picture, it moves the pixel
+// towards magenta (through translucent panels only a little), never towards a rod's yellow.
+TEST_F(KitPaneTest, StellationEdgesOverTheModelAreDrawnWithoutTheKit)
+{
+    Poly* poly = OpenModel("Icosahedron");
+    ASSERT_NE(poly, nullptr);
+    ElementDisplayOptions& options = GetElementDisplayOptions();
+    options.mSpheresAndCylinders = false;
+    options.mDefaultEdgeColor = ColorRGB{1.0f, 0.0f, 1.0f};
+    SetKitStyle(true, GetCurrentPoly());
+    RunCommand(kCmdNextStellation);
+    CPolyView* pane = ShowFitted(poly);
+    options.mShowStelEdges = false;
+    const Frame without = DrawAndRead(pane);
+    options.mShowStelEdges = true;
+    const Frame with = DrawAndRead(pane);
+    ASSERT_EQ(with.width, without.width);
+    int changed = 0, magenta = 0, otherwise = 0;
+    for (int y = 0; y < with.height; ++y)
+        for (int x = 0; x < with.width; ++x)
+        {
+            const unsigned char* p = with.At(x, y);
+            const unsigned char* q = without.At(x, y);
+            if (std::equal(p, p + 3, q))
+                continue;
+            ++changed;
+            magenta += p[0] > 100 && p[2] > 100 && p[1] < 40;
+            otherwise += p[0] + 2 < q[0] || p[1] > q[1] + 2 || p[2] + 2 < q[2];
+        }
+    EXPECT_GT(magenta, 300);
+    EXPECT_LE(otherwise, changed / 100) << changed << " pixels changed";
 }
 
 // Switching the style off gives the faces back the colours they had, both sides; a model opened
