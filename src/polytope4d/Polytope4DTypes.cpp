@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -84,6 +85,96 @@ int CompareCounts(const std::array<int, N>& a, const std::array<int, N>& b)
     return 0;
 }
 
+// The double's order as an unsigned integer's: negatives turn over whole, the rest gain the top
+// bit. Zeros of either sign map alike, as comparisons take them to be.
+uint64_t OrderedMeasureBits(double value)
+{
+    const uint64_t bits = std::bit_cast<uint64_t>(value + 0.0);
+    return (bits >> 63) != 0 ? ~bits : bits | (uint64_t(1) << 63);
+}
+
+// Puts the keys in the order a stable sort by counts, then first measure gives: the counts packed
+// into one word and the measure into another, sorted byte by byte from the lowest (a radix sort,
+// itself stable), the bytes that all keys share skipped. Sorting the keys themselves moved 48 bytes
+// at every step of a merge. False, the keys untouched, when the counts do not pack into 64 bits or
+// a measure is NaN, which no order places.
+template <class Elem, size_t NumCounts, size_t NumMeasures>
+bool RadixSortByCountsThenMeasure(std::vector<TypeKey<Elem, NumCounts, NumMeasures>>& items)
+{
+    const size_t n = items.size();
+    if (n < 2)
+        return true;
+    std::array<int64_t, NumCounts> low{}, high{};
+    for (size_t f = 0; f < NumCounts; ++f)
+        low[f] = high[f] = items[0].counts[f];
+    for (const auto& item : items)
+    {
+        if (std::isnan(item.measures[0]))
+            return false;
+        for (size_t f = 0; f < NumCounts; ++f)
+        {
+            low[f] = std::min<int64_t>(low[f], item.counts[f]);
+            high[f] = std::max<int64_t>(high[f], item.counts[f]);
+        }
+    }
+    std::array<int, NumCounts> width{};
+    int totalWidth = 0;
+    for (size_t f = 0; f < NumCounts; ++f)
+    {
+        width[f] = int(std::bit_width(uint64_t(high[f] - low[f])));
+        totalWidth += width[f];
+    }
+    if (totalWidth > 64)
+        return false;
+    struct Slot
+    {
+        uint64_t words[2];  // the measure, then the counts: the lower word first
+        uint32_t at;
+    };
+    std::vector<Slot> slots(n), spare(n);
+    std::vector<std::array<uint32_t, 256>> histograms(16);
+    for (auto& h : histograms)
+        h.fill(0);
+    for (size_t i = 0; i < n; ++i)
+    {
+        uint64_t packed = 0;
+        for (size_t f = 0; f < NumCounts; ++f)
+        {
+            if (width[f] > 0)
+                packed = (packed << width[f]) | uint64_t(items[i].counts[f] - low[f]);
+        }
+        Slot& slot = slots[i];
+        slot.words[0] = OrderedMeasureBits(items[i].measures[0]);
+        slot.words[1] = packed;
+        slot.at = uint32_t(i);
+        for (int pass = 0; pass < 16; ++pass)
+            ++histograms[size_t(pass)][(slot.words[pass / 8] >> (8 * (pass % 8))) & 0xFF];
+    }
+    for (int pass = 0; pass < 16; ++pass)
+    {
+        std::array<uint32_t, 256>& h = histograms[size_t(pass)];
+        const int shift = 8 * (pass % 8);
+        if (h[(slots[0].words[pass / 8] >> shift) & 0xFF] == n)
+            continue;
+        uint32_t sum = 0;
+        for (uint32_t& count : h)
+        {
+            const uint32_t c = count;
+            count = sum;
+            sum += c;
+        }
+        for (const Slot& slot : slots)
+            spare[h[(slot.words[pass / 8] >> shift) & 0xFF]++] = slot;
+        slots.swap(spare);
+    }
+    std::vector<TypeKey<Elem, NumCounts, NumMeasures>> sorted;
+    sorted.reserve(n);
+    for (const Slot& slot : slots)
+        sorted.push_back(items[slot.at]);
+    items.swap(sorted);
+    return true;
+}
+
 // Appends one type per group, groups in ascending order of their keys. Equal counts, then measure by
 // measure, values joined by steps of at most tol: a tolerance applied to a group's first member is no
 // equivalence, and split symmetric elements whose values lay either side of that first member's
@@ -94,13 +185,26 @@ template <class Elem, size_t NumCounts, size_t NumMeasures, class Type>
 void GroupByKey(std::vector<TypeKey<Elem, NumCounts, NumMeasures>>& items, double tol, Type*& head, Type*& tail)
 {
     using Key = TypeKey<Elem, NumCounts, NumMeasures>;
+    std::vector<Elem*> elems(items.size());
     for (size_t i = 0; i < items.size(); ++i)
+    {
         items[i].listPosition = uint32_t(i);
-    std::stable_sort(items.begin(), items.end(), [](const Key& a, const Key& b) {
-        if (const int order = CompareCounts(a.counts, b.counts))
-            return order < 0;
-        return a.measures[0] < b.measures[0];
-    });
+        elems[i] = items[i].elem;
+    }
+    struct Member
+    {
+        Type* type;
+        Elem* next;
+    };
+    std::vector<Member> members(items.size(), Member{nullptr, nullptr});
+    if (!RadixSortByCountsThenMeasure(items))
+    {
+        std::stable_sort(items.begin(), items.end(), [](const Key& a, const Key& b) {
+            if (const int order = CompareCounts(a.counts, b.counts))
+                return order < 0;
+            return a.measures[0] < b.measures[0];
+        });
+    }
     // Ranges [begin, end) of items still to split by the measure at `level`; a range past the last
     // measure is a type. The first measure is sorted already.
     struct Range
@@ -125,10 +229,17 @@ void GroupByKey(std::vector<TypeKey<Elem, NumCounts, NumMeasures>>& items, doubl
         const auto last = items.begin() + std::ptrdiff_t(range.end);
         if (range.level == NumMeasures)
         {
+            // Chained as AddMember would chain them one by one, the last first.
             Type* type = new Type;
             ListAppend(type, head, tail);
+            Elem* previous = nullptr;
             for (auto it = first; it != last; ++it)
-                type->AddMember(it->elem);
+            {
+                members[it->listPosition] = {type, previous};
+                previous = it->elem;
+            }
+            type->mFirst = previous;
+            type->mCount = int32_t(last - first);
             continue;
         }
         const size_t m = range.level;
@@ -147,6 +258,13 @@ void GroupByKey(std::vector<TypeKey<Elem, NumCounts, NumMeasures>>& items, doubl
             }
         }
         stack.push_back({range.begin, pieceEnd, m + 1});
+    }
+    // The members learn their types in list order, near each other in memory: in the groups' order
+    // every write missed the cache.
+    for (size_t i = 0; i < elems.size(); ++i)
+    {
+        elems[i]->mType = members[i].type;
+        elems[i]->mNextOfType = members[i].next;
     }
     NumberTypes(head);
 }
@@ -364,8 +482,34 @@ void Polytope4D::SetFaceTypes()
     EnsureIndices(Element4D::kCellKind);
     const std::vector<int> cellTypes = TypePositionsByIndex(Cells(*this), mNumCells);
     std::vector<TypeKey<Face4D, 5, 1>> items;
-    for (Face4D* face : Faces(*this))
+    const std::vector<Element4D*>& faces = ElementsOf(Element4D::kFaceKind);
+    items.reserve(faces.size());
+    // Each face reads its cells, edges and corners, all scattered in memory: they are fetched a few
+    // faces ahead, the face itself further ahead, its arrays of them in between.
+    constexpr size_t kAhead = 8;
+    for (size_t at = 0; at < faces.size(); ++at)
     {
+        if (at + 2 * kAhead < faces.size())
+            __builtin_prefetch(faces[at + 2 * kAhead]);
+        if (at + kAhead < faces.size())
+        {
+            const Face4D* later = static_cast<const Face4D*>(faces[at + kAhead]);
+            __builtin_prefetch(later->mCells.get());
+            __builtin_prefetch(later->mEdges.get());
+            __builtin_prefetch(later->mVerts.get());
+        }
+        if (at + kAhead / 2 < faces.size())
+        {
+            const Face4D* soon = static_cast<const Face4D*>(faces[at + kAhead / 2]);
+            for (int k = 0; k < soon->mNumCells && k < 2; ++k)
+                __builtin_prefetch(soon->mCells[k]);
+            for (int k = 0; k < soon->mNumSides && k < 4; ++k)
+            {
+                __builtin_prefetch(soon->mEdges[k]);
+                __builtin_prefetch(soon->mVerts[k]);
+            }
+        }
+        Face4D* face = static_cast<Face4D*>(faces[at]);
         // The face between types A and B is alike to one between B and A.
         int first = face->mNumCells > 0 ? TypePositionOf(cellTypes, face->mCells[0]) : -1;
         int second = face->mNumCells > 1 ? TypePositionOf(cellTypes, face->mCells[1]) : -1;
