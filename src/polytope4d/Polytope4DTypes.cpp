@@ -269,15 +269,36 @@ void GroupByKey(std::vector<TypeKey<Elem, NumCounts, NumMeasures>>& items, doubl
     NumberTypes(head);
 }
 
+// Asks for element i + 2 * kTypeAhead and for the type record of element i + kTypeAhead: walks from
+// elements to their types miss the cache twice at every element otherwise.
+template <class Elem>
+void FetchElementAndType(const std::vector<Element4D*>& elements, size_t i)
+{
+    constexpr size_t kTypeAhead = 16;
+    if (i + 2 * kTypeAhead < elements.size())
+    {
+        const Elem* e = static_cast<const Elem*>(elements[i + 2 * kTypeAhead]);
+        FetchAhead(&e->mIndex);
+        FetchAhead(&e->mType);
+    }
+    if (i + kTypeAhead < elements.size())
+    {
+        if (const auto* type = static_cast<const Elem*>(elements[i + kTypeAhead])->mType)
+            FetchAhead(&type->mIndex);
+    }
+}
+
 // The 0-based position of each element's type record in its list, by the element's index (the
 // indices must be current); -1 for an element of no type. Read in list order: the chains of members
 // of big types interleave, and following them missed the cache at every member.
 template <class Elem>
-std::vector<int> TypePositionsByIndex(const ElementRange<Elem>& elements, int count)
+std::vector<int> TypePositionsByIndex(const std::vector<Element4D*>& elements, int count)
 {
     std::vector<int> positions(size_t(std::max(count, 0)), -1);
-    for (const Elem* e : elements)
+    for (size_t at = 0; at < elements.size(); ++at)
     {
+        FetchElementAndType<Elem>(elements, at);
+        const Elem* e = static_cast<const Elem*>(elements[at]);
         if (e->mType && e->mIndex >= 0 && e->mIndex < count)
             positions[size_t(e->mIndex)] = e->mType->mIndex;
     }
@@ -452,7 +473,7 @@ void Polytope4D::SetEdgeTypes()
     if (mFirstEdgeType)
         return;
     EnsureIndices(Element4D::kVertKind);
-    const std::vector<int> vertTypes = TypePositionsByIndex(Verts(*this), mNumVerts);
+    const std::vector<int> vertTypes = TypePositionsByIndex<Vert4D>(ElementsOf(Element4D::kVertKind), mNumVerts);
     std::vector<TypeKey<Edge4D, 4, 1>> items;
     for (Edge4D* edge : Edges(*this))
     {
@@ -480,7 +501,7 @@ void Polytope4D::SetFaceTypes()
     if (mFirstFaceType)
         return;
     EnsureIndices(Element4D::kCellKind);
-    const std::vector<int> cellTypes = TypePositionsByIndex(Cells(*this), mNumCells);
+    const std::vector<int> cellTypes = TypePositionsByIndex<Cell4D>(ElementsOf(Element4D::kCellKind), mNumCells);
     std::vector<TypeKey<Face4D, 5, 1>> items;
     const std::vector<Element4D*>& faces = ElementsOf(Element4D::kFaceKind);
     items.reserve(faces.size());
@@ -490,23 +511,23 @@ void Polytope4D::SetFaceTypes()
     for (size_t at = 0; at < faces.size(); ++at)
     {
         if (at + 2 * kAhead < faces.size())
-            __builtin_prefetch(faces[at + 2 * kAhead]);
+            FetchAhead(faces[at + 2 * kAhead]);
         if (at + kAhead < faces.size())
         {
             const Face4D* later = static_cast<const Face4D*>(faces[at + kAhead]);
-            __builtin_prefetch(later->mCells.get());
-            __builtin_prefetch(later->mEdges.get());
-            __builtin_prefetch(later->mVerts.get());
+            FetchAhead(later->mCells.get());
+            FetchAhead(later->mEdges.get());
+            FetchAhead(later->mVerts.get());
         }
         if (at + kAhead / 2 < faces.size())
         {
             const Face4D* soon = static_cast<const Face4D*>(faces[at + kAhead / 2]);
             for (int k = 0; k < soon->mNumCells && k < 2; ++k)
-                __builtin_prefetch(soon->mCells[k]);
+                FetchAhead(soon->mCells[k]);
             for (int k = 0; k < soon->mNumSides && k < 4; ++k)
             {
-                __builtin_prefetch(soon->mEdges[k]);
-                __builtin_prefetch(soon->mVerts[k]);
+                FetchAhead(soon->mEdges[k]);
+                FetchAhead(soon->mVerts[k]);
             }
         }
         Face4D* face = static_cast<Face4D*>(faces[at]);
@@ -558,6 +579,36 @@ struct BelowLists
         start.push_back(uint32_t(items.size()));
     }
 };
+
+// Lists what lies below each element, in list order, asking for the element, its array and the
+// elements that array names stages ahead: each is a cache miss waiting on the one before.
+template <class Elem, class Lower>
+void AddAllBelow(BelowLists& lists, const std::vector<Element4D*>& elements, std::unique_ptr<Lower*[]> Elem::*array,
+                 int32_t Elem::*count)
+{
+    constexpr size_t kAhead = 8;
+    constexpr int kMostNamed = 8;
+    const size_t n = elements.size();
+    for (size_t at = 0; at < n; ++at)
+    {
+        if (at + 3 * kAhead < n)
+            FetchAhead(&(static_cast<const Elem*>(elements[at + 3 * kAhead])->*count));
+        if (at + 2 * kAhead < n)
+            FetchAhead((static_cast<const Elem*>(elements[at + 2 * kAhead])->*array).get());
+        if (at + kAhead < n)
+        {
+            const Elem* soon = static_cast<const Elem*>(elements[at + kAhead]);
+            const Lower* const* lower = (soon->*array).get();
+            for (int k = 0; lower && k < std::min(soon->*count, kMostNamed); ++k)
+            {
+                if (lower[k])
+                    FetchAhead(&lower[k]->mIndex);
+            }
+        }
+        const Elem* e = static_cast<const Elem*>(elements[at]);
+        lists.Add((e->*array).get(), e->*count);
+    }
+}
 
 // True when two of the listed elements have the same elements below them: coincident faces. Sets
 // are compared by a sum of mixed indices; only those whose top bits meet another's are sorted, as
@@ -650,13 +701,15 @@ private:
 
 // The position of each element's type, by index; one past the last type for an element of none.
 template <class Elem, class Type>
-std::vector<uint32_t> InitialClasses(const ElementRange<Elem>& elements, int count, const Type* lastType,
+std::vector<uint32_t> InitialClasses(const std::vector<Element4D*>& elements, int count, const Type* lastType,
                                      uint32_t& untyped)
 {
     untyped = lastType ? uint32_t(lastType->mIndex + 1) : 0;
     std::vector<uint32_t> classes(size_t(std::max(count, 0)), untyped);
-    for (const Elem* e : elements)
+    for (size_t at = 0; at < elements.size(); ++at)
     {
+        FetchElementAndType<Elem>(elements, at);
+        const Elem* e = static_cast<const Elem*>(elements[at]);
         if (e->mType && e->mIndex >= 0 && e->mIndex < count)
             classes[size_t(e->mIndex)] = uint32_t(e->mType->mIndex);
     }
@@ -667,7 +720,7 @@ std::vector<uint32_t> InitialClasses(const ElementRange<Elem>& elements, int cou
 // The piece of a split type's first element in list order keeps its record, the others follow it in
 // the order of their first elements, and members are chained last in the list first.
 template <class Type, class Elem>
-void SplitTypesByClass(const ElementRange<Elem>& elements, const std::vector<uint32_t>& typeOf, uint32_t numTypes,
+void SplitTypesByClass(const std::vector<Element4D*>& elements, const std::vector<uint32_t>& typeOf, uint32_t numTypes,
                        const std::vector<uint32_t>& classes, uint32_t numClasses, Type*& head, Type*& tail)
 {
     std::vector<uint32_t> classOfType(numTypes, UINT32_MAX);
@@ -696,8 +749,10 @@ void SplitTypesByClass(const ElementRange<Elem>& elements, const std::vector<uin
     std::vector<char> started(numTypes, 0);
     // The records made here, with the type each splits from, in the order they are made.
     std::vector<std::pair<uint32_t, Type*>> made;
-    for (Elem* e : elements)
+    for (size_t at = 0; at < elements.size(); ++at)
     {
+        FetchElementAndType<Elem>(elements, at);
+        Elem* e = static_cast<Elem*>(elements[at]);
         const size_t i = size_t(e->mIndex);
         const uint32_t type = typeOf[i];
         if (type >= numTypes || !splits[type])
@@ -757,11 +812,9 @@ void Polytope4D::SplitTypesByNeighbourhood()
     std::array<BelowLists, 4> below;
     below[2].start.reserve(size_t(mNumFaces) + 1);
     below[2].items.reserve(4 * size_t(mNumFaces));
-    for (Face4D* face : Faces(*this))
-        below[2].Add(face->mEdges.get(), face->mNumSides);
+    AddAllBelow(below[2], ElementsOf(Element4D::kFaceKind), &Face4D::mEdges, &Face4D::mNumSides);
     below[3].start.reserve(size_t(mNumCells) + 1);
-    for (Cell4D* cell : Cells(*this))
-        below[3].Add(cell->mFaces.get(), cell->mNumFaces);
+    AddAllBelow(below[3], ElementsOf(Element4D::kCellKind), &Cell4D::mFaces, &Cell4D::mNumFaces);
     // Where elements coincide, which of two coincident faces a cell took, or which of two coincident
     // vertices an edge, was the completion's choice and no property of the model: the neighbourhoods
     // would tell apart elements the model does not, and every split would spread. Such polytopes keep
@@ -780,10 +833,10 @@ void Polytope4D::SplitTypesByNeighbourhood()
     // neighbours to neighbours, so no class of symmetric elements ever splits.
     std::array<uint32_t, 4> numTypes{};
     const std::array<std::vector<uint32_t>, 4> typeOf = {
-        InitialClasses(Verts(*this), mNumVerts, mLastVertType, numTypes[0]),
-        InitialClasses(Edges(*this), mNumEdges, mLastEdgeType, numTypes[1]),
-        InitialClasses(Faces(*this), mNumFaces, mLastFaceType, numTypes[2]),
-        InitialClasses(Cells(*this), mNumCells, mLastCellType, numTypes[3])};
+        InitialClasses<Vert4D>(ElementsOf(Element4D::kVertKind), mNumVerts, mLastVertType, numTypes[0]),
+        InitialClasses<Edge4D>(ElementsOf(Element4D::kEdgeKind), mNumEdges, mLastEdgeType, numTypes[1]),
+        InitialClasses<Face4D>(ElementsOf(Element4D::kFaceKind), mNumFaces, mLastFaceType, numTypes[2]),
+        InitialClasses<Cell4D>(ElementsOf(Element4D::kCellKind), mNumCells, mLastCellType, numTypes[3])};
     std::array<std::vector<uint32_t>, 4> classes = typeOf;
     std::array<uint32_t, 4> initialCounts{}, counts{};
     for (size_t k = 0; k < 4; ++k)
@@ -879,20 +932,24 @@ void Polytope4D::SplitTypesByNeighbourhood()
     bool vertsSplit = false;
     if (counts[0] > initialCounts[0])
     {
-        SplitTypesByClass(Verts(*this), typeOf[0], numTypes[0], classes[0], counts[0], mFirstVertType, mLastVertType);
+        SplitTypesByClass<VertType4D, Vert4D>(ElementsOf(Element4D::kVertKind), typeOf[0], numTypes[0], classes[0],
+                                              counts[0], mFirstVertType, mLastVertType);
         vertsSplit = true;
     }
     if (counts[1] > initialCounts[1])
-        SplitTypesByClass(Edges(*this), typeOf[1], numTypes[1], classes[1], counts[1], mFirstEdgeType, mLastEdgeType);
+        SplitTypesByClass<EdgeType4D, Edge4D>(ElementsOf(Element4D::kEdgeKind), typeOf[1], numTypes[1], classes[1],
+                                              counts[1], mFirstEdgeType, mLastEdgeType);
     if (counts[2] > initialCounts[2])
-        SplitTypesByClass(Faces(*this), typeOf[2], numTypes[2], classes[2], counts[2], mFirstFaceType, mLastFaceType);
+        SplitTypesByClass<FaceType4D, Face4D>(ElementsOf(Element4D::kFaceKind), typeOf[2], numTypes[2], classes[2],
+                                              counts[2], mFirstFaceType, mLastFaceType);
     if (counts[3] > initialCounts[3])
-        SplitTypesByClass(Cells(*this), typeOf[3], numTypes[3], classes[3], counts[3], mFirstCellType, mLastCellType);
+        SplitTypesByClass<CellType4D, Cell4D>(ElementsOf(Element4D::kCellKind), typeOf[3], numTypes[3], classes[3],
+                                              counts[3], mFirstCellType, mLastCellType);
     if (!vertsSplit)
         return;
 
     // An edge's first end keeps the earlier vertex type, now that types may have split.
-    const std::vector<int> vertTypes = TypePositionsByIndex(Verts(*this), mNumVerts);
+    const std::vector<int> vertTypes = TypePositionsByIndex<Vert4D>(ElementsOf(Element4D::kVertKind), mNumVerts);
     size_t i = 0;
     for (Edge4D* edge : Edges(*this))
     {
