@@ -511,7 +511,11 @@ void Polytope4D::SetFaceTypes()
     for (size_t at = 0; at < faces.size(); ++at)
     {
         if (at + 2 * kAhead < faces.size())
-            FetchAhead(faces[at + 2 * kAhead]);
+        {
+            const Face4D* ahead = static_cast<const Face4D*>(faces[at + 2 * kAhead]);
+            FetchAhead(&ahead->mNumSides);
+            FetchAhead(&ahead->mCells);
+        }
         if (at + kAhead < faces.size())
         {
             const Face4D* later = static_cast<const Face4D*>(faces[at + kAhead]);
