@@ -4,6 +4,7 @@
 #include "kernel/Tolerance.h"
 #include "polytope4d/Polytope4D.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -118,6 +119,82 @@ inline void SnapToZero(Vec4D& v)
     {
         if (IsZeroTol(v[axis], kTol))
             v[axis] = 0.0;
+    }
+}
+// A prefetch the optimiser keeps: a loop of nothing but __builtin_prefetch counts as one without
+// effects and is dropped whole.
+inline void FetchAhead(const void* address)
+{
+#if defined(__x86_64__)
+    asm volatile("prefetcht0 (%0)" : : "r"(address));
+#else
+    __builtin_prefetch(address);
+#endif
+}
+
+// Asks for the memory of one stage of the reads of cells [begin, end): 0 the cell, 1 its arrays,
+// 2 the faces and corners they name, 3 the faces' arrays of corners and cells.
+inline void FetchCellStage(const std::vector<Element4D*>& cells, size_t begin, size_t end, int stage)
+{
+    constexpr int kMostNamed = 8;
+    for (size_t i = begin; i < end; ++i)
+    {
+        const Cell4D* cell = static_cast<const Cell4D*>(cells[i]);
+        if (stage == 0)
+        {
+            FetchAhead(&cell->mNumFaces);
+            FetchAhead(&cell->mPlane);
+            continue;
+        }
+        const int numFaces = cell->mNumFaces < kMostNamed ? cell->mNumFaces : kMostNamed;
+        const int numVerts = cell->mNumVerts < kMostNamed ? cell->mNumVerts : kMostNamed;
+        for (int k = 0; k < numFaces; ++k)
+        {
+            const Face4D* face = cell->mFaces[k];
+            if (stage == 1 || !face)
+                break;
+            if (stage == 2)
+                FetchAhead(&face->mNumSides);
+            else
+            {
+                FetchAhead(face->mVerts.get());
+                FetchAhead(face->mCells.get());
+            }
+        }
+        if (stage == 1)
+        {
+            FetchAhead(cell->mFaces.get());
+            FetchAhead(cell->mVerts.get());
+        }
+        for (int k = 0; stage == 2 && k < numVerts; ++k)
+        {
+            FetchAhead(&cell->mVerts[k]->mPos.x);
+            FetchAhead(&cell->mVerts[k]->mPos.w);
+        }
+    }
+}
+
+// Visits the cells in list order, in batches, each stage of a batch's reads asked for a batch ahead
+// of the next: a cell's plane or volume is a chain of loads (the cell, its faces, their corners),
+// each a cache miss that otherwise waits for the one before.
+template <class Visit>
+void VisitCellsFetchedAhead(Polytope4D& p, Visit visit)
+{
+    const std::vector<Element4D*>& cells = p.ElementsOf(Element4D::kCellKind);
+    constexpr size_t kBatch = 16;
+    constexpr int kStages = 4;
+    const size_t n = cells.size();
+    for (size_t begin = 0; begin < n; begin += kBatch)
+    {
+        for (int stage = 0; stage < kStages; ++stage)
+        {
+            const size_t ahead = begin + size_t(kStages - stage) * kBatch;
+            if (ahead < n)
+                FetchCellStage(cells, ahead, std::min(n, ahead + kBatch), stage);
+        }
+        const size_t end = std::min(n, begin + kBatch);
+        for (size_t i = begin; i < end; ++i)
+            visit(static_cast<Cell4D*>(cells[i]));
     }
 }
 }  // namespace Lists4D

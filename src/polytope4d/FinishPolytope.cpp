@@ -692,8 +692,7 @@ void Polytope4D::SetPlaneEqns(bool force)
     TraceScope trace("Polytope4D::SetPlaneEqns");
     if (mNumVerts < 4)
         return;
-    for (Cell4D* cell : Cells(*this))
-        cell->SetPlaneEqn(force);
+    VisitCellsFetchedAhead(*this, [force](Cell4D* cell) { cell->SetPlaneEqn(force); });
 }
 
 void Polytope4D::CalcMidRadius()

@@ -327,14 +327,13 @@ void Polytope4D::CheckOrientability()
     {
         // Nothing to turn: each cell is measured as the walk would have measured it, in list order,
         // where cells and their faces lie near each other in memory.
-        for (Cell4D* cell : Cells(*this))
-        {
+        VisitCellsFetchedAhead(*this, [&](Cell4D* cell) {
             if (cell->HasPlane() && cell->mIndex >= 0 && size_t(cell->mIndex) < volumes.size())
             {
                 volumes[size_t(cell->mIndex)] = cell->GetVolume();
                 measured[size_t(cell->mIndex)] = 1;
             }
-        }
+        });
     }
     // A part of every cell is summed in list order; another is gathered cell by cell.
     const bool whole = mFirstPart && !mFirstPart->mNext && mFirstPart->mNumCells == mNumCells;

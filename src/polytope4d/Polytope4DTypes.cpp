@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -84,6 +85,96 @@ int CompareCounts(const std::array<int, N>& a, const std::array<int, N>& b)
     return 0;
 }
 
+// The double's order as an unsigned integer's: negatives turn over whole, the rest gain the top
+// bit. Zeros of either sign map alike, as comparisons take them to be.
+uint64_t OrderedMeasureBits(double value)
+{
+    const uint64_t bits = std::bit_cast<uint64_t>(value + 0.0);
+    return (bits >> 63) != 0 ? ~bits : bits | (uint64_t(1) << 63);
+}
+
+// Puts the keys in the order a stable sort by counts, then first measure gives: the counts packed
+// into one word and the measure into another, sorted byte by byte from the lowest (a radix sort,
+// itself stable), the bytes that all keys share skipped. Sorting the keys themselves moved 48 bytes
+// at every step of a merge. False, the keys untouched, when the counts do not pack into 64 bits or
+// a measure is NaN, which no order places.
+template <class Elem, size_t NumCounts, size_t NumMeasures>
+bool RadixSortByCountsThenMeasure(std::vector<TypeKey<Elem, NumCounts, NumMeasures>>& items)
+{
+    const size_t n = items.size();
+    if (n < 2)
+        return true;
+    std::array<int64_t, NumCounts> low{}, high{};
+    for (size_t f = 0; f < NumCounts; ++f)
+        low[f] = high[f] = items[0].counts[f];
+    for (const auto& item : items)
+    {
+        if (std::isnan(item.measures[0]))
+            return false;
+        for (size_t f = 0; f < NumCounts; ++f)
+        {
+            low[f] = std::min<int64_t>(low[f], item.counts[f]);
+            high[f] = std::max<int64_t>(high[f], item.counts[f]);
+        }
+    }
+    std::array<int, NumCounts> width{};
+    int totalWidth = 0;
+    for (size_t f = 0; f < NumCounts; ++f)
+    {
+        width[f] = int(std::bit_width(uint64_t(high[f] - low[f])));
+        totalWidth += width[f];
+    }
+    if (totalWidth > 64)
+        return false;
+    struct Slot
+    {
+        uint64_t words[2];  // the measure, then the counts: the lower word first
+        uint32_t at;
+    };
+    std::vector<Slot> slots(n), spare(n);
+    std::vector<std::array<uint32_t, 256>> histograms(16);
+    for (auto& h : histograms)
+        h.fill(0);
+    for (size_t i = 0; i < n; ++i)
+    {
+        uint64_t packed = 0;
+        for (size_t f = 0; f < NumCounts; ++f)
+        {
+            if (width[f] > 0)
+                packed = (packed << width[f]) | uint64_t(items[i].counts[f] - low[f]);
+        }
+        Slot& slot = slots[i];
+        slot.words[0] = OrderedMeasureBits(items[i].measures[0]);
+        slot.words[1] = packed;
+        slot.at = uint32_t(i);
+        for (int pass = 0; pass < 16; ++pass)
+            ++histograms[size_t(pass)][(slot.words[pass / 8] >> (8 * (pass % 8))) & 0xFF];
+    }
+    for (int pass = 0; pass < 16; ++pass)
+    {
+        std::array<uint32_t, 256>& h = histograms[size_t(pass)];
+        const int shift = 8 * (pass % 8);
+        if (h[(slots[0].words[pass / 8] >> shift) & 0xFF] == n)
+            continue;
+        uint32_t sum = 0;
+        for (uint32_t& count : h)
+        {
+            const uint32_t c = count;
+            count = sum;
+            sum += c;
+        }
+        for (const Slot& slot : slots)
+            spare[h[(slot.words[pass / 8] >> shift) & 0xFF]++] = slot;
+        slots.swap(spare);
+    }
+    std::vector<TypeKey<Elem, NumCounts, NumMeasures>> sorted;
+    sorted.reserve(n);
+    for (const Slot& slot : slots)
+        sorted.push_back(items[slot.at]);
+    items.swap(sorted);
+    return true;
+}
+
 // Appends one type per group, groups in ascending order of their keys. Equal counts, then measure by
 // measure, values joined by steps of at most tol: a tolerance applied to a group's first member is no
 // equivalence, and split symmetric elements whose values lay either side of that first member's
@@ -94,13 +185,26 @@ template <class Elem, size_t NumCounts, size_t NumMeasures, class Type>
 void GroupByKey(std::vector<TypeKey<Elem, NumCounts, NumMeasures>>& items, double tol, Type*& head, Type*& tail)
 {
     using Key = TypeKey<Elem, NumCounts, NumMeasures>;
+    std::vector<Elem*> elems(items.size());
     for (size_t i = 0; i < items.size(); ++i)
+    {
         items[i].listPosition = uint32_t(i);
-    std::stable_sort(items.begin(), items.end(), [](const Key& a, const Key& b) {
-        if (const int order = CompareCounts(a.counts, b.counts))
-            return order < 0;
-        return a.measures[0] < b.measures[0];
-    });
+        elems[i] = items[i].elem;
+    }
+    struct Member
+    {
+        Type* type;
+        Elem* next;
+    };
+    std::vector<Member> members(items.size(), Member{nullptr, nullptr});
+    if (!RadixSortByCountsThenMeasure(items))
+    {
+        std::stable_sort(items.begin(), items.end(), [](const Key& a, const Key& b) {
+            if (const int order = CompareCounts(a.counts, b.counts))
+                return order < 0;
+            return a.measures[0] < b.measures[0];
+        });
+    }
     // Ranges [begin, end) of items still to split by the measure at `level`; a range past the last
     // measure is a type. The first measure is sorted already.
     struct Range
@@ -125,10 +229,17 @@ void GroupByKey(std::vector<TypeKey<Elem, NumCounts, NumMeasures>>& items, doubl
         const auto last = items.begin() + std::ptrdiff_t(range.end);
         if (range.level == NumMeasures)
         {
+            // Chained as AddMember would chain them one by one, the last first.
             Type* type = new Type;
             ListAppend(type, head, tail);
+            Elem* previous = nullptr;
             for (auto it = first; it != last; ++it)
-                type->AddMember(it->elem);
+            {
+                members[it->listPosition] = {type, previous};
+                previous = it->elem;
+            }
+            type->mFirst = previous;
+            type->mCount = int32_t(last - first);
             continue;
         }
         const size_t m = range.level;
@@ -148,18 +259,46 @@ void GroupByKey(std::vector<TypeKey<Elem, NumCounts, NumMeasures>>& items, doubl
         }
         stack.push_back({range.begin, pieceEnd, m + 1});
     }
+    // The members learn their types in list order, near each other in memory: in the groups' order
+    // every write missed the cache.
+    for (size_t i = 0; i < elems.size(); ++i)
+    {
+        elems[i]->mType = members[i].type;
+        elems[i]->mNextOfType = members[i].next;
+    }
     NumberTypes(head);
+}
+
+// Asks for element i + 2 * kTypeAhead and for the type record of element i + kTypeAhead: walks from
+// elements to their types miss the cache twice at every element otherwise.
+template <class Elem>
+void FetchElementAndType(const std::vector<Element4D*>& elements, size_t i)
+{
+    constexpr size_t kTypeAhead = 16;
+    if (i + 2 * kTypeAhead < elements.size())
+    {
+        const Elem* e = static_cast<const Elem*>(elements[i + 2 * kTypeAhead]);
+        FetchAhead(&e->mIndex);
+        FetchAhead(&e->mType);
+    }
+    if (i + kTypeAhead < elements.size())
+    {
+        if (const auto* type = static_cast<const Elem*>(elements[i + kTypeAhead])->mType)
+            FetchAhead(&type->mIndex);
+    }
 }
 
 // The 0-based position of each element's type record in its list, by the element's index (the
 // indices must be current); -1 for an element of no type. Read in list order: the chains of members
 // of big types interleave, and following them missed the cache at every member.
 template <class Elem>
-std::vector<int> TypePositionsByIndex(const ElementRange<Elem>& elements, int count)
+std::vector<int> TypePositionsByIndex(const std::vector<Element4D*>& elements, int count)
 {
     std::vector<int> positions(size_t(std::max(count, 0)), -1);
-    for (const Elem* e : elements)
+    for (size_t at = 0; at < elements.size(); ++at)
     {
+        FetchElementAndType<Elem>(elements, at);
+        const Elem* e = static_cast<const Elem*>(elements[at]);
         if (e->mType && e->mIndex >= 0 && e->mIndex < count)
             positions[size_t(e->mIndex)] = e->mType->mIndex;
     }
@@ -334,7 +473,7 @@ void Polytope4D::SetEdgeTypes()
     if (mFirstEdgeType)
         return;
     EnsureIndices(Element4D::kVertKind);
-    const std::vector<int> vertTypes = TypePositionsByIndex(Verts(*this), mNumVerts);
+    const std::vector<int> vertTypes = TypePositionsByIndex<Vert4D>(ElementsOf(Element4D::kVertKind), mNumVerts);
     std::vector<TypeKey<Edge4D, 4, 1>> items;
     for (Edge4D* edge : Edges(*this))
     {
@@ -362,10 +501,40 @@ void Polytope4D::SetFaceTypes()
     if (mFirstFaceType)
         return;
     EnsureIndices(Element4D::kCellKind);
-    const std::vector<int> cellTypes = TypePositionsByIndex(Cells(*this), mNumCells);
+    const std::vector<int> cellTypes = TypePositionsByIndex<Cell4D>(ElementsOf(Element4D::kCellKind), mNumCells);
     std::vector<TypeKey<Face4D, 5, 1>> items;
-    for (Face4D* face : Faces(*this))
+    const std::vector<Element4D*>& faces = ElementsOf(Element4D::kFaceKind);
+    items.reserve(faces.size());
+    // Each face reads its cells, edges and corners, all scattered in memory: they are fetched a few
+    // faces ahead, the face itself further ahead, its arrays of them in between.
+    constexpr size_t kAhead = 8;
+    for (size_t at = 0; at < faces.size(); ++at)
     {
+        if (at + 2 * kAhead < faces.size())
+        {
+            const Face4D* ahead = static_cast<const Face4D*>(faces[at + 2 * kAhead]);
+            FetchAhead(&ahead->mNumSides);
+            FetchAhead(&ahead->mCells);
+        }
+        if (at + kAhead < faces.size())
+        {
+            const Face4D* later = static_cast<const Face4D*>(faces[at + kAhead]);
+            FetchAhead(later->mCells.get());
+            FetchAhead(later->mEdges.get());
+            FetchAhead(later->mVerts.get());
+        }
+        if (at + kAhead / 2 < faces.size())
+        {
+            const Face4D* soon = static_cast<const Face4D*>(faces[at + kAhead / 2]);
+            for (int k = 0; k < soon->mNumCells && k < 2; ++k)
+                FetchAhead(soon->mCells[k]);
+            for (int k = 0; k < soon->mNumSides && k < 4; ++k)
+            {
+                FetchAhead(soon->mEdges[k]);
+                FetchAhead(soon->mVerts[k]);
+            }
+        }
+        Face4D* face = static_cast<Face4D*>(faces[at]);
         // The face between types A and B is alike to one between B and A.
         int first = face->mNumCells > 0 ? TypePositionOf(cellTypes, face->mCells[0]) : -1;
         int second = face->mNumCells > 1 ? TypePositionOf(cellTypes, face->mCells[1]) : -1;
@@ -414,6 +583,36 @@ struct BelowLists
         start.push_back(uint32_t(items.size()));
     }
 };
+
+// Lists what lies below each element, in list order, asking for the element, its array and the
+// elements that array names stages ahead: each is a cache miss waiting on the one before.
+template <class Elem, class Lower>
+void AddAllBelow(BelowLists& lists, const std::vector<Element4D*>& elements, std::unique_ptr<Lower*[]> Elem::*array,
+                 int32_t Elem::*count)
+{
+    constexpr size_t kAhead = 8;
+    constexpr int kMostNamed = 8;
+    const size_t n = elements.size();
+    for (size_t at = 0; at < n; ++at)
+    {
+        if (at + 3 * kAhead < n)
+            FetchAhead(&(static_cast<const Elem*>(elements[at + 3 * kAhead])->*count));
+        if (at + 2 * kAhead < n)
+            FetchAhead((static_cast<const Elem*>(elements[at + 2 * kAhead])->*array).get());
+        if (at + kAhead < n)
+        {
+            const Elem* soon = static_cast<const Elem*>(elements[at + kAhead]);
+            const Lower* const* lower = (soon->*array).get();
+            for (int k = 0; lower && k < std::min(soon->*count, kMostNamed); ++k)
+            {
+                if (lower[k])
+                    FetchAhead(&lower[k]->mIndex);
+            }
+        }
+        const Elem* e = static_cast<const Elem*>(elements[at]);
+        lists.Add((e->*array).get(), e->*count);
+    }
+}
 
 // True when two of the listed elements have the same elements below them: coincident faces. Sets
 // are compared by a sum of mixed indices; only those whose top bits meet another's are sorted, as
@@ -506,13 +705,15 @@ private:
 
 // The position of each element's type, by index; one past the last type for an element of none.
 template <class Elem, class Type>
-std::vector<uint32_t> InitialClasses(const ElementRange<Elem>& elements, int count, const Type* lastType,
+std::vector<uint32_t> InitialClasses(const std::vector<Element4D*>& elements, int count, const Type* lastType,
                                      uint32_t& untyped)
 {
     untyped = lastType ? uint32_t(lastType->mIndex + 1) : 0;
     std::vector<uint32_t> classes(size_t(std::max(count, 0)), untyped);
-    for (const Elem* e : elements)
+    for (size_t at = 0; at < elements.size(); ++at)
     {
+        FetchElementAndType<Elem>(elements, at);
+        const Elem* e = static_cast<const Elem*>(elements[at]);
         if (e->mType && e->mIndex >= 0 && e->mIndex < count)
             classes[size_t(e->mIndex)] = uint32_t(e->mType->mIndex);
     }
@@ -523,7 +724,7 @@ std::vector<uint32_t> InitialClasses(const ElementRange<Elem>& elements, int cou
 // The piece of a split type's first element in list order keeps its record, the others follow it in
 // the order of their first elements, and members are chained last in the list first.
 template <class Type, class Elem>
-void SplitTypesByClass(const ElementRange<Elem>& elements, const std::vector<uint32_t>& typeOf, uint32_t numTypes,
+void SplitTypesByClass(const std::vector<Element4D*>& elements, const std::vector<uint32_t>& typeOf, uint32_t numTypes,
                        const std::vector<uint32_t>& classes, uint32_t numClasses, Type*& head, Type*& tail)
 {
     std::vector<uint32_t> classOfType(numTypes, UINT32_MAX);
@@ -552,8 +753,10 @@ void SplitTypesByClass(const ElementRange<Elem>& elements, const std::vector<uin
     std::vector<char> started(numTypes, 0);
     // The records made here, with the type each splits from, in the order they are made.
     std::vector<std::pair<uint32_t, Type*>> made;
-    for (Elem* e : elements)
+    for (size_t at = 0; at < elements.size(); ++at)
     {
+        FetchElementAndType<Elem>(elements, at);
+        Elem* e = static_cast<Elem*>(elements[at]);
         const size_t i = size_t(e->mIndex);
         const uint32_t type = typeOf[i];
         if (type >= numTypes || !splits[type])
@@ -613,11 +816,9 @@ void Polytope4D::SplitTypesByNeighbourhood()
     std::array<BelowLists, 4> below;
     below[2].start.reserve(size_t(mNumFaces) + 1);
     below[2].items.reserve(4 * size_t(mNumFaces));
-    for (Face4D* face : Faces(*this))
-        below[2].Add(face->mEdges.get(), face->mNumSides);
+    AddAllBelow(below[2], ElementsOf(Element4D::kFaceKind), &Face4D::mEdges, &Face4D::mNumSides);
     below[3].start.reserve(size_t(mNumCells) + 1);
-    for (Cell4D* cell : Cells(*this))
-        below[3].Add(cell->mFaces.get(), cell->mNumFaces);
+    AddAllBelow(below[3], ElementsOf(Element4D::kCellKind), &Cell4D::mFaces, &Cell4D::mNumFaces);
     // Where elements coincide, which of two coincident faces a cell took, or which of two coincident
     // vertices an edge, was the completion's choice and no property of the model: the neighbourhoods
     // would tell apart elements the model does not, and every split would spread. Such polytopes keep
@@ -636,10 +837,10 @@ void Polytope4D::SplitTypesByNeighbourhood()
     // neighbours to neighbours, so no class of symmetric elements ever splits.
     std::array<uint32_t, 4> numTypes{};
     const std::array<std::vector<uint32_t>, 4> typeOf = {
-        InitialClasses(Verts(*this), mNumVerts, mLastVertType, numTypes[0]),
-        InitialClasses(Edges(*this), mNumEdges, mLastEdgeType, numTypes[1]),
-        InitialClasses(Faces(*this), mNumFaces, mLastFaceType, numTypes[2]),
-        InitialClasses(Cells(*this), mNumCells, mLastCellType, numTypes[3])};
+        InitialClasses<Vert4D>(ElementsOf(Element4D::kVertKind), mNumVerts, mLastVertType, numTypes[0]),
+        InitialClasses<Edge4D>(ElementsOf(Element4D::kEdgeKind), mNumEdges, mLastEdgeType, numTypes[1]),
+        InitialClasses<Face4D>(ElementsOf(Element4D::kFaceKind), mNumFaces, mLastFaceType, numTypes[2]),
+        InitialClasses<Cell4D>(ElementsOf(Element4D::kCellKind), mNumCells, mLastCellType, numTypes[3])};
     std::array<std::vector<uint32_t>, 4> classes = typeOf;
     std::array<uint32_t, 4> initialCounts{}, counts{};
     for (size_t k = 0; k < 4; ++k)
@@ -735,20 +936,24 @@ void Polytope4D::SplitTypesByNeighbourhood()
     bool vertsSplit = false;
     if (counts[0] > initialCounts[0])
     {
-        SplitTypesByClass(Verts(*this), typeOf[0], numTypes[0], classes[0], counts[0], mFirstVertType, mLastVertType);
+        SplitTypesByClass<VertType4D, Vert4D>(ElementsOf(Element4D::kVertKind), typeOf[0], numTypes[0], classes[0],
+                                              counts[0], mFirstVertType, mLastVertType);
         vertsSplit = true;
     }
     if (counts[1] > initialCounts[1])
-        SplitTypesByClass(Edges(*this), typeOf[1], numTypes[1], classes[1], counts[1], mFirstEdgeType, mLastEdgeType);
+        SplitTypesByClass<EdgeType4D, Edge4D>(ElementsOf(Element4D::kEdgeKind), typeOf[1], numTypes[1], classes[1],
+                                              counts[1], mFirstEdgeType, mLastEdgeType);
     if (counts[2] > initialCounts[2])
-        SplitTypesByClass(Faces(*this), typeOf[2], numTypes[2], classes[2], counts[2], mFirstFaceType, mLastFaceType);
+        SplitTypesByClass<FaceType4D, Face4D>(ElementsOf(Element4D::kFaceKind), typeOf[2], numTypes[2], classes[2],
+                                              counts[2], mFirstFaceType, mLastFaceType);
     if (counts[3] > initialCounts[3])
-        SplitTypesByClass(Cells(*this), typeOf[3], numTypes[3], classes[3], counts[3], mFirstCellType, mLastCellType);
+        SplitTypesByClass<CellType4D, Cell4D>(ElementsOf(Element4D::kCellKind), typeOf[3], numTypes[3], classes[3],
+                                              counts[3], mFirstCellType, mLastCellType);
     if (!vertsSplit)
         return;
 
     // An edge's first end keeps the earlier vertex type, now that types may have split.
-    const std::vector<int> vertTypes = TypePositionsByIndex(Verts(*this), mNumVerts);
+    const std::vector<int> vertTypes = TypePositionsByIndex<Vert4D>(ElementsOf(Element4D::kVertKind), mNumVerts);
     size_t i = 0;
     for (Edge4D* edge : Edges(*this))
     {

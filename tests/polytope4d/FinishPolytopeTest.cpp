@@ -9,11 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace finish_polytope_test
@@ -741,7 +743,6 @@ TEST_F(FinishPolytopeTest, CompoundFinishedWhenAsked)
     EXPECT_EQ(one->mNumEdges, 24);
     EXPECT_EQ(scripted.services.waitCursorDepth, 0);
 }
-}  // namespace finish_polytope_test
 
 namespace finish_polytope_test
 {
@@ -866,6 +867,76 @@ TEST_F(FinishPolytopeTest, RandomHullHasATypePerElement)
         EXPECT_EQ(TypeCounts(p.mFirstEdgeType), std::vector<int>(size_t(p.mNumEdges), 1));
         EXPECT_EQ(TypeCounts(p.mFirstFaceType), std::vector<int>(size_t(p.mNumFaces), 1));
         EXPECT_EQ(TypeCounts(p.mFirstCellType), std::vector<int>(size_t(p.mNumCells), 1));
+    }
+}
+}  // namespace finish_polytope_test
+
+// Each type's chain holds exactly its members, each naming the type, and all the elements of the
+// kind between the chains.
+template <class Type>
+void ExpectChainsHoldTheirMembers(const Type* first, int numElements)
+{
+    std::set<const void*> seen;
+    for (const Type* t = first; t; t = t->next)
+    {
+        int chained = 0;
+        for (const auto* e = t->mFirst; e; e = e->mNextOfType)
+        {
+            EXPECT_EQ(e->mType, t);
+            EXPECT_TRUE(seen.insert(e).second);
+            ++chained;
+            if (chained > numElements)
+                break;
+        }
+        EXPECT_EQ(chained, t->mCount);
+    }
+    EXPECT_EQ(int(seen.size()), numElements);
+}
+
+TEST_F(FinishPolytopeTest, TypesChainTheirMembersAndComeInTheOrderOfTheirKeys)
+{
+    // Alike elements by the hundred: every chain is long.
+    {
+        std::unique_ptr<Polytope4D> p = FromSpec(TriangleSpec4D(Verts600Cell(), 2.0 / (1.0 + std::sqrt(5.0)), false));
+        ASSERT_TRUE(p->FinishPolytope());
+        ExpectChainsHoldTheirMembers(p->mFirstVertType, 120);
+        ExpectChainsHoldTheirMembers(p->mFirstEdgeType, 720);
+        ExpectChainsHoldTheirMembers(p->mFirstFaceType, 1200);
+        ExpectChainsHoldTheirMembers(p->mFirstCellType, 600);
+    }
+    // Random points: an edge type per edge, in ascending order of the edges' keys (faces about it,
+    // the types of its ends, the faces of the cells about it, then its length).
+    Polytope4D p;
+    for (const Vec4D& v : RandomSpherePoints(300, 7))
+        p.NewVert(&v);
+    ASSERT_TRUE(p.CreateConvexHull());
+    ASSERT_TRUE(p.FinishPolytope());
+    ExpectChainsHoldTheirMembers(p.mFirstVertType, p.mNumVerts);
+    ExpectChainsHoldTheirMembers(p.mFirstEdgeType, p.mNumEdges);
+    ExpectChainsHoldTheirMembers(p.mFirstFaceType, p.mNumFaces);
+    ExpectChainsHoldTheirMembers(p.mFirstCellType, p.mNumCells);
+    std::vector<std::pair<std::array<int, 4>, double>> keys;
+    std::set<int> faceCounts;
+    for (const EdgeType4D* t = p.mFirstEdgeType; t; t = t->next)
+    {
+        const Edge4D* edge = t->mFirst;
+        int signature = 0;
+        for (int k = 0; k < edge->mNumFaces; ++k)
+            signature += edge->mCells[k]->mNumFaces;
+        keys.push_back({{edge->mNumFaces, edge->mVerts[0]->mType->mIndex, edge->mVerts[1]->mType->mIndex, signature},
+                        edge->GetLengthSq()});
+        faceCounts.insert(edge->mNumFaces);
+    }
+    ASSERT_EQ(int(keys.size()), p.mNumEdges);
+    ASSERT_GT(faceCounts.size(), 2u);
+    for (size_t i = 1; i < keys.size(); ++i)
+    {
+        SCOPED_TRACE("edge type " + std::to_string(i));
+        EXPECT_LE(keys[i - 1].first, keys[i].first);
+        if (keys[i - 1].first == keys[i].first)
+        {
+            EXPECT_LE(keys[i - 1].second, keys[i].second + 1e-7);
+        }
     }
 }
 }  // namespace finish_polytope_test
