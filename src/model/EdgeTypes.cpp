@@ -18,6 +18,12 @@ namespace
 {
 using E = SimpleElem;
 
+// Reads a corner without a call: the loops below do it for every edge of the model.
+SimpleVert* CornerOf(const SimpleFace& f, int k)
+{
+    return static_cast<SimpleVert*>(f.mList[k]);
+}
+
 bool Before(const SimpleFace* a, const SimpleFace* b)
 {
     return std::less<const SimpleFace*>()(a, b);
@@ -97,13 +103,13 @@ bool CornersAt(const SimpleFace& d, const std::vector<Vec3D>& points, bool forwa
         return false;
     for (int o = 0; o < n; ++o)
     {
-        if (!Vec3Equal(d.GetVert(o)->mPos, points[0], kTol))
+        if (!Vec3Equal(CornerOf(d, o)->mPos, points[0], kTol))
             continue;
         bool all = true;
         for (int l = 1; l < n && all; ++l)
         {
             const int at = forward ? (o + l) % n : ((o - l) % n + n) % n;
-            all = Vec3Equal(d.GetVert(at)->mPos, points[size_t(l)], kTol);
+            all = Vec3Equal(CornerOf(d, at)->mPos, points[size_t(l)], kTol);
         }
         if (all)
             return true;
@@ -125,7 +131,7 @@ void ReorderRecords(EdgeInstance& instance, const EdgeInstance& first, int m, co
         rotation.Transform(normal, f->mNormal);
         corners.resize(size_t(f->mNum));
         for (int l = 0; l < f->mNum; ++l)
-            rotation.Transform(corners[size_t(l)], f->GetVert(l)->mPos);
+            rotation.Transform(corners[size_t(l)], CornerOf(*f, l)->mPos);
 
         int bestQuality = 0, firstBest = -1, lastParity = -1;
         for (int idx = k; idx < m; ++idx)
@@ -264,14 +270,22 @@ private:
 void InstanceEnds(const EdgeInstance& inst, SimpleVert*& a, SimpleVert*& b)
 {
     const EdgeFace& r0 = inst.mRecords[0];
-    a = r0.mFace->GetVert(r0.mCorner);
-    b = r0.mFace->GetVert((r0.mCorner + 1) % r0.mFace->mNum);
+    a = CornerOf(*r0.mFace, r0.mCorner);
+    b = CornerOf(*r0.mFace, (r0.mCorner + 1) % r0.mFace->mNum);
 }
+
+// An edge by the indices of its ends, lower first, as the types are made.
+struct EdgeByEnds
+{
+    int low, high;
+    EdgeInstance* edge;
+};
 
 // Finds the images of every type's first edge under the group's rotations; edges that no rotation
 // reaches go into new types, which the next pass treats the same way. Images are found through the
 // position of their ends, so that a type's edges are never scanned once per rotation.
-bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, const SymGroup& group)
+bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, const SymGroup& group,
+                    const std::vector<EdgeByEnds>& ends)
 {
     std::vector<Mat3> rotations;
     SymOpIterator it;
@@ -296,35 +310,20 @@ bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, 
     }
 
     const VertexLocator locator(poly);
-    // The edges at each vertex (by the lower index of their ends), in the order of the types: a
-    // lookup reads a few entries beside each other where a search of all edges missed the cache at
-    // nearly every step.
-    struct EndsOf
-    {
-        int low, high;
-        EdgeInstance* edge;
-    };
-    std::vector<EndsOf> ends;
+    // The edges at each vertex (by the lower index of their ends): a lookup reads a few entries
+    // beside each other where a search of all edges missed the cache at nearly every step. The
+    // ends come from where the edges were made: read back from the edges' faces, type by type,
+    // they cost a few scattered fetches an edge.
     std::vector<int> edgeStart(size_t(std::max(poly.mNumVerts, 0)) + 1, 0);
-    for (SimpEdgeType* t = head; t; t = t->mNext)
-    {
-        for (EdgeInstance* inst = t->mFirstInstance; inst; inst = inst->mNext)
-        {
-            SimpleVert *a, *b;
-            InstanceEnds(*inst, a, b);
-            const int i = a->GetIndex(), j = b->GetIndex();
-            ends.push_back({std::min(i, j), std::max(i, j), inst});
-            ++edgeStart[size_t(std::min(i, j)) + 1];
-            inst->mOwner = t;
-        }
-    }
+    for (const EdgeByEnds& e : ends)
+        ++edgeStart[size_t(e.low) + 1];
     for (size_t i = 1; i < edgeStart.size(); ++i)
         edgeStart[i] += edgeStart[i - 1];
     using EndEdge = std::pair<int, EdgeInstance*>;  // the higher end's index, the edge
     std::vector<EndEdge> edgesAt(ends.size());
     {
         std::vector<int> fill(edgeStart.begin(), edgeStart.end() - 1);
-        for (const EndsOf& e : ends)
+        for (const EdgeByEnds& e : ends)
             edgesAt[size_t(fill[size_t(e.low)]++)] = {e.high, e.edge};
     }
     // Of two edges with the same ends the later one is found.
@@ -351,6 +350,8 @@ bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, 
             t->mFirstInstance->mFlags |= EdgeInstance::kReached;
             MarkFirstEnd(*t->mFirstInstance, t->mNumFaces, t->mEnds[0]);
         }
+        // Rotation by rotation: the types come in the order of their first edges, whose images under
+        // one rotation then lie near one another too.
         for (const Mat3& rotation : rotations)
         {
             for (SimpEdgeType* t : pass)
@@ -508,12 +509,14 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
 
     SimpEdgeType* head = nullptr;
     SimpEdgeType* tail = nullptr;
+    std::vector<EdgeByEnds> ends;  // every edge, as it is made
     auto fail = [&]() -> SimpEdgeType* {
         SimpEdgeType::DeleteList(head);
         return nullptr;
     };
     {
         TraceGuard trace("Find edge types");
+        ends.reserve(size_t(std::max(poly.mNumVerts, 0)) * 3);
         std::vector<std::vector<SimpEdgeType*>> buckets(size_t(maxType + 1));
         std::vector<EdgeFace> records;
         bool reported = false;
@@ -525,8 +528,8 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
             const int n = f->mNum;
             for (int k = 0; k < n; ++k)
             {
-                SimpleVert* a = f->GetVert(k);
-                SimpleVert* b = f->GetVert((k + 1) % n);
+                SimpleVert* a = CornerOf(*f, k);
+                SimpleVert* b = CornerOf(*f, (k + 1) % n);
                 if (!a || !b || a == b)
                     continue;
                 if (b->mId < a->mId)
@@ -539,7 +542,7 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
                 const SimpleElem* previous = nullptr;
                 for (int t = 0; t < a->mNum && !handled; ++t)
                 {
-                    SimpleFace* g = a->GetFace(t);
+                    SimpleFace* g = static_cast<SimpleFace*>(a->mList[t]);
                     if (!g || g == previous)
                         continue;  // a face listed twice was searched whole the first time
                     previous = g;
@@ -583,8 +586,12 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
                     }
                     buckets[size_t(a->mId)].push_back(type);
                 }
-                if (!type->AddEdge(m, records.data()))
+                EdgeInstance* inst = type->AddEdge(m, records.data());
+                if (!inst)
                     return fail();
+                inst->mOwner = type;
+                const int ia = int(a - poly.mVerts.get()), ib = int(b - poly.mVerts.get());
+                ends.push_back({std::min(ia, ib), std::max(ia, ib), inst});
             }
         }
     }
@@ -595,7 +602,7 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
         TraceGuard trace("Find face types wrt edges");
         for (SimpEdgeType* t = head; t; t = t->mNext)
             PairSlotsBySymmetry(*t, group);
-        if (!MatchInstances(poly, head, tail, group))
+        if (!MatchInstances(poly, head, tail, group, ends))
             return fail();
     }
     return head;

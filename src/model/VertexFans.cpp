@@ -17,11 +17,23 @@ namespace
 {
 using E = SimpleElem;
 
+// A record's place in its array by its address: asking the record would fetch it, and the walks
+// below visit records scattered over the model.
+int FanVertIndex(const SimplePoly& poly, const SimpleElem* v)
+{
+    return int(static_cast<const SimpleVert*>(v) - poly.mVerts.get());
+}
+
+SimpleVert* FanCorner(const SimpleFace& f, int k)
+{
+    return static_cast<SimpleVert*>(f.mList[k]);
+}
+
 // For every corner of every usable face, the record of the face across the edge that starts there.
 class PartnerTable
 {
 public:
-    explicit PartnerTable(const SimplePoly& poly) : mStart(size_t(poly.mNumFaces) + 1, 0)
+    explicit PartnerTable(const SimplePoly& poly) : mFaces(poly.mFaces.get()), mStart(size_t(poly.mNumFaces) + 1, 0)
     {
         for (int f = 0; f < poly.mNumFaces; ++f)
         {
@@ -33,16 +45,18 @@ public:
 
     EdgeFace*& At(const SimpleFace* face, int corner)
     {
-        return mEntries[mStart[size_t(face->GetIndex())] + size_t(corner)];
+        return mEntries[mStart[size_t(face - mFaces)] + size_t(corner)];
     }
 
 private:
+    const SimpleFace* mFaces;
     std::vector<size_t> mStart;
     std::vector<EdgeFace*> mEntries;
 };
 
 struct FanWalk
 {
+    const SimplePoly& poly;
     PartnerTable& partners;
     std::vector<int>& placed;      // faces already placed around each vertex
     std::vector<int>& positions;  // the vertex's corner in each placed face
@@ -52,7 +66,7 @@ struct FanWalk
 // walk comes back to a record it has already left through.
 bool TraverseFaceLoop(SimpleVert* v, EdgeFace* e, FanWalk& walk)
 {
-    int& placed = walk.placed[size_t(v->GetIndex())];
+    int& placed = walk.placed[size_t(FanVertIndex(walk.poly, v))];
     while (e)
     {
         SimpleFace* f = e->mFace;
@@ -191,8 +205,10 @@ std::unique_ptr<EdgeOrbitTable> RecordEdgeOrbits(const SimplePoly& poly, const S
         {
             const EdgeFace& r = inst->mRecords[0];
             const SimpleFace* f = r.mFace;
-            const int a = SimpleVert::GetIndex(f->GetVert(r.mCorner));
-            const int b = SimpleVert::GetIndex(f->GetVert((r.mCorner + 1) % f->mNum));
+            const SimpleElem* va = f->mList[r.mCorner];
+            const SimpleElem* vb = f->mList[(r.mCorner + 1) % f->mNum];
+            const int a = va ? FanVertIndex(poly, va) : -1;
+            const int b = vb ? FanVertIndex(poly, vb) : -1;
             if (a < 0 || b < 0)
                 return nullptr;
             table->edges.push_back({{a, b}, t->mIndex});
@@ -265,7 +281,7 @@ bool SortVertFacesUsingEdgeTypes(SimplePoly& poly, SimpEdgeType* types, const Sy
         }
     }
 
-    FanWalk walk{partners, placed, positions};
+    FanWalk walk{poly, partners, placed, positions};
     std::vector<VertexSplit> splits;
     for (SimpEdgeType* t = types; t; t = t->mNext)
     {
@@ -283,11 +299,12 @@ bool SortVertFacesUsingEdgeTypes(SimplePoly& poly, SimpEdgeType* types, const Sy
                     const uint32_t bit = atCorner ? EdgeFace::kTowardFirst : EdgeFace::kTowardSecond;
                     if (r.mFlags & bit)
                         continue;
-                    SimpleVert* v = r.mFace->GetVert(atCorner ? r.mCorner : (r.mCorner + 1) % r.mFace->mNum);
-                    const int before = placed[size_t(v->GetIndex())];
+                    SimpleVert* v = FanCorner(*r.mFace, atCorner ? r.mCorner : (r.mCorner + 1) % r.mFace->mNum);
+                    const size_t vi = size_t(FanVertIndex(poly, v));
+                    const int before = placed[vi];
                     if (!TraverseFaceLoop(v, &r, walk))
                         return false;
-                    const int after = placed[size_t(v->GetIndex())];
+                    const int after = placed[vi];
                     if (after < v->mNum)
                     {
                         VertexSplit split;
