@@ -40,10 +40,11 @@ bool CollectEdgeFaces(SimpleFace* g, const SimpleVert* a, const SimpleVert* b, c
                       std::vector<EdgeFace>& out)
 {
     const int n = g->mNum;
+    const SimpleElem* const* corners = g->mList.get();
     for (int j = 0; j < n; ++j)
     {
-        const SimpleElem* p = g->mList[j];
-        const SimpleElem* q = g->mList[(j + 1) % n];
+        const SimpleElem* p = corners[j];
+        const SimpleElem* q = corners[j + 1 < n ? j + 1 : 0];
         if (!((p == a && q == b) || (p == b && q == a)))
             continue;
         if (Before(g, f) || (g == f && j < k))
@@ -55,11 +56,22 @@ bool CollectEdgeFaces(SimpleFace* g, const SimpleVert* a, const SimpleVert* b, c
     return true;
 }
 
-bool SameFaceTypes(const EdgeFace* a, const EdgeFace* b, int n)
+// A type that an edge might join, with what tells it apart: comparing these beside each other
+// spares fetching the type, its first edge's far end and the faces of that edge, for every edge.
+struct EdgeTypeKey
+{
+    int secondEndId;
+    int numFaces;
+    double lengthSq;
+    size_t faceIdsAt;  // the face ids of the type's first edge, in the order of its slots
+    SimpEdgeType* type;
+};
+
+bool SameFaceTypes(const int* ids, const EdgeFace* records, int n)
 {
     for (int i = 0; i < n; ++i)
     {
-        if (a[i].mFace->mId != b[i].mFace->mId)
+        if (ids[i] != records[i].mFace->mId)
             return false;
     }
     return true;
@@ -271,7 +283,7 @@ void InstanceEnds(const EdgeInstance& inst, SimpleVert*& a, SimpleVert*& b)
 {
     const EdgeFace& r0 = inst.mRecords[0];
     a = CornerOf(*r0.mFace, r0.mCorner);
-    b = CornerOf(*r0.mFace, (r0.mCorner + 1) % r0.mFace->mNum);
+    b = CornerOf(*r0.mFace, r0.mCorner + 1 < r0.mFace->mNum ? r0.mCorner + 1 : 0);
 }
 
 // An edge by the indices of its ends, lower first, as the types are made.
@@ -517,7 +529,8 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
     {
         TraceGuard trace("Find edge types");
         ends.reserve(size_t(std::max(poly.mNumVerts, 0)) * 3);
-        std::vector<std::vector<SimpEdgeType*>> buckets(size_t(maxType + 1));
+        std::vector<std::vector<EdgeTypeKey>> buckets(size_t(maxType + 1));
+        std::vector<int> typeFaceIds;
         std::vector<EdgeFace> records;
         bool reported = false;
         for (int fi = 0; fi < poly.mNumFaces; ++fi)
@@ -529,7 +542,7 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
             for (int k = 0; k < n; ++k)
             {
                 SimpleVert* a = CornerOf(*f, k);
-                SimpleVert* b = CornerOf(*f, (k + 1) % n);
+                SimpleVert* b = CornerOf(*f, k + 1 < n ? k + 1 : 0);
                 if (!a || !b || a == b)
                     continue;
                 if (b->mId < a->mId)
@@ -566,13 +579,13 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
                 SortByFaceId(records);
 
                 SimpEdgeType* type = nullptr;
-                for (SimpEdgeType* candidate : buckets[size_t(a->mId)])
+                for (const EdgeTypeKey& candidate : buckets[size_t(a->mId)])
                 {
-                    if (candidate->mEnds[1]->mId == b->mId && candidate->mNumFaces == m &&
-                        WithinTol(candidate->mLengthSq, lengthSq, kTol) &&
-                        SameFaceTypes(candidate->mFirstInstance->mRecords, records.data(), m))
+                    if (candidate.secondEndId == b->mId && candidate.numFaces == m &&
+                        WithinTol(candidate.lengthSq, lengthSq, kTol) &&
+                        SameFaceTypes(typeFaceIds.data() + candidate.faceIdsAt, records.data(), m))
                     {
-                        type = candidate;
+                        type = candidate.type;
                         break;
                     }
                 }
@@ -584,7 +597,9 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
                         ErrorMessage("Out of memory for the edges of a model.");
                         return fail();
                     }
-                    buckets[size_t(a->mId)].push_back(type);
+                    buckets[size_t(a->mId)].push_back({b->mId, m, lengthSq, typeFaceIds.size(), type});
+                    for (const EdgeFace& r : records)
+                        typeFaceIds.push_back(r.mFace->mId);
                 }
                 EdgeInstance* inst = type->AddEdge(m, records.data());
                 if (!inst)

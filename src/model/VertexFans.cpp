@@ -74,15 +74,17 @@ bool TraverseFaceLoop(SimpleVert* v, EdgeFace* e, FanWalk& walk)
         int i = e->mCorner;
         uint32_t bit;
         int leave;
+        // Neighbouring corners without a division: it would stand in the chain of loads the walk
+        // waits on at every step.
         if (f->mList[i] == v)
         {
             bit = EdgeFace::kTowardFirst;
-            leave = (i + n - 1) % n;
+            leave = i > 0 ? i - 1 : n - 1;
         }
         else
         {
             bit = EdgeFace::kTowardSecond;
-            i = (i + 1) % n;
+            i = i + 1 < n ? i + 1 : 0;
             leave = i;
         }
         if (e->mFlags & bit)
@@ -206,7 +208,7 @@ std::unique_ptr<EdgeOrbitTable> RecordEdgeOrbits(const SimplePoly& poly, const S
             const EdgeFace& r = inst->mRecords[0];
             const SimpleFace* f = r.mFace;
             const SimpleElem* va = f->mList[r.mCorner];
-            const SimpleElem* vb = f->mList[(r.mCorner + 1) % f->mNum];
+            const SimpleElem* vb = f->mList[r.mCorner + 1 < f->mNum ? r.mCorner + 1 : 0];
             const int a = va ? FanVertIndex(poly, va) : -1;
             const int b = vb ? FanVertIndex(poly, vb) : -1;
             if (a < 0 || b < 0)
@@ -299,7 +301,10 @@ bool SortVertFacesUsingEdgeTypes(SimplePoly& poly, SimpEdgeType* types, const Sy
                     const uint32_t bit = atCorner ? EdgeFace::kTowardFirst : EdgeFace::kTowardSecond;
                     if (r.mFlags & bit)
                         continue;
-                    SimpleVert* v = FanCorner(*r.mFace, atCorner ? r.mCorner : (r.mCorner + 1) % r.mFace->mNum);
+                    int c = r.mCorner;
+                    if (!atCorner)
+                        c = c + 1 < r.mFace->mNum ? c + 1 : 0;
+                    SimpleVert* v = FanCorner(*r.mFace, c);
                     const size_t vi = size_t(FanVertIndex(poly, v));
                     const int before = placed[vi];
                     if (!TraverseFaceLoop(v, &r, walk))
