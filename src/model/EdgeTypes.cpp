@@ -279,6 +279,46 @@ private:
     PointCells mCells;
 };
 
+// Where one operation at a time carries vertices, each vertex looked up once per operation: the
+// first edges of the types share most of their ends, so most lookups were repeats.
+class VertexImages
+{
+public:
+    VertexImages(const SimplePoly& poly, const VertexLocator& locator)
+        : mVerts(poly.mVerts.get()), mLocator(locator), mStamp(size_t(std::max(poly.mNumVerts, 0)), -1),
+          mImage(mStamp.size(), -1)
+    {
+    }
+
+    void Begin(const Mat3& op)
+    {
+        mOp = op;
+        ++mSerial;
+    }
+
+    // The index of the vertex at the image of v; -1 when none is there.
+    int Of(const SimpleVert* v)
+    {
+        const size_t i = size_t(v - mVerts);
+        if (mStamp[i] != mSerial)
+        {
+            Vec3D p;
+            mOp.Transform(p, v->mPos);
+            mLocator.Find(p, mImage[i]);
+            mStamp[i] = mSerial;
+        }
+        return mImage[i];
+    }
+
+private:
+    const SimpleVert* mVerts;
+    const VertexLocator& mLocator;
+    Mat3 mOp;
+    int mSerial = -1;
+    std::vector<int> mStamp;  // the serial of the operation the image was found for
+    std::vector<int> mImage;
+};
+
 void InstanceEnds(const EdgeInstance& inst, SimpleVert*& a, SimpleVert*& b)
 {
     const EdgeFace& r0 = inst.mRecords[0];
@@ -354,6 +394,7 @@ bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, 
     for (SimpEdgeType* t = head; t; t = t->mNext)
         pass.push_back(t);
     std::vector<Vec3D> corners;
+    VertexImages images(poly, locator);
     while (!pass.empty())
     {
         DebugTrace("Match faces for edge types\n");
@@ -366,21 +407,18 @@ bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, 
         // one rotation then lie near one another too.
         for (const Mat3& rotation : rotations)
         {
+            images.Begin(rotation);
             for (SimpEdgeType* t : pass)
             {
-                Vec3D p0, p1;
-                rotation.Transform(p0, t->mEnds[0]->mPos);
-                rotation.Transform(p1, t->mEnds[1]->mPos);
-                int i0, i1;
-                const SimpleVert* atP0 = locator.Find(p0, i0);
-                const SimpleVert* atP1 = locator.Find(p1, i1);
-                if (!atP0 || !atP1 || atP0 == atP1)
+                const int i0 = images.Of(t->mEnds[0]);
+                const int i1 = images.Of(t->mEnds[1]);
+                if (i0 < 0 || i1 < 0 || i0 == i1)
                     continue;
                 EdgeInstance* inst = findEdge(i0, i1);
                 if (!inst || (inst->mFlags & EdgeInstance::kReached) || inst->mOwner != t)
                     continue;
                 inst->mFlags |= EdgeInstance::kReached;
-                MarkFirstEnd(*inst, t->mNumFaces, atP0);
+                MarkFirstEnd(*inst, t->mNumFaces, &poly.mVerts[i0]);
                 ReorderRecords(*inst, *t->mFirstInstance, t->mNumFaces, rotation, corners);
             }
         }
@@ -440,16 +478,13 @@ bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, 
         return true;
     // The orbit the mirror carries each type onto, while the lookups stand: the model's edges are
     // numbered from these types later.
+    images.Begin(reflection);
     for (SimpEdgeType* t = head; t; t = t->mNext)
     {
         t->mMirrorSought = true;
-        Vec3D p0, p1;
-        reflection.Transform(p0, t->mEnds[0]->mPos);
-        reflection.Transform(p1, t->mEnds[1]->mPos);
-        int i0, i1;
-        const SimpleVert* atP0 = locator.Find(p0, i0);
-        const SimpleVert* atP1 = locator.Find(p1, i1);
-        const EdgeInstance* image = atP0 && atP1 && atP0 != atP1 ? findEdge(i0, i1) : nullptr;
+        const int i0 = images.Of(t->mEnds[0]);
+        const int i1 = images.Of(t->mEnds[1]);
+        const EdgeInstance* image = i0 >= 0 && i1 >= 0 && i0 != i1 ? findEdge(i0, i1) : nullptr;
         if (image && image->mOwner && image->mOwner != t)
             t->mMirrorIndex = image->mOwner->mIndex;
     }
