@@ -392,7 +392,16 @@ bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, 
 
     std::vector<SimpEdgeType*> pass;
     for (SimpEdgeType* t = head; t; t = t->mNext)
+    {
+        t->mIndex = int(pass.size());
         pass.push_back(t);
+    }
+    // The edges of each first type, and how many of them the rotations reach: a type whose edges
+    // are all reached keeps its list, which then need not be walked (its edges lie scattered).
+    std::vector<int> edgeCount(pass.size(), 0), reachedCount(pass.size(), 0);
+    for (const EdgeByEnds& e : ends)
+        ++edgeCount[size_t(e.edge->mOwner->mIndex)];
+    bool firstPass = true;
     std::vector<Vec3D> corners;
     VertexImages images(poly, locator);
     while (!pass.empty())
@@ -402,6 +411,8 @@ bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, 
         {
             t->mFirstInstance->mFlags |= EdgeInstance::kReached;
             MarkFirstEnd(*t->mFirstInstance, t->mNumFaces, t->mEnds[0]);
+            if (firstPass)
+                ++reachedCount[size_t(t->mIndex)];
         }
         // Rotation by rotation: the types come in the order of their first edges, whose images under
         // one rotation then lie near one another too.
@@ -418,6 +429,8 @@ bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, 
                 if (!inst || (inst->mFlags & EdgeInstance::kReached) || inst->mOwner != t)
                     continue;
                 inst->mFlags |= EdgeInstance::kReached;
+                if (firstPass)
+                    ++reachedCount[size_t(t->mIndex)];
                 MarkFirstEnd(*inst, t->mNumFaces, &poly.mVerts[i0]);
                 ReorderRecords(*inst, *t->mFirstInstance, t->mNumFaces, rotation, corners);
             }
@@ -426,6 +439,8 @@ bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, 
         std::vector<SimpEdgeType*> created;
         for (SimpEdgeType* t : pass)
         {
+            if (firstPass && reachedCount[size_t(t->mIndex)] == edgeCount[size_t(t->mIndex)])
+                continue;
             SimpEdgeType* split = nullptr;
             EdgeInstance* keptLast = t->mFirstInstance;
             EdgeInstance* inst = t->mFirstInstance->mNext;
@@ -468,6 +483,7 @@ bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, 
             t->mLastInstance = keptLast;
         }
         pass = std::move(created);
+        firstPass = false;
     }
 
     int index = 0;
