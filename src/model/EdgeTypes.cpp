@@ -476,7 +476,6 @@ bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, 
                         created.push_back(split);
                     }
                     split->AppendInstance(inst);
-                    inst->mOwner = split;
                 }
                 inst = next;
             }
@@ -655,7 +654,6 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
                 EdgeInstance* inst = type->AddEdge(m, records.data());
                 if (!inst)
                     return fail();
-                inst->mOwner = type;
                 const int ia = int(a - poly.mVerts.get()), ib = int(b - poly.mVerts.get());
                 ends.push_back({std::min(ia, ib), std::max(ia, ib), inst});
             }

@@ -268,19 +268,19 @@ bool SortVertFacesUsingEdgeTypes(SimplePoly& poly, SimpEdgeType* types, const Sy
         maxFaces = std::max(maxFaces, int(poly.mVerts[i].mNum));
     std::vector<int> positions(size_t(maxFaces), -1);
 
-    for (SimpEdgeType* t = types; t; t = t->mNext)
+    if (types)
     {
-        for (EdgeInstance* inst = t->mFirstInstance; inst; inst = inst->mNext)
-        {
+        types->ForEachInstanceAsMade([&](EdgeInstance& inst) {
+            const SimpEdgeType* t = inst.mOwner;
             for (int j = 0; j < t->mNumFaces; ++j)
             {
                 const int p = t->mSlots[j].mPartner;
                 if (p < 0)
                     continue;
-                const EdgeFace& r = inst->mRecords[j];
-                partners.At(r.mFace, r.mCorner) = &inst->mRecords[p];
+                const EdgeFace& r = inst.mRecords[j];
+                partners.At(r.mFace, r.mCorner) = &inst.mRecords[p];
             }
-        }
+        });
     }
 
     FanWalk walk{poly, partners, placed, positions};
