@@ -203,19 +203,30 @@ std::unique_ptr<EdgeOrbitTable> RecordEdgeOrbits(const SimplePoly& poly, const S
         if (t->mNumFaces != 2 || t->mIndex != int(table->mirrorOf.size()) || (table->mirrored && !t->mMirrorSought))
             return nullptr;
         table->mirrorOf.push_back(table->mirrored ? t->mMirrorIndex : -1);
-        for (const EdgeInstance* inst = t->mFirstInstance; inst; inst = inst->mNext)
-        {
-            const EdgeFace& r = inst->mRecords[0];
-            const SimpleFace* f = r.mFace;
-            const SimpleElem* va = f->mList[r.mCorner];
-            const SimpleElem* vb = f->mList[r.mCorner + 1 < f->mNum ? r.mCorner + 1 : 0];
-            const int a = va ? FanVertIndex(poly, va) : -1;
-            const int b = vb ? FanVertIndex(poly, vb) : -1;
-            if (a < 0 || b < 0)
-                return nullptr;
-            table->edges.push_back({{a, b}, t->mIndex});
-        }
     }
+    if (!types)
+        return table;
+    // Type by type, each type's edges in the order of its list, which is the order they were made
+    // in: the edges are visited as they lie and put in their type's stretch of the table.
+    std::vector<size_t> next(table->mirrorOf.size() + 1, 0);
+    types->ForEachInstanceAsMade([&](const EdgeInstance& inst) { ++next[size_t(inst.mOwner->mIndex) + 1]; });
+    for (size_t i = 1; i < next.size(); ++i)
+        next[i] += next[i - 1];
+    table->edges.resize(next.back());
+    bool ok = true;
+    types->ForEachInstanceAsMade([&](const EdgeInstance& inst) {
+        const EdgeFace& r = inst.mRecords[0];
+        const SimpleFace* f = r.mFace;
+        const SimpleElem* va = f->mList[r.mCorner];
+        const SimpleElem* vb = f->mList[r.mCorner + 1 < f->mNum ? r.mCorner + 1 : 0];
+        const int a = va ? FanVertIndex(poly, va) : -1;
+        const int b = vb ? FanVertIndex(poly, vb) : -1;
+        ok = ok && a >= 0 && b >= 0;
+        const int orbit = inst.mOwner->mIndex;
+        table->edges[next[size_t(orbit)]++] = {{a, b}, orbit};
+    });
+    if (!ok)
+        return nullptr;
     return table;
 }
 }  // namespace
