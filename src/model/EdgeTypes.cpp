@@ -18,6 +18,12 @@ namespace
 {
 using E = SimpleElem;
 
+// Reads a corner without a call: the loops below do it for every edge of the model.
+SimpleVert* CornerOf(const SimpleFace& f, int k)
+{
+    return static_cast<SimpleVert*>(f.mList[k]);
+}
+
 bool Before(const SimpleFace* a, const SimpleFace* b)
 {
     return std::less<const SimpleFace*>()(a, b);
@@ -34,10 +40,11 @@ bool CollectEdgeFaces(SimpleFace* g, const SimpleVert* a, const SimpleVert* b, c
                       std::vector<EdgeFace>& out)
 {
     const int n = g->mNum;
+    const SimpleElem* const* corners = g->mList.get();
     for (int j = 0; j < n; ++j)
     {
-        const SimpleElem* p = g->mList[j];
-        const SimpleElem* q = g->mList[(j + 1) % n];
+        const SimpleElem* p = corners[j];
+        const SimpleElem* q = corners[j + 1 < n ? j + 1 : 0];
         if (!((p == a && q == b) || (p == b && q == a)))
             continue;
         if (Before(g, f) || (g == f && j < k))
@@ -49,11 +56,22 @@ bool CollectEdgeFaces(SimpleFace* g, const SimpleVert* a, const SimpleVert* b, c
     return true;
 }
 
-bool SameFaceTypes(const EdgeFace* a, const EdgeFace* b, int n)
+// A type that an edge might join, with what tells it apart: comparing these beside each other
+// spares fetching the type, its first edge's far end and the faces of that edge, for every edge.
+struct EdgeTypeKey
+{
+    int secondEndId;
+    int numFaces;
+    double lengthSq;
+    size_t faceIdsAt;  // the face ids of the type's first edge, in the order of its slots
+    SimpEdgeType* type;
+};
+
+bool SameFaceTypes(const int* ids, const EdgeFace* records, int n)
 {
     for (int i = 0; i < n; ++i)
     {
-        if (a[i].mFace->mId != b[i].mFace->mId)
+        if (ids[i] != records[i].mFace->mId)
             return false;
     }
     return true;
@@ -97,13 +115,13 @@ bool CornersAt(const SimpleFace& d, const std::vector<Vec3D>& points, bool forwa
         return false;
     for (int o = 0; o < n; ++o)
     {
-        if (!Vec3Equal(d.GetVert(o)->mPos, points[0], kTol))
+        if (!Vec3Equal(CornerOf(d, o)->mPos, points[0], kTol))
             continue;
         bool all = true;
         for (int l = 1; l < n && all; ++l)
         {
             const int at = forward ? (o + l) % n : ((o - l) % n + n) % n;
-            all = Vec3Equal(d.GetVert(at)->mPos, points[size_t(l)], kTol);
+            all = Vec3Equal(CornerOf(d, at)->mPos, points[size_t(l)], kTol);
         }
         if (all)
             return true;
@@ -125,7 +143,7 @@ void ReorderRecords(EdgeInstance& instance, const EdgeInstance& first, int m, co
         rotation.Transform(normal, f->mNormal);
         corners.resize(size_t(f->mNum));
         for (int l = 0; l < f->mNum; ++l)
-            rotation.Transform(corners[size_t(l)], f->GetVert(l)->mPos);
+            rotation.Transform(corners[size_t(l)], CornerOf(*f, l)->mPos);
 
         int bestQuality = 0, firstBest = -1, lastParity = -1;
         for (int idx = k; idx < m; ++idx)
@@ -261,17 +279,65 @@ private:
     PointCells mCells;
 };
 
+// Where one operation at a time carries vertices, each vertex looked up once per operation: the
+// first edges of the types share most of their ends, so most lookups were repeats.
+class VertexImages
+{
+public:
+    VertexImages(const SimplePoly& poly, const VertexLocator& locator)
+        : mVerts(poly.mVerts.get()), mLocator(locator), mStamp(size_t(std::max(poly.mNumVerts, 0)), -1),
+          mImage(mStamp.size(), -1)
+    {
+    }
+
+    void Begin(const Mat3& op)
+    {
+        mOp = op;
+        ++mSerial;
+    }
+
+    // The index of the vertex at the image of v; -1 when none is there.
+    int Of(const SimpleVert* v)
+    {
+        const size_t i = size_t(v - mVerts);
+        if (mStamp[i] != mSerial)
+        {
+            Vec3D p;
+            mOp.Transform(p, v->mPos);
+            mLocator.Find(p, mImage[i]);
+            mStamp[i] = mSerial;
+        }
+        return mImage[i];
+    }
+
+private:
+    const SimpleVert* mVerts;
+    const VertexLocator& mLocator;
+    Mat3 mOp;
+    int mSerial = -1;
+    std::vector<int> mStamp;  // the serial of the operation the image was found for
+    std::vector<int> mImage;
+};
+
 void InstanceEnds(const EdgeInstance& inst, SimpleVert*& a, SimpleVert*& b)
 {
     const EdgeFace& r0 = inst.mRecords[0];
-    a = r0.mFace->GetVert(r0.mCorner);
-    b = r0.mFace->GetVert((r0.mCorner + 1) % r0.mFace->mNum);
+    a = CornerOf(*r0.mFace, r0.mCorner);
+    b = CornerOf(*r0.mFace, r0.mCorner + 1 < r0.mFace->mNum ? r0.mCorner + 1 : 0);
 }
+
+// An edge by the indices of its ends, lower first, as the types are made.
+struct EdgeByEnds
+{
+    int low, high;
+    EdgeInstance* edge;
+};
 
 // Finds the images of every type's first edge under the group's rotations; edges that no rotation
 // reaches go into new types, which the next pass treats the same way. Images are found through the
 // position of their ends, so that a type's edges are never scanned once per rotation.
-bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, const SymGroup& group)
+bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, const SymGroup& group,
+                    const std::vector<EdgeByEnds>& ends)
 {
     std::vector<Mat3> rotations;
     SymOpIterator it;
@@ -296,35 +362,20 @@ bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, 
     }
 
     const VertexLocator locator(poly);
-    // The edges at each vertex (by the lower index of their ends), in the order of the types: a
-    // lookup reads a few entries beside each other where a search of all edges missed the cache at
-    // nearly every step.
-    struct EndsOf
-    {
-        int low, high;
-        EdgeInstance* edge;
-    };
-    std::vector<EndsOf> ends;
+    // The edges at each vertex (by the lower index of their ends): a lookup reads a few entries
+    // beside each other where a search of all edges missed the cache at nearly every step. The
+    // ends come from where the edges were made: read back from the edges' faces, type by type,
+    // they cost a few scattered fetches an edge.
     std::vector<int> edgeStart(size_t(std::max(poly.mNumVerts, 0)) + 1, 0);
-    for (SimpEdgeType* t = head; t; t = t->mNext)
-    {
-        for (EdgeInstance* inst = t->mFirstInstance; inst; inst = inst->mNext)
-        {
-            SimpleVert *a, *b;
-            InstanceEnds(*inst, a, b);
-            const int i = a->GetIndex(), j = b->GetIndex();
-            ends.push_back({std::min(i, j), std::max(i, j), inst});
-            ++edgeStart[size_t(std::min(i, j)) + 1];
-            inst->mOwner = t;
-        }
-    }
+    for (const EdgeByEnds& e : ends)
+        ++edgeStart[size_t(e.low) + 1];
     for (size_t i = 1; i < edgeStart.size(); ++i)
         edgeStart[i] += edgeStart[i - 1];
     using EndEdge = std::pair<int, EdgeInstance*>;  // the higher end's index, the edge
     std::vector<EndEdge> edgesAt(ends.size());
     {
         std::vector<int> fill(edgeStart.begin(), edgeStart.end() - 1);
-        for (const EndsOf& e : ends)
+        for (const EdgeByEnds& e : ends)
             edgesAt[size_t(fill[size_t(e.low)]++)] = {e.high, e.edge};
     }
     // Of two edges with the same ends the later one is found.
@@ -341,8 +392,18 @@ bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, 
 
     std::vector<SimpEdgeType*> pass;
     for (SimpEdgeType* t = head; t; t = t->mNext)
+    {
+        t->mIndex = int(pass.size());
         pass.push_back(t);
+    }
+    // The edges of each first type, and how many of them the rotations reach: a type whose edges
+    // are all reached keeps its list, which then need not be walked (its edges lie scattered).
+    std::vector<int> edgeCount(pass.size(), 0), reachedCount(pass.size(), 0);
+    for (const EdgeByEnds& e : ends)
+        ++edgeCount[size_t(e.edge->mOwner->mIndex)];
+    bool firstPass = true;
     std::vector<Vec3D> corners;
+    VertexImages images(poly, locator);
     while (!pass.empty())
     {
         DebugTrace("Match faces for edge types\n");
@@ -350,24 +411,27 @@ bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, 
         {
             t->mFirstInstance->mFlags |= EdgeInstance::kReached;
             MarkFirstEnd(*t->mFirstInstance, t->mNumFaces, t->mEnds[0]);
+            if (firstPass)
+                ++reachedCount[size_t(t->mIndex)];
         }
+        // Rotation by rotation: the types come in the order of their first edges, whose images under
+        // one rotation then lie near one another too.
         for (const Mat3& rotation : rotations)
         {
+            images.Begin(rotation);
             for (SimpEdgeType* t : pass)
             {
-                Vec3D p0, p1;
-                rotation.Transform(p0, t->mEnds[0]->mPos);
-                rotation.Transform(p1, t->mEnds[1]->mPos);
-                int i0, i1;
-                const SimpleVert* atP0 = locator.Find(p0, i0);
-                const SimpleVert* atP1 = locator.Find(p1, i1);
-                if (!atP0 || !atP1 || atP0 == atP1)
+                const int i0 = images.Of(t->mEnds[0]);
+                const int i1 = images.Of(t->mEnds[1]);
+                if (i0 < 0 || i1 < 0 || i0 == i1)
                     continue;
                 EdgeInstance* inst = findEdge(i0, i1);
                 if (!inst || (inst->mFlags & EdgeInstance::kReached) || inst->mOwner != t)
                     continue;
                 inst->mFlags |= EdgeInstance::kReached;
-                MarkFirstEnd(*inst, t->mNumFaces, atP0);
+                if (firstPass)
+                    ++reachedCount[size_t(t->mIndex)];
+                MarkFirstEnd(*inst, t->mNumFaces, &poly.mVerts[i0]);
                 ReorderRecords(*inst, *t->mFirstInstance, t->mNumFaces, rotation, corners);
             }
         }
@@ -375,6 +439,8 @@ bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, 
         std::vector<SimpEdgeType*> created;
         for (SimpEdgeType* t : pass)
         {
+            if (firstPass && reachedCount[size_t(t->mIndex)] == edgeCount[size_t(t->mIndex)])
+                continue;
             SimpEdgeType* split = nullptr;
             EdgeInstance* keptLast = t->mFirstInstance;
             EdgeInstance* inst = t->mFirstInstance->mNext;
@@ -410,13 +476,13 @@ bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, 
                         created.push_back(split);
                     }
                     split->AppendInstance(inst);
-                    inst->mOwner = split;
                 }
                 inst = next;
             }
             t->mLastInstance = keptLast;
         }
         pass = std::move(created);
+        firstPass = false;
     }
 
     int index = 0;
@@ -427,16 +493,13 @@ bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, 
         return true;
     // The orbit the mirror carries each type onto, while the lookups stand: the model's edges are
     // numbered from these types later.
+    images.Begin(reflection);
     for (SimpEdgeType* t = head; t; t = t->mNext)
     {
         t->mMirrorSought = true;
-        Vec3D p0, p1;
-        reflection.Transform(p0, t->mEnds[0]->mPos);
-        reflection.Transform(p1, t->mEnds[1]->mPos);
-        int i0, i1;
-        const SimpleVert* atP0 = locator.Find(p0, i0);
-        const SimpleVert* atP1 = locator.Find(p1, i1);
-        const EdgeInstance* image = atP0 && atP1 && atP0 != atP1 ? findEdge(i0, i1) : nullptr;
+        const int i0 = images.Of(t->mEnds[0]);
+        const int i1 = images.Of(t->mEnds[1]);
+        const EdgeInstance* image = i0 >= 0 && i1 >= 0 && i0 != i1 ? findEdge(i0, i1) : nullptr;
         if (image && image->mOwner && image->mOwner != t)
             t->mMirrorIndex = image->mOwner->mIndex;
     }
@@ -508,13 +571,16 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
 
     SimpEdgeType* head = nullptr;
     SimpEdgeType* tail = nullptr;
+    std::vector<EdgeByEnds> ends;  // every edge, as it is made
     auto fail = [&]() -> SimpEdgeType* {
         SimpEdgeType::DeleteList(head);
         return nullptr;
     };
     {
         TraceGuard trace("Find edge types");
-        std::vector<std::vector<SimpEdgeType*>> buckets(size_t(maxType + 1));
+        ends.reserve(size_t(std::max(poly.mNumVerts, 0)) * 3);
+        std::vector<std::vector<EdgeTypeKey>> buckets(size_t(maxType + 1));
+        std::vector<int> typeFaceIds;
         std::vector<EdgeFace> records;
         bool reported = false;
         for (int fi = 0; fi < poly.mNumFaces; ++fi)
@@ -525,8 +591,8 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
             const int n = f->mNum;
             for (int k = 0; k < n; ++k)
             {
-                SimpleVert* a = f->GetVert(k);
-                SimpleVert* b = f->GetVert((k + 1) % n);
+                SimpleVert* a = CornerOf(*f, k);
+                SimpleVert* b = CornerOf(*f, k + 1 < n ? k + 1 : 0);
                 if (!a || !b || a == b)
                     continue;
                 if (b->mId < a->mId)
@@ -539,7 +605,7 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
                 const SimpleElem* previous = nullptr;
                 for (int t = 0; t < a->mNum && !handled; ++t)
                 {
-                    SimpleFace* g = a->GetFace(t);
+                    SimpleFace* g = static_cast<SimpleFace*>(a->mList[t]);
                     if (!g || g == previous)
                         continue;  // a face listed twice was searched whole the first time
                     previous = g;
@@ -563,13 +629,13 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
                 SortByFaceId(records);
 
                 SimpEdgeType* type = nullptr;
-                for (SimpEdgeType* candidate : buckets[size_t(a->mId)])
+                for (const EdgeTypeKey& candidate : buckets[size_t(a->mId)])
                 {
-                    if (candidate->mEnds[1]->mId == b->mId && candidate->mNumFaces == m &&
-                        WithinTol(candidate->mLengthSq, lengthSq, kTol) &&
-                        SameFaceTypes(candidate->mFirstInstance->mRecords, records.data(), m))
+                    if (candidate.secondEndId == b->mId && candidate.numFaces == m &&
+                        WithinTol(candidate.lengthSq, lengthSq, kTol) &&
+                        SameFaceTypes(typeFaceIds.data() + candidate.faceIdsAt, records.data(), m))
                     {
-                        type = candidate;
+                        type = candidate.type;
                         break;
                     }
                 }
@@ -581,10 +647,15 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
                         ErrorMessage("Out of memory for the edges of a model.");
                         return fail();
                     }
-                    buckets[size_t(a->mId)].push_back(type);
+                    buckets[size_t(a->mId)].push_back({b->mId, m, lengthSq, typeFaceIds.size(), type});
+                    for (const EdgeFace& r : records)
+                        typeFaceIds.push_back(r.mFace->mId);
                 }
-                if (!type->AddEdge(m, records.data()))
+                EdgeInstance* inst = type->AddEdge(m, records.data());
+                if (!inst)
                     return fail();
+                const int ia = int(a - poly.mVerts.get()), ib = int(b - poly.mVerts.get());
+                ends.push_back({std::min(ia, ib), std::max(ia, ib), inst});
             }
         }
     }
@@ -595,7 +666,7 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
         TraceGuard trace("Find face types wrt edges");
         for (SimpEdgeType* t = head; t; t = t->mNext)
             PairSlotsBySymmetry(*t, group);
-        if (!MatchInstances(poly, head, tail, group))
+        if (!MatchInstances(poly, head, tail, group, ends))
             return fail();
     }
     return head;

@@ -49,8 +49,7 @@ EdgeInstance* SimpEdgeType::AddEdge(int count, const EdgeFace* records)
     static_assert(alignof(EdgeInstance) <= alignof(std::max_align_t));
     static_assert(std::is_trivially_destructible_v<EdgeInstance> && std::is_trivially_destructible_v<EdgeFace>);
     const size_t n = size_t(std::max(count, 0));
-    constexpr size_t kAlign = alignof(std::max_align_t);
-    const size_t bytes = (sizeof(EdgeInstance) + n * sizeof(EdgeFace) + kAlign - 1) / kAlign * kAlign;
+    const size_t bytes = InstanceBytes(count);
     InstanceArena& arena = *mArena;
     if (arena.blocks.empty() || arena.used + bytes > arena.size)
     {
@@ -62,21 +61,32 @@ EdgeInstance* SimpEdgeType::AddEdge(int count, const EdgeFace* records)
             ErrorMessage("Out of memory for the edges of a model.");
             return nullptr;
         }
+        if (!arena.blocks.empty())
+            arena.filled.push_back(arena.used);
         arena.blocks.push_back(std::move(block));
         arena.size = size;
         arena.used = 0;
     }
     auto* instance = new (arena.blocks.back().get() + arena.used) EdgeInstance;
     arena.used += bytes;
+    instance->mNumRecords = int32_t(n);
     instance->mRecords = reinterpret_cast<EdgeFace*>(instance + 1);
     std::uninitialized_copy_n(records, n, instance->mRecords);
     AppendInstance(instance);
     return instance;
 }
 
+size_t SimpEdgeType::InstanceBytes(int numRecords)
+{
+    constexpr size_t kAlign = alignof(std::max_align_t);
+    const size_t n = size_t(std::max(numRecords, 0));
+    return (sizeof(EdgeInstance) + n * sizeof(EdgeFace) + kAlign - 1) / kAlign * kAlign;
+}
+
 void SimpEdgeType::AppendInstance(EdgeInstance* instance)
 {
     instance->mNext = nullptr;
+    instance->mOwner = this;
     if (mLastInstance)
         mLastInstance->mNext = instance;
     else

@@ -37,9 +37,10 @@ struct EdgeInstance
     static constexpr uint32_t kReached = 0x1;  // found as an image of the type's first edge
 
     uint32_t mFlags = 0;
+    int32_t mNumRecords = 0;
     EdgeFace* mRecords = nullptr;  // right after the instance, in its block
     EdgeInstance* mNext = nullptr;
-    SimpEdgeType* mOwner = nullptr;  // the type it stands in, while instances are matched
+    SimpEdgeType* mOwner = nullptr;  // the type whose list it is in
 };
 
 // One face position around the edges of a type; slots refer to each other by index.
@@ -70,7 +71,7 @@ public:
 
     // A new instance holding a copy of the count records; null when memory runs out.
     EdgeInstance* AddEdge(int count, const EdgeFace* records);
-    // Appends an instance taken from another type of the same list.
+    // Appends an instance taken from another type of the same list (its owner from then on).
     void AppendInstance(EdgeInstance* instance);
     // Takes the slot out of its coplanar ring; returns it.
     int UnlinkCoplanar(int slot);
@@ -79,6 +80,25 @@ public:
     void PairSlotsByRotation(int k, const Vec3D& axis);
 
     bool IsValid() const { return mSlots != nullptr || mNumFaces == 0; }
+
+    // Calls visit(instance) for every instance of every type of the list, in the order they were
+    // made: neighbouring edges were made one after the other, so the pass reads memory in order
+    // where a walk type by type jumps across the model at every edge.
+    template <class Visit>
+    void ForEachInstanceAsMade(Visit visit) const
+    {
+        const InstanceArena& arena = *mArena;
+        for (size_t k = 0; k < arena.blocks.size(); ++k)
+        {
+            const size_t end = k + 1 < arena.blocks.size() ? arena.filled[k] : arena.used;
+            for (size_t at = 0; at < end;)
+            {
+                auto* instance = reinterpret_cast<EdgeInstance*>(arena.blocks[k].get() + at);
+                visit(*instance);
+                at += InstanceBytes(instance->mNumRecords);
+            }
+        }
+    }
 
     int32_t mRotOrder = 1;  // the order of the last rotation that joined slots
     int32_t mIndex = -1;    // position in the list once instances are matched
@@ -103,9 +123,12 @@ private:
     struct InstanceArena
     {
         std::vector<std::unique_ptr<std::byte[]>> blocks;
+        std::vector<size_t> filled;  // the bytes taken in each block before the last
         size_t used = 0;
         size_t size = 0;
     };
+    // An instance's bytes with its records, up to the next place an instance may start.
+    static size_t InstanceBytes(int numRecords);
     std::shared_ptr<InstanceArena> mArena;
 };
 

@@ -17,11 +17,23 @@ namespace
 {
 using E = SimpleElem;
 
+// A record's place in its array by its address: asking the record would fetch it, and the walks
+// below visit records scattered over the model.
+int FanVertIndex(const SimplePoly& poly, const SimpleElem* v)
+{
+    return int(static_cast<const SimpleVert*>(v) - poly.mVerts.get());
+}
+
+SimpleVert* FanCorner(const SimpleFace& f, int k)
+{
+    return static_cast<SimpleVert*>(f.mList[k]);
+}
+
 // For every corner of every usable face, the record of the face across the edge that starts there.
 class PartnerTable
 {
 public:
-    explicit PartnerTable(const SimplePoly& poly) : mStart(size_t(poly.mNumFaces) + 1, 0)
+    explicit PartnerTable(const SimplePoly& poly) : mFaces(poly.mFaces.get()), mStart(size_t(poly.mNumFaces) + 1, 0)
     {
         for (int f = 0; f < poly.mNumFaces; ++f)
         {
@@ -33,16 +45,18 @@ public:
 
     EdgeFace*& At(const SimpleFace* face, int corner)
     {
-        return mEntries[mStart[size_t(face->GetIndex())] + size_t(corner)];
+        return mEntries[mStart[size_t(face - mFaces)] + size_t(corner)];
     }
 
 private:
+    const SimpleFace* mFaces;
     std::vector<size_t> mStart;
     std::vector<EdgeFace*> mEntries;
 };
 
 struct FanWalk
 {
+    const SimplePoly& poly;
     PartnerTable& partners;
     std::vector<int>& placed;      // faces already placed around each vertex
     std::vector<int>& positions;  // the vertex's corner in each placed face
@@ -52,7 +66,7 @@ struct FanWalk
 // walk comes back to a record it has already left through.
 bool TraverseFaceLoop(SimpleVert* v, EdgeFace* e, FanWalk& walk)
 {
-    int& placed = walk.placed[size_t(v->GetIndex())];
+    int& placed = walk.placed[size_t(FanVertIndex(walk.poly, v))];
     while (e)
     {
         SimpleFace* f = e->mFace;
@@ -60,15 +74,17 @@ bool TraverseFaceLoop(SimpleVert* v, EdgeFace* e, FanWalk& walk)
         int i = e->mCorner;
         uint32_t bit;
         int leave;
+        // Neighbouring corners without a division: it would stand in the chain of loads the walk
+        // waits on at every step.
         if (f->mList[i] == v)
         {
             bit = EdgeFace::kTowardFirst;
-            leave = (i + n - 1) % n;
+            leave = i > 0 ? i - 1 : n - 1;
         }
         else
         {
             bit = EdgeFace::kTowardSecond;
-            i = (i + 1) % n;
+            i = i + 1 < n ? i + 1 : 0;
             leave = i;
         }
         if (e->mFlags & bit)
@@ -187,17 +203,30 @@ std::unique_ptr<EdgeOrbitTable> RecordEdgeOrbits(const SimplePoly& poly, const S
         if (t->mNumFaces != 2 || t->mIndex != int(table->mirrorOf.size()) || (table->mirrored && !t->mMirrorSought))
             return nullptr;
         table->mirrorOf.push_back(table->mirrored ? t->mMirrorIndex : -1);
-        for (const EdgeInstance* inst = t->mFirstInstance; inst; inst = inst->mNext)
-        {
-            const EdgeFace& r = inst->mRecords[0];
-            const SimpleFace* f = r.mFace;
-            const int a = SimpleVert::GetIndex(f->GetVert(r.mCorner));
-            const int b = SimpleVert::GetIndex(f->GetVert((r.mCorner + 1) % f->mNum));
-            if (a < 0 || b < 0)
-                return nullptr;
-            table->edges.push_back({{a, b}, t->mIndex});
-        }
     }
+    if (!types)
+        return table;
+    // Type by type, each type's edges in the order of its list, which is the order they were made
+    // in: the edges are visited as they lie and put in their type's stretch of the table.
+    std::vector<size_t> next(table->mirrorOf.size() + 1, 0);
+    types->ForEachInstanceAsMade([&](const EdgeInstance& inst) { ++next[size_t(inst.mOwner->mIndex) + 1]; });
+    for (size_t i = 1; i < next.size(); ++i)
+        next[i] += next[i - 1];
+    table->edges.resize(next.back());
+    bool ok = true;
+    types->ForEachInstanceAsMade([&](const EdgeInstance& inst) {
+        const EdgeFace& r = inst.mRecords[0];
+        const SimpleFace* f = r.mFace;
+        const SimpleElem* va = f->mList[r.mCorner];
+        const SimpleElem* vb = f->mList[r.mCorner + 1 < f->mNum ? r.mCorner + 1 : 0];
+        const int a = va ? FanVertIndex(poly, va) : -1;
+        const int b = vb ? FanVertIndex(poly, vb) : -1;
+        ok = ok && a >= 0 && b >= 0;
+        const int orbit = inst.mOwner->mIndex;
+        table->edges[next[size_t(orbit)]++] = {{a, b}, orbit};
+    });
+    if (!ok)
+        return nullptr;
     return table;
 }
 }  // namespace
@@ -250,22 +279,22 @@ bool SortVertFacesUsingEdgeTypes(SimplePoly& poly, SimpEdgeType* types, const Sy
         maxFaces = std::max(maxFaces, int(poly.mVerts[i].mNum));
     std::vector<int> positions(size_t(maxFaces), -1);
 
-    for (SimpEdgeType* t = types; t; t = t->mNext)
+    if (types)
     {
-        for (EdgeInstance* inst = t->mFirstInstance; inst; inst = inst->mNext)
-        {
+        types->ForEachInstanceAsMade([&](EdgeInstance& inst) {
+            const SimpEdgeType* t = inst.mOwner;
             for (int j = 0; j < t->mNumFaces; ++j)
             {
                 const int p = t->mSlots[j].mPartner;
                 if (p < 0)
                     continue;
-                const EdgeFace& r = inst->mRecords[j];
-                partners.At(r.mFace, r.mCorner) = &inst->mRecords[p];
+                const EdgeFace& r = inst.mRecords[j];
+                partners.At(r.mFace, r.mCorner) = &inst.mRecords[p];
             }
-        }
+        });
     }
 
-    FanWalk walk{partners, placed, positions};
+    FanWalk walk{poly, partners, placed, positions};
     std::vector<VertexSplit> splits;
     for (SimpEdgeType* t = types; t; t = t->mNext)
     {
@@ -283,11 +312,15 @@ bool SortVertFacesUsingEdgeTypes(SimplePoly& poly, SimpEdgeType* types, const Sy
                     const uint32_t bit = atCorner ? EdgeFace::kTowardFirst : EdgeFace::kTowardSecond;
                     if (r.mFlags & bit)
                         continue;
-                    SimpleVert* v = r.mFace->GetVert(atCorner ? r.mCorner : (r.mCorner + 1) % r.mFace->mNum);
-                    const int before = placed[size_t(v->GetIndex())];
+                    int c = r.mCorner;
+                    if (!atCorner)
+                        c = c + 1 < r.mFace->mNum ? c + 1 : 0;
+                    SimpleVert* v = FanCorner(*r.mFace, c);
+                    const size_t vi = size_t(FanVertIndex(poly, v));
+                    const int before = placed[vi];
                     if (!TraverseFaceLoop(v, &r, walk))
                         return false;
-                    const int after = placed[size_t(v->GetIndex())];
+                    const int after = placed[vi];
                     if (after < v->mNum)
                     {
                         VertexSplit split;

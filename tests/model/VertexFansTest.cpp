@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -164,6 +165,52 @@ TEST(VertexFansTest, EdgesOfOneTypeUnderTheCubesGroup)
     ASSERT_TRUE(SortVertFaces(*cube, *group));
     for (int i = 0; i < cube->mNumVerts; ++i)
         EXPECT_TRUE(FanIsCycle(cube->mVerts[i]));
+}
+
+// Edges that look alike (one vertex type, one face type, one length) are one type only as far as
+// the rotations of the group carry them onto one another. The cube's 12 edges, its four-fold axis
+// along y: 4 edges around the top, 4 around the bottom, 4 upright. The tetrahedron's edges have
+// lengths 2, 2, 3, sqrt(5.8), sqrt(9.8), sqrt(13): without symmetry its two edges of length 2
+// are still two types.
+TEST(VertexFansTest, LookalikeEdgesSplitIntoTheRotationOrbitsOfTheGroup)
+{
+    const std::vector<Vec3D> tetrahedron = {{0, 0, 0}, {2, 0, 0}, {0, 3, 0}, {0, 1.8, 1.6}};
+    struct Case
+    {
+        const char* name;
+        bool cube;
+        int kind, n;
+        std::vector<int> orbitSizes;  // ascending
+    };
+    const Case cases[] = {
+        {"cube, identity", true, SymGroup::kNoSymmetry, 1, std::vector<int>(12, 1)},
+        {"cube, half turn about y", true, SymGroup::kPyramidal, 2, std::vector<int>(6, 2)},
+        {"cube, quarter turns about y", true, SymGroup::kPyramidal, 4, {4, 4, 4}},
+        // The half turns across y take the top edges to the bottom ones and fix the upright ones
+        // in pairs.
+        {"cube, four-fold dihedral", true, SymGroup::kDihedral, 4, {4, 8}},
+        {"cube, octahedral", true, SymGroup::kOctahedral, 1, {12}},
+        {"tetrahedron, identity", false, SymGroup::kNoSymmetry, 1, std::vector<int>(6, 1)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto poly = c.cube ? Solid("cube") : MakeModel(ConvexSolid(tetrahedron));
+        OneTypeEach(*poly);
+        const auto group = SymGroup::Create(c.kind, c.n);
+        EdgeTypeList types(CreateEdgeTypes(*poly, *group));
+        ASSERT_TRUE(types);
+        std::vector<int> sizes;
+        for (const SimpEdgeType* t = types.get(); t; t = t->mNext)
+        {
+            int count = 0;
+            for (const EdgeInstance* i = t->mFirstInstance; i; i = i->mNext)
+                ++count;
+            sizes.push_back(count);
+        }
+        std::sort(sizes.begin(), sizes.end());
+        EXPECT_EQ(sizes, c.orbitSizes);
+    }
 }
 
 TEST(VertexFansTest, TwoTetrahedraSharingAVertexSplitIt)
