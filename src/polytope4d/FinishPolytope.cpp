@@ -19,13 +19,23 @@
 
 using namespace Lists4D;
 
-// Which way each face runs along each of its edges, in the edges' slots as CreateEdges lists them:
-// forward from the edge's first end to its second. Unknown when some face passes a vertex twice or
-// has too many sides to tell cheaply.
+// Every face side gathered edge by edge, in the edges' slots as CreateEdges lists them, with what
+// the rings are ordered by: the face's first two cells, read once per face rather than once per
+// comparison, and which way the face runs along the edge (forward from the edge's first end to its
+// second). The direction is unknown when some face passes a vertex twice or has too many sides to
+// tell cheaply.
 struct EdgeSides4D
 {
+    struct Side
+    {
+        Face4D* face;
+        Cell4D* first;   // null without cells
+        Cell4D* second;  // null with fewer than two
+        uint8_t forward;
+        uint8_t twoCells;  // at least two
+    };
     std::vector<size_t> start;  // per edge, then one past the last slot
-    std::vector<uint8_t> forward;
+    std::vector<Side> slots;
     bool known = false;
 };
 
@@ -366,21 +376,22 @@ void Polytope4D::FillCellVerts()
 
 namespace
 {
-// Every face side at a vertex gives it at most one edge, so twice its face count is room enough
-// (CreateEdges sizes it so); a failed allocation leaves no room at all.
+// CreateEdges sizes each vertex's edges exactly, so an edge split off later makes room for itself.
+// A failed allocation leaves the vertex without edges.
 void AppendVertEdge(Vert4D* vert, Edge4D* edge)
 {
-    if (!vert->mEdges || vert->mNumEdges >= 2 * vert->mNumFaces)
+    std::unique_ptr<Edge4D*[]> grown(NewSlots<Edge4D*>(vert->mNumEdges + 1));
+    if (!grown || !vert->mEdges)
     {
-        InternalError("Polytope4D::CreateEdges(): no room for edge at vertex %d", Vert4D::GetNumber(vert));
+        vert->mEdges.reset();
+        vert->mNumEdges = 0;
         return;
     }
-    vert->mEdges[vert->mNumEdges++] = edge;
+    std::copy(vert->mEdges.get(), vert->mEdges.get() + vert->mNumEdges, grown.get());
+    grown[vert->mNumEdges++] = edge;
+    vert->mEdges = std::move(grown);
 }
-}  // namespace
 
-namespace
-{
 // Up to this many sides a face is searched pair by pair for a vertex it passes twice.
 constexpr int kPairwiseSides = 16;
 
@@ -396,18 +407,35 @@ bool PassesAVertexTwice(const Face4D* face)
     }
     return false;
 }
+
+Cell4D* FirstCellOf(const Face4D* face)
+{
+    return face->mNumCells > 0 ? face->mCells[0] : nullptr;
+}
+
+Cell4D* SecondCellOf(const Face4D* face)
+{
+    return face->mNumCells > 1 ? face->mCells[1] : nullptr;
+}
+
+EdgeSides4D::Side SideOf(Face4D* face, uint8_t forward)
+{
+    return {face, FirstCellOf(face), SecondCellOf(face), forward, uint8_t(face->mNumCells >= 2 ? 1 : 0)};
+}
 }  // namespace
 
 void Polytope4D::CreateEdges(EdgeSides4D& sides)
 {
     TraceScope trace("FinishPolytope: edges");
-    // Each vertex's edges are matched by their far ends and counted by their numbers, in slots beside
-    // its edges: the edges themselves, scattered in memory, are written once each at the end.
+    // Each vertex's edges are matched by their far ends and counted by their numbers in slots of
+    // its own, and its edge array is made to size at the end. The faces, scattered in memory, are
+    // read once: each side's edge and direction and each face's cells are kept for gathering the
+    // sides edge by edge; the edges get their faces as their rings are ordered.
     EnsureIndices(Element4D::kVertKind);
     std::vector<size_t> firstSlot(size_t(mNumVerts) + 1, 0);
     for (Vert4D* vert : Verts(*this))
     {
-        vert->mEdges.reset(NewSlots<Edge4D*>(2 * vert->mNumFaces));
+        vert->mEdges.reset();
         vert->mNumEdges = 0;
         firstSlot[size_t(vert->mIndex) + 1] = size_t(2 * std::max(vert->mNumFaces, 0));
     }
@@ -417,24 +445,33 @@ void Polytope4D::CreateEdges(EdgeSides4D& sides)
     std::vector<uint32_t> slotEdges(firstSlot.back(), 0);
     std::vector<Edge4D*> made;
     std::vector<uint32_t> faceCounts;
+    std::vector<const Vert4D*> firstEnds;
     std::vector<uint32_t> sideEdges;
     sideEdges.reserve(firstSlot.back() / 2);
-    std::vector<const Vert4D*> firstEnds;
     std::vector<uint8_t> sideForward;
     sideForward.reserve(firstSlot.back() / 2);
+    const std::vector<Element4D*>& faces = ElementsOf(Element4D::kFaceKind);
+    std::vector<EdgeSides4D::Side> faceCells(faces.size());  // forward unused
+    std::vector<int> faceSides(faces.size());
     sides.known = true;
+    // Every face side at a vertex gives it at most one edge: twice its face count is room enough.
     auto append = [&](Vert4D* vert, const Vert4D* far, uint32_t number) {
-        const int at = vert->mNumEdges;
-        AppendVertEdge(vert, made[number]);
-        if (vert->mNumEdges > at)
+        const size_t slot = firstSlot[size_t(vert->mIndex)] + size_t(vert->mNumEdges);
+        if (slot >= firstSlot[size_t(vert->mIndex) + 1])
         {
-            farEnds[firstSlot[size_t(vert->mIndex)] + size_t(at)] = far;
-            slotEdges[firstSlot[size_t(vert->mIndex)] + size_t(at)] = number;
+            InternalError("Polytope4D::CreateEdges(): no room for edge at vertex %d", Vert4D::GetNumber(vert));
+            return;
         }
+        farEnds[slot] = far;
+        slotEdges[slot] = number;
+        ++vert->mNumEdges;
     };
-    for (Face4D* face : Faces(*this))
+    for (size_t f = 0; f < faces.size(); ++f)
     {
+        Face4D* face = static_cast<Face4D*>(faces[f]);
         const int n = face->mNumSides;
+        faceSides[f] = n;
+        faceCells[f] = SideOf(face, 0);
         if (sides.known && (n > kPairwiseSides || PassesAVertexTwice(face)))
             sides.known = false;
         for (int i = 0; i < n; ++i)
@@ -465,21 +502,32 @@ void Polytope4D::CreateEdges(EdgeSides4D& sides)
         }
     }
     mCurrentEdge = FirstEdge(*this);
-    // The faces of every edge gathered in one array, in the order the faces name them.
+    for (Vert4D* vert : Verts(*this))
+    {
+        vert->mEdges.reset(NewSlots<Edge4D*>(vert->mNumEdges));
+        if (!vert->mEdges)
+        {
+            vert->mNumEdges = 0;
+            continue;
+        }
+        const size_t first = firstSlot[size_t(vert->mIndex)];
+        for (int k = 0; k < vert->mNumEdges; ++k)
+            vert->mEdges[k] = made[slotEdges[first + size_t(k)]];
+    }
+    // The sides of every edge gathered in one array, in the order the faces name them.
     std::vector<size_t> next(made.size() + 1, 0);
     for (size_t e = 0; e < made.size(); ++e)
         next[e + 1] = next[e] + faceCounts[e];
     sides.start = next;
-    std::vector<Face4D*> edgeFaces(next.back());
-    sides.forward.assign(next.back(), 0);
+    sides.slots.resize(next.back());
     size_t side = 0;
-    for (Face4D* face : Faces(*this))
+    for (size_t f = 0; f < faces.size(); ++f)
     {
-        for (int i = 0; i < face->mNumSides; ++i, ++side)
+        for (int i = 0; i < faceSides[f]; ++i, ++side)
         {
-            const size_t slot = next[sideEdges[side]]++;
-            edgeFaces[slot] = face;
-            sides.forward[slot] = sideForward[side];
+            EdgeSides4D::Side& slot = sides.slots[next[sideEdges[side]]++];
+            slot = faceCells[f];
+            slot.forward = sideForward[side];
         }
     }
     for (size_t e = 0; e < made.size(); ++e)
@@ -488,36 +536,22 @@ void Polytope4D::CreateEdges(EdgeSides4D& sides)
         const int count = int(faceCounts[e]);
         edge->mFaces.reset(NewSlots<Face4D*>(count));
         edge->mCells.reset(NewSlots<Cell4D*>(count));
-        edge->mNumFaces = 0;
+        edge->mNumFaces = count;
         if (!edge->mFaces || !edge->mCells)
         {
             edge->mFaces.reset();
             edge->mCells.reset();
+            edge->mNumFaces = 0;
             sides.known = false;
-            continue;
         }
-        // The fill left each edge's cursor at the start of the next edge's faces.
-        const auto end = edgeFaces.begin() + std::ptrdiff_t(next[e]);
-        std::copy(end - count, end, edge->mFaces.get());
-        edge->mNumFaces = count;
     }
 }
 
 namespace
 {
-Cell4D* FirstCellOf(const Face4D* face)
-{
-    return face->mNumCells > 0 ? face->mCells[0] : nullptr;
-}
-
-Cell4D* SecondCellOf(const Face4D* face)
-{
-    return face->mNumCells > 1 ? face->mCells[1] : nullptr;
-}
-
 // Whether the closed ring's cells are all different and each orients its two faces of the ring
 // against each other along the edge. Cell i lies between faces i and i + 1.
-bool RingOrientsAlike(Face4D* const* faces, Cell4D* const* cells, const uint8_t* forward, int n)
+bool RingOrientsAlike(const EdgeSides4D::Side* ring, Cell4D* const* cells, int n)
 {
     for (int i = 0; i < n; ++i)
     {
@@ -530,8 +564,8 @@ bool RingOrientsAlike(Face4D* const* faces, Cell4D* const* cells, const uint8_t*
     for (int i = 0; i < n; ++i)
     {
         const int j = (i + 1) % n;
-        const bool here = (forward[i] != 0) == (faces[i]->mCells[0] == cells[i]);
-        const bool there = (forward[j] != 0) == (faces[j]->mCells[0] == cells[i]);
+        const bool here = (ring[i].forward != 0) == (ring[i].first == cells[i]);
+        const bool there = (ring[j].forward != 0) == (ring[j].first == cells[i]);
         if (here == there)
             return false;
     }
@@ -573,61 +607,74 @@ void Polytope4D::OrderEdgeRings(bool& reportedOpen, EdgeSides4D& sides)
     // their common edge in opposite directions, each as its first cell orients it. Holding in every
     // ring, with each face between two cells and each cell met once per ring, it holds in every
     // cell, and the orientation check has nothing to turn.
-    bool oriented = sides.known && sides.start.size() == ElementsOf(Element4D::kEdgeKind).size() + 1;
-    // Edges split off here join the list's (and the array's) tail and are ordered in their own turn.
+    // Edges split off here join the list's (and the array's) tail and are ordered in their own turn,
+    // from their faces.
     const std::vector<Element4D*>& edges = ElementsOf(Element4D::kEdgeKind);
+    const size_t gathered = sides.start.size() == edges.size() + 1 ? edges.size() : 0;
+    bool oriented = sides.known && sides.start.size() == edges.size() + 1;
+    std::vector<EdgeSides4D::Side> ownSides;
     for (size_t at = 0; at < edges.size(); ++at)
     {
         Edge4D* edge = static_cast<Edge4D*>(edges[at]);
         const int n = edge->mNumFaces;
         if (n == 0 || !edge->mFaces)
             continue;
-        Face4D** faces = edge->mFaces.get();
+        EdgeSides4D::Side* ring = nullptr;
+        if (at < gathered)
+        {
+            ring = sides.slots.data() + sides.start[at];
+        }
+        else
+        {
+            ownSides.clear();
+            for (int k = 0; k < n; ++k)
+                ownSides.push_back(SideOf(edge->mFaces[k], 0));
+            ring = ownSides.data();
+        }
         Cell4D** cells = edge->mCells.get();
-        uint8_t* forward = oriented && at + 1 < sides.start.size() ? sides.forward.data() + sides.start[at] : nullptr;
         // Slot i holds the cell between faces i and i + 1: each next face continues from it.
-        Cell4D* b = FirstCellOf(faces[0]);
+        Cell4D* b = ring[0].first;
         bool open = false;
         int i = 0;
         for (;;)
         {
             cells[i] = b;
-            if (faces[i]->mNumCells < 2)
+            if (!ring[i].twoCells)
                 open = true;
             if (i + 1 == n)
                 break;
             int found = -1;
             for (int j = i + 1; j < n && found < 0; ++j)
             {
-                const Face4D* f = faces[j];
+                const EdgeSides4D::Side& f = ring[j];
                 if (!b)
                 {
-                    if (f->mNumCells < 2)
+                    if (!f.twoCells)
                     {
                         found = j;
-                        b = FirstCellOf(f);
+                        b = f.first;
                     }
                 }
-                else if (FirstCellOf(f) == b)
+                else if (f.first == b)
                 {
                     found = j;
-                    b = SecondCellOf(f);
+                    b = f.second;
                 }
-                else if (f->mNumCells >= 2 && SecondCellOf(f) == b)
+                else if (f.twoCells && f.second == b)
                 {
                     found = j;
-                    b = FirstCellOf(f);
+                    b = f.first;
                 }
             }
             if (found < 0)
                 break;
-            std::swap(faces[i + 1], faces[found]);
-            if (forward)
-                std::swap(forward[i + 1], forward[found]);
+            std::swap(ring[i + 1], ring[found]);
             ++i;
         }
-        const bool closed = !open && b == SecondCellOf(faces[0]);
-        if (forward && !(closed && i + 1 == n && RingOrientsAlike(faces, cells, forward, n)))
+        for (int k = 0; k < n; ++k)
+            edge->mFaces[k] = ring[k].face;
+        const bool closed = !open && b == ring[0].second;
+        if (oriented && at < gathered && !(closed && i + 1 == n && RingOrientsAlike(ring, cells, n)))
             oriented = false;
         if (!closed)
         {
@@ -652,15 +699,6 @@ void Polytope4D::OrderEdgeRings(bool& reportedOpen, EdgeSides4D& sides)
 void Polytope4D::FillEdgeArrays()
 {
     TraceScope trace("FinishPolytope: edges of vertices and cells");
-    for (Vert4D* vert : Verts(*this))
-    {
-        std::unique_ptr<Edge4D*[]> exact(NewSlots<Edge4D*>(vert->mNumEdges));
-        if (exact && vert->mEdges)
-            std::copy(vert->mEdges.get(), vert->mEdges.get() + vert->mNumEdges, exact.get());
-        else
-            vert->mNumEdges = 0;
-        vert->mEdges = std::move(exact);
-    }
     for (Cell4D* cell : Cells(*this))
         cell->mNumEdges = 0;
     for (Edge4D* edge : Edges(*this))
