@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -305,6 +306,7 @@ void Polytope4D::FillFaceCells()
 void Polytope4D::FillCellVerts()
 {
     TraceScope trace("FinishPolytope: vertices of cells");
+    EnsureIndices(Element4D::kVertKind);
     for (Vert4D* vert : Verts(*this))
     {
         vert->mCells.reset();
@@ -312,7 +314,11 @@ void Polytope4D::FillCellVerts()
     }
     // Each cell's distinct vertices, in the order its faces meet them (the mark avoids repeats),
     // gathered once into one list: the faces are read once, not once to count and again to fill.
+    // Its centre and radius are taken while its vertices are at hand, and each vertex's cells are
+    // counted and gathered by vertex number: the vertices, scattered in memory, are visited once.
     std::vector<Vert4D*> distinct;
+    std::vector<uint32_t> distinctIndex;
+    std::vector<int> cellCounts(size_t(mNumVerts), 0);
     std::vector<size_t> firstOfCell;
     for (Cell4D* cell : Cells(*this))
     {
@@ -328,49 +334,64 @@ void Polytope4D::FillCellVerts()
                 {
                     vert->mFlags |= Element4D::kMark;
                     distinct.push_back(vert);
-                    ++vert->mNumCells;
+                    distinctIndex.push_back(uint32_t(vert->mIndex));
+                    ++cellCounts[size_t(vert->mIndex)];
                 }
             }
         }
+        const int count = int(distinct.size() - first);
         for (size_t k = first; k < distinct.size(); ++k)
             distinct[k]->mFlags &= ~Element4D::kMark;
-        cell->mNumVerts = int(distinct.size() - first);
-        cell->mVerts.reset(NewSlots<Vert4D*>(cell->mNumVerts));
-        cell->mNumVerts = 0;
-    }
-    firstOfCell.push_back(distinct.size());
-    for (Vert4D* vert : Verts(*this))
-    {
-        vert->mCells.reset(NewSlots<Cell4D*>(vert->mNumCells));
-        vert->mNumCells = 0;
-    }
-    size_t cellAt = 0;
-    for (Cell4D* cell : Cells(*this))
-    {
-        ++cellAt;
-        for (size_t k = firstOfCell[cellAt - 1]; k < firstOfCell[cellAt]; ++k)
-        {
-            Vert4D* vert = distinct[k];
-            if (cell->mVerts)
-                cell->mVerts[cell->mNumVerts++] = vert;
-            if (vert->mCells)
-                vert->mCells[vert->mNumCells++] = cell;
-        }
         Vec4D centre;
-        for (int i = 0; i < cell->mNumVerts; ++i)
-            Vec4Add(centre, centre, cell->mVerts[i]->mPos);
-        if (cell->mNumVerts > 0)
-            Vec4Div(centre, cell->mNumVerts);
+        for (size_t k = first; k < distinct.size(); ++k)
+            Vec4Add(centre, centre, distinct[k]->mPos);
+        if (count > 0)
+            Vec4Div(centre, count);
         SnapToZero(centre);
         cell->mCentre = centre;
         double radiusSq = 0.0;
-        for (int i = 0; i < cell->mNumVerts; ++i)
+        for (size_t k = first; k < distinct.size(); ++k)
         {
             Vec4D d;
-            Vec4Sub(d, cell->mVerts[i]->mPos, centre);
+            Vec4Sub(d, distinct[k]->mPos, centre);
             radiusSq = std::max(radiusSq, Vec4LengthSq(d));
         }
         cell->mRadius = std::sqrt(radiusSq);
+        cell->mVerts.reset(NewSlots<Vert4D*>(count));
+        cell->mNumVerts = 0;
+        if (cell->mVerts)
+        {
+            std::copy(distinct.begin() + std::ptrdiff_t(first), distinct.end(), cell->mVerts.get());
+            cell->mNumVerts = count;
+        }
+    }
+    firstOfCell.push_back(distinct.size());
+    // The cells of every vertex in one array, vertex by vertex, in cell order.
+    std::vector<size_t> nextOfVert(size_t(mNumVerts) + 1, 0);
+    for (size_t i = 0; i < cellCounts.size(); ++i)
+        nextOfVert[i + 1] = size_t(cellCounts[i]);
+    for (size_t i = 1; i < nextOfVert.size(); ++i)
+        nextOfVert[i] += nextOfVert[i - 1];
+    std::vector<Cell4D*> vertCells(distinct.size());
+    size_t cellAt = 0;
+    for (Cell4D* cell : Cells(*this))
+    {
+        for (size_t k = firstOfCell[cellAt]; k < firstOfCell[cellAt + 1]; ++k)
+            vertCells[nextOfVert[distinctIndex[k]]++] = cell;
+        ++cellAt;
+    }
+    for (Vert4D* vert : Verts(*this))
+    {
+        vert->mNumCells = cellCounts[size_t(vert->mIndex)];
+        vert->mCells.reset(NewSlots<Cell4D*>(vert->mNumCells));
+        if (!vert->mCells)
+        {
+            vert->mNumCells = 0;
+            continue;
+        }
+        // The fill left each vertex's cursor at the start of the next vertex's cells.
+        const auto end = vertCells.begin() + std::ptrdiff_t(nextOfVert[size_t(vert->mIndex)]);
+        std::copy(end - vert->mNumCells, end, vert->mCells.get());
     }
 }
 
@@ -427,8 +448,10 @@ EdgeSides4D::Side SideOf(Face4D* face, uint8_t forward)
 void Polytope4D::CreateEdges(EdgeSides4D& sides)
 {
     TraceScope trace("FinishPolytope: edges");
-    // Each vertex's edges are matched by their far ends and counted by their numbers in slots of
-    // its own, and its edge array is made to size at the end. The faces, scattered in memory, are
+    // Each vertex's edges are matched by their far ends' numbers in slots of its own, each slot
+    // holding the far end and the edge side by side; the slots are counted apart from the vertex
+    // (whose count lies on another cache line than its number) and its edge array is made to size
+    // at the end. Only the slots in use are ever touched. The faces, scattered in memory, are
     // read once: each side's edge and direction and each face's cells are kept for gathering the
     // sides edge by edge; the edges get their faces as their rings are ordered.
     EnsureIndices(Element4D::kVertKind);
@@ -441,11 +464,16 @@ void Polytope4D::CreateEdges(EdgeSides4D& sides)
     }
     for (size_t i = 1; i < firstSlot.size(); ++i)
         firstSlot[i] += firstSlot[i - 1];
-    std::vector<const Vert4D*> farEnds(firstSlot.back(), nullptr);
-    std::vector<uint32_t> slotEdges(firstSlot.back(), 0);
+    struct VertSlot
+    {
+        uint32_t far;
+        uint32_t edge;
+    };
+    std::unique_ptr<VertSlot[]> vertSlots(new VertSlot[std::max<size_t>(firstSlot.back(), 1)]);
+    std::vector<int> slotsUsed(size_t(mNumVerts), 0);
     std::vector<Edge4D*> made;
     std::vector<uint32_t> faceCounts;
-    std::vector<const Vert4D*> firstEnds;
+    std::vector<uint32_t> firstEnds;
     std::vector<uint32_t> sideEdges;
     sideEdges.reserve(firstSlot.back() / 2);
     std::vector<uint8_t> sideForward;
@@ -455,16 +483,15 @@ void Polytope4D::CreateEdges(EdgeSides4D& sides)
     std::vector<int> faceSides(faces.size());
     sides.known = true;
     // Every face side at a vertex gives it at most one edge: twice its face count is room enough.
-    auto append = [&](Vert4D* vert, const Vert4D* far, uint32_t number) {
-        const size_t slot = firstSlot[size_t(vert->mIndex)] + size_t(vert->mNumEdges);
-        if (slot >= firstSlot[size_t(vert->mIndex) + 1])
+    auto append = [&](uint32_t at, uint32_t far, uint32_t number) {
+        const size_t slot = firstSlot[at] + size_t(slotsUsed[at]);
+        if (slot >= firstSlot[size_t(at) + 1])
         {
-            InternalError("Polytope4D::CreateEdges(): no room for edge at vertex %d", Vert4D::GetNumber(vert));
+            InternalError("Polytope4D::CreateEdges(): no room for edge at vertex %d", int(at) + 1);
             return;
         }
-        farEnds[slot] = far;
-        slotEdges[slot] = number;
-        ++vert->mNumEdges;
+        vertSlots[slot] = {far, number};
+        ++slotsUsed[at];
     };
     for (size_t f = 0; f < faces.size(); ++f)
     {
@@ -478,41 +505,48 @@ void Polytope4D::CreateEdges(EdgeSides4D& sides)
         {
             Vert4D* a = face->mVerts[i];
             Vert4D* b = face->mVerts[(i + 1) % n];
-            const size_t first = firstSlot[size_t(a->mIndex)];
+            const uint32_t ia = uint32_t(a->mIndex);
+            const uint32_t ib = uint32_t(b->mIndex);
+            const VertSlot* slots = vertSlots.get() + firstSlot[ia];
+            const int used = slotsUsed[ia];
             uint32_t number = UINT32_MAX;
-            for (int k = 0; k < a->mNumEdges && number == UINT32_MAX; ++k)
+            for (int k = 0; k < used; ++k)
             {
-                if (farEnds[first + size_t(k)] == b)
-                    number = slotEdges[first + size_t(k)];
+                if (slots[k].far == ib)
+                {
+                    number = slots[k].edge;
+                    break;
+                }
             }
             if (number == UINT32_MAX)
             {
                 number = uint32_t(made.size());
                 made.push_back(NewEdge(a, b));
-                firstEnds.push_back(a);
+                firstEnds.push_back(ia);
                 faceCounts.push_back(0);
-                append(a, b, number);
-                if (b != a)
-                    append(b, a, number);
+                append(ia, ib, number);
+                if (ib != ia)
+                    append(ib, ia, number);
             }
             ++faceCounts[number];
             face->mEdges[i] = made[number];
             sideEdges.push_back(number);
-            sideForward.push_back(firstEnds[number] == a ? 1 : 0);
+            sideForward.push_back(firstEnds[number] == ia ? 1 : 0);
         }
     }
     mCurrentEdge = FirstEdge(*this);
     for (Vert4D* vert : Verts(*this))
     {
+        vert->mNumEdges = slotsUsed[size_t(vert->mIndex)];
         vert->mEdges.reset(NewSlots<Edge4D*>(vert->mNumEdges));
         if (!vert->mEdges)
         {
             vert->mNumEdges = 0;
             continue;
         }
-        const size_t first = firstSlot[size_t(vert->mIndex)];
+        const VertSlot* slots = vertSlots.get() + firstSlot[size_t(vert->mIndex)];
         for (int k = 0; k < vert->mNumEdges; ++k)
-            vert->mEdges[k] = made[slotEdges[first + size_t(k)]];
+            vert->mEdges[k] = made[slots[k].edge];
     }
     // The sides of every edge gathered in one array, in the order the faces name them.
     std::vector<size_t> next(made.size() + 1, 0);
