@@ -36,7 +36,7 @@ struct EdgeSides4D
         uint8_t twoCells;  // at least two
     };
     std::vector<size_t> start;  // per edge, then one past the last slot
-    std::vector<Side> slots;
+    std::unique_ptr<Side[]> slots;  // every one written before it is read
     bool known = false;
 };
 
@@ -553,7 +553,7 @@ void Polytope4D::CreateEdges(EdgeSides4D& sides)
     for (size_t e = 0; e < made.size(); ++e)
         next[e + 1] = next[e] + faceCounts[e];
     sides.start = next;
-    sides.slots.resize(next.back());
+    sides.slots.reset(new EdgeSides4D::Side[std::max<size_t>(next.back(), 1)]);
     size_t side = 0;
     for (size_t f = 0; f < faces.size(); ++f)
     {
@@ -656,7 +656,7 @@ void Polytope4D::OrderEdgeRings(bool& reportedOpen, EdgeSides4D& sides)
         EdgeSides4D::Side* ring = nullptr;
         if (at < gathered)
         {
-            ring = sides.slots.data() + sides.start[at];
+            ring = sides.slots.get() + sides.start[at];
         }
         else
         {
