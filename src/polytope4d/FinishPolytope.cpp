@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -19,13 +20,23 @@
 
 using namespace Lists4D;
 
-// Which way each face runs along each of its edges, in the edges' slots as CreateEdges lists them:
-// forward from the edge's first end to its second. Unknown when some face passes a vertex twice or
-// has too many sides to tell cheaply.
+// Every face side gathered edge by edge, in the edges' slots as CreateEdges lists them, with what
+// the rings are ordered by: the face's first two cells, read once per face rather than once per
+// comparison, and which way the face runs along the edge (forward from the edge's first end to its
+// second). The direction is unknown when some face passes a vertex twice or has too many sides to
+// tell cheaply.
 struct EdgeSides4D
 {
+    struct Side
+    {
+        Face4D* face;
+        Cell4D* first;   // null without cells
+        Cell4D* second;  // null with fewer than two
+        uint8_t forward;
+        uint8_t twoCells;  // at least two
+    };
     std::vector<size_t> start;  // per edge, then one past the last slot
-    std::vector<uint8_t> forward;
+    std::unique_ptr<Side[]> slots;  // every one written before it is read
     bool known = false;
 };
 
@@ -295,6 +306,7 @@ void Polytope4D::FillFaceCells()
 void Polytope4D::FillCellVerts()
 {
     TraceScope trace("FinishPolytope: vertices of cells");
+    EnsureIndices(Element4D::kVertKind);
     for (Vert4D* vert : Verts(*this))
     {
         vert->mCells.reset();
@@ -302,7 +314,11 @@ void Polytope4D::FillCellVerts()
     }
     // Each cell's distinct vertices, in the order its faces meet them (the mark avoids repeats),
     // gathered once into one list: the faces are read once, not once to count and again to fill.
+    // Its centre and radius are taken while its vertices are at hand, and each vertex's cells are
+    // counted and gathered by vertex number: the vertices, scattered in memory, are visited once.
     std::vector<Vert4D*> distinct;
+    std::vector<uint32_t> distinctIndex;
+    std::vector<int> cellCounts(size_t(mNumVerts), 0);
     std::vector<size_t> firstOfCell;
     for (Cell4D* cell : Cells(*this))
     {
@@ -318,69 +334,85 @@ void Polytope4D::FillCellVerts()
                 {
                     vert->mFlags |= Element4D::kMark;
                     distinct.push_back(vert);
-                    ++vert->mNumCells;
+                    distinctIndex.push_back(uint32_t(vert->mIndex));
+                    ++cellCounts[size_t(vert->mIndex)];
                 }
             }
         }
+        const int count = int(distinct.size() - first);
         for (size_t k = first; k < distinct.size(); ++k)
             distinct[k]->mFlags &= ~Element4D::kMark;
-        cell->mNumVerts = int(distinct.size() - first);
-        cell->mVerts.reset(NewSlots<Vert4D*>(cell->mNumVerts));
-        cell->mNumVerts = 0;
-    }
-    firstOfCell.push_back(distinct.size());
-    for (Vert4D* vert : Verts(*this))
-    {
-        vert->mCells.reset(NewSlots<Cell4D*>(vert->mNumCells));
-        vert->mNumCells = 0;
-    }
-    size_t cellAt = 0;
-    for (Cell4D* cell : Cells(*this))
-    {
-        ++cellAt;
-        for (size_t k = firstOfCell[cellAt - 1]; k < firstOfCell[cellAt]; ++k)
-        {
-            Vert4D* vert = distinct[k];
-            if (cell->mVerts)
-                cell->mVerts[cell->mNumVerts++] = vert;
-            if (vert->mCells)
-                vert->mCells[vert->mNumCells++] = cell;
-        }
         Vec4D centre;
-        for (int i = 0; i < cell->mNumVerts; ++i)
-            Vec4Add(centre, centre, cell->mVerts[i]->mPos);
-        if (cell->mNumVerts > 0)
-            Vec4Div(centre, cell->mNumVerts);
+        for (size_t k = first; k < distinct.size(); ++k)
+            Vec4Add(centre, centre, distinct[k]->mPos);
+        if (count > 0)
+            Vec4Div(centre, count);
         SnapToZero(centre);
         cell->mCentre = centre;
         double radiusSq = 0.0;
-        for (int i = 0; i < cell->mNumVerts; ++i)
+        for (size_t k = first; k < distinct.size(); ++k)
         {
             Vec4D d;
-            Vec4Sub(d, cell->mVerts[i]->mPos, centre);
+            Vec4Sub(d, distinct[k]->mPos, centre);
             radiusSq = std::max(radiusSq, Vec4LengthSq(d));
         }
         cell->mRadius = std::sqrt(radiusSq);
+        cell->mVerts.reset(NewSlots<Vert4D*>(count));
+        cell->mNumVerts = 0;
+        if (cell->mVerts)
+        {
+            std::copy(distinct.begin() + std::ptrdiff_t(first), distinct.end(), cell->mVerts.get());
+            cell->mNumVerts = count;
+        }
+    }
+    firstOfCell.push_back(distinct.size());
+    // The cells of every vertex in one array, vertex by vertex, in cell order.
+    std::vector<size_t> nextOfVert(size_t(mNumVerts) + 1, 0);
+    for (size_t i = 0; i < cellCounts.size(); ++i)
+        nextOfVert[i + 1] = size_t(cellCounts[i]);
+    for (size_t i = 1; i < nextOfVert.size(); ++i)
+        nextOfVert[i] += nextOfVert[i - 1];
+    std::vector<Cell4D*> vertCells(distinct.size());
+    size_t cellAt = 0;
+    for (Cell4D* cell : Cells(*this))
+    {
+        for (size_t k = firstOfCell[cellAt]; k < firstOfCell[cellAt + 1]; ++k)
+            vertCells[nextOfVert[distinctIndex[k]]++] = cell;
+        ++cellAt;
+    }
+    for (Vert4D* vert : Verts(*this))
+    {
+        vert->mNumCells = cellCounts[size_t(vert->mIndex)];
+        vert->mCells.reset(NewSlots<Cell4D*>(vert->mNumCells));
+        if (!vert->mCells)
+        {
+            vert->mNumCells = 0;
+            continue;
+        }
+        // The fill left each vertex's cursor at the start of the next vertex's cells.
+        const auto end = vertCells.begin() + std::ptrdiff_t(nextOfVert[size_t(vert->mIndex)]);
+        std::copy(end - vert->mNumCells, end, vert->mCells.get());
     }
 }
 
 namespace
 {
-// Every face side at a vertex gives it at most one edge, so twice its face count is room enough
-// (CreateEdges sizes it so); a failed allocation leaves no room at all.
+// CreateEdges sizes each vertex's edges exactly, so an edge split off later makes room for itself.
+// A failed allocation leaves the vertex without edges.
 void AppendVertEdge(Vert4D* vert, Edge4D* edge)
 {
-    if (!vert->mEdges || vert->mNumEdges >= 2 * vert->mNumFaces)
+    std::unique_ptr<Edge4D*[]> grown(NewSlots<Edge4D*>(vert->mNumEdges + 1));
+    if (!grown || !vert->mEdges)
     {
-        InternalError("Polytope4D::CreateEdges(): no room for edge at vertex %d", Vert4D::GetNumber(vert));
+        vert->mEdges.reset();
+        vert->mNumEdges = 0;
         return;
     }
-    vert->mEdges[vert->mNumEdges++] = edge;
+    std::copy(vert->mEdges.get(), vert->mEdges.get() + vert->mNumEdges, grown.get());
+    grown[vert->mNumEdges++] = edge;
+    vert->mEdges = std::move(grown);
 }
-}  // namespace
 
-namespace
-{
 // Up to this many sides a face is searched pair by pair for a vertex it passes twice.
 constexpr int kPairwiseSides = 16;
 
@@ -396,115 +428,7 @@ bool PassesAVertexTwice(const Face4D* face)
     }
     return false;
 }
-}  // namespace
 
-void Polytope4D::CreateEdges(EdgeSides4D& sides)
-{
-    TraceScope trace("FinishPolytope: edges");
-    // Each vertex's edges are matched by their far ends and counted by their numbers, in slots beside
-    // its edges: the edges themselves, scattered in memory, are written once each at the end.
-    EnsureIndices(Element4D::kVertKind);
-    std::vector<size_t> firstSlot(size_t(mNumVerts) + 1, 0);
-    for (Vert4D* vert : Verts(*this))
-    {
-        vert->mEdges.reset(NewSlots<Edge4D*>(2 * vert->mNumFaces));
-        vert->mNumEdges = 0;
-        firstSlot[size_t(vert->mIndex) + 1] = size_t(2 * std::max(vert->mNumFaces, 0));
-    }
-    for (size_t i = 1; i < firstSlot.size(); ++i)
-        firstSlot[i] += firstSlot[i - 1];
-    std::vector<const Vert4D*> farEnds(firstSlot.back(), nullptr);
-    std::vector<uint32_t> slotEdges(firstSlot.back(), 0);
-    std::vector<Edge4D*> made;
-    std::vector<uint32_t> faceCounts;
-    std::vector<uint32_t> sideEdges;
-    sideEdges.reserve(firstSlot.back() / 2);
-    std::vector<const Vert4D*> firstEnds;
-    std::vector<uint8_t> sideForward;
-    sideForward.reserve(firstSlot.back() / 2);
-    sides.known = true;
-    auto append = [&](Vert4D* vert, const Vert4D* far, uint32_t number) {
-        const int at = vert->mNumEdges;
-        AppendVertEdge(vert, made[number]);
-        if (vert->mNumEdges > at)
-        {
-            farEnds[firstSlot[size_t(vert->mIndex)] + size_t(at)] = far;
-            slotEdges[firstSlot[size_t(vert->mIndex)] + size_t(at)] = number;
-        }
-    };
-    for (Face4D* face : Faces(*this))
-    {
-        const int n = face->mNumSides;
-        if (sides.known && (n > kPairwiseSides || PassesAVertexTwice(face)))
-            sides.known = false;
-        for (int i = 0; i < n; ++i)
-        {
-            Vert4D* a = face->mVerts[i];
-            Vert4D* b = face->mVerts[(i + 1) % n];
-            const size_t first = firstSlot[size_t(a->mIndex)];
-            uint32_t number = UINT32_MAX;
-            for (int k = 0; k < a->mNumEdges && number == UINT32_MAX; ++k)
-            {
-                if (farEnds[first + size_t(k)] == b)
-                    number = slotEdges[first + size_t(k)];
-            }
-            if (number == UINT32_MAX)
-            {
-                number = uint32_t(made.size());
-                made.push_back(NewEdge(a, b));
-                firstEnds.push_back(a);
-                faceCounts.push_back(0);
-                append(a, b, number);
-                if (b != a)
-                    append(b, a, number);
-            }
-            ++faceCounts[number];
-            face->mEdges[i] = made[number];
-            sideEdges.push_back(number);
-            sideForward.push_back(firstEnds[number] == a ? 1 : 0);
-        }
-    }
-    mCurrentEdge = FirstEdge(*this);
-    // The faces of every edge gathered in one array, in the order the faces name them.
-    std::vector<size_t> next(made.size() + 1, 0);
-    for (size_t e = 0; e < made.size(); ++e)
-        next[e + 1] = next[e] + faceCounts[e];
-    sides.start = next;
-    std::vector<Face4D*> edgeFaces(next.back());
-    sides.forward.assign(next.back(), 0);
-    size_t side = 0;
-    for (Face4D* face : Faces(*this))
-    {
-        for (int i = 0; i < face->mNumSides; ++i, ++side)
-        {
-            const size_t slot = next[sideEdges[side]]++;
-            edgeFaces[slot] = face;
-            sides.forward[slot] = sideForward[side];
-        }
-    }
-    for (size_t e = 0; e < made.size(); ++e)
-    {
-        Edge4D* edge = made[e];
-        const int count = int(faceCounts[e]);
-        edge->mFaces.reset(NewSlots<Face4D*>(count));
-        edge->mCells.reset(NewSlots<Cell4D*>(count));
-        edge->mNumFaces = 0;
-        if (!edge->mFaces || !edge->mCells)
-        {
-            edge->mFaces.reset();
-            edge->mCells.reset();
-            sides.known = false;
-            continue;
-        }
-        // The fill left each edge's cursor at the start of the next edge's faces.
-        const auto end = edgeFaces.begin() + std::ptrdiff_t(next[e]);
-        std::copy(end - count, end, edge->mFaces.get());
-        edge->mNumFaces = count;
-    }
-}
-
-namespace
-{
 Cell4D* FirstCellOf(const Face4D* face)
 {
     return face->mNumCells > 0 ? face->mCells[0] : nullptr;
@@ -515,9 +439,153 @@ Cell4D* SecondCellOf(const Face4D* face)
     return face->mNumCells > 1 ? face->mCells[1] : nullptr;
 }
 
+EdgeSides4D::Side SideOf(Face4D* face, uint8_t forward)
+{
+    return {face, FirstCellOf(face), SecondCellOf(face), forward, uint8_t(face->mNumCells >= 2 ? 1 : 0)};
+}
+}  // namespace
+
+void Polytope4D::CreateEdges(EdgeSides4D& sides)
+{
+    TraceScope trace("FinishPolytope: edges");
+    // Each vertex's edges are matched by their far ends' numbers in slots of its own, each slot
+    // holding the far end and the edge side by side; the slots are counted apart from the vertex
+    // (whose count lies on another cache line than its number) and its edge array is made to size
+    // at the end. Only the slots in use are ever touched. The faces, scattered in memory, are
+    // read once: each side's edge and direction and each face's cells are kept for gathering the
+    // sides edge by edge; the edges get their faces as their rings are ordered.
+    EnsureIndices(Element4D::kVertKind);
+    std::vector<size_t> firstSlot(size_t(mNumVerts) + 1, 0);
+    for (Vert4D* vert : Verts(*this))
+    {
+        vert->mEdges.reset();
+        vert->mNumEdges = 0;
+        firstSlot[size_t(vert->mIndex) + 1] = size_t(2 * std::max(vert->mNumFaces, 0));
+    }
+    for (size_t i = 1; i < firstSlot.size(); ++i)
+        firstSlot[i] += firstSlot[i - 1];
+    struct VertSlot
+    {
+        uint32_t far;
+        uint32_t edge;
+    };
+    std::unique_ptr<VertSlot[]> vertSlots(new VertSlot[std::max<size_t>(firstSlot.back(), 1)]);
+    std::vector<int> slotsUsed(size_t(mNumVerts), 0);
+    std::vector<Edge4D*> made;
+    std::vector<uint32_t> faceCounts;
+    std::vector<uint32_t> firstEnds;
+    std::vector<uint32_t> sideEdges;
+    sideEdges.reserve(firstSlot.back() / 2);
+    std::vector<uint8_t> sideForward;
+    sideForward.reserve(firstSlot.back() / 2);
+    const std::vector<Element4D*>& faces = ElementsOf(Element4D::kFaceKind);
+    std::vector<EdgeSides4D::Side> faceCells(faces.size());  // forward unused
+    std::vector<int> faceSides(faces.size());
+    sides.known = true;
+    // Every face side at a vertex gives it at most one edge: twice its face count is room enough.
+    auto append = [&](uint32_t at, uint32_t far, uint32_t number) {
+        const size_t slot = firstSlot[at] + size_t(slotsUsed[at]);
+        if (slot >= firstSlot[size_t(at) + 1])
+        {
+            InternalError("Polytope4D::CreateEdges(): no room for edge at vertex %d", int(at) + 1);
+            return;
+        }
+        vertSlots[slot] = {far, number};
+        ++slotsUsed[at];
+    };
+    for (size_t f = 0; f < faces.size(); ++f)
+    {
+        Face4D* face = static_cast<Face4D*>(faces[f]);
+        const int n = face->mNumSides;
+        faceSides[f] = n;
+        faceCells[f] = SideOf(face, 0);
+        if (sides.known && (n > kPairwiseSides || PassesAVertexTwice(face)))
+            sides.known = false;
+        for (int i = 0; i < n; ++i)
+        {
+            Vert4D* a = face->mVerts[i];
+            Vert4D* b = face->mVerts[(i + 1) % n];
+            const uint32_t ia = uint32_t(a->mIndex);
+            const uint32_t ib = uint32_t(b->mIndex);
+            const VertSlot* slots = vertSlots.get() + firstSlot[ia];
+            const int used = slotsUsed[ia];
+            uint32_t number = UINT32_MAX;
+            for (int k = 0; k < used; ++k)
+            {
+                if (slots[k].far == ib)
+                {
+                    number = slots[k].edge;
+                    break;
+                }
+            }
+            if (number == UINT32_MAX)
+            {
+                number = uint32_t(made.size());
+                made.push_back(NewEdge(a, b));
+                firstEnds.push_back(ia);
+                faceCounts.push_back(0);
+                append(ia, ib, number);
+                if (ib != ia)
+                    append(ib, ia, number);
+            }
+            ++faceCounts[number];
+            face->mEdges[i] = made[number];
+            sideEdges.push_back(number);
+            sideForward.push_back(firstEnds[number] == ia ? 1 : 0);
+        }
+    }
+    mCurrentEdge = FirstEdge(*this);
+    for (Vert4D* vert : Verts(*this))
+    {
+        vert->mNumEdges = slotsUsed[size_t(vert->mIndex)];
+        vert->mEdges.reset(NewSlots<Edge4D*>(vert->mNumEdges));
+        if (!vert->mEdges)
+        {
+            vert->mNumEdges = 0;
+            continue;
+        }
+        const VertSlot* slots = vertSlots.get() + firstSlot[size_t(vert->mIndex)];
+        for (int k = 0; k < vert->mNumEdges; ++k)
+            vert->mEdges[k] = made[slots[k].edge];
+    }
+    // The sides of every edge gathered in one array, in the order the faces name them.
+    std::vector<size_t> next(made.size() + 1, 0);
+    for (size_t e = 0; e < made.size(); ++e)
+        next[e + 1] = next[e] + faceCounts[e];
+    sides.start = next;
+    sides.slots.reset(new EdgeSides4D::Side[std::max<size_t>(next.back(), 1)]);
+    size_t side = 0;
+    for (size_t f = 0; f < faces.size(); ++f)
+    {
+        for (int i = 0; i < faceSides[f]; ++i, ++side)
+        {
+            EdgeSides4D::Side& slot = sides.slots[next[sideEdges[side]]++];
+            slot = faceCells[f];
+            slot.forward = sideForward[side];
+        }
+    }
+    for (size_t e = 0; e < made.size(); ++e)
+    {
+        Edge4D* edge = made[e];
+        const int count = int(faceCounts[e]);
+        edge->mFaces.reset(NewSlots<Face4D*>(count));
+        edge->mCells.reset(NewSlots<Cell4D*>(count));
+        edge->mNumFaces = count;
+        if (!edge->mFaces || !edge->mCells)
+        {
+            edge->mFaces.reset();
+            edge->mCells.reset();
+            edge->mNumFaces = 0;
+            sides.known = false;
+        }
+    }
+}
+
+namespace
+{
 // Whether the closed ring's cells are all different and each orients its two faces of the ring
 // against each other along the edge. Cell i lies between faces i and i + 1.
-bool RingOrientsAlike(Face4D* const* faces, Cell4D* const* cells, const uint8_t* forward, int n)
+bool RingOrientsAlike(const EdgeSides4D::Side* ring, Cell4D* const* cells, int n)
 {
     for (int i = 0; i < n; ++i)
     {
@@ -530,8 +598,8 @@ bool RingOrientsAlike(Face4D* const* faces, Cell4D* const* cells, const uint8_t*
     for (int i = 0; i < n; ++i)
     {
         const int j = (i + 1) % n;
-        const bool here = (forward[i] != 0) == (faces[i]->mCells[0] == cells[i]);
-        const bool there = (forward[j] != 0) == (faces[j]->mCells[0] == cells[i]);
+        const bool here = (ring[i].forward != 0) == (ring[i].first == cells[i]);
+        const bool there = (ring[j].forward != 0) == (ring[j].first == cells[i]);
         if (here == there)
             return false;
     }
@@ -573,61 +641,74 @@ void Polytope4D::OrderEdgeRings(bool& reportedOpen, EdgeSides4D& sides)
     // their common edge in opposite directions, each as its first cell orients it. Holding in every
     // ring, with each face between two cells and each cell met once per ring, it holds in every
     // cell, and the orientation check has nothing to turn.
-    bool oriented = sides.known && sides.start.size() == ElementsOf(Element4D::kEdgeKind).size() + 1;
-    // Edges split off here join the list's (and the array's) tail and are ordered in their own turn.
+    // Edges split off here join the list's (and the array's) tail and are ordered in their own turn,
+    // from their faces.
     const std::vector<Element4D*>& edges = ElementsOf(Element4D::kEdgeKind);
+    const size_t gathered = sides.start.size() == edges.size() + 1 ? edges.size() : 0;
+    bool oriented = sides.known && sides.start.size() == edges.size() + 1;
+    std::vector<EdgeSides4D::Side> ownSides;
     for (size_t at = 0; at < edges.size(); ++at)
     {
         Edge4D* edge = static_cast<Edge4D*>(edges[at]);
         const int n = edge->mNumFaces;
         if (n == 0 || !edge->mFaces)
             continue;
-        Face4D** faces = edge->mFaces.get();
+        EdgeSides4D::Side* ring = nullptr;
+        if (at < gathered)
+        {
+            ring = sides.slots.get() + sides.start[at];
+        }
+        else
+        {
+            ownSides.clear();
+            for (int k = 0; k < n; ++k)
+                ownSides.push_back(SideOf(edge->mFaces[k], 0));
+            ring = ownSides.data();
+        }
         Cell4D** cells = edge->mCells.get();
-        uint8_t* forward = oriented && at + 1 < sides.start.size() ? sides.forward.data() + sides.start[at] : nullptr;
         // Slot i holds the cell between faces i and i + 1: each next face continues from it.
-        Cell4D* b = FirstCellOf(faces[0]);
+        Cell4D* b = ring[0].first;
         bool open = false;
         int i = 0;
         for (;;)
         {
             cells[i] = b;
-            if (faces[i]->mNumCells < 2)
+            if (!ring[i].twoCells)
                 open = true;
             if (i + 1 == n)
                 break;
             int found = -1;
             for (int j = i + 1; j < n && found < 0; ++j)
             {
-                const Face4D* f = faces[j];
+                const EdgeSides4D::Side& f = ring[j];
                 if (!b)
                 {
-                    if (f->mNumCells < 2)
+                    if (!f.twoCells)
                     {
                         found = j;
-                        b = FirstCellOf(f);
+                        b = f.first;
                     }
                 }
-                else if (FirstCellOf(f) == b)
+                else if (f.first == b)
                 {
                     found = j;
-                    b = SecondCellOf(f);
+                    b = f.second;
                 }
-                else if (f->mNumCells >= 2 && SecondCellOf(f) == b)
+                else if (f.twoCells && f.second == b)
                 {
                     found = j;
-                    b = FirstCellOf(f);
+                    b = f.first;
                 }
             }
             if (found < 0)
                 break;
-            std::swap(faces[i + 1], faces[found]);
-            if (forward)
-                std::swap(forward[i + 1], forward[found]);
+            std::swap(ring[i + 1], ring[found]);
             ++i;
         }
-        const bool closed = !open && b == SecondCellOf(faces[0]);
-        if (forward && !(closed && i + 1 == n && RingOrientsAlike(faces, cells, forward, n)))
+        for (int k = 0; k < n; ++k)
+            edge->mFaces[k] = ring[k].face;
+        const bool closed = !open && b == ring[0].second;
+        if (oriented && at < gathered && !(closed && i + 1 == n && RingOrientsAlike(ring, cells, n)))
             oriented = false;
         if (!closed)
         {
@@ -652,15 +733,6 @@ void Polytope4D::OrderEdgeRings(bool& reportedOpen, EdgeSides4D& sides)
 void Polytope4D::FillEdgeArrays()
 {
     TraceScope trace("FinishPolytope: edges of vertices and cells");
-    for (Vert4D* vert : Verts(*this))
-    {
-        std::unique_ptr<Edge4D*[]> exact(NewSlots<Edge4D*>(vert->mNumEdges));
-        if (exact && vert->mEdges)
-            std::copy(vert->mEdges.get(), vert->mEdges.get() + vert->mNumEdges, exact.get());
-        else
-            vert->mNumEdges = 0;
-        vert->mEdges = std::move(exact);
-    }
     for (Cell4D* cell : Cells(*this))
         cell->mNumEdges = 0;
     for (Edge4D* edge : Edges(*this))

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <random>
 #include <set>
@@ -604,6 +605,117 @@ TEST_F(FinishPolytopeTest, TwoTesseractsSideBySideShareVertexPlacesAndCellHyperp
     EXPECT_EQ(inRings, 14);
     EXPECT_FALSE(p->GetCell(0)->IsCorealmic(p->GetCell(1)));
     EXPECT_NEAR(p->mVolume, 2.0 / std::pow(p->mScale, 4), 1e-12);
+}
+
+// A closed complex of 48 tetrahedra in which two rings of three faces each meet along the edge
+// from vertex 0 to vertex 1, while around either end all faces hang together: vertex 1 is the apex
+// of a cone over an annulus (2 3 4 | 5 6 7) stacked on a prism over it (tops 8 to 13), and vertex 0
+// the apex of a cone over that solid's boundary, a torus pinched at vertex 1.
+PolytopeSpec4D PinchedEdgeSpec()
+{
+    const int annulus[6][3] = {{2, 3, 5}, {3, 6, 5}, {3, 4, 6}, {4, 7, 6}, {4, 2, 7}, {2, 5, 7}};
+    std::vector<std::array<int, 4>> solid;
+    for (const auto& t : annulus)
+    {
+        std::array<int, 3> b = {t[0], t[1], t[2]};
+        std::sort(b.begin(), b.end());
+        solid.push_back({1, b[0], b[1], b[2]});
+        // The prism over it, cut along diagonals from lower bottom corners to higher top ones.
+        solid.push_back({b[0], b[1], b[2], b[2] + 6});
+        solid.push_back({b[0], b[1], b[1] + 6, b[2] + 6});
+        solid.push_back({b[0], b[0] + 6, b[1] + 6, b[2] + 6});
+    }
+    std::map<std::array<int, 3>, int> uses;
+    auto trianglesOf = [](const std::array<int, 4>& t) {
+        std::vector<std::array<int, 3>> out;
+        for (int skip = 0; skip < 4; ++skip)
+        {
+            std::array<int, 3> tri{};
+            for (int k = 0, n = 0; k < 4; ++k)
+                if (k != skip)
+                    tri[size_t(n++)] = t[size_t(k)];
+            std::sort(tri.begin(), tri.end());
+            out.push_back(tri);
+        }
+        return out;
+    };
+    for (const auto& t : solid)
+        for (const auto& tri : trianglesOf(t))
+            ++uses[tri];
+    std::vector<std::array<int, 4>> tets = solid;
+    for (const auto& [tri, count] : uses)
+        if (count == 1)
+            tets.push_back({0, tri[0], tri[1], tri[2]});
+
+    PolytopeSpec4D spec;
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> coordinate(-1.0, 1.0);
+    for (int i = 0; i < 14; ++i)
+        spec.verts.push_back({coordinate(rng), coordinate(rng), coordinate(rng), coordinate(rng)});
+    std::map<std::array<int, 3>, int> faceOf;
+    for (const auto& t : tets)
+    {
+        std::vector<int> cell;
+        for (const auto& tri : trianglesOf(t))
+        {
+            auto [at, added] = faceOf.emplace(tri, int(spec.faces.size()));
+            if (added)
+                spec.faces.push_back({tri[0], tri[1], tri[2]});
+            cell.push_back(at->second);
+        }
+        spec.cells.push_back(cell);
+    }
+    return spec;
+}
+
+TEST_F(FinishPolytopeTest, TwoRingsAboutOneEdgeGetAnEdgeEachKnownToBothEnds)
+{
+    ScopedScriptedServices scripted;
+    const PolytopeSpec4D spec = PinchedEdgeSpec();
+    ASSERT_EQ(spec.cells.size(), 48u);
+    std::set<std::pair<int, int>> pairs;
+    for (const std::vector<int>& face : spec.faces)
+        for (size_t k = 0; k < 3; ++k)
+            pairs.insert(std::minmax(face[k], face[(k + 1) % 3]));
+    std::unique_ptr<Polytope4D> p = FromSpec(spec);
+    ASSERT_TRUE(p->FinishPolytope());
+    EXPECT_TRUE(MessageTexts(scripted.services).empty());
+    EXPECT_EQ(p->mFlags & Polytope4D::kNotClosed, 0u);
+    ASSERT_EQ(p->mNumVerts, 14);
+    EXPECT_EQ(p->mNumCells, 48);
+    EXPECT_EQ(p->mNumEdges, int(pairs.size()) + 1);
+    ExpectClosedRings(*p);
+
+    Vert4D* apex = p->GetVert(0);
+    Vert4D* pinch = p->GetVert(1);
+    std::vector<Edge4D*> between;
+    for (Edge4D* edge : ListOf<Edge4D>(p->mFirstEdge))
+    {
+        SCOPED_TRACE("edge " + std::to_string(Edge4D::GetNumber(edge)));
+        if ((edge->mVerts[0] == apex && edge->mVerts[1] == pinch) ||
+            (edge->mVerts[0] == pinch && edge->mVerts[1] == apex))
+            between.push_back(edge);
+        // Each end lists the edge once.
+        for (Vert4D* end : edge->mVerts)
+            EXPECT_EQ(std::count(end->mEdges.get(), end->mEdges.get() + end->mNumEdges, edge), 1);
+    }
+    ASSERT_EQ(between.size(), 2u);
+    std::set<Face4D*> ringFaces;
+    for (Edge4D* edge : between)
+    {
+        EXPECT_EQ(edge->mNumFaces, 3);
+        ringFaces.insert(edge->mFaces.get(), edge->mFaces.get() + edge->mNumFaces);
+    }
+    EXPECT_EQ(ringFaces.size(), 6u);
+    // Every vertex lists exactly the edges that end at it.
+    for (Vert4D* vert : ListOf<Vert4D>(p->mFirstVert))
+    {
+        SCOPED_TRACE("vertex " + std::to_string(Vert4D::GetNumber(vert)));
+        int ending = 0;
+        for (Edge4D* edge : ListOf<Edge4D>(p->mFirstEdge))
+            ending += edge->mVerts[0] == vert || edge->mVerts[1] == vert;
+        EXPECT_EQ(vert->mNumEdges, ending);
+    }
 }
 
 TEST_F(FinishPolytopeTest, FinishingAgainMakesTheEdgesAnew)
