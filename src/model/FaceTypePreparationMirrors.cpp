@@ -1,5 +1,6 @@
 #include "model/FaceTypePreparation.h"
 
+#include "kernel/KeyIndexSort.h"
 #include "kernel/Mat3.h"
 #include "kernel/Tolerance.h"
 #include "model/DiagramMap.h"
@@ -126,39 +127,6 @@ std::pair<FaceType*, FaceVert*> FindImageByScan(FaceType* type, const Mat3& refl
     }
     return {nullptr, nullptr};
 }
-// The pairs arrive in index order: a stable sort by hash alone leaves them by hash, then index,
-// as sorting the pairs would. A million of them sort in four counting passes of 16 bits far
-// sooner than by comparisons.
-void SortByHashThenIndex(std::vector<std::pair<uint64_t, uint32_t>>& pairs)
-{
-    constexpr size_t kFew = size_t(1) << 14;
-    if (pairs.size() < kFew)
-    {
-        std::sort(pairs.begin(), pairs.end());
-        return;
-    }
-    constexpr int kBits = 16, kPasses = 4;
-    constexpr size_t kBuckets = size_t(1) << kBits;
-    std::vector<uint32_t> counts(kBuckets * kPasses, 0);
-    for (const auto& p : pairs)
-        for (int pass = 0; pass < kPasses; ++pass)
-            ++counts[size_t(pass) * kBuckets + ((p.first >> (pass * kBits)) & (kBuckets - 1))];
-    std::vector<std::pair<uint64_t, uint32_t>> other(pairs.size());
-    for (int pass = 0; pass < kPasses; ++pass)
-    {
-        uint32_t* start = &counts[size_t(pass) * kBuckets];
-        uint32_t total = 0;
-        for (size_t b = 0; b < kBuckets; ++b)
-        {
-            const uint32_t n = start[b];
-            start[b] = total;
-            total += n;
-        }
-        for (const auto& p : pairs)
-            other[start[(p.first >> (pass * kBits)) & (kBuckets - 1)]++] = p;
-        pairs.swap(other);
-    }
-}
 }  // namespace
 
 FaceCentreIndex::FaceCentreIndex(FaceType* firstType, const TypeMembers* members)
@@ -196,7 +164,7 @@ FaceCentreIndex::FaceCentreIndex(FaceType* firstType, const TypeMembers* members
     mByHash.reserve(mEntries.size());
     for (size_t i = 0; i < mEntries.size(); ++i)
         mByHash.emplace_back(HashOf(mEntries[i].cell), uint32_t(i));
-    SortByHashThenIndex(mByHash);
+    SortByKeyThenIndex(mByHash);
 }
 
 bool FaceCentreIndex::FacesOf(const FaceType* type, size_t& begin, size_t& end) const
