@@ -1,5 +1,6 @@
 #include "kernel/PointCells.h"
 
+#include "kernel/KeyIndexSort.h"
 #include "kernel/MixBits.h"
 
 #include <algorithm>
@@ -26,7 +27,7 @@ PointCells::PointCells(std::vector<Vec3D> points, double tol)
         const Vec3D& p = mPoints[i];
         mCells.emplace_back(Hash(CellNumber(p.x), CellNumber(p.y), CellNumber(p.z)), int(i));
     }
-    std::sort(mCells.begin(), mCells.end());
+    SortByKeyThenIndex(mCells);
 
     // About two cells a run: the hashes are mixed, so their top bits spread the cells evenly.
     int bits = 1;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -71,10 +72,10 @@ void SetStandardFrame(FaceVert* face)
 // The squares of a cube-like type take their frames from the half turns and the turns about the
 // other axes, never from the quarter turns: that settles which of its four turned frames each
 // square gets.
-bool SkipsOperation(const FaceType* type, const SymGroup* group, const SymOpIterator& it)
+bool SkipsOperation(const FaceType* type, const SymGroup* group, const GroupTurns::Turn& turn)
 {
     return group->mKind == SymGroup::kOctahedral && type->mNumRotations == 4 &&
-           (type->mCount == 6 || type->mCount == 3) && it.mSetIndex == 0 && it.mStep != 2;
+           (type->mCount == 6 || type->mCount == 3) && turn.set == 0 && turn.step != 2;
 }
 }  // namespace
 
@@ -175,7 +176,16 @@ void SetRotSym(FaceType* type, SymGroup* group, const std::vector<FaceVert*>* fa
     type->mNumRotations = 1;
 }
 
-void ReorientAxes(FaceType* type, const SymGroup* group, const std::vector<FaceVert*>* faces)
+GroupTurns::GroupTurns(const SymGroup& group)
+{
+    SymOpIterator it;
+    Mat3 m;
+    while (group.NextOperation(it, true, &m))
+        mTurns.push_back({m, it.mSetIndex, it.mStep});
+}
+
+void ReorientAxes(FaceType* type, const SymGroup* group, const std::vector<FaceVert*>* faces,
+                  const GroupTurns* turns)
 {
     if (!type)
         return;
@@ -250,15 +260,22 @@ void ReorientAxes(FaceType* type, const SymGroup* group, const std::vector<FaceV
         CleanAxis(face->mYAxis);
         face->mTypeOffset = number;
     };
+    std::unique_ptr<GroupTurns> ownTurns;
+    if (!turns)
+    {
+        ownTurns = std::make_unique<GroupTurns>(*group);
+        turns = ownTurns.get();
+    }
+    // The first pass leaves out the identity, which numbers 0.
     while (!open.empty() && barren < 2)
     {
         bool matched = false;
-        SymOpIterator it;
-        Mat3 m;
-        for (int number = firstPass ? 1 : 0; group->NextOperation(it, !firstPass, &m); ++number)
+        for (int number = firstPass ? 1 : 0; number < int(turns->mTurns.size()); ++number)
         {
-            if (SkipsOperation(type, group, it))
+            const GroupTurns::Turn& turn = turns->mTurns[size_t(number)];
+            if (SkipsOperation(type, group, turn))
                 continue;
+            const Mat3& m = turn.m;
             Vec3D centre, normal, point, x;
             m.Transform(centre, first->mCentre);
             m.Transform(normal, first->mZAxis);
@@ -326,7 +343,8 @@ void ReorientAxes(FaceType* type, const SymGroup* group, const std::vector<FaceV
         InternalError("ReorientAxes: Couldn't match all faces");
 }
 
-void SetRotSymAndReorientAxes(FaceType* type, SymGroup* group, const std::vector<FaceVert*>* faces)
+void SetRotSymAndReorientAxes(FaceType* type, SymGroup* group, const std::vector<FaceVert*>* faces,
+                              const GroupTurns* turns)
 {
     if (!group)
     {
@@ -334,7 +352,7 @@ void SetRotSymAndReorientAxes(FaceType* type, SymGroup* group, const std::vector
         return;
     }
     SetRotSym(type, group, faces);
-    ReorientAxes(type, group, faces);
+    ReorientAxes(type, group, faces, turns);
 }
 
 TypeMembers::TypeMembers(const ElemList& list, const FaceType* firstType)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/Mat3.h"
 #include "kernel/Vec3D.h"
 
 #include <cstdint>
@@ -50,12 +51,30 @@ private:
 // rotation order, when one is set) and records in each face the axis of that class through it.
 // Without such a class the type has no rotation. Nothing once the class is known or for order 1.
 void SetRotSym(FaceType* type, SymGroup* group, const std::vector<FaceVert*>* faces = nullptr);
+// A group's rotations in their own order, the identity first (as GetNumberedOperation numbers
+// them), each with its class and step: worked out once for the many types of one model.
+class GroupTurns
+{
+public:
+    explicit GroupTurns(const SymGroup& group);
+
+    struct Turn
+    {
+        Mat3 m;
+        int set, step;
+    };
+    std::vector<Turn> mTurns;
+};
+
 // Gives the first face its standard frame and every other face the image of that frame under the
 // first rotation of the group that maps the first face onto it; each face records the number of
 // that rotation (GetNumberedOperation).
-// With faces (as TypeMembers gives them) the chain is not walked.
-void ReorientAxes(FaceType* type, const SymGroup* group, const std::vector<FaceVert*>* faces = nullptr);
-void SetRotSymAndReorientAxes(FaceType* type, SymGroup* group, const std::vector<FaceVert*>* faces = nullptr);
+// With faces (as TypeMembers gives them) the chain is not walked; with turns (of this group) the
+// rotations are not worked out again.
+void ReorientAxes(FaceType* type, const SymGroup* group, const std::vector<FaceVert*>* faces = nullptr,
+                  const GroupTurns* turns = nullptr);
+void SetRotSymAndReorientAxes(FaceType* type, SymGroup* group, const std::vector<FaceVert*>* faces = nullptr,
+                              const GroupTurns* turns = nullptr);
 // The rotation with that number: the group's rotations in their own order, the identity as 0.
 // False past the last.
 bool GetNumberedOperation(const SymGroup& group, int number, Mat3& out);
@@ -79,6 +98,10 @@ public:
     // What the scan of the types from this one on, in list order, finds first: the type and face
     // that are the image of the type's first face under the reflection; nulls when none is.
     std::pair<FaceType*, FaceVert*> FindImage(FaceType* type, const Mat3& reflection) const;
+    // Where the type's faces lie among the entries, in its list order; false for a type the index
+    // does not hold.
+    bool FacesOf(const FaceType* type, size_t& begin, size_t& end) const;
+    FaceVert* Face(size_t entry) const { return mEntries[entry].face; }
 
 private:
     struct Cell
@@ -100,7 +123,12 @@ private:
     // far cheaper to sort than the entries. Equal hashes of different cells are told apart by the cell.
     std::vector<Entry> mEntries;
     std::vector<std::pair<uint64_t, uint32_t>> mByHash;
-    std::unordered_map<const FaceType*, int> mTypeOrder;
+    struct TypePlace
+    {
+        int order;
+        size_t begin, end;  // its entries
+    };
+    std::unordered_map<const FaceType*, TypePlace> mTypeOrder;
 };
 void CheckReflectivity(FaceType* type, const FaceCentreIndex* index);
 

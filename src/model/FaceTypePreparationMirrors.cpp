@@ -1,5 +1,6 @@
 #include "model/FaceTypePreparation.h"
 
+#include "kernel/KeyIndexSort.h"
 #include "kernel/Mat3.h"
 #include "kernel/Tolerance.h"
 #include "model/DiagramMap.h"
@@ -56,16 +57,42 @@ Vec2D OwnMirrorLine(FaceType* type)
     return Vec2D{std::cos(t), std::sin(t)};
 }
 
+// Each face of the type once; from the index when it holds the type, which lets the walk fetch
+// ahead. What is done to each face must not depend on the others.
+template <typename Visit>
+void ForEachOfType(FaceType* type, const FaceCentreIndex* index, Visit visit)
+{
+    size_t begin = 0, end = 0;
+    if (index && index->FacesOf(type, begin, end))
+    {
+        // The faces lie scattered over memory on a big model: fetched ahead, not one by one.
+        constexpr size_t kAhead = 8;
+        for (size_t k = begin; k < end; ++k)
+        {
+            if (k + kAhead < end)
+            {
+                FaceVert* ahead = index->Face(k + kAhead);
+                __builtin_prefetch(&ahead->mXAxis);
+                __builtin_prefetch(&ahead->mZAxis);
+            }
+            visit(index->Face(k));
+        }
+        return;
+    }
+    for (FaceVert* f = type->mFirstFace; f; f = f->mNextOfType)
+        visit(f);
+}
+
 // The partner's faces all turn by the angle that takes the mirror-image face's x axis onto the
 // reflected x axis of this type's first face: the partner's diagram is then this one's mirror image.
-void ReflectPartnerFrames(const FaceVert* first, FaceType* partner, const FaceVert* image, const Mat3& reflection)
+void ReflectPartnerFrames(const FaceVert* first, FaceType* partner, const FaceVert* image, const Mat3& reflection,
+                          const FaceCentreIndex* index)
 {
     Vec3D reflectedX;
     reflection.Transform(reflectedX, first->mXAxis);
     const double angle = Vec3SignedAngle(image->mXAxis, reflectedX, image->mZAxis);
     const double c = std::cos(angle), s = std::sin(angle);
-    for (FaceVert* f = partner->mFirstFace; f; f = f->mNextOfType)
-    {
+    ForEachOfType(partner, index, [&](FaceVert* f) {
         Vec3D x;
         Vec3Scale(x, f->mXAxis, c);
         Vec3AddScaledTo(x, s, f->mYAxis);
@@ -73,7 +100,7 @@ void ReflectPartnerFrames(const FaceVert* first, FaceType* partner, const FaceVe
         f->mXAxis = x;
         Vec3Cross(f->mYAxis, f->mZAxis, x);
         Vec3SnapZero(f->mYAxis, kTol);
-    }
+    });
 }
 
 // A type whose first face has as many sides and a plane as far from the centre can hold the image.
@@ -112,7 +139,7 @@ FaceCentreIndex::FaceCentreIndex(FaceType* firstType, const TypeMembers* members
     int typeOrder = 0;
     for (FaceType* t = firstType; t; t = t->mNextFaceType, ++typeOrder)
     {
-        mTypeOrder[t] = typeOrder;
+        const size_t begin = mEntries.size();
         int faceOrder = 0;
         if (const std::vector<FaceVert*>* faces = members ? members->Of(t) : nullptr)
         {
@@ -123,18 +150,31 @@ FaceCentreIndex::FaceCentreIndex(FaceType* firstType, const TypeMembers* members
                 FaceVert* f = (*faces)[k];
                 mEntries.push_back({CellOf(f->mCentre, 0.0), typeOrder, faceOrder++, t, f});
             }
-            continue;
         }
-        for (FaceVert* f = t->mFirstFace; f; f = f->mNextOfType, ++faceOrder)
+        else
         {
-            const Cell c = CellOf(f->mCentre, 0.0);
-            mEntries.push_back({c, typeOrder, faceOrder, t, f});
+            for (FaceVert* f = t->mFirstFace; f; f = f->mNextOfType, ++faceOrder)
+            {
+                const Cell c = CellOf(f->mCentre, 0.0);
+                mEntries.push_back({c, typeOrder, faceOrder, t, f});
+            }
         }
+        mTypeOrder[t] = {typeOrder, begin, mEntries.size()};
     }
     mByHash.reserve(mEntries.size());
     for (size_t i = 0; i < mEntries.size(); ++i)
         mByHash.emplace_back(HashOf(mEntries[i].cell), uint32_t(i));
-    std::sort(mByHash.begin(), mByHash.end());
+    SortByKeyThenIndex(mByHash);
+}
+
+bool FaceCentreIndex::FacesOf(const FaceType* type, size_t& begin, size_t& end) const
+{
+    const auto found = mTypeOrder.find(type);
+    if (found == mTypeOrder.end())
+        return false;
+    begin = found->second.begin;
+    end = found->second.end;
+    return true;
 }
 
 uint64_t FaceCentreIndex::HashOf(const Cell& c)
@@ -178,7 +218,7 @@ std::pair<FaceType*, FaceVert*> FaceCentreIndex::FindImage(FaceType* type, const
                     const Entry* e = &mEntries[k->second];
                     if (e->cell.x != x || e->cell.y != y || e->cell.z != z)
                         continue;
-                    if (e->typeOrder < own->second ||
+                    if (e->typeOrder < own->second.order ||
                         (best && std::tie(best->typeOrder, best->faceOrder) < std::tie(e->typeOrder, e->faceOrder)))
                         continue;
                     if (MayHoldImage(e->type, first) && IsImageUnder(first, e->face, reflection))
@@ -253,13 +293,12 @@ void CheckReflectivity(FaceType* type, const FaceCentreIndex* index)
         t->mMirrorFace = type;
         if (Vec3Dot(f->mZAxis, reflectedNormal) < 0.0)
         {
-            for (FaceVert* g = t->mFirstFace; g; g = g->mNextOfType)
-            {
+            ForEachOfType(t, index, [](FaceVert* g) {
                 Vec3Negate(g->mZAxis);
                 Vec3Negate(g->mXAxis);
-            }
+            });
         }
-        ReflectPartnerFrames(first, t, f, reflection);
+        ReflectPartnerFrames(first, t, f, reflection, index);
         return;
     }
 }

@@ -681,11 +681,14 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
         DebugTrace("SetRotSymAndReorientAxes\n");
         // Neither step below relinks the faces of a type or renumbers the types.
         const TypeMembers faceMembers(mFaces, faceSide.mFirstFaceType);
-        ForEachType(faceSide, [&](FaceType* t) { SetRotSymAndReorientAxes(t, mGroup.get(), faceMembers.Of(t)); });
+        const GroupTurns turns(*mGroup);
+        ForEachType(faceSide,
+                    [&](FaceType* t) { SetRotSymAndReorientAxes(t, mGroup.get(), faceMembers.Of(t), &turns); });
         DebugTrace("Dual SetRotSymAndReorientAxes\n");
         {
             const TypeMembers vertMembers(mVerts, vertSide.mFirstFaceType);
-            ForEachType(vertSide, [&](FaceType* t) { SetRotSymAndReorientAxes(t, mGroup.get(), vertMembers.Of(t)); });
+            ForEachType(vertSide,
+                        [&](FaceType* t) { SetRotSymAndReorientAxes(t, mGroup.get(), vertMembers.Of(t), &turns); });
         }
         ForEachType(vertSide, [](FaceType* t) { TakeCoplanarFirstFace(t); });
         DebugTrace("Dual SortFaceTypes\n");

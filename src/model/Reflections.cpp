@@ -81,16 +81,28 @@ public:
     ReflectionTester(SimplePoly& model, SymGroup& group, ProgressCancelCheck* cancel)
         : mGroup(group), mLookup(model), mCancel(cancel)
     {
+        // The positions are sorted beside their indices rather than read through the vertices: a
+        // big model's vertices would miss the cache at nearly every comparison.
+        struct Placed
+        {
+            Vec3D pos;
+            int index;
+        };
+        std::vector<Placed> placed;
+        placed.reserve(size_t(std::max(model.mNumVerts, 0)));
         for (int i = 0; i < model.mNumVerts; ++i)
         {
             if (!(model.mVerts[i].mFlags & E::kTemp))
-                mSorted.push_back(&model.mVerts[i]);
+                placed.push_back({model.mVerts[i].mPos, i});
         }
         // A tolerant order need not be transitive; a merge sort never leaves the array for it.
-        std::stable_sort(mSorted.begin(), mSorted.end(), [](const SimpleVert* a, const SimpleVert* b) {
-            const int c = ComparePosition(a->mPos, b->mPos);
-            return c != 0 ? c < 0 : a->GetIndex() < b->GetIndex();
+        std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+            const int c = ComparePosition(a.pos, b.pos);
+            return c != 0 ? c < 0 : a.index < b.index;
         });
+        mSorted.reserve(placed.size());
+        for (const Placed& p : placed)
+            mSorted.push_back(&model.mVerts[p.index]);
     }
 
     bool Test(int kind, const Vec3D& vector)

@@ -96,7 +96,24 @@ bool RotationAxisTester::TestAxisAndCombineSameTypes(const SimpleFace* face, con
     TraceScope scope("TestAxisAndCombineSameTypes");
     Mat3 rotation;
     const bool ok = TestRotation(face, vert, edge, axis, rotation, sides, k);
-    if (ok)
+    if (ok && ImagesUnique())
+    {
+        // Each face's images are the ones the test found, and nothing else around the vertices
+        // there can match: the merges are those of the search below, in its order, without reading
+        // the faces round every image again. Face and vertex types merge apart, so the faces may
+        // go first.
+        for (size_t r = 0; r < mFaceImages.size(); r += size_t(k))
+        {
+            for (int j = 1; j < k; ++j)
+                MergeSmallerType(mFaceImages[r], mFaceImages[r + size_t(j)]);
+        }
+        for (int g = 0; g < mCount; g += k)
+        {
+            for (int j = 1; j < k; ++j)
+                MergeSmallerType(mWork[size_t(g)], mWork[size_t(g + j)]);
+        }
+    }
+    else if (ok)
     {
         for (int g = 0; g < mCount; g += k)
         {
@@ -142,10 +159,49 @@ bool RotationAxisTester::TestAxisAndCombineSameTypes(const SimpleFace* face, con
     return ok;
 }
 
+bool RotationAxisTester::ImagesUnique()
+{
+    if (mImagesUnique >= 0)
+        return mImagesUnique == 1;
+    // A face matches another only with its normal within kTol of the other's (or its opposite):
+    // when the normals round every vertex lie further apart than twice that, no two faces there
+    // can match one image, nor a face its neighbour in place.
+    auto apart = [](const Vec3D& a, const Vec3D& b) {
+        return !Vec3Equal(a, b, 2.0 * kTol) && !Vec3EqualNeg(a, b, 2.0 * kTol);
+    };
+    mImagesUnique = 1;
+    for (int i = 0; i < mModel.mNumVerts && mImagesUnique == 1; ++i)
+    {
+        const SimpleVert& v = mModel.mVerts[i];
+        if (v.mFlags & E::kTemp)
+            continue;
+        if ((v.mNextCoincident && v.mNextCoincident != &v) || v.mNum > ElementLookup::kFewEntries)
+        {
+            mImagesUnique = 0;
+            break;
+        }
+        for (int a = 0; a < v.mNum && mImagesUnique == 1; ++a)
+        {
+            const SimpleFace* f = v.GetFace(a);
+            for (int b = a + 1; b < v.mNum && f; ++b)
+            {
+                const SimpleFace* g = v.GetFace(b);
+                if (g && !apart(f->mNormal, g->mNormal))
+                {
+                    mImagesUnique = 0;
+                    break;
+                }
+            }
+        }
+    }
+    return mImagesUnique == 1;
+}
+
 bool RotationAxisTester::TestRotation(const SimpleFace* face, const SimpleVert* vert, int edge, const Vec3D& axis,
                                     Mat3& rotation, int sides, int k)
 {
     mCount = 0;
+    mFaceImages.clear();
     if (k < 1)
         return false;
     Vec3D unit = axis;
@@ -331,6 +387,7 @@ bool RotationAxisTester::TestForSymmetryR(int k, int start)
                 continue;
             if (!(f->mFlags & E::kDone))
             {
+                mFaceImages.push_back(f);
                 for (int j = 1; j < k; ++j)
                 {
                     const Mat3& turn = mPowers[size_t(j)];
@@ -352,6 +409,7 @@ bool RotationAxisTester::TestForSymmetryR(int k, int start)
                     } while (!image && c && c != y);
                     if (!image)
                         return false;
+                    mFaceImages.push_back(image);
                     Mark(image, E::kDone);
                 }
                 Mark(f, E::kDone);

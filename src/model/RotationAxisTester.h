@@ -49,6 +49,9 @@ private:
     bool GrowGroup(int k, int g, const SimpleFace& face, SimpleVert* o, bool& failed);
     bool TestEmptyFaceImages(int k);
     bool SweepRemaining(const Vec3D& axis, int k);
+    // Whether no two faces round any vertex can be the image of one face (nor vertices share a
+    // place); worked out once, as the model does not change while the tester lives.
+    bool ImagesUnique();
 
     SimplePoly& mModel;
     std::vector<SimpleVert*> mWork;
@@ -58,6 +61,10 @@ private:
     std::vector<SimpleElem*> mMarked;  // elements carrying scratch marks of the current test
     std::vector<Vec3D> mCentroidSums;   // by vertex index
     std::vector<bool> mHasCentroidSum;
+    // The last test's faces with their images: k entries f, R f, ..., R^(k-1) f each, in the order
+    // the test reached them.
+    std::vector<SimpleFace*> mFaceImages;
+    int mImagesUnique = -1;  // unknown
     ElementLookup mLookup;
 };
 

@@ -686,4 +686,54 @@ TEST_F(CreatePolyTest, AGeodesicSphereThatCarriesItsGroupIsAnalysedAsOneThatDoes
         ExpectSameAnalysis(known, searched);
     }
 }
+TEST_F(CreatePolyTest, EveryTypeOfABigSphereFindsItsMirrorImage)
+{
+    // Enough faces and vertices that the indexes of their centres are built the way a big model's
+    // are. Under the full
+    // icosahedral group each rotation orbit is its own mirror image or has another for its image;
+    // the image of a type's first face is the reflection of that face.
+    const int n = 41;
+    auto sphere = GeodesicOf("icosahedron", n, true);
+    ASSERT_TRUE(sphere);
+    ScopedScriptedServices scripted;
+    Poly poly;
+    ASSERT_TRUE(CreatePoly(sphere.get(), &poly, false, true));
+    const SymGroup* group = poly.GetSymGroup();
+    ASSERT_TRUE(group);
+    ASSERT_EQ(GroupOrder(group), 120);
+    Mat3 reflection;
+    ASSERT_TRUE(group->GetReflectionMatrix(reflection));
+    // Burnside's counts as above, for a frequency prime to 2 and 3: faces, vertices.
+    const int rotationOrbits[2] = {(20 * n * n + 40) / 60, (10 * n * n + 2 + 48) / 60};
+    for (bool dual : {false, true})
+    {
+        SCOPED_TRACE(dual ? "vertices" : "faces");
+        EXPECT_EQ(poly.GetSide(dual).GetNumFaceTypes(), rotationOrbits[dual ? 1 : 0]);
+        int selfMirrored = 0, paired = 0, imaged = 0;
+        for (const FaceType* t = poly.GetSide(dual).mFirstFaceType; t; t = t->mNextFaceType)
+        {
+            const bool reflexible = (t->mFlags & kFaceTypeReflexible) != 0;
+            ASSERT_NE(reflexible, t->mMirrorFace != nullptr) << "type " << t->mIndex;
+            if (reflexible)
+            {
+                ++selfMirrored;
+                continue;
+            }
+            ++paired;
+            EXPECT_EQ(t->mMirrorFace->mMirrorFace, t) << "type " << t->mIndex;
+            // The first of a pair names the image of its first face.
+            const FaceVert* image = t->mMirrorImageFace;
+            if (!image)
+                continue;
+            ++imaged;
+            ASSERT_EQ(image->mFaceType, t->mMirrorFace) << "type " << t->mIndex;
+            Vec3D reflected;
+            reflection.Transform(reflected, t->mFirstFace->mPoint);
+            EXPECT_TRUE(Vec3Equal(reflected, image->mPoint, 1e-9)) << "type " << t->mIndex;
+        }
+        EXPECT_GT(selfMirrored, 0);
+        EXPECT_GT(paired, 0);
+        EXPECT_EQ(2 * imaged, paired);
+    }
+}
 }  // namespace create_poly_test
