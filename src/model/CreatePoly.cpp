@@ -18,8 +18,11 @@
 #include "model/SymGroup.h"
 #include "model/Vert.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -92,21 +95,109 @@ void CloneImage(const Record& record, Element* element, const Record* records, i
     }
 }
 
-// The place of the face among the vertex's live faces that is still free; -1 when the vertex does
-// not list the face.
-int FreeSlotOf(const SimpleVert& vert, const SimpleFace* face, const Vert& element)
+// Elements made in a pool start on their own 16 bytes.
+constexpr size_t kObjectAlign = 16;
+
+// Records by their place in the model's arrays, and which faces it leaves out. Every corner asks
+// about each face around it: reading those face records, scattered over memory on a big model,
+// cost more than making the elements, where a table of their flags stays in cache.
+class RecordIndex
 {
-    int live = 0;
-    for (int j = 0; j < vert.mNum; ++j)
+public:
+    explicit RecordIndex(const SimplePoly& s)
+        : mVerts(s.mVerts.get()), mFaces(s.mFaces.get()), mNumVerts(std::max(s.mNumVerts, 0)),
+          mNumFaces(std::max(s.mNumFaces, 0)), mFaceTemp(size_t(mNumFaces))
     {
-        const SimpleElem* entry = vert.mList[j];
-        if (!entry || (entry->mFlags & SimpleElem::kTemp))
-            continue;
-        if (entry == face && live < element.mNumSides && !element.mNeighbours[live])
-            return live;
-        ++live;
+        for (int i = 0; i < mNumFaces; ++i)
+        {
+            const SimpleFace& f = mFaces[i];
+            mFaceTemp[size_t(i)] = (f.mFlags & SimpleElem::kTemp) != 0;
+            if (!mFaceTemp[size_t(i)])
+                mFaceBytes += PooledSize<Face>(f.mNum);
+        }
+        for (int i = 0; i < mNumVerts; ++i)
+        {
+            const SimpleVert& v = mVerts[i];
+            if (!(v.mFlags & SimpleElem::kTemp))
+                mVertBytes += PooledSize<Vert>(v.mNum);
+        }
     }
-    return -1;
+
+    // Room for the live elements and their arrays in their lists' pools: an upper bound, as a
+    // vertex counts faces that may be left out.
+    size_t VertBytes() const { return mVertBytes; }
+    size_t FaceBytes() const { return mFaceBytes; }
+
+    // -1 outside the model's vertices.
+    int VertIndex(const SimpleElem* vert) const { return Place(vert, mVerts, sizeof(SimpleVert), mNumVerts); }
+
+    bool IsLiveFace(const SimpleElem* entry) const
+    {
+        if (!entry)
+            return false;
+        const int i = Place(entry, mFaces, sizeof(SimpleFace), mNumFaces);
+        return i >= 0 ? !mFaceTemp[size_t(i)] : !(entry->mFlags & SimpleElem::kTemp);
+    }
+
+    int CountLiveFaces(const SimpleVert& vert) const
+    {
+        int n = 0;
+        for (int j = 0; j < vert.mNum; ++j)
+            n += IsLiveFace(vert.mList[j]) ? 1 : 0;
+        return n;
+    }
+
+    // The place of the face among the vertex's live faces that is still free; -1 when the vertex
+    // does not list the face.
+    int FreeSlotOf(const SimpleVert& vert, const SimpleFace* face, const Vert& element) const
+    {
+        int live = 0;
+        for (int j = 0; j < vert.mNum; ++j)
+        {
+            const SimpleElem* entry = vert.mList[j];
+            if (!IsLiveFace(entry))
+                continue;
+            if (entry == face && live < element.mNumSides && !element.mNeighbours[live])
+                return live;
+            ++live;
+        }
+        return -1;
+    }
+
+private:
+    // What an element of n sides takes in a pool (FaceVert and Vert constructors).
+    template <class T>
+    static size_t PooledSize(int n)
+    {
+        const size_t sides = size_t(n > 0 ? n : 1);
+        return kObjectAlign + sizeof(T) + 2 * sides * sizeof(void*) + sides + sizeof(void*);
+    }
+
+    // Compared as addresses: a record elsewhere is no element of the array.
+    static int Place(const void* record, const void* first, size_t size, int count)
+    {
+        const uintptr_t offset = uintptr_t(record) - uintptr_t(first);
+        if (!first || offset >= size * size_t(count) || offset % size != 0)
+            return -1;
+        return int(offset / size);
+    }
+
+    const SimpleVert* mVerts;
+    const SimpleFace* mFaces;
+    int mNumVerts;
+    int mNumFaces;
+    std::vector<uint8_t> mFaceTemp;
+    size_t mVertBytes = 0;
+    size_t mFaceBytes = 0;
+};
+
+// An element made in its list's pool when that is open.
+template <class T, class... Args>
+T* MakeElement(ElemList& list, Args&&... args)
+{
+    if (void* place = list.TakePooled(sizeof(T), kObjectAlign, false))
+        return new (place) T(std::forward<Args>(args)...);
+    return new T(std::forward<Args>(args)...);
 }
 
 // For a face without corners: the coordinate axis on which the normal is smallest, ties going to
@@ -124,33 +215,13 @@ Vec3D LeastAxis(const Vec3D& normal)
     return e;
 }
 
-void MoveList(ElemList& from, ElemList& to, Poly& owner)
-{
-    to.mFirst = from.mFirst;
-    to.mLast = from.mLast;
-    to.mCount = from.mCount;
-    to.mNumTexts = from.mNumTexts;
-    to.mNumTranslucent = from.mNumTranslucent;
-    to.mMaxChordDistance = -1.0;
-    for (FaceVert* e = to.mFirst; e; e = e->mNext)
-    {
-        e->mPoly = &owner;
-        e->mList = &to;
-    }
-    from.mFirst = from.mLast = nullptr;
-    from.mCount = from.mNumTexts = from.mNumTranslucent = 0;
-    // Neither list may keep its table of elements by index.
-    to.Renumber();
-    from.Renumber();
-}
-
 // Hands the faces and vertices built in staged to the emptied target.
 void MoveElements(Poly& staged, Poly& target)
 {
     staged.GetSide(false).mSelectedFace = nullptr;
     staged.GetSide(true).mSelectedFace = nullptr;
-    MoveList(staged.mFaces, target.mFaces, target);
-    MoveList(staged.mVerts, target.mVerts, target);
+    target.mFaces.TakeAll(staged.mFaces, target);
+    target.mVerts.TakeAll(staged.mVerts, target);
     target.GetSide(false).mSelectedFace = target.mFaces.mFirst;
     target.GetSide(true).mSelectedFace = target.mVerts.mFirst;
 }
@@ -281,6 +352,9 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
         return false;
     SetModelBuildSuspended(true);
     ClearFaceImageClones();
+    const RecordIndex records(s);
+    staged->mVerts.ReservePool(records.VertBytes());
+    staged->mFaces.ReservePool(records.FaceBytes());
     std::vector<Vert*> vertMap(size_t(s.mNumVerts > 0 ? s.mNumVerts : 0), nullptr);
     for (int i = 0; i < s.mNumVerts; ++i)
     {
@@ -288,7 +362,7 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
         if (v.mFlags & SimpleElem::kTemp)
             continue;
         Vec3D p = v.mPos;
-        Vert* vert = new Vert(staged.get(), p, v.CountLiveFaces());
+        Vert* vert = MakeElement<Vert>(staged->mVerts, staged.get(), p, records.CountLiveFaces(v));
         vertMap[size_t(i)] = vert;
         const double lengthSq = Vec3LengthSq(v.mPos);
         if (IsZeroTol(lengthSq, kTol))
@@ -316,7 +390,7 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
         if (f.mFlags & SimpleElem::kTemp)
             continue;
         const int numCorners = f.mNum > 0 ? f.mNum : 0;
-        Face* face = new Face(staged.get(), nullptr, numCorners);
+        Face* face = MakeElement<Face>(staged->mFaces, staged.get(), nullptr, numCorners);
         faceMap[size_t(i)] = face;
         if (&f == s.mSelectedFace)
             faceToSelect = face;
@@ -338,14 +412,14 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
         for (int k = 0; k < numCorners; ++k)
         {
             const SimpleVert* corner = f.GetVert(k);
-            const int vi = SimpleVert::GetIndex(corner);
-            Vert* vert = vi >= 0 && vi < s.mNumVerts ? vertMap[size_t(vi)] : nullptr;
+            const int vi = records.VertIndex(corner);
+            Vert* vert = vi >= 0 ? vertMap[size_t(vi)] : nullptr;
             if (!vert)
             {
                 InternalError("%s\nCreatePoly: vert NULL", kNotValid);
                 return false;
             }
-            const int slot = FreeSlotOf(*corner, &f, *vert);
+            const int slot = records.FreeSlotOf(*corner, &f, *vert);
             if (slot < 0)
             {
                 InternalError("%s\nCreatePoly: face missing around its vert", kNotValid);

@@ -56,7 +56,10 @@ void ElemList::Remove(FaceVert* element)
     element->mNext = element->mPrev = nullptr;
     --mCount;
     // The element keeps its list while it dies, so that its counts leave the list with it.
-    delete element;
+    if (mPool.Owns(element))
+        element->~FaceVert();
+    else
+        delete element;
 }
 
 void ElemList::DeleteAll()
@@ -65,6 +68,34 @@ void ElemList::DeleteAll()
     while (mLast)
         Remove(mLast);
     ResetCounts();
+    mPool.Release();
+}
+
+void ElemList::TakeAll(ElemList& from, Poly& owner)
+{
+    if (&from == this)
+        return;
+    mFirst = from.mFirst;
+    mLast = from.mLast;
+    mCount = from.mCount;
+    mNumTexts = from.mNumTexts;
+    mNumTranslucent = from.mNumTranslucent;
+    mMaxChordDistance = -1.0;
+    mPool.Absorb(from.mPool);
+    // The other list's table is whole after its appends (Elements checks it), so the elements are
+    // reached in order of memory rather than along their links.
+    mByIndex.swap(from.mByIndex);
+    from.mByIndex.clear();
+    from.mFirst = from.mLast = nullptr;
+    from.mCount = from.mNumTexts = from.mNumTranslucent = 0;
+    const std::vector<FaceVert*>& all = Elements();
+    for (size_t i = 0; i < all.size(); ++i)
+    {
+        FaceVert* e = all[i];
+        e->mPoly = &owner;
+        e->mList = this;
+        e->mIndex = int32_t(i);
+    }
 }
 
 void ElemList::Renumber()

@@ -1,0 +1,86 @@
+#include "model/ElementPool.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <new>
+
+namespace
+{
+constexpr size_t kMinBlock = size_t(1) << 20;
+}  // namespace
+
+void ElementPool::Reserve(size_t bytes)
+{
+    if (size_t(mEnd - mNext) < bytes)
+        AddBlock(bytes);
+}
+
+bool ElementPool::AddBlock(size_t bytes)
+{
+    // A block that runs out passes to one as large as the pool so far: few blocks whatever the
+    // reservation missed.
+    size_t held = 0;
+    for (const Block& b : mBlocks)
+        held += size_t(b.end - b.begin);
+    size_t size = bytes > kMinBlock ? bytes : kMinBlock;
+    if (size < held)
+        size = held;
+    char* begin = static_cast<char*>(std::malloc(size));
+    if (!begin)
+        return false;
+    mBlocks.push_back({begin, begin + size});
+    mNext = begin;
+    mEnd = begin + size;
+    return true;
+}
+
+void* ElementPool::Take(size_t bytes, size_t align, bool zeroed)
+{
+    if (mBlocks.empty())
+        return nullptr;
+    auto aligned = [&] { return reinterpret_cast<char*>((uintptr_t(mNext) + align - 1) & ~uintptr_t(align - 1)); };
+    char* p = aligned();
+    if (p > mEnd || size_t(mEnd - p) < bytes)
+    {
+        if (!AddBlock(bytes + align))
+            return nullptr;
+        p = aligned();
+    }
+    mNext = p + bytes;
+    if (zeroed)
+        std::memset(p, 0, bytes);
+    return p;
+}
+
+bool ElementPool::Owns(const void* p) const
+{
+    const char* c = static_cast<const char*>(p);
+    for (const Block& b : mBlocks)
+    {
+        if (std::less_equal<const char*>()(b.begin, c) && std::less<const char*>()(c, b.end))
+            return true;
+    }
+    return false;
+}
+
+void ElementPool::Absorb(ElementPool& other)
+{
+    if (&other == this || other.mBlocks.empty())
+        return;
+    // The other pool's open block goes on serving: its elements come after this pool's.
+    mBlocks.insert(mBlocks.end(), other.mBlocks.begin(), other.mBlocks.end());
+    mNext = other.mNext;
+    mEnd = other.mEnd;
+    other.mBlocks.clear();
+    other.mNext = other.mEnd = nullptr;
+}
+
+void ElementPool::Release()
+{
+    for (const Block& b : mBlocks)
+        std::free(b.begin);
+    mBlocks.clear();
+    mNext = mEnd = nullptr;
+}
