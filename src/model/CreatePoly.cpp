@@ -95,8 +95,27 @@ void CloneImage(const Record& record, Element* element, const Record* records, i
     }
 }
 
-// Elements made in a pool start on their own 16 bytes.
-constexpr size_t kObjectAlign = 16;
+// Elements made in a pool start on a cache line of their own, so that a pass that reads a few of
+// their members meets as few lines as it can.
+constexpr size_t kObjectAlign = 64;
+
+// What the face loop asks of a vertex made, kept beside the record's index: the vertex element
+// itself lies elsewhere in memory for each corner of each face.
+struct MadeVert
+{
+    Vert* vert = nullptr;
+    int32_t number = -1;  // its index among the vertices made
+    int32_t sides = 0;
+    uint32_t taken = 0;  // the face slots filled so far, up to the 32nd
+
+    bool IsTaken(int slot) const { return slot < 32 ? ((taken >> slot) & 1) != 0 : vert->mNeighbours[slot] != nullptr; }
+    void Take(int slot, Face* face)
+    {
+        vert->mNeighbours[slot] = face;
+        if (slot < 32)
+            taken |= uint32_t(1) << slot;
+    }
+};
 
 // Records by their place in the model's arrays, and which faces it leaves out. Every corner asks
 // about each face around it: reading those face records, scattered over memory on a big model,
@@ -147,9 +166,9 @@ public:
         return n;
     }
 
-    // The place of the face among the vertex's live faces that is still free; -1 when the vertex
-    // does not list the face.
-    int FreeSlotOf(const SimpleVert& vert, const SimpleFace* face, const Vert& element) const
+    // The place of the face among the vertex's live faces that is still free (made tells which
+    // are taken); -1 when the vertex does not list the face.
+    int FreeSlotOf(const SimpleVert& vert, const SimpleFace* face, const MadeVert& made) const
     {
         int live = 0;
         for (int j = 0; j < vert.mNum; ++j)
@@ -157,7 +176,7 @@ public:
             const SimpleElem* entry = vert.mList[j];
             if (!IsLiveFace(entry))
                 continue;
-            if (entry == face && live < element.mNumSides && !element.mNeighbours[live])
+            if (entry == face && live < made.sides && !made.IsTaken(live))
                 return live;
             ++live;
         }
@@ -275,20 +294,20 @@ void CarryEdges(const SimplePoly& simplePoly, Poly& poly, const std::vector<Vert
 
 // The orbits the symmetry search left on the record, their ends turned into the positions of the
 // vertices made from them; null when the record has none for its present vertices.
-std::unique_ptr<EdgeOrbitTable> TakeEdgeOrbits(SimplePoly& simplePoly, const std::vector<Vert*>& vertMap,
+std::unique_ptr<EdgeOrbitTable> TakeEdgeOrbits(SimplePoly& simplePoly, const std::vector<MadeVert>& made,
                                                int numMade)
 {
     std::unique_ptr<EdgeOrbitTable> table = std::move(simplePoly.mEdgeOrbits);
-    if (!table || table->numVerts != simplePoly.mNumVerts || vertMap.size() != size_t(table->numVerts))
+    if (!table || table->numVerts != simplePoly.mNumVerts || made.size() != size_t(table->numVerts))
         return nullptr;
     for (EdgeOrbitTable::Entry& entry : table->edges)
     {
         for (int32_t& end : entry.ends)
         {
-            const Vert* vert = end >= 0 && size_t(end) < vertMap.size() ? vertMap[size_t(end)] : nullptr;
-            if (!vert)
+            const int32_t number = end >= 0 && size_t(end) < made.size() ? made[size_t(end)].number : -1;
+            if (number < 0)
                 return nullptr;
-            end = vert->mIndex;
+            end = number;
         }
     }
     table->numVerts = numMade;
@@ -356,14 +375,18 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
     staged->mVerts.ReservePool(records.VertBytes());
     staged->mFaces.ReservePool(records.FaceBytes());
     std::vector<Vert*> vertMap(size_t(s.mNumVerts > 0 ? s.mNumVerts : 0), nullptr);
+    std::vector<MadeVert> madeVerts(vertMap.size());
+    int32_t numMade = 0;
     for (int i = 0; i < s.mNumVerts; ++i)
     {
         const SimpleVert& v = s.mVerts[i];
         if (v.mFlags & SimpleElem::kTemp)
             continue;
         Vec3D p = v.mPos;
-        Vert* vert = MakeElement<Vert>(staged->mVerts, staged.get(), p, records.CountLiveFaces(v));
+        const int sides = records.CountLiveFaces(v);
+        Vert* vert = MakeElement<Vert>(staged->mVerts, staged.get(), p, sides);
         vertMap[size_t(i)] = vert;
+        madeVerts[size_t(i)] = {vert, numMade++, sides, 0};
         const double lengthSq = Vec3LengthSq(v.mPos);
         if (IsZeroTol(lengthSq, kTol))
             vert->mCentre = Vec3D{};
@@ -413,20 +436,21 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
         {
             const SimpleVert* corner = f.GetVert(k);
             const int vi = records.VertIndex(corner);
-            Vert* vert = vi >= 0 ? vertMap[size_t(vi)] : nullptr;
+            MadeVert* made = vi >= 0 ? &madeVerts[size_t(vi)] : nullptr;
+            Vert* vert = made ? made->vert : nullptr;
             if (!vert)
             {
                 InternalError("%s\nCreatePoly: vert NULL", kNotValid);
                 return false;
             }
-            const int slot = records.FreeSlotOf(*corner, &f, *vert);
+            const int slot = records.FreeSlotOf(*corner, &f, *made);
             if (slot < 0)
             {
                 InternalError("%s\nCreatePoly: face missing around its vert", kNotValid);
                 return false;
             }
             face->mNeighbours[k] = vert;
-            vert->mNeighbours[slot] = face;
+            made->Take(slot, face);
             if (lowest < 0 || corner->mId < f.GetVert(lowest)->mId)
                 lowest = k;
         }
@@ -498,7 +522,7 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
     if (s.mFlags & SimplePoly::kKeepDualColors)
         keepDualColors = true;
 
-    const std::unique_ptr<EdgeOrbitTable> edgeOrbits = TakeEdgeOrbits(s, vertMap, poly->mVerts.mCount);
+    const std::unique_ptr<EdgeOrbitTable> edgeOrbits = TakeEdgeOrbits(s, madeVerts, poly->mVerts.mCount);
     if (!poly->SetFaceTypes(std::move(group), !keepColors, !keepDualColors, edgeOrbits.get()))
     {
         // A half-analysed model must not stand as the model.

@@ -2,8 +2,10 @@
 
 #include "kernel/FaceImage.h"
 #include "kernel/Tolerance.h"
+#include "model/Face.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
+#include "model/Vert.h"
 
 ElemList::~ElemList()
 {
@@ -56,10 +58,24 @@ void ElemList::Remove(FaceVert* element)
     element->mNext = element->mPrev = nullptr;
     --mCount;
     // The element keeps its list while it dies, so that its counts leave the list with it.
+    // Arrays borrowed from the pool die with the element as well.
+    const size_t sides = size_t(element->mNumSides > 0 ? element->mNumSides : 1);
+    FaceVert** slots = element->mNeighbours.IsBorrowed() ? element->mNeighbours.get() : nullptr;
+    uint8_t* reversed = nullptr;
+    if (Vert* vert = element->IsVert() ? static_cast<Vert*>(element) : nullptr)
+        reversed = vert->mFaceReversed.IsBorrowed() ? vert->mFaceReversed.get() : nullptr;
     if (mPool.Owns(element))
+    {
+        const size_t size = element->IsFace() ? sizeof(Face) : sizeof(Vert);
         element->~FaceVert();
+        mPool.Retire(element, size);
+    }
     else
         delete element;
+    if (slots)
+        mPool.Retire(slots, 2 * sides * sizeof(void*));
+    if (reversed)
+        mPool.Retire(reversed, sides);
 }
 
 void ElemList::DeleteAll()

@@ -6,6 +6,15 @@
 #include <functional>
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define ORVANE_POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define ORVANE_POOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define ORVANE_POOL_POISON(p, n) ((void)(p), (void)(n))
+#define ORVANE_POOL_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace
 {
 constexpr size_t kMinBlock = size_t(1) << 20;
@@ -65,6 +74,11 @@ bool ElementPool::Owns(const void* p) const
     return false;
 }
 
+void ElementPool::Retire(void* p, size_t bytes)
+{
+    ORVANE_POOL_POISON(p, bytes);
+}
+
 void ElementPool::Absorb(ElementPool& other)
 {
     if (&other == this || other.mBlocks.empty())
@@ -80,7 +94,10 @@ void ElementPool::Absorb(ElementPool& other)
 void ElementPool::Release()
 {
     for (const Block& b : mBlocks)
+    {
+        ORVANE_POOL_UNPOISON(b.begin, size_t(b.end - b.begin));
         std::free(b.begin);
+    }
     mBlocks.clear();
     mNext = mEnd = nullptr;
 }

@@ -23,6 +23,9 @@ public:
     void* Take(size_t bytes, size_t align, bool zeroed);
     bool IsOpen() const { return !mBlocks.empty(); }
     bool Owns(const void* p) const;
+    // The stretch is dead until Release: a sanitizer build reports any use of it, as it would
+    // of a freed heap block.
+    void Retire(void* p, size_t bytes);
     // The other pool's blocks become this one's (the elements cut from them change lists).
     void Absorb(ElementPool& other);
     void Release();
