@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -104,17 +105,61 @@ constexpr size_t kObjectAlign = 64;
 struct MadeVert
 {
     Vert* vert = nullptr;
-    int32_t number = -1;  // its index among the vertices made
+    FaceVert** slots = nullptr;  // the vertex's faces
+    int32_t number = -1;         // its index among the vertices made
     int32_t sides = 0;
     uint32_t taken = 0;  // the face slots filled so far, up to the 32nd
 
-    bool IsTaken(int slot) const { return slot < 32 ? ((taken >> slot) & 1) != 0 : vert->mNeighbours[slot] != nullptr; }
+    bool IsTaken(int slot) const { return slot < 32 ? ((taken >> slot) & 1) != 0 : slots[slot] != nullptr; }
     void Take(int slot, Face* face)
     {
-        vert->mNeighbours[slot] = face;
+        slots[slot] = face;
         if (slot < 32)
             taken |= uint32_t(1) << slot;
     }
+};
+
+// The pages of the pools' open blocks touched on another thread while the symmetry is sought:
+// first touches of fresh memory cost the making of the elements a third of its time. The
+// elements are made only after Join, so the two threads never share a byte.
+class PageToucher
+{
+public:
+    PageToucher() = default;
+    ~PageToucher() { Join(); }
+    PageToucher(const PageToucher&) = delete;
+    PageToucher& operator=(const PageToucher&) = delete;
+
+    void Start(std::vector<std::pair<char*, size_t>> stretches)
+    {
+        constexpr size_t kWorthAThread = size_t(16) << 20;
+        size_t total = 0;
+        for (const auto& stretch : stretches)
+            total += stretch.second;
+        if (total < kWorthAThread)
+            return;
+        try
+        {
+            mThread = std::thread([stretches = std::move(stretches)] {
+                constexpr size_t kPage = 4096;
+                for (const auto& [begin, size] : stretches)
+                    for (size_t offset = 0; offset < size; offset += kPage)
+                        reinterpret_cast<volatile char*>(begin)[offset] = 0;
+            });
+        }
+        catch (...)
+        {
+            // No thread to spare: the pages are touched as the elements are made.
+        }
+    }
+    void Join()
+    {
+        if (mThread.joinable())
+            mThread.join();
+    }
+
+private:
+    std::thread mThread;
 };
 
 // Records by their place in the model's arrays, and which faces it leaves out. Every corner asks
@@ -124,8 +169,8 @@ class RecordIndex
 {
 public:
     explicit RecordIndex(const SimplePoly& s)
-        : mVerts(s.mVerts.get()), mFaces(s.mFaces.get()), mNumVerts(std::max(s.mNumVerts, 0)),
-          mNumFaces(std::max(s.mNumFaces, 0)), mFaceTemp(size_t(mNumFaces))
+        : mVerts(s.mVerts.get()), mFaces(s.mFaces.get()), mNumVerts(mVerts ? std::max(s.mNumVerts, 0) : 0),
+          mNumFaces(mFaces ? std::max(s.mNumFaces, 0) : 0), mFaceTemp(size_t(mNumFaces))
     {
         for (int i = 0; i < mNumFaces; ++i)
         {
@@ -339,6 +384,17 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
     const int level = GetProgressLevel();
     TraceGuard trace("CreatePoly");
 
+    // The new elements' pools are opened now, so that their pages are ready when the elements are
+    // made: vertices merged by the search only make the room reserved more than enough.
+    auto staged = std::make_unique<Poly>();
+    {
+        const RecordIndex sizes(s);
+        staged->mVerts.ReservePool(sizes.VertBytes());
+        staged->mFaces.ReservePool(sizes.FaceBytes());
+    }
+    PageToucher pages;
+    pages.Start({staged->mVerts.OpenPoolStretch(), staged->mFaces.OpenPoolStretch()});
+
     if (!Step("FindSymmetries"))
         return false;
     bool reflexible = false;
@@ -364,16 +420,14 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
         return false;
     const double radius = s.GetReciprocationRadius();
     const double radiusSq = radius * radius;
-    auto staged = std::make_unique<Poly>();
     bool hasPointsAtInfinity = false;
 
     if (!Step("Create vertices"))
         return false;
     SetModelBuildSuspended(true);
     ClearFaceImageClones();
+    pages.Join();
     const RecordIndex records(s);
-    staged->mVerts.ReservePool(records.VertBytes());
-    staged->mFaces.ReservePool(records.FaceBytes());
     std::vector<Vert*> vertMap(size_t(s.mNumVerts > 0 ? s.mNumVerts : 0), nullptr);
     std::vector<MadeVert> madeVerts(vertMap.size());
     int32_t numMade = 0;
@@ -386,7 +440,7 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
         const int sides = records.CountLiveFaces(v);
         Vert* vert = MakeElement<Vert>(staged->mVerts, staged.get(), p, sides);
         vertMap[size_t(i)] = vert;
-        madeVerts[size_t(i)] = {vert, numMade++, sides, 0};
+        madeVerts[size_t(i)] = {vert, vert->mNeighbours.get(), numMade++, sides, 0};
         const double lengthSq = Vec3LengthSq(v.mPos);
         if (IsZeroTol(lengthSq, kTol))
             vert->mCentre = Vec3D{};

@@ -37,6 +37,7 @@ public:
     void ReservePool(size_t bytes) { mPool.Reserve(bytes); }
     // Storage from the open pool; null when it is not open.
     void* TakePooled(size_t bytes, size_t align, bool zeroed) { return mPool.Take(bytes, align, zeroed); }
+    std::pair<char*, size_t> OpenPoolStretch() const { return mPool.OpenStretch(); }
     // This emptied list takes every element of the other one, with their pool, for the owner.
     void TakeAll(ElemList& from, Poly& owner);
     // Also what code that relinks the elements itself calls when done.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 // Storage for the elements of one big list and their side arrays, cut in order from a few large
@@ -22,6 +23,8 @@ public:
     // not open, or when there is no memory for another block.
     void* Take(size_t bytes, size_t align, bool zeroed);
     bool IsOpen() const { return !mBlocks.empty(); }
+    // What is left of the open block, none handed out yet.
+    std::pair<char*, size_t> OpenStretch() const { return {mNext, size_t(mEnd - mNext)}; }
     bool Owns(const void* p) const;
     // The stretch is dead until Release: a sanitizer build reports any use of it, as it would
     // of a freed heap block.
