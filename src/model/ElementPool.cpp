@@ -17,7 +17,8 @@
 
 namespace
 {
-constexpr size_t kMinBlock = size_t(1) << 20;
+// Small models take little: a block starts at this much unless more was reserved.
+constexpr size_t kMinBlock = size_t(64) << 10;
 }  // namespace
 
 void ElementPool::Reserve(size_t bytes)
