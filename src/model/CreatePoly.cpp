@@ -18,8 +18,12 @@
 #include "model/SymGroup.h"
 #include "model/Vert.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <new>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -92,21 +96,172 @@ void CloneImage(const Record& record, Element* element, const Record* records, i
     }
 }
 
-// The place of the face among the vertex's live faces that is still free; -1 when the vertex does
-// not list the face.
-int FreeSlotOf(const SimpleVert& vert, const SimpleFace* face, const Vert& element)
+// Elements made in a pool start on a cache line of their own, so that a pass that reads a few of
+// their members meets as few lines as it can.
+constexpr size_t kObjectAlign = 64;
+
+// What the face loop asks of a vertex made, kept beside the record's index: the vertex element
+// itself lies elsewhere in memory for each corner of each face.
+struct MadeVert
 {
-    int live = 0;
-    for (int j = 0; j < vert.mNum; ++j)
+    Vert* vert = nullptr;
+    FaceVert** slots = nullptr;  // the vertex's faces
+    int32_t number = -1;         // its index among the vertices made
+    int32_t sides = 0;
+    uint32_t taken = 0;  // the face slots filled so far, up to the 32nd
+
+    bool IsTaken(int slot) const { return slot < 32 ? ((taken >> slot) & 1) != 0 : slots[slot] != nullptr; }
+    void Take(int slot, Face* face)
     {
-        const SimpleElem* entry = vert.mList[j];
-        if (!entry || (entry->mFlags & SimpleElem::kTemp))
-            continue;
-        if (entry == face && live < element.mNumSides && !element.mNeighbours[live])
-            return live;
-        ++live;
+        slots[slot] = face;
+        if (slot < 32)
+            taken |= uint32_t(1) << slot;
     }
-    return -1;
+};
+
+// The pages of the pools' open blocks touched on another thread while the symmetry is sought:
+// first touches of fresh memory cost the making of the elements a third of its time. The
+// elements are made only after Join, so the two threads never share a byte.
+class PageToucher
+{
+public:
+    PageToucher() = default;
+    ~PageToucher() { Join(); }
+    PageToucher(const PageToucher&) = delete;
+    PageToucher& operator=(const PageToucher&) = delete;
+
+    void Start(std::vector<std::pair<char*, size_t>> stretches)
+    {
+        constexpr size_t kWorthAThread = size_t(16) << 20;
+        size_t total = 0;
+        for (const auto& stretch : stretches)
+            total += stretch.second;
+        if (total < kWorthAThread)
+            return;
+        try
+        {
+            mThread = std::thread([stretches = std::move(stretches)] {
+                constexpr size_t kPage = 4096;
+                for (const auto& [begin, size] : stretches)
+                    for (size_t offset = 0; offset < size; offset += kPage)
+                        reinterpret_cast<volatile char*>(begin)[offset] = 0;
+            });
+        }
+        catch (...)
+        {
+            // No thread to spare: the pages are touched as the elements are made.
+        }
+    }
+    void Join()
+    {
+        if (mThread.joinable())
+            mThread.join();
+    }
+
+private:
+    std::thread mThread;
+};
+
+// Records by their place in the model's arrays, and which faces it leaves out. Every corner asks
+// about each face around it: reading those face records, scattered over memory on a big model,
+// cost more than making the elements, where a table of their flags stays in cache.
+class RecordIndex
+{
+public:
+    explicit RecordIndex(const SimplePoly& s)
+        : mVerts(s.mVerts.get()), mFaces(s.mFaces.get()), mNumVerts(mVerts ? std::max(s.mNumVerts, 0) : 0),
+          mNumFaces(mFaces ? std::max(s.mNumFaces, 0) : 0), mFaceTemp(size_t(mNumFaces))
+    {
+        for (int i = 0; i < mNumFaces; ++i)
+        {
+            const SimpleFace& f = mFaces[i];
+            mFaceTemp[size_t(i)] = (f.mFlags & SimpleElem::kTemp) != 0;
+            if (!mFaceTemp[size_t(i)])
+                mFaceBytes += PooledSize<Face>(f.mNum);
+        }
+        for (int i = 0; i < mNumVerts; ++i)
+        {
+            const SimpleVert& v = mVerts[i];
+            if (!(v.mFlags & SimpleElem::kTemp))
+                mVertBytes += PooledSize<Vert>(v.mNum);
+        }
+    }
+
+    // Room for the live elements and their arrays in their lists' pools: an upper bound, as a
+    // vertex counts faces that may be left out.
+    size_t VertBytes() const { return mVertBytes; }
+    size_t FaceBytes() const { return mFaceBytes; }
+
+    // -1 outside the model's vertices.
+    int VertIndex(const SimpleElem* vert) const { return Place(vert, mVerts, sizeof(SimpleVert), mNumVerts); }
+
+    bool IsLiveFace(const SimpleElem* entry) const
+    {
+        if (!entry)
+            return false;
+        const int i = Place(entry, mFaces, sizeof(SimpleFace), mNumFaces);
+        return i >= 0 ? !mFaceTemp[size_t(i)] : !(entry->mFlags & SimpleElem::kTemp);
+    }
+
+    int CountLiveFaces(const SimpleVert& vert) const
+    {
+        int n = 0;
+        for (int j = 0; j < vert.mNum; ++j)
+            n += IsLiveFace(vert.mList[j]) ? 1 : 0;
+        return n;
+    }
+
+    // The place of the face among the vertex's live faces that is still free (made tells which
+    // are taken); -1 when the vertex does not list the face.
+    int FreeSlotOf(const SimpleVert& vert, const SimpleFace* face, const MadeVert& made) const
+    {
+        int live = 0;
+        for (int j = 0; j < vert.mNum; ++j)
+        {
+            const SimpleElem* entry = vert.mList[j];
+            if (!IsLiveFace(entry))
+                continue;
+            if (entry == face && live < made.sides && !made.IsTaken(live))
+                return live;
+            ++live;
+        }
+        return -1;
+    }
+
+private:
+    // What an element of n sides takes in a pool (FaceVert and Vert constructors).
+    template <class T>
+    static size_t PooledSize(int n)
+    {
+        const size_t sides = size_t(n > 0 ? n : 1);
+        return kObjectAlign + sizeof(T) + 2 * sides * sizeof(void*) + sides + sizeof(void*);
+    }
+
+    // Compared as addresses: a record elsewhere is no element of the array.
+    static int Place(const void* record, const void* first, size_t size, int count)
+    {
+        const uintptr_t offset = uintptr_t(record) - uintptr_t(first);
+        if (!first || offset >= size * size_t(count) || offset % size != 0)
+            return -1;
+        return int(offset / size);
+    }
+
+    const SimpleVert* mVerts;
+    const SimpleFace* mFaces;
+    int mNumVerts;
+    int mNumFaces;
+    std::vector<uint8_t> mFaceTemp;
+    size_t mVertBytes = 0;
+    size_t mFaceBytes = 0;
+};
+
+// An element made in its list's pool when that is open.
+template <class T, class... Args>
+T* MakeElement(ElemList& list, Args&&... args)
+{
+    if (void* place = list.TakePooled(sizeof(T), kObjectAlign, false))
+        return new (place) T(std::forward<Args>(args)...);
+    return new T(std::forward<Args>(args)...);
 }
 
 // For a face without corners: the coordinate axis on which the normal is smallest, ties going to
@@ -124,33 +279,13 @@ Vec3D LeastAxis(const Vec3D& normal)
     return e;
 }
 
-void MoveList(ElemList& from, ElemList& to, Poly& owner)
-{
-    to.mFirst = from.mFirst;
-    to.mLast = from.mLast;
-    to.mCount = from.mCount;
-    to.mNumTexts = from.mNumTexts;
-    to.mNumTranslucent = from.mNumTranslucent;
-    to.mMaxChordDistance = -1.0;
-    for (FaceVert* e = to.mFirst; e; e = e->mNext)
-    {
-        e->mPoly = &owner;
-        e->mList = &to;
-    }
-    from.mFirst = from.mLast = nullptr;
-    from.mCount = from.mNumTexts = from.mNumTranslucent = 0;
-    // Neither list may keep its table of elements by index.
-    to.Renumber();
-    from.Renumber();
-}
-
 // Hands the faces and vertices built in staged to the emptied target.
 void MoveElements(Poly& staged, Poly& target)
 {
     staged.GetSide(false).mSelectedFace = nullptr;
     staged.GetSide(true).mSelectedFace = nullptr;
-    MoveList(staged.mFaces, target.mFaces, target);
-    MoveList(staged.mVerts, target.mVerts, target);
+    target.mFaces.TakeAll(staged.mFaces, target);
+    target.mVerts.TakeAll(staged.mVerts, target);
     target.GetSide(false).mSelectedFace = target.mFaces.mFirst;
     target.GetSide(true).mSelectedFace = target.mVerts.mFirst;
 }
@@ -204,20 +339,20 @@ void CarryEdges(const SimplePoly& simplePoly, Poly& poly, const std::vector<Vert
 
 // The orbits the symmetry search left on the record, their ends turned into the positions of the
 // vertices made from them; null when the record has none for its present vertices.
-std::unique_ptr<EdgeOrbitTable> TakeEdgeOrbits(SimplePoly& simplePoly, const std::vector<Vert*>& vertMap,
+std::unique_ptr<EdgeOrbitTable> TakeEdgeOrbits(SimplePoly& simplePoly, const std::vector<MadeVert>& made,
                                                int numMade)
 {
     std::unique_ptr<EdgeOrbitTable> table = std::move(simplePoly.mEdgeOrbits);
-    if (!table || table->numVerts != simplePoly.mNumVerts || vertMap.size() != size_t(table->numVerts))
+    if (!table || table->numVerts != simplePoly.mNumVerts || made.size() != size_t(table->numVerts))
         return nullptr;
     for (EdgeOrbitTable::Entry& entry : table->edges)
     {
         for (int32_t& end : entry.ends)
         {
-            const Vert* vert = end >= 0 && size_t(end) < vertMap.size() ? vertMap[size_t(end)] : nullptr;
-            if (!vert)
+            const int32_t number = end >= 0 && size_t(end) < made.size() ? made[size_t(end)].number : -1;
+            if (number < 0)
                 return nullptr;
-            end = vert->mIndex;
+            end = number;
         }
     }
     table->numVerts = numMade;
@@ -249,6 +384,17 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
     const int level = GetProgressLevel();
     TraceGuard trace("CreatePoly");
 
+    // The new elements' pools are opened now, so that their pages are ready when the elements are
+    // made: vertices merged by the search only make the room reserved more than enough.
+    auto staged = std::make_unique<Poly>();
+    {
+        const RecordIndex sizes(s);
+        staged->mVerts.ReservePool(sizes.VertBytes());
+        staged->mFaces.ReservePool(sizes.FaceBytes());
+    }
+    PageToucher pages;
+    pages.Start({staged->mVerts.OpenPoolStretch(), staged->mFaces.OpenPoolStretch()});
+
     if (!Step("FindSymmetries"))
         return false;
     bool reflexible = false;
@@ -274,22 +420,27 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
         return false;
     const double radius = s.GetReciprocationRadius();
     const double radiusSq = radius * radius;
-    auto staged = std::make_unique<Poly>();
     bool hasPointsAtInfinity = false;
 
     if (!Step("Create vertices"))
         return false;
     SetModelBuildSuspended(true);
     ClearFaceImageClones();
+    pages.Join();
+    const RecordIndex records(s);
     std::vector<Vert*> vertMap(size_t(s.mNumVerts > 0 ? s.mNumVerts : 0), nullptr);
+    std::vector<MadeVert> madeVerts(vertMap.size());
+    int32_t numMade = 0;
     for (int i = 0; i < s.mNumVerts; ++i)
     {
         const SimpleVert& v = s.mVerts[i];
         if (v.mFlags & SimpleElem::kTemp)
             continue;
         Vec3D p = v.mPos;
-        Vert* vert = new Vert(staged.get(), p, v.CountLiveFaces());
+        const int sides = records.CountLiveFaces(v);
+        Vert* vert = MakeElement<Vert>(staged->mVerts, staged.get(), p, sides);
         vertMap[size_t(i)] = vert;
+        madeVerts[size_t(i)] = {vert, vert->mNeighbours.get(), numMade++, sides, 0};
         const double lengthSq = Vec3LengthSq(v.mPos);
         if (IsZeroTol(lengthSq, kTol))
             vert->mCentre = Vec3D{};
@@ -316,7 +467,7 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
         if (f.mFlags & SimpleElem::kTemp)
             continue;
         const int numCorners = f.mNum > 0 ? f.mNum : 0;
-        Face* face = new Face(staged.get(), nullptr, numCorners);
+        Face* face = MakeElement<Face>(staged->mFaces, staged.get(), nullptr, numCorners);
         faceMap[size_t(i)] = face;
         if (&f == s.mSelectedFace)
             faceToSelect = face;
@@ -338,21 +489,22 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
         for (int k = 0; k < numCorners; ++k)
         {
             const SimpleVert* corner = f.GetVert(k);
-            const int vi = SimpleVert::GetIndex(corner);
-            Vert* vert = vi >= 0 && vi < s.mNumVerts ? vertMap[size_t(vi)] : nullptr;
+            const int vi = records.VertIndex(corner);
+            MadeVert* made = vi >= 0 ? &madeVerts[size_t(vi)] : nullptr;
+            Vert* vert = made ? made->vert : nullptr;
             if (!vert)
             {
                 InternalError("%s\nCreatePoly: vert NULL", kNotValid);
                 return false;
             }
-            const int slot = FreeSlotOf(*corner, &f, *vert);
+            const int slot = records.FreeSlotOf(*corner, &f, *made);
             if (slot < 0)
             {
                 InternalError("%s\nCreatePoly: face missing around its vert", kNotValid);
                 return false;
             }
             face->mNeighbours[k] = vert;
-            vert->mNeighbours[slot] = face;
+            made->Take(slot, face);
             if (lowest < 0 || corner->mId < f.GetVert(lowest)->mId)
                 lowest = k;
         }
@@ -424,7 +576,7 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
     if (s.mFlags & SimplePoly::kKeepDualColors)
         keepDualColors = true;
 
-    const std::unique_ptr<EdgeOrbitTable> edgeOrbits = TakeEdgeOrbits(s, vertMap, poly->mVerts.mCount);
+    const std::unique_ptr<EdgeOrbitTable> edgeOrbits = TakeEdgeOrbits(s, madeVerts, poly->mVerts.mCount);
     if (!poly->SetFaceTypes(std::move(group), !keepColors, !keepDualColors, edgeOrbits.get()))
     {
         // A half-analysed model must not stand as the model.

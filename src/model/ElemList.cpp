@@ -2,8 +2,10 @@
 
 #include "kernel/FaceImage.h"
 #include "kernel/Tolerance.h"
+#include "model/Face.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
+#include "model/Vert.h"
 
 ElemList::~ElemList()
 {
@@ -56,7 +58,24 @@ void ElemList::Remove(FaceVert* element)
     element->mNext = element->mPrev = nullptr;
     --mCount;
     // The element keeps its list while it dies, so that its counts leave the list with it.
-    delete element;
+    // Arrays borrowed from the pool die with the element as well.
+    const size_t sides = size_t(element->mNumSides > 0 ? element->mNumSides : 1);
+    FaceVert** slots = element->mNeighbours.IsBorrowed() ? element->mNeighbours.get() : nullptr;
+    uint8_t* reversed = nullptr;
+    if (Vert* vert = element->IsVert() ? static_cast<Vert*>(element) : nullptr)
+        reversed = vert->mFaceReversed.IsBorrowed() ? vert->mFaceReversed.get() : nullptr;
+    if (mPool.Owns(element))
+    {
+        const size_t size = element->IsFace() ? sizeof(Face) : sizeof(Vert);
+        element->~FaceVert();
+        mPool.Retire(element, size);
+    }
+    else
+        delete element;
+    if (slots)
+        mPool.Retire(slots, 2 * sides * sizeof(void*));
+    if (reversed)
+        mPool.Retire(reversed, sides);
 }
 
 void ElemList::DeleteAll()
@@ -65,6 +84,34 @@ void ElemList::DeleteAll()
     while (mLast)
         Remove(mLast);
     ResetCounts();
+    mPool.Release();
+}
+
+void ElemList::TakeAll(ElemList& from, Poly& owner)
+{
+    if (&from == this)
+        return;
+    mFirst = from.mFirst;
+    mLast = from.mLast;
+    mCount = from.mCount;
+    mNumTexts = from.mNumTexts;
+    mNumTranslucent = from.mNumTranslucent;
+    mMaxChordDistance = -1.0;
+    mPool.Absorb(from.mPool);
+    // The other list's table is whole after its appends (Elements checks it), so the elements are
+    // reached in order of memory rather than along their links.
+    mByIndex.swap(from.mByIndex);
+    from.mByIndex.clear();
+    from.mFirst = from.mLast = nullptr;
+    from.mCount = from.mNumTexts = from.mNumTranslucent = 0;
+    const std::vector<FaceVert*>& all = Elements();
+    for (size_t i = 0; i < all.size(); ++i)
+    {
+        FaceVert* e = all[i];
+        e->mPoly = &owner;
+        e->mList = this;
+        e->mIndex = int32_t(i);
+    }
 }
 
 void ElemList::Renumber()

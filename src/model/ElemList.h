@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kernel/Vec3D.h"
+#include "model/ElementPool.h"
 
 #include <cstdint>
 #include <vector>
@@ -28,8 +29,17 @@ public:
     void Append(FaceVert* element);
     // Unlinks the element, renumbers the later ones and deletes it.
     void Remove(FaceVert* element);
-    // Deletes every element, last first, then resets the counts.
+    // Deletes every element, last first, then resets the counts and releases the pool.
     void DeleteAll();
+    // Opens the list's pool with room for bytes of elements and their arrays at once: a builder
+    // that knows how many elements it makes places them there (TakePooled and placement new), and
+    // the elements' arrays follow them. Only for an empty list or one whose pool is open.
+    void ReservePool(size_t bytes) { mPool.Reserve(bytes); }
+    // Storage from the open pool; null when it is not open.
+    void* TakePooled(size_t bytes, size_t align, bool zeroed) { return mPool.Take(bytes, align, zeroed); }
+    std::pair<char*, size_t> OpenPoolStretch() const { return mPool.OpenStretch(); }
+    // This emptied list takes every element of the other one, with their pool, for the owner.
+    void TakeAll(ElemList& from, Poly& owner);
     // Also what code that relinks the elements itself calls when done.
     void Renumber();
     // Null outside the list.
@@ -88,6 +98,7 @@ protected:
 private:
     void ResetCounts();
 
+    ElementPool mPool;
     // The elements by index, built by the first GetNth after a change: a pick names each element it
     // hits by index, and a walk per hit would make picks grow with the square of the faces.
     mutable std::vector<FaceVert*> mByIndex;

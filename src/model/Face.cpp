@@ -49,7 +49,7 @@ void AppendFormat(std::string& out, const char* format, ...)
 }  // namespace
 
 Face::Face(Poly* poly, TemplatePolygon* templatePolygon, int numSides)
-    : FaceVert(poly, numSides), mTemplatePolygon(templatePolygon)
+    : FaceVert(poly, numSides, poly->mFaces), mTemplatePolygon(templatePolygon)
 {
     poly->mFaces.Append(this);
     if (templatePolygon)

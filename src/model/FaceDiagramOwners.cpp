@@ -6,6 +6,7 @@
 #include "kernel/LoopType.h"
 #include "kernel/Messages.h"
 #include "model/FaceType.h"
+#include "model/FaceTypePreparation.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "model/SectionPolygon.h"
@@ -127,6 +128,21 @@ void ColorSectionPolygons(Poly* poly)
         ColorSectionPolygon(*p);
 }
 
+namespace
+{
+const TypeMembers* sDiagramTypeMembers = nullptr;
+}  // namespace
+
+DiagramTypeMembersScope::DiagramTypeMembersScope(const TypeMembers& members) : mOuter(sDiagramTypeMembers)
+{
+    sDiagramTypeMembers = &members;
+}
+
+DiagramTypeMembersScope::~DiagramTypeMembersScope()
+{
+    sDiagramTypeMembers = mOuter;
+}
+
 void CopyLoopTypesToFaceType(FaceDiagram& diagram, FaceType* faceType, bool secondSlot)
 {
     DebugTrace("Fill mTriColors\n");
@@ -137,20 +153,30 @@ void CopyLoopTypesToFaceType(FaceDiagram& diagram, FaceType* faceType, bool seco
         return;
     }
     const int count = diagram.mLoopTypeCount;
-    // The faces of the type, and their longest coincidence ring: one face's ring may be longer than
-    // the first face's.
-    std::vector<FaceVert*> faces;
-    int longest = 0;
+    // The faces of the type first: the chain leads all over the model, and with the faces in hand
+    // the work on each can fetch the ones ahead.
     const int limit = first->mPoly ? first->mPoly->mFaces.mCount + first->mPoly->mVerts.mCount + 1 : 1 << 20;
-    for (FaceVert* f = first; f && int(faces.size()) < limit; f = f->mNextOfType)
+    const std::vector<FaceVert*>* filed = sDiagramTypeMembers ? sDiagramTypeMembers->Of(faceType) : nullptr;
+    std::vector<FaceVert*> walked;
+    if (!filed || filed->empty() || filed->front() != first)
     {
-        faces.push_back(f);
-        longest = std::max(longest, f->GetRingSize());
+        for (FaceVert* f = first; f && int(walked.size()) < limit; f = f->mNextOfType)
+            walked.push_back(f);
+        filed = &walked;
     }
-    std::vector<FaceVert*> ring(size_t(std::max(longest, 1)));
+    const std::vector<FaceVert*>& faces = *filed;
+    std::vector<FaceVert*> ring;
     bool reported = false;
+    constexpr size_t kAhead = 8;
     for (size_t fi = 1; fi < faces.size(); ++fi)
     {
+        if (fi + kAhead < faces.size())
+        {
+            const FaceVert* ahead = faces[fi + kAhead];
+            __builtin_prefetch(&ahead->mFlags);
+            __builtin_prefetch(&ahead->mNextCoplanar);
+            __builtin_prefetch(secondSlot ? &ahead->mMorphLoopTypes : &ahead->mLoopTypes, 1);
+        }
         FaceVert* f = faces[fi];
         if (f->mFlags & FaceVert::kSkip)
             continue;
@@ -163,13 +189,14 @@ void CopyLoopTypesToFaceType(FaceDiagram& diagram, FaceType* faceType, bool seco
         (secondSlot ? f->mMorphLoopTypes : f->mLoopTypes).mLoopTypes = copies;
 
         DebugTrace("Create coplanar index array\n");
-        int ringSize = 0;
+        ring.clear();
         FaceVert* g = f;
         do
         {
-            ring[size_t(ringSize++)] = g;
+            ring.push_back(g);
             g = g->mNextCoplanar;
-        } while (g && g != f && ringSize < longest);
+        } while (g && g != f && int(ring.size()) < limit);
+        const int ringSize = int(ring.size());
         DebugTrace("Create coplanar index array\n");
 
         DebugTrace("i Loop\n");

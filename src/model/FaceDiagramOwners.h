@@ -3,6 +3,7 @@
 class FaceDiagram;
 class FaceType;
 class Poly;
+class TypeMembers;
 
 // What face diagrams ask of the model's elements: faces and vertices of a Poly as owners (their
 // colours, back colours, opacity, image, the hidden flag and the selection), the polygons of a
@@ -21,3 +22,18 @@ void ColorSectionPolygons(Poly* poly);
 // face's ring. Every owner entry is filled: an owner the diagram does not know, or a place the
 // face's ring does not reach, becomes the face itself.
 void CopyLoopTypesToFaceType(FaceDiagram& diagram, FaceType* faceType, bool secondSlot);
+
+// While one lives, the copies above find the faces of a type in the table rather than along the
+// type's chain, which on a big model leads all over memory, one wait per face. The table must stay
+// true to the chains meanwhile: the diagrams of the list's types are built, nothing relinked.
+class DiagramTypeMembersScope
+{
+public:
+    explicit DiagramTypeMembersScope(const TypeMembers& members);
+    ~DiagramTypeMembersScope();
+    DiagramTypeMembersScope(const DiagramTypeMembersScope&) = delete;
+    DiagramTypeMembersScope& operator=(const DiagramTypeMembersScope&) = delete;
+
+private:
+    const TypeMembers* mOuter;
+};

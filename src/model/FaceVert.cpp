@@ -20,12 +20,21 @@ namespace
 {
 }  // namespace
 
-FaceVert::FaceVert(Poly* poly, int numSides)
-    : mNumSides(numSides > 0 ? numSides : 0),
-      mPoly(poly),
-      mNeighbours(new FaceVert*[mNumSides > 0 ? mNumSides : 1]()),
-      mEdges(new Edge*[mNumSides > 0 ? mNumSides : 1]())
+FaceVert::FaceVert(Poly* poly, int numSides, ElemList& list) : mNumSides(numSides > 0 ? numSides : 0), mPoly(poly)
 {
+    const size_t n = size_t(mNumSides > 0 ? mNumSides : 1);
+    // Both arrays in one stretch, next to the element when the pool made it too.
+    if (void* block = list.TakePooled(2 * n * sizeof(void*), alignof(void*), true))
+    {
+        void** slots = static_cast<void**>(block);
+        mNeighbours.Borrow(reinterpret_cast<FaceVert**>(slots));
+        mEdges.Borrow(reinterpret_cast<Edge**>(slots + n));
+    }
+    else
+    {
+        mNeighbours.Own(n);
+        mEdges.Own(n);
+    }
 }
 
 FaceVert::~FaceVert()

@@ -7,6 +7,7 @@
 #include "kernel/Vec2D.h"
 #include "kernel/Vec3D.h"
 #include "model/PolyElement.h"
+#include "model/SlotArray.h"
 
 #include <cstdint>
 #include <memory>
@@ -295,8 +296,8 @@ public:
     Vec3D mYAxis{0.0, 1.0, 0.0};
     Vec3D mZAxis{0.0, 0.0, 1.0};
     Vec3D mPoint;
-    std::unique_ptr<FaceVert*[]> mNeighbours;
-    std::unique_ptr<Edge*[]> mEdges;  // edge i lies between neighbours i and i+1
+    SlotArray<FaceVert*> mNeighbours;
+    SlotArray<Edge*> mEdges;  // edge i lies between neighbours i and i+1
     FaceVert* mNextCoplanar = nullptr;  // the coincidence ring; null when alone
     LoopTypeHolder mLoopTypes;
     LoopTypeHolder mMorphLoopTypes;
@@ -311,6 +312,7 @@ public:
     FaceVert* mPrev = nullptr;
 
 protected:
-    // n null neighbours and edges; the derived constructor links the element into its list.
-    FaceVert(Poly* poly, int numSides);
+    // n null neighbours and edges, from the pool of the list when it is open; the derived
+    // constructor links the element into that list.
+    FaceVert(Poly* poly, int numSides, ElemList& list);
 };

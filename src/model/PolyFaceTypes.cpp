@@ -9,6 +9,7 @@
 #include "model/CompoundPart.h"
 #include "model/CoplanarFaces.h"
 #include "model/Face.h"
+#include "model/FaceDiagramOwners.h"
 #include "model/FaceType.h"
 #include "model/FaceTypePreparation.h"
 #include "model/KitColors.h"
@@ -578,8 +579,13 @@ void Poly::SetFaceTypeRotSyms()
 
 void Poly::CreateAllPolygonsForDrawing()
 {
-    GetSide(false).CreateFaceDiagrams();
-    GetSide(true).CreateFaceDiagrams();
+    for (const bool dual : {false, true})
+    {
+        PolySide& side = GetSide(dual);
+        const TypeMembers members(dual ? static_cast<const ElemList&>(mVerts) : mFaces, side.mFirstFaceType);
+        const DiagramTypeMembersScope scope(members);
+        side.CreateFaceDiagrams();
+    }
 }
 
 void Poly::RecolourFaceDiagrams()

@@ -13,8 +13,13 @@
 #include <string>
 
 Vert::Vert(Poly* poly, Vec3D& p, int numSides)
-    : FaceVert(poly, numSides), mFaceReversed(new uint8_t[mNumSides > 0 ? mNumSides : 1]())
+    : FaceVert(poly, numSides, poly->mVerts)
 {
+    const size_t n = size_t(mNumSides > 0 ? mNumSides : 1);
+    if (void* block = poly->mVerts.TakePooled(n, alignof(void*), true))
+        mFaceReversed.Borrow(static_cast<uint8_t*>(block));
+    else
+        mFaceReversed.Own(n);
     poly->mVerts.Append(this);
     Vec3SnapZero(p, kTol);
     mPoint = p;

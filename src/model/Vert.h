@@ -50,7 +50,7 @@ public:
     int MatchDualType(const FaceType* type) const;
 
     int32_t mTurn = -1;  // handedness: -1 not decided, 0 or 1
-    std::unique_ptr<uint8_t[]> mFaceReversed;  // per face: it lists its corners against mTurn
+    SlotArray<uint8_t> mFaceReversed;  // per face: it lists its corners against mTurn
     int32_t mPlacementStamp = -1;  // -1: not placed
     int32_t mFacesAtPlacement = -1;
     int32_t mAttachedFaces = 0;
