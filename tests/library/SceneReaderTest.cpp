@@ -305,6 +305,8 @@ TEST_F(SceneReaderTest, TheDecoratedCubeComesBackFieldByField)
     units.mNumNetsToPrint = 5;
     units.mPrintShading = kPrintShadingGreyscale;
     units.mPrintShadeMax = 0.5f;
+    // A scale with more digits than the file keeps, set here so no earlier test's scale decides the result.
+    units.SetScale(54.641442996850003, false);
     FacetingSettings& faceting = GetFacetingSettings();
     faceting.criterion = kFacetingIsohedral;
     faceting.minFacets = 2;
@@ -412,7 +414,8 @@ TEST_F(SceneReaderTest, TheDecoratedCubeComesBackFieldByField)
         EXPECT_EQ(u.mNumNetsToPrint, savedUnits.mNumNetsToPrint);
         EXPECT_EQ(u.mPrintShading, savedUnits.mPrintShading);
         EXPECT_EQ(u.mPrintShadeMax, savedUnits.mPrintShadeMax);
-        EXPECT_DOUBLE_EQ(u.GetScale(), savedUnits.GetScale());
+        // The file keeps the scale to 13 significant digits.
+        EXPECT_NEAR(u.GetScale(), savedUnits.GetScale(), 1e-12 * savedUnits.GetScale());
         const FacetingSettings& fs = GetFacetingSettings();
         EXPECT_EQ(fs.criterion, savedFaceting.criterion);
         EXPECT_EQ(fs.minFacets, savedFaceting.minFacets);
