@@ -261,6 +261,8 @@ void ScriptedServices::UpdateProgressWindow(const ProgressDisplay& display)
 
 ProgressInput ScriptedServices::PumpProgressWindow()
 {
+    if (onPump)
+        onPump();
     const int pump = progressPumps++;
     if (pump == cancelAtPump || mCancelAtNextPump)
         mCancelled = true;

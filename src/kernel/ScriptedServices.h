@@ -3,6 +3,7 @@
 #include "kernel/UserServices.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,8 @@ public:
     std::string cancelAtCaption;
     // The pump that reports a pause; the next wait resumes.
     int pauseAtPump = -1;
+    // Run at every pump before it answers, where the real window lets the program repaint.
+    std::function<void()> onPump;
     int progressOpened = 0;
     int progressClosed = 0;
     int progressPumps = 0;

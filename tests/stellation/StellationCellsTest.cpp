@@ -46,12 +46,10 @@ struct FakeClockScope
     ~FakeClockScope() { SetProgressClock(previous); }
 };
 
-// Scripted services that run a hook on every pump of the progress window, and note which caption
-// each pump went on to show.
+// Scripted services that note which caption each pump went on to show.
 class PumpingServices : public ScriptedServices
 {
 public:
-    std::function<void()> onPump;
     std::vector<std::pair<int, std::string>> captions;  // the pump before, and the caption
 
     void UpdateProgressWindow(const ProgressDisplay& display) override
@@ -59,12 +57,6 @@ public:
         if (display.setCaption)
             captions.emplace_back(progressPumps - 1, display.caption);
         ScriptedServices::UpdateProgressWindow(display);
-    }
-    ProgressInput PumpProgressWindow() override
-    {
-        if (onPump)
-            onPump();
-        return ScriptedServices::PumpProgressWindow();
     }
     // The pump that comes just before the first caption starting with the text; -1 for none.
     int PumpBefore(const std::string& text) const

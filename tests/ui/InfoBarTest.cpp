@@ -653,19 +653,6 @@ struct FastProgressClock
     ProgressClock previous = SetProgressClock(&Tick);
     ~FastProgressClock() { SetProgressClock(previous); }
 };
-
-// Scripted services that run a hook on every pump of the progress window.
-class PumpingServices : public ScriptedServices
-{
-public:
-    std::function<void()> onPump;
-    ProgressInput PumpProgressWindow() override
-    {
-        if (onPump)
-            onPump();
-        return ScriptedServices::PumpProgressWindow();
-    }
-};
 }  // namespace
 
 // The octahedron's stellation: the core and the eight points of the stella octangula, two layers,
@@ -821,7 +808,7 @@ TEST_F(InfoBarTest, CancelledBuildsSayTheyWereCancelled)
 TEST_F(InfoBarTest, BarShownAgainDuringABuildRebuildsOnce)
 {
     FastProgressClock clock;
-    PumpingServices pumping;
+    ScriptedServices pumping;
     UserServices* previous = SetServices(&pumping);
     Open("Icosahedron");
     Update();
@@ -851,7 +838,7 @@ TEST_F(InfoBarTest, BarShownAgainDuringABuildRebuildsOnce)
     EXPECT_EQ(Bar()->GetRebuildCount(), before + 1);
 
     // The same from the expander: the rebuild waits for the build.
-    PumpingServices again;
+    ScriptedServices again;
     previous = SetServices(&again);
     Open("Octahedron");
     SetInfoExpanded(kInfoStellation, false);

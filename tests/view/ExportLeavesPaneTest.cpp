@@ -76,19 +76,6 @@ protected:
 
 };
 
-// Scripted services whose progress window lets the program repaint, as the real one does.
-class RepaintingServices : public ScriptedServices
-{
-public:
-    std::function<void()> onPump;
-    ProgressInput PumpProgressWindow() override
-    {
-        if (onPump)
-            onPump();
-        return ScriptedServices::PumpProgressWindow();
-    }
-};
-
 TEST_F(ExportLeavesPaneTest, ThePaneDrawsTheNextModelsAsBeforeAnExport)
 {
     PaneFrame octahedron, cube;
@@ -160,7 +147,7 @@ TEST_F(ExportLeavesPaneTest, ThePaneRepaintedDuringAnAnimationShowsItAsBefore)
     static int64_t now = 0;
     // Every clock reading is two seconds on: the window opens at the first report.
     const ProgressClock savedClock = SetProgressClock([] { return now += 2000; });
-    RepaintingServices services;
+    ScriptedServices services;
     std::vector<PaneFrame> painted;
     services.onPump = [&] { painted.push_back(PaintAndRead(pane)); };
     UserServices* savedServices = SetServices(&services);
