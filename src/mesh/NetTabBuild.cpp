@@ -947,7 +947,8 @@ void Model3D::BuildTabs()
         e->mTab->Triangulate();
     }
     mFoldAmount = -1.0;
-    GetShell().InvalidateViewsOfType(kViewFamilyNet, 0);
+    // New tabs say nothing new about the model: the panes' notes stay.
+    GetShell().InvalidateViewsOfType(kViewFamilyNet, 1);
 }
 
 void PlaceTabFolded(Edge3D& e, double turn)

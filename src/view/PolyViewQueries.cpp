@@ -261,6 +261,20 @@ void CPolyView::GetViewRotationMatrix(double matrix[9], double* copy, bool scale
         std::copy(matrix, matrix + 9, copy);
 }
 
+namespace
+{
+// The verdict is read off the side's mesh, which undo and redo leave unmade until the next draw:
+// make it now (the pane draws it anyway), or the pane would keep no verdict on the new model.
+bool StellationKitVerdict(Poly& poly, bool dual, const char*& reason)
+{
+    Stellation& side = *SideStellation(&poly, dual);
+    GetStellationMesh(side, false);
+    const bool buildable = IsStellationKitBuildable(poly, dual);
+    reason = side.mKitReason;
+    return buildable;
+}
+}  // namespace
+
 bool CPolyView::CheckGeomagBuildable()
 {
     if (!IsKitStyle())
@@ -276,8 +290,7 @@ bool CPolyView::CheckGeomagBuildable()
     {
         bool dual = false;
         GetShownSide(dual);
-        buildable = IsStellationKitBuildable(*poly, dual);
-        reason = SideStellation(poly, dual)->mKitReason;
+        buildable = StellationKitVerdict(*poly, dual, reason);
     }
     else
         switch (mViewType)
@@ -293,9 +306,7 @@ bool CPolyView::CheckGeomagBuildable()
         case kViewTypeUniStellation:
         case kViewTypeDualStellation:
         {
-            const bool dual = mViewType == kViewTypeDualStellation;
-            buildable = IsStellationKitBuildable(*poly, dual);
-            reason = SideStellation(poly, dual)->mKitReason;
+            buildable = StellationKitVerdict(*poly, mViewType == kViewTypeDualStellation, reason);
             break;
         }
         default:

@@ -33,6 +33,7 @@
 #include "operations/WatermanPoly.h"
 #include "platform/CommandIds.h"
 #include "polytope4d/Polytope4D.h"
+#include "render/KitStyle.h"
 #include "platform/DialogDriver.h"
 #include "render/OpenGLView.h"
 #include "stellation/Stellation.h"
@@ -69,6 +70,8 @@ struct Derived
     std::vector<double> framing;  // per pane: the eye's distance (3D) or the 2D zoom
     std::vector<std::string> titles;
     std::vector<std::vector<int>> buttons;  // per pane: the kinds of its title-bar buttons
+    std::vector<std::string> notes;         // per pane but the active one: the note on it
+    std::vector<std::string> kit;           // the kit rows of both sides
 
     std::string Describe() const
     {
@@ -79,6 +82,8 @@ struct Derived
             text += " " + std::to_string(f);
         for (const std::string& t : titles)
             text += " | " + t;
+        for (const std::string& n : notes)
+            text += " | note \"" + n + "\"";
         return text;
     }
 };
@@ -107,6 +112,8 @@ void ExpectSameDerived(const Derived& actual, const Derived& expected, const cha
     EXPECT_EQ(actual.netTypes, expected.netTypes);
     EXPECT_EQ(actual.titles, expected.titles);
     EXPECT_EQ(actual.buttons, expected.buttons);
+    EXPECT_EQ(actual.notes, expected.notes);
+    EXPECT_EQ(actual.kit, expected.kit);
     ASSERT_EQ(actual.framing.size(), expected.framing.size());
     for (size_t i = 0; i < actual.framing.size(); ++i)
         EXPECT_NEAR(actual.framing[i], expected.framing[i], 0.01 * std::fabs(expected.framing[i]))
@@ -168,6 +175,8 @@ protected:
             mDocument->ClearTour();
         }
         ClearMemorySlots();
+        if (!IsSkipped())
+            SetKitStyle(false, &Current());
         if (!mFile.empty())
             std::remove(mFile.c_str());
         ClearUndoList();
@@ -239,6 +248,9 @@ protected:
         d.genus = Row(kInfoGenus);
         d.midradius = Row(kInfoBaseMidRadius);
         d.parts = Row(kInfoNumComponents);
+        for (int key : {kInfoBaseGeomagBalls, kInfoBaseGeomagRods, kInfoBaseGeomagPanels, kInfoBaseGeomagError,
+                        kInfoDualGeomagBalls, kInfoDualGeomagRods, kInfoDualGeomagPanels, kInfoDualGeomagError})
+            d.kit.push_back(Row(key));
         if (Model3D* mesh = GetStellationMesh(*GetFaceStellation(Current()), true))
         {
             d.netTypes = mesh->GetNumNetTypes();
@@ -256,6 +268,9 @@ protected:
             else
                 d.framing.push_back(view->Is3D() ? Vec3Length(view->GetEye()) : double(view->Get2DZoom()));
             d.titles.push_back(view->GetTitle());
+            // The kit's verdict, on the panes beside the active one, where undo and redo say what they did.
+            if (view != Panes()[0])
+                d.notes.push_back(view->GetMessage());
             std::vector<int>& kinds = d.buttons.emplace_back();
             for (int i = 0; i < view->GetButtonCount(); ++i)
                 kinds.push_back(view->GetButton(i).command);
@@ -414,6 +429,22 @@ TEST_F(ModelRoadsTest, EveryRoadLeavesWhatAFreshOpenGivesAndUndoGivesTheModelBac
              EXPECT_EQ(poly.mFaces.mCount, 80);
              EXPECT_EQ(d.convexity, "convex, orientable");
          }},
+        // Big enough that the net panes get their nets after a first draw.
+        {"geodesic under the kit style", "Icosahedron", 1.0, [&] { SetKitStyle(true, &Current()); },
+         [&] {
+             mServices.services.PushAnswer(13);
+             RunCommand(kCmdCreateGeodesicSphere);
+         },
+         [&](const Poly& poly, const Derived& d) {
+             // Each triangle cut into 13 x 13 and lifted to the sphere: 20 * 169 triangles about
+             // 10 * 169 + 2 vertices, whose edges differ in length, which no set of rods can build.
+             EXPECT_EQ(poly.mFaces.mCount, 3380);
+             EXPECT_EQ(poly.mVerts.mCount, 1692);
+             EXPECT_EQ(d.kit[2], "Model can't be made with Geomag");
+             EXPECT_EQ(d.kit[3], "Edges have different lengths.");
+             // The net pane, third beside the active one, unfolds the model itself.
+             EXPECT_EQ(d.notes[2], "Model can't be made with Geomag.\nEdges have different lengths.");
+         }},
         {"hull", "Small Stellated Dodecahedron", 1.0, nullptr, [&] { RunCommand(kCmdCreateConvexHull); },
          [](const Poly& poly, const Derived& d) {
              // The icosahedron the twelve spikes end at.
@@ -506,6 +537,7 @@ TEST_F(ModelRoadsTest, EveryRoadLeavesWhatAFreshOpenGivesAndUndoGivesTheModelBac
     for (const RoadCase& c : cases)
     {
         SCOPED_TRACE(c.name);
+        SetKitStyle(false, &Current());
         Open(c.start);
         GetUnitSettings().SetScale(c.startScale, false);
         if (c.prepare)
