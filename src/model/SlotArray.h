@@ -2,19 +2,37 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
-// The per-side array of a face or a vertex: either a block of its own, or a stretch of the pool of
-// its list (ElementPool), which a model of a million elements needs instead of millions of heap
-// blocks. Only an owned block is freed; a stretch lives as long as the pool. Reads like the
-// unique_ptr<T[]> it replaces.
+// The array of one element or record (a face's corners, a vertex's faces): either a block of its
+// own, or a stretch of a pool held for many at once, which a model of a million elements needs
+// instead of millions of heap blocks. Only an owned block is freed; a stretch lives as long as its
+// pool. Reads like the unique_ptr<T[]> it replaces.
 template <class T>
 class SlotArray
 {
 public:
     SlotArray() = default;
+    SlotArray(std::unique_ptr<T[]>&& owned) noexcept : mBits(uintptr_t(owned.release())) {}
     ~SlotArray() { Free(); }
     SlotArray(const SlotArray&) = delete;
     SlotArray& operator=(const SlotArray&) = delete;
+    SlotArray(SlotArray&& other) noexcept : mBits(other.mBits) { other.mBits = 0; }
+    SlotArray& operator=(SlotArray&& other) noexcept
+    {
+        if (this != &other)
+        {
+            Free();
+            mBits = other.mBits;
+            other.mBits = 0;
+        }
+        return *this;
+    }
+    SlotArray& operator=(std::unique_ptr<T[]>&& owned) noexcept
+    {
+        reset(owned.release());
+        return *this;
+    }
 
     // A zeroed block of n entries of its own (at least one).
     void Own(size_t n)
@@ -22,7 +40,13 @@ public:
         Free();
         mBits = uintptr_t(new T[n > 0 ? n : 1]());
     }
-    // Points into a pool that outlives the element; the stretch must be aligned to 2 at least.
+    // Takes ownership of a block from new[] (null: none).
+    void reset(T* owned = nullptr) noexcept
+    {
+        Free();
+        mBits = uintptr_t(owned);
+    }
+    // Points into a pool that outlives the owner; the stretch must be aligned to 2 at least.
     void Borrow(T* stretch) noexcept
     {
         Free();
