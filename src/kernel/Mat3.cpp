@@ -52,22 +52,6 @@ void Mat3::GetColumn(Vec3D& out, int col) const
     out.z = m[3 * col + 2];
 }
 
-void Mat3::Transform(Vec3D& out, const Vec3D& v) const
-{
-    const double x = v.x, y = v.y, z = v.z;
-    out.x = m[0] * x + m[3] * y + m[6] * z;
-    out.y = m[1] * x + m[4] * y + m[7] * z;
-    out.z = m[2] * x + m[5] * y + m[8] * z;
-}
-
-void Mat3::TransformTransposed(Vec3D& out, const Vec3D& v) const
-{
-    const double x = v.x, y = v.y, z = v.z;
-    out.x = m[0] * x + m[1] * y + m[2] * z;
-    out.y = m[3] * x + m[4] * y + m[5] * z;
-    out.z = m[6] * x + m[7] * y + m[8] * z;
-}
-
 void Mat3::SetAxisRotation(int axis, double angle)
 {
     SetAxisRotationSC(*this, axis, std::sin(angle), std::cos(angle));

@@ -16,10 +16,22 @@ struct Mat3
     void SetRows(const Vec3D& r0, const Vec3D& r1, const Vec3D& r2);
     void GetColumn(Vec3D& out, int col) const;
 
-    // out = M v; out may be v.
-    void Transform(Vec3D& out, const Vec3D& v) const;
+    // out = M v; out may be v. Inline: symmetry searches carry every vertex through every operation.
+    void Transform(Vec3D& out, const Vec3D& v) const
+    {
+        const double x = v.x, y = v.y, z = v.z;
+        out.x = m[0] * x + m[3] * y + m[6] * z;
+        out.y = m[1] * x + m[4] * y + m[7] * z;
+        out.z = m[2] * x + m[5] * y + m[8] * z;
+    }
     // out = M^T v; the inverse for a rotation.
-    void TransformTransposed(Vec3D& out, const Vec3D& v) const;
+    void TransformTransposed(Vec3D& out, const Vec3D& v) const
+    {
+        const double x = v.x, y = v.y, z = v.z;
+        out.x = m[0] * x + m[1] * y + m[2] * z;
+        out.y = m[3] * x + m[4] * y + m[5] * z;
+        out.z = m[6] * x + m[7] * y + m[8] * z;
+    }
 
     // Counter-clockwise seen from the positive end of the axis; another axis value leaves M alone.
     void SetAxisRotation(int axis, double angle);

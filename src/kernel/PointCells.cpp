@@ -11,11 +11,6 @@ namespace
 // Cells 64 tolerances wide: a search window reaches a second cell along an axis in about one
 // search of 32.
 constexpr double kTolerancesPerCell = 64.0;
-// Cell numbers beyond 2^52 are shared by the outermost cells: they stay exact integers, and the
-// window's neighbours never overflow.
-constexpr double kReach = 4503599627370496.0;
-// A coordinate that is not a number: beyond every cell of a number.
-constexpr int64_t kNanCell = int64_t(1) << 60;
 }  // namespace
 
 PointCells::PointCells(std::vector<Vec3D> points, double tol)
@@ -57,26 +52,4 @@ int PointCells::Nearest(const Vec3D& p) const
         }
     });
     return best;
-}
-
-int64_t PointCells::CellNumber(double c) const
-{
-    if (std::isnan(c))
-        return kNanCell;
-    return int64_t(std::floor(std::clamp(c * mCellsPerUnit, -kReach, kReach)));
-}
-
-uint64_t PointCells::Hash(int64_t x, int64_t y, int64_t z)
-{
-    return MixBits(MixBits(MixBits(uint64_t(x)) ^ uint64_t(y)) ^ uint64_t(z));
-}
-
-size_t PointCells::First(uint64_t key) const
-{
-    const size_t run = size_t(key >> mRunShift);
-    const auto begin = mCells.begin() + std::ptrdiff_t(mRunStarts[run]);
-    const auto end = mCells.begin() + std::ptrdiff_t(mRunStarts[run + 1]);
-    const auto it = std::lower_bound(begin, end, key,
-                                     [](const std::pair<uint64_t, int>& cell, uint64_t k) { return cell.first < k; });
-    return size_t(it - mCells.begin());
 }

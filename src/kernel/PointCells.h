@@ -1,7 +1,10 @@
 #pragma once
 
+#include "kernel/MixBits.h"
 #include "kernel/Vec3D.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -59,9 +62,35 @@ public:
     }
 
 private:
-    int64_t CellNumber(double c) const;
-    static uint64_t Hash(int64_t x, int64_t y, int64_t z);
-    size_t First(uint64_t key) const;
+    // Cell numbers beyond 2^52 are shared by the outermost cells: they stay exact integers, and the
+    // window's neighbours never overflow.
+    static constexpr double kReach = 4503599627370496.0;
+    // A coordinate that is not a number: beyond every cell of a number.
+    static constexpr int64_t kNanCell = int64_t(1) << 60;
+
+    // Inline, with Hash and First: every lookup runs them for each cell of its window.
+    int64_t CellNumber(double c) const
+    {
+        if (std::isnan(c))
+            return kNanCell;
+        return int64_t(std::floor(std::clamp(c * mCellsPerUnit, -kReach, kReach)));
+    }
+
+    static uint64_t Hash(int64_t x, int64_t y, int64_t z)
+    {
+        return MixBits(MixBits(MixBits(uint64_t(x)) ^ uint64_t(y)) ^ uint64_t(z));
+    }
+
+    size_t First(uint64_t key) const
+    {
+        const size_t run = size_t(key >> mRunShift);
+        const auto begin = mCells.begin() + std::ptrdiff_t(mRunStarts[run]);
+        const auto end = mCells.begin() + std::ptrdiff_t(mRunStarts[run + 1]);
+        const auto it = std::lower_bound(begin, end, key, [](const std::pair<uint64_t, int>& cell, uint64_t k) {
+            return cell.first < k;
+        });
+        return size_t(it - mCells.begin());
+    }
 
     std::vector<Vec3D> mPoints;
     std::vector<std::pair<uint64_t, int>> mCells;  // by hash, then index

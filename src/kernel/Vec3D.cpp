@@ -37,31 +37,9 @@ double Vec3SignedAngle(const Vec3D& a, const Vec3D& b, const Vec3D& n)
     return Vec3Dot(c, n) < 0.0 ? -angle : angle;
 }
 
-bool Vec3Equal(const Vec3D& a, const Vec3D& b, double tol)
-{
-    return WithinTol(a.x, b.x, tol) && WithinTol(a.y, b.y, tol) && WithinTol(a.z, b.z, tol);
-}
-
-bool Vec3EqualNeg(const Vec3D& a, const Vec3D& b, double tol)
-{
-    return WithinTol(a.x, -b.x, tol) && WithinTol(a.y, -b.y, tol) && WithinTol(a.z, -b.z, tol);
-}
-
 bool Vec3IsZero(const Vec3D& v, double tol)
 {
     return IsZeroTol(v.x, tol) && IsZeroTol(v.y, tol) && IsZeroTol(v.z, tol);
-}
-
-int Vec3Compare(const Vec3D& a, const Vec3D& b, double tol)
-{
-    for (int i = 0; i < 3; ++i)
-    {
-        if (a[i] < b[i] - tol)
-            return -1;
-        if (a[i] > b[i] + tol)
-            return 1;
-    }
-    return 0;
 }
 
 void Vec3SnapZero(Vec3D& v, double tol)

@@ -160,12 +160,39 @@ double Vec3Angle(const Vec3D& a, const Vec3D& b);
 // Vec3Angle, negated when (a x b) . n < 0.
 double Vec3SignedAngle(const Vec3D& a, const Vec3D& b, const Vec3D& n);
 
-bool Vec3Equal(const Vec3D& a, const Vec3D& b, double tol);
-bool Vec3EqualNeg(const Vec3D& a, const Vec3D& b, double tol);
+// Inline: position lookups on big models call these millions of times. Within tol is a closed
+// interval, and a NaN is never within tol of anything.
+inline bool Vec3Equal(const Vec3D& a, const Vec3D& b, double tol)
+{
+    return b.x - tol <= a.x && a.x <= b.x + tol && b.y - tol <= a.y && a.y <= b.y + tol && b.z - tol <= a.z &&
+           a.z <= b.z + tol;
+}
+
+inline bool Vec3EqualNeg(const Vec3D& a, const Vec3D& b, double tol)
+{
+    return -b.x - tol <= a.x && a.x <= -b.x + tol && -b.y - tol <= a.y && a.y <= -b.y + tol &&
+           -b.z - tol <= a.z && a.z <= -b.z + tol;
+}
+
 bool Vec3IsZero(const Vec3D& v, double tol);
 
 // -1, 0 or 1 for sorting, x first; components within tol count as equal.
-int Vec3Compare(const Vec3D& a, const Vec3D& b, double tol);
+inline int Vec3Compare(const Vec3D& a, const Vec3D& b, double tol)
+{
+    if (a.x < b.x - tol)
+        return -1;
+    if (a.x > b.x + tol)
+        return 1;
+    if (a.y < b.y - tol)
+        return -1;
+    if (a.y > b.y + tol)
+        return 1;
+    if (a.z < b.z - tol)
+        return -1;
+    if (a.z > b.z + tol)
+        return 1;
+    return 0;
+}
 
 void Vec3SnapZero(Vec3D& v, double tol);
 
