@@ -9,9 +9,11 @@
 #include "model/SymGroup.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -184,19 +186,16 @@ GroupTurns::GroupTurns(const SymGroup& group)
         mTurns.push_back({m, it.mSetIndex, it.mStep});
 }
 
-void ReorientAxes(FaceType* type, const SymGroup* group, const std::vector<FaceVert*>* faces,
-                  const GroupTurns* turns)
+namespace
 {
-    if (!type)
-        return;
-    if (!group)
-    {
-        InternalError("ReorientAxes: symGroup == NULL");
-        return;
-    }
+// ReorientAxes without its messages, so that it may run off the main thread: false when some face
+// matched no rotation. Reads the type's faces and their corners and writes only the type's faces.
+bool OrientTypeFrames(FaceType* type, const SymGroup* group, const std::vector<FaceVert*>* faces,
+                      const GroupTurns* turns)
+{
     FaceVert* first = type->mFirstFace;
     if (!first)
-        return;
+        return true;
     SetStandardFrame(first);
     first->mTypeOffset = 0;
     std::vector<FaceVert*> open = OtherFaces(type, faces);
@@ -215,7 +214,7 @@ void ReorientAxes(FaceType* type, const SymGroup* group, const std::vector<FaceV
         openNormals.push_back(open[i]->mZAxis);
     }
     if (open.empty())
-        return;
+        return true;
     // The matching below reads the faces' corners again and again, scattered over memory on a big
     // model: asked for all at once here, the type's few hundred of them arrive together.
     for (const FaceVert* f : open)
@@ -339,7 +338,21 @@ void ReorientAxes(FaceType* type, const SymGroup* group, const std::vector<FaceV
             ordered = false;
         }
     }
-    if (!open.empty())
+    return open.empty();
+}
+}  // namespace
+
+void ReorientAxes(FaceType* type, const SymGroup* group, const std::vector<FaceVert*>* faces,
+                  const GroupTurns* turns)
+{
+    if (!type)
+        return;
+    if (!group)
+    {
+        InternalError("ReorientAxes: symGroup == NULL");
+        return;
+    }
+    if (!OrientTypeFrames(type, group, faces, turns))
         InternalError("ReorientAxes: Couldn't match all faces");
 }
 
@@ -353,6 +366,72 @@ void SetRotSymAndReorientAxes(FaceType* type, SymGroup* group, const std::vector
     }
     SetRotSym(type, group, faces);
     ReorientAxes(type, group, faces, turns);
+}
+
+void SetRotSymAndReorientAxesOfSide(FaceType* firstType, SymGroup* group, const TypeMembers& members,
+                                    const GroupTurns& turns, int threads)
+{
+    if (!group)
+    {
+        InternalError("SetRotSymAndReorientAxes: symGroup == NULL");
+        return;
+    }
+    std::vector<FaceType*> types;
+    size_t faceCount = 0;
+    for (FaceType* t = firstType; t; t = t->mNextFaceType)
+    {
+        SetRotSym(t, group, members.Of(t));
+        types.push_back(t);
+        if (const std::vector<FaceVert*>* faces = members.Of(t))
+            faceCount += faces->size();
+    }
+    // Below this a thread costs more than its share of the frames saves.
+    constexpr size_t kFacesPerThread = 50000;
+    if (threads <= 0)
+    {
+        const unsigned cores = std::thread::hardware_concurrency();
+        threads = int(std::min<size_t>({4, cores ? cores : 1, faceCount / kFacesPerThread}));
+    }
+    threads = std::max(1, std::min(threads, int(types.size())));
+    std::vector<uint8_t> failed(types.size(), 0);
+    const auto orient = [&](size_t i) {
+        failed[i] = !OrientTypeFrames(types[i], group, members.Of(types[i]), &turns);
+    };
+    if (threads == 1)
+    {
+        for (size_t i = 0; i < types.size(); ++i)
+            orient(i);
+    }
+    else
+    {
+        // Types are handed out a few at a time: their sizes differ, and neighbours in the list share
+        // no faces, so which thread takes which does not change the frames.
+        std::atomic<size_t> next{0};
+        const auto work = [&] {
+            constexpr size_t kBatch = 16;
+            for (size_t begin; (begin = next.fetch_add(kBatch)) < types.size();)
+                for (size_t i = begin; i < std::min(begin + kBatch, types.size()); ++i)
+                    orient(i);
+        };
+        std::vector<std::thread> pool;
+        for (int k = 1; k < threads; ++k)
+        {
+            try
+            {
+                pool.emplace_back(work);
+            }
+            catch (...)
+            {
+                break;  // the threads that started and this one share the rest
+            }
+        }
+        work();
+        for (std::thread& t : pool)
+            t.join();
+    }
+    for (uint8_t f : failed)
+        if (f)
+            InternalError("ReorientAxes: Couldn't match all faces");
 }
 
 TypeMembers::TypeMembers(const ElemList& list, const FaceType* firstType)

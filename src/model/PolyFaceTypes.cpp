@@ -688,13 +688,11 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
         // Neither step below relinks the faces of a type or renumbers the types.
         const TypeMembers faceMembers(mFaces, faceSide.mFirstFaceType);
         const GroupTurns turns(*mGroup);
-        ForEachType(faceSide,
-                    [&](FaceType* t) { SetRotSymAndReorientAxes(t, mGroup.get(), faceMembers.Of(t), &turns); });
+        SetRotSymAndReorientAxesOfSide(faceSide.mFirstFaceType, mGroup.get(), faceMembers, turns);
         DebugTrace("Dual SetRotSymAndReorientAxes\n");
         {
             const TypeMembers vertMembers(mVerts, vertSide.mFirstFaceType);
-            ForEachType(vertSide,
-                        [&](FaceType* t) { SetRotSymAndReorientAxes(t, mGroup.get(), vertMembers.Of(t), &turns); });
+            SetRotSymAndReorientAxesOfSide(vertSide.mFirstFaceType, mGroup.get(), vertMembers, turns);
         }
         ForEachType(vertSide, [](FaceType* t) { TakeCoplanarFirstFace(t); });
         DebugTrace("Dual SortFaceTypes\n");

@@ -15,6 +15,7 @@
 #include "model/Edge.h"
 #include "model/Face.h"
 #include "model/FaceType.h"
+#include "model/FaceTypePreparation.h"
 #include "model/ModelBuildSuspension.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
@@ -735,5 +736,81 @@ TEST_F(CreatePolyTest, EveryTypeOfABigSphereFindsItsMirrorImage)
         EXPECT_GT(paired, 0);
         EXPECT_EQ(2 * imaged, paired);
     }
+}
+TEST_F(CreatePolyTest, FramesFoundOnSeveralThreadsAreTheRotatedFramesOfTheFirstFace)
+{
+    // Enough types that the threads share them in several batches each.
+    auto sphere = GeodesicOf("icosahedron", 17, true);
+    ASSERT_TRUE(sphere);
+    ScopedScriptedServices scripted;
+    Poly poly;
+    ASSERT_TRUE(CreatePoly(sphere.get(), &poly, false, true));
+    SymGroup* group = poly.mGroup.get();
+    ASSERT_TRUE(group);
+    const GroupTurns turns(*group);
+    const int boxesBefore = scripted.services.CountCalls("MessageBox");
+    for (bool dual : {false, true})
+    {
+        SCOPED_TRACE(dual ? "vertices" : "faces");
+        const ElemList& list = dual ? static_cast<const ElemList&>(poly.mVerts) : poly.mFaces;
+        FaceType* firstType = poly.GetSide(dual).mFirstFaceType;
+        ASSERT_GT(poly.GetSide(dual).GetNumFaceTypes(), 40);
+        struct Frame
+        {
+            Vec3D x, y, z;
+            int offset;
+        };
+        std::vector<Frame> alone;
+        const TypeMembers members(list, firstType);
+        for (int threads : {1, 3})
+        {
+            SCOPED_TRACE(threads);
+            for (FaceVert* e = list.mFirst; e; e = e->mNext)
+            {
+                e->mXAxis = e->mYAxis = Vec3D();
+                e->mTypeOffset = -5;
+            }
+            SetRotSymAndReorientAxesOfSide(firstType, group, members, turns, threads);
+            size_t i = 0;
+            for (const FaceVert* e = list.mFirst; e; e = e->mNext, ++i)
+            {
+                // The rotation the element names takes its type's first element's frame onto its own.
+                const FaceVert* first = e->mFaceType->mFirstFace;
+                Mat3 m;
+                ASSERT_TRUE(GetNumberedOperation(*group, e->mTypeOffset, m)) << "element " << e->mIndex;
+                Vec3D x, z, c;
+                m.Transform(x, first->mXAxis);
+                m.Transform(z, first->mZAxis);
+                m.Transform(c, first->mCentre);
+                ASSERT_TRUE(Vec3Equal(x, e->mXAxis, 1e-9) && Vec3Equal(z, e->mZAxis, 1e-9) &&
+                            Vec3Equal(c, e->mCentre, 1e-9))
+                    << "element " << e->mIndex;
+                if (threads == 1)
+                {
+                    alone.push_back({e->mXAxis, e->mYAxis, e->mZAxis, e->mTypeOffset});
+                    continue;
+                }
+                // And the same as found on one thread, to the bit.
+                EXPECT_EQ(std::memcmp(&alone[i].x, &e->mXAxis, sizeof(Vec3D)), 0) << "element " << e->mIndex;
+                EXPECT_EQ(std::memcmp(&alone[i].y, &e->mYAxis, sizeof(Vec3D)), 0) << "element " << e->mIndex;
+                EXPECT_EQ(std::memcmp(&alone[i].z, &e->mZAxis, sizeof(Vec3D)), 0) << "element " << e->mIndex;
+                EXPECT_EQ(alone[i].offset, e->mTypeOffset) << "element " << e->mIndex;
+            }
+        }
+    }
+    EXPECT_EQ(scripted.services.CountCalls("MessageBox"), boxesBefore);
+
+    // A face no rotation reaches, in a type the threads share out late: told once, on this thread.
+    FaceType* late = poly.GetSide(false).mFirstFaceType;
+    for (int k = 0; k < 30 && late->mNextFaceType; ++k)
+        late = late->mNextFaceType;
+    ASSERT_TRUE(late->mFirstFace->mNextOfType);
+    late->mFirstFace->mNextOfType->mCentre.x += 0.01;
+    const TypeMembers members(poly.mFaces, poly.GetSide(false).mFirstFaceType);
+    SetRotSymAndReorientAxesOfSide(poly.GetSide(false).mFirstFaceType, group, members, turns, 3);
+    EXPECT_EQ(scripted.services.CountCalls("MessageBox"), boxesBefore + 1);
+    const ScriptedServices::Call* call = scripted.services.LastCall("MessageBox");
+    ASSERT_TRUE(call);
+    EXPECT_EQ(call->text, "ReorientAxes: Couldn't match all faces");
 }
 }  // namespace create_poly_test
