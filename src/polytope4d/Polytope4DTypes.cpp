@@ -94,8 +94,8 @@ uint64_t OrderedMeasureBits(double value)
 }
 
 // Puts the keys in the order a stable sort by counts, then first measure gives: the counts packed
-// into one word and the measure into another, sorted byte by byte from the lowest (a radix sort,
-// itself stable), the bytes that all keys share skipped. Sorting the keys themselves moved 48 bytes
+// into one word and the measure into another, sorted digit by digit from the lowest (a radix sort,
+// itself stable), the digits that all keys share skipped. Sorting the keys themselves moved 48 bytes
 // at every step of a merge. False, the keys untouched, when the counts do not pack into 64 bits or
 // a measure is NaN, which no order places.
 template <class Elem, size_t NumCounts, size_t NumMeasures>
@@ -131,8 +131,22 @@ bool RadixSortByCountsThenMeasure(std::vector<TypeKey<Elem, NumCounts, NumMeasur
         uint64_t words[2];  // the measure, then the counts: the lower word first
         uint32_t at;
     };
+    // Digits of 11 bits: 12 passes at most over the 128 bits where bytes took 16, each pass a read and
+    // a scattered write of every slot, while the counts of a pass still fit in the cache.
+    constexpr int kDigitBits = 11;
+    constexpr uint32_t kDigitMask = (1u << kDigitBits) - 1;
+    constexpr int kPasses = (128 + kDigitBits - 1) / kDigitBits;
+    auto digit = [](const Slot& slot, int pass) {
+        const int shift = kDigitBits * pass;
+        if (shift >= 64)
+            return uint32_t(slot.words[1] >> (shift - 64)) & kDigitMask;
+        uint64_t bits = slot.words[0] >> shift;
+        if (shift + kDigitBits > 64)
+            bits |= slot.words[1] << (64 - shift);
+        return uint32_t(bits) & kDigitMask;
+    };
     std::vector<Slot> slots(n), spare(n);
-    std::vector<std::array<uint32_t, 256>> histograms(16);
+    std::vector<std::array<uint32_t, kDigitMask + 1>> histograms(kPasses);
     for (auto& h : histograms)
         h.fill(0);
     for (size_t i = 0; i < n; ++i)
@@ -147,14 +161,13 @@ bool RadixSortByCountsThenMeasure(std::vector<TypeKey<Elem, NumCounts, NumMeasur
         slot.words[0] = OrderedMeasureBits(items[i].measures[0]);
         slot.words[1] = packed;
         slot.at = uint32_t(i);
-        for (int pass = 0; pass < 16; ++pass)
-            ++histograms[size_t(pass)][(slot.words[pass / 8] >> (8 * (pass % 8))) & 0xFF];
+        for (int pass = 0; pass < kPasses; ++pass)
+            ++histograms[size_t(pass)][digit(slot, pass)];
     }
-    for (int pass = 0; pass < 16; ++pass)
+    for (int pass = 0; pass < kPasses; ++pass)
     {
-        std::array<uint32_t, 256>& h = histograms[size_t(pass)];
-        const int shift = 8 * (pass % 8);
-        if (h[(slots[0].words[pass / 8] >> shift) & 0xFF] == n)
+        std::array<uint32_t, kDigitMask + 1>& h = histograms[size_t(pass)];
+        if (h[digit(slots[0], pass)] == n)
             continue;
         uint32_t sum = 0;
         for (uint32_t& count : h)
@@ -164,7 +177,7 @@ bool RadixSortByCountsThenMeasure(std::vector<TypeKey<Elem, NumCounts, NumMeasur
             sum += c;
         }
         for (const Slot& slot : slots)
-            spare[h[(slot.words[pass / 8] >> shift) & 0xFF]++] = slot;
+            spare[h[digit(slot, pass)]++] = slot;
         slots.swap(spare);
     }
     std::vector<TypeKey<Elem, NumCounts, NumMeasures>> sorted;
@@ -172,6 +185,37 @@ bool RadixSortByCountsThenMeasure(std::vector<TypeKey<Elem, NumCounts, NumMeasur
     for (const Slot& slot : slots)
         sorted.push_back(items[slot.at]);
     items.swap(sorted);
+    return true;
+}
+
+struct MeasureOrder
+{
+    uint64_t measure;
+    uint32_t listPosition;
+    uint32_t at;
+};
+
+// Puts the keys in order of measure m, then of list position, as sorting by list position and then
+// stably by the measure does: a group of nearly every element moved its 56-byte keys at each step of
+// both sorts. Sorts 16-byte stand-ins instead, whose order is total (the positions differ), and moves
+// each key once. False, the keys untouched, when a measure is NaN, which no order places.
+template <class Key, class It>
+bool SortByMeasureThenList(It first, It last, size_t m, std::vector<MeasureOrder>& order, std::vector<Key>& moved)
+{
+    order.clear();
+    for (It it = first; it != last; ++it)
+    {
+        if (std::isnan(it->measures[m]))
+            return false;
+        order.push_back({OrderedMeasureBits(it->measures[m]), it->listPosition, uint32_t(it - first)});
+    }
+    std::sort(order.begin(), order.end(), [](const MeasureOrder& a, const MeasureOrder& b) {
+        return a.measure != b.measure ? a.measure < b.measure : a.listPosition < b.listPosition;
+    });
+    moved.clear();
+    for (const MeasureOrder& o : order)
+        moved.push_back(first[std::ptrdiff_t(o.at)]);
+    std::copy(moved.begin(), moved.end(), first);
     return true;
 }
 
@@ -212,6 +256,8 @@ void GroupByKey(std::vector<TypeKey<Elem, NumCounts, NumMeasures>>& items, doubl
         size_t begin, end, level;
     };
     std::vector<Range> stack;
+    std::vector<MeasureOrder> order;
+    std::vector<Key> moved;
     for (size_t i = items.size(); i > 0;)
     {
         size_t j = i - 1;
@@ -244,9 +290,12 @@ void GroupByKey(std::vector<TypeKey<Elem, NumCounts, NumMeasures>>& items, doubl
         }
         const size_t m = range.level;
         // Members go by the last measure as it stands, then in list order (their chain the other way).
-        if (m + 1 == NumMeasures)
-            std::sort(first, last, [](const Key& a, const Key& b) { return a.listPosition < b.listPosition; });
-        std::stable_sort(first, last, [m](const Key& a, const Key& b) { return a.measures[m] < b.measures[m]; });
+        if (m + 1 < NumMeasures || !SortByMeasureThenList(first, last, m, order, moved))
+        {
+            if (m + 1 == NumMeasures)
+                std::sort(first, last, [](const Key& a, const Key& b) { return a.listPosition < b.listPosition; });
+            std::stable_sort(first, last, [m](const Key& a, const Key& b) { return a.measures[m] < b.measures[m]; });
+        }
         // Pushed last piece first, so that the pieces come off the stack in ascending order.
         size_t pieceEnd = range.end;
         for (size_t i = range.end - 1; i > range.begin; --i)
