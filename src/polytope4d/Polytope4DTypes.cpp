@@ -94,8 +94,8 @@ uint64_t OrderedMeasureBits(double value)
 }
 
 // Puts the keys in the order a stable sort by counts, then first measure gives: the counts packed
-// into one word and the measure into another, sorted digit by digit from the lowest (a radix sort,
-// itself stable), the digits that all keys share skipped. Sorting the keys themselves moved 48 bytes
+// into one word and the measure into another, sorted byte by byte from the lowest (a radix sort,
+// itself stable), the bytes that all keys share skipped. Sorting the keys themselves moved 48 bytes
 // at every step of a merge. False, the keys untouched, when the counts do not pack into 64 bits or
 // a measure is NaN, which no order places.
 template <class Elem, size_t NumCounts, size_t NumMeasures>
@@ -131,22 +131,8 @@ bool RadixSortByCountsThenMeasure(std::vector<TypeKey<Elem, NumCounts, NumMeasur
         uint64_t words[2];  // the measure, then the counts: the lower word first
         uint32_t at;
     };
-    // Digits of 11 bits: 12 passes at most over the 128 bits where bytes took 16, each pass a read and
-    // a scattered write of every slot, while the counts of a pass still fit in the cache.
-    constexpr int kDigitBits = 11;
-    constexpr uint32_t kDigitMask = (1u << kDigitBits) - 1;
-    constexpr int kPasses = (128 + kDigitBits - 1) / kDigitBits;
-    auto digit = [](const Slot& slot, int pass) {
-        const int shift = kDigitBits * pass;
-        if (shift >= 64)
-            return uint32_t(slot.words[1] >> (shift - 64)) & kDigitMask;
-        uint64_t bits = slot.words[0] >> shift;
-        if (shift + kDigitBits > 64)
-            bits |= slot.words[1] << (64 - shift);
-        return uint32_t(bits) & kDigitMask;
-    };
     std::vector<Slot> slots(n), spare(n);
-    std::vector<std::array<uint32_t, kDigitMask + 1>> histograms(kPasses);
+    std::vector<std::array<uint32_t, 256>> histograms(16);
     for (auto& h : histograms)
         h.fill(0);
     for (size_t i = 0; i < n; ++i)
@@ -161,13 +147,14 @@ bool RadixSortByCountsThenMeasure(std::vector<TypeKey<Elem, NumCounts, NumMeasur
         slot.words[0] = OrderedMeasureBits(items[i].measures[0]);
         slot.words[1] = packed;
         slot.at = uint32_t(i);
-        for (int pass = 0; pass < kPasses; ++pass)
-            ++histograms[size_t(pass)][digit(slot, pass)];
+        for (int pass = 0; pass < 16; ++pass)
+            ++histograms[size_t(pass)][(slot.words[pass / 8] >> (8 * (pass % 8))) & 0xFF];
     }
-    for (int pass = 0; pass < kPasses; ++pass)
+    for (int pass = 0; pass < 16; ++pass)
     {
-        std::array<uint32_t, kDigitMask + 1>& h = histograms[size_t(pass)];
-        if (h[digit(slots[0], pass)] == n)
+        std::array<uint32_t, 256>& h = histograms[size_t(pass)];
+        const int shift = 8 * (pass % 8);
+        if (h[(slots[0].words[pass / 8] >> shift) & 0xFF] == n)
             continue;
         uint32_t sum = 0;
         for (uint32_t& count : h)
@@ -177,13 +164,19 @@ bool RadixSortByCountsThenMeasure(std::vector<TypeKey<Elem, NumCounts, NumMeasur
             sum += c;
         }
         for (const Slot& slot : slots)
-            spare[h[digit(slot, pass)]++] = slot;
+            spare[h[(slot.words[pass / 8] >> shift) & 0xFF]++] = slot;
         slots.swap(spare);
     }
     std::vector<TypeKey<Elem, NumCounts, NumMeasures>> sorted;
     sorted.reserve(n);
-    for (const Slot& slot : slots)
-        sorted.push_back(items[slot.at]);
+    // The keys are gathered from scattered places: each is asked for some slots ahead.
+    constexpr size_t kAhead = 16;
+    for (size_t i = 0; i < n; ++i)
+    {
+        if (i + kAhead < n)
+            FetchAhead(&items[slots[i + kAhead].at]);
+        sorted.push_back(items[slots[i].at]);
+    }
     items.swap(sorted);
     return true;
 }
