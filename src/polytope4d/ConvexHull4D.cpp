@@ -815,7 +815,11 @@ bool ConvexHull4D::Output()
                 faces.push_back(t.mFace);
             }
         }
-        std::sort(faces.begin(), faces.end());
+        // In the order the faces were made: an order of their addresses changed with the heap's
+        // state, and the cell's measures with it in their last bits.
+        std::sort(faces.begin(), faces.end(), [](const Face4D* a, const Face4D* b) {
+            return a->mIndex != b->mIndex ? a->mIndex < b->mIndex : a < b;
+        });
         faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
         Cell4D* cell = mPolytope.NewCell(int(faces.size()));
         for (size_t k = 0; k < faces.size(); ++k)

@@ -169,9 +169,46 @@ bool RadixSortByCountsThenMeasure(std::vector<TypeKey<Elem, NumCounts, NumMeasur
     }
     std::vector<TypeKey<Elem, NumCounts, NumMeasures>> sorted;
     sorted.reserve(n);
-    for (const Slot& slot : slots)
-        sorted.push_back(items[slot.at]);
+    // The keys are gathered from scattered places: each is asked for some slots ahead.
+    constexpr size_t kAhead = 16;
+    for (size_t i = 0; i < n; ++i)
+    {
+        if (i + kAhead < n)
+            FetchAhead(&items[slots[i + kAhead].at]);
+        sorted.push_back(items[slots[i].at]);
+    }
     items.swap(sorted);
+    return true;
+}
+
+struct MeasureOrder
+{
+    uint64_t measure;
+    uint32_t listPosition;
+    uint32_t at;
+};
+
+// Puts the keys in order of measure m, then of list position, as sorting by list position and then
+// stably by the measure does: a group of nearly every element moved its 56-byte keys at each step of
+// both sorts. Sorts 16-byte stand-ins instead, whose order is total (the positions differ), and moves
+// each key once. False, the keys untouched, when a measure is NaN, which no order places.
+template <class Key, class It>
+bool SortByMeasureThenList(It first, It last, size_t m, std::vector<MeasureOrder>& order, std::vector<Key>& moved)
+{
+    order.clear();
+    for (It it = first; it != last; ++it)
+    {
+        if (std::isnan(it->measures[m]))
+            return false;
+        order.push_back({OrderedMeasureBits(it->measures[m]), it->listPosition, uint32_t(it - first)});
+    }
+    std::sort(order.begin(), order.end(), [](const MeasureOrder& a, const MeasureOrder& b) {
+        return a.measure != b.measure ? a.measure < b.measure : a.listPosition < b.listPosition;
+    });
+    moved.clear();
+    for (const MeasureOrder& o : order)
+        moved.push_back(first[std::ptrdiff_t(o.at)]);
+    std::copy(moved.begin(), moved.end(), first);
     return true;
 }
 
@@ -212,6 +249,8 @@ void GroupByKey(std::vector<TypeKey<Elem, NumCounts, NumMeasures>>& items, doubl
         size_t begin, end, level;
     };
     std::vector<Range> stack;
+    std::vector<MeasureOrder> order;
+    std::vector<Key> moved;
     for (size_t i = items.size(); i > 0;)
     {
         size_t j = i - 1;
@@ -244,9 +283,12 @@ void GroupByKey(std::vector<TypeKey<Elem, NumCounts, NumMeasures>>& items, doubl
         }
         const size_t m = range.level;
         // Members go by the last measure as it stands, then in list order (their chain the other way).
-        if (m + 1 == NumMeasures)
-            std::sort(first, last, [](const Key& a, const Key& b) { return a.listPosition < b.listPosition; });
-        std::stable_sort(first, last, [m](const Key& a, const Key& b) { return a.measures[m] < b.measures[m]; });
+        if (m + 1 < NumMeasures || !SortByMeasureThenList(first, last, m, order, moved))
+        {
+            if (m + 1 == NumMeasures)
+                std::sort(first, last, [](const Key& a, const Key& b) { return a.listPosition < b.listPosition; });
+            std::stable_sort(first, last, [m](const Key& a, const Key& b) { return a.measures[m] < b.measures[m]; });
+        }
         // Pushed last piece first, so that the pieces come off the stack in ascending order.
         size_t pieceEnd = range.end;
         for (size_t i = range.end - 1; i > range.begin; --i)

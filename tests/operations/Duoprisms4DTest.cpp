@@ -69,6 +69,15 @@ void ExpectCongruentToProduct(Polytope4D& grown, int p, int dp, int q, int dq)
         ASSERT_NEAR(got[i], want[i], 1e-7) << "distance " << i;
 }
 
+template <class Type>
+int CountTypes(const Type* first)
+{
+    int count = 0;
+    for (const Type* t = first; t; t = t->next)
+        ++count;
+    return count;
+}
+
 int CountFacesWithWraps(Polytope4D& p, int sides, int wraps)
 {
     int count = 0;
@@ -82,10 +91,15 @@ int CountFacesWithWraps(Polytope4D& p, int sides, int wraps)
 TEST(Duoprisms4DTest, DuoprismsHaveTheProductCounts)
 {
     ScopedScriptedServices scripted;
+    // Types are the orbits of the symmetry: the product of the polygons' groups, with the swap of
+    // the two when they are alike; the 4-4 duoprism is the tesseract. All edges are of one length,
+    // so edges of the two polygons differ in their counts alone (the cells about them).
     const struct
     {
         int p, q;
-    } kCases[] = {{3, 3}, {3, 4}, {3, 5}, {5, 7}, {6, 8}, {4, 4}};
+        int vertTypes, edgeTypes, faceTypes, cellTypes;
+    } kCases[] = {{3, 3, 1, 1, 2, 1}, {3, 4, 1, 2, 3, 2}, {3, 5, 1, 2, 3, 2},
+                  {5, 7, 1, 2, 3, 2}, {6, 8, 1, 2, 3, 2}, {4, 4, 1, 1, 1, 1}};
     for (const auto& c : kCases)
     {
         SCOPED_TRACE(std::to_string(c.p) + "-" + std::to_string(c.q));
@@ -95,6 +109,10 @@ TEST(Duoprisms4DTest, DuoprismsHaveTheProductCounts)
         EXPECT_EQ(d->mNumEdges, 2 * c.p * c.q);
         EXPECT_EQ(d->mNumFaces, c.p * c.q + c.p + c.q);
         EXPECT_EQ(d->mNumCells, c.p + c.q);
+        EXPECT_EQ(CountTypes(d->mFirstVertType), c.vertTypes);
+        EXPECT_EQ(CountTypes(d->mFirstEdgeType), c.edgeTypes);
+        EXPECT_EQ(CountTypes(d->mFirstFaceType), c.faceTypes);
+        EXPECT_EQ(CountTypes(d->mFirstCellType), c.cellTypes);
         EXPECT_EQ(d->mFlags & (Polytope4D::kNoCellsFormed | Polytope4D::kNotClosed | Polytope4D::kNotOrientable),
                   0u);
         EXPECT_EQ(d->GetNumParts(), 1);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -756,6 +757,52 @@ TEST_F(FinishPolytopeTest, RarestMemberLooksAlongTheRarerKind)
 
     Polytope4D empty;
     EXPECT_EQ(empty.FindRarestMember(false), nullptr);
+}
+
+// The members of a type chain from the last in the list to the first where their measures tie, as
+// the tesseract's do exactly: the rarest member, which the automatic projection looks along, is a
+// type's first.
+template <class Elem, class Type>
+void ExpectChainRunsBackThroughTheList(Type* firstType, int count)
+{
+    int types = 0, members = 0;
+    for (Type* type = firstType; type; type = type->next)
+    {
+        ++types;
+        int previous = INT_MAX;
+        for (const Elem* e = type->mFirst; e; e = e->mNextOfType)
+        {
+            const int position = e->CountPosition();
+            EXPECT_LT(position, previous);
+            previous = position;
+            ++members;
+        }
+    }
+    EXPECT_EQ(types, 1);
+    EXPECT_EQ(members, count);
+}
+
+TEST_F(FinishPolytopeTest, TiedMembersOfATypeChainFromTheLastInTheList)
+{
+    ScopedScriptedServices scripted;
+    std::unique_ptr<Polytope4D> p = FromSpec(TesseractSpec(0.5, false));
+    ASSERT_TRUE(p->FinishPolytope());
+    {
+        SCOPED_TRACE("vertices");
+        ExpectChainRunsBackThroughTheList<Vert4D>(p->mFirstVertType, 16);
+    }
+    {
+        SCOPED_TRACE("edges");
+        ExpectChainRunsBackThroughTheList<Edge4D>(p->mFirstEdgeType, 32);
+    }
+    {
+        SCOPED_TRACE("faces");
+        ExpectChainRunsBackThroughTheList<Face4D>(p->mFirstFaceType, 24);
+    }
+    {
+        SCOPED_TRACE("cells");
+        ExpectChainRunsBackThroughTheList<Cell4D>(p->mFirstCellType, 8);
+    }
 }
 
 TEST_F(FinishPolytopeTest, CopyFinishedKeepsEdgeColoursAndHiddenFlags)
