@@ -20,6 +20,7 @@
 #include "kernel/IntMath.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -434,20 +435,21 @@ void SetRetroFaces(Poly& poly)
                 return true;
         return false;
     };
-    for (FaceVert* e = poly.mVerts.mFirst; e; e = e->mNext)
-    {
+    // Each vertex writes only its own marks: the vertices are shared out over threads, and what
+    // failed is told once they are done.
+    std::atomic<bool> failed{false}, lost{false};
+    poly.mVerts.ParallelForEach([&](FaceVert* e) {
         Vert* v = static_cast<Vert*>(e);
         const int n = v->mNumSides;
         if (n < 2)
-            continue;
+            return;
         bool complete = true;
         for (int i = 0; i < n; ++i)
             complete = complete && v->mNeighbours[i];
         if (!complete)
         {
-            DebugTrace("SetRetroFaces: failed\n");
-            poly.mFlags |= Poly::kRetroFailed;
-            continue;
+            failed.store(true, std::memory_order_relaxed);
+            return;
         }
         const FaceVert* fl = v->mNeighbours[n - 1];
         const FaceVert* fm = v->mNeighbours[WrapIndex(n - 2, n)];
@@ -462,9 +464,8 @@ void SetRetroFaces(Poly& poly)
         }
         if (a < 0)
         {
-            DebugTrace("SetRetroFaces: failed\n");
-            poly.mFlags |= Poly::kRetroFailed;
-            continue;
+            failed.store(true, std::memory_order_relaxed);
+            return;
         }
         const FaceVert* fp = fl;
         for (int i = 0; i < n; ++i)
@@ -513,13 +514,16 @@ void SetRetroFaces(Poly& poly)
                 }
             }
             if (!found)
-            {
-                DebugTrace("SetRetroFaces: Couldn't find neighbour\n");
-                poly.mFlags |= Poly::kRetroFailed;
-            }
+                lost.store(true, std::memory_order_relaxed);
             fp = fc;
         }
-    }
+    });
+    if (failed.load())
+        DebugTrace("SetRetroFaces: failed\n");
+    if (lost.load())
+        DebugTrace("SetRetroFaces: Couldn't find neighbour\n");
+    if (failed.load() || lost.load())
+        poly.mFlags |= Poly::kRetroFailed;
 }
 
 int Poly::CountEdges()
@@ -710,8 +714,8 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
 
     DebugTrace("CalcCentroid\n");
     const auto centroid = [](FaceVert* e) { e->CalcCentroid(); };
-    mFaces.ForEach(centroid);
-    mVerts.ForEach(centroid);
+    mFaces.ParallelForEach(centroid);
+    mVerts.ParallelForEach(centroid);
     DebugTrace("SortCoplanarFaces\n");
     SortCoplanarFaces(&mFaces, faceSide.mFirstFaceType);
     SortCoplanarFaces(&mVerts, vertSide.mFirstFaceType);
