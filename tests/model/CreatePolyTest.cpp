@@ -770,5 +770,21 @@ TEST_F(CreatePolyTest, EveryTypeOfABigSphereFindsItsMirrorImage)
     ASSERT_TRUE(poly.mFirstPart);
     EXPECT_FALSE(poly.mFirstPart->mNext);
     EXPECT_FALSE(poly.mFirstPart->mFlags & CompoundPart::kOneSided);
+    // Volume and areas against the triangles' own: the members of a type are congruent, and the
+    // volume is the sum of the tetrahedra on the faces from the centre.
+    double volume = 0.0;
+    for (const FaceVert* f = poly.mFaces.mFirst; f; f = f->mNext)
+    {
+        ASSERT_EQ(f->mNumSides, 3);
+        Vec3D cross;
+        Vec3Cross(cross, f->mNeighbours[1]->mPoint, f->mNeighbours[2]->mPoint);
+        volume += std::fabs(Vec3Dot(f->mNeighbours[0]->mPoint, cross)) / 6.0;
+        Vec3D a, b, c;
+        Vec3Sub(a, f->mNeighbours[1]->mPoint, f->mNeighbours[0]->mPoint);
+        Vec3Sub(b, f->mNeighbours[2]->mPoint, f->mNeighbours[0]->mPoint);
+        Vec3Cross(c, a, b);
+        ASSERT_NEAR(f->mFaceType->mArea, 0.5 * std::sqrt(Vec3Dot(c, c)), 1e-12) << "face " << f->mIndex;
+    }
+    EXPECT_NEAR(poly.mVolume, volume, 1e-12 * volume);
 }
 }  // namespace create_poly_test
