@@ -231,6 +231,10 @@ int WindingAboutCentre(const FaceVert& f)
 
 void CalcDensity(Poly& poly)
 {
+    // The windings read every face's corners: worked out over a few threads, summed in list order.
+    std::vector<int8_t> windings(size_t(poly.mFaces.mCount));
+    poly.mFaces.ParallelForEach(
+        [&windings](FaceVert* f) { windings[size_t(f->mIndex)] = int8_t(WindingAboutCentre(*f)); });
     double sum = 0.0;
     poly.mFaces.ForEach([&](FaceVert* f) {
         if (f->mFlags & FaceVert::kOneSided)
@@ -247,8 +251,9 @@ void CalcDensity(Poly& poly)
         // The faces of a type subtend one solid angle, but a mirror can carry a face to one that
         // winds about the centre the other way while running with the surface the same way: its
         // share is then taken away, as its own solid angle would be.
-        const int first = WindingAboutCentre(*t->mFirstFace);
-        const int own = first == 0 ? 0 : WindingAboutCentre(*f);
+        const FaceVert* lead = t->mFirstFace;
+        const int first = lead->mList == &poly.mFaces ? windings[size_t(lead->mIndex)] : WindingAboutCentre(*lead);
+        const int own = first == 0 ? 0 : windings[size_t(f->mIndex)];
         if (first != 0 ? own == first : same)
             sum += t->mSolidAngle;
         else if (first == 0 || own == -first)
