@@ -80,7 +80,7 @@ bool IsReversed(const FaceVert* e)
 }  // namespace
 
 double FindCompoundPart(CompoundPart* part, FaceVert* start, FaceVert** buffer, int capacity, double& vertSum,
-                        bool& mixed)
+                        bool& mixed, const ElementAreas& areas)
 {
     double faceSum = 0.0;
     vertSum = 0.0;
@@ -121,7 +121,8 @@ double FindCompoundPart(CompoundPart* part, FaceVert* start, FaceVert** buffer, 
                 }
         }
         FaceVert* e = buffer[taken];
-        double area = e->GetArea();
+        const double* known = e->IsFace() ? areas.faces : areas.verts;
+        double area = known ? known[e->mIndex] : e->GetArea();
         if (IsReversed(e))
             area = -area;
         if (IsZeroTol(area, kTol))

@@ -39,8 +39,14 @@ public:
 // ReverseNorm on elements of negative area, stores absolute areas in the face types, and answers
 // the faces' sum of area times plane distance (three times the volume); the vertices' sum goes to
 // vertSum. mixed: the faces' normals do not all face one way. Visited elements keep mark 0x100.
+// areas, when given, holds each face's and each vertex's GetArea by index, worked out beforehand.
+struct ElementAreas
+{
+    const double* faces = nullptr;
+    const double* verts = nullptr;
+};
 double FindCompoundPart(CompoundPart* part, FaceVert* start, FaceVert** buffer, int capacity, double& vertSum,
-                        bool& mixed);
+                        bool& mixed, const ElementAreas& areas = {});
 // Every element of the part gets OneSided and loses Reversed and ReverseNorm.
 void MarkCompoundPartOneSided(FaceVert* start, FaceVert** buffer, int capacity);
 // Turns the part's faces, its vertices or both inside out (Reversed and ReverseNorm toggled);

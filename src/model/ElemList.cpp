@@ -7,6 +7,9 @@
 #include "model/Poly.h"
 #include "model/Vert.h"
 
+#include <algorithm>
+#include <thread>
+
 ElemList::~ElemList()
 {
     DeleteAll();
@@ -223,5 +226,40 @@ bool ElemList::HasOtherImage(const FaceImage* image) const
 
 void ElemList::CalcDensities()
 {
-    ForEach([](FaceVert* e) { e->CalcDensity(); });
+    ParallelForEach([](FaceVert* e) { e->CalcDensity(); });
+}
+
+void ElemList::RunInParts(size_t count, const std::function<void(size_t, size_t)>& part)
+{
+    // Below this a pass takes about as long as starting a thread.
+    constexpr size_t kPerThread = size_t(1) << 13;
+    constexpr size_t kMaxThreads = 4;
+    const size_t cores = std::max<size_t>(1, std::thread::hardware_concurrency());
+    const size_t parts = std::min({kMaxThreads, cores, count / kPerThread});
+    if (parts <= 1)
+    {
+        part(0, count);
+        return;
+    }
+    std::vector<std::thread> workers;
+    workers.reserve(parts - 1);
+    const size_t step = (count + parts - 1) / parts;
+    size_t begin = step;  // the first run stays on this thread
+    for (; begin < count; begin += step)
+    {
+        const size_t end = std::min(count, begin + step);
+        try
+        {
+            workers.emplace_back([&part, begin, end] { part(begin, end); });
+        }
+        catch (...)
+        {
+            // No thread to be had: this thread does the rest itself.
+            part(begin, count);
+            break;
+        }
+    }
+    part(0, std::min(count, step));
+    for (std::thread& worker : workers)
+        worker.join();
 }

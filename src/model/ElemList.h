@@ -4,6 +4,7 @@
 #include "model/ElementPool.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class FaceImage;
@@ -62,6 +63,26 @@ public:
             fn(all[i]);
         }
     }
+    // As ForEach, but on a big list the elements are shared out in runs over a few threads. For a
+    // fn that writes only to its own element and reads nothing another call writes: the result is
+    // the same whatever the threads. A small list stays on the calling thread.
+    template <class Fn>
+    void ParallelForEach(Fn fn) const
+    {
+        const std::vector<FaceVert*>& all = Elements();
+        RunInParts(all.size(), [&](size_t begin, size_t end) {
+            constexpr size_t kAhead = 8;
+            for (size_t i = begin; i < end; ++i)
+            {
+                if (i + kAhead < end)
+                    __builtin_prefetch(all[i + kAhead]);
+                fn(all[i]);
+            }
+        });
+    }
+    // Calls part(begin, end) on runs that cover [0, count) once, on a few threads when count is big
+    // enough to pay for them; returns when every run is done.
+    static void RunInParts(size_t count, const std::function<void(size_t, size_t)>& part);
     // The vertex list when this is the Poly's face list; else null.
     ElemList* GetOtherList(Poly* poly) const;
     // The first element whose point equals the given one within 1e-7 per coordinate.

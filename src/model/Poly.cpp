@@ -167,7 +167,7 @@ void Poly::ClearAnalysis()
 void Poly::ResetElementEdges()
 {
     for (ElemList* list : {static_cast<ElemList*>(&mFaces), static_cast<ElemList*>(&mVerts)})
-        list->ForEach([](FaceVert* e) {
+        list->ParallelForEach([](FaceVert* e) {
             for (int i = 0; i < e->mNumSides; ++i)
                 e->mEdges[i] = nullptr;
         });

@@ -129,8 +129,8 @@ double Poly::GetExtentAlong(const Vec3D& direction, bool dual) const
 void Poly::ClearElementFlags(uint32_t mask)
 {
     const auto clear = [mask](FaceVert* e) { e->mFlags &= ~mask; };
-    mFaces.ForEach(clear);
-    mVerts.ForEach(clear);
+    mFaces.ParallelForEach(clear);
+    mVerts.ParallelForEach(clear);
 }
 
 bool Poly::IsCompound() const

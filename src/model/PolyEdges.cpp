@@ -517,7 +517,7 @@ void Poly::CreateEdges(const EdgeOrbitTable* knownOrbits)
     Edge* first = mEdges.items.get();
     for (ElemList* list : {static_cast<ElemList*>(&mFaces), static_cast<ElemList*>(&mVerts)})
     {
-        list->ForEach([&](FaceVert* f) {
+        list->ParallelForEach([&](FaceVert* f) {
             if (!f->mEdges)
                 return;
             for (int k = 0; k < f->mNumSides; ++k)

@@ -20,6 +20,7 @@
 #include "kernel/IntMath.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -230,6 +231,10 @@ int WindingAboutCentre(const FaceVert& f)
 
 void CalcDensity(Poly& poly)
 {
+    // The windings read every face's corners: worked out over a few threads, summed in list order.
+    std::vector<int8_t> windings(size_t(poly.mFaces.mCount));
+    poly.mFaces.ParallelForEach(
+        [&windings](FaceVert* f) { windings[size_t(f->mIndex)] = int8_t(WindingAboutCentre(*f)); });
     double sum = 0.0;
     poly.mFaces.ForEach([&](FaceVert* f) {
         if (f->mFlags & FaceVert::kOneSided)
@@ -246,8 +251,9 @@ void CalcDensity(Poly& poly)
         // The faces of a type subtend one solid angle, but a mirror can carry a face to one that
         // winds about the centre the other way while running with the surface the same way: its
         // share is then taken away, as its own solid angle would be.
-        const int first = WindingAboutCentre(*t->mFirstFace);
-        const int own = first == 0 ? 0 : WindingAboutCentre(*f);
+        const FaceVert* lead = t->mFirstFace;
+        const int first = lead->mList == &poly.mFaces ? windings[size_t(lead->mIndex)] : WindingAboutCentre(*lead);
+        const int own = first == 0 ? 0 : windings[size_t(f->mIndex)];
         if (first != 0 ? own == first : same)
             sum += t->mSolidAngle;
         else if (first == 0 || own == -first)
@@ -434,20 +440,21 @@ void SetRetroFaces(Poly& poly)
                 return true;
         return false;
     };
-    for (FaceVert* e = poly.mVerts.mFirst; e; e = e->mNext)
-    {
+    // Each vertex writes only its own marks: the vertices are shared out over threads, and what
+    // failed is told once they are done.
+    std::atomic<bool> failed{false}, lost{false};
+    poly.mVerts.ParallelForEach([&](FaceVert* e) {
         Vert* v = static_cast<Vert*>(e);
         const int n = v->mNumSides;
         if (n < 2)
-            continue;
+            return;
         bool complete = true;
         for (int i = 0; i < n; ++i)
             complete = complete && v->mNeighbours[i];
         if (!complete)
         {
-            DebugTrace("SetRetroFaces: failed\n");
-            poly.mFlags |= Poly::kRetroFailed;
-            continue;
+            failed.store(true, std::memory_order_relaxed);
+            return;
         }
         const FaceVert* fl = v->mNeighbours[n - 1];
         const FaceVert* fm = v->mNeighbours[WrapIndex(n - 2, n)];
@@ -462,9 +469,8 @@ void SetRetroFaces(Poly& poly)
         }
         if (a < 0)
         {
-            DebugTrace("SetRetroFaces: failed\n");
-            poly.mFlags |= Poly::kRetroFailed;
-            continue;
+            failed.store(true, std::memory_order_relaxed);
+            return;
         }
         const FaceVert* fp = fl;
         for (int i = 0; i < n; ++i)
@@ -513,13 +519,16 @@ void SetRetroFaces(Poly& poly)
                 }
             }
             if (!found)
-            {
-                DebugTrace("SetRetroFaces: Couldn't find neighbour\n");
-                poly.mFlags |= Poly::kRetroFailed;
-            }
+                lost.store(true, std::memory_order_relaxed);
             fp = fc;
         }
-    }
+    });
+    if (failed.load())
+        DebugTrace("SetRetroFaces: failed\n");
+    if (lost.load())
+        DebugTrace("SetRetroFaces: Couldn't find neighbour\n");
+    if (failed.load() || lost.load())
+        poly.mFlags |= Poly::kRetroFailed;
 }
 
 int Poly::CountEdges()
@@ -708,8 +717,8 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
 
     DebugTrace("CalcCentroid\n");
     const auto centroid = [](FaceVert* e) { e->CalcCentroid(); };
-    mFaces.ForEach(centroid);
-    mVerts.ForEach(centroid);
+    mFaces.ParallelForEach(centroid);
+    mVerts.ParallelForEach(centroid);
     DebugTrace("SortCoplanarFaces\n");
     SortCoplanarFaces(&mFaces, faceSide.mFirstFaceType);
     SortCoplanarFaces(&mVerts, vertSide.mFirstFaceType);

@@ -42,6 +42,12 @@ bool Poly::FindCompoundParts()
     mVolume = 0.0;
     mDualVolume = 0.0;
     bool mixed = false;
+    // The areas read the corners, scattered over memory on a big model: worked out first over a
+    // few threads, the walk below only looks them up.
+    std::vector<double> faceAreas(size_t(mFaces.mCount)), vertAreas(size_t(mVerts.mCount));
+    mFaces.ParallelForEach([&faceAreas](FaceVert* e) { faceAreas[size_t(e->mIndex)] = e->GetArea(); });
+    mVerts.ParallelForEach([&vertAreas](FaceVert* e) { vertAreas[size_t(e->mIndex)] = e->GetArea(); });
+    const ElementAreas areas{faceAreas.data(), vertAreas.data()};
     for (FaceVert* face = mFaces.mFirst; face; face = face->mNext)
     {
         if (face->mFlags & FaceVert::kVisitMark)
@@ -55,7 +61,7 @@ bool Poly::FindCompoundParts()
         mLastPart = part;
 
         double vertSum = 0.0;
-        double faceSum = FindCompoundPart(part, face, buffer.data(), capacity, vertSum, mixed);
+        double faceSum = FindCompoundPart(part, face, buffer.data(), capacity, vertSum, mixed, areas);
         if (part->mFlags & CompoundPart::kOneSided)
             MarkCompoundPartOneSided(face, buffer.data(), capacity);
         else

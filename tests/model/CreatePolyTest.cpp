@@ -10,6 +10,7 @@
 #include "kernel/Shell.h"
 #include "kernel/Tolerance.h"
 #include "kernel/UnitSettings.h"
+#include "model/CompoundPart.h"
 #include "model/ConvexHull.h"
 #include "model/CreatePoly.h"
 #include "model/Edge.h"
@@ -736,6 +737,56 @@ TEST_F(CreatePolyTest, EveryTypeOfABigSphereFindsItsMirrorImage)
         EXPECT_GT(paired, 0);
         EXPECT_EQ(2 * imaged, paired);
     }
+    // The edges, counted as above for an odd frequency, each where the elements on both its ends
+    // and both its sides say it lies, and numbered type by type.
+    ASSERT_EQ(poly.mNumEdges, 30 * n * n);
+    EXPECT_EQ(poly.mNumEdgeTypes, (30 * n * n + 30) / 60);
+    auto has = [](const auto& pair, const FaceVert* e) { return pair[0] == e || pair[1] == e; };
+    int misplaced = 0;
+    for (const FaceVert* f = poly.mFaces.mFirst; f; f = f->mNext)
+        for (int k = 0; k < f->mNumSides; ++k)
+        {
+            const Edge* edge = f->mEdges[k];
+            misplaced += !edge || !has(edge->mFaces, f) || !has(edge->mVerts, f->mNeighbours[k]) ||
+                         !has(edge->mVerts, f->mNeighbours[(k + 1) % f->mNumSides]);
+        }
+    for (const FaceVert* v = poly.mVerts.mFirst; v; v = v->mNext)
+        for (int k = 0; k < v->mNumSides; ++k)
+        {
+            const Edge* edge = v->mEdges[k];
+            misplaced += !edge || !has(edge->mVerts, v) || !has(edge->mFaces, v->mNeighbours[k]) ||
+                         !has(edge->mFaces, v->mNeighbours[(k + 1) % v->mNumSides]);
+        }
+    EXPECT_EQ(misplaced, 0);
+    int e = 0;
+    for (int t = 0; t < poly.mNumEdgeTypes; ++t)
+    {
+        ASSERT_EQ(poly.mEdgeTypes[t].mFirstEdge, &poly.mEdges[e]);
+        for (int i = 0; i < poly.mEdgeTypes[t].mCount; ++i, ++e)
+            ASSERT_EQ(poly.mEdges[e].mType, t) << "edge " << e;
+    }
+    EXPECT_EQ(e, poly.mNumEdges);
+    // One closed two-sided surface: each vertex knows which of its faces run against its turn.
+    EXPECT_FALSE(poly.mFlags & Poly::kRetroFailed);
+    ASSERT_TRUE(poly.mFirstPart);
+    EXPECT_FALSE(poly.mFirstPart->mNext);
+    EXPECT_FALSE(poly.mFirstPart->mFlags & CompoundPart::kOneSided);
+    // Volume and areas against the triangles' own: the members of a type are congruent, and the
+    // volume is the sum of the tetrahedra on the faces from the centre.
+    double volume = 0.0;
+    for (const FaceVert* f = poly.mFaces.mFirst; f; f = f->mNext)
+    {
+        ASSERT_EQ(f->mNumSides, 3);
+        Vec3D cross;
+        Vec3Cross(cross, f->mNeighbours[1]->mPoint, f->mNeighbours[2]->mPoint);
+        volume += std::fabs(Vec3Dot(f->mNeighbours[0]->mPoint, cross)) / 6.0;
+        Vec3D a, b, c;
+        Vec3Sub(a, f->mNeighbours[1]->mPoint, f->mNeighbours[0]->mPoint);
+        Vec3Sub(b, f->mNeighbours[2]->mPoint, f->mNeighbours[0]->mPoint);
+        Vec3Cross(c, a, b);
+        ASSERT_NEAR(f->mFaceType->mArea, 0.5 * std::sqrt(Vec3Dot(c, c)), 1e-12) << "face " << f->mIndex;
+    }
+    EXPECT_NEAR(poly.mVolume, volume, 1e-12 * volume);
 }
 TEST_F(CreatePolyTest, FramesFoundOnSeveralThreadsAreTheRotatedFramesOfTheFirstFace)
 {

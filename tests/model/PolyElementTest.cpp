@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <set>
 #include <string>
@@ -230,6 +231,26 @@ TEST(ElemListTest, TheWalkByIndexFollowsEveryChangeOfTheLinks)
     EXPECT_EQ(walked(), expected);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(expected[size_t(i)]->mIndex, i);
+}
+
+// A pass shared out over threads meets every element once, at the sizes where the threads start,
+// where the last run is short and where it is a single element.
+TEST(ElemListTest, RunsOnThreadsCoverEveryIndexOnce)
+{
+    constexpr size_t kRun = size_t(1) << 13;
+    for (size_t count : {size_t(0), size_t(1), kRun - 1, 2 * kRun, 2 * kRun + 1, 3 * kRun + 7, 4 * kRun + 1,
+                         9 * kRun + 5})
+    {
+        std::vector<std::atomic<int>> seen(count);
+        ElemList::RunInParts(count, [&seen](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i)
+                seen[i].fetch_add(1, std::memory_order_relaxed);
+        });
+        size_t wrong = 0;
+        for (const std::atomic<int>& s : seen)
+            wrong += s.load() != 1;
+        EXPECT_EQ(wrong, 0u) << "count " << count;
+    }
 }
 
 // The faces of each type come in the order of the type's chain, whether or not the list has them
