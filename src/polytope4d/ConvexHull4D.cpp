@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // The convex hull of a polytope's vertices: an incremental hull over tetrahedral facets, each
@@ -777,21 +778,21 @@ bool ConvexHull4D::MakeFace(HullTriangle4D* start, int ring, std::vector<Face4D*
 
 bool ConvexHull4D::Output()
 {
-    int ring = 0;
-    std::vector<HullFacet4D*> members;
-    std::vector<Face4D*> faces;
+    // Rings first, every facet's, each in the order its flood reached it.
+    std::vector<HullFacet4D*> order;
+    std::vector<size_t> ringStart(1, 0);
     for (HullFacet4D* f = mFirst; f; f = f->mNext)
     {
         if (f->mFlags & HullFacet4D::kMerged)
             continue;
-        ++ring;
-        members.clear();
-        members.push_back(f);
+        const int ring = int(ringStart.size());
+        const size_t first = order.size();
+        order.push_back(f);
         f->mFlags |= HullFacet4D::kMerged;
         f->mRing = ring;
-        for (size_t k = 0; k < members.size(); ++k)
+        for (size_t k = first; k < order.size(); ++k)
         {
-            HullFacet4D* m = members[k];
+            HullFacet4D* m = order[k];
             for (HullTriangle4D& t : m->mTriangles)
             {
                 HullFacet4D* g = t.mTwin->mFacet;
@@ -799,10 +800,51 @@ bool ConvexHull4D::Output()
                 {
                     g->mFlags |= HullFacet4D::kMerged;
                     g->mRing = ring;
-                    members.push_back(g);
+                    order.push_back(g);
                 }
             }
         }
+        ringStart.push_back(order.size());
+    }
+    // A lone facet that meets another ring across two of its sides has all four corners among that
+    // ring's: a sliver whose normal strays although its corners lie in the ring's hyperplane. Left
+    // out, it dents that cell and shares two faces with it. Only rings of several facets take one.
+    std::vector<std::pair<int, HullFacet4D*>> joined;
+    for (int ring = 1; ring < int(ringStart.size()); ++ring)
+    {
+        if (ringStart[size_t(ring)] - ringStart[size_t(ring) - 1] != 1)
+            continue;
+        HullFacet4D* f = order[ringStart[size_t(ring) - 1]];
+        for (int i = 0; i < 4 && f->mRing == ring; ++i)
+        {
+            const int other = f->mTriangles[i].mTwin->mFacet->mRing;
+            for (int j = i + 1; j < 4; ++j)
+            {
+                if (other != ring && f->mTriangles[j].mTwin->mFacet->mRing == other &&
+                    ringStart[size_t(other)] - ringStart[size_t(other) - 1] > 1)
+                {
+                    f->mRing = other;
+                    joined.emplace_back(other, f);
+                    break;
+                }
+            }
+        }
+    }
+    std::stable_sort(joined.begin(), joined.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    size_t nextJoined = 0;
+    std::vector<HullFacet4D*> members;
+    std::vector<Face4D*> faces;
+    for (int ring = 1; ring < int(ringStart.size()); ++ring)
+    {
+        members.clear();
+        for (size_t k = ringStart[size_t(ring) - 1]; k < ringStart[size_t(ring)]; ++k)
+            if (order[k]->mRing == ring)
+                members.push_back(order[k]);
+        for (; nextJoined < joined.size() && joined[nextJoined].first == ring; ++nextJoined)
+            members.push_back(joined[nextJoined].second);
+        if (members.empty())
+            continue;
         faces.clear();
         for (HullFacet4D* m : members)
         {
@@ -824,7 +866,7 @@ bool ConvexHull4D::Output()
         Cell4D* cell = mPolytope.NewCell(int(faces.size()));
         for (size_t k = 0; k < faces.size(); ++k)
             cell->SetFace(int(k), faces[k]);
-        cell->mPlane = f->mPlane;
+        cell->mPlane = order[ringStart[size_t(ring) - 1]]->mPlane;
     }
     return true;
 }

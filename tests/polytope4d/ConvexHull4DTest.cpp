@@ -113,6 +113,63 @@ TEST_F(ConvexHull4DTest, SmallHullsMergeCoplanarPiecesIntoCellsAndPolygons)
     }
 }
 
+// Five points of the 3-sphere within 5e-9 of one hyperplane, among them the sliver A, B, D, E whose
+// normal is 1.75e-5 off its neighbours' (C lies 6.3e-7 below its hyperplane); the other eight close
+// the hull well below them. The five make one flat cell with six triangles, never a dented cell
+// with the sliver beside it sharing two of its faces.
+TEST_F(ConvexHull4DTest, SliverAmongCoplanarFacetsJoinsTheirCell)
+{
+    ScopedScriptedServices scripted;
+    std::vector<Vec4D> points = {
+        {0.30709345228512747, 0.78857255465360876, -0.28064933217807991, 0.45286078430206461},
+        {0.35789182034691358, 0.80481820008284877, -0.29717635169635281, 0.36860185259521094},
+        {0.35297982357874957, 0.81506989799566698, -0.25938039646409977, 0.37919403404823537},
+        {0.34527231113984991, 0.78631001178701698, -0.27655767876343473, 0.43129971810868228},
+        {0.31114827120712679, 0.82484286599374967, -0.32225720288840581, 0.34492215778429536}};
+    for (int axis = 0; axis < 4; ++axis)
+    {
+        for (double s : {0.5, -0.5})
+        {
+            Vec4D v;
+            v[axis] = s;
+            points.push_back(v);
+        }
+    }
+    auto p = FromPoints(points);
+    ASSERT_TRUE(p->CreateConvexHull());
+    std::vector<Cell4D*> cells;
+    int holdingFive = 0;
+    for (Cell4D* cell = FirstCell(*p); cell; cell = Next(cell))
+    {
+        cells.push_back(cell);
+        std::set<int> corners;
+        for (int k = 0; k < cell->mNumFaces; ++k)
+            for (int j = 0; j < cell->mFaces[k]->mNumSides; ++j)
+                corners.insert(Vert4D::GetIndex(cell->mFaces[k]->mVerts[j]));
+        const long among = std::count_if(corners.begin(), corners.end(), [](int i) { return i < 5; });
+        if (among < 4)
+            continue;
+        ++holdingFive;
+        EXPECT_EQ(among, 5);
+        EXPECT_EQ(corners.size(), 5u);
+        EXPECT_EQ(cell->mNumFaces, 6);
+    }
+    EXPECT_EQ(holdingFive, 1);
+    for (size_t i = 0; i < cells.size(); ++i)
+    {
+        for (size_t j = i + 1; j < cells.size(); ++j)
+        {
+            int shared = 0;
+            for (int k = 0; k < cells[i]->mNumFaces; ++k)
+                shared += cells[j]->HasFace(cells[i]->mFaces[k]);
+            EXPECT_LE(shared, 1) << "cells " << i << " and " << j;
+        }
+    }
+    EXPECT_LE(FarthestOutsideACell(*p, points), 1e-7L);
+    EXPECT_TRUE(p->FinishPolytope());
+    EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
+}
+
 TEST_F(ConvexHull4DTest, PointsInsideOrOnAVertexAreFlaggedAndLeftOut)
 {
     ScopedScriptedServices scripted;
