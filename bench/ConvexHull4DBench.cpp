@@ -19,26 +19,6 @@ namespace convex_hull_4d_bench
 {
 namespace
 {
-// Points spread evenly over the unit 3-sphere: every one is a vertex of the hull.
-std::vector<Vec4D> SpherePoints(int n)
-{
-    std::mt19937 rng(1);
-    std::normal_distribution<double> normal;
-    std::vector<Vec4D> points;
-    points.reserve(size_t(n));
-    while (int(points.size()) < n)
-    {
-        Vec4D v{normal(rng), normal(rng), normal(rng), normal(rng)};
-        const double len = Vec4Length(v);
-        if (len > 1e-3)
-        {
-            Vec4Div(v, len);
-            points.push_back(v);
-        }
-    }
-    return points;
-}
-
 std::unique_ptr<Polytope4D> FromPoints(const std::vector<Vec4D>& points)
 {
     auto p = std::make_unique<Polytope4D>();
@@ -91,7 +71,7 @@ void Hull4DOverQhull(benchmark::State& state, const std::vector<Vec4D>& points)
 
 void BM_Hull4DOverQhull(benchmark::State& state)
 {
-    Hull4DOverQhull(state, SpherePoints(int(state.range(0))));
+    Hull4DOverQhull(state, RandomSpherePoints(int(state.range(0)), 1));
 }
 BENCHMARK(BM_Hull4DOverQhull)->Arg(10000)->Arg(100000)->Iterations(2)->Unit(benchmark::kMillisecond);
 
@@ -123,7 +103,7 @@ BENCHMARK(BM_Hull4DOfBallOverQhull)->Arg(100000)->Iterations(2)->Unit(benchmark:
 // pays for the memory it is the first to touch.
 void BM_Hull4DInteriorAfterSphere(benchmark::State& state)
 {
-    std::vector<Vec4D> ordered = SpherePoints(20000);
+    std::vector<Vec4D> ordered = RandomSpherePoints(20000, 1);
     for (const Vec4D& q : BallPoints(int(state.range(0)), 2))
         ordered.push_back({0.9 * q.x, 0.9 * q.y, 0.9 * q.z, 0.9 * q.w});
     std::vector<Vec4D> shuffled = ordered;
@@ -158,7 +138,7 @@ BENCHMARK(BM_Hull4DInteriorAfterSphere)->Arg(10000)->Iterations(2)->Unit(benchma
 // hull's, "cpu_ratio" the same in processor time.
 void BM_Hull4DThenFinish(benchmark::State& state)
 {
-    const std::vector<Vec4D> points = SpherePoints(int(state.range(0)));
+    const std::vector<Vec4D> points = RandomSpherePoints(int(state.range(0)), 1);
     double hull = 0.0, finish = 0.0, hullCpu = 0.0, finishCpu = 0.0;
     int edges = 0;
     for (auto _ : state)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <random>
 
 using namespace Lists4D;
 
@@ -178,3 +179,21 @@ long double FarthestOutsideACell(Polytope4D& p, const std::vector<Vec4D>& points
     return farthest;
 }
 
+
+std::vector<Vec4D> RandomSpherePoints(int n, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::normal_distribution<double> normal;
+    std::vector<Vec4D> points;
+    while (int(points.size()) < n)
+    {
+        Vec4D v{normal(rng), normal(rng), normal(rng), normal(rng)};
+        const double len = Vec4Length(v);
+        if (len > 1e-3)
+        {
+            Vec4Div(v, len);
+            points.push_back(v);
+        }
+    }
+    return points;
+}

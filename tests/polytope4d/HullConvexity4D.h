@@ -10,3 +10,7 @@
 // the points' centroid (1 for a flat cell). Only points within a wide margin of a plane in double
 // are measured, so the whole check costs about as much as the hull.
 long double FarthestOutsideACell(Polytope4D& p, const std::vector<Vec4D>& points);
+
+// n points at random on the unit 3-sphere, the same for the same seed: every one is a vertex of
+// their hull.
+std::vector<Vec4D> RandomSpherePoints(int n, unsigned seed);

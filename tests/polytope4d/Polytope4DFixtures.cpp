@@ -1,6 +1,5 @@
 #include "Polytope4DFixtures.h"
 
-#include <random>
 
 void AddSimplex(Polytope4D& p, double offset, uint32_t cellColor)
 {
@@ -126,22 +125,4 @@ int64_t FakeProgressClock()
 {
     static int64_t now = 0;
     return now += 700;
-}
-
-std::vector<Vec4D> RandomSpherePoints(int n, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::normal_distribution<double> normal;
-    std::vector<Vec4D> points;
-    while (int(points.size()) < n)
-    {
-        Vec4D v{normal(rng), normal(rng), normal(rng), normal(rng)};
-        const double len = Vec4Length(v);
-        if (len > 1e-3)
-        {
-            Vec4Div(v, len);
-            points.push_back(v);
-        }
-    }
-    return points;
 }

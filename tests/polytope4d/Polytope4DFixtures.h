@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HullConvexity4D.h"
+
 #include "model/ElementDisplayOptions.h"
 #include "polytope4d/Polytope4D.h"
 #include "polytope4d/Polytope4DOptions.h"
@@ -24,9 +26,6 @@ void AddPart(Polytope4D& p, Cell4D* first, bool orientable);
 // A progress clock for SetProgressClock: every reading is 700 ms later than the last, so the
 // progress window opens at the first report.
 int64_t FakeProgressClock();
-
-// n points at random on the unit 3-sphere, the same for the same seed.
-std::vector<Vec4D> RandomSpherePoints(int n, unsigned seed);
 
 // A base polytope with a dual linked by hand (both simplices, flag 0x20 on the dual, mDual both
 // ways); the base owns the dual.
