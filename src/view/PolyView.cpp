@@ -277,6 +277,9 @@ void CPolyView::SetViewType(int code, bool keep)
         }
     }
 
+    // A kept message may be the kit's note on the type before, which must not hold back the new
+    // type's; any other message stays.
+    ClearKitNote(*this);
     if (GetMessage().empty())
         CheckGeomagBuildable();
 

@@ -282,6 +282,8 @@ bool CPolyView::CheckGeomagBuildable()
     Poly* poly = GetCurrentPoly();
     if (!poly)
         return false;
+    // The note stands for this type and model only: one left from before goes, whatever comes now.
+    ClearKitNote(*this);
     if (IsModel4D(poly))
         return true;
     bool buildable = false;

@@ -237,6 +237,51 @@ TEST_F(ViewTypeSwitchTest, TheKitStyleSaysWhereItCannotShowTheModel)
     EXPECT_EQ(slice->GetMessage(), "") << "switching the style off clears the messages";
 }
 
+// A pane given back the type it had with another model keeps its messages (kept: true), but a kit
+// note is the old type's: the new type's verdict replaces it, and a check that finds nothing to say
+// takes an old note away.
+TEST_F(ViewTypeSwitchTest, TheKitNoteFollowsAKeptTypeSwitch)
+{
+    ASSERT_NE(OpenModel("7.4.4"), nullptr);
+    CPolyView* pane = Pane(0);
+    const std::string unavailable = "Geomag-style not available in this view.";
+    // Equal edges, but the kit has no heptagonal panels; the dual's edges differ.
+    const std::string panelsLeftOut = std::string("Some Geomag panels have been left out.\n") + kKitReasonPanelShape;
+    const std::string edges = std::string("Model can't be made with Geomag.\n") + kKitReasonEdgeLengths;
+    struct KeptSwitch
+    {
+        const char* name;
+        int from, to;
+        const std::string& note;
+    };
+    const KeptSwitch cases[] = {
+        {"section to base", kViewTypeSlice, kViewTypePoly, panelsLeftOut},
+        {"base to dual", kViewTypePoly, kViewTypeDual, edges},
+        {"dual to section", kViewTypeDual, kViewTypeSlice, unavailable},
+        {"dual to base", kViewTypeDual, kViewTypePoly, panelsLeftOut},
+    };
+    SetKitStyle(true, GetCurrentPoly());
+    for (const KeptSwitch& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        pane->SetViewType(c.from, false);
+        ASSERT_FALSE(pane->GetMessage().empty());
+        pane->SetViewType(c.to, true);
+        EXPECT_EQ(pane->GetMessage(), c.note);
+    }
+    // The cube builds: the check has nothing to say, and an old note goes.
+    ASSERT_NE(OpenModel("4.4.4"), nullptr);
+    pane->SetViewType(kViewTypePoly, false);
+    NewView::SetMessage(pane, "%s", unavailable.c_str());
+    EXPECT_TRUE(pane->CheckGeomagBuildable());
+    EXPECT_EQ(pane->GetMessage(), "");
+    // Any other message is not the kit's to take.
+    NewView::SetMessage(pane, "%s", "Undid Open Built-in Model");
+    pane->SetViewType(kViewTypeDual, true);
+    EXPECT_EQ(pane->GetMessage(), "Undid Open Built-in Model");
+    SetKitStyle(false, GetCurrentPoly());
+}
+
 TEST_F(ViewTypeSwitchTest, A4DModelLeavesSomeTypesWithAMessageInsteadOfAPicture)
 {
     CPolyView* pane = Pane(0);
