@@ -335,9 +335,19 @@ void CPolyView::ApplyActiveViewRules()
         if (!ViewTypeHasAll(view.GetViewType(), kViewFamilyNet))
             return;
         if (notice)
+        {
             NewView::SetMessage(&view, "%s", kNetNotice);
-        else if (view.GetMessage() == kNetNotice)
+            return;
+        }
+        if (view.GetMessage() == kNetNotice)
             NewView::ClearMessage(&view);
+        // The notice took the kit's note, and the side shown may have changed: the net's own
+        // verdict comes back.
+        if (!IsKitStyle())
+            return;
+        ClearKitNote(view);
+        if (view.GetMessage().empty())
+            view.CheckGeomagBuildable();
     });
 }
 

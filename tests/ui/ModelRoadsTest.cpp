@@ -637,3 +637,54 @@ TEST_F(ModelRoadsTest, TitleButtonsFollowTheModelThroughTransitions)
     EXPECT_EQ(ReadDerived().buttons, tesseract.buttons) << "redo";
 }
 }  // namespace model_roads_test
+
+namespace model_roads_test
+{
+// The kit's note on a pane is that of the type it shows now and of the side the model shows: after
+// panes turn to other types, every pane beside the active one reads as when the same model is
+// opened afresh into the same panes.
+TEST_F(ModelRoadsTest, KitNotesFollowViewSwitches)
+{
+    const auto turn = [&](size_t pane, int type) {
+        Panes()[pane]->SetViewType(type, false);
+        Activate(0);
+    };
+    struct SwitchRoad
+    {
+        const char* name;
+        std::function<void()> road;
+    };
+    const SwitchRoad roads[] = {
+        {"diagram pane to the base", [&] { turn(2, kViewTypePoly); }},
+        {"dual pane to a section and back", [&] {
+             turn(1, kViewTypeSlice);
+             turn(1, kViewTypeDual);
+         }},
+        {"active pane to the dual", [&] { turn(0, kViewTypeDual); }},
+        // The net pane says nothing of the kit while the compound is shown: its note comes back.
+        {"active pane through the compound", [&] {
+             turn(0, kViewTypePolyAndDual);
+             turn(0, kViewTypePoly);
+         }},
+    };
+    for (const SwitchRoad& r : roads)
+    {
+        SCOPED_TRACE(r.name);
+        // The small stellated dodecahedron's spikes meet at angles no ball takes; the net unfolds
+        // the base, whose stellation no rods build either.
+        Open("Small Stellated Dodecahedron");
+        SetKitStyle(true, &Current());
+        const int types[] = {kViewTypePoly, kViewTypeDual, kViewTypeStelDiagram, kViewTypeNet2D};
+        for (size_t i = 0; i < 4; ++i)
+            Panes()[i]->SetViewType(types[i], false);
+        Activate(0);
+        const std::vector<std::string> before = ReadDerived().notes;
+        ASSERT_EQ(before[1], "Geomag-style not available in this view.");
+        ASSERT_EQ(before[2].rfind("Model can't be made with Geomag.\n", 0), 0u) << before[2];
+        r.road();
+        const std::vector<std::string> after = ReadDerived().notes;
+        EXPECT_EQ(after, ReadFreshOpen().notes);
+        SetKitStyle(false, &Current());
+    }
+}
+}  // namespace model_roads_test
