@@ -17,6 +17,7 @@
 #include "kernel/DiagramPools.h"
 #include "kernel/RingList.h"
 #include "kernel/RingVert.h"
+#include "kernel/Shell.h"
 #include "library/LibrarySearchResult.h"
 #include "model/MemorySlots.h"
 #include "model/Poly.h"
@@ -295,6 +296,9 @@ void CMainFrame::SetLayout(int layout)
     for (NewView* v = NewView::GetFirstView(); v && pane < kMaxPanes; v = v->next, ++pane)
         if (auto* state = dynamic_cast<ModelViewState*>(v))
             state->SetViewType(GetLayoutViewType(layout, pane), false);
+    // A pane made afresh in the type it had says nothing of that type (it was not switched): the
+    // kit's notes are asked for again.
+    GetShell().UpdateGeomagAvailability();
     for (NewView* v = NewView::GetFirstView(); v; v = v->next)
         if (auto* state = dynamic_cast<ModelViewState*>(v))
         {

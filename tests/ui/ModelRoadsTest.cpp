@@ -641,7 +641,7 @@ TEST_F(ModelRoadsTest, TitleButtonsFollowTheModelThroughTransitions)
 namespace model_roads_test
 {
 // The kit's note on a pane is that of the type it shows now and of the side the model shows: after
-// panes turn to other types, every pane beside the active one reads as when the same model is
+// panes turn to other types, or another layout and back, every pane reads as when the same model is
 // opened afresh into the same panes.
 TEST_F(ModelRoadsTest, KitNotesFollowViewSwitches)
 {
@@ -666,6 +666,26 @@ TEST_F(ModelRoadsTest, KitNotesFollowViewSwitches)
              turn(0, kViewTypePolyAndDual);
              turn(0, kViewTypePoly);
          }},
+        // The panes come back in their types, the active one among them.
+        {"another layout and back", [&] {
+             RunCommand(kCmdLayout2);
+             Pump();
+             RunCommand(kCmdLayout4);
+             Pump();
+             Activate(0);
+         }},
+    };
+    // The notes of every pane, the active one's too: no step here leaves a message of its own.
+    const auto allNotes = [&] {
+        std::vector<std::string> notes;
+        for (ModelPane* pane : Panes())
+            if (auto* view = dynamic_cast<CPolyView*>(pane))
+                notes.push_back(view->GetMessage());
+        return notes;
+    };
+    const auto freshNotes = [&] {
+        ReadFreshOpen();
+        return allNotes();
     };
     for (const SwitchRoad& r : roads)
     {
@@ -678,12 +698,15 @@ TEST_F(ModelRoadsTest, KitNotesFollowViewSwitches)
         for (size_t i = 0; i < 4; ++i)
             Panes()[i]->SetViewType(types[i], false);
         Activate(0);
-        const std::vector<std::string> before = ReadDerived().notes;
-        ASSERT_EQ(before[1], "Geomag-style not available in this view.");
-        ASSERT_EQ(before[2].rfind("Model can't be made with Geomag.\n", 0), 0u) << before[2];
+        const std::vector<std::string> before = freshNotes();
+        ASSERT_EQ(before.size(), 4u);
+        ASSERT_EQ(before[0].rfind("Model can't be made with Geomag.\n", 0), 0u) << before[0];
+        ASSERT_EQ(before[2], "Geomag-style not available in this view.");
+        ASSERT_EQ(before[3].rfind("Model can't be made with Geomag.\n", 0), 0u) << before[3];
         r.road();
-        const std::vector<std::string> after = ReadDerived().notes;
-        EXPECT_EQ(after, ReadFreshOpen().notes);
+        ReadDerived();
+        const std::vector<std::string> after = allNotes();
+        EXPECT_EQ(after, freshNotes());
         SetKitStyle(false, &Current());
     }
 }
