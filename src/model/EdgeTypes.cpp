@@ -2,6 +2,7 @@
 #include "kernel/Messages.h"
 #include "kernel/PointCells.h"
 #include "kernel/Tolerance.h"
+#include "model/ElemList.h"
 #include "model/SimpEdgeType.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -326,6 +328,9 @@ void InstanceEnds(const EdgeInstance& inst, SimpleVert*& a, SimpleVert*& b)
     b = CornerOf(*r0.mFace, r0.mCorner + 1 < r0.mFace->mNum ? r0.mCorner + 1 : 0);
 }
 
+// Image lookups (a type's first edge under one rotation) below which a thread does not pay.
+constexpr size_t kMatchesPerThread = size_t(1) << 14;
+
 // An edge by the indices of its ends, lower first, as the types are made.
 struct EdgeByEnds
 {
@@ -414,27 +419,43 @@ bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, 
             if (firstPass)
                 ++reachedCount[size_t(t->mIndex)];
         }
-        // Rotation by rotation: the types come in the order of their first edges, whose images under
-        // one rotation then lie near one another too.
-        for (const Mat3& rotation : rotations)
-        {
-            images.Begin(rotation);
-            for (SimpEdgeType* t : pass)
+        // A type's images are its own edges, which no other type touches, and each type sees the
+        // rotations in the same order whatever the runs: runs of types go to threads of their own.
+        // Rotation by rotation within a run: the types come in the order of their first edges, whose
+        // images under one rotation then lie near one another too.
+        const size_t typesPerThread = std::max<size_t>(1, kMatchesPerThread / std::max<size_t>(rotations.size(), 1));
+        ElemList::RunInParts(pass.size(), typesPerThread, [&](size_t begin, size_t end) {
+            std::optional<VertexImages> own;
+            std::optional<std::vector<Vec3D>> ownCorners;
+            if (begin != 0)
             {
-                const int i0 = images.Of(t->mEnds[0]);
-                const int i1 = images.Of(t->mEnds[1]);
-                if (i0 < 0 || i1 < 0 || i0 == i1)
-                    continue;
-                EdgeInstance* inst = findEdge(i0, i1);
-                if (!inst || (inst->mFlags & EdgeInstance::kReached) || inst->mOwner != t)
-                    continue;
-                inst->mFlags |= EdgeInstance::kReached;
-                if (firstPass)
-                    ++reachedCount[size_t(t->mIndex)];
-                MarkFirstEnd(*inst, t->mNumFaces, &poly.mVerts[i0]);
-                ReorderRecords(*inst, *t->mFirstInstance, t->mNumFaces, rotation, corners);
+                own.emplace(poly, locator);
+                ownCorners.emplace();
             }
-        }
+            VertexImages& runImages = own ? *own : images;
+            std::vector<Vec3D>& runCorners = ownCorners ? *ownCorners : corners;
+            for (const Mat3& rotation : rotations)
+            {
+                runImages.Begin(rotation);
+                for (size_t k = begin; k < end; ++k)
+                {
+                    SimpEdgeType* t = pass[k];
+                    const int i0 = runImages.Of(t->mEnds[0]);
+                    const int i1 = runImages.Of(t->mEnds[1]);
+                    if (i0 < 0 || i1 < 0 || i0 == i1)
+                        continue;
+                    // The owner first: another run may be marking an edge of another type.
+                    EdgeInstance* inst = findEdge(i0, i1);
+                    if (!inst || inst->mOwner != t || (inst->mFlags & EdgeInstance::kReached))
+                        continue;
+                    inst->mFlags |= EdgeInstance::kReached;
+                    if (firstPass)
+                        ++reachedCount[size_t(t->mIndex)];
+                    MarkFirstEnd(*inst, t->mNumFaces, &poly.mVerts[i0]);
+                    ReorderRecords(*inst, *t->mFirstInstance, t->mNumFaces, rotation, runCorners);
+                }
+            }
+        });
 
         std::vector<SimpEdgeType*> created;
         for (SimpEdgeType* t : pass)
