@@ -262,6 +262,74 @@ TEST(VertexFansTest, TwoTetrahedraSharingAVertexSplitIt)
     EXPECT_FALSE(plain->mFlags & P::kSortedFaceLists);
 }
 
+TEST(VertexFansTest, ManyVerticesWithTwoFansEachSplitInTwo)
+{
+    // Enough vertices for the fans to be walked on several threads; pairs of tetrahedra apart from
+    // one another, in rows.
+    constexpr int kPairs = 2400;
+    const FacedSolid pair = TwoTetrahedraAtAVertex();
+    const int pairVerts = int(pair.verts.size()), pairFaces = int(pair.faces.size());
+    FacedSolid s;
+    for (int p = 0; p < kPairs; ++p)
+    {
+        const int base = int(s.verts.size());
+        for (const Vec3D& v : pair.verts)
+            s.verts.push_back({v.x + 10.0 * (p % 50), v.y + 10.0 * (p / 50), v.z});
+        for (std::vector<int> f : pair.faces)
+        {
+            for (int& i : f)
+                i += base;
+            s.faces.push_back(f);
+        }
+    }
+    auto poly = MakeModel(s);
+    poly->ResetTypeIds();
+    const auto group = SymGroup::Create(SymGroup::kNoSymmetry);
+    const int oldCount = poly->mNumVerts;
+    ASSERT_EQ(oldCount, kPairs * pairVerts);
+
+    ScopedScriptedServices scripted;
+    ASSERT_TRUE(SortVertFaces(*poly, *group));
+    EXPECT_TRUE(scripted.services.calls.empty());
+    // Each shared vertex gives one new vertex, in the order of the pairs: the fans are found in the
+    // order of the faces, as their edges are.
+    ASSERT_EQ(poly->mNumVerts, oldCount + kPairs);
+    auto tetra = [&](const SimpleVert& v) { return v.GetFace(0)->GetIndex() / 4; };
+    for (int p = 0; p < kPairs; ++p)
+    {
+        SCOPED_TRACE("pair " + std::to_string(p));
+        const SimpleVert& kept = poly->mVerts[p * pairVerts];
+        const SimpleVert& fresh = poly->mVerts[oldCount + p];
+        ASSERT_EQ(kept.mNum, 3);
+        ASSERT_EQ(fresh.mNum, 3);
+        EXPECT_TRUE(Vec3Equal(fresh.mPos, kept.mPos, 0.0));
+        EXPECT_EQ(fresh.mId, oldCount + kept.mId);
+        EXPECT_TRUE(FanIsCycle(kept));
+        EXPECT_TRUE(FanIsCycle(fresh));
+        EXPECT_NE(tetra(kept), tetra(fresh));
+        for (const SimpleVert* v : {&kept, &fresh})
+        {
+            for (int k = 0; k < 3; ++k)
+            {
+                const SimpleFace* f = v->GetFace(k);
+                EXPECT_EQ(f->GetIndex() / pairFaces, p);
+                EXPECT_EQ(f->GetIndex() / 4, tetra(*v));
+                EXPECT_GE(f->IndexInList(v, -1), 0);
+            }
+        }
+    }
+    // The other vertices keep their one fan.
+    int unsplit = 0;
+    for (int i = 0; i < oldCount; ++i)
+    {
+        if (i % pairVerts == 0)
+            continue;
+        const SimpleVert& v = poly->mVerts[i];
+        unsplit += v.mNum == 3 && FanIsCycle(v);
+    }
+    EXPECT_EQ(unsplit, kPairs * (pairVerts - 1));
+}
+
 TEST(VertexFansTest, AnEdgeInThreeFacesIsReportedOnceAndSortingFails)
 {
     // A tetrahedron with a fin on one edge: that edge has three faces, the fin's others one each.
