@@ -69,16 +69,6 @@ struct EdgeTypeKey
     SimpEdgeType* type;
 };
 
-bool SameFaceTypes(const int* ids, const EdgeFace* records, int n)
-{
-    for (int i = 0; i < n; ++i)
-    {
-        if (ids[i] != records[i].mFace->mId)
-            return false;
-    }
-    return true;
-}
-
 // Stable, by face id. An edge has few faces, mostly two: a merge sort would ask for a buffer at
 // every edge of the model.
 void SortByFaceId(std::vector<EdgeFace>& records)
@@ -326,6 +316,83 @@ void InstanceEnds(const EdgeInstance& inst, SimpleVert*& a, SimpleVert*& b)
     const EdgeFace& r0 = inst.mRecords[0];
     a = CornerOf(*r0.mFace, r0.mCorner);
     b = CornerOf(*r0.mFace, r0.mCorner + 1 < r0.mFace->mNum ? r0.mCorner + 1 : 0);
+}
+
+// An edge as the scan of the faces finds it, before its type: its ends, lower type first, and
+// the records of its faces by face id, at recordsAt in the scan's lists.
+struct FoundEdge
+{
+    SimpleVert* a;
+    SimpleVert* b;
+    double lengthSq;
+    size_t recordsAt;
+    int m;
+    int aType, bType;  // the ends' type ids, read here while the ends are at hand
+};
+
+struct alignas(64) EdgeScan
+{
+    std::vector<FoundEdge> edges;
+    std::vector<EdgeFace> records;
+    std::vector<int> faceIds;  // beside the records: the types are told apart by them
+    std::vector<EdgeFace> collected;  // scratch
+
+    void Clear()
+    {
+        edges.clear();
+        records.clear();
+        faceIds.clear();
+    }
+};
+
+// Faces scanned at a time, and the least share of a block that pays for a thread of its own.
+constexpr int kScanBlock = 1 << 16;
+constexpr size_t kScanFacesPerThread = size_t(1) << 13;
+constexpr size_t kScanRuns = 4;
+
+// The edges that start at the corners of face fi and were not found from an earlier face, each
+// with the faces around it.
+void ScanFaceEdges(SimplePoly& poly, int maxType, int fi, EdgeScan& scan)
+{
+    SimpleFace* f = &poly.mFaces[fi];
+    if (f->mFlags & E::kTemp)
+        return;
+    std::vector<EdgeFace>& records = scan.collected;
+    const int n = f->mNum;
+    for (int k = 0; k < n; ++k)
+    {
+        SimpleVert* a = CornerOf(*f, k);
+        SimpleVert* b = CornerOf(*f, k + 1 < n ? k + 1 : 0);
+        if (!a || !b || a == b)
+            continue;
+        if (b->mId < a->mId)
+            std::swap(a, b);
+        if (a->mId < 0 || a->mId > maxType || (a->mFlags & E::kTemp))
+            continue;
+
+        records.clear();
+        bool handled = false;
+        const SimpleElem* previous = nullptr;
+        for (int t = 0; t < a->mNum && !handled; ++t)
+        {
+            SimpleFace* g = static_cast<SimpleFace*>(a->mList[t]);
+            if (!g || g == previous)
+                continue;  // a face listed twice was searched whole the first time
+            previous = g;
+            handled = !CollectEdgeFaces(g, a, b, f, k, records);
+        }
+        if (handled)
+            continue;
+        SortByFaceId(records);
+        const double lengthSq =
+            Vec3LengthSq({b->mPos.x - a->mPos.x, b->mPos.y - a->mPos.y, b->mPos.z - a->mPos.z});
+        scan.edges.push_back({a, b, lengthSq, scan.records.size(), int(records.size()), a->mId, b->mId});
+        for (const EdgeFace& r : records)
+        {
+            scan.records.push_back(r);
+            scan.faceIds.push_back(r.mFace->mId);
+        }
+    }
 }
 
 // Image lookups (a type's first edge under one rotation) below which a thread does not pay.
@@ -602,86 +669,79 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
         ends.reserve(size_t(std::max(poly.mNumVerts, 0)) * 3);
         std::vector<std::vector<EdgeTypeKey>> buckets(size_t(maxType + 1));
         std::vector<int> typeFaceIds;
-        std::vector<EdgeFace> records;
+        std::vector<EdgeScan> scans(kScanRuns);
         bool reported = false;
-        for (int fi = 0; fi < poly.mNumFaces; ++fi)
+        // Block by block: runs of faces find their edges and the faces around them on threads of
+        // their own, then the edges take their types here in the order of the faces.
+        for (int blockStart = 0; blockStart < poly.mNumFaces; blockStart += kScanBlock)
         {
-            SimpleFace* f = &poly.mFaces[fi];
-            if (f->mFlags & E::kTemp)
-                continue;
-            const int n = f->mNum;
-            for (int k = 0; k < n; ++k)
+            const int blockEnd = std::min(poly.mNumFaces, blockStart + kScanBlock);
+            const size_t blockFaces = size_t(blockEnd - blockStart);
+            const size_t runs = blockFaces >= 2 * kScanFacesPerThread ? kScanRuns : 1;
+            ElemList::RunInParts(runs, 1, [&](size_t begin, size_t end) {
+                for (size_t run = begin; run < end; ++run)
+                {
+                    scans[run].Clear();
+                    const int from = blockStart + int(blockFaces * run / runs);
+                    const int to = blockStart + int(blockFaces * (run + 1) / runs);
+                    for (int fi = from; fi < to; ++fi)
+                        ScanFaceEdges(poly, maxType, fi, scans[run]);
+                }
+            });
+            for (size_t run = 0; run < runs; ++run)
             {
-                SimpleVert* a = CornerOf(*f, k);
-                SimpleVert* b = CornerOf(*f, k + 1 < n ? k + 1 : 0);
-                if (!a || !b || a == b)
-                    continue;
-                if (b->mId < a->mId)
-                    std::swap(a, b);
-                if (a->mId < 0 || a->mId > maxType || (a->mFlags & E::kTemp))
-                    continue;
-
-                records.clear();
-                bool handled = false;
-                const SimpleElem* previous = nullptr;
-                for (int t = 0; t < a->mNum && !handled; ++t)
+                const EdgeScan& scan = scans[run];
+                for (const FoundEdge& e : scan.edges)
                 {
-                    SimpleFace* g = static_cast<SimpleFace*>(a->mList[t]);
-                    if (!g || g == previous)
-                        continue;  // a face listed twice was searched whole the first time
-                    previous = g;
-                    handled = !CollectEdgeFaces(g, a, b, f, k, records);
-                }
-                if (handled)
-                    continue;
-
-                const int m = int(records.size());
-                if (m % 2 == 1 || m < 2)
-                {
-                    if (!reported)
-                        InternalError("Model is invalid\nEdge found with odd number of faces (%d)", m);
-                    else
-                        DebugTrace("ERROR: numEdgeFaces = %d\n", m);
-                    reported = true;
-                }
-                if (m == 0)
-                    continue;
-                const double lengthSq = Vec3LengthSq({b->mPos.x - a->mPos.x, b->mPos.y - a->mPos.y, b->mPos.z - a->mPos.z});
-                SortByFaceId(records);
-
-                SimpEdgeType* type = nullptr;
-                for (const EdgeTypeKey& candidate : buckets[size_t(a->mId)])
-                {
-                    if (candidate.secondEndId == b->mId && candidate.numFaces == m &&
-                        WithinTol(candidate.lengthSq, lengthSq, kTol) &&
-                        SameFaceTypes(typeFaceIds.data() + candidate.faceIdsAt, records.data(), m))
+                    const int m = e.m;
+                    if (m % 2 == 1 || m < 2)
                     {
-                        type = candidate.type;
-                        break;
+                        if (!reported)
+                            InternalError("Model is invalid\nEdge found with odd number of faces (%d)", m);
+                        else
+                            DebugTrace("ERROR: numEdgeFaces = %d\n", m);
+                        reported = true;
                     }
-                }
-                if (!type)
-                {
-                    type = new (std::nothrow) SimpEdgeType(a, b, lengthSq, m, head, tail);
-                    if (!type || !type->IsValid())
+                    if (m == 0)
+                        continue;
+                    const EdgeFace* records = scan.records.data() + e.recordsAt;
+                    const int* faceIds = scan.faceIds.data() + e.recordsAt;
+                    SimpleVert* a = e.a;
+                    SimpleVert* b = e.b;
+                    SimpEdgeType* type = nullptr;
+                    for (const EdgeTypeKey& candidate : buckets[size_t(e.aType)])
                     {
-                        ErrorMessage("Out of memory for the edges of a model.");
+                        if (candidate.secondEndId == e.bType && candidate.numFaces == m &&
+                            WithinTol(candidate.lengthSq, e.lengthSq, kTol) &&
+                            std::equal(faceIds, faceIds + m, typeFaceIds.data() + candidate.faceIdsAt))
+                        {
+                            type = candidate.type;
+                            break;
+                        }
+                    }
+                    if (!type)
+                    {
+                        type = new (std::nothrow) SimpEdgeType(a, b, e.lengthSq, m, head, tail);
+                        if (!type || !type->IsValid())
+                        {
+                            ErrorMessage("Out of memory for the edges of a model.");
+                            return fail();
+                        }
+                        buckets[size_t(e.aType)].push_back({e.bType, m, e.lengthSq, typeFaceIds.size(), type});
+                        typeFaceIds.insert(typeFaceIds.end(), faceIds, faceIds + m);
+                    }
+                    EdgeInstance* inst = type->MakeEdge(m, records);
+                    if (!inst)
                         return fail();
-                    }
-                    buckets[size_t(a->mId)].push_back({b->mId, m, lengthSq, typeFaceIds.size(), type});
-                    for (const EdgeFace& r : records)
-                        typeFaceIds.push_back(r.mFace->mId);
+                    const int ia = int(a - poly.mVerts.get()), ib = int(b - poly.mVerts.get());
+                    ends.push_back({std::min(ia, ib), std::max(ia, ib), inst});
                 }
-                EdgeInstance* inst = type->AddEdge(m, records.data());
-                if (!inst)
-                    return fail();
-                const int ia = int(a - poly.mVerts.get()), ib = int(b - poly.mVerts.get());
-                ends.push_back({std::min(ia, ib), std::max(ia, ib), inst});
             }
         }
     }
     if (!head)
         return nullptr;
+    SimpEdgeType::ListInOrder(ends.size(), [&](size_t i) { return ends[i].edge; });
 
     {
         TraceGuard trace("Find face types wrt edges");
