@@ -597,9 +597,10 @@ bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, 
 
 namespace
 {
-// Types numbered 0, 1, ... in the order of their first members.
+// Types numbered 0, 1, ... in the order of their first members, one walk of each ring at a time.
+// For lists that end rather than close.
 template <class Elem>
-void NumberTypesInOrder(Elem* elems, int count)
+void NumberTypesRingByRing(Elem* elems, int count)
 {
     int id = 0;
     for (int i = 0; i < count; ++i)
@@ -618,6 +619,100 @@ void NumberTypesInOrder(Elem* elems, int count)
     }
     for (int i = 0; i < count; ++i)
         elems[i].mFlags &= ~E::kDone;
+}
+
+// Types numbered 0, 1, ... in the order of their first usable members. The members of a big
+// model's ring lie far apart, and one walk waits on every step: several walks go at once, started
+// in the order of the elements. A walk started inside a ring that another walk is still going
+// round ends where it meets that walk's marks, and the two are joined; each ring's number goes to
+// its first member, which always starts a walk of its own.
+template <class Elem>
+void NumberTypesInOrder(Elem* elems, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        if (!elems[i].mNextOfType)
+        {
+            NumberTypesRingByRing(elems, count);
+            return;
+        }
+    }
+    const size_t n = size_t(std::max(count, 0));
+    std::vector<int> walkOf(n, -1);  // the start of the walk that reached each element
+    std::vector<int> joined(n, -1);  // by start: a walk of the same ring started earlier; union-find
+    auto root = [&](int s) {
+        int r = s;
+        while (joined[size_t(r)] != r)
+            r = joined[size_t(r)];
+        while (joined[size_t(s)] != r)
+            s = std::exchange(joined[size_t(s)], r);
+        return r;
+    };
+    constexpr int kWalks = 16;
+    struct Walk
+    {
+        int start = -1;
+        const SimpleElem* at = nullptr;
+    };
+    Walk walks[kWalks];
+    int next = 0, active = 0;
+    for (;;)
+    {
+        for (Walk& w : walks)
+        {
+            if (w.start < 0)
+            {
+                while (next < count && ((elems[next].mFlags & (E::kDone | E::kTemp)) || walkOf[size_t(next)] >= 0))
+                    ++next;
+                if (next == count)
+                    continue;
+                w.start = next;
+                walkOf[size_t(next)] = next;
+                joined[size_t(next)] = next;
+                w.at = elems[next].mNextOfType;
+                __builtin_prefetch(w.at);
+                ++active;
+                ++next;
+                continue;
+            }
+            const int at = int(static_cast<const Elem*>(w.at) - elems);
+            const int reached = walkOf[size_t(at)];
+            if (reached >= 0)
+            {
+                // Round, or into another walk of the ring: the earlier start is the root.
+                const int a = root(w.start), b = root(reached);
+                if (a != b)
+                    joined[size_t(std::max(a, b))] = std::min(a, b);
+                w.start = -1;
+                --active;
+                continue;
+            }
+            walkOf[size_t(at)] = w.start;
+            w.at = w.at->mNextOfType;
+            __builtin_prefetch(w.at);
+        }
+        if (active == 0 && next == count)
+            break;
+    }
+    // Roots in the order of the elements: the order of the rings' first members.
+    std::vector<int>& numberOf = joined;  // reused: by root, once every start knows its root
+    for (size_t i = 0; i < n; ++i)
+    {
+        if (walkOf[i] >= 0)
+            walkOf[i] = root(walkOf[i]);
+    }
+    int id = 0;
+    for (size_t i = 0; i < n; ++i)
+    {
+        if (walkOf[i] == int(i))
+            numberOf[i] = id++;
+    }
+    for (size_t i = 0; i < n; ++i)
+    {
+        if (walkOf[i] >= 0)
+            elems[i].mId = numberOf[size_t(walkOf[i])];
+        elems[i].mFlags &= ~E::kDone;
+    }
 }
 }  // namespace
 
