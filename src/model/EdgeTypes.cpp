@@ -2,6 +2,7 @@
 #include "kernel/Messages.h"
 #include "kernel/PointCells.h"
 #include "kernel/Tolerance.h"
+#include "model/ElemList.h"
 #include "model/SimpEdgeType.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -66,16 +68,6 @@ struct EdgeTypeKey
     size_t faceIdsAt;  // the face ids of the type's first edge, in the order of its slots
     SimpEdgeType* type;
 };
-
-bool SameFaceTypes(const int* ids, const EdgeFace* records, int n)
-{
-    for (int i = 0; i < n; ++i)
-    {
-        if (ids[i] != records[i].mFace->mId)
-            return false;
-    }
-    return true;
-}
 
 // Stable, by face id. An edge has few faces, mostly two: a merge sort would ask for a buffer at
 // every edge of the model.
@@ -326,6 +318,86 @@ void InstanceEnds(const EdgeInstance& inst, SimpleVert*& a, SimpleVert*& b)
     b = CornerOf(*r0.mFace, r0.mCorner + 1 < r0.mFace->mNum ? r0.mCorner + 1 : 0);
 }
 
+// An edge as the scan of the faces finds it, before its type: its ends, lower type first, and
+// the records of its faces by face id, at recordsAt in the scan's lists.
+struct FoundEdge
+{
+    SimpleVert* a;
+    SimpleVert* b;
+    double lengthSq;
+    size_t recordsAt;
+    int m;
+    int aType, bType;  // the ends' type ids, read here while the ends are at hand
+};
+
+struct alignas(64) EdgeScan
+{
+    std::vector<FoundEdge> edges;
+    std::vector<EdgeFace> records;
+    std::vector<int> faceIds;  // beside the records: the types are told apart by them
+    std::vector<EdgeFace> collected;  // scratch
+
+    void Clear()
+    {
+        edges.clear();
+        records.clear();
+        faceIds.clear();
+    }
+};
+
+// Faces scanned at a time, and the least share of a block that pays for a thread of its own.
+constexpr int kScanBlock = 1 << 16;
+constexpr size_t kScanFacesPerThread = size_t(1) << 13;
+constexpr size_t kScanRuns = 4;
+
+// The edges that start at the corners of face fi and were not found from an earlier face, each
+// with the faces around it.
+void ScanFaceEdges(SimplePoly& poly, int maxType, int fi, EdgeScan& scan)
+{
+    SimpleFace* f = &poly.mFaces[fi];
+    if (f->mFlags & E::kTemp)
+        return;
+    std::vector<EdgeFace>& records = scan.collected;
+    const int n = f->mNum;
+    for (int k = 0; k < n; ++k)
+    {
+        SimpleVert* a = CornerOf(*f, k);
+        SimpleVert* b = CornerOf(*f, k + 1 < n ? k + 1 : 0);
+        if (!a || !b || a == b)
+            continue;
+        if (b->mId < a->mId)
+            std::swap(a, b);
+        if (a->mId < 0 || a->mId > maxType || (a->mFlags & E::kTemp))
+            continue;
+
+        records.clear();
+        bool handled = false;
+        const SimpleElem* previous = nullptr;
+        for (int t = 0; t < a->mNum && !handled; ++t)
+        {
+            SimpleFace* g = static_cast<SimpleFace*>(a->mList[t]);
+            if (!g || g == previous)
+                continue;  // a face listed twice was searched whole the first time
+            previous = g;
+            handled = !CollectEdgeFaces(g, a, b, f, k, records);
+        }
+        if (handled)
+            continue;
+        SortByFaceId(records);
+        const double lengthSq =
+            Vec3LengthSq({b->mPos.x - a->mPos.x, b->mPos.y - a->mPos.y, b->mPos.z - a->mPos.z});
+        scan.edges.push_back({a, b, lengthSq, scan.records.size(), int(records.size()), a->mId, b->mId});
+        for (const EdgeFace& r : records)
+        {
+            scan.records.push_back(r);
+            scan.faceIds.push_back(r.mFace->mId);
+        }
+    }
+}
+
+// Image lookups (a type's first edge under one rotation) below which a thread does not pay.
+constexpr size_t kMatchesPerThread = size_t(1) << 14;
+
 // An edge by the indices of its ends, lower first, as the types are made.
 struct EdgeByEnds
 {
@@ -414,27 +486,43 @@ bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, 
             if (firstPass)
                 ++reachedCount[size_t(t->mIndex)];
         }
-        // Rotation by rotation: the types come in the order of their first edges, whose images under
-        // one rotation then lie near one another too.
-        for (const Mat3& rotation : rotations)
-        {
-            images.Begin(rotation);
-            for (SimpEdgeType* t : pass)
+        // A type's images are its own edges, which no other type touches, and each type sees the
+        // rotations in the same order whatever the runs: runs of types go to threads of their own.
+        // Rotation by rotation within a run: the types come in the order of their first edges, whose
+        // images under one rotation then lie near one another too.
+        const size_t typesPerThread = std::max<size_t>(1, kMatchesPerThread / std::max<size_t>(rotations.size(), 1));
+        ElemList::RunInParts(pass.size(), typesPerThread, [&](size_t begin, size_t end) {
+            std::optional<VertexImages> own;
+            std::optional<std::vector<Vec3D>> ownCorners;
+            if (begin != 0)
             {
-                const int i0 = images.Of(t->mEnds[0]);
-                const int i1 = images.Of(t->mEnds[1]);
-                if (i0 < 0 || i1 < 0 || i0 == i1)
-                    continue;
-                EdgeInstance* inst = findEdge(i0, i1);
-                if (!inst || (inst->mFlags & EdgeInstance::kReached) || inst->mOwner != t)
-                    continue;
-                inst->mFlags |= EdgeInstance::kReached;
-                if (firstPass)
-                    ++reachedCount[size_t(t->mIndex)];
-                MarkFirstEnd(*inst, t->mNumFaces, &poly.mVerts[i0]);
-                ReorderRecords(*inst, *t->mFirstInstance, t->mNumFaces, rotation, corners);
+                own.emplace(poly, locator);
+                ownCorners.emplace();
             }
-        }
+            VertexImages& runImages = own ? *own : images;
+            std::vector<Vec3D>& runCorners = ownCorners ? *ownCorners : corners;
+            for (const Mat3& rotation : rotations)
+            {
+                runImages.Begin(rotation);
+                for (size_t k = begin; k < end; ++k)
+                {
+                    SimpEdgeType* t = pass[k];
+                    const int i0 = runImages.Of(t->mEnds[0]);
+                    const int i1 = runImages.Of(t->mEnds[1]);
+                    if (i0 < 0 || i1 < 0 || i0 == i1)
+                        continue;
+                    // The owner first: another run may be marking an edge of another type.
+                    EdgeInstance* inst = findEdge(i0, i1);
+                    if (!inst || inst->mOwner != t || (inst->mFlags & EdgeInstance::kReached))
+                        continue;
+                    inst->mFlags |= EdgeInstance::kReached;
+                    if (firstPass)
+                        ++reachedCount[size_t(t->mIndex)];
+                    MarkFirstEnd(*inst, t->mNumFaces, &poly.mVerts[i0]);
+                    ReorderRecords(*inst, *t->mFirstInstance, t->mNumFaces, rotation, runCorners);
+                }
+            }
+        });
 
         std::vector<SimpEdgeType*> created;
         for (SimpEdgeType* t : pass)
@@ -509,9 +597,10 @@ bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, 
 
 namespace
 {
-// Types numbered 0, 1, ... in the order of their first members.
+// Types numbered 0, 1, ... in the order of their first members, one walk of each ring at a time.
+// For lists that end rather than close.
 template <class Elem>
-void NumberTypesInOrder(Elem* elems, int count)
+void NumberTypesRingByRing(Elem* elems, int count)
 {
     int id = 0;
     for (int i = 0; i < count; ++i)
@@ -530,6 +619,100 @@ void NumberTypesInOrder(Elem* elems, int count)
     }
     for (int i = 0; i < count; ++i)
         elems[i].mFlags &= ~E::kDone;
+}
+
+// Types numbered 0, 1, ... in the order of their first usable members. The members of a big
+// model's ring lie far apart, and one walk waits on every step: several walks go at once, started
+// in the order of the elements. A walk started inside a ring that another walk is still going
+// round ends where it meets that walk's marks, and the two are joined; each ring's number goes to
+// its first member, which always starts a walk of its own.
+template <class Elem>
+void NumberTypesInOrder(Elem* elems, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        if (!elems[i].mNextOfType)
+        {
+            NumberTypesRingByRing(elems, count);
+            return;
+        }
+    }
+    const size_t n = size_t(std::max(count, 0));
+    std::vector<int> walkOf(n, -1);  // the start of the walk that reached each element
+    std::vector<int> joined(n, -1);  // by start: a walk of the same ring started earlier; union-find
+    auto root = [&](int s) {
+        int r = s;
+        while (joined[size_t(r)] != r)
+            r = joined[size_t(r)];
+        while (joined[size_t(s)] != r)
+            s = std::exchange(joined[size_t(s)], r);
+        return r;
+    };
+    constexpr int kWalks = 16;
+    struct Walk
+    {
+        int start = -1;
+        const SimpleElem* at = nullptr;
+    };
+    Walk walks[kWalks];
+    int next = 0, active = 0;
+    for (;;)
+    {
+        for (Walk& w : walks)
+        {
+            if (w.start < 0)
+            {
+                while (next < count && ((elems[next].mFlags & (E::kDone | E::kTemp)) || walkOf[size_t(next)] >= 0))
+                    ++next;
+                if (next == count)
+                    continue;
+                w.start = next;
+                walkOf[size_t(next)] = next;
+                joined[size_t(next)] = next;
+                w.at = elems[next].mNextOfType;
+                __builtin_prefetch(w.at);
+                ++active;
+                ++next;
+                continue;
+            }
+            const int at = int(static_cast<const Elem*>(w.at) - elems);
+            const int reached = walkOf[size_t(at)];
+            if (reached >= 0)
+            {
+                // Round, or into another walk of the ring: the earlier start is the root.
+                const int a = root(w.start), b = root(reached);
+                if (a != b)
+                    joined[size_t(std::max(a, b))] = std::min(a, b);
+                w.start = -1;
+                --active;
+                continue;
+            }
+            walkOf[size_t(at)] = w.start;
+            w.at = w.at->mNextOfType;
+            __builtin_prefetch(w.at);
+        }
+        if (active == 0 && next == count)
+            break;
+    }
+    // Roots in the order of the elements: the order of the rings' first members.
+    std::vector<int>& numberOf = joined;  // reused: by root, once every start knows its root
+    for (size_t i = 0; i < n; ++i)
+    {
+        if (walkOf[i] >= 0)
+            walkOf[i] = root(walkOf[i]);
+    }
+    int id = 0;
+    for (size_t i = 0; i < n; ++i)
+    {
+        if (walkOf[i] == int(i))
+            numberOf[i] = id++;
+    }
+    for (size_t i = 0; i < n; ++i)
+    {
+        if (walkOf[i] >= 0)
+            elems[i].mId = numberOf[size_t(walkOf[i])];
+        elems[i].mFlags &= ~E::kDone;
+    }
 }
 }  // namespace
 
@@ -581,86 +764,79 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
         ends.reserve(size_t(std::max(poly.mNumVerts, 0)) * 3);
         std::vector<std::vector<EdgeTypeKey>> buckets(size_t(maxType + 1));
         std::vector<int> typeFaceIds;
-        std::vector<EdgeFace> records;
+        std::vector<EdgeScan> scans(kScanRuns);
         bool reported = false;
-        for (int fi = 0; fi < poly.mNumFaces; ++fi)
+        // Block by block: runs of faces find their edges and the faces around them on threads of
+        // their own, then the edges take their types here in the order of the faces.
+        for (int blockStart = 0; blockStart < poly.mNumFaces; blockStart += kScanBlock)
         {
-            SimpleFace* f = &poly.mFaces[fi];
-            if (f->mFlags & E::kTemp)
-                continue;
-            const int n = f->mNum;
-            for (int k = 0; k < n; ++k)
+            const int blockEnd = std::min(poly.mNumFaces, blockStart + kScanBlock);
+            const size_t blockFaces = size_t(blockEnd - blockStart);
+            const size_t runs = blockFaces >= 2 * kScanFacesPerThread ? kScanRuns : 1;
+            ElemList::RunInParts(runs, 1, [&](size_t begin, size_t end) {
+                for (size_t run = begin; run < end; ++run)
+                {
+                    scans[run].Clear();
+                    const int from = blockStart + int(blockFaces * run / runs);
+                    const int to = blockStart + int(blockFaces * (run + 1) / runs);
+                    for (int fi = from; fi < to; ++fi)
+                        ScanFaceEdges(poly, maxType, fi, scans[run]);
+                }
+            });
+            for (size_t run = 0; run < runs; ++run)
             {
-                SimpleVert* a = CornerOf(*f, k);
-                SimpleVert* b = CornerOf(*f, k + 1 < n ? k + 1 : 0);
-                if (!a || !b || a == b)
-                    continue;
-                if (b->mId < a->mId)
-                    std::swap(a, b);
-                if (a->mId < 0 || a->mId > maxType || (a->mFlags & E::kTemp))
-                    continue;
-
-                records.clear();
-                bool handled = false;
-                const SimpleElem* previous = nullptr;
-                for (int t = 0; t < a->mNum && !handled; ++t)
+                const EdgeScan& scan = scans[run];
+                for (const FoundEdge& e : scan.edges)
                 {
-                    SimpleFace* g = static_cast<SimpleFace*>(a->mList[t]);
-                    if (!g || g == previous)
-                        continue;  // a face listed twice was searched whole the first time
-                    previous = g;
-                    handled = !CollectEdgeFaces(g, a, b, f, k, records);
-                }
-                if (handled)
-                    continue;
-
-                const int m = int(records.size());
-                if (m % 2 == 1 || m < 2)
-                {
-                    if (!reported)
-                        InternalError("Model is invalid\nEdge found with odd number of faces (%d)", m);
-                    else
-                        DebugTrace("ERROR: numEdgeFaces = %d\n", m);
-                    reported = true;
-                }
-                if (m == 0)
-                    continue;
-                const double lengthSq = Vec3LengthSq({b->mPos.x - a->mPos.x, b->mPos.y - a->mPos.y, b->mPos.z - a->mPos.z});
-                SortByFaceId(records);
-
-                SimpEdgeType* type = nullptr;
-                for (const EdgeTypeKey& candidate : buckets[size_t(a->mId)])
-                {
-                    if (candidate.secondEndId == b->mId && candidate.numFaces == m &&
-                        WithinTol(candidate.lengthSq, lengthSq, kTol) &&
-                        SameFaceTypes(typeFaceIds.data() + candidate.faceIdsAt, records.data(), m))
+                    const int m = e.m;
+                    if (m % 2 == 1 || m < 2)
                     {
-                        type = candidate.type;
-                        break;
+                        if (!reported)
+                            InternalError("Model is invalid\nEdge found with odd number of faces (%d)", m);
+                        else
+                            DebugTrace("ERROR: numEdgeFaces = %d\n", m);
+                        reported = true;
                     }
-                }
-                if (!type)
-                {
-                    type = new (std::nothrow) SimpEdgeType(a, b, lengthSq, m, head, tail);
-                    if (!type || !type->IsValid())
+                    if (m == 0)
+                        continue;
+                    const EdgeFace* records = scan.records.data() + e.recordsAt;
+                    const int* faceIds = scan.faceIds.data() + e.recordsAt;
+                    SimpleVert* a = e.a;
+                    SimpleVert* b = e.b;
+                    SimpEdgeType* type = nullptr;
+                    for (const EdgeTypeKey& candidate : buckets[size_t(e.aType)])
                     {
-                        ErrorMessage("Out of memory for the edges of a model.");
+                        if (candidate.secondEndId == e.bType && candidate.numFaces == m &&
+                            WithinTol(candidate.lengthSq, e.lengthSq, kTol) &&
+                            std::equal(faceIds, faceIds + m, typeFaceIds.data() + candidate.faceIdsAt))
+                        {
+                            type = candidate.type;
+                            break;
+                        }
+                    }
+                    if (!type)
+                    {
+                        type = new (std::nothrow) SimpEdgeType(a, b, e.lengthSq, m, head, tail);
+                        if (!type || !type->IsValid())
+                        {
+                            ErrorMessage("Out of memory for the edges of a model.");
+                            return fail();
+                        }
+                        buckets[size_t(e.aType)].push_back({e.bType, m, e.lengthSq, typeFaceIds.size(), type});
+                        typeFaceIds.insert(typeFaceIds.end(), faceIds, faceIds + m);
+                    }
+                    EdgeInstance* inst = type->MakeEdge(m, records);
+                    if (!inst)
                         return fail();
-                    }
-                    buckets[size_t(a->mId)].push_back({b->mId, m, lengthSq, typeFaceIds.size(), type});
-                    for (const EdgeFace& r : records)
-                        typeFaceIds.push_back(r.mFace->mId);
+                    const int ia = int(a - poly.mVerts.get()), ib = int(b - poly.mVerts.get());
+                    ends.push_back({std::min(ia, ib), std::max(ia, ib), inst});
                 }
-                EdgeInstance* inst = type->AddEdge(m, records.data());
-                if (!inst)
-                    return fail();
-                const int ia = int(a - poly.mVerts.get()), ib = int(b - poly.mVerts.get());
-                ends.push_back({std::min(ia, ib), std::max(ia, ib), inst});
             }
         }
     }
     if (!head)
         return nullptr;
+    SimpEdgeType::ListInOrder(ends.size(), [&](size_t i) { return ends[i].edge; });
 
     {
         TraceGuard trace("Find face types wrt edges");

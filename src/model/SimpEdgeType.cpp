@@ -45,6 +45,14 @@ void SimpEdgeType::DeleteList(SimpEdgeType* first)
 
 EdgeInstance* SimpEdgeType::AddEdge(int count, const EdgeFace* records)
 {
+    EdgeInstance* instance = MakeEdge(count, records);
+    if (instance)
+        AppendInstance(instance);
+    return instance;
+}
+
+EdgeInstance* SimpEdgeType::MakeEdge(int count, const EdgeFace* records)
+{
     static_assert(sizeof(EdgeInstance) % alignof(EdgeFace) == 0);
     static_assert(alignof(EdgeInstance) <= alignof(std::max_align_t));
     static_assert(std::is_trivially_destructible_v<EdgeInstance> && std::is_trivially_destructible_v<EdgeFace>);
@@ -72,7 +80,7 @@ EdgeInstance* SimpEdgeType::AddEdge(int count, const EdgeFace* records)
     instance->mNumRecords = int32_t(n);
     instance->mRecords = reinterpret_cast<EdgeFace*>(instance + 1);
     std::uninitialized_copy_n(records, n, instance->mRecords);
-    AppendInstance(instance);
+    instance->mOwner = this;
     return instance;
 }
 

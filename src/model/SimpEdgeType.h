@@ -71,6 +71,25 @@ public:
 
     // A new instance holding a copy of the count records; null when memory runs out.
     EdgeInstance* AddEdge(int count, const EdgeFace* records);
+    // As AddEdge, but the instance goes in no list yet: its owner is set, and ListInOrder lists it.
+    EdgeInstance* MakeEdge(int count, const EdgeFace* records);
+    // Lists instances made by MakeEdge in their owners' lists, in the order given; those lists are
+    // empty before.
+    template <class InstanceAt>
+    static void ListInOrder(size_t count, InstanceAt instanceAt)
+    {
+        // Backward, each put first: every write goes to the instance at hand or its owner, where
+        // appending writes to the owner's last instance, far off in the arena, for every edge.
+        for (size_t i = count; i-- > 0;)
+        {
+            EdgeInstance* instance = instanceAt(i);
+            SimpEdgeType* t = instance->mOwner;
+            if (!t->mLastInstance)
+                t->mLastInstance = instance;
+            instance->mNext = t->mFirstInstance;
+            t->mFirstInstance = instance;
+        }
+    }
     // Appends an instance taken from another type of the same list (its owner from then on).
     void AppendInstance(EdgeInstance* instance);
     // Takes the slot out of its coplanar ring; returns it.

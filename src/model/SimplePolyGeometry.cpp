@@ -1,6 +1,7 @@
 #include "kernel/Mat3.h"
 #include "kernel/Messages.h"
 #include "kernel/Tolerance.h"
+#include "model/ElemList.h"
 #include "model/Polytope4DCalls.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
@@ -28,6 +29,58 @@ void RemoveCorners(SimpleFace& face, int at, int count)
         face.mList[k] = face.mList[k + count];
     face.mNum -= count;
 }
+// The unit normal of the face, pointing away from the centre; with all false only where it is
+// still unset (x at -2).
+void SetFaceNormal(SimpleFace& face, bool all)
+{
+    if ((face.mFlags & SimpleElem::kTemp) || face.mNum <= 0)
+        return;
+    if (!all && face.mNormal.x != -2.0)
+        return;
+    bool corners = true;
+    for (int k = 0; k < face.mNum; ++k)
+        corners = corners && face.mList[k];
+    if (!corners)
+        return;
+
+    const int n = face.mNum;
+    const Vec3D& p0 = face.GetVert(0)->mPos;
+    Vec3D normal;
+    bool found = false;
+    for (int j = 1; j + 1 < n && !found; ++j)
+    {
+        Vec3D a, b;
+        Vec3Sub(a, face.GetVert(j)->mPos, p0);
+        Vec3Sub(b, face.GetVert(j + 1)->mPos, face.GetVert(j)->mPos);
+        Vec3Cross(normal, a, b);
+        found = HasComponentOutside(normal, kTol);
+    }
+    if (!found)
+    {
+        // Nearly straight runs of corners: the area vector of the whole outline.
+        Vec3Set(normal, 0.0, 0.0, 0.0);
+        for (int i = 2; i < n; ++i)
+        {
+            Vec3D a, b, c;
+            Vec3Sub(a, face.GetVert(i - 1)->mPos, p0);
+            Vec3Sub(b, face.GetVert(i)->mPos, p0);
+            Vec3Cross(c, a, b);
+            Vec3AddTo(normal, c);
+        }
+    }
+    // A face whose corners are all in one line keeps a zero normal rather than a NaN one.
+    Vec3Normalize(normal);
+    Vec3SnapZero(normal, kTol);
+
+    face.mFlags &= ~SimpleElem::kPlaneThroughCentre;
+    const double d = Vec3Dot(normal, p0);
+    if (d < -kTol)
+        Vec3Negate(normal);
+    else if (d < kTol)
+        face.mFlags |= SimpleElem::kPlaneThroughCentre;
+    face.mNormal = normal;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -298,56 +351,14 @@ void SimplePoly::SetNormals(bool all, int firstFace)
 {
     if (mNumVerts <= 2)
         return;
-    for (int f = std::max(firstFace, 0); f < mNumFaces; ++f)
-    {
-        SimpleFace& face = mFaces[f];
-        if ((face.mFlags & SimpleElem::kTemp) || face.mNum <= 0)
-            continue;
-        if (!all && face.mNormal.x != -2.0)
-            continue;
-        bool corners = true;
-        for (int k = 0; k < face.mNum; ++k)
-            corners = corners && face.mList[k];
-        if (!corners)
-            continue;
-
-        const int n = face.mNum;
-        const Vec3D& p0 = face.GetVert(0)->mPos;
-        Vec3D normal;
-        bool found = false;
-        for (int j = 1; j + 1 < n && !found; ++j)
-        {
-            Vec3D a, b;
-            Vec3Sub(a, face.GetVert(j)->mPos, p0);
-            Vec3Sub(b, face.GetVert(j + 1)->mPos, face.GetVert(j)->mPos);
-            Vec3Cross(normal, a, b);
-            found = HasComponentOutside(normal, kTol);
-        }
-        if (!found)
-        {
-            // Nearly straight runs of corners: the area vector of the whole outline.
-            Vec3Set(normal, 0.0, 0.0, 0.0);
-            for (int i = 2; i < n; ++i)
-            {
-                Vec3D a, b, c;
-                Vec3Sub(a, face.GetVert(i - 1)->mPos, p0);
-                Vec3Sub(b, face.GetVert(i)->mPos, p0);
-                Vec3Cross(c, a, b);
-                Vec3AddTo(normal, c);
-            }
-        }
-        // A face whose corners are all in one line keeps a zero normal rather than a NaN one.
-        Vec3Normalize(normal);
-        Vec3SnapZero(normal, kTol);
-
-        face.mFlags &= ~SimpleElem::kPlaneThroughCentre;
-        const double d = Vec3Dot(normal, p0);
-        if (d < -kTol)
-            Vec3Negate(normal);
-        else if (d < kTol)
-            face.mFlags |= SimpleElem::kPlaneThroughCentre;
-        face.mNormal = normal;
-    }
+    const int first = std::max(firstFace, 0);
+    if (first >= mNumFaces)
+        return;
+    // Each face reads its corners and writes itself alone: a big model's go over a few threads.
+    ElemList::RunInParts(size_t(mNumFaces - first), [&](size_t begin, size_t end) {
+        for (int f = first + int(begin); f < first + int(end); ++f)
+            SetFaceNormal(mFaces[f], all);
+    });
 }
 
 bool SimplePoly::ProjectOntoSphere()

@@ -4,13 +4,18 @@
 #include "kernel/Messages.h"
 #include "kernel/PointCells.h"
 #include "kernel/Tolerance.h"
+#include "model/ElemList.h"
 #include "model/SimpEdgeType.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <new>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -62,9 +67,57 @@ struct FanWalk
     std::vector<int>& positions;  // the vertex's corner in each placed face
 };
 
+enum class FanFault
+{
+    kNone,
+    kNoPartner,
+    kTooManyFaces,
+    kOpen,
+};
+
+void ReportFanFault(FanFault fault, const SimpleVert* v)
+{
+    switch (fault)
+    {
+    case FanFault::kNone:
+        break;
+    case FanFault::kNoPartner:
+        InternalError("TraverseFaceLoop: adj == NULL");
+        break;
+    case FanFault::kTooManyFaces:
+        InternalError("TraverseFaceLoop: more faces than expected");
+        DebugTrace("  Vert %d, %d faces\n", v->GetIndex(), v->mNum);
+        break;
+    case FanFault::kOpen:
+        InternalError("TraverseFaceLoop: ef == NULL");
+        break;
+    }
+}
+
+// The walk marks on a record. Shared: walks around the edge's other end, on another thread, mark
+// the same word; each walk reads and sets only its own vertex's bit.
+template <bool kShared>
+bool HasMark(EdgeFace& e, uint32_t bit)
+{
+    if constexpr (kShared)
+        return (std::atomic_ref<uint32_t>(e.mFlags).load(std::memory_order_relaxed) & bit) != 0;
+    else
+        return (e.mFlags & bit) != 0;
+}
+
+template <bool kShared>
+void SetMark(EdgeFace& e, uint32_t bit)
+{
+    if constexpr (kShared)
+        std::atomic_ref<uint32_t>(e.mFlags).fetch_or(bit, std::memory_order_relaxed);
+    else
+        e.mFlags |= bit;
+}
+
 // Walks the fan of v from the face of record e, placing its faces around v in order, until the
 // walk comes back to a record it has already left through.
-bool TraverseFaceLoop(SimpleVert* v, EdgeFace* e, FanWalk& walk)
+template <bool kShared>
+FanFault WalkFan(SimpleVert* v, EdgeFace* e, FanWalk& walk)
 {
     int& placed = walk.placed[size_t(FanVertIndex(walk.poly, v))];
     while (e)
@@ -87,33 +140,217 @@ bool TraverseFaceLoop(SimpleVert* v, EdgeFace* e, FanWalk& walk)
             i = i + 1 < n ? i + 1 : 0;
             leave = i;
         }
-        if (e->mFlags & bit)
-            return true;
-        e->mFlags |= bit;
+        if (HasMark<kShared>(*e, bit))
+            return FanFault::kNone;
+        SetMark<kShared>(*e, bit);
 
         EdgeFace* adj = walk.partners.At(f, e->mCorner);
         if (!adj)
-        {
-            InternalError("TraverseFaceLoop: adj == NULL");
-            return false;
-        }
-        adj->mFlags |= adj->mFace->mList[adj->mCorner] == v ? EdgeFace::kTowardFirst : EdgeFace::kTowardSecond;
+            return FanFault::kNoPartner;
+        SetMark<kShared>(*adj, adj->mFace->mList[adj->mCorner] == v ? EdgeFace::kTowardFirst : EdgeFace::kTowardSecond);
 
         if (placed >= v->mNum)
-        {
-            InternalError("TraverseFaceLoop: more faces than expected");
-            DebugTrace("  Vert %d, %d faces\n", v->GetIndex(), v->mNum);
-            return false;
-        }
+            return FanFault::kTooManyFaces;
         v->mList[placed] = f;
         walk.positions[size_t(placed)] = i;
         ++placed;
         e = walk.partners.At(f, leave);
     }
-    InternalError("TraverseFaceLoop: ef == NULL");
-    return false;
+    return FanFault::kOpen;
 }
 
+bool TraverseFaceLoop(SimpleVert* v, EdgeFace* e, FanWalk& walk)
+{
+    const FanFault fault = WalkFan<false>(v, e, walk);
+    ReportFanFault(fault, v);
+    return fault == FanFault::kNone;
+}
+
+// The vertex a fan is walked around from a record: at the edge's start or at its end.
+SimpleVert* FanVertOf(const EdgeFace& r, bool atCorner)
+{
+    int c = r.mCorner;
+    if (!atCorner)
+        c = c + 1 < r.mFace->mNum ? c + 1 : 0;
+    return FanCorner(*r.mFace, c);
+}
+
+// Calls visit(record, atCorner, bit) for every record of the type at each of its ends, in the
+// order fans are started in: slot by slot, then the edges of the type. Stops when visit is false.
+template <class Visit>
+bool ForEachFanStart(SimpEdgeType& t, Visit visit)
+{
+    const bool halfTurn = t.mHasHalfTurnAxis && !t.mPairedAlongAxis;
+    for (int j = 0; j < t.mNumFaces; ++j)
+    {
+        for (int side = 0; side < 2; ++side)
+        {
+            const int slot = side == 1 && halfTurn ? t.mSlots[j].mRotNext : j;
+            for (EdgeInstance* inst = t.mFirstInstance; inst; inst = inst->mNext)
+            {
+                EdgeFace& r = inst->mRecords[slot];
+                const bool fromFirst = (r.mFlags & EdgeFace::kFromFirstEnd) != 0;
+                const bool atCorner = side == 0 ? fromFirst : !fromFirst;
+                if (!visit(r, atCorner, atCorner ? EdgeFace::kTowardFirst : EdgeFace::kTowardSecond))
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Walks the fan of the vertex at the record unless the record was left through already; a walk
+// that leaves faces of the vertex unplaced makes a split of the fan it placed.
+bool WalkFanFrom(EdgeFace& r, bool atCorner, uint32_t bit, FanWalk& walk, std::vector<VertexSplit>& splits)
+{
+    if (r.mFlags & bit)
+        return true;
+    SimpleVert* v = FanVertOf(r, atCorner);
+    const size_t vi = size_t(FanVertIndex(walk.poly, v));
+    const int before = walk.placed[vi];
+    if (!TraverseFaceLoop(v, &r, walk))
+        return false;
+    const int after = walk.placed[vi];
+    if (after < v->mNum)
+    {
+        VertexSplit split;
+        split.mVert = v;
+        for (int k = before; k < after; ++k)
+            split.mFaces.push_back(v->GetFace(k));
+        split.mCorners.assign(walk.positions.begin() + before, walk.positions.begin() + after);
+        splits.push_back(std::move(split));
+        v->mFlags |= E::kSplitMe;
+    }
+    return true;
+}
+
+// Below this many vertices the fans are walked on the calling thread.
+constexpr int kFanVertsPerThread = 1 << 14;
+
+// The same walks as one thread makes, on a few. The first walk around a vertex starts at the first
+// record of the vertex in the order of the types; only walks around the vertex mark its bits, so
+// that walk is the same whenever it is made. Runs of types find the first records, runs of
+// vertices walk from them; vertices with more than one fan then have their other walks made in
+// the order of the types, as before.
+bool WalkFansInParallel(SimplePoly& poly, SimpEdgeType* types, FanWalk& walk, std::vector<VertexSplit>& splits)
+{
+    constexpr size_t kRuns = 4;
+    std::vector<SimpEdgeType*> list;
+    for (SimpEdgeType* t = types; t; t = t->mNext)
+        list.push_back(t);
+    const size_t numVerts = size_t(poly.mNumVerts);
+    // Record and side, as the record's address with the side in its lowest bit (records are
+    // aligned to more than two bytes).
+    static_assert(alignof(EdgeFace) >= 2);
+    auto pack = [](const EdgeFace& r, bool atCorner) { return reinterpret_cast<uintptr_t>(&r) | uintptr_t(atCorner); };
+
+    std::vector<std::vector<uintptr_t>> firstIn(kRuns);
+    ElemList::RunInParts(kRuns, 1, [&](size_t begin, size_t end) {
+        for (size_t run = begin; run < end; ++run)
+        {
+            std::vector<uintptr_t>& first = firstIn[run];
+            first.assign(numVerts, 0);
+            for (size_t k = list.size() * run / kRuns; k < list.size() * (run + 1) / kRuns; ++k)
+            {
+                ForEachFanStart(*list[k], [&](EdgeFace& r, bool atCorner, uint32_t) {
+                    uintptr_t& at = first[size_t(FanVertIndex(poly, FanVertOf(r, atCorner)))];
+                    if (!at)
+                        at = pack(r, atCorner);
+                    return true;
+                });
+            }
+        }
+    });
+
+    struct RunResult
+    {
+        std::vector<std::pair<size_t, VertexSplit>> partial;  // vertices whose first walk left faces
+        size_t faultAt = 0;
+        FanFault fault = FanFault::kNone;
+    };
+    std::vector<RunResult> results(kRuns);
+    std::vector<uintptr_t> start(numVerts, 0);
+    ElemList::RunInParts(kRuns, 1, [&](size_t begin, size_t end) {
+        std::vector<int> positions(walk.positions.size(), -1);
+        FanWalk own{poly, walk.partners, walk.placed, positions};
+        for (size_t run = begin; run < end; ++run)
+        {
+            RunResult& result = results[run];
+            for (size_t vi = numVerts * run / kRuns; vi < numVerts * (run + 1) / kRuns; ++vi)
+            {
+                uintptr_t s = 0;
+                for (size_t q = 0; q < kRuns && !s; ++q)
+                    s = firstIn[q][vi];
+                if (!s)
+                    continue;
+                start[vi] = s;
+                SimpleVert* v = &poly.mVerts[vi];
+                result.fault = WalkFan<true>(v, reinterpret_cast<EdgeFace*>(s & ~uintptr_t(1)), own);
+                if (result.fault != FanFault::kNone)
+                {
+                    result.faultAt = vi;
+                    break;
+                }
+                const int after = walk.placed[vi];
+                if (after < v->mNum)
+                {
+                    VertexSplit split;
+                    split.mVert = v;
+                    split.mFaces.reserve(size_t(after));
+                    for (int k = 0; k < after; ++k)
+                        split.mFaces.push_back(v->GetFace(k));
+                    split.mCorners.assign(positions.begin(), positions.begin() + after);
+                    result.partial.emplace_back(vi, std::move(split));
+                }
+            }
+        }
+    });
+    firstIn.clear();
+    firstIn.shrink_to_fit();
+
+    std::vector<std::pair<size_t, VertexSplit>> partial;
+    for (RunResult& result : results)
+    {
+        if (result.fault != FanFault::kNone)
+        {
+            ReportFanFault(result.fault, &poly.mVerts[result.faultAt]);
+            return false;
+        }
+        for (auto& p : result.partial)
+            partial.push_back(std::move(p));
+    }
+    if (partial.empty())
+        return true;
+
+    // Some vertex has another fan: the order of the types again, the first walks taken as made.
+    for (SimpEdgeType* t : list)
+    {
+        const bool ok = ForEachFanStart(*t, [&](EdgeFace& r, bool atCorner, uint32_t bit) {
+            SimpleVert* v = FanVertOf(r, atCorner);
+            const size_t vi = size_t(FanVertIndex(poly, v));
+            if (start[vi] == pack(r, atCorner))
+            {
+                start[vi] = 0;
+                const auto it = std::lower_bound(partial.begin(), partial.end(), vi,
+                                                 [](const auto& p, size_t i) { return p.first < i; });
+                if (it != partial.end() && it->first == vi)
+                {
+                    splits.push_back(std::move(it->second));
+                    v->mFlags |= E::kSplitMe;
+                }
+                return true;
+            }
+            return WalkFanFrom(r, atCorner, bit, walk, splits);
+        });
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+}  // namespace
+
+namespace
+{
 // The usable vertices in runs of coincident ones: each run's members agree with its first within
 // 1e-7, runs and members in the order of position. A tolerant order is not transitive, so on big
 // models two vertices in one place could lie apart in it: a run takes every vertex near its first.
@@ -231,6 +468,7 @@ std::unique_ptr<EdgeOrbitTable> RecordEdgeOrbits(const SimplePoly& poly, const S
 }
 }  // namespace
 
+
 bool SortVertFaces(SimplePoly& poly, const SymGroup& group, bool keepEdgeOrbits)
 {
     if (poly.mFlags & SimplePoly::kSortedFaceLists)
@@ -296,45 +534,20 @@ bool SortVertFacesUsingEdgeTypes(SimplePoly& poly, SimpEdgeType* types, const Sy
 
     FanWalk walk{poly, partners, placed, positions};
     std::vector<VertexSplit> splits;
-    for (SimpEdgeType* t = types; t; t = t->mNext)
+    bool ok = true;
+    if (poly.mNumVerts >= kFanVertsPerThread && std::thread::hardware_concurrency() > 1)
+        ok = WalkFansInParallel(poly, types, walk, splits);
+    else
     {
-        const bool halfTurn = t->mHasHalfTurnAxis && !t->mPairedAlongAxis;
-        for (int j = 0; j < t->mNumFaces; ++j)
+        for (SimpEdgeType* t = types; t && ok; t = t->mNext)
         {
-            for (int side = 0; side < 2; ++side)
-            {
-                const int slot = side == 1 && halfTurn ? t->mSlots[j].mRotNext : j;
-                for (EdgeInstance* inst = t->mFirstInstance; inst; inst = inst->mNext)
-                {
-                    EdgeFace& r = inst->mRecords[slot];
-                    const bool fromFirst = (r.mFlags & EdgeFace::kFromFirstEnd) != 0;
-                    const bool atCorner = side == 0 ? fromFirst : !fromFirst;
-                    const uint32_t bit = atCorner ? EdgeFace::kTowardFirst : EdgeFace::kTowardSecond;
-                    if (r.mFlags & bit)
-                        continue;
-                    int c = r.mCorner;
-                    if (!atCorner)
-                        c = c + 1 < r.mFace->mNum ? c + 1 : 0;
-                    SimpleVert* v = FanCorner(*r.mFace, c);
-                    const size_t vi = size_t(FanVertIndex(poly, v));
-                    const int before = placed[vi];
-                    if (!TraverseFaceLoop(v, &r, walk))
-                        return false;
-                    const int after = placed[vi];
-                    if (after < v->mNum)
-                    {
-                        VertexSplit split;
-                        split.mVert = v;
-                        for (int k = before; k < after; ++k)
-                            split.mFaces.push_back(v->GetFace(k));
-                        split.mCorners.assign(positions.begin() + before, positions.begin() + after);
-                        splits.push_back(std::move(split));
-                        v->mFlags |= E::kSplitMe;
-                    }
-                }
-            }
+            ok = ForEachFanStart(*t, [&](EdgeFace& r, bool atCorner, uint32_t bit) {
+                return WalkFanFrom(r, atCorner, bit, walk, splits);
+            });
         }
     }
+    if (!ok)
+        return false;
     SplitVertices(poly, splits);
     return true;
 }

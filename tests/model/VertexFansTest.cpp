@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -262,6 +263,74 @@ TEST(VertexFansTest, TwoTetrahedraSharingAVertexSplitIt)
     EXPECT_FALSE(plain->mFlags & P::kSortedFaceLists);
 }
 
+TEST(VertexFansTest, ManyVerticesWithTwoFansEachSplitInTwo)
+{
+    // Enough vertices for the fans to be walked on several threads; pairs of tetrahedra apart from
+    // one another, in rows.
+    constexpr int kPairs = 2400;
+    const FacedSolid pair = TwoTetrahedraAtAVertex();
+    const int pairVerts = int(pair.verts.size()), pairFaces = int(pair.faces.size());
+    FacedSolid s;
+    for (int p = 0; p < kPairs; ++p)
+    {
+        const int base = int(s.verts.size());
+        for (const Vec3D& v : pair.verts)
+            s.verts.push_back({v.x + 10.0 * (p % 50), v.y + 10.0 * (p / 50), v.z});
+        for (std::vector<int> f : pair.faces)
+        {
+            for (int& i : f)
+                i += base;
+            s.faces.push_back(f);
+        }
+    }
+    auto poly = MakeModel(s);
+    poly->ResetTypeIds();
+    const auto group = SymGroup::Create(SymGroup::kNoSymmetry);
+    const int oldCount = poly->mNumVerts;
+    ASSERT_EQ(oldCount, kPairs * pairVerts);
+
+    ScopedScriptedServices scripted;
+    ASSERT_TRUE(SortVertFaces(*poly, *group));
+    EXPECT_TRUE(scripted.services.calls.empty());
+    // Each shared vertex gives one new vertex, in the order of the pairs: the fans are found in the
+    // order of the faces, as their edges are.
+    ASSERT_EQ(poly->mNumVerts, oldCount + kPairs);
+    auto tetra = [&](const SimpleVert& v) { return v.GetFace(0)->GetIndex() / 4; };
+    for (int p = 0; p < kPairs; ++p)
+    {
+        SCOPED_TRACE("pair " + std::to_string(p));
+        const SimpleVert& kept = poly->mVerts[p * pairVerts];
+        const SimpleVert& fresh = poly->mVerts[oldCount + p];
+        ASSERT_EQ(kept.mNum, 3);
+        ASSERT_EQ(fresh.mNum, 3);
+        EXPECT_TRUE(Vec3Equal(fresh.mPos, kept.mPos, 0.0));
+        EXPECT_EQ(fresh.mId, oldCount + kept.mId);
+        EXPECT_TRUE(FanIsCycle(kept));
+        EXPECT_TRUE(FanIsCycle(fresh));
+        EXPECT_NE(tetra(kept), tetra(fresh));
+        for (const SimpleVert* v : {&kept, &fresh})
+        {
+            for (int k = 0; k < 3; ++k)
+            {
+                const SimpleFace* f = v->GetFace(k);
+                EXPECT_EQ(f->GetIndex() / pairFaces, p);
+                EXPECT_EQ(f->GetIndex() / 4, tetra(*v));
+                EXPECT_GE(f->IndexInList(v, -1), 0);
+            }
+        }
+    }
+    // The other vertices keep their one fan.
+    int unsplit = 0;
+    for (int i = 0; i < oldCount; ++i)
+    {
+        if (i % pairVerts == 0)
+            continue;
+        const SimpleVert& v = poly->mVerts[i];
+        unsplit += v.mNum == 3 && FanIsCycle(v);
+    }
+    EXPECT_EQ(unsplit, kPairs * (pairVerts - 1));
+}
+
 TEST(VertexFansTest, AnEdgeInThreeFacesIsReportedOnceAndSortingFails)
 {
     // A tetrahedron with a fin on one edge: that edge has three faces, the fin's others one each.
@@ -375,22 +444,116 @@ TEST(VertexFansTest, VerticesInOnePlaceMeetWhateverCrowdsThem)
     EXPECT_TRUE(met);
 }
 
+namespace
+{
+// The rule itself: from each vertex in turn that is neither Temp nor numbered yet, its ring (or the
+// rest of its list) takes the next number. Others keep their ids.
+std::vector<int> IdsByFirstMembers(const SimplePoly& poly)
+{
+    std::vector<int> ids(size_t(poly.mNumVerts));
+    std::vector<bool> numbered(ids.size(), false);
+    for (int i = 0; i < poly.mNumVerts; ++i)
+        ids[size_t(i)] = poly.mVerts[i].mId;
+    int next = 0;
+    for (int i = 0; i < poly.mNumVerts; ++i)
+    {
+        if (numbered[size_t(i)] || (poly.mVerts[i].mFlags & E::kTemp))
+            continue;
+        const SimpleElem* e = &poly.mVerts[i];
+        do
+        {
+            const size_t at = size_t(static_cast<const SimpleVert*>(e) - poly.mVerts.get());
+            ids[at] = next;
+            numbered[at] = true;
+            e = e->mNextOfType;
+        } while (e && e != &poly.mVerts[i]);
+        ++next;
+    }
+    return ids;
+}
+
+// Rings of the given sizes over the vertices in a shuffled order, so that each ring's members lie
+// far apart and its first member is anywhere in it.
+void ShuffledRings(SimplePoly& poly, const std::vector<int>& sizes, unsigned seed)
+{
+    std::vector<int> order(size_t(poly.mNumVerts));
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    unsigned state = seed;
+    for (size_t i = order.size(); i > 1; --i)
+    {
+        state = state * 1103515245u + 12345u;
+        std::swap(order[i - 1], order[(state >> 8) % i]);
+    }
+    size_t at = 0;
+    for (size_t r = 0; at < order.size(); ++r)
+    {
+        const size_t size = std::min(order.size() - at, size_t(sizes[r % sizes.size()]));
+        for (size_t k = 0; k < size; ++k)
+            poly.mVerts[order[at + k]].mNextOfType = &poly.mVerts[order[at + (k + 1) % size]];
+        at += size;
+    }
+}
+}  // namespace
+
 TEST(VertexFansTest, TypeIdsAreCompressedInOrderOfFirstVertices)
 {
-    SimplePoly poly(5, 0);
-    poly.ResetTypeIds();
-    SimpleVert* v = poly.mVerts.get();
-    // Types {1, 3} and {2, 4}; vertex 0 alone.
-    v[1].mNextOfType = &v[3];
-    v[3].mNextOfType = &v[1];
-    v[2].mNextOfType = &v[4];
-    v[4].mNextOfType = &v[2];
-    CompressVertexTypeIds(poly);
-    const int expected[5] = {0, 1, 2, 1, 2};
-    for (int i = 0; i < 5; ++i)
+    struct Case
     {
-        EXPECT_EQ(v[i].mId, expected[i]);
-        EXPECT_FALSE(v[i].mFlags & E::kDone);
+        const char* name;
+        int verts;
+        std::function<void(SimplePoly&)> make;
+    };
+    const Case cases[] = {
+        {"two pairs and a single", 5,
+         [](SimplePoly& p) {
+             // Types {1, 3} and {2, 4}; vertex 0 alone.
+             SimpleVert* v = p.mVerts.get();
+             v[1].mNextOfType = &v[3];
+             v[3].mNextOfType = &v[1];
+             v[2].mNextOfType = &v[4];
+             v[4].mNextOfType = &v[2];
+         }},
+        {"rings of many sizes, shuffled", 3000, [](SimplePoly& p) { ShuffledRings(p, {1, 60, 7, 2, 33, 120}, 7); }},
+        {"rings with Temp members and a Temp ring", 500,
+         [](SimplePoly& p) {
+             ShuffledRings(p, {5, 12, 1, 40}, 11);
+             for (int i = 0; i < p.mNumVerts; i += 3)
+                 p.mVerts[i].mFlags |= E::kTemp;
+             // A ring of Temp vertices alone keeps its ids.
+             SimpleElem* e = &p.mVerts[1];
+             do
+             {
+                 e->mFlags |= E::kTemp;
+                 e = e->mNextOfType;
+             } while (e != &p.mVerts[1]);
+         }},
+        {"lists that end", 400,
+         [](SimplePoly& p) {
+             ShuffledRings(p, {9, 3, 30}, 5);
+             // Opened: runs that end, walked from their first vertex on.
+             for (int i = 0; i < p.mNumVerts; i += 17)
+                 p.mVerts[i].mNextOfType = nullptr;
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SimplePoly poly(c.verts, 0);
+        poly.ResetTypeIds();
+        for (int i = 0; i < c.verts; ++i)
+            poly.mVerts[i].mId = 1000 + 3 * i;
+        c.make(poly);
+        const std::vector<int> expected = IdsByFirstMembers(poly);
+        CompressVertexTypeIds(poly);
+        int wrong = 0, done = 0;
+        for (int i = 0; i < c.verts; ++i)
+        {
+            wrong += poly.mVerts[i].mId != expected[size_t(i)];
+            done += (poly.mVerts[i].mFlags & E::kDone) != 0;
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(done, 0);
     }
 }
 }  // namespace vertex_fans_test
