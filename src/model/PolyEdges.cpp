@@ -14,6 +14,10 @@
 #include "kernel/IntMath.h"
 
 #include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace
@@ -64,7 +68,16 @@ struct EdgePlace
     Vec3D normals[2];
 };
 
-EdgePlace PlaceOf(const Edge& edge)
+// A made edge before it takes its place in the array: its ends and its sides. Left unset when
+// made, as every one is written.
+struct ProtoEdge
+{
+    Vert* mVerts[2];
+    Face* mFaces[2];
+};
+
+template <class EdgeRecord>
+EdgePlace PlaceOf(const EdgeRecord& edge)
 {
     EdgePlace p;
     for (int i = 0; i < 2; ++i)
@@ -153,7 +166,8 @@ private:
 
 // The rotation orbits of the edges, in the order of their first edges; with a group that has
 // mirror images, the image of an orbit that is not its own follows it, and both are marked.
-std::vector<EdgeOrbit> FindEdgeOrbits(const Edge* edges, int count, const SymGroup* group)
+template <class EdgeRecord>
+std::vector<EdgeOrbit> FindEdgeOrbits(const EdgeRecord* edges, int count, const SymGroup* group)
 {
     std::vector<EdgePlace> places;
     places.reserve(size_t(count));
@@ -213,7 +227,8 @@ std::vector<EdgeOrbit> FindEdgeOrbits(const Edge* edges, int count, const SymGro
 // The orbits of FindEdgeOrbits, in its order and with its mirror flags, read from the orbits the
 // symmetry search left, which name edges by the list positions of their ends. Empty when the table
 // does not name every edge exactly once.
-std::vector<EdgeOrbit> KnownEdgeOrbits(const Edge* edges, int count, const EdgeOrbitTable& table, int numVerts,
+template <class EdgeRecord>
+std::vector<EdgeOrbit> KnownEdgeOrbits(const EdgeRecord* edges, int count, const EdgeOrbitTable& table, int numVerts,
                                        bool mirrored)
 {
     if (table.edges.size() != size_t(count) || table.mirrored != mirrored || table.numVerts != numVerts ||
@@ -253,7 +268,7 @@ std::vector<EdgeOrbit> KnownEdgeOrbits(const Edge* edges, int count, const EdgeO
         // The ends' numbers are fetched ahead: the ends lie scattered over memory.
         if (e + 8 < count)
         {
-            const Edge& ahead = edges[e + 8];
+            const EdgeRecord& ahead = edges[e + 8];
             for (const Vert* end : ahead.mVerts)
                 if (end)
                     __builtin_prefetch(&end->mIndex);
@@ -430,6 +445,313 @@ struct EdgeBuilder
         }
     }
 };
+
+// How the sides of the faces pair up into edges, worked out per face on a few threads, with the
+// edges numbered as EdgeBuilder numbers them: by the side met first in the order of the faces.
+// The builder pairs a side with its first candidate still free. Where every side's first candidate
+// names the side again, that candidate is always free when the side's turn comes, so the pairs are
+// the builder's; where not (a side of more than two faces, a corner met twice), the order of the
+// walk decides, and Pair leaves the model to the builder.
+class SidePairing
+{
+public:
+    bool Pair(const ElemList& faceList, const std::vector<FaceVert*>& order, int expected);
+    int Count() const { return mCount; }
+    const ProtoEdge* Edges() const { return mEdges.get(); }
+    // Puts the edges into the array in orbit order and links the elements' slots to them; false
+    // where two edges claim one slot of a vertex, which the builder settles by its order (the
+    // writes made are then the caller's to undo).
+    bool Place(Edge* first, const std::vector<EdgeOrbit>& orbits) const;
+
+private:
+    struct Side
+    {
+        int32_t partnerFace;  // the face across the edge, -1 for none
+        int32_t partnerSlot;
+        int32_t endSlots[2];  // the edge's slots at its ends, for the side that makes it
+        bool makes;
+    };
+
+    // The side's first candidate across the edge, searched as the builder searches.
+    static FaceVert* FirstCandidate(const FaceVert* f, FaceVert* w, FaceVert* v, int& slot)
+    {
+        const int m = w->mNumSides;
+        for (int k = FaceVert::FindNeighbour(w, f, -1); k >= 0; k = FaceVert::FindNeighbour(w, f, k))
+        {
+            for (int side : {-1, 1})
+            {
+                FaceVert* g = w->mNeighbours[WrapIndex(k + side, m)];
+                if (!g || g == f)
+                    continue;
+                slot = SideBetween(g, w, v);
+                if (slot >= 0)
+                    return g;
+            }
+        }
+        return nullptr;
+    }
+
+    const std::vector<FaceVert*>* mFaces = nullptr;
+    std::vector<int32_t> mStart;  // each face's first side
+    std::unique_ptr<Side[]> mSides;
+    std::unique_ptr<ProtoEdge[]> mEdges;
+    std::unique_ptr<int32_t[]> mMaker;  // the side that makes each edge
+    int mCount = 0;
+};
+
+bool SidePairing::Pair(const ElemList& faceList, const std::vector<FaceVert*>& order, int expected)
+{
+    const std::vector<FaceVert*>& all = faceList.Elements();
+    mFaces = &all;
+    const size_t n = all.size();
+    if (n >= size_t(INT32_MAX) || order.size() > n)
+        return false;
+    std::atomic<bool> failed{false};
+    mStart.assign(n + 1, 0);
+    ElemList::RunInParts(n, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+        {
+            const FaceVert* f = all[i];
+            if (f->mIndex != int32_t(i) || f->mNumSides < 0 || (f->mNumSides > 0 && (!f->mEdges || !f->mNeighbours)))
+                failed = true;
+            mStart[i + 1] = f->mNumSides;
+        }
+    });
+    if (failed)
+        return false;
+    int64_t total = 0;
+    for (size_t i = 1; i <= n; ++i)
+    {
+        total += mStart[i];
+        if (total >= INT32_MAX)
+            return false;
+        mStart[i] = int32_t(total);
+    }
+
+    // A face's place in the order; -1 for a face outside it, which makes no edge.
+    std::vector<int32_t> rank(n, -1);
+    ElemList::RunInParts(order.size(), [&](size_t begin, size_t end) {
+        for (size_t r = begin; r < end; ++r)
+        {
+            const int32_t i = order[r]->mIndex;
+            if (i < 0 || size_t(i) >= n || all[size_t(i)] != order[r])
+                failed = true;
+            else
+                rank[size_t(i)] = int32_t(r);
+        }
+    });
+    if (failed)
+        return false;
+
+    mSides.reset(new Side[size_t(total > 0 ? total : 1)]);
+    ElemList::RunInParts(n, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+        {
+            FaceVert* f = all[i];
+            const int ns = f->mNumSides;
+            for (int k = 0; k < ns; ++k)
+            {
+                Side& side = mSides[size_t(mStart[i] + k)];
+                side = {-1, -1, {-1, -1}, false};
+                FaceVert* w = f->mNeighbours[k];
+                FaceVert* v = f->mNeighbours[(k + 1) % ns];
+                int slot = -1;
+                FaceVert* g = w && v ? FirstCandidate(f, w, v, slot) : nullptr;
+                int32_t gi = -1;
+                if (g)
+                {
+                    gi = g->mIndex;
+                    if (gi < 0 || size_t(gi) >= n || all[size_t(gi)] != g)
+                    {
+                        failed = true;
+                        return;
+                    }
+                    side.partnerFace = gi;
+                    side.partnerSlot = slot;
+                }
+                const int32_t r = rank[i];
+                side.makes = r >= 0 && (!g || rank[size_t(gi)] < 0 || r < rank[size_t(gi)]);
+                if (!side.makes || !g)
+                    continue;
+                FaceVert* ends[2] = {w, v};
+                for (int j = 0; j < 2; ++j)
+                {
+                    side.endSlots[j] = SlotBetween(ends[j], f, g);
+                    if (side.endSlots[j] >= 0 && !ends[j]->mEdges)
+                        failed = true;
+                }
+            }
+        }
+    });
+    if (failed)
+        return false;
+    // Every partner names the side again.
+    ElemList::RunInParts(n, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end && !failed; ++i)
+        {
+            for (int32_t id = mStart[i]; id < mStart[i + 1]; ++id)
+            {
+                const Side& side = mSides[size_t(id)];
+                if (side.partnerFace < 0)
+                    continue;
+                const Side& back = mSides[size_t(mStart[size_t(side.partnerFace)] + side.partnerSlot)];
+                if (back.partnerFace != int32_t(i) || back.partnerSlot != id - mStart[i])
+                    failed = true;
+            }
+        }
+    });
+    if (failed)
+        return false;
+
+    // Numbered in order of the faces, each face's sides in turn.
+    std::vector<int32_t> firstEdge(order.size() + 1, 0);
+    ElemList::RunInParts(order.size(), [&](size_t begin, size_t end) {
+        for (size_t r = begin; r < end; ++r)
+        {
+            const size_t i = size_t(order[r]->mIndex);
+            int32_t made = 0;
+            for (int32_t id = mStart[i]; id < mStart[i + 1]; ++id)
+                made += mSides[size_t(id)].makes ? 1 : 0;
+            firstEdge[r + 1] = made;
+        }
+    });
+    for (size_t r = 1; r < firstEdge.size(); ++r)
+        firstEdge[r] += firstEdge[r - 1];
+    mCount = firstEdge.back();
+    if (mCount > expected)
+        return false;
+    mEdges.reset(new ProtoEdge[size_t(mCount > 0 ? mCount : 1)]);
+    mMaker.reset(new int32_t[size_t(mCount > 0 ? mCount : 1)]);
+    ElemList::RunInParts(order.size(), [&](size_t begin, size_t end) {
+        for (size_t r = begin; r < end; ++r)
+        {
+            FaceVert* f = order[r];
+            const size_t i = size_t(f->mIndex);
+            const int ns = f->mNumSides;
+            int32_t e = firstEdge[r];
+            for (int k = 0; k < ns; ++k)
+            {
+                const Side& side = mSides[size_t(mStart[i] + k)];
+                if (!side.makes)
+                    continue;
+                ProtoEdge& edge = mEdges[size_t(e)];
+                edge.mVerts[0] = static_cast<Vert*>(f->mNeighbours[k]);
+                edge.mVerts[1] = static_cast<Vert*>(f->mNeighbours[(k + 1) % ns]);
+                edge.mFaces[0] = static_cast<Face*>(f);
+                edge.mFaces[1] = side.partnerFace >= 0 ? static_cast<Face*>(all[size_t(side.partnerFace)]) : nullptr;
+                mMaker[size_t(e)] = mStart[i] + k;
+                ++e;
+            }
+        }
+    });
+    return true;
+}
+
+bool SidePairing::Place(Edge* first, const std::vector<EdgeOrbit>& orbits) const
+{
+    std::vector<int32_t> placeOf(size_t(mCount), -1);
+    std::vector<int32_t> typeOf(size_t(mCount), -1);
+    int32_t next = 0;
+    for (size_t o = 0; o < orbits.size(); ++o)
+    {
+        for (int from : orbits[o].edges)
+        {
+            placeOf[size_t(from)] = next++;
+            typeOf[size_t(from)] = int32_t(o);
+        }
+    }
+    std::atomic<bool> clash{false};
+    ElemList::RunInParts(size_t(mCount), [&](size_t begin, size_t end) {
+        for (size_t p = begin; p < end; ++p)
+        {
+            if (placeOf[p] < 0)
+                continue;
+            const ProtoEdge& made = mEdges[p];
+            Edge& edge = first[placeOf[p]];
+            edge.mVerts[0] = made.mVerts[0];
+            edge.mVerts[1] = made.mVerts[1];
+            edge.mFaces[0] = made.mFaces[0];
+            edge.mFaces[1] = made.mFaces[1];
+            edge.mType = typeOf[p];
+            edge.mFlags |= orbits[size_t(typeOf[p])].mirrorFlag;
+            FaceVert* f = made.mFaces[0];
+            const Side& side = mSides[size_t(mMaker[p])];
+            f->mEdges[mMaker[p] - mStart[size_t(f->mIndex)]] = &edge;
+            if (FaceVert* g = made.mFaces[1])
+                g->mEdges[side.partnerSlot] = &edge;
+            for (int j = 0; j < 2; ++j)
+            {
+                if (side.endSlots[j] < 0)
+                    continue;
+                std::atomic_ref<Edge*> slot(made.mVerts[j]->mEdges[side.endSlots[j]]);
+                Edge* held = nullptr;
+                if (!slot.compare_exchange_strong(held, &edge, std::memory_order_relaxed) && held != &edge)
+                    clash = true;
+            }
+        }
+    });
+    return !clash;
+}
+
+// The edges made by the builder's walk, then put in orbit order in place (a second array of them
+// would cost as much again); the orbits in that order.
+template <class OrbitsOf>
+std::vector<EdgeOrbit> BuildEdgesByWalk(Poly& poly, const std::vector<FaceVert*>& order, int expected,
+                                        const OrbitsOf& orbitsOf)
+{
+    EdgeBuilder builder{poly, expected};
+    builder.Run(order);
+    if (builder.next != expected)
+        DebugTrace("CreateEdges: num edges found %d != expected %d\n", builder.next, expected);
+    std::vector<EdgeOrbit> orbits = orbitsOf(poly.mEdges.items.get(), builder.next);
+    struct Links
+    {
+        Vert* verts[2];
+        Face* faces[2];
+        uint32_t flags;
+    };
+    std::vector<Links> links(size_t(builder.next));
+    for (int e = 0; e < builder.next; ++e)
+    {
+        const Edge& old = poly.mEdges[e];
+        links[size_t(e)] = {{old.mVerts[0], old.mVerts[1]}, {old.mFaces[0], old.mFaces[1]}, old.mFlags};
+    }
+    std::vector<int> moved(static_cast<size_t>(expected));
+    // Edges past those made keep their places, without a type.
+    for (int e = 0; e < expected; ++e)
+        moved[size_t(e)] = e;
+    int next = 0;
+    for (size_t o = 0; o < orbits.size(); ++o)
+    {
+        for (int from : orbits[o].edges)
+        {
+            const Links& old = links[size_t(from)];
+            Edge& to = poly.mEdges[next];
+            moved[size_t(from)] = next++;
+            to.mVerts[0] = old.verts[0];
+            to.mVerts[1] = old.verts[1];
+            to.mFaces[0] = old.faces[0];
+            to.mFaces[1] = old.faces[1];
+            to.mType = int32_t(o);
+            to.mFlags = old.flags | orbits[o].mirrorFlag;
+        }
+    }
+    Edge* first = poly.mEdges.items.get();
+    for (ElemList* list : {static_cast<ElemList*>(&poly.mFaces), static_cast<ElemList*>(&poly.mVerts)})
+    {
+        list->ParallelForEach([&](FaceVert* f) {
+            if (!f->mEdges)
+                return;
+            for (int k = 0; k < f->mNumSides; ++k)
+            {
+                Edge*& slot = f->mEdges[k];
+                if (slot && slot >= first && slot < first + expected)
+                    slot = first + moved[size_t(slot - first)];
+            }
+        });
+    }
+    return orbits;
+}
 }  // namespace
 
 void Poly::CreateEdges(const EdgeOrbitTable* knownOrbits)
@@ -447,12 +769,11 @@ void Poly::CreateEdges(const EdgeOrbitTable* knownOrbits)
     if (expected <= 0 || !mEdges.Resize(expected))
         return;
     mSelectedEdge = nullptr;
-    EdgeBuilder builder{*this, expected};
+    // The faces type by type, each type's in the order of its chain.
+    std::vector<FaceVert*> order;
     {
-        // The faces type by type, each type's in the order of its chain.
         FaceType* firstType = GetSide(false).mFirstFaceType;
         const TypeMembers members(mFaces, firstType);
-        std::vector<FaceVert*> order;
         order.reserve(size_t(mFaces.mCount));
         for (FaceType* t = firstType; t; t = t->mNextFaceType)
         {
@@ -464,70 +785,49 @@ void Poly::CreateEdges(const EdgeOrbitTable* knownOrbits)
                 for (FaceVert* f = t->mFirstFace; f; f = f->mNextOfType)
                     order.push_back(f);
         }
-        builder.Run(order);
     }
-    if (builder.next != expected)
-        DebugTrace("CreateEdges: num edges found %d != expected %d\n", builder.next, expected);
 
     // Types are the orbits of the group in force, whatever the sides of the faces say: two sides of
     // one face type can lie in one orbit (a mirror in the face) or in two (an edge the group moves
     // only onto edges of other faces).
-    std::vector<EdgeOrbit> orbits;
-    if (knownOrbits && mGroup && mVerts.mCount > 0)
-    {
-        Mat3 reflection;
-        const bool mirrored = mGroup->mReflection != SymGroup::kChiral && mGroup->GetReflectionMatrix(reflection);
-        orbits = KnownEdgeOrbits(mEdges.items.get(), builder.next, *knownOrbits, mVerts.mCount, mirrored);
-    }
-    if (orbits.empty())
-        orbits = FindEdgeOrbits(mEdges.items.get(), builder.next, mGroup.get());
-    // The edges are put in orbit order in place: a second array of them would cost as much again.
-    struct Links
-    {
-        Vert* verts[2];
-        Face* faces[2];
-        uint32_t flags;
-    };
-    std::vector<Links> links(size_t(builder.next));
-    for (int e = 0; e < builder.next; ++e)
-    {
-        const Edge& old = mEdges[e];
-        links[size_t(e)] = {{old.mVerts[0], old.mVerts[1]}, {old.mFaces[0], old.mFaces[1]}, old.mFlags};
-    }
-    std::vector<int> moved(static_cast<size_t>(expected));
-    // Edges past those made keep their places, without a type.
-    for (int e = 0; e < expected; ++e)
-        moved[size_t(e)] = e;
-    int next = 0;
-    for (size_t o = 0; o < orbits.size(); ++o)
-    {
-        for (int from : orbits[o].edges)
+    const auto orbitsOf = [&](const auto* edges, int count) {
+        std::vector<EdgeOrbit> orbits;
+        if (knownOrbits && mGroup && mVerts.mCount > 0)
         {
-            const Links& old = links[size_t(from)];
-            Edge& to = mEdges[next];
-            moved[size_t(from)] = next++;
-            to.mVerts[0] = old.verts[0];
-            to.mVerts[1] = old.verts[1];
-            to.mFaces[0] = old.faces[0];
-            to.mFaces[1] = old.faces[1];
-            to.mType = int32_t(o);
-            to.mFlags = old.flags | orbits[o].mirrorFlag;
+            Mat3 reflection;
+            const bool mirrored =
+                mGroup->mReflection != SymGroup::kChiral && mGroup->GetReflectionMatrix(reflection);
+            orbits = KnownEdgeOrbits(edges, count, *knownOrbits, mVerts.mCount, mirrored);
+        }
+        if (orbits.empty())
+            orbits = FindEdgeOrbits(edges, count, mGroup.get());
+        return orbits;
+    };
+
+    std::vector<EdgeOrbit> orbits;
+    bool placed = false;
+    {
+        SidePairing pairing;
+        if (pairing.Pair(mFaces, order, expected))
+        {
+            orbits = orbitsOf(pairing.Edges(), pairing.Count());
+            placed = pairing.Place(mEdges.items.get(), orbits);
+            if (!placed)
+            {
+                ResetElementEdges();
+                for (int e = 0; e < expected; ++e)
+                {
+                    Edge& edge = mEdges[e];
+                    edge.mVerts[0] = edge.mVerts[1] = nullptr;
+                    edge.mFaces[0] = edge.mFaces[1] = nullptr;
+                    edge.mFlags = 0;
+                    edge.mType = -1;
+                }
+            }
         }
     }
-    Edge* first = mEdges.items.get();
-    for (ElemList* list : {static_cast<ElemList*>(&mFaces), static_cast<ElemList*>(&mVerts)})
-    {
-        list->ParallelForEach([&](FaceVert* f) {
-            if (!f->mEdges)
-                return;
-            for (int k = 0; k < f->mNumSides; ++k)
-            {
-                Edge*& slot = f->mEdges[k];
-                if (slot && slot >= first && slot < first + expected)
-                    slot = first + moved[size_t(slot - first)];
-            }
-        });
-    }
+    if (!placed)
+        orbits = BuildEdgesByWalk(*this, order, expected, orbitsOf);
 
     const int typeCount = int(orbits.size());
     mNumEdgeTypes = typeCount;
