@@ -261,38 +261,77 @@ std::vector<EdgeOrbit> KnownEdgeOrbits(const EdgeRecord* edges, int count, const
         }
     }
 
+    // Each edge's orbit, from the entry of its ends. Without two entries for the same ends each edge
+    // has one entry to claim, and the claims are made on a few threads (the ends lie scattered over
+    // memory); with such twins the walk in edge order hands them out.
+    std::vector<int32_t> orbitOf(size_t(count), -1);
+    std::atomic<bool> unmatched{false}, twins{false};
+    ElemList::RunInParts(size_t(count), [&](size_t begin, size_t end) {
+        for (size_t e = begin; e < end && !unmatched && !twins; ++e)
+        {
+            if (e + 8 < end)
+            {
+                const EdgeRecord& ahead = edges[e + 8];
+                for (const Vert* corner : ahead.mVerts)
+                    if (corner)
+                        __builtin_prefetch(&corner->mIndex);
+            }
+            const Vert* v0 = edges[e].mVerts[0];
+            const Vert* v1 = edges[e].mVerts[1];
+            const int low = v0 && v1 ? std::min(v0->mIndex, v1->mIndex) : -1;
+            const int high = v0 && v1 ? std::max(v0->mIndex, v1->mIndex) : -1;
+            if (low < 0 || high >= numVerts)
+            {
+                unmatched = true;
+                return;
+            }
+            Filed* found = nullptr;
+            for (int k = start[size_t(low)]; k < start[size_t(low) + 1]; ++k)
+            {
+                if (filed[size_t(k)].high != high)
+                    continue;
+                if (found)
+                    twins = true;
+                else
+                    found = &filed[size_t(k)];
+            }
+            if (!found || std::atomic_ref<bool>(found->taken).exchange(true, std::memory_order_relaxed))
+                unmatched = true;
+            else
+                orbitOf[e] = found->orbit;
+        }
+    });
+    if (twins)
+    {
+        for (Filed& entry : filed)
+            entry.taken = false;
+        for (int e = 0; e < count; ++e)
+        {
+            const Vert* v0 = edges[e].mVerts[0];
+            const Vert* v1 = edges[e].mVerts[1];
+            if (!v0 || !v1)
+                return {};
+            const int low = std::min(v0->mIndex, v1->mIndex), high = std::max(v0->mIndex, v1->mIndex);
+            if (low < 0 || high >= numVerts)
+                return {};
+            Filed* found = nullptr;
+            for (int k = start[size_t(low)]; k < start[size_t(low) + 1] && !found; ++k)
+                if (filed[size_t(k)].high == high && !filed[size_t(k)].taken)
+                    found = &filed[size_t(k)];
+            if (!found)
+                return {};
+            found->taken = true;
+            orbitOf[size_t(e)] = found->orbit;
+        }
+    }
+    else if (unmatched)
+        return {};
+
     std::vector<int> numbered(table.mirrorOf.size(), -1);
     std::vector<EdgeOrbit> orbits;
     for (int e = 0; e < count; ++e)
     {
-        // The ends' numbers are fetched ahead: the ends lie scattered over memory.
-        if (e + 8 < count)
-        {
-            const EdgeRecord& ahead = edges[e + 8];
-            for (const Vert* end : ahead.mVerts)
-                if (end)
-                    __builtin_prefetch(&end->mIndex);
-        }
-        const Vert* v0 = edges[e].mVerts[0];
-        const Vert* v1 = edges[e].mVerts[1];
-        if (!v0 || !v1)
-            return {};
-        const int low = std::min(v0->mIndex, v1->mIndex), high = std::max(v0->mIndex, v1->mIndex);
-        if (low < 0 || high >= numVerts)
-            return {};
-        Filed* found = nullptr;
-        for (int k = start[size_t(low)]; k < start[size_t(low) + 1]; ++k)
-        {
-            if (filed[size_t(k)].high == high && !filed[size_t(k)].taken)
-            {
-                found = &filed[size_t(k)];
-                break;
-            }
-        }
-        if (!found)
-            return {};
-        found->taken = true;
-        const int t = found->orbit;
+        const int t = orbitOf[size_t(e)];
         if (numbered[size_t(t)] < 0)
         {
             numbered[size_t(t)] = int(orbits.size());
@@ -544,11 +583,14 @@ bool SidePairing::Pair(const ElemList& faceList, const std::vector<FaceVert*>& o
         return false;
 
     mSides.reset(new Side[size_t(total > 0 ? total : 1)]);
+    // The edges each face makes, at the face's place in the order.
+    std::vector<int32_t> firstEdge(order.size() + 1, 0);
     ElemList::RunInParts(n, [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i)
         {
             FaceVert* f = all[i];
             const int ns = f->mNumSides;
+            int32_t made = 0;
             for (int k = 0; k < ns; ++k)
             {
                 Side& side = mSides[size_t(mStart[i] + k)];
@@ -571,6 +613,7 @@ bool SidePairing::Pair(const ElemList& faceList, const std::vector<FaceVert*>& o
                 }
                 const int32_t r = rank[i];
                 side.makes = r >= 0 && (!g || rank[size_t(gi)] < 0 || r < rank[size_t(gi)]);
+                made += side.makes ? 1 : 0;
                 if (!side.makes || !g)
                     continue;
                 FaceVert* ends[2] = {w, v};
@@ -581,6 +624,8 @@ bool SidePairing::Pair(const ElemList& faceList, const std::vector<FaceVert*>& o
                         failed = true;
                 }
             }
+            if (rank[i] >= 0)
+                firstEdge[size_t(rank[i]) + 1] = made;
         }
     });
     if (failed)
@@ -604,17 +649,6 @@ bool SidePairing::Pair(const ElemList& faceList, const std::vector<FaceVert*>& o
         return false;
 
     // Numbered in order of the faces, each face's sides in turn.
-    std::vector<int32_t> firstEdge(order.size() + 1, 0);
-    ElemList::RunInParts(order.size(), [&](size_t begin, size_t end) {
-        for (size_t r = begin; r < end; ++r)
-        {
-            const size_t i = size_t(order[r]->mIndex);
-            int32_t made = 0;
-            for (int32_t id = mStart[i]; id < mStart[i + 1]; ++id)
-                made += mSides[size_t(id)].makes ? 1 : 0;
-            firstEdge[r + 1] = made;
-        }
-    });
     for (size_t r = 1; r < firstEdge.size(); ++r)
         firstEdge[r] += firstEdge[r - 1];
     mCount = firstEdge.back();
@@ -622,13 +656,14 @@ bool SidePairing::Pair(const ElemList& faceList, const std::vector<FaceVert*>& o
         return false;
     mEdges.reset(new ProtoEdge[size_t(mCount > 0 ? mCount : 1)]);
     mMaker.reset(new int32_t[size_t(mCount > 0 ? mCount : 1)]);
-    ElemList::RunInParts(order.size(), [&](size_t begin, size_t end) {
-        for (size_t r = begin; r < end; ++r)
+    ElemList::RunInParts(n, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
         {
-            FaceVert* f = order[r];
-            const size_t i = size_t(f->mIndex);
+            if (rank[i] < 0)
+                continue;
+            FaceVert* f = all[i];
             const int ns = f->mNumSides;
-            int32_t e = firstEdge[r];
+            int32_t e = firstEdge[size_t(rank[i])];
             for (int k = 0; k < ns; ++k)
             {
                 const Side& side = mSides[size_t(mStart[i] + k)];
