@@ -855,6 +855,31 @@ TEST_F(CreatePolyTest, EdgesAreNumberedByTheSideThatMeetsThemFirst)
         EXPECT_EQ(wrong, 0);
     }
 }
+TEST_F(CreatePolyTest, EveryElementOfABigSphereTakesTheColoursOfItsType)
+{
+    // Enough elements that the colours are set on several threads.
+    auto sphere = GeodesicOf("icosahedron", 30, true);
+    ASSERT_TRUE(sphere);
+    ScopedScriptedServices scripted;
+    Poly poly;
+    ASSERT_TRUE(CreatePoly(sphere.get(), &poly, false, false));
+    auto same = [](const ColorRGB& a, const ColorRGB& b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
+    for (bool dual : {false, true})
+    {
+        SCOPED_TRACE(dual ? "vertices" : "faces");
+        int types = 0, unlike = 0;
+        for (const FaceType* t = poly.GetSide(dual).mFirstFaceType; t; t = t->mNextFaceType, ++types)
+        {
+            const FaceVert* first = t->mFirstFace;
+            ASSERT_TRUE(first);
+            EXPECT_GE(first->mColor.r, 0.0f);
+            for (const FaceVert* e = first->mNextOfType; e; e = e->mNextOfType)
+                unlike += !same(e->mColor, first->mColor) || !same(e->mBackColor, first->mBackColor);
+        }
+        EXPECT_GT(types, 100);
+        EXPECT_EQ(unlike, 0);
+    }
+}
 TEST_F(CreatePolyTest, FramesFoundOnSeveralThreadsAreTheRotatedFramesOfTheFirstFace)
 {
     // Enough types that the threads share them in several batches each.
