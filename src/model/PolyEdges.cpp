@@ -18,6 +18,7 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace
@@ -789,7 +790,7 @@ std::vector<EdgeOrbit> BuildEdgesByWalk(Poly& poly, const std::vector<FaceVert*>
 }
 }  // namespace
 
-void Poly::CreateEdges(const EdgeOrbitTable* knownOrbits)
+void Poly::CreateEdges(const EdgeOrbitTable* knownOrbits, const TypeMembers* faceMembers)
 {
     if (mEdges.count > 0)
     {
@@ -808,7 +809,10 @@ void Poly::CreateEdges(const EdgeOrbitTable* knownOrbits)
     std::vector<FaceVert*> order;
     {
         FaceType* firstType = GetSide(false).mFirstFaceType;
-        const TypeMembers members(mFaces, firstType);
+        std::optional<TypeMembers> own;
+        if (!faceMembers)
+            own.emplace(mFaces, firstType);
+        const TypeMembers& members = own ? *own : *faceMembers;
         order.reserve(size_t(mFaces.mCount));
         for (FaceType* t = firstType; t; t = t->mNextFaceType)
         {

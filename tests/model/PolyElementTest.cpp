@@ -308,8 +308,12 @@ TEST(PolyEdgesTest, TwoTrianglesOnOneTriangleGetThreeEdgesBetweenThem)
     EXPECT_EQ(seen.size(), 3u);
     for (const FaceVert* v = poly.mVerts.mFirst; v; v = v->mNext)
         for (int k = 0; k < v->mNumSides; ++k)
+        {
             if (const Edge* edge = v->mEdges[k])
+            {
                 EXPECT_TRUE(has(edge->mVerts, v)) << "vertex " << v->mIndex;
+            }
+        }
 }
 
 TEST(FaceVertTest, RotateNeighboursTurnsCornersAndEdgesTogether)
