@@ -229,13 +229,18 @@ void ElemList::CalcDensities()
     ParallelForEach([](FaceVert* e) { e->CalcDensity(); });
 }
 
-void ElemList::RunInParts(size_t count, const std::function<void(size_t, size_t)>& part)
+size_t ElemList::PartsFor(size_t count)
 {
     // Below this a pass takes about as long as starting a thread.
     constexpr size_t kPerThread = size_t(1) << 13;
     constexpr size_t kMaxThreads = 4;
     const size_t cores = std::max<size_t>(1, std::thread::hardware_concurrency());
-    const size_t parts = std::min({kMaxThreads, cores, count / kPerThread});
+    return std::max<size_t>(1, std::min({kMaxThreads, cores, count / kPerThread}));
+}
+
+void ElemList::RunInParts(size_t count, const std::function<void(size_t, size_t)>& part)
+{
+    const size_t parts = PartsFor(count);
     if (parts <= 1)
     {
         part(0, count);

@@ -83,6 +83,8 @@ public:
     // Calls part(begin, end) on runs that cover [0, count) once, on a few threads when count is big
     // enough to pay for them; returns when every run is done.
     static void RunInParts(size_t count, const std::function<void(size_t, size_t)>& part);
+    // How many runs RunInParts makes of count.
+    static size_t PartsFor(size_t count);
     // The vertex list when this is the Poly's face list; else null.
     ElemList* GetOtherList(Poly* poly) const;
     // The first element whose point equals the given one within 1e-7 per coordinate.

@@ -75,6 +75,8 @@ struct ProtoEdge
 {
     Vert* mVerts[2];
     Face* mFaces[2];
+    int32_t mSlots[2];     // the edge's slots on its sides
+    int32_t mEndSlots[2];  // and at its ends, -1 for none
 };
 
 template <class EdgeRecord>
@@ -491,17 +493,16 @@ struct EdgeBuilder
 // The builder pairs a side with its first candidate still free. Where every side's first candidate
 // names the side again, that candidate is always free when the side's turn comes, so the pairs are
 // the builder's; where not (a side of more than two faces, a corner met twice), the order of the
-// walk decides, and Pair leaves the model to the builder.
+// walk decides, and Pair leaves the model to the builder. So it does where a face meets another
+// across two sides: the two edges would then claim the same slot at a vertex of both.
 class SidePairing
 {
 public:
     bool Pair(const ElemList& faceList, const std::vector<FaceVert*>& order, int expected);
     int Count() const { return mCount; }
     const ProtoEdge* Edges() const { return mEdges.get(); }
-    // Puts the edges into the array in orbit order and links the elements' slots to them; false
-    // where two edges claim one slot of a vertex, which the builder settles by its order (the
-    // writes made are then the caller's to undo).
-    bool Place(Edge* first, const std::vector<EdgeOrbit>& orbits) const;
+    // Puts the edges into the array in orbit order and links the elements' slots to them.
+    void Place(Edge* first, const std::vector<EdgeOrbit>& orbits) const;
 
 private:
     struct Side
@@ -531,11 +532,43 @@ private:
         return nullptr;
     }
 
+    // The faces ahead, their corners, the corners' rings and the faces round them lie scattered
+    // over memory on a big model: fetched in stages so that the waits overlap.
+    static void FetchAhead(const std::vector<FaceVert*>& all, size_t i, size_t end)
+    {
+        if (i + 16 < end)
+            __builtin_prefetch(all[i + 16]->mNeighbours.get());
+        if (i + 10 < end)
+        {
+            const FaceVert* f = all[i + 10];
+            for (int k = 0; k < f->mNumSides; ++k)
+                if (const FaceVert* w = f->mNeighbours[k])
+                    __builtin_prefetch(&w->mNeighbours);
+        }
+        if (i + 6 < end)
+        {
+            const FaceVert* f = all[i + 6];
+            for (int k = 0; k < f->mNumSides; ++k)
+                if (const FaceVert* w = f->mNeighbours[k])
+                    __builtin_prefetch(w->mNeighbours.get());
+        }
+        if (i + 3 < end)
+        {
+            const FaceVert* f = all[i + 3];
+            for (int k = 0; k < f->mNumSides; ++k)
+            {
+                const FaceVert* w = f->mNeighbours[k];
+                for (int j = 0; w && j < w->mNumSides; ++j)
+                    if (const FaceVert* g = w->mNeighbours[j])
+                        __builtin_prefetch(&g->mNeighbours);
+            }
+        }
+    }
+
     const std::vector<FaceVert*>* mFaces = nullptr;
     std::vector<int32_t> mStart;  // each face's first side
     std::unique_ptr<Side[]> mSides;
     std::unique_ptr<ProtoEdge[]> mEdges;
-    std::unique_ptr<int32_t[]> mMaker;  // the side that makes each edge
     int mCount = 0;
 };
 
@@ -589,6 +622,7 @@ bool SidePairing::Pair(const ElemList& faceList, const std::vector<FaceVert*>& o
     ElemList::RunInParts(n, [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i)
         {
+            FetchAhead(all, i, end);
             FaceVert* f = all[i];
             const int ns = f->mNumSides;
             int32_t made = 0;
@@ -625,6 +659,13 @@ bool SidePairing::Pair(const ElemList& faceList, const std::vector<FaceVert*>& o
                         failed = true;
                 }
             }
+            for (int k = 1; k < ns && !failed; ++k)
+            {
+                const int32_t across = mSides[size_t(mStart[i] + k)].partnerFace;
+                for (int j = 0; j < k && across >= 0; ++j)
+                    if (mSides[size_t(mStart[i] + j)].partnerFace == across)
+                        failed = true;
+            }
             if (rank[i] >= 0)
                 firstEdge[size_t(rank[i]) + 1] = made;
         }
@@ -656,7 +697,6 @@ bool SidePairing::Pair(const ElemList& faceList, const std::vector<FaceVert*>& o
     if (mCount > expected)
         return false;
     mEdges.reset(new ProtoEdge[size_t(mCount > 0 ? mCount : 1)]);
-    mMaker.reset(new int32_t[size_t(mCount > 0 ? mCount : 1)]);
     ElemList::RunInParts(n, [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i)
         {
@@ -675,7 +715,10 @@ bool SidePairing::Pair(const ElemList& faceList, const std::vector<FaceVert*>& o
                 edge.mVerts[1] = static_cast<Vert*>(f->mNeighbours[(k + 1) % ns]);
                 edge.mFaces[0] = static_cast<Face*>(f);
                 edge.mFaces[1] = side.partnerFace >= 0 ? static_cast<Face*>(all[size_t(side.partnerFace)]) : nullptr;
-                mMaker[size_t(e)] = mStart[i] + k;
+                edge.mSlots[0] = k;
+                edge.mSlots[1] = side.partnerSlot;
+                edge.mEndSlots[0] = side.endSlots[0];
+                edge.mEndSlots[1] = side.endSlots[1];
                 ++e;
             }
         }
@@ -683,50 +726,35 @@ bool SidePairing::Pair(const ElemList& faceList, const std::vector<FaceVert*>& o
     return true;
 }
 
-bool SidePairing::Place(Edge* first, const std::vector<EdgeOrbit>& orbits) const
+void SidePairing::Place(Edge* first, const std::vector<EdgeOrbit>& orbits) const
 {
-    std::vector<int32_t> placeOf(size_t(mCount), -1);
-    std::vector<int32_t> typeOf(size_t(mCount), -1);
-    int32_t next = 0;
+    // Written in place order; each run of places finds its orbit by the orbits' starts.
+    std::vector<int32_t> orbitStart(orbits.size() + 1, 0);
     for (size_t o = 0; o < orbits.size(); ++o)
-    {
-        for (int from : orbits[o].edges)
+        orbitStart[o + 1] = orbitStart[o] + int32_t(orbits[o].edges.size());
+    ElemList::RunInParts(size_t(orbitStart.back()), [&](size_t begin, size_t end) {
+        const auto after = std::upper_bound(orbitStart.begin(), orbitStart.end(), int32_t(begin));
+        size_t o = size_t(after - orbitStart.begin()) - 1;
+        for (size_t q = begin; q < end; ++q)
         {
-            placeOf[size_t(from)] = next++;
-            typeOf[size_t(from)] = int32_t(o);
-        }
-    }
-    std::atomic<bool> clash{false};
-    ElemList::RunInParts(size_t(mCount), [&](size_t begin, size_t end) {
-        for (size_t p = begin; p < end; ++p)
-        {
-            if (placeOf[p] < 0)
-                continue;
-            const ProtoEdge& made = mEdges[p];
-            Edge& edge = first[placeOf[p]];
+            while (int32_t(q) >= orbitStart[o + 1])
+                ++o;
+            const ProtoEdge& made = mEdges[size_t(orbits[o].edges[q - size_t(orbitStart[o])])];
+            Edge& edge = first[q];
             edge.mVerts[0] = made.mVerts[0];
             edge.mVerts[1] = made.mVerts[1];
             edge.mFaces[0] = made.mFaces[0];
             edge.mFaces[1] = made.mFaces[1];
-            edge.mType = typeOf[p];
-            edge.mFlags |= orbits[size_t(typeOf[p])].mirrorFlag;
-            FaceVert* f = made.mFaces[0];
-            const Side& side = mSides[size_t(mMaker[p])];
-            f->mEdges[mMaker[p] - mStart[size_t(f->mIndex)]] = &edge;
-            if (FaceVert* g = made.mFaces[1])
-                g->mEdges[side.partnerSlot] = &edge;
-            for (int j = 0; j < 2; ++j)
-            {
-                if (side.endSlots[j] < 0)
-                    continue;
-                std::atomic_ref<Edge*> slot(made.mVerts[j]->mEdges[side.endSlots[j]]);
-                Edge* held = nullptr;
-                if (!slot.compare_exchange_strong(held, &edge, std::memory_order_relaxed) && held != &edge)
-                    clash = true;
-            }
+            edge.mType = int32_t(o);
+            edge.mFlags |= orbits[o].mirrorFlag;
+            made.mFaces[0]->mEdges[made.mSlots[0]] = &edge;
+            if (made.mFaces[1])
+                made.mFaces[1]->mEdges[made.mSlots[1]] = &edge;
+            for (int k = 0; k < 2; ++k)
+                if (made.mEndSlots[k] >= 0)
+                    made.mVerts[k]->mEdges[made.mEndSlots[k]] = &edge;
         }
     });
-    return !clash;
 }
 
 // The edges made by the builder's walk, then put in orbit order in place (a second array of them
@@ -846,23 +874,14 @@ void Poly::CreateEdges(const EdgeOrbitTable* knownOrbits, const TypeMembers* fac
     std::vector<EdgeOrbit> orbits;
     bool placed = false;
     {
+        // The pairing reads every side twice where the walk reads each edge once: it pays only
+        // when it runs on several threads.
         SidePairing pairing;
-        if (pairing.Pair(mFaces, order, expected))
+        if (ElemList::PartsFor(order.size()) > 1 && pairing.Pair(mFaces, order, expected))
         {
             orbits = orbitsOf(pairing.Edges(), pairing.Count());
-            placed = pairing.Place(mEdges.items.get(), orbits);
-            if (!placed)
-            {
-                ResetElementEdges();
-                for (int e = 0; e < expected; ++e)
-                {
-                    Edge& edge = mEdges[e];
-                    edge.mVerts[0] = edge.mVerts[1] = nullptr;
-                    edge.mFaces[0] = edge.mFaces[1] = nullptr;
-                    edge.mFlags = 0;
-                    edge.mType = -1;
-                }
-            }
+            pairing.Place(mEdges.items.get(), orbits);
+            placed = true;
         }
     }
     if (!placed)
