@@ -229,18 +229,21 @@ void ElemList::CalcDensities()
     ParallelForEach([](FaceVert* e) { e->CalcDensity(); });
 }
 
+size_t ElemList::PartsFor(size_t count, size_t perThread)
+{
+    constexpr size_t kMaxThreads = 4;
+    const size_t cores = std::max<size_t>(1, std::thread::hardware_concurrency());
+    return std::max<size_t>(1, std::min({kMaxThreads, cores, count / std::max<size_t>(perThread, 1)}));
+}
+
 void ElemList::RunInParts(size_t count, const std::function<void(size_t, size_t)>& part)
 {
-    // Below this a pass takes about as long as starting a thread.
-    constexpr size_t kPerThread = size_t(1) << 13;
-    RunInParts(count, kPerThread, part);
+    RunInParts(count, kElementsPerThread, part);
 }
 
 void ElemList::RunInParts(size_t count, size_t perThread, const std::function<void(size_t, size_t)>& part)
 {
-    constexpr size_t kMaxThreads = 4;
-    const size_t cores = std::max<size_t>(1, std::thread::hardware_concurrency());
-    const size_t parts = std::min({kMaxThreads, cores, count / std::max<size_t>(perThread, 1)});
+    const size_t parts = PartsFor(count, perThread);
     if (parts <= 1)
     {
         part(0, count);

@@ -86,6 +86,10 @@ public:
     // As above, with at least perThread of count to each thread: for runs whose items cost more, or
     // less, than an element's.
     static void RunInParts(size_t count, size_t perThread, const std::function<void(size_t, size_t)>& part);
+    // Below this many elements a run takes about as long as starting a thread.
+    static constexpr size_t kElementsPerThread = size_t(1) << 13;
+    // How many runs RunInParts makes of count.
+    static size_t PartsFor(size_t count, size_t perThread = kElementsPerThread);
     // The vertex list when this is the Poly's face list; else null.
     ElemList* GetOtherList(Poly* poly) const;
     // The first element whose point equals the given one within 1e-7 per coordinate.

@@ -33,6 +33,7 @@ class Polytope4D;
 class SectionPolygon;
 class SimplePoly;
 class SymGroup;
+class TypeMembers;
 class Vert;
 struct LibraryEntry;
 template <class T>
@@ -335,11 +336,12 @@ public:
     // Half the sum over the face types of faces times sides; stored in mNumEdges.
     int CountEdges();
     // The edges and edge types from the face types of the model's own side; the types from the
-    // known orbits where they name every edge.
-    void CreateEdges(const EdgeOrbitTable* knownOrbits = nullptr);
+    // known orbits where they name every edge. The faces' members by type, when given, must be
+    // filed from the types' chains as they are.
+    void CreateEdges(const EdgeOrbitTable* knownOrbits = nullptr, const TypeMembers* faceMembers = nullptr);
     // Faces by shape (sides over density), then by type size and index.
     void SortFaces();
-    void CreateAllPolygonsForDrawing();
+    void CreateAllPolygonsForDrawing(const TypeMembers* faceMembers = nullptr);
     void RecolourFaceDiagrams();
     void SetFaceTypeRotSyms();
     // Applies a subgroup of the full group: with a negative second index the first counts through

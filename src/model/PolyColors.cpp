@@ -172,7 +172,7 @@ void GroupByFaceType(SideColoring& side, ElemList* list)
             group[owner] = n;
     }
     side.groups = collected;
-    list->ForEach([&](FaceVert* f) {
+    list->ParallelForEach([&](FaceVert* f) {
         const auto it = group.find(f->mFaceType);
         if (it != group.end())
             side.faceGroup[size_t(f->mIndex)] = it->second;
@@ -443,7 +443,7 @@ uint32_t Poly::ColorFaceList(ElemList* list, uint32_t scheme)
         list->ForEach([](FaceVert* f) { f->mColor.r = kColorNotSet; });
     int perFaceNext = side.perFaceStart;
 
-    list->ForEach([&](FaceVert* f) {
+    const auto colorOne = [&](FaceVert* f) {
         int back = -1;
         const int predefined = IsPredefined(side, f) ? PredefinedIndex(side, f, &back) : -1;
         if (predefined >= 0)
@@ -483,7 +483,12 @@ uint32_t Poly::ColorFaceList(ElemList* list, uint32_t scheme)
             f->mBackColor = f->mColor;
         else
             GetPaletteColor(u + side.groups * side.direction, f->mBackColor, 0);
-    });
+    };
+    // Colours by group touch only the element's own; per face, each takes the next colour in turn.
+    if (!perFace && side.predefined.empty())
+        list->ParallelForEach(colorOne);
+    else
+        list->ForEach(colorOne);
 
     int index = 0;
     for (FaceType* t = typeSide.mFirstFaceType; t; t = t->mNextFaceType)

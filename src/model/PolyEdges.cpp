@@ -14,6 +14,11 @@
 #include "kernel/IntMath.h"
 
 #include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace
@@ -64,7 +69,18 @@ struct EdgePlace
     Vec3D normals[2];
 };
 
-EdgePlace PlaceOf(const Edge& edge)
+// A made edge before it takes its place in the array: its ends and its sides. Left unset when
+// made, as every one is written.
+struct ProtoEdge
+{
+    Vert* mVerts[2];
+    Face* mFaces[2];
+    int32_t mSlots[2];     // the edge's slots on its sides
+    int32_t mEndSlots[2];  // and at its ends, -1 for none
+};
+
+template <class EdgeRecord>
+EdgePlace PlaceOf(const EdgeRecord& edge)
 {
     EdgePlace p;
     for (int i = 0; i < 2; ++i)
@@ -153,7 +169,8 @@ private:
 
 // The rotation orbits of the edges, in the order of their first edges; with a group that has
 // mirror images, the image of an orbit that is not its own follows it, and both are marked.
-std::vector<EdgeOrbit> FindEdgeOrbits(const Edge* edges, int count, const SymGroup* group)
+template <class EdgeRecord>
+std::vector<EdgeOrbit> FindEdgeOrbits(const EdgeRecord* edges, int count, const SymGroup* group)
 {
     std::vector<EdgePlace> places;
     places.reserve(size_t(count));
@@ -213,7 +230,8 @@ std::vector<EdgeOrbit> FindEdgeOrbits(const Edge* edges, int count, const SymGro
 // The orbits of FindEdgeOrbits, in its order and with its mirror flags, read from the orbits the
 // symmetry search left, which name edges by the list positions of their ends. Empty when the table
 // does not name every edge exactly once.
-std::vector<EdgeOrbit> KnownEdgeOrbits(const Edge* edges, int count, const EdgeOrbitTable& table, int numVerts,
+template <class EdgeRecord>
+std::vector<EdgeOrbit> KnownEdgeOrbits(const EdgeRecord* edges, int count, const EdgeOrbitTable& table, int numVerts,
                                        bool mirrored)
 {
     if (table.edges.size() != size_t(count) || table.mirrored != mirrored || table.numVerts != numVerts ||
@@ -246,38 +264,77 @@ std::vector<EdgeOrbit> KnownEdgeOrbits(const Edge* edges, int count, const EdgeO
         }
     }
 
+    // Each edge's orbit, from the entry of its ends. Without two entries for the same ends each edge
+    // has one entry to claim, and the claims are made on a few threads (the ends lie scattered over
+    // memory); with such twins the walk in edge order hands them out.
+    std::vector<int32_t> orbitOf(size_t(count), -1);
+    std::atomic<bool> unmatched{false}, twins{false};
+    ElemList::RunInParts(size_t(count), [&](size_t begin, size_t end) {
+        for (size_t e = begin; e < end && !unmatched && !twins; ++e)
+        {
+            if (e + 8 < end)
+            {
+                const EdgeRecord& ahead = edges[e + 8];
+                for (const Vert* corner : ahead.mVerts)
+                    if (corner)
+                        __builtin_prefetch(&corner->mIndex);
+            }
+            const Vert* v0 = edges[e].mVerts[0];
+            const Vert* v1 = edges[e].mVerts[1];
+            const int low = v0 && v1 ? std::min(v0->mIndex, v1->mIndex) : -1;
+            const int high = v0 && v1 ? std::max(v0->mIndex, v1->mIndex) : -1;
+            if (low < 0 || high >= numVerts)
+            {
+                unmatched = true;
+                return;
+            }
+            Filed* found = nullptr;
+            for (int k = start[size_t(low)]; k < start[size_t(low) + 1]; ++k)
+            {
+                if (filed[size_t(k)].high != high)
+                    continue;
+                if (found)
+                    twins = true;
+                else
+                    found = &filed[size_t(k)];
+            }
+            if (!found || std::atomic_ref<bool>(found->taken).exchange(true, std::memory_order_relaxed))
+                unmatched = true;
+            else
+                orbitOf[e] = found->orbit;
+        }
+    });
+    if (twins)
+    {
+        for (Filed& entry : filed)
+            entry.taken = false;
+        for (int e = 0; e < count; ++e)
+        {
+            const Vert* v0 = edges[e].mVerts[0];
+            const Vert* v1 = edges[e].mVerts[1];
+            if (!v0 || !v1)
+                return {};
+            const int low = std::min(v0->mIndex, v1->mIndex), high = std::max(v0->mIndex, v1->mIndex);
+            if (low < 0 || high >= numVerts)
+                return {};
+            Filed* found = nullptr;
+            for (int k = start[size_t(low)]; k < start[size_t(low) + 1] && !found; ++k)
+                if (filed[size_t(k)].high == high && !filed[size_t(k)].taken)
+                    found = &filed[size_t(k)];
+            if (!found)
+                return {};
+            found->taken = true;
+            orbitOf[size_t(e)] = found->orbit;
+        }
+    }
+    else if (unmatched)
+        return {};
+
     std::vector<int> numbered(table.mirrorOf.size(), -1);
     std::vector<EdgeOrbit> orbits;
     for (int e = 0; e < count; ++e)
     {
-        // The ends' numbers are fetched ahead: the ends lie scattered over memory.
-        if (e + 8 < count)
-        {
-            const Edge& ahead = edges[e + 8];
-            for (const Vert* end : ahead.mVerts)
-                if (end)
-                    __builtin_prefetch(&end->mIndex);
-        }
-        const Vert* v0 = edges[e].mVerts[0];
-        const Vert* v1 = edges[e].mVerts[1];
-        if (!v0 || !v1)
-            return {};
-        const int low = std::min(v0->mIndex, v1->mIndex), high = std::max(v0->mIndex, v1->mIndex);
-        if (low < 0 || high >= numVerts)
-            return {};
-        Filed* found = nullptr;
-        for (int k = start[size_t(low)]; k < start[size_t(low) + 1]; ++k)
-        {
-            if (filed[size_t(k)].high == high && !filed[size_t(k)].taken)
-            {
-                found = &filed[size_t(k)];
-                break;
-            }
-        }
-        if (!found)
-            return {};
-        found->taken = true;
-        const int t = found->orbit;
+        const int t = orbitOf[size_t(e)];
         if (numbered[size_t(t)] < 0)
         {
             numbered[size_t(t)] = int(orbits.size());
@@ -430,9 +487,338 @@ struct EdgeBuilder
         }
     }
 };
+
+// How the sides of the faces pair up into edges, worked out per face on a few threads, with the
+// edges numbered as EdgeBuilder numbers them: by the side met first in the order of the faces.
+// The builder pairs a side with its first candidate still free. Where every side's first candidate
+// names the side again, that candidate is always free when the side's turn comes, so the pairs are
+// the builder's; where not (a side of more than two faces, a corner met twice), the order of the
+// walk decides, and Pair leaves the model to the builder. So it does where a face meets another
+// across two sides: the two edges would then claim the same slot at a vertex of both.
+class SidePairing
+{
+public:
+    bool Pair(const ElemList& faceList, const std::vector<FaceVert*>& order, int expected);
+    int Count() const { return mCount; }
+    const ProtoEdge* Edges() const { return mEdges.get(); }
+    // Puts the edges into the array in orbit order and links the elements' slots to them.
+    void Place(Edge* first, const std::vector<EdgeOrbit>& orbits) const;
+
+private:
+    struct Side
+    {
+        int32_t partnerFace;  // the face across the edge, -1 for none
+        int32_t partnerSlot;
+        int32_t endSlots[2];  // the edge's slots at its ends, for the side that makes it
+        bool makes;
+    };
+
+    // The side's first candidate across the edge, searched as the builder searches.
+    static FaceVert* FirstCandidate(const FaceVert* f, FaceVert* w, FaceVert* v, int& slot)
+    {
+        const int m = w->mNumSides;
+        for (int k = FaceVert::FindNeighbour(w, f, -1); k >= 0; k = FaceVert::FindNeighbour(w, f, k))
+        {
+            for (int side : {-1, 1})
+            {
+                FaceVert* g = w->mNeighbours[WrapIndex(k + side, m)];
+                if (!g || g == f)
+                    continue;
+                slot = SideBetween(g, w, v);
+                if (slot >= 0)
+                    return g;
+            }
+        }
+        return nullptr;
+    }
+
+    // The faces ahead, their corners, the corners' rings and the faces round them lie scattered
+    // over memory on a big model: fetched in stages so that the waits overlap.
+    static void FetchAhead(const std::vector<FaceVert*>& all, size_t i, size_t end)
+    {
+        if (i + 16 < end)
+            __builtin_prefetch(all[i + 16]->mNeighbours.get());
+        if (i + 10 < end)
+        {
+            const FaceVert* f = all[i + 10];
+            for (int k = 0; k < f->mNumSides; ++k)
+                if (const FaceVert* w = f->mNeighbours[k])
+                    __builtin_prefetch(&w->mNeighbours);
+        }
+        if (i + 6 < end)
+        {
+            const FaceVert* f = all[i + 6];
+            for (int k = 0; k < f->mNumSides; ++k)
+                if (const FaceVert* w = f->mNeighbours[k])
+                    __builtin_prefetch(w->mNeighbours.get());
+        }
+        if (i + 3 < end)
+        {
+            const FaceVert* f = all[i + 3];
+            for (int k = 0; k < f->mNumSides; ++k)
+            {
+                const FaceVert* w = f->mNeighbours[k];
+                for (int j = 0; w && j < w->mNumSides; ++j)
+                    if (const FaceVert* g = w->mNeighbours[j])
+                        __builtin_prefetch(&g->mNeighbours);
+            }
+        }
+    }
+
+    const std::vector<FaceVert*>* mFaces = nullptr;
+    std::vector<int32_t> mStart;  // each face's first side
+    std::unique_ptr<Side[]> mSides;
+    std::unique_ptr<ProtoEdge[]> mEdges;
+    int mCount = 0;
+};
+
+bool SidePairing::Pair(const ElemList& faceList, const std::vector<FaceVert*>& order, int expected)
+{
+    const std::vector<FaceVert*>& all = faceList.Elements();
+    mFaces = &all;
+    const size_t n = all.size();
+    if (n >= size_t(INT32_MAX) || order.size() > n)
+        return false;
+    std::atomic<bool> failed{false};
+    mStart.assign(n + 1, 0);
+    ElemList::RunInParts(n, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+        {
+            const FaceVert* f = all[i];
+            if (f->mIndex != int32_t(i) || f->mNumSides < 0 || (f->mNumSides > 0 && (!f->mEdges || !f->mNeighbours)))
+                failed = true;
+            mStart[i + 1] = f->mNumSides;
+        }
+    });
+    if (failed)
+        return false;
+    int64_t total = 0;
+    for (size_t i = 1; i <= n; ++i)
+    {
+        total += mStart[i];
+        if (total >= INT32_MAX)
+            return false;
+        mStart[i] = int32_t(total);
+    }
+
+    // A face's place in the order; -1 for a face outside it, which makes no edge.
+    std::vector<int32_t> rank(n, -1);
+    ElemList::RunInParts(order.size(), [&](size_t begin, size_t end) {
+        for (size_t r = begin; r < end; ++r)
+        {
+            const int32_t i = order[r]->mIndex;
+            if (i < 0 || size_t(i) >= n || all[size_t(i)] != order[r])
+                failed = true;
+            else
+                rank[size_t(i)] = int32_t(r);
+        }
+    });
+    if (failed)
+        return false;
+
+    mSides.reset(new Side[size_t(total > 0 ? total : 1)]);
+    // The edges each face makes, at the face's place in the order.
+    std::vector<int32_t> firstEdge(order.size() + 1, 0);
+    ElemList::RunInParts(n, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+        {
+            FetchAhead(all, i, end);
+            FaceVert* f = all[i];
+            const int ns = f->mNumSides;
+            int32_t made = 0;
+            for (int k = 0; k < ns; ++k)
+            {
+                Side& side = mSides[size_t(mStart[i] + k)];
+                side = {-1, -1, {-1, -1}, false};
+                FaceVert* w = f->mNeighbours[k];
+                FaceVert* v = f->mNeighbours[(k + 1) % ns];
+                int slot = -1;
+                FaceVert* g = w && v ? FirstCandidate(f, w, v, slot) : nullptr;
+                int32_t gi = -1;
+                if (g)
+                {
+                    gi = g->mIndex;
+                    if (gi < 0 || size_t(gi) >= n || all[size_t(gi)] != g)
+                    {
+                        failed = true;
+                        return;
+                    }
+                    side.partnerFace = gi;
+                    side.partnerSlot = slot;
+                }
+                const int32_t r = rank[i];
+                side.makes = r >= 0 && (!g || rank[size_t(gi)] < 0 || r < rank[size_t(gi)]);
+                made += side.makes ? 1 : 0;
+                if (!side.makes || !g)
+                    continue;
+                FaceVert* ends[2] = {w, v};
+                for (int j = 0; j < 2; ++j)
+                {
+                    side.endSlots[j] = SlotBetween(ends[j], f, g);
+                    if (side.endSlots[j] >= 0 && !ends[j]->mEdges)
+                        failed = true;
+                }
+            }
+            for (int k = 1; k < ns && !failed; ++k)
+            {
+                const int32_t across = mSides[size_t(mStart[i] + k)].partnerFace;
+                for (int j = 0; j < k && across >= 0; ++j)
+                    if (mSides[size_t(mStart[i] + j)].partnerFace == across)
+                        failed = true;
+            }
+            if (rank[i] >= 0)
+                firstEdge[size_t(rank[i]) + 1] = made;
+        }
+    });
+    if (failed)
+        return false;
+    // Every partner names the side again.
+    ElemList::RunInParts(n, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end && !failed; ++i)
+        {
+            for (int32_t id = mStart[i]; id < mStart[i + 1]; ++id)
+            {
+                const Side& side = mSides[size_t(id)];
+                if (side.partnerFace < 0)
+                    continue;
+                const Side& back = mSides[size_t(mStart[size_t(side.partnerFace)] + side.partnerSlot)];
+                if (back.partnerFace != int32_t(i) || back.partnerSlot != id - mStart[i])
+                    failed = true;
+            }
+        }
+    });
+    if (failed)
+        return false;
+
+    // Numbered in order of the faces, each face's sides in turn.
+    for (size_t r = 1; r < firstEdge.size(); ++r)
+        firstEdge[r] += firstEdge[r - 1];
+    mCount = firstEdge.back();
+    if (mCount > expected)
+        return false;
+    mEdges.reset(new ProtoEdge[size_t(mCount > 0 ? mCount : 1)]);
+    ElemList::RunInParts(n, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+        {
+            if (rank[i] < 0)
+                continue;
+            FaceVert* f = all[i];
+            const int ns = f->mNumSides;
+            int32_t e = firstEdge[size_t(rank[i])];
+            for (int k = 0; k < ns; ++k)
+            {
+                const Side& side = mSides[size_t(mStart[i] + k)];
+                if (!side.makes)
+                    continue;
+                ProtoEdge& edge = mEdges[size_t(e)];
+                edge.mVerts[0] = static_cast<Vert*>(f->mNeighbours[k]);
+                edge.mVerts[1] = static_cast<Vert*>(f->mNeighbours[(k + 1) % ns]);
+                edge.mFaces[0] = static_cast<Face*>(f);
+                edge.mFaces[1] = side.partnerFace >= 0 ? static_cast<Face*>(all[size_t(side.partnerFace)]) : nullptr;
+                edge.mSlots[0] = k;
+                edge.mSlots[1] = side.partnerSlot;
+                edge.mEndSlots[0] = side.endSlots[0];
+                edge.mEndSlots[1] = side.endSlots[1];
+                ++e;
+            }
+        }
+    });
+    return true;
+}
+
+void SidePairing::Place(Edge* first, const std::vector<EdgeOrbit>& orbits) const
+{
+    // Written in place order; each run of places finds its orbit by the orbits' starts.
+    std::vector<int32_t> orbitStart(orbits.size() + 1, 0);
+    for (size_t o = 0; o < orbits.size(); ++o)
+        orbitStart[o + 1] = orbitStart[o] + int32_t(orbits[o].edges.size());
+    ElemList::RunInParts(size_t(orbitStart.back()), [&](size_t begin, size_t end) {
+        const auto after = std::upper_bound(orbitStart.begin(), orbitStart.end(), int32_t(begin));
+        size_t o = size_t(after - orbitStart.begin()) - 1;
+        for (size_t q = begin; q < end; ++q)
+        {
+            while (int32_t(q) >= orbitStart[o + 1])
+                ++o;
+            const ProtoEdge& made = mEdges[size_t(orbits[o].edges[q - size_t(orbitStart[o])])];
+            Edge& edge = first[q];
+            edge.mVerts[0] = made.mVerts[0];
+            edge.mVerts[1] = made.mVerts[1];
+            edge.mFaces[0] = made.mFaces[0];
+            edge.mFaces[1] = made.mFaces[1];
+            edge.mType = int32_t(o);
+            edge.mFlags |= orbits[o].mirrorFlag;
+            made.mFaces[0]->mEdges[made.mSlots[0]] = &edge;
+            if (made.mFaces[1])
+                made.mFaces[1]->mEdges[made.mSlots[1]] = &edge;
+            for (int k = 0; k < 2; ++k)
+                if (made.mEndSlots[k] >= 0)
+                    made.mVerts[k]->mEdges[made.mEndSlots[k]] = &edge;
+        }
+    });
+}
+
+// The edges made by the builder's walk, then put in orbit order in place (a second array of them
+// would cost as much again); the orbits in that order.
+template <class OrbitsOf>
+std::vector<EdgeOrbit> BuildEdgesByWalk(Poly& poly, const std::vector<FaceVert*>& order, int expected,
+                                        const OrbitsOf& orbitsOf)
+{
+    EdgeBuilder builder{poly, expected};
+    builder.Run(order);
+    if (builder.next != expected)
+        DebugTrace("CreateEdges: num edges found %d != expected %d\n", builder.next, expected);
+    std::vector<EdgeOrbit> orbits = orbitsOf(poly.mEdges.items.get(), builder.next);
+    struct Links
+    {
+        Vert* verts[2];
+        Face* faces[2];
+        uint32_t flags;
+    };
+    std::vector<Links> links(size_t(builder.next));
+    for (int e = 0; e < builder.next; ++e)
+    {
+        const Edge& old = poly.mEdges[e];
+        links[size_t(e)] = {{old.mVerts[0], old.mVerts[1]}, {old.mFaces[0], old.mFaces[1]}, old.mFlags};
+    }
+    std::vector<int> moved(static_cast<size_t>(expected));
+    // Edges past those made keep their places, without a type.
+    for (int e = 0; e < expected; ++e)
+        moved[size_t(e)] = e;
+    int next = 0;
+    for (size_t o = 0; o < orbits.size(); ++o)
+    {
+        for (int from : orbits[o].edges)
+        {
+            const Links& old = links[size_t(from)];
+            Edge& to = poly.mEdges[next];
+            moved[size_t(from)] = next++;
+            to.mVerts[0] = old.verts[0];
+            to.mVerts[1] = old.verts[1];
+            to.mFaces[0] = old.faces[0];
+            to.mFaces[1] = old.faces[1];
+            to.mType = int32_t(o);
+            to.mFlags = old.flags | orbits[o].mirrorFlag;
+        }
+    }
+    Edge* first = poly.mEdges.items.get();
+    for (ElemList* list : {static_cast<ElemList*>(&poly.mFaces), static_cast<ElemList*>(&poly.mVerts)})
+    {
+        list->ParallelForEach([&](FaceVert* f) {
+            if (!f->mEdges)
+                return;
+            for (int k = 0; k < f->mNumSides; ++k)
+            {
+                Edge*& slot = f->mEdges[k];
+                if (slot && slot >= first && slot < first + expected)
+                    slot = first + moved[size_t(slot - first)];
+            }
+        });
+    }
+    return orbits;
+}
 }  // namespace
 
-void Poly::CreateEdges(const EdgeOrbitTable* knownOrbits)
+void Poly::CreateEdges(const EdgeOrbitTable* knownOrbits, const TypeMembers* faceMembers)
 {
     if (mEdges.count > 0)
     {
@@ -447,12 +833,14 @@ void Poly::CreateEdges(const EdgeOrbitTable* knownOrbits)
     if (expected <= 0 || !mEdges.Resize(expected))
         return;
     mSelectedEdge = nullptr;
-    EdgeBuilder builder{*this, expected};
+    // The faces type by type, each type's in the order of its chain.
+    std::vector<FaceVert*> order;
     {
-        // The faces type by type, each type's in the order of its chain.
         FaceType* firstType = GetSide(false).mFirstFaceType;
-        const TypeMembers members(mFaces, firstType);
-        std::vector<FaceVert*> order;
+        std::optional<TypeMembers> own;
+        if (!faceMembers)
+            own.emplace(mFaces, firstType);
+        const TypeMembers& members = own ? *own : *faceMembers;
         order.reserve(size_t(mFaces.mCount));
         for (FaceType* t = firstType; t; t = t->mNextFaceType)
         {
@@ -464,70 +852,40 @@ void Poly::CreateEdges(const EdgeOrbitTable* knownOrbits)
                 for (FaceVert* f = t->mFirstFace; f; f = f->mNextOfType)
                     order.push_back(f);
         }
-        builder.Run(order);
     }
-    if (builder.next != expected)
-        DebugTrace("CreateEdges: num edges found %d != expected %d\n", builder.next, expected);
 
     // Types are the orbits of the group in force, whatever the sides of the faces say: two sides of
     // one face type can lie in one orbit (a mirror in the face) or in two (an edge the group moves
     // only onto edges of other faces).
-    std::vector<EdgeOrbit> orbits;
-    if (knownOrbits && mGroup && mVerts.mCount > 0)
-    {
-        Mat3 reflection;
-        const bool mirrored = mGroup->mReflection != SymGroup::kChiral && mGroup->GetReflectionMatrix(reflection);
-        orbits = KnownEdgeOrbits(mEdges.items.get(), builder.next, *knownOrbits, mVerts.mCount, mirrored);
-    }
-    if (orbits.empty())
-        orbits = FindEdgeOrbits(mEdges.items.get(), builder.next, mGroup.get());
-    // The edges are put in orbit order in place: a second array of them would cost as much again.
-    struct Links
-    {
-        Vert* verts[2];
-        Face* faces[2];
-        uint32_t flags;
-    };
-    std::vector<Links> links(size_t(builder.next));
-    for (int e = 0; e < builder.next; ++e)
-    {
-        const Edge& old = mEdges[e];
-        links[size_t(e)] = {{old.mVerts[0], old.mVerts[1]}, {old.mFaces[0], old.mFaces[1]}, old.mFlags};
-    }
-    std::vector<int> moved(static_cast<size_t>(expected));
-    // Edges past those made keep their places, without a type.
-    for (int e = 0; e < expected; ++e)
-        moved[size_t(e)] = e;
-    int next = 0;
-    for (size_t o = 0; o < orbits.size(); ++o)
-    {
-        for (int from : orbits[o].edges)
+    const auto orbitsOf = [&](const auto* edges, int count) {
+        std::vector<EdgeOrbit> orbits;
+        if (knownOrbits && mGroup && mVerts.mCount > 0)
         {
-            const Links& old = links[size_t(from)];
-            Edge& to = mEdges[next];
-            moved[size_t(from)] = next++;
-            to.mVerts[0] = old.verts[0];
-            to.mVerts[1] = old.verts[1];
-            to.mFaces[0] = old.faces[0];
-            to.mFaces[1] = old.faces[1];
-            to.mType = int32_t(o);
-            to.mFlags = old.flags | orbits[o].mirrorFlag;
+            Mat3 reflection;
+            const bool mirrored =
+                mGroup->mReflection != SymGroup::kChiral && mGroup->GetReflectionMatrix(reflection);
+            orbits = KnownEdgeOrbits(edges, count, *knownOrbits, mVerts.mCount, mirrored);
+        }
+        if (orbits.empty())
+            orbits = FindEdgeOrbits(edges, count, mGroup.get());
+        return orbits;
+    };
+
+    std::vector<EdgeOrbit> orbits;
+    bool placed = false;
+    {
+        // The pairing reads every side twice where the walk reads each edge once: it pays only
+        // when it runs on several threads.
+        SidePairing pairing;
+        if (ElemList::PartsFor(order.size()) > 1 && pairing.Pair(mFaces, order, expected))
+        {
+            orbits = orbitsOf(pairing.Edges(), pairing.Count());
+            pairing.Place(mEdges.items.get(), orbits);
+            placed = true;
         }
     }
-    Edge* first = mEdges.items.get();
-    for (ElemList* list : {static_cast<ElemList*>(&mFaces), static_cast<ElemList*>(&mVerts)})
-    {
-        list->ParallelForEach([&](FaceVert* f) {
-            if (!f->mEdges)
-                return;
-            for (int k = 0; k < f->mNumSides; ++k)
-            {
-                Edge*& slot = f->mEdges[k];
-                if (slot && slot >= first && slot < first + expected)
-                    slot = first + moved[size_t(slot - first)];
-            }
-        });
-    }
+    if (!placed)
+        orbits = BuildEdgesByWalk(*this, order, expected, orbitsOf);
 
     const int typeCount = int(orbits.size());
     mNumEdgeTypes = typeCount;

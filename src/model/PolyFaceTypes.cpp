@@ -23,6 +23,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -586,13 +587,15 @@ void Poly::SetFaceTypeRotSyms()
         });
 }
 
-void Poly::CreateAllPolygonsForDrawing()
+void Poly::CreateAllPolygonsForDrawing(const TypeMembers* faceMembers)
 {
     for (const bool dual : {false, true})
     {
         PolySide& side = GetSide(dual);
-        const TypeMembers members(dual ? static_cast<const ElemList&>(mVerts) : mFaces, side.mFirstFaceType);
-        const DiagramTypeMembersScope scope(members);
+        std::optional<TypeMembers> own;
+        if (dual || !faceMembers)
+            own.emplace(dual ? static_cast<const ElemList&>(mVerts) : mFaces, side.mFirstFaceType);
+        const DiagramTypeMembersScope scope(own ? *own : *faceMembers);
         side.CreateFaceDiagrams();
     }
 }
@@ -738,8 +741,11 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
             mFlags |= kRadiallyConvex;
     }
 
+    // The faces' chains stay as they are from here on: the diagrams and the edges share their
+    // members.
+    const TypeMembers faceMembers(mFaces, faceSide.mFirstFaceType);
     DebugTrace("CreateAllPolygonsForDrawing\n");
-    CreateAllPolygonsForDrawing();
+    CreateAllPolygonsForDrawing(&faceMembers);
 
     DebugTrace("SetFaceColors\n");
     if (colourFaces)
@@ -752,7 +758,7 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
     if (!given && !(mFlags & kDontReorderUniFaces))
         SortFaces();
     // Orbits under another group than the one given would name wrong types.
-    CreateEdges(given ? knownEdgeOrbits : nullptr);
+    CreateEdges(given ? knownEdgeOrbits : nullptr, &faceMembers);
     mFaces.CalcDensities();
     mVerts.CalcDensities();
     UpdateCrossSectionDirection();

@@ -8,6 +8,7 @@
 #include "model/Polytope4DCalls.h"
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace
@@ -34,8 +35,6 @@ void FloodFillColor(FaceVert* start, const ColorRGB& color, bool onlySameColor)
 bool Poly::FindCompoundParts()
 {
     CompoundPart::FreeList(mFirstPart, mLastPart);
-    // The marks are this analysis's own: a second run must not meet the first run's.
-    ClearElementFlags(FaceVert::kVisitMark | FaceVert::kInvertMark | FaceVert::kOneSided);
     const int capacity = mFaces.mCount + mVerts.mCount;
     std::vector<FaceVert*> buffer(size_t(capacity > 0 ? capacity : 1));
     GetSide(true).SetFaceAreas();
@@ -43,10 +42,18 @@ bool Poly::FindCompoundParts()
     mDualVolume = 0.0;
     bool mixed = false;
     // The areas read the corners, scattered over memory on a big model: worked out first over a
-    // few threads, the walk below only looks them up.
+    // few threads, the walk below only looks them up. The same pass clears the marks, which are
+    // this analysis's own: a second run must not meet the first run's.
+    constexpr uint32_t kOwnMarks = FaceVert::kVisitMark | FaceVert::kInvertMark | FaceVert::kOneSided;
     std::vector<double> faceAreas(size_t(mFaces.mCount)), vertAreas(size_t(mVerts.mCount));
-    mFaces.ParallelForEach([&faceAreas](FaceVert* e) { faceAreas[size_t(e->mIndex)] = e->GetArea(); });
-    mVerts.ParallelForEach([&vertAreas](FaceVert* e) { vertAreas[size_t(e->mIndex)] = e->GetArea(); });
+    mFaces.ParallelForEach([&faceAreas](FaceVert* e) {
+        e->mFlags &= ~kOwnMarks;
+        faceAreas[size_t(e->mIndex)] = e->GetArea();
+    });
+    mVerts.ParallelForEach([&vertAreas](FaceVert* e) {
+        e->mFlags &= ~kOwnMarks;
+        vertAreas[size_t(e->mIndex)] = e->GetArea();
+    });
     const ElementAreas areas{faceAreas.data(), vertAreas.data()};
     for (FaceVert* face = mFaces.mFirst; face; face = face->mNext)
     {

@@ -294,6 +294,13 @@ TEST(CompoundParts, OneSidedSurfaceAddsNoVolume)
         EXPECT_TRUE(flags & FaceVert::kOneSided) << i;
         EXPECT_FALSE(flags & (FaceVert::kReversed | FaceVert::kReverseNorm)) << i;
     }
+    // A second analysis is not stopped by the first one's marks from clearing every turn.
+    poly.GetNthFace(1)->mFlags |= FaceVert::kReversed | FaceVert::kReverseNorm;
+    poly.FindCompoundParts();
+    ASSERT_EQ(poly.GetNumParts(), 1);
+    EXPECT_TRUE(poly.mFirstPart->mFlags & CompoundPart::kOneSided);
+    for (int i = 0; i < 13; ++i)
+        EXPECT_FALSE(Poly::GetElement(&poly, i)->mFlags & (FaceVert::kReversed | FaceVert::kReverseNorm)) << i;
 
     // The same builder on the octahedron, faces listed any way round, finds a closed surface.
     PolySpec octa;

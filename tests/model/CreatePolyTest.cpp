@@ -788,6 +788,98 @@ TEST_F(CreatePolyTest, EveryTypeOfABigSphereFindsItsMirrorImage)
     }
     EXPECT_NEAR(poly.mVolume, volume, 1e-12 * volume);
 }
+TEST_F(CreatePolyTest, EdgesAreNumberedByTheSideThatMeetsThemFirst)
+{
+    // Faces are met type by type, each type's along its chain, each face's sides in turn; an edge
+    // belongs to the side that meets it first, and its type's edges keep that order. The big sphere
+    // has its sides paired on several threads.
+    struct Case
+    {
+        const char* name;
+        std::unique_ptr<SimplePoly> source;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"cube", MakeModel(Cube())});
+    cases.push_back({"octahedron 4, searched", GeodesicOf("octahedron", 4, false)});
+    cases.push_back({"icosahedron 30, carried", GeodesicOf("icosahedron", 30, true)});
+    for (Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.source);
+        ScopedScriptedServices scripted;
+        Poly poly;
+        ASSERT_TRUE(CreatePoly(c.source.get(), &poly, false, true));
+        ASSERT_EQ(poly.mNumEdges, poly.mFaces.mCount + poly.mVerts.mCount - 2);
+        std::vector<int> rank(size_t(poly.mFaces.mCount), -1);
+        int met = 0;
+        for (const FaceType* t = poly.GetSide(false).mFirstFaceType; t; t = t->mNextFaceType)
+            for (const FaceVert* f = t->mFirstFace; f; f = f->mNextOfType)
+                rank[size_t(f->mIndex)] = met++;
+        ASSERT_EQ(met, poly.mFaces.mCount);
+        // Where each edge is first met: its first side's place and the slot on that side.
+        auto firstMet = [&](const Edge& edge) {
+            const FaceVert* f = edge.mFaces[0];
+            int slot = -1;
+            for (int k = 0; k < f->mNumSides; ++k)
+                if (f->mEdges[k] == &edge)
+                    slot = k;
+            return std::pair<int, int>(rank[size_t(f->mIndex)], slot);
+        };
+        int wrong = 0;
+        std::pair<int, int> typeStart(-1, -1);
+        for (int t = 0; t < poly.mNumEdgeTypes; ++t)
+        {
+            const EdgeType& type = poly.mEdgeTypes[t];
+            ASSERT_GT(type.mCount, 0);
+            const Edge* first = type.mFirstEdge;
+            const std::pair<int, int> start = firstMet(*first);
+            // A mirror image's type follows its original's; the others go by their first edges.
+            if (!(first->mFlags & Edge::kMirrorSecond))
+            {
+                EXPECT_LT(typeStart, start) << "edge type " << t;
+                typeStart = start;
+            }
+            std::pair<int, int> previous(-1, -1);
+            for (int i = 0; i < type.mCount; ++i)
+            {
+                const Edge& edge = first[i];
+                ASSERT_TRUE(edge.mFaces[0] && edge.mFaces[1]);
+                const std::pair<int, int> at = firstMet(edge);
+                const FaceVert* f = edge.mFaces[0];
+                wrong += at.second < 0 || !(previous < at) || rank[size_t(edge.mFaces[1]->mIndex)] < at.first ||
+                         edge.mVerts[0] != f->mNeighbours[at.second] ||
+                         edge.mVerts[1] != f->mNeighbours[(at.second + 1) % f->mNumSides];
+                previous = at;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+TEST_F(CreatePolyTest, EveryElementOfABigSphereTakesTheColoursOfItsType)
+{
+    // Enough elements that the colours are set on several threads.
+    auto sphere = GeodesicOf("icosahedron", 30, true);
+    ASSERT_TRUE(sphere);
+    ScopedScriptedServices scripted;
+    Poly poly;
+    ASSERT_TRUE(CreatePoly(sphere.get(), &poly, false, false));
+    auto same = [](const ColorRGB& a, const ColorRGB& b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
+    for (bool dual : {false, true})
+    {
+        SCOPED_TRACE(dual ? "vertices" : "faces");
+        int types = 0, unlike = 0;
+        for (const FaceType* t = poly.GetSide(dual).mFirstFaceType; t; t = t->mNextFaceType, ++types)
+        {
+            const FaceVert* first = t->mFirstFace;
+            ASSERT_TRUE(first);
+            EXPECT_GE(first->mColor.r, 0.0f);
+            for (const FaceVert* e = first->mNextOfType; e; e = e->mNextOfType)
+                unlike += !same(e->mColor, first->mColor) || !same(e->mBackColor, first->mBackColor);
+        }
+        EXPECT_GT(types, 100);
+        EXPECT_EQ(unlike, 0);
+    }
+}
 TEST_F(CreatePolyTest, FramesFoundOnSeveralThreadsAreTheRotatedFramesOfTheFirstFace)
 {
     // Enough types that the threads share them in several batches each.

@@ -1,3 +1,4 @@
+#include "ElementFixtures.h"
 #include "kernel/Messages.h"
 #include "kernel/Palette.h"
 #include "kernel/RenderSettings.h"
@@ -278,6 +279,41 @@ TEST(TypeMembersTest, FacesComeInTheOrderOfTheirTypesChain)
     EXPECT_EQ(*members.Of(againstIt), (std::vector<FaceVert*>{f[5], f[1], f[3]}));
     EXPECT_EQ(members.Of(&elsewhere), nullptr);
     side.DropFaceTypes();
+}
+
+TEST(PolyEdgesTest, TwoTrianglesOnOneTriangleGetThreeEdgesBetweenThem)
+{
+    // Each vertex meets the same two faces across both its edges, so the edges cannot be told
+    // apart by the faces round a vertex: the edges must still come out one per side pair.
+    PolySpec spec;
+    spec.verts = {{1, 0, 0}, {-0.5, 0.8660254037844386, 0}, {-0.5, -0.8660254037844386, 0}};
+    spec.faces = {{0, 1, 2}, {2, 1, 0}};
+    Poly poly;
+    BuildPoly(poly, spec, false);
+    OneTypePerSide(poly);
+    poly.mNumEdges = 3;
+    poly.CreateEdges();
+    ASSERT_EQ(poly.mNumEdgeTypes > 0 ? poly.mEdges.count : 0, 3);
+    auto has = [](const auto& pair, const FaceVert* e) { return pair[0] == e || pair[1] == e; };
+    std::set<const Edge*> seen;
+    for (const FaceVert* f = poly.mFaces.mFirst; f; f = f->mNext)
+        for (int k = 0; k < 3; ++k)
+        {
+            const Edge* edge = f->mEdges[k];
+            ASSERT_TRUE(edge) << "face " << f->mIndex << " side " << k;
+            seen.insert(edge);
+            EXPECT_TRUE(has(edge->mVerts, f->mNeighbours[k]) && has(edge->mVerts, f->mNeighbours[(k + 1) % 3]));
+            EXPECT_TRUE(has(edge->mFaces, poly.mFaces.mFirst) && has(edge->mFaces, poly.mFaces.mLast));
+        }
+    EXPECT_EQ(seen.size(), 3u);
+    for (const FaceVert* v = poly.mVerts.mFirst; v; v = v->mNext)
+        for (int k = 0; k < v->mNumSides; ++k)
+        {
+            if (const Edge* edge = v->mEdges[k])
+            {
+                EXPECT_TRUE(has(edge->mVerts, v)) << "vertex " << v->mIndex;
+            }
+        }
 }
 
 TEST(FaceVertTest, RotateNeighboursTurnsCornersAndEdgesTogether)
