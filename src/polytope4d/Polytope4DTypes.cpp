@@ -560,6 +560,47 @@ bool OneTypePerElement(const Type* last, int numElements)
 {
     return (last ? last->mIndex + 1 : 0) == numElements;
 }
+
+// Asks for the chain of loads through which cell i reads its faces, one link at a time some cells
+// ahead of i: the cell, its array of faces, the faces, with more than three stages their arrays of
+// cells, with five the cells beyond. Each link is a cache miss that otherwise waits on the one before.
+void FetchCellFacesAhead(const std::vector<Element4D*>& cells, size_t i, int stages)
+{
+    constexpr size_t kStep = 4;
+    constexpr int kMostNamed = 8;
+    for (int stage = 0; stage < stages; ++stage)
+    {
+        const size_t at = i + size_t(stages - stage) * kStep;
+        if (at >= cells.size())
+            continue;
+        const Cell4D* cell = static_cast<const Cell4D*>(cells[at]);
+        if (stage == 0)
+        {
+            FetchAhead(&cell->mNumFaces);
+            continue;
+        }
+        if (stage == 1)
+        {
+            FetchAhead(cell->mFaces.get());
+            continue;
+        }
+        for (int k = 0; cell->mFaces && k < std::min(cell->mNumFaces, kMostNamed); ++k)
+        {
+            const Face4D* face = cell->mFaces[k];
+            if (!face)
+                continue;
+            if (stage == 2)
+            {
+                FetchAhead(&face->mIndex);
+                FetchAhead(&face->mNumCells);
+            }
+            else if (stage == 3)
+                FetchAhead(face->mCells.get());
+            else if (face->mNumCells == 2 && face->mCells[0] && face->mCells[1])
+                FetchAhead(&face->mCells[face->mCells[0] == cell ? 1 : 0]->mNumFaces);
+        }
+    }
+}
 }  // namespace
 
 void Polytope4D::SetNumWraps()
@@ -663,17 +704,20 @@ void Polytope4D::SetCellTypes()
     TraceScope trace("Polytope4D::SetCellTypes");
     if (mFirstCellType)
         return;
-    std::vector<TypeKey<Cell4D, 4, 2>> items;
-    for (Cell4D* cell : Cells(*this))
+    const std::vector<Element4D*>& cells = ElementsOf(Element4D::kCellKind);
+    std::vector<TypeKey<Cell4D, 4, 2>> items(cells.size());
+    for (size_t at = 0; at < cells.size(); ++at)
     {
+        FetchCellFacesAhead(cells, at, 5);
+        Cell4D* cell = static_cast<Cell4D*>(cells[at]);
         int signature = 0;
         for (int i = 0; i < cell->mNumFaces; ++i)
         {
             if (const Cell4D* neighbour = cell->GetNeighbour(i))
                 signature += neighbour->mNumFaces;
         }
-        items.push_back({cell, {cell->mNumFaces, cell->mNumEdges, cell->mNumVerts, signature},
-                         {cell->mRadius, cell->mPlane.d}});
+        items[at] = {cell, {cell->mNumFaces, cell->mNumEdges, cell->mNumVerts, signature},
+                     {cell->mRadius, cell->mPlane.d}};
     }
     GroupByKey(items, k4DTol, mFirstCellType, mLastCellType);
     // A cell hyperplane through the centre has no pole: the dual would need a vertex at infinity.
@@ -758,15 +802,11 @@ void Polytope4D::SetFaceTypes()
             break;
         }
     }
-    std::vector<uint64_t> edgeSets;
     if (vertsApart)
-    {
         EnsureIndices(Element4D::kEdgeKind);
-        edgeSets.reserve(size_t(mNumFaces));
-    }
-    std::vector<TypeKey<Face4D, 5, 1>> items;
     const std::vector<Element4D*>& faces = ElementsOf(Element4D::kFaceKind);
-    items.reserve(faces.size());
+    std::vector<TypeKey<Face4D, 5, 1>> items(faces.size());
+    std::vector<uint64_t> edgeSets(vertsApart ? faces.size() : 0);
     // Each face reads its cells, edges and corners, all scattered in memory: they are fetched a few
     // faces ahead, the face itself further ahead, its arrays of them in between.
     constexpr size_t kAhead = 8;
@@ -810,9 +850,9 @@ void Polytope4D::SetFaceTypes()
         }
         Vec4D centre;
         face->GetCentre(centre);
-        items.push_back({face, {face->mNumSides, face->mNumCells, signature, first, second}, {Vec4LengthSq(centre)}});
+        items[at] = {face, {face->mNumSides, face->mNumCells, signature, first, second}, {Vec4LengthSq(centre)}};
         if (vertsApart)
-            edgeSets.push_back(SetHash(face->mEdges.get(), face->mNumSides));
+            edgeSets[at] = SetHash(face->mEdges.get(), face->mNumSides);
     }
     const bool facesApart = vertsApart && !AnyTwoAlike(edgeSets);
     GroupByKey(items, kTol, mFirstFaceType, mLastFaceType, facesApart);
@@ -820,12 +860,12 @@ void Polytope4D::SetFaceTypes()
         return;
     EnsureIndices(Element4D::kFaceKind);
     const std::vector<Element4D*>& cells = ElementsOf(Element4D::kCellKind);
-    std::vector<uint64_t> faceSets;
-    faceSets.reserve(cells.size());
-    for (const Element4D* e : cells)
+    std::vector<uint64_t> faceSets(cells.size());
+    for (size_t at = 0; at < cells.size(); ++at)
     {
-        const Cell4D* cell = static_cast<const Cell4D*>(e);
-        faceSets.push_back(SetHash(cell->mFaces.get(), cell->mNumFaces));
+        FetchCellFacesAhead(cells, at, 3);
+        const Cell4D* cell = static_cast<const Cell4D*>(cells[at]);
+        faceSets[at] = SetHash(cell->mFaces.get(), cell->mNumFaces);
     }
     if (!AnyTwoAlike(faceSets))
         SplitEveryTypeApart<CellType4D, Cell4D>(cells, mFirstCellType, mLastCellType);
