@@ -218,8 +218,12 @@ bool SortByMeasureThenList(It first, It last, size_t m, std::vector<MeasureOrder
 // reach. Chained steps never split them, so the neighbourhood step after can only split further.
 // The sorts are stable merge sorts, which stay in the
 // range even where a NaN answers every comparison false.
+// With apart, where the neighbourhoods are known to tell every element from every other, each member
+// of a group gets a type of its own, in list order within the group: the types the split by
+// neighbourhood would give, without the group's record made first and split right after.
 template <class Elem, size_t NumCounts, size_t NumMeasures, class Type>
-void GroupByKey(std::vector<TypeKey<Elem, NumCounts, NumMeasures>>& items, double tol, Type*& head, Type*& tail)
+void GroupByKey(std::vector<TypeKey<Elem, NumCounts, NumMeasures>>& items, double tol, Type*& head, Type*& tail,
+                bool apart = false)
 {
     using Key = TypeKey<Elem, NumCounts, NumMeasures>;
     std::vector<Elem*> elems(items.size());
@@ -266,6 +270,20 @@ void GroupByKey(std::vector<TypeKey<Elem, NumCounts, NumMeasures>>& items, doubl
         stack.pop_back();
         const auto first = items.begin() + std::ptrdiff_t(range.begin);
         const auto last = items.begin() + std::ptrdiff_t(range.end);
+        if (range.level == NumMeasures && apart)
+        {
+            if (last - first > 1)
+                std::sort(first, last, [](const Key& a, const Key& b) { return a.listPosition < b.listPosition; });
+            for (auto it = first; it != last; ++it)
+            {
+                Type* type = new Type;
+                ListAppend(type, head, tail);
+                members[it->listPosition] = {type, nullptr};
+                type->mFirst = it->elem;
+                type->mCount = 1;
+            }
+            continue;
+        }
         if (range.level == NumMeasures)
         {
             // Chained as AddMember would chain them one by one, the last first.
@@ -358,6 +376,230 @@ double DistanceSq(const Vec4D& a, const Vec4D& b)
     Vec4D d;
     Vec4Sub(d, a, b);
     return Vec4LengthSq(d);
+}
+
+constexpr uint64_t kFromBelow = 0x51ED270B27AF5A3Dull;
+constexpr uint64_t kFromAbove = 0xA24BAED4963EE407ull;
+
+uint64_t MixClass(uint64_t x)
+{
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+// The elements of the kind below each element of a kind, by index: the vertices of the edges, the
+// edges of the faces, the faces of the cells. Read one way it also gives the kind above.
+struct BelowLists
+{
+    std::vector<uint32_t> start{0}, items;
+
+    template <class Lower>
+    void Add(Lower* const* lower, int numLower)
+    {
+        for (int i = 0; lower && i < numLower; ++i)
+        {
+            if (lower[i] && lower[i]->mIndex >= 0)
+                items.push_back(uint32_t(lower[i]->mIndex));
+        }
+        start.push_back(uint32_t(items.size()));
+    }
+};
+
+// Lists what lies below each element, in list order, asking for the element, its array and the
+// elements that array names stages ahead: each is a cache miss waiting on the one before.
+template <class Elem, class Lower>
+void AddAllBelow(BelowLists& lists, const std::vector<Element4D*>& elements, std::unique_ptr<Lower*[]> Elem::*array,
+                 int32_t Elem::*count)
+{
+    constexpr size_t kAhead = 8;
+    constexpr int kMostNamed = 8;
+    const size_t n = elements.size();
+    for (size_t at = 0; at < n; ++at)
+    {
+        if (at + 3 * kAhead < n)
+            FetchAhead(&(static_cast<const Elem*>(elements[at + 3 * kAhead])->*count));
+        if (at + 2 * kAhead < n)
+            FetchAhead((static_cast<const Elem*>(elements[at + 2 * kAhead])->*array).get());
+        if (at + kAhead < n)
+        {
+            const Elem* soon = static_cast<const Elem*>(elements[at + kAhead]);
+            const Lower* const* lower = (soon->*array).get();
+            for (int k = 0; lower && k < std::min(soon->*count, kMostNamed); ++k)
+            {
+                if (lower[k])
+                    FetchAhead(&lower[k]->mIndex);
+            }
+        }
+        const Elem* e = static_cast<const Elem*>(elements[at]);
+        lists.Add((e->*array).get(), e->*count);
+    }
+}
+
+// The set of elements below as one value, the same in any order of them: a sum of mixed indices.
+// Indices below 0 are left out.
+template <class Lower>
+uint64_t SetHash(Lower* const* lower, int numLower)
+{
+    uint64_t h = 0;
+    for (int i = 0; lower && i < numLower; ++i)
+    {
+        if (lower[i] && lower[i]->mIndex >= 0)
+            h += MixClass(uint32_t(lower[i]->mIndex));
+    }
+    return h;
+}
+
+// True when two of the sets are alike. Only those whose top bits meet another's are sorted, as
+// sorting all of them cost more than the rest of the check.
+bool AnyTwoAlike(const std::vector<uint64_t>& sets)
+{
+    constexpr int kBits = 22;
+    std::vector<uint64_t> seen(size_t(1) << (kBits - 6)), seenTwice(size_t(1) << (kBits - 6));
+    for (uint64_t h : sets)
+    {
+        const uint64_t slot = h >> (64 - kBits);
+        const uint64_t bit = uint64_t(1) << (slot & 63);
+        seenTwice[slot >> 6] |= seen[slot >> 6] & bit;
+        seen[slot >> 6] |= bit;
+    }
+    std::vector<uint64_t> candidates;
+    for (uint64_t h : sets)
+    {
+        const uint64_t slot = h >> (64 - kBits);
+        if (seenTwice[slot >> 6] & (uint64_t(1) << (slot & 63)))
+            candidates.push_back(h);
+    }
+    std::sort(candidates.begin(), candidates.end());
+    return std::adjacent_find(candidates.begin(), candidates.end()) != candidates.end();
+}
+
+// True when two of the listed elements have the same elements below them: coincident faces.
+bool AnyTwoAlikeBelow(const BelowLists& lists)
+{
+    std::vector<uint64_t> sets(lists.start.size() - 1);
+    for (size_t i = 0; i < sets.size(); ++i)
+    {
+        uint64_t h = 0;
+        for (uint32_t j = lists.start[i]; j < lists.start[i + 1]; ++j)
+            h += MixClass(lists.items[j]);
+        sets[i] = h;
+    }
+    return AnyTwoAlike(sets);
+}
+
+// Gives every member of the types a type of its own, as SplitTypesByClass does where no two elements
+// share a class: a type keeps its first member in list order, and the other members' new types
+// follow it in list order.
+template <class Type, class Elem>
+void SplitEveryTypeApart(const std::vector<Element4D*>& elements, Type*& head, Type*& tail)
+{
+    std::vector<Type*> records;
+    for (Type* t = head; t; t = t->next)
+        records.push_back(t);
+    std::vector<char> started(records.size(), 0);
+    // The new records by the type they split from: counted, then placed in the order made.
+    std::vector<uint32_t> madeStart(records.size() + 1, 0);
+    std::vector<std::pair<uint32_t, Type*>> made;
+    for (size_t at = 0; at < elements.size(); ++at)
+    {
+        FetchElementAndType<Elem>(elements, at);
+        Elem* e = static_cast<Elem*>(elements[at]);
+        Type* old = e->mType;
+        const uint32_t type = old ? uint32_t(old->mIndex) : UINT32_MAX;
+        if (type >= records.size() || records[type] != old)
+            continue;
+        Type* piece = old;
+        if (!started[type])
+        {
+            started[type] = 1;
+            old->mFirst = nullptr;
+            old->mCount = 0;
+        }
+        else
+        {
+            piece = new Type;
+            made.emplace_back(type, piece);
+            ++madeStart[type + 1];
+        }
+        piece->AddMember(e);
+    }
+    for (size_t t = 0; t < records.size(); ++t)
+        madeStart[t + 1] += madeStart[t];
+    std::vector<Type*> placed(made.size());
+    {
+        std::vector<uint32_t> next(madeStart.begin(), madeStart.end() - 1);
+        for (const auto& [type, piece] : made)
+            placed[next[type]++] = piece;
+    }
+    Type* last = nullptr;
+    int32_t index = 0;
+    auto link = [&](Type* t) {
+        t->prev = last;
+        t->next = nullptr;
+        if (last)
+            last->next = t;
+        else
+            head = t;
+        last = t;
+        t->mIndex = index++;
+    };
+    for (size_t t = 0; t < records.size(); ++t)
+    {
+        link(records[t]);
+        for (uint32_t k = madeStart[t]; k < madeStart[t + 1]; ++k)
+            link(placed[k]);
+    }
+    tail = last;
+}
+
+// True when the list holds one type per element, each with one member as the type steps make them.
+template <class Type>
+bool OneTypePerElement(const Type* last, int numElements)
+{
+    return (last ? last->mIndex + 1 : 0) == numElements;
+}
+
+// Asks for the chain of loads through which cell i reads its faces, one link at a time some cells
+// ahead of i: the cell, its array of faces, the faces, with more than three stages their arrays of
+// cells, with five the cells beyond. Each link is a cache miss that otherwise waits on the one before.
+void FetchCellFacesAhead(const std::vector<Element4D*>& cells, size_t i, int stages)
+{
+    constexpr size_t kStep = 4;
+    constexpr int kMostNamed = 8;
+    for (int stage = 0; stage < stages; ++stage)
+    {
+        const size_t at = i + size_t(stages - stage) * kStep;
+        if (at >= cells.size())
+            continue;
+        const Cell4D* cell = static_cast<const Cell4D*>(cells[at]);
+        if (stage == 0)
+        {
+            FetchAhead(&cell->mNumFaces);
+            continue;
+        }
+        if (stage == 1)
+        {
+            FetchAhead(cell->mFaces.get());
+            continue;
+        }
+        for (int k = 0; cell->mFaces && k < std::min(cell->mNumFaces, kMostNamed); ++k)
+        {
+            const Face4D* face = cell->mFaces[k];
+            if (!face)
+                continue;
+            if (stage == 2)
+            {
+                FetchAhead(&face->mIndex);
+                FetchAhead(&face->mNumCells);
+            }
+            else if (stage == 3)
+                FetchAhead(face->mCells.get());
+            else if (face->mNumCells == 2 && face->mCells[0] && face->mCells[1])
+                FetchAhead(&face->mCells[face->mCells[0] == cell ? 1 : 0]->mNumFaces);
+        }
+    }
 }
 }  // namespace
 
@@ -462,17 +704,20 @@ void Polytope4D::SetCellTypes()
     TraceScope trace("Polytope4D::SetCellTypes");
     if (mFirstCellType)
         return;
-    std::vector<TypeKey<Cell4D, 4, 2>> items;
-    for (Cell4D* cell : Cells(*this))
+    const std::vector<Element4D*>& cells = ElementsOf(Element4D::kCellKind);
+    std::vector<TypeKey<Cell4D, 4, 2>> items(cells.size());
+    for (size_t at = 0; at < cells.size(); ++at)
     {
+        FetchCellFacesAhead(cells, at, 5);
+        Cell4D* cell = static_cast<Cell4D*>(cells[at]);
         int signature = 0;
         for (int i = 0; i < cell->mNumFaces; ++i)
         {
             if (const Cell4D* neighbour = cell->GetNeighbour(i))
                 signature += neighbour->mNumFaces;
         }
-        items.push_back({cell, {cell->mNumFaces, cell->mNumEdges, cell->mNumVerts, signature},
-                         {cell->mRadius, cell->mPlane.d}});
+        items[at] = {cell, {cell->mNumFaces, cell->mNumEdges, cell->mNumVerts, signature},
+                     {cell->mRadius, cell->mPlane.d}};
     }
     GroupByKey(items, k4DTol, mFirstCellType, mLastCellType);
     // A cell hyperplane through the centre has no pole: the dual would need a vertex at infinity.
@@ -544,9 +789,24 @@ void Polytope4D::SetFaceTypes()
         return;
     EnsureIndices(Element4D::kCellKind);
     const std::vector<int> cellTypes = TypePositionsByIndex<Cell4D>(ElementsOf(Element4D::kCellKind), mNumCells);
-    std::vector<TypeKey<Face4D, 5, 1>> items;
+    // Where every vertex is a type of its own and no two coincide, the split by neighbourhood after
+    // parts every edge (one per pair of vertices), then every face whose edges no other face has, then
+    // every cell whose faces no other cell has, as on random points. Such faces and cells get their
+    // own types here, and the split finds nothing left to do.
+    bool vertsApart = OneTypePerElement(mLastVertType, mNumVerts);
+    for (Vert4D* vert : Verts(*this))
+    {
+        if (!vertsApart || vert->mNextCoincident)
+        {
+            vertsApart = false;
+            break;
+        }
+    }
+    if (vertsApart)
+        EnsureIndices(Element4D::kEdgeKind);
     const std::vector<Element4D*>& faces = ElementsOf(Element4D::kFaceKind);
-    items.reserve(faces.size());
+    std::vector<TypeKey<Face4D, 5, 1>> items(faces.size());
+    std::vector<uint64_t> edgeSets(vertsApart ? faces.size() : 0);
     // Each face reads its cells, edges and corners, all scattered in memory: they are fetched a few
     // faces ahead, the face itself further ahead, its arrays of them in between.
     constexpr size_t kAhead = 8;
@@ -590,102 +850,29 @@ void Polytope4D::SetFaceTypes()
         }
         Vec4D centre;
         face->GetCentre(centre);
-        items.push_back({face, {face->mNumSides, face->mNumCells, signature, first, second}, {Vec4LengthSq(centre)}});
+        items[at] = {face, {face->mNumSides, face->mNumCells, signature, first, second}, {Vec4LengthSq(centre)}};
+        if (vertsApart)
+            edgeSets[at] = SetHash(face->mEdges.get(), face->mNumSides);
     }
-    GroupByKey(items, kTol, mFirstFaceType, mLastFaceType);
+    const bool facesApart = vertsApart && !AnyTwoAlike(edgeSets);
+    GroupByKey(items, kTol, mFirstFaceType, mLastFaceType, facesApart);
+    if (!facesApart)
+        return;
+    EnsureIndices(Element4D::kFaceKind);
+    const std::vector<Element4D*>& cells = ElementsOf(Element4D::kCellKind);
+    std::vector<uint64_t> faceSets(cells.size());
+    for (size_t at = 0; at < cells.size(); ++at)
+    {
+        FetchCellFacesAhead(cells, at, 3);
+        const Cell4D* cell = static_cast<const Cell4D*>(cells[at]);
+        faceSets[at] = SetHash(cell->mFaces.get(), cell->mNumFaces);
+    }
+    if (!AnyTwoAlike(faceSets))
+        SplitEveryTypeApart<CellType4D, Cell4D>(cells, mFirstCellType, mLastCellType);
 }
 
 namespace
 {
-constexpr uint64_t kFromBelow = 0x51ED270B27AF5A3Dull;
-constexpr uint64_t kFromAbove = 0xA24BAED4963EE407ull;
-
-uint64_t MixClass(uint64_t x)
-{
-    x += 0x9E3779B97F4A7C15ull;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
-}
-
-// The elements of the kind below each element of a kind, by index: the vertices of the edges, the
-// edges of the faces, the faces of the cells. Read one way it also gives the kind above.
-struct BelowLists
-{
-    std::vector<uint32_t> start{0}, items;
-
-    template <class Lower>
-    void Add(Lower* const* lower, int numLower)
-    {
-        for (int i = 0; lower && i < numLower; ++i)
-        {
-            if (lower[i] && lower[i]->mIndex >= 0)
-                items.push_back(uint32_t(lower[i]->mIndex));
-        }
-        start.push_back(uint32_t(items.size()));
-    }
-};
-
-// Lists what lies below each element, in list order, asking for the element, its array and the
-// elements that array names stages ahead: each is a cache miss waiting on the one before.
-template <class Elem, class Lower>
-void AddAllBelow(BelowLists& lists, const std::vector<Element4D*>& elements, std::unique_ptr<Lower*[]> Elem::*array,
-                 int32_t Elem::*count)
-{
-    constexpr size_t kAhead = 8;
-    constexpr int kMostNamed = 8;
-    const size_t n = elements.size();
-    for (size_t at = 0; at < n; ++at)
-    {
-        if (at + 3 * kAhead < n)
-            FetchAhead(&(static_cast<const Elem*>(elements[at + 3 * kAhead])->*count));
-        if (at + 2 * kAhead < n)
-            FetchAhead((static_cast<const Elem*>(elements[at + 2 * kAhead])->*array).get());
-        if (at + kAhead < n)
-        {
-            const Elem* soon = static_cast<const Elem*>(elements[at + kAhead]);
-            const Lower* const* lower = (soon->*array).get();
-            for (int k = 0; lower && k < std::min(soon->*count, kMostNamed); ++k)
-            {
-                if (lower[k])
-                    FetchAhead(&lower[k]->mIndex);
-            }
-        }
-        const Elem* e = static_cast<const Elem*>(elements[at]);
-        lists.Add((e->*array).get(), e->*count);
-    }
-}
-
-// True when two of the listed elements have the same elements below them: coincident faces. Sets
-// are compared by a sum of mixed indices; only those whose top bits meet another's are sorted, as
-// sorting all of them cost more than the rest of the check.
-bool AnyTwoAlikeBelow(const BelowLists& lists)
-{
-    constexpr int kBits = 22;
-    std::vector<uint64_t> sets(lists.start.size() - 1);
-    std::vector<uint64_t> seen(size_t(1) << (kBits - 6)), seenTwice(size_t(1) << (kBits - 6));
-    for (size_t i = 0; i < sets.size(); ++i)
-    {
-        uint64_t h = 0;
-        for (uint32_t j = lists.start[i]; j < lists.start[i + 1]; ++j)
-            h += MixClass(lists.items[j]);
-        sets[i] = h;
-        const uint64_t slot = h >> (64 - kBits);
-        const uint64_t bit = uint64_t(1) << (slot & 63);
-        seenTwice[slot >> 6] |= seen[slot >> 6] & bit;
-        seen[slot >> 6] |= bit;
-    }
-    std::vector<uint64_t> candidates;
-    for (uint64_t h : sets)
-    {
-        const uint64_t slot = h >> (64 - kBits);
-        if (seenTwice[slot >> 6] & (uint64_t(1) << (slot & 63)))
-            candidates.push_back(h);
-    }
-    std::sort(candidates.begin(), candidates.end());
-    return std::adjacent_find(candidates.begin(), candidates.end()) != candidates.end();
-}
-
 // Renumbers hashes densely, in order of first appearance. Open addressing sized by the classes, which
 // are few beside the elements: the table stays in cache.
 class ClassNumbering
@@ -854,6 +1041,10 @@ void Polytope4D::SplitTypesByNeighbourhood()
     TraceScope trace("Polytope4D::SplitTypesByNeighbourhood");
     for (uint32_t kind = Element4D::kVertKind; kind <= Element4D::kCellKind; ++kind)
         EnsureIndices(kind);
+    // Classes only split: types of one element each, as SetFaceTypes makes on random points, stay.
+    if (OneTypePerElement(mLastVertType, mNumVerts) && OneTypePerElement(mLastEdgeType, mNumEdges) &&
+        OneTypePerElement(mLastFaceType, mNumFaces) && OneTypePerElement(mLastCellType, mNumCells))
+        return;
     // Lists 1 to 3, for the edges, faces and cells; the edges' only when the rounds run.
     std::array<BelowLists, 4> below;
     below[2].start.reserve(size_t(mNumFaces) + 1);

@@ -3,6 +3,8 @@
 
 #include "kernel/Messages.h"
 #include "kernel/ScriptedServices.h"
+#include "kernel/Tolerance.h"
+#include "polytope4d/ElementLists4D.h"
 #include "polytope4d/Polytope4D.h"
 #include "support/QhullReference.h"
 
@@ -1097,5 +1099,144 @@ TEST_F(FinishPolytopeTest, TypesChainTheirMembersAndComeInTheOrderOfTheirKeys)
             EXPECT_LE(keys[i - 1].second, keys[i].second + 1e-7);
         }
     }
+
+}
+
+namespace
+{
+// The groups of a key, worked out from their definition: counts equal, then each measure in turn
+// joined in steps of at most tol along its sorted values; elements listed by position within.
+struct GroupKey
+{
+    std::vector<int> counts;
+    std::vector<double> measures;
+    int listIndex;
+};
+
+// Each element's group number, groups numbered in ascending order of their keys.
+std::vector<int> GroupsOfKeys(const std::vector<GroupKey>& keys, double tol)
+{
+    std::vector<std::vector<int>> ranges(1);
+    for (int i = 0; i < int(keys.size()); ++i)
+        ranges[0].push_back(i);
+    std::sort(ranges[0].begin(), ranges[0].end(),
+              [&](int a, int b) { return keys[size_t(a)].counts < keys[size_t(b)].counts; });
+    {
+        std::vector<std::vector<int>> byCounts;
+        for (size_t i = 0; i < ranges[0].size(); ++i)
+        {
+            if (i == 0 || keys[size_t(ranges[0][i])].counts != keys[size_t(ranges[0][i - 1])].counts)
+                byCounts.emplace_back();
+            byCounts.back().push_back(ranges[0][i]);
+        }
+        ranges = byCounts;
+    }
+    const size_t numMeasures = keys.empty() ? 0 : keys[0].measures.size();
+    for (size_t m = 0; m < numMeasures; ++m)
+    {
+        std::vector<std::vector<int>> split;
+        for (std::vector<int>& range : ranges)
+        {
+            std::stable_sort(range.begin(), range.end(), [&](int a, int b) {
+                return keys[size_t(a)].measures[m] < keys[size_t(b)].measures[m];
+            });
+            for (size_t i = 0; i < range.size(); ++i)
+            {
+                if (i == 0 || std::fabs(keys[size_t(range[i])].measures[m] - keys[size_t(range[i - 1])].measures[m]) > tol)
+                    split.emplace_back();
+                split.back().push_back(range[i]);
+            }
+        }
+        ranges = split;
+    }
+    std::vector<int> groups(keys.size());
+    for (size_t g = 0; g < ranges.size(); ++g)
+    {
+        for (int i : ranges[g])
+            groups[size_t(i)] = int(g);
+    }
+    return groups;
+}
+
+// The elements' list positions in the order their types should come when every element is a type
+// of its own: by group, then by list position.
+std::vector<int> ExpectedOrder(const std::vector<GroupKey>& keys, const std::vector<int>& groups)
+{
+    std::vector<int> order(keys.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        return std::make_pair(groups[size_t(a)], keys[size_t(a)].listIndex) <
+               std::make_pair(groups[size_t(b)], keys[size_t(b)].listIndex);
+    });
+    for (int& i : order)
+        i = keys[size_t(i)].listIndex;
+    return order;
+}
+
+template <class Type>
+std::vector<int> ListPositionsInTypeOrder(const Type* first)
+{
+    std::vector<int> positions;
+    for (const Type* t = first; t; t = t->next)
+        positions.push_back(t->mFirst ? t->mFirst->mIndex : -1);
+    return positions;
+}
+}  // namespace
+
+// On random points the measures group some cells and faces (the tolerance joins them) that their
+// neighbourhoods then tell apart: each ends a type of its own, the types in the order of the groups'
+// keys, and within a group in list order. Cells key on counts, radius and distance; faces on counts,
+// the groups of their two cells and the distance of their centre.
+TEST_F(FinishPolytopeTest, ElementsAlikeByMeasureTakeOwnTypesInKeyThenListOrder)
+{
+    Polytope4D p;
+    for (const Vec4D& v : RandomSpherePoints(1500, 5))
+        p.NewVert(&v);
+    ASSERT_TRUE(p.CreateConvexHull());
+    ASSERT_TRUE(p.FinishPolytope());
+    for (uint32_t kind = Element4D::kVertKind; kind <= Element4D::kCellKind; ++kind)
+        p.EnsureIndices(kind);
+
+    std::vector<GroupKey> cellKeys;
+    for (Cell4D* cell : Lists4D::Cells(p))
+    {
+        int signature = 0;
+        for (int k = 0; k < cell->mNumFaces; ++k)
+            signature += cell->GetNeighbour(k)->mNumFaces;
+        cellKeys.push_back({{cell->mNumFaces, cell->mNumEdges, cell->mNumVerts, signature},
+                            {cell->mRadius, cell->mPlane.d},
+                            cell->mIndex});
+    }
+    const std::vector<int> cellGroups = GroupsOfKeys(cellKeys, k4DTol);
+    std::vector<GroupKey> faceKeys;
+    for (Face4D* face : Lists4D::Faces(p))
+    {
+        int signature = 0;
+        for (int k = 0; k < face->mNumSides; ++k)
+            signature += face->mEdges[k]->mNumFaces;
+        ASSERT_EQ(face->mNumCells, 2);
+        const int a = cellGroups[size_t(face->mCells[0]->mIndex)];
+        const int b = cellGroups[size_t(face->mCells[1]->mIndex)];
+        Vec4D centre;
+        face->GetCentre(centre);
+        faceKeys.push_back({{face->mNumSides, face->mNumCells, signature, std::min(a, b), std::max(a, b)},
+                            {Vec4LengthSq(centre)},
+                            face->mIndex});
+    }
+    const std::vector<int> faceGroups = GroupsOfKeys(faceKeys, kTol);
+
+    // The fixture shows the fault only where groups hold several elements.
+    auto largestGroup = [](const std::vector<int>& groups) {
+        std::map<int, int> sizes;
+        int largest = 0;
+        for (int g : groups)
+            largest = std::max(largest, ++sizes[g]);
+        return largest;
+    };
+    ASSERT_GE(largestGroup(cellGroups), 3);
+    ASSERT_GE(largestGroup(faceGroups), 2);
+    EXPECT_EQ(ListPositionsInTypeOrder(p.mFirstCellType), ExpectedOrder(cellKeys, cellGroups));
+    EXPECT_EQ(ListPositionsInTypeOrder(p.mFirstFaceType), ExpectedOrder(faceKeys, faceGroups));
 }
 }  // namespace finish_polytope_test
