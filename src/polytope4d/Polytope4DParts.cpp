@@ -326,12 +326,13 @@ void Polytope4D::CheckOrientability()
     if (oriented)
     {
         // Nothing to turn: each cell is measured as the walk would have measured it, in list order,
-        // where cells and their faces lie near each other in memory.
-        VisitCellsFetchedAhead(*this, [&](Cell4D* cell) {
-            if (cell->HasPlane() && cell->mIndex >= 0 && size_t(cell->mIndex) < volumes.size())
+        // where cells and their faces lie near each other in memory, over a few threads. The types'
+        // volumes are left to the sum below, which sets them from the same volumes in order.
+        VisitCellsFetchedAheadInParts(*this, [&](Cell4D* cell, size_t at) {
+            if (cell->HasPlane() && at < volumes.size())
             {
-                volumes[size_t(cell->mIndex)] = cell->GetVolume();
-                measured[size_t(cell->mIndex)] = 1;
+                volumes[at] = cell->GetSignedVolume();
+                measured[at] = 1;
             }
         });
     }
