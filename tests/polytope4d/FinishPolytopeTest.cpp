@@ -1228,6 +1228,14 @@ TEST_F(FinishPolytopeTest, BigHullIncidencesFollowTheirDefinitions)
     }
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(badTypeVolumes, 0);
+    // One part, holding every element.
+    ASSERT_EQ(p.GetNumParts(), 1);
+    const Part4D& part = *p.mFirstPart;
+    EXPECT_EQ(part.mNumCells, p.mNumCells);
+    EXPECT_EQ(part.mNumFaces, p.mNumFaces);
+    EXPECT_EQ(part.mNumEdges, p.mNumEdges);
+    EXPECT_EQ(part.mNumVerts, p.mNumVerts);
+    EXPECT_EQ(part.GetEulerCharacteristic(), 0);
     const double scale4 = std::pow(p.mScale, 4.0);
     EXPECT_NEAR(double(volume), p.mVolume, 1e-9);
     EXPECT_NEAR(p.mVolume * scale4, QhullVolume4D(points), 1e-9);
