@@ -1164,8 +1164,25 @@ TEST_F(FinishPolytopeTest, BigHullIncidencesFollowTheirDefinitions)
     const std::vector<Edge4D*> edges = ListOf<Edge4D>(p.mFirstEdge);
     const std::vector<Face4D*> faces = ListOf<Face4D>(p.mFirstFace);
     const std::vector<Cell4D*> cells = ListOf<Cell4D>(p.mFirstCell);
-    std::map<const Vert4D*, std::vector<const void*>> facesOfVert, cellsOfVert;
+    std::map<const Vert4D*, std::vector<const void*>> facesOfVert, cellsOfVert, edgesOfVert;
     std::map<const Cell4D*, std::vector<const void*>> edgesOfCell;
+    // The edges come in the order the faces' sides first name them.
+    std::vector<const Edge4D*> named;
+    std::set<const Edge4D*> seen;
+    for (const Face4D* face : faces)
+    {
+        for (int k = 0; k < face->mNumSides; ++k)
+        {
+            if (seen.insert(face->mEdges[k]).second)
+                named.push_back(face->mEdges[k]);
+        }
+    }
+    EXPECT_TRUE(std::equal(named.begin(), named.end(), edges.begin(), edges.end()));
+    for (const Edge4D* edge : edges)
+    {
+        edgesOfVert[edge->mVerts[0]].push_back(edge);
+        edgesOfVert[edge->mVerts[1]].push_back(edge);
+    }
     for (const Face4D* face : faces)
     {
         for (int k = 0; k < face->mNumSides; ++k)
@@ -1225,6 +1242,7 @@ TEST_F(FinishPolytopeTest, BigHullIncidencesFollowTheirDefinitions)
     {
         wrong += ListsEqual(facesOfVert[vert], vert->mFaces, vert->mNumFaces) ? 0 : 1;
         wrong += ListsEqual(cellsOfVert[vert], vert->mCells, vert->mNumCells) ? 0 : 1;
+        wrong += ListsEqual(edgesOfVert[vert], vert->mEdges, vert->mNumEdges) ? 0 : 1;
     }
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(badTypeVolumes, 0);
