@@ -80,8 +80,6 @@ void CountElementsOfCells(const std::vector<Cell4D*>& cells, Part4D& part)
         [](const Cell4D* c, int i) { return c->mVerts[i]; });
 }
 
-// The same when the part holds every cell: an element is the part's when a cell names it, which the
-// element's own cells tell, read in list order instead of through every cell scattered in memory.
 // How many of the elements pass the test, counted over a few threads.
 template <class Elem, class Test>
 int CountPassing(const std::vector<Element4D*>& elements, Test test)
@@ -103,6 +101,9 @@ int CountPassing(const std::vector<Element4D*>& elements, Test test)
     return total;
 }
 
+// CountElementsOfCells when the part holds every cell: an element is the part's when a cell names
+// it, which the element's own cells tell, read in list order instead of through every cell
+// scattered in memory.
 void CountElementsOfAllCells(Polytope4D& p, Part4D& part)
 {
     part.mNumFaces = CountPassing<Face4D>(p.ElementsOf(Element4D::kFaceKind),
