@@ -287,10 +287,13 @@ public:
     bool IsCorealmic(Cell4D* other);
     // Computes the hyperplane from the first face and the first vertex of a later face off its
     // plane, the normal pointing away from the origin; without force, a hyperplane already set is
-    // kept. False, the hyperplane untouched, when the faces span none.
-    bool SetPlaneEqn(bool force);
+    // kept. False, the hyperplane untouched, when the faces span none; traced unless quiet (a
+    // worker thread's call must not trace).
+    bool SetPlaneEqn(bool force, bool quiet = false);
     // The signed 3-volume, by the orientation of its faces; its size also goes to its type.
     double GetVolume();
+    // The same, its type left alone.
+    double GetSignedVolume() const;
     // A unit normal never has a component of -2.
     bool HasPlane() const { return mPlane.n.x != -2.0; }
     // The point of its hyperplane nearest the origin.

@@ -433,7 +433,7 @@ bool Cell4D::IsCorealmic(Cell4D* other)
     return true;
 }
 
-bool Cell4D::SetPlaneEqn(bool force)
+bool Cell4D::SetPlaneEqn(bool force, bool quiet)
 {
     if (!force && HasPlane())
         return true;
@@ -474,12 +474,21 @@ bool Cell4D::SetPlaneEqn(bool force)
             return true;
         }
     }
-    DebugTrace("Failed to find normal for cell %d with faces %d & %d\n", GetNumber(this), Face4D::GetNumber(mFaces[0]),
-               Face4D::GetNumber(mFaces[1]));
+    if (!quiet)
+        DebugTrace("Failed to find normal for cell %d with faces %d & %d\n", GetNumber(this),
+                   Face4D::GetNumber(mFaces[0]), Face4D::GetNumber(mFaces[1]));
     return false;
 }
 
 double Cell4D::GetVolume()
+{
+    const double volume = GetSignedVolume();
+    if (mType)
+        mType->mVolume = std::fabs(volume);
+    return volume;
+}
+
+double Cell4D::GetSignedVolume() const
 {
     // Pyramids from the hyperplane's foot over the faces: the foot may lie outside the cell, where
     // the signed pyramids cancel.
@@ -497,10 +506,7 @@ double Cell4D::GetVolume()
         Vec4Sub(offset, p, foot);
         sum += Vec4Dot(offset, area);
     }
-    const double volume = sum / 3.0;
-    if (mType)
-        mType->mVolume = std::fabs(volume);
-    return volume;
+    return sum / 3.0;
 }
 
 void Cell4D::GetFootPoint(Vec4D& out) const

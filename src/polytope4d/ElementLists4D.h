@@ -2,6 +2,7 @@
 
 #include "kernel/Messages.h"
 #include "kernel/Tolerance.h"
+#include "model/ElemList.h"
 #include "polytope4d/Polytope4D.h"
 
 #include <algorithm>
@@ -174,27 +175,44 @@ inline void FetchCellStage(const std::vector<Element4D*>& cells, size_t begin, s
     }
 }
 
-// Visits the cells in list order, in batches, each stage of a batch's reads asked for a batch ahead
-// of the next: a cell's plane or volume is a chain of loads (the cell, its faces, their corners),
-// each a cache miss that otherwise waits for the one before.
+// Visits cells [first, last) in list order, in batches, each stage of a batch's reads asked for a
+// batch ahead of the next: a cell's plane or volume is a chain of loads (the cell, its faces, their
+// corners), each a cache miss that otherwise waits for the one before. visit(cell, position).
 template <class Visit>
-void VisitCellsFetchedAhead(Polytope4D& p, Visit visit)
+void VisitCellRangeFetchedAhead(const std::vector<Element4D*>& cells, size_t first, size_t last, Visit visit)
 {
-    const std::vector<Element4D*>& cells = p.ElementsOf(Element4D::kCellKind);
     constexpr size_t kBatch = 16;
     constexpr int kStages = 4;
-    const size_t n = cells.size();
-    for (size_t begin = 0; begin < n; begin += kBatch)
+    for (size_t begin = first; begin < last; begin += kBatch)
     {
         for (int stage = 0; stage < kStages; ++stage)
         {
             const size_t ahead = begin + size_t(kStages - stage) * kBatch;
-            if (ahead < n)
-                FetchCellStage(cells, ahead, std::min(n, ahead + kBatch), stage);
+            if (ahead < last)
+                FetchCellStage(cells, ahead, std::min(last, ahead + kBatch), stage);
         }
-        const size_t end = std::min(n, begin + kBatch);
+        const size_t end = std::min(last, begin + kBatch);
         for (size_t i = begin; i < end; ++i)
-            visit(static_cast<Cell4D*>(cells[i]));
+            visit(static_cast<Cell4D*>(cells[i]), i);
     }
+}
+
+template <class Visit>
+void VisitCellsFetchedAhead(Polytope4D& p, Visit visit)
+{
+    const std::vector<Element4D*>& cells = p.ElementsOf(Element4D::kCellKind);
+    VisitCellRangeFetchedAhead(cells, 0, cells.size(), [&](Cell4D* cell, size_t) { visit(cell); });
+}
+
+// As VisitCellsFetchedAhead, with the cells shared out in runs over a few threads on a big
+// polytope. For a visit that writes only to its own cell or its own slot by position and reads
+// nothing another visit writes; it must not report (collect and report after).
+template <class Visit>
+void VisitCellsFetchedAheadInParts(Polytope4D& p, Visit visit)
+{
+    const std::vector<Element4D*>& cells = p.ElementsOf(Element4D::kCellKind);
+    ElemList::RunInParts(cells.size(), [&](size_t begin, size_t end) {
+        VisitCellRangeFetchedAhead(cells, begin, end, visit);
+    });
 }
 }  // namespace Lists4D

@@ -4,12 +4,15 @@
 #include "kernel/Progress.h"
 #include "kernel/Tolerance.h"
 #include "kernel/WaitCursor.h"
+#include "model/ElemList.h"
 #include "polytope4d/ElementLists4D.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -52,6 +55,37 @@ bool EachFaceBetweenTwoCells(Polytope4D& p)
             return false;
     }
     return true;
+}
+
+// How far ahead a walk along the face array asks for the faces.
+constexpr size_t kFacesAhead = 8;
+
+// Gives each element of `owners` its own array of the values gathered owner by owner in `all`
+// (owner i's from first[i] to first[i + 1]), made and filled over a few threads; give(owner, array,
+// count) stores it, a null array when there was no room. The failures are reported afterwards, as
+// NewSlots reports them.
+template <class Owner, class T, class Give>
+void HandOutArrays(const std::vector<Element4D*>& owners, const std::vector<size_t>& first,
+                   const std::vector<T>& all, Give give)
+{
+    std::vector<uint8_t> failed(owners.size(), 0);
+    ElemList::RunInParts(owners.size(), [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+        {
+            const size_t count = first[i + 1] - first[i];
+            T* array = new (std::nothrow) T[std::max<size_t>(count, 1)]();
+            if (array)
+                std::copy(all.begin() + std::ptrdiff_t(first[i]), all.begin() + std::ptrdiff_t(first[i + 1]), array);
+            else
+                failed[i] = 1;
+            give(static_cast<Owner*>(owners[i]), array, int(count));
+        }
+    });
+    for (size_t i = 0; i < owners.size(); ++i)
+    {
+        if (failed[i])
+            InternalError("Polytope4D: no memory for %d elements", int(first[i + 1] - first[i]));
+    }
 }
 }  // namespace
 
@@ -195,34 +229,59 @@ void Polytope4D::DeleteDegenerateFaces()
 void Polytope4D::CreateVertexFaceLists()
 {
     TraceScope trace("Polytope4D::CreateVertexFaceLists");
-    for (Vert4D* vert : Verts(*this))
-    {
-        vert->mFaces.reset();
-        vert->mNumFaces = 0;
-    }
+    // The faces, scattered in memory, are read over a few threads for their corners' numbers; each
+    // vertex's faces are gathered in face order from those, and its array made over the threads.
     // A vertex named twice by one face counts twice.
-    for (Face4D* face : Faces(*this))
-    {
-        for (int k = 0; k < face->mNumSides; ++k)
+    EnsureIndices(Element4D::kVertKind);
+    const std::vector<Element4D*>& verts = ElementsOf(Element4D::kVertKind);
+    const std::vector<Element4D*>& faces = ElementsOf(Element4D::kFaceKind);
+    std::vector<size_t> firstOfFace(faces.size() + 1, 0);
+    ElemList::RunInParts(faces.size(), [&](size_t begin, size_t end) {
+        for (size_t f = begin; f < end; ++f)
         {
-            if (Vert4D* vert = face->mVerts[k])
-                ++vert->mNumFaces;
+            if (f + kFacesAhead < end)
+                FetchAhead(faces[f + kFacesAhead]);
+            firstOfFace[f + 1] = size_t(std::max(static_cast<const Face4D*>(faces[f])->mNumSides, 0));
+        }
+    });
+    for (size_t f = 1; f < firstOfFace.size(); ++f)
+        firstOfFace[f] += firstOfFace[f - 1];
+    std::vector<uint32_t> corners(firstOfFace.back());
+    ElemList::RunInParts(faces.size(), [&](size_t begin, size_t end) {
+        for (size_t f = begin; f < end; ++f)
+        {
+            if (f + kFacesAhead < end)
+                FetchAhead(faces[f + kFacesAhead]);
+            const Face4D* face = static_cast<const Face4D*>(faces[f]);
+            for (size_t k = firstOfFace[f]; k < firstOfFace[f + 1]; ++k)
+            {
+                const Vert4D* vert = face->mVerts[k - firstOfFace[f]];
+                corners[k] = vert ? uint32_t(vert->mIndex) : UINT32_MAX;
+            }
+        }
+    });
+    std::vector<size_t> firstOfVert(verts.size() + 1, 0);
+    for (uint32_t at : corners)
+    {
+        if (at != UINT32_MAX)
+            ++firstOfVert[size_t(at) + 1];
+    }
+    for (size_t v = 1; v < firstOfVert.size(); ++v)
+        firstOfVert[v] += firstOfVert[v - 1];
+    std::vector<Face4D*> vertFaces(firstOfVert.back());
+    std::vector<size_t> next(firstOfVert.begin(), firstOfVert.end() - 1);
+    for (size_t f = 0; f < faces.size(); ++f)
+    {
+        for (size_t k = firstOfFace[f]; k < firstOfFace[f + 1]; ++k)
+        {
+            if (corners[k] != UINT32_MAX)
+                vertFaces[next[corners[k]]++] = static_cast<Face4D*>(faces[f]);
         }
     }
-    for (Vert4D* vert : Verts(*this))
-    {
-        vert->mFaces.reset(NewSlots<Face4D*>(vert->mNumFaces));
-        vert->mNumFaces = 0;
-    }
-    for (Face4D* face : Faces(*this))
-    {
-        for (int k = 0; k < face->mNumSides; ++k)
-        {
-            Vert4D* vert = face->mVerts[k];
-            if (vert && vert->mFaces)
-                vert->mFaces[vert->mNumFaces++] = face;
-        }
-    }
+    HandOutArrays<Vert4D>(verts, firstOfVert, vertFaces, [](Vert4D* vert, Face4D** array, int count) {
+        vert->mFaces.reset(array);
+        vert->mNumFaces = array ? count : 0;
+    });
 }
 
 void Polytope4D::DeleteUnusedVertices()
@@ -312,73 +371,103 @@ void Polytope4D::FillCellVerts()
         vert->mCells.reset();
         vert->mNumCells = 0;
     }
-    // Each cell's distinct vertices, in the order its faces meet them (the mark avoids repeats),
-    // gathered once into one list: the faces are read once, not once to count and again to fill.
-    // Its centre and radius are taken while its vertices are at hand, and each vertex's cells are
-    // counted and gathered by vertex number: the vertices, scattered in memory, are visited once.
-    std::vector<Vert4D*> distinct;
-    std::vector<uint32_t> distinctIndex;
-    std::vector<int> cellCounts(size_t(mNumVerts), 0);
-    std::vector<size_t> firstOfCell;
-    for (Cell4D* cell : Cells(*this))
+    // Each cell's distinct vertices, in the order its faces meet them, with its centre and radius
+    // taken while they are at hand: cells over a few threads, each run keeping its own record of
+    // the vertices its current cell has met, so no vertex is written. The runs hand back the
+    // vertex numbers, by which each vertex's cells are then counted and gathered in cell order:
+    // the vertices, scattered in memory, are visited once.
+    const std::vector<Element4D*>& cells = ElementsOf(Element4D::kCellKind);
+    const size_t numVerts = size_t(mNumVerts);
+    struct Run
     {
-        const size_t first = distinct.size();
-        firstOfCell.push_back(first);
-        for (int i = 0; i < cell->mNumFaces; ++i)
+        size_t begin;
+        std::vector<uint32_t> verts;  // each cell's distinct vertex numbers, cell after cell
+        int failed = 0;               // cells left without room for their vertices
+    };
+    std::vector<Run> runs;
+    std::mutex runsDone;
+    std::vector<int> cellSizes(cells.size(), 0);
+    ElemList::RunInParts(cells.size(), [&](size_t begin, size_t end) {
+        Run run{begin, {}, 0};
+        std::vector<uint32_t> metBy(numVerts, UINT32_MAX);  // the last cell, by position, to meet it
+        std::vector<Vert4D*> distinct;
+        for (size_t c = begin; c < end; ++c)
         {
-            const Face4D* face = cell->mFaces[i];
-            for (int k = 0; k < face->mNumSides; ++k)
+            Cell4D* cell = static_cast<Cell4D*>(cells[c]);
+            distinct.clear();
+            for (int i = 0; i < cell->mNumFaces; ++i)
             {
-                Vert4D* vert = face->mVerts[k];
-                if (!(vert->mFlags & Element4D::kMark))
+                const Face4D* face = cell->mFaces[i];
+                for (int k = 0; k < face->mNumSides; ++k)
                 {
-                    vert->mFlags |= Element4D::kMark;
-                    distinct.push_back(vert);
-                    distinctIndex.push_back(uint32_t(vert->mIndex));
-                    ++cellCounts[size_t(vert->mIndex)];
+                    Vert4D* vert = face->mVerts[k];
+                    const size_t at = size_t(vert->mIndex);
+                    if (metBy[at] != uint32_t(c))
+                    {
+                        metBy[at] = uint32_t(c);
+                        distinct.push_back(vert);
+                        run.verts.push_back(uint32_t(at));
+                    }
                 }
             }
-        }
-        const int count = int(distinct.size() - first);
-        for (size_t k = first; k < distinct.size(); ++k)
-            distinct[k]->mFlags &= ~Element4D::kMark;
-        Vec4D centre;
-        for (size_t k = first; k < distinct.size(); ++k)
-            Vec4Add(centre, centre, distinct[k]->mPos);
-        if (count > 0)
-            Vec4Div(centre, count);
-        SnapToZero(centre);
-        cell->mCentre = centre;
-        double radiusSq = 0.0;
-        for (size_t k = first; k < distinct.size(); ++k)
-        {
-            Vec4D d;
-            Vec4Sub(d, distinct[k]->mPos, centre);
-            radiusSq = std::max(radiusSq, Vec4LengthSq(d));
-        }
-        cell->mRadius = std::sqrt(radiusSq);
-        cell->mVerts.reset(NewSlots<Vert4D*>(count));
-        cell->mNumVerts = 0;
-        if (cell->mVerts)
-        {
-            std::copy(distinct.begin() + std::ptrdiff_t(first), distinct.end(), cell->mVerts.get());
+            const int count = int(distinct.size());
+            Vec4D centre;
+            for (const Vert4D* vert : distinct)
+                Vec4Add(centre, centre, vert->mPos);
+            if (count > 0)
+                Vec4Div(centre, count);
+            SnapToZero(centre);
+            cell->mCentre = centre;
+            double radiusSq = 0.0;
+            for (const Vert4D* vert : distinct)
+            {
+                Vec4D d;
+                Vec4Sub(d, vert->mPos, centre);
+                radiusSq = std::max(radiusSq, Vec4LengthSq(d));
+            }
+            cell->mRadius = std::sqrt(radiusSq);
+            cellSizes[c] = count;
+            // Not NewSlots: a failure is reported once the runs are done, from this thread.
+            cell->mVerts.reset(new (std::nothrow) Vert4D*[size_t(std::max(count, 1))]);
+            cell->mNumVerts = 0;
+            if (!cell->mVerts)
+            {
+                ++run.failed;
+                continue;
+            }
+            std::copy(distinct.begin(), distinct.end(), cell->mVerts.get());
             cell->mNumVerts = count;
         }
+        const std::lock_guard<std::mutex> lock(runsDone);
+        runs.push_back(std::move(run));
+    });
+    std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.begin < b.begin; });
+    std::vector<int> cellCounts(numVerts, 0);
+    size_t total = 0;
+    for (const Run& run : runs)
+    {
+        if (run.failed > 0)
+            InternalError("Polytope4D: no memory for the vertices of %d cells", run.failed);
+        for (uint32_t at : run.verts)
+            ++cellCounts[at];
+        total += run.verts.size();
     }
-    firstOfCell.push_back(distinct.size());
     // The cells of every vertex in one array, vertex by vertex, in cell order.
-    std::vector<size_t> nextOfVert(size_t(mNumVerts) + 1, 0);
+    std::vector<size_t> nextOfVert(numVerts + 1, 0);
     for (size_t i = 0; i < cellCounts.size(); ++i)
         nextOfVert[i + 1] = size_t(cellCounts[i]);
     for (size_t i = 1; i < nextOfVert.size(); ++i)
         nextOfVert[i] += nextOfVert[i - 1];
-    std::vector<Cell4D*> vertCells(distinct.size());
-    size_t cellAt = 0;
-    for (Cell4D* cell : Cells(*this))
+    std::vector<Cell4D*> vertCells(total);
+    for (const Run& run : runs)
     {
-        for (size_t k = firstOfCell[cellAt]; k < firstOfCell[cellAt + 1]; ++k)
-            vertCells[nextOfVert[distinctIndex[k]]++] = cell;
-        ++cellAt;
+        size_t k = 0;
+        for (size_t c = run.begin; k < run.verts.size(); ++c)
+        {
+            Cell4D* cell = static_cast<Cell4D*>(cells[c]);
+            for (const size_t stop = k + size_t(cellSizes[c]); k < stop; ++k)
+                vertCells[nextOfVert[run.verts[k]]++] = cell;
+        }
     }
     for (Vert4D* vert : Verts(*this))
     {
@@ -451,10 +540,13 @@ void Polytope4D::CreateEdges(EdgeSides4D& sides)
     // Each vertex's edges are matched by their far ends' numbers in slots of its own, each slot
     // holding the far end and the edge side by side; the slots are counted apart from the vertex
     // (whose count lies on another cache line than its number) and its edge array is made to size
-    // at the end. Only the slots in use are ever touched. The faces, scattered in memory, are
-    // read once: each side's edge and direction and each face's cells are kept for gathering the
-    // sides edge by edge; the edges get their faces as their rings are ordered.
+    // at the end. Only the slots in use are ever touched. The faces, scattered in memory, are read
+    // over a few threads into arrays (each face's sides, cells and corner numbers), the edges are
+    // matched and made from those arrays alone, and the faces get their edges over the threads
+    // again. Each side's edge and direction and each face's cells are kept for gathering the sides
+    // edge by edge; the edges get their faces as their rings are ordered.
     EnsureIndices(Element4D::kVertKind);
+    const std::vector<Element4D*>& verts = ElementsOf(Element4D::kVertKind);
     std::vector<size_t> firstSlot(size_t(mNumVerts) + 1, 0);
     for (Vert4D* vert : Verts(*this))
     {
@@ -471,17 +563,42 @@ void Polytope4D::CreateEdges(EdgeSides4D& sides)
     };
     std::unique_ptr<VertSlot[]> vertSlots(new VertSlot[std::max<size_t>(firstSlot.back(), 1)]);
     std::vector<int> slotsUsed(size_t(mNumVerts), 0);
+    const std::vector<Element4D*>& faces = ElementsOf(Element4D::kFaceKind);
+    std::vector<EdgeSides4D::Side> faceCells(faces.size());  // forward unused
+    std::vector<size_t> firstSide(faces.size() + 1, 0);
+    std::vector<uint8_t> faceUnclear(faces.size(), 0);
+    ElemList::RunInParts(faces.size(), [&](size_t begin, size_t end) {
+        for (size_t f = begin; f < end; ++f)
+        {
+            if (f + kFacesAhead < end)
+                FetchAhead(faces[f + kFacesAhead]);
+            Face4D* face = static_cast<Face4D*>(faces[f]);
+            const int n = std::max(face->mNumSides, 0);
+            firstSide[f + 1] = size_t(n);
+            faceCells[f] = SideOf(face, 0);
+            faceUnclear[f] = n > kPairwiseSides || PassesAVertexTwice(face) ? 1 : 0;
+        }
+    });
+    for (size_t f = 1; f < firstSide.size(); ++f)
+        firstSide[f] += firstSide[f - 1];
+    sides.known = std::find(faceUnclear.begin(), faceUnclear.end(), uint8_t(1)) == faceUnclear.end();
+    std::vector<uint32_t> corners(firstSide.back());
+    ElemList::RunInParts(faces.size(), [&](size_t begin, size_t end) {
+        for (size_t f = begin; f < end; ++f)
+        {
+            if (f + kFacesAhead < end)
+                FetchAhead(faces[f + kFacesAhead]);
+            const Face4D* face = static_cast<const Face4D*>(faces[f]);
+            uint32_t* out = corners.data() + firstSide[f];
+            for (size_t i = 0; i < firstSide[f + 1] - firstSide[f]; ++i)
+                out[i] = uint32_t(face->mVerts[i]->mIndex);
+        }
+    });
     std::vector<Edge4D*> made;
     std::vector<uint32_t> faceCounts;
     std::vector<uint32_t> firstEnds;
-    std::vector<uint32_t> sideEdges;
-    sideEdges.reserve(firstSlot.back() / 2);
-    std::vector<uint8_t> sideForward;
-    sideForward.reserve(firstSlot.back() / 2);
-    const std::vector<Element4D*>& faces = ElementsOf(Element4D::kFaceKind);
-    std::vector<EdgeSides4D::Side> faceCells(faces.size());  // forward unused
-    std::vector<int> faceSides(faces.size());
-    sides.known = true;
+    std::vector<uint32_t> sideEdges(corners.size());
+    std::vector<uint8_t> sideForward(corners.size());
     // Every face side at a vertex gives it at most one edge: twice its face count is room enough.
     auto append = [&](uint32_t at, uint32_t far, uint32_t number) {
         const size_t slot = firstSlot[at] + size_t(slotsUsed[at]);
@@ -493,20 +610,27 @@ void Polytope4D::CreateEdges(EdgeSides4D& sides)
         vertSlots[slot] = {far, number};
         ++slotsUsed[at];
     };
+    // Each side's slots are those of a vertex anywhere in memory: asked for a few faces ahead, as
+    // are the vertices an edge is made between.
+    constexpr size_t kSlotsAhead = 4;
     for (size_t f = 0; f < faces.size(); ++f)
     {
-        Face4D* face = static_cast<Face4D*>(faces[f]);
-        const int n = face->mNumSides;
-        faceSides[f] = n;
-        faceCells[f] = SideOf(face, 0);
-        if (sides.known && (n > kPairwiseSides || PassesAVertexTwice(face)))
-            sides.known = false;
-        for (int i = 0; i < n; ++i)
+        if (f + kSlotsAhead < faces.size())
         {
-            Vert4D* a = face->mVerts[i];
-            Vert4D* b = face->mVerts[(i + 1) % n];
-            const uint32_t ia = uint32_t(a->mIndex);
-            const uint32_t ib = uint32_t(b->mIndex);
+            for (size_t i = firstSide[f + kSlotsAhead]; i < firstSide[f + kSlotsAhead + 1]; ++i)
+            {
+                const uint32_t at = corners[i];
+                FetchAhead(vertSlots.get() + firstSlot[at]);
+                FetchAhead(&slotsUsed[at]);
+                FetchAhead(verts[at]);
+            }
+        }
+        const size_t first = firstSide[f];
+        const size_t n = firstSide[f + 1] - first;
+        for (size_t i = 0; i < n; ++i)
+        {
+            const uint32_t ia = corners[first + i];
+            const uint32_t ib = corners[first + (i + 1) % n];
             const VertSlot* slots = vertSlots.get() + firstSlot[ia];
             const int used = slotsUsed[ia];
             uint32_t number = UINT32_MAX;
@@ -521,7 +645,7 @@ void Polytope4D::CreateEdges(EdgeSides4D& sides)
             if (number == UINT32_MAX)
             {
                 number = uint32_t(made.size());
-                made.push_back(NewEdge(a, b));
+                made.push_back(NewEdge(static_cast<Vert4D*>(verts[ia]), static_cast<Vert4D*>(verts[ib])));
                 firstEnds.push_back(ia);
                 faceCounts.push_back(0);
                 append(ia, ib, number);
@@ -529,11 +653,20 @@ void Polytope4D::CreateEdges(EdgeSides4D& sides)
                     append(ib, ia, number);
             }
             ++faceCounts[number];
-            face->mEdges[i] = made[number];
-            sideEdges.push_back(number);
-            sideForward.push_back(firstEnds[number] == ia ? 1 : 0);
+            sideEdges[first + i] = number;
+            sideForward[first + i] = firstEnds[number] == ia ? 1 : 0;
         }
     }
+    ElemList::RunInParts(faces.size(), [&](size_t begin, size_t end) {
+        for (size_t f = begin; f < end; ++f)
+        {
+            if (f + kFacesAhead < end)
+                FetchAhead(faces[f + kFacesAhead]);
+            Face4D* face = static_cast<Face4D*>(faces[f]);
+            for (size_t i = firstSide[f]; i < firstSide[f + 1]; ++i)
+                face->mEdges[i - firstSide[f]] = made[sideEdges[i]];
+        }
+    });
     mCurrentEdge = FirstEdge(*this);
     for (Vert4D* vert : Verts(*this))
     {
@@ -554,10 +687,9 @@ void Polytope4D::CreateEdges(EdgeSides4D& sides)
         next[e + 1] = next[e] + faceCounts[e];
     sides.start = next;
     sides.slots.reset(new EdgeSides4D::Side[std::max<size_t>(next.back(), 1)]);
-    size_t side = 0;
     for (size_t f = 0; f < faces.size(); ++f)
     {
-        for (int i = 0; i < faceSides[f]; ++i, ++side)
+        for (size_t side = firstSide[f]; side < firstSide[f + 1]; ++side)
         {
             EdgeSides4D::Side& slot = sides.slots[next[sideEdges[side]]++];
             slot = faceCells[f];
@@ -733,30 +865,52 @@ void Polytope4D::OrderEdgeRings(bool& reportedOpen, EdgeSides4D& sides)
 void Polytope4D::FillEdgeArrays()
 {
     TraceScope trace("FinishPolytope: edges of vertices and cells");
-    for (Cell4D* cell : Cells(*this))
-        cell->mNumEdges = 0;
-    for (Edge4D* edge : Edges(*this))
+    // Each cell's edges in edge order, as many times as its rings name it. The rings' cells are read
+    // by number over a few threads, the cells' edges gathered in one array from those numbers, and
+    // each cell's array made from it over the threads again.
+    EnsureIndices(Element4D::kCellKind);
+    const std::vector<Element4D*>& edges = ElementsOf(Element4D::kEdgeKind);
+    const std::vector<Element4D*>& cells = ElementsOf(Element4D::kCellKind);
+    std::vector<size_t> firstOfEdge(edges.size() + 1, 0);
+    for (size_t e = 0; e < edges.size(); ++e)
     {
-        for (int k = 0; edge->mCells && k < edge->mNumFaces; ++k)
+        const Edge4D* edge = static_cast<const Edge4D*>(edges[e]);
+        firstOfEdge[e + 1] = firstOfEdge[e] + size_t(edge->mCells ? std::max(edge->mNumFaces, 0) : 0);
+    }
+    std::vector<uint32_t> ringCells(firstOfEdge.back());
+    ElemList::RunInParts(edges.size(), [&](size_t begin, size_t end) {
+        for (size_t e = begin; e < end; ++e)
         {
-            if (Cell4D* cell = edge->mCells[k])
-                ++cell->mNumEdges;
+            const Edge4D* edge = static_cast<const Edge4D*>(edges[e]);
+            for (size_t k = firstOfEdge[e]; k < firstOfEdge[e + 1]; ++k)
+            {
+                const Cell4D* cell = edge->mCells[k - firstOfEdge[e]];
+                ringCells[k] = cell ? uint32_t(cell->mIndex) : UINT32_MAX;
+            }
+        }
+    });
+    std::vector<size_t> firstOfCell(cells.size() + 1, 0);
+    for (uint32_t at : ringCells)
+    {
+        if (at != UINT32_MAX)
+            ++firstOfCell[size_t(at) + 1];
+    }
+    for (size_t c = 1; c < firstOfCell.size(); ++c)
+        firstOfCell[c] += firstOfCell[c - 1];
+    std::vector<Edge4D*> cellEdges(firstOfCell.back());
+    std::vector<size_t> next(firstOfCell.begin(), firstOfCell.end() - 1);
+    for (size_t e = 0; e < edges.size(); ++e)
+    {
+        for (size_t k = firstOfEdge[e]; k < firstOfEdge[e + 1]; ++k)
+        {
+            if (ringCells[k] != UINT32_MAX)
+                cellEdges[next[ringCells[k]]++] = static_cast<Edge4D*>(edges[e]);
         }
     }
-    for (Cell4D* cell : Cells(*this))
-    {
-        cell->mEdges.reset(NewSlots<Edge4D*>(cell->mNumEdges));
-        cell->mNumEdges = 0;
-    }
-    for (Edge4D* edge : Edges(*this))
-    {
-        for (int k = 0; edge->mCells && k < edge->mNumFaces; ++k)
-        {
-            Cell4D* cell = edge->mCells[k];
-            if (cell && cell->mEdges)
-                cell->mEdges[cell->mNumEdges++] = edge;
-        }
-    }
+    HandOutArrays<Cell4D>(cells, firstOfCell, cellEdges, [](Cell4D* cell, Edge4D** array, int count) {
+        cell->mEdges.reset(array);
+        cell->mNumEdges = array ? count : 0;
+    });
 }
 
 void Polytope4D::SetPlaneEqns(bool force)
@@ -764,7 +918,18 @@ void Polytope4D::SetPlaneEqns(bool force)
     TraceScope trace("Polytope4D::SetPlaneEqns");
     if (mNumVerts < 4)
         return;
-    VisitCellsFetchedAhead(*this, [force](Cell4D* cell) { cell->SetPlaneEqn(force); });
+    // Each cell's hyperplane is its own. A cell whose faces span none is tried again afterwards on
+    // this thread, which traces it.
+    std::vector<uint8_t> failed(size_t(mNumCells), 0);
+    VisitCellsFetchedAheadInParts(*this, [&](Cell4D* cell, size_t at) {
+        failed[at] = cell->SetPlaneEqn(force, true) ? 0 : 1;
+    });
+    const std::vector<Element4D*>& cells = ElementsOf(Element4D::kCellKind);
+    for (size_t at = 0; at < failed.size(); ++at)
+    {
+        if (failed[at])
+            static_cast<Cell4D*>(cells[at])->SetPlaneEqn(force);
+    }
 }
 
 void Polytope4D::CalcMidRadius()

@@ -5,8 +5,10 @@
 #include "polytope4d/ElementLists4D.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -78,23 +80,41 @@ void CountElementsOfCells(const std::vector<Cell4D*>& cells, Part4D& part)
         [](const Cell4D* c, int i) { return c->mVerts[i]; });
 }
 
-// The same when the part holds every cell: an element is the part's when a cell names it, which the
-// element's own cells tell, read in list order instead of through every cell scattered in memory.
+// How many of the elements pass the test, counted over a few threads.
+template <class Elem, class Test>
+int CountPassing(const std::vector<Element4D*>& elements, Test test)
+{
+    std::mutex adding;
+    int total = 0;
+    ElemList::RunInParts(elements.size(), [&](size_t begin, size_t end) {
+        constexpr size_t kAhead = 8;
+        int count = 0;
+        for (size_t i = begin; i < end; ++i)
+        {
+            if (i + kAhead < end)
+                FetchAhead(elements[i + kAhead]);
+            count += test(static_cast<const Elem*>(elements[i])) ? 1 : 0;
+        }
+        const std::lock_guard<std::mutex> lock(adding);
+        total += count;
+    });
+    return total;
+}
+
+// CountElementsOfCells when the part holds every cell: an element is the part's when a cell names
+// it, which the element's own cells tell, read in list order instead of through every cell
+// scattered in memory.
 void CountElementsOfAllCells(Polytope4D& p, Part4D& part)
 {
-    part.mNumFaces = 0;
-    for (const Face4D* face : Faces(p))
-        part.mNumFaces += face->mNumCells > 0 ? 1 : 0;
-    part.mNumEdges = 0;
-    for (const Edge4D* edge : Edges(p))
-    {
+    part.mNumFaces = CountPassing<Face4D>(p.ElementsOf(Element4D::kFaceKind),
+                                          [](const Face4D* face) { return face->mNumCells > 0; });
+    part.mNumEdges = CountPassing<Edge4D>(p.ElementsOf(Element4D::kEdgeKind), [](const Edge4D* edge) {
         const Cell4D* const* ring = edge->mCells.get();
         const int n = ring ? edge->mNumFaces : 0;
-        part.mNumEdges += std::any_of(ring, ring + n, [](const Cell4D* c) { return c != nullptr; }) ? 1 : 0;
-    }
-    part.mNumVerts = 0;
-    for (const Vert4D* vert : Verts(p))
-        part.mNumVerts += vert->mNumCells > 0 ? 1 : 0;
+        return std::any_of(ring, ring + n, [](const Cell4D* c) { return c != nullptr; });
+    });
+    part.mNumVerts = CountPassing<Vert4D>(p.ElementsOf(Element4D::kVertKind),
+                                          [](const Vert4D* vert) { return vert->mNumCells > 0; });
 }
 }  // namespace
 
@@ -128,24 +148,55 @@ void Polytope4D::FindParts()
         }
         return i;
     };
-    for (const Face4D* face : Faces(*this))
+    auto numberOf = [&](const Cell4D* cell) {
+        return !cell || cell->mIndex < 0 || size_t(cell->mIndex) >= roots.size() ? UINT32_MAX
+                                                                                  : uint32_t(cell->mIndex);
+    };
+    auto join = [&](uint32_t at, uint32_t& joined) {
+        if (at == UINT32_MAX)
+            return;
+        const uint32_t r = root(at);
+        if (joined == UINT32_MAX)
+            joined = r;
+        else if (r != joined)
+        {
+            // The earlier cell's root stays: any root would do, this one keeps the trees flat.
+            roots[std::max(r, joined)] = std::min(r, joined);
+            joined = std::min(r, joined);
+        }
+    };
+    // The numbers of each face's first two cells are read over a few threads (the cells lie
+    // scattered in memory); a face of more cells is read again as the cells are joined.
+    const std::vector<Element4D*>& faces = ElementsOf(Element4D::kFaceKind);
+    constexpr uint32_t kMoreCells = UINT32_MAX - 1;
+    std::vector<std::array<uint32_t, 2>> faceCells(faces.size());
+    ElemList::RunInParts(faces.size(), [&](size_t begin, size_t end) {
+        constexpr size_t kAhead = 8;
+        for (size_t f = begin; f < end; ++f)
+        {
+            if (f + kAhead < end)
+                FetchAhead(faces[f + kAhead]);
+            const Face4D* face = static_cast<const Face4D*>(faces[f]);
+            const int n = face->mNumCells;
+            if (n > 2)
+                faceCells[f] = {kMoreCells, kMoreCells};
+            else
+                faceCells[f] = {n > 0 ? numberOf(face->mCells[0]) : UINT32_MAX,
+                                n > 1 ? numberOf(face->mCells[1]) : UINT32_MAX};
+        }
+    });
+    for (size_t f = 0; f < faces.size(); ++f)
     {
         uint32_t joined = UINT32_MAX;
-        for (int k = 0; k < face->mNumCells; ++k)
+        if (faceCells[f][0] != kMoreCells)
         {
-            const Cell4D* cell = face->mCells[k];
-            if (!cell || cell->mIndex < 0 || size_t(cell->mIndex) >= roots.size())
-                continue;
-            const uint32_t r = root(uint32_t(cell->mIndex));
-            if (joined == UINT32_MAX)
-                joined = r;
-            else if (r != joined)
-            {
-                // The earlier cell's root stays: any root would do, this one keeps the trees flat.
-                roots[std::max(r, joined)] = std::min(r, joined);
-                joined = std::min(r, joined);
-            }
+            join(faceCells[f][0], joined);
+            join(faceCells[f][1], joined);
+            continue;
         }
+        const Face4D* face = static_cast<const Face4D*>(faces[f]);
+        for (int k = 0; k < face->mNumCells; ++k)
+            join(numberOf(face->mCells[k]), joined);
     }
     // Parts in the order of their first cells, as a walk from each first unreached cell finds them.
     std::vector<uint32_t> partOfRoot(all.size(), UINT32_MAX);
@@ -207,23 +258,28 @@ Face4D* OtherFaceOfCellAtEdge(const Face4D* g, const Cell4D* cell, const Edge4D*
     return found;
 }
 
+// A cell's signed volume with what the sum over the cells needs of it, so the sum reads no cell.
+struct CellMeasure
+{
+    double volume = 0.0;
+    double height = 0.0;  // of its hyperplane above the centre
+    CellType4D* type = nullptr;
+    bool measured = false;
+};
+
 struct OrientationWalk
 {
     Polytope4D& polytope;
     Part4D& part;
     // Each oriented cell's volume by cell index, taken while its faces are at hand; kept only if
     // the part proves orientable, when no face of an oriented cell turns again.
-    std::vector<double>& volumes;
-    std::vector<uint8_t>& measured;
+    std::vector<CellMeasure>& measures;
 
     void Orient(Cell4D* k, std::vector<Cell4D*>& queue, std::vector<Face4D*>& walk)
     {
         OrientCell(k, queue, walk);
-        if (k->HasPlane() && k->mIndex >= 0 && size_t(k->mIndex) < volumes.size())
-        {
-            volumes[size_t(k->mIndex)] = k->GetVolume();
-            measured[size_t(k->mIndex)] = 1;
-        }
+        if (k->HasPlane() && k->mIndex >= 0 && size_t(k->mIndex) < measures.size())
+            measures[size_t(k->mIndex)] = {k->GetVolume(), -k->mPlane.d, k->mType, true};
     }
 
     void MarkNotOrientable()
@@ -320,19 +376,16 @@ void Polytope4D::CheckOrientability()
     std::vector<Cell4D*> queue;
     std::vector<Face4D*> walk;
     EnsureIndices(Element4D::kCellKind);
-    std::vector<double> volumes(size_t(mNumCells), 0.0);
-    std::vector<uint8_t> measured(size_t(mNumCells), 0);
+    std::vector<CellMeasure> measures(static_cast<size_t>(mNumCells));
     const bool oriented = (mFlags & kFacesOriented) != 0;
     if (oriented)
     {
         // Nothing to turn: each cell is measured as the walk would have measured it, in list order,
-        // where cells and their faces lie near each other in memory.
-        VisitCellsFetchedAhead(*this, [&](Cell4D* cell) {
-            if (cell->HasPlane() && cell->mIndex >= 0 && size_t(cell->mIndex) < volumes.size())
-            {
-                volumes[size_t(cell->mIndex)] = cell->GetVolume();
-                measured[size_t(cell->mIndex)] = 1;
-            }
+        // where cells and their faces lie near each other in memory, over a few threads. The types'
+        // volumes are left to the sum below, which sets them from the same volumes in order.
+        VisitCellsFetchedAheadInParts(*this, [&](Cell4D* cell, size_t at) {
+            if (cell->HasPlane() && at < measures.size())
+                measures[at] = {cell->GetSignedVolume(), -cell->mPlane.d, cell->mType, true};
         });
     }
     // A part of every cell is summed in list order; another is gathered cell by cell.
@@ -357,7 +410,7 @@ void Polytope4D::CheckOrientability()
 
         if (!oriented)
         {
-            OrientationWalk orient{*this, *part, volumes, measured};
+            OrientationWalk orient{*this, *part, measures};
             queue.assign(1, part->mFirstCell);
             part->mFirstCell->mFlags |= kMark;
             for (size_t q = 0; q < queue.size(); ++q)
@@ -367,19 +420,21 @@ void Polytope4D::CheckOrientability()
         // Pyramids from the centre over the cells. Summed (and each type's volume left) in the
         // part's order, whichever way the volumes were found.
         const bool orientable = !(part->mFlags & Part4D::kNotOrientable);
+        // A part of every cell holds them in list order, by index.
         double volume = 0.0;
-        for (Cell4D* cell : cells)
+        for (size_t i = 0; i < cells.size(); ++i)
         {
-            if (!cell->HasPlane())
-                continue;
-            const size_t at = size_t(cell->mIndex);
-            if (orientable && at < measured.size() && measured[at])
+            const size_t at = whole ? i : size_t(cells[i]->mIndex);
+            if (orientable && at < measures.size() && measures[at].measured)
             {
-                if (cell->mType)
-                    cell->mType->mVolume = std::fabs(volumes[at]);
-                volume += -cell->mPlane.d * volumes[at];
+                const CellMeasure& m = measures[at];
+                if (m.type)
+                    m.type->mVolume = std::fabs(m.volume);
+                volume += m.height * m.volume;
+                continue;
             }
-            else
+            Cell4D* cell = cells[i];
+            if (cell->HasPlane())
                 volume += -cell->mPlane.d * cell->GetVolume();
         }
         volume *= 0.25;

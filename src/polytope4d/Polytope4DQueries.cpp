@@ -11,10 +11,18 @@ namespace
 {
 using Lists4D::Next;
 
+// Every element is written, each by one thread: scattered in memory, they are fetched ahead.
 void ClearFlags(const std::vector<Element4D*>& elements, uint32_t mask)
 {
-    for (Element4D* e : elements)
-        e->mFlags &= ~mask;
+    ElemList::RunInParts(elements.size(), [&](size_t begin, size_t end) {
+        constexpr size_t kAhead = 8;
+        for (size_t i = begin; i < end; ++i)
+        {
+            if (i + kAhead < end)
+                Lists4D::FetchAhead(elements[i + kAhead]);
+            elements[i]->mFlags &= ~mask;
+        }
+    });
 }
 
 // The farthest of the points from a measure; null when none exceeds the floor.

@@ -1240,3 +1240,163 @@ TEST_F(FinishPolytopeTest, ElementsAlikeByMeasureTakeOwnTypesInKeyThenListOrder)
     EXPECT_EQ(ListPositionsInTypeOrder(p.mFirstFaceType), ExpectedOrder(faceKeys, faceGroups));
 }
 }  // namespace finish_polytope_test
+
+namespace finish_polytope_test
+{
+namespace
+{
+template <class Elem>
+bool ListsEqual(const std::vector<const void*>& want, const std::unique_ptr<Elem*[]>& got, int n)
+{
+    return int(want.size()) == n && (n == 0 || std::equal(want.begin(), want.end(), got.get()));
+}
+
+// The 3-volume of a tetrahedron in 4-space, from the Gram determinant of its edge vectors.
+long double TetraVolume(const Vec4D& a, const Vec4D& b, const Vec4D& c, const Vec4D& d)
+{
+    long double e[3][4];
+    for (int k = 0; k < 4; ++k)
+    {
+        e[0][k] = (long double)b[k] - a[k];
+        e[1][k] = (long double)c[k] - a[k];
+        e[2][k] = (long double)d[k] - a[k];
+    }
+    long double g[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            g[i][j] = e[i][0] * e[j][0] + e[i][1] * e[j][1] + e[i][2] * e[j][2] + e[i][3] * e[j][3];
+    const long double det = g[0][0] * (g[1][1] * g[2][2] - g[1][2] * g[2][1]) -
+                            g[0][1] * (g[1][0] * g[2][2] - g[1][2] * g[2][0]) +
+                            g[0][2] * (g[1][0] * g[2][1] - g[1][1] * g[2][0]);
+    return std::sqrt(std::max(det, 0.0L)) / 6.0L;
+}
+
+// A convex cell's 3-volume: tetrahedra from a point inside it over fans of its faces.
+long double ConvexCellVolume(const Cell4D& cell, const Vec4D& inside)
+{
+    long double sum = 0.0L;
+    for (int i = 0; i < cell.mNumFaces; ++i)
+    {
+        const Face4D* face = cell.mFaces[i];
+        for (int k = 1; k + 1 < face->mNumSides; ++k)
+            sum += TetraVolume(inside, face->mVerts[0]->mPos, face->mVerts[k]->mPos, face->mVerts[k + 1]->mPos);
+    }
+    return sum;
+}
+}  // namespace
+
+// A hull big enough for the completion to share its passes out over threads: every incidence list
+// holds what its definition says, in the order of the lists it is read from, and the planes and
+// the 4-volume are the geometry's.
+TEST_F(FinishPolytopeTest, BigHullIncidencesFollowTheirDefinitions)
+{
+    ScopedScriptedServices scripted;
+    const std::vector<Vec4D> points = RandomSpherePoints(4000, 17);
+    Polytope4D p;
+    for (const Vec4D& v : points)
+        p.NewVert(&v);
+    ASSERT_TRUE(p.CreateConvexHull());
+    ASSERT_TRUE(p.FinishPolytope());
+    // Enough faces and cells for several runs of each pass.
+    ASSERT_GT(p.mNumFaces, 40000);
+    ASSERT_GT(p.mNumCells, 20000);
+    const std::vector<Vert4D*> verts = ListOf<Vert4D>(p.mFirstVert);
+    const std::vector<Edge4D*> edges = ListOf<Edge4D>(p.mFirstEdge);
+    const std::vector<Face4D*> faces = ListOf<Face4D>(p.mFirstFace);
+    const std::vector<Cell4D*> cells = ListOf<Cell4D>(p.mFirstCell);
+    std::map<const Vert4D*, std::vector<const void*>> facesOfVert, cellsOfVert, edgesOfVert;
+    std::map<const Cell4D*, std::vector<const void*>> edgesOfCell;
+    // The edges come in the order the faces' sides first name them.
+    std::vector<const Edge4D*> named;
+    std::set<const Edge4D*> seen;
+    for (const Face4D* face : faces)
+    {
+        for (int k = 0; k < face->mNumSides; ++k)
+        {
+            if (seen.insert(face->mEdges[k]).second)
+                named.push_back(face->mEdges[k]);
+        }
+    }
+    EXPECT_TRUE(std::equal(named.begin(), named.end(), edges.begin(), edges.end()));
+    for (const Edge4D* edge : edges)
+    {
+        edgesOfVert[edge->mVerts[0]].push_back(edge);
+        edgesOfVert[edge->mVerts[1]].push_back(edge);
+    }
+    for (const Face4D* face : faces)
+    {
+        for (int k = 0; k < face->mNumSides; ++k)
+            facesOfVert[face->mVerts[k]].push_back(face);
+        for (int k = 0; k < face->mNumSides; ++k)
+        {
+            const Edge4D* edge = face->mEdges[k];
+            ASSERT_NE(edge, nullptr);
+            const std::set<const Vert4D*> ends{edge->mVerts[0], edge->mVerts[1]};
+            EXPECT_EQ(ends, (std::set<const Vert4D*>{face->mVerts[k], face->mVerts[(k + 1) % face->mNumSides]}));
+            EXPECT_GE(edge->IndexOfFace(face), 0);
+        }
+    }
+    for (const Edge4D* edge : edges)
+    {
+        for (int k = 0; k < edge->mNumFaces; ++k)
+            edgesOfCell[edge->mCells[k]].push_back(edge);
+    }
+    ExpectClosedRings(p);
+    long double volume = 0.0L;
+    int wrong = 0;  // incidence lists other than their definitions
+    int badTypeVolumes = 0;
+    for (const Cell4D* cell : cells)
+    {
+        // Its distinct corners in the order its faces meet them.
+        std::vector<const void*> corners;
+        for (int i = 0; i < cell->mNumFaces; ++i)
+        {
+            for (int k = 0; k < cell->mFaces[i]->mNumSides; ++k)
+            {
+                const Vert4D* v = cell->mFaces[i]->mVerts[k];
+                if (std::find(corners.begin(), corners.end(), v) == corners.end())
+                    corners.push_back(v);
+            }
+        }
+        wrong += ListsEqual(corners, cell->mVerts, cell->mNumVerts) ? 0 : 1;
+        wrong += ListsEqual(edgesOfCell[cell], cell->mEdges, cell->mNumEdges) ? 0 : 1;
+        for (const void* v : corners)
+            cellsOfVert[static_cast<const Vert4D*>(v)].push_back(cell);
+        Vec4D centre;
+        for (const void* v : corners)
+            Vec4Add(centre, centre, static_cast<const Vert4D*>(v)->mPos);
+        Vec4Div(centre, double(corners.size()));
+        Vec4D offCentre;
+        Vec4Sub(offCentre, centre, cell->mCentre);
+        EXPECT_LT(Vec4Length(offCentre), 1e-12);
+        EXPECT_NEAR(Vec4Length(cell->mPlane.n), 1.0, 1e-12);
+        EXPECT_LT(cell->mPlane.d, 0.0);
+        for (const void* v : corners)
+            EXPECT_NEAR(Vec4Dot(cell->mPlane.n, static_cast<const Vert4D*>(v)->mPos) + cell->mPlane.d, 0.0, kTol);
+        const long double cellVolume = ConvexCellVolume(*cell, centre);
+        volume += -cell->mPlane.d * cellVolume / 4.0L;
+        if (cell->mType->mCount == 1 && std::fabs(cell->mType->mVolume - double(cellVolume)) > 1e-12)
+            ++badTypeVolumes;
+    }
+    for (const Vert4D* vert : verts)
+    {
+        wrong += ListsEqual(facesOfVert[vert], vert->mFaces, vert->mNumFaces) ? 0 : 1;
+        wrong += ListsEqual(cellsOfVert[vert], vert->mCells, vert->mNumCells) ? 0 : 1;
+        wrong += ListsEqual(edgesOfVert[vert], vert->mEdges, vert->mNumEdges) ? 0 : 1;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(badTypeVolumes, 0);
+    // One part, holding every element.
+    ASSERT_EQ(p.GetNumParts(), 1);
+    const Part4D& part = *p.mFirstPart;
+    EXPECT_EQ(part.mNumCells, p.mNumCells);
+    EXPECT_EQ(part.mNumFaces, p.mNumFaces);
+    EXPECT_EQ(part.mNumEdges, p.mNumEdges);
+    EXPECT_EQ(part.mNumVerts, p.mNumVerts);
+    EXPECT_EQ(part.GetEulerCharacteristic(), 0);
+    const double scale4 = std::pow(p.mScale, 4.0);
+    EXPECT_NEAR(double(volume), p.mVolume, 1e-9);
+    EXPECT_NEAR(p.mVolume * scale4, QhullVolume4D(points), 1e-9);
+    EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
+}
+}  // namespace finish_polytope_test
