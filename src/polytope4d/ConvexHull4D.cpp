@@ -170,6 +170,23 @@ void HullFacet4D::UpdateExtremes(HullFacet4D* extremes[24])
     }
 }
 
+// Whether p lies in the 2-plane of t: the 3-volume of the edges is zero, or p lies within the
+// tolerance of that plane. The volume alone holds large triangles to far less than the tolerance:
+// the two halves of a square of side 2 whose corners strayed by 1e-9 failed it.
+bool InTrianglesPlane(const HullTriangle4D& t, const Vec4D& p)
+{
+    Vec4D a, b, c, n;
+    Vec4Sub(a, t.mVerts[1]->mPos, t.mVerts[0]->mPos);
+    Vec4Sub(b, t.mVerts[2]->mPos, t.mVerts[0]->mPos);
+    Vec4Sub(c, p, t.mVerts[0]->mPos);
+    Vec4Cross(n, a, b, c);
+    if (Vec4IsZero(n, 100.0 * kTol * kTol))
+        return true;
+    const double ab = Vec4Dot(a, b);
+    const double area2 = Vec4Dot(a, a) * Vec4Dot(b, b) - ab * ab;  // the squared area, times four
+    return Vec4Dot(n, n) <= kTol * kTol * area2;
+}
+
 // One run of the hull over a polytope's vertices; owns every hull record until it ends.
 class ConvexHull4D
 {
@@ -682,8 +699,7 @@ bool ConvexHull4D::MakeFace(HullTriangle4D* start, int ring, std::vector<Face4D*
             if (nb->mGroup == group)
                 continue;
             const Vec4D& opposite = t->mVerts[(i + 2) % 3]->mPos;
-            if (!nb->mFace &&
-                Vec4Coplanar(nb->mVerts[0]->mPos, nb->mVerts[1]->mPos, nb->mVerts[2]->mPos, opposite, kTol))
+            if (!nb->mFace && InTrianglesPlane(*nb, opposite))
             {
                 nb->mGroup = group;
                 gathered.push_back(nb);

@@ -285,10 +285,11 @@ public:
     // Both cells lie in one hyperplane (a cell without faces lies in any). Computes missing
     // hyperplanes of both.
     bool IsCorealmic(Cell4D* other);
-    // Computes the hyperplane from the first face and the first vertex of a later face off its
-    // plane, the normal pointing away from the origin; without force, a hyperplane already set is
-    // kept. False, the hyperplane untouched, when the faces span none; traced unless quiet (a
-    // worker thread's call must not trace).
+    // Computes the hyperplane, the normal pointing away from the origin, from the first face and the
+    // first vertex of a later face off its plane; where the corners stray from that beyond
+    // rounding, from corners far apart. Without force, a hyperplane already set is kept. False,
+    // the hyperplane untouched, when the faces span none; traced unless quiet (a worker thread's
+    // call must not trace).
     bool SetPlaneEqn(bool force, bool quiet = false);
     // The signed 3-volume, by the orientation of its faces; its size also goes to its type.
     double GetVolume();

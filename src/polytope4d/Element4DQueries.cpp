@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 // Neighbour, index and geometry queries of the four element kinds. None reports an error: what does
 // not exist comes back as null, -1 or false.
@@ -26,6 +27,107 @@ int IndexIn(T* const* items, int count, const T* item)
             return i;
     }
     return -1;
+}
+
+// Calls fn with each corner of each face of the cell; a corner shared by faces comes more than once.
+template <class Fn>
+void ForEachCellCorner(const Cell4D& cell, Fn fn)
+{
+    for (int i = 0; i < cell.mNumFaces; ++i)
+    {
+        const Face4D* face = cell.mFaces[i];
+        if (!face)
+            continue;
+        for (int k = 0; k < face->mNumSides; ++k)
+        {
+            if (face->mVerts[k])
+                fn(face->mVerts[k]->mPos);
+        }
+    }
+}
+
+bool IsTetrahedron(const Cell4D& cell)
+{
+    if (cell.mNumFaces != 4)
+        return false;
+    for (int i = 0; i < 4; ++i)
+    {
+        if (!cell.mFaces[i] || cell.mFaces[i]->mNumSides != 3)
+            return false;
+    }
+    return true;
+}
+
+// Corners this near the hyperplane n.p = s are rounding: it stays, bit for bit.
+constexpr double kCornerRoundingTol = 1e-10;
+
+// A cell merged from nearly coplanar pieces has corners off any one piece's hyperplane, and the
+// edges of its first face (a sliver, maybe) can tilt n.p = s far more than the corners stray. Where
+// they stray beyond rounding, the hyperplane through corners far apart replaces it if it holds them
+// closer, its offset halving their spread either side; n keeps its side.
+void RefitStrayingCellPlane(const Cell4D& cell, const Vec4D& origin, Vec4D& n, double& s)
+{
+    double stray = 0.0;
+    ForEachCellCorner(cell, [&](const Vec4D& p) { stray = std::max(stray, std::fabs(Vec4Dot(n, p) - s)); });
+    if (stray <= kCornerRoundingTol)
+        return;
+    Vec4D a, b, normal;
+    double most = 0.0;
+    ForEachCellCorner(cell, [&](const Vec4D& p) {
+        Vec4D d;
+        Vec4Sub(d, p, origin);
+        const double size = Vec4Dot(d, d);
+        if (size > most)
+        {
+            most = size;
+            a = d;
+        }
+    });
+    if (most == 0.0)
+        return;
+    const double aa = most;
+    most = 0.0;
+    ForEachCellCorner(cell, [&](const Vec4D& p) {
+        Vec4D d, off;
+        Vec4Sub(d, p, origin);
+        Vec4ScaleTo(off, a, Vec4Dot(d, a) / aa);
+        Vec4Sub(off, d, off);
+        const double size = Vec4Dot(off, off);
+        if (size > most)
+        {
+            most = size;
+            b = d;
+        }
+    });
+    // The third edge spans the largest 3-volume with a and b.
+    most = 0.0;
+    ForEachCellCorner(cell, [&](const Vec4D& p) {
+        Vec4D d, m;
+        Vec4Sub(d, p, origin);
+        Vec4Cross(m, a, b, d);
+        const double size = Vec4Dot(m, m);
+        if (size > most)
+        {
+            most = size;
+            normal = m;
+        }
+    });
+    if (most == 0.0)
+        return;
+    Vec4Div(normal, std::sqrt(most));
+    if (Vec4Dot(normal, n) < 0.0)
+        Vec4Negate(normal);
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    ForEachCellCorner(cell, [&](const Vec4D& p) {
+        const double h = Vec4Dot(normal, p);
+        lo = std::min(lo, h);
+        hi = std::max(hi, h);
+    });
+    if (0.5 * (hi - lo) < stray)
+    {
+        n = normal;
+        s = 0.5 * (lo + hi);
+    }
 }
 
 // Vertex k of a face, counted cyclically.
@@ -468,6 +570,8 @@ bool Cell4D::SetPlaneEqn(bool force, bool quiet)
                 Vec4Negate(n);
                 s = -s;
             }
+            if (!IsTetrahedron(*this))
+                RefitStrayingCellPlane(*this, p0->mPos, n, s);
             for (int axis = 0; axis < 4; ++axis)
                 mPlane.n[axis] = IsZeroTol(n[axis], kTol) ? 0.0 : n[axis];
             mPlane.d = IsZeroTol(s, kTol) ? 0.0 : -s;

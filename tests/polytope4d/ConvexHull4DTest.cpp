@@ -170,6 +170,41 @@ TEST_F(ConvexHull4DTest, SliverAmongCoplanarFacetsJoinsTheirCell)
     EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
 }
 
+// A tesseract whose corners stray from their places by far less than the tolerance, in a few
+// orders: still eight cubes of six squares each, never squares split into triangles that two cubes
+// share in pairs.
+TEST_F(ConvexHull4DTest, TesseractWithStrayingCornersHasItsSquaresAndCubes)
+{
+    ScopedScriptedServices scripted;
+    for (double stray : {1e-10, 1e-9, 1e-8})
+    {
+        for (unsigned seed : {1u, 2u, 3u})
+        {
+            SCOPED_TRACE(testing::Message() << "stray " << stray << ", seed " << seed);
+            std::mt19937 rng(seed);
+            std::uniform_real_distribution<double> unit(-1.0, 1.0);
+            std::vector<Vec4D> points = TesseractVerts();
+            for (Vec4D& v : points)
+                for (int axis = 0; axis < 4; ++axis)
+                    v[axis] += stray * unit(rng);
+            std::shuffle(points.begin(), points.end(), rng);
+            auto p = FromPoints(points);
+            ASSERT_TRUE(p->CreateConvexHull());
+            EXPECT_EQ(p->mNumCells, 8);
+            EXPECT_EQ(p->mNumFaces, 24);
+            for (Cell4D* cell = FirstCell(*p); cell; cell = Next(cell))
+                EXPECT_EQ(cell->mNumFaces, 6);
+            for (Face4D* f = FirstFace(*p); f; f = Next(f))
+                EXPECT_EQ(f->mNumSides, 4);
+            EXPECT_LE(FarthestOutsideACell(*p, points), 1e-7L);
+            ASSERT_TRUE(p->FinishPolytope());
+            EXPECT_EQ(p->mNumVerts, 16);
+            EXPECT_EQ(p->mNumEdges, 32);
+        }
+    }
+    EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
+}
+
 TEST_F(ConvexHull4DTest, PointsInsideOrOnAVertexAreFlaggedAndLeftOut)
 {
     ScopedScriptedServices scripted;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <random>
+#include <vector>
 #include <set>
 
 namespace element_4d_queries_test
@@ -124,6 +125,69 @@ TEST_F(Element4DQueriesTest, FootPointAndPoleOfACell)
         out = Vec4D{1, 1, 1, 1};
         cell.GetPole(out, 1.0);
         EXPECT_TRUE(Vec4IsZero(out, 0.0)) << d;
+    }
+}
+
+// Cells whose corners lie in one hyperplane, or within rounding of one: whichever face comes
+// first, the plane holds every corner and its normal points away from the origin.
+TEST_F(Element4DQueriesTest, CellPlaneHoldsEveryCornerWhicheverFaceComesFirst)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<Vec4D> corners;
+        std::vector<std::vector<int>> faces;
+        double within;
+    };
+    std::vector<Vec4D> cube;
+    std::vector<std::vector<int>> cubeFaces;
+    for (int i = 0; i < 8; ++i)
+        cube.push_back({i & 1 ? 1.0 : -1.0, i & 2 ? 1.0 : -1.0, i & 4 ? 1.0 : -1.0, 2.0});
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const int u = 1 << ((axis + 1) % 3), v = 1 << ((axis + 2) % 3);
+        for (int side : {0, 1 << axis})
+            cubeFaces.push_back({side, side + u, side + u + v, side + v});
+    }
+    const Case cases[] = {
+        {"cube", cube, cubeFaces, 1e-15},
+        // Five points of the 3-sphere within 1e-9 of one hyperplane: six triangles, one a sliver whose
+        // own hyperplane leans 1.75e-5 off the others', so three of its edges span a poor plane.
+        {"five nearly in one hyperplane",
+         {{0.34527231113984991, 0.78631001178701698, -0.27655767876343473, 0.43129971810868228},
+          {0.30709345228512747, 0.78857255465360876, -0.28064933217807991, 0.45286078430206461},
+          {0.35789182034691358, 0.80481820008284877, -0.29717635169635281, 0.36860185259521094},
+          {0.31114827120712679, 0.82484286599374967, -0.32225720288840581, 0.34492215778429536},
+          {0.35297982357874957, 0.81506989799566698, -0.25938039646409977, 0.37919403404823537}},
+         {{3, 0, 2}, {3, 1, 0}, {4, 1, 0}, {4, 0, 2}, {4, 3, 1}, {4, 2, 3}},
+         1e-8},
+    };
+    for (const Case& c : cases)
+    {
+        for (size_t first = 0; first < c.faces.size(); ++first)
+        {
+            SCOPED_TRACE(testing::Message() << c.name << ", face " << first << " first");
+            Polytope4D p;
+            std::vector<Vert4D*> verts;
+            for (const Vec4D& v : c.corners)
+                verts.push_back(p.NewVert(&v));
+            Cell4D* cell = p.NewCell(int(c.faces.size()));
+            for (size_t k = 0; k < c.faces.size(); ++k)
+            {
+                const std::vector<int>& corners = c.faces[(first + k) % c.faces.size()];
+                Face4D* face = p.NewFace(int(corners.size()));
+                for (size_t j = 0; j < corners.size(); ++j)
+                    face->SetVert(int(j), verts[size_t(corners[j])]);
+                cell->SetFace(int(k), face);
+            }
+            ASSERT_TRUE(cell->SetPlaneEqn(true));
+            EXPECT_NEAR(Vec4Length(cell->mPlane.n), 1.0, 1e-15);
+            for (const Vec4D& v : c.corners)
+            {
+                EXPECT_NEAR(HyperplaneDistance(cell->mPlane, v), 0.0, c.within);
+                EXPECT_GT(Vec4Dot(cell->mPlane.n, v), 0.0);
+            }
+        }
     }
 }
 
