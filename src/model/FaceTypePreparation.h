@@ -123,11 +123,18 @@ private:
     static constexpr double kCell = 1.0 / 1024.0;
     static Cell CellOf(const Vec3D& p, double shift);
     static uint64_t HashOf(const Cell& c);
+    // The entries and their hashes from the members of every type, on a few threads.
+    void FillFromMembers(FaceType* firstType, const TypeMembers& members);
 
     // Entries stay in list order; the lookup goes through (cell hash, entry index) pairs sorted by hash,
     // far cheaper to sort than the entries. Equal hashes of different cells are told apart by the cell.
     std::vector<Entry> mEntries;
     std::vector<std::pair<uint64_t, uint32_t>> mByHash;
+    // Where the pairs of each run of hashes sharing their top bits start (one entry more at the end):
+    // a lookup searches a few pairs, not the whole table, whose binary search missed the cache at
+    // nearly every step.
+    std::vector<uint32_t> mRunStarts;
+    int mRunShift = 63;
     struct TypePlace
     {
         int order;
