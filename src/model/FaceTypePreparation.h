@@ -41,6 +41,10 @@ public:
     TypeMembers(const ElemList& list, const FaceType* firstType);
     // Null for a type that was not in the side's list of types when this was made.
     const std::vector<FaceVert*>* Of(const FaceType* type) const;
+    // Files the lists again after the side's types were sorted and renumbered, and takes the lists
+    // of the types with a coplanar source (whose chains may start elsewhere now) and of types not
+    // filed before from their chains: as a new TypeMembers would, without reading the whole list.
+    void Refile(const FaceType* firstType);
 
 private:
     std::vector<const FaceType*> mTypes;  // by number
