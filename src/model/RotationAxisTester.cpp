@@ -3,6 +3,7 @@
 #include "kernel/Messages.h"
 #include "kernel/Tolerance.h"
 #include "model/AxisTurn.h"
+#include "model/ElemList.h"
 #include "model/SimpleAdjacency.h"
 #include "model/SimplePoly.h"
 
@@ -43,24 +44,44 @@ RotationAxisTester::RotationAxisTester(SimplePoly& model, int maxOrder)
     mWork.reserve(size_t(std::max(maxOrder, 1)) * size_t(std::max(model.mNumVerts, 1)));
 }
 
-int RotationAxisTester::Place(const SimpleElem* e) const
+namespace
 {
-    // Compared as addresses: the model's elements lie in its two arrays.
-    const bool face = e->IsFace();
-    const uintptr_t first = face ? uintptr_t(mModel.mFaces.get()) : uintptr_t(mModel.mVerts.get());
-    const size_t size = face ? sizeof(SimpleFace) : sizeof(SimpleVert);
-    const size_t count = size_t(std::max(face ? mModel.mNumFaces : mModel.mNumVerts, 0));
-    const uintptr_t offset = uintptr_t(e) - first;
-    return first && offset < size * count && offset % size == 0 ? int(offset / size) : -1;
+// The element's place in its array of count; -1 elsewhere. Compared as addresses, with the size a
+// constant: the test asks for every element it meets.
+template <class T>
+int PlaceInModelArray(const T* e, const T* first, int count)
+{
+    const uintptr_t offset = uintptr_t(e) - uintptr_t(first);
+    return first && offset < sizeof(T) * size_t(std::max(count, 0)) ? int(offset / sizeof(T)) : -1;
 }
 
-bool RotationAxisTester::IsDone(const SimpleElem* e) const
+bool IsVisitMarkAt(const std::vector<uint8_t>& marks, int i)
 {
-    if (e->mFlags & E::kDone)
-        return true;
-    const int i = Place(e);
-    const std::vector<uint8_t>& done = e->IsFace() ? mFaceDone : mVertDone;
-    return i >= 0 && size_t(i) < done.size() && done[size_t(i)];
+    return i >= 0 && size_t(i) < marks.size() && marks[size_t(i)];
+}
+
+// Sets the mark at i, growing the marks as needed; false when it was set already or i is none.
+bool SetVisitMarkAt(std::vector<uint8_t>& marks, int i)
+{
+    if (i < 0)
+        return false;
+    if (size_t(i) >= marks.size())
+        marks.resize(size_t(i) + 1, 0);
+    if (marks[size_t(i)])
+        return false;
+    marks[size_t(i)] = 1;
+    return true;
+}
+}  // namespace
+
+bool RotationAxisTester::IsDone(const SimpleVert* v) const
+{
+    return (v->mFlags & E::kDone) || IsVisitMarkAt(mVertDone, PlaceInModelArray(v, mModel.mVerts.get(), mModel.mNumVerts));
+}
+
+bool RotationAxisTester::IsDone(const SimpleFace* f) const
+{
+    return (f->mFlags & E::kDone) || IsVisitMarkAt(mFaceDone, PlaceInModelArray(f, mModel.mFaces.get(), mModel.mNumFaces));
 }
 
 bool RotationAxisTester::Usable(const SimpleVert* v) const
@@ -68,19 +89,18 @@ bool RotationAxisTester::Usable(const SimpleVert* v) const
     return v && !(v->mFlags & E::kTemp) && !IsDone(v);
 }
 
-void RotationAxisTester::MarkDone(SimpleElem* e)
+void RotationAxisTester::MarkDone(const SimpleVert* v)
 {
-    const int i = Place(e);
-    if (i < 0)
-        return;
-    std::vector<uint8_t>& done = e->IsFace() ? mFaceDone : mVertDone;
-    if (size_t(i) >= done.size())
-        done.resize(size_t(i) + 1, 0);
-    if (!done[size_t(i)])
-    {
-        done[size_t(i)] = 1;
-        mDone.push_back(e);
-    }
+    const int i = PlaceInModelArray(v, mModel.mVerts.get(), mModel.mNumVerts);
+    if (SetVisitMarkAt(mVertDone, i))
+        mDoneVerts.push_back(i);
+}
+
+void RotationAxisTester::MarkDone(const SimpleFace* f)
+{
+    const int i = PlaceInModelArray(f, mModel.mFaces.get(), mModel.mNumFaces);
+    if (SetVisitMarkAt(mFaceDone, i))
+        mDoneFaces.push_back(i);
 }
 
 void RotationAxisTester::Report(const char* text, bool dump)
@@ -129,6 +149,23 @@ const Vec3D& RotationAxisTester::CentroidSum(const SimpleVert& v)
     return mCentroidSums[i];
 }
 
+void RotationAxisTester::FillCentroidSums()
+{
+    const size_t n = size_t(std::max(mModel.mNumVerts, 0));
+    mCentroidSums.resize(n);
+    ElemList::RunInParts(n, [this](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            mCentroidSums[i] = mModel.mVerts[int(i)].SumFaceCentroids();
+    });
+    mHasCentroidSum.assign(n, true);
+}
+
+void RotationAxisTester::ShareCentroidSums(const RotationAxisTester& from)
+{
+    mCentroidSums = from.mCentroidSums;
+    mHasCentroidSum = from.mHasCentroidSum;
+}
+
 void RotationAxisTester::MarkMerged(SimpleElem* e)
 {
     if (!(e->mFlags & kMerged))
@@ -142,9 +179,12 @@ void RotationAxisTester::ClearMarks()
     for (SimpleElem* e : mMerged)
         e->mFlags &= ~kMerged;
     mMerged.clear();
-    for (SimpleElem* e : mDone)
-        (e->IsFace() ? mFaceDone : mVertDone)[size_t(Place(e))] = 0;
-    mDone.clear();
+    for (const int i : mDoneVerts)
+        mVertDone[size_t(i)] = 0;
+    mDoneVerts.clear();
+    for (const int i : mDoneFaces)
+        mFaceDone[size_t(i)] = 0;
+    mDoneFaces.clear();
 }
 
 void RotationAxisTester::Append(SimpleVert* v)

@@ -48,6 +48,10 @@ public:
     // Whether no two faces round any vertex can be the image of one face (nor vertices share a
     // place); worked out once, as the model does not change while the tester lives.
     bool ImagesUnique();
+    // Every vertex's sum of face centroids at once, on a few threads, for tests that will walk the
+    // whole model; another tester of the same model may take a copy.
+    void FillCentroidSums();
+    void ShareCentroidSums(const RotationAxisTester& from);
     // Reports are kept until GiveHeldMessages, which gives them in order.
     void HoldMessages() { mHoldMessages = true; }
     void GiveHeldMessages();
@@ -63,10 +67,11 @@ public:
 
 private:
     void Append(SimpleVert* v);
-    int Place(const SimpleElem* e) const;  // in its array of the model; -1 elsewhere
-    bool IsDone(const SimpleElem* e) const;
+    bool IsDone(const SimpleVert* v) const;
+    bool IsDone(const SimpleFace* f) const;
     bool Usable(const SimpleVert* v) const;
-    void MarkDone(SimpleElem* e);
+    void MarkDone(const SimpleVert* v);
+    void MarkDone(const SimpleFace* f);
     void MarkMerged(SimpleElem* e);
     void Report(const char* text, bool dumpModel);
     const Vec3D& CentroidSum(const SimpleVert& v);
@@ -88,7 +93,8 @@ private:
     // The current test's visit marks, by vertex and face index, and the elements marked.
     std::vector<uint8_t> mVertDone;
     std::vector<uint8_t> mFaceDone;
-    std::vector<SimpleElem*> mDone;
+    std::vector<int> mDoneVerts;
+    std::vector<int> mDoneFaces;
     std::vector<SimpleElem*> mMerged;  // elements carrying the type merge's flag
     Mat3 mTestedTurn;
     int mTestedOrder = 0;  // of the last test passed; 0 when it failed

@@ -426,7 +426,9 @@ bool SymmetryDetection::ConfirmTwoTurns(const Vec3D& first, const Vec3D& second,
     if (!beside)
         return ConfirmTurn(first, k) && !mCancel() && ConfirmTurn(second, k);
 
+    mTester->FillCentroidSums();
     RotationAxisTester other(mModel, k);
+    other.ShareCentroidSums(*mTester);
     other.HoldMessages();
     bool otherPassed = false;
     const auto testOther = [&] {
