@@ -35,17 +35,7 @@ bool SweptBefore(const RotationAxisTester::Swept& a, const RotationAxisTester::S
         return false;
     return a.index < b.index;
 }
-}  // namespace
 
-RotationAxisTester::RotationAxisTester(SimplePoly& model, int maxOrder)
-    : mModel(model), mVertDone(size_t(std::max(model.mNumVerts, 0)), 0),
-      mFaceDone(size_t(std::max(model.mNumFaces, 0)), 0), mLookup(model)
-{
-    mWork.reserve(size_t(std::max(maxOrder, 1)) * size_t(std::max(model.mNumVerts, 1)));
-}
-
-namespace
-{
 // The element's place in its array of count; -1 elsewhere. Compared as addresses, with the size a
 // constant: the test asks for every element it meets.
 template <class T>
@@ -74,14 +64,23 @@ bool SetVisitMarkAt(std::vector<uint8_t>& marks, int i)
 }
 }  // namespace
 
+RotationAxisTester::RotationAxisTester(SimplePoly& model, int maxOrder)
+    : mModel(model), mVertDone(size_t(std::max(model.mNumVerts, 0)), 0),
+      mFaceDone(size_t(std::max(model.mNumFaces, 0)), 0), mLookup(model)
+{
+    mWork.reserve(size_t(std::max(maxOrder, 1)) * size_t(std::max(model.mNumVerts, 1)));
+}
+
 bool RotationAxisTester::IsDone(const SimpleVert* v) const
 {
-    return (v->mFlags & E::kDone) || IsVisitMarkAt(mVertDone, PlaceInModelArray(v, mModel.mVerts.get(), mModel.mNumVerts));
+    return (v->mFlags & E::kDone) ||
+           IsVisitMarkAt(mVertDone, PlaceInModelArray(v, mModel.mVerts.get(), mModel.mNumVerts));
 }
 
 bool RotationAxisTester::IsDone(const SimpleFace* f) const
 {
-    return (f->mFlags & E::kDone) || IsVisitMarkAt(mFaceDone, PlaceInModelArray(f, mModel.mFaces.get(), mModel.mNumFaces));
+    return (f->mFlags & E::kDone) ||
+           IsVisitMarkAt(mFaceDone, PlaceInModelArray(f, mModel.mFaces.get(), mModel.mNumFaces));
 }
 
 bool RotationAxisTester::Usable(const SimpleVert* v) const

@@ -16,8 +16,8 @@ class SimpleVert;
 // Decides whether a turn by 2*pi/k about a candidate axis through the centre maps a model onto
 // itself, and when it does merges the types of the vertices and faces the turn carries onto one
 // another. Candidates come from the model's hull, whose vertex i is the model's vertex i. Symmetry
-// detection owns one tester for its whole run, so that the work array is made once; the model must
-// not move while the tester lives.
+// detection owns one tester for its whole run, so that the work array is made once (and a second
+// one for a while to test a turn beside it); the model must not move while a tester lives.
 class RotationAxisTester
 {
 public:
