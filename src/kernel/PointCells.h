@@ -61,7 +61,56 @@ public:
                 }
     }
 
+    // Calls visit(i, j) for every point i and every other point j that VisitNear(Point(i)) offers,
+    // in no particular order (a pair may come twice). A point whose window lies inside its own cell
+    // meets its neighbours in that cell's run of the table, read in order: only the few near a
+    // cell's border are looked up, so a big set of lone points costs a pass, not a search each.
+    template <class Visit>
+    void VisitNeighbours(Visit visit) const
+    {
+        for (size_t begin = 0, end; begin < mCells.size(); begin = end)
+        {
+            end = begin + 1;
+            while (end < mCells.size() && mCells[end].first == mCells[begin].first)
+                ++end;
+            for (size_t a = begin; end - begin > 1 && a < end; ++a)
+            {
+                const int i = mCells[a].second;
+                const Vec3D& p = mPoints[size_t(i)];
+                if (!WithinOneCell(p))
+                    continue;
+                for (size_t b = begin; b < end; ++b)
+                {
+                    const int j = mCells[b].second;
+                    if (j != i && Vec3Compare(p, mPoints[size_t(j)], mTol) == 0)
+                        visit(i, j);
+                }
+            }
+        }
+        for (size_t i = 0; i < mPoints.size(); ++i)
+        {
+            const Vec3D& p = mPoints[i];
+            if (WithinOneCell(p))
+                continue;
+            VisitNear(p, [&](int j) {
+                if (size_t(j) != i)
+                    visit(int(i), j);
+            });
+        }
+    }
+
 private:
+    // Whether every point VisitNear(p) could offer lies in p's own cell.
+    bool WithinOneCell(const Vec3D& p) const
+    {
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            if (CellNumber(p[axis] - mTol) != CellNumber(p[axis] + mTol))
+                return false;
+        }
+        return true;
+    }
+
     // Cell numbers beyond 2^52 are shared by the outermost cells: they stay exact integers, and the
     // window's neighbours never overflow.
     static constexpr double kReach = 4503599627370496.0;

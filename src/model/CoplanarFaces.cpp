@@ -125,31 +125,39 @@ int FindStartOffset(FaceVert* face, const FaceVert* first, int rotations)
 void FindCoplanarFaces(ElemList& list)
 {
     TraceScope trace("FindCoplanarFaces");
-    std::vector<FaceVert*> elements;
-    std::vector<Vec3D> centres;
-    elements.reserve(size_t(list.mCount > 0 ? list.mCount : 0));
-    centres.reserve(elements.capacity());
-    list.ForEach([&](FaceVert* e) {
-        e->mNextCoplanar = nullptr;
-        e->mFlags &= ~FaceVert::kCoplanar;
-        elements.push_back(e);
-        centres.push_back(e->mCentre);
+    // Each element is read and cleared on its own: on a big model a few threads share the
+    // scattered fetches.
+    const std::vector<FaceVert*>& elements = list.Elements();
+    std::vector<Vec3D> centres(elements.size());
+    ElemList::RunInParts(elements.size(), [&](size_t begin, size_t end) {
+        constexpr size_t kAhead = 8;
+        for (size_t i = begin; i < end; ++i)
+        {
+            if (i + kAhead < end)
+                __builtin_prefetch(elements[i + kAhead]);
+            FaceVert* e = elements[i];
+            e->mNextCoplanar = nullptr;
+            e->mFlags &= ~FaceVert::kCoplanar;
+            centres[i] = e->mCentre;
+        }
     });
     // Only elements that share their plane with another form rings, and only they need the plane
     // order: on a big model without coplanar faces, sorting them all cost more than finding them.
     std::vector<FacePlaneKey> sorted;
     {
         const PointCells all(std::move(centres), kTol);
+        std::vector<uint8_t> shared(elements.size(), 0);
+        // Pairs are met in the cells' order: the centres side by side tell most of them apart
+        // before the scattered faces are read.
+        all.VisitNeighbours([&](int i, int j) {
+            const Vec3D& centre = all.Point(i);
+            if (!shared[size_t(i)] && Vec3Equal(all.Point(j), centre, kTol) &&
+                SamePlane(elements[size_t(j)], elements[size_t(i)]))
+                shared[size_t(i)] = 1;
+        });
         for (size_t i = 0; i < elements.size(); ++i)
         {
-            bool shared = false;
-            const Vec3D& centre = all.Point(int(i));
-            // The centres side by side tell most pairs apart before the scattered faces are read.
-            all.VisitNear(centre, [&](int j) {
-                shared = shared || (size_t(j) != i && Vec3Equal(all.Point(j), centre, kTol) &&
-                                    SamePlane(elements[size_t(j)], elements[i]));
-            });
-            if (shared)
+            if (shared[i])
                 sorted.push_back(FacePlaneKeyOf(elements[i]));
         }
     }

@@ -15,6 +15,7 @@
 #include <memory>
 #include <thread>
 #include <utility>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -482,6 +483,53 @@ TypeMembers::TypeMembers(const ElemList& list, const FaceType* firstType)
         for (FaceVert* f = t->mFirstFace; f; f = f->mNextOfType)
             faces.push_back(f);
     }
+}
+
+void TypeMembers::Refile(const FaceType* firstType)
+{
+    std::unordered_map<const FaceType*, size_t> oldSlots;
+    for (size_t slot = 0; slot < mTypes.size(); ++slot)
+    {
+        if (mTypes[slot])
+            oldSlots[mTypes[slot]] = slot;
+    }
+    std::vector<const FaceType*> types;
+    std::vector<uint8_t> shared;
+    for (const FaceType* t = firstType; t; t = t->mNextFaceType)
+    {
+        if (t->mIndex < 0 || t->mIndex > (1 << 28))
+            continue;
+        const size_t slot = size_t(t->mIndex);
+        if (slot >= types.size())
+        {
+            types.resize(slot + 1, nullptr);
+            shared.resize(slot + 1, 0);
+        }
+        if (types[slot] || shared[slot])
+        {
+            types[slot] = nullptr;
+            shared[slot] = 1;
+        }
+        else
+            types[slot] = t;
+    }
+    std::vector<std::vector<FaceVert*>> faces(types.size());
+    for (size_t slot = 0; slot < types.size(); ++slot)
+    {
+        const FaceType* t = types[slot];
+        if (!t)
+            continue;
+        const auto old = oldSlots.find(t);
+        if (old != oldSlots.end() && !t->mCoplanarSource)
+        {
+            faces[slot] = std::move(mFaces[old->second]);
+            continue;
+        }
+        for (FaceVert* f = t->mFirstFace; f; f = f->mNextOfType)
+            faces[slot].push_back(f);
+    }
+    mTypes = std::move(types);
+    mFaces = std::move(faces);
 }
 
 const std::vector<FaceVert*>* TypeMembers::Of(const FaceType* type) const

@@ -41,6 +41,10 @@ public:
     TypeMembers(const ElemList& list, const FaceType* firstType);
     // Null for a type that was not in the side's list of types when this was made.
     const std::vector<FaceVert*>* Of(const FaceType* type) const;
+    // Files the lists again after the side's types were sorted and renumbered, and takes the lists
+    // of the types with a coplanar source (whose chains may start elsewhere now) and of types not
+    // filed before from their chains: as a new TypeMembers would, without reading the whole list.
+    void Refile(const FaceType* firstType);
 
 private:
     std::vector<const FaceType*> mTypes;  // by number
@@ -123,11 +127,18 @@ private:
     static constexpr double kCell = 1.0 / 1024.0;
     static Cell CellOf(const Vec3D& p, double shift);
     static uint64_t HashOf(const Cell& c);
+    // The entries and their hashes from the members of every type, on a few threads.
+    void FillFromMembers(FaceType* firstType, const TypeMembers& members);
 
     // Entries stay in list order; the lookup goes through (cell hash, entry index) pairs sorted by hash,
     // far cheaper to sort than the entries. Equal hashes of different cells are told apart by the cell.
     std::vector<Entry> mEntries;
     std::vector<std::pair<uint64_t, uint32_t>> mByHash;
+    // Where the pairs of each run of hashes sharing their top bits start (one entry more at the end):
+    // a lookup searches a few pairs, not the whole table, whose binary search missed the cache at
+    // nearly every step.
+    std::vector<uint32_t> mRunStarts;
+    int mRunShift = 63;
     struct TypePlace
     {
         int order;

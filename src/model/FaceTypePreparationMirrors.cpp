@@ -4,6 +4,7 @@
 #include "kernel/Mat3.h"
 #include "kernel/Tolerance.h"
 #include "model/DiagramMap.h"
+#include "model/ElemList.h"
 #include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
@@ -133,38 +134,97 @@ FaceCentreIndex::FaceCentreIndex(FaceType* firstType, const TypeMembers* members
 {
     // Room for every face at once: growing a table of a million entries copies it again and again.
     size_t expected = 0;
+    bool listed = members != nullptr;
     for (const FaceType* t = firstType; t; t = t->mNextFaceType)
+    {
         expected += size_t(std::max(t->mCount, 0));
-    mEntries.reserve(expected);
+        listed = listed && members->Of(t);
+    }
+    if (listed)
+        FillFromMembers(firstType, *members);
+    else
+    {
+        mEntries.reserve(expected);
+        int typeOrder = 0;
+        for (FaceType* t = firstType; t; t = t->mNextFaceType, ++typeOrder)
+        {
+            const size_t begin = mEntries.size();
+            int faceOrder = 0;
+            if (const std::vector<FaceVert*>* faces = members ? members->Of(t) : nullptr)
+            {
+                for (size_t k = 0; k < faces->size(); ++k)
+                {
+                    if (k + 8 < faces->size())
+                        __builtin_prefetch(&(*faces)[k + 8]->mCentre);
+                    FaceVert* f = (*faces)[k];
+                    mEntries.push_back({CellOf(f->mCentre, 0.0), typeOrder, faceOrder++, t, f});
+                }
+            }
+            else
+            {
+                for (FaceVert* f = t->mFirstFace; f; f = f->mNextOfType, ++faceOrder)
+                {
+                    const Cell c = CellOf(f->mCentre, 0.0);
+                    mEntries.push_back({c, typeOrder, faceOrder, t, f});
+                }
+            }
+            mTypeOrder[t] = {typeOrder, begin, mEntries.size()};
+        }
+        mByHash.reserve(mEntries.size());
+        for (size_t i = 0; i < mEntries.size(); ++i)
+            mByHash.emplace_back(HashOf(mEntries[i].cell), uint32_t(i));
+    }
+    SortByKeyThenIndex(mByHash);
+
+    // About two entries a run: the hashes are mixed, so their top bits spread the entries evenly.
+    int bits = 1;
+    while (bits < 31 && (size_t(1) << bits) < mByHash.size() / 2)
+        ++bits;
+    mRunShift = 64 - bits;
+    mRunStarts.assign((size_t(1) << bits) + 1, uint32_t(mByHash.size()));
+    for (size_t k = mByHash.size(); k-- > 0;)
+        mRunStarts[size_t(mByHash[k].first >> mRunShift)] = uint32_t(k);
+    // A run without entries starts where the next one does.
+    for (size_t r = mRunStarts.size() - 1; r-- > 0;)
+        mRunStarts[r] = std::min(mRunStarts[r], mRunStarts[r + 1]);
+}
+
+void FaceCentreIndex::FillFromMembers(FaceType* firstType, const TypeMembers& members)
+{
+    std::vector<const std::vector<FaceVert*>*> lists;
+    std::vector<size_t> starts;
+    size_t total = 0;
     int typeOrder = 0;
     for (FaceType* t = firstType; t; t = t->mNextFaceType, ++typeOrder)
     {
-        const size_t begin = mEntries.size();
-        int faceOrder = 0;
-        if (const std::vector<FaceVert*>* faces = members ? members->Of(t) : nullptr)
-        {
-            for (size_t k = 0; k < faces->size(); ++k)
-            {
-                if (k + 8 < faces->size())
-                    __builtin_prefetch(&(*faces)[k + 8]->mCentre);
-                FaceVert* f = (*faces)[k];
-                mEntries.push_back({CellOf(f->mCentre, 0.0), typeOrder, faceOrder++, t, f});
-            }
-        }
-        else
-        {
-            for (FaceVert* f = t->mFirstFace; f; f = f->mNextOfType, ++faceOrder)
-            {
-                const Cell c = CellOf(f->mCentre, 0.0);
-                mEntries.push_back({c, typeOrder, faceOrder, t, f});
-            }
-        }
-        mTypeOrder[t] = {typeOrder, begin, mEntries.size()};
+        const std::vector<FaceVert*>* faces = members.Of(t);
+        lists.push_back(faces);
+        starts.push_back(total);
+        mTypeOrder[t] = {typeOrder, total, total + faces->size()};
+        total += faces->size();
     }
-    mByHash.reserve(mEntries.size());
-    for (size_t i = 0; i < mEntries.size(); ++i)
-        mByHash.emplace_back(HashOf(mEntries[i].cell), uint32_t(i));
-    SortByKeyThenIndex(mByHash);
+    starts.push_back(total);
+    std::vector<FaceType*> types;
+    for (FaceType* t = firstType; t; t = t->mNextFaceType)
+        types.push_back(t);
+    mEntries.resize(total);
+    mByHash.resize(total);
+    // Each entry is the face's own: the scattered faces are read on a few threads.
+    ElemList::RunInParts(total, [&](size_t begin, size_t end) {
+        size_t type = size_t(std::upper_bound(starts.begin(), starts.end(), begin) - starts.begin()) - 1;
+        for (size_t i = begin; i < end; ++i)
+        {
+            while (i >= starts[type + 1])
+                ++type;
+            const std::vector<FaceVert*>& faces = *lists[type];
+            const size_t k = i - starts[type];
+            if (k + 8 < faces.size())
+                __builtin_prefetch(&faces[k + 8]->mCentre);
+            const Cell c = CellOf(faces[k]->mCentre, 0.0);
+            mEntries[i] = {c, int(type), int(k), types[type], faces[k]};
+            mByHash[i] = {HashOf(c), uint32_t(i)};
+        }
+    });
 }
 
 bool FaceCentreIndex::FacesOf(const FaceType* type, size_t& begin, size_t& end) const
@@ -212,8 +272,11 @@ std::pair<FaceType*, FaceVert*> FaceCentreIndex::FindImage(FaceType* type, const
             {
                 const Cell cell{x, y, z};
                 const uint64_t hash = HashOf(cell);
-                auto k = std::lower_bound(mByHash.begin(), mByHash.end(), std::pair<uint64_t, uint32_t>{hash, 0});
-                for (; k != mByHash.end() && k->first == hash; ++k)
+                const size_t run = size_t(hash >> mRunShift);
+                const auto runEnd = mByHash.begin() + std::ptrdiff_t(mRunStarts[run + 1]);
+                auto k = std::lower_bound(mByHash.begin() + std::ptrdiff_t(mRunStarts[run]), runEnd,
+                                          std::pair<uint64_t, uint32_t>{hash, 0});
+                for (; k != runEnd && k->first == hash; ++k)
                 {
                     const Entry* e = &mEntries[k->second];
                     if (e->cell.x != x || e->cell.y != y || e->cell.z != z)

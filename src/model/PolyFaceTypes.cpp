@@ -702,17 +702,15 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
         const GroupTurns turns(*mGroup);
         SetRotSymAndReorientAxesOfSide(faceSide.mFirstFaceType, mGroup.get(), faceMembers, turns);
         DebugTrace("Dual SetRotSymAndReorientAxes\n");
-        {
-            const TypeMembers vertMembers(mVerts, vertSide.mFirstFaceType);
-            SetRotSymAndReorientAxesOfSide(vertSide.mFirstFaceType, mGroup.get(), vertMembers, turns);
-        }
+        TypeMembers vertMembers(mVerts, vertSide.mFirstFaceType);
+        SetRotSymAndReorientAxesOfSide(vertSide.mFirstFaceType, mGroup.get(), vertMembers, turns);
         ForEachType(vertSide, [](FaceType* t) { TakeCoplanarFirstFace(t); });
         DebugTrace("Dual SortFaceTypes\n");
         SortFaceTypes(vertSide.mFirstFaceType, vertSide.mLastFaceType, CompareFaceTypes);
         DebugTrace("CheckReflectivity\n");
         CheckReflectivityOfSide(faceSide.mFirstFaceType, &faceMembers);
         DebugTrace("Dual CheckReflectivity\n");
-        const TypeMembers vertMembers(mVerts, vertSide.mFirstFaceType);
+        vertMembers.Refile(vertSide.mFirstFaceType);
         CheckReflectivityOfSide(vertSide.mFirstFaceType, &vertMembers);
         DebugTrace("SetRetroFaces\n");
         SetRetroFaces(*this);

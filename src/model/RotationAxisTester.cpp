@@ -3,44 +3,126 @@
 #include "kernel/Messages.h"
 #include "kernel/Tolerance.h"
 #include "model/AxisTurn.h"
+#include "model/ElemList.h"
 #include "model/SimpleAdjacency.h"
 #include "model/SimplePoly.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 
 namespace
 {
 using E = SimpleElem;
 constexpr uint32_t kMerged = E::kEdgeTypeMark;  // scratch of the type merge
-constexpr uint32_t kScratch = E::kDone | kMerged;
-
-bool Usable(const SimpleVert* v)
-{
-    return v && !(v->mFlags & (E::kDone | E::kTemp));
-}
 
 bool NormalFits(const Vec3D& a, const Vec3D& b)
 {
     return Vec3Equal(a, b, kTol) || Vec3EqualNeg(a, b, kTol);
 }
-}  // namespace
 
-int CompareHeightRadius(const SimpleVert* a, const SimpleVert* b)
+// The sweep's order: height along the axis, then squared distance from the centre (each within
+// kTol), then index.
+bool SweptBefore(const RotationAxisTester::Swept& a, const RotationAxisTester::Swept& b)
 {
-    for (int i = 0; i < 2; ++i)
-    {
-        if (a->mUserData[i] < b->mUserData[i] - kTol)
-            return -1;
-        if (a->mUserData[i] > b->mUserData[i] + kTol)
-            return 1;
-    }
-    return a->GetIndex() - b->GetIndex();
+    if (a.height < b.height - kTol)
+        return true;
+    if (a.height > b.height + kTol)
+        return false;
+    if (a.radiusSq < b.radiusSq - kTol)
+        return true;
+    if (a.radiusSq > b.radiusSq + kTol)
+        return false;
+    return a.index < b.index;
 }
 
+// The element's place in its array of count; -1 elsewhere. Compared as addresses, with the size a
+// constant: the test asks for every element it meets.
+template <class T>
+int PlaceInModelArray(const T* e, const T* first, int count)
+{
+    const uintptr_t offset = uintptr_t(e) - uintptr_t(first);
+    return first && offset < sizeof(T) * size_t(std::max(count, 0)) ? int(offset / sizeof(T)) : -1;
+}
+
+bool IsVisitMarkAt(const std::vector<uint8_t>& marks, int i)
+{
+    return i >= 0 && size_t(i) < marks.size() && marks[size_t(i)];
+}
+
+// Sets the mark at i, growing the marks as needed; false when it was set already or i is none.
+bool SetVisitMarkAt(std::vector<uint8_t>& marks, int i)
+{
+    if (i < 0)
+        return false;
+    if (size_t(i) >= marks.size())
+        marks.resize(size_t(i) + 1, 0);
+    if (marks[size_t(i)])
+        return false;
+    marks[size_t(i)] = 1;
+    return true;
+}
+}  // namespace
+
 RotationAxisTester::RotationAxisTester(SimplePoly& model, int maxOrder)
-    : mModel(model), mLookup(model)
+    : mModel(model), mVertDone(size_t(std::max(model.mNumVerts, 0)), 0),
+      mFaceDone(size_t(std::max(model.mNumFaces, 0)), 0), mLookup(model)
 {
     mWork.reserve(size_t(std::max(maxOrder, 1)) * size_t(std::max(model.mNumVerts, 1)));
+}
+
+bool RotationAxisTester::IsDone(const SimpleVert* v) const
+{
+    return (v->mFlags & E::kDone) ||
+           IsVisitMarkAt(mVertDone, PlaceInModelArray(v, mModel.mVerts.get(), mModel.mNumVerts));
+}
+
+bool RotationAxisTester::IsDone(const SimpleFace* f) const
+{
+    return (f->mFlags & E::kDone) ||
+           IsVisitMarkAt(mFaceDone, PlaceInModelArray(f, mModel.mFaces.get(), mModel.mNumFaces));
+}
+
+bool RotationAxisTester::Usable(const SimpleVert* v) const
+{
+    return v && !(v->mFlags & E::kTemp) && !IsDone(v);
+}
+
+void RotationAxisTester::MarkDone(const SimpleVert* v)
+{
+    const int i = PlaceInModelArray(v, mModel.mVerts.get(), mModel.mNumVerts);
+    if (SetVisitMarkAt(mVertDone, i))
+        mDoneVerts.push_back(i);
+}
+
+void RotationAxisTester::MarkDone(const SimpleFace* f)
+{
+    const int i = PlaceInModelArray(f, mModel.mFaces.get(), mModel.mNumFaces);
+    if (SetVisitMarkAt(mFaceDone, i))
+        mDoneFaces.push_back(i);
+}
+
+void RotationAxisTester::Report(const char* text, bool dump)
+{
+    if (mHoldMessages)
+    {
+        mHeld.push_back({text, dump});
+        return;
+    }
+    InternalError("%s", text);
+    if (dump)
+        SimplePoly::Dump(&mModel);
+}
+
+void RotationAxisTester::GiveHeldMessages()
+{
+    for (const auto& [text, dump] : mHeld)
+    {
+        InternalError("%s", text);
+        if (dump)
+            SimplePoly::Dump(&mModel);
+    }
+    mHeld.clear();
 }
 
 SimpleVert* RotationAxisTester::ModelVert(const SimpleVert* hullVert) const
@@ -66,19 +148,42 @@ const Vec3D& RotationAxisTester::CentroidSum(const SimpleVert& v)
     return mCentroidSums[i];
 }
 
-void RotationAxisTester::Mark(SimpleElem* e, uint32_t bit)
+void RotationAxisTester::FillCentroidSums()
 {
-    if (!(e->mFlags & kScratch))
-        mMarked.push_back(e);
-    e->mFlags |= bit;
+    const size_t n = size_t(std::max(mModel.mNumVerts, 0));
+    mCentroidSums.resize(n);
+    ElemList::RunInParts(n, [this](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            mCentroidSums[i] = mModel.mVerts[int(i)].SumFaceCentroids();
+    });
+    mHasCentroidSum.assign(n, true);
+}
+
+void RotationAxisTester::ShareCentroidSums(const RotationAxisTester& from)
+{
+    mCentroidSums = from.mCentroidSums;
+    mHasCentroidSum = from.mHasCentroidSum;
+}
+
+void RotationAxisTester::MarkMerged(SimpleElem* e)
+{
+    if (!(e->mFlags & kMerged))
+        mMerged.push_back(e);
+    e->mFlags |= kMerged;
 }
 
 void RotationAxisTester::ClearMarks()
 {
     // Only what a test marked: a failing candidate should cost what it looked at, not the model.
-    for (SimpleElem* e : mMarked)
-        e->mFlags &= ~kScratch;
-    mMarked.clear();
+    for (SimpleElem* e : mMerged)
+        e->mFlags &= ~kMerged;
+    mMerged.clear();
+    for (const int i : mDoneVerts)
+        mVertDone[size_t(i)] = 0;
+    mDoneVerts.clear();
+    for (const int i : mDoneFaces)
+        mFaceDone[size_t(i)] = 0;
+    mDoneFaces.clear();
 }
 
 void RotationAxisTester::Append(SimpleVert* v)
@@ -94,9 +199,30 @@ bool RotationAxisTester::TestAxisAndCombineSameTypes(const SimpleFace* face, con
                                                    const Vec3D& axis, int sides, int k)
 {
     TraceScope scope("TestAxisAndCombineSameTypes");
-    Mat3 rotation;
-    const bool ok = TestRotation(face, vert, edge, axis, rotation, sides, k);
-    if (ok && ImagesUnique())
+    const bool ok = TestAxis(face, vert, edge, axis, sides, k);
+    if (ok)
+        CombineSameTypes(ImagesUnique());
+    ClearMarks();
+    return ok;
+}
+
+bool RotationAxisTester::TestAxis(const SimpleFace* face, const SimpleVert* vert, int edge, const Vec3D& axis,
+                                  int sides, int k)
+{
+    mTestedOrder = 0;
+    if (!TestRotation(face, vert, edge, axis, mTestedTurn, sides, k))
+        return false;
+    mTestedOrder = k;
+    return true;
+}
+
+void RotationAxisTester::CombineSameTypes(bool imagesUnique)
+{
+    const int k = mTestedOrder;
+    const Mat3& rotation = mTestedTurn;
+    if (k < 1)
+        return;
+    if (imagesUnique)
     {
         // Each face's images are the ones the test found, and nothing else around the vertices
         // there can match: the merges are those of the search below, in its order, without reading
@@ -113,7 +239,7 @@ bool RotationAxisTester::TestAxisAndCombineSameTypes(const SimpleFace* face, con
                 MergeSmallerType(mWork[size_t(g)], mWork[size_t(g + j)]);
         }
     }
-    else if (ok)
+    else
     {
         for (int g = 0; g < mCount; g += k)
         {
@@ -123,7 +249,7 @@ bool RotationAxisTester::TestAxisAndCombineSameTypes(const SimpleFace* face, con
                 SimpleFace* f = x->GetFace(i);
                 if (!f || (f->mFlags & kMerged) || f->mNum <= 0)
                     continue;
-                Mark(f, kMerged);
+                MarkMerged(f);
                 Vec3D normal = f->mNormal, first = f->GetVert(0)->mPos;
                 Mat3 turn;
                 // At j = 0 faces in the same place as f around x join its coincident ring and type;
@@ -138,7 +264,7 @@ bool RotationAxisTester::TestAxisAndCombineSameTypes(const SimpleFace* face, con
                             return false;
                         if (previous)
                             other->JoinCoincident(previous);
-                        Mark(other, kMerged);
+                        MarkMerged(other);
                         MergeSmallerType(f, other);
                         previous = other;
                         return false;
@@ -155,8 +281,6 @@ bool RotationAxisTester::TestAxisAndCombineSameTypes(const SimpleFace* face, con
                 MergeSmallerType(x, mWork[size_t(g + j)]);
         }
     }
-    ClearMarks();
-    return ok;
 }
 
 bool RotationAxisTester::ImagesUnique()
@@ -200,6 +324,7 @@ bool RotationAxisTester::ImagesUnique()
 bool RotationAxisTester::TestRotation(const SimpleFace* face, const SimpleVert* vert, int edge, const Vec3D& axis,
                                     Mat3& rotation, int sides, int k)
 {
+    ClearMarks();
     mCount = 0;
     mFaceImages.clear();
     if (k < 1)
@@ -219,7 +344,7 @@ bool RotationAxisTester::TestRotation(const SimpleFace* face, const SimpleVert* 
     auto seed = [&](const std::vector<SimpleVert*>& group) {
         if (std::find(group.begin(), group.end(), nullptr) != group.end())
             return false;
-        if (group[0]->mFlags & E::kDone)
+        if (IsDone(group[0]))
             return true;
         const int start = mCount;
         for (SimpleVert* v : group)
@@ -259,24 +384,23 @@ bool RotationAxisTester::TestRotation(const SimpleFace* face, const SimpleVert* 
 
 bool RotationAxisTester::SweepRemaining(const Vec3D& axis, int k)
 {
+    // The keys are kept here, not on the vertices: a tester on another thread writes nothing the
+    // model holds.
     mSorted.clear();
     for (int i = 0; i < mModel.mNumVerts; ++i)
     {
         SimpleVert& v = mModel.mVerts[i];
         if (!Usable(&v))
             continue;
-        v.mUserData[0] = Vec3Dot(v.mPos, axis);
-        v.mUserData[1] = Vec3LengthSq(v.mPos);
-        mSorted.push_back(&v);
+        mSorted.push_back({Vec3Dot(v.mPos, axis), Vec3LengthSq(v.mPos), i, &v});
     }
     // A tolerant order need not be transitive; a merge sort never leaves the array for it.
-    std::stable_sort(mSorted.begin(), mSorted.end(),
-                     [](const SimpleVert* a, const SimpleVert* b) { return CompareHeightRadius(a, b) < 0; });
+    std::stable_sort(mSorted.begin(), mSorted.end(), SweptBefore);
     const size_t n = mSorted.size();
     for (size_t idx = 0; idx < n; ++idx)
     {
-        SimpleVert* o = mSorted[idx];
-        if (o->mFlags & E::kDone)
+        SimpleVert* o = mSorted[idx].vert;
+        if (IsDone(o))
             continue;
         const int start = mCount;
         Append(o);
@@ -292,9 +416,9 @@ bool RotationAxisTester::SweepRemaining(const Vec3D& axis, int k)
             int found = 1;
             for (size_t q = idx + 1; q < n && found < k; ++q)
             {
-                SimpleVert* other = mSorted[q];
-                if (!WithinTol(other->mUserData[1], o->mUserData[1], kTol) ||
-                    !WithinTol(other->mUserData[0], o->mUserData[0], kTol))
+                SimpleVert* other = mSorted[q].vert;
+                if (!WithinTol(mSorted[q].radiusSq, mSorted[idx].radiusSq, kTol) ||
+                    !WithinTol(mSorted[q].height, mSorted[idx].height, kTol))
                     break;
                 if (!Usable(other))
                     continue;
@@ -323,7 +447,10 @@ bool RotationAxisTester::SweepRemaining(const Vec3D& axis, int k)
 
 bool RotationAxisTester::TestForSymmetry(int k, int start)
 {
-    TraceScope scope("TestForSymmetry");
+    // A test on another thread leaves the trace, which is no thread's to share, alone.
+    std::optional<TraceScope> scope;
+    if (!mHoldMessages)
+        scope.emplace("TestForSymmetry");
     SimpleVert* x = mWork[size_t(start)];
     if (x->mNextCoincident && x->mNextCoincident != x)
     {
@@ -368,7 +495,7 @@ bool RotationAxisTester::TestImageGroup(int k, int start)
         }
     }
     for (int i = 0; i < k; ++i)
-        Mark(mWork[size_t(start + i)], E::kDone);
+        MarkDone(mWork[size_t(start + i)]);
     return true;
 }
 
@@ -385,7 +512,7 @@ bool RotationAxisTester::TestForSymmetryR(int k, int start)
             SimpleFace* f = x->GetFace(i);
             if (!f || f->mNum <= 0)
                 continue;
-            if (!(f->mFlags & E::kDone))
+            if (!IsDone(f))
             {
                 mFaceImages.push_back(f);
                 for (int j = 1; j < k; ++j)
@@ -410,9 +537,9 @@ bool RotationAxisTester::TestForSymmetryR(int k, int start)
                     if (!image)
                         return false;
                     mFaceImages.push_back(image);
-                    Mark(image, E::kDone);
+                    MarkDone(image);
                 }
-                Mark(f, E::kDone);
+                MarkDone(f);
             }
 
             const int at = mLookup.CornerIndex(*f, x);
@@ -420,8 +547,7 @@ bool RotationAxisTester::TestForSymmetryR(int k, int start)
             SimpleVert* before = at >= 0 ? f->GetVert((at + n - 1) % n) : nullptr;
             if (!before)
             {
-                InternalError("TestForSymmetryR: firstAdj NULL");
-                SimplePoly::Dump(&mModel);
+                Report("TestForSymmetryR: firstAdj NULL", true);
                 return false;
             }
             bool failed = false;
@@ -473,7 +599,7 @@ bool RotationAxisTester::GrowGroup(int k, int g, const SimpleFace& face, SimpleV
                 SimpleVert* p = other->GetVert(side == 0 ? (at + n - 1) % n : (at + 1) % n);
                 if (!p)
                 {
-                    InternalError(side == 0 ? "TestForSymmetryR: adj NULL (dec)" : "TestForSymmetryR: adj NULL (inc)");
+                    Report(side == 0 ? "TestForSymmetryR: adj NULL (dec)" : "TestForSymmetryR: adj NULL (inc)", false);
                     failed = true;
                     return true;
                 }
@@ -490,7 +616,7 @@ bool RotationAxisTester::GrowGroup(int k, int g, const SimpleFace& face, SimpleV
         });
         if (failed)
             return false;
-        if (!image || (image->mFlags & E::kDone))
+        if (!image || IsDone(image))
             return false;
         mWork[size_t(start + j)] = image;
     }
@@ -515,7 +641,7 @@ bool RotationAxisTester::TestEmptyFaceImages(int k)
     for (size_t e = 0; e < empties.size(); ++e)
     {
         SimpleFace* first = empties[e];
-        if (first->mFlags & E::kDone)
+        if (IsDone(first))
             continue;
         std::vector<SimpleFace*> group = {first};
         Vec3D p = first->mNormal;
@@ -526,7 +652,7 @@ bool RotationAxisTester::TestEmptyFaceImages(int k)
             for (size_t c = e; c < empties.size() && !image; ++c)
             {
                 SimpleFace* other = empties[c];
-                if (!(other->mFlags & E::kDone) &&
+                if (!IsDone(other) &&
                     ((other->mFlags ^ first->mFlags) & E::kPlaneThroughCentre) == 0 &&
                     Vec3Equal(other->mNormal, p, kTol))
                     image = other;
@@ -536,7 +662,7 @@ bool RotationAxisTester::TestEmptyFaceImages(int k)
             group.push_back(image);
         }
         for (SimpleFace* f : group)
-            Mark(f, E::kDone);
+            MarkDone(f);
         groups.push_back(std::move(group));
     }
     for (const std::vector<SimpleFace*>& group : groups)

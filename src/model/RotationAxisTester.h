@@ -5,6 +5,7 @@
 #include "model/ElementLookup.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class SimpleElem;
@@ -15,11 +16,20 @@ class SimpleVert;
 // Decides whether a turn by 2*pi/k about a candidate axis through the centre maps a model onto
 // itself, and when it does merges the types of the vertices and faces the turn carries onto one
 // another. Candidates come from the model's hull, whose vertex i is the model's vertex i. Symmetry
-// detection owns one tester for its whole run, so that the work array is made once; the model must
-// not move while the tester lives.
+// detection owns one tester for its whole run, so that the work array is made once (and a second
+// one for a while to test a turn beside it); the model must not move while a tester lives.
 class RotationAxisTester
 {
 public:
+    // A vertex the sweep takes, with its keys.
+    struct Swept
+    {
+        double height;  // along the axis
+        double radiusSq;
+        int index;
+        SimpleVert* vert;
+    };
+
     RotationAxisTester(SimplePoly& model, int maxOrder);
 
     // The candidate is a hull face (vert null, edge -1), a hull vertex (face null, edge -1) or the
@@ -27,7 +37,27 @@ public:
     // count, the vertex's face count, or 2 for an edge. axis: unit.
     bool TestAxisAndCombineSameTypes(const SimpleFace* face, const SimpleVert* vert, int edge, const Vec3D& axis,
                                      int sides, int k);
-    // The test alone: fills the work array with image groups and hands back the turn.
+    // TestAxisAndCombineSameTypes in its two halves. The test writes nothing the model holds (its
+    // marks are the tester's own), so that testers of their own may test turns of one model on
+    // several threads at once; with messages held, nothing reaches the user from there either. The
+    // merge of a passed test (imagesUnique: what ImagesUnique says of the model) and ClearMarks
+    // follow on the model's thread, in the order the tests would have run.
+    bool TestAxis(const SimpleFace* face, const SimpleVert* vert, int edge, const Vec3D& axis, int sides, int k);
+    void CombineSameTypes(bool imagesUnique);
+    void ClearMarks();
+    // Whether no two faces round any vertex can be the image of one face (nor vertices share a
+    // place); worked out once, as the model does not change while the tester lives.
+    bool ImagesUnique();
+    // Every vertex's sum of face centroids at once, on a few threads, for tests that will walk the
+    // whole model; another tester of the same model may take a copy.
+    void FillCentroidSums();
+    void ShareCentroidSums(const RotationAxisTester& from);
+    // Reports are kept until GiveHeldMessages, which gives them in order.
+    void HoldMessages() { mHoldMessages = true; }
+    void GiveHeldMessages();
+
+    // The test alone: fills the work array with image groups and hands back the turn. The last
+    // test's marks go first.
     bool TestRotation(const SimpleFace* face, const SimpleVert* vert, int edge, const Vec3D& axis, Mat3& rotation,
                       int sides, int k);
 
@@ -37,9 +67,14 @@ public:
 
 private:
     void Append(SimpleVert* v);
-    void Mark(SimpleElem* e, uint32_t bit);
+    bool IsDone(const SimpleVert* v) const;
+    bool IsDone(const SimpleFace* f) const;
+    bool Usable(const SimpleVert* v) const;
+    void MarkDone(const SimpleVert* v);
+    void MarkDone(const SimpleFace* f);
+    void MarkMerged(SimpleElem* e);
+    void Report(const char* text, bool dumpModel);
     const Vec3D& CentroidSum(const SimpleVert& v);
-    void ClearMarks();
     SimpleVert* ModelVert(const SimpleVert* hullVert) const;
     bool TestForSymmetry(int k, int start);
     bool TestForSymmetryR(int k, int start);
@@ -49,16 +84,22 @@ private:
     bool GrowGroup(int k, int g, const SimpleFace& face, SimpleVert* o, bool& failed);
     bool TestEmptyFaceImages(int k);
     bool SweepRemaining(const Vec3D& axis, int k);
-    // Whether no two faces round any vertex can be the image of one face (nor vertices share a
-    // place); worked out once, as the model does not change while the tester lives.
-    bool ImagesUnique();
 
     SimplePoly& mModel;
     std::vector<SimpleVert*> mWork;
     int mCount = 0;
     std::vector<Mat3> mPowers;  // the turn's powers 0 .. k-1
-    std::vector<SimpleVert*> mSorted;
-    std::vector<SimpleElem*> mMarked;  // elements carrying scratch marks of the current test
+    std::vector<Swept> mSorted;
+    // The current test's visit marks, by vertex and face index, and the elements marked.
+    std::vector<uint8_t> mVertDone;
+    std::vector<uint8_t> mFaceDone;
+    std::vector<int> mDoneVerts;
+    std::vector<int> mDoneFaces;
+    std::vector<SimpleElem*> mMerged;  // elements carrying the type merge's flag
+    Mat3 mTestedTurn;
+    int mTestedOrder = 0;  // of the last test passed; 0 when it failed
+    bool mHoldMessages = false;
+    std::vector<std::pair<const char*, bool>> mHeld;  // text, and whether the model is dumped
     std::vector<Vec3D> mCentroidSums;   // by vertex index
     std::vector<bool> mHasCentroidSum;
     // The last test's faces with their images: k entries f, R f, ..., R^(k-1) f each, in the order
@@ -67,7 +108,3 @@ private:
     int mImagesUnique = -1;  // unknown
     ElementLookup mLookup;
 };
-
-// The order of the sweep over the vertices no growth reached: height along the axis, then squared
-// distance from the centre (both kept in mUserData, within 1e-7), then index.
-int CompareHeightRadius(const SimpleVert* a, const SimpleVert* b);

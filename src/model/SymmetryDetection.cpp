@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <thread>
 
 namespace
 {
@@ -358,15 +359,8 @@ bool SymmetryDetection::BuildHull()
     return true;
 }
 
-bool SymmetryDetection::ConfirmTurn(const Vec3D& axis, int k)
+bool SymmetryDetection::FindTurnSeed(const Vec3D& axis, int k, TurnSeed& seed) const
 {
-    auto confirm = [&](const SimpleFace* face, const SimpleVert* vert, const Vec3D& dir, int sides) {
-        if (!mTester->TestAxisAndCombineSameTypes(face, vert, -1, dir, sides, k))
-            return false;
-        mRotations.AddTurn(dir, k);
-        mFound.Add(k, dir);
-        return true;
-    };
     // A vertex on the axis is its own image under the turn, and the test grows from it.
     for (int i = 0; i < mModel.mNumVerts; ++i)
     {
@@ -375,7 +369,8 @@ bool SymmetryDetection::ConfirmTurn(const Vec3D& axis, int k)
         if ((v.mFlags & E::kTemp) || v.mNum < 1 || Vec3Dot(dir, axis) <= kTol || !Vec3Parallel(dir, axis, kTol) ||
             !Vec3Normalize(dir))
             continue;
-        return confirm(nullptr, &v, dir, k);
+        seed = {nullptr, &v, dir, k};
+        return true;
     }
     // Otherwise a face about the axis, its corners turning onto each other; the test takes the turn
     // in the sense in which they run.
@@ -395,9 +390,79 @@ bool SymmetryDetection::ConfirmTurn(const Vec3D& axis, int k)
         Vec3D dir = axis;
         if (Vec3Dot(turn, axis) < 0.0)
             Vec3Negate(dir);
-        return confirm(&f, nullptr, dir, f.mNum);
+        seed = {&f, nullptr, dir, f.mNum};
+        return true;
     }
     return false;
+}
+
+void SymmetryDetection::TakeTurn(const TurnSeed& seed, int k)
+{
+    mRotations.AddTurn(seed.dir, k);
+    mFound.Add(k, seed.dir);
+}
+
+bool SymmetryDetection::ConfirmTurn(const Vec3D& axis, int k)
+{
+    TurnSeed seed;
+    if (!FindTurnSeed(axis, k, seed) ||
+        !mTester->TestAxisAndCombineSameTypes(seed.face, seed.vert, -1, seed.dir, seed.sides, k))
+        return false;
+    TakeTurn(seed, k);
+    return true;
+}
+
+bool SymmetryDetection::ConfirmTwoTurns(const Vec3D& first, const Vec3D& second, int k)
+{
+    // Each test walks the whole model: on a big one the second runs beside the first, on a tester
+    // of its own, and its merges follow the first's as if it had run after them. The second test
+    // reads nothing the first's merges change only where those merge types alone: images unique,
+    // no empty faces.
+    constexpr int kVertsWorthAThread = 20000;
+    TurnSeed seeds[2];
+    const bool beside = mModel.mNumVerts >= kVertsWorthAThread && !(mModel.mFlags & SimplePoly::kHasEmptyFaces) &&
+                        FindTurnSeed(first, k, seeds[0]) && FindTurnSeed(second, k, seeds[1]) &&
+                        mTester->ImagesUnique();
+    if (!beside)
+        return ConfirmTurn(first, k) && !mCancel() && ConfirmTurn(second, k);
+
+    mTester->FillCentroidSums();
+    RotationAxisTester other(mModel, k);
+    other.ShareCentroidSums(*mTester);
+    other.HoldMessages();
+    bool otherPassed = false;
+    const auto testOther = [&] {
+        otherPassed = other.TestAxis(seeds[1].face, seeds[1].vert, -1, seeds[1].dir, seeds[1].sides, k);
+    };
+    std::thread worker;
+    try
+    {
+        worker = std::thread(testOther);
+    }
+    catch (...)
+    {
+        // No thread to spare: the second test waits for the first.
+    }
+    const bool passed = mTester->TestAxis(seeds[0].face, seeds[0].vert, -1, seeds[0].dir, seeds[0].sides, k);
+    if (passed)
+        mTester->CombineSameTypes(true);
+    mTester->ClearMarks();
+    if (worker.joinable())
+        worker.join();
+    else if (passed)
+        testOther();
+    if (!passed)
+        return false;
+    TakeTurn(seeds[0], k);
+    if (mCancel())
+        return false;
+    other.GiveHeldMessages();
+    if (!otherPassed)
+        return false;
+    other.CombineSameTypes(true);
+    other.ClearMarks();
+    TakeTurn(seeds[1], k);
+    return true;
 }
 
 bool SymmetryDetection::TakeKnownGroup(const SymGroup& group)
@@ -411,12 +476,18 @@ bool SymmetryDetection::TakeKnownGroup(const SymGroup& group)
     if (!mTester)
         mTester = std::make_unique<RotationAxisTester>(mModel, main.mOrder);
     // Two axes of the highest order make the whole group: a cyclic or dihedral group has only one.
-    for (int i = 0; i < 2; ++i)
+    Vec3D first = main.mAxes[0].mDir;
+    Vec3D second = main.mAxes[1].mDir;
+    if (mCancel() || !Vec3Normalize(first))
+        return false;
+    if (!Vec3Normalize(second))
     {
-        Vec3D axis = main.mAxes[i].mDir;
-        if (mCancel() || !Vec3Normalize(axis) || !ConfirmTurn(axis, main.mOrder))
-            return false;
+        if (ConfirmTurn(first, main.mOrder))
+            mCancel();
+        return false;
     }
+    if (!ConfirmTwoTurns(first, second, main.mOrder))
+        return false;
     for (int s = 0; s < group.mNumAxisSets; ++s)
     {
         const SymAxisSet& set = group.mAxisSets[s];

@@ -92,9 +92,23 @@ private:
     // hull that lost vertices too close for the tolerance offers fewer edges and vertices than the
     // group has axes.
     void CompleteDihedralAxes();
-    // Confirms the turn by 2*pi/k about the unit axis from an element of the model that it must fix:
-    // a vertex on the axis, or a face about it. False when the turn fails or no such element exists.
+    // The element of the model that the turn by 2*pi/k about the unit axis must fix, from which its
+    // test grows: a vertex on the axis, or a face about it, with the axis's end and the side count
+    // the test takes. False when there is none.
+    struct TurnSeed
+    {
+        const SimpleFace* face = nullptr;
+        const SimpleVert* vert = nullptr;
+        Vec3D dir;
+        int sides = 0;
+    };
+    bool FindTurnSeed(const Vec3D& axis, int k, TurnSeed& seed) const;
+    void TakeTurn(const TurnSeed& seed, int k);
+    // Confirms the turn by 2*pi/k about the unit axis from its seed. False when the turn fails or
+    // there is no seed.
     bool ConfirmTurn(const Vec3D& axis, int k);
+    // ConfirmTurn for both axes in turn, with a cancel check between.
+    bool ConfirmTwoTurns(const Vec3D& first, const Vec3D& second, int k);
 
     SimplePoly& mModel;
     std::unique_ptr<SimplePoly> mHull;

@@ -90,5 +90,75 @@ TEST(PointCellsTest, PointsFarOutOrNotANumberStayApart)
     EXPECT_EQ(cells.Nearest({1e10, 1e10, 1e10}), -1);
     EXPECT_EQ(cells.Nearest({1e11, 0, 0}), -1);  // shares the outermost cells with huge, but lies apart
 }
+
+// Pairs within the tolerance, some of them across the border of two cells (cells are 64 tolerances
+// wide, so points near a multiple of 64 tolerances lie near one), among points that stand alone.
+std::vector<Vec3D> PairsOnAndOffBorders(unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::vector<Vec3D> points;
+    const double cell = 64.0 * kT;
+    for (int i = 0; i < 300; ++i)
+    {
+        Vec3D p{unit(random), unit(random), unit(random)};
+        points.push_back(p);
+        if (i % 3 == 0)
+            continue;
+        // On a border along one, two or all three axes, with a partner on its other side.
+        for (int axis = 0; axis <= i % 3 + (i % 5 == 0 ? 1 : 0) && axis < 3; ++axis)
+            p[axis] = std::round(p[axis] / cell) * cell - 0.3 * kT;
+        points.push_back(p);
+        Vec3D q = p;
+        for (int axis = 0; axis < 3; ++axis)
+            q[axis] += 0.5 * kT;
+        points.push_back(q);
+    }
+    points.push_back(points[7]);  // a point twice
+    std::shuffle(points.begin(), points.end(), random);
+    return points;
+}
+
+TEST(PointCellsTest, NeighboursOfEveryPointAreTheOnesItsWindowOffers)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case
+    {
+        const char* name;
+        std::vector<Vec3D> points;
+    };
+    const Case cases[] = {
+        {"staircase", Staircase(300, 4)},
+        {"pairs on and off borders", PairsOnAndOffBorders(5)},
+        {"pairs on and off borders, again", PairsOnAndOffBorders(6)},
+        {"far out and not a number", {{1e300, 0, 0}, {1e300, 0, 0}, {nan, 0, 0}, {0, 0, 0}, {0, 0, 0.5 * kT}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const PointCells cells(c.points, kT);
+        const size_t n = c.points.size();
+        std::vector<std::vector<int>> offered(n);
+        cells.VisitNeighbours([&](int i, int j) { offered[size_t(i)].push_back(j); });
+        int pairs = 0;
+        for (size_t i = 0; i < n; ++i)
+        {
+            // What a lookup of the point itself offers (for points that are numbers, every point
+            // within the tolerance, as the test above checks).
+            std::vector<int> expected;
+            cells.VisitNear(c.points[i], [&](int j) {
+                if (size_t(j) != i)
+                    expected.push_back(j);
+            });
+            std::sort(expected.begin(), expected.end());
+            expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+            std::sort(offered[i].begin(), offered[i].end());
+            offered[i].erase(std::unique(offered[i].begin(), offered[i].end()), offered[i].end());
+            EXPECT_EQ(offered[i], expected) << "point " << i;
+            pairs += int(expected.size());
+        }
+        EXPECT_GT(pairs, 0);
+    }
+}
 }  // namespace
 }  // namespace point_cells_test

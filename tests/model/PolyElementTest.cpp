@@ -316,6 +316,55 @@ TEST(PolyEdgesTest, TwoTrianglesOnOneTriangleGetThreeEdgesBetweenThem)
         }
 }
 
+// Filed again after the types were renumbered, the lists follow the numbers; a type with a
+// coplanar source whose chain now starts elsewhere, and a type not filed before, give their chains.
+TEST(TypeMembersTest, RefiledListsFollowNewNumbersAndChangedChains)
+{
+    Poly poly;
+    BuildPoly(poly, CubeSpec(), false);
+    std::vector<FaceVert*> f;
+    for (FaceVert* e = poly.mFaces.mFirst; e; e = e->mNext)
+        f.push_back(e);
+    ASSERT_EQ(f.size(), 6u);
+    PolySide& side = poly.GetSide(false);
+    FaceType* a = side.AppendFaceType(std::make_unique<FaceType>(&poly, nullptr, 1, 0));
+    FaceType* b = side.AppendFaceType(std::make_unique<FaceType>(&poly, nullptr, 2, 1));
+    FaceType* c = side.AppendFaceType(std::make_unique<FaceType>(&poly, nullptr, 3, 2));
+    FaceType* d = side.AppendFaceType(std::make_unique<FaceType>(&poly, nullptr, 4, 1));  // shares b's number
+    for (int i : {0, 2})
+        a->AddFace(f[size_t(i)]);
+    for (int i : {5, 1})
+        b->AddFace(f[size_t(i)]);
+    for (int i : {3, 4})
+        c->AddFace(f[size_t(i)]);
+    c->mCoplanarSource = a;
+
+    TypeMembers members(poly.mFaces, side.mFirstFaceType);
+    ASSERT_TRUE(members.Of(a) && members.Of(c));
+    ASSERT_FALSE(members.Of(b) || members.Of(d));
+    // c's chain starts at its other face; the types are numbered backwards.
+    c->mFirstFace = f[4];
+    f[4]->mNextOfType = f[3];
+    f[3]->mNextOfType = nullptr;
+    c->mLastFace = f[3];
+    SortFaceTypes(side.mFirstFaceType, side.mLastFaceType,
+                  [](const FaceType* x, const FaceType* y) { return y->mTypeId - x->mTypeId; });
+    ASSERT_EQ(a->mIndex, 3);
+    ASSERT_EQ(d->mIndex, 0);
+
+    members.Refile(side.mFirstFaceType);
+    for (const FaceType* t : {a, b, c, d})
+    {
+        std::vector<FaceVert*> chain;
+        for (FaceVert* e = t->mFirstFace; e; e = e->mNextOfType)
+            chain.push_back(e);
+        ASSERT_TRUE(members.Of(t)) << "type " << t->mTypeId;
+        EXPECT_EQ(*members.Of(t), chain) << "type " << t->mTypeId;
+    }
+    c->mCoplanarSource = nullptr;
+    side.DropFaceTypes();
+}
+
 TEST(FaceVertTest, RotateNeighboursTurnsCornersAndEdgesTogether)
 {
     {

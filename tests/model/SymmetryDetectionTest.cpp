@@ -604,6 +604,29 @@ TEST(SymmetryDetectionTest, AKnownGroupIsTakenOnlyWhenItsTurnsHoldAndNoGroupCanB
     EXPECT_EQ(CountTypes(*sphere, false), 5);
 }
 
+TEST(SymmetryDetectionTest, AKnownGroupOnABigModelMergesTheOrbitsOfBothTurns)
+{
+    // Big enough for the two turns' tests to run side by side. At frequency 46 the 42,320 faces
+    // fall into 706 orbits (Burnside: 42,320 plus 40 held about the face centres, over 60) and the
+    // 21,162 vertices into 354 (21,162 plus 48 held about the corners and 30 about the edge
+    // midpoints, over 60): either turn alone would leave about twelve times as many.
+    auto base = MakeModel(ConvexSolid(SolidPointsOf("icosahedron")));
+    bool reflection = false;
+    const std::unique_ptr<SymGroup> icosahedral = base->FindSymmetries(reflection);
+    ASSERT_TRUE(icosahedral);
+    auto sphere = SimplePoly::Subdivide(*base, SimplePoly::kGeodesic, 46);
+    ASSERT_TRUE(sphere);
+    ASSERT_EQ(sphere->mNumVerts, 21162);
+    SymmetryDetection detection(*sphere);
+    detection.PrepareModel();
+    ASSERT_TRUE(detection.TakeKnownGroup(*icosahedral));
+    EXPECT_EQ(CountTypes(*sphere, true), 706);
+    EXPECT_EQ(CountTypes(*sphere, false), 354);
+    auto group = detection.Finish(reflection);
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->mKind, G::kIcosahedral);
+}
+
 TEST(SymmetryDetectionTest, InvalidModelsGiveNoGroup)
 {
     // Nothing to take candidate axes from.
