@@ -8,7 +8,6 @@
 #include "model/Vert.h"
 
 #include <algorithm>
-#include <thread>
 
 ElemList::~ElemList()
 {
@@ -227,47 +226,4 @@ bool ElemList::HasOtherImage(const FaceImage* image) const
 void ElemList::CalcDensities()
 {
     ParallelForEach([](FaceVert* e) { e->CalcDensity(); });
-}
-
-size_t ElemList::PartsFor(size_t count, size_t perThread)
-{
-    constexpr size_t kMaxThreads = 4;
-    const size_t cores = std::max<size_t>(1, std::thread::hardware_concurrency());
-    return std::max<size_t>(1, std::min({kMaxThreads, cores, count / std::max<size_t>(perThread, 1)}));
-}
-
-void ElemList::RunInParts(size_t count, const std::function<void(size_t, size_t)>& part)
-{
-    RunInParts(count, kElementsPerThread, part);
-}
-
-void ElemList::RunInParts(size_t count, size_t perThread, const std::function<void(size_t, size_t)>& part)
-{
-    const size_t parts = PartsFor(count, perThread);
-    if (parts <= 1)
-    {
-        part(0, count);
-        return;
-    }
-    std::vector<std::thread> workers;
-    workers.reserve(parts - 1);
-    const size_t step = (count + parts - 1) / parts;
-    size_t begin = step;  // the first run stays on this thread
-    for (; begin < count; begin += step)
-    {
-        const size_t end = std::min(count, begin + step);
-        try
-        {
-            workers.emplace_back([&part, begin, end] { part(begin, end); });
-        }
-        catch (...)
-        {
-            // No thread to be had: this thread does the rest itself.
-            part(begin, count);
-            break;
-        }
-    }
-    part(0, std::min(count, step));
-    for (std::thread& worker : workers)
-        worker.join();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kernel/Vec3D.h"
+#include "kernel/WorkThreads.h"
 #include "model/ElementPool.h"
 
 #include <cstdint>
@@ -80,16 +81,25 @@ public:
             }
         });
     }
-    // Calls part(begin, end) on runs that cover [0, count) once, on a few threads when count is big
-    // enough to pay for them; returns when every run is done.
-    static void RunInParts(size_t count, const std::function<void(size_t, size_t)>& part);
+    // Calls part(begin, end) on equal runs that cover [0, count) once, on a few threads when count is
+    // big enough to pay for them; returns when every run is done.
+    static void RunInParts(size_t count, const std::function<void(size_t, size_t)>& part)
+    {
+        RunInEqualRuns(count, kElementsPerThread, part);
+    }
     // As above, with at least perThread of count to each thread: for runs whose items cost more, or
     // less, than an element's.
-    static void RunInParts(size_t count, size_t perThread, const std::function<void(size_t, size_t)>& part);
+    static void RunInParts(size_t count, size_t perThread, const std::function<void(size_t, size_t)>& part)
+    {
+        RunInEqualRuns(count, perThread, part);
+    }
     // Below this many elements a run takes about as long as starting a thread.
     static constexpr size_t kElementsPerThread = size_t(1) << 13;
-    // How many runs RunInParts makes of count.
-    static size_t PartsFor(size_t count, size_t perThread = kElementsPerThread);
+    // How many threads RunInParts runs count on.
+    static size_t PartsFor(size_t count, size_t perThread = kElementsPerThread)
+    {
+        return WorkThreadsFor(count, perThread);
+    }
     // The vertex list when this is the Poly's face list; else null.
     ElemList* GetOtherList(Poly* poly) const;
     // The first element whose point equals the given one within 1e-7 per coordinate.

@@ -3,17 +3,16 @@
 #include "kernel/Mat3.h"
 #include "kernel/Messages.h"
 #include "kernel/Tolerance.h"
+#include "kernel/WorkThreads.h"
 #include "model/ElemList.h"
 #include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/SymGroup.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <memory>
-#include <thread>
 #include <utility>
 #include <unordered_map>
 #include <vector>
@@ -388,48 +387,15 @@ void SetRotSymAndReorientAxesOfSide(FaceType* firstType, SymGroup* group, const 
     }
     // Below this a thread costs more than its share of the frames saves.
     constexpr size_t kFacesPerThread = 50000;
-    if (threads <= 0)
-    {
-        const unsigned cores = std::thread::hardware_concurrency();
-        threads = int(std::min<size_t>({4, cores ? cores : 1, faceCount / kFacesPerThread}));
-    }
-    threads = std::max(1, std::min(threads, int(types.size())));
+    const size_t useThreads = threads > 0 ? size_t(threads) : WorkThreadsFor(faceCount, kFacesPerThread);
     std::vector<uint8_t> failed(types.size(), 0);
-    const auto orient = [&](size_t i) {
-        failed[i] = !OrientTypeFrames(types[i], group, members.Of(types[i]), &turns);
-    };
-    if (threads == 1)
-    {
-        for (size_t i = 0; i < types.size(); ++i)
-            orient(i);
-    }
-    else
-    {
-        // Types are handed out a few at a time: their sizes differ, and neighbours in the list share
-        // no faces, so which thread takes which does not change the frames.
-        std::atomic<size_t> next{0};
-        const auto work = [&] {
-            constexpr size_t kBatch = 16;
-            for (size_t begin; (begin = next.fetch_add(kBatch)) < types.size();)
-                for (size_t i = begin; i < std::min(begin + kBatch, types.size()); ++i)
-                    orient(i);
-        };
-        std::vector<std::thread> pool;
-        for (int k = 1; k < threads; ++k)
-        {
-            try
-            {
-                pool.emplace_back(work);
-            }
-            catch (...)
-            {
-                break;  // the threads that started and this one share the rest
-            }
-        }
-        work();
-        for (std::thread& t : pool)
-            t.join();
-    }
+    // Types are handed out a few at a time: their sizes differ, and neighbours in the list share no
+    // faces, so which thread takes which does not change the frames.
+    constexpr size_t kTypesPerBatch = 16;
+    RunInBatches(types.size(), kTypesPerBatch, useThreads, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            failed[i] = !OrientTypeFrames(types[i], group, members.Of(types[i]), &turns);
+    });
     for (uint8_t f : failed)
         if (f)
             InternalError("ReorientAxes: Couldn't match all faces");

@@ -80,8 +80,8 @@ void ReorientAxes(FaceType* type, const SymGroup* group, const std::vector<FaceV
 void SetRotSymAndReorientAxes(FaceType* type, SymGroup* group, const std::vector<FaceVert*>* faces = nullptr,
                               const GroupTurns* turns = nullptr);
 // The same for every type of a side, from its first on, its faces as members gives them. The frames
-// are found on up to threads threads (0: as many as the side's size is worth), with the same result
-// whatever their number.
+// are found on up to threads threads (at most four; 0: as many as the side's size is worth), with
+// the same result whatever their number.
 void SetRotSymAndReorientAxesOfSide(FaceType* firstType, SymGroup* group, const TypeMembers& members,
                                     const GroupTurns& turns, int threads = 0);
 // The rotation with that number: the group's rotations in their own order, the identity as 0.

@@ -4,6 +4,7 @@
 #include "kernel/Messages.h"
 #include "kernel/PointCells.h"
 #include "kernel/Tolerance.h"
+#include "kernel/WorkThreads.h"
 #include "model/ElemList.h"
 #include "model/SimpEdgeType.h"
 #include "model/SimplePoly.h"
@@ -14,7 +15,6 @@
 #include <cstdint>
 #include <memory>
 #include <new>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -535,7 +535,7 @@ bool SortVertFacesUsingEdgeTypes(SimplePoly& poly, SimpEdgeType* types, const Sy
     FanWalk walk{poly, partners, placed, positions};
     std::vector<VertexSplit> splits;
     bool ok = true;
-    if (poly.mNumVerts >= kFanVertsPerThread && std::thread::hardware_concurrency() > 1)
+    if (poly.mNumVerts >= kFanVertsPerThread && WorkThreadsAvailable() > 1)
         ok = WalkFansInParallel(poly, types, walk, splits);
     else
     {

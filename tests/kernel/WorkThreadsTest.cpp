@@ -1,0 +1,115 @@
+// Both schedules cover every item exactly once, in parts of the promised shape, on no more threads
+// than allowed.
+
+#include "kernel/WorkThreads.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace work_threads_test
+{
+namespace
+{
+struct Seen
+{
+    explicit Seen(size_t count) : hits(new std::atomic<int>[count + 1]) { std::fill_n(hits.get(), count + 1, 0); }
+
+    void Record(size_t begin, size_t end, size_t count)
+    {
+        for (size_t i = begin; i < end; ++i)
+            ++hits[std::min(i, count)];  // slot count catches items past the end
+        std::lock_guard<std::mutex> lock(mutex);
+        parts.emplace_back(begin, end);
+        threads.insert(std::this_thread::get_id());
+    }
+
+    std::unique_ptr<std::atomic<int>[]> hits;
+    std::mutex mutex;
+    std::vector<std::pair<size_t, size_t>> parts;
+    std::set<std::thread::id> threads;
+};
+
+void ExpectEachOnce(const Seen& seen, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        ASSERT_EQ(seen.hits[i].load(), 1) << "item " << i;
+    EXPECT_EQ(seen.hits[count].load(), 0) << "items past the end";
+}
+}  // namespace
+
+TEST(WorkThreads, EqualRunsCoverEachItemOnceInRunsThatDoNotDependOnTiming)
+{
+    struct Case
+    {
+        size_t count, perThread;
+    };
+    const Case kCases[] = {{0, 8}, {7, 8}, {16, 8}, {17, 8}, {5, 1}, {6, 1}, {100, 1}, {(1 << 16) + 3, 1 << 13}};
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(testing::Message() << c.count << " items, " << c.perThread << " a thread");
+        const size_t threads = WorkThreadsFor(c.count, c.perThread);
+        EXPECT_GE(threads, 1u);
+        EXPECT_LE(threads, std::min(kMaxWorkThreads, WorkThreadsAvailable()));
+        EXPECT_LE(threads, std::max<size_t>(1, c.count / c.perThread));
+        std::vector<std::pair<size_t, size_t>> first;
+        for (int round = 0; round < 3; ++round)
+        {
+            Seen seen(c.count);
+            RunInEqualRuns(c.count, c.perThread,
+                           [&](size_t begin, size_t end) { seen.Record(begin, end, c.count); });
+            ExpectEachOnce(seen, c.count);
+            EXPECT_LE(seen.threads.size(), threads);
+            std::sort(seen.parts.begin(), seen.parts.end());
+            ASSERT_FALSE(seen.parts.empty());
+            EXPECT_LE(seen.parts.size(), threads);
+            // Equal runs: all but the last as long as the first.
+            for (size_t k = 0; k + 1 < seen.parts.size(); ++k)
+                EXPECT_EQ(seen.parts[k].second - seen.parts[k].first, seen.parts[0].second - seen.parts[0].first);
+            if (round == 0)
+                first = seen.parts;
+            else
+                EXPECT_EQ(seen.parts, first);
+        }
+    }
+}
+
+TEST(WorkThreads, BatchesCoverEachItemOnceOnAtMostTheThreadsAllowed)
+{
+    struct Case
+    {
+        size_t count, batch, threads;
+    };
+    const Case kCases[] = {{0, 16, 3}, {1, 16, 3}, {40, 16, 3}, {48, 16, 4}, {1000, 7, 8},
+                           {100, 1, 2}, {100, 0, 3}, {5000, 16, 1}, {3, 1, 4}};
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(testing::Message() << c.count << " items in batches of " << c.batch << " on " << c.threads);
+        Seen seen(c.count);
+        RunInBatches(c.count, c.batch, c.threads, [&](size_t begin, size_t end) { seen.Record(begin, end, c.count); });
+        ExpectEachOnce(seen, c.count);
+        const size_t batch = std::max<size_t>(c.batch, 1);
+        const size_t batches = (c.count + batch - 1) / batch;
+        EXPECT_LE(seen.threads.size(), std::max<size_t>(1, std::min({c.threads, kMaxWorkThreads, batches})));
+        if (std::min(c.threads, batches) <= 1)
+        {
+            // One thread takes everything at once.
+            EXPECT_LE(seen.parts.size(), 1u);
+            continue;
+        }
+        for (const auto& [begin, end] : seen.parts)
+        {
+            EXPECT_EQ(begin % batch, 0u) << begin;
+            EXPECT_LT(begin, end);
+            EXPECT_LE(end - begin, batch);
+        }
+    }
+}
+}  // namespace work_threads_test
