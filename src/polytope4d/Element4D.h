@@ -166,7 +166,10 @@ public:
     // The point of the edge's line nearest the origin.
     void GetLine(Vec4D& out) const;
 
-    Vert4D* mVerts[2] = {nullptr, nullptr};  // the earlier created vertex first
+    // As made, the earlier created vertex first. Setting the edge types turns the ends so that the
+    // first end's vertex type comes first in the type list (ends of one type stay as they were); a
+    // copy keeps its original's order. Nothing else relies on which end is first.
+    Vert4D* mVerts[2] = {nullptr, nullptr};
     int32_t mNumFaces = 0;
     std::unique_ptr<Face4D*[]> mFaces;
     std::unique_ptr<Cell4D*[]> mCells;  // slot i: the cell between faces i and i + 1
