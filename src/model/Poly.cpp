@@ -146,9 +146,10 @@ void Poly::ClearAnalysis()
 {
     mGroup.reset();
     const bool hasTypes = mSides[0].mFirstFaceType || mSides[1].mFirstFaceType;
+    // Each element clears only its own marks: a big model's go over a few threads.
     for (ElemList* list : {static_cast<ElemList*>(&mFaces), static_cast<ElemList*>(&mVerts)})
     {
-        list->ForEach([hasTypes](FaceVert* e) {
+        list->ParallelForEach([hasTypes](FaceVert* e) {
             e->mFlags &= ~FaceVert::kCoplanar;
             if (!hasTypes)
                 return;

@@ -15,6 +15,7 @@
 #include "model/KitColors.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
+#include "model/StableKeySort.h"
 #include "model/SymGroup.h"
 #include "model/Vert.h"
 #include "kernel/IntMath.h"
@@ -116,22 +117,40 @@ void CreateTypesById(Poly& poly, ElemList& list, bool dual)
 {
     PolySide& side = poly.GetSide(dual);
     // Ids sorted beside their elements: sorting the elements would fetch two scattered ones per
-    // comparison.
+    // comparison. The ids are read and the elements linked into their types over a few threads;
+    // only making the types, in id order, is left to this one.
     using IdOf = std::pair<int32_t, FaceVert*>;
-    std::vector<IdOf> elements;
-    elements.reserve(size_t(std::max(list.mCount, 0)));
-    list.ForEach([&elements](FaceVert* e) { elements.emplace_back(e->mIdFlags, e); });
-    std::stable_sort(elements.begin(), elements.end(),
-                     [](const IdOf& a, const IdOf& b) { return a.first < b.first; });
+    const std::vector<FaceVert*>& all = list.Elements();
+    std::vector<IdOf> elements(all.size());
+    ElemList::RunInParts(all.size(), [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            elements[i] = {all[i]->mIdFlags, all[i]};
+    });
+    StableSortByKey(elements);
+    std::vector<FaceType*> typeAt(elements.size());
     FaceType* type = nullptr;
     int index = 0;
-    for (const IdOf& entry : elements)
+    for (size_t i = 0; i < elements.size(); ++i)
     {
-        FaceVert* e = entry.second;
-        if (!type || type->mTypeId != e->mIdFlags)
-            type = side.AppendFaceType(std::make_unique<FaceType>(&poly, nullptr, e->mIdFlags, index++));
-        type->AddFace(e);
+        const int32_t id = elements[i].first;
+        if (!type || type->mTypeId != id)
+        {
+            type = side.AppendFaceType(std::make_unique<FaceType>(&poly, nullptr, id, index++));
+            type->mFirstFace = elements[i].second;
+        }
+        type->mLastFace = elements[i].second;
+        ++type->mCount;
+        typeAt[i] = type;
     }
+    ElemList::RunInParts(elements.size(), [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+        {
+            FaceVert* e = elements[i].second;
+            e->mFaceType = typeAt[i];
+            const bool more = i + 1 < elements.size() && typeAt[i + 1] == typeAt[i];
+            e->mNextOfType = more ? elements[i + 1].second : nullptr;
+        }
+    });
 }
 
 void FindCoplanarMasters(PolySide& side, bool groupGiven)

@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <new>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -224,37 +227,53 @@ double SimplePoly::GetRadius() const
 
 double SimplePoly::GetReciprocationRadius() const
 {
-    double sum = 0.0;
-    int count = 0;
-    for (int i = 0; i < mNumFaces; ++i)
-    {
-        const SimpleFace& face = mFaces[i];
-        if ((face.mFlags & SimpleElem::kTemp) || face.mNum <= 0)
-            continue;
-        for (int k = 0; k < face.mNum; ++k)
+    // The logarithms of the edge lines' distances are worked out over a few threads, each run of
+    // faces into a list of its own, and summed in face order: the same sum whatever the threads.
+    std::mutex runsTaken;
+    std::vector<std::pair<size_t, std::vector<double>>> runs;
+    ElemList::RunInParts(size_t(std::max(mNumFaces, 0)), [&](size_t begin, size_t end) {
+        std::vector<double> terms;
+        terms.reserve(3 * (end - begin));
+        for (size_t i = begin; i < end; ++i)
         {
-            const SimpleVert* va = face.GetVert(k);
-            const SimpleVert* vb = face.GetVert((k + 1) % face.mNum);
-            if (!va || !vb)
+            const SimpleFace& face = mFaces[int(i)];
+            if ((face.mFlags & SimpleElem::kTemp) || face.mNum <= 0)
                 continue;
-            Vec3D ab;
-            Vec3Sub(ab, vb->mPos, va->mPos);
-            Vec3D c;
-            Vec3Cross(c, ab, va->mPos);
-            if (!HasComponentOutside(c, kTol))
-                continue;  // the line passes through the centre
-            Vec3D u;
-            Vec3Cross(u, ab, c);
-            Vec3Normalize(u);
-            const double distance = std::fabs(Vec3Dot(va->mPos, u));
-            if (!(distance > 0.0))
-                continue;
-            sum += std::log(distance);
-            ++count;
+            for (int k = 0; k < face.mNum; ++k)
+            {
+                const SimpleVert* va = face.GetVert(k);
+                const SimpleVert* vb = face.GetVert((k + 1) % face.mNum);
+                if (!va || !vb)
+                    continue;
+                Vec3D ab;
+                Vec3Sub(ab, vb->mPos, va->mPos);
+                Vec3D c;
+                Vec3Cross(c, ab, va->mPos);
+                if (!HasComponentOutside(c, kTol))
+                    continue;  // the line passes through the centre
+                Vec3D u;
+                Vec3Cross(u, ab, c);
+                Vec3Normalize(u);
+                const double distance = std::fabs(Vec3Dot(va->mPos, u));
+                if (!(distance > 0.0))
+                    continue;
+                terms.push_back(std::log(distance));
+            }
         }
+        const std::lock_guard<std::mutex> lock(runsTaken);
+        runs.emplace_back(begin, std::move(terms));
+    });
+    std::sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    double sum = 0.0;
+    size_t count = 0;
+    for (const auto& run : runs)
+    {
+        for (const double term : run.second)
+            sum += term;
+        count += run.second.size();
     }
     if (count > 0)
-        return std::exp(sum / count);
+        return std::exp(sum / double(count));
     // No edge line misses the centre: the poles still need a finite sphere.
     const double radius = GetRadius();
     return radius > kTol ? radius : 1.0;
