@@ -596,6 +596,7 @@ namespace
 // A type's diagram takes some tens of microseconds: fewer types than this to a thread are not
 // worth starting it.
 constexpr size_t kDiagramTypesPerThread = 128;
+constexpr size_t kDiagramTypesPerRun = 32;
 
 // Whether a corner of the element's ring stands at infinity: its outline then asks the model's
 // radius, which is worked out on first asking.
@@ -613,8 +614,8 @@ bool RingHasInfiniteCorner(const FaceVert* element, int guard)
 }
 
 // The diagrams of the side's types, shared out over a few threads when there are many. Each thread
-// builds whole types in pools of its own, so the diagrams are the same whatever the threads; what
-// the model holds in common (its flags and radius) is settled before they start, and their
+// builds whole types in pools of its own, so the diagrams are the same whatever thread builds them;
+// what the model holds in common (its flags and radius) is settled before they start, and their
 // internal errors are reported after, in type order.
 void CreateSideDiagrams(Poly& poly, PolySide& side)
 {
@@ -655,19 +656,26 @@ void CreateSideDiagrams(Poly& poly, PolySide& side)
     while (poly.mDiagramHelperPools.size() + 1 < parts)
         poly.mDiagramHelperPools.push_back(std::make_unique<Poly::DiagramHelperPools>());
 
-    std::vector<std::vector<std::string>> errors(parts);
+    // The types go out in small runs, to whichever thread is free: the threads' speeds differ
+    // (fresh memory is slower to come by on a new thread), so equal shares would wait for the
+    // slowest.
+    const size_t runs = (firsts.size() + kDiagramTypesPerRun - 1) / kDiagramTypesPerRun;
+    std::vector<std::vector<std::string>> errors(runs);
+    std::atomic<size_t> nextRun{0};
     ElemList::RunInParts(parts, 1, [&](size_t begin, size_t end) {
         for (size_t p = begin; p < end; ++p)
         {
             const SharedDiagramPoolsLeftAlone leftAlone;
             InternalErrorsKept kept;
-            // The first share stays in the model's own pools, as when one thread does it all.
+            // The calling thread builds in the model's own pools, as when it does it all.
             Poly::DiagramHelperPools* helper = p > 0 ? poly.mDiagramHelperPools[p - 1].get() : nullptr;
-            const size_t from = firsts.size() * p / parts;
-            const size_t to = firsts.size() * (p + 1) / parts;
-            for (size_t i = from; i < to; ++i)
-                firsts[i]->BuildDrawLoops(helper ? &helper->pools : nullptr, helper ? &helper->work : nullptr);
-            errors[p] = kept.Take();
+            for (size_t run = nextRun++; run < runs; run = nextRun++)
+            {
+                const size_t to = std::min(firsts.size(), (run + 1) * kDiagramTypesPerRun);
+                for (size_t i = run * kDiagramTypesPerRun; i < to; ++i)
+                    firsts[i]->BuildDrawLoops(helper ? &helper->pools : nullptr, helper ? &helper->work : nullptr);
+                errors[run] = kept.Take();
+            }
         }
     });
     // As after the last diagram of one thread.
