@@ -126,6 +126,31 @@ BENCHMARK(BM_SubdivideIcosahedron)
     ->Arg(200)
     ->Unit(benchmark::kMillisecond);
 
+// The face diagrams of both sides of the analysed sphere, built again: one per face type, with the
+// copies of its region classes for every face of the type.
+void BM_FaceDiagramsGeodesic(benchmark::State& state)
+{
+    ScopedScriptedServices quiet;
+    const auto base = IcosahedronWithGroup();
+    auto sphere = SimplePoly::Subdivide(*base, SimplePoly::kGeodesic, int(state.range(0)));
+    Poly poly;
+    if (!CreatePoly(sphere.get(), &poly, false, true))
+    {
+        state.SkipWithError("the sphere was not created");
+        return;
+    }
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        // The copies of the last round go, as when the model is recoloured.
+        poly.RecolourFaceDiagrams();
+        state.ResumeTiming();
+        poly.CreateAllPolygonsForDrawing();
+    }
+    state.counters["face_types"] = poly.GetSide(false).mNumFaceTypes + poly.GetSide(true).mNumFaceTypes;
+}
+BENCHMARK(BM_FaceDiagramsGeodesic)->Arg(71)->Arg(200)->Unit(benchmark::kMillisecond);
+
 // The way back: the plain form of both sides of the analysed sphere.
 void BM_CreateSimplePolyGeodesic(benchmark::State& state)
 {

@@ -98,7 +98,7 @@ bool DiagramOutline::Finish(OutlineFeeder2D& feeder, LoopTypeHolder& holder, uin
     mPoints = points;
     mPointCount = pointCount;
     holder.mLoopTypes = diagram->mLoopTypes;
-    if (SharedDiagramPoolsAlive())
+    if (MayResetSharedDiagramPools())
         GetSharedDiagramPools().ResetAll();
     return ok;
 }

@@ -4,6 +4,7 @@ namespace
 {
 // Set when the shared pools are destroyed at exit; they are made again by nobody after that.
 bool gSharedGone = false;
+thread_local int tLeftAlone = 0;
 
 struct SharedPools
 {
@@ -40,7 +41,7 @@ void DiagramPools::ResetAll()
     mEdges.Reset();
     mFaceAreas.Reset();
     mVertPointers.Reset();
-    if (!gSharedGone)
+    if (MayResetSharedDiagramPools())
         GetSharedDiagramWorkPools().ResetAll();
 }
 
@@ -54,7 +55,7 @@ void DiagramPools::FreeAll()
     mFaceAreas.Free();
     mVertPointers.Free();
     SetChunkSizes();
-    if (!gSharedGone)
+    if (MayResetSharedDiagramPools())
         GetSharedDiagramWorkPools().FreeAll();
 }
 
@@ -91,4 +92,19 @@ DiagramWorkPools& GetSharedDiagramWorkPools()
 bool SharedDiagramPoolsAlive()
 {
     return !gSharedGone;
+}
+
+bool MayResetSharedDiagramPools()
+{
+    return !gSharedGone && tLeftAlone == 0;
+}
+
+SharedDiagramPoolsLeftAlone::SharedDiagramPoolsLeftAlone()
+{
+    ++tLeftAlone;
+}
+
+SharedDiagramPoolsLeftAlone::~SharedDiagramPoolsLeftAlone()
+{
+    --tLeftAlone;
 }

@@ -62,3 +62,18 @@ DiagramWorkPools& GetSharedDiagramWorkPools();
 // False once the shared pools have been destroyed at exit: a diagram destroyed after them leaves
 // them alone. Before their first use they count as alive (they are made on demand).
 bool SharedDiagramPoolsAlive();
+// Whether a diagram begun or finished on this thread resets the shared pools, as it does unless
+// they are gone or a SharedDiagramPoolsLeftAlone lives on the thread.
+bool MayResetSharedDiagramPools();
+
+// While one lives on a thread, the diagrams begun and finished there leave the shared pools alone:
+// for threads that build diagrams side by side in pools of their own, where a reset of the shared
+// pools would race with the other threads'. Whoever starts them resets the shared pools after.
+class SharedDiagramPoolsLeftAlone
+{
+public:
+    SharedDiagramPoolsLeftAlone();
+    ~SharedDiagramPoolsLeftAlone();
+    SharedDiagramPoolsLeftAlone(const SharedDiagramPoolsLeftAlone&) = delete;
+    SharedDiagramPoolsLeftAlone& operator=(const SharedDiagramPoolsLeftAlone&) = delete;
+};

@@ -103,7 +103,7 @@ void FaceDiagram::ClearFields()
 void FaceDiagram::Reset()
 {
     ClearFields();
-    if (SharedDiagramPoolsAlive())
+    if (MayResetSharedDiagramPools())
         GetSharedDiagramPools().ResetAll();
 }
 

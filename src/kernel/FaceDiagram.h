@@ -25,9 +25,8 @@ struct LoopTypeTriangles;
 // across it. Finish then traces the regions, groups them by coverage into loop types, triangulates
 // and colours them. Every decision of the insertion is a test of a vertex against a piece within
 // kTol, and nothing is linked before it was checked against the pieces as they are then, so the
-// pieces never cross. A diagram lives on the user-interface thread within one operation; its items
-// come from its pools (the shared ones unless a model supplies its own), its results go to its work
-// pools. Owners are compared by identity only.
+// pieces never cross. A diagram lives on one thread within one operation; its items come from its
+// pools (the shared ones unless a model supplies its own), its results go to its work pools. Owners are compared by identity only.
 class FaceDiagram
 {
 public:

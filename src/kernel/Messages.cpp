@@ -182,10 +182,38 @@ int InternalErrorsToTrace::GetCount() const
     return gInternalErrorsTraced - mTracedBefore;
 }
 
+namespace
+{
+thread_local InternalErrorsKept* tKeptErrors = nullptr;
+}  // namespace
+
+InternalErrorsKept::InternalErrorsKept() : mOuter(tKeptErrors)
+{
+    tKeptErrors = this;
+}
+
+InternalErrorsKept::~InternalErrorsKept()
+{
+    tKeptErrors = mOuter;
+}
+
+void InternalErrorsKept::Report(std::vector<std::string>& texts)
+{
+    for (const std::string& text : texts)
+        InternalError("%s", text.c_str());
+    texts.clear();
+}
+
 int InternalError(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
+    if (tKeptErrors)
+    {
+        tKeptErrors->mTexts.push_back(FormatMessageText(kMessageBufferSize, format, args));
+        va_end(args);
+        return kIdOk;
+    }
     if (gInternalErrorsToTrace > 0)
     {
         ++gInternalErrorsTraced;
@@ -290,6 +318,11 @@ void ShowOptionalMessage(uint32_t kind, int options, const char* format, ...)
     }
     else if (!ticked)
         runMask &= ~kind;
+}
+
+bool IsTraceSinkSet()
+{
+    return gTraceSink != nullptr;
 }
 
 TraceSink SetTraceSink(TraceSink sink)

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdarg>
 #include <string>
+#include <utility>
+#include <vector>
 
 // The printf-style message boxes every feature uses to tell the user something, and the trace hook.
 // Texts are cut to 512 bytes (information boxes 800) and then end in "...".
@@ -30,6 +32,31 @@ public:
 private:
     int mTracedBefore;
 };
+
+// While one lives on a thread, InternalError there keeps its text instead of telling anyone: for
+// work on a helper thread, whose starter reports the texts once the helpers are done.
+class InternalErrorsKept
+{
+public:
+    InternalErrorsKept();
+    ~InternalErrorsKept();
+    InternalErrorsKept(const InternalErrorsKept&) = delete;
+    InternalErrorsKept& operator=(const InternalErrorsKept&) = delete;
+
+    // The texts kept so far, in order; the keeper forgets them.
+    std::vector<std::string> Take() { return std::move(mTexts); }
+    // Hands each text to InternalError on the calling thread, in order, and forgets them.
+    static void Report(std::vector<std::string>& texts);
+
+private:
+    friend int InternalError(const char* format, ...);
+    std::vector<std::string> mTexts;
+    InternalErrorsKept* mOuter;
+};
+
+// Whether a trace sink is installed: work that traces keeps to one thread then, so that the sink
+// is called from one thread and the trace reads in order.
+bool IsTraceSinkSet();
 
 // True for Yes / OK.
 bool AskYesNo(const char* format, ...) ORVANE_PRINTF(1, 2);

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+class DiagramPools;
+class DiagramWorkPools;
 class ElemList;
 class LineBatch;
 struct RingVert;
@@ -206,8 +208,9 @@ public:
 
     // Feeds the element's polygon and those of its coincidence ring, in its own frame, into its face
     // type's diagram, whose region classes reach mLoopTypes of every face of the type. Nothing for
-    // an element at the centre or a type that shares another type's diagram.
-    void BuildDrawLoops();
+    // an element at the centre or a type that shares another type's diagram. The diagram is built
+    // in the model's pools unless others are given (a helper thread's: see Poly::CreateAllPolygonsForDrawing).
+    void BuildDrawLoops(DiagramPools* pools = nullptr, DiagramWorkPools* workPools = nullptr);
     // The same for the polygons at scale a clipped by the planes of the other side at scale b (the
     // model shown with its dual); the classes go to mMorphLoopTypes. The type's clipped outline is
     // emptied first in every case.

@@ -152,7 +152,7 @@ bool ClippedPlane(const FaceVert* element, double a, double b, ScaledPlane& plan
 }
 }  // namespace
 
-void FaceVert::BuildDrawLoops()
+void FaceVert::BuildDrawLoops(DiagramPools* pools, DiagramWorkPools* workPools)
 {
     FaceType* type = mFaceType;
     if (!type || type->mCoplanarSource || (mFlags & kInf))
@@ -163,7 +163,9 @@ void FaceVert::BuildDrawLoops()
         InternalError("FaceVert::BuildDrawLoops(): element %d has no model", mIndex);
         return;
     }
-    poly->mFlags |= Poly::kRecolorFaceDiagrams;
+    // Diagrams built side by side find the flag set beforehand: only read it then.
+    if (!(poly->mFlags & Poly::kRecolorFaceDiagrams))
+        poly->mFlags |= Poly::kRecolorFaceDiagrams;
     if (!type->mDiagram)
     {
         type->mDiagram.reset(new (std::nothrow) FaceDiagram);
@@ -174,7 +176,8 @@ void FaceVert::BuildDrawLoops()
         }
     }
     OutlineFeeder2D feeder;
-    type->mOutline.Begin(*type->mDiagram, kOwnerKindFaces, &poly->mDiagramPools, &poly->mDiagramWorkPools[0], feeder);
+    type->mOutline.Begin(*type->mDiagram, kOwnerKindFaces, pools ? pools : &poly->mDiagramPools,
+                         workPools ? workPools : &poly->mDiagramWorkPools[0], feeder);
     const Transform3D frame = GetWorldToLocal(false);
     ForEachRingMember(this, [&](FaceVert* member) {
         DiagramOutline::AddPointCallback(member, (member->mFlags & kReversed) != 0, feeder);

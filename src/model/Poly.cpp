@@ -122,6 +122,7 @@ void Poly::Clear(bool keepMembers)
     mDiagramPools.FreeAll();
     mDiagramWorkPools[0].FreeAll();
     mDiagramWorkPools[1].FreeAll();
+    mDiagramHelperPools.clear();
     mOutline.Reset();
     mSectionLoopTypes.mLoopTypes = nullptr;
     delete mSectionPolygons;

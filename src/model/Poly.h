@@ -640,6 +640,14 @@ public:
     // faces clipped by the dual, and the cross-section.
     DiagramPools mDiagramPools;
     DiagramWorkPools mDiagramWorkPools[3];
+    // The pools of the face types' diagrams built on helper threads, one set per helper: they live
+    // and go with the two above.
+    struct DiagramHelperPools
+    {
+        DiagramPools pools;
+        DiagramWorkPools work;
+    };
+    std::vector<std::unique_ptr<DiagramHelperPools>> mDiagramHelperPools;
     DiagramOutline mOutline;             // feeds outlines into face diagrams and cross-sections
     LoopTypeHolder mSectionLoopTypes;    // the region classes of the cross-section
     SectionPolygon* mSectionPolygons = nullptr;  // owned chain: the loops of the cross-section

@@ -1,5 +1,6 @@
 #include "model/FaceTypeAnalysis.h"
 
+#include "kernel/DiagramPools.h"
 #include "kernel/Messages.h"
 #include "kernel/Palette.h"
 #include "kernel/RenderSettings.h"
@@ -12,6 +13,7 @@
 #include "model/FaceDiagramOwners.h"
 #include "model/FaceType.h"
 #include "model/FaceTypePreparation.h"
+#include "model/FaceVertCorners.h"
 #include "model/KitColors.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
@@ -24,7 +26,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -606,6 +610,101 @@ void Poly::SetFaceTypeRotSyms()
         });
 }
 
+namespace
+{
+// A type's diagram takes some tens of microseconds: fewer types than this to a thread are not
+// worth starting it.
+constexpr size_t kDiagramTypesPerThread = 128;
+constexpr size_t kDiagramTypesPerRun = 32;
+
+// Whether a corner of the element's ring stands at infinity: its outline then asks the model's
+// radius, which is worked out on first asking.
+bool RingHasInfiniteCorner(const FaceVert* element, int guard)
+{
+    const FaceVert* e = element;
+    do
+    {
+        for (int i = 0; i < e->mNumSides; ++i)
+            if (IsInfinite(e->mNeighbours[i]))
+                return true;
+        e = e->mNextCoplanar;
+    } while (e && e != element && --guard > 0);
+    return false;
+}
+
+// The diagrams of the side's types, shared out over a few threads when there are many. Each thread
+// builds whole types in pools of its own, so the diagrams are the same whatever thread builds them;
+// what the model holds in common (its flags and radius) is settled before they start, and their
+// internal errors are reported after, in type order.
+void CreateSideDiagrams(Poly& poly, PolySide& side)
+{
+    const size_t parts =
+        IsTraceSinkSet() ? 1 : ElemList::PartsFor(size_t(std::max(side.mNumFaceTypes, 0)), kDiagramTypesPerThread);
+    if (parts <= 1)
+    {
+        side.CreateFaceDiagrams();
+        return;
+    }
+    std::vector<FaceVert*> firsts;
+    firsts.reserve(size_t(side.mNumFaceTypes));
+    bool builds = false, radiusAsked = false;
+    const int guard = poly.mFaces.mCount + poly.mVerts.mCount + 1;
+    const bool radiusKnown = poly.mPolytope || poly.mRadius >= 0.0;
+    for (FaceType* type = side.mFirstFaceType; type; type = type->mNextFaceType)
+    {
+        FaceVert* first = type->mFirstFace;
+        if (type->mCoplanarSource || !first)
+            continue;
+        // A face of another model would have the threads write to that model.
+        if (first->mPoly != &poly)
+        {
+            side.CreateFaceDiagrams();
+            return;
+        }
+        firsts.push_back(first);
+        if (!first->mFaceType || first->mFaceType->mCoplanarSource || (first->mFlags & FaceVert::kInf))
+            continue;
+        builds = true;
+        if (!radiusKnown && !radiusAsked && RingHasInfiniteCorner(first, guard))
+            radiusAsked = true;
+    }
+    if (builds)
+        poly.mFlags |= Poly::kRecolorFaceDiagrams;
+    if (radiusAsked)
+        poly.GetRadius();
+    while (poly.mDiagramHelperPools.size() + 1 < parts)
+        poly.mDiagramHelperPools.push_back(std::make_unique<Poly::DiagramHelperPools>());
+
+    // The types go out in small runs, to whichever thread is free: the threads' speeds differ
+    // (fresh memory is slower to come by on a new thread), so equal shares would wait for the
+    // slowest.
+    const size_t runs = (firsts.size() + kDiagramTypesPerRun - 1) / kDiagramTypesPerRun;
+    std::vector<std::vector<std::string>> errors(runs);
+    std::atomic<size_t> nextRun{0};
+    ElemList::RunInParts(parts, 1, [&](size_t begin, size_t end) {
+        for (size_t p = begin; p < end; ++p)
+        {
+            const SharedDiagramPoolsLeftAlone leftAlone;
+            InternalErrorsKept kept;
+            // The calling thread builds in the model's own pools, as when it does it all.
+            Poly::DiagramHelperPools* helper = p > 0 ? poly.mDiagramHelperPools[p - 1].get() : nullptr;
+            for (size_t run = nextRun++; run < runs; run = nextRun++)
+            {
+                const size_t to = std::min(firsts.size(), (run + 1) * kDiagramTypesPerRun);
+                for (size_t i = run * kDiagramTypesPerRun; i < to; ++i)
+                    firsts[i]->BuildDrawLoops(helper ? &helper->pools : nullptr, helper ? &helper->work : nullptr);
+                errors[run] = kept.Take();
+            }
+        }
+    });
+    // As after the last diagram of one thread.
+    if (MayResetSharedDiagramPools())
+        GetSharedDiagramPools().ResetAll();
+    for (std::vector<std::string>& texts : errors)
+        InternalErrorsKept::Report(texts);
+}
+}  // namespace
+
 void Poly::CreateAllPolygonsForDrawing(const TypeMembers* faceMembers)
 {
     for (const bool dual : {false, true})
@@ -615,7 +714,7 @@ void Poly::CreateAllPolygonsForDrawing(const TypeMembers* faceMembers)
         if (dual || !faceMembers)
             own.emplace(dual ? static_cast<const ElemList&>(mVerts) : mFaces, side.mFirstFaceType);
         const DiagramTypeMembersScope scope(own ? *own : *faceMembers);
-        side.CreateFaceDiagrams();
+        CreateSideDiagrams(*this, side);
     }
 }
 
@@ -623,6 +722,8 @@ void Poly::RecolourFaceDiagrams()
 {
     mDiagramWorkPools[0].FreeAll();
     mDiagramWorkPools[1].FreeAll();
+    for (const std::unique_ptr<DiagramHelperPools>& helper : mDiagramHelperPools)
+        helper->work.FreeAll();
     for (PolySide& side : mSides)
         ForEachType(side, [](FaceType* t) {
             if (t->mFirstFace)

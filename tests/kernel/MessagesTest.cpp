@@ -7,7 +7,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace messages_test
@@ -115,6 +117,38 @@ TEST_F(MessagesTest, CaptionsAndTypes)
         mServices.PushAnswer(kIdNo);
         EXPECT_EQ(ShowMessage(s.type, "x"), kIdNo);
         EXPECT_EQ(mServices.LastCall()->caption, s.caption) << s.type;
+    }
+}
+
+TEST_F(MessagesTest, InternalErrorsKeptOnAHelperThreadAreShownByItsStarterInOrder)
+{
+    std::promise<void> keeping, mainSpoke;
+    std::future<void> mainSpokeSeen = mainSpoke.get_future();
+    std::vector<std::string> texts;
+    std::thread helper([&] {
+        InternalErrorsKept kept;
+        InternalError("part %d", 1);
+        keeping.set_value();
+        mainSpokeSeen.wait();
+        InternalError("part %d", 2);
+        texts = kept.Take();
+    });
+    // The keeper holds the helper's errors only: this thread's is shown at once.
+    keeping.get_future().wait();
+    InternalError("main");
+    mainSpoke.set_value();
+    helper.join();
+    ASSERT_EQ(mServices.calls.size(), 1u);
+    EXPECT_EQ(mServices.calls[0].text, "main");
+
+    EXPECT_EQ(texts, (std::vector<std::string>{"part 1", "part 2"}));
+    InternalErrorsKept::Report(texts);
+    EXPECT_TRUE(texts.empty());
+    ASSERT_EQ(mServices.calls.size(), 3u);
+    for (size_t i = 1; i < 3; ++i)
+    {
+        EXPECT_EQ(mServices.calls[i].caption, "Internal Error");
+        EXPECT_EQ(mServices.calls[i].text, "part " + std::to_string(i));
     }
 }
 

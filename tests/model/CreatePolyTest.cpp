@@ -4,7 +4,9 @@
 #include "SolidModels.h"
 #include "SolidPoints.h"
 #include "kernel/ColorRGB.h"
+#include "kernel/DiagramOutline.h"
 #include "kernel/FaceImage.h"
+#include "kernel/LoopType.h"
 #include "kernel/Progress.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/Shell.h"
@@ -688,6 +690,77 @@ TEST_F(CreatePolyTest, AGeodesicSphereThatCarriesItsGroupIsAnalysedAsOneThatDoes
         ExpectSameAnalysis(known, searched);
     }
 }
+TEST_F(CreatePolyTest, EveryElementOfAConvexModelWithManyTypesIsTheOneRegionOfItsDiagram)
+{
+    // Models with hundreds of types on each side, whose diagrams are built side by side: on a
+    // convex model each face, and each face of the dual, is alone in its plane, so its diagram is
+    // one region, covered once by the element itself, as large as the element. The sphere's
+    // types have sixty faces each, whose region classes are copies; the scattered points have no
+    // symmetry, so that every element is a type of its own.
+    std::vector<Vec3D> scattered;
+    uint64_t state = 0x9E3779B97F4A7C15ull;
+    auto next = [&state] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return double(state >> 11) / double(1ull << 53);
+    };
+    while (scattered.size() < 700)
+    {
+        // Uniform on the sphere: the height and the longitude uniform.
+        const double z = 2.0 * next() - 1.0, phi = 2.0 * M_PI * next();
+        const double r = std::sqrt(std::max(0.0, 1.0 - z * z));
+        scattered.push_back(Vec3D{r * std::cos(phi), r * std::sin(phi), z});
+    }
+    struct Case
+    {
+        const char* name;
+        std::unique_ptr<SimplePoly> model;
+        int minTypes;  // on either side
+    };
+    Case cases[] = {
+        {"geodesic sphere of frequency 41", GeodesicOf("icosahedron", 41, true), 280},
+        {"hull of scattered points", MakeModel(ConvexSolid(scattered)), 700},
+    };
+    for (Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.model);
+        ScopedScriptedServices scripted;
+        Poly poly;
+        ASSERT_TRUE(CreatePoly(c.model.get(), &poly, false, true));
+        EXPECT_TRUE(scripted.services.calls.empty());
+        for (const bool dual : {false, true})
+        {
+            SCOPED_TRACE(dual ? "vertices" : "faces");
+            ASSERT_GE(poly.GetSide(dual).GetNumFaceTypes(), c.minTypes);
+            const ElemList& list = dual ? static_cast<const ElemList&>(poly.mVerts) : poly.mFaces;
+            int wrong = 0;
+            for (const FaceVert* e = list.mFirst; e; e = e->mNext)
+            {
+                const FaceType* type = e->mFaceType;
+                const LoopType* regions = e->mLoopTypes.mLoopTypes;
+                ASSERT_TRUE(type && regions) << "element " << e->mIndex;
+                const DiagramOutline& outline = type->mOutline;
+                ASSERT_EQ(outline.mLoopTypeCount, 1) << "element " << e->mIndex;
+                ASSERT_EQ(regions[0].mOwnerCount, 1) << "element " << e->mIndex;
+                double area = 0.0;
+                const LoopTypeTriangles& t = outline.mLoopTypeTriangles[0];
+                for (int i = 0; i + 2 < t.mCount; i += 3)
+                {
+                    const Vec2D& a = outline.mPoints[t.mIndices[i]];
+                    const Vec2D& b = outline.mPoints[t.mIndices[i + 1]];
+                    const Vec2D& d = outline.mPoints[t.mIndices[i + 2]];
+                    area += ((b.x - a.x) * (d.y - a.y) - (b.y - a.y) * (d.x - a.x)) / 2.0;
+                }
+                const double expected = std::fabs(e->GetArea());
+                wrong += regions[0].mOwners[0].mOwner != e || std::abs(regions[0].mOwners[0].mCount) != 1 ||
+                         t.mCount != 3 * (e->mNumSides - 2) ||
+                         std::fabs(std::fabs(area) - expected) > 1e-9 * std::max(1.0, expected);
+            }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+}
+
 TEST_F(CreatePolyTest, EveryTypeOfABigSphereFindsItsMirrorImage)
 {
     // Enough faces and vertices that the indexes of their centres are built the way a big model's
