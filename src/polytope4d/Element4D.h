@@ -6,8 +6,11 @@
 #include "kernel/Vec4D.h"
 #include "polytope4d/FacePlane4D.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class Cell4D;
 class CellNetRecord;
@@ -87,6 +90,38 @@ class CellType4D : public ElementType4D<Cell4D, CellType4D>
 {
 public:
     double mVolume = 9.99999e99;
+};
+
+// Type records of one kind, made in blocks and freed together: on points in general position the
+// type steps make a record for every element, over a million faces, and a call to the allocator for
+// each cost more than the rest of their making.
+template <class Type>
+class TypePool4D
+{
+public:
+    Type* Make()
+    {
+        if (mUsed == mBlockSize)
+        {
+            mBlockSize = mBlocks.empty() ? kFirstBlock : std::min(2 * mBlockSize, kLargestBlock);
+            mBlocks.push_back(std::unique_ptr<Type[]>(new Type[mBlockSize]));
+            mUsed = 0;
+        }
+        return &mBlocks.back()[mUsed++];
+    }
+    // Frees every record made: the list that held them must be dropped with them.
+    void Clear()
+    {
+        mBlocks.clear();
+        mBlockSize = mUsed = 0;
+    }
+
+private:
+    static constexpr size_t kFirstBlock = 16;
+    static constexpr size_t kLargestBlock = 16384;
+    std::vector<std::unique_ptr<Type[]>> mBlocks;
+    size_t mBlockSize = 0;
+    size_t mUsed = 0;
 };
 
 class Vert4D : public Element4D

@@ -181,7 +181,8 @@ void Polytope4D::DeleteEdges()
         cell->mEdges.reset();
         cell->mNumEdges = 0;
     }
-    ListDeleteAll(mFirstEdgeType, mLastEdgeType);
+    mFirstEdgeType = mLastEdgeType = nullptr;
+    mEdgeTypePool.Clear();
     ListDeleteAll(mFirstEdge, mLastEdge);
     mNumEdges = 0;
     mCurrentEdge = nullptr;

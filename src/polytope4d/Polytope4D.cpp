@@ -24,9 +24,10 @@ bool CurrentModelShowsDual()
 }
 
 template <class Type>
-void DeleteTypeList(Type*& head, Type*& tail)
+void DeleteTypeList(Type*& head, Type*& tail, TypePool4D<Type>& pool)
 {
-    ListDeleteAll(head, tail);
+    head = tail = nullptr;
+    pool.Clear();
 }
 
 using Lists4D::Next;
@@ -105,10 +106,10 @@ void Polytope4D::Clear()
     ListDeleteAll(mFirstFace, mLastFace);
     ListDeleteAll(mFirstEdge, mLastEdge);
     ListDeleteAll(mFirstVert, mLastVert);
-    DeleteTypeList(mFirstVertType, mLastVertType);
-    DeleteTypeList(mFirstEdgeType, mLastEdgeType);
-    DeleteTypeList(mFirstFaceType, mLastFaceType);
-    DeleteTypeList(mFirstCellType, mLastCellType);
+    DeleteTypeList(mFirstVertType, mLastVertType, mVertTypePool);
+    DeleteTypeList(mFirstEdgeType, mLastEdgeType, mEdgeTypePool);
+    DeleteTypeList(mFirstFaceType, mLastFaceType, mFaceTypePool);
+    DeleteTypeList(mFirstCellType, mLastCellType, mCellTypePool);
     DeleteParts();
     if (mDual && !(mFlags & kIsDual))
         delete mDual;

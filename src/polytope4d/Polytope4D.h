@@ -438,6 +438,11 @@ private:
     void BuildPointTree();
 
     uint64_t mNextVertSerial = 0;
+    // The records of the type lists above; a list is dropped with its pool.
+    TypePool4D<VertType4D> mVertTypePool;
+    TypePool4D<EdgeType4D> mEdgeTypePool;
+    TypePool4D<FaceType4D> mFaceTypePool;
+    TypePool4D<CellType4D> mCellTypePool;
 
     std::vector<Element4D*> mIndexArrays[4];
 };

@@ -223,7 +223,7 @@ bool SortByMeasureThenList(It first, It last, size_t m, std::vector<MeasureOrder
 // neighbourhood would give, without the group's record made first and split right after.
 template <class Elem, size_t NumCounts, size_t NumMeasures, class Type>
 void GroupByKey(std::vector<TypeKey<Elem, NumCounts, NumMeasures>>& items, double tol, Type*& head, Type*& tail,
-                bool apart = false)
+                TypePool4D<Type>& pool, bool apart = false)
 {
     using Key = TypeKey<Elem, NumCounts, NumMeasures>;
     std::vector<Elem*> elems(items.size());
@@ -276,7 +276,7 @@ void GroupByKey(std::vector<TypeKey<Elem, NumCounts, NumMeasures>>& items, doubl
                 std::sort(first, last, [](const Key& a, const Key& b) { return a.listPosition < b.listPosition; });
             for (auto it = first; it != last; ++it)
             {
-                Type* type = new Type;
+                Type* type = pool.Make();
                 ListAppend(type, head, tail);
                 members[it->listPosition] = {type, nullptr};
                 type->mFirst = it->elem;
@@ -287,7 +287,7 @@ void GroupByKey(std::vector<TypeKey<Elem, NumCounts, NumMeasures>>& items, doubl
         if (range.level == NumMeasures)
         {
             // Chained as AddMember would chain them one by one, the last first.
-            Type* type = new Type;
+            Type* type = pool.Make();
             ListAppend(type, head, tail);
             Elem* previous = nullptr;
             for (auto it = first; it != last; ++it)
@@ -320,9 +320,12 @@ void GroupByKey(std::vector<TypeKey<Elem, NumCounts, NumMeasures>>& items, doubl
         stack.push_back({range.begin, pieceEnd, m + 1});
     }
     // The members learn their types in list order, near each other in memory: in the groups' order
-    // every write missed the cache.
+    // every write missed the cache. Still apart from each other: each is asked for a few ahead.
+    constexpr size_t kWriteAhead = 16;
     for (size_t i = 0; i < elems.size(); ++i)
     {
+        if (i + kWriteAhead < elems.size())
+            FetchAhead(&elems[i + kWriteAhead]->mType);
         elems[i]->mType = members[i].type;
         elems[i]->mNextOfType = members[i].next;
     }
@@ -365,10 +368,12 @@ std::vector<int> TypePositionsByIndex(const std::vector<Element4D*>& elements, i
     return positions;
 }
 
+// Over the indices TypePositionsByIndex read, an element without a type has -1 there already: its
+// type pointer, on another cache line than its index, is not read again.
 template <class Elem>
 int TypePositionOf(const std::vector<int>& positions, const Elem* e)
 {
-    return e && e->mType && e->mIndex >= 0 && size_t(e->mIndex) < positions.size() ? positions[size_t(e->mIndex)] : -1;
+    return e && e->mIndex >= 0 && size_t(e->mIndex) < positions.size() ? positions[size_t(e->mIndex)] : -1;
 }
 
 double DistanceSq(const Vec4D& a, const Vec4D& b)
@@ -493,7 +498,7 @@ bool AnyTwoAlikeBelow(const BelowLists& lists)
 // share a class: a type keeps its first member in list order, and the other members' new types
 // follow it in list order.
 template <class Type, class Elem>
-void SplitEveryTypeApart(const std::vector<Element4D*>& elements, Type*& head, Type*& tail)
+void SplitEveryTypeApart(const std::vector<Element4D*>& elements, Type*& head, Type*& tail, TypePool4D<Type>& pool)
 {
     std::vector<Type*> records;
     for (Type* t = head; t; t = t->next)
@@ -519,7 +524,7 @@ void SplitEveryTypeApart(const std::vector<Element4D*>& elements, Type*& head, T
         }
         else
         {
-            piece = new Type;
+            piece = pool.Make();
             made.emplace_back(type, piece);
             ++madeStart[type + 1];
         }
@@ -719,7 +724,7 @@ void Polytope4D::SetCellTypes()
         items[at] = {cell, {cell->mNumFaces, cell->mNumEdges, cell->mNumVerts, signature},
                      {cell->mRadius, cell->mPlane.d}};
     }
-    GroupByKey(items, k4DTol, mFirstCellType, mLastCellType);
+    GroupByKey(items, k4DTol, mFirstCellType, mLastCellType, mCellTypePool);
     // A cell hyperplane through the centre has no pole: the dual would need a vertex at infinity.
     for (CellType4D* type = mFirstCellType; type; type = type->next)
     {
@@ -751,7 +756,7 @@ void Polytope4D::SetVertTypes()
         items.push_back({vert, {vert->mNumFaces, vert->mNumEdges, vert->mNumCells, signature},
                          {toCentres, Vec4LengthSq(vert->mPos)}});
     }
-    GroupByKey(items, kTol, mFirstVertType, mLastVertType);
+    GroupByKey(items, kTol, mFirstVertType, mLastVertType, mVertTypePool);
 }
 
 void Polytope4D::SetEdgeTypes()
@@ -761,9 +766,37 @@ void Polytope4D::SetEdgeTypes()
         return;
     EnsureIndices(Element4D::kVertKind);
     const std::vector<int> vertTypes = TypePositionsByIndex<Vert4D>(ElementsOf(Element4D::kVertKind), mNumVerts);
-    std::vector<TypeKey<Edge4D, 4, 1>> items;
-    for (Edge4D* edge : Edges(*this))
+    const std::vector<Element4D*>& edges = ElementsOf(Element4D::kEdgeKind);
+    std::vector<TypeKey<Edge4D, 4, 1>> items(edges.size());
+    // Each edge reads its ends and the cells of its ring, scattered in memory: they are fetched a few
+    // edges ahead, the edge itself and the array of its cells further ahead.
+    constexpr size_t kAhead = 8;
+    constexpr int kMostCellsFetched = 6;
+    for (size_t at = 0; at < edges.size(); ++at)
     {
+        if (at + 3 * kAhead < edges.size())
+        {
+            const Edge4D* ahead = static_cast<const Edge4D*>(edges[at + 3 * kAhead]);
+            FetchAhead(ahead->mVerts);
+            FetchAhead(&ahead->mCells);
+        }
+        if (at + 2 * kAhead < edges.size())
+            FetchAhead(static_cast<const Edge4D*>(edges[at + 2 * kAhead])->mCells.get());
+        if (at + kAhead < edges.size())
+        {
+            const Edge4D* later = static_cast<const Edge4D*>(edges[at + kAhead]);
+            for (const Vert4D* end : later->mVerts)
+            {
+                if (end)
+                    FetchAhead(&end->mIndex);
+            }
+            for (int k = 0; later->mCells && k < std::min(later->mNumFaces, kMostCellsFetched); ++k)
+            {
+                if (const Cell4D* cell = later->mCells[k])
+                    FetchAhead(&cell->mNumFaces);
+            }
+        }
+        Edge4D* edge = static_cast<Edge4D*>(edges[at]);
         int first = TypePositionOf(vertTypes, edge->mVerts[0]);
         int second = TypePositionOf(vertTypes, edge->mVerts[1]);
         if (second < first)
@@ -777,9 +810,9 @@ void Polytope4D::SetEdgeTypes()
             if (const Cell4D* cell = edge->mCells[k])
                 signature += cell->mNumFaces;
         }
-        items.push_back({edge, {edge->mNumFaces, first, second, signature}, {edge->GetLengthSq()}});
+        items[at] = {edge, {edge->mNumFaces, first, second, signature}, {edge->GetLengthSq()}};
     }
-    GroupByKey(items, kTol, mFirstEdgeType, mLastEdgeType);
+    GroupByKey(items, kTol, mFirstEdgeType, mLastEdgeType, mEdgeTypePool);
 }
 
 void Polytope4D::SetFaceTypes()
@@ -855,7 +888,7 @@ void Polytope4D::SetFaceTypes()
             edgeSets[at] = SetHash(face->mEdges.get(), face->mNumSides);
     }
     const bool facesApart = vertsApart && !AnyTwoAlike(edgeSets);
-    GroupByKey(items, kTol, mFirstFaceType, mLastFaceType, facesApart);
+    GroupByKey(items, kTol, mFirstFaceType, mLastFaceType, mFaceTypePool, facesApart);
     if (!facesApart)
         return;
     EnsureIndices(Element4D::kFaceKind);
@@ -868,7 +901,7 @@ void Polytope4D::SetFaceTypes()
         faceSets[at] = SetHash(cell->mFaces.get(), cell->mNumFaces);
     }
     if (!AnyTwoAlike(faceSets))
-        SplitEveryTypeApart<CellType4D, Cell4D>(cells, mFirstCellType, mLastCellType);
+        SplitEveryTypeApart<CellType4D, Cell4D>(cells, mFirstCellType, mLastCellType, mCellTypePool);
 }
 
 namespace
@@ -954,7 +987,8 @@ std::vector<uint32_t> InitialClasses(const std::vector<Element4D*>& elements, in
 // the order of their first elements, and members are chained last in the list first.
 template <class Type, class Elem>
 void SplitTypesByClass(const std::vector<Element4D*>& elements, const std::vector<uint32_t>& typeOf, uint32_t numTypes,
-                       const std::vector<uint32_t>& classes, uint32_t numClasses, Type*& head, Type*& tail)
+                       const std::vector<uint32_t>& classes, uint32_t numClasses, Type*& head, Type*& tail,
+                       TypePool4D<Type>& pool)
 {
     std::vector<uint32_t> classOfType(numTypes, UINT32_MAX);
     std::vector<char> splits(numTypes, 0);
@@ -1000,7 +1034,7 @@ void SplitTypesByClass(const std::vector<Element4D*>& elements, const std::vecto
             }
             else
             {
-                piece = new Type;
+                piece = pool.Make();
                 made.emplace_back(type, piece);
             }
         }
@@ -1170,18 +1204,18 @@ void Polytope4D::SplitTypesByNeighbourhood()
     if (counts[0] > initialCounts[0])
     {
         SplitTypesByClass<VertType4D, Vert4D>(ElementsOf(Element4D::kVertKind), typeOf[0], numTypes[0], classes[0],
-                                              counts[0], mFirstVertType, mLastVertType);
+                                              counts[0], mFirstVertType, mLastVertType, mVertTypePool);
         vertsSplit = true;
     }
     if (counts[1] > initialCounts[1])
         SplitTypesByClass<EdgeType4D, Edge4D>(ElementsOf(Element4D::kEdgeKind), typeOf[1], numTypes[1], classes[1],
-                                              counts[1], mFirstEdgeType, mLastEdgeType);
+                                              counts[1], mFirstEdgeType, mLastEdgeType, mEdgeTypePool);
     if (counts[2] > initialCounts[2])
         SplitTypesByClass<FaceType4D, Face4D>(ElementsOf(Element4D::kFaceKind), typeOf[2], numTypes[2], classes[2],
-                                              counts[2], mFirstFaceType, mLastFaceType);
+                                              counts[2], mFirstFaceType, mLastFaceType, mFaceTypePool);
     if (counts[3] > initialCounts[3])
         SplitTypesByClass<CellType4D, Cell4D>(ElementsOf(Element4D::kCellKind), typeOf[3], numTypes[3], classes[3],
-                                              counts[3], mFirstCellType, mLastCellType);
+                                              counts[3], mFirstCellType, mLastCellType, mCellTypePool);
     if (!vertsSplit)
         return;
 
