@@ -126,19 +126,25 @@ BENCHMARK(BM_SubdivideIcosahedron)
     ->Arg(200)
     ->Unit(benchmark::kMillisecond);
 
+// Makes the geodesic sphere of the benchmark's frequency the model; false, the benchmark skipped, when
+// it could not be made.
+bool AnalyseGeodesic(benchmark::State& state, const SimplePoly& base, Poly& poly)
+{
+    auto sphere = SimplePoly::Subdivide(base, SimplePoly::kGeodesic, int(state.range(0)));
+    if (CreatePoly(sphere.get(), &poly, false, true))
+        return true;
+    state.SkipWithError("the sphere was not created");
+    return false;
+}
+
 // The face diagrams of both sides of the analysed sphere, built again: one per face type, with the
 // copies of its region classes for every face of the type.
 void BM_FaceDiagramsGeodesic(benchmark::State& state)
 {
     ScopedScriptedServices quiet;
-    const auto base = IcosahedronWithGroup();
-    auto sphere = SimplePoly::Subdivide(*base, SimplePoly::kGeodesic, int(state.range(0)));
     Poly poly;
-    if (!CreatePoly(sphere.get(), &poly, false, true))
-    {
-        state.SkipWithError("the sphere was not created");
+    if (!AnalyseGeodesic(state, *IcosahedronWithGroup(), poly))
         return;
-    }
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -155,14 +161,9 @@ BENCHMARK(BM_FaceDiagramsGeodesic)->Arg(71)->Arg(200)->Unit(benchmark::kMillisec
 void BM_CreateSimplePolyGeodesic(benchmark::State& state)
 {
     ScopedScriptedServices quiet;
-    const auto base = Icosahedron();
-    auto sphere = SimplePoly::Subdivide(*base, SimplePoly::kGeodesic, int(state.range(0)));
     Poly poly;
-    if (!CreatePoly(sphere.get(), &poly, false, true))
-    {
-        state.SkipWithError("the sphere was not created");
+    if (!AnalyseGeodesic(state, *Icosahedron(), poly))
         return;
-    }
     for (auto _ : state)
     {
         auto back = CreateSimplePoly(poly, Poly::kConvertBase, nullptr, nullptr);

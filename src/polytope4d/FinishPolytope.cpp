@@ -87,6 +87,35 @@ void HandOutArrays(const std::vector<Element4D*>& owners, const std::vector<size
             InternalError("Polytope4D: no memory for %d elements", int(first[i + 1] - first[i]));
     }
 }
+// Turns incidences round: `numbers` names, for each element of `froms` (element i's from first[i] to
+// first[i + 1]), the numbers of the elements it meets (UINT32_MAX for none). Gives back, for each of
+// numTargets elements, the elements of `froms` that name it, in the order of `froms` and once per
+// naming, and sets firstOfTarget to where each target's run starts.
+template <class From>
+std::vector<From*> GatherByNumber(const std::vector<Element4D*>& froms, const std::vector<size_t>& first,
+                                  const std::vector<uint32_t>& numbers, size_t numTargets,
+                                  std::vector<size_t>& firstOfTarget)
+{
+    firstOfTarget.assign(numTargets + 1, 0);
+    for (uint32_t at : numbers)
+    {
+        if (at != UINT32_MAX)
+            ++firstOfTarget[size_t(at) + 1];
+    }
+    for (size_t t = 1; t < firstOfTarget.size(); ++t)
+        firstOfTarget[t] += firstOfTarget[t - 1];
+    std::vector<From*> gathered(firstOfTarget.back());
+    std::vector<size_t> next(firstOfTarget.begin(), firstOfTarget.end() - 1);
+    for (size_t f = 0; f < froms.size(); ++f)
+    {
+        for (size_t k = first[f]; k < first[f + 1]; ++k)
+        {
+            if (numbers[k] != UINT32_MAX)
+                gathered[next[numbers[k]]++] = static_cast<From*>(froms[f]);
+        }
+    }
+    return gathered;
+}
 }  // namespace
 
 bool Polytope4D::FinishPolytope(const char* progressCaption)
@@ -261,24 +290,8 @@ void Polytope4D::CreateVertexFaceLists()
             }
         }
     });
-    std::vector<size_t> firstOfVert(verts.size() + 1, 0);
-    for (uint32_t at : corners)
-    {
-        if (at != UINT32_MAX)
-            ++firstOfVert[size_t(at) + 1];
-    }
-    for (size_t v = 1; v < firstOfVert.size(); ++v)
-        firstOfVert[v] += firstOfVert[v - 1];
-    std::vector<Face4D*> vertFaces(firstOfVert.back());
-    std::vector<size_t> next(firstOfVert.begin(), firstOfVert.end() - 1);
-    for (size_t f = 0; f < faces.size(); ++f)
-    {
-        for (size_t k = firstOfFace[f]; k < firstOfFace[f + 1]; ++k)
-        {
-            if (corners[k] != UINT32_MAX)
-                vertFaces[next[corners[k]]++] = static_cast<Face4D*>(faces[f]);
-        }
-    }
+    std::vector<size_t> firstOfVert;
+    const std::vector<Face4D*> vertFaces = GatherByNumber<Face4D>(faces, firstOfFace, corners, verts.size(), firstOfVert);
     HandOutArrays<Vert4D>(verts, firstOfVert, vertFaces, [](Vert4D* vert, Face4D** array, int count) {
         vert->mFaces.reset(array);
         vert->mNumFaces = array ? count : 0;
@@ -890,24 +903,8 @@ void Polytope4D::FillEdgeArrays()
             }
         }
     });
-    std::vector<size_t> firstOfCell(cells.size() + 1, 0);
-    for (uint32_t at : ringCells)
-    {
-        if (at != UINT32_MAX)
-            ++firstOfCell[size_t(at) + 1];
-    }
-    for (size_t c = 1; c < firstOfCell.size(); ++c)
-        firstOfCell[c] += firstOfCell[c - 1];
-    std::vector<Edge4D*> cellEdges(firstOfCell.back());
-    std::vector<size_t> next(firstOfCell.begin(), firstOfCell.end() - 1);
-    for (size_t e = 0; e < edges.size(); ++e)
-    {
-        for (size_t k = firstOfEdge[e]; k < firstOfEdge[e + 1]; ++k)
-        {
-            if (ringCells[k] != UINT32_MAX)
-                cellEdges[next[ringCells[k]]++] = static_cast<Edge4D*>(edges[e]);
-        }
-    }
+    std::vector<size_t> firstOfCell;
+    const std::vector<Edge4D*> cellEdges = GatherByNumber<Edge4D>(edges, firstOfEdge, ringCells, cells.size(), firstOfCell);
     HandOutArrays<Cell4D>(cells, firstOfCell, cellEdges, [](Cell4D* cell, Edge4D** array, int count) {
         cell->mEdges.reset(array);
         cell->mNumEdges = array ? count : 0;

@@ -497,6 +497,45 @@ bool AnyTwoAlikeBelow(const BelowLists& lists)
 // Gives every member of the types a type of its own, as SplitTypesByClass does where no two elements
 // share a class: a type keeps its first member in list order, and the other members' new types
 // follow it in list order.
+// Links the list afresh, each old record followed by the records split from it in the order they
+// were made (made holds each new record beside its old record's position), and numbers it. One pass:
+// linking each new record in beside the last of its type would read records scattered in memory.
+template <class Type>
+void LinkSplitTypes(const std::vector<Type*>& records, const std::vector<std::pair<uint32_t, Type*>>& made, Type*& head,
+                    Type*& tail)
+{
+    std::vector<uint32_t> start(records.size() + 1, 0);
+    for (const auto& entry : made)
+        ++start[entry.first + 1];
+    for (size_t t = 0; t < records.size(); ++t)
+        start[t + 1] += start[t];
+    std::vector<Type*> placed(made.size());
+    {
+        std::vector<uint32_t> next(start.begin(), start.end() - 1);
+        for (const auto& [type, piece] : made)
+            placed[next[type]++] = piece;
+    }
+    Type* last = nullptr;
+    int32_t index = 0;
+    auto link = [&](Type* t) {
+        t->prev = last;
+        t->next = nullptr;
+        if (last)
+            last->next = t;
+        else
+            head = t;
+        last = t;
+        t->mIndex = index++;
+    };
+    for (size_t t = 0; t < records.size(); ++t)
+    {
+        link(records[t]);
+        for (uint32_t k = start[t]; k < start[t + 1]; ++k)
+            link(placed[k]);
+    }
+    tail = last;
+}
+
 template <class Type, class Elem>
 void SplitEveryTypeApart(const std::vector<Element4D*>& elements, Type*& head, Type*& tail, TypePool4D<Type>& pool)
 {
@@ -504,8 +543,7 @@ void SplitEveryTypeApart(const std::vector<Element4D*>& elements, Type*& head, T
     for (Type* t = head; t; t = t->next)
         records.push_back(t);
     std::vector<char> started(records.size(), 0);
-    // The new records by the type they split from: counted, then placed in the order made.
-    std::vector<uint32_t> madeStart(records.size() + 1, 0);
+    // The new records beside the type they split from, in the order made.
     std::vector<std::pair<uint32_t, Type*>> made;
     for (size_t at = 0; at < elements.size(); ++at)
     {
@@ -526,37 +564,10 @@ void SplitEveryTypeApart(const std::vector<Element4D*>& elements, Type*& head, T
         {
             piece = pool.Make();
             made.emplace_back(type, piece);
-            ++madeStart[type + 1];
         }
         piece->AddMember(e);
     }
-    for (size_t t = 0; t < records.size(); ++t)
-        madeStart[t + 1] += madeStart[t];
-    std::vector<Type*> placed(made.size());
-    {
-        std::vector<uint32_t> next(madeStart.begin(), madeStart.end() - 1);
-        for (const auto& [type, piece] : made)
-            placed[next[type]++] = piece;
-    }
-    Type* last = nullptr;
-    int32_t index = 0;
-    auto link = [&](Type* t) {
-        t->prev = last;
-        t->next = nullptr;
-        if (last)
-            last->next = t;
-        else
-            head = t;
-        last = t;
-        t->mIndex = index++;
-    };
-    for (size_t t = 0; t < records.size(); ++t)
-    {
-        link(records[t]);
-        for (uint32_t k = madeStart[t]; k < madeStart[t + 1]; ++k)
-            link(placed[k]);
-    }
-    tail = last;
+    LinkSplitTypes(records, made, head, tail);
 }
 
 // True when the list holds one type per element, each with one member as the type steps make them.
@@ -1040,33 +1051,7 @@ void SplitTypesByClass(const std::vector<Element4D*>& elements, const std::vecto
         }
         piece->AddMember(e);
     }
-    // Each type's new records follow it in the order they were made. The list is linked and numbered
-    // afresh in one pass: linking each new record in beside the last of its type read records
-    // scattered in memory.
-    std::stable_sort(made.begin(), made.end(),
-                     [](const std::pair<uint32_t, Type*>& a, const std::pair<uint32_t, Type*>& b) {
-                         return a.first < b.first;
-                     });
-    Type* last = nullptr;
-    int32_t index = 0;
-    auto link = [&](Type* t) {
-        t->prev = last;
-        t->next = nullptr;
-        if (last)
-            last->next = t;
-        else
-            head = t;
-        last = t;
-        t->mIndex = index++;
-    };
-    size_t next = 0;
-    for (size_t type = 0; type < records.size(); ++type)
-    {
-        link(records[type]);
-        for (; next < made.size() && made[next].first == type; ++next)
-            link(made[next].second);
-    }
-    tail = last;
+    LinkSplitTypes(records, made, head, tail);
 }
 }  // namespace
 
