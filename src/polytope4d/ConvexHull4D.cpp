@@ -198,15 +198,23 @@ bool IsFlat(const Vec4D& p, const Vec4D& a, const Vec4D& b, const Vec4D& c)
     Vec4Sub(eb, b, p);
     Vec4Sub(ec, c, p);
     Vec4Cross(n, ea, eb, ec);
-    auto area2 = [](const Vec4D& u, const Vec4D& v) {
-        const double uv = Vec4Dot(u, v);
-        return Vec4Dot(u, u) * Vec4Dot(v, v) - uv * uv;
-    };
     Vec4D ba, ca;
     Vec4Sub(ba, b, a);
     Vec4Sub(ca, c, a);
-    const double largest = std::max({area2(ea, eb), area2(eb, ec), area2(ec, ea), area2(ba, ca)});
-    return Vec4Dot(n, n) <= kTol * kTol * largest;
+    const double nn = Vec4Dot(n, n);
+    const double la = Vec4Dot(ea, ea), lb = Vec4Dot(eb, eb), lc = Vec4Dot(ec, ec);
+    const double lba = Vec4Dot(ba, ba), lca = Vec4Dot(ca, ca);
+    // The products of the sides' lengths bound their areas: most facets are clear of it at once.
+    const double tol2 = kTol * kTol;
+    if (nn > tol2 * std::max({la * lb, lb * lc, lc * la, lba * lca}))
+        return false;
+    auto area2 = [](const Vec4D& u, const Vec4D& v, double uu, double vv) {
+        const double uv = Vec4Dot(u, v);
+        return uu * vv - uv * uv;
+    };
+    const double largest = std::max(
+        {area2(ea, eb, la, lb), area2(eb, ec, lb, lc), area2(ec, ea, lc, la), area2(ba, ca, lba, lca)});
+    return nn <= tol2 * largest;
 }
 
 // The squared height of t over its longest side: near zero, t is a line within the tolerance and
@@ -812,7 +820,7 @@ bool ConvexHull4D::MakeFace(HullTriangle4D* start, int ring, std::vector<Face4D*
     // neighbour alone: a triangle that is nearly a line lies in the plane of either polygon at its
     // side and would join the two.
     const HullTriangle4D* reference = start;
-    double referenceHeight = SquaredHeight(*start);
+    double referenceHeight = -1.0;  // taken when a second triangle comes
     // Coplanar sides of a convex cell face the same cell; one nearly a line may face another.
     const int facing = start->mTwin->mFacet->mRing;
     HullTriangle4D* edgeTri = nullptr;
@@ -835,6 +843,8 @@ bool ConvexHull4D::MakeFace(HullTriangle4D* start, int ring, std::vector<Face4D*
             {
                 nb->mGroup = group;
                 gathered.push_back(nb);
+                if (referenceHeight < 0.0)
+                    referenceHeight = SquaredHeight(*reference);
                 const double height = SquaredHeight(*nb);
                 if (height > referenceHeight)
                 {
@@ -1016,6 +1026,7 @@ bool ConvexHull4D::Output()
     size_t nextJoined = 0;
     std::vector<HullFacet4D*> members;
     std::vector<Face4D*> faces;
+    std::vector<HullTriangle4D*> lines;
     for (int ring = 1; ring < int(ringStart.size()); ++ring)
     {
         members.clear();
@@ -1028,23 +1039,25 @@ bool ConvexHull4D::Output()
             continue;
         faces.clear();
         // Triangles that are nearly lines start no polygon: the polygons about them take them in.
-        for (bool lines : {false, true})
+        lines.clear();
+        for (HullFacet4D* m : members)
         {
-            for (HullFacet4D* m : members)
+            for (HullTriangle4D& t : m->mTriangles)
             {
-                for (HullTriangle4D& t : m->mTriangles)
-                {
-                    if (t.mTwin->mFacet->mRing == ring || IsLine(t) != lines)
-                        continue;
-                    // One left over lies along an edge the two cells share: it has no area to give.
-                    if (!t.mFace && lines)
-                        continue;
-                    if (!t.mFace && !MakeFace(&t, ring, faces))
-                        return false;
+                if (t.mTwin->mFacet->mRing == ring)
+                    continue;
+                if (!t.mFace && IsLine(t))
+                    lines.push_back(&t);
+                else if (!t.mFace && !MakeFace(&t, ring, faces))
+                    return false;
+                else
                     faces.push_back(t.mFace);
-                }
             }
         }
+        // One left over lies along an edge the two cells share: it has no area to give.
+        for (const HullTriangle4D* t : lines)
+            if (t->mFace)
+                faces.push_back(t->mFace);
         // In the order the faces were made: an order of their addresses changed with the heap's
         // state, and the cell's measures with it in their last bits.
         std::sort(faces.begin(), faces.end(), [](const Face4D* a, const Face4D* b) {
