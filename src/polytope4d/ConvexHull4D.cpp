@@ -553,7 +553,8 @@ bool ConvexHull4D::Start(std::vector<Vert4D*>& usable)
         Vec4Sub(w, b, q);
         Vec4Sub(x, c, q);
         Vec4Cross(cross, u, w, x);
-        if (!Vec4IsZero(cross, kCrossTol))
+        // A flat first facet would carry a hyperplane of rounding into everything coned from it.
+        if (!Vec4IsZero(cross, kCrossTol) && !IsFlat(q, a, b, c))
             break;
     }
     if (i >= n)

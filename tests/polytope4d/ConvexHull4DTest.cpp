@@ -176,9 +176,9 @@ TEST_F(ConvexHull4DTest, SliverAmongCoplanarFacetsJoinsTheirCell)
 TEST_F(ConvexHull4DTest, TesseractWithStrayingCornersHasItsSquaresAndCubes)
 {
     ScopedScriptedServices scripted;
-    for (double stray : {1e-10, 1e-9, 1e-8})
+    for (double stray : {1e-12, 1e-11, 1e-10, 1e-9, 1e-8})
     {
-        for (unsigned seed : {1u, 2u, 3u})
+        for (unsigned seed = 1; seed <= 8; ++seed)
         {
             SCOPED_TRACE(testing::Message() << "stray " << stray << ", seed " << seed);
             std::mt19937 rng(seed);
