@@ -214,7 +214,7 @@ TEST_F(ConvexHull4DTest, NoisyGridOnTheTesseractsBoundaryMergesIntoItsCubes)
     ScopedScriptedServices scripted;
     for (double noise : {1e-11, 1e-10, 1e-9, 1e-8})
     {
-        for (unsigned seed = 1; seed <= 8; ++seed)
+        for (unsigned seed = 1; seed <= 18; ++seed)
         {
             SCOPED_TRACE(testing::Message() << "noise " << noise << ", seed " << seed);
             std::mt19937 rng(seed);
