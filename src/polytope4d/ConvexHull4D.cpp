@@ -8,6 +8,7 @@
 #include "polytope4d/ElementLists4D.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -59,6 +60,7 @@ struct HullFacet4D
 {
     static constexpr uint32_t kVisible = 0x1;
     static constexpr uint32_t kMerged = 0x2;
+    static constexpr uint32_t kPlaneOpen = 0x4;  // flat and new: its plane is still to be chosen
 
     double Distance(const Vec4D& p) const { return Vec4Dot(mPlane.n, p) + mPlane.d; }
     // Turns the triangles about so that each runs anticlockwise seen from outside the facet's
@@ -187,6 +189,60 @@ bool InTrianglesPlane(const HullTriangle4D& t, const Vec4D& p)
     return Vec4Dot(n, n) <= kTol * kTol * area2;
 }
 
+// Whether the tetrahedron is flat within the tolerance: its least height, the one over its largest
+// side, is. A corner near a side's plane is not enough: a side may itself be nearly a line.
+bool IsFlat(const Vec4D& p, const Vec4D& a, const Vec4D& b, const Vec4D& c)
+{
+    Vec4D ea, eb, ec, n;
+    Vec4Sub(ea, a, p);
+    Vec4Sub(eb, b, p);
+    Vec4Sub(ec, c, p);
+    Vec4Cross(n, ea, eb, ec);
+    Vec4D ba, ca;
+    Vec4Sub(ba, b, a);
+    Vec4Sub(ca, c, a);
+    const double nn = Vec4Dot(n, n);
+    const double la = Vec4Dot(ea, ea), lb = Vec4Dot(eb, eb), lc = Vec4Dot(ec, ec);
+    const double lba = Vec4Dot(ba, ba), lca = Vec4Dot(ca, ca);
+    // The products of the sides' lengths bound their areas: most facets are clear of it at once.
+    const double tol2 = kTol * kTol;
+    if (nn > tol2 * std::max({la * lb, lb * lc, lc * la, lba * lca}))
+        return false;
+    auto area2 = [](const Vec4D& u, const Vec4D& v, double uu, double vv) {
+        const double uv = Vec4Dot(u, v);
+        return uu * vv - uv * uv;
+    };
+    const double largest = std::max(
+        {area2(ea, eb, la, lb), area2(eb, ec, lb, lc), area2(ec, ea, lc, la), area2(ba, ca, lba, lca)});
+    return nn <= tol2 * largest;
+}
+
+// The squared height of t over its longest side: near zero, t is a line within the tolerance and
+// its 2-plane is rounding.
+double SquaredHeight(const HullTriangle4D& t)
+{
+    Vec4D a, b, c;
+    Vec4Sub(a, t.mVerts[1]->mPos, t.mVerts[0]->mPos);
+    Vec4Sub(b, t.mVerts[2]->mPos, t.mVerts[0]->mPos);
+    Vec4Sub(c, t.mVerts[2]->mPos, t.mVerts[1]->mPos);
+    const double ab = Vec4Dot(a, b);
+    const double area2 = Vec4Dot(a, a) * Vec4Dot(b, b) - ab * ab;
+    const double longest = std::max({Vec4Dot(a, a), Vec4Dot(b, b), Vec4Dot(c, c)});
+    return longest > 0.0 ? area2 / longest : 0.0;
+}
+
+// Twice t's area, squared.
+double SquaredArea(const HullTriangle4D& t)
+{
+    Vec4D a, b;
+    Vec4Sub(a, t.mVerts[1]->mPos, t.mVerts[0]->mPos);
+    Vec4Sub(b, t.mVerts[2]->mPos, t.mVerts[0]->mPos);
+    const double ab = Vec4Dot(a, b);
+    return Vec4Dot(a, a) * Vec4Dot(b, b) - ab * ab;
+}
+
+bool IsLine(const HullTriangle4D& t) { return SquaredHeight(t) <= kTol * kTol; }
+
 // One run of the hull over a polytope's vertices; owns every hull record until it ends.
 class ConvexHull4D
 {
@@ -204,6 +260,8 @@ private:
     // Joins p to each horizon triangle with a new facet, linking the new facets to each other.
     void Cone(HullVert4D* p, const std::vector<HullTriangle4D*>& horizon);
     void LinkPending(HullTriangle4D* t, HullVert4D* a, HullVert4D* b);
+    // Turns a new facet's plane and triangles to face out of the hull.
+    void OrientNew(HullFacet4D* f);
     HullFacet4D* MostDistantFacet(const Vec4D& p, double& best);
     // Whether p lies so deep inside the hull that no facet can see it: within a ball about the
     // centroid of the hull's corners that every facet clears. The hull only grows, so the ball
@@ -236,6 +294,7 @@ private:
     std::vector<HullFacet4D*> mDoomed;
     std::vector<HullTriangle4D*> mHorizon;
     std::vector<HullFacet4D*> mNew;
+    std::vector<HullFacet4D*> mFlatNew;  // new flat facets whose plane is open
     // Unlinked sides of new facets by their two vertices besides the apex (open addressing).
     struct Pending
     {
@@ -363,6 +422,7 @@ void ConvexHull4D::Cone(HullVert4D* p, const std::vector<HullTriangle4D*>& horiz
         mPendingStamp = 1;
     }
     mNew.clear();
+    mFlatNew.clear();
     for (HullTriangle4D* t : horizon)
     {
         HullVert4D* a = t->mVerts[0];
@@ -376,18 +436,88 @@ void ConvexHull4D::Cone(HullVert4D* p, const std::vector<HullTriangle4D*>& horiz
         UseTriangle(f->mTriangles[3], p, a, c, f);
         f->mTriangles[0].mTwin = t;
         t->mTwin = &f->mTriangles[0];
-        if (!HyperplaneFrom4Points(f->mPlane, p->mPos, a->mPos, b->mPos, c->mPos, kTol))
-            f->mPlane = t->mFacet->mPlane;  // p in the triangle's 2-plane: the neighbour's is as good
-        if (f->Distance(mInside) > 0.0)
-            HyperplaneNegate(f->mPlane);
-        f->OrientTriangles();
+        // A flat tetrahedron's hyperplane is rounding, free to turn about the plane its corners
+        // lie in: a neighbour's that holds them keeps visibility and merging consistent. Which
+        // neighbour is settled once the new facets are linked.
+        if (IsFlat(p->mPos, a->mPos, b->mPos, c->mPos))
+        {
+            f->mFlags |= HullFacet4D::kPlaneOpen;
+            mFlatNew.push_back(f);
+        }
+        else
+        {
+            if (!HyperplaneFrom4Points(f->mPlane, p->mPos, a->mPos, b->mPos, c->mPos, kTol))
+                f->mPlane = t->mFacet->mPlane;
+            OrientNew(f);
+        }
         LinkPending(&f->mTriangles[1], a, b);
         LinkPending(&f->mTriangles[2], b, c);
         LinkPending(&f->mTriangles[3], a, c);
         mNew.push_back(f);
     }
+    // A flat facet takes the plane of the neighbour across its largest side that holds its
+    // corners: a flat facet lying where two cells meet belongs to the one it covers, never to one
+    // it touches along a side that is nearly a line. Chains of flat facets wait for the neighbour
+    // across their largest side; when none can, any neighbour that holds the corners serves.
+    for (bool strict = true; !mFlatNew.empty();)
+    {
+        bool progress = false;
+        for (HullFacet4D*& f : mFlatNew)
+        {
+            if (!f)
+                continue;
+            int order[4] = {0, 1, 2, 3};
+            double area[4];
+            for (int i = 0; i < 4; ++i)
+                area[i] = SquaredArea(f->mTriangles[i]);
+            std::sort(order, order + 4, [&](int i, int j) { return area[i] > area[j]; });
+            for (int i : order)
+            {
+                const HullTriangle4D* twin = f->mTriangles[i].mTwin;
+                const HullFacet4D* g = twin ? twin->mFacet : nullptr;
+                const bool open = !g || (g->mFlags & HullFacet4D::kPlaneOpen);
+                if (open && strict)
+                    break;
+                if (open)
+                    continue;
+                bool holds = true;
+                for (const HullTriangle4D& u : f->mTriangles)
+                    for (const HullVert4D* v : u.mVerts)
+                        holds = holds && std::abs(g->Distance(v->mPos)) <= kTol;
+                if (holds)
+                {
+                    f->mPlane = g->mPlane;
+                    f->mFlags &= ~HullFacet4D::kPlaneOpen;
+                    OrientNew(f);
+                    f = nullptr;
+                    progress = true;
+                    break;
+                }
+            }
+        }
+        mFlatNew.erase(std::remove(mFlatNew.begin(), mFlatNew.end(), nullptr), mFlatNew.end());
+        if (!progress && !strict)
+            break;
+        strict = progress;
+    }
+    for (HullFacet4D* f : mFlatNew)
+    {
+        f->mFlags &= ~HullFacet4D::kPlaneOpen;
+        const HullTriangle4D& base = f->mTriangles[0];
+        if (!HyperplaneFrom4Points(f->mPlane, p->mPos, base.mVerts[0]->mPos, base.mVerts[1]->mPos,
+                                   base.mVerts[2]->mPos, kTol))
+            f->mPlane = base.mTwin->mFacet->mPlane;
+        OrientNew(f);
+    }
     for (HullFacet4D* f : mNew)
         f->UpdateExtremes(mExtremes);
+}
+
+void ConvexHull4D::OrientNew(HullFacet4D* f)
+{
+    if (f->Distance(mInside) > 0.0)
+        HyperplaneNegate(f->mPlane);
+    f->OrientTriangles();
 }
 
 bool ConvexHull4D::Start(std::vector<Vert4D*>& usable)
@@ -423,7 +553,8 @@ bool ConvexHull4D::Start(std::vector<Vert4D*>& usable)
         Vec4Sub(w, b, q);
         Vec4Sub(x, c, q);
         Vec4Cross(cross, u, w, x);
-        if (!Vec4IsZero(cross, kCrossTol))
+        // A flat first facet would carry a hyperplane of rounding into everything coned from it.
+        if (!Vec4IsZero(cross, kCrossTol) && !IsFlat(q, a, b, c))
             break;
     }
     if (i >= n)
@@ -686,6 +817,13 @@ bool ConvexHull4D::MakeFace(HullTriangle4D* start, int ring, std::vector<Face4D*
     std::vector<HullTriangle4D*>& gathered = mGathered;
     gathered.assign(1, start);
     start->mGroup = group;
+    // Every triangle is measured against the fullest one gathered yet, never against its
+    // neighbour alone: a triangle that is nearly a line lies in the plane of either polygon at its
+    // side and would join the two.
+    const HullTriangle4D* reference = start;
+    double referenceHeight = -1.0;  // taken when a second triangle comes
+    // Coplanar sides of a convex cell face the same cell; one nearly a line may face another.
+    const int facing = start->mTwin->mFacet->mRing;
     HullTriangle4D* edgeTri = nullptr;
     int edge = -1;
     for (size_t k = 0; k < gathered.size(); ++k)
@@ -698,11 +836,22 @@ bool ConvexHull4D::MakeFace(HullTriangle4D* start, int ring, std::vector<Face4D*
                 continue;
             if (nb->mGroup == group)
                 continue;
-            const Vec4D& opposite = t->mVerts[(i + 2) % 3]->mPos;
-            if (!nb->mFace && InTrianglesPlane(*nb, opposite))
+            const HullVert4D* far = nb->mVerts[0];
+            for (const HullVert4D* v : nb->mVerts)
+                if (v != t->mVerts[i] && v != t->mVerts[(i + 1) % 3])
+                    far = v;
+            if (!nb->mFace && nb->mTwin->mFacet->mRing == facing && InTrianglesPlane(*reference, far->mPos))
             {
                 nb->mGroup = group;
                 gathered.push_back(nb);
+                if (referenceHeight < 0.0)
+                    referenceHeight = SquaredHeight(*reference);
+                const double height = SquaredHeight(*nb);
+                if (height > referenceHeight)
+                {
+                    reference = nb;
+                    referenceHeight = height;
+                }
             }
             else if (!edgeTri)
             {
@@ -774,6 +923,33 @@ bool ConvexHull4D::MakeFace(HullTriangle4D* start, int ring, std::vector<Face4D*
         Vec4Sub(out, loop[(k + 1) % n]->mPos, loop[k]->mPos);
         if (!(Vec4Parallel(in, out, kTol) && Vec4Dot(in, out) > 0.0))
             corners.push_back(loop[k]);
+    }
+    // A side that is nearly a line, taken into the polygon at its rim, leaves a spike there: the
+    // boundary runs out along an edge and back. Its tip goes, then the corner doubled by it.
+    for (bool again = true; again && corners.size() >= 3;)
+    {
+        again = false;
+        const size_t m = corners.size();
+        for (size_t k = 0; k < m && !again; ++k)
+        {
+            HullVert4D* before = corners[(k + m - 1) % m];
+            HullVert4D* after = corners[(k + 1) % m];
+            Vec4D in, out;
+            Vec4Sub(in, corners[k]->mPos, before->mPos);
+            Vec4Sub(out, after->mPos, corners[k]->mPos);
+            if (before == after || (Vec4Parallel(in, out, kTol) && Vec4Dot(in, out) < 0.0))
+            {
+                corners.erase(corners.begin() + std::ptrdiff_t(k));
+                if (before == after)
+                    corners.erase(corners.begin() + std::ptrdiff_t(k % corners.size()));
+                again = true;
+            }
+            else if (after == corners[k])
+            {
+                corners.erase(corners.begin() + std::ptrdiff_t(k));
+                again = true;
+            }
+        }
     }
     if (corners.size() < 3)
     {
@@ -851,6 +1027,7 @@ bool ConvexHull4D::Output()
     size_t nextJoined = 0;
     std::vector<HullFacet4D*> members;
     std::vector<Face4D*> faces;
+    std::vector<HullTriangle4D*> lines;
     for (int ring = 1; ring < int(ringStart.size()); ++ring)
     {
         members.clear();
@@ -862,23 +1039,34 @@ bool ConvexHull4D::Output()
         if (members.empty())
             continue;
         faces.clear();
+        // Triangles that are nearly lines start no polygon: the polygons about them take them in.
+        lines.clear();
         for (HullFacet4D* m : members)
         {
             for (HullTriangle4D& t : m->mTriangles)
             {
                 if (t.mTwin->mFacet->mRing == ring)
                     continue;
-                if (!t.mFace && !MakeFace(&t, ring, faces))
+                if (!t.mFace && IsLine(t))
+                    lines.push_back(&t);
+                else if (!t.mFace && !MakeFace(&t, ring, faces))
                     return false;
-                faces.push_back(t.mFace);
+                else
+                    faces.push_back(t.mFace);
             }
         }
+        // One left over lies along an edge the two cells share: it has no area to give.
+        for (const HullTriangle4D* t : lines)
+            if (t->mFace)
+                faces.push_back(t->mFace);
         // In the order the faces were made: an order of their addresses changed with the heap's
         // state, and the cell's measures with it in their last bits.
         std::sort(faces.begin(), faces.end(), [](const Face4D* a, const Face4D* b) {
             return a->mIndex != b->mIndex ? a->mIndex < b->mIndex : a < b;
         });
         faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
+        if (faces.empty())
+            continue;  // facets nearly on a line, bounded by sides that are lines: no cell
         Cell4D* cell = mPolytope.NewCell(int(faces.size()));
         for (size_t k = 0; k < faces.size(); ++k)
             cell->SetFace(int(k), faces[k]);

@@ -176,9 +176,9 @@ TEST_F(ConvexHull4DTest, SliverAmongCoplanarFacetsJoinsTheirCell)
 TEST_F(ConvexHull4DTest, TesseractWithStrayingCornersHasItsSquaresAndCubes)
 {
     ScopedScriptedServices scripted;
-    for (double stray : {1e-10, 1e-9, 1e-8})
+    for (double stray : {1e-12, 1e-11, 1e-10, 1e-9, 1e-8})
     {
-        for (unsigned seed : {1u, 2u, 3u})
+        for (unsigned seed = 1; seed <= 8; ++seed)
         {
             SCOPED_TRACE(testing::Message() << "stray " << stray << ", seed " << seed);
             std::mt19937 rng(seed);
@@ -203,6 +203,50 @@ TEST_F(ConvexHull4DTest, TesseractWithStrayingCornersHasItsSquaresAndCubes)
         }
     }
     EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
+}
+
+// The boundary points of a 3x3x3x3 grid on the tesseract, each moved by far less than the
+// tolerance: many nearly coplanar points in every cube and square, so facets whose hyperplane is
+// only rounding, and nearly collinear triangles, come up in the merge. Still the eight cubes of six
+// squares, every point inside within the tolerance.
+TEST_F(ConvexHull4DTest, NoisyGridOnTheTesseractsBoundaryMergesIntoItsCubes)
+{
+    ScopedScriptedServices scripted;
+    for (double noise : {1e-11, 1e-10, 1e-9, 1e-8})
+    {
+        for (unsigned seed = 1; seed <= 18; ++seed)
+        {
+            SCOPED_TRACE(testing::Message() << "noise " << noise << ", seed " << seed);
+            std::mt19937 rng(seed);
+            std::uniform_real_distribution<double> unit(-1.0, 1.0);
+            std::vector<Vec4D> points;
+            for (int i = 0; i < 81; ++i)
+            {
+                const int c[4] = {i % 3, i / 3 % 3, i / 9 % 3, i / 27};
+                if (std::count(c, c + 4, 1) == 4)
+                    continue;  // the centre: not on the boundary
+                Vec4D v;
+                for (int axis = 0; axis < 4; ++axis)
+                    v[axis] = double(c[axis] - 1) + noise * unit(rng);
+                points.push_back(v);
+            }
+            std::shuffle(points.begin(), points.end(), rng);
+            auto p = FromPoints(points);
+            const bool made = p->CreateConvexHull();
+            EXPECT_TRUE(made);
+            EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
+            scripted.services.calls.clear();
+            if (!made)
+                continue;
+            EXPECT_EQ(p->mNumCells, 8);
+            EXPECT_EQ(p->mNumFaces, 24);
+            for (Cell4D* cell = FirstCell(*p); cell; cell = Next(cell))
+                EXPECT_EQ(cell->mNumFaces, 6);
+            for (Face4D* f = FirstFace(*p); f; f = Next(f))
+                EXPECT_EQ(f->mNumSides, 4);
+            EXPECT_LE(FarthestOutsideACell(*p, points), 1e-7L);
+        }
+    }
 }
 
 TEST_F(ConvexHull4DTest, PointsInsideOrOnAVertexAreFlaggedAndLeftOut)
