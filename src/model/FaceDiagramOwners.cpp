@@ -188,7 +188,6 @@ void CopyLoopTypesToFaceType(FaceDiagram& diagram, FaceType* faceType, bool seco
         }
         (secondSlot ? f->mMorphLoopTypes : f->mLoopTypes).mLoopTypes = copies;
 
-        DebugTrace("Create coplanar index array\n");
         ring.clear();
         FaceVert* g = f;
         do
@@ -197,9 +196,6 @@ void CopyLoopTypesToFaceType(FaceDiagram& diagram, FaceType* faceType, bool seco
             g = g->mNextCoplanar;
         } while (g && g != f && int(ring.size()) < limit);
         const int ringSize = int(ring.size());
-        DebugTrace("Create coplanar index array\n");
-
-        DebugTrace("i Loop\n");
         for (int k = 0; k < count; ++k)
         {
             const LoopType& source = diagram.mLoopTypes[k];
@@ -214,7 +210,6 @@ void CopyLoopTypesToFaceType(FaceDiagram& diagram, FaceType* faceType, bool seco
                 continue;
             }
             copy.mOwnerCount = source.mOwnerCount;
-            DebugTrace("j Loop\n");
             for (int i = 0; i < source.mOwnerCount; ++i)
             {
                 const LoopTypeOwner& owner = source.mOwners[i];
@@ -235,9 +230,7 @@ void CopyLoopTypesToFaceType(FaceDiagram& diagram, FaceType* faceType, bool seco
                 else
                     DebugTrace("Face %d: its ring of %d has no place %d\n", f->mIndex, ringSize, area->mOrder);
             }
-            DebugTrace("j Loop\n");
         }
-        DebugTrace("i Loop\n");
     }
     DebugTrace("Fill mTriColors\n");
 }
