@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace element_4d_selection_test
 {
@@ -39,23 +41,27 @@ protected:
         Polytope4DTestBase::TearDown();
     }
 
+    // Appends a type record holding the element to the list. The test keeps the record: a polytope
+    // frees only the records it made.
+    template <class Type, class Elem>
+    void AddType(Type*& first, Type*& last, Elem* member)
+    {
+        auto type = std::make_shared<Type>();
+        mTypeRecords.push_back(type);
+        ListAppend(type.get(), first, last);
+        if (member)
+            type->AddMember(member);
+    }
+
     SelectionShell shell;
     ScopedShell scopedShell{&shell};
     ScopedScriptedServices scripted;
 
 private:
     double mSavedScale = 0.0;
+    std::vector<std::shared_ptr<void>> mTypeRecords;
 };
 
-// Appends a type record holding the element to the list.
-template <class Type, class Elem>
-void AddType(Type*& first, Type*& last, Elem* member)
-{
-    Type* type = new Type;
-    ListAppend(type, first, last);
-    if (member)
-        type->AddMember(member);
-}
 }  // namespace
 
 TEST_F(Element4DSelectionTest, SelectingAVertexSelectsTheDualCellToo)
