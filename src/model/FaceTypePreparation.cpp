@@ -401,28 +401,38 @@ void SetRotSymAndReorientAxesOfSide(FaceType* firstType, SymGroup* group, const 
             InternalError("ReorientAxes: Couldn't match all faces");
 }
 
-TypeMembers::TypeMembers(const ElemList& list, const FaceType* firstType)
+namespace
 {
-    // Types are filed by number; a type without a number of its own is left out.
+// The types filed by number; a type without a number of its own is left out.
+std::vector<const FaceType*> TypesByNumber(const FaceType* firstType)
+{
+    std::vector<const FaceType*> types;
     std::vector<uint8_t> shared;
     for (const FaceType* t = firstType; t; t = t->mNextFaceType)
     {
         if (t->mIndex < 0 || t->mIndex > (1 << 28))
             continue;
         const size_t slot = size_t(t->mIndex);
-        if (slot >= mTypes.size())
+        if (slot >= types.size())
         {
-            mTypes.resize(slot + 1, nullptr);
+            types.resize(slot + 1, nullptr);
             shared.resize(slot + 1, 0);
         }
-        if (mTypes[slot] || shared[slot])
+        if (types[slot] || shared[slot])
         {
-            mTypes[slot] = nullptr;
+            types[slot] = nullptr;
             shared[slot] = 1;
         }
         else
-            mTypes[slot] = t;
+            types[slot] = t;
     }
+    return types;
+}
+}  // namespace
+
+TypeMembers::TypeMembers(const ElemList& list, const FaceType* firstType)
+{
+    mTypes = TypesByNumber(firstType);
     mFaces.resize(mTypes.size());
     list.ForEach([&](FaceVert* f) {
         const FaceType* t = f->mFaceType;
@@ -459,26 +469,7 @@ void TypeMembers::Refile(const FaceType* firstType)
         if (mTypes[slot])
             oldSlots[mTypes[slot]] = slot;
     }
-    std::vector<const FaceType*> types;
-    std::vector<uint8_t> shared;
-    for (const FaceType* t = firstType; t; t = t->mNextFaceType)
-    {
-        if (t->mIndex < 0 || t->mIndex > (1 << 28))
-            continue;
-        const size_t slot = size_t(t->mIndex);
-        if (slot >= types.size())
-        {
-            types.resize(slot + 1, nullptr);
-            shared.resize(slot + 1, 0);
-        }
-        if (types[slot] || shared[slot])
-        {
-            types[slot] = nullptr;
-            shared[slot] = 1;
-        }
-        else
-            types[slot] = t;
-    }
+    const std::vector<const FaceType*> types = TypesByNumber(firstType);
     std::vector<std::vector<FaceVert*>> faces(types.size());
     for (size_t slot = 0; slot < types.size(); ++slot)
     {

@@ -97,6 +97,16 @@ struct Polygon
         return order;
     }
 };
+
+// The faces of a cube built into poly, in list order.
+std::vector<FaceVert*> CubeFacesInListOrder(Poly& poly)
+{
+    BuildPoly(poly, CubeSpec(), false);
+    std::vector<FaceVert*> faces;
+    for (FaceVert* e = poly.mFaces.mFirst; e; e = e->mNext)
+        faces.push_back(e);
+    return faces;
+}
 }  // namespace
 
 TEST(VertTest, PositionsSnapToZeroAndSetTheDualPlane)
@@ -259,10 +269,7 @@ TEST(ElemListTest, RunsOnThreadsCoverEveryIndexOnce)
 TEST(TypeMembersTest, FacesComeInTheOrderOfTheirTypesChain)
 {
     Poly poly;
-    BuildPoly(poly, CubeSpec(), false);
-    std::vector<FaceVert*> f;
-    for (FaceVert* e = poly.mFaces.mFirst; e; e = e->mNext)
-        f.push_back(e);
+    const std::vector<FaceVert*> f = CubeFacesInListOrder(poly);
     ASSERT_EQ(f.size(), 6u);
     PolySide& side = poly.GetSide(false);
     FaceType* inListOrder = side.AppendFaceType(std::make_unique<FaceType>(&poly, nullptr, 1, 0));
@@ -321,10 +328,7 @@ TEST(PolyEdgesTest, TwoTrianglesOnOneTriangleGetThreeEdgesBetweenThem)
 TEST(TypeMembersTest, RefiledListsFollowNewNumbersAndChangedChains)
 {
     Poly poly;
-    BuildPoly(poly, CubeSpec(), false);
-    std::vector<FaceVert*> f;
-    for (FaceVert* e = poly.mFaces.mFirst; e; e = e->mNext)
-        f.push_back(e);
+    const std::vector<FaceVert*> f = CubeFacesInListOrder(poly);
     ASSERT_EQ(f.size(), 6u);
     PolySide& side = poly.GetSide(false);
     FaceType* a = side.AppendFaceType(std::make_unique<FaceType>(&poly, nullptr, 1, 0));

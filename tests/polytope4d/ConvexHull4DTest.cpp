@@ -170,6 +170,33 @@ TEST_F(ConvexHull4DTest, SliverAmongCoplanarFacetsJoinsTheirCell)
     EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
 }
 
+namespace
+{
+// The points moved by up to `size` along each axis, in order, then shuffled, all from one seed.
+std::vector<Vec4D> Strayed(std::vector<Vec4D> points, double size, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    for (Vec4D& v : points)
+        for (int axis = 0; axis < 4; ++axis)
+            v[axis] += size * unit(rng);
+    std::shuffle(points.begin(), points.end(), rng);
+    return points;
+}
+
+// The hull is the tesseract's eight cubes of six squares, every point inside within the tolerance.
+void ExpectTesseractCells(Polytope4D& p, const std::vector<Vec4D>& points)
+{
+    EXPECT_EQ(p.mNumCells, 8);
+    EXPECT_EQ(p.mNumFaces, 24);
+    for (Cell4D* cell = FirstCell(p); cell; cell = Next(cell))
+        EXPECT_EQ(cell->mNumFaces, 6);
+    for (Face4D* f = FirstFace(p); f; f = Next(f))
+        EXPECT_EQ(f->mNumSides, 4);
+    EXPECT_LE(FarthestOutsideACell(p, points), 1e-7L);
+}
+}  // namespace
+
 // A tesseract whose corners stray from their places by far less than the tolerance, in a few
 // orders: still eight cubes of six squares each, never squares split into triangles that two cubes
 // share in pairs.
@@ -181,22 +208,10 @@ TEST_F(ConvexHull4DTest, TesseractWithStrayingCornersHasItsSquaresAndCubes)
         for (unsigned seed = 1; seed <= 8; ++seed)
         {
             SCOPED_TRACE(testing::Message() << "stray " << stray << ", seed " << seed);
-            std::mt19937 rng(seed);
-            std::uniform_real_distribution<double> unit(-1.0, 1.0);
-            std::vector<Vec4D> points = TesseractVerts();
-            for (Vec4D& v : points)
-                for (int axis = 0; axis < 4; ++axis)
-                    v[axis] += stray * unit(rng);
-            std::shuffle(points.begin(), points.end(), rng);
+            const std::vector<Vec4D> points = Strayed(TesseractVerts(), stray, seed);
             auto p = FromPoints(points);
             ASSERT_TRUE(p->CreateConvexHull());
-            EXPECT_EQ(p->mNumCells, 8);
-            EXPECT_EQ(p->mNumFaces, 24);
-            for (Cell4D* cell = FirstCell(*p); cell; cell = Next(cell))
-                EXPECT_EQ(cell->mNumFaces, 6);
-            for (Face4D* f = FirstFace(*p); f; f = Next(f))
-                EXPECT_EQ(f->mNumSides, 4);
-            EXPECT_LE(FarthestOutsideACell(*p, points), 1e-7L);
+            ExpectTesseractCells(*p, points);
             ASSERT_TRUE(p->FinishPolytope());
             EXPECT_EQ(p->mNumVerts, 16);
             EXPECT_EQ(p->mNumEdges, 32);
@@ -212,39 +227,27 @@ TEST_F(ConvexHull4DTest, TesseractWithStrayingCornersHasItsSquaresAndCubes)
 TEST_F(ConvexHull4DTest, NoisyGridOnTheTesseractsBoundaryMergesIntoItsCubes)
 {
     ScopedScriptedServices scripted;
+    std::vector<Vec4D> grid;
+    for (int i = 0; i < 81; ++i)
+    {
+        const int c[4] = {i % 3, i / 3 % 3, i / 9 % 3, i / 27};
+        if (std::count(c, c + 4, 1) == 4)
+            continue;  // the centre: not on the boundary
+        grid.push_back(Vec4D{double(c[0] - 1), double(c[1] - 1), double(c[2] - 1), double(c[3] - 1)});
+    }
     for (double noise : {1e-11, 1e-10, 1e-9, 1e-8})
     {
         for (unsigned seed = 1; seed <= 18; ++seed)
         {
             SCOPED_TRACE(testing::Message() << "noise " << noise << ", seed " << seed);
-            std::mt19937 rng(seed);
-            std::uniform_real_distribution<double> unit(-1.0, 1.0);
-            std::vector<Vec4D> points;
-            for (int i = 0; i < 81; ++i)
-            {
-                const int c[4] = {i % 3, i / 3 % 3, i / 9 % 3, i / 27};
-                if (std::count(c, c + 4, 1) == 4)
-                    continue;  // the centre: not on the boundary
-                Vec4D v;
-                for (int axis = 0; axis < 4; ++axis)
-                    v[axis] = double(c[axis] - 1) + noise * unit(rng);
-                points.push_back(v);
-            }
-            std::shuffle(points.begin(), points.end(), rng);
+            const std::vector<Vec4D> points = Strayed(grid, noise, seed);
             auto p = FromPoints(points);
             const bool made = p->CreateConvexHull();
             EXPECT_TRUE(made);
             EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
             scripted.services.calls.clear();
-            if (!made)
-                continue;
-            EXPECT_EQ(p->mNumCells, 8);
-            EXPECT_EQ(p->mNumFaces, 24);
-            for (Cell4D* cell = FirstCell(*p); cell; cell = Next(cell))
-                EXPECT_EQ(cell->mNumFaces, 6);
-            for (Face4D* f = FirstFace(*p); f; f = Next(f))
-                EXPECT_EQ(f->mNumSides, 4);
-            EXPECT_LE(FarthestOutsideACell(*p, points), 1e-7L);
+            if (made)
+                ExpectTesseractCells(*p, points);
         }
     }
 }
