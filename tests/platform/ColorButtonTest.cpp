@@ -100,6 +100,7 @@ TEST_F(ColorButtonTest, TheCaptionTurnsWhiteBelowAChannelSumOf383)
     EXPECT_EQ(button->GetColor(), 0x00FF00u);
 }
 
+// Counts caption pixels: depends on the test fonts pinned by tests/support/fonts.conf.
 TEST_F(ColorButtonTest, RedAndYellowSwatchesOnTheScreen)
 {
     auto* red = new ColorButton(dialog, wxID_ANY, "Faces", wxPoint(10, 10), wxSize(120, 60));
@@ -140,6 +141,7 @@ TEST_F(ColorButtonTest, RedAndYellowSwatchesOnTheScreen)
     EXPECT_EQ(clicks, 1);
 }
 
+// Counts caption pixels: depends on the test fonts pinned by tests/support/fonts.conf.
 TEST_F(ColorButtonTest, ADisabledButtonShowsTheButtonFaceAndAnEngravedCaption)
 {
     auto* button = new ColorButton(dialog, wxID_ANY, "Faces", wxPoint(10, 10), wxSize(120, 60));

@@ -365,6 +365,7 @@ TEST_F(DiagramPaneTest, TheFittedVertexFigureHoldsTheDualFace)
 
 // In the six-pane layout of a narrowed window the Vertex Figure's pane is about 250 pixels wide:
 // the fit keeps every label of the dual face's corners (centred on its corner) inside the pane.
+// Label widths decide what reaches the edges: depends on the test fonts pinned by tests/support/fonts.conf.
 TEST_F(DiagramPaneTest, TheVertexFigureInANarrowPaneKeepsItsLabelsInside)
 {
     mFrame->SetSize(700, 800);

@@ -80,6 +80,7 @@ bool SharesAnEdge(const FaceVert& a, const FaceVert& b)
 }
 }  // namespace
 
+// Compares pixels the help text may cover: depends on the test fonts pinned by tests/support/fonts.conf.
 TEST_F(MeasurementPaneTest, TwoAdjacentFacesOfTheDodecahedronGiveTheDihedralAngle)
 {
     Poly* poly = OpenModel("5.5.5");
