@@ -75,8 +75,7 @@ void Poly::Init()
     mVolume = mDualVolume = 0.0;
     mSurfaceArea = mDualSurfaceArea = 0.0;
     mDensity = 0.0;
-    delete mSectionPolygons;
-    mSectionPolygons = nullptr;
+    DropCrossSection();
     FreePolygon3DList(mFirstDrawnPolygon);
     mCurrentDrawnPolygon = nullptr;
     new Polygon3D(mFirstDrawnPolygon, mCurrentDrawnPolygon);
@@ -123,10 +122,7 @@ void Poly::Clear(bool keepMembers)
     mDiagramWorkPools[0].FreeAll();
     mDiagramWorkPools[1].FreeAll();
     mDiagramHelperPools.clear();
-    mOutline.Reset();
-    mSectionLoopTypes.mLoopTypes = nullptr;
-    delete mSectionPolygons;
-    mSectionPolygons = nullptr;
+    DropCrossSection();
     mDiagramWorkPools[2].FreeAll();
     FreePolygon3DList(mFirstDrawnPolygon);
     mCurrentDrawnPolygon = nullptr;

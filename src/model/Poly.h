@@ -466,6 +466,9 @@ public:
     void GetCrossSectionFrame(Vec3D& n, double& d, Vec3D& u, Vec3D& v) const;
     // The loops are traced again when next needed.
     void InvalidateCrossSection();
+    // Drops the loops together with the fill, whose areas name the loops as their owners: neither
+    // may outlive the other.
+    void DropCrossSection();
     // While the automatic section direction is on: the direction down the first axis of the
     // group's first axis class, when the model is 3D and its group has one. Called whenever the
     // face types are made again.

@@ -222,6 +222,16 @@ void Poly::InvalidateCrossSection()
         GetPolytope4DCalls().invalidateSection(*this);
 }
 
+void Poly::DropCrossSection()
+{
+    mFlags &= ~kSectionValid;
+    mOutline.Reset();
+    mSectionLoopTypes.mLoopTypes = nullptr;
+    mDiagramWorkPools[2].ResetAll();
+    delete mSectionPolygons;
+    mSectionPolygons = nullptr;
+}
+
 namespace
 {
 Poly::AutoSectionDirectionQuery gAutoSectionDirection = nullptr;
@@ -270,11 +280,7 @@ bool Poly::CreateCrossSection2D()
     ScopedWaitCursor wait;
     ProgressScope progress;
 
-    mOutline.Reset();
-    mDiagramWorkPools[2].ResetAll();
-    mSectionLoopTypes.mLoopTypes = nullptr;
-    delete mSectionPolygons;
-    mSectionPolygons = nullptr;
+    DropCrossSection();
     mSectionNormal = n;
     mSectionU = u;
     mSectionOffset = d;

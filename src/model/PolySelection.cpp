@@ -98,8 +98,7 @@ void Poly::SetShowDual(bool showDual)
     Shell& shell = GetShell();
     shell.InvalidateCrossSectionViews(0);
     mShowDual = showDual;
-    delete mSectionPolygons;
-    mSectionPolygons = nullptr;
+    DropCrossSection();
     if (mPolytope)
         GetPolytope4DCalls().followShownSide(*this);
     else if (mSelectedFace)
