@@ -4,11 +4,8 @@
 #include "render/CaptionWnd.h"
 
 #include <wx/app.h>
-#include <wx/aui/framemanager.h>
-#include <wx/frame.h>
 #include <wx/scrolbar.h>
 #include <wx/settings.h>
-#include <wx/sizer.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -116,6 +113,8 @@ NewView::~NewView()
     if (mFullScreen)
     {
         sFullScreenView = nullptr;
+        // The window it was lent to goes without trying to give back a view that is going.
+        mFullScreen = false;
         if (mFullScreenFrame && !mFullScreenFrame->IsBeingDeleted())
             mFullScreenFrame->Destroy();
     }
@@ -511,149 +510,6 @@ void NewView::ReleaseTitleButton(int index)
         mCaption->ReleaseMouse();
     if (index == pressed)
         OnTitleButton(index, mButtons[size_t(index)].command, 0);
-}
-
-// Full screen.
-
-void NewView::SetFullScreen(bool on)
-{
-    if (on == mFullScreen)
-        return;
-    if (on)
-    {
-        sFullScreenView = this;
-        mCaptionsShownBefore = sCaptionsShown;
-        if (mCaption)
-            SetCaptionsShown(false);
-        mParentBefore = GetParent();
-        mRectBefore = GetRect();
-        mSizerIndexBefore = -1;
-        // A view docked in its frame leaves a stand-in in the dock: the dock's layout keeps items
-        // of its own sizer, which must never lose one behind its back.
-        wxAuiManager* dock = wxAuiManager::GetManager(this);
-        if (dock && dock->GetPane(this).IsOk())
-        {
-            wxAuiPaneInfo place = dock->GetPane(this);
-            mDockStandIn = new wxWindow(mParentBefore, wxID_ANY);
-            dock->DetachPane(this);
-            dock->AddPane(mDockStandIn, place.Window(mDockStandIn));
-            dock->Update();
-        }
-        // The old parent's layout must not move the view while it is away.
-        else if (wxSizer* sizer = GetContainingSizer())
-        {
-            int index = 0;
-            for (wxSizerItem* item : sizer->GetChildren())
-            {
-                if (item->GetWindow() == this)
-                {
-                    mSizerIndexBefore = index;
-                    mSizerProportionBefore = item->GetProportion();
-                    mSizerFlagBefore = item->GetFlag();
-                    mSizerBorderBefore = item->GetBorder();
-                    break;
-                }
-                ++index;
-            }
-            sizer->Detach(this);
-        }
-        const wxRect screen(wxPoint(0, 0), wxGetDisplaySize());
-        mFullScreenFrame = new wxFrame(nullptr, wxID_ANY, mTitle, screen.GetPosition(), screen.GetSize(),
-                                       wxBORDER_NONE | wxSTAY_ON_TOP | wxFRAME_NO_TASKBAR);
-        Reparent(mFullScreenFrame);
-        mFullScreenFrame->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-            SetSize(mFullScreenFrame->GetClientSize());
-            event.Skip();
-        });
-        mFullScreenFrame->Bind(wxEVT_ACTIVATE, [](wxActivateEvent& event) {
-            event.Skip();
-            // Which window took the focus is known only once the switch is over.
-            if (!event.GetActive())
-                wxTheApp->CallAfter([]() {
-                    if (!IsProgramActive())
-                        ExitFullScreen();
-                });
-        });
-        // The window of its own has no keys: the main window's keys (Esc among them) go on acting.
-        mFullScreenFrame->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
-            wxWindow* main = mParentBefore ? wxGetTopLevelParent(mParentBefore) : nullptr;
-            if (!main || main == mFullScreenFrame || !main->GetEventHandler()->ProcessEvent(event))
-                event.Skip();
-        });
-        mFullScreen = true;
-        mFullScreenFrame->Show();
-        SetSize(mFullScreenFrame->GetClientSize());
-        // Keys reach the pane at once, Esc and F2 among them, without a click in it first.
-        mFullScreenFrame->Raise();
-        SetFocus();
-    }
-    else
-    {
-        sFullScreenView = nullptr;
-        mFullScreen = false;
-        wxFrame* frame = mFullScreenFrame;
-        mFullScreenFrame = nullptr;
-        Reparent(mParentBefore);
-        wxSizer* sizer = mParentBefore ? mParentBefore->GetSizer() : nullptr;
-        wxAuiManager* dock = mDockStandIn ? wxAuiManager::GetManager(mDockStandIn) : nullptr;
-        if (dock && dock->GetPane(mDockStandIn).IsOk())
-        {
-            wxAuiPaneInfo place = dock->GetPane(mDockStandIn);
-            dock->DetachPane(mDockStandIn);
-            dock->AddPane(this, place.Window(this));
-            dock->Update();
-        }
-        else if (sizer && mSizerIndexBefore >= 0)
-        {
-            sizer->Insert(size_t(std::min<int>(mSizerIndexBefore, int(sizer->GetItemCount()))), this,
-                          mSizerProportionBefore, mSizerFlagBefore, mSizerBorderBefore);
-            mParentBefore->Layout();
-        }
-        else
-            SetSize(mRectBefore);
-        if (mDockStandIn)
-        {
-            mDockStandIn->Destroy();
-            mDockStandIn = nullptr;
-        }
-        if (frame)
-            frame->Destroy();
-        if (mCaption)
-            SetCaptionsShown(mCaptionsShownBefore);
-    }
-    LayoutPanes();
-    Invalidate(this, true);
-}
-
-namespace
-{
-bool AnyTopLevelWindowActive()
-{
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* top = dynamic_cast<wxTopLevelWindow*>(window); top && top->IsActive())
-            return true;
-    return false;
-}
-
-NewView::ProgramActiveCheck gProgramActiveCheck = &AnyTopLevelWindowActive;
-}  // namespace
-
-NewView::ProgramActiveCheck NewView::SetProgramActiveCheck(ProgramActiveCheck check)
-{
-    const ProgramActiveCheck before = gProgramActiveCheck;
-    gProgramActiveCheck = check ? check : &AnyTopLevelWindowActive;
-    return before;
-}
-
-bool NewView::IsProgramActive()
-{
-    return gProgramActiveCheck();
-}
-
-void NewView::ExitFullScreen()
-{
-    if (sFullScreenView)
-        sFullScreenView->SetFullScreen(false);
 }
 
 // Layout and scroll bars.
