@@ -1,5 +1,6 @@
 #include "model/FaceTypePreparation.h"
 
+#include "kernel/Mat3.h"
 #include "kernel/Messages.h"
 #include "kernel/Tolerance.h"
 #include "model/ElemList.h"
@@ -81,6 +82,23 @@ Vec3D TurnedOverX(const FaceVert* member)
     return HalfTurn(member->mXAxis, axis);
 }
 
+// How many of the turns about the axis along the member's normal (of the given order) carry it onto
+// itself: its frame is only known up to these. The turns need not move the ring's members of its
+// type onto each other; coplanar copies that only a reflection relates each keep their own.
+int TurnsOntoItself(const FaceVert* member, int order)
+{
+    for (int d = order; d > 1; --d)
+    {
+        if (order % d != 0)
+            continue;
+        Mat3 turn;
+        turn.SetRotation(member->mZAxis, 2.0 * kPi / d);
+        if (member->MatchesUnderTransform(member, turn))
+            return d;
+    }
+    return 1;
+}
+
 // Puts the members of the sorted ring of face into the places that correspond, run of one type by
 // run, to the members of the reference ring, by the angles of their frames about the plane.
 void MatchReferenceOrder(std::vector<FaceVert*>& ring, const FaceVert* face, const FaceVert* reference)
@@ -97,8 +115,9 @@ void MatchReferenceOrder(std::vector<FaceVert*>& ring, const FaceVert* face, con
         int alike = 0;
         for (int j = start; j < end; ++j)
             alike += turnsOver || Vec3Dot(ring[size_t(j)]->mZAxis, lead->mZAxis) > 0.0;
+        // Turns that move the alike members onto each other leave each at least this many of its own.
         const int rotations = lead->mFaceType ? lead->mFaceType->mNumRotations : 1;
-        const int q = std::max(rotations / std::max(alike, 1), 1);
+        const int q = std::max({rotations / std::max(alike, 1), TurnsOntoItself(lead, rotations), 1});
         const double period = 2.0 * kPi / q;
 
         for (int k = start; k < end; ++k)

@@ -4,13 +4,43 @@
 #include "kernel/Tolerance.h"
 #include "kernel/UndoKinds.h"
 #include "model/CreatePoly.h"
+#include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "operations/SpringSystem.h"
 
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
 namespace
 {
 constexpr int kAttempts = 10;
+
+// Whether settling brought together corners that were apart in the model: the springs are content
+// with a surface folded flat onto itself (a torus's inner ring of squares crumpled into the outer
+// one), but that is no model with the faces of the one it came from.
+bool CornersMet(const Poly& poly, const SimplePoly& result)
+{
+    std::vector<Vec3D> before;
+    for (const FaceVert* v = poly.mVerts.mFirst; v; v = v->mNext)
+        before.push_back(v->mPoint);
+    const int n = std::min(result.mNumVerts, int(before.size()));
+    std::vector<int> byX(size_t(std::max(n, 0)));
+    std::iota(byX.begin(), byX.end(), 0);
+    std::sort(byX.begin(), byX.end(), [&](int a, int b) { return result.mVerts[a].mPos.x < result.mVerts[b].mPos.x; });
+    for (size_t i = 0; i < byX.size(); ++i)
+    {
+        const Vec3D& p = result.mVerts[byX[i]].mPos;
+        for (size_t j = i + 1; j < byX.size() && result.mVerts[byX[j]].mPos.x - p.x <= kMatchTol; ++j)
+        {
+            if (Vec3Equal(p, result.mVerts[byX[j]].mPos, kMatchTol) &&
+                !Vec3Equal(before[size_t(byX[i])], before[size_t(byX[j])], kMatchTol))
+                return true;
+        }
+    }
+    return false;
+}
 }  // namespace
 
 bool CanMakeFacesRegular(const Poly* poly)
@@ -32,6 +62,12 @@ bool MakeFacesRegular(Poly* poly)
     if (!(force < kTol) || system.mCancelled || !result)
     {
         ErrorMessage("Could not make faces regular.");
+        return false;
+    }
+    if (CornersMet(*poly, *result))
+    {
+        ErrorMessage("Try to Make Faces Regular can't work on this model: its faces become regular only when it "
+                     "folds onto itself, bringing separate corners together.");
         return false;
     }
     result->NameAsNewModel(poly->GetBaseName(), "Regular-faced ");

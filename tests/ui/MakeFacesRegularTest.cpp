@@ -19,10 +19,13 @@
 #include "model/SymGroup.h"
 #include "platform/CommandIds.h"
 #include "platform/CommandTable.h"
+#include "platform/DialogDriver.h"
+#include "ui/TorusDialog.h"
 #include "support/ModelUndoByCopy.h"
 #include "support/RecordingShell.h"
 
 #include <wx/menu.h>
+#include <wx/textctrl.h>
 
 #include <algorithm>
 #include <memory>
@@ -153,5 +156,39 @@ TEST_F(MakeFacesRegularTest, ACancelledRelaxationChangesNothing)
     EXPECT_NEAR(edges.longest / edges.shortest, 1.3, 1e-9);
     EXPECT_EQ(GetUndoStepCount(), 0);
     EXPECT_FALSE(CanUndo());
+}
+// The torus of the Create Torus dialog as it first opens (24 by 12 squares, the arm half the loop)
+// has unit edges and square faces only when its inner ring folds flat onto its outer one, its
+// corners meeting: no model, so the command refuses it in one plain message and changes nothing.
+TEST_F(MakeFacesRegularTest, ATorusThatOnlyFoldsFlatIsRefusedAndKept)
+{
+    DialogDriver driver({DialogDriver::On<TorusDialog>([](TorusDialog& dialog) {
+        dialog.SegmentsBox()->SetValue("24");
+        dialog.ArmSegmentsBox()->SetValue("12");
+        dialog.RadiusBox()->SetValue("0.5");
+        DialogDriver::Click(dialog.FindWindow(wxID_OK));
+    })});
+    RunCommand(kCmdCreateTorus);
+    ASSERT_EQ(driver.opened.size(), 1u);
+    ASSERT_EQ(Current().mFaces.mCount, 24 * 12);
+    ASSERT_EQ(Current().mVerts.mCount, 24 * 12);
+    ASSERT_EQ(mServices.services.CountCalls("MessageBox"), 0);
+    std::vector<Vec3D> before;
+    for (const FaceVert* v = Current().mVerts.mFirst; v; v = v->mNext)
+        before.push_back(v->mPoint);
+    const int steps = GetUndoStepCount();
+
+    RunCommand(kCmdMakeFacesRegular);
+    ASSERT_EQ(mServices.services.CountCalls("MessageBox"), 1);
+    const ScriptedServices::Call* message = mServices.services.LastCall("MessageBox");
+    EXPECT_EQ(message->caption, "Error");
+    EXPECT_EQ(message->text.rfind("Try to Make Faces Regular can't work on this model: ", 0), 0u) << message->text;
+    EXPECT_EQ(GetUndoStepCount(), steps);
+    EXPECT_EQ(UndoMenuText(false), "&Undo Create New Model");
+    ASSERT_EQ(Current().mVerts.mCount, int(before.size()));
+    EXPECT_EQ(Current().mFaces.mCount, 24 * 12);
+    size_t k = 0;
+    for (const FaceVert* v = Current().mVerts.mFirst; v; v = v->mNext, ++k)
+        EXPECT_TRUE(Vec3Equal(v->mPoint, before[k], 1e-12)) << k;
 }
 }  // namespace make_faces_regular_test

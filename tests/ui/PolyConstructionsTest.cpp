@@ -534,6 +534,32 @@ TEST_F(PolyConstructionsTest, SubdivisionCommandsAskForTheirFrequency)
     EXPECT_EQ(GetUndoStepCount(), 1);
 }
 
+// The small icosihemidodecahedron's six decagons pass through the centre: fanned from it, each is
+// forty triangles in one plane, and the midpoint of each spoke from the centre to a corner lies in
+// two of those planes. Each triangle of the model becomes four, each decagon forty: 80 + 240
+// triangles, 480 edges, on 30 corners, 60 edge midpoints, 30 spoke midpoints and the centre; the
+// model is analysed as it is, with no complaint.
+TEST_F(PolyConstructionsTest, SubdividedHemiFacesThroughTheCentreAreAnalysedQuietly)
+{
+    ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry("Small Icosihemidodecahedron", nullptr, false)));
+    ClearUndoList();
+    mServices.services.Clear();
+    ASSERT_EQ(Current().mFaces.mCount, 26);
+    mServices.services.PushAnswer(2);
+    RunCommand(kCmdSubdivideFaces);
+    EXPECT_EQ(mServices.services.CountCalls("MessageBox"), 0) << LastMessage();
+    EXPECT_EQ(Current().mFaces.mCount, 20 * 4 + 6 * 10 * 4);
+    EXPECT_EQ(Current().mEdges.count, 480);
+    std::vector<Vec3D> points;
+    for (const FaceVert* v = Current().mVerts.mFirst; v; v = v->mNext)
+        if (std::none_of(points.begin(), points.end(), [v](const Vec3D& p) { return Vec3Equal(p, v->mPoint, 1e-9); }))
+            points.push_back(v->mPoint);
+    EXPECT_EQ(points.size(), 30u + 60u + 30u + 1u);
+    EXPECT_STREQ(Group(), "Ih");
+    EXPECT_EQ(GetUndoStepCount(), 1);
+    EXPECT_EQ(UndoMenuText(false), "&Undo Subdivide Faces");
+}
+
 // A cancelled subdivision leaves the model and the undo list as they were.
 TEST_F(PolyConstructionsTest, ACancelledSubdivisionAddsNoUndoStep)
 {
