@@ -1,7 +1,14 @@
 #include "kernel/PointList.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/Tolerance.h"
+#include "library/LibraryLookup.h"
+#include "library/PolyFromLibraryEntry.h"
+#include "model/CreatePoly.h"
+#include "model/Poly.h"
+#include "model/PolyTemplate.h"
 #include "model/SimplePoly.h"
+#include "operations/PolySubdivide.h"
+#include "operations/PolyZonohedra.h"
 #include "operations/Zonohedron.h"
 
 #include <benchmark/benchmark.h>
@@ -38,4 +45,39 @@ static void BM_CreateZonohedron(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * n * (n - 1));
 }
 BENCHMARK(BM_CreateZonohedron)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// Zonohedrify as the Poly menu runs it with the dialog's defaults (a zone for each pair of opposite
+// vertices) on the icosahedron's geodesic sphere of the frequency: 3 gives 46 zones and 2,070
+// faces, 4 gives 81 zones and 6,480 faces. The model is built from the zonohedron as the command
+// adopts it.
+static void BM_ZonohedrifyGeodesic(benchmark::State& state)
+{
+    ScopedScriptedServices scripted;
+    PolyTemplate templ;
+    Poly base;
+    CreateFromLibraryEntry(base, &templ, FindLibraryEntry("Icosahedron", nullptr, false), false);
+    std::unique_ptr<SimplePoly> sphere = Subdivide(base, true, int(state.range(0)));
+    Poly source;
+    if (!sphere || !CreatePoly(sphere.get(), &source, false, true))
+    {
+        state.SkipWithError("sphere not made");
+        return;
+    }
+    const ZoneOptions options;
+    int faces = 0;
+    for (auto _ : state)
+    {
+        std::unique_ptr<SimplePoly> made = Zonohedrify(source, options);
+        Poly result;
+        if (!made || !CreatePoly(made.get(), &result, false, false))
+        {
+            state.SkipWithError("zonohedron not made");
+            return;
+        }
+        faces = result.mFaces.mCount;
+        benchmark::DoNotOptimize(faces);
+    }
+    state.counters["faces"] = faces;
+}
+BENCHMARK(BM_ZonohedrifyGeodesic)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1);
 }  // namespace zonohedron_bench

@@ -112,6 +112,11 @@ public:
     // Bitmap text at a point of the scene, line under line. The depth test, when on, applies to the
     // point alone: the text shows whole when the point is visible and not at all when it is hidden.
     virtual void DrawRasterText(const char* /*text*/, const Vec3D& /*point*/) {}
+    // Bitmap texts drawn between these may wait for the outermost end and then go over what was
+    // drawn meanwhile, still each shown or hidden by its point: a drawer that tests each point
+    // against the depth buffer then reads it once for all of them.
+    virtual void BeginRasterTextBatch() {}
+    virtual void EndRasterTextBatch() {}
     // Bitmap text at a point of a 2D diagram; flags 1 centres it.
     virtual void DrawTextAtPoint(const char* text, const Vec2D& point, int flags) = 0;
 
@@ -256,4 +261,17 @@ public:
 
 private:
     SceneDrawer* mPrevious;
+};
+
+// Opens a batch of bitmap texts on the current drawer for its lifetime.
+class ScopedRasterTextBatch
+{
+public:
+    ScopedRasterTextBatch() : mDrawer(CurrentSceneDrawer()) { mDrawer.BeginRasterTextBatch(); }
+    ~ScopedRasterTextBatch() { mDrawer.EndRasterTextBatch(); }
+    ScopedRasterTextBatch(const ScopedRasterTextBatch&) = delete;
+    ScopedRasterTextBatch& operator=(const ScopedRasterTextBatch&) = delete;
+
+private:
+    SceneDrawer& mDrawer;
 };

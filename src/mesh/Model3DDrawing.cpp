@@ -103,6 +103,7 @@ void Model3D::DrawFaceNumbers(const Transform3D& toScene, int mode)
     SceneDrawer& drawer = CurrentSceneDrawer();
     const bool lighting = drawer.SetLighting(false);
     drawer.SetColor3f(kFaceNumberColor.r, kFaceNumberColor.g, kFaceNumberColor.b);
+    ScopedRasterTextBatch batch;
     int counter = 0;
     char text[32];
     for (Face3DType* type = mFaceTypes; type; type = type->mNext)

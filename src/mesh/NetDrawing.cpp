@@ -239,6 +239,8 @@ void NetType::DrawFolded(Model3D* model)
 void Model3D::DrawFoldedNets()
 {
     PlaceNetsFolded();
+    // A net of thousands of facelets has as many labels: they wait and are tested together.
+    ScopedRasterTextBatch labels;
     const int shown = GetNetsShownInFoldingView();
     if (IsKitStyle())
     {

@@ -174,6 +174,8 @@ void RenderMesh::Draw(double explode, PointCallback callback, void* userData)
             mFaces[size_t(g)].mTriangulation.Recolor(drawFlags, this);
         mFlags &= ~kColorsStale;
     }
+    // The numbers of thousands of faces wait and are tested together.
+    ScopedRasterTextBatch labels;
     for (int g = 0; g < mNumFaces; g += std::max(mFaces[size_t(g)].mGroupSize, 1))
         DrawFaceGroup(mFaces[size_t(g)], stencilOutlines, false, explode, scale, callback, userData);
     if (!stencilOutlines || options.mSpheresAndCylinders)

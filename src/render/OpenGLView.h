@@ -430,6 +430,8 @@ public:
     bool UsesCoplanarStencil() const override;
     void PrepareCoplanarStencil(int step) override;
     void DrawRasterText(const char* text, const Vec3D& point) override;
+    void BeginRasterTextBatch() override;
+    void EndRasterTextBatch() override;
     bool SetDepthTest(bool on) override;
     bool IsFacingViewer(const Vec3D& point, const Vec3D& normal) override;
     bool WindowPoints(const Vec3D* points, int count, Vec2D* window) override;

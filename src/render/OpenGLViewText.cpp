@@ -830,3 +830,13 @@ void OpenGLView::DrawRasterText(const char* text, const Vec3D& point)
     NoteViewBound();
     ::DrawRasterText(text, point);
 }
+
+void OpenGLView::BeginRasterTextBatch()
+{
+    ::BeginRasterTextBatch();
+}
+
+void OpenGLView::EndRasterTextBatch()
+{
+    ::EndRasterTextBatch();
+}

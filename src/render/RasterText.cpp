@@ -2,19 +2,23 @@
 
 #include "kernel/Messages.h"
 #include "kernel/Strings.h"
+#include "platform/GLCanvasWindow.h"
 #include "render/OpenGLView.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <fontconfig/fontconfig.h>
 #include <wx/font.h>
 #include <wx/settings.h>
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 
 namespace
 {
@@ -340,8 +344,10 @@ enum class AnchorDepth
     kUnknown
 };
 
-// Whether the current raster position passes the depth test against what is drawn at its pixel.
 // The slack lets an anchor lying on a drawn edge or face count as in front of it.
+constexpr float kAnchorSlack = 1.0f / 65536.0f;
+
+// Whether the current raster position passes the depth test against what is drawn at its pixel.
 AnchorDepth RasterAnchorDepth()
 {
     GLint valid = GL_FALSE;
@@ -357,8 +363,208 @@ AnchorDepth RasterAnchorDepth()
         return AnchorDepth::kUnknown;
     GLfloat depth = 1.0f;
     glReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
-    constexpr float kSlack = 1.0f / 65536.0f;
-    return raster[2] <= depth + kSlack ? AnchorDepth::kVisible : AnchorDepth::kHidden;
+    return raster[2] <= depth + kAnchorSlack ? AnchorDepth::kVisible : AnchorDepth::kHidden;
+}
+
+// The lines of the text from the current raster position down; the depth test, when on, as the
+// anchor's depth decided.
+void DrawRasterLines(const OpenGLView& view, const std::vector<std::string>& lines)
+{
+    const float height = float(view.GetTextHeight());
+    for (const std::string& line : lines)
+    {
+        const int width = view.MeasureLine(line);
+        CallRasterLists(line);
+        // Back to the start of the line, one line lower.
+        glBitmap(0, 0, 0.0f, 0.0f, float(-width), -height, nullptr);
+    }
+}
+
+// A text held back by an open batch: where its anchor landed in the window, the colour it took
+// there, and whether the depth test was on.
+struct HeldText
+{
+    float window[3];
+    float color[4];
+    bool depthTest;
+    std::vector<std::string> lines;
+};
+
+struct TextBatch
+{
+    int depth = 0;
+    OpenGLView* view = nullptr;
+    std::vector<HeldText> held;
+};
+
+TextBatch& Batch()
+{
+    static TextBatch batch;
+    return batch;
+}
+
+PFNGLWINDOWPOS3FPROC WindowPos()
+{
+    static const auto call = reinterpret_cast<PFNGLWINDOWPOS3FPROC>(GLCanvasWindow::GetProcAddress("glWindowPos3f"));
+    return call;
+}
+
+// Holds the text for the batch's end; false when it must be drawn at once.
+bool HoldRasterText(OpenGLView* view, const char* text)
+{
+    TextBatch& batch = Batch();
+    if (batch.depth <= 0 || batch.view != view || !WindowPos())
+        return false;
+    GLint valid = GL_FALSE;
+    glGetIntegerv(GL_CURRENT_RASTER_POSITION_VALID, &valid);
+    if (!valid)
+        return true;
+    // The coplanar stencil's clearing pass draws again with colour writes off: a held text
+    // leaves no marks to clear.
+    GLboolean colorWrites[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+    glGetBooleanv(GL_COLOR_WRITEMASK, colorWrites);
+    if (!colorWrites[0] && !colorWrites[1] && !colorWrites[2] && !colorWrites[3])
+        return true;
+    HeldText item;
+    GLfloat raster[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    glGetFloatv(GL_CURRENT_RASTER_POSITION, raster);
+    std::copy(raster, raster + 3, item.window);
+    glGetFloatv(GL_CURRENT_RASTER_COLOR, item.color);
+    item.depthTest = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;
+    item.lines = SplitTextLines(ToLatin1(text).c_str());
+    batch.held.push_back(std::move(item));
+    return true;
+}
+
+// The window rectangles of the texts shown so far, filed by the square cells they touch.
+class ShownTextRects
+{
+public:
+    explicit ShownTextRects(int cell) : mCell(std::max(cell, 8)) {}
+
+    // Takes the rectangle unless it overlaps one taken before.
+    bool Take(int x0, int y0, int x1, int y1)
+    {
+        const int cx0 = Cell(x0), cx1 = Cell(x1), cy0 = Cell(y0), cy1 = Cell(y1);
+        for (int cy = cy0; cy <= cy1; ++cy)
+            for (int cx = cx0; cx <= cx1; ++cx)
+            {
+                const auto found = mCells.find(Key(cx, cy));
+                if (found == mCells.end())
+                    continue;
+                for (const int i : found->second)
+                {
+                    const Rect& r = mRects[size_t(i)];
+                    if (x0 <= r.x1 && r.x0 <= x1 && y0 <= r.y1 && r.y0 <= y1)
+                        return false;
+                }
+            }
+        const int index = int(mRects.size());
+        mRects.push_back({x0, y0, x1, y1});
+        for (int cy = cy0; cy <= cy1; ++cy)
+            for (int cx = cx0; cx <= cx1; ++cx)
+                mCells[Key(cx, cy)].push_back(index);
+        return true;
+    }
+
+private:
+    struct Rect
+    {
+        int x0, y0, x1, y1;
+    };
+    int Cell(int v) const { return v >= 0 ? v / mCell : -1 - (-1 - v) / mCell; }
+    static int64_t Key(int cx, int cy) { return (int64_t(cx) << 32) ^ int64_t(uint32_t(cy)); }
+
+    int mCell;
+    std::vector<Rect> mRects;
+    std::unordered_map<int64_t, std::vector<int>> mCells;
+};
+
+// The held texts, over everything drawn so far, after one read of the depth buffer under them. A
+// text that would fall on one already shown is left out: the labels of thousands of faces on one
+// pane make a blot, and draw for seconds.
+void DrawHeldTexts(OpenGLView& view, std::vector<HeldText>& held)
+{
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const auto pixel = [&](const HeldText& t, int& x, int& y) {
+        x = int(std::floor(t.window[0]));
+        y = int(std::floor(t.window[1]));
+        return x >= viewport[0] && y >= viewport[1] && x < viewport[0] + viewport[2] && y < viewport[1] + viewport[3];
+    };
+    int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
+    for (const HeldText& t : held)
+    {
+        int x, y;
+        if (t.depthTest && pixel(t, x, y))
+        {
+            x0 = std::min(x0, x), y0 = std::min(y0, y);
+            x1 = std::max(x1, x), y1 = std::max(y1, y);
+        }
+    }
+    std::vector<GLfloat> depths;
+    if (x0 <= x1)
+    {
+        depths.assign(size_t(x1 - x0 + 1) * size_t(y1 - y0 + 1), 1.0f);
+        GLint alignment = 4;
+        glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(x0, y0, x1 - x0 + 1, y1 - y0 + 1, GL_DEPTH_COMPONENT, GL_FLOAT, depths.data());
+        glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+    }
+    GLfloat color[4];
+    glGetFloatv(GL_CURRENT_COLOR, color);
+    GLint depthFunc = GL_LEQUAL;
+    glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+    const bool depthTest = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;
+    const bool stencil = glIsEnabled(GL_STENCIL_TEST) == GL_TRUE;
+    glDisable(GL_STENCIL_TEST);
+    const PFNGLWINDOWPOS3FPROC windowPos = WindowPos();
+    const int height = view.GetTextHeight();
+    // About a quarter of a line lies below the base line.
+    const int descent = height / 4;
+    const int ascent = height - descent - 1;
+    ShownTextRects shown(2 * height);
+    for (const HeldText& t : held)
+    {
+        int x, y;
+        // Still tested (so depth writes go on as before), but always passing.
+        GLenum func = GL_ALWAYS;
+        if (t.depthTest && pixel(t, x, y))
+        {
+            const float under = depths[size_t(y - y0) * size_t(x1 - x0 + 1) + size_t(x - x0)];
+            if (t.window[2] > under + kAnchorSlack)
+                continue;
+        }
+        else if (t.depthTest)
+            func = GLenum(depthFunc);
+        int width = 0;
+        for (const std::string& line : t.lines)
+            width = std::max(width, view.MeasureLine(line));
+        const int left = int(std::floor(t.window[0])), base = int(std::floor(t.window[1]));
+        const int lines = std::max(int(t.lines.size()), 1);
+        if (!shown.Take(left, base - (lines - 1) * height - descent, left + width, base + ascent))
+            continue;
+        if (t.depthTest)
+        {
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(func);
+        }
+        else
+            glDisable(GL_DEPTH_TEST);
+        glColor4fv(t.color);
+        windowPos(t.window[0], t.window[1], t.window[2]);
+        DrawRasterLines(view, t.lines);
+    }
+    held.clear();
+    glDepthFunc(GLenum(depthFunc));
+    if (depthTest)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
+    if (stencil)
+        glEnable(GL_STENCIL_TEST);
+    glColor4fv(color);
 }
 }  // namespace
 
@@ -368,6 +574,8 @@ void DrawRasterText(const char* text, const Vec3D& point)
     if (!text || !*text || !gEnabled || !view)
         return;
     glRasterPos3d(point.x, point.y, point.z);
+    if (HoldRasterText(view, text))
+        return;
     // Every pixel of a bitmap takes its anchor's depth, so a label crossing a silhouette would be cut
     // where it lies over a nearer face. The anchor alone decides; the text then goes on top whole.
     GLint depthFunc = GL_LEQUAL;
@@ -384,17 +592,31 @@ void DrawRasterText(const char* text, const Vec3D& point)
             glDepthFunc(GL_ALWAYS);
         }
     }
-    const std::vector<std::string> lines = SplitTextLines(ToLatin1(text).c_str());
-    const float height = float(view->GetTextHeight());
-    for (const std::string& line : lines)
-    {
-        const int width = view->MeasureLine(line);
-        CallRasterLists(line);
-        // Back to the start of the line, one line lower.
-        glBitmap(0, 0, 0.0f, 0.0f, float(-width), -height, nullptr);
-    }
+    DrawRasterLines(*view, SplitTextLines(ToLatin1(text).c_str()));
     if (depthTest)
         glDepthFunc(GLenum(depthFunc));
+}
+
+void BeginRasterTextBatch()
+{
+    TextBatch& batch = Batch();
+    if (batch.depth++ == 0)
+    {
+        batch.view = OpenGLView::GetCurrentGLView();
+        batch.held.clear();
+    }
+}
+
+void EndRasterTextBatch()
+{
+    TextBatch& batch = Batch();
+    if (batch.depth <= 0 || --batch.depth > 0)
+        return;
+    OpenGLView* view = batch.view;
+    batch.view = nullptr;
+    if (view && view == OpenGLView::GetCurrentGLView() && !batch.held.empty())
+        DrawHeldTexts(*view, batch.held);
+    batch.held.clear();
 }
 
 bool SetRasterTextEnabled(bool on)

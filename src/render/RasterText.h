@@ -53,6 +53,12 @@ std::string ToLatin1(const char* utf8);
 
 // The text at a 3D point (line under line), in the current view's font.
 void DrawRasterText(const char* text, const Vec3D& point);
+// Texts drawn while a batch is open wait for its end, then go over what was drawn meanwhile, each
+// still shown or not by its anchor's depth: one read of the depth buffer decides them all, where a
+// read for each would wait for the drawing so far every time. Batches nest; the outermost end
+// draws, with the same view's context current.
+void BeginRasterTextBatch();
+void EndRasterTextBatch();
 // One line of Latin-1 codes at the current raster position, in the current view's font.
 void CallRasterLists(const std::string& latin1);
 

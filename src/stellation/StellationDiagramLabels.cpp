@@ -275,6 +275,7 @@ void StellationDiagram::DrawDiagramLabels(const Transform3D& frame, int flags)
         return;
     const bool lighting = drawer.SetLighting(false);
     drawer.SetColor3f(1.0f, 1.0f, 1.0f);
+    ScopedRasterTextBatch batch;
     for (const DiagramLabel& label : labels)
     {
         Vec3D at;

@@ -379,6 +379,119 @@ TEST_F(OpenGLViewTest, ALabelShowsWholeWhenItsAnchorIsVisibleAndNotAtAllWhenHidd
     EXPECT_EQ(lower, 0) << "a label whose anchor is hidden shows where it runs off the band";
 }
 
+TEST_F(OpenGLViewTest, LabelsOfABatchAreTestedAgainstEverythingDrawnBeforeItsEnd)
+{
+    // The same two labels, but drawn in a batch before the band: the upper one's anchor stays
+    // visible and it goes over the band drawn after it; the lower one's anchor is hidden by the band
+    // drawn after it, so none of it shows, even off the band. Drawn at once, the lower label would
+    // show off the band and the band would cover the upper one.
+    int overBand = 0, beforeBand = 0, lower = 0;
+    GLfloat colorAfter[4] = {0, 0, 0, 0};
+    bool stencilAfter = true;
+    DrawWith([&] {
+        UseUnitOrtho();
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        mView->SetLighting(false);
+        {
+            ScopedRasterTextBatch batch;
+            ScopedRasterTextBatch nested;  // only the outermost end draws
+            mView->SetColor3f(1.0f, 1.0f, 0.0f);
+            CurrentSceneDrawer().DrawRasterText("MMMMMM", Vec3D{-0.3, 0.5, 0.0});
+            CurrentSceneDrawer().DrawRasterText("MMMMMM", Vec3D{0.3, -0.5, 0.0});
+            // The coplanar stencil's clearing pass repeats the labels with colour writes off.
+            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            CurrentSceneDrawer().DrawRasterText("WWWWWW", Vec3D{-0.9, -0.9, 0.0});
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            mView->SetColor3f(0.0f, 0.0f, 1.0f);
+            glBegin(GL_QUADS);
+            glVertex3d(-0.2, -1, 0.5);
+            glVertex3d(0.4, -1, 0.5);
+            glVertex3d(0.4, 1, 0.5);
+            glVertex3d(-0.2, 1, 0.5);
+            glEnd();
+            glEnable(GL_STENCIL_TEST);
+        }
+        stencilAfter = glIsEnabled(GL_STENCIL_TEST) == GL_TRUE;
+        glDisable(GL_STENCIL_TEST);
+        glGetFloatv(GL_CURRENT_COLOR, colorAfter);
+        EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+        GLint func = 0;
+        glGetIntegerv(GL_DEPTH_FUNC, &func);
+        EXPECT_EQ(func, GL_LEQUAL);
+        GLint viewport[4];
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        const int w = viewport[2], h = viewport[3];
+        std::vector<unsigned char> rgb(size_t(w * h * 3));
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(viewport[0], viewport[1], w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        const int bandLeft = int(0.4 * w) + 1, bandRight = int(0.7 * w) - 1;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const unsigned char* p = &rgb[size_t((y * w + x) * 3)];
+                if (!(p[0] > 200 && p[1] > 200 && p[2] < 100))
+                    continue;
+                if (y < h / 2)
+                    ++lower;
+                else if (x >= bandLeft && x <= bandRight)
+                    ++overBand;
+                else if (x < bandLeft)
+                    ++beforeBand;
+            }
+    });
+    EXPECT_GT(beforeBand, 5);
+    EXPECT_GT(overBand, 5) << "the band drawn after the label covers it";
+    EXPECT_EQ(lower, 0) << "a label whose anchor the band hides, or one drawn with colour writes off, shows";
+    EXPECT_TRUE(stencilAfter);
+    EXPECT_EQ(colorAfter[2], 1.0f) << "the colour set last before the batch's end is not kept";
+}
+
+TEST_F(OpenGLViewTest, ALabelOfABatchThatWouldFallOnOneShownIsLeftOut)
+{
+    // A yellow label, a red one a few pixels from it, and a red one far off: the near red one
+    // would make a blot of both, and is left out; the far one shows.
+    int redNear = 0, redFar = 0, yellow = 0;
+    DrawWith([&] {
+        UseUnitOrtho();
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_DEPTH_TEST);
+        mView->SetLighting(false);
+        GLint viewport[4];
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        const int w = viewport[2], h = viewport[3];
+        {
+            ScopedRasterTextBatch batch;
+            mView->SetColor3f(1.0f, 1.0f, 0.0f);
+            CurrentSceneDrawer().DrawRasterText("MMMM", Vec3D{-0.8, 0.5, 0.0});
+            mView->SetColor3f(1.0f, 0.0f, 0.0f);
+            CurrentSceneDrawer().DrawRasterText("MMMM", Vec3D{-0.8 + 6.0 / w, 0.5 - 4.0 / h, 0.0});
+            CurrentSceneDrawer().DrawRasterText("MMMM", Vec3D{-0.8, -0.5, 0.0});
+        }
+        std::vector<unsigned char> rgb(size_t(w * h * 3));
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(viewport[0], viewport[1], w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const unsigned char* p = &rgb[size_t((y * w + x) * 3)];
+                const bool red = p[0] > 200 && p[1] < 100 && p[2] < 100;
+                yellow += p[0] > 200 && p[1] > 200 && p[2] < 100;
+                if (red && y >= h / 2)
+                    ++redNear;
+                else if (red)
+                    ++redFar;
+            }
+        glEnable(GL_DEPTH_TEST);
+    });
+    EXPECT_GT(yellow, 5);
+    EXPECT_EQ(redNear, 0) << "a label over one already shown is drawn";
+    EXPECT_GT(redFar, 5);
+}
+
 TEST_F(OpenGLViewTest, ViewsCanDrawWithoutGL)
 {
     EXPECT_FALSE(mView->EnableOpenGL(false, true));
