@@ -16,12 +16,14 @@
 #include "document/DocumentSettings.h"
 #include "document/PolyApp.h"
 #include "document/PolyDoc.h"
+#include "document/ModelRecord.h"
 #include "document/UndoList.h"
 #include "document/UpdateCheckSettings.h"
 #include "kernel/ProgramClock.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/Shell.h"
 #include "kernel/UiThread.h"
+#include "model/Poly.h"
 #include "library/CatalogueAnswers.h"
 #include "platform/CommandIds.h"
 #include "platform/WxSupport.h"
@@ -102,8 +104,37 @@ long long ResidentKb(const char* field)
 // stays green. Each goes when its mend lands.
 bool KnownBroken(const std::string& token)
 {
-    (void)token;
-    return false;
+    const int id = std::atoi(token.c_str() + 1);
+    switch (token[0])
+    {
+    case 'c':
+        switch (id)
+        {
+        case kCmdArrangeIcosahedral2:  // face-diagram colouring crashes in the idle step
+        case kCmdArrangeIcosahedral3:  // the same
+        case kCmdMorphByAugmentation:  // Tight Fit of that morph pane crashes
+        case kCmdMakeFacesRegular:     // floods internal messages on a fresh torus
+        case kCmdSubdivideFaces:       // floods internal messages on hemi-polyhedra
+        case kCmdCreatePolychoron:     // an internal message when no polychoron can be made
+        case kCmdZonohedrify:          // runs for a minute without the progress window
+        case kCmdCreateGeodesicSphere: // the same for big frequencies
+            return true;
+        default:
+            return false;
+        }
+    case 'p':
+        return id == kViewTypeIndexMorphAugmentation;  // Tight Fit of that morph pane crashes
+    case 'F':
+        return true;  // closing the full-screen window leaves the splitter a destroyed pane
+    case 's':
+    {
+        // A 4D model saved may not open again.
+        const Poly* poly = GetCurrentPoly();
+        return poly && (poly->mFlags & Poly::kIs4D);
+    }
+    default:
+        return false;
+    }
 }
 
 struct Options

@@ -183,7 +183,36 @@ void Drain(SeedWalk& walk)
     }
 }
 
-std::string LastLines(const std::string& path, int count)
+// A stack line of the walker, "walker(+0x10ef84)[0x...]", with the function and place addr2line
+// finds for it; other lines as they are.
+std::string Symbolised(const std::string& walker, const std::string& line)
+{
+    const std::string mark = walker + "(+0x";
+    const size_t at = line.find(mark);
+    if (at == std::string::npos)
+        return line;
+    const size_t start = at + mark.size() - 2;
+    const size_t end = line.find(')', start);
+    if (end == std::string::npos)
+        return line;
+    const std::string command = "addr2line -f -C -i -e '" + walker + "' " + line.substr(start, end - start) + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return line;
+    std::string found;
+    char text[1024];
+    while (std::fgets(text, sizeof text, pipe))
+    {
+        std::string part = text;
+        while (!part.empty() && part.back() == '\n')
+            part.pop_back();
+        found += (found.empty() ? "" : " ") + part;
+    }
+    pclose(pipe);
+    return found.empty() ? line : found + "\n";
+}
+
+std::string LastLines(const std::string& path, int count, const std::string& walker)
 {
     FILE* f = std::fopen(path.c_str(), "r");
     if (!f)
@@ -195,7 +224,7 @@ std::string LastLines(const std::string& path, int count)
     std::fclose(f);
     std::string text;
     for (size_t i = lines.size() > size_t(count) ? lines.size() - size_t(count) : 0; i < lines.size(); ++i)
-        text += "    " + lines[i];
+        text += "    " + Symbolised(walker, lines[i]);
     return text;
 }
 
@@ -224,7 +253,7 @@ void Finish(const RandomUseRun& run, SeedWalk& walk, int status)
         std::printf("finding %s, seed %d, step %d: %s\n  replay: %s\n", f.kind.c_str(), walk.seed, f.step,
                     f.text.c_str(), ReplayLine(walk, f.step).c_str());
         if (f.kind == "crash")
-            std::printf("  the walk's last words:\n%s", LastLines(errorPath, 25).c_str());
+            std::printf("  the walk's last words:\n%s", LastLines(errorPath, 30, run.walker).c_str());
     }
     std::fflush(stdout);
     std::error_code error;

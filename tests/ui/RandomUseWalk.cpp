@@ -49,7 +49,7 @@ double SecondsSince(StepClock::time_point start)
 constexpr double kLongAfterAnyTransition = 1e6;
 
 // The view types in index order: a pane's title menu offers them.
-const int kViewTypes[] = {
+constexpr int kViewTypes[] = {
     kViewTypePoly, kViewTypeDual, kViewTypePolyAndDual, kViewTypeUniStellation, kViewTypeDualStellation,
     kViewTypeFacetPreview, kViewTypeCompound, kViewTypeFace, kViewTypeStelFace, kViewTypeStelDiagram,
     kViewTypeCellDiagram, kViewTypeVertexFigure, kViewTypeFacetDiagram, kViewTypeSlice, kViewTypeNet2D,
@@ -57,6 +57,7 @@ const int kViewTypes[] = {
     kViewTypeMorphWithRects, kViewTypeMorphTiltQuads, kViewTypeMorphTiltTris, kViewTypeMorphViaCompound,
     kViewTypeMorphViaRectified, kViewTypeMorphViaSnub};
 constexpr int kNumViewTypes = int(sizeof kViewTypes / sizeof kViewTypes[0]);
+static_assert(kViewTypes[kViewTypeIndexMorphAugmentation] == kViewTypeMorphAugmentation);
 
 // Commands the walk never gives: printing needs a printer, and Exit ends the walk.
 bool Excluded(int id)
@@ -308,17 +309,27 @@ void RandomUseWalk::Drag(const std::string& args)
         canvas->GetEventHandler()->ProcessEvent(event);
         return true;
     };
-    if (!send(wxEVT_MOTION, n[0], n[1], 0) || !send(down, n[0], n[1], held))
-        return;
-    constexpr int kMoves = 6;
-    for (int i = 1; i <= kMoves; ++i)
+    // The drag runs on a clock of its own, a move every 20 ms and a rest before the release, so
+    // that it throws nothing and replays the same.
+    double time = GetElapsedSeconds(false);
+    SetFrozenTime(time);
+    if (send(wxEVT_MOTION, n[0], n[1], 0) && send(down, n[0], n[1], held))
     {
-        const double t = double(i) / kMoves;
-        if (!send(wxEVT_MOTION, n[0] + t * (n[2] - n[0]), n[1] + t * (n[3] - n[1]), held))
-            return;
-        Pump(1);
+        constexpr int kMoves = 6;
+        bool going = true;
+        for (int i = 1; i <= kMoves && going; ++i)
+        {
+            const double t = double(i) / kMoves;
+            time += 0.02;
+            SetFrozenTime(time);
+            going = send(wxEVT_MOTION, n[0] + t * (n[2] - n[0]), n[1] + t * (n[3] - n[1]), held);
+            Pump(1);
+        }
+        SetFrozenTime(time + 0.5);
+        if (going)
+            send(up, n[2], n[3], 0);
     }
-    send(up, n[2], n[3], 0);
+    SetFrozenTime(-1.0);
 }
 
 void RandomUseWalk::CheckReadBack(const std::string& path)

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+// The step "p18" turns the active pane to the morph by augmentation.
+inline constexpr int kViewTypeIndexMorphAugmentation = 18;
+
 class CMainFrame;
 class CPolyDoc;
 class ScriptedServices;
