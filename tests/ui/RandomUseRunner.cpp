@@ -1,5 +1,7 @@
 #include "RandomUseRunner.h"
 
+#include "RandomUseWalk.h"
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -212,7 +214,8 @@ std::string Symbolised(const std::string& walker, const std::string& line)
     return found.empty() ? line : found + "\n";
 }
 
-std::string LastLines(const std::string& path, int count, const std::string& walker)
+// The end of the walk's stderr: from the stack of a crash, its first frames named; else its last lines.
+std::string LastWords(const std::string& path, const std::string& walker)
 {
     FILE* f = std::fopen(path.c_str(), "r");
     if (!f)
@@ -222,8 +225,17 @@ std::string LastLines(const std::string& path, int count, const std::string& wal
     while (std::fgets(line, sizeof line, f))
         lines.emplace_back(line);
     std::fclose(f);
+    size_t first = lines.size() > 12 ? lines.size() - 12 : 0;
+    size_t last = lines.size();
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].rfind("crashed; the stack:", 0) == 0)
+        {
+            // The signal handler and the C library's signal frame come first.
+            first = std::min(i + 3, lines.size());
+            last = std::min(first + 14, lines.size());
+        }
     std::string text;
-    for (size_t i = lines.size() > size_t(count) ? lines.size() - size_t(count) : 0; i < lines.size(); ++i)
+    for (size_t i = first; i < last; ++i)
         text += "    " + Symbolised(walker, lines[i]);
     return text;
 }
@@ -250,10 +262,12 @@ void Finish(const RandomUseRun& run, SeedWalk& walk, int status)
     const std::string errorPath = walk.home + ".stderr";
     for (const Finding& f : walk.findings)
     {
-        std::printf("finding %s, seed %d, step %d: %s\n  replay: %s\n", f.kind.c_str(), walk.seed, f.step,
-                    f.text.c_str(), ReplayLine(walk, f.step).c_str());
+        const std::string token =
+            f.step >= 0 && f.step < int(walk.tokens.size()) ? walk.tokens[size_t(f.step)] : std::string();
+        std::printf("finding %s, seed %d, step %d (%s): %s\n  replay: %s\n", f.kind.c_str(), walk.seed, f.step,
+                    RandomUseWalk::DescribeStep(token).c_str(), f.text.c_str(), ReplayLine(walk, f.step).c_str());
         if (f.kind == "crash")
-            std::printf("  the walk's last words:\n%s", LastLines(errorPath, 30, run.walker).c_str());
+            std::printf("  the walk's last words:\n%s", LastWords(errorPath, run.walker).c_str());
     }
     std::fflush(stdout);
     std::error_code error;

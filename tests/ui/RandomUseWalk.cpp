@@ -235,6 +235,54 @@ void RandomUseWalk::Settle(int rounds)
     Pump(1);
 }
 
+std::string RandomUseWalk::DescribeStep(const std::string& token)
+{
+    if (token.empty())
+        return std::string();
+    const int number = std::atoi(token.c_str() + 1);
+    switch (token[0])
+    {
+    case 'c':
+    {
+        const CommandInfo* command = GetCommandTable().Find(number);
+        if (!command)
+            return "command " + std::to_string(number);
+        std::string path = command->menuPath ? command->menuPath : "";
+        for (size_t at; (at = path.find('>')) != std::string::npos;)
+            path.replace(at, 1, " > ");
+        path.erase(std::remove(path.begin(), path.end(), '&'), path.end());
+        return (path.empty() ? "" : path + " > ") + CommandPlainText(*command) +
+               (token.back() == 'x' ? ", dialogs cancelled" : "");
+    }
+    case 'p':
+        return number >= 0 && number < kNumViewTypes ? std::string("pane type ") + GetViewTypeName(kViewTypes[number], false)
+                                                     : "pane type " + std::to_string(number);
+    case 'a':
+        return "activate pane " + std::to_string(number);
+    case 'd':
+        return "drag " + token.substr(1);
+    case 'u':
+        return "Undo";
+    case 'r':
+        return "Redo";
+    case 'o':
+    {
+        const std::span<LibraryEntry> table = GetLibraryTable();
+        return number >= 0 && size_t(number) < table.size() && table[size_t(number)].mName
+                   ? "open '" + std::string(table[size_t(number)].mName) + "'"
+                   : "open library row " + std::to_string(number);
+    }
+    case 's':
+        return number == kSaveFilterText ? "Save As text, Open" : "Save As, Open";
+    case 'z':
+        return "resize the window to " + token.substr(1);
+    case 'F':
+        return "close the full-screen window";
+    default:
+        return token;
+    }
+}
+
 std::string RandomUseWalk::ChooseStep(std::mt19937& random)
 {
     auto below = [&random](int n) { return n > 0 ? int(random() % unsigned(n)) : 0; };

@@ -34,6 +34,9 @@ public:
     RandomUseWalk(CPolyDoc& document, CMainFrame& frame, ScriptedServices& services, std::string folder,
                   RandomUseLimits limits, Report report);
 
+    // A step's token in words: "Poly > Create Torus..." for a command.
+    static std::string DescribeStep(const std::string& token);
+
     // A step for the window as it is now.
     std::string ChooseStep(std::mt19937& random);
     // Runs the step and checks what followed; false for a token it cannot read.
