@@ -3,6 +3,7 @@
 //   orvane_random_use walk SEED STEPS [options]     one walk, in this process (needs a display)
 //   orvane_random_use replay 'TOKENS' [options]     the steps of a replay line, in order
 //   orvane_random_use run SEEDS STEPS [options]     walks in child processes; SEEDS is "1-16" or "3,7"
+//   orvane_random_use describe 'TOKENS'            the steps in words
 // Options: --silence S (longest step without a progress tick, 10), --cancel-after S (a step still busy
 // is cancelled from its progress window, 20), --skip-known (leave out the steps known to break),
 // --jobs N, --hang S and --kept-mb M (run only), --folder DIR (walk only).
@@ -45,6 +46,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <execinfo.h>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
@@ -108,10 +110,11 @@ bool KnownBroken(const std::string& token)
     switch (token[0])
     {
     case 'c':
+        // Face-diagram colouring crashes in the idle step after a special colour arrangement.
+        if (id >= kCmdArrangeDodecahedral1 && id <= kCmdArrangeRhombicDodecahedral3)
+            return true;
         switch (id)
         {
-        case kCmdArrangeIcosahedral2:  // face-diagram colouring crashes in the idle step
-        case kCmdArrangeIcosahedral3:  // the same
         case kCmdMorphByAugmentation:  // Tight Fit of that morph pane crashes
         case kCmdMakeFacesRegular:     // floods internal messages on a fresh torus
         case kCmdSubdivideFaces:       // floods internal messages on hemi-polyhedra
@@ -226,7 +229,8 @@ void PumpWindow(int rounds)
     wxEventLoopActivator active(&loop);
     for (int i = 0; i < rounds; ++i)
     {
-        while (loop.Pending())
+        // Bounded: a pane that animates asks for paints without end.
+        for (int events = 0; events < 100 && loop.Pending(); ++events)
             loop.Dispatch();
         loop.YieldFor(wxEVT_CATEGORY_ALL);
         if (wxTheApp)
@@ -264,6 +268,13 @@ int RunWalk(int seed, int steps, const std::vector<std::string>& replay, const O
         const char* home = std::getenv("HOME");
         folder = std::string(home ? home : "/tmp") + "/random-use";
     }
+
+    // Whatever a file dialog is given, and the folder it starts in, lie in the walk's own folder.
+    std::filesystem::create_directories(folder);
+    if (chdir(folder.c_str()) != 0)
+        return 2;
+    for (BrowseFolder* browse : {&gBrowseOrva, &gBrowseTour, &gBrowseExport, &gBrowseImage, &gBrowseText})
+        browse->SetPath(folder.c_str());
 
     {
         ScopedScriptedServices services;
@@ -340,6 +351,14 @@ int main(int argc, char** argv)
         return Usage();
     const std::string mode = argv[1];
     Options options;
+    if (mode == "describe")
+    {
+        InstallCatalogueLookups();
+        const std::vector<std::string> tokens = ReadTokens(argv[2]);
+        for (size_t i = 0; i < tokens.size(); ++i)
+            std::printf("%zu %s: %s\n", i, tokens[i].c_str(), RandomUseWalk::DescribeStep(tokens[i]).c_str());
+        return 0;
+    }
     if (mode == "replay")
     {
         if (!ReadOptions(argc, argv, 3, options))

@@ -124,7 +124,8 @@ void Pump(int rounds)
     wxEventLoopActivator active(&loop);
     for (int i = 0; i < rounds; ++i)
     {
-        while (loop.Pending())
+        // Bounded: a pane that animates asks for paints without end.
+        for (int events = 0; events < 100 && loop.Pending(); ++events)
             loop.Dispatch();
         loop.YieldFor(wxEVT_CATEGORY_ALL);
         if (wxTheApp)
@@ -247,10 +248,12 @@ std::string RandomUseWalk::DescribeStep(const std::string& token)
         const CommandInfo* command = GetCommandTable().Find(number);
         if (!command)
             return "command " + std::to_string(number);
-        std::string path = command->menuPath ? command->menuPath : "";
-        for (size_t at; (at = path.find('>')) != std::string::npos;)
-            path.replace(at, 1, " > ");
-        path.erase(std::remove(path.begin(), path.end(), '&'), path.end());
+        std::string path;
+        for (const char* c = command->menuPath ? command->menuPath : ""; *c; ++c)
+            if (*c == '>')
+                path += " > ";
+            else if (*c != '&')
+                path += *c;
         return (path.empty() ? "" : path + " > ") + CommandPlainText(*command) +
                (token.back() == 'x' ? ", dialogs cancelled" : "");
     }
