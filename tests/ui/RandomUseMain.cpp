@@ -7,8 +7,8 @@
 // Options: --silence S (longest step without a progress tick, 10), --cancel-after S (a step still busy
 // is cancelled from its progress window, 20), --skip-known (leave out the steps known to break),
 // --jobs N, --hang S and --kept-mb M (run only), --folder DIR (walk only).
-// A walk reports on stdout, one line each: "B index token" as a step begins, "E index ms rssKb" as it
-// ends, "F index kind text" for a finding, "D steps peakKb heapStartKb heapEndKb" at the end.
+// A walk reports on stdout, one line each: "B index token" as a step begins, "C index pump" when it
+// was cancelled from its progress window, "E index ms rssKb" as it ends, "F index kind text" for a finding, "D steps peakKb heapStartKb heapEndKb" at the end.
 
 #include "RandomUseRunner.h"
 #include "RandomUseWalk.h"
@@ -311,6 +311,8 @@ int RunWalk(int seed, int steps, const std::vector<std::string>& replay, const O
                 ReportFinding("token", "cannot read the step '" + token + "'");
             const auto ms =
                 std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+            if (walk.GetCancelPump() >= 0)
+                Say("C " + std::to_string(gStep) + " " + std::to_string(walk.GetCancelPump()));
             Say("E " + std::to_string(gStep) + " " + std::to_string(ms) + " " + std::to_string(ResidentKb("VmRSS:")));
         }
         --gStep;

@@ -123,7 +123,7 @@ bool Start(const RandomUseRun& run, SeedWalk& walk)
     return true;
 }
 
-// One line of the walk's report: "B index token", "E index ms rssKb", "F index kind text",
+// One line of the walk's report: "B index token", "C index pump", "E index ms rssKb", "F index kind text",
 // "D steps peakKb heapStartKb heapEndKb".
 void ReadLine(SeedWalk& walk, const std::string& line)
 {
@@ -137,6 +137,10 @@ void ReadLine(SeedWalk& walk, const std::string& line)
     case 'B':
         if (space != std::string::npos && index == int(walk.tokens.size()))
             walk.tokens.push_back(rest.substr(space + 1));
+        break;
+    case 'C':
+        if (index >= 0 && index < int(walk.tokens.size()) && space != std::string::npos)
+            walk.tokens[size_t(index)] += "~" + rest.substr(space + 1);
         break;
     case 'E':
     {

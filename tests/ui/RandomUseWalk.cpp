@@ -236,8 +236,12 @@ void RandomUseWalk::Settle(int rounds)
     Pump(1);
 }
 
-std::string RandomUseWalk::DescribeStep(const std::string& token)
+std::string RandomUseWalk::DescribeStep(const std::string& written)
 {
+    const size_t tilde = written.find('~');
+    if (tilde != std::string::npos)
+        return DescribeStep(written.substr(0, tilde)) + ", cancelled at progress pump " + written.substr(tilde + 1);
+    const std::string& token = written;
     if (token.empty())
         return std::string();
     const int number = std::atoi(token.c_str() + 1);
@@ -464,8 +468,14 @@ void RandomUseWalk::CheckUndo(char kind, int stepsBefore, const ModelShape& befo
     }
 }
 
-bool RandomUseWalk::RunStep(const std::string& token)
+bool RandomUseWalk::RunStep(const std::string& written)
 {
+    // "~N" after a step: the walk cancelled it at the progress window's pump N, and a replay does so
+    // again there rather than by the clock.
+    const size_t tilde = written.find('~');
+    const std::string token = written.substr(0, tilde);
+    const int replayCancel = tilde == std::string::npos ? -1 : std::atoi(written.c_str() + tilde + 1);
+    mCancelPump = -1;
     if (token.empty())
         return false;
     mServices.Clear();
@@ -484,12 +494,12 @@ bool RandomUseWalk::RunStep(const std::string& token)
     const StepClock::time_point start = StepClock::now();
     StepClock::time_point lastTick = start;
     double longestSilence = 0.0;
-    mServices.cancelAtPump = -1;
+    mServices.cancelAtPump = replayCancel;
     mServices.onPump = [&] {
         longestSilence = std::max(longestSilence, SecondsSince(lastTick));
         lastTick = StepClock::now();
-        if (SecondsSince(start) > mLimits.cancelAfter)
-            mServices.cancelAtPump = mServices.progressPumps;
+        if (replayCancel < 0 && mCancelPump < 0 && SecondsSince(start) > mLimits.cancelAfter)
+            mServices.cancelAtPump = mCancelPump = mServices.progressPumps;
     };
 
     switch (token[0])

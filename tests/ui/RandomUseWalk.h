@@ -41,6 +41,8 @@ public:
     std::string ChooseStep(std::mt19937& random);
     // Runs the step and checks what followed; false for a token it cannot read.
     bool RunStep(const std::string& token);
+    // The progress window's pump at which the last step was cancelled for running long; -1 for none.
+    int GetCancelPump() const { return mCancelPump; }
 
     // The heap in use once the undo list, the memories and the model are given up, in kilobytes.
     int64_t HeapAfterReset();
@@ -63,6 +65,7 @@ private:
     RandomUseLimits mLimits;
     Report mReport;
     int mSaves = 0;
+    int mCancelPump = -1;
 
     // The shapes before and after each step still on the undo list that the walk saw recorded.
     struct Recorded
