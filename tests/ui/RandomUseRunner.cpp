@@ -236,7 +236,7 @@ std::string LastWords(const std::string& path, const std::string& walker)
         {
             // The signal handler and the C library's signal frame come first.
             first = std::min(i + 3, lines.size());
-            last = std::min(first + 14, lines.size());
+            last = std::min(first + 24, lines.size());
         }
     std::string text;
     for (size_t i = first; i < last; ++i)
