@@ -4,6 +4,7 @@
 // its shape.
 
 #include "MainFrameFixture.h"
+#include "ModelShape.h"
 
 #include "document/AppShell.h"
 #include "document/DocumentSettings.h"
@@ -74,14 +75,6 @@ public:
     }
 };
 
-int CountChain(const Element4D* first)
-{
-    int n = 0;
-    for (const Element4D* e = first; e; e = e->next)
-        ++n;
-    return n;
-}
-
 // Seconds past the end of any transition a command can start.
 constexpr double kLongAfterAnyTransition = 1e6;
 
@@ -137,48 +130,16 @@ std::unique_ptr<SimplePoly> FiveTetrahedra()
     return model;
 }
 
-// What the model is, as far as the walk can tell: its element counts and where its vertices are.
-struct Shape
-{
-    bool is4D = false;
-    int v = 0, e = 0, f = 0, c = 0;
-    double spread = 0.0;  // the sum of the vertices' distances from the origin
-
-    int Euler() const { return is4D ? v - e + f - c : v - e + f; }
-    bool operator==(const Shape& o) const
-    {
-        return is4D == o.is4D && v == o.v && e == o.e && f == o.f && c == o.c &&
-               std::fabs(spread - o.spread) <= 1e-6 * (1.0 + std::fabs(spread));
-    }
-};
+using Shape = ModelShape;
 
 std::string Describe(const Shape& s)
 {
-    char text[160];
-    std::snprintf(text, sizeof text, "%s V %d E %d F %d C %d spread %.9g", s.is4D ? "4D" : "3D", s.v, s.e, s.f,
-                  s.c, s.spread);
-    return text;
+    return DescribeShape(s);
 }
 
 Shape ShapeOf(const Poly& poly)
 {
-    Shape s;
-    if (poly.mPolytope && (poly.mFlags & Poly::kIs4D))
-    {
-        const Polytope4D& p = *poly.mPolytope;
-        s.is4D = true;
-        s.v = CountChain(p.mFirstVert);
-        s.e = CountChain(p.mFirstEdge);
-        s.f = CountChain(p.mFirstFace);
-        s.c = CountChain(p.mFirstCell);
-        return s;
-    }
-    s.v = poly.mVerts.mCount;
-    s.e = poly.mNumEdges;
-    s.f = poly.mFaces.mCount;
-    for (const FaceVert* v = poly.mVerts.mFirst; v; v = v->mNext)
-        s.spread += std::sqrt(v->mPoint.x * v->mPoint.x + v->mPoint.y * v->mPoint.y + v->mPoint.z * v->mPoint.z);
-    return s;
+    return ShapeOfModel(poly);
 }
 
 // The steps that may undo: at most the history's length, enough for a walk that undoes each one.
