@@ -11,6 +11,7 @@
 #include "kernel/Messages.h"
 #include "kernel/Paths.h"
 #include "kernel/Shell.h"
+#include "kernel/StatusText.h"
 #include "kernel/Strings.h"
 #include "kernel/TransitionSettings.h"
 #include "kernel/UndoKinds.h"
@@ -30,6 +31,7 @@
 #include "model/Poly.h"
 #include "model/TextList.h"
 #include "model/PolyTemplate.h"
+#include "model/PrecisionSymmetry.h"
 #include "operations/MakeFacesRegular.h"
 #include "operations/WatermanPoly.h"
 #include "platform/CommandIds.h"
@@ -37,6 +39,7 @@
 #include "model/PredefinedColorIndex.h"
 #include "stellation/Stellation.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -430,6 +433,28 @@ void TellRefusedFile(const std::string& path, MessageHold& hold)
 }
 }  // namespace
 
+namespace
+{
+// 4e-7 rather than 4e-07 or 3.9871e-07: the size of the move is what tells.
+std::string ShortExponent(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0e", value);
+    std::string out = text;
+    const size_t e = out.find('e');
+    if (e == std::string::npos)
+        return out;
+    size_t digit = e + 1;
+    if (digit < out.size() && (out[digit] == '-' || out[digit] == '+'))
+        ++digit;
+    const size_t keep = out.find_first_not_of('0', digit);
+    out.erase(digit, (keep == std::string::npos ? out.size() - 1 : keep) - digit);
+    if (out[e + 1] == '+')
+        out.erase(e + 1, 1);
+    return out;
+}
+}  // namespace
+
 bool CPolyDoc::OpenModelFile(const std::string& path, int flags)
 {
     if (IsOffFileName(path.c_str()))
@@ -488,6 +513,9 @@ bool CPolyDoc::OpenOffFile(const std::string& path, int flags)
             ErrorMessage("'%s' is damaged or not an OFF file.\n%s", name, read.problem.c_str());
         return false;
     }
+    // The file's coordinates are rounded, or were never exact: the analysis sees the model at the
+    // symmetry its points have to their precision.
+    const EvenedOut even = EvenOutToSymmetry(*read.poly, read.coordinateUnit);
     // The model is named after the file; the file is no model file of ours, so Save asks for one.
     const std::string title(name, GetExtension(name));
     MessageHold hold;
@@ -522,6 +550,9 @@ bool CPolyDoc::OpenOffFile(const std::string& path, int flags)
         GetRecentFileList().Add(path);
     RefreshDocument(1);
     hold.ShowHeld();
+    if (even.largestMove > 0.0)
+        SetStatusText("Coordinates evened out to the model's symmetry (largest move %s of its size)",
+                      ShortExponent(even.largestMove).c_str());
     return true;
 }
 

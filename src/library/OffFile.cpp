@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -15,7 +16,8 @@ namespace
 std::vector<std::vector<std::string>> SplitLines(const std::string& text)
 {
     std::vector<std::vector<std::string>> lines;
-    std::istringstream in(text);
+    // A byte-order mark before the keyword, as some editors write it, is no part of it.
+    std::istringstream in(text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? text.substr(3) : text);
     std::string line;
     while (std::getline(in, line))
     {
@@ -47,6 +49,25 @@ bool ReadInt(const std::string& word, long& value)
     errno = 0;
     value = std::strtol(word.c_str(), &end, 10);
     return end && *end == '\0' && end != word.c_str() && errno == 0;
+}
+
+// The significant digits a coordinate was written with: 0 for a zero.
+int SignificantDigits(const std::string& word)
+{
+    int digits = 0;
+    bool leading = true;
+    for (char c : word)
+    {
+        if (c == 'e' || c == 'E')
+            break;
+        if (c < '0' || c > '9')
+            continue;
+        if (leading && c == '0')
+            continue;
+        leading = false;
+        ++digits;
+    }
+    return digits;
 }
 
 OffReadResult Refuse(const std::string& problem)
@@ -124,6 +145,8 @@ OffReadResult ReadOffText(const std::string& text)
                       ".");
 
     auto poly = std::make_unique<SimplePoly>(int(numVerts), int(numFaces));
+    int mostDigits = 0;
+    double largest = 0.0;
     for (long i = 0; i < numVerts; ++i)
     {
         const std::vector<std::string>& words = lines[size_t(next + i)];
@@ -131,9 +154,17 @@ OffReadResult ReadOffText(const std::string& text)
         if (words.size() < 3 || !ReadDouble(words[0], p.x) || !ReadDouble(words[1], p.y) || !ReadDouble(words[2], p.z))
             return Refuse("Vertex " + std::to_string(i) + " is not three numbers.");
         poly->GetVert(int(i))->SetPos(p);
+        for (int k = 0; k < 3; ++k)
+            mostDigits = std::max(mostDigits, SignificantDigits(words[size_t(k)]));
+        largest = std::max({largest, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
     }
     next += numVerts;
     OffReadResult result;
+    // A writer rounds every coordinate to one number of significant digits, the most any shows
+    // (fewer where it drops trailing zeros). Three or fewer are whole numbers, halves and the like,
+    // exact as written.
+    if (mostDigits > 3 && largest > 0.0)
+        result.coordinateUnit = 0.5 * std::pow(10.0, std::floor(std::log10(largest)) + 1.0 - mostDigits);
     for (long i = 0; i < numFaces; ++i)
     {
         const std::vector<std::string>& words = lines[size_t(next + i)];
@@ -155,14 +186,14 @@ OffReadResult ReadOffText(const std::string& text)
         const size_t colorAt = size_t(n) + 1;
         if (colorAt == words.size())
             continue;
+        // Anything else after the corners (a colour-map index, texture numbers, a colour of another
+        // form) is read past, as other programs read it.
         uint32_t color = 0;
         if (ReadFaceColor(words, colorAt, color))
         {
             face->mColor = color;
             result.hasColors = true;
         }
-        else if (words.size() - colorAt != 1)
-            return Refuse("Face " + std::to_string(i) + " ends in words that are no colour.");
     }
     result.poly = std::move(poly);
     return result;
