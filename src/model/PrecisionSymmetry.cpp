@@ -824,6 +824,90 @@ void Flatten(Shape& shape, double tol)
         }
     }
 }
+
+// The axes of the group's turns and the normals of its mirrors, unit, either end.
+std::vector<Vec3D> GroupDirections(const std::vector<Operation>& group)
+{
+    std::vector<Vec3D> dirs;
+    for (const Operation& op : group)
+    {
+        Mat m = op.matrix;
+        const double det = m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6]) +
+                           m[2] * (m[3] * m[7] - m[4] * m[6]);
+        if (det < 0.0)
+            for (double& e : m)
+                e = -e;
+        if (std::fabs(m[0] - 1.0) + std::fabs(m[4] - 1.0) + std::fabs(m[8] - 1.0) < 1e-9)
+            continue;  // the identity, or the central inversion
+        // The axis is fixed by m: the largest column of m + I (a half turn) or the skew part.
+        Vec3D axis{m[7] - m[5], m[2] - m[6], m[3] - m[1]};
+        if (Vec3Length(axis) < 1e-3)
+        {
+            const Vec3D cols[3] = {{m[0] + 1.0, m[3], m[6]}, {m[1], m[4] + 1.0, m[7]}, {m[2], m[5], m[8] + 1.0}};
+            axis = cols[0];
+            for (const Vec3D& c : cols)
+                if (Vec3Length(c) > Vec3Length(axis))
+                    axis = c;
+        }
+        if (Vec3Normalize(axis))
+            dirs.push_back(axis);
+    }
+    return dirs;
+}
+
+// The turn that puts the group's axes that lie within maxAngle of the coordinate axes exactly on
+// them: files are written from models placed on the axes, and the analysis reads a component of a
+// few 1e-7 as a real one. The identity when no axis is near.
+Mat TurnOntoCoordinateAxes(const std::vector<Vec3D>& dirs, double maxAngle)
+{
+    double sums[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+    std::vector<std::pair<Vec3D, Vec3D>> pairs;
+    for (const Vec3D& d : dirs)
+    {
+        const double comps[3] = {d.x, d.y, d.z};
+        int k = 0;
+        for (int j = 1; j < 3; ++j)
+            if (std::fabs(comps[j]) > std::fabs(comps[k]))
+                k = j;
+        Vec3D target{0, 0, 0};
+        target[k] = comps[k] > 0.0 ? 1.0 : -1.0;
+        const double off = Vec3Length(Sub(d, target));
+        if (off == 0.0 || off > maxAngle)
+            continue;
+        pairs.emplace_back(d, target);
+    }
+    if (pairs.empty())
+        return kIdentity;
+    bool spread = false;
+    for (const auto& [d, t] : pairs)
+        spread = spread || Vec3Length(Cross(t, pairs.front().second)) > 0.5;
+    if (!spread)
+    {
+        // One axis: the least turn about the line across it and its target.
+        const Vec3D& d = pairs.front().first;
+        const Vec3D& t = pairs.front().second;
+        Vec3D axis = Cross(d, t);
+        const double sine = Vec3Length(axis);
+        if (!Vec3Normalize(axis))
+            return kIdentity;
+        const double cosine = Vec3Dot(d, t);
+        const double k[3] = {axis.x, axis.y, axis.z};
+        const Mat cross = {0, -k[2], k[1], k[2], 0, -k[0], -k[1], k[0], 0};
+        const Mat square = Mul(cross, cross);
+        Mat turn = kIdentity;
+        for (int e = 0; e < 9; ++e)
+            turn[e] += sine * cross[e] + (1.0 - cosine) * square[e];
+        return turn;
+    }
+    for (const auto& [d, t] : pairs)
+    {
+        const double x[3] = {d.x, d.y, d.z}, y[3] = {t.x, t.y, t.z};
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                sums[r][c] += x[r] * y[c];
+    }
+    return BestRotation(sums);
+}
 }  // namespace
 
 std::vector<double> PrecisionLadder(double dataUnit, double radius)
@@ -896,6 +980,17 @@ EvenedOut EvenOutPoints(std::vector<Vec3D>& points, const std::vector<std::vecto
     }
     shape.points = std::move(even);
     Flatten(shape, bestTol * shape.radius);
+    // Onto the coordinate axes near which the file placed the model, about the origin when the
+    // file centred it there.
+    const Mat turn = TurnOntoCoordinateAxes(GroupDirections(bestGroup), bestTol);
+    Vec3D place = shape.centre;
+    if (Vec3Length(place) <= bestTol * shape.radius)
+        place = Vec3D{0, 0, 0};
+    for (Vec3D& p : shape.points)
+    {
+        p = Apply(turn, Sub(p, shape.centre));
+        Vec3AddTo(p, place);
+    }
     result.groupOrder = int(bestGroup.size());
     result.tolerance = bestTol;
     for (size_t v = 0; v < points.size(); ++v)

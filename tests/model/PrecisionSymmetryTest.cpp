@@ -133,6 +133,21 @@ TEST(PrecisionSymmetryTest, WrittenOrShakenSolidsComeBackExactlySymmetric)
             const EvenedOut even = EvenOutPoints(points, faced.faces, v.dataUnit);
             EXPECT_EQ(even.groupOrder, o.order);
             EXPECT_LT(RadiusSpread(points), 1e-13);
+            // The edge-transitive ones have one kind of edge: all come out of one length. (The
+            // others' edge kinds may differ, as their points say.)
+            double shortest = 1e300, longest = 0.0;
+            for (const std::vector<int>& face : faced.faces)
+                for (size_t k = 0; k < face.size(); ++k)
+                {
+                    const double length = Vec3Distance(points[size_t(face[k])], points[size_t(face[(k + 1) % face.size()])]);
+                    shortest = std::min(shortest, length), longest = std::max(longest, length);
+                }
+            const std::string name = o.name;
+            if (name.find("truncated") == std::string::npos && name.find("rhomb") == std::string::npos &&
+                name.find("snub") == std::string::npos)
+            {
+                EXPECT_LT((longest - shortest) / longest, 1e-13);
+            }
             EXPECT_GT(even.largestMove, 0.0);
             EXPECT_LT(even.largestMove, v.dataUnit > 0.0 ? 2e-4 : 2e-5);
         }
