@@ -453,6 +453,22 @@ std::string ShortExponent(double value)
         out.erase(e + 1, 1);
     return out;
 }
+
+// Takes the internal errors out of what is held; true when there were any.
+bool DropInternalErrors(MessageHold& hold)
+{
+    const std::vector<HeldMessage> held = hold.Held();
+    hold.Clear();
+    bool dropped = false;
+    for (const HeldMessage& m : held)
+    {
+        if (m.caption == "Internal Error")
+            dropped = true;
+        else
+            hold.Keep(m.text, m.caption.c_str(), m.type);
+    }
+    return dropped;
+}
 }  // namespace
 
 bool CPolyDoc::OpenModelFile(const std::string& path, int flags)
@@ -549,8 +565,13 @@ bool CPolyDoc::OpenOffFile(const std::string& path, int flags)
     if (!(flags & kOpenPathOnly))
         GetRecentFileList().Add(path);
     RefreshDocument(1);
+    // What the analysis could not match on a file's model it left out, and the model stands: the
+    // user hears of it in one line, not in boxes meant for the program's own models.
+    const bool fellBack = DropInternalErrors(hold);
     hold.ShowHeld();
-    if (even.largestMove > 0.0)
+    if (fellBack)
+        SetStatusText("%s", "Part of this model's symmetry could not be used; it was opened with the symmetry that held.");
+    else if (even.largestMove > 0.0)
         SetStatusText("Coordinates evened out to the model's symmetry (largest move %s of its size)",
                       ShortExponent(even.largestMove).c_str());
     return true;

@@ -650,8 +650,9 @@ void MakeExact(std::vector<Operation>& group, const std::vector<std::vector<int>
 // Faces within the tolerance of flat made flat, and faces within it of one plane put in it:
 // the planes are fitted to their corners and the points moved onto their planes, in turn, until
 // nothing moves. Each step treats every face alike, so symmetry is kept.
-void Flatten(Shape& shape, double tol)
+bool Flatten(Shape& shape, double tol)
 {
+    const std::vector<Vec3D> start = shape.points;
     const size_t numFaces = shape.faces.size();
     std::vector<Vec3D> normal(numFaces);
     std::vector<double> offset(numFaces, 0.0);
@@ -732,7 +733,7 @@ void Flatten(Shape& shape, double tol)
         anyToMove = anyToMove || dev > 0.0 || planeFaces[size_t(plane)].size() > 1;
     }
     if (!anyToMove)
-        return;
+        return true;
     // Only points on planes of more than three corners can be out of them.
     std::vector<char> planeMatters(planeFaces.size(), 0);
     for (size_t pl = 0; pl < planeFaces.size(); ++pl)
@@ -781,7 +782,8 @@ void Flatten(Shape& shape, double tol)
         }
         if (worst <= 1e-14 * shape.radius)
             break;
-        // Each point to the nearest place on its planes, a little held where they leave it free.
+        // Each point to the nearest place on its planes, a little held to where it began where they
+        // leave it free (nearly parallel planes would let it wander).
         for (size_t p = 0; p < shape.points.size(); ++p)
         {
             if (planesAt[p].empty())
@@ -790,6 +792,8 @@ void Flatten(Shape& shape, double tol)
             double a[3][3] = {{kHold, 0, 0}, {0, kHold, 0}, {0, 0, kHold}};
             double rhs[3] = {0, 0, 0};
             const Vec3D x = Sub(shape.points[p], shape.centre);
+            const Vec3D back = Sub(start[p], shape.points[p]);
+            rhs[0] += kHold * back.x, rhs[1] += kHold * back.y, rhs[2] += kHold * back.z;
             for (int pl : planesAt[p])
             {
                 const Vec3D& n = planeNormal[size_t(pl)];
@@ -823,6 +827,15 @@ void Flatten(Shape& shape, double tol)
             shape.points[p].z += step[2];
         }
     }
+    // Planes that do not meet where the points are would pull them apart: the model keeps its
+    // faces as they were rather than move beyond the data's precision.
+    for (size_t p = 0; p < shape.points.size(); ++p)
+        if (Vec3Length(Sub(shape.points[p], start[p])) > 4.0 * tol)
+        {
+            shape.points = start;
+            return false;
+        }
+    return true;
 }
 
 // The axes of the group's turns and the normals of its mirrors, unit, either end.
@@ -978,6 +991,10 @@ EvenedOut EvenOutPoints(std::vector<Vec3D>& points, const std::vector<std::vecto
             Vec3AddTo(sum, ApplyTransposed(op.matrix, Sub(shape.points[size_t(op.image[p])], shape.centre)));
         Vec3AddScaledTo(even[p] = shape.centre, share, sum);
     }
+    // A group whose orbits lie farther apart than the tolerance is no symmetry of these points.
+    for (size_t p = 0; p < shape.points.size(); ++p)
+        if (Vec3Length(Sub(even[p], shape.points[p])) > 4.0 * bestTol * shape.radius)
+            return result;
     shape.points = std::move(even);
     Flatten(shape, bestTol * shape.radius);
     // Onto the coordinate axes near which the file placed the model, about the origin when the
