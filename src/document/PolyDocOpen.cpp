@@ -529,6 +529,14 @@ bool CPolyDoc::OpenOffFile(const std::string& path, int flags)
             ErrorMessage("'%s' is damaged or not an OFF file.\n%s", name, read.problem.c_str());
         return false;
     }
+    // A surface that is not closed is no model; the user hears why in plain words.
+    const std::string surface = FindOffSurfaceProblem(*read.poly);
+    if (!surface.empty())
+    {
+        if (!quiet)
+            ErrorMessage("'%s' does not hold a model that can be opened.\n%s", name, surface.c_str());
+        return false;
+    }
     // The file's coordinates are rounded, or were never exact: the analysis sees the model at the
     // symmetry its points have to their precision.
     const EvenedOut even = EvenOutToSymmetry(*read.poly, read.coordinateUnit);

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <tuple>
+#include <unordered_map>
 #include <sstream>
 #include <vector>
 
@@ -207,4 +210,49 @@ OffReadResult ReadOffFile(const char* path)
     std::ostringstream text;
     text << in.rdbuf();
     return ReadOffText(text.str());
+}
+
+std::string FindOffSurfaceProblem(const SimplePoly& model)
+{
+    // Each vertex as the first vertex written at its place.
+    std::map<std::tuple<double, double, double>, int> firstAt;
+    std::vector<int> place(size_t(std::max(model.mNumVerts, 0)));
+    for (int v = 0; v < model.mNumVerts; ++v)
+    {
+        const Vec3D& p = model.mVerts[v].mPos;
+        place[size_t(v)] = firstAt.emplace(std::make_tuple(p.x, p.y, p.z), v).first->second;
+    }
+    std::unordered_map<uint64_t, int> faceCount;
+    for (int f = 0; f < model.mNumFaces; ++f)
+    {
+        const SimpleFace& face = model.mFaces[f];
+        if (face.mFlags & SimpleElem::kTemp)
+            continue;
+        for (int k = 0; k < face.mNum; ++k)
+        {
+            const int a = place[size_t(face.GetVert(k)->GetIndex())];
+            for (int j = k + 1; j < face.mNum; ++j)
+                if (place[size_t(face.GetVert(j)->GetIndex())] == a)
+                    return "Face " + std::to_string(f) + " repeats a corner.";
+            const int b = place[size_t(face.GetVert((k + 1) % face.mNum)->GetIndex())];
+            ++faceCount[(uint64_t(uint32_t(std::min(a, b))) << 32) | uint32_t(std::max(a, b))];
+        }
+    }
+    int open = 0;
+    int odd = 0;
+    int oddCount = 0;
+    for (const auto& [edge, count] : faceCount)
+    {
+        if (count == 1)
+            ++open;
+        else if (count % 2 == 1)
+            ++odd, oddCount = count;
+    }
+    if (open > 0)
+        return std::to_string(open) + (open == 1 ? " edge belongs" : " edges belong") +
+               " to one face only: the surface is not closed.";
+    if (odd > 0)
+        return (odd == 1 ? std::string("An edge is") : std::to_string(odd) + " edges are") + " shared by " +
+               std::to_string(oddCount) + " faces: a surface has two faces at an edge, or four where it crosses itself.";
+    return "";
 }

@@ -24,3 +24,9 @@ struct OffReadResult
 
 OffReadResult ReadOffText(const std::string& text);
 OffReadResult ReadOffFile(const char* path);
+
+// Why the faces read make no closed surface, in a line the user can follow ("Face 17 repeats a
+// corner.", "24 edges belong to one face only: the surface is not closed."); empty when every
+// edge joins two faces, or four (as faces of a stellation meet). Vertices in one place count as
+// one, so files that give each face its own corners are read as one surface.
+std::string FindOffSurfaceProblem(const SimplePoly& model);

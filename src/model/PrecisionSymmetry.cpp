@@ -144,15 +144,50 @@ Vec3D Cross(const Vec3D& a, const Vec3D& b)
     return out;
 }
 
+// Items filed by cell keys, each cell's items in a chain: one map entry a cell and no list
+// allocated for it.
+class CellChains
+{
+public:
+    void Reserve(size_t n)
+    {
+        mHead.reserve(n);
+        mNext.reserve(n);
+    }
+    void Add(uint64_t key, int item)
+    {
+        if (size_t(item) >= mNext.size())
+            mNext.resize(size_t(item) + 1, -1);
+        auto [it, fresh] = mHead.emplace(key, item);
+        if (!fresh)
+            mNext[size_t(item)] = std::exchange(it->second, item);
+    }
+    int First(uint64_t key) const
+    {
+        const auto at = mHead.find(key);
+        return at == mHead.end() ? -1 : at->second;
+    }
+    int Next(int item) const { return mNext[size_t(item)]; }
+
+private:
+    std::unordered_map<uint64_t, int> mHead;
+    std::vector<int> mNext;
+};
+
+uint64_t CellKey(int64_t x, int64_t y, int64_t z)
+{
+    return uint64_t(x) * 0x9E3779B97F4A7C15ull ^ uint64_t(y) * 0xC2B2AE3D27D4EB4Full ^ uint64_t(z) * 0x165667B19E3779F9ull;
+}
+
 // Points by cells of the tolerance's size, for the nearest point within it.
 class PointGrid
 {
 public:
     PointGrid(const std::vector<Vec3D>& points, double cell) : mPoints(points), mCell(cell)
     {
-        mCells.reserve(points.size());
+        mCells.Reserve(points.size());
         for (size_t i = 0; i < points.size(); ++i)
-            mCells[KeyOf(Cell(points[i].x), Cell(points[i].y), Cell(points[i].z))].push_back(int(i));
+            mCells.Add(CellKey(Cell(points[i].x), Cell(points[i].y), Cell(points[i].z)), int(i));
     }
 
     // The nearest point within tol (at most the cell size) of q; -1 when none.
@@ -164,30 +199,21 @@ public:
         for (int64_t dx = -1; dx <= 1; ++dx)
             for (int64_t dy = -1; dy <= 1; ++dy)
                 for (int64_t dz = -1; dz <= 1; ++dz)
-                {
-                    const auto found = mCells.find(KeyOf(cx + dx, cy + dy, cz + dz));
-                    if (found == mCells.end())
-                        continue;
-                    for (int i : found->second)
+                    for (int i = mCells.First(CellKey(cx + dx, cy + dy, cz + dz)); i >= 0; i = mCells.Next(i))
                     {
                         const double sq = Vec3LengthSq(Sub(mPoints[size_t(i)], q));
                         if (sq <= bestSq)
                             bestSq = sq, best = i;
                     }
-                }
         return best;
     }
 
 private:
     int64_t Cell(double v) const { return int64_t(std::floor(v / mCell)); }
-    static uint64_t KeyOf(int64_t x, int64_t y, int64_t z)
-    {
-        return uint64_t(x) * 0x9E3779B97F4A7C15ull ^ uint64_t(y) * 0xC2B2AE3D27D4EB4Full ^ uint64_t(z) * 0x165667B19E3779F9ull;
-    }
 
     const std::vector<Vec3D>& mPoints;
     double mCell;
-    std::unordered_map<uint64_t, std::vector<int>> mCells;
+    CellChains mCells;
 };
 
 // The model at one tolerance: coincident vertices made one point, faces as lists of points.
@@ -214,11 +240,9 @@ Shape MakeShape(const std::vector<Vec3D>& verts, const std::vector<std::vector<i
             if (v >= 0 && size_t(v) < verts.size())
                 used[size_t(v)] = 1;
     // Vertices within the tolerance of a point made already join it.
-    std::unordered_map<uint64_t, std::vector<int>> cells;
+    CellChains cells;
+    cells.Reserve(verts.size());
     const auto cell = [tol](double v) { return int64_t(std::floor(v / tol)); };
-    const auto key = [](int64_t x, int64_t y, int64_t z) {
-        return uint64_t(x) * 0x9E3779B97F4A7C15ull ^ uint64_t(y) * 0xC2B2AE3D27D4EB4Full ^ uint64_t(z) * 0x165667B19E3779F9ull;
-    };
     std::vector<int> members;
     for (size_t v = 0; v < verts.size(); ++v)
     {
@@ -230,23 +254,18 @@ Shape MakeShape(const std::vector<Vec3D>& verts, const std::vector<std::vector<i
         for (int64_t dx = -1; dx <= 1 && found < 0; ++dx)
             for (int64_t dy = -1; dy <= 1 && found < 0; ++dy)
                 for (int64_t dz = -1; dz <= 1 && found < 0; ++dz)
-                {
-                    const auto at = cells.find(key(cx + dx, cy + dy, cz + dz));
-                    if (at == cells.end())
-                        continue;
-                    for (int i : at->second)
+                    for (int i = cells.First(CellKey(cx + dx, cy + dy, cz + dz)); i >= 0; i = cells.Next(i))
                         if (Vec3LengthSq(Sub(shape.points[size_t(i)], p)) <= tol * tol)
                         {
                             found = i;
                             break;
                         }
-                }
         if (found < 0)
         {
             found = int(shape.points.size());
             shape.points.push_back(p);
             members.push_back(0);
-            cells[key(cx, cy, cz)].push_back(found);
+            cells.Add(CellKey(cx, cy, cz), found);
         }
         shape.pointOf[v] = found;
     }
@@ -305,41 +324,61 @@ Shape MakeShape(const std::vector<Vec3D>& verts, const std::vector<std::vector<i
     return shape;
 }
 
-// Faces by their set of points, to find a face's image.
+// Faces by their set of points, to find a face's image; the sorted lists lie end to end.
 class FaceIndex
 {
 public:
     explicit FaceIndex(const std::vector<std::vector<int>>& faces)
     {
-        mSorted.reserve(faces.size());
+        mStart.reserve(faces.size() + 1);
+        mStart.push_back(0);
+        for (const std::vector<int>& face : faces)
+        {
+            const size_t at = mPoints.size();
+            mPoints.insert(mPoints.end(), face.begin(), face.end());
+            std::sort(mPoints.begin() + long(at), mPoints.end());
+            mStart.push_back(mPoints.size());
+        }
+        mNext.assign(faces.size(), -1);
+        mFirst.reserve(faces.size());
         for (size_t f = 0; f < faces.size(); ++f)
         {
-            std::vector<int> s = faces[f];
-            std::sort(s.begin(), s.end());
-            mByKey.emplace(KeyOf(s), int(f));
-            mSorted.push_back(std::move(s));
+            auto [it, fresh] = mFirst.emplace(KeyOf(&mPoints[mStart[f]], mStart[f + 1] - mStart[f]), int(f));
+            if (!fresh)
+                mNext[f] = std::exchange(it->second, int(f));
         }
     }
-    bool Holds(std::vector<int>& sortedPoints) const
+    size_t Count() const { return mStart.size() - 1; }
+    const int* Points(size_t f, size_t& count) const
     {
-        const auto range = mByKey.equal_range(KeyOf(sortedPoints));
-        for (auto it = range.first; it != range.second; ++it)
-            if (mSorted[size_t(it->second)] == sortedPoints)
+        count = mStart[f + 1] - mStart[f];
+        return mPoints.data() + mStart[f];
+    }
+    bool Holds(const std::vector<int>& sortedPoints) const
+    {
+        const auto at = mFirst.find(KeyOf(sortedPoints.data(), sortedPoints.size()));
+        for (int f = at == mFirst.end() ? -1 : at->second; f >= 0; f = mNext[size_t(f)])
+        {
+            size_t count = 0;
+            const int* points = Points(size_t(f), count);
+            if (count == sortedPoints.size() && std::equal(points, points + count, sortedPoints.begin()))
                 return true;
+        }
         return false;
     }
-    const std::vector<std::vector<int>>& Sorted() const { return mSorted; }
 
 private:
-    static uint64_t KeyOf(const std::vector<int>& s)
+    static uint64_t KeyOf(const int* s, size_t count)
     {
         uint64_t h = 1469598103934665603ull;
-        for (int v : s)
-            h = (h ^ uint64_t(uint32_t(v))) * 1099511628211ull;
+        for (size_t k = 0; k < count; ++k)
+            h = (h ^ uint64_t(uint32_t(s[k]))) * 1099511628211ull;
         return h;
     }
-    std::vector<std::vector<int>> mSorted;
-    std::unordered_multimap<uint64_t, int> mByKey;
+    std::vector<int> mPoints;
+    std::vector<size_t> mStart;
+    std::unordered_map<uint64_t, int> mFirst;
+    std::vector<int> mNext;
 };
 
 // A symmetry found: where it takes each point, and its matrix about the centre.
@@ -448,11 +487,13 @@ bool GroupSearch::Try(int a2, int b2, bool mirror, Operation& op) const
 bool GroupSearch::KeepsFaces(const Operation& op, const FaceIndex& faces) const
 {
     std::vector<int> image;
-    for (const std::vector<int>& face : faces.Sorted())
+    for (size_t f = 0; f < faces.Count(); ++f)
     {
+        size_t count = 0;
+        const int* points = faces.Points(f, count);
         image.clear();
-        for (int p : face)
-            image.push_back(op.image[size_t(p)]);
+        for (size_t k = 0; k < count; ++k)
+            image.push_back(op.image[size_t(points[k])]);
         std::sort(image.begin(), image.end());
         if (!faces.Holds(image))
             return false;
@@ -532,26 +573,76 @@ bool GroupSearch::Run(std::vector<Operation>& group, std::vector<std::vector<int
                 root = next;
     }
 
-    // Every operation that takes a to a point like it and b to a neighbour of that like b.
+    // Every operation that takes a to a point like it and b to a neighbour of that like b. Each is
+    // matched over all points only when the operations found so far do not make it already: on a
+    // big model most are products of two or three.
     const double ab = Vec3Length(Sub(Rel(mA), Rel(mB)));
-    std::vector<Operation> found;
+    std::vector<std::pair<int, int>> candidates;
     for (size_t k = bestStart; k < bestStart + bestSize; ++k)
     {
         const int a2 = byKind[k];
         if (!Alike(mA, a2))
             continue;
         for (int b2 : mShape.neighbours[size_t(a2)])
-        {
-            if (!Alike(mB, b2) || std::fabs(Vec3Length(Sub(Rel(a2), Rel(b2))) - ab) > 4.0 * mTol)
-                continue;
-            for (int mirror = 0; mirror < 2; ++mirror)
-            {
-                Operation op;
-                if (Try(a2, b2, mirror != 0, op))
-                    found.push_back(std::move(op));
-            }
-        }
+            if (Alike(mB, b2) && std::fabs(Vec3Length(Sub(Rel(a2), Rel(b2))) - ab) <= 4.0 * mTol)
+                candidates.emplace_back(a2, b2);
     }
+    const size_t most = 2 * candidates.size();
+    const auto handKey = [](int x, int y, bool mirror) { return (uint64_t(uint32_t(x)) << 33) | (uint64_t(uint32_t(y)) << 1) | (mirror ? 1u : 0u); };
+    const auto isMirror = [](const Mat& m) {
+        return m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6]) + m[2] * (m[3] * m[7] - m[4] * m[6]) < 0.0;
+    };
+    std::vector<Operation> found;
+    std::vector<Operation> generators;
+    std::unordered_map<uint64_t, int> made;
+    // All products of the generators, each checked on the points as a product may stray twice as far.
+    const auto close = [&]() {
+        found.clear();
+        made.clear();
+        Operation identity;
+        identity.image.resize(size_t(n));
+        std::iota(identity.image.begin(), identity.image.end(), 0);
+        identity.matrix = kIdentity;
+        made[handKey(mA, mB, false)] = 0;
+        found.push_back(std::move(identity));
+        for (size_t next = 0; next < found.size(); ++next)
+            for (const Operation& gen : generators)
+            {
+                Operation product;
+                product.matrix = Mul(found[next].matrix, gen.matrix);
+                product.image.resize(size_t(n));
+                for (size_t p = 0; p < size_t(n); ++p)
+                    product.image[p] = found[next].image[size_t(gen.image[p])];
+                const uint64_t key = handKey(product.image[size_t(mA)], product.image[size_t(mB)], isMirror(product.matrix));
+                if (made.count(key))
+                    continue;
+                if (found.size() >= most)
+                    return false;
+                // A spread of points tells a product that strays; the orbits are measured in full
+                // when the points are evened out.
+                const int step = std::max(1, n / 256);
+                for (int p = 0; p < n; p += step)
+                    if (Vec3LengthSq(Sub(Apply(product.matrix, Rel(p)), Rel(product.image[size_t(p)]))) > 4.0 * mTol * mTol)
+                        return false;
+                made[key] = int(found.size());
+                found.push_back(std::move(product));
+            }
+        return true;
+    };
+    if (!close())
+        return false;
+    for (const auto& [a2, b2] : candidates)
+        for (int mirror = 0; mirror < 2; ++mirror)
+        {
+            if (made.count(handKey(a2, b2, mirror != 0)))
+                continue;
+            Operation op;
+            if (!Try(a2, b2, mirror != 0, op))
+                continue;
+            generators.push_back(std::move(op));
+            if (!close())
+                return false;
+        }
     // Closed under composition, told apart by where they take a, b and c.
     const auto keyOf = [](int x, int y, int z) { return (uint64_t(uint32_t(x)) * 1000003u + uint32_t(y)) * 1000003u + uint32_t(z); };
     std::unordered_map<uint64_t, int> byKey;
@@ -676,12 +767,9 @@ bool Flatten(Shape& shape, double tol)
     // Which faces share a plane, sides made alike (offset >= 0).
     std::vector<int> planeOf(numFaces, -1);
     std::vector<std::vector<int>> planeFaces;
-    std::unordered_map<uint64_t, std::vector<int>> cells;
+    CellChains cells;
     const double angleTol = 4.0 * tol / shape.radius;
     const auto cell = [angleTol](double v) { return int64_t(std::floor(v / angleTol)); };
-    const auto key = [](int64_t x, int64_t y, int64_t z) {
-        return uint64_t(x) * 0x9E3779B97F4A7C15ull ^ uint64_t(y) * 0xC2B2AE3D27D4EB4Full ^ uint64_t(z) * 0x165667B19E3779F9ull;
-    };
     bool anyToMove = false;
     for (size_t f = 0; f < numFaces; ++f)
     {
@@ -704,11 +792,7 @@ bool Flatten(Shape& shape, double tol)
         for (int64_t dx = -1; dx <= 1 && plane < 0; ++dx)
             for (int64_t dy = -1; dy <= 1 && plane < 0; ++dy)
                 for (int64_t dz = -1; dz <= 1 && plane < 0; ++dz)
-                {
-                    const auto at = cells.find(key(cx + dx, cy + dy, cz + dz));
-                    if (at == cells.end())
-                        continue;
-                    for (int other : at->second)
+                    for (int other = cells.First(CellKey(cx + dx, cy + dy, cz + dz)); other >= 0; other = cells.Next(other))
                     {
                         const size_t g = size_t(planeFaces[size_t(other)].front());
                         Vec3D m = normal[g];
@@ -721,12 +805,11 @@ bool Flatten(Shape& shape, double tol)
                             break;
                         }
                     }
-                }
         if (plane < 0)
         {
             plane = int(planeFaces.size());
             planeFaces.emplace_back();
-            cells[key(cx, cy, cz)].push_back(plane);
+            cells.Add(CellKey(cx, cy, cz), plane);
         }
         planeFaces[size_t(plane)].push_back(int(f));
         planeOf[f] = plane;
@@ -956,8 +1039,8 @@ EvenedOut EvenOutPoints(std::vector<Vec3D>& points, const std::vector<std::vecto
     const double size = 0.5 * Vec3Length(Sub(hi, lo));
     if (!(size > 0.0) || !std::isfinite(size))
         return result;
-    // Every tolerance is tried: one too tight misses operations, one too loose may take a near
-    // symmetry that breaks the group; the largest group any of them finds is the model's.
+    // Loosest first: one too tight misses operations; one too loose may take a near symmetry,
+    // which then breaks the group, and the next tighter is tried.
     std::unique_ptr<Shape> best;
     std::vector<Operation> bestGroup;
     std::vector<std::vector<int>> bestTable;
@@ -970,12 +1053,13 @@ EvenedOut EvenOutPoints(std::vector<Vec3D>& points, const std::vector<std::vecto
         std::vector<Operation> group;
         std::vector<std::vector<int>> table;
         GroupSearch search(*shape, relTol * shape->radius);
-        if (!search.Run(group, table) || group.size() <= std::max<size_t>(1, bestGroup.size()))
+        if (!search.Run(group, table) || group.size() <= 1)
             continue;
         best = std::move(shape);
         bestGroup = std::move(group);
         bestTable = std::move(table);
         bestTol = relTol;
+        break;
     }
     if (!best)
         return result;
