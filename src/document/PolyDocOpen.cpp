@@ -11,6 +11,7 @@
 #include "kernel/Messages.h"
 #include "kernel/Paths.h"
 #include "kernel/Shell.h"
+#include "kernel/StatusText.h"
 #include "kernel/Strings.h"
 #include "kernel/TransitionSettings.h"
 #include "kernel/UndoKinds.h"
@@ -30,6 +31,7 @@
 #include "model/Poly.h"
 #include "model/TextList.h"
 #include "model/PolyTemplate.h"
+#include "model/PrecisionSymmetry.h"
 #include "operations/MakeFacesRegular.h"
 #include "operations/WatermanPoly.h"
 #include "platform/CommandIds.h"
@@ -37,6 +39,7 @@
 #include "model/PredefinedColorIndex.h"
 #include "stellation/Stellation.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -430,6 +433,44 @@ void TellRefusedFile(const std::string& path, MessageHold& hold)
 }
 }  // namespace
 
+namespace
+{
+// 4e-7 rather than 4e-07 or 3.9871e-07: the size of the move is what tells.
+std::string ShortExponent(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0e", value);
+    std::string out = text;
+    const size_t e = out.find('e');
+    if (e == std::string::npos)
+        return out;
+    size_t digit = e + 1;
+    if (digit < out.size() && (out[digit] == '-' || out[digit] == '+'))
+        ++digit;
+    const size_t keep = out.find_first_not_of('0', digit);
+    out.erase(digit, (keep == std::string::npos ? out.size() - 1 : keep) - digit);
+    if (out[e + 1] == '+')
+        out.erase(e + 1, 1);
+    return out;
+}
+
+// Takes the internal errors out of what is held; true when there were any.
+bool DropInternalErrors(MessageHold& hold)
+{
+    const std::vector<HeldMessage> held = hold.Held();
+    hold.Clear();
+    bool dropped = false;
+    for (const HeldMessage& m : held)
+    {
+        if (m.caption == "Internal Error")
+            dropped = true;
+        else
+            hold.Keep(m.text, m.caption.c_str(), m.type);
+    }
+    return dropped;
+}
+}  // namespace
+
 bool CPolyDoc::OpenModelFile(const std::string& path, int flags)
 {
     if (IsOffFileName(path.c_str()))
@@ -488,6 +529,17 @@ bool CPolyDoc::OpenOffFile(const std::string& path, int flags)
             ErrorMessage("'%s' is damaged or not an OFF file.\n%s", name, read.problem.c_str());
         return false;
     }
+    // A surface that is not closed is no model; the user hears why in plain words.
+    const std::string surface = FindOffSurfaceProblem(*read.poly);
+    if (!surface.empty())
+    {
+        if (!quiet)
+            ErrorMessage("'%s' does not hold a model that can be opened.\n%s", name, surface.c_str());
+        return false;
+    }
+    // The file's coordinates are rounded, or were never exact: the analysis sees the model at the
+    // symmetry its points have to their precision.
+    const EvenedOut even = EvenOutToSymmetry(*read.poly, read.coordinateUnit);
     // The model is named after the file; the file is no model file of ours, so Save asks for one.
     const std::string title(name, GetExtension(name));
     MessageHold hold;
@@ -521,7 +573,15 @@ bool CPolyDoc::OpenOffFile(const std::string& path, int flags)
     if (!(flags & kOpenPathOnly))
         GetRecentFileList().Add(path);
     RefreshDocument(1);
+    // What the analysis could not match on a file's model it left out, and the model stands: the
+    // user hears of it in one line, not in boxes meant for the program's own models.
+    const bool fellBack = DropInternalErrors(hold);
     hold.ShowHeld();
+    if (fellBack)
+        SetStatusText("%s", "Part of this model's symmetry could not be used; it was opened with the symmetry that held.");
+    else if (even.largestMove > 0.0)
+        SetStatusText("Coordinates evened out to the model's symmetry (largest move %s of its size)",
+                      ShortExponent(even.largestMove).c_str());
     return true;
 }
 

@@ -4,8 +4,12 @@
 
 #include <cerrno>
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <tuple>
+#include <unordered_map>
 #include <sstream>
 #include <vector>
 
@@ -15,7 +19,8 @@ namespace
 std::vector<std::vector<std::string>> SplitLines(const std::string& text)
 {
     std::vector<std::vector<std::string>> lines;
-    std::istringstream in(text);
+    // A byte-order mark before the keyword, as some editors write it, is no part of it.
+    std::istringstream in(text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? text.substr(3) : text);
     std::string line;
     while (std::getline(in, line))
     {
@@ -47,6 +52,25 @@ bool ReadInt(const std::string& word, long& value)
     errno = 0;
     value = std::strtol(word.c_str(), &end, 10);
     return end && *end == '\0' && end != word.c_str() && errno == 0;
+}
+
+// The significant digits a coordinate was written with: 0 for a zero.
+int SignificantDigits(const std::string& word)
+{
+    int digits = 0;
+    bool leading = true;
+    for (char c : word)
+    {
+        if (c == 'e' || c == 'E')
+            break;
+        if (c < '0' || c > '9')
+            continue;
+        if (leading && c == '0')
+            continue;
+        leading = false;
+        ++digits;
+    }
+    return digits;
 }
 
 OffReadResult Refuse(const std::string& problem)
@@ -124,6 +148,8 @@ OffReadResult ReadOffText(const std::string& text)
                       ".");
 
     auto poly = std::make_unique<SimplePoly>(int(numVerts), int(numFaces));
+    int mostDigits = 0;
+    double largest = 0.0;
     for (long i = 0; i < numVerts; ++i)
     {
         const std::vector<std::string>& words = lines[size_t(next + i)];
@@ -131,9 +157,17 @@ OffReadResult ReadOffText(const std::string& text)
         if (words.size() < 3 || !ReadDouble(words[0], p.x) || !ReadDouble(words[1], p.y) || !ReadDouble(words[2], p.z))
             return Refuse("Vertex " + std::to_string(i) + " is not three numbers.");
         poly->GetVert(int(i))->SetPos(p);
+        for (int k = 0; k < 3; ++k)
+            mostDigits = std::max(mostDigits, SignificantDigits(words[size_t(k)]));
+        largest = std::max({largest, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
     }
     next += numVerts;
     OffReadResult result;
+    // A writer rounds every coordinate to one number of significant digits, the most any shows
+    // (fewer where it drops trailing zeros). Three or fewer are whole numbers, halves and the like,
+    // exact as written.
+    if (mostDigits > 3 && largest > 0.0)
+        result.coordinateUnit = 0.5 * std::pow(10.0, std::floor(std::log10(largest)) + 1.0 - mostDigits);
     for (long i = 0; i < numFaces; ++i)
     {
         const std::vector<std::string>& words = lines[size_t(next + i)];
@@ -155,14 +189,14 @@ OffReadResult ReadOffText(const std::string& text)
         const size_t colorAt = size_t(n) + 1;
         if (colorAt == words.size())
             continue;
+        // Anything else after the corners (a colour-map index, texture numbers, a colour of another
+        // form) is read past, as other programs read it.
         uint32_t color = 0;
         if (ReadFaceColor(words, colorAt, color))
         {
             face->mColor = color;
             result.hasColors = true;
         }
-        else if (words.size() - colorAt != 1)
-            return Refuse("Face " + std::to_string(i) + " ends in words that are no colour.");
     }
     result.poly = std::move(poly);
     return result;
@@ -176,4 +210,49 @@ OffReadResult ReadOffFile(const char* path)
     std::ostringstream text;
     text << in.rdbuf();
     return ReadOffText(text.str());
+}
+
+std::string FindOffSurfaceProblem(const SimplePoly& model)
+{
+    // Each vertex as the first vertex written at its place.
+    std::map<std::tuple<double, double, double>, int> firstAt;
+    std::vector<int> place(size_t(std::max(model.mNumVerts, 0)));
+    for (int v = 0; v < model.mNumVerts; ++v)
+    {
+        const Vec3D& p = model.mVerts[v].mPos;
+        place[size_t(v)] = firstAt.emplace(std::make_tuple(p.x, p.y, p.z), v).first->second;
+    }
+    std::unordered_map<uint64_t, int> faceCount;
+    for (int f = 0; f < model.mNumFaces; ++f)
+    {
+        const SimpleFace& face = model.mFaces[f];
+        if (face.mFlags & SimpleElem::kTemp)
+            continue;
+        for (int k = 0; k < face.mNum; ++k)
+        {
+            const int a = place[size_t(face.GetVert(k)->GetIndex())];
+            for (int j = k + 1; j < face.mNum; ++j)
+                if (place[size_t(face.GetVert(j)->GetIndex())] == a)
+                    return "Face " + std::to_string(f) + " repeats a corner.";
+            const int b = place[size_t(face.GetVert((k + 1) % face.mNum)->GetIndex())];
+            ++faceCount[(uint64_t(uint32_t(std::min(a, b))) << 32) | uint32_t(std::max(a, b))];
+        }
+    }
+    int open = 0;
+    int odd = 0;
+    int oddCount = 0;
+    for (const auto& [edge, count] : faceCount)
+    {
+        if (count == 1)
+            ++open;
+        else if (count % 2 == 1)
+            ++odd, oddCount = count;
+    }
+    if (open > 0)
+        return std::to_string(open) + (open == 1 ? " edge belongs" : " edges belong") +
+               " to one face only: the surface is not closed.";
+    if (odd > 0)
+        return (odd == 1 ? std::string("An edge is") : std::to_string(odd) + " edges are") + " shared by " +
+               std::to_string(oddCount) + " faces: a surface has two faces at an edge, or four where it crosses itself.";
+    return "";
 }

@@ -86,6 +86,20 @@ bool IsGroupRotation(SymGroup& group, const Mat3& m)
     return WithinTol(t, std::round(t), kTol);
 }
 
+// Whether the unit direction is one of the group's axes (either end) to rounding.
+bool OnGroupAxis(const SymGroup& group, const Vec3D& dir)
+{
+    constexpr double kRounding = 1e-10;
+    for (int s = 0; s < group.mNumAxisSets; ++s)
+        for (int i = 0; i < group.mAxisSets[s].mNumAxes; ++i)
+        {
+            const Vec3D& axis = group.mAxisSets[s].mAxes[i].mDir;
+            if (Vec3Equal(axis, dir, kRounding) || Vec3EqualNeg(axis, dir, kRounding))
+                return true;
+        }
+    return false;
+}
+
 int MaxHullWidth(const SimplePoly& hull)
 {
     int width = 3;
@@ -273,7 +287,10 @@ std::unique_ptr<SymGroup> AlignSymmetries(SimplePoly& model, SimplePoly* hull, c
         for (int col = 0; col < 3; ++col)
             turn.At(row, col) = g1[row] * m[col] + u[row] * v[col] + w[row] * x[col];
     }
-    if (IsGroupRotation(*group, turn))
+    // A turn that is one of the group's leaves the model as it is, but only when the found axes lie
+    // on the group's own to rounding: a model of read coordinates can lie a few 1e-7 off them, as
+    // far as the analysis tolerates, and must be turned onto them.
+    if (IsGroupRotation(*group, turn) && OnGroupAxis(*group, m) && (!matched || OnGroupAxis(*group, a2)))
         return group;
     if (model.mFlags & SimplePoly::kKeepOrientation)
     {

@@ -15,12 +15,15 @@
 #include "library/LibraryLookup.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
+#include "model/SymGroup.h"
 #include "support/ModelUndoByCopy.h"
 #include "support/WxTestApp.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -111,6 +114,70 @@ protected:
     std::string mFolder;
     std::unique_ptr<CPolyDoc> mDoc;
 };
+
+// The dodecahedron's points (+-1, +-1, +-1), (0, +-1/phi, +-phi) and the rest by cycling, written
+// to that many significant digits; each face is the five points nearest a face centre.
+std::string DodecahedronOff(int digits)
+{
+    const double phi = (1.0 + std::sqrt(5.0)) / 2.0;
+    std::vector<Vec3D> points;
+    for (double x : {-1.0, 1.0})
+        for (double y : {-1.0, 1.0})
+            for (double z : {-1.0, 1.0})
+                points.push_back({x, y, z});
+    for (int axis = 0; axis < 3; ++axis)
+        for (double a : {-1.0 / phi, 1.0 / phi})
+            for (double b : {-phi, phi})
+            {
+                Vec3D p;
+                p[(axis + 1) % 3] = a;
+                p[(axis + 2) % 3] = b;
+                points.push_back(p);
+            }
+    // The face centres lie along the icosahedron's points (+-1, 0, +-phi) and cycles.
+    std::vector<Vec3D> centres;
+    for (int axis = 0; axis < 3; ++axis)
+        for (double a : {-1.0, 1.0})
+            for (double b : {-phi, phi})
+            {
+                Vec3D p;
+                p[axis] = a;
+                p[(axis + 2) % 3] = b;
+                centres.push_back(p);
+            }
+    std::ostringstream out;
+    out << "OFF\n20 12 30\n";
+    char text[128];
+    for (const Vec3D& p : points)
+    {
+        std::snprintf(text, sizeof text, "%.*g %.*g %.*g\n", digits, p.x, digits, p.y, digits, p.z);
+        out << text;
+    }
+    for (const Vec3D& c : centres)
+    {
+        // The five nearest points, in order around the centre.
+        std::vector<std::pair<double, int>> near;
+        for (size_t i = 0; i < points.size(); ++i)
+            near.push_back({Vec3Distance(points[i], c), int(i)});
+        std::sort(near.begin(), near.end());
+        Vec3D axis = c, u, w;
+        Vec3Normalize(axis);
+        Vec3Perpendicular(u, axis);
+        Vec3Cross(w, axis, u);
+        std::vector<std::pair<double, int>> around;
+        for (int k = 0; k < 5; ++k)
+        {
+            const Vec3D& p = points[size_t(near[size_t(k)].second)];
+            around.push_back({std::atan2(Vec3Dot(p, w), Vec3Dot(p, u)), near[size_t(k)].second});
+        }
+        std::sort(around.begin(), around.end());
+        out << 5;
+        for (const auto& a : around)
+            out << ' ' << a.second;
+        out << '\n';
+    }
+    return out.str();
+}
 
 std::tuple<int, int, int> ColorBytes(const ColorRGB& c)
 {
@@ -241,5 +308,153 @@ TEST_F(OpenOffFileTest, DamagedOffFilesAreRefusedWithOneMessageAndTheModelKept)
         << mServices.services.LastCall("MessageBox")->text;
     EXPECT_EQ(Current().mFaces.mCount, 20);
     EXPECT_EQ(GetUndoStepCount(), 0);
+}
+
+TEST_F(OpenOffFileTest, ADodecahedronOfSevenDigitsOpensWithItsFullGroupAndSaysSo)
+{
+    ASSERT_TRUE(Open(Write("dodecahedron.off", DodecahedronOff(7))));
+    EXPECT_EQ(Messages(), 0);
+    EXPECT_STREQ(SymGroup::GetName(Current().GetSymGroup()), "Icosahedral");
+    EXPECT_EQ(Current().mSides[0].GetNumFaceTypes(), 1);
+    EXPECT_EQ(Current().mNumEdgeTypes, 1);
+    EXPECT_EQ(Current().FindConvexity(), 1);
+    const std::string status = mServices.services.statusText;
+    EXPECT_EQ(status.rfind("Coordinates evened out to the model's symmetry (largest move ", 0), 0u) << status;
+    EXPECT_NE(status.find("e-"), std::string::npos) << status;
+    // The move belongs to the opening: one step takes back the file and the move with it.
+    EXPECT_EQ(GetUndoStepCount(), 1);
+    UndoList::Undo();
+    mDoc->FinishAllTransitions();
+    EXPECT_EQ(Current().mFaces.mCount, 20);
+}
+
+TEST_F(OpenOffFileTest, ModelsTrulyLessSymmetricKeepTheirLowerGroup)
+{
+    // The cube with its corner (0.5, 0.5, 0.5) moved out along its diagonal by 1% of an edge: the
+    // three faces there are no longer flat, and only the turns and mirrors through that corner stay.
+    std::string moved = kCube;
+    const std::string corner = " 0.5 0.5 0.5\n";
+    moved.replace(moved.find(corner), corner.size(), " 0.505774 0.505774 0.505774\n");
+    ASSERT_TRUE(Open(Write("moved corner.off", moved)));
+    EXPECT_EQ(Messages(), 0);
+    const SymGroup* group = Current().GetSymGroup();
+    ASSERT_NE(group, nullptr);
+    EXPECT_LE(group->mOrder * (group->mReflection == SymGroup::kChiral ? 1 : 2), 6);
+}
+
+TEST_F(OpenOffFileTest, SurfacesThatAreNotClosedAreRefusedNamingTheReason)
+{
+    const std::string cube = kCube;
+    const size_t faces = cube.find("4 0 3 2 1");
+    const std::string points = cube.substr(cube.find("-0.5"), faces - cube.find("-0.5"));
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        const char* reason;
+    };
+    const Case kCases[] = {
+        {"one face missing", "OFF\n8 5 12\n" + points + "4 4 5 6 7\n4 0 1 5 4\n4 1 2 6 5\n4 2 3 7 6\n4 3 0 4 7\n",
+         "4 edges belong to one face only: the surface is not closed."},
+        {"a face repeats a corner", "OFF\n8 6 12\n" + points + "4 0 3 2 3\n" + cube.substr(faces + 10),
+         "Face 0 repeats a corner."},
+        // The cube with its diagonal square 0 1 6 7 inside, the two faces it cuts made triangles.
+        {"three faces at an edge",
+         "OFF\n8 9 0\n" + points +
+             "4 0 3 2 1\n4 4 5 6 7\n4 0 1 5 4\n3 1 2 6\n3 1 6 5\n4 2 3 7 6\n3 3 0 7\n3 0 4 7\n4 0 1 6 7\n",
+         "4 edges are shared by 3 faces: a surface has two faces at an edge, or four where it crosses itself."},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        mServices.services.Clear();
+        EXPECT_FALSE(Open(Write("surface.off", c.text)));
+        ASSERT_EQ(Messages(), 1);
+        EXPECT_EQ(mServices.services.LastCall("MessageBox")->text,
+                  std::string("'surface.off' does not hold a model that can be opened.\n") + c.reason);
+        EXPECT_EQ(Current().mFaces.mCount, 20);
+        EXPECT_EQ(GetUndoStepCount(), 0);
+    }
+}
+
+TEST_F(OpenOffFileTest, FilesAsOtherProgramsWriteThemOpen)
+{
+    const std::string cube = kCube;
+    const std::string points = cube.substr(cube.find("-0.5"), cube.find("4 0 3 2 1") - cube.find("-0.5"));
+    const std::string faces = cube.substr(cube.find("4 0 3 2 1"));
+    std::string crlf;
+    for (char c : std::string("OFF\n8 6 12\n") + points + faces)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    // Each face with its own four corners, as programs that colour faces write them.
+    std::ostringstream ownCorners;
+    ownCorners << "OFF\n24 6 0\n";
+    {
+        std::istringstream pointLines(points);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(pointLines, line);)
+            lines.push_back(line);
+        std::istringstream faceLines(faces);
+        std::ostringstream faceText;
+        int next = 0;
+        for (std::string line; std::getline(faceLines, line);)
+        {
+            std::istringstream words(line);
+            int n = 0;
+            words >> n;
+            faceText << n;
+            for (int k = 0, v = 0; k < n && words >> v; ++k)
+            {
+                ownCorners << lines[size_t(v)] << '\n';
+                faceText << ' ' << next++;
+            }
+            faceText << '\n';
+        }
+        ownCorners << faceText.str();
+    }
+    const std::string withNormals = [&] {
+        std::string text = "NOFF\n8 6 12\n";
+        std::istringstream lines(points);
+        for (std::string line; std::getline(lines, line);)
+            text += line + " 0 0 1\n";
+        return text + faces;
+    }();
+    struct Case
+    {
+        const char* name;
+        std::string text;
+    };
+    const Case kCases[] = {
+        {"CRLF lines", crlf},
+        {"counts on the keyword's line", "OFF 8 6 12\n" + points + faces},
+        {"comments and blank lines", "# made elsewhere\n\nOFF\n\n8 6 12 # counts\n" + points + "\n# faces\n" + faces},
+        {"COFF with vertex colours", [&] {
+             std::string text = "COFF\n8 6 12\n";
+             std::istringstream lines(points);
+             for (std::string line; std::getline(lines, line);)
+                 text += line + " 0.5 0.5 0.5 1\n";
+             return text + faces;
+         }()},
+        {"NOFF with normals", withNormals},
+        {"faces with more numbers than corners", [&] {
+             std::string text = "OFF\n8 6 12\n" + points;
+             std::istringstream lines(faces);
+             for (std::string line; std::getline(lines, line);)
+                 text += line + " 1 2\n";
+             return text;
+         }()},
+        {"a byte-order mark", "\xEF\xBB\xBFOFF\n8 6 12\n" + points + faces},
+        {"each face its own corners", ownCorners.str()},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        mServices.services.Clear();
+        ASSERT_TRUE(Open(Write("other.off", c.text)));
+        EXPECT_EQ(Messages(), 0);
+        EXPECT_EQ(Current().mFaces.mCount, 6);
+        EXPECT_EQ(Current().mVerts.mCount, 8);
+        EXPECT_EQ(Current().mNumEdges, 12);
+        EXPECT_STREQ(SymGroup::GetName(Current().GetSymGroup()), "Octahedral");
+    }
 }
 }  // namespace open_off_file_test

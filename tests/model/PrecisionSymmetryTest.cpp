@@ -1,0 +1,244 @@
+// Points written to a few significant digits, or shaken by noise of that size, evened out to the
+// symmetry of the solid they describe: the group found has the solid's order, and the points come
+// out exactly symmetric and within the data's precision of where they were; a solid truly less
+// symmetric keeps its lower group.
+
+#include "SolidModels.h"
+#include "SolidPoints.h"
+
+#include "model/PrecisionSymmetry.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace precision_symmetry_test
+{
+namespace
+{
+// The value as text of that many significant digits would read back.
+double Rounded(double v, int digits)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*g", digits, v);
+    return std::strtod(text, nullptr);
+}
+
+std::vector<Vec3D> Written(const std::vector<Vec3D>& points, int digits)
+{
+    std::vector<Vec3D> out;
+    for (const Vec3D& p : points)
+        out.push_back({Rounded(p.x, digits), Rounded(p.y, digits), Rounded(p.z, digits)});
+    return out;
+}
+
+std::vector<Vec3D> Shaken(const std::vector<Vec3D>& points, double amount, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> step(-amount, amount);
+    std::vector<Vec3D> out;
+    for (const Vec3D& p : points)
+        out.push_back({p.x + step(random), p.y + step(random), p.z + step(random)});
+    return out;
+}
+
+// Half a unit of the last digit kept of the largest coordinate, as a reader would tell it.
+double UnitOfLastDigit(const std::vector<Vec3D>& points, int digits)
+{
+    double largest = 0.0;
+    for (const Vec3D& p : points)
+        largest = std::max({largest, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+    return 0.5 * std::pow(10.0, std::floor(std::log10(largest)) + 1.0 - digits);
+}
+
+double Radius(const std::vector<Vec3D>& points)
+{
+    double r = 0.0;
+    for (const Vec3D& p : points)
+        r = std::max(r, Vec3Length(p));
+    return r;
+}
+
+// How far the vertices' distances from their centroid spread, relative to the largest: 0 for a
+// vertex-transitive solid made exactly symmetric.
+double RadiusSpread(const std::vector<Vec3D>& points)
+{
+    Vec3D c{0, 0, 0};
+    for (const Vec3D& p : points)
+        Vec3AddTo(c, p);
+    Vec3Div(c, c, double(points.size()));
+    double lo = 1e300, hi = 0.0;
+    for (const Vec3D& p : points)
+    {
+        Vec3D d;
+        Vec3Sub(d, p, c);
+        lo = std::min(lo, Vec3Length(d));
+        hi = std::max(hi, Vec3Length(d));
+    }
+    return (hi - lo) / hi;
+}
+
+struct Order
+{
+    const char* name;
+    int order;
+};
+const Order kOrders[] = {
+    {"tetrahedron", 24},           {"cube", 48},
+    {"octahedron", 48},            {"dodecahedron", 120},
+    {"icosahedron", 120},          {"truncated tetrahedron", 24},
+    {"cuboctahedron", 48},         {"truncated cube", 48},
+    {"truncated octahedron", 48},  {"rhombicuboctahedron", 48},
+    {"truncated cuboctahedron", 48}, {"snub cube", 24},
+    {"icosidodecahedron", 120},    {"truncated dodecahedron", 120},
+    {"truncated icosahedron", 120}, {"rhombicosidodecahedron", 120},
+    {"truncated icosidodecahedron", 120}, {"snub dodecahedron", 60},
+};
+}  // namespace
+
+TEST(PrecisionSymmetryTest, WrittenOrShakenSolidsComeBackExactlySymmetric)
+{
+    const std::vector<KnownSolid> solids = PlatonicAndArchimedeanSolids();
+    for (const Order& o : kOrders)
+    {
+        const KnownSolid& solid = FindSolid(solids, o.name);
+        const FacedSolid faced = ConvexSolid(solid.points);
+        ASSERT_EQ(int(faced.faces.size()), solid.f) << o.name;
+        const double radius = Radius(solid.points);
+        // Turned and moved off the origin, so that no coordinate is exact by luck.
+        const std::vector<Vec3D> placed = Transformed(solid.points, RandomRotation(7), 1.7, {0.3, -0.2, 0.45});
+        struct Variant
+        {
+            std::string name;
+            std::vector<Vec3D> points;
+            double dataUnit;
+        };
+        std::vector<Variant> variants = {
+            {"7 digits", Written(placed, 7), 0.0},
+            {"6 digits", Written(placed, 6), 0.0},
+            {"5 digits, precision known", Written(placed, 5), UnitOfLastDigit(placed, 5)},
+            {"noise 1e-6 of radius", Shaken(placed, 1e-6 * 1.7 * radius, 3), 0.0},
+            {"noise 1e-6 of radius, other seed", Shaken(placed, 1e-6 * 1.7 * radius, 11), 0.0},
+        };
+        for (Variant& v : variants)
+        {
+            SCOPED_TRACE(std::string(o.name) + ", " + v.name);
+            std::vector<Vec3D> points = v.points;
+            const EvenedOut even = EvenOutPoints(points, faced.faces, v.dataUnit);
+            EXPECT_EQ(even.groupOrder, o.order);
+            EXPECT_LT(RadiusSpread(points), 1e-13);
+            // The edge-transitive ones have one kind of edge: all come out of one length. (The
+            // others' edge kinds may differ, as their points say.)
+            double shortest = 1e300, longest = 0.0;
+            for (const std::vector<int>& face : faced.faces)
+                for (size_t k = 0; k < face.size(); ++k)
+                {
+                    const double length = Vec3Distance(points[size_t(face[k])], points[size_t(face[(k + 1) % face.size()])]);
+                    shortest = std::min(shortest, length), longest = std::max(longest, length);
+                }
+            const std::string name = o.name;
+            if (name.find("truncated") == std::string::npos && name.find("rhomb") == std::string::npos &&
+                name.find("snub") == std::string::npos)
+            {
+                EXPECT_LT((longest - shortest) / longest, 1e-13);
+            }
+            EXPECT_GT(even.largestMove, 0.0);
+            EXPECT_LT(even.largestMove, v.dataUnit > 0.0 ? 2e-4 : 2e-5);
+        }
+    }
+}
+
+TEST(PrecisionSymmetryTest, PrismsAndAntiprismsFindTheirDihedralGroups)
+{
+    for (int n : {3, 5, 8, 17})
+    {
+        SCOPED_TRACE(n);
+        for (const KnownSolid& solid : {Prism(n), Antiprism(n)})
+        {
+            const FacedSolid faced = ConvexSolid(solid.points);
+            std::vector<Vec3D> points = Written(solid.points, 6);
+            const EvenedOut even = EvenOutPoints(points, faced.faces, 0.0);
+            // The cube and the octahedron are a prism and an antiprism of their own.
+            const int order = (n == 4 && solid.name.find("anti") == std::string::npos) ||
+                                      (n == 3 && solid.name.find("anti") != std::string::npos)
+                                  ? 48
+                                  : 4 * n;
+            EXPECT_EQ(even.groupOrder, order) << solid.name;
+        }
+    }
+}
+
+TEST(PrecisionSymmetryTest, SolidsTrulyLessSymmetricKeepTheirLowerGroup)
+{
+    const std::vector<KnownSolid> solids = PlatonicAndArchimedeanSolids();
+    // A cube's corner moved along its diagonal by 1% of an edge: C3v, order 6.
+    std::vector<Vec3D> cube = FindSolid(solids, "cube").points;
+    const FacedSolid cubeFaces = ConvexSolid(cube);
+    const double edge = 2.0 * Radius(cube) / std::sqrt(3.0);
+    Vec3D& corner = cube[0];
+    Vec3D dir = corner;
+    Vec3Normalize(dir);
+    Vec3AddScaledTo(corner, 0.01 * edge, dir);
+    std::vector<Vec3D> points = Written(cube, 6);
+    EXPECT_EQ(EvenOutPoints(points, cubeFaces.faces, 0.0).groupOrder, 6);
+    EXPECT_NEAR(points[0].x, cube[0].x, 1e-5);
+
+    // A corner moved sideways as well: only the mirror through it and the cube's centre line, or
+    // nothing, may be left; never the cube's group.
+    std::vector<Vec3D> skew = FindSolid(solids, "cube").points;
+    skew[0].x += 0.01 * edge;
+    points = Written(skew, 6);
+    EXPECT_LE(EvenOutPoints(points, cubeFaces.faces, 0.0).groupOrder, 2);
+
+    // A tetrahedron with a corner moved by 1e-3 of its radius, toward the centre: C3v again.
+    std::vector<Vec3D> tetra = FindSolid(solids, "tetrahedron").points;
+    const FacedSolid tetraFaces = ConvexSolid(tetra);
+    Vec3Scale(tetra[0], tetra[0], 1.0 - 1e-3);
+    points = Written(tetra, 8);
+    EXPECT_EQ(EvenOutPoints(points, tetraFaces.faces, 0.0).groupOrder, 6);
+}
+
+TEST(PrecisionSymmetryTest, CoincidentCornersBecomeOnePointAndFacesFlat)
+{
+    // A cube written as other programs do for coloured faces: each face its own four corners.
+    const std::vector<KnownSolid> solids = PlatonicAndArchimedeanSolids();
+    const std::vector<Vec3D> exact = Transformed(FindSolid(solids, "cube").points, RandomRotation(3), 1.0, {});
+    const FacedSolid cube = ConvexSolid(exact);
+    const std::vector<Vec3D> corners = Written(exact, 6);
+    std::vector<Vec3D> points;
+    std::vector<std::vector<int>> faces;
+    for (const std::vector<int>& face : cube.faces)
+    {
+        faces.emplace_back();
+        for (int v : face)
+        {
+            faces.back().push_back(int(points.size()));
+            points.push_back(corners[size_t(v)]);
+        }
+    }
+    const EvenedOut even = EvenOutPoints(points, faces, 0.0);
+    EXPECT_EQ(even.groupOrder, 48);
+    for (const std::vector<int>& face : faces)
+    {
+        Vec3D normal;
+        Vec3Normal3(normal, points[size_t(face[0])], points[size_t(face[1])], points[size_t(face[2])]);
+        EXPECT_NEAR(Vec3Dot(normal, points[size_t(face[3])]), Vec3Dot(normal, points[size_t(face[0])]), 1e-14);
+    }
+    // The three copies of each corner stand in one place.
+    int places = 0;
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        bool seen = false;
+        for (size_t j = 0; j < i && !seen; ++j)
+            seen = points[j].x == points[i].x && points[j].y == points[i].y && points[j].z == points[i].z;
+        places += seen ? 0 : 1;
+    }
+    EXPECT_EQ(places, 8);
+}
+}  // namespace precision_symmetry_test
