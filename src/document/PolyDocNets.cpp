@@ -21,6 +21,10 @@
 
 #include <wx/event.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 namespace
 {
 const struct
@@ -99,8 +103,12 @@ void RebuildTabs(const Model3D* except)
 void PromptTabSize()
 {
     const UnitSettings& units = GetUnitSettings();
-    double size = GetTabSize();
-    if (!PromptReal("Enter tab size", size))
+    // The size is kept to a float's precision: shown to it, it reads as it was typed.
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%.7g", GetTabSize());
+    double size = std::strtod(shown, nullptr);
+    const std::string prompt = std::string("Enter tab size (") + units.GetUnitName() + ")";
+    if (!PromptReal(prompt.c_str(), size))
         return;
     SetTabSizeTwips(units.UnitsToTwips(size));
     RebuildTabs(nullptr);

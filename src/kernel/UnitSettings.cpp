@@ -128,9 +128,12 @@ int UnitSettings::SetDistanceUnit(int unit)
         return previous;
     const double twips = TwipsPerUnit(unit);
     // From the unset unit (no twips yet) the product is 0, which SetScale ignores.
-    SetScale(mScale * mTwipsPerUnit / twips, false);
+    const double scale = mScale * mTwipsPerUnit / twips;
+    // The unit is in place before the scale: the nets relaid out with the new scale take their
+    // tabs' size in it, and a tab must keep its size on paper.
     mDistanceUnit = unit;
     mTwipsPerUnit = twips;
+    SetScale(scale, false);
     GetShell().InfoNeedsUpdate(1);
     return previous;
 }
