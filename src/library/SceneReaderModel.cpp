@@ -3,6 +3,7 @@
 
 #include "library/SceneReadState.h"
 
+#include "kernel/MessageHold.h"
 #include "kernel/Shell.h"
 #include "kernel/Strings.h"
 #include "kernel/ViewTypes.h"
@@ -410,8 +411,14 @@ bool SceneReader::BuildModel()
     if (mTope)
     {
         std::unique_ptr<Polytope4D> tope = std::move(mTope);
+        const int errorBoxes = GetErrorBoxCount();
         if (!tope->FinishPolytope())
             return false;
+        // A polytope that is not closed is a model the program makes and keeps (from a vertex figure
+        // that does not close up): the completion says so as it did when the model was made, and the
+        // file reads back as it was written.
+        if (tope->mFlags & Polytope4D::kNotClosed)
+            mErrorBoxesExcused += GetErrorBoxCount() - errorBoxes;
         // The file's colours and projections follow.
         mPoly->SetPolytope4D(std::move(tope), Poly::kKeepProjection | Poly::kKeepColors);
         built = mPoly->mPolytope != nullptr;
