@@ -100,6 +100,14 @@ protected:
         return p ? Counts{p->mNumVerts, p->mNumEdges, p->mNumFaces, p->mNumCells} : Counts{0, 0, 0, 0};
     }
 
+    static std::vector<int> ViewTypes()
+    {
+        std::vector<int> types;
+        for (const ModelPane* pane : Panes())
+            types.push_back(pane->GetViewType());
+        return types;
+    }
+
     ScopedScriptedServices mServices;
     DocumentSettings mSaved;
     RecentFileList mRecent{12};
@@ -284,9 +292,15 @@ TEST_F(SaveCommandsTest, APolychoronSwappedInFromMemorySavesAsAFileThatOpens)
         const std::string path = mFolder + (filter == kSaveFilterText ? "/text.orva" : "/binary.orva");
         mServices.services.PushText(path);
         mServices.services.nextFilterIndex = filter;
+        const Poly* model = &mDocument->GetCurrentRecord()->mPoly;
+        const std::vector<int> types = ViewTypes();
         RunCommand(kCmdFileSaveAs);
         ASSERT_TRUE(std::filesystem::exists(path));
         EXPECT_EQ(mServices.services.CountCalls("MessageBox"), 0);
+        // The file was read back apart from the document: its model and panes are as they were.
+        EXPECT_EQ(&mDocument->GetCurrentRecord()->mPoly, model);
+        EXPECT_EQ(CurrentCounts(), made);
+        EXPECT_EQ(ViewTypes(), types);
 
         ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry("Cube", nullptr, false)));
         mServices.services.Clear();
