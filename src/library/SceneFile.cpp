@@ -3,6 +3,7 @@
 #include "kernel/FileHeaderComment.h"
 #include "kernel/Lzrw.h"
 #include "kernel/MemBlock.h"
+#include "kernel/MessageHold.h"
 #include "kernel/Messages.h"
 #include "kernel/Paths.h"
 #include "kernel/Shell.h"
@@ -78,6 +79,38 @@ std::string ResolveTarget(const std::string& path)
         return resolved;
     }
     return path;
+}
+
+// The written file read as File > Open reads it, into a model of its own: the document, the panes
+// and the settings stay as they are, and what the read says is dropped.
+bool FileReadsBack(const char* temp, const char* path)
+{
+    MessageHold hold;
+    SceneHost* const host = SetSceneHost(nullptr);
+    LibrarySearchResult* const search = GetCurrentSearchResult();
+    int errors = 0;
+    const ioErrorFunc count = [&errors](int level, const char*, const char*) {
+        errors += level > 0 ? 1 : 0;
+        return 0;
+    };
+    bool ok = false;
+    {
+        Poly poly;
+        PolyTemplate templ;
+        ioFilePtr f =
+            ioOpenRead(temp, kSceneMagic, kSceneMajorVersion, kSceneMinorVersion, SceneStreamTokenName, count);
+        if (f && errors == 0)
+        {
+            f->mFileName = path;
+            SceneStreams streams;
+            streams.outer = f.get();
+            SceneFileInfo info;
+            ok = ReadScene(streams, path, &poly, &templ, kSceneReadBack, &info) && errors == 0;
+        }
+    }
+    SetCurrentSearchResult(search);
+    SetSceneHost(host);
+    return ok;
 }
 
 void ReportSaveFailure(const char* path, int error)
@@ -446,6 +479,10 @@ bool WriteSceneFile(const char* path, int mode, Poly* poly, int options)
             }
         }
     }
+    // What Open would refuse is never put in the old file's place.
+    const bool readsBack = !ok || FileReadsBack(temp.c_str(), fullPath.c_str());
+    if (ok && !readsBack)
+        ok = false;
     if (ok && std::rename(temp.c_str(), target.c_str()) != 0)
     {
         error = errno;
@@ -454,7 +491,11 @@ bool WriteSceneFile(const char* path, int mode, Poly* poly, int options)
     if (!ok)
     {
         unlink(temp.c_str());
-        if (!SceneFileFailed())
+        if (!readsBack)
+            ErrorMessage("Couldn't save '%s':\nThe model could not be written in a form that reads back.\n"
+                         "The file was left as it was.",
+                         path);
+        else if (!SceneFileFailed())
             ReportSaveFailure(path, error);
         return false;
     }

@@ -49,6 +49,11 @@ inline constexpr int kSceneKeepSearch = 0x40;
 // the read: a model read for another use than becoming the current model.
 inline constexpr int kSceneKeepSettings = 0x80;
 
+// A check of a file just written: the whole scene is read into the model given, and nothing else
+// changes: the panes, the settings, the status bar and the files of images are left alone (images
+// are not made), and no note is shown.
+inline constexpr int kSceneReadBack = 0x100;
+
 // Options > Keep Layout when Opening Files (off at start): reading a model file leaves the panes'
 // types, cameras, layout and motions as they are.
 bool& KeepLayoutWhenOpening();
@@ -124,7 +129,8 @@ bool CreatePolytopeFromVertexFigureFile(const char* path, Poly* poly, bool setPa
 std::unique_ptr<SimplePoly> ReadModelSimplePoly(const char* path, bool dual);
 
 // Saves the scene to a model file in ASCII (kIoAscii) or BINARY (kIoBinary). The scene goes to a
-// new file beside the path, which replaces the old file only once it is complete: a save that fails
-// part-way (a full disk, a folder that cannot be written) leaves the old file as it was. False after
-// telling the user.
+// new file beside the path, which is read back (as File > Open reads it, into a model of its own,
+// with nothing said) and replaces the old file only once it is complete and reads: a save that fails
+// part-way (a full disk, a folder that cannot be written) or writes what cannot be read leaves the
+// old file as it was. False after telling the user once.
 bool WriteSceneFile(const char* path, int mode, Poly* poly, int options);

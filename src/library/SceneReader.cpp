@@ -48,6 +48,9 @@ struct SettingsSnapshot
     SceneParameters scene = GetSceneParameters();
     FacetingSettings faceting = GetFacetingSettings();
     int cellHiding = GetCellHidingMode4D();
+    int stellationCriterion = GetStellationCriterion();
+    int stellationOptions = GetStellationOptions();
+    bool showCellLines = GetStellationSettings().showCellLines;
 
     void Restore() const
     {
@@ -55,6 +58,9 @@ struct SettingsSnapshot
         GetSceneParameters() = scene;
         GetFacetingSettings() = faceting;
         SetCellHidingMode4D(cellHiding);
+        StoreStellationCriterion(stellationCriterion);
+        StoreStellationOptions(stellationOptions);
+        GetStellationSettings().showCellLines = showCellLines;
     }
 };
 }  // namespace
@@ -167,7 +173,7 @@ bool SceneReader::Read()
     mInfo.minor = F()->mMinor;
     mInfo.form = F()->mMode;
     const bool headerOnly = (mOptions & kSceneHeaderOnly) != 0;
-    mPreserveViews = (mOptions & (kSceneModelOnly | kSceneHeaderOnly)) || KeepLayoutWhenOpening();
+    mPreserveViews = (mOptions & (kSceneModelOnly | kSceneHeaderOnly | kSceneReadBack)) || KeepLayoutWhenOpening();
     const SettingsSnapshot saved;
     if (!headerOnly)
         mHost.BeginSceneRead();
@@ -222,11 +228,14 @@ bool SceneReader::Read()
         PostProcess();
     ReleaseUnusedImages();
     mStreams.CloseBlock();
-    // An error told by any step of the read (a polytope that does not close) refuses the file too.
-    const bool succeeded = mOk && !mCancelled && mErrors == 0 && GetErrorBoxCount() == mErrorBoxesAtStart;
-    if (!succeeded || (mOptions & kSceneKeepSettings))
+    // An error told by any step of the read (a polytope whose cells cannot be formed) refuses the
+    // file too, unless it tells of the model as it was made.
+    const bool succeeded =
+        mOk && !mCancelled && mErrors == 0 && GetErrorBoxCount() - mErrorBoxesExcused == mErrorBoxesAtStart;
+    const bool readBack = (mOptions & kSceneReadBack) != 0;
+    if (!succeeded || readBack || (mOptions & kSceneKeepSettings))
         saved.Restore();
-    if (succeeded)
+    if (succeeded && !readBack)
         ShowNotes();
     else if (GetLastStatusText() != mStatusAtStart)
         SetStatusText("%s", mStatusAtStart.c_str());

@@ -35,7 +35,7 @@ void SceneReader::ReadImage(bool withBorder)
     // The sub-items that follow belong to this image, or to none when it cannot be made.
     mImage = nullptr;
     mImageElement = nullptr;
-    if (f->mValueMissing || (mOptions & kSceneModelOnly) || mPoly->mPolytope)
+    if (f->mValueMissing || (mOptions & (kSceneModelOnly | kSceneReadBack)) || mPoly->mPolytope)
         return;
     if (!ShowProgress(0.1, "Reading image '%s'", GetFileNamePart(path.c_str())))
     {

@@ -3,6 +3,7 @@
 
 #include "library/SceneReadState.h"
 
+#include "kernel/MessageHold.h"
 #include "kernel/Shell.h"
 #include "kernel/Strings.h"
 #include "kernel/ViewTypes.h"
@@ -17,6 +18,7 @@
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
 #include "model/TemplateMatching.h"
+#include "polytope4d/ElementLists4D.h"
 #include "polytope4d/Polytope4D.h"
 
 #include <algorithm>
@@ -410,8 +412,20 @@ bool SceneReader::BuildModel()
     if (mTope)
     {
         std::unique_ptr<Polytope4D> tope = std::move(mTope);
+        const int errorBoxes = GetErrorBoxCount();
         if (!tope->FinishPolytope())
             return false;
+        // A polytope left open at its rim is a model the program makes and keeps (from a vertex
+        // figure that does not close up): the completion says so as it did when the model was made,
+        // and the file reads back as it was written. A face between more than two cells is damage.
+        if (tope->mFlags & Polytope4D::kNotClosed)
+        {
+            bool rimOnly = true;
+            for (const Face4D* face = Lists4D::FirstFace(*tope); face && rimOnly; face = Lists4D::Next(face))
+                rimOnly = face->mNumCells <= 2;
+            if (rimOnly)
+                mErrorBoxesExcused += GetErrorBoxCount() - errorBoxes;
+        }
         // The file's colours and projections follow.
         mPoly->SetPolytope4D(std::move(tope), Poly::kKeepProjection | Poly::kKeepColors);
         built = mPoly->mPolytope != nullptr;

@@ -6,6 +6,7 @@
 #include "kernel/TokenFile.h"
 #include "kernel/Paths.h"
 #include "library/LibraryLookup.h"
+#include "library/SceneFile.h"
 #include "platform/CommandIds.h"
 #include "ui/NewSplitter.h"
 
@@ -30,6 +31,9 @@ protected:
         mFolder = temp + "/full-screen";
         std::filesystem::remove_all(mFolder);
         std::filesystem::create_directories(mFolder);
+        // The file's layout is taken, whatever an earlier test left set.
+        mKeepLayout = KeepLayoutWhenOpening();
+        KeepLayoutWhenOpening() = false;
         ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry("Cube", nullptr, false)));
         // A file that brings a layout of its own: four panes.
         mFrame->SetLayout(kLayout4Grid);
@@ -41,6 +45,7 @@ protected:
         if (!IsSkipped())
         {
             NewView::ExitFullScreen();
+            KeepLayoutWhenOpening() = mKeepLayout;
             std::filesystem::remove_all(mFolder);
         }
         MainFrameFixture::TearDown();
@@ -70,6 +75,7 @@ protected:
 
     std::string mFolder;
     std::string mLayoutFile;
+    bool mKeepLayout = false;
 };
 
 struct CloseWay

@@ -4,6 +4,7 @@
 
 #include "document/AppShell.h"
 #include "document/DocumentSettings.h"
+#include "document/ModelFileNames.h"
 #include "document/ModelRecord.h"
 #include "document/RecentFileList.h"
 #include "kernel/Paths.h"
@@ -16,10 +17,13 @@
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
 #include "platform/CommandIds.h"
+#include "polytope4d/ElementLists4D.h"
+#include "polytope4d/Polytope4D.h"
 #include "support/RecordingShell.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -82,6 +86,26 @@ protected:
         update.SetEventObject(mFrame);
         mFrame->ProcessWindowEvent(update);
         return update.GetEnabled();
+    }
+
+    struct Counts
+    {
+        int verts, edges, faces, cells;
+        bool operator==(const Counts&) const = default;
+    };
+    // The counts of the document's 4D model; all 0 for a 3D model.
+    Counts CurrentCounts() const
+    {
+        const Polytope4D* p = mDocument->GetCurrentRecord()->mPoly.mPolytope.get();
+        return p ? Counts{p->mNumVerts, p->mNumEdges, p->mNumFaces, p->mNumCells} : Counts{0, 0, 0, 0};
+    }
+
+    static std::vector<int> ViewTypes()
+    {
+        std::vector<int> types;
+        for (const ModelPane* pane : Panes())
+            types.push_back(pane->GetViewType());
+        return types;
     }
 
     ScopedScriptedServices mServices;
@@ -245,5 +269,85 @@ TEST_F(SaveCommandsTest, SaveOfAModelFromTheLibraryFoldersAsksForAnotherFile)
     }
     entry->FreeStrings();
     fs::remove_all(library);
+}
+
+TEST_F(SaveCommandsTest, APolychoronSwappedInFromMemorySavesAsAFileThatOpens)
+{
+    // The figure does not close up: the program keeps the open polytope it grew, and so must its file.
+    ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry("Square Antiprism", nullptr, false)));
+    Panes().at(0)->Activate(true);
+    RunCommand(kCmdCreatePolychoron);
+    const Counts made = CurrentCounts();
+    ASSERT_GT(made.cells, 0);
+    ASSERT_TRUE(mDocument->GetCurrentRecord()->mPoly.mPolytope->mFlags & Polytope4D::kNotClosed);
+    RunCommand(kCmdPutInMemory1);
+    ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry("Cube", nullptr, false)));
+    RunCommand(kCmdSwapWithMemory1);
+    ASSERT_EQ(CurrentCounts(), made);
+
+    for (const int filter : {kSaveFilterText, kSaveFilterBinary})
+    {
+        SCOPED_TRACE(filter == kSaveFilterText ? "text" : "binary");
+        mServices.services.Clear();
+        const std::string path = mFolder + (filter == kSaveFilterText ? "/text.orva" : "/binary.orva");
+        mServices.services.PushText(path);
+        mServices.services.nextFilterIndex = filter;
+        const Poly* model = &mDocument->GetCurrentRecord()->mPoly;
+        const std::vector<int> types = ViewTypes();
+        RunCommand(kCmdFileSaveAs);
+        ASSERT_TRUE(std::filesystem::exists(path));
+        EXPECT_EQ(mServices.services.CountCalls("MessageBox"), 0);
+        // The file was read back apart from the document: its model and panes are as they were.
+        EXPECT_EQ(&mDocument->GetCurrentRecord()->mPoly, model);
+        EXPECT_EQ(CurrentCounts(), made);
+        EXPECT_EQ(ViewTypes(), types);
+
+        ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry("Cube", nullptr, false)));
+        mServices.services.Clear();
+        ASSERT_TRUE(mDocument->OpenModelFile(path, 0));
+        EXPECT_EQ(CurrentCounts(), made);
+        // Opened, it says what it said when it was made.
+        const auto* box = mServices.services.LastCall("MessageBox");
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text, "Polytope is not closed!");
+    }
+}
+
+TEST_F(SaveCommandsTest, ASaveThatWouldNotReadBackKeepsTheOldFileAndSaysSoOnce)
+{
+    // A closed polychoron (the 24-cell, of the cube as vertex figure) saved once.
+    ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry("Cube", nullptr, false)));
+    Panes().at(0)->Activate(true);
+    RunCommand(kCmdCreatePolychoron);
+    ASSERT_EQ(CurrentCounts(), (Counts{24, 96, 96, 24}));
+    const std::string path = mFolder + "/24-cell.orva";
+    ASSERT_TRUE(mDocument->WriteModelFile(path, kIoAscii));
+    const std::vector<std::string> before = Lines(path);
+    ASSERT_FALSE(before.empty());
+
+    // A model whose file the reader refuses: a corner at no place.
+    Polytope4D* polytope = mDocument->GetCurrentRecord()->mPoly.mPolytope.get();
+    Vert4D* first = Lists4D::FirstVert(*polytope);
+    const Vec4D corner = first->mPos;
+    first->mPos.x = std::numeric_limits<double>::quiet_NaN();
+    mServices.services.Clear();
+    RunCommand(kCmdFileSave);
+    first->mPos = corner;
+
+    EXPECT_EQ(mServices.services.CountCalls("MessageBox"), 1);
+    const auto* box = mServices.services.LastCall("MessageBox");
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(box->text.find("24-cell.orva"), std::string::npos) << box->text;
+    EXPECT_EQ(Lines(path), before);
+    // Nothing is left beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mFolder), std::filesystem::directory_iterator()), 1);
+    EXPECT_EQ(mDocument->GetPathName(), path);
+
+    // The model as it is saves again.
+    mServices.services.Clear();
+    RunCommand(kCmdFileSave);
+    EXPECT_EQ(mServices.services.CountCalls("MessageBox"), 0);
+    ASSERT_TRUE(mDocument->OpenModelFile(path, 0));
+    EXPECT_EQ(CurrentCounts(), (Counts{24, 96, 96, 24}));
 }
 }  // namespace save_commands_test
