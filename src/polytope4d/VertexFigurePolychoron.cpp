@@ -2,6 +2,7 @@
 
 #include "kernel/AskQuestion.h"
 #include "kernel/IntMath.h"
+#include "kernel/MessageHold.h"
 #include "kernel/Messages.h"
 #include "kernel/Progress.h"
 #include "kernel/Tolerance.h"
@@ -37,6 +38,16 @@ constexpr PolygonRow kPolygons[] = {{5, 2}, {8, 3}, {3, 1}, {10, 3}, {4, 1}, {5,
 constexpr int kMaxVerts = 14400;
 constexpr int kMostFigureVerts = 200;
 constexpr int kMaxLabel = 64;
+// Why a growth from the figure gives no polychoron.
+constexpr const char* kFiguresDoNotFit =
+    "Create Uniform Polychoron can't use this model as a vertex figure:\ncopies of it don't fit together around "
+    "every vertex.";
+constexpr const char* kNeverCloses =
+    "Create Uniform Polychoron can't use this model as a vertex figure:\nthe polychoron didn't close after %d "
+    "vertices.";
+constexpr const char* kCellsStayOpen =
+    "Create Uniform Polychoron can't use this model as a vertex figure:\nthe cells grown around its vertices don't "
+    "close up.";
 
 bool IsTableRow(int n, int d)
 {
@@ -483,6 +494,8 @@ std::unique_ptr<Polytope4D> CreatePolychoronFromVertexFigure(Poly* figure, const
     AssignFaceClasses(templ.mEdges);
 
     auto polytope = std::make_unique<Polytope4D>();
+    const char* refusal = nullptr;
+    bool cancelled = false;
     {
         VertexFigureGrowth growth(*polytope, templ, rho, w0);
         Vert4D* seed = growth.Reach(Vec4D{0.0, 0.0, 0.0, rho}, 0);
@@ -535,7 +548,7 @@ std::unique_ptr<Polytope4D> CreatePolychoronFromVertexFigure(Poly* figure, const
                 break;
             if (bestCount == 0)
             {
-                ErrorMessage("Failed to create uniform or scaliform polytope");
+                refusal = kFiguresDoNotFit;
                 break;
             }
             LocalVertexFigure& local = *growth.Info(best).figure;
@@ -589,23 +602,54 @@ std::unique_ptr<Polytope4D> CreatePolychoronFromVertexFigure(Poly* figure, const
             }();
             local.ClearCandidates();
             if (!growth.FitVertexFigurePlacement(best, chosenPlacement, true))
+            {
+                refusal = kFiguresDoNotFit;
                 break;
+            }
             ++placed;
             if (polytope->mNumVerts > kMaxVerts)
             {
-                ErrorMessage("Polytope didn't close after %d vertices,\ngiving up.", kMaxVerts);
+                refusal = kNeverCloses;
                 break;
             }
             if (!ShowProgress(placed / (placed + 3600.0), "Creating uniform/scaliform polychoron.\nMatched %d vertices",
                               placed))
+            {
+                cancelled = true;
                 break;
+            }
         }
-        growth.MakeCells();
+        if (!refusal)
+            growth.MakeCells();
+    }
+    if (refusal)
+    {
+        if (refusal == kNeverCloses)
+            ErrorMessage(kNeverCloses, kMaxVerts);
+        else
+            ErrorMessage("%s", refusal);
+        return nullptr;
     }
     // Positions move as the polytope is completed: the point tree would point at old places.
     polytope->DropPointTree();
     polytope->mFlags &= ~Polytope4D::kVertIndicesValid;
-    if (!polytope->FinishPolytope())
+    // The finishing steps' complaints about an open polytope are dropped: a cancelled growth is open
+    // as the user asked, and one that ran to its end and stayed open is refused in plain words.
+    bool finished = false;
+    bool open = false;
+    {
+        MessageHold hold;
+        finished = polytope->FinishPolytope();
+        open = finished && (polytope->mFlags & Polytope4D::kNotClosed);
+        if (!cancelled && !open)
+            hold.ShowHeld();
+    }
+    if (open && !cancelled)
+    {
+        ErrorMessage("%s", kCellsStayOpen);
+        return nullptr;
+    }
+    if (!finished)
         return nullptr;
     polytope->mScale = 1.0;
     return polytope;

@@ -560,6 +560,50 @@ TEST_F(PolyConstructionsTest, SubdividedHemiFacesThroughTheCentreAreAnalysedQuie
     EXPECT_EQ(UndoMenuText(false), "&Undo Subdivide Faces");
 }
 
+// 4D > Create Uniform Polychoron from 3D Vertex Figure: the cube is the 24-cell's vertex figure; a
+// model whose copies cannot be fitted round every vertex, or whose grown cells stay open, is refused
+// in one message naming why, the model and the undo list left as they were.
+TEST_F(PolyConstructionsTest, APolychoronGrowsFromItsVertexFigureOrTheFigureIsRefusedPlainly)
+{
+    RunCommand(kCmdCreatePolychoron);
+    EXPECT_EQ(mServices.services.CountCalls("MessageBox"), 0) << LastMessage();
+    ASSERT_NE(Current().mPolytope, nullptr);
+    const Polytope4D& cell24 = *Current().mPolytope;
+    EXPECT_EQ(cell24.mNumVerts, 24);
+    EXPECT_EQ(cell24.mNumEdges, 96);
+    EXPECT_EQ(cell24.mNumFaces, 96);
+    EXPECT_EQ(cell24.mNumCells, 24);
+    EXPECT_FALSE(cell24.mFlags & Polytope4D::kNotClosed);
+    EXPECT_EQ(GetUndoStepCount(), 1);
+
+    struct Refusal
+    {
+        const char* model;
+        const char* reason;
+    };
+    const Refusal kRefusals[] = {
+        {"Elongated Square Cupola", "copies of it don't fit together around every vertex."},
+        {"Pentagrammic Pyramid", "copies of it don't fit together around every vertex."},
+        {"Tetrahemihexahedron", "the cells grown around its vertices don't close up."},
+    };
+    for (const Refusal& c : kRefusals)
+    {
+        SCOPED_TRACE(c.model);
+        ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry(c.model, nullptr, false)));
+        ClearUndoList();
+        mServices.services.Clear();
+        const int faces = Current().mFaces.mCount;
+        RunCommand(kCmdCreatePolychoron);
+        ASSERT_EQ(mServices.services.CountCalls("MessageBox"), 1);
+        EXPECT_EQ(mServices.services.LastCall("MessageBox")->caption, "Error");
+        EXPECT_EQ(LastMessage(),
+                  std::string("Create Uniform Polychoron can't use this model as a vertex figure:\n") + c.reason);
+        EXPECT_EQ(Current().mPolytope, nullptr);
+        EXPECT_EQ(Current().mFaces.mCount, faces);
+        EXPECT_EQ(GetUndoStepCount(), 0);
+    }
+}
+
 // A cancelled subdivision leaves the model and the undo list as they were.
 TEST_F(PolyConstructionsTest, ACancelledSubdivisionAddsNoUndoStep)
 {
