@@ -2,6 +2,7 @@
 
 #include "kernel/Mat3.h"
 #include "kernel/Messages.h"
+#include "kernel/Progress.h"
 #include "kernel/Quaternion.h"
 #include "kernel/Tolerance.h"
 #include "kernel/WaitCursor.h"
@@ -808,13 +809,20 @@ std::unique_ptr<SymGroup> SimplePoly::FindSymmetries(bool& reflectionFound)
     ScopedWaitCursor wait;
     reflectionFound = false;
     mEdgeOrbits.reset();
+    // Each step takes seconds on a model of a million faces: the progress window is asked between
+    // them, and a cancel there ends the search.
+    const auto live = [] { return !InProgress() || ShowProgress(kProgressKeepAlive); };
     SymmetryDetection detection(*this);
     detection.PrepareModel();
+    if (!live())
+        return nullptr;
     if (!mSymGroup || !detection.TakeKnownGroup(*mSymGroup))
     {
-        if (!detection.BuildHull())
+        if (!detection.BuildHull() || !live())
             return nullptr;
         detection.FindHighOrderAxes();
+        if (!live())
+            return nullptr;
         detection.FindFaceAxes();
         detection.FindVertexAxes();
         detection.FindEdgeAxes();
