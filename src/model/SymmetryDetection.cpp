@@ -102,6 +102,13 @@ int MaxHullWidth(const SimplePoly& hull)
     }
     return width;
 }
+
+// The steps of a search take seconds on a model of a million faces: the progress window, when one
+// is open, is answered between them. False after a cancel there, which ends the search.
+bool AnswerProgressWindow()
+{
+    return !InProgress() || ShowProgress(kProgressKeepAlive);
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -727,14 +734,14 @@ std::unique_ptr<SymGroup> SymmetryDetection::Finish(bool& reflectionFound)
         TraceGuard trace("AlignSymmetries");
         group = AlignSymmetries(mModel, mHull.get(), mFound);
     }
-    if (!group)
+    if (!group || !AnswerProgressWindow())
         return nullptr;
     SeparateCoincidentFaces(mModel, *group);
     {
         TraceGuard trace("FindReflections");
         reflectionFound = FindReflections(mModel, *group, mHull.get(), &mCancel);
     }
-    if (mCancel.Seen())
+    if (mCancel.Seen() || !AnswerProgressWindow())
         return nullptr;
     mTester.reset();
     mHull.reset();
@@ -743,6 +750,8 @@ std::unique_ptr<SymGroup> SymmetryDetection::Finish(bool& reflectionFound)
         if (!SortVertFaces(mModel, *group, true))
             return nullptr;
     }
+    if (!AnswerProgressWindow())
+        return nullptr;
     TraceGuard trace("Fix hemi faces");
     if (!FixHemiFaces(mModel))
         return nullptr;
@@ -809,23 +818,22 @@ std::unique_ptr<SymGroup> SimplePoly::FindSymmetries(bool& reflectionFound)
     ScopedWaitCursor wait;
     reflectionFound = false;
     mEdgeOrbits.reset();
-    // Each step takes seconds on a model of a million faces: the progress window is asked between
-    // them, and a cancel there ends the search.
-    const auto live = [] { return !InProgress() || ShowProgress(kProgressKeepAlive); };
     SymmetryDetection detection(*this);
     detection.PrepareModel();
-    if (!live())
+    if (!AnswerProgressWindow())
         return nullptr;
     if (!mSymGroup || !detection.TakeKnownGroup(*mSymGroup))
     {
-        if (!detection.BuildHull() || !live())
+        if (!detection.BuildHull() || !AnswerProgressWindow())
             return nullptr;
         detection.FindHighOrderAxes();
-        if (!live())
+        if (!AnswerProgressWindow())
             return nullptr;
         detection.FindFaceAxes();
         detection.FindVertexAxes();
         detection.FindEdgeAxes();
+        if (!AnswerProgressWindow())
+            return nullptr;
     }
     return detection.Finish(reflectionFound);
 }
