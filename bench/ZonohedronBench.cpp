@@ -1,4 +1,5 @@
 #include "kernel/PointList.h"
+#include "kernel/Progress.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/Tolerance.h"
 #include "library/LibraryLookup.h"
@@ -13,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <memory>
@@ -46,6 +49,31 @@ static void BM_CreateZonohedron(benchmark::State& state)
 }
 BENCHMARK(BM_CreateZonohedron)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
 
+int64_t gNow = 0;
+
+// Keeps the longest time between two turns of the progress window's input.
+class GapServices : public ScriptedServices
+{
+public:
+    double longest = 0.0;
+
+    void OpenProgressWindow() override
+    {
+        ScriptedServices::OpenProgressWindow();
+        mLast = std::chrono::steady_clock::now();
+    }
+    ProgressInput PumpProgressWindow() override
+    {
+        const auto now = std::chrono::steady_clock::now();
+        longest = std::max(longest, std::chrono::duration<double, std::milli>(now - mLast).count());
+        mLast = now;
+        return ScriptedServices::PumpProgressWindow();
+    }
+
+private:
+    std::chrono::steady_clock::time_point mLast = std::chrono::steady_clock::now();
+};
+
 // Zonohedrify as the Poly menu runs it with the dialog's defaults (a zone for each pair of opposite
 // vertices) on the icosahedron's geodesic sphere of the frequency: 3 gives 46 zones and 2,070
 // faces, 4 gives 81 zones and 6,480 faces. The model is built from the zonohedron as the command
@@ -65,6 +93,12 @@ static void BM_ZonohedrifyGeodesic(benchmark::State& state)
     }
     const ZoneOptions options;
     int faces = 0;
+    // The progress window opens at once, and the longest stretch between two turns of its input
+    // is kept: while one lasts, the window can neither redraw nor cancel.
+    const int64_t savedNow = gNow;
+    const ProgressClock savedClock = SetProgressClock([] { return gNow += 2000; });
+    GapServices services;
+    UserServices* savedServices = SetServices(&services);
     for (auto _ : state)
     {
         std::unique_ptr<SimplePoly> made = Zonohedrify(source, options);
@@ -77,7 +111,11 @@ static void BM_ZonohedrifyGeodesic(benchmark::State& state)
         faces = result.mFaces.mCount;
         benchmark::DoNotOptimize(faces);
     }
+    SetServices(savedServices);
+    SetProgressClock(savedClock);
+    gNow = savedNow;
     state.counters["faces"] = faces;
+    state.counters["longest_gap_ms"] = services.longest;
 }
-BENCHMARK(BM_ZonohedrifyGeodesic)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ZonohedrifyGeodesic)->Arg(3)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1);
 }  // namespace zonohedron_bench

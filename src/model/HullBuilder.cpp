@@ -2,6 +2,7 @@
 
 #include "kernel/Messages.h"
 #include "kernel/Orient3D.h"
+#include "kernel/Progress.h"
 
 #include <algorithm>
 #include <cmath>
@@ -146,8 +147,13 @@ bool HullBuilder::Build(const std::vector<Vec3D>& points, double tol)
     DropNearDuplicates(tol);
     if (!StartSimplex(tol))
         return false;
+    // The hull of a million points takes seconds: the progress window stays live, and its Cancel
+    // ends the build.
+    ProgressCancelCheck cancelled;
     while (!mPending.empty())
     {
+        if (cancelled())
+            return false;
         const int t = mPending.back();
         mPending.pop_back();
         if (mTris[t].dead || mTris[t].outsideHead < 0)

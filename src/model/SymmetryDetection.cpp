@@ -2,6 +2,7 @@
 
 #include "kernel/Mat3.h"
 #include "kernel/Messages.h"
+#include "kernel/Progress.h"
 #include "kernel/Quaternion.h"
 #include "kernel/Tolerance.h"
 #include "kernel/WaitCursor.h"
@@ -114,6 +115,13 @@ int MaxHullWidth(const SimplePoly& hull)
             width = std::max(width, int(hull.mVerts[i].mNum));
     }
     return width;
+}
+
+// The steps of a search take seconds on a model of a million faces: the progress window, when one
+// is open, is answered between them. False after a cancel there, which ends the search.
+bool AnswerProgressWindow()
+{
+    return !InProgress() || ShowProgress(kProgressKeepAlive);
 }
 }  // namespace
 
@@ -743,14 +751,14 @@ std::unique_ptr<SymGroup> SymmetryDetection::Finish(bool& reflectionFound)
         TraceGuard trace("AlignSymmetries");
         group = AlignSymmetries(mModel, mHull.get(), mFound);
     }
-    if (!group)
+    if (!group || !AnswerProgressWindow())
         return nullptr;
     SeparateCoincidentFaces(mModel, *group);
     {
         TraceGuard trace("FindReflections");
         reflectionFound = FindReflections(mModel, *group, mHull.get(), &mCancel);
     }
-    if (mCancel.Seen())
+    if (mCancel.Seen() || !AnswerProgressWindow())
         return nullptr;
     mTester.reset();
     mHull.reset();
@@ -759,6 +767,8 @@ std::unique_ptr<SymGroup> SymmetryDetection::Finish(bool& reflectionFound)
         if (!SortVertFaces(mModel, *group, true))
             return nullptr;
     }
+    if (!AnswerProgressWindow())
+        return nullptr;
     TraceGuard trace("Fix hemi faces");
     if (!FixHemiFaces(mModel))
         return nullptr;
@@ -827,14 +837,20 @@ std::unique_ptr<SymGroup> SimplePoly::FindSymmetries(bool& reflectionFound)
     mEdgeOrbits.reset();
     SymmetryDetection detection(*this);
     detection.PrepareModel();
+    if (!AnswerProgressWindow())
+        return nullptr;
     if (!mSymGroup || !detection.TakeKnownGroup(*mSymGroup))
     {
-        if (!detection.BuildHull())
+        if (!detection.BuildHull() || !AnswerProgressWindow())
             return nullptr;
         detection.FindHighOrderAxes();
+        if (!AnswerProgressWindow())
+            return nullptr;
         detection.FindFaceAxes();
         detection.FindVertexAxes();
         detection.FindEdgeAxes();
+        if (!AnswerProgressWindow())
+            return nullptr;
     }
     return detection.Finish(reflectionFound);
 }

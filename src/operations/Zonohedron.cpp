@@ -104,8 +104,10 @@ std::unique_ptr<SimplePoly> HullOf(const std::vector<Vec3D>& points)
     std::unique_ptr<SimplePoly> source = PointModel(points);
     if (!source)
         return nullptr;
+    const int level = GetProgressLevel();
     std::unique_ptr<SimplePoly> hull = CreateConvexHull(source.get(), 0);
-    if (!hull)
+    // A cancel closed the level: nothing to tell.
+    if (!hull && GetProgressLevel() >= level)
         ErrorMessage("The vertices of the model span no solid, so zones cannot be added to it.");
     return hull;
 }

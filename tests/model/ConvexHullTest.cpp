@@ -2,6 +2,7 @@
 #include "SolidPoints.h"
 
 #include "kernel/Palette.h"
+#include "kernel/Progress.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/Tolerance.h"
 #include "model/ConvexHull.h"
@@ -552,5 +553,38 @@ TEST(ConvexHullTest, AddDistinctColorFindsOrAppendsWithinItsCapacity)
     EXPECT_EQ(list.count, 2u);
     ASSERT_EQ(scripted.services.CountCalls("MessageBox"), 1);
     EXPECT_NE(scripted.services.LastCall("MessageBox")->text.find("Too many colors!"), std::string::npos);
+}
+
+// The hull of many points takes seconds: inside an operation it keeps the progress window answered,
+// and a Cancel there ends it with no hull and nothing said.
+TEST(ConvexHull, AHullOfManyPointsAnswersTheProgressWindowAndStopsAtItsCancel)
+{
+    const std::vector<Vec3D> sphere = SpherePoints(20000, 1.0, 7u);
+    SimplePoly points(int(sphere.size()), 0);
+    for (size_t i = 0; i < sphere.size(); ++i)
+        points.mVerts[int(i)].SetPos(sphere[i]);
+    static int64_t now = 0;
+    const ProgressClock previous = SetProgressClock([] { return now += 2000; });
+    int pumpsOfAWholeHull = 0;
+    {
+        ScopedScriptedServices scripted;
+        ProgressScope progress;
+        ShowProgress(0.0);  // the window opens
+        const int before = scripted.services.progressPumps;
+        std::unique_ptr<SimplePoly> hull = CreateConvexHull(&points, 0);
+        ASSERT_TRUE(hull);
+        pumpsOfAWholeHull = scripted.services.progressPumps - before;
+    }
+    EXPECT_GT(pumpsOfAWholeHull, 10);
+    {
+        ScopedScriptedServices scripted;
+        ProgressScope progress;
+        ShowProgress(0.0);
+        scripted.services.cancelAtPump = scripted.services.progressPumps + 3;
+        EXPECT_FALSE(CreateConvexHull(&points, 0));
+        EXPECT_FALSE(InProgress());
+        EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
+    }
+    SetProgressClock(previous);
 }
 }  // namespace convex_hull_test

@@ -1,0 +1,64 @@
+// Frames of a turning camera in the stellation pane and the stellation diagram pane of the
+// heptagrammic crossed antiprism (first argument: the pane's type), as a drag draws them, bare or
+// with the cells below numbered (second argument 1). Needs a display (run under Xvfb).
+
+#include "ViewBenchModels.h"
+#include "kernel/ScriptedServices.h"
+#include "kernel/ViewTypes.h"
+#include "library/LibraryLookup.h"
+#include "library/PolyFromLibraryEntry.h"
+#include "model/ElementDisplayOptions.h"
+#include "model/Poly.h"
+#include "model/PolyTemplate.h"
+#include "view/PolyView.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace stellation_pane_bench
+{
+namespace
+{
+void BM_StellationPaneDrag(benchmark::State& state)
+{
+    if (!ViewBenchHasDisplay())
+    {
+        state.SkipWithError("needs a display");
+        return;
+    }
+    ScopedScriptedServices scripted;
+    int& diagnostic = GetElementDisplayOptions().mDiagnosticLabelFlags;
+    const int savedDiagnostic = diagnostic;
+    diagnostic = state.range(1) ? kDiagnosticCellBelowNumbers : 0;
+    std::unique_ptr<ViewBenchScene> scene = MakeViewBenchScene("stellation", 800, 700, [](Poly& poly) {
+        static PolyTemplate templ;
+        const LibraryEntry* entry = FindLibraryEntry("Heptagrammic Crossed Antiprism", nullptr, false);
+        return entry && CreateFromLibraryEntry(poly, &templ, entry, false) && poly.mFaces.mCount > 0;
+    });
+    if (!scene)
+        state.SkipWithError("model not built");
+    else
+    {
+        scene->pane->SetViewType(int(state.range(0)), false);
+        scene->pane->RequestFit(1);
+        scene->pane->OnDraw();
+        scene->pane->OnDraw();
+        for (auto _ : state)
+        {
+            scene->pane->RotateView(1, 2.0);
+            scene->pane->OnDraw();
+        }
+    }
+    diagnostic = savedDiagnostic;
+}
+BENCHMARK(BM_StellationPaneDrag)
+    ->Args({kViewTypeUniStellation, 0})
+    ->Args({kViewTypeStelDiagram, 0})
+    ->Args({kViewTypeFace, 0})
+    ->Args({kViewTypeStelDiagram, 1})
+    ->Args({kViewTypeFace, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+}  // namespace
+}  // namespace stellation_pane_bench
