@@ -4,6 +4,7 @@
 
 #include "kernel/RenderSettings.h"
 #include "kernel/SineTable.h"
+#include "kernel/Tolerance.h"
 #include "render/DrawPrimitives.h"
 #include "render/RasterText.h"
 #include "render/SceneText.h"

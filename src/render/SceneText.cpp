@@ -1,6 +1,7 @@
 #include "render/SceneText.h"
 
 #include "kernel/RenderSettings.h"
+#include "kernel/Tolerance.h"
 #include "render/FontCache.h"
 #include "render/GLFont.h"
 #include "render/OpenGLView.h"
@@ -15,7 +16,6 @@
 namespace
 {
 constexpr double kParallelTol = 1e-5;
-constexpr double kPi = 3.14159265358979323846;
 
 Vec3D Normalized(Vec3D v)
 {
