@@ -36,6 +36,7 @@
 #include "platform/WindowPlacement.h"
 #include "platform/WxSupport.h"
 #include "platform/WxUserServices.h"
+#include "render/ContextRenewal.h"
 #include "render/GLLight.h"
 #include "render/ImagePreview.h"
 #include "render/NewView.h"
@@ -269,10 +270,16 @@ void CPolyApp::HandleIdleEvent(wxIdleEvent& event)
     StoreSettingsIfDue(GetElapsedSeconds(true));
     // Once the program has settled: a transition's steps free and take memory each frame.
     if (!more)
-        HandBackFreedMemoryIfAsked();
+        HandBackFreedMemory();
     --gIdleDepth;
     if (more)
         event.RequestMore();
+}
+
+void CPolyApp::HandBackFreedMemory()
+{
+    if (HandBackFreedMemoryIfAsked())
+        ContextRenewal::RenewIfHeapGrew(HeapBytesInUse());
 }
 
 void CPolyApp::StoreSettings()

@@ -44,6 +44,9 @@ public:
     // The idle handler: one idle step, unless a command is running or a step is already under way
     // (modal loops inside either run idle events); asks for more idle events while anything moves.
     static void HandleIdleEvent(wxIdleEvent& event);
+    // What the idle step does once the program has settled: hands the heap's freed pages back when
+    // a change asked for it, and renews the panes' GL contexts when the driver's share has grown.
+    static void HandBackFreedMemory();
     // While frames are exported the idle step works even with the main window minimised.
     static void SetExportRunning(bool running);
 

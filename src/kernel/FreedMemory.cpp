@@ -40,3 +40,13 @@ size_t ResidentBytes()
     const long pageSize = sysconf(_SC_PAGESIZE);
     return read && pageSize > 0 ? size_t(resident) * size_t(pageSize) : 0;
 }
+
+size_t HeapBytesInUse()
+{
+#if defined(__GLIBC__)
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#else
+    return 0;
+#endif
+}

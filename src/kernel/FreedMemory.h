@@ -14,3 +14,6 @@ void AskToHandBackFreedMemory();
 bool HandBackFreedMemoryIfAsked();
 // The resident size of the process in bytes; 0 where the system does not tell it.
 size_t ResidentBytes();
+// The bytes the program holds from the heap (every arena, large mapped blocks too); 0 where the C
+// library does not tell it.
+size_t HeapBytesInUse();

@@ -257,9 +257,14 @@ void OpenGLView::SetFullScreen(bool on)
     if (on == IsFullScreen())
         return;
     NewView::SetFullScreen(on);
+    // The move may have given the canvas a new window: a new context, sharing the old one's lists.
+    RenewContext();
+}
+
+void OpenGLView::RenewContext()
+{
     if (!mGLEnabled || !mCanvas->HasContext())
         return;
-    // The move may have given the canvas a new window: a new context, sharing the old one's lists.
     if (gCurrentView == this)
         while (gDepth > 0)
             PostOpenGL();

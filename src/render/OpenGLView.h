@@ -104,6 +104,9 @@ public:
     int GetSelectionMode() const { return mSelectionMode; }
 
     void SetFullScreen(bool on) override;
+    // Trades the pane's context for a fresh one in the same share group: the lists and textures stay,
+    // and what the driver made for the old context's states (compiled programs) goes with it.
+    void RenewContext();
     void SetViewIndex(int n) override;
 
     GLCanvasWindow* GetCanvas() const { return mCanvas; }
