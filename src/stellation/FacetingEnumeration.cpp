@@ -38,6 +38,10 @@ std::string Cut(const std::string& text, size_t length)
 
 void TraceFound(const Faceting& f)
 {
+    // Built for every faceting found, the text took most of an enumeration's time, and nobody
+    // reads it without a trace sink.
+    if (!IsTraceSinkSet())
+        return;
     std::string text = f.mNumUnmatchedChirals > 0 ? "\nFound Chiral:" : "\nFound Reflex:";
     for (const FacetingFace* face = f.mFirstFacet; face; face = face->mNextFacet)
         text += std::string(" ") + FacetingFace::GetLabel(face) + ",";

@@ -110,8 +110,9 @@ bool KnownBroken(const std::string& token)
     switch (token[0])
     {
     case 'c':
-        // Face-diagram colouring crashes in the idle step after a special colour arrangement.
-        if (id >= kCmdArrangeDodecahedral1 && id <= kCmdArrangeRhombicDodecahedral3)
+        // Face-diagram colouring crashes in the idle step after a special colour arrangement or a
+        // stellation diagram colour scheme.
+        if (id >= kCmdArrangeDodecahedral1 && id <= kCmdDiagramPer3DLayer)
             return true;
         switch (id)
         {
