@@ -783,13 +783,13 @@ TEST_F(PrintingTest, DecliningToScaleTheNetsDownPrintsThemAtFullSizeAcrossPages)
     mesh->CopyNetLayouts();
     mesh->CreateTabs();
     mScripted.services.Clear();
-    mScripted.services.PushAnswer(kIdCancel);
+    mScripted.services.PushAnswer(1);  // "Print full size"
     const std::string pdf = PdfPath("across.pdf");
     PolyPrintout printout(*pane, false);
     ASSERT_TRUE(PrintToPdf(printout, pdf));
     EXPECT_FALSE(printout.IsRefused());
-    ASSERT_EQ(mScripted.services.CountCalls("MessageBox"), 1);
-    EXPECT_EQ(mScripted.services.LastCall("MessageBox")->text.rfind("Nets don't fit on pages.", 0), 0u);
+    ASSERT_EQ(mScripted.services.CountCalls("Question"), 1);
+    EXPECT_EQ(mScripted.services.LastCall("Question")->text.rfind("Nets don't fit on pages.", 0), 0u);
     EXPECT_EQ(units.mScale, 7.0);
     const int pages = printout.GetMaxPage();
     EXPECT_GT(pages, 1);
@@ -844,14 +844,29 @@ TEST_F(PrintingTest, DecliningToScaleTheNetsDownPrintsThemAtFullSizeAcrossPages)
     }
     EXPECT_GE(lines, 9);
 
-    // Accepting scales the model down and opens the preview.
+    // Cancel stops: no preview, the size as it was.
     const PrintOptionsAsker asker = SetPrintOptionsAsker([](CPolyView&) { return true; });
+    auto previewCount = [] {
+        int n = 0;
+        for (wxWindow* w : wxTopLevelWindows)
+            n += dynamic_cast<wxPreviewFrame*>(w) != nullptr;
+        return n;
+    };
     mScripted.services.Clear();
-    mScripted.services.PushAnswer(kIdOk);
+    mScripted.services.PushAnswer(2);
+    EXPECT_FALSE(PrintViaPreview(*pane));
+    Pump();
+    EXPECT_EQ(previewCount(), 0);
+    EXPECT_EQ(units.mScale, 7.0);
+
+    // "Scale down" scales the model down by the factor named and opens the preview.
+    mScripted.services.Clear();
+    mScripted.services.PushAnswer(0);
     EXPECT_TRUE(PrintViaPreview(*pane));
     Pump();
-    EXPECT_EQ(mScripted.services.CountCalls("MessageBox"), 1);
-    EXPECT_LT(units.mScale, 7.0);
+    ASSERT_EQ(mScripted.services.CountCalls("Question"), 1);
+    const std::string& asked = mScripted.services.LastCall("Question")->text;
+    EXPECT_NEAR(units.mScale / 7.0, std::strtod(asked.c_str() + asked.find("factor of ") + 10, nullptr), 1e-5);
     int previews = 0;
     for (wxWindow* w : wxTopLevelWindows)
         if (dynamic_cast<wxPreviewFrame*>(w))
