@@ -427,6 +427,8 @@ bool CPolyView::Export3D(int format)
         written = ExportOff(*simplePoly, path.c_str(), title.c_str());
         break;
     case kExportStl:
+        // In millimetres: what printers and slicers take the numbers for.
+        simplePoly->Scale(GetUnitSettings().UnitsToTwips(1.0) / UnitSettings::TwipsPerUnit(kUnitMm));
         written = ExportStl(*simplePoly, path.c_str(), title.c_str());
         break;
     default:

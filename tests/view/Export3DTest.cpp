@@ -187,6 +187,9 @@ TEST_F(Export3DTest, StlOfClosedSolidsPassesAdmeshWithTheirVolume)
         double volumePerCubedEdge;
     };
     const Case kCases[] = {{"Cube", 1.0}, {"Snub Dodecahedron", 37.61665}};
+    // Shown in centimetres, written in millimetres.
+    GetUnitSettings().SetDistanceUnit(kUnitCm);
+    const double mmPerUnit = 10.0;
     for (const Case& c : kCases)
     {
         SCOPED_TRACE(c.name);
@@ -210,7 +213,8 @@ TEST_F(Export3DTest, StlOfClosedSolidsPassesAdmeshWithTheirVolume)
             EXPECT_EQ(NumberAfter(report, "Facets reversed\\s*:"), 0) << report;
             EXPECT_EQ(NumberAfter(report, "Normals fixed\\s*:"), 0) << report;
             EXPECT_EQ(NumberAfter(report, "Backwards edges\\s*:"), 0) << report;
-            const double volume = c.volumePerCubedEdge * written * written * written;
+            const double mm = written * mmPerUnit;
+            const double volume = c.volumePerCubedEdge * mm * mm * mm;
             EXPECT_NEAR(NumberAfter(report, "Volume\\s*:"), volume, 1e-5 * volume + 1e-6) << report;
         }
     }
