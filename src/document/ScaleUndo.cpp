@@ -1,6 +1,5 @@
 #include "document/ScaleUndo.h"
 
-#include "kernel/Shell.h"
 #include "kernel/UndoKinds.h"
 #include "kernel/UnitSettings.h"
 
@@ -10,8 +9,8 @@ bool ScaleUndo::Apply(bool /*undo*/)
 {
     UnitSettings& units = GetUnitSettings();
     const double current = units.GetScale();
+    // The scale tells the Info bar itself.
     units.SetScale(mScale, false);
     mScale = current;
-    GetShell().InfoNeedsUpdate(1);
     return true;
 }

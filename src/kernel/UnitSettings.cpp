@@ -99,7 +99,11 @@ void UnitSettings::SetScale(double scale, bool recordUndo)
     if (gUnitModelLink && gUnitModelLink->HasCurrentModel())
         gUnitModelLink->RelayoutNets();
     if (scale > 0.0)
+    {
         GetShell().ModelScaleChanged();
+        // The Info bar's lengths follow every change of scale, whoever made it.
+        GetShell().InfoNeedsUpdate(1);
+    }
 }
 
 double UnitSettings::TwipsPerUnit(int unit)

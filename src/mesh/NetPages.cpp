@@ -3,6 +3,7 @@
 
 #include "mesh/NetPages.h"
 
+#include "kernel/AskQuestion.h"
 #include "kernel/NetTabSettings.h"
 #include "kernel/UnitSettings.h"
 #include "kernel/Messages.h"
@@ -21,6 +22,9 @@
 
 namespace
 {
+// How far under the exact fit a print's scale-down goes.
+constexpr double kFitSlack = 0.99;
+
 int32_t gFirstPageTop = 0;
 int32_t gEndOfLastPrintout = 0;
 
@@ -597,17 +601,33 @@ int NetLayout::LayOut(Model3D* model, bool singleColor, bool kitOnly, int textFo
     bool across = false;
     if (fit != 0)
     {
-        const double factor = CalcFitScale(model, mLayoutRect) / GetUnitSettings().mScale;
+        // The scale is brought a hair under the fit: the print's own page comes out a few twips
+        // smaller than the one asked about (its paper sizes and font metrics), and must still fit.
+        const double fitScale = CalcFitScale(model, mLayoutRect) * kFitSlack;
+        const double factor = fitScale / GetUnitSettings().mScale;
+        bool asked = false;
+        // A later layout of the job that still finds them too large shrinks them within the step
+        // the answer made, so that one undo puts the size back.
+        auto scaleDown = [&] {
+            if (fitScale > 0.0)
+                GetUnitSettings().SetScale(fitScale, asked);
+        };
         if (fit == 2)
         {
             if (mFitAnswer == kNotAsked || mFitAnswer == kKeepScale)
-                mFitAnswer = AskOkCancel("Nets don't fit on pages.\nWould you like to scale down the model\nso "
-                                         "that they just fit?\n\n(Will be reduced by a factor of %g)",
-                                         factor)
-                                 ? kScaleDown
-                                 : kAcrossPages;
+            {
+                const int answer = AskQuestion(QuestionRequest::kQuestionIcon, "Nets Don't Fit on Pages",
+                                               {"+Scale down", "Print full size", "-Cancel"},
+                                               "Nets don't fit on pages.\nWould you like to scale down the model\nso "
+                                               "that they just fit?\n\n(Will be reduced by a factor of %g)",
+                                               factor);
+                if (answer != 0 && answer != 1)
+                    return -2;
+                mFitAnswer = answer == 0 ? kScaleDown : kAcrossPages;
+                asked = true;
+            }
             if (mFitAnswer == kScaleDown)
-                ScaleModelToFitPage(model, mLayoutRect);
+                scaleDown();
             else
                 across = true;
         }
@@ -624,9 +644,10 @@ int NetLayout::LayOut(Model3D* model, bool singleColor, bool kitOnly, int textFo
                 if (answer == kIdCancel)
                     return -2;
                 mFitAnswer = answer == kIdYes ? kScaleDown : kKeepScale;
+                asked = true;
             }
             if (mFitAnswer == kScaleDown)
-                ScaleModelToFitPage(model, mLayoutRect);
+                scaleDown();
         }
     }
     int lowest = mLayoutRect.top;

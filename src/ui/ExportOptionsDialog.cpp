@@ -187,6 +187,13 @@ ExportOptionsDialog::ExportOptionsDialog(wxWindow* parent, int format, bool stel
     verts->Add(subdivisionsRow, 0, wxALL, 2);
     top->Add(verts, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kBorder);
 
+    if (format == CPolyView::kExportStl)
+    {
+        // Printers and slicers read STL numbers as millimetres, whatever unit the program shows.
+        top->Add(new wxStaticText(this, wxID_ANY, "Sizes are written in millimetres."), 0,
+                 wxLEFT | wxRIGHT | wxBOTTOM, kBorder);
+    }
+
     if (texts.launch)
     {
         mLaunch = new wxCheckBox(this, wxID_ANY, texts.launch);

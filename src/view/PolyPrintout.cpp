@@ -440,11 +440,12 @@ void PolyPrintout::OnPreparePrinting()
 void PolyPrintout::MapToPrinterPixels()
 {
     // A preview's context is the size of its picture of the page: its logical units are made
-    // printer pixels. A context that knows no size (the PDF route) counts printer pixels already.
+    // printer pixels. A printer's context and the PDF route's count printer pixels already, and
+    // any scale there would print the page off its true size.
     wxDC* dc = GetDC();
     int w = 0, h = 0;
     GetPageSizePixels(&w, &h);
-    if (dc && w > 0 && h > 0 && dc->GetSize().x > 0 && dc->GetSize().y > 0)
+    if (IsPreview() && dc && w > 0 && h > 0 && dc->GetSize().x > 0 && dc->GetSize().y > 0)
         FitThisSizeToPage(wxSize(w, h));
 }
 

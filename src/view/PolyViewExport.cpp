@@ -40,6 +40,7 @@
 #include "stellation/Stellation.h"
 #include "view/ViewOrientation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -427,6 +428,21 @@ bool CPolyView::Export3D(int format)
         written = ExportOff(*simplePoly, path.c_str(), title.c_str());
         break;
     case kExportStl:
+        // In millimetres: what printers and slicers take the numbers for.
+        simplePoly->Scale(GetUnitSettings().UnitsToTwips(1.0) / UnitSettings::TwipsPerUnit(kUnitMm));
+        // A model sat on an axis stands on the print bed: the pane's up (y) is a printer's z, and
+        // its lowest point lies on z = 0.
+        if (gExport3DOrientation == 3 || gExport3DOrientation == 5)
+        {
+            Mat3 standUp;
+            standUp.SetRows(Vec3D{1, 0, 0}, Vec3D{0, 0, -1}, Vec3D{0, 1, 0});
+            simplePoly->Rotate(standUp);
+            double lowest = 0.0;
+            for (int i = 0; i < simplePoly->mNumVerts; ++i)
+                lowest = i == 0 ? simplePoly->GetVert(i)->mPos.z : std::min(lowest, simplePoly->GetVert(i)->mPos.z);
+            // Translate takes the model's new origin.
+            simplePoly->Translate(Vec3D{0, 0, lowest});
+        }
         written = ExportStl(*simplePoly, path.c_str(), title.c_str());
         break;
     default:

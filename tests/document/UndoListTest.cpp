@@ -472,6 +472,8 @@ TEST(ScaleUndo, UndoAndRedoExchangeTheModelScale)
         AddUndo(kUndoScaleChange, false);
         units.SetScale(5.0, false);
         EXPECT_EQ(GetUndoSize(), 24);
+        // The Info bar is told once by the undo and once by the redo.
+        shell.calls.clear();
         UndoList::Undo();
         EXPECT_DOUBLE_EQ(units.GetScale(), 2.0);
         UndoList::Redo();

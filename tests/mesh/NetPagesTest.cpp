@@ -25,6 +25,7 @@
 #include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
 #include "stellation/StellationCellLayer.h"
+#include "support/RecordingShell.h"
 
 #include <gtest/gtest.h>
 
@@ -175,18 +176,23 @@ TEST_F(NetPagesTest, NetsLargerThanThePageAskToScaleDownOrPrintAcrossPages)
 
     NetLayout layout;
     layout.mLayoutRect = page;
-    mScripted.services.cancelUnanswered = true;
     const double scale = GetUnitSettings().mScale;
-    // Declined: the small boxes share the first page; the large one takes a row of three pages
-    // (4900 of its width on each), at full size.
+    // Cancel stops the job.
+    mScripted.services.cancelUnanswered = true;
+    EXPECT_EQ(layout.LayOut(model.get(), false, false, 160), -2);
+    EXPECT_EQ(GetUnitSettings().mScale, scale);
+    // "Print full size": the small boxes share the first page; the large one takes a row of three
+    // pages (4900 of its width on each), at full size.
+    mScripted.services.Clear();
+    mScripted.services.PushAnswer(1);
     ASSERT_EQ(layout.LayOut(model.get(), false, false, 160), 4);
-    ASSERT_EQ(mScripted.services.CountCalls("MessageBox"), 1);
-    const ScriptedServices::Call* call = mScripted.services.LastCall("MessageBox");
+    ASSERT_EQ(mScripted.services.CountCalls("Question"), 1);
+    const ScriptedServices::Call* call = mScripted.services.LastCall("Question");
     char expected[300];
     std::snprintf(expected, sizeof expected,
                   "Nets don't fit on pages.\nWould you like to scale down the model\nso that they just fit?\n\n(Will "
-                  "be reduced by a factor of %g)",
-                  CalcFitScale(model.get(), page) / scale);
+                  "be reduced by a factor of %g)\n[Scale down|Print full size|Cancel]",
+                  0.99 * CalcFitScale(model.get(), page) / scale);
     EXPECT_EQ(call->text, expected);
     EXPECT_EQ(GetUnitSettings().mScale, scale);
     const NetType* large = model->mNetTypes;
@@ -227,8 +233,9 @@ TEST_F(NetPagesTest, NetsLargerThanThePageAskToScaleDownOrPrintAcrossPages)
     mScripted.services.Clear();
     NetLayout another;
     another.mLayoutRect = page;
+    mScripted.services.PushAnswer(1);
     EXPECT_EQ(another.LayOut(model.get(), false, false, 160), -2);
-    EXPECT_EQ(mScripted.services.CountCalls("MessageBox"), 2);
+    EXPECT_EQ(mScripted.services.CountCalls("MessageBox"), 1);
     EXPECT_EQ(mScripted.services.LastCall("MessageBox")->text.rfind("Failed to fit nets on pages.", 0), 0u);
     EXPECT_FALSE(another.mPages);
 }
@@ -244,30 +251,44 @@ TEST_F(NetPagesTest, AnAnswerToScaleDownHoldsWhenThePaperChangesALittle)
         int answer;
         bool scaled;
     };
-    const AnswerCase kCases[] = {{"scaled down", kIdOk, true}, {"printed across pages", kIdCancel, false}};
+    // "Scale down" and "Print full size".
+    const AnswerCase kCases[] = {{"scaled down", 0, true}, {"printed across pages", 1, false}};
     for (const AnswerCase& c : kCases)
     {
         SCOPED_TRACE(c.name);
         std::unique_ptr<Model3D> model = Synthetic({{1, 6000, 1000}});
         const double scale = GetUnitSettings().mScale;
+        RecordingShell shell;
+        ScopedShell scopedShell(&shell);
         NetLayout layout;
         layout.mLayoutRect = PageRect{0, 5000, 5000, 0};
         mScripted.services.Clear();
         mScripted.services.PushAnswer(c.answer);
         ASSERT_GT(layout.LayOut(model.get(), false, false, 160), 0);
+        const std::string& asked = mScripted.services.LastCall("Question")->text;
+        const double announced = std::strtod(asked.c_str() + asked.find("factor of ") + 10, nullptr);
         int maxPage = CountNetPages(layout.mPages);
         const PageRect smaller{0, 4990, 4995, 0};
         ASSERT_TRUE(layout.CheckLayout(model.get(), smaller, maxPage, false, false, 160));
-        EXPECT_EQ(mScripted.services.CountCalls("MessageBox"), 1) << "asked again";
+        EXPECT_EQ(mScripted.services.CountCalls("Question"), 1) << "asked again";
         NetLayout printed;
         printed.SetFitAnswer(layout.GetFitAnswer());
         printed.mLayoutRect = PageRect{0, 4980, 4990, 0};
         ASSERT_GT(printed.LayOut(model.get(), false, false, 160), 0);
-        EXPECT_EQ(mScripted.services.CountCalls("MessageBox"), 1) << "the printing layout asked again";
+        EXPECT_EQ(mScripted.services.CountCalls("Question"), 1) << "the printing layout asked again";
         if (c.scaled)
+        {
             EXPECT_EQ(CheckNetsFitPage(model.get(), printed.mLayoutRect), 0) << "scaled to an earlier rectangle";
+            // One step to undo, by the factor the question named, and the Info bar told.
+            EXPECT_EQ(shell.Count("Undo " + std::to_string(kUndoKindScale)), 1);
+            EXPECT_NEAR(GetUnitSettings().mScale / scale, announced, 1e-5);
+            EXPECT_GE(shell.Count("Info 1"), 1);
+        }
         else
+        {
             EXPECT_EQ(GetUnitSettings().mScale, scale);
+            EXPECT_EQ(shell.Count("Undo " + std::to_string(kUndoKindScale)), 0);
+        }
         GetUnitSettings().mScale = scale;
     }
 }

@@ -187,6 +187,9 @@ TEST_F(Export3DTest, StlOfClosedSolidsPassesAdmeshWithTheirVolume)
         double volumePerCubedEdge;
     };
     const Case kCases[] = {{"Cube", 1.0}, {"Snub Dodecahedron", 37.61665}};
+    // Shown in centimetres, written in millimetres.
+    GetUnitSettings().SetDistanceUnit(kUnitCm);
+    const double mmPerUnit = 10.0;
     for (const Case& c : kCases)
     {
         SCOPED_TRACE(c.name);
@@ -210,7 +213,8 @@ TEST_F(Export3DTest, StlOfClosedSolidsPassesAdmeshWithTheirVolume)
             EXPECT_EQ(NumberAfter(report, "Facets reversed\\s*:"), 0) << report;
             EXPECT_EQ(NumberAfter(report, "Normals fixed\\s*:"), 0) << report;
             EXPECT_EQ(NumberAfter(report, "Backwards edges\\s*:"), 0) << report;
-            const double volume = c.volumePerCubedEdge * written * written * written;
+            const double mm = written * mmPerUnit;
+            const double volume = c.volumePerCubedEdge * mm * mm * mm;
             EXPECT_NEAR(NumberAfter(report, "Volume\\s*:"), volume, 1e-5 * volume + 1e-6) << report;
         }
     }
@@ -222,6 +226,62 @@ TEST_F(Export3DTest, StlOfClosedSolidsPassesAdmeshWithTheirVolume)
     const std::string info = RunReader("assimp info '" + stl + "' -r", &status);
     EXPECT_EQ(status, 0) << info;
     EXPECT_GT(NumberAfter(info, "\\nFaces:"), 0) << info;
+}
+
+// Sat on an axis, the STL stands on the print bed: the axis is z, the lowest point at z = 0. A
+// cube of 1 cm edges stands 10 mm tall on a face, 10 sqrt 2 on an edge and 10 sqrt 3 on a corner,
+// touching the bed with 4, 2 and 1 corners.
+TEST_F(Export3DTest, AnStlSatOnAnAxisStandsOnThePrintBed)
+{
+    ASSERT_NE(OpenModel("Cube"), nullptr);
+    GetUnitSettings().SetDistanceUnit(kUnitCm);
+    const double edge = WrittenEdgeLength() / GetUnitSettings().GetScale();
+    ASSERT_GT(edge, 0.0);
+    GetUnitSettings().SetScale(1.0 / edge, false);
+    const int savedOrientation = gExport3DOrientation, savedClass = gExport3DSitOnClass;
+    std::vector<std::pair<double, int>> stands;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        gExport3DOrientation = 3;
+        gExport3DSitOnClass = axis;
+        const std::string stl = Scratch("sat.stl");
+        ASSERT_TRUE(Export(CPolyView::kExportStl, stl));
+        std::istringstream in(ReadWholeFile(stl));
+        std::string word;
+        std::vector<Vec3D> corners;
+        while (in >> word)
+            if (word == "vertex")
+            {
+                Vec3D p;
+                in >> p.x >> p.y >> p.z;
+                corners.push_back(p);
+            }
+        ASSERT_FALSE(corners.empty());
+        double lo = 1e9, hi = -1e9;
+        for (const Vec3D& p : corners)
+        {
+            lo = std::min(lo, p.z);
+            hi = std::max(hi, p.z);
+        }
+        EXPECT_NEAR(lo, 0.0, 1e-6);
+        std::vector<Vec3D> onBed;
+        for (const Vec3D& p : corners)
+            if (std::fabs(p.z - lo) < 1e-5 &&
+                std::none_of(onBed.begin(), onBed.end(), [&](const Vec3D& q) { return Vec3Distance(p, q) < 1e-5; }))
+                onBed.push_back(p);
+        stands.emplace_back(hi - lo, int(onBed.size()));
+    }
+    gExport3DOrientation = savedOrientation;
+    gExport3DSitOnClass = savedClass;
+    std::sort(stands.begin(), stands.end());
+    ASSERT_EQ(stands.size(), 3u);
+    const double heights[3] = {10.0, 10.0 * std::sqrt(2.0), 10.0 * std::sqrt(3.0)};
+    const int touching[3] = {4, 2, 1};
+    for (int k = 0; k < 3; ++k)
+    {
+        EXPECT_NEAR(stands[size_t(k)].first, heights[k], 1e-6) << k;
+        EXPECT_EQ(stands[size_t(k)].second, touching[k]) << k;
+    }
 }
 
 TEST_F(Export3DTest, DxfReadsInAssimpAndPassesTheEzdxfAudit)

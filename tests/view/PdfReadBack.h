@@ -1,9 +1,11 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -156,4 +158,100 @@ inline ColourBlob FindColour(const std::string& pdf, int page, int dpi, int r, i
             blob.bottom = std::max(blob.bottom, y);
         }
     return blob;
+}
+
+// The straight strokes a PDF page draws, in points from the page's top left corner, as its own
+// content has them: read from poppler's PostScript, which copies the page's operators and
+// matrices without fitting the page to anything.
+struct PdfSegment
+{
+    double x0, y0, x1, y1;
+    double Length() const { return std::hypot(x1 - x0, y1 - y0); }
+};
+
+inline std::vector<PdfSegment> PdfStrokes(const std::string& pdf, int page)
+{
+    const std::string ps = PopenOutput("pdftops -origpagesizes -f " + std::to_string(page) + " -l " +
+                                       std::to_string(page) + " '" + pdf + "' -");
+    std::vector<PdfSegment> out;
+    const size_t begin = ps.find("%%EndPageSetup");
+    if (begin == std::string::npos)
+        return out;
+    struct Matrix
+    {
+        double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+    };
+    std::vector<Matrix> stack{Matrix{}};
+    std::vector<double> numbers;
+    std::vector<PdfSegment> path;
+    double cx = 0, cy = 0, sx = 0, sy = 0;
+    auto apply = [&](double x, double y, double& tx, double& ty) {
+        const Matrix& m = stack.back();
+        tx = m.a * x + m.c * y + m.e;
+        ty = m.b * x + m.d * y + m.f;
+    };
+    std::istringstream in(ps.substr(begin));
+    std::string token;
+    while (in >> token)
+    {
+        if (token == "%%PageTrailer" || token == "showpage")
+            break;
+        if (!token.empty() && token.front() == '[')
+            token.erase(0, 1);
+        if (!token.empty() && token.back() == ']')
+            token.pop_back();
+        if (token.empty())
+            continue;
+        char* end = nullptr;
+        const double value = std::strtod(token.c_str(), &end);
+        if (end && *end == '\0')
+        {
+            numbers.push_back(value);
+            continue;
+        }
+        const size_t n = numbers.size();
+        if (token == "q")
+            stack.push_back(stack.back());
+        else if (token == "Q" && stack.size() > 1)
+            stack.pop_back();
+        else if (token == "cm" && n >= 6)
+        {
+            const double* v = &numbers[n - 6];
+            const Matrix m = stack.back();
+            stack.back() = Matrix{v[0] * m.a + v[1] * m.c, v[0] * m.b + v[1] * m.d, v[2] * m.a + v[3] * m.c,
+                                  v[2] * m.b + v[3] * m.d, v[4] * m.a + v[5] * m.c + m.e, v[4] * m.b + v[5] * m.d + m.f};
+        }
+        else if (token == "m" && n >= 2)
+        {
+            apply(numbers[n - 2], numbers[n - 1], cx, cy);
+            sx = cx;
+            sy = cy;
+        }
+        else if (token == "h" && (cx != sx || cy != sy))
+        {
+            path.push_back(PdfSegment{cx, cy, sx, sy});
+            cx = sx;
+            cy = sy;
+        }
+        else if (token == "l" && n >= 2)
+        {
+            double x = 0, y = 0;
+            apply(numbers[n - 2], numbers[n - 1], x, y);
+            path.push_back(PdfSegment{cx, cy, x, y});
+            cx = x;
+            cy = y;
+        }
+        else if (token == "S" || token == "s")
+        {
+            out.insert(out.end(), path.begin(), path.end());
+            path.clear();
+        }
+        else if (token == "n" || token == "f" || token == "f*" || token == "W" || token == "re")
+        {
+            if (token != "W" && token != "re")
+                path.clear();
+        }
+        numbers.clear();
+    }
+    return out;
 }

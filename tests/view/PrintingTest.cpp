@@ -1,9 +1,11 @@
 // Printing a pane headless to PDF files, read back with the poppler tools: the test page's scales
 // measured in a raster, the cube's net at its printed size, the header line, the page count of a
-// job of several pages, and the scale fit that makes every net fit a page.
+// job of several pages, the scale fit that makes every net fit a page, and printed lengths measured
+// from the strokes of the page, on the PDF route and on the toolkit's printer context.
 
 #include "PaneFixture.h"
 #include "PdfReadBack.h"
+#include "PrinterRoute.h"
 
 #include "document/UpdateCheckSettings.h"
 #include "kernel/FaceImage.h"
@@ -781,13 +783,13 @@ TEST_F(PrintingTest, DecliningToScaleTheNetsDownPrintsThemAtFullSizeAcrossPages)
     mesh->CopyNetLayouts();
     mesh->CreateTabs();
     mScripted.services.Clear();
-    mScripted.services.PushAnswer(kIdCancel);
+    mScripted.services.PushAnswer(1);  // "Print full size"
     const std::string pdf = PdfPath("across.pdf");
     PolyPrintout printout(*pane, false);
     ASSERT_TRUE(PrintToPdf(printout, pdf));
     EXPECT_FALSE(printout.IsRefused());
-    ASSERT_EQ(mScripted.services.CountCalls("MessageBox"), 1);
-    EXPECT_EQ(mScripted.services.LastCall("MessageBox")->text.rfind("Nets don't fit on pages.", 0), 0u);
+    ASSERT_EQ(mScripted.services.CountCalls("Question"), 1);
+    EXPECT_EQ(mScripted.services.LastCall("Question")->text.rfind("Nets don't fit on pages.", 0), 0u);
     EXPECT_EQ(units.mScale, 7.0);
     const int pages = printout.GetMaxPage();
     EXPECT_GT(pages, 1);
@@ -842,14 +844,29 @@ TEST_F(PrintingTest, DecliningToScaleTheNetsDownPrintsThemAtFullSizeAcrossPages)
     }
     EXPECT_GE(lines, 9);
 
-    // Accepting scales the model down and opens the preview.
+    // Cancel stops: no preview, the size as it was.
     const PrintOptionsAsker asker = SetPrintOptionsAsker([](CPolyView&) { return true; });
+    auto previewCount = [] {
+        int n = 0;
+        for (wxWindow* w : wxTopLevelWindows)
+            n += dynamic_cast<wxPreviewFrame*>(w) != nullptr;
+        return n;
+    };
     mScripted.services.Clear();
-    mScripted.services.PushAnswer(kIdOk);
+    mScripted.services.PushAnswer(2);
+    EXPECT_FALSE(PrintViaPreview(*pane));
+    Pump();
+    EXPECT_EQ(previewCount(), 0);
+    EXPECT_EQ(units.mScale, 7.0);
+
+    // "Scale down" scales the model down by the factor named and opens the preview.
+    mScripted.services.Clear();
+    mScripted.services.PushAnswer(0);
     EXPECT_TRUE(PrintViaPreview(*pane));
     Pump();
-    EXPECT_EQ(mScripted.services.CountCalls("MessageBox"), 1);
-    EXPECT_LT(units.mScale, 7.0);
+    ASSERT_EQ(mScripted.services.CountCalls("Question"), 1);
+    const std::string& asked = mScripted.services.LastCall("Question")->text;
+    EXPECT_NEAR(units.mScale / 7.0, std::strtod(asked.c_str() + asked.find("factor of ") + 10, nullptr), 1e-5);
     int previews = 0;
     for (wxWindow* w : wxTopLevelWindows)
         if (dynamic_cast<wxPreviewFrame*>(w))
@@ -860,5 +877,129 @@ TEST_F(PrintingTest, DecliningToScaleTheNetsDownPrintsThemAtFullSizeAcrossPages)
     EXPECT_EQ(previews, 1);
     Pump();
     SetPrintOptionsAsker(asker);
+}
+}  // namespace printing_test
+
+namespace printing_test
+{
+constexpr double kPointsPerCm = 72.0 / 2.54;
+
+// The scale of a printed millimetre scale: the ticks standing on its long line, fitted by least
+// squares to their step of 0.1 cm.
+double TickScale(const std::vector<PdfSegment>& strokes, bool horizontal)
+{
+    const PdfSegment* line = nullptr;
+    for (const PdfSegment& s : strokes)
+    {
+        const bool along = horizontal ? std::fabs(s.y0 - s.y1) < 1e-6 : std::fabs(s.x0 - s.x1) < 1e-6;
+        if (along && s.Length() > 15 * kPointsPerCm && (!line || s.Length() > line->Length()))
+            line = &s;
+    }
+    if (!line)
+        return 0.0;
+    std::vector<double> at;
+    for (const PdfSegment& s : strokes)
+    {
+        const bool across = horizontal ? std::fabs(s.x0 - s.x1) < 1e-6 : std::fabs(s.y0 - s.y1) < 1e-6;
+        const double base = horizontal ? line->y0 : line->x0;
+        const double a = horizontal ? s.y0 : s.x0, b = horizontal ? s.y1 : s.x1;
+        if (across && s.Length() < 0.5 * kPointsPerCm && (std::fabs(a - base) < 0.1 || std::fabs(b - base) < 0.1))
+            at.push_back(horizontal ? s.x0 : s.y0);
+    }
+    std::sort(at.begin(), at.end());
+    if (at.size() < 100)
+        return 0.0;
+    const double step = 0.1 * kPointsPerCm;
+    double si = 0, sx = 0, sii = 0, six = 0;
+    const double n = double(at.size());
+    for (size_t k = 0; k < at.size(); ++k)
+    {
+        const double i = std::round((at[k] - at[0]) / step);
+        si += i;
+        sx += at[k];
+        sii += i * i;
+        six += i * at[k];
+    }
+    return std::fabs((n * six - si * sx) / (n * sii - si * si)) / step;
+}
+
+TEST_F(PrintingTest, TheTestPagePrintsOneToOneOnThePdfAndThePrinterRoutes)
+{
+    CPolyView* pane = Pane(0);
+    ASSERT_TRUE(pane);
+    for (const bool printer : {false, true})
+    {
+        SCOPED_TRACE(printer ? "printer context" : "PDF route");
+        const std::string pdf = PdfPath(printer ? "gtk-test-page.pdf" : "pdf-test-page.pdf");
+        PrintFlags() |= kPrintTestPage;
+        PolyPrintout printout(*pane, true);
+        ASSERT_TRUE(printer ? PrintThroughGtk(printout, pdf) : PrintToPdf(printout, pdf));
+        PrintFlags() &= ~kPrintTestPage;
+        const std::vector<PdfSegment> strokes = PdfStrokes(pdf, 1);
+        for (const bool horizontal : {true, false})
+            EXPECT_NEAR(TickScale(strokes, horizontal), 1.0, 1e-4) << (horizontal ? "across" : "down");
+    }
+}
+
+TEST_F(PrintingTest, TheTruncatedIcosahedronsNetPrintsItsFourCentimetreEdgesAtFourCentimetres)
+{
+    CPolyView* pane = NetPane("Truncated Icosahedron");
+    ASSERT_TRUE(pane);
+    Model3D* mesh = pane->GetStellationModel3D(true);
+    ASSERT_TRUE(Model3D::HasNets(mesh));
+    const Edge3D& edge = mesh->GetFace(0)->mEdges[0];
+    const double length = Vec3Distance(edge.mVert->mPos, edge.GetEndVert()->mPos);
+    UnitSettings& units = GetUnitSettings();
+    units.mScale = 4.0 / length;
+    units.mLeftMargin = units.mRightMargin = units.mTopMargin = units.mBottomMargin = 567;
+    units.mNetEdgeData = 0;
+    units.mColorPagesMode = kMultiColorPages;
+    // Single faces, each on its own piece: every edge is drawn whole on its page, none cut by a
+    // page's edge, so every one is measured.
+    {
+        units.mMaxFacesPerNet = 1;
+        mesh->CreateNets();
+        mesh->SetNetBBoxRadii();
+        mesh->CopyNetLayouts();
+        mesh->CreateTabs();
+        for (const bool printer : {false, true})
+        {
+            SCOPED_TRACE(printer ? "printer context" : "PDF route");
+            const std::string pdf = PdfPath(printer ? "gtk-ti.pdf" : "pdf-ti.pdf");
+            PolyPrintout printout(*pane, false);
+            printout.GetNetLayout().SetFitAnswer(NetLayout::kAcrossPages);
+            ASSERT_TRUE(printer ? PrintThroughGtk(printout, pdf) : PrintToPdf(printout, pdf));
+            EXPECT_EQ(mScripted.services.CountCalls("MessageBox"), 0);
+            int edges = 0;
+            double lo = 1e9, hi = 0.0;
+            for (int page = 1; page <= PdfPages(pdf); ++page)
+                for (const PdfSegment& s : PdfStrokes(pdf, page))
+                {
+                    const double cm = s.Length() / kPointsPerCm;
+                    if (cm < 3.5 || cm > 4.5)
+                        continue;
+                    ++edges;
+                    lo = std::min(lo, cm);
+                    hi = std::max(hi, cm);
+                }
+            // Each net type prints its first net once for each copy: every join in it drawn once, every
+            // cut side once.
+            int drawn = 0;
+            for (const NetType* t = mesh->mNetTypes; t; t = t->mNext)
+            {
+                int faces = 0, sides = 0;
+                for (const Face3D* f = t->GetFirstNet()->mFirstFace; f; f = f->mNextInNet)
+                {
+                    ++faces;
+                    sides += f->mType->mNumSides;
+                }
+                drawn += t->mNumNets * (sides - (faces - 1));
+            }
+            EXPECT_EQ(edges, drawn);
+            EXPECT_EQ(drawn, 12 * 5 + 20 * 6);
+            EXPECT_NEAR(lo, 4.0, 0.005);
+            EXPECT_NEAR(hi, 4.0, 0.005);
+        }
+    }
 }
 }  // namespace printing_test
