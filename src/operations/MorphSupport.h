@@ -23,8 +23,11 @@ public:
     // Null for a corner that is not finite: a piece with such a corner is left out.
     SimpleVert* Vertex(const Vec3D& pos);
     // A face of n corners with both colours, the opacity and the order of its rotational symmetry;
-    // null, and nothing added, when a corner is not finite or there are fewer than 3.
-    SimpleFace* Face(const Vec3D* corners, int n, const ColorRGB& color, float opacity, int rots);
+    // null, and nothing added, when a corner is not finite or there are fewer than 3. With sources
+    // (one element per corner), each vertex takes the colours of the element of the first corner
+    // merged into it.
+    SimpleFace* Face(const Vec3D* corners, int n, const ColorRGB& color, float opacity, int rots,
+                     const FaceVert* const* sources = nullptr);
     int NumFaces() const { return mNextFace; }
     std::unique_ptr<SimplePoly> Finish(double t, uint32_t extraFlags);
 

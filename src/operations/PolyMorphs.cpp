@@ -69,10 +69,12 @@ SimpleVert* MorphBuilder::Vertex(const Vec3D& pos)
     return mModel->FindOrCreateVert(pos, mNextVert);
 }
 
-SimpleFace* MorphBuilder::Face(const Vec3D* corners, int n, const ColorRGB& color, float opacity, int rots)
+SimpleFace* MorphBuilder::Face(const Vec3D* corners, int n, const ColorRGB& color, float opacity, int rots,
+                               const FaceVert* const* sources)
 {
     // By index: a vertex made later may grow the array and move the earlier ones.
     int verts[64];
+    const FaceVert* kept[64];
     if (n < 3 || n > 64)
         return nullptr;
     // Corners that meet in one vertex are one corner; a piece left with fewer than 3 is nothing.
@@ -84,7 +86,10 @@ SimpleFace* MorphBuilder::Face(const Vec3D* corners, int n, const ColorRGB& colo
             return nullptr;
         const int index = int(v - mModel->mVerts.get());
         if (count == 0 || verts[count - 1] != index)
+        {
+            kept[count] = sources ? sources[k] : nullptr;
             verts[count++] = index;
+        }
     }
     while (count > 1 && verts[count - 1] == verts[0])
         --count;
@@ -96,7 +101,11 @@ SimpleFace* MorphBuilder::Face(const Vec3D* corners, int n, const ColorRGB& colo
     ++mNextFace;
     face->SetNumVerts(count);
     for (int k = 0; k < count; ++k)
+    {
         face->SetVert(k, &mModel->mVerts[verts[k]]);
+        if (kept[k])
+            SetVertexColor(face->GetVert(k), *kept[k]);
+    }
     face->mColor = face->mBackColor = ColorToRGB(color);
     face->mOpacity = std::isfinite(opacity) ? opacity : 1.0f;
     face->mRots = rots;
@@ -253,12 +262,12 @@ std::unique_ptr<SimplePoly> CreateAugmentationMorph(Poly& poly, double t, uint32
             if (own * Vec3Dot(e->mCentre, normal) > apexScale * Vec3Dot(e->mPoint, normal))
             {
                 // The apex stays below the face: the face itself is the surface here.
+                // Coplanar neighbours share their pole: their corners become one, so the face may
+                // have fewer corners than the element has neighbours.
                 std::vector<Vec3D> corners(static_cast<size_t>(n));
                 for (int k = 0; k < n; ++k)
                     corners[size_t(k)] = Scaled(e->mNeighbours[k]->mPoint, own);
-                if (SimpleFace* face = builder.Face(corners.data(), n, e->mColor, e->mOpacity, e->GetNumRots()))
-                    for (int k = 0; k < n; ++k)
-                        SetVertexColor(face->GetVert(k), *e->mNeighbours[k]);
+                builder.Face(corners.data(), n, e->mColor, e->mOpacity, e->GetNumRots(), e->mNeighbours.get());
                 continue;
             }
             const double g = Vec3Dot(e->mCentre, normal);
@@ -305,14 +314,8 @@ std::unique_ptr<SimplePoly> CreateAugmentationMorph(Poly& poly, double t, uint32
                         opacity = e->mOpacity;
                 }
                 const Vec3D corners[4] = {B, apex, A, M};
-                SimpleFace* face = builder.Face(corners, quad ? 4 : 3, color, opacity, 1);
-                if (!face)
-                    continue;
-                SetVertexColor(face->GetVert(0), *cj);
-                SetVertexColor(face->GetVert(1), *e);
-                SetVertexColor(face->GetVert(2), *ci);
-                if (quad)
-                    SetVertexColor(face->GetVert(3), *across);
+                const FaceVert* const sources[4] = {cj, e, ci, across};
+                builder.Face(corners, quad ? 4 : 3, color, opacity, 1, sources);
             }
         }
     }
