@@ -38,16 +38,12 @@ constexpr PolygonRow kPolygons[] = {{5, 2}, {8, 3}, {3, 1}, {10, 3}, {4, 1}, {5,
 constexpr int kMaxVerts = 14400;
 constexpr int kMostFigureVerts = 200;
 constexpr int kMaxLabel = 64;
-// Why a growth from the figure gives no polychoron.
+// Why a growth from the figure stopped before its polychoron closed.
 constexpr const char* kFiguresDoNotFit =
-    "Create Uniform Polychoron can't use this model as a vertex figure:\ncopies of it don't fit together around "
-    "every vertex.";
+    "Copies of this vertex figure don't fit together around every vertex, so no uniform polychoron closes up."
+    "\nThe part grown so far is kept.";
 constexpr const char* kNeverCloses =
-    "Create Uniform Polychoron can't use this model as a vertex figure:\nthe polychoron didn't close after %d "
-    "vertices.";
-constexpr const char* kCellsStayOpen =
-    "Create Uniform Polychoron can't use this model as a vertex figure:\nthe cells grown around its vertices don't "
-    "close up.";
+    "The polychoron didn't close after %d vertices, giving up.\nThe part grown so far is kept.";
 
 bool IsTableRow(int n, int d)
 {
@@ -619,35 +615,23 @@ std::unique_ptr<Polytope4D> CreatePolychoronFromVertexFigure(Poly* figure, const
                 break;
             }
         }
-        if (!refusal)
-            growth.MakeCells();
-    }
-    if (refusal)
-    {
         if (refusal == kNeverCloses)
             ErrorMessage(kNeverCloses, kMaxVerts);
-        else
+        else if (refusal)
             ErrorMessage("%s", refusal);
-        return nullptr;
+        growth.MakeCells();
     }
     // Positions move as the polytope is completed: the point tree would point at old places.
     polytope->DropPointTree();
     polytope->mFlags &= ~Polytope4D::kVertIndicesValid;
-    // The finishing steps' complaints about an open polytope are dropped: a cancelled growth is open
-    // as the user asked, and one that ran to its end and stayed open is refused in plain words.
+    // A growth that stopped early keeps its open part: it has told why, or the user cancelled, so
+    // the finishing steps' complaints about the open part are dropped.
     bool finished = false;
-    bool open = false;
     {
         MessageHold hold;
         finished = polytope->FinishPolytope();
-        open = finished && (polytope->mFlags & Polytope4D::kNotClosed);
-        if (!cancelled && !open)
+        if (!cancelled && !refusal)
             hold.ShowHeld();
-    }
-    if (open && !cancelled)
-    {
-        ErrorMessage("%s", kCellsStayOpen);
-        return nullptr;
     }
     if (!finished)
         return nullptr;

@@ -13,10 +13,10 @@ inline constexpr int kPolychoronNoteNameHint = 2;  // callers pass it with the h
 inline constexpr int kPolychoronPreferWorstScore = 4;  // internal: a figure with 16-gons
 
 // The uniform or scaliform polychoron whose every vertex has the shown side of the Poly as its vertex
-// figure, completed and at scale 1; asks which polygons when several sets fit. A cancelled growth
-// still gives the finished, open part that was built, with no message. Null after one message when
-// the figure cannot serve (its copies do not fit at some vertex, the growth passes its limit, or the
-// cells it grows stay open), or when the question is cancelled. With the hint flag, the
+// figure, completed and at scale 1; asks which polygons when several sets fit. A growth stopped early
+// still gives the finished, open part that was built: after one message naming why (its copies do not
+// fit at some vertex, or it passed its limit), or none when cancelled. Null after a message when the
+// figure cannot serve, or when the question is cancelled. With the hint flag, the
 // first "(" followed by a digit in the name gives the polygon of the shortest edges: "(n)",
 // "(n;d)" or "(n-d)".
 std::unique_ptr<Polytope4D> CreatePolychoronFromVertexFigure(Poly* figure, const char* name, int options);

@@ -560,10 +560,10 @@ TEST_F(PolyConstructionsTest, SubdividedHemiFacesThroughTheCentreAreAnalysedQuie
     EXPECT_EQ(UndoMenuText(false), "&Undo Subdivide Faces");
 }
 
-// 4D > Create Uniform Polychoron from 3D Vertex Figure: the cube is the 24-cell's vertex figure; a
-// model whose copies cannot be fitted round every vertex, or whose grown cells stay open, is refused
-// in one message naming why, the model and the undo list left as they were.
-TEST_F(PolyConstructionsTest, APolychoronGrowsFromItsVertexFigureOrTheFigureIsRefusedPlainly)
+// 4D > Create Uniform Polychoron from 3D Vertex Figure: the cube is the 24-cell's vertex figure. A
+// figure whose copies cannot be fitted round some vertex stops the growth with one message naming
+// why, and the open part grown so far becomes the model as one undo step.
+TEST_F(PolyConstructionsTest, APolychoronGrowsFromItsVertexFigureOrStopsWithOneMessage)
 {
     RunCommand(kCmdCreatePolychoron);
     EXPECT_EQ(mServices.services.CountCalls("MessageBox"), 0) << LastMessage();
@@ -576,31 +576,20 @@ TEST_F(PolyConstructionsTest, APolychoronGrowsFromItsVertexFigureOrTheFigureIsRe
     EXPECT_FALSE(cell24.mFlags & Polytope4D::kNotClosed);
     EXPECT_EQ(GetUndoStepCount(), 1);
 
-    struct Refusal
+    for (const char* model : {"Elongated Square Cupola", "Pentagrammic Pyramid"})
     {
-        const char* model;
-        const char* reason;
-    };
-    const Refusal kRefusals[] = {
-        {"Elongated Square Cupola", "copies of it don't fit together around every vertex."},
-        {"Pentagrammic Pyramid", "copies of it don't fit together around every vertex."},
-        {"Tetrahemihexahedron", "the cells grown around its vertices don't close up."},
-    };
-    for (const Refusal& c : kRefusals)
-    {
-        SCOPED_TRACE(c.model);
-        ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry(c.model, nullptr, false)));
+        SCOPED_TRACE(model);
+        ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry(model, nullptr, false)));
         ClearUndoList();
         mServices.services.Clear();
-        const int faces = Current().mFaces.mCount;
         RunCommand(kCmdCreatePolychoron);
         ASSERT_EQ(mServices.services.CountCalls("MessageBox"), 1);
         EXPECT_EQ(mServices.services.LastCall("MessageBox")->caption, "Error");
-        EXPECT_EQ(LastMessage(),
-                  std::string("Create Uniform Polychoron can't use this model as a vertex figure:\n") + c.reason);
-        EXPECT_EQ(Current().mPolytope, nullptr);
-        EXPECT_EQ(Current().mFaces.mCount, faces);
-        EXPECT_EQ(GetUndoStepCount(), 0);
+        EXPECT_EQ(LastMessage(), "Copies of this vertex figure don't fit together around every vertex, so no uniform "
+                                 "polychoron closes up.\nThe part grown so far is kept.");
+        ASSERT_NE(Current().mPolytope, nullptr);
+        EXPECT_TRUE(Current().mPolytope->mFlags & Polytope4D::kNotClosed);
+        EXPECT_EQ(GetUndoStepCount(), 1);
     }
 }
 
