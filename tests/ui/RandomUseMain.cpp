@@ -110,32 +110,14 @@ bool KnownBroken(const std::string& token)
     switch (token[0])
     {
     case 'c':
-        // Face-diagram colouring crashes in the idle step after a special colour arrangement or a
-        // stellation diagram colour scheme.
-        if (id >= kCmdArrangeDodecahedral1 && id <= kCmdDiagramPer3DLayer)
-            return true;
         switch (id)
         {
-        case kCmdMorphByAugmentation:  // Tight Fit of that morph pane crashes
-        case kCmdMakeFacesRegular:     // floods internal messages on a fresh torus
-        case kCmdSubdivideFaces:       // floods internal messages on hemi-polyhedra
-        case kCmdCreatePolychoron:     // an internal message when no polychoron can be made
         case kCmdZonohedrify:          // runs for a minute without the progress window
         case kCmdCreateGeodesicSphere: // the same for big frequencies
             return true;
         default:
             return false;
         }
-    case 'p':
-        return id == kViewTypeIndexMorphAugmentation;  // Tight Fit of that morph pane crashes
-    case 'F':
-        return true;  // closing the full-screen window leaves the splitter a destroyed pane
-    case 's':
-    {
-        // A 4D model saved may not open again.
-        const Poly* poly = GetCurrentPoly();
-        return poly && (poly->mFlags & Poly::kIs4D);
-    }
     default:
         return false;
     }
