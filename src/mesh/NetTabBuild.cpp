@@ -781,25 +781,16 @@ void Model3D::AssignTabSides()
                 }
                 else if (!kind && tabType == kTabTypeSingle)
                 {
-                    // The cut's other side as printed: only the first net of a type is, so many
-                    // times. One of the two sides takes the tab, never both.
                     Edge3D* o = r->GetNeighInNet(false);
-                    o = o ? o->GetFirstNetEdge() : nullptr;
+                    if (o && o->mFace->mNet != r->mFace->mNet)
+                        o = o->GetClassRep();
                     if (r->IsConvex() && o)
                     {
                         if (!(r->mFlags & kEdge3DTabSide) && !(o->mFlags & kEdge3DTabSide))
                         {
-                            // A tab on a net printed several times serves all its cuts at once;
-                            // one printed once serves this cut only, so it takes the tab. A side
-                            // whose net carries no tabs leaves the tab to this one.
-                            const NetType* other = o->mFace->mNet ? o->mFace->mNet->mNetType : nullptr;
-                            const int copies = type->mNumNets, otherCopies = other ? other->mNumNets : 0;
-                            bool there = alternate;
-                            if (copies != otherCopies)
-                                there = otherCopies < copies;
-                            if (!other || IsUserType(other))
-                                there = false;
-                            (there ? o : r)->mFlags |= kEdge3DTabSide;
+                            Edge3D* chosen = alternate ? o : r;
+                            chosen->mFlags |= kEdge3DTabSide;
+                            chosen->FlagOpenClassEdges(kEdge3DTabSide);
                         }
                     }
                     else

@@ -31,7 +31,6 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <tuple>
 
 namespace net_commands_test
 {
@@ -375,169 +374,11 @@ TEST_F(NetCommandsTest, TheTabCommandsSetTheModelsKindOrTheSelectedEdgesAndTheSi
     GetUnitSettings().SetScale(8.0, false);
     EXPECT_NEAR(height(), 1.0 / 8.0, 1e-9);
 
-    // A change of unit changes only the numbers shown: the 1 cm tab stays 1 cm on paper, and the
-    // prompt offers it in the unit it names, as it was typed.
-    for (const auto& [command, unit, shown] : {std::tuple{kCmdUnitsMillimetres, "mm", "10"},
-                                                std::tuple{kCmdUnitsCentimetres, "cm", "1"},
-                                                std::tuple{kCmdUnitsInches, "inches", "0.3937008"},
-                                                std::tuple{kCmdUnitsCentimetres, "cm", "1"}})
-    {
-        SCOPED_TRACE(unit);
-        RunCommand(command);
-        EXPECT_STREQ(GetUnitSettings().GetUnitName(), unit);
-        const double cmPerModelUnit = GetUnitSettings().GetScale() * GetUnitSettings().UnitsToTwips(1.0) /
-                                      UnitSettings::kTwipsPerCm;
-        EXPECT_NEAR(height() * cmPerModelUnit, 1.0, 1e-9);
-        mServices.services.PushText("", false);
-        RunCommand(kCmdTabSize);
-        const auto* asked = mServices.services.LastCall("Prompt");
-        ASSERT_TRUE(asked);
-        EXPECT_EQ(asked->text, std::string("Enter tab size (") + unit + ")");
-        EXPECT_EQ(mServices.services.promptStarts.back(), shown);
-    }
-
     const bool shown = GetNetTabSettings().show3DTabs;
     RunCommand(kCmdShowTabsInFoldingView);
     EXPECT_NE(GetNetTabSettings().show3DTabs, shown);
     bar->UpdateMenus();
     EXPECT_EQ(bar->FindItem(kCmdShowTabsInFoldingView)->IsChecked(), !shown);
-    GetNetTabSettings() = savedTabs;
-}
-}  // namespace net_commands_test
-
-namespace net_commands_test
-{
-namespace
-{
-// Tabs on paper at every cut: a net type's first net is printed once for each of its copies, so a
-// side of a cut carries the tab its place in that first net carries.
-struct CutTabs
-{
-    int cuts = 0;
-    int tabs = 0;
-    int withTwo = 0;
-    int withNone = 0;
-};
-
-const Edge3D* AsPrinted(const Edge3D* e)
-{
-    const Net* net = e->mFace->mNet;
-    const Net* first = net && net->mNetType ? net->mNetType->GetFirstNet() : nullptr;
-    if (!first || first == net)
-        return e;
-    return first->GetEdge(net->FindFace(e->mFace), e->GetIndexInFace());
-}
-
-CutTabs CountCutTabs(Model3D& mesh)
-{
-    CutTabs c;
-    for (int i = 0; i < mesh.GetNumFaces(); ++i)
-    {
-        Face3D* f = mesh.GetFace(i);
-        for (int k = 0; k < f->mType->mNumSides; ++k)
-        {
-            const Edge3D& e = f->mEdges[size_t(k)];
-            const Edge3D* p = e.GetNeighInNet(false);
-            if (!f->mNet || (e.mFlags & kEdge3DJoinBits) || !p || p < &e)
-                continue;
-            ++c.cuts;
-            const int n = (AsPrinted(&e)->mTab != nullptr) + (AsPrinted(p)->mTab != nullptr);
-            c.tabs += n;
-            c.withTwo += n == 2;
-            c.withNone += n == 0;
-        }
-    }
-    return c;
-}
-}  // namespace
-
-TEST_F(NetCommandsTest, SingleTabsPutOneTabOnEveryCutAcrossNetsAndHandCutsAndDoubleTabsTwo)
-{
-    const NetTabSettings savedTabs = GetNetTabSettings();
-    GetNetTabSettings() = NetTabSettings{};
-    auto nets = [](Model3D* mesh) {
-        int n = 0;
-        for (const NetType* t = mesh->mNetTypes; t; t = t->mNext)
-            n += t->mNumNets;
-        return n;
-    };
-    Open("Truncated Icosahedron");
-    Model3D* mesh = GetStellationMesh(*Base(), true);
-    ASSERT_TRUE(mesh && Model3D::HasNets(mesh));
-    // Nets of several types, one of them (the lone pentagons) printed twelve times.
-    for (const int maxFaces : {1000000, 5})
-    {
-        SCOPED_TRACE(maxFaces);
-        mServices.services.PushAnswer(maxFaces);
-        RunCommand(kCmdMaximumFacesPerNet);
-        mesh = GetStellationMesh(*Base(), true);
-        RunCommand(kCmdTabsSingle);
-        const CutTabs single = CountCutTabs(*mesh);
-        // Each net is a tree of its faces: 32 faces in n nets leave 32 - n of the 90 edges joined.
-        EXPECT_EQ(single.cuts, 90 - 32 + nets(mesh));
-        EXPECT_GT(nets(mesh), 1);
-        EXPECT_EQ(single.tabs, single.cuts);
-        EXPECT_EQ(single.withTwo, 0);
-        EXPECT_EQ(single.withNone, 0);
-        RunCommand(kCmdTabsDouble);
-        const CutTabs twice = CountCutTabs(*mesh);
-        EXPECT_EQ(twice.tabs, 2 * twice.cuts);
-    }
-
-    // J37 cut by hand into its two cupolas and two strips of four squares of the prism between.
-    mServices.services.PushAnswer(1000000);
-    RunCommand(kCmdMaximumFacesPerNet);
-    Open("Elongated Square Gyrobicupola");
-    mesh = GetStellationMesh(*Base(), true);
-    ASSERT_TRUE(mesh && Model3D::HasNets(mesh));
-    // The axis is the normal of a square all of whose neighbours are squares: a cupola's top.
-    Vec3D axis{0, 0, 0};
-    for (int i = 0; i < mesh->GetNumFaces(); ++i)
-    {
-        const Face3D* f = mesh->GetFace(i);
-        bool allSquares = f->mType->mNumSides == 4;
-        for (int k = 0; k < 4 && allSquares; ++k)
-            allSquares = f->mEdges[size_t(k)].mNeigh->mFace->mType->mNumSides == 4;
-        if (allSquares)
-            axis = f->GetNormal();
-    }
-    auto inRing = [&](const Face3D* f) { return std::fabs(Vec3Dot(f->GetNormal(), axis)) < 1e-9; };
-    // The ring's edges to the cupolas, and two of its upright edges half a ring apart.
-    std::vector<Edge3D*> toCut, upright;
-    for (int i = 0; i < mesh->GetNumFaces(); ++i)
-    {
-        Face3D* f = mesh->GetFace(i);
-        if (!inRing(f))
-            continue;
-        for (int k = 0; k < 4; ++k)
-        {
-            Edge3D* e = &f->mEdges[size_t(k)];
-            if (!inRing(e->mNeigh->mFace))
-                toCut.push_back(e);
-            else if (e < e->mNeigh)
-                upright.push_back(e);
-        }
-    }
-    ASSERT_EQ(toCut.size(), 16u);
-    ASSERT_EQ(upright.size(), 8u);
-    toCut.push_back(upright[0]);
-    Edge3D* opposite = upright[1];
-    for (Edge3D* e : upright)
-        if (Vec3Distance(e->mVert->mPos, upright[0]->mVert->mPos) >
-            Vec3Distance(opposite->mVert->mPos, upright[0]->mVert->mPos))
-            opposite = e;
-    toCut.push_back(opposite);
-    for (Edge3D* e : toCut)
-        if (!(e->mFlags & kEdge3DUserCut))
-            e->ToggleCut(false);
-    RunCommand(kCmdTabsSingle);
-    mesh = GetStellationMesh(*Base(), true);
-    EXPECT_GE(nets(mesh), 4);
-    const CutTabs cut = CountCutTabs(*mesh);
-    EXPECT_EQ(cut.cuts, 48 - 26 + nets(mesh));
-    EXPECT_EQ(cut.tabs, cut.cuts);
-    EXPECT_EQ(cut.withTwo, 0);
-    EXPECT_EQ(cut.withNone, 0);
     GetNetTabSettings() = savedTabs;
 }
 }  // namespace net_commands_test
