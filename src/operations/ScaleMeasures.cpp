@@ -237,6 +237,5 @@ bool ScaleToMeasure(const ScaleMeasure& measure)
         return false;
     }
     units.SetScale(scale, true);
-    GetShell().InfoNeedsUpdate(1);
     return true;
 }
