@@ -1,3 +1,5 @@
+#include "BenchIcosahedron.h"
+
 #include "kernel/ScriptedServices.h"
 #include "model/ConvexHull.h"
 #include "model/CreatePoly.h"
@@ -16,32 +18,11 @@ namespace create_poly_bench
 {
 namespace
 {
-std::unique_ptr<SimplePoly> Icosahedron()
-{
-    const double phi = (1.0 + std::sqrt(5.0)) / 2.0;
-    auto points = std::make_unique<SimplePoly>(12, 0);
-    int i = 0;
-    for (int axis = 0; axis < 3; ++axis)
-    {
-        for (double a : {-1.0, 1.0})
-        {
-            for (double b : {-phi, phi})
-            {
-                Vec3D p;
-                p[(axis + 1) % 3] = a;
-                p[(axis + 2) % 3] = b;
-                points->mVerts[i++].SetPos(p);
-            }
-        }
-    }
-    return CreateConvexHull(points.get(), 0);
-}
-
 // The icosahedron carrying its group, as the current model hands it over; the group is fitted to
 // the icosahedron where it lies, so that the sphere is the one the subdivision below makes.
 std::unique_ptr<SimplePoly> IcosahedronWithGroup()
 {
-    auto base = Icosahedron();
+    auto base = BenchIcosahedron();
     base->mFlags |= SimplePoly::kKeepOrientation;
     bool reflexible = false;
     const std::unique_ptr<SymGroup> group = base->FindSymmetries(reflexible);
@@ -83,7 +64,7 @@ BENCHMARK(BM_CreatePolyGeodesic)->Arg(23)->Arg(71)->Arg(141)->Arg(200)->Unit(ben
 void BM_CreatePolyGeodesicSearched(benchmark::State& state)
 {
     ScopedScriptedServices quiet;
-    const auto base = Icosahedron();
+    const auto base = BenchIcosahedron();
     const int parts = int(state.range(0));
     Poly poly;
     for (auto _ : state)
@@ -104,7 +85,7 @@ BENCHMARK(BM_CreatePolyGeodesicSearched)->Arg(71)->Arg(200)->Unit(benchmark::kMi
 void BM_SubdivideIcosahedron(benchmark::State& state)
 {
     ScopedScriptedServices quiet;
-    const auto base = Icosahedron();
+    const auto base = BenchIcosahedron();
     const int frequency = int(state.range(0));
     int verts = 0;
     for (auto _ : state)
@@ -162,7 +143,7 @@ void BM_CreateSimplePolyGeodesic(benchmark::State& state)
 {
     ScopedScriptedServices quiet;
     Poly poly;
-    if (!AnalyseGeodesic(state, *Icosahedron(), poly))
+    if (!AnalyseGeodesic(state, *BenchIcosahedron(), poly))
         return;
     for (auto _ : state)
     {

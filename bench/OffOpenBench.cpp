@@ -1,3 +1,5 @@
+#include "BenchIcosahedron.h"
+
 #include "kernel/ScriptedServices.h"
 #include "library/OffFile.h"
 #include "model/ConvexHull.h"
@@ -18,28 +20,11 @@ namespace off_open_bench
 {
 namespace
 {
-std::unique_ptr<SimplePoly> Icosahedron()
-{
-    const double phi = (1.0 + std::sqrt(5.0)) / 2.0;
-    auto points = std::make_unique<SimplePoly>(12, 0);
-    int i = 0;
-    for (int axis = 0; axis < 3; ++axis)
-        for (double a : {-1.0, 1.0})
-            for (double b : {-phi, phi})
-            {
-                Vec3D p;
-                p[(axis + 1) % 3] = a;
-                p[(axis + 2) % 3] = b;
-                points->mVerts[i++].SetPos(p);
-            }
-    return CreateConvexHull(points.get(), 0);
-}
-
 // The geodesic sphere of about 10^5 faces as another program writes it: digits significant
 // digits (17: exact).
 std::string SphereText(int digits)
 {
-    const auto base = Icosahedron();
+    const auto base = BenchIcosahedron();
     const auto sphere = SimplePoly::Subdivide(*base, SimplePoly::kGeodesic, 71);
     std::ostringstream out;
     out << "OFF\n" << sphere->mNumVerts << ' ' << sphere->mNumFaces << " 0\n";
