@@ -35,7 +35,6 @@
 #include <fstream>
 #include <memory>
 #include <random>
-#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -215,13 +214,13 @@ protected:
                 ++mTable.roadDiffers;
             // The nets of a nonconvex model are cut from its stellation's cells, which depend on
             // coincidences of plane crossings that symmetry alone does not restore.
-            const bool withNets = expected.convex == 1;
+            const bool netsNotYet = !dual && NetsNotYet(row);
+            const bool withNets = expected.convex == 1 && !netsNotYet;
             const Measures& truthHere = roadAgrees ? expected : full;
-            if (NotYet(row, dual))
+            if (netsNotYet)
                 ++mTable.notYet;
-            else
-                EXPECT_TRUE(Same(got, truthHere, withNets)) << "opened " << got << "\nexact  " << expected
-                                                         << "\nfull   " << full;
+            EXPECT_TRUE(Same(got, truthHere, withNets)) << "opened " << got << "\nexact  " << expected
+                                                     << "\nfull   " << full;
             if (Same(got, expected, false))
                 ++mTable.agree;
             if (Same(got, expected, true))
@@ -248,20 +247,13 @@ protected:
         return got;
     }
 
-    // Rows whose files still open with less than their symmetry: duals whose faces cross in
-    // near-coincident lines, and toroids with faces coplanar with others across a tunnel.
-    static bool NotYet(const LibraryEntry* row, bool dual)
+    // Rows whose nets are not yet made at every writing: two convex Johnson solids whose nets come
+    // from their stellation's cells, which depend on crossings of far planes that symmetry alone
+    // does not make exact (at one noise seed each). The rest of their measures are held.
+    static bool NetsNotYet(const LibraryEntry* row)
     {
-        static const char* const kDuals[] = {"Small Ditrigonal Dodecicosidodecahedron", "Great Rhombicosidodecahedron",
-                                             "Inverted Snub Dodecadodecahedron"};
-        static const char* const kModels[] = {
-            "Great Disnub Dirhombidodecahedron",          "Elongated Pentagonal Gyrocupolarotunda",
-            "Gyroelongated Pentagonal Cupolarotunda",     "Drilled Biaugmented Truncated Cube",
-            "Double Drilled Truncated Cuboctahedron",     "Prism-Expanded Dissected Cuboctahedron",
-            "Drilled Rhombicosidodecahedron",             "Drilled Truncated Dodecahedron",
-            "Partially Drilled Truncated Dodecahedron",   "Torus Slice",
-            "Rotunda-Drilled Truncated Icosidodecahedron", "Cupola-Drilled Truncated Icosidodecahedron"};
-        for (const char* name : dual ? std::span<const char* const>(kDuals) : std::span<const char* const>(kModels))
+        static const char* const kModels[] = {"Elongated Pentagonal Gyrocupolarotunda", "Gyroelongated Pentagonal Cupolarotunda"};
+        for (const char* name : kModels)
             if (std::string(row->mName) == name)
                 return true;
         return false;
@@ -292,7 +284,7 @@ protected:
         }
         EXPECT_GT(rows, 0);
         std::printf("[ table    ] rows %d..%d: %d openings; %d agree with the exact model in all but nets, %d with "
-                    "nets too; %d where the full-precision file already reads otherwise; %d of rows not yet held\n",
+                    "nets too; %d where the full-precision file already reads otherwise; %d openings of rows whose nets are not yet held\n",
                     first, last, mTable.openings, mTable.agree, mTable.agreeWithNets, mTable.roadDiffers,
                     mTable.notYet);
     }

@@ -6,6 +6,7 @@
 #include "SolidModels.h"
 #include "SolidPoints.h"
 
+#include "model/FaceFlattening.h"
 #include "model/PrecisionSymmetry.h"
 
 #include <gtest/gtest.h>
@@ -240,5 +241,51 @@ TEST(PrecisionSymmetryTest, CoincidentCornersBecomeOnePointAndFacesFlat)
         places += seen ? 0 : 1;
     }
     EXPECT_EQ(places, 8);
+}
+}  // namespace precision_symmetry_test
+
+namespace precision_symmetry_test
+{
+TEST(PrecisionSymmetryTest, FacesMeetingAtAShallowAngleAreFlattenedByTheLeastMove)
+{
+    // Four kites round a spike ten times as long as they are wide: their planes meet at the tip at
+    // a shallow angle, so moving the tip alone onto them would carry it far from where the file put
+    // it, where turning the planes a little does not. Each kite T, A_k, B_k, A_k+1 lies in the plane
+    // x + y + z / 10 = 1 turned by k quarter turns.
+    const double s = 1.1 / std::sqrt(2.0) / std::sqrt(2.0);
+    std::vector<Vec3D> exact = {{0, 0, 10}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}};
+    for (int k = 0; k < 4; ++k)
+    {
+        const double angle = std::acos(-1.0) * (0.25 + 0.5 * k);
+        exact.push_back({s * std::sqrt(2.0) * std::cos(angle), s * std::sqrt(2.0) * std::sin(angle), -1.0});
+    }
+    std::vector<std::vector<int>> faces;
+    for (int k = 0; k < 4; ++k)
+        faces.push_back({0, 1 + k, 5 + k, 1 + (k + 1) % 4});
+    for (const std::vector<int>& face : faces)
+    {
+        Vec3D normal;
+        Vec3Normal3(normal, exact[size_t(face[0])], exact[size_t(face[1])], exact[size_t(face[3])]);
+        ASSERT_NEAR(Vec3Dot(normal, exact[size_t(face[2])]), Vec3Dot(normal, exact[size_t(face[0])]), 1e-12) << "kites not flat";
+    }
+    const double radius = 10.0;
+    for (unsigned seed : {1u, 2u, 3u})
+    {
+        SCOPED_TRACE(seed);
+        const std::vector<Vec3D> start = Shaken(exact, 1e-6 * radius, seed);
+        std::vector<Vec3D> points = start;
+        ASSERT_TRUE(FlattenFaces(points, faces, Vec3D{0, 0, 0}, radius, 1e-5 * radius));
+        for (const std::vector<int>& face : faces)
+        {
+            Vec3D normal;
+            Vec3Normal3(normal, points[size_t(face[0])], points[size_t(face[1])], points[size_t(face[3])]);
+            EXPECT_NEAR(Vec3Dot(normal, points[size_t(face[2])]), Vec3Dot(normal, points[size_t(face[0])]), 1e-11 * radius);
+        }
+        // No point moves more than the noise that took the kites off flat.
+        for (size_t p = 0; p < points.size(); ++p)
+            EXPECT_LT(Vec3Length(Vec3D{points[p].x - start[p].x, points[p].y - start[p].y, points[p].z - start[p].z}),
+                      2e-6 * radius)
+                << "point " << p;
+    }
 }
 }  // namespace precision_symmetry_test
