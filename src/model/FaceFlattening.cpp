@@ -344,16 +344,19 @@ bool FlattenFaces(std::vector<Vec3D>& points, const std::vector<std::vector<int>
     for (size_t pl = 0; pl < planeFaces.size(); ++pl)
         planeMatters[pl] = planeFaces[pl].size() > 1 || faces[size_t(planeFaces[pl].front())].size() > 3;
     // The points on each plane that matters, each once.
-    std::vector<std::vector<int>> onPlane(planeFaces.size());
+    std::vector<std::vector<int>> onPlane;
     for (size_t pl = 0; pl < planeFaces.size(); ++pl)
     {
         if (!planeMatters[pl])
             continue;
+        std::vector<int>& on = onPlane.emplace_back();
         for (int f : planeFaces[pl])
-            onPlane[pl].insert(onPlane[pl].end(), faces[size_t(f)].begin(), faces[size_t(f)].end());
-        std::sort(onPlane[pl].begin(), onPlane[pl].end());
-        onPlane[pl].erase(std::unique(onPlane[pl].begin(), onPlane[pl].end()), onPlane[pl].end());
+            on.insert(on.end(), faces[size_t(f)].begin(), faces[size_t(f)].end());
+        std::sort(on.begin(), on.end());
+        on.erase(std::unique(on.begin(), on.end()), on.end());
     }
+    if (onPlane.empty())
+        return true;
     // Gauss-Newton steps, each the least move of the points that puts them on their planes to first
     // order, the planes free to turn and shift: moving a point alone onto its planes would throw it
     // far where they meet at a shallow angle, where turning a plane a little costs nothing. The least
