@@ -512,6 +512,10 @@ bool CPolyDoc::OpenModelFile(const std::string& path, int flags)
     return true;
 }
 
+// A move no larger than the round-off of the arithmetic leaves a file written to full precision as
+// it was written: nothing worth telling.
+constexpr double kRoundOffMove = 1e-12;
+
 bool CPolyDoc::OpenOffFile(const std::string& path, int flags)
 {
     const bool quiet = (flags & kOpenQuiet) != 0;
@@ -579,7 +583,7 @@ bool CPolyDoc::OpenOffFile(const std::string& path, int flags)
     hold.ShowHeld();
     if (fellBack)
         SetStatusText("%s", "Part of this model's symmetry could not be used; it was opened with the symmetry that held.");
-    else if (even.largestMove > 0.0)
+    else if (even.largestMove > kRoundOffMove)
         SetStatusText("Coordinates evened out to the model's symmetry (largest move %s of its size)",
                       ShortExponent(even.largestMove).c_str());
     return true;

@@ -326,6 +326,12 @@ TEST_F(OpenOffFileTest, ADodecahedronOfSevenDigitsOpensWithItsFullGroupAndSaysSo
     UndoList::Undo();
     mDoc->FinishAllTransitions();
     EXPECT_EQ(Current().mFaces.mCount, 20);
+
+    // Written to full precision, the points move by round-off only: nothing is said.
+    mServices.services.Clear();
+    ASSERT_TRUE(Open(Write("exact dodecahedron.off", DodecahedronOff(17))));
+    EXPECT_STREQ(SymGroup::GetName(Current().GetSymGroup()), "Icosahedral");
+    EXPECT_EQ(mServices.services.statusText.find("evened out"), std::string::npos) << mServices.services.statusText;
 }
 
 TEST_F(OpenOffFileTest, ModelsTrulyLessSymmetricKeepTheirLowerGroup)
