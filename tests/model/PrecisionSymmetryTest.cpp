@@ -289,3 +289,26 @@ TEST(PrecisionSymmetryTest, FacesMeetingAtAShallowAngleAreFlattenedByTheLeastMov
     }
 }
 }  // namespace precision_symmetry_test
+
+namespace precision_symmetry_test
+{
+TEST(PrecisionSymmetryTest, FacesInOnePlaneThroughTheCentreBecomeCoplanarWhicheverWayTheyFace)
+{
+    // Two squares of a tunnel's wall in the plane z = 0 through the centre, one facing up and one
+    // down, as the faces across a toroid's tunnel do; shaken off the plane by 1e-6.
+    const std::vector<Vec3D> exact = {{0.2, -0.2, 0}, {0.6, -0.2, 0}, {0.6, 0.2, 0},  {0.2, 0.2, 0},
+                                      {-0.2, -0.2, 0}, {-0.2, 0.2, 0}, {-0.6, 0.2, 0}, {-0.6, -0.2, 0}};
+    const std::vector<std::vector<int>> faces = {{0, 1, 2, 3}, {4, 5, 6, 7}};
+    for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u})
+    {
+        SCOPED_TRACE(seed);
+        std::vector<Vec3D> points = Shaken(exact, 1e-6, seed);
+        ASSERT_TRUE(FlattenFaces(points, faces, Vec3D{0, 0, 0}, 1.0, 1e-5));
+        // One plane holds all eight corners.
+        Vec3D normal;
+        Vec3Normal3(normal, points[0], points[2], points[6]);
+        for (const Vec3D& p : points)
+            EXPECT_NEAR(Vec3Dot(normal, p), Vec3Dot(normal, points[0]), 1e-13);
+    }
+}
+}  // namespace precision_symmetry_test
