@@ -57,7 +57,6 @@ public:
                         s[r][c] += v[r] * v[c];
             }
             plane.normal = SmallestEigenvector(s);
-            plane.mean = mean;
             Vec3D t1 = std::fabs(plane.normal.x) < 0.6 ? Vec3D{1, 0, 0} : Vec3D{0, 1, 0};
             Vec3AddScaledTo(t1, -Vec3Dot(t1, plane.normal), plane.normal);
             Vec3Normalize(t1);
@@ -132,7 +131,7 @@ private:
     struct Plane
     {
         bool use = false;
-        Vec3D normal, mean;
+        Vec3D normal;
         std::vector<double> u, w, miss;
         double gInverse[3][3];
     };
