@@ -614,8 +614,13 @@ std::unique_ptr<SimplePoly> MakeOuterSurface(const SimplePoly& triangles)
                 cv /= double(piece.size());
                 const Vec3D centre = Plus(g.origin, Plus(Times(g.e1, cu), Times(g.e2, cv)));
                 const double h = std::min(0.25 * 2.0 * area / perimeter, 1e-4 * radius);
-                const long above = std::lround(Winding(tris, Plus(centre, Times(g.n, h))));
-                const long below = std::lround(Winding(tris, Minus(centre, Times(g.n, h))));
+                const double windingAbove = Winding(tris, Plus(centre, Times(g.n, h)));
+                const double windingBelow = Winding(tris, Minus(centre, Times(g.n, h)));
+                const long above = std::lround(windingAbove), below = std::lround(windingBelow);
+                // Only a closed surface winds a whole number of times about a point: an open one
+                // (a tube without caps, a model with a face left out) has no inside to keep.
+                if (std::abs(windingAbove - double(above)) > 0.1 || std::abs(windingBelow - double(below)) > 0.1)
+                    return nullptr;
                 if ((above == 0) == (below == 0))
                     continue;
                 const size_t known = centres.Points().size();

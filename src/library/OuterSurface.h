@@ -9,5 +9,6 @@ class SimplePoly;
 // other, each turned outwards, joined corner to corner so that every edge lies in two triangles.
 // The solid is where the model's winding number is not zero. `triangles` holds triangles only
 // (written faces: neither Temp nor Hidden), their normals pointing out. Null when no two triangles
-// cross, meet inside each other or overlap: then they are that surface already.
+// cross, meet inside each other or overlap: then they are that surface already; null too when the
+// triangles do not close (nothing is inside them then).
 std::unique_ptr<SimplePoly> MakeOuterSurface(const SimplePoly& triangles);

@@ -183,9 +183,14 @@ TEST(OuterSurfaceTest, CrossingSolidsGiveTheClosedSurfaceOfTheirUnion)
     }
 }
 
-// Models whose faces do not cross are their own outer surface, convex or not.
-TEST(OuterSurfaceTest, SimpleSurfacesAreLeftAsTheyAre)
+// Models whose faces do not cross are their own outer surface, convex or not; surfaces that do
+// not close have no inside and are left as they are too.
+TEST(OuterSurfaceTest, SimpleAndOpenSurfacesAreLeftAsTheyAre)
 {
+    Solid open = Box({-1, -1, -1}, {1, 1, 1});
+    open.faces.pop_back();
+    EXPECT_EQ(MakeOuterSurface(*Triangles({open, Octahedron(2.0)})), nullptr);
+
     EXPECT_EQ(MakeOuterSurface(*Triangles({Box({-1, -1, -1}, {1, 1, 1})})), nullptr);
     EXPECT_EQ(MakeOuterSurface(*Triangles({Octahedron(1.0)})), nullptr);
     // Two cubes apart, and two touching at an edge only.
