@@ -13,6 +13,9 @@ inline constexpr uint32_t kExport3DFlatSpheres = 0x20;
 inline constexpr uint32_t kExport3DFlatCylinders = 0x40;
 inline constexpr uint32_t kExport3DLaunch = 0x80;
 inline constexpr uint32_t kExport3DCylinderCaps = 0x100;
+// STL only: every face as drawn, crossings and hidden parts included, instead of the closed outer
+// surface a printer needs.
+inline constexpr uint32_t kExport3DStlEveryFace = 0x200;
 
 inline uint32_t gExport3DOptions = 0x11A;
 inline int gExport3DCylinderSegments = 24;   // 3 to 9999

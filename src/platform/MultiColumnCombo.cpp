@@ -6,6 +6,7 @@
 #include <wx/dcclient.h>
 #include <wx/display.h>
 #include <wx/settings.h>
+#include <wx/toplevel.h>
 
 #include <algorithm>
 
@@ -38,11 +39,26 @@ bool MultiColumnCombo::Create(wxWindow* parent, wxWindowID id, const wxPoint& po
     if (!wxOwnerDrawnComboBox::Create(parent, id, wxString(), pos, size, wxArrayString(), style))
         return false;
     SetColumnLayout(-1, -1, -1);
+    mHookedWindow = wxGetTopLevelParent(this);
+    if (mHookedWindow)
+        mHookedWindow->Bind(wxEVT_CHAR_HOOK, &MultiColumnCombo::OnDialogCharHook, this);
     return true;
+}
+
+void MultiColumnCombo::OnDialogCharHook(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() == WXK_ESCAPE && IsPopupShown())
+    {
+        HidePopup();
+        return;
+    }
+    event.Skip();
 }
 
 MultiColumnCombo::~MultiColumnCombo()
 {
+    if (mHookedWindow)
+        mHookedWindow->Unbind(wxEVT_CHAR_HOOK, &MultiColumnCombo::OnDialogCharHook, this);
     // The base classes measure the rows of a list still open while they go away, and by then this is
     // no owner-drawn combo any more.
     if (IsPopupShown())

@@ -72,6 +72,10 @@ protected:
 
 private:
     void PlaceColumns();
+    // Escape closes an open list only: the dialog around it would otherwise take it as Cancel.
+    void OnDialogCharHook(wxKeyEvent& event);
+
+    wxWindow* mHookedWindow = nullptr;
 
     std::vector<MultiColumnComboItem> mItems;
     std::vector<int> mRowItems;  // the item each row shows

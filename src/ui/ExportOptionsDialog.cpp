@@ -189,6 +189,19 @@ ExportOptionsDialog::ExportOptionsDialog(wxWindow* parent, int format, bool stel
 
     if (format == CPolyView::kExportStl)
     {
+        auto* surface = new wxStaticBoxSizer(wxVERTICAL, this, "Surface");
+        wxWindow* surfaceBox = surface->GetStaticBox();
+        mStlSurface[0] = new wxRadioButton(surfaceBox, wxID_ANY, "Outer surface only, closed (for 3D printing)",
+                                           wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+        mStlSurface[0]->SetToolTip("Faces that cross each other, as in star polyhedra and compounds, are cut where "
+                                   "they cross, and only the parts on the outside are written: one solid a slicer "
+                                   "can print.");
+        mStlSurface[1] = new wxRadioButton(surfaceBox, wxID_ANY, "Every face as drawn (faces may cross)");
+        mStlSurface[1]->SetToolTip("Each face whole, also where it runs inside the model.");
+        mStlSurface[(options & kExport3DStlEveryFace) ? 1 : 0]->SetValue(true);
+        surface->Add(mStlSurface[0], 0, wxALL, 2);
+        surface->Add(mStlSurface[1], 0, wxALL, 2);
+        top->Add(surface, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kBorder);
         // Printers and slicers read STL numbers as millimetres, whatever unit the program shows.
         top->Add(new wxStaticText(this, wxID_ANY, "Sizes are written in millimetres."), 0,
                  wxLEFT | wxRIGHT | wxBOTTOM, kBorder);
@@ -275,6 +288,8 @@ void ExportOptionsDialog::Commit()
     gExport3DSphereSubdivisions = 1 << std::max(mSubdivisions->GetSelection(), 0);
     if (mLaunch)
         SetBit(options, kExport3DLaunch, mLaunch->GetValue());
+    if (mStlSurface[1])
+        SetBit(options, kExport3DStlEveryFace, mStlSurface[1]->GetValue());
     gExport3DOptions = options;
     for (int i = 0; i < kNumOrientations; ++i)
         if (mOrientation[i]->GetValue())

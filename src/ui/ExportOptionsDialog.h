@@ -39,6 +39,8 @@ public:
     wxCheckBox* FlatSpheres() const { return mFlatSpheres; }
     wxChoice* Subdivisions() const { return mSubdivisions; }
     wxCheckBox* Launch() const { return mLaunch; }
+    // STL: 0 the closed outer surface, 1 every face as drawn; null for the other formats.
+    wxRadioButton* StlSurfaceButton(int i) const { return mStlSurface[i]; }
     wxWindow* TriangulationBox() const;
 
 private:
@@ -58,6 +60,7 @@ private:
     wxCheckBox* mFlatSpheres = nullptr;
     wxChoice* mSubdivisions = nullptr;
     wxCheckBox* mLaunch = nullptr;
+    wxRadioButton* mStlSurface[2] = {};
 };
 
 // Shows the dialog for the export; false when the user cancelled.

@@ -26,6 +26,7 @@
 #include "library/FlatExportGeometry.h"
 #include "library/LibraryEntry.h"
 #include "library/LibraryFileNames.h"
+#include "library/OuterSurface.h"
 #include "mesh/Model3D.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/Poly.h"
@@ -428,6 +429,13 @@ bool CPolyView::Export3D(int format)
         written = ExportOff(*simplePoly, path.c_str(), title.c_str());
         break;
     case kExportStl:
+        // A printer needs the solid a person sees: faces that cross (stars, compounds) become
+        // their outer surface, closed.
+        if (!(gExport3DOptions & kExport3DStlEveryFace))
+        {
+            if (std::unique_ptr<SimplePoly> outer = MakeOuterSurface(*simplePoly))
+                simplePoly = std::move(outer);
+        }
         // In millimetres: what printers and slicers take the numbers for.
         simplePoly->Scale(GetUnitSettings().UnitsToTwips(1.0) / UnitSettings::TwipsPerUnit(kUnitMm));
         // A model sat on an axis stands on the print bed: the pane's up (y) is a printer's z, and

@@ -118,9 +118,11 @@ TEST_F(ExportOptionsDialogTest, EachFormatShowsTheControlsItCanUse)
         const int height = dialog.GetSize().y;
         if (c.format == CPolyView::kExportVrml && c.spheresAndCylinders)
             vrmlHeight = height;
+        // STL's surface choice and unit note take less room than VRML's own edges, vertices,
+        // launch box and triangulation.
         if (c.format == CPolyView::kExportStl)
         {
-            EXPECT_LT(height, vrmlHeight - 60);
+            EXPECT_LT(height, vrmlHeight - 20);
         }
     }
 }
@@ -154,6 +156,26 @@ TEST_F(ExportOptionsDialogTest, TriangulationChoicesFollowTheStellationFlag)
     ExportOptionsDialog dialog(mFrame, CPolyView::kExportStl, false);
     dialog.Commit();
     EXPECT_EQ(gExport3DOptions & 7u, kExport3DTriangulateHoles);
+}
+
+// A printer needs a closed solid: STL offers the outer surface first, and remembers the choice.
+TEST_F(ExportOptionsDialogTest, StlOffersTheClosedOuterSurfaceFirst)
+{
+    gExport3DOptions = 0x11A;
+    {
+        ExportOptionsDialog dialog(mFrame, CPolyView::kExportStl, false);
+        ASSERT_NE(dialog.StlSurfaceButton(0), nullptr);
+        EXPECT_EQ(Label(dialog.StlSurfaceButton(0)), "Outer surface only, closed (for 3D printing)");
+        EXPECT_EQ(Label(dialog.StlSurfaceButton(1)), "Every face as drawn (faces may cross)");
+        EXPECT_TRUE(dialog.StlSurfaceButton(0)->GetValue());
+        dialog.StlSurfaceButton(1)->SetValue(true);
+        dialog.Commit();
+    }
+    EXPECT_NE(gExport3DOptions & kExport3DStlEveryFace, 0u);
+    ExportOptionsDialog again(mFrame, CPolyView::kExportStl, false);
+    EXPECT_TRUE(again.StlSurfaceButton(1)->GetValue());
+    ExportOptionsDialog obj(mFrame, CPolyView::kExportObj, false);
+    EXPECT_EQ(obj.StlSurfaceButton(0), nullptr);
 }
 
 TEST_F(ExportOptionsDialogTest, TheFormatsOwnAndTheFlatEdgesAndVerticesExcludeEachOther)

@@ -138,4 +138,29 @@ TEST_F(PrintOptionsDialogTest, ChoosingAPaperColourShowsItsNetsAtOnce)
     EXPECT_EQ(mesh->FindNetByColor(chosen), mesh->mCurrentNet);
     EXPECT_GT(CPolyApp::GetLastIdleStepTime(), before);
 }
+
+// Escape in the open paper-colour list closes the list, not the dialog with the changes in it.
+TEST_F(PrintOptionsDialogTest, EscapeClosesTheOpenListOnly)
+{
+    PrintOptionsDialog dialog(mFrame, kViewTypeNet2D, false, nullptr);
+    dialog.Show();
+    dialog.MarginBox(0)->ChangeValue("2.5");
+    MultiColumnCombo* paper = dialog.PaperColors();
+    ASSERT_TRUE(paper);
+    paper->ShowPopup();
+    ASSERT_TRUE(paper->IsPopupShown());
+    const auto escape = [&] {
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = WXK_ESCAPE;
+        key.SetEventObject(paper);
+        dialog.GetEventHandler()->ProcessEvent(key);
+    };
+    escape();
+    EXPECT_FALSE(paper->IsPopupShown());
+    EXPECT_TRUE(dialog.IsShown());
+    EXPECT_EQ(dialog.MarginBox(0)->GetValue(), "2.5");
+    // With the list closed, Escape is the dialog's Cancel again.
+    escape();
+    EXPECT_FALSE(dialog.IsShown());
+}
 }  // namespace print_options_dialog_test

@@ -228,6 +228,50 @@ TEST_F(Export3DTest, StlOfClosedSolidsPassesAdmeshWithTheirVolume)
     EXPECT_GT(NumberAfter(info, "\\nFaces:"), 0) << info;
 }
 
+// A star's STL is the solid a person sees. The great stellated dodecahedron shows an icosahedron
+// of edge b with a spike on each face whose sides are golden triangles (legs phi b): the twenty
+// spikes hold twice the icosahedron's volume, 3 (5/12)(3 + sqrt 5) b^3 in all. The star's edge is
+// phi^3 b and its corners lie at sqrt 3 (sqrt 5 - 1) / 4 of its edge from the centre.
+TEST_F(Export3DTest, AStarWritesTheClosedSurfaceOfTheSolidSeen)
+{
+    GetUnitSettings().SetDistanceUnit(kUnitCm);
+    ASSERT_NE(OpenModel("Great Stellated Dodecahedron"), nullptr);
+    gExport3DOptions = kWholeFaces;
+    const std::string stl = Scratch("star.stl");
+    ASSERT_TRUE(Export(CPolyView::kExportStl, stl));
+    std::istringstream in(ReadWholeFile(stl));
+    std::string word;
+    double radius = 0.0;
+    while (in >> word)
+        if (word == "vertex")
+        {
+            Vec3D p;
+            in >> p.x >> p.y >> p.z;
+            radius = std::max(radius, Vec3Length(p));
+        }
+    const double phi = (1.0 + std::sqrt(5.0)) / 2.0;
+    const double edge = 4.0 * radius / (std::sqrt(3.0) * (std::sqrt(5.0) - 1.0));
+    const double b = edge / (phi * phi * phi);
+    const double volume = 3.0 * 5.0 / 12.0 * (3.0 + std::sqrt(5.0)) * b * b * b;
+    int status = 0;
+    const std::string report = RunReader("admesh '" + stl + "'", &status);
+    EXPECT_EQ(status, 0) << report;
+    EXPECT_EQ(NumberAfter(report, "Number of parts\\s*:"), 1) << report;
+    EXPECT_EQ(NumberAfter(report, "Edges fixed\\s*:"), 0) << report;
+    EXPECT_EQ(NumberAfter(report, "Total disconnected facets\\s*:"), 0) << report;
+    EXPECT_EQ(NumberAfter(report, "Degenerate facets\\s*:"), 0) << report;
+    EXPECT_EQ(NumberAfter(report, "Facets reversed\\s*:"), 0) << report;
+    EXPECT_EQ(NumberAfter(report, "Backwards edges\\s*:"), 0) << report;
+    EXPECT_EQ(NumberAfter(report, "Normals fixed\\s*:"), 0) << report;
+    EXPECT_NEAR(NumberAfter(report, "Volume\\s*:"), volume, 1e-6 * volume) << report;
+
+    // Asked for, every face as drawn: the pentagrams whole, crossing inside the star.
+    gExport3DOptions = kWholeFaces | kExport3DStlEveryFace;
+    ASSERT_TRUE(Export(CPolyView::kExportStl, stl));
+    const std::string drawn = RunReader("admesh '" + stl + "'", &status);
+    EXPECT_GT(NumberAfter(drawn, "Volume\\s*:"), 1.2 * volume) << drawn;
+}
+
 // Sat on an axis, the STL stands on the print bed: the axis is z, the lowest point at z = 0. A
 // cube of 1 cm edges stands 10 mm tall on a face, 10 sqrt 2 on an edge and 10 sqrt 3 on a corner,
 // touching the bed with 4, 2 and 1 corners.

@@ -1,0 +1,720 @@
+#include "library/OuterSurface.h"
+
+#include "library/ExportWriting.h"
+#include "model/SimplePoly.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <numeric>
+#include <unordered_map>
+#include <vector>
+
+namespace
+{
+Vec3D Plus(const Vec3D& a, const Vec3D& b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+Vec3D Minus(const Vec3D& a, const Vec3D& b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+Vec3D Times(const Vec3D& a, double s)
+{
+    return {a.x * s, a.y * s, a.z * s};
+}
+double Dot(const Vec3D& a, const Vec3D& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+Vec3D Cross(const Vec3D& a, const Vec3D& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double Length(const Vec3D& a)
+{
+    return std::sqrt(Dot(a, a));
+}
+
+struct Tri
+{
+    std::array<Vec3D, 3> p;
+    Vec3D n;  // unit, outwards
+    double d = 0.0;
+    Vec3D lo, hi;
+    int face = 0;
+};
+
+// a x + b y = c in a plane's frame, (a, b) of unit length.
+struct Line
+{
+    double a, b, c;
+};
+
+struct Pt
+{
+    double u, v;
+};
+using Piece = std::vector<Pt>;
+
+struct Group
+{
+    Vec3D n, origin, e1, e2;
+    std::vector<int> tris;
+    std::vector<Line> lines;
+};
+
+class UnionFind
+{
+public:
+    explicit UnionFind(size_t n) : mParent(n) { std::iota(mParent.begin(), mParent.end(), 0); }
+    int Find(int i)
+    {
+        while (mParent[size_t(i)] != i)
+            i = mParent[size_t(i)] = mParent[size_t(mParent[size_t(i)])];
+        return i;
+    }
+    void Join(int a, int b) { mParent[size_t(Find(a))] = Find(b); }
+
+private:
+    std::vector<int> mParent;
+};
+
+// The interval of a triangle's crossing with a plane along the direction u; false when it has none.
+bool CrossingInterval(const Tri& t, const double dist[3], const Vec3D& u, double& lo, double& hi)
+{
+    bool any = false;
+    auto take = [&](const Vec3D& x) {
+        const double s = Dot(u, x);
+        lo = any ? std::min(lo, s) : s;
+        hi = any ? std::max(hi, s) : s;
+        any = true;
+    };
+    for (int k = 0; k < 3; ++k)
+    {
+        const int j = (k + 1) % 3;
+        if (dist[k] == 0.0)
+            take(t.p[size_t(k)]);
+        if ((dist[k] > 0.0 && dist[j] < 0.0) || (dist[k] < 0.0 && dist[j] > 0.0))
+            take(Plus(t.p[size_t(k)], Times(Minus(t.p[size_t(j)], t.p[size_t(k)]), dist[k] / (dist[k] - dist[j]))));
+    }
+    return any;
+}
+
+// Whether the segment from a to b runs through the inside of the triangle (not along its rim).
+bool SegmentThroughInside(const Tri& t, const Vec3D& a, const Vec3D& b, double eps)
+{
+    double t0 = 0.0, t1 = 1.0;
+    for (int k = 0; k < 3; ++k)
+    {
+        const Vec3D& p = t.p[size_t(k)];
+        Vec3D m = Cross(t.n, Minus(t.p[size_t((k + 1) % 3)], p));
+        const double len = Length(m);
+        if (len == 0.0)
+            return false;
+        m = Times(m, 1.0 / len);
+        const double sa = Dot(m, Minus(a, p)) - eps;
+        const double sb = Dot(m, Minus(b, p)) - eps;
+        if (sa <= 0.0 && sb <= 0.0)
+            return false;
+        if (sa < 0.0)
+            t0 = std::max(t0, sa / (sa - sb));
+        else if (sb < 0.0)
+            t1 = std::min(t1, sa / (sa - sb));
+    }
+    return (t1 - t0) * Length(Minus(b, a)) > eps;
+}
+
+// Two triangles of one plane share inside points: no edge of either separates them.
+bool CoplanarOverlap(const Tri& a, const Tri& b, double eps)
+{
+    for (const Tri* t : {&a, &b})
+        for (int k = 0; k < 3; ++k)
+        {
+            const Vec3D m = Cross(t->n, Minus(t->p[size_t((k + 1) % 3)], t->p[size_t(k)]));
+            const double len = Length(m);
+            if (len == 0.0)
+                continue;
+            double loA = 0, hiA = 0, loB = 0, hiB = 0;
+            for (int i = 0; i < 3; ++i)
+            {
+                const double sa = Dot(m, a.p[size_t(i)]) / len, sb = Dot(m, b.p[size_t(i)]) / len;
+                loA = i ? std::min(loA, sa) : sa;
+                hiA = i ? std::max(hiA, sa) : sa;
+                loB = i ? std::min(loB, sb) : sb;
+                hiB = i ? std::max(hiB, sb) : sb;
+            }
+            if (hiA <= loB + eps || hiB <= loA + eps)
+                return false;
+        }
+    return true;
+}
+
+Line LineThrough(const Group& g, const Vec3D& x, const Vec3D& dir)
+{
+    const Vec3D rel = Minus(x, g.origin);
+    const double px = Dot(rel, g.e1), py = Dot(rel, g.e2);
+    double a = -Dot(dir, g.e2), b = Dot(dir, g.e1);
+    const double len = std::hypot(a, b);
+    a /= len;
+    b /= len;
+    if (a < 0.0 || (a == 0.0 && b < 0.0))
+    {
+        a = -a;
+        b = -b;
+    }
+    return {a, b, a * px + b * py};
+}
+
+void Split(const Piece& piece, const Line& l, double eps, std::vector<Piece>& out)
+{
+    const size_t n = piece.size();
+    std::vector<double> s(n);
+    bool pos = false, neg = false;
+    for (size_t i = 0; i < n; ++i)
+    {
+        s[i] = l.a * piece[i].u + l.b * piece[i].v - l.c;
+        pos = pos || s[i] > eps;
+        neg = neg || s[i] < -eps;
+    }
+    if (!pos || !neg)
+    {
+        out.push_back(piece);
+        return;
+    }
+    Piece front, back;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const size_t j = (i + 1) % n;
+        if (s[i] >= -eps)
+            front.push_back(piece[i]);
+        if (s[i] <= eps)
+            back.push_back(piece[i]);
+        if ((s[i] > eps && s[j] < -eps) || (s[i] < -eps && s[j] > eps))
+        {
+            const double f = s[i] / (s[i] - s[j]);
+            const Pt q{piece[i].u + (piece[j].u - piece[i].u) * f, piece[i].v + (piece[j].v - piece[i].v) * f};
+            front.push_back(q);
+            back.push_back(q);
+        }
+    }
+    out.push_back(std::move(front));
+    out.push_back(std::move(back));
+}
+
+double SignedArea(const Piece& piece)
+{
+    double twice = 0.0;
+    for (size_t i = 0; i < piece.size(); ++i)
+    {
+        const Pt& a = piece[i];
+        const Pt& b = piece[(i + 1) % piece.size()];
+        twice += a.u * b.v - a.v * b.u;
+    }
+    return twice / 2.0;
+}
+
+// The winding number of the triangles about p: the sum of their signed solid angles over 4 pi.
+double Winding(const std::vector<Tri>& tris, const Vec3D& p)
+{
+    double sum = 0.0;
+    for (const Tri& t : tris)
+    {
+        const Vec3D a = Minus(t.p[0], p), b = Minus(t.p[1], p), c = Minus(t.p[2], p);
+        const double la = Length(a), lb = Length(b), lc = Length(c);
+        const double num = Dot(a, Cross(b, c));
+        const double den = la * lb * lc + Dot(a, b) * lc + Dot(a, c) * lb + Dot(b, c) * la;
+        sum += 2.0 * std::atan2(num, den);
+    }
+    return sum / (4.0 * std::numbers::pi);
+}
+
+// Points closer than the tolerance are one vertex.
+class Welder
+{
+public:
+    explicit Welder(double tol) : mTol(tol), mCell(tol * 4.0) {}
+    int Add(const Vec3D& p)
+    {
+        const int64_t cx = Cell(p.x), cy = Cell(p.y), cz = Cell(p.z);
+        for (int64_t dx = -1; dx <= 1; ++dx)
+            for (int64_t dy = -1; dy <= 1; ++dy)
+                for (int64_t dz = -1; dz <= 1; ++dz)
+                {
+                    const auto found = mCells.find(Key(cx + dx, cy + dy, cz + dz));
+                    if (found == mCells.end())
+                        continue;
+                    for (const int i : found->second)
+                        if (Length(Minus(mPoints[size_t(i)], p)) <= mTol)
+                            return i;
+                }
+        mPoints.push_back(p);
+        mCells[Key(cx, cy, cz)].push_back(int(mPoints.size()) - 1);
+        return int(mPoints.size()) - 1;
+    }
+    const std::vector<Vec3D>& Points() const { return mPoints; }
+
+private:
+    int64_t Cell(double x) const { return int64_t(std::floor(x / mCell)); }
+    static uint64_t Key(int64_t x, int64_t y, int64_t z)
+    {
+        return (uint64_t(x) * 73856093u) ^ (uint64_t(y) * 19349663u) ^ (uint64_t(z) * 83492791u);
+    }
+    double mTol, mCell;
+    std::vector<Vec3D> mPoints;
+    std::unordered_map<uint64_t, std::vector<int>> mCells;
+};
+
+bool LoadTriangles(const SimplePoly& poly, std::vector<Tri>& tris, double& radius)
+{
+    radius = 0.0;
+    for (int f = 0; f < poly.mNumFaces; ++f)
+    {
+        const SimpleFace& face = poly.mFaces[f];
+        if (!IsWrittenFace(face))
+            continue;
+        if (face.mNum != 3)
+            return false;
+        Tri t;
+        for (int k = 0; k < 3; ++k)
+        {
+            const SimpleVert* v = face.GetVert(k);
+            if (!v)
+                return false;
+            t.p[size_t(k)] = v->mPos;
+            radius = std::max(radius, Length(v->mPos));
+        }
+        Vec3D area = Cross(Minus(t.p[1], t.p[0]), Minus(t.p[2], t.p[0]));
+        const double len = Length(area);
+        if (len == 0.0)
+            continue;
+        Vec3D out = face.mNormal.x == -2.0 ? area : face.mNormal;
+        if (face.mFlags & SimpleElem::kReverseNorm)
+            out = Times(out, -1.0);
+        if (Dot(out, area) < 0.0)
+        {
+            std::swap(t.p[1], t.p[2]);
+            area = Times(area, -1.0);
+        }
+        t.n = Times(area, 1.0 / len);
+        t.d = Dot(t.n, t.p[0]);
+        t.lo = t.hi = t.p[0];
+        for (const Vec3D& p : t.p)
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                t.lo[axis] = std::min(t.lo[axis], p[axis]);
+                t.hi[axis] = std::max(t.hi[axis], p[axis]);
+            }
+        t.face = f;
+        tris.push_back(t);
+    }
+    return true;
+}
+
+// Each closed part turned so that it encloses a positive volume: parts read from a file or
+// mirrored may come in inside out, and the winding number needs them all one way.
+void TurnPartsOutwards(std::vector<Tri>& tris, double tol)
+{
+    Welder welder(tol);
+    UnionFind parts(tris.size());
+    std::unordered_map<uint64_t, int> edgeOwner;
+    for (size_t i = 0; i < tris.size(); ++i)
+    {
+        int v[3];
+        for (int k = 0; k < 3; ++k)
+            v[k] = welder.Add(tris[i].p[size_t(k)]);
+        for (int k = 0; k < 3; ++k)
+        {
+            const uint64_t a = uint64_t(std::min(v[k], v[(k + 1) % 3])), b = uint64_t(std::max(v[k], v[(k + 1) % 3]));
+            const auto [it, fresh] = edgeOwner.emplace(a << 32 | b, int(i));
+            if (!fresh)
+                parts.Join(int(i), it->second);
+        }
+    }
+    std::unordered_map<int, double> volume;
+    for (size_t i = 0; i < tris.size(); ++i)
+        volume[parts.Find(int(i))] += Dot(tris[i].p[0], Cross(tris[i].p[1], tris[i].p[2]));
+    for (size_t i = 0; i < tris.size(); ++i)
+        if (volume[parts.Find(int(i))] < 0.0)
+        {
+            Tri& t = tris[i];
+            std::swap(t.p[1], t.p[2]);
+            t.n = Times(t.n, -1.0);
+            t.d = -t.d;
+        }
+}
+
+struct Meeting
+{
+    enum Kind
+    {
+        kCoplanar,   // same plane, overlapping or not
+        kCross,      // each crosses the other's plane inside the other
+        kEdgeInA,    // an edge of b lies in a's plane through a's inside
+    } kind;
+    int a, b;
+    Vec3D x, dir;  // the line, for kCross and kEdgeInA
+    bool overlap = false;
+};
+
+// How two triangles whose boxes meet lie to each other, added to the meetings; `interesting` is
+// set when it changes the surface.
+void Meet(const std::vector<Tri>& tris, int ia, int ib, double eps, std::vector<Meeting>& meetings, bool& interesting)
+{
+    const Tri& A = tris[size_t(ia)];
+    const Tri& B = tris[size_t(ib)];
+    double dB[3], dA[3];
+    bool bOn = true, aOn = true;
+    for (int k = 0; k < 3; ++k)
+    {
+        dB[k] = Dot(A.n, B.p[size_t(k)]) - A.d;
+        dA[k] = Dot(B.n, A.p[size_t(k)]) - B.d;
+        if (std::abs(dB[k]) <= eps)
+            dB[k] = 0.0;
+        else
+            bOn = false;
+        if (std::abs(dA[k]) <= eps)
+            dA[k] = 0.0;
+        else
+            aOn = false;
+    }
+    if (bOn || aOn)
+    {
+        // A triangle lying in the other's plane lies in it whole only when both are flat
+        // to each other; a sliver may lie in a plane it is not part of.
+        if (bOn && aOn)
+        {
+            Meeting m{Meeting::kCoplanar, ia, ib, {}, {}, CoplanarOverlap(A, B, eps)};
+            interesting = interesting || m.overlap;
+            meetings.push_back(m);
+        }
+        return;
+    }
+    const auto straddles = [](const double d[3]) {
+        return (d[0] > 0 || d[1] > 0 || d[2] > 0) && (d[0] < 0 || d[1] < 0 || d[2] < 0);
+    };
+    const auto edgeIn = [&](const Tri& t, const double d[3], Vec3D& a, Vec3D& b) {
+        int on[3], n = 0;
+        for (int k = 0; k < 3; ++k)
+            if (d[k] == 0.0)
+                on[n++] = k;
+        if (n != 2)
+            return false;
+        a = t.p[size_t(on[0])];
+        b = t.p[size_t(on[1])];
+        return true;
+    };
+    Vec3D ea, eb;
+    if (edgeIn(B, dB, ea, eb) && SegmentThroughInside(A, ea, eb, eps))
+    {
+        meetings.push_back({Meeting::kEdgeInA, ia, ib, ea, Minus(eb, ea)});
+        interesting = true;
+    }
+    if (edgeIn(A, dA, ea, eb) && SegmentThroughInside(B, ea, eb, eps))
+    {
+        meetings.push_back({Meeting::kEdgeInA, ib, ia, ea, Minus(eb, ea)});
+        interesting = true;
+    }
+    if (!straddles(dB) || !straddles(dA))
+        return;
+    Vec3D u = Cross(A.n, B.n);
+    const double len = Length(u);
+    if (len < 1e-12)
+        return;
+    u = Times(u, 1.0 / len);
+    double loA, hiA, loB, hiB;
+    if (!CrossingInterval(A, dA, u, loA, hiA) || !CrossingInterval(B, dB, u, loB, hiB))
+        return;
+    if (std::min(hiA, hiB) - std::max(loA, loB) <= eps)
+        return;
+    const double c = Dot(A.n, B.n);
+    const Vec3D x = Times(Plus(Times(A.n, A.d - B.d * c), Times(B.n, B.d - A.d * c)), 1.0 / (1.0 - c * c));
+    meetings.push_back({Meeting::kCross, ia, ib, x, u});
+    interesting = true;
+}
+
+// Calls f(i, j) once for every pair of triangles whose boxes (grown by eps) meet: a grid of about
+// one triangle's size a cell, each pair met in the cell holding the low corner of their common box.
+template <class F>
+void ForEachNearPair(const std::vector<Tri>& tris, double eps, F f)
+{
+    Vec3D lo = tris[0].lo, hi = tris[0].hi;
+    double extent = 0.0;
+    for (const Tri& t : tris)
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            lo[axis] = std::min(lo[axis], t.lo[axis]);
+            hi[axis] = std::max(hi[axis], t.hi[axis]);
+            extent += t.hi[axis] - t.lo[axis];
+        }
+    const double cell = std::max(2.0 * extent / (3.0 * double(tris.size())), 1e-3 * Length(Minus(hi, lo)));
+    // One cell of margin keeps every index positive.
+    auto index = [&](double x, int axis) { return int64_t(std::floor((x - lo[axis]) / cell)) + 1; };
+    auto key = [](int64_t x, int64_t y, int64_t z) { return uint64_t(x) << 42 | uint64_t(y) << 21 | uint64_t(z); };
+    std::unordered_map<uint64_t, std::vector<int>> cells;
+    for (size_t i = 0; i < tris.size(); ++i)
+    {
+        const Tri& t = tris[i];
+        for (int64_t x = index(t.lo.x - eps, 0); x <= index(t.hi.x + eps, 0); ++x)
+            for (int64_t y = index(t.lo.y - eps, 1); y <= index(t.hi.y + eps, 1); ++y)
+                for (int64_t z = index(t.lo.z - eps, 2); z <= index(t.hi.z + eps, 2); ++z)
+                    cells[key(x, y, z)].push_back(int(i));
+    }
+    for (const auto& [k, members] : cells)
+        for (size_t a = 0; a < members.size(); ++a)
+            for (size_t b = a + 1; b < members.size(); ++b)
+            {
+                const Tri& A = tris[size_t(members[a])];
+                const Tri& B = tris[size_t(members[b])];
+                if (B.lo.x > A.hi.x + eps || A.lo.x > B.hi.x + eps || B.lo.y > A.hi.y + eps ||
+                    A.lo.y > B.hi.y + eps || B.lo.z > A.hi.z + eps || A.lo.z > B.hi.z + eps)
+                    continue;
+                // Only in the cell of the common box's low corner.
+                if (key(index(std::max(A.lo.x, B.lo.x) - eps, 0), index(std::max(A.lo.y, B.lo.y) - eps, 1),
+                        index(std::max(A.lo.z, B.lo.z) - eps, 2)) != k)
+                    continue;
+                f(members[a], members[b]);
+            }
+}
+
+// Every pair of triangles whose boxes meet, as one of the meetings above; `interesting` tells
+// whether any of them changes the surface.
+std::vector<Meeting> FindMeetings(const std::vector<Tri>& tris, double eps, bool& interesting)
+{
+    interesting = false;
+    std::vector<Meeting> meetings;
+    ForEachNearPair(tris, eps, [&](int a, int b) { Meet(tris, a, b, eps, meetings, interesting); });
+    return meetings;
+}
+
+void AddUnique(std::vector<Line>& lines, const Line& l, double join)
+{
+    for (const Line& m : lines)
+        if (std::abs(m.a - l.a) < 1e-5 && std::abs(m.b - l.b) < 1e-5 && std::abs(m.c - l.c) < join)
+            return;
+    lines.push_back(l);
+}
+}  // namespace
+
+std::unique_ptr<SimplePoly> MakeOuterSurface(const SimplePoly& triangles)
+{
+    std::vector<Tri> tris;
+    double radius = 0.0;
+    if (!LoadTriangles(triangles, tris, radius) || tris.size() < 4 || radius <= 0.0)
+        return nullptr;
+    // Files from other programs carry coordinates to 6 or 7 digits: what lies that close is taken
+    // as touching (eps) and as one point or line (join), far below what a printer makes.
+    const double eps = 1e-6 * radius;
+    const double join = 1e-5 * radius;
+    bool interesting = false;
+    const std::vector<Meeting> meetings = FindMeetings(tris, eps, interesting);
+    if (!interesting)
+        return nullptr;
+    TurnPartsOutwards(tris, join);
+
+    // Planes: triangles of one plane that touch or overlap share their cuts.
+    UnionFind sets(tris.size());
+    for (const Meeting& m : meetings)
+        if (m.kind == Meeting::kCoplanar)
+            sets.Join(m.a, m.b);
+    std::vector<int> groupOf(tris.size(), -1);
+    std::vector<Group> groups;
+    for (size_t i = 0; i < tris.size(); ++i)
+    {
+        const int root = sets.Find(int(i));
+        if (groupOf[size_t(root)] < 0)
+        {
+            groupOf[size_t(root)] = int(groups.size());
+            Group g;
+            g.n = tris[size_t(root)].n;
+            g.origin = Times(g.n, tris[size_t(root)].d);
+            const Vec3D helper = std::abs(g.n.x) < 0.6 ? Vec3D{1, 0, 0} : Vec3D{0, 1, 0};
+            g.e1 = Cross(helper, g.n);
+            g.e1 = Times(g.e1, 1.0 / Length(g.e1));
+            g.e2 = Cross(g.n, g.e1);
+            groups.push_back(g);
+        }
+        groupOf[i] = groupOf[size_t(root)];
+        groups[size_t(groupOf[i])].tris.push_back(int(i));
+    }
+    for (const Meeting& m : meetings)
+    {
+        Group& ga = groups[size_t(groupOf[size_t(m.a)])];
+        switch (m.kind)
+        {
+        case Meeting::kCoplanar:
+            if (m.overlap)
+                for (const int t : {m.a, m.b})
+                    for (int k = 0; k < 3; ++k)
+                    {
+                        const Tri& tri = tris[size_t(t)];
+                        AddUnique(ga.lines,
+                                  LineThrough(ga, tri.p[size_t(k)], Minus(tri.p[size_t((k + 1) % 3)], tri.p[size_t(k)])),
+                                  join);
+                    }
+            break;
+        case Meeting::kCross:
+            AddUnique(ga.lines, LineThrough(ga, m.x, m.dir), join);
+            AddUnique(groups[size_t(groupOf[size_t(m.b)])].lines,
+                      LineThrough(groups[size_t(groupOf[size_t(m.b)])], m.x, m.dir), join);
+            break;
+        case Meeting::kEdgeInA:
+            AddUnique(ga.lines, LineThrough(ga, m.x, m.dir), join);
+            break;
+        }
+    }
+
+    // Cut every triangle along its plane's lines; keep the pieces with the solid on one side only.
+    Welder welder(join);
+    std::vector<std::vector<int>> rings;
+    // Overlapping triangles of one plane give the same piece twice; its centre tells it.
+    Welder centres(join);
+    for (const Group& g : groups)
+    {
+        for (const int ti : g.tris)
+        {
+            const Tri& t = tris[size_t(ti)];
+            Piece start;
+            for (const Vec3D& p : t.p)
+            {
+                const Vec3D rel = Minus(p, g.origin);
+                start.push_back({Dot(rel, g.e1), Dot(rel, g.e2)});
+            }
+            std::vector<Piece> pieces{start}, next;
+            for (const Line& l : g.lines)
+            {
+                next.clear();
+                for (const Piece& piece : pieces)
+                    Split(piece, l, eps, next);
+                pieces.swap(next);
+            }
+            for (Piece& piece : pieces)
+            {
+                double area = SignedArea(piece);
+                if (std::abs(area) <= eps * radius || piece.size() < 3)
+                    continue;
+                if (area < 0.0)
+                {
+                    std::reverse(piece.begin(), piece.end());
+                    area = -area;
+                }
+                double perimeter = 0.0, cu = 0.0, cv = 0.0;
+                for (size_t i = 0; i < piece.size(); ++i)
+                {
+                    const Pt& a = piece[i];
+                    const Pt& b = piece[(i + 1) % piece.size()];
+                    perimeter += std::hypot(b.u - a.u, b.v - a.v);
+                    cu += a.u;
+                    cv += a.v;
+                }
+                cu /= double(piece.size());
+                cv /= double(piece.size());
+                const Vec3D centre = Plus(g.origin, Plus(Times(g.e1, cu), Times(g.e2, cv)));
+                const double h = std::min(0.25 * 2.0 * area / perimeter, 1e-4 * radius);
+                const double windingAbove = Winding(tris, Plus(centre, Times(g.n, h)));
+                const double windingBelow = Winding(tris, Minus(centre, Times(g.n, h)));
+                const long above = std::lround(windingAbove), below = std::lround(windingBelow);
+                // Only a closed surface winds a whole number of times about a point: an open one
+                // (a tube without caps, a model with a face left out) has no inside to keep.
+                if (std::abs(windingAbove - double(above)) > 0.1 || std::abs(windingBelow - double(below)) > 0.1)
+                    return nullptr;
+                if ((above == 0) == (below == 0))
+                    continue;
+                const size_t known = centres.Points().size();
+                centres.Add(centre);
+                if (centres.Points().size() == known)
+                    continue;
+                std::vector<int> ring;
+                for (const Pt& q : piece)
+                {
+                    const int v = welder.Add(Plus(g.origin, Plus(Times(g.e1, q.u), Times(g.e2, q.v))));
+                    if (ring.empty() || ring.back() != v)
+                        ring.push_back(v);
+                }
+                while (ring.size() > 1 && ring.front() == ring.back())
+                    ring.pop_back();
+                if (ring.size() < 3)
+                    continue;
+                // Outwards is towards open space.
+                if (above != 0)
+                    std::reverse(ring.begin(), ring.end());
+                rings.push_back(std::move(ring));
+            }
+        }
+    }
+    if (rings.empty())
+        return nullptr;
+
+    // Corners of neighbouring pieces that lie along an edge join that edge, so every edge is shared
+    // by two triangles.
+    std::vector<Vec3D> points = welder.Points();
+    std::vector<int> byX(points.size());
+    std::iota(byX.begin(), byX.end(), 0);
+    std::sort(byX.begin(), byX.end(), [&](int i, int j) { return points[size_t(i)].x < points[size_t(j)].x; });
+    const double onEdge = join;
+    std::vector<std::array<int, 3>> faces;
+    for (const std::vector<int>& ring : rings)
+    {
+        std::vector<int> full;
+        bool inserted = false;
+        for (size_t k = 0; k < ring.size(); ++k)
+        {
+            const int ia = ring[k], ib = ring[(k + 1) % ring.size()];
+            const Vec3D a = points[size_t(ia)], b = points[size_t(ib)];
+            full.push_back(ia);
+            const Vec3D ab = Minus(b, a);
+            const double len2 = Dot(ab, ab);
+            const double x0 = std::min(a.x, b.x) - onEdge, x1 = std::max(a.x, b.x) + onEdge;
+            auto it = std::lower_bound(byX.begin(), byX.end(), x0,
+                                       [&](int i, double x) { return points[size_t(i)].x < x; });
+            std::vector<std::pair<double, int>> between;
+            for (; it != byX.end() && points[size_t(*it)].x <= x1; ++it)
+            {
+                const int ic = *it;
+                if (ic == ia || ic == ib)
+                    continue;
+                const Vec3D ac = Minus(points[size_t(ic)], a);
+                const double s = Dot(ac, ab) / len2;
+                if (s <= 0.0 || s >= 1.0)
+                    continue;
+                if (Length(Minus(ac, Times(ab, s))) <= onEdge)
+                    between.emplace_back(s, ic);
+            }
+            std::sort(between.begin(), between.end());
+            for (const auto& [s, ic] : between)
+                full.push_back(ic);
+            inserted = inserted || !between.empty();
+        }
+        if (!inserted)
+        {
+            for (size_t k = 1; k + 1 < full.size(); ++k)
+                faces.push_back({full[0], full[k], full[k + 1]});
+            continue;
+        }
+        Vec3D centre{};
+        for (const int i : full)
+            centre = Plus(centre, points[size_t(i)]);
+        points.push_back(Times(centre, 1.0 / double(full.size())));
+        const int c = int(points.size()) - 1;
+        for (size_t k = 0; k < full.size(); ++k)
+            faces.push_back({c, full[k], full[(k + 1) % full.size()]});
+    }
+
+    if (!SimplePoly::CheckSize(int64_t(points.size()), int64_t(faces.size())))
+        return nullptr;
+    auto surface = std::make_unique<SimplePoly>(int(points.size()), int(faces.size()));
+    for (size_t i = 0; i < points.size(); ++i)
+        surface->mVerts[i].SetPos(points[i]);
+    for (size_t f = 0; f < faces.size(); ++f)
+    {
+        SimpleFace& face = surface->mFaces[f];
+        face.SetNumVerts(3);
+        for (int k = 0; k < 3; ++k)
+            face.SetVert(k, &surface->mVerts[faces[f][size_t(k)]]);
+    }
+    surface->SetName(triangles.mName.c_str());
+    return surface;
+}
