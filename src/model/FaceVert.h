@@ -279,6 +279,9 @@ public:
     // The faceting diagram of a vertex: the other elements projected onto its plane, the chords
     // between them, the drawn polygon or the measured points, and labels.
     void DrawFacetingDiagram();
+    // The chords of the faceting diagram join only this many of the other elements, the nearest:
+    // every pair of thousands would be millions of lines a frame.
+    static constexpr int kFacetingChordElements = 200;
 
     int32_t mNumSides;
     int32_t mDensity = 1;

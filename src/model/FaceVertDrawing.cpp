@@ -20,6 +20,7 @@
 #include "model/SimplePoly.h"
 #include "model/FaceVertCorners.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -397,12 +398,27 @@ void FaceVert::DrawFacetingDiagram()
     {
         // The traces of the planes through this vertex and two others, greener the nearer they pass.
         const double largest = GetMaxChordDistance();
+        std::vector<size_t> chosen;
+        for (size_t k = 0; k < others.size(); ++k)
+            if (placed[k])
+                chosen.push_back(k);
+        if (chosen.size() > size_t(kFacetingChordElements))
+        {
+            const auto nearer = [&](size_t a, size_t b) {
+                const double da = Vec3Distance(others[a]->mPoint, mPoint);
+                const double db = Vec3Distance(others[b]->mPoint, mPoint);
+                return da != db ? da < db : a < b;
+            };
+            std::nth_element(chosen.begin(), chosen.begin() + kFacetingChordElements, chosen.end(), nearer);
+            chosen.resize(size_t(kFacetingChordElements));
+            std::sort(chosen.begin(), chosen.end());
+        }
         LineBatch batch;
-        for (size_t r = 0; r < others.size(); ++r)
-            for (size_t t = r + 1; t < others.size(); ++t)
+        for (size_t i = 0; i < chosen.size(); ++i)
+            for (size_t j = i + 1; j < chosen.size(); ++j)
             {
-                if (!placed[r] || !placed[t])
-                    continue;
+                const size_t r = chosen[i];
+                const size_t t = chosen[j];
                 const Vec2D a{places[r].x, places[r].y};
                 const Vec2D b{places[t].x, places[t].y};
                 Vec2D d;

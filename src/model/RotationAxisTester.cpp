@@ -206,6 +206,28 @@ bool RotationAxisTester::TestAxisAndCombineSameTypes(const SimpleFace* face, con
     return ok;
 }
 
+std::vector<const SimpleVert*> TurningCorners(const SimpleFace& face)
+{
+    std::vector<const SimpleVert*> corners;
+    const int n = face.mNum;
+    for (int i = 0; i < n; ++i)
+    {
+        const SimpleVert* before = face.GetVert((i + n - 1) % n);
+        const SimpleVert* at = face.GetVert(i);
+        const SimpleVert* after = face.GetVert((i + 1) % n);
+        if (!before || !at || !after)
+            continue;
+        Vec3D in, out, turn;
+        Vec3Sub(in, at->mPos, before->mPos);
+        Vec3Sub(out, after->mPos, at->mPos);
+        Vec3Cross(turn, in, out);
+        const bool straight = Vec3Dot(in, out) > 0.0 && Vec3LengthSq(turn) <= kTol * kTol * Vec3LengthSq(in) * Vec3LengthSq(out);
+        if (!straight)
+            corners.push_back(at);
+    }
+    return corners;
+}
+
 bool RotationAxisTester::TestAxis(const SimpleFace* face, const SimpleVert* vert, int edge, const Vec3D& axis,
                                   int sides, int k)
 {
@@ -360,10 +382,17 @@ bool RotationAxisTester::TestRotation(const SimpleFace* face, const SimpleVert* 
     }
     else if (face && edge < 0)
     {
+        std::vector<const SimpleVert*> corners;
+        for (int i = 0; i < face->mNum; ++i)
+            corners.push_back(face->GetVert(i));
+        if (int(corners.size()) != sides)
+            corners = TurningCorners(*face);
+        if (int(corners.size()) != sides)
+            return false;
         for (int i = 0; i < m; ++i)
         {
             for (int j = 0; j < k; ++j)
-                group[size_t(j)] = ModelVert(face->GetVert(i + j * m));
+                group[size_t(j)] = ModelVert(corners[size_t(i + j * m)]);
             if (!seed(group))
                 return false;
         }

@@ -13,6 +13,11 @@ class SimpleFace;
 class SimplePoly;
 class SimpleVert;
 
+// The corners of a face where its outline turns: a hull may keep a point on one of its edges as a
+// corner of a face, and such corners are left out of the count of its sides.
+std::vector<const SimpleVert*> TurningCorners(const SimpleFace& face);
+
+
 // Decides whether a turn by 2*pi/k about a candidate axis through the centre maps a model onto
 // itself, and when it does merges the types of the vertices and faces the turn carries onto one
 // another. Candidates come from the model's hull, whose vertex i is the model's vertex i. Symmetry

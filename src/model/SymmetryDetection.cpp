@@ -564,10 +564,17 @@ int SymmetryDetection::FindHighOrderAxes()
     for (int i = 0; i < mHull->mNumFaces; ++i)
     {
         const SimpleFace& f = mHull->mFaces[i];
-        if ((f.mFlags & E::kTemp) || f.mNum <= ElementLookup::kFewEntries ||
-            !Vec3Parallel(AtMostUnit(f.GetVertexSum()), f.mNormal, kTol))
+        if ((f.mFlags & E::kTemp) || f.mNum <= ElementLookup::kFewEntries)
             continue;
-        candidates.push_back({&f, nullptr, f.mNormal, f.mNum});
+        // Points the hull kept on the face's edges are no sides of it, and no axis runs through
+        // the sum with them.
+        const std::vector<const SimpleVert*> corners = TurningCorners(f);
+        Vec3D sum;
+        for (const SimpleVert* v : corners)
+            Vec3AddTo(sum, v->mPos);
+        if (int(corners.size()) <= ElementLookup::kFewEntries || !Vec3Parallel(AtMostUnit(sum), f.mNormal, kTol))
+            continue;
+        candidates.push_back({&f, nullptr, f.mNormal, int(corners.size())});
     }
     for (int i = 0; i < mHull->mNumVerts; ++i)
     {
@@ -637,9 +644,13 @@ int SymmetryDetection::FindFaceAxes()
         if ((f.mFlags & E::kTemp) || f.mNum < 3)
             continue;
         const Vec3D& n = f.mNormal;
-        if (!Vec3Parallel(AtMostUnit(f.GetVertexSum()), n, kTol) || mFound.Listed(n))
+        const std::vector<const SimpleVert*> corners = TurningCorners(f);
+        Vec3D sum;
+        for (const SimpleVert* v : corners)
+            Vec3AddTo(sum, v->mPos);
+        if (corners.size() < 3 || !Vec3Parallel(AtMostUnit(sum), n, kTol) || mFound.Listed(n))
             continue;
-        if (const int k = FindOrder(&f, nullptr, -1, n, f.mNum))
+        if (const int k = FindOrder(&f, nullptr, -1, n, int(corners.size())))
         {
             mFound.Add(k, n);
             ++added;

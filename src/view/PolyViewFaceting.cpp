@@ -320,21 +320,32 @@ std::string CPolyView::FacetingDiagramCaption(const FaceVert& vertex)
     if (!type || !vertex.mList)
         return std::string();
     int position = 0;
+    int others = 0;
+    bool before = true;
     for (const FaceVert* r = vertex.mList->mFirst; r; r = r->mNext)
     {
-        if (r->mFaceType == type)
+        if (before && r->mFaceType == type)
             ++position;
         if (r == &vertex)
-            break;
+            before = false;
+        else if (!(r->mFlags & FaceVert::kSkip))
+            ++others;
     }
     const bool centre = (vertex.mFlags & FaceVert::kInf) != 0;
     const Stellation* stellation = GetStellationOf(type);
-    char text[200];
+    char text[300];
     std::snprintf(text, sizeof text, "Vertex type %d of %d%s.  Vertex %d of %d.%s", FaceType::GetNumber(type),
                   stellation ? stellation->GetNumPlaneTypes() : 0, (vertex.mFlags & FaceVert::kHemi) ? " (Infinite)" : "",
                   position, int(type->mCount),
                   centre ? "\nVertex is at centre of model,\nso faceting diagram is undefined." : "");
-    return text;
+    std::string caption = text;
+    if (!centre && others > FaceVert::kFacetingChordElements)
+    {
+        std::snprintf(text, sizeof text, "\nPlanes shown through the nearest %d of the %d other vertices.",
+                      FaceVert::kFacetingChordElements, others);
+        caption += text;
+    }
+    return caption;
 }
 
 // ---- The faceted polyhedron on a face view ----

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -381,4 +382,60 @@ TEST_F(CubeDrawing, FacetingDiagramOfAVertex)
     EXPECT_EQ(drawer.CountCalls("Line"), 21);
     EXPECT_GE(throughCentre, 6);
 }
+}  // namespace face_vert_drawing_test
+
+namespace face_vert_drawing_test
+{
+namespace
+{
+// A vertex of a torus of 800 vertices: its faceting diagram joins only the nearest of the others,
+// not the 319,000 pairs of all of them, and the chords end at their projections.
+TEST(FacetingDiagramOfABigModel, ChordsJoinOnlyTheNearestVertices)
+{
+    RecordingSceneDrawer drawer;
+    ScopedSceneDrawer scope{&drawer};
+    Poly poly;
+    BuildPoly(poly, TorusSpec(40, 20), true);
+    ASSERT_EQ(poly.mVerts.mCount, 800);
+    FaceType* type = poly.GetSide(true).AppendFaceType(std::make_unique<FaceType>(&poly, nullptr, 0, 0));
+    for (FaceVert* e = poly.mVerts.mFirst; e; e = e->mNext)
+        type->AddFace(e);
+    FaceVert* v = poly.mVerts.mFirst;
+    ASSERT_DOUBLE_EQ(v->mPoint.x, 4.0);
+    // Its plane: the polar plane x = 1/4.
+    v->mZAxis = Vec3D{1, 0, 0};
+    v->mCentre = Vec3D{0.25, 0, 0};
+    v->mXAxis = Vec3D{0, 1, 0};
+    v->mYAxis = Vec3D{0, 0, 1};
+
+    v->DrawFacetingDiagram();
+    const int kept = FaceVert::kFacetingChordElements;
+    ASSERT_LT(kept, 799);
+    const int lines = drawer.CountCalls("Line");
+    EXPECT_LE(lines, kept * (kept - 1) / 2);
+    EXPECT_GT(lines, kept * (kept - 1) / 4);
+
+    // The chords end at no more places than the others kept, and the nearest is one of them.
+    const Transform3D frame = v->GetWorldToLocal(false);
+    const FaceVert* nearest = nullptr;
+    for (const FaceVert* r = poly.mVerts.mFirst; r; r = r->mNext)
+        if (r != v && (!nearest || Vec3Distance(r->mPoint, v->mPoint) < Vec3Distance(nearest->mPoint, v->mPoint)))
+            nearest = r;
+    Vec2D nearAt;
+    ASSERT_TRUE(nearest && v->ProjectNeighbour(nearest, frame, nearAt));
+    std::set<std::pair<long long, long long>> ends;
+    int atNearest = 0;
+    for (const auto& call : drawer.calls)
+        if (call.name == "Line")
+            for (int end : {0, 3})
+            {
+                const Vec2D p{call.values[size_t(end)], call.values[size_t(end + 1)]};
+                ends.insert({std::llround(p.x * 1e6), std::llround(p.y * 1e6)});
+                atNearest += Vec2Equal(p, nearAt, 1e-9);
+            }
+    EXPECT_LE(int(ends.size()), kept);
+    EXPECT_GT(int(ends.size()), kept / 2);
+    EXPECT_GT(atNearest, 0);
+}
+}  // namespace
 }  // namespace face_vert_drawing_test

@@ -11,6 +11,7 @@
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
+#include "operations/ParametricSolids.h"
 #include "operations/PolySubdivide.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,41 @@ TEST(PolySubdivide, GeodesicSpheresOfTheIcosahedronKeepItsFullSymmetry)
         EXPECT_EQ(made.mGroup->mReflection, SymGroup::kHorizontal);
         EXPECT_EQ(made.mFaces.mCount, 20 * b * b);
         EXPECT_EQ(made.mVerts.mCount, 10 * b * b + 2);
+    }
+}
+
+// Tori as Create Torus makes them (dihedral groups of high order, n 2-fold axes in two classes),
+// subdivided: the edges' new points lie on the half turns' axes too, and the group stays whole.
+TEST(PolySubdivide, SubdividedToriKeepTheirDihedralGroup)
+{
+    ScopedScriptedServices scripted;
+    ScopedModelScale scale;
+    struct Case
+    {
+        int segments;
+        int armSegments;
+        int parts;
+    };
+    for (const Case& c : {Case{24, 12, 2}, Case{24, 12, 3}, Case{7, 5, 2}, Case{40, 16, 2}})
+    {
+        SCOPED_TRACE(std::to_string(c.segments) + "x" + std::to_string(c.armSegments) + " in " +
+                     std::to_string(c.parts));
+        scripted.services.Clear();
+        std::unique_ptr<SimplePoly> torus = CreateTorus(0.5, c.segments, c.armSegments);
+        ASSERT_NE(torus, nullptr);
+        Poly base;
+        ASSERT_TRUE(CreatePoly(torus.get(), &base, false, true));
+        ASSERT_NE(base.mGroup, nullptr);
+        ASSERT_EQ(base.mGroup->mOrder, 2 * c.segments);
+        std::unique_ptr<SimplePoly> finer = Subdivide(base, false, c.parts);
+        ASSERT_NE(finer, nullptr);
+        Poly made;
+        ASSERT_TRUE(CreatePoly(finer.get(), &made, true, true));
+        ASSERT_NE(made.mGroup, nullptr);
+        EXPECT_EQ(made.mGroup->mKind, SymGroup::kDihedral);
+        EXPECT_EQ(made.mGroup->mOrder, 2 * c.segments);
+        for (const ScriptedServices::Call& call : scripted.services.calls)
+            EXPECT_NE(call.caption, "Internal Error") << call.text;
     }
 }
 
