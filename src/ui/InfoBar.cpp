@@ -26,6 +26,7 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
+#include <wx/statusbr.h>
 #include <wx/wupdlock.h>
 
 #include <cctype>
@@ -198,6 +199,14 @@ InfoTreeCtrl::InfoTreeCtrl(wxWindow* parent)
 {
     Bind(wxEVT_ENTER_WINDOW, [](wxMouseEvent& event) {
         SetStatusText("%s", kTreePrompt);
+        event.Skip();
+    });
+    // The hint is about the tree: it goes when the mouse does, unless something else wrote since.
+    Bind(wxEVT_LEAVE_WINDOW, [](wxMouseEvent& event) {
+        const wxFrame* frame = GetMainFrame();
+        const wxStatusBar* bar = frame ? frame->GetStatusBar() : nullptr;
+        if (bar && bar->GetStatusText(0) == kTreePrompt)
+            SetStatusText("%s", "");
         event.Skip();
     });
     Bind(wxEVT_RIGHT_DOWN, &InfoTreeCtrl::OnRightDown, this);

@@ -2,6 +2,7 @@
 
 #include "MainFrameFixture.h"
 
+#include "ui/InfoBar.h"
 #include "ui/NewFrame.h"
 
 #include <string>
@@ -41,6 +42,29 @@ TEST_F(StatusBarTest, AViewMessageIsShownAsGivenInThePaneAndTheStatusBar)
     ShowViewMessage("Done: 100%s %d");
     EXPECT_EQ(mFrame->GetStatusBar()->GetStatusText(0), "Done: 100%s %d");
     EXPECT_EQ(NewView::GetActiveView()->GetMessage(), "Done: 100%s %d");
+}
+
+// The Info tree's hint is about the tree: it goes when the mouse leaves it, but a text written
+// meanwhile by something else stays.
+TEST_F(StatusBarTest, TheInfoTreesHintGoesWithTheMouse)
+{
+    InfoTreeCtrl* tree = mFrame->GetInfoBar()->GetTree();
+    ASSERT_NE(tree, nullptr);
+    const auto send = [tree](wxEventType type) {
+        wxMouseEvent event(type);
+        event.SetEventObject(tree);
+        tree->ProcessWindowEvent(event);
+    };
+    const std::string hint = "Click on \"+\" or \"-\" to expand or collapse items";
+    send(wxEVT_ENTER_WINDOW);
+    EXPECT_EQ(mFrame->GetStatusBar()->GetStatusText(0).utf8_string(), hint);
+    send(wxEVT_LEAVE_WINDOW);
+    EXPECT_EQ(mFrame->GetStatusBar()->GetStatusText(0), "");
+
+    send(wxEVT_ENTER_WINDOW);
+    SetStatusPaneText(0, "%s", "Clicked cell 9");
+    send(wxEVT_LEAVE_WINDOW);
+    EXPECT_EQ(mFrame->GetStatusBar()->GetStatusText(0), "Clicked cell 9");
 }
 
 TEST_F(StatusBarTest, WithoutAMainWindowNothingIsSet)
