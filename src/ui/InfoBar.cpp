@@ -26,7 +26,6 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
-#include <wx/statusbr.h>
 #include <wx/wupdlock.h>
 
 #include <cctype>
@@ -203,9 +202,7 @@ InfoTreeCtrl::InfoTreeCtrl(wxWindow* parent)
     });
     // The hint is about the tree: it goes when the mouse does, unless something else wrote since.
     Bind(wxEVT_LEAVE_WINDOW, [](wxMouseEvent& event) {
-        const wxFrame* frame = GetMainFrame();
-        const wxStatusBar* bar = frame ? frame->GetStatusBar() : nullptr;
-        if (bar && bar->GetStatusText(0) == kTreePrompt)
+        if (GetLastStatusText() == kTreePrompt)
             SetStatusText("%s", "");
         event.Skip();
     });

@@ -286,6 +286,7 @@ TEST_F(InfoBarTest, IcosahedronShowsItsPublishedFacts)
 TEST_F(InfoBarTest, ACompoundsSharedCornersAreCountedAsAPersonSeesThem)
 {
     Open("Dodecahedron");
+    Update();
     EXPECT_EQ(RowStarting("20 vert"), "20 vertices of 1 type");
     RunCommand(kCmdFacetingIsohedral);
     RunFacetingStep(FacetingStep::Next);

@@ -585,9 +585,17 @@ public:
 private:
     static pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv)
     {
+        // An entry given replaces the inherited one of its name (the display the tests run on).
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e)
-            env.push_back(*e);
+        {
+            const std::string entry = *e;
+            bool replaced = false;
+            for (const std::string& extra : extraEnv)
+                replaced = replaced || entry.compare(0, extra.find('=') + 1, extra, 0, extra.find('=') + 1) == 0;
+            if (!replaced)
+                env.push_back(entry);
+        }
         for (const std::string& e : extraEnv)
             env.push_back(e);
         std::vector<char*> envp;

@@ -2,6 +2,8 @@
 
 #include "MainFrameFixture.h"
 
+#include "kernel/ScriptedServices.h"
+#include "kernel/StatusText.h"
 #include "ui/InfoBar.h"
 #include "ui/NewFrame.h"
 
@@ -55,16 +57,17 @@ TEST_F(StatusBarTest, TheInfoTreesHintGoesWithTheMouse)
         event.SetEventObject(tree);
         tree->ProcessWindowEvent(event);
     };
+    ScopedScriptedServices scripted;
     const std::string hint = "Click on \"+\" or \"-\" to expand or collapse items";
     send(wxEVT_ENTER_WINDOW);
-    EXPECT_EQ(mFrame->GetStatusBar()->GetStatusText(0).utf8_string(), hint);
+    EXPECT_EQ(scripted.services.statusText, hint);
     send(wxEVT_LEAVE_WINDOW);
-    EXPECT_EQ(mFrame->GetStatusBar()->GetStatusText(0), "");
+    EXPECT_EQ(scripted.services.statusText, "");
 
     send(wxEVT_ENTER_WINDOW);
-    SetStatusPaneText(0, "%s", "Clicked cell 9");
+    SetStatusText("%s", "Clicked cell 9");
     send(wxEVT_LEAVE_WINDOW);
-    EXPECT_EQ(mFrame->GetStatusBar()->GetStatusText(0), "Clicked cell 9");
+    EXPECT_EQ(scripted.services.statusText, "Clicked cell 9");
 }
 
 TEST_F(StatusBarTest, WithoutAMainWindowNothingIsSet)

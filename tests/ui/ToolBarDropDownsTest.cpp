@@ -3,13 +3,16 @@
 
 #include "MainFrameFixture.h"
 
+#include "document/AppShell.h"
 #include "document/DocumentSettings.h"
 #include "document/ModelRecord.h"
+#include "document/RecentFileList.h"
 #include "document/UndoList.h"
 #include "document/WholeModelUndo.h"
 #include "kernel/Paths.h"
 #include "kernel/Progress.h"
 #include "kernel/ScriptedServices.h"
+#include "kernel/Shell.h"
 #include "kernel/TokenFile.h"
 #include "kernel/UnitSettings.h"
 #include "library/LibraryLookup.h"
@@ -137,6 +140,10 @@ TEST_F(ToolBarDropDownsTest, TheUndoHistoryTakesTheChosenNumberOfSteps)
 // Entries of one kind are told apart by what they opened or set.
 TEST_F(ToolBarDropDownsTest, HistoryEntriesNameTheirModelOrValue)
 {
+    // The program's shell records the change of scale as the program does.
+    AppShell shell;
+    ScopedShell shellScope(&shell);
+    const RecentFileList recent = GetRecentFileList();
     UnitSettings& units = GetUnitSettings();
     const double scale = units.GetScale();
     units.SetScale(8.0, false);
@@ -166,6 +173,7 @@ TEST_F(ToolBarDropDownsTest, HistoryEntriesNameTheirModelOrValue)
     EXPECT_DOUBLE_EQ(units.GetScale(), 8.0);
     units.SetScale(scale, false);
     std::remove(file.c_str());
+    GetRecentFileList() = recent;
 }
 
 TEST_F(ToolBarDropDownsTest, ACancelStopsTheStepsAndClosesTheProgress)

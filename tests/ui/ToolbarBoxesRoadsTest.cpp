@@ -7,6 +7,7 @@
 #include "document/AppShell.h"
 #include "document/DocumentSettings.h"
 #include "document/ModelRecord.h"
+#include "document/RecentFileList.h"
 #include "document/UndoList.h"
 #include "document/WholeModelUndo.h"
 #include "kernel/Paths.h"
@@ -45,6 +46,7 @@ protected:
         if (IsSkipped())
             return;
         mSaved = GetDocumentSettings();
+        mRecent = GetRecentFileList();
         GetDocumentSettings().enableTransitions = false;
         InstallModelUndoByCopy();
         ClearUndoList();
@@ -63,6 +65,7 @@ protected:
             ClearSearchResults();
             WholeModelUndo::SetModelFunctions(nullptr, nullptr);
             GetDocumentSettings() = mSaved;
+            GetRecentFileList() = mRecent;
             std::remove(mFile.c_str());
         }
         MainFrameFixture::TearDown();
@@ -104,6 +107,7 @@ protected:
     AppShell mShell;
     ScopedShell mShellScope{&mShell};
     DocumentSettings mSaved;
+    RecentFileList mRecent{12};
     MainToolBar* mMain = nullptr;
     std::string mFile;
 };
@@ -175,6 +179,7 @@ TEST_F(ToolbarBoxesRoadsTest, AfterEveryRoadFromASearchResultTheBoxesNameTheMode
 TEST_F(ToolbarBoxesRoadsTest, AModelChosenFromTheOpenListOpensIt)
 {
     Open("Icosahedron");
+    ClearUndoList();
     wxOwnerDrawnComboBox* model = mMain->GetModelCombo();
     for (const char* chosen : {"Cube", "Dodecahedron"})
     {
