@@ -801,7 +801,7 @@ TEST_F(RestartOnADesktop, TheWindowComesBackWhereItWasLeftOnEveryScreenSize)
         {"placed, 1920 x 1080", 1920, 1080, {500, 120, 1800, 980}, {500, 120, 1800, 980}},
         // Left on the larger screen: on the smaller one the window is moved, then cut to fit.
         {"from 1920 x 1080 to 1280 x 800", 1280, 800, {500, 120, 1800, 980}, {0, 0, 1280, 800}},
-        {"from 1920 x 1080, smaller, to 1280 x 800", 1280, 800, {1000, 560, 1900, 1060}, {380, 300, 1280, 800}},
+        {"from 1920 x 1080, smaller, to 1280 x 800", 1280, 800, {900, 560, 1900, 1060}, {280, 300, 1280, 800}},
     };
     for (const Case& c : cases)
     {
