@@ -63,6 +63,16 @@ void AppShell::SetViewMessage(void* view, const std::string& text)
     NewView::SetMessage(target, "%s", text.c_str());
 }
 
+void AppShell::SetViewNotice(void* view, const std::string& text)
+{
+    NewView::SetNotice(view ? static_cast<NewView*>(view) : NewView::GetActiveView(), text);
+}
+
+void AppShell::SetUndoStepDetail(const std::string& detail)
+{
+    SetNewestStepDetail(detail);
+}
+
 void AppShell::InvalidateViewsOfType(int typeMask, int flag)
 {
     for (NewView* v = NewView::GetFirstView(); v; v = v->next)

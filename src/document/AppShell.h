@@ -51,6 +51,8 @@ public:
     void InvalidateAllViews(bool withCaption, int keepMessage) override;
     void InvalidateView(void* view) override;
     void SetViewMessage(void* view, const std::string& text) override;
+    void SetViewNotice(void* view, const std::string& text) override;
+    void SetUndoStepDetail(const std::string& detail) override;
     void InvalidateViewsOfType(int typeMask, int flag) override;
     void InvalidateCrossSectionViews(int flag) override;
     void UpdateAllViewButtons() override;

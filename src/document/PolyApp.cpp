@@ -147,12 +147,16 @@ bool CPolyApp::OnInit()
         TransitionOccasionScope startUp(kOccasionStartUp);
         const std::string scene = DefaultScenePath();
         if (!PathExists(scene.c_str()) || !mDocument->OpenModelFile(scene, CPolyDoc::kOpenWithoutPath))
+        {
             mDocument->OpenLibraryModel(FindLibraryEntry("3.3.3.3.3", nullptr, false));
+            RestoreLayout(frame);
+        }
     }
     ClearUndoList();
 
     MainWindowShowCommand() = showCommand;
     ApplyWindowPlacement(*frame);
+    LayOutBeforeFirstShow(*frame);
     mDocument->UpdateTitle();
     if (gRainbowColors)
         OpenGLView::SetRainbowColorMode(true);

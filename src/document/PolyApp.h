@@ -77,6 +77,9 @@ public:
 protected:
     // The main frame showing the document; null when it cannot be made.
     virtual wxFrame* CreateMainFrame(CPolyDoc* document) = 0;
+    // Once the first model is open: the frame takes the pane layout the last run left, unless a
+    // default scene brought its own.
+    virtual void RestoreLayout(wxFrame* /*frame*/) {}
 
 private:
     std::unique_ptr<WxUserServices> mServices;

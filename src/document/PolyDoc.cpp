@@ -192,6 +192,8 @@ void CPolyDoc::SetPathName(const char* path, bool addToRecentFiles)
 
 void CPolyDoc::UpdateTitle()
 {
+    if (mBuildingModel > 0)
+        return;
     const Poly& poly = mRecords.mCurrent->mPoly;
     std::string name = poly.mBaseName;
     if (name.empty() && poly.mLibraryEntry && poly.mLibraryEntry->mName)
@@ -208,7 +210,8 @@ void CPolyDoc::ModelChanged(bool keepPath)
     StopTour();
     if (!keepPath)
         SetPathName(nullptr, false);
-    ShowCurrentInToolbarBoxes();
+    if (mBuildingModel == 0)
+        ShowCurrentInToolbarBoxes();
     for (void* v = GetShell().NextView(nullptr); v; v = GetShell().NextView(v))
     {
         GetShell().UpdateViewTitle(v);

@@ -316,6 +316,9 @@ private:
     std::string mOwnFilePath;
     std::string mTitle;
     bool mModified = false;
+    // While a new model is being built (read from a file, asking for its pictures), the title and
+    // the toolbar boxes keep naming the model shown.
+    int mBuildingModel = 0;
     int mFileForm = -1;
     TourEvent* mFirstTourEvent = nullptr;
     TourEvent* mLastTourEvent = nullptr;

@@ -92,14 +92,17 @@ bool ModifierApplies(uint32_t bit, uint32_t word, bool model3D)
     }
 }
 
-// Auto leaves the basic bits clear; a 4D model then shows the scheme Auto picks for it: its
-// cell types, or nothing the menu names when its parts are coloured apart.
+// Auto leaves the basic bits clear; the menu then shows the scheme Auto picks for the model: a
+// 4D model's cell types, a polyhedron's face types with the modifiers that go with them, or
+// nothing the menu names when a compound's parts are coloured apart.
 uint32_t SchemeInForce(uint32_t word)
 {
     const Poly* poly = GetCurrentPoly();
-    if (!(word & kFaceColorAuto) || !poly || !IsModel4D(poly) || poly->IsCompound())
+    if (!(word & kFaceColorAuto) || !poly || poly->IsCompound())
         return word;
-    return word | kFaceColorByType;
+    if (IsModel4D(poly))
+        return word | kFaceColorByType;
+    return word | AutoFaceColorScheme(*poly, false);
 }
 
 bool IsModifier(uint32_t bit)

@@ -106,7 +106,18 @@ bool CPolyDoc::GoToVariation()
     if (!copy)
         return false;
     copy->MirrorImage(poly->GetSymGroup());
-    return SetModelFromSimplePoly(copy.get(), GetCurrentPoly(), kUndoGoToVariation, true, true);
+    // The other hand of a chiral model is the same model: it keeps its library place and its file.
+    const LibraryEntry* entry = poly->mLibraryEntry;
+    const std::string path = GetPathName();
+    const std::string ownPath = GetOwnFilePath();
+    if (!SetModelFromSimplePoly(copy.get(), GetCurrentPoly(), kUndoGoToVariation, true, true))
+        return false;
+    if (Poly* mirrored = GetCurrentPoly())
+        mirrored->mLibraryEntry = entry;
+    SetPathName(path.c_str(), false);
+    SetOwnFilePath(ownPath);
+    RefreshDocument(1);
+    return true;
 }
 
 void CPolyDoc::ShowHide(int group)

@@ -54,11 +54,11 @@ constexpr int kOccasionLoadFromFile = 4;
 // Bits of the face scheme word that give elements on the symmetry axes colours of their own.
 constexpr char kWatermanPrefix[] = "Waterman R";
 
-// The stepping commands write to the first pane's message line.
+// The stepping commands write passing notices to the first pane's message line.
 void SetFirstViewMessage(const std::string& text)
 {
     if (NewView* view = NewView::GetFirstView())
-        NewView::SetMessage(view, "%s", text.c_str());
+        NewView::SetNotice(view, text);
 }
 
 bool FirstViewHasMessage()
@@ -178,6 +178,8 @@ bool CPolyDoc::OpenLibraryModel(const LibraryEntry* entry, bool fromChooser, boo
     else
         ReapplyPersistentLists();
     EndUndoGroup();
+    if (const Poly* poly = built ? GetCurrentPoly() : nullptr)
+        SetNewestStepDetail(poly->mBaseName.empty() && entry->mName ? std::string(entry->mName) : poly->mBaseName);
     if (keepSearch)
         SetCurrentSearchResult(search);
     if (!built)
@@ -357,12 +359,19 @@ bool CPolyDoc::StepThroughFolder(int step)
                 position = i;
     }
     bool wrapped = false;
-    // Files that cannot be read are passed over without a word each: the pane counts them once.
+    // Files that cannot be read are passed over without a word each: the pane counts them once,
+    // and says as well when the list wrapped round.
     int passed = 0;
-    const auto notePassed = [&passed]() {
-        if (passed > 0 && !FirstViewHasMessage())
-            SetFirstViewMessage(passed == 1 ? "Passed over 1 file that could not be read"
-                                            : "Passed over " + std::to_string(passed) + " files that could not be read");
+    const auto notePassed = [&passed, &wrapped, step](bool opened) {
+        std::string note;
+        if (passed > 0)
+            note = passed == 1 ? "Passed over 1 file that could not be read"
+                               : "Passed over " + std::to_string(passed) + " files that could not be read";
+        if (wrapped && opened)
+            note += std::string(note.empty() ? "" : "\n") +
+                    (step > 0 ? "Wrapped from last to first file in folder" : "Wrapped from first to last file in folder");
+        if (!note.empty() && !FirstViewHasMessage())
+            SetFirstViewMessage(note);
     };
     for (int tries = 0; tries < count; ++tries)
     {
@@ -380,13 +389,10 @@ bool CPolyDoc::StepThroughFolder(int step)
             ++passed;
             continue;
         }
-        notePassed();
-        if (wrapped && !FirstViewHasMessage())
-            SetFirstViewMessage(step > 0 ? "Wrapped from last to first file in folder"
-                                         : "Wrapped from first to last file in folder");
+        notePassed(true);
         return true;
     }
-    notePassed();
+    notePassed(false);
     return false;
 }
 
@@ -504,6 +510,7 @@ bool CPolyDoc::OpenModelFile(const std::string& path, int flags)
         return false;
     }
     CloseUndo();
+    SetNewestStepDetail(GetFileNamePart(path.c_str()));
     mUnbuiltEntry = nullptr;
     if (!(flags & kOpenWithoutPath))
         SetFileForm(info.form);
@@ -534,7 +541,7 @@ bool CPolyDoc::OpenOffFile(const std::string& path, int flags)
         return false;
     }
     // A surface that is not closed is no model; the user hears why in plain words.
-    const std::string surface = FindOffSurfaceProblem(*read.poly);
+    const std::string surface = FindOffSurfaceProblem(*read.poly, read.faceLines);
     if (!surface.empty())
     {
         if (!quiet)
@@ -572,6 +579,7 @@ bool CPolyDoc::OpenOffFile(const std::string& path, int flags)
         return false;
     }
     CloseUndo();
+    SetNewestStepDetail(name);
     mUnbuiltEntry = nullptr;
     ModelChanged(false);
     if (!(flags & kOpenPathOnly))
@@ -602,7 +610,9 @@ bool CPolyDoc::AskOpenModelFile()
         ModelFileInfoText(selected.c_str(), text);
         return text;
     });
-    if (!AskOpenFile("Open Model", path, "orva", kModelFileOpenFilter, &gBrowseOrva))
+    // The file type chosen last is offered again: a user opening OFF files sees them.
+    static int filterIndex = 1;
+    if (!AskOpenFile("Open Model", path, "orva", kModelFileOpenFilter, &gBrowseOrva, &filterIndex))
         return false;
     return OnOpenDocument(path);
 }

@@ -243,7 +243,10 @@ bool CPolyDoc::BuildNewModel(int occasion, const std::function<bool(Poly&)>& bui
     if (!animated)
         target = AppendIncomingRecord(old, true);
 
-    if (!build || !build(*target))
+    ++mBuildingModel;
+    const bool built = build && build(*target);
+    --mBuildingModel;
+    if (!built)
     {
         if (animated)
             CancelTransition(old);

@@ -3,6 +3,7 @@
 #include "kernel/LinkNode.h"
 
 #include <cstdint>
+#include <string>
 
 // One entry of the undo list (document/UndoList.h), owned by the list: next is the next newer item,
 // prev the previous older one. An item captures the state its change will alter; applying it
@@ -34,6 +35,9 @@ public:
     virtual bool Apply(bool /*undo*/) { return true; }
 
     uint32_t mFlags;
+    // What tells this step from others of its kind in the undo history: the model it opened, the
+    // value it set ("8 \u2192 4.78 cm"); empty for none.
+    std::string mDetail;
     int64_t mSerial = 0;     // order of creation, set by the list
     int32_t mCountedSize = 0;  // what the list added to its total for this item
 };

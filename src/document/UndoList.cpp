@@ -125,7 +125,7 @@ void DeleteNewestStep()
 
 void ShowMessage(const std::string& text)
 {
-    GetShell().SetViewMessage(nullptr, text);
+    GetShell().SetViewNotice(nullptr, text);
 }
 
 // A step starts from the model as it is now: the panes' notes about earlier states go (a mouse
@@ -426,6 +426,18 @@ void AddColorAndImageUndo()
     AddUndo(kUndoApplyImage, colorRecorded);
 }
 
+void SetNewestStepDetail(const std::string& detail)
+{
+    if (!Enabled() || gApplying || gLastAddSerial < 0 || !gLast || gLast->mSerial < gLastAddSerial || gRedoPoint)
+        return;
+    for (UndoItem* item = gLast; item && item->mSerial >= gLastAddSerial; item = item->prev)
+        if (item->mFlags & UndoItem::kNamesStep)
+        {
+            item->mDetail = detail;
+            return;
+        }
+}
+
 void BeginUndoGroup(int kind)
 {
     if (!Enabled() || gApplying)
@@ -678,7 +690,10 @@ std::vector<std::string> UndoHistoryTexts(bool undoSide, bool& more)
             more = true;
             break;
         }
-        texts.push_back(verb + std::string(UndoKindName(item->GetKind())));
+        std::string text = verb + std::string(UndoKindName(item->GetKind()));
+        if (!item->mDetail.empty())
+            text += " (" + item->mDetail + ")";
+        texts.push_back(text);
     }
     return texts;
 }

@@ -29,6 +29,9 @@ bool RevertLastUndoStep();
 void AddColorAndImageUndo();
 // Brackets several changes as one step named after the first.
 void BeginUndoGroup(int kind);
+// Names what the step just made did, for the undo history ("Cube", "8 \u2192 4.78 cm"): only
+// while the newest step is the one the latest AddUndo made.
+void SetNewestStepDetail(const std::string& detail);
 void EndUndoGroup();
 void TrimUndoList();
 void ClearUndoList();

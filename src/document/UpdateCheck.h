@@ -8,5 +8,5 @@
 // empty known version is never newer.
 bool IsNewerVersion(const char* known, const char* version);
 
-// IsNewerVersion with the latest version a reply has named ("LatestKnownVersion OrvaneMax").
+// IsNewerVersion with the latest version a reply has named ("LatestKnownVersion Orvane").
 bool IsNewerVersionKnown(const char* version);

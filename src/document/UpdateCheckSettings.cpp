@@ -4,9 +4,9 @@
 
 namespace
 {
-std::string ValueName(const char* name)
+std::string ValueName(const char* name, const char* program = kUpdateCheckProgramName)
 {
-    return std::string(name) + " " + kUpdateCheckProgramName;
+    return std::string(name) + " " + program;
 }
 }  // namespace
 
@@ -19,9 +19,13 @@ UpdateCheckSettings& GetUpdateCheckSettings()
 void ReadUpdateCheckSettings(RegKey* key)
 {
     UpdateCheckSettings& s = GetUpdateCheckSettings();
-    RegReadString(key, ValueName("LatestKnownVersion").c_str(), s.latestKnownVersion);
-    RegReadInt(key, ValueName("LastCheckDay").c_str(), s.lastCheckDay);
-    RegReadString(key, ValueName("WebSite").c_str(), s.siteAddress);
+    // The former name first, so that a value stored under the present one wins.
+    for (const char* program : {kUpdateCheckFormerProgramName, kUpdateCheckProgramName})
+    {
+        RegReadString(key, ValueName("LatestKnownVersion", program).c_str(), s.latestKnownVersion);
+        RegReadInt(key, ValueName("LastCheckDay", program).c_str(), s.lastCheckDay);
+        RegReadString(key, ValueName("WebSite", program).c_str(), s.siteAddress);
+    }
 }
 
 void WriteUpdateCheckSettings(RegKey* key)

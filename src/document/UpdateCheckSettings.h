@@ -18,9 +18,10 @@ struct UpdateCheckSettings
 
 UpdateCheckSettings& GetUpdateCheckSettings();
 
-// The program's name in the value names: "LatestKnownVersion OrvaneMax", "LastCheckDay OrvaneMax",
-// "WebSite OrvaneMax".
-inline constexpr char kUpdateCheckProgramName[] = "OrvaneMax";
+// The program's name in the value names: "LatestKnownVersion Orvane", "LastCheckDay Orvane",
+// "WebSite Orvane". Values stored under the name the program once had are still read.
+inline constexpr char kUpdateCheckProgramName[] = "Orvane";
+inline constexpr char kUpdateCheckFormerProgramName[] = "OrvaneMax";
 
 void ReadUpdateCheckSettings(RegKey* key);
 void WriteUpdateCheckSettings(RegKey* key);

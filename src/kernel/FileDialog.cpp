@@ -126,7 +126,8 @@ bool DoFileDialog(const char* title, std::string& path, int kind, const char* ex
     else
         filterText = "All Files (*.*)|*.*||";
 
-    if (filterIndex && *filterIndex > 0)
+    // A name given takes the type's extension; an open dialog started on no name stays without one.
+    if (filterIndex && *filterIndex > 0 && GetFileNamePart(path.c_str())[0] != '\0')
         ApplyFilterExtension(path, filterText.c_str(), *filterIndex, '|');
 
     FileDialogRequest request;

@@ -12,7 +12,7 @@ struct ioFile;
 // with a double quote after for VRML's info list, nothing for the metric data.
 
 // The program and version the block names.
-inline constexpr char kGeneratorName[] = "OrvaneMax";
+inline constexpr char kGeneratorName[] = "Orvane";
 inline constexpr char kGeneratorVersion[] = "Version 5.4";
 
 std::string FormatFileHeaderComment(const char* prefix, const char* title, const char* suffix);

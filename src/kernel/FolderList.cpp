@@ -5,6 +5,8 @@
 #include "kernel/Paths.h"
 #include "kernel/Strings.h"
 
+#include <algorithm>
+
 bool FolderList::LocateFile(std::string& result, const char* path, const char* fallbackFolder)
 {
     if (IsBlank(path))
@@ -26,6 +28,8 @@ bool FolderList::LocateFile(std::string& result, const char* path, const char* f
         }
     }
 
+    if (std::find(mGivenUp.begin(), mGivenUp.end(), std::string(path)) != mGivenUp.end())
+        return false;
     std::string own = GetFolderPart(path);
     NormaliseSlashes(own);
     std::string chosen = FolderExists(own.c_str()) ? own + name : name;
@@ -36,7 +40,10 @@ bool FolderList::LocateFile(std::string& result, const char* path, const char* f
     const std::string note = "The picture " + name + " is missing.\nFind it, or Cancel to go on without it.";
     const FileDialogInfoScope info([note](const std::string&) { return note; });
     if (!AskOpenFile(title.c_str(), chosen, nullptr, nullptr, &start))
+    {
+        mGivenUp.push_back(path);
         return false;
+    }
     std::string folder = GetFolderPart(chosen.c_str());
     if (!folder.empty() && !IsSlash(folder.back()))
         folder += '/';

@@ -179,6 +179,8 @@ bool ScriptedServices::FileDialog(FileDialogRequest& request)
 {
     calls.push_back({"FileDialog", request.title, request.folder + "|" + request.name, request.save ? 1u : 0u});
     lastFileDialog = request;
+    if (onFileDialog)
+        onFileDialog();
     std::string chosen;
     bool ok = true;
     if (!TakeText(chosen, ok))

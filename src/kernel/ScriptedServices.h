@@ -71,6 +71,8 @@ public:
     bool FileDialog(FileDialogRequest& request) override;
     // The last file dialog as it was asked for.
     FileDialogRequest lastFileDialog;
+    // Run as each file dialog opens, where the real one lets the window repaint behind it.
+    std::function<void()> onFileDialog;
     // What the last file dialog with an information panel showed for the file chosen.
     std::string lastFileInfo;
     // Without a scripted answer the chooser takes the colour it was opened on.

@@ -22,6 +22,10 @@ public:
     virtual void InvalidateView(void* /*view*/) {}
     // The view's message line; null means the active view.
     virtual void SetViewMessage(void* /*view*/, const std::string& /*text*/) {}
+    // Names what the step just added did, for the undo history ("8 \u2192 4.78 cm").
+    virtual void SetUndoStepDetail(const std::string& /*detail*/) {}
+    // A message that goes by itself after a few seconds; null view: the active one.
+    virtual void SetViewNotice(void* view, const std::string& text) { SetViewMessage(view, text); }
     // Marks every view whose view-type code holds all bits of the mask.
     virtual void InvalidateViewsOfType(int /*typeMask*/, int /*flag*/) {}
     virtual void InvalidateCrossSectionViews(int /*flag*/) {}

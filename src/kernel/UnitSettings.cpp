@@ -84,7 +84,15 @@ int UnitSettings::ModelToTwipsRounded(double length) const
 void UnitSettings::SetScale(double scale, bool recordUndo)
 {
     if (recordUndo)
+    {
         GetShell().AddUndo(kUndoKindScale, false);
+        if (scale > 0.0)
+        {
+            char detail[96];
+            std::snprintf(detail, sizeof detail, "%.4g \u2192 %.4g %s", mScale, scale, GetUnitName());
+            GetShell().SetUndoStepDetail(detail);
+        }
+    }
     if (scale > 0.0)
         mScale = scale;
 

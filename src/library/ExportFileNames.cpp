@@ -20,6 +20,26 @@ bool IsRemovedSeparator(char c)
 }
 }  // namespace
 
+void ModelNameForFile(std::string& name)
+{
+    std::string whole;
+    bool upper = false;
+    for (const char c : name)
+    {
+        if (IsRemovedSeparator(c))
+        {
+            upper = true;
+            continue;
+        }
+        whole += upper ? char(std::toupper(static_cast<unsigned char>(c))) : c;
+        upper = false;
+    }
+    if (whole.size() > kLongModelFileName)
+        AbbreviateModelName(name);
+    else
+        name = whole;
+}
+
 void AbbreviateModelName(std::string& name)
 {
     std::string out;

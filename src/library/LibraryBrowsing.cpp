@@ -133,7 +133,8 @@ int GetLibraryModelBoxIndex(int shownCategory, const LibraryEntry* entry)
     return 0;
 }
 
-LibraryModelBox GetLibraryModelBox(int categoryBoxSelection, int categoryBoxLines, const LibraryEntry* current)
+LibraryModelBox GetLibraryModelBox(int categoryBoxSelection, int categoryBoxLines, const LibraryEntry* current,
+                                   bool searchShown)
 {
     int chosen = -1;
     int chosenEnd = -1;
@@ -143,7 +144,7 @@ LibraryModelBox GetLibraryModelBox(int categoryBoxSelection, int categoryBoxLine
         chosenEnd = chosen + GetNumLibrarySubcategories(chosen);
     }
     LibraryModelBox box;
-    if (GetCurrentSearchResult())
+    if (searchShown && GetCurrentSearchResult())
         box.shownCategory = LibraryEntry::kCategorySearchResults;
     else if (const LibraryEntry* last = GetLastLibraryEntry())
     {

@@ -34,10 +34,11 @@ struct LibraryModelBox
 };
 
 // The model box for the category box's selection (categoryBoxLines lines in it; -1 selection when
-// it has none) and the entry of the current model (null for none): the search results while one
-// is current, else the rows of the category the last opened entry belongs to, within the chosen
-// category's subtree.
-LibraryModelBox GetLibraryModelBox(int categoryBoxSelection, int categoryBoxLines, const LibraryEntry* current);
+// it has none) and the entry of the current model (null for none): the search results while the
+// shown model is the current one (searchShown), else the rows of the category the last opened entry
+// belongs to, within the chosen category's subtree.
+LibraryModelBox GetLibraryModelBox(int categoryBoxSelection, int categoryBoxLines, const LibraryEntry* current,
+                                   bool searchShown);
 
 // How a typed text matches a name: the same name, its start, anywhere in it, or not at all (the
 // order of preference). Case and the spaces at either end do not count.

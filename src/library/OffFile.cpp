@@ -15,15 +15,24 @@
 
 namespace
 {
-// The lines that hold something, each split into its words, comments and blank lines left out.
-std::vector<std::vector<std::string>> SplitLines(const std::string& text)
+// A line that holds something: its number in the file (from 1) and its words.
+struct OffLine
 {
-    std::vector<std::vector<std::string>> lines;
+    int number = 0;
+    std::vector<std::string> words;
+};
+
+// The lines that hold something, each split into its words, comments and blank lines left out.
+std::vector<OffLine> SplitLines(const std::string& text)
+{
+    std::vector<OffLine> lines;
     // A byte-order mark before the keyword, as some editors write it, is no part of it.
     std::istringstream in(text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? text.substr(3) : text);
     std::string line;
+    int number = 0;
     while (std::getline(in, line))
     {
+        ++number;
         const size_t hash = line.find('#');
         if (hash != std::string::npos)
             line.resize(hash);
@@ -33,7 +42,7 @@ std::vector<std::vector<std::string>> SplitLines(const std::string& text)
         while (words >> word)
             items.push_back(word);
         if (!items.empty())
-            lines.push_back(std::move(items));
+            lines.push_back({number, std::move(items)});
     }
     return lines;
 }
@@ -109,13 +118,19 @@ bool ReadFaceColor(const std::vector<std::string>& words, size_t first, uint32_t
 }
 }  // namespace
 
+// An element named as the user counts it, with the file line it stands on: "Face 2 (line 12)".
+std::string Named(const char* what, long index, const OffLine& line)
+{
+    return std::string(what) + " " + std::to_string(index + 1) + " (line " + std::to_string(line.number) + ")";
+}
+
 OffReadResult ReadOffText(const std::string& text)
 {
-    const std::vector<std::vector<std::string>> lines = SplitLines(text);
+    const std::vector<OffLine> lines = SplitLines(text);
     if (lines.empty())
         return Refuse("The file is empty.");
     // The keyword, perhaps with the counts on its line.
-    std::vector<std::string> counts = lines[0];
+    std::vector<std::string> counts = lines[0].words;
     size_t next = 1;
     const std::string& keyword = counts[0];
     // The prefixes that add to a vertex line after its three coordinates (texture, colour,
@@ -129,7 +144,7 @@ OffReadResult ReadOffText(const std::string& text)
     {
         if (lines.size() < 2)
             return Refuse("It ends before the numbers of vertices and faces.");
-        counts = lines[next++];
+        counts = lines[next++].words;
     }
     long numVerts = 0;
     long numFaces = 0;
@@ -152,10 +167,11 @@ OffReadResult ReadOffText(const std::string& text)
     double largest = 0.0;
     for (long i = 0; i < numVerts; ++i)
     {
-        const std::vector<std::string>& words = lines[size_t(next + i)];
+        const OffLine& line = lines[size_t(next + i)];
+        const std::vector<std::string>& words = line.words;
         Vec3D p;
         if (words.size() < 3 || !ReadDouble(words[0], p.x) || !ReadDouble(words[1], p.y) || !ReadDouble(words[2], p.z))
-            return Refuse("Vertex " + std::to_string(i) + " is not three numbers.");
+            return Refuse(Named("Vertex", i, line) + " is not three numbers.");
         poly->GetVert(int(i))->SetPos(p);
         for (int k = 0; k < 3; ++k)
             mostDigits = std::max(mostDigits, SignificantDigits(words[size_t(k)]));
@@ -170,20 +186,24 @@ OffReadResult ReadOffText(const std::string& text)
         result.coordinateUnit = 0.5 * std::pow(10.0, std::floor(std::log10(largest)) + 1.0 - mostDigits);
     for (long i = 0; i < numFaces; ++i)
     {
-        const std::vector<std::string>& words = lines[size_t(next + i)];
+        const OffLine& line = lines[size_t(next + i)];
+        const std::vector<std::string>& words = line.words;
+        result.faceLines.push_back(line.number);
         long n = 0;
         if (!ReadInt(words[0], n) || n < 3 || size_t(n) + 1 > words.size())
-            return Refuse("Face " + std::to_string(i) + " does not list three corners or more.");
+            return Refuse(Named("Face", i, line) + " does not list three corners or more.");
         SimpleFace* face = poly->GetFace(int(i));
         face->SetNumVerts(int(n));
         for (long k = 0; k < n; ++k)
         {
             long index = 0;
             if (!ReadInt(words[size_t(k + 1)], index))
-                return Refuse("Face " + std::to_string(i) + " has a corner that is not a number.");
+                return Refuse(Named("Face", i, line) + " has a corner that is not a number.");
+            // The corners are the file's own numbers, from 0.
             if (index < 0 || index >= numVerts)
-                return Refuse("Face " + std::to_string(i) + " names vertex " + std::to_string(index) +
-                              ", but there are only " + std::to_string(numVerts) + " vertices.");
+                return Refuse(Named("Face", i, line) + " names vertex " + std::to_string(index) +
+                              ", but there are only " + std::to_string(numVerts) + " vertices (0 to " +
+                              std::to_string(numVerts - 1) + ").");
             face->SetVertByIndex(int(k), int(index));
         }
         const size_t colorAt = size_t(n) + 1;
@@ -212,7 +232,7 @@ OffReadResult ReadOffFile(const char* path)
     return ReadOffText(text.str());
 }
 
-std::string FindOffSurfaceProblem(const SimplePoly& model)
+std::string FindOffSurfaceProblem(const SimplePoly& model, const std::vector<int>& faceLines)
 {
     // Each vertex as the first vertex written at its place.
     std::map<std::tuple<double, double, double>, int> firstAt;
@@ -233,7 +253,9 @@ std::string FindOffSurfaceProblem(const SimplePoly& model)
             const int a = place[size_t(face.GetVert(k)->GetIndex())];
             for (int j = k + 1; j < face.mNum; ++j)
                 if (place[size_t(face.GetVert(j)->GetIndex())] == a)
-                    return "Face " + std::to_string(f) + " repeats a corner.";
+                    return "Face " + std::to_string(f + 1) +
+                           (size_t(f) < faceLines.size() ? " (line " + std::to_string(faceLines[size_t(f)]) + ")" : "") +
+                           " repeats a corner.";
             const int b = place[size_t(face.GetVert((k + 1) % face.mNum)->GetIndex())];
             ++faceCount[(uint64_t(uint32_t(std::min(a, b))) << 32) | uint32_t(std::max(a, b))];
         }

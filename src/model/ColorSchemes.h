@@ -43,6 +43,12 @@ struct FaceColorSchemeChange
 // arrangements toggle.
 FaceColorSchemeChange GetFaceColorMenuChange(uint32_t command, uint32_t word);
 
+class Poly;
+// The basic scheme and modifiers Auto colours a 3D model's side by (faces, or the dual's faces):
+// by face type, chiral pairs and more alike as the model has more plane types. 0 for a compound,
+// which Auto colours by its parts.
+uint32_t AutoFaceColorScheme(const Poly& poly, bool dual);
+
 // Edge schemes.
 inline constexpr int kEdgeColorAllSame = 1;
 inline constexpr int kEdgeColorByTypeWithReflections = 2;

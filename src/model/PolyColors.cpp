@@ -388,6 +388,14 @@ void Poly::ResetFaceTypeRotations()
             }
 }
 
+uint32_t AutoFaceColorScheme(const Poly& poly, bool dual)
+{
+    if (poly.IsCompound())
+        return 0;
+    const int planeTypes = poly.GetSide(dual).GetNumPlaneTypes();
+    return planeTypes >= 6 ? 0x688u : planeTypes < 2 ? 0x8u : 0x608u;
+}
+
 uint32_t Poly::ColorFaceList(ElemList* list, uint32_t scheme)
 {
     if (!list || !list->mFirst)
@@ -408,9 +416,7 @@ uint32_t Poly::ColorFaceList(ElemList* list, uint32_t scheme)
             }
             return scheme;
         }
-        const int planeTypes = typeSide.GetNumPlaneTypes();
-        const uint32_t basic = planeTypes >= 6 ? 0x688u : planeTypes < 2 ? 0x8u : 0x608u;
-        scheme = basic | (scheme & kSpecialArrangements);
+        scheme = AutoFaceColorScheme(*this, dual) | (scheme & kSpecialArrangements);
     }
 
     SideColoring side;

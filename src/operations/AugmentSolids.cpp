@@ -94,8 +94,9 @@ bool ConfirmExcavationDepth(const FaceVert& face, double depth)
     if (depth <= toCentre + kTol)
         return true;
     const UnitSettings& units = GetUnitSettings();
+    // One sentence: the message box wraps it at words.
     return AskYesNo("Excavating %.4g %s deep digs past the centre of the model, which lies %.4g %s behind the "
-                    "face,\nand makes a model that cuts through itself.\n\nExcavate anyway?",
+                    "face, and makes a model that cuts through itself.\n\nExcavate anyway?",
                     depth * units.GetScale(), units.GetUnitName(), toCentre * units.GetScale(),
                     units.GetUnitName());
 }

@@ -10,10 +10,6 @@
 #include <wx/utils.h>
 #include <wx/valtext.h>
 
-namespace
-{
-}  // namespace
-
 NumberDialog::NumberDialog(wxWindow* owner, const std::string& prompt, int value)
     : wxDialog(owner, wxID_ANY, "Enter a number"), mValue(value)
 {
@@ -25,6 +21,9 @@ NumberDialog::NumberDialog(wxWindow* owner, const std::string& prompt, int value
     digits.SetCharIncludes("0123456789-+");
     mEdit->SetValidator(digits);
     top->Add(mEdit, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, kDialogMargin);
+    // Room for the note is kept from the start, so that the dialog does not jump when it shows.
+    mNote = new wxStaticText(this, wxID_ANY, " ");
+    top->Add(mNote, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, kDialogMargin);
     top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, kDialogMargin);
     SetSizerAndFit(top);
     CentreOnParent();
@@ -36,8 +35,11 @@ NumberDialog::NumberDialog(wxWindow* owner, const std::string& prompt, int value
 void NumberDialog::OnOk(wxCommandEvent&)
 {
     int number = 0;
-    if (!ReadWholeNumber(mEdit->GetValue().utf8_string(), number))
+    const std::string text = mEdit->GetValue().utf8_string();
+    if (!ReadWholeNumber(text, number))
     {
+        const bool empty = text.find_first_not_of(" \t") == std::string::npos;
+        mNote->SetLabel(empty ? "Please enter a number." : "Please enter a whole number.");
         wxBell();
         mEdit->SetFocus();
         mEdit->SelectAll();
@@ -45,6 +47,12 @@ void NumberDialog::OnOk(wxCommandEvent&)
     }
     mValue = number;
     EndModal(wxID_OK);
+}
+
+std::string NumberDialog::Note() const
+{
+    const std::string note = mNote->GetLabel().utf8_string();
+    return note == " " ? std::string() : note;
 }
 
 bool RunNumberDialog(wxWindow* owner, const std::string& prompt, int& value)

@@ -28,11 +28,25 @@ int& MainWindowShowCommand();
 WindowPlacement CentredPlacement(int desktopLeft, int desktopTop, int desktopRight, int desktopBottom, int width,
                                  int height);
 
-// Reads the stored placement, defaulting to a window of the given size centred on the desktop; a
-// stored maximised state makes the show command maximised, else normal. Nothing happens without a
-// company key.
+// A stored rectangle made to fit the desktop it is shown on now (another screen size than the one
+// it was left on): no larger than the desktop and wholly on it, moved no further than needed. A
+// rectangle with no area, or smaller than the smallest window that is any use, gives the centred
+// default of the given size instead.
+inline constexpr int kSmallestPlacedWidth = 320;
+inline constexpr int kSmallestPlacedHeight = 240;
+WindowPlacement FitPlacementToDesktop(const WindowPlacement& stored, int desktopLeft, int desktopTop,
+                                      int desktopRight, int desktopBottom, int defaultWidth, int defaultHeight);
+
+// Reads the stored placement, fitted to the desktop, defaulting to a window of the given size
+// centred on the desktop; a stored maximised state makes the show command maximised, else normal.
+// Nothing happens without a company key.
 void LoadWindowPlacement(const RegistryApp& app, int defaultWidth, int defaultHeight);
-// Gives the window the stored rectangle, then maximises it when the show command says so.
+// Gives the window the stored rectangle, its place told to the window manager even where it is the
+// toolkit's own starting corner, then maximises it when the show command says so.
 void ApplyWindowPlacement(wxTopLevelWindow& window);
+// Lays the window's contents out at its own size before it first shows. The toolkit makes the
+// window early (to learn the window manager's frame) at a size of a pixel or two, and showing it
+// would first lay the menu bar out at that size, narrower than its items.
+void LayOutBeforeFirstShow(wxTopLevelWindow& window);
 // Stores the normal rectangle the window has (or had before it was maximised) and its state.
 void SaveWindowPlacement(const RegistryApp& app, const WindowPlacement& normal, bool maximised);

@@ -1,9 +1,11 @@
 #include "render/NewView.h"
 
+#include "kernel/ProgramClock.h"
 #include "kernel/Strings.h"
 #include "render/CaptionWnd.h"
 
 #include <wx/app.h>
+#include <wx/timer.h>
 #include <wx/scrolbar.h>
 #include <wx/settings.h>
 #include <wx/utils.h>
@@ -304,6 +306,7 @@ void NewView::SetMessage(NewView* view, const char* format, ...)
             view->mMessage = text;
     }
     view->mModeMessage = false;
+    view->mNoticeUntil = -1.0;
     // The message lies over the scene, which stays as it is.
     InvalidateKeepingScene(view, true);
 }
@@ -321,11 +324,62 @@ void NewView::ClearMessage(NewView* view)
     if (!view)
         return;
     view->mModeMessage = false;
+    view->mNoticeUntil = -1.0;
     if (view->mMessage.empty())
         return;
     view->mRedrawMarks &= ~kKeepMessage;
     view->mMessage.clear();
     InvalidateKeepingScene(view, false);
+}
+
+namespace
+{
+// Wakes when the earliest notice is due.
+class NoticeTimer : public wxTimer
+{
+public:
+    void Notify() override { NewView::ExpireNotices(GetElapsedSeconds(false)); }
+};
+
+NoticeTimer& GetNoticeTimer()
+{
+    static NoticeTimer* timer = new NoticeTimer;
+    return *timer;
+}
+}  // namespace
+
+double NewView::NoticeSeconds(const std::string& text)
+{
+    // Time to read it: a few seconds, more for a longer text.
+    return std::min(15.0, 4.0 + 0.05 * double(text.size()));
+}
+
+void NewView::SetNotice(NewView* view, const std::string& text)
+{
+    if (!view)
+        return;
+    SetMessage(view, "%s", text.c_str());
+    if (view->mMessage.empty())
+        return;
+    view->mNoticeUntil = GetElapsedSeconds(false) + NoticeSeconds(text);
+    if (wxTheApp)
+        GetNoticeTimer().StartOnce(int(NoticeSeconds(text) * 1000.0) + 50);
+}
+
+void NewView::ExpireNotices(double now)
+{
+    double next = -1.0;
+    for (NewView* v = sFirst; v; v = v->next)
+    {
+        if (v->mNoticeUntil < 0.0)
+            continue;
+        if (now >= v->mNoticeUntil)
+            ClearMessage(v);
+        else if (next < 0.0 || v->mNoticeUntil < next)
+            next = v->mNoticeUntil;
+    }
+    if (next >= 0.0 && wxTheApp)
+        GetNoticeTimer().StartOnce(int((next - now) * 1000.0) + 50);
 }
 
 void NewView::ClearAllMessages()

@@ -102,6 +102,12 @@ public:
     static void ClearMessage(NewView* view);
     static void ClearAllMessages();
     const std::string& GetMessage() const { return mMessage; }
+    // A passing notice ("Undid ...", a folder's wrap): a message that goes by itself after
+    // NoticeSeconds of its text, unless something else took its place first.
+    static void SetNotice(NewView* view, const std::string& text);
+    static double NoticeSeconds(const std::string& text);
+    // Clears the notices whose time is up at the given clock reading; the timer calls it.
+    static void ExpireNotices(double now);
     // A mouse mode's help: it belongs to the mode, and outlives changes of the model.
     static void SetModeMessage(NewView* view, const std::string& text);
     bool HasModeMessage() const { return mModeMessage && !mMessage.empty(); }
@@ -273,6 +279,7 @@ private:
     int mNumber = -1;
     std::string mMessage;
     bool mModeMessage = false;
+    double mNoticeUntil = -1.0;  // the clock reading at which a notice goes; negative: no notice
     std::string mTitle = "View";
     ColorRGB mBackground;
     int mReservedCaptionWidth = 0;

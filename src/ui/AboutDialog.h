@@ -6,7 +6,7 @@
 class LinkLabel;
 class wxStaticBitmap;
 
-// Help > About OrvaneMax...: the program's icon, name, version, date, links and a picture of the
+// Help > About Orvane...: the program's icon, name, version, date, links and a picture of the
 // icosahedron. Made and run modally by RunAboutDialog.
 class AboutDialog : public wxDialog
 {

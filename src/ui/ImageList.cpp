@@ -60,8 +60,11 @@ struct ListCount
     std::string firstMissing;
 };
 
-// The first reading: how many images the list names and how many of them are missing.
-bool CountList(const std::string& path, ListCount& count)
+FaceVert* NthElement(ElemList& list, int n);
+
+// The first reading: how many images the list names and how many of them are missing. An index
+// that names no element of the model is told here, before any question about the images.
+bool CountList(const std::string& path, Poly& poly, ListCount& count)
 {
     File file(std::fopen(path.c_str(), "r"));
     if (!file)
@@ -72,7 +75,14 @@ bool CountList(const std::string& path, ListCount& count)
     std::string error;
     const bool read = ForEachImageListLine(
         file.get(),
-        [&](const ImageListLine& line, int) {
+        [&](const ImageListLine& line, int lineNumber) {
+            if (!line.indexText.empty() &&
+                !(line.vertex ? NthElement(poly.mVerts, line.index) : NthElement(poly.mFaces, line.index)))
+            {
+                error = "Error in " + path + ", line " + std::to_string(lineNumber) + "\nThere is no " +
+                        (line.vertex ? "vertex" : "face") + " with index " + line.indexText;
+                return false;
+            }
             ++count.images;
             const std::string image = ImagePath(path, line.path);
             if (!PathExists(image.c_str()) && count.missing++ == 0)
@@ -84,7 +94,7 @@ bool CountList(const std::string& path, ListCount& count)
             return true;
         },
         error);
-    if (!read)
+    if (!read || !error.empty())
     {
         ErrorMessage("%s", error.c_str());
         return false;
@@ -245,7 +255,7 @@ bool ReadImageListFile(int mode, const std::string& path)
     if (!poly || (poly->mFlags & Poly::kIs4D))
         return false;
     ListCount count;
-    if (!CountList(path, count))
+    if (!CountList(path, *poly, count))
         return false;
     ImageOptions& o = GetImageOptions();
     o.applyTo = 2;

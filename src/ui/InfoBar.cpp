@@ -200,6 +200,12 @@ InfoTreeCtrl::InfoTreeCtrl(wxWindow* parent)
         SetStatusText("%s", kTreePrompt);
         event.Skip();
     });
+    // The hint is about the tree: it goes when the mouse does, unless something else wrote since.
+    Bind(wxEVT_LEAVE_WINDOW, [](wxMouseEvent& event) {
+        if (GetLastStatusText() == kTreePrompt)
+            SetStatusText("%s", "");
+        event.Skip();
+    });
     Bind(wxEVT_RIGHT_DOWN, &InfoTreeCtrl::OnRightDown, this);
     Bind(wxEVT_MENU, &InfoTreeCtrl::OnEditItem, this, kCmdInfoEditItem);
     Bind(wxEVT_MENU, &InfoTreeCtrl::OnOpenLink, this, kCmdInfoOpenLink);

@@ -11,9 +11,11 @@
 #include "kernel/UnitSymbol.h"
 #include "kernel/Vec3D.h"
 #include "kernel/WaitCursor.h"
+#include "library/LibraryCategory.h"
 #include "library/LibraryEntry.h"
 #include "model/CompoundPart.h"
 #include "model/Edge.h"
+#include "model/ElemList.h"
 #include "model/FaceType.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
@@ -112,7 +114,11 @@ void AddTypeRow(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& parent)
 {
     const LibraryEntry* entry = poly.mLibraryEntry;
     wxTreeItemId type;
-    if (poly.mTemplate)
+    // A uniform solid made without its vertex configuration (its mirror image) is uniform still.
+    constexpr int kCategoryUniform = 2;
+    const bool uniformEntry = entry && !(entry->mFlags & LibraryEntry::kFileEntry) &&
+                              IsInLibraryCategory(entry->mCategory, kCategoryUniform);
+    if (poly.mTemplate || (uniformEntry && !(poly.mFlags & Poly::kIs4D)))
     {
         std::string text = poly.mVariation ? "Type: Pseudo-uniform" : "Type: Uniform";
         if (entry)
@@ -186,6 +192,44 @@ void AddParts(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& parent)
     }
     if (IsInfoExpanded(kInfoNumComponents) && tree.ItemHasChildren(row))
         tree.Expand(row);
+}
+
+// The radius of the sphere that every edge's line touches, when the model has one (its mirror image
+// and a hull or core of a uniform model among those without a vertex configuration); negative when
+// the edges lie at different distances from the centre.
+double MidsphereRadius(const Poly& poly)
+{
+    if (!poly.HasEdges() || poly.mNumEdges <= 0)
+        return -1.0;
+    double least = 0.0;
+    double most = 0.0;
+    for (int i = 0; i < poly.mNumEdges; ++i)
+    {
+        const Edge* edge = poly.GetEdge(i);
+        if (!edge)
+            return -1.0;
+        const double d = Vec3Length(edge->GetFoot(false));
+        least = i == 0 ? d : std::min(least, d);
+        most = std::max(most, d);
+    }
+    return least > 0.0 && most - least <= 1e-7 * most ? 0.5 * (least + most) : -1.0;
+}
+
+// The points the elements stand at: coincident ones (the corners that parts of a compound share)
+// count once.
+int CountDistinctPoints(const ElemList& list)
+{
+    int points = 0;
+    for (const FaceVert* e = list.mFirst; e; e = e->mNext)
+    {
+        // Each coincidence ring counts at its lowest-numbered member.
+        bool first = true;
+        int limit = list.mCount;
+        for (const FaceVert* m = e->mNextCoplanar; m && m != e && limit-- > 0; m = m->mNextCoplanar)
+            first = first && FaceVert::GetNumber(m) > FaceVert::GetNumber(e);
+        points += first ? 1 : 0;
+    }
+    return points;
 }
 
 // A count row with its list: filled while the row and its section are expanded, else a
@@ -263,8 +307,15 @@ void AddBaseSection(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& root, cons
     AddCountRow(tree, poly, base, kInfoBase, kInfoNumBaseFaces, GetFaceStellation(poly)->GetNumFaceTypes(),
                 "%d face%s of %d type%s", poly.mFaces.mCount);
     AddEdgeCountRow(tree, poly, base, kInfoBase, kInfoNumBaseEdges);
+    // A compound's parts each count their own corners; where they share one, the row says so, as a
+    // person counts the corners seen.
+    const int points = poly.IsCompound() ? CountDistinctPoints(poly.mVerts) : poly.mVerts.mCount;
+    const std::string vertsFormat = points < poly.mVerts.mCount
+                                        ? "%d vert%s of %d type%s, counted per part (" + std::to_string(points) +
+                                              " distinct points)"
+                                        : std::string("%d vert%s of %d type%s");
     AddCountRow(tree, poly, base, kInfoBase, kInfoNumBaseVerts, GetVertStellation(poly)->GetNumFaceTypes(),
-                "%d vert%s of %d type%s", poly.mVerts.mCount);
+                vertsFormat.c_str(), poly.mVerts.mCount);
     // A compound's genus is each part's, on its part row: the sum over parts means nothing.
     if (!poly.IsCompound())
         AddInfoRow(tree, kInfoGenus, base, "Genus: %d", poly.GetGenus());
@@ -272,6 +323,8 @@ void AddBaseSection(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& root, cons
     if (poly.mTemplate)
         AddInfoRow(tree, kInfoBaseMidRadius, base, "Midradius: %s",
                    FormatMeasure(poly.mTemplate->mMidRadius * scale, 1).c_str());
+    else if (const double mid = poly.IsCompound() ? -1.0 : MidsphereRadius(poly); mid > 0.0)
+        AddInfoRow(tree, kInfoBaseMidRadius, base, "Midradius: %s", FormatMeasure(mid * scale, 1).c_str());
     AddInfoRow(tree, kInfoBaseRadius, base, "Radius: %s", FormatMeasure(scale, 1).c_str());
     AddInfoRow(tree, kInfoSurfaceArea, base, "Surface area: %s", AreaText(poly.mSurfaceArea, scale).c_str());
     AddInfoRow(tree, kInfoVolume, base, "Volume: %s", VolumeText(poly.mVolume, IsOrientable(poly), scale).c_str());
@@ -346,7 +399,9 @@ void FillFaceTypes(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& row, int li
             continue;
         if (type->HasEarlierMirror())
         {
-            AddInfoRow(tree, listKey, row, "%d: Reflection of face type %d", i + 1, type->mMirrorFace->mIndex + 1);
+            const bool vertices = listKey == kInfoBaseVerts || listKey == kInfoDualVerts;
+            AddInfoRow(tree, listKey, row, "%d: Reflection of %s type %d", i + 1, vertices ? "vertex" : "face",
+                       type->mMirrorFace->mIndex + 1);
             continue;
         }
         const double area = std::fabs(first->GetArea()) * scale * scale;

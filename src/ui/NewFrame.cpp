@@ -2,6 +2,7 @@
 
 #include "document/PolyApp.h"
 #include "document/PolyDoc.h"
+#include "kernel/Registry.h"
 #include "platform/CommandIds.h"
 #include "platform/CommandRouting.h"
 #include "platform/CommandTable.h"
@@ -48,8 +49,26 @@ wxStatusBar* MainStatusBar()
 }
 }  // namespace
 
+namespace
+{
+// The window is made at its stored rectangle: the toolkit lays out what it holds (the menu bar) at
+// the size it is made with before it first shows it, and a window made small would lay the menu
+// bar out narrower than its items.
+wxPoint StoredPosition()
+{
+    const WindowPlacement& p = StoredWindowPlacement();
+    return wxPoint(p.left, p.top);
+}
+
+wxSize StoredSize()
+{
+    const WindowPlacement& p = StoredWindowPlacement();
+    return wxSize(p.right - p.left, p.bottom - p.top);
+}
+}  // namespace
+
 NewFrame::NewFrame(CPolyDoc* document, const wxString& title)
-    : wxFrame(nullptr, wxID_ANY, title), mDocument(document)
+    : wxFrame(nullptr, wxID_ANY, title, StoredPosition(), StoredSize()), mDocument(document)
 {
     ApplyWindowPlacement();
     wxStatusBar* bar = CreateStatusBar(kStatusPanes);
@@ -99,16 +118,33 @@ void NewFrame::ApplyWindowPlacement()
 void NewFrame::SaveWindowPlacement()
 {
     ::SaveWindowPlacement(CPolyApp::GetRegistryApp(), mNormal, IsMaximized());
+    const int layout = GetCurrentLayoutIndex();
+    if (layout >= 0 && !CPolyApp::GetRegistryApp().companyKey.empty())
+    {
+        RegKeyPtr key = CreateRegKey(CPolyApp::GetRegistryApp(), nullptr, "Settings");
+        RegWriteInt(key.get(), "PaneLayout", layout);
+    }
+}
+
+void NewFrame::RestoreStoredLayout()
+{
+    if (CPolyApp::GetRegistryApp().companyKey.empty())
+        return;
+    RegKeyPtr key = OpenRegKey(CPolyApp::GetRegistryApp(), nullptr, "Settings");
+    int layout = -1;
+    if (key && RegReadInt(key.get(), "PaneLayout", layout) && layout >= 0 && layout < kNumPaneLayouts)
+        SetLayout(layout);
 }
 
 void NewFrame::OnSizeOrMove(wxEvent& event)
 {
     event.Skip();
-    if (!IsMaximized() && !IsIconized() && !IsFullScreen())
-    {
-        const wxRect r = GetRect();
+    // Only a shown window's own rectangle is kept: the toolkit passes smaller ones while it makes
+    // and lays out the window, and a rectangle of a few pixels would be the next run's window.
+    const wxRect r = GetRect();
+    if (!IsMaximized() && !IsIconized() && !IsFullScreen() && IsShownOnScreen() && r.width >= kSmallestPlacedWidth &&
+        r.height >= kSmallestPlacedHeight)
         mNormal = WindowPlacement{r.x, r.y, r.x + r.width, r.y + r.height};
-    }
     if (event.GetEventType() == wxEVT_SIZE)
         SetMinSize(MinimumSizeForActivePane());
 }
@@ -246,8 +282,11 @@ void NewFrame::RewordMenuItem(wxUpdateUIEvent& event, const CommandInfo& command
     // Menu items only: a toolbar button keeps its picture and its tip.
     if (event.GetEventObject() && !dynamic_cast<wxMenu*>(event.GetEventObject()))
         return;
+    // The item of the menu being updated: a pane's menu holds its own copy of a menu bar item,
+    // which may already read right while the copy does not.
+    const wxMenu* menu = dynamic_cast<wxMenu*>(event.GetEventObject());
     const wxMenuBar* bar = GetMenuBar();
-    const wxMenuItem* item = bar ? bar->FindItem(command.id) : nullptr;
+    const wxMenuItem* item = menu ? menu->FindItem(command.id) : bar ? bar->FindItem(command.id) : nullptr;
     if (!item)
         return;
     std::string label = command.text;

@@ -60,6 +60,9 @@ public:
     void ApplyWindowPlacement();
     // The normal rectangle of this window (the one it had before it was maximised) stored.
     void SaveWindowPlacement();
+    // The pane layout the last run left ("PaneLayout" in the settings), for a start that opened no
+    // default scene of its own.
+    void RestoreStoredLayout();
     // The normal rectangle the window has, or had before it was maximised or minimised.
     const WindowPlacement& GetNormalPlacement() const { return mNormal; }
     // The smallest size that keeps the active pane at least kMinPaneWidth x kMinPaneHeight; never

@@ -6,6 +6,11 @@ class COrvaneApp final : public CPolyApp
 {
 protected:
     wxFrame* CreateMainFrame(CPolyDoc* document) override { return new CMainFrame(document); }
+    void RestoreLayout(wxFrame* frame) override
+    {
+        if (auto* main = dynamic_cast<CMainFrame*>(frame))
+            main->RestoreStoredLayout();
+    }
 };
 
 wxIMPLEMENT_APP(COrvaneApp);

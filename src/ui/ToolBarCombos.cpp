@@ -54,6 +54,15 @@ constexpr ComboSize kReflectiveSize{25, 40};
 constexpr int kSymbolsColumn2 = 40;
 constexpr int kSymbolsColumn3 = 84;
 
+// The search result the shown model came from. Undo, a construction or another file put a model of
+// their own in its place: the result stays current for Next and Previous, but the boxes name the
+// model shown.
+const LibrarySearchResult* ShownSearchResult()
+{
+    const CPolyDoc* document = GetPolyDoc();
+    return document && document->ShownModelIsCurrentSearchResult() ? GetCurrentSearchResult() : nullptr;
+}
+
 const LibraryEntry* CurrentEntry()
 {
     const Poly* poly = GetCurrentPoly();
@@ -108,7 +117,7 @@ std::string IndentedCategoryName(int category)
 
 std::string ShownModelName()
 {
-    if (const LibrarySearchResult* result = GetCurrentSearchResult())
+    if (const LibrarySearchResult* result = ShownSearchResult())
     {
         const LibraryEntry* entry = result->mEntry;
         if (entry && (entry->mFlags & LibraryEntry::kFileEntry))
@@ -304,7 +313,7 @@ void MainToolBar::ShowCurrentCategory()
     }
     mRowsFilled = 0;
     mCategoryRows = 999999;
-    if (GetCurrentSearchResult())
+    if (ShownSearchResult())
         SetSingleEntry(mCategory, IndentedCategoryName(LibraryEntry::kCategorySearchResults));
     else if (entry)
         SetSingleEntry(mCategory, IndentedCategoryName(entry->mCategory));
@@ -318,7 +327,7 @@ void MainToolBar::FillCategoryList(bool force)
         return;
     const int previous = SelectedCategory();
     const LibraryEntry* entry = CurrentEntry();
-    const bool searching = GetCurrentSearchResult() != nullptr;
+    const bool searching = ShownSearchResult() != nullptr;
     mCategory->Clear();
     const bool unknown = !searching && !entry;
     if (unknown)
@@ -379,28 +388,38 @@ void MainToolBar::FillModelList()
     if (!mModel || !mCategory)
         return;
     const LibraryEntry* entry = CurrentEntry();
-    const LibraryModelBox box = GetLibraryModelBox(SelectedCategory(), int(mCategory->GetCount()), entry);
+    const bool searching = ShownSearchResult() != nullptr;
+    const LibraryModelBox box = GetLibraryModelBox(SelectedCategory(), int(mCategory->GetCount()), entry, searching);
     mModel->Clear();
     for (const std::string& line : box.lines)
         mModel->Append(wxString::FromUTF8(line));
     mShownModelCategory = box.shownCategory;
-    mModelHasUnknownRow = !entry && !GetCurrentSearchResult();
+    mModelHasUnknownRow = !entry && !searching;
+    mChoiceCategory = mShownModelCategory;
+    mChoiceHasUnknownRow = mModelHasUnknownRow;
+    mChoiceRows = int(box.lines.size());
     if (!box.lines.empty())
         mModel->SetSelection(std::clamp(box.selection, 0, int(box.lines.size()) - 1));
 }
 
 void MainToolBar::OnModelSelected(int row)
 {
-    if (mShownModelCategory < 0 || row < 0)
+    // The list sends the choice after it closed, and closing already put the single entry back:
+    // the row counts in the list as it was filled.
+    const int category = mChoiceCategory;
+    const bool unknownRow = mChoiceHasUnknownRow;
+    const int rows = mChoiceRows;
+    mChoiceCategory = -1;
+    if (category < 0 || row < 0 || row >= rows)
         return;
-    if (mModelHasUnknownRow)
+    if (unknownRow)
     {
         if (row == 0)
             return;
         --row;
     }
     FillCategoryList(false);
-    OpenCategoryEntry(mShownModelCategory, row);
+    OpenCategoryEntry(category, row);
     GiveKeysToActivePane();
 }
 
@@ -484,7 +503,8 @@ void MainToolBar::TypeInModelBox(wchar_t c)
         return;
 
     const LibraryEntry* entry = CurrentEntry();
-    LibraryModelBox box = GetLibraryModelBox(SelectedCategory(), int(mCategory->GetCount()), entry);
+    LibraryModelBox box =
+        GetLibraryModelBox(SelectedCategory(), int(mCategory->GetCount()), entry, ShownSearchResult() != nullptr);
     const bool unknownRow = box.shownCategory != LibraryEntry::kCategorySearchResults && !entry && !box.lines.empty();
     if (unknownRow)
         box.lines.erase(box.lines.begin());

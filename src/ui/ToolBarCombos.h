@@ -74,6 +74,10 @@ private:
     int mCategoryRows = 999999;
     int mShownModelCategory = -1;
     bool mModelHasUnknownRow = false;
+    // The list a choice was made from, kept past its closing: its category, unknown row and length.
+    int mChoiceCategory = -1;
+    bool mChoiceHasUnknownRow = false;
+    int mChoiceRows = 0;
 };
 
 // The Option toolbar: the current model's symmetry group and subgroups, by symbols, by rotation

@@ -278,7 +278,7 @@ std::string CPolyView::DefaultExportFileName(const char* extension, bool useReme
                 name = "D-" + baseName;
         }
         ToSemicolonNames(name);
-        AbbreviateModelName(name);
+        ModelNameForFile(name);
     }
     return name + ViewTypeFileSuffix() + "." + extension;
 }

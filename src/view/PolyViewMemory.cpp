@@ -135,14 +135,15 @@ void CPolyView::StoreInSlot(int slot, std::unique_ptr<SimplePoly> copy)
     char buffer[160];
     if (const Polytope4D* polytope = model.mPolytope4D.get())
         std::snprintf(buffer, sizeof buffer,
-                      "The model in this view (%d cells, %d vertices)\n  has been put into memory slot %d.",
+                      "The model in this view (%d cells, %d vertices) has been put into memory slot %d.",
                       polytope->mNumCells, polytope->mNumVerts, slot + 1);
     else
         std::snprintf(buffer, sizeof buffer,
-                      "The model in this view (%d faces, %d vertices)\n  has been put into memory slot %d.",
+                      "The model in this view (%d faces, %d vertices) has been put into memory slot %d.",
                       model.mNumFaces, model.mNumVerts, slot + 1);
     SetMemorySlot(slot, std::move(copy));
-    NewView::SetMessage(this, "%s", buffer);
+    // One sentence, wrapped at words by the pane.
+    NewView::SetNotice(this, buffer);
 }
 
 void CPolyView::PutInMemory(int slot)

@@ -165,8 +165,8 @@ std::string ModeText(int mode)
     case kMouseModeIdentify:
         text = "IDENTIFICATION MODE\n\nShift+Left-click --- Identify a ";
         text += model4D ? "cell/" : "";
-        text += "face/edge/vert\n\nIdentification details will appear in the\n"
-                "  status bar at the bottom of the window.";
+        text += "face/edge/vert\n\nIdentification details will appear in the status bar at the bottom of the "
+                "window.";
         break;
     case kMouseModeCutEdges:
         text = std::string("CUTTING MODE\n\nShift+Left-click --- Cut/uncut edges of selected type\n"
@@ -178,8 +178,9 @@ std::string ModeText(int mode)
         text += "\n\nShift+Left-click --- Select new item\nShift+Right-click --- Extend item"
                 "\nCtrl+Left-click --- Replace recent item\nCtrl+Right-click --- Extend item";
         text += kEscLine;
-        text += "\n\nMeasured distance and angle appear on-screen\n  and in the status bar at the bottom of the "
-                "window.\nDistance is also available from the menu:\n  \"";
+        // Sentences run on: the pane wraps them at words.
+        text += "\n\nMeasured distance and angle appear on-screen and in the status bar at the bottom of the "
+                "window.\nDistance is also available from the menu: \"";
         text += kMeasuredDistanceMenuText;
         text += "\".";
         return text;

@@ -413,4 +413,24 @@ TEST_F(FolderSteppingTest, DamagedFilesArePassedOverAndEachIsTriedOnce)
     EXPECT_EQ(Message(), "Passed over 2 files that could not be read") << "b.orva and d.orva, once each";
     EXPECT_EQ(GetUndoStepCount(), 0);
 }
+
+// Passing over the last file on the way round says both what was passed over and that the list
+// wrapped.
+TEST_F(FolderSteppingTest, TheWrapIsToldBesideTheFilesPassedOver)
+{
+    Save("a.orva", "Cube");
+    const std::string b = Save("b.orva", "Octahedron");
+    Damaged("c.orva");
+    ASSERT_TRUE(mDoc->OpenModelFile(b, 0));
+    mDoc->StepModel(1);
+    EXPECT_EQ(FileShown(), "a.orva");
+    EXPECT_EQ(Message(), "Passed over 1 file that could not be read\nWrapped from last to first file in folder");
+    mDoc->StepModel(-1);
+    EXPECT_EQ(FileShown(), "b.orva");
+    mDoc->StepModel(-1);
+    EXPECT_EQ(FileShown(), "a.orva");
+    mDoc->StepModel(-1);
+    EXPECT_EQ(FileShown(), "b.orva");
+    EXPECT_EQ(Message(), "Passed over 1 file that could not be read\nWrapped from first to last file in folder");
+}
 }  // namespace open_model_file_test

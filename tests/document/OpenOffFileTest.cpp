@@ -273,15 +273,18 @@ TEST_F(OpenOffFileTest, DamagedOffFilesAreRefusedWithOneMessageAndTheModelKept)
         {"cut short in the vertices", cube.substr(0, cube.find(" 0.5 0.5 0.5")), "It ends before its last vertex."},
         {"cut short in the faces", cube.substr(0, faces + 20), "It ends before its last face."},
         {"vertex not a number", "OFF\n8 6 12\n-0.5 x -0.5\n" + cube.substr(cube.find(" 0.5 -0.5 -0.5")),
-         "Vertex 0 is not three numbers."},
+         "Vertex 1 (line 3) is not three numbers."},
         {"index out of range", cube.substr(0, faces) + "4 0 3 2 8" + cube.substr(faces + 9),
-         "Face 0 names vertex 8, but there are only 8 vertices."},
+         "Face 1 (line 12) names vertex 8, but there are only 8 vertices (0 to 7)."},
         {"negative index", cube.substr(0, faces) + "4 0 3 2 -1" + cube.substr(faces + 9),
-         "Face 0 names vertex -1, but there are only 8 vertices."},
+         "Face 1 (line 12) names vertex -1, but there are only 8 vertices (0 to 7)."},
         {"corner not a number", cube.substr(0, faces) + "4 0 3 two 1" + cube.substr(faces + 9),
-         "Face 0 has a corner that is not a number."},
+         "Face 1 (line 12) has a corner that is not a number."},
         {"two-cornered face", cube.substr(0, faces) + "2 0 3" + cube.substr(faces + 9),
-         "Face 0 does not list three corners or more."},
+         "Face 1 (line 12) does not list three corners or more."},
+        // The walk's file: the second face line names a ninth vertex.
+        {"second face out of range", cube.substr(0, faces) + "4 0 3 2 1\n4 4 5 6 9" + cube.substr(faces + 19),
+         "Face 2 (line 13) names vertex 9, but there are only 8 vertices (0 to 7)."},
         {"4D file", "4OFF\n8 6 12\n", "It holds a shape of another dimension than 3."},
     };
     const Poly* before = &Current();
@@ -348,6 +351,23 @@ TEST_F(OpenOffFileTest, ModelsTrulyLessSymmetricKeepTheirLowerGroup)
     EXPECT_LE(group->mOrder * (group->mReflection == SymGroup::kChiral ? 1 : 2), 6);
 }
 
+// The Open dialog offers again the file type the user chose last, with no name filled in.
+TEST_F(OpenOffFileTest, TheOpenDialogKeepsTheFileTypeChosen)
+{
+    const std::string cube = Write("cube.off", kCube);
+    mServices.services.nextFilterIndex = 2;
+    mServices.services.PushText(cube);
+    ASSERT_TRUE(mDoc->AskOpenModelFile());
+    mDoc->FinishAllTransitions();
+    EXPECT_EQ(Current().mFaces.mCount, 6);
+
+    mServices.services.PushText("", false);
+    EXPECT_FALSE(mDoc->AskOpenModelFile());
+    EXPECT_EQ(mServices.services.lastFileDialog.filterIndex, 2);
+    EXPECT_EQ(mServices.services.lastFileDialog.name, "");
+    EXPECT_EQ(mServices.services.lastFileDialog.folder, mFolder);
+}
+
 TEST_F(OpenOffFileTest, SurfacesThatAreNotClosedAreRefusedNamingTheReason)
 {
     const std::string cube = kCube;
@@ -363,7 +383,7 @@ TEST_F(OpenOffFileTest, SurfacesThatAreNotClosedAreRefusedNamingTheReason)
         {"one face missing", "OFF\n8 5 12\n" + points + "4 4 5 6 7\n4 0 1 5 4\n4 1 2 6 5\n4 2 3 7 6\n4 3 0 4 7\n",
          "4 edges belong to one face only: the surface is not closed."},
         {"a face repeats a corner", "OFF\n8 6 12\n" + points + "4 0 3 2 3\n" + cube.substr(faces + 10),
-         "Face 0 repeats a corner."},
+         "Face 1 (line 11) repeats a corner."},
         // The cube with its diagonal square 0 1 6 7 inside, the two faces it cuts made triangles.
         {"three faces at an edge",
          "OFF\n8 9 0\n" + points +

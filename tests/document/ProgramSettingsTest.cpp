@@ -139,9 +139,9 @@ struct StoredDefault
 
 // The settings as the table gives them, in their stored forms.
 const StoredDefault kDefaults[] = {
-    {"LatestKnownVersion OrvaneMax", 0, ""},
-    {"LastCheckDay OrvaneMax", 0xFFFFFFFFu, nullptr},
-    {"WebSite OrvaneMax", 0, ""},
+    {"LatestKnownVersion Orvane", 0, ""},
+    {"LastCheckDay Orvane", 0xFFFFFFFFu, nullptr},
+    {"WebSite Orvane", 0, ""},
     {"DistUnits", 1, nullptr},
     {"AngleUnits", 0, nullptr},
     {"Version", 5004, nullptr},
@@ -344,6 +344,22 @@ TEST_F(ProgramSettingsTest, ReadingRules)
     CPolyApp::LoadSettings();
     EXPECT_TRUE(gAutoStencil);
     EXPECT_DOUBLE_EQ(GetNetTabSettings().tabSize, 30.0);
+
+    // The update site a user set under the program's former name is still used, and the present
+    // name wins where both are stored; what is written carries the present name only.
+    {
+        RegKeyPtr key = Key();
+        RegWriteString(key.get(), "WebSite OrvaneMax", "https://old.example.org");
+        RegWriteString(key.get(), "LatestKnownVersion OrvaneMax", "5.6");
+        RegWriteString(key.get(), "LatestKnownVersion Orvane", "5.7");
+    }
+    CPolyApp::LoadSettings();
+    EXPECT_EQ(GetUpdateCheckSettings().siteAddress, "https://old.example.org");
+    EXPECT_EQ(GetUpdateCheckSettings().latestKnownVersion, "5.7");
+    CPolyApp::SaveSettings();
+    SettingValue site;
+    ASSERT_TRUE(Stored("WebSite Orvane", site));
+    EXPECT_EQ(site.text, "https://old.example.org");
 }
 
 TEST_F(ProgramSettingsTest, TheKitStyleStoresTheUsersOwnDisplayValues)

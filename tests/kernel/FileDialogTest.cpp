@@ -141,5 +141,17 @@ TEST_F(FileDialogTest, LocatingAFileNamedByAModel)
 
     mServices.PushText("", false);
     EXPECT_FALSE(folders.LocateFile(found, "D:\\Pictures\\missing.png", mDir.c_str()));
+    EXPECT_EQ(mServices.CountCalls("FileDialog"), 2);
+    // The same picture on another face is not asked for again; another missing one is.
+    EXPECT_FALSE(folders.LocateFile(found, "D:\\Pictures\\missing.png", mDir.c_str()));
+    EXPECT_EQ(mServices.CountCalls("FileDialog"), 2);
+    mServices.PushText("", false);
+    EXPECT_FALSE(folders.LocateFile(found, "D:\\Pictures\\other.png", mDir.c_str()));
+    EXPECT_EQ(mServices.CountCalls("FileDialog"), 3);
+    // A new reading asks afresh.
+    folders.Clear();
+    mServices.PushText("", false);
+    EXPECT_FALSE(folders.LocateFile(found, "D:\\Pictures\\missing.png", mDir.c_str()));
+    EXPECT_EQ(mServices.CountCalls("FileDialog"), 4);
 }
 }  // namespace file_dialog_test

@@ -138,17 +138,17 @@ TEST_F(LibraryBrowsingTest, ModelBoxListsTheCategoryOfTheLastEntry)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const LibraryModelBox box = GetLibraryModelBox(c.categoryBox, 19, c.current);
+        const LibraryModelBox box = GetLibraryModelBox(c.categoryBox, 19, c.current, false);
         EXPECT_EQ(box.shownCategory, c.shown);
         ASSERT_EQ(box.lines.size(), c.lines);
         EXPECT_EQ(box.lines[0], c.firstLine);
         EXPECT_EQ(box.selection, c.selection);
     }
-    const LibraryModelBox platonic = GetLibraryModelBox(4, 19, nullptr);
+    const LibraryModelBox platonic = GetLibraryModelBox(4, 19, nullptr, false);
     EXPECT_EQ(platonic.lines, (std::vector<std::string>{"<Unknown Model>", "Tetrahedron", "Cube", "Octahedron",
                                                          "Dodecahedron", "Icosahedron"}));
     // A category box of one line chooses nothing: the last entry's own category.
-    EXPECT_EQ(GetLibraryModelBox(2, 1, &Row(2)).shownCategory, 4);
+    EXPECT_EQ(GetLibraryModelBox(2, 1, &Row(2), false).shownCategory, 4);
 }
 
 TEST_F(LibraryBrowsingTest, ModelBoxShowsTheSearchResultsWhileOneIsCurrent)
@@ -161,8 +161,10 @@ TEST_F(LibraryBrowsingTest, ModelBoxShowsTheSearchResultsWhileOneIsCurrent)
     LibrarySearchResult* last = AppendSearchResult(sameFile);
     SetCurrentSearchResult(last);
 
-    const LibraryModelBox box = GetLibraryModelBox(4, 19, &Row(4));
+    const LibraryModelBox box = GetLibraryModelBox(4, 19, &Row(4), true);
     EXPECT_EQ(box.shownCategory, 0);
+    // Once another model is shown (after undo, a construction, a file) its own category is.
+    EXPECT_EQ(GetLibraryModelBox(4, 19, &Row(4), false).shownCategory, 4);
     EXPECT_EQ(box.lines, (std::vector<std::string>{"Icosahedron", "Octahedron", "  (Half/Cube)", "  (half/cube)"}));
     // The current result's file is found first under the other spelling of its path.
     EXPECT_EQ(box.selection, 2);

@@ -235,6 +235,31 @@ TEST(ExportFileNamesTest, ModelNamesAreAbbreviated)
     }
 }
 
+// The default export name keeps a model's name whole; only a long one is abbreviated.
+TEST(ExportFileNamesTest, AModelNameStaysWholeUnlessItIsLong)
+{
+    struct Case
+    {
+        const char* name;
+        const char* forFile;
+    };
+    const Case kCases[] = {
+        {"Icosidodecahedron", "Icosidodecahedron"},
+        {"Great Truncated Cuboctahedron", "Great Truncated Cuboctahedron"},
+        {"D-Truncated Octahedron", "D-Truncated Octahedron"},
+        {"a:truncated/cube\"x", "aTruncatedCubeX"},
+        {"Compound of Small Stellated Dodecahedron and Great Dodecahedron",
+         "Compound of Small Stellated Dodeca and Great Dodeca"},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string name = c.name;
+        ModelNameForFile(name);
+        EXPECT_EQ(name, c.forFile);
+    }
+}
+
 TEST(ExportFileNamesTest, ThePaneTypeAddsItsSuffix)
 {
     struct Case

@@ -61,30 +61,43 @@ TEST_F(SmallDialogsTest, TheNumberPromptTakesASignedWholeNumber)
 
 TEST_F(SmallDialogsTest, TheNumberPromptRefusesOtherTextAndCancelKeepsTheValue)
 {
-    bool stillOpen = false;
-    DialogDriver driver({DialogDriver::On<NumberDialog>([](NumberDialog& d) {
-                             d.Edit()->SetValue("1.5");
-                             Press(d, wxID_OK);
-                         }),
-                         // The click has been handled once the field's text is selected again.
-                         [&](wxDialog& d) {
-                             auto* n = dynamic_cast<NumberDialog*>(&d);
-                             if (!n)
-                                 return false;
-                             long from = 0;
-                             long to = 0;
-                             n->Edit()->GetSelection(&from, &to);
-                             if (to - from != 3)
-                                 return false;
-                             stillOpen = n->IsModal() && n->Edit()->GetValue() == "1.5";
-                             Press(d, wxID_CANCEL);
-                             return true;
-                         }});
-    int value = 4;
-    EXPECT_FALSE(PromptInteger("Enter frequency of geodesic sphere", value));
-    EXPECT_FALSE(driver.TimedOut());
-    EXPECT_TRUE(stillOpen) << "the prompt closed on a number that is not whole";
-    EXPECT_EQ(value, 4);
+    // A refused text stays, selected, with a word under the box on what is wanted.
+    const struct
+    {
+        const char* typed;
+        const char* note;
+    } cases[] = {{"1.5", "Please enter a whole number."}, {"", "Please enter a number."}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        const std::string typed = c.typed;
+        bool stillOpen = false;
+        std::string note = "(none)";
+        DialogDriver driver({DialogDriver::On<NumberDialog>([typed](NumberDialog& d) {
+                                 d.Edit()->SetValue(wxString::FromUTF8(typed));
+                                 Press(d, wxID_OK);
+                             }),
+                             // The click has been handled once the note is there.
+                             [&](wxDialog& d) {
+                                 auto* n = dynamic_cast<NumberDialog*>(&d);
+                                 if (!n || n->Note().empty())
+                                     return false;
+                                 long from = 0;
+                                 long to = 0;
+                                 n->Edit()->GetSelection(&from, &to);
+                                 stillOpen = n->IsModal() && n->Edit()->GetValue() == typed &&
+                                             to - from == long(typed.size());
+                                 note = n->Note();
+                                 Press(d, wxID_CANCEL);
+                                 return true;
+                             }});
+        int value = 4;
+        EXPECT_FALSE(PromptInteger("Enter frequency of geodesic sphere", value));
+        EXPECT_FALSE(driver.TimedOut());
+        EXPECT_TRUE(stillOpen) << "the prompt closed on a text that is no whole number";
+        EXPECT_EQ(note, c.note);
+        EXPECT_EQ(value, 4);
+    }
 }
 
 TEST_F(SmallDialogsTest, TheCheckListGivesTheTickedIndicesInListOrder)

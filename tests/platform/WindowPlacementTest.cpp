@@ -63,6 +63,31 @@ TEST(WindowPlacementDefaults, AreCentredOnTheDesktop)
     EXPECT_EQ(CentredPlacement(100, 50, 1380, 1074, 1000, 800), (WindowPlacement{240, 162, 1240, 962}));
 }
 
+// A rectangle left on one screen size is shown whole on another, moved no more than needed; one the
+// toolkit left of no use gives the centred default.
+TEST(WindowPlacementFit, AStoredRectangleFitsTheDesktopItIsShownOn)
+{
+    struct Case
+    {
+        const char* name;
+        WindowPlacement stored;
+        WindowPlacement expected;
+    };
+    const Case kCases[] = {
+        {"on the desktop as it is", {0, 0, 1000, 736}, {0, 0, 1000, 736}},
+        {"placed, left alone", {100, 40, 1100, 700}, {100, 40, 1100, 700}},
+        {"past the right and bottom edges: moved back", {900, 500, 1800, 1000}, {380, 300, 1280, 800}},
+        {"larger than the desktop: cut to it", {500, 120, 1800, 980}, {0, 0, 1280, 800}},
+        {"above and left of the desktop", {-300, -50, 700, 450}, {0, 0, 1000, 500}},
+        {"a few pixels, as a toolkit passes while laying out", {280, 64, 284, 92}, {140, 32, 1140, 768}},
+        {"no area", {10, 10, 10, 500}, {140, 32, 1140, 768}},
+    };
+    for (const Case& c : kCases)
+        EXPECT_EQ(FitPlacementToDesktop(c.stored, 0, 0, 1280, 800, 1000, 800), c.expected) << c.name;
+    // A desktop that does not start at the origin.
+    EXPECT_EQ(FitPlacementToDesktop({0, 0, 500, 400}, 100, 50, 1380, 1074, 1000, 800), (WindowPlacement{100, 50, 600, 450}));
+}
+
 TEST_F(WindowPlacementTest, AFirstStartIsCentredAndTheStoredPlacementWins)
 {
     if (!WxTestAppRunning())

@@ -1,9 +1,12 @@
+#include "kernel/ProgramClock.h"
 #include "kernel/ScriptedServices.h"
 #include "render/CaptionWnd.h"
 #include "render/NewView.h"
 #include "support/WxTestApp.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 #include <wx/frame.h>
 #include <wx/sizer.h>
 #include <wx/toplevel.h>
@@ -61,6 +64,29 @@ TEST_F(NewViewTest, ListNumbersFollowTheOrder)
     delete mViews[0];
     mViews[0] = nullptr;
     EXPECT_EQ(mViews[2]->GetViewNumber(), 1);
+}
+
+// A passing notice goes by itself once its time is up; a message set over it stays, and a longer
+// notice is given longer.
+TEST_F(NewViewTest, NoticesFadeWhenTheirTimeIsUp)
+{
+    NewView* v = mViews[0];
+    NewView* w = mViews[1];
+    const double start = GetElapsedSeconds(false);
+    NewView::SetNotice(v, "Undid File-Open");
+    NewView::SetNotice(w, "Redid Change of Scale");
+    const double shortTime = NewView::NoticeSeconds("Undid File-Open");
+    EXPECT_GE(shortTime, 3.0);
+    EXPECT_LE(shortTime, 8.0);
+    EXPECT_GT(NewView::NoticeSeconds(std::string(200, 'x')), shortTime);
+
+    NewView::ExpireNotices(start + 1.0);
+    EXPECT_EQ(v->GetMessage(), "Undid File-Open");
+    // Another message takes the notice's place and is no notice.
+    NewView::SetMessage(w, "%s", "Clicked cell 9");
+    NewView::ExpireNotices(start + shortTime + 30.0);
+    EXPECT_EQ(v->GetMessage(), "");
+    EXPECT_EQ(w->GetMessage(), "Clicked cell 9");
 }
 
 TEST_F(NewViewTest, MessagesLiveThroughOneFrame)

@@ -254,6 +254,34 @@ TEST_F(ColorMenuTest, TabTwiceGoesThroughASingleColourBackToAuto)
     EXPECT_FALSE(Item(kCmdSchemeSingleColor)->IsChecked());
 }
 
+// Auto colours a polyhedron by its face types: the menu ticks that scheme.
+TEST_F(ColorMenuTest, AutoShowsTheSchemeItColoursBy)
+{
+    for (const char* model : {"Cube", "Snub Cube", "Truncated Icosidodecahedron"})
+    {
+        SCOPED_TRACE(model);
+        FaceColorScheme() = kInitialFaceColorScheme;
+        ASSERT_TRUE(FaceColorScheme() & kFaceColorAuto);
+        Open(model);
+        int ticked = 0;
+        for (int command : {kCmdSchemeSingleColor, kCmdSchemeBySides, kCmdSchemeByFaceType, kCmdSchemeAlongSection,
+                            kCmdSchemePerFace})
+            ticked += Item(command)->IsChecked() ? 1 : 0;
+        EXPECT_EQ(ticked, 1);
+        EXPECT_TRUE(Item(kCmdSchemeByFaceType)->IsChecked());
+        // The faces really are coloured by type: alike within a type.
+        for (const FaceVert* f = Current().mFaces.mFirst; f; f = f->mNext)
+            for (const FaceVert* g = f->mNext; g; g = g->mNext)
+            {
+                if (f->mFaceType == g->mFaceType)
+                {
+                    EXPECT_EQ(ColorToRGB(f->mColor), ColorToRGB(g->mColor));
+                }
+            }
+    }
+    FaceColorScheme() = kInitialFaceColorScheme;
+}
+
 TEST_F(ColorMenuTest, AnArrangementChosenAgainGoesAndOneOfItsClassReplacesTheOther)
 {
     Open("Icosidodecahedron");

@@ -211,8 +211,8 @@ TEST_F(HelpMenuTest, TheVersionSaysWhenANewerOneIsKnown)
 TEST_F(HelpMenuTest, TheAboutBoxShowsTheNameLinksAndPicture)
 {
     AboutDialog dialog(mFrame);
-    EXPECT_EQ(dialog.GetTitle(), "About OrvaneMax");
-    EXPECT_EQ(dialog.NameLabel()->GetLabelText(), "OrvaneMax");
+    EXPECT_EQ(dialog.GetTitle(), "About Orvane");
+    EXPECT_EQ(dialog.NameLabel()->GetLabelText(), "Orvane");
     EXPECT_EQ(dialog.NameLabel()->GetForegroundColour(), wxColour(64, 144, 0));
     EXPECT_EQ(dialog.NameLabel()->GetFont().GetWeight(), wxFONTWEIGHT_BOLD);
     EXPECT_EQ(dialog.HomeLink()->Target(), "https://site.test/maker");
@@ -270,7 +270,7 @@ TEST_F(HelpMenuTest, AboutOpensTheBoxWhoseSiteLinkOpensThePage)
                          }});
     RunCommand(kCmdHelpAbout);
     EXPECT_FALSE(driver.TimedOut());
-    EXPECT_EQ(caption, "About OrvaneMax");
+    EXPECT_EQ(caption, "About Orvane");
     ASSERT_EQ(mLinks->opened.size(), 1u);
     EXPECT_EQ(mLinks->opened[0].target, "https://site.test/maker/Orvane.php");
 }

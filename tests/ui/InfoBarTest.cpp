@@ -33,6 +33,7 @@
 #include "support/ModelUndoByCopy.h"
 #include "support/RecordingShell.h"
 #include "ui/Commands.h"
+#include "ui/FacetingCommands.h"
 #include "ui/InfoBar.h"
 
 #include <wx/aui/framemanager.h>
@@ -280,6 +281,47 @@ TEST_F(InfoBarTest, IcosahedronShowsItsPublishedFacts)
     }
 }
 
+// The compound of five cubes: each cube counts its own 8 corners, 40 in all, but two cubes meet at
+// each of the dodecahedron's 20 corners, which is what a person counts.
+TEST_F(InfoBarTest, ACompoundsSharedCornersAreCountedAsAPersonSeesThem)
+{
+    Open("Dodecahedron");
+    Update();
+    EXPECT_EQ(RowStarting("20 vert"), "20 vertices of 1 type");
+    RunCommand(kCmdFacetingIsohedral);
+    RunFacetingStep(FacetingStep::Next);
+    RunFacetingStep(FacetingStep::Next);
+    RunCommand(kCmdCreateFacetedPolyhedron);
+    ASSERT_EQ(Current().mFaces.mCount, 30);
+    ASSERT_EQ(Current().GetNumParts(), 5);
+    GetShell().InfoNeedsUpdate(15);
+    Update();
+    EXPECT_EQ(RowStarting("40 vert"), "40 vertices of 2 types, counted per part (20 distinct points)");
+    EXPECT_TRUE(HasRow("5 parts in compound"));
+}
+
+// The other hand of the snub cube is the same uniform solid with the same midsphere.
+TEST_F(InfoBarTest, AMirrorImageKeepsItsTypeAndMidradius)
+{
+    Open("Snub Cube");
+    Update();
+    const std::string type = RowStarting("Type: ");
+    const std::string midradius = RowStarting("Midradius: ");
+    EXPECT_EQ(type, "Type: Uniform, Semi-regular, Archimedean");
+    ASSERT_FALSE(midradius.empty());
+    RunCommand(kCmdGoToVariation);
+    ASSERT_EQ(GetUndoStepCount(), 1);
+    ASSERT_EQ(Current().mTemplate, nullptr) << "made from the mirrored vertices";
+    GetShell().InfoNeedsUpdate(15);
+    Update();
+    EXPECT_EQ(RowStarting("Type: "), type);
+    EXPECT_EQ(RowStarting("Midradius: "), midradius);
+    // A model whose edges lie at different distances from its centre has no midsphere.
+    Open("Square Pyramid");
+    Update();
+    EXPECT_EQ(RowStarting("Midradius: "), "");
+}
+
 TEST_F(InfoBarTest, CountsTakeSingularOnlyForExactlyOne)
 {
     // The truncated cuboctahedron: 26 faces of 3 types, 72 edges, 48 vertices of one type.
@@ -294,7 +336,15 @@ TEST_F(InfoBarTest, CountsTakeSingularOnlyForExactlyOne)
     const std::vector<std::string> verts = Children(kInfoNumBaseVerts);
     ASSERT_EQ(verts.size(), 2u);
     EXPECT_EQ(verts[0].rfind("1: 24 x 3-valence, radius 1", 0), 0u) << verts[0];
-    EXPECT_EQ(verts[1], "2: Reflection of face type 1");
+    EXPECT_EQ(verts[1], "2: Reflection of vertex type 1");
+    // The same types are the faces of the dual, and are called so there.
+    SetInfoExpanded(kInfoDual, true);
+    SetInfoExpanded(kInfoNumDualFaces, true);
+    GetShell().InfoNeedsUpdate(15);
+    Update();
+    const std::vector<std::string> dualFaces = Children(kInfoNumDualFaces);
+    ASSERT_EQ(dualFaces.size(), 2u);
+    EXPECT_EQ(dualFaces[1], "2: Reflection of face type 1");
     EXPECT_EQ(RowStarting("72 edge"), "72 edges of 3 types");
     EXPECT_TRUE(HasRow("Type: Uniform, Semi-regular, Archimedean"));
     // A model with neither entry nor template is of no known type and has no other names.

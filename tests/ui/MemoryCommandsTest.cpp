@@ -108,7 +108,7 @@ TEST_F(MemoryCommandsTest, PutRetrieveAndSwap)
     const std::vector<Vec3D> cube = Positions();
     RunCommand(kCmdPutInMemory3);
     ASSERT_NE(GetMemorySlot(2), nullptr);
-    EXPECT_EQ(mPane->GetMessage(), "The model in this view (6 faces, 8 vertices)\n  has been put into memory slot 3.");
+    EXPECT_EQ(mPane->GetMessage(), "The model in this view (6 faces, 8 vertices) has been put into memory slot 3.");
     EXPECT_EQ(ItemText(kCmdRetrieveFromMemory3), "Memory 3 (Cube)");
     EXPECT_TRUE(ItemEnabled(kCmdRetrieveFromMemory3));
     EXPECT_TRUE(ItemEnabled(kCmdClearAllMemories));

@@ -10,6 +10,7 @@
 #include "document/UpdateCheckSettings.h"
 #include "kernel/MouseThrow.h"
 #include "kernel/Paths.h"
+#include "kernel/ViewTypes.h"
 #include "kernel/ScriptedServices.h"
 #include "library/LibraryLookup.h"
 #include "model/Poly.h"
@@ -20,6 +21,7 @@
 #include "platform/WxSupport.h"
 #include "polytope4d/Polytope4D.h"
 #include "ui/Commands.h"
+#include "view/PolyView.h"
 
 #include <wx/accel.h>
 #include <wx/eventfilter.h>
@@ -34,6 +36,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -326,7 +329,7 @@ TEST_F(MenuBarTest, TheItemsTheWindowLeavesOutAreNotThere)
     EXPECT_EQ(mBar->FindMenu("Debug"), wxNOT_FOUND);
     // Every other command path of the rows is there, for instance:
     for (const char* present : {"Selection->Mouse Selection Mode->Measurement Mode", "Edit->Load Text List->Persistent",
-                                "Nets->Tabs->Tab Size", "Edit->Clear Memory->All Memories", "Help->About OrvaneMax"})
+                                "Nets->Tabs->Tab Size", "Edit->Clear Memory->All Memories", "Help->About Orvane"})
         EXPECT_EQ(paths.count(present), 1u) << present;
 }
 
@@ -342,8 +345,8 @@ TEST_F(MenuBarTest, TheRenamedItemsReadAsGiven)
     const Case kCases[] = {
         {kCmdExportImage, "Export Image/Video...\tX", "Export Image/Video...\tX", ""},
         {kCmdChooseLayout, "Choose &Layout...\tCtrl+1-6", "Choose &Layout...", "Ctrl+1-6"},
-        {kCmdHelpManual, "OrvaneMax &Manual...\tF1", "OrvaneMax &Manual...\tF1", ""},
-        {kCmdHelpAbout, "&About OrvaneMax...", "&About OrvaneMax...", ""},
+        {kCmdHelpManual, "Orvane &Manual...\tF1", "Orvane &Manual...\tF1", ""},
+        {kCmdHelpAbout, "&About Orvane...", "&About Orvane...", ""},
         // Keys that belong to the Esc command or to the panes are only shown.
         {kCmdModeSelect, "&Select Faces/Vertices\tEsc", "&Select Faces/Vertices", "Escape"},
         {kCmdNextStellation, "&Next Stellation\tUp", "&Next Stellation", "Up"},
@@ -577,6 +580,38 @@ TEST_F(MenuBarTest, TheRulesGreyTheOtherKindOfModelsCommands)
         }
     }
     MakeModel4D(Current(), false);
+}
+
+// A pane's view-type menu is a copy of menu bar items: it is worded for the model itself, also when
+// the bar's own item already reads right.
+TEST_F(MenuBarTest, APanesViewTypeMenuIsWordedForTheModelWhateverTheBarSays)
+{
+    auto* pane = dynamic_cast<CPolyView*>(NewView::GetActiveView());
+    ASSERT_NE(pane, nullptr);
+    const struct
+    {
+        const char* model;
+        const char* label;
+    } cases[] = {{"2-Tes, 8-cell, Tesseract", "Cell"}, {"Cube", "Face"}, {"2-Tes, 8-cell, Tesseract", "Cell"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.model);
+        ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry(c.model, nullptr, false), false, false));
+        mBar->UpdateMenus();
+        ASSERT_NE(mBar->FindItem(kCmdViewFace), nullptr);
+        EXPECT_EQ(mBar->FindItem(kCmdViewFace)->GetItemLabelText(), c.label);
+        for (const int type : {kViewTypeSlice, kViewTypeNet2D})
+        {
+            pane->SetViewType(type, false);
+            std::unique_ptr<wxMenu> menu(pane->BuildViewTypeMenu());
+            ASSERT_NE(menu, nullptr);
+            menu->UpdateUI(mFrame);
+            const wxMenuItem* item = menu->FindItem(kCmdViewFace);
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(item->GetItemLabelText(), c.label) << "pane type " << type;
+        }
+        pane->SetViewType(kViewTypePoly, false);
+    }
 }
 
 TEST_F(MenuBarTest, AGreyedCommandNeverRunsWhateverSendsIt)

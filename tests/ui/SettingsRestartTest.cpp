@@ -52,7 +52,8 @@ protected:
             std::filesystem::remove_all(mDir);
     }
 
-    // Starts the program; its standard output goes to stdout.txt in mDir. With the first-frame
+    // Starts the program; its standard output goes to stdout.txt in mDir, its error output to
+    // stderr.txt. With the first-frame
     // hook it closes once it has drawn its first frame. Environment entries with an empty value are
     // removed. The process id, or -1.
     pid_t Start(const std::vector<std::pair<std::string, std::string>>& vars, bool firstFrameHook)
@@ -88,6 +89,8 @@ protected:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const std::string errPath = mDir + "/stderr.txt";
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         std::string exe = ORVANE_EXE;
         char* argv[] = {exe.data(), nullptr};
         pid_t pid = 0;
@@ -195,6 +198,21 @@ bool ReadPpm(const std::string& path, Image& image)
 }
 
 const char kSettings[] = "Software/OrvaneSoft/Orvane/Settings";
+
+// A window's rectangle on the screen, right and bottom exclusive.
+struct WindowPlacementRect
+{
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const WindowPlacementRect& o) const
+    {
+        return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
+    }
+};
+
+void PrintTo(const WindowPlacementRect& r, std::ostream* os)
+{
+    *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
+}
 }  // namespace
 
 TEST_F(SettingsRestart, FirstRunStoresTheDefaultsAndThePlacementOnItsScreen)
@@ -513,5 +531,317 @@ TEST_F(SettingsRestart, TheWindowPlacementSurvivesAKilledProgram)
     EXPECT_EQ(StoredValue(stored, kSettings, "WindowPosRight"), "dword:0000044c");
     EXPECT_EQ(StoredValue(stored, kSettings, "WindowPosBottom"), "dword:00000352");
     EXPECT_EQ(StoredValue(stored, kSettings, "WindowIsMaximised"), "dword:00000000");
+}
+}  // namespace settings_restart_test
+
+namespace settings_restart_test
+{
+namespace
+{
+// A screen of its own with a window manager on it, as a user's desktop has: the manager places
+// windows that give no place of their own, draws frames and tells their size. Nothing when Xvfb or
+// the window manager (openbox) is missing.
+class Desktop
+{
+public:
+    Desktop(int width, int height)
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        const std::string size = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        const std::string fd = std::to_string(fds[1]);
+        std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", size, "-nolisten", "tcp"};
+        mServer = Spawn(args, {});
+        close(fds[1]);
+        char text[32] = {};
+        const ssize_t got = mServer > 0 ? read(fds[0], text, sizeof text - 1) : -1;
+        close(fds[0]);
+        if (got <= 0)
+            return;
+        mDisplay = ":" + std::to_string(std::atoi(text));
+        mManager = Spawn({"openbox"}, {"DISPLAY=" + mDisplay});
+        // The manager owns the screen once it has set its check window.
+        Display* display = XOpenDisplay(mDisplay.c_str());
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (display && mManager > 0 && std::chrono::steady_clock::now() < deadline && !ManagerReady(display))
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        mReady = display && mManager > 0 && ManagerReady(display);
+        if (display)
+            XCloseDisplay(display);
+    }
+    ~Desktop()
+    {
+        for (pid_t pid : {mManager, mServer})
+            if (pid > 0)
+            {
+                kill(pid, SIGTERM);
+                waitpid(pid, nullptr, 0);
+            }
+    }
+    bool Ready() const { return mReady; }
+    const std::string& Name() const { return mDisplay; }
+
+private:
+    static pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv)
+    {
+        // An entry given replaces the inherited one of its name (the display the tests run on).
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e)
+        {
+            const std::string entry = *e;
+            bool replaced = false;
+            for (const std::string& extra : extraEnv)
+                replaced = replaced || entry.compare(0, extra.find('=') + 1, extra, 0, extra.find('=') + 1) == 0;
+            if (!replaced)
+                env.push_back(entry);
+        }
+        for (const std::string& e : extraEnv)
+            env.push_back(e);
+        std::vector<char*> envp;
+        for (std::string& s : env)
+            envp.push_back(s.data());
+        envp.push_back(nullptr);
+        std::vector<std::string> copy = args;
+        std::vector<char*> argv;
+        for (std::string& a : copy)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        return spawned == 0 ? pid : -1;
+    }
+    static bool ManagerReady(Display* display)
+    {
+        const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool ready = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
+                                              &type, &format, &items, &after, &data) == Success &&
+                           items == 1;
+        if (data)
+            XFree(data);
+        return ready;
+    }
+
+    pid_t mServer = -1;
+    pid_t mManager = -1;
+    std::string mDisplay;
+    bool mReady = false;
+};
+
+// The program's shown main window among the window manager's frames: a top window whose own window
+// carries the program's process id.
+Window FindManagedProgramWindow(Display* display, pid_t pid, Window parent)
+{
+    Window root = 0, up = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, parent, &root, &up, &children, &count))
+        return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < count && !found; ++i)
+    {
+        if (parent != DefaultRootWindow(display))
+        {
+            const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+            Atom type = None;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* data = nullptr;
+            XWindowAttributes attributes;
+            if (pidAtom != None &&
+                XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                                   &after, &data) == Success &&
+                data && items == 1 && pid_t(*reinterpret_cast<unsigned long*>(data)) == pid &&
+                XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
+                attributes.width > 500)
+                found = children[i];
+            if (data)
+                XFree(data);
+        }
+        if (!found)
+            found = FindManagedProgramWindow(display, pid, children[i]);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+// The outer rectangle of the window with its frame, as the window manager tells it.
+WindowPlacementRect FrameRect(Display* display, Window window)
+{
+    WindowPlacementRect r;
+    XWindowAttributes attributes;
+    Window child = 0;
+    int x = 0, y = 0;
+    if (!XGetWindowAttributes(display, window, &attributes) ||
+        !XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child))
+        return r;
+    long extents[4] = {0, 0, 0, 0};
+    const Atom atom = XInternAtom(display, "_NET_FRAME_EXTENTS", True);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (atom != None &&
+        XGetWindowProperty(display, window, atom, 0, 4, False, XA_CARDINAL, &type, &format, &items, &after, &data) ==
+            Success &&
+        data && items == 4)
+        for (int i = 0; i < 4; ++i)
+            extents[i] = reinterpret_cast<long*>(data)[i];
+    if (data)
+        XFree(data);
+    r.left = x - int(extents[0]);
+    r.top = y - int(extents[2]);
+    r.right = x + attributes.width + int(extents[1]);
+    r.bottom = y + attributes.height + int(extents[3]);
+    return r;
+}
+
+// Asks the window to close as the window manager's close button does.
+void AskToClose(Display* display, Window window)
+{
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+std::string Dword(int value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "dword:%08x", unsigned(value));
+    return text;
+}
+
+class RestartOnADesktop : public SettingsRestart
+{
+protected:
+    // Starts the program on the desktop, waits for its window and gives its frame's rectangle; closes
+    // it as the user would when close is set, else kills it.
+    bool ShowOnce(const Desktop& desktop, WindowPlacementRect& shown, bool close)
+    {
+        Display* display = XOpenDisplay(desktop.Name().c_str());
+        if (!display)
+            return false;
+        const pid_t pid =
+            Start({{"XDG_CONFIG_HOME", mDir + "/config"}, {"HOME", mDir}, {"DISPLAY", desktop.Name()}}, false);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        Window window = 0;
+        while (pid > 0 && !(window = FindManagedProgramWindow(display, pid, DefaultRootWindow(display))) &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // Settled: the same rectangle twice, half a second apart.
+        WindowPlacementRect last;
+        for (int i = 0; window && i < 40; ++i)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            shown = FrameRect(display, window);
+            if (shown == last)
+                break;
+            last = shown;
+        }
+        int status = 0;
+        if (window && close)
+        {
+            AskToClose(display, window);
+            while (waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (pid > 0 && waitpid(pid, &status, WNOHANG) == 0)
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        XCloseDisplay(display);
+        return window != 0;
+    }
+    std::string Settings() const { return ReadFile(mDir + "/config/orvane/orvane.conf"); }
+    void Store(int left, int top, int right, int bottom, int layout)
+    {
+        std::string file = Settings();
+        file = WithValue(file, kSettings, "WindowPosLeft", Dword(left));
+        file = WithValue(file, kSettings, "WindowPosTop", Dword(top));
+        file = WithValue(file, kSettings, "WindowPosRight", Dword(right));
+        file = WithValue(file, kSettings, "WindowPosBottom", Dword(bottom));
+        file = WithValue(file, kSettings, "PaneLayout", Dword(layout));
+        std::ofstream out(mDir + "/config/orvane/orvane.conf", std::ios::binary | std::ios::trunc);
+        out << file;
+    }
+};
+}  // namespace
+
+// The window comes back where it was left, on a screen of the size it was left on and on another;
+// it is closed as a user closes it, and what it stores then is where it was.
+TEST_F(RestartOnADesktop, TheWindowComesBackWhereItWasLeftOnEveryScreenSize)
+{
+    struct Case
+    {
+        const char* name;
+        int screenWidth, screenHeight;
+        WindowPlacementRect left;      // as stored by the last run
+        WindowPlacementRect expected;  // the frame shown
+    };
+    const Case cases[] = {
+        {"top-left corner, 1280 x 800", 1280, 800, {0, 0, 1000, 736}, {0, 0, 1000, 736}},
+        {"placed, 1280 x 800", 1280, 800, {100, 40, 1100, 700}, {100, 40, 1100, 700}},
+        {"top-left corner, 1920 x 1080", 1920, 1080, {0, 0, 1300, 860}, {0, 0, 1300, 860}},
+        {"placed, 1920 x 1080", 1920, 1080, {500, 120, 1800, 980}, {500, 120, 1800, 980}},
+        // Left on the larger screen: on the smaller one the window is moved, then cut to fit.
+        {"from 1920 x 1080 to 1280 x 800", 1280, 800, {500, 120, 1800, 980}, {0, 0, 1280, 800}},
+        {"from 1920 x 1080, smaller, to 1280 x 800", 1280, 800, {900, 560, 1900, 1060}, {280, 300, 1280, 800}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Desktop desktop(c.screenWidth, c.screenHeight);
+        if (!desktop.Ready())
+            GTEST_SKIP() << "needs Xvfb and openbox";
+        std::filesystem::remove_all(mDir + "/config");
+        WindowPlacementRect shown;
+        // A first run writes the settings; the next starts from the placement left.
+        ASSERT_TRUE(ShowOnce(desktop, shown, true));
+        Store(c.left.left, c.left.top, c.left.right, c.left.bottom, 3);
+        ASSERT_TRUE(ShowOnce(desktop, shown, true));
+        EXPECT_EQ(shown, c.expected);
+        const std::string stored = Settings();
+        EXPECT_EQ(StoredValue(stored, kSettings, "WindowPosLeft"), Dword(shown.left));
+        EXPECT_EQ(StoredValue(stored, kSettings, "WindowPosTop"), Dword(shown.top));
+        EXPECT_EQ(StoredValue(stored, kSettings, "WindowPosRight"), Dword(shown.right));
+        EXPECT_EQ(StoredValue(stored, kSettings, "WindowPosBottom"), Dword(shown.bottom));
+        // The pane layout left is the one the window shows again.
+        EXPECT_EQ(StoredValue(stored, kSettings, "PaneLayout"), Dword(3));
+    }
+}
+
+// What the toolkit says at start: nothing is laid out in less room than it needs. The second start
+// comes back to a placement the first one stored.
+TEST_F(RestartOnADesktop, StartsWithoutGtkCriticalMessages)
+{
+    Desktop desktop(1280, 800);
+    if (!desktop.Ready())
+        GTEST_SKIP() << "needs Xvfb and openbox";
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        std::filesystem::remove(mDir + "/stderr.txt");
+        WindowPlacementRect shown;
+        ASSERT_TRUE(ShowOnce(desktop, shown, true));
+        const std::string errors = ReadFile(mDir + "/stderr.txt");
+        EXPECT_EQ(errors.find("Gtk-CRITICAL"), std::string::npos) << errors;
+        EXPECT_EQ(errors.find("Gtk-WARNING"), std::string::npos) << errors;
+    }
 }
 }  // namespace settings_restart_test

@@ -2,6 +2,9 @@
 
 #include "MainFrameFixture.h"
 
+#include "kernel/ScriptedServices.h"
+#include "kernel/StatusText.h"
+#include "ui/InfoBar.h"
 #include "ui/NewFrame.h"
 
 #include <string>
@@ -41,6 +44,30 @@ TEST_F(StatusBarTest, AViewMessageIsShownAsGivenInThePaneAndTheStatusBar)
     ShowViewMessage("Done: 100%s %d");
     EXPECT_EQ(mFrame->GetStatusBar()->GetStatusText(0), "Done: 100%s %d");
     EXPECT_EQ(NewView::GetActiveView()->GetMessage(), "Done: 100%s %d");
+}
+
+// The Info tree's hint is about the tree: it goes when the mouse leaves it, but a text written
+// meanwhile by something else stays.
+TEST_F(StatusBarTest, TheInfoTreesHintGoesWithTheMouse)
+{
+    InfoTreeCtrl* tree = mFrame->GetInfoBar()->GetTree();
+    ASSERT_NE(tree, nullptr);
+    const auto send = [tree](wxEventType type) {
+        wxMouseEvent event(type);
+        event.SetEventObject(tree);
+        tree->ProcessWindowEvent(event);
+    };
+    ScopedScriptedServices scripted;
+    const std::string hint = "Click on \"+\" or \"-\" to expand or collapse items";
+    send(wxEVT_ENTER_WINDOW);
+    EXPECT_EQ(scripted.services.statusText, hint);
+    send(wxEVT_LEAVE_WINDOW);
+    EXPECT_EQ(scripted.services.statusText, "");
+
+    send(wxEVT_ENTER_WINDOW);
+    SetStatusText("%s", "Clicked cell 9");
+    send(wxEVT_LEAVE_WINDOW);
+    EXPECT_EQ(scripted.services.statusText, "Clicked cell 9");
 }
 
 TEST_F(StatusBarTest, WithoutAMainWindowNothingIsSet)

@@ -3,12 +3,18 @@
 
 #include "MainFrameFixture.h"
 
+#include "document/AppShell.h"
 #include "document/DocumentSettings.h"
 #include "document/ModelRecord.h"
+#include "document/RecentFileList.h"
 #include "document/UndoList.h"
 #include "document/WholeModelUndo.h"
+#include "kernel/Paths.h"
 #include "kernel/Progress.h"
 #include "kernel/ScriptedServices.h"
+#include "kernel/Shell.h"
+#include "kernel/TokenFile.h"
+#include "kernel/UnitSettings.h"
 #include "library/LibraryLookup.h"
 #include "model/CreatePoly.h"
 #include "model/Poly.h"
@@ -21,6 +27,7 @@
 #include <wx/menu.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,6 +135,45 @@ TEST_F(ToolBarDropDownsTest, TheUndoHistoryTakesTheChosenNumberOfSteps)
     SetDropDownChooser([](wxMenu&, int) { return int(wxID_NONE); });
     RightClick(kMainToolBar, kCmdEditUndo);
     EXPECT_EQ(Current().GetName(), names[5]);
+}
+
+// Entries of one kind are told apart by what they opened or set.
+TEST_F(ToolBarDropDownsTest, HistoryEntriesNameTheirModelOrValue)
+{
+    // The program's shell records the change of scale as the program does.
+    AppShell shell;
+    ScopedShell shellScope(&shell);
+    const RecentFileList recent = GetRecentFileList();
+    UnitSettings& units = GetUnitSettings();
+    const double scale = units.GetScale();
+    units.SetScale(8.0, false);
+    std::string folder;
+    ASSERT_TRUE(GetTempFolder(folder));
+    const std::string file = folder + "/history-cube.orva";
+    ASSERT_TRUE(mDocument->WriteModelFile(file, kIoBinary));
+    ClearUndoList();
+
+    ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry("Truncated Octahedron", nullptr, false), false, false));
+    ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry("Cuboctahedron", nullptr, false), false, false));
+    ASSERT_TRUE(mDocument->OpenModelFile(file, 0));
+    units.SetScale(4.78, true);
+    const std::string unit = units.GetUnitName();
+    bool more = false;
+    const std::vector<std::string> expected = {"&Undo Change of Scale (8 \u2192 4.78 " + unit + ")",
+                                               "&Undo File-Open (history-cube.orva)",
+                                               "&Undo Open Built-in Model (Cuboctahedron)",
+                                               "&Undo Open Built-in Model (Truncated Octahedron)"};
+    EXPECT_EQ(UndoHistoryTexts(true, more), expected);
+    // Undone, a step keeps its name on the redo side.
+    UndoList::Undo();
+    UndoList::Undo();
+    EXPECT_EQ(UndoHistoryTexts(false, more),
+              (std::vector<std::string>{"&Redo File-Open (history-cube.orva)", "&Redo Change of Scale (8 \u2192 4.78 " +
+                                                                                    unit + ")"}));
+    EXPECT_DOUBLE_EQ(units.GetScale(), 8.0);
+    units.SetScale(scale, false);
+    std::remove(file.c_str());
+    GetRecentFileList() = recent;
 }
 
 TEST_F(ToolBarDropDownsTest, ACancelStopsTheStepsAndClosesTheProgress)

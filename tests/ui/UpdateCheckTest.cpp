@@ -92,7 +92,7 @@ TEST_F(UpdateCheckTest, ANewerVersionIsReportedWithTwentyChangesAndTheMenuPath)
     EXPECT_EQ(report.kind, "Question");
     EXPECT_EQ(report.caption, "New version available");
     const std::string& text = report.text;
-    EXPECT_NE(text.find("A new version of OrvaneMax is available!"), std::string::npos);
+    EXPECT_NE(text.find("A new version of Orvane is available!"), std::string::npos);
     EXPECT_NE(text.find("<b>Current version:</b> 5.4"), std::string::npos);
     EXPECT_NE(text.find("<b>New version:</b> 5.5"), std::string::npos);
     // "<ul>" and nineteen changes make the twenty lines; the rest is cut.
@@ -118,7 +118,7 @@ TEST_F(UpdateCheckTest, EachReplyGivesItsOwnAnswer)
     } cases[] = {
         {200, "5.4\n", "No new version available", "<b>You already have the latest version.</b>", true},
         {200, "6.0 Beta 2\n<ul><li>Big</ul>\n", "New version available",
-         "A major new release of OrvaneMax is now available!", true},
+         "A major new release of Orvane is now available!", true},
         {200, "Die\n", nullptr, nullptr, false},
         {404, "gone", "", "Checking for latest version failed.\n\nThe update site has no version page there (status 404).", false},
     };
@@ -164,7 +164,7 @@ TEST_F(UpdateCheckTest, AReplyThatIsNoVersionIsAskedForTwiceMore)
 TEST_F(UpdateCheckTest, AServerThatIsNotThereIsToldOnlyWhenAsked)
 {
     GetUpdateCheckSettings().siteAddress = "http://127.0.0.1:" + std::to_string(LocalHttpServer::ClosedPort());
-    AutoUpdateCheck(UpdateCheckPageAddress("LatestOrvane.php"), "OrvaneMax", nullptr, "5.4");
+    AutoUpdateCheck(UpdateCheckPageAddress("LatestOrvane.php"), "Orvane", nullptr, "5.4");
     FinishChecks();
     EXPECT_TRUE(Shown().empty());
     EXPECT_EQ(GetUpdateCheckSettings().lastCheckDay, -1);
@@ -177,12 +177,12 @@ TEST_F(UpdateCheckTest, AServerThatIsNotThereIsToldOnlyWhenAsked)
     // Without an address there is no check at start, and asking fails at once.
     mServices.services.Clear();
     GetUpdateCheckSettings().siteAddress.clear();
-    AutoUpdateCheck(UpdateCheckPageAddress("LatestOrvane.php"), "OrvaneMax", nullptr, "5.4");
+    AutoUpdateCheck(UpdateCheckPageAddress("LatestOrvane.php"), "Orvane", nullptr, "5.4");
     EXPECT_EQ(GetHttpWorker().GetState(), HttpWorker::kIdle);
     CheckForUpdatesNow();
     ASSERT_EQ(Shown().size(), 1u);
     EXPECT_EQ(Shown()[0].text.rfind("No update site is set", 0), 0u) << Shown()[0].text;
-    EXPECT_NE(Shown()[0].text.find("\"WebSite OrvaneMax\""), std::string::npos);
+    EXPECT_NE(Shown()[0].text.find("\"WebSite Orvane\""), std::string::npos);
 }
 
 TEST_F(UpdateCheckTest, HostileRepliesAreRefusedAndNothingIsKept)
@@ -258,15 +258,15 @@ TEST_F(UpdateCheckTest, StartUpAsksAtMostOnceADayAfterASuccess)
 {
     const std::string page = UpdateCheckPageAddress("LatestOrvane.php");
     mServer.Push(404, "");
-    AutoUpdateCheck(page, "OrvaneMax", nullptr, "5.4");
+    AutoUpdateCheck(page, "Orvane", nullptr, "5.4");
     FinishChecks();
     // A failed check stores no day, so the next start asks again.
     mServer.Push(200, "5.4\n");
-    AutoUpdateCheck(page, "OrvaneMax", nullptr, "5.4");
+    AutoUpdateCheck(page, "Orvane", nullptr, "5.4");
     FinishChecks();
     EXPECT_EQ(mServer.Requests().size(), 2u);
     EXPECT_EQ(GetUpdateCheckSettings().lastCheckDay, GetDayNumber());
-    AutoUpdateCheck(page, "OrvaneMax", nullptr, "5.4");
+    AutoUpdateCheck(page, "Orvane", nullptr, "5.4");
     FinishChecks();
     EXPECT_EQ(mServer.Requests().size(), 2u);
     // An automatic check meeting the version it knows tells nothing.
@@ -278,7 +278,7 @@ TEST_F(UpdateCheckTest, TheProgramRunsOnWhileTheServerThinks)
     ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry("Cube", nullptr, false)));
     mServer.Hold();
     mServer.Push(200, "5.4\n");
-    AutoUpdateCheck(UpdateCheckPageAddress("LatestOrvane.php"), "OrvaneMax", nullptr, "5.4");
+    AutoUpdateCheck(UpdateCheckPageAddress("LatestOrvane.php"), "Orvane", nullptr, "5.4");
     ASSERT_TRUE(PumpEventsUntil([this] { return mServer.Requests().size() == 1u; }));
 
     // A manual request takes the automatic one over; a second one is refused.

@@ -561,10 +561,10 @@ TEST_F(Export3DTest, DefaultNamesFollowTheFileOrTheModelAndThePane)
     ASSERT_NE(OpenModel("Truncated Icosahedron"), nullptr);
     CPolyView* pane = Pane(0);
     pane->SetViewType(kViewTypePoly, true);
-    EXPECT_EQ(pane->DefaultExportFileName("dxf", false), "Trunc Icosa.dxf");
+    EXPECT_EQ(pane->DefaultExportFileName("dxf", false), "Truncated Icosahedron.dxf");
     GetSceneParameters().sliceRatio = 0.25;
     pane->SetViewType(kViewTypeSlice, true);
-    EXPECT_EQ(pane->DefaultExportFileName("stl", false), "Trunc Icosa-Slice0.250.stl");
+    EXPECT_EQ(pane->DefaultExportFileName("stl", false), "Truncated Icosahedron-Slice0.250.stl");
 
     mDocument->SetPathName("/tmp/My Poly.orva", false);
     pane->SetViewType(kViewTypeVertexFigure, true);

@@ -388,13 +388,14 @@ TEST_F(ImagePlacementCommandsTest, BadListsAreRefusedWithTheirMessage)
         bool returns;
     };
     const std::string bad = (mDir / "bad.txt").string();
+    // A bad index is told before the options are asked for, and nothing is loaded.
     const BadList kCases[] = {
         {"index beyond the model", "front.png\n# a comment\n(99) a.png\n",
-         "Error in " + bad + ", line 3\nThere is no face with index 99", true},
+         "Error in " + bad + ", line 3\nThere is no face with index 99", false},
         {"index beyond any int", "front.png\n[99999999999999999999] a.png\n",
-         "Error in " + bad + ", line 2\nThere is no vertex with index 99999999999999999999", true},
+         "Error in " + bad + ", line 2\nThere is no vertex with index 99999999999999999999", false},
         {"index zero", "front.png\n[0] a.png\nb.png\n", "Error in " + bad + ", line 2\nThere is no vertex with index 0",
-         true},
+         false},
         {"byte-order mark", "\xEF\xBB\xBF" "front.png\n",
          "Only plain ASCII text files are accepted here.\nPlease change the encoding of your file.", false},
         {"no images", "# nothing\n\n", "Image list contains no images.", false},
@@ -404,14 +405,15 @@ TEST_F(ImagePlacementCommandsTest, BadListsAreRefusedWithTheirMessage)
     {
         SCOPED_TRACE(c.name);
         s.Clear();
+        gLastHeader.clear();
         WriteList("bad.txt", c.text);
         EXPECT_EQ(ReadImageList(1, bad), c.returns);
         const ScriptedServices::Call* call = s.LastCall("MessageBox");
         ASSERT_NE(call, nullptr);
         EXPECT_EQ(call->text.substr(0, c.message.size()), c.message);
+        EXPECT_EQ(gLastHeader, "") << "the options dialog was shown first";
     }
-    // The images before the bad index stay; none goes anywhere after it.
-    EXPECT_EQ(ImageName(Face(1)), "front.png");
+    EXPECT_EQ(ImageName(Face(1)), "");
     EXPECT_EQ(ImageName(Face(2)), "");
     EXPECT_EQ(ReadImageList(1, (mDir / "absent.txt").string()), false);
 }

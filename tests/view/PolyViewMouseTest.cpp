@@ -535,7 +535,7 @@ TEST_F(PolyViewMouseTest, EachModeShowsItsHelpInTheActivePane)
         {kMouseModeSelect, ""},
         {kMouseModeIdentify,
          "IDENTIFICATION MODE\n\nShift+Left-click --- Identify a face/edge/vert\n\nIdentification details will "
-         "appear in the\n  status bar at the bottom of the window." +
+         "appear in the status bar at the bottom of the window." +
              esc},
         {kMouseModeCutEdges,
          "CUTTING MODE\n\nShift+Left-click --- Cut/uncut edges of selected type\nShift+Right-click --- Cut/uncut "
@@ -546,8 +546,8 @@ TEST_F(PolyViewMouseTest, EachModeShowsItsHelpInTheActivePane)
          "\nShift+Left-click --- Select new item\nShift+Right-click --- Extend item\nCtrl+Left-click --- Replace "
          "recent item\nCtrl+Right-click --- Extend item" +
              esc +
-             "\n\nMeasured distance and angle appear on-screen\n  and in the status bar at the bottom of the "
-             "window.\nDistance is also available from the menu:\n  \"Scale->Measured Distance...\"."},
+             "\n\nMeasured distance and angle appear on-screen and in the status bar at the bottom of the "
+             "window.\nDistance is also available from the menu: \"Scale->Measured Distance...\"."},
         {kMouseModeFaceting,
          "FACETING MODE\n\nWARNING: Faceting mode is very difficult to use without\na Faceting Preview view open.  "
          "Select a view you'd like to\nchange and use \"View->View Models->Preview Faceting\"\n(or the equivalent "
