@@ -39,3 +39,7 @@ public:
     TransitionSettings mTransition;      // to the next event
     MemBlock mBlock;
 };
+
+// A digest of what a tour file keeps of the events from first on (names, paths, flags other than
+// the list's marks, hold times, transitions and scenes): equal digests mean the same tour.
+uint64_t TourFingerprint(const TourEvent* first);

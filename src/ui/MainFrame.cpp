@@ -156,6 +156,22 @@ CMainFrame::CMainFrame(CPolyDoc* document, PaneFactory factory) : NewFrame(docum
         return running;
     });
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunUndoSettingsDialog(this); }, kCmdUndoSettings);
+    Bind(
+        wxEVT_MENU,
+        [](wxCommandEvent&) {
+            NewView* active = NewView::GetActiveView();
+            NewView* next = active && active->next ? active->next : NewView::GetFirstView();
+            if (!next || next == active)
+                return;
+            // A pane shown alone on the screen hands the screen to the next.
+            const bool alone = NewView::GetFullScreenView() != nullptr;
+            NewView::ExitPaneFullScreen();
+            next->Activate(true);
+            if (alone)
+                next->SetFullScreen(true);
+            NewView::UpdateMouseHints();
+        },
+        kCmdNextPane);
     Bind(wxEVT_MENU_HIGHLIGHT, &CMainFrame::OnMenuHighlight, this);
     // The keys that follow the pane, the mode and the focus, then the letter keys of menu items and
     // the keys of greyed items that say why they do nothing; never while a text box takes the typing.
@@ -175,7 +191,7 @@ CMainFrame::CMainFrame(CPolyDoc* document, PaneFactory factory) : NewFrame(docum
         }
         if (!HandleKeyActionEvent(event) && !RunPlainMenuAccelerator(*this, event) &&
             !RunGreyedMenuAccelerator(*this, event, ExplainsItselfWhileGreyed) &&
-            !(NewView::GetFullScreenView() && RunMenuAccelerator(*this, event)))
+            !(NewView::IsAnyFullScreen() && RunMenuAccelerator(*this, event)))
             event.Skip();
     });
     // A button or key let go over another window never reaches the pane: end its drag, and drop
@@ -229,6 +245,8 @@ CMainFrame::CMainFrame(CPolyDoc* document, PaneFactory factory) : NewFrame(docum
     if (NewView* view = NewView::GetActiveView() ? NewView::GetActiveView() : NewView::GetFirstView())
         view->Activate(true);
 
+    InstallLayoutFullScreen();
+
     if (const char* path = std::getenv("ORVANE_FIRST_FRAME_PPM"))
     {
         mFirstFramePath = path;
@@ -238,6 +256,7 @@ CMainFrame::CMainFrame(CPolyDoc* document, PaneFactory factory) : NewFrame(docum
 
 CMainFrame::~CMainFrame()
 {
+    NewView::SetLayoutFullScreenHandler(nullptr);
     ClearPlaneClipboard();
     wxUpdateUIEvent::SetUpdateInterval(0);
     mDock.UnInit();
@@ -349,6 +368,17 @@ void CMainFrame::UpdateRecentFileMenu()
     mRecentSeparator = menu->InsertSeparator(position);
 }
 
+bool CMainFrame::ConfirmClose()
+{
+    CPolyDoc* doc = GetPolyDoc();
+    if (mClosing || !doc)
+        return true;
+    // The question must not open behind the full-screen window.
+    if (doc->IsTourChanged() || doc->IsModelChanged())
+        NewView::ExitFullScreen();
+    return doc->AskToSaveWork("closing");
+}
+
 bool CMainFrame::CloseApplication()
 {
     if (mClosing)
@@ -356,6 +386,8 @@ bool CMainFrame::CloseApplication()
     mClosing = true;
     if (CPolyDoc* doc = GetPolyDoc())
         doc->StopTour();
+    // The bars come back before their places are kept.
+    NewView::ExitFullScreen();
     // The commands that opened live dialogs resume once this handler returns.
     LiveDialog::EndAll(wxID_CANCEL);
     // A finished update check is told before its day and version are written with the settings.

@@ -738,9 +738,10 @@ TEST_F(TourTest, PlaybackStopsWhenTheUserChangesTheScene)
     ASSERT_TRUE(mDocument->OpenModelFile(path, 0));
     EXPECT_FALSE(mDocument->IsTourPlaying());
 
-    // Closing the window.
+    // Closing the window (its tour, never saved, is left unsaved).
     mDocument->PlayTour(nullptr);
     ASSERT_TRUE(mDocument->IsTourPlaying());
+    mServices.services.PushAnswer(kIdNo);
     mFrame->Close();
     mFrame = nullptr;
     Pump();
