@@ -177,6 +177,9 @@ CMainFrame::CMainFrame(CPolyDoc* document, PaneFactory factory) : NewFrame(docum
     // the keys of greyed items that say why they do nothing; never while a text box takes the typing.
     // A Ctrl or Alt key there still reaches a menu item that would run, so a greyed one says why.
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        // An open menu takes every key: none reaches a pane or a command behind it.
+        if (SendKeyToOpenMenu(*this, event))
+            return;
         if (IsToolBarListOpen())
         {
             event.Skip();
