@@ -3,6 +3,7 @@
 #include "document/PolyDoc.h"
 #include "kernel/Messages.h"
 #include "library/SceneFile.h"
+#include "library/LibraryEntry.h"
 #include "model/Poly.h"
 
 bool TourEvent::Capture()
@@ -18,7 +19,14 @@ bool TourEvent::Capture()
     }
     mBlock = std::move(block);
     if (!(mFlags & kUserNamed))
-        mName = doc->GetTitle();
+    {
+        // The model's own name says which event is which; the window's title leads with symbols.
+        mName = poly->mBaseName;
+        if (mName.empty() && poly->mLibraryEntry && poly->mLibraryEntry->mName)
+            mName = poly->mLibraryEntry->mName;
+        if (mName.empty())
+            mName = doc->GetTitle();
+    }
     mPathName = doc->GetPathName();
     mFilePath = doc->GetOwnFilePath();
     return true;

@@ -1237,8 +1237,8 @@ const CommandInfo kCommands[] = {
     {kCmdNextTourEvent, kMenuTour, "&Next Event\tPgDn",
      "Show the next event of the tour", {.ownerUpdates = true}, "Next Event", "tour-next", nullptr, true},
     // The tour list's own menu.
-    {kCmdTourSetDuration, nullptr, "Set Duration...",
-     "Set how long the selected events are shown", {}},
+    {kCmdTourSetDuration, kMenuTour, "Set &Duration (seconds)...",
+     "Set how long the selected events (or the event shown) are held, in seconds", {.ownerUpdates = true}},
     {kCmdTourTransitionOptions, nullptr, "Transition Options...",
      "Choose the transitions of the selected events", {}},
     {kCmdTourInheritLayout, nullptr, "Inherit Layout",

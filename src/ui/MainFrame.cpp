@@ -29,6 +29,7 @@
 #include "platform/IconMenu.h"
 #include "platform/MainWindow.h"
 #include "platform/MenuKeys.h"
+#include "platform/WxSupport.h"
 #include "render/FontCache.h"
 #include "render/NewView.h"
 #include "kernel/RenderSettings.h"
@@ -48,6 +49,7 @@
 #include "ui/FacetingCommands.h"
 #include "ui/LiveDialog.h"
 #include "ui/InfoBar.h"
+#include "ui/TourBar.h"
 #include "ui/KeyActions.h"
 #include "ui/MenuWording.h"
 #include "ui/ImageCommands.h"
@@ -72,6 +74,7 @@
 #include <wx/accel.h>
 #include <wx/bmpbndl.h>
 #include <wx/menu.h>
+#include <wx/odcombo.h>
 #include <wx/textentry.h>
 
 #include <algorithm>
@@ -181,6 +184,18 @@ CMainFrame::CMainFrame(CPolyDoc* document, PaneFactory factory) : NewFrame(docum
         if (SendKeyToOpenMenu(*this, event))
             return;
         if (IsToolBarListOpen())
+        {
+            event.Skip();
+            return;
+        }
+        if (event.GetKeyCode() == WXK_F6 && (event.GetModifiers() & ~wxMOD_SHIFT) == 0)
+        {
+            MoveFocusAcrossAreas(event.ShiftDown() ? -1 : 1);
+            return;
+        }
+        // Tab moves between the controls of a list, the tree or a box as the toolkit does; in a
+        // pane it stays the key of its menu item.
+        if (event.GetKeyCode() == WXK_TAB && KeyFocusOf(wxWindow::FindFocus()) != KeyFocus::Pane)
         {
             event.Skip();
             return;
@@ -369,6 +384,38 @@ void CMainFrame::UpdateRecentFileMenu()
         menu->Insert(position++, kCmdFileMruFirst + i, wxString::FromUTF8(label), wxString::FromUTF8(path));
     }
     mRecentSeparator = menu->InsertSeparator(position);
+}
+
+void CMainFrame::MoveFocusAcrossAreas(int step)
+{
+    // The areas a keyboard user moves between: the active pane, the tour list, the Info tree and
+    // the Main toolbar's boxes, each while it shows.
+    std::vector<wxWindow*> areas;
+    if (auto* pane = dynamic_cast<OpenGLView*>(NewView::GetActiveView() ? NewView::GetActiveView()
+                                                                         : NewView::GetFirstView()))
+        areas.push_back(pane->GetCanvas());
+    if (mTourBar && mTourBar->IsShownOnScreen() && mTourBar->GetList())
+        areas.push_back(mTourBar->GetList()->RowsWindow());
+    if (mInfoBar && mInfoBar->IsShownOnScreen())
+        areas.push_back(mInfoBar->GetTree());
+    if (auto* bar = dynamic_cast<MainToolBar*>(mToolBars[kMainToolBar]); bar && bar->IsShownOnScreen())
+        for (wxWindow* box : {static_cast<wxWindow*>(bar->GetCategoryCombo()), static_cast<wxWindow*>(bar->GetModelCombo())})
+            if (box)
+                areas.push_back(box);
+    if (areas.empty())
+        return;
+    const wxWindow* focus = wxWindow::FindFocus();
+    int current = -1;
+    for (int i = 0; i < int(areas.size()) && current < 0; ++i)
+        for (const wxWindow* w = focus; w; w = w->GetParent())
+            if (w == areas[size_t(i)])
+            {
+                current = i;
+                break;
+            }
+    const int n = int(areas.size());
+    const int next = current < 0 ? (step > 0 ? 0 : n - 1) : ((current + step) % n + n) % n;
+    GiveKeyboardFocus(areas[size_t(next)]);
 }
 
 bool CMainFrame::ConfirmClose()

@@ -109,6 +109,8 @@ private:
 
     void OnMenuHighlight(wxMenuEvent& event);
     void InstallLayoutFullScreen();
+    // F6 (Shift+F6 back): the keyboard to the next area of the window.
+    void MoveFocusAcrossAreas(int step);
     // Test hook: with ORVANE_FIRST_FRAME_PPM set, save the first frame there and close. A new
     // layout (a default scene's) makes new panes: the hook moves to the first of them.
     void ArmFirstFrameCapture();
