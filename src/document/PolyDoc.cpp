@@ -208,6 +208,7 @@ void CPolyDoc::ModelChanged(bool keepPath)
 {
     // A model the user changed is no longer the tour's scene.
     StopTour();
+    LeaveTourScene();
     if (!keepPath)
         SetPathName(nullptr, false);
     if (mBuildingModel == 0)
@@ -251,7 +252,10 @@ void RefreshDocument(int flags)
     if (!doc)
         return;
     if (!(flags & 4))
+    {
         doc->StopTour();
+        doc->LeaveTourScene();
+    }
     if (!(flags & 1))
     {
         doc->ModelChanged((flags & 2) != 0);

@@ -258,6 +258,10 @@ public:
     // timer with its hold time.
     void PlayTour(const TransitionSettings* settings);
     void StopTour();
+    // The scene shown is the current event's: playing, or stopped on an event with no other model
+    // opened since. The event keys then step the tour, and full screen presents the whole layout.
+    bool IsShowingTourEvent() const { return mCurrentTourEvent && (mShowingTourScene || IsTourPlaying()); }
+    void LeaveTourScene() { mShowingTourScene = false; }
     bool IsTourPlaying() const { return mTourTimerId != 0; }
     // Arms the one-shot timer for the seconds (negative: the current event's hold time); nothing
     // without a current event. A time beyond the timer's range is armed at its longest interval.
@@ -290,6 +294,27 @@ public:
     bool SaveTourFile(const std::string& path);
     // Tests fire the timer procedure themselves: while manual, arming only records the interval.
     static void UseManualTourTimer(bool manual);
+    // The tour file last opened or saved; empty for a tour never saved.
+    const std::string& GetTourPath() const { return mTourPath; }
+
+    // ---- Unsaved work (document/PolyDocUnsaved.cpp) ----
+    // The tour differs from what was last opened or saved (an empty tour at start).
+    bool IsTourChanged() const;
+    // A model with a file of the user's own (not a library file) changed since it was opened,
+    // saved or shown from a tour event. A model never saved is not counted: every library model
+    // and construction would be.
+    bool IsModelChanged() const;
+    // The state of the model and tour taken as saved now.
+    void MarkModelSaved();
+    void MarkTourSaved();
+    // Asks "Save ... before <doing>?" (Yes, No, Cancel) for a changed tour, then for a changed
+    // model; Yes saves (asking for a file where needed). False when the user cancelled, in the
+    // question or in the save, so that the caller does nothing.
+    bool AskToSaveTour(const char* doing);
+    bool AskToSaveModel(const char* doing);
+    bool AskToSaveWork(const char* doing);
+    // Tour > Save Tour...: a file asked for, offering the tour's own; false on Cancel or failure.
+    bool AskSaveTourFile();
 
 private:
     void BindTourCommands();
@@ -326,6 +351,11 @@ private:
     // 0 while the tour is not playing.
     int mTourTimerId = 0;
     int mTourTimerMs = 0;
+    std::string mTourPath;
+    bool mShowingTourScene = false;
+    uint64_t mSavedTourFingerprint = 0;
+    bool mTourFingerprintSet = false;
+    int64_t mSavedUndoPoint = 0;
     wxTimer mTourTimer{this};
 };
 

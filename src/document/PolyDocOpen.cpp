@@ -515,6 +515,7 @@ bool CPolyDoc::OpenModelFile(const std::string& path, int flags)
     if (!(flags & kOpenWithoutPath))
         SetFileForm(info.form);
     RefreshDocument(1);
+    MarkModelSaved();
     hold.ShowHeld();
     return true;
 }
@@ -636,12 +637,14 @@ bool CPolyDoc::OpenRecentFile(int index)
 
 void CPolyDoc::OnFileOpen(wxCommandEvent& /*event*/)
 {
-    AskOpenModelFile();
+    if (AskToSaveModel("opening another model"))
+        AskOpenModelFile();
 }
 
 void CPolyDoc::OnRecentFile(wxCommandEvent& event)
 {
-    OpenRecentFile(event.GetId() - kCmdFileMruFirst);
+    if (AskToSaveModel("opening another model"))
+        OpenRecentFile(event.GetId() - kCmdFileMruFirst);
 }
 
 void CPolyDoc::BindOpenCommands()

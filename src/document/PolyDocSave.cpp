@@ -48,6 +48,7 @@ bool CPolyDoc::WriteModelFile(const std::string& path, int form)
     SetPathName(path.c_str(), true);
     mFileForm = form;
     mModified = false;
+    MarkModelSaved();
     return true;
 }
 

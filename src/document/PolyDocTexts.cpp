@@ -112,6 +112,7 @@ bool CPolyDoc::EditBaseName()
         return false;
     poly->SetBaseName(name.c_str());
     RefreshDocument(1);
+    mModified = true;
     return true;
 }
 
@@ -125,6 +126,7 @@ bool CPolyDoc::EditDualName()
     for (void* v = GetShell().NextView(nullptr); v; v = GetShell().NextView(v))
         GetShell().UpdateViewTitle(v);
     GetShell().InfoNeedsUpdate(15);
+    mModified = true;
     return true;
 }
 
@@ -138,6 +140,7 @@ bool CPolyDoc::EditComments()
         return false;
     poly->SetComments(text.c_str());
     GetShell().InfoNeedsUpdate(15);
+    mModified = true;
     return true;
 }
 
@@ -149,6 +152,7 @@ bool CPolyDoc::EditLink()
         return false;
     poly->SetLink(link.c_str());
     GetShell().InfoNeedsUpdate(15);
+    mModified = true;
     return true;
 }
 

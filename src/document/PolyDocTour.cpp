@@ -261,6 +261,17 @@ bool CPolyDoc::LoadTourEvent(TourEvent& event, const TransitionSettings* setting
 {
     if (duration)
         *duration = 0.0;
+    // A pane shown full screen becomes the whole layout full screen: the event's panes all show,
+    // in whatever layout it has.
+    struct PresentFullScreen
+    {
+        bool on = NewView::GetFullScreenView() != nullptr;
+        ~PresentFullScreen()
+        {
+            if (on)
+                NewView::SetLayoutFullScreen(true);
+        }
+    } present;
     // The group's item records the model shown before: it is made before the fresh record is, and
     // a failed load discards that item alone.
     BeginUndoGroup(kUndoOpenTourItem);
@@ -320,6 +331,9 @@ bool CPolyDoc::LoadTourEvent(TourEvent& event, const TransitionSettings* setting
         event.mFlags &= ~TourEvent::kModelWas4D;
     CloseUndo();
     EndUndoGroup();
+    // The scene is the event's as kept: a change made from here on is one to ask about.
+    MarkModelSaved();
+    mShowingTourScene = true;
     for (NewView* v = NewView::GetFirstView(); v; v = v->next)
         NewView::SetMessage(v, "%s", "");
     return true;
@@ -389,7 +403,10 @@ bool CPolyDoc::OpenTourFile(const std::string& path, bool merge)
     if (!ReadTourFile(path, events))
         return false;
     if (!merge)
+    {
         ClearTour();
+        mTourPath = path;
+    }
     TourEvent* firstNew = nullptr;
     for (std::unique_ptr<TourEvent>& e : events)
     {
@@ -402,6 +419,8 @@ bool CPolyDoc::OpenTourFile(const std::string& path, bool merge)
         mCurrentTourEvent = firstNew;
     if (gTourPane)
         gTourPane->RefreshTourPane(merge);
+    if (!merge)
+        MarkTourSaved();
     if (!merge && mCurrentTourEvent)
         ShowTourEvent(true, nullptr);
     return true;
@@ -409,7 +428,11 @@ bool CPolyDoc::OpenTourFile(const std::string& path, bool merge)
 
 bool CPolyDoc::SaveTourFile(const std::string& path)
 {
-    return WriteTourFile(path, mFirstTourEvent);
+    if (!WriteTourFile(path, mFirstTourEvent))
+        return false;
+    mTourPath = path;
+    MarkTourSaved();
+    return true;
 }
 
 void CPolyDoc::BindTourCommands()
@@ -421,9 +444,19 @@ void CPolyDoc::BindTourCommands()
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnTourNextEvent(); }, kCmdNextTourEvent);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnTourPreviousEvent(); }, kCmdPreviousTourEvent);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { PlayTour(nullptr); }, kCmdPlayTour);
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&) {
+            if (!mFirstTourEvent)
+                return;
+            mCurrentTourEvent = mFirstTourEvent;
+            ShowTourEvent(true, nullptr);
+        },
+        kCmdFirstTourEvent);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) {
             std::string path;
-            if (AskOpenFile("Open Tour", path, "tour", kTourFileFilter, &gBrowseTour))
+            if (AskToSaveTour("opening another tour") &&
+                AskOpenFile("Open Tour", path, "tour", kTourFileFilter, &gBrowseTour))
                 OpenTourFile(path, false);
         }, kCmdOpenTour);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) {
@@ -431,17 +464,13 @@ void CPolyDoc::BindTourCommands()
             if (AskOpenFile("Merge Tour", path, "tour", kTourFileFilter, &gBrowseTour))
                 OpenTourFile(path, true);
         }, kCmdMergeTour);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-            std::string path = "Tour.tour";
-            if (AskSaveFile("Save Tour", path, "tour", kTourFileFilter, &gBrowseTour))
-                SaveTourFile(path);
-        }, kCmdSaveTour);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { AskSaveTourFile(); }, kCmdSaveTour);
 
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(mCurrentTourEvent != nullptr); },
          kCmdReplaceTourEvent);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(mCurrentTourEvent != nullptr); },
          kCmdRemoveFromTour);
-    for (int id : {kCmdNextTourEvent, kCmdPreviousTourEvent, kCmdSaveTour})
+    for (int id : {kCmdNextTourEvent, kCmdPreviousTourEvent, kCmdFirstTourEvent, kCmdSaveTour})
         Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(mFirstTourEvent != nullptr); }, id);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
             event.Enable(mFirstTourEvent != nullptr);

@@ -18,12 +18,13 @@ public:
     static constexpr uint32_t kUserNamed = 0x2;     // capturing keeps the name
     static constexpr uint32_t kModelWas4D = 0x4;    // the model's 4D flag when the event was last shown
     static constexpr uint32_t kInheritLayout = 0x8;  // showing it keeps the panes as they are
-    static constexpr float kDefaultHoldTime = 1.0f;
+    // Long enough for a class to look at a model and hear a sentence about it.
+    static constexpr float kDefaultHoldTime = 10.0f;
 
     TourEvent() = default;
 
     // The scene shown now into the captured block; false, after telling the user, when it could not
-    // be written (the block is then empty). A name not given by the user becomes the window's title.
+    // be written (the block is then empty). A name not given by the user becomes the model's name.
     bool Capture();
     // Shows the event as the current scene; with settings, arriving with that transition (forced even
     // while transitions are off). False, with the scene shown before kept, when it cannot be read.
@@ -39,3 +40,7 @@ public:
     TransitionSettings mTransition;      // to the next event
     MemBlock mBlock;
 };
+
+// A digest of what a tour file keeps of the events from first on (names, paths, flags other than
+// the list's marks, hold times, transitions and scenes): equal digests mean the same tour.
+uint64_t TourFingerprint(const TourEvent* first);

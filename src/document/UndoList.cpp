@@ -577,6 +577,12 @@ UndoItem* GetNewestUndoItem()
     return gLast;
 }
 
+int64_t UndoStatePoint()
+{
+    const UndoItem* item = NewestUndoable();
+    return item ? item->mSerial : 0;
+}
+
 void UndoList::Undo()
 {
     // A step asked for while one is being applied (from a loop inside it) waits for the next.

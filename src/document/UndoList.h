@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -43,6 +44,10 @@ void AddStelUndo(const Stellation* stellation);
 // once, on the list of its new state.
 void RecordStelCellChange(StellationCell* cell, bool nowIncluded);
 const std::vector<StellationCell*>& RecordedStelCells(bool included);
+
+// Names the state the undo list has reached: it changes with every new step, Undo and Redo, and
+// comes back when Undo or Redo return to a state. 0 before any step.
+int64_t UndoStatePoint();
 
 int GetUndoSize();
 int GetUndoStepCount();

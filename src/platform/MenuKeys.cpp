@@ -8,6 +8,10 @@
 #include <functional>
 #include <memory>
 
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
+
 namespace
 {
 // Whether the item is enabled now. A menu's items are brought up to date only when it opens: the
@@ -103,3 +107,92 @@ bool RunGreyedMenuAccelerator(wxFrame& frame, const wxKeyEvent& event, const std
         return explainsItself(item.GetId()) && !IsEnabledNow(frame, item);
     });
 }
+
+#ifdef __WXGTK__
+namespace
+{
+GtkMenuShell* FindGtkMenuBar(GtkWidget* widget)
+{
+    if (!widget)
+        return nullptr;
+    if (GTK_IS_MENU_BAR(widget))
+        return GTK_MENU_SHELL(widget);
+    GtkMenuShell* found = nullptr;
+    if (GTK_IS_CONTAINER(widget))
+    {
+        GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+        for (GList* c = children; c && !found; c = c->next)
+            found = FindGtkMenuBar(GTK_WIDGET(c->data));
+        g_list_free(children);
+    }
+    return found;
+}
+
+// The deepest open menu under the bar: the one the keyboard works in.
+GtkWidget* OpenMenuOf(const wxFrame& frame)
+{
+    const wxMenuBar* bar = frame.GetMenuBar();
+    GtkMenuShell* shell = bar ? FindGtkMenuBar(bar->m_widget) : nullptr;
+    GtkWidget* open = nullptr;
+    while (shell)
+    {
+        GtkWidget* item = gtk_menu_shell_get_selected_item(shell);
+        GtkWidget* sub = item && GTK_IS_MENU_ITEM(item) ? gtk_menu_item_get_submenu(GTK_MENU_ITEM(item)) : nullptr;
+        if (!sub || !gtk_widget_get_mapped(sub))
+            break;
+        open = sub;
+        shell = GTK_MENU_SHELL(sub);
+    }
+    return open;
+}
+}  // namespace
+
+bool IsMenuBarMenuOpen(const wxFrame& frame)
+{
+    return OpenMenuOf(frame) != nullptr;
+}
+
+bool SendKeyToOpenMenu(wxFrame& frame, const wxKeyEvent& event)
+{
+    GtkWidget* menu = OpenMenuOf(frame);
+    if (!menu)
+        return false;
+    GdkWindow* window = gtk_widget_get_window(menu);
+    if (!window)
+        return true;
+    GdkEvent* key = gdk_event_new(GDK_KEY_PRESS);
+    key->key.window = GDK_WINDOW(g_object_ref(window));
+    key->key.send_event = TRUE;
+    key->key.time = GDK_CURRENT_TIME;
+    key->key.keyval = event.GetRawKeyCode();
+    key->key.hardware_keycode = guint16(event.GetRawKeyFlags());
+    // The menu's key bindings look the key up by its keycode.
+    GdkKeymapKey* entries = nullptr;
+    gint count = 0;
+    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_window_get_display(window)),
+                                          key->key.keyval, &entries, &count) &&
+        count > 0)
+    {
+        key->key.hardware_keycode = guint16(entries[0].keycode);
+        key->key.group = guint8(entries[0].group);
+    }
+    g_free(entries);
+    key->key.state = (event.ShiftDown() ? GDK_SHIFT_MASK : 0) | (event.ControlDown() ? GDK_CONTROL_MASK : 0) |
+                     (event.AltDown() ? GDK_MOD1_MASK : 0);
+    if (GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window)))
+        gdk_event_set_device(key, gdk_seat_get_keyboard(seat));
+    gtk_widget_event(menu, key);
+    gdk_event_free(key);
+    return true;
+}
+#else
+bool IsMenuBarMenuOpen(const wxFrame&)
+{
+    return false;
+}
+
+bool SendKeyToOpenMenu(wxFrame&, const wxKeyEvent&)
+{
+    return false;
+}
+#endif

@@ -19,3 +19,11 @@ bool RunMenuAccelerator(wxFrame& frame, const wxKeyEvent& event);
 // command tells the user itself why it cannot run (nothing to undo) runs that command all the same.
 // Called for the frame's char-hook event; answers whether it ran one.
 bool RunGreyedMenuAccelerator(wxFrame& frame, const wxKeyEvent& event, const std::function<bool(int id)>& explainsItself);
+
+// Works around GTK's open menu of the menu bar missing the keyboard while a GL pane has the focus:
+// the keys then went to the pane behind the menu (Down stepped the stellation) and Esc left the menu
+// open. While a menu of the frame's bar is open, the key is handed to that menu (the arrows move in
+// it, Enter chooses, Esc closes it) and never goes further; true then. False when no menu is open.
+bool SendKeyToOpenMenu(wxFrame& frame, const wxKeyEvent& event);
+// Whether a menu of the frame's menu bar is open now.
+bool IsMenuBarMenuOpen(const wxFrame& frame);

@@ -565,6 +565,13 @@ void NewListCtrl::OnRowsKeyDown(wxKeyEvent& event)
     });
 }
 
+void NewListCtrl::ForgetCellTip()
+{
+    mTipId = 0;
+    if (mRows)
+        mRows->UnsetToolTip();
+}
+
 void NewListCtrl::OnRowsMotion(wxMouseEvent& event)
 {
     event.Skip();

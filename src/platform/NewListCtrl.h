@@ -93,6 +93,8 @@ public:
 
     // The tooltip text of a cell, or empty when its text fits its column.
     std::string CellTipText(int row, int column) const;
+    // The texts changed under the pointer: the next move shows the tooltip afresh.
+    void ForgetCellTip();
 
     // The window that shows the rows, below the header.
     wxWindow* RowsWindow() const;

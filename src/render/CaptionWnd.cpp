@@ -105,12 +105,32 @@ wxString CaptionWnd::GetShownTitle()
     return FitTitle(dc);
 }
 
+std::string CaptionWnd::TipAt(const wxPoint& point) const
+{
+    for (int i = 0; i < mView->GetButtonCount(); ++i)
+    {
+        wxRect rect;
+        mView->GetButtonRect(i, rect, false);
+        if (rect.Contains(point))
+            return GetButtonTip(mView->GetButton(i).command);
+    }
+    return point.x >= 0 && point.x < GetTitleIndent() ? GetIndentTip() : std::string();
+}
+
 void CaptionWnd::OnMouse(wxMouseEvent& event)
 {
     const wxPoint point = event.GetPosition();
     const wxEventType type = event.GetEventType();
     if (type == wxEVT_MOTION)
     {
+        if (const std::string tip = TipAt(point); tip != mTip)
+        {
+            mTip = tip;
+            if (tip.empty())
+                UnsetToolTip();
+            else
+                SetToolTip(wxString::FromUTF8(tip));
+        }
         mView->TrackTitleButton(point);
         if (NewView::GetHintView() != mView)
         {

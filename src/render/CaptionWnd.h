@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <wx/window.h>
 
 class wxDC;
@@ -19,6 +21,8 @@ public:
     int GetTitleRight() const;
     // A click on the caption gives the keys to the pane, never to the caption.
     bool AcceptsFocus() const override { return false; }
+    // The tooltip of the point: the button's, or the indent's picture's; empty for none.
+    std::string TipAt(const wxPoint& point) const;
 
 protected:
     virtual void OnPaint(wxPaintEvent& event);
@@ -29,6 +33,10 @@ protected:
     // A press of a mouse button (left or right) on the caption, after the pane was activated: true
     // when it was taken.
     virtual bool OnCaptionPress(const wxPoint& /*point*/) { return false; }
+    // What the title-bar button sending this command does; empty for none.
+    virtual std::string GetButtonTip(int /*command*/) const { return std::string(); }
+    // The tooltip of the picture in the indent; empty for none.
+    virtual std::string GetIndentTip() const { return std::string(); }
 
 private:
     wxString FitTitle(const wxDC& dc) const;
@@ -36,4 +44,5 @@ private:
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
 
     NewView* mView;
+    std::string mTip;
 };

@@ -445,12 +445,20 @@ bool NewView::SetCaptionsShown(bool on)
     const bool previous = sCaptionsShown;
     bool any = false;
     for (NewView* v = sFirst; v; v = v->next)
+    {
+        // A view made while the captions were hidden makes its own now.
+        if (on && !v->mCaption && !v->mCaptionTried && gNewStyleTitleBars && !v->mFullScreen)
+        {
+            v->mCaptionTried = true;
+            v->mCaption = v->CreateCaptionWnd();
+        }
         if (v->mCaption)
         {
             any = true;
             v->mCaption->Show(on);
             v->LayoutPanes();
         }
+    }
     if (any)
         sCaptionsShown = on;
     return previous;

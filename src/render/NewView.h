@@ -154,7 +154,18 @@ public:
     virtual void SetFullScreen(bool on);
     bool IsFullScreen() const { return mFullScreen; }
     static NewView* GetFullScreenView() { return sFullScreenView; }
+    // Ends full screen of either kind, the pane's or the layout's.
     static void ExitFullScreen();
+    // Ends a pane's full screen only: the layout's holds through changes of layout.
+    static void ExitPaneFullScreen();
+    // Full screen of the whole pane layout (the main window without its bars and menus), as a tour
+    // is presented: every pane of every layout shown keeps its share of the screen. The main window
+    // installs what does it; false without one.
+    using LayoutFullScreenHandler = bool (*)(bool on);
+    static void SetLayoutFullScreenHandler(LayoutFullScreenHandler handler);
+    static bool SetLayoutFullScreen(bool on);
+    static bool IsLayoutFullScreen() { return sLayoutFullScreen; }
+    static bool IsAnyFullScreen() { return sFullScreenView || sLayoutFullScreen; }
     // Full screen ends when a window of another program takes the focus; switching to the
     // program's own windows (its dialogs, the main window) keeps it. The question whether one of
     // them is active can be replaced (tests).
@@ -292,6 +303,7 @@ private:
     static NewView* sActive;
     static NewView* sHintView;
     static NewView* sFullScreenView;
+    static bool sLayoutFullScreen;
     static ColorRGB sDefaultBackground;
     static bool sCaptionsShown;
     static bool sScrollBarUpdate;

@@ -181,9 +181,45 @@ bool NewView::IsProgramActive()
     return gProgramActiveCheck();
 }
 
-void NewView::ExitFullScreen()
+void NewView::ExitPaneFullScreen()
 {
     if (sFullScreenView)
         sFullScreenView->SetFullScreen(false);
+}
+
+void NewView::ExitFullScreen()
+{
+    ExitPaneFullScreen();
+    SetLayoutFullScreen(false);
+}
+
+namespace
+{
+NewView::LayoutFullScreenHandler gLayoutFullScreenHandler = nullptr;
+}  // namespace
+
+bool NewView::sLayoutFullScreen = false;
+
+void NewView::SetLayoutFullScreenHandler(LayoutFullScreenHandler handler)
+{
+    gLayoutFullScreenHandler = handler;
+    if (!handler)
+        sLayoutFullScreen = false;
+}
+
+bool NewView::SetLayoutFullScreen(bool on)
+{
+    if (on == sLayoutFullScreen)
+        return true;
+    if (!gLayoutFullScreenHandler)
+        return false;
+    // One kind at a time: the pane lent away comes back into the layout first.
+    if (on)
+        ExitPaneFullScreen();
+    if (!gLayoutFullScreenHandler(on))
+        return false;
+    sLayoutFullScreen = on;
+    InvalidateAll(true, true);
+    return true;
 }
 

@@ -104,7 +104,7 @@ bool Escape(CPolyView* view)
         CPolyView::SetMouseMode(kMouseModeSelect);
         return true;
     }
-    if (NewView::GetFullScreenView())
+    if (NewView::IsAnyFullScreen())
     {
         NewView::ExitFullScreen();
         return true;
@@ -154,7 +154,11 @@ bool Sideways(CPolyView* view, KeyFocus focus, bool forward)
         return true;
     if (focus == KeyFocus::InfoTree)
         return false;
-    if (AppIsTourPlaying())
+    // A tour stopped on one of its events goes on stepping the tour: pausing to talk keeps its
+    // scene. Ctrl+Left and Ctrl+Right still step the library, and once another model is opened the
+    // arrows step models again.
+    const CPolyDoc* doc = GetPolyDoc();
+    if (doc && doc->IsShowingTourEvent())
         return RunCommand(forward ? kCmdNextTourEvent : kCmdPreviousTourEvent);
     return RunCommand(forward ? kCmdNextPolyhedron : kCmdPreviousPolyhedron);
 }
@@ -176,6 +180,16 @@ bool UpDown(CPolyView* view, KeyFocus focus, bool up)
         return true;
     }
     return StepStellationOf(view, up ? kCmdNextStellation : kCmdPreviousStellation);
+}
+
+// A presenter's remote sends Page Up and Page Down: they step the tour while its scene is shown,
+// and otherwise go on to the nets' keys.
+bool PageKey(KeyFocus focus, bool down)
+{
+    const CPolyDoc* doc = GetPolyDoc();
+    if (!doc || (!doc->IsShowingTourEvent() && focus != KeyFocus::TourList))
+        return false;
+    return RunCommand(down ? kCmdNextTourEvent : kCmdPreviousTourEvent);
 }
 
 bool HomeEnd(CPolyView* view, FacetingStep facetingStep, int stellationCommand)
@@ -201,6 +215,8 @@ KeyAction KeyActionOf(int keyCode, int modifiers)
         case WXK_END:
         case WXK_NUMPAD_END:
             return KeyAction::CtrlEnd;
+        case WXK_TAB:
+            return KeyAction::CtrlTab;
         default:
             return KeyAction::None;
         }
@@ -239,6 +255,12 @@ KeyAction KeyActionOf(int keyCode, int modifiers)
     case WXK_END:
     case WXK_NUMPAD_END:
         return KeyAction::End;
+    case WXK_PAGEUP:
+    case WXK_NUMPAD_PAGEUP:
+        return KeyAction::PageUp;
+    case WXK_PAGEDOWN:
+    case WXK_NUMPAD_PAGEDOWN:
+        return KeyAction::PageDown;
     default:
         return KeyAction::None;
     }
@@ -312,6 +334,11 @@ bool RunKeyAction(CPolyView* view, KeyAction action, KeyFocus focus)
         return HomeEnd(view, FacetingStep::Last, kCmdFinalStellation);
     case KeyAction::CtrlEnd:
         return HomeEnd(view, FacetingStep::Last, kCmdFinalValidStellation);
+    case KeyAction::PageUp:
+    case KeyAction::PageDown:
+        return PageKey(focus, action == KeyAction::PageDown);
+    case KeyAction::CtrlTab:
+        return RunCommand(kCmdNextPane);
     case KeyAction::None:
         break;
     }

@@ -23,6 +23,9 @@ enum class KeyAction
     CtrlHome,
     End,
     CtrlEnd,
+    PageUp,
+    PageDown,
+    CtrlTab,
 };
 
 // Where the keyboard focus is when the key comes.

@@ -29,6 +29,7 @@
 #include "platform/IconMenu.h"
 #include "platform/MainWindow.h"
 #include "platform/MenuKeys.h"
+#include "platform/WxSupport.h"
 #include "render/FontCache.h"
 #include "render/NewView.h"
 #include "kernel/RenderSettings.h"
@@ -48,6 +49,7 @@
 #include "ui/FacetingCommands.h"
 #include "ui/LiveDialog.h"
 #include "ui/InfoBar.h"
+#include "ui/TourBar.h"
 #include "ui/KeyActions.h"
 #include "ui/MenuWording.h"
 #include "ui/ImageCommands.h"
@@ -72,6 +74,7 @@
 #include <wx/accel.h>
 #include <wx/bmpbndl.h>
 #include <wx/menu.h>
+#include <wx/odcombo.h>
 #include <wx/textentry.h>
 
 #include <algorithm>
@@ -156,12 +159,43 @@ CMainFrame::CMainFrame(CPolyDoc* document, PaneFactory factory) : NewFrame(docum
         return running;
     });
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunUndoSettingsDialog(this); }, kCmdUndoSettings);
+    Bind(
+        wxEVT_MENU,
+        [](wxCommandEvent&) {
+            NewView* active = NewView::GetActiveView();
+            NewView* next = active && active->next ? active->next : NewView::GetFirstView();
+            if (!next || next == active)
+                return;
+            // A pane shown alone on the screen hands the screen to the next.
+            const bool alone = NewView::GetFullScreenView() != nullptr;
+            NewView::ExitPaneFullScreen();
+            next->Activate(true);
+            if (alone)
+                next->SetFullScreen(true);
+            NewView::UpdateMouseHints();
+        },
+        kCmdNextPane);
     Bind(wxEVT_MENU_HIGHLIGHT, &CMainFrame::OnMenuHighlight, this);
     // The keys that follow the pane, the mode and the focus, then the letter keys of menu items and
     // the keys of greyed items that say why they do nothing; never while a text box takes the typing.
     // A Ctrl or Alt key there still reaches a menu item that would run, so a greyed one says why.
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        // An open menu takes every key: none reaches a pane or a command behind it.
+        if (SendKeyToOpenMenu(*this, event))
+            return;
         if (IsToolBarListOpen())
+        {
+            event.Skip();
+            return;
+        }
+        if (event.GetKeyCode() == WXK_F6 && (event.GetModifiers() & ~wxMOD_SHIFT) == 0)
+        {
+            MoveFocusAcrossAreas(event.ShiftDown() ? -1 : 1);
+            return;
+        }
+        // Tab moves between the controls of a list, the tree or a box as the toolkit does; in a
+        // pane it stays the key of its menu item.
+        if (event.GetKeyCode() == WXK_TAB && KeyFocusOf(wxWindow::FindFocus()) != KeyFocus::Pane)
         {
             event.Skip();
             return;
@@ -175,7 +209,7 @@ CMainFrame::CMainFrame(CPolyDoc* document, PaneFactory factory) : NewFrame(docum
         }
         if (!HandleKeyActionEvent(event) && !RunPlainMenuAccelerator(*this, event) &&
             !RunGreyedMenuAccelerator(*this, event, ExplainsItselfWhileGreyed) &&
-            !(NewView::GetFullScreenView() && RunMenuAccelerator(*this, event)))
+            !(NewView::IsAnyFullScreen() && RunMenuAccelerator(*this, event)))
             event.Skip();
     });
     // A button or key let go over another window never reaches the pane: end its drag, and drop
@@ -229,6 +263,8 @@ CMainFrame::CMainFrame(CPolyDoc* document, PaneFactory factory) : NewFrame(docum
     if (NewView* view = NewView::GetActiveView() ? NewView::GetActiveView() : NewView::GetFirstView())
         view->Activate(true);
 
+    InstallLayoutFullScreen();
+
     if (const char* path = std::getenv("ORVANE_FIRST_FRAME_PPM"))
     {
         mFirstFramePath = path;
@@ -238,6 +274,7 @@ CMainFrame::CMainFrame(CPolyDoc* document, PaneFactory factory) : NewFrame(docum
 
 CMainFrame::~CMainFrame()
 {
+    NewView::SetLayoutFullScreenHandler(nullptr);
     ClearPlaneClipboard();
     wxUpdateUIEvent::SetUpdateInterval(0);
     mDock.UnInit();
@@ -349,6 +386,49 @@ void CMainFrame::UpdateRecentFileMenu()
     mRecentSeparator = menu->InsertSeparator(position);
 }
 
+void CMainFrame::MoveFocusAcrossAreas(int step)
+{
+    // The areas a keyboard user moves between: the active pane, the tour list, the Info tree and
+    // the Main toolbar's boxes, each while it shows.
+    std::vector<wxWindow*> areas;
+    if (auto* pane = dynamic_cast<OpenGLView*>(NewView::GetActiveView() ? NewView::GetActiveView()
+                                                                         : NewView::GetFirstView()))
+        areas.push_back(pane->GetCanvas());
+    if (mTourBar && mTourBar->IsShownOnScreen() && mTourBar->GetList())
+        areas.push_back(mTourBar->GetList()->RowsWindow());
+    if (mInfoBar && mInfoBar->IsShownOnScreen())
+        areas.push_back(mInfoBar->GetTree());
+    if (auto* bar = dynamic_cast<MainToolBar*>(mToolBars[kMainToolBar]); bar && bar->IsShownOnScreen())
+        for (wxWindow* box : {static_cast<wxWindow*>(bar->GetCategoryCombo()), static_cast<wxWindow*>(bar->GetModelCombo())})
+            if (box)
+                areas.push_back(box);
+    if (areas.empty())
+        return;
+    const wxWindow* focus = wxWindow::FindFocus();
+    int current = -1;
+    for (int i = 0; i < int(areas.size()) && current < 0; ++i)
+        for (const wxWindow* w = focus; w; w = w->GetParent())
+            if (w == areas[size_t(i)])
+            {
+                current = i;
+                break;
+            }
+    const int n = int(areas.size());
+    const int next = current < 0 ? (step > 0 ? 0 : n - 1) : ((current + step) % n + n) % n;
+    GiveKeyboardFocus(areas[size_t(next)]);
+}
+
+bool CMainFrame::ConfirmClose()
+{
+    CPolyDoc* doc = GetPolyDoc();
+    if (mClosing || !doc)
+        return true;
+    // The question must not open behind the full-screen window.
+    if (doc->IsTourChanged() || doc->IsModelChanged())
+        NewView::ExitFullScreen();
+    return doc->AskToSaveWork("closing");
+}
+
 bool CMainFrame::CloseApplication()
 {
     if (mClosing)
@@ -356,6 +436,8 @@ bool CMainFrame::CloseApplication()
     mClosing = true;
     if (CPolyDoc* doc = GetPolyDoc())
         doc->StopTour();
+    // The bars come back before their places are kept.
+    NewView::ExitFullScreen();
     // The commands that opened live dialogs resume once this handler returns.
     LiveDialog::EndAll(wxID_CANCEL);
     // A finished update check is told before its day and version are written with the settings.

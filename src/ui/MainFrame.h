@@ -9,6 +9,7 @@
 #include <array>
 #include <map>
 #include <string>
+#include <vector>
 
 class CToolBarEx;
 class InfoBar;
@@ -38,6 +39,8 @@ public:
 
     // The whole program's shut-down; a second request while one runs is refused.
     bool CloseApplication() override;
+    // A changed tour and a changed model file are offered to be saved first.
+    bool ConfirmClose() override;
     // Switches the pane layout: each layout keeps the view types of its panes, and the views keep
     // their stereo mode and 4D state across the switch.
     void SetLayout(int layout) override;
@@ -78,6 +81,10 @@ public:
     // their own, and a bar wider than the window alone narrows its boxes.
     void FitToolBars();
     bool Destroy() override;
+    // The whole pane layout over the whole screen, without bars, menus, status bar or captions;
+    // off puts back the bars that showed. Reached through NewView::SetLayoutFullScreen.
+    bool ShowLayoutFullScreen(bool on);
+    bool IsLayoutFullScreen() const { return mLayoutFullScreen; }
 
 private:
     // False when a toolbar's combo box cannot be made.
@@ -101,6 +108,9 @@ private:
     void UpdateBarsAfterCommand() override;
 
     void OnMenuHighlight(wxMenuEvent& event);
+    void InstallLayoutFullScreen();
+    // F6 (Shift+F6 back): the keyboard to the next area of the window.
+    void MoveFocusAcrossAreas(int step);
     // Test hook: with ORVANE_FIRST_FRAME_PPM set, save the first frame there and close. A new
     // layout (a default scene's) makes new panes: the hook moves to the first of them.
     void ArmFirstFrameCapture();
@@ -123,6 +133,9 @@ private:
     SceneHost* mPreviousSceneHost = nullptr;
     wxMenuItem* mRecentSeparator = nullptr;
     bool mClosing = false;
+    bool mLayoutFullScreen = false;
+    bool mCaptionsBeforeFullScreen = true;
+    std::vector<wxWindow*> mBarsBeforeFullScreen;
     std::string mFirstFramePath;
     bool mFirstFrameSaved = false;
 };

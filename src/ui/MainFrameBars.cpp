@@ -5,6 +5,7 @@
 #include "ui/MainToolBars.h"
 
 #include "document/PolyApp.h"
+#include "document/PolyDoc.h"
 #include "document/ToolbarBoxes.h"
 #include "kernel/KitPalette.h"
 #include "kernel/Registry.h"
@@ -282,6 +283,14 @@ void CMainFrame::CreateTourBar()
                                 .FloatingSize(wxSize(kInfoBarWidth * 3 / 2, 250)));
     DockTourBar();
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ToggleTourBar(); }, kCmdShowTourList);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { mTourBar->SetSelectedDuration(); }, kCmdTourSetDuration);
+    Bind(
+        wxEVT_UPDATE_UI,
+        [](wxUpdateUIEvent& event) {
+            const CPolyDoc* doc = GetPolyDoc();
+            event.Enable(doc && doc->GetCurrentTourEvent());
+        },
+        kCmdTourSetDuration);
     mDock.Bind(wxEVT_AUI_PANE_CLOSE, [this](wxAuiManagerEvent& event) {
         if (event.GetPane() && event.GetPane()->window == mTourBar)
         {

@@ -163,6 +163,11 @@ wxSize NewFrame::MinimumSizeForActivePane() const
 
 void NewFrame::OnClose(wxCloseEvent& event)
 {
+    if (event.CanVeto() && !ConfirmClose())
+    {
+        event.Veto();
+        return;
+    }
     if (!CloseApplication() && event.CanVeto())
     {
         event.Veto();
@@ -370,7 +375,8 @@ void NewFrame::CreatePanes(int layout)
 {
     if (layout == GetCurrentLayoutIndex() || layout < 0 || layout >= kNumPaneLayouts || !mPaneFactory)
         return;
-    NewView::ExitFullScreen();
+    // A pane lent to full screen goes with its layout; the layout's full screen holds.
+    NewView::ExitPaneFullScreen();
     StoreRatios();
 
     wxWindow* old = mSplitter ? static_cast<wxWindow*>(mSplitter) : mSingleView;

@@ -41,6 +41,8 @@ public:
     // The frame's part of the shut-down: leaves full screen, saves the placement and removes the
     // panes. A derived frame does its own part first. False keeps the window open.
     virtual bool CloseApplication();
+    // Asked before a close the user may still refuse (not a forced one): false keeps the window.
+    virtual bool ConfirmClose() { return true; }
     // The menu bar; the table's reworded pop-ups are found in it.
     void SetMenuBar(wxMenuBar* bar) override;
     // The layout switch; this one only builds the panes.

@@ -893,6 +893,8 @@ void RunPolyhedronListCommand(wxWindow* parent)
     if (!choice)
         return;
     CPolyDoc* document = GetPolyDoc();
+    if (document && !document->AskToSaveModel("opening another model"))
+        return;
     if (document && document->OpenLibraryModel(choice, true, true) && paneToTurn)
         paneToTurn->SetViewType(kViewTypeDual, false);
 }

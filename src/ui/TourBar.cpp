@@ -34,12 +34,19 @@ constexpr int kListId = 1692;
 struct TourColumn
 {
     const char* title;
-    int width;
+    int width;  // the Name column's; the others are as wide as their title or widest usual cell
     uint8_t kind;
+    const char* widestCell;
 };
 const TourColumn kColumns[] = {
-    {"Name", 150, 0x50}, {"Duration", 53, 0x40}, {"Fade", 40, 0x40}, {"Fade Type", 60, 0x80}, {"Inherit Layout", 20, 0x20},
+    {"Name", 110, 0x50, ""},
+    {"Duration", 0, 0x40, "10.25"},
+    {"Fade", 0, 0x40, "<Default>"},
+    {"Fade Type", 0, 0x80, "<Default>"},
+    {"Inherit Layout", 0, 0x20, "Yes"},
 };
+// Room for the header's margins and its sort mark.
+constexpr int kColumnMargin = 24;
 constexpr const char* kDefaultText = "<Default>";
 // The transition occasion of the tour's events.
 constexpr int kTourEventsOccasion = 1;
@@ -95,7 +102,11 @@ TourListCtrl::TourListCtrl(TourBar* bar, wxWindow* parent)
     std::vector<uint8_t> kinds;
     for (int c = 0; c < int(std::size(kColumns)); ++c)
     {
-        InsertColumn(c, kColumns[c].title, wxLIST_FORMAT_LEFT, kColumns[c].width);
+        const TourColumn& column = kColumns[c];
+        const int width = column.width > 0 ? column.width
+                                           : std::max(GetTextExtent(column.title).x, GetTextExtent(column.widestCell).x) +
+                                                 kColumnMargin;
+        InsertColumn(c, column.title, wxLIST_FORMAT_LEFT, width);
         kinds.push_back(kColumns[c].kind);
     }
     SetColumnSortTypes(kinds);
@@ -169,6 +180,23 @@ TourBar::TourBar(wxWindow* parent) : wxPanel(parent, wxID_ANY)
     mList->Bind(wxEVT_LIST_BEGIN_LABEL_EDIT, &TourBar::OnBeginEdit, this);
     mList->Bind(wxEVT_LIST_END_LABEL_EDIT, &TourBar::OnEndEdit, this);
     mList->RowsWindow()->Bind(wxEVT_RIGHT_DOWN, &TourBar::OnRightDown, this);
+    // A plain click on a row already selected among others selects it alone and selects nothing
+    // new: its event is shown here.
+    mList->RowsWindow()->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
+        event.Skip();
+        if (event.ShiftDown() || event.ControlDown() || !mList)
+            return;
+        int column = -1;
+        const int row = mList->HitTestCell(event.GetPosition() + mList->RowsWindow()->GetPosition(), column);
+        if (row < 0 || !mList->GetItemState(row, wxLIST_STATE_SELECTED))
+            return;
+        CallAfter([this, row] {
+            CPolyDoc* doc = GetPolyDoc();
+            TourEvent* clicked = TourListCtrl::EventAt(row);
+            if (doc && clicked && (clicked != doc->GetCurrentTourEvent() || !doc->IsShowingTourEvent()))
+                OnRowSelected(row, true);
+        });
+    });
     Bind(wxEVT_CHAR_HOOK, &TourBar::OnListKey, this);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { SetSelectedDuration(); }, kCmdTourSetDuration);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ToggleSelectedInheritLayout(); }, kCmdTourInheritLayout);
@@ -248,6 +276,7 @@ void TourBar::RefreshTourPane(bool keepSelection)
         for (TourEvent* e : SelectedTourEvents())
             e->mFlags |= TourEvent::kMarked;
     mList->Freeze();
+    mList->ForgetCellTip();
     mList->DeleteAllItems();
     int row = 0;
     for (TourEvent* e = doc->GetFirstTourEvent(); e; e = e->next, ++row)
@@ -434,7 +463,7 @@ wxMenu* TourBar::PrepareContextMenu(const wxPoint& rowsPoint, bool shift, bool c
         }
     }
     auto* menu = new wxMenu;
-    menu->Append(kCmdTourSetDuration, "Set Duration...");
+    menu->Append(kCmdTourSetDuration, "Set Duration (seconds)...");
     menu->Append(kCmdTourTransitionOptions, "Transition Options...");
     menu->AppendCheckItem(kCmdTourInheritLayout, "Inherit Layout");
     menu->AppendSeparator();
@@ -453,6 +482,15 @@ void TourBar::OnRightDown(wxMouseEvent& event)
 
 void TourBar::OnListKey(wxKeyEvent& event)
 {
+    // Ctrl+A in the list selects every event, as in other lists.
+    if (mList && event.GetModifiers() == wxMOD_CONTROL && (event.GetKeyCode() == 'A' || event.GetKeyCode() == 'a') &&
+        KeyFocusOf(wxWindow::FindFocus()) == KeyFocus::TourList)
+    {
+        for (int row = 0; row < mList->GetItemCount(); ++row)
+            mList->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        RefreshTransitionsDialog();
+        return;
+    }
     // The list's keys are cases of the window's keys; a floating bar gets them here.
     if (!HandleKeyActionEvent(event))
         event.Skip();
@@ -468,13 +506,16 @@ bool TourBar::AllSelectedInherit() const
 
 void TourBar::SetSelectedDuration()
 {
-    const std::vector<TourEvent*> events = SelectedTourEvents();
+    std::vector<TourEvent*> events = SelectedTourEvents();
+    // From the Tour menu with no row selected: the event shown.
+    if (const CPolyDoc* doc = GetPolyDoc(); events.empty() && doc && doc->GetCurrentTourEvent())
+        events.push_back(doc->GetCurrentTourEvent());
     if (events.empty())
         return;
     double value = events.front()->mHoldTime;
     for (const TourEvent* e : events)
         value = std::min(value, double(e->mHoldTime));
-    if (!PromptReal("Enter duration of selected tour events.", value))
+    if (!PromptReal("How long is each selected event shown (seconds)?", value))
         return;
     // The hold-time cell's own rule: a tour cannot hold an event for no time or less.
     if (!(value > 0.01))

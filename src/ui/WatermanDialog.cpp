@@ -1,5 +1,6 @@
 #include "ui/WatermanDialog.h"
 
+#include "document/ModelRecord.h"
 #include "kernel/Messages.h"
 #include "operations/WatermanPoly.h"
 

@@ -1,4 +1,5 @@
 #include "view/PolyCaptionWnd.h"
+#include "view/TitleButtons.h"
 
 #include "view/PolyView.h"
 
@@ -48,4 +49,9 @@ bool PolyCaptionWnd::OnCaptionPress(const wxPoint& point)
         return false;
     mPolyView->ShowViewTypeMenu();
     return true;
+}
+
+std::string PolyCaptionWnd::GetButtonTip(int command) const
+{
+    return TitleButtonTip(command);
 }

@@ -23,6 +23,8 @@ public:
 
 protected:
     int GetTitleIndent() const override { return kIndent; }
+    std::string GetIndentTip() const override { return "What this pane shows: click to choose another view"; }
+    std::string GetButtonTip(int command) const override;
     void PaintIndent(wxDC& dc, const wxSize& size) override;
     bool OnCaptionPress(const wxPoint& point) override;
 

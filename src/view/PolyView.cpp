@@ -224,6 +224,17 @@ void CPolyView::SetViewType(int code, bool keep)
         if (ViewTypeHasAll(code, kViewFamily3D) || Is3D() == model4D)
             return;
     }
+    // The status bar names the drags of the pane under the mouse as soon as its kind changes, not
+    // only at the next drag.
+    struct HintsFollow
+    {
+        CPolyView* view;
+        ~HintsFollow()
+        {
+            if (NewView::GetHintView() == view)
+                NewView::UpdateMouseHints();
+        }
+    } hintsFollow{this};
     const bool wasMorph = ViewTypeHasAll(old, kViewFamilyMorph);
     const bool isMorph = ViewTypeHasAll(code, kViewFamilyMorph);
     if (!keep)

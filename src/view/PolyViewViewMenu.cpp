@@ -4,6 +4,7 @@
 #include "view/PolyView.h"
 
 #include "document/ModelRecord.h"
+#include "document/PolyDoc.h"
 #include "kernel/Prompt.h"
 #include "kernel/Tolerance.h"
 #include "kernel/ViewTypes.h"
@@ -616,7 +617,21 @@ void CPolyView::BindViewMenuCommands()
             event.Check(IsOrthogonal());
         },
         kCmdOrthogonalView);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { SetFullScreen(!IsFullScreen()); }, kCmdFullScreen);
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&) {
+            if (NewView::IsLayoutFullScreen())
+            {
+                NewView::SetLayoutFullScreen(false);
+                return;
+            }
+            // A tour is presented with every pane of its events.
+            const CPolyDoc* doc = GetPolyDoc();
+            if (!IsFullScreen() && doc && doc->IsShowingTourEvent() && NewView::SetLayoutFullScreen(true))
+                return;
+            SetFullScreen(!IsFullScreen());
+        },
+        kCmdFullScreen);
 }
 
 bool CPolyView::SyncOtherViews()

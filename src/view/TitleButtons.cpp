@@ -239,3 +239,44 @@ wxBitmap MakeTitleButtonIcon(int icon)
 {
     return icon >= 194 && icon <= 210 ? Paint(icon) : wxBitmap();
 }
+
+const char* TitleButtonTip(int kind)
+{
+    switch (kind)
+    {
+    case kTitlePreviousPolyhedron:
+        return "Previous polyhedron";
+    case kTitleNextPolyhedron:
+        return "Next polyhedron";
+    case kTitlePreviousStellation:
+        return "Previous stellation";
+    case kTitleNextStellation:
+        return "Next stellation";
+    case kTitlePreviousFaceting:
+        return "Previous faceting";
+    case kTitleNextFaceting:
+        return "Next faceting";
+    case kTitlePreviousElement:
+        return "Previous of what this pane steps through (face type, vertex type, net, facet or depth)";
+    case kTitleNextElement:
+        return "Next of what this pane steps through (face type, vertex type, net, facet or depth)";
+    case kTitlePreviousMatchingFace:
+        return "Previous matching face for the augmentation";
+    case kTitleNextMatchingFace:
+        return "Next matching face for the augmentation";
+    case kTitleAccept:
+        return "Accept the facet being drawn";
+    case kTitleCancel:
+        return "Discard: the facet being drawn, the current facet or the drawn net";
+    case kTitleMakeBase:
+        return "Make the model shown here the current model";
+    case kTitleMakeBase4D:
+        return "Make the polytope shown here the current 4D model";
+    case kTitleCompleteFacet:
+        return "Complete the facet being drawn";
+    case kTitleCentre:
+        return "Add the centre to the facet being drawn";
+    default:
+        return "";
+    }
+}

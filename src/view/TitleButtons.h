@@ -45,5 +45,8 @@ struct TitleButtonState
 // Rightmost first.
 std::vector<TitleButtonChoice> ChooseTitleButtons(const TitleButtonState& state);
 
+// What a button of the kind does, as its tooltip says; empty for an unknown kind.
+const char* TitleButtonTip(int kind);
+
 // The 12 x 11 picture of an icon number; an empty bitmap for another number.
 wxBitmap MakeTitleButtonIcon(int icon);

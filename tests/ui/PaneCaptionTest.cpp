@@ -48,6 +48,35 @@ TEST_F(PaneCaptionTest, ALongTitleEndsBeforeTheButtons)
     EXPECT_LE(4 + dc.GetTextExtent(shown).x, caption->GetTitleRight());
 }
 
+TEST_F(PaneCaptionTest, EveryTitleBarButtonAndTheViewPictureHaveATooltip)
+{
+    // Panes whose title bars carry the yellow arrows, the make-model arrow, the cross and others.
+    const int kTypes[] = {kViewTypePoly, kViewTypeDual, kViewTypeFace, kViewTypeNet2D, kViewTypeMorphTruncating, kViewTypeFacetDiagram};
+    auto* pane = dynamic_cast<CPolyView*>(NewView::GetActiveView());
+    ASSERT_NE(pane, nullptr);
+    for (int type : kTypes)
+    {
+        SCOPED_TRACE(type);
+        pane->SetViewType(type, false);
+        Pump();
+        CaptionWnd* caption = pane->GetCaptionWnd();
+        ASSERT_NE(caption, nullptr);
+        const int middle = caption->GetClientSize().y / 2;
+        EXPECT_FALSE(caption->TipAt(wxPoint(4, middle)).empty()) << "the view-type picture";
+        for (int i = 0; i < pane->GetButtonCount(); ++i)
+        {
+            wxRect rect;
+            pane->GetButtonRect(i, rect, false);
+            if (pane->GetButton(i).command < 0)
+                continue;
+            EXPECT_FALSE(caption->TipAt(rect.GetPosition() + rect.GetSize() / 2).empty())
+                << "button " << i << " of command " << pane->GetButton(i).command;
+        }
+        // The title itself has none.
+        EXPECT_TRUE(caption->TipAt(wxPoint(caption->GetTitleRight() - 2, middle)).empty());
+    }
+}
+
 TEST_F(PaneCaptionTest, AClickOnTheTitleGivesThePaneTheKeys)
 {
     std::vector<ModelPane*> panes = Panes();

@@ -4,6 +4,7 @@
 
 #include "kernel/ScriptedServices.h"
 #include "kernel/StatusText.h"
+#include "kernel/ViewTypes.h"
 #include "ui/InfoBar.h"
 #include "ui/NewFrame.h"
 
@@ -22,6 +23,27 @@ TEST_F(StatusBarTest, HintPanesLabelTheButtons)
     EXPECT_EQ(mFrame->GetStatusBar()->GetStatusText(1), "L: Tumble");
     EXPECT_EQ(mFrame->GetStatusBar()->GetStatusText(2), "R: Zoom");
     EXPECT_EQ(mFrame->GetStatusBar()->GetStatusText(3), "L+R: Twist");
+}
+
+TEST_F(StatusBarTest, TheHintsFollowThePanesKindAtOnce)
+{
+    ModelPane* pane = Panes()[1];
+    ASSERT_NE(pane, nullptr);
+    pane->Activate(true);
+    ASSERT_EQ(NewView::GetHintView(), pane);
+    struct Case
+    {
+        int type;
+        const char* left;
+    };
+    const Case kCases[] = {{kViewTypeFace, "L: Pan"}, {kViewTypeDual, "L: Tumble"}, {kViewTypeFace, "L: Pan"},
+                           {kViewTypePoly, "L: Tumble"}};
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.type);
+        pane->SetViewType(c.type, false);
+        EXPECT_EQ(mFrame->GetStatusBar()->GetStatusText(1), c.left);
+    }
 }
 
 TEST_F(StatusBarTest, LongTextsAreCutWithAnEllipsis)

@@ -207,7 +207,6 @@ TEST_F(TourPaneTest, TheTourBarStandsBesideTheInfoBarWithTheEventsInTourOrder)
 
     EXPECT_EQ(RowNames(), (std::vector<std::string>{"3.3.3.3.3", "4.4.4", "Small Stellated Dodecahedron"}));
     const char* titles[] = {"Name", "Duration", "Fade", "Fade Type", "Inherit Layout"};
-    const int widths[] = {150, 53, 40, 60, 20};
     ASSERT_EQ(mList->GetColumnCount(), 5);
     for (int c = 0; c < 5; ++c)
     {
@@ -215,9 +214,14 @@ TEST_F(TourPaneTest, TheTourBarStandsBesideTheInfoBarWithTheEventsInTourOrder)
         heading.SetMask(wxLIST_MASK_TEXT);
         mList->GetColumn(c, heading);
         EXPECT_EQ(heading.GetText(), titles[c]);
-        EXPECT_EQ(mList->GetColumnWidth(c), widths[c]);
+        // Every heading shows whole, and so does a "<Default>" fade.
+        EXPECT_GT(mList->GetColumnWidth(c), mList->GetTextExtent(titles[c]).x) << titles[c];
+        if (c == 2 || c == 3)
+        {
+            EXPECT_GT(mList->GetColumnWidth(c), mList->GetTextExtent("<Default>").x) << titles[c];
+        }
     }
-    EXPECT_EQ(mList->CellText(1, 1), "1");
+    EXPECT_EQ(mList->CellText(1, 1), "10");
     EXPECT_EQ(mList->CellText(1, 2), "<Default>");
     EXPECT_EQ(mList->CellText(1, 3), "<Default>");
     EXPECT_EQ(mList->CellText(1, 4), "No");
@@ -276,7 +280,7 @@ TEST_F(TourPaneTest, EachColumnTakesItsOwnTextsAndIgnoresOthers)
     };
     constexpr double kUnset = TransitionSettings::kUnset;
     const EditCase kCases[] = {
-        {"a hold time under 0.01 is ignored", 1, "0.005", "1", 1.0f, 0.5, 2, false},
+        {"a hold time under 0.01 is ignored", 1, "0.005", "10", 10.0f, 0.5, 2, false},
         {"a hold time shows 2 decimals", 1, "1.234", "1.23", 1.234f, 0.5, 2, false},
         {"a whole hold time shows none", 1, "2", "2", 2.0f, 0.5, 2, false},
         {"a text is no hold time", 1, "soon", "2", 2.0f, 0.5, 2, false},
@@ -432,7 +436,7 @@ TEST_F(TourPaneTest, ARightClickSelectsByTheRuleAndTheMenuActsOnTheSelection)
         bool enabled;
     };
     const ItemState kItems[] = {
-        {kCmdTourSetDuration, "Set Duration...", true},
+        {kCmdTourSetDuration, "Set Duration (seconds)...", true},
         {kCmdTourTransitionOptions, "Transition Options...", true},
         {kCmdTourInheritLayout, "Inherit Layout", true},
         {kCmdExportImage, "Export Video...", true},
@@ -537,6 +541,31 @@ TEST_F(TourPaneTest, ClickingARowWhilePlayingStopsPlaybackAndShowsItsEvent)
     // Ctrl+click deselects a selected row.
     ClickCell(2, 0, GuiInput::kCtrl);
     EXPECT_TRUE(SelectedRows().empty());
+}
+
+TEST_F(TourPaneTest, AClickOnARowOfASelectionShowsItsEventAndCtrlASelectsEveryEvent)
+{
+    // The first row, then Shift+click on the third: three selected, the third shown.
+    ClickCell(0, 0);
+    ClickCell(2, 0, GuiInput::kShift);
+    ASSERT_EQ(SelectedRows(), (std::vector<int>{0, 1, 2}));
+    // A plain click on the second, already selected: it alone stays selected, and is shown.
+    ClickCell(1, 0);
+    PumpEventsUntil([this] { return mDocument->GetCurrentTourEvent() == Events()[1]; }, 100);
+    EXPECT_EQ(SelectedRows(), std::vector<int>{1});
+    EXPECT_EQ(mDocument->GetCurrentTourEvent(), Events()[1]);
+    EXPECT_EQ(Current().mFaces.mCount, mFaceCounts[1]);
+
+    // Ctrl+A in the list selects every event, and the window's keys take nothing of it.
+    mList->SetFocus();
+    auto inList = [this] { return wxWindow::FindFocus() == mList || wxWindow::FindFocus() == mList->RowsWindow(); };
+    PumpEventsUntil(inList, 100);
+    if (!inList())
+        GTEST_SKIP() << "the test display gives no window the focus";
+    GuiInput::Key(mList->RowsWindow(), GDK_KEY_a, GuiInput::kCtrl);
+    Settle();
+    EXPECT_EQ(SelectedRows(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(mDocument->GetCurrentTourEvent(), Events()[1]);
 }
 
 TEST_F(TourPaneTest, UpDownAndDeleteInTheListStepAndRemoveEvents)

@@ -266,8 +266,10 @@ TEST_F(TourTest, ACapturedSceneComesBackWithItsPanesAndCameras)
     ASSERT_EQ(mDocument->CountTourEvents(), 1);
     TourEvent* event = mDocument->GetCurrentTourEvent();
     ASSERT_EQ(event, mDocument->GetFirstTourEvent());
-    EXPECT_EQ(event->mName, mDocument->GetTitle());
-    EXPECT_EQ(event->mHoldTime, 1.0f);
+    // Named after its model, not the window's title of symbols, and held long enough to be seen.
+    EXPECT_EQ(event->mName, "Cube");
+    EXPECT_NE(mDocument->GetTitle(), "Cube");
+    EXPECT_EQ(event->mHoldTime, 10.0f);
     EXPECT_EQ(event->mTransition.type, TransitionSettings::kTypeDefault);
     EXPECT_EQ(event->mTransition.duration, TransitionSettings::kUnset);
     EXPECT_GT(event->mBlock.mSize, 0);
@@ -738,9 +740,10 @@ TEST_F(TourTest, PlaybackStopsWhenTheUserChangesTheScene)
     ASSERT_TRUE(mDocument->OpenModelFile(path, 0));
     EXPECT_FALSE(mDocument->IsTourPlaying());
 
-    // Closing the window.
+    // Closing the window (its tour, never saved, is left unsaved).
     mDocument->PlayTour(nullptr);
     ASSERT_TRUE(mDocument->IsTourPlaying());
+    mServices.services.PushAnswer(kIdNo);
     mFrame->Close();
     mFrame = nullptr;
     Pump();

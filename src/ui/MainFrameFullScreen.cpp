@@ -1,0 +1,68 @@
+// Presenting: the main window over the whole screen with its pane layout alone, the bars, menus,
+// status bar and pane captions hidden. Layouts that change meanwhile are laid out in it.
+
+#include "ui/MainFrame.h"
+
+#include "platform/FullScreenPlacement.h"
+#include "platform/MainWindow.h"
+#include "render/NewView.h"
+#include "render/OpenGLView.h"
+#include "platform/GLCanvasWindow.h"
+
+#include <wx/statusbr.h>
+
+namespace
+{
+bool LayoutFullScreenOfMainFrame(bool on)
+{
+    auto* frame = dynamic_cast<CMainFrame*>(GetMainFrame());
+    return frame && frame->ShowLayoutFullScreen(on);
+}
+}  // namespace
+
+void CMainFrame::InstallLayoutFullScreen()
+{
+    NewView::SetLayoutFullScreenHandler(&LayoutFullScreenOfMainFrame);
+}
+
+bool CMainFrame::ShowLayoutFullScreen(bool on)
+{
+    if (on == mLayoutFullScreen)
+        return true;
+    if (on)
+    {
+        mBarsBeforeFullScreen.clear();
+        wxAuiPaneInfoArray& panes = mDock.GetAllPanes();
+        for (size_t i = 0; i < panes.GetCount(); ++i)
+        {
+            wxAuiPaneInfo& pane = panes.Item(i);
+            if (pane.IsShown() && pane.dock_direction != wxAUI_DOCK_CENTER)
+            {
+                mBarsBeforeFullScreen.push_back(pane.window);
+                pane.Hide();
+            }
+        }
+        mCaptionsBeforeFullScreen = NewView::SetCaptionsShown(false);
+        mDock.Update();
+        mLayoutFullScreen = true;
+        ShowFullScreenOnDisplay(*this, true, wxFULLSCREEN_ALL);
+    }
+    else
+    {
+        mLayoutFullScreen = false;
+        ShowFullScreenOnDisplay(*this, false, wxFULLSCREEN_ALL);
+        for (wxWindow* bar : mBarsBeforeFullScreen)
+            if (wxAuiPaneInfo& pane = mDock.GetPane(bar); pane.IsOk())
+                pane.Show();
+        mBarsBeforeFullScreen.clear();
+        NewView::SetCaptionsShown(mCaptionsBeforeFullScreen);
+        mDock.Update();
+    }
+    SendSizeEvent();
+    // The keys go on reaching the active pane, Esc and F2 among them, without a click first: the
+    // pane's own full-screen window, which had them, may just have gone.
+    Raise();
+    if (auto* pane = dynamic_cast<OpenGLView*>(NewView::GetActiveView()))
+        pane->GetCanvas()->SetFocus();
+    return true;
+}
