@@ -85,24 +85,20 @@ const char kTableHead[] = "<table border=\"1\" cellpadding=\"3\" cellspacing=\"0
                           "<tr bgcolor=\"#e8eef4\"><th align=\"left\">Item</th><th align=\"left\">Key</th>"
                           "<th align=\"left\">What it does</th></tr>\n";
 
-struct PaneRow
-{
-    int viewType;
-};
 const int kPaneTypes[] = {kViewTypePoly, kViewTypeDual, kViewTypePolyAndDual, kViewTypeUniStellation,
                           kViewTypeDualStellation, kViewTypeFacetPreview, kViewTypeCompound, kViewTypeFace,
                           kViewTypeStelFace, kViewTypeStelDiagram, kViewTypeCellDiagram, kViewTypeVertexFigure,
                           kViewTypeFacetDiagram, kViewTypeSlice, kViewTypeNet2D, kViewTypeNet3D,
                           kViewTypeMorphSizing};
 
-// What the pane's own camera does with a button and no key.
-std::string CameraHint(int buttons, bool depth)
+// What the pane's own camera does with a button and no key; the cell diagram never turns.
+std::string CameraHint(int buttons, int viewType, bool depth)
 {
     if (buttons == NewView::kLeftButton)
         return depth ? "Tumble (turn the model)" : "Pan";
     if (buttons == NewView::kRightButton)
         return "Zoom";
-    return "Twist";
+    return viewType == kViewTypeCellDiagram ? "-" : "Twist";
 }
 }  // namespace
 
@@ -208,8 +204,12 @@ std::string BuildMouseReferencePage()
                 context.cellView = ViewTypeHasAll(type, kViewFamilyStellation) || type == kViewTypeCellDiagram;
                 context.facelets = type == kViewTypeUniStellation || type == kViewTypeDualStellation ||
                                    type == kViewTypeNet3D;
-                const std::string hint = code == 0 ? CameraHint(buttons, depth)
-                                                   : code < 0 ? std::string("-") : MouseActionHint(code, context);
+                // The camera moves only without a key, as the status bar's hints say.
+                std::string hint = "-";
+                if (code == 0 && k.keys == 0)
+                    hint = CameraHint(buttons, type, depth);
+                else if (code > 0)
+                    hint = MouseActionHint(code, context);
                 page += "<td>" + Escape(hint) + "</td>";
             }
             page += "</tr>\n";
