@@ -47,10 +47,14 @@ std::string SitePage(const char* path)
     return *path ? base + "/" + path : base;
 }
 
+constexpr char kNoUpdateSiteText[] = "Check for Software &Updates (No Update Site Set)";
+
 std::string NoUpdateSiteHelp()
 {
-    return std::string("Greyed: no update site is set (the setting \"WebSite ") + kUpdateCheckProgramName +
-           "\" in the settings file)";
+    std::string help = "Greyed: no update site is set (the setting \"WebSite ";
+    help += kUpdateCheckProgramName;
+    help += "\" in the settings file)";
+    return help;
 }
 
 void OpenPage(HelpPage page)
@@ -119,13 +123,16 @@ void BindHelpCommands(wxWindow* frame)
         frame->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) {
             event.Enable(!GetUpdateCheckSettings().siteAddress.empty());
         }, id);
-    // So is the update check, whose item then says why.
+    // So is the update check, whose item then says why: in its text, since a greyed item is never
+    // highlighted to show its help, and in its help for the tests and the toolkits that show it.
     frame->Bind(wxEVT_UPDATE_UI, [frame](wxUpdateUIEvent& event) {
         const bool site = !GetUpdateCheckSettings().siteAddress.empty();
+        const CommandInfo& command = *GetCommandTable().Find(kCmdCheckForUpdates);
         event.Enable(site);
+        event.SetText(wxString::FromUTF8(site ? CommandItemLabel(command, command.text) : kNoUpdateSiteText));
         if (wxMenuBar* bar = static_cast<wxFrame*>(frame)->GetMenuBar())
             if (wxMenuItem* item = bar->FindItem(kCmdCheckForUpdates))
-                item->SetHelp(site ? GetCommandTable().Find(kCmdCheckForUpdates)->prompt : NoUpdateSiteHelp());
+                item->SetHelp(site ? command.prompt : NoUpdateSiteHelp());
     }, kCmdCheckForUpdates);
     InstallDialogHelpKey(frame);
 }

@@ -53,7 +53,15 @@ ManualWindow::ManualWindow(wxWindow* parent, const std::string& contentsPage)
     sizer->Add(buttons, 0, wxEXPAND | wxALL, 6);
     sizer->Add(mHtml, 1, wxEXPAND);
     SetSizer(sizer);
+    Layout();
     SetEscapeId(wxID_CLOSE);
+    // A page loaded before the window is on the screen is laid out again at its size, which loses
+    // the place of its anchor: the page is loaded once more when the window shows.
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown() && !mShownPage.empty())
+            CallAfter([this] { mHtml->LoadPage(wxString::FromUTF8(mShownPage)); });
+    });
 
     contents->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowPage(""); });
     back->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
@@ -88,7 +96,8 @@ ManualWindow::~ManualWindow()
 bool ManualWindow::ShowPage(const std::string& page)
 {
     const std::string target = page.empty() ? mContents.substr(FolderOf(mContents).size()) : page;
-    const bool ok = mHtml->LoadPage(wxString::FromUTF8(PageUrl(FolderOf(mContents), target)));
+    mShownPage = PageUrl(FolderOf(mContents), target);
+    const bool ok = mHtml->LoadPage(wxString::FromUTF8(mShownPage));
     UpdateButtons();
     return ok;
 }

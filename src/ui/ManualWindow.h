@@ -33,6 +33,7 @@ private:
 
     wxHtmlWindow* mHtml;
     std::string mContents;
+    std::string mShownPage;  // the address ShowPage loaded last
 };
 
 // Shows the manual's page at the page ("stellating.html#criteria", or "" for its contents): modally

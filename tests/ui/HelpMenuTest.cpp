@@ -170,6 +170,8 @@ TEST_F(HelpMenuTest, EachWebCommandOpensItsPageOnTheMakersSite)
     ASSERT_TRUE(IsEnabled(kCmdCheckForUpdates));
     EXPECT_EQ(mFrame->GetMenuBar()->FindItem(kCmdCheckForUpdates)->GetHelp(),
               GetCommandTable().Find(kCmdCheckForUpdates)->prompt);
+    EXPECT_EQ(mFrame->GetMenuBar()->FindItem(kCmdCheckForUpdates)->GetItemLabelText(),
+              "Check for Software Updates Now...");
     for (const auto& [command, address] : kCases)
     {
         SCOPED_TRACE(address);
@@ -243,6 +245,8 @@ TEST_F(HelpMenuTest, WithoutASiteTheWebItemsAreGreyedAndTheAboutBoxLinksNowhere)
     EXPECT_FALSE(IsEnabled(kCmdCheckForUpdates));
     const std::string why = mFrame->GetMenuBar()->FindItem(kCmdCheckForUpdates)->GetHelp().utf8_string();
     EXPECT_EQ(why.rfind("Greyed: no update site is set", 0), 0u) << why;
+    EXPECT_EQ(mFrame->GetMenuBar()->FindItem(kCmdCheckForUpdates)->GetItemLabelText(),
+              "Check for Software Updates (No Update Site Set)");
     EXPECT_TRUE(mScripted.services.calls.empty());
     AboutDialog dialog(mFrame);
     EXPECT_FALSE(dialog.ProductLink()->IsShown());
