@@ -239,7 +239,9 @@ TEST_F(ManualWindowTest, F1InADialogOpensTheManualAtThatDialogsSection)
                              },
                              [&](wxDialog& top) {
                                  auto* manual = dynamic_cast<ManualWindow*>(&top);
-                                 if (!manual)
+                                 // The section is in sight once the window is on the screen:
+                                 // each section asked for lies below the top of its page.
+                                 if (!manual || manual->Html()->GetViewStart().y == 0)
                                      return false;
                                  seen = {manual->OpenedPage(), manual->OpenedAnchor()};
                                  DialogDriver::Click(manual->FindWindow(wxID_CLOSE));
