@@ -1346,7 +1346,7 @@ const CommandInfo kCommands[] = {
      "Find the companion app in the phone's app store", {.ownerUpdates = true}},
     {0, kMenuHelp, nullptr, nullptr, {}},
     {kCmdCheckForUpdates, kMenuHelp, "Check for Software &Updates Now...",
-     "Ask whether a newer version of the program exists", {}, nullptr, nullptr},
+     "Ask whether a newer version of the program exists", {.ownerUpdates = true, .ownerNames = true}, nullptr, nullptr},
     {0, kMenuHelp, nullptr, nullptr, {}},
     {kCmdHelpAbout, kMenuHelp, "&About Orvane...",
      "Show the program's version and where it comes from", {}},

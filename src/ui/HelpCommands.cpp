@@ -6,9 +6,15 @@
 #include "kernel/Messages.h"
 #include "kernel/Paths.h"
 #include "platform/CommandIds.h"
+#include "platform/CommandTable.h"
 #include "platform/OpenLink.h"
 #include "ui/AboutDialog.h"
+#include "ui/Commands.h"
+#include "ui/DialogHelpKey.h"
+#include "ui/ManualWindow.h"
 
+#include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/stdpaths.h>
 #include <wx/window.h>
 
@@ -39,6 +45,16 @@ std::string SitePage(const char* path)
     while (!base.empty() && base.back() == '/')
         base.pop_back();
     return *path ? base + "/" + path : base;
+}
+
+constexpr char kNoUpdateSiteText[] = "Check for Software &Updates (No Update Site Set)";
+
+std::string NoUpdateSiteHelp()
+{
+    std::string help = "Greyed: no update site is set (the setting \"WebSite ";
+    help += kUpdateCheckProgramName;
+    help += "\" in the settings file)";
+    return help;
 }
 
 void OpenPage(HelpPage page)
@@ -74,7 +90,7 @@ bool FindManual(const std::string& programPath, std::string& found)
     return false;
 }
 
-void OpenManual(const std::string& programPath)
+void OpenManual(const std::string& programPath, const std::string& page, wxWindow* from)
 {
     std::string path;
     if (!FindManual(programPath, path))
@@ -85,14 +101,17 @@ void OpenManual(const std::string& programPath)
     std::string full;
     if (!GetFullPath(full, path.c_str()))
         full = path;
-    if (!OpenLink(full, LinkKind::kProgramFile))
-        ErrorMessage("Couldn't show the manual '%s': no web browser or other program for it could be started.",
-                     full.c_str());
+    ShowManual(from, full, page);
+}
+
+void OpenManualHere(const std::string& page, wxWindow* from)
+{
+    OpenManual(wxStandardPaths::Get().GetExecutablePath().utf8_string(), page, from);
 }
 
 void BindHelpCommands(wxWindow* frame)
 {
-    frame->Bind(wxEVT_MENU, [](wxCommandEvent&) { OpenManual(wxStandardPaths::Get().GetExecutablePath().utf8_string()); }, kCmdHelpManual);
+    frame->Bind(wxEVT_MENU, [frame](wxCommandEvent&) { OpenManualHere("", frame); }, kCmdHelpManual);
     frame->Bind(wxEVT_MENU, [](wxCommandEvent&) { OpenPage(HelpPage::kPaper); }, kCmdHelpPaper);
     frame->Bind(wxEVT_MENU, [](wxCommandEvent&) { OpenPage(HelpPage::kForums); }, kCmdHelpForums);
     frame->Bind(wxEVT_MENU, [](wxCommandEvent&) { OpenPage(HelpPage::kSocial); }, kCmdHelpSocialPage);
@@ -104,4 +123,16 @@ void BindHelpCommands(wxWindow* frame)
         frame->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) {
             event.Enable(!GetUpdateCheckSettings().siteAddress.empty());
         }, id);
+    // So is the update check, whose item then says why: in its text, since a greyed item is never
+    // highlighted to show its help, and in its help for the tests and the toolkits that show it.
+    frame->Bind(wxEVT_UPDATE_UI, [frame](wxUpdateUIEvent& event) {
+        const bool site = !GetUpdateCheckSettings().siteAddress.empty();
+        const CommandInfo& command = *GetCommandTable().Find(kCmdCheckForUpdates);
+        event.Enable(site);
+        event.SetText(wxString::FromUTF8(site ? CommandItemLabel(command, command.text) : kNoUpdateSiteText));
+        if (wxMenuBar* bar = static_cast<wxFrame*>(frame)->GetMenuBar())
+            if (wxMenuItem* item = bar->FindItem(kCmdCheckForUpdates))
+                item->SetHelp(site ? command.prompt : NoUpdateSiteHelp());
+    }, kCmdCheckForUpdates);
+    InstallDialogHelpKey(frame);
 }

@@ -11,7 +11,8 @@ class wxWindow;
 
 // The program's identity as the About box and the manual show it.
 inline constexpr char kProgramDate[] = "1st December 2026";
-inline constexpr char kManualFileName[] = "OrvaneMaxManual.html";
+// The manual's contents page; its chapters and pictures lie beside it.
+inline constexpr char kManualFileName[] = "manual/index.html";
 
 // The pages the Help menu and the About box open.
 enum class HelpPage
@@ -34,8 +35,11 @@ const char* GetEnquiryAddress();
 // "../Installation"; the last tried is the answer when it exists. False when none does.
 bool FindManual(const std::string& programPath, std::string& found);
 
-// Opens the manual found for the program at programPath (F1 gives the running program's), or says
-// "Can't find '...'.".
-void OpenManual(const std::string& programPath);
+// Shows the manual found for the program at programPath (F1 gives the running program's) in the
+// program's own manual window, at the page ("nets.html#printing"; "" for the contents), or says
+// "Can't find '...'.". From a modal dialog the manual is shown modally over it.
+void OpenManual(const std::string& programPath, const std::string& page = "", wxWindow* from = nullptr);
+// The same for the running program.
+void OpenManualHere(const std::string& page, wxWindow* from);
 
 void BindHelpCommands(wxWindow* frame);

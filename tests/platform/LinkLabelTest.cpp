@@ -82,10 +82,10 @@ TEST_F(LinkLabelTest, ACallbackTakesTheTargetInsteadOfTheDesktop)
 {
     auto* label = new LinkLabel(dialog, wxID_ANY, "x", wxPoint(10, 10));
     std::vector<std::string> called;
-    label->SetLink("Read the manual", "OrvaneMaxManual.html",
+    label->SetLink("Read the manual", "manual/index.html",
                    [&called](const std::string& target) { called.push_back(target); });
     ShowAndClick(label);
-    EXPECT_EQ(called, std::vector<std::string>{"OrvaneMaxManual.html"});
+    EXPECT_EQ(called, std::vector<std::string>{"manual/index.html"});
     EXPECT_TRUE(opened.empty());
 }
 

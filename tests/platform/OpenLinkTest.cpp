@@ -60,9 +60,9 @@ TEST_F(OpenLinkTest, OnlyWebAndMailAddressesReachTheDesktop)
 
 TEST_F(OpenLinkTest, ProgramFilesArePathsNotAddresses)
 {
-    EXPECT_TRUE(OpenLink("/opt/orvane/OrvaneMaxManual.html", LinkKind::kProgramFile));
+    EXPECT_TRUE(OpenLink("/opt/orvane/manual/index.html", LinkKind::kProgramFile));
     EXPECT_FALSE(OpenLink("javascript:alert(1)", LinkKind::kProgramFile));
     EXPECT_FALSE(OpenLink("file:///etc/passwd", LinkKind::kProgramFile));
-    EXPECT_EQ(opened, std::vector<std::string>{"/opt/orvane/OrvaneMaxManual.html"});
+    EXPECT_EQ(opened, std::vector<std::string>{"/opt/orvane/manual/index.html"});
 }
 }  // namespace open_link_test

@@ -1,5 +1,5 @@
-// The Help menu: the manual found beside the program, the web pages and the About box. Links are
-// recorded, never opened.
+// The Help menu: the manual found beside the program and shown in its own window, the web pages, the
+// update check and the About box. Links are recorded, never opened.
 
 #include "MainFrameFixture.h"
 
@@ -7,13 +7,18 @@
 #include "kernel/Paths.h"
 #include "kernel/ScriptedServices.h"
 #include "platform/CommandIds.h"
+#include "platform/CommandTable.h"
 #include "platform/DialogDriver.h"
 #include "platform/GuiInput.h"
 #include "platform/LinkLabel.h"
 #include "platform/OpenLink.h"
 #include "ui/AboutDialog.h"
+#include "ui/Commands.h"
 #include "ui/HelpCommands.h"
+#include "ui/ManualWindow.h"
 
+#include <wx/filesys.h>
+#include <wx/html/htmlwin.h>
 #include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/statbmp.h>
@@ -73,10 +78,10 @@ TEST(HelpManual, IsFoundBesideTheProgramThenInTheInstallationFolders)
         const char* found;                 // relative to root; null when none
     };
     const Case kCases[] = {
-        {"beside the program first", {"bin", "bin/Installation", "Installation"}, "bin/OrvaneMaxManual.html"},
+        {"beside the program first", {"bin", "bin/Installation", "Installation"}, "bin/manual/index.html"},
         {"in Installation beside the program", {"bin/Installation", "Installation"},
-         "bin/Installation/OrvaneMaxManual.html"},
-        {"in the sibling Installation", {"Installation"}, "bin/../Installation/OrvaneMaxManual.html"},
+         "bin/Installation/manual/index.html"},
+        {"in the sibling Installation", {"Installation"}, "bin/../Installation/manual/index.html"},
         {"nowhere", {}, nullptr},
         {"not in the program's parent", {""}, nullptr},
     };
@@ -87,7 +92,7 @@ TEST(HelpManual, IsFoundBesideTheProgramThenInTheInstallationFolders)
         fs::create_directories(root / "bin");
         for (const char* folder : c.manuals)
         {
-            fs::create_directories(root / folder);
+            fs::create_directories(root / folder / "manual");
             std::ofstream(root / folder / kManualFileName) << "<html></html>\n";
         }
         std::string found = "stale";
@@ -103,18 +108,7 @@ TEST(HelpManual, IsFoundBesideTheProgramThenInTheInstallationFolders)
     OpenManual((root / "bin" / "orvane").string());
     EXPECT_TRUE(links.opened.empty());
     ASSERT_EQ(scripted.services.calls.size(), 1u);
-    EXPECT_EQ(scripted.services.calls[0].text, "Can't find 'OrvaneMaxManual.html'.");
-
-    // A manual that no program can show says so.
-    std::ofstream(root / "bin" / kManualFileName) << "<html></html>\n";
-    scripted.services.Clear();
-    const LinkOpener previous = SetLinkOpener([](const std::string&, LinkKind) { return false; });
-    OpenManual((root / "bin" / "orvane").string());
-    SetLinkOpener(previous);
-    ASSERT_EQ(scripted.services.CountCalls("MessageBox"), 1);
-    EXPECT_EQ(scripted.services.calls[0].text.rfind("Couldn't show the manual '", 0), 0u)
-        << scripted.services.calls[0].text;
-    EXPECT_NE(scripted.services.calls[0].text.find("no web browser"), std::string::npos);
+    EXPECT_EQ(scripted.services.calls[0].text, "Can't find 'manual/index.html'.");
     fs::remove_all(root);
 }
 
@@ -147,20 +141,21 @@ protected:
     ScopedScriptedServices mScripted;
 };
 
-TEST_F(HelpMenuTest, F1OpensTheManualShippedBesideTheProgram)
+TEST_F(HelpMenuTest, F1ShowsTheManualShippedBesideTheProgramInItsOwnWindow)
 {
     GuiInput::Key(mFrame, GDK_KEY_F1);
-    PumpEventsUntil([this] { return !mLinks->opened.empty(); }, 400);
-    ASSERT_EQ(mLinks->opened.size(), 1u);
-    const OpenedLink& link = mLinks->opened[0];
-    EXPECT_EQ(link.kind, LinkKind::kProgramFile);
+    PumpEventsUntil([] { return ManualWindow::GetShown() != nullptr; }, 400);
+    ManualWindow* manual = ManualWindow::GetShown();
+    ASSERT_NE(manual, nullptr);
+    // The build's copy of the project's own contents page, and no browser asked.
     const fs::path program = wxStandardPaths::Get().GetExecutablePath().utf8_string();
-    EXPECT_EQ(fs::path(link.target), program.parent_path() / "OrvaneMaxManual.html");
-    // The build's copy of the project's own page.
-    std::ifstream in(link.target);
-    const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(page.find("<title>OrvaneMax Manual</title>"), std::string::npos);
+    const fs::path shipped = program.parent_path() / "manual" / "index.html";
+    EXPECT_EQ(manual->OpenedPage(), wxFileSystem::FileNameToURL(wxFileName(shipped.string())).utf8_string());
+    EXPECT_EQ(manual->Html()->GetOpenedPageTitle(), "Orvane Manual");
+    EXPECT_TRUE(mLinks->opened.empty());
     EXPECT_TRUE(mScripted.services.calls.empty());
+    manual->Destroy();
+    Pump();
 }
 
 TEST_F(HelpMenuTest, EachWebCommandOpensItsPageOnTheMakersSite)
@@ -171,6 +166,12 @@ TEST_F(HelpMenuTest, EachWebCommandOpensItsPageOnTheMakersSite)
         {kCmdHelpSocialPage, "https://site.test/maker/Social.php"},
         {kCmdHelpCompanionApp, "https://site.test/maker/Pocket.php"},
     };
+    // With a site the update check can be asked for, and its item says what it does.
+    ASSERT_TRUE(IsEnabled(kCmdCheckForUpdates));
+    EXPECT_EQ(mFrame->GetMenuBar()->FindItem(kCmdCheckForUpdates)->GetHelp(),
+              GetCommandTable().Find(kCmdCheckForUpdates)->prompt);
+    EXPECT_EQ(mFrame->GetMenuBar()->FindItem(kCmdCheckForUpdates)->GetItemLabelText(),
+              "Check for Software Updates Now...");
     for (const auto& [command, address] : kCases)
     {
         SCOPED_TRACE(address);
@@ -240,6 +241,13 @@ TEST_F(HelpMenuTest, WithoutASiteTheWebItemsAreGreyedAndTheAboutBoxLinksNowhere)
         EXPECT_FALSE(IsEnabled(command)) << command;
     EXPECT_TRUE(IsEnabled(kCmdHelpManual));
     EXPECT_TRUE(IsEnabled(kCmdHelpAbout));
+    // The update check is greyed too, and its item says why instead of an error box.
+    EXPECT_FALSE(IsEnabled(kCmdCheckForUpdates));
+    const std::string why = mFrame->GetMenuBar()->FindItem(kCmdCheckForUpdates)->GetHelp().utf8_string();
+    EXPECT_EQ(why.rfind("Greyed: no update site is set", 0), 0u) << why;
+    EXPECT_EQ(mFrame->GetMenuBar()->FindItem(kCmdCheckForUpdates)->GetItemLabelText(),
+              "Check for Software Updates (No Update Site Set)");
+    EXPECT_TRUE(mScripted.services.calls.empty());
     AboutDialog dialog(mFrame);
     EXPECT_FALSE(dialog.ProductLink()->IsShown());
     EXPECT_FALSE(dialog.EnquiryLink()->IsShown());
