@@ -773,7 +773,12 @@ bool CPolyView::ConvertViewToBaseModel(int flags)
     // model back rather than its dual.
     poly->SetShowDual(false);
     // A failed build discards the step and leaves the model as it was.
-    return SetModelFromSimplePoly(simple.get(), GetCurrentPoly(), kUndoConvertToBaseModel, false, false);
+    if (!SetModelFromSimplePoly(simple.get(), GetCurrentPoly(), kUndoConvertToBaseModel, false, false))
+        return false;
+    // A morph pane would go on to show the morph of the model just made; it shows that model instead.
+    if (ViewTypeHasAll(mViewType, kViewFamilyMorph))
+        SetViewType(kViewTypePoly, false);
+    return true;
 }
 
 // ---- The Selection menu ----
