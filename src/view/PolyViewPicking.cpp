@@ -280,9 +280,14 @@ void CPolyView::ApplyPickDefault(int request, const PickResult& picked)
             poly->SelectElement(picked.element, false);
         break;
     case kPickDiagramFacet:
+        // A plain click makes the pane active and selects; changing the stellation takes Shift.
+        if (mPickingByPlainClick)
+            return;
         ToggleFacetCell(picked.index, request);
         return;
     case kPickStellationCell:
+        if (mPickingByPlainClick)
+            return;
         if (Stellation* stellation = GetStellationUpTo(kStellationBuilt))
             ToggleCell(stellation->FindCell(picked.index), request);
         return;
