@@ -30,6 +30,8 @@
 #include "platform/DialogDriver.h"
 #include "ui/CreateBlockDialog.h"
 #include "ui/TorusDialog.h"
+#include "kernel/ViewTypes.h"
+#include "view/PolyView.h"
 #include "support/ModelUndoByCopy.h"
 #include "support/RecordingShell.h"
 #include "ui/ZonohedrifyDialog.h"
@@ -416,6 +418,42 @@ TEST_F(PolyConstructionsTest, TheTorusCommandMakesTheTorus)
         EXPECT_EQ(Current().mFaces.mCount, 48);
         EXPECT_EQ(Current().mVerts.mCount, 48);
         EXPECT_EQ(GetUndoStepCount(), 1);
+    }
+}
+
+// A torus made while a pane shows the vertex figure: nothing shows a stellation, so none is built
+// and the complexity question is never asked; the panes and the Info bar describe the torus.
+TEST_F(PolyConstructionsTest, ATorusBesideAVertexFigurePaneAsksNoStellationQuestion)
+{
+    const std::vector<ModelPane*> panes = Panes();
+    ASSERT_GE(panes.size(), 2u);
+    auto* figure = dynamic_cast<CPolyView*>(panes[1]);
+    ASSERT_NE(figure, nullptr);
+    figure->SetViewType(kViewTypeVertexFigure, false);
+    for (const bool transitions : {false, true})
+    {
+        SCOPED_TRACE(transitions ? "with transitions" : "without transitions");
+        GetDocumentSettings().enableTransitions = transitions;
+        mServices.services.Clear();
+        RunWithDialog<TorusDialog>(kCmdCreateTorus, [](TorusDialog& dialog) {
+            dialog.SegmentsBox()->SetValue("24");
+            dialog.ArmSegmentsBox()->SetValue("12");
+            dialog.RadiusBox()->SetValue("0.99");
+            DialogDriver::Click(dialog.FindWindow(wxID_OK));
+        });
+        for (int i = 0; i < 20; ++i)
+        {
+            for (ModelPane* pane : Panes())
+                if (auto* view = dynamic_cast<CPolyView*>(pane))
+                    view->OnDraw();
+            Pump();
+        }
+        mDocument->FinishAllTransitions();
+        for (ModelPane* pane : Panes())
+            if (auto* view = dynamic_cast<CPolyView*>(pane))
+                view->OnDraw();
+        EXPECT_EQ(mServices.services.CountCalls("Question"), 0);
+        EXPECT_EQ(Current().mFaces.mCount, 24 * 12);
     }
 }
 
