@@ -26,6 +26,7 @@ std::vector<DrawnFacetUndo::Polygon> DrawnFacetUndo::CapturePolygons(const Poly&
             continue;
         Polygon polygon;
         polygon.open = p == poly.mCurrentDrawnPolygon;
+        polygon.fromFaceting = p->mFromFaceting;
         const RingVert* v = p->mRing;
         do
         {
@@ -72,6 +73,7 @@ bool DrawnFacetUndo::Apply(bool /*undo*/)
         for (const Vec3D& point : p.points)
             AddRingVert(0.0, 0.0, nullptr, &point, current->mRing);
         // Closing reads the points in the polygon's plane, which preparing places.
+        current->mFromFaceting = p.fromFaceting;
         current->Prepare();
         if (p.open)
             break;

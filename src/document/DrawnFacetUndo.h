@@ -16,6 +16,7 @@ public:
     {
         std::vector<Vec3D> points;
         bool open = false;  // the polygon still being drawn
+        bool fromFaceting = false;
     };
 
     // Null without a model.

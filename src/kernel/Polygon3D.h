@@ -79,6 +79,9 @@ public:
     Vec3D mXAxis;
     Vec3D mYAxis;  // mNormal x mXAxis
     Vec3D mNormal;
+    // Put there by stepping through facetings rather than drawn by hand: it shows a faceting in the
+    // faceting panes but is no facet of the user's with a net of its own.
+    bool mFromFaceting = false;
     Polygon3D* mNext = nullptr;
 };
 

@@ -100,10 +100,11 @@ bool MakeStellationNets(Stellation& side)
         return false;
     if (Model3D::HasNets(mesh))
         return true;
-    // The closed user facets get nets of their own; the one being drawn is not a facet yet.
+    // The closed user facets get nets of their own; the one being drawn is not a facet yet, and the
+    // facets a faceting step put there only show that faceting.
     Poly* poly = side.mPoly;
     for (Polygon3D* p = poly ? poly->mFirstDrawnPolygon : nullptr; p; p = p->mNext)
-        if (p != poly->mCurrentDrawnPolygon)
+        if (p != poly->mCurrentDrawnPolygon && !p->mFromFaceting)
             mesh->AddUserFacet(p);
     return mesh->CreateNets();
 }

@@ -249,15 +249,21 @@ void FitImageAroundSameImage(FaceImage& image, const FaceVert& face, FaceReach r
     SizeToBox(image, box);
 }
 
-void FitImageAroundFaceCircle(FaceImage& image, const FaceVert& face)
+void FitImageAroundFaceCircle(FaceImage& image, const FaceVert& face, FaceReach reach)
 {
     image.mStretch = 1.0;
     double r = 0.0;
-    for (const Vec3D& c : Corners(face))
+    const std::vector<Vec2D> reached = reach ? reach(face) : std::vector<Vec2D>();
+    for (const Vec2D& p : reached)
+        r = std::max(r, std::hypot(p.x, p.y));
+    if (reached.empty())
     {
-        Vec3D d;
-        Vec3Sub(d, c, face.mCentroid);
-        r = std::max(r, Vec3Length(d));
+        for (const Vec3D& c : Corners(face))
+        {
+            Vec3D d;
+            Vec3Sub(d, c, face.mCentroid);
+            r = std::max(r, Vec3Length(d));
+        }
     }
     const double d = 2.0 * r;
     if (!(d > 0.0))
@@ -269,28 +275,41 @@ void FitImageAroundFaceCircle(FaceImage& image, const FaceVert& face)
         image.SetScale(d);
     image.mUOffset = 0.0;
     image.mVOffset = 0.0;
+    if (!reached.empty())
+    {
+        const Vec2D centre = IntoFrame(GetImagePlacement(image, face), face.GetLocalFrame(false).t);
+        image.mUOffset = centre.x / image.GetScale();
+        image.mVOffset = centre.y / image.mHeight;
+    }
 }
 
-void FitImageAroundModel(FaceImage& image, const FaceVert& face, const Poly& poly)
+void FitImageAroundModel(FaceImage& image, const FaceVert& face, const Poly& poly, const std::vector<Vec3D>* points)
 {
     if (Corners(face).empty())
         return;
     image.mStretch = 1.0;
+    const Transform3D placement = GetImagePlacement(image, face);
+    Box2D box;
+    if (points && !points->empty())
+    {
+        for (const Vec3D& p : *points)
+            box.Add(IntoFrame(placement, p));
+        SizeToBox(image, box);
+        return;
+    }
     // The corners of the shown side are the elements of the other list.
     const ElemList* corners = face.mList == &poly.mFaces ? static_cast<const ElemList*>(&poly.mVerts)
                                                          : static_cast<const ElemList*>(&poly.mFaces);
-    const Transform3D placement = GetImagePlacement(image, face);
-    Box2D box;
     for (const FaceVert* v = corners->mFirst; v; v = v->mNext)
         if (!(v->mFlags & FaceVert::kHemi))
             box.Add(IntoFrame(placement, v->mPoint));
     SizeToBox(image, box);
 }
 
-void FitImageAroundModelSphere(FaceImage& image, const FaceVert& face, Poly& poly)
+void FitImageAroundModelSphere(FaceImage& image, const FaceVert& face, Poly& poly, double radius)
 {
     image.mStretch = 1.0;
-    const double r = face.IsVert() ? poly.GetRadius() : 1.0;
+    const double r = radius > 0.0 ? radius : face.IsVert() ? poly.GetRadius() : 1.0;
     SizeToDiameter(image, 2.0 * r);
     image.mUOffset = 0.0;
     image.mVOffset = 0.0;

@@ -52,9 +52,18 @@ inline void FitImageAroundSameImage(FaceImage& image, const FaceVert& face)
 {
     FitImageAroundSameImage(image, face, nullptr);
 }
-void FitImageAroundFaceCircle(FaceImage& image, const FaceVert& face);
-void FitImageAroundModel(FaceImage& image, const FaceVert& face, const Poly& poly);
-void FitImageAroundModelSphere(FaceImage& image, const FaceVert& face, Poly& poly);
+// With a reach that takes the face further, the circle is about the face's plane centre (where its
+// stellation diagram is centred) through the farthest point reached, and the image is centred there.
+void FitImageAroundFaceCircle(FaceImage& image, const FaceVert& face, FaceReach reach);
+inline void FitImageAroundFaceCircle(FaceImage& image, const FaceVert& face)
+{
+    FitImageAroundFaceCircle(image, face, nullptr);
+}
+// points (may be null or empty) stand for the model's corners: a stellation pane's mesh.
+void FitImageAroundModel(FaceImage& image, const FaceVert& face, const Poly& poly,
+                         const std::vector<Vec3D>* points = nullptr);
+// A radius above 0 stands for the model's: a stellation pane's.
+void FitImageAroundModelSphere(FaceImage& image, const FaceVert& face, Poly& poly, double radius = 0.0);
 void FitImageWithinFace(FaceImage& image, const FaceVert& face);
 
 // Lays the image's stored placement along the direction of the selection (a face's normal: square-on

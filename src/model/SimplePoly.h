@@ -398,6 +398,8 @@ public:
     void DrawEdgeCheck(double explode, double scale);
     // The problem edges of one face (-1: of all), as DrawEdgeCheck draws them: pairs of ends and an
     // RGBA colour per line.
+    // For each face, how many earlier faces lie in its plane (0 for the first of its plane).
+    std::vector<int> CountEarlierCoplanar() const;
     void CollectEdgeCheck(int face, double explode, double scale, std::vector<Vec3D>& ends,
                           std::vector<float>& colors);
     // Lines collected so, at the width of problem edges.

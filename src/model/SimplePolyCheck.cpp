@@ -65,6 +65,9 @@ bool SimplePoly::CheckValidity(SimplePoly* poly, uint32_t flags)
     {
         bool odd = false;
         const bool countCoplanar = !(flags & kValidityNoCoplanarCount);
+        // Faces built corner by corner have no normal yet: unset normals would all read as one plane.
+        if (countCoplanar)
+            poly->SetNormals(false);
         for (int fi = 0; fi < poly->mNumFaces; ++fi)
         {
             const SimpleFace& f = poly->mFaces[fi];

@@ -2,14 +2,19 @@
 #include "kernel/RenderSettings.h"
 #include "kernel/SceneDrawer.h"
 #include "kernel/Transform3D.h"
+#include "kernel/Tolerance.h"
 #include "model/SimplePoly.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace
 {
 constexpr int kPickFacet = 14;
 constexpr int kPickSimpleVert = 34;
+// Depth units between faces of one plane: enough to settle their order at any slope.
+constexpr float kCoplanarOffsetUnits = 8.0f;
 
 // The same push outwards along the face's normal as the edge check gives its lines.
 Vec3D ExplodeOffset(const SimpleFace& f, double explode)
@@ -29,12 +34,49 @@ Transform3D Shifted(const Vec3D& offset)
 }
 }  // namespace
 
+// For each face, how many earlier faces lie in its plane (0 for the first of a plane). Faces of one
+// plane, such as the triangles of two tetrahedra of a compound, are drawn each a little further in
+// front than the one before, so that one covers the other cleanly instead of both showing in stripes.
+std::vector<int> SimplePoly::CountEarlierCoplanar() const
+{
+    std::vector<int> rank(size_t(std::max(mNumFaces, 0)), 0);
+    for (int fi = 0; fi < mNumFaces; ++fi)
+    {
+        const SimpleFace& f = mFaces[fi];
+        if ((f.mFlags & SimpleElem::kTemp) || f.mNum < 3 || f.mNormal.x == -2.0)
+            continue;
+        const double d = Vec3Dot(f.mNormal, f.GetVert(0)->mPos);
+        for (int gi = 0; gi < fi; ++gi)
+        {
+            const SimpleFace& g = mFaces[gi];
+            if ((g.mFlags & SimpleElem::kTemp) || g.mNum < 3 || g.mNormal.x == -2.0)
+                continue;
+            const double e = Vec3Dot(f.mNormal, g.GetVert(0)->mPos);
+            if ((Vec3Equal(f.mNormal, g.mNormal, kTol) || Vec3EqualNeg(f.mNormal, g.mNormal, kTol)) &&
+                std::fabs(d - e) < kTol)
+                ++rank[size_t(fi)];
+        }
+    }
+    return rank;
+}
+
 void SimplePoly::Draw(const Polygon3D* const* polys, const DrawOwner& owner, double explode, double scale)
 {
     SceneDrawer& drawer = CurrentSceneDrawer();
     const bool stencil = drawer.UsesCoplanarStencil() && owner.pick == DrawOwner::kPickNothing;
+    const std::vector<int> coplanar =
+        owner.pick == DrawOwner::kPickNothing ? CountEarlierCoplanar() : std::vector<int>();
+    const bool offsetWas = drawer.SetPolygonOffsetFill(false);
+    const float unitsWere = drawer.GetPolygonOffsetUnits();
+    drawer.SetPolygonOffsetFill(offsetWas);
     for (int fi = 0; fi < mNumFaces; ++fi)
     {
+        if (!coplanar.empty())
+        {
+            const int rank = coplanar[size_t(fi)];
+            drawer.SetPolygonOffsetFill(rank > 0 || offsetWas);
+            drawer.SetPolygonOffsetUnits(rank > 0 ? -kCoplanarOffsetUnits * float(rank) : unitsWere);
+        }
         const SimpleFace& f = mFaces[fi];
         if (f.mFlags & SimpleElem::kTemp)
             continue;
@@ -92,6 +134,11 @@ void SimplePoly::Draw(const Polygon3D* const* polys, const DrawOwner& owner, dou
         }
         if (selected && wasLit)
             drawer.UseRainbowLights(false);
+    }
+    if (!coplanar.empty())
+    {
+        drawer.SetPolygonOffsetUnits(unitsWere);
+        drawer.SetPolygonOffsetFill(offsetWas);
     }
     if (owner.pick != DrawOwner::kPickNothing)
         drawer.ClearGLSelectionItem();

@@ -12,6 +12,7 @@
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
+#include "operations/AugmentNaming.h"
 #include "operations/Augmenter.h"
 #include "operations/PolyConversion.h"
 
@@ -135,7 +136,10 @@ std::unique_ptr<SimplePoly> CreateAugmentedPoly(uint32_t flags, Augmenter& augme
         result->BlendCoplanarFaces(SimplePoly::kBlendAsk, nullptr, nullptr);
     result->mFlags |= SimplePoly::kKeepOrientation | SimplePoly::kKeepRealSize;
     const char* name = poly->GetNameFor(dual);
-    result->NameAsNewModel(name ? name : "", "Augmented ", true);
+    if (name && *name)
+        result->NameAsNewModel(AugmentedModelName(*poly, name, copies).c_str());
+    else
+        result->NameAsNewModel("", "Augmented ", true);
     if (poly->mFlags & Poly::kIs4D)
         result->mFlags |= SimplePoly::kFrom4D;
     return result;

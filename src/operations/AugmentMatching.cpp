@@ -1,6 +1,7 @@
 #include "kernel/BigUInt.h"
 #include "kernel/Messages.h"
 #include "kernel/Shell.h"
+#include "kernel/Vec3D.h"
 #include "model/FacePlacement.h"
 #include "model/FaceType.h"
 #include "model/FaceVert.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace
 {
@@ -72,6 +74,148 @@ int PlacementPosition(const AugmentTarget& target)
     for (const AugmentPlacement* p = target.mFirstPlacement; p && p != target.mCurrentPlacement; p = p->next)
         ++n;
     return n;
+}
+
+// A face's plane, its normal pointing away from the centre, with the corners that lie in it by right.
+struct FacePlane
+{
+    Vec3D normal;
+    double offset = 0.0;
+    std::vector<Vec3D> corners;
+};
+
+bool MakePlane(std::vector<Vec3D> corners, FacePlane& plane)
+{
+    Vec3D normal;
+    for (size_t k = 0; k < corners.size(); ++k)
+    {
+        const Vec3D& a = corners[k];
+        const Vec3D& b = corners[(k + 1) % corners.size()];
+        normal.x += (a.y - b.y) * (a.z + b.z);
+        normal.y += (a.z - b.z) * (a.x + b.x);
+        normal.z += (a.x - b.x) * (a.y + b.y);
+    }
+    if (corners.size() < 3 || !Vec3Normalize(normal))
+        return false;
+    plane.offset = Vec3Dot(normal, corners[0]);
+    if (plane.offset < 0.0)
+    {
+        Vec3Negate(normal);
+        plane.offset = -plane.offset;
+    }
+    plane.normal = normal;
+    plane.corners = std::move(corners);
+    return true;
+}
+
+// Whether the copies as placed now leave a convex model in which no two faces share a plane: with a
+// regular-faced model and solid, the result then keeps every face as it was, regular.
+bool PlacementKeepsConvex(const Augmenter& augmenter)
+{
+    const Poly& poly = *augmenter.mPoly;
+    const SimplePoly& added = *augmenter.mAddedModel;
+    const SimpleFace* attach = augmenter.mAttachRing ? augmenter.mAttachRing->mFace : nullptr;
+    const std::vector<Augmenter::Copy> copies = augmenter.CollectCopies(augmenter.mFlags);
+    std::vector<FacePlane> planes;
+    std::vector<Vec3D> points;
+    for (const FaceVert* v = poly.mVerts.mFirst; v; v = v->mNext)
+        points.push_back(v->mPoint);
+    for (const FaceVert* f = poly.mFaces.mFirst; f; f = f->mNext)
+    {
+        if (std::any_of(copies.begin(), copies.end(), [f](const Augmenter::Copy& c) { return c.face == f; }))
+            continue;
+        std::vector<Vec3D> corners;
+        for (int i = 0; i < f->mNumSides; ++i)
+            if (f->mNeighbours[i])
+                corners.push_back(f->mNeighbours[i]->mPoint);
+        FacePlane plane;
+        if (!MakePlane(std::move(corners), plane))
+            return false;
+        planes.push_back(std::move(plane));
+    }
+    for (const Augmenter::Copy& copy : copies)
+    {
+        for (int v = 0; v < added.mNumVerts; ++v)
+        {
+            if (added.mVerts[v].mFlags & SimpleElem::kTemp)
+                continue;
+            Vec3D p;
+            copy.transform.Apply(p, added.mVerts[v].mPos);
+            points.push_back(p);
+        }
+        for (int f = 0; f < added.mNumFaces; ++f)
+        {
+            const SimpleFace& face = added.mFaces[f];
+            if ((face.mFlags & SimpleElem::kTemp) || &face == attach)
+                continue;
+            std::vector<Vec3D> corners;
+            for (int k = 0; k < face.mNum; ++k)
+            {
+                Vec3D p;
+                copy.transform.Apply(p, face.GetVert(k)->mPos);
+                corners.push_back(p);
+            }
+            FacePlane plane;
+            if (!MakePlane(std::move(corners), plane))
+                return false;
+            planes.push_back(std::move(plane));
+        }
+    }
+    double size = 0.0;
+    for (const Vec3D& p : points)
+        size = std::max(size, Vec3Length(p));
+    const double tol = 1e-6 * size;
+    for (const FacePlane& plane : planes)
+    {
+        // A plane through the centre cannot tell inside from outside.
+        if (plane.offset < tol)
+            return false;
+        for (const Vec3D& p : points)
+        {
+            const double d = Vec3Dot(plane.normal, p) - plane.offset;
+            if (d > tol)
+                return false;
+            if (d > -tol && std::none_of(plane.corners.begin(), plane.corners.end(),
+                                          [&](const Vec3D& c) { return Vec3Equal(c, p, tol); }))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Starts the preview on the first combination of placements that keeps the model convex with all its
+// faces as they were, when there is one among a few; otherwise on the first.
+void ChooseConvexPlacements(Augmenter& augmenter)
+{
+    constexpr int kMostTried = 64;
+    if (!augmenter.mPoly || !augmenter.mAddedModel || !augmenter.mFace || augmenter.mFace->IsVert() ||
+        augmenter.mExplosion != 0.0 || (augmenter.mFlags & Augmenter::kExcavate))
+        return;
+    int combinations = 1;
+    for (const AugmentTarget* target = augmenter.mFirstTarget; target; target = target->next)
+    {
+        combinations *= std::max(1, CountPlacements(*target));
+        if (combinations > kMostTried)
+            return;
+    }
+    if (combinations < 2)
+        return;
+    for (int tried = 0; tried < combinations; ++tried)
+    {
+        if (PlacementKeepsConvex(augmenter))
+            return;
+        // The next combination, the first target the fastest digit.
+        for (AugmentTarget* target = augmenter.mFirstTarget; target; target = target->next)
+        {
+            if (target->mCurrentPlacement && target->mCurrentPlacement->next)
+            {
+                target->mCurrentPlacement = target->mCurrentPlacement->next;
+                break;
+            }
+            target->mCurrentPlacement = target->mFirstPlacement;
+        }
+    }
+    // None does: every target is back on its first placement.
 }
 
 void ShowPreviewMessage(const Augmenter& augmenter, const char* text)
@@ -252,6 +396,7 @@ AugmentAttachNode* Augmenter::StepMatchingFace(int step)
             symmetric = symmetric && candidate->mFace->mRots % std::max(1, target->mFace->GetNumRots()) == 0;
         target = next;
     }
+    ChooseConvexPlacements(*this);
     if (mPreviewView)
         GetShell().InvalidateView(mPreviewView);
     if (!symmetric && (step == 0 || candidate != oldHead))

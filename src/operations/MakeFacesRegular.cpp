@@ -10,6 +10,7 @@
 #include "operations/SpringSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <vector>
 
@@ -41,6 +42,59 @@ bool CornersMet(const Poly& poly, const SimplePoly& result)
     }
     return false;
 }
+
+// Whether every face is a regular polygon: flat, with equal sides and its corners on one circle about
+// its centroid. The springs can come to rest short of that (a rhombic dodecahedron keeps its rhombi,
+// four squares at a 4-valent corner lying flat), so the promise is checked on the result itself.
+bool FacesAreRegular(const SimplePoly& result)
+{
+    constexpr double kRelTol = 1e-4;
+    for (int f = 0; f < result.mNumFaces; ++f)
+    {
+        const SimpleFace& face = result.mFaces[f];
+        if ((face.mFlags & SimpleElem::kTemp) || face.mNum < 3)
+            continue;
+        Vec3D centroid;
+        std::vector<Vec3D> corners;
+        for (int k = 0; k < face.mNum; ++k)
+        {
+            const SimpleVert* v = face.GetVert(k);
+            if (!v)
+                return false;
+            corners.push_back(v->mPos);
+            Vec3AddTo(centroid, v->mPos);
+        }
+        Vec3Scale(centroid, centroid, 1.0 / double(corners.size()));
+        Vec3D normal;
+        for (size_t k = 0; k < corners.size(); ++k)
+        {
+            Vec3D a, b, c;
+            Vec3Sub(a, corners[k], centroid);
+            Vec3Sub(b, corners[(k + 1) % corners.size()], centroid);
+            Vec3Cross(c, a, b);
+            Vec3AddTo(normal, c);
+        }
+        if (!Vec3Normalize(normal))
+            return false;
+        double side = -1.0, radius = -1.0;
+        for (size_t k = 0; k < corners.size(); ++k)
+        {
+            Vec3D d, e;
+            Vec3Sub(d, corners[k], centroid);
+            Vec3Sub(e, corners[(k + 1) % corners.size()], corners[k]);
+            const double r = Vec3Length(d), s = Vec3Length(e);
+            if (side < 0.0)
+            {
+                side = s;
+                radius = r;
+            }
+            if (!(side > 0.0) || std::fabs(s - side) > kRelTol * side || std::fabs(r - radius) > kRelTol * side ||
+                std::fabs(Vec3Dot(d, normal)) > kRelTol * side)
+                return false;
+        }
+    }
+    return true;
+}
 }  // namespace
 
 bool CanMakeFacesRegular(const Poly* poly)
@@ -68,6 +122,11 @@ bool MakeFacesRegular(Poly* poly)
     {
         ErrorMessage("Try to Make Faces Regular can't work on this model: its faces become regular only when it "
                      "folds onto itself, bringing separate corners together.");
+        return false;
+    }
+    if (!FacesAreRegular(*result))
+    {
+        ErrorMessage("Could not make faces regular.");
         return false;
     }
     result->NameAsNewModel(poly->GetBaseName(), "Regular-faced ");

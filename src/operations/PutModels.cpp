@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <numeric>
+#include <string>
 #include <vector>
 
 namespace
@@ -393,6 +394,27 @@ bool Placer::Serve(FaceType& type, FaceType& walked, bool mirrored)
     }
     return true;
 }
+// The plural a person would write: "Octahedra", "Cubes", "Prisms".
+std::string Plural(const std::string& name)
+{
+    const std::string hedron = "hedron";
+    if (name.size() >= hedron.size() && name.compare(name.size() - hedron.size(), hedron.size(), hedron) == 0)
+        return name.substr(0, name.size() - 2) + "a";
+    if (!name.empty() && (name.back() == 's' || name.back() == 'x'))
+        return name + "es";
+    return name + "s";
+}
+
+// "Cube with Octahedra on Faces": the base keeps its name and says what was put where.
+std::string PlacedModelsName(const std::string& base, const std::string& model, int copies, bool onVerts)
+{
+    if (base.empty())
+        return std::string();
+    const std::string what = model.empty() ? (copies == 1 ? "Model" : "Models") : copies == 1 ? model : Plural(model);
+    const char* where = onVerts ? (copies == 1 ? "a Vertex" : "Vertices") : (copies == 1 ? "a Face" : "Faces");
+    const bool vowel = std::string("AEIOUaeiou").find(what.front()) != std::string::npos;
+    return base + " with " + (copies == 1 ? (vowel ? "an " : "a ") : "") + what + " on " + where;
+}
 }  // namespace
 
 std::unique_ptr<SimplePoly> PutModelsOnElements(Poly& current, FaceVert* anchor, std::unique_ptr<SimplePoly> base,
@@ -401,6 +423,9 @@ std::unique_ptr<SimplePoly> PutModelsOnElements(Poly& current, FaceVert* anchor,
     if (!anchor || !base || !anchor->mFaceType || !GetStellationOf(anchor->mFaceType))
         return nullptr;
     ColorModel(model, *base, options);
+    std::string baseName = base->mName;
+    if (baseName.empty() && current.GetNameFor(anchor->IsVert()))
+        baseName = current.GetNameFor(anchor->IsVert());
 
     Placer placer(current, *anchor, std::move(base), model, options);
     placer.mHeight = EvaluateNumber(options.height.c_str(), true) * 0.01;
@@ -437,6 +462,10 @@ std::unique_ptr<SimplePoly> PutModelsOnElements(Poly& current, FaceVert* anchor,
         return nullptr;
     }
     result->mFlags |= SimplePoly::kKeepOrientation | SimplePoly::kKeepRealSize;
+    const std::string name =
+        PlacedModelsName(baseName, model.mName, placer.mAdded, options.placement == PutModelsOptions::kOnVerts);
+    if (!name.empty())
+        result->NameAsNewModel(name.c_str());
     if (current.mFlags & Poly::kIs4D)
         result->mFlags |= SimplePoly::kFrom4D;
     return result;

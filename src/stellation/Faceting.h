@@ -193,6 +193,11 @@ public:
     std::vector<StackEntry> mStack;
 
     BigUInt mTotalCount;
+    // Which faceting of the search the drawn facets show, counting from 1 in the search's order
+    // (0: none shown, -1: not known, as after facets were drawn by hand), and how many the last
+    // completed enumeration under the current settings found (0: not counted).
+    int64_t mShownNumber = 0;
+    int64_t mKnownTotal = 0;
     BigUInt mChiralCount;
     BigUInt mCompoundCount;
     Duration mTime;
@@ -233,6 +238,9 @@ inline constexpr const char* kIsohedralCriterionText = "Isohedral";
 bool EnumerateFacetings(Faceting* faceting);
 // The enumeration's report: its counts and time, with a warning when it was not completed.
 std::string FacetingEnumerationReport(const Faceting& faceting, bool completed);
+// "Faceting 6 of 24 (Tidy Facetings)" for the faceting shown while stepping through facetings, or
+// without the total before an enumeration; empty when none is shown or its place is not known.
+std::string FacetingPositionText(const Faceting& faceting);
 // Enumerate Facetings: enumerates, reports and, after a completed run, zeroes the counters.
 bool RunFacetingEnumeration(Faceting* faceting);
 

@@ -4,6 +4,7 @@
 #include "kernel/RingVert.h"
 #include "kernel/Shell.h"
 #include "kernel/UndoKinds.h"
+#include "kernel/ViewTypes.h"
 #include "model/FacetingSettings.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
@@ -133,11 +134,28 @@ void Faceting::ShowFacets(const std::vector<FacetingFace*>& facets)
             break;
         for (const FacetPlaneVert* v : f->mVerts)
             AddRingVert(0.0, 0.0, nullptr, &v->mVert->mPoint, polygon->mRing);
+        polygon->mFromFaceting = true;
         polygon->Prepare();
         mPoly->CloseDrawnPolygon(false, false);
     }
     GetShell().InvalidateAllViews(false, 0);
 }
+
+namespace
+{
+// Whether some pane shows the facets that the enumeration leaves drawn (the net panes leave them out).
+bool FacetsShownInAPane()
+{
+    Shell& shell = GetShell();
+    for (void* view = shell.NextView(nullptr); view; view = shell.NextView(view))
+    {
+        const int code = shell.ViewTypeCode(view);
+        if (IsFacetViewType(code) && code != kViewTypeNet2D)
+            return true;
+    }
+    return false;
+}
+}  // namespace
 
 bool EnumerateFacetings(Faceting* faceting)
 {
@@ -149,7 +167,9 @@ bool EnumerateFacetings(Faceting* faceting)
     if (faceting->mTotalCount.IsZero())
         faceting->Reset(false, false);
     ProgressScope progress(faceting->mTime);
-    GetShell().AddUndo(kUndoFacetingChange, false);
+    // The faceting left shown is a step to undo only where a pane shows it.
+    if (FacetsShownInAPane())
+        GetShell().AddUndo(kUndoFacetingChange, false);
 
     bool cancelled = false;
     int sinceReport = 0;
@@ -249,12 +269,34 @@ bool RunFacetingEnumeration(Faceting* faceting)
     InfoMessage("%s", FacetingEnumerationReport(*faceting, completed || noSymmetry).c_str());
     if (completed)
     {
+        // The last faceting found is the one shown.
+        const BigUInt& total = faceting->mTotalCount;
+        faceting->mKnownTotal = total.NumWords() <= 1 ? int64_t(total.IsZero() ? 0 : total.Word(0)) : -1;
+        faceting->mShownNumber = faceting->mKnownTotal > 0 ? faceting->mKnownTotal : 0;
         faceting->mTotalCount = BigUInt();
         faceting->mChiralCount = BigUInt();
         faceting->mCompoundCount = BigUInt();
         faceting->mTime = Duration();
     }
     return completed;
+}
+
+std::string FacetingPositionText(const Faceting& faceting)
+{
+    if (GetFacetingSettings().stepMode != kFacetingStepFacetings || faceting.mShownNumber <= 0)
+        return std::string();
+    const int criterion = GetFacetingSettings().criterion;
+    const char* name = criterion == kFacetingIsohedral     ? "Isohedral"
+                       : criterion == kFacetingDualTidy    ? "Tidy Facetings & Duals"
+                       : criterion == kFacetingTidy        ? "Tidy Facetings"
+                       : criterion == kFacetingCoplanarVerts ? "Coplanar Faces Sharing Vertices"
+                                                             : nullptr;
+    std::string text = "Faceting " + std::to_string(faceting.mShownNumber);
+    if (faceting.mKnownTotal > 0)
+        text += " of " + std::to_string(faceting.mKnownTotal);
+    if (name)
+        text += std::string(" (") + name + ")";
+    return text;
 }
 
 void SetFacetingCriteria(Poly* poly, int criterion)

@@ -94,8 +94,12 @@ void Faceting::ReleaseDepth()
 
 void Faceting::Reset(bool force, bool keepCounters)
 {
+    // A total counted under other settings says nothing of these.
+    if (!keepCounters)
+        mKnownTotal = 0;
     if (!mFirstFacet && !force)
         return;
+    mShownNumber = 0;
     while (mLastFacet)
         RemoveFace(mLastFacet);
     if (!keepCounters)

@@ -84,9 +84,17 @@ bool Faceting::PrepareStepping(bool* changed)
         if (notFound && found)
             *changed = ShowPlane(found);
     }
-    else if (mNumFacets == 0 && SyncWithModelFacets())
+    else if (mNumFacets == 0)
     {
-        *changed = true;
+        // Without drawn facets the sync searches from the start; facets drawn otherwise than by
+        // stepping leave the place in the search unknown.
+        const bool drawnEmpty = !mPoly || ListCount(mPoly->mFirstDrawnPolygon) < 2;
+        const int64_t before = mShownNumber;
+        *changed = SyncWithModelFacets();
+        if (drawnEmpty)
+            mShownNumber = mNumFacets > 0 ? 1 : 0;
+        else
+            mShownNumber = before > 0 ? before : -1;
     }
     return true;
 }
@@ -110,7 +118,12 @@ bool Faceting::StepNext()
     case kFacetingStepFacets:
         return ShowPlane(mCurrentFace ? mCurrentFace->GetNext() : GetFirstFace());
     default:
-        return FindNext();
+    {
+        const bool found = FindNext();
+        // Past the last the search starts again with nothing shown.
+        mShownNumber = !found ? 0 : mShownNumber >= 0 ? mShownNumber + 1 : -1;
+        return found;
+    }
     }
 }
 
@@ -133,7 +146,17 @@ bool Faceting::StepPrevious()
     case kFacetingStepFacets:
         return ShowPlane(mCurrentFace ? mCurrentFace->GetPrevious() : LastFaceOfPlane(mLastPlane));
     default:
-        return FindPrevious();
+    {
+        const int64_t before = mShownNumber;
+        const bool found = FindPrevious();
+        if (!found)
+            mShownNumber = 0;
+        else if (before == 0)
+            mShownNumber = mKnownTotal > 0 ? mKnownTotal : -1;
+        else
+            mShownNumber = before > 1 ? before - 1 : -1;
+        return found;
+    }
     }
 }
 
@@ -146,6 +169,7 @@ bool Faceting::GoToFirst()
         return ShowPlane(mFirstPlane ? mFirstPlane->mFirstFace : nullptr);
     if (mPoly)
         mPoly->ClearDrawnPolygons(true);
+    mShownNumber = 0;
     return StepNext();
 }
 
@@ -162,8 +186,14 @@ bool Faceting::GoToLast()
     case kFacetingStepFacets:
         return ShowPlane(LastFaceOfPlane(mLastPlane));
     default:
+    {
+        // Resetting forgets the counts; the total found stays true of the same settings.
+        const int64_t total = mKnownTotal;
         Reset(false, false);
+        mKnownTotal = total;
+        mShownNumber = 0;
         return StepPrevious();
+    }
     }
 }
 
@@ -186,6 +216,7 @@ void Faceting::UseModelFaces()
             if (const FaceVert* corner = face->mNeighbours[size_t(i)])
                 AddRingVert(0.0, 0.0, nullptr, &corner->mPoint, polygon->mRing);
         }
+        polygon->mFromFaceting = true;
         polygon->Prepare();
         mPoly->CloseDrawnPolygon(false, false);
     }

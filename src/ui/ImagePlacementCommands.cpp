@@ -9,18 +9,23 @@
 #include "kernel/ViewTypes.h"
 #include "model/FaceImagePlacement.h"
 #include "model/FaceVert.h"
+#include "mesh/Model3D.h"
+#include "mesh/StellationMesh.h"
+#include "mesh/Vert3D.h"
 #include "model/Poly.h"
 #include "platform/CommandIds.h"
 #include "render/NewView.h"
 #include "render/PickColor.h"
 #include "render/TextureImage.h"
 #include "stellation/PolyStellation.h"
+#include "stellation/Stellation.h"
 #include "view/PolyView.h"
 
 #include <wx/event.h>
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace
 {
@@ -136,16 +141,39 @@ void FitAroundSameImageOfTarget(FaceImage& image, const FaceVert& face)
     FitImageAroundSameImage(image, face, ActivePaneIsStellated() ? StellatedFaceReach : nullptr);
 }
 
+void FitAroundFaceCircleOfTarget(FaceImage& image, const FaceVert& face)
+{
+    FitImageAroundFaceCircle(image, face, ActivePaneIsStellated() ? StellatedFaceReach : nullptr);
+}
+
+// The stellation a stellation pane shows on the face's side, when it is no longer the model itself.
+Stellation* ChangedStellationShown(const FaceVert& face)
+{
+    Stellation* stellation = ActivePaneIsStellated() ? GetStellationOf(face) : nullptr;
+    return stellation && stellation->IsBuilt() && !stellation->IsOriginal() ? stellation : nullptr;
+}
+
 void FitAroundModelOfTarget(FaceImage& image, const FaceVert& face)
 {
-    if (const Poly* poly = GetCurrentPoly())
-        FitImageAroundModel(image, face, *poly);
+    const Poly* poly = GetCurrentPoly();
+    if (!poly)
+        return;
+    std::vector<Vec3D> points;
+    Stellation* stellation = ChangedStellationShown(face);
+    if (const Model3D* mesh = stellation ? GetStellationMesh(*stellation, false) : nullptr)
+        for (int i = 0; i < mesh->GetNumVerts(); ++i)
+            if (const Vert3D* v = mesh->GetVert(i))
+                points.push_back(v->mPos);
+    FitImageAroundModel(image, face, *poly, &points);
 }
 
 void FitAroundSphereOfTarget(FaceImage& image, const FaceVert& face)
 {
-    if (Poly* poly = GetCurrentPoly())
-        FitImageAroundModelSphere(image, face, *poly);
+    Poly* poly = GetCurrentPoly();
+    if (!poly)
+        return;
+    Stellation* stellation = ChangedStellationShown(face);
+    FitImageAroundModelSphere(image, face, *poly, stellation ? GetStellationRadius(*stellation) : 0.0);
 }
 }  // namespace
 
@@ -181,7 +209,7 @@ void BindImagePlacementCommands(wxEvtHandler* frame)
 
     const std::pair<int, FitFunction> fits[6] = {{kCmdFitImageWithinFace, FitImageWithinFace},
                                                  {kCmdFitImageAroundFace, FitAroundFaceOfTarget},
-                                                 {kCmdFitImageAroundFaceCircle, FitImageAroundFaceCircle},
+                                                 {kCmdFitImageAroundFaceCircle, FitAroundFaceCircleOfTarget},
                                                  {kCmdFitImageAroundSameImage, FitAroundSameImageOfTarget},
                                                  {kCmdFitImageAroundModel, FitAroundModelOfTarget},
                                                  {kCmdFitImageAroundModelSphere, FitAroundSphereOfTarget}};

@@ -65,10 +65,12 @@ bool TorusDialog::Commit()
         ErrorMessage("Torus arm must not have zero radius");
         return false;
     }
-    // A wider arm passes through the axis and the two sides of the torus cut each other.
-    if (std::fabs(armRadius) > 1.0 + kTol)
+    // A wider arm passes through the axis and the two sides of the torus cut each other. An arm of
+    // exactly the loop's radius closes the hole to a point on the axis (a horn torus): the inner
+    // corners all meet there and the surface is no longer a torus, so it is refused alike.
+    if (std::fabs(armRadius) > 1.0 - kTol)
     {
-        ErrorMessage("Torus arm radius must not be greater than 1 (the radius of the loop)");
+        ErrorMessage("Torus arm radius must be less than 1 (the radius of the loop)");
         return false;
     }
     gSegments = segments;

@@ -399,6 +399,8 @@ private:
     void DragAction(int code, int x, int y, float dx, float dy);
     // A plain left press in Select Faces/Vertices mode: a release without a drag selects.
     bool mPlainClick = false;
+    // The pick under way comes from a plain click: it selects, but never adds or removes a cell.
+    bool mPickingByPlainClick = false;
 
     // ---- Image Mode (PolyViewImageMode.cpp) ----
 public:

@@ -460,7 +460,11 @@ void CPolyView::OnMouseButtonUp(int button, int flags, int x, int y)
     mPlainClick = false;
     // Selecting is what a click in this mode is for; a drag still turns the model.
     if (click && GetMouseActionFor(kLeftButton, kShift) == 26)
+    {
+        mPickingByPlainClick = true;
         PickingPress(26, x, y);
+        mPickingByPlainClick = false;
+    }
 }
 
 void CPolyView::OnMouseMove(int flags, int x, int y)

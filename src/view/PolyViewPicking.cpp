@@ -280,9 +280,14 @@ void CPolyView::ApplyPickDefault(int request, const PickResult& picked)
             poly->SelectElement(picked.element, false);
         break;
     case kPickDiagramFacet:
+        // A plain click makes the pane active and selects; changing the stellation takes Shift.
+        if (mPickingByPlainClick)
+            return;
         ToggleFacetCell(picked.index, request);
         return;
     case kPickStellationCell:
+        if (mPickingByPlainClick)
+            return;
         if (Stellation* stellation = GetStellationUpTo(kStellationBuilt))
             ToggleCell(stellation->FindCell(picked.index), request);
         return;
@@ -773,7 +778,12 @@ bool CPolyView::ConvertViewToBaseModel(int flags)
     // model back rather than its dual.
     poly->SetShowDual(false);
     // A failed build discards the step and leaves the model as it was.
-    return SetModelFromSimplePoly(simple.get(), GetCurrentPoly(), kUndoConvertToBaseModel, false, false);
+    if (!SetModelFromSimplePoly(simple.get(), GetCurrentPoly(), kUndoConvertToBaseModel, false, false))
+        return false;
+    // A morph pane would go on to show the morph of the model just made; it shows that model instead.
+    if (ViewTypeHasAll(mViewType, kViewFamilyMorph))
+        SetViewType(kViewTypePoly, false);
+    return true;
 }
 
 // ---- The Selection menu ----

@@ -28,6 +28,7 @@
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
 #include "operations/Augmenter.h"
+#include "stellation/Faceting.h"
 #include "stellation/PolyStellation.h"
 #include "stellation/Stellation.h"
 #include "render/BuiltInTextures.h"
@@ -78,6 +79,13 @@ std::string FacetingLegend(Poly& poly)
     }
     const uint32_t flags = faceted->mFlags;
     std::string legend;
+    // Which faceting this is, so that a user can come back to it.
+    if (const Faceting* faceting = GetCurrentFaceting(&poly))
+    {
+        const std::string position = FacetingPositionText(*faceting);
+        if (!position.empty())
+            legend += position + "\n";
+    }
     if (!(flags & (SimplePoly::kDrewSingleEdges | SimplePoly::kDrewOddEdges)))
         legend += "Faceting is complete!\n";
     if (flags & SimplePoly::kDrewSingleEdges)

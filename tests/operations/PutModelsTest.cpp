@@ -28,6 +28,7 @@
 #include <cmath>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace put_models_test
@@ -159,6 +160,42 @@ TEST_F(PutModelsTest, CopiesOnEveryElementKeepTheFullSymmetry)
         EXPECT_EQ(compound.mGroup->mKind, c.kind);
         EXPECT_EQ(compound.mGroup->mReflection, SymGroup::kHorizontal);
         EXPECT_TRUE(mServices.services.calls.empty());
+    }
+}
+
+// The compound keeps the base's name and says what stands where, counted as a person would.
+TEST_F(PutModelsTest, TheCompoundIsNamedAfterTheBaseAndWhatWasPut)
+{
+    struct Case
+    {
+        const char* placed;
+        const char* placedName;
+        int placement;
+        int applyTo;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"octahedron", "Octahedron", Options::kOnFaces, Options::kApplyAll, "Cube with Octahedra on Faces"},
+        {"octahedron", "Octahedron", Options::kOnFaces, Options::kApplyOne, "Cube with an Octahedron on a Face"},
+        {"cube", "Cube", Options::kOnVerts, Options::kApplyAll, "Cube with Cubes on Vertices"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Poly base;
+        ASSERT_TRUE(BuildAnalysedPoly(base, NamedSolid("cube")));
+        base.SetBaseName("Cube");
+        std::unique_ptr<SimplePoly> placed = PlacedModel(c.placed);
+        ASSERT_TRUE(placed);
+        placed->SetName(c.placedName);
+        Options options;
+        options.placement = c.placement;
+        options.applyTo = c.applyTo;
+        FaceVert* anchor = c.placement == Options::kOnFaces ? static_cast<FaceVert*>(base.GetNthFace(0))
+                                                            : static_cast<FaceVert*>(base.GetNthVert(0));
+        std::unique_ptr<SimplePoly> result = Put(base, anchor, *placed, options);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->mName, c.name);
     }
 }
 

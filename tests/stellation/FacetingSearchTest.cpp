@@ -2,6 +2,7 @@
 
 #include "kernel/Polygon3D.h"
 #include "kernel/ScriptedServices.h"
+#include "kernel/ViewTypes.h"
 #include "kernel/Shell.h"
 #include "model/ElemList.h"
 #include "model/FacetingSettings.h"
@@ -700,7 +701,11 @@ public:
     }
     void AddUndo(int kind, bool) override { undoKinds.push_back(kind); }
     void DiscardLastUndo() override { ++discarded; }
+    // One pane of the type viewType, or none while it is kViewTypeNone.
+    void* NextView(void* view) override { return view || viewType == kViewTypeNone ? nullptr : this; }
+    int ViewTypeCode(void*) override { return viewType; }
 
+    int viewType = kViewTypeNone;
     std::vector<std::string> messages;
     std::vector<void*> messageViews;
     std::vector<int> undoKinds;
@@ -978,15 +983,19 @@ TEST_F(FacetingSearchTest, EnumerationReportsReflexibleAsTotalLessChiral)
     EXPECT_TRUE(p.faceting->mTotalCount.IsZero());
     EXPECT_TRUE(p.faceting->mChiralCount.IsZero());
     EXPECT_TRUE(p.faceting->mCompoundCount.IsZero());
-    ASSERT_EQ(shell.undoKinds.size(), 1u);
-    EXPECT_EQ(shell.undoKinds[0], 28);
+    // No pane shows the faceting left drawn: nothing to undo.
+    EXPECT_TRUE(shell.undoKinds.empty());
     // The last faceting found is shown: one drawn polygon per facet, then the empty one being drawn.
     EXPECT_EQ(ListCount(p.model->poly.mFirstDrawnPolygon), int(all.back().facets.size()) + 1);
 
     SetReflexibility(true);
     p.faceting->Reset(true, false);
     const Counts reflexible = Enumerated(*p.faceting);
+    // With a Faceting Preview open the faceting left drawn is a step to undo.
+    shell.viewType = kViewTypeFacetPreview;
     EXPECT_TRUE(RunFacetingEnumeration(p.faceting));
+    ASSERT_EQ(shell.undoKinds.size(), 1u);
+    EXPECT_EQ(shell.undoKinds[0], 28);
     const std::string expectedReflexible = "Found " + Text(reflexible.total) + " reflexible facetings.\nTook ";
     EXPECT_EQ(Reported(scripted.services).substr(0, expectedReflexible.size()), expectedReflexible);
 }

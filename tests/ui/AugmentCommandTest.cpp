@@ -18,6 +18,7 @@
 #include "library/PolyFromLibraryEntry.h"
 #include "library/SceneFile.h"
 #include "model/PolyTemplate.h"
+#include "model/FaceVert.h"
 #include "model/MemorySlots.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
@@ -39,9 +40,11 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace augment_command_test
 {
@@ -345,5 +348,100 @@ TEST_F(AugmentCommandTest, AugmentingTheDualPaneTurnsItToTheBaseModel)
     EXPECT_EQ(ActivePane()->GetViewType(), kViewTypePoly);
     EXPECT_EQ(ActivePane()->GetMessage(),
               "Changed from dual to base view, so that you\ncan see the result of your augmentation.");
+}
+
+// Two pyramids on the dodecahedron and two cupolae on the truncated dodecahedron's decagons, each
+// applied with the dialog's answers as they come (only the solid and "Selected face only" chosen)
+// and Enter in the preview: the second on the face opposite the first gives the parabiaugmented
+// solid (J59, J69; D5d), on a face one removed from it the metabiaugmented one (J60, J70; C2v),
+// convex and named so. The second cupola in meta position has two orientations, and only the second
+// keeps the solid convex: the preview must open on it.
+TEST_F(AugmentCommandTest, SecondAugmentationsGiveTheJohnsonSolidsNamedByPosition)
+{
+    struct Case
+    {
+        const char* name;
+        const char* base;
+        int sides;   // of the faces augmented
+        int source;  // 0 pyramid, 1 cupola
+        double cosine;  // of the angle between the two faces' directions
+        int f1, e1, v1;
+        const char* name1;
+        int f2, e2, v2;
+        const char* group;
+        const char* name2;
+    };
+    const double meta = -1.0 / std::sqrt(5.0);
+    const Case kCases[] = {
+        {"J59", "Dodecahedron", 5, 0, -1.0, 16, 35, 21, "Augmented Dodecahedron", 20, 40, 22, "D5d",
+         "Parabiaugmented Dodecahedron"},
+        {"J60", "Dodecahedron", 5, 0, meta, 16, 35, 21, "Augmented Dodecahedron", 20, 40, 22, "C2v",
+         "Metabiaugmented Dodecahedron"},
+        {"J69", "Truncated Dodecahedron", 10, 1, -1.0, 42, 105, 65, "Augmented Truncated Dodecahedron", 52, 120, 70,
+         "D5d", "Parabiaugmented Truncated Dodecahedron"},
+        {"J70", "Truncated Dodecahedron", 10, 1, meta, 42, 105, 65, "Augmented Truncated Dodecahedron", 52, 120, 70,
+         "C2v", "Metabiaugmented Truncated Dodecahedron"},
+    };
+    const auto unit = [](Vec3D v) {
+        Vec3Normalize(v);
+        return v;
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        AugmentDialog::ResetOptions();
+        mServices.services.Clear();
+        const auto augment = [&](FaceVert* face) {
+            GetFaceStellation(Current())->SetSelectedFace(face);
+            RunWithDialog([&](AugmentDialog& dialog) {
+                Choose(dialog.SourceRadio(c.source));
+                Choose(dialog.WhichRadio(0));
+                DialogDriver::Click(dialog.FindWindow(wxID_OK));
+            });
+            EXPECT_TRUE(RunKeyAction(nullptr, KeyActionOf(WXK_RETURN, wxMOD_NONE)));
+        };
+        Vec3D site;
+        const auto augmentFirst = [&] {
+            ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry(c.base, nullptr, false)));
+            FaceVert* first = Current().mFaces.mFirst;
+            while (first && first->mNumSides != c.sides)
+                first = first->mNext;
+            ASSERT_NE(first, nullptr);
+            site = unit(first->mCentroid);
+            augment(first);
+            EXPECT_EQ(Current().mFaces.mCount, c.f1);
+            EXPECT_EQ(Current().mEdges.count, c.e1);
+            EXPECT_EQ(Current().mVerts.mCount, c.v1);
+            EXPECT_STREQ(Current().GetBaseName(), c.name1);
+        };
+        // Every face at that place: the added solid moved the centre a little along the first
+        // face's axis, so the directions are matched loosely.
+        const auto candidates = [&] {
+            std::vector<FaceVert*> faces;
+            for (FaceVert* f = Current().mFaces.mFirst; f; f = f->mNext)
+                if (f->mNumSides == c.sides && std::fabs(Vec3Dot(unit(f->mCentroid), site) - c.cosine) < 0.1)
+                    faces.push_back(f);
+            return faces;
+        };
+        augmentFirst();
+        const size_t count = candidates().size();
+        ASSERT_EQ(count, c.cosine < -0.99 ? 1u : 5u);
+        for (size_t k = 0; k < count; ++k)
+        {
+            SCOPED_TRACE(k);
+            if (k > 0)
+                augmentFirst();
+            mServices.services.Clear();
+            augment(candidates()[k]);
+            EXPECT_EQ(mServices.services.CountCalls("Question"), 0);
+            EXPECT_EQ(mServices.services.CountCalls("MessageBox"), 0);
+            EXPECT_EQ(Current().mFaces.mCount, c.f2);
+            EXPECT_EQ(Current().mEdges.count, c.e2);
+            EXPECT_EQ(Current().mVerts.mCount, c.v2);
+            EXPECT_EQ(Current().FindConvexity(), 1);
+            EXPECT_STREQ(SymGroup::GetSchoenflies(Current().GetSymGroup()), c.group);
+            EXPECT_STREQ(Current().GetBaseName(), c.name2);
+        }
+    }
 }
 }  // namespace augment_command_test

@@ -18,10 +18,16 @@
 #include "stellation/Faceting.h"
 #include "stellation/Stellation.h"
 #include "ui/FacetingCommands.h"
+#include "kernel/ViewTypes.h"
+#include "render/NewView.h"
+#include "view/PolyView.h"
+#include "mesh/Model3D.h"
+#include "mesh/StellationMesh.h"
 
 #include <wx/menu.h>
 
 #include <climits>
+#include <string>
 #include <string>
 
 namespace faceting_menu_test
@@ -202,5 +208,59 @@ TEST_F(FacetingMenuTest, CreateFacetedPolyhedronWithoutFacetsSaysHowToDrawThem)
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->text.rfind("Before creating a faceted polyhedron", 0), 0u);
     EXPECT_EQ(Current().mFaces.mCount, 6);
+}
+
+// Enumerating changes nothing a user sees in these panes, so it is no undo step; making the faceting
+// shown the model and undoing that gives the dodecahedron back as a fresh one has it: its twelve
+// faces and one net, no facet of the enumeration left over as a net of its own. The Faceting
+// Preview names the faceting it shows.
+TEST_F(FacetingMenuTest, UndoAfterAnEnumeratedFacetingGivesTheFreshModelBack)
+{
+    ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry("Dodecahedron", nullptr, false), false, false));
+    ClearUndoList();
+    const auto netTypes = [&] {
+        Stellation* side = GetFaceStellation(Current());
+        EXPECT_TRUE(MakeStellationNets(*side));
+        Model3D* mesh = GetStellationMesh(*side, false);
+        return mesh ? mesh->GetNumNetTypes() : -1;
+    };
+    const int freshNets = netTypes();
+    ASSERT_EQ(freshNets, 1);
+
+    RunCommand(kCmdEnumerateFacetings);
+    EXPECT_EQ(GetUndoStepCount(), 0);
+    const Faceting* faceting = GetCurrentFaceting(GetCurrentPoly());
+    ASSERT_NE(faceting, nullptr);
+    ASSERT_GT(faceting->mKnownTotal, 1);
+    EXPECT_EQ(FacetingPositionText(*faceting), "Faceting " + std::to_string(faceting->mKnownTotal) + " of " +
+                                                   std::to_string(faceting->mKnownTotal) + " (Tidy Facetings)");
+    RunCommand(kCmdCreateFacetedPolyhedron);
+    ASSERT_NE(Current().mFaces.mCount, 12);
+    UndoList::Undo();
+    EXPECT_EQ(Current().mFaces.mCount, 12);
+    EXPECT_EQ(Current().mVerts.mCount, 20);
+    EXPECT_EQ(netTypes(), freshNets);
+    // The Unfolded Net pane, as the user then looks at it.
+    auto* pane = dynamic_cast<CPolyView*>(NewView::GetActiveView());
+    ASSERT_NE(pane, nullptr);
+    pane->SetViewType(kViewTypeNet2D, false);
+    pane->OnDraw();
+    EXPECT_EQ(pane->GetNetInfoLine().rfind("Net type 1 of 1.", 0), 0u) << pane->GetNetInfoLine();
+    pane->SetViewType(kViewTypePoly, false);
+
+    // Under the isohedral criterion, which steps both ways: 10 facetings of the dodecahedron, and
+    // stepping from the first counts on from there.
+    RunCommand(kCmdFacetingIsohedral);
+    RunCommand(kCmdEnumerateFacetings);
+    const Faceting* shown = GetCurrentFaceting(GetCurrentPoly());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->mKnownTotal, 10);
+    RunFacetingStep(FacetingStep::First);
+    EXPECT_EQ(FacetingPositionText(*shown), "Faceting 1 of 10 (Isohedral)");
+    RunFacetingStep(FacetingStep::Next);
+    RunFacetingStep(FacetingStep::Next);
+    EXPECT_EQ(FacetingPositionText(*shown), "Faceting 3 of 10 (Isohedral)");
+    RunFacetingStep(FacetingStep::Previous);
+    EXPECT_EQ(FacetingPositionText(*shown), "Faceting 2 of 10 (Isohedral)");
 }
 }  // namespace faceting_menu_test

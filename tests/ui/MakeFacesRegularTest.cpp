@@ -10,6 +10,7 @@
 #include "kernel/Progress.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/Shell.h"
+#include "kernel/UndoKinds.h"
 #include "model/CreatePoly.h"
 #include "kernel/ColorRGB.h"
 #include "model/Edge.h"
@@ -28,6 +29,7 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -187,6 +189,44 @@ TEST_F(MakeFacesRegularTest, ATorusThatOnlyFoldsFlatIsRefusedAndKept)
     EXPECT_EQ(UndoMenuText(false), "&Undo Create New Model");
     ASSERT_EQ(Current().mVerts.mCount, int(before.size()));
     EXPECT_EQ(Current().mFaces.mCount, 24 * 12);
+    size_t k = 0;
+    for (const FaceVert* v = Current().mVerts.mFirst; v; v = v->mNext, ++k)
+        EXPECT_TRUE(Vec3Equal(v->mPoint, before[k], 1e-12)) << k;
+}
+
+// The rhombic dodecahedron (cube corners and octahedron corners at twice the distance) has no
+// regular-faced shape: four squares at each 4-valent corner would lie flat. The relaxation comes
+// to rest on rhombi, so the command must say it failed and change nothing, name and undo list
+// included.
+TEST_F(MakeFacesRegularTest, TheRhombicDodecahedronIsRefusedAndKept)
+{
+    auto rhombic = std::make_unique<SimplePoly>(14, 0);
+    for (int i = 0; i < 8; ++i)
+        rhombic->mVerts[i].SetPosXYZ(i & 1 ? 1.0 : -1.0, i & 2 ? 1.0 : -1.0, i & 4 ? 1.0 : -1.0);
+    for (int i = 0; i < 6; ++i)
+    {
+        const double s = i & 1 ? -2.0 : 2.0;
+        rhombic->mVerts[8 + i].SetPosXYZ(i / 2 == 0 ? s : 0.0, i / 2 == 1 ? s : 0.0, i / 2 == 2 ? s : 0.0);
+    }
+    ASSERT_TRUE(rhombic->ComputeConvexHull(0));
+    rhombic->SetName("Zonohedrified Cuboctahedron");
+    ASSERT_TRUE(SetModelFromSimplePoly(rhombic.get(), GetCurrentPoly(), kUndoCreateNewModel, false, false));
+    ASSERT_EQ(Current().mFaces.mCount, 12);
+    ASSERT_EQ(Current().mVerts.mCount, 14);
+    const std::string name = Current().GetBaseName();
+    std::vector<Vec3D> before;
+    for (const FaceVert* v = Current().mVerts.mFirst; v; v = v->mNext)
+        before.push_back(v->mPoint);
+    const int steps = GetUndoStepCount();
+    mServices.services.Clear();
+
+    RunCommand(kCmdMakeFacesRegular);
+    ASSERT_EQ(mServices.services.CountCalls("MessageBox"), 1);
+    EXPECT_EQ(mServices.services.LastCall("MessageBox")->text, "Could not make faces regular.");
+    EXPECT_EQ(Current().GetBaseName(), name);
+    EXPECT_EQ(GetUndoStepCount(), steps);
+    EXPECT_EQ(UndoMenuText(false), "&Undo Create New Model");
+    ASSERT_EQ(Current().mVerts.mCount, int(before.size()));
     size_t k = 0;
     for (const FaceVert* v = Current().mVerts.mFirst; v; v = v->mNext, ++k)
         EXPECT_TRUE(Vec3Equal(v->mPoint, before[k], 1e-12)) << k;

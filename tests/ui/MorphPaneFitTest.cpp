@@ -14,6 +14,7 @@
 #include "kernel/ScriptedServices.h"
 #include "kernel/ViewTypes.h"
 #include "library/LibraryLookup.h"
+#include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "operations/PolyConversion.h"
@@ -21,6 +22,7 @@
 #include "support/ModelUndoByCopy.h"
 #include "support/RecordingShell.h"
 #include "view/PolyView.h"
+#include "view/TitleButtons.h"
 
 #include <filesystem>
 #include <memory>
@@ -127,5 +129,36 @@ TEST_F(MorphPaneFitTest, TightFitOfTheAugmentationMorphOfASubdividedModel)
             }
         }
     }
+}
+
+// The truncation morph of the cube half way is the cuboctahedron: making it the model asks nothing
+// (no coplanar faces meet anywhere) and the pane then shows the model made, not the morph of it.
+TEST_F(MorphPaneFitTest, TheHalfwayTruncationOfTheCubeBecomesTheCuboctahedronQuietly)
+{
+    ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry("Cube", nullptr, false), false, false));
+    ClearUndoList();
+    Send(kCmdMorphByTruncation);
+    ASSERT_EQ(Active()->GetViewType(), kViewTypeMorphTruncating);
+    GetSceneParameters().morphRatio = 0.5;
+    mServices.services.Clear();
+    ASSERT_TRUE(Active()->OnTitleButton(0, kTitleMakeBase, 0));
+    Pump();
+    EXPECT_EQ(mServices.services.CountCalls("MessageBox"), 0);
+    EXPECT_EQ(Current().mFaces.mCount, 14);
+    EXPECT_EQ(Current().mVerts.mCount, 12);
+    EXPECT_EQ(Current().mEdges.count, 24);
+    int squares = 0, triangles = 0;
+    for (const FaceVert* f = Current().mFaces.mFirst; f; f = f->mNext)
+    {
+        squares += f->mNumSides == 4 ? 1 : 0;
+        triangles += f->mNumSides == 3 ? 1 : 0;
+    }
+    EXPECT_EQ(squares, 6);
+    EXPECT_EQ(triangles, 8);
+    // Every corner of the cuboctahedron lies at the same distance from the centre.
+    const double r = Vec3Length(Current().mVerts.mFirst->mPoint);
+    for (const FaceVert* v = Current().mVerts.mFirst; v; v = v->mNext)
+        EXPECT_NEAR(Vec3Length(v->mPoint), r, 1e-9 * r);
+    EXPECT_EQ(Active()->GetViewType(), kViewTypePoly);
 }
 }  // namespace morph_pane_fit_test

@@ -30,6 +30,8 @@
 #include "platform/DialogDriver.h"
 #include "ui/CreateBlockDialog.h"
 #include "ui/TorusDialog.h"
+#include "kernel/ViewTypes.h"
+#include "view/PolyView.h"
 #include "support/ModelUndoByCopy.h"
 #include "support/RecordingShell.h"
 #include "ui/ZonohedrifyDialog.h"
@@ -352,9 +354,13 @@ TEST_F(PolyConstructionsTest, TorusDialogKeepsItselfOpenUntilTheTorusCanBeMade)
         {"3", "2", "0.5", "Torus arm must have at least 3 segments"},
         {"3", "3", "0", "Torus arm must not have zero radius"},
         {"3", "3", "1/2 - 0.5", "Torus arm must not have zero radius"},
-        // A wider arm crosses the axis and the torus cuts through itself.
-        {"3", "3", "2", "Torus arm radius must not be greater than 1 (the radius of the loop)"},
-        {"3", "3", "-1.5", "Torus arm radius must not be greater than 1 (the radius of the loop)"},
+        // A wider arm crosses the axis and the torus cuts through itself; an arm of the loop's
+        // radius pinches the hole to a point on the axis (the horn torus), no torus either.
+        {"3", "3", "2", "Torus arm radius must be less than 1 (the radius of the loop)"},
+        {"3", "3", "-1.5", "Torus arm radius must be less than 1 (the radius of the loop)"},
+        {"24", "12", "1", "Torus arm radius must be less than 1 (the radius of the loop)"},
+        {"24", "12", "-1", "Torus arm radius must be less than 1 (the radius of the loop)"},
+        {"24", "12", "2/2", "Torus arm radius must be less than 1 (the radius of the loop)"},
         {"3", "3", "0.5 +", nullptr},  // the expression's own error
     };
     for (const Case& c : refused)
@@ -393,28 +399,62 @@ TEST_F(PolyConstructionsTest, TheTorusCommandMakesTheTorus)
     EXPECT_EQ(Current().mVerts.mCount, 48);
     EXPECT_EQ(UndoMenuText(false), "&Undo Create New Model");
 
-    // An arm as wide as the loop is the horn torus, its faces at the axis triangles; a wider arm
-    // is refused with the dialog left open, and Cancel then leaves the model as it was.
-    RunWithDialog<TorusDialog>(kCmdCreateTorus, [](TorusDialog& dialog) {
-        dialog.RadiusBox()->SetValue("1");
-        DialogDriver::Click(dialog.FindWindow(wxID_OK));
-    });
-    EXPECT_EQ(mServices.services.CountCalls("MessageBox"), 0);
-    EXPECT_EQ(Current().mFaces.mCount, 48);
-    EXPECT_LT(Current().mVerts.mCount, 48);
-    const int hornVerts = Current().mVerts.mCount;
-    bool stayedOpen = false;
-    RunWithDialog<TorusDialog>(kCmdCreateTorus, [&stayedOpen](TorusDialog& dialog) {
-        dialog.RadiusBox()->SetValue("2");
-        DialogDriver::Click(dialog.FindWindow(wxID_OK));
-        stayedOpen = dialog.IsModal();
-        DialogDriver::Click(dialog.FindWindow(wxID_CANCEL));
-    });
-    EXPECT_TRUE(stayedOpen);
-    EXPECT_EQ(mServices.services.CountCalls("MessageBox"), 1);
-    EXPECT_EQ(LastMessage(), "Torus arm radius must not be greater than 1 (the radius of the loop)");
-    EXPECT_EQ(Current().mVerts.mCount, hornVerts);
-    EXPECT_EQ(GetUndoStepCount(), 2);
+    // An arm as wide as the loop pinches the hole to a point (the horn torus), a wider one crosses
+    // the axis: both are refused with the dialog left open, and Cancel then leaves the torus made.
+    for (const char* radius : {"1", "2"})
+    {
+        SCOPED_TRACE(radius);
+        mServices.services.Clear();
+        bool stayedOpen = false;
+        RunWithDialog<TorusDialog>(kCmdCreateTorus, [&stayedOpen, radius](TorusDialog& dialog) {
+            dialog.RadiusBox()->SetValue(radius);
+            DialogDriver::Click(dialog.FindWindow(wxID_OK));
+            stayedOpen = dialog.IsModal();
+            DialogDriver::Click(dialog.FindWindow(wxID_CANCEL));
+        });
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(mServices.services.CountCalls("MessageBox"), 1);
+        EXPECT_EQ(LastMessage(), "Torus arm radius must be less than 1 (the radius of the loop)");
+        EXPECT_EQ(Current().mFaces.mCount, 48);
+        EXPECT_EQ(Current().mVerts.mCount, 48);
+        EXPECT_EQ(GetUndoStepCount(), 1);
+    }
+}
+
+// A torus made while a pane shows the vertex figure: nothing shows a stellation, so none is built
+// and the complexity question is never asked; the panes and the Info bar describe the torus.
+TEST_F(PolyConstructionsTest, ATorusBesideAVertexFigurePaneAsksNoStellationQuestion)
+{
+    const std::vector<ModelPane*> panes = Panes();
+    ASSERT_GE(panes.size(), 2u);
+    auto* figure = dynamic_cast<CPolyView*>(panes[1]);
+    ASSERT_NE(figure, nullptr);
+    figure->SetViewType(kViewTypeVertexFigure, false);
+    for (const bool transitions : {false, true})
+    {
+        SCOPED_TRACE(transitions ? "with transitions" : "without transitions");
+        GetDocumentSettings().enableTransitions = transitions;
+        mServices.services.Clear();
+        RunWithDialog<TorusDialog>(kCmdCreateTorus, [](TorusDialog& dialog) {
+            dialog.SegmentsBox()->SetValue("24");
+            dialog.ArmSegmentsBox()->SetValue("12");
+            dialog.RadiusBox()->SetValue("0.99");
+            DialogDriver::Click(dialog.FindWindow(wxID_OK));
+        });
+        for (int i = 0; i < 20; ++i)
+        {
+            for (ModelPane* pane : Panes())
+                if (auto* view = dynamic_cast<CPolyView*>(pane))
+                    view->OnDraw();
+            Pump();
+        }
+        mDocument->FinishAllTransitions();
+        for (ModelPane* pane : Panes())
+            if (auto* view = dynamic_cast<CPolyView*>(pane))
+                view->OnDraw();
+        EXPECT_EQ(mServices.services.CountCalls("Question"), 0);
+        EXPECT_EQ(Current().mFaces.mCount, 24 * 12);
+    }
 }
 
 TEST_F(PolyConstructionsTest, ZonohedrifyDialogShowsTheModelsAxisClassesAndOneChoicePerRow)

@@ -7,6 +7,11 @@
 #include "model/Face.h"
 #include "model/FaceImagePlacement.h"
 #include "model/FaceVert.h"
+#include "kernel/ViewTypes.h"
+#include "model/Poly.h"
+#include "stellation/PolyStellation.h"
+#include "stellation/Stellation.h"
+#include "view/PolyView.h"
 #include "platform/CommandIds.h"
 #include "render/FreeImageInclude.h"
 #include "render/TextureImage.h"
@@ -16,9 +21,12 @@
 
 #include <wx/menu.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <vector>
 #include <string>
 
 #include <unistd.h>
@@ -204,6 +212,79 @@ TEST_F(ImagePlacementCommandsTest, EveryPlacementCommandUndoesAndRedoesExactly)
         EXPECT_TRUE(Take(*image) == before);
         UndoList::Redo();
         EXPECT_TRUE(Take(*image) == after);
+    }
+}
+
+// In a pane that shows the octahedron's final stellation, the stella octangula, the fits take the
+// stellation's size: the face's circle is the big triangle of its plane (twice the octahedron's
+// face), the model's corners are the cube's corners (R, R, R) of the stellation, and its bounding
+// sphere has radius R times the root of 3, R the octahedron's radius. The image is twice as wide as
+// high, so its height is what the circle and the sphere set.
+TEST_F(ImagePlacementCommandsTest, TheFitsAroundCircleModelAndSphereTakeTheStellationShown)
+{
+    mPoly = OpenModel("3.3.3.3");
+    ASSERT_NE(mPoly, nullptr);
+    CPolyView* pane = Pane(0);
+    ASSERT_NE(pane, nullptr);
+    pane->Activate(true);
+    FaceImage* image = ImageOnFirstFace();
+    ASSERT_NE(image, nullptr);
+    FaceVert* face = Face(1);
+    const double R = Vec3Length(mPoly->mVerts.mFirst->mPoint);
+    const double faceRadius = R * std::sqrt(2.0 / 3.0);
+
+    // The height a fit around these corners gives: the image (twice as wide as high) spans their
+    // extent in its frame on the face.
+    const auto fittedHeight = [&](const std::vector<Vec3D>& corners) {
+        const Transform3D placement = GetImagePlacement(*image, *face);
+        Vec3D x, y;
+        placement.m.GetColumn(x, 0);
+        placement.m.GetColumn(y, 1);
+        double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+        for (const Vec3D& c : corners)
+        {
+            minX = std::min(minX, Vec3Dot(c, x));
+            maxX = std::max(maxX, Vec3Dot(c, x));
+            minY = std::min(minY, Vec3Dot(c, y));
+            maxY = std::max(maxY, Vec3Dot(c, y));
+        }
+        return std::max((maxX - minX) / 2.0, maxY - minY);
+    };
+    std::vector<Vec3D> cubeCorners, octahedronCorners;
+    for (int i = 0; i < 8; ++i)
+        cubeCorners.push_back(Vec3D{i & 1 ? R : -R, i & 2 ? R : -R, i & 4 ? R : -R});
+    for (int i = 0; i < 6; ++i)
+    {
+        Vec3D c;
+        (i / 2 == 0 ? c.x : i / 2 == 1 ? c.y : c.z) = i & 1 ? -R : R;
+        octahedronCorners.push_back(c);
+    }
+
+    Stellation* st = GetFaceStellation(*mPoly);
+    CreateStellation(*mPoly, st, kStellationBuilt);
+    ASSERT_TRUE(st->IsBuilt());
+    st->GoToFinal(false);
+    ASSERT_FALSE(st->IsOriginal());
+    for (int type : {kViewTypeUniStellation, kViewTypePoly})
+    {
+        const bool stellated = type == kViewTypeUniStellation;
+        SCOPED_TRACE(stellated ? "stellation pane" : "model pane");
+        pane->SetViewType(type, false);
+        pane->Activate(true);
+
+        RunCommand(kCmdFitImageAroundFaceCircle);
+        EXPECT_NEAR(image->mHeight, (stellated ? 4.0 : 2.0) * faceRadius, 1e-9 * R);
+        EXPECT_NEAR(image->mUOffset, 0.0, 1e-9);
+        EXPECT_NEAR(image->mVOffset, 0.0, 1e-9);
+
+        RunCommand(kCmdFitImageAroundModelSphere);
+        if (stellated)
+            EXPECT_NEAR(image->mHeight, 2.0 * std::sqrt(3.0) * R, 1e-9 * R);
+        else
+            EXPECT_NEAR(image->mHeight, 2.0, 1e-9);
+
+        RunCommand(kCmdFitImageAroundModel);
+        EXPECT_NEAR(image->mHeight, fittedHeight(stellated ? cubeCorners : octahedronCorners), 1e-9 * R);
     }
 }
 
