@@ -53,6 +53,7 @@ void UnitSettings::SetDefaults()
     // The unit first: its change carries the scale along, and the default scale is meant in cm.
     SetDistanceUnit(kUnitCm);
     mScale = 8.0;
+    mChosenScale = 8.0;
     SetAngleMode(kAngleDegrees);
     mMaxFacesPerNet = 1000000;
     mCoincEdgeMethod = kCoincInternalSupport;
@@ -84,7 +85,10 @@ int UnitSettings::ModelToTwipsRounded(double length) const
 void UnitSettings::SetScale(double scale, bool recordUndo)
 {
     if (recordUndo)
+    {
         GetShell().AddUndo(kUndoKindScale, false);
+        SetChosenScale(scale);
+    }
     if (scale > 0.0)
         mScale = scale;
 
@@ -135,6 +139,7 @@ int UnitSettings::SetDistanceUnit(int unit)
     const double scale = mScale * mTwipsPerUnit / twips;
     // The unit is in place before the scale: the nets relaid out with the new scale take their
     // tabs' size in it, and a tab must keep its size on paper.
+    SetChosenScale(mChosenScale * mTwipsPerUnit / twips);
     mDistanceUnit = unit;
     mTwipsPerUnit = twips;
     SetScale(scale, false);
