@@ -47,9 +47,9 @@ WatermanDialog::WatermanDialog(wxWindow* parent, unsigned long root, int centre,
     mSizeNote = new wxStaticText(
         this, wxID_ANY,
         wxString::FromUTF8("The lattice points have whole-number coordinates in " + unit +
-                           " and the polyhedron keeps that size\n(root 1 of the standard method has radius " +
+                           ", and the polyhedron keeps that size\n(root 1 of the standard method has radius " +
                            FormatLengthWithUnit(1.4142135623730951) + "), not the " + chosen +
-                           " of the Scale menu, which can resize it afterwards."));
+                           " of the Scale menu;\nthe Scale menu can resize it afterwards."));
     top->Add(mSizeNote, 0, wxLEFT | wxRIGHT | wxBOTTOM, 6);
     for (int i = 0; i < 3; ++i)
     {
