@@ -26,6 +26,7 @@
 #include "ui/WatermanDialog.h"
 #include "view/PolyView.h"
 
+#include <wx/checkbox.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -183,6 +184,7 @@ TEST_F(ModelSizeTest, LibraryModelsOpenAtTheChosenSizeAfterEveryConstruction)
              RunWithDialog<WatermanDialog>(kCmdCreateWatermanPolyhedron, [](WatermanDialog& dialog) {
                  dialog.RootBox()->SetValue("1");
                  dialog.CentreButton(0)->SetValue(true);
+                 dialog.FourDBox()->SetValue(false);
                  DialogDriver::Click(dialog.FindWindow(wxID_OK));
              });
          },
@@ -239,6 +241,7 @@ TEST_F(ModelSizeTest, WatermanSaysItsSizeAndTheLibraryKeepsTheChosenOne)
         said = dialog.SizeNote()->GetLabel().utf8_string();
         dialog.RootBox()->SetValue("1");
         dialog.CentreButton(0)->SetValue(true);
+        dialog.FourDBox()->SetValue(false);
         DialogDriver::Click(dialog.FindWindow(wxID_OK));
     });
     EXPECT_NE(said.find("coordinates in mm"), std::string::npos) << said;
