@@ -271,7 +271,12 @@ void RefreshDocument(int flags)
     if (!(flags & 4))
         doc->StopTour();
     if (!(flags & 1))
+    {
         doc->ModelChanged((flags & 2) != 0);
+        // A kept path leaves the window's title to say the model's new name.
+        if (flags & 2)
+            doc->UpdateTitle();
+    }
     else
     {
         doc->UpdateTitle();
