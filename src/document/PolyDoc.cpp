@@ -5,11 +5,14 @@
 #include "document/RecentFileList.h"
 #include "document/TourEvent.h"
 #include "document/ToolbarBoxes.h"
+#include "document/UndoList.h"
 #include "kernel/FreedMemory.h"
 #include "kernel/Paths.h"
 #include "kernel/PickedPoints.h"
 #include "kernel/Shell.h"
 #include "kernel/Strings.h"
+#include "kernel/UnitSettings.h"
+#include "kernel/UnitSymbol.h"
 #include "library/LibraryEntry.h"
 #include "model/MouseThrowState.h"
 #include "model/Poly.h"
@@ -20,6 +23,7 @@
 #include "render/ViewSnapshot.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace
@@ -246,6 +250,23 @@ bool IsCurrentRecordLast()
     return gCurrentIsLast;
 }
 
+namespace
+{
+// A construction that left the model at another size says so, and that the Scale menu's size still
+// holds for what the library opens.
+void SayWhenTheSizeChanged()
+{
+    const double before = TakeScaleBeforeConstruction();
+    const UnitSettings& units = GetUnitSettings();
+    const double now = units.GetScale();
+    if (before <= 0.0 || std::fabs(now - before) <= 1e-9 * before)
+        return;
+    GetShell().SetViewMessage(nullptr, "Radius now " + FormatLengthWithUnit(now) + " (was " +
+                                           FormatLengthWithUnit(before) + "); library models open at " +
+                                           FormatLengthWithUnit(units.GetChosenScale()) + " (Scale menu).");
+}
+}  // namespace
+
 void RefreshDocument(int flags)
 {
     CPolyDoc* doc = GetPolyDoc();
@@ -259,10 +280,16 @@ void RefreshDocument(int flags)
     if (!(flags & 1))
     {
         doc->ModelChanged((flags & 2) != 0);
-        return;
+        // A kept path leaves the window's title to say the model's new name.
+        if (flags & 2)
+            doc->UpdateTitle();
     }
-    doc->UpdateTitle();
-    for (void* v = GetShell().NextView(nullptr); v; v = GetShell().NextView(v))
-        GetShell().UpdateViewTitle(v);
-    NewView::InvalidateAll(true, false);
+    else
+    {
+        doc->UpdateTitle();
+        for (void* v = GetShell().NextView(nullptr); v; v = GetShell().NextView(v))
+            GetShell().UpdateViewTitle(v);
+        NewView::InvalidateAll(true, false);
+    }
+    SayWhenTheSizeChanged();
 }

@@ -113,6 +113,18 @@ void PromptTabSize()
     SetTabSizeTwips(units.UnitsToTwips(size));
     RebuildTabs(nullptr);
 }
+
+void FitNetPanes()
+{
+    // New nets take other room than the old: the panes that show them are fitted as for a new model.
+    Shell& shell = GetShell();
+    for (void* v = shell.NextView(nullptr); v; v = shell.NextView(v))
+    {
+        const int code = shell.ViewTypeCode(v);
+        if (code == kViewTypeNet2D || code == kViewTypeNet3D)
+            shell.RequestViewFit(v, 1);
+    }
+}
 }  // namespace
 
 void ChooseNetEdgeData(int bit)
@@ -144,6 +156,7 @@ bool CPolyDoc::RebuildNets()
         GetShell().InvalidateAllViews(false, 0);
     else
         GetShell().InvalidateViewsOfType(kViewFamilyNet, 0);
+    FitNetPanes();
     return true;
 }
 
@@ -171,6 +184,7 @@ void CPolyDoc::PromptMaxFacesPerNet()
             dual->FreeNets();
     }
     GetShell().InvalidateViewsOfType(kViewFamilyNet, 0);
+    FitNetPanes();
 }
 
 void CPolyDoc::SetCoincEdgeMethod(int method)

@@ -15,6 +15,7 @@
 #include "kernel/Strings.h"
 #include "kernel/TransitionSettings.h"
 #include "kernel/UndoKinds.h"
+#include "kernel/UnitSettings.h"
 #include "kernel/UserServices.h"
 #include "kernel/ViewTypes.h"
 #include "library/LibraryBrowsing.h"
@@ -184,6 +185,11 @@ bool CPolyDoc::OpenLibraryModel(const LibraryEntry* entry, bool fromChooser, boo
         SetCurrentSearchResult(search);
     if (!built)
         return false;
+    // The library's models open at the size the user chose, whatever size the model before was left
+    // at by a construction or a file; the step's undo gives that size back.
+    UnitSettings& units = GetUnitSettings();
+    if (units.GetScale() != units.GetChosenScale())
+        units.SetScale(units.GetChosenScale(), false);
     mUnbuiltEntry = nullptr;
     if (Poly* poly = GetCurrentPoly())
         ReapplyPersistentTextLists(*poly);

@@ -2,8 +2,8 @@
 
 #include "document/UndoItem.h"
 
-// The model scale of the unit settings before a change of scale; applying it exchanges the stored
-// scale with the current one.
+// The model scale of the unit settings before a change of scale, and the scale the user had chosen;
+// applying it exchanges the stored scales with the current ones.
 class ScaleUndo : public UndoItem
 {
 public:
@@ -16,4 +16,5 @@ public:
 
 private:
     double mScale;
+    double mChosenScale;
 };

@@ -21,6 +21,7 @@
 #include "kernel/StatusText.h"
 #include "kernel/TransitionSettings.h"
 #include "kernel/UndoKinds.h"
+#include "kernel/UnitSettings.h"
 #include "kernel/WaitCursor.h"
 #include "model/Poly.h"
 #include "render/NewView.h"
@@ -46,6 +47,7 @@ int64_t gLastAddSerial = -1;
 bool gOpen = false;
 // Applying items must not change the list it walks.
 bool gApplying = false;
+double gScaleBeforeConstruction = -1.0;
 UndoItemMaker gMaker;
 // The cells the open stellation or reflexibility item has seen change, by their new state.
 std::vector<StellationCell*> gRecordedIncluded;
@@ -135,6 +137,12 @@ void ForgetEarlierNotes(bool modelReplaced)
     NewView::ClearModelMessages();
     if (modelReplaced)
         SetStatusText("%s", "");
+}
+
+bool IsConstruction(int kind)
+{
+    return IsWholeModelUndoKind(kind) && kind != kUndoCreateNewModel && kind != kUndoOpenBuiltInModel &&
+           kind != kUndoFileOpen && kind != kUndoOpenTourItem && kind != kUndoRetrieveFromMemory;
 }
 
 bool ReplacesModel(int kind)
@@ -297,6 +305,7 @@ void AddUndo(int kind, bool join)
     {
         gLastAddSerial = -1;
         ForgetEarlierNotes(ReplacesModel(kind));
+        gScaleBeforeConstruction = IsConstruction(kind) ? GetUnitSettings().GetScale() : -1.0;
     }
     if (!Enabled())
         return;
@@ -353,6 +362,13 @@ void AddUndo(int kind, bool join)
     if (gGroupDepth == 0)
         ++gStepCount;
     TrimUndoList();
+}
+
+double TakeScaleBeforeConstruction()
+{
+    const double scale = gScaleBeforeConstruction;
+    gScaleBeforeConstruction = -1.0;
+    return scale;
 }
 
 void CloseUndo()

@@ -18,6 +18,9 @@ class wxMenu;
 
 // join: the item belongs to the step being built.
 void AddUndo(int kind, bool join);
+// The model scale when the latest construction (a step that makes a new model from the one shown)
+// began, given once; negative when none began since. Opens, memory and tours bring their own size.
+double TakeScaleBeforeConstruction();
 void CloseUndo();
 // Removes the newest step unapplied, but only when the latest AddUndo made it: a change that
 // recorded nothing never takes an earlier, unrelated step with it.

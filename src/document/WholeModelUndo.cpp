@@ -6,6 +6,7 @@
 #include "document/ModelViewState.h"
 #include "document/PolyDoc.h"
 #include "document/TextListUndo.h"
+#include "kernel/SceneParameters.h"
 #include "kernel/Shell.h"
 #include "kernel/TransitionSettings.h"
 #include "kernel/UndoKinds.h"
@@ -64,7 +65,11 @@ std::unique_ptr<WholeModelUndo::Roles> CaptureRoles(const Poly& poly)
         return nullptr;
     auto roles = std::make_unique<WholeModelUndo::Roles>();
     roles->showDual = poly.mShowDual;
-    ForEachModelPane([&](ModelViewState& pane) { roles->paneTypes.push_back(pane.GetViewType()); });
+    ForEachModelPane([&](ModelViewState& pane) {
+        roles->paneTypes.push_back(pane.GetViewType());
+        roles->rotations4D.push_back(pane.GetRotation4D());
+    });
+    roles->sliceFrame = GetSceneParameters().sliceMatrix;
     roles->scale = GetUnitSettings().GetScale();
     roles->baseName = poly.mBaseName;
     roles->dualName = poly.mDualName;
@@ -99,7 +104,9 @@ bool RebuildModel(const SimplePoly& stored, WholeModelUndo::Roles* roles, Poly& 
 }
 
 // What a plain copy does not carry: names, scale, colours of a matched model, and the roles.
-void RestoreRoles(WholeModelUndo::Roles& roles, Poly& poly)
+// everyPaneType: the step set the panes' types itself (a tour event shows its own), so each pane
+// takes its type back.
+void RestoreRoles(WholeModelUndo::Roles& roles, Poly& poly, bool everyPaneType)
 {
     GetUnitSettings().SetScale(roles.scale, false);
     poly.SetBaseName(roles.baseName.c_str());
@@ -127,10 +134,19 @@ void RestoreRoles(WholeModelUndo::Roles& roles, Poly& poly)
         for (size_t i = 0; i < panes.size(); ++i)
         {
             const int now = panes[i]->GetViewType();
-            if (now != roles.paneTypes[i] && SwappedSide(now) == roles.paneTypes[i])
+            if (now != roles.paneTypes[i] && (everyPaneType || SwappedSide(now) == roles.paneTypes[i]))
                 panes[i]->SetViewType(roles.paneTypes[i], false);
         }
     poly.SetShowDual(roles.showDual);
+
+    // A polytope built again is seen along its automatic direction: the turns the user had come
+    // back, in the panes and in the cross-section.
+    if (panes.size() == roles.rotations4D.size())
+        for (size_t i = 0; i < panes.size(); ++i)
+            panes[i]->SetRotation4D(roles.rotations4D[i]);
+    GetSceneParameters().sliceMatrix = roles.sliceFrame;
+    poly.InvalidateCrossSection();
+    GetShell().InvalidateCrossSectionViews(0);
 }
 
 int32_t TextSize(const std::string& text)
@@ -227,7 +243,7 @@ bool WholeModelUndo::Apply(bool undo)
         rebuilt->mLibraryEntry = storedEntry;
         SetLastLibraryEntry(storedEntry);
         if (storedRoles)
-            RestoreRoles(*storedRoles, *rebuilt);
+            RestoreRoles(*storedRoles, *rebuilt, GetKind() == kUndoOpenTourItem);
         doc->SetPathName(storedPath.c_str(), false);
         doc->SetOwnFilePath(storedOwnPath);
         // Everything derived from the model follows it as after a fresh open: panes fit again.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/UndoItem.h"
+#include "kernel/Mat4.h"
 
 #include <functional>
 #include <memory>
@@ -55,6 +56,9 @@ public:
     {
         bool showDual = false;
         std::vector<int> paneTypes;  // the model panes' view types, in pane order
+        // How the user had turned the model in 4D in each pane, and the cross-section's 4D frame.
+        std::vector<Mat4> rotations4D;
+        Mat4 sliceFrame;
         double scale = 1.0;
         std::string baseName, dualName, comments, link;
         // A model built from a vertex configuration: its text and the build's flags.

@@ -53,6 +53,7 @@ void UnitSettings::SetDefaults()
     // The unit first: its change carries the scale along, and the default scale is meant in cm.
     SetDistanceUnit(kUnitCm);
     mScale = 8.0;
+    mChosenScale = 8.0;
     SetAngleMode(kAngleDegrees);
     mMaxFacesPerNet = 1000000;
     mCoincEdgeMethod = kCoincInternalSupport;
@@ -92,6 +93,7 @@ void UnitSettings::SetScale(double scale, bool recordUndo)
             std::snprintf(detail, sizeof detail, "%.4g \u2192 %.4g %s", mScale, scale, GetUnitName());
             GetShell().SetUndoStepDetail(detail);
         }
+        SetChosenScale(scale);
     }
     if (scale > 0.0)
         mScale = scale;
@@ -143,6 +145,7 @@ int UnitSettings::SetDistanceUnit(int unit)
     const double scale = mScale * mTwipsPerUnit / twips;
     // The unit is in place before the scale: the nets relaid out with the new scale take their
     // tabs' size in it, and a tab must keep its size on paper.
+    SetChosenScale(mChosenScale * mTwipsPerUnit / twips);
     mDistanceUnit = unit;
     mTwipsPerUnit = twips;
     SetScale(scale, false);

@@ -101,7 +101,16 @@ public:
 
     double GetScale() const { return mScale; }
     // Only a scale above 0 is taken; the views are refreshed and the nets laid out again either way.
+    // A scale recorded for undo is one the user chose: it becomes the chosen scale too.
     void SetScale(double scale, bool recordUndo);
+    // The scale the user chose last (the Scale menu, fitting nets to paper, the defaults). Library
+    // models and models made from nothing open at it, whatever size the model before them had.
+    double GetChosenScale() const { return mChosenScale; }
+    void SetChosenScale(double scale)
+    {
+        if (scale > 0.0)
+            mChosenScale = scale;
+    }
 
     int GetDistanceUnit() const { return mDistanceUnit; }
     // Keeps printed sizes: the scale follows the unit. A unit outside 0..4 changes nothing. Returns
@@ -141,6 +150,7 @@ public:
     int32_t mAngleMode = 0;
     double mTwipsPerUnit = 0.0;
     double mScale = 0.0;  // distance units per model length
+    double mChosenScale = 0.0;
     int32_t mMaxFacesPerNet = 0;
     int32_t mCoincEdgeMethod = 0;
     int32_t mColorPagesMode = 0;

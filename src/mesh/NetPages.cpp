@@ -610,7 +610,11 @@ int NetLayout::LayOut(Model3D* model, bool singleColor, bool kitOnly, int textFo
         // the answer made, so that one undo puts the size back.
         auto scaleDown = [&] {
             if (fitScale > 0.0)
+            {
+                // Still the size the user agreed to, though no new step records it.
+                GetUnitSettings().SetChosenScale(fitScale);
                 GetUnitSettings().SetScale(fitScale, asked);
+            }
         };
         if (fit == 2)
         {

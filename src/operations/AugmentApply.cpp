@@ -16,6 +16,7 @@
 #include "operations/Augmenter.h"
 #include "operations/PolyConversion.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -170,6 +171,21 @@ bool Augmenter::Apply()
     if (gAppliedHook)
         gAppliedHook(view, scaleAfter != 0.0 ? scaleBefore / scaleAfter : 1.0);
     return true;
+}
+
+double Augmenter::GetPreviewRadius() const
+{
+    if (!mAddedModel || !mPoly)
+        return 0.0;
+    double radius = 0.0;
+    for (const Copy& copy : CollectCopies(mFlags))
+        for (int i = 0; i < mAddedModel->mNumVerts; ++i)
+        {
+            Vec3D p;
+            copy.transform.Apply(p, mAddedModel->GetVert(i)->mPos);
+            radius = std::max(radius, Vec3Length(p));
+        }
+    return radius;
 }
 
 void Augmenter::DrawPreview(int pass)

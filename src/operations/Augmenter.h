@@ -130,6 +130,9 @@ public:
     void GetCombinationIndex(BigUInt& out) const;
     // Pass 0 queues the copies' faces as translucent triangles, pass 1 draws their outlines.
     void DrawPreview(int pass);
+    // The farthest a vertex of the previewed copies lies from the centre, in model units; 0 without
+    // a preview.
+    double GetPreviewRadius() const;
     // Builds the augmented model and makes it the current one as one undo step, then clears.
     bool Apply();
     // After the model's symmetry changed under a running preview: matches the faces again.

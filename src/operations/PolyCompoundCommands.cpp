@@ -83,7 +83,7 @@ bool RemoveCompoundPart4D(Poly& poly, bool keep)
     // The cell belonged to the polytope being replaced.
     Cell4D::Select(nullptr);
     poly.SetPolytope4D(std::move(copy), Poly::kKeepColors | Poly::kKeepProjection);
-    shell.RefreshDocument(1);
+    shell.RefreshDocument(2);
     return true;
 }
 }  // namespace
@@ -176,7 +176,9 @@ bool RemoveCompoundPart(Poly* poly, bool keep)
     result->mFlags |= SimplePoly::kKeepOrientation;
     // What is left is no longer the compound its name tells of.
     result->NameAsNewModel(result->mName.c_str(), "Part of ");
-    return AdoptModelDirectly(poly, result.get(), keep ? kUndoKeepPart : kUndoDeletePart, true, true, keep ? 0 : 1);
+    // Every pane is fitted to what is left, its vertex figure and nets too; the file's name stays
+    // while parts are only deleted.
+    return AdoptModelDirectly(poly, result.get(), keep ? kUndoKeepPart : kUndoDeletePart, true, true, keep ? 0 : 2);
 }
 
 bool CreateConvexHullOfCurrentModel(Poly* poly)

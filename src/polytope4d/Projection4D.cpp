@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -84,6 +85,17 @@ double Project4DPoint(const View4D& view, Vec3D& out, const Vec4D& p, double a, 
     }
     out = Vec3D{factor * q.x, factor * q.y, factor * q.z};
     return factor;
+}
+
+double Reach4DProjection(const View4D& view, double rho, double a, const Polytope4D* polytope)
+{
+    const double r = std::fabs(rho) * SizeOf(polytope);
+    if (view.orthogonal)
+        return r * a / Calc4DProjectionScale(view.radius);
+    const double eye = view.radius * gEyeDistance;
+    if (r >= eye - kTol)
+        return std::numeric_limits<double>::infinity();
+    return a * r / std::sqrt(eye * eye - r * r);
 }
 
 double Project4DPointScaled(const View4D& view, Vec3D& out, const Vec4D& p, double a, const Vec4D& centre,

@@ -33,6 +33,11 @@ double Calc4DProjectionScale(double viewRadius);
 // the factor that multiplied the turned point: a / (r d - w) in perspective; orthogonally a over the
 // perspective scale, so that the circumsphere's outline has the same size either way.
 double Project4DPoint(const View4D& view, Vec3D& out, const Vec4D& p, double a, const Polytope4D* polytope);
+// The farthest from the centre that a point at 4D distance rho from it (times the polytope's size)
+// can be projected in any 4D turn: the outline of its 3-sphere seen from the eye, a rho / sqrt((r d)^2
+// - rho^2); orthogonally the point turned into the 3D space. An eye inside that sphere sees no
+// outline: infinite.
+double Reach4DProjection(const View4D& view, double rho, double a, const Polytope4D* polytope);
 // The point drawn for a cell shrunk about its centre (GetCellCentre3D) by the cell shrink factor:
 // orthogonally shrunk in 4D and projected, else projected and shrunk in 3D.
 double Project4DPointScaled(const View4D& view, Vec3D& out, const Vec4D& p, double a, const Vec4D& centre,

@@ -582,6 +582,8 @@ void RunAugmentCommand(wxWindow* parent)
         return;
     }
     augmenter.mPreviewView = static_cast<NewView*>(view);
+    // The copies stand out of the model: the pane is fitted to them as well.
+    view->RequestFit(1);
     view->DefineTitleButtons();
     NewView::SetMessage(view, "%s", PreviewHelp(augmenter.mFlags).c_str());
     NewView::Invalidate(view, true);

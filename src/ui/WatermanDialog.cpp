@@ -2,6 +2,8 @@
 
 #include "document/ModelRecord.h"
 #include "kernel/Messages.h"
+#include "kernel/UnitSettings.h"
+#include "kernel/UnitSymbol.h"
 #include "operations/WatermanPoly.h"
 
 #include <wx/button.h>
@@ -10,6 +12,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include <string>
 
 namespace
 {
@@ -38,6 +42,16 @@ WatermanDialog::WatermanDialog(wxWindow* parent, unsigned long root, int centre,
     row->Add(new wxStaticText(this, wxID_ANY, wxString::Format("(%d to %d)", kWatermanMinRoot, kWatermanMaxRoot)), 0,
              wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
     top->Add(row, 0, wxALL, 6);
+    // The hull keeps the lattice's own size, which is seldom the size the user set.
+    const std::string unit = GetUnitSettings().GetUnitName();
+    const std::string chosen = FormatLengthWithUnit(GetUnitSettings().GetChosenScale());
+    mSizeNote = new wxStaticText(
+        this, wxID_ANY,
+        wxString::FromUTF8("The lattice points have whole-number coordinates in " + unit +
+                           ", and the polyhedron keeps that size\n(root 1 of the standard method has radius " +
+                           FormatLengthWithUnit(1.4142135623730951) + "), not the " + chosen +
+                           " of the Scale menu;\nthe Scale menu can resize it afterwards."));
+    top->Add(mSizeNote, 0, wxLEFT | wxRIGHT | wxBOTTOM, 6);
     for (int i = 0; i < 3; ++i)
     {
         mCentres[i] = new wxRadioButton(this, wxID_ANY, kCentreTexts[i], wxDefaultPosition, wxDefaultSize,

@@ -4,6 +4,7 @@
 
 class wxCheckBox;
 class wxRadioButton;
+class wxStaticText;
 class wxTextCtrl;
 class wxWindow;
 
@@ -25,6 +26,8 @@ public:
     wxTextCtrl* RootBox() const { return mRootBox; }
     wxRadioButton* CentreButton(int centre) const { return mCentres[centre]; }
     wxCheckBox* FourDBox() const { return m4DBox; }
+    // What the dialog says of the size the polyhedron comes out at.
+    wxStaticText* SizeNote() const { return mSizeNote; }
 
 private:
     void OnOk(wxCommandEvent& event);
@@ -32,6 +35,7 @@ private:
     wxTextCtrl* mRootBox;
     wxRadioButton* mCentres[3];
     wxCheckBox* m4DBox;
+    wxStaticText* mSizeNote;
     unsigned long mRoot;
     int mCentre;
     bool mIs4D;

@@ -342,6 +342,9 @@ private:
     // cells (shrunk with the cells), and the vertices while vertices or edges are shown. Empty in
     // other panes.
     std::vector<Vec3D> ProjectedVerts4D() const;
+    // How far from the centre a 4D model pane's drawing can reach in any 4D turn (cells shrunk as
+    // drawn); negative for other panes and models.
+    double GetReach4D() const;
 
     int mViewType = -1;
     int mPendingFit = 0;
@@ -589,6 +592,9 @@ public:
     double GetElementPaneRadius4D() const;
     // The line at the top of the cell and vertex-figure panes; empty for any other.
     std::string GetElementPaneLine4D() const;
+    // A model pane of a 4D model says how many cells the hiding mode hides in its present turn,
+    // and how to show them; empty when none is hidden.
+    std::string GetHiddenCellsLine4D() const;
     // A hit on the mesh of such a pane becomes the 4D element the mesh shows there (a vertex next
     // to the current one, in the vertex figure, the edge between them); false when it is none.
     bool MapMeshHit(int& kind, int& index) const;

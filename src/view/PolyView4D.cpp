@@ -11,6 +11,7 @@
 #include "kernel/StatusText.h"
 #include "kernel/Tolerance.h"
 #include "kernel/UndoKinds.h"
+#include "kernel/UnitSettings.h"
 #include "kernel/WaitCursor.h"
 #include "kernel/ViewTypes.h"
 #include "model/ElementDisplayOptions.h"
@@ -298,6 +299,15 @@ bool CPolyView::Create4DPrismOfModel()
 
 namespace
 {
+// A polytope made from nothing opens at the size the user chose, as a library model does: its undo
+// step gives the size before back.
+void AdoptAtChosenScale(int undoKind, std::unique_ptr<Polytope4D> polytope, const char* name, const char* dualName)
+{
+    UnitSettings& units = GetUnitSettings();
+    SetModelFromPolytope4D(GetCurrentPoly(), undoKind, std::move(polytope), Poly::kKeepScale, name, dualName);
+    units.SetScale(units.GetChosenScale(), false);
+}
+
 // Asks for polygons with the prompt (text keeps what was typed, for next time) and reads the first
 // as n/d, leaving cursor after it. False when cancelled or left empty, and after "Format incorrect,
 // please try again" when no polygon leads the text.
@@ -346,7 +356,7 @@ bool CPolyView::CreateStepPrismOfModel()
     char name[64], dualName[64];
     std::snprintf(name, sizeof name, "Step Prism %d-%d", n, step);
     std::snprintf(dualName, sizeof dualName, "Gyrochoron %d-%d", n, step);
-    SetModelFromPolytope4D(GetCurrentPoly(), kUndo4DStepPrism, std::move(prism), 0, name, dualName);
+    AdoptAtChosenScale(kUndo4DStepPrism, std::move(prism), name, dualName);
     return true;
 }
 
@@ -406,7 +416,7 @@ bool CPolyView::CreateDuoprismOfModel()
     if (!polytope)
         return false;
     const std::string name = DuoprismName(p, dp, q, dq);
-    SetModelFromPolytope4D(GetCurrentPoly(), kUndo4DDuoprism, std::move(polytope), 0, name.c_str(), nullptr);
+    AdoptAtChosenScale(kUndo4DDuoprism, std::move(polytope), name.c_str(), nullptr);
     return true;
 }
 
@@ -422,7 +432,7 @@ bool CPolyView::CreateAntiduoprismOfModel()
     if (!polytope)
         return false;
     const std::string name = AntiduoprismName(n, d);
-    SetModelFromPolytope4D(GetCurrentPoly(), kUndo4DAntiduoprism, std::move(polytope), 0, name.c_str(), nullptr);
+    AdoptAtChosenScale(kUndo4DAntiduoprism, std::move(polytope), name.c_str(), nullptr);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "polytope4d/Element4D.h"
 #include "polytope4d/PaneMeshes4D.h"
 #include "polytope4d/Polytope4D.h"
+#include "polytope4d/Polytope4DOptions.h"
 #include "view/PaneHelpers.h"
 #include "view/Picking.h"
 #include "view/PolyView.h"
@@ -38,6 +39,31 @@ int DualOffset(const Polytope4D* polytope)
     return (polytope->mFlags & Polytope4D::kIsDual) ? 1 : 0;
 }
 }  // namespace
+
+std::string CPolyView::GetHiddenCellsLine4D() const
+{
+    const Poly* poly = GetCurrentPoly();
+    const int mode = GetCellHidingMode4D();
+    if (!poly || !poly->mPolytope || !IsModelType(mViewType) || mode == kCellHidingNone)
+        return {};
+    int hidden = 0;
+    const auto count = [&](const Polytope4D* p) {
+        for (Element4D* e = p ? p->mFirstCell : nullptr; e; e = e->next)
+            if (!IsCellShown4D(Element4D::AsCell(e), true))
+                ++hidden;
+    };
+    if (mViewType != kViewTypeDual)
+        count(poly->mPolytope.get());
+    if (mViewType != kViewTypePoly)
+        count(poly->mPolytope->GetDualIfBuilt());
+    if (hidden == 0)
+        return {};
+    const bool front = mode == kCellHidingFront;
+    char text[120];
+    std::snprintf(text, sizeof text, "%d %s cell%s hidden (4D > Hide %s-Cells)", hidden, front ? "front" : "back",
+                  hidden == 1 ? "" : "s", front ? "Front" : "Back");
+    return text;
+}
 
 bool CPolyView::IsElementPane4D() const
 {

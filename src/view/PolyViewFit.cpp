@@ -111,6 +111,41 @@ std::vector<Vec3D> CPolyView::ProjectedVerts4D() const
     return points;
 }
 
+double CPolyView::GetReach4D() const
+{
+    const Poly* poly = GetCurrentPoly();
+    if (!poly || !poly->mPolytope || !IsModelType(mViewType))
+        return -1.0;
+    const View4D view = MakeView4D();
+    const double scale = poly->mIncoming && poly->InTransition() ? poly->mScaleTarget : poly->mDisplayScale;
+    const double m = Calc4DProjectionScale(view.radius) * scale;
+    const double shrink = GetSceneParameters().shrink4D;
+    const ElementDisplayOptions& options = GetElementDisplayOptions();
+    const bool lines = options.mShowVerts || options.mShowEdges || shrink == 0.0;
+    double reach = 0.0;
+    const auto extend = [&](const Polytope4D* p) {
+        if (!p)
+            return;
+        double corner = 0.0;
+        double centre = 0.0;
+        for (Element4D* e = p->mFirstVert; e; e = e->next)
+            corner = std::max(corner, Vec4Length(Element4D::AsVert(e)->mPos));
+        for (Element4D* e = p->mFirstCell; e; e = e->next)
+            centre = std::max(centre, Vec4Length(Element4D::AsCell(e)->mCentre));
+        const double corners = Reach4DProjection(view, corner, m, p);
+        // A shrunk cell's corner lies between its centre and its corner as projected, in any turn.
+        if (shrink != 0.0)
+            reach = std::max(reach, (1.0 - shrink) * Reach4DProjection(view, centre, m, p) + shrink * corners);
+        if (lines)
+            reach = std::max(reach, corners);
+    };
+    if (mViewType != kViewTypeDual)
+        extend(poly->mPolytope.get());
+    if (mViewType != kViewTypePoly)
+        extend(poly->mPolytope->GetDualIfBuilt());
+    return reach;
+}
+
 bool CPolyView::CollectFitPoints(FitBounds& record) const
 {
     Poly* poly = GetCurrentPoly();

@@ -249,18 +249,18 @@ double CPolyView::GetFitRadius() const
     if (ExplosionApplies() && std::fabs(mExplosion) > 1.0)
         if (const Poly* poly = GetCurrentPoly())
             radius *= poly->mDisplayScale * std::fabs(mExplosion);
-    // A 4D model's projection fills only part of the sphere its view radius makes, and shrunk cells
-    // less again: the camera comes in to the farthest point drawn (the projection itself stays as it
-    // is). A vertex that is not drawn may then stand outside the pane, as nothing there shows it.
-    const std::vector<Vec3D> projected = ProjectedVerts4D();
-    if (!projected.empty())
-    {
-        double farthest = 0.0;
-        for (const Vec3D& p : projected)
-            farthest = std::max(farthest, Vec3Length(p));
-        if (farthest > kTol)
-            radius = farthest + GetMarkerMargin();
-    }
+    // A 4D model turns in 4D as well: the fit allows for every 4D turn, as a 3D fit allows for every
+    // 3D turn (the tight fit comes in to the projection as it is now).
+    const double reach = GetReach4D();
+    if (reach > kTol && std::isfinite(reach))
+        radius = reach + GetMarkerMargin();
+    // An augmentation preview shows its copies standing out of the model: they are in the frame.
+    if (IsAugmentPreview())
+        if (Poly* poly = GetCurrentPoly())
+        {
+            const double copies = GetAugmenter(*poly).GetPreviewRadius() * poly->mDisplayScale;
+            radius = std::max(radius, copies + GetMarkerMargin());
+        }
     return radius;
 }
 
@@ -483,6 +483,8 @@ void CPolyView::DrawSceneTexts(bool captionYields)
         DrawViewText(0, mDiagramCaption.c_str(), color, 0, 0, 0.5f);
     if (const std::string line = GetElementPaneLine4D(); !line.empty())
         DrawViewText(0, line.c_str(), color, 0, 0, 0.5f);
+    if (const std::string line = GetHiddenCellsLine4D(); !line.empty())
+        DrawViewText(0, line.c_str(), color, 0, 0, 0.4f);
     if (ViewTypeHasAll(mViewType, kViewFamilyMorph))
     {
         std::snprintf(text, sizeof text, "Morphing: %.1f%%", GetSceneParameters().morphRatio * 100.0);

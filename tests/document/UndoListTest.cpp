@@ -463,25 +463,32 @@ TEST(ScaleUndo, UndoAndRedoExchangeTheModelScale)
     const DocumentSettings saved = GetDocumentSettings();
     UnitSettings& units = GetUnitSettings();
     const double savedScale = units.GetScale();
+    const double savedChosen = units.GetChosenScale();
     ClearUndoList();
     SetUndoItemMaker(nullptr);
     RecordingShell shell;
     {
         ScopedShell scope(&shell);
+        // A construction left the model at 2; the user had chosen 3.
+        units.SetChosenScale(3.0);
         units.SetScale(2.0, false);
         AddUndo(kUndoScaleChange, false);
         units.SetScale(5.0, false);
+        units.SetChosenScale(5.0);
         EXPECT_EQ(GetUndoSize(), 24);
         // The Info bar is told once by the undo and once by the redo.
         shell.calls.clear();
         UndoList::Undo();
         EXPECT_DOUBLE_EQ(units.GetScale(), 2.0);
+        EXPECT_DOUBLE_EQ(units.GetChosenScale(), 3.0);
         UndoList::Redo();
         EXPECT_DOUBLE_EQ(units.GetScale(), 5.0);
+        EXPECT_DOUBLE_EQ(units.GetChosenScale(), 5.0);
         EXPECT_EQ(shell.Count("Info 1"), 2);
     }
     ClearUndoList();
     units.SetScale(savedScale, false);
+    units.SetChosenScale(savedChosen);
     GetDocumentSettings() = saved;
 }
 }  // namespace

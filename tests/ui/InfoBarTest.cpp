@@ -66,6 +66,8 @@ protected:
         GetDocumentSettings().enableTransitions = false;
         InstallModelUndoByCopy();
         GetUnitSettings().SetDistanceUnit(kUnitCm);
+        // The size the user chose: library models open at it.
+        GetUnitSettings().SetChosenScale(1.0);
         GetUnitSettings().SetScale(1.0, false);
         ASSERT_NE(Bar(), nullptr);
         ShowBar(true);

@@ -60,6 +60,8 @@ protected:
         mSavedScale = GetUnitSettings().GetScale();
         mSavedChoice = GetPutModelsChoice();
         GetDocumentSettings().enableTransitions = false;
+        // The size the user chose: library models open at it.
+        GetUnitSettings().SetChosenScale(1.0);
         GetUnitSettings().SetScale(1.0, false);
         InstallModelUndoByCopy();
         Open("Cube");

@@ -25,6 +25,7 @@
 #include "render/KitStyle.h"
 #include "support/ModelUndoByCopy.h"
 #include "view/Picking.h"
+#include "view/SectionDisplay.h"
 #include "view/TitleButtons.h"
 #include "view/ViewDisplayOptions.h"
 
@@ -845,7 +846,9 @@ TEST_F(Polytope4DPaneTest, FitsFillThePaneWithTheProjection)
         EXPECT_TRUE(InPane(at)) << at.x << ", " << at.y;
         outermost = std::max(outermost, std::hypot(at.x - 0.5 * frame.width, at.y - 0.5 * frame.height));
     }
-    EXPECT_GT(outermost, 0.7 * half) << "the outermost vertex is " << outermost << " from the middle";
+    // The fit leaves room for any 4D turn: a vertex can come to the outline of the circumsphere,
+    // which the fit puts at the pane's edge; cell-first, the nearest corners stand at 0.66 of it.
+    EXPECT_GT(outermost, 0.6 * half) << "the outermost vertex is " << outermost << " from the middle";
 
     GetElementDisplayOptions().mShowVerts = false;
     RunCommand(kCmdTightFitView);
@@ -1493,5 +1496,77 @@ TEST_F(Polytope4DPaneTest, HidingAndSeeThroughAreUndoneAndRedoneStepByStep)
     ASSERT_NE(Polytope(), nullptr);
     MakeSeeThrough(Polytope()->GetCell(nearIndex));
     EXPECT_EQ(LookOf4D(*Polytope(), false), undone);
+}
+}  // namespace polytope_4d_pane_test
+
+namespace polytope_4d_pane_test
+{
+namespace
+{
+// A turn of the x and y axes towards w, as a Shift+drag gives.
+Mat4 TurnTowardsW(double a, double b)
+{
+    const double ca = std::cos(a), sa = std::sin(a), cb = std::cos(b), sb = std::sin(b);
+    Mat4 xw, yw, turn;
+    xw.SetRows(Vec4D{ca, 0, 0, -sa}, Vec4D{0, 1, 0, 0}, Vec4D{0, 0, 1, 0}, Vec4D{sa, 0, 0, ca});
+    yw.SetRows(Vec4D{1, 0, 0, 0}, Vec4D{0, cb, 0, -sb}, Vec4D{0, 0, 1, 0}, Vec4D{0, sb, 0, cb});
+    Mat4Mul(turn, xw, yw);
+    return turn;
+}
+
+bool SameMatrix(const Mat4& a, const Mat4& b)
+{
+    for (int i = 0; i < 16; ++i)
+        if (std::fabs(a.m[i] - b.m[i]) > 1e-12)
+            return false;
+    return true;
+}
+}  // namespace
+
+// Undo of a 4D construction gives back every view state the step changed: the model pane's 4D turn,
+// the slice's turn, the size, and the tesseract drawn where it was before (each vertex on its pixel).
+TEST_F(Polytope4DPaneTest, UndoOfA4DConstructionGivesBackTheTurnsAndTheFraming)
+{
+    const int commands[] = {kCmdTruncate4D, kCmdRectify4D};
+    for (int command : commands)
+    {
+        SCOPED_TRACE(command);
+        mPane->Activate(true);
+        Mat4 turned;
+        Mat4Mul(turned, TurnTowardsW(0.5, 0.3), mPane->GetRotation4D());
+        mPane->SetRotation4D(turned);
+        SetSliceFromRotation4D(TurnTowardsW(-0.4, 0.7));
+        DrawAndRead(mPane);
+        const Mat4 slice = GetSceneParameters().sliceMatrix;
+        const double scale = GetUnitSettings().GetScale();
+        std::vector<wxPoint> before;
+        for (Element4D* e = Polytope()->mFirstVert; e; e = e->next)
+            before.push_back(ClientPixel(Element4D::AsVert(e)->mPos));
+        ASSERT_EQ(before.size(), 16u);
+
+        ClearUndoList();
+        RunCommand(command);
+        mDocument->FinishAllTransitions();
+        DrawAndRead(mPane);
+        ASSERT_NE(Polytope()->mNumVerts, 16);
+        RunCommand(kCmdUndo);
+        mDocument->FinishAllTransitions();
+        DrawAndRead(mPane);
+        ASSERT_EQ(Polytope()->mNumVerts, 16);
+
+        EXPECT_TRUE(SameMatrix(mPane->GetRotation4D(), turned)) << "the model pane's 4D turn";
+        EXPECT_TRUE(SameMatrix(GetSceneParameters().sliceMatrix, slice)) << "the slice's turn";
+        EXPECT_DOUBLE_EQ(GetUnitSettings().GetScale(), scale);
+        size_t i = 0;
+        for (Element4D* e = Polytope()->mFirstVert; e; e = e->next, ++i)
+        {
+            const wxPoint at = ClientPixel(Element4D::AsVert(e)->mPos);
+            // The same vertices, in any order: the nearest of the drawing before.
+            int nearest = 1 << 30;
+            for (const wxPoint& p : before)
+                nearest = std::min(nearest, std::abs(p.x - at.x) + std::abs(p.y - at.y));
+            EXPECT_LE(nearest, 2) << "vertex " << i << " at " << at.x << ", " << at.y;
+        }
+    }
 }
 }  // namespace polytope_4d_pane_test
