@@ -22,6 +22,7 @@
 #include "platform/DialogDriver.h"
 #include "polytope4d/Polytope4D.h"
 #include "support/ModelUndoByCopy.h"
+#include "support/RecordingShell.h"
 #include "ui/StretchDialog.h"
 #include "ui/WatermanDialog.h"
 #include "view/PolyView.h"
