@@ -430,8 +430,9 @@ bool CPolyView::Export3D(int format)
         break;
     case kExportStl:
         // A printer needs the solid a person sees: faces that cross (stars, compounds) become
-        // their outer surface, closed.
-        if (!(gExport3DOptions & kExport3DStlEveryFace))
+        // their outer surface, closed. Plain rods and balls stay closed parts of their own, which
+        // slicers join.
+        if (!(gExport3DOptions & (kExport3DStlEveryFace | kExport3DFlatCylinders | kExport3DFlatSpheres)))
         {
             if (std::unique_ptr<SimplePoly> outer = MakeOuterSurface(*simplePoly))
                 simplePoly = std::move(outer);

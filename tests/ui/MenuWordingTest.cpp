@@ -237,7 +237,8 @@ TEST_F(MenuWordingTest, UpdateHandlersRewordTheirItemFromTheMenu)
 }
 
 // The basic schemes name cells for a 4D model and tick the scheme that colours it: under Auto a
-// polytope of one part is coloured by cell type. A 3D model afterwards gets its own words back.
+// polytope of one part is coloured by cell type, a model of one part by face type. A 3D model
+// afterwards gets its own words back.
 TEST_F(MenuWordingTest, BasicSchemeItemsFollowTheModelBackAndForth)
 {
     const uint32_t saved = FaceColorScheme();
@@ -258,7 +259,7 @@ TEST_F(MenuWordingTest, BasicSchemeItemsFollowTheModelBackAndForth)
 
     FaceColorScheme() = (saved & ~kFaceColorBasicMask) | kFaceColorAuto;
     expectWords("Color Faces by &Number of Sides", "Color by &Face Type", "Color per Face (&Unless Parallel)");
-    EXPECT_EQ(checked(), "00000");
+    EXPECT_EQ(checked(), "00100");
     FaceColorScheme() = (saved & ~kFaceColorBasicMask) | kFaceColorBySides;
     EXPECT_EQ(checked(), "01000");
     FaceColorScheme() = (saved & ~kFaceColorBasicMask) | kFaceColorAuto;
@@ -278,7 +279,7 @@ TEST_F(MenuWordingTest, BasicSchemeItemsFollowTheModelBackAndForth)
     Current().SetPolytope4D(nullptr, 0);
     FaceColorScheme() = (saved & ~kFaceColorBasicMask) | kFaceColorAuto;
     expectWords("Color Faces by &Number of Sides", "Color by &Face Type", "Color per Face (&Unless Parallel)");
-    EXPECT_EQ(checked(), "00000");
+    EXPECT_EQ(checked(), "00100");
     FaceColorScheme() = saved;
 }
 
