@@ -272,6 +272,30 @@ TEST_F(Export3DTest, AStarWritesTheClosedSurfaceOfTheSolidSeen)
     EXPECT_GT(NumberAfter(drawn, "Volume\\s*:"), 1.2 * volume) << drawn;
 }
 
+// Every regular star's STL is one closed solid a slicer reads without mending anything.
+TEST_F(Export3DTest, EveryRegularStarWritesOneSoundSolid)
+{
+    for (const char* name : {"Small Stellated Dodecahedron", "Great Dodecahedron", "Great Stellated Dodecahedron",
+                             "Great Icosahedron"})
+    {
+        SCOPED_TRACE(name);
+        ASSERT_NE(OpenModel(name), nullptr);
+        gExport3DOptions = kWholeFaces;
+        const std::string stl = Scratch("star.stl");
+        ASSERT_TRUE(Export(CPolyView::kExportStl, stl));
+        int status = 0;
+        const std::string report = RunReader("admesh '" + stl + "'", &status);
+        EXPECT_EQ(status, 0) << report;
+        EXPECT_EQ(NumberAfter(report, "Number of parts\\s*:"), 1) << report;
+        EXPECT_EQ(NumberAfter(report, "Edges fixed\\s*:"), 0) << report;
+        EXPECT_EQ(NumberAfter(report, "Total disconnected facets\\s*:"), 0) << report;
+        EXPECT_EQ(NumberAfter(report, "Degenerate facets\\s*:"), 0) << report;
+        EXPECT_EQ(NumberAfter(report, "Facets reversed\\s*:"), 0) << report;
+        EXPECT_EQ(NumberAfter(report, "Backwards edges\\s*:"), 0) << report;
+        EXPECT_GT(NumberAfter(report, "Volume\\s*:"), 0.0) << report;
+    }
+}
+
 // Sat on an axis, the STL stands on the print bed: the axis is z, the lowest point at z = 0. A
 // cube of 1 cm edges stands 10 mm tall on a face, 10 sqrt 2 on an edge and 10 sqrt 3 on a corner,
 // touching the bed with 4, 2 and 1 corners.
