@@ -221,6 +221,28 @@ TransitionsDialog::TransitionsDialog(wxWindow* parent) : LiveDialog(parent, "Tra
     top->Add(methodGrid, 0, wxLEFT | wxRIGHT | wxTOP, 8);
     top->Add(groups, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
     auto* close = new wxButton(this, wxID_OK, "Close");
+
+    mSetup->SetToolTip("The name of a set-up: every occasion's transition kept together in one file");
+    mLoad->SetToolTip("Load the set-up named in the box");
+    mSave->SetToolTip("Save every occasion's transition under the name in the box");
+    mDelete->SetToolTip("Delete the set-up named in the box");
+    mOccasion->SetToolTip("When the transition plays: what you edit below applies to this occasion");
+    mMethod->SetToolTip("The kind of transition");
+    const char* const spin = "How fast the model spins about its upright axis as it leaves and arrives: the value "
+                             "times 180 degrees each second (0: no spin)";
+    const char* const valueTips[kValueBoxes] = {
+        "How long the transition takes, in seconds",
+        spin,
+        "The direction, in degrees, in which the models slide out and in",
+        spin,
+        "How far the circle the models travel on is tilted",
+        "How many times the models go round the circle",
+        spin,
+        "How far the faces fly apart before the new model forms: the larger, the further",
+        spin};
+    for (int box = 0; box < kValueBoxes; ++box)
+        mValues[box]->SetToolTip(valueTips[box]);
+    close->SetToolTip("Close the dialog; the values are kept as you change them");
     close->SetDefault();
     top->Add(close, 0, wxALIGN_RIGHT | wxALL, 8);
     SetSizerAndFit(top);

@@ -393,6 +393,16 @@ TEST_F(TransitionsDialogTest, TheMethodEnablesTheValuesItUses)
     };
     TransitionsDialogMultipleOccasions() = {4, 5};
     WhileOpen(kLoadBuiltInOccasion, [&](TransitionsDialog& dialog) {
+        // Every field says what it sets; the four spins say it alike.
+        std::vector<wxWindow*> fields = {dialog.SetupBox(), dialog.LoadButton(), dialog.SaveButton(),
+                                         dialog.DeleteButton(), dialog.OccasionList(), dialog.MethodList()};
+        for (int box = 0; box < TransitionsDialog::kValueBoxes; ++box)
+            fields.push_back(dialog.ValueBox(box));
+        for (wxWindow* field : fields)
+            EXPECT_FALSE(field->GetToolTipText().empty()) << field->GetName();
+        EXPECT_NE(dialog.ValueBox(0)->GetToolTipText().Find("seconds"), wxNOT_FOUND);
+        for (const int spin : {1, 3, 6, 8})
+            EXPECT_EQ(dialog.ValueBox(spin)->GetToolTipText(), dialog.ValueBox(1)->GetToolTipText());
         for (const EnableCase& c : kCases)
         {
             SCOPED_TRACE(std::to_string(c.occasion) + " " + c.method);
