@@ -1,5 +1,7 @@
 #include "library/OuterSurface.h"
 
+#include "kernel/PolygonClip2D.h"
+#include "kernel/Vec2D.h"
 #include "library/ExportWriting.h"
 #include "model/SimplePoly.h"
 
@@ -54,11 +56,7 @@ struct Line
     double a, b, c;
 };
 
-struct Pt
-{
-    double u, v;
-};
-using Piece = std::vector<Pt>;
+using Piece = std::vector<Vec2D>;
 
 struct Group
 {
@@ -176,7 +174,7 @@ void Split(const Piece& piece, const Line& l, double eps, std::vector<Piece>& ou
     bool pos = false, neg = false;
     for (size_t i = 0; i < n; ++i)
     {
-        s[i] = l.a * piece[i].u + l.b * piece[i].v - l.c;
+        s[i] = l.a * piece[i].x + l.b * piece[i].y - l.c;
         pos = pos || s[i] > eps;
         neg = neg || s[i] < -eps;
     }
@@ -196,25 +194,13 @@ void Split(const Piece& piece, const Line& l, double eps, std::vector<Piece>& ou
         if ((s[i] > eps && s[j] < -eps) || (s[i] < -eps && s[j] > eps))
         {
             const double f = s[i] / (s[i] - s[j]);
-            const Pt q{piece[i].u + (piece[j].u - piece[i].u) * f, piece[i].v + (piece[j].v - piece[i].v) * f};
+            const Vec2D q{piece[i].x + (piece[j].x - piece[i].x) * f, piece[i].y + (piece[j].y - piece[i].y) * f};
             front.push_back(q);
             back.push_back(q);
         }
     }
     out.push_back(std::move(front));
     out.push_back(std::move(back));
-}
-
-double SignedArea(const Piece& piece)
-{
-    double twice = 0.0;
-    for (size_t i = 0; i < piece.size(); ++i)
-    {
-        const Pt& a = piece[i];
-        const Pt& b = piece[(i + 1) % piece.size()];
-        twice += a.u * b.v - a.v * b.u;
-    }
-    return twice / 2.0;
 }
 
 // The winding number of the triangles about p: the sum of their signed solid angles over 4 pi.
@@ -593,7 +579,7 @@ std::unique_ptr<SimplePoly> MakeOuterSurface(const SimplePoly& triangles)
             }
             for (Piece& piece : pieces)
             {
-                double area = SignedArea(piece);
+                double area = PolygonArea2D(piece);
                 if (std::abs(area) <= eps * radius || piece.size() < 3)
                     continue;
                 if (area < 0.0)
@@ -604,11 +590,11 @@ std::unique_ptr<SimplePoly> MakeOuterSurface(const SimplePoly& triangles)
                 double perimeter = 0.0, cu = 0.0, cv = 0.0;
                 for (size_t i = 0; i < piece.size(); ++i)
                 {
-                    const Pt& a = piece[i];
-                    const Pt& b = piece[(i + 1) % piece.size()];
-                    perimeter += std::hypot(b.u - a.u, b.v - a.v);
-                    cu += a.u;
-                    cv += a.v;
+                    const Vec2D& a = piece[i];
+                    const Vec2D& b = piece[(i + 1) % piece.size()];
+                    perimeter += std::hypot(b.x - a.x, b.y - a.y);
+                    cu += a.x;
+                    cv += a.y;
                 }
                 cu /= double(piece.size());
                 cv /= double(piece.size());
@@ -628,9 +614,9 @@ std::unique_ptr<SimplePoly> MakeOuterSurface(const SimplePoly& triangles)
                 if (centres.Points().size() == known)
                     continue;
                 std::vector<int> ring;
-                for (const Pt& q : piece)
+                for (const Vec2D& q : piece)
                 {
-                    const int v = welder.Add(Plus(g.origin, Plus(Times(g.e1, q.u), Times(g.e2, q.v))));
+                    const int v = welder.Add(Plus(g.origin, Plus(Times(g.e1, q.x), Times(g.e2, q.y))));
                     if (ring.empty() || ring.back() != v)
                         ring.push_back(v);
                 }
