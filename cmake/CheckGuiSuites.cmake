@@ -1,5 +1,5 @@
 cmake_minimum_required(VERSION 3.20)
-# Fails when a GUI test executable holds a suite that no ctest entry runs (see OrvaneGuiTests.cmake).
+# Fails when a test executable holds a suite that no ctest entry runs (see OrvaneGuiTests.cmake).
 # Listing the tests needs no display: the test main starts wx only when tests run.
 execute_process(COMMAND ${EXE} --gtest_list_tests OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
@@ -19,5 +19,5 @@ foreach(line ${lines})
   endif()
 endforeach()
 if(missing)
-  message(FATAL_ERROR "GUI test suites without a ctest entry (write TEST_F(Suite, Name) on one line): ${missing}")
+  message(FATAL_ERROR "Test suites without a ctest entry (write TEST_F(Suite, Name) on one line): ${missing}")
 endif()

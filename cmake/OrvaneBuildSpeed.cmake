@@ -13,7 +13,7 @@ set(ORVANE_PCH_STD
   <cstring> <functional> <initializer_list> <map> <memory> <new> <optional> <set> <span> <string>
   <string_view> <tuple> <unordered_map> <unordered_set> <utility> <vector>)
 
-set(ORVANE_PCH_TEST <gtest/gtest.h>)
+set(ORVANE_PCH_TEST <gtest/gtest.h> <filesystem> <fstream> <random> <sstream>)
 
 # The wx headers most of the window code includes.
 set(ORVANE_PCH_WX
@@ -73,11 +73,9 @@ function(orvane_pch_owner kind gui out)
     set(headers ${ORVANE_PCH_STD})
     if(gui)
       target_link_libraries(${owner} PRIVATE orvane_wx)
-      # The program's own window code spends half of each file parsing the same wx headers. Tests and
-      # benchmarks, compiled a few files to a unit, gain too little for a header twice the size.
-      if(kind STREQUAL "LIBRARY")
-        list(APPEND headers ${ORVANE_PCH_WX})
-      endif()
+      # Each file of the program's own window code, and each unit of window tests, spent up to half its
+      # time parsing the same wx headers.
+      list(APPEND headers ${ORVANE_PCH_WX})
     endif()
     if(kind STREQUAL "TEST")
       target_link_libraries(${owner} PRIVATE GTest::gtest)
@@ -110,11 +108,12 @@ function(orvane_speed_up target kind)
     target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
   if(kind MATCHES "^(TEST|BENCH)$" AND type STREQUAL "EXECUTABLE")
-    # A test or benchmark program's files are compiled sixteen at a time as one unit: most of a file's time
-    # went into parsing the same wx and model headers (sixteen took a tenth off a cold build against eight). Each file wraps its contents in a namespace of its own
-    # name, so file-local helpers of the same name cannot meet; a fixture in an anonymous namespace inside it
-    # is then no longer in the main file, which GCC would warn about.
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    # A test or benchmark program's files are compiled up to sixty-four at a time as one unit: most of a
+    # file's time went into parsing the same wx and model headers (the window tests took 45% less CPU than
+    # at sixteen). Each file wraps its contents in a namespace of its own name, so file-local helpers of the
+    # same name cannot meet; a fixture in an anonymous namespace inside it is then no longer in the main
+    # file, which GCC would warn about.
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 64)
     target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
   if(kind STREQUAL "TEST")

@@ -1,7 +1,7 @@
-# GUI tests: one ctest entry per test suite of an executable, so that one start of wx serves all of a
-# suite's cases, and each entry runs under an X server of its own, so that entries run side by side.
-# The suites are read from the sources; a check (GuiSuitesRegistered) compares them with what the
-# executable lists, so a suite the reading misses fails the run instead of going untested.
+# Tests register a few suites of an executable to a ctest entry, so that one start serves all of their
+# cases; a GUI entry runs under an X server of its own, so that entries run side by side. The suites are
+# read from the sources; a check (SuitesRegistered) compares them with what the executable lists, so a
+# suite the reading misses fails the run instead of going untested.
 
 set(ORVANE_GUI_TEST_RUNNER ${PROJECT_SOURCE_DIR}/tests/support/run-with-own-display)
 set(ORVANE_LSAN_ENV "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizer/lsan.supp:print_suppressions=0")
@@ -27,21 +27,46 @@ function(orvane_gui_test_suites target out)
   set(${out} ${suites} PARENT_SCOPE)
 endfunction()
 
-function(orvane_add_gui_tests target)
+# Suites per ctest entry. Each GUI entry pays for an X server and a start of wx, about two seconds of CPU,
+# and any entry for starting a large executable: one entry per suite, or per case, spent much of a small
+# machine's test time on starting rather than testing.
+set(ORVANE_GUI_SUITES_PER_ENTRY 4 CACHE STRING "GUI test suites run by one process under one X server")
+set(ORVANE_SUITES_PER_ENTRY 6 CACHE STRING "Test suites (without a display) run by one process")
+
+# Registers target's suites, per_entry to a ctest entry run by launcher (may be empty), and the check that
+# every suite the executable lists has an entry.
+function(orvane_add_suite_entries target per_entry launcher labels)
   orvane_gui_test_suites(${target} suites)
-  foreach(suite ${suites})
-    set(name ${suite})
+  list(LENGTH suites count)
+  set(start 0)
+  while(start LESS count)
+    list(SUBLIST suites ${start} ${per_entry} group)
+    math(EXPR start "${start} + ${per_entry}")
+    set(filter "")
+    foreach(suite ${group})
+      string(APPEND filter "${suite}.*:*/${suite}.*:")
+    endforeach()
+    string(REPLACE ";" "+" name "${group}")
     if(TEST ${name})
-      set(name ${target}.${suite})
+      set(name ${target}.${name})
     endif()
-    add_test(NAME ${name}
-             COMMAND ${ORVANE_GUI_TEST_RUNNER} $<TARGET_FILE:${target}> "--gtest_filter=${suite}.*:*/${suite}.*"
-                     --gtest_color=no)
-    set_tests_properties(${name} PROPERTIES LABELS gui ENVIRONMENT "${ORVANE_LSAN_ENV}")
-  endforeach()
+    add_test(NAME ${name} COMMAND ${launcher} $<TARGET_FILE:${target}> "--gtest_filter=${filter}" --gtest_color=no)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${ORVANE_LSAN_ENV}")
+    if(labels)
+      set_tests_properties(${name} PROPERTIES LABELS ${labels})
+    endif()
+  endwhile()
   # A list cannot pass through add_test whole: its ';' would split the argument.
   string(REPLACE ";" "," suite_text "${suites}")
-  add_test(NAME GuiSuitesRegistered.${target}
+  add_test(NAME SuitesRegistered.${target}
            COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:${target}> -DSUITES=${suite_text}
                    -P ${PROJECT_SOURCE_DIR}/cmake/CheckGuiSuites.cmake)
+endfunction()
+
+function(orvane_add_gui_tests target)
+  orvane_add_suite_entries(${target} ${ORVANE_GUI_SUITES_PER_ENTRY} ${ORVANE_GUI_TEST_RUNNER} gui)
+endfunction()
+
+function(orvane_add_unit_tests target)
+  orvane_add_suite_entries(${target} ${ORVANE_SUITES_PER_ENTRY} "" "")
 endfunction()

@@ -403,6 +403,11 @@ ExportImageDialog::ExportImageDialog(wxWindow* parent, CPolyView& view, ImageExp
     UpdatePreview();
 }
 
+void ExportImageDialog::ForgetPlace()
+{
+    gExportImageDialogPosition[0] = gExportImageDialogPosition[1] = -1;
+}
+
 ExportImageDialog::~ExportImageDialog()
 {
     SetMouseThrowBounce(false);

@@ -33,6 +33,8 @@ public:
     ExportImageDialog(wxWindow* parent, CPolyView& view, ImageExportFields& fields, ImageExportRenderer& renderer);
     // Keeps the folder list as the history and the dialog's place; the pane's throws stop bouncing.
     ~ExportImageDialog() override;
+    // The next opening is centred on its parent again, as the first of a run is.
+    static void ForgetPlace();
 
     // "Export animation" ticked, or an AVI name (an AVI is always an animation).
     bool IsAnimation() const;

@@ -3,6 +3,7 @@
 #include "kernel/ScriptedServices.h"
 #include "kernel/TriangulationScratch.h"
 
+#include "DiagramTestSupport.h"
 #include "RingTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -32,18 +33,6 @@ struct Polygon
 double Orient(const Vec2D& a, const Vec2D& b, const Vec2D& c)
 {
     return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-}
-
-double SignedArea(const Points& ring)
-{
-    double sum = 0;
-    for (size_t i = 0; i < ring.size(); ++i)
-    {
-        const Vec2D& a = ring[i];
-        const Vec2D& b = ring[(i + 1) % ring.size()];
-        sum += a.x * b.y - a.y * b.x;
-    }
-    return sum / 2;
 }
 
 double PolygonArea(const Polygon& poly)
@@ -176,12 +165,6 @@ void ExpectExact(const Polygon& poly, const Triangles& t, double areaTol = 1e-9)
     EXPECT_GT(t.minArea, 0);
     EXPECT_EQ(t.overlaps, 0);
     EXPECT_EQ(t.outside, 0);
-}
-
-Points Reversed(Points p)
-{
-    std::reverse(p.begin(), p.end());
-    return p;
 }
 
 // A random simple polygon: random points joined in random order, then untangled by reversing the

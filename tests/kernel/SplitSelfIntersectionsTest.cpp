@@ -4,6 +4,7 @@
 #include "kernel/RingList.h"
 #include "kernel/RingTriangulation.h"
 #include "kernel/RingVert.h"
+#include "DiagramTestSupport.h"
 #include "RingTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -26,18 +27,6 @@ struct Split
     explicit Split(RingVert* ring) { list = SplitSelfIntersections(ring, points, &count); }
     ~Split() { FreeRingList(list); }
 };
-
-double SignedArea(const std::vector<Vec2D>& p)
-{
-    double area = 0.0;
-    for (size_t i = 0; i < p.size(); ++i)
-    {
-        const Vec2D& a = p[i];
-        const Vec2D& b = p[(i + 1) % p.size()];
-        area += a.x * b.y - a.y * b.x;
-    }
-    return area / 2.0;
-}
 
 void ExpectPoints(const std::vector<Vec2D>& actual, const std::vector<Vec2D>& expected)
 {

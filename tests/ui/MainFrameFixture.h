@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/PolyDoc.h"
+#include "model/ColorSchemes.h"
 #include "render/NewView.h"
 #include "support/WxTestApp.h"
 #include "ui/MainFrame.h"
@@ -19,6 +20,7 @@ class MainFrameFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
+        mFaceColorScheme = FaceColorScheme();
         if (!WxTestAppRunning())
             GTEST_SKIP() << "needs a display (the GUI tests run under Xvfb)";
         mDocument = std::make_unique<CPolyDoc>();
@@ -38,6 +40,9 @@ protected:
             Pump();
         }
         mDocument.reset();
+        // The colour scheme is the program's, not the window's: a suite run after this one starts as the
+        // program does.
+        FaceColorScheme() = mFaceColorScheme;
     }
 
     // Lets the window system and the queued calls catch up.
@@ -69,4 +74,5 @@ protected:
 
     std::unique_ptr<CPolyDoc> mDocument;
     CMainFrame* mFrame = nullptr;
+    uint32_t mFaceColorScheme = 0;
 };

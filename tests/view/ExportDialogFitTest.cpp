@@ -27,6 +27,13 @@ using namespace scripted_image_export;
 
 class ExportDialogFitTest : public ScriptedImageExportFixture
 {
+protected:
+    // Each case meets the dialog as a run's first opening does, whatever opened it before.
+    void SetUp() override
+    {
+        ScriptedImageExportFixture::SetUp();
+        ExportImageDialog::ForgetPlace();
+    }
 };
 
 // Every label-bearing control of the window and below, with the width it needs and has.
