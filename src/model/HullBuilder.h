@@ -58,8 +58,14 @@ private:
         bool dead = false;
     };
 
+    // Finite points, less those deep inside the solid of the extreme points.
+    static void SelectCandidates(const std::vector<Vec3D>& pts, double tol, std::vector<int>& kept);
+    void DropNearDuplicates(const std::vector<Vec3D>& pts, double tol, std::vector<int>& kept);
+    void TakeCandidates(const std::vector<Vec3D>& pts, const std::vector<int>& kept);
+    // The exact triangulated hull of *mPoints; false when they span no solid or on Cancel.
+    bool Triangulate(double tol);
+    void MapCornersToInput();
     void Reset(int numPoints);
-    void DropNearDuplicates(double tol);
     bool StartSimplex(double tol);
     int NewTri(int a, int b, int c);
     void FreeTri(int t);
@@ -83,8 +89,11 @@ private:
     void WriteFaces();
     void ReleaseScratch();
 
+    // The points the steps work on: the input's candidates, each the first of its near copies,
+    // and where each came from.
     const std::vector<Vec3D>* mPoints = nullptr;
-    std::vector<uint8_t> mUsable;  // not a near duplicate of an earlier point
+    std::vector<Vec3D> mWork;
+    std::vector<int> mInputOf;
     std::vector<Tri> mTris;
     std::vector<int> mFreeTris;
     std::vector<int> mNextOutside;

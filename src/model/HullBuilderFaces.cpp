@@ -506,7 +506,6 @@ void HullBuilder::WriteFaces()
             for (int v : mTris[size_t(mRegionSeed[size_t(r)])].v)
             {
                 mCorners.push_back(v);
-                mIsCorner[size_t(v)] = 1;
             }
         }
         else
@@ -516,7 +515,6 @@ void HullBuilder::WriteFaces()
             do
             {
                 mCorners.push_back(mRing[c].vert);
-                mIsCorner[mRing[c].vert] = 1;
                 c = mRing[c].next;
             } while (c != first);
             const size_t n = mCorners.size() - begin;
