@@ -304,7 +304,8 @@ double Median(std::vector<double> v)
     return v.size() % 2 ? v[m] : 0.5 * (v[m - 1] + v[m]);
 }
 
-// The engine, CreateConvexHull and Qhull on the same points, alternated within each iteration;
+// The engine, CreateConvexHull (as the commands call it, for the corners alone) and Qhull on the
+// same points, alternated within each iteration;
 // counters give the medians of their processor times and the ratios: "engine_ratio" and
 // "create_ratio" are over Qhull, "create_over_engine" what the model records add.
 void BM_Hull3DVsQhull(benchmark::State& state, Cloud cloud)
@@ -326,7 +327,7 @@ void BM_Hull3DVsQhull(benchmark::State& state, Cloud cloud)
         engine.push_back(ThreadSeconds() - cpu);
 
         cpu = ThreadSeconds();
-        benchmark::DoNotOptimize(CreateConvexHull(&source, 0));
+        benchmark::DoNotOptimize(CreateConvexHull(&source, kHullCornersOnly));
         create.push_back(ThreadSeconds() - cpu);
 
         cpu = ThreadSeconds();
@@ -370,7 +371,7 @@ void BM_Hull3DCreate(benchmark::State& state, Cloud cloud)
     for (size_t i = 0; i < points.size(); ++i)
         source.mVerts[i].SetPos(points[i]);
     for (auto _ : state)
-        benchmark::DoNotOptimize(CreateConvexHull(&source, 0));
+        benchmark::DoNotOptimize(CreateConvexHull(&source, kHullCornersOnly));
     state.SetItemsProcessed(state.iterations() * int64_t(points.size()));
 }
 BENCHMARK_CAPTURE(BM_Hull3DCreate, sphere, Cloud::kSphere)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
