@@ -1,6 +1,5 @@
 #include "model/HullBuilder.h"
 
-#include "kernel/KeyIndexSort.h"
 #include "kernel/Messages.h"
 #include "kernel/Orient3D.h"
 #include "kernel/Progress.h"
@@ -300,43 +299,10 @@ void HullBuilder::SelectCandidates(const std::vector<Vec3D>& pts, double tol, st
 
 void HullBuilder::TakeCandidates(const std::vector<Vec3D>& pts, const std::vector<int>& kept)
 {
-    // In the order of a curve through space, so that the points one step looks at lie together
-    // in memory: on a million points that matters more than the arithmetic.
-    Vec3D lo = kept.empty() ? Vec3D() : pts[size_t(kept[0])], hi = lo;
-    for (int i : kept)
-    {
-        const Vec3D& p = pts[size_t(i)];
-        lo = Vec3D{std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
-        hi = Vec3D{std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
-    }
-    const double span = std::max(hi.x - lo.x, std::max(hi.y - lo.y, hi.z - lo.z));
-    const double scale = span > 0.0 ? 2097151.0 / span : 0.0;  // 21 bits an axis
-    auto spread = [](uint64_t x) {
-        x &= 0x1fffff;
-        x = (x | x << 32) & 0x1f00000000ffffull;
-        x = (x | x << 16) & 0x1f0000ff0000ffull;
-        x = (x | x << 8) & 0x100f00f00f00f00full;
-        x = (x | x << 4) & 0x10c30c30c30c30c3ull;
-        x = (x | x << 2) & 0x1249249249249249ull;
-        return x;
-    };
-    std::vector<std::pair<uint64_t, int>> order;
-    order.reserve(kept.size());
-    for (int i : kept)
-    {
-        const Vec3D& p = pts[size_t(i)];
-        const uint64_t x = uint64_t((p.x - lo.x) * scale), y = uint64_t((p.y - lo.y) * scale),
-                       z = uint64_t((p.z - lo.z) * scale);
-        order.push_back({(spread(x) << 3 | spread(y) << 2 | spread(z) << 1), i});
-    }
-    SortByKeyThenIndex(order);
-    mInputOf.resize(order.size());
-    mWork.resize(order.size());
-    for (size_t k = 0; k < order.size(); ++k)
-    {
-        mInputOf[k] = order[k].second;
-        mWork[k] = pts[size_t(order[k].second)];
-    }
+    mInputOf = kept;
+    mWork.resize(kept.size());
+    for (size_t k = 0; k < kept.size(); ++k)
+        mWork[k] = pts[size_t(kept[k])];
     mPoints = &mWork;
 }
 
