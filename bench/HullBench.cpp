@@ -2,10 +2,14 @@
 // BM_HullOverQhull is our time over Qhull's.
 #include "support/QhullReference.h"
 
+#include "kernel/ScriptedServices.h"
 #include "kernel/Tolerance.h"
 #include "model/ConvexHull.h"
+#include "model/CreatePoly.h"
 #include "model/HullBuilder.h"
+#include "model/Poly.h"
 #include "model/SimplePoly.h"
+#include "model/VertexFans.h"
 
 #include <benchmark/benchmark.h>
 
@@ -378,7 +382,43 @@ BENCHMARK_CAPTURE(BM_Hull3DCreate, sphere, Cloud::kSphere)->Arg(100000)->Arg(100
 BENCHMARK_CAPTURE(BM_Hull3DCreate, ball, Cloud::kBall)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Hull3DCreate, lattice, Cloud::kLattice)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// Ten million points, engine and Qhull only: some seconds each and a few gigabytes.
+// Create Convex Hull's road without the window: the model of the points tidied, its hull as the
+// command asks for it, and the hull analysed into the current model. "hull_s" and "model_s" split
+// the processor time between the hull and CreatePoly.
+void BM_Hull3DRoad(benchmark::State& state, Cloud cloud)
+{
+    ScopedScriptedServices quiet;
+    const std::vector<Vec3D> points = CloudPoints(cloud, int(state.range(0)));
+    std::vector<double> hullTimes, modelTimes;
+    int faces = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        SimplePoly source(int(points.size()), 0);
+        for (size_t i = 0; i < points.size(); ++i)
+            source.mVerts[i].SetPos(points[i]);
+        Poly poly;
+        state.ResumeTiming();
+        double cpu = ThreadSeconds();
+        MergeCoincidentVerts(source);
+        std::unique_ptr<SimplePoly> hull = CreateConvexHull(&source, kHullColorMode | kHullCornersOnly);
+        hullTimes.push_back(ThreadSeconds() - cpu);
+        cpu = ThreadSeconds();
+        const bool ok = hull && CreatePoly(hull.get(), &poly, false, false);
+        modelTimes.push_back(ThreadSeconds() - cpu);
+        faces = ok ? poly.mFaces.mCount : -1;
+        state.PauseTiming();
+        hull.reset();
+        state.ResumeTiming();
+    }
+    state.counters["faces"] = faces;
+    state.counters["hull_s"] = Median(hullTimes);
+    state.counters["model_s"] = Median(modelTimes);
+}
+BENCHMARK_CAPTURE(BM_Hull3DRoad, sphere, Cloud::kSphere)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Hull3DRoad, ball, Cloud::kBall)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Ten million points in a ball, engine and Qhull only: some seconds each and a few gigabytes.
 void BM_Hull3DEngineHugeVsQhull(benchmark::State& state, Cloud cloud)
 {
     const std::vector<Vec3D> points = CloudPoints(cloud, int(state.range(0)));
@@ -401,6 +441,5 @@ void BM_Hull3DEngineHugeVsQhull(benchmark::State& state, Cloud cloud)
     state.counters["engine_ratio"] = e / q;
 }
 BENCHMARK_CAPTURE(BM_Hull3DEngineHugeVsQhull, ball, Cloud::kBall)->Arg(10000000)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Hull3DEngineHugeVsQhull, sphere, Cloud::kSphere)->Arg(10000000)->Iterations(3)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace hull_bench
