@@ -145,8 +145,8 @@ bool HullBuilder::Build(const std::vector<Vec3D>& points, double tol)
     // the steps below work on those alone.
     std::vector<int> kept;
     SelectCandidates(points, tol, kept);
-    DropNearDuplicates(points, tol, kept);
     TakeCandidates(points, kept);
+    DropNearDuplicates(tol);
     if (!Triangulate(tol))
         return false;
     CollectLiveTris();
@@ -315,19 +315,23 @@ void HullBuilder::MapCornersToInput()
     }
 }
 
-void HullBuilder::DropNearDuplicates(const std::vector<Vec3D>& pts, double tol, std::vector<int>& kept)
+void HullBuilder::DropNearDuplicates(double tol)
 {
+    std::vector<Vec3D>& pts = mWork;
+    const int n = int(pts.size());
     // Cells much wider than the window of a point, so that the window seldom reaches a second
     // cell; a zero tolerance still finds exact copies.
     const double cellSize = tol > 0.0 ? 64.0 * tol : 1.0;
-    CellTable cells{kept.size(), pts, cellSize};
+    CellTable cells{size_t(n), pts, cellSize};
     std::vector<int> next;
-    next.reserve(pts.size());
-    next.assign(pts.size(), -1);
-    size_t out = 0;
-    for (int i : kept)
+    next.reserve(size_t(n));
+    next.assign(size_t(n), -1);
+    // Kept points move down to their place among those kept; a point is only ever compared with
+    // points already moved.
+    int out = 0;
+    for (int i = 0; i < n; ++i)
     {
-        const Vec3D& p = pts[size_t(i)];
+        const Vec3D p = pts[size_t(i)];
         const Cell home = CellOf(p, cellSize);
         // A point within tol lies in this cell or the one beside it on an axis.
         const double lo[3] = {std::floor((p.x - tol) / cellSize), std::floor((p.y - tol) / cellSize),
@@ -357,12 +361,14 @@ void HullBuilder::DropNearDuplicates(const std::vector<Vec3D>& pts, double tol, 
         }
         if (duplicate)
             continue;
+        pts[size_t(out)] = p;
+        mInputOf[size_t(out)] = mInputOf[size_t(i)];
         int& head = cells.Slot(home);
-        next[i] = head;
-        head = i;
-        kept[out++] = i;
+        next[size_t(out)] = head;
+        head = out++;
     }
-    kept.resize(out);
+    pts.resize(size_t(out));
+    mInputOf.resize(size_t(out));
 }
 
 int HullBuilder::NewTri(int a, int b, int c)

@@ -60,8 +60,9 @@ private:
 
     // Finite points, less those deep inside the solid of the extreme points.
     static void SelectCandidates(const std::vector<Vec3D>& pts, double tol, std::vector<int>& kept);
-    void DropNearDuplicates(const std::vector<Vec3D>& pts, double tol, std::vector<int>& kept);
     void TakeCandidates(const std::vector<Vec3D>& pts, const std::vector<int>& kept);
+    // Of the candidates, keeps the first of near copies.
+    void DropNearDuplicates(double tol);
     // The exact triangulated hull of *mPoints; false when they span no solid or on Cancel.
     bool Triangulate(double tol);
     void MapCornersToInput();
