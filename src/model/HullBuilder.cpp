@@ -1,5 +1,7 @@
 #include "model/HullBuilder.h"
 
+#include "kernel/HugePages.h"
+#include "kernel/KeyIndexSort.h"
 #include "kernel/Messages.h"
 #include "kernel/Orient3D.h"
 #include "kernel/Progress.h"
@@ -49,7 +51,7 @@ public:
         size_t size = 16;
         while (size < 2 * points)
             size *= 2;
-        mSlots.reserve(size);
+        HullBuilder::ReserveRandomAccess(mSlots, size);
         mSlots.assign(size, Entry{0, -1});
         mMask = size - 1;
     }
@@ -122,13 +124,16 @@ void HullBuilder::Reset(int numPoints)
     const size_t n = size_t(numPoints);
     // A hull of n points has at most 2n - 4 triangles; the few a step holds besides them come
     // from the free list.
-    mTris.reserve(2 * n + 64);
+    ReserveRandomAccess(mTris, 2 * n + 64);
     mTris.clear();
     mFreeTris.clear();
+    ReserveRandomAccess(mNextOutside, n);
     mNextOutside.assign(numPoints, -1);
     mPending.clear();
     mStep = 0;
+    ReserveRandomAccess(mHorizonFrom, n);
     mHorizonFrom.assign(numPoints, -1);
+    ReserveRandomAccess(mVertexTri, n);
     mVertexTri.assign(numPoints, -1);
     mFaceStart.assign(1, 0);
     mHasNearCorners = false;
@@ -147,6 +152,7 @@ bool HullBuilder::Build(const std::vector<Vec3D>& points, double tol)
     SelectCandidates(points, tol, kept);
     TakeCandidates(points, kept);
     DropNearDuplicates(tol);
+    SortAlongCurve();
     if (!Triangulate(tol))
         return false;
     CollectLiveTris();
@@ -223,7 +229,7 @@ void HullBuilder::SelectCandidates(const std::vector<Vec3D>& pts, double tol, st
         kept.push_back(i);
     }
     // Below a few thousand points the test costs more than it saves.
-    if (kept.size() < 4096)
+    if (kept.size() < kFewPoints)
         return;
     std::vector<int> extremes(loAt, loAt + 13);
     extremes.insert(extremes.end(), hiAt, hiAt + 13);
@@ -300,10 +306,59 @@ void HullBuilder::SelectCandidates(const std::vector<Vec3D>& pts, double tol, st
 void HullBuilder::TakeCandidates(const std::vector<Vec3D>& pts, const std::vector<int>& kept)
 {
     mInputOf = kept;
+    ReserveRandomAccess(mWork, kept.size());
     mWork.resize(kept.size());
     for (size_t k = 0; k < kept.size(); ++k)
         mWork[k] = pts[size_t(kept[k])];
     mPoints = &mWork;
+}
+
+void HullBuilder::SortAlongCurve()
+{
+    // A million points taken in their own order send every step to memory at random; in the
+    // order of a curve through space, the points one step looks at lie together. Small sets keep
+    // their order, and with it the faces they make of near-flat parts.
+    const size_t n = mWork.size();
+    if (n < kFewPoints)
+        return;
+    Vec3D lo = mWork[0], hi = lo;
+    for (const Vec3D& p : mWork)
+    {
+        lo = Vec3D{std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = Vec3D{std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    const double span = std::max(hi.x - lo.x, std::max(hi.y - lo.y, hi.z - lo.z));
+    const double scale = span > 0.0 ? 2097151.0 / span : 0.0;  // 21 bits an axis
+    auto spread = [](uint64_t x) {
+        x &= 0x1fffff;
+        x = (x | x << 32) & 0x1f00000000ffffull;
+        x = (x | x << 16) & 0x1f0000ff0000ffull;
+        x = (x | x << 8) & 0x100f00f00f00f00full;
+        x = (x | x << 4) & 0x10c30c30c30c30c3ull;
+        x = (x | x << 2) & 0x1249249249249249ull;
+        return x;
+    };
+    std::vector<std::pair<uint64_t, int>> order;
+    order.reserve(n);
+    for (size_t k = 0; k < n; ++k)
+    {
+        const Vec3D& p = mWork[k];
+        const uint64_t x = uint64_t((p.x - lo.x) * scale), y = uint64_t((p.y - lo.y) * scale),
+                       z = uint64_t((p.z - lo.z) * scale);
+        order.push_back({spread(x) << 3 | spread(y) << 2 | spread(z) << 1, int(k)});
+    }
+    SortByKeyThenIndex(order);
+    std::vector<Vec3D> sorted;
+    ReserveRandomAccess(sorted, n);
+    sorted.resize(n);
+    std::vector<int> inputOf(n);
+    for (size_t k = 0; k < n; ++k)
+    {
+        sorted[k] = mWork[size_t(order[k].second)];
+        inputOf[k] = mInputOf[size_t(order[k].second)];
+    }
+    mWork.swap(sorted);
+    mInputOf.swap(inputOf);
 }
 
 void HullBuilder::MapCornersToInput()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/HugePages.h"
 #include "kernel/Vec3D.h"
 
 #include <cstdint>
@@ -63,6 +64,21 @@ private:
     void TakeCandidates(const std::vector<Vec3D>& pts, const std::vector<int>& kept);
     // Of the candidates, keeps the first of near copies.
     void DropNearDuplicates(double tol);
+    void SortAlongCurve();
+    static constexpr size_t kFewPoints = 4096;
+
+public:
+    // Room for n entries, in huge pages where that is large: the build reads these arrays at
+    // random all through, and with small pages nearly every read of a million-point build missed
+    // the page tables' cache (the sphere's hull took 40 % longer).
+    template <class T>
+    static void ReserveRandomAccess(std::vector<T>& v, size_t n)
+    {
+        v.reserve(n);
+        AdviseHugePages(v.data(), v.capacity() * sizeof(T));
+    }
+
+private:
     // The exact triangulated hull of *mPoints; false when they span no solid or on Cancel.
     bool Triangulate(double tol);
     void MapCornersToInput();

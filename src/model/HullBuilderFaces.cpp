@@ -24,8 +24,8 @@ void HullBuilder::GrowRegions(double tol)
 {
     const std::vector<Vec3D>& pts = *mPoints;
     const int numTris = int(mTris.size());
-    mTriNormal.reserve(size_t(numTris));
-    mRegion.reserve(size_t(numTris));
+    ReserveRandomAccess(mTriNormal, size_t(numTris));
+    ReserveRandomAccess(mRegion, size_t(numTris));
     mTriNormal.assign(numTris, Vec3D());
     mRegion.assign(numTris, -1);
     mRegionSeed.clear();
