@@ -15,7 +15,9 @@
 //    polygon, and corners that lie inside such a polygon or straight on an edge between two of them
 //    are dropped. Every face stays a simple, convex polygon (within the tolerance): where merging
 //    would break that (only near-degenerate input), the region is merged again in convex pieces.
-// Points within the tolerance of an earlier point (in every coordinate) take no part. Owned by the
+// Points within the tolerance of an earlier point (in every coordinate) take no part, nor do those
+// found deep inside the solid of the extreme points along thirteen directions, in one pass before
+// anything else: most points of a ball or a lattice cost no more than that pass. Owned by the
 // one run that uses it; SimplePoly::ComputeConvexHull is the caller. After Build only the faces are
 // kept.
 class HullBuilder
