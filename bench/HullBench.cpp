@@ -2,10 +2,14 @@
 // BM_HullOverQhull is our time over Qhull's.
 #include "support/QhullReference.h"
 
+#include "kernel/ScriptedServices.h"
 #include "kernel/Tolerance.h"
 #include "model/ConvexHull.h"
+#include "model/CreatePoly.h"
 #include "model/HullBuilder.h"
+#include "model/Poly.h"
 #include "model/SimplePoly.h"
+#include "model/VertexFans.h"
 
 #include <benchmark/benchmark.h>
 
@@ -257,5 +261,185 @@ void BM_WatermanShellHull(benchmark::State& state, bool shuffled)
 }
 BENCHMARK_CAPTURE(BM_WatermanShellHull, Ordered, false)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WatermanShellHull, Shuffled, true)->Arg(10000)->Unit(benchmark::kMillisecond);
+}  // namespace
+}  // namespace hull_bench
+
+namespace hull_bench
+{
+namespace
+{
+// n points uniformly inside the unit ball: most of them are inside the hull.
+std::vector<Vec3D> BallPoints(int n)
+{
+    std::vector<Vec3D> points = SpherePoints(n);
+    std::mt19937_64 rng(2);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (Vec3D& p : points)
+        Vec3Scale(p, p, std::cbrt(unit(rng)));
+    return points;
+}
+
+enum class Cloud
+{
+    kSphere,
+    kBall,
+    kLattice
+};
+
+std::vector<Vec3D> CloudPoints(Cloud cloud, int n)
+{
+    switch (cloud)
+    {
+    case Cloud::kSphere:
+        return SpherePoints(n);
+    case Cloud::kBall:
+        return BallPoints(n);
+    case Cloud::kLattice:
+        break;
+    }
+    // The cube lattice with about n points, in lattice order.
+    return LatticePoints(int(std::lround(std::cbrt(double(n)))));
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : 0.5 * (v[m - 1] + v[m]);
+}
+
+// The engine, CreateConvexHull (as the commands call it, for the corners alone) and Qhull on the
+// same points, alternated within each iteration;
+// counters give the medians of their processor times and the ratios: "engine_ratio" and
+// "create_ratio" are over Qhull, "create_over_engine" what the model records add.
+void BM_Hull3DVsQhull(benchmark::State& state, Cloud cloud)
+{
+    const std::vector<Vec3D> points = CloudPoints(cloud, int(state.range(0)));
+    SimplePoly source(int(points.size()), 0);
+    for (size_t i = 0; i < points.size(); ++i)
+        source.mVerts[i].SetPos(points[i]);
+    std::vector<double> engine, create, qhull;
+    int faces = 0;
+    for (auto _ : state)
+    {
+        double cpu = ThreadSeconds();
+        {
+            HullBuilder hull;
+            benchmark::DoNotOptimize(hull.Build(points, kTol));
+            faces = hull.NumFaces();
+        }
+        engine.push_back(ThreadSeconds() - cpu);
+
+        cpu = ThreadSeconds();
+        benchmark::DoNotOptimize(CreateConvexHull(&source, kHullCornersOnly));
+        create.push_back(ThreadSeconds() - cpu);
+
+        cpu = ThreadSeconds();
+        benchmark::DoNotOptimize(QhullHullCounts(points));
+        qhull.push_back(ThreadSeconds() - cpu);
+    }
+    const double e = Median(engine), c = Median(create), q = Median(qhull);
+    state.counters["points"] = double(points.size());
+    state.counters["faces"] = faces;
+    state.counters["engine_s"] = e;
+    state.counters["create_s"] = c;
+    state.counters["qhull_s"] = q;
+    state.counters["engine_ratio"] = e / q;
+    state.counters["create_ratio"] = c / q;
+    state.counters["create_over_engine"] = c / e;
+}
+// 10^5 runs quickly; the 10^6 rows take a while and are left out with "/100000/".
+BENCHMARK_CAPTURE(BM_Hull3DVsQhull, sphere, Cloud::kSphere)->Arg(100000)->Arg(1000000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Hull3DVsQhull, ball, Cloud::kBall)->Arg(100000)->Arg(1000000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Hull3DVsQhull, lattice, Cloud::kLattice)->Arg(100000)->Arg(1000000)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// Each alone, to profile by.
+void BM_Hull3DEngine(benchmark::State& state, Cloud cloud)
+{
+    const std::vector<Vec3D> points = CloudPoints(cloud, int(state.range(0)));
+    for (auto _ : state)
+    {
+        HullBuilder hull;
+        benchmark::DoNotOptimize(hull.Build(points, kTol));
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(points.size()));
+}
+BENCHMARK_CAPTURE(BM_Hull3DEngine, sphere, Cloud::kSphere)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Hull3DEngine, ball, Cloud::kBall)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Hull3DEngine, lattice, Cloud::kLattice)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_Hull3DCreate(benchmark::State& state, Cloud cloud)
+{
+    const std::vector<Vec3D> points = CloudPoints(cloud, int(state.range(0)));
+    SimplePoly source(int(points.size()), 0);
+    for (size_t i = 0; i < points.size(); ++i)
+        source.mVerts[i].SetPos(points[i]);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CreateConvexHull(&source, kHullCornersOnly));
+    state.SetItemsProcessed(state.iterations() * int64_t(points.size()));
+}
+BENCHMARK_CAPTURE(BM_Hull3DCreate, sphere, Cloud::kSphere)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Hull3DCreate, ball, Cloud::kBall)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Hull3DCreate, lattice, Cloud::kLattice)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Create Convex Hull's road without the window: the model of the points tidied, its hull as the
+// command asks for it, and the hull analysed into the current model. "hull_s" and "model_s" split
+// the processor time between the hull and CreatePoly.
+void BM_Hull3DRoad(benchmark::State& state, Cloud cloud)
+{
+    ScopedScriptedServices quiet;
+    const std::vector<Vec3D> points = CloudPoints(cloud, int(state.range(0)));
+    std::vector<double> hullTimes, modelTimes;
+    int faces = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        SimplePoly source(int(points.size()), 0);
+        for (size_t i = 0; i < points.size(); ++i)
+            source.mVerts[i].SetPos(points[i]);
+        Poly poly;
+        state.ResumeTiming();
+        double cpu = ThreadSeconds();
+        MergeCoincidentVerts(source);
+        std::unique_ptr<SimplePoly> hull = CreateConvexHull(&source, kHullColorMode | kHullCornersOnly);
+        hullTimes.push_back(ThreadSeconds() - cpu);
+        cpu = ThreadSeconds();
+        const bool ok = hull && CreatePoly(hull.get(), &poly, false, false);
+        modelTimes.push_back(ThreadSeconds() - cpu);
+        faces = ok ? poly.mFaces.mCount : -1;
+        state.PauseTiming();
+        hull.reset();
+        state.ResumeTiming();
+    }
+    state.counters["faces"] = faces;
+    state.counters["hull_s"] = Median(hullTimes);
+    state.counters["model_s"] = Median(modelTimes);
+}
+BENCHMARK_CAPTURE(BM_Hull3DRoad, sphere, Cloud::kSphere)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Hull3DRoad, ball, Cloud::kBall)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Ten million points in a ball, engine and Qhull only: some seconds each and a few gigabytes.
+void BM_Hull3DEngineHugeVsQhull(benchmark::State& state, Cloud cloud)
+{
+    const std::vector<Vec3D> points = CloudPoints(cloud, int(state.range(0)));
+    std::vector<double> engine, qhull;
+    for (auto _ : state)
+    {
+        double cpu = ThreadSeconds();
+        {
+            HullBuilder hull;
+            benchmark::DoNotOptimize(hull.Build(points, kTol));
+        }
+        engine.push_back(ThreadSeconds() - cpu);
+        cpu = ThreadSeconds();
+        benchmark::DoNotOptimize(QhullHullCounts(points));
+        qhull.push_back(ThreadSeconds() - cpu);
+    }
+    const double e = Median(engine), q = Median(qhull);
+    state.counters["engine_s"] = e;
+    state.counters["qhull_s"] = q;
+    state.counters["engine_ratio"] = e / q;
+}
+BENCHMARK_CAPTURE(BM_Hull3DEngineHugeVsQhull, ball, Cloud::kBall)->Arg(10000000)->Iterations(3)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace hull_bench

@@ -3,8 +3,8 @@
 #include <cstddef>
 
 // Large arrays backed by huge pages where the system offers them on request: for a search
-// structure read at random all its life. Arrays written once in order (records, a hull's working
-// arrays) do better in small pages: where the host backs memory lazily, a fresh huge page cost
+// structure, or a hull's triangles and points, read at random all their life. Arrays written once
+// in order (records) do better in small pages: where the host backs memory lazily, a fresh huge page cost
 // six times what small pages did per megabyte on first touch (3.2 against 0.5 ms). Small blocks are
 // left to the ordinary allocator.
 

@@ -8,6 +8,8 @@
 #include "model/HullBuilder.h"
 #include "model/SimplePoly.h"
 
+#include <vector>
+
 int AddDistinctColor(GrowableArray<ColorRGB>& list, const ColorRGB& color)
 {
     for (uint32_t i = 0; i < list.count; ++i)
@@ -49,8 +51,13 @@ SimpleFace* FindMarkedFace(SimpleVert& start, int n)
     return nullptr;
 }
 
-void MatchSourceFaces(SimplePoly& hull, SimplePoly& source, int mode)
+// sourceOf: per hull vertex, its source vertex (empty: the same index).
+void MatchSourceFaces(SimplePoly& hull, SimplePoly& source, int mode, const std::vector<int>& sourceOf)
 {
+    auto sourceVert = [&](const SimpleVert* v) -> SimpleVert& {
+        const int i = v->GetIndex();
+        return source.mVerts[sourceOf.empty() ? i : sourceOf[size_t(i)]];
+    };
     const bool colorMode = (mode & kHullColorMode) != 0;
     const bool markingMode = (mode & kHullMarkingMode) != 0;
     GrowableArray<ColorRGB> colors;
@@ -65,8 +72,8 @@ void MatchSourceFaces(SimplePoly& hull, SimplePoly& source, int mode)
         if ((h.mFlags & SimpleElem::kTemp) || h.mNum < 1)
             continue;
         for (int k = 0; k < h.mNum; ++k)
-            source.mVerts[h.GetVert(k)->GetIndex()].MarkCoincident(SimpleElem::kDone);
-        SimpleFace* u = FindMarkedFace(source.mVerts[h.GetVert(0)->GetIndex()], h.mNum);
+            sourceVert(h.GetVert(k)).MarkCoincident(SimpleElem::kDone);
+        SimpleFace* u = FindMarkedFace(sourceVert(h.GetVert(0)), h.mNum);
         if (u)
         {
             if (colorMode)
@@ -88,7 +95,7 @@ void MatchSourceFaces(SimplePoly& hull, SimplePoly& source, int mode)
             ++matched;
         }
         for (int k = 0; k < h.mNum; ++k)
-            source.mVerts[h.GetVert(k)->GetIndex()].UnmarkCoincident(SimpleElem::kDone);
+            sourceVert(h.GetVert(k)).UnmarkCoincident(SimpleElem::kDone);
         // A hull face with nothing behind it: the source is not convex, whatever else matched.
         if (!u && markingMode && !colorMode)
             matched = -999999;
@@ -145,18 +152,38 @@ std::unique_ptr<SimplePoly> CreateConvexHull(SimplePoly* source, int mode)
     if (!engine.Build(points, kTol))
         return nullptr;
 
+    // With its corners alone, what follows costs as much as the hull has corners, whatever the
+    // number of points.
+    const bool keepNumbering = (mode & kHullMarkingMode) || !(mode & kHullCornersOnly);
+    std::vector<int> sourceOf;  // per hull vertex: its source vertex (empty: the same index)
+    if (!keepNumbering)
+    {
+        for (size_t p = 0; p < points.size(); ++p)
+        {
+            if (engine.IsCorner(int(p)))
+            {
+                sourceOf.push_back(vertOf[p]);
+                vertOf[p] = int(sourceOf.size()) - 1;
+            }
+            else
+                vertOf[p] = -1;
+        }
+    }
+    const int numHullVerts = keepNumbering ? numVerts : int(sourceOf.size());
+
     // The faces are allocated once the hull knows how many it has.
-    auto hull = std::make_unique<SimplePoly>(numVerts, 0);
-    if (hull->mNumVerts != numVerts)
+    auto hull = std::make_unique<SimplePoly>(numHullVerts, 0);
+    if (hull->mNumVerts != numHullVerts)
         return nullptr;
     hull->mScale = source->mScale;
     hull->mFlags |= SimplePoly::kKeepRealSize | (source->mFlags & SimplePoly::kFrom4D);
     ClearFaceImageClones();
-    for (int i = 0; i < numVerts; ++i)
+    for (int i = 0; i < numHullVerts; ++i)
     {
+        const SimpleVert& from = source->mVerts[keepNumbering ? i : sourceOf[size_t(i)]];
         SimpleVert& v = hull->mVerts[i];
-        v.CopyFrom(source->mVerts[i], false);
-        v.mPos = source->mVerts[i].mPos;
+        v.CopyFrom(from, false);
+        v.mPos = from.mPos;
         if (v.mFlags & SimplePoly::kHullUnusable)
             v.mFlags |= SimpleElem::kTemp;
     }
@@ -165,7 +192,7 @@ std::unique_ptr<SimplePoly> CreateConvexHull(SimplePoly* source, int mode)
     if (!hull->TakeConvexHull(engine, vertOf, 0))
         return nullptr;
     if (mode & (kHullColorMode | kHullMarkingMode))
-        MatchSourceFaces(*hull, *source, mode);
+        MatchSourceFaces(*hull, *source, mode, sourceOf);
 
     hull->mFlags |= SimplePoly::kConvex | SimplePoly::kRadiallyConvex | SimplePoly::kNonSelfIntersecting;
     hull->NameAsNewModel("Convex hull", nullptr, true);

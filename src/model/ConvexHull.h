@@ -10,10 +10,12 @@ class SimplePoly;
 // Modes of CreateConvexHull.
 inline constexpr int kHullColorMode = 0x1;    // faces take the colours of the source faces they lie on
 inline constexpr int kHullMarkingMode = 0x2;  // the source learns which faces lie on the hull
+inline constexpr int kHullCornersOnly = 0x4;  // no records for the points inside: for callers that need no numbering
 
 // A new model, the convex hull of the source's vertices: vertex i of the hull is the source's
-// vertex i, and those that are no corner of the hull are Temp. Null for 3 vertices or fewer, or
-// when the vertices span no solid. Marking mode sets the hull mark on the source faces that lie on
+// vertex i, and those that are no corner of the hull are Temp; with kHullCornersOnly (not with
+// marking mode) the hull has its corners alone, in the source's order. Null for 3 vertices or
+// fewer, or when the vertices span no solid. Marking mode sets the hull mark on the source faces that lie on
 // the hull and, when all of them do and the hull has no other face, Convex on the source and the
 // hull mark on every source vertex. Colour mode gives hull faces without a source face behind them
 // one new colour: 70 % dark grey, 30 % a palette colour no kept face uses.

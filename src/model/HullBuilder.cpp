@@ -1,5 +1,7 @@
 #include "model/HullBuilder.h"
 
+#include "kernel/HugePages.h"
+#include "kernel/KeyIndexSort.h"
 #include "kernel/Messages.h"
 #include "kernel/Orient3D.h"
 #include "kernel/Progress.h"
@@ -49,7 +51,7 @@ public:
         size_t size = 16;
         while (size < 2 * points)
             size *= 2;
-        mSlots.reserve(size);
+        HullBuilder::ReserveRandomAccess(mSlots, size);
         mSlots.assign(size, Entry{0, -1});
         mMask = size - 1;
     }
@@ -122,16 +124,17 @@ void HullBuilder::Reset(int numPoints)
     const size_t n = size_t(numPoints);
     // A hull of n points has at most 2n - 4 triangles; the few a step holds besides them come
     // from the free list.
-    mTris.reserve(2 * n + 64);
-    mUsable.assign(numPoints, 1);
+    ReserveRandomAccess(mTris, 2 * n + 64);
     mTris.clear();
     mFreeTris.clear();
+    ReserveRandomAccess(mNextOutside, n);
     mNextOutside.assign(numPoints, -1);
     mPending.clear();
     mStep = 0;
+    ReserveRandomAccess(mHorizonFrom, n);
     mHorizonFrom.assign(numPoints, -1);
+    ReserveRandomAccess(mVertexTri, n);
     mVertexTri.assign(numPoints, -1);
-    mIsCorner.assign(numPoints, 0);
     mFaceStart.assign(1, 0);
     mHasNearCorners = false;
     mNearTris.clear();
@@ -141,10 +144,30 @@ void HullBuilder::Reset(int numPoints)
 
 bool HullBuilder::Build(const std::vector<Vec3D>& points, double tol)
 {
-    mPoints = &points;
     mTol = tol;
-    Reset(int(points.size()));
+    mIsCorner.assign(points.size(), 0);
+    // The points that may be corners, in their order, and then only the first of near copies:
+    // the steps below work on those alone.
+    std::vector<int> kept;
+    SelectCandidates(points, tol, kept);
+    TakeCandidates(points, kept);
     DropNearDuplicates(tol);
+    SortAlongCurve();
+    if (!Triangulate(tol))
+        return false;
+    CollectLiveTris();
+    GrowRegions(tol);
+    BuildPolygons(tol);
+    RemoveStraightCorners(tol);
+    WriteFaces();
+    MapCornersToInput();
+    ReleaseScratch();
+    return NumFaces() >= 4;
+}
+
+bool HullBuilder::Triangulate(double tol)
+{
+    Reset(int(mPoints->size()));
     if (!StartSimplex(tol))
         return false;
     // The hull of a million points takes seconds: the progress window stays live, and its Cancel
@@ -162,18 +185,194 @@ bool HullBuilder::Build(const std::vector<Vec3D>& points, double tol)
         if (mTris.empty())
             return false;  // the step found the faces inconsistent and gave up
     }
-    CollectLiveTris();
-    GrowRegions(tol);
-    BuildPolygons(tol);
-    RemoveStraightCorners(tol);
-    WriteFaces();
-    ReleaseScratch();
-    return NumFaces() >= 4;
+    return true;
+}
+
+void HullBuilder::SelectCandidates(const std::vector<Vec3D>& pts, double tol, std::vector<int>& kept)
+{
+    // The extreme points along the axes and the diagonals of the squares and cubes around them.
+    static constexpr double kDirs[13][3] = {{1, 0, 0}, {0, 1, 0},  {0, 0, 1},  {1, 1, 0},  {1, -1, 0},
+                                            {1, 0, 1}, {1, 0, -1}, {0, 1, 1},  {0, 1, -1}, {1, 1, 1},
+                                            {1, 1, -1}, {1, -1, 1}, {1, -1, -1}};
+    const int n = int(pts.size());
+    kept.clear();
+    kept.reserve(size_t(n));
+    double lo[13], hi[13];
+    int loAt[13], hiAt[13];
+    for (int i = 0; i < n; ++i)
+    {
+        const Vec3D& p = pts[size_t(i)];
+        if (!IsFinite(p))
+            continue;
+        if (kept.empty())
+        {
+            for (int d = 0; d < 13; ++d)
+            {
+                lo[d] = hi[d] = kDirs[d][0] * p.x + kDirs[d][1] * p.y + kDirs[d][2] * p.z;
+                loAt[d] = hiAt[d] = i;
+            }
+        }
+        for (int d = 0; d < 13; ++d)
+        {
+            const double v = kDirs[d][0] * p.x + kDirs[d][1] * p.y + kDirs[d][2] * p.z;
+            if (v < lo[d])
+            {
+                lo[d] = v;
+                loAt[d] = i;
+            }
+            if (v > hi[d])
+            {
+                hi[d] = v;
+                hiAt[d] = i;
+            }
+        }
+        kept.push_back(i);
+    }
+    // Below a few thousand points the test costs more than it saves.
+    if (kept.size() < kFewPoints)
+        return;
+    std::vector<int> extremes(loAt, loAt + 13);
+    extremes.insert(extremes.end(), hiAt, hiAt + 13);
+    std::sort(extremes.begin(), extremes.end());
+    extremes.erase(std::unique(extremes.begin(), extremes.end()), extremes.end());
+    std::vector<Vec3D> corners;
+    for (int i : extremes)
+        corners.push_back(pts[size_t(i)]);
+    HullBuilder inner;
+    inner.mPoints = &corners;
+    if (!inner.Triangulate(tol))
+        return;
+
+    // A point whose distance from every face plane of that solid exceeds the margin is no corner:
+    // whatever near copies of the solid's corners the hull keeps, they lie within reach of the
+    // tolerance, and the point stays inside. Nor is it within the tolerance of a point that could
+    // be one, so it can be left out of the near-copy test too. The margin leaves room for chains
+    // of near copies.
+    const double margin = 64.0 * tol;
+    struct Plane
+    {
+        Vec3D normal, at;
+        double err, need;
+    };
+    std::vector<Plane> planes;
+    Vec3D centre;
+    for (const Vec3D& c : corners)
+        Vec3AddTo(centre, c);
+    Vec3Div(centre, centre, double(corners.size()));
+    double inRadius = 1e300;
+    for (const Tri& t : inner.mTris)
+    {
+        if (t.dead)
+            continue;
+        const Vec3D& at = corners[size_t(t.v[0])];
+        const double len = Vec3Length(t.normal);
+        planes.push_back({t.normal, at, t.errScale, margin * len});
+        const double cx = centre.x - at.x, cy = centre.y - at.y, cz = centre.z - at.z;
+        const double below = -(t.normal.x * cx + t.normal.y * cy + t.normal.z * cz) -
+                             t.errScale * (std::fabs(cx) + std::fabs(cy) + std::fabs(cz));
+        inRadius = std::min(inRadius, len > 0.0 ? below / len - margin : -1.0);
+    }
+    // Within this ball about the centre every point is deep inside; a point outside it is tested
+    // against the planes. The factor leaves the rounding of the squares behind.
+    const double ballSq = inRadius > 0.0 ? inRadius * inRadius * (1.0 - 1e-9) : -1.0;
+    size_t out = 0;
+    int lastOpen = 0;  // the plane that last let a point through: neighbours often share it
+    const int numPlanes = int(planes.size());
+    for (int i : kept)
+    {
+        const Vec3D& p = pts[size_t(i)];
+        const double dx = p.x - centre.x, dy = p.y - centre.y, dz = p.z - centre.z;
+        if (dx * dx + dy * dy + dz * dz < ballSq)
+            continue;
+        bool deep = true;
+        for (int k = 0; k < numPlanes && deep; ++k)
+        {
+            const int j = k == 0 ? lastOpen : k == lastOpen ? 0 : k;
+            const Plane& f = planes[size_t(j)];
+            const double ax = p.x - f.at.x, ay = p.y - f.at.y, az = p.z - f.at.z;
+            const double v = f.normal.x * ax + f.normal.y * ay + f.normal.z * az;
+            if (!(v < -f.need - f.err * (std::fabs(ax) + std::fabs(ay) + std::fabs(az))))
+            {
+                deep = false;
+                lastOpen = j;
+            }
+        }
+        if (!deep)
+            kept[out++] = i;
+    }
+    kept.resize(out);
+}
+
+void HullBuilder::TakeCandidates(const std::vector<Vec3D>& pts, const std::vector<int>& kept)
+{
+    mInputOf = kept;
+    ReserveRandomAccess(mWork, kept.size());
+    mWork.resize(kept.size());
+    for (size_t k = 0; k < kept.size(); ++k)
+        mWork[k] = pts[size_t(kept[k])];
+    mPoints = &mWork;
+}
+
+void HullBuilder::SortAlongCurve()
+{
+    // A million points taken in their own order send every step to memory at random; in the
+    // order of a curve through space, the points one step looks at lie together. Small sets keep
+    // their order, and with it the faces they make of near-flat parts.
+    const size_t n = mWork.size();
+    if (n < kFewPoints)
+        return;
+    Vec3D lo = mWork[0], hi = lo;
+    for (const Vec3D& p : mWork)
+    {
+        lo = Vec3D{std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = Vec3D{std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    const double span = std::max(hi.x - lo.x, std::max(hi.y - lo.y, hi.z - lo.z));
+    const double scale = span > 0.0 ? 2097151.0 / span : 0.0;  // 21 bits an axis
+    auto spread = [](uint64_t x) {
+        x &= 0x1fffff;
+        x = (x | x << 32) & 0x1f00000000ffffull;
+        x = (x | x << 16) & 0x1f0000ff0000ffull;
+        x = (x | x << 8) & 0x100f00f00f00f00full;
+        x = (x | x << 4) & 0x10c30c30c30c30c3ull;
+        x = (x | x << 2) & 0x1249249249249249ull;
+        return x;
+    };
+    std::vector<std::pair<uint64_t, int>> order;
+    order.reserve(n);
+    for (size_t k = 0; k < n; ++k)
+    {
+        const Vec3D& p = mWork[k];
+        const uint64_t x = uint64_t((p.x - lo.x) * scale), y = uint64_t((p.y - lo.y) * scale),
+                       z = uint64_t((p.z - lo.z) * scale);
+        order.push_back({spread(x) << 3 | spread(y) << 2 | spread(z) << 1, int(k)});
+    }
+    SortByKeyThenIndex(order);
+    std::vector<Vec3D> sorted;
+    ReserveRandomAccess(sorted, n);
+    sorted.resize(n);
+    std::vector<int> inputOf(n);
+    for (size_t k = 0; k < n; ++k)
+    {
+        sorted[k] = mWork[size_t(order[k].second)];
+        inputOf[k] = mInputOf[size_t(order[k].second)];
+    }
+    mWork.swap(sorted);
+    mInputOf.swap(inputOf);
+}
+
+void HullBuilder::MapCornersToInput()
+{
+    for (int& c : mCorners)
+    {
+        c = mInputOf[size_t(c)];
+        mIsCorner[size_t(c)] = 1;
+    }
 }
 
 void HullBuilder::DropNearDuplicates(double tol)
 {
-    const std::vector<Vec3D>& pts = *mPoints;
+    std::vector<Vec3D>& pts = mWork;
     const int n = int(pts.size());
     // Cells much wider than the window of a point, so that the window seldom reaches a second
     // cell; a zero tolerance still finds exact copies.
@@ -182,14 +381,12 @@ void HullBuilder::DropNearDuplicates(double tol)
     std::vector<int> next;
     next.reserve(size_t(n));
     next.assign(size_t(n), -1);
+    // Kept points move down to their place among those kept; a point is only ever compared with
+    // points already moved.
+    int out = 0;
     for (int i = 0; i < n; ++i)
     {
-        const Vec3D& p = pts[i];
-        if (!IsFinite(p))
-        {
-            mUsable[i] = 0;
-            continue;
-        }
+        const Vec3D p = pts[size_t(i)];
         const Cell home = CellOf(p, cellSize);
         // A point within tol lies in this cell or the one beside it on an axis.
         const double lo[3] = {std::floor((p.x - tol) / cellSize), std::floor((p.y - tol) / cellSize),
@@ -218,14 +415,15 @@ void HullBuilder::DropNearDuplicates(double tol)
             }
         }
         if (duplicate)
-        {
-            mUsable[i] = 0;
             continue;
-        }
+        pts[size_t(out)] = p;
+        mInputOf[size_t(out)] = mInputOf[size_t(i)];
         int& head = cells.Slot(home);
-        next[i] = head;
-        head = i;
+        next[size_t(out)] = head;
+        head = out++;
     }
+    pts.resize(size_t(out));
+    mInputOf.resize(size_t(out));
 }
 
 int HullBuilder::NewTri(int a, int b, int c)
@@ -313,8 +511,6 @@ bool HullBuilder::StartSimplex(double tol)
     int usable = 0;
     for (int i = 0; i < n; ++i)
     {
-        if (!mUsable[i])
-            continue;
         ++usable;
         for (int axis = 0; axis < 3; ++axis)
         {
@@ -357,8 +553,6 @@ bool HullBuilder::StartSimplex(double tol)
     best = -1.0;
     for (int i = 0; i < n; ++i)
     {
-        if (!mUsable[i])
-            continue;
         const double d = LineDistanceSq(pts[i], pts[k], dir, dirLenSq);
         if (d > best)
         {
@@ -377,8 +571,6 @@ bool HullBuilder::StartSimplex(double tol)
     best = -1.0;
     for (int i = 0; i < n; ++i)
     {
-        if (!mUsable[i])
-            continue;
         double bound;
         const double d = std::fabs(Orient3DEstimate(pts[k], pts[l], pts[m], pts[i], bound)) / normalLen;
         if (d > best)
@@ -417,7 +609,7 @@ bool HullBuilder::StartSimplex(double tol)
 
     for (int i = 0; i < n; ++i)
     {
-        if (!mUsable[i] || i == a || i == b || i == c || i == apex)
+        if (i == a || i == b || i == c || i == apex)
             continue;
         for (int x : tris)
         {
@@ -499,7 +691,7 @@ void HullBuilder::AddPoint(int eye, int fromTri)
     if (!simple)
     {
         // Exact visibility makes this impossible; stop rather than build a broken surface.
-        InternalError("HullBuilder::AddPoint: the horizon of point %d is not one loop", eye);
+        InternalError("HullBuilder::AddPoint: the horizon of point %d is not one loop", mInputOf.empty() ? eye : mInputOf[size_t(eye)]);
         mTris.clear();
         mPending.clear();
         return;
@@ -559,7 +751,8 @@ void HullBuilder::ReleaseScratch()
 {
     // The caller's model is allocated next: the steps' storage is better given back than kept.
     auto release = [](auto& v) { std::remove_reference_t<decltype(v)>().swap(v); };
-    release(mUsable);
+    release(mWork);
+    release(mInputOf);
     release(mTris);
     release(mFreeTris);
     release(mNextOutside);

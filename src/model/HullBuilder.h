@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/HugePages.h"
 #include "kernel/Vec3D.h"
 
 #include <cstdint>
@@ -14,7 +15,9 @@
 //    polygon, and corners that lie inside such a polygon or straight on an edge between two of them
 //    are dropped. Every face stays a simple, convex polygon (within the tolerance): where merging
 //    would break that (only near-degenerate input), the region is merged again in convex pieces.
-// Points within the tolerance of an earlier point (in every coordinate) take no part. Owned by the
+// Points within the tolerance of an earlier point (in every coordinate) take no part, nor do those
+// found deep inside the solid of the extreme points along thirteen directions, in one pass before
+// anything else: most points of a ball or a lattice cost no more than that pass. Owned by the
 // one run that uses it; SimplePoly::ComputeConvexHull is the caller. After Build only the faces are
 // kept.
 class HullBuilder
@@ -58,8 +61,30 @@ private:
         bool dead = false;
     };
 
-    void Reset(int numPoints);
+    // Finite points, less those deep inside the solid of the extreme points.
+    static void SelectCandidates(const std::vector<Vec3D>& pts, double tol, std::vector<int>& kept);
+    void TakeCandidates(const std::vector<Vec3D>& pts, const std::vector<int>& kept);
+    // Of the candidates, keeps the first of near copies.
     void DropNearDuplicates(double tol);
+    void SortAlongCurve();
+    static constexpr size_t kFewPoints = 4096;
+
+public:
+    // Room for n entries, in huge pages where that is large: the build reads these arrays at
+    // random all through, and with small pages nearly every read of a million-point build missed
+    // the page tables' cache (the sphere's hull took 40 % longer).
+    template <class T>
+    static void ReserveRandomAccess(std::vector<T>& v, size_t n)
+    {
+        v.reserve(n);
+        AdviseHugePages(v.data(), v.capacity() * sizeof(T));
+    }
+
+private:
+    // The exact triangulated hull of *mPoints; false when they span no solid or on Cancel.
+    bool Triangulate(double tol);
+    void MapCornersToInput();
+    void Reset(int numPoints);
     bool StartSimplex(double tol);
     int NewTri(int a, int b, int c);
     void FreeTri(int t);
@@ -83,8 +108,11 @@ private:
     void WriteFaces();
     void ReleaseScratch();
 
+    // The points the steps work on: the input's candidates, each the first of its near copies,
+    // and where each came from.
     const std::vector<Vec3D>* mPoints = nullptr;
-    std::vector<uint8_t> mUsable;  // not a near duplicate of an earlier point
+    std::vector<Vec3D> mWork;
+    std::vector<int> mInputOf;
     std::vector<Tri> mTris;
     std::vector<int> mFreeTris;
     std::vector<int> mNextOutside;

@@ -24,8 +24,8 @@ void HullBuilder::GrowRegions(double tol)
 {
     const std::vector<Vec3D>& pts = *mPoints;
     const int numTris = int(mTris.size());
-    mTriNormal.reserve(size_t(numTris));
-    mRegion.reserve(size_t(numTris));
+    ReserveRandomAccess(mTriNormal, size_t(numTris));
+    ReserveRandomAccess(mRegion, size_t(numTris));
     mTriNormal.assign(numTris, Vec3D());
     mRegion.assign(numTris, -1);
     mRegionSeed.clear();
@@ -506,7 +506,6 @@ void HullBuilder::WriteFaces()
             for (int v : mTris[size_t(mRegionSeed[size_t(r)])].v)
             {
                 mCorners.push_back(v);
-                mIsCorner[size_t(v)] = 1;
             }
         }
         else
@@ -516,7 +515,6 @@ void HullBuilder::WriteFaces()
             do
             {
                 mCorners.push_back(mRing[c].vert);
-                mIsCorner[mRing[c].vert] = 1;
                 c = mRing[c].next;
             } while (c != first);
             const size_t n = mCorners.size() - begin;

@@ -336,8 +336,8 @@ public:
     // The two halves of it, for a caller that runs the engine before this model exists: the
     // positions of the model's vertices that carry none of the unusable flags, with their indices;
     // then the engine's faces written from firstFace on, as ComputeConvexHull writes them (vertOf
-    // as CollectHullPoints gave it for this model; the vertices that carry unusable flags must be
-    // Temp already).
+    // as CollectHullPoints gave it for this model, or -1 for a point that is no corner and has no
+    // vertex here; the vertices that carry unusable flags must be Temp already).
     static constexpr uint32_t kHullUnusable =
         SimpleElem::kDone | SimpleElem::kEdgeTypeMark | SimpleElem::kTemp | SimpleElem::kInf;
     static void CollectHullPoints(const SimplePoly& model, uint32_t unusable, std::vector<Vec3D>& points,

@@ -155,7 +155,7 @@ bool SimplePoly::TakeConvexHull(const HullBuilder& hull, const std::vector<int>&
     mFlags &= ~kHasVertFaceLists;
     for (size_t p = 0; p < vertOf.size(); ++p)
     {
-        if (!hull.IsCorner(int(p)))
+        if (!hull.IsCorner(int(p)) && vertOf[p] >= 0)
             mVerts[vertOf[p]].mFlags |= SimpleElem::kTemp;
     }
     ClearFlags(SimpleElem::kDone);

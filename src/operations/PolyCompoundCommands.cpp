@@ -190,7 +190,7 @@ bool CreateConvexHullOfCurrentModel(Poly* poly)
     if (!model)
         return false;
     MergeCoincidentVerts(*model);
-    std::unique_ptr<SimplePoly> hull = CreateConvexHull(model.get(), kHullColorMode);
+    std::unique_ptr<SimplePoly> hull = CreateConvexHull(model.get(), kHullColorMode | kHullCornersOnly);
     if (!hull)
     {
         ErrorMessage("The model's vertices span no solid, so it has no convex hull.");

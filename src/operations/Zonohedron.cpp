@@ -105,7 +105,7 @@ std::unique_ptr<SimplePoly> HullOf(const std::vector<Vec3D>& points)
     if (!source)
         return nullptr;
     const int level = GetProgressLevel();
-    std::unique_ptr<SimplePoly> hull = CreateConvexHull(source.get(), 0);
+    std::unique_ptr<SimplePoly> hull = CreateConvexHull(source.get(), kHullCornersOnly);
     // A cancel closed the level: nothing to tell.
     if (!hull && GetProgressLevel() >= level)
         ErrorMessage("The vertices of the model span no solid, so zones cannot be added to it.");

@@ -537,6 +537,108 @@ TEST(ConvexHullTest, ColourModeKeepsSourceColoursAndTintsNewFaces)
     EXPECT_TRUE(found) << std::hex << top.mColor;
 }
 
+TEST(ConvexHullTest, CornersOnlyHullHasNoRecordsForInnerPoints)
+{
+    // The grid's corners come 1st, 3rd, 7th, 9th, 19th, 21st, 25th and 27th: the hull keeps them in
+    // that order, and nothing else.
+    const std::vector<Vec3D> grid = CubeGrid();
+    auto source = MakePointPoly(grid);
+    auto hull = CreateConvexHull(source.get(), kHullCornersOnly);
+    ASSERT_TRUE(hull);
+    ASSERT_EQ(hull->mNumVerts, 8);
+    std::vector<Vec3D> corners;
+    for (const Vec3D& p : grid)
+        if (IsCubeCorner(p))
+            corners.push_back(p);
+    for (int i = 0; i < hull->mNumVerts; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(Vec3Equal(hull->mVerts[i].mPos, corners[size_t(i)], 0.0));
+        int next = hull->mNumVerts;
+        EXPECT_EQ(hull->FindOrCreateVert(corners[size_t(i)], next), &hull->mVerts[i]);
+    }
+    const HullShape shape = CheckSoundHull(*hull, &grid, kTol);
+    EXPECT_EQ(shape.v, 8);
+    EXPECT_EQ(shape.e, 12);
+    EXPECT_EQ(shape.f, 6);
+    ExpectFaceListsMatchCorners(*hull);
+
+    // Colours still come from the source faces behind: through the source's numbering, which an
+    // inner point ahead of the corners shifts.
+    auto dented = MakeDentedCube();
+    std::vector<Vec3D> verts{{0, 0, 0}};
+    for (int i = 0; i < dented->mNumVerts; ++i)
+        verts.push_back(dented->mVerts[i].mPos);
+    std::vector<std::vector<int>> faces;
+    for (int f = 0; f < dented->mNumFaces; ++f)
+    {
+        faces.emplace_back();
+        for (int k = 0; k < dented->mFaces[f].mNum; ++k)
+            faces.back().push_back(dented->mFaces[f].GetVert(k)->GetIndex() + 1);
+    }
+    auto shifted = MakeModel(verts, faces);
+    hull = CreateConvexHull(shifted.get(), kHullColorMode | kHullCornersOnly);
+    ASSERT_TRUE(hull);
+    EXPECT_EQ(hull->mNumVerts, 8);
+    int withoutFaceBehind = 0;
+    for (int fi = 0; fi < hull->mNumFaces; ++fi)
+    {
+        const SimpleFace& h = hull->mFaces[fi];
+        const SimpleFace* behind = nullptr;
+        for (int s = 0; s < shifted->mNumFaces; ++s)
+        {
+            const SimpleFace& u = shifted->mFaces[s];
+            if (u.mNum == 4 && Vec3Equal(u.mNormal, h.mNormal, 1e-9))
+                behind = &u;
+        }
+        if (behind)
+            EXPECT_EQ(h.mColor, behind->mColor) << fi;
+        else
+            ++withoutFaceBehind;
+    }
+    EXPECT_EQ(withoutFaceBehind, 1);
+}
+
+// Most points of a big cloud are found inside early and take no further part: near copies among
+// the rest are still settled in the points' order.
+TEST(ConvexHullTest, AmongManyInnerPointsTheEarlierOfTwoNearCornersWins)
+{
+    std::vector<Vec3D> points;
+    const Vec3D early{2 + 0.5 * kTol, 2 + 0.5 * kTol, 2 - 0.5 * kTol};  // before the corner (2, 2, 2)
+    points.push_back(early);
+    std::mt19937_64 rng(3);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (Vec3D p : SpherePoints(6000, 1.0, 4u))
+    {
+        Vec3Scale(p, p, std::cbrt(unit(rng)));
+        points.push_back(p);
+    }
+    std::vector<Vec3D> corners = CubeCorners();
+    for (Vec3D& c : corners)
+        Vec3Scale(c, c, 2.0);
+    for (const Vec3D& c : corners)
+        points.push_back(c);
+    for (const Vec3D& c : corners)  // later copies, a little farther out
+        points.push_back({c.x * (1 + 0.2 * kTol), c.y * (1 + 0.2 * kTol), c.z * (1 + 0.2 * kTol)});
+
+    auto source = MakePointPoly(points);
+    auto hull = CreateConvexHull(source.get(), kHullCornersOnly);
+    ASSERT_TRUE(hull);
+    const HullShape shape = CheckSoundHull(*hull, &points, 2 * kTol);
+    EXPECT_EQ(shape.v, 8);
+    EXPECT_EQ(shape.e, 12);
+    EXPECT_EQ(shape.f, 6);
+    ASSERT_EQ(hull->mNumVerts, 8);
+    EXPECT_TRUE(Vec3Equal(hull->mVerts[0].mPos, early, 0.0));
+    for (int i = 1; i < 8; ++i)
+    {
+        SCOPED_TRACE(i);
+        const Vec3D& p = hull->mVerts[i].mPos;
+        EXPECT_TRUE(std::fabs(p.x) == 2 && std::fabs(p.y) == 2 && std::fabs(p.z) == 2);
+        EXPECT_FALSE(p.x == 2 && p.y == 2 && p.z == 2);
+    }
+}
+
 TEST(ConvexHullTest, AddDistinctColorFindsOrAppendsWithinItsCapacity)
 {
     ScopedScriptedServices scripted;

@@ -164,6 +164,23 @@ TEST(HullReferenceTest, PointsShakenNearTheToleranceStillGiveASoundHull)
     }
     // Dense points on a unit sphere: many quadruples lie within the tolerance of one plane.
     OurHull(SpherePoints(100000, 1.0, 3), false, 2 * kTol);
+
+    // Enough points that most are found inside before the build: the shaken faces of a larger
+    // lattice, and a ball written at six digits, hold every point all the same.
+    std::mt19937_64 rng(13);
+    std::uniform_real_distribution<double> shake(-1e-7, 1e-7);
+    std::vector<Vec3D> lattice = LatticePoints(20);
+    for (Vec3D& p : lattice)
+        p = Vec3D{p.x + shake(rng), p.y + shake(rng), p.z + shake(rng)};
+    OurHull(lattice, true, 2 * kTol);
+    std::vector<Vec3D> ball = SpherePoints(20000, 1.0, 5);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (Vec3D& p : ball)
+    {
+        Vec3Scale(p, p, std::cbrt(unit(rng)));
+        p = Vec3D{std::round(p.x * 1e6) / 1e6, std::round(p.y * 1e6) / 1e6, std::round(p.z * 1e6) / 1e6};
+    }
+    OurHull(ball, true, 2 * kTol);
 }
 
 TEST(HullReferenceTest, RandomPointsOnASphereAndInABall)
