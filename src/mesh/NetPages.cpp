@@ -490,11 +490,11 @@ int PagesAlong(int span, int step, int spacing)
     return std::max(1, CeilDiv(span - spacing / 2, step));
 }
 
-// Where the grid's first page puts the drawing's low end (its left or, downward, its top edge):
-// a drawing of one page is centred on it, a longer one starts half the spacing in.
+// Where the grid's first page puts the drawing's near end (its left or its top edge): half the
+// spacing in, or less for a drawing of one page that would then overrun the page's far edge.
 int GridStart(int pagesAlong, int span, int step, int spacing)
 {
-    return pagesAlong == 1 ? (step + spacing - span) / 2 : spacing / 2;
+    return pagesAlong == 1 ? std::min(spacing / 2, (step + spacing - span) / 2) : spacing / 2;
 }
 }  // namespace
 
