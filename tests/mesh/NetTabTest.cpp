@@ -2,6 +2,7 @@
 // tab overlaps its net or another tab (by a triangulation and separating-axis test of its own, not
 // the program's clipping), the 60-degree sides, the fold of a tab, and the tab commands.
 
+#include "NetPagesFixture.h"
 #include "NetTabFixture.h"
 
 #include "kernel/NetTabSettings.h"
@@ -758,6 +759,32 @@ int FewestTabs(Model3D& mesh)
     return fewest;
 }
 
+// The tabs on the printed pages: every copy each type asks for laid out on one large page and
+// printed, each tab one run of lines in the tab pen.
+int CountPrintedTabs(Model3D& mesh)
+{
+    const PageRect rect{0, 400000, 400000, 0};
+    int total = 0, lowest = 0;
+    NetPage* pages = net_pages_test::LayOutAll(mesh, rect, total, lowest);
+    int tabs = 0;
+    for (const NetPage* page = pages; page; page = page->mNext)
+        for (const PageItem* item = page->mFirst; item; item = item->mNext)
+        {
+            net_pages_test::RecordingDevice device;
+            PaperOutput out(device, rect.left, rect.top, rect.right, rect.bottom);
+            PrintNetItem(out, *item, NetPrintOptions{});
+            const net_pages_test::RecordingDevice::LineRec* last = nullptr;
+            for (const auto& line : device.lines)
+            {
+                if (line.pen == kPaperPenTab && !(last && last->pen == kPaperPenTab && last->x2 == line.x1 && last->y2 == line.y1))
+                    ++tabs;
+                last = &line;
+            }
+        }
+    FreeNetPages(pages);
+    return tabs;
+}
+
 int CountNets(const Model3D& mesh)
 {
     int n = 0;
@@ -823,6 +850,7 @@ TEST_F(NetTabTest, SingleTabsPutOneTabOnEveryCutAcrossNetsAndHandCutsAndDoubleTa
         else
         {
             EXPECT_EQ(single.tabs, single.cuts);
+            EXPECT_EQ(CountPrintedTabs(mesh), single.cuts);
         }
         GetNetTabSettings().tabType = kTabTypeDouble;
         mesh.CreateTabs();
@@ -886,5 +914,6 @@ TEST_F(NetTabTest, SingleTabsPutOneTabOnEveryCutAcrossNetsAndHandCutsAndDoubleTa
     EXPECT_EQ(hand.cuts, 48 - 26 + nets);
     EXPECT_EQ(hand.tabs, hand.cuts);
     EXPECT_EQ(hand.withNone, 0);
+    EXPECT_EQ(CountPrintedTabs(*cut), hand.cuts);
 }
 }  // namespace net_tab_test
