@@ -94,8 +94,6 @@ std::string Angle(double radians)
     return text;
 }
 
-void FaceAngleTexts(PaperOutput& out, const PageItem& item, const Edge3D& b, const Edge3D& e, const NetPrintOptions& o);
-
 // A printed line of text as it lies on the page: the rectangle about its reference point (the
 // baseline's centre), half its width either way along dir, from a quarter of the font height under
 // the baseline to the glyphs' top above it.
@@ -228,16 +226,16 @@ void EdgeTexts(PaperOutput& out, const PageItem& item, const Edge3D& b, const Ed
                         space.placed.push_back(boxes[i]);
                     }
                     device.SelectFont(kPaperFontText);
-                    FaceAngleTexts(out, item, b, e, o);
                     return;
                 }
         }
         device.SelectFont(kPaperFontText);
     }
-    FaceAngleTexts(out, item, b, e, o);
 }
 
-void FaceAngleTexts(PaperOutput& out, const PageItem& item, const Edge3D& b, const Edge3D& e, const NetPrintOptions& o)
+// The face's angle at e's start, inside the face on its bisector; the edge texts keep clear of it.
+void FaceAngleTexts(PaperOutput& out, const PageItem& item, const Edge3D& b, const Edge3D& e, const NetPrintOptions& o,
+                    EdgeTextSpace& space)
 {
     const uint32_t flags = o.printFlags;
     const Vec2D d = Sub(e.mNetPos, b.mNetPos);
@@ -261,7 +259,11 @@ void FaceAngleTexts(PaperOutput& out, const PageItem& item, const Edge3D& b, con
         const Vec2D back = item.RotateVector(Vec2D{-2.0 * h * d.x / length, -2.0 * h * d.y / length});
         const double c = std::cos(-a / 2.0), s = std::sin(-a / 2.0);
         const Vec2D at = item.ToPage(e.mNetPos);
-        out.DrawText2D(RoundPaper(at.x + back.x * c - back.y * s), RoundPaper(at.y + back.x * s + back.y * c), Angle(a));
+        const int x = RoundPaper(at.x + back.x * c - back.y * s), y = RoundPaper(at.y + back.x * s + back.y * c);
+        const std::string text = Angle(a);
+        out.DrawText2D(x, y, text);
+        space.placed.push_back(MakeTextBox(Vec2D{double(x), double(y)}, Vec2D{1.0, 0.0}, Vec2D{0.0, 1.0},
+                                           out.Device().TextWidth(text), h));
     }
 }
 }  // namespace
@@ -418,6 +420,11 @@ void PrintNetItem(PaperOutput& out, const PageItem& item, const NetPrintOptions&
                 if (const Edge3D* next = e.GetNext())
                     space.sides.emplace_back(item.ToPage(e.mNetPos), item.ToPage(next->mNetPos));
             }
+        // The corners' angles first: they stand where they must, the edge texts where there is room.
+        for (const Face3D* g = first->mFirstFace; g; g = g->mNextInNet)
+            for (int k = 0; k < g->mType->mNumSides; ++k)
+                if (const Edge3D* b = g->mEdges[size_t(k)].GetPrev())
+                    FaceAngleTexts(out, item, *b, g->mEdges[size_t(k)], o, space);
         for (const Face3D *g = first->mFirstFace, *s = copy->mFirstFace; g && s; g = g->mNextInNet, s = s->mNextInNet)
             for (int k = 0; k < g->mType->mNumSides; ++k)
             {
