@@ -94,8 +94,76 @@ std::string Angle(double radians)
     return text;
 }
 
+// A printed line of text as it lies on the page: the rectangle about its reference point (the
+// baseline's centre), half its width either way along dir, from a quarter of the font height under
+// the baseline to the glyphs' top above it.
+struct TextBox
+{
+    Vec2D c[4];
+};
+
+TextBox MakeTextBox(const Vec2D& base, const Vec2D& dir, const Vec2D& up, double width, double height)
+{
+    const double w = width / 2.0, lo = -0.25 * height, hi = 0.85 * height;
+    auto at = [&](double s, double t) { return Vec2D{base.x + s * dir.x + t * up.x, base.y + s * dir.y + t * up.y}; };
+    return TextBox{{at(-w, lo), at(w, lo), at(w, hi), at(-w, hi)}};
+}
+
+// Whether two convex outlines share more than a boundary (separating axes).
+bool ConvexShapesOverlap(const Vec2D* a, int na, const Vec2D* b, int nb)
+{
+    auto separated = [](const Vec2D* p, int np, const Vec2D* q, int nq, const Vec2D* shape, int n) {
+        for (int i = 0; i < n; ++i)
+        {
+            const Vec2D& s = shape[i];
+            const Vec2D& t = shape[(i + 1) % n];
+            const Vec2D axis{s.y - t.y, t.x - s.x};
+            if (axis.x == 0.0 && axis.y == 0.0)
+                continue;
+            double pLo = 1e300, pHi = -1e300, qLo = 1e300, qHi = -1e300;
+            for (int k = 0; k < np; ++k)
+            {
+                const double v = axis.x * p[k].x + axis.y * p[k].y;
+                pLo = std::min(pLo, v), pHi = std::max(pHi, v);
+            }
+            for (int k = 0; k < nq; ++k)
+            {
+                const double v = axis.x * q[k].x + axis.y * q[k].y;
+                qLo = std::min(qLo, v), qHi = std::max(qHi, v);
+            }
+            const double slack = 1e-9 * std::hypot(axis.x, axis.y);
+            if (pHi <= qLo + slack || qHi <= pLo + slack)
+                return true;
+        }
+        return false;
+    };
+    return !separated(a, na, b, nb, a, na) && !separated(a, na, b, nb, b, nb);
+}
+
+// The texts written on a copy's edges so far, and the sides of its faces on the page: a text is
+// placed where it crosses neither.
+struct EdgeTextSpace
+{
+    std::vector<TextBox> placed;
+    std::vector<std::pair<Vec2D, Vec2D>> sides;
+
+    bool Free(const TextBox& box) const
+    {
+        for (const TextBox& other : placed)
+            if (ConvexShapesOverlap(box.c, 4, other.c, 4))
+                return false;
+        for (const auto& [p, q] : sides)
+        {
+            const Vec2D segment[2] = {p, q};
+            if (ConvexShapesOverlap(box.c, 4, segment, 2))
+                return false;
+        }
+        return true;
+    }
+};
+
 void EdgeTexts(PaperOutput& out, const PageItem& item, const Edge3D& b, const Edge3D& e, const Edge3D& copyB,
-               const NetPrintOptions& o)
+               const NetPrintOptions& o, EdgeTextSpace& space)
 {
     const uint32_t flags = o.printFlags;
     const Vec2D d = Sub(e.mNetPos, b.mNetPos);
@@ -107,30 +175,72 @@ void EdgeTexts(PaperOutput& out, const PageItem& item, const Edge3D& b, const Ed
         const double degrees = item.RotateAngle(std::atan2(d.y, d.x) * 57.29577951308232);
         Vec2D u = item.RotateVector(Vec2D{-d.y, d.x});
         u = Vec2D{u.x / length, u.y / length};
-        const Vec2D mid = item.ToPage(Vec2D{(b.mNetPos.x + e.mNetPos.x) / 2.0, (b.mNetPos.y + e.mNetPos.y) / 2.0});
-        const int stepX = RoundPaper(-h * u.x), stepY = RoundPaper(-h * u.y);
-        int x = RoundPaper(mid.x - h * u.x), y = RoundPaper(mid.y - h * u.y);
-        auto write = [&](const std::string& text) {
-            out.DrawText2D(x, y, text, degrees);
-            x += stepX;
-            y += stepY;
-        };
+        const Vec2D along{-u.y, u.x};
+        std::vector<std::string> lines;
         char text[96];
         if ((flags & kPrintConnectionIds) && !(b.mFlags & kEdge3DJoined))
         {
             std::snprintf(text, sizeof text, "%d", copyB.mConnectionId);
-            write(text);
+            lines.push_back(text);
         }
         if (flags & kPrintDihedrals)
-            write(Angle(b.GetEffectiveDihedral()));
+            lines.push_back(Angle(b.GetEffectiveDihedral()));
         if (flags & kPrintMitres)
-            write("Mitre " + Angle(b.GetMitreAngle()));
+            lines.push_back("Mitre " + Angle(b.GetMitreAngle()));
         if (flags & kPrintLengths)
         {
             std::snprintf(text, sizeof text, "Length %g", length * GetUnitSettings().mScale);
-            write(text);
+            lines.push_back(text);
         }
+        // Inside the face, a line apart from the edge inwards; else outside, a line apart outwards;
+        // along the edge from its middle; in the small font when the text font finds no room. Never
+        // over another text or across a side: at a narrow gap the two edges' texts would meet.
+        PaperDevice& device = out.Device();
+        const Vec2D from = item.ToPage(b.mNetPos), to = item.ToPage(e.mNetPos);
+        std::vector<TextBox> boxes(lines.size());
+        std::vector<Vec2D> bases(lines.size());
+        for (const int font : {kPaperFontText, kPaperFontSmall})
+        {
+            const double height = font == kPaperFontText ? h : device.FontHeight(font);
+            device.SelectFont(font);
+            std::vector<double> widths;
+            for (const std::string& line : lines)
+                widths.push_back(device.TextWidth(line));
+            for (const double side : {1.0, -1.0})
+                for (const double t : {0.5, 0.35, 0.65, 0.2, 0.8})
+                {
+                    const Vec2D at{from.x + t * (to.x - from.x), from.y + t * (to.y - from.y)};
+                    bool free = true;
+                    for (size_t i = 0; i < lines.size() && free; ++i)
+                    {
+                        const double off = side > 0.0 ? 0.3 * height + double(i) * height : -double(i + 1) * height;
+                        bases[i] = Vec2D{at.x + off * u.x, at.y + off * u.y};
+                        boxes[i] = MakeTextBox(bases[i], along, u, widths[i], height);
+                        free = space.Free(boxes[i]);
+                    }
+                    if (!free)
+                        continue;
+                    for (size_t i = 0; i < lines.size(); ++i)
+                    {
+                        out.DrawText2D(RoundPaper(bases[i].x), RoundPaper(bases[i].y), lines[i], degrees);
+                        space.placed.push_back(boxes[i]);
+                    }
+                    device.SelectFont(kPaperFontText);
+                    return;
+                }
+        }
+        device.SelectFont(kPaperFontText);
     }
+}
+
+// The face's angle at e's start, inside the face on its bisector; the edge texts keep clear of it.
+void FaceAngleTexts(PaperOutput& out, const PageItem& item, const Edge3D& b, const Edge3D& e, const NetPrintOptions& o,
+                    EdgeTextSpace& space)
+{
+    const uint32_t flags = o.printFlags;
+    const Vec2D d = Sub(e.mNetPos, b.mNetPos);
+    const double length = std::hypot(d.x, d.y);
+    const int h = o.textFontHeight;
     if (flags & kPrintFaceAngles)
     {
         const Edge3D* f = e.GetNext();
@@ -149,7 +259,11 @@ void EdgeTexts(PaperOutput& out, const PageItem& item, const Edge3D& b, const Ed
         const Vec2D back = item.RotateVector(Vec2D{-2.0 * h * d.x / length, -2.0 * h * d.y / length});
         const double c = std::cos(-a / 2.0), s = std::sin(-a / 2.0);
         const Vec2D at = item.ToPage(e.mNetPos);
-        out.DrawText2D(RoundPaper(at.x + back.x * c - back.y * s), RoundPaper(at.y + back.x * s + back.y * c), Angle(a));
+        const int x = RoundPaper(at.x + back.x * c - back.y * s), y = RoundPaper(at.y + back.x * s + back.y * c);
+        const std::string text = Angle(a);
+        out.DrawText2D(x, y, text);
+        space.placed.push_back(MakeTextBox(Vec2D{double(x), double(y)}, Vec2D{1.0, 0.0}, Vec2D{0.0, 1.0},
+                                           out.Device().TextWidth(text), h));
     }
 }
 }  // namespace
@@ -298,6 +412,19 @@ void PrintNetItem(PaperOutput& out, const PageItem& item, const NetPrintOptions&
     if (o.printFlags & kPrintEdgeDataBits)
     {
         device.SelectFont(kPaperFontText);
+        EdgeTextSpace space;
+        for (const Face3D* g = first->mFirstFace; g; g = g->mNextInNet)
+            for (int k = 0; k < g->mType->mNumSides; ++k)
+            {
+                const Edge3D& e = g->mEdges[size_t(k)];
+                if (const Edge3D* next = e.GetNext())
+                    space.sides.emplace_back(item.ToPage(e.mNetPos), item.ToPage(next->mNetPos));
+            }
+        // The corners' angles first: they stand where they must, the edge texts where there is room.
+        for (const Face3D* g = first->mFirstFace; g; g = g->mNextInNet)
+            for (int k = 0; k < g->mType->mNumSides; ++k)
+                if (const Edge3D* b = g->mEdges[size_t(k)].GetPrev())
+                    FaceAngleTexts(out, item, *b, g->mEdges[size_t(k)], o, space);
         for (const Face3D *g = first->mFirstFace, *s = copy->mFirstFace; g && s; g = g->mNextInNet, s = s->mNextInNet)
             for (int k = 0; k < g->mType->mNumSides; ++k)
             {
@@ -306,7 +433,7 @@ void PrintNetItem(PaperOutput& out, const PageItem& item, const NetPrintOptions&
                 if (!b)
                     continue;
                 const int bIndex = b->GetIndexInFace();
-                EdgeTexts(out, item, *b, e, s->mEdges[size_t(bIndex)], o);
+                EdgeTexts(out, item, *b, e, s->mEdges[size_t(bIndex)], o, space);
             }
     }
 }

@@ -13,11 +13,13 @@
 #include "mesh/Face3DType.h"
 #include "mesh/Model3D.h"
 #include "mesh/Net.h"
+#include "mesh/NetTab.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace
@@ -110,6 +112,17 @@ void PageItem::ToPageRounded(const Vec2D& p, int& x, int& y) const
     const Vec2D q = ToPage(p);
     x = int(std::lround(q.x));
     y = int(std::lround(q.y));
+}
+
+std::string PageItem::GetPartText() const
+{
+    if (mNumRows <= 0 || mNumCols <= 0 || mNumRows * mNumCols < 2)
+        return {};
+    char text[160];
+    std::snprintf(text, sizeof text, "%sPart %d of %d (row %d, column %d)",
+                  mNumGrids > 1 ? ("Net " + std::to_string(mGrid) + ", ").c_str() : "", mRow * mNumCols + mCol + 1,
+                  mNumRows * mNumCols, mRow + 1, mCol + 1);
+    return text;
 }
 
 Transform3D PageItem::GetPageToModel() const
@@ -439,6 +452,50 @@ bool FitsPage(const NetType& type, int longSide, int shortSide)
     const int y = units.ModelToTwipsRounded(2.0 * type.mRadiusY);
     return std::max(x, y) <= longSide && std::min(x, y) <= shortSide;
 }
+
+// The box of what a copy of the type draws, its faces and tabs, in model units about the cell's
+// centre; the cell itself without faces.
+void DrawnBounds(const NetType& type, Vec2D& lo, Vec2D& hi)
+{
+    lo = {type.mRadiusX, type.mRadiusY};
+    hi = {-type.mRadiusX, -type.mRadiusY};
+    auto take = [&](const Vec2D& p) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    };
+    if (const Net* first = type.GetFirstNet())
+        for (const Face3D* f = first->mFirstFace; f; f = f->mNextInNet)
+            for (int k = 0; k < f->mType->mNumSides; ++k)
+            {
+                const Edge3D& e = f->mEdges[size_t(k)];
+                take(e.mNetPos);
+                if (e.mTab)
+                    for (const Vec2D& p : e.mTab->GetOutline())
+                        take(p);
+            }
+    if (lo.x > hi.x || lo.y > hi.y)
+    {
+        lo = {-type.mRadiusX, -type.mRadiusY};
+        hi = {type.mRadiusX, type.mRadiusY};
+    }
+}
+
+// Pages of a grid along one direction: a drawing no longer than the page's width, spacing
+// included, takes one page. Else each page shows step of it, with half the spacing more on both
+// sides, which the next page shows again; the last page shows something the one before did not.
+int PagesAlong(int span, int step, int spacing)
+{
+    if (span <= step + spacing)
+        return 1;
+    return std::max(1, CeilDiv(span - spacing / 2, step));
+}
+
+// Where the grid's first page puts the drawing's near end (its left or its top edge): half the
+// spacing in, or less for a drawing of one page that would then overrun the page's far edge.
+int GridStart(int pagesAlong, int span, int step, int spacing)
+{
+    return pagesAlong == 1 ? std::min(spacing / 2, (step + spacing - span) / 2) : spacing / 2;
+}
 }  // namespace
 
 NetPage* LayOutPagesAcross(Model3D& model, const PageRect& rect, int total, int& lowestY, const ColorRGB* filter,
@@ -457,10 +514,12 @@ NetPage* LayOutPagesAcross(Model3D& model, const PageRect& rect, int total, int&
         int copies;
     };
     std::vector<Large> large;
+    int grids = 0;
     for (NetType* type = model.mNetTypes; type; type = type->mNext)
         if (type->mNumToPlace > 0 && !FitsPage(*type, std::max(across, down), std::min(across, down)))
         {
             large.push_back({type, type->mNumToPlace});
+            grids += type->mNumToPlace;
             total -= type->mNumToPlace;
             type->mNumToPlace = 0;
         }
@@ -482,16 +541,23 @@ NetPage* LayOutPagesAcross(Model3D& model, const PageRect& rect, int total, int&
     const int gridDown = down - (head ? 0 : GetFirstPageTop());
     if (gridDown <= 0)
         return head;
+    int grid = 0;
     for (Large& l : large)
     {
-        int w = units.ModelToTwipsRounded(2.0 * l.type->mRadiusX);
-        int h = units.ModelToTwipsRounded(2.0 * l.type->mRadiusY);
+        // The grid covers what is drawn, not the cell: a net whose cell is a little too large
+        // for a page may still print whole on one.
+        Vec2D lo, hi;
+        DrawnBounds(*l.type, lo, hi);
+        const int x0 = units.ModelToTwipsRounded(lo.x), x1 = units.ModelToTwipsRounded(hi.x);
+        const int y0 = units.ModelToTwipsRounded(lo.y), y1 = units.ModelToTwipsRounded(hi.y);
         // Turned when that takes fewer pages.
-        const bool turned =
-            int64_t(CeilDiv(h, across)) * CeilDiv(w, gridDown) < int64_t(CeilDiv(w, across)) * CeilDiv(h, gridDown);
-        if (turned)
-            std::swap(w, h);
-        const int cols = CeilDiv(w, across), rows = CeilDiv(h, gridDown);
+        const int64_t upright = int64_t(PagesAlong(x1 - x0, across, spacing)) * PagesAlong(y1 - y0, gridDown, spacing);
+        const int64_t sideways = int64_t(PagesAlong(y1 - y0, across, spacing)) * PagesAlong(x1 - x0, gridDown, spacing);
+        const bool turned = sideways < upright;
+        // The drawing's box on the page about the item's centre: a quarter turn takes (x, y) to (-y, x).
+        const int left = turned ? -y1 : x0, right = turned ? -y0 : x1;
+        const int bottom = turned ? x0 : y0, upper = turned ? x1 : y1;
+        const int cols = PagesAlong(right - left, across, spacing), rows = PagesAlong(upper - bottom, gridDown, spacing);
         if (int64_t(pages) + int64_t(cols) * rows * l.copies > kMaxPagesAcross)
         {
             FreeNetPages(head);
@@ -500,6 +566,7 @@ NetPage* LayOutPagesAcross(Model3D& model, const PageRect& rect, int total, int&
         for (int copy = 0; copy < l.copies; ++copy)
         {
             Net* net = HandOutNet(*l.type, filter, kitOnly);
+            ++grid;
             for (int row = 0; row < rows; ++row)
                 for (int col = 0; col < cols; ++col)
                 {
@@ -513,9 +580,11 @@ NetPage* LayOutPagesAcross(Model3D& model, const PageRect& rect, int total, int&
                     PageItem* item = page->Append();
                     item->mNet = net;
                     item->mRotated = turned;
-                    item->mX = rect.left + spacing / 2 + w / 2 - col * across;
-                    item->mY = top - spacing / 2 - h / 2 + row * gridDown;
-                    lowestY = std::max(rect.bottom, top - spacing / 2 - (h - row * gridDown));
+                    item->mX = rect.left + GridStart(cols, right - left, across, spacing) - left - col * across;
+                    item->mY = top - GridStart(rows, upper - bottom, gridDown, spacing) - upper + row * gridDown;
+                    item->mRow = row, item->mCol = col, item->mNumRows = rows, item->mNumCols = cols;
+                    item->mGrid = grid, item->mNumGrids = grids;
+                    lowestY = std::max(rect.bottom, item->mY + bottom - spacing / 2);
                 }
         }
         l.type->mNumToPlace = 0;

@@ -5,6 +5,7 @@
 #include "kernel/Vec2D.h"
 
 #include <cstdint>
+#include <string>
 
 class Model3D;
 class Net;
@@ -36,9 +37,16 @@ public:
     // faces without images; a kit net view draws the kit's panels.
     void DrawGL(bool unshaded, bool kitView) const;
 
+    // "Part 2 of 6 (row 1, column 2)" for a piece of a net printed across pages, with the net's
+    // number when the printout has several such nets; empty for a whole net.
+    std::string GetPartText() const;
+
     Net* mNet = nullptr;
     bool mRotated = false;  // a quarter turn counter-clockwise
     int32_t mX = 0, mY = 0;  // the centre of the copy's cell
+    // Which page of the grid of a net printed across pages (0-based); mNumRows 0 when whole.
+    int32_t mRow = 0, mCol = 0, mNumRows = 0, mNumCols = 0;
+    int32_t mGrid = 0, mNumGrids = 0;  // 1-based among the printout's grids
     PageItem* mNext = nullptr;
 };
 

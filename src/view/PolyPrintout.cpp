@@ -89,15 +89,16 @@ std::string Ellipsize(const std::string& text, int width, const std::function<in
 }  // namespace
 
 HeaderLine LayOutHeaderLine(const std::string& title, const std::string& webAddress, int page, int maxPage, int width,
-                            const std::function<int(const std::string&)>& measure)
+                            const std::function<int(const std::string&)>& measure, const std::string& part)
 {
     HeaderLine line;
     line.address = WithoutHttp(webAddress);
+    line.pageText = part;
     if (maxPage > 1)
     {
         char text[64];
         std::snprintf(text, sizeof text, "Page %d/%d", page, maxPage);
-        line.pageText = text;
+        line.pageText += (part.empty() ? "" : "   ") + std::string(text);
     }
     const int gap = measure("XXX");
     const int addressWidth = measure(line.address);
@@ -508,8 +509,13 @@ void PolyPrintout::DrawHeaderLine(PaperOutput& out, WxPaperDevice& device, const
     const int y = rect.top - (page == 1 ? GetFirstPageTop() : 0);
     // The header names the web site only when the user set one.
     const std::string& site = GetUpdateCheckSettings().siteAddress;
+    // A page of a net printed across pages names its part, so that the pieces can be matched.
+    std::string part;
+    if (mView.GetViewType() == kViewTypeNet2D)
+        if (const NetPage* netPage = GetNetPage(mLayout.mPages, page - 1); netPage && netPage->mFirst)
+            part = netPage->mFirst->GetPartText();
     const HeaderLine line = LayOutHeaderLine(GetPageTitle(), site, page, mMaxPage, rect.right - rect.left,
-                                             [&](const std::string& text) { return device.TextWidth(text); });
+                                             [&](const std::string& text) { return device.TextWidth(text); }, part);
     out.DrawText2D(rect.left, y, line.title);
     out.DrawText2D(rect.left + line.addressX, y, line.address);
     if (!line.pageText.empty())

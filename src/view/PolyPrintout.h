@@ -77,16 +77,17 @@ private:
 void DrawTestPage(PaperOutput& out, const PageRect& rect, int textHeight);
 
 // The header line's parts laid out on the width: the title (shortened with "..." when needed), the
-// address after it, and the page text at the right edge. The measuring is the device's.
+// address after it, and the page text at the right edge, after the part of a net the page holds
+// when it holds one. The measuring is the device's.
 struct HeaderLine
 {
     std::string title;
     std::string address;
-    std::string pageText;  // empty for a job of one page
+    std::string pageText;  // empty for a job of one page without a part
     int addressX = 0;      // from the left edge
 };
 HeaderLine LayOutHeaderLine(const std::string& title, const std::string& webAddress, int page, int maxPage, int width,
-                            const std::function<int(const std::string&)>& measure);
+                            const std::function<int(const std::string&)>& measure, const std::string& part = {});
 // The model pane prints its pages with the print options of the moment.
 class CPolyView;
 

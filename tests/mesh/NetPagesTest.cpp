@@ -557,6 +557,77 @@ TEST_F(NetPagesTest, EdgeTextsStandALineApartAndTurnWithTheCopy)
         }
     }
 }
+// The page rectangle a recorded text covers: its width along its direction about the reference
+// point (the baseline's centre) and from the baseline to most of the font's height above it.
+std::vector<Vec2D> TextCover(const RecordingDevice::TextRec& t, RecordingDevice& device)
+{
+    const double a = t.degrees * kPi / 180.0;
+    const Vec2D dir{std::cos(a), std::sin(a)}, up{-std::sin(a), std::cos(a)};
+    const double w = 0.48 * device.TextWidth(t.text), h = 0.7 * device.FontHeight(kPaperFontText);
+    auto at = [&](double s, double u) { return Vec2D{t.x + s * dir.x + u * up.x, t.y + s * dir.y + u * up.y}; };
+    return {at(-w, 0.0), at(w, 0.0), at(w, h), at(-w, h)};
+}
+
+TEST_F(NetPagesTest, EdgeTextsNeverOverlapEachOtherOrTheLinesOfTheNet)
+{
+    // The truncated icosahedron's one-net and five-face nets leave gaps of 12 degrees between
+    // faces, where texts written outside both edges would meet; the corners' angles stand inside.
+    for (const uint32_t flags : {kPrintLengths, kPrintLengths | kPrintFaceAngles})
+        for (const int maxFaces : {1000000, 5})
+        {
+            SCOPED_TRACE(std::to_string(maxFaces) + (flags & kPrintFaceAngles ? " with angles" : ""));
+            GetUnitSettings().mMaxFacesPerNet = maxFaces;
+            Built ti = BuildNets("Truncated Icosahedron");
+            ASSERT_TRUE(ti.mesh && ti.mesh->mNetTypes);
+            const Edge3D& edge = ti.mesh->GetFace(0)->mEdges[0];
+            GetUnitSettings().mScale = 4.0 / Vec3Distance(edge.mVert->mPos, edge.GetEndVert()->mPos);
+            NetPrintOptions options;
+            options.textFontHeight = 160;
+            options.printFlags = flags;
+            for (const NetType* type = ti.mesh->mNetTypes; type; type = type->mNext)
+            {
+                PageItem item;
+                item.mNet = type->GetFirstNet();
+                item.mX = item.mY = 100000;
+                RecordingDevice device;
+                PaperOutput out(device, 0, 200000, 200000, 0);
+                PrintNetItem(out, item, options);
+                // Every edge once: a fold from one side, each side of a cut from its own face;
+                // every corner of every face.
+                int labelled = 0, corners = 0;
+                std::vector<std::vector<Vec2D>> lines;
+                for (const Face3D* f = item.mNet->mFirstFace; f; f = f->mNextInNet)
+                    for (int k = 0; k < f->mType->mNumSides; ++k)
+                    {
+                        const Edge3D& e = f->mEdges[size_t(k)];
+                        labelled += !(e.mFlags & kEdge3DJoinedOtherSide);
+                        ++corners;
+                        lines.push_back({item.ToPage(e.mNetPos), item.ToPage(e.GetNext()->mNetPos)});
+                    }
+                int lengths = 0, angles = 0, overlaps = 0, crossings = 0;
+                std::vector<std::vector<Vec2D>> covers;
+                for (const RecordingDevice::TextRec& t : device.texts)
+                {
+                    const bool length = t.text == "Length 4";
+                    lengths += length;
+                    angles += t.text == "108\xC2\xB0" || t.text == "120\xC2\xB0";
+                    covers.push_back(TextCover(t, device));
+                    if (length)
+                        for (const auto& line : lines)
+                            crossings += ConvexOverlap(covers.back(), line, 1e-9);
+                }
+                EXPECT_EQ(lengths, labelled);
+                EXPECT_EQ(angles, flags & kPrintFaceAngles ? corners : 0);
+                EXPECT_EQ(int(device.texts.size()), lengths + angles);
+                for (size_t i = 0; i < covers.size(); ++i)
+                    for (size_t j = i + 1; j < covers.size(); ++j)
+                        overlaps += ConvexOverlap(covers[i], covers[j], 1e-9);
+                EXPECT_EQ(overlaps, 0);
+                EXPECT_EQ(crossings, 0);
+            }
+        }
+}
+
 // The sphere list and the cell-line switches are program-wide.
 class PrintedOverlaysTest : public NetPagesTest
 {

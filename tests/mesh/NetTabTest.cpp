@@ -2,6 +2,7 @@
 // tab overlaps its net or another tab (by a triangulation and separating-axis test of its own, not
 // the program's clipping), the 60-degree sides, the fold of a tab, and the tab commands.
 
+#include "NetPagesFixture.h"
 #include "NetTabFixture.h"
 
 #include "kernel/NetTabSettings.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -684,5 +686,234 @@ TEST_F(NetTabTest, TabsOnEdgesShorterThanTheTabSizeStayOnTheirEdgesAndInTheRadii
                 EXPECT_NEAR(fit, fitAtNormalScale, 1e-9 * fit);
             }
         }
+}
+}  // namespace net_tab_test
+
+namespace net_tab_test
+{
+namespace
+{
+// The seams of the model on paper: a net type prints its first net once for each of its copies,
+// so each side of a cut carries the tab its place in that first net carries.
+struct CutTabs
+{
+    int cuts = 0, tabs = 0, withNone = 0;
+};
+
+const Edge3D* AsPrinted(const Edge3D* e)
+{
+    const Net* net = e->mFace->mNet;
+    const Net* first = net && net->mNetType ? net->mNetType->GetFirstNet() : nullptr;
+    if (!first || first == net)
+        return e;
+    return first->GetEdge(net->FindFace(e->mFace), e->GetIndexInFace());
+}
+
+CutTabs CountCutTabs(Model3D& mesh)
+{
+    CutTabs c;
+    ForEachEdge(mesh, [&](Edge3D& e) {
+        const Edge3D* p = e.GetNeighInNet(false);
+        if (!e.mFace->mNet || (e.mFlags & (kEdge3DJoinBits | kEdge3DMeeting)) || !p || p < &e)
+            return;
+        ++c.cuts;
+        const Edge3D* a = AsPrinted(&e);
+        const Edge3D* b = AsPrinted(p);
+        const int n = (a->mTab != nullptr) + (b->mTab != nullptr);
+        c.tabs += n;
+        c.withNone += n == 0;
+    });
+    return c;
+}
+
+// The fewest tabs on paper that leave no cut without one, by trying every choice of the places
+// that carry a tab; -1 when there are too many places to try.
+int FewestTabs(Model3D& mesh)
+{
+    std::map<const Edge3D*, int> places;
+    std::vector<std::pair<int, int>> cuts;
+    ForEachEdge(mesh, [&](Edge3D& e) {
+        const Edge3D* p = e.GetNeighInNet(false);
+        if (!e.mFace->mNet || (e.mFlags & (kEdge3DJoinBits | kEdge3DMeeting)) || !p || p < &e)
+            return;
+        const int a = places.emplace(AsPrinted(&e), int(places.size())).first->second;
+        const int b = places.emplace(AsPrinted(p), int(places.size())).first->second;
+        cuts.emplace_back(a, b);
+    });
+    if (places.size() > 20)
+        return -1;
+    int fewest = -1;
+    for (uint32_t on = 0; on < (1u << places.size()); ++on)
+    {
+        int tabs = 0;
+        bool covered = true;
+        for (const auto& [a, b] : cuts)
+        {
+            const int n = int((on >> a) & 1u) + int((on >> b) & 1u);
+            covered = covered && n > 0;
+            tabs += n;
+        }
+        if (covered && (fewest < 0 || tabs < fewest))
+            fewest = tabs;
+    }
+    return fewest;
+}
+
+// The tabs on the printed pages: every copy each type asks for laid out on one large page and
+// printed, each tab one run of lines in the tab pen.
+int CountPrintedTabs(Model3D& mesh)
+{
+    const PageRect rect{0, 400000, 400000, 0};
+    int total = 0, lowest = 0;
+    NetPage* pages = net_pages_test::LayOutAll(mesh, rect, total, lowest);
+    int tabs = 0;
+    for (const NetPage* page = pages; page; page = page->mNext)
+        for (const PageItem* item = page->mFirst; item; item = item->mNext)
+        {
+            net_pages_test::RecordingDevice device;
+            PaperOutput out(device, rect.left, rect.top, rect.right, rect.bottom);
+            PrintNetItem(out, *item, NetPrintOptions{});
+            const net_pages_test::RecordingDevice::LineRec* last = nullptr;
+            for (const auto& line : device.lines)
+            {
+                if (line.pen == kPaperPenTab && !(last && last->pen == kPaperPenTab && last->x2 == line.x1 && last->y2 == line.y1))
+                    ++tabs;
+                last = &line;
+            }
+        }
+    FreeNetPages(pages);
+    return tabs;
+}
+
+int CountNets(const Model3D& mesh)
+{
+    int n = 0;
+    for (const NetType* t = mesh.mNetTypes; t; t = t->mNext)
+        n += t->mNumNets;
+    return n;
+}
+
+// The elongated square gyrobicupola with edges of 2: an octagonal prism between two square
+// cupolas, the lower turned by 45 degrees.
+std::unique_ptr<Poly> ElongatedSquareGyrobicupola()
+{
+    const double s = 1.0 + std::sqrt(2.0), r = std::sqrt(2.0);
+    std::vector<Vec3D> points;
+    for (const double z : {1.0, -1.0})
+        for (const double a : {1.0, -1.0})
+            for (const double b : {1.0, -1.0})
+            {
+                points.push_back({a, b * s, z});
+                points.push_back({a * s, b, z});
+            }
+    for (const double a : {1.0, -1.0})
+    {
+        points.push_back({a, 1.0, s});
+        points.push_back({a, -1.0, s});
+        points.push_back({a * r, 0.0, -s});
+        points.push_back({0.0, a * r, -s});
+    }
+    std::unique_ptr<SimplePoly> hull = MakePointPoly(points);
+    if (!hull || !hull->ComputeConvexHull(0))
+        return nullptr;
+    return PolyFrom(hull.get());
+}
+}  // namespace
+
+TEST_F(NetTabTest, SingleTabsPutOneTabOnEveryCutAcrossNetsAndHandCutsAndDoubleTabsTwo)
+{
+    Built ti = Build("Truncated Icosahedron");
+    ASSERT_TRUE(ti.mesh);
+    Model3D& mesh = *ti.mesh;
+    // Nets as the unfolder grows them (one of them a pentagon printed twelve times), nets of at
+    // most five faces, and every face a net of its own.
+    for (const int maxFaces : {1000000, 5, 1})
+    {
+        SCOPED_TRACE(maxFaces);
+        GetUnitSettings().mMaxFacesPerNet = maxFaces;
+        GetNetTabSettings().tabType = kTabTypeSingle;
+        mesh.CreateNets();
+        const int nets = CountNets(mesh);
+        EXPECT_GT(nets, 1);
+        const CutTabs single = CountCutTabs(mesh);
+        // Each net is a tree of its faces: 32 faces in n nets leave 32 - n of the 90 edges joined.
+        EXPECT_EQ(single.cuts, 90 - 32 + nets);
+        EXPECT_EQ(single.withNone, 0);
+        if (maxFaces == 1)
+        {
+            // Twenty printed hexagons alike, and twelve pentagons: where the turn about a
+            // hexagon-hexagon edge takes one hexagon to the other, both sides are one place on
+            // paper and carry a tab together. No fewer tabs can serve every cut.
+            EXPECT_EQ(single.tabs, FewestTabs(mesh));
+            EXPECT_GT(single.tabs, single.cuts);
+        }
+        else
+        {
+            EXPECT_EQ(single.tabs, single.cuts);
+            EXPECT_EQ(CountPrintedTabs(mesh), single.cuts);
+        }
+        GetNetTabSettings().tabType = kTabTypeDouble;
+        mesh.CreateTabs();
+        const CutTabs twice = CountCutTabs(mesh);
+        EXPECT_EQ(twice.cuts, single.cuts);
+        EXPECT_EQ(twice.tabs, 2 * twice.cuts);
+    }
+
+    // J37 cut by hand into its two cupolas and two strips of four squares of the prism between.
+    GetUnitSettings().mMaxFacesPerNet = 1000000;
+    GetNetTabSettings().tabType = kTabTypeSingle;
+    std::unique_ptr<Poly> j37 = ElongatedSquareGyrobicupola();
+    ASSERT_TRUE(j37);
+    std::unique_ptr<Model3D> cut = Model3D::CreateFromPoly(j37.get(), false);
+    ASSERT_TRUE(cut);
+    cut->CreateNets();
+    ASSERT_EQ(cut->GetNumFaces(), 26);
+    // The axis is the normal of a square all of whose neighbours are squares: a cupola's top.
+    Vec3D axis{0, 0, 0};
+    for (int i = 0; i < cut->GetNumFaces(); ++i)
+    {
+        const Face3D* f = cut->GetFace(i);
+        bool allSquares = f->mType->mNumSides == 4;
+        for (int k = 0; k < 4 && allSquares; ++k)
+            allSquares = f->mEdges[size_t(k)].mNeigh->mFace->mType->mNumSides == 4;
+        if (allSquares)
+            axis = f->GetNormal();
+    }
+    auto inRing = [&](const Face3D* f) { return std::fabs(Vec3Dot(f->GetNormal(), axis)) < 1e-9; };
+    std::vector<Edge3D*> toCut, upright;
+    for (int i = 0; i < cut->GetNumFaces(); ++i)
+    {
+        Face3D* f = cut->GetFace(i);
+        if (!inRing(f))
+            continue;
+        for (int k = 0; k < 4; ++k)
+        {
+            Edge3D* e = &f->mEdges[size_t(k)];
+            if (!inRing(e->mNeigh->mFace))
+                toCut.push_back(e);
+            else if (e < e->mNeigh)
+                upright.push_back(e);
+        }
+    }
+    ASSERT_EQ(toCut.size(), 16u);
+    ASSERT_EQ(upright.size(), 8u);
+    // Two upright edges half the ring apart.
+    Edge3D* opposite = upright[1];
+    for (Edge3D* e : upright)
+        if (Vec3Distance(e->mVert->mPos, upright[0]->mVert->mPos) >
+            Vec3Distance(opposite->mVert->mPos, upright[0]->mVert->mPos))
+            opposite = e;
+    toCut.push_back(upright[0]);
+    toCut.push_back(opposite);
+    for (Edge3D* e : toCut)
+        if (!(e->mFlags & kEdge3DUserCut))
+            e->ToggleCut(false);
+    const int nets = CountNets(*cut);
+    EXPECT_GE(nets, 4);
+    const CutTabs hand = CountCutTabs(*cut);
+    EXPECT_EQ(hand.cuts, 48 - 26 + nets);
+    EXPECT_EQ(hand.tabs, hand.cuts);
+    EXPECT_EQ(hand.withNone, 0);
+    EXPECT_EQ(CountPrintedTabs(*cut), hand.cuts);
 }
 }  // namespace net_tab_test

@@ -1,0 +1,216 @@
+// Nets printed across pages, read back from their PDF files: the faces that a page edge cuts are
+// filled up to that edge, no page only repeats what another holds whole, and the parts of a net
+// spread over pages are marked so that they can be matched.
+
+#include "PaneFixture.h"
+#include "PdfReadBack.h"
+
+#include "kernel/NetTabSettings.h"
+#include "kernel/UnitSettings.h"
+#include "mesh/Edge3D.h"
+#include "mesh/Face3D.h"
+#include "mesh/Face3DType.h"
+#include "mesh/Model3D.h"
+#include "mesh/Net.h"
+#include "mesh/NetPagePrinting.h"
+#include "mesh/NetPages.h"
+#include "platform/PdfPrinting.h"
+#include "view/PolyPrintout.h"
+
+#include <wx/filename.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace net_page_printing_test
+{
+class NetPagePrintingTest : public PaneFixture
+{
+protected:
+    void SetUp() override
+    {
+        PaneFixture::SetUp();
+        if (IsSkipped())
+            return;
+        if (!HavePoppler())
+            GTEST_SKIP() << "the poppler tools are missing";
+        mUnits = GetUnitSettings();
+        mTabs = GetNetTabSettings();
+        mFlags = PrintFlags();
+        mDir = wxFileName::CreateTempFileName("orvane-pages").ToStdString();
+        std::remove(mDir.c_str());
+    }
+    void TearDown() override
+    {
+        if (!IsSkipped())
+        {
+            GetUnitSettings() = mUnits;
+            GetNetTabSettings() = mTabs;
+            PrintFlags() = mFlags;
+            if (!std::getenv("ORVANE_KEEP_PRINTS"))
+                for (const std::string& f : mFiles)
+                    std::remove(f.c_str());
+        }
+        PaneFixture::TearDown();
+    }
+
+    std::string PdfPath(const std::string& name)
+    {
+        mFiles.push_back(mDir + name);
+        return mFiles.back();
+    }
+
+    // The truncated icosahedron's nets at 4 cm edges on A4 with 1 cm margins.
+    Model3D* TruncatedIcosahedronNets(int maxFaces)
+    {
+        if (!OpenModel("Truncated Icosahedron"))
+            return nullptr;
+        CPolyView* pane = Pane(0);
+        pane->SetViewType(kViewTypeNet2D, false);
+        Pump();
+        Model3D* mesh = pane->GetStellationModel3D(true);
+        if (!Model3D::HasNets(mesh))
+            return nullptr;
+        const Edge3D& edge = mesh->GetFace(0)->mEdges[0];
+        UnitSettings& units = GetUnitSettings();
+        units.mScale = 4.0 / Vec3Distance(edge.mVert->mPos, edge.GetEndVert()->mPos);
+        units.mLeftMargin = units.mRightMargin = units.mTopMargin = units.mBottomMargin = 567;
+        units.mNetEdgeData = 0;
+        units.mColorPagesMode = kMultiColorPages;
+        units.mMaxFacesPerNet = maxFaces;
+        GetNetTabSettings().tabType = kTabTypeSingle;
+        mesh->CreateNets();
+        mesh->SetNetBBoxRadii();
+        mesh->CopyNetLayouts();
+        mesh->CreateTabs();
+        return mesh;
+    }
+
+    UnitSettings mUnits{false};
+    NetTabSettings mTabs;
+    uint32_t mFlags = 0;
+    std::string mDir;
+    std::vector<std::string> mFiles;
+};
+
+// Points inside a convex facelet of the first net, at least inset (model units) from its sides,
+// on a lattice of the step.
+std::vector<Vec2D> InnerPoints(const Face3D& f, double step, double inset)
+{
+    const int n = f.mType->mNumSides;
+    Vec2D lo{1e300, 1e300}, hi{-1e300, -1e300};
+    for (int k = 0; k < n; ++k)
+    {
+        const Vec2D& p = f.mEdges[size_t(k)].mNetPos;
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    std::vector<Vec2D> points;
+    for (double x = lo.x; x <= hi.x; x += step)
+        for (double y = lo.y; y <= hi.y; y += step)
+        {
+            bool inside = true;
+            for (int k = 0; k < n && inside; ++k)
+            {
+                const Vec2D& a = f.mEdges[size_t(k)].mNetPos;
+                const Vec2D& b = f.mEdges[size_t((k + 1) % n)].mNetPos;
+                const double length = std::hypot(b.x - a.x, b.y - a.y);
+                // Counter-clockwise: the inside is to the left of each side.
+                inside = ((b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x)) / length >= inset;
+            }
+            if (inside)
+                points.push_back({x, y});
+        }
+    return points;
+}
+
+TEST_F(NetPagePrintingTest, NetsAcrossPagesAreFilledToThePageEdgesAndEveryPageAddsANamedPart)
+{
+    const int dpi = 72;
+    const double twipsPerPixel = 1440.0 / dpi;
+    for (const int maxFaces : {1000000, 6})
+    {
+        SCOPED_TRACE(maxFaces);
+        Model3D* mesh = TruncatedIcosahedronNets(maxFaces);
+        ASSERT_TRUE(mesh);
+        GetUnitSettings().mPrintShading = kPrintShadingColor;
+        const std::string pdf = PdfPath("ti-" + std::to_string(maxFaces) + ".pdf");
+        PolyPrintout printout(*Pane(0), false);
+        printout.GetNetLayout().SetFitAnswer(NetLayout::kAcrossPages);
+        ASSERT_TRUE(PrintToPdf(printout, pdf));
+        const NetLayout& layout = printout.GetNetLayout();
+        const PageRect& rect = layout.mLayoutRect;
+        const int pages = CountNetPages(layout.mPages);
+        ASSERT_EQ(PdfPages(pdf), pages);
+        const UnitSettings& units = GetUnitSettings();
+        // Samples 2 mm apart and 1 mm inside the faces and the page: clear of the lines.
+        const double mm = 0.1 / units.GetScale();
+        const double inset = units.ModelToTwips(mm);
+        auto visible = [&](const Vec2D& q) {
+            return q.x > rect.left + inset && q.x < rect.right - inset && q.y > rect.bottom + inset && q.y < rect.top - inset;
+        };
+        // Per grid, how many of its samples each of its pages shows, and how many only it shows.
+        struct Sample
+        {
+            int pages = 0;
+            int lastPage = -1;
+        };
+        std::map<std::pair<int, size_t>, Sample> seen;
+        int grids = 0, white = 0, filled = 0, whole = 0;
+        int page = 0;
+        for (NetPage* p = layout.mPages; p; p = p->mNext, ++page)
+        {
+            const Raster r = Rasterize(pdf, page + 1, dpi);
+            ASSERT_GT(r.width, 0);
+            const std::string text = PopenOutput("pdftotext -f " + std::to_string(page + 1) + " -l " +
+                                                 std::to_string(page + 1) + " '" + pdf + "' -");
+            for (const PageItem* item = p->mFirst; item; item = item->mNext)
+            {
+                grids = std::max(grids, item->mGrid);
+                if (item->mNumRows * item->mNumCols > 1)
+                {
+                    const std::string part = "Part " + std::to_string(item->mRow * item->mNumCols + item->mCol + 1) +
+                                             " of " + std::to_string(item->mNumRows * item->mNumCols);
+                    EXPECT_NE(text.find(part), std::string::npos) << "page " << page + 1 << ": " << text;
+                }
+                // A whole net's samples are its own; a grid's pages share theirs.
+                const int key = item->mNumRows > 0 ? item->mGrid : -++whole;
+                size_t index = 0;
+                for (const Face3D* f = item->mNet->mNetType->GetFirstNet()->mFirstFace; f; f = f->mNextInNet)
+                    for (const Vec2D& point : InnerPoints(*f, 2.0 * mm, mm))
+                    {
+                        const Vec2D q = item->ToPage(point);
+                        Sample& sample = seen[{key, index++}];
+                        if (!visible(q))
+                            continue;
+                        ++sample.pages;
+                        sample.lastPage = page;
+                        const int x = int(q.x / twipsPerPixel), y = int(-q.y / twipsPerPixel);
+                        ASSERT_TRUE(x >= 0 && y >= 0 && x < r.width && y < r.height);
+                        (r.At(x, y) > 245 ? white : filled)++;
+                    }
+            }
+        }
+        EXPECT_EQ(white, 0);
+        EXPECT_GT(filled, 1000);
+        EXPECT_GT(grids, 0);
+        // Every sample shows somewhere, and every page of a grid shows some that no other does.
+        std::map<int, int> ownSamples;
+        for (const auto& [key, sample] : seen)
+        {
+            EXPECT_GE(sample.pages, 1);
+            if (sample.pages == 1)
+                ++ownSamples[sample.lastPage];
+        }
+        page = 0;
+        for (NetPage* p = layout.mPages; p; p = p->mNext, ++page)
+            EXPECT_GT(ownSamples[page], 0) << "page " << page + 1 << " only repeats others";
+    }
+}
+}  // namespace net_page_printing_test
