@@ -513,7 +513,7 @@ bool DistanceSystem::Solve()
     PlacePoints();
     std::vector<double> normal(n * n), rhs(n), row(n);
     std::vector<size_t> touched;
-    for (int step = 0; step < 30; ++step)
+    for (int step = 0; step < 15; ++step)
     {
         std::fill(normal.begin(), normal.end(), 0.0);
         std::fill(rhs.begin(), rhs.end(), 0.0);

@@ -254,7 +254,7 @@ protected:
     {
         const std::string name = row->mName;
         return (w.digits == 5 && name == "Metagyrate Diminished Rhombicosidodecahedron") ||
-               (w.seed == 3 && name == "Gyroelongated Pentagonal Cupolarotunda") || name == "Stewart Z4";
+               (w.seed == 3 && name == "Gyroelongated Pentagonal Cupolarotunda");
     }
 
     static bool Same(const Measures& a, const Measures& b, bool withNets)
