@@ -85,6 +85,7 @@ struct FacePlane
     int corner[3] = {-1, -1, -1};
     Vec3D normal;
     double wide = 0.0;  // twice the area of the three corners' triangle
+    double size = 0.0;  // the longest distance from the first corner
 };
 
 class DistanceSystem
@@ -163,7 +164,7 @@ bool DistanceSystem::FindOrbits()
                                       {projector[2], projector[5], projector[8]}};
         for (int d = 0; d < dims; ++d)
         {
-            // The column least in the span so far, made orthogonal to it.
+            // The column farthest out of the span so far, made orthogonal to it.
             Vec3D best{0, 0, 0};
             double bestLength = 0.0;
             for (Vec3D c : columns)
@@ -214,6 +215,7 @@ FacePlane DistanceSystem::PlaneOf(const std::vector<int>& face, double radius) c
     plane.normal = Cross(ab, Sub(mPoints[size_t(c)], mPoints[size_t(a)]));
     Vec3Div(plane.normal, plane.normal, wide);
     plane.wide = wide;
+    plane.size = far;
     return plane;
 }
 
@@ -310,11 +312,11 @@ void DistanceSystem::AddConditions(const std::vector<std::vector<int>>& faces, d
         mConditions.push_back(c);
     });
     // A corner's error of tol turns a face's plane by about tol over the face's width.
-    double narrowest = radius;
+    double smallest = radius;
     for (const Measure& h : hinges)
         for (int f : {h.a, h.b})
-            narrowest = std::min(narrowest, planes[size_t(f)].wide / radius);
-    const double angleTol = 2.0 * tol / std::max(narrowest, 1e-3 * radius);
+            smallest = std::min(smallest, planes[size_t(f)].size);
+    const double angleTol = 2.0 * tol / std::max(smallest, 1e-3 * radius);
     const auto signOf = [&](const Measure& h) {
         return Vec3Dot(planes[size_t(h.a)].normal, planes[size_t(h.b)].normal) < 0.0 ? -1.0 : 1.0;
     };
