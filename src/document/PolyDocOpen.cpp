@@ -33,6 +33,7 @@
 #include "model/TextList.h"
 #include "model/PolyTemplate.h"
 #include "model/PrecisionSymmetry.h"
+#include "model/SurfaceCrossing.h"
 #include "operations/MakeFacesRegular.h"
 #include "operations/WatermanPoly.h"
 #include "platform/CommandIds.h"
@@ -529,6 +530,10 @@ bool CPolyDoc::OpenModelFile(const std::string& path, int flags)
 // A move no larger than the round-off of the arithmetic leaves a file written to full precision as
 // it was written: nothing worth telling.
 constexpr double kRoundOffMove = 1e-12;
+// Faces nearer each other than this share of the model's size are taken as touching; larger
+// models are not searched for crossings.
+constexpr double kSurfaceTouchTol = 1e-6;
+constexpr size_t kMostFacesToCross = 20000;
 
 bool CPolyDoc::OpenOffFile(const std::string& path, int flags)
 {
@@ -558,6 +563,10 @@ bool CPolyDoc::OpenOffFile(const std::string& path, int flags)
     // The file's coordinates are rounded, or were never exact: the analysis sees the model at the
     // symmetry its points have to their precision.
     const EvenedOut even = EvenOutToSymmetry(*read.poly, read.coordinateUnit);
+    // A surface that does not pass through itself (a toroid) gets its nets from its faces, as the
+    // library's do, and not from stellation cells.
+    if (SurfaceMeetsItselfOnlyAtSharedElements(*read.poly, kSurfaceTouchTol, kMostFacesToCross))
+        read.poly->mFlags |= SimplePoly::kNonSelfIntersecting;
     // The model is named after the file; the file is no model file of ours, so Save asks for one.
     const std::string title(name, GetExtension(name));
     MessageHold hold;

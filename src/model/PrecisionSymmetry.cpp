@@ -1,6 +1,7 @@
 #include "model/PrecisionSymmetry.h"
 
 #include "model/CellChains.h"
+#include "model/EqualDistances.h"
 #include "model/FaceFlattening.h"
 #include "model/SimplePoly.h"
 
@@ -349,11 +350,7 @@ private:
 };
 
 // A symmetry found: where it takes each point, and its matrix about the centre.
-struct Operation
-{
-    std::vector<int> image;
-    Mat matrix;
-};
+using Operation = PointSymmetry;
 
 class GroupSearch
 {
@@ -865,6 +862,7 @@ EvenedOut EvenOutPoints(std::vector<Vec3D>& points, const std::vector<std::vecto
             return result;
     shape.points = std::move(even);
     FlattenFaces(shape.points, shape.faces, shape.centre, shape.radius, bestTol * shape.radius);
+    EqualiseDistances(shape.points, shape.faces, bestGroup, shape.centre, shape.radius, bestTol * shape.radius);
     // Onto the coordinate axes near which the file placed the model, about the origin when the
     // file centred it there.
     const Mat turn = TurnOntoCoordinateAxes(GroupDirections(bestGroup), bestTol);

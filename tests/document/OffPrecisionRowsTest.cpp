@@ -209,13 +209,13 @@ protected:
             std::unique_ptr<SimplePoly> again = LibraryEntry::CreatePoly(row, dual);
             const Measures got = OpenWritten(*again, w);
             ++mTable.openings;
-            const bool roadAgrees = Same(full, expected, false);
+            // Nets are compared with the full-precision file's where that already reads them
+            // otherwise, as the other measures are.
+            const bool roadAgrees = Same(full, expected, true);
             if (!roadAgrees)
                 ++mTable.roadDiffers;
-            // The nets of a nonconvex model are cut from its stellation's cells, which depend on
-            // coincidences of plane crossings that symmetry alone does not restore.
-            const bool netsNotYet = !dual && NetsNotYet(row);
-            const bool withNets = expected.convex == 1 && !netsNotYet;
+            const bool netsNotYet = !dual && NetsNotYet(row, w);
+            const bool withNets = !netsNotYet;
             const Measures& truthHere = roadAgrees ? expected : full;
             if (netsNotYet)
                 ++mTable.notYet;
@@ -247,16 +247,14 @@ protected:
         return got;
     }
 
-    // Rows whose nets are not yet made at every writing: two convex Johnson solids whose nets come
-    // from their stellation's cells, which depend on crossings of far planes that symmetry alone
-    // does not make exact (at one noise seed each). The rest of their measures are held.
-    static bool NetsNotYet(const LibraryEntry* row)
+    // Rows whose nets are not yet made at every writing: their nets come from their stellation's
+    // cells, which depend on crossings of planes that neither symmetry nor equal edges and angles
+    // settle at that writing. The rest of their measures are held.
+    static bool NetsNotYet(const LibraryEntry* row, const Writing& w)
     {
-        static const char* const kModels[] = {"Elongated Pentagonal Gyrocupolarotunda", "Gyroelongated Pentagonal Cupolarotunda"};
-        for (const char* name : kModels)
-            if (std::string(row->mName) == name)
-                return true;
-        return false;
+        const std::string name = row->mName;
+        return (w.digits == 5 && name == "Metagyrate Diminished Rhombicosidodecahedron") ||
+               (w.seed == 3 && name == "Gyroelongated Pentagonal Cupolarotunda");
     }
 
     static bool Same(const Measures& a, const Measures& b, bool withNets)

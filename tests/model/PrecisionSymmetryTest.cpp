@@ -312,3 +312,124 @@ TEST(PrecisionSymmetryTest, FacesInOnePlaneThroughTheCentreBecomeCoplanarWhichev
     }
 }
 }  // namespace precision_symmetry_test
+
+namespace precision_symmetry_test
+{
+namespace
+{
+// The longest over the shortest, less one, of the values.
+double Spread(const std::vector<double>& values)
+{
+    const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
+    return (*hi - *lo) / std::max(std::fabs(*hi), 1e-300);
+}
+
+Vec3D FaceNormal(const std::vector<Vec3D>& points, const std::vector<int>& face)
+{
+    Vec3D n{0, 0, 0};
+    for (size_t k = 0; k < face.size(); ++k)
+    {
+        Vec3D c;
+        Vec3Cross(c, points[size_t(face[k])], points[size_t(face[(k + 1) % face.size()])]);
+        Vec3AddTo(n, c);
+    }
+    Vec3Normalize(n);
+    return n;
+}
+
+// The cosines of the angles between the normals of the two faces at each edge.
+std::vector<double> HingeCosines(const std::vector<Vec3D>& points, const std::vector<std::vector<int>>& faces)
+{
+    std::vector<double> out;
+    for (size_t f = 0; f < faces.size(); ++f)
+        for (size_t g = f + 1; g < faces.size(); ++g)
+        {
+            int shared = 0;
+            for (int p : faces[f])
+                shared += int(std::count(faces[g].begin(), faces[g].end(), p));
+            if (shared == 2)
+                out.push_back(Vec3Dot(FaceNormal(points, faces[f]), FaceNormal(points, faces[g])));
+        }
+    return out;
+}
+
+// The polar of a convex solid about its centre: a point for each face plane.
+std::vector<Vec3D> Polar(const std::vector<Vec3D>& points)
+{
+    const FacedSolid faced = ConvexSolid(points);
+    std::vector<Vec3D> out;
+    for (const std::vector<int>& face : faced.faces)
+    {
+        const Vec3D n = FaceNormal(points, face);
+        Vec3D p;
+        Vec3Div(p, n, Vec3Dot(n, points[size_t(face[0])]));
+        out.push_back(p);
+    }
+    return out;
+}
+}  // namespace
+
+// Rounding leaves each kind of edge of a solid with equal edges its own length to within the
+// data's precision, and symmetry alone does not make them one: the stellation diagram's lines
+// then miss each other where the exact solid has them meet. The lengths, face diagonals and angles
+// between faces that agree within the precision come out exactly equal.
+TEST(PrecisionSymmetryTest, LengthsAndAnglesEqualWithinTheDataComeOutExactlyEqual)
+{
+    const std::vector<KnownSolid> solids = PlatonicAndArchimedeanSolids();
+    for (const char* name : {"truncated octahedron", "truncated cuboctahedron", "snub cube", "rhombicosidodecahedron",
+                             "truncated icosidodecahedron", "snub dodecahedron"})
+    {
+        const KnownSolid& solid = FindSolid(solids, name);
+        const std::vector<Vec3D> placed = Transformed(solid.points, RandomRotation(5), 2.3, {0.1, 0.25, -0.4});
+        const FacedSolid faced = ConvexSolid(placed);
+        for (int variant = 0; variant < 2; ++variant)
+        {
+            SCOPED_TRACE(std::string(name) + (variant ? ", noise 1e-6" : ", 6 digits"));
+            std::vector<Vec3D> points = variant ? Shaken(placed, 1e-6 * Radius(placed), 9) : Written(placed, 6);
+            EvenOutPoints(points, faced.faces, 0.0);
+            // Every edge of one length, and every face regular: its corners equally far from its
+            // middle.
+            std::vector<double> edges;
+            for (const std::vector<int>& face : faced.faces)
+            {
+                Vec3D middle{0, 0, 0};
+                for (int p : face)
+                    Vec3AddTo(middle, points[size_t(p)]);
+                Vec3Div(middle, middle, double(face.size()));
+                std::vector<double> reach;
+                for (size_t k = 0; k < face.size(); ++k)
+                {
+                    edges.push_back(Vec3Distance(points[size_t(face[k])], points[size_t(face[(k + 1) % face.size()])]));
+                    reach.push_back(Vec3Distance(points[size_t(face[k])], middle));
+                }
+                EXPECT_LT(Spread(reach), 1e-12);
+            }
+            EXPECT_LT(Spread(edges), 1e-12);
+        }
+    }
+    // Their duals have faces of one kind meeting at one angle at every edge.
+    for (const char* name : {"truncated icosahedron", "snub cube", "truncated cuboctahedron"})
+    {
+        SCOPED_TRACE(std::string("dual of the ") + name);
+        const std::vector<Vec3D> dual = Polar(FindSolid(solids, name).points);
+        const FacedSolid faced = ConvexSolid(dual);
+        std::vector<Vec3D> points = Written(dual, 6);
+        EvenOutPoints(points, faced.faces, 0.0);
+        EXPECT_LT(Spread(HingeCosines(points, faced.faces)), 1e-12);
+    }
+}
+
+// Lengths farther apart than the data's precision are the solid's own and stay apart.
+TEST(PrecisionSymmetryTest, LengthsApartBeyondTheDataStayApart)
+{
+    // A square prism 1e-4 taller than wide, written to 7 digits.
+    std::vector<Vec3D> box;
+    for (int k = 0; k < 8; ++k)
+        box.push_back({k & 1 ? 0.5 : -0.5, k & 2 ? 0.5 : -0.5, k & 4 ? 0.50005 : -0.50005});
+    const FacedSolid faced = ConvexSolid(box);
+    std::vector<Vec3D> points = Written(box, 7);
+    EXPECT_EQ(EvenOutPoints(points, faced.faces, 0.0).groupOrder, 16);
+    EXPECT_NEAR(Vec3Distance(points[0], points[4]), 1.0001, 1e-7);
+    EXPECT_NEAR(Vec3Distance(points[0], points[1]), 1.0, 1e-7);
+}
+}  // namespace precision_symmetry_test
