@@ -11,8 +11,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <memory>
+#include <vector>
 
 namespace create_poly_bench
 {
@@ -106,6 +110,131 @@ BENCHMARK(BM_SubdivideIcosahedron)
     ->Arg(141)
     ->Arg(200)
     ->Unit(benchmark::kMillisecond);
+
+// This thread's processor time: on a shared machine the wall clock also counts the time others ran.
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
+}
+
+double WallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+// Times of one geodesic sphere: subdividing the icosahedron, and making the sphere the model.
+struct GeodesicTimes
+{
+    double subdivideCpu = 0.0, subdivideWall = 0.0;
+    double modelCpu = 0.0, modelWall = 0.0;
+    int faces = 0;
+    bool ok = false;
+};
+
+GeodesicTimes TimeGeodesic(const SimplePoly& base, int frequency, Poly& poly)
+{
+    GeodesicTimes t;
+    const double cpu0 = ThreadSeconds(), wall0 = WallSeconds();
+    auto sphere = SimplePoly::Subdivide(base, SimplePoly::kGeodesic, frequency);
+    const double cpu1 = ThreadSeconds(), wall1 = WallSeconds();
+    t.faces = sphere ? sphere->mNumFaces : 0;
+    t.ok = sphere && CreatePoly(sphere.get(), &poly, false, true);
+    const double cpu2 = ThreadSeconds(), wall2 = WallSeconds();
+    t.subdivideCpu = cpu1 - cpu0;
+    t.subdivideWall = wall1 - wall0;
+    t.modelCpu = cpu2 - cpu0;
+    t.modelWall = wall2 - wall0;
+    return t;
+}
+
+// The geodesic sphere made the model (Subdivide and CreatePoly) against the subdivision alone, both
+// timed in every iteration. "ratio": the median processor time of the whole over that of the
+// subdivision, on the calling thread as the other benchmarks count it; "wall_ratio" the same in
+// wall time, which also counts the work handed to other threads. The model is emptied untimed
+// before each round, so that no round pays for taking down the one before.
+void BM_GeodesicModelOverSubdivide(benchmark::State& state)
+{
+    ScopedScriptedServices quiet;
+    const auto base = IcosahedronWithGroup();
+    const int frequency = int(state.range(0));
+    std::vector<double> subCpu, subWall, modelCpu, modelWall;
+    int faces = 0;
+    for (auto _ : state)
+    {
+        Poly poly;
+        const GeodesicTimes t = TimeGeodesic(*base, frequency, poly);
+        if (!t.ok)
+        {
+            state.SkipWithError("the sphere was not created");
+            return;
+        }
+        state.PauseTiming();
+        poly.Clear();
+        state.ResumeTiming();
+        faces = t.faces;
+        subCpu.push_back(t.subdivideCpu);
+        subWall.push_back(t.subdivideWall);
+        modelCpu.push_back(t.modelCpu);
+        modelWall.push_back(t.modelWall);
+    }
+    state.counters["faces"] = faces;
+    state.counters["subdivide_ms"] = 1e3 * Median(subCpu);
+    state.counters["model_ms"] = 1e3 * Median(modelCpu);
+    state.counters["ratio"] = Median(modelCpu) / Median(subCpu);
+    state.counters["wall_ratio"] = Median(modelWall) / Median(subWall);
+}
+BENCHMARK(BM_GeodesicModelOverSubdivide)->Arg(71)->Arg(200)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// How the geodesic model's time grows from about 10^5 faces (frequency 71) to about 10^6
+// (frequency 224), the two sizes taking turns: "exponent" is the log of the ratio of the median
+// times over the log of the ratio of the faces; 1 is linear.
+void BM_GeodesicModelGrowth(benchmark::State& state)
+{
+    ScopedScriptedServices quiet;
+    const auto base = IcosahedronWithGroup();
+    constexpr int kSmall = 71, kLarge = 224;
+    std::vector<double> smallCpu, largeCpu, smallWall, largeWall;
+    int smallFaces = 0, largeFaces = 0;
+    for (auto _ : state)
+    {
+        for (const int frequency : {kSmall, kLarge})
+        {
+            Poly poly;
+            const GeodesicTimes t = TimeGeodesic(*base, frequency, poly);
+            if (!t.ok)
+            {
+                state.SkipWithError("the sphere was not created");
+                return;
+            }
+            state.PauseTiming();
+            poly.Clear();
+            state.ResumeTiming();
+            const bool small = frequency == kSmall;
+            (small ? smallFaces : largeFaces) = t.faces;
+            (small ? smallCpu : largeCpu).push_back(t.modelCpu - t.subdivideCpu);
+            (small ? smallWall : largeWall).push_back(t.modelWall - t.subdivideWall);
+        }
+    }
+    const double faceGrowth = std::log(double(largeFaces) / double(smallFaces));
+    state.counters["small_faces"] = smallFaces;
+    state.counters["large_faces"] = largeFaces;
+    state.counters["small_ms"] = 1e3 * Median(smallCpu);
+    state.counters["large_ms"] = 1e3 * Median(largeCpu);
+    state.counters["exponent"] = std::log(Median(largeCpu) / Median(smallCpu)) / faceGrowth;
+    state.counters["wall_exponent"] = std::log(Median(largeWall) / Median(smallWall)) / faceGrowth;
+}
+BENCHMARK(BM_GeodesicModelGrowth)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // Makes the geodesic sphere of the benchmark's frequency the model; false, the benchmark skipped, when
 // it could not be made.

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "kernel/HugePages.h"
+
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
+#include <type_traits>
 
 // Pool allocator for the many small items of face diagrams and drawn polygons. Items are never
 // returned one by one: a pool is reset (everything free again, memory kept) or freed.
@@ -41,9 +45,22 @@ public:
         auto chunk = std::unique_ptr<Chunk>(new (std::nothrow) Chunk);
         if (!chunk)
             return nullptr;
-        chunk->items.reset(new (std::nothrow) T[capacity]());
-        if (!chunk->items)
-            return nullptr;
+        if constexpr (std::is_trivially_default_constructible_v<T>)
+        {
+            // A big chunk's pages are made present at once before they are cleared: page by page,
+            // the first touches cost more than the clearing.
+            chunk->items.reset(new (std::nothrow) T[capacity]);
+            if (!chunk->items)
+                return nullptr;
+            PrefaultPages(chunk->items.get(), size_t(capacity) * sizeof(T));
+            std::memset(static_cast<void*>(chunk->items.get()), 0, size_t(capacity) * sizeof(T));
+        }
+        else
+        {
+            chunk->items.reset(new (std::nothrow) T[capacity]());
+            if (!chunk->items)
+                return nullptr;
+        }
         chunk->capacity = uint32_t(capacity);
         chunk->used = n;
         chunk->next = std::move(mFirst);

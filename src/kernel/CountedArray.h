@@ -1,5 +1,9 @@
 #pragma once
 
+#include "kernel/HugePages.h"
+#include "kernel/WorkThreads.h"
+
+#include <cstddef>
 #include <memory>
 #include <new>
 
@@ -7,23 +11,27 @@
 template <class T>
 class CountedArray
 {
+    // Frees what Make made: the records last first, then the storage.
+    struct Storage
+    {
+        size_t made = 0;
+        void operator()(T* records) const noexcept
+        {
+            for (size_t i = made; i-- > 0;)
+                records[i].~T();
+            ::operator delete(static_cast<void*>(records), std::align_val_t(alignof(T)));
+        }
+    };
+
 public:
     int count = 0;
-    std::unique_ptr<T[]> items;
+    std::unique_ptr<T[], Storage> items;
 
     // Replaces the records by n fresh ones; no array for n <= 0. False when memory runs out.
-    bool Resize(int n)
-    {
-        items.reset();
-        count = 0;
-        if (n <= 0)
-            return true;
-        items.reset(new (std::nothrow) T[n]());
-        if (!items)
-            return false;
-        count = n;
-        return true;
-    }
+    bool Resize(int n) { return Make(n, 0); }
+    // As Resize, but a big array's records are made in runs of at least perThread on a few threads:
+    // on a million records the first touch of the array's fresh pages costs more than all else.
+    bool ResizeInParts(int n, size_t perThread) { return Make(n, perThread); }
 
     void Free() { Resize(0); }
 
@@ -33,4 +41,29 @@ public:
     T* end() { return items.get() + count; }
     const T* begin() const { return items.get(); }
     const T* end() const { return items.get() + count; }
+
+private:
+    bool Make(int n, size_t perThread)
+    {
+        items.reset();
+        count = 0;
+        if (n <= 0)
+            return true;
+        void* block = ::operator new(size_t(n) * sizeof(T), std::align_val_t(alignof(T)), std::nothrow);
+        if (!block)
+            return false;
+        PrefaultPages(block, size_t(n) * sizeof(T));
+        T* records = static_cast<T*>(block);
+        const auto make = [records](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i)
+                new (records + i) T();
+        };
+        if (perThread > 0)
+            RunInEqualRuns(size_t(n), perThread, make);
+        else
+            make(0, size_t(n));
+        items = std::unique_ptr<T[], Storage>(records, Storage{size_t(n)});
+        count = n;
+        return true;
+    }
 };

@@ -43,3 +43,21 @@ void FreeLarge(void* block) noexcept
 {
     std::free(block);
 }
+
+bool PrefaultPages(void* data, size_t bytes) noexcept
+{
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    constexpr size_t kPage = 4096;
+    constexpr size_t kWorthACall = 16 * kPage;
+    if (!data || bytes < kWorthACall)
+        return false;
+    // Only the inner pages: the partial ones at the ends may belong to other blocks' mappings.
+    const uintptr_t begin = (uintptr_t(data) + kPage - 1) & ~uintptr_t(kPage - 1);
+    const uintptr_t end = (uintptr_t(data) + bytes) & ~uintptr_t(kPage - 1);
+    return end > begin && madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE) == 0;
+#else
+    (void)data;
+    (void)bytes;
+    return false;
+#endif
+}

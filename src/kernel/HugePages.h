@@ -15,3 +15,10 @@ void AdviseHugePages(const void* data, size_t bytes);
 // with FreeLarge.
 void* AllocateLarge(size_t bytes) noexcept;
 void FreeLarge(void* block) noexcept;
+
+// Makes the pages wholly inside the block present and writable in one call, where the system can:
+// every first write to a fresh page traps, and on a virtual machine a trap costs far more than
+// filling the page (256 MB: 1.4-5 s touched page by page on a shared host, 0.1-0.2 s at once).
+// Blocks smaller than a few pages are left alone. False where nothing was done; the pages then
+// come as they are written.
+bool PrefaultPages(void* data, size_t bytes) noexcept;

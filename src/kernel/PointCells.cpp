@@ -1,5 +1,6 @@
 #include "kernel/PointCells.h"
 
+#include "kernel/HugePages.h"
 #include "kernel/KeyIndexSort.h"
 #include "kernel/MixBits.h"
 
@@ -17,6 +18,7 @@ PointCells::PointCells(std::vector<Vec3D> points, double tol)
     : mPoints(std::move(points)), mTol(tol), mCellsPerUnit(1.0 / (kTolerancesPerCell * tol))
 {
     mCells.reserve(mPoints.size());
+    PrefaultPages(mCells.data(), mPoints.size() * sizeof(mCells[0]));
     for (size_t i = 0; i < mPoints.size(); ++i)
     {
         const Vec3D& p = mPoints[i];

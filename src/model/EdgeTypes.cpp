@@ -1,3 +1,4 @@
+#include "kernel/HugePages.h"
 #include "kernel/Mat3.h"
 #include "kernel/Messages.h"
 #include "kernel/PointCells.h"
@@ -762,6 +763,7 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
     {
         TraceGuard trace("Find edge types");
         ends.reserve(size_t(std::max(poly.mNumVerts, 0)) * 3);
+        PrefaultPages(ends.data(), ends.capacity() * sizeof(EdgeByEnds));
         std::vector<std::vector<EdgeTypeKey>> buckets(size_t(maxType + 1));
         std::vector<int> typeFaceIds;
         std::vector<EdgeScan> scans(kScanRuns);

@@ -1,5 +1,6 @@
 #include "model/FaceTypePreparation.h"
 
+#include "kernel/HugePages.h"
 #include "kernel/KeyIndexSort.h"
 #include "kernel/Mat3.h"
 #include "kernel/Tolerance.h"
@@ -208,6 +209,9 @@ void FaceCentreIndex::FillFromMembers(FaceType* firstType, const TypeMembers& me
     for (FaceType* t = firstType; t; t = t->mNextFaceType)
         types.push_back(t);
     mEntries.resize(total);
+    PrefaultPages(mEntries.data(), total * sizeof(Entry));
+    mByHash.reserve(total);
+    PrefaultPages(mByHash.data(), total * sizeof(mByHash[0]));
     mByHash.resize(total);
     // Each entry is the face's own: the scattered faces are read on a few threads.
     ElemList::RunInParts(total, [&](size_t begin, size_t end) {

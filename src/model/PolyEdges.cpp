@@ -830,7 +830,7 @@ void Poly::CreateEdges(const EdgeOrbitTable* knownOrbits, const TypeMembers* fac
     if (mNumEdges <= 0)
         CountEdges();
     const int expected = mNumEdges;
-    if (expected <= 0 || !mEdges.Resize(expected))
+    if (expected <= 0 || !mEdges.ResizeInParts(expected, ElemList::kElementsPerThread))
         return;
     mSelectedEdge = nullptr;
     // The faces type by type, each type's in the order of its chain.

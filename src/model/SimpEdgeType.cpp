@@ -1,5 +1,6 @@
 #include "model/SimpEdgeType.h"
 
+#include "kernel/HugePages.h"
 #include "kernel/Mat3.h"
 #include "kernel/Messages.h"
 #include "kernel/Tolerance.h"
@@ -61,14 +62,21 @@ EdgeInstance* SimpEdgeType::MakeEdge(int count, const EdgeFace* records)
     InstanceArena& arena = *mArena;
     if (arena.blocks.empty() || arena.used + bytes > arena.size)
     {
-        // A small first block for a small model, then 64 KiB each.
-        const size_t size = std::max(bytes, arena.blocks.empty() ? size_t(4096) : size_t(1) << 16);
+        // A small first block for a small model, then blocks as large as all before them, from 64
+        // KiB up to 8 MiB: a big model's edges take few blocks, each made present at once.
+        size_t held = 0;
+        for (size_t k = 0; k < arena.filled.size(); ++k)
+            held += arena.filled[k];
+        held += arena.used;
+        const size_t grown = std::clamp(held, size_t(1) << 16, size_t(8) << 20);
+        const size_t size = std::max(bytes, arena.blocks.empty() ? size_t(4096) : grown);
         std::unique_ptr<std::byte[]> block(new (std::nothrow) std::byte[size]);
         if (!block)
         {
             ErrorMessage("Out of memory for the edges of a model.");
             return nullptr;
         }
+        PrefaultPages(block.get(), size);
         if (!arena.blocks.empty())
             arena.filled.push_back(arena.used);
         arena.blocks.push_back(std::move(block));

@@ -1,5 +1,6 @@
 #include "model/VertexFans.h"
 
+#include "kernel/HugePages.h"
 #include "kernel/Mat3.h"
 #include "kernel/Messages.h"
 #include "kernel/PointCells.h"
@@ -376,6 +377,7 @@ CoincidentRunList CoincidentRuns(SimplePoly& poly)
     };
     std::vector<Placed> sorted;
     sorted.reserve(size_t(std::max(poly.mNumVerts, 0)));
+    PrefaultPages(sorted.data(), sorted.capacity() * sizeof(Placed));
     for (int i = 0; i < poly.mNumVerts; ++i)
     {
         if (!(poly.mVerts[i].mFlags & E::kTemp))
@@ -389,6 +391,7 @@ CoincidentRunList CoincidentRuns(SimplePoly& poly)
     });
     std::vector<Vec3D> positions;
     positions.reserve(sorted.size());
+    PrefaultPages(positions.data(), positions.capacity() * sizeof(Vec3D));
     for (const Placed& p : sorted)
         positions.push_back(p.pos);
     const PointCells cells(std::move(positions), kTol);
@@ -396,6 +399,8 @@ CoincidentRunList CoincidentRuns(SimplePoly& poly)
     CoincidentRunList runs;
     runs.members.reserve(sorted.size());
     runs.starts.reserve(sorted.size() + 1);
+    PrefaultPages(runs.members.data(), runs.members.capacity() * sizeof(SimpleVert*));
+    PrefaultPages(runs.starts.data(), runs.starts.capacity() * sizeof(size_t));
     runs.starts.push_back(0);
     std::vector<int> members;
     for (size_t i = 0; i < sorted.size(); ++i)

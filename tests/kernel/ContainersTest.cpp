@@ -1,10 +1,14 @@
 #include "kernel/CountedArray.h"
+#include "kernel/DefaultInitAllocator.h"
 #include "kernel/GrowableArray.h"
+#include "kernel/HugePages.h"
 #include "kernel/IntSet.h"
 #include "kernel/LinkNode.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdint>
 #include <vector>
 
 namespace containers_test
@@ -132,6 +136,78 @@ TEST(CountedArray, ResizeReplacesTheRecords)
     ASSERT_TRUE(a.Resize(-1));
     EXPECT_EQ(a.count, 0);
     EXPECT_EQ(a.items, nullptr);
+}
+
+// Counts the records alive, over threads; aligned past what plain new gives.
+struct alignas(64) CountedRecord
+{
+    static inline std::atomic<int> sAlive{0};
+    CountedRecord() { sAlive.fetch_add(1); }
+    ~CountedRecord()
+    {
+        mark = 0;
+        sAlive.fetch_sub(1);
+    }
+    CountedRecord(const CountedRecord&) = delete;
+    CountedRecord& operator=(const CountedRecord&) = delete;
+    uint32_t mark = 0x5eed;
+};
+
+TEST(CountedArray, RecordsMadeInPartsAreEachMadeAndFreedOnce)
+{
+    for (const size_t perThread : {size_t(0), size_t(1000), size_t(1) << 20})
+    {
+        SCOPED_TRACE(perThread);
+        CountedArray<CountedRecord> a;
+        constexpr int kCount = 100000;
+        ASSERT_TRUE(perThread ? a.ResizeInParts(kCount, perThread) : a.Resize(kCount));
+        EXPECT_EQ(a.count, kCount);
+        EXPECT_EQ(CountedRecord::sAlive.load(), kCount);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(a.begin()) % alignof(CountedRecord), 0u);
+        int marked = 0;
+        for (const CountedRecord& r : a)
+            marked += r.mark == 0x5eed ? 1 : 0;
+        EXPECT_EQ(marked, kCount);
+        // Replaced: the old records go before the new ones come.
+        ASSERT_TRUE(a.ResizeInParts(3, 1));
+        EXPECT_EQ(CountedRecord::sAlive.load(), 3);
+        a.Free();
+        EXPECT_EQ(CountedRecord::sAlive.load(), 0);
+        EXPECT_EQ(a.items, nullptr);
+    }
+}
+
+// Making pages present must leave what the block holds as it was, ends included.
+TEST(PrefaultPages, KeepsTheBytesOfTheBlock)
+{
+    constexpr size_t kBytes = size_t(3) << 20;
+    std::vector<unsigned char> block(kBytes);
+    for (size_t i = 0; i < kBytes; ++i)
+        block[i] = static_cast<unsigned char>(i * 131 + 7);
+    PrefaultPages(block.data() + 5, kBytes - 11);
+    size_t changed = 0;
+    for (size_t i = 0; i < kBytes; ++i)
+        changed += block[i] != static_cast<unsigned char>(i * 131 + 7) ? 1 : 0;
+    EXPECT_EQ(changed, 0u);
+    EXPECT_FALSE(PrefaultPages(block.data(), 4096));  // too small to be worth a call
+    EXPECT_FALSE(PrefaultPages(nullptr, kBytes));
+}
+
+// Growth copies what was there; only the records added are left unwritten.
+TEST(UninitVector, KeepsRecordsAcrossResize)
+{
+    UninitVector<int> v;
+    for (int i = 0; i < 1000; ++i)
+        v.push_back(i * 3);
+    v.resize(100000);
+    for (int i = 1000; i < 100000; ++i)
+        v[size_t(i)] = i * 3;
+    long long sum = 0;
+    for (int x : v)
+        sum += x;
+    EXPECT_EQ(sum, 3LL * 99999 * 100000 / 2);
+    v.resize(10);
+    EXPECT_EQ(v.back(), 27);
 }
 
 TEST(GrowableArray, KeepsValuesAcrossGrowth)
