@@ -183,6 +183,14 @@ CMainFrame::CMainFrame(CPolyDoc* document, PaneFactory factory) : NewFrame(docum
         // An open menu takes every key: none reaches a pane or a command behind it.
         if (SendKeyToOpenMenu(*this, event))
             return;
+        // Full screen hides the menu bar: F10 and Alt+letter open its menus at the screen's top.
+        if (NewView::IsAnyFullScreen())
+        {
+            NewView* alone = NewView::GetFullScreenView();
+            wxWindow* screen = alone ? wxGetTopLevelParent(alone) : this;
+            if (screen && OpenMenuBarMenuByKey(*this, *screen, event))
+                return;
+        }
         if (IsToolBarListOpen())
         {
             event.Skip();
