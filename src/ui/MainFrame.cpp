@@ -29,6 +29,7 @@
 #include "platform/IconMenu.h"
 #include "platform/MainWindow.h"
 #include "platform/MenuKeys.h"
+#include "platform/WindowPlacement.h"
 #include "platform/WxSupport.h"
 #include "render/FontCache.h"
 #include "render/NewView.h"
@@ -265,6 +266,16 @@ CMainFrame::CMainFrame(CPolyDoc* document, PaneFactory factory) : NewFrame(docum
     OnCreateClient(std::move(factory));
     LoadBarState();
     mDock.Update();
+    ShowAgainOverOwnerOnceMapped(*this, [this] {
+        std::vector<wxTopLevelWindow*> floating;
+        wxAuiPaneInfoArray& panes = mDock.GetAllPanes();
+        for (size_t i = 0; i < panes.GetCount(); ++i)
+            if (panes.Item(i).IsFloating() && panes.Item(i).IsShown())
+                if (auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(panes.Item(i).window));
+                    top && top != this)
+                    floating.push_back(top);
+        return floating;
+    });
     FitToolBars();
     // The buttons' update handlers run on idle, with every frame while models move.
     wxUpdateUIEvent::SetUpdateInterval(kToolBarUpdateInterval);
