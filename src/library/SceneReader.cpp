@@ -14,6 +14,7 @@
 #include "kernel/UnitSettings.h"
 #include "kernel/ViewTypes.h"
 #include "kernel/WaitCursor.h"
+#include "library/LibraryEntry.h"
 #include "library/SceneTokens.h"
 #include "mesh/Edge3D.h"
 #include "mesh/Model3D.h"
@@ -23,6 +24,7 @@
 #include "model/StellationOptions.h"
 #include "model/SimplePoly.h"
 #include "model/StellationSettings.h"
+#include "polytope4d/Polytope4D.h"
 #include "polytope4d/Polytope4DOptions.h"
 #include "stellation/Faceting.h"
 #include "stellation/Stellation.h"
@@ -36,6 +38,20 @@
 
 namespace
 {
+// A 4D model keeps no symbol to look its row up by: the row of a library polytope is the 4D row
+// named as the model is whose counts it has. A renamed or changed model has none.
+const LibraryEntry* LibraryPlaceOf4DModel(const std::string& name, const Polytope4D& tope)
+{
+    if (IsBlank(name))
+        return nullptr;
+    for (const LibraryEntry& row : GetLibraryTable())
+        if (row.mCategory == LibraryEntry::kCategory4D && row.mName && name == row.mName &&
+            row.mNumCells == tope.mNumCells && row.mNumFaces == tope.mNumFaces && row.mNumEdges == tope.mNumEdges &&
+            row.mNumVerts == tope.mNumVerts)
+            return &row;
+    return nullptr;
+}
+
 constexpr char kCorruptText[] = "Failed to load file (may be corrupt)";
 constexpr char kUnknownTokenText[] = "Unknown token '";
 // Selection > Mouse Selection Mode > Cut/Uncut Edges, named in the note about cut edges.
@@ -735,6 +751,8 @@ void SceneReader::PostProcess()
         mPoly->mNumGenFaces = mInfo.numGenFaces;
         mPoly->mNumGenEdges = mInfo.numGenEdges;
         mPoly->mNumGenVerts = mInfo.numGenVerts;
+        if (mPoly->mPolytope)
+            mPoly->mLibraryEntry = LibraryPlaceOf4DModel(mInfo.baseName, *mPoly->mPolytope);
     }
     if (!mSections[0].colored)
         mPoly->ColorFaces(&mPoly->mFaces);

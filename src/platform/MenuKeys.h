@@ -4,6 +4,7 @@
 
 class wxFrame;
 class wxKeyEvent;
+class wxWindow;
 
 // Works around GTK's menus never seeing a key without Ctrl or Alt (a letter or digit, maybe with
 // Shift) while a canvas has the focus: the canvas's input method takes printable keys first. Called
@@ -27,3 +28,15 @@ bool RunGreyedMenuAccelerator(wxFrame& frame, const wxKeyEvent& event, const std
 bool SendKeyToOpenMenu(wxFrame& frame, const wxKeyEvent& event);
 // Whether a menu of the frame's menu bar is open now.
 bool IsMenuBarMenuOpen(const wxFrame& frame);
+
+// Works around GTK's menu-bar keys needing the bar on the screen: in full screen the bar is hidden
+// (or the screen is a window of its own), and F10 or Alt+letter opened nothing. The key opens the
+// bar's menu as a pop-up at the top of the screen window, under the place of its title in the bar;
+// at the top level of it Left and Right move to the menu beside, as in the bar. True when the key
+// opened one. Its items run as from the bar; SendKeyToOpenMenu hands it keys as it does the bar's.
+bool OpenMenuBarMenuByKey(wxFrame& frame, wxWindow& screen, const wxKeyEvent& event);
+// The menu of the bar that such a pop-up shows now; -1 while none is open.
+int OpenMenuBarPopupIndex();
+// Whether any menu of the program is open now (a pop-up included): it holds the keyboard, and the
+// window under it, though no longer active, is still the one in use.
+bool IsAnyMenuOpen();

@@ -101,3 +101,43 @@ void SaveWindowPlacement(const RegistryApp& app, const WindowPlacement& normal, 
     RegWriteInt(key.get(), "WindowPosBottom", normal.bottom);
     RegWriteInt(key.get(), "WindowIsMaximised", maximised ? 1 : 0);
 }
+
+namespace
+{
+struct ShowAgain
+{
+    std::function<std::vector<wxTopLevelWindow*>()> windows;
+    gulong handler = 0;
+};
+
+gboolean OnOwnerMapped(GtkWidget* widget, GdkEvent*, gpointer data)
+{
+    auto* again = static_cast<ShowAgain*>(data);
+    const std::vector<wxTopLevelWindow*> windows = again->windows();
+    // Freed with the handler: nothing of it is used after this.
+    g_signal_handler_disconnect(widget, again->handler);
+    for (wxTopLevelWindow* window : windows)
+    {
+        if (window && window->IsShown())
+        {
+            window->Hide();
+            window->Show();
+        }
+    }
+    return FALSE;
+}
+
+void FreeShowAgain(gpointer data, GClosure*)
+{
+    delete static_cast<ShowAgain*>(data);
+}
+}  // namespace
+
+void ShowAgainOverOwnerOnceMapped(wxTopLevelWindow& owner, std::function<std::vector<wxTopLevelWindow*>()> windows)
+{
+    if (!owner.m_widget || !windows)
+        return;
+    auto* again = new ShowAgain{std::move(windows)};
+    again->handler = g_signal_connect_data(owner.m_widget, "map-event", G_CALLBACK(OnOwnerMapped), again,
+                                           &FreeShowAgain, GConnectFlags(0));
+}

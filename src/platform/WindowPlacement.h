@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <vector>
+
 struct RegistryApp;
 class wxTopLevelWindow;
 
@@ -48,5 +51,10 @@ void ApplyWindowPlacement(wxTopLevelWindow& window);
 // window early (to learn the window manager's frame) at a size of a pixel or two, and showing it
 // would first lay the menu bar out at that size, narrower than its items.
 void LayOutBeforeFirstShow(wxTopLevelWindow& window);
+// Works around a window manager stacking a window shown before its owner as a window of its own:
+// a floating bar restored at start then stays under the main window once that is maximised. Once
+// the window manager has put the owner on the screen, each window the function lists (still shown)
+// is shown again, which makes it the owner's and keeps it over the owner. Once only.
+void ShowAgainOverOwnerOnceMapped(wxTopLevelWindow& owner, std::function<std::vector<wxTopLevelWindow*>()> windows);
 // Stores the normal rectangle the window has (or had before it was maximised) and its state.
 void SaveWindowPlacement(const RegistryApp& app, const WindowPlacement& normal, bool maximised);

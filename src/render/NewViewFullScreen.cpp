@@ -2,6 +2,8 @@
 
 #include "render/NewView.h"
 
+#include "platform/MenuKeys.h"
+
 #include <wx/app.h>
 #include <wx/aui/framemanager.h>
 #include <wx/frame.h>
@@ -160,6 +162,9 @@ namespace
 {
 bool AnyTopLevelWindowActive()
 {
+    // A menu opened over the window takes the keyboard from it for a while.
+    if (IsAnyMenuOpen())
+        return true;
     for (wxWindow* window : wxTopLevelWindows)
         if (auto* top = dynamic_cast<wxTopLevelWindow*>(window); top && top->IsActive())
             return true;

@@ -149,7 +149,12 @@ bool Faceting::StepPrevious()
     {
         const int64_t before = mShownNumber;
         const bool found = FindPrevious();
-        if (!found)
+        // Only the isohedral criterion steps back; the others refuse with a note, and the faceting
+        // shown stays, with its number.
+        const bool refused = !found && mFirstPlane && GetFacetingSettings().criterion != kFacetingIsohedral;
+        if (refused)
+            mShownNumber = before;
+        else if (!found)
             mShownNumber = 0;
         else if (before == 0)
             mShownNumber = mKnownTotal > 0 ? mKnownTotal : -1;

@@ -29,6 +29,7 @@
 #include "platform/IconMenu.h"
 #include "platform/MainWindow.h"
 #include "platform/MenuKeys.h"
+#include "platform/WindowPlacement.h"
 #include "platform/WxSupport.h"
 #include "render/FontCache.h"
 #include "render/NewView.h"
@@ -183,6 +184,14 @@ CMainFrame::CMainFrame(CPolyDoc* document, PaneFactory factory) : NewFrame(docum
         // An open menu takes every key: none reaches a pane or a command behind it.
         if (SendKeyToOpenMenu(*this, event))
             return;
+        // Full screen hides the menu bar: F10 and Alt+letter open its menus at the screen's top.
+        if (NewView::IsAnyFullScreen())
+        {
+            NewView* alone = NewView::GetFullScreenView();
+            wxWindow* screen = alone ? wxGetTopLevelParent(alone) : this;
+            if (screen && OpenMenuBarMenuByKey(*this, *screen, event))
+                return;
+        }
         if (IsToolBarListOpen())
         {
             event.Skip();
@@ -257,6 +266,16 @@ CMainFrame::CMainFrame(CPolyDoc* document, PaneFactory factory) : NewFrame(docum
     OnCreateClient(std::move(factory));
     LoadBarState();
     mDock.Update();
+    ShowAgainOverOwnerOnceMapped(*this, [this] {
+        std::vector<wxTopLevelWindow*> floating;
+        wxAuiPaneInfoArray& panes = mDock.GetAllPanes();
+        for (size_t i = 0; i < panes.GetCount(); ++i)
+            if (panes.Item(i).IsFloating() && panes.Item(i).IsShown())
+                if (auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(panes.Item(i).window));
+                    top && top != this)
+                    floating.push_back(top);
+        return floating;
+    });
     FitToolBars();
     // The buttons' update handlers run on idle, with every frame while models move.
     wxUpdateUIEvent::SetUpdateInterval(kToolBarUpdateInterval);

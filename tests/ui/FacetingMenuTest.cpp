@@ -262,5 +262,22 @@ TEST_F(FacetingMenuTest, UndoAfterAnEnumeratedFacetingGivesTheFreshModelBack)
     EXPECT_EQ(FacetingPositionText(*shown), "Faceting 3 of 10 (Isohedral)");
     RunFacetingStep(FacetingStep::Previous);
     EXPECT_EQ(FacetingPositionText(*shown), "Faceting 2 of 10 (Isohedral)");
+
+    // The tidy criterion steps forward only: a step back is refused with a note, and the faceting
+    // shown, still the second, keeps its number.
+    RunCommand(kCmdFacetingTidy);
+    RunCommand(kCmdEnumerateFacetings);
+    const Faceting* tidy = GetCurrentFaceting(GetCurrentPoly());
+    ASSERT_NE(tidy, nullptr);
+    const std::string of = " of " + std::to_string(tidy->mKnownTotal) + " (Tidy Facetings)";
+    RunFacetingStep(FacetingStep::First);
+    RunFacetingStep(FacetingStep::Next);
+    EXPECT_EQ(FacetingPositionText(*tidy), "Faceting 2" + of);
+    const int facets = tidy->mNumFacets;
+    RunFacetingStep(FacetingStep::Previous);
+    EXPECT_EQ(tidy->mNumFacets, facets);
+    EXPECT_EQ(FacetingPositionText(*tidy), "Faceting 2" + of);
+    RunFacetingStep(FacetingStep::Next);
+    EXPECT_EQ(FacetingPositionText(*tidy), "Faceting 3" + of);
 }
 }  // namespace faceting_menu_test

@@ -11,6 +11,7 @@
 #include "library/LibraryLookup.h"
 #include "library/SceneFile.h"
 #include "platform/CommandIds.h"
+#include "platform/MenuKeys.h"
 #include "support/RecordingShell.h"
 #include "support/WxTestApp.h"
 #include "ui/EscapeCommands.h"
@@ -20,8 +21,10 @@
 #include "ui/PaneLayout.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/display.h>
+#include <wx/menu.h>
 
 #include <memory>
 #include <string>
@@ -169,6 +172,35 @@ protected:
         }
     }
 
+    // A key as the toolkit hands it to the main window, from whichever window has the keyboard.
+    void Key(int keyCode, guint keyval, bool alt = false)
+    {
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = keyCode;
+        key.m_rawCode = keyval;
+        key.m_altDown = alt;
+        key.SetEventObject(mFrame);
+        mFrame->ProcessWindowEvent(key);
+        Pump();
+    }
+
+    int MenuIndex(const char* title) const { return mFrame->GetMenuBar()->FindMenu(title); }
+
+    // Where the open pop-up of the bar's menu lies on the screen.
+    wxRect PopupRect() const
+    {
+        const int index = OpenMenuBarPopupIndex();
+        if (index < 0)
+            return wxRect();
+        GtkWidget* top = gtk_widget_get_toplevel(mFrame->GetMenuBar()->GetMenu(size_t(index))->m_menu);
+        GdkWindow* window = top ? gtk_widget_get_window(top) : nullptr;
+        if (!window)
+            return wxRect();
+        int x = 0, y = 0;
+        gdk_window_get_origin(window, &x, &y);
+        return wxRect(x, y, gdk_window_get_width(window), gdk_window_get_height(window));
+    }
+
     AppShell mShell;
     ScopedShell mShellScope{&mShell};
     ScopedScriptedServices mServices;
@@ -217,6 +249,63 @@ TEST_F(FullScreenTourTest, AMixedLayoutTourPlaysFullScreenWithEveryPaneFillingIt
     EXPECT_FALSE(mFrame->IsFullScreen());
     EXPECT_TRUE(mFrame->GetInfoBar()->IsShown());
     EXPECT_TRUE(mFrame->GetMenuBar()->IsShown());
+}
+
+// Full screen hides the menu bar: F10 and Alt+letter still open its menus, at the top of the
+// screen, Left and Right move between them, and an item chosen runs with full screen kept.
+TEST_F(FullScreenTourTest, TheMenuKeysOpenTheBarsMenusOverTheFullScreen)
+{
+    MakeTour();
+    RunCommand(kCmdFirstTourEvent);
+    RunCommand(kCmdFullScreen);
+    ExpectPresented(kEvents[0]);
+    const wxRect screen = wxDisplay(0u).GetGeometry();
+    const int menus = int(mFrame->GetMenuBar()->GetMenuCount());
+
+    Key(WXK_F10, GDK_KEY_F10);
+    EXPECT_EQ(OpenMenuBarPopupIndex(), MenuIndex("File"));
+    EXPECT_TRUE(IsMenuBarMenuOpen(*mFrame));
+    const wxRect file = PopupRect();
+    EXPECT_EQ(file.y, screen.y);
+    EXPECT_TRUE(screen.Contains(file)) << file.x << "," << file.y << " " << file.width << "x" << file.height;
+    Key(WXK_RIGHT, GDK_KEY_Right);
+    EXPECT_EQ(OpenMenuBarPopupIndex(), MenuIndex("Edit"));
+    // Under the place of its title, right of the File menu's.
+    EXPECT_GT(PopupRect().x, file.x);
+    EXPECT_EQ(PopupRect().y, screen.y);
+    Key(WXK_LEFT, GDK_KEY_Left);
+    Key(WXK_LEFT, GDK_KEY_Left);
+    EXPECT_EQ(OpenMenuBarPopupIndex(), menus - 1);
+    Key(WXK_ESCAPE, GDK_KEY_Escape);
+    EXPECT_EQ(OpenMenuBarPopupIndex(), -1);
+    EXPECT_FALSE(IsMenuBarMenuOpen(*mFrame));
+    ExpectPresented(kEvents[0]);
+
+    // Alt+U opens the Tour menu, and its Next Event (N) shows the next event, still full screen.
+    Key('U', GDK_KEY_u, true);
+    EXPECT_EQ(OpenMenuBarPopupIndex(), MenuIndex("Tour"));
+    Key('N', GDK_KEY_n);
+    EXPECT_EQ(OpenMenuBarPopupIndex(), -1);
+    EXPECT_EQ(mDocument->GetCurrentTourEvent(), mDocument->GetFirstTourEvent()->next);
+    ExpectPresented(kEvents[1]);
+
+    // A letter no menu title has opens nothing.
+    Key('Q', GDK_KEY_q, true);
+    EXPECT_EQ(OpenMenuBarPopupIndex(), -1);
+
+    // The active pane alone full screen, in its own window: the menus open over that window, and
+    // full screen stays while one is open.
+    RunCommand(kCmdFullScreen);
+    ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry("Cube", nullptr, false)));
+    RunCommand(kCmdFullScreen);
+    ASSERT_NE(NewView::GetFullScreenView(), nullptr);
+    Key(WXK_F10, GDK_KEY_F10);
+    EXPECT_EQ(OpenMenuBarPopupIndex(), MenuIndex("File"));
+    EXPECT_EQ(PopupRect().y, screen.y);
+    EXPECT_NE(NewView::GetFullScreenView(), nullptr);
+    Key(WXK_ESCAPE, GDK_KEY_Escape);
+    EXPECT_EQ(OpenMenuBarPopupIndex(), -1);
+    EXPECT_NE(NewView::GetFullScreenView(), nullptr);
 }
 
 TEST_F(FullScreenTourTest, APaneAloneFullScreenBecomesTheWholeLayoutWhenATourEventArrives)

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <spawn.h>
 #include <sstream>
 #include <string>
@@ -726,12 +727,80 @@ std::string Dword(int value)
     return text;
 }
 
+// The window manager's clients from the bottom of the stack to the top.
+std::vector<Window> ClientsBottomToTop(Display* display)
+{
+    std::vector<Window> clients;
+    const Atom atom = XInternAtom(display, "_NET_CLIENT_LIST_STACKING", True);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (atom != None && XGetWindowProperty(display, DefaultRootWindow(display), atom, 0, 1024, False, XA_WINDOW,
+                                           &type, &format, &items, &after, &data) == Success &&
+        data)
+        for (unsigned long i = 0; i < items; ++i)
+            clients.push_back(Window(reinterpret_cast<unsigned long*>(data)[i]));
+    if (data)
+        XFree(data);
+    return clients;
+}
+
+std::string WindowTitle(Display* display, Window window)
+{
+    char* name = nullptr;
+    std::string title;
+    if (XFetchName(display, window, &name) && name)
+        title = name;
+    if (name)
+        XFree(name);
+    return title;
+}
+
+// The perspective with the named pane floating at that rectangle of the screen.
+std::string WithPaneFloating(const std::string& perspective, const std::string& name, int x, int y, int w, int h)
+{
+    std::vector<std::string> panes;
+    std::istringstream in(perspective);
+    for (std::string pane; std::getline(in, pane, '|');)
+        panes.push_back(pane);
+    std::string out;
+    for (std::string& pane : panes)
+    {
+        if (pane.compare(0, 5 + name.size() + 1, "name=" + name + ";") == 0)
+        {
+            std::istringstream fields(pane);
+            std::string rebuilt;
+            for (std::string field; std::getline(fields, field, ';');)
+            {
+                const std::string key = field.substr(0, field.find('='));
+                const long value = std::atol(field.substr(field.find('=') + 1).c_str());
+                if (key == "state")
+                    field = "state=" + std::to_string(value | 1);  // floating
+                else if (key == "floatx")
+                    field = "floatx=" + std::to_string(x);
+                else if (key == "floaty")
+                    field = "floaty=" + std::to_string(y);
+                else if (key == "floatw")
+                    field = "floatw=" + std::to_string(w);
+                else if (key == "floath")
+                    field = "floath=" + std::to_string(h);
+                rebuilt += field + ";";
+            }
+            pane = rebuilt;
+        }
+        out += (out.empty() ? "" : "|") + pane;
+    }
+    return out + "|";
+}
+
 class RestartOnADesktop : public SettingsRestart
 {
 protected:
     // Starts the program on the desktop, waits for its window and gives its frame's rectangle; closes
     // it as the user would when close is set, else kills it.
-    bool ShowOnce(const Desktop& desktop, WindowPlacementRect& shown, bool close)
+    bool ShowOnce(const Desktop& desktop, WindowPlacementRect& shown, bool close,
+                  const std::function<void(Display*, Window, pid_t)>& look = nullptr)
     {
         Display* display = XOpenDisplay(desktop.Name().c_str());
         if (!display)
@@ -753,6 +822,8 @@ protected:
                 break;
             last = shown;
         }
+        if (window && look)
+            look(display, window, pid);
         int status = 0;
         if (window && close)
         {
@@ -823,6 +894,55 @@ TEST_F(RestartOnADesktop, TheWindowComesBackWhereItWasLeftOnEveryScreenSize)
         EXPECT_EQ(StoredValue(stored, kSettings, "WindowPosBottom"), Dword(shown.bottom));
         // The pane layout left is the one the window shows again.
         EXPECT_EQ(StoredValue(stored, kSettings, "PaneLayout"), Dword(3));
+    }
+}
+
+// A floating Tour list left beside a maximised window comes back where it was, over the window: the
+// window manager knows it as the main window's own.
+TEST_F(RestartOnADesktop, AFloatingTourListComesBackOverTheMaximisedWindow)
+{
+    Desktop desktop(1280, 800);
+    if (!desktop.Ready())
+        GTEST_SKIP() << "needs Xvfb and openbox";
+    std::filesystem::remove_all(mDir + "/config");
+    WindowPlacementRect shown;
+    ASSERT_TRUE(ShowOnce(desktop, shown, true));
+    std::string file = Settings();
+    const std::string docked = StoredValue(file, kSettings, "BarState");
+    ASSERT_NE(docked.find("name=TourBar;"), std::string::npos) << docked;
+    file = WithValue(file, kSettings, "BarState", WithPaneFloating(docked, "TourBar", 300, 250, 375, 250));
+    file = WithValue(file, kSettings, "WindowIsMaximised", Dword(1));
+    {
+        std::ofstream out(mDir + "/config/orvane/orvane.conf", std::ios::binary | std::ios::trunc);
+        out << file;
+    }
+
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        bool looked = false;
+        ASSERT_TRUE(ShowOnce(desktop, shown, true, [&](Display* display, Window main, pid_t) {
+            looked = true;
+            const std::vector<Window> clients = ClientsBottomToTop(display);
+            const auto mainAt = std::find(clients.begin(), clients.end(), main);
+            ASSERT_NE(mainAt, clients.end());
+            const auto tourAt = std::find_if(clients.begin(), clients.end(), [&](Window w) {
+                return WindowTitle(display, w) == "Tour";
+            });
+            ASSERT_NE(tourAt, clients.end()) << "no Tour window";
+            EXPECT_GT(tourAt - clients.begin(), mainAt - clients.begin()) << "the Tour list is under the window";
+            XWindowAttributes attributes;
+            ASSERT_TRUE(XGetWindowAttributes(display, *tourAt, &attributes));
+            EXPECT_EQ(attributes.map_state, IsViewable);
+            const WindowPlacementRect tour = FrameRect(display, *tourAt);
+            EXPECT_NEAR(tour.left, 300, 40);
+            EXPECT_NEAR(tour.top, 250, 40);
+            // The main window is maximised over the screen.
+            EXPECT_GE(FrameRect(display, main).right - FrameRect(display, main).left, 1200);
+        }));
+        EXPECT_TRUE(looked);
+        // Closed as the user closes it, the bar is stored floating again for the second run.
+        EXPECT_NE(StoredValue(Settings(), kSettings, "BarState").find("floatx="), std::string::npos);
     }
 }
 

@@ -19,6 +19,7 @@
 #include "library/LibraryLookup.h"
 #include "library/LibrarySearchResult.h"
 #include "model/Poly.h"
+#include "polytope4d/Polytope4D.h"
 #include "operations/WatermanPoly.h"
 #include "platform/CommandIds.h"
 #include "render/FreeImageInclude.h"
@@ -232,6 +233,36 @@ TEST_F(ToolbarBoxesRoadsTest, TheMirrorImageKeepsItsFileAndLibraryPlace)
     UndoList::Redo();
     EXPECT_EQ(mDocument->GetTitle(), title);
     ExpectBoxesNameTheModel("mirror image redone");
+}
+// A library 4D model keeps its library place on the roads that carry it as a scene: a tour event
+// shown again and its model file opened again.
+TEST_F(ToolbarBoxesRoadsTest, ALibraryFourDModelKeepsItsPlaceThroughATourEventAndItsFile)
+{
+    const LibraryEntry* tesseract = Entry("2-Tes, 8-cell, Tesseract");
+    ASSERT_NE(tesseract, nullptr);
+    Open("2-Tes, 8-cell, Tesseract");
+    ASSERT_TRUE(Current().mFlags & Poly::kIs4D);
+    ASSERT_EQ(Current().mLibraryEntry, tesseract);
+    ASSERT_NE(mDocument->AddToTour(), nullptr);
+    ASSERT_TRUE(mDocument->WriteModelFile(mFile, kIoBinary));
+
+    const std::function<void()> roads[] = {
+        [&] { RunCommand(kCmdNextTourEvent); },
+        [&] { ASSERT_TRUE(mDocument->OpenModelFile(mFile, 0)); },
+    };
+    for (const auto& road : roads)
+    {
+        Open("Cube");
+        road();
+        ASSERT_TRUE(Current().mFlags & Poly::kIs4D);
+        // The tesseract itself: 8 cubes about 16 vertices.
+        ASSERT_NE(Current().mPolytope, nullptr);
+        EXPECT_EQ(Current().mPolytope->mNumCells, 8);
+        EXPECT_EQ(Current().mPolytope->mNumVerts, 16);
+        EXPECT_EQ(Current().mLibraryEntry, tesseract);
+        ExpectBoxesNameTheModel("4D model back from a scene");
+        EXPECT_EQ(Shown(mMain->GetModelCombo()), tesseract->mName);
+    }
 }
 // A picture missing from a model file is asked for once, however many faces show it, and while the
 // question is up the window still names the model it shows.
