@@ -25,6 +25,7 @@ struct ProgressState
     int64_t pauseMs = 0;  // the length of the last pause
     bool windowShown = false;
     bool showRemaining = true;
+    bool heldCancel = false;  // pressed where the work could not stop
     // Levels closed by a cancel whose own EndProgress is still to come, innermost last.
     std::vector<int> closedByCancel;
     ProgressClock clock = nullptr;
@@ -58,6 +59,7 @@ void CloseLevel()
         Services().CloseProgressWindow();
     }
     p.showRemaining = true;
+    p.heldCancel = false;
     p.closedByCancel.clear();
 }
 
@@ -68,21 +70,25 @@ void DropCancelRecordsFrom(int level)
         records.pop_back();
 }
 
-bool ShowProgressText(double x, const std::string* caption)
+// Opens the window once the operation has run long enough; false while it stays closed.
+bool WindowOpen()
 {
     ProgressState& p = gProgress;
-    p.pauseMs = 0;
-    if (p.level < 1)
-        return false;
     if (!p.windowShown)
     {
         // Before the window opens only the clock is read, so callers may report often.
         if (NowMs() - p.startMs < kWindowDelayMs || IsGLContextHeld())
-            return true;
+            return false;
         Services().OpenProgressWindow();
         p.windowShown = true;
     }
+    return true;
+}
 
+// The window's input, waiting out a pause.
+ProgressInput PumpWindow()
+{
+    ProgressState& p = gProgress;
     ProgressInput input = Services().PumpProgressWindow();
     if (input.paused && !input.cancelled)
     {
@@ -92,6 +98,26 @@ bool ShowProgressText(double x, const std::string* caption)
         p.pauseMs = NowMs() - pausedAt;
         p.startMs += p.pauseMs;
     }
+    return input;
+}
+
+bool ShowProgressText(double x, const std::string* caption)
+{
+    ProgressState& p = gProgress;
+    p.pauseMs = 0;
+    if (p.level < 1)
+        return false;
+    if (!p.heldCancel && !WindowOpen())
+        return true;
+
+    ProgressInput input;
+    if (p.heldCancel)
+    {
+        p.heldCancel = false;
+        input.cancelled = true;
+    }
+    else
+        input = PumpWindow();
     if (input.cancelled)
     {
         const int closing = p.level;
@@ -159,6 +185,16 @@ bool ShowProgress(double fraction, const char* format, ...)
     const std::string caption = FormatMessageText(512, format, args);
     va_end(args);
     return ShowProgressText(fraction, &caption);
+}
+
+void KeepProgressAnswering()
+{
+    ProgressState& p = gProgress;
+    p.pauseMs = 0;
+    if (p.level < 1 || p.heldCancel || !WindowOpen())
+        return;
+    if (PumpWindow().cancelled)
+        p.heldCancel = true;
 }
 
 void EndProgress()

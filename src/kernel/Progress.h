@@ -22,6 +22,9 @@ void BeginProgress(const Duration& alreadySpent = Duration());
 // False when the user cancelled and when no level is open.
 bool ShowProgress(double fraction);
 bool ShowProgress(double fraction, const char* format, ...) ORVANE_PRINTF(2, 3);
+// Keeps the window answering through work that cannot stop part way: a Cancel pressed meanwhile is
+// held, and the next ShowProgress answers it.
+void KeepProgressAnswering();
 void EndProgress();
 bool InProgress();
 int GetProgressLevel();

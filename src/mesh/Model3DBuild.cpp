@@ -4,6 +4,7 @@
 
 #include "kernel/Messages.h"
 #include "kernel/Polygon3D.h"
+#include "kernel/Progress.h"
 #include "kernel/RingList.h"
 #include "kernel/Tolerance.h"
 #include "mesh/Edge3D.h"
@@ -76,9 +77,12 @@ std::unique_ptr<Model3D> Model3D::CreateFromPoly(Poly* poly, bool dual)
             model->MarkUnsound();
         return model;
     }
+    // A mesh made under the progress window keeps it answering; a Cancel waits for the caller.
+    KeepProgressAnswering();
     model->CreateFaceTypesFromPoly(side);
     ReleaseRingVertPool();
     ReleaseRingListPool();
+    KeepProgressAnswering();
     model->ConnectEdges();
     if (quiet.GetCount() > 0)
         model->MarkUnsound();

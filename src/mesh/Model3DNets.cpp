@@ -103,20 +103,28 @@ bool Model3D::CreateNets()
     // and the nets made so far are kept, as for a ring too long to unfold whole.
     InternalErrorsToTrace quiet;
     // Panes painted while the progress window runs see no nets until they are whole.
-    if (!ReportNetProgress(0.0, "Making nets") || !BuildNets() || !ReportNetProgress(0.8, "Laying out nets"))
+    const auto made = [this] {
+        if (!ReportNetProgress(0.0, "Making nets") || !BuildNets() || !ReportNetProgress(0.8, "Laying out nets"))
+            return false;
+        AddExtraFaceNets();
+        SetNetBBoxRadii();
+        CopyNetLayouts();
+        NumberConnections();
+        CalcNetCentres();
+        SortNetTypes();
+        if (!ReportNetProgress(0.85, "Adding tabs"))
+            return false;
+        CreateTabs();
+        // Answers a Cancel held while the tabs were made.
+        return ReportNetProgress(1.0, "Adding tabs");
+    };
+    if (!made())
     {
         DeleteNets(true);
         mFlags = (mFlags & ~kModel3DNetsBuilding) | kModel3DNetsCancelled;
         GetShell().InfoNeedsUpdate(2);
         return false;
     }
-    AddExtraFaceNets();
-    SetNetBBoxRadii();
-    CopyNetLayouts();
-    NumberConnections();
-    CalcNetCentres();
-    SortNetTypes();
-    CreateTabs();
     mCurrentNet = mNetTypes ? mNetTypes->GetFirstNet() : nullptr;
     mFlags = (mFlags & ~kModel3DNetsBuilding) | kModel3DHasNets;
     GetShell().InfoNeedsUpdate(2);
@@ -264,7 +272,8 @@ void Model3D::NumberConnections()
         for (int k = 0; k < type->mNumNets; ++k)
         {
             Net& net = type->mNets[size_t(k)];
-            while (Edge3D* start = net.FindFreeEdge(kEdge3DScratch))
+            Net::EdgeCursor cursor;
+            while (Edge3D* start = net.FindFreeEdge(kEdge3DScratch, cursor))
             {
                 Edge3D* e = start;
                 for (int guard = 0; e && guard < 10000000; ++guard)

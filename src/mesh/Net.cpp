@@ -115,10 +115,21 @@ int Net::FindFace(const Face3D* face) const
 
 Edge3D* Net::FindFreeEdge(uint32_t bits) const
 {
-    for (Face3D* f = mFirstFace; f; f = f->mNextInNet)
-        for (int k = 0; k < f->mType->mNumSides; ++k)
-            if (!(f->mEdges[size_t(k)].mFlags & (bits | kEdge3DJoinBits)))
-                return &f->mEdges[size_t(k)];
+    EdgeCursor cursor;
+    return FindFreeEdge(bits, cursor);
+}
+
+Edge3D* Net::FindFreeEdge(uint32_t bits, EdgeCursor& cursor) const
+{
+    if (!cursor.started)
+        cursor = EdgeCursor{mFirstFace, 0, true};
+    for (; cursor.face; cursor.face = cursor.face->mNextInNet, cursor.side = 0)
+        for (; cursor.side < cursor.face->mType->mNumSides; ++cursor.side)
+        {
+            Edge3D& e = cursor.face->mEdges[size_t(cursor.side)];
+            if (!(e.mFlags & (bits | kEdge3DJoinBits)))
+                return &e;
+        }
     return nullptr;
 }
 

@@ -58,8 +58,17 @@ public:
     Edge3D* GetEdge(int i, int j) const;
     // Place of the facelet in the list; -1 when absent.
     int FindFace(const Face3D* face) const;
-    // The first edge without any of bits that is not joined; null when none.
+    // The first edge without any of bits that is not joined; null when none. With a cursor the
+    // search goes on from where it last stopped, for callers that mark each edge they are given:
+    // starting again at the first facelet made the walks over a big net's outlines quadratic.
+    struct EdgeCursor
+    {
+        Face3D* face = nullptr;
+        int side = 0;
+        bool started = false;
+    };
     Edge3D* FindFreeEdge(uint32_t bits) const;
+    Edge3D* FindFreeEdge(uint32_t bits, EdgeCursor& cursor) const;
     void ClearEdgeFlags(uint32_t bits);
     void CalcCentre();
 
@@ -157,9 +166,12 @@ void MarkMeetingEdges(MeetingList& list, bool allCopies);
 // Makes net types until every facelet of the model's own types is in a net; false when the user
 // cancelled.
 bool GenerateNets(Model3D* model);
-// Keeps the progress window answering from a loop that runs once per net or type: only every few
-// calls reach it. False when the user cancelled.
-bool KeepNetProgressAlive();
+// Keeps the progress window answering from a loop that runs once per net or type. A call counts
+// the work of its turn, a plain turn or the elements it scanned, and reaches the window once enough
+// was done since the last time: counted rather than timed, so that a replay meets the same
+// reports. False when the user cancelled.
+inline constexpr int64_t kNetTurnWork = 1024;
+bool KeepNetProgressAlive(int64_t work = kNetTurnWork);
 // A step of making nets with its caption; false when the user cancelled.
 bool ReportNetProgress(double fraction, const char* caption);
 // Whether making nets reports progress at all, for the life of the object.

@@ -16,13 +16,15 @@
 #include "model/Poly.h"
 #include "model/SymGroup.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
 
 namespace
 {
-int gProgressCalls = 0;
+int64_t gProgressWork = 0;
 bool gReportProgress = false;
 
 bool HasFreeFace(const Face3DType* type)
@@ -277,10 +279,18 @@ bool NetType::Spread()
     return true;
 }
 
-bool KeepNetProgressAlive()
+bool KeepNetProgressAlive(int64_t work)
 {
-    // Each report may run the window's events: once in a few dozen is enough to answer at once.
-    return !gReportProgress || ++gProgressCalls % 32 != 0 || ShowProgress(kProgressKeepAlive);
+    // Each report may run the window's events: once in a few dozen plain turns is enough to answer
+    // at once.
+    constexpr int64_t kWorkPerReport = 32 * kNetTurnWork;
+    if (!gReportProgress)
+        return true;
+    gProgressWork += std::max<int64_t>(work, 0);
+    if (gProgressWork < kWorkPerReport)
+        return true;
+    gProgressWork = 0;
+    return ShowProgress(kProgressKeepAlive);
 }
 
 bool ReportNetProgress(double fraction, const char* caption)
@@ -465,7 +475,8 @@ bool GenerateNets(Model3D* model)
     };
     for (;;)
     {
-        if (!KeepNetProgressAlive())
+        // A turn may look at every vertex for a start: on a big model that is the turn's work.
+        if (!KeepNetProgressAlive(kNetTurnWork + std::max(model->mNumVerts, 0)))
             return false;
         Choice choice = kNone;
         int d = 1;

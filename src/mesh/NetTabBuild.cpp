@@ -7,6 +7,7 @@
 #include "kernel/Intersect2D.h"
 #include "kernel/Messages.h"
 #include "kernel/PolygonClip2D.h"
+#include "kernel/Progress.h"
 #include "kernel/NetTabSettings.h"
 #include "kernel/Shell.h"
 #include "kernel/Tolerance.h"
@@ -769,6 +770,13 @@ void Model3D::DeleteTabs()
 
 void Model3D::BuildTabs()
 {
+    // Tabs are made for every outline edge of a net: under the progress window the window keeps
+    // answering every few thousand, and a Cancel waits for the nets' next report.
+    unsigned tabsMade = 0;
+    const auto keepAnswering = [&tabsMade] {
+        if ((++tabsMade & 4095u) == 0)
+            KeepProgressAnswering();
+    };
     DeleteTabs();
     const double height = TabHeight();
     for (NetType* type = mNetTypes; type; type = type->mNext)
@@ -802,7 +810,10 @@ void Model3D::BuildTabs()
             hadCorners[i] = !outlines[i].empty();
         const NetFaceGrid netFaces(*first);
         for (size_t i = 0; i < tabbed.size(); ++i)
+        {
             FitTab(*tabbed[i], outlines[i], netFaces);
+            keepAnswering();
+        }
         // Each pair once, the earlier tab first; tabs only shrink, so the pairs whose boxes meet
         // now are all that can meet later.
         std::vector<std::pair<Vec2D, Vec2D>> boxes(tabbed.size());
@@ -823,6 +834,7 @@ void Model3D::BuildTabs()
         {
             if (!bounded[i])
                 continue;
+            keepAnswering();
             tabGrid.Find(boxes[i].first, boxes[i].second, near);
             for (int j : near)
             {
@@ -875,6 +887,7 @@ void Model3D::BuildTabs()
         LimitTabSides(*e, outline);
         SetTabOutline(*e, outline);
         e->mTab->Triangulate();
+        keepAnswering();
     }
     mFoldAmount = -1.0;
     // New tabs say nothing new about the model: the panes' notes stay.

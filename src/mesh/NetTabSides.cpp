@@ -144,7 +144,8 @@ void Model3D::AssignTabSides()
         if (IsUserFacetNetType(type))
             continue;
         Net* first = type->GetFirstNet();
-        while (Edge3D* start = first->FindFreeEdge(kEdge3DScratch))
+        Net::EdgeCursor cursor;
+        while (Edge3D* start = first->FindFreeEdge(kEdge3DScratch, cursor))
         {
             Edge3D* r = start;
             for (int guard = 0; r && guard < kMaxSideWalk; ++guard)

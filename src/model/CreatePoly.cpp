@@ -585,8 +585,8 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
     }
     CarryEdges(s, *poly, vertMap, faceMap);
 
-    if (keepColors)
-        Step("Set coplanar face indices");  // the model is whole: a cancel here changes nothing
+    // The model is whole: a Cancel now is held for the caller.
+    KeepProgressAnswering();
     // Convexity is read from the model made, not carried from the one the copy came from; only a
     // model too large to test takes the copy's word.
     const int convexity = poly->FindConvexity();
@@ -624,15 +624,21 @@ bool SetModelFromSimplePoly(SimplePoly* simplePoly, Poly* current, int undoKind,
     // Preparing a transition makes a new current record, whose model is built instead.
     Poly* target = current;
     void* keptRecord = preset >= 0 ? shell.PrepareTransitionOfType(preset, target) : nullptr;
-    bool ok = CreatePoly(simplePoly, target, keepColors, keepDualColors);
-    // The nets the open panes show are part of the wait: a cancel there takes the model back too.
-    if (ok && !shell.PrepareDerivedData())
+    bool ok = false;
     {
-        ok = false;
-        // A prepared transition keeps the old model's record, which abandoning it brings back;
-        // without one the new model stands in the old one's place and its undo step takes it back.
-        if (!keptRecord && undoKind >= 0 && shell.RevertLastChange())
-            undoKind = -1;
+        // One wait from the model to its nets: the window stays up between them.
+        ProgressScope progress;
+        ok = CreatePoly(simplePoly, target, keepColors, keepDualColors);
+        // A Cancel held through the model's analysis takes the model back, and so does one while
+        // the nets the open panes show are made: they are part of the wait.
+        if (ok && (!ShowProgress(kProgressKeepAlive) || !shell.PrepareDerivedData()))
+        {
+            ok = false;
+            // A prepared transition keeps the old model's record, which abandoning it brings back;
+            // without one the new model stands in the old one's place and its undo step takes it back.
+            if (!keptRecord && undoKind >= 0 && shell.RevertLastChange())
+                undoKind = -1;
+        }
     }
     if (!ok)
     {

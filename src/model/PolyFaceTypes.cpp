@@ -3,6 +3,7 @@
 #include "kernel/DiagramPools.h"
 #include "kernel/Messages.h"
 #include "kernel/Palette.h"
+#include "kernel/Progress.h"
 #include "kernel/RenderSettings.h"
 #include "kernel/RingVert.h"
 #include "kernel/Tolerance.h"
@@ -760,6 +761,7 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
     FindCoplanarFaces(mFaces);
     DebugTrace("Check for coplanar face types\n");
     FindCoplanarMasters(faceSide, given);
+    KeepProgressAnswering();
     DebugTrace("SortFaceTypes\n");
     SortFaceTypes(faceSide.mFirstFaceType, faceSide.mLastFaceType, CompareFaceTypes);
     if (FaceType* firstType = faceSide.mFirstFaceType)
@@ -780,6 +782,7 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
     FindCoplanarFaces(mVerts);
     DebugTrace("Check for coplanar dual face types\n");
     FindCoplanarMasters(vertSide, given);
+    KeepProgressAnswering();
 
     if (!given)
     {
@@ -836,6 +839,7 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
         SetRetroFaces(*this);
     }
 
+    KeepProgressAnswering();
     DebugTrace("CalcCentroid\n");
     const auto centroid = [](FaceVert* e) { e->CalcCentroid(); };
     mFaces.ParallelForEach(centroid);
@@ -844,6 +848,7 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
     SortCoplanarFaces(&mFaces, faceSide.mFirstFaceType);
     SortCoplanarFaces(&mVerts, vertSide.mFirstFaceType);
 
+    KeepProgressAnswering();
     if (!mFirstPart)
     {
         DebugTrace("FindCompoundParts\n");
@@ -861,9 +866,11 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
 
     // The faces' chains stay as they are from here on: the diagrams and the edges share their
     // members.
+    KeepProgressAnswering();
     const TypeMembers faceMembers(mFaces, faceSide.mFirstFaceType);
     DebugTrace("CreateAllPolygonsForDrawing\n");
     CreateAllPolygonsForDrawing(&faceMembers);
+    KeepProgressAnswering();
 
     DebugTrace("SetFaceColors\n");
     if (colourFaces)
@@ -875,6 +882,7 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
 
     if (!given && !(mFlags & kDontReorderUniFaces))
         SortFaces();
+    KeepProgressAnswering();
     // Orbits under another group than the one given would name wrong types.
     CreateEdges(given ? knownEdgeOrbits : nullptr, &faceMembers);
     mFaces.CalcDensities();

@@ -47,6 +47,7 @@ void StellationDiagram::BorrowFrom(const StellationDiagram& source)
     mVerts = source.mVerts;
     mOuterEdge = source.mOuterEdge;
     mDiagramRadius = source.mDiagramRadius;
+    ForgetCellLines();
 }
 
 void StellationDiagram::FreeDiagram()
@@ -82,6 +83,7 @@ void StellationDiagram::FreeDiagram()
 
 void StellationDiagram::ForgetDiagram()
 {
+    ForgetCellLines();
     mFacets = mLastFacet = mUsedFacets = nullptr;
     mInnermostRegion = mFirstRegion = mLastRegion = nullptr;
     mNumRegions = 0;

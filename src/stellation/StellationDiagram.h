@@ -170,6 +170,8 @@ public:
     // With "Show Cell Lines", the edges between the regions of the used facets that are not edges of
     // the stellation's surface, each segment once; nothing while the stellation is not built.
     void DrawCellLines(const FaceVert* face, const Vec3D& offset, double scale);
+    // Drops the cell lines kept for drawing: the used facets or the surface marks changed.
+    void ForgetCellLines();
     // ---- Overlays and labels (StellationDiagramLabels.cpp) ----
     // In the diagram's own plane coordinates: where each rotation axis pierces the plane (a circle of
     // five pixels in its class colour), or, on a face through the centre, the axes lying in it as
@@ -202,6 +204,12 @@ public:
 
 private:
     void ForgetDiagram();
+    void CollectCellLines();
+
+    // The cell lines' ends in diagram coordinates, two a segment: the same for every face of the
+    // type, and finding them walks every region of the used facets.
+    std::vector<Vec2D> mCellLineEnds;
+    bool mCellLinesKnown = false;
 };
 
 // A coplanar copy takes as its first face its face in the ring of its source's first face, and

@@ -28,7 +28,8 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace
@@ -405,25 +406,30 @@ void StellationDiagram::DrawUsedFacetsOnFace(const FaceVert* face, const Vec3D& 
         drawer.ClearGLSelectionItem();
 }
 
-void StellationDiagram::DrawCellLines(const FaceVert* face, const Vec3D& offset, double scale)
+void StellationDiagram::ForgetCellLines()
 {
-    const StellationSettings& settings = GetStellationSettings();
-    if (!face || !settings.showCellLines || !GetStellationOf(mType))
-        return;
-    // The surface edges are marked after each cell change; this builds the stellation when needed.
-    if (MarkAllUsedSegVerts(GetStellationOf(mType)) < 0)
-        return;
-    Transform3D frame;
-    frame.SetFrameToWorld(face->mCentre, face->mXAxis, face->mYAxis, face->mZAxis);
-    std::vector<Vec3D> ends;
-    const auto placed = [&](const Vec2D& p) {
-        Vec3D q = Place(frame, p);
-        Vec3AddTo(q, offset);
-        Vec3Scale(q, q, scale);
-        return q;
+    mCellLineEnds.clear();
+    mCellLineEnds.shrink_to_fit();
+    mCellLinesKnown = false;
+}
+
+void StellationDiagram::CollectCellLines()
+{
+    mCellLineEnds.clear();
+    mCellLinesKnown = true;
+    // The other half draws a segment when its region is drawn too and comes first in the list.
+    std::unordered_map<const StellationRegion*, int> order;
+    order.reserve(size_t(std::max(mNumRegions, 0)));
+    int index = 0;
+    for (const StellationRegion* r = mFirstRegion; r; r = r->next)
+        order.emplace(r, index++);
+    const auto before = [&order](const StellationRegion* a, const StellationRegion* b) {
+        const auto ia = order.find(a);
+        const auto ib = order.find(b);
+        return ia != order.end() && ib != order.end() && ia->second < ib->second;
     };
     // A region on the centre fills every rotation's slot of its facet: it is walked once.
-    std::set<const StellationRegion*> walked;
+    std::unordered_set<const StellationRegion*> walked;
     for (const StellationFacet* f = mUsedFacets; f; f = f->mNextUsed)
         for (const StellationRegion* region : f->mRegions)
         {
@@ -433,26 +439,49 @@ void StellationDiagram::DrawCellLines(const FaceVert* face, const Vec3D& offset,
             for (int i = 0; e && i < kDrawWalkLimit; ++i)
             {
                 const StellationRegion* across = e->mTwin ? e->mTwin->mRegion : nullptr;
-                // The other half draws the segment when its region is drawn too and comes first.
-                const bool otherDraws = InUsedFacet(across) && across->GetIndex() < region->GetIndex();
+                const bool otherDraws = InUsedFacet(across) && before(across, region);
                 const SegVert* end = e->GetEnd();
                 // An edge with nothing across it is the outline of the diagram, never between cells.
                 if (!(e->mFlags & kEdgeOnSurface) && !otherDraws && end && across)
                 {
-                    ends.push_back(placed(e->mStart->mPos));
-                    ends.push_back(placed(end->mPos));
+                    mCellLineEnds.push_back(e->mStart->mPos);
+                    mCellLineEnds.push_back(end->mPos);
                 }
                 e = e->mNext;
                 if (e == region->mEdge)
                     break;
             }
         }
-    if (ends.empty())
+}
+
+void StellationDiagram::DrawCellLines(const FaceVert* face, const Vec3D& offset, double scale)
+{
+    const StellationSettings& settings = GetStellationSettings();
+    if (!face || !settings.showCellLines || !GetStellationOf(mType))
         return;
+    // The surface edges are marked after each cell change; this builds the stellation when needed.
+    if (MarkAllUsedSegVerts(GetStellationOf(mType)) < 0)
+        return;
+    if (!mCellLinesKnown)
+        CollectCellLines();
+    if (mCellLineEnds.empty())
+        return;
+    Transform3D frame;
+    frame.SetFrameToWorld(face->mCentre, face->mXAxis, face->mYAxis, face->mZAxis);
+    std::vector<Vec3D> ends;
+    ends.reserve(mCellLineEnds.size());
+    for (const Vec2D& p : mCellLineEnds)
+    {
+        Vec3D q = Place(frame, p);
+        Vec3AddTo(q, offset);
+        Vec3Scale(q, q, scale);
+        ends.push_back(q);
+    }
     SceneDrawer& drawer = CurrentSceneDrawer();
     const bool lighting = drawer.SetLighting(false);
     const ColorRGB& c = settings.cellLineColor;
     std::vector<float> colours;
+    colours.reserve(ends.size() * 2);
     for (size_t i = 0; i < ends.size() / 2; ++i)
         colours.insert(colours.end(), {c.r, c.g, c.b, 1.0f});
     drawer.DrawLines(ends.data(), colours.data(), int(ends.size() / 2));

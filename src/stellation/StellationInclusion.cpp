@@ -45,6 +45,7 @@ void StellationFacet::SetUsed(bool on)
         return;
     if (!mUsedListOwner)
         mUsedListOwner = GetStellationDiagram(mFaceType);
+    mUsedListOwner->ForgetCellLines();
     if (on)
     {
         mFlags = (mFlags | kFacetUsed) & ~kFacetInternal;

@@ -38,6 +38,7 @@ bool UsedWith(const StellationRegion* region, bool back)
 
 void ClearSurfaceMarks(FaceType* type)
 {
+    GetStellationDiagram(type)->ForgetCellLines();
     for (SegVert* list : {GetStellationDiagram(type)->mVerts, GetStellationDiagram(type)->mOuterVerts})
         for (SegVert* v = list; v; v = v->mNext)
             v->mFlags &= ~(kSegVertCounted | kSegVertUsed);

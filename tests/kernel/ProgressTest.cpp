@@ -240,4 +240,37 @@ TEST_F(ProgressTest, AScopeClosedByACancelDoesNotCloseAgain)
     EXPECT_EQ(GetProgressLevel(), 0);
     EXPECT_EQ(mServices.CountCalls("MessageBox"), 0);
 }
+// Work that cannot stop keeps the window answering; a Cancel pressed there is held until the
+// operation can stop, and is answered once, by the next report.
+TEST_F(ProgressTest, ACancelPressedWhereWorkCannotStopIsAnsweredByTheNextReport)
+{
+    {
+        ProgressScope outer;
+        KeepProgressAnswering();  // within the first second: no window, nothing to answer
+        EXPECT_EQ(mServices.progressPumps, 0);
+        gNowMs += 2000;
+        {
+            ProgressScope inner;
+            KeepProgressAnswering();
+            EXPECT_EQ(mServices.progressOpened, 1);
+            EXPECT_EQ(mServices.progressPumps, 1);
+            mServices.cancelAtPump = mServices.progressPumps;
+            KeepProgressAnswering();  // the user pressed Cancel
+            EXPECT_EQ(GetProgressLevel(), 2);
+            const int pumps = mServices.progressPumps;
+            KeepProgressAnswering();  // held: the window is not asked again meanwhile
+            EXPECT_EQ(mServices.progressPumps, pumps);
+        }
+        // The inner work ended; the caller's next report answers the Cancel, closing its level.
+        EXPECT_FALSE(ShowProgress(kProgressKeepAlive));
+        EXPECT_EQ(GetProgressLevel(), 0);
+        EXPECT_EQ(mServices.progressClosed, 1);
+    }
+
+    // The next operation starts with no Cancel.
+    ProgressScope next;
+    gNowMs += 2000;
+    EXPECT_TRUE(ShowProgress(0.5));
+    EXPECT_EQ(mServices.CountCalls("MessageBox"), 0);
+}
 }  // namespace progress_test

@@ -269,4 +269,55 @@ TEST_F(DiagramDrawingTest, CellLinesLieOffTheSurfaceAndAreDrawnOnce)
     GetStellationDiagram(mType)->DrawCellLines(face, Vec3D{0, 0, 0}, 1.0);
     EXPECT_EQ(mDrawer.CountCalls("DrawLines"), 0);
 }
+
+// The lines are worked out once for the type and placed on each face; every cell change, either
+// way, gives new ones.
+TEST_F(DiagramDrawingTest, CellLinesFollowEveryFaceAndEveryCellChange)
+{
+    ScopedSceneDrawer scope(&mDrawer);
+    GetStellationSettings().showCellLines = true;
+    const FaceVert* first = mType->mFirstFace;
+    ASSERT_NE(first, nullptr);
+    std::vector<const FaceVert*> faces;
+    for (const FaceVert* f = first; f && faces.size() < 20; f = f->mNextOfType)
+        faces.push_back(f);
+    ASSERT_EQ(faces.size(), 20u);
+    const auto includeFiveTetrahedra = [this] {
+        for (StellationCell* c = mStellation->mFirstCell; c; c = c->next)
+        {
+            bool in = false;
+            for (const StellationRun& run : GetWenningerStellationRuns(24))
+                in = in || (c->mIndex >= run.first && c->mIndex <= run.last);
+            StellationCell::SetIncluded(c, in);
+        }
+    };
+    const auto linesOn = [this](const FaceVert* face) {
+        mDrawer.calls.clear();
+        GetStellationDiagram(mType)->DrawCellLines(face, Vec3D{0, 0, 0}, 1.0);
+        const auto batches = LineBatches();
+        return batches.empty() ? std::vector<RecordingSceneDrawer::Call>() : batches[0];
+    };
+
+    IncludeLayersUpTo(0);
+    EXPECT_TRUE(linesOn(first).empty());
+    includeFiveTetrahedra();
+    const size_t count = linesOn(first).size();
+    EXPECT_GT(count, 0u);
+    // Every face of the icosahedron shows the same lines, in its own plane.
+    for (const FaceVert* face : faces)
+    {
+        const std::vector<RecordingSceneDrawer::Call> lines = linesOn(face);
+        EXPECT_EQ(lines.size(), count);
+        for (const auto& line : lines)
+            for (size_t i : {size_t(0), size_t(3)})
+            {
+                const Vec3D p{line.values[i], line.values[i + 1], line.values[i + 2]};
+                EXPECT_NEAR(Vec3Dot(p, face->mZAxis), Vec3Dot(face->mCentre, face->mZAxis), 1e-9);
+            }
+    }
+    IncludeLayersUpTo(0);
+    EXPECT_TRUE(linesOn(first).empty());
+    includeFiveTetrahedra();
+    EXPECT_EQ(linesOn(first).size(), count);
+}
 }  // namespace diagram_drawing_test

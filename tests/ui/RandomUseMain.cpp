@@ -103,24 +103,10 @@ long long ResidentKb(const char* field)
 }
 
 // Steps that break today in ways being mended; --skip-known leaves them out so that the short run
-// stays green. Each goes when its mend lands.
-bool KnownBroken(const std::string& token)
+// stays green. Each goes when its mend lands: none is left out today.
+bool KnownBroken(const std::string& /*token*/)
 {
-    const int id = std::atoi(token.c_str() + 1);
-    switch (token[0])
-    {
-    case 'c':
-        switch (id)
-        {
-        case kCmdZonohedrify:          // runs for a minute without the progress window
-        case kCmdCreateGeodesicSphere: // the same for big frequencies
-            return true;
-        default:
-            return false;
-        }
-    default:
-        return false;
-    }
+    return false;
 }
 
 struct Options
