@@ -6,6 +6,7 @@
 #include "kernel/Tolerance.h"
 #include "kernel/WaitCursor.h"
 #include "polytope4d/ElementLists4D.h"
+#include "polytope4d/HullInsertionOrder4D.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -73,7 +74,6 @@ struct HullFacet4D
     HullTriangle4D mTriangles[4];
     HullFacet4D* mNext = nullptr;
     HullFacet4D* mPrev = nullptr;
-    HullFacet4D* mScratch = nullptr;
     uint32_t mFlags = 0;
     uint32_t mStamp = 0;
     int mRing = 0;
@@ -272,10 +272,13 @@ private:
     // Walks from the facet across ridges, along the ray from the inside point to p, to the facet
     // the ray leaves the hull through: p is outside exactly when that facet sees it. Null when the
     // walk does not settle (rounding at a ridge it passes near).
-    HullFacet4D* Walk(HullFacet4D* facet, const Vec4D& p) const;
+    HullFacet4D* Walk(HullFacet4D* facet, const Vec4D& p, size_t limit) const;
     bool Insert(Vert4D* vert);
     bool Output();
     bool MakeFace(HullTriangle4D* start, int ring, std::vector<Face4D*>& faces);
+    // The face of a side of a facet that is a cell alone, with each side facing another cell: the
+    // side itself, as MakeFace would find it. False, with nothing made, for a side it must shape.
+    bool MakeLoneFace(HullTriangle4D& t, std::vector<Face4D*>& faces);
 
     Polytope4D& mPolytope;
     std::vector<HullVert4D> mVerts;  // reserved up front: records never move
@@ -284,6 +287,9 @@ private:
     HullFacet4D* mFirst = nullptr;
     HullFacet4D* mLast = nullptr;
     HullFacet4D* mExtremes[24] = {};
+    // Where the last point was looked up or added: points come in an order that keeps the next
+    // one near it. Always a facet of the current hull.
+    HullFacet4D* mNear = nullptr;
     Vec4D mInside;
     Vec4D mBallCentre;
     double mInnerRadius = 0.0;
@@ -640,11 +646,10 @@ HullFacet4D* ConvexHull4D::Climb(HullFacet4D* facet, const Vec4D& p, double& bes
     }
 }
 
-HullFacet4D* ConvexHull4D::Walk(HullFacet4D* facet, const Vec4D& p) const
+HullFacet4D* ConvexHull4D::Walk(HullFacet4D* facet, const Vec4D& p, size_t limit) const
 {
     Vec4D towards;
     Vec4Sub(towards, p, mInside);
-    const size_t limit = 8 * mVerts.size() + 64;
     for (size_t step = 0; step < limit; ++step)
     {
         HullFacet4D* next = nullptr;
@@ -679,6 +684,23 @@ HullFacet4D* ConvexHull4D::Walk(HullFacet4D* facet, const Vec4D& p) const
 
 HullFacet4D* ConvexHull4D::MostDistantFacet(const Vec4D& p, double& best)
 {
+    // From the facet of the point before, a short walk finds where the ray to p leaves the hull.
+    if (mNear)
+    {
+        HullFacet4D* facet = mNear;
+        best = facet->Distance(p);
+        if (best <= kTol)
+        {
+            constexpr size_t kNearSteps = 256;
+            facet = Walk(facet, p, kNearSteps);
+            if (facet)
+                best = facet->Distance(p);
+        }
+        if (facet)
+        {
+            return Climb(facet, p, best);
+        }
+    }
     HullFacet4D* facet = mLast;
     best = facet->Distance(p);
     for (HullFacet4D* s : mExtremes)
@@ -695,7 +717,7 @@ HullFacet4D* ConvexHull4D::MostDistantFacet(const Vec4D& p, double& best)
     facet = Climb(facet, p, best);
     if (best > kTol)
         return facet;
-    if (HullFacet4D* exit = Walk(facet, p))
+    if (HullFacet4D* exit = Walk(facet, p, 8 * mVerts.size() + 64))
     {
         const double dist = exit->Distance(p);
         if (dist > best)
@@ -768,6 +790,7 @@ bool ConvexHull4D::Insert(Vert4D* vert)
     HullFacet4D* start = MostDistantFacet(p, best);
     if (best <= kTol)
     {
+        mNear = start;
         vert->mFlags |= Polytope4D::kVertNotOnHull;
         return true;
     }
@@ -806,6 +829,7 @@ bool ConvexHull4D::Insert(Vert4D* vert)
     Cone(h, mHorizon);
     for (HullFacet4D* f : mDoomed)
         FreeFacet(f);
+    mNear = mNew.empty() ? mLast : mNew.front();
     return true;
 }
 
@@ -968,6 +992,27 @@ bool ConvexHull4D::MakeFace(HullTriangle4D* start, int ring, std::vector<Face4D*
     return true;
 }
 
+bool ConvexHull4D::MakeLoneFace(HullTriangle4D& t, std::vector<Face4D*>& faces)
+{
+    if (IsLine(t))
+        return false;
+    for (int k = 0; k < 3; ++k)
+    {
+        Vec4D in, out;
+        Vec4Sub(in, t.mVerts[k]->mPos, t.mVerts[(k + 2) % 3]->mPos);
+        Vec4Sub(out, t.mVerts[(k + 1) % 3]->mPos, t.mVerts[k]->mPos);
+        if (Vec4Parallel(in, out, kTol))
+            return false;
+    }
+    Face4D* face = mPolytope.NewFace(3);
+    for (int k = 0; k < 3; ++k)
+        face->SetVert(k, t.mVerts[k]->mVert);
+    t.mFace = face;
+    t.mTwin->mFace = face;
+    faces.push_back(face);
+    return true;
+}
+
 bool ConvexHull4D::Output()
 {
     // Rings first, every facet's, each in the order its flood reached it.
@@ -1039,6 +1084,15 @@ bool ConvexHull4D::Output()
         if (members.empty())
             continue;
         faces.clear();
+        // Most cells of a hull of scattered points are lone tetrahedra, each side between two cells.
+        bool lone = members.size() == 1;
+        for (int i = 0; i < 4 && lone; ++i)
+        {
+            const int side = members[0]->mTriangles[i].mTwin->mFacet->mRing;
+            lone = side != ring;
+            for (int j = 0; j < i && lone; ++j)
+                lone = members[0]->mTriangles[j].mTwin->mFacet->mRing != side;
+        }
         // Triangles that are nearly lines start no polygon: the polygons about them take them in.
         lines.clear();
         for (HullFacet4D* m : members)
@@ -1046,6 +1100,8 @@ bool ConvexHull4D::Output()
             for (HullTriangle4D& t : m->mTriangles)
             {
                 if (t.mTwin->mFacet->mRing == ring)
+                    continue;
+                if (lone && !t.mFace && MakeLoneFace(t, faces))
                     continue;
                 if (!t.mFace && IsLine(t))
                     lines.push_back(&t);
@@ -1085,6 +1141,7 @@ bool ConvexHull4D::Run()
         else
             usable.push_back(v);
     }
+    OrderForInsertion4D(usable);
     if (!Start(usable))
         return false;
     const double count = double(mPolytope.mNumVerts);
