@@ -332,7 +332,9 @@ HullFacet4D* ConvexHull4D::NewFacet()
 {
     if (!mFree)
     {
-        constexpr int kChunk = 4096;
+        // Small enough to come from the heap rather than a mapping of its own: freed with the hull,
+        // the chunks are there for the completion that follows, with no new pages to fault in.
+        constexpr int kChunk = 256;
         mChunks.emplace_back(new HullFacet4D[kChunk]);
         HullFacet4D* chunk = mChunks.back().get();
         for (int i = kChunk - 1; i >= 0; --i)
