@@ -1156,10 +1156,13 @@ bool ConvexHull4D::Run()
     if (!Start(usable))
         return false;
     const double count = double(mPolytope.mNumVerts);
-    double walked = 0.0;
-    for (Vert4D* v : usable)
+    // Each report formats its caption and, with the window up, answers its events: one every few
+    // points is plenty.
+    constexpr size_t kReportEvery = 64;
+    for (size_t at = 0; at < usable.size(); ++at)
     {
-        if (!ShowProgress(walked++ / count, "%s", kCaption))
+        Vert4D* v = usable[at];
+        if (at % kReportEvery == 0 && !ShowProgress(double(at) / count, "%s", kCaption))
             return false;
         if (!(v->mFlags & (Polytope4D::kVertOnHull | Polytope4D::kVertNotOnHull)) && !Insert(v))
             return false;
