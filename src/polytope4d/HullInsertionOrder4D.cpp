@@ -9,7 +9,6 @@
 #include <iterator>
 #include <limits>
 #include <random>
-#include <tuple>
 #include <utility>
 
 namespace
@@ -31,29 +30,41 @@ constexpr size_t kReorderFrom = 2048;
 constexpr size_t kFirstRound = 1024;
 
 // Drops, flagged as not on the hull, every point at the very place of one given before it: in
-// the order of adding below, the later copy might come first and become the vertex.
+// the order of adding below, the later copy might come first and become the vertex. Places are
+// told apart by their bit patterns, which order any coordinates, not-a-number too.
 void DropRepeatedPoints(std::vector<Vert4D*>& points)
 {
-    std::vector<uint32_t> order(points.size());
-    for (uint32_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    // Bit patterns order any coordinates, not-a-number too.
-    auto place = [&](uint32_t i) {
-        const Vec4D& q = points[i]->mPos;
-        return std::make_tuple(std::bit_cast<uint64_t>(q.x), std::bit_cast<uint64_t>(q.y),
-                               std::bit_cast<uint64_t>(q.z), std::bit_cast<uint64_t>(q.w));
+    auto bits = [](const Vec4D& q, int k) { return std::bit_cast<uint64_t>(q[k]); };
+    auto same = [&](const Vec4D& a, const Vec4D& b) {
+        return bits(a, 0) == bits(b, 0) && bits(a, 1) == bits(b, 1) && bits(a, 2) == bits(b, 2) &&
+               bits(a, 3) == bits(b, 3);
     };
-    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-        const auto pa = place(a), pb = place(b);
-        return pa != pb ? pa < pb : a < b;
-    });
+    size_t size = 16;
+    while (size < 2 * points.size())
+        size *= 2;
+    const size_t mask = size - 1;
+    constexpr uint32_t kEmpty = UINT32_MAX;
+    std::vector<uint32_t> table(size, kEmpty);  // open addressing, by place
     bool any = false;
-    for (size_t k = 1; k < order.size(); ++k)
+    for (uint32_t i = 0; i < points.size(); ++i)
     {
-        if (place(order[k]) == place(order[k - 1]))
+        const Vec4D& q = points[i]->mPos;
+        uint64_t hash = 0;
+        for (int k = 0; k < 4; ++k)
+            hash = (hash ^ bits(q, k)) * 0x9E3779B97F4A7C15ull;
+        for (size_t slot = size_t(hash >> 20) & mask;; slot = (slot + 1) & mask)
         {
-            points[order[k]]->mFlags |= Polytope4D::kVertNotOnHull;
-            any = true;
+            if (table[slot] == kEmpty)
+            {
+                table[slot] = i;
+                break;
+            }
+            if (same(points[table[slot]]->mPos, q))
+            {
+                points[i]->mFlags |= Polytope4D::kVertNotOnHull;
+                any = true;
+                break;
+            }
         }
     }
     if (any)
@@ -63,7 +74,6 @@ void DropRepeatedPoints(std::vector<Vert4D*>& points)
                      points.end());
     }
 }
-
 }  // namespace
 
 // The extreme points in 24 directions first, then rounds of doubling size drawn at random, so the
