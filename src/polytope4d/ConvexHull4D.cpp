@@ -708,9 +708,7 @@ HullFacet4D* ConvexHull4D::MostDistantFacet(const Vec4D& p, double& best)
                 best = facet->Distance(p);
         }
         if (facet)
-        {
             return Climb(facet, p, best);
-        }
     }
     HullFacet4D* facet = mLast;
     best = facet->Distance(p);
