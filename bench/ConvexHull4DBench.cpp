@@ -1,5 +1,5 @@
-// Our 4D convex hull against Qhull's on the same points, in one run: the counter "ratio" of
-// BM_Hull4DOverQhull is our time over Qhull's.
+// Our 4D convex hull against Qhull's on the same points, in one run: the counter "ratio" is our
+// processor time over Qhull's, medians of runs taking turns.
 #include "HullConvexity4D.h"
 #include "RegularPolytopes4D.h"
 #include "support/QhullReference.h"
@@ -32,48 +32,21 @@ double Seconds(std::chrono::steady_clock::time_point since)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-// This thread's processor time: on a shared machine the wall clock also counts the time others ran.
-double ThreadSeconds()
+// Processor time of every thread (the completion runs some steps over several): on a shared
+// machine the wall clock also counts the time others ran.
+double ProcessSeconds()
 {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
 }
 
-// Both hulls of the same points each iteration; ours writes the polytope's faces and cells.
-void Hull4DOverQhull(benchmark::State& state, const std::vector<Vec4D>& points)
+double Median(std::vector<double> values)
 {
-    double ours = 0.0, qhull = 0.0;
-    int cells = 0, facets = 0;
-    std::unique_ptr<Polytope4D> p;
-    for (auto _ : state)
-    {
-        p = FromPoints(points);
-        auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(p->CreateConvexHull());
-        ours += Seconds(start);
-        cells = p->mNumCells;
-
-        start = std::chrono::steady_clock::now();
-        facets = QhullFacetCount4D(points);
-        benchmark::DoNotOptimize(facets);
-        qhull += Seconds(start);
-    }
-    state.counters["ours_s"] = ours / double(state.iterations());
-    state.counters["qhull_s"] = qhull / double(state.iterations());
-    state.counters["ratio"] = ours / qhull;
-    state.counters["cells"] = cells;
-    state.counters["qhull_facets"] = facets;
-    // Convexity, untimed: how far the farthest input point lies outside a cell (at most 1e-7).
-    if (p)
-        state.counters["outside"] = double(FarthestOutsideACell(*p, points));
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0.0 : n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
 }
-
-void BM_Hull4DOverQhull(benchmark::State& state)
-{
-    Hull4DOverQhull(state, RandomSpherePoints(int(state.range(0)), 1));
-}
-BENCHMARK(BM_Hull4DOverQhull)->Arg(10000)->Arg(100000)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 // Points spread evenly through the unit 4-ball: most of them are inside the hull.
 std::vector<Vec4D> BallPoints(int n, unsigned seed)
@@ -91,11 +64,87 @@ std::vector<Vec4D> BallPoints(int n, unsigned seed)
     return points;
 }
 
+// Both hulls of the same points each iteration, taking turns at going first, in processor time;
+// ours writes the polytope's faces and cells, and with finish the completion follows it. Counters
+// are medians: "ratio" is our hull over Qhull's, "finish_ratio" our hull and completion over it.
+void Hull4DOverQhull(benchmark::State& state, const std::vector<Vec4D>& points, bool finish)
+{
+    std::vector<double> ours, completions, qhull;
+    int cells = 0, facets = 0;
+    std::unique_ptr<Polytope4D> p;
+    bool oursFirst = true;
+    for (auto _ : state)
+    {
+        for (int turn = 0; turn < 2; ++turn)
+        {
+            if ((turn == 0) == oursFirst)
+            {
+                p.reset();
+                p = FromPoints(points);
+                double start = ProcessSeconds();
+                benchmark::DoNotOptimize(p->CreateConvexHull());
+                ours.push_back(ProcessSeconds() - start);
+                cells = p->mNumCells;
+                if (finish)
+                {
+                    start = ProcessSeconds();
+                    benchmark::DoNotOptimize(p->FinishPolytope());
+                    completions.push_back(ProcessSeconds() - start);
+                }
+            }
+            else
+            {
+                const double start = ProcessSeconds();
+                facets = QhullFacetCount4D(points);
+                benchmark::DoNotOptimize(facets);
+                qhull.push_back(ProcessSeconds() - start);
+            }
+        }
+        oursFirst = !oursFirst;
+    }
+    const double oursMedian = Median(ours), qhullMedian = Median(qhull);
+    state.counters["ours_s"] = oursMedian;
+    state.counters["qhull_s"] = qhullMedian;
+    state.counters["ratio"] = oursMedian / qhullMedian;
+    state.counters["cells"] = cells;
+    state.counters["qhull_facets"] = facets;
+    if (finish)
+    {
+        std::vector<double> totals;
+        for (size_t i = 0; i < ours.size(); ++i)
+            totals.push_back(ours[i] + completions[i]);
+        state.counters["finish_s"] = Median(completions);
+        state.counters["finish_ratio"] = Median(totals) / qhullMedian;
+    }
+    // Convexity, untimed: how far the farthest input point lies outside a cell (at most 1e-7).
+    if (p && !finish)
+        state.counters["outside"] = double(FarthestOutsideACell(*p, points));
+}
+
+void BM_Hull4DOverQhull(benchmark::State& state)
+{
+    Hull4DOverQhull(state, RandomSpherePoints(int(state.range(0)), 1), false);
+}
+BENCHMARK(BM_Hull4DOverQhull)->Arg(10000)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 void BM_Hull4DOfBallOverQhull(benchmark::State& state)
 {
-    Hull4DOverQhull(state, BallPoints(int(state.range(0)), 1));
+    Hull4DOverQhull(state, BallPoints(int(state.range(0)), 1), false);
 }
-BENCHMARK(BM_Hull4DOfBallOverQhull)->Arg(100000)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Hull4DOfBallOverQhull)->Arg(10000)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The hull and the completion every 4D construction ends with, against Qhull's hull alone.
+void BM_Hull4DThenFinishOverQhull(benchmark::State& state)
+{
+    Hull4DOverQhull(state, RandomSpherePoints(int(state.range(0)), 1), true);
+}
+BENCHMARK(BM_Hull4DThenFinishOverQhull)->Arg(10000)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_Hull4DOfBallThenFinishOverQhull(benchmark::State& state)
+{
+    Hull4DOverQhull(state, BallPoints(int(state.range(0)), 1), true);
+}
+BENCHMARK(BM_Hull4DOfBallThenFinishOverQhull)->Arg(10000)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // Sphere points first and interior points after them, against the same points shuffled: every
 // interior point should cost about what it costs in any order. "ratio": ordered over shuffled.
@@ -133,41 +182,10 @@ void BM_Hull4DInteriorAfterSphere(benchmark::State& state)
 }
 BENCHMARK(BM_Hull4DInteriorAfterSphere)->Arg(10000)->Iterations(2)->Unit(benchmark::kMillisecond);
 
-// The hull and the completion every 4D construction ends with (edges, the faces about each edge,
-// the rings), one after the other on the same points: "ratio" is the completion's time over the
-// hull's, "cpu_ratio" the same in processor time.
-void BM_Hull4DThenFinish(benchmark::State& state)
-{
-    const std::vector<Vec4D> points = RandomSpherePoints(int(state.range(0)), 1);
-    double hull = 0.0, finish = 0.0, hullCpu = 0.0, finishCpu = 0.0;
-    int edges = 0;
-    for (auto _ : state)
-    {
-        std::unique_ptr<Polytope4D> p = FromPoints(points);
-        auto start = std::chrono::steady_clock::now();
-        double startCpu = ThreadSeconds();
-        benchmark::DoNotOptimize(p->CreateConvexHull());
-        hull += Seconds(start);
-        hullCpu += ThreadSeconds() - startCpu;
-        start = std::chrono::steady_clock::now();
-        startCpu = ThreadSeconds();
-        benchmark::DoNotOptimize(p->FinishPolytope());
-        finish += Seconds(start);
-        finishCpu += ThreadSeconds() - startCpu;
-        edges = p->mNumEdges;
-    }
-    state.counters["hull_s"] = hull / double(state.iterations());
-    state.counters["finish_s"] = finish / double(state.iterations());
-    state.counters["ratio"] = finish / hull;
-    state.counters["cpu_ratio"] = finishCpu / hullCpu;
-    state.counters["edges"] = edges;
-}
-BENCHMARK(BM_Hull4DThenFinish)->Arg(10000)->Arg(100000)->Iterations(2)->Unit(benchmark::kMillisecond);
-
 // Many coplanar facets merge into the 120 dodecahedra.
 void BM_Hull4DOf120Cell(benchmark::State& state)
 {
-    Hull4DOverQhull(state, Verts120Cell());
+    Hull4DOverQhull(state, Verts120Cell(), false);
 }
 BENCHMARK(BM_Hull4DOf120Cell)->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -6,6 +6,7 @@
 #include "kernel/Tolerance.h"
 #include "kernel/WaitCursor.h"
 #include "polytope4d/ElementLists4D.h"
+#include "polytope4d/HullInsertionOrder4D.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -48,11 +49,15 @@ struct HullTriangle4D
     int FindEdge(const HullVert4D* a, const HullVert4D* b) const;
     bool Has(const HullVert4D* v) const { return mVerts[0] == v || mVerts[1] == v || mVerts[2] == v; }
 
+    // The facet is found from the side's place in it rather than kept: the hull holds a facet for
+    // every cell of the result at once, and a smaller facet costs less memory to fill.
+    HullFacet4D* Facet() const;
+
     HullVert4D* mVerts[3] = {nullptr, nullptr, nullptr};
-    HullFacet4D* mFacet = nullptr;
     HullTriangle4D* mTwin = nullptr;
     Face4D* mFace = nullptr;
     int mGroup = 0;  // the polygon being gathered
+    uint8_t mSide = 0;  // the place in the facet's row of four
 };
 
 // A tetrahedral facet of the current hull; its normal points out of the hull.
@@ -73,11 +78,16 @@ struct HullFacet4D
     HullTriangle4D mTriangles[4];
     HullFacet4D* mNext = nullptr;
     HullFacet4D* mPrev = nullptr;
-    HullFacet4D* mScratch = nullptr;
     uint32_t mFlags = 0;
     uint32_t mStamp = 0;
     int mRing = 0;
 };
+
+HullFacet4D* HullTriangle4D::Facet() const
+{
+    const HullTriangle4D* first = this - mSide;
+    return reinterpret_cast<HullFacet4D*>(reinterpret_cast<uintptr_t>(first) - offsetof(HullFacet4D, mTriangles));
+}
 
 int HullTriangle4D::FindEdge(const HullVert4D* a, const HullVert4D* b) const
 {
@@ -99,7 +109,7 @@ HullTriangle4D* HullTriangle4D::GetCorealmicNeigh(int edge, int ring) const
     // Each step enters another facet of the ring, so a fan longer than the facet count is lost.
     for (int steps = 0; steps < 1000000; ++steps)
     {
-        HullFacet4D* facet = cur->mFacet;
+        HullFacet4D* facet = cur->Facet();
         HullTriangle4D* side = nullptr;
         for (HullTriangle4D& t : facet->mTriangles)
         {
@@ -111,7 +121,7 @@ HullTriangle4D* HullTriangle4D::GetCorealmicNeigh(int edge, int ring) const
         }
         if (!side || !side->mTwin)
             break;
-        if (side->mTwin->mFacet->mRing != ring)
+        if (side->mTwin->Facet()->mRing != ring)
             return side;
         cur = side->mTwin;
         if (cur == this)
@@ -255,7 +265,7 @@ private:
     HullVert4D* NewHullVert(Vert4D* vert);
     HullFacet4D* NewFacet();
     void FreeFacet(HullFacet4D* facet);
-    void UseTriangle(HullTriangle4D& t, HullVert4D* a, HullVert4D* b, HullVert4D* c, HullFacet4D* facet);
+    void UseTriangle(HullTriangle4D& t, HullVert4D* a, HullVert4D* b, HullVert4D* c);
     void DropTriangle(HullTriangle4D& t);
     // Joins p to each horizon triangle with a new facet, linking the new facets to each other.
     void Cone(HullVert4D* p, const std::vector<HullTriangle4D*>& horizon);
@@ -272,10 +282,13 @@ private:
     // Walks from the facet across ridges, along the ray from the inside point to p, to the facet
     // the ray leaves the hull through: p is outside exactly when that facet sees it. Null when the
     // walk does not settle (rounding at a ridge it passes near).
-    HullFacet4D* Walk(HullFacet4D* facet, const Vec4D& p) const;
+    HullFacet4D* Walk(HullFacet4D* facet, const Vec4D& p, size_t limit) const;
     bool Insert(Vert4D* vert);
     bool Output();
     bool MakeFace(HullTriangle4D* start, int ring, std::vector<Face4D*>& faces);
+    // The face of a side of a facet that is a cell alone, with each side facing another cell: the
+    // side itself, as MakeFace would find it. False, with nothing made, for a side it must shape.
+    bool MakeLoneFace(HullTriangle4D& t, std::vector<Face4D*>& faces);
 
     Polytope4D& mPolytope;
     std::vector<HullVert4D> mVerts;  // reserved up front: records never move
@@ -284,6 +297,9 @@ private:
     HullFacet4D* mFirst = nullptr;
     HullFacet4D* mLast = nullptr;
     HullFacet4D* mExtremes[24] = {};
+    // Where the last point was looked up or added: points come in an order that keeps the next
+    // one near it. Always a facet of the current hull.
+    HullFacet4D* mNear = nullptr;
     Vec4D mInside;
     Vec4D mBallCentre;
     double mInnerRadius = 0.0;
@@ -326,7 +342,9 @@ HullFacet4D* ConvexHull4D::NewFacet()
 {
     if (!mFree)
     {
-        constexpr int kChunk = 4096;
+        // Small enough to come from the heap rather than a mapping of its own: freed with the hull,
+        // the chunks are there for the completion that follows, with no new pages to fault in.
+        constexpr int kChunk = 256;
         mChunks.emplace_back(new HullFacet4D[kChunk]);
         HullFacet4D* chunk = mChunks.back().get();
         for (int i = kChunk - 1; i >= 0; --i)
@@ -344,8 +362,8 @@ HullFacet4D* ConvexHull4D::NewFacet()
     else
         mFirst = f;
     mLast = f;
-    for (HullTriangle4D& t : f->mTriangles)
-        t.mFacet = f;
+    for (uint8_t i = 0; i < 4; ++i)
+        f->mTriangles[i].mSide = i;
     return f;
 }
 
@@ -357,12 +375,11 @@ void ConvexHull4D::FreeFacet(HullFacet4D* f)
     mFree = f;
 }
 
-void ConvexHull4D::UseTriangle(HullTriangle4D& t, HullVert4D* a, HullVert4D* b, HullVert4D* c, HullFacet4D* facet)
+void ConvexHull4D::UseTriangle(HullTriangle4D& t, HullVert4D* a, HullVert4D* b, HullVert4D* c)
 {
     t.mVerts[0] = a;
     t.mVerts[1] = b;
     t.mVerts[2] = c;
-    t.mFacet = facet;
     t.mTwin = nullptr;
     ++a->mUseCount;
     ++b->mUseCount;
@@ -430,10 +447,10 @@ void ConvexHull4D::Cone(HullVert4D* p, const std::vector<HullTriangle4D*>& horiz
         HullVert4D* c = t->mVerts[2];
         HullFacet4D* f = NewFacet();
         // The apex starts the second triangle: the orientation compares against it.
-        UseTriangle(f->mTriangles[0], a, b, c, f);
-        UseTriangle(f->mTriangles[1], p, b, a, f);
-        UseTriangle(f->mTriangles[2], p, c, b, f);
-        UseTriangle(f->mTriangles[3], p, a, c, f);
+        UseTriangle(f->mTriangles[0], a, b, c);
+        UseTriangle(f->mTriangles[1], p, b, a);
+        UseTriangle(f->mTriangles[2], p, c, b);
+        UseTriangle(f->mTriangles[3], p, a, c);
         f->mTriangles[0].mTwin = t;
         t->mTwin = &f->mTriangles[0];
         // A flat tetrahedron's hyperplane is rounding, free to turn about the plane its corners
@@ -447,7 +464,7 @@ void ConvexHull4D::Cone(HullVert4D* p, const std::vector<HullTriangle4D*>& horiz
         else
         {
             if (!HyperplaneFrom4Points(f->mPlane, p->mPos, a->mPos, b->mPos, c->mPos, kTol))
-                f->mPlane = t->mFacet->mPlane;
+                f->mPlane = t->Facet()->mPlane;
             OrientNew(f);
         }
         LinkPending(&f->mTriangles[1], a, b);
@@ -474,7 +491,7 @@ void ConvexHull4D::Cone(HullVert4D* p, const std::vector<HullTriangle4D*>& horiz
             for (int i : order)
             {
                 const HullTriangle4D* twin = f->mTriangles[i].mTwin;
-                const HullFacet4D* g = twin ? twin->mFacet : nullptr;
+                const HullFacet4D* g = twin ? twin->Facet() : nullptr;
                 const bool open = !g || (g->mFlags & HullFacet4D::kPlaneOpen);
                 if (open && strict)
                     break;
@@ -506,7 +523,7 @@ void ConvexHull4D::Cone(HullVert4D* p, const std::vector<HullTriangle4D*>& horiz
         const HullTriangle4D& base = f->mTriangles[0];
         if (!HyperplaneFrom4Points(f->mPlane, p->mPos, base.mVerts[0]->mPos, base.mVerts[1]->mPos,
                                    base.mVerts[2]->mPos, kTol))
-            f->mPlane = base.mTwin->mFacet->mPlane;
+            f->mPlane = base.mTwin->Facet()->mPlane;
         OrientNew(f);
     }
     for (HullFacet4D* f : mNew)
@@ -583,10 +600,10 @@ bool ConvexHull4D::Start(std::vector<Vert4D*>& usable)
     HullVert4D* h5 = NewHullVert(p5);
     HullFacet4D* first = NewFacet();
     first->mPlane = plane;
-    UseTriangle(first->mTriangles[0], h2, h4, h3, first);
-    UseTriangle(first->mTriangles[1], h1, h3, h4, first);
-    UseTriangle(first->mTriangles[2], h1, h4, h2, first);
-    UseTriangle(first->mTriangles[3], h1, h2, h3, first);
+    UseTriangle(first->mTriangles[0], h2, h4, h3);
+    UseTriangle(first->mTriangles[1], h1, h3, h4);
+    UseTriangle(first->mTriangles[2], h1, h4, h2);
+    UseTriangle(first->mTriangles[3], h1, h2, h3);
     first->OrientTriangles();
     if (dist > 0.0)
     {
@@ -619,7 +636,7 @@ HullFacet4D* ConvexHull4D::Climb(HullFacet4D* facet, const Vec4D& p, double& bes
             HullFacet4D* f = mStack[k];
             for (HullTriangle4D& t : f->mTriangles)
             {
-                HullFacet4D* g = t.mTwin->mFacet;
+                HullFacet4D* g = t.mTwin->Facet();
                 if (g->mStamp == stamp)
                     continue;
                 g->mStamp = stamp;
@@ -640,11 +657,10 @@ HullFacet4D* ConvexHull4D::Climb(HullFacet4D* facet, const Vec4D& p, double& bes
     }
 }
 
-HullFacet4D* ConvexHull4D::Walk(HullFacet4D* facet, const Vec4D& p) const
+HullFacet4D* ConvexHull4D::Walk(HullFacet4D* facet, const Vec4D& p, size_t limit) const
 {
     Vec4D towards;
     Vec4Sub(towards, p, mInside);
-    const size_t limit = 8 * mVerts.size() + 64;
     for (size_t step = 0; step < limit; ++step)
     {
         HullFacet4D* next = nullptr;
@@ -668,7 +684,7 @@ HullFacet4D* ConvexHull4D::Walk(HullFacet4D* facet, const Vec4D& p) const
             Vec4Cross(n, a, b, c);
             Vec4Sub(o, opposite->mPos, mInside);
             if (Vec4Dot(n, towards) * Vec4Dot(n, o) < 0.0)
-                next = t.mTwin->mFacet;
+                next = t.mTwin->Facet();
         }
         if (!next)
             return facet;
@@ -679,6 +695,21 @@ HullFacet4D* ConvexHull4D::Walk(HullFacet4D* facet, const Vec4D& p) const
 
 HullFacet4D* ConvexHull4D::MostDistantFacet(const Vec4D& p, double& best)
 {
+    // From the facet of the point before, a short walk finds where the ray to p leaves the hull.
+    if (mNear)
+    {
+        HullFacet4D* facet = mNear;
+        best = facet->Distance(p);
+        if (best <= kTol)
+        {
+            constexpr size_t kNearSteps = 256;
+            facet = Walk(facet, p, kNearSteps);
+            if (facet)
+                best = facet->Distance(p);
+        }
+        if (facet)
+            return Climb(facet, p, best);
+    }
     HullFacet4D* facet = mLast;
     best = facet->Distance(p);
     for (HullFacet4D* s : mExtremes)
@@ -695,7 +726,7 @@ HullFacet4D* ConvexHull4D::MostDistantFacet(const Vec4D& p, double& best)
     facet = Climb(facet, p, best);
     if (best > kTol)
         return facet;
-    if (HullFacet4D* exit = Walk(facet, p))
+    if (HullFacet4D* exit = Walk(facet, p, 8 * mVerts.size() + 64))
     {
         const double dist = exit->Distance(p);
         if (dist > best)
@@ -768,6 +799,7 @@ bool ConvexHull4D::Insert(Vert4D* vert)
     HullFacet4D* start = MostDistantFacet(p, best);
     if (best <= kTol)
     {
+        mNear = start;
         vert->mFlags |= Polytope4D::kVertNotOnHull;
         return true;
     }
@@ -783,7 +815,7 @@ bool ConvexHull4D::Insert(Vert4D* vert)
         {
             DropTriangle(t);
             HullTriangle4D* twin = t.mTwin;
-            HullFacet4D* g = twin->mFacet;
+            HullFacet4D* g = twin->Facet();
             if (g->mFlags & HullFacet4D::kVisible)
                 continue;
             // Every facet that sees the point beyond rounding goes: one kept because it sees it only
@@ -806,6 +838,7 @@ bool ConvexHull4D::Insert(Vert4D* vert)
     Cone(h, mHorizon);
     for (HullFacet4D* f : mDoomed)
         FreeFacet(f);
+    mNear = mNew.empty() ? mLast : mNew.front();
     return true;
 }
 
@@ -823,7 +856,7 @@ bool ConvexHull4D::MakeFace(HullTriangle4D* start, int ring, std::vector<Face4D*
     const HullTriangle4D* reference = start;
     double referenceHeight = -1.0;  // taken when a second triangle comes
     // Coplanar sides of a convex cell face the same cell; one nearly a line may face another.
-    const int facing = start->mTwin->mFacet->mRing;
+    const int facing = start->mTwin->Facet()->mRing;
     HullTriangle4D* edgeTri = nullptr;
     int edge = -1;
     for (size_t k = 0; k < gathered.size(); ++k)
@@ -840,7 +873,7 @@ bool ConvexHull4D::MakeFace(HullTriangle4D* start, int ring, std::vector<Face4D*
             for (const HullVert4D* v : nb->mVerts)
                 if (v != t->mVerts[i] && v != t->mVerts[(i + 1) % 3])
                     far = v;
-            if (!nb->mFace && nb->mTwin->mFacet->mRing == facing && InTrianglesPlane(*reference, far->mPos))
+            if (!nb->mFace && nb->mTwin->Facet()->mRing == facing && InTrianglesPlane(*reference, far->mPos))
             {
                 nb->mGroup = group;
                 gathered.push_back(nb);
@@ -968,6 +1001,27 @@ bool ConvexHull4D::MakeFace(HullTriangle4D* start, int ring, std::vector<Face4D*
     return true;
 }
 
+bool ConvexHull4D::MakeLoneFace(HullTriangle4D& t, std::vector<Face4D*>& faces)
+{
+    if (IsLine(t))
+        return false;
+    for (int k = 0; k < 3; ++k)
+    {
+        Vec4D in, out;
+        Vec4Sub(in, t.mVerts[k]->mPos, t.mVerts[(k + 2) % 3]->mPos);
+        Vec4Sub(out, t.mVerts[(k + 1) % 3]->mPos, t.mVerts[k]->mPos);
+        if (Vec4Parallel(in, out, kTol))
+            return false;
+    }
+    Face4D* face = mPolytope.NewFace(3);
+    for (int k = 0; k < 3; ++k)
+        face->SetVert(k, t.mVerts[k]->mVert);
+    t.mFace = face;
+    t.mTwin->mFace = face;
+    faces.push_back(face);
+    return true;
+}
+
 bool ConvexHull4D::Output()
 {
     // Rings first, every facet's, each in the order its flood reached it.
@@ -987,7 +1041,7 @@ bool ConvexHull4D::Output()
             HullFacet4D* m = order[k];
             for (HullTriangle4D& t : m->mTriangles)
             {
-                HullFacet4D* g = t.mTwin->mFacet;
+                HullFacet4D* g = t.mTwin->Facet();
                 if (!(g->mFlags & HullFacet4D::kMerged) && HyperplaneEqual(g->mPlane, m->mPlane, kTol))
                 {
                     g->mFlags |= HullFacet4D::kMerged;
@@ -1009,10 +1063,10 @@ bool ConvexHull4D::Output()
         HullFacet4D* f = order[ringStart[size_t(ring) - 1]];
         for (int i = 0; i < 4 && f->mRing == ring; ++i)
         {
-            const int other = f->mTriangles[i].mTwin->mFacet->mRing;
+            const int other = f->mTriangles[i].mTwin->Facet()->mRing;
             for (int j = i + 1; j < 4; ++j)
             {
-                if (other != ring && f->mTriangles[j].mTwin->mFacet->mRing == other &&
+                if (other != ring && f->mTriangles[j].mTwin->Facet()->mRing == other &&
                     ringStart[size_t(other)] - ringStart[size_t(other) - 1] > 1)
                 {
                     f->mRing = other;
@@ -1039,13 +1093,24 @@ bool ConvexHull4D::Output()
         if (members.empty())
             continue;
         faces.clear();
+        // Most cells of a hull of scattered points are lone tetrahedra, each side between two cells.
+        bool lone = members.size() == 1;
+        for (int i = 0; i < 4 && lone; ++i)
+        {
+            const int side = members[0]->mTriangles[i].mTwin->Facet()->mRing;
+            lone = side != ring;
+            for (int j = 0; j < i && lone; ++j)
+                lone = members[0]->mTriangles[j].mTwin->Facet()->mRing != side;
+        }
         // Triangles that are nearly lines start no polygon: the polygons about them take them in.
         lines.clear();
         for (HullFacet4D* m : members)
         {
             for (HullTriangle4D& t : m->mTriangles)
             {
-                if (t.mTwin->mFacet->mRing == ring)
+                if (t.mTwin->Facet()->mRing == ring)
+                    continue;
+                if (lone && !t.mFace && MakeLoneFace(t, faces))
                     continue;
                 if (!t.mFace && IsLine(t))
                     lines.push_back(&t);
@@ -1085,13 +1150,17 @@ bool ConvexHull4D::Run()
         else
             usable.push_back(v);
     }
+    OrderForInsertion4D(usable);
     if (!Start(usable))
         return false;
     const double count = double(mPolytope.mNumVerts);
-    double walked = 0.0;
-    for (Vert4D* v : usable)
+    // Each report formats its caption and, with the window up, answers its events: one every few
+    // points is plenty.
+    constexpr size_t kReportEvery = 64;
+    for (size_t at = 0; at < usable.size(); ++at)
     {
-        if (!ShowProgress(walked++ / count, "%s", kCaption))
+        Vert4D* v = usable[at];
+        if (at % kReportEvery == 0 && !ShowProgress(double(at) / count, "%s", kCaption))
             return false;
         if (!(v->mFlags & (Polytope4D::kVertOnHull | Polytope4D::kVertNotOnHull)) && !Insert(v))
             return false;

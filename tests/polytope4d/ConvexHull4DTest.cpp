@@ -386,33 +386,43 @@ TEST_F(ConvexHull4DTest, ClimbThatStopsShortDropsNoPointOutside)
     EXPECT_EQ(HullVertIndices(*p), reference.vertices);
 }
 
-// Far from round the climb to the farthest facet has the most room to stop short.
+// Far from round the climb to the farthest facet has the most room to stop short. Many points are
+// added in an order of their own, each looked up from the facets of the one before: both sizes.
 TEST_F(ConvexHull4DTest, HullsFarFromRoundKeepQhullsVertices)
 {
     ScopedScriptedServices scripted;
+    for (size_t size : {2000u, 6000u})
+    {
+    SCOPED_TRACE(size);
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> unit(-1.0, 1.0);
     std::vector<Vec4D> ball, ellipsoid, box;
-    while (ball.size() < 2000)
+    while (ball.size() < size)
     {
         const Vec4D v{unit(rng), unit(rng), unit(rng), unit(rng)};
         if (Vec4Length(v) <= 1.0)
             ball.push_back(v);
     }
-    for (const Vec4D& v : RandomSpherePoints(2000, 3))
+    for (const Vec4D& v : RandomSpherePoints(int(size), 3))
         ellipsoid.push_back({v.x, v.y, v.z, 100.0 * v.w});
     for (int i = 0; i < 16; ++i)
         box.push_back({i & 1 ? 100.0 : -100.0, i & 2 ? 1.0 : -1.0, i & 4 ? 1.0 : -1.0, i & 8 ? 1.0 : -1.0});
-    while (box.size() < 2000)
+    while (box.size() < size)
         box.push_back({99.0 * unit(rng), 0.99 * unit(rng), 0.99 * unit(rng), 0.99 * unit(rng)});
     std::shuffle(box.begin(), box.end(), rng);
+    // A lattice: many points on each cell of its box, and whole cells of coplanar facets.
+    std::vector<Vec4D> grid;
+    for (int i = 0; i < 9 * 9 * 9 * 9 && grid.size() < size; ++i)
+        grid.push_back({i % 9 * 0.25 - 1.0, i / 9 % 9 * 0.25 - 1.0, i / 81 % 9 * 0.25 - 1.0, i / 729 * 0.25 - 1.0});
+    std::shuffle(grid.begin(), grid.end(), rng);
 
     struct Case
     {
         const char* name;
         const std::vector<Vec4D>& points;
     };
-    for (const Case& c : {Case{"ball", ball}, Case{"ellipsoid 1:1:1:100", ellipsoid}, Case{"box 100:1:1:1", box}})
+    for (const Case& c : {Case{"ball", ball}, Case{"ellipsoid 1:1:1:100", ellipsoid}, Case{"box 100:1:1:1", box},
+                          Case{"lattice", grid}})
     {
         SCOPED_TRACE(c.name);
         const QhullHull4D reference = QhullHull4DOf(c.points);
@@ -421,6 +431,33 @@ TEST_F(ConvexHull4DTest, HullsFarFromRoundKeepQhullsVertices)
         ASSERT_TRUE(p->CreateConvexHull());
         EXPECT_EQ(HullVertIndices(*p), reference.vertices);
         EXPECT_EQ(p->mNumCells, int(reference.facets.size()));
+    }
+    }
+    EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
+}
+
+// Of points given twice, the copy given first is the vertex, in an input large enough to be added
+// in an order of its own as in a small one.
+TEST_F(ConvexHull4DTest, OfRepeatedPointsTheFirstGivenIsTheVertex)
+{
+    ScopedScriptedServices scripted;
+    for (int size : {200, 5000})
+    {
+        SCOPED_TRACE(size);
+        const std::vector<Vec4D> sphere = RandomSpherePoints(size, 31);
+        // Copies of the first 50 before all of them, and of the next 50 after.
+        std::vector<Vec4D> points(sphere.begin(), sphere.begin() + 50);
+        points.insert(points.end(), sphere.begin(), sphere.end());
+        points.insert(points.end(), sphere.begin() + 50, sphere.begin() + 100);
+        std::vector<int> expected;
+        for (int i = 0; i < 50; ++i)
+            expected.push_back(i);
+        for (int i = 100; i < 50 + size; ++i)
+            expected.push_back(i);
+        auto p = FromPoints(points);
+        ASSERT_TRUE(p->CreateConvexHull());
+        EXPECT_EQ(HullVertIndices(*p), expected);
+        EXPECT_EQ(CountFlagged(*p, Polytope4D::kVertNotOnHull), 100);
     }
     EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
 }
