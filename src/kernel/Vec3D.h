@@ -122,6 +122,19 @@ inline void Vec3Cross(Vec3D& out, const Vec3D& a, const Vec3D& b)
     out.z = a.x * b.y - a.y * b.x;
 }
 
+// Value-returning forms, for expressions.
+inline Vec3D Vec3Difference(const Vec3D& a, const Vec3D& b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+
+inline Vec3D Vec3CrossProduct(const Vec3D& a, const Vec3D& b)
+{
+    Vec3D out;
+    Vec3Cross(out, a, b);
+    return out;
+}
+
 inline double Vec3LengthSq(const Vec3D& v)
 {
     return v.x * v.x + v.y * v.y + v.z * v.z;

@@ -23,18 +23,6 @@ Vec3D Apply(const Mat& m, const Vec3D& v)
             m[6] * v.x + m[7] * v.y + m[8] * v.z};
 }
 
-Vec3D Sub(const Vec3D& a, const Vec3D& b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-
-Vec3D Cross(const Vec3D& a, const Vec3D& b)
-{
-    Vec3D out;
-    Vec3Cross(out, a, b);
-    return out;
-}
-
 Vec3D Scaled(const Vec3D& v, double s)
 {
     return {v.x * s, v.y * s, v.z * s};
@@ -194,17 +182,17 @@ FacePlane DistanceSystem::PlaneOf(const std::vector<int>& face, double radius) c
     double far = 0.0;
     for (int q : face)
     {
-        const double d = Vec3Length(Sub(mPoints[size_t(q)], mPoints[size_t(a)]));
+        const double d = Vec3Length(Vec3Difference(mPoints[size_t(q)], mPoints[size_t(a)]));
         if (d > far)
             far = d, b = q;
     }
     if (b < 0)
         return plane;
-    const Vec3D ab = Sub(mPoints[size_t(b)], mPoints[size_t(a)]);
+    const Vec3D ab = Vec3Difference(mPoints[size_t(b)], mPoints[size_t(a)]);
     double wide = 0.0;
     for (int q : face)
     {
-        const double w = Vec3Length(Cross(ab, Sub(mPoints[size_t(q)], mPoints[size_t(a)])));
+        const double w = Vec3Length(Vec3CrossProduct(ab, Vec3Difference(mPoints[size_t(q)], mPoints[size_t(a)])));
         if (w > wide)
             wide = w, c = q;
     }
@@ -212,7 +200,7 @@ FacePlane DistanceSystem::PlaneOf(const std::vector<int>& face, double radius) c
     if (c < 0 || wide < 1e-3 * radius * far)
         return plane;
     plane.corner[0] = a, plane.corner[1] = b, plane.corner[2] = c;
-    plane.normal = Cross(ab, Sub(mPoints[size_t(c)], mPoints[size_t(a)]));
+    plane.normal = Vec3CrossProduct(ab, Vec3Difference(mPoints[size_t(c)], mPoints[size_t(a)]));
     Vec3Div(plane.normal, plane.normal, wide);
     plane.wide = wide;
     plane.size = far;
@@ -289,7 +277,7 @@ void DistanceSystem::AddConditions(const std::vector<std::vector<int>>& faces, d
         std::sort(others.begin(), others.end());
         others.erase(std::unique(others.begin(), others.end()), others.end());
         for (int q : others)
-            chords.push_back({Vec3Length(Sub(mPoints[p], mPoints[size_t(q)])), int(p), q});
+            chords.push_back({Vec3Length(Vec3Difference(mPoints[p], mPoints[size_t(q)])), int(p), q});
         std::sort(edgeFaces.begin(), edgeFaces.end());
         edgeFaces.erase(std::unique(edgeFaces.begin(), edgeFaces.end()), edgeFaces.end());
         for (size_t k = 0; k + 1 < edgeFaces.size(); ++k)
@@ -360,7 +348,7 @@ void DistanceSystem::AddConditions(const std::vector<std::vector<int>>& faces, d
         {
             if (int(p) == plane.corner[0] || int(p) == plane.corner[1] || int(p) == plane.corner[2])
                 continue;
-            if (std::fabs(Vec3Dot(plane.normal, Sub(mPoints[p], a))) > tol)
+            if (std::fabs(Vec3Dot(plane.normal, Vec3Difference(mPoints[p], a))) > tol)
                 continue;
             Condition on;
             on.kind = ConditionKind::kInPlane;
@@ -380,9 +368,9 @@ double DistanceSystem::AddNormalsDot(const int* p, double s, Row& row) const
     for (int k = 0; k < 2; ++k)
     {
         const Vec3D& a = mPoints[size_t(p[3 * k])];
-        u[k] = Sub(mPoints[size_t(p[3 * k + 1])], a);
-        v[k] = Sub(mPoints[size_t(p[3 * k + 2])], a);
-        m[k] = Cross(u[k], v[k]);
+        u[k] = Vec3Difference(mPoints[size_t(p[3 * k + 1])], a);
+        v[k] = Vec3Difference(mPoints[size_t(p[3 * k + 2])], a);
+        m[k] = Vec3CrossProduct(u[k], v[k]);
         length[k] = Vec3Length(m[k]);
         if (!(length[k] > 0.0))
             return 0.0;
@@ -395,7 +383,7 @@ double DistanceSystem::AddNormalsDot(const int* p, double s, Row& row) const
         Vec3D across = m[1 - k];
         Vec3AddScaledTo(across, -dot, m[k]);
         Vec3Div(across, across, length[k]);
-        const Vec3D gb = Cross(v[k], across), gc = Cross(across, u[k]);
+        const Vec3D gb = Vec3CrossProduct(v[k], across), gc = Vec3CrossProduct(across, u[k]);
         Vec3D ga = gb;
         Vec3AddTo(ga, gc);
         row.Add(p[3 * k], Scaled(ga, -s));
@@ -422,7 +410,7 @@ Row DistanceSystem::Evaluate(const Condition& c) const
     const double s = 1.0 / c.scale;
     if (c.kind == ConditionKind::kLengths)
     {
-        const Vec3D ab = Sub(a, b), xy = Sub(x, y);
+        const Vec3D ab = Vec3Difference(a, b), xy = Vec3Difference(x, y);
         row.value = (Vec3LengthSq(ab) - Vec3LengthSq(xy)) * s;
         row.Add(c.p[0], Scaled(ab, 2.0 * s));
         row.Add(c.p[1], Scaled(ab, -2.0 * s));
@@ -431,8 +419,8 @@ Row DistanceSystem::Evaluate(const Condition& c) const
         return row;
     }
     // The plane's corners a, b, x and the point y.
-    const Vec3D u = Sub(b, a), v = Sub(x, a), w = Sub(y, a);
-    const Vec3D uv = Cross(u, v), vw = Cross(v, w), wu = Cross(w, u);
+    const Vec3D u = Vec3Difference(b, a), v = Vec3Difference(x, a), w = Vec3Difference(y, a);
+    const Vec3D uv = Vec3CrossProduct(u, v), vw = Vec3CrossProduct(v, w), wu = Vec3CrossProduct(w, u);
     row.value = Vec3Dot(uv, w) * s;
     Vec3D da = vw;
     Vec3AddTo(da, wu);
@@ -453,7 +441,7 @@ void DistanceSystem::PlacePoints()
             continue;
         const Mat& m = mGroup[size_t(mOperationOf[p])].matrix;
         mPoints[p] = mCentre;
-        Vec3AddTo(mPoints[p], Apply(m, Sub(mPoints[size_t(orbit.rep)], mCentre)));
+        Vec3AddTo(mPoints[p], Apply(m, Vec3Difference(mPoints[size_t(orbit.rep)], mCentre)));
     }
 }
 
@@ -596,7 +584,7 @@ bool EqualiseDistances(std::vector<Vec3D>& points, const std::vector<std::vector
     bool held = system.Solve();
     // What the data's precision cannot say is not imposed on it.
     for (size_t p = 0; held && p < points.size(); ++p)
-        held = Vec3Length(equal_distances::Sub(points[p], start[p])) <= 4.0 * tol;
+        held = Vec3Length(Vec3Difference(points[p], start[p])) <= 4.0 * tol;
     if (!held)
         points = start;
     return held;

@@ -135,18 +135,6 @@ Mat BestRotation(const double s[3][3])
             2 * (x * z - w * y),     2 * (y * z + w * x),     1 - 2 * (x * x + y * y)};
 }
 
-Vec3D Sub(const Vec3D& a, const Vec3D& b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-
-Vec3D Cross(const Vec3D& a, const Vec3D& b)
-{
-    Vec3D out;
-    Vec3Cross(out, a, b);
-    return out;
-}
-
 // Points by cells of the tolerance's size, for the nearest point within it.
 class PointGrid
 {
@@ -169,7 +157,7 @@ public:
                 for (int64_t dz = -1; dz <= 1; ++dz)
                     for (int i = mCells.First(CellKey(cx + dx, cy + dy, cz + dz)); i >= 0; i = mCells.Next(i))
                     {
-                        const double sq = Vec3LengthSq(Sub(mPoints[size_t(i)], q));
+                        const double sq = Vec3LengthSq(Vec3Difference(mPoints[size_t(i)], q));
                         if (sq <= bestSq)
                             bestSq = sq, best = i;
                     }
@@ -223,7 +211,7 @@ Shape MakeShape(const std::vector<Vec3D>& verts, const std::vector<std::vector<i
             for (int64_t dy = -1; dy <= 1 && found < 0; ++dy)
                 for (int64_t dz = -1; dz <= 1 && found < 0; ++dz)
                     for (int i = cells.First(CellKey(cx + dx, cy + dy, cz + dz)); i >= 0; i = cells.Next(i))
-                        if (Vec3LengthSq(Sub(shape.points[size_t(i)], p)) <= tol * tol)
+                        if (Vec3LengthSq(Vec3Difference(shape.points[size_t(i)], p)) <= tol * tol)
                         {
                             found = i;
                             break;
@@ -288,7 +276,7 @@ Shape MakeShape(const std::vector<Vec3D>& verts, const std::vector<std::vector<i
     if (!shape.points.empty())
         Vec3Div(shape.centre, sum, double(shape.points.size()));
     for (const Vec3D& p : shape.points)
-        shape.radius = std::max(shape.radius, Vec3Length(Sub(p, shape.centre)));
+        shape.radius = std::max(shape.radius, Vec3Length(Vec3Difference(p, shape.centre)));
     return shape;
 }
 
@@ -363,7 +351,7 @@ public:
 
 private:
     bool Try(int a2, int b2, bool mirror, Operation& op) const;
-    Vec3D Rel(int p) const { return Sub(mShape.points[size_t(p)], mShape.centre); }
+    Vec3D Rel(int p) const { return Vec3Difference(mShape.points[size_t(p)], mShape.centre); }
     bool Alike(int p, int q) const
     {
         return mShape.neighbours[size_t(p)].size() == mShape.neighbours[size_t(q)].size() &&
@@ -392,8 +380,8 @@ bool GroupSearch::Try(int a2, int b2, bool mirror, Operation& op) const
     Vec3AddScaledTo(v2, -Vec3Dot(v2, v1), v1);
     if (!Vec3Normalize(u2) || !Vec3Normalize(v2))
         return false;
-    const Vec3D u3 = Cross(u1, u2);
-    Vec3D v3 = Cross(v1, v2);
+    const Vec3D u3 = Vec3CrossProduct(u1, u2);
+    Vec3D v3 = Vec3CrossProduct(v1, v2);
     // The mirror is taken as the reflection in the plane of a and b, followed by a turn.
     Mat reflect = kIdentity;
     if (mirror)
@@ -442,7 +430,7 @@ bool GroupSearch::Try(int a2, int b2, bool mirror, Operation& op) const
     for (int p : mOrder)
     {
         const Vec3D q = Apply(op.matrix, Rel(p));
-        if (Vec3LengthSq(Sub(q, Rel(op.image[size_t(p)]))) > mTol * mTol)
+        if (Vec3LengthSq(Vec3Difference(q, Rel(op.image[size_t(p)]))) > mTol * mTol)
             return false;
     }
     return true;
@@ -502,13 +490,13 @@ bool GroupSearch::Run(std::vector<Operation>& group, std::vector<std::vector<int
     for (int q : mShape.neighbours[size_t(mA)])
     {
         const Vec3D x = Rel(mA), y = Rel(q);
-        const double sine = Vec3Length(Cross(x, y)) / (Vec3Length(x) * Vec3Length(y) + 1e-300);
+        const double sine = Vec3Length(Vec3CrossProduct(x, y)) / (Vec3Length(x) * Vec3Length(y) + 1e-300);
         if (sine > bestSine)
             bestSine = sine, mB = q;
     }
     if (mB < 0)
         return false;
-    const Vec3D plane = Cross(Rel(mA), Rel(mB));
+    const Vec3D plane = Vec3CrossProduct(Rel(mA), Rel(mB));
     double bestOff = 0.0;
     for (int p = 0; p < n; ++p)
     {
@@ -540,7 +528,7 @@ bool GroupSearch::Run(std::vector<Operation>& group, std::vector<std::vector<int
     // Every operation that takes a to a point like it and b to a neighbour of that like b. Each is
     // matched over all points only when the operations found so far do not make it already: on a
     // big model most are products of two or three.
-    const double ab = Vec3Length(Sub(Rel(mA), Rel(mB)));
+    const double ab = Vec3Length(Vec3Difference(Rel(mA), Rel(mB)));
     std::vector<std::pair<int, int>> candidates;
     for (size_t k = bestStart; k < bestStart + bestSize; ++k)
     {
@@ -548,7 +536,7 @@ bool GroupSearch::Run(std::vector<Operation>& group, std::vector<std::vector<int
         if (!Alike(mA, a2))
             continue;
         for (int b2 : mShape.neighbours[size_t(a2)])
-            if (Alike(mB, b2) && std::fabs(Vec3Length(Sub(Rel(a2), Rel(b2))) - ab) <= 4.0 * mTol)
+            if (Alike(mB, b2) && std::fabs(Vec3Length(Vec3Difference(Rel(a2), Rel(b2))) - ab) <= 4.0 * mTol)
                 candidates.emplace_back(a2, b2);
     }
     const size_t most = 2 * candidates.size();
@@ -586,7 +574,7 @@ bool GroupSearch::Run(std::vector<Operation>& group, std::vector<std::vector<int
                 // when the points are evened out.
                 const int step = std::max(1, n / 256);
                 for (int p = 0; p < n; p += step)
-                    if (Vec3LengthSq(Sub(Apply(product.matrix, Rel(p)), Rel(product.image[size_t(p)]))) > 4.0 * mTol * mTol)
+                    if (Vec3LengthSq(Vec3Difference(Apply(product.matrix, Rel(p)), Rel(product.image[size_t(p)]))) > 4.0 * mTol * mTol)
                         return false;
                 made[key] = int(found.size());
                 found.push_back(std::move(product));
@@ -748,7 +736,7 @@ Mat TurnOntoCoordinateAxes(const std::vector<Vec3D>& dirs, double maxAngle)
                 k = j;
         Vec3D target{0, 0, 0};
         target[k] = comps[k] > 0.0 ? 1.0 : -1.0;
-        const double off = Vec3Length(Sub(d, target));
+        const double off = Vec3Length(Vec3Difference(d, target));
         if (off == 0.0 || off > maxAngle)
             continue;
         pairs.emplace_back(d, target);
@@ -757,13 +745,13 @@ Mat TurnOntoCoordinateAxes(const std::vector<Vec3D>& dirs, double maxAngle)
         return kIdentity;
     bool spread = false;
     for (const auto& [d, t] : pairs)
-        spread = spread || Vec3Length(Cross(t, pairs.front().second)) > 0.5;
+        spread = spread || Vec3Length(Vec3CrossProduct(t, pairs.front().second)) > 0.5;
     if (!spread)
     {
         // One axis: the least turn about the line across it and its target.
         const Vec3D& d = pairs.front().first;
         const Vec3D& t = pairs.front().second;
-        Vec3D axis = Cross(d, t);
+        Vec3D axis = Vec3CrossProduct(d, t);
         const double sine = Vec3Length(axis);
         if (!Vec3Normalize(axis))
             return kIdentity;
@@ -817,7 +805,7 @@ EvenedOut EvenOutPoints(std::vector<Vec3D>& points, const std::vector<std::vecto
         lo.x = std::min(lo.x, p.x), lo.y = std::min(lo.y, p.y), lo.z = std::min(lo.z, p.z);
         hi.x = std::max(hi.x, p.x), hi.y = std::max(hi.y, p.y), hi.z = std::max(hi.z, p.z);
     }
-    const double size = 0.5 * Vec3Length(Sub(hi, lo));
+    const double size = 0.5 * Vec3Length(Vec3Difference(hi, lo));
     if (!(size > 0.0) || !std::isfinite(size))
         return result;
     // Loosest first: one too tight misses operations; one too loose may take a near symmetry,
@@ -853,12 +841,12 @@ EvenedOut EvenOutPoints(std::vector<Vec3D>& points, const std::vector<std::vecto
     {
         Vec3D sum{0, 0, 0};
         for (const Operation& op : bestGroup)
-            Vec3AddTo(sum, ApplyTransposed(op.matrix, Sub(shape.points[size_t(op.image[p])], shape.centre)));
+            Vec3AddTo(sum, ApplyTransposed(op.matrix, Vec3Difference(shape.points[size_t(op.image[p])], shape.centre)));
         Vec3AddScaledTo(even[p] = shape.centre, share, sum);
     }
     // A group whose orbits lie farther apart than the tolerance is no symmetry of these points.
     for (size_t p = 0; p < shape.points.size(); ++p)
-        if (Vec3Length(Sub(even[p], shape.points[p])) > 4.0 * bestTol * shape.radius)
+        if (Vec3Length(Vec3Difference(even[p], shape.points[p])) > 4.0 * bestTol * shape.radius)
             return result;
     shape.points = std::move(even);
     FlattenFaces(shape.points, shape.faces, shape.centre, shape.radius, bestTol * shape.radius);
@@ -871,7 +859,7 @@ EvenedOut EvenOutPoints(std::vector<Vec3D>& points, const std::vector<std::vecto
         place = Vec3D{0, 0, 0};
     for (Vec3D& p : shape.points)
     {
-        p = Apply(turn, Sub(p, shape.centre));
+        p = Apply(turn, Vec3Difference(p, shape.centre));
         Vec3AddTo(p, place);
     }
     result.groupOrder = int(bestGroup.size());
@@ -881,7 +869,7 @@ EvenedOut EvenOutPoints(std::vector<Vec3D>& points, const std::vector<std::vecto
         const int p = shape.pointOf[v];
         if (p < 0)
             continue;
-        result.largestMove = std::max(result.largestMove, Vec3Length(Sub(points[v], shape.points[size_t(p)])));
+        result.largestMove = std::max(result.largestMove, Vec3Length(Vec3Difference(points[v], shape.points[size_t(p)])));
         points[v] = shape.points[size_t(p)];
     }
     result.largestMove /= shape.radius;

@@ -10,18 +10,6 @@ namespace surface_crossing
 {
 namespace
 {
-Vec3D Sub(const Vec3D& a, const Vec3D& b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-
-Vec3D Cross(const Vec3D& a, const Vec3D& b)
-{
-    Vec3D out;
-    Vec3Cross(out, a, b);
-    return out;
-}
-
 struct FlatFace
 {
     Vec3D normal;
@@ -36,7 +24,7 @@ bool FitFace(const std::vector<Vec3D>& points, const std::vector<int>& face, dou
         return false;
     Vec3D n{0, 0, 0};
     for (size_t k = 0; k < face.size(); ++k)
-        Vec3AddTo(n, Cross(points[size_t(face[k])], points[size_t(face[(k + 1) % face.size()])]));
+        Vec3AddTo(n, Vec3CrossProduct(points[size_t(face[k])], points[size_t(face[(k + 1) % face.size()])]));
     if (!Vec3Normalize(n))
         return false;
     double sum = 0.0;
@@ -57,10 +45,10 @@ bool FitFace(const std::vector<Vec3D>& points, const std::vector<int>& face, dou
         const Vec3D& c = points[size_t(face[(k + 2) % face.size()])];
         if (std::fabs(Vec3Dot(n, a) - out.offset) > tol)
             return false;
-        const Vec3D ab = Sub(b, a), bc = Sub(c, b);
+        const Vec3D ab = Vec3Difference(b, a), bc = Vec3Difference(c, b);
         const double ablen = Vec3Length(ab), bclen = Vec3Length(bc);
         // A corner twice, or a turn against the face's sense: not a convex polygon.
-        if (ablen <= tol || bclen <= tol || Vec3Dot(Cross(ab, bc), n) < -tol * std::max(ablen, bclen))
+        if (ablen <= tol || bclen <= tol || Vec3Dot(Vec3CrossProduct(ab, bc), n) < -tol * std::max(ablen, bclen))
             return false;
     }
     return true;
@@ -86,7 +74,7 @@ bool SpanOnPlane(const std::vector<Vec3D>& points, const std::vector<int>& face,
         if ((da > tol && db < -tol) || (da < -tol && db > tol))
         {
             Vec3D p = a;
-            Vec3AddScaledTo(p, da / (da - db), Sub(b, a));
+            Vec3AddScaledTo(p, da / (da - db), Vec3Difference(b, a));
             from = std::min(from, Vec3Dot(dir, p));
             to = std::max(to, Vec3Dot(dir, p));
         }
@@ -107,7 +95,7 @@ bool CoplanarOverlap(const std::vector<Vec3D>& points, const std::vector<int>& f
         {
             const Vec3D& a = points[size_t(face[k])];
             const Vec3D& b = points[size_t(face[(k + 1) % face.size()])];
-            Vec3D out = Cross(Sub(b, a), normal);
+            Vec3D out = Vec3CrossProduct(Vec3Difference(b, a), normal);
             if (!Vec3Normalize(out))
                 return true;
             // The edge's own face lies on the inner side; the other face must lie on the outer.
@@ -120,7 +108,7 @@ bool CoplanarOverlap(const std::vector<Vec3D>& points, const std::vector<int>& f
                     shared = true;
                     continue;
                 }
-                least = std::min(least, Vec3Dot(out, Sub(points[size_t(p)], a)));
+                least = std::min(least, Vec3Dot(out, Vec3Difference(points[size_t(p)], a)));
             }
             if (least > (shared ? -tol : tol))
                 return false;
@@ -163,7 +151,7 @@ bool FacesCross(const std::vector<Vec3D>& points, const std::vector<int>& f, con
     // that is the edge.
     if (count > 2)
         return true;
-    Vec3D dir = Cross(pf.normal, pg.normal);
+    Vec3D dir = Vec3CrossProduct(pf.normal, pg.normal);
     if (Vec3Length(dir) <= 1e-9)
     {
         const double sense = Vec3Dot(pf.normal, pg.normal) < 0.0 ? -1.0 : 1.0;
