@@ -30,7 +30,7 @@ endfunction()
 # Suites per ctest entry. Each GUI entry pays for an X server and a start of wx, about two seconds of CPU,
 # and any entry for starting a large executable: one entry per suite, or per case, spent much of a small
 # machine's test time on starting rather than testing.
-set(ORVANE_GUI_SUITES_PER_ENTRY 4 CACHE STRING "GUI test suites run by one process under one X server")
+set(ORVANE_GUI_SUITES_PER_ENTRY 6 CACHE STRING "GUI test suites run by one process under one X server")
 set(ORVANE_SUITES_PER_ENTRY 6 CACHE STRING "Test suites (without a display) run by one process")
 
 # Registers target's suites, per_entry to a ctest entry run by launcher (may be empty), and the check that
@@ -53,7 +53,9 @@ function(orvane_add_suite_entries target per_entry launcher labels)
     add_test(NAME ${name} COMMAND ${launcher} $<TARGET_FILE:${target}> "--gtest_filter=${filter}" --gtest_color=no)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${ORVANE_LSAN_ENV}")
     if(labels)
-      set_tests_properties(${name} PROPERTIES LABELS ${labels})
+      # Without timings from an earlier run (a fresh clone) ctest starts the costliest first: the GUI entries
+      # are long, and the short ones then fill the last minutes on every core.
+      set_tests_properties(${name} PROPERTIES LABELS ${labels} COST 100)
     endif()
   endwhile()
   # A list cannot pass through add_test whole: its ';' would split the argument.

@@ -7,6 +7,7 @@
 #include "ui/MainFrame.h"
 #include "ui/ModelPane.h"
 #include "ui/PaneLayout.h"
+#include "view/ViewDisplayOptions.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -21,6 +22,7 @@ protected:
     void SetUp() override
     {
         mFaceColorScheme = FaceColorScheme();
+        mViewOptions = GetViewDisplayOptions();
         if (!WxTestAppRunning())
             GTEST_SKIP() << "needs a display (the GUI tests run under Xvfb)";
         mDocument = std::make_unique<CPolyDoc>();
@@ -40,9 +42,10 @@ protected:
             Pump();
         }
         mDocument.reset();
-        // The colour scheme is the program's, not the window's: a suite run after this one starts as the
-        // program does.
+        // The colour scheme and display options are the program's, not the window's: a suite run after this
+        // one starts as the program does.
         FaceColorScheme() = mFaceColorScheme;
+        GetViewDisplayOptions() = mViewOptions;
     }
 
     // Lets the window system and the queued calls catch up.
@@ -75,4 +78,5 @@ protected:
     std::unique_ptr<CPolyDoc> mDocument;
     CMainFrame* mFrame = nullptr;
     uint32_t mFaceColorScheme = 0;
+    ViewDisplayOptions mViewOptions;
 };
