@@ -71,6 +71,16 @@ private:
 };
 }  // namespace
 
+void DockManager::Update()
+{
+    wxWindow* frame = GetManagedWindow();
+    if (frame)
+        frame->Freeze();
+    wxAuiManager::Update();
+    if (frame)
+        frame->Thaw();
+}
+
 wxAuiFloatingFrame* DockManager::CreateFloatingFrame(wxWindow* parent, const wxAuiPaneInfo& pane)
 {
     return new FollowedFloatingFrame(parent, this, pane);

@@ -17,6 +17,10 @@ public:
             mMoveEnd();
     }
 
+    // Lays the panes out as wxAUI does, with the window drawn once afterwards instead of at once: under
+    // GTK 3 an immediate repaint draws every model pane again for each layout.
+    void Update();
+
     wxAuiFloatingFrame* CreateFloatingFrame(wxWindow* parent, const wxAuiPaneInfo& pane) override;
 
 private:

@@ -11,6 +11,19 @@ CToolBarEx::CToolBarEx(wxWindow* parent, wxWindowID id, wxWindow* target)
     Bind(wxEVT_RIGHT_DCLICK, &CToolBarEx::OnRightDown, this);
     Bind(wxEVT_MENU, &CToolBarEx::OnCommandOrUpdate, this);
     Bind(wxEVT_UPDATE_UI, &CToolBarEx::OnCommandOrUpdate, this);
+    Bind(wxEVT_SIZE, &CToolBarEx::OnSizeDeferred, this);
+}
+
+void CToolBarEx::OnSizeDeferred(wxSizeEvent& event)
+{
+    // The bar lays itself out and then repaints at once; under GTK 3 that draws the whole window, its
+    // model panes included, once for every bar on every resize. Held back, the window is drawn once.
+    wxWindow* top = wxGetTopLevelParent(this);
+    if (top)
+        top->Freeze();
+    wxAuiToolBar::OnSize(event);
+    if (top)
+        top->Thaw();
 }
 
 void CToolBarEx::OnDropDown(int /*command*/) {}

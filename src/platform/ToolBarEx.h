@@ -34,6 +34,7 @@ public:
 
 private:
     void OnRightDown(wxMouseEvent& event);
+    void OnSizeDeferred(wxSizeEvent& event);
     void OnCommandOrUpdate(wxCommandEvent& event);
     void RefreshTips();
 

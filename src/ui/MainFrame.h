@@ -68,7 +68,7 @@ public:
     void SetSymmetry(int rotational, int reflective, bool refill);
     void UpdateSymmetryCombos();
     // Docks, floats, shows and hides the toolbars.
-    wxAuiManager& GetDockManager() { return mDock; }
+    DockManager& GetDockManager() { return mDock; }
     // A stored docking state names only panes this window has.
     bool IsDockStateUsable(const std::string& state) const;
     // Applies a stored docking state when it is usable; a toolbar it lacks keeps its first place
