@@ -808,31 +808,12 @@ Mat CoordinateAxisTurn(int k, double angle)
 }
 
 // The turn about the centre that puts the group's axes and mirror normals that lie near the
-// coordinate axes exactly on them (without any, the points lying near the coordinate axes stand in
-// for them), and the coordinate axis it leaves the model free to turn about (-1 for none).
-Mat TurnOntoCoordinateAxes(const std::vector<Operation>& group, const std::vector<Vec3D>& points,
-                           const Vec3D& centre, double relTol, double tol, int& freeAxis)
+// coordinate axes exactly on them, and the coordinate axis it leaves the model free to turn about
+// (-1 for none).
+Mat TurnOntoCoordinateAxes(const std::vector<Operation>& group, double relTol, int& freeAxis)
 {
-    std::vector<Vec3D> dirs = GroupDirections(group);
-    const bool fromPoints = dirs.empty();
-    if (fromPoints)
-    {
-        for (const Vec3D& p : points)
-        {
-            Vec3D d = Vec3Difference(p, centre);
-            const double length = Vec3Length(d);
-            if (!(length > 4.0 * tol))
-                continue;
-            Vec3Div(d, d, length);
-            const double off = std::min({Vec3Length(Vec3CrossProduct(d, Vec3D{1, 0, 0})),
-                                         Vec3Length(Vec3CrossProduct(d, Vec3D{0, 1, 0})),
-                                         Vec3Length(Vec3CrossProduct(d, Vec3D{0, 0, 1}))});
-            if (off * length <= tol)
-                dirs.push_back(d);
-        }
-    }
-    // Those points were chosen by their own distance from the axes.
-    const Mat turn = TurnOntoCoordinateAxes(dirs, fromPoints ? 1.0 : relTol);
+    const std::vector<Vec3D> dirs = GroupDirections(group);
+    const Mat turn = TurnOntoCoordinateAxes(dirs, relTol);
     freeAxis = FreeTurnAxis(dirs, turn);
     return turn;
 }
@@ -918,7 +899,7 @@ EvenedOut EvenOutPoints(std::vector<Vec3D>& points, const std::vector<std::vecto
     // file centred it there.
     const double tol = bestTol * shape.radius;
     int freeAxis = -1;
-    Mat turn = TurnOntoCoordinateAxes(bestGroup, shape.points, shape.centre, bestTol, tol, freeAxis);
+    Mat turn = TurnOntoCoordinateAxes(bestGroup, bestTol, freeAxis);
     // The points the group fixes (its axes, its mirror planes) pass through the origin where the
     // file put them within the tolerance of it: the analysis finds symmetries about the origin.
     Mat fixes{};
