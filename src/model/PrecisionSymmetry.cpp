@@ -1,6 +1,7 @@
 #include "model/PrecisionSymmetry.h"
 
 #include "model/CellChains.h"
+#include "model/CoordinatePlaneTurn.h"
 #include "model/EqualDistances.h"
 #include "model/FaceFlattening.h"
 #include "model/SimplePoly.h"
@@ -773,6 +774,49 @@ Mat TurnOntoCoordinateAxes(const std::vector<Vec3D>& dirs, double maxAngle)
     }
     return BestRotation(sums);
 }
+
+// The coordinate axis the model is still free to turn about once the turn has put the directions
+// on coordinate axes: the one axis they all lie on; -1 when they fix the turn, lie off the
+// coordinate axes, or there are none.
+int FreeTurnAxis(const std::vector<Vec3D>& dirs, const Mat& turn)
+{
+    int axis = -1;
+    for (const Vec3D& d : dirs)
+    {
+        const Vec3D t = Apply(turn, d);
+        int on = -1;
+        for (int k = 0; k < 3; ++k)
+            if (std::fabs(t[(k + 1) % 3]) < 1e-9 && std::fabs(t[(k + 2) % 3]) < 1e-9)
+                on = k;
+        if (on < 0 || (axis >= 0 && on != axis))
+            return -1;
+        axis = on;
+    }
+    return axis;
+}
+
+// The right-handed turn by angle about coordinate axis k.
+Mat CoordinateAxisTurn(int k, double angle)
+{
+    Mat m{};
+    const int i = (k + 1) % 3, j = (k + 2) % 3;
+    m[size_t(3 * k + k)] = 1.0;
+    m[size_t(3 * i + i)] = m[size_t(3 * j + j)] = std::cos(angle);
+    m[size_t(3 * j + i)] = std::sin(angle);
+    m[size_t(3 * i + j)] = -std::sin(angle);
+    return m;
+}
+
+// The turn about the centre that puts the group's axes and mirror normals that lie near the
+// coordinate axes exactly on them, and the coordinate axis it leaves the model free to turn about
+// (-1 for none).
+Mat TurnOntoCoordinateAxes(const std::vector<Operation>& group, double relTol, int& freeAxis)
+{
+    const std::vector<Vec3D> dirs = GroupDirections(group);
+    const Mat turn = TurnOntoCoordinateAxes(dirs, relTol);
+    freeAxis = FreeTurnAxis(dirs, turn);
+    return turn;
+}
 }  // namespace
 
 std::vector<double> PrecisionLadder(double dataUnit, double radius)
@@ -853,10 +897,41 @@ EvenedOut EvenOutPoints(std::vector<Vec3D>& points, const std::vector<std::vecto
     EqualiseDistances(shape.points, shape.faces, bestGroup, shape.centre, shape.radius, bestTol * shape.radius);
     // Onto the coordinate axes near which the file placed the model, about the origin when the
     // file centred it there.
-    const Mat turn = TurnOntoCoordinateAxes(GroupDirections(bestGroup), bestTol);
+    const double tol = bestTol * shape.radius;
+    int freeAxis = -1;
+    Mat turn = TurnOntoCoordinateAxes(bestGroup, bestTol, freeAxis);
+    // The points the group fixes (its axes, its mirror planes) pass through the origin where the
+    // file put them within the tolerance of it: the analysis finds symmetries about the origin.
+    Mat fixes{};
+    for (const Operation& op : bestGroup)
+        for (int k = 0; k < 9; ++k)
+            fixes[size_t(k)] += op.matrix[size_t(k)] / double(bestGroup.size());
     Vec3D place = shape.centre;
-    if (Vec3Length(place) <= bestTol * shape.radius)
+    const Vec3D along = Apply(MulTransposed(Mul(turn, fixes), turn), place);
+    if (Vec3Length(Vec3Difference(place, along)) <= tol)
+        place = along;
+    if (Vec3Length(place) <= tol)
         place = Vec3D{0, 0, 0};
+    // The turn the group leaves free, about the coordinate axis through the origin (an axis of the
+    // group along it, or a mirror plane across it, stays where it is), from the points lying near
+    // the coordinate planes through that axis.
+    if (freeAxis >= 0)
+    {
+        std::vector<Vec3D> placed;
+        placed.reserve(shape.points.size());
+        for (const Vec3D& p : shape.points)
+        {
+            placed.push_back(Apply(turn, Vec3Difference(p, shape.centre)));
+            Vec3AddTo(placed.back(), place);
+        }
+        const double angle = TurnOntoCoordinatePlanes(placed, freeAxis, tol);
+        if (angle != 0.0)
+        {
+            const Mat about = CoordinateAxisTurn(freeAxis, angle);
+            turn = Mul(about, turn);
+            place = Apply(about, place);
+        }
+    }
     for (Vec3D& p : shape.points)
     {
         p = Apply(turn, Vec3Difference(p, shape.centre));

@@ -214,12 +214,8 @@ protected:
             const bool roadAgrees = Same(full, expected, true);
             if (!roadAgrees)
                 ++mTable.roadDiffers;
-            const bool netsNotYet = !dual && NetsNotYet(row, w);
-            const bool withNets = !netsNotYet;
             const Measures& truthHere = roadAgrees ? expected : full;
-            if (netsNotYet)
-                ++mTable.notYet;
-            EXPECT_TRUE(Same(got, truthHere, withNets)) << "opened " << got << "\nexact  " << expected
+            EXPECT_TRUE(Same(got, truthHere, true)) << "opened " << got << "\nexact  " << expected
                                                      << "\nfull   " << full;
             if (Same(got, expected, false))
                 ++mTable.agree;
@@ -247,16 +243,6 @@ protected:
         return got;
     }
 
-    // Rows whose nets are not yet made at every writing: their nets come from their stellation's
-    // cells, which depend on crossings of planes that neither symmetry nor equal edges and angles
-    // settle at that writing. The rest of their measures are held.
-    static bool NetsNotYet(const LibraryEntry* row, const Writing& w)
-    {
-        const std::string name = row->mName;
-        return (w.digits == 5 && name == "Metagyrate Diminished Rhombicosidodecahedron") ||
-               (w.seed == 3 && name == "Gyroelongated Pentagonal Cupolarotunda");
-    }
-
     static bool Same(const Measures& a, const Measures& b, bool withNets)
     {
         return a.group == b.group && a.faceTypes == b.faceTypes && a.edgeTypes == b.edgeTypes &&
@@ -282,9 +268,8 @@ protected:
         }
         EXPECT_GT(rows, 0);
         std::printf("[ table    ] rows %d..%d: %d openings; %d agree with the exact model in all but nets, %d with "
-                    "nets too; %d where the full-precision file already reads otherwise; %d openings of rows whose nets are not yet held\n",
-                    first, last, mTable.openings, mTable.agree, mTable.agreeWithNets, mTable.roadDiffers,
-                    mTable.notYet);
+                    "nets too; %d where the full-precision file already reads otherwise\n",
+                    first, last, mTable.openings, mTable.agree, mTable.agreeWithNets, mTable.roadDiffers);
     }
 
     ScopedScriptedServices mServices;
@@ -300,7 +285,6 @@ protected:
         int agree = 0;
         int agreeWithNets = 0;
         int roadDiffers = 0;
-        int notYet = 0;
     } mTable;
 };
 }  // namespace

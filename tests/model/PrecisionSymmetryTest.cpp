@@ -6,6 +6,8 @@
 #include "SolidModels.h"
 #include "SolidPoints.h"
 
+#include "model/AxisTurn.h"
+#include "model/CoordinatePlaneTurn.h"
 #include "model/FaceFlattening.h"
 #include "model/PrecisionSymmetry.h"
 
@@ -431,5 +433,70 @@ TEST(PrecisionSymmetryTest, LengthsApartBeyondTheDataStayApart)
     EXPECT_EQ(EvenOutPoints(points, faced.faces, 0.0).groupOrder, 16);
     EXPECT_NEAR(Vec3Distance(points[0], points[4]), 1.0001, 1e-7);
     EXPECT_NEAR(Vec3Distance(points[0], points[1]), 1.0, 1e-7);
+}
+}  // namespace precision_symmetry_test
+
+namespace precision_symmetry_test
+{
+namespace
+{
+// A solid whose only symmetry is the mirror y = 0: the group fixes the mirror's normal and leaves
+// the solid free to turn about it. A and its image lie in the plane x = 0, B and E in the mirror.
+std::vector<Vec3D> MirrorOnlySolid()
+{
+    return {{0, 0.3, 0.9},      {0, -0.3, 0.9},   {0.7, 0, -0.5},    {0.6, 0.5, 0.2},  {0.6, -0.5, 0.2},
+            {-0.8, 0.4, -0.1}, {-0.8, -0.4, -0.1}, {-0.2, 0, -0.9}, {-0.5, 0.6, 0.5}, {-0.5, -0.6, 0.5}};
+}
+}  // namespace
+
+TEST(PrecisionSymmetryTest, SolidsComeBackOntoTheCoordinatePlanesTheirFilePutThemNear)
+{
+    const std::vector<Vec3D> exact = MirrorOnlySolid();
+    const FacedSolid solid = ConvexSolid(exact);
+    ASSERT_EQ(solid.verts.size(), exact.size());
+    // Turned about the mirror's normal by less than the data's precision, as a file's rounding
+    // leaves a model: the turn the group leaves free comes back from the points that lay in the
+    // plane x = 0. The analysis takes a coordinate of a few 1e-7 for a real one.
+    Mat3 turn;
+    SetAxisTurn(turn, Vec3D{0, 1, 0}, 3e-7);
+    std::vector<Vec3D> points = Written(Transformed(exact, turn, 1.0, {}), 6);
+    ASSERT_GT(std::fabs(points[0].x), 1e-7);
+    EXPECT_EQ(EvenOutPoints(points, solid.faces, 0.0).groupOrder, 2);
+    for (int v : {0, 1})
+        EXPECT_LT(std::fabs(points[size_t(v)].x), 1e-14) << "vertex " << v;
+    for (int v : {2, 7})
+        EXPECT_LT(std::fabs(points[size_t(v)].y), 1e-14) << "vertex " << v;
+
+    // Placed off the origin along the mirror, and 2e-7 across it: the mirror comes back through
+    // the origin, where the analysis looks for it; the solid stays where the file put it.
+    const Vec3D offset{0.3, 2e-7, 0.2};
+    points = Written(Transformed(exact, Mat3(), 1.0, offset), 6);
+    EXPECT_EQ(EvenOutPoints(points, solid.faces, 0.0).groupOrder, 2);
+    for (int v : {2, 7})
+        EXPECT_LT(std::fabs(points[size_t(v)].y), 1e-14) << "vertex " << v;
+    EXPECT_NEAR(points[0].y, -points[1].y, 1e-14);
+    EXPECT_NEAR(points[2].x, exact[2].x + offset.x, 1e-5);
+    EXPECT_NEAR(points[2].z, exact[2].z + offset.z, 1e-5);
+}
+
+TEST(PrecisionSymmetryTest, TurnOntoCoordinatePlanesOnlyWherePointsAgree)
+{
+    const double tol = 1e-6;
+    struct Case
+    {
+        const char* name;
+        std::vector<Vec3D> points;
+        double angle;
+    };
+    const Case cases[] = {
+        // 3e-7 past the plane y = 0 at length 1, and past x = 0 at length 2.
+        {"two points turned alike", {{1, 3e-7, 0}, {-6e-7, 2, 0.5}, {0.6, 0.7, 0}}, -3e-7},
+        {"points near the axis say nothing", {{1e-7, 3e-7, 1}, {0, 0, -1}}, 0.0},
+        // Each within the tolerance of a plane, but not by one turn.
+        {"points that disagree", {{1, 0.9e-6, 0}, {0, 1, 0}, {-1, 0.9e-6, 0}, {0.9e-6, -1, 0}, {-0.9e-6, 1, 0}}, 0.0},
+        {"no point near a plane", {{1, 1, 0}, {-1, 0.5, 0}}, 0.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(TurnOntoCoordinatePlanes(c.points, 2, tol), c.angle, 1e-13) << c.name;
 }
 }  // namespace precision_symmetry_test
