@@ -11,5 +11,4 @@
 // writer placed it on, and the analysis takes such a coordinate for a real one
 // where the exact model has 0. 0 when no spoke lies that near, or when those
 // that do disagree by more than tol: then no turn is what they say.
-double TurnOntoCoordinatePlanes(const std::vector<Vec3D> &points, int axis,
-                                double tol);
+double TurnOntoCoordinatePlanes(const std::vector<Vec3D>& points, int axis, double tol);
