@@ -42,6 +42,9 @@ int gDepth = 0;
 bool gHaveGLThread = false;
 std::thread::id gGLThread;
 bool gDrawing = false;  // the draw guard
+// Lists of panes gone, deleted once any pane's context is current again: a pane goes with its
+// window, when no context of its own may be had.
+std::vector<unsigned> gListsLeftBehind;
 
 bool OnGLThread()
 {
@@ -96,6 +99,10 @@ OpenGLView::OpenGLView(wxWindow* parent, wxWindowID id) : NewView(parent, id)
 
 OpenGLView::~OpenGLView()
 {
+    if (GLCanvasWindow::SharesForLife())
+        for (unsigned list : mSharedShapeLists)
+            if (list)
+                gListsLeftBehind.push_back(list);
     // A view going away while current leaves no dangling current view behind.
     if (gCurrentView == this)
     {
@@ -136,6 +143,9 @@ bool OpenGLView::PreOpenGL()
     gHaveGLThread = true;
     if (fresh || !mStateInitialised)
         OpenedContext(fresh);
+    for (unsigned list : gListsLeftBehind)
+        glDeleteLists(list, 1);
+    gListsLeftBehind.clear();
     CheckGLError("PreOpenGL");
     return true;
 }
