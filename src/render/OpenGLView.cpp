@@ -4,6 +4,7 @@
 #include "kernel/UiThread.h"
 #include "kernel/UserServices.h"
 #include "platform/GLCanvasWindow.h"
+#include "render/FontCache.h"
 #include "render/GLContextState.h"
 #include "render/GLLight.h"
 #include "render/GLSelection.h"
@@ -146,6 +147,9 @@ bool OpenGLView::PreOpenGL()
     for (unsigned list : gListsLeftBehind)
         glDeleteLists(list, 1);
     gListsLeftBehind.clear();
+    // Not in a context of its own, whose drawing sets the cache aside.
+    if (!mOffscreen)
+        DropUnusedFontBandsIfAsked();
     CheckGLError("PreOpenGL");
     return true;
 }
