@@ -37,6 +37,7 @@
 #include "platform/WxSupport.h"
 #include "platform/WxUserServices.h"
 #include "render/ContextRenewal.h"
+#include "render/FontCache.h"
 #include "render/GLLight.h"
 #include "render/ImagePreview.h"
 #include "render/NewView.h"
@@ -283,7 +284,11 @@ void CPolyApp::HandleIdleEvent(wxIdleEvent& event)
 void CPolyApp::HandBackFreedMemory()
 {
     if (HandBackFreedMemoryIfAsked())
+    {
+        // Text sizes the last model's panes drew need not stay made for the next.
+        AskToDropUnusedFontBands();
         ContextRenewal::RenewIfHeapGrew(HeapBytesInUse());
+    }
 }
 
 void CPolyApp::StoreSettings()

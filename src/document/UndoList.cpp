@@ -16,6 +16,7 @@
 #include "document/SubSymmetryUndo.h"
 #include "document/UndoItem.h"
 #include "document/WholeModelUndo.h"
+#include "kernel/FreedMemory.h"
 #include "kernel/Messages.h"
 #include "kernel/Shell.h"
 #include "kernel/StatusText.h"
@@ -527,6 +528,9 @@ void ClearUndoList()
     ClearRecordedCells();
     gRedoPoint = nullptr;
     gOpen = false;
+    // The models kept for undoing may have been most of the heap.
+    if (gLast)
+        AskToHandBackFreedMemory();
     while (gLast)
         DeleteItem(gLast);
     gStepCount = 0;

@@ -24,9 +24,11 @@ std::vector<wxGLContext*>& LiveContexts()
 // theirs: the names kept by the program-wide caches (the fonts' glyph pages) then meant other
 // textures or none, and text came out as pieces and blocks. Never deleted: at exit the display
 // goes first.
+wxGLContext* gShareRoot = nullptr;
+
 wxGLContext* ShareRoot(wxGLCanvas& canvas)
 {
-    static wxGLContext* root = nullptr;
+    wxGLContext*& root = gShareRoot;
     if (!root)
     {
         auto made = std::make_unique<wxGLContext>(&canvas);
@@ -125,6 +127,11 @@ void GLCanvasWindow::ReleaseCurrentContext()
 {
     if (Display* display = glXGetCurrentDisplay())
         glXMakeCurrent(display, None, nullptr);
+}
+
+bool GLCanvasWindow::SharesForLife()
+{
+    return gShareRoot != nullptr;
 }
 
 long GLCanvasWindow::CountMakeCurrent()

@@ -38,6 +38,9 @@ public:
 
     // No context is current on this thread afterwards.
     static void ReleaseCurrentContext();
+    // Whether the panes' lists and textures outlive every pane's context (one share group for the
+    // program's life): a name a pane made stays its own until deleted, in whichever context.
+    static bool SharesForLife();
     // How often a context was made current, for checking that nested brackets do not switch.
     static long CountMakeCurrent();
     // An entry point of the GL library or an extension; null when missing.

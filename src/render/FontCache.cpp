@@ -1,5 +1,6 @@
 #include "render/FontCache.h"
 
+#include "kernel/FreedMemory.h"
 #include "kernel/Messages.h"
 #include "kernel/Paths.h"
 #include "kernel/Strings.h"
@@ -19,6 +20,7 @@ namespace
 FontCacheEntry* gFirst = nullptr;
 FontCacheEntry* gLast = nullptr;
 std::string gDefaultFace = "Arial";
+bool gDropBandsAsked = false;
 
 std::string Lower(std::string s)
 {
@@ -376,6 +378,24 @@ void FreeFontCache()
         ListRemove(entry, gFirst, gLast);
         delete entry;
     }
+}
+
+void AskToDropUnusedFontBands()
+{
+    gDropBandsAsked = true;
+}
+
+int DropUnusedFontBandsIfAsked()
+{
+    if (!gDropBandsAsked)
+        return 0;
+    gDropBandsAsked = false;
+    int dropped = 0;
+    for (FontCacheEntry* entry = gFirst; entry; entry = entry->next)
+        dropped += entry->mFont.DropUnusedBands();
+    if (dropped > 0)
+        AskToHandBackFreedMemory();
+    return dropped;
 }
 
 void ApplyFontTextureState()

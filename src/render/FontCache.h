@@ -56,6 +56,11 @@ const std::string& GetDefaultFontFace();
 void SetDefaultFontFace(const char* name);
 // Deletes every entry with its fonts and their textures.
 void FreeFontCache();
+// Asks for the glyphs made at other sizes that nothing drew since the last time to be deleted at
+// the next drawing of a view (their textures need a context of the views).
+void AskToDropUnusedFontBands();
+// Does it when asked, a context of the views current; the number of bands deleted.
+int DropUnusedFontBandsIfAsked();
 // Texturing on when the first cached font draws from textures.
 void ApplyFontTextureState();
 

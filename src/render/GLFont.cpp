@@ -317,8 +317,19 @@ FTFont* GLFont::FontAt(int index, int& resolution)
     }
     if (!band->fonts[index])
         return own;
+    band->used = true;
     resolution = wanted;
     return band->fonts[index].get();
+}
+
+int GLFont::DropUnusedBands()
+{
+    const size_t before = mBands.size();
+    mBands.erase(std::remove_if(mBands.begin(), mBands.end(), [](const SizeBand& b) { return !b.used; }),
+                 mBands.end());
+    for (SizeBand& band : mBands)
+        band.used = false;
+    return int(before - mBands.size());
 }
 
 int GLFont::GetResolution()

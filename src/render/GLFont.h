@@ -115,6 +115,10 @@ public:
     float DrawHtml(float pen[3], float scale, float width, const char* text, int flags, float* bbMin, float* bbMax,
                    int maxBytes, int linkData);
 
+    // Deletes the glyphs made at another resolution that nothing drew since the last call (each band
+    // holds megabytes of glyph pages); a context of the views must be current. The number deleted.
+    int DropUnusedBands();
+
 private:
     // Glyphs of the same files made at another resolution, each style made on first use.
     struct SizeBand
@@ -122,6 +126,7 @@ private:
         int resolution = 0;
         std::unique_ptr<FTFont> fonts[4];
         bool tried[4] = {};
+        bool used = false;  // drawn from since the last DropUnusedBands
     };
     // The font of style index i drawn now: the wanted size band's when it can be made, else the
     // own one; resolution is the one it was made at.

@@ -4,6 +4,7 @@
 #include "kernel/UiThread.h"
 #include "kernel/UserServices.h"
 #include "platform/GLCanvasWindow.h"
+#include "render/FontCache.h"
 #include "render/GLContextState.h"
 #include "render/GLLight.h"
 #include "render/GLSelection.h"
@@ -42,6 +43,9 @@ int gDepth = 0;
 bool gHaveGLThread = false;
 std::thread::id gGLThread;
 bool gDrawing = false;  // the draw guard
+// Lists of panes gone, deleted once any pane's context is current again: a pane goes with its
+// window, when no context of its own may be had.
+std::vector<unsigned> gListsLeftBehind;
 
 bool OnGLThread()
 {
@@ -96,6 +100,10 @@ OpenGLView::OpenGLView(wxWindow* parent, wxWindowID id) : NewView(parent, id)
 
 OpenGLView::~OpenGLView()
 {
+    if (GLCanvasWindow::SharesForLife())
+        for (unsigned list : mSharedShapeLists)
+            if (list)
+                gListsLeftBehind.push_back(list);
     // A view going away while current leaves no dangling current view behind.
     if (gCurrentView == this)
     {
@@ -136,6 +144,12 @@ bool OpenGLView::PreOpenGL()
     gHaveGLThread = true;
     if (fresh || !mStateInitialised)
         OpenedContext(fresh);
+    for (unsigned list : gListsLeftBehind)
+        glDeleteLists(list, 1);
+    gListsLeftBehind.clear();
+    // Not in a context of its own, whose drawing sets the cache aside.
+    if (!mOffscreen)
+        DropUnusedFontBandsIfAsked();
     CheckGLError("PreOpenGL");
     return true;
 }

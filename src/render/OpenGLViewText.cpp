@@ -5,6 +5,7 @@
 #include "kernel/RenderSettings.h"
 #include "kernel/SineTable.h"
 #include "kernel/Tolerance.h"
+#include "platform/GLCanvasWindow.h"
 #include "render/DrawPrimitives.h"
 #include "render/RasterText.h"
 #include "render/SceneText.h"
@@ -363,10 +364,13 @@ bool OpenGLView::DrawSharedShape(int shape, uint64_t version, const double frame
         return false;
     if (mSharedShapeGeneration != mContextGeneration)
     {
-        // The lists went with the context that held them.
+        // A fresh context of the lasting share group still has the lists: recorded again under the
+        // same names, never new ones beside them. Otherwise they went with the context that held them.
+        const bool kept = GLCanvasWindow::SharesForLife();
         for (int i = 0; i < kSharedSlots; ++i)
         {
-            mSharedShapeLists[i] = 0;
+            if (!kept || !glIsList(mSharedShapeLists[i]))
+                mSharedShapeLists[i] = 0;
             mSharedShapeMade[i] = false;
         }
         mSharedShapeGeneration = mContextGeneration;

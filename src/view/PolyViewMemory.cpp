@@ -5,6 +5,7 @@
 
 #include "document/ModelRecord.h"
 #include "kernel/AskQuestion.h"
+#include "kernel/FreedMemory.h"
 #include "kernel/Messages.h"
 #include "kernel/UndoKinds.h"
 #include "model/CreatePoly.h"
@@ -178,6 +179,8 @@ void CPolyView::SwapWithMemory(int slot)
 void CPolyView::ClearMemory(int slot)
 {
     CancelPreviewOfSlot(slot);
+    if (GetMemorySlot(slot))
+        AskToHandBackFreedMemory();
     SetMemorySlot(slot, nullptr);
 }
 

@@ -790,6 +790,56 @@ TEST_F(OpenGLViewTest, TwoViewsShareDisplayLists)
     EXPECT_TRUE(fontList);
 }
 
+namespace
+{
+// The list a shared shape is being recorded into.
+GLint gRecordedShapeList = 0;
+void RecordShape(int)
+{
+    glGetIntegerv(GL_LIST_INDEX, &gRecordedShapeList);
+    glRectd(-0.1, -0.1, 0.1, 0.1);
+}
+}  // namespace
+
+TEST_F(OpenGLViewTest, SharedShapeListsOutliveRenewedContextsAndGoWithTheirPane)
+{
+    auto* second = new TestView(mFrame);
+    mFrame->GetSizer()->Add(second, 1, wxEXPAND);
+    mFrame->Layout();
+    ASSERT_TRUE(PumpEventsUntil([second] { return second->scenes > 0; }));
+    const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    auto recordIn = [&](TestView* view) {
+        gRecordedShapeList = 0;
+        view->scene = [&] { view->DrawSharedShape(0, 1, identity, RecordShape); };
+        view->OnDraw();
+        view->scene = nullptr;
+        return GLuint(gRecordedShapeList);
+    };
+    auto isList = [&](GLuint list) {
+        GLboolean answer = GL_FALSE;
+        DrawWith([&] { answer = glIsList(list); });
+        return answer == GL_TRUE;
+    };
+
+    const GLuint first = recordIn(second);
+    ASSERT_NE(first, 0u);
+    // Each fresh context of the pane records the shape again, into the list it already has.
+    for (int renewal = 0; renewal < 3; ++renewal)
+    {
+        SCOPED_TRACE(renewal);
+        second->RenewContext();
+        EXPECT_EQ(recordIn(second), first);
+    }
+    EXPECT_TRUE(isList(first));
+
+    // The pane goes with its window; its list is given back at the next drawing of another pane.
+    mFrame->GetSizer()->Detach(second);
+    second->Destroy();
+    mFrame->Layout();
+    PumpEventsUntil([] { return false; }, 5);
+    EXPECT_FALSE(isList(first));
+}
+
 TEST(GLSelection, TheModelViewsThirtySevenTypesTakeSixBits)
 {
     ScopedScriptedServices boxes;

@@ -453,6 +453,44 @@ TEST_F(SceneTextTest, FaceListsAreLookedUpInOrderAndKeptWhole)
     SetServices(previous);
 }
 
+TEST_F(SceneTextTest, GlyphSizesNothingDrewFromAreDroppedWhenAskedAndMadeAgainWhenWanted)
+{
+    const std::string savedFace = GetDefaultFontFace();
+    SetDefaultFontFace("DejaVu Sans");
+    GLFont* font = GetSceneFont();
+    ASSERT_NE(font, nullptr);
+    // Text drawn 9 and 60 pixels high takes the glyphs made at the bands 9 and 64.
+    const auto drawAt = [&](float pixels) {
+        SetGlyphPixelsWanted(pixels);
+        const int resolution = font->GetResolution();
+        float pen[3] = {0, 0, 0};
+        const float white[4] = {1, 1, 1, 1};
+        font->DrawRun(pen, 1.0f, 0.0f, 3.4028235e38f, white, 0, "Hg", -1, nullptr, nullptr);
+        SetGlyphPixelsWanted(0.0f);
+        return resolution;
+    };
+    ASSERT_EQ(drawAt(9.0f), 9);
+    ASSERT_EQ(drawAt(60.0f), 64);
+
+    EXPECT_EQ(DropUnusedFontBandsIfAsked(), 0) << "nothing asked";
+    AskToDropUnusedFontBands();
+    EXPECT_EQ(DropUnusedFontBandsIfAsked(), 0) << "both were drawn from";
+    drawAt(9.0f);
+    AskToDropUnusedFontBands();
+    EXPECT_EQ(DropUnusedFontBandsIfAsked(), 1) << "the big glyphs went, the small stayed";
+    EXPECT_EQ(DropUnusedFontBandsIfAsked(), 0) << "asked once, done once";
+    AskToDropUnusedFontBands();
+    EXPECT_EQ(DropUnusedFontBandsIfAsked(), 1) << "the small went once nothing drew from them";
+    AskToDropUnusedFontBands();
+    EXPECT_EQ(DropUnusedFontBandsIfAsked(), 0);
+
+    // Wanted again, a size is made again and draws.
+    Runs().clear();
+    EXPECT_EQ(drawAt(60.0f), 64);
+    EXPECT_FALSE(Drawn().empty());
+    SetDefaultFontFace(savedFace.c_str());
+}
+
 TEST(FontLookupTest, FontconfigAnswersFaceNames)
 {
     std::string regular, bold;

@@ -6,9 +6,14 @@
 //   orvane_random_use describe 'TOKENS'            the steps in words
 // Options: --silence S (longest step without a progress tick, 10), --cancel-after S (a step still busy
 // is cancelled from its progress window, 20), --skip-known (leave out the steps known to break),
-// --jobs N, --hang S and --kept-mb M (run only), --folder DIR (walk only).
+// --jobs N, --hang S and --kept-mb M (run only), --folder DIR (walk only), --end-at-reset (walk and
+// replay: the process ends at the last measure of the heap, so that a heap profiler's list of blocks
+// never freed is what the walk kept).
 // A walk reports on stdout, one line each: "B index token" as a step begins, "C index pump" when it
-// was cancelled from its progress window, "E index ms rssKb" as it ends, "F index kind text" for a finding, "D steps peakKb heapStartKb heapEndKb" at the end.
+// was cancelled from its progress window, "E index ms rssKb" as it ends, "F index kind text" for a finding,
+// "D steps peakKb heapStartKb heapEndKb residentStartKb residentEndKb" at the end: the heap the program
+// holds and the memory the process keeps from the system, at the start and the end, each after the
+// undo list, the memories and the model are given up.
 
 #include "RandomUseRunner.h"
 #include "RandomUseWalk.h"
@@ -114,6 +119,7 @@ struct Options
     double silence = 10.0;
     double cancelAfter = 20.0;
     bool skipKnown = false;
+    bool endAtReset = false;
     int jobs = 0;
     double hang = 300.0;
     double keptMb = 200.0;
@@ -130,6 +136,11 @@ bool ReadOptions(int argc, char** argv, int first, Options& options)
         {
             options.skipKnown = true;
             options.passOn.push_back(name);
+            continue;
+        }
+        if (name == "--end-at-reset")
+        {
+            options.endAtReset = true;
             continue;
         }
         if (i + 1 >= argc)
@@ -264,6 +275,7 @@ int RunWalk(int seed, int steps, const std::vector<std::string>& replay, const O
         limits.cancelAfter = options.cancelAfter;
         RandomUseWalk walk(*document, *frame, services.services, folder, limits, ReportFinding);
         const long long heapStart = walk.HeapAfterReset();
+        const long long residentStart = ResidentKb("VmRSS:");
         std::mt19937 random(unsigned(seed) * 2654435761u + 1u);
         const int count = replay.empty() ? steps : int(replay.size());
         for (gStep = 0; gStep < count; ++gStep)
@@ -287,7 +299,10 @@ int RunWalk(int seed, int steps, const std::vector<std::string>& replay, const O
         --gStep;
         const long long heapEnd = walk.HeapAfterReset();
         Say("D " + std::to_string(count) + " " + std::to_string(ResidentKb("VmHWM:")) + " " +
-            std::to_string(heapStart) + " " + std::to_string(heapEnd));
+            std::to_string(heapStart) + " " + std::to_string(heapEnd) + " " + std::to_string(residentStart) + " " +
+            std::to_string(ResidentKb("VmRSS:")));
+        if (options.endAtReset)
+            _exit(0);
         NewView::ExitFullScreen();
         frame->Destroy();
         PumpWindow(10);

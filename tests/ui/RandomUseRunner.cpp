@@ -43,6 +43,8 @@ struct SeedWalk
     long long peakKb = 0;
     long long heapStartKb = -1;
     long long heapEndKb = -1;
+    long long residentStartKb = -1;
+    long long residentEndKb = -1;
     bool done = false;
     bool killed = false;
     std::vector<Finding> findings;
@@ -124,7 +126,7 @@ bool Start(const RandomUseRun& run, SeedWalk& walk)
 }
 
 // One line of the walk's report: "B index token", "C index pump", "E index ms rssKb", "F index kind text",
-// "D steps peakKb heapStartKb heapEndKb".
+// "D steps peakKb heapStartKb heapEndKb residentStartKb residentEndKb".
 void ReadLine(SeedWalk& walk, const std::string& line)
 {
     if (line.size() < 2 || line[1] != ' ')
@@ -163,7 +165,8 @@ void ReadLine(SeedWalk& walk, const std::string& line)
     }
     case 'D':
         walk.done = true;
-        std::sscanf(rest.c_str(), "%*d %lld %lld %lld", &walk.peakKb, &walk.heapStartKb, &walk.heapEndKb);
+        std::sscanf(rest.c_str(), "%*d %lld %lld %lld %lld %lld", &walk.peakKb, &walk.heapStartKb, &walk.heapEndKb,
+                    &walk.residentStartKb, &walk.residentEndKb);
         break;
     default:
         break;
@@ -341,13 +344,17 @@ int RunRandomUse(const RandomUseRun& run)
                 std::chrono::duration<double>(Clock::now() - begun).count());
     for (const auto& [kind, count] : byKind)
         std::printf("  %-9s %d\n", kind.c_str(), count);
-    std::printf("  seed   steps  seconds  peak MB  heap at start MB  heap kept MB  findings\n");
+    // Heap: what the program holds; resident: what the process keeps from the system (the heap's
+    // free pages, the GL driver's own mappings), both after the walk's reset.
+    std::printf("  seed   steps  seconds  peak MB  heap at start MB  heap kept MB  resident kept MB  findings\n");
     for (const SeedWalk& walk : walks)
     {
         const bool measured = walk.heapStartKb >= 0 && walk.heapEndKb >= 0;
-        std::printf("  %5d  %5d  %7.0f  %7lld  %16s  %12s  %8zu\n", walk.seed, walk.stepsDone, walk.seconds,
+        const bool resident = walk.residentStartKb >= 0 && walk.residentEndKb >= 0;
+        std::printf("  %5d  %5d  %7.0f  %7lld  %16s  %12s  %16s  %8zu\n", walk.seed, walk.stepsDone, walk.seconds,
                     walk.peakKb / 1024, measured ? std::to_string(walk.heapStartKb / 1024).c_str() : "-",
                     measured ? std::to_string((walk.heapEndKb - walk.heapStartKb) / 1024).c_str() : "-",
+                    resident ? std::to_string((walk.residentEndKb - walk.residentStartKb) / 1024).c_str() : "-",
                     walk.findings.size());
     }
     std::fflush(stdout);

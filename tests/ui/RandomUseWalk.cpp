@@ -153,6 +153,9 @@ int UndoableSteps()
     return int(UndoHistoryTexts(true, more).size());
 }
 
+// The bytes the program holds: blocks given out and not given back, in every arena and mapped
+// apart. Free blocks the arenas keep are not in it (a counting allocator agreed within a few
+// percent). Under a heap profiler it counts the profiler's own tables too.
 int64_t HeapInUseKb()
 {
     malloc_trim(0);
