@@ -557,6 +557,47 @@ TEST_F(NetPagesTest, EdgeTextsStandALineApartAndTurnWithTheCopy)
         }
     }
 }
+TEST_F(NetPagesTest, AlikeNetsPrintedAsCopiesNumberEachCutOnBothItsSides)
+{
+    // Nets of five faces: two of them alike, laid on each other with facelets that sit on rotation
+    // axes meeting from other corners.
+    GetUnitSettings().mMaxFacesPerNet = 5;
+    Built ti = BuildNets("Truncated Icosahedron");
+    ASSERT_TRUE(ti.mesh && ti.mesh->mNetTypes);
+    bool turned = false;
+    for (const NetType* t = ti.mesh->mNetTypes; t; t = t->mNext)
+        for (int k = 1; k < t->mNumNets; ++k)
+            for (const Face3D* f = t->mNets[size_t(k)].mFirstFace; f; f = f->mNextInNet)
+                turned = turned || f->mCopyTurn != 0;
+    ASSERT_TRUE(turned);
+    // Edges of 4 cm, with room for every number.
+    const Edge3D& edge = ti.mesh->mNetTypes->GetFirstNet()->mFirstFace->mEdges[0];
+    UnitSettings& units = GetUnitSettings();
+    units.mScale = 2268.0 / (Vec3Distance(edge.mVert->mPos, edge.GetEndVert()->mPos) * units.mTwipsPerUnit);
+    NetPrintOptions options;
+    options.textFontHeight = 160;
+    options.printFlags = kPrintConnectionIds;
+    std::map<std::string, int> printed;
+    int copies = 0;
+    for (const NetType* t = ti.mesh->mNetTypes; t; t = t->mNext)
+        for (int k = 0; k < t->mNumNets; ++k, ++copies)
+        {
+            PageItem item;
+            item.mNet = &t->mNets[size_t(k)];
+            item.mX = item.mY = 200000;
+            RecordingDevice device;
+            PaperOutput out(device, 0, 400000, 400000, 0);
+            PrintNetItem(out, item, options);
+            for (const auto& text : device.texts)
+                ++printed[text.text];
+        }
+    EXPECT_EQ(copies, 7);
+    // 32 faces in 7 nets leave 90 - 25 = 65 cuts, numbered 0 to 64, each written on its two sides.
+    ASSERT_EQ(printed.size(), 65u);
+    for (int n = 0; n < 65; ++n)
+        EXPECT_EQ(printed[std::to_string(n)], 2) << n;
+}
+
 // The page rectangle a recorded text covers: its width along its direction about the reference
 // point (the baseline's centre) and from the baseline to most of the font's height above it.
 std::vector<Vec2D> TextCover(const RecordingDevice::TextRec& t, RecordingDevice& device)
