@@ -185,7 +185,9 @@ Edge3D* Edge3D::GetFirstNetEdge()
     if (!net || !net->mNetType)
         return this;
     const int i = net->FindFace(mFace);
-    Edge3D* first = i >= 0 ? net->mNetType->GetFirstNet()->GetEdge(i, GetIndexInFace()) : nullptr;
+    const int sides = mFace->mType->mNumSides;
+    const int j = ((GetIndexInFace() - mFace->mCopyTurn) % sides + sides) % sides;
+    Edge3D* first = i >= 0 ? net->mNetType->GetFirstNet()->GetEdge(i, j) : nullptr;
     return first ? first : this;
 }
 

@@ -239,7 +239,7 @@ Vec3D Face3D::GetLoopCentroid(int loop) const
     return sum;
 }
 
-bool Face3D::GetTriangleCorners(int t, Vec3D corners[3]) const
+bool Face3D::GetTriangleCorners(int t, Vec3D corners[3], bool asCopy) const
 {
     if (!mType || t < 0 || size_t(3 * t + 2) >= mType->mTriIndices.size())
         return false;
@@ -248,10 +248,21 @@ bool Face3D::GetTriangleCorners(int t, Vec3D corners[3]) const
         const int32_t index = mType->mTriIndices[size_t(3 * t + c)];
         if (index < 0 || index >= mType->mNumSides)
             return false;
-        const Edge3D& e = mEdges[size_t(index)];
+        const Edge3D& e = asCopy ? CopyEdge(index) : mEdges[size_t(index)];
         corners[c] = e.mVert ? e.mVert->mPos : e.mFoldedPos;
     }
     return true;
+}
+
+Edge3D& Face3D::CopyEdge(int k)
+{
+    const int n = mType->mNumSides;
+    return mEdges[size_t(mCopyTurn == 0 ? k : (k + mCopyTurn) % n)];
+}
+
+const Edge3D& Face3D::CopyEdge(int k) const
+{
+    return const_cast<Face3D*>(this)->CopyEdge(k);
 }
 
 int Face3D::GetReferenceEdge() const

@@ -72,8 +72,9 @@ public:
     Vec3D GetFoldedCentroid() const;
     Vec3D GetLoopCentroid(int loop) const;
     // The three corners of triangle t of the type's triangulation: vertex positions, or the folded
-    // position where an edge has no vertex. False for a triangle the type lacks.
-    bool GetTriangleCorners(int t, Vec3D corners[3]) const;
+    // position where an edge has no vertex. False for a triangle the type lacks. As a copy, the
+    // corners lying where the triangle's corners lie in the first net's facelet at its place.
+    bool GetTriangleCorners(int t, Vec3D corners[3], bool asCopy = false) const;
     // The edge that texts and images line up with: the longest in the facelet's plane, among those
     // a rotation axis crosses when there are any (of equal ones the last); -1 without edges.
     int GetReferenceEdge() const;
@@ -121,6 +122,10 @@ public:
     static void DrawElementVertices(const Face3D* f, const Vec3D& offset, double scale);
     static void DrawElementEdges(const Face3D* f, const Vec3D& offset, double scale, bool dashed, bool cutColours);
 
+    // The edge lying where edge k of the facelet at the same place of its type's first net lies.
+    Edge3D& CopyEdge(int k);
+    const Edge3D& CopyEdge(int k) const;
+
     // Place among the facelet's edges of the edge, or of the first edge starting at the vertex; -1
     // when absent.
     int FindEdge(const Edge3D* edge) const;
@@ -138,6 +143,10 @@ public:
     double mNetPlacement[6] = {1, 0, 0, 1, 0, 0};
     Transform3D mFoldTransform;
     Face3D* mNextInNet = nullptr;
+    // How many places this facelet's edge numbering is turned against the facelet at its place in
+    // its type's first net: a net of a congruent type joined to the type may meet a facelet that
+    // sits on a rotation axis from another corner. 0 in a first net.
+    int32_t mCopyTurn = 0;
     Face3D* mNextOnElement;  // a ring over the facelets of one element; a lone one points to itself
 
 private:

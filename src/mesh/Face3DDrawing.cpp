@@ -159,7 +159,7 @@ void Face3D::Draw(int mode, const Vec3D& offset, double scale, const Face3D* rep
                 if (!corner(tris[t], corners[0]) || !corner(tris[t + 1], corners[1]) || !corner(tris[t + 2], corners[2]))
                     continue;
                 // The picture follows the representative's own corners in the model.
-                const bool textured = picture && s->GetTriangleCorners(int(t / 3), truth);
+                const bool textured = picture && s->GetTriangleCorners(int(t / 3), truth, mode == kFaceDrawNet);
                 drawer.AddTriangle(corners, normal, colour, 0, scale, textured ? picture : nullptr,
                                    textured ? &mapping : nullptr, textured ? truth : nullptr);
             }

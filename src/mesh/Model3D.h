@@ -264,6 +264,9 @@ public:
     // Pipeline steps, public for the net code.
     void GroupCoplanarFacelets();
     bool MergeNetTypes();
+    // Types whose nets fold into the same piece become one type with all their nets as copies;
+    // false when the user cancelled.
+    bool JoinCongruentNetTypes();
     void AddExtraFaceNets();
     void SetNetBBoxRadii();
     void CopyNetLayouts();

@@ -66,6 +66,7 @@ void Model3D::DeleteNets(bool clearFacelets)
     auto clear = [](Face3D& f) {
         f.mNet = nullptr;
         f.mNextInNet = nullptr;
+        f.mCopyTurn = 0;
     };
     ForEachFace(mFaceTypes, clear);
     ForEachFace(mExtraFaceTypes, clear);
@@ -175,6 +176,7 @@ bool Model3D::BuildNets()
     ForEachFace(mFaceTypes, [](Face3D& f) {
         f.mNet = nullptr;
         f.mNextInNet = nullptr;
+        f.mCopyTurn = 0;
         for (int k = 0; k < f.mType->mNumSides; ++k)
             f.mEdges[size_t(k)].mFlags &= ~kEdge3DNetBuildBits;
     });
@@ -217,7 +219,7 @@ bool Model3D::BuildNets()
         n = std::min(n, 2);
     for (NetType* type = mNetTypes; type; type = type->mNext)
         type->TryToCombineNets(n);
-    return ReportNetProgress(0.6, "Merging nets") && MergeNetTypes();
+    return ReportNetProgress(0.6, "Merging nets") && MergeNetTypes() && JoinCongruentNetTypes();
 }
 
 void Model3D::AddExtraFaceNets()
@@ -250,7 +252,7 @@ void Model3D::CopyNetLayouts()
             {
                 const int sides = std::min(from->mType->mNumSides, to->mType->mNumSides);
                 for (int j = 0; j < sides; ++j)
-                    to->mEdges[size_t(j)].mNetPos = from->mEdges[size_t(j)].mNetPos;
+                    to->CopyEdge(j).mNetPos = from->mEdges[size_t(j)].mNetPos;
                 std::copy(from->mNetPlacement, from->mNetPlacement + 6, to->mNetPlacement);
             }
         }

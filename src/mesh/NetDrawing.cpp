@@ -114,7 +114,7 @@ void Net::DrawUnfolded()
                     continue;
                 if (picking)
                 {
-                    drawer.SetGLSelectionItem(23, Edge3D::GetRunningIndex(&s->mEdges[size_t(k)]));
+                    drawer.SetGLSelectionItem(23, Edge3D::GetRunningIndex(&s->CopyEdge(k)));
                     DrawSegment(drawer, NetPoint(e), NetPoint(*next), options.mDefaultEdgeColor);
                     continue;
                 }
@@ -165,7 +165,7 @@ void Net::DrawUnfolded()
                 const Edge3D* prev = e.GetPrev();
                 if (!next || !prev)
                     continue;
-                if (s->mEdges[size_t(k)].GetLabel(label))
+                if (s->CopyEdge(k).GetLabel(label))
                     drawer.DrawTextAtPoint(label.c_str(), Vec2D{(e.mNetPos.x + next->mNetPos.x) / 2.0,
                                                                 (e.mNetPos.y + next->mNetPos.y) / 2.0}, 1);
                 if (edgeData & kNetFaceAngles)

@@ -433,7 +433,7 @@ void PrintNetItem(PaperOutput& out, const PageItem& item, const NetPrintOptions&
                 if (!b)
                     continue;
                 const int bIndex = b->GetIndexInFace();
-                EdgeTexts(out, item, *b, e, s->mEdges[size_t(bIndex)], o, space);
+                EdgeTexts(out, item, *b, e, s->CopyEdge(bIndex), o, space);
             }
     }
 }
@@ -496,7 +496,7 @@ void PageItem::DrawGL(bool unshaded, bool kitView) const
                     for (int c = 0; c < 3; ++c)
                         corners[c] = onPage(g->mEdges[size_t(tris[t + size_t(c)])].mNetPos);
                     // The picture follows the copy's own corners in the model.
-                    const bool textured = image && s->GetTriangleCorners(int(t / 3), truth);
+                    const bool textured = image && s->GetTriangleCorners(int(t / 3), truth, true);
                     drawer.AddTriangle(corners, up, rgba, kTriangleDrawNow, 1.0, textured ? image : nullptr,
                                        textured ? &mapping : nullptr, textured ? truth : nullptr);
                 }

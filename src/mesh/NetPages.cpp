@@ -453,6 +453,14 @@ bool FitsPage(const NetType& type, int longSide, int shortSide)
     return std::max(x, y) <= longSide && std::min(x, y) <= shortSide;
 }
 
+// Whether the type's cell, without its spacing, fits the page less one spacing.
+bool FitsPage(const NetType& type, const PageRect& page)
+{
+    const int a = page.right - page.left - NetSpacing();
+    const int b = std::abs(page.top - page.bottom) - NetSpacing();
+    return FitsPage(type, std::max(a, b), std::min(a, b));
+}
+
 // The box of what a copy of the type draws, its faces and tabs, in model units about the cell's
 // centre; the cell itself without faces.
 void DrawnBounds(const NetType& type, Vec2D& lo, Vec2D& hi)
@@ -594,26 +602,49 @@ NetPage* LayOutPagesAcross(Model3D& model, const PageRect& rect, int total, int&
 
 // ---- Fitting ----
 
-int CheckNetsFitPage(const Model3D* model, const PageRect& page)
+namespace
+{
+// Whether what a copy of the type draws lies whole on one page of a grid, upright or turned: the
+// grid's one-page rule, with the first page's offset taken off the height as a grid that starts
+// the printout has it.
+bool DrawingFitsPage(const NetType& type, const PageRect& page)
+{
+    const UnitSettings& units = GetUnitSettings();
+    const int spacing = NetSpacing();
+    const int across = page.right - page.left - spacing;
+    const int down = std::abs(page.top - page.bottom) - spacing - GetFirstPageTop();
+    if (across <= 0 || down <= 0)
+        return false;
+    Vec2D lo, hi;
+    DrawnBounds(type, lo, hi);
+    const int w = units.ModelToTwipsRounded(hi.x) - units.ModelToTwipsRounded(lo.x);
+    const int h = units.ModelToTwipsRounded(hi.y) - units.ModelToTwipsRounded(lo.y);
+    return (PagesAlong(w, across, spacing) == 1 && PagesAlong(h, down, spacing) == 1) ||
+           (PagesAlong(h, across, spacing) == 1 && PagesAlong(w, down, spacing) == 1);
+}
+
+// As CheckNetsFitPage, a type counting as fitting when its cell does, or with drawings when
+// what it draws does.
+int CheckFit(const Model3D* model, const PageRect& page, bool drawings)
 {
     if (!model)
         return 0;
-    const UnitSettings& units = GetUnitSettings();
-    const int a = page.right - page.left - NetSpacing();
-    const int b = std::abs(page.top - page.bottom) - NetSpacing();
-    const int longSide = std::max(a, b), shortSide = std::min(a, b);
     int result = 0;
     for (const NetType* type = model->mNetTypes; type; type = type->mNext)
     {
-        const int x = units.ModelToTwipsRounded(2.0 * type->mRadiusX);
-        const int y = units.ModelToTwipsRounded(2.0 * type->mRadiusY);
-        if (std::max(x, y) <= longSide && std::min(x, y) <= shortSide)
+        if (FitsPage(*type, page) || (drawings && DrawingFitsPage(*type, page)))
             continue;
         if (type->mNumToPlace > 0)
             return 2;
         result = 1;
     }
     return result;
+}
+}  // namespace
+
+int CheckNetsFitPage(const Model3D* model, const PageRect& page)
+{
+    return CheckFit(model, page, true);
 }
 
 double CalcFitScale(const Model3D* model, const PageRect& page)
@@ -723,6 +754,9 @@ int NetLayout::LayOut(Model3D* model, bool singleColor, bool kitOnly, int textFo
                 scaleDown();
         }
     }
+    // A net whose cell, with its tab allowance and spacing, is too large for a page though what it
+    // draws is not gets a page of its own.
+    across = across || CheckFit(model, mLayoutRect, false) == 2;
     int lowest = mLayoutRect.top;
     mPages = across ? LayOutPagesAcross(*model, mLayoutRect, total, lowest, filter, kitOnly)
                     : model->LayOutPages(mLayoutRect, total, lowest, filter, kitOnly);

@@ -92,7 +92,8 @@ inline constexpr int kMaxPagesAcross = 400;
 NetPage* LayOutPagesAcross(Model3D& model, const PageRect& rect, int total, int& lowestY, const ColorRGB* filter,
                            bool kitOnly);
 
-// 0 when every net fits the page, 2 when one that does not has copies to place, else 1.
+// 0 when every net fits the page, 2 when one that does not has copies to place, else 1. A net fits
+// when its cell does, or else when what it draws, faces and tabs, lies whole on a page of its own.
 int CheckNetsFitPage(const Model3D* model, const PageRect& page);
 // The model scale at which every net just fits the page; -1 without nets.
 double CalcFitScale(const Model3D* model, const PageRect& page);

@@ -858,7 +858,7 @@ void Model3D::BuildTabs()
             for (Face3D* to = type->mNets[size_t(k)].mFirstFace; from && to; from = from->mNextInNet, to = to->mNextInNet)
                 for (int j = 0; j < std::min(from->mType->mNumSides, to->mType->mNumSides); ++j)
                     if (const NetTab* tab = from->mEdges[size_t(j)].mTab)
-                        to->mEdges[size_t(j)].mTab = new NetTab(*tab);
+                        to->CopyEdge(j).mTab = new NetTab(*tab);
         }
     }
     std::vector<Edge3D*> all;

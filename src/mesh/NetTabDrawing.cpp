@@ -91,7 +91,7 @@ void Face3D::DrawTabs(int mode, double scale, const Face3D* representative) cons
             continue;
         if (mode != kFaceDrawNet && !e.ShowsFoldedTab())
             continue;
-        const Edge3D& named = source->mEdges[size_t(k)];
+        const Edge3D& named = source->CopyEdge(k);
         if (picking)
             drawer.SetGLSelectionItem(kPickTab, Edge3D::GetRunningIndex(&named));
         const bool selected = model && model->mSelectedEdge == &named;

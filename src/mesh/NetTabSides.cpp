@@ -42,7 +42,7 @@ void ForEachCopyEdge(const NetType& type, Visit visit)
         const Face3D* from = first->mFirstFace;
         for (Face3D* to = type.mNets[size_t(k)].mFirstFace; from && to; from = from->mNextInNet, to = to->mNextInNet)
             for (int j = 0; j < std::min(from->mType->mNumSides, to->mType->mNumSides); ++j)
-                visit(to->mEdges[size_t(j)], from->mEdges[size_t(j)]);
+                visit(to->CopyEdge(j), from->mEdges[size_t(j)]);
     }
 }
 

@@ -65,10 +65,33 @@ inline std::unique_ptr<SimplePoly> PrismModel(int n)
     return poly;
 }
 
+// The corners of the elongated square gyrobicupola with edges of 2: an octagonal prism between two
+// square cupolas, the lower turned by 45 degrees.
+inline std::vector<Vec3D> ElongatedSquareGyrobicupolaPoints()
+{
+    const double s = 1.0 + std::sqrt(2.0), r = std::sqrt(2.0);
+    std::vector<Vec3D> points;
+    for (const double z : {1.0, -1.0})
+        for (const double a : {1.0, -1.0})
+            for (const double b : {1.0, -1.0})
+            {
+                points.push_back({a, b * s, z});
+                points.push_back({a * s, b, z});
+            }
+    for (const double a : {1.0, -1.0})
+    {
+        points.push_back({a, 1.0, s});
+        points.push_back({a, -1.0, s});
+        points.push_back({a * r, 0.0, -s});
+        points.push_back({0.0, a * r, -s});
+    }
+    return points;
+}
+
 // A named solid made as the catalogue makes its row, without the catalogue: the Platonic and
 // Archimedean solids from the row's vertex configuration, the prisms by the builder's coordinates,
-// the square pyramid (a Johnson solid) from its coordinates with unit edges; each named as the row
-// names the model it opens.
+// the square pyramid and the elongated square gyrobicupola (Johnson solids) from their
+// coordinates; each named as the row names the model it opens.
 inline std::unique_ptr<RowModel> OpenNamed(const std::string& name)
 {
     static const std::map<std::string, const char*> kConfigurations = {
@@ -96,6 +119,12 @@ inline std::unique_ptr<RowModel> OpenNamed(const std::string& name)
         solid = MakeFacedPoly({{0.5, 0.5, 0.0}, {-0.5, 0.5, 0.0}, {-0.5, -0.5, 0.0}, {0.5, -0.5, 0.0},
                                {0.0, 0.0, std::sqrt(0.5)}},
                               {{0, 3, 2, 1}, {0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}});
+    else if (name == "Elongated Square Gyrobicupola")
+    {
+        solid = MakePointPoly(ElongatedSquareGyrobicupolaPoints());
+        if (solid && !solid->ComputeConvexHull(0))
+            solid.reset();
+    }
     if (!solid)
     {
         ADD_FAILURE() << "no model for " << name;
@@ -253,5 +282,54 @@ inline bool ConvexOverlap(const std::vector<Vec2D>& a, const std::vector<Vec2D>&
             if (maxA <= minB + tol || maxB <= minA + tol)
                 return false;
         }
+    return true;
+}
+
+// Cuts an elongated square gyrobicupola by hand, one edge at a time, into its two cupolas and two
+// strips of four squares of the prism between; false when the model is not one.
+inline bool CutIntoCupolasAndStrips(Model3D& model)
+{
+    if (model.GetNumFaces() != 26)
+        return false;
+    // The axis is the normal of a square all of whose neighbours are squares: a cupola's top.
+    Vec3D axis{0, 0, 0};
+    for (int i = 0; i < model.GetNumFaces(); ++i)
+    {
+        const Face3D* f = model.GetFace(i);
+        bool allSquares = f->mType->mNumSides == 4;
+        for (int k = 0; k < 4 && allSquares; ++k)
+            allSquares = f->mEdges[size_t(k)].mNeigh->mFace->mType->mNumSides == 4;
+        if (allSquares)
+            axis = f->GetNormal();
+    }
+    auto inRing = [&](const Face3D* f) { return std::fabs(Vec3Dot(f->GetNormal(), axis)) < 1e-9; };
+    std::vector<Edge3D*> toCut, upright;
+    for (int i = 0; i < model.GetNumFaces(); ++i)
+    {
+        Face3D* f = model.GetFace(i);
+        if (!inRing(f))
+            continue;
+        for (int k = 0; k < 4; ++k)
+        {
+            Edge3D* e = &f->mEdges[size_t(k)];
+            if (!inRing(e->mNeigh->mFace))
+                toCut.push_back(e);
+            else if (e < e->mNeigh)
+                upright.push_back(e);
+        }
+    }
+    if (toCut.size() != 16 || upright.size() != 8)
+        return false;
+    // Two upright edges half the ring apart: their middles lie farthest apart.
+    auto middle = [](const Edge3D* e) { return Vec3Lerp(e->mVert->mPos, e->GetEndVert()->mPos, 0.5); };
+    Edge3D* opposite = upright[1];
+    for (Edge3D* e : upright)
+        if (Vec3Distance(middle(e), middle(upright[0])) > Vec3Distance(middle(opposite), middle(upright[0])))
+            opposite = e;
+    toCut.push_back(upright[0]);
+    toCut.push_back(opposite);
+    for (Edge3D* e : toCut)
+        if (!(e->mFlags & kEdge3DUserCut))
+            e->ToggleCut(false);
     return true;
 }

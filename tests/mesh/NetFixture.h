@@ -97,13 +97,14 @@ inline int CountOverlaps(const Net& net)
     return overlaps;
 }
 
-// The edges of the net's facelets as (position, index) with their join bits.
+// The edges of the net's facelets as (position, index) with their join bits; a copy's edges as
+// they lie on the first net's.
 inline std::vector<uint32_t> JoinPattern(const Net& net)
 {
     std::vector<uint32_t> pattern;
     for (const Face3D* f = net.mFirstFace; f; f = f->mNextInNet)
         for (int k = 0; k < f->mType->mNumSides; ++k)
-            pattern.push_back(f->mEdges[size_t(k)].mFlags & kEdge3DJoinBits);
+            pattern.push_back(f->CopyEdge(k).mFlags & kEdge3DJoinBits);
     return pattern;
 }
 
@@ -114,7 +115,7 @@ inline std::vector<Vec3D> Corners(const Net& net)
     std::vector<Vec3D> corners;
     for (const Face3D* f = net.mFirstFace; f; f = f->mNextInNet)
         for (int k = 0; k < f->mType->mNumSides; ++k)
-            corners.push_back(f->mEdges[size_t(k)].mVert->mPos);
+            corners.push_back(f->CopyEdge(k).mVert->mPos);
     return corners;
 }
 

@@ -19,6 +19,7 @@
 #include "model/PolyElement.h"
 #include "mesh/NetPagePrinting.h"
 #include "mesh/NetPages.h"
+#include "mesh/NetTab.h"
 #include "kernel/Tolerance.h"
 #include "model/StellationSettings.h"
 #include "stellation/PolyStellation.h"
@@ -238,6 +239,73 @@ TEST_F(NetPagesTest, NetsLargerThanThePageAskToScaleDownOrPrintAcrossPages)
     EXPECT_EQ(mScripted.services.CountCalls("MessageBox"), 1);
     EXPECT_EQ(mScripted.services.LastCall("MessageBox")->text.rfind("Failed to fit nets on pages.", 0), 0u);
     EXPECT_FALSE(another.mPages);
+}
+
+TEST_F(NetPagesTest, ANetWhoseDrawingFitsAPageIsPrintedWholeWithoutAsking)
+{
+    // The cube's net at 4 cm edges with its tabs; its cell adds the tab allowance on every side
+    // and the spacing, more than what is drawn.
+    Built cube = BuildNets("Cube");
+    ASSERT_TRUE(cube.mesh && cube.mesh->mNetTypes);
+    Model3D& mesh = *cube.mesh;
+    const Edge3D& edge = mesh.mNetTypes->GetFirstNet()->mFirstFace->mEdges[0];
+    UnitSettings& units = GetUnitSettings();
+    units.mScale = 2268.0 / (Vec3Distance(edge.mVert->mPos, edge.GetEndVert()->mPos) * units.mTwipsPerUnit);
+    mesh.SetNetBBoxRadii();
+    mesh.CopyNetLayouts();
+    mesh.CreateTabs();
+    std::vector<Vec2D> drawn;
+    int tabs = 0;
+    for (const Face3D* f = mesh.mNetTypes->GetFirstNet()->mFirstFace; f; f = f->mNextInNet)
+        for (int k = 0; k < f->mType->mNumSides; ++k)
+        {
+            const Edge3D& e = f->mEdges[size_t(k)];
+            drawn.push_back(e.mNetPos);
+            if (e.mTab)
+                for (const Vec2D& p : e.mTab->GetOutline())
+                    drawn.push_back(p);
+            tabs += e.mTab != nullptr;
+        }
+    ASSERT_GT(tabs, 0);
+    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+    for (const Vec2D& p : drawn)
+    {
+        minX = std::min(minX, units.ModelToTwips(p.x)), maxX = std::max(maxX, units.ModelToTwips(p.x));
+        minY = std::min(minY, units.ModelToTwips(p.y)), maxY = std::max(maxY, units.ModelToTwips(p.y));
+    }
+    const int drawing = int(std::ceil(std::max(maxX - minX, maxY - minY)));
+    const double scale = units.mScale;
+
+    // A square page a little larger than the drawing: too small for the cell, and no question.
+    const PageRect fits{0, drawing + 2, drawing + 2, 0};
+    mesh.CountCopiesToPrint(nullptr, false);
+    const NetType& type = *mesh.mNetTypes;
+    ASSERT_GT(units.ModelToTwipsRounded(2.0 * std::max(type.mRadiusX, type.mRadiusY)), fits.right - kSpacing);
+    mScripted.services.cancelUnanswered = true;
+    NetLayout layout;
+    layout.mLayoutRect = fits;
+    ASSERT_EQ(layout.LayOut(&mesh, false, false, 160), 1);
+    EXPECT_EQ(mScripted.services.CountCalls("Question"), 0);
+    EXPECT_EQ(units.mScale, scale);
+    const std::vector<const PageItem*> items = Items(layout.mPages);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0]->GetPartText(), "");
+    for (const Vec2D& p : drawn)
+    {
+        const Vec2D q = items[0]->ToPage(p);
+        EXPECT_TRUE(q.x >= fits.left && q.x <= fits.right && q.y >= fits.bottom && q.y <= fits.top) << q.x << ", " << q.y;
+    }
+
+    // A page smaller than the drawing: the question, with its three answers; Cancel stops.
+    const PageRect tooSmall{0, drawing - 20, drawing - 20, 0};
+    NetLayout smaller;
+    smaller.mLayoutRect = tooSmall;
+    EXPECT_EQ(smaller.LayOut(&mesh, false, false, 160), -2);
+    ASSERT_EQ(mScripted.services.CountCalls("Question"), 1);
+    const std::string& asked = mScripted.services.LastCall("Question")->text;
+    EXPECT_EQ(asked.rfind("Nets don't fit on pages.", 0), 0u) << asked;
+    EXPECT_NE(asked.find("[Scale down|Print full size|Cancel]"), std::string::npos) << asked;
+    EXPECT_EQ(units.mScale, scale);
 }
 
 // The page rectangle of a job can come out a few twips smaller at the next page or in the next
@@ -557,6 +625,47 @@ TEST_F(NetPagesTest, EdgeTextsStandALineApartAndTurnWithTheCopy)
         }
     }
 }
+TEST_F(NetPagesTest, AlikeNetsPrintedAsCopiesNumberEachCutOnBothItsSides)
+{
+    // Nets of five faces: two of them alike, laid on each other with facelets that sit on rotation
+    // axes meeting from other corners.
+    GetUnitSettings().mMaxFacesPerNet = 5;
+    Built ti = BuildNets("Truncated Icosahedron");
+    ASSERT_TRUE(ti.mesh && ti.mesh->mNetTypes);
+    bool turned = false;
+    for (const NetType* t = ti.mesh->mNetTypes; t; t = t->mNext)
+        for (int k = 1; k < t->mNumNets; ++k)
+            for (const Face3D* f = t->mNets[size_t(k)].mFirstFace; f; f = f->mNextInNet)
+                turned = turned || f->mCopyTurn != 0;
+    ASSERT_TRUE(turned);
+    // Edges of 4 cm, with room for every number.
+    const Edge3D& edge = ti.mesh->mNetTypes->GetFirstNet()->mFirstFace->mEdges[0];
+    UnitSettings& units = GetUnitSettings();
+    units.mScale = 2268.0 / (Vec3Distance(edge.mVert->mPos, edge.GetEndVert()->mPos) * units.mTwipsPerUnit);
+    NetPrintOptions options;
+    options.textFontHeight = 160;
+    options.printFlags = kPrintConnectionIds;
+    std::map<std::string, int> printed;
+    int copies = 0;
+    for (const NetType* t = ti.mesh->mNetTypes; t; t = t->mNext)
+        for (int k = 0; k < t->mNumNets; ++k, ++copies)
+        {
+            PageItem item;
+            item.mNet = &t->mNets[size_t(k)];
+            item.mX = item.mY = 200000;
+            RecordingDevice device;
+            PaperOutput out(device, 0, 400000, 400000, 0);
+            PrintNetItem(out, item, options);
+            for (const auto& text : device.texts)
+                ++printed[text.text];
+        }
+    EXPECT_EQ(copies, 7);
+    // 32 faces in 7 nets leave 90 - 25 = 65 cuts, numbered 0 to 64, each written on its two sides.
+    ASSERT_EQ(printed.size(), 65u);
+    for (int n = 0; n < 65; ++n)
+        EXPECT_EQ(printed[std::to_string(n)], 2) << n;
+}
+
 // The page rectangle a recorded text covers: its width along its direction about the reference
 // point (the baseline's centre) and from the baseline to most of the font's height above it.
 std::vector<Vec2D> TextCover(const RecordingDevice::TextRec& t, RecordingDevice& device)

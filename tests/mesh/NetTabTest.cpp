@@ -706,7 +706,8 @@ const Edge3D* AsPrinted(const Edge3D* e)
     const Net* first = net && net->mNetType ? net->mNetType->GetFirstNet() : nullptr;
     if (!first || first == net)
         return e;
-    return first->GetEdge(net->FindFace(e->mFace), e->GetIndexInFace());
+    const int sides = e->mFace->mType->mNumSides;
+    return first->GetEdge(net->FindFace(e->mFace), ((e->GetIndexInFace() - e->mFace->mCopyTurn) % sides + sides) % sides);
 }
 
 CutTabs CountCutTabs(Model3D& mesh)
@@ -724,6 +725,20 @@ CutTabs CountCutTabs(Model3D& mesh)
         c.withNone += n == 0;
     });
     return c;
+}
+
+// Cuts whose two sides are one place on paper: copies of a net print alike, so such a cut
+// carries a tab on both sides or on none.
+int CountSamePlaceCuts(Model3D& mesh)
+{
+    int same = 0;
+    ForEachEdge(mesh, [&](Edge3D& e) {
+        const Edge3D* p = e.GetNeighInNet(false);
+        if (!e.mFace->mNet || (e.mFlags & (kEdge3DJoinBits | kEdge3DMeeting)) || !p || p < &e)
+            return;
+        same += AsPrinted(&e) == AsPrinted(p);
+    });
+    return same;
 }
 
 // The fewest tabs on paper that leave no cut without one, by trying every choice of the places
@@ -793,26 +808,10 @@ int CountNets(const Model3D& mesh)
     return n;
 }
 
-// The elongated square gyrobicupola with edges of 2: an octagonal prism between two square
-// cupolas, the lower turned by 45 degrees.
+// The elongated square gyrobicupola with edges of 2.
 std::unique_ptr<Poly> ElongatedSquareGyrobicupola()
 {
-    const double s = 1.0 + std::sqrt(2.0), r = std::sqrt(2.0);
-    std::vector<Vec3D> points;
-    for (const double z : {1.0, -1.0})
-        for (const double a : {1.0, -1.0})
-            for (const double b : {1.0, -1.0})
-            {
-                points.push_back({a, b * s, z});
-                points.push_back({a * s, b, z});
-            }
-    for (const double a : {1.0, -1.0})
-    {
-        points.push_back({a, 1.0, s});
-        points.push_back({a, -1.0, s});
-        points.push_back({a * r, 0.0, -s});
-        points.push_back({0.0, a * r, -s});
-    }
+    const std::vector<Vec3D> points = ElongatedSquareGyrobicupolaPoints();
     std::unique_ptr<SimplePoly> hull = MakePointPoly(points);
     if (!hull || !hull->ComputeConvexHull(0))
         return nullptr;
@@ -849,8 +848,9 @@ TEST_F(NetTabTest, SingleTabsPutOneTabOnEveryCutAcrossNetsAndHandCutsAndDoubleTa
         }
         else
         {
-            EXPECT_EQ(single.tabs, single.cuts);
-            EXPECT_EQ(CountPrintedTabs(mesh), single.cuts);
+            const int samePlace = CountSamePlaceCuts(mesh);
+            EXPECT_EQ(single.tabs, single.cuts + samePlace);
+            EXPECT_EQ(CountPrintedTabs(mesh), single.tabs);
         }
         GetNetTabSettings().tabType = kTabTypeDouble;
         mesh.CreateTabs();
@@ -867,47 +867,7 @@ TEST_F(NetTabTest, SingleTabsPutOneTabOnEveryCutAcrossNetsAndHandCutsAndDoubleTa
     std::unique_ptr<Model3D> cut = Model3D::CreateFromPoly(j37.get(), false);
     ASSERT_TRUE(cut);
     cut->CreateNets();
-    ASSERT_EQ(cut->GetNumFaces(), 26);
-    // The axis is the normal of a square all of whose neighbours are squares: a cupola's top.
-    Vec3D axis{0, 0, 0};
-    for (int i = 0; i < cut->GetNumFaces(); ++i)
-    {
-        const Face3D* f = cut->GetFace(i);
-        bool allSquares = f->mType->mNumSides == 4;
-        for (int k = 0; k < 4 && allSquares; ++k)
-            allSquares = f->mEdges[size_t(k)].mNeigh->mFace->mType->mNumSides == 4;
-        if (allSquares)
-            axis = f->GetNormal();
-    }
-    auto inRing = [&](const Face3D* f) { return std::fabs(Vec3Dot(f->GetNormal(), axis)) < 1e-9; };
-    std::vector<Edge3D*> toCut, upright;
-    for (int i = 0; i < cut->GetNumFaces(); ++i)
-    {
-        Face3D* f = cut->GetFace(i);
-        if (!inRing(f))
-            continue;
-        for (int k = 0; k < 4; ++k)
-        {
-            Edge3D* e = &f->mEdges[size_t(k)];
-            if (!inRing(e->mNeigh->mFace))
-                toCut.push_back(e);
-            else if (e < e->mNeigh)
-                upright.push_back(e);
-        }
-    }
-    ASSERT_EQ(toCut.size(), 16u);
-    ASSERT_EQ(upright.size(), 8u);
-    // Two upright edges half the ring apart.
-    Edge3D* opposite = upright[1];
-    for (Edge3D* e : upright)
-        if (Vec3Distance(e->mVert->mPos, upright[0]->mVert->mPos) >
-            Vec3Distance(opposite->mVert->mPos, upright[0]->mVert->mPos))
-            opposite = e;
-    toCut.push_back(upright[0]);
-    toCut.push_back(opposite);
-    for (Edge3D* e : toCut)
-        if (!(e->mFlags & kEdge3DUserCut))
-            e->ToggleCut(false);
+    ASSERT_TRUE(CutIntoCupolasAndStrips(*cut));
     const int nets = CountNets(*cut);
     EXPECT_GE(nets, 4);
     const CutTabs hand = CountCutTabs(*cut);

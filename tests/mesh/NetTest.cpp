@@ -68,6 +68,83 @@ TEST_F(NetTest, OneFacePerNetMakesEveryFaceletItsOwnNet)
     });
 }
 
+// The folded piece of a net up to a turn or a mirror: the sorted distances between its distinct
+// corners in space, with its facelets' sides.
+std::vector<int64_t> PieceSignature(const Net& net)
+{
+    std::vector<Vec3D> corners;
+    std::vector<int64_t> signature;
+    for (const Face3D* f = net.mFirstFace; f; f = f->mNextInNet)
+    {
+        signature.push_back(f->mType->mNumSides);
+        for (int k = 0; k < f->mType->mNumSides; ++k)
+        {
+            const Vec3D& p = f->mEdges[size_t(k)].mVert->mPos;
+            if (std::none_of(corners.begin(), corners.end(), [&](const Vec3D& q) { return Vec3Equal(p, q, 1e-6); }))
+                corners.push_back(p);
+        }
+    }
+    std::sort(signature.begin(), signature.end());
+    signature.push_back(-1);
+    std::vector<int64_t> d;
+    for (size_t i = 0; i < corners.size(); ++i)
+        for (size_t j = i + 1; j < corners.size(); ++j)
+            d.push_back(std::llround(Vec3Distance(corners[i], corners[j]) * 1e5));
+    std::sort(d.begin(), d.end());
+    signature.insert(signature.end(), d.begin(), d.end());
+    return signature;
+}
+
+TEST_F(NetTest, NetsThatFoldIntoTheSamePieceAreCopiesOfOneType)
+{
+    struct Case
+    {
+        const char* name;
+        int maxFaces;
+        bool cutByHand;
+        int types, nets;
+    };
+    // A cube in two halves of three squares; the chiral snub cube in three-face nets, six of them
+    // alike; the elongated square gyrobicupola cut by hand into its two cupolas and two strips of
+    // four squares; the truncated icosahedron in nets of five faces.
+    const Case kCases[] = {{"Cube", 3, false, 1, 2},
+                           {"Snub Cube", 3, false, 3, 20},
+                           {"Elongated Square Gyrobicupola", 1000000, true, 2, 4},
+                           {"Truncated Icosahedron", 5, false, -1, 7}};
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        GetUnitSettings().mMaxFacesPerNet = c.maxFaces;
+        Built b = Build(c.name);
+        ASSERT_TRUE(b.mesh);
+        b.mesh->CreateNets();
+        if (c.cutByHand)
+        {
+            ASSERT_TRUE(CutIntoCupolasAndStrips(*b.mesh));
+        }
+        CheckNets(*b.mesh);
+        EXPECT_EQ(CountNets(*b.mesh), c.nets);
+        if (c.types > 0)
+        {
+            EXPECT_EQ(b.mesh->GetNumNetTypes(), c.types);
+        }
+        // No two types left alike, as far as distances tell: the same flat shape folding into the
+        // same piece. (A mirror image would pass for alike; these models' nets have none that is
+        // not also a turned copy.)
+        std::vector<std::vector<int64_t>> alike;
+        for (const NetType* t = b.mesh->mNetTypes; t; t = t->mNext)
+        {
+            std::vector<int64_t> signature = ShapeSignature(*t->GetFirstNet());
+            const std::vector<int64_t> piece = PieceSignature(*t->GetFirstNet());
+            signature.insert(signature.end(), piece.begin(), piece.end());
+            alike.push_back(signature);
+        }
+        for (size_t i = 0; i < alike.size(); ++i)
+            for (size_t j = i + 1; j < alike.size(); ++j)
+                EXPECT_NE(alike[i], alike[j]) << "types " << i + 1 << " and " << j + 1;
+    }
+}
+
 TEST_F(NetTest, ConnectionNumbersAndLabels)
 {
     Built icosa = Build("Icosahedron");
