@@ -141,12 +141,14 @@ void CPolyDoc::SwitchModelRecord(ModelRecord* record, int flags, NewView* view)
     }
 
     mRecords.mCurrent = record;
-    // The model left behind may have dropped what was made for it.
-    AskToHandBackFreedMemory();
+    // The model left behind may have dropped what was made for it; a record lent to a pane for one
+    // frame drops nothing, and a hand-back each frame would walk the heap each frame.
+    if (!view)
+        AskToHandBackFreedMemory();
     // Before the panes take the record's view types: a model that is only passing through must not
     // set the scroll bars the shown one keeps (each setting repaints the pane).
     gCurrentIsLast = record == mRecords.mLast;
-    NewView::ScrollBarUpdate() = gCurrentIsLast;
+    NewView::ScrollBarUpdate() = gCurrentIsLast && !view;
     if (!(flags & (kKeepPaths | kNoPaths)))
     {
         SetPathName(record->mPathName.c_str(), false);

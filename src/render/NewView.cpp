@@ -685,10 +685,13 @@ void NewView::OnSize(wxSizeEvent& /*event*/)
 
 void NewView::SetScrollRanges(int w, int h)
 {
-    mScrollRangeX = w;
-    mScrollRangeY = h;
+    // The ranges kept are the bars' own: a model only passing through (the outgoing one of a
+    // transition, drawn each frame) must leave both, or the shown one finds them changed and sets
+    // the bars again, which asks for another frame.
     if (!sScrollBarUpdate)
         return;
+    mScrollRangeX = w;
+    mScrollRangeY = h;
     // As with the system's bars, a bar whose page holds its whole range is hidden.
     const bool showH = WantsScrollBars() && w > mWidth;
     const bool showV = WantsScrollBars() && h > mHeight;
@@ -704,7 +707,7 @@ void NewView::SetScrollRanges(int w, int h)
 
 void NewView::SetScrollPositions(int x, int y)
 {
-    if (sFullScreenView)
+    if (sFullScreenView || !sScrollBarUpdate)
         return;
     x = std::max(0, std::min(x, mScrollRangeX - mWidth));
     y = std::max(0, std::min(y, mScrollRangeY - mHeight));

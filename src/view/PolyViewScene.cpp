@@ -425,7 +425,9 @@ void CPolyView::DrawScene()
     if (doc && current)
     {
         // The outgoing models of a transition first; the loop ends on the current record, as every
-        // other view expects it.
+        // other view expects it. Lending and taking back leave the scroll bars: the current model's
+        // own drawing finds them as it set them the frame before, and no frame asks for another.
+        const bool barUpdate = NewView::ScrollBarUpdate();
         for (ModelRecord* record = doc->GetFirstRecord(); record; record = record->next)
         {
             if (record == current)
@@ -434,6 +436,7 @@ void CPolyView::DrawScene()
             drawRecord();
         }
         doc->SwitchModelRecord(current, CPolyDoc::kNoPaths, this);
+        NewView::ScrollBarUpdate() = barUpdate;
     }
     drawRecord();
 

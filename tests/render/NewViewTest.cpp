@@ -8,6 +8,7 @@
 
 #include <string>
 #include <wx/frame.h>
+#include <wx/scrolbar.h>
 #include <wx/sizer.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
@@ -356,9 +357,38 @@ TEST_F(CaptionTest, ScrollBarsShowOnlyForALargerDocument)
     // While the document works on a model not shown, the bars stay as they are.
     NewView::ScrollBarUpdate() = false;
     v->SetScrollRanges(w * 3, h * 3);
-    EXPECT_EQ(v->GetScrollRangeX(), w * 3);
+    EXPECT_EQ(v->GetScrollRangeX(), w / 2);
     EXPECT_FALSE(v->HasHorizontalScrollBar());
     NewView::ScrollBarUpdate() = true;
+}
+
+// The outgoing model of a transition is lent to each pane for every frame. It leaves the bars, their
+// thumbs and the ranges they hold as the shown model set them: otherwise the shown one, set again,
+// finds them changed and sets the bars, which asks for another frame, and the window never rests.
+TEST_F(CaptionTest, AModelPassingThroughLeavesTheBarsAsTheShownOneSetThem)
+{
+    ButtonView* v = mViews[0];
+    const int w = v->GetWidth(), h = v->GetHeight();
+    wxScrollBar* bar = nullptr;
+    for (wxWindow* child : v->GetChildren())
+        if (auto* b = dynamic_cast<wxScrollBar*>(child); b && !b->IsVertical())
+            bar = b;
+    ASSERT_NE(bar, nullptr);
+    v->SetScrollRanges(w * 3, h / 2);
+    v->SetScrollPositions(w / 2, 0);
+    const int position = bar->GetThumbPosition();
+    ASSERT_GT(position, 0);
+
+    NewView::ScrollBarUpdate() = false;
+    v->SetScrollRanges(w * 5, h * 3);
+    v->SetScrollPositions(w * 2, h);
+    NewView::ScrollBarUpdate() = true;
+    EXPECT_EQ(v->GetScrollRangeX(), w * 3);
+    EXPECT_EQ(v->GetScrollRangeY(), h / 2);
+    EXPECT_EQ(bar->GetRange(), w * 3);
+    EXPECT_EQ(bar->GetThumbPosition(), position);
+    EXPECT_TRUE(v->HasHorizontalScrollBar());
+    EXPECT_FALSE(v->HasVerticalScrollBar());
 }
 
 TEST_F(CaptionTest, FullScreenTakesTheViewOutAndBringsItBack)

@@ -132,10 +132,8 @@ TEST_F(Area2DTest, ScrollingStaysWithinTheDocument)
     EXPECT_FLOAT_EQ(mView->GetScrollX(), 0.0f);
     mView->Scroll(true, NewView::kScrollThumbTrack, 30);
     EXPECT_NEAR(mView->GetScrollX(), 30.0f * mView->GetDocumentWidth() / float(mView->GetScrollRangeX()), 1e-3);
-    // With no range the thumb goes to the start (the bars left as they are meanwhile).
-    NewView::ScrollBarUpdate() = false;
-    mView->SetScrollRanges(0, 0);
-    NewView::ScrollBarUpdate() = true;
+    // With no range known the thumb goes to the start.
+    mView->ForgetScrollRanges();
     mView->Scroll(true, NewView::kScrollThumbTrack, 30);
     EXPECT_FLOAT_EQ(mView->GetScrollX(), 0.0f);
 

@@ -8,7 +8,8 @@
 // is cancelled from its progress window, 20), --skip-known (leave out the steps known to break),
 // --jobs N, --hang S and --kept-mb M (run only), --folder DIR (walk only), --end-at-reset (walk and
 // replay: the process ends at the last measure of the heap, so that a heap profiler's list of blocks
-// never freed is what the walk kept).
+// never freed is what the walk kept), --shapes (walk and replay: after each step an "M index" line with
+// the model's counts and the panes' types, to find which model a slow step met).
 // A walk reports on stdout, one line each: "B index token" as a step begins, "C index pump" when it
 // was cancelled from its progress window, "E index ms rssKb" as it ends, "F index kind text" for a finding,
 // "D steps peakKb heapStartKb heapEndKb residentStartKb residentEndKb" at the end: the heap the program
@@ -39,6 +40,7 @@
 #include "support/ModelUndoByCopy.h"
 #include "ui/MainFrame.h"
 #include "ui/ToolBarDropDowns.h"
+#include "view/PolyView.h"
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
@@ -120,6 +122,7 @@ struct Options
     double cancelAfter = 20.0;
     bool skipKnown = false;
     bool endAtReset = false;
+    bool shapes = false;
     int jobs = 0;
     double hang = 300.0;
     double keptMb = 200.0;
@@ -141,6 +144,11 @@ bool ReadOptions(int argc, char** argv, int first, Options& options)
         if (name == "--end-at-reset")
         {
             options.endAtReset = true;
+            continue;
+        }
+        if (name == "--shapes")
+        {
+            options.shapes = true;
             continue;
         }
         if (i + 1 >= argc)
@@ -295,6 +303,15 @@ int RunWalk(int seed, int steps, const std::vector<std::string>& replay, const O
             if (walk.GetCancelPump() >= 0)
                 Say("C " + std::to_string(gStep) + " " + std::to_string(walk.GetCancelPump()));
             Say("E " + std::to_string(gStep) + " " + std::to_string(ms) + " " + std::to_string(ResidentKb("VmRSS:")));
+            if (options.shapes)
+            {
+                std::string panes;
+                for (NewView* v = NewView::GetFirstView(); v; v = v->next)
+                    if (auto* pane = dynamic_cast<CPolyView*>(v))
+                        panes += std::string(" ") + GetViewTypeName(pane->GetViewType());
+                Say("M " + std::to_string(gStep) + " " +
+                    DescribeShape(ShapeOfModel(document->GetCurrentRecord()->mPoly)) + " |" + panes);
+            }
         }
         --gStep;
         const long long heapEnd = walk.HeapAfterReset();
