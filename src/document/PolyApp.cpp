@@ -42,6 +42,7 @@
 #include "render/ImagePreview.h"
 #include "render/NewView.h"
 #include "render/OpenGLView.h"
+#include "stellation/PolyStellation.h"
 #include "render/TranslucentQueue.h"
 
 #include <wx/frame.h>
@@ -220,7 +221,19 @@ bool CPolyApp::IdleStep(double time)
     // Face diagrams whose colours changed take them before anything is painted.
     if (Poly* poly = GetCurrentPoly())
         poly->UpdateFaceDiagramColors();
-    NewView::RedrawAllNow();
+    // Every pane is painted before a stellation's complexity question may open: the box stops
+    // the painting, and the panes after the asking one would stay on their old frames behind it.
+    bool asking = false;
+    {
+        StellationQuestionHold hold;
+        NewView::RedrawAllNow();
+        asking = hold.QuestionWaited();
+    }
+    if (asking)
+    {
+        NewView::InvalidateAll(false, true);
+        NewView::RedrawAllNow();
+    }
     // A finished update check is reported, but not in the middle of a drag.
     if (IsUpdateCheckDone() && !wxGetMouseState().ButtonIsDown(wxMOUSE_BTN_ANY))
     {

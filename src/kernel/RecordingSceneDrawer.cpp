@@ -1,5 +1,6 @@
 #include "kernel/RecordingSceneDrawer.h"
 
+#include "kernel/FaceImage.h"
 #include "kernel/RenderSettings.h"
 
 void RecordingSceneDrawer::Record(const char* name, std::vector<double> values, const char* text)
@@ -243,7 +244,7 @@ void RecordingSceneDrawer::ClearDepthBuffer()
 }
 
 bool RecordingSceneDrawer::AddTriangle(const Vec3D corners[3], const Vec3D& n, const float rgba[4], unsigned flags,
-                                       double scale, FaceImage* image, const FaceTexMapping*,
+                                       double scale, FaceImage* image, const FaceTexMapping* mapping,
                                        const Vec3D* texPoints)
 {
     std::vector<double> v;
@@ -253,8 +254,16 @@ bool RecordingSceneDrawer::AddTriangle(const Vec3D corners[3], const Vec3D& n, c
                        double(selectionIndex)});
     Record("AddTriangle", v, image ? "image" : nullptr);
     if (texPoints)
-        Record("TexPoints", {texPoints[0].x, texPoints[0].y, texPoints[0].z, texPoints[1].x, texPoints[1].y,
-                             texPoints[1].z, texPoints[2].x, texPoints[2].y, texPoints[2].z});
+    {
+        std::vector<double> t{texPoints[0].x, texPoints[0].y, texPoints[0].z, texPoints[1].x, texPoints[1].y,
+                              texPoints[1].z, texPoints[2].x, texPoints[2].y, texPoints[2].z};
+        if (mapping)
+        {
+            t.insert(t.end(), mapping->uPlane, mapping->uPlane + 4);
+            t.insert(t.end(), mapping->vPlane, mapping->vPlane + 4);
+        }
+        Record("TexPoints", t);
+    }
     const bool now = DrawsTriangleAtOnce(rgba, flags, image, picking);
     ++(now ? drawnTriangles : queuedTriangles);
     return now;

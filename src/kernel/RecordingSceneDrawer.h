@@ -133,6 +133,8 @@ public:
     Vec3D GetEyePosition() const override { return eye; }
     void SetGLSelectionItem(int itemType, int index) override;
     void ClearGLSelectionItem() override;
+    // Recorded with its corners times scale, normal, colour, flags and selection name; texture
+    // points follow as "TexPoints", with the mapping's u and v planes when there is one.
     bool AddTriangle(const Vec3D corners[3], const Vec3D& normal, const float rgba[4], unsigned flags, double scale,
                      FaceImage* image, const FaceTexMapping* mapping, const Vec3D* texPoints) override;
     bool IsPicking() const override { return picking; }

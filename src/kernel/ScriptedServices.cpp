@@ -119,6 +119,8 @@ int ScriptedServices::AskQuestion(const QuestionRequest& request)
 {
     calls.push_back({"Question", request.caption, request.message + "\n[" + JoinButtons(request) + "]",
                      unsigned(request.flags)});
+    if (onQuestion)
+        onQuestion();
     int answer;
     while (TakeNumber(answer))
     {

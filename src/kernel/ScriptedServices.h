@@ -73,6 +73,8 @@ public:
     FileDialogRequest lastFileDialog;
     // Run as each file dialog opens, where the real one lets the window repaint behind it.
     std::function<void()> onFileDialog;
+    // Run as each question opens: what the window shows behind the box.
+    std::function<void()> onQuestion;
     // What the last file dialog with an information panel showed for the file chosen.
     std::string lastFileInfo;
     // Without a scripted answer the chooser takes the colour it was opened on.

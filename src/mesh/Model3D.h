@@ -132,8 +132,8 @@ public:
     void SelectEdge(Edge3D* edge);
     void ClearSelectedEdge() override { SelectEdge(nullptr); }
     // The facelets on one element of the Poly, for its face drawing (Model3DElementDrawing.cpp).
-    void DrawElementFacelets(const FaceVert& element, const Vec3D& offset, double scale,
-                             const float color[4]) const override;
+    void DrawElementFacelets(const FaceVert& element, const Vec3D& offset, double scale, const float color[4],
+                             bool pictures) const override;
     void DrawElementVertices(const FaceVert& element, const Vec3D& offset, double scale) const override;
     void DrawElementEdges(const FaceVert& element, const Vec3D& offset, double scale, bool dashed,
                           bool cutColours) const override;

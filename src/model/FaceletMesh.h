@@ -13,9 +13,10 @@ public:
     virtual ~FaceletMesh() = default;
 
     // The facelets lying on the element, filled, at (position + offset) times scale; a negative
-    // color[0] takes each facelet's own colour on the side it shows the viewer.
-    virtual void DrawElementFacelets(const FaceVert& element, const Vec3D& offset, double scale,
-                                     const float color[4]) const = 0;
+    // color[0] takes each facelet's own colour on the side it shows the viewer, and with pictures
+    // a facelet shows its element's picture as the element's own face would.
+    virtual void DrawElementFacelets(const FaceVert& element, const Vec3D& offset, double scale, const float color[4],
+                                     bool pictures) const = 0;
     // The corners, or the sides, of the facelets lying on the element; reflex sides only in the
     // dashed pass, the others only in the solid one; with cutColours only the cuts, in their colours.
     virtual void DrawElementVertices(const FaceVert& element, const Vec3D& offset, double scale) const = 0;

@@ -516,11 +516,38 @@ bool Poly::DrawFacePass(FaceVert* face, int kind, double scale, double explodeSc
     }
     if (kind == 8)
     {
-        // The stellation's facelets on the face, from its side's mesh.
-        if (const FaceletMesh* mesh = mStellationState ? mStellationState->PeekFaceletMesh(face->IsVert()) : nullptr)
-            mesh->DrawElementFacelets(*face, offset, scale, color);
+        // The stellation's facelets on the face, from its side's mesh. An opaque picture takes two
+        // passes, as on the model's faces: the picture without depth writes or highlight, then the
+        // facelets in black adding only the highlight.
+        const FaceletMesh* mesh = mStellationState ? mStellationState->PeekFaceletMesh(face->IsVert()) : nullptr;
+        if (!mesh)
+        {
+            ++pass;
+            return false;
+        }
+        if (pass == 1)
+        {
+            const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+            const int blend = drawer.SetBlendMode(kAddSpecularBlendMode);
+            mesh->DrawElementFacelets(*face, offset, scale, black, false);
+            drawer.SetBlendMode(blend);
+            ++pass;
+            return false;
+        }
+        const bool twoPasses = !picking && !single && drawer.PushedBlendDepth() == 0 &&
+                               TakesOpaqueImagePasses(face, face, kind);
+        if (twoPasses)
+        {
+            drawer.SetDepthMask(false);
+            drawer.SetMaterialSpecular(0.0f);
+        }
+        mesh->DrawElementFacelets(*face, offset, scale, color, true);
         ++pass;
-        return false;
+        if (!twoPasses)
+            return false;
+        drawer.SetDepthMask(true);
+        drawer.SetMaterialSpecular(kSpecular);
+        return true;
     }
     return DrawPlacedFacePass(face, kind, scale, offset, ElementPlacement::Of(face), color, single, pass);
 }

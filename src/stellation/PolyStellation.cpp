@@ -12,6 +12,8 @@
 
 namespace
 {
+StellationQuestionHold* gHold = nullptr;
+
 // The user's go-ahead for a complex build. While the question is open no display mesh is built
 // and no other build starts.
 bool AskToStellate(int complexity)
@@ -58,11 +60,23 @@ void CreateStellation(Poly& poly, Stellation* stellation, int /*level*/)
         Stellation::IsComplexityWarningOpen())
         return;
     const int complexity = stellation->GetComplexity();
-    if (Stellation::ComplexityNeedsQuestion(complexity) && !AskToStellate(complexity))
+    if (Stellation::ComplexityNeedsQuestion(complexity))
     {
-        stellation->mBuildDeclined = true;
-        GetShell().InfoNeedsUpdate(7);
-        return;
+        // Asked once the model has arrived and every pane shows it: a box opened while it moves
+        // in, or while the panes paint, holds the panes not yet painted on their old frames.
+        if (poly.InTransition())
+            return;
+        if (gHold)
+        {
+            gHold->mWaited = true;
+            return;
+        }
+        if (!AskToStellate(complexity))
+        {
+            stellation->mBuildDeclined = true;
+            GetShell().InfoNeedsUpdate(7);
+            return;
+        }
     }
     if (stellation->mState != kStellationNotBuilt)
     {
@@ -100,4 +114,16 @@ void CreateStellation(Poly& poly, Stellation* stellation, int /*level*/)
             SetStatusText("%s", "The stellation of this model could not be built.");
     }
     GetShell().InfoNeedsUpdate(7);
+}
+
+StellationQuestionHold::StellationQuestionHold() : mOuter(gHold)
+{
+    gHold = this;
+}
+
+StellationQuestionHold::~StellationQuestionHold()
+{
+    gHold = mOuter;
+    if (mOuter && mWaited)
+        mOuter->mWaited = true;
 }

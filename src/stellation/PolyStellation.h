@@ -15,8 +15,28 @@ class Stellation;
 // not built after a failure, a cancel or a "no", which also stops later calls until the face
 // types are made again. Nothing for no stellation, one built or being built, one declined, a
 // model moving out in a transition, no face types, or while some build's question is open.
-// The level asked for is for the callers, who compare mState with it.
+// The level asked for is for the callers, who compare mState with it. A build that needs the
+// question waits, unasked and not declined, while its model moves in and while a hold lives.
 void CreateStellation(Poly& poly, Stellation* stellation, int level);
+
+// Holds the complexity question for its life: the program paints every pane under a hold, so that
+// a box opened while one pane paints leaves no pane behind it on a frame of an earlier model.
+class StellationQuestionHold
+{
+public:
+    StellationQuestionHold();
+    ~StellationQuestionHold();
+    StellationQuestionHold(const StellationQuestionHold&) = delete;
+    StellationQuestionHold& operator=(const StellationQuestionHold&) = delete;
+
+    // A build waited for its question under this hold.
+    bool QuestionWaited() const { return mWaited; }
+
+private:
+    friend void CreateStellation(Poly& poly, Stellation* stellation, int level);
+    StellationQuestionHold* mOuter;
+    bool mWaited = false;
+};
 
 // A picked face of the faceted polyhedron becomes the current facet plane: the faceting panes
 // are redrawn and the status bar describes the facet it came from.

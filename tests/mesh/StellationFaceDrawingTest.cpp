@@ -1,9 +1,10 @@
 // What the model's faces draw of its stellation: the mesh's corners and sides and the cell lines
-// through the coplanar stencil, the two passes of a face that shows an opaque picture, and the
-// selected face's diagram.
+// through the coplanar stencil, the two passes of a face that shows an opaque picture, a picture
+// on a stellated face, and the selected face's diagram.
 
 #include "StellationFaceDrawingFixture.h"
 
+#include "kernel/FaceImage.h"
 #include "kernel/RecordingSceneDrawer.h"
 #include "kernel/ScriptedServices.h"
 #include "mesh/Edge3D.h"
@@ -14,6 +15,7 @@
 #include "mesh/Vert3D.h"
 #include "kernel/Tolerance.h"
 #include "model/ElementDisplayOptions.h"
+#include "model/FaceImagePlacement.h"
 #include "model/FaceType.h"
 #include "model/StellationSettings.h"
 #include "stellation/PolyStellation.h"
@@ -277,6 +279,84 @@ TEST_F(StellationFaceDrawing, TheSelectedFacesDiagramCarriesItsLabels)
     EXPECT_EQ(lineLabels, 6);
     EXPECT_EQ(drawer.CountCalls("DrawSceneText"), 7);
     poly.mSelectedFace = nullptr;
+}
+
+// A square picture on a face of the octahedron, fitted around the face's circle in the stellation:
+// the stella octangula shows it on the three tips that stand in the face's plane (the middle of the
+// plane lies inside the other tetrahedron), and the tips' outer corners, twice as far from the
+// centre as the face's own, reach the picture's edge circle. The picture stays with the model's
+// points when the faces are pulled apart.
+TEST_F(StellationFaceDrawing, AStellatedFaceShowsItsPictureWhereTheCircleFitPutsIt)
+{
+    Poly& poly = StellaOctangula();
+    FaceVert* face = poly.mFaces.mFirst;
+    FaceImage* image = FaceImage::Create(nullptr, FaceImage::kProjectEachFace, FaceImage::kWrapClamp, face, false);
+    face->mImage.Set(image);
+    FitImageAroundFaceCircle(*image, *face, StellatedFaceReach);
+    drawer.coplanarStencil = false;
+
+    double faceArea = 0.0;
+    {
+        const Vec3D& a = face->mNeighbours[0]->mPoint;
+        Vec3D ab, ac, cross;
+        Vec3Sub(ab, face->mNeighbours[1]->mPoint, a);
+        Vec3Sub(ac, face->mNeighbours[2]->mPoint, a);
+        Vec3Cross(cross, ab, ac);
+        faceArea = Vec3Length(cross) / 2.0;
+    }
+    const double planeDistance = Vec3Dot(face->mCentre, face->mZAxis);
+
+    for (const double explosion : {1.0, 1.5})
+    {
+        SCOPED_TRACE(explosion);
+        drawer.calls.clear();
+        DrawStellationView(poly, false, 1.0, explosion);
+        double area = 0.0, farthest = 0.0;
+        int pictures = 0, highlights = 0;
+        bool inside = true;
+        for (size_t i = 0; i < drawer.calls.size(); ++i)
+        {
+            const RecordingSceneDrawer::Call& call = drawer.calls[i];
+            if (call.name != "AddTriangle")
+                continue;
+            const std::vector<double>& v = call.values;
+            if (call.text != "image")
+            {
+                // Only the pictured face's second pass is black.
+                if (v[12] + v[13] + v[14] == 0.0)
+                    ++highlights;
+                continue;
+            }
+            ++pictures;
+            EXPECT_EQ(v[12] + v[13] + v[14], 3.0);  // white: the picture is not tinted
+            ASSERT_LT(i + 1, drawer.calls.size());
+            ASSERT_EQ(drawer.calls[i + 1].name, "TexPoints");
+            const std::vector<double>& t = drawer.calls[i + 1].values;
+            ASSERT_EQ(t.size(), 17u);
+            Vec3D p[3];
+            for (int k = 0; k < 3; ++k)
+            {
+                p[k] = Vec3D{t[size_t(3 * k)], t[size_t(3 * k + 1)], t[size_t(3 * k + 2)]};
+                EXPECT_NEAR(Vec3Dot(p[k], face->mZAxis), planeDistance, 1e-9);
+                const double u = t[9] * p[k].x + t[10] * p[k].y + t[11] * p[k].z + t[12];
+                const double w = t[13] * p[k].x + t[14] * p[k].y + t[15] * p[k].z + t[16];
+                const double d = std::hypot(u - 0.5, w - 0.5);
+                inside = inside && d < 0.5 + 1e-9;
+                farthest = std::max(farthest, d);
+            }
+            Vec3D ab, ac, cross;
+            Vec3Sub(ab, p[1], p[0]);
+            Vec3Sub(ac, p[2], p[0]);
+            Vec3Cross(cross, ab, ac);
+            area += Vec3Length(cross) / 2.0;
+        }
+        EXPECT_GT(pictures, 0);
+        EXPECT_EQ(highlights, pictures);
+        EXPECT_NEAR(area, 3.0 * faceArea, 1e-9);
+        EXPECT_TRUE(inside);
+        EXPECT_NEAR(farthest, 0.5, 1e-9);
+    }
+    face->mImage.Set(nullptr);
 }
 
 TEST_F(StellationFaceDrawing, AFaceWithAnOpaquePictureTakesASecondPassForItsHighlight)

@@ -1,6 +1,7 @@
 // The stellation panes: what they draw, their titles and sizes, the cell commands of the Stellation
 // menu, and a model too complex to stellate.
 
+#include "document/PolyApp.h"
 #include "document/UndoList.h"
 #include "kernel/UndoKinds.h"
 #include "kernel/UserServices.h"
@@ -16,6 +17,7 @@
 #include "view/PaneFixture.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 namespace stellation_pane_test
@@ -137,9 +139,10 @@ TEST_F(StellationPaneTest, TheCellCommandsAreNamedAfterTheAxesAndUndoAsOneStep)
     ClearUndoList();
 }
 
-TEST_F(StellationPaneTest, AModelTooComplexToStellateIsShownUnstellatedAndAskedAboutOnce)
+// Without a group every face of the hull of random points is a type of its own: a model whose
+// stellation asks before it is built.
+std::unique_ptr<SimplePoly> ComplexHull()
 {
-    // Without a group every face of the hull of random points is a type of its own.
     std::vector<Vec3D> points;
     uint32_t seed = 12345;
     const auto next = [&seed] {
@@ -155,7 +158,12 @@ TEST_F(StellationPaneTest, AModelTooComplexToStellateIsShownUnstellatedAndAskedA
     auto source = std::make_unique<SimplePoly>(int(points.size()), 0);
     for (size_t i = 0; i < points.size(); ++i)
         source->mVerts[i].SetPos(points[i]);
-    std::unique_ptr<SimplePoly> hull = CreateConvexHull(source.get(), 0);
+    return CreateConvexHull(source.get(), 0);
+}
+
+TEST_F(StellationPaneTest, AModelTooComplexToStellateIsShownUnstellatedAndAskedAboutOnce)
+{
+    std::unique_ptr<SimplePoly> hull = ComplexHull();
     ASSERT_NE(hull, nullptr);
     ASSERT_TRUE(SetModelFromSimplePoly(hull.get(), GetCurrentPoly(), kUndoCreateNewModel, false, true));
     mDocument->FinishAllTransitions();
@@ -182,6 +190,50 @@ TEST_F(StellationPaneTest, AModelTooComplexToStellateIsShownUnstellatedAndAskedA
     // Another model starts afresh.
     ASSERT_NE(OpenModel("Icosahedron"), nullptr);
     EXPECT_NE(pane->GetStellationUpTo(kStellationBuilt), nullptr);
+    ClearUndoList();
+}
+
+// The question comes once the model has arrived and every pane shows it: not while the model moves
+// in (the panes would stay on a frame of the old model and the new together behind the box), and
+// not before a pane later in the painting order than the asking one has painted the new model.
+TEST_F(StellationPaneTest, AComplexModelIsAskedAboutOnlyOnceEveryPaneShowsIt)
+{
+    mFrame->SetLayout(kLayout2);
+    Pump();
+    ASSERT_NE(OpenModel("Cube"), nullptr);
+    CPolyView* diagramPane = Pane(0);
+    CPolyView* modelPane = Pane(1);
+    ASSERT_NE(modelPane, nullptr);
+    diagramPane->SetViewType(kViewTypeStelDiagram, false);
+    modelPane->SetViewType(kViewTypePoly, false);
+    Pump();
+
+    std::unique_ptr<SimplePoly> hull = ComplexHull();
+    ASSERT_NE(hull, nullptr);
+    EnableTransitions(true);
+    ASSERT_TRUE(SetModelFromSimplePoly(hull.get(), GetCurrentPoly(), kUndoCreateNewModel, false, true));
+    Poly* arriving = GetCurrentPoly();
+    ASSERT_TRUE(arriving->InTransition());
+    Stellation* stellation = GetFaceStellation(*arriving);
+    ASSERT_GT(stellation->GetComplexity(), kComplexityAsk);
+    const int asked = mScripted.services.CountCalls("Question");
+    EXPECT_EQ(diagramPane->GetStellationUpTo(kStellationBuilt), nullptr);
+    EXPECT_EQ(mScripted.services.CountCalls("Question"), asked);
+    EXPECT_FALSE(stellation->mBuildDeclined);
+    mDocument->FinishAllTransitions();
+
+    int modelFrames = 0;
+    modelPane->GetCanvas()->SetFrameDrawnCallback([&modelFrames](GLCanvasWindow&) { ++modelFrames; });
+    int framesAtQuestion = -1;
+    mScripted.services.onQuestion = [&] { framesAtQuestion = modelFrames; };
+    mScripted.services.PushAnswer(1);  // Cancel
+    CPolyApp::IdleStep(-1.0);
+    Pump();
+    mScripted.services.onQuestion = nullptr;
+    modelPane->GetCanvas()->SetFrameDrawnCallback(nullptr);
+    EXPECT_EQ(mScripted.services.CountCalls("Question"), asked + 1);
+    EXPECT_GT(framesAtQuestion, 0);
+    EXPECT_TRUE(stellation->mBuildDeclined);
     ClearUndoList();
 }
 
