@@ -146,7 +146,11 @@ void CPolyDoc::SwitchModelRecord(ModelRecord* record, int flags, NewView* view)
     // Before the panes take the record's view types: a model that is only passing through must not
     // set the scroll bars the shown one keeps (each setting repaints the pane).
     gCurrentIsLast = record == mRecords.mLast;
-    NewView::ScrollBarUpdate() = gCurrentIsLast;
+    // A switch for one pane lends it a record to draw or gives its own back, every frame of a
+    // transition. Restoring passes through states the pane never shows (a view type applied again
+    // for a model of the other dimension clears its scroll area): set on the bars, each would lay
+    // the pane out and paint it again, without end. The bars take only where the restore ends.
+    NewView::ScrollBarUpdate() = gCurrentIsLast && !view;
     if (!(flags & (kKeepPaths | kNoPaths)))
     {
         SetPathName(record->mPathName.c_str(), false);
@@ -162,6 +166,9 @@ void CPolyDoc::SwitchModelRecord(ModelRecord* record, int flags, NewView* view)
         RestoreMouseThrows(record->mFirstThrow);
         DeleteSavedMouseThrows(record->mFirstThrow);
     }
+    NewView::ScrollBarUpdate() = gCurrentIsLast;
+    if (view && gCurrentIsLast)
+        view->SetScrollRanges(view->GetScrollRangeX(), view->GetScrollRangeY());
     // A switch for one pane only lends it another record to draw. Otherwise the panes' depth and
     // title buttons follow the model shown, whichever road brought it (open, undo, a failed build).
     const bool is4D = record->mPoly.mPolytope != nullptr;
