@@ -148,6 +148,9 @@ void CPolyDoc::SwitchModelRecord(ModelRecord* record, int flags, NewView* view)
     // Before the panes take the record's view types: a model that is only passing through must not
     // set the scroll bars the shown one keeps (each setting repaints the pane).
     gCurrentIsLast = record == mRecords.mLast;
+    // A switch for one pane lends it a record to draw or gives its own back, every frame of a
+    // transition; restoring passes through states the pane never shows (a view type applied again for
+    // a model of the other dimension clears its scroll area). The bars take only where it ends.
     NewView::ScrollBarUpdate() = gCurrentIsLast && !view;
     if (!(flags & (kKeepPaths | kNoPaths)))
     {
@@ -164,6 +167,9 @@ void CPolyDoc::SwitchModelRecord(ModelRecord* record, int flags, NewView* view)
         RestoreMouseThrows(record->mFirstThrow);
         DeleteSavedMouseThrows(record->mFirstThrow);
     }
+    NewView::ScrollBarUpdate() = gCurrentIsLast;
+    if (view && gCurrentIsLast)
+        view->SetScrollRanges(view->GetScrollRangeX(), view->GetScrollRangeY());
     // A switch for one pane only lends it another record to draw. Otherwise the panes' depth and
     // title buttons follow the model shown, whichever road brought it (open, undo, a failed build).
     const bool is4D = record->mPoly.mPolytope != nullptr;

@@ -1,6 +1,7 @@
 #include "stellation/FacetPlane.h"
 
 #include "kernel/Messages.h"
+#include "kernel/Progress.h"
 #include "kernel/SineTable.h"
 #include "kernel/Tolerance.h"
 #include "model/FaceType.h"
@@ -224,14 +225,19 @@ void FacetPlane::CreateEdgeOrbit(FacetPlaneVert* a, FacetPlaneVert* b, FacetingE
         copies[size_t(k)]->mNextInOrbit = copies[size_t((k + count - 1) % count)];
 }
 
-void FacetPlane::CreateEdges(SymGroup* group, Faceting* faceting)
+bool FacetPlane::CreateEdges(SymGroup* group, Faceting* faceting)
 {
     const bool hemi = (mFlags & kFacetPlaneHemi) != 0;
     int index = 0;
-    for (FacetPlaneVert* p = mFirstVert; p; p = p->next)
+    bool going = true;
+    for (FacetPlaneVert* p = mFirstVert; p && going; p = p->next)
     {
         if (p->mFlags & kFacetPlaneVertMark)
             continue;
+        // A plane through thousands of vertices looks each pair up among all the edge classes.
+        going = ShowProgress(kProgressKeepAlive);
+        if (!going)
+            break;
         for (FacetPlaneVert* q = p->next; q; q = q->next)
         {
             if (q->mFlags & kFacetPlaneVertMark)
@@ -290,4 +296,5 @@ void FacetPlane::CreateEdges(SymGroup* group, Faceting* faceting)
     }
     for (FacetPlaneVert* v = mFirstVert; v; v = v->next)
         v->mFlags &= ~kFacetPlaneVertMark;
+    return going;
 }

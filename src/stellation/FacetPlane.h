@@ -53,7 +53,8 @@ public:
     // partners.
     void GroupVertsOfType();
     // Joins every pair of vertices whose pair is a candidate edge class, a rotation orbit at a time.
-    void CreateEdges(SymGroup* group, Faceting* faceting);
+    // False when the user cancelled from the progress window.
+    bool CreateEdges(SymGroup* group, Faceting* faceting);
     // The candidate faces of the plane, the plane being the position-th (0-based) of the
     // faceting's; false after a cancel.
     bool CreateFaces(SymGroup* group, int position);

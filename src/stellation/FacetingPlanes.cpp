@@ -179,7 +179,10 @@ bool Faceting::CreatePlanes()
         p->mIndex = index++;
     for (FacetPlane* p = mFirstPlane; p; p = p->next)
     {
-        p->CreateEdges(group, this);
+        if (!ShowProgress(index > 0 ? double(p->mIndex) / index : 0.0,
+                          "Faceting preparation: joining vertices in plane %d of %d", p->mIndex + 1, index) ||
+            !p->CreateEdges(group, this))
+            return false;
         p->mHeight = CalcPlaneHeight(p->mNormal, p->mD);
     }
 

@@ -884,6 +884,7 @@ TEST_F(FacetingPreparationTest, ACancelLeavesTheFacetingCleared)
     const ProgressClock previous = SetProgressClock(FakeClock);
     bool prepared = false;
     bool cancelledCreatingPlanes = false;
+    bool cancelledJoiningPlanes = false;
     for (int pump = 0; pump < 400 && !prepared; ++pump)
     {
         SCOPED_TRACE("cancel at pump " + std::to_string(pump));
@@ -910,10 +911,15 @@ TEST_F(FacetingPreparationTest, ACancelLeavesTheFacetingCleared)
             std::snprintf(planes, sizeof(planes), "Faceting preparation: creating planes\n%d planes so far", n);
             cancelledCreatingPlanes = caption == planes;
         }
+        cancelledJoiningPlanes =
+            cancelledJoiningPlanes || caption.rfind("Faceting preparation: joining vertices in plane ", 0) == 0;
     }
     SetProgressClock(previous);
     EXPECT_TRUE(prepared);
     EXPECT_TRUE(cancelledCreatingPlanes);
+    // Joining the vertices of each plane looks pairs up among all the edge classes: on big models
+    // it runs for minutes and must answer Cancel.
+    EXPECT_TRUE(cancelledJoiningPlanes);
 }
 
 TEST_F(FacetingPreparationTest, ProgressNamesEachStep)

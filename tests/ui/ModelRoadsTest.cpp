@@ -12,6 +12,7 @@
 #include "document/UndoList.h"
 #include "document/WholeModelUndo.h"
 #include "kernel/Paths.h"
+#include "kernel/ProgramClock.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/Shell.h"
 #include "kernel/TokenFile.h"
@@ -49,6 +50,7 @@
 
 #include <wx/menu.h>
 #include <wx/radiobut.h>
+#include <wx/scrolbar.h>
 
 #include <algorithm>
 #include <cmath>
@@ -635,6 +637,63 @@ TEST_F(ModelRoadsTest, TitleButtonsFollowTheModelThroughTransitions)
     mDocument->FinishAllTransitions();
     ASSERT_NE(Current().mPolytope, nullptr);
     EXPECT_EQ(ReadDerived().buttons, tesseract.buttons) << "redo";
+}
+}  // namespace model_roads_test
+
+namespace model_roads_test
+{
+// Every frame of a transition lends each pane the outgoing model to draw and then gives it its own
+// back. Between a 3D and a 4D model that applies the pane's view type again each time; an unfolded
+// net's scroll bars must come through it as they were, or each frame lays the pane out and asks for
+// the next frame, without end. The road goes to the 4D model and back: the way back is where the
+// bars went to and fro.
+TEST_F(ModelRoadsTest, ANetPanesScrollBarsStayPutThroughTransitionsBetween3DAnd4D)
+{
+    CPolyView* net = Panes()[3];
+    ASSERT_EQ(net->GetViewType(), kViewTypeNet2D);
+    wxWindow* canvas = net->GetCanvas();
+    ASSERT_NE(canvas, nullptr);
+    const auto paint = [&] {
+        canvas->Refresh();
+        canvas->Update();
+    };
+    int toggles = 0;
+    for (wxWindow* child : net->GetChildren())
+        if (dynamic_cast<wxScrollBar*>(child))
+            child->Bind(wxEVT_SHOW, [&](wxShowEvent& event) {
+                ++toggles;
+                event.Skip();
+            });
+    // The transitions stand still half-way: every paint draws both models.
+    const double previousTime = SetFrozenTime(100.0);
+    struct Thaw
+    {
+        double time;
+        ~Thaw() { SetFrozenTime(time); }
+    } thaw{previousTime};
+
+    const char* const roads[][2] = {{"Cube", "Tesseract"}, {"Tesseract", "Cube"}};
+    for (const auto& road : roads)
+    {
+        SCOPED_TRACE(std::string(road[0]) + " to " + road[1]);
+        GetDocumentSettings().enableTransitions = false;
+        Open(road[0]);
+        paint();
+        // Zoomed in until the net, where there is one, overflows the pane.
+        net->Set2DZoom(net->Get2DZoom() * 8.0f);
+        net->UpdateScrollSize();
+        paint();
+        GetDocumentSettings().enableTransitions = true;
+        ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry(road[1], nullptr, false)));
+        ASSERT_NE(mDocument->GetFirstRecord(), mDocument->GetLastRecord()) << "no transition under way";
+        paint();
+        toggles = 0;
+        for (int frame = 0; frame < 3; ++frame)
+            paint();
+        EXPECT_EQ(toggles, 0);
+        mDocument->FinishAllTransitions();
+        ASSERT_EQ(mDocument->GetFirstRecord(), mDocument->GetLastRecord());
+    }
 }
 }  // namespace model_roads_test
 
