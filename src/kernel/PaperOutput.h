@@ -4,6 +4,7 @@
 #include "kernel/Vec2D.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,17 @@ public:
     // In page units; a text of several lines measures its widest line.
     virtual int TextWidth(const std::string& text) = 0;
     virtual int FontHeight(int font) = 0;
+    // The text face at about the line height asked (page units), for texts that scale with what they
+    // label; answers the line height it got. By default the nearest of the three fonts.
+    virtual int SelectFontOfHeight(int height)
+    {
+        int best = kPaperFontTitle;
+        for (int font : {kPaperFontText, kPaperFontSmall})
+            if (std::abs(FontHeight(font) - height) < std::abs(FontHeight(best) - height))
+                best = font;
+        SelectFont(best);
+        return FontHeight(best);
+    }
 };
 
 // The 2D output on paper: lines, texts, rectangles, arrows, circles and filled polygons clipped to

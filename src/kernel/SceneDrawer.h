@@ -198,6 +198,9 @@ public:
     // The pick takes the corners of the faceted polyhedron being built.
     virtual bool FacetPointsPicked() const { return false; }
     virtual bool IsPrinting() const = 0;
+    // True while a printed net page is drawn in the page's own units (twips): sizes given in model
+    // units are turned into them. A model pane printed as its picture draws in model units.
+    virtual bool DrawsPageUnits() const { return false; }
     // False while a picture of the model is drawn for a file: the selection is the user's, not the
     // model's.
     virtual bool ShowsSelection() const { return true; }

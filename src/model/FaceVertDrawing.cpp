@@ -264,7 +264,7 @@ void FaceVert::DrawText(const Vec3D& anchor, const Vec3D& direction, const Vec3D
     const int flags = mPoly && this == mPoly->mSelectedFace ? kSceneTextSelected : 0;
     const double mean = MeanEdgeLength(this, false);
     double size = mPoly ? mPoly->GetTextSize(IsVert() ? 1 : 0, mean) : 1.0;
-    if (drawer.IsPrinting())
+    if (drawer.DrawsPageUnits())
         size = GetUnitSettings().ModelToTwips(size);
     if ((GetRenderSettings().faceTextSettings & 0xf) == 3)
         SetTextOffset(GetRadius(), 1);

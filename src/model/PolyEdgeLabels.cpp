@@ -115,7 +115,7 @@ void Poly::DrawEdgeLabels(int side, double scale, double explodeScale)
     if (DrawCylindersAtEdges() && (options.mShowEdges || options.mShowStelEdges))
         rod = GetCylinderRadius(side, mean, -1, -1.0, -1.0);
     double size = GetTextSize(side, mean);
-    if (drawer.IsPrinting())
+    if (drawer.DrawsPageUnits())
         size = GetUnitSettings().ModelToTwips(size);
     const uint32_t settings = GetRenderSettings().edgeTextSettings;
     const bool screenAligned = (settings & 0xf) == 3;

@@ -25,6 +25,8 @@ struct WxPaperDevice::Impl
     wxPen pens[6];
     wxPen widePen;
     wxFont fonts[3];
+    wxFont sizedFont;
+    int pixels[3] = {0, 0, 0};
     int heights[3] = {0, 0, 0};
     int ascents[3] = {0, 0, 0};
     int font = 0;
@@ -52,6 +54,7 @@ WxPaperDevice::WxPaperDevice(wxDC& dc, double unitsPerInchX, double unitsPerInch
     {
         // Sized in the context's own units: a point is a 72nd of an inch on every context.
         const int pixels = std::max(1, int(std::lround(kFontPoints[i] * unitsPerInchY / 72.0)));
+        m.pixels[i] = pixels;
         m.fonts[i] = wxFont(wxFontInfo().Family(wxFONTFAMILY_TELETYPE));
         m.fonts[i].SetPixelSize(wxSize(0, pixels));
         dc.SetFont(m.fonts[i]);
@@ -186,4 +189,20 @@ int WxPaperDevice::TextWidth(const std::string& text)
 int WxPaperDevice::FontHeight(int font)
 {
     return font >= 0 && font < 3 ? mImpl->heights[font] : 0;
+}
+
+int WxPaperDevice::SelectFontOfHeight(int height)
+{
+    Impl& m = *mImpl;
+    if (m.heights[kPaperFontTitle] <= 0)
+        return PaperDevice::SelectFontOfHeight(height);
+    // The title font's own ratio of size to line height, scaled to the line asked.
+    const double perLine = double(m.pixels[kPaperFontTitle]) / m.heights[kPaperFontTitle];
+    m.sizedFont = wxFont(wxFontInfo().Family(wxFONTFAMILY_TELETYPE));
+    m.sizedFont.SetPixelSize(wxSize(0, std::max(1, int(std::lround(height * perLine)))));
+    mDC.SetFont(m.sizedFont);
+    m.font = -1;
+    wxCoord w = 0, h = 0;
+    mDC.GetTextExtent("Xg", &w, &h);
+    return int(std::lround(h / mSy));
 }

@@ -29,6 +29,7 @@ public:
     void Text(int x, int y, const std::string& text, double degrees) override;
     int TextWidth(const std::string& text) override;
     int FontHeight(int font) override;
+    int SelectFontOfHeight(int height) override;
 
     // Draws a picture of the page's region (twips) through the context, stretched to fill it.
     wxDC& GetDC() { return mDC; }

@@ -55,6 +55,7 @@ public:
     // The base side only, the dual side only, or the document's base/dual switch.
     bool ShowsDual() const override;
     Poly* DrawnModel() const override;
+    bool DrawsPageUnits() const override { return mPrintNetPage && IsPrinting(); }
     // False for the types that show both sides (compound, morphs); dual receives the side.
     bool GetShownSide(bool& dual) const;
     // Unless fits are suspended: 1 fit allowing for rotation, 3 tight fit, done before the next frame.

@@ -41,6 +41,23 @@ constexpr uint32_t kOwnVertexBrush = 0x0080FF;
 constexpr uint32_t kOtherVertexBrush = 0x00FF00;
 constexpr double kOwnVertexRadius = 1440.0 / 2.54 * 0.1;     // 0.1 cm
 constexpr double kOtherVertexRadius = 1440.0 / 2.54 * 0.05;  // 0.05 cm
+// A cell's number: its line height and widest width as parts of its box, and its baseline below
+// the box's middle as a part of the line.
+constexpr double kCellNumberHeight = 0.6;
+constexpr double kCellNumberWidth = 0.85;
+constexpr double kBaselineBelowMiddle = 1.0 / 3.0;
+// The darkest a box gets under its black number (luminance).
+constexpr double kLightestNeededUnderText = 0.6;
+
+// The colour mixed with white just enough that black text on it stays readable.
+ColorRGB LightenedForBlackText(const ColorRGB& c)
+{
+    const double luminance = 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
+    if (luminance >= kLightestNeededUnderText)
+        return c;
+    const float t = float((kLightestNeededUnderText - luminance) / (1.0 - luminance));
+    return ColorRGB{c.r + t * (1.0f - c.r), c.g + t * (1.0f - c.g), c.b + t * (1.0f - c.b)};
+}
 
 Vec2D Plus(const Vec2D& a, double k, const Vec2D& d)
 {
@@ -391,8 +408,19 @@ void CPolyView::PrintCellDiagramPage(PaperOutput& out, const PageRect& rect) con
             out.DrawLine2D(place(box.x + kCellBoxWidth / 2, box.y + kCellBoxHeight), place(to.x + kCellBoxWidth / 2, to.y));
         }
     }
-    device.SelectFont(kPaperFontText);
-    const int textHeight = device.FontHeight(kPaperFontText);
+    // The numbers fill their boxes as on screen: a fixed point size is lost in a box fitted to the
+    // page. The widest number sets the size for all.
+    const double boxWidth = std::fabs(place(kCellBoxWidth, 0).x - place(0, 0).x);
+    const double boxHeight = std::fabs(place(0, kCellBoxHeight).y - place(0, 0).y);
+    std::string widest;
+    for (const CellDiagramBox& box : boxes)
+        widest = std::max(widest, std::to_string(box.cell->mIndex),
+                          [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
+    const double lineHeight = kCellNumberHeight * boxHeight;
+    int textHeight = device.SelectFontOfHeight(RoundPaper(lineHeight));
+    if (const int width = device.TextWidth(widest); width > kCellNumberWidth * boxWidth)
+        textHeight = device.SelectFontOfHeight(RoundPaper(lineHeight * kCellNumberWidth * boxWidth / width));
+    device.SetTextAlign(kPaperAlignBaselineCentre);
     for (const CellDiagramBox& box : boxes)
     {
         const Vec2D a = place(box.x, box.y + kCellBoxHeight);
@@ -401,18 +429,20 @@ void CPolyView::PrintCellDiagramPage(PaperOutput& out, const PageRect& rect) con
         {
             ColorRGB colour;
             GetPaletteColor(box.layer, colour, 0);
-            out.SelectSolidBrush(PackedColour(colour, shading == kPrintShadingGreyscale));
+            // Filled without an outline: the pen would trace the fill's triangles across the box.
+            device.SelectPen(kPaperPenNull);
+            out.SelectSolidBrush(PackedColour(LightenedForBlackText(colour), shading == kPrintShadingGreyscale));
             out.FillQuad2D(a, b);
             out.ReleaseSolidBrush();
         }
         // Cells of the stellation get the heavy frame.
         device.SelectPen(box.cell->IsIncluded() ? kPaperPenCell : kPaperPenEdge);
         out.DrawRect2D(a, b);
-        char text[32];
-        std::snprintf(text, sizeof text, "%d", box.cell->mIndex);
+        const std::string text = std::to_string(box.cell->mIndex);
         if (device.TextWidth(text) < b.x - a.x && textHeight < b.y - a.y)
-            out.DrawText2D(Vec2D{(a.x + b.x) / 2.0, (a.y + b.y) / 2.0 - textHeight / 3.0}, text);
+            out.DrawText2D(Vec2D{(a.x + b.x) / 2.0, (a.y + b.y) / 2.0 - textHeight * kBaselineBelowMiddle}, text);
     }
+    device.SetTextAlign(kPaperAlignBottomLeft);
 }
 
 void CPolyView::PrintCrossSectionPage(PaperOutput& out, const PageRect& rect) const

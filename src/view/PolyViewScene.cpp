@@ -460,7 +460,8 @@ void CPolyView::DrawScene()
         return;
     Poly* poly = GetCurrentPoly();
     const bool newest = poly && IsNewestModelPoly(poly);
-    const char* text = *placeholder ? placeholder : (newest ? GetMessage().c_str() : "");
+    // The pane's notices ("Undid ...") pass with the moment: the page shows the model, not them.
+    const char* text = *placeholder ? placeholder : (newest && !IsPrinting() ? GetMessage().c_str() : "");
     // A note ("Undid ...") goes below a diagram's caption; where the pane has no room for both, the
     // caption yields while the note shows.
     const bool captioned = newest && DrawsDiagram(mViewType) && !mDiagramCaption.empty();

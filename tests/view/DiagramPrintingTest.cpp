@@ -27,6 +27,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <utility>
 #include <string>
 #include <vector>
@@ -423,6 +426,108 @@ TEST_F(DiagramPrintingTest, TheCellDiagramPrintsAtAWholeNumberOfTwipsPerUnit)
         EXPECT_EQ(printout.GetMaxPage(), 1);
     }
     EXPECT_NE(PopenOutput("pdftotext '" + pdf + "' -").find("Cell diagram of Icosahedron"), std::string::npos);
+}
+
+// The boxes a page frames, read from its strokes: each box's bottom and top are horizontal strokes
+// of the same span. The lines between boxes are never horizontal.
+struct PageBox
+{
+    double left, low, right, high;
+    bool Holds(double x, double y, double inset) const
+    {
+        return x > left + inset && x < right - inset && y > low + inset && y < high - inset;
+    }
+};
+
+std::vector<PageBox> FramedBoxes(const std::vector<PdfSegment>& strokes, double minWidth)
+{
+    std::map<std::pair<long, long>, std::vector<double>> rows;
+    for (const PdfSegment& s : strokes)
+        if (std::fabs(s.y1 - s.y0) < 0.5 && std::fabs(s.x1 - s.x0) >= minWidth)
+            rows[{std::lround(std::min(s.x0, s.x1)), std::lround(std::max(s.x0, s.x1))}].push_back(s.y0);
+    std::vector<PageBox> boxes;
+    for (auto& [span, ys] : rows)
+    {
+        std::sort(ys.begin(), ys.end());
+        std::vector<double> lines;
+        for (double y : ys)
+            if (lines.empty() || y - lines.back() > 1.0)
+                lines.push_back(y);
+        for (size_t i = 0; i + 1 < lines.size(); i += 2)
+            boxes.push_back({double(span.first), lines[i], double(span.second), lines[i + 1]});
+    }
+    return boxes;
+}
+
+// The words of a PDF page with their boxes in points from the bottom left corner, as the strokes
+// come (pdftotext measures from the top).
+struct PdfWord
+{
+    std::string text;
+    double xMin, yMin, xMax, yMax;
+};
+
+std::vector<PdfWord> PdfWords(const std::string& pdf, double pageHeight)
+{
+    std::vector<PdfWord> words;
+    const std::string html = PopenOutput("pdftotext -bbox '" + pdf + "' -");
+    for (size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1))
+    {
+        PdfWord w{};
+        const size_t close = html.find('>', at), end = html.find("</word>", at);
+        if (close == std::string::npos || end == std::string::npos ||
+            std::sscanf(html.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &w.xMin, &w.yMin,
+                        &w.xMax, &w.yMax) != 4)
+            continue;
+        w.text = html.substr(close + 1, end - close - 1);
+        const double yMin = pageHeight - w.yMax;
+        w.yMax = pageHeight - w.yMin;
+        w.yMin = yMin;
+        words.push_back(w);
+    }
+    return words;
+}
+
+// The printed cell diagram looks as the pane does: plain boxes with nothing drawn across them, and
+// each cell's number written large in its own box.
+TEST_F(DiagramPrintingTest, TheCellDiagramPrintsPlainBoxesEachWithItsNumberLarge)
+{
+    CPolyView* pane = PaneShowing("Icosahedron", kViewTypeCellDiagram);
+    ASSERT_TRUE(pane);
+    PrintFlags() = (PrintFlags() & ~kPrintSizeBits) | kPrintFitToPage;
+    const int cells = pane->GetStellationUpTo(kStellationBuilt)->GetNumCellRecords();
+    for (const int shading : {kPrintShadingGreyscale, kPrintShadingColor, kPrintShadingNone})
+    {
+        SCOPED_TRACE(shading);
+        GetUnitSettings().mPrintShading = shading;
+        const std::string pdf = PdfPath("cell-boxes-" + std::to_string(shading) + ".pdf");
+        {
+            PolyPrintout printout(*pane, false);
+            ASSERT_TRUE(PrintToPdf(printout, pdf, 210.0, 297.0, 150));
+        }
+        const std::vector<PdfSegment> strokes = PdfStrokes(pdf, 1);
+        const std::vector<PageBox> boxes = FramedBoxes(strokes, 20.0);
+        ASSERT_EQ(int(boxes.size()), cells);
+        int crossing = 0;
+        for (const PdfSegment& s : strokes)
+            for (const PageBox& b : boxes)
+                crossing += b.Holds((s.x0 + s.x1) / 2.0, (s.y0 + s.y1) / 2.0, 1.0);
+        EXPECT_EQ(crossing, 0) << "strokes inside the boxes";
+        std::vector<int> numbers;
+        for (const PdfWord& w : PdfWords(pdf, 297.0 / 25.4 * 72.0))
+            for (const PageBox& b : boxes)
+                if (b.Holds((w.xMin + w.xMax) / 2.0, (w.yMin + w.yMax) / 2.0, 0.0))
+                {
+                    SCOPED_TRACE(w.text);
+                    numbers.push_back(std::atoi(w.text.c_str()));
+                    EXPECT_GE(w.yMax - w.yMin, 0.4 * (b.high - b.low));
+                    EXPECT_TRUE(b.Holds(w.xMin, w.yMin, 0.0) && b.Holds(w.xMax, w.yMax, 0.0));
+                }
+        std::sort(numbers.begin(), numbers.end());
+        ASSERT_EQ(int(numbers.size()), cells);
+        for (int i = 0; i < cells; ++i)
+            EXPECT_EQ(numbers[size_t(i)], i);
+    }
 }
 
 // A cube cut halfway across a face's normal is a square of the cube's edge a: four sides s a long

@@ -3,9 +3,9 @@
 // job of several pages, the scale fit that makes every net fit a page, and printed lengths measured
 // from the strokes of the page, on the PDF route and on the toolkit's printer context.
 
-#include "PaneFixture.h"
 #include "PdfReadBack.h"
 #include "PrinterRoute.h"
+#include "PrintingFixture.h"
 
 #include "document/UpdateCheckSettings.h"
 #include "kernel/FaceImage.h"
@@ -70,57 +70,6 @@ bool WriteGreyBmp(const std::string& path, int n)
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return bool(out);
 }
-
-class PrintingTest : public PaneFixture
-{
-protected:
-    void SetUp() override
-    {
-        PaneFixture::SetUp();
-        if (IsSkipped())
-            return;
-        if (!HavePoppler())
-            GTEST_SKIP() << "the poppler tools are missing";
-        mUnits = GetUnitSettings();
-        mFlags = PrintFlags();
-        mDir = wxFileName::CreateTempFileName("orvane-print").ToStdString();
-        std::remove(mDir.c_str());
-    }
-    void TearDown() override
-    {
-        if (!IsSkipped())
-        {
-            GetUnitSettings() = mUnits;
-            PrintFlags() = mFlags;
-            // ORVANE_KEEP_PRINTS keeps the files for a look.
-            if (!std::getenv("ORVANE_KEEP_PRINTS"))
-                for (const std::string& f : mFiles)
-                    std::remove(f.c_str());
-        }
-        PaneFixture::TearDown();
-    }
-
-    std::string PdfPath(const char* name)
-    {
-        mFiles.push_back(mDir + name);
-        return mFiles.back();
-    }
-
-    CPolyView* NetPane(const char* model)
-    {
-        if (!OpenModel(model))
-            return nullptr;
-        CPolyView* pane = Pane(0);
-        pane->SetViewType(kViewTypeNet2D, false);
-        Pump();
-        return pane;
-    }
-
-    UnitSettings mUnits{false};
-    uint32_t mFlags = 0;
-    std::string mDir;
-    std::vector<std::string> mFiles;
-};
 
 TEST(DoPrintSize, PaperRendersAtMostTwentyMillionPixelsAndPreviewTakesTheWindow)
 {
@@ -290,29 +239,6 @@ TEST_F(PrintingTest, FitNetsToPagesMakesEveryNetFitAPage)
     EXPECT_EQ(CheckNetsFitPage(mesh, printout.GetNetLayout().mLayoutRect), 0);
     EXPECT_EQ(mScripted.services.CountCalls("MessageBox"), 0);
 }
-TEST_F(PrintingTest, AModelPanePrintsItsRenderedPictureUnderItsTitle)
-{
-    ASSERT_TRUE(OpenModel("Icosahedron"));
-    CPolyView* pane = Pane(0);
-    ASSERT_TRUE(pane);
-    pane->SetViewType(kViewTypePoly, false);
-    Pump();
-    const std::string pdf = PdfPath("model.pdf");
-    PolyPrintout printout(*pane, false);
-    ASSERT_TRUE(PrintToPdf(printout, pdf, 210.0, 297.0, 150));
-    EXPECT_EQ(PdfPages(pdf), 1);
-    EXPECT_NE(PopenOutput("pdftotext '" + pdf + "' -").find("Icosahedron"), std::string::npos);
-    // The picture fills the page under the header: much of it is the model and the background.
-    const Raster r = Rasterize(pdf, 1, 50);
-    ASSERT_GT(r.width, 0);
-    int dark = 0;
-    for (int y = r.height / 10; y < r.height; ++y)
-        for (int x = 0; x < r.width; ++x)
-            dark += r.At(x, y) < 200;
-    EXPECT_GT(dark, r.width * r.height / 4);
-    EXPECT_FALSE(pane->IsPrinting());
-}
-
 // A polytope's net of cells is three-dimensional: it prints as its picture, under its title.
 TEST_F(PrintingTest, APolytopesNetOfCellsPrintsAsItsPicture)
 {
@@ -581,54 +507,6 @@ TEST_F(PrintingTest, AKitNetPrintsOnePanelPerNetAtThreePointNineCentimetres)
     EXPECT_EQ(units.mMaxFacesPerNet, 30);
     EXPECT_EQ(units.mColorPagesMode, kSingleColorPages);
     SetKitStyle(false, GetCurrentPoly());
-}
-
-// A rendered page under "Fit to page" shows the model fitted to the page's own shape, and the pane
-// keeps its camera.
-TEST_F(PrintingTest, ARenderedPageFitsTheModelAndLeavesTheCameraAlone)
-{
-    ASSERT_TRUE(OpenModel("Cube"));
-    CPolyView* pane = Pane(0);
-    ASSERT_TRUE(pane);
-    pane->SetViewType(kViewTypePoly, false);
-    Pump();
-    const Vec3D before = pane->GetEye();
-    struct Extent
-    {
-        int width = 0, height = 0;
-    };
-    auto modelExtent = [&](uint32_t sizeFlag, const char* name) {
-        PrintFlags() = (PrintFlags() & ~kPrintSizeBits) | sizeFlag;
-        const std::string pdf = PdfPath(name);
-        {
-            PolyPrintout printout(*pane, false);
-            EXPECT_TRUE(PrintToPdf(printout, pdf, 210.0, 297.0, 100));
-        }
-        // The cube's pixels against the white paper, below the header line.
-        const Raster r = Rasterize(pdf, 1, 50);
-        int left = r.width, right = -1, top = r.height, bottom = -1;
-        for (int y = r.height / 20; y < r.height; ++y)
-            for (int x = 0; x < r.width; ++x)
-                if (r.At(x, y) < 250)
-                {
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                    top = std::min(top, y);
-                    bottom = std::max(bottom, y);
-                }
-        return Extent{right - left + 1, bottom - top + 1};
-    };
-    // Seen face on, the cube is a square; fitted to the portrait page it spans the page's width
-    // between the margins and stays square.
-    const double widthPixels = (210.0 - 2 * 10.0) / 25.4 * 50;
-    GetUnitSettings().mLeftMargin = GetUnitSettings().mRightMargin = 567;
-    const Extent window = modelExtent(kPrintSameAsWindow, "window.pdf");
-    const Extent fitted = modelExtent(kPrintFitToPage, "fitted.pdf");
-    EXPECT_TRUE(Vec3Equal(pane->GetEye(), before, 1e-9));
-    EXPECT_LT(window.width, 0.8 * widthPixels);
-    EXPECT_GT(fitted.width, 0.9 * widthPixels);
-    EXPECT_LE(fitted.width, widthPixels + 2);
-    EXPECT_NEAR(fitted.height, fitted.width, 0.03 * fitted.width);
 }
 
 // A face with a picture cannot be drawn with pens: the renderer paints it into its place on the
