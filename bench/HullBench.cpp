@@ -64,6 +64,14 @@ double ThreadSeconds()
     return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
+// Every thread's processor time: CreatePoly hands parts of its work to helper threads.
+double ProcessSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
 void BM_HullBuilder(benchmark::State& state)
 {
     const std::vector<Vec3D> points = SpherePoints(int(state.range(0)));
@@ -384,12 +392,13 @@ BENCHMARK_CAPTURE(BM_Hull3DCreate, lattice, Cloud::kLattice)->Arg(100000)->Arg(1
 
 // Create Convex Hull's road without the window: the model of the points tidied, its hull as the
 // command asks for it, and the hull analysed into the current model. "hull_s" and "model_s" split
-// the processor time between the hull and CreatePoly.
+// the calling thread's processor time between the hull and CreatePoly; "model_all_s" is CreatePoly's
+// on every thread and "road_wall_s" the whole road by the clock.
 void BM_Hull3DRoad(benchmark::State& state, Cloud cloud)
 {
     ScopedScriptedServices quiet;
     const std::vector<Vec3D> points = CloudPoints(cloud, int(state.range(0)));
-    std::vector<double> hullTimes, modelTimes;
+    std::vector<double> hullTimes, modelTimes, modelAllTimes, wallTimes;
     int faces = 0;
     for (auto _ : state)
     {
@@ -399,13 +408,17 @@ void BM_Hull3DRoad(benchmark::State& state, Cloud cloud)
             source.mVerts[i].SetPos(points[i]);
         Poly poly;
         state.ResumeTiming();
+        const auto wall = std::chrono::steady_clock::now();
         double cpu = ThreadSeconds();
         MergeCoincidentVerts(source);
         std::unique_ptr<SimplePoly> hull = CreateConvexHull(&source, kHullColorMode | kHullCornersOnly);
         hullTimes.push_back(ThreadSeconds() - cpu);
         cpu = ThreadSeconds();
+        const double all = ProcessSeconds();
         const bool ok = hull && CreatePoly(hull.get(), &poly, false, false);
         modelTimes.push_back(ThreadSeconds() - cpu);
+        modelAllTimes.push_back(ProcessSeconds() - all);
+        wallTimes.push_back(Seconds(wall));
         faces = ok ? poly.mFaces.mCount : -1;
         state.PauseTiming();
         hull.reset();
@@ -414,6 +427,8 @@ void BM_Hull3DRoad(benchmark::State& state, Cloud cloud)
     state.counters["faces"] = faces;
     state.counters["hull_s"] = Median(hullTimes);
     state.counters["model_s"] = Median(modelTimes);
+    state.counters["model_all_s"] = Median(modelAllTimes);
+    state.counters["road_wall_s"] = Median(wallTimes);
 }
 BENCHMARK_CAPTURE(BM_Hull3DRoad, sphere, Cloud::kSphere)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Hull3DRoad, ball, Cloud::kBall)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -92,6 +92,7 @@ void FaceDiagram::ClearFields()
     mOwnersByKey.clear();
     mAreaSlots.clear();
     mVertGrid.clear();
+    mFewVerts.clear();
     mShortSegments.clear();
     mVertsByNumber.clear();
     mGrid.Reset(0.0, 0.0);
@@ -109,19 +110,32 @@ void FaceDiagram::Reset()
 
 Vert2D* FaceDiagram::FindVert2D(const Vec2D& point) const
 {
-    const int64_t ix = CellIndex(point.x);
-    const int64_t iy = CellIndex(point.y);
     Vert2D* best = nullptr;
-    for (int64_t dy = -1; dy <= 1; ++dy)
-        for (int64_t dx = -1; dx <= 1; ++dx)
-        {
-            auto cell = mVertGrid.find(CellKey(ix + dx, iy + dy));
-            if (cell == mVertGrid.end())
-                continue;
-            for (Vert2D* v : cell->second)
-                if (Vec2Equal(v->mPoint, point, kTol) && (!best || v->mSerial < best->mSerial))
-                    best = v;
-        }
+    if (mVertGrid.empty())
+    {
+        // In order of creation: the first near one is the earliest.
+        for (Vert2D* v : mFewVerts)
+            if (Vec2Equal(v->mPoint, point, kTol))
+            {
+                best = v;
+                break;
+            }
+    }
+    else
+    {
+        const int64_t ix = CellIndex(point.x);
+        const int64_t iy = CellIndex(point.y);
+        for (int64_t dy = -1; dy <= 1; ++dy)
+            for (int64_t dx = -1; dx <= 1; ++dx)
+            {
+                auto cell = mVertGrid.find(CellKey(ix + dx, iy + dy));
+                if (cell == mVertGrid.end())
+                    continue;
+                for (Vert2D* v : cell->second)
+                    if (Vec2Equal(v->mPoint, point, kTol) && (!best || v->mSerial < best->mSerial))
+                        best = v;
+            }
+    }
     // A vertex merged into another answers for it.
     while (best && best->mMergedInto)
         best = best->mMergedInto;
@@ -154,6 +168,17 @@ Vert2D* FaceDiagram::NewVert(const Vec2D& point)
     mLow.y = std::fmin(mLow.y, point.y);
     mHigh.x = std::fmax(mHigh.x, point.x);
     mHigh.y = std::fmax(mHigh.y, point.y);
+    if (mVertGrid.empty() && mFewVerts.size() < kFewVerts)
+    {
+        mFewVerts.push_back(v);
+        return v;
+    }
+    if (mVertGrid.empty())
+    {
+        for (Vert2D* w : mFewVerts)
+            mVertGrid[CellKey(CellIndex(w->mPoint.x), CellIndex(w->mPoint.y))].push_back(w);
+        mFewVerts.clear();
+    }
     mVertGrid[CellKey(CellIndex(point.x), CellIndex(point.y))].push_back(v);
     return v;
 }

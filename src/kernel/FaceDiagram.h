@@ -195,6 +195,10 @@ private:
     std::unordered_map<const void*, int32_t> mOwnerKeys;
     std::vector<const void*> mOwnersByKey;
     std::vector<int32_t> mAreaSlots;  // where each key's FaceArea sits in the array
+    // The vertices by place: a plain list while they are few (most diagrams are of a face or two),
+    // filed in a grid of cells from then on.
+    static constexpr size_t kFewVerts = 48;
+    std::vector<Vert2D*> mFewVerts;
     std::unordered_map<uint64_t, std::vector<Vert2D*>> mVertGrid;
     std::vector<ShortSegment> mShortSegments;
     // Pieces by place, rebuilt finer each time the number of pieces has doubled.

@@ -5,10 +5,8 @@
 #include "kernel/Vec3D.h"
 
 #include <cstdint>
-#include <memory>
 #include <span>
 
-class FaceDiagram;
 class FaceVert;
 class Poly;
 class Stellation;
@@ -83,6 +81,9 @@ public:
     const SymAxis* FindNormalAxis() const;
     const SymAxis* FindHemiAxis() const;
 
+    // Whether the ring's diagram has been built, so that its faces are drawn through it.
+    bool HasDrawDiagram() const { return mOutline.mOwnerKind >= 0; }
+
     Poly* mPoly;
     uint32_t mFlags = 0;
     int32_t mTypeId;  // equal for faces of the same type
@@ -104,10 +105,9 @@ public:
     double mArea = 0.0;        // of the first face
     double mSolidAngle = 0.0;  // of the first face
 
-    // The face diagram of the first face's coincidence ring, made when first built (its items in
-    // the Poly's diagram pools), with its outline; and the outline of the first face clipped by
-    // the dual. The faces of the type hold the region classes of both.
-    std::unique_ptr<FaceDiagram> mDiagram;
+    // What the face diagram of the first face's coincidence ring left once built: its points and
+    // the triangles of its region classes (the diagram itself is scratch); and the same of the
+    // first face clipped by the dual. The faces of the type hold the region classes of both.
     DiagramOutline mOutline;
     DiagramOutline mMorphOutline;
 

@@ -81,25 +81,58 @@ bool SkipsOperation(const FaceType* type, const SymGroup* group, const GroupTurn
 }
 }  // namespace
 
+namespace
+{
+// What CompareFaceTypes reads of a type, gathered once: a sort of many types would otherwise fetch
+// each first face from memory at every comparison.
+struct TypeOrderKey
+{
+    bool inf;
+    bool copy;
+    double distance;
+    int index;
+    size_t place;  // in the list as it was
+};
+
+TypeOrderKey OrderKeyOf(const FaceType* t, size_t place = 0)
+{
+    const FaceVert* f = t->mFirstFace;
+    return TypeOrderKey{f && (f->mFlags & FaceVert::kInf), t->mCoplanarSource != nullptr, DistanceFromCentre(f),
+                        t->mIndex, place};
+}
+
+int CompareOrderKeys(const TypeOrderKey& a, const TypeOrderKey& b)
+{
+    if (a.inf != b.inf)
+        return a.inf ? 1 : -1;
+    if (a.copy != b.copy)
+        return a.copy ? 1 : -1;
+    if (a.distance < b.distance - kTol)
+        return -1;
+    if (a.distance > b.distance + kTol)
+        return 1;
+    return (a.index > b.index) - (a.index < b.index);
+}
+
+void Relink(const std::vector<FaceType*>& types, FaceType*& first, FaceType*& last)
+{
+    FaceType* previous = nullptr;
+    for (size_t i = 0; i < types.size(); ++i)
+    {
+        types[i]->mIndex = int(i);
+        types[i]->mNextFaceType = nullptr;
+        if (previous)
+            previous->mNextFaceType = types[i];
+        previous = types[i];
+    }
+    first = types.empty() ? nullptr : types.front();
+    last = previous;
+}
+}  // namespace
+
 int CompareFaceTypes(const FaceType* a, const FaceType* b)
 {
-    const FaceVert* fa = a->mFirstFace;
-    const FaceVert* fb = b->mFirstFace;
-    const bool infA = fa && (fa->mFlags & FaceVert::kInf);
-    const bool infB = fb && (fb->mFlags & FaceVert::kInf);
-    if (infA != infB)
-        return infA ? 1 : -1;
-    const bool copyA = a->mCoplanarSource != nullptr;
-    const bool copyB = b->mCoplanarSource != nullptr;
-    if (copyA != copyB)
-        return copyA ? 1 : -1;
-    const double da = DistanceFromCentre(fa);
-    const double db = DistanceFromCentre(fb);
-    if (da < db - kTol)
-        return -1;
-    if (da > db + kTol)
-        return 1;
-    return (a->mIndex > b->mIndex) - (a->mIndex < b->mIndex);
+    return CompareOrderKeys(OrderKeyOf(a), OrderKeyOf(b));
 }
 
 int CompareFaceTypesByFirstFace(const FaceType* a, const FaceType* b)
@@ -120,19 +153,24 @@ void SortFaceTypes(FaceType*& first, FaceType*& last, FaceTypeComparator compare
         types.push_back(t);
     // A comparison within a tolerance is no strict order; a merge sort stays inside the array
     // whatever it meets.
-    std::stable_sort(types.begin(), types.end(),
-                     [compare](const FaceType* a, const FaceType* b) { return compare(a, b) < 0; });
-    FaceType* previous = nullptr;
-    for (size_t i = 0; i < types.size(); ++i)
+    if (compare == CompareFaceTypes)
     {
-        types[i]->mIndex = int(i);
-        types[i]->mNextFaceType = nullptr;
-        if (previous)
-            previous->mNextFaceType = types[i];
-        previous = types[i];
+        std::vector<TypeOrderKey> keys;
+        keys.reserve(types.size());
+        for (size_t i = 0; i < types.size(); ++i)
+            keys.push_back(OrderKeyOf(types[i], i));
+        std::stable_sort(keys.begin(), keys.end(),
+                         [](const TypeOrderKey& a, const TypeOrderKey& b) { return CompareOrderKeys(a, b) < 0; });
+        std::vector<FaceType*> sorted;
+        sorted.reserve(keys.size());
+        for (const TypeOrderKey& key : keys)
+            sorted.push_back(types[key.place]);
+        types.swap(sorted);
     }
-    first = types.empty() ? nullptr : types.front();
-    last = previous;
+    else
+        std::stable_sort(types.begin(), types.end(),
+                         [compare](const FaceType* a, const FaceType* b) { return compare(a, b) < 0; });
+    Relink(types, first, last);
 }
 
 void SetRotSym(FaceType* type, SymGroup* group, const std::vector<FaceVert*>* faces)

@@ -20,6 +20,7 @@ class ElemList;
 class LineBatch;
 struct RingVert;
 class Face3D;
+class FaceDiagram;
 class FaceType;
 class FitPointSink;
 class PolySide;
@@ -208,9 +209,12 @@ public:
 
     // Feeds the element's polygon and those of its coincidence ring, in its own frame, into its face
     // type's diagram, whose region classes reach mLoopTypes of every face of the type. Nothing for
-    // an element at the centre or a type that shares another type's diagram. The diagram is built
-    // in the model's pools unless others are given (a helper thread's: see Poly::CreateAllPolygonsForDrawing).
-    void BuildDrawLoops(DiagramPools* pools = nullptr, DiagramWorkPools* workPools = nullptr);
+    // an element at the centre or a type that shares another type's diagram. The diagram's items
+    // are scratch in the model's pools, its results kept in the model's work pools, unless others
+    // are given (a helper thread's: see Poly::CreateAllPolygonsForDrawing); a caller building many
+    // lends one diagram for all.
+    void BuildDrawLoops(DiagramPools* pools = nullptr, DiagramWorkPools* workPools = nullptr,
+                        FaceDiagram* scratch = nullptr);
     // The same for the polygons at scale a clipped by the planes of the other side at scale b (the
     // model shown with its dual); the classes go to mMorphLoopTypes. The type's clipped outline is
     // emptied first in every case.

@@ -152,7 +152,7 @@ bool ClippedPlane(const FaceVert* element, double a, double b, ScaledPlane& plan
 }
 }  // namespace
 
-void FaceVert::BuildDrawLoops(DiagramPools* pools, DiagramWorkPools* workPools)
+void FaceVert::BuildDrawLoops(DiagramPools* pools, DiagramWorkPools* workPools, FaceDiagram* scratch)
 {
     FaceType* type = mFaceType;
     if (!type || type->mCoplanarSource || (mFlags & kInf))
@@ -166,18 +166,12 @@ void FaceVert::BuildDrawLoops(DiagramPools* pools, DiagramWorkPools* workPools)
     // Diagrams built side by side find the flag set beforehand: only read it then.
     if (!(poly->mFlags & Poly::kRecolorFaceDiagrams))
         poly->mFlags |= Poly::kRecolorFaceDiagrams;
-    if (!type->mDiagram)
-    {
-        type->mDiagram.reset(new (std::nothrow) FaceDiagram);
-        if (!type->mDiagram)
-        {
-            InternalError("FaceVert::BuildDrawLoops(): no memory for a diagram");
-            return;
-        }
-    }
+    FaceDiagram own;
+    FaceDiagram& diagram = scratch ? *scratch : own;
+    DiagramPools* itemPools = pools ? pools : &poly->mDiagramPools;
     OutlineFeeder2D feeder;
-    type->mOutline.Begin(*type->mDiagram, kOwnerKindFaces, pools ? pools : &poly->mDiagramPools,
-                         workPools ? workPools : &poly->mDiagramWorkPools[0], feeder);
+    type->mOutline.Begin(diagram, kOwnerKindFaces, itemPools, workPools ? workPools : &poly->mDiagramWorkPools[0],
+                         feeder);
     const Transform3D frame = GetWorldToLocal(false);
     ForEachRingMember(this, [&](FaceVert* member) {
         DiagramOutline::AddPointCallback(member, (member->mFlags & kReversed) != 0, feeder);
@@ -189,7 +183,10 @@ void FaceVert::BuildDrawLoops(DiagramPools* pools, DiagramWorkPools* workPools)
                 DiagramOutline::AddPoint(points[k], feeder);
         }
     });
-    type->mOutline.Finish(feeder, mLoopTypes, FinishFlags(poly, FaceDiagram::kFinishKeepEdges), type);
+    type->mOutline.Finish(feeder, mLoopTypes, FinishFlags(poly, 0), type);
+    // Only the results are read after: the vertices, pieces and loops are scratch.
+    diagram.Begin(kOwnerKindNone, nullptr);
+    itemPools->ResetAll();
 }
 
 void FaceVert::BuildMorphLoops(double a, double b)

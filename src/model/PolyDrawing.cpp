@@ -193,7 +193,7 @@ void DrawPlacedFace(FaceVert* face, int kind, double scale, const Vec3D& offset,
     const bool picking = drawer.IsPicking() && !highlightPass;
     FaceVert* member = FaceVert::GetFirstUnskipped(face);
     FaceType* type = DiagramType(member);
-    if (type && type->mDiagram && member->mLoopTypes.mLoopTypes && (kind != 0 || !IsKitStyle()))
+    if (type && type->HasDrawDiagram() && member->mLoopTypes.mLoopTypes && (kind != 0 || !IsKitStyle()))
     {
         // The ring's member places the ring as the element would be placed.
         ElementPlacement memberPlacement{placement.Place(face, member->mCentre), placement.k};

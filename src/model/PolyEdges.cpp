@@ -332,6 +332,8 @@ std::vector<EdgeOrbit> KnownEdgeOrbits(const EdgeRecord* edges, int count, const
 
     std::vector<int> numbered(table.mirrorOf.size(), -1);
     std::vector<EdgeOrbit> orbits;
+    // The table bounds the count; growing the array would move every orbit made so far.
+    orbits.reserve(table.mirrorOf.size());
     for (int e = 0; e < count; ++e)
     {
         const int t = orbitOf[size_t(e)];

@@ -1,6 +1,7 @@
 #include "model/FaceTypeAnalysis.h"
 
 #include "kernel/DiagramPools.h"
+#include "kernel/FaceDiagram.h"
 #include "kernel/Messages.h"
 #include "kernel/Palette.h"
 #include "kernel/Progress.h"
@@ -687,13 +688,15 @@ void CreateSideDiagrams(Poly& poly, PolySide& side)
         {
             const SharedDiagramPoolsLeftAlone leftAlone;
             InternalErrorsKept kept;
+            FaceDiagram scratch;
             // The calling thread builds in the model's own pools, as when it does it all.
             Poly::DiagramHelperPools* helper = p > 0 ? poly.mDiagramHelperPools[p - 1].get() : nullptr;
             for (size_t run = nextRun++; run < runs; run = nextRun++)
             {
                 const size_t to = std::min(firsts.size(), (run + 1) * kDiagramTypesPerRun);
                 for (size_t i = run * kDiagramTypesPerRun; i < to; ++i)
-                    firsts[i]->BuildDrawLoops(helper ? &helper->pools : nullptr, helper ? &helper->work : nullptr);
+                    firsts[i]->BuildDrawLoops(helper ? &helper->pools : nullptr, helper ? &helper->work : nullptr,
+                                              &scratch);
                 errors[run] = kept.Take();
             }
         }

@@ -1,5 +1,6 @@
 #include "model/PolySide.h"
 
+#include "kernel/FaceDiagram.h"
 #include "kernel/Tolerance.h"
 #include "kernel/Vec3D.h"
 #include "model/ElemList.h"
@@ -75,9 +76,10 @@ void PolySide::SetFaceTurnings()
 
 void PolySide::CreateFaceDiagrams()
 {
+    FaceDiagram scratch;
     for (FaceType* type = mFirstFaceType; type; type = type->mNextFaceType)
         if (!type->mCoplanarSource && type->mFirstFace)
-            type->mFirstFace->BuildDrawLoops();
+            type->mFirstFace->BuildDrawLoops(nullptr, nullptr, &scratch);
 }
 
 void PolySide::CalcEdgeLengthRange(double* shortest, double* longest)

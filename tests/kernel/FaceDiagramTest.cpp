@@ -205,17 +205,26 @@ TEST_F(FaceDiagramTest, ShortEdgesBetweenTwoVerticesKeepTheOutlineClosed)
 
 TEST_F(FaceDiagramTest, NearbyPointReusesTheVertex)
 {
-    FaceDiagram d;
-    bool isNew = false;
-    Vert2D* v = d.FindOrCreateVert2D({2, 3}, isNew);
-    EXPECT_TRUE(isNew);
-    EXPECT_EQ(d.FindOrCreateVert2D({2 + 1e-7, 3 - 1e-7}, isNew), v);
-    EXPECT_FALSE(isNew);
-    Vert2D* w = d.FindOrCreateVert2D({2 + 1.1e-7, 3}, isNew);
-    EXPECT_TRUE(isNew);
-    EXPECT_NE(w, v);
-    // Within the tolerance of both: the first made wins.
-    EXPECT_EQ(d.FindOrCreateVert2D({2 + 0.6e-7, 3}, isNew), v);
+    // Alone, and among enough others that the vertices made first are filed by place later.
+    for (const int others : {0, 200})
+    {
+        SCOPED_TRACE(others);
+        FaceDiagram d;
+        bool isNew = false;
+        Vert2D* v = d.FindOrCreateVert2D({2, 3}, isNew);
+        EXPECT_TRUE(isNew);
+        Vert2D* w = d.FindOrCreateVert2D({2 + 1.1e-7, 3}, isNew);
+        EXPECT_TRUE(isNew);
+        EXPECT_NE(w, v);
+        for (int i = 0; i < others; ++i)
+            d.FindOrCreateVert2D({double(i % 20), 10.0 + double(i / 20)}, isNew);
+        EXPECT_EQ(d.FindOrCreateVert2D({2 + 1e-7, 3 - 1e-7}, isNew), v);
+        EXPECT_FALSE(isNew);
+        // Within the tolerance of both: the first made wins.
+        EXPECT_EQ(d.FindOrCreateVert2D({2 + 0.6e-7, 3}, isNew), v);
+        EXPECT_EQ(d.FindOrCreateVert2D({2 + 1.9e-7, 3}, isNew), w);
+        EXPECT_EQ(d.VertCount(), 2 + others);
+    }
 }
 
 TEST_F(FaceDiagramTest, SquaresOverlappingAtACornerCrossTwice)

@@ -191,7 +191,7 @@ TEST_F(FaceVertOutlinesTest, ElementAtTheCentreOrTypeWithACoplanarMasterBuildsNo
         face->BuildMorphLoops(1.0, 2.0);
         EXPECT_EQ(face->mLoopTypes.mLoopTypes, nullptr);
         EXPECT_EQ(face->mMorphLoopTypes.mLoopTypes, nullptr);
-        EXPECT_EQ(type->mDiagram, nullptr);
+        EXPECT_FALSE(type->HasDrawDiagram());
         EXPECT_TRUE(type->mOutline.IsEmpty());
         EXPECT_TRUE(type->mMorphOutline.IsEmpty());  // reset before returning
         EXPECT_EQ(poly.mFlags & (Poly::kRecolorFaceDiagrams | Poly::kRecolorMorphDiagrams), 0u);
