@@ -179,6 +179,19 @@ void NetType::AllocateNets(int count)
     mNets = mNumNets > 0 ? std::make_unique<Net[]>(size_t(mNumNets)) : nullptr;
 }
 
+void NetType::SetNets(const std::vector<Net>& nets)
+{
+    AllocateNets(int(nets.size()));
+    for (size_t k = 0; k < nets.size(); ++k)
+    {
+        Net& net = mNets[k];
+        net = nets[k];
+        net.mNetType = this;
+        for (Face3D* f = net.mFirstFace; f; f = f->mNextInNet)
+            f->mNet = &net;
+    }
+}
+
 Model3D* NetType::GetModel() const
 {
     const Net* first = GetFirstNet();

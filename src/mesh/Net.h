@@ -114,6 +114,8 @@ public:
     void Append(NetType*& head, NetType*& tail);
     // A fresh array of count zeroed nets in place of the old one.
     void AllocateNets(int count);
+    // These nets in place of the old ones, each net and its faces pointing back at their new place.
+    void SetNets(const std::vector<Net>& nets);
 
     Net* GetFirstNet() const { return mNumNets > 0 ? &mNets[0] : nullptr; }
     Model3D* GetModel() const;

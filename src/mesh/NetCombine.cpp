@@ -97,15 +97,7 @@ void CompactNets(NetType& type, bool relayoutNewFirst)
         if (!(type.mNets[size_t(k)].mFlags & kNetEmptied) && type.mNets[size_t(k)].mFirstFace)
             kept.push_back(type.mNets[size_t(k)]);
     const bool firstMoved = type.mNumNets > 0 && (type.mNets[0].mFlags & kNetEmptied);
-    type.AllocateNets(int(kept.size()));
-    for (size_t k = 0; k < kept.size(); ++k)
-    {
-        Net& net = type.mNets[k];
-        net = kept[k];
-        net.mNetType = &type;
-        for (Face3D* f = net.mFirstFace; f; f = f->mNextInNet)
-            f->mNet = &net;
-    }
+    type.SetNets(kept);
     if (relayoutNewFirst && firstMoved && type.mNumNets > 0)
         type.mNets[0].Relayout();
 }

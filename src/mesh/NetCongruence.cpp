@@ -281,15 +281,7 @@ void TakeNets(NetType& into, NetType& from, const Laying& laying)
         nets.push_back(into.mNets[size_t(k)]);
     for (int k = 0; k < from.mNumNets; ++k)
         nets.push_back(from.mNets[size_t(k)]);
-    into.AllocateNets(int(nets.size()));
-    for (size_t k = 0; k < nets.size(); ++k)
-    {
-        Net& net = into.mNets[k];
-        net = nets[k];
-        net.mNetType = &into;
-        for (Face3D* f = net.mFirstFace; f; f = f->mNextInNet)
-            f->mNet = &net;
-    }
+    into.SetNets(nets);
     from.AllocateNets(0);
 }
 
