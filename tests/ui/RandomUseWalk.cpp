@@ -426,8 +426,15 @@ void RandomUseWalk::SaveRoundTrip(bool text)
     // A model that cannot be written soundly may be refused, with a message.
     if (!std::filesystem::exists(path))
         return;
+    const int pumpsBeforeOpen = mServices.progressPumps;
     if (!mDocument.OpenModelFile(path, CPolyDoc::kOpenQuiet))
     {
+        // An open the walk cancelled from its progress window is not a refusal of the file.
+        if (mServices.cancelAtPump >= pumpsBeforeOpen && mServices.cancelAtPump < mServices.progressPumps)
+        {
+            CheckReadBack(path);
+            return;
+        }
         mReport("save", "File > Open refuses '" + path + "' just saved from the model " + DescribeShape(saved));
         return;
     }
