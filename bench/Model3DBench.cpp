@@ -1,5 +1,7 @@
 #include "kernel/Messages.h"
 #include "kernel/ScriptedServices.h"
+#include "mesh/Edge3D.h"
+#include "mesh/Face3D.h"
 #include "mesh/Model3D.h"
 #include "model/CreatePoly.h"
 #include "model/FaceVert.h"
@@ -10,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <span>
 
 namespace model_3d_bench
 {
@@ -66,5 +69,25 @@ void BM_Model3DColorPartsOfTorus(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(poly.mFaces.mCount));
 }
 BENCHMARK(BM_Model3DColorPartsOfTorus)->Unit(benchmark::kMillisecond);
+
+// Labels and picking number every edge of every facelet; a model without symmetry has a type per
+// facelet, so a lookup that walks the types makes a frame quadratic in the faces.
+void BM_Model3DRunningNumbersOfTypes(benchmark::State& state)
+{
+    Model3D model(nullptr, nullptr);
+    const int32_t quad = 4;
+    for (int i = 0; i < int(state.range(0)); ++i)
+        model.AppendFaceType(std::make_unique<Face3DType>(&model, 1, std::span(&quad, 1)), false);
+    for (auto _ : state)
+    {
+        int64_t sum = 0;
+        for (const Face3DType* type = model.mFaceTypes; type; type = type->mNext)
+            for (int e = 0; e < quad; ++e)
+                sum += Edge3D::GetRunningIndex(&type->mFaces[0].mEdges[size_t(e)]);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_Model3DRunningNumbersOfTypes)->Arg(1000)->Arg(50000)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace model_3d_bench

@@ -89,16 +89,7 @@ int Edge3D::GetRunningIndex(const Edge3D* edge)
     const int face = Face3D::GetIndex(edge->mFace);
     if (face < 0)
         return -1;
-    int base = 0;
-    int faceBase = 0;
-    for (const Face3DType* type = own->mModel ? own->mModel->mFaceTypes : nullptr; type; type = type->mNext)
-    {
-        if (type == own)
-            return base + (face - faceBase) * type->mNumSides + edge->GetIndexInFace();
-        base += type->mNumFaces * type->mNumSides;
-        faceBase += type->mNumFaces;
-    }
-    return -1;
+    return own->mEdgeBase + (face - own->mFaceBase) * own->mNumSides + edge->GetIndexInFace();
 }
 
 int Edge3D::GetLoopNumber(const Edge3D* edge)
@@ -119,16 +110,7 @@ int Edge3D::GetLoopNumber(const Edge3D* edge)
         start += size;
         ++loop;
     }
-    int base = 0;
-    int faceBase = 0;
-    for (const Face3DType* type = own->mModel ? own->mModel->mFaceTypes : nullptr; type; type = type->mNext)
-    {
-        if (type == own)
-            return base + (face - faceBase) * type->mNumLoops + loop;
-        base += type->mNumFaces * type->mNumLoops;
-        faceBase += type->mNumFaces;
-    }
-    return -2;
+    return own->mLoopBase + (face - own->mFaceBase) * own->mNumLoops + loop;
 }
 
 int Edge3D::GetCoincMethod() const

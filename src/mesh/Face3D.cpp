@@ -31,17 +31,12 @@ int Face3D::GetIndex(const Face3D* face)
         return -1;
     if (!face->mType || !face->mType->mModel)
         return -2;
-    int base = 0;
-    for (const Face3DType* type = face->mType->mModel->mFaceTypes; type; type = type->mNext)
-    {
-        if (type == face->mType)
-        {
-            const ptrdiff_t i = face - type->mFaces.get();
-            return i >= 0 && i < type->mNumFaces ? base + int(i) : -2;
-        }
-        base += type->mNumFaces;
-    }
-    return -2;
+    const Face3DType* type = face->mType;
+    type->mModel->EnsureTypePlaces();
+    if (type->mFaceBase < 0)
+        return -2;
+    const ptrdiff_t i = face - type->mFaces.get();
+    return i >= 0 && i < type->mNumFaces ? type->mFaceBase + int(i) : -2;
 }
 
 bool Face3D::Create(FaceVert* element, const RingList* rings, const Transform3D& frame)

@@ -24,6 +24,8 @@ const SymGroup* GroupOf(const Model3D* model)
 Face3DType::Face3DType(Model3D* model, int numFaces, int numRots, Face3DType* next)
     : mModel(model), mNumFaces(std::max(numFaces, 0)), mNext(next)
 {
+    if (mModel)
+        mModel->TypesChanged();
     mFaces = std::make_unique<Face3D[]>(size_t(mNumFaces));
     for (int f = 0; f < mNumFaces; ++f)
         mFaces[size_t(f)].mType = this;
@@ -43,6 +45,8 @@ Face3DType::Face3DType(Model3D* model, int numFaces, int numRots, Face3DType* ne
 Face3DType::Face3DType(Model3D* model, int numFaces, std::span<const int32_t> loopSizes)
     : mModel(model), mNumFaces(std::max(numFaces, 0)), mLoopSizes(loopSizes.begin(), loopSizes.end())
 {
+    if (mModel)
+        mModel->TypesChanged();
     mNumLoops = int32_t(mLoopSizes.size());
     for (int32_t& size : mLoopSizes)
     {
@@ -60,7 +64,11 @@ Face3DType::Face3DType(Model3D* model, int numFaces, std::span<const int32_t> lo
     }
 }
 
-Face3DType::~Face3DType() = default;
+Face3DType::~Face3DType()
+{
+    if (mModel)
+        mModel->TypesChanged();
+}
 
 Face3D* Face3DType::GetFace(int i) const
 {
@@ -73,8 +81,8 @@ int Face3DType::GetIndex(const Face3DType* type)
         return -1;
     if (!type->mModel)
         return -2;
-    return GetIndex(type, (type->mFlags & kFace3DTypeUserFacet) ? type->mModel->mExtraFaceTypes
-                                                                   : type->mModel->mFaceTypes);
+    type->mModel->EnsureTypePlaces();
+    return type->mListIndex;
 }
 
 int Face3DType::GetIndex(const Face3DType* type, const Face3DType* first)
@@ -110,6 +118,8 @@ int Face3DType::GetNumRots() const
 
 void Face3DType::SetLoops(const RingList* rings)
 {
+    if (mModel)
+        mModel->TypesChanged();
     mLoopSizes.clear();
     mNumSides = 0;
     for (const RingList* node = rings; node; node = node->next)

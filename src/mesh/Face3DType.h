@@ -63,4 +63,11 @@ public:
     std::vector<int32_t> mLoopSizes;
     std::vector<int32_t> mTriIndices;  // three edge indices per triangle
     Face3DType* mNext = nullptr;
+
+    // Where this type's facelets, edge slots and loops start in the model's running numbers, and
+    // its place in its list: kept by Model3D::EnsureTypePlaces, -2 (-1 for edges) when not numbered.
+    mutable int32_t mFaceBase = -2;
+    mutable int32_t mEdgeBase = -1;
+    mutable int32_t mLoopBase = -2;
+    mutable int32_t mListIndex = -2;
 };

@@ -114,6 +114,7 @@ Face3DType* Model3D::AppendFaceType(std::unique_ptr<Face3DType> owned, bool user
         return nullptr;
     type->mModel = this;
     type->mNext = nullptr;
+    TypesChanged();
     if (userFacet)
     {
         type->mFlags |= kFace3DTypeUserFacet;
@@ -191,6 +192,36 @@ Vert3D* Model3D::FindVert(const SegVert* segVert, const Vec3D& p)
 Vert3D* Model3D::GetVert(int i) const
 {
     return i >= 0 && i < mNumVerts ? &mVerts[size_t(i)] : nullptr;
+}
+
+void Model3D::EnsureTypePlaces() const
+{
+    if (mPlacesGeneration.load(std::memory_order_acquire) == mTypeGeneration.load(std::memory_order_acquire))
+        return;
+    std::lock_guard<std::mutex> lock(mPlacesLock);
+    const uint64_t generation = mTypeGeneration.load(std::memory_order_acquire);
+    if (mPlacesGeneration.load(std::memory_order_relaxed) == generation)
+        return;
+    int faces = 0, edges = 0, loops = 0, index = 0;
+    for (const Face3DType* type = mFaceTypes; type; type = type->mNext)
+    {
+        type->mFaceBase = faces;
+        type->mEdgeBase = edges;
+        type->mLoopBase = loops;
+        type->mListIndex = index++;
+        faces += type->mNumFaces;
+        edges += type->mNumFaces * type->mNumSides;
+        loops += type->mNumFaces * type->mNumLoops;
+    }
+    index = 0;
+    for (const Face3DType* type = mExtraFaceTypes; type; type = type->mNext)
+    {
+        type->mFaceBase = -2;
+        type->mEdgeBase = -1;
+        type->mLoopBase = -2;
+        type->mListIndex = index++;
+    }
+    mPlacesGeneration.store(generation, std::memory_order_release);
 }
 
 int Model3D::GetNumFaceTypes() const

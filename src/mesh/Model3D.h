@@ -5,8 +5,10 @@
 #include "mesh/Vert3D.h"
 #include "model/FaceletMesh.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -273,6 +275,11 @@ public:
     void CalcNetCentres();
     void SortNetTypes();
 
+    // The running numbers of facelets, edge slots and loops follow the type lists; any change to a
+    // list or to a type's counts calls TypesChanged, and the next lookup numbers the lists again.
+    void TypesChanged() { mTypeGeneration.fetch_add(1, std::memory_order_relaxed); }
+    void EnsureTypePlaces() const;
+
     Poly* mPoly;
     Stellation* mStellation;
     Face3DType* mFaceTypes = nullptr;  // owned
@@ -308,6 +315,9 @@ private:
     std::unordered_multimap<uint64_t, int> mVertIndex;
     int mIndexedVerts = -1;  // vertices in mVertIndex; -1 when none are indexed
     bool mReportedMissingNeigh = false;
+    std::atomic<uint64_t> mTypeGeneration{1};
+    mutable std::atomic<uint64_t> mPlacesGeneration{0};
+    mutable std::mutex mPlacesLock;
 };
 
 // The size of the glue tabs of nets, in the current distance unit.

@@ -66,6 +66,22 @@ TEST(Model3D, FaceletsAreNumberedAcrossTheirTypes)
     EXPECT_EQ(Face3D::GetIndex(&user->mFaces[0]), -2);  // not among the model's own facelets
     EXPECT_FALSE(Model3D::HasNets(nullptr));
     EXPECT_FALSE(Model3D::HasNets(&model));
+    EXPECT_EQ(Edge3D::GetRunningIndex(&b->mFaces[1].mEdges[2]), 2 * 3 + 1 * 4 + 2);
+    EXPECT_EQ(Edge3D::GetLoopNumber(&b->mFaces[1].mEdges[2]), 3);
+
+    // The numbers follow the lists as they change: a type put in front, as the builders do, and a
+    // user facet taken away.
+    Face3DType* front = new Face3DType(&model, 4, 1, model.mFaceTypes);
+    model.mFaceTypes = front;
+    EXPECT_EQ(Face3D::GetIndex(&a->mFaces[1]), 5);
+    EXPECT_EQ(Face3D::GetIndex(&b->mFaces[2]), 8);
+    EXPECT_EQ(Face3DType::GetIndex(b), 2);
+    EXPECT_EQ(Edge3D::GetRunningIndex(&b->mFaces[1].mEdges[2]), 2 * 3 + 1 * 4 + 2);  // the new type has no sides yet
+    const int32_t pair = 2;
+    Face3DType* user2 = model.AppendFaceType(std::make_unique<Face3DType>(&model, 1, std::span(&pair, 1)), true);
+    EXPECT_EQ(Face3DType::GetIndex(user2), 1);
+    model.RemoveUserFacet(0);
+    EXPECT_EQ(Face3DType::GetIndex(user2), 0);
 }
 
 TEST(Model3D, KitBuildsAnEqualEdgedCubeAndRemembersIt)
