@@ -9,7 +9,8 @@
 // --jobs N, --hang S and --kept-mb M (run only), --folder DIR (walk only), --end-at-reset (walk and
 // replay: the process ends at the last measure of the heap, so that a heap profiler's list of blocks
 // never freed is what the walk kept), --shapes (walk and replay: after each step an "M index" line with
-// the model's counts and the panes' types, to find which model a slow step met).
+// the model's counts and name and the panes' types, the active one starred, to find which model a slow
+// step met).
 // A walk reports on stdout, one line each: "B index token" as a step begins, "C index pump" when it
 // was cancelled from its progress window, "E index ms rssKb" as it ends, "F index kind text" for a finding,
 // "D steps peakKb heapStartKb heapEndKb residentStartKb residentEndKb" at the end: the heap the program
@@ -308,9 +309,11 @@ int RunWalk(int seed, int steps, const std::vector<std::string>& replay, const O
                 std::string panes;
                 for (NewView* v = NewView::GetFirstView(); v; v = v->next)
                     if (auto* pane = dynamic_cast<CPolyView*>(v))
-                        panes += std::string(" ") + GetViewTypeName(pane->GetViewType());
-                Say("M " + std::to_string(gStep) + " " +
-                    DescribeShape(ShapeOfModel(document->GetCurrentRecord()->mPoly)) + " |" + panes);
+                        panes += std::string(v == NewView::GetActiveView() ? " *" : " ") +
+                                 GetViewTypeName(pane->GetViewType());
+                const Poly& poly = document->GetCurrentRecord()->mPoly;
+                Say("M " + std::to_string(gStep) + " " + DescribeShape(ShapeOfModel(poly)) + " '" + poly.GetName() +
+                    "' |" + panes);
             }
         }
         --gStep;
