@@ -1,4 +1,5 @@
-// Scene text: a frame of the geodesic sphere of 1,280 faces with a label on every face, and the
+// Scene text: a frame of a geodesic sphere of 1,280 or 9,680 faces with a label on every face (most
+// of the 9,680 smaller than a pixel on screen), and the
 // making of a cached font's glyphs (resolution 48, mipmapped pages). Needs a display (run under
 // Xvfb).
 
@@ -39,9 +40,9 @@ struct TextScene
         }
     }
 
-    // The geodesic sphere of 1,280 faces as the document's model; null, with the reason given to
-    // the benchmark, when there is no display or no model.
-    Poly* BuildSphere(benchmark::State& state)
+    // The geodesic sphere of the frequency (20 f^2 faces) as the document's model; null, with the
+    // reason given to the benchmark, when there is no display or no model.
+    Poly* BuildSphere(benchmark::State& state, int frequency = 8)
     {
         if (!ViewBenchHasDisplay())
         {
@@ -50,8 +51,8 @@ struct TextScene
         }
         document = std::make_unique<CPolyDoc>();
         Poly& poly = document->GetCurrentRecord()->mPoly;
-        BuildPoly(poly, GeodesicSpec(8), false);
-        if (poly.mFaces.mCount != 1280)
+        BuildPoly(poly, GeodesicSpec(frequency), false);
+        if (poly.mFaces.mCount != 20 * frequency * frequency)
         {
             state.SkipWithError("model not built");
             return nullptr;
@@ -78,7 +79,7 @@ void BM_LabelledGeodesicFrame(benchmark::State& state)
 {
     ScopedScriptedServices scripted;
     TextScene scene;
-    Poly* poly = scene.BuildSphere(state);
+    Poly* poly = scene.BuildSphere(state, int(state.range(0)));
     if (!poly)
         return;
     int n = 0;
@@ -94,7 +95,7 @@ void BM_LabelledGeodesicFrame(benchmark::State& state)
         scene.pane->PostOpenGL();
     }
 }
-BENCHMARK(BM_LabelledGeodesicFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LabelledGeodesicFrame)->Arg(8)->Arg(22)->Unit(benchmark::kMillisecond);
 
 // A frame of the geodesic sphere of 1,280 faces with bitmap numbers on every face and vertex (1,922
 // labels, each tested by its anchor's depth) against the same frame without them (argument 0).

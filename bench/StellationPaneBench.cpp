@@ -1,8 +1,8 @@
 // Frames of a turning camera in the stellation pane and the stellation diagram pane of the
 // heptagrammic crossed antiprism (first argument: the pane's type), as a drag draws them, bare or
 // with the cells below numbered (second argument 1); and frames of the dual pane of a drilled
-// toroid with the cell lines shown, whose diagrams have thousands of regions. Needs a display (run
-// under Xvfb).
+// toroid with the cell lines shown, whose diagrams have thousands of regions, and of its face pane,
+// which outlines the face among those regions. Needs a display (run under Xvfb).
 
 #include "ViewBenchModels.h"
 #include "kernel/ScriptedServices.h"
@@ -96,5 +96,34 @@ void BM_DualPaneCellLines(benchmark::State& state)
     cellLines = savedCellLines;
 }
 BENCHMARK(BM_DualPaneCellLines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_FacePaneOfManyRegions(benchmark::State& state)
+{
+    if (!ViewBenchHasDisplay())
+    {
+        state.SkipWithError("needs a display");
+        return;
+    }
+    ScopedScriptedServices scripted;
+    std::unique_ptr<ViewBenchScene> scene = MakeViewBenchScene("face", 800, 700, [](Poly& poly) {
+        static PolyTemplate templ;
+        const LibraryEntry* entry = FindLibraryEntry("Cupola-Drilled Truncated Icosidodecahedron", nullptr, false);
+        return entry && CreateFromLibraryEntry(poly, &templ, entry, false) && poly.mFaces.mCount > 0;
+    });
+    if (!scene)
+        state.SkipWithError("model not built");
+    else
+    {
+        scene->pane->SetViewType(kViewTypeFace, false);
+        scene->pane->RequestFit(1);
+        scene->pane->OnDraw();
+        for (auto _ : state)
+        {
+            scene->pane->RotateView(1, 2.0);
+            scene->pane->OnDraw();
+        }
+    }
+}
+BENCHMARK(BM_FacePaneOfManyRegions)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 }  // namespace
 }  // namespace stellation_pane_bench

@@ -397,7 +397,16 @@ void DrawSceneText(OpenGLView& view, uint32_t word, const Vec3D& anchor, double 
     const float savedWish = GetGlyphPixelsWanted();
     SetGlyphPixelsWanted(0.0f);
     const double em = double(font->GetScale()) * font->GetResolution() * GetTextScaleMultiplier() * scale;
-    SetGlyphPixelsWanted(ProjectedEmPixels(em));
+    const float emPixels = ProjectedEmPixels(em);
+    // Text whose em covers less than a pixel shows as nothing but a smudge, and thousands of such
+    // labels (every face and edge of a big model) made each frame take seconds.
+    if (emPixels > 0.0f && emPixels < 1.0f)
+    {
+        SetGlyphPixelsWanted(savedWish);
+        glPopMatrix();
+        return;
+    }
+    SetGlyphPixelsWanted(emPixels);
     // Glyphs of another size advance by slightly other amounts: the box is measured with them.
     double ox = f.ox, oy = f.oy;
     if (GetGlyphPixelsWanted() > 0.0f)

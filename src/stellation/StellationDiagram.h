@@ -151,6 +151,9 @@ public:
     StellationEdge* FindEdgeAt(double x, double y) const;
     // The used facets from the outermost ring in, and by number within a ring.
     void SortUsedFacets();
+    // The edges on the original face's boundary, each segment once (from the side whose region
+    // comes first in the list), two ends a segment.
+    void CollectOriginalOutline(std::vector<Vec2D>& ends) const;
 
     // ---- Drawing (StellationDiagramDrawing.cpp), through the current scene drawer ----
     // The frame takes diagram points (x, y, 0) into the scene.

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -313,4 +314,34 @@ void StellationDiagram::SortUsedFacets()
     for (size_t i = 0; i < used.size(); ++i)
         used[i]->mNextUsed = i + 1 < used.size() ? used[i + 1] : nullptr;
     mUsedFacets = used.front();
+}
+
+void StellationDiagram::CollectOriginalOutline(std::vector<Vec2D>& ends) const
+{
+    // Counting a region's place along the list for every edge made this quadratic in the regions.
+    std::unordered_map<const StellationRegion*, int> order;
+    order.reserve(size_t(std::max(mNumRegions, 0)));
+    int index = 0;
+    for (const StellationRegion* r = mFirstRegion; r; r = r->next)
+        order.emplace(r, index++);
+    index = 0;
+    for (const StellationRegion* region = mFirstRegion; region; region = region->next, ++index)
+    {
+        const StellationEdge* e = region->mEdge;
+        for (int i = 0; e && i < kWalkLimit; ++i)
+        {
+            const SegVert* end = e->GetEnd();
+            const StellationRegion* across = e->mTwin ? e->mTwin->mRegion : nullptr;
+            const auto other = across ? order.find(across) : order.end();
+            const bool first = other == order.end() || index < other->second;
+            if ((e->mFlags & kEdgeOnOriginalBoundary) && first && end)
+            {
+                ends.push_back(e->mStart->mPos);
+                ends.push_back(end->mPos);
+            }
+            e = e->mNext;
+            if (e == region->mEdge)
+                break;
+        }
+    }
 }

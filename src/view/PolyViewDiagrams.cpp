@@ -293,24 +293,12 @@ void CPolyView::DrawFaceView()
         return;
     }
     // The outline: the diagram's edges on the face's boundary, each segment once.
+    std::vector<Vec2D> outline;
+    GetStellationDiagram(type)->CollectOriginalOutline(outline);
     std::vector<Vec3D> ends;
-    for (const StellationRegion* region = GetStellationDiagram(type)->mFirstRegion; region; region = region->next)
-    {
-        const StellationEdge* e = region->mEdge;
-        for (int i = 0; e && i < 100000; ++i)
-        {
-            const SegVert* end = e->GetEnd();
-            const bool first = !e->mTwin || !e->mTwin->mRegion || region->GetIndex() < e->mTwin->mRegion->GetIndex();
-            if ((e->mFlags & kEdgeOnOriginalBoundary) && first && end)
-            {
-                ends.push_back(Vec3D{e->mStart->mPos.x, e->mStart->mPos.y, 0});
-                ends.push_back(Vec3D{end->mPos.x, end->mPos.y, 0});
-            }
-            e = e->mNext;
-            if (e == region->mEdge)
-                break;
-        }
-    }
+    ends.reserve(outline.size());
+    for (const Vec2D& p : outline)
+        ends.push_back(Vec3D{p.x, p.y, 0});
     DrawLinesInEdgeColour(*this, ends);
     SetLighting(lighting);
     DrawFaceDiagram(face);

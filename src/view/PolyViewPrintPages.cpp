@@ -246,12 +246,10 @@ void CPolyView::PrintFacePage(PaperOutput& out, const PageRect& rect, int n, int
         if (GetStellationSettings().showOriginalEdges)
         {
             device.SelectWidePen(kOriginalEdgePenWidth);
-            for (const StellationRegion* region = diagram->mFirstRegion; region; region = region->next)
-                ForEachRegionEdge(region, [&](const StellationEdge* e) {
-                    const bool first = !e->mTwin || !e->mTwin->mRegion || region->GetIndex() < e->mTwin->mRegion->GetIndex();
-                    if ((e->mFlags & kEdgeOnOriginalBoundary) && first)
-                        DrawEdge(out, e, m);
-                });
+            std::vector<Vec2D> outline;
+            diagram->CollectOriginalOutline(outline);
+            for (size_t i = 0; i + 1 < outline.size(); i += 2)
+                out.DrawLine2D(ApplyAffine2D(m, outline[i]), ApplyAffine2D(m, outline[i + 1]));
         }
     }
     // The diagram's diagnostic numbers, as the pane shows them.

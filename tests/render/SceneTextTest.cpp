@@ -604,6 +604,29 @@ StrokeRuns RunsAcross(const std::vector<int>& row)
 }
 }  // namespace
 
+// Labels of a big model that show smaller than a pixel are left out: thousands of them made each
+// frame take seconds and showed nothing.
+TEST_F(SceneTextTest, TextSmallerThanAPixelIsLeftOut)
+{
+    SizeView(200, 200);
+    const struct
+    {
+        double em;
+        bool drawn;
+    } kCases[] = {{0.3, false}, {0.8, false}, {1.5, true}, {12.0, true}};
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.em);
+        Runs().clear();
+        DrawWith([&] {
+            mView->UsePixelProjection();
+            DrawSceneText(*mView, kTextFlat, Vec3D{100.0, 100.0, 0.0}, float(c.em / 48.0), -1.0f, "17", 0, nullptr,
+                          nullptr);
+        });
+        EXPECT_EQ(!Drawn().empty(), c.drawn);
+    }
+}
+
 // A white "H" drawn 6 and 9 pixels to the em keeps its two stems apart when drawn as scene text, from
 // glyphs made at about that size; the 48 px glyphs shrunk through their mipmaps blur them together.
 // A stem 110 pixels to the em keeps a sharp edge where the 48 px glyph, stretched, smears it.

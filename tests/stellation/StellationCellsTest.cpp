@@ -12,12 +12,16 @@
 #include "stellation/StellationCellGeometry.h"
 #include "stellation/StellationCellLayer.h"
 #include "stellation/StellationCells.h"
+#include "stellation/StellationDiagram.h"
 #include "stellation/StellationSurface.h"
 #include "support/RecordingShell.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -216,6 +220,49 @@ TEST(StellationCells, OriginalCellsAreWhatTheFacesEnclose)
         }
         EXPECT_TRUE(st->IsOriginal());
         EXPECT_EQ(st->mNumChangedCells, 0);
+    }
+}
+
+TEST(StellationCells, AFaceOutlineRunsRoundThePerimeterOnce)
+{
+    // Convex faces crossed by many lines, a pentagon whose sides other lines cross, and a pentagram.
+    const struct
+    {
+        const char* name;
+        const char* config;
+    } kCases[] = {{"icosahedron", "3.3.3.3.3"},
+                  {"dodecahedron", "5.5.5"},
+                  {"great dodecahedron", "(5.5.5.5.5)/2"},
+                  {"small stellated dodecahedron", "5/2.5/2.5/2.5/2.5/2"},
+                  {"truncated icosahedron", "5.6.6"}};
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        ScopedScriptedServices scripted;
+        auto model = BuildModel(c.config);
+        ASSERT_NE(model, nullptr);
+        Stellation* st = BuildStellation(*model);
+        ASSERT_TRUE(st->IsBuilt());
+        for (const FaceType* type : PlaneTypes(st))
+        {
+            const FaceVert* face = type->mFirstFace;
+            double perimeter = 0.0;
+            for (int i = 0; i < face->mNumSides; ++i)
+                perimeter += Vec3Distance(face->mNeighbours[i]->mPoint,
+                                          face->mNeighbours[(i + 1) % face->mNumSides]->mPoint);
+            std::vector<Vec2D> ends;
+            GetStellationDiagram(type)->CollectOriginalOutline(ends);
+            ASSERT_EQ(ends.size() % 2, 0u);
+            double length = 0.0;
+            std::set<std::pair<std::pair<double, double>, std::pair<double, double>>> segments;
+            for (size_t i = 0; i < ends.size(); i += 2)
+            {
+                length += std::hypot(ends[i + 1].x - ends[i].x, ends[i + 1].y - ends[i].y);
+                auto a = std::make_pair(ends[i].x, ends[i].y), b = std::make_pair(ends[i + 1].x, ends[i + 1].y);
+                EXPECT_TRUE(segments.insert(std::minmax(a, b)).second) << "a segment twice";
+            }
+            EXPECT_NEAR(length, perimeter, 1e-9 * perimeter) << "type " << type->mIndex;
+        }
     }
 }
 

@@ -6,10 +6,11 @@
 //   orvane_random_use describe 'TOKENS'            the steps in words
 // Options: --silence S (longest step without a progress tick, 10), --cancel-after S (a step still busy
 // is cancelled from its progress window, 20), --skip-known (leave out the steps known to break),
-// --jobs N, --hang S and --kept-mb M (run only), --folder DIR (walk only), --end-at-reset (walk and
-// replay: the process ends at the last measure of the heap, so that a heap profiler's list of blocks
-// never freed is what the walk kept), --shapes (walk and replay: after each step an "M index" line with
-// the model's counts and the panes' types, to find which model a slow step met).
+// --jobs N, --hang S and --kept-mb M (run only), --folder DIR (walk and replay; a replay without one
+// gets a new empty folder, as each walk of a run does), --end-at-reset (walk and replay: the process
+// ends at the last measure of the heap, so that a heap profiler's list of blocks never freed is what
+// the walk kept), --shapes (walk and replay: after each step an "M index" line with the model's counts
+// and name and the panes' types, the active one starred, to find which model a slow step met).
 // A walk reports on stdout, one line each: "B index token" as a step begins, "C index pump" when it
 // was cancelled from its progress window, "E index ms rssKb" as it ends, "F index kind text" for a finding,
 // "D steps peakKb heapStartKb heapEndKb residentStartKb residentEndKb" at the end: the heap the program
@@ -251,6 +252,17 @@ int RunWalk(int seed, int steps, const std::vector<std::string>& replay, const O
     CPolyDoc::UseManualTourTimer(true);
     SetDropDownChooser([](wxMenu&, int) { return int(wxID_NONE); });
     std::string folder = options.folder;
+    if (folder.empty() && !replay.empty())
+    {
+        // A replay starts, as its walk did, in an empty folder of its own: files another replay left
+        // (a tour, a saved model) would change what its steps open, and replays side by side would
+        // write over each other's saves.
+        char fresh[] = "/tmp/orvane-replay-XXXXXX";
+        if (!mkdtemp(fresh))
+            return 2;
+        folder = fresh;
+        std::fprintf(stderr, "orvane_random_use: replaying in %s\n", fresh);
+    }
     if (folder.empty())
     {
         const char* home = std::getenv("HOME");
@@ -308,9 +320,11 @@ int RunWalk(int seed, int steps, const std::vector<std::string>& replay, const O
                 std::string panes;
                 for (NewView* v = NewView::GetFirstView(); v; v = v->next)
                     if (auto* pane = dynamic_cast<CPolyView*>(v))
-                        panes += std::string(" ") + GetViewTypeName(pane->GetViewType());
-                Say("M " + std::to_string(gStep) + " " +
-                    DescribeShape(ShapeOfModel(document->GetCurrentRecord()->mPoly)) + " |" + panes);
+                        panes += std::string(v == NewView::GetActiveView() ? " *" : " ") +
+                                 GetViewTypeName(pane->GetViewType());
+                const Poly& poly = document->GetCurrentRecord()->mPoly;
+                Say("M " + std::to_string(gStep) + " " + DescribeShape(ShapeOfModel(poly)) + " '" + poly.GetName() +
+                    "' |" + panes);
             }
         }
         --gStep;
