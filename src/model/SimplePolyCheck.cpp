@@ -50,7 +50,8 @@ SurfaceFault FindSurfaceFault(SimplePoly& poly)
                 if (f.mList[i] == f.mList[j])
                     return SurfaceFault::kRepeatedCorner;
     }
-    poly.CreateVertexFaceLists(false);
+    // Made anew: a caller that changed faces may have left the lists as they were.
+    poly.CreateVertexFaceLists(true);
     for (int fi = 0; fi < poly.mNumFaces; ++fi)
     {
         const SimpleFace& f = poly.mFaces[fi];
