@@ -498,6 +498,16 @@ bool CheckTemporaryVerts(const SimplePoly* poly);
 // included) and how many of those lie in f's plane, facing either way (c). Reads a's face list,
 // which CreateVertexFaceLists makes.
 void CountFacesAtEdge(const SimpleFace& f, SimpleVert& a, const SimpleVert& b, bool countCoplanar, int& k, int& c);
+// What keeps a model's faces from closing into surfaces its analysis can walk round every vertex: a
+// face with one vertex at two corners, or an edge held by an odd number of faces. Makes the
+// vertices' face lists.
+enum class SurfaceFault
+{
+    kNone,
+    kRepeatedCorner,
+    kOddEdge,
+};
+SurfaceFault FindSurfaceFault(SimplePoly& poly);
 
 // Faces of a part added from firstFace (its vertices from firstVert) on that lie on faces of the
 // model before it vanish in pairs with them, merging their vertices; an added face on a model face

@@ -38,6 +38,40 @@ void CountFacesAtEdge(const SimpleFace& f, SimpleVert& a, const SimpleVert& b, b
     }
 }
 
+SurfaceFault FindSurfaceFault(SimplePoly& poly)
+{
+    for (int fi = 0; fi < poly.mNumFaces; ++fi)
+    {
+        const SimpleFace& f = poly.mFaces[fi];
+        if (f.mFlags & SimpleElem::kTemp)
+            continue;
+        for (int j = 1; j < f.mNum; ++j)
+            for (int i = 0; i < j; ++i)
+                if (f.mList[i] == f.mList[j])
+                    return SurfaceFault::kRepeatedCorner;
+    }
+    // Made anew: a caller that changed faces may have left the lists as they were.
+    poly.CreateVertexFaceLists(true);
+    for (int fi = 0; fi < poly.mNumFaces; ++fi)
+    {
+        const SimpleFace& f = poly.mFaces[fi];
+        if (f.mFlags & SimpleElem::kTemp)
+            continue;
+        for (int j = 0; j < f.mNum; ++j)
+        {
+            SimpleVert* a = f.GetVert(j);
+            const SimpleVert* b = f.GetVert((j + 1) % f.mNum);
+            if (!a || !b)
+                continue;
+            int k, c;
+            CountFacesAtEdge(f, *a, *b, false, k, c);
+            if (k & 1)
+                return SurfaceFault::kOddEdge;
+        }
+    }
+    return SurfaceFault::kNone;
+}
+
 namespace
 {
 // Asks whether to replace the faces by the hull of the vertices; true when the user chose the hull.

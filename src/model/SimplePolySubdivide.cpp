@@ -50,7 +50,7 @@ std::unique_ptr<SimplePoly> SimplePoly::Subdivide(const SimplePoly& source, int 
     result->mFlags &= ~kMayGrow;
 
     result->mNumVerts = grid.VertsMade();
-    if (grid.FacesMade() != result->mNumFaces)
+    if (grid.FacesMade() + grid.FacesLeftOut() != result->mNumFaces)
         InternalError("Subdivide: faceIdx %d != mNumFaces %d", grid.FacesMade(), result->mNumFaces);
     result->mNumFaces = grid.FacesMade();
 

@@ -1,6 +1,8 @@
 #include "model/SubdivisionGrid.h"
 
+#include "kernel/Messages.h"
 #include "kernel/Progress.h"
+#include "kernel/Tolerance.h"
 #include "model/SimplePoly.h"
 
 #include <memory>
@@ -105,10 +107,44 @@ bool SubdivisionGrid::FillPolygon(const Vec3D* corners, int numCorners, const Ve
     }
     if (numCorners == 3)
         return FillTriangle(apex, points[0], points[1], color, opacity);
+    // A crossed polygon's centre may fall on one of its corners: the two triangles of the fan at
+    // that corner have no area, and would each hold that point twice. The fan is taken from the
+    // corner without them, which covers the same.
+    int apexCorner = -1;
+    for (int i = 0; i < numCorners && apexCorner < 0; ++i)
+    {
+        if (Vec3Equal(points[size_t(i)], apex, kTol))
+        {
+            apexCorner = i;
+            apex = points[size_t(i)];
+        }
+    }
     for (int i = 0; i < numCorners; ++i)
     {
-        if (!FillTriangle(apex, points[size_t(i)], points[size_t((i + 1) % numCorners)], color, opacity))
+        const int next = (i + 1) % numCorners;
+        if (i == apexCorner || next == apexCorner)
+        {
+            mFacesLeftOut += mFrequency * mFrequency;
+            continue;
+        }
+        if (!FillTriangle(apex, points[size_t(i)], points[size_t(next)], color, opacity))
             return false;
     }
     return true;
+}
+
+bool SubdivisionGrid::CheckClosed(bool geodesic)
+{
+    const SurfaceFault fault = FindSurfaceFault(mResult);
+    if (fault == SurfaceFault::kNone)
+        return true;
+    const char* what = geodesic ? "make a geodesic sphere of" : "subdivide the faces of";
+    if (fault == SurfaceFault::kRepeatedCorner)
+        ErrorMessage("Can't %s this model: some of its faces have two corners in the same place.", what);
+    else if (geodesic)
+        ErrorMessage("Can't %s this model: points of different faces lie in the same direction from the centre, "
+                     "and would meet on the sphere.", what);
+    else
+        ErrorMessage("Can't %s this model: points of different faces would fall in the same place.", what);
+    return false;
 }

@@ -22,12 +22,20 @@ public:
     SubdivisionGrid(SimplePoly& result, int frequency, int totalFaces);
 
     // A triangle as one grid from its apex, any other polygon as the fan of triangles about the
-    // centroid; with geodesic every corner and the centroid are first put at unit distance. False
-    // when the user cancelled or a record could not be had.
+    // centroid (from the corner the centroid falls on, if any); with geodesic every corner and the
+    // centroid are first put at unit distance. False when the user cancelled or a record could not
+    // be had.
     bool FillPolygon(const Vec3D* corners, int numCorners, const Vec3D& centroid, bool geodesic, uint32_t color,
                      float opacity);
 
+    // After the last polygon: false, telling the user why, when grid points that fell in one place
+    // (corners of the model in one place, or in one direction from the centre for a geodesic
+    // sphere) leave the result no closed surface.
+    bool CheckClosed(bool geodesic);
+
     int FacesMade() const { return mFacesMade; }
+    // Counted in the size but not made: the fan triangles of no area at a corner a centre fell on.
+    int FacesLeftOut() const { return mFacesLeftOut; }
     int VertsMade() const { return mNextVert; }
 
 private:
@@ -40,4 +48,5 @@ private:
     int mTotalFaces;
     int mNextVert = 0;
     int mFacesMade = 0;
+    int mFacesLeftOut = 0;
 };

@@ -107,9 +107,11 @@ std::unique_ptr<SimplePoly> Subdivide(Poly& poly, bool geodesic, int frequency)
     result->mFlags &= ~SimplePoly::kMayGrow;
 
     result->mNumVerts = grid.VertsMade();
-    if (grid.FacesMade() != result->mNumFaces)
+    if (grid.FacesMade() + grid.FacesLeftOut() != result->mNumFaces)
         InternalError("Subdivide: faceIdx %d != mNumFaces %d", grid.FacesMade(), result->mNumFaces);
     result->mNumFaces = grid.FacesMade();
+    if (!grid.CheckClosed(geodesic))
+        return nullptr;
 
     const char* name = poly.GetNameFor(false);
     if (geodesic)

@@ -208,6 +208,20 @@ bool CPolyView::AddFromMemory(int slot)
     if (!compound || !compound->RemoveAllCoincidentFaces(0, true, 4))
         return false;
     compound->BlendCoplanarFaces(SimplePoly::kBlendAsk, nullptr, nullptr);
+    // A pane can put an open or collapsed surface in memory; no model can be built of a compound
+    // with it.
+    switch (FindSurfaceFault(*compound))
+    {
+    case SurfaceFault::kNone:
+        break;
+    case SurfaceFault::kRepeatedCorner:
+        ErrorMessage("You can't add these models.\nSome of their faces have two corners in the same place.");
+        return false;
+    case SurfaceFault::kOddEdge:
+        ErrorMessage("You can't add these models.\nTheir faces don't close up into surfaces: an odd number of "
+                     "faces meet at some edges.");
+        return false;
+    }
     return SetModelFromSimplePoly(compound.get(), GetCurrentPoly(), kUndoAddFromMemory, true, true);
 }
 

@@ -1,5 +1,7 @@
 #include "kernel/Progress.h"
 #include "kernel/ScriptedServices.h"
+#include "model/CreatePoly.h"
+#include "model/Poly.h"
 #include "model/SimplePoly.h"
 
 #include <gtest/gtest.h>
@@ -186,6 +188,46 @@ TEST(Subdivide, FacesWithTwoCornersMakeNothingAndAreReported)
     EXPECT_EQ(result->mNumFaces, 4);
     ASSERT_NE(scope.services.LastCall("MessageBox"), nullptr);
     EXPECT_EQ(scope.services.LastCall("MessageBox")->caption, "Internal Error");
+}
+
+// A crossed hexagon whose centre is its fourth corner, as the duals of some toroids have: the fan
+// about the centre had two triangles at that corner holding it twice, which left no surface to
+// walk round it. The hexagon closed by a cone of six triangles to a point below.
+TEST(Subdivide, ACrossedFaceWhoseCentreIsACornerIsFannedFromThatCorner)
+{
+    ScopedScriptedServices scope;
+    const std::vector<Vec3D> points = {{2, 0, 1},  {0, 2, 1},  {-2, 1, 1},        {0, 0, 1},
+                                       {-1, -2, 1}, {1, -1, 1}, {0.3, 0.2, -3.0}};
+    std::vector<Face> faces = {{0, 1, 2, 3, 4, 5}};
+    for (int i = 0; i < 6; ++i)
+        faces.push_back({6, (i + 1) % 6, i});
+    auto source = MakePoly(points, faces, "Crossed");
+    for (int mode : {0, int(SimplePoly::kGeodesic)})
+    {
+        for (int n : {1, 3})
+        {
+            SCOPED_TRACE(std::to_string(mode) + " at " + std::to_string(n));
+            scope.services.Clear();
+            auto result = SimplePoly::Subdivide(*source, mode, n);
+            ASSERT_NE(result, nullptr);
+            // Four triangles of the hexagon's fan and the six of the cone, each cut into n^2.
+            EXPECT_EQ(result->mNumFaces, (4 + 6) * n * n);
+            for (int f = 0; f < result->mNumFaces; ++f)
+            {
+                const SimpleFace& face = result->mFaces[f];
+                EXPECT_TRUE(face.mList[0] != face.mList[1] && face.mList[1] != face.mList[2] &&
+                            face.mList[2] != face.mList[0])
+                    << "face " << f;
+            }
+            bool closed = false;
+            const int edges = CountEdges(*result, closed);
+            EXPECT_TRUE(closed);
+            EXPECT_EQ(result->mNumVerts - edges + result->mNumFaces, 2);
+            Poly made;
+            EXPECT_TRUE(CreatePoly(result.get(), &made, false, true));
+            EXPECT_EQ(scope.services.CountCalls("MessageBox"), 0) << scope.services.LastCall("MessageBox")->text;
+        }
+    }
 }
 
 namespace

@@ -1,5 +1,6 @@
 // Subdivided faces and geodesic spheres from the side of an analysed model that is shown.
 
+#include "ElementFixtures.h"
 #include "HemiPolyhedra.h"
 #include "OperationTestModels.h"
 #include "kernel/Progress.h"
@@ -250,6 +251,86 @@ TEST(PolySubdivide, RefusalsSayWhy)
         scripted.services.Clear();
         EXPECT_EQ(Subdivide(hemi, geodesic, 2), nullptr);
         EXPECT_EQ(LastMessage(scripted.services), kInfiniteMessage);
+    }
+}
+
+namespace
+{
+// Two unit cubes side by side: the squares of each long side lie in one plane, so their poles, the
+// dual's vertices, fall in one place.
+FacedSolid TwoCubesInARow()
+{
+    FacedSolid solid;
+    for (double x : {0.0, 1.0, 2.0})
+        for (double y : {-0.5, 0.5})
+            for (double z : {-0.5, 0.5})
+                solid.verts.push_back(Vec3D{x - 1.0, y, z});
+    // Vertex 4i + 2j + k is at x step i, y step j, z step k.
+    auto at = [](int i, int j, int k) { return 4 * i + 2 * j + k; };
+    solid.faces.push_back({at(0, 0, 0), at(0, 0, 1), at(0, 1, 1), at(0, 1, 0)});
+    solid.faces.push_back({at(2, 0, 0), at(2, 1, 0), at(2, 1, 1), at(2, 0, 1)});
+    for (int i = 0; i < 2; ++i)
+    {
+        solid.faces.push_back({at(i, 0, 0), at(i + 1, 0, 0), at(i + 1, 0, 1), at(i, 0, 1)});
+        solid.faces.push_back({at(i, 1, 0), at(i, 1, 1), at(i + 1, 1, 1), at(i + 1, 1, 0)});
+        solid.faces.push_back({at(i, 0, 0), at(i, 1, 0), at(i + 1, 1, 0), at(i + 1, 0, 0)});
+        solid.faces.push_back({at(i, 0, 1), at(i + 1, 0, 1), at(i + 1, 1, 1), at(i, 1, 1)});
+    }
+    return solid;
+}
+
+FacedSolid SmallStellatedDodecahedron()
+{
+    const PolySpec spec = SmallStellatedDodecahedronSpec();
+    return FacedSolid{spec.verts, spec.faces};
+}
+}  // namespace
+
+// The dual of a model with coplanar faces has their poles in one place, so some of its faces have
+// two corners there: nothing cut from those faces closes into a surface the analysis can walk. The
+// user is told why, and no check inside the analysis speaks.
+TEST(PolySubdivide, FacesWithTwoCornersInOnePlaceAreRefusedWithTheReason)
+{
+    ScopedScriptedServices scripted;
+    ScopedModelScale scale;
+    Poly cubes;
+    ASSERT_TRUE(BuildAnalysedPoly(cubes, TwoCubesInARow()));
+    cubes.SetShowDual(true);
+    for (bool geodesic : {false, true})
+    {
+        for (int frequency : {1, 2})
+        {
+            SCOPED_TRACE(std::string(geodesic ? "geodesic" : "subdivided") + " at " + std::to_string(frequency));
+            scripted.services.Clear();
+            std::unique_ptr<SimplePoly> result = Subdivide(cubes, geodesic, frequency);
+            if (result)
+            {
+                Poly made;
+                EXPECT_TRUE(CreatePoly(result.get(), &made, false, true));
+            }
+            EXPECT_EQ(result, nullptr);
+            EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 1);
+            EXPECT_EQ(LastMessage(scripted.services),
+                      std::string("Can't ") + (geodesic ? "make a geodesic sphere of" : "subdivide the faces of") +
+                          " this model: some of its faces have two corners in the same place.");
+        }
+    }
+
+    // The cubes themselves, and a model whose points meet only where that closes the surface: each
+    // pentagram's centre, seen from the centre, lies on the spike it is about.
+    for (const FacedSolid& solid : {TwoCubesInARow(), SmallStellatedDodecahedron()})
+    {
+        for (bool geodesic : {false, true})
+        {
+            scripted.services.Clear();
+            Poly base;
+            ASSERT_TRUE(BuildAnalysedPoly(base, solid));
+            std::unique_ptr<SimplePoly> result = Subdivide(base, geodesic, 2);
+            ASSERT_NE(result, nullptr);
+            Poly made;
+            EXPECT_TRUE(CreatePoly(result.get(), &made, false, true));
+            EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0) << LastMessage(scripted.services);
+        }
     }
 }
 

@@ -216,6 +216,30 @@ TEST_F(MemoryCommandsTest, AddFromMemoryMakesTheCompound)
     EXPECT_EQ(refusal->text, "You can't add these models.\nOne is 3D and the other is 4D.");
     EXPECT_EQ(Current().mFaces.mCount, 14);
     EXPECT_EQ(GetUndoStepCount(), 0);
+
+    // An open surface in a slot, as a pane can put there: a cube without its top. The compound
+    // has edges of one face, which no model can be built of.
+    auto open = std::make_unique<SimplePoly>(8, 5);
+    for (int i = 0; i < 8; ++i)
+        open->GetVert(i)->SetPos(Vec3D{i & 1 ? 1.0 : -1.0, i & 2 ? 1.0 : -1.0, i & 4 ? 1.0 : -1.0});
+    const int sides[5][4] = {{0, 2, 3, 1}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (int f = 0; f < 5; ++f)
+    {
+        SimpleFace* face = open->GetFace(f);
+        face->SetNumVerts(4);
+        for (int k = 0; k < 4; ++k)
+            face->SetVert(k, open->GetVert(sides[f][k]));
+    }
+    SetMemorySlot(2, std::move(open));
+    mServices.services.Clear();
+    RunCommand(kCmdAddFromMemory3);
+    EXPECT_EQ(mServices.services.CountCalls("MessageBox"), 1);
+    refusal = mServices.services.LastCall("MessageBox");
+    ASSERT_NE(refusal, nullptr);
+    EXPECT_EQ(refusal->text, "You can't add these models.\nTheir faces don't close up into surfaces: an odd number of "
+                             "faces meet at some edges.");
+    EXPECT_EQ(Current().mFaces.mCount, 14);
+    EXPECT_EQ(GetUndoStepCount(), 0);
 }
 
 bool SameCamera(const ViewSnapshot& a, const ViewSnapshot& b)
