@@ -168,7 +168,7 @@ void Model3D::AssignTabSides()
                                                                    std::vector<std::pair<Edge3D*, bool>>(rankOf.size()));
         ForEachCopyEdge(*type, [&](int copy, Edge3D& e, const Edge3D& at) {
             const auto found = rankOf.find(&at);
-            if (found != rankOf.end() && IsOpenEdge(e) && !(e.mFlags & kEdge3DMeeting))
+            if (found != rankOf.end() && IsOpenEdge(e))
                 inOrder[size_t(copy)][found->second.first] = {&e, found->second.second};
         });
         for (const auto& places : inOrder)
