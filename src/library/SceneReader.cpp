@@ -839,7 +839,8 @@ void SceneReader::ReadPostTokens()
                 edge->mFlags = (edge->mFlags & ~kTabKinds) | kEdge3DTabSingle | kEdge3DTabSide;
                 break;
             case kTokEdgeTabSingleWithout:
-                edge->mFlags = (edge->mFlags & ~kTabKinds) | kEdge3DTabSingle;
+                // The nets made before the items were read may have put a tab on this side.
+                edge->mFlags = (edge->mFlags & ~(kTabKinds | kEdge3DTabSide)) | kEdge3DTabSingle;
                 break;
             default:
                 edge->mFlags = (edge->mFlags & ~kTabKinds) | kEdge3DTabDouble;

@@ -129,7 +129,7 @@ void Net::DrawUnfolded()
                         std::swap(a, b);
                 }
                 drawer.SetLineWidth(cutMode && (e.mFlags & kEdge3DUserCut) ? 3.0f * width : width);
-                DrawSegment(drawer, a, b, e.mTab ? ColorRGB{0.0f, 0.0f, 0.0f} : options.mDefaultEdgeColor);
+                DrawSegment(drawer, a, b, s->CopyEdge(k).mTab ? ColorRGB{0.0f, 0.0f, 0.0f} : options.mDefaultEdgeColor);
             }
         drawer.SetLineStipple(0);
         if (picking)

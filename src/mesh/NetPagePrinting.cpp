@@ -364,11 +364,13 @@ void PrintNetItem(PaperOutput& out, const PageItem& item, const NetPrintOptions&
                     out.DrawLine2DCoords(x2, y2, x2 + m.x, y2 + m.y);
                 }
             }
-            if (e.mTab && !o.kitView)
+            // The copy's own tab, on the first net's layout.
+            const NetTab* tab = s->CopyEdge(k).mTab;
+            if (tab && !o.kitView)
             {
                 device.SelectPen(kPaperPenTab);
                 out.MoveTo(x1, y1);
-                for (const Vec2D& p : e.mTab->GetOutline())
+                for (const Vec2D& p : tab->GetOutline())
                 {
                     int x, y;
                     item.ToPageRounded(p, x, y);

@@ -471,8 +471,9 @@ void DrawnBounds(const NetType& type, Vec2D& lo, Vec2D& hi)
         lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
         hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
     };
-    if (const Net* first = type.GetFirstNet())
-        for (const Face3D* f = first->mFirstFace; f; f = f->mNextInNet)
+    // Copies share the first net's layout, each with its own tabs.
+    for (int n = 0; n < type.mNumNets; ++n)
+        for (const Face3D* f = type.mNets[size_t(n)].mFirstFace; f; f = f->mNextInNet)
             for (int k = 0; k < f->mType->mNumSides; ++k)
             {
                 const Edge3D& e = f->mEdges[size_t(k)];

@@ -23,6 +23,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -40,14 +41,6 @@ void ForEachFace(Face3DType* types, Visit visit)
     for (Face3DType* type = types; type; type = type->mNext)
         for (int f = 0; f < type->mNumFaces; ++f)
             visit(type->mFaces[size_t(f)]);
-}
-
-template <class Visit>
-void ForEachNetEdge(const Net& net, Visit visit)
-{
-    for (Face3D* f = net.mFirstFace; f; f = f->mNextInNet)
-        for (int k = 0; k < f->mType->mNumSides; ++k)
-            visit(f->mEdges[size_t(k)]);
 }
 
 bool IsUserType(const NetType* type)
@@ -768,6 +761,102 @@ void Model3D::DeleteTabs()
     });
 }
 
+namespace
+{
+// Each open edge of the copy that carries a tab, by its place in the type's first net; copies with
+// the same places get the same tabs.
+std::vector<char> TabPlaces(const Net& first, const Net& copy)
+{
+    std::vector<char> places;
+    for (const Face3D *from = first.mFirstFace, *to = copy.mFirstFace; from && to; from = from->mNextInNet, to = to->mNextInNet)
+        for (int j = 0; j < std::min(from->mType->mNumSides, to->mType->mNumSides); ++j)
+        {
+            const Edge3D& e = to->CopyEdge(j);
+            places.push_back((e.mFlags & kEdge3DTabSide) && !(e.mFlags & (kEdge3DJoinBits | kEdge3DMeeting)));
+        }
+    return places;
+}
+
+// The tabs of one copy in its type's layout: cut to the facelets they are glued under, clear of
+// the net, and divided where two meet.
+template <class KeepAnswering>
+void BuildNetTabs(Net& net, double height, KeepAnswering& keepAnswering)
+{
+    // In the order of the first net's edges, so that any copy with these sides makes these tabs.
+    std::vector<Edge3D*> tabbed;
+    for (Face3D* f = net.mFirstFace; f; f = f->mNextInNet)
+        for (int k = 0; k < f->mType->mNumSides; ++k)
+        {
+            Edge3D& e = f->CopyEdge(k);
+            if ((e.mFlags & kEdge3DTabSide) && !(e.mFlags & (kEdge3DJoinBits | kEdge3DMeeting)))
+            {
+                e.mTab = new NetTab();
+                tabbed.push_back(&e);
+            }
+        }
+    // The outlines are cut as plain lists, and handed to the tabs once.
+    // A tab starts no taller than its 60-degree sides will leave it. A taller one, as on the
+    // short edges of a small scale, reaches across the rest of the net, and the cuts made
+    // there leave a piece of it far from its edge.
+    std::vector<std::vector<Vec2D>> outlines(tabbed.size());
+    for (size_t i = 0; i < tabbed.size(); ++i)
+    {
+        Vec2D d;
+        double length = 0.0;
+        const bool hasLength = NetDirection(*tabbed[i], d, length);
+        outlines[i] = NetTab::UntrimmedOutline(
+            tabbed[i], hasLength ? std::min(height, TallestTabOnEdge(length)) : height);
+    }
+    std::vector<char> hadCorners(tabbed.size());
+    for (size_t i = 0; i < tabbed.size(); ++i)
+        hadCorners[i] = !outlines[i].empty();
+    const NetFaceGrid netFaces(net);
+    for (size_t i = 0; i < tabbed.size(); ++i)
+    {
+        FitTab(*tabbed[i], outlines[i], netFaces);
+        keepAnswering();
+    }
+    // Each pair once, the earlier tab first; tabs only shrink, so the pairs whose boxes meet
+    // now are all that can meet later.
+    std::vector<std::pair<Vec2D, Vec2D>> boxes(tabbed.size());
+    std::vector<char> bounded(tabbed.size());
+    for (size_t i = 0; i < tabbed.size(); ++i)
+    {
+        bounded[i] = OutlineBounds(outlines[i], boxes[i].first, boxes[i].second);
+        if (!bounded[i])
+            boxes[i] = {Vec2D{1.0, 1.0}, Vec2D{-1.0, -1.0}};
+    }
+    const BoxGrid tabGrid(boxes);
+    std::vector<NetSide> sides;
+    sides.reserve(tabbed.size());
+    for (const Edge3D* e : tabbed)
+        sides.emplace_back(*e);
+    std::vector<int> near;
+    for (size_t i = 0; i < tabbed.size(); ++i)
+    {
+        if (!bounded[i])
+            continue;
+        keepAnswering();
+        tabGrid.Find(boxes[i].first, boxes[i].second, near);
+        for (int j : near)
+        {
+            if (size_t(j) <= i || !bounded[i] || !bounded[size_t(j)] ||
+                !BoxesOverlap(boxes[i].first, boxes[i].second, boxes[size_t(j)].first, boxes[size_t(j)].second))
+                continue;
+            DivideTabs(sides[i], sides[size_t(j)], outlines[i], outlines[size_t(j)]);
+            for (const size_t k : {i, size_t(j)})
+                bounded[k] = OutlineBounds(outlines[k], boxes[k].first, boxes[k].second);
+        }
+    }
+    for (size_t i = 0; i < tabbed.size(); ++i)
+    {
+        if (hadCorners[i] && outlines[i].empty())
+            ReportEmptyTab();
+        tabbed[i]->mTab->SetOutline(outlines[i]);
+    }
+}
+}  // namespace
+
 void Model3D::BuildTabs()
 {
     // Tabs are made for every outline edge of a net: under the progress window the window keeps
@@ -783,81 +872,23 @@ void Model3D::BuildTabs()
     {
         if (IsUserType(type))
             continue;
-        Net* first = type->GetFirstNet();
-        std::vector<Edge3D*> tabbed;
-        ForEachNetEdge(*first, [&](Edge3D& e) {
-            if ((e.mFlags & kEdge3DTabSide) && !(e.mFlags & (kEdge3DJoinBits | kEdge3DMeeting)))
+        // Every copy has the first net's layout but its own tab sides: the tabs are made once for
+        // each set of sides, on the first copy that has it.
+        const Net* first = type->GetFirstNet();
+        std::map<std::vector<char>, const Net*> made;
+        for (int k = 0; k < type->mNumNets; ++k)
+        {
+            Net& copy = type->mNets[size_t(k)];
+            const auto [at, isNew] = made.emplace(TabPlaces(*first, copy), &copy);
+            if (isNew)
             {
-                e.mTab = new NetTab();
-                tabbed.push_back(&e);
-            }
-        });
-        // The outlines are cut as plain lists, and handed to the tabs once.
-        // A tab starts no taller than its 60-degree sides will leave it. A taller one, as on the
-        // short edges of a small scale, reaches across the rest of the net, and the cuts made
-        // there leave a piece of it far from its edge.
-        std::vector<std::vector<Vec2D>> outlines(tabbed.size());
-        for (size_t i = 0; i < tabbed.size(); ++i)
-        {
-            Vec2D d;
-            double length = 0.0;
-            const bool hasLength = NetDirection(*tabbed[i], d, length);
-            outlines[i] = NetTab::UntrimmedOutline(
-                tabbed[i], hasLength ? std::min(height, TallestTabOnEdge(length)) : height);
-        }
-        std::vector<char> hadCorners(tabbed.size());
-        for (size_t i = 0; i < tabbed.size(); ++i)
-            hadCorners[i] = !outlines[i].empty();
-        const NetFaceGrid netFaces(*first);
-        for (size_t i = 0; i < tabbed.size(); ++i)
-        {
-            FitTab(*tabbed[i], outlines[i], netFaces);
-            keepAnswering();
-        }
-        // Each pair once, the earlier tab first; tabs only shrink, so the pairs whose boxes meet
-        // now are all that can meet later.
-        std::vector<std::pair<Vec2D, Vec2D>> boxes(tabbed.size());
-        std::vector<char> bounded(tabbed.size());
-        for (size_t i = 0; i < tabbed.size(); ++i)
-        {
-            bounded[i] = OutlineBounds(outlines[i], boxes[i].first, boxes[i].second);
-            if (!bounded[i])
-                boxes[i] = {Vec2D{1.0, 1.0}, Vec2D{-1.0, -1.0}};
-        }
-        const BoxGrid tabGrid(boxes);
-        std::vector<NetSide> sides;
-        sides.reserve(tabbed.size());
-        for (const Edge3D* e : tabbed)
-            sides.emplace_back(*e);
-        std::vector<int> near;
-        for (size_t i = 0; i < tabbed.size(); ++i)
-        {
-            if (!bounded[i])
+                BuildNetTabs(copy, height, keepAnswering);
                 continue;
-            keepAnswering();
-            tabGrid.Find(boxes[i].first, boxes[i].second, near);
-            for (int j : near)
-            {
-                if (size_t(j) <= i || !bounded[i] || !bounded[size_t(j)] ||
-                    !BoxesOverlap(boxes[i].first, boxes[i].second, boxes[size_t(j)].first, boxes[size_t(j)].second))
-                    continue;
-                DivideTabs(sides[i], sides[size_t(j)], outlines[i], outlines[size_t(j)]);
-                for (const size_t k : {i, size_t(j)})
-                    bounded[k] = OutlineBounds(outlines[k], boxes[k].first, boxes[k].second);
             }
-        }
-        for (size_t i = 0; i < tabbed.size(); ++i)
-        {
-            if (hadCorners[i] && outlines[i].empty())
-                ReportEmptyTab();
-            tabbed[i]->mTab->SetOutline(outlines[i]);
-        }
-        for (int k = 1; k < type->mNumNets; ++k)
-        {
-            const Face3D* from = first->mFirstFace;
-            for (Face3D* to = type->mNets[size_t(k)].mFirstFace; from && to; from = from->mNextInNet, to = to->mNextInNet)
+            Face3D* to = copy.mFirstFace;
+            for (const Face3D* from = at->second->mFirstFace; from && to; from = from->mNextInNet, to = to->mNextInNet)
                 for (int j = 0; j < std::min(from->mType->mNumSides, to->mType->mNumSides); ++j)
-                    if (const NetTab* tab = from->mEdges[size_t(j)].mTab)
+                    if (const NetTab* tab = from->CopyEdge(j).mTab)
                         to->CopyEdge(j).mTab = new NetTab(*tab);
         }
     }
@@ -902,71 +933,4 @@ void PlaceTabFolded(Edge3D& e, double turn)
     for (TabPoint* p = e.mTab->mFirstPoint; p; p = p->next)
         p->mFoldedPos = TabPointTo3D(frame, p->mPos);
     e.mTab->mNormal = frame.z;
-}
-
-namespace
-{
-constexpr uint32_t kTabKindBits = kEdge3DTabNone | kEdge3DTabSingle | kEdge3DTabDouble;
-
-void SetEdgeTabBits(Edge3D* e, uint32_t kindBit, bool tabSide, bool setSide)
-{
-    if (!e)
-        return;
-    e->mFlags = (e->mFlags & ~kTabKindBits) | kindBit;
-    if (setSide)
-        e->mFlags = tabSide ? (e->mFlags | kEdge3DTabSide) : (e->mFlags & ~kEdge3DTabSide);
-}
-}  // namespace
-
-void ChooseTabKind(Model3D* mesh, int kind)
-{
-    if (!mesh)
-        return;
-    Edge3D* selected = mesh->mSelectedEdge;
-    if (!selected)
-    {
-        if (kind == 0)
-            return;
-        GetNetTabSettings().tabType = kind;
-    }
-    else
-    {
-        // The sides are read from the first nets; the copies follow them.
-        Edge3D* e = selected->GetFirstNetEdge();
-        Edge3D* o = e->GetNeighInNet(false);
-        Edge3D* oFirst = o ? o->GetFirstNetEdge() : nullptr;
-        const uint32_t bit = EdgeTabFlag(kind);
-        if (kind == kTabTypeSingle)
-        {
-            // Already single: the tab changes sides; else it starts on the selected side.
-            const bool here = (e->mFlags & kEdge3DTabSingle) ? !(e->mFlags & kEdge3DTabSide) : true;
-            for (Edge3D* x : {selected, e})
-                SetEdgeTabBits(x, bit, here, true);
-            for (Edge3D* x : {o, oFirst})
-                SetEdgeTabBits(x, bit, !here, true);
-        }
-        else
-        {
-            for (Edge3D* x : {selected, e, o, oFirst})
-                SetEdgeTabBits(x, bit, false, false);
-        }
-    }
-    mesh->CreateTabs();
-}
-
-int GetShownTabKind(const Model3D* mesh)
-{
-    const Edge3D* e = mesh ? mesh->mSelectedEdge : nullptr;
-    if (!e)
-    {
-        const int type = GetNetTabSettings().tabType;
-        return type == 0 ? 1 : type;
-    }
-    if (e->mFlags & kEdge3DTabNone)
-        return 1;
-    if (e->mFlags & kEdge3DTabSingle)
-        return 2;
-    if (e->mFlags & kEdge3DTabDouble)
-        return 3;
-    return 0;
 }

@@ -86,12 +86,13 @@ void Face3D::DrawTabs(int mode, double scale, const Face3D* representative) cons
     const float oldWidth = drawer.SetLineWidth(GetRenderSettings().edgeWidth * drawer.LineScale());
     for (int k = 0; k < mType->mNumSides; ++k)
     {
-        const Edge3D& e = mEdges[size_t(k)];
+        // A copy drawn on this layout shows its own tabs: copies differ in which sides carry one.
+        const Edge3D& named = source->CopyEdge(k);
+        const Edge3D& e = representative ? named : mEdges[size_t(k)];
         if (!e.mTab || !e.mTab->mFirstPoint)
             continue;
         if (mode != kFaceDrawNet && !e.ShowsFoldedTab())
             continue;
-        const Edge3D& named = source->CopyEdge(k);
         if (picking)
             drawer.SetGLSelectionItem(kPickTab, Edge3D::GetRunningIndex(&named));
         const bool selected = model && model->mSelectedEdge == &named;

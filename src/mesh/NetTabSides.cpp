@@ -1,6 +1,5 @@
-// Which side of each cut carries the glue tab. A net type prints its first net once for each of
-// its copies, so a side is a place in that first net, and the same place serves every copy's cut:
-// with single tabs the two places of every cut are given opposite answers where the cuts allow it.
+// Which side of each cut carries the glue tab. Every copy of a net type has its own sides, so with
+// single tabs the two sides of every cut, between copies or within one, get opposite answers.
 
 #include "mesh/Model3D.h"
 
@@ -32,7 +31,8 @@ bool IsOpenEdge(const Edge3D& e)
     return !(e.mFlags & (kEdge3DJoinBits | kEdge3DMeeting));
 }
 
-// Each edge of every copy with the edge at its place in the type's first net.
+// Each edge of every copy (numbered from 0, the first net) with the edge at its place in the
+// type's first net.
 template <class Visit>
 void ForEachCopyEdge(const NetType& type, Visit visit)
 {
@@ -42,13 +42,14 @@ void ForEachCopyEdge(const NetType& type, Visit visit)
         const Face3D* from = first->mFirstFace;
         for (Face3D* to = type.mNets[size_t(k)].mFirstFace; from && to; from = from->mNextInNet, to = to->mNextInNet)
             for (int j = 0; j < std::min(from->mType->mNumSides, to->mType->mNumSides); ++j)
-                visit(to->CopyEdge(j), from->mEdges[size_t(j)]);
+                visit(k, to->CopyEdge(j), from->mEdges[size_t(j)]);
     }
 }
 
-// The choice over the places of single tabs: each cut asks that one of its two places carries a
-// tab. A component of cuts that alternates (no odd cycle) gets exactly one tab per cut; where an
-// odd cycle of printed copies makes that impossible, a cut left without a tab gets one on both.
+// The choice over the sides of single tabs: each cut asks that one of its two sides carries a
+// tab. Sides pair up across cuts, so a cut between two free sides gets exactly one tab; where an
+// edge of more facelets chains partners into a ring that cannot alternate, a cut left without a
+// tab gets one on its free side.
 class TabSideChoice
 {
 public:
@@ -135,15 +136,17 @@ void Model3D::AssignTabSides()
     const uint32_t kinds = kEdge3DTabNone | kEdge3DTabSingle | kEdge3DTabDouble;
     TabSideChoice choice;
     std::unordered_map<const Edge3D*, int> placeOf;
-    // The places of the first nets, in outline order, with the answer each would start with:
-    // alternating round the outline keeps neighbouring tabs apart.
+    // Each copy's open edges, in the order of its type's first net's outline, each with the
+    // answer it would start with: alternating round the outline keeps neighbouring tabs apart,
+    // and copies that start alike mostly end alike.
     std::vector<std::pair<int, bool>> order;
-    bool alternate = false;
     for (NetType* type = mNetTypes; type; type = type->mNext)
     {
         if (IsUserFacetNetType(type))
             continue;
         Net* first = type->GetFirstNet();
+        std::unordered_map<const Edge3D*, std::pair<size_t, bool>> rankOf;
+        bool alternate = false;
         Net::EdgeCursor cursor;
         while (Edge3D* start = first->FindFreeEdge(kEdge3DScratch, cursor))
         {
@@ -151,23 +154,8 @@ void Model3D::AssignTabSides()
             for (int guard = 0; r && guard < kMaxSideWalk; ++guard)
             {
                 r->mFlags |= kEdge3DScratch;
-                const uint32_t kind = r->mFlags & kinds;
-                if (!(r->mFlags & kEdge3DMeeting) && !placeOf.count(r))
-                {
-                    const bool free = !kind && single && r->IsConvex();
-                    bool on = false;
-                    if (kind & kEdge3DTabSingle)
-                        on = (r->mFlags & kEdge3DTabSide) != 0;
-                    else
-                        on = (kind & kEdge3DTabDouble) || (!kind && (single || tabType == kTabTypeDouble));
-                    const int i = choice.Add(r, free, on);
-                    placeOf[r] = i;
-                    if (free)
-                    {
-                        order.emplace_back(i, !alternate);
-                        alternate = !alternate;
-                    }
-                }
+                if (!(r->mFlags & kEdge3DMeeting) && rankOf.emplace(r, std::pair(rankOf.size(), alternate)).second)
+                    alternate = !alternate;
                 r = r->NextOutlineEdge(false);
                 if (r == start)
                     break;
@@ -176,40 +164,51 @@ void Model3D::AssignTabSides()
             start->mFlags |= kEdge3DScratch;
         }
         first->ClearEdgeFlags(kEdge3DScratch);
+        std::vector<std::vector<std::pair<Edge3D*, bool>>> inOrder(size_t(type->mNumNets),
+                                                                   std::vector<std::pair<Edge3D*, bool>>(rankOf.size()));
+        ForEachCopyEdge(*type, [&](int copy, Edge3D& e, const Edge3D& at) {
+            const auto found = rankOf.find(&at);
+            if (found != rankOf.end() && IsOpenEdge(e))
+                inOrder[size_t(copy)][found->second.first] = {&e, found->second.second};
+        });
+        for (const auto& places : inOrder)
+            for (const auto& [e, startOn] : places)
+            {
+                if (!e || placeOf.count(e))
+                    continue;
+                const uint32_t kind = e->mFlags & kinds;
+                const bool free = !kind && single && e->IsConvex();
+                bool on = false;
+                if (kind & kEdge3DTabSingle)
+                    on = (e->mFlags & kEdge3DTabSide) != 0;
+                else
+                    on = (kind & kEdge3DTabDouble) || (!kind && (single || tabType == kTabTypeDouble));
+                const int i = choice.Add(e, free, on);
+                placeOf[e] = i;
+                if (free)
+                    order.emplace_back(i, startOn);
+            }
     }
     if (single)
     {
-        // Every copy's open edges with their places, so that the cuts between copies and
-        // between types are seen; in net order, so that the choice is the same every time.
-        std::vector<std::pair<const Edge3D*, int>> copies;
-        std::unordered_map<const Edge3D*, size_t> copyIndex;
-        for (NetType* type = mNetTypes; type; type = type->mNext)
-            if (!IsUserFacetNetType(type))
-                ForEachCopyEdge(*type, [&](Edge3D& e, Edge3D& at) {
-                    const auto found = placeOf.find(&at);
-                    if (found != placeOf.end() && IsOpenEdge(e))
-                    {
-                        copyIndex[&e] = copies.size();
-                        copies.emplace_back(&e, found->second);
-                    }
-                });
-        for (size_t k = 0; k < copies.size(); ++k)
+        // Every cut joins two sides of its own: between copies, within one, or between types.
+        for (size_t i = 0; i < choice.Size(); ++i)
         {
-            const auto& [e, i] = copies[k];
-            const Edge3D* o = e->GetNeighInNet(false);
-            const auto found = o ? copyIndex.find(o) : copyIndex.end();
-            if (found == copyIndex.end() || copies[found->second].second == i)
+            const Edge3D* o = choice.GetPlace(int(i))->GetNeighInNet(false);
+            const auto found = o ? placeOf.find(o) : placeOf.end();
+            if (found == placeOf.end())
             {
-                // No partner, or one in no net with tabs: this side takes the tab. So does a
-                // place whose copies meet each other across the cut: both sides print the same.
-                if (choice.IsFree(i))
-                    choice.Force(i);
+                // No partner, or one in no net with tabs: this side takes the tab.
+                if (choice.IsFree(int(i)))
+                    choice.Force(int(i));
             }
-            else if (found->second > k)
+            else if (choice.IsFree(int(i)) || choice.IsFree(found->second))
             {
-                const int j = copies[found->second].second;
-                if (choice.IsFree(i) || choice.IsFree(j))
-                    choice.Link(i, j);
+                // Each pair once: from its lower side, or from this one when the partner's own
+                // partner is another edge of a ring of more facelets.
+                const int j = found->second;
+                if (size_t(j) > i || choice.GetPlace(j)->GetNeighInNet(false) != choice.GetPlace(int(i)))
+                    choice.Link(int(i), j);
             }
         }
     }
@@ -217,9 +216,4 @@ void Model3D::AssignTabSides()
     for (size_t i = 0; i < choice.Size(); ++i)
         if (choice.IsOn(int(i)))
             choice.GetPlace(int(i))->mFlags |= kEdge3DTabSide;
-    for (NetType* type = mNetTypes; type; type = type->mNext)
-        if (!IsUserFacetNetType(type))
-            ForEachCopyEdge(*type, [](Edge3D& e, const Edge3D& at) {
-                e.mFlags = (e.mFlags & ~kEdge3DTabSide) | (at.mFlags & kEdge3DTabSide);
-            });
 }

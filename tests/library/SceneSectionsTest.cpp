@@ -9,6 +9,7 @@
 #include "kernel/ColorRGB.h"
 #include "kernel/FaceImage.h"
 #include "kernel/Mat4.h"
+#include "kernel/NetTabSettings.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/Shell.h"
 #include "kernel/UnitSettings.h"
@@ -20,6 +21,8 @@
 #include "mesh/Face3D.h"
 #include "mesh/Face3DType.h"
 #include "mesh/Model3D.h"
+#include "mesh/Net.h"
+#include "mesh/NetTab.h"
 #include "mesh/StellationMesh.h"
 #include "model/CreatePoly.h"
 #include "model/ElemList.h"
@@ -123,6 +126,7 @@ protected:
     void TearDown() override
     {
         GetUnitSettings() = mUnits;
+        GetNetTabSettings() = mTabs;
         GetFacetingSettings() = mFaceting;
         GetElementDisplayOptions() = mDisplay;
         GetStellationSettings() = mStellationSettings;
@@ -210,6 +214,7 @@ protected:
 
 private:
     UnitSettings mUnits = GetUnitSettings();
+    NetTabSettings mTabs = GetNetTabSettings();
     FacetingSettings mFaceting = GetFacetingSettings();
     ElementDisplayOptions mDisplay = GetElementDisplayOptions();
     StellationSettings mStellationSettings = GetStellationSettings();
@@ -433,6 +438,62 @@ TEST_F(SceneSectionsTest, CutsAndTabsOfTheNetsComeBackOnTheSameEdges)
                   "Note: Some edges have been cut\nTo see them use "
                   "\"Selection->Mouse Selection Mode->Cut/Uncut Edges\"");
         EXPECT_EQ(Messages(), 0);
+    }
+}
+
+// The edges of the mesh by running number that carry a tab.
+std::vector<bool> TabbedEdges(const Model3D& model)
+{
+    std::vector<bool> tabbed;
+    for (int i = 0; const Edge3D* e = model.GetEdge(i); ++i)
+        tabbed.push_back(e->mTab != nullptr);
+    return tabbed;
+}
+
+TEST_F(SceneSectionsTest, ASingleTabMovedOnACopyOfANetComesBackOnTheSameSide)
+{
+    // The cube in two copies of one net of three squares, with single tabs.
+    GetUnitSettings().mMaxFacesPerNet = 3;
+    GetNetTabSettings().tabType = kTabTypeSingle;
+    PolyTemplate templ;
+    Poly poly;
+    BuildLibraryModel(poly, templ, "4.4.4");
+    Model3D* mesh = GetStellationMesh(*GetFaceStellation(poly), true);
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_TRUE(mesh->mNetTypes && mesh->mNetTypes->mNumNets == 2 && !mesh->mNetTypes->mNext);
+    // A cut of the second copy to the first, its tab moved across by hand.
+    Edge3D* chosen = nullptr;
+    for (const Face3D* f = mesh->mNetTypes->mNets[1].mFirstFace; f && !chosen; f = f->mNextInNet)
+        for (int k = 0; k < 4 && !chosen; ++k)
+        {
+            Edge3D* e = &f->mEdges[size_t(k)];
+            const Edge3D* o = e->GetNeighInNet(false);
+            if (!(e->mFlags & kEdge3DJoinBits) && o && o->mFace->mNet == &mesh->mNetTypes->mNets[0])
+                chosen = e;
+        }
+    ASSERT_NE(chosen, nullptr);
+    mesh->mSelectedEdge = chosen;
+    const bool hadTab = chosen->mTab != nullptr;
+    ChooseTabKind(mesh, kTabTypeSingle);
+    if (hadTab)
+        ChooseTabKind(mesh, kTabTypeSingle);
+    mesh->mSelectedEdge = nullptr;
+    // The tab is now on the side it was not on.
+    EXPECT_EQ(chosen->mTab != nullptr, !hadTab);
+    EXPECT_EQ(chosen->GetNeighInNet(false)->mTab != nullptr, hadTab);
+    const std::vector<bool> tabbed = TabbedEdges(*mesh);
+    // Two trees of three squares join 4 of the 12 edges: 8 cuts, each with one tab.
+    EXPECT_EQ(std::count(tabbed.begin(), tabbed.end(), true), 8);
+
+    for (Form form : kForms)
+    {
+        SCOPED_TRACE(FormName(form));
+        PolyTemplate readTemplate;
+        Poly read;
+        ASSERT_TRUE(RoundTrip(poly, form, read, readTemplate));
+        const Model3D* back = GetFaceStellation(read)->PeekModel3D();
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(TabbedEdges(*back), tabbed);
     }
 }
 

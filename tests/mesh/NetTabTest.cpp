@@ -335,35 +335,42 @@ TEST_F(NetTabTest, ASingleTabIsCutDownToTheFaceletItIsGluedUnder)
     EXPECT_EQ(tabs, 3);
 }
 
-TEST_F(NetTabTest, CopiesOfANetCarryTheFirstNetsTabs)
+TEST_F(NetTabTest, EveryCopysTabsHangOffItsOwnSidesOnTheSharedLayout)
 {
+    // One face per net: every square and every hexagon is a copy, some with their numbering turned.
     GetUnitSettings().mMaxFacesPerNet = 1;
-    Built cube = Build("Truncated Octahedron");
-    ASSERT_TRUE(cube.mesh);
-    cube.mesh->CreateNets();
-    int compared = 0;
-    for (const NetType* t = cube.mesh->mNetTypes; t; t = t->mNext)
-    {
-        const Net& first = t->mNets[0];
-        for (int n = 1; n < t->mNumNets; ++n)
-            for (const Face3D *f = first.mFirstFace, *g = t->mNets[size_t(n)].mFirstFace; f && g;
-                 f = f->mNextInNet, g = g->mNextInNet)
+    GetNetTabSettings().tabType = kTabTypeSingle;
+    Built to = Build("Truncated Octahedron");
+    ASSERT_TRUE(to.mesh);
+    to.mesh->CreateNets();
+    const double height = to.mesh->mNetTypes->GetTabAllowance();
+    ASSERT_GT(height, 0.0);
+    int tabs = 0;
+    for (const NetType* t = to.mesh->mNetTypes; t; t = t->mNext)
+        for (int n = 0; n < t->mNumNets; ++n)
+            for (const Face3D* f = t->mNets[size_t(n)].mFirstFace; f; f = f->mNextInNet)
                 for (int k = 0; k < f->mType->mNumSides; ++k)
                 {
-                    const NetTab* a = f->mEdges[size_t(k)].mTab;
-                    const NetTab* b = g->mEdges[size_t(k)].mTab;
-                    ASSERT_EQ(a != nullptr, b != nullptr);
-                    if (!a)
+                    const Edge3D& e = f->mEdges[size_t(k)];
+                    if (!e.mTab)
                         continue;
-                    const std::vector<Vec2D> pa = a->GetOutline(), pb = b->GetOutline();
-                    ASSERT_EQ(pa.size(), pb.size());
-                    for (size_t i = 0; i < pa.size(); ++i)
-                        EXPECT_TRUE(Vec2Equal(pa[i], pb[i], 1e-9));
-                    ++compared;
+                    ++tabs;
+                    // In the layout the copy is drawn on, each corner lies outside the edge, to the
+                    // right of it (the facelets run counter-clockwise), no further than the tab height.
+                    const Vec2D a = e.mNetPos, b = e.GetNext()->mNetPos;
+                    const double length = std::hypot(b.x - a.x, b.y - a.y);
+                    for (const Vec2D& p : e.mTab->GetOutline())
+                    {
+                        const double along = ((p.x - a.x) * (b.x - a.x) + (p.y - a.y) * (b.y - a.y)) / length;
+                        const double out = ((b.x - a.x) * (a.y - p.y) - (b.y - a.y) * (a.x - p.x)) / length;
+                        EXPECT_GE(along, -1e-9);
+                        EXPECT_LE(along, length + 1e-9);
+                        EXPECT_GE(out, -1e-9);
+                        EXPECT_LE(out, height + 1e-9);
+                    }
                 }
-    }
-    // 72 edges, less the 4 and 6 of the first square and the first hexagon.
-    EXPECT_EQ(compared, 62);
+    // 14 faces in 14 nets: all 36 edges cut, each with one tab.
+    EXPECT_EQ(tabs, 36);
 }
 
 TEST_F(NetTabTest, ASingleTabUnderItsOwnNetSwingsPastItsRestAngleAndSettles)
@@ -693,22 +700,12 @@ namespace net_tab_test
 {
 namespace
 {
-// The seams of the model on paper: a net type prints its first net once for each of its copies,
-// so each side of a cut carries the tab its place in that first net carries.
+// The seams of the model: each cut with the tabs on its two sides. Copies of a net share their
+// type's layout on paper, but each carries the tabs of its own sides.
 struct CutTabs
 {
     int cuts = 0, tabs = 0, withNone = 0;
 };
-
-const Edge3D* AsPrinted(const Edge3D* e)
-{
-    const Net* net = e->mFace->mNet;
-    const Net* first = net && net->mNetType ? net->mNetType->GetFirstNet() : nullptr;
-    if (!first || first == net)
-        return e;
-    const int sides = e->mFace->mType->mNumSides;
-    return first->GetEdge(net->FindFace(e->mFace), ((e->GetIndexInFace() - e->mFace->mCopyTurn) % sides + sides) % sides);
-}
 
 CutTabs CountCutTabs(Model3D& mesh)
 {
@@ -718,60 +715,11 @@ CutTabs CountCutTabs(Model3D& mesh)
         if (!e.mFace->mNet || (e.mFlags & (kEdge3DJoinBits | kEdge3DMeeting)) || !p || p < &e)
             return;
         ++c.cuts;
-        const Edge3D* a = AsPrinted(&e);
-        const Edge3D* b = AsPrinted(p);
-        const int n = (a->mTab != nullptr) + (b->mTab != nullptr);
+        const int n = (e.mTab != nullptr) + (p->mTab != nullptr);
         c.tabs += n;
         c.withNone += n == 0;
     });
     return c;
-}
-
-// Cuts whose two sides are one place on paper: copies of a net print alike, so such a cut
-// carries a tab on both sides or on none.
-int CountSamePlaceCuts(Model3D& mesh)
-{
-    int same = 0;
-    ForEachEdge(mesh, [&](Edge3D& e) {
-        const Edge3D* p = e.GetNeighInNet(false);
-        if (!e.mFace->mNet || (e.mFlags & (kEdge3DJoinBits | kEdge3DMeeting)) || !p || p < &e)
-            return;
-        same += AsPrinted(&e) == AsPrinted(p);
-    });
-    return same;
-}
-
-// The fewest tabs on paper that leave no cut without one, by trying every choice of the places
-// that carry a tab; -1 when there are too many places to try.
-int FewestTabs(Model3D& mesh)
-{
-    std::map<const Edge3D*, int> places;
-    std::vector<std::pair<int, int>> cuts;
-    ForEachEdge(mesh, [&](Edge3D& e) {
-        const Edge3D* p = e.GetNeighInNet(false);
-        if (!e.mFace->mNet || (e.mFlags & (kEdge3DJoinBits | kEdge3DMeeting)) || !p || p < &e)
-            return;
-        const int a = places.emplace(AsPrinted(&e), int(places.size())).first->second;
-        const int b = places.emplace(AsPrinted(p), int(places.size())).first->second;
-        cuts.emplace_back(a, b);
-    });
-    if (places.size() > 20)
-        return -1;
-    int fewest = -1;
-    for (uint32_t on = 0; on < (1u << places.size()); ++on)
-    {
-        int tabs = 0;
-        bool covered = true;
-        for (const auto& [a, b] : cuts)
-        {
-            const int n = int((on >> a) & 1u) + int((on >> b) & 1u);
-            covered = covered && n > 0;
-            tabs += n;
-        }
-        if (covered && (fewest < 0 || tabs < fewest))
-            fewest = tabs;
-    }
-    return fewest;
 }
 
 // The tabs on the printed pages: every copy each type asks for laid out on one large page and
@@ -825,7 +773,8 @@ TEST_F(NetTabTest, SingleTabsPutOneTabOnEveryCutAcrossNetsAndHandCutsAndDoubleTa
     ASSERT_TRUE(ti.mesh);
     Model3D& mesh = *ti.mesh;
     // Nets as the unfolder grows them (one of them a pentagon printed twelve times), nets of at
-    // most five faces, and every face a net of its own.
+    // most five faces (two of them alike), and every face a net of its own: copies of one net meet
+    // each other across cuts, and at one face per net a hexagon meets a copy of itself.
     for (const int maxFaces : {1000000, 5, 1})
     {
         SCOPED_TRACE(maxFaces);
@@ -838,25 +787,14 @@ TEST_F(NetTabTest, SingleTabsPutOneTabOnEveryCutAcrossNetsAndHandCutsAndDoubleTa
         // Each net is a tree of its faces: 32 faces in n nets leave 32 - n of the 90 edges joined.
         EXPECT_EQ(single.cuts, 90 - 32 + nets);
         EXPECT_EQ(single.withNone, 0);
-        if (maxFaces == 1)
-        {
-            // Twenty printed hexagons alike, and twelve pentagons: where the turn about a
-            // hexagon-hexagon edge takes one hexagon to the other, both sides are one place on
-            // paper and carry a tab together. No fewer tabs can serve every cut.
-            EXPECT_EQ(single.tabs, FewestTabs(mesh));
-            EXPECT_GT(single.tabs, single.cuts);
-        }
-        else
-        {
-            const int samePlace = CountSamePlaceCuts(mesh);
-            EXPECT_EQ(single.tabs, single.cuts + samePlace);
-            EXPECT_EQ(CountPrintedTabs(mesh), single.tabs);
-        }
+        EXPECT_EQ(single.tabs, single.cuts);
+        EXPECT_EQ(CountPrintedTabs(mesh), single.cuts);
         GetNetTabSettings().tabType = kTabTypeDouble;
         mesh.CreateTabs();
         const CutTabs twice = CountCutTabs(mesh);
         EXPECT_EQ(twice.cuts, single.cuts);
         EXPECT_EQ(twice.tabs, 2 * twice.cuts);
+        EXPECT_EQ(CountPrintedTabs(mesh), 2 * twice.cuts);
     }
 
     // J37 cut by hand into its two cupolas and two strips of four squares of the prism between.

@@ -1,9 +1,10 @@
 // Nets printed across pages, read back from their PDF files: the faces that a page edge cuts are
-// filled up to that edge, no page only repeats what another holds whole, and the parts of a net
-// spread over pages are marked so that they can be matched.
+// filled up to that edge, no page only repeats what another holds whole, the parts of a net
+// spread over pages are marked so that they can be matched, and each cut has its tabs.
 
 #include "PaneFixture.h"
 #include "PdfReadBack.h"
+#include "mesh/MeshFixtures.h"
 
 #include "kernel/NetTabSettings.h"
 #include "kernel/UnitSettings.h"
@@ -66,10 +67,10 @@ protected:
         return mFiles.back();
     }
 
-    // The truncated icosahedron's nets at 4 cm edges on A4 with 1 cm margins.
-    Model3D* TruncatedIcosahedronNets(int maxFaces)
+    // The truncated icosahedron's nets (or another model's) at 4 cm edges on A4 with 1 cm margins.
+    Model3D* TruncatedIcosahedronNets(int maxFaces, const char* model = "Truncated Icosahedron")
     {
-        if (!OpenModel("Truncated Icosahedron"))
+        if (!OpenModel(model))
             return nullptr;
         CPolyView* pane = Pane(0);
         pane->SetViewType(kViewTypeNet2D, false);
@@ -211,6 +212,73 @@ TEST_F(NetPagePrintingTest, NetsAcrossPagesAreFilledToThePageEdgesAndEveryPageAd
         page = 0;
         for (NetPage* p = layout.mPages; p; p = p->mNext, ++page)
             EXPECT_GT(ownSamples[page], 0) << "page " << page + 1 << " only repeats others";
+    }
+}
+
+// The glue tabs of a printed PDF, from its vector paths: a tab is one unbroken run of strokes in
+// the tab pen, each starting where the one before ended, between the lines of its net.
+int CountPdfTabs(const std::string& pdf)
+{
+    const double tabGrey = 0x60 / 255.0, near = 0.01;
+    int tabs = 0;
+    for (int page = 1, pages = PdfPages(pdf); page <= pages; ++page)
+    {
+        const PdfSegment* last = nullptr;
+        for (const PdfSegment& s : PdfStrokes(pdf, page))
+        {
+            const bool tab = std::fabs(s.colour - tabGrey) < 0.01;
+            if (tab && !(last && std::fabs(last->x1 - s.x0) < near && std::fabs(last->y1 - s.y0) < near))
+                ++tabs;
+            last = tab ? &s : nullptr;
+        }
+    }
+    return tabs;
+}
+
+TEST_F(NetPagePrintingTest, SingleTabsPrintOneTabOnEveryCutAndDoubleTabsTwo)
+{
+    struct Case
+    {
+        const char* name;
+        const char* model;
+        int maxFaces;
+        bool handCut;
+        int edges, faces, nets;
+    };
+    // The truncated icosahedron in one net and in seven nets of at most five faces (two of them
+    // alike, printed as two copies of one); J37 cut by hand into its two cupolas and two strips of
+    // squares, each a net printed twice.
+    const Case cases[] = {{"one net", "Truncated Icosahedron", 1000000, false, 90, 32, 1},
+                          {"five faces per net", "Truncated Icosahedron", 5, false, 90, 32, 7},
+                          {"J37 cut by hand", "Elongated Square Gyrobicupola", 1000000, true, 48, 26, 4}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Model3D* mesh = TruncatedIcosahedronNets(c.maxFaces, c.model);
+        ASSERT_TRUE(mesh);
+        if (c.handCut)
+        {
+            ASSERT_TRUE(CutIntoCupolasAndStrips(*mesh));
+        }
+        int nets = 0;
+        for (const NetType* t = mesh->mNetTypes; t; t = t->mNext)
+            nets += t->mNumNets;
+        EXPECT_EQ(nets, c.nets);
+        // Each net is a tree of its faces: every edge not joined in one is a cut.
+        const int cuts = c.edges - (c.faces - nets);
+        for (const int kind : {kTabTypeSingle, kTabTypeDouble})
+        {
+            // Double tabs once: the case whose copies meet.
+            if (kind == kTabTypeDouble && c.nets != 7)
+                continue;
+            GetNetTabSettings().tabType = kind;
+            mesh->CreateTabs();
+            const std::string pdf = PdfPath(std::string("tabs-") + std::to_string(&c - cases) + "-" + std::to_string(kind) + ".pdf");
+            PolyPrintout printout(*Pane(0), false);
+            printout.GetNetLayout().SetFitAnswer(NetLayout::kScaleDown);
+            ASSERT_TRUE(PrintToPdf(printout, pdf));
+            EXPECT_EQ(CountPdfTabs(pdf), kind == kTabTypeSingle ? cuts : 2 * cuts) << pdf;
+        }
     }
 }
 }  // namespace net_page_printing_test

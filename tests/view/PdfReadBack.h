@@ -162,10 +162,12 @@ inline ColourBlob FindColour(const std::string& pdf, int page, int dpi, int r, i
 
 // The straight strokes a PDF page draws, in points from the page's top left corner, as its own
 // content has them: read from poppler's PostScript, which copies the page's operators and
-// matrices without fitting the page to anything.
+// matrices without fitting the page to anything. Each with the first component of its stroke
+// colour (the grey of a grey pen).
 struct PdfSegment
 {
     double x0, y0, x1, y1;
+    double colour = 0.0;
     double Length() const { return std::hypot(x1 - x0, y1 - y0); }
 };
 
@@ -180,6 +182,7 @@ inline std::vector<PdfSegment> PdfStrokes(const std::string& pdf, int page)
     struct Matrix
     {
         double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+        double colour = 0.0;
     };
     std::vector<Matrix> stack{Matrix{}};
     std::vector<double> numbers;
@@ -219,8 +222,11 @@ inline std::vector<PdfSegment> PdfStrokes(const std::string& pdf, int page)
             const double* v = &numbers[n - 6];
             const Matrix m = stack.back();
             stack.back() = Matrix{v[0] * m.a + v[1] * m.c, v[0] * m.b + v[1] * m.d, v[2] * m.a + v[3] * m.c,
-                                  v[2] * m.b + v[3] * m.d, v[4] * m.a + v[5] * m.c + m.e, v[4] * m.b + v[5] * m.d + m.f};
+                                  v[2] * m.b + v[3] * m.d, v[4] * m.a + v[5] * m.c + m.e, v[4] * m.b + v[5] * m.d + m.f,
+                                  m.colour};
         }
+        else if (token == "SC" && n >= 1)
+            stack.back().colour = numbers[0];
         else if (token == "m" && n >= 2)
         {
             apply(numbers[n - 2], numbers[n - 1], cx, cy);
@@ -229,7 +235,7 @@ inline std::vector<PdfSegment> PdfStrokes(const std::string& pdf, int page)
         }
         else if (token == "h" && (cx != sx || cy != sy))
         {
-            path.push_back(PdfSegment{cx, cy, sx, sy});
+            path.push_back(PdfSegment{cx, cy, sx, sy, 0.0});
             cx = sx;
             cy = sy;
         }
@@ -237,12 +243,14 @@ inline std::vector<PdfSegment> PdfStrokes(const std::string& pdf, int page)
         {
             double x = 0, y = 0;
             apply(numbers[n - 2], numbers[n - 1], x, y);
-            path.push_back(PdfSegment{cx, cy, x, y});
+            path.push_back(PdfSegment{cx, cy, x, y, 0.0});
             cx = x;
             cy = y;
         }
         else if (token == "S" || token == "s")
         {
+            for (PdfSegment& segment : path)
+                segment.colour = stack.back().colour;
             out.insert(out.end(), path.begin(), path.end());
             path.clear();
         }
