@@ -1,17 +1,23 @@
 #include "kernel/Messages.h"
+#include "kernel/PointList.h"
 #include "kernel/ScriptedServices.h"
+#include "kernel/Tolerance.h"
 #include "mesh/Edge3D.h"
 #include "mesh/Face3D.h"
+#include "mesh/Face3DType.h"
 #include "mesh/Model3D.h"
 #include "model/CreatePoly.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "operations/ParametricSolids.h"
+#include "operations/Zonohedron.h"
 
 #include <benchmark/benchmark.h>
 
+#include <climits>
 #include <memory>
+#include <random>
 #include <span>
 
 namespace model_3d_bench
@@ -55,6 +61,46 @@ void BM_Model3DToSimplePolyOfTorus(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(poly.mFaces.mCount));
 }
 BENCHMARK(BM_Model3DToSimplePolyOfTorus)->Unit(benchmark::kMillisecond);
+
+// A zonohedron of zones in general position: n (n - 1) faces with no symmetry, so nearly every
+// facelet is a type of its own.
+Poly& Zonohedron(int zoneCount)
+{
+    static std::unique_ptr<Poly> poly;
+    static int madeFor = 0;
+    if (!poly || madeFor != zoneCount)
+    {
+        ScopedScriptedServices quiet;
+        PointList zones;
+        zones.Init(kTol);
+        std::mt19937 random(2024u);
+        std::normal_distribution<double> normal;
+        while (zones.Count() < zoneCount)
+            AddZoneVector(zones, Vec3D{normal(random), normal(random), normal(random)}, 1.0, INT_MAX);
+        std::unique_ptr<SimplePoly> made = CreateZonohedron(zones, "zones");
+        poly = std::make_unique<Poly>();
+        CreatePoly(made.get(), poly.get(), false, true);
+        madeFor = zoneCount;
+    }
+    return *poly;
+}
+
+void BM_Model3DToSimplePolyOfZonohedron(benchmark::State& state)
+{
+    Poly& poly = Zonohedron(int(state.range(0)));
+    std::unique_ptr<Model3D> mesh = Model3D::CreateFromPoly(&poly, false);
+    for (auto _ : state)
+    {
+        std::unique_ptr<SimplePoly> plain = mesh->CreateSimplePoly(0, nullptr);
+        benchmark::DoNotOptimize(plain->mNumVerts);
+    }
+    state.counters["faces"] = poly.mFaces.mCount;
+    int types = 0;
+    for (const Face3DType* type = mesh->mFaceTypes; type; type = type->mNext)
+        ++types;
+    state.counters["facelet_types"] = types;
+}
+BENCHMARK(BM_Model3DToSimplePolyOfZonohedron)->Arg(40)->Arg(80)->Unit(benchmark::kMillisecond);
 
 void BM_Model3DColorPartsOfTorus(benchmark::State& state)
 {

@@ -439,7 +439,10 @@ void OpenGLView::DrawEye()
     DrawBackground();
     SetViewingMatrix(GL_PROJECTION, true);
     ScopedSceneDrawer drawing(this);
+    const bool wasDrawing = mDrawingScene;
+    mDrawingScene = true;
     DrawScene();
+    mDrawingScene = wasDrawing;
     FlushTranslucentQueue();
 }
 
@@ -496,6 +499,10 @@ void OpenGLView::SetDepthMode(bool on)
         PostOpenGL();
     }
     ApplyLighting();
+    // A scene turns depth testing off and on around its flat parts (a net's labels, one per face):
+    // the pane stays what it is. Its bars following would lay it out and ask for another frame.
+    if (mDrawingScene)
+        return;
     ForgetScrollRanges();
     UpdateScrollSize();
 }

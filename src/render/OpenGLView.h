@@ -581,6 +581,8 @@ private:
     bool mGLEnabled = true;
     bool mGLForPrinting = true;
     bool m3D = true;
+    // Within DrawScene: depth switches there are the drawing's own, not the pane's kind.
+    bool mDrawingScene = false;
     bool mLighting = true;
     bool mAllWhite = false;
     bool mStateInitialised = false;

@@ -23,6 +23,7 @@
 #include "mesh/Net.h"
 #include "mesh/StellationMesh.h"
 #include "model/CreatePoly.h"
+#include "model/ElementDisplayOptions.h"
 #include "model/FacetingSettings.h"
 #include "model/FaceVert.h"
 #include "model/MemorySlots.h"
@@ -694,6 +695,56 @@ TEST_F(ModelRoadsTest, ANetPanesScrollBarsStayPutThroughTransitionsBetween3DAnd4
         mDocument->FinishAllTransitions();
         ASSERT_EQ(mDocument->GetFirstRecord(), mDocument->GetLastRecord());
     }
+}
+}  // namespace model_roads_test
+
+namespace model_roads_test
+{
+// A folding net draws each face's label flat, with depth testing off and on again around it. A camera
+// taken from a zoomed diagram gives the net's pane a flat area wider than the pane: were the bars to
+// follow each label's flat moment, every label would lay the pane out twice and ask for the next frame,
+// whose labels did the same, without end.
+TEST_F(ModelRoadsTest, AFoldingNetsLabelsLeaveItsScrollBarsAlone)
+{
+    Open("Cube");
+    const int labelsWere = GetElementDisplayOptions().mDiagnosticLabelFlags;
+    struct Restore
+    {
+        int flags;
+        ~Restore() { GetElementDisplayOptions().mDiagnosticLabelFlags = flags; }
+    } restore{labelsWere};
+    CPolyView* diagram = Panes()[2];
+    CPolyView* net = Panes()[3];
+    ASSERT_EQ(diagram->GetViewType(), kViewTypeStelDiagram);
+    Settle();
+    diagram->Set2DZoom(diagram->Get2DZoom() * 8.0f);
+    diagram->UpdateScrollSize();
+    Activate(2);
+    RunCommand(kCmdStoreCamera1 + 1);
+    Activate(3);
+    net->SetViewType(kViewTypeNet3D, false);
+    Settle();
+    RunCommand(kCmdUseCamera1 + 1);
+    RunCommand(kCmdDiagnosticsFaceTypeNumbers);
+    ASSERT_NE(GetDiagnosticLabelFlags() & kDiagnosticFaceTypeNumbers, 0);
+
+    int toggles = 0;
+    for (wxWindow* child : net->GetChildren())
+        if (dynamic_cast<wxScrollBar*>(child))
+            child->Bind(wxEVT_SHOW, [&](wxShowEvent& event) {
+                ++toggles;
+                event.Skip();
+            });
+    wxWindow* canvas = net->GetCanvas();
+    ASSERT_NE(canvas, nullptr);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        canvas->Refresh();
+        canvas->Update();
+    }
+    EXPECT_EQ(toggles, 0);
+    EXPECT_FALSE(net->HasHorizontalScrollBar());
+    EXPECT_FALSE(net->HasVerticalScrollBar());
 }
 }  // namespace model_roads_test
 
