@@ -4,6 +4,7 @@
 #include "stellation/WalkLimit.h"
 
 #include <cstdio>
+#include <functional>
 
 namespace
 {
@@ -93,4 +94,12 @@ std::string StellationEdge::GetLabel() const
     else
         std::snprintf(text, sizeof text, "%d-?", regionIndex);
     return text;
+}
+
+bool StellationEdge::LeadsTwinPair() const
+{
+    if (!mTwin || !mTwin->mRegion)
+        return true;
+    // Any fixed order serves; the regions' places in their list cost a walk of the list each.
+    return std::less<const StellationRegion*>()(mRegion, mTwin->mRegion);
 }

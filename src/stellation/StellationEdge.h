@@ -49,6 +49,11 @@ public:
     // outside the diagram); "Empty" when neither side has a region.
     std::string GetLabel() const;
 
+    // Whether this edge stands for the segment it shares with its twin, so that a walk over every
+    // region's ring meets each segment once: true without a twin region, else for one of the two
+    // halves by a fixed order of their regions (none when both lie in one region).
+    bool LeadsTwinPair() const;
+
     uint32_t mFlags = 0;
     StellationRegion* mRegion;
     StellationLine* mLine;

@@ -300,7 +300,7 @@ void CPolyView::DrawFaceView()
         for (int i = 0; e && i < 100000; ++i)
         {
             const SegVert* end = e->GetEnd();
-            const bool first = !e->mTwin || !e->mTwin->mRegion || region->GetIndex() < e->mTwin->mRegion->GetIndex();
+            const bool first = e->LeadsTwinPair();
             if ((e->mFlags & kEdgeOnOriginalBoundary) && first && end)
             {
                 ends.push_back(Vec3D{e->mStart->mPos.x, e->mStart->mPos.y, 0});

@@ -248,7 +248,7 @@ void CPolyView::PrintFacePage(PaperOutput& out, const PageRect& rect, int n, int
             device.SelectWidePen(kOriginalEdgePenWidth);
             for (const StellationRegion* region = diagram->mFirstRegion; region; region = region->next)
                 ForEachRegionEdge(region, [&](const StellationEdge* e) {
-                    const bool first = !e->mTwin || !e->mTwin->mRegion || region->GetIndex() < e->mTwin->mRegion->GetIndex();
+                    const bool first = e->LeadsTwinPair();
                     if ((e->mFlags & kEdgeOnOriginalBoundary) && first)
                         DrawEdge(out, e, m);
                 });
