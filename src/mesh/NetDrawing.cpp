@@ -21,6 +21,7 @@
 #include "model/KitRod.h"
 #include "model/Poly.h"
 #include "mesh/NetDrawingParts.h"
+#include "mesh/NetLabelSpacing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,7 +42,7 @@ void DrawSegment(SceneDrawer& drawer, const Vec3D& a, const Vec3D& b, const Colo
 }
 
 // The flat label of the face angle at q1, placed inside the corner.
-void DrawFaceAngle(SceneDrawer& drawer, const Vec2D& q0, const Vec2D& q1, const Vec2D& q2)
+void DrawFaceAngle(SceneDrawer& drawer, NetLabelSpacing& spacing, const Vec2D& q0, const Vec2D& q1, const Vec2D& q2)
 {
     double v = FaceAngleAt(q0, q1, q2);
     if (v < 0.0)
@@ -59,7 +60,9 @@ void DrawFaceAngle(SceneDrawer& drawer, const Vec2D& q0, const Vec2D& q1, const 
     const Vec2D dir{u.x * c - u.y * s, u.x * s + u.y * c};
     const double bendX = (q2.x - q1.x) - (q1.x - q0.x), bendY = (q2.y - q1.y) - (q1.y - q0.y);
     const double k = std::hypot(bendX, bendY) / 4.0;
-    drawer.DrawTextAtPoint(text, Vec2D{q1.x + k * dir.x, q1.y + k * dir.y}, 1);
+    const Vec2D at{q1.x + k * dir.x, q1.y + k * dir.y};
+    if (spacing.TakeRoom(at))
+        drawer.DrawTextAtPoint(text, at, 1);
 }
 }  // namespace
 
@@ -139,6 +142,7 @@ void Net::DrawUnfolded()
 
     char text[64];
     drawer.SetColor3f(kLabelColor.r, kLabelColor.g, kLabelColor.b);
+    NetLabelSpacing spacing(drawer);
     const int diagnostic = GetDiagnosticLabelFlags();
     if ((diagnostic & kDiagnosticFaceletGroup) && !picking)
         for (const Face3D *g = first->mFirstFace, *s = mFirstFace; g && s; g = g->mNextInNet, s = s->mNextInNet)
@@ -151,7 +155,8 @@ void Net::DrawUnfolded()
             }
             const int number = (diagnostic & kDiagnosticFaceletNumbers) ? Face3D::GetIndex(s) : Face3DType::GetIndex(s->mType);
             std::snprintf(text, sizeof text, "%d", number);
-            drawer.DrawTextAtPoint(text, mean, 1);
+            if (spacing.TakeRoom(mean))
+                drawer.DrawTextAtPoint(text, mean, 1);
         }
     const int edgeData = GetUnitSettings().mNetEdgeData;
     if (edgeData && !picking)
@@ -165,11 +170,11 @@ void Net::DrawUnfolded()
                 const Edge3D* prev = e.GetPrev();
                 if (!next || !prev)
                     continue;
-                if (s->CopyEdge(k).GetLabel(label))
-                    drawer.DrawTextAtPoint(label.c_str(), Vec2D{(e.mNetPos.x + next->mNetPos.x) / 2.0,
-                                                                (e.mNetPos.y + next->mNetPos.y) / 2.0}, 1);
+                const Vec2D middle{(e.mNetPos.x + next->mNetPos.x) / 2.0, (e.mNetPos.y + next->mNetPos.y) / 2.0};
+                if (s->CopyEdge(k).GetLabel(label) && spacing.TakeRoom(middle))
+                    drawer.DrawTextAtPoint(label.c_str(), middle, 1);
                 if (edgeData & kNetFaceAngles)
-                    DrawFaceAngle(drawer, prev->mNetPos, e.mNetPos, next->mNetPos);
+                    DrawFaceAngle(drawer, spacing, prev->mNetPos, e.mNetPos, next->mNetPos);
             }
     }
     drawer.SetLighting(lighting);

@@ -12,6 +12,7 @@
 #include "kernel/SphereOptions.h"
 #include "kernel/UnitSettings.h"
 #include "mesh/Net.h"
+#include "mesh/NetLabelSpacing.h"
 #include "kernel/FaceImage.h"
 #include "mesh/StellationMesh.h"
 #include "model/ElementDisplayOptions.h"
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -619,6 +621,72 @@ TEST_F(NetDrawingTest, FaceletLabels)
                 ASSERT_EQ(texts.size(), 1u);
                 EXPECT_EQ(texts[0], std::to_string(Face3DType::GetIndex(t->mNets[size_t(i)].mFirstFace->mType)));
             }
+    }
+}
+
+// A drawer that says where net points land: scaled by pixelsPerUnit about the middle of a label's
+// cell.
+class WindowMappingDrawer : public RecordingSceneDrawer
+{
+public:
+    explicit WindowMappingDrawer(double pixelsPerUnit) : mScale(pixelsPerUnit) {}
+    bool WindowPoints(const Vec3D* points, int count, Vec2D* window) override
+    {
+        for (int i = 0; i < count; ++i)
+            window[i] = Vec2D{points[i].x * mScale + kMiddle.x, points[i].y * mScale + kMiddle.y};
+        return true;
+    }
+
+    static constexpr Vec2D kMiddle{NetLabelSpacing::kCellWidth / 2.0, NetLabelSpacing::kCellHeight / 2.0};
+
+private:
+    double mScale;
+};
+
+TEST_F(NetDrawingTest, AFlatNetDrawsOneLabelWhereLabelsWouldStandOnEachOther)
+{
+    Built b = Build("Icosahedron");
+    ASSERT_TRUE(b.mesh->mNetTypes && !b.mesh->mNetTypes->mNext && b.mesh->mNetTypes->mNumNets == 1);
+    Net& net = b.mesh->mNetTypes->mNets[0];
+    GetElementDisplayOptions().mDiagnosticLabelFlags = kDiagnosticFaceletNumbers;
+    struct Case
+    {
+        const char* name;
+        double pixelsPerUnit;  // 0: the drawer cannot say where points land
+        int labels;            // -1: more than one, none sharing a cell
+    };
+    const Case kCases[] = {
+        {"no window map", 0.0, 20}, {"net large on screen", 1000.0, 20},
+        {"net a few pixels wide", 0.01, 1}, {"net some labels wide", 8.0, -1}};
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<RecordingSceneDrawer> drawer =
+            c.pixelsPerUnit > 0.0 ? std::make_unique<WindowMappingDrawer>(c.pixelsPerUnit)
+                                  : std::make_unique<RecordingSceneDrawer>();
+        {
+            ScopedSceneDrawer scope(drawer.get());
+            net.DrawUnfolded();
+        }
+        std::set<std::pair<long, long>> cells;
+        int count = 0;
+        for (const RecordingSceneDrawer::Call& call : drawer->calls)
+            if (call.name == "DrawTextAtPoint")
+            {
+                ++count;
+                const double x = call.values[0] * c.pixelsPerUnit + WindowMappingDrawer::kMiddle.x;
+                const double y = call.values[1] * c.pixelsPerUnit + WindowMappingDrawer::kMiddle.y;
+                cells.insert({long(std::floor(x / NetLabelSpacing::kCellWidth)),
+                              long(std::floor(y / NetLabelSpacing::kCellHeight))});
+            }
+        if (c.labels >= 0)
+            EXPECT_EQ(count, c.labels);
+        else
+        {
+            EXPECT_GT(count, 1);
+            EXPECT_LT(count, 20);
+            EXPECT_EQ(int(cells.size()), count);
+        }
     }
 }
 

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "kernel/Vec2D.h"
+
+#include <cstdint>
+#include <unordered_set>
+
+class SceneDrawer;
+
+// Leaves out the labels of a flat net that would stand where one already stands on screen. A net
+// of thousands of facelets shown whole has far more labels than its pane has room for, and each
+// costs a bitmap draw whether it can be read or not; kept to one a cell, a frame draws no more
+// labels than fit the pane. A drawer that cannot say where points land gets every label.
+class NetLabelSpacing
+{
+public:
+    // Cells a label keeps to itself, in pixels: about a short label's width and a line's height.
+    static constexpr double kCellWidth = 16.0;
+    static constexpr double kCellHeight = 12.0;
+
+    // Takes the map from the net's plane to the window from the drawer as it draws now.
+    explicit NetLabelSpacing(SceneDrawer& drawer);
+
+    // Whether a label at this point of the net's plane has a cell of its own; takes the cell when so.
+    bool TakeRoom(const Vec2D& point);
+
+private:
+    bool mMapped = false;
+    // The window point of a net point p: mOrigin + p.x mAlongX + p.y mAlongY.
+    Vec2D mOrigin{0.0, 0.0};
+    Vec2D mAlongX{0.0, 0.0};
+    Vec2D mAlongY{0.0, 0.0};
+    std::unordered_set<int64_t> mTaken;
+};
