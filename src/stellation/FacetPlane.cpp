@@ -71,7 +71,7 @@ Vec2D FacetPlane::Project2D(const Vec3D& p) const
     return {Vec3Dot(mU, p), Vec3Dot(mV, p)};
 }
 
-void FacetPlane::AddVerts(FaceVert* a, FaceVert* b, FaceType* firstType)
+bool FacetPlane::AddVerts(FaceVert* a, FaceVert* b, FaceType* firstType)
 {
     TraceScope trace("AddVerts");
     auto add = [this](FaceVert* v) {
@@ -93,7 +93,7 @@ void FacetPlane::AddVerts(FaceVert* a, FaceVert* b, FaceType* firstType)
                 add(v);
         }
     }
-    GroupVertsOfType();
+    return GroupVertsOfType();
 }
 
 FacetPlaneEdge* FacetPlane::FindEdgeBetween(FacetPlaneVert* a, FacetPlaneVert* b, const FacetPlaneEdge* skip) const
@@ -106,7 +106,7 @@ FacetPlaneEdge* FacetPlane::FindEdgeBetween(FacetPlaneVert* a, FacetPlaneVert* b
     return nullptr;
 }
 
-void FacetPlane::GroupVertsOfType()
+bool FacetPlane::GroupVertsOfType()
 {
     TraceScope trace("GroupVertsOfType");
     for (FacetPlaneVert* r = mFirstVert; r; r = r->next)
@@ -132,10 +132,7 @@ void FacetPlane::GroupVertsOfType()
                         found = q;
                 }
                 if (!found)
-                {
-                    InternalError("Faceting: Couldn't group vertices of same type.");
-                    continue;
-                }
+                    return false;
                 found->mCycleIndex = step;
                 found->mLeader = r;
                 last->mNextInCycle = found;
@@ -146,7 +143,7 @@ void FacetPlane::GroupVertsOfType()
     }
 
     if (!mHalfTurnAxis)
-        return;
+        return true;
     const Vec2D axis = Project2D(*mHalfTurnAxis);
     const double x0 = axis.x, y0 = axis.y;
     for (FacetPlaneVert* v = mFirstVert; v; v = v->next)
@@ -162,14 +159,12 @@ void FacetPlane::GroupVertsOfType()
                 found = q;
         }
         if (!found)
-        {
-            InternalError("Faceting: Couldn't find vertices flipped in hemi plane.");
-            continue;
-        }
+            return false;
         v->mFlipped = found;
         found->mFlipped = v;
         found->mFlags |= kFacetPlaneVertFlipped;
     }
+    return true;
 }
 
 void FacetPlane::LinkEdge(FacetPlaneEdge* e)

@@ -44,14 +44,15 @@ public:
     bool IsThroughCentre() const { return (mFlags & kFacetPlaneThroughCentre) != 0; }
 
     // Adds a and b (when given), then every vertex lying in the plane of the types from firstType
-    // on, and groups them into rotation cycles.
-    void AddVerts(FaceVert* a, FaceVert* b, FaceType* firstType);
+    // on, and groups them into rotation cycles. False when they do not group (see GroupVertsOfType).
+    bool AddVerts(FaceVert* a, FaceVert* b, FaceType* firstType);
     Vec2D Project2D(const Vec3D& p) const;
     // The first edge at a other than skip whose far end is b; null when none.
     FacetPlaneEdge* FindEdgeBetween(FacetPlaneVert* a, FacetPlaneVert* b, const FacetPlaneEdge* skip) const;
     // The rotation cycles about the axis and, in a plane turned over by a half-turn, the flipped
-    // partners.
-    void GroupVertsOfType();
+    // partners. False when some vertex has no partner: the vertices in the plane are not symmetric
+    // under the group (some of a kind left out, or positions that disagree by more than 1e-7).
+    bool GroupVertsOfType();
     // Joins every pair of vertices whose pair is a candidate edge class, a rotation orbit at a time.
     // False when the user cancelled from the progress window.
     bool CreateEdges(SymGroup* group, Faceting* faceting);

@@ -35,6 +35,9 @@ void Faceting::Init()
     mUnitingFace = -1;
     mIsChiralCompound = false;
     mCancelled = mResume = mResumeBacktrack = false;
+    mVertsNotSymmetric = false;
+    mSearchSteps = 0;
+    mSearchWork = 0;
     mPendingMirror = nullptr;
     mFirstEdge = mLastEdge = nullptr;
     mFirstOpenEdge = mLastOpenEdge = nullptr;
@@ -51,6 +54,7 @@ void Faceting::Init()
 void Faceting::Clear()
 {
     mRotations.clear();
+    mEdgesByLength.clear();
     mVertexTypeUses.clear();
     mStack.clear();
     // A plane unlinks itself as it goes, with its vertices, edges and faces.
@@ -91,13 +95,43 @@ bool Faceting::IsCandidateVert(const FaceVert* vert)
     return vert && !(vert->mFlags & (FaceVert::kHemi | FaceVert::kHidden | FaceVert::kCoplanar));
 }
 
+namespace
+{
+// Some vertices of a kind are hidden and others shown: those taking part have less symmetry than
+// the model.
+bool SomeOfAKindHidden(const FaceType* vertexTypes)
+{
+    for (const FaceType* t = vertexTypes; t; t = t->mNextFaceType)
+    {
+        if (t->IsCoplanarCopy())
+            continue;
+        bool hidden = false, shown = false;
+        for (const FaceVert* v = t->mFirstFace; v; v = v->mNextOfType)
+        {
+            if (v->mFlags & (FaceVert::kHemi | FaceVert::kCoplanar))
+                continue;
+            (v->mFlags & FaceVert::kHidden ? hidden : shown) = true;
+        }
+        if (hidden && shown)
+            return true;
+    }
+    return false;
+}
+}  // namespace
+
 bool Faceting::CreateFaceting(Poly* poly, FaceType* vertexTypes)
 {
     if (!poly || !poly->mGroup)
         return false;
     TraceScope trace("CreateFaceting");
-    ProgressScope progress;
     Clear();
+    if (SomeOfAKindHidden(vertexTypes))
+    {
+        ErrorMessage("Faceting keeps the model's whole symmetry, so it cannot leave out only some of the "
+                     "vertices of one kind.\nShow the hidden vertices, or hide all the vertices of their kind, "
+                     "and try again.");
+        return false;
+    }
     mPoly = poly;
     mVertexTypes = vertexTypes;
     int numTypes = 0;
@@ -117,17 +151,28 @@ bool Faceting::CreateFaceting(Poly* poly, FaceType* vertexTypes)
                           {"Creating planes", 0.05, 0.5, &Faceting::CreatePlanes},
                           {"Creating faces", 0.5, 0.9, &Faceting::CreateFaces},
                           {"Labeling spiky facets", 0.9, 0.95, &Faceting::LabelSpikyFacets}};
-    for (const Step& step : steps)
+    bool ok = true;
     {
-        trace.SetStep(step.label);
-        const ProgressRange saved = PushProgressRange(step.from, step.to);
-        const bool ok = (this->*step.run)();
-        PopProgressRange(saved);
-        if (!ok)
+        // Closed before any message, which would otherwise open over the progress window.
+        ProgressScope progress;
+        for (const Step& step : steps)
         {
-            Clear();
-            return false;
+            trace.SetStep(step.label);
+            const ProgressRange saved = PushProgressRange(step.from, step.to);
+            ok = (this->*step.run)();
+            PopProgressRange(saved);
+            if (!ok)
+                break;
         }
+    }
+    if (!ok)
+    {
+        const bool notSymmetric = mVertsNotSymmetric;
+        Clear();
+        if (notSymmetric)
+            ErrorMessage("The vertices of this model do not match each other under its symmetry closely "
+                         "enough to be faceted.");
+        return false;
     }
     mStack.assign(size_t(mNumEdges) + 1, StackEntry());
     return true;

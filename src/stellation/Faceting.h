@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 class FaceType;
@@ -51,7 +52,8 @@ public:
 
     // Prepares the candidate edges, planes and faces of the model's vertices, whose types start at
     // vertexTypes. False, leaving the faceting cleared, when the model has no symmetry group (with
-    // no message), when the user cancels or when no candidate face is found.
+    // no message), when the user cancels or when no candidate face is found; also, after telling the
+    // user, when the vertices taking part are not symmetric under the group (some of a kind hidden).
     bool CreateFaceting(Poly* poly, FaceType* vertexTypes);
     // CreateFaceting for the model this faceting belongs to, on its side; false without one.
     bool CreateForModel();
@@ -69,6 +71,9 @@ public:
     // The first edge class that some rotation (the identity first) maps a-b onto, in either
     // direction; reversed says whether it was b-a. Null when none.
     FacetingEdge* FindEdge(const Vec3D& a, const Vec3D& b, bool* reversed = nullptr) const;
+    // The same among the given classes only.
+    FacetingEdge* FindEdgeAmong(const std::vector<FacetingEdge*>& classes, const Vec3D& a, const Vec3D& b,
+                                bool* reversed) const;
     // Sorts the edge classes and pairs each chiral one with its mirror image, which then follows it.
     void FindChiralEdges();
     // The planes through three or more vertices, one per class, with their vertices and edges,
@@ -111,7 +116,7 @@ public:
     // CanAddFace for the facet together with its mirror image when reflexibility is maintained.
     bool CanAddFaceWithMirror(const FacetingFace* face, uint32_t mask) const;
     // The open edge class with the fewest untried candidates; null when none may be chosen.
-    FacetingEdge* ChooseOpenEdge() const;
+    FacetingEdge* ChooseOpenEdge();
     // The closed faceting meets the criterion's limits; an all-chiral faceting too small alone is
     // completed by its mirror images when they fit.
     bool IsComplete();
@@ -175,6 +180,9 @@ public:
     int32_t mUnitingFace = -1;  // search depth; -1 after preparation
     bool mIsChiralCompound = false;
     bool mCancelled = false;  // the last FindNext ended by the user
+    // Steps of the search since the preparation: the enumeration reports by them too, since with
+    // little symmetry finding 10000 facetings takes minutes.
+    int64_t mSearchSteps = 0;
     // Where a cancelled search stood, so that the next FindNext goes on from there exactly.
     bool mResume = false;
     bool mResumeBacktrack = false;
@@ -204,8 +212,17 @@ public:
 
 private:
     mutable std::vector<Mat3> mRotations;  // made when first asked for
+    // The edge classes by squared length once they are all made, for FindEdge: joining the vertices
+    // of tens of thousands of planes looks up every pair.
+    std::vector<std::pair<double, FacetingEdge*>> mEdgesByLength;
+    // CreatePlanes found a plane whose vertices do not group under the rotations.
+    bool mVertsNotSymmetric = false;
+    // Face uses the search looked at since it last reported: with little symmetry one step of the
+    // search can walk millions.
+    int64_t mSearchWork = 0;
 
     void RenumberEdges();
+    void IndexEdgesByLength();
     // The planes made so far, by their offset d.
     using PlanesByOffset = std::multimap<double, const FacetPlane*>;
     bool IsKnownPlane(const PlanesByOffset& planes, const Vec3D& normal, double d) const;

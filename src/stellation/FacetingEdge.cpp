@@ -19,11 +19,14 @@ FacetingEdge* FacetingEdge::GetMirror()
     return this;
 }
 
-int FacetingEdge::CountCandidates() const
+int FacetingEdge::CountCandidates(int limit, int64_t* walked) const
 {
     const FacetPlane* openerPlane = mOpenedBy ? mOpenedBy->mFace->mPlane : nullptr;
     int count = 0;
-    for (const FaceUse* use = mUses; use; use = use->mNextOfEdge)
+    int64_t looked = 0;
+    for (const FaceUse* use = mUses; use && count < limit; use = use->mNextOfEdge, ++looked)
         count += use->mFace->mDepth == -1 && use->mFace->mPlane != openerPlane;
+    if (walked)
+        *walked += looked;
     return count;
 }

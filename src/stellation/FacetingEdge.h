@@ -2,6 +2,7 @@
 
 #include "kernel/LinkNode.h"
 
+#include <climits>
 #include <cstdint>
 
 class FaceVert;
@@ -28,8 +29,10 @@ public:
 
     // The other edge of a chiral pair, or the edge itself.
     FacetingEdge* GetMirror();
-    // Untried faces using the edge outside the plane of the facet that opened it.
-    int CountCandidates() const;
+    // Untried faces using the edge outside the plane of the facet that opened it, counted up to the
+    // limit: with little symmetry an edge has thousands of uses, and the search only compares counts.
+    // walked (when given) grows by the uses looked at.
+    int CountCandidates(int limit = INT_MAX, int64_t* walked = nullptr) const;
 
     FacetingEdge* mNextOpen = nullptr;  // the open-edge list of the current faceting
     FacetingEdge* mPrevOpen = nullptr;

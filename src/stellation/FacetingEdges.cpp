@@ -20,6 +20,9 @@ namespace
 // plus 1, apart: a loose bound that only narrows the search.
 constexpr double kLengthTol = 1e-4;
 
+// Pairs of vertices looked at between two reports to the progress window.
+constexpr int kPairsPerReport = 1 << 14;
+
 // The point is at the centre, or on the line of the axis direction.
 bool IsOnAxisLine(const Vec3D& p, const Vec3D& axis)
 {
@@ -83,10 +86,19 @@ bool Faceting::CreateEdges()
     if (!ShowProgress(0.0, "Faceting preparation: creating edges"))
         return false;
 
+    int numTypes = 0;
+    for (FaceType* s = mVertexTypes; s; s = s->mNextFaceType)
+        numTypes += IsVertexType(s);
+    int typesDone = 0;
+    int sinceReport = 0;
+    // The classes within the type s: a rotation keeps a vertex's type, so a pair of two vertices of
+    // s can only be a turned copy of one of these.
+    std::vector<FacetingEdge*> withinType;
     for (FaceType* s = mVertexTypes; s; s = s->mNextFaceType)
     {
         if (!IsVertexType(s))
             continue;
+        withinType.clear();
         FaceVert* p = s->mFirstFace;
         const int h = s->mNumRotations > 1 ? s->mNumRotations : 1;
         double sinH = 0.0, cosH = 1.0;
@@ -98,6 +110,13 @@ bool Faceting::CreateEdges()
                 continue;
             for (FaceVert* q = t->mFirstFace; q; q = q->mNextOfType)
             {
+                // A model of thousands of vertices of little symmetry pairs millions of them.
+                if (++sinceReport == kPairsPerReport)
+                {
+                    sinceReport = 0;
+                    if (!ShowProgress(double(typesDone) / double(numTypes)))
+                        return false;
+                }
                 if (q == p || !IsCandidateVert(q))
                     continue;
                 if (h > 1)
@@ -116,15 +135,18 @@ bool Faceting::CreateEdges()
                 bool swapped = false;
                 if (!TestAgainstAxes(*group, p->mPoint, q->mPoint, swapped))
                     continue;
-                if (s == t && FindEdge(p->mPoint, q->mPoint))
+                if (s == t && FindEdgeAmong(withinType, p->mPoint, q->mPoint, nullptr))
                     continue;
                 Vec3D d;
                 Vec3Sub(d, q->mPoint, p->mPoint);
                 FacetingEdge* e = new FacetingEdge(*this, p, q, Vec3LengthSq(d));
                 if (swapped)
                     e->mFlags |= kFacetingEdgeHalfTurned;
+                if (s == t)
+                    withinType.push_back(e);
             }
         }
+        ++typesDone;
     }
     return true;
 }
@@ -135,10 +157,42 @@ FacetingEdge* Faceting::FindEdge(const Vec3D& a, const Vec3D& b, bool* reversed)
     Vec3D d;
     Vec3Sub(d, b, a);
     const double lengthSq = Vec3LengthSq(d);
+    const double tol = kLengthTol * (1.0 + lengthSq);
     std::vector<FacetingEdge*> candidates;
-    for (FacetingEdge* e = mFirstEdge; e; e = e->next)
+    if (!mEdgesByLength.empty())
     {
-        if (WithinTol(e->mLengthSq, lengthSq, kLengthTol * (1.0 + lengthSq)))
+        auto it = std::lower_bound(mEdgesByLength.begin(), mEdgesByLength.end(), lengthSq - tol,
+                                   [](const std::pair<double, FacetingEdge*>& entry, double value) {
+                                       return entry.first < value;
+                                   });
+        for (; it != mEdgesByLength.end() && it->first <= lengthSq + tol; ++it)
+            candidates.push_back(it->second);
+        // In the list's order, as without the index.
+        std::stable_sort(candidates.begin(), candidates.end(),
+                         [](const FacetingEdge* x, const FacetingEdge* y) { return x->mIndex < y->mIndex; });
+    }
+    else
+    {
+        for (FacetingEdge* e = mFirstEdge; e; e = e->next)
+        {
+            if (WithinTol(e->mLengthSq, lengthSq, tol))
+                candidates.push_back(e);
+        }
+    }
+    return FindEdgeAmong(candidates, a, b, reversed);
+}
+
+FacetingEdge* Faceting::FindEdgeAmong(const std::vector<FacetingEdge*>& classes, const Vec3D& a, const Vec3D& b,
+                                      bool* reversed) const
+{
+    Vec3D d;
+    Vec3Sub(d, b, a);
+    const double lengthSq = Vec3LengthSq(d);
+    const double tol = kLengthTol * (1.0 + lengthSq);
+    std::vector<FacetingEdge*> candidates;
+    for (FacetingEdge* e : classes)
+    {
+        if (WithinTol(e->mLengthSq, lengthSq, tol))
             candidates.push_back(e);
     }
     if (candidates.empty())
@@ -167,6 +221,18 @@ FacetingEdge* Faceting::FindEdge(const Vec3D& a, const Vec3D& b, bool* reversed)
         }
     }
     return nullptr;
+}
+
+void Faceting::IndexEdgesByLength()
+{
+    mEdgesByLength.clear();
+    mEdgesByLength.reserve(size_t(mNumEdges));
+    for (FacetingEdge* e = mFirstEdge; e; e = e->next)
+        mEdgesByLength.emplace_back(e->mLengthSq, e);
+    std::stable_sort(mEdgesByLength.begin(), mEdgesByLength.end(),
+                     [](const std::pair<double, FacetingEdge*>& x, const std::pair<double, FacetingEdge*>& y) {
+                         return x.first < y.first;
+                     });
 }
 
 void Faceting::FindChiralEdges()

@@ -24,6 +24,8 @@
 namespace
 {
 constexpr int kReportEvery = 10000;
+// Search steps between two reports, however few facetings they found.
+constexpr int64_t kSearchStepsPerReport = 100;
 constexpr int kCountTextSize = 128;
 
 std::string CountText(const BigUInt& count)
@@ -173,6 +175,7 @@ bool EnumerateFacetings(Faceting* faceting)
 
     bool cancelled = false;
     int sinceReport = 0;
+    int64_t stepsAtReport = faceting->mSearchSteps;
     // A run to the end leaves the search reset: the last faceting found is kept to be shown.
     std::vector<FacetingFace*> last;
     for (;;)
@@ -191,9 +194,12 @@ bool EnumerateFacetings(Faceting* faceting)
             faceting->mChiralCount.AddWord(1);
         faceting->mTotalCount.AddWord(1);
         TraceFound(*faceting);
-        if (++sinceReport == kReportEvery)
-        {
+        const bool tenThousandth = ++sinceReport == kReportEvery;
+        if (tenThousandth)
             sinceReport = 0;
+        if (tenThousandth || faceting->mSearchSteps - stepsAtReport >= kSearchStepsPerReport)
+        {
+            stepsAtReport = faceting->mSearchSteps;
             const FacetingFace* first = faceting->mFirstFacet;
             const double fraction =
                 first && faceting->mNumFaces > 0 ? double(first->GetGlobalIndex()) / double(faceting->mNumFaces) : 0.0;

@@ -224,6 +224,7 @@ bool Faceting::CreateFaces()
         }
         e = nextEdge;
     }
+    IndexEdgesByLength();
     return true;
 }
 

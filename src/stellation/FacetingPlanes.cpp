@@ -148,7 +148,11 @@ bool Faceting::CreatePlanes()
                 // Every vertex in the plane, of the earlier types too: where vertices of different
                 // types share an axis line (as the face poles of some degenerate models do), the
                 // plane is not always reached from the earlier type first.
-                plane->AddVerts(a, b, mVertexTypes);
+                if (!plane->AddVerts(a, b, mVertexTypes))
+                {
+                    mVertsNotSymmetric = true;
+                    return false;
+                }
                 if (chiral)
                     continue;
                 SetPlaneMirror(plane, *group);
@@ -167,12 +171,17 @@ bool Faceting::CreatePlanes()
                 FacetPlane* image = new FacetPlane(this, m, d, numRots, group);
                 byOffset.emplace(d, image);
                 image->mFlags |= kFacetPlaneMirrorImage;
-                image->AddVerts(nullptr, nullptr, mVertexTypes);
+                if (!image->AddVerts(nullptr, nullptr, mVertexTypes))
+                {
+                    mVertsNotSymmetric = true;
+                    return false;
+                }
             }
         }
     }
 
     FindChiralEdges();
+    IndexEdgesByLength();
 
     int index = 0;
     for (FacetPlane* p = mFirstPlane; p; p = p->next)

@@ -17,6 +17,10 @@
 
 namespace
 {
+// Face uses looked at between two reports of the search, besides every 100th step: a few
+// milliseconds' walking.
+constexpr int64_t kSearchWorkPerReport = int64_t(1) << 20;
+
 bool HasOtherMirror(const FacetingFace* face)
 {
     return face->mMirror && face->mMirror != face;
@@ -189,7 +193,7 @@ bool Faceting::CanAddFaceWithMirror(const FacetingFace* face, uint32_t mask) con
     return true;
 }
 
-FacetingEdge* Faceting::ChooseOpenEdge() const
+FacetingEdge* Faceting::ChooseOpenEdge()
 {
     const bool united = mNumFacets >= mUnitingFace;
     FacetingEdge* best = nullptr;
@@ -198,7 +202,8 @@ FacetingEdge* Faceting::ChooseOpenEdge() const
     {
         if (!united && e->mOpenedBy && (e->mOpenedBy->mFace->mFlags & kFacetingFaceUnreached))
             continue;
-        const int count = e->CountCandidates();
+        // Past one more than the best so far the count decides nothing.
+        const int count = e->CountCandidates(bestCount == INT_MAX ? INT_MAX : bestCount + 1, &mSearchWork);
         if (count < bestCount || (count == bestCount && e->mIndex < best->mIndex))
         {
             best = e;
@@ -346,8 +351,11 @@ bool Faceting::FindNext()
     int64_t iterations = 0;
     for (;;)
     {
-        if (++iterations % 100 == 0 &&
-            !ShowProgress(double(iterations) / double(iterations + 10000), "Finding next faceting."))
+        ++mSearchSteps;
+        const bool report = ++iterations % 100 == 0 || mSearchWork >= kSearchWorkPerReport;
+        if (report)
+            mSearchWork = 0;
+        if (report && !ShowProgress(double(iterations) / double(iterations + 10000), "Finding next faceting."))
         {
             mCancelled = true;
             mResume = true;

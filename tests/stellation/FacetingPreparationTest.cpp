@@ -1,6 +1,8 @@
 #include "DiagramChecks.h"
 
 #include "kernel/UnitSettings.h"
+#include "model/FaceType.h"
+#include "model/FaceVert.h"
 #include "model/FacetingSettings.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
@@ -877,6 +879,42 @@ TEST_F(FacetingPreparationTest, WithoutASymmetryGroupThereIsNoFacetingAndNothing
     EXPECT_EQ(scripted.services.progressOpened, 0);
     ExpectCleared(f);
     model->poly.mGroup = std::move(group);
+}
+
+// Faceting keeps the whole symmetry: with some vertices of a kind hidden, the rest no longer group
+// into the cycles of the planes' turns. The model is refused once, in plain words.
+TEST_F(FacetingPreparationTest, AModelWithSomeVerticesOfAKindHiddenIsRefusedOnceInPlainWords)
+{
+    for (bool dual : {false, true})
+    {
+        SCOPED_TRACE(dual ? "the dual's vertices" : "the model's vertices");
+        ScopedScriptedServices scripted;
+        auto model = BuildModel("4.4.4");
+        ASSERT_NE(model, nullptr);
+        Poly& poly = model->poly;
+        // One of the cube's corners, or one of the octahedron's (a face pole of the cube).
+        FaceVert* first = dual ? static_cast<FaceVert*>(poly.GetNthFace(0)) : static_cast<FaceVert*>(poly.GetNthVert(0));
+        ASSERT_TRUE(first && first->mFaceType && first->mFaceType->mFirstFace);
+        // Not the first of its kind, which stands for the kind.
+        FaceVert* hidden = first->mFaceType->mFirstFace->mNextOfType;
+        ASSERT_NE(hidden, nullptr);
+        hidden->mFlags |= FaceVert::kHidden;
+        Stellation* own = dual ? GetVertStellation(poly) : GetFaceStellation(poly);
+        Stellation* other = dual ? GetFaceStellation(poly) : GetVertStellation(poly);
+        scripted.services.Clear();
+        EXPECT_FALSE(RunFacetingEnumeration(&own->mFaceting));
+        EXPECT_EQ(InternalErrors(scripted.services), "");
+        ASSERT_EQ(scripted.services.calls.size(), 1u);
+        EXPECT_NE(scripted.services.calls[0].text.find("hidden"), std::string::npos) << scripted.services.calls[0].text;
+        ExpectCleared(own->mFaceting);
+
+        // Shown again, the same vertices are faceted.
+        hidden->mFlags &= ~FaceVert::kHidden;
+        scripted.services.Clear();
+        EXPECT_TRUE(own->mFaceting.CreateFaceting(&poly, other->mSide.mFirstFaceType));
+        EXPECT_EQ(InternalErrors(scripted.services), "");
+        EXPECT_GT(own->mFaceting.mNumFaces, 0);
+    }
 }
 
 TEST_F(FacetingPreparationTest, ACancelLeavesTheFacetingCleared)

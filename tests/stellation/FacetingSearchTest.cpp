@@ -1058,12 +1058,21 @@ TEST_F(FacetingSearchTest, EnumerationShowsProgressEveryTenThousandFacetings)
     for (const ProgressDisplay& d : scripted.services.progressUpdates)
         if (d.setCaption && d.caption.rfind("Enumerating facetings.", 0) == 0)
             reports.push_back(d.caption);
-    ASSERT_EQ(long(reports.size()), total / 10000);
-    for (size_t i = 0; i < reports.size(); ++i)
+    // Every 10000th faceting is reported; so is every 100th step of the search between them, which
+    // with little symmetry can take minutes to find 10000.
+    long found = 0, tenThousands = 0;
+    for (const std::string& report : reports)
     {
-        const std::string head = "Enumerating facetings.  Found " + std::to_string((i + 1) * 10000) + " so far.\nCurrent facet ";
-        EXPECT_EQ(reports[i].substr(0, head.size()), head);
-        EXPECT_EQ(reports[i].back(), ',');
+        const std::string head = "Enumerating facetings.  Found ";
+        ASSERT_EQ(report.substr(0, head.size()), head);
+        const long count = std::stol(report.substr(head.size()));
+        EXPECT_GT(count, found);
+        found = count;
+        tenThousands += count % 10000 == 0;
+        EXPECT_NE(report.find(" so far.\nCurrent facet "), std::string::npos);
+        EXPECT_EQ(report.back(), ',');
     }
+    EXPECT_EQ(tenThousands, total / 10000);
+    EXPECT_LE(long(reports.size()), total / 10000 + long(p.faceting->mSearchSteps / 100));
 }
 }  // namespace faceting_search_test
