@@ -150,6 +150,107 @@ public:
         return ok;
     }
 
+    // Points that every mirror passing Test leaves in place, to the test's tolerance: a vertex no
+    // other shares its count of faces or its distance from the centre with, and the centroid of a
+    // face no other face of as many corners shares its distance with (each image is looked for
+    // among the vertices or faces at that distance). A model in general position has a few, and
+    // they rule out nearly every candidate plane without a look-up.
+    void FindFixedPoints(const SimplePoly& model)
+    {
+        mFixed.clear();
+        const double apart = 2.0 * kTol;  // more than the sqrt(3) kTol a match may be off by
+        // Only a vertex alone in its rings is certain to be tested itself.
+        auto tested = [](const SimpleVert& v) {
+            return !(v.mFlags & E::kTemp) && (!v.mNextOfType || v.mNextOfType == &v) &&
+                   (!v.mNextCoincident || v.mNextCoincident == &v);
+        };
+        std::vector<std::pair<int, const SimpleVert*>> byCount;
+        std::vector<std::pair<double, const SimpleVert*>> byDistance;
+        byCount.reserve(mSorted.size());
+        byDistance.reserve(mSorted.size());
+        for (const SimpleVert* v : mSorted)
+        {
+            byCount.push_back({RingFaces(v), v});
+            byDistance.push_back({Vec3Length(v->mPos), v});
+        }
+        std::sort(byCount.begin(), byCount.end());
+        std::sort(byDistance.begin(), byDistance.end());
+        for (size_t i = 0; i < byCount.size(); ++i)
+        {
+            const bool alone = (i == 0 || byCount[i - 1].first != byCount[i].first) &&
+                               (i + 1 == byCount.size() || byCount[i + 1].first != byCount[i].first);
+            if (alone && tested(*byCount[i].second))
+                mFixed.push_back(byCount[i].second->mPos);
+        }
+        for (size_t i = 0; i < byDistance.size(); ++i)
+        {
+            const bool alone = (i == 0 || byDistance[i].first - byDistance[i - 1].first > apart) &&
+                               (i + 1 == byDistance.size() || byDistance[i + 1].first - byDistance[i].first > apart);
+            if (alone && tested(*byDistance[i].second))
+                mFixed.push_back(byDistance[i].second->mPos);
+        }
+        // A face counts when a corner that is tested lists it: its image is then sought.
+        struct Placed
+        {
+            int corners;
+            double distance;
+            const SimpleFace* face;
+            Vec3D centroid;
+        };
+        std::vector<Placed> faces;
+        faces.reserve(size_t(std::max(model.mNumFaces, 0)));
+        for (int i = 0; i < model.mNumFaces; ++i)
+        {
+            const SimpleFace& f = model.mFaces[i];
+            if (f.mNum < 1)
+                continue;
+            const Vec3D c = mLookup.Centroid(f);
+            faces.push_back({f.mNum, Vec3Length(c), &f, c});
+        }
+        std::sort(faces.begin(), faces.end(), [](const Placed& a, const Placed& b) {
+            return a.corners != b.corners ? a.corners < b.corners : a.distance < b.distance;
+        });
+        auto near = [&](size_t a, size_t b) {
+            return faces[a].corners == faces[b].corners && faces[b].distance - faces[a].distance <= apart;
+        };
+        for (size_t i = 0; i < faces.size(); ++i)
+        {
+            if ((i > 0 && near(i - 1, i)) || (i + 1 < faces.size() && near(i, i + 1)))
+                continue;
+            const SimpleFace& f = *faces[i].face;
+            for (int k = 0; k < f.mNum; ++k)
+            {
+                const SimpleVert* v = f.GetVert(k);
+                if (v && tested(*v) && v->mList.get() &&
+                    std::find(v->mList.get(), v->mList.get() + v->mNum, &f) != v->mList.get() + v->mNum)
+                {
+                    mFixed.push_back(faces[i].centroid);
+                    break;
+                }
+            }
+        }
+        // The farthest from the centre hold a plane most tightly; a few are enough.
+        constexpr size_t kMostFixed = 16;
+        std::sort(mFixed.begin(), mFixed.end(),
+                  [](const Vec3D& a, const Vec3D& b) { return Vec3LengthSq(a) > Vec3LengthSq(b); });
+        if (mFixed.size() > kMostFixed)
+            mFixed.resize(kMostFixed);
+    }
+
+    // False when the mirror of unit normal n would move a fixed point by more than a match allows
+    // (each coordinate within kTol, so at most sqrt(3)/2 kTol along n): Test would fail too.
+    bool MayPass(const Vec3D& n)
+    {
+        if (mCancel && (*mCancel)())
+            return false;
+        for (const Vec3D& p : mFixed)
+        {
+            if (std::fabs(Vec3Dot(n, p)) > kTol)
+                return false;
+        }
+        return true;
+    }
+
 private:
     SimpleVert* Find(const Vec3D& p) const
     {
@@ -242,6 +343,7 @@ private:
     ProgressCancelCheck* mCancel;
     std::vector<SimpleVert*> mSorted;
     std::vector<SimpleVert*> mMarked;
+    std::vector<Vec3D> mFixed;
     SimpleVert* mRefuter = nullptr;
 };
 
@@ -455,6 +557,7 @@ bool FindLoneReflection(SimplePoly& model, SimplePoly& hull, ReflectionTester& t
             return true;
     }
     CopyVertTypesToHull(model, hull);
+    tester.FindFixedPoints(model);
     TraceGuard trace("For loop");
     bool found = false;
     // Round a vertex of many neighbours (the apex of a flat cone) the candidates name few planes again
@@ -478,7 +581,18 @@ bool FindLoneReflection(SimplePoly& model, SimplePoly& hull, ReflectionTester& t
                 return false;
         }
         last = unit;
-        return tester.Test(SymGroup::kHorizontal, unit);
+        return tester.MayPass(unit) && tester.Test(SymGroup::kHorizontal, unit);
+    };
+    // Each neighbour is asked for once per vertex: both loops below go round them.
+    std::vector<SimpleVert*> adjacent;
+    std::vector<bool> asked;
+    auto adjacentAt = [&](SimpleVert* v, int i) {
+        if (!asked[size_t(i)])
+        {
+            adjacent[size_t(i)] = GetAdjVert(v, i);
+            asked[size_t(i)] = true;
+        }
+        return adjacent[size_t(i)];
     };
     for (int ii = 0; ii < hull.mNumVerts && !found; ++ii)
     {
@@ -488,7 +602,9 @@ bool FindLoneReflection(SimplePoly& model, SimplePoly& hull, ReflectionTester& t
         const int c = v->mNum;
         const int h = (c + 1) / 2;
         remember = c > 12;
-        SimpleVert* j = GetAdjVert(v, 0);
+        adjacent.assign(size_t(std::max(c, 1)), nullptr);
+        asked.assign(size_t(std::max(c, 1)), false);
+        SimpleVert* j = adjacentAt(v, 0);
         for (int i = 0; i < h && !found && j; ++i)
         {
             Vec3D normal;
@@ -500,7 +616,7 @@ bool FindLoneReflection(SimplePoly& model, SimplePoly& hull, ReflectionTester& t
             }
             if (i == h - 1 && c % 2 == 1)
                 break;
-            SimpleVert* next = GetAdjVert(v, i + 1);
+            SimpleVert* next = adjacentAt(v, (i + 1) % c);
             if (!next)
             {
                 DebugTrace("v %d ->GetAdjVert(%d) returned NULL\n", ii, i + 1);
@@ -517,7 +633,7 @@ bool FindLoneReflection(SimplePoly& model, SimplePoly& hull, ReflectionTester& t
         }
         for (int k = 0; k < c && !found; ++k)
         {
-            const SimpleVert* w = GetAdjVert(v, k);
+            const SimpleVert* w = adjacentAt(v, k);
             if (!w || w->GetIndex() < ii)
                 continue;
             Vec3D mid, d;
