@@ -245,7 +245,7 @@ TEST(ReflectionsTest, TheOneMirrorOfManyPointsInGeneralPositionIsFoundAndNoneOnc
     std::mt19937 rng(21);
     std::normal_distribution<double> normal;
     std::vector<Vec3D> points;
-    while (points.size() < 400)
+    while (points.size() < 2080)
     {
         Vec3D v{std::fabs(normal(rng)), normal(rng), normal(rng)};
         if (Vec3Normalize(v) && v.x > 0.02)
@@ -262,8 +262,8 @@ TEST(ReflectionsTest, TheOneMirrorOfManyPointsInGeneralPositionIsFoundAndNoneOnc
         std::vector<Vec3D> shown = points;
         if (moved)
         {
-            shown[100].y += 1e-3;
-            Vec3Normalize(shown[100]);
+            shown[1501].y += 1e-3;
+            Vec3Normalize(shown[1501]);
         }
         Prepared p = Prepare(Transformed(shown, RandomRotation(17), 1.0, {}));
         auto group = SymGroup::Create(SymGroup::kNoSymmetry);
