@@ -198,16 +198,18 @@ public:
             const SimpleFace* face;
             Vec3D centroid;
         };
-        std::vector<Placed> faces;
-        faces.reserve(size_t(std::max(model.mNumFaces, 0)));
-        for (int i = 0; i < model.mNumFaces; ++i)
-        {
-            const SimpleFace& f = model.mFaces[i];
-            if (f.mNum < 1)
-                continue;
-            const Vec3D c = mLookup.Centroid(f);
-            faces.push_back({f.mNum, Vec3Length(c), &f, c});
-        }
+        // The centroids as the lookup gives them (which keeps only those of big faces), read on a
+        // few threads: the corners lie scattered over a big model.
+        std::vector<Placed> faces(size_t(std::max(model.mNumFaces, 0)));
+        RunInEqualRuns(faces.size(), 4096, [&](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i)
+            {
+                const SimpleFace& f = model.mFaces[i];
+                const Vec3D c = f.mNum > 0 ? f.GetCentroid() : Vec3D{};
+                faces[i] = {f.mNum, Vec3Length(c), &f, c};
+            }
+        });
+        std::erase_if(faces, [](const Placed& p) { return p.corners < 1; });
         std::sort(faces.begin(), faces.end(), [](const Placed& a, const Placed& b) {
             return a.corners != b.corners ? a.corners < b.corners : a.distance < b.distance;
         });
