@@ -198,8 +198,8 @@ public:
             const SimpleFace* face;
             Vec3D centroid;
         };
-        // The centroids as the lookup gives them (which keeps only those of big faces), read on a
-        // few threads: the corners lie scattered over a big model.
+        // The same centroids as the lookup's, read on a few threads: the corners lie scattered over
+        // a big model.
         std::vector<Placed> faces(size_t(std::max(model.mNumFaces, 0)));
         RunInEqualRuns(faces.size(), 4096, [&](size_t begin, size_t end) {
             for (size_t i = begin; i < end; ++i)
@@ -857,12 +857,13 @@ void SeparateCoincidentFaces(SimplePoly& model, SymGroup& group)
 
 void CopyVertTypesToHull(SimplePoly& model, SimplePoly& hull)
 {
+    std::vector<SimpleVert*> ring;
     for (int i = 0; i < model.mNumVerts; ++i)
     {
         SimpleVert& p = model.mVerts[i];
         if (p.mFlags & (E::kDone | E::kTemp))
             continue;
-        std::vector<SimpleVert*> ring;
+        ring.clear();
         SimpleElem* t = &p;
         do
         {
