@@ -372,6 +372,17 @@ void CheckReflectivity(FaceType* type, const FaceCentreIndex* index)
 
 void CheckReflectivityOfSide(FaceType* firstType, const TypeMembers* members)
 {
+    // In a group without a reflection no type has a mirror image to look up: the index of every
+    // face's centre would go unread.
+    bool reflected = false;
+    for (const FaceType* t = firstType; t && !reflected; t = t->mNextFaceType)
+    {
+        const SymGroup* group = t->mPoly ? t->mPoly->mGroup.get() : nullptr;
+        Mat3 reflection;
+        reflected = !t->mMirrorFace && group && group->GetReflectionMatrix(reflection);
+    }
+    if (!reflected)
+        return;
     const FaceCentreIndex index(firstType, members);
     for (FaceType* t = firstType; t; t = t->mNextFaceType)
         CheckReflectivity(t, &index);

@@ -142,6 +142,8 @@ bool IsPredefined(const SideColoring& side, const FaceVert* face)
 void GroupByFaceType(SideColoring& side, ElemList* list)
 {
     std::unordered_map<const FaceType*, int> group;
+    // A model of a type per face fills it with as many: grown step by step it is hashed again and again.
+    group.reserve(side.types.size());
     int next = 0;
     int collected = 0;
     for (FaceType* t : side.types)

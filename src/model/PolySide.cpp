@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 PolySide::~PolySide()
 {
@@ -60,18 +61,31 @@ FaceType* PolySide::GetFaceType(int n) const
     return type;
 }
 
+namespace
+{
+// Each type's measure reads only its own first face: a model of a type per face shares them out.
+template <class Measure>
+void ForEachTypeInParts(FaceType* first, Measure measure)
+{
+    std::vector<FaceType*> types;
+    for (FaceType* type = first; type; type = type->mNextFaceType)
+        if (type->mFirstFace)
+            types.push_back(type);
+    ElemList::RunInParts(types.size(), [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            measure(*types[i]);
+    });
+}
+}  // namespace
+
 void PolySide::SetFaceAreas()
 {
-    for (FaceType* type = mFirstFaceType; type; type = type->mNextFaceType)
-        if (type->mFirstFace)
-            type->mArea = std::fabs(type->mFirstFace->GetArea());
+    ForEachTypeInParts(mFirstFaceType, [](FaceType& type) { type.mArea = std::fabs(type.mFirstFace->GetArea()); });
 }
 
 void PolySide::SetFaceTurnings()
 {
-    for (FaceType* type = mFirstFaceType; type; type = type->mNextFaceType)
-        if (type->mFirstFace)
-            type->mSolidAngle = type->mFirstFace->GetSolidAngle();
+    ForEachTypeInParts(mFirstFaceType, [](FaceType& type) { type.mSolidAngle = type.mFirstFace->GetSolidAngle(); });
 }
 
 void PolySide::CreateFaceDiagrams()

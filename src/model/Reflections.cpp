@@ -4,6 +4,7 @@
 #include "kernel/Messages.h"
 #include "kernel/Progress.h"
 #include "kernel/Tolerance.h"
+#include "kernel/WorkThreads.h"
 #include "model/AxisTurn.h"
 #include "model/ElementLookup.h"
 #include "model/SimpleAdjacency.h"
@@ -150,6 +151,114 @@ public:
         return ok;
     }
 
+    // Points that every mirror passing Test leaves in place, to the test's tolerance: a vertex no
+    // other shares its count of faces or its distance from the centre with, and the centroid of a
+    // face no other face of as many corners shares its distance with (each image is looked for
+    // among the vertices or faces at that distance). A model in general position has a few, and
+    // they rule out nearly every candidate plane without a look-up.
+    void FindFixedPoints(const SimplePoly& model)
+    {
+        mFixed.clear();
+        const double apart = 2.0 * kTol;  // more than the sqrt(3) kTol a match may be off by
+        // Only a vertex alone in its rings is certain to be tested itself.
+        auto tested = [](const SimpleVert& v) {
+            return !(v.mFlags & E::kTemp) && (!v.mNextOfType || v.mNextOfType == &v) &&
+                   (!v.mNextCoincident || v.mNextCoincident == &v);
+        };
+        std::vector<std::pair<int, const SimpleVert*>> byCount;
+        std::vector<std::pair<double, const SimpleVert*>> byDistance;
+        byCount.reserve(mSorted.size());
+        byDistance.reserve(mSorted.size());
+        for (const SimpleVert* v : mSorted)
+        {
+            byCount.push_back({RingFaces(v), v});
+            byDistance.push_back({Vec3Length(v->mPos), v});
+        }
+        std::sort(byCount.begin(), byCount.end());
+        std::sort(byDistance.begin(), byDistance.end());
+        for (size_t i = 0; i < byCount.size(); ++i)
+        {
+            const bool alone = (i == 0 || byCount[i - 1].first != byCount[i].first) &&
+                               (i + 1 == byCount.size() || byCount[i + 1].first != byCount[i].first);
+            if (alone && tested(*byCount[i].second))
+                mFixed.push_back(byCount[i].second->mPos);
+        }
+        for (size_t i = 0; i < byDistance.size(); ++i)
+        {
+            const bool alone = (i == 0 || byDistance[i].first - byDistance[i - 1].first > apart) &&
+                               (i + 1 == byDistance.size() || byDistance[i + 1].first - byDistance[i].first > apart);
+            if (alone && tested(*byDistance[i].second))
+                mFixed.push_back(byDistance[i].second->mPos);
+        }
+        // A face counts when a corner that is tested lists it: its image is then sought.
+        struct Placed
+        {
+            int corners;
+            double distance;
+            const SimpleFace* face;
+            Vec3D centroid;
+        };
+        // The same centroids as the lookup's, read on a few threads: the corners lie scattered over
+        // a big model.
+        std::vector<Placed> faces(size_t(std::max(model.mNumFaces, 0)));
+        RunInEqualRuns(faces.size(), 4096, [&](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i)
+            {
+                const SimpleFace& f = model.mFaces[i];
+                const Vec3D c = f.mNum > 0 ? f.GetCentroid() : Vec3D{};
+                faces[i] = {f.mNum, Vec3Length(c), &f, c};
+            }
+        });
+        std::erase_if(faces, [](const Placed& p) { return p.corners < 1; });
+        std::sort(faces.begin(), faces.end(), [](const Placed& a, const Placed& b) {
+            return a.corners != b.corners ? a.corners < b.corners : a.distance < b.distance;
+        });
+        auto near = [&](size_t a, size_t b) {
+            return faces[a].corners == faces[b].corners && faces[b].distance - faces[a].distance <= apart;
+        };
+        for (size_t i = 0; i < faces.size(); ++i)
+        {
+            if ((i > 0 && near(i - 1, i)) || (i + 1 < faces.size() && near(i, i + 1)))
+                continue;
+            const SimpleFace& f = *faces[i].face;
+            for (int k = 0; k < f.mNum; ++k)
+            {
+                const SimpleVert* v = f.GetVert(k);
+                if (v && tested(*v) && v->mList.get() &&
+                    std::find(v->mList.get(), v->mList.get() + v->mNum, &f) != v->mList.get() + v->mNum)
+                {
+                    mFixed.push_back(faces[i].centroid);
+                    break;
+                }
+            }
+        }
+        // The farthest from the centre hold a plane most tightly; a few are enough.
+        constexpr size_t kMostFixed = 16;
+        std::sort(mFixed.begin(), mFixed.end(),
+                  [](const Vec3D& a, const Vec3D& b) { return Vec3LengthSq(a) > Vec3LengthSq(b); });
+        if (mFixed.size() > kMostFixed)
+            mFixed.resize(kMostFixed);
+    }
+
+    // Lets the progress window answer between tests.
+    void AnswerCancel()
+    {
+        if (mCancel)
+            (*mCancel)();
+    }
+
+    // False when the mirror of unit normal n would move a fixed point by more than a match allows
+    // (each coordinate within kTol, so at most sqrt(3)/2 kTol along n): Test would fail too.
+    bool MayPass(const Vec3D& n) const
+    {
+        for (const Vec3D& p : mFixed)
+        {
+            if (std::fabs(Vec3Dot(n, p)) > kTol)
+                return false;
+        }
+        return true;
+    }
+
 private:
     SimpleVert* Find(const Vec3D& p) const
     {
@@ -242,6 +351,7 @@ private:
     ProgressCancelCheck* mCancel;
     std::vector<SimpleVert*> mSorted;
     std::vector<SimpleVert*> mMarked;
+    std::vector<Vec3D> mFixed;
     SimpleVert* mRefuter = nullptr;
 };
 
@@ -445,6 +555,83 @@ private:
     size_t mCount = 0;
 };
 
+// A candidate plane of one hull vertex, in the order the search takes them: its unit normal and
+// whether it may pass at all. A vertex whose neighbours cannot be read ends its list with a break.
+struct LoneCandidate
+{
+    int vert;
+    bool broken;
+    bool mayPass;
+    Vec3D unit;
+};
+
+// The candidates of hull vertex ii, as the search names them (see FindLoneReflection); those that
+// cannot pass are left out unless `all`, when each goes through the repeat check. Reads only.
+void GatherLoneCandidates(const SimplePoly& hull, const ReflectionTester& tester, int ii, bool all,
+                          std::vector<SimpleVert*>& adjacent, std::vector<bool>& asked,
+                          std::vector<LoneCandidate>& out)
+{
+    SimpleVert* v = &hull.mVerts[ii];
+    const int c = v->mNum;
+    const int h = (c + 1) / 2;
+    adjacent.assign(size_t(std::max(c, 1)), nullptr);
+    asked.assign(size_t(std::max(c, 1)), false);
+    // Each neighbour is asked for once: both loops below go round them.
+    auto adjacentAt = [&](int i) {
+        if (!asked[size_t(i)])
+        {
+            adjacent[size_t(i)] = GetAdjVert(v, i);
+            asked[size_t(i)] = true;
+        }
+        return adjacent[size_t(i)];
+    };
+    auto add = [&](const Vec3D& normal) {
+        Vec3D unit;
+        if (!UnitOf(normal, unit))
+            return;
+        const int most = Vec3MaxAxis(unit);
+        if (unit[most] < 0.0)
+            Vec3Negate(unit);
+        const bool mayPass = tester.MayPass(unit);
+        if (mayPass || all)
+            out.push_back({ii, false, mayPass, unit});
+    };
+    SimpleVert* j = adjacentAt(0);
+    for (int i = 0; i < h && j; ++i)
+    {
+        Vec3D normal;
+        if (j->GetIndex() > ii)
+        {
+            Vec3Cross(normal, v->mPos, j->mPos);
+            add(normal);
+        }
+        if (i == h - 1 && c % 2 == 1)
+            break;
+        SimpleVert* next = adjacentAt((i + 1) % c);
+        if (!next)
+        {
+            out.push_back({ii, true, false, Vec3D{}});
+            return;
+        }
+        Vec3D mid;
+        Vec3Midpoint(mid, j->mPos, next->mPos);
+        Vec3Cross(normal, v->mPos, mid);
+        add(normal);
+        j = next;
+    }
+    for (int k = 0; k < c; ++k)
+    {
+        const SimpleVert* w = adjacentAt(k);
+        if (!w || w->GetIndex() < ii)
+            continue;
+        Vec3D mid, d;
+        Vec3Midpoint(mid, v->mPos, w->mPos);
+        Vec3Sub(d, w->mPos, v->mPos);
+        if (IsZeroTol(Vec3Dot(mid, d), kTol))
+            add(d);
+    }
+}
+
 // Without rotation axes the candidate mirrors pass through the centre and a hull vertex: through
 // one of its neighbours or the midpoint of two, or bisecting it and a neighbour.
 bool FindLoneReflection(SimplePoly& model, SimplePoly& hull, ReflectionTester& tester, Vec3D& last, bool& broken)
@@ -455,76 +642,75 @@ bool FindLoneReflection(SimplePoly& model, SimplePoly& hull, ReflectionTester& t
             return true;
     }
     CopyVertTypesToHull(model, hull);
+    tester.FindFixedPoints(model);
     TraceGuard trace("For loop");
-    bool found = false;
-    // Round a vertex of many neighbours (the apex of a flat cone) the candidates name few planes again
-    // and again: those are tested once. Elsewhere repeats are rare and remembering every candidate
-    // cost more than it saved.
-    PlaneKeys tried;
-    bool remember = false;
-    auto test = [&](const Vec3D& normal) {
-        Vec3D unit;
-        if (!UnitOf(normal, unit))
-            return false;
-        const int most = Vec3MaxAxis(unit);
-        if (unit[most] < 0.0)
-            Vec3Negate(unit);
-        if (remember)
+    // The candidates are named on a few threads, reading the hull only, each run of vertices into a
+    // list of its own; they are then taken here in the vertices' order, as one walk would take them.
+    const size_t numVerts = size_t(std::max(hull.mNumVerts, 0));
+    constexpr size_t kVertsPerRun = 2048;
+    const size_t runs = (numVerts + kVertsPerRun - 1) / kVertsPerRun;
+    std::vector<std::vector<LoneCandidate>> named(runs);
+    RunInBatches(runs, 1, WorkThreadsFor(numVerts, kVertsPerRun), [&](size_t begin, size_t end) {
+        std::vector<SimpleVert*> adjacent;
+        std::vector<bool> asked;
+        for (size_t run = begin; run < end; ++run)
         {
-            std::array<int64_t, 3> key;
-            for (int i = 0; i < 3; ++i)
-                key[size_t(i)] = std::llround(unit[i] / kSymTol);
-            if (!tried.Insert(key))
-                return false;
+            const int to = int(std::min(numVerts, (run + 1) * kVertsPerRun));
+            for (int ii = int(run * kVertsPerRun); ii < to; ++ii)
+            {
+                // Round a vertex of many neighbours (the apex of a flat cone) the candidates name few
+                // planes again and again: those are tested once, so all of them are kept in order.
+                if (!(hull.mVerts[ii].mFlags & E::kTemp))
+                    GatherLoneCandidates(hull, tester, ii, hull.mVerts[ii].mNum > 12, adjacent, asked, named[run]);
+            }
         }
-        last = unit;
-        return tester.Test(SymGroup::kHorizontal, unit);
-    };
+    });
+
+    bool found = false;
+    // Elsewhere repeats are rare and remembering every candidate cost more than it saved.
+    PlaneKeys tried;
+    size_t run = 0, at = 0;
     for (int ii = 0; ii < hull.mNumVerts && !found; ++ii)
     {
+        // This vertex's candidates, and past them where it was skipped.
+        size_t from = at, to = at;
+        while (run < runs && at >= named[run].size())
+        {
+            ++run;
+            from = to = at = 0;
+        }
+        if (run < runs)
+        {
+            while (to < named[run].size() && named[run][to].vert == ii)
+                ++to;
+            at = to;
+        }
         SimpleVert* v = &hull.mVerts[ii];
         if (v->mFlags & (E::kDone | E::kTemp))
             continue;
-        const int c = v->mNum;
-        const int h = (c + 1) / 2;
-        remember = c > 12;
-        SimpleVert* j = GetAdjVert(v, 0);
-        for (int i = 0; i < h && !found && j; ++i)
+        tester.AnswerCancel();
+        const bool remember = v->mNum > 12;
+        for (size_t k = from; k < to && !found; ++k)
         {
-            Vec3D normal;
-            if (j->GetIndex() > ii)
+            const LoneCandidate& candidate = named[run][k];
+            if (candidate.broken)
             {
-                Vec3Cross(normal, v->mPos, j->mPos);
-                if ((found = test(normal)))
-                    break;
-            }
-            if (i == h - 1 && c % 2 == 1)
-                break;
-            SimpleVert* next = GetAdjVert(v, i + 1);
-            if (!next)
-            {
-                DebugTrace("v %d ->GetAdjVert(%d) returned NULL\n", ii, i + 1);
+                DebugTrace("v %d ->GetAdjVert() returned NULL\n", ii);
                 DebugTrace("FindReflections failed\n");
                 hull.ClearVertFlags(E::kDone);
                 broken = true;
                 return false;
             }
-            Vec3D mid;
-            Vec3Midpoint(mid, j->mPos, next->mPos);
-            Vec3Cross(normal, v->mPos, mid);
-            found = test(normal);
-            j = next;
-        }
-        for (int k = 0; k < c && !found; ++k)
-        {
-            const SimpleVert* w = GetAdjVert(v, k);
-            if (!w || w->GetIndex() < ii)
-                continue;
-            Vec3D mid, d;
-            Vec3Midpoint(mid, v->mPos, w->mPos);
-            Vec3Sub(d, w->mPos, v->mPos);
-            if (IsZeroTol(Vec3Dot(mid, d), kTol))
-                found = test(d);
+            if (remember)
+            {
+                std::array<int64_t, 3> key;
+                for (int i = 0; i < 3; ++i)
+                    key[size_t(i)] = std::llround(candidate.unit[i] / kSymTol);
+                if (!tried.Insert(key))
+                    continue;
+            }
+            last = candidate.unit;
+            found = candidate.mayPass && tester.Test(SymGroup::kHorizontal, candidate.unit);
         }
         SimpleElem* t = v;
         do
@@ -671,12 +857,13 @@ void SeparateCoincidentFaces(SimplePoly& model, SymGroup& group)
 
 void CopyVertTypesToHull(SimplePoly& model, SimplePoly& hull)
 {
+    std::vector<SimpleVert*> ring;
     for (int i = 0; i < model.mNumVerts; ++i)
     {
         SimpleVert& p = model.mVerts[i];
         if (p.mFlags & (E::kDone | E::kTemp))
             continue;
-        std::vector<SimpleVert*> ring;
+        ring.clear();
         SimpleElem* t = &p;
         do
         {

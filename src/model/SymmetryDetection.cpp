@@ -6,6 +6,7 @@
 #include "kernel/Quaternion.h"
 #include "kernel/Tolerance.h"
 #include "kernel/WaitCursor.h"
+#include "kernel/WorkThreads.h"
 #include "model/ConvexHull.h"
 #include "model/ElementLookup.h"
 #include "model/Reflections.h"
@@ -688,26 +689,57 @@ int SymmetryDetection::FindVertexAxes()
 int SymmetryDetection::FindEdgeAxes()
 {
     TraceGuard trace("Find edge axes");
-    int added = 0;
-    for (int i = 0; mHull && i < mHull->mNumFaces && !mCancel(); ++i)
+    if (!mHull)
+        return 0;
+    // The edges whose midpoint lies on the axis between their faces' normals are few, and finding
+    // them reads every face's neighbours, scattered over a big hull: they are gathered on a few
+    // threads, each run of faces its own list, and tested here in the order of the faces. The
+    // tests change the model's types, never the hull.
+    struct Candidate
     {
-        const SimpleFace& f = mHull->mFaces[i];
-        if ((f.mFlags & E::kTemp) || f.mNum < 3)
-            continue;
-        for (int e = 0; e < f.mNum; ++e)
+        int face, edge;
+        Vec3D axis;
+    };
+    const SimplePoly& hull = *mHull;
+    const size_t numFaces = size_t(std::max(hull.mNumFaces, 0));
+    constexpr size_t kFacesPerThread = 4096;
+    const size_t runs = std::max<size_t>(1, (numFaces + kFacesPerThread - 1) / kFacesPerThread);
+    std::vector<std::vector<Candidate>> found(runs);
+    RunInBatches(runs, 1, WorkThreadsFor(numFaces, kFacesPerThread), [&](size_t begin, size_t end) {
+        for (size_t run = begin; run < end; ++run)
         {
-            const SimpleFace* g = GetAdjFace(&f, e);
-            if (!g || g->GetIndex() < i)
-                continue;
-            Vec3D mid, a;
-            Vec3Midpoint(mid, f.GetVert(e)->mPos, f.GetVert((e + 1) % f.mNum)->mPos);
-            Vec3Midpoint(a, f.mNormal, g->mNormal);
-            if (!Vec3Parallel(mid, a, kTol))
-                continue;
-            Vec3D axis = a;
+            const int to = int(std::min(numFaces, (run + 1) * kFacesPerThread));
+            for (int i = int(run * kFacesPerThread); i < to; ++i)
+            {
+                const SimpleFace& f = hull.mFaces[i];
+                if ((f.mFlags & E::kTemp) || f.mNum < 3)
+                    continue;
+                for (int e = 0; e < f.mNum; ++e)
+                {
+                    const SimpleFace* g = GetAdjFace(&f, e);
+                    if (!g || g->GetIndex() < i)
+                        continue;
+                    Vec3D mid, a;
+                    Vec3Midpoint(mid, f.GetVert(e)->mPos, f.GetVert((e + 1) % f.mNum)->mPos);
+                    Vec3Midpoint(a, f.mNormal, g->mNormal);
+                    if (Vec3Parallel(mid, a, kTol))
+                        found[run].push_back({i, e, a});
+                }
+            }
+        }
+    });
+    int added = 0;
+    for (const std::vector<Candidate>& list : found)
+    {
+        for (const Candidate& c : list)
+        {
+            if (mCancel())
+                return added;
+            const SimpleFace& f = hull.mFaces[c.face];
+            Vec3D axis = c.axis;
             if (!Vec3Normalize(axis) || mFound.Listed(axis))
                 continue;
-            if (FindOrder(&f, f.GetVert(e), e, axis, 2) == 2)
+            if (FindOrder(&f, f.GetVert(c.edge), c.edge, axis, 2) == 2)
             {
                 mFound.Add(2, axis);
                 ++added;

@@ -238,6 +238,41 @@ TEST(ReflectionsTest, ModelsWithoutAxesAreStoodOnAFaceOrTheirMirror)
     }
 }
 
+TEST(ReflectionsTest, TheOneMirrorOfManyPointsInGeneralPositionIsFoundAndNoneOnceAPointMoves)
+{
+    // Points on a sphere and their images in x = 0, a few in the plane itself: every vertex lies
+    // as far from the centre as every other, so only the mirror tells the candidates apart.
+    std::mt19937 rng(21);
+    std::normal_distribution<double> normal;
+    std::vector<Vec3D> points;
+    while (points.size() < 2080)
+    {
+        Vec3D v{std::fabs(normal(rng)), normal(rng), normal(rng)};
+        if (Vec3Normalize(v) && v.x > 0.02)
+        {
+            points.push_back(v);
+            points.push_back({-v.x, v.y, v.z});
+        }
+    }
+    for (int k = 0; k < 6; ++k)
+        points.push_back({0.0, std::cos(2 * kPi * (k + 0.2 * k * k) / 7), std::sin(2 * kPi * (k + 0.2 * k * k) / 7)});
+    for (const bool moved : {false, true})
+    {
+        SCOPED_TRACE(moved ? "a point moved" : "mirrored");
+        std::vector<Vec3D> shown = points;
+        if (moved)
+        {
+            shown[1501].y += 1e-3;
+            Vec3Normalize(shown[1501]);
+        }
+        Prepared p = Prepare(Transformed(shown, RandomRotation(17), 1.0, {}));
+        auto group = SymGroup::Create(SymGroup::kNoSymmetry);
+        EXPECT_EQ(FindReflections(*p.model, *group, p.hull.get()), !moved);
+        EXPECT_EQ(group->mReflection, moved ? SymGroup::kChiral : SymGroup::kHorizontal);
+        EXPECT_EQ(MapsVertsOntoVerts(*p.model, Mirror({0, 1, 0})), !moved);
+    }
+}
+
 TEST(ReflectionsTest, HalvesOfAStackThroughTheCentreGetOppositeNormals)
 {
     // The square z = 0 given twice, both facing +z; the 2-fold axis x lies in it.
