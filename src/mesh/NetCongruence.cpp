@@ -1,5 +1,6 @@
 // Net types whose nets are the same piece of paper: the nets of two types that fold into
-// congruent pieces, facelet for facelet and edge for edge, become copies of one type.
+// congruent pieces, facelet for facelet and edge for edge, become copies of one type; and the nets
+// of a type that are not, having grown apart, go to types of their own.
 
 #include "mesh/Model3D.h"
 
