@@ -266,6 +266,9 @@ public:
     // Pipeline steps, public for the net code.
     void GroupCoplanarFacelets();
     bool MergeNetTypes();
+    // A type whose nets grew apart (copies from one start competing for the same facelets) is
+    // split into types whose nets each lie facelet for facelet on their first.
+    void SplitUnalikeNetTypes();
     // Types whose nets fold into the same piece become one type with all their nets as copies;
     // false when the user cancelled.
     bool JoinCongruentNetTypes();

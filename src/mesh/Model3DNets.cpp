@@ -219,7 +219,10 @@ bool Model3D::BuildNets()
         n = std::min(n, 2);
     for (NetType* type = mNetTypes; type; type = type->mNext)
         type->TryToCombineNets(n);
-    return ReportNetProgress(0.6, "Merging nets") && MergeNetTypes() && JoinCongruentNetTypes();
+    if (!ReportNetProgress(0.6, "Merging nets") || !MergeNetTypes())
+        return false;
+    SplitUnalikeNetTypes();
+    return JoinCongruentNetTypes();
 }
 
 void Model3D::AddExtraFaceNets()

@@ -1,5 +1,6 @@
 // Net types whose nets are the same piece of paper: the nets of two types that fold into
-// congruent pieces, facelet for facelet and edge for edge, become copies of one type.
+// congruent pieces, facelet for facelet and edge for edge, become copies of one type; and the nets
+// of a type that are not, having grown apart, go to types of their own.
 
 #include "mesh/Model3D.h"
 
@@ -303,8 +304,90 @@ bool IsUserFacetType(const NetType& type)
     const Net* first = type.GetFirstNet();
     return !first || !first->mFirstFace || (first->mFirstFace->mType->mFlags & kFace3DTypeUserFacet);
 }
+
+// A net's facelets in list order with their places.
+struct NetPattern
+{
+    const Net* net = nullptr;
+    std::vector<Face3D*> faces;
+    Places places;
+};
+
+NetPattern PatternOf(const Net& net)
+{
+    NetPattern pattern{&net, FaceList(net), {}};
+    pattern.places = PlacesOf(pattern.faces);
+    return pattern;
+}
+
+// Whether a lies on b facelet for facelet with the same folds at the same edge numbers: what the
+// copies of a type must do, the first net giving every copy its layout.
+bool LiesOn(const NetPattern& a, const NetPattern& b)
+{
+    if (a.faces.size() != b.faces.size())
+        return false;
+    for (size_t i = 0; i < a.faces.size(); ++i)
+        if (a.faces[i]->mType != b.faces[i]->mType || a.faces[i]->mCopyTurn != 0 || b.faces[i]->mCopyTurn != 0)
+            return false;
+    for (size_t i = 0; i < a.faces.size(); ++i)
+        for (int j = 0; j < a.faces[i]->mType->mNumSides; ++j)
+        {
+            const Edge3D& ea = a.faces[i]->mEdges[size_t(j)];
+            const Edge3D& eb = b.faces[i]->mEdges[size_t(j)];
+            if ((ea.mFlags & kEdge3DJoinBits) != (eb.mFlags & kEdge3DJoinBits))
+                return false;
+            int ja = -1, jb = -1;
+            const Face3D* ga = AcrossFold(ea, *a.net, ja);
+            const Face3D* gb = AcrossFold(eb, *b.net, jb);
+            if (!ga != !gb || (ga && (ja != jb || a.places.at(ga) != b.places.at(gb))))
+                return false;
+        }
+    return true;
+}
 }  // namespace
 
+void Model3D::SplitUnalikeNetTypes()
+{
+    for (NetType* type = mNetTypes; type; type = type->mNext)
+    {
+        if (type->mNumNets < 2)
+            continue;
+        // Each group's nets lie on its first; the type keeps the first group.
+        std::vector<std::vector<Net>> groups;
+        std::vector<NetPattern> patterns;
+        for (int k = 0; k < type->mNumNets; ++k)
+        {
+            NetPattern own = PatternOf(type->mNets[size_t(k)]);
+            size_t g = 0;
+            while (g < groups.size() && !LiesOn(own, patterns[g]))
+                ++g;
+            if (g == groups.size())
+            {
+                groups.emplace_back();
+                patterns.push_back(std::move(own));
+            }
+            groups[g].push_back(type->mNets[size_t(k)]);
+        }
+        if (groups.size() < 2)
+            continue;
+        type->SetNets(groups[0]);
+        NetType* after = type;
+        for (size_t g = 1; g < groups.size(); ++g)
+        {
+            NetType* split = new NetType(type->mSymOrder, 0);
+            split->mFlags = type->mFlags;
+            split->SetNets(groups[g]);
+            // Only the old first net was laid flat as it grew.
+            split->mNets[0].Relayout();
+            split->mNext = after->mNext;
+            after->mNext = split;
+            if (mLastNetType == after)
+                mLastNetType = split;
+            after = split;
+        }
+        type = after;
+    }
+}
 
 bool Model3D::JoinCongruentNetTypes()
 {

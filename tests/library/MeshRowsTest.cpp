@@ -377,6 +377,35 @@ TEST_F(NetTest, EveryUniformRowPutsEachFaceletInExactlyOneNet)
     EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
 }
 
+// The drilled solid's square type starts four nets whose growth fights over the octagons between
+// them: the copies of one start grew into unalike nets, which a single cut keeps from merging, and
+// every copy is read (drawn, labelled, laid out) facelet for facelet on its type's first net.
+TEST_F(NetTest, SingleCutsOnADrilledSolidLeaveEveryCopyLyingOnItsFirstNet)
+{
+    auto model = OpenRow(*FindLibraryEntry("Two-Hole Drilled Truncated Cuboctahedron", nullptr, false));
+    ASSERT_TRUE(model);
+    std::unique_ptr<Model3D> mesh = Model3D::CreateFromPoly(&model->poly, false);
+    ASSERT_TRUE(mesh);
+    mesh->CreateNets();
+    CheckNets(*mesh);
+    std::vector<Edge3D*> edges;
+    ForEachEdge(*mesh, [&](Edge3D& e) {
+        if (e.mFlags & kEdge3DCanonical)
+            edges.push_back(&e);
+    });
+    int split = 0;
+    for (Edge3D* e : edges)
+    {
+        SCOPED_TRACE(Edge3D::GetName(e));
+        e->ToggleCut(false);
+        CheckNets(*mesh);
+        for (const NetType* t = mesh->mNetTypes; t; t = t->mNext)
+            split += t->mNumNets > 1;
+        e->ToggleCut(false);
+    }
+    EXPECT_GT(split, 0);
+}
+
 TEST_F(NetTest, LargeModelsUnfoldIntoCongruentNonOverlappingNets)
 {
     PolyTemplate templ;
