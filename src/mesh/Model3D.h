@@ -48,7 +48,8 @@ inline constexpr uint32_t kModel3DUnsound = 0x40;
 // Meshes of more facelets than this get their nets outside drawing, under the progress window.
 inline constexpr int kNetsMadeWhileDrawing = 3000;
 
-// Options of Model3D::CreateSimplePoly.
+// Options of Model3D::CreateSimplePoly (the view conversions pass theirs straight through).
+inline constexpr uint32_t kMeshConvertQuiet = 0x1;
 inline constexpr uint32_t kMeshConvertNoHolesWarning = 0x2;
 inline constexpr uint32_t kMeshConvertFolded = 0x4;
 inline constexpr uint32_t kMeshConvertTriangulateAll = 0x20;

@@ -59,6 +59,18 @@ std::unique_ptr<SimplePoly> Model3D::CreateSimplePoly(uint32_t options, VertexPa
     // The facelets in the folded placement of the nets: nothing to take while no nets are made.
     if (options & kMeshConvertFolded)
         return nullptr;
+    // A facelet corner the builder could not place would leave the model a face with a missing
+    // corner, which every later step trusts; such a mesh is shown, but not made a model.
+    for (const Face3DType* type = mFaceTypes; type; type = type->mNext)
+        for (int k = 0; k < type->mNumFaces; ++k)
+            for (int e = 0; e < type->mNumSides; ++e)
+                if (!type->mFaces[size_t(k)].mEdges[size_t(e)].mVert)
+                {
+                    if (!(options & kMeshConvertQuiet))
+                        ErrorMessage("Can't make a model of what this view shows: some corners of its faces could "
+                                     "not be placed.");
+                    return nullptr;
+                }
     if (edgeList)
         *edgeList = CreateEdgeList(0, nullptr);
 

@@ -24,9 +24,12 @@
 #include "mesh/Net.h"
 #include "mesh/StellationMesh.h"
 #include "model/Poly.h"
+#include "model/SimplePoly.h"
 #include "model/StellationSettings.h"
 #include "operations/ParametricSolids.h"
 #include "operations/PolySubdivide.h"
+#include "stellation/PolyStellation.h"
+#include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
 
 #include <gtest/gtest.h>
@@ -404,6 +407,38 @@ TEST_F(NetTest, SingleCutsOnADrilledSolidLeaveEveryCopyLyingOnItsFirstNet)
         e->ToggleCut(false);
     }
     EXPECT_GT(split, 0);
+}
+
+// The final valid stellation of this near miss builds a mesh some of whose facelet corners were not
+// placed; a model made of it (Put in Memory from its net pane) had faces with a missing corner, and
+// the next step that read them crashed.
+TEST_F(NetTest, AMeshWithUnplacedCornersIsNotMadeAModel)
+{
+    ScopedScriptedServices asked;
+    auto model = OpenRow(*FindLibraryEntry("Decagonal-faced Near Miss", nullptr, false));
+    ASSERT_TRUE(model);
+    Stellation* stellation = GetShownStellation(model->poly);
+    ASSERT_TRUE(stellation);
+    CreateStellation(model->poly, stellation, kStellationBuilt);
+    stellation->GoToFinal(true);
+    Model3D* mesh = GetStellationMesh(*stellation, false);
+    ASSERT_TRUE(mesh);
+    asked.services.Clear();
+    std::unique_ptr<SimplePoly> made = mesh->CreateSimplePoly(kMeshConvertNoHolesWarning, nullptr);
+    if (made)
+    {
+        for (int f = 0; f < made->mNumFaces; ++f)
+            for (int c = 0; c < made->mFaces[f].mNum; ++c)
+                ASSERT_NE(made->mFaces[f].GetVert(c), nullptr) << "face " << f;
+    }
+    else
+    {
+        ASSERT_EQ(asked.services.CountCalls("MessageBox"), 1);
+        EXPECT_EQ(asked.services.LastCall("MessageBox")->text.find("Internal"), std::string::npos);
+        asked.services.Clear();
+        EXPECT_EQ(mesh->CreateSimplePoly(kMeshConvertNoHolesWarning | kMeshConvertQuiet, nullptr), nullptr);
+        EXPECT_EQ(asked.services.CountCalls("MessageBox"), 0);
+    }
 }
 
 TEST_F(NetTest, LargeModelsUnfoldIntoCongruentNonOverlappingNets)
