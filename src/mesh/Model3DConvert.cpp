@@ -16,7 +16,6 @@
 #include "stellation/Stellation.h"
 
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace
@@ -203,17 +202,6 @@ std::unique_ptr<SimplePoly> Model3D::CreateSimplePoly(uint32_t options, VertexPa
     // vertex per fan.
     poly->CreateVertexFaceLists(true);
     poly->mFlags |= SimplePoly::kSortedFaceLists;
-    // The first face made above for each type's loops. Looking each edge's type up along the list
-    // made a model whose facelets are nearly all of their own type (a zonohedron) quadratic: minutes.
-    std::unordered_map<const Face3DType*, int> firstLoopOfType;
-    {
-        int first = 0;
-        for (const Face3DType* type = mFaceTypes; type; type = type->mNext)
-        {
-            firstLoopOfType.emplace(type, first);
-            first += type->mNumFaces * type->mNumLoops;
-        }
-    }
     std::vector<VertexSplit> splits;
     for (int i = 0; i < mNumVerts; ++i)
     {
@@ -229,28 +217,23 @@ std::unique_ptr<SimplePoly> Model3D::CreateSimplePoly(uint32_t options, VertexPa
             for (Edge3D* e = startEdge; e && !(e->mFlags & kEdge3DScratch);)
             {
                 e->mFlags |= kEdge3DScratch;
-                const Face3DType* type = e->mFace ? e->mFace->mType : nullptr;
-                const auto first = type ? firstLoopOfType.find(type) : firstLoopOfType.end();
-                const int facelet = type ? int(e->mFace - type->mFaces.get()) : -1;
-                if (first != firstLoopOfType.end() && facelet >= 0 && facelet < type->mNumFaces)
+                const int loop = Edge3D::GetLoopNumber(e);
+                if (loop >= 0 && loop < poly->mNumFaces)
                 {
+                    SimpleFace* face = &poly->mFaces[loop];
                     const int index = e->GetIndexInFace();
-                    int loopInFacelet = 0;
                     int loopStart = 0;
-                    for (int l = 0, acc = 0; l < type->mNumLoops; ++l)
+                    for (int l = 0, acc = 0; l < e->mFace->mType->mNumLoops; ++l)
                     {
-                        const int size = type->mLoopSizes[size_t(l)];
+                        const int size = e->mFace->mType->mLoopSizes[size_t(l)];
                         if (index < acc + size)
                         {
-                            loopInFacelet = l;
                             loopStart = acc;
                             break;
                         }
                         acc += size;
                     }
-                    const int loop = first->second + facelet * type->mNumLoops + loopInFacelet;
-                    if (loop >= 0 && loop < poly->mNumFaces)
-                        fans.back().push_back({&poly->mFaces[loop], index - loopStart});
+                    fans.back().push_back({face, index - loopStart});
                 }
                 Edge3D* previous = e->GetPrev();
                 e = previous ? previous->mNeigh : nullptr;

@@ -498,6 +498,26 @@ bool CheckTemporaryVerts(const SimplePoly* poly);
 // included) and how many of those lie in f's plane, facing either way (c). Reads a's face list,
 // which CreateVertexFaceLists makes.
 void CountFacesAtEdge(const SimpleFace& f, SimpleVert& a, const SimpleVert& b, bool countCoplanar, int& k, int& c);
+// Each side of each live face whose two corners are set, as fn(face, a, b) from corner a to the next
+// corner b; fn returns false to stop. False when fn stopped.
+template <typename Fn>
+bool ForEachFaceSide(const SimplePoly& poly, Fn&& fn)
+{
+    for (int fi = 0; fi < poly.mNumFaces; ++fi)
+    {
+        const SimpleFace& f = poly.mFaces[fi];
+        if (f.mFlags & SimpleElem::kTemp)
+            continue;
+        for (int j = 0; j < f.mNum; ++j)
+        {
+            SimpleVert* a = f.GetVert(j);
+            const SimpleVert* b = f.GetVert((j + 1) % f.mNum);
+            if (a && b && !fn(f, *a, *b))
+                return false;
+        }
+    }
+    return true;
+}
 // What keeps a model's faces from closing into surfaces its analysis can walk round every vertex: a
 // face with one vertex at two corners, or an edge held by an odd number of faces. Makes the
 // vertices' face lists.

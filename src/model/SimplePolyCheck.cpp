@@ -52,24 +52,12 @@ SurfaceFault FindSurfaceFault(SimplePoly& poly)
     }
     // Made anew: a caller that changed faces may have left the lists as they were.
     poly.CreateVertexFaceLists(true);
-    for (int fi = 0; fi < poly.mNumFaces; ++fi)
-    {
-        const SimpleFace& f = poly.mFaces[fi];
-        if (f.mFlags & SimpleElem::kTemp)
-            continue;
-        for (int j = 0; j < f.mNum; ++j)
-        {
-            SimpleVert* a = f.GetVert(j);
-            const SimpleVert* b = f.GetVert((j + 1) % f.mNum);
-            if (!a || !b)
-                continue;
-            int k, c;
-            CountFacesAtEdge(f, *a, *b, false, k, c);
-            if (k & 1)
-                return SurfaceFault::kOddEdge;
-        }
-    }
-    return SurfaceFault::kNone;
+    const bool even = ForEachFaceSide(poly, [](const SimpleFace& f, SimpleVert& a, const SimpleVert& b) {
+        int k, c;
+        CountFacesAtEdge(f, a, b, false, k, c);
+        return (k & 1) == 0;
+    });
+    return even ? SurfaceFault::kNone : SurfaceFault::kOddEdge;
 }
 
 namespace
@@ -102,28 +90,18 @@ bool SimplePoly::CheckValidity(SimplePoly* poly, uint32_t flags)
         // Faces built corner by corner have no normal yet: unset normals would all read as one plane.
         if (countCoplanar)
             poly->SetNormals(false);
-        for (int fi = 0; fi < poly->mNumFaces; ++fi)
-        {
-            const SimpleFace& f = poly->mFaces[fi];
-            if (f.mFlags & SimpleElem::kTemp)
-                continue;
-            for (int j = 0; j < f.mNum; ++j)
+        ForEachFaceSide(*poly, [&](const SimpleFace& f, SimpleVert& a, const SimpleVert& b) {
+            int k, c;
+            CountFacesAtEdge(f, a, b, countCoplanar, k, c);
+            if (k & 1)
             {
-                SimpleVert* a = f.GetVert(j);
-                const SimpleVert* b = f.GetVert((j + 1) % f.mNum);
-                if (!a || !b)
-                    continue;
-                int k, c;
-                CountFacesAtEdge(f, *a, *b, countCoplanar, k, c);
-                if (k & 1)
-                {
-                    odd = true;
-                    DebugTrace("%d faces around edge between vertices %d and %d\n", k, a->GetIndex(), b->GetIndex());
-                }
-                maxFaces = std::max(maxFaces, k);
-                maxCoplanar = std::max(maxCoplanar, c);
+                odd = true;
+                DebugTrace("%d faces around edge between vertices %d and %d\n", k, a.GetIndex(), b.GetIndex());
             }
-        }
+            maxFaces = std::max(maxFaces, k);
+            maxCoplanar = std::max(maxCoplanar, c);
+            return true;
+        });
         if (maxFaces == 0)
             error = "Invalid model: there are no faces.";
         else if (odd)

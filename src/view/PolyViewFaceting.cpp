@@ -363,41 +363,31 @@ void CPolyView::DrawFacetEdgesOnFace(FaceVert* face)
     {
         faceted->CreateVertexFaceLists(false);
         const ColorRGB& edgeColour = GetElementDisplayOptions().mDefaultEdgeColor;
-        for (int fi = 0; fi < faceted->mNumFaces; ++fi)
-        {
-            const SimpleFace& f = faceted->mFaces[fi];
-            if (f.mFlags & SimpleElem::kTemp)
-                continue;
-            for (int j = 0; j < f.mNum; ++j)
-            {
-                SimpleVert* a = f.GetVert(j);
-                const SimpleVert* b = f.GetVert((j + 1) % f.mNum);
-                if (!a || !b)
-                    continue;
-                Vec3D pa, pb;
-                toFace.Apply(pa, a->mPos);
-                toFace.Apply(pb, b->mPos);
-                if (std::fabs(pa.z) > kTol || std::fabs(pb.z) > kTol)
-                    continue;
-                int n = 0, k = 0;
-                CountFacesAtEdge(f, *a, *b, true, n, k);
-                // The Faceting Preview's legend: green alone, orange odd, purple a coplanar pair,
-                // red an even crowd.
-                ColorRGB c = edgeColour;
-                if (n == 1)
-                    c = ColorRGB{0.5f, 1.0f, 0.5f};
-                else if (n & 1)
-                    c = ColorRGB{1.0f, 0.7f, 0.2f};
-                else if (n > 2)
-                    c = ColorRGB{1.0f, 0.2f, 0.2f};
-                else if (k == 2)
-                    c = ColorRGB{0.5f, 0.0f, 1.0f};
-                pa.z = pb.z = 0.0;
-                ends.push_back(pa);
-                ends.push_back(pb);
-                colours.insert(colours.end(), {c.r, c.g, c.b, 1.0f});
-            }
-        }
+        ForEachFaceSide(*faceted, [&](const SimpleFace& f, SimpleVert& a, const SimpleVert& b) {
+            Vec3D pa, pb;
+            toFace.Apply(pa, a.mPos);
+            toFace.Apply(pb, b.mPos);
+            if (std::fabs(pa.z) > kTol || std::fabs(pb.z) > kTol)
+                return true;
+            int n = 0, k = 0;
+            CountFacesAtEdge(f, a, b, true, n, k);
+            // The Faceting Preview's legend: green alone, orange odd, purple a coplanar pair,
+            // red an even crowd.
+            ColorRGB c = edgeColour;
+            if (n == 1)
+                c = ColorRGB{0.5f, 1.0f, 0.5f};
+            else if (n & 1)
+                c = ColorRGB{1.0f, 0.7f, 0.2f};
+            else if (n > 2)
+                c = ColorRGB{1.0f, 0.2f, 0.2f};
+            else if (k == 2)
+                c = ColorRGB{0.5f, 0.0f, 1.0f};
+            pa.z = pb.z = 0.0;
+            ends.push_back(pa);
+            ends.push_back(pb);
+            colours.insert(colours.end(), {c.r, c.g, c.b, 1.0f});
+            return true;
+        });
     }
     if (!ends.empty())
     {
