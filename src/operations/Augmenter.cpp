@@ -10,9 +10,17 @@
 #include "model/StellationOptions.h"
 
 #include <memory>
+#include <unordered_set>
 
 namespace
 {
+// Kept past static destruction: models held by statics may go after it.
+std::unordered_set<Augmenter*>& LiveAugmenters()
+{
+    static auto* live = new std::unordered_set<Augmenter*>;
+    return *live;
+}
+
 // A face type that receives copies, or the mirror of one while reflexibility is kept.
 bool IsAugmentTargetType(const FaceType* type)
 {
@@ -49,10 +57,14 @@ AugmentAttachNode::AugmentAttachNode(SimpleFace* face, AugmentAttachNode*& ring)
     RingJoin(this, ring);
 }
 
-Augmenter::Augmenter() = default;
+Augmenter::Augmenter()
+{
+    LiveAugmenters().insert(this);
+}
 
 Augmenter::~Augmenter()
 {
+    LiveAugmenters().erase(this);
     FreeAttachRing();
     FreeTargets();
 }
@@ -132,6 +144,19 @@ Augmenter& GetAugmenter(Poly& poly)
         poly.mAugmentation = std::move(augmenter);
     }
     return static_cast<Augmenter&>(*poly.mAugmentation);
+}
+
+void EndAugmentPreviewsIn(const void* view)
+{
+    if (!view)
+        return;
+    for (Augmenter* augmenter : LiveAugmenters())
+        if (augmenter->mPreviewView == view)
+        {
+            // The pane is going: the preview ends without a word to it.
+            augmenter->mPreviewView = nullptr;
+            augmenter->Clear();
+        }
 }
 
 const Augmenter& GetAugmenter(const Poly& poly)

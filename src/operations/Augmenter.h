@@ -209,3 +209,6 @@ AugmentModelLoader SetAugmentModelLoader(AugmentModelLoader loader);
 // The model's augmentation, made on first use; a model that never had one reads as a fresh one.
 Augmenter& GetAugmenter(Poly& poly);
 const Augmenter& GetAugmenter(const Poly& poly);
+// Ends every preview shown in a pane that is going (a layout change replaces every pane), on
+// whichever model it runs, so that nothing later speaks to the pane.
+void EndAugmentPreviewsIn(const void* view);

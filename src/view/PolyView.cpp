@@ -129,6 +129,7 @@ CPolyView::CPolyView(wxWindow* parent, wxWindowID id) : OpenGLView(parent, id)
 
 CPolyView::~CPolyView()
 {
+    EndAugmentPreviewsIn(static_cast<NewView*>(this));
     ReleaseKeptModel();
 }
 

@@ -164,6 +164,22 @@ TEST_F(AugmentCommandTest, EscapeCancelsThePreviewAndLeavesTheModel)
     EXPECT_FALSE(RunKeyAction(nullptr, KeyActionOf(WXK_RETURN, wxMOD_NONE)));
 }
 
+// A layout change replaces every pane: the preview's pane is gone, so the preview ends, and the
+// model that held it can go later without speaking to a pane that no longer exists.
+TEST_F(AugmentCommandTest, APreviewEndsWithItsPaneWhenTheLayoutChanges)
+{
+    RunWithDialog([](AugmentDialog& dialog) { DialogDriver::Click(dialog.FindWindow(wxID_OK)); });
+    ASSERT_NE(GetAugmenter(Current()).mPreviewView, nullptr);
+    mFrame->SetLayout(GetCurrentLayoutIndex() == kLayout2 ? kLayout1 : kLayout2);
+    Pump();
+    EXPECT_EQ(GetAugmenter(Current()).mPreviewView, nullptr);
+    EXPECT_EQ(GetAugmenter(Current()).mAddedModel, nullptr);
+    EXPECT_EQ(Current().mFaces.mCount, 6);
+    EXPECT_FALSE(RunKeyAction(nullptr, KeyActionOf(WXK_RETURN, wxMOD_NONE)));
+    ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry("Octahedron", nullptr, false)));
+    EXPECT_EQ(Current().mFaces.mCount, 8);
+}
+
 TEST_F(AugmentCommandTest, WithoutAskingForAPreviewASingleOrientationAppliesAtOnce)
 {
     RunWithDialog([](AugmentDialog& dialog) {
