@@ -167,10 +167,13 @@ bool Polytope4D::FinishPolytope(const char* progressCaption)
     FillCellVerts();
     if (cancelled())
         return false;
-    EdgeSides4D sides;
-    CreateEdges(sides);
     bool reportedOpen = false;
-    OrderEdgeRings(reportedOpen, sides);
+    {
+        // The sides are the biggest table of all: freed before the next steps fill theirs.
+        EdgeSides4D sides;
+        CreateEdges(sides);
+        OrderEdgeRings(reportedOpen, sides);
+    }
     FillEdgeArrays();
     if (cancelled())
         return false;

@@ -168,6 +168,13 @@ bool RadixSortByCountsThenMeasure(LargeVector<TypeKey<Elem, NumCounts, NumMeasur
             spare[h[(slot.words[pass / 8] >> shift) & 0xFF]++] = slot;
         slots.swap(spare);
     }
+    // The sort's tables are freed before the keys are gathered in their order, so that the copy
+    // fills pages they gave back.
+    UninitLargeVector<uint32_t> from(n);
+    for (size_t i = 0; i < n; ++i)
+        from[i] = slots[i].at;
+    LargeVector<Slot>().swap(slots);
+    LargeVector<Slot>().swap(spare);
     LargeVector<TypeKey<Elem, NumCounts, NumMeasures>> sorted;
     sorted.reserve(n);
     // The keys are gathered from scattered places: each is asked for some slots ahead.
@@ -175,8 +182,8 @@ bool RadixSortByCountsThenMeasure(LargeVector<TypeKey<Elem, NumCounts, NumMeasur
     for (size_t i = 0; i < n; ++i)
     {
         if (i + kAhead < n)
-            FetchAhead(&items[slots[i + kAhead].at]);
-        sorted.push_back(items[slots[i].at]);
+            FetchAhead(&items[from[i + kAhead]]);
+        sorted.push_back(items[from[i]]);
     }
     items.swap(sorted);
     return true;
@@ -680,7 +687,8 @@ void Polytope4D::FindCorealmicCells()
         Cell4D* cell;
         Hyperplane plane;
     };
-    std::vector<Item> items;
+    LargeVector<Item> items;
+    items.reserve(size_t(std::max(mNumCells, 0)));
     for (Cell4D* cell : Cells(*this))
     {
         cell->mNextCorealmic = nullptr;
