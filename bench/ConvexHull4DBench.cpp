@@ -144,7 +144,9 @@ void BM_Hull4DOfBallThenFinishOverQhull(benchmark::State& state)
 {
     Hull4DOverQhull(state, BallPoints(int(state.range(0)), 1), true);
 }
-BENCHMARK(BM_Hull4DOfBallThenFinishOverQhull)->Arg(10000)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+// A million points in the ball make a hull of about the size the sphere's 10^5 do: the growth from
+// 10^5 to 10^6 points is measured here.
+BENCHMARK(BM_Hull4DOfBallThenFinishOverQhull)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // Sphere points first and interior points after them, against the same points shuffled: every
 // interior point should cost about what it costs in any order. "ratio": ordered over shuffled.

@@ -1,5 +1,6 @@
 #include "polytope4d/Polytope4D.h"
 
+#include "kernel/LargeBlockAllocator.h"
 #include "kernel/Messages.h"
 #include "kernel/Progress.h"
 #include "kernel/Tolerance.h"
@@ -38,8 +39,8 @@ struct EdgeSides4D
         uint8_t forward;
         uint8_t twoCells;  // at least two
     };
-    std::vector<size_t> start;  // per edge, then one past the last slot
-    std::unique_ptr<Side[]> slots;  // every one written before it is read
+    LargeVector<size_t> start;  // per edge, then one past the last slot
+    UninitLargeVector<Side> slots;  // every one written before it is read
     bool known = false;
 };
 
@@ -65,8 +66,8 @@ constexpr size_t kFacesAhead = 8;
 // count) stores it, a null array when there was no room. The failures are reported afterwards, as
 // NewSlots reports them.
 template <class Owner, class T, class Give>
-void HandOutArrays(const std::vector<Element4D*>& owners, const std::vector<size_t>& first,
-                   const std::vector<T>& all, Give give)
+void HandOutArrays(const std::vector<Element4D*>& owners, const LargeVector<size_t>& first,
+                   const LargeVector<T>& all, Give give)
 {
     std::vector<uint8_t> failed(owners.size(), 0);
     ElemList::RunInParts(owners.size(), [&](size_t begin, size_t end) {
@@ -92,9 +93,9 @@ void HandOutArrays(const std::vector<Element4D*>& owners, const std::vector<size
 // numTargets elements, the elements of `froms` that name it, in the order of `froms` and once per
 // naming, and sets firstOfTarget to where each target's run starts.
 template <class From>
-std::vector<From*> GatherByNumber(const std::vector<Element4D*>& froms, const std::vector<size_t>& first,
-                                  const std::vector<uint32_t>& numbers, size_t numTargets,
-                                  std::vector<size_t>& firstOfTarget)
+LargeVector<From*> GatherByNumber(const std::vector<Element4D*>& froms, const LargeVector<size_t>& first,
+                                  const UninitLargeVector<uint32_t>& numbers, size_t numTargets,
+                                  LargeVector<size_t>& firstOfTarget)
 {
     firstOfTarget.assign(numTargets + 1, 0);
     for (uint32_t at : numbers)
@@ -104,8 +105,8 @@ std::vector<From*> GatherByNumber(const std::vector<Element4D*>& froms, const st
     }
     for (size_t t = 1; t < firstOfTarget.size(); ++t)
         firstOfTarget[t] += firstOfTarget[t - 1];
-    std::vector<From*> gathered(firstOfTarget.back());
-    std::vector<size_t> next(firstOfTarget.begin(), firstOfTarget.end() - 1);
+    LargeVector<From*> gathered(firstOfTarget.back());
+    LargeVector<size_t> next(firstOfTarget.begin(), firstOfTarget.end() - 1);
     for (size_t f = 0; f < froms.size(); ++f)
     {
         for (size_t k = first[f]; k < first[f + 1]; ++k)
@@ -166,10 +167,13 @@ bool Polytope4D::FinishPolytope(const char* progressCaption)
     FillCellVerts();
     if (cancelled())
         return false;
-    EdgeSides4D sides;
-    CreateEdges(sides);
     bool reportedOpen = false;
-    OrderEdgeRings(reportedOpen, sides);
+    {
+        // The sides are the biggest table of all: freed before the next steps fill theirs.
+        EdgeSides4D sides;
+        CreateEdges(sides);
+        OrderEdgeRings(reportedOpen, sides);
+    }
     FillEdgeArrays();
     if (cancelled())
         return false;
@@ -265,7 +269,7 @@ void Polytope4D::CreateVertexFaceLists()
     EnsureIndices(Element4D::kVertKind);
     const std::vector<Element4D*>& verts = ElementsOf(Element4D::kVertKind);
     const std::vector<Element4D*>& faces = ElementsOf(Element4D::kFaceKind);
-    std::vector<size_t> firstOfFace(faces.size() + 1, 0);
+    LargeVector<size_t> firstOfFace(faces.size() + 1, 0);
     ElemList::RunInParts(faces.size(), [&](size_t begin, size_t end) {
         for (size_t f = begin; f < end; ++f)
         {
@@ -276,7 +280,7 @@ void Polytope4D::CreateVertexFaceLists()
     });
     for (size_t f = 1; f < firstOfFace.size(); ++f)
         firstOfFace[f] += firstOfFace[f - 1];
-    std::vector<uint32_t> corners(firstOfFace.back());
+    UninitLargeVector<uint32_t> corners(firstOfFace.back());
     ElemList::RunInParts(faces.size(), [&](size_t begin, size_t end) {
         for (size_t f = begin; f < end; ++f)
         {
@@ -290,8 +294,8 @@ void Polytope4D::CreateVertexFaceLists()
             }
         }
     });
-    std::vector<size_t> firstOfVert;
-    const std::vector<Face4D*> vertFaces = GatherByNumber<Face4D>(faces, firstOfFace, corners, verts.size(), firstOfVert);
+    LargeVector<size_t> firstOfVert;
+    const LargeVector<Face4D*> vertFaces = GatherByNumber<Face4D>(faces, firstOfFace, corners, verts.size(), firstOfVert);
     HandOutArrays<Vert4D>(verts, firstOfVert, vertFaces, [](Vert4D* vert, Face4D** array, int count) {
         vert->mFaces.reset(array);
         vert->mNumFaces = array ? count : 0;
@@ -472,7 +476,7 @@ void Polytope4D::FillCellVerts()
         nextOfVert[i + 1] = size_t(cellCounts[i]);
     for (size_t i = 1; i < nextOfVert.size(); ++i)
         nextOfVert[i] += nextOfVert[i - 1];
-    std::vector<Cell4D*> vertCells(total);
+    UninitLargeVector<Cell4D*> vertCells(total);
     for (const Run& run : runs)
     {
         size_t k = 0;
@@ -561,7 +565,7 @@ void Polytope4D::CreateEdges(EdgeSides4D& sides)
     // edge by edge; the edges get their faces as their rings are ordered.
     EnsureIndices(Element4D::kVertKind);
     const std::vector<Element4D*>& verts = ElementsOf(Element4D::kVertKind);
-    std::vector<size_t> firstSlot(size_t(mNumVerts) + 1, 0);
+    LargeVector<size_t> firstSlot(size_t(mNumVerts) + 1, 0);
     for (Vert4D* vert : Verts(*this))
     {
         vert->mEdges.reset();
@@ -575,12 +579,12 @@ void Polytope4D::CreateEdges(EdgeSides4D& sides)
         uint32_t far;
         uint32_t edge;
     };
-    std::unique_ptr<VertSlot[]> vertSlots(new VertSlot[std::max<size_t>(firstSlot.back(), 1)]);
+    UninitLargeVector<VertSlot> vertSlots(std::max<size_t>(firstSlot.back(), 1));
     std::vector<int> slotsUsed(size_t(mNumVerts), 0);
     const std::vector<Element4D*>& faces = ElementsOf(Element4D::kFaceKind);
-    std::vector<EdgeSides4D::Side> faceCells(faces.size());  // forward unused
-    std::vector<size_t> firstSide(faces.size() + 1, 0);
-    std::vector<uint8_t> faceUnclear(faces.size(), 0);
+    UninitLargeVector<EdgeSides4D::Side> faceCells(faces.size());  // forward unused
+    LargeVector<size_t> firstSide(faces.size() + 1, 0);
+    LargeVector<uint8_t> faceUnclear(faces.size(), 0);
     ElemList::RunInParts(faces.size(), [&](size_t begin, size_t end) {
         for (size_t f = begin; f < end; ++f)
         {
@@ -596,7 +600,7 @@ void Polytope4D::CreateEdges(EdgeSides4D& sides)
     for (size_t f = 1; f < firstSide.size(); ++f)
         firstSide[f] += firstSide[f - 1];
     sides.known = std::find(faceUnclear.begin(), faceUnclear.end(), uint8_t(1)) == faceUnclear.end();
-    std::vector<uint32_t> corners(firstSide.back());
+    UninitLargeVector<uint32_t> corners(firstSide.back());
     ElemList::RunInParts(faces.size(), [&](size_t begin, size_t end) {
         for (size_t f = begin; f < end; ++f)
         {
@@ -608,11 +612,11 @@ void Polytope4D::CreateEdges(EdgeSides4D& sides)
                 out[i] = uint32_t(face->mVerts[i]->mIndex);
         }
     });
-    std::vector<Edge4D*> made;
-    std::vector<uint32_t> faceCounts;
-    std::vector<uint32_t> firstEnds;
-    std::vector<uint32_t> sideEdges(corners.size());
-    std::vector<uint8_t> sideForward(corners.size());
+    LargeVector<Edge4D*> made;
+    LargeVector<uint32_t> faceCounts;
+    LargeVector<uint32_t> firstEnds;
+    UninitLargeVector<uint32_t> sideEdges(corners.size());
+    UninitLargeVector<uint8_t> sideForward(corners.size());
     // Every face side at a vertex gives it at most one edge: twice its face count is room enough.
     auto append = [&](uint32_t at, uint32_t far, uint32_t number) {
         const size_t slot = firstSlot[at] + size_t(slotsUsed[at]);
@@ -634,7 +638,7 @@ void Polytope4D::CreateEdges(EdgeSides4D& sides)
             for (size_t i = firstSide[f + kSlotsAhead]; i < firstSide[f + kSlotsAhead + 1]; ++i)
             {
                 const uint32_t at = corners[i];
-                FetchAhead(vertSlots.get() + firstSlot[at]);
+                FetchAhead(vertSlots.data() + firstSlot[at]);
                 FetchAhead(&slotsUsed[at]);
                 FetchAhead(verts[at]);
             }
@@ -645,7 +649,7 @@ void Polytope4D::CreateEdges(EdgeSides4D& sides)
         {
             const uint32_t ia = corners[first + i];
             const uint32_t ib = corners[first + (i + 1) % n];
-            const VertSlot* slots = vertSlots.get() + firstSlot[ia];
+            const VertSlot* slots = vertSlots.data() + firstSlot[ia];
             const int used = slotsUsed[ia];
             uint32_t number = UINT32_MAX;
             for (int k = 0; k < used; ++k)
@@ -691,16 +695,16 @@ void Polytope4D::CreateEdges(EdgeSides4D& sides)
             vert->mNumEdges = 0;
             continue;
         }
-        const VertSlot* slots = vertSlots.get() + firstSlot[size_t(vert->mIndex)];
+        const VertSlot* slots = vertSlots.data() + firstSlot[size_t(vert->mIndex)];
         for (int k = 0; k < vert->mNumEdges; ++k)
             vert->mEdges[k] = made[slots[k].edge];
     }
     // The sides of every edge gathered in one array, in the order the faces name them.
-    std::vector<size_t> next(made.size() + 1, 0);
+    LargeVector<size_t> next(made.size() + 1, 0);
     for (size_t e = 0; e < made.size(); ++e)
         next[e + 1] = next[e] + faceCounts[e];
     sides.start = next;
-    sides.slots.reset(new EdgeSides4D::Side[std::max<size_t>(next.back(), 1)]);
+    sides.slots.resize(std::max<size_t>(next.back(), 1));
     for (size_t f = 0; f < faces.size(); ++f)
     {
         for (size_t side = firstSide[f]; side < firstSide[f + 1]; ++side)
@@ -802,7 +806,7 @@ void Polytope4D::OrderEdgeRings(bool& reportedOpen, EdgeSides4D& sides)
         EdgeSides4D::Side* ring = nullptr;
         if (at < gathered)
         {
-            ring = sides.slots.get() + sides.start[at];
+            ring = sides.slots.data() + sides.start[at];
         }
         else
         {
@@ -885,13 +889,13 @@ void Polytope4D::FillEdgeArrays()
     EnsureIndices(Element4D::kCellKind);
     const std::vector<Element4D*>& edges = ElementsOf(Element4D::kEdgeKind);
     const std::vector<Element4D*>& cells = ElementsOf(Element4D::kCellKind);
-    std::vector<size_t> firstOfEdge(edges.size() + 1, 0);
+    LargeVector<size_t> firstOfEdge(edges.size() + 1, 0);
     for (size_t e = 0; e < edges.size(); ++e)
     {
         const Edge4D* edge = static_cast<const Edge4D*>(edges[e]);
         firstOfEdge[e + 1] = firstOfEdge[e] + size_t(edge->mCells ? std::max(edge->mNumFaces, 0) : 0);
     }
-    std::vector<uint32_t> ringCells(firstOfEdge.back());
+    UninitLargeVector<uint32_t> ringCells(firstOfEdge.back());
     ElemList::RunInParts(edges.size(), [&](size_t begin, size_t end) {
         for (size_t e = begin; e < end; ++e)
         {
@@ -903,8 +907,8 @@ void Polytope4D::FillEdgeArrays()
             }
         }
     });
-    std::vector<size_t> firstOfCell;
-    const std::vector<Edge4D*> cellEdges = GatherByNumber<Edge4D>(edges, firstOfEdge, ringCells, cells.size(), firstOfCell);
+    LargeVector<size_t> firstOfCell;
+    const LargeVector<Edge4D*> cellEdges = GatherByNumber<Edge4D>(edges, firstOfEdge, ringCells, cells.size(), firstOfCell);
     HandOutArrays<Cell4D>(cells, firstOfCell, cellEdges, [](Cell4D* cell, Edge4D** array, int count) {
         cell->mEdges.reset(array);
         cell->mNumEdges = array ? count : 0;

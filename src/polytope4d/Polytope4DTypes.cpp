@@ -1,6 +1,7 @@
 #include "polytope4d/Polytope4D.h"
 
 #include "kernel/Intersect2D.h"
+#include "kernel/LargeBlockAllocator.h"
 #include "kernel/Messages.h"
 #include "kernel/Tolerance.h"
 #include "kernel/Vec2D.h"
@@ -99,7 +100,7 @@ uint64_t OrderedMeasureBits(double value)
 // at every step of a merge. False, the keys untouched, when the counts do not pack into 64 bits or
 // a measure is NaN, which no order places.
 template <class Elem, size_t NumCounts, size_t NumMeasures>
-bool RadixSortByCountsThenMeasure(std::vector<TypeKey<Elem, NumCounts, NumMeasures>>& items)
+bool RadixSortByCountsThenMeasure(LargeVector<TypeKey<Elem, NumCounts, NumMeasures>>& items)
 {
     const size_t n = items.size();
     if (n < 2)
@@ -131,7 +132,7 @@ bool RadixSortByCountsThenMeasure(std::vector<TypeKey<Elem, NumCounts, NumMeasur
         uint64_t words[2];  // the measure, then the counts: the lower word first
         uint32_t at;
     };
-    std::vector<Slot> slots(n), spare(n);
+    LargeVector<Slot> slots(n), spare(n);
     std::vector<std::array<uint32_t, 256>> histograms(16);
     for (auto& h : histograms)
         h.fill(0);
@@ -167,15 +168,22 @@ bool RadixSortByCountsThenMeasure(std::vector<TypeKey<Elem, NumCounts, NumMeasur
             spare[h[(slot.words[pass / 8] >> shift) & 0xFF]++] = slot;
         slots.swap(spare);
     }
-    std::vector<TypeKey<Elem, NumCounts, NumMeasures>> sorted;
+    // The sort's tables are freed before the keys are gathered in their order, so that the copy
+    // fills pages they gave back.
+    UninitLargeVector<uint32_t> from(n);
+    for (size_t i = 0; i < n; ++i)
+        from[i] = slots[i].at;
+    LargeVector<Slot>().swap(slots);
+    LargeVector<Slot>().swap(spare);
+    LargeVector<TypeKey<Elem, NumCounts, NumMeasures>> sorted;
     sorted.reserve(n);
     // The keys are gathered from scattered places: each is asked for some slots ahead.
     constexpr size_t kAhead = 16;
     for (size_t i = 0; i < n; ++i)
     {
         if (i + kAhead < n)
-            FetchAhead(&items[slots[i + kAhead].at]);
-        sorted.push_back(items[slots[i].at]);
+            FetchAhead(&items[from[i + kAhead]]);
+        sorted.push_back(items[from[i]]);
     }
     items.swap(sorted);
     return true;
@@ -193,7 +201,7 @@ struct MeasureOrder
 // both sorts. Sorts 16-byte stand-ins instead, whose order is total (the positions differ), and moves
 // each key once. False, the keys untouched, when a measure is NaN, which no order places.
 template <class Key, class It>
-bool SortByMeasureThenList(It first, It last, size_t m, std::vector<MeasureOrder>& order, std::vector<Key>& moved)
+bool SortByMeasureThenList(It first, It last, size_t m, LargeVector<MeasureOrder>& order, LargeVector<Key>& moved)
 {
     order.clear();
     for (It it = first; it != last; ++it)
@@ -222,11 +230,11 @@ bool SortByMeasureThenList(It first, It last, size_t m, std::vector<MeasureOrder
 // of a group gets a type of its own, in list order within the group: the types the split by
 // neighbourhood would give, without the group's record made first and split right after.
 template <class Elem, size_t NumCounts, size_t NumMeasures, class Type>
-void GroupByKey(std::vector<TypeKey<Elem, NumCounts, NumMeasures>>& items, double tol, Type*& head, Type*& tail,
+void GroupByKey(LargeVector<TypeKey<Elem, NumCounts, NumMeasures>>& items, double tol, Type*& head, Type*& tail,
                 TypePool4D<Type>& pool, bool apart = false)
 {
     using Key = TypeKey<Elem, NumCounts, NumMeasures>;
-    std::vector<Elem*> elems(items.size());
+    LargeVector<Elem*> elems(items.size());
     for (size_t i = 0; i < items.size(); ++i)
     {
         items[i].listPosition = uint32_t(i);
@@ -237,7 +245,7 @@ void GroupByKey(std::vector<TypeKey<Elem, NumCounts, NumMeasures>>& items, doubl
         Type* type;
         Elem* next;
     };
-    std::vector<Member> members(items.size(), Member{nullptr, nullptr});
+    LargeVector<Member> members(items.size(), Member{nullptr, nullptr});
     if (!RadixSortByCountsThenMeasure(items))
     {
         std::stable_sort(items.begin(), items.end(), [](const Key& a, const Key& b) {
@@ -253,8 +261,8 @@ void GroupByKey(std::vector<TypeKey<Elem, NumCounts, NumMeasures>>& items, doubl
         size_t begin, end, level;
     };
     std::vector<Range> stack;
-    std::vector<MeasureOrder> order;
-    std::vector<Key> moved;
+    LargeVector<MeasureOrder> order;
+    LargeVector<Key> moved;
     for (size_t i = items.size(); i > 0;)
     {
         size_t j = i - 1;
@@ -458,7 +466,7 @@ uint64_t SetHash(Lower* const* lower, int numLower)
 
 // True when two of the sets are alike. Only those whose top bits meet another's are sorted, as
 // sorting all of them cost more than the rest of the check.
-bool AnyTwoAlike(const std::vector<uint64_t>& sets)
+bool AnyTwoAlike(const LargeVector<uint64_t>& sets)
 {
     constexpr int kBits = 22;
     std::vector<uint64_t> seen(size_t(1) << (kBits - 6)), seenTwice(size_t(1) << (kBits - 6));
@@ -483,7 +491,7 @@ bool AnyTwoAlike(const std::vector<uint64_t>& sets)
 // True when two of the listed elements have the same elements below them: coincident faces.
 bool AnyTwoAlikeBelow(const BelowLists& lists)
 {
-    std::vector<uint64_t> sets(lists.start.size() - 1);
+    LargeVector<uint64_t> sets(lists.start.size() - 1);
     for (size_t i = 0; i < sets.size(); ++i)
     {
         uint64_t h = 0;
@@ -679,7 +687,8 @@ void Polytope4D::FindCorealmicCells()
         Cell4D* cell;
         Hyperplane plane;
     };
-    std::vector<Item> items;
+    LargeVector<Item> items;
+    items.reserve(size_t(std::max(mNumCells, 0)));
     for (Cell4D* cell : Cells(*this))
     {
         cell->mNextCorealmic = nullptr;
@@ -721,7 +730,7 @@ void Polytope4D::SetCellTypes()
     if (mFirstCellType)
         return;
     const std::vector<Element4D*>& cells = ElementsOf(Element4D::kCellKind);
-    std::vector<TypeKey<Cell4D, 4, 2>> items(cells.size());
+    LargeVector<TypeKey<Cell4D, 4, 2>> items(cells.size());
     for (size_t at = 0; at < cells.size(); ++at)
     {
         FetchCellFacesAhead(cells, at, 5);
@@ -752,7 +761,7 @@ void Polytope4D::SetVertTypes()
     TraceScope trace("Polytope4D::SetVertTypes");
     if (mFirstVertType)
         return;
-    std::vector<TypeKey<Vert4D, 4, 2>> items;
+    LargeVector<TypeKey<Vert4D, 4, 2>> items;
     for (Vert4D* vert : Verts(*this))
     {
         int signature = 0;
@@ -778,7 +787,7 @@ void Polytope4D::SetEdgeTypes()
     EnsureIndices(Element4D::kVertKind);
     const std::vector<int> vertTypes = TypePositionsByIndex<Vert4D>(ElementsOf(Element4D::kVertKind), mNumVerts);
     const std::vector<Element4D*>& edges = ElementsOf(Element4D::kEdgeKind);
-    std::vector<TypeKey<Edge4D, 4, 1>> items(edges.size());
+    LargeVector<TypeKey<Edge4D, 4, 1>> items(edges.size());
     // Each edge reads its ends and the cells of its ring, scattered in memory: they are fetched a few
     // edges ahead, the edge itself and the array of its cells further ahead.
     constexpr size_t kAhead = 8;
@@ -849,8 +858,8 @@ void Polytope4D::SetFaceTypes()
     if (vertsApart)
         EnsureIndices(Element4D::kEdgeKind);
     const std::vector<Element4D*>& faces = ElementsOf(Element4D::kFaceKind);
-    std::vector<TypeKey<Face4D, 5, 1>> items(faces.size());
-    std::vector<uint64_t> edgeSets(vertsApart ? faces.size() : 0);
+    LargeVector<TypeKey<Face4D, 5, 1>> items(faces.size());
+    LargeVector<uint64_t> edgeSets(vertsApart ? faces.size() : 0);
     // Each face reads its cells, edges and corners, all scattered in memory: they are fetched a few
     // faces ahead, the face itself further ahead, its arrays of them in between.
     constexpr size_t kAhead = 8;
@@ -904,7 +913,7 @@ void Polytope4D::SetFaceTypes()
         return;
     EnsureIndices(Element4D::kFaceKind);
     const std::vector<Element4D*>& cells = ElementsOf(Element4D::kCellKind);
-    std::vector<uint64_t> faceSets(cells.size());
+    LargeVector<uint64_t> faceSets(cells.size());
     for (size_t at = 0; at < cells.size(); ++at)
     {
         FetchCellFacesAhead(cells, at, 3);
