@@ -10,6 +10,7 @@
 #include "NetPagesFixture.h"
 #include "NetTabFixture.h"
 #include "StellationFaceDrawingFixture.h"
+#include "SurfaceChecks.h"
 
 #include "kernel/NetTabSettings.h"
 #include "kernel/RecordingSceneDrawer.h"
@@ -409,10 +410,11 @@ TEST_F(NetTest, SingleCutsOnADrilledSolidLeaveEveryCopyLyingOnItsFirstNet)
     EXPECT_GT(split, 0);
 }
 
-// The final valid stellation of this near miss builds a mesh some of whose facelet corners were not
-// placed; a model made of it (Put in Memory from its net pane) had faces with a missing corner, and
-// the next step that read them crashed.
-TEST_F(NetTest, AMeshWithUnplacedCornersIsNotMadeAModel)
+// The far corners of this near miss's final stellation are cut by lines meeting at shallow angles,
+// and its coordinates are true to about 1e-11: the diagram vertices that stand for one corner lie up to
+// 1e-6 apart there. The builder left such corners out (1,007 of them), and a model made of the mesh
+// (Put in Memory from its net pane) had faces with a missing corner.
+TEST_F(NetTest, TheFinalStellationOfANearMissPlacesEveryCorner)
 {
     ScopedScriptedServices asked;
     auto model = OpenRow(*FindLibraryEntry("Decagonal-faced Near Miss", nullptr, false));
@@ -423,22 +425,47 @@ TEST_F(NetTest, AMeshWithUnplacedCornersIsNotMadeAModel)
     stellation->GoToFinal(true);
     Model3D* mesh = GetStellationMesh(*stellation, false);
     ASSERT_TRUE(mesh);
+    EXPECT_EQ(mesh->mFlags & kModel3DUnsound, 0u);
+    int unplaced = 0;
+    for (const Face3DType* type = mesh->mFaceTypes; type; type = type->mNext)
+        for (int k = 0; k < type->mNumFaces; ++k)
+            for (int e = 0; e < type->mNumSides; ++e)
+                unplaced += type->mFaces[size_t(k)].mEdges[size_t(e)].mVert ? 0 : 1;
+    EXPECT_EQ(unplaced, 0);
+
+    // The outermost stellation is a closed surface: every edge between exactly two faces.
     asked.services.Clear();
     std::unique_ptr<SimplePoly> made = mesh->CreateSimplePoly(kMeshConvertNoHolesWarning, nullptr);
-    if (made)
-    {
-        for (int f = 0; f < made->mNumFaces; ++f)
-            for (int c = 0; c < made->mFaces[f].mNum; ++c)
-                ASSERT_NE(made->mFaces[f].GetVert(c), nullptr) << "face " << f;
-    }
-    else
-    {
-        ASSERT_EQ(asked.services.CountCalls("MessageBox"), 1);
-        EXPECT_EQ(asked.services.LastCall("MessageBox")->text.find("Internal"), std::string::npos);
-        asked.services.Clear();
-        EXPECT_EQ(mesh->CreateSimplePoly(kMeshConvertNoHolesWarning | kMeshConvertQuiet, nullptr), nullptr);
-        EXPECT_EQ(asked.services.CountCalls("MessageBox"), 0);
-    }
+    ASSERT_TRUE(made);
+    EXPECT_EQ(asked.services.CountCalls("MessageBox"), 0);
+    const SurfaceModel surface = SurfaceModelOf(*made);
+    int open = 0;
+    for (const auto& [edge, faces] : FacesByEdge(surface))
+        open += faces.size() == 2 ? 0 : 1;
+    EXPECT_EQ(open, 0);
+
+}
+
+// A mesh with a corner the builder could not place is shown, but not made a model: every later step
+// trusts a model's faces to have all their corners.
+TEST_F(NetTest, AMeshWithUnplacedCornersIsNotMadeAModel)
+{
+    ScopedScriptedServices asked;
+    auto cube = OpenRow(*FindLibraryEntry("Cube", nullptr, false));
+    ASSERT_TRUE(cube);
+    std::unique_ptr<Model3D> mesh = Model3D::CreateFromPoly(&cube->poly, false);
+    ASSERT_TRUE(mesh && mesh->mFaceTypes);
+    Edge3D& corner = mesh->mFaceTypes->mFaces[0].mEdges[0];
+    Vert3D* const placed = corner.mVert;
+    corner.mVert = nullptr;
+    asked.services.Clear();
+    EXPECT_EQ(mesh->CreateSimplePoly(kMeshConvertNoHolesWarning, nullptr), nullptr);
+    ASSERT_EQ(asked.services.CountCalls("MessageBox"), 1);
+    EXPECT_EQ(asked.services.LastCall("MessageBox")->text.find("Internal"), std::string::npos);
+    asked.services.Clear();
+    EXPECT_EQ(mesh->CreateSimplePoly(kMeshConvertNoHolesWarning | kMeshConvertQuiet, nullptr), nullptr);
+    EXPECT_EQ(asked.services.CountCalls("MessageBox"), 0);
+    corner.mVert = placed;
 }
 
 TEST_F(NetTest, LargeModelsUnfoldIntoCongruentNonOverlappingNets)
