@@ -15,18 +15,23 @@
 #include "kernel/NetTabSettings.h"
 #include "kernel/RecordingSceneDrawer.h"
 #include "kernel/ScriptedServices.h"
+#include "kernel/TokenFile.h"
 #include "kernel/UnitSettings.h"
 #include "library/GeodesicSphere.h"
 #include "library/LibraryEntry.h"
 #include "library/PolyFromLibraryEntry.h"
+#include "library/SceneFile.h"
 #include "library/WenningerStellation.h"
 #include "mesh/Edge3D.h"
 #include "mesh/Model3D.h"
 #include "mesh/Net.h"
 #include "mesh/StellationMesh.h"
+#include "model/CreatePoly.h"
 #include "model/Poly.h"
+#include "model/PolyTemplate.h"
 #include "model/SimplePoly.h"
 #include "model/StellationSettings.h"
+#include "model/SymGroup.h"
 #include "operations/ParametricSolids.h"
 #include "operations/PolySubdivide.h"
 #include "stellation/PolyStellation.h"
@@ -444,6 +449,32 @@ TEST_F(NetTest, TheFinalStellationOfANearMissPlacesEveryCorner)
         open += faces.size() == 2 ? 0 : 1;
     EXPECT_EQ(open, 0);
 
+    // Made a model (Retrieve from Memory) it keeps the symmetry of the solid it was cut from, and a
+    // save of it reads back as the same model. The search missed its two-fold axes, which run
+    // through slivers of the hull whose normals lean 4e-7: the model fell back to no symmetry with an
+    // internal message, and reading a save back did so again and refused the file.
+    made->mFlags |= SimplePoly::kKeepOrientation | SimplePoly::kKeepCentre;
+    Poly fromMesh;
+    asked.services.Clear();
+    ASSERT_TRUE(CreatePoly(made.get(), &fromMesh, false, false));
+    EXPECT_EQ(asked.services.CountCalls("MessageBox"), 0);
+    ASSERT_TRUE(fromMesh.mGroup);
+    EXPECT_EQ(fromMesh.mGroup->mKind, SymGroup::kIcosahedral);
+    EXPECT_EQ(fromMesh.mGroup->mReflection, SymGroup::kHorizontal);
+    const std::string path = ::testing::TempDir() + "/stellated-near-miss.orva";
+    asked.services.Clear();
+    ASSERT_TRUE(WriteSceneFile(path.c_str(), kIoAscii, &fromMesh, 0));
+    Poly back;
+    PolyTemplate templ;
+    EXPECT_TRUE(
+        ReadSceneFile(path.c_str(), &back, &templ, kSceneModelOnly | kSceneKeepSettings, nullptr, nullptr, nullptr));
+    std::remove(path.c_str());
+    EXPECT_EQ(asked.services.CountCalls("MessageBox"), 0);
+    EXPECT_EQ(back.mVerts.mCount, fromMesh.mVerts.mCount);
+    EXPECT_EQ(back.mFaces.mCount, fromMesh.mFaces.mCount);
+    EXPECT_EQ(back.mNumEdges, fromMesh.mNumEdges);
+    ASSERT_TRUE(back.mGroup);
+    EXPECT_EQ(back.mGroup->mKind, SymGroup::kIcosahedral);
 }
 
 // A mesh with a corner the builder could not place is shown, but not made a model: every later step
