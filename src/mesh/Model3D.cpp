@@ -185,6 +185,28 @@ Vert3D* Model3D::FindVert(const SegVert* segVert, const Vec3D& p)
         if (std::fabs(q.y - p.y) <= kTol && std::fabs(q.z - p.z) <= kTol)
             return &mVerts[size_t(i)];
     }
+    // The diagram vertices of one run are one point in space by how the diagrams meet, but each was
+    // cut from lines of its own: where lines meet at a shallow angle far out, a model true only to
+    // its last digits puts them further apart than kTol. The run holds that point's images, so the
+    // nearest of them is the corner, unless two are about as near.
+    int best = -1;
+    double nearest = HUGE_VAL, second = HUGE_VAL;
+    for (int k = start; inRun(k); ++k)
+    {
+        const double d = Vec3Distance(mVerts[size_t(k)].mPos, p);
+        if (d < nearest)
+        {
+            second = nearest;
+            nearest = d;
+            best = k;
+        }
+        else if (d < second)
+        {
+            second = d;
+        }
+    }
+    if (best >= 0 && nearest <= kSymTol * std::max(1.0, Vec3Length(p)) && nearest < 0.5 * second)
+        return &mVerts[size_t(best)];
     InternalError("FindVert(): Couldn't find vert");
     return nullptr;
 }

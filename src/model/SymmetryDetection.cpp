@@ -649,11 +649,20 @@ int SymmetryDetection::FindFaceAxes()
         Vec3D sum;
         for (const SimpleVert* v : corners)
             Vec3AddTo(sum, v->mPos);
-        if (corners.size() < 3 || !Vec3Parallel(AtMostUnit(sum), n, kTol) || mFound.Listed(n))
-            continue;
-        if (const int k = FindOrder(&f, nullptr, -1, n, int(corners.size())))
+        // A long thin face's normal carries the rounding of its corners times its length over its
+        // width (4e-7 off on a sliver of a far-reaching stellation): the axis runs through the
+        // corners' centre, and the face need only lie across it to the tolerance of axes.
+        Vec3D axis = n;
+        if (Vec3Length(sum) > kTol)
         {
-            mFound.Add(k, n);
+            Vec3Scale(axis, sum, Vec3Dot(sum, n) < 0.0 ? -1.0 : 1.0);
+            Vec3Normalize(axis);
+        }
+        if (corners.size() < 3 || !Vec3Parallel(AtMostUnit(sum), n, kSymTol) || mFound.Listed(axis))
+            continue;
+        if (const int k = FindOrder(&f, nullptr, -1, axis, int(corners.size())))
+        {
+            mFound.Add(k, axis);
             ++added;
         }
     }

@@ -10,22 +10,28 @@
 #include "NetPagesFixture.h"
 #include "NetTabFixture.h"
 #include "StellationFaceDrawingFixture.h"
+#include "SurfaceChecks.h"
 
 #include "kernel/NetTabSettings.h"
 #include "kernel/RecordingSceneDrawer.h"
 #include "kernel/ScriptedServices.h"
+#include "kernel/TokenFile.h"
 #include "kernel/UnitSettings.h"
 #include "library/GeodesicSphere.h"
 #include "library/LibraryEntry.h"
 #include "library/PolyFromLibraryEntry.h"
+#include "library/SceneFile.h"
 #include "library/WenningerStellation.h"
 #include "mesh/Edge3D.h"
 #include "mesh/Model3D.h"
 #include "mesh/Net.h"
 #include "mesh/StellationMesh.h"
+#include "model/CreatePoly.h"
 #include "model/Poly.h"
+#include "model/PolyTemplate.h"
 #include "model/SimplePoly.h"
 #include "model/StellationSettings.h"
+#include "model/SymGroup.h"
 #include "operations/ParametricSolids.h"
 #include "operations/PolySubdivide.h"
 #include "stellation/PolyStellation.h"
@@ -409,10 +415,11 @@ TEST_F(NetTest, SingleCutsOnADrilledSolidLeaveEveryCopyLyingOnItsFirstNet)
     EXPECT_GT(split, 0);
 }
 
-// The final valid stellation of this near miss builds a mesh some of whose facelet corners were not
-// placed; a model made of it (Put in Memory from its net pane) had faces with a missing corner, and
-// the next step that read them crashed.
-TEST_F(NetTest, AMeshWithUnplacedCornersIsNotMadeAModel)
+// The far corners of this near miss's final stellation are cut by lines meeting at shallow angles,
+// and its coordinates are true to about 1e-11: the diagram vertices that stand for one corner lie up to
+// 1e-6 apart there. The builder left such corners out (1,007 of them), and a model made of the mesh
+// (Put in Memory from its net pane) had faces with a missing corner.
+TEST_F(NetTest, TheFinalStellationOfANearMissPlacesEveryCorner)
 {
     ScopedScriptedServices asked;
     auto model = OpenRow(*FindLibraryEntry("Decagonal-faced Near Miss", nullptr, false));
@@ -423,22 +430,73 @@ TEST_F(NetTest, AMeshWithUnplacedCornersIsNotMadeAModel)
     stellation->GoToFinal(true);
     Model3D* mesh = GetStellationMesh(*stellation, false);
     ASSERT_TRUE(mesh);
+    EXPECT_EQ(mesh->mFlags & kModel3DUnsound, 0u);
+    int unplaced = 0;
+    for (const Face3DType* type = mesh->mFaceTypes; type; type = type->mNext)
+        for (int k = 0; k < type->mNumFaces; ++k)
+            for (int e = 0; e < type->mNumSides; ++e)
+                unplaced += type->mFaces[size_t(k)].mEdges[size_t(e)].mVert ? 0 : 1;
+    EXPECT_EQ(unplaced, 0);
+
+    // The outermost stellation is a closed surface: every edge between exactly two faces.
     asked.services.Clear();
     std::unique_ptr<SimplePoly> made = mesh->CreateSimplePoly(kMeshConvertNoHolesWarning, nullptr);
-    if (made)
-    {
-        for (int f = 0; f < made->mNumFaces; ++f)
-            for (int c = 0; c < made->mFaces[f].mNum; ++c)
-                ASSERT_NE(made->mFaces[f].GetVert(c), nullptr) << "face " << f;
-    }
-    else
-    {
-        ASSERT_EQ(asked.services.CountCalls("MessageBox"), 1);
-        EXPECT_EQ(asked.services.LastCall("MessageBox")->text.find("Internal"), std::string::npos);
-        asked.services.Clear();
-        EXPECT_EQ(mesh->CreateSimplePoly(kMeshConvertNoHolesWarning | kMeshConvertQuiet, nullptr), nullptr);
-        EXPECT_EQ(asked.services.CountCalls("MessageBox"), 0);
-    }
+    ASSERT_TRUE(made);
+    EXPECT_EQ(asked.services.CountCalls("MessageBox"), 0);
+    const SurfaceModel surface = SurfaceModelOf(*made);
+    int open = 0;
+    for (const auto& [edge, faces] : FacesByEdge(surface))
+        open += faces.size() == 2 ? 0 : 1;
+    EXPECT_EQ(open, 0);
+
+    // Made a model (Retrieve from Memory) it keeps the symmetry of the solid it was cut from, and a
+    // save of it reads back as the same model. The search missed its two-fold axes, which run
+    // through slivers of the hull whose normals lean 4e-7: the model fell back to no symmetry with an
+    // internal message, and reading a save back did so again and refused the file.
+    made->mFlags |= SimplePoly::kKeepOrientation | SimplePoly::kKeepCentre;
+    Poly fromMesh;
+    asked.services.Clear();
+    ASSERT_TRUE(CreatePoly(made.get(), &fromMesh, false, false));
+    EXPECT_EQ(asked.services.CountCalls("MessageBox"), 0);
+    ASSERT_TRUE(fromMesh.mGroup);
+    EXPECT_EQ(fromMesh.mGroup->mKind, SymGroup::kIcosahedral);
+    EXPECT_EQ(fromMesh.mGroup->mReflection, SymGroup::kHorizontal);
+    const std::string path = ::testing::TempDir() + "/stellated-near-miss.orva";
+    asked.services.Clear();
+    ASSERT_TRUE(WriteSceneFile(path.c_str(), kIoAscii, &fromMesh, 0));
+    Poly back;
+    PolyTemplate templ;
+    EXPECT_TRUE(
+        ReadSceneFile(path.c_str(), &back, &templ, kSceneModelOnly | kSceneKeepSettings, nullptr, nullptr, nullptr));
+    std::remove(path.c_str());
+    EXPECT_EQ(asked.services.CountCalls("MessageBox"), 0);
+    EXPECT_EQ(back.mVerts.mCount, fromMesh.mVerts.mCount);
+    EXPECT_EQ(back.mFaces.mCount, fromMesh.mFaces.mCount);
+    EXPECT_EQ(back.mNumEdges, fromMesh.mNumEdges);
+    ASSERT_TRUE(back.mGroup);
+    EXPECT_EQ(back.mGroup->mKind, SymGroup::kIcosahedral);
+}
+
+// A mesh with a corner the builder could not place is shown, but not made a model: every later step
+// trusts a model's faces to have all their corners.
+TEST_F(NetTest, AMeshWithUnplacedCornersIsNotMadeAModel)
+{
+    ScopedScriptedServices asked;
+    auto cube = OpenRow(*FindLibraryEntry("Cube", nullptr, false));
+    ASSERT_TRUE(cube);
+    std::unique_ptr<Model3D> mesh = Model3D::CreateFromPoly(&cube->poly, false);
+    ASSERT_TRUE(mesh && mesh->mFaceTypes);
+    Edge3D& corner = mesh->mFaceTypes->mFaces[0].mEdges[0];
+    Vert3D* const placed = corner.mVert;
+    corner.mVert = nullptr;
+    asked.services.Clear();
+    EXPECT_EQ(mesh->CreateSimplePoly(kMeshConvertNoHolesWarning, nullptr), nullptr);
+    ASSERT_EQ(asked.services.CountCalls("MessageBox"), 1);
+    EXPECT_EQ(asked.services.LastCall("MessageBox")->text.find("Internal"), std::string::npos);
+    asked.services.Clear();
+    EXPECT_EQ(mesh->CreateSimplePoly(kMeshConvertNoHolesWarning | kMeshConvertQuiet, nullptr), nullptr);
+    EXPECT_EQ(asked.services.CountCalls("MessageBox"), 0);
+    corner.mVert = placed;
 }
 
 TEST_F(NetTest, LargeModelsUnfoldIntoCongruentNonOverlappingNets)
