@@ -1,10 +1,16 @@
 #include "kernel/ScriptedServices.h"
+#include "model/CreatePoly.h"
+#include "model/FaceType.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
+#include "model/SimplePoly.h"
+#include "operations/PolyMorphs.h"
 #include "stellation/PolyStellation.h"
 #include "stellation/Stellation.h"
 
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 namespace stellation_build_bench
 {
@@ -46,4 +52,51 @@ BENCHMARK_CAPTURE(BM_StellationBuild, Icosahedron, "3.3.3.3.3", false)->Unit(ben
 BENCHMARK_CAPTURE(BM_StellationBuild, RhombicTriacontahedron, "3.5.3.5", true)->Unit(benchmark::kMillisecond);
 // 92 face planes in three types.
 BENCHMARK_CAPTURE(BM_StellationBuild, SnubDodecahedron, "3.3.3.3.5", false)->Unit(benchmark::kMillisecond);
+
+// A dual morph half way, as a pane puts it in memory: 240 face planes in four types, each type's
+// diagram cut by the other 239.
+static void BM_StellationBuildOfMorph(benchmark::State& state, const char* config, double t)
+{
+    ScopedScriptedServices scripted;
+    PolyTemplate templ;
+    Poly source;
+    if (!templ.Parse(config, false) || !source.PrepareFromTemplate(&templ, 0))
+    {
+        state.SkipWithError("the model does not build");
+        return;
+    }
+    std::unique_ptr<SimplePoly> morph = CreateTiltingQuadsMorph(source, t, 0);
+    Poly poly;
+    if (!morph || !CreatePoly(morph.get(), &poly, false, true))
+    {
+        state.SkipWithError("the morph does not build");
+        return;
+    }
+    Stellation* stellation = GetFaceStellation(poly);
+    int cells = 0;
+    int types = 0;
+    for (const FaceType* type = poly.GetSide(false).mFirstFaceType; type; type = type->mNextFaceType)
+        ++types;
+    for (auto _ : state)
+    {
+        CreateStellation(poly, stellation, kStellationBuilt);
+        if (!stellation->IsBuilt())
+        {
+            state.SkipWithError("the stellation does not build");
+            return;
+        }
+        cells = stellation->GetNumCellRecords();
+        benchmark::DoNotOptimize(cells);
+        state.PauseTiming();
+        stellation->Free(false);
+        stellation->mBuildDeclined = false;
+        state.ResumeTiming();
+    }
+    state.counters["cell records"] = cells;
+    state.counters["faces"] = poly.mFaces.mCount;
+    state.counters["types"] = types;
+    state.counters["complexity"] = stellation->GetComplexity();
+}
+BENCHMARK_CAPTURE(BM_StellationBuildOfMorph, SmallDodecicosidodecahedronHalfTilted, "5.10.3/2.10", 0.5)
+    ->Unit(benchmark::kMillisecond);
 }  // namespace stellation_build_bench

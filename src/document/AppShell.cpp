@@ -360,19 +360,34 @@ bool AppShell::RevertLastChange()
     return RevertLastUndoStep();
 }
 
-void AppShell::RequestNetBuild()
+void AppShell::RequestDerivedBuild()
 {
-    if (mNetBuildPosted || !wxTheApp)
+    if (mDerivedBuildPosted || !wxTheApp)
         return;
-    mNetBuildPosted = true;
+    mDerivedBuildPosted = true;
     wxTheApp->CallAfter([this] {
-        mNetBuildPosted = false;
+        mDerivedBuildPosted = false;
         PrepareDerivedData();
     });
 }
 
 bool AppShell::PrepareDerivedData()
 {
+    // The stellations first: the nets may be cut from them. A cancelled build is declined, and the
+    // panes show the model without it.
+    if (Poly* poly = GetCurrentPoly())
+    {
+        bool built = false;
+        for (Stellation* side : {GetFaceStellation(*poly), GetVertStellation(*poly)})
+            if (side->mBuildAsked)
+            {
+                side->mBuildAsked = false;
+                CreateStellation(*poly, side, kStellationBuilt);
+                built = built || side->IsBuilt();
+            }
+        if (built)
+            NewView::InvalidateAll(false, true);
+    }
     if (!gViewHooks.netStellationOfView)
         return true;
     std::vector<Stellation*> sides;

@@ -115,12 +115,13 @@ public:
     void AbandonTransition(void* keptRecord) override;
     bool RevertLastChange() override;
 
-    // Big nets: asked for by drawing panes, made once the event that asked has been handled.
-    void RequestNetBuild() override;
+    // Big stellations and nets: asked for by drawing panes, made once the event that asked has
+    // been handled.
+    void RequestDerivedBuild() override;
     bool PrepareDerivedData() override;
 
 private:
-    bool mNetBuildPosted = false;
+    bool mDerivedBuildPosted = false;
     // The first rebuild keeps the first row of the last run at the top.
     int mInfoMask = 0x10;
     int mSelectedKind = 0;

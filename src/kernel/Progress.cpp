@@ -32,6 +32,7 @@ struct ProgressState
 };
 
 ProgressState gProgress;
+int gPaneFrames = 0;
 
 int64_t NowMs()
 {
@@ -273,4 +274,21 @@ bool ProgressCancelCheck::operator()()
     if (!mSeen && (++mCalls & 63u) == 0 && InProgress() && !ShowProgress(kProgressKeepAlive))
         mSeen = true;
     return mSeen;
+}
+
+PaneFrameScope::PaneFrameScope(bool active) : mActive(active)
+{
+    if (mActive)
+        ++gPaneFrames;
+}
+
+PaneFrameScope::~PaneFrameScope()
+{
+    if (mActive)
+        --gPaneFrames;
+}
+
+bool IsDrawingPaneFrame()
+{
+    return gPaneFrames > 0;
 }

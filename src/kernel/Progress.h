@@ -72,6 +72,23 @@ private:
     bool mSeen = false;
 };
 
+// A pane drawing its frame on screen. No long work starts then: a held GL context keeps the
+// progress window shut, and the frame would wait without Cancel. Such work is asked for and done
+// after the frame (Shell::RequestDerivedBuild). Prints and offscreen pictures draw outside a scope
+// and build what they show. Scopes nest; an inactive one changes nothing.
+class PaneFrameScope
+{
+public:
+    explicit PaneFrameScope(bool active = true);
+    ~PaneFrameScope();
+    PaneFrameScope(const PaneFrameScope&) = delete;
+    PaneFrameScope& operator=(const PaneFrameScope&) = delete;
+
+private:
+    bool mActive;
+};
+bool IsDrawingPaneFrame();
+
 // The clock progress measures with: milliseconds of a monotonic wall clock, so that waiting (for
 // the disk, for the user) counts. Tests install their own; null restores the steady clock.
 using ProgressClock = int64_t (*)();

@@ -111,11 +111,11 @@ public:
     }
     virtual void AbandonTransition(void* /*keptRecord*/) {}
 
-    // Nets too big to make while a pane draws are asked for: they are made soon after, outside
-    // drawing, under the progress window.
-    virtual void RequestNetBuild() {}
-    // Makes, under the progress window, the nets the open panes show of the current model; false
-    // when the user cancelled.
+    // Work too long to do while a pane draws (a big stellation, big nets) is asked for: it is done
+    // soon after, outside drawing, under the progress window.
+    virtual void RequestDerivedBuild() {}
+    // Makes, under the progress window, the stellations panes asked for while drawing and the nets
+    // the open panes show of the current model; false when the user cancelled the nets.
     virtual bool PrepareDerivedData() { return true; }
     // Takes back the model change the latest AddUndo recorded, leaving nothing to redo; false when
     // there is none.

@@ -81,7 +81,7 @@ Model3D* GetStellationMesh(Stellation& side, bool withNets)
     {
         // Callers may be drawing: big nets are made soon after, under the progress window.
         if (mesh->GetNumFaces() > kNetsMadeWhileDrawing)
-            GetShell().RequestNetBuild();
+            GetShell().RequestDerivedBuild();
         else
             MakeStellationNets(side);
     }

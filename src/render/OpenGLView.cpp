@@ -1,5 +1,6 @@
 #include "render/OpenGLView.h"
 
+#include "kernel/Progress.h"
 #include "kernel/RenderSettings.h"
 #include "kernel/UiThread.h"
 #include "kernel/UserServices.h"
@@ -313,6 +314,9 @@ void OpenGLView::OnDraw()
     if (gDrawing)
         return;
     gDrawing = true;
+    // Prints and offscreen pictures show everything they need; a frame on screen leaves long
+    // builds for after it.
+    const PaneFrameScope frame(!mOffscreen && !IsPrinting());
     // The throws advance once per idle pass, to the time of the first frame drawn after it.
     if (IsMouseThrowStepPending())
         StepMouseThrows(nullptr);

@@ -60,6 +60,13 @@ void CreateStellation(Poly& poly, Stellation* stellation, int /*level*/)
         Stellation::IsComplexityWarningOpen())
         return;
     const int complexity = stellation->GetComplexity();
+    // Made after the frame, where the progress window can open.
+    if (IsDrawingPaneFrame() && complexity > kComplexityBuiltWhileDrawing)
+    {
+        stellation->mBuildAsked = true;
+        GetShell().RequestDerivedBuild();
+        return;
+    }
     if (Stellation::ComplexityNeedsQuestion(complexity))
     {
         // Asked once the model has arrived and every pane shows it: a box opened while it moves

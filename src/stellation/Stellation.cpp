@@ -65,7 +65,8 @@ void Stellation::Reset(bool dropFaceTypes)
     mState = kStellationNotBuilt;
     if (dropFaceTypes)
     {
-        mBuildDeclined = false;
+        // A pane's ask was for the model that had these types.
+        mBuildDeclined = mBuildAsked = false;
         // The diagrams first: a copy's asks its type whether it only borrowed.
         mDiagrams.clear();
         mSide.DropFaceTypes();

@@ -56,6 +56,9 @@ inline constexpr int kStellationBuilt = 2;
 inline constexpr int kComplexityAsk = 150000;
 inline constexpr int kComplexityHigh = 1000000;
 inline constexpr int kComplexityExtreme = 2500000;
+// Above this a build takes a tenth of a second or more, seconds on a busy machine: a pane drawing
+// its frame asks for it instead of waiting on it.
+inline constexpr int kComplexityBuiltWhileDrawing = 10000;
 
 
 // The stellation and faceting state of one side of a Poly. Each Poly has two, side by side in an
@@ -257,6 +260,8 @@ public:
     PolySide& mSide;  // the Poly's side of the same dual flag (a test's own without a Poly)
     int32_t mState = kStellationNotBuilt;
     bool mBuildDeclined = false;  // the build does nothing while set
+    // A pane drawing its frame wanted the cells of a long build: made after the frame.
+    bool mBuildAsked = false;
     // At their types' indices once matched (GetDiagram), any others after them; one for each type.
     std::vector<std::unique_ptr<StellationDiagram>> mDiagrams;
     StellationCell* mFirstCell = nullptr;  // owned, in creation order; the last is the outer cell

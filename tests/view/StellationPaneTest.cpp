@@ -3,6 +3,7 @@
 
 #include "document/PolyApp.h"
 #include "document/UndoList.h"
+#include "kernel/Progress.h"
 #include "kernel/UndoKinds.h"
 #include "kernel/UserServices.h"
 #include "mesh/Model3D.h"
@@ -10,6 +11,8 @@
 #include "mesh/Vert3D.h"
 #include "model/ConvexHull.h"
 #include "model/CreatePoly.h"
+#include "model/ElementDisplayOptions.h"
+#include "model/MemorySlots.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
 #include "platform/CommandIds.h"
@@ -259,6 +262,99 @@ TEST_F(StellationPaneTest, AWenningerStellationOffersTheStellationPane)
     Stellation* stellation = pane->GetStellationUpTo(kStellationBuilt);
     ASSERT_NE(stellation, nullptr);
     EXPECT_FALSE(stellation->IsOriginal());
+    ClearUndoList();
+}
+// Every reading of the progress clock is two seconds on, so the window opens at a build's first
+// report; the steady clock comes back after.
+class JumpingProgressClock
+{
+public:
+    JumpingProgressClock() : mPrevious(SetProgressClock([] { return sNow += 2000; })) {}
+    ~JumpingProgressClock() { SetProgressClock(mPrevious); }
+    JumpingProgressClock(const JumpingProgressClock&) = delete;
+    JumpingProgressClock& operator=(const JumpingProgressClock&) = delete;
+
+private:
+    static inline int64_t sNow = 0;
+    ProgressClock mPrevious;
+};
+
+// A pane drawing its frame holds its GL context, so no progress window can open, and a frame must
+// not wait: a long build is asked for and made after the frame, where Cancel answers.
+TEST_F(StellationPaneTest, ALongStellationBuildWaitsForTheFrameToEndAndRunsUnderTheProgressWindow)
+{
+    JumpingProgressClock clock;
+    CPolyView* pane = Pane(0);
+    struct Road
+    {
+        const char* name;
+        int viewType;
+        bool cuttingEdges;  // the model pane draws the stellation's cut edges
+        bool swapped;       // the model comes by Swap with Memory, else it is opened
+    };
+    const Road roads[] = {
+        {"face pane, opened", kViewTypeFace, false, false},
+        {"model pane cutting edges, swapped in", kViewTypePoly, true, true},
+    };
+    for (const Road& road : roads)
+    {
+        SCOPED_TRACE(road.name);
+        pane->SetViewType(kViewTypePoly, false);
+        if (road.swapped)
+        {
+            ASSERT_NE(OpenModel("Great Snub Icosidodecahedron"), nullptr);
+            wxCommandEvent put(wxEVT_MENU, kCmdPutInMemory1);
+            pane->ProcessWindowEvent(put);
+            ASSERT_NE(OpenModel("Cube"), nullptr);
+        }
+        pane->SetViewType(road.viewType, false);
+        CPolyView::SetMouseMode(road.cuttingEdges ? kMouseModeCutEdges : kMouseModeSelect);
+        if (road.swapped)
+        {
+            wxCommandEvent swap(wxEVT_MENU, kCmdSwapWithMemory1);
+            pane->ProcessWindowEvent(swap);
+        }
+        else
+            ASSERT_NE(OpenModel("Great Snub Icosidodecahedron"), nullptr);
+        mDocument->FinishAllTransitions();
+        Poly* poly = GetCurrentPoly();
+        ASSERT_EQ(poly->mFaces.mCount, 92);
+        Stellation* stellation = GetFaceStellation(*poly);
+        ASSERT_GT(stellation->GetComplexity(), kComplexityBuiltWhileDrawing);
+
+        const int opened = mScripted.services.progressOpened;
+        DrawAndRead(pane);
+        EXPECT_FALSE(stellation->IsBuilt());
+        EXPECT_EQ(mScripted.services.progressOpened, opened);
+        Pump();
+        EXPECT_TRUE(stellation->IsBuilt());
+        EXPECT_GT(mScripted.services.progressOpened, opened);
+        EXPECT_EQ(mScripted.services.progressOpened, mScripted.services.progressClosed);
+        if (road.viewType == kViewTypeFace)
+        {
+            // The face's diagram is drawn once there, fitted to the pane.
+            const PaneFrame frame = DrawAndRead(pane);
+            EXPECT_GT(CountLit(frame), 0);
+        }
+        CPolyView::SetMouseMode(kMouseModeSelect);
+        ClearMemorySlots();
+    }
+
+    // Cancelled, the build is declined: the pane shows the model without it and asks no more.
+    pane->SetViewType(kViewTypeFace, false);
+    ASSERT_NE(OpenModel("Great Snub Icosidodecahedron"), nullptr);
+    Stellation* stellation = GetFaceStellation(*GetCurrentPoly());
+    mScripted.services.cancelAtPump = mScripted.services.progressPumps;
+    DrawAndRead(pane);
+    Pump();
+    mScripted.services.cancelAtPump = -1;
+    EXPECT_FALSE(stellation->IsBuilt());
+    EXPECT_TRUE(stellation->mBuildDeclined);
+    const int pumps = mScripted.services.progressPumps;
+    DrawAndRead(pane);
+    Pump();
+    EXPECT_EQ(mScripted.services.progressPumps, pumps);
+    EXPECT_EQ(mScripted.services.progressOpened, mScripted.services.progressClosed);
     ClearUndoList();
 }
 }  // namespace
