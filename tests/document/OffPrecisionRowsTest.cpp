@@ -152,13 +152,13 @@ std::string OffText(const SimplePoly& model, const Writing& w)
     return out.str();
 }
 
-// Degenerate rows whose edges or vertices lie on each other in pairs or threes: the library's
-// construction says which of the elements in one place each face meets, and the file road, from
-// faces and points alone, reads them as the compound their faces also make (other counts of types,
-// density and genus).
+// The complex icosidodecahedra: each edge of theirs lies on another, and the library joins a
+// pentagon to a triangle at each of them; an OFF file names the same corners for the compound of
+// the two solids the faces also make (each edge joining two pentagons or two triangles), and reads
+// as that compound (other counts of types, density and genus).
 bool ReadOtherwiseFromAnyFile(const std::string& name)
 {
-    return name.find("Complex Icosidodecahedron") != std::string::npos || name == "Small Complex Rhombicosidodecahedron";
+    return name.find("Complex Icosidodecahedron") != std::string::npos;
 }
 
 const Writing kSixDigits = {"6 digits", 6, 0.0, 0};
