@@ -317,6 +317,36 @@ TEST_F(OffPrecisionRowsTest, UniformRowsAndTheirDuals)
     CheckRows(0, 104, true);
 }
 
+// The hexagons of the Octahemioctahedron pass through the centre: the way each faces is part of
+// the model, and Ctrl+Z, Ctrl+R give back the model as it opened, with its two net types.
+TEST_F(OffPrecisionRowsTest, FacesThroughTheCentreComeBackFromUndoAndRedoFacingAsOpened)
+{
+    const LibraryEntry* row = FindLibraryEntry("Octahemioctahedron");
+    ASSERT_TRUE(row);
+    std::unique_ptr<SimplePoly> exact = LibraryEntry::CreatePoly(row, false);
+    const std::string path = mFolder + "/Octahemioctahedron.off";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << OffText(*exact, kSixDigits);
+    }
+    // Opened twice, so that the first opening is a step to undo to.
+    for (int time = 0; time < 2; ++time)
+    {
+        ASSERT_TRUE(mDoc->OpenModelFile(path, CPolyDoc::kOpenPathOnly));
+        mDoc->FinishAllTransitions();
+    }
+    const Measures opened = Measure(mDoc->GetCurrentRecord()->mPoly);
+    EXPECT_EQ(opened.netTypes, 2);
+    UndoList::Undo();
+    mDoc->FinishAllTransitions();
+    const Measures before = Measure(mDoc->GetCurrentRecord()->mPoly);
+    EXPECT_TRUE(Same(before, opened, true)) << "undone " << before << "\nopened " << opened;
+    UndoList::Redo();
+    mDoc->FinishAllTransitions();
+    const Measures again = Measure(mDoc->GetCurrentRecord()->mPoly);
+    EXPECT_TRUE(Same(again, opened, true)) << "redone " << again << "\nopened " << opened;
+}
+
 TEST_F(OffPrecisionRowsTest, JohnsonSolids)
 {
     CheckRows(105, 196, false);
