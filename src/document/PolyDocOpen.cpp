@@ -33,6 +33,7 @@
 #include "model/TextList.h"
 #include "model/PolyTemplate.h"
 #include "model/PrecisionSymmetry.h"
+#include "model/VertexFans.h"
 #include "model/SurfaceCrossing.h"
 #include "operations/MakeFacesRegular.h"
 #include "operations/WatermanPoly.h"
@@ -563,6 +564,8 @@ bool CPolyDoc::OpenOffFile(const std::string& path, int flags)
     // The file's coordinates are rounded, or were never exact: the analysis sees the model at the
     // symmetry its points have to their precision.
     const EvenedOut even = EvenOutToSymmetry(*read.poly, read.coordinateUnit);
+    if (even.groupOrder > 1)
+        KeepListedCoincidentVerts(*read.poly);
     // A surface that does not pass through itself (a toroid) gets its nets from its faces, as the
     // library's do, and not from stellation cells.
     if (SurfaceMeetsItselfOnlyAtSharedElements(*read.poly, kSurfaceTouchTol, kMostFacesToCross))

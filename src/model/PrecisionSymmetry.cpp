@@ -1,6 +1,7 @@
 #include "model/PrecisionSymmetry.h"
 
 #include "model/CellChains.h"
+#include "model/CentralFaceOrientation.h"
 #include "model/CoordinatePlaneTurn.h"
 #include "model/EqualDistances.h"
 #include "model/FaceFlattening.h"
@@ -895,6 +896,8 @@ EvenedOut EvenOutPoints(std::vector<Vec3D>& points, const std::vector<std::vecto
     shape.points = std::move(even);
     FlattenFaces(shape.points, shape.faces, shape.centre, shape.radius, bestTol * shape.radius);
     EqualiseDistances(shape.points, shape.faces, bestGroup, shape.centre, shape.radius, bestTol * shape.radius);
+    result.centralFaces =
+        OrientFacesThroughCentre(shape.points, shape.faces, bestGroup, shape.centre, bestTol * shape.radius);
     // Onto the coordinate axes near which the file placed the model, about the origin when the
     // file centred it there.
     const double tol = bestTol * shape.radius;
@@ -957,6 +960,7 @@ EvenedOut EvenOutToSymmetry(SimplePoly& model, double dataUnit)
     for (size_t v = 0; v < points.size(); ++v)
         points[v] = model.mVerts[v].mPos;
     std::vector<std::vector<int>> faces;
+    std::vector<int> faceOf;
     faces.reserve(size_t(std::max(model.mNumFaces, 0)));
     for (int f = 0; f < model.mNumFaces; ++f)
     {
@@ -967,13 +971,28 @@ EvenedOut EvenOutToSymmetry(SimplePoly& model, double dataUnit)
         for (int k = 0; k < face.mNum; ++k)
             corners.push_back(SimpleVert::GetIndex(face.GetVert(k)));
         faces.push_back(std::move(corners));
+        faceOf.push_back(f);
     }
     for (size_t v = 0; v < points.size(); ++v)
         if (model.mVerts[v].mFlags & SimpleElem::kInf)
             return EvenedOut{};
     const EvenedOut result = EvenOutPoints(points, faces, dataUnit);
-    if (result.groupOrder > 1)
-        for (size_t v = 0; v < points.size(); ++v)
-            model.mVerts[v].SetPos(points[v]);
+    if (result.groupOrder <= 1)
+        return result;
+    for (size_t v = 0; v < points.size(); ++v)
+        model.mVerts[v].SetPos(points[v]);
+    for (size_t i = 0; i < result.centralFaces.size() && i < faces.size(); ++i)
+    {
+        if (result.centralFaces[i] == 0)
+            continue;
+        SimpleFace& face = model.mFaces[faceOf[i]];
+        if (result.centralFaces[i] < 0)
+        {
+            const std::vector<int> reversed = ReversedCorners(points, faces[i]);
+            for (size_t k = 0; k < reversed.size(); ++k)
+                face.mList[int(k)] = &model.mVerts[reversed[k]];
+        }
+        face.mFlags |= SimpleElem::kNormalOriented;
+    }
     return result;
 }

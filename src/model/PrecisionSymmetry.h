@@ -17,6 +17,9 @@ struct EvenedOut
     int groupOrder = 1;        // the symmetry found at the data's precision (1: none)
     double tolerance = 0.0;    // the relative tolerance that found it
     double largestMove = 0.0;  // the largest move of a vertex, relative to the radius
+    // For each face: 0 off the centre, 1 through it facing the way the group keeps best, -1 through
+    // it facing the other way (OrientFacesThroughCentre); empty when no group was found.
+    std::vector<signed char> centralFaces;
 };
 
 // The relative tolerances tried, loosest first: down from 1e-5 of the radius (or from the rounding
@@ -30,5 +33,6 @@ std::vector<double> PrecisionLadder(double dataUnit, double radius);
 // become one, faces within it of flat become flat, coplanar within it become coplanar.
 EvenedOut EvenOutPoints(std::vector<Vec3D>& points, const std::vector<std::vector<int>>& faces, double dataUnit);
 
-// The same on a read model's live faces and the vertices they use.
+// The same on a read model's live faces and the vertices they use; faces through the centre are
+// turned to face the ways the group keeps best, and marked as oriented.
 EvenedOut EvenOutToSymmetry(SimplePoly& model, double dataUnit);

@@ -131,6 +131,9 @@ std::unique_ptr<SimplePoly> SimplePoly::Clone(SimplePoly* source)
             SimpleFace& to = copy->mFaces[f];
             to.SetNumVerts(from.mNum, from.mDensity);
             to.CopyFrom(from);
+            // The corners keep their order, so a face through the centre keeps the way it was
+            // given: without the mark the analysis would choose it again from its neighbours.
+            to.mFlags |= from.mFlags & SimpleElem::kNormalOriented;
             to.mRots = from.mRots;
             to.mId = from.mId;
             CopyCorners(to, from, 0);

@@ -12,6 +12,9 @@
 #include "model/SymGroup.h"
 
 #include <algorithm>
+#include <map>
+#include <tuple>
+#include <unordered_map>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -720,4 +723,42 @@ void LinkCoincidentVerts(SimplePoly& poly)
         for (size_t i = 0; i < size; ++i)
             run[i]->mNextCoincident = run[(i + 1) % size];
     }
+}
+
+bool KeepListedCoincidentVerts(SimplePoly& poly)
+{
+    std::map<std::tuple<double, double, double>, int> places;
+    bool apart = false;
+    for (int i = 0; i < poly.mNumVerts; ++i)
+    {
+        const SimpleVert& v = poly.mVerts[i];
+        if (!(v.mFlags & E::kTemp))
+            apart = ++places[{v.mPos.x, v.mPos.y, v.mPos.z}] > 1 || apart;
+    }
+    if (!apart)
+        return false;
+    // Every side by the file's numbering is in exactly two faces: the fans close without a guess.
+    std::unordered_map<uint64_t, int> sides;
+    for (int f = 0; f < poly.mNumFaces; ++f)
+    {
+        const SimpleFace& face = poly.mFaces[f];
+        if (face.mFlags & E::kTemp)
+            continue;
+        for (int k = 0; k < face.mNum; ++k)
+        {
+            const int a = SimpleVert::GetIndex(face.GetVert(k));
+            const int b = SimpleVert::GetIndex(face.GetVert((k + 1) % face.mNum));
+            if (a < 0 || b < 0 || a == b)
+                return false;
+            ++sides[(uint64_t(uint32_t(std::min(a, b))) << 32) | uint32_t(std::max(a, b))];
+        }
+    }
+    for (const auto& side : sides)
+        if (side.second != 2)
+            return false;
+    poly.CreateVertexFaceLists(true);
+    if (SimpleSortVertFaces(poly))
+        return true;
+    poly.CreateVertexFaceLists(true);
+    return false;
 }

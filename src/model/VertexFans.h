@@ -44,3 +44,9 @@ void CompressVertexTypeIds(SimplePoly& poly);
 void MergeCoincidentVerts(SimplePoly& poly);
 // Vertices within 1e-7 of each other are linked into coincident rings, nothing merged.
 void LinkCoincidentVerts(SimplePoly& poly);
+// A read model that lists vertices in one place apart (exactly, as evening out leaves them), and
+// whose faces already close up around every vertex by the file's own numbering, says which of the
+// vertices in one place each face meets: its fans are sorted so that the analysis keeps them
+// apart, as it does the library's, rather than merging them and guessing the fans again. False,
+// and the model as it was, otherwise.
+bool KeepListedCoincidentVerts(SimplePoly& poly);

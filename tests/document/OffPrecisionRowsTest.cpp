@@ -81,13 +81,15 @@ Measures Measure(Poly& poly)
     return m;
 }
 
-// How a model is written: digits kept (0: all), and noise of a share of the radius.
+// How a model is written: digits kept (0: all), noise of a share of the radius, and whether each
+// face is listed from another corner than the library's.
 struct Writing
 {
     const char* name;
     int digits;
     double noise;
     unsigned seed;
+    bool otherCorners = false;
 };
 
 // The model's live faces over the vertices they use, as OFF.
@@ -133,20 +135,36 @@ std::string OffText(const SimplePoly& model, const Writing& w)
         std::snprintf(text, sizeof text, "%.*g %.*g %.*g\n", digits, p.x, digits, p.y, digits, p.z);
         out << text;
     }
-    for (const SimpleFace* face : faces)
+    for (size_t f = 0; f < faces.size(); ++f)
     {
-        out << face->mNum;
-        for (int k = 0; k < face->mNum; ++k)
-            out << ' ' << index[size_t(face->GetVert(k)->GetIndex())];
+        const SimpleFace* face = faces[f];
+        const int n = face->mNum;
+        out << n;
+        for (int k = 0; k < n; ++k)
+        {
+            int corner = k;
+            if (w.otherCorners)
+                corner = k + int(f % size_t(n));
+            out << ' ' << index[size_t(face->GetVert(corner % n)->GetIndex())];
+        }
         out << '\n';
     }
     return out.str();
 }
 
+// The complex icosidodecahedra: each edge of theirs lies on another, and the library joins a
+// pentagon to a triangle at each of them; an OFF file names the same corners for the compound of
+// the two solids the faces also make (each edge joining two pentagons or two triangles), and reads
+// as that compound (other counts of types, density and genus).
+bool ReadOtherwiseFromAnyFile(const std::string& name)
+{
+    return name.find("Complex Icosidodecahedron") != std::string::npos;
+}
+
 const Writing kSixDigits = {"6 digits", 6, 0.0, 0};
 const Writing kNoisy[] = {{"noise 1e-6, seed 1", 6, 1e-6, 1}, {"noise 1e-6, seed 2", 6, 1e-6, 2}, {"noise 1e-6, seed 3", 6, 1e-6, 3}};
 const Writing kFiveDigits = {"5 digits", 5, 0.0, 0};
-const Writing kFullPrecision = {"full precision", 0, 0.0, 0};
+const Writing kFullPrecision = {"full precision, faces from other corners", 0, 0.0, 0, true};
 
 class OffPrecisionRowsTest : public ::testing::Test
 {
@@ -200,9 +218,14 @@ protected:
         if (expected.convex == 1)
             writings.push_back(kFiveDigits);
         // What the file road gives at full precision is the reference for what precision may not
-        // change; a measure it already reads otherwise than the library model is a difference of
-        // the road, counted apart.
+        // change. It reads as the library model itself, whichever corner the file lists a face
+        // from, apart from the rows an OFF file cannot tell apart from another model; those are
+        // counted apart.
         const Measures full = OpenWritten(*exact, kFullPrecision);
+        if (!ReadOtherwiseFromAnyFile(row->mName))
+        {
+            EXPECT_TRUE(Same(full, expected, true)) << "full precision " << full << "\nexact          " << expected;
+        }
         for (const Writing& w : writings)
         {
             SCOPED_TRACE(w.name);
@@ -292,6 +315,36 @@ protected:
 TEST_F(OffPrecisionRowsTest, UniformRowsAndTheirDuals)
 {
     CheckRows(0, 104, true);
+}
+
+// The hexagons of the Octahemioctahedron pass through the centre: the way each faces is part of
+// the model, and Ctrl+Z, Ctrl+R give back the model as it opened, with its two net types.
+TEST_F(OffPrecisionRowsTest, FacesThroughTheCentreComeBackFromUndoAndRedoFacingAsOpened)
+{
+    const LibraryEntry* row = FindLibraryEntry("Octahemioctahedron");
+    ASSERT_TRUE(row);
+    std::unique_ptr<SimplePoly> exact = LibraryEntry::CreatePoly(row, false);
+    const std::string path = mFolder + "/Octahemioctahedron.off";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << OffText(*exact, kSixDigits);
+    }
+    // Opened twice, so that the first opening is a step to undo to.
+    for (int time = 0; time < 2; ++time)
+    {
+        ASSERT_TRUE(mDoc->OpenModelFile(path, CPolyDoc::kOpenPathOnly));
+        mDoc->FinishAllTransitions();
+    }
+    const Measures opened = Measure(mDoc->GetCurrentRecord()->mPoly);
+    EXPECT_EQ(opened.netTypes, 2);
+    UndoList::Undo();
+    mDoc->FinishAllTransitions();
+    const Measures before = Measure(mDoc->GetCurrentRecord()->mPoly);
+    EXPECT_TRUE(Same(before, opened, true)) << "undone " << before << "\nopened " << opened;
+    UndoList::Redo();
+    mDoc->FinishAllTransitions();
+    const Measures again = Measure(mDoc->GetCurrentRecord()->mPoly);
+    EXPECT_TRUE(Same(again, opened, true)) << "redone " << again << "\nopened " << opened;
 }
 
 TEST_F(OffPrecisionRowsTest, JohnsonSolids)

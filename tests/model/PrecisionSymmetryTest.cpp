@@ -7,6 +7,7 @@
 #include "SolidPoints.h"
 
 #include "model/AxisTurn.h"
+#include "model/CentralFaceOrientation.h"
 #include "model/CoordinatePlaneTurn.h"
 #include "model/FaceFlattening.h"
 #include "model/PrecisionSymmetry.h"
@@ -498,5 +499,74 @@ TEST(PrecisionSymmetryTest, TurnOntoCoordinatePlanesOnlyWherePointsAgree)
     };
     for (const Case& c : cases)
         EXPECT_NEAR(TurnOntoCoordinatePlanes(c.points, 2, tol), c.angle, 1e-13) << c.name;
+}
+}  // namespace precision_symmetry_test
+
+namespace precision_symmetry_test
+{
+// The octahemioctahedron's four hexagons pass through the centre, so the file's corner order is
+// all that says which way each faces; of the ways, only the tetrahedral ones (each pair of normals
+// at -1/3) are kept by half the group, the others by a quarter or less. Whichever corner each
+// hexagon is listed from and whichever way round, the hexagons come out facing a tetrahedral way.
+TEST(PrecisionSymmetryTest, FacesThroughTheCentreFaceTheWaysTheGroupKeepsBestWhateverTheFileLists)
+{
+    std::vector<Vec3D> exact;
+    for (int axis = 0; axis < 3; ++axis)
+        for (double a : {-1.0, 1.0})
+            for (double b : {-1.0, 1.0})
+            {
+                double c[3] = {0, 0, 0};
+                c[(axis + 1) % 3] = a, c[(axis + 2) % 3] = b;
+                exact.push_back({c[0], c[1], c[2]});
+            }
+    const auto at = [&](const Vec3D& p) {
+        for (size_t v = 0; v < exact.size(); ++v)
+            if (Vec3Length(Vec3Difference(exact[v], p)) < 1e-9)
+                return int(v);
+        return -1;
+    };
+    std::vector<std::vector<int>> triangles;
+    for (double x : {-1.0, 1.0})
+        for (double y : {-1.0, 1.0})
+            for (double z : {-1.0, 1.0})
+                triangles.push_back({at({x, y, 0}), at({x, 0, z}), at({0, y, z})});
+    // Each hexagon in the plane across (1, a, b), corners in turn about that normal.
+    std::vector<std::vector<int>> hexagons;
+    for (double a : {-1.0, 1.0})
+        for (double b : {-1.0, 1.0})
+            hexagons.push_back({at({1, -a, 0}), at({1, 0, -b}), at({0, a, -b}), at({-1, a, 0}), at({-1, 0, b}),
+                                at({0, -a, b})});
+    for (unsigned listing = 0; listing < 16; ++listing)
+    {
+        SCOPED_TRACE(listing);
+        std::vector<std::vector<int>> faces = triangles;
+        for (size_t h = 0; h < hexagons.size(); ++h)
+        {
+            std::vector<int> hexagon = hexagons[h];
+            std::rotate(hexagon.begin(), hexagon.begin() + long((listing + h) % 6), hexagon.end());
+            if (listing & (1u << h))
+                std::reverse(hexagon.begin(), hexagon.end());
+            faces.push_back(hexagon);
+        }
+        std::vector<Vec3D> points = Written(exact, 6);
+        const EvenedOut even = EvenOutPoints(points, faces, UnitOfLastDigit(exact, 6));
+        ASSERT_EQ(even.groupOrder, 48);
+        ASSERT_EQ(even.centralFaces.size(), faces.size());
+        std::vector<Vec3D> normals;
+        for (size_t f = 0; f < faces.size(); ++f)
+        {
+            EXPECT_EQ(even.centralFaces[f] != 0, f >= triangles.size()) << "face " << f;
+            if (even.centralFaces[f] == 0)
+                continue;
+            std::vector<int> face = faces[f];
+            if (even.centralFaces[f] < 0)
+                face = ReversedCorners(points, face);
+            normals.push_back(FaceNormal(points, face));
+        }
+        ASSERT_EQ(normals.size(), 4u);
+        for (size_t i = 0; i < normals.size(); ++i)
+            for (size_t j = i + 1; j < normals.size(); ++j)
+                EXPECT_NEAR(Vec3Dot(normals[i], normals[j]), -1.0 / 3.0, 1e-9) << i << ", " << j;
+    }
 }
 }  // namespace precision_symmetry_test
