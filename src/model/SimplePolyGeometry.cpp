@@ -1,5 +1,6 @@
 #include "kernel/Mat3.h"
 #include "kernel/Messages.h"
+#include "kernel/PointCells.h"
 #include "kernel/Tolerance.h"
 #include "model/ElemList.h"
 #include "model/Polytope4DCalls.h"
@@ -84,6 +85,116 @@ void SetFaceNormal(SimpleFace& face, bool all)
     face.mNormal = normal;
 }
 
+// A face whose corners are all there, to be read.
+bool IsWholeFace(const SimpleFace& face)
+{
+    if ((face.mFlags & SimpleElem::kTemp) || face.mNum <= 0)
+        return false;
+    for (int k = 0; k < face.mNum; ++k)
+    {
+        if (!face.mList[k])
+            return false;
+    }
+    return true;
+}
+
+// What the projection from the centre would make of a surface that meets a ray more than once.
+enum class ProjectionFault
+{
+    kNone,
+    kCornersMeet,
+    kFacesMeet,
+};
+
+// Corners on one ray at different distances from the centre come to one place on the sphere, and
+// the surface between them folds onto itself: a face with two of them loses a side, and two faces
+// whose corners all come to the same places lie on one another. Corners already in one place, and
+// faces already on one another, are the model's own. lengths holds each vertex's distance from the
+// centre before it was projected.
+ProjectionFault FindFoldAfterProjection(const SimplePoly& poly, const std::vector<double>& lengths)
+{
+    std::vector<Vec3D> points(size_t(poly.mNumVerts));
+    double longest = 0.0;
+    for (int i = 0; i < poly.mNumVerts; ++i)
+    {
+        points[size_t(i)] = poly.mVerts[i].mPos;
+        longest = std::max(longest, lengths[size_t(i)]);
+    }
+    // Distances compare as the analysis compares places, on the model scaled to radius 1.
+    const double lengthTol = kTol * longest;
+    const PointCells cells(std::move(points), kTol);
+    // Each vertex's place: the lowest vertex in its place, which stands for it.
+    std::vector<int> place(size_t(poly.mNumVerts));
+    std::vector<bool> folded(size_t(poly.mNumVerts), false);
+    bool anyFolded = false;
+    for (int i = 0; i < poly.mNumVerts; ++i)
+    {
+        const int p =
+            cells.FindIf(poly.mVerts[i].mPos, [&](int j) { return !(poly.mVerts[j].mFlags & SimpleElem::kTemp); });
+        place[size_t(i)] = p < 0 ? i : p;
+        if (std::abs(lengths[size_t(i)] - lengths[size_t(place[size_t(i)])]) > lengthTol)
+        {
+            folded[size_t(place[size_t(i)])] = true;
+            anyFolded = true;
+        }
+    }
+    if (!anyFolded)
+        return ProjectionFault::kNone;
+
+    // Each face that has a corner in a folded place, as its corners' places and distances in the
+    // order of the places.
+    using Corner = std::pair<int, double>;
+    std::vector<std::vector<Corner>> touched;
+    for (int f = 0; f < poly.mNumFaces; ++f)
+    {
+        const SimpleFace& face = poly.mFaces[f];
+        if (!IsWholeFace(face))
+            continue;
+        std::vector<Corner> corners;
+        bool touches = false;
+        for (int k = 0; k < face.mNum; ++k)
+        {
+            const int v = face.GetVert(k)->GetIndex();
+            corners.emplace_back(place[size_t(v)], lengths[size_t(v)]);
+            touches = touches || folded[size_t(place[size_t(v)])];
+        }
+        if (!touches)
+            continue;
+        std::sort(corners.begin(), corners.end());
+        for (size_t k = 1; k < corners.size(); ++k)
+        {
+            if (corners[k].first == corners[k - 1].first &&
+                std::abs(corners[k].second - corners[k - 1].second) > lengthTol)
+                return ProjectionFault::kCornersMeet;
+        }
+        touched.push_back(std::move(corners));
+    }
+    const auto samePlaces = [](const std::vector<Corner>& a, const std::vector<Corner>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                          [](const Corner& x, const Corner& y) { return x.first == y.first; });
+    };
+    const auto placesBefore = [](const std::vector<Corner>& a, const std::vector<Corner>& b) {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                            [](const Corner& x, const Corner& y) { return x.first < y.first; });
+    };
+    std::sort(touched.begin(), touched.end(), placesBefore);
+    // Faces on the same places each compare with the first of them: all were in one place before
+    // only when each was where the first was.
+    for (size_t first = 0, i = 1; i < touched.size(); ++i)
+    {
+        if (!samePlaces(touched[first], touched[i]))
+        {
+            first = i;
+            continue;
+        }
+        for (size_t k = 0; k < touched[i].size(); ++k)
+        {
+            if (std::abs(touched[i][k].second - touched[first][k].second) > lengthTol)
+                return ProjectionFault::kFacesMeet;
+        }
+    }
+    return ProjectionFault::kNone;
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -382,10 +493,45 @@ void SimplePoly::SetNormals(bool all, int firstFace)
 
 bool SimplePoly::ProjectOntoSphere()
 {
+    std::vector<double> lengths(size_t(std::max(mNumVerts, 0)));
+    double longest = 0.0;
+    for (int i = 0; i < mNumVerts; ++i)
+    {
+        lengths[size_t(i)] = Vec3Length(mVerts[i].mPos);
+        longest = std::max(longest, lengths[size_t(i)]);
+    }
+    for (int f = 0; f < mNumFaces; ++f)
+    {
+        const SimpleFace& face = mFaces[f];
+        if (!IsWholeFace(face))
+            continue;
+        for (int k = 0; k < face.mNum; ++k)
+        {
+            if (lengths[size_t(face.GetVert(k)->GetIndex())] <= kTol * longest)
+            {
+                ErrorMessage("Some corners lie at the centre, which gives no direction to project them "
+                             "along.\nSo the operation is not allowed for this model.");
+                return false;
+            }
+        }
+    }
     for (int i = 0; i < mNumVerts; ++i)
         Vec3Normalize(mVerts[i].mPos);
     VertsMoved();
     SetNormals(true, 0);
+    switch (FindFoldAfterProjection(*this, lengths))
+    {
+    case ProjectionFault::kCornersMeet:
+        ErrorMessage("After projecting vertices onto a sphere,\nsome of the faces would have two corners in one "
+                     "place.\nSo the operation is not allowed for this model.");
+        return false;
+    case ProjectionFault::kFacesMeet:
+        ErrorMessage("After projecting vertices onto a sphere,\nsome of the faces would lie on one another.\n"
+                     "So the operation is not allowed for this model.");
+        return false;
+    case ProjectionFault::kNone:
+        break;
+    }
     for (int f = 0; f < mNumFaces; ++f)
     {
         const SimpleFace& face = mFaces[f];
