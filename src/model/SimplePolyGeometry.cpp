@@ -141,57 +141,76 @@ ProjectionFault FindFoldAfterProjection(const SimplePoly& poly, const std::vecto
     if (!anyFolded)
         return ProjectionFault::kNone;
 
-    // Each face that has a corner in a folded place, as its corners' places and distances in the
-    // order of the places.
+    // Each face that has a corner in a folded place: its corners' places and distances in its own
+    // order, and its places sorted, by which faces that may lie on one another are found.
     using Corner = std::pair<int, double>;
-    std::vector<std::vector<Corner>> touched;
+    struct Outline
+    {
+        std::vector<int> places;
+        std::vector<Corner> ring;
+    };
+    std::vector<Outline> touched;
     for (int f = 0; f < poly.mNumFaces; ++f)
     {
         const SimpleFace& face = poly.mFaces[f];
         if (!IsWholeFace(face))
             continue;
-        std::vector<Corner> corners;
+        Outline outline;
         bool touches = false;
         for (int k = 0; k < face.mNum; ++k)
         {
             const int v = face.GetVert(k)->GetIndex();
-            corners.emplace_back(place[size_t(v)], lengths[size_t(v)]);
+            outline.ring.emplace_back(place[size_t(v)], lengths[size_t(v)]);
             touches = touches || folded[size_t(place[size_t(v)])];
         }
         if (!touches)
             continue;
-        std::sort(corners.begin(), corners.end());
-        for (size_t k = 1; k < corners.size(); ++k)
+        std::vector<Corner> sorted = outline.ring;
+        std::sort(sorted.begin(), sorted.end());
+        for (size_t k = 0; k < sorted.size(); ++k)
         {
-            if (corners[k].first == corners[k - 1].first &&
-                std::abs(corners[k].second - corners[k - 1].second) > lengthTol)
+            if (k > 0 && sorted[k].first == sorted[k - 1].first &&
+                std::abs(sorted[k].second - sorted[k - 1].second) > lengthTol)
                 return ProjectionFault::kCornersMeet;
+            outline.places.push_back(sorted[k].first);
         }
-        touched.push_back(std::move(corners));
+        touched.push_back(std::move(outline));
     }
-    const auto samePlaces = [](const std::vector<Corner>& a, const std::vector<Corner>& b) {
-        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                          [](const Corner& x, const Corner& y) { return x.first == y.first; });
+    std::sort(touched.begin(), touched.end(), [](const Outline& a, const Outline& b) { return a.places < b.places; });
+    // Two faces lie on one another where their corners pair up in order around both (as a
+    // pentagon and a pentagram on the same corners do not); they did before only when each pair
+    // was as far from the centre.
+    const auto foldedOnto = [lengthTol](const Outline& a, const Outline& b) {
+        const size_t n = a.ring.size();
+        for (size_t start = 0; start < n; ++start)
+        {
+            if (b.ring[start].first != a.ring[0].first)
+                continue;
+            for (size_t step : {size_t(1), n - 1})
+            {
+                bool paired = true, apart = false;
+                for (size_t k = 0; k < n && paired; ++k)
+                {
+                    const Corner& x = a.ring[k];
+                    const Corner& y = b.ring[(start + step * k) % n];
+                    paired = x.first == y.first;
+                    apart = apart || std::abs(x.second - y.second) > lengthTol;
+                }
+                if (paired)
+                    return apart;
+            }
+        }
+        return false;
     };
-    const auto placesBefore = [](const std::vector<Corner>& a, const std::vector<Corner>& b) {
-        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                            [](const Corner& x, const Corner& y) { return x.first < y.first; });
-    };
-    std::sort(touched.begin(), touched.end(), placesBefore);
-    // Faces on the same places each compare with the first of them: all were in one place before
-    // only when each was where the first was.
-    for (size_t first = 0, i = 1; i < touched.size(); ++i)
+    for (size_t first = 0, end = 0; first < touched.size(); first = end)
     {
-        if (!samePlaces(touched[first], touched[i]))
-        {
-            first = i;
-            continue;
-        }
-        for (size_t k = 0; k < touched[i].size(); ++k)
-        {
-            if (std::abs(touched[i][k].second - touched[first][k].second) > lengthTol)
-                return ProjectionFault::kFacesMeet;
-        }
+        end = first + 1;
+        while (end < touched.size() && touched[end].places == touched[first].places)
+            ++end;
+        for (size_t i = first; i < end; ++i)
+            for (size_t j = i + 1; j < end; ++j)
+                if (foldedOnto(touched[i], touched[j]))
+                    return ProjectionFault::kFacesMeet;
     }
     return ProjectionFault::kNone;
 }

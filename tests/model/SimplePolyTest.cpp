@@ -661,6 +661,19 @@ std::vector<std::vector<Vec3D>> FrustumFaces()
     }
     return faces;
 }
+
+// A pentagon and, twice as far out on the rays of its corners, a pentagram.
+std::vector<std::vector<Vec3D>> PentagonAndPentagramOnItsRays()
+{
+    std::vector<std::vector<Vec3D>> faces(2);
+    for (int k = 0; k < 5; ++k)
+    {
+        const double a = 2.0 * M_PI * k / 5.0, b = 4.0 * M_PI * k / 5.0;
+        faces[0].push_back(Vec3D{std::cos(a), std::sin(a), 1.0});
+        faces[1].push_back(Vec3D{2.0 * std::cos(b), 2.0 * std::sin(b), 2.0});
+    }
+    return faces;
+}
 }  // namespace
 
 // Where corners on one ray meet, the surface folds onto itself and no model can be made of it;
@@ -697,6 +710,8 @@ TEST(SimplePolyTest, ProjectingASurfaceThatMeetsARayTwiceIsRefusedWithTheReason)
          "Some corners lie at the centre, which gives no direction to project them along.\n"
          "So the operation is not allowed for this model."},
         {"cube twice over", cubeTwice, nullptr},
+        // As the small stellated dodecahedron and the great dodecahedron inside it become.
+        {"pentagram on the rays of a pentagon", PentagonAndPentagramOnItsRays(), nullptr},
     };
     for (const auto& c : kCases)
     {
