@@ -1,5 +1,6 @@
 #include "kernel/Mat3.h"
 #include "kernel/Messages.h"
+#include "kernel/PointCells.h"
 #include "kernel/Tolerance.h"
 #include "model/ElemList.h"
 #include "model/Polytope4DCalls.h"
@@ -84,6 +85,135 @@ void SetFaceNormal(SimpleFace& face, bool all)
     face.mNormal = normal;
 }
 
+// A face whose corners are all there, to be read.
+bool IsWholeFace(const SimpleFace& face)
+{
+    if ((face.mFlags & SimpleElem::kTemp) || face.mNum <= 0)
+        return false;
+    for (int k = 0; k < face.mNum; ++k)
+    {
+        if (!face.mList[k])
+            return false;
+    }
+    return true;
+}
+
+// What the projection from the centre would make of a surface that meets a ray more than once.
+enum class ProjectionFault
+{
+    kNone,
+    kCornersMeet,
+    kFacesMeet,
+};
+
+// Corners on one ray at different distances from the centre come to one place on the sphere, and
+// the surface between them folds onto itself: a face with two of them loses a side, and two faces
+// whose corners all come to the same places lie on one another. Corners already in one place, and
+// faces already on one another, are the model's own. lengths holds each vertex's distance from the
+// centre before it was projected.
+ProjectionFault FindFoldAfterProjection(const SimplePoly& poly, const std::vector<double>& lengths)
+{
+    std::vector<Vec3D> points(size_t(poly.mNumVerts));
+    double longest = 0.0;
+    for (int i = 0; i < poly.mNumVerts; ++i)
+    {
+        points[size_t(i)] = poly.mVerts[i].mPos;
+        longest = std::max(longest, lengths[size_t(i)]);
+    }
+    // Distances compare as the analysis compares places, on the model scaled to radius 1.
+    const double lengthTol = kTol * longest;
+    const PointCells cells(std::move(points), kTol);
+    // Each vertex's place: the lowest vertex in its place, which stands for it.
+    std::vector<int> place(size_t(poly.mNumVerts));
+    std::vector<bool> folded(size_t(poly.mNumVerts), false);
+    bool anyFolded = false;
+    for (int i = 0; i < poly.mNumVerts; ++i)
+    {
+        const int p =
+            cells.FindIf(poly.mVerts[i].mPos, [&](int j) { return !(poly.mVerts[j].mFlags & SimpleElem::kTemp); });
+        place[size_t(i)] = p < 0 ? i : p;
+        if (std::abs(lengths[size_t(i)] - lengths[size_t(place[size_t(i)])]) > lengthTol)
+        {
+            folded[size_t(place[size_t(i)])] = true;
+            anyFolded = true;
+        }
+    }
+    if (!anyFolded)
+        return ProjectionFault::kNone;
+
+    // Each face that has a corner in a folded place: its corners' places and distances in its own
+    // order, and its places sorted, by which faces that may lie on one another are found.
+    using Corner = std::pair<int, double>;
+    struct Outline
+    {
+        std::vector<int> places;
+        std::vector<Corner> ring;
+    };
+    std::vector<Outline> touched;
+    for (int f = 0; f < poly.mNumFaces; ++f)
+    {
+        const SimpleFace& face = poly.mFaces[f];
+        if (!IsWholeFace(face))
+            continue;
+        Outline outline;
+        bool touches = false;
+        for (int k = 0; k < face.mNum; ++k)
+        {
+            const int v = face.GetVert(k)->GetIndex();
+            outline.ring.emplace_back(place[size_t(v)], lengths[size_t(v)]);
+            touches = touches || folded[size_t(place[size_t(v)])];
+        }
+        if (!touches)
+            continue;
+        std::vector<Corner> sorted = outline.ring;
+        std::sort(sorted.begin(), sorted.end());
+        for (size_t k = 0; k < sorted.size(); ++k)
+        {
+            if (k > 0 && sorted[k].first == sorted[k - 1].first &&
+                std::abs(sorted[k].second - sorted[k - 1].second) > lengthTol)
+                return ProjectionFault::kCornersMeet;
+            outline.places.push_back(sorted[k].first);
+        }
+        touched.push_back(std::move(outline));
+    }
+    std::sort(touched.begin(), touched.end(), [](const Outline& a, const Outline& b) { return a.places < b.places; });
+    // Two faces lie on one another where their corners pair up in order around both (as a
+    // pentagon and a pentagram on the same corners do not); they did before only when each pair
+    // was as far from the centre.
+    const auto foldedOnto = [lengthTol](const Outline& a, const Outline& b) {
+        const size_t n = a.ring.size();
+        for (size_t start = 0; start < n; ++start)
+        {
+            if (b.ring[start].first != a.ring[0].first)
+                continue;
+            for (size_t step : {size_t(1), n - 1})
+            {
+                bool paired = true, apart = false;
+                for (size_t k = 0; k < n && paired; ++k)
+                {
+                    const Corner& x = a.ring[k];
+                    const Corner& y = b.ring[(start + step * k) % n];
+                    paired = x.first == y.first;
+                    apart = apart || std::abs(x.second - y.second) > lengthTol;
+                }
+                if (paired)
+                    return apart;
+            }
+        }
+        return false;
+    };
+    for (size_t first = 0, end = 0; first < touched.size(); first = end)
+    {
+        end = first + 1;
+        while (end < touched.size() && touched[end].places == touched[first].places)
+            ++end;
+        for (size_t i = first; i < end; ++i)
+            for (size_t j = i + 1; j < end; ++j)
+                if (foldedOnto(touched[i], touched[j]))
+                    return ProjectionFault::kFacesMeet;
+    }
+    return ProjectionFault::kNone;
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -382,10 +512,45 @@ void SimplePoly::SetNormals(bool all, int firstFace)
 
 bool SimplePoly::ProjectOntoSphere()
 {
+    std::vector<double> lengths(size_t(std::max(mNumVerts, 0)));
+    double longest = 0.0;
+    for (int i = 0; i < mNumVerts; ++i)
+    {
+        lengths[size_t(i)] = Vec3Length(mVerts[i].mPos);
+        longest = std::max(longest, lengths[size_t(i)]);
+    }
+    for (int f = 0; f < mNumFaces; ++f)
+    {
+        const SimpleFace& face = mFaces[f];
+        if (!IsWholeFace(face))
+            continue;
+        for (int k = 0; k < face.mNum; ++k)
+        {
+            if (lengths[size_t(face.GetVert(k)->GetIndex())] <= kTol * longest)
+            {
+                ErrorMessage("Some corners lie at the centre, which gives no direction to project them "
+                             "along.\nSo the operation is not allowed for this model.");
+                return false;
+            }
+        }
+    }
     for (int i = 0; i < mNumVerts; ++i)
         Vec3Normalize(mVerts[i].mPos);
     VertsMoved();
     SetNormals(true, 0);
+    switch (FindFoldAfterProjection(*this, lengths))
+    {
+    case ProjectionFault::kCornersMeet:
+        ErrorMessage("After projecting vertices onto a sphere,\nsome of the faces would have two corners in one "
+                     "place.\nSo the operation is not allowed for this model.");
+        return false;
+    case ProjectionFault::kFacesMeet:
+        ErrorMessage("After projecting vertices onto a sphere,\nsome of the faces would lie on one another.\n"
+                     "So the operation is not allowed for this model.");
+        return false;
+    case ProjectionFault::kNone:
+        break;
+    }
     for (int f = 0; f < mNumFaces; ++f)
     {
         const SimpleFace& face = mFaces[f];

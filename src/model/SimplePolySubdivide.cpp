@@ -57,7 +57,9 @@ std::unique_ptr<SimplePoly> SimplePoly::Subdivide(const SimplePoly& source, int 
     const bool convex = (source.mFlags & kConvex) != 0;
     if (geodesic)
     {
-        result->ProjectOntoSphere();
+        // Refused with the reason where the projection would lay faces onto one another.
+        if (!result->ProjectOntoSphere())
+            return nullptr;
         result->NameAsNewModel(source.mName.c_str(), "Geodesic ");
         if (convex)
             result->mFlags |= kRadiallyConvex | kNonSelfIntersecting;

@@ -116,7 +116,9 @@ std::unique_ptr<SimplePoly> Subdivide(Poly& poly, bool geodesic, int frequency)
     const char* name = poly.GetNameFor(false);
     if (geodesic)
     {
-        result->ProjectOntoSphere();
+        // Refused with the reason where the projection would lay faces onto one another.
+        if (!result->ProjectOntoSphere())
+            return nullptr;
         result->NameAsNewModel(name, "Geodesic ");
         if ((poly.mFlags & Poly::kConvex) || ((poly.mFlags & Poly::kRadiallyConvex) && !poly.mShowDual))
             result->mFlags |= SimplePoly::kRadiallyConvex | SimplePoly::kNonSelfIntersecting;

@@ -612,6 +612,128 @@ TEST(SimplePolyTest, ProjectOntoSphere)
     EXPECT_NEAR(Vec3Length(poly.mVerts[2].mPos), 1.0, 1e-12);
 }
 
+namespace
+{
+// A model of the faces, each given by its corner positions; corners in one place are one vertex.
+std::unique_ptr<SimplePoly> FacesAt(const std::vector<std::vector<Vec3D>>& faces)
+{
+    size_t corners = 0;
+    for (const auto& face : faces)
+        corners += face.size();
+    auto poly = std::make_unique<SimplePoly>(int(corners), int(faces.size()));
+    int next = 0;
+    for (size_t f = 0; f < faces.size(); ++f)
+    {
+        SimpleFace* face = poly->GetFace(int(f));
+        face->SetNumVerts(int(faces[f].size()));
+        for (size_t k = 0; k < faces[f].size(); ++k)
+            face->SetVert(int(k), poly->FindOrCreateVert(faces[f][k], next));
+    }
+    poly->mNumVerts = next;
+    return poly;
+}
+
+// A bipyramid on the rhombus (6, 0, +-6), (6, +-3, 0) with tips at (12, 0, 0) and (4, 0, 0).
+std::vector<std::vector<Vec3D>> SpindleFaces()
+{
+    const Vec3D ring[4] = {{6, 0, -6}, {6, -3, 0}, {6, 0, 6}, {6, 3, 0}};
+    std::vector<std::vector<Vec3D>> faces;
+    for (int k = 0; k < 4; ++k)
+    {
+        faces.push_back({Vec3D{12, 0, 0}, ring[k], ring[(k + 1) % 4]});
+        faces.push_back({Vec3D{4, 0, 0}, ring[(k + 1) % 4], ring[k]});
+    }
+    return faces;
+}
+
+// The frustum cut from the pyramid with its apex at the centre over the square (+-1, +-1, 1).
+std::vector<std::vector<Vec3D>> FrustumFaces()
+{
+    const Vec3D top[4] = {{1, 1, 1}, {-1, 1, 1}, {-1, -1, 1}, {1, -1, 1}};
+    std::vector<std::vector<Vec3D>> faces = {{top[0], top[1], top[2], top[3]}, {}};
+    for (int k = 3; k >= 0; --k)
+        faces[1].push_back(Vec3D{top[k].x / 2, top[k].y / 2, top[k].z / 2});
+    for (int k = 0; k < 4; ++k)
+    {
+        const Vec3D& a = top[k];
+        const Vec3D& b = top[(k + 1) % 4];
+        faces.push_back({b, a, Vec3D{a.x / 2, a.y / 2, a.z / 2}, Vec3D{b.x / 2, b.y / 2, b.z / 2}});
+    }
+    return faces;
+}
+
+// A pentagon and, twice as far out on the rays of its corners, a pentagram.
+std::vector<std::vector<Vec3D>> PentagonAndPentagramOnItsRays()
+{
+    std::vector<std::vector<Vec3D>> faces(2);
+    for (int k = 0; k < 5; ++k)
+    {
+        const double a = 2.0 * M_PI * k / 5.0, b = 4.0 * M_PI * k / 5.0;
+        faces[0].push_back(Vec3D{std::cos(a), std::sin(a), 1.0});
+        faces[1].push_back(Vec3D{2.0 * std::cos(b), 2.0 * std::sin(b), 2.0});
+    }
+    return faces;
+}
+}  // namespace
+
+// Where corners on one ray meet, the surface folds onto itself and no model can be made of it;
+// corners and faces already in one place before are the model's own.
+TEST(SimplePolyTest, ProjectingASurfaceThatMeetsARayTwiceIsRefusedWithTheReason)
+{
+    std::vector<std::vector<Vec3D>> cubeTwice;
+    for (int f = 0; f < 2; ++f)
+    {
+        const auto cube = MakeCube();
+        for (int i = 0; i < cube->mNumFaces; ++i)
+        {
+            cubeTwice.emplace_back();
+            for (int k = 0; k < cube->mFaces[i].mNum; ++k)
+                cubeTwice.back().push_back(cube->mFaces[i].GetVert(k)->mPos);
+        }
+    }
+    std::vector<std::vector<Vec3D>> tetrahedronOnTheCentre = {
+        {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}},
+        {{0, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}}};
+    const struct
+    {
+        const char* name;
+        std::vector<std::vector<Vec3D>> faces;
+        const char* message;  // null: projected
+    } kCases[] = {
+        {"tips of a spindle on one ray", SpindleFaces(),
+         "After projecting vertices onto a sphere,\nsome of the faces would lie on one another.\n"
+         "So the operation is not allowed for this model."},
+        {"frustum of a pyramid with its apex at the centre", FrustumFaces(),
+         "After projecting vertices onto a sphere,\nsome of the faces would have two corners in one place.\n"
+         "So the operation is not allowed for this model."},
+        {"tetrahedron with a corner at the centre", tetrahedronOnTheCentre,
+         "Some corners lie at the centre, which gives no direction to project them along.\n"
+         "So the operation is not allowed for this model."},
+        {"cube twice over", cubeTwice, nullptr},
+        // As the small stellated dodecahedron and the great dodecahedron inside it become.
+        {"pentagram on the rays of a pentagon", PentagonAndPentagramOnItsRays(), nullptr},
+    };
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        ScopedScriptedServices scope;
+        auto poly = FacesAt(c.faces);
+        EXPECT_EQ(poly->ProjectOntoSphere(), c.message == nullptr);
+        if (c.message)
+        {
+            EXPECT_EQ(scope.services.CountCalls("MessageBox"), 1);
+            const ScriptedServices::Call* call = scope.services.LastCall("MessageBox");
+            EXPECT_EQ(call ? call->text : std::string(), c.message);
+        }
+        else
+        {
+            EXPECT_EQ(scope.services.CountCalls("MessageBox"), 0);
+            for (int i = 0; i < poly->mNumVerts; ++i)
+                EXPECT_NEAR(Vec3Length(poly->mVerts[i].mPos), 1.0, 1e-12);
+        }
+    }
+}
+
 TEST(SimplePolyTest, CentroidTranslateScaleStretch)
 {
     auto cube = MakeCube();

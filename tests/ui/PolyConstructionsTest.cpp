@@ -182,6 +182,49 @@ std::unique_ptr<SimplePoly> CubeWithPyramids(double h, bool rhombi)
     return FacedModel(verts, rhombusFaces);
 }
 
+// Two rhombic bipyramids on the x axis, mirror images through the centre, each with its tips on
+// one ray: (+-12, 0, 0) and (+-4, 0, 0) about the rhombus (+-6, 0, +-6), (+-6, +-3, 0). Projected
+// from the centre, each tip's cone falls onto the other's.
+std::unique_ptr<SimplePoly> SpindlesWithTipsOnOneRay()
+{
+    std::vector<Vec3D> verts;
+    std::vector<std::vector<int>> faces;
+    for (double s : {1.0, -1.0})
+    {
+        const int first = int(verts.size());
+        const Vec3D ring[4] = {{6 * s, 0, -6}, {6 * s, -3, 0}, {6 * s, 0, 6}, {6 * s, 3, 0}};
+        verts.insert(verts.end(), ring, ring + 4);
+        verts.push_back(Vec3D{12 * s, 0, 0});
+        verts.push_back(Vec3D{4 * s, 0, 0});
+        const Vec3D middle{6 * s, 0, 0};
+        for (int tip : {first + 4, first + 5})
+            for (int k = 0; k < 4; ++k)
+            {
+                std::vector<int> face = {tip, first + k, first + (k + 1) % 4};
+                // Each turned away from the middle of its own bipyramid.
+                Vec3D a, b, n, centre;
+                Vec3Sub(a, verts[size_t(face[1])], verts[size_t(face[0])]);
+                Vec3Sub(b, verts[size_t(face[2])], verts[size_t(face[0])]);
+                Vec3Cross(n, a, b);
+                Vec3Sub(centre, verts[size_t(tip)], middle);
+                if (Vec3Dot(n, centre) < 0.0)
+                    std::swap(face[1], face[2]);
+                faces.push_back(face);
+            }
+    }
+    auto model = std::make_unique<SimplePoly>(int(verts.size()), int(faces.size()));
+    for (size_t i = 0; i < verts.size(); ++i)
+        model->mVerts[int(i)].SetPos(verts[i]);
+    for (size_t f = 0; f < faces.size(); ++f)
+    {
+        SimpleFace& face = model->mFaces[int(f)];
+        face.SetNumVerts(3);
+        for (int k = 0; k < 3; ++k)
+            face.SetVert(k, &model->mVerts[faces[f][size_t(k)]]);
+    }
+    return model;
+}
+
 double MaxRadiusSpread(const Poly& poly, const Vec3D& centre)
 {
     double lo = 1e300, hi = 0.0;
@@ -800,7 +843,8 @@ TEST_F(PolyConstructionsTest, AddModelToMirrorImageMakesTheEnantiomorphicPair)
 }
 
 // Project onto Sphere: the tetrakis hexahedron's corners come to one radius; the rhombic
-// dodecahedron's rhombi would bend, which is refused without an undo step.
+// dodecahedron's rhombi would bend, and spindles with both tips on one ray would fold onto
+// themselves, which is refused without an undo step.
 TEST_F(PolyConstructionsTest, ProjectOntoSphereEvensTheRadiiOrRefuses)
 {
     Adopt(CubeWithPyramids(1.5, false));
@@ -820,6 +864,17 @@ TEST_F(PolyConstructionsTest, ProjectOntoSphereEvensTheRadiiOrRefuses)
               "operation is not allowed for this model.");
     EXPECT_EQ(GetUndoStepCount(), 0);
     EXPECT_GT(MaxRadiusSpread(Current(), Vec3D{}), 0.1);
+
+    // Surfaces that fold onto themselves are refused in one message; the analysis never sees them.
+    Adopt(SpindlesWithTipsOnOneRay());
+    ASSERT_EQ(Current().mFaces.mCount, 16);
+    RunCommand(kCmdProjectOntoSphere);
+    EXPECT_EQ(mServices.services.CountCalls("MessageBox"), 1);
+    EXPECT_EQ(LastMessage(),
+              "After projecting vertices onto a sphere,\nsome of the faces would lie on one another.\nSo the "
+              "operation is not allowed for this model.");
+    EXPECT_EQ(GetUndoStepCount(), 0);
+    EXPECT_EQ(Current().mVerts.mCount, 12);
 }
 
 // Centre for Reciprocation on the square pyramid with equal edges, checked against each centre's
