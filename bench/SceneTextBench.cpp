@@ -6,7 +6,13 @@
 #include "ViewBenchModels.h"
 #include "document/ModelRecord.h"
 #include "document/PolyDoc.h"
+#include "kernel/PointList.h"
 #include "kernel/ScriptedServices.h"
+#include "kernel/Tolerance.h"
+#include "kernel/Transform3D.h"
+#include "model/CreatePoly.h"
+#include "model/SimplePoly.h"
+#include "operations/Zonohedron.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/Poly.h"
 #include "model/PolyElement.h"
@@ -18,7 +24,9 @@
 #include <wx/frame.h>
 #include <wx/sizer.h>
 
+#include <climits>
 #include <memory>
+#include <random>
 #include <string>
 
 namespace scene_text_bench
@@ -114,6 +122,57 @@ void BM_NumberedGeodesicFrame(benchmark::State& state)
     flags = savedFlags;
 }
 BENCHMARK(BM_NumberedGeodesicFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Frames of a turning camera on a zonohedron of 240 zones in general position (57,360 faces, the
+// size Zonohedrify reaches from a few hundred faces), with face and vertex numbers on (argument 1)
+// and without (argument 0): a drag over a big model with labels should cost about what its faces
+// cost.
+void BM_NumberedZonohedronTurning(benchmark::State& state)
+{
+    ScopedScriptedServices scripted;
+    if (!ViewBenchHasDisplay())
+    {
+        state.SkipWithError("needs a display");
+        return;
+    }
+    constexpr int kZones = 240;
+    PointList zones;
+    zones.Init(kTol);
+    std::mt19937 random(2024u);
+    std::normal_distribution<double> normal;
+    while (zones.Count() < kZones)
+        AddZoneVector(zones, Vec3D{normal(random), normal(random), normal(random)}, 1.0, INT_MAX);
+    std::unique_ptr<SimplePoly> made = CreateZonohedron(zones, "zones");
+    TextScene scene;
+    scene.document = std::make_unique<CPolyDoc>();
+    Poly& poly = scene.document->GetCurrentRecord()->mPoly;
+    if (!made || !CreatePoly(made.get(), &poly, false, false) || poly.mFaces.mCount != kZones * (kZones - 1))
+    {
+        state.SkipWithError("model not built");
+        return;
+    }
+    int& flags = GetElementDisplayOptions().mDiagnosticLabelFlags;
+    const int savedFlags = flags;
+    flags = state.range(0) ? kDiagnosticFaceNumbers | kDiagnosticVertexNumbers : 0;
+    scene.ShowPane("zonohedron");
+    Transform3D turn;
+    turn.SetRotation(1, 0.02);
+    const auto turnAndDraw = [&] {
+        Transform3D camera, turned;
+        scene.pane->GetCameraTransform(camera);
+        Transform3D::Multiply(turned, camera, turn);
+        scene.pane->SetCameraTransform(turned);
+        scene.pane->OnDraw();
+    };
+    // The pane keeps its geometry from the second frame of an unchanged model on.
+    for (int i = 0; i < 3; ++i)
+        turnAndDraw();
+    for (auto _ : state)
+        turnAndDraw();
+    flags = savedFlags;
+    state.counters["faces"] = poly.mFaces.mCount;
+}
+BENCHMARK(BM_NumberedZonohedronTurning)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 void BM_CreateFonts(benchmark::State& state)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kernel/ColorRGB.h"
+#include "kernel/SceneTextReach.h"
 #include "kernel/Vec2D.h"
 #include "kernel/Vec3D.h"
 #include "kernel/View4D.h"
@@ -66,6 +67,12 @@ public:
     // One label in the scene, with the label markup; flags 0x800: the selected element.
     virtual void DrawSceneText(uint32_t settings, const Vec3D& anchor, double size, const char* text, int flags,
                                const Vec3D& normal, const Vec3D* direction) = 0;
+    // True while the view keeps the model's shapes between frames and draws its labels apart, each
+    // frame: labels face the camera, shapes only move with it.
+    virtual bool LeavesModelLabels() const { return false; }
+    // Which texts of these settings could be read as the view draws now; taken once before a list of
+    // labels, so that a big model lays out only the labels that can show.
+    virtual SceneTextReach GetSceneTextReach(uint32_t /*settings*/) { return SceneTextReach(); }
     // Scene texts drawn after it show only where they cover the outline (its corners in order, as
     // drawn) on screen; fewer than three corners lift the limit.
     virtual void SetTextClip(const Vec3D* /*outline*/, int /*count*/) {}

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class SceneTextReach;
 class DiagramPools;
 class DiagramWorkPools;
 class ElemList;
@@ -277,9 +278,10 @@ public:
     bool ShouldDrawText() const;
     // The face label: numbers and texts of the element and its concentric coplanar members, kept
     // within the outline (corners as drawn) when one is given.
+    // With reach, a label that could not be read where it stands is left out.
     void DrawText(const Vec3D& anchor, const Vec3D& direction, const Vec3D& normal, const Vec3D* outline = nullptr,
-                  int outlineCount = 0);
-    void DrawTextOnFace(double s, double explosion);
+                  int outlineCount = 0, const SceneTextReach* reach = nullptr);
+    void DrawTextOnFace(double s, double explosion, const SceneTextReach* reach = nullptr);
     // The faceting diagram of a vertex: the other elements projected onto its plane, the chords
     // between them, the drawn polygon or the measured points, and labels.
     void DrawFacetingDiagram();

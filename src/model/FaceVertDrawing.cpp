@@ -246,12 +246,31 @@ bool FaceVert::ShouldDrawText() const
     return false;
 }
 
+namespace
+{
+// The label's size for the face's own mean edge.
+double FaceTextSize(const FaceVert& face, Poly* poly)
+{
+    return poly ? poly->GetTextSize(face.IsVert() ? 1 : 0, MeanEdgeLength(&face, false)) : 1.0;
+}
+}  // namespace
+
 void FaceVert::DrawText(const Vec3D& anchor, const Vec3D& direction, const Vec3D& normal, const Vec3D* outline,
-                        int outlineCount)
+                        int outlineCount, const SceneTextReach* reach)
 {
     SceneDrawer& drawer = CurrentSceneDrawer();
-    LabelDrawState state(mPoly);
+    const uint32_t settings = GetRenderSettings().faceTextSettings;
+    const double mean = MeanEdgeLength(this, false);
+    double size = mPoly ? mPoly->GetTextSize(IsVert() ? 1 : 0, mean) : 1.0;
+    Vec3D at = anchor;
+    if (IsKitStyle() && mPoly)
+        Vec3AddScaledTo(at, mPoly->GetVertexSphereRadius(IsVert() ? 1 : 0, mean), normal);
+    if (!drawer.DrawsPageUnits() && !(reach ? *reach : drawer.GetSceneTextReach(settings)).Shows(at, size))
+        return;
+    if (drawer.DrawsPageUnits())
+        size = GetUnitSettings().ModelToTwips(size);
 
+    LabelDrawState state(mPoly);
     LabelText label(mPoly, kDiagnosticFaceTypeNumbers, kDiagnosticFaceNumbers);
     const FaceVert* m = this;
     do
@@ -262,29 +281,26 @@ void FaceVert::DrawText(const Vec3D& anchor, const Vec3D& direction, const Vec3D
     } while (m && m != this);
 
     const int flags = mPoly && this == mPoly->mSelectedFace ? kSceneTextSelected : 0;
-    const double mean = MeanEdgeLength(this, false);
-    double size = mPoly ? mPoly->GetTextSize(IsVert() ? 1 : 0, mean) : 1.0;
-    if (drawer.DrawsPageUnits())
-        size = GetUnitSettings().ModelToTwips(size);
-    if ((GetRenderSettings().faceTextSettings & 0xf) == 3)
+    if ((settings & 0xf) == 3)
         SetTextOffset(GetRadius(), 1);
-    Vec3D at = anchor;
-    if (IsKitStyle() && mPoly)
-        Vec3AddScaledTo(at, mPoly->GetVertexSphereRadius(IsVert() ? 1 : 0, mean), normal);
     const bool net = (drawer.ViewTypeCode() & kViewFamilyNet) != 0;
     const bool depth = drawer.GetDepthMode();
     if (net)
         drawer.SetDepthMode(false);
     drawer.SetTextClip(outline, outlineCount);
-    drawer.DrawSceneText(GetRenderSettings().faceTextSettings, at, size, label.Text(), flags, normal, &direction);
+    drawer.DrawSceneText(settings, at, size, label.Text(), flags, normal, &direction);
     drawer.SetTextClip(nullptr, 0);
     if (net)
         drawer.SetDepthMode(depth);
 }
 
-void FaceVert::DrawTextOnFace(double s, double explosion)
+void FaceVert::DrawTextOnFace(double s, double explosion, const SceneTextReach* reach)
 {
     if (!ShouldDrawText())
+        return;
+    const Vec3D centroid = ExplodedCentroid(*this, s, explosion);
+    // Most labels of a big model cannot be read: they are passed over before their outline is made.
+    if (reach && !IsKitStyle() && !reach->Shows(centroid, FaceTextSize(*this, mPoly)))
         return;
     // A concentric ring shows as its widest member.
     FaceVert* widest = this;
@@ -308,7 +324,7 @@ void FaceVert::DrawTextOnFace(double s, double explosion)
         Vec3Scale(p, p, s);
         outline.push_back(p);
     }
-    DrawText(ExplodedCentroid(*this, s, explosion), mXAxis, mZAxis, outline.data(), int(outline.size()));
+    DrawText(centroid, mXAxis, mZAxis, outline.data(), int(outline.size()), reach);
 }
 
 void FaceVert::DrawFacetingDiagram()
@@ -518,8 +534,9 @@ void ElemList::DrawTextsOnFaces(double s, double explosion)
         return;
     SceneDrawer& drawer = CurrentSceneDrawer();
     const bool wasLit = drawer.SetLighting(false);
+    const SceneTextReach reach = drawer.GetSceneTextReach(GetRenderSettings().faceTextSettings);
     for (FaceVert* e = mFirst; e; e = e->mNext)
-        e->DrawTextOnFace(s, explosion);
+        e->DrawTextOnFace(s, explosion, &reach);
     drawer.SetLighting(wasLit);
 }
 
@@ -539,6 +556,7 @@ void ElemList::DrawTextLabels(Poly* poly, double s, double explosion)
     LabelDrawState state(poly);
     const uint32_t settings = GetRenderSettings().vertexTextSettings;
     const bool exploded = explosion != 1.0;
+    const SceneTextReach reach = drawer.DrawsPageUnits() ? SceneTextReach() : drawer.GetSceneTextReach(settings);
 
     for (FaceVert* m = mFirst; m; m = m->mNext)
     {
@@ -552,6 +570,8 @@ void ElemList::DrawTextLabels(Poly* poly, double s, double explosion)
             Vec3Scale(anchor, anchor, s);
         if (lift != 0.0)
             Vec3AddScaledTo(anchor, lift, m->GetNormal());
+        if (!exploded && !reach.Shows(anchor, size))
+            continue;
 
         LabelText label(poly, kDiagnosticVertexTypeNumbers, kDiagnosticVertexNumbers);
         const FaceVert* member = m;

@@ -361,8 +361,11 @@ public:
     // explodeScale 1 keeps the faces in place; scale multiplies the Poly's display scale.
     int DrawBaseModel(double scale, double explodeScale);
     int DrawDualModel(double scale, double explodeScale);
-    // The faces of one side (faces: the side's face list, others the other list).
+    // The faces of one side (faces: the side's face list, others the other list), with their
+    // labels unless the drawer draws those apart (LeavesModelLabels).
     void DrawSide(ElemList* faces, ElemList* others, double scale, double explodeScale);
+    // The labels of one side alone: its face, vertex and edge texts and numbers.
+    void DrawSideLabels(bool dual, double scale, double explodeScale);
     // The faceted polyhedron of the drawn facets, built again (quietly) when the facets changed;
     // null without facets. The current faceted face stays below the new face count.
     void UpdateFacetedPoly();

@@ -302,11 +302,24 @@ void Poly::DrawSide(ElemList* faces, ElemList* others, double scale, double expl
     if (GetElementDisplayOptions().mShowFaceCoordAxes && !CurrentSceneDrawer().UsesCoplanarStencil())
         DrawDiagnosticAxes(faces == &mFaces, faces == &mVerts, scale * mDisplayScale, explodeScale);
     DrawFaceList(faces, 0, scale * mDisplayScale, explodeScale, nullptr);
+    if (CurrentSceneDrawer().LeavesModelLabels())
+        return;
     if (faces)
         faces->DrawTextsOnFaces(scale * mDisplayScale, explodeScale);
     if (others)
         others->DrawTextLabels(this, scale * mDisplayScale, explodeScale);
     DrawEdgeLabels(faces == &mVerts ? 1 : 0, scale * mDisplayScale, explodeScale);
+}
+
+void Poly::DrawSideLabels(bool dual, double scale, double explodeScale)
+{
+    if (mFlags & kIs4D)
+        return;
+    ElemList* faces = dual ? static_cast<ElemList*>(&mVerts) : &mFaces;
+    ElemList* others = dual ? static_cast<ElemList*>(&mFaces) : &mVerts;
+    faces->DrawTextsOnFaces(scale * mDisplayScale, explodeScale);
+    others->DrawTextLabels(this, scale * mDisplayScale, explodeScale);
+    DrawEdgeLabels(dual ? 1 : 0, scale * mDisplayScale, explodeScale);
 }
 
 void Poly::DrawFaceList(ElemList* faces, int kind, double scale, double explodeScale, FaceVert* single)

@@ -413,6 +413,7 @@ public:
 
     void DrawCircle3D(const Vec3D& centre, const Vec3D& normal, double radius, int segments, bool filled,
                       const Vec3D* startAxis) override;
+    SceneTextReach GetSceneTextReach(uint32_t settings) override;
     void DrawSceneText(uint32_t settings, const Vec3D& anchor, double size, const char* text, int flags,
                        const Vec3D& normal, const Vec3D* direction) override;
     void SetTextClip(const Vec3D* outline, int count) override;
@@ -471,6 +472,9 @@ public:
         Vec3D normal;
         bool facing = true;
     };
+    // While on, the model's drawing leaves its labels for the pane to draw after the kept shapes.
+    void SetLeavesModelLabels(bool on) { mLeavesModelLabels = on; }
+    bool LeavesModelLabels() const override { return mLeavesModelLabels; }
     void BeginViewFreeRecording()
     {
         mRecording = true;
@@ -596,6 +600,7 @@ private:
     bool mDepthMask = true;
     bool mRecording = false;
     mutable bool mRecordingBound = false;
+    bool mLeavesModelLabels = false;
     std::vector<FacingQuery> mFacingQueries;
     std::vector<Vec3D> mTextClip;  // the outline scene texts are kept within; empty: none
     unsigned mContextGeneration = 0;

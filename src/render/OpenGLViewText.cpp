@@ -7,6 +7,8 @@
 #include "kernel/Tolerance.h"
 #include "platform/GLCanvasWindow.h"
 #include "render/DrawPrimitives.h"
+#include "render/FontCache.h"
+#include "render/GLFont.h"
 #include "render/RasterText.h"
 #include "render/SceneText.h"
 
@@ -791,6 +793,31 @@ void OpenGLView::DrawSceneText(uint32_t settings, const Vec3D& anchor, double si
     DrawWithinOutline(mTextClip.data(), int(mTextClip.size()), [&] {
         ::DrawSceneText(*this, settings, anchor, size, -1.0f, text, flags, &normal, direction);
     });
+}
+
+SceneTextReach OpenGLView::GetSceneTextReach(uint32_t settings)
+{
+    GLint mode = GL_RENDER;
+    glGetIntegerv(GL_RENDER_MODE, &mode);
+    GLFont* font = GetSceneFont();
+    if (mode != GL_RENDER || !font)
+        return SceneTextReach();
+    double modelview[16], projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    double clip[16];
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+        {
+            double sum = 0.0;
+            for (int k = 0; k < 4; ++k)
+                sum += projection[4 * k + r] * modelview[4 * c + k];
+            clip[4 * c + r] = sum;
+        }
+    const double emPerSize = double(font->GetScale()) * font->GetResolution() * GetTextScaleMultiplier();
+    return SceneTextReach(clip, viewport[2], viewport[3], emPerSize, (settings & kTextKeepSize) != 0);
 }
 
 void OpenGLView::SetTextClip(const Vec3D* outline, int count)

@@ -1,6 +1,7 @@
 #include "render/SceneText.h"
 
 #include "kernel/RenderSettings.h"
+#include "kernel/SceneTextReach.h"
 #include "kernel/Tolerance.h"
 #include "render/FontCache.h"
 #include "render/GLFont.h"
@@ -398,9 +399,9 @@ void DrawSceneText(OpenGLView& view, uint32_t word, const Vec3D& anchor, double 
     SetGlyphPixelsWanted(0.0f);
     const double em = double(font->GetScale()) * font->GetResolution() * GetTextScaleMultiplier() * scale;
     const float emPixels = ProjectedEmPixels(em);
-    // Text whose em covers less than a pixel shows as nothing but a smudge, and thousands of such
-    // labels (every face and edge of a big model) made each frame take seconds.
-    if (emPixels > 0.0f && emPixels < 1.0f)
+    // Text whose em covers a few pixels shows as nothing but a smudge, and thousands of such labels
+    // (every face and edge of a big model) made each frame take seconds.
+    if (emPixels > 0.0f && emPixels < float(SceneTextReach::kReadableEmPixels))
     {
         SetGlyphPixelsWanted(savedWish);
         glPopMatrix();

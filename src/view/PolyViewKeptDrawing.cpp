@@ -93,6 +93,9 @@ void CPolyView::DrawKeptModel(Poly& poly)
 {
     if (!mKeptModel)
         mKeptModel = std::make_unique<KeptDrawing>();
+    // Labels face the camera: a part holding them could never be kept. They are drawn each frame
+    // over the kept shapes instead.
+    SetLeavesModelLabels(true);
     mKeptModel->Draw(
         *this, [this](std::vector<double>& key) { MakeKeptModelKey(key); },
         [this, &poly] {
@@ -100,6 +103,11 @@ void CPolyView::DrawKeptModel(Poly& poly)
                 DrawModelMarks(poly);
             DrawModelSides(poly);
         });
+    SetLeavesModelLabels(false);
+    if (mViewType != kViewTypeDual)
+        poly.DrawSideLabels(false, 1.0, mExplosion);
+    if (mViewType != kViewTypePoly)
+        poly.DrawSideLabels(true, 1.0, mExplosion);
 }
 
 void CPolyView::ReleaseKeptModel()

@@ -2,6 +2,7 @@
 #include "kernel/RecordingSceneDrawer.h"
 #include "kernel/RenderSettings.h"
 #include "kernel/SceneDrawer.h"
+#include "kernel/SceneTextReach.h"
 
 #include <gtest/gtest.h>
 
@@ -80,4 +81,42 @@ TEST(SceneDrawer, TextOffsetsAreSavedSetAndRestored)
     const float white[4] = {1, 1, 1, 1};
     SetSceneTextColor(white);
 }
+// A 200 x 200 pixel window: parallel, 10 pixels to a unit; in perspective, 100 pixels to a unit
+// at depth 1 (10 at depth 10). A text of size 1 has an em of one unit.
+TEST(SceneDrawer, TextsReachTheScreenOnlyWhereTheyCanBeRead)
+{
+    const double parallel[16] = {0.1, 0, 0, 0, 0, 0.1, 0, 0, 0, 0, -0.1, 0, 0, 0, 0, 1};
+    const double perspective[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, -1, 0, 0, -0.2, 0};
+    const SceneTextReach flat(parallel, 200.0, 200.0, 1.0, false);
+    const SceneTextReach kept(parallel, 200.0, 200.0, 1.0, true);
+    const SceneTextReach deep(perspective, 200.0, 200.0, 1.0, false);
+    const SceneTextReach unknown;
+    const struct
+    {
+        const char* name;
+        const SceneTextReach& reach;
+        Vec3D anchor;
+        double size;
+        bool shows;
+    } kCases[] = {
+        {"an em of 10 pixels in the middle", flat, Vec3D{0, 0, 0}, 1.0, true},
+        {"an em of 3 pixels", flat, Vec3D{0, 0, 0}, 0.3, false},
+        {"an em of 10 pixels just off the window's edge", flat, Vec3D{15, 0, 0}, 1.0, true},
+        {"an em of 10 pixels far off the window's edge", flat, Vec3D{0, -30, 0}, 1.0, false},
+        {"a text that keeps its size, however small", kept, Vec3D{0, 0, 0}, 0.01, true},
+        {"a text that keeps its size, far off the window", kept, Vec3D{50, 0, 0}, 0.01, false},
+        {"an em of 10 pixels at depth 10", deep, Vec3D{0, 0, -10}, 1.0, true},
+        {"the same em at depth 40", deep, Vec3D{0, 0, -40}, 1.0, false},
+        {"behind the eye", deep, Vec3D{0, 0, 5}, 0.001, true},
+        {"a reach that cannot tell", unknown, Vec3D{1e9, 0, 0}, 1e-9, true},
+    };
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.reach.Shows(c.anchor, c.size), c.shows);
+    }
+    // A drawer that cannot say where points land lets every text through.
+    EXPECT_TRUE(CurrentSceneDrawer().GetSceneTextReach(0).Shows(Vec3D{1e9, 0, 0}, 1e-9));
+}
+
 }  // namespace scene_drawer_test

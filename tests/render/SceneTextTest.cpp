@@ -606,14 +606,14 @@ StrokeRuns RunsAcross(const std::vector<int>& row)
 
 // Labels of a big model that show smaller than a pixel are left out: thousands of them made each
 // frame take seconds and showed nothing.
-TEST_F(SceneTextTest, TextSmallerThanAPixelIsLeftOut)
+TEST_F(SceneTextTest, TextTooSmallToReadIsLeftOut)
 {
     SizeView(200, 200);
     const struct
     {
         double em;
         bool drawn;
-    } kCases[] = {{0.3, false}, {0.8, false}, {1.5, true}, {12.0, true}};
+    } kCases[] = {{0.3, false}, {1.5, false}, {3.5, false}, {4.5, true}, {12.0, true}};
     for (const auto& c : kCases)
     {
         SCOPED_TRACE(c.em);

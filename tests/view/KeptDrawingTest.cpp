@@ -6,6 +6,7 @@
 #include "document/UndoList.h"
 #include "document/WholeModelUndo.h"
 #include "kernel/Transform3D.h"
+#include "model/ElementDisplayOptions.h"
 #include "model/FaceVert.h"
 #include "platform/CommandIds.h"
 #include "render/KeptDrawing.h"
@@ -43,6 +44,7 @@ protected:
         if (!IsSkipped())
         {
             KeptDrawing::SetEnabled(true);
+            GetElementDisplayOptions().mDiagnosticLabelFlags = 0;
             ClearUndoList();
             WholeModelUndo::SetModelFunctions(nullptr, nullptr);
         }
@@ -145,6 +147,10 @@ TEST_F(KeptDrawingTest, EveryRoadTheModelChangesByShowsWhatAFreshDrawingShows)
         {"show the edges", [this] { RunCommand(kCmdShowEdges); }, 1},
         {"show the vertices", [this] { RunCommand(kCmdShowVertices); }, 1},
         {"turn the camera with edges and vertices shown", [this] { TurnCamera(M_PI / 8.0); }, 3},
+        // Labels face the camera: drawn each frame over the kept shapes, which a turn still replays.
+        {"show face and vertex numbers", [this] { RunCommand(kCmdDiagnosticsFaceVertexNumbers); }, 1},
+        {"turn the camera with numbers shown", [this] { TurnCamera(M_PI / 8.0); }, 3},
+        {"hide the numbers", [this] { RunCommand(kCmdDiagnosticsNone); }, 1},
         // Back colours again: faces that turned round are drawn afresh before they are kept.
         {"undo the colours", [&] { RunCommand(kCmdUndo); finish(); }, 1},
         {"turn the camera over faces with back colours", [this] { TurnCamera(M_PI / 2.0); }, 1},

@@ -1,0 +1,41 @@
+#include "kernel/SceneTextReach.h"
+
+#include <algorithm>
+#include <cmath>
+
+SceneTextReach::SceneTextReach(const double clip[16], double width, double height, double emPerSize, bool keepsSize)
+    : mKeepsSize(keepsSize), mHalfWidth(width / 2.0), mHalfHeight(height / 2.0), mEmPerSize(emPerSize)
+{
+    std::copy(clip, clip + 16, mClip);
+    // A unit step along a model axis moves the point in window pixels by at most the longest of
+    // these columns (x and y scaled to pixels), over w.
+    double reach = 0.0;
+    for (int c = 0; c < 3; ++c)
+    {
+        const double x = mClip[4 * c] * mHalfWidth, y = mClip[4 * c + 1] * mHalfHeight;
+        reach = std::max(reach, std::hypot(x, y));
+    }
+    mUnitReach = reach;
+    mKnown = width > 0.0 && height > 0.0 && std::isfinite(reach) && reach > 0.0 && emPerSize > 0.0;
+}
+
+bool SceneTextReach::Shows(const Vec3D& anchor, double size) const
+{
+    if (!mKnown)
+        return true;
+    const double* m = mClip;
+    const double x = m[0] * anchor.x + m[4] * anchor.y + m[8] * anchor.z + m[12];
+    const double y = m[1] * anchor.x + m[5] * anchor.y + m[9] * anchor.z + m[13];
+    const double w = m[3] * anchor.x + m[7] * anchor.y + m[11] * anchor.z + m[15];
+    // At or behind the eye: the text's own drawing decides.
+    if (!(w > 1e-12) || !std::isfinite(x) || !std::isfinite(y))
+        return true;
+    // An upper bound: the em seen face-on, undiminished by the lift toward the eye.
+    const double emPixels = std::fabs(size) * mEmPerSize * mUnitReach / w;
+    if (!mKeepsSize && emPixels < kReadableEmPixels)
+        return false;
+    // A short label reaches a few ems from its anchor; a sizeable margin keeps longer ones.
+    const double margin = mKeepsSize ? std::max(mHalfWidth, mHalfHeight) : std::max(64.0, 12.0 * emPixels);
+    const double px = x / w * mHalfWidth, py = y / w * mHalfHeight;
+    return std::fabs(px) <= mHalfWidth + margin && std::fabs(py) <= mHalfHeight + margin;
+}
