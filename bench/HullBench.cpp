@@ -8,7 +8,9 @@
 #include "model/CreatePoly.h"
 #include "model/HullBuilder.h"
 #include "model/Poly.h"
+#include "model/SimpEdgeType.h"
 #include "model/SimplePoly.h"
+#include "model/SymGroup.h"
 #include "model/VertexFans.h"
 
 #include <benchmark/benchmark.h>
@@ -432,6 +434,62 @@ void BM_Hull3DRoad(benchmark::State& state, Cloud cloud)
 }
 BENCHMARK_CAPTURE(BM_Hull3DRoad, sphere, Cloud::kSphere)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Hull3DRoad, ball, Cloud::kBall)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The colouring that ends the model's analysis, on the hull of 10^5 sphere points made the model:
+// about 200,000 face types and 100,000 vertex types, a type per element.
+void BM_ColorFacesOfSphereHull(benchmark::State& state)
+{
+    ScopedScriptedServices quiet;
+    SimplePoly source(int(state.range(0)), 0);
+    const std::vector<Vec3D> points = SpherePoints(int(state.range(0)));
+    for (size_t i = 0; i < points.size(); ++i)
+        source.mVerts[i].SetPos(points[i]);
+    std::unique_ptr<SimplePoly> hull = CreateConvexHull(&source, kHullCornersOnly);
+    Poly poly;
+    if (!hull || !CreatePoly(hull.get(), &poly, false, false))
+    {
+        state.SkipWithError("no model");
+        return;
+    }
+    for (auto _ : state)
+    {
+        poly.ColorFaces(&poly.mFaces);
+        poly.ColorFaces(&poly.mVerts);
+    }
+    state.counters["types"] = poly.GetSide(false).GetNumFaceTypes() + poly.GetSide(true).GetNumFaceTypes();
+}
+BENCHMARK(BM_ColorFacesOfSphereHull)->Arg(100000)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The edge types of the hull of 10^5 sphere points, found and freed: no symmetry, so an edge type
+// per edge, some 300,000.
+void BM_EdgeTypesOfSphereHull(benchmark::State& state)
+{
+    ScopedScriptedServices quiet;
+    SimplePoly source(int(state.range(0)), 0);
+    const std::vector<Vec3D> points = SpherePoints(int(state.range(0)));
+    for (size_t i = 0; i < points.size(); ++i)
+        source.mVerts[i].SetPos(points[i]);
+    std::unique_ptr<SimplePoly> hull = CreateConvexHull(&source, kHullCornersOnly);
+    bool reflexible = false;
+    std::unique_ptr<SymGroup> group = hull ? hull->FindSymmetries(reflexible) : nullptr;
+    if (!group)
+    {
+        state.SkipWithError("no group");
+        return;
+    }
+    int made = 0;
+    for (auto _ : state)
+    {
+        // As the search left the model before it sorted the faces round the vertices.
+        hull->mFlags &= ~SimplePoly::kSortedFaceLists;
+        EdgeTypeList types(CreateEdgeTypes(*hull, *group));
+        made = 0;
+        for (const SimpEdgeType* t = types.get(); t; t = t->mNext)
+            ++made;
+    }
+    state.counters["types"] = made;
+}
+BENCHMARK(BM_EdgeTypesOfSphereHull)->Arg(100000)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // Ten million points in a ball, engine and Qhull only: some seconds each and a few gigabytes.
 void BM_Hull3DEngineHugeVsQhull(benchmark::State& state, Cloud cloud)

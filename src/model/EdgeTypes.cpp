@@ -858,7 +858,7 @@ void LinkCoplanarSlots(SimplePoly& poly, SimpEdgeType* types)
     {
         if (t->mNumFaces == 2)
             continue;
-        EdgeSlot* slots = t->mSlots.get();
+        EdgeSlot* slots = t->mSlots;
         const EdgeFace* records = t->mFirstInstance->mRecords;
         for (int s = 0; s < t->mNumFaces; ++s)
             slots[s].mCoplanarNext = slots[s].mCoplanarPrev = s;
@@ -896,7 +896,7 @@ void PairAlongRings(EdgeSlot* slots, int i, int c)
 
 int FindPartner(SimpEdgeType& t, int i)
 {
-    const EdgeSlot* slots = t.mSlots.get();
+    const EdgeSlot* slots = t.mSlots;
     const EdgeFace* records = t.mFirstInstance->mRecords;
     const int n = t.mNumFaces;
     auto coplanar = [&](int a, int b) { return NormalsCoplanar(records[a].mFace, records[b].mFace); };
@@ -938,7 +938,7 @@ bool TraverseEdgeTypes(SimplePoly& poly, SimpEdgeType* types)
     LinkCoplanarSlots(poly, types);
     for (SimpEdgeType* t = types; t; t = t->mNext)
     {
-        EdgeSlot* slots = t->mSlots.get();
+        EdgeSlot* slots = t->mSlots;
         if (t->mNumFaces == 2)
         {
             slots[0].mPartner = 1;

@@ -185,7 +185,15 @@ void SortCoplanarFaces(ElemList* list, FaceType* firstType)
     if (!list)
         return;
     // The concentric marks go too: they are found again from the rings as they are now.
-    list->ForEach([](FaceVert* e) { e->mFlags &= ~(kOrdered | FaceVert::kIsCopConcentric | FaceVert::kSkipCopConcentric); });
+    bool anyRing = false;
+    list->ForEach([&](FaceVert* e) {
+        e->mFlags &= ~(kOrdered | FaceVert::kIsCopConcentric | FaceVert::kSkipCopConcentric);
+        anyRing = anyRing || e->mNextCoplanar;
+    });
+    // Without a ring there is nothing to order, and with a type per face the walk of the types,
+    // a read from far off at each step, would cost more than the pass above.
+    if (!anyRing)
+        return;
     const int limit = std::max(list->mCount, 1);
     std::vector<bool> done(size_t(limit), false);
     auto isDone = [&](const FaceVert* e) { return e->mIndex >= 0 && e->mIndex < limit && done[size_t(e->mIndex)]; };

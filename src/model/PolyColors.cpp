@@ -390,12 +390,19 @@ void Poly::ResetFaceTypeRotations()
             }
 }
 
+namespace
+{
+uint32_t AutoSchemeForPlaneTypes(int planeTypes)
+{
+    return planeTypes >= 6 ? 0x688u : planeTypes < 2 ? 0x8u : 0x608u;
+}
+}  // namespace
+
 uint32_t AutoFaceColorScheme(const Poly& poly, bool dual)
 {
     if (poly.IsCompound())
         return 0;
-    const int planeTypes = poly.GetSide(dual).GetNumPlaneTypes();
-    return planeTypes >= 6 ? 0x688u : planeTypes < 2 ? 0x8u : 0x608u;
+    return AutoSchemeForPlaneTypes(poly.GetSide(dual).GetNumPlaneTypes());
 }
 
 uint32_t Poly::ColorFaceList(ElemList* list, uint32_t scheme)
@@ -404,6 +411,12 @@ uint32_t Poly::ColorFaceList(ElemList* list, uint32_t scheme)
         return scheme;
     const bool dual = list->mFirst->IsVert();
     PolySide& typeSide = GetSide(dual);
+    // The list of types walked once: with a type per face each step is a read from far off that
+    // must wait for the one before, where the reads through a vector go on side by side.
+    std::vector<FaceType*> listed;
+    listed.reserve(size_t(std::max(typeSide.GetNumFaceTypes(), 0)));
+    for (FaceType* t = typeSide.mFirstFaceType; t; t = t->mNextFaceType)
+        listed.push_back(t);
 
     if (scheme & kFaceColorAuto)
     {
@@ -418,7 +431,9 @@ uint32_t Poly::ColorFaceList(ElemList* list, uint32_t scheme)
             }
             return scheme;
         }
-        scheme = AutoFaceColorScheme(*this, dual) | (scheme & kSpecialArrangements);
+        const auto planeTypes = std::count_if(listed.begin(), listed.end(),
+                                              [](const FaceType* t) { return !t->mCoplanarSource; });
+        scheme = (IsCompound() ? 0u : AutoSchemeForPlaneTypes(int(planeTypes))) | (scheme & kSpecialArrangements);
     }
 
     SideColoring side;
@@ -430,8 +445,7 @@ uint32_t Poly::ColorFaceList(ElemList* list, uint32_t scheme)
         ResetFaceTypeRotations();
         side.group = mGroup.get();
     }
-    for (FaceType* t = typeSide.mFirstFaceType; t; t = t->mNextFaceType)
-        side.types.push_back(t);
+    side.types = listed;
     std::stable_sort(side.types.begin(), side.types.end(),
                      [](const FaceType* a, const FaceType* b) { return a->mIndex < b->mIndex; });
     FindPredefinedTypes(side);
@@ -499,7 +513,7 @@ uint32_t Poly::ColorFaceList(ElemList* list, uint32_t scheme)
         list->ForEach(colorOne);
 
     int index = 0;
-    for (FaceType* t = typeSide.mFirstFaceType; t; t = t->mNextFaceType)
+    for (FaceType* t : listed)
         t->mIndex = index++;
     mFlags |= kRecolorFaceDiagrams;
     GetShell().InvalidateModelDisplay(this, dual, false);

@@ -17,9 +17,12 @@ SimpEdgeType::SimpEdgeType(SimpleVert* first, SimpleVert* second, double lengthS
                            SimpEdgeType*& head, SimpEdgeType*& tail)
     : mLengthSq(lengthSq), mEnds{first, second}, mNumFaces(numFaces)
 {
-    if (numFaces > 0)
+    if (numFaces > 0 && numFaces <= 2)
+        mSlots = mFewSlots;
+    else if (numFaces > 2)
     {
-        mSlots.reset(new (std::nothrow) EdgeSlot[size_t(numFaces)]);
+        mMoreSlots.reset(new (std::nothrow) EdgeSlot[size_t(numFaces)]);
+        mSlots = mMoreSlots.get();
         if (!mSlots)
             ErrorMessage("Out of memory for an edge of %d faces.", numFaces);
     }

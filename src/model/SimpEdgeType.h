@@ -130,12 +130,17 @@ public:
     double mLengthSq;
     SimpleVert* mEnds[2];  // the end of lower vertex type first
     int32_t mNumFaces;
-    std::unique_ptr<EdgeSlot[]> mSlots;
+    EdgeSlot* mSlots = nullptr;  // mFewSlots, or mMoreSlots for an edge of more than two faces
     EdgeInstance* mFirstInstance = nullptr;
     EdgeInstance* mLastInstance = nullptr;
     SimpEdgeType* mNext = nullptr;
 
 private:
+    // Nearly every edge has two faces: their slots live in the type, which a big model has by the
+    // million, rather than in a block of their own each.
+    EdgeSlot mFewSlots[2];
+    std::unique_ptr<EdgeSlot[]> mMoreSlots;
+
     // Where the instances of a list's types are made, with their records, one after the other:
     // a big model has millions of edges, and an allocation for each cost more in making and freeing
     // them than finding their types. Shared by the types of a list; the last one frees it.

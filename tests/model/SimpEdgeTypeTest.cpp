@@ -163,7 +163,7 @@ TEST(SimpEdgeTypeTest, UnlinkingFromACoplanarRingOfThreeLeavesTwoAndOne)
     SimpEdgeType* tail = nullptr;
     new SimpEdgeType(&cube->mVerts[0], &cube->mVerts[1], 4.0, 3, head, tail);
     EdgeTypeList owner(head);
-    EdgeSlot* s = head->mSlots.get();
+    EdgeSlot* s = head->mSlots;
     for (int i = 0; i < 3; ++i)
     {
         s[i].mCoplanarNext = (i + 1) % 3;
