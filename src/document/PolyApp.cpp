@@ -296,6 +296,9 @@ void CPolyApp::HandleIdleEvent(wxIdleEvent& event)
 
 void CPolyApp::HandBackFreedMemory()
 {
+    // Before the hand-back, so that their room goes back with it.
+    if (HandBackOfFreedMemoryAsked())
+        OpenGLView::DropEveryPanesPlacements();
     if (HandBackFreedMemoryIfAsked())
     {
         // Text sizes the last model's panes drew need not stay made for the next.

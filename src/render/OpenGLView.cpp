@@ -396,6 +396,8 @@ void OpenGLView::DrawFrame()
             glDepthFunc(GL_LEQUAL);
         }
     }
+    if (!mSelectionMode)
+        StartPlacementFrame();
     SetLighting(mLighting);
     glLineWidth(1.0f);
     glPointSize(1.0f);
