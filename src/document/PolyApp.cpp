@@ -296,6 +296,13 @@ void CPolyApp::HandleIdleEvent(wxIdleEvent& event)
 
 void CPolyApp::HandBackFreedMemory()
 {
+    // Before the hand-back, so that their room goes back with it: the placements stand in the last
+    // model's frames, and the translucent triangles' pool keeps the room of the largest frame drawn.
+    if (HandBackOfFreedMemoryAsked())
+    {
+        OpenGLView::DropEveryPanesPlacements();
+        ReleaseTranslucentQueue();
+    }
     if (HandBackFreedMemoryIfAsked())
     {
         // Text sizes the last model's panes drew need not stay made for the next.

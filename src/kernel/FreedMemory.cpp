@@ -17,6 +17,11 @@ void AskToHandBackFreedMemory()
     gAsked = true;
 }
 
+bool HandBackOfFreedMemoryAsked()
+{
+    return gAsked;
+}
+
 bool HandBackFreedMemoryIfAsked()
 {
     if (!gAsked)

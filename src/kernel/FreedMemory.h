@@ -9,6 +9,8 @@
 
 // Marks that much may have been freed.
 void AskToHandBackFreedMemory();
+// Whether a hand-back has been asked for since the last one.
+bool HandBackOfFreedMemoryAsked();
 // Hands the heap's free pages back to the system when asked since the last time; answers whether
 // it was asked.
 bool HandBackFreedMemoryIfAsked();

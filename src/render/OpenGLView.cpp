@@ -400,6 +400,8 @@ void OpenGLView::DrawFrame()
             glDepthFunc(GL_LEQUAL);
         }
     }
+    if (!mSelectionMode)
+        StartPlacementFrame();
     SetLighting(mLighting);
     glLineWidth(1.0f);
     glPointSize(1.0f);

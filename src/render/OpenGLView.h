@@ -402,6 +402,11 @@ public:
     // once.
     bool DrawSharedShapes(const int* shapes, uint64_t version, const double* frames, const float* rgba, int count,
                           void (*draw)(int)) override;
+    // Gives up every pane's kept placements: they stand in the frames of the model they were placed
+    // for. Called when a change of model has settled.
+    static void DropEveryPanesPlacements();
+    // The corners of the placements the pane keeps.
+    size_t KeptPlacementCorners() const { return mKeptCorners.size() / 3; }
     void DrawCylinder(const Vec3D& from, const Vec3D& to, double r1, double r2, double inset1, double inset2,
                       const Vec3D* startAxis, bool caps);
     // L: the squared on-screen diameter in pixels of a ball of the radius at the point.
@@ -637,10 +642,18 @@ private:
     struct KeptPlacement
     {
         size_t indexFirst = 0, indexCount = 0;
+        size_t corners = 0;
+        unsigned drawnInFrame = 0;
     };
     std::unordered_map<std::string, KeptPlacement> mKeptPlacements;
     std::vector<float> mKeptCorners, mKeptNormals, mKeptColors, mKeptTex;
     std::vector<unsigned> mKeptIndices, mPlacedIndices;
+    // Frames drawn, and the corners of the kept placements the current one drew.
+    unsigned mPlacementFrame = 0;
+    size_t mCornersDrawnInFrame = 0;
+    void DropKeptPlacements();
+    // At the start of a frame: the placements go when many more are kept than the last frame drew.
+    void StartPlacementFrame();
 
     // Camera.
     Vec3D mEye{0, 0, 2};

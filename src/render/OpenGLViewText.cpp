@@ -407,7 +407,39 @@ namespace
 {
 // Kept placements beyond this many corners are dropped (the model changed since they were placed).
 constexpr size_t kMostKeptCorners = size_t(1) << 20;
+// Kept corners (some 70 bytes each) never worth dropping for being more than a frame draws.
+constexpr size_t kKeptCornersSlack = size_t(1) << 12;
 }  // namespace
+
+void OpenGLView::DropKeptPlacements()
+{
+    // Their room too: a pane that once showed a large kit would keep it for the session.
+    decltype(mKeptPlacements)().swap(mKeptPlacements);
+    std::vector<float>().swap(mKeptCorners);
+    std::vector<float>().swap(mKeptNormals);
+    std::vector<float>().swap(mKeptColors);
+    std::vector<float>().swap(mKeptTex);
+    std::vector<unsigned>().swap(mKeptIndices);
+    std::vector<unsigned>().swap(mPlacedIndices);
+}
+
+void OpenGLView::DropEveryPanesPlacements()
+{
+    for (NewView* v = NewView::GetFirstView(); v; v = v->next)
+        if (auto* view = dynamic_cast<OpenGLView*>(v))
+            view->DropKeptPlacements();
+}
+
+void OpenGLView::StartPlacementFrame()
+{
+    // A model in motion places its shapes anew every frame; what earlier frames placed is not drawn
+    // again.
+    const size_t lastDrew = mCornersDrawnInFrame;
+    mCornersDrawnInFrame = 0;
+    ++mPlacementFrame;
+    if (KeptPlacementCorners() > 2 * lastDrew + kKeptCornersSlack)
+        DropKeptPlacements();
+}
 
 bool OpenGLView::DrawSharedShapes(const int* shapes, uint64_t version, const double* frames, const float* rgba,
                                   int count, void (*draw)(int))
@@ -510,6 +542,12 @@ bool OpenGLView::DrawSharedShapes(const int* shapes, uint64_t version, const dou
                 mKeptColors.insert(mKeptColors.end(), prepared, prepared + 4);
             }
             mKeptTex.insert(mKeptTex.end(), shape.tex.begin(), shape.tex.end());
+            kept->second.corners = corners.size() / 6;
+        }
+        if (kept->second.drawnInFrame != mPlacementFrame)
+        {
+            kept->second.drawnInFrame = mPlacementFrame;
+            mCornersDrawnInFrame += kept->second.corners;
         }
         ranges[size_t(i)] = kept->second;
     }

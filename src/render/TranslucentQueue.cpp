@@ -25,9 +25,11 @@ struct QueuedTriangle
     QueuedTriangle* next = nullptr;
 };
 
+constexpr uint32_t kQueueChunk = 1024;
+
 struct Queue
 {
-    ChunkPool<QueuedTriangle> pool{1024};
+    ChunkPool<QueuedTriangle> pool{kQueueChunk};
     QueuedTriangle* before = nullptr;
     QueuedTriangle* sorted = nullptr;
     QueuedTriangle* sortedTail = nullptr;
@@ -180,6 +182,7 @@ void ReleaseTranslucentQueue()
 {
     ResetTranslucentQueue();
     TheQueue().pool.Free();
+    TheQueue().pool.SetChunkSize(kQueueChunk);
 }
 
 int CountQueuedTriangles()
@@ -190,6 +193,15 @@ int CountQueuedTriangles()
 int CountAllQueuedTriangles()
 {
     return TheQueue().allCount;
+}
+
+size_t TranslucentQueueRoom()
+{
+    const ChunkPool<QueuedTriangle>& pool = TheQueue().pool;
+    size_t room = 0;
+    for (int i = 0; i < pool.NumChunks(); ++i)
+        room += pool.ChunkCapacity(i);
+    return room;
 }
 
 void SetOutputTriangleQuality()

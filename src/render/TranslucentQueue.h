@@ -2,6 +2,8 @@
 
 #include "kernel/Vec3D.h"
 
+#include <cstddef>
+
 class FaceImage;
 struct FaceTexMapping;
 
@@ -26,6 +28,8 @@ void ReleaseTranslucentQueue();
 // Triangles waiting in the sorted list, and in all three lists.
 int CountQueuedTriangles();
 int CountAllQueuedTriangles();
+// Triangles the queue keeps room for between frames.
+size_t TranslucentQueueRoom();
 
 // Draws one triangle at once with its material colour and normal.
 void DrawTexturedTriangle(const Vec3D corners[3], const Vec3D& normal, const float rgba[4], FaceImage* image,

@@ -16,6 +16,7 @@
 #include "model/Poly.h"
 #include "platform/CommandIds.h"
 #include "render/ContextRenewal.h"
+#include "render/TranslucentQueue.h"
 #include "support/ModelUndoByCopy.h"
 #include "support/RecordingShell.h"
 #include "ui/PaneLayout.h"
@@ -206,6 +207,23 @@ TEST_F(MemoryReturnsTest, HeavyRoadGivesItsMemoryBack)
     // The cube, the window and the caches made once take about ten megabytes; the GL driver's
     // programs for the road's drawing, kept with the panes' contexts, took some eighty more.
     EXPECT_LT(after - start, 32.0) << "held " << start << " MB at the start, " << after << " MB after";
+}
+
+// A frame of a large translucent model queues its triangles in a pool kept for the next frame; the
+// room goes once a change of model has settled.
+TEST_F(MemoryReturnsTest, TheTranslucentTrianglesRoomGoesWhenAModelChangeSettles)
+{
+    const Vec3D corners[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const float rgba[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+    for (int i = 0; i < 50000; ++i)
+        TranslucentQueue::AddTriangle(corners, Vec3D{0, 0, 1}, rgba, 0, 1.0, nullptr, nullptr, nullptr);
+    ASSERT_EQ(CountAllQueuedTriangles(), 50000);
+    // As a flush leaves it: empty, its room kept.
+    ResetTranslucentQueue();
+    EXPECT_GE(TranslucentQueueRoom(), 50000u);
+    Open("Cube");
+    CPolyApp::HandBackFreedMemory();
+    EXPECT_LT(TranslucentQueueRoom(), 5000u);
 }
 
 }  // namespace memory_returns_test

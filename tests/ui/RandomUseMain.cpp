@@ -14,8 +14,9 @@
 // A walk reports on stdout, one line each: "B index token" as a step begins, "C index pump" when it
 // was cancelled from its progress window, "E index ms rssKb" as it ends, "F index kind text" for a finding,
 // "D steps peakKb heapStartKb heapEndKb residentStartKb residentEndKb" at the end: the heap the program
-// holds and the memory the process keeps from the system, at the start and the end, each after the
-// undo list, the memories and the model are given up.
+// holds (blocks in use, not the free ones malloc keeps) and the memory the process keeps from the
+// system, at the start and the end, each after the undo list, the memories, the model and the panes
+// opened since the start are given up.
 
 #include "RandomUseRunner.h"
 #include "RandomUseWalk.h"

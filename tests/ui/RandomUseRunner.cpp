@@ -265,7 +265,7 @@ void Finish(const RandomUseRun& run, SeedWalk& walk, int status)
     if (walk.done && walk.heapStartKb >= 0 && walk.heapEndKb - walk.heapStartKb > run.keptLimitMb * 1024.0)
         walk.findings.push_back({"memory", step, "the heap kept " +
                                                      std::to_string((walk.heapEndKb - walk.heapStartKb) / 1024) +
-                                                     " MB after the undo list, the memories and the model went"});
+                                                     " MB after the undo list, the memories, the model and the panes opened went"});
     const std::string errorPath = walk.home + ".stderr";
     for (const Finding& f : walk.findings)
     {

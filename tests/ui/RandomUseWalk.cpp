@@ -20,6 +20,7 @@
 #include "ui/Commands.h"
 #include "ui/LiveDialog.h"
 #include "ui/MainFrame.h"
+#include "ui/PaneLayout.h"
 #include "platform/GLCanvasWindow.h"
 #include "view/PolyView.h"
 
@@ -197,7 +198,8 @@ RandomUseWalk::RandomUseWalk(CPolyDoc& document, CMainFrame& frame, ScriptedServ
       mServices(services),
       mFolder(std::move(folder)),
       mLimits(limits),
-      mReport(std::move(report))
+      mReport(std::move(report)),
+      mStartLayout(GetCurrentLayoutIndex())
 {
     DialogAnswers();
     LiveDialog::SetIdleHook([](LiveDialog& live) { live.EndLive(gCancelDialogs ? wxID_CANCEL : wxID_OK); });
@@ -613,6 +615,10 @@ int64_t RandomUseWalk::HeapAfterReset()
     ClearMemorySlots();
     mUndoable.clear();
     mRedoable.clear();
+    // Panes opened since the start go with their contexts and drawings, which a pane in use keeps:
+    // what the start's panes keep is compared with what they kept at the start.
+    if (GetCurrentLayoutIndex() != mStartLayout)
+        mFrame.SetLayout(mStartLayout);
     if (const LibraryEntry* cube = FindLibraryEntry("Cube", nullptr, false))
         mDocument.OpenLibraryModel(cube, false, false);
     Settle();

@@ -44,7 +44,8 @@ public:
     // The progress window's pump at which the last step was cancelled for running long; -1 for none.
     int GetCancelPump() const { return mCancelPump; }
 
-    // The heap in use once the undo list, the memories and the model are given up, in kilobytes.
+    // The heap in use once the undo list, the memories, the model and the panes opened since the
+    // start are given up, in kilobytes.
     int64_t HeapAfterReset();
 
 private:
@@ -66,6 +67,7 @@ private:
     Report mReport;
     int mSaves = 0;
     int mCancelPump = -1;
+    int mStartLayout = 0;
 
     // The shapes before and after each step still on the undo list that the walk saw recorded.
     struct Recorded

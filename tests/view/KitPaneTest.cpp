@@ -2,6 +2,7 @@
 
 #include "view/PaneFixture.h"
 
+#include "document/PolyApp.h"
 #include "kernel/ColorRGB.h"
 #include "kernel/KitPalette.h"
 #include "kernel/Transform3D.h"
@@ -388,6 +389,48 @@ TEST_F(KitPaneTest, BallsAndRodsAreDrawnTogether)
         SetKitStyle(false, GetCurrentPoly());
     }
     SetKitEdgeStyle(style);
+}
+
+// The balls and rods a pane keeps placed stand in its model's frames: while the model stays they are
+// drawn again as kept, while it moves each frame places them anew and what earlier frames placed
+// goes, and once a change of model has settled the last model's go.
+TEST_F(KitPaneTest, KeptPlacementsFollowWhatThePaneShows)
+{
+    Poly* poly = OpenModel("Truncated Icosidodecahedron");
+    ASSERT_NE(poly, nullptr);
+    ElementDisplayOptions& options = GetElementDisplayOptions();
+    options.mSpheresAndCylinders = true;
+    options.mShowVerts = true;
+    CPolyView* pane = ShowFitted(poly);
+    DrawAndRead(pane);
+    DrawAndRead(pane);
+    const size_t still = pane->KeptPlacementCorners();
+    ASSERT_GT(still, 0u);
+    DrawAndRead(pane);
+    EXPECT_EQ(pane->KeptPlacementCorners(), still) << "placed again at rest";
+
+    // Balls swelling frame by frame, as in a transition (too little to take more detail): a few
+    // frames' worth stays, not the 24 frames'.
+    const double radius = options.mSphereRad;
+    size_t most = 0;
+    for (int frame = 1; frame <= 24; ++frame)
+    {
+        options.mSphereRad = radius * (1.0 + 0.001 * frame);
+        DrawAndRead(pane);
+        most = std::max(most, pane->KeptPlacementCorners());
+    }
+    EXPECT_LE(most, 4 * still) << "kept " << most << " corners where a frame places " << still;
+    options.mSphereRad = radius;
+
+    OpenModel("Cube");
+    pane = ShowFitted(GetCurrentPoly());
+    DrawAndRead(pane);
+    CPolyApp::HandBackFreedMemory();
+    EXPECT_EQ(pane->KeptPlacementCorners(), 0u) << "the last model's placements stayed";
+    DrawAndRead(pane);
+    const size_t cube = pane->KeptPlacementCorners();
+    EXPECT_GT(cube, 0u);
+    EXPECT_LT(cube, still / 4);
 }
 
 // Panels that do not overlap on screen are drawn together, pass by pass: the picture is exactly the
