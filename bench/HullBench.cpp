@@ -435,16 +435,22 @@ void BM_Hull3DRoad(benchmark::State& state, Cloud cloud)
 BENCHMARK_CAPTURE(BM_Hull3DRoad, sphere, Cloud::kSphere)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Hull3DRoad, ball, Cloud::kBall)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// The hull of n points on a sphere as Create Convex Hull makes it: every point a corner.
+std::unique_ptr<SimplePoly> HullOfSpherePoints(int n)
+{
+    SimplePoly source(n, 0);
+    const std::vector<Vec3D> points = SpherePoints(n);
+    for (size_t i = 0; i < points.size(); ++i)
+        source.mVerts[i].SetPos(points[i]);
+    return CreateConvexHull(&source, kHullCornersOnly);
+}
+
 // The colouring that ends the model's analysis, on the hull of 10^5 sphere points made the model:
 // about 200,000 face types and 100,000 vertex types, a type per element.
 void BM_ColorFacesOfSphereHull(benchmark::State& state)
 {
     ScopedScriptedServices quiet;
-    SimplePoly source(int(state.range(0)), 0);
-    const std::vector<Vec3D> points = SpherePoints(int(state.range(0)));
-    for (size_t i = 0; i < points.size(); ++i)
-        source.mVerts[i].SetPos(points[i]);
-    std::unique_ptr<SimplePoly> hull = CreateConvexHull(&source, kHullCornersOnly);
+    std::unique_ptr<SimplePoly> hull = HullOfSpherePoints(int(state.range(0)));
     Poly poly;
     if (!hull || !CreatePoly(hull.get(), &poly, false, false))
     {
@@ -465,11 +471,7 @@ BENCHMARK(BM_ColorFacesOfSphereHull)->Arg(100000)->Iterations(10)->Unit(benchmar
 void BM_EdgeTypesOfSphereHull(benchmark::State& state)
 {
     ScopedScriptedServices quiet;
-    SimplePoly source(int(state.range(0)), 0);
-    const std::vector<Vec3D> points = SpherePoints(int(state.range(0)));
-    for (size_t i = 0; i < points.size(); ++i)
-        source.mVerts[i].SetPos(points[i]);
-    std::unique_ptr<SimplePoly> hull = CreateConvexHull(&source, kHullCornersOnly);
+    std::unique_ptr<SimplePoly> hull = HullOfSpherePoints(int(state.range(0)));
     bool reflexible = false;
     std::unique_ptr<SymGroup> group = hull ? hull->FindSymmetries(reflexible) : nullptr;
     if (!group)

@@ -14,6 +14,30 @@
 
 namespace stellation_build_bench
 {
+// Builds the stellation each round and frees it (which marks it declined) untimed; false when it
+// does not build.
+static bool TimeBuilds(benchmark::State& state, Poly& poly, Stellation* stellation)
+{
+    int cells = 0;
+    for (auto _ : state)
+    {
+        CreateStellation(poly, stellation, kStellationBuilt);
+        if (!stellation->IsBuilt())
+        {
+            state.SkipWithError("the stellation does not build");
+            return false;
+        }
+        cells = stellation->GetNumCellRecords();
+        benchmark::DoNotOptimize(cells);
+        state.PauseTiming();
+        stellation->Free(false);
+        stellation->mBuildDeclined = false;
+        state.ResumeTiming();
+    }
+    state.counters["cell records"] = cells;
+    return true;
+}
+
 // The whole stellation build of one side: diagrams, links, facets, the cells in their layers, their
 // axes and the original polyhedron. The model is built once; each round frees the stellation (which
 // marks it declined) and builds it again.
@@ -27,24 +51,7 @@ static void BM_StellationBuild(benchmark::State& state, const char* config, bool
         state.SkipWithError("the model does not build");
         return;
     }
-    Stellation* stellation = dual ? GetVertStellation(poly) : GetFaceStellation(poly);
-    int cells = 0;
-    for (auto _ : state)
-    {
-        CreateStellation(poly, stellation, kStellationBuilt);
-        if (!stellation->IsBuilt())
-        {
-            state.SkipWithError("the stellation does not build");
-            return;
-        }
-        cells = stellation->GetNumCellRecords();
-        benchmark::DoNotOptimize(cells);
-        state.PauseTiming();
-        stellation->Free(false);
-        stellation->mBuildDeclined = false;
-        state.ResumeTiming();
-    }
-    state.counters["cell records"] = cells;
+    TimeBuilds(state, poly, dual ? GetVertStellation(poly) : GetFaceStellation(poly));
 }
 
 BENCHMARK_CAPTURE(BM_StellationBuild, Icosahedron, "3.3.3.3.3", false)->Unit(benchmark::kMicrosecond);
@@ -73,26 +80,11 @@ static void BM_StellationBuildOfMorph(benchmark::State& state, const char* confi
         return;
     }
     Stellation* stellation = GetFaceStellation(poly);
-    int cells = 0;
     int types = 0;
     for (const FaceType* type = poly.GetSide(false).mFirstFaceType; type; type = type->mNextFaceType)
         ++types;
-    for (auto _ : state)
-    {
-        CreateStellation(poly, stellation, kStellationBuilt);
-        if (!stellation->IsBuilt())
-        {
-            state.SkipWithError("the stellation does not build");
-            return;
-        }
-        cells = stellation->GetNumCellRecords();
-        benchmark::DoNotOptimize(cells);
-        state.PauseTiming();
-        stellation->Free(false);
-        stellation->mBuildDeclined = false;
-        state.ResumeTiming();
-    }
-    state.counters["cell records"] = cells;
+    if (!TimeBuilds(state, poly, stellation))
+        return;
     state.counters["faces"] = poly.mFaces.mCount;
     state.counters["types"] = types;
     state.counters["complexity"] = stellation->GetComplexity();
