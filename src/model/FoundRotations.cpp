@@ -139,6 +139,45 @@ bool FoundRotations::DihedralGroup(Vec3D& main, int& order, Vec3D& side) const
     return true;
 }
 
+std::vector<FoundRotations::Axis> FoundRotations::Axes() const
+{
+    std::vector<Axis> axes;
+    if (mDropped)
+        return axes;
+    for (size_t i = 1; i < mElements.size(); ++i)
+    {
+        const Mat3& r = mElements[i];
+        Vec3D dir;
+        const double c = (r.At(0, 0) + r.At(1, 1) + r.At(2, 2) - 1.0) / 2.0;
+        if (c > 0.0)
+            dir = {r.At(2, 1) - r.At(1, 2), r.At(0, 2) - r.At(2, 0), r.At(1, 0) - r.At(0, 1)};
+        else
+        {
+            // Towards a half turn the skew part vanishes; the symmetric part less the cosine is the
+            // axis times itself, (1 - cos) a a^T: its longest column points along the axis.
+            int j = 0;
+            for (int k = 1; k < 3; ++k)
+                if (r.At(k, k) > r.At(j, j))
+                    j = k;
+            const auto entry = [&](int row) { return (r.At(row, j) + r.At(j, row)) / 2.0 - (row == j ? c : 0.0); };
+            dir = {entry(0), entry(1), entry(2)};
+        }
+        if (!Vec3Normalize(dir))
+            continue;
+        bool listed = false;
+        for (Axis& a : axes)
+            if (Vec3Parallel(a.dir, dir, kSymTol))
+            {
+                ++a.order;
+                listed = true;
+                break;
+            }
+        if (!listed)
+            axes.push_back({dir, 2});
+    }
+    return axes;
+}
+
 bool FoundRotations::AxialHoldsTurn(const Vec3D& axis, int k) const
 {
     if (mAxialOrder == 0)

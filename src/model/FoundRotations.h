@@ -24,6 +24,14 @@ public:
     // one of its two-fold axes.
     bool DihedralGroup(Vec3D& main, int& order, Vec3D& side) const;
 
+    struct Axis
+    {
+        Vec3D dir;  // unit, either end
+        int order;  // of the turns held about it
+    };
+    // Every axis of the rotations held, while the set is kept; none once it was dropped.
+    std::vector<Axis> Axes() const;
+
     // More than any finite rotation group of a polyhedron other than a cyclic or dihedral one of
     // high order, which is kept by its axes instead.
     static constexpr int kMaxRotations = 240;

@@ -758,8 +758,13 @@ int SymmetryDetection::FindEdgeAxes()
     return added;
 }
 
-void SymmetryDetection::CompleteDihedralAxes()
+void SymmetryDetection::CompleteFoundAxes()
 {
+    // Products of confirmed turns are symmetries too: an axis the search missed by rounding in an
+    // unevenly kept hull is listed from them, so the axes add up to their group.
+    for (const FoundRotations::Axis& axis : mRotations.Axes())
+        if (!mFound.Listed(axis.dir))
+            mFound.Add(axis.order, axis.dir);
     Vec3D main, side;
     int n = 0;
     if (!mRotations.DihedralGroup(main, n, side))
@@ -797,7 +802,7 @@ std::unique_ptr<SymGroup> SymmetryDetection::Finish(bool& reflectionFound)
     reflectionFound = false;
     if ((!mHull && !mKnownGroupTaken) || mCancel.Seen())
         return nullptr;
-    CompleteDihedralAxes();
+    CompleteFoundAxes();
     std::unique_ptr<SymGroup> group;
     {
         TraceGuard trace("AlignSymmetries");

@@ -88,10 +88,10 @@ private:
     // The highest order k dividing sides whose turn about the candidate's axis maps the model onto
     // itself, its types merged; 0 for none.
     int FindOrder(const SimpleFace* face, const SimpleVert* vert, int edge, const Vec3D& axis, int sides);
-    // Lists the two-fold axes of a confirmed dihedral group of high order that no candidate named: a
-    // hull that lost vertices too close for the tolerance offers fewer edges and vertices than the
-    // group has axes.
-    void CompleteDihedralAxes();
+    // Lists the axes no candidate named: those of the confirmed turns' products, and the two-fold
+    // axes of a dihedral group of high order (a hull that lost vertices too close for the tolerance
+    // offers fewer edges and vertices than the group has axes).
+    void CompleteFoundAxes();
     // The element of the model that the turn by 2*pi/k about the unit axis must fix, from which its
     // test grows: a vertex on the axis, or a face about it, with the axis's end and the side count
     // the test takes. False when there is none.

@@ -290,6 +290,11 @@ TEST_F(ElementClasses, ConstructedModels)
         ExpectAdopted(Subdivide(*icosahedron, true, frequency), "geodesic sphere " + std::to_string(frequency),
                       mScripted.services);
 
+    std::unique_ptr<Poly> trapezohedron = OpenNamed("Decagonal Antiprism");
+    ASSERT_TRUE(trapezohedron);
+    trapezohedron->mShowDual = true;
+    ExpectAdopted(Subdivide(*trapezohedron, false, 2), "subdivided decagonal trapezohedron", mScripted.services);
+
     std::unique_ptr<Poly> dodecahedron = OpenNamed("Dodecahedron");
     ASSERT_TRUE(dodecahedron);
     ExpectAdopted(HullOf(CreateBaseAndDualCompound(*dodecahedron, kCompoundQuiet)),

@@ -38,15 +38,19 @@ TEST(FoundRotationsTest, TurnsCloseToTheGroupTheyGenerate)
         const char* name;
         std::vector<Turn> turns;
         int order;
+        std::vector<int> axes;  // how many axes of order 2, 3, ... 7
     };
     const Case kCases[] = {
-        {"one seven-fold turn", {{Unit(0.2, -0.3, 1), 7}}, 7},
-        {"a three-fold and a two-fold across it", {{Unit(0, 0, 1), 3}, {Unit(1, 0, 0), 2}}, 6},
-        {"two three-fold axes of a tetrahedron", {{kThree, 3}, {Unit(1, -1, -1), 3}}, 12},
-        {"a four-fold and a three-fold of the cube", {{Unit(0, 0, 1), 4}, {kThree, 3}}, 24},
-        {"a five-fold and a three-fold of the icosahedron", {{kFive, 5}, {kThree, 3}}, 60},
-        {"two three-fold axes of neighbouring icosahedron faces", {{kThree, 3}, {Unit(0, kPhi, 1 / kPhi), 3}}, 60},
-        {"a turn already held adds nothing", {{kFive, 5}, {kFive, 5}, {kFive, 5}}, 5},
+        {"one seven-fold turn", {{Unit(0.2, -0.3, 1), 7}}, 7, {0, 0, 0, 0, 0, 1}},
+        {"a three-fold and a two-fold across it", {{Unit(0, 0, 1), 3}, {Unit(1, 0, 0), 2}}, 6, {3, 1}},
+        {"two three-fold axes of a tetrahedron", {{kThree, 3}, {Unit(1, -1, -1), 3}}, 12, {3, 4}},
+        {"a four-fold and a three-fold of the cube", {{Unit(0, 0, 1), 4}, {kThree, 3}}, 24, {6, 4, 3}},
+        {"a five-fold and a three-fold of the icosahedron", {{kFive, 5}, {kThree, 3}}, 60, {15, 10, 0, 6}},
+        {"two three-fold axes of neighbouring icosahedron faces",
+         {{kThree, 3}, {Unit(0, kPhi, 1 / kPhi), 3}},
+         60,
+         {15, 10, 0, 6}},
+        {"a turn already held adds nothing", {{kFive, 5}, {kFive, 5}, {kFive, 5}}, 5, {0, 0, 0, 1}},
     };
     for (const Case& c : kCases)
     {
@@ -55,6 +59,17 @@ TEST(FoundRotationsTest, TurnsCloseToTheGroupTheyGenerate)
         for (const Turn& t : c.turns)
             rotations.AddTurn(t.axis, t.k);
         EXPECT_EQ(rotations.Count(), c.order);
+        // Each axis of the group once, at the order of the turns about it.
+        std::vector<int> axes(c.axes.size(), 0);
+        for (const FoundRotations::Axis& a : rotations.Axes())
+        {
+            ASSERT_GE(a.order, 2);
+            ASSERT_LT(size_t(a.order - 2), axes.size());
+            ++axes[size_t(a.order - 2)];
+            EXPECT_TRUE(rotations.HoldsTurn(a.dir, a.order));
+            EXPECT_FALSE(rotations.HoldsTurn(a.dir, 2 * a.order));
+        }
+        EXPECT_EQ(axes, c.axes);
     }
 }
 
