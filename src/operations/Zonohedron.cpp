@@ -92,23 +92,33 @@ bool MakeFacePair(SimplePoly& poly, int& nextVert, int& nextFace, std::vector<Zo
 // Whether every edge of the faces made lies between two of them, one running each way along it.
 bool SurfaceIsClosed(const SimplePoly& poly)
 {
-    std::vector<uint64_t> sides;
+    // The sides leaving each vertex, grouped by it: a vertex meets few faces.
+    std::vector<int> start(size_t(poly.mNumVerts) + 1, 0);
+    for (int f = 0; f < poly.mNumFaces; ++f)
+        for (int k = 0; k < poly.mFaces[f].mNum; ++k)
+            ++start[size_t(poly.mFaces[f].GetVert(k)->GetIndex()) + 1];
+    for (size_t v = 1; v < start.size(); ++v)
+        start[v] += start[v - 1];
+    std::vector<int> to(size_t(start.back()));
+    std::vector<int> filled(start.begin(), start.end() - 1);
     for (int f = 0; f < poly.mNumFaces; ++f)
     {
         const SimpleFace& face = poly.mFaces[f];
         for (int k = 0; k < face.mNum; ++k)
-        {
-            const uint64_t from = uint64_t(face.GetVert(k)->GetIndex());
-            const uint64_t to = uint64_t(face.GetVert((k + 1) % face.mNum)->GetIndex());
-            sides.push_back(from << 32 | to);
-        }
+            to[size_t(filled[size_t(face.GetVert(k)->GetIndex())]++)] = face.GetVert((k + 1) % face.mNum)->GetIndex();
     }
-    std::sort(sides.begin(), sides.end());
-    for (size_t i = 0; i < sides.size(); ++i)
+    const auto leaving = [&](int v) {
+        return std::make_pair(to.begin() + start[size_t(v)], to.begin() + start[size_t(v) + 1]);
+    };
+    for (int v = 0; v < poly.mNumVerts; ++v)
     {
-        const uint64_t reverse = sides[i] << 32 | sides[i] >> 32;
-        if ((i > 0 && sides[i - 1] == sides[i]) || !std::binary_search(sides.begin(), sides.end(), reverse))
-            return false;
+        const auto [first, last] = leaving(v);
+        for (auto side = first; side != last; ++side)
+        {
+            const auto [backFirst, backLast] = leaving(*side);
+            if (std::count(first, last, *side) != 1 || std::count(backFirst, backLast, v) != 1)
+                return false;
+        }
     }
     return true;
 }
