@@ -3,6 +3,7 @@
 #include "kernel/FaceImage.h"
 #include "kernel/Messages.h"
 #include "kernel/Palette.h"
+#include "kernel/Progress.h"
 #include "kernel/Tolerance.h"
 #include "kernel/WaitCursor.h"
 #include "model/HullBuilder.h"
@@ -187,9 +188,11 @@ std::unique_ptr<SimplePoly> CreateConvexHull(SimplePoly* source, int mode)
         if (v.mFlags & SimplePoly::kHullUnusable)
             v.mFlags |= SimpleElem::kTemp;
     }
+    // Each step below takes up to a second on a hull of 10^5 corners: the progress window gets a
+    // turn between them, and its Cancel gives no hull.
+    const auto goOn = [] { return !InProgress() || ShowProgress(kProgressKeepAlive); };
     hull->EnterAllInTree();
-
-    if (!hull->TakeConvexHull(engine, vertOf, 0))
+    if (!goOn() || !hull->TakeConvexHull(engine, vertOf, 0) || !goOn())
         return nullptr;
     if (mode & (kHullColorMode | kHullMarkingMode))
         MatchSourceFaces(*hull, *source, mode, sourceOf);

@@ -155,9 +155,18 @@ bool HullBuilder::Build(const std::vector<Vec3D>& points, double tol)
     SortAlongCurve();
     if (!Triangulate(tol))
         return false;
+    // Each step after the triangles takes up to a second on a hull of 10^5 corners: the progress
+    // window gets a turn between them, and its Cancel ends the build.
+    const auto goOn = [] { return !InProgress() || ShowProgress(kProgressKeepAlive); };
     CollectLiveTris();
+    if (!goOn())
+        return false;
     GrowRegions(tol);
+    if (!goOn())
+        return false;
     BuildPolygons(tol);
+    if (!goOn())
+        return false;
     RemoveStraightCorners(tol);
     WriteFaces();
     MapCornersToInput();

@@ -15,11 +15,15 @@
 
 namespace
 {
+// Three zones whose unit vectors span no more volume than this share a plane. Zones that share one
+// by the model's symmetry span volumes of rounding size, 1e-13 and below; zones that only nearly
+// share one (in a zonohedron of a zonohedron) 1e-8 and above. The bound keeps well away from both.
+constexpr double kZonePlaneVolume = 1e-10;
+
 // One zone vector during the build.
 struct ZoneRecord
 {
-    static constexpr int kPlaneMade = 0x1;  // in the plane of the current vector and an earlier partner
-    static constexpr int kReversed = 0x2;   // taken the other way round in the face being made
+    static constexpr int kReversed = 0x1;  // taken the other way round in the face being made
 
     Vec3D vector;
     Vec3D unit;
@@ -81,6 +85,40 @@ bool MakeFacePair(SimplePoly& poly, int& nextVert, int& nextFace, std::vector<Zo
             face->SetVert(side == 0 ? i : 2 * k - 1 - i, vert);
         }
         ++nextFace;
+    }
+    return true;
+}
+
+// Whether every edge of the faces made lies between two of them, one running each way along it.
+bool SurfaceIsClosed(const SimplePoly& poly)
+{
+    // The sides leaving each vertex, grouped by it: a vertex meets few faces.
+    std::vector<int> start(size_t(poly.mNumVerts) + 1, 0);
+    for (int f = 0; f < poly.mNumFaces; ++f)
+        for (int k = 0; k < poly.mFaces[f].mNum; ++k)
+            ++start[size_t(poly.mFaces[f].GetVert(k)->GetIndex()) + 1];
+    for (size_t v = 1; v < start.size(); ++v)
+        start[v] += start[v - 1];
+    std::vector<int> to(size_t(start.back()));
+    std::vector<int> filled(start.begin(), start.end() - 1);
+    for (int f = 0; f < poly.mNumFaces; ++f)
+    {
+        const SimpleFace& face = poly.mFaces[f];
+        for (int k = 0; k < face.mNum; ++k)
+            to[size_t(filled[size_t(face.GetVert(k)->GetIndex())]++)] = face.GetVert((k + 1) % face.mNum)->GetIndex();
+    }
+    const auto leaving = [&](int v) {
+        return std::make_pair(to.begin() + start[size_t(v)], to.begin() + start[size_t(v) + 1]);
+    };
+    for (int v = 0; v < poly.mNumVerts; ++v)
+    {
+        const auto [first, last] = leaving(v);
+        for (auto side = first; side != last; ++side)
+        {
+            const auto [backFirst, backLast] = leaving(*side);
+            if (std::count(first, last, *side) != 1 || std::count(backFirst, backLast, v) != 1)
+                return false;
+        }
     }
     return true;
 }
@@ -185,6 +223,14 @@ std::unique_ptr<SimplePoly> CreateZonohedron(const PointList& zones, const char*
     if (poly->mNumFaces != int(faceRoom) || poly->mNumVerts != int(faceRoom + 2))
         return nullptr;
 
+    // Whether a zone lies in the plane of two others is read from the volume the three unit vectors
+    // span, the same whichever two make the plane. Measured from the plane's unit normal, a zone
+    // nearly parallel to one of the pair was in the plane seen from one pair and out of it seen from
+    // another, and the plane's faces were made twice.
+    // Each pair of zones is in one plane only: a zone joins a plane only while none of its pairs with
+    // the members is in another. (n * n is within the size checked above.)
+    std::vector<uint8_t> paired(size_t(n) * size_t(n), 0);
+    const auto pairAt = [n](int x, int y) { return size_t(x) * size_t(n) + size_t(y); };
     const double numPairs = double(faceRoom) / 2.0;
     double pairsDone = 0.0;
     int nextVert = 0;
@@ -197,44 +243,37 @@ std::unique_ptr<SimplePoly> CreateZonohedron(const PointList& zones, const char*
         {
             if (!ShowProgress(pairsDone / numPairs, "Creating zonohedron."))
                 return nullptr;
-            ZoneRecord& rb = records[size_t(b)];
-            if (rb.flags & ZoneRecord::kPlaneMade)
-            {
-                rb.flags &= ~ZoneRecord::kPlaneMade;
+            if (paired[pairAt(a, b)])
                 continue;
-            }
-            // Which side of the plane a vector lies is read from unit directions, whatever the
-            // length of the zones.
-            Vec3D normal;
-            Vec3Cross(normal, ra.unit, rb.unit);
-            Vec3Normalize(normal);
+            ZoneRecord& rb = records[size_t(b)];
+            Vec3D cross;
+            Vec3Cross(cross, ra.unit, rb.unit);
             members.assign({&ra, &rb});
             Vec3D s{0.0, 0.0, 0.0};
-            bool madeBefore = false;
             for (ZoneRecord& rv : records)
             {
                 if (&rv == &ra || &rv == &rb)
                     continue;
-                const double side = Vec3Dot(normal, rv.unit);
-                if (side > kTol)
-                    Vec3AddTo(s, rv.vector);
-                else if (side < -kTol)
-                    Vec3Sub(s, s, rv.vector);
-                else if (rv.index < a)
+                const double volume = Vec3Dot(cross, rv.unit);
+                if (IsZeroTol(volume, kZonePlaneVolume) &&
+                    std::none_of(members.begin(), members.end(),
+                                 [&](const ZoneRecord* m) { return paired[pairAt(m->index, rv.index)] != 0; }))
                 {
-                    madeBefore = true;
-                    break;
-                }
-                else
-                {
-                    rv.flags |= ZoneRecord::kPlaneMade;
                     members.push_back(&rv);
+                    continue;
                 }
+                if (volume >= 0.0)
+                    Vec3AddTo(s, rv.vector);
+                else
+                    Vec3Sub(s, s, rv.vector);
             }
-            if (madeBefore)
-                continue;
+            for (const ZoneRecord* m : members)
+                for (const ZoneRecord* o : members)
+                    paired[pairAt(m->index, o->index)] = 1;
             // Every member is taken the way that turns it clockwise from a about the normal, so that
             // sorted by angle they go round the face.
+            Vec3D normal = cross;
+            Vec3Normalize(normal);
             for (ZoneRecord* m : members)
             {
                 Vec3D turn;
@@ -257,6 +296,14 @@ std::unique_ptr<SimplePoly> CreateZonohedron(const PointList& zones, const char*
     }
     poly->mNumVerts = nextVert;
     poly->mNumFaces = nextFace;
+    // Zones nearly in one plane at the bound above can still be judged in it from one side and out
+    // of it from another.
+    if (!SurfaceIsClosed(*poly))
+    {
+        ErrorMessage("Some of these zone vectors lie so nearly in one plane that no sound zonohedron can be made of "
+                     "them.");
+        return nullptr;
+    }
     poly->NameAsNewModel(modelName, "Zonohedrified ");
     poly->mFlags |= SimplePoly::kConvex | SimplePoly::kRadiallyConvex | SimplePoly::kNonSelfIntersecting;
     return poly;

@@ -209,6 +209,68 @@ TEST(Zonohedrify, ZonesInGeneralPositionGiveTwoParallelogramsForEveryPair)
     }
 }
 
+// Zones nearly, but not quite, in one plane, some of them nearly parallel (as a zonohedron's vertex
+// directions are when it is zonohedrified again): the plane of each pair is made once, and the
+// zonohedron is closed and convex. Zones in one plane up to rounding still make one face pair.
+TEST(Zonohedrify, ZonesNearlyInOnePlaneMakeEachPlaneOnce)
+{
+    ScopedScriptedServices scripted;
+    // A turn that leaves no coordinate exact, so that zones in one plane are so up to rounding only.
+    const auto turned = [](double x, double y, double z) {
+        const double c = std::cos(0.7), s = std::sin(0.7), c2 = std::cos(0.4), s2 = std::sin(0.4);
+        const Vec3D once{c * x - s * y, s * x + c * y, z};
+        return Vec3D{once.x, c2 * once.y - s2 * once.z, s2 * once.y + c2 * once.z};
+    };
+    const Vec3D a = turned(1.0, 0.0, 0.0);
+    const Vec3D b = turned(0.0, 1.0, 0.0);
+    // At 0.01 from b and 5e-8 out of the plane of a and b: nearly in it seen from a and b, well out
+    // of it seen from b and itself.
+    const Vec3D nearB = turned(0.01, 1.0, 5e-8);
+    const Vec3D inPlane = turned(0.01, 1.0, 0.0);
+    const Vec3D off = turned(0.3, 0.2, 1.0);
+    const Vec3D off2 = turned(-0.4, 0.5, 0.8);
+    // A fan round the plane z = 0, every other zone lifted out of it by a few 1e-8.
+    std::vector<Vec3D> fan;
+    for (int i = 0; i < 8; ++i)
+    {
+        const double t = 0.05 + 0.37 * i;
+        fan.push_back(turned(std::cos(t), std::sin(t), i % 2 ? 1e-8 * (2 + i) * (i % 4 == 1 ? 1 : -1) : 0.0));
+    }
+    fan.push_back(off);
+    fan.push_back(off2);
+    struct Case
+    {
+        const char* name;
+        std::vector<Vec3D> zones;
+        std::map<int, int> faceSizes;
+    };
+    const Case cases[] = {
+        {"nearly in a plane, the far pair first", {a, b, nearB, off}, {{4, 12}}},
+        {"nearly in a plane, the near pair first", {b, nearB, a, off}, {{4, 12}}},
+        {"in a plane", {b, inPlane, a, off}, {{4, 6}, {6, 2}}},
+        // The four zones in the plane make one octagon pair; the other 45 - 6 pairs a parallelogram pair each.
+        {"a fan half out of its plane", fan, {{4, 78}, {8, 2}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PointList zones;
+        zones.Init(kTol);
+        for (const Vec3D& p : c.zones)
+            ASSERT_TRUE(AddZoneVector(zones, p, 0.5, INT_MAX));
+        ASSERT_EQ(zones.Count(), int(c.zones.size()));
+        std::unique_ptr<SimplePoly> made = CreateZonohedron(zones, "points");
+        ASSERT_NE(made, nullptr);
+        const ModelCounts counts = CountModel(*made);
+        EXPECT_EQ(counts.faceSizes, c.faceSizes);
+        EXPECT_TRUE(counts.closed);
+        EXPECT_EQ(counts.v - counts.e + counts.f, 2);
+        EXPECT_TRUE(FacesAreCentrallySymmetric(*made));
+        EXPECT_TRUE(IsConvex(*made));
+    }
+    EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
+}
+
 // Which way a vector points and how long it is are the zone's own: opposite vectors, and vectors
 // of another length, are one zone; a vector at the origin is none. The way it is turned is read
 // from its direction, so that a long vector near the plane x = 0 is turned as a short one is.
