@@ -551,7 +551,7 @@ bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, 
                         InstanceEnds(*inst, a, b);
                         if (b->mId < a->mId)
                             std::swap(a, b);
-                        split = new (std::nothrow) SimpEdgeType(a, b, t->mLengthSq, t->mNumFaces, head, tail);
+                        split = SimpEdgeType::Make(a, b, t->mLengthSq, t->mNumFaces, head, tail);
                         if (!split || !split->IsValid())
                         {
                             ErrorMessage("Out of memory for the edges of a model.");
@@ -818,7 +818,7 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
                     }
                     if (!type)
                     {
-                        type = new (std::nothrow) SimpEdgeType(a, b, e.lengthSq, m, head, tail);
+                        type = SimpEdgeType::Make(a, b, e.lengthSq, m, head, tail);
                         if (!type || !type->IsValid())
                         {
                             ErrorMessage("Out of memory for the edges of a model.");

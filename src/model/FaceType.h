@@ -112,4 +112,5 @@ public:
     DiagramOutline mMorphOutline;
 
     FaceType* mNextFaceType = nullptr;
+    bool mInSideBlocks = false;  // made by PolySide::NewFaceType, in memory its side frees
 };

@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -139,11 +138,12 @@ bool IsPredefined(const SideColoring& side, const FaceVert* face)
 }
 
 // By face type: numbered in list order, chiral and coplanar partners sharing as the modifiers say.
+// Each type holds its group in its scratch value while the faces read it (-1 again after): a
+// model of a type per face would otherwise look up as many types in a table, a miss each.
 void GroupByFaceType(SideColoring& side, ElemList* list)
 {
-    std::unordered_map<const FaceType*, int> group;
-    // A model of a type per face fills it with as many: grown step by step it is hashed again and again.
-    group.reserve(side.types.size());
+    for (FaceType* t : side.types)
+        t->mScratch = -1;
     int next = 0;
     int collected = 0;
     for (FaceType* t : side.types)
@@ -151,34 +151,40 @@ void GroupByFaceType(SideColoring& side, ElemList* list)
         if (side.predefined.count(t))
             continue;
         ++collected;
-        if (group.count(t))
+        if (t->mScratch >= 0)
             continue;
         FaceType* owner = PlaneOwner(t);
         const bool coplanarAlike = side.scheme & kFaceColorCoplanarAlike;
-        if (coplanarAlike && owner != t && group.count(owner))
+        if (coplanarAlike && owner != t && owner->mScratch >= 0)
         {
-            group[t] = group[owner];
+            t->mScratch = owner->mScratch;
             continue;
         }
         const int n = next++;
-        group[t] = n;
+        t->mScratch = n;
         if (FaceType* mirror = t->mMirrorFace)
         {
             const bool chiral = side.scheme & kFaceColorChiralAlike;
             const bool coplanarChiral =
                 (side.scheme & kFaceColorCoplanarChiralAlike) && (mirror == owner || PlaneOwner(mirror) == owner);
             if (chiral || coplanarChiral)
-                group[mirror] = n;
+                mirror->mScratch = n;
         }
         if (coplanarAlike && owner != t)
-            group[owner] = n;
+            owner->mScratch = n;
     }
     side.groups = collected;
     list->ParallelForEach([&](FaceVert* f) {
-        const auto it = group.find(f->mFaceType);
-        if (it != group.end())
-            side.faceGroup[size_t(f->mIndex)] = it->second;
+        if (f->mFaceType && f->mFaceType->mScratch >= 0)
+            side.faceGroup[size_t(f->mIndex)] = f->mFaceType->mScratch;
     });
+    for (FaceType* t : side.types)
+    {
+        t->mScratch = -1;
+        PlaneOwner(t)->mScratch = -1;
+        if (t->mMirrorFace)
+            t->mMirrorFace->mScratch = -1;
+    }
 }
 
 int SideCountForGroup(const SideColoring& side, const FaceVert* face)

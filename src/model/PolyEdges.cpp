@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace
@@ -52,12 +53,34 @@ int SlotBetween(const FaceVert* v, const FaceVert* f, const FaceVert* h)
     return -1;
 }
 
-// One rotation orbit of edges, as indices into the edge array in array order, and the mirror flag
-// its edges get.
-struct EdgeOrbit
+// The rotation orbits of edges, one run of indices into the edge array each, in array order, and
+// the mirror flag each orbit's edges get. One list for all: a model without symmetry has an orbit
+// per edge, and a list of its own for each cost more to make and free than finding them.
+struct EdgeOrbits
 {
-    std::vector<int> edges;
-    uint32_t mirrorFlag = 0;
+    std::vector<int32_t> start;  // orbit o's run begins at start[o] and ends at start[o + 1]
+    std::vector<int32_t> edges;
+    std::vector<uint32_t> mirrorFlag;
+
+    size_t size() const { return mirrorFlag.size(); }
+    bool empty() const { return mirrorFlag.empty(); }
+    std::span<const int32_t> Edges(size_t o) const
+    {
+        return {edges.data() + start[o], size_t(start[o + 1] - start[o])};
+    }
+    // Files each edge e under orbit orbitOf[e] (mirrorFlag holds every orbit by then).
+    void File(const std::vector<int>& orbitOf)
+    {
+        start.assign(mirrorFlag.size() + 1, 0);
+        for (const int o : orbitOf)
+            ++start[size_t(o) + 1];
+        for (size_t o = 1; o < start.size(); ++o)
+            start[o] += start[o - 1];
+        edges.resize(orbitOf.size());
+        std::vector<int32_t> fill(start.begin(), start.end() - 1);
+        for (size_t e = 0; e < orbitOf.size(); ++e)
+            edges[size_t(fill[size_t(orbitOf[e])]++)] = int32_t(e);
+    }
 };
 
 // What places an edge: its two ends and its two sides, each side by its centroid and its plane.
@@ -170,7 +193,7 @@ private:
 // The rotation orbits of the edges, in the order of their first edges; with a group that has
 // mirror images, the image of an orbit that is not its own follows it, and both are marked.
 template <class EdgeRecord>
-std::vector<EdgeOrbit> FindEdgeOrbits(const EdgeRecord* edges, int count, const SymGroup* group)
+EdgeOrbits FindEdgeOrbits(const EdgeRecord* edges, int count, const SymGroup* group)
 {
     std::vector<EdgePlace> places;
     places.reserve(size_t(count));
@@ -190,10 +213,10 @@ std::vector<EdgeOrbit> FindEdgeOrbits(const EdgeRecord* edges, int count, const 
     const EdgeLocator locator(places);
 
     std::vector<int> orbitOf(size_t(count), -1);
-    std::vector<EdgeOrbit> orbits;
+    EdgeOrbits orbits;
     auto collect = [&](int first) {
         const int o = int(orbits.size());
-        orbits.emplace_back();
+        orbits.mirrorFlag.push_back(0);
         orbitOf[size_t(first)] = o;
         for (const Mat3& m : rotations)
         {
@@ -213,17 +236,16 @@ std::vector<EdgeOrbit> FindEdgeOrbits(const EdgeRecord* edges, int count, const 
         const int image = locator.Find(Transformed(places[size_t(e)], reflection));
         if (image < 0 || orbitOf[size_t(image)] == o)
         {
-            orbits[size_t(o)].mirrorFlag = Edge::kSelfMirror;
+            orbits.mirrorFlag[size_t(o)] = Edge::kSelfMirror;
             continue;
         }
         if (orbitOf[size_t(image)] >= 0)
             continue;  // cannot happen for a group of the model: its mirror orbit came first
         const int m = collect(image);
-        orbits[size_t(o)].mirrorFlag = Edge::kMirrorFirst;
-        orbits[size_t(m)].mirrorFlag = Edge::kMirrorSecond;
+        orbits.mirrorFlag[size_t(o)] = Edge::kMirrorFirst;
+        orbits.mirrorFlag[size_t(m)] = Edge::kMirrorSecond;
     }
-    for (int e = 0; e < count; ++e)
-        orbits[size_t(orbitOf[size_t(e)])].edges.push_back(e);
+    orbits.File(orbitOf);
     return orbits;
 }
 
@@ -231,7 +253,7 @@ std::vector<EdgeOrbit> FindEdgeOrbits(const EdgeRecord* edges, int count, const 
 // symmetry search left, which name edges by the list positions of their ends. Empty when the table
 // does not name every edge exactly once.
 template <class EdgeRecord>
-std::vector<EdgeOrbit> KnownEdgeOrbits(const EdgeRecord* edges, int count, const EdgeOrbitTable& table, int numVerts,
+EdgeOrbits KnownEdgeOrbits(const EdgeRecord* edges, int count, const EdgeOrbitTable& table, int numVerts,
                                        bool mirrored)
 {
     if (table.edges.size() != size_t(count) || table.mirrored != mirrored || table.numVerts != numVerts ||
@@ -331,32 +353,32 @@ std::vector<EdgeOrbit> KnownEdgeOrbits(const EdgeRecord* edges, int count, const
         return {};
 
     std::vector<int> numbered(table.mirrorOf.size(), -1);
-    std::vector<EdgeOrbit> orbits;
-    // The table bounds the count; growing the array would move every orbit made so far.
-    orbits.reserve(table.mirrorOf.size());
+    EdgeOrbits orbits;
+    orbits.mirrorFlag.reserve(table.mirrorOf.size());
+    std::vector<int> numberOf(static_cast<size_t>(count));
     for (int e = 0; e < count; ++e)
     {
         const int t = orbitOf[size_t(e)];
         if (numbered[size_t(t)] < 0)
         {
             numbered[size_t(t)] = int(orbits.size());
-            orbits.emplace_back();
+            orbits.mirrorFlag.push_back(0);
             if (mirrored)
             {
                 const int m = table.mirrorOf[size_t(t)];
                 if (m < 0 || m == t)
-                    orbits.back().mirrorFlag = Edge::kSelfMirror;
+                    orbits.mirrorFlag.back() = Edge::kSelfMirror;
                 else if (numbered[size_t(m)] < 0)
                 {
-                    orbits.back().mirrorFlag = Edge::kMirrorFirst;
+                    orbits.mirrorFlag.back() = Edge::kMirrorFirst;
                     numbered[size_t(m)] = int(orbits.size());
-                    orbits.emplace_back();
-                    orbits.back().mirrorFlag = Edge::kMirrorSecond;
+                    orbits.mirrorFlag.push_back(Edge::kMirrorSecond);
                 }
             }
         }
-        orbits[size_t(numbered[size_t(t)])].edges.push_back(e);
+        numberOf[size_t(e)] = numbered[size_t(t)];
     }
+    orbits.File(numberOf);
     return orbits;
 }
 
@@ -504,7 +526,7 @@ public:
     int Count() const { return mCount; }
     const ProtoEdge* Edges() const { return mEdges.get(); }
     // Puts the edges into the array in orbit order and links the elements' slots to them.
-    void Place(Edge* first, const std::vector<EdgeOrbit>& orbits) const;
+    void Place(Edge* first, const EdgeOrbits& orbits) const;
 
 private:
     struct Side
@@ -728,12 +750,10 @@ bool SidePairing::Pair(const ElemList& faceList, const std::vector<FaceVert*>& o
     return true;
 }
 
-void SidePairing::Place(Edge* first, const std::vector<EdgeOrbit>& orbits) const
+void SidePairing::Place(Edge* first, const EdgeOrbits& orbits) const
 {
     // Written in place order; each run of places finds its orbit by the orbits' starts.
-    std::vector<int32_t> orbitStart(orbits.size() + 1, 0);
-    for (size_t o = 0; o < orbits.size(); ++o)
-        orbitStart[o + 1] = orbitStart[o] + int32_t(orbits[o].edges.size());
+    const std::vector<int32_t>& orbitStart = orbits.start;
     ElemList::RunInParts(size_t(orbitStart.back()), [&](size_t begin, size_t end) {
         const auto after = std::upper_bound(orbitStart.begin(), orbitStart.end(), int32_t(begin));
         size_t o = size_t(after - orbitStart.begin()) - 1;
@@ -741,14 +761,14 @@ void SidePairing::Place(Edge* first, const std::vector<EdgeOrbit>& orbits) const
         {
             while (int32_t(q) >= orbitStart[o + 1])
                 ++o;
-            const ProtoEdge& made = mEdges[size_t(orbits[o].edges[q - size_t(orbitStart[o])])];
+            const ProtoEdge& made = mEdges[size_t(orbits.edges[q])];
             Edge& edge = first[q];
             edge.mVerts[0] = made.mVerts[0];
             edge.mVerts[1] = made.mVerts[1];
             edge.mFaces[0] = made.mFaces[0];
             edge.mFaces[1] = made.mFaces[1];
             edge.mType = int32_t(o);
-            edge.mFlags |= orbits[o].mirrorFlag;
+            edge.mFlags |= orbits.mirrorFlag[o];
             made.mFaces[0]->mEdges[made.mSlots[0]] = &edge;
             if (made.mFaces[1])
                 made.mFaces[1]->mEdges[made.mSlots[1]] = &edge;
@@ -762,14 +782,14 @@ void SidePairing::Place(Edge* first, const std::vector<EdgeOrbit>& orbits) const
 // The edges made by the builder's walk, then put in orbit order in place (a second array of them
 // would cost as much again); the orbits in that order.
 template <class OrbitsOf>
-std::vector<EdgeOrbit> BuildEdgesByWalk(Poly& poly, const std::vector<FaceVert*>& order, int expected,
+EdgeOrbits BuildEdgesByWalk(Poly& poly, const std::vector<FaceVert*>& order, int expected,
                                         const OrbitsOf& orbitsOf)
 {
     EdgeBuilder builder{poly, expected};
     builder.Run(order);
     if (builder.next != expected)
         DebugTrace("CreateEdges: num edges found %d != expected %d\n", builder.next, expected);
-    std::vector<EdgeOrbit> orbits = orbitsOf(poly.mEdges.items.get(), builder.next);
+    EdgeOrbits orbits = orbitsOf(poly.mEdges.items.get(), builder.next);
     struct Links
     {
         Vert* verts[2];
@@ -789,7 +809,7 @@ std::vector<EdgeOrbit> BuildEdgesByWalk(Poly& poly, const std::vector<FaceVert*>
     int next = 0;
     for (size_t o = 0; o < orbits.size(); ++o)
     {
-        for (int from : orbits[o].edges)
+        for (const int from : orbits.Edges(o))
         {
             const Links& old = links[size_t(from)];
             Edge& to = poly.mEdges[next];
@@ -799,7 +819,7 @@ std::vector<EdgeOrbit> BuildEdgesByWalk(Poly& poly, const std::vector<FaceVert*>
             to.mFaces[0] = old.faces[0];
             to.mFaces[1] = old.faces[1];
             to.mType = int32_t(o);
-            to.mFlags = old.flags | orbits[o].mirrorFlag;
+            to.mFlags = old.flags | orbits.mirrorFlag[o];
         }
     }
     Edge* first = poly.mEdges.items.get();
@@ -860,7 +880,7 @@ void Poly::CreateEdges(const EdgeOrbitTable* knownOrbits, const TypeMembers* fac
     // one face type can lie in one orbit (a mirror in the face) or in two (an edge the group moves
     // only onto edges of other faces).
     const auto orbitsOf = [&](const auto* edges, int count) {
-        std::vector<EdgeOrbit> orbits;
+        EdgeOrbits orbits;
         if (knownOrbits && mGroup && mVerts.mCount > 0)
         {
             Mat3 reflection;
@@ -873,7 +893,7 @@ void Poly::CreateEdges(const EdgeOrbitTable* knownOrbits, const TypeMembers* fac
         return orbits;
     };
 
-    std::vector<EdgeOrbit> orbits;
+    EdgeOrbits orbits;
     bool placed = false;
     {
         // The pairing reads every side twice where the walk reads each edge once: it pays only
@@ -897,7 +917,7 @@ void Poly::CreateEdges(const EdgeOrbitTable* knownOrbits, const TypeMembers* fac
     {
         EdgeType& type = mEdgeTypes[j];
         type.mFirstEdge = &mEdges[e];
-        type.mCount = int32_t(orbits[size_t(j)].edges.size());
+        type.mCount = int32_t(orbits.Edges(size_t(j)).size());
         e += type.mCount;
     }
 }

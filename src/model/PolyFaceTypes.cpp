@@ -141,7 +141,7 @@ void CreateTypesById(Poly& poly, ElemList& list, bool dual)
         const int32_t id = elements[i].first;
         if (!type || type->mTypeId != id)
         {
-            type = side.AppendFaceType(std::make_unique<FaceType>(&poly, nullptr, id, index++));
+            type = side.NewFaceType(&poly, nullptr, id, index++);
             type->mFirstFace = elements[i].second;
         }
         type->mLastFace = elements[i].second;
@@ -206,7 +206,7 @@ void CreateDualTypes(Poly& poly)
         }
         if (!type)
         {
-            type = side.AppendFaceType(std::make_unique<FaceType>(&poly, nullptr, v->mIdFlags, index++));
+            type = side.NewFaceType(&poly, nullptr, v->mIdFlags, index++);
             k = 0;
         }
         type->AddFace(v);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <vector>
 
 PolySide::~PolySide()
@@ -19,8 +20,31 @@ PolySide::~PolySide()
 FaceType* PolySide::AppendFaceType(std::unique_ptr<FaceType> owned)
 {
     FaceType* type = owned.release();
-    if (!type)
-        return nullptr;
+    if (type)
+        Link(type);
+    return type;
+}
+
+FaceType* PolySide::NewFaceType(Poly* poly, Stellation* stellation, int typeId, int index)
+{
+    if (mTypeBlocks.empty() || mTypesUsed == mTypesHeld)
+    {
+        // Blocks as large as all before them, from 16 types up to 4,096.
+        const size_t held = mTypeBlocks.empty() ? 16 : std::min<size_t>(mTypesHeld * 2, 4096);
+        mTypeBlocks.push_back(std::make_unique_for_overwrite<std::byte[]>(held * sizeof(FaceType)));
+        mTypesHeld = held;
+        mTypesUsed = 0;
+    }
+    static_assert(alignof(FaceType) <= alignof(std::max_align_t));
+    auto* type = new (mTypeBlocks.back().get() + mTypesUsed * sizeof(FaceType)) FaceType(poly, stellation, typeId, index);
+    ++mTypesUsed;
+    type->mInSideBlocks = true;
+    Link(type);
+    return type;
+}
+
+void PolySide::Link(FaceType* type)
+{
     type->mNextFaceType = nullptr;
     if (mLastFaceType)
         mLastFaceType->mNextFaceType = type;
@@ -28,7 +52,6 @@ FaceType* PolySide::AppendFaceType(std::unique_ptr<FaceType> owned)
         mFirstFaceType = type;
     mLastFaceType = type;
     ++mNumFaceTypes;
-    return type;
 }
 
 void PolySide::DropFaceTypes()
@@ -36,11 +59,16 @@ void PolySide::DropFaceTypes()
     while (mFirstFaceType)
     {
         FaceType* next = mFirstFaceType->mNextFaceType;
-        delete mFirstFaceType;
+        if (mFirstFaceType->mInSideBlocks)
+            mFirstFaceType->~FaceType();
+        else
+            delete mFirstFaceType;
         mFirstFaceType = next;
     }
     mLastFaceType = nullptr;
     mNumFaceTypes = 0;
+    mTypeBlocks.clear();
+    mTypesUsed = mTypesHeld = 0;
 }
 
 int PolySide::GetNumPlaneTypes() const

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class FaceType;
 class FaceVert;
+class Poly;
+class Stellation;
 
 // One side of a Poly as the analysis sees it: the face types of its faces (on the dual side, of
 // the Poly's vertices), the face whose diagram is shown, and the edge lengths the drawing sizes
@@ -19,6 +23,10 @@ public:
 
     // Links the type at the tail of the list, which owns it from now on; answers it (null for null).
     FaceType* AppendFaceType(std::unique_ptr<FaceType> type);
+    // A new type at the tail of the list, made in blocks the side keeps for its types: a model with
+    // a type per face has hundreds of thousands, and every pass over them reads them in the order
+    // made rather than from as many heap records.
+    FaceType* NewFaceType(Poly* poly, Stellation* stellation, int typeId, int index);
     // Deletes every type. Whatever borrows from the types (a stellation's diagrams) goes first.
     void DropFaceTypes();
     int GetNumFaceTypes() const { return mNumFaceTypes; }
@@ -53,4 +61,11 @@ public:
     double mLongestEdge = -1.0;
     // The catalogue's stellation mark for this side of the model's row, set by the analysis.
     bool mLibraryFlag = false;
+
+private:
+    void Link(FaceType* type);
+
+    std::vector<std::unique_ptr<std::byte[]>> mTypeBlocks;
+    size_t mTypesUsed = 0;  // in the last block
+    size_t mTypesHeld = 0;  // room of the last block, in types
 };

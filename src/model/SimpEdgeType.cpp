@@ -13,8 +13,7 @@
 #include <type_traits>
 #include <utility>
 
-SimpEdgeType::SimpEdgeType(SimpleVert* first, SimpleVert* second, double lengthSq, int numFaces,
-                           SimpEdgeType*& head, SimpEdgeType*& tail)
+SimpEdgeType::SimpEdgeType(SimpleVert* first, SimpleVert* second, double lengthSq, int numFaces)
     : mLengthSq(lengthSq), mEnds{first, second}, mNumFaces(numFaces)
 {
     if (numFaces > 0 && numFaces <= 2)
@@ -26,23 +25,48 @@ SimpEdgeType::SimpEdgeType(SimpleVert* first, SimpleVert* second, double lengthS
         if (!mSlots)
             ErrorMessage("Out of memory for an edge of %d faces.", numFaces);
     }
-    mArena = head ? head->mArena : std::make_shared<InstanceArena>();
-    if (tail)
-        tail->mNext = this;
-    else
-        head = this;
-    tail = this;
 }
 
-// The instances live in the arena, which the last type of the list frees.
 SimpEdgeType::~SimpEdgeType() = default;
+
+SimpEdgeType* SimpEdgeType::Make(SimpleVert* first, SimpleVert* second, double lengthSq, int numFaces,
+                                 SimpEdgeType*& head, SimpEdgeType*& tail)
+{
+    std::shared_ptr<InstanceArena> arena = head ? head->mArena : std::make_shared<InstanceArena>();
+    if (arena->typeBlocks.empty() || arena->typesUsed == arena->typesHeld)
+    {
+        // Blocks as large as all before them, from 64 types up to 32,768.
+        const size_t held = arena->typeBlocks.empty() ? 64 : std::min<size_t>(arena->typesHeld * 2, 32768);
+        std::unique_ptr<std::byte[]> block(new (std::nothrow) std::byte[held * sizeof(SimpEdgeType)]);
+        if (!block)
+            return nullptr;
+        arena->typeBlocks.push_back(std::move(block));
+        arena->typesHeld = held;
+        arena->typesUsed = 0;
+    }
+    static_assert(alignof(SimpEdgeType) <= alignof(std::max_align_t));
+    std::byte* at = arena->typeBlocks.back().get() + arena->typesUsed * sizeof(SimpEdgeType);
+    auto* type = new (at) SimpEdgeType(first, second, lengthSq, numFaces);
+    ++arena->typesUsed;
+    type->mArena = std::move(arena);
+    if (tail)
+        tail->mNext = type;
+    else
+        head = type;
+    tail = type;
+    return type;
+}
 
 void SimpEdgeType::DeleteList(SimpEdgeType* first)
 {
+    if (!first)
+        return;
+    // The types' memory goes with the arena, once every type is gone.
+    const std::shared_ptr<InstanceArena> arena = first->mArena;
     while (first)
     {
         SimpEdgeType* next = first->mNext;
-        delete first;
+        first->~SimpEdgeType();
         first = next;
     }
 }

@@ -59,14 +59,14 @@ struct EdgeSlot
 class SimpEdgeType
 {
 public:
-    // Appends the new type to the list given by head and tail, sharing its instances' memory.
-    SimpEdgeType(SimpleVert* first, SimpleVert* second, double lengthSq, int numFaces, SimpEdgeType*& head,
-                 SimpEdgeType*& tail);
-    ~SimpEdgeType();
+    // A new type appended to the list given by head and tail, made in the memory the list's types
+    // and instances share; null when memory runs out.
+    static SimpEdgeType* Make(SimpleVert* first, SimpleVert* second, double lengthSq, int numFaces,
+                              SimpEdgeType*& head, SimpEdgeType*& tail);
     SimpEdgeType(const SimpEdgeType&) = delete;
     SimpEdgeType& operator=(const SimpEdgeType&) = delete;
 
-    // Deletes the type and every type after it.
+    // Deletes the list that first heads, with the memory its types share.
     static void DeleteList(SimpEdgeType* first);
 
     // A new instance holding a copy of the count records; null when memory runs out.
@@ -136,6 +136,9 @@ public:
     SimpEdgeType* mNext = nullptr;
 
 private:
+    SimpEdgeType(SimpleVert* first, SimpleVert* second, double lengthSq, int numFaces);
+    ~SimpEdgeType();
+
     // Nearly every edge has two faces: their slots live in the type, which a big model has by the
     // million, rather than in a block of their own each.
     EdgeSlot mFewSlots[2];
@@ -144,12 +147,17 @@ private:
     // Where the instances of a list's types are made, with their records, one after the other:
     // a big model has millions of edges, and an allocation for each cost more in making and freeing
     // them than finding their types. Shared by the types of a list; the last one frees it.
+    // The types themselves lie in blocks of their own there, one after the other as made, so that
+    // the passes over a big model's types read memory in order rather than one heap record each.
     struct InstanceArena
     {
         std::vector<std::unique_ptr<std::byte[]>> blocks;
         std::vector<size_t> filled;  // the bytes taken in each block before the last
         size_t used = 0;
         size_t size = 0;
+        std::vector<std::unique_ptr<std::byte[]>> typeBlocks;
+        size_t typesUsed = 0;  // in the last type block
+        size_t typesHeld = 0;  // room of the last type block, in types
     };
     // An instance's bytes with its records, up to the next place an instance may start.
     static size_t InstanceBytes(int numRecords);

@@ -1,6 +1,7 @@
 #include "model/SimplePoly.h"
 
 #include "kernel/ColorRGB.h"
+#include "kernel/HugePages.h"
 #include "kernel/Messages.h"
 #include "kernel/Strings.h"
 #include "kernel/Tolerance.h"
@@ -61,6 +62,30 @@ constexpr size_t kMaxNameParts = 60;    // base and prefix together; beyond it t
 SimpleElem::SimpleElem(uint32_t flags, uint32_t color, uint32_t backColor)
     : mFlags(flags), mColor(color), mBackColor(backColor), mNextOfType(this)
 {
+}
+
+void* SimpleElem::operator new[](size_t bytes)
+{
+    void* block = ::operator new[](bytes);
+    PrefaultPages(block, bytes);
+    return block;
+}
+
+void* SimpleElem::operator new[](size_t bytes, const std::nothrow_t&) noexcept
+{
+    void* block = ::operator new[](bytes, std::nothrow);
+    PrefaultPages(block, bytes);
+    return block;
+}
+
+void SimpleElem::operator delete[](void* block) noexcept
+{
+    ::operator delete[](block);
+}
+
+void SimpleElem::operator delete[](void* block, const std::nothrow_t&) noexcept
+{
+    ::operator delete[](block, std::nothrow);
 }
 
 int SimpleElem::CountOfKind() const

@@ -55,6 +55,13 @@ public:
     SimpleElem(const SimpleElem&) = delete;
     SimpleElem& operator=(const SimpleElem&) = delete;
 
+    // A model's arrays of records are made present in one call before they are written: a big
+    // model's are tens of megabytes, and page by page their first writes cost more than the rest.
+    static void* operator new[](size_t bytes);
+    static void* operator new[](size_t bytes, const std::nothrow_t&) noexcept;
+    static void operator delete[](void* block) noexcept;
+    static void operator delete[](void* block, const std::nothrow_t&) noexcept;
+
 
     bool IsFace() const { return (mFlags & kIsFace) != 0; }
     // The owner's number of records of this kind, and its i-th record of this kind (null outside).

@@ -66,7 +66,7 @@ struct CubeEdge
     {
         SimpleVert* a = VertAt(*cube, {1, 1, -1});
         SimpleVert* b = VertAt(*cube, {1, 1, 1});
-        type = new SimpEdgeType(a, b, 4.0, 2, head, tail);
+        type = SimpEdgeType::Make(a, b, 4.0, 2, head, tail);
         owner.reset(head);
         const EdgeFace records[2] = {RecordAt(FaceWithNormal(*cube, {1, 0, 0}), a, b),
                                      RecordAt(FaceWithNormal(*cube, {0, 1, 0}), a, b)};
@@ -82,9 +82,9 @@ TEST(SimpEdgeTypeTest, NewTypesJoinTheListWithFreshSlots)
     auto cube = Cube();
     SimpEdgeType* head = nullptr;
     SimpEdgeType* tail = nullptr;
-    auto* first = new SimpEdgeType(&cube->mVerts[0], &cube->mVerts[1], 4.0, 3, head, tail);
+    auto* first = SimpEdgeType::Make(&cube->mVerts[0], &cube->mVerts[1], 4.0, 3, head, tail);
     EdgeTypeList owner(head);
-    auto* second = new SimpEdgeType(&cube->mVerts[1], &cube->mVerts[2], 4.0, 2, head, tail);
+    auto* second = SimpEdgeType::Make(&cube->mVerts[1], &cube->mVerts[2], 4.0, 2, head, tail);
     EXPECT_EQ(head, first);
     EXPECT_EQ(tail, second);
     EXPECT_EQ(first->mNext, second);
@@ -161,7 +161,7 @@ TEST(SimpEdgeTypeTest, UnlinkingFromACoplanarRingOfThreeLeavesTwoAndOne)
     auto cube = Cube();
     SimpEdgeType* head = nullptr;
     SimpEdgeType* tail = nullptr;
-    new SimpEdgeType(&cube->mVerts[0], &cube->mVerts[1], 4.0, 3, head, tail);
+    SimpEdgeType::Make(&cube->mVerts[0], &cube->mVerts[1], 4.0, 3, head, tail);
     EdgeTypeList owner(head);
     EdgeSlot* s = head->mSlots;
     for (int i = 0; i < 3; ++i)
