@@ -1,7 +1,6 @@
+#include "BenchZonohedron.h"
 #include "kernel/Messages.h"
-#include "kernel/PointList.h"
 #include "kernel/ScriptedServices.h"
-#include "kernel/Tolerance.h"
 #include "mesh/Edge3D.h"
 #include "mesh/Face3D.h"
 #include "mesh/Face3DType.h"
@@ -11,13 +10,10 @@
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "operations/ParametricSolids.h"
-#include "operations/Zonohedron.h"
 
 #include <benchmark/benchmark.h>
 
-#include <climits>
 #include <memory>
-#include <random>
 #include <span>
 
 namespace model_3d_bench
@@ -62,8 +58,7 @@ void BM_Model3DToSimplePolyOfTorus(benchmark::State& state)
 }
 BENCHMARK(BM_Model3DToSimplePolyOfTorus)->Unit(benchmark::kMillisecond);
 
-// A zonohedron of zones in general position: n (n - 1) faces with no symmetry, so nearly every
-// facelet is a type of its own.
+// The benchmarks' random zonohedron as a model, built once for each size.
 Poly& Zonohedron(int zoneCount)
 {
     static std::unique_ptr<Poly> poly;
@@ -71,13 +66,7 @@ Poly& Zonohedron(int zoneCount)
     if (!poly || madeFor != zoneCount)
     {
         ScopedScriptedServices quiet;
-        PointList zones;
-        zones.Init(kTol);
-        std::mt19937 random(2024u);
-        std::normal_distribution<double> normal;
-        while (zones.Count() < zoneCount)
-            AddZoneVector(zones, Vec3D{normal(random), normal(random), normal(random)}, 1.0, INT_MAX);
-        std::unique_ptr<SimplePoly> made = CreateZonohedron(zones, "zones");
+        std::unique_ptr<SimplePoly> made = BenchRandomZonohedron(zoneCount);
         poly = std::make_unique<Poly>();
         CreatePoly(made.get(), poly.get(), false, true);
         madeFor = zoneCount;

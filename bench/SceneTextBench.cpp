@@ -3,16 +3,14 @@
 // making of a cached font's glyphs (resolution 48, mipmapped pages). Needs a display (run under
 // Xvfb).
 
+#include "BenchZonohedron.h"
 #include "ViewBenchModels.h"
 #include "document/ModelRecord.h"
 #include "document/PolyDoc.h"
-#include "kernel/PointList.h"
 #include "kernel/ScriptedServices.h"
-#include "kernel/Tolerance.h"
 #include "kernel/Transform3D.h"
 #include "model/CreatePoly.h"
 #include "model/SimplePoly.h"
-#include "operations/Zonohedron.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/Poly.h"
 #include "model/PolyElement.h"
@@ -24,9 +22,7 @@
 #include <wx/frame.h>
 #include <wx/sizer.h>
 
-#include <climits>
 #include <memory>
-#include <random>
 #include <string>
 
 namespace scene_text_bench
@@ -136,13 +132,7 @@ void BM_NumberedZonohedronTurning(benchmark::State& state)
         return;
     }
     constexpr int kZones = 240;
-    PointList zones;
-    zones.Init(kTol);
-    std::mt19937 random(2024u);
-    std::normal_distribution<double> normal;
-    while (zones.Count() < kZones)
-        AddZoneVector(zones, Vec3D{normal(random), normal(random), normal(random)}, 1.0, INT_MAX);
-    std::unique_ptr<SimplePoly> made = CreateZonohedron(zones, "zones");
+    std::unique_ptr<SimplePoly> made = BenchRandomZonohedron(kZones);
     TextScene scene;
     scene.document = std::make_unique<CPolyDoc>();
     Poly& poly = scene.document->GetCurrentRecord()->mPoly;

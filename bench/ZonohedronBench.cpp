@@ -1,7 +1,7 @@
+#include "BenchZonohedron.h"
 #include "kernel/PointList.h"
 #include "kernel/Progress.h"
 #include "kernel/ScriptedServices.h"
-#include "kernel/Tolerance.h"
 #include "library/LibraryLookup.h"
 #include "library/PolyFromLibraryEntry.h"
 #include "model/CreatePoly.h"
@@ -16,10 +16,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
 #include <cmath>
 #include <memory>
-#include <random>
 
 namespace zonohedron_bench
 {
@@ -30,11 +28,7 @@ static void BM_CreateZonohedron(benchmark::State& state)
     ScopedScriptedServices scripted;
     const int n = int(state.range(0));
     PointList zones;
-    zones.Init(kTol);
-    std::mt19937 random(2024u);
-    std::normal_distribution<double> normal;
-    while (zones.Count() < n)
-        AddZoneVector(zones, Vec3D{normal(random), normal(random), normal(random)}, 1.0, INT_MAX);
+    BenchRandomZones(zones, n);
     for (auto _ : state)
     {
         std::unique_ptr<SimplePoly> made = CreateZonohedron(zones, "zones");

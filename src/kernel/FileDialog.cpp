@@ -150,6 +150,10 @@ bool DoFileDialog(const char* title, std::string& path, int kind, const char* ex
 
     if (!Services().FileDialog(request))
         return false;
+    // A save with no file name chose no file: the type's extension alone would make a hidden
+    // ".txt" in whatever folder the dialog was left in.
+    if (request.save && IsBlank(GetFileNamePart(request.path.c_str())))
+        return false;
     path = request.path;
     NormaliseSlashes(path);
     // A name typed without an extension takes the one of the file type chosen.

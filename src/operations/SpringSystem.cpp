@@ -11,6 +11,7 @@
 #include "operations/SpringNetwork.h"
 #include "polytope4d/Polytope4D.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -696,7 +697,18 @@ double SpringSystem::SettleOnceA()
     if (std::isfinite(force) && RemoveTemporarySprings())
         force = SettleOnceB(true, -1);
     if (std::isfinite(force) && mPlanarityLimit > 0)
+    {
+        // Relaxing towards flat faces dissolves the edges of faces of few sides. Where no edge is
+        // left (a model of triangles and squares), the rest of what remains says nothing of the
+        // edges, and an edge phase stopped short of rest must not pass for settled.
+        const double edgeForce = force;
         force = SettleOnceB(false, mPlanarityLimit);
+        bool edgeLeft = false;
+        for (const Spring* s = GetSpringNetwork().mFirstSpring; s && !edgeLeft; s = s->next)
+            edgeLeft = (s->mFlags & Spring::kEdge) != 0;
+        if (!edgeLeft && std::isfinite(force))
+            force = std::max(force, edgeForce);
+    }
     if (force > kTol)
         DebugTrace(" FINAL FORCE NON_ZERO: %g\n", force);
     return force;

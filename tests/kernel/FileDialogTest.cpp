@@ -105,6 +105,25 @@ TEST_F(FileDialogTest, FilterIndexGivesAndReceivesTheFileType)
     EXPECT_EQ(index, 2);
 }
 
+// A save dialog opened on no name and answered with Enter chose no file: nothing comes back to be
+// written, and the path and the remembered folder stay as they were.
+TEST_F(FileDialogTest, ASaveWithNoFileNameChoosesNothing)
+{
+    BrowseFolder remembered;
+    remembered.SetPath(mDir.c_str());
+    for (const bool typed : {false, true})
+    {
+        SCOPED_TRACE(typed ? "a folder typed" : "Enter on the empty name");
+        if (typed)
+            mServices.PushText(mDir + "/");
+        std::string path;
+        EXPECT_FALSE(AskSaveFile("Save Text List", path, "txt", "Text Files (*.txt)|*.txt||", &remembered));
+        EXPECT_EQ(mServices.lastFileDialog.folder, mDir);
+        EXPECT_EQ(path, "");
+        EXPECT_STREQ(remembered.GetPath(), mDir.c_str());
+    }
+}
+
 TEST_F(FileDialogTest, LocatingAFileNamedByAModel)
 {
     std::filesystem::create_directories(mDir + "/images");

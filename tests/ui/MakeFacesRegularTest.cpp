@@ -11,6 +11,7 @@
 #include "kernel/ScriptedServices.h"
 #include "kernel/Shell.h"
 #include "kernel/UndoKinds.h"
+#include "library/LibraryLookup.h"
 #include "model/CreatePoly.h"
 #include "kernel/ColorRGB.h"
 #include "model/Edge.h"
@@ -226,6 +227,37 @@ TEST_F(MakeFacesRegularTest, TheRhombicDodecahedronIsRefusedAndKept)
     EXPECT_EQ(Current().GetBaseName(), name);
     EXPECT_EQ(GetUndoStepCount(), steps);
     EXPECT_EQ(UndoMenuText(false), "&Undo Create New Model");
+    ASSERT_EQ(Current().mVerts.mCount, int(before.size()));
+    size_t k = 0;
+    for (const FaceVert* v = Current().mVerts.mFirst; v; v = v->mNext, ++k)
+        EXPECT_TRUE(Vec3Equal(v->mPoint, before[k], 1e-12)) << k;
+}
+// The Crossed Pentagrammic Cupola with each edge cut in two: 160 triangles. The springs run out of
+// steps with the edges still a few parts in 1e5 apart and the pentagram's and decagram's triangles
+// not quite flat, each mirror image a little differently; the phase towards flat faces that follows
+// dissolves every edge of a model of triangles and so ends with no force left. Such a shape is no
+// regular-faced model: the command says it could not, once, and changes nothing.
+TEST_F(MakeFacesRegularTest, ASubdividedCrossedCupolaTheSpringsCannotSettleIsRefusedAndKept)
+{
+    ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry("Crossed Pentagrammic Cupola", nullptr, false)));
+    mServices.services.PushAnswer(2);
+    RunCommand(kCmdSubdivideFaces);
+    ASSERT_EQ(Current().mFaces.mCount, 160);
+    ASSERT_EQ(Current().mVerts.mCount, 82);
+    std::vector<Vec3D> before;
+    for (const FaceVert* v = Current().mVerts.mFirst; v; v = v->mNext)
+        before.push_back(v->mPoint);
+    const int steps = GetUndoStepCount();
+    const std::string undoText = UndoMenuText(false);
+    mServices.services.Clear();
+
+    RunCommand(kCmdMakeFacesRegular);
+    for (const ScriptedServices::Call& call : mServices.services.calls)
+        EXPECT_NE(call.caption, "Internal Error") << call.text;
+    ASSERT_EQ(mServices.services.CountCalls("MessageBox"), 1);
+    EXPECT_EQ(mServices.services.LastCall("MessageBox")->text, "Could not make faces regular.");
+    EXPECT_EQ(GetUndoStepCount(), steps);
+    EXPECT_EQ(UndoMenuText(false), undoText);
     ASSERT_EQ(Current().mVerts.mCount, int(before.size()));
     size_t k = 0;
     for (const FaceVert* v = Current().mVerts.mFirst; v; v = v->mNext, ++k)
