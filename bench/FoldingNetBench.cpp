@@ -1,6 +1,7 @@
 // Frames of the Folding Net pane of the frequency-22 geodesic sphere (9,680 faces), half folded,
 // bare (argument 0), with every facelet numbered (1) and with the edge lengths and face angles
-// (2: six labels a facelet). Needs a display (run under Xvfb).
+// (2: six labels a facelet); and in the ball-and-rod kit style (3), the zonohedron Zonohedrify makes of
+// the truncated icosidodecahedron (3,540 rhombi, a kit panel each). Needs a display (run under Xvfb).
 
 #include "ViewBenchModels.h"
 #include "kernel/SceneParameters.h"
@@ -13,10 +14,14 @@
 #include "model/PolyTemplate.h"
 #include "model/SimplePoly.h"
 #include "operations/PolySubdivide.h"
+#include "operations/PolyZonohedra.h"
+#include "operations/Zonohedron.h"
 #include "mesh/Model3D.h"
 #include "mesh/StellationMesh.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/Poly.h"
+#include "render/KitStyle.h"
+#include "render/OpenGLView.h"
 #include "view/PolyView.h"
 
 #include <benchmark/benchmark.h>
@@ -44,10 +49,19 @@ void BM_FoldingNetFrame(benchmark::State& state)
     foldRatio = 0.5;
     diagnostic = state.range(0) == 1 ? kDiagnosticFaceletNumbers : 0;
     units.mNetEdgeData = state.range(0) == 2 ? kNetEdgeLengths | kNetFaceAngles : 0;
-    std::unique_ptr<ViewBenchScene> scene = MakeViewBenchScene("folding net", 800, 700, [](Poly& poly) {
-        // As Create Geodesic Sphere makes it.
+    const bool kit = state.range(0) == 3;
+    std::unique_ptr<ViewBenchScene> scene = MakeViewBenchScene("folding net", 800, 700, [kit](Poly& poly) {
         PolyTemplate templ;
         Poly base;
+        if (kit)
+        {
+            CreateFromLibraryEntry(base, &templ, FindLibraryEntry("Small Complex Rhombicosidodecahedron", nullptr, false),
+                                   false);
+            base.mShowDual = true;
+            std::unique_ptr<SimplePoly> zonohedron = Zonohedrify(base, ZoneOptions());
+            return zonohedron && CreatePoly(zonohedron.get(), &poly, false, true) && poly.mFaces.mCount > 0;
+        }
+        // As Create Geodesic Sphere makes it.
         CreateFromLibraryEntry(base, &templ, FindLibraryEntry("Icosahedron", nullptr, false), false);
         std::unique_ptr<SimplePoly> sphere = Subdivide(base, true, 22);
         return sphere && CreatePoly(sphere.get(), &poly, false, true) && poly.mFaces.mCount == 9680;
@@ -57,6 +71,8 @@ void BM_FoldingNetFrame(benchmark::State& state)
     else
     {
         scene->pane->SetViewType(kViewTypeNet3D, false);
+        if (kit)
+            SetKitStyle(true, GetCurrentPoly());
         // Big nets are made after the frame that asks for them, as the program does at idle.
         if (Stellation* side = scene->pane->GetStellation())
             MakeStellationNets(*side);
@@ -64,14 +80,25 @@ void BM_FoldingNetFrame(benchmark::State& state)
         scene->pane->OnDraw();
         Model3D* mesh = scene->pane->GetStellationModel3D(true);
         scene->pane->OnDraw();
+        const unsigned drawsBefore = OpenGLView::SharedShapeDraws();
+        // The kit's frames fold on, as while the fold is dragged or played: every panel is placed anew.
+        int frame = 0;
         for (auto _ : state)
+        {
+            if (kit)
+                foldRatio = 0.5 + 0.001 * (++frame % 100);
             scene->pane->OnDraw();
+        }
+        // Draw calls of shared shapes a frame: the kit's panels, balls and rods.
+        state.counters["draws"] = double(OpenGLView::SharedShapeDraws() - drawsBefore) / double(state.iterations());
         state.counters["faces"] = mesh ? double(mesh->GetNumFaces()) : 0.0;
+        if (kit)
+            SetKitStyle(false, GetCurrentPoly());
     }
     diagnostic = savedDiagnostic;
     units.mNetEdgeData = savedEdgeData;
     foldRatio = savedFoldRatio;
 }
-BENCHMARK(BM_FoldingNetFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FoldingNetFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 }  // namespace folding_net_bench

@@ -6,6 +6,7 @@
 #include "document/PolyDoc.h"
 #include "kernel/SceneParameters.h"
 #include "kernel/ScriptedServices.h"
+#include "kernel/ViewTypes.h"
 #include "library/LibraryEntry.h"
 #include "model/CreatePoly.h"
 #include "model/KitFace.h"
@@ -177,7 +178,7 @@ void BM_Frames(benchmark::State& state, const char* model, bool plain)
 
 // The polytope the builder makes from the pane's model, its cells shrunk by the factor.
 void RunFrames4D(benchmark::State& state, double shrink, bool plain,
-                 const std::function<std::unique_ptr<Polytope4D>(Poly&)>& build)
+                 const std::function<std::unique_ptr<Polytope4D>(Poly&)>& build, int viewType = kViewTypePoly)
 {
     if (!gDisplay)
     {
@@ -198,6 +199,8 @@ void RunFrames4D(benchmark::State& state, double shrink, bool plain,
         state.SkipWithError("model not built");
     else
     {
+        if (viewType != kViewTypePoly)
+            scene->pane->SetViewType(viewType, false);
         RunFrames(state, scene.get(), plain);
         // The cells the pane's hiding leaves in the picture.
         int shown = 0;
@@ -236,6 +239,22 @@ void BM_Frames120Cell(benchmark::State& state, double shrink, bool plain)
     });
 }
 
+// The geodesic prism above in the Morph Duals by Expansion pane, whose view's radius is the model's and
+// its dual's (found by walking every cell).
+void BM_Frames4DMorph(benchmark::State& state, double shrink)
+{
+    RunFrames4D(
+        state, shrink, false,
+        [](Poly& poly) -> std::unique_ptr<Polytope4D> {
+            BuildPoly(poly, GeodesicSpec(32), false);
+            std::unique_ptr<Polytope4D> prism = Create4DPrism(&poly, 3);
+            if (!prism || prism->mNumCells != 20482)
+                return nullptr;
+            return prism;
+        },
+        kViewTypeMorphWithRects);
+}
+
 void BM_LargestUniform(benchmark::State& state, bool plain)
 {
     BM_Frames(state, LargestUniform(), plain);
@@ -260,6 +279,7 @@ BENCHMARK_CAPTURE(BM_Frames120Cell, ShrunkModelPane, 0.3, false)->Unit(benchmark
 BENCHMARK_CAPTURE(BM_Frames120Cell, ShrunkPlainGL, 0.3, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Frames120Cell, WholeModelPane, 1.0, false)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Frames120Cell, WholePlainGL, 1.0, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Frames4DMorph, GeodesicPrismShrunkMorphPane, 0.3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {

@@ -18,6 +18,7 @@
 #include "mesh/Vert3D.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceVert.h"
+#include "model/KitFace.h"
 #include "model/KitRod.h"
 #include "model/Poly.h"
 #include "mesh/NetDrawingParts.h"
@@ -291,11 +292,36 @@ void Model3D::DrawFoldedKit(int shown)
         for (Face3D* f : faces)
             f->DrawEdgesAndVerts(kFaceDrawFolded, this, scale);
     const Vec3D zero{0, 0, 0};
-    for (Face3D* f : faces)
+    // Panels placed one by one cost a draw call each, some ten a face: a few thousand facelets took
+    // a second a frame. Waiting together, as the model pane's do, they go in a few draws; what is
+    // drawn over the facelets then follows them all. A highlighted face changes the lighting for
+    // its own panel, so its frame draws them one by one.
+    const bool batch =
+        !drawer.IsPicking() && std::none_of(faces.begin(), faces.end(), [](const Face3D* f) { return f->IsSelected(); });
+    if (!batch)
     {
-        f->Draw(kFaceDrawFolded, zero, scale, nullptr);
-        f->DrawFoldedExtras(this);
+        for (Face3D* f : faces)
+        {
+            f->Draw(kFaceDrawFolded, zero, scale, nullptr);
+            f->DrawFoldedExtras(this);
+        }
+        return;
     }
+    const bool partsFirst = KitBallsAndRodsFirst();
+    if (partsFirst)
+    {
+        SetKitFaceRound(kKitBallsAndRodsOnly);
+        for (Face3D* f : faces)
+            f->Draw(kFaceDrawFolded, zero, scale, nullptr);
+        SetKitFaceRound(kKitPanelsOnly);
+    }
+    BeginKitPanelBatch();
+    for (Face3D* f : faces)
+        f->Draw(kFaceDrawFolded, zero, scale, nullptr);
+    EndKitPanelBatch();
+    SetKitFaceRound(kKitAllParts);
+    for (Face3D* f : faces)
+        f->DrawFoldedExtras(this);
 }
 
 // ---- Selection ----

@@ -67,6 +67,22 @@ private:
     ProjectedPlanes* mPrevious;
 };
 
+// The view of the frame Draw draws, for its cells: a pane works out its view from the model's
+// radius, which for a morph walks every cell, so asking once a cell made a frame quadratic.
+const View4D* gFrameView = nullptr;
+
+class FrameViewScope
+{
+public:
+    explicit FrameViewScope(const View4D* view) : mPrevious(gFrameView) { gFrameView = view; }
+    ~FrameViewScope() { gFrameView = mPrevious; }
+    FrameViewScope(const FrameViewScope&) = delete;
+    FrameViewScope& operator=(const FrameViewScope&) = delete;
+
+private:
+    const View4D* mPrevious;
+};
+
 void DrawLabel(SceneDrawer& drawer, const Vec3D& at, const char* text)
 {
     drawer.DrawSceneText(GetRenderSettings().faceTextSettings, at, 1.0, text, 0, Vec3D{0.0, 0.0, 1.0}, nullptr);
@@ -145,6 +161,7 @@ void Polytope4D::Draw(double scale)
 {
     SceneDrawer& drawer = CurrentSceneDrawer();
     const View4D view = CurrentView4D(drawer);
+    const FrameViewScope frameView(&view);
     const ElementDisplayOptions& options = GetElementDisplayOptions();
     const double shrink = GetSceneParameters().shrink4D;
     const bool white = CellsDrawnWhite(drawer);
@@ -399,7 +416,7 @@ void Polytope4D::DrawCell(Cell4D* cell, double m, bool overlay, bool noFaceNames
     if (!cell || ((cell->mFlags & Element4D::kHidden) && !face))
         return;
     SceneDrawer& drawer = CurrentSceneDrawer();
-    const View4D view = CurrentView4D(drawer);
+    const View4D view = gFrameView ? *gFrameView : CurrentView4D(drawer);
     ProjectedPlanes* planes = gFramePlanes;
     const bool white = CellsDrawnWhite(drawer);
     const Selection4D& selection = GetSelection4D();

@@ -5,7 +5,9 @@
 #include "document/PolyApp.h"
 #include "kernel/ColorRGB.h"
 #include "kernel/KitPalette.h"
+#include "kernel/SceneParameters.h"
 #include "kernel/Transform3D.h"
+#include "kernel/ViewTypes.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceVert.h"
 #include "model/KitFace.h"
@@ -486,6 +488,46 @@ TEST_F(KitPaneTest, PanelsDrawnTogetherLookAsDrawnOneByOne)
         EXPECT_GE(KitPanelsDrawnTogether() - togetherBefore, 6u) << "panels were drawn together";
         SetKitStyle(false, GetCurrentPoly());
     }
+    SetKitPanelBatching(true);
+}
+
+// The Folding Net pane's panels wait together as the model pane's do (one by one they cost a draw
+// call each: a few thousand facelets took a second a frame), with the same picture, half folded and
+// closed, from the pane's own view and from a turn.
+TEST_F(KitPaneTest, FoldingNetPanelsDrawnTogetherLookAsDrawnOneByOne)
+{
+    Poly* poly = OpenModel("Snub Dodecahedron");
+    ASSERT_NE(poly, nullptr);
+    SetKitStyle(true, GetCurrentPoly());
+    CPolyView* pane = Pane(0);
+    pane->SetViewType(kViewTypeNet3D, false);
+    NewView::SetBackgroundColor(pane, ColorRGB{0.0f, 0.0f, 0.0f});
+    const double foldRatio = GetSceneParameters().foldRatio;
+    for (const double fold : {0.5, 1.0})
+    {
+        SCOPED_TRACE(fold);
+        GetSceneParameters().foldRatio = fold;
+        pane->RequestFit(1);
+        DrawAndRead(pane);
+        for (const double degrees : {0.0, 40.0})
+        {
+            SCOPED_TRACE(degrees);
+            if (degrees != 0.0)
+                pane->RotateCameraAboutWorldAxis(Vec3D{1, 1, 0}, degrees);
+            SetKitPanelBatching(false);
+            const Frame alone = DrawAndRead(pane);
+            SetKitPanelBatching(true);
+            const unsigned before = KitPanelsDrawnTogether();
+            const Frame batched = DrawAndRead(pane);
+            EXPECT_GE(KitPanelsDrawnTogether() - before, 46u) << "of the net's 92 panels";
+            ASSERT_EQ(alone.width, batched.width);
+            ASSERT_EQ(alone.height, batched.height);
+            EXPECT_GT(alone.CountLit(0, 0, alone.width, alone.height), 2000);
+            EXPECT_EQ(DifferingPixels(alone, batched), 0);
+        }
+    }
+    GetSceneParameters().foldRatio = foldRatio;
+    SetKitStyle(false, GetCurrentPoly());
     SetKitPanelBatching(true);
 }
 
