@@ -18,7 +18,9 @@
 
 #include <GL/gl.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace kit_bench
@@ -141,7 +143,15 @@ void BM_KitFrames(benchmark::State& state, const char* configuration, bool plain
     }
     ScopedScriptedServices scripted;
     PolyTemplate templ;
+    // "geodesic:n" is the geodesic sphere of frequency n.
+    const bool geodesic = std::string_view(configuration).starts_with("geodesic:");
+    const int n = geodesic ? std::atoi(configuration + 9) : 0;
     std::unique_ptr<ViewBenchScene> scene = MakeViewBenchScene("kit", 640, 520, [&](Poly& poly) {
+        if (geodesic)
+        {
+            BuildPoly(poly, GeodesicSpec(n), false);
+            return poly.mFaces.mCount == 20 * n * n;
+        }
         return templ.Parse(configuration, false) && poly.PrepareFromTemplate(&templ, 0);
     });
     if (!scene)
@@ -151,8 +161,9 @@ void BM_KitFrames(benchmark::State& state, const char* configuration, bool plain
     }
     SetKitStyle(true, GetCurrentPoly());
     scene->pane->OnDraw();
+    // Only the plain loop needs the frame caught (a big kit overflows the feedback buffer).
     TriangleArrays fed;
-    const bool caught = CatchFrame(scene->pane, fed);
+    const bool caught = !plain || CatchFrame(scene->pane, fed);
     wxFrame* frame = nullptr;
     OpenGLView* view = scene->pane;
     if (plain && caught)
@@ -179,7 +190,8 @@ void BM_KitFrames(benchmark::State& state, const char* configuration, bool plain
         PumpViewBench(5);
     }
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["triangles"] = fed.count;
+    if (plain)
+        state.counters["triangles"] = fed.count;
     state.SetLabel(configuration);
 }
 }  // namespace
@@ -192,4 +204,6 @@ BENCHMARK_CAPTURE(BM_KitFrames, TruncatedIcosidodecahedronPlainGL, "4.6.10", tru
 // The snub dodecahedron: 92 panels through the depth sort and its correction pass.
 BENCHMARK_CAPTURE(BM_KitFrames, SnubDodecahedron, "3.3.3.3.5", false)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_KitFrames, SnubDodecahedronPlainGL, "3.3.3.3.5", true)->Unit(benchmark::kMillisecond)->UseRealTime();
+// A frequency-30 geodesic sphere (18,000 faces, 27,000 rods): rods of a few pixels each.
+BENCHMARK_CAPTURE(BM_KitFrames, Geodesic30, "geodesic:30", false)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace kit_bench

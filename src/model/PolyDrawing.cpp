@@ -16,6 +16,7 @@
 #include "model/Polytope4DCalls.h"
 #include "model/StellationFaceDrawing.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <vector>
@@ -374,6 +375,78 @@ void Poly::DrawFaceList(ElemList* faces, int kind, double scale, double explodeS
         drawer.SetLineWidth(lineWidth);
 }
 
+namespace
+{
+void CorrectKitPanelOrder(std::vector<FaceVert*>& order, size_t first, double explodeScale, double displayScale,
+                          const Vec3D& eye)
+{
+    // Sorting by centroid misorders a large panel and a small one beside it: a later face M that
+    // lies behind E's plane while E lies in front of M's is drawn before E. Only faces whose
+    // distances from the eye overlap can hide one another, so each face is compared with those
+    // nearer within its reach and theirs; comparing it with every later face took seconds a frame
+    // on models of thousands of faces.
+    struct Panel
+    {
+        FaceVert* face;
+        Vec3D centroid;
+        Vec3D normal;
+        double distance;
+        double reach;
+        size_t rank;
+    };
+    std::vector<Panel> panels;
+    panels.reserve(order.size() - first);
+    for (size_t i = first; i < order.size(); ++i)
+    {
+        FaceVert* f = order[i];
+        Panel panel{f, ExplodedCentroid(f, explodeScale), f->GetNormal(), 0.0, 0.0, i - first};
+        // The ring is drawn through this face: its reach covers every member's corners.
+        double reach = f->GetRadiusFromCentroid();
+        if (!(f->mFlags & FaceVert::kSkip))
+            for (const FaceVert* m = f->mNextCoplanar; m && m != f; m = m->mNextCoplanar)
+                reach = std::max(reach, Vec3Distance(m->mCentroid, f->mCentroid) + m->GetRadiusFromCentroid());
+        Vec3Scale(panel.centroid, panel.centroid, displayScale);
+        panel.distance = Vec3Distance(eye, panel.centroid);
+        panel.reach = reach * displayScale;
+        panels.push_back(panel);
+    }
+    // The farthest reach of any face from a place in the sorted order on: faces keep their sorted
+    // order after the one compared, so it bounds all that remain.
+    std::vector<double> reachOn(panels.size() + 1, 0.0);
+    for (size_t i = panels.size(); i-- > 0;)
+        reachOn[i] = std::max(reachOn[i + 1], panels[i].reach);
+    for (size_t i = 0; i + 1 < panels.size(); ++i)
+    {
+        const Panel& e = panels[i];
+        const double nearest = e.distance - e.reach;
+        for (size_t j = i + 1; j < panels.size(); ++j)
+        {
+            const Panel& m = panels[j];
+            if (m.distance + reachOn[m.rank] < nearest)
+                break;
+            Vec3D eyeFromC, aFromC, eyeFromA, cFromA;
+            Vec3Sub(eyeFromC, eye, m.centroid);
+            Vec3Sub(aFromC, e.centroid, m.centroid);
+            Vec3Sub(eyeFromA, eye, e.centroid);
+            Vec3Sub(cFromA, m.centroid, e.centroid);
+            const double p = Vec3Dot(eyeFromC, m.normal) * Vec3Dot(aFromC, m.normal);
+            const double w = Vec3Dot(eyeFromA, e.normal) * Vec3Dot(cFromA, e.normal);
+            if (w > kTol && p < kTol)
+                break;
+            if (p > kTol && w < -kTol)
+            {
+                std::rotate(panels.begin() + std::ptrdiff_t(i), panels.begin() + std::ptrdiff_t(j),
+                            panels.begin() + std::ptrdiff_t(j + 1));
+                ++i;
+                break;
+            }
+        }
+    }
+    for (size_t i = 0; i < panels.size(); ++i)
+        order[first + i] = panels[i].face;
+}
+}  // namespace
+
 void Poly::SortFacesForKit(ElemList* faces, double explodeScale, std::vector<FaceVert*>& order) const
 {
     order.clear();
@@ -409,41 +482,10 @@ void Poly::SortFacesForKit(ElemList* faces, double explodeScale, std::vector<Fac
         order.swap(sorted);
         keys.swap(sortedKeys);
     }
-    // Sorting by centroid misorders a large panel and a small one beside it: a later face M that
-    // lies behind E's plane while E lies in front of M's is drawn before E.
     size_t first = 0;
     while (first < order.size() && keys[first] == -FLT_MAX)
         ++first;
-    for (size_t i = first; i + 1 < order.size(); ++i)
-    {
-        for (size_t j = i + 1; j < order.size(); ++j)
-        {
-            const FaceVert* e = order[i];
-            const FaceVert* m = order[j];
-            Vec3D a = ExplodedCentroid(e, explodeScale), c = ExplodedCentroid(m, explodeScale);
-            Vec3Scale(a, a, mDisplayScale);
-            Vec3Scale(c, c, mDisplayScale);
-            const Vec3D nE = e->GetNormal(), nM = m->GetNormal();
-            Vec3D eyeFromC, aFromC, eyeFromA, cFromA;
-            Vec3Sub(eyeFromC, eye, c);
-            Vec3Sub(aFromC, a, c);
-            Vec3Sub(eyeFromA, eye, a);
-            Vec3Sub(cFromA, c, a);
-            const double p = Vec3Dot(eyeFromC, nM) * Vec3Dot(aFromC, nM);
-            const double w = Vec3Dot(eyeFromA, nE) * Vec3Dot(cFromA, nE);
-            if (w > kTol && p < kTol)
-                break;
-            if (p > kTol && w < -kTol)
-            {
-                FaceVert* moved = order[j];
-                for (size_t k = j; k > i; --k)
-                    order[k] = order[k - 1];
-                order[i] = moved;
-                ++i;
-                break;
-            }
-        }
-    }
+    CorrectKitPanelOrder(order, first, explodeScale, mDisplayScale, eye);
 }
 
 void Poly::DrawFace(FaceVert* face, int kind, double scale, double explodeScale, bool single)

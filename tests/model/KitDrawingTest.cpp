@@ -330,25 +330,41 @@ TEST_F(KitDrawing, NoBallsOrRodsWhenTheFlagSaysSo)
     EXPECT_EQ(drawer.CountCalls("DrawTriangles"), 3);
 }
 
-TEST_F(KitDrawing, DepthOrderPutsAFaceBehindAnotherPlaneFirst)
+TEST_F(KitDrawing, DepthOrderPutsAFaceBehindAnotherPlaneFirstWhereTheyCanOverlap)
 {
-    Poly poly;
-    // A large square below and a small one far to the side above it: by centroid distance the small
-    // one is farther from the eye, but it lies in front of the large one's plane.
-    const std::vector<Vec3D> big = {{-10, -10, -1}, {10, -10, -1}, {10, 10, -1}, {-10, 10, -1}};
-    const std::vector<Vec3D> small = {{29, -1, 1}, {31, -1, 1}, {31, 1, 1}, {29, 1, 1}};
-    Face* b = MakePolygonFace(poly, big, Vec3D{0, 0, -1}, kUp);
-    Face* s = MakePolygonFace(poly, small, Vec3D{0, 0, 1}, kUp);
-    // And a nearer one straight under the eye, which stays last.
-    const std::vector<Vec3D> near = {{-1, -1, 5}, {1, -1, 5}, {1, 1, 5}, {-1, 1, 5}};
-    Face* n = MakePolygonFace(poly, near, Vec3D{0, 0, 5}, kUp);
-    drawer.eye = Vec3D{0, 0, 10};
-    std::vector<FaceVert*> order;
-    poly.SortFacesForKit(&poly.mFaces, 1.0, order);
-    ASSERT_EQ(order.size(), 3u);
-    EXPECT_EQ(order[0], b);
-    EXPECT_EQ(order[1], s);
-    EXPECT_EQ(order[2], n);
+    // A large square below and a small one above it near its edge: by centroid distance the small
+    // one is farther from the eye, but it lies in front of the large one's plane and over it on
+    // the screen, so the large one goes first. A small one far to the side has every point
+    // farther from the eye than any of the large one: nothing of it can lie in front, and it goes
+    // first as sorted.
+    struct Case
+    {
+        const char* name;
+        std::vector<Vec3D> small;
+        bool bigFirst;
+    };
+    const Case cases[] = {
+        {"over the large one's edge", {{8, -0.5, 0.5}, {9, -0.5, 0.5}, {9, 0.5, 0.5}, {8, 0.5, 0.5}}, true},
+        {"wholly farther to the side", {{29, -1, 1}, {31, -1, 1}, {31, 1, 1}, {29, 1, 1}}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Poly poly;
+        const std::vector<Vec3D> big = {{-10, -10, -1}, {10, -10, -1}, {10, 10, -1}, {-10, 10, -1}};
+        Face* b = MakePolygonFace(poly, big, Vec3D{0, 0, -1}, kUp);
+        Face* s = MakePolygonFace(poly, c.small, Vec3D{0, 0, c.small[0].z}, kUp);
+        // And a nearer one straight under the eye, which stays last.
+        const std::vector<Vec3D> near = {{-1, -1, 5}, {1, -1, 5}, {1, 1, 5}, {-1, 1, 5}};
+        Face* n = MakePolygonFace(poly, near, Vec3D{0, 0, 5}, kUp);
+        drawer.eye = Vec3D{0, 0, 10};
+        std::vector<FaceVert*> order;
+        poly.SortFacesForKit(&poly.mFaces, 1.0, order);
+        ASSERT_EQ(order.size(), 3u);
+        EXPECT_EQ(order[0], c.bigFirst ? b : s);
+        EXPECT_EQ(order[1], c.bigFirst ? s : b);
+        EXPECT_EQ(order[2], n);
+    }
 }
 
 TEST_F(KitDrawing, APictureShowsOverTheClosedPanelWithGreyDiscsAtTheCornerHoles)
