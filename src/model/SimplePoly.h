@@ -324,6 +324,10 @@ public:
     void Scale(double f);
     void StretchAlong(double f, const Vec3D& unitDir);
     void SetNormals(bool all, int firstFace = 0);
+    // Every corner put at unit distance from the centre; false, with the reason told, when a corner
+    // is at the centre, or the surface would fold onto itself (corners on one ray at different
+    // distances), or (ProjectOntoSphere only) a face would bend.
+    bool ProjectCornersOntoSphere();
     bool ProjectOntoSphere();
     // Every face cut into a triangular grid of n parts per edge (other polygons first into a fan
     // about their centroid); mode kGeodesic also puts the result on the unit sphere. Null for n < 1,

@@ -510,7 +510,7 @@ void SimplePoly::SetNormals(bool all, int firstFace)
     });
 }
 
-bool SimplePoly::ProjectOntoSphere()
+bool SimplePoly::ProjectCornersOntoSphere()
 {
     std::vector<double> lengths(size_t(std::max(mNumVerts, 0)));
     double longest = 0.0;
@@ -551,6 +551,13 @@ bool SimplePoly::ProjectOntoSphere()
     case ProjectionFault::kNone:
         break;
     }
+    return true;
+}
+
+bool SimplePoly::ProjectOntoSphere()
+{
+    if (!ProjectCornersOntoSphere())
+        return false;
     for (int f = 0; f < mNumFaces; ++f)
     {
         const SimpleFace& face = mFaces[f];

@@ -12,6 +12,7 @@
 #include "model/SubdivisionGrid.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -43,6 +44,36 @@ bool HasFaceThroughCentre(const ElemList& faces)
     }
     return false;
 }
+
+// Corners on one ray from the centre come to one place on the sphere, where the grid merges them
+// and folds the surface onto itself before any check could tell them apart: the side's own corners
+// are projected first, refusing with the reason.
+bool CornersProjectSoundly(const ElemList& faces, const ElemList& verts)
+{
+    std::unordered_map<const FaceVert*, int> index;
+    index.reserve(size_t(verts.mCount));
+    for (const FaceVert* v = verts.mFirst; v; v = v->mNext)
+        index.emplace(v, int(index.size()));
+    SimplePoly corners(int(index.size()), faces.mCount);
+    if (corners.mNumVerts != int(index.size()) || corners.mNumFaces != faces.mCount)
+        return false;
+    for (const auto& [vert, i] : index)
+        corners.mVerts[i].SetPos(vert->mPoint);
+    int f = 0;
+    for (const FaceVert* face = faces.mFirst; face && f < corners.mNumFaces; face = face->mNext, ++f)
+    {
+        SimpleFace& out = corners.mFaces[f];
+        out.SetNumVerts(face->mNumSides);
+        for (int k = 0; k < face->mNumSides; ++k)
+        {
+            const auto at = index.find(face->mNeighbours[k]);
+            if (at == index.end())
+                return true;  // not a closed side: the grid's own check speaks
+            out.SetVert(k, &corners.mVerts[at->second]);
+        }
+    }
+    return corners.ProjectCornersOntoSphere();
+}
 }  // namespace
 
 std::unique_ptr<SimplePoly> Subdivide(Poly& poly, bool geodesic, int frequency)
@@ -70,6 +101,8 @@ std::unique_ptr<SimplePoly> Subdivide(Poly& poly, bool geodesic, int frequency)
     }
     ScopedWaitCursor wait;
     ProgressScope progress;
+    if (geodesic && !CornersProjectSoundly(*faces, *verts))
+        return nullptr;
 
     // Counted in 64 bits and refused before anything is allocated: the frequency is the user's.
     int64_t faceCount = 0;

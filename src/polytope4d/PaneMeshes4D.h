@@ -30,7 +30,8 @@ bool MapIntoCellMesh(const Cell4D& cell, const Vec4D& point, Vec3D& out);
 bool MeshFacesCentre(const RenderMesh& mesh, const std::function<bool(const MeshFace&)>& picks, Vec3D& out);
 
 // A new model of the mesh's polygons, marked as coming from a 4D polytope (RenderMesh::kNoFaces:
-// its points alone); null for a mesh not built or of fewer than two points.
+// its points alone); a polygon passing one point twice becomes its loops, and a polygon of fewer
+// than three points is left out. Null for a mesh not built or of fewer than two points.
 std::unique_ptr<SimplePoly> MeshToSimplePoly(RenderMesh& mesh, uint32_t flags);
 
 // The panes of one element of a 4D polytope, drawn into the current scene drawer with the pane's

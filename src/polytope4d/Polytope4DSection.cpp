@@ -452,6 +452,31 @@ void Polytope4D::AddSectionPolygon(int count, const Vec4D* points, Edge4D* const
     }
 }
 
+namespace
+{
+// The loops of a polygon that passes some point more than once (a section through the crossing of
+// two sides of a star cell): cut at each point met again, so that no face holds a corner twice. A
+// loop of fewer than three corners encloses nothing and is left out.
+void SplitAtRepeatedCorners(const std::vector<int>& corners, std::vector<std::vector<int>>& loops)
+{
+    std::vector<int> path;
+    for (const int corner : corners)
+    {
+        const auto seen = std::find(path.begin(), path.end(), corner);
+        if (seen != path.end())
+        {
+            if (path.end() - seen >= 3)
+                loops.emplace_back(seen, path.end());
+            path.erase(seen + 1, path.end());
+        }
+        else
+            path.push_back(corner);
+    }
+    if (path.size() >= 3)
+        loops.push_back(std::move(path));
+}
+}  // namespace
+
 std::unique_ptr<SimplePoly> MeshToSimplePoly(RenderMesh& mesh, uint32_t flags)
 {
     std::unique_ptr<SimplePoly> poly = mesh.IsValid() ? mesh.CreateSimplePoly(flags) : nullptr;
@@ -461,11 +486,12 @@ std::unique_ptr<SimplePoly> MeshToSimplePoly(RenderMesh& mesh, uint32_t flags)
     if (flags & RenderMesh::kNoFaces)
         return poly;
     // The mesh merged corners within its tolerance: each corner takes its nearest point.
-    for (int f = 0; f < mesh.mNumFaces && f < poly->mNumFaces; ++f)
+    std::vector<std::vector<int>> loops;
+    std::vector<int> corners;
+    for (int f = 0; f < mesh.mNumFaces; ++f)
     {
         const MeshFace& face = mesh.mFaces[size_t(f)];
-        SimpleFace& out = poly->mFaces[size_t(f)];
-        out.SetNumVerts(face.mNumVerts);
+        corners.clear();
         for (int k = 0; k < face.mNumVerts; ++k)
         {
             const Vec3D& p = mesh.mVerts[size_t(face.mFirstVert + k)].mPos;
@@ -480,8 +506,27 @@ std::unique_ptr<SimplePoly> MeshToSimplePoly(RenderMesh& mesh, uint32_t flags)
                     nearest = i;
                 }
             }
-            out.SetVertByIndex(k, nearest);
+            corners.push_back(nearest);
         }
+        SplitAtRepeatedCorners(corners, loops);
+    }
+    if (int(loops.size()) != poly->mNumFaces)
+    {
+        const int numPoints = poly->mNumVerts;
+        if (!SimplePoly::CheckSize(numPoints, int64_t(loops.size())))
+            return nullptr;
+        auto resized = std::make_unique<SimplePoly>(numPoints, int(loops.size()));
+        for (int i = 0; i < numPoints; ++i)
+            resized->mVerts[size_t(i)].SetPos(poly->mVerts[size_t(i)].mPos);
+        resized->mFlags = poly->mFlags;
+        poly = std::move(resized);
+    }
+    for (size_t f = 0; f < loops.size(); ++f)
+    {
+        SimpleFace& out = poly->mFaces[f];
+        out.SetNumVerts(int(loops[f].size()));
+        for (size_t k = 0; k < loops[f].size(); ++k)
+            out.SetVertByIndex(int(k), loops[f][k]);
     }
     return poly;
 }

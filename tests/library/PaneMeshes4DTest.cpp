@@ -8,7 +8,9 @@
 #include "kernel/SceneParameters.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/Shell.h"
+#include "model/CreatePoly.h"
 #include "model/ElementDisplayOptions.h"
+#include "model/Poly.h"
 #include "model/RenderMesh.h"
 #include "model/SectionGeometry.h"
 #include "model/SectionSettings.h"
@@ -770,6 +772,49 @@ TEST_F(PaneMeshes4DTest, SectionsOfAStarPolychoronAlongItsSymmetryDirectionsClos
             }
     }
     SetShell(previous);
+    EXPECT_EQ(mScripted.services.CountCalls("MessageBox"), 0);
+}
+}  // namespace pane_meshes_4d_test
+
+
+namespace pane_meshes_4d_test
+{
+// Cut along a 3D axis, the octagram cells of this duoprism are crossed where two of their sides
+// cross, so their section polygons pass one point twice. A model put in memory from the pane must
+// be one the program can make again: faces of distinct corners on a surface that closes.
+TEST_F(PaneMeshes4DTest, ASectionThroughCrossingSidesOfStarCellsMakesAModelAgain)
+{
+    Subject s = Make("315-Gaqrit");
+    ASSERT_NE(s.p, nullptr);
+    const double phi = (1.0 + std::sqrt(5.0)) / 2.0;
+    SceneParameters& scene = GetSceneParameters();
+    ASSERT_TRUE(MakeSectionFrame3D(Vec3D{1.0, phi, 0.0}, scene.sliceMatrix));
+    scene.sliceRatio = 0.5;
+    s.p->InvalidateRenderMesh();
+    std::unique_ptr<SimplePoly> model = s.p->CrossSectionToModel(0, nullptr);
+    ASSERT_NE(model, nullptr);
+    ASSERT_GT(model->mNumFaces, 0);
+    std::map<std::pair<const SimpleVert*, const SimpleVert*>, int> sides;
+    for (int f = 0; f < model->mNumFaces; ++f)
+    {
+        const SimpleFace& face = model->mFaces[size_t(f)];
+        EXPECT_GE(face.mNum, 3) << "face " << f;
+        std::set<const SimpleVert*> corners;
+        for (int k = 0; k < face.mNum; ++k)
+        {
+            corners.insert(face.GetVert(k));
+            ++sides[std::minmax(face.GetVert(k), face.GetVert((k + 1) % face.mNum))];
+        }
+        EXPECT_EQ(int(corners.size()), face.mNum) << "face " << f;
+    }
+    for (const auto& [side, count] : sides)
+        EXPECT_EQ(count % 2, 0);
+
+    std::unique_ptr<SimplePoly> stored = SimplePoly::Clone(model.get());
+    ASSERT_NE(stored, nullptr);
+    Poly poly;
+    EXPECT_TRUE(CreatePoly(stored.get(), &poly, true, true));
+    EXPECT_EQ(poly.mFaces.mCount, model->mNumFaces);
     EXPECT_EQ(mScripted.services.CountCalls("MessageBox"), 0);
 }
 }  // namespace pane_meshes_4d_test

@@ -380,3 +380,72 @@ TEST(PolySubdivide, CancelGivesNoModel)
     EXPECT_TRUE(counted);
 }
 }  // namespace poly_subdivide_test
+
+namespace poly_subdivide_test
+{
+namespace
+{
+// Two rhombic bipyramids on the x axis, mirror images through the centre, each with both tips on
+// one ray: (+-12, 0, 0) and (+-4, 0, 0) about the rhombus (+-6, 0, +-6), (+-6, +-3, 0).
+FacedSolid SpindlesWithTipsOnOneRay()
+{
+    FacedSolid solid;
+    for (double s : {1.0, -1.0})
+    {
+        const int first = int(solid.verts.size());
+        const Vec3D ring[4] = {{6 * s, 0, -6}, {6 * s, -3, 0}, {6 * s, 0, 6}, {6 * s, 3, 0}};
+        solid.verts.insert(solid.verts.end(), ring, ring + 4);
+        solid.verts.push_back(Vec3D{12 * s, 0, 0});
+        solid.verts.push_back(Vec3D{4 * s, 0, 0});
+        const Vec3D middle{6 * s, 0, 0};
+        for (int tip : {first + 4, first + 5})
+            for (int k = 0; k < 4; ++k)
+            {
+                std::vector<int> face = {tip, first + k, first + (k + 1) % 4};
+                // Each turned away from the middle of its own bipyramid.
+                Vec3D a, b, n, centre;
+                Vec3Sub(a, solid.verts[size_t(face[1])], solid.verts[size_t(face[0])]);
+                Vec3Sub(b, solid.verts[size_t(face[2])], solid.verts[size_t(face[0])]);
+                Vec3Cross(n, a, b);
+                Vec3Sub(centre, solid.verts[size_t(tip)], middle);
+                if (Vec3Dot(n, centre) < 0.0)
+                    std::swap(face[1], face[2]);
+                solid.faces.push_back(face);
+            }
+    }
+    return solid;
+}
+}  // namespace
+
+// Seen from the centre, each spindle's two cones lie over one another: on the sphere the grid would
+// fold the surface onto itself. The sphere is refused with the reason before any grid is cut, and
+// no check inside the analysis speaks; the spindles can still be subdivided.
+TEST(PolySubdivide, AGeodesicOfASurfaceThatMeetsARayTwiceIsRefusedWithTheReason)
+{
+    ScopedScriptedServices scripted;
+    ScopedModelScale scale;
+    Poly spindles;
+    ASSERT_TRUE(BuildAnalysedPoly(spindles, SpindlesWithTipsOnOneRay()));
+    ASSERT_EQ(spindles.mFaces.mCount, 16);
+    for (int frequency : {1, 2})
+    {
+        SCOPED_TRACE(frequency);
+        scripted.services.Clear();
+        std::unique_ptr<SimplePoly> result = Subdivide(spindles, true, frequency);
+        if (result)
+        {
+            Poly made;
+            EXPECT_TRUE(CreatePoly(result.get(), &made, false, true));
+        }
+        EXPECT_TRUE(result == nullptr);
+        EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 1);
+        EXPECT_EQ(LastMessage(scripted.services), "After projecting vertices onto a sphere,\nsome of the faces would "
+                                                  "lie on one another.\nSo the operation is not allowed for this model.");
+    }
+    scripted.services.Clear();
+    std::unique_ptr<SimplePoly> cut = Subdivide(spindles, false, 2);
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut->mNumFaces, 16 * 4);
+    EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
+}
+}  // namespace poly_subdivide_test
