@@ -2,6 +2,7 @@
 
 #include "kernel/SineTable.h"
 #include "kernel/Tolerance.h"
+#include "render/ImmediatePrimitives.h"
 
 #include <GL/gl.h>
 
@@ -22,7 +23,7 @@ Vec3D PerpendicularUnit(const Vec3D& d)
 
 void Vertex(const Vec3D& v)
 {
-    glVertex3d(v.x, v.y, v.z);
+    PrimitiveVertex(v.x, v.y, v.z);
 }
 }  // namespace
 
@@ -81,14 +82,14 @@ void DrawCircle2D(const Vec2D& centre, double radius, int n, bool filled)
 {
     if (n < 3)
         return;
-    glBegin(filled ? GL_POLYGON : GL_LINE_LOOP);
+    BeginPrimitive(filled ? GL_POLYGON : GL_LINE_LOOP);
     for (int i = 0; i < n; ++i)
     {
         double s, c;
         SineTable::SinCos(i, n, s, c);
-        glVertex2d(centre.x + radius * c, centre.y + radius * s);
+        PrimitiveVertex(centre.x + radius * c, centre.y + radius * s);
     }
-    glEnd();
+    EndPrimitive();
 }
 
 void DrawArc2D(const Vec2D& centre, double radius, const Vec2D& from, const Vec2D& to, int n)
@@ -100,12 +101,12 @@ void DrawArc2D(const Vec2D& centre, double radius, const Vec2D& from, const Vec2
     if (a1 <= a0)
         a1 += 2.0 * kPi;
     const double step = 2.0 * kPi / n;
-    glBegin(GL_LINE_STRIP);
+    BeginPrimitive(GL_LINE_STRIP);
     // Counted steps: summed angles would drift onto the end and repeat it.
     for (int k = 0; a0 + k * step < a1 - 1e-12; ++k)
-        glVertex2d(centre.x + radius * std::cos(a0 + k * step), centre.y + radius * std::sin(a0 + k * step));
-    glVertex2d(centre.x + radius * std::cos(a1), centre.y + radius * std::sin(a1));
-    glEnd();
+        PrimitiveVertex(centre.x + radius * std::cos(a0 + k * step), centre.y + radius * std::sin(a0 + k * step));
+    PrimitiveVertex(centre.x + radius * std::cos(a1), centre.y + radius * std::sin(a1));
+    EndPrimitive();
 }
 
 void DrawArrowHead2D(const Vec2D& from, const Vec2D& to, double size)
@@ -120,19 +121,19 @@ void DrawArrowHead2D(const Vec2D& from, const Vec2D& to, double size)
     // The back direction turned by plus and minus 45 degrees.
     const Vec2D b1{(d.x * c - d.y * c) * k, (d.x * c + d.y * c) * k};
     const Vec2D b2{(d.x * c + d.y * c) * k, (-d.x * c + d.y * c) * k};
-    glBegin(GL_LINE_STRIP);
-    glVertex2d(to.x + b1.x, to.y + b1.y);
-    glVertex2d(to.x, to.y);
-    glVertex2d(to.x + b2.x, to.y + b2.y);
-    glEnd();
+    BeginPrimitive(GL_LINE_STRIP);
+    PrimitiveVertex(to.x + b1.x, to.y + b1.y);
+    PrimitiveVertex(to.x, to.y);
+    PrimitiveVertex(to.x + b2.x, to.y + b2.y);
+    EndPrimitive();
 }
 
 void DrawArrow2D(const Vec2D& from, const Vec2D& to, double size)
 {
-    glBegin(GL_LINES);
-    glVertex2d(from.x, from.y);
-    glVertex2d(to.x, to.y);
-    glEnd();
+    BeginPrimitive(GL_LINES);
+    PrimitiveVertex(from.x, from.y);
+    PrimitiveVertex(to.x, to.y);
+    EndPrimitive();
     DrawArrowHead2D(from, to, size);
 }
 
@@ -164,17 +165,17 @@ void DrawCircle3D(const Vec3D& centre, const Vec3D& normal, double radius, int s
     Vec3D v;
     Vec3Cross(v, n, u);
     const double r = radius / std::cos(kPi / segments);
-    glBegin(filled ? GL_POLYGON : GL_LINE_LOOP);
+    BeginPrimitive(filled ? GL_POLYGON : GL_LINE_LOOP);
     if (filled)
         glNormal3d(n.x, n.y, n.z);
     for (int i = 0; i < segments; ++i)
     {
         double s, c;
         SineTable::SinCos(i, segments, s, c);
-        glVertex3d(centre.x + r * (c * u.x + s * v.x), centre.y + r * (c * u.y + s * v.y),
+        PrimitiveVertex(centre.x + r * (c * u.x + s * v.x), centre.y + r * (c * u.y + s * v.y),
                    centre.z + r * (c * u.z + s * v.z));
     }
-    glEnd();
+    EndPrimitive();
 }
 
 void DrawCircle3DF(const Vec3F& centre, const Vec3F& normal, float radius, int segments, bool filled,
@@ -206,14 +207,14 @@ void DrawArc3D(const Vec3D& centre, const Vec3D& axis, double radius, const Vec3
         a1 += 2.0 * kPi;
     auto point = [&](double angle) {
         const double c = radius * std::cos(angle), s = radius * std::sin(angle);
-        glVertex3d(centre.x + c * u.x + s * v.x, centre.y + c * u.y + s * v.y, centre.z + c * u.z + s * v.z);
+        PrimitiveVertex(centre.x + c * u.x + s * v.x, centre.y + c * u.y + s * v.y, centre.z + c * u.z + s * v.z);
     };
     const double step = 2.0 * kPi / n;
-    glBegin(GL_LINE_STRIP);
+    BeginPrimitive(GL_LINE_STRIP);
     for (int k = 0; a0 + k * step < a1 - 1e-12; ++k)
         point(a0 + k * step);
     point(a1);
-    glEnd();
+    EndPrimitive();
 }
 
 void DrawWireSphere(const Vec3D& centre, double radius)
@@ -253,19 +254,19 @@ void DrawArrowHead3D(const Vec3D& from, const Vec3D& tip, double size, const Vec
     Vec3Sub(b2, d, s);
     Vec3Normalize(b1);
     Vec3Normalize(b2);
-    glBegin(GL_LINE_STRIP);
-    glVertex3d(tip.x + size * b1.x, tip.y + size * b1.y, tip.z + size * b1.z);
+    BeginPrimitive(GL_LINE_STRIP);
+    PrimitiveVertex(tip.x + size * b1.x, tip.y + size * b1.y, tip.z + size * b1.z);
     Vertex(tip);
-    glVertex3d(tip.x + size * b2.x, tip.y + size * b2.y, tip.z + size * b2.z);
-    glEnd();
+    PrimitiveVertex(tip.x + size * b2.x, tip.y + size * b2.y, tip.z + size * b2.z);
+    EndPrimitive();
 }
 
 void DrawDoubleArrow3D(const Vec3D& a, const Vec3D& b, double size, const Vec3D& backward)
 {
-    glBegin(GL_LINES);
+    BeginPrimitive(GL_LINES);
     Vertex(a);
     Vertex(b);
-    glEnd();
+    EndPrimitive();
     DrawArrowHead3D(a, b, size, backward);
     DrawArrowHead3D(b, a, size, backward);
 }
@@ -347,14 +348,14 @@ void DrawSphereOctant(const Vec3D& centre, double radius, const std::vector<Vec3
         }
         if (immediate)
         {
-            glBegin(GL_TRIANGLE_STRIP);
+            BeginPrimitive(GL_TRIANGLE_STRIP);
             for (int k = 0; k < count; ++k)
             {
                 glNormal3fv(&normals[size_t(k) * 3]);
                 glTexCoord2fv(&texCoords[size_t(k) * 2]);
-                glVertex3fv(&vertices[size_t(k) * 3]);
+                PrimitiveVertex(vertices[size_t(k) * 3], vertices[size_t(k) * 3 + 1], vertices[size_t(k) * 3 + 2]);
             }
-            glEnd();
+            EndPrimitive();
             continue;
         }
         glNormalPointer(GL_FLOAT, 0, normals);

@@ -2,6 +2,7 @@
 
 #include "kernel/Messages.h"
 #include "render/GLLight.h"
+#include "render/ImmediatePrimitives.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -141,7 +142,7 @@ public:
                                      {x0 + t * s, y + t, mU0, mV0},
                                      {x0 + b * s, y + b, mU0, mV1},
                                      {x0 + mWidth + b * s, y + b, mU1, mV1}};
-        glBegin(GL_QUADS);
+        BeginPrimitive(GL_QUADS);
         for (int i = 0; i < 4; ++i)
         {
             if (gGlyphMaterial)
@@ -152,9 +153,9 @@ public:
             else
                 glColor4fv(gGlyphColors[i]);
             glTexCoord2f(corners[i][2], corners[i][3]);
-            glVertex2f(corners[i][0], corners[i][1]);
+            PrimitiveVertex(corners[i][0], corners[i][1]);
         }
-        glEnd();
+        EndPrimitive();
         return mAdvance;
     }
 

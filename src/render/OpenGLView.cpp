@@ -9,6 +9,7 @@
 #include "render/GLContextState.h"
 #include "render/GLLight.h"
 #include "render/GLSelection.h"
+#include "render/ImmediatePrimitives.h"
 #include "render/OffscreenBitmap.h"
 #include "render/RasterText.h"
 #include "render/TranslucentQueue.h"
@@ -347,7 +348,9 @@ bool OpenGLView::DoSelection(std::vector<GLHit>& hits, int mode, int x, int y, b
     const int marks = GetRedrawMarks();
     // Bitmap text would only crowd the buffer.
     const bool rasterText = SetRasterTextEnabled(false);
+    SetPrimitivesGathered(true);
     OnDraw();
+    SetPrimitivesGathered(false);
     SetRasterTextEnabled(rasterText);
     SetRedrawMarks(marks);
     int records = glRenderMode(GL_RENDER);

@@ -9,6 +9,7 @@
 #include "render/GLContextState.h"
 #include "render/GLLight.h"
 #include "render/GLSelection.h"
+#include "render/ImmediatePrimitives.h"
 #include "render/TranslucentQueue.h"
 
 #include <GL/gl.h>
@@ -129,14 +130,14 @@ void OpenGLView::DrawLines(const Vec3D* ends, const float* rgba, int count)
 {
     if (count <= 0)
         return;
-    glBegin(GL_LINES);
+    BeginPrimitive(GL_LINES);
     for (int i = 0; i < count; ++i)
     {
         SetColor4f(rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2], rgba[4 * i + 3]);
-        glVertex3d(ends[2 * i].x, ends[2 * i].y, ends[2 * i].z);
-        glVertex3d(ends[2 * i + 1].x, ends[2 * i + 1].y, ends[2 * i + 1].z);
+        PrimitiveVertex(ends[2 * i].x, ends[2 * i].y, ends[2 * i].z);
+        PrimitiveVertex(ends[2 * i + 1].x, ends[2 * i + 1].y, ends[2 * i + 1].z);
     }
-    glEnd();
+    EndPrimitive();
 }
 
 void OpenGLView::DrawPoints(const Vec3D* points, const float* rgba, int count, float size)
@@ -144,13 +145,13 @@ void OpenGLView::DrawPoints(const Vec3D* points, const float* rgba, int count, f
     if (count <= 0)
         return;
     glPointSize(size * mPointScale);
-    glBegin(GL_POINTS);
+    BeginPrimitive(GL_POINTS);
     for (int i = 0; i < count; ++i)
     {
         SetColor4f(rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2], rgba[4 * i + 3]);
-        glVertex3d(points[i].x, points[i].y, points[i].z);
+        PrimitiveVertex(points[i].x, points[i].y, points[i].z);
     }
-    glEnd();
+    EndPrimitive();
     glPointSize(mPointScale);
 }
 
@@ -239,10 +240,10 @@ void OpenGLView::DrawTriangles(const Vec3D* corners, int count)
             CaptureShapeCorner(corners[i], mCaptureNormal);
         return;
     }
-    glBegin(GL_TRIANGLES);
+    BeginPrimitive(GL_TRIANGLES);
     for (int i = 0; i < 3 * count; ++i)
-        glVertex3d(corners[i].x, corners[i].y, corners[i].z);
-    glEnd();
+        PrimitiveVertex(corners[i].x, corners[i].y, corners[i].z);
+    EndPrimitive();
 }
 
 void OpenGLView::SetNormal(const Vec3D& normal)
@@ -257,10 +258,10 @@ void OpenGLView::DrawLineStrip(const Vec3D* points, int count)
 {
     if (count <= 0)
         return;
-    glBegin(GL_LINE_STRIP);
+    BeginPrimitive(GL_LINE_STRIP);
     for (int i = 0; i < count; ++i)
-        glVertex3d(points[i].x, points[i].y, points[i].z);
-    glEnd();
+        PrimitiveVertex(points[i].x, points[i].y, points[i].z);
+    EndPrimitive();
 }
 
 float OpenGLView::SetPointSize(float size)
@@ -275,10 +276,10 @@ void OpenGLView::DrawPoints(const Vec3D* points, int count)
 {
     if (count <= 0)
         return;
-    glBegin(GL_POINTS);
+    BeginPrimitive(GL_POINTS);
     for (int i = 0; i < count; ++i)
-        glVertex3d(points[i].x, points[i].y, points[i].z);
-    glEnd();
+        PrimitiveVertex(points[i].x, points[i].y, points[i].z);
+    EndPrimitive();
 }
 
 void OpenGLView::SetMaterialColor4f(float r, float g, float b, float a)
@@ -377,25 +378,25 @@ void OpenGLView::DrawQuadStrip(const Vec3D* points, const Vec3D* normals, const 
                 CaptureShapeCorner(points[k], normals[k], tex ? &tex[k] : nullptr);
         return;
     }
-    glBegin(GL_QUAD_STRIP);
+    BeginPrimitive(GL_QUAD_STRIP);
     for (int i = 0; i < count; ++i)
     {
         glNormal3d(normals[i].x, normals[i].y, normals[i].z);
         if (tex)
             glTexCoord2d(tex[i].x, tex[i].y);
-        glVertex3d(points[i].x, points[i].y, points[i].z);
+        PrimitiveVertex(points[i].x, points[i].y, points[i].z);
     }
-    glEnd();
+    EndPrimitive();
 }
 
 void OpenGLView::DrawTriangleFan(const Vec3D* points, int count)
 {
     if (count < 3)
         return;
-    glBegin(GL_TRIANGLE_FAN);
+    BeginPrimitive(GL_TRIANGLE_FAN);
     for (int i = 0; i < count; ++i)
-        glVertex3d(points[i].x, points[i].y, points[i].z);
-    glEnd();
+        PrimitiveVertex(points[i].x, points[i].y, points[i].z);
+    EndPrimitive();
 }
 
 void OpenGLView::DisableTexture()

@@ -9,6 +9,7 @@
 #include "render/DrawPrimitives.h"
 #include "render/FontCache.h"
 #include "render/GLFont.h"
+#include "render/ImmediatePrimitives.h"
 #include "render/RasterText.h"
 #include "render/SceneText.h"
 
@@ -124,7 +125,7 @@ ViewTextBox OpenGLView::DrawTextBox(const char* text, double x, double y, const 
     box.bottom = textHeight + RoundedInt(y);
     const int blend = SetBlendMode(2);
     SetColor4f(1.0f - color[0], 1.0f - color[1], 1.0f - color[2], alpha);
-    glRecti(box.left, box.top, box.right, box.bottom);
+    PrimitiveRect(box.left, box.top, box.right, box.bottom);
     SetColor3f(color[0], color[1], color[2]);
     DrawTextAt(text, x, y, false);
     SetBlendMode(blend);
@@ -219,10 +220,10 @@ void OpenGLView::DrawClippedLine2D(const Vec2D& p, const Vec2D& q)
     Vec2D a = p, b = q;
     if (!ClipLine2D(a, b, Vec2D{mVisLeft, mVisBottom}, Vec2D{mVisRight, mVisTop}))
         return;
-    glBegin(GL_LINES);
-    glVertex2d(a.x, a.y);
-    glVertex2d(b.x, b.y);
-    glEnd();
+    BeginPrimitive(GL_LINES);
+    PrimitiveVertex(a.x, a.y);
+    PrimitiveVertex(b.x, b.y);
+    EndPrimitive();
 }
 
 void OpenGLView::DrawArrowHead3D(const Vec3D& from, const Vec3D& tip, double size)
@@ -761,7 +762,7 @@ void OpenGLView::DrawCylinder(const Vec3D& from, const Vec3D& to, double r1, dou
     const SideTexture tex = MakeSideTexture(2.0 * std::max(r1, r2), drawn);
     const double slope = r1 - r2;
     const double norm = std::sqrt(drawn * drawn + slope * slope);
-    glBegin(GL_QUAD_STRIP);
+    BeginPrimitive(GL_QUAD_STRIP);
     for (int i = 0; i <= n; ++i)
     {
         double s, c;
@@ -772,11 +773,11 @@ void OpenGLView::DrawCylinder(const Vec3D& from, const Vec3D& to, double r1, dou
         Vec3AddScaledTo(normal, slope / norm, d);
         glNormal3d(normal.x, normal.y, normal.z);
         glTexCoord2d(tex.low, tex.Second(c));
-        glVertex3d(b.x + r2 * out.x, b.y + r2 * out.y, b.z + r2 * out.z);
+        PrimitiveVertex(b.x + r2 * out.x, b.y + r2 * out.y, b.z + r2 * out.z);
         glTexCoord2d(tex.high, tex.Second(c));
-        glVertex3d(a.x + r1 * out.x, a.y + r1 * out.y, a.z + r1 * out.z);
+        PrimitiveVertex(a.x + r1 * out.x, a.y + r1 * out.y, a.z + r1 * out.z);
     }
-    glEnd();
+    EndPrimitive();
     if (caps)
     {
         Vec3D back;
@@ -882,10 +883,10 @@ void OpenGLView::DrawAxisTriad(const char* text, const Vec3D& point, const Vec3D
         SetColor3f(tints[i][0], tints[i][1], tints[i][2]);
         Vec3D end;
         Vec3AddScaled(end, point, length, *axes[i]);
-        glBegin(GL_LINES);
-        glVertex3d(point.x, point.y, point.z);
-        glVertex3d(end.x, end.y, end.z);
-        glEnd();
+        BeginPrimitive(GL_LINES);
+        PrimitiveVertex(point.x, point.y, point.z);
+        PrimitiveVertex(end.x, end.y, end.z);
+        EndPrimitive();
     }
 }
 

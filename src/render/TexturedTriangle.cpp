@@ -1,5 +1,6 @@
 #include "kernel/FaceImage.h"
 #include "render/OpenGLView.h"
+#include "render/ImmediatePrimitives.h"
 #include "render/TextureImage.h"
 #include "render/TranslucentQueue.h"
 
@@ -36,14 +37,14 @@ void DrawLeaf(const Vec3D corners[3], const float uv[3][2], const FaceImage* ima
 {
     if (image)
         BindFaceImageTexture(image, false);
-    glBegin(GL_TRIANGLES);
+    BeginPrimitive(GL_TRIANGLES);
     for (int i = 0; i < 3; ++i)
     {
         if (image)
             glTexCoord2f(uv[i][0], uv[i][1]);
-        glVertex3f(float(corners[i].x), float(corners[i].y), float(corners[i].z));
+        PrimitiveVertex(float(corners[i].x), float(corners[i].y), float(corners[i].z));
     }
-    glEnd();
+    EndPrimitive();
     if (image)
         UnbindFaceImageTexture(image);
 }
@@ -59,12 +60,12 @@ void DrawTexturedTriangle(const Vec3D corners[3], const Vec3D& normal, const flo
         float c[4] = {rgba[0], rgba[1], rgba[2], rgba[3]};
         if (OpenGLView* view = OpenGLView::GetCurrentGLView())
             view->PrepareMaterialColor(c[0], c[1], c[2]);
-        glBegin(GL_TRIANGLES);
+        BeginPrimitive(GL_TRIANGLES);
         glColor4fv(c);
         glNormal3d(normal.x, normal.y, normal.z);
         for (int i = 0; i < 3; ++i)
-            glVertex3f(float(corners[i].x), float(corners[i].y), float(corners[i].z));
-        glEnd();
+            PrimitiveVertex(float(corners[i].x), float(corners[i].y), float(corners[i].z));
+        EndPrimitive();
         return;
     }
     if (depth == 0)

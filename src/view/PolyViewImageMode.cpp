@@ -15,6 +15,7 @@
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "render/TextureImage.h"
+#include "render/ImmediatePrimitives.h"
 #include "view/ColorChanges.h"
 #include "view/Picking.h"
 #include "view/PolyView.h"
@@ -233,19 +234,19 @@ void CPolyView::DrawWholeImage(Poly& poly)
     if (rect.wraps)
     {
         SetMaterialColor4f(1.0f, 1.0f, 1.0f, kAxisAlpha);
-        glBegin(GL_LINES);
-        glVertex3d(rect.axisFrom.x, rect.axisFrom.y, rect.axisFrom.z);
-        glVertex3d(rect.axisTo.x, rect.axisTo.y, rect.axisTo.z);
-        glEnd();
+        BeginPrimitive(GL_LINES);
+        PrimitiveVertex(rect.axisFrom.x, rect.axisFrom.y, rect.axisFrom.z);
+        PrimitiveVertex(rect.axisTo.x, rect.axisTo.y, rect.axisTo.z);
+        EndPrimitive();
     }
     if (selected->IsVert() == poly.mShowDual && selected->mList)
     {
         auto outline = [&](const FaceVert& face, float alpha) {
             SetMaterialColor4f(1.0f, 1.0f, 1.0f, alpha);
-            glBegin(GL_LINE_LOOP);
+            BeginPrimitive(GL_LINE_LOOP);
             for (const Vec3D& p : ImageOutlineInRect(*image, face, rect.corner00, rect.corner10, rect.corner01))
-                glVertex3d(p.x, p.y, p.z);
-            glEnd();
+                PrimitiveVertex(p.x, p.y, p.z);
+            EndPrimitive();
         };
         for (const FaceVert* f = selected->mList->mFirst; f; f = f->mNext)
             if (f != selected && f->mImage.Get() == image)
@@ -257,17 +258,17 @@ void CPolyView::DrawWholeImage(Poly& poly)
     float minUV[2], maxUV[2];
     image->GetImageBounds(minUV, maxUV);
     BindFaceImageTexture(image, false);
-    glBegin(GL_QUADS);
+    BeginPrimitive(GL_QUADS);
     glNormal3d(rect.normal.x, rect.normal.y, rect.normal.z);
     glTexCoord2f(minUV[0], minUV[1]);
-    glVertex3d(rect.corner00.x, rect.corner00.y, rect.corner00.z);
+    PrimitiveVertex(rect.corner00.x, rect.corner00.y, rect.corner00.z);
     glTexCoord2f(maxUV[0], minUV[1]);
-    glVertex3d(rect.corner10.x, rect.corner10.y, rect.corner10.z);
+    PrimitiveVertex(rect.corner10.x, rect.corner10.y, rect.corner10.z);
     glTexCoord2f(maxUV[0], maxUV[1]);
-    glVertex3d(rect.corner11.x, rect.corner11.y, rect.corner11.z);
+    PrimitiveVertex(rect.corner11.x, rect.corner11.y, rect.corner11.z);
     glTexCoord2f(minUV[0], maxUV[1]);
-    glVertex3d(rect.corner01.x, rect.corner01.y, rect.corner01.z);
-    glEnd();
+    PrimitiveVertex(rect.corner01.x, rect.corner01.y, rect.corner01.z);
+    EndPrimitive();
     UnbindFaceImageTexture(image);
     PopBlendMode(blend);
     SetDepthMask(depthMask);

@@ -36,6 +36,7 @@
 #include "render/FontCache.h"
 #include "render/TextureImage.h"
 #include "render/GLContextState.h"
+#include "render/ImmediatePrimitives.h"
 #include "polytope4d/PaneMeshes4D.h"
 #include "polytope4d/PolyPolytope4D.h"
 #include "render/KitStyle.h"
@@ -373,16 +374,16 @@ void CPolyView::DrawBackground()
     const double t = t0 + double(high) / texture.textureHeight;
     const double left = q.centreX - q.halfWidth, right = q.centreX + q.halfWidth;
     const double bottom = q.centreY - q.halfHeight, top = q.centreY + q.halfHeight;
-    glBegin(GL_QUADS);
+    BeginPrimitive(GL_QUADS);
     glTexCoord2d(s0, t0);
-    glVertex2d(left, bottom);
+    PrimitiveVertex(left, bottom);
     glTexCoord2d(s, t0);
-    glVertex2d(right, bottom);
+    PrimitiveVertex(right, bottom);
     glTexCoord2d(s, t);
-    glVertex2d(right, top);
+    PrimitiveVertex(right, top);
     glTexCoord2d(s0, t);
-    glVertex2d(left, top);
-    glEnd();
+    PrimitiveVertex(left, top);
+    EndPrimitive();
     DisableTexture();
     SetDepthMask(depthMask);
     glDepthFunc(GL_LEQUAL);

@@ -2,9 +2,12 @@
 // primitives there come back as hits, nearest first once sorted.
 
 #include "RenderTestView.h"
+#include "kernel/FreedMemory.h"
+#include "render/DrawPrimitives.h"
 #include "render/GLSelection.h"
 
 #include <GL/gl.h>
+#include <malloc.h>
 
 #include <functional>
 #include <string>
@@ -180,6 +183,70 @@ TEST_F(DoSelectionTest, APickPassShowsNothingAndKeepsTheRedrawMarks)
     EXPECT_FALSE(mView->IsPicking());
     EXPECT_EQ(OpenGLView::GetGLNestingDepth(), 0);
     mView->scene = nullptr;
+}
+
+TEST_F(DoSelectionTest, PicksBetweenFramesKeepNoMemory)
+{
+    // A click picks between frames that fill the driver's vertex buffers: whatever a pick drew from
+    // must be given back once the frames have moved on (it once stayed, half a megabyte a pick).
+    std::vector<Vec3D> frameTriangles;
+    for (int i = 0; i < 20000; ++i)
+    {
+        const double x = 5 + i % 50, y = 5 + (i / 50) % 40;
+        frameTriangles.insert(frameTriangles.end(), {Vec3D{x, y, 0}, Vec3D{x + 1, y, 0}, Vec3D{x, y + 1, 0}});
+    }
+    int picked = 0;
+    mView->scene = [&] {
+        mView->UsePixelProjection();
+        if (!mView->IsPicking())
+        {
+            mView->DrawTriangles(frameTriangles.data(), int(frameTriangles.size() / 3));
+            return;
+        }
+        ++picked;
+        // Every primitive the panes draw with, named apart, all through the pick point.
+        const double x = kX + 0.5, y = PixelY() + 0.5;
+        const Vec3D triangle[3] = {{x - 9, y - 9, 0}, {x + 9, y - 9, 0}, {x, y + 9, 0}};
+        const Vec3D cross[4] = {{x - 9, y, 0}, {x + 9, y, 0}, {x, y - 9, 0}, {x, y + 9, 0}};
+        const Vec3D strip[4] = {{x - 9, y - 9, 0}, {x + 9, y - 9, 0}, {x - 9, y + 9, 0}, {x + 9, y + 9, 0}};
+        const Vec3D normals[4] = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+        const Vec3D centre{x, y, 0};
+        const float white[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+        const std::vector<std::function<void()>> drawings = {
+            [&] { mView->DrawTriangles(triangle, 1); },
+            [&] { mView->DrawTriangleFan(triangle, 3); },
+            [&] { mView->DrawQuadStrip(strip, normals, nullptr, 4); },
+            [&] { mView->DrawLineStrip(cross, 2); },
+            [&] { mView->DrawLines(cross, white, 2); },
+            [&] { mView->DrawPoints(&centre, 1); },
+            [&] { mView->DrawPoints(&centre, white, 1, 3.0f); },
+            [&] { DrawCircle2D(Vec2D{x, y}, 5.0, 12, true); },
+        };
+        for (size_t k = 0; k < drawings.size(); ++k)
+        {
+            mView->SetGLSelectionItem(3, int(k));
+            drawings[k]();
+        }
+    };
+    auto round = [&] {
+        mView->OnDraw();
+        std::vector<GLHit> hits;
+        mView->DoSelection(hits, 1, kX, kY, true);
+        return hits.size();
+    };
+    for (int k = 0; k < 3; ++k)
+        round();
+    malloc_trim(0);
+    const double before = double(HeapBytesInUse());
+    size_t hits = 0;
+    for (int k = 0; k < 12; ++k)
+        hits = round();
+    malloc_trim(0);
+    const double grown = (double(HeapBytesInUse()) - before) / (1024.0 * 1024.0);
+    mView->scene = nullptr;
+    EXPECT_EQ(picked, 15);
+    EXPECT_EQ(hits, 8u);
+    EXPECT_LT(grown, 2.0) << "MB kept by 12 picks";
 }
 
 TEST(GLHitRecords, AWalkStopsAtTheBufferEndAndSkipsNameZero)

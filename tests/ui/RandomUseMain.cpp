@@ -1,7 +1,7 @@
 // The random-use walker: a seeded walk over the main window, as a user who tries everything in any
 // order, checked after every step.
 //   orvane_random_use walk SEED STEPS [options]     one walk, in this process (needs a display)
-//   orvane_random_use replay 'TOKENS' [options]     the steps of a replay line, in order
+//   orvane_random_use replay 'TOKENS' [options]     the steps of a replay line, in order ('@FILE': read from FILE)
 //   orvane_random_use run SEEDS STEPS [options]     walks in child processes; SEEDS is "1-16" or "3,7"
 //   orvane_random_use describe 'TOKENS'            the steps in words
 // Options: --silence S (longest step without a progress tick, 10), --cancel-after S (a step still busy
@@ -199,8 +199,15 @@ std::vector<int> ReadSeeds(const std::string& text)
     return seeds;
 }
 
-std::vector<std::string> ReadTokens(const std::string& text)
+std::vector<std::string> ReadTokens(const std::string& given)
 {
+    // "@file": the steps read from a file (a heap profiler cannot take a thousand on its command line).
+    std::string text = given;
+    if (!given.empty() && given[0] == '@')
+    {
+        std::ifstream in(given.substr(1));
+        std::getline(in, text);
+    }
     std::vector<std::string> tokens;
     size_t at = 0;
     while (at < text.size())

@@ -580,6 +580,9 @@ bool RandomUseWalk::RunStep(const std::string& written)
     Settle();
     mServices.onPump = nullptr;
     mServices.cancelAtPump = -1;
+    // Nothing reads the progress windows' record, and a long enumeration's ran to a hundred megabytes
+    // that the walk's measure of the heap kept took for the program's.
+    std::vector<ProgressDisplay>().swap(mServices.progressUpdates);
     gCancelDialogs = false;
     longestSilence = std::max(longestSilence, SecondsSince(lastTick));
 
