@@ -24,7 +24,7 @@
 
 namespace
 {
-constexpr const char* kPlaceholder = "Please wait...";
+constexpr const char* kRowPlaceholder = "Please wait...";
 
 // Offsets of the kit rows from their "Geomag" row's key; the three sides keep the same pattern.
 constexpr int kKitBalls = 1;
@@ -156,7 +156,7 @@ void AddStellationSection(wxTreeCtrl& tree, Poly& poly)
     else if (st.IsBuilt() && IsInfoExpanded(kInfoStellation))
         AddStellationStatistics(tree, st, row);
     else
-        AddInfoRow(tree, kInfoConnected, row, kPlaceholder);
+        AddInfoRow(tree, kInfoConnected, row, kRowPlaceholder);
     if (IsInfoExpanded(kInfoStellation))
         tree.Expand(row);
 }
@@ -227,7 +227,7 @@ void AddNetsSection(wxTreeCtrl& tree, Poly& poly)
     else if (!Model3D::HasNets(mesh) && (st.mBuildDeclined || gNetsFailed == &st))
         AddInfoRow(tree, kInfoNumFacelets, row, "Net creation cancelled");
     else
-        AddInfoRow(tree, kInfoNumFacelets, row, kPlaceholder);
+        AddInfoRow(tree, kInfoNumFacelets, row, kRowPlaceholder);
     if (IsInfoExpanded(kInfoNets))
         tree.Expand(row);
 }
@@ -311,7 +311,7 @@ void AddInfoStellationRows4D(wxTreeCtrl& tree, Poly& poly)
     if (hasNets && IsInfoExpanded(kInfoNets))
         AddNetRows4D(tree, *shown, row);
     else if (shown && shown->mNumCells > 0)
-        AddInfoRow(tree, kInfoNumFacelets, row, kPlaceholder);
+        AddInfoRow(tree, kInfoNumFacelets, row, kRowPlaceholder);
     else
         AddInfoRow(tree, kInfoNumFacelets, row, "No nets");
     if (IsInfoExpanded(kInfoNets))
@@ -331,7 +331,7 @@ bool ExpandInfoStellationRow(wxTreeCtrl& tree, Poly& poly, const wxTreeItemId& r
             return false;
         wxTreeItemIdValue cookie;
         const wxTreeItemId child = tree.GetFirstChild(row, cookie);
-        if (!child.IsOk() || tree.GetItemText(child) != kPlaceholder)
+        if (!child.IsOk() || tree.GetItemText(child) != kRowPlaceholder)
             return false;
         tree.Delete(child);
         return true;

@@ -35,7 +35,7 @@ std::string DocumentPath()
     return doc ? doc->GetFilePath() : std::string();
 }
 
-bool IsBlank(const char* text)
+bool IsBlankName(const char* text)
 {
     if (!text)
         return true;
@@ -62,7 +62,7 @@ std::string CPolyView::GetModelName(bool withSymbol, bool withNumbers) const
     std::string name;
     if (poly->mTemplate && !entry)
     {
-        if (!IsBlank(poly->GetBaseName()))
+        if (!IsBlankName(poly->GetBaseName()))
             return poly->mBaseName;
         return PolyTemplate::GetName(poly->mTemplate);
     }
@@ -73,7 +73,7 @@ std::string CPolyView::GetModelName(bool withSymbol, bool withNumbers) const
             name = "Pseudo ";
             withNumbers = false;
         }
-        name += !IsBlank(poly->GetBaseName()) ? poly->mBaseName : std::string(entry->mName ? entry->mName : "");
+        name += !IsBlankName(poly->GetBaseName()) ? poly->mBaseName : std::string(entry->mName ? entry->mName : "");
         if (withSymbol)
         {
             name += " (" + LibraryEntry::GetSymbol(entry) + ")";
@@ -86,7 +86,7 @@ std::string CPolyView::GetModelName(bool withSymbol, bool withNumbers) const
         }
         return name;
     }
-    if (!IsBlank(poly->GetBaseName()))
+    if (!IsBlankName(poly->GetBaseName()))
         name = poly->mBaseName;
     else if (entry && entry->mName)
         name = entry->mName;
@@ -110,7 +110,7 @@ std::string CPolyView::GetDualName(bool withSymbol, bool withNumbers) const
         return "Unnamed Dual";
     const LibraryEntry* entry = poly->mLibraryEntry;
     if (poly->mTemplate && !entry)
-        return IsBlank(poly->GetDualName()) ? "D-" + GetModelName(withSymbol, withNumbers) : poly->mDualName;
+        return IsBlankName(poly->GetDualName()) ? "D-" + GetModelName(withSymbol, withNumbers) : poly->mDualName;
     if (poly->mTemplate && entry)
     {
         std::string name;
@@ -119,7 +119,7 @@ std::string CPolyView::GetDualName(bool withSymbol, bool withNumbers) const
             name = "Pseudo ";
             withNumbers = false;
         }
-        name += !IsBlank(poly->GetDualName()) ? poly->mDualName : LibraryEntry::GetDualFirstName(entry);
+        name += !IsBlankName(poly->GetDualName()) ? poly->mDualName : LibraryEntry::GetDualFirstName(entry);
         if (withSymbol)
         {
             name += " (Dual of " + LibraryEntry::GetSymbol(entry) + ")";
@@ -133,9 +133,9 @@ std::string CPolyView::GetDualName(bool withSymbol, bool withNumbers) const
         return name;
     }
     std::string name;
-    if (!IsBlank(poly->GetDualName()))
+    if (!IsBlankName(poly->GetDualName()))
         name = poly->mDualName;
-    else if (!IsBlank(poly->GetBaseName()))
+    else if (!IsBlankName(poly->GetBaseName()))
         name = "Dual of " + poly->mBaseName;
     else if (entry)
     {
