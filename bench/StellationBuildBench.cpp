@@ -38,6 +38,15 @@ static bool TimeBuilds(benchmark::State& state, Poly& poly, Stellation* stellati
     return true;
 }
 
+// The model of a vertex configuration; false (the benchmark skipped) when it does not build.
+static bool BuildLibraryModel(benchmark::State& state, const char* config, PolyTemplate& templ, Poly& poly)
+{
+    if (templ.Parse(config, false) && poly.PrepareFromTemplate(&templ, 0))
+        return true;
+    state.SkipWithError("the model does not build");
+    return false;
+}
+
 // The whole stellation build of one side: diagrams, links, facets, the cells in their layers, their
 // axes and the original polyhedron. The model is built once; each round frees the stellation (which
 // marks it declined) and builds it again.
@@ -46,11 +55,8 @@ static void BM_StellationBuild(benchmark::State& state, const char* config, bool
     ScopedScriptedServices scripted;
     PolyTemplate templ;
     Poly poly;
-    if (!templ.Parse(config, false) || !poly.PrepareFromTemplate(&templ, 0))
-    {
-        state.SkipWithError("the model does not build");
+    if (!BuildLibraryModel(state, config, templ, poly))
         return;
-    }
     TimeBuilds(state, poly, dual ? GetVertStellation(poly) : GetFaceStellation(poly));
 }
 
@@ -67,11 +73,8 @@ static void BM_StellationBuildOfMorph(benchmark::State& state, const char* confi
     ScopedScriptedServices scripted;
     PolyTemplate templ;
     Poly source;
-    if (!templ.Parse(config, false) || !source.PrepareFromTemplate(&templ, 0))
-    {
-        state.SkipWithError("the model does not build");
+    if (!BuildLibraryModel(state, config, templ, source))
         return;
-    }
     std::unique_ptr<SimplePoly> morph = CreateTiltingQuadsMorph(source, t, 0);
     Poly poly;
     if (!morph || !CreatePoly(morph.get(), &poly, false, true))
