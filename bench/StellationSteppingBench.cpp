@@ -4,6 +4,9 @@
 #include "model/StellationOptions.h"
 #include "stellation/PolyStellation.h"
 #include "stellation/Stellation.h"
+#include "stellation/StellationCell.h"
+
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -54,4 +57,36 @@ BENCHMARK_CAPTURE(BM_StellationStepping, TriacontahedronPrimary, "3.5.3.5", true
 BENCHMARK_CAPTURE(BM_StellationStepping, TriacontahedronMonoacral, "3.5.3.5", true, kCriterionMonoacral);
 BENCHMARK_CAPTURE(BM_StellationStepping, TriacontahedronFullySupported, "3.5.3.5", true,
                   kCriterionFullySupported);
+
+// Every cell toggled and back by index, as undoing a stellation that differs from the model in every cell
+// does (opening a model over a final stellation records that difference first).
+static void BM_ToggleEveryCellByIndex(benchmark::State& state, const char* config)
+{
+    ScopedScriptedServices scripted;
+    PolyTemplate templ;
+    Poly poly;
+    if (!templ.Parse(config, false) || !poly.PrepareFromTemplate(&templ, 0))
+    {
+        state.SkipWithError("the model does not build");
+        return;
+    }
+    Stellation* stellation = GetFaceStellation(poly);
+    CreateStellation(poly, stellation, kStellationBuilt);
+    if (!stellation->IsBuilt())
+    {
+        state.SkipWithError("the stellation does not build");
+        return;
+    }
+    std::vector<int> indices;
+    for (int index = 0; stellation->FindCell(index); ++index)
+        indices.push_back(index);
+    for (auto _ : state)
+        for (int pass = 0; pass < 2; ++pass)
+            for (StellationCell* cell : stellation->FindCells(indices))
+                StellationCell::SetIncluded(cell, !cell->IsIncluded());
+    state.counters["cells"] = static_cast<double>(indices.size());
+}
+
+BENCHMARK_CAPTURE(BM_ToggleEveryCellByIndex, Rhombicosidodecahedron, "3.4.5.4")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ToggleEveryCellByIndex, SnubDodecahedron, "3.3.3.3.5")->Unit(benchmark::kMillisecond);
 }  // namespace stellation_stepping_bench

@@ -55,8 +55,9 @@ bool UndoOneStel::ToggleCells(Poly* poly, bool dual, const std::vector<int>& cel
     // The partners of chiral cells are in the list themselves when they changed.
     const int options = GetStellationOptions();
     StoreStellationOptions(options & ~kCriteriaReflexible);
-    for (const int index : cells)
-        if (StellationCell* cell = side->FindCell(index))
+    // One lookup for all: a final stellation has thousands of cells, and finding each by a walk was quadratic.
+    for (StellationCell* cell : side->FindCells(cells))
+        if (cell)
             StellationCell::SetIncluded(cell, !cell->IsIncluded());
     StoreStellationOptions(options);
     return true;

@@ -173,6 +173,8 @@ public:
     // Some element of the side's face list carries a face image.
     bool HasFaceImages() const;
     StellationCell* FindCell(int index) const;
+    // The cell of each index (null where none), in one walk over the cells.
+    std::vector<StellationCell*> FindCells(const std::vector<int>& indices) const;
     StellationCell* GetOuterCell() const;
 
     // ---- Inclusion ----

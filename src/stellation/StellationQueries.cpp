@@ -179,6 +179,24 @@ StellationCell* Stellation::FindCell(int index) const
     return nullptr;
 }
 
+std::vector<StellationCell*> Stellation::FindCells(const std::vector<int>& indices) const
+{
+    std::vector<StellationCell*> found(indices.size(), nullptr);
+    if (!IsBuilt() || indices.empty())
+        return found;
+    int maxIndex = -1;
+    for (const int index : indices)
+        maxIndex = std::max(maxIndex, index);
+    std::vector<StellationCell*> byIndex(static_cast<size_t>(maxIndex + 1), nullptr);
+    for (StellationCell* c = mFirstCell; c; c = c->next)
+        if (c->mIndex >= 0 && c->mIndex <= maxIndex && !byIndex[static_cast<size_t>(c->mIndex)])
+            byIndex[static_cast<size_t>(c->mIndex)] = c;
+    for (size_t i = 0; i < indices.size(); ++i)
+        if (indices[i] >= 0)
+            found[i] = byIndex[static_cast<size_t>(indices[i])];
+    return found;
+}
+
 void Stellation::CountKitParts()
 {
     if (mKitRods >= 0)

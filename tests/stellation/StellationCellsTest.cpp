@@ -312,6 +312,19 @@ TEST(StellationCells, InclusionKeepsItsCountsAndTheSurface)
     ASSERT_TRUE(st->IsBuilt());
     EXPECT_TRUE(st->IsOriginal());
 
+    // Many cells looked up at once: each index's cell, none for what names no cell.
+    const std::vector<int> indices{6, 1, -1, 1, st->GetNumCellRecords() + 5};
+    const std::vector<StellationCell*> found = st->FindCells(indices);
+    ASSERT_EQ(found.size(), indices.size());
+    for (const size_t i : {size_t(0), size_t(1), size_t(3)})
+    {
+        ASSERT_NE(found[i], nullptr);
+        EXPECT_EQ(found[i]->mIndex, indices[i]);
+    }
+    EXPECT_EQ(found[1], found[3]);
+    EXPECT_EQ(found[2], nullptr);
+    EXPECT_EQ(found[4], nullptr);
+
     // One cell in and out again.
     StellationCell* b = st->FindCell(1);
     StellationCell::SetIncluded(b, true);
@@ -659,6 +672,7 @@ TEST(StellationCells, ABuildUnderWayLooksUnbuiltToEverythingElse)
         EXPECT_EQ(st->GetNumIncludedCellsTotal(), 0);
         EXPECT_EQ(st->GetMaxCellTypesPerLayer(), 0);
         EXPECT_EQ(st->FindCell(0), nullptr);
+        EXPECT_EQ(st->FindCells({0}), std::vector<StellationCell*>{nullptr});
         EXPECT_EQ(st->GetOuterCell(), nullptr);
         EXPECT_TRUE(st->IsOriginal());
         EXPECT_EQ(MarkAllUsedSegVerts(st), -1);
