@@ -203,7 +203,7 @@ TEST(CoincidentFacesTest, StacksOfCoincidentFaces)
 
 // The dual of a model with coplanar neighbouring faces has faces whose corners meet in one point or
 // lie on one line: two such faces on the same points lie in no common plane and cover nothing.
-// Paired, their corners merged across the two parts and the faces around them lost their edges.
+// Taken as a pair, their corners would be merged, joining fans of faces around different vertices.
 TEST(CoincidentFacesTest, FacesWithoutAreaCoincideWithNothing)
 {
     const Vec3D p{1, 0, 0}, q{0, 1, 0}, r{0, 0, 1};
