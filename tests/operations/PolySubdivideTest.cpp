@@ -357,7 +357,8 @@ TEST(PolySubdivide, ResultsTooLargeToHoldAreRefused)
 
 // Subdivided faces lie in their face's plane, so the dual has faces of no area: a vertex inside a
 // face gives one whose corners meet in a point, a vertex inside an edge one whose corners lie on
-// two. The compound is both models whole, and no face of one lies on a face of the other.
+// two. The compound is both models whole, and no face of one lies on a face of the other; such a
+// face has no plane, and the symmetries carry the dual with the model: T, O and C5 turns.
 TEST(PolySubdivide, TheCompoundOfASubdividedModelAndItsDualIsBothWhole)
 {
     ScopedScriptedServices scripted;
@@ -370,14 +371,15 @@ TEST(PolySubdivide, TheCompoundOfASubdividedModelAndItsDualIsBothWhole)
         FacedSolid solid;
         int frequency;
         int v, e, f;  // of the subdivided model
+        int rotations;
     };
     const Case kCases[] = {
         // 4 x 9 triangles; 4 corners, 2 points inside each edge, 1 inside each face.
-        {"tetrahedron", NamedSolid("tetrahedron"), 3, 20, 54, 36},
+        {"tetrahedron", NamedSolid("tetrahedron"), 3, 20, 54, 36, 12},
         // 6 x 4 fan triangles x 4; 8 corners, 12 edge and 6 face centres, 24 spoke midpoints.
-        {"cube", NamedSolid("cube"), 2, 50, 144, 96},
+        {"cube", NamedSolid("cube"), 2, 50, 144, 96, 24},
         // 10 + 40 + 10 fan triangles x 4; 20 corners, 35 edge and 7 face centres, 40 spoke midpoints.
-        {"pentagonal rotunda", rotunda, 2, 102, 300, 200},
+        {"pentagonal rotunda", rotunda, 2, 102, 300, 200, 5},
     };
     for (const Case& c : kCases)
     {
@@ -401,6 +403,8 @@ TEST(PolySubdivide, TheCompoundOfASubdividedModelAndItsDualIsBothWhole)
         EXPECT_EQ(both.mVerts.mCount, c.v + c.f);
         EXPECT_EQ(both.mEdges.count, 2 * c.e);
         EXPECT_EQ(both.mFaces.mCount, c.f + c.v);
+        ASSERT_NE(both.GetSymGroup(), nullptr);
+        EXPECT_EQ(both.GetSymGroup()->mOrder, c.rotations);
         // Neither the coincident faces' question nor an internal message.
         EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0) << LastMessage(scripted.services);
     }
