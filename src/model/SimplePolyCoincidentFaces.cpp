@@ -46,11 +46,38 @@ bool SamePlane(const SimpleFace& s, const SimpleFace& r)
     return WithinTol(Vec3Dot(s.mNormal, s.GetVert(0)->mPos), Vec3Dot(s.mNormal, r.GetVert(0)->mPos), kTol);
 }
 
+// Whether the corners leave one line. Corners at one point or on one line (the dual's face of a
+// vertex whose faces lie in one plane or two) cover nothing and have no plane of their own, so two
+// such faces on the same points are not one face twice: the vertices they stand for differ.
+bool SpansAPlane(const SimpleFace& face)
+{
+    const Vec3D& p0 = face.GetVert(0)->mPos;
+    Vec3D along;
+    bool haveLine = false;
+    for (int k = 1; k < face.mNum; ++k)
+    {
+        Vec3D d;
+        Vec3Sub(d, face.GetVert(k)->mPos, p0);
+        if (!haveLine)
+        {
+            haveLine = !Vec3IsZero(d, kTol);
+            along = d;
+            Vec3Normalize(along);
+            continue;
+        }
+        Vec3D off;
+        Vec3Cross(off, along, d);
+        if (!Vec3IsZero(off, kTol))
+            return true;
+    }
+    return false;
+}
+
 // Whether the two faces lie in one place as polygons, and how their corners pair up.
 bool FacesCoincide(const SimpleFace& s, const SimpleFace& r, Pairing& pairing)
 {
     const int n = s.mNum;
-    if (r.mNum != n || !HasAllCorners(s) || !HasAllCorners(r))
+    if (r.mNum != n || !HasAllCorners(s) || !HasAllCorners(r) || !SpansAPlane(s) || !SpansAPlane(r))
         return false;
     if (!Vec3Equal(s.mNormal, r.mNormal, kTol) && !Vec3EqualNeg(s.mNormal, r.mNormal, kTol))
         return false;

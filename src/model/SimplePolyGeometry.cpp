@@ -71,6 +71,11 @@ void SetFaceNormal(SimpleFace& face, bool all)
             Vec3Cross(c, a, b);
             Vec3AddTo(normal, c);
         }
+        // Corners within tolerance of one line (or of one point) enclose no area: what is left of
+        // the sum is rounding, whose direction would differ between faces a symmetry maps onto
+        // each other.
+        if (!HasComponentOutside(normal, kTol))
+            Vec3Set(normal, 0.0, 0.0, 0.0);
     }
     // A face whose corners are all in one line keeps a zero normal rather than a NaN one.
     Vec3Normalize(normal);

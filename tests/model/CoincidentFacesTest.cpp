@@ -201,6 +201,36 @@ TEST(CoincidentFacesTest, StacksOfCoincidentFaces)
     }
 }
 
+// The dual of a model with coplanar neighbouring faces has faces whose corners meet in one point or
+// lie on one line: two such faces on the same points lie in no common plane and cover nothing.
+// Taken as a pair, their corners would be merged, joining fans of faces around different vertices.
+TEST(CoincidentFacesTest, FacesWithoutAreaCoincideWithNothing)
+{
+    const Vec3D p{1, 0, 0}, q{0, 1, 0}, r{0, 0, 1};
+    const std::vector<std::vector<Vec3D>> faces = {
+        {p, p, q, q}, {q, q, p, p},  // corners on two points
+        {r, r, r}, {r, r, r},         // corners on one point
+        {p, q, Vec3D{0.5, 0.5, 0}, p, q, Vec3D{0.5, 0.5, 0}},  // corners on one line
+        {q, p, Vec3D{0.5, 0.5, 0}, q, p, Vec3D{0.5, 0.5, 0}},
+        kTriangle, kTriangle,  // a true pair
+    };
+    for (int mode : {0, 1})
+    {
+        SCOPED_TRACE(mode);
+        auto model = MakeTriangles(faces);
+        ScopedScriptedServices scripted;
+        EXPECT_TRUE(model->RemoveAllCoincidentFaces(mode, true, E::kTemp));
+        EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 1);
+        for (int f = 0; f < 6; ++f)
+        {
+            EXPECT_FALSE(model->mFaces[f].mFlags & E::kTemp) << f;
+            for (int k = 0; k < model->mFaces[f].mNum; ++k)
+                EXPECT_FALSE(model->mFaces[f].GetVert(k)->mFlags & E::kTemp) << f;
+        }
+        EXPECT_EQ(LiveFaces(*model).size(), mode == 0 ? 6u : 7u);
+    }
+}
+
 TEST(CoincidentFacesTest, ACubeCombinedWithItselfIsTheCubeAgain)
 {
     const KnownSolid cube = FindSolid(PlatonicAndArchimedeanSolids(), "cube");

@@ -2,6 +2,7 @@
 
 #include "ElementFixtures.h"
 #include "HemiPolyhedra.h"
+#include "JohnsonSolids.h"
 #include "OperationTestModels.h"
 #include "kernel/Progress.h"
 #include "kernel/ScriptedServices.h"
@@ -13,6 +14,7 @@
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
 #include "operations/ParametricSolids.h"
+#include "operations/PolyMenuCommands.h"
 #include "operations/PolySubdivide.h"
 
 #include <gtest/gtest.h>
@@ -351,6 +353,61 @@ TEST(PolySubdivide, ResultsTooLargeToHoldAreRefused)
     }
     // 20 x 647^2 = 8,372,180 faces is still allowed; not made here, the size test alone is.
     EXPECT_TRUE(SimplePoly::CheckSize(10 * 647 * 647 + 2, 20 * 647 * 647));
+}
+
+// Subdivided faces lie in their face's plane, so the dual has faces of no area: a vertex inside a
+// face gives one whose corners meet in a point, a vertex inside an edge one whose corners lie on
+// two. The compound is both models whole, and no face of one lies on a face of the other; such a
+// face has no plane, and the symmetries carry the dual with the model: T, O and C5 turns.
+TEST(PolySubdivide, TheCompoundOfASubdividedModelAndItsDualIsBothWhole)
+{
+    ScopedScriptedServices scripted;
+    ScopedModelScale scale;
+    FacedSolid rotunda;
+    ASSERT_TRUE(ReadOff(JohnsonFile(6), rotunda));
+    struct Case
+    {
+        const char* name;
+        FacedSolid solid;
+        int frequency;
+        int v, e, f;  // of the subdivided model
+        int rotations;
+    };
+    const Case kCases[] = {
+        // 4 x 9 triangles; 4 corners, 2 points inside each edge, 1 inside each face.
+        {"tetrahedron", NamedSolid("tetrahedron"), 3, 20, 54, 36, 12},
+        // 6 x 4 fan triangles x 4; 8 corners, 12 edge and 6 face centres, 24 spoke midpoints.
+        {"cube", NamedSolid("cube"), 2, 50, 144, 96, 24},
+        // 10 + 40 + 10 fan triangles x 4; 20 corners, 35 edge and 7 face centres, 40 spoke midpoints.
+        {"pentagonal rotunda", rotunda, 2, 102, 300, 200, 5},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        scripted.services.Clear();
+        Poly base;
+        ASSERT_TRUE(BuildAnalysedPoly(base, c.solid));
+        std::unique_ptr<SimplePoly> subdivided = Subdivide(base, false, c.frequency);
+        ASSERT_NE(subdivided, nullptr);
+        Poly poly;
+        ASSERT_TRUE(CreatePoly(subdivided.get(), &poly, false, true));
+        ASSERT_EQ(poly.mVerts.mCount, c.v);
+        ASSERT_EQ(poly.mEdges.count, c.e);
+        ASSERT_EQ(poly.mFaces.mCount, c.f);
+
+        std::unique_ptr<SimplePoly> compound = CreateBaseAndDualCompound(poly, kCompoundKeepPolytope);
+        ASSERT_NE(compound, nullptr);
+        Poly both;
+        EXPECT_TRUE(CreatePoly(compound.get(), &both, false, true));
+        EXPECT_TRUE(both.IsCompound());
+        EXPECT_EQ(both.mVerts.mCount, c.v + c.f);
+        EXPECT_EQ(both.mEdges.count, 2 * c.e);
+        EXPECT_EQ(both.mFaces.mCount, c.f + c.v);
+        ASSERT_NE(both.GetSymGroup(), nullptr);
+        EXPECT_EQ(both.GetSymGroup()->mOrder, c.rotations);
+        // Neither the coincident faces' question nor an internal message.
+        EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0) << LastMessage(scripted.services);
+    }
 }
 
 namespace
