@@ -7,6 +7,7 @@
 namespace
 {
 bool gGathered = false;
+bool gOpen = false;
 GLenum gMode = GL_POINTS;
 // Kept between primitives: a pick draws thousands.
 std::vector<double> gCorners;
@@ -25,8 +26,14 @@ bool ArePrimitivesGathered()
     return gGathered;
 }
 
+bool IsPrimitiveOpen()
+{
+    return gOpen;
+}
+
 void BeginPrimitive(unsigned mode)
 {
+    gOpen = true;
     if (!gGathered)
     {
         glBegin(mode);
@@ -48,6 +55,7 @@ void PrimitiveVertex(double x, double y, double z)
 
 void EndPrimitive()
 {
+    gOpen = false;
     if (!gGathered)
     {
         glEnd();

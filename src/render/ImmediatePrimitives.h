@@ -18,5 +18,8 @@ inline void PrimitiveVertex(double x, double y)
     PrimitiveVertex(x, y, 0.0);
 }
 void EndPrimitive();
+// Between BeginPrimitive and EndPrimitive, where OpenGL takes only vertex data: a state call or query
+// there fails and leaves an error for the next check to find.
+bool IsPrimitiveOpen();
 // glRect's quad (Mesa draws glRect as a glBegin/glEnd pair).
 void PrimitiveRect(double x0, double y0, double x1, double y1);

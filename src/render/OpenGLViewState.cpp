@@ -110,7 +110,9 @@ void OpenGLView::SetColor3f(float r, float g, float b)
 
 void OpenGLView::SetColor4f(float r, float g, float b, float a)
 {
-    EndColorMaterial();
+    // Inside a primitive OpenGL takes the colour only: the colour material stays as it was.
+    if (!IsPrimitiveOpen())
+        EndColorMaterial();
     if (mStereoMode == kStereoAnaglyph)
         r = g = b = IsPrinting() ? 0.0f : 1.0f;
     else if (AllWhiteMode())

@@ -327,6 +327,45 @@ TEST_F(OpenGLViewTest, AxisTriadsAndLabelsDrawInTheirColours)
     EXPECT_GT(labelPixels, 5);
 }
 
+TEST_F(OpenGLViewTest, ColouredLinesAndPointsLeaveNoErrorForTheNextCheck)
+{
+    // A lit face pass leaves the colour material on; outlines drawn next take a colour a line or
+    // point inside their primitive, where OpenGL refuses state calls and queries.
+    GLenum errorAfterLines = GL_NO_ERROR, errorAfterPoints = GL_NO_ERROR;
+    Pixel red, green, point;
+    DrawWith([&] {
+        UseUnitOrtho();
+        mView->SetDepthMode(false);
+        mView->SetLighting(false);
+        while (glGetError() != GL_NO_ERROR)
+        {
+        }
+        glEnable(GL_COLOR_MATERIAL);
+        const Vec3D ends[4] = {{-0.8, 0.5, 0}, {0.8, 0.5, 0}, {-0.8, -0.5, 0}, {0.8, -0.5, 0}};
+        const float colours[8] = {1, 0, 0, 1, 0, 1, 0, 1};
+        mView->SetLineWidth(3.0f);
+        mView->DrawLines(ends, colours, 2);
+        mView->SetLineWidth(1.0f);
+        errorAfterLines = glGetError();
+        const Vec3D corner{0.0, 0.0, 0.0};
+        const float blue[4] = {0, 0, 1, 1};
+        mView->DrawPoints(&corner, blue, 1, 6.0f);
+        errorAfterPoints = glGetError();
+        red = ReadPixelAt(0.0, 0.5);
+        green = ReadPixelAt(0.0, -0.5);
+        point = ReadPixelAt(0.0, 0.0);
+        mView->SetDepthMode(true);
+    });
+    EXPECT_EQ(errorAfterLines, GLenum(GL_NO_ERROR));
+    EXPECT_EQ(errorAfterPoints, GLenum(GL_NO_ERROR));
+    EXPECT_EQ(red.r, 255);
+    EXPECT_EQ(red.g, 0);
+    EXPECT_EQ(green.g, 255);
+    EXPECT_EQ(green.r, 0);
+    EXPECT_EQ(point.b, 255);
+    EXPECT_EQ(point.r, 0);
+}
+
 TEST_F(OpenGLViewTest, ALabelShowsWholeWhenItsAnchorIsVisibleAndNotAtAllWhenHidden)
 {
     // A near band (z 0.5) over x -0.2 .. 0.4. The upper label starts over the background behind the
