@@ -40,8 +40,17 @@ struct Surface
     LargeVector<double> offset;   // by face
     LargeVector<double> angle;    // by side: its face's angle at the vertex it starts from
 
-    int Next(int side) const { return side + 1 < start[size_t(face[size_t(side)]) + 1] ? side + 1 : start[size_t(face[size_t(side)])]; }
-    int Prev(int side) const { return side > start[size_t(face[size_t(side)])] ? side - 1 : start[size_t(face[size_t(side)]) + 1] - 1; }
+    // The next and the previous side round the side's face.
+    int Next(int side) const
+    {
+        const size_t f = size_t(face[size_t(side)]);
+        return side + 1 < start[f + 1] ? side + 1 : start[f];
+    }
+    int Prev(int side) const
+    {
+        const size_t f = size_t(face[size_t(side)]);
+        return side > start[f] ? side - 1 : start[f + 1] - 1;
+    }
 };
 
 // False when a corner is no vertex of the model or a face is no plain polygon.
