@@ -7,10 +7,12 @@
 #include "model/ConvexHull.h"
 #include "model/CreatePoly.h"
 #include "model/HullBuilder.h"
+#include "model/OwnConvexHull.h"
 #include "model/Poly.h"
 #include "model/SimpEdgeType.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
+#include "model/SymmetryDetection.h"
 #include "model/VertexFans.h"
 
 #include <benchmark/benchmark.h>
@@ -492,6 +494,33 @@ void BM_EdgeTypesOfSphereHull(benchmark::State& state)
     state.counters["types"] = made;
 }
 BENCHMARK(BM_EdgeTypesOfSphereHull)->Arg(100000)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The hull the symmetry search takes its candidates from, for the hull of 10^5 sphere points made
+// the model: the model as its own hull (second argument 1), or the engine run again on its corners
+// with the faces sorted round them, as the search did before (0).
+void BM_SearchHullOfSphereHull(benchmark::State& state)
+{
+    ScopedScriptedServices quiet;
+    std::unique_ptr<SimplePoly> model = HullOfSpherePoints(int(state.range(0)));
+    if (!model)
+    {
+        state.SkipWithError("no model");
+        return;
+    }
+    SymmetryDetection detection(*model);
+    detection.PrepareModel();
+    const bool own = state.range(1) != 0;
+    for (auto _ : state)
+    {
+        std::unique_ptr<SimplePoly> hull = own ? OwnConvexHull(*model) : CreateConvexHull(model.get(), kHullMarkingMode);
+        if (hull && !own)
+            SimpleSortVertFaces(*hull);
+        benchmark::DoNotOptimize(hull.get());
+        if (!hull)
+            state.SkipWithError("no hull");
+    }
+}
+BENCHMARK(BM_SearchHullOfSphereHull)->Args({100000, 0})->Args({100000, 1})->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // Ten million points in a ball, engine and Qhull only: some seconds each and a few gigabytes.
 void BM_Hull3DEngineHugeVsQhull(benchmark::State& state, Cloud cloud)

@@ -9,6 +9,7 @@
 #include "kernel/WorkThreads.h"
 #include "model/ConvexHull.h"
 #include "model/ElementLookup.h"
+#include "model/OwnConvexHull.h"
 #include "model/Reflections.h"
 #include "model/RotationAxisTester.h"
 #include "model/SimpleAdjacency.h"
@@ -366,6 +367,11 @@ void SymmetryDetection::PrepareModel()
 
 bool SymmetryDetection::BuildHull()
 {
+    {
+        TraceGuard trace("OwnConvexHull");
+        mHull = OwnConvexHull(mModel);
+    }
+    if (!mHull)
     {
         TraceGuard trace("CreateConvexHull");
         mHull = CreateConvexHull(&mModel, kHullMarkingMode);

@@ -1,0 +1,337 @@
+#include "model/OwnConvexHull.h"
+
+#include "kernel/LargeBlockAllocator.h"
+#include "kernel/Tolerance.h"
+#include "kernel/WorkThreads.h"
+#include "model/SimplePoly.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <new>
+
+namespace
+{
+using E = SimpleElem;
+
+// Neighbours in one plane to rounding are one face of the hull: the search would then see pieces
+// where the hull has a face. Near the hull's tolerance its own choice follows rounding, and either
+// serves the search.
+constexpr double kFlatTol = 1e-3 * kTol;
+
+constexpr size_t kElementsPerThread = 8192;
+
+bool UsableVert(const SimpleVert& v)
+{
+    return !(v.mFlags & SimplePoly::kHullUnusable) && (!v.mNextCoincident || v.mNextCoincident == &v);
+}
+
+// The model's faces as plain arrays: the records lie scattered over memory, and every check reads
+// each face several times.
+struct Surface
+{
+    LargeVector<Vec3D> pos;       // by vertex
+    LargeVector<int> start;       // by face, and one past the last: its first side
+    LargeVector<int> corner;      // by side: the vertex it starts from
+    LargeVector<int> face;        // by side
+    LargeVector<int> twin;        // by side: the side running the other way
+    LargeVector<Vec3D> normal;    // by face: of the plane of all its corners
+    LargeVector<double> offset;   // by face
+    LargeVector<double> angle;    // by side: its face's angle at the vertex it starts from
+
+    // The next and the previous side round the side's face.
+    int Next(int side) const
+    {
+        const size_t f = size_t(face[size_t(side)]);
+        return side + 1 < start[f + 1] ? side + 1 : start[f];
+    }
+    int Prev(int side) const
+    {
+        const size_t f = size_t(face[size_t(side)]);
+        return side > start[f] ? side - 1 : start[f + 1] - 1;
+    }
+};
+
+// False when a corner is no vertex of the model or a face is no plain polygon.
+bool ReadSurface(const SimplePoly& model, Surface& s)
+{
+    const SimpleVert* verts = model.mVerts.get();
+    const int numVerts = model.mNumVerts;
+    s.pos.resize(size_t(numVerts));
+    for (int i = 0; i < numVerts; ++i)
+    {
+        if (!UsableVert(verts[i]))
+            return false;
+        s.pos[size_t(i)] = verts[i].mPos;
+    }
+    size_t sides = 0;
+    for (int fi = 0; fi < model.mNumFaces; ++fi)
+        sides += size_t(std::max(model.mFaces[fi].mNum, 0));
+    s.corner.reserve(sides);
+    s.face.reserve(sides);
+    s.start.reserve(size_t(model.mNumFaces) + 1);
+    s.start.assign(1, 0);
+    for (int fi = 0; fi < model.mNumFaces; ++fi)
+    {
+        const SimpleFace& f = model.mFaces[fi];
+        if ((f.mFlags & (E::kTemp | E::kPlaneThroughCentre)) || f.mNum < 3 || f.mDensity != 1 ||
+            Vec3LengthSq(f.mNormal) < 0.5)
+            return false;
+        for (int k = 0; k < f.mNum; ++k)
+        {
+            const SimpleVert* c = f.GetVert(k);
+            if (c < verts || c >= verts + numVerts)
+                return false;
+            s.corner.push_back(int(c - verts));
+            s.face.push_back(fi);
+        }
+        s.start.push_back(int(s.corner.size()));
+    }
+    return true;
+}
+
+// Each side's twin, through the sides leaving each vertex, each kept with the vertex it runs to;
+// false unless every side has exactly one.
+bool PairSides(Surface& s, int numVerts)
+{
+    const size_t numSides = s.corner.size();
+    LargeVector<int> first(size_t(numVerts) + 1, 0);
+    for (const int v : s.corner)
+        ++first[size_t(v) + 1];
+    for (size_t i = 1; i < first.size(); ++i)
+        first[i] += first[i - 1];
+    struct Leaving
+    {
+        int side, to;
+    };
+    LargeVector<Leaving> leaving(numSides);
+    LargeVector<int> fill(first.begin(), first.end() - 1);
+    for (size_t side = 0; side < numSides; ++side)
+        leaving[size_t(fill[size_t(s.corner[side])]++)] = {int(side), s.corner[size_t(s.Next(int(side)))]};
+    s.twin.assign(numSides, -1);
+    for (size_t side = 0; side < numSides; ++side)
+    {
+        const int from = s.corner[side];
+        const int to = s.corner[size_t(s.Next(int(side)))];
+        int found = -1;
+        for (int j = first[size_t(to)]; j < first[size_t(to) + 1]; ++j)
+        {
+            if (leaving[size_t(j)].to != from)
+                continue;
+            if (found >= 0)
+                return false;
+            found = leaving[size_t(j)].side;
+        }
+        if (found < 0)
+            return false;
+        s.twin[side] = found;
+    }
+    for (size_t side = 0; side < numSides; ++side)
+    {
+        if (s.twin[size_t(s.twin[side])] != int(side))
+            return false;
+    }
+    return true;
+}
+
+// The plane of all the corners, facing as the face's own normal, with the centre more than the
+// tolerance inside it; every corner in it and turning the same way, none straight. The plane of the
+// first three corners would not do: a face the engine merged from a sliver and its neighbour lies
+// off it by many times the tolerance.
+bool FacePlane(Surface& s, int f, const Vec3D& faceNormal)
+{
+    const int begin = s.start[size_t(f)], end = s.start[size_t(f) + 1];
+    const int n = end - begin;
+    auto at = [&](int k) -> const Vec3D& { return s.pos[size_t(s.corner[size_t(begin + (k % n))])]; };
+    Vec3D normal, sum;
+    for (int k = 0; k < n; ++k)
+    {
+        Vec3D cross;
+        Vec3Cross(cross, at(k), at(k + 1));
+        Vec3AddTo(normal, cross);
+        Vec3AddTo(sum, at(k));
+    }
+    if (!Vec3Normalize(normal))
+        return false;
+    const double offset = Vec3Dot(normal, sum) / n;
+    if (offset <= kTol || Vec3Dot(normal, faceNormal) <= 0.0)
+        return false;
+    int sense = 0;
+    for (int k = 0; k < n; ++k)
+    {
+        if (std::fabs(Vec3Dot(normal, at(k + n)) - offset) > kTol)
+            return false;
+        Vec3D in, out, turn;
+        Vec3Sub(in, at(k + n), at(k + n - 1));
+        Vec3Sub(out, at(k + n + 1), at(k + n));
+        Vec3Cross(turn, in, out);
+        const double along = Vec3Dot(turn, normal);
+        const double least = kTol * std::sqrt(Vec3LengthSq(in) * Vec3LengthSq(out));
+        const int sign = along > least ? 1 : along < -least ? -1 : 0;
+        if (sign == 0 || (sense != 0 && sign != sense))
+            return false;
+        sense = sign;
+        // The angle is pi less the turn.
+        s.angle[size_t(begin + k)] = kPi - std::atan2(Vec3Length(turn), Vec3Dot(in, out));
+    }
+    s.normal[size_t(f)] = normal;
+    s.offset[size_t(f)] = offset;
+    return true;
+}
+
+// The face across the side bent down from the side's face, not lying in its plane.
+bool SideBendsOut(const Surface& s, int side)
+{
+    const int twin = s.twin[size_t(side)];
+    const int f = s.face[size_t(side)], g = s.face[size_t(twin)];
+    const Vec3D& normal = s.normal[size_t(f)];
+    const double offset = s.offset[size_t(f)];
+    double deepest = 0.0;
+    // The twin's face beyond its two ends.
+    for (int c = s.Next(s.Next(twin)); c != twin; c = s.Next(c))
+    {
+        const double depth = offset - Vec3Dot(normal, s.pos[size_t(s.corner[size_t(c)])]);
+        if (depth < -kTol)
+            return false;
+        deepest = std::max(deepest, depth);
+    }
+    return f != g && deepest > kFlatTol;
+}
+
+// One step round a vertex: the face of a side leaving it, the side leaving it from the next face in
+// the order SimpleSortVertFaces puts them (across the side of this face that arrives at the
+// vertex), and the face's angle there.
+struct FanStep
+{
+    int next;
+    int face;
+    double angle;
+};
+
+// The sides leaving a vertex, from firstSide round to it again; the faces' angles at the vertex
+// added. False unless the walk closes after `count` faces.
+bool WalkFan(const LargeVector<FanStep>& steps, int firstSide, int count, int* fan, double& angles)
+{
+    angles = 0.0;
+    int side = firstSide, taken = 0;
+    do
+    {
+        if (taken == count)
+            return false;
+        const FanStep& step = steps[size_t(side)];
+        fan[taken++] = step.face;
+        angles += step.angle;
+        side = step.next;
+    } while (side != firstSide);
+    return taken == count;
+}
+
+// The copy the search takes as its hull, the faces round each vertex in their fan's order.
+std::unique_ptr<SimplePoly> CopyFaces(const SimplePoly& model, const Surface& s,
+                                      const LargeVector<int>& fanStart, const LargeVector<int>& fans)
+{
+    auto hull = std::unique_ptr<SimplePoly>(new (std::nothrow) SimplePoly(model.mNumVerts, model.mNumFaces));
+    if (!hull || hull->mNumVerts != model.mNumVerts || hull->mNumFaces != model.mNumFaces)
+        return nullptr;
+    hull->mScale = model.mScale;
+    SimpleVert* verts = hull->mVerts.get();
+    SimpleFace* faces = hull->mFaces.get();
+    for (int i = 0; i < model.mNumVerts; ++i)
+    {
+        SimpleVert& v = verts[i];
+        v.mPos = s.pos[size_t(i)];
+        const int begin = fanStart[size_t(i)], count = fanStart[size_t(i) + 1] - begin;
+        v.mList.Own(size_t(count));
+        for (int k = 0; k < count; ++k)
+            v.mList[k] = &faces[fans[size_t(begin + k)]];
+        v.mNum = count;
+    }
+    for (int fi = 0; fi < model.mNumFaces; ++fi)
+    {
+        SimpleFace& f = faces[fi];
+        const int begin = s.start[size_t(fi)], n = s.start[size_t(fi) + 1] - begin;
+        f.mList.Own(size_t(n));
+        for (int k = 0; k < n; ++k)
+            f.mList[k] = &verts[s.corner[size_t(begin + k)]];
+        f.mNum = n;
+        f.mNormal = model.mFaces[fi].mNormal;
+    }
+    hull->mFlags |= SimplePoly::kHasVertFaceLists | SimplePoly::kSortedFaceLists | SimplePoly::kConvex |
+                    SimplePoly::kRadiallyConvex | SimplePoly::kNonSelfIntersecting;
+    return hull;
+}
+}  // namespace
+
+std::unique_ptr<SimplePoly> OwnConvexHull(SimplePoly& model)
+{
+    if (!(model.mFlags & SimplePoly::kConvex) || (model.mFlags & SimplePoly::kHasEmptyFaces) || model.mNumVerts < 4 ||
+        model.mNumFaces < 4)
+        return nullptr;
+    const int numVerts = model.mNumVerts;
+    const int numFaces = model.mNumFaces;
+    Surface s;
+    if (!ReadSurface(model, s) || int64_t(numVerts) - int64_t(s.corner.size()) / 2 + numFaces != 2 ||
+        !PairSides(s, numVerts))
+        return nullptr;
+    s.normal.resize(size_t(numFaces));
+    s.offset.resize(size_t(numFaces));
+    s.angle.resize(s.corner.size());
+    std::atomic<bool> ok{true};
+    RunInEqualRuns(size_t(numFaces), kElementsPerThread, [&](size_t begin, size_t end) {
+        for (size_t f = begin; f < end && ok.load(std::memory_order_relaxed); ++f)
+        {
+            if (!FacePlane(s, int(f), model.mFaces[int(f)].mNormal))
+                ok = false;
+        }
+    });
+    if (!ok)
+        return nullptr;
+    const size_t numSides = s.corner.size();
+    RunInEqualRuns(numSides, kElementsPerThread, [&](size_t begin, size_t end) {
+        for (size_t side = begin; side < end && ok.load(std::memory_order_relaxed); ++side)
+        {
+            if (!SideBendsOut(s, int(side)))
+                ok = false;
+        }
+    });
+    if (!ok)
+        return nullptr;
+    // Each vertex's fan starts at its first face, as the sorted lists of the engine's hull do.
+    LargeVector<int> fanStart(size_t(numVerts) + 1, 0);
+    LargeVector<int> firstSide(size_t(numVerts), -1);
+    LargeVector<FanStep> steps(numSides);
+    for (size_t side = 0; side < numSides; ++side)
+    {
+        const int v = s.corner[side];
+        ++fanStart[size_t(v) + 1];
+        if (firstSide[size_t(v)] < 0)
+            firstSide[size_t(v)] = int(side);
+        steps[side] = {s.twin[size_t(s.Prev(int(side)))], s.face[side], s.angle[side]};
+    }
+    for (size_t i = 1; i < fanStart.size(); ++i)
+        fanStart[i] += fanStart[i - 1];
+    LargeVector<int> fans(numSides);
+    // Every fan bent outwards and short of a full turn: each closed part of the surface has
+    // positive curvature, so Euler's formula at 2 leaves one part, a sphere bounding a convex solid.
+    RunInEqualRuns(size_t(numVerts), kElementsPerThread, [&](size_t begin, size_t end) {
+        for (size_t v = begin; v < end && ok.load(std::memory_order_relaxed); ++v)
+        {
+            double angles = 0.0;
+            const int count = fanStart[v + 1] - fanStart[v];
+            if (count < 3 || !WalkFan(steps, firstSide[v], count, fans.data() + fanStart[v], angles) ||
+                angles >= 2.0 * kPi - kTol)
+                ok = false;
+        }
+    });
+    if (!ok)
+        return nullptr;
+    std::unique_ptr<SimplePoly> hull = CopyFaces(model, s, fanStart, fans);
+    if (!hull)
+        return nullptr;
+    for (int fi = 0; fi < numFaces; ++fi)
+        model.mFaces[fi].mFlags |= E::kHullMark;
+    for (int i = 0; i < numVerts; ++i)
+        model.mVerts[i].mFlags |= E::kHullMark;
+    return hull;
+}

@@ -1,0 +1,212 @@
+#include "SolidModels.h"
+#include "SolidPoints.h"
+#include "SymmetryChecks.h"
+#include "kernel/ScriptedServices.h"
+#include "model/ConvexHull.h"
+#include "model/OwnConvexHull.h"
+#include "model/SimplePoly.h"
+#include "model/SymGroup.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace own_convex_hull_test
+{
+namespace
+{
+using E = SimpleElem;
+
+// Each face around v shares the side from v to the next face's neighbour of v: one fan, in order.
+bool FanInOrder(const SimpleVert& v)
+{
+    for (int t = 0; t < v.mNum; ++t)
+    {
+        const SimpleFace* f = v.GetFace(t);
+        const SimpleFace* g = v.GetFace((t + 1) % v.mNum);
+        const int p = f->IndexInList(&v, -1), q = g->IndexInList(&v, -1);
+        if (p < 0 || q < 0)
+            return false;
+        const SimpleElem* fPrev = f->mList[(p + f->mNum - 1) % f->mNum];
+        const SimpleElem* fNext = f->mList[(p + 1) % f->mNum];
+        const SimpleElem* gPrev = g->mList[(q + g->mNum - 1) % g->mNum];
+        const SimpleElem* gNext = g->mList[(q + 1) % g->mNum];
+        if (fPrev != gNext && fNext != gPrev)
+            return false;
+    }
+    return true;
+}
+
+int CountMarked(const SimplePoly& poly)
+{
+    int n = 0;
+    for (int i = 0; i < poly.mNumFaces; ++i)
+        n += (poly.mFaces[i].mFlags & E::kHullMark) != 0;
+    for (int i = 0; i < poly.mNumVerts; ++i)
+        n += (poly.mVerts[i].mFlags & E::kHullMark) != 0;
+    return n;
+}
+
+std::unique_ptr<SimplePoly> HullOf(const std::vector<Vec3D>& points)
+{
+    auto source = MakePointPoly(points);
+    return CreateConvexHull(source.get(), kHullCornersOnly);
+}
+}  // namespace
+
+// The hull of a known solid's corners is its own hull: the copy has its faces corner for corner
+// and every vertex's faces in one fan, the model is marked as lying wholly on its hull, and the
+// search that takes the copy finds the solid's full group.
+TEST(OwnConvexHullTest, HullsOfKnownSolidsServeAsTheirOwnAndKeepTheirGroups)
+{
+    ScopedScriptedServices services;
+    struct Case
+    {
+        KnownSolid solid;
+        int order;  // with reflections
+    };
+    std::vector<Case> cases;
+    for (const KnownSolid& solid : PlatonicAndArchimedeanSolids())
+    {
+        const bool snub = solid.name.rfind("snub", 0) == 0;
+        const bool tetrahedral = solid.name == "tetrahedron" || solid.name == "truncated tetrahedron";
+        const bool icosahedral = solid.name.find("icos") != std::string::npos ||
+                                 solid.name.find("dodec") != std::string::npos;
+        const int order = tetrahedral ? 24 : icosahedral ? 120 : 48;
+        cases.push_back({solid, snub ? order / 2 : order});
+    }
+    cases.push_back({Prism(7), 28});
+    cases.push_back({Antiprism(9), 36});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.solid.name);
+        std::unique_ptr<SimplePoly> model = HullOf(c.solid.points);
+        ASSERT_TRUE(model);
+        ASSERT_EQ(model->mNumFaces, c.solid.f);
+        std::unique_ptr<SimplePoly> hull = OwnConvexHull(*model);
+        ASSERT_TRUE(hull);
+        ASSERT_EQ(hull->mNumVerts, c.solid.v);
+        ASSERT_EQ(hull->mNumFaces, c.solid.f);
+        for (int fi = 0; fi < c.solid.f; ++fi)
+        {
+            ASSERT_EQ(hull->mFaces[fi].mNum, model->mFaces[fi].mNum);
+            for (int k = 0; k < hull->mFaces[fi].mNum; ++k)
+                EXPECT_EQ(hull->mFaces[fi].GetVert(k)->GetIndex(), model->mFaces[fi].GetVert(k)->GetIndex());
+        }
+        int corners = 0;
+        for (int i = 0; i < c.solid.v; ++i)
+        {
+            EXPECT_TRUE(FanInOrder(hull->mVerts[i])) << "vertex " << i;
+            corners += hull->mVerts[i].mNum;
+        }
+        EXPECT_EQ(corners, 2 * c.solid.e);
+        EXPECT_EQ(CountMarked(*model), c.solid.v + c.solid.f);
+
+        bool reflection = false;
+        std::unique_ptr<SymGroup> group = HullOf(c.solid.points)->FindSymmetries(reflection);
+        ASSERT_TRUE(group);
+        EXPECT_EQ(CountOperations(*group, true), c.order);
+    }
+}
+
+// A model that is not its own hull, whatever its flag says, gets no copy and no marks, and the
+// search still finds its group from the hull the engine makes.
+TEST(OwnConvexHullTest, ModelsThatAreNotTheirOwnHullAreLeftToTheEngine)
+{
+    ScopedScriptedServices services;
+    const KnownSolid octahedron = FindSolid(PlatonicAndArchimedeanSolids(), "octahedron");
+    const FacedSolid cube = ConvexSolid(FindSolid(PlatonicAndArchimedeanSolids(), "cube").points);
+    struct Case
+    {
+        const char* name;
+        std::function<FacedSolid()> make;
+        int order;  // of the model's group, with reflections
+    };
+    const Case cases[] = {
+        {"a corner pushed in past its neighbours",
+         [&] {
+             FacedSolid s = ConvexSolid(octahedron.points);
+             for (Vec3D& p : s.verts)
+                 if (p[2] > 0.5)
+                     p = {0.0, 0.0, -0.3};
+             return s;
+         },
+         8},
+        {"a square cut into two triangles",
+         [&] {
+             FacedSolid s = cube;
+             const std::vector<int> square = s.faces[0];
+             s.faces[0] = {square[0], square[1], square[2]};
+             s.faces.push_back({square[0], square[2], square[3]});
+             return s;
+         },
+         4},
+        {"a face turned over",
+         [&] {
+             FacedSolid s = cube;
+             std::reverse(s.faces[0].begin(), s.faces[0].end());
+             return s;
+         },
+         0},
+        {"a face missing",
+         [&] {
+             FacedSolid s = cube;
+             s.faces.pop_back();
+             return s;
+         },
+         0},
+        {"a corner on a straight side",
+         [&] {
+             // The midpoint of the side both first faces share goes into both.
+             FacedSolid s = cube;
+             std::vector<int>& f = s.faces[0];
+             for (size_t g = 1; g < s.faces.size(); ++g)
+             {
+                 std::vector<int>& h = s.faces[g];
+                 for (size_t k = 0; k < f.size(); ++k)
+                 {
+                     const int a = f[k], b = f[(k + 1) % f.size()];
+                     for (size_t j = 0; j < h.size(); ++j)
+                     {
+                         if (h[j] != b || h[(j + 1) % h.size()] != a)
+                             continue;
+                         Vec3D mid;
+                         Vec3Midpoint(mid, s.verts[size_t(a)], s.verts[size_t(b)]);
+                         s.verts.push_back(mid);
+                         const int m = int(s.verts.size()) - 1;
+                         f.insert(f.begin() + long(k) + 1, m);
+                         h.insert(h.begin() + long(j) + 1, m);
+                         return s;
+                     }
+                 }
+             }
+             return s;
+         },
+         0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<SimplePoly> model = MakeModel(c.make());
+        ASSERT_TRUE(model);
+        model->mFlags |= SimplePoly::kConvex;
+        EXPECT_FALSE(OwnConvexHull(*model));
+        EXPECT_EQ(CountMarked(*model), 0);
+        if (c.order == 0)
+            continue;
+        bool reflection = false;
+        std::unique_ptr<SymGroup> group = model->FindSymmetries(reflection);
+        ASSERT_TRUE(group);
+        EXPECT_EQ(CountOperations(*group, true), c.order);
+    }
+    // The cube itself, unflagged: the flag is the model's word that it may be its own hull.
+    std::unique_ptr<SimplePoly> plain = MakeModel(cube);
+    EXPECT_FALSE(OwnConvexHull(*plain));
+    plain->mFlags |= SimplePoly::kConvex;
+    EXPECT_TRUE(OwnConvexHull(*plain));
+}
+}  // namespace own_convex_hull_test
