@@ -26,6 +26,7 @@ struct RecordPool::Block
     size_t used = 0;  // slots taken from the untouched end
     size_t capacity = 0;
     size_t live = 0;
+    size_t bytes = 0;
     bool roomy = false;
 };
 
@@ -44,7 +45,7 @@ RecordPool::RecordPool(size_t recordSize)
 
 RecordPool::~RecordPool()
 {
-    // Only blocks with room are known here; a full one outliving its pool is a leak of its records.
+    // Only blocks with room are known here; a full one outliving its pool holds records not freed.
     while (Block* block = mRoomy)
     {
         Unlink(block);
@@ -93,6 +94,7 @@ void* RecordPool::Allocate() noexcept
         PrefaultPages(memory, bytes);
         block = new (memory) Block;
         block->capacity = (bytes - kBlockHeader) / mSlotSize;
+        block->bytes = bytes;
         mNextBlockBytes = std::min(2 * mNextBlockBytes, kLargestBlockBytes);
         LinkFirst(block);
         ++mNumBlocks;
@@ -122,16 +124,22 @@ void RecordPool::Free(void* record) noexcept
     char* slot = static_cast<char*>(record) - kHeader;
     std::lock_guard<std::mutex> lock(mMutex);
     Block* block = *reinterpret_cast<Block**>(slot);
-    if (--block->live == 0 && (block->roomy ? mRoomy != block || block->next : mRoomy != nullptr))
+    if (--block->live == 0)
     {
-        // Empty, and another block has room: it goes back. The last one with room is kept, so
-        // that making and freeing one record in turn does not make and free a block each time.
-        if (block->roomy)
-            Unlink(block);
-        block->~Block();
-        std::free(block);
-        --mNumBlocks;
-        return;
+        // Empty, it goes back when another block has room, or when it is the pool's last and
+        // larger than a first block (the pool starts small again). Otherwise it is kept, so that
+        // making and freeing one record in turn does not make and free a block each time.
+        const bool otherRoom = block->roomy ? mRoomy != block || block->next : mRoomy != nullptr;
+        if (otherRoom || (mNumBlocks == 1 && block->bytes > kFirstBlockBytes))
+        {
+            if (block->roomy)
+                Unlink(block);
+            block->~Block();
+            std::free(block);
+            if (--mNumBlocks == 0)
+                mNextBlockBytes = kFirstBlockBytes;
+            return;
+        }
     }
     *reinterpret_cast<char**>(slot + kHeader) = block->freeSlots;
     block->freeSlots = slot;
