@@ -89,11 +89,16 @@ namespace
 // never destroyed: elements of static polytopes are freed after every static destructor has run.
 RecordPool* PoolForSize(size_t size)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The address checker sees a freed element used again only when it comes from the heap.
+    (void)size;
+#else
     static RecordPool* const pools[4] = {new RecordPool(sizeof(Vert4D)), new RecordPool(sizeof(Edge4D)),
                                          new RecordPool(sizeof(Face4D)), new RecordPool(sizeof(Cell4D))};
     for (RecordPool* pool : pools)
         if (pool->GetRecordSize() == size)
             return pool;
+#endif
     return nullptr;
 }
 }  // namespace
