@@ -1,6 +1,7 @@
 #include "polytope4d/Element4D.h"
 
 #include "kernel/ColorRGB.h"
+#include "kernel/RecordPool.h"
 #include "model/ElementDisplayOptions.h"
 #include "polytope4d/Polytope4D.h"
 #include "polytope4d/Polytope4DOptions.h"
@@ -80,6 +81,43 @@ Selection4D& GetSelection4D()
 {
     static Selection4D selection;
     return selection;
+}
+
+namespace
+{
+// The pool for records of the size, one per element kind; null for a size of none. The pools are
+// never destroyed: elements of static polytopes are freed after every static destructor has run.
+RecordPool* PoolForSize(size_t size)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    // The address checker sees a freed element used again only when it comes from the heap.
+    (void)size;
+#else
+    static RecordPool* const pools[4] = {new RecordPool(sizeof(Vert4D)), new RecordPool(sizeof(Edge4D)),
+                                         new RecordPool(sizeof(Face4D)), new RecordPool(sizeof(Cell4D))};
+    for (RecordPool* pool : pools)
+        if (pool->GetRecordSize() == size)
+            return pool;
+#endif
+    return nullptr;
+}
+}  // namespace
+
+void* Element4D::operator new(size_t size)
+{
+    RecordPool* pool = PoolForSize(size);
+    void* element = pool ? pool->Allocate() : ::operator new(size, std::nothrow);
+    if (!element)
+        throw std::bad_alloc();  // as the general operator new: a polytope cannot be half made
+    return element;
+}
+
+void Element4D::operator delete(void* element, size_t size) noexcept
+{
+    if (RecordPool* pool = PoolForSize(size))
+        pool->Free(element);
+    else
+        ::operator delete(element);
 }
 
 Element4D::~Element4D()

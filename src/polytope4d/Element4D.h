@@ -38,6 +38,10 @@ public:
     // Drops the program-wide selection and the owner's current element when they are this one.
     ~Element4D() override;
 
+    // Elements of each kind come from a pool of their size: big polytopes make millions.
+    static void* operator new(size_t size);
+    static void operator delete(void* element, size_t size) noexcept;
+
     static bool IsVert(const Element4D* e) { return e && (e->mFlags & kKindMask) == kVertKind; }
     static bool IsEdge(const Element4D* e) { return e && (e->mFlags & kKindMask) == kEdgeKind; }
     static bool IsFace(const Element4D* e) { return e && (e->mFlags & kKindMask) == kFaceKind; }
