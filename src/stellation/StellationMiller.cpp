@@ -124,7 +124,7 @@ bool StellationCell::ExplorePocket(int bottomIndex, std::vector<StellationCell*>
     // Whether the empty cells escape does not hang on the order they are walked in, and the
     // highest cells lie nearest the outside: walked highest first, an open region shows its way
     // out within a few cells, where the walk below went through all of it. Taking the final valid
-    // stellation of a model of a few thousand cells walked every empty cell for each cell it took.
+    // stellation of a model of 16,000 cells walked every empty cell for each cell it took.
     {
         std::priority_queue<std::pair<int, StellationCell*>> highest;
         highest.emplace(mIndex, this);
