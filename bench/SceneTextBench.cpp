@@ -7,6 +7,7 @@
 #include "ViewBenchModels.h"
 #include "document/ModelRecord.h"
 #include "document/PolyDoc.h"
+#include "kernel/SceneParameters.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/Transform3D.h"
 #include "model/CreatePoly.h"
@@ -14,6 +15,9 @@
 #include "model/ElementDisplayOptions.h"
 #include "model/Poly.h"
 #include "model/PolyElement.h"
+#include "operations/ParametricSolids.h"
+#include "polytope4d/Polytope4D.h"
+#include "polytope4d/VertexFigurePolychoron.h"
 #include "render/FontCache.h"
 #include "render/GLFont.h"
 #include "view/PolyView.h"
@@ -163,6 +167,46 @@ void BM_NumberedZonohedronTurning(benchmark::State& state)
     state.counters["faces"] = poly.mFaces.mCount;
 }
 BENCHMARK(BM_NumberedZonohedronTurning)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// A frame of the 120-cell (600 vertices, 720 faces) with its cells shrunk, with face and vertex
+// numbers on (argument 1: 2,040 labels) and without (0).
+void BM_NumberedPolychoronFrame(benchmark::State& state)
+{
+    ScopedScriptedServices scripted;
+    if (!ViewBenchHasDisplay())
+    {
+        state.SkipWithError("needs a display");
+        return;
+    }
+    TextScene scene;
+    scene.document = std::make_unique<CPolyDoc>();
+    Poly& poly = scene.document->GetCurrentRecord()->mPoly;
+    const double savedShrink = GetSceneParameters().shrink4D;
+    GetSceneParameters().shrink4D = 0.3;
+    const int num[6] = {5, 5, 5, 5, 5, 5};
+    const int den[6] = {1, 1, 1, 1, 1, 1};
+    std::unique_ptr<SimplePoly> tet = CreateIrregularTetFromRatios(num, den);
+    std::unique_ptr<Polytope4D> cell120 =
+        tet && CreatePoly(tet.get(), &poly, true, false)
+            ? CreatePolychoronFromVertexFigure(&poly, "(5;1)", kPolychoronUseNameHint)
+            : nullptr;
+    if (!cell120 || cell120->mNumCells != 120)
+    {
+        GetSceneParameters().shrink4D = savedShrink;
+        state.SkipWithError("model not built");
+        return;
+    }
+    poly.SetPolytope4D(std::move(cell120), 0);
+    int& flags = GetElementDisplayOptions().mDiagnosticLabelFlags;
+    const int savedFlags = flags;
+    flags = state.range(0) ? kDiagnosticFaceNumbers | kDiagnosticVertexNumbers : 0;
+    scene.ShowPane("polychoron");
+    for (auto _ : state)
+        scene.pane->OnDraw();
+    flags = savedFlags;
+    GetSceneParameters().shrink4D = savedShrink;
+}
+BENCHMARK(BM_NumberedPolychoronFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CreateFonts(benchmark::State& state)
 {

@@ -1,4 +1,6 @@
 #include "kernel/ScriptedServices.h"
+#include "library/LibraryLookup.h"
+#include "library/PolyFromLibraryEntry.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
 #include "model/StellationOptions.h"
@@ -6,9 +8,9 @@
 #include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
 
-#include <vector>
-
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 namespace stellation_stepping_bench
 {
@@ -57,6 +59,40 @@ BENCHMARK_CAPTURE(BM_StellationStepping, TriacontahedronPrimary, "3.5.3.5", true
 BENCHMARK_CAPTURE(BM_StellationStepping, TriacontahedronMonoacral, "3.5.3.5", true, kCriterionMonoacral);
 BENCHMARK_CAPTURE(BM_StellationStepping, TriacontahedronFullySupported, "3.5.3.5", true,
                   kCriterionFullySupported);
+
+// Final Valid Stellation under Miller's rules on a model of low symmetry (a Johnson solid of 52
+// faces with a five-fold axis and mirrors): the search replays every cell of the final stellation
+// and asks for each whether the empty cells it borders still reach the outside.
+static void BM_FinalValidMillerStellation(benchmark::State& state)
+{
+    ScopedScriptedServices scripted;
+    PolyTemplate templ;
+    Poly poly;
+    const LibraryEntry* entry = FindLibraryEntry("Metagyrate Diminished Rhombicosidodecahedron", nullptr, false);
+    if (!entry || !CreateFromLibraryEntry(poly, &templ, entry, false))
+    {
+        state.SkipWithError("the model does not build");
+        return;
+    }
+    Stellation* stellation = GetFaceStellation(poly);
+    CreateStellation(poly, stellation, kStellationBuilt);
+    if (!stellation->IsBuilt())
+    {
+        state.SkipWithError("the stellation does not build");
+        return;
+    }
+    const int savedCriterion = GetStellationCriterion();
+    StoreStellationCriterion(kCriterionMiller);
+    for (auto _ : state)
+    {
+        stellation->GoToCore();
+        benchmark::DoNotOptimize(stellation->GoToFinal(true));
+    }
+    StoreStellationCriterion(savedCriterion);
+    state.counters["cells"] = stellation->GetNumCellRecords();
+    state.counters["included"] = stellation->GetNumIncludedCellsTotal();
+}
+BENCHMARK(BM_FinalValidMillerStellation)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Every cell toggled and back by index, as undoing a stellation that differs from the model in every cell
 // does (opening a model over a final stellation records that difference first).

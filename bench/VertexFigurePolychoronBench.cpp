@@ -1,10 +1,11 @@
 // Growing polychora from their vertex figures: the 120-cell (600 vertices) from the tetrahedron with
 // pentagons, and the omnitruncated 120-cell (14,400 vertices, the most the growth allows) from the
 // irregular tetrahedron of its six polygons; then completing each again from its vertices and faces
-// alone, with the cells to be found.
+// alone, with the cells to be found. The first steps of a growth from a figure of 120 vertices.
 #include "kernel/ScriptedServices.h"
 #include "model/CreatePoly.h"
 #include "model/Poly.h"
+#include "model/PolyTemplate.h"
 #include "model/SimplePoly.h"
 #include "operations/ParametricSolids.h"
 #include "polytope4d/Element4D.h"
@@ -39,6 +40,15 @@ Figure MakeFigure(int which)
         std::unique_ptr<SimplePoly> tet = CreateIrregularTetFromRatios(num, den);
         CreatePoly(tet.get(), f.poly.get(), true, false);
         f.hint = "(5;1)";
+    }
+    else if (which == 2)
+    {
+        // The great truncated icosidodecahedron (120 vertices): many placements fit each new
+        // vertex until its faces pin it down.
+        PolyTemplate templ;
+        if (templ.Parse("10/3.4.6", false))
+            f.poly->PrepareFromTemplate(&templ, 0);
+        f.hint = "";
     }
     else
     {
@@ -78,6 +88,24 @@ void BM_PolychoronFromVertexFigure(benchmark::State& state)
     state.SetLabel(said);
 }
 BENCHMARK(BM_PolychoronFromVertexFigure)->ArgName("omnitruncated")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The first steps of a growth that would run to the vertex limit: the great truncated
+// icosidodecahedron as figure, cancelled once four vertices are placed (each placement reaches about
+// 470 new vertices, all matched against the figure before the next).
+void BM_PolychoronGrowthSteps(benchmark::State& state)
+{
+    Figure figure = MakeFigure(2);
+    for (auto _ : state)
+    {
+        ScopedScriptedServices scripted;
+        scripted.services.cancelAtCaption = "Matched 4 vertices";
+        std::unique_ptr<Polytope4D> p = CreatePolychoronFromVertexFigure(figure.poly.get(), nullptr, 0);
+        benchmark::DoNotOptimize(p.get());
+        if (p)
+            state.counters["verts"] = p->mNumVerts;
+    }
+}
+BENCHMARK(BM_PolychoronGrowthSteps)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The completion from the grown polytope's vertices and faces, its cells dropped.
 void BM_FinishGrownPolychoron(benchmark::State& state)

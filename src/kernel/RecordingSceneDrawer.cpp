@@ -279,6 +279,7 @@ void RecordingSceneDrawer::DrawPoints(const Vec3D* points, const float* rgba, in
 
 void RecordingSceneDrawer::DrawRasterText(const char* text, const Vec3D& point)
 {
+    rasterTextsInBatch += rasterBatchDepth > 0 ? 1 : 0;
     Record("DrawRasterText", {point.x, point.y, point.z}, text);
 }
 

@@ -66,6 +66,8 @@ public:
     float specular = 0.5f;
     int pushedBlendDepth = 0;
     int queuedTriangles = 0;
+    int rasterBatchDepth = 0;
+    int rasterTextsInBatch = 0;  // raster texts drawn while a batch was open
 
     void SetColor3f(float r, float g, float b) override;
     void SetColor4f(float r, float g, float b, float a) override;
@@ -111,6 +113,8 @@ public:
     void DrawTextAtPoint(const char* text, const Vec2D& point, int flags) override;
     // Recorded with x, y, z and the text.
     void DrawRasterText(const char* text, const Vec3D& point) override;
+    void BeginRasterTextBatch() override { ++rasterBatchDepth; }
+    void EndRasterTextBatch() override { --rasterBatchDepth; }
     // Recorded with x, y, z and the radius.
     void DrawSphere(const Vec3D& centre, double radius) override;
     // Recorded with both ends, radius, gap and flags, then the start axis when given.

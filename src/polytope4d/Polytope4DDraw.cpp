@@ -83,9 +83,17 @@ private:
     const View4D* mPrevious;
 };
 
+// Bitmap numbers, as the other panes label elements: a polytope has thousands of labels, and
+// laying each out as scaled scene text took seconds a frame.
 void DrawLabel(SceneDrawer& drawer, const Vec3D& at, const char* text)
 {
-    drawer.DrawSceneText(GetRenderSettings().faceTextSettings, at, 1.0, text, 0, Vec3D{0.0, 0.0, 1.0}, nullptr);
+    drawer.DrawRasterText(text, at);
+}
+
+void SetLabelColor(SceneDrawer& drawer)
+{
+    const float* c = GetRenderSettings().sceneTextColor;
+    drawer.SetColor4f(c[0], c[1], c[2], c[3]);
 }
 }  // namespace
 
@@ -325,11 +333,13 @@ void Polytope4D::Draw(double scale)
     if (view.pickMask)
         return;
     char text[64];
+    // One depth read decides every label's showing.
+    ScopedRasterTextBatch batch;
     if (labels & (kDiagnosticVertexNumbers | kDiagnosticVertexTypeNumbers))
     {
         EnsureIndices(Element4D::kVertKind);
         const bool lighting = drawer.SetLighting(false);
-        drawer.SetColor3f(1.0f, 1.0f, 1.0f);
+        SetLabelColor(drawer);
         const bool anyCell = !options.mShowVerts && !options.mShowEdges;
         for (Vert4D* vert = static_cast<Vert4D*>(mFirstVert); vert; vert = NextOf(vert))
         {
@@ -360,7 +370,7 @@ void Polytope4D::Draw(double scale)
             return types ? TypeNumber(mFirstFaceType, face->mType) : face->mIndex + 1;
         };
         const bool lighting = drawer.SetLighting(false);
-        drawer.SetColor3f(1.0f, 1.0f, 1.0f);
+        SetLabelColor(drawer);
         if (shrink == 1.0)
         {
             for (Face4D* face = static_cast<Face4D*>(mFirstFace); face; face = NextOf(face))

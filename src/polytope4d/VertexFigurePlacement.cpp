@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <utility>
+#include <vector>
 
 // Placing copies of the vertex figure at the vertices of a growing polychoron: candidate maps from
 // one face at a vertex, their test against every face the vertex has, and the faces and cells a
@@ -65,15 +67,61 @@ const TemplateEdge* EdgeBetween(const TemplateVertex& a, const TemplateVertex& b
     return nullptr;
 }
 
-// Both placements put the figure's edges of each class in the same places.
-bool SamePlacement(const LocalVertexFigure& figure, const VertexFigurePlacement& p, const VertexFigurePlacement& q)
+// A placement's images of the figure's vertices, sorted along a direction in general position, so
+// that the vertex landing on a point is found by a binary search instead of a walk over them all.
+// A figure of 120 vertices fits each new polytope vertex in some 240 ways that are the same
+// placement; telling them apart by walks took seconds per growth step.
+class SortedImages
 {
-    std::vector<int> to(figure.mVerts.size(), -1);
+public:
+    SortedImages(const LocalVertexFigure& figure, const VertexFigurePlacement& placement)
+    {
+        mImages.resize(figure.mVerts.size());
+        mOrder.reserve(figure.mVerts.size());
+        for (size_t i = 0; i < figure.mVerts.size(); ++i)
+        {
+            placement.Map(mImages[i], figure.mVerts[i].mPos);
+            mOrder.emplace_back(Key(mImages[i]), int(i));
+        }
+        std::sort(mOrder.begin(), mOrder.end());
+    }
+
+    // The first vertex whose image is at pos, as FindImage; -1 when none is.
+    int Find(const Vec4D& pos) const
+    {
+        // Points equal within the tolerance in each coordinate have keys this close (with room
+        // for rounding; the test below decides).
+        const double reach = 2.0 * kPosTol * (std::fabs(kDirection.x) + std::fabs(kDirection.y) + std::fabs(kDirection.z) +
+                                        std::fabs(kDirection.w));
+        const double key = Key(pos);
+        auto it = std::lower_bound(mOrder.begin(), mOrder.end(), std::make_pair(key - reach, -1));
+        int found = -1;
+        for (; it != mOrder.end() && it->first <= key + reach; ++it)
+        {
+            if ((found < 0 || it->second < found) && Vec4Equal(mImages[size_t(it->second)], pos, kPosTol))
+                found = it->second;
+        }
+        return found;
+    }
+
+private:
+    static constexpr Vec4D kDirection{0.5257311, 0.3090170, 0.6180340, 0.4911393};
+    static double Key(const Vec4D& p) { return Vec4Dot(p, kDirection); }
+
+    std::vector<Vec4D> mImages;
+    std::vector<std::pair<double, int>> mOrder;
+};
+
+// Both placements put the figure's edges of each class in the same places.
+bool SamePlacement(const LocalVertexFigure& figure, const VertexFigurePlacement& p, const SortedImages& q,
+                   std::vector<int>& to)
+{
+    to.assign(figure.mVerts.size(), -1);
     Vec4D image;
     for (size_t i = 0; i < figure.mVerts.size(); ++i)
     {
         p.Map(image, figure.mVerts[i].mPos);
-        to[i] = FindImage(figure, q, image);
+        to[i] = q.Find(image);
         if (to[i] < 0)
             return false;
     }
@@ -405,6 +453,9 @@ int VertexFigureGrowth::MatchVertexFigureAt(Vert4D* vert)
     if (!Unit(c))
         return 0;
 
+    // The candidates found so far, in the form the duplicate test reads.
+    std::vector<SortedImages> candidates;
+    std::vector<int> landings;
     for (const TemplateVertex& r : figure.mVerts)
     {
         Vec3D o = r.mPos;
@@ -436,10 +487,11 @@ int VertexFigureGrowth::MatchVertexFigureAt(Vert4D* vert)
                 if (!FitVertexFigurePlacement(vert, *placement, false))
                     continue;
                 bool known = false;
-                for (const VertexFigurePlacement* q = figure.mFirstCandidate.get(); q && !known; q = q->mNext.get())
-                    known = SamePlacement(figure, *placement, *q);
+                for (size_t q = 0; q < candidates.size() && !known; ++q)
+                    known = SamePlacement(figure, *placement, candidates[q], landings);
                 if (known)
                     continue;
+                candidates.emplace_back(figure, *placement);
                 // Mirrored against the seed, whose axes are the polytope's own x, y, z beside p.
                 if (Det4(placement->mAxes[0], placement->mAxes[1], placement->mAxes[2], p) * SeedOrientation() < 0.0)
                     placement->mFlags |= VertexFigurePlacement::kMirrored;

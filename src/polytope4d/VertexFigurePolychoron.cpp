@@ -525,7 +525,17 @@ std::unique_ptr<Polytope4D> CreatePolychoronFromVertexFigure(Poly* figure, const
                 VertexFigureGrowth::VertInfo& info = growth.Info(vert);
                 int count = 0;
                 if (!info.figure)
+                {
                     count = growth.MatchVertexFigureAt(vert);
+                    // Each placement reaches hundreds of new vertices to match (a figure of 120
+                    // vertices): the window answers between them.
+                    if (!ShowProgress(placed / (placed + 3600.0),
+                                      "Creating uniform/scaliform polychoron.\nMatched %d vertices", placed))
+                    {
+                        cancelled = true;
+                        break;
+                    }
+                }
                 else
                 {
                     if (vert->mFlags & VertexFigureGrowth::kMustRematch)
@@ -539,6 +549,8 @@ std::unique_ptr<Polytope4D> CreatePolychoronFromVertexFigure(Poly* figure, const
                     bestKey = info.key;
                 }
             }
+            if (cancelled)
+                break;
             growth.mQueue = std::move(queue);
             if (!best)
                 break;

@@ -9,7 +9,9 @@
 #include "stellation/StellationCell.h"
 
 #include <algorithm>
+#include <queue>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -119,6 +121,36 @@ void StellationCell::SetSearchMark(int32_t mark)
 
 bool StellationCell::ExplorePocket(int bottomIndex, std::vector<StellationCell*>& out)
 {
+    // Whether the empty cells escape does not hang on the order they are walked in, and the
+    // highest cells lie nearest the outside: walked highest first, an open region shows its way
+    // out within a few cells, where the walk below went through all of it. Taking the final valid
+    // stellation of a model of 16,000 cells walked every empty cell for each cell it took.
+    {
+        std::priority_queue<std::pair<int, StellationCell*>> highest;
+        highest.emplace(mIndex, this);
+        bool escapes = false;
+        while (!highest.empty() && !escapes)
+        {
+            StellationCell* cell = highest.top().second;
+            highest.pop();
+            if (cell->IsIncluded() || (cell->mFlags & kCellVisited))
+                continue;
+            escapes = cell->mIndex > bottomIndex || (cell->mFlags & kCellDeadPocket);
+            if (escapes)
+                break;
+            cell->mFlags |= kCellVisited;
+            out.push_back(cell);
+            for (StellationCell* n : cell->mNeighbours)
+                if (n && n != cell)
+                    highest.emplace(n->mIndex, n);
+        }
+        if (escapes)
+            return true;
+        for (StellationCell* c : out)
+            c->mFlags &= ~kCellVisited;
+        out.clear();
+    }
+    // A pocket: its cells in the order the search takes them.
     std::vector<StellationCell*> todo{this};
     while (!todo.empty())
     {

@@ -2,6 +2,7 @@
 #include "RegularPolytopes4D.h"
 
 #include "kernel/RecordingSceneDrawer.h"
+#include "kernel/RenderSettings.h"
 #include "kernel/SceneParameters.h"
 #include "polytope4d/Element4D.h"
 #include "polytope4d/Polytope4D.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -126,25 +128,36 @@ TEST_F(Polytope4DDrawTest, FaceLabelsNameTheFaceWithItsCells)
 {
     SetCellHidingMode4D(kCellHidingNone);
     GetElementDisplayOptions().mDiagnosticLabelFlags = kDiagnosticFaceNumbers;
+    float* titleColor = GetRenderSettings().sceneTextColor;
+    const float savedTitle[4] = {titleColor[0], titleColor[1], titleColor[2], titleColor[3]};
+    const float blue[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    std::copy(blue, blue + 4, titleColor);
     Draw(1.0);
+    std::copy(savedTitle, savedTitle + 4, titleColor);
     const Face4D* face = mPolytope->GetFace(11);
     ASSERT_TRUE(face);
     ASSERT_EQ(face->mNumCells, 2);
     const std::string expected = std::to_string(Cell4D::GetNumber(face->mCells[0])) + "," +
                                  std::to_string(Cell4D::GetNumber(face->mCells[1])) + "-12";
     std::set<std::string> labels;
-    for (const auto* call : CallsNamed("DrawSceneText"))
+    for (const auto* call : CallsNamed("DrawRasterText"))
         labels.insert(call->text);
     EXPECT_EQ(labels.size(), 24u);
     EXPECT_TRUE(labels.count(expected)) << expected;
+    // Bitmap numbers in the labels' colour, held so that one depth read decides them all: a
+    // polytope of a thousand faces took seconds a frame to label with scaled text.
+    EXPECT_EQ(drawer.rasterTextsInBatch, 24);
+    EXPECT_EQ(drawer.rasterBatchDepth, 0);
+    EXPECT_FLOAT_EQ(drawer.color[0], blue[0]);
+    EXPECT_FLOAT_EQ(drawer.color[2], blue[2]);
 
     // Shrunk cells label each face of each cell: 8 x 6 of them, "cell-face".
     Draw(0.3);
-    EXPECT_EQ(CallsNamed("DrawSceneText").size(), 48u);
+    EXPECT_EQ(CallsNamed("DrawRasterText").size(), 48u);
     const std::string cellFace =
         std::to_string(Cell4D::GetNumber(face->mCells[0])) + "-" + std::to_string(Face4D::GetNumber(face));
     bool found = false;
-    for (const auto* call : CallsNamed("DrawSceneText"))
+    for (const auto* call : CallsNamed("DrawRasterText"))
         found = found || call->text == cellFace;
     EXPECT_TRUE(found) << cellFace;
 }
@@ -263,7 +276,7 @@ TEST_F(Polytope4DDrawTest, NoShrinkDrawsOnlyVerticesEdgesAndVertexLabels)
     EXPECT_EQ(CallsNamed("Line").size(), 32u);
     EXPECT_EQ(CallsNamed("Point").size(), 16u);
     std::set<std::string> labels;
-    for (const auto* call : CallsNamed("DrawSceneText"))
+    for (const auto* call : CallsNamed("DrawRasterText"))
         labels.insert(call->text);
     EXPECT_EQ(labels.size(), 16u);
     EXPECT_TRUE(labels.count("1") && labels.count("16"));
@@ -311,7 +324,7 @@ TEST_F(Polytope4DDrawTest, PickingNamesOnlyTheVerticesAndEdgesThatAreShown)
         EXPECT_EQ(verts, c.namedVerts);
         EXPECT_EQ(edges, c.namedEdges);
         // No labels crowd a pick.
-        EXPECT_EQ(CallsNamed("DrawSceneText").size(), 0u);
+        EXPECT_EQ(CallsNamed("DrawRasterText").size(), 0u);
     }
 }
 

@@ -35,7 +35,8 @@ namespace
 std::unique_ptr<Poly> BuildRow(const char* name)
 {
     static const std::map<std::string, const char*> kConfigurations = {
-        {"Tetrahedron", "3.3.3"}, {"Octahedron", "3.3.3.3"}, {"Cube", "4.4.4"}, {"Icosahedron", "3.3.3.3.3"}};
+        {"Tetrahedron", "3.3.3"}, {"Octahedron", "3.3.3.3"}, {"Cube", "4.4.4"}, {"Icosahedron", "3.3.3.3.3"},
+        {"Great Truncated Icosidodecahedron", "10/3.4.6"}};
     const auto it = kConfigurations.find(name);
     if (it == kConfigurations.end())
         return nullptr;
@@ -327,7 +328,7 @@ TEST(VertexFigurePolychoronTest, ACancelledGrowthLeavesAFinishedOpenPolytope)
     ASSERT_NE(icosahedron, nullptr);
     ScopedScriptedServices scripted;
     scripted.services.PushAnswer(1);
-    scripted.services.cancelAtPump = 3;
+    scripted.services.cancelAtPump = 30;
     const ProgressClock previous = SetProgressClock(FakeProgressClock);
     std::unique_ptr<Polytope4D> p = CreatePolychoronFromVertexFigure(icosahedron.get(), nullptr, 0);
     SetProgressClock(previous);
@@ -337,6 +338,27 @@ TEST(VertexFigurePolychoronTest, ACancelledGrowthLeavesAFinishedOpenPolytope)
     EXPECT_TRUE(p->mFlags & Polytope4D::kNotClosed);
     EXPECT_GT(p->mNumCells, 20);
     EXPECT_LT(p->mNumCells, 600);
+}
+
+// A figure of 120 vertices reaches some 470 new polytope vertices with each placement, and each
+// is matched before the next placement: the window answers between them, so a Cancel stops the
+// step it falls in, leaving only the cells round the seed (one for each of the figure's 62 faces).
+TEST(VertexFigurePolychoronTest, ACancelStopsTheMatchingOfAGrowthStep)
+{
+    std::unique_ptr<Poly> figure = BuildRow("Great Truncated Icosidodecahedron");
+    ASSERT_NE(figure, nullptr);
+    ASSERT_EQ(figure->mVerts.mCount, 120);
+    ASSERT_EQ(figure->mFaces.mCount, 62);
+    ScopedScriptedServices scripted;
+    scripted.services.cancelAtPump = 5;
+    const ProgressClock previous = SetProgressClock(FakeProgressClock);
+    std::unique_ptr<Polytope4D> p = CreatePolychoronFromVertexFigure(figure.get(), nullptr, 0);
+    SetProgressClock(previous);
+    EXPECT_FALSE(InProgress());
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->mFlags & Polytope4D::kNotClosed);
+    EXPECT_EQ(p->mNumCells, 62);
+    EXPECT_EQ(scripted.services.progressPumps, 6);
 }
 
 }  // namespace vertex_figure_polychoron_test
