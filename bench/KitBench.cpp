@@ -192,6 +192,8 @@ void BM_KitFrames(benchmark::State& state, const char* configuration, bool plain
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     if (plain)
         state.counters["triangles"] = fed.count;
+    else
+        state.counters["keptCorners"] = double(scene->pane->KeptPlacementCorners());
     state.SetLabel(configuration);
 }
 }  // namespace

@@ -9,6 +9,7 @@
 #include "kernel/ViewTypes.h"
 #include "library/LibraryEntry.h"
 #include "model/CreatePoly.h"
+#include "model/ElementDisplayOptions.h"
 #include "model/KitFace.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
@@ -45,6 +46,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <random>
 #include <tuple>
 #include <vector>
 
@@ -255,6 +257,33 @@ void BM_Frames4DMorph(benchmark::State& state, double shrink)
         kViewTypeMorphWithRects);
 }
 
+// The geodesic prism with each vertex's type number written beside it, as Options > Diagnostic Mode
+// shows them; its corners moved out a little at random, so that each vertex is a type of its own.
+void BM_Frames4DTypeNumbers(benchmark::State& state)
+{
+    ElementDisplayOptions& options = GetElementDisplayOptions();
+    const int labels = options.mDiagnosticLabelFlags;
+    int types = 0;
+    RunFrames4D(state, 0.3, false, [&](Poly& poly) -> std::unique_ptr<Polytope4D> {
+        // Set with the scene, which brings its own options.
+        options.mDiagnosticLabelFlags = kDiagnosticVertexTypeNumbers;
+        PolySpec spec = GeodesicSpec(32);
+        std::mt19937 random(7);
+        std::uniform_real_distribution<double> out(1.0, 1.01);
+        for (Vec3D& v : spec.verts)
+            Vec3Scale(v, v, out(random));
+        BuildPoly(poly, spec, false);
+        std::unique_ptr<Polytope4D> prism = Create4DPrism(&poly, 3);
+        if (!prism || prism->mNumCells != 20482)
+            return nullptr;
+        for (const VertType4D* t = prism->mFirstVertType; t; t = t->next)
+            ++types;
+        return prism;
+    });
+    options.mDiagnosticLabelFlags = labels;
+    state.counters["vertTypes"] = types;
+}
+
 void BM_LargestUniform(benchmark::State& state, bool plain)
 {
     BM_Frames(state, LargestUniform(), plain);
@@ -275,6 +304,7 @@ BENCHMARK_CAPTURE(BM_Frames4D, GeodesicPrismShrunkModelPane, 0.3, false)->Unit(b
 BENCHMARK_CAPTURE(BM_Frames4D, GeodesicPrismShrunkPlainGL, 0.3, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Frames4D, GeodesicPrismWholeModelPane, 1.0, false)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Frames4D, GeodesicPrismWholePlainGL, 1.0, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Frames4DTypeNumbers)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Frames120Cell, ShrunkModelPane, 0.3, false)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Frames120Cell, ShrunkPlainGL, 0.3, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Frames120Cell, WholeModelPane, 1.0, false)->Unit(benchmark::kMillisecond)->UseRealTime();
