@@ -1,6 +1,7 @@
 #include "kernel/Messages.h"
 #include "kernel/Tolerance.h"
 #include "kernel/WaitCursor.h"
+#include "kernel/WorkThreads.h"
 #include "model/HullBuilder.h"
 #include "model/SimplePoly.h"
 
@@ -79,18 +80,46 @@ bool MergeNearHullCorners(SimplePoly& poly)
 void SimplePoly::CollectHullPoints(const SimplePoly& model, uint32_t unusable, std::vector<Vec3D>& points,
                                    std::vector<int>& vertOf)
 {
-    points.clear();
-    vertOf.clear();
-    points.reserve(size_t(model.mNumVerts));
-    vertOf.reserve(size_t(model.mNumVerts));
-    for (int i = 0; i < model.mNumVerts; ++i)
+    // The records are read once, in runs on work threads; each run keeps what it finds, and the
+    // runs are joined in order.
+    const size_t numVerts = size_t(std::max(model.mNumVerts, 0));
+    const size_t numRuns = (numVerts + kRecordsPerThread - 1) / kRecordsPerThread;
+    const size_t threads = WorkThreadsFor(numVerts, kRecordsPerThread);
+    struct Run
     {
-        const SimpleVert& v = model.mVerts[i];
-        if (v.mFlags & unusable)
-            continue;
-        points.push_back(v.mPos);
-        vertOf.push_back(i);
-    }
+        std::vector<Vec3D> points;
+        std::vector<int> verts;
+    };
+    std::vector<Run> runs(numRuns);
+    RunInBatches(numRuns, 1, threads, [&](size_t begin, size_t end) {
+        for (size_t r = begin; r < end; ++r)
+        {
+            const size_t first = r * kRecordsPerThread, last = std::min(numVerts, first + kRecordsPerThread);
+            runs[r].points.reserve(last - first);
+            runs[r].verts.reserve(last - first);
+            for (size_t i = first; i < last; ++i)
+            {
+                const SimpleVert& v = model.mVerts[ptrdiff_t(i)];
+                if (v.mFlags & unusable)
+                    continue;
+                runs[r].points.push_back(v.mPos);
+                runs[r].verts.push_back(int(i));
+            }
+        }
+    });
+    std::vector<size_t> start(numRuns + 1, 0);
+    for (size_t r = 0; r < numRuns; ++r)
+        start[r + 1] = start[r] + runs[r].verts.size();
+    points.resize(start[numRuns]);
+    vertOf.resize(start[numRuns]);
+    RunInBatches(numRuns, 1, threads, [&](size_t begin, size_t end) {
+        for (size_t r = begin; r < end; ++r)
+        {
+            std::copy(runs[r].points.begin(), runs[r].points.end(), points.begin() + ptrdiff_t(start[r]));
+            std::copy(runs[r].verts.begin(), runs[r].verts.end(), vertOf.begin() + ptrdiff_t(start[r]));
+            runs[r] = Run();
+        }
+    });
 }
 
 bool SimplePoly::ComputeConvexHull(int firstFace)
@@ -112,6 +141,7 @@ bool SimplePoly::ComputeConvexHull(int firstFace)
     HullBuilder hull;
     if (!hull.Build(points, kTol))
         return false;
+    ClearFlags(SimpleElem::kDone);
     return TakeConvexHull(hull, vertOf, firstFace);
 }
 
@@ -132,21 +162,26 @@ bool SimplePoly::TakeConvexHull(const HullBuilder& hull, const std::vector<int>&
     // Usually every vertex took part: then the hull's points are the vertices themselves, and
     // the corners need no look-up at random.
     const bool allVerts = vertOf.size() == size_t(mNumVerts);
-    SimpleElem** next = pool.block.get();
-    for (int f = 0; f < numFaces; ++f)
-    {
-        SimpleFace& face = mFaces[firstFace + f];
-        const int n = hull.NumFaceCorners(f);
-        const int* corners = hull.FaceCorners(f);
-        for (int k = 0; k < n; ++k)
-            next[k] = &mVerts[allVerts ? corners[k] : vertOf[size_t(corners[k])]];
-        face.mList.Borrow(next);
-        next += n;
-        face.mNum = n;
-        face.mDensity = 1;
-        face.mNormal = hull.FaceNormal(f);
-        face.mFlags &= ~(SimpleElem::kTemp | SimpleElem::kDone);  // a record used before may carry them
-    }
+    // The pool holds the corners as the engine packs them, so each face's stretch is known and the
+    // faces are written in runs on work threads.
+    SimpleElem** block = pool.block.get();
+    const int* firstCorner = hull.FaceCorners(0);
+    RunInEqualRuns(size_t(numFaces), kRecordsPerThread, [&](size_t begin, size_t end) {
+        for (int f = int(begin); f < int(end); ++f)
+        {
+            SimpleFace& face = mFaces[firstFace + f];
+            const int n = hull.NumFaceCorners(f);
+            const int* corners = hull.FaceCorners(f);
+            SimpleElem** list = block + (corners - firstCorner);
+            for (int k = 0; k < n; ++k)
+                list[k] = &mVerts[allVerts ? corners[k] : vertOf[size_t(corners[k])]];
+            face.mList.Borrow(list);
+            face.mNum = n;
+            face.mDensity = 1;
+            face.mNormal = hull.FaceNormal(f);
+            face.mFlags &= ~(SimpleElem::kTemp | SimpleElem::kDone);  // a record used before may carry them
+        }
+    });
     const bool hadPools = !mCornerPools.empty();
     mCornerPools.push_back(std::move(pool));
     if (hadPools)
@@ -158,7 +193,6 @@ bool SimplePoly::TakeConvexHull(const HullBuilder& hull, const std::vector<int>&
         if (!hull.IsCorner(int(p)) && vertOf[p] >= 0)
             mVerts[vertOf[p]].mFlags |= SimpleElem::kTemp;
     }
-    ClearFlags(SimpleElem::kDone);
     if (firstFace == 0)
     {
         // Unless two corners of a face are as close as RemoveDegenerateCorners looks for (the
@@ -203,16 +237,19 @@ bool SimplePoly::SetHullFaceLists(const HullBuilder& hull, const std::vector<int
         for (int k = 0, n = hull.NumFaceCorners(f); k < n; ++k)
             pool[size_t(fill[vertOfCorner(corners[k])]++)] = &mFaces[f];
     }
-    for (int i = 0; i < mVertCapacity; ++i)
-    {
-        SimpleVert& v = mVerts[i];
-        const int count = i < mNumVerts ? start[size_t(i) + 1] - start[size_t(i)] : 0;
-        if (count > 0)
-            v.mList.Borrow(pool.get() + start[size_t(i)]);
-        else
-            v.mList.reset();
-        v.mNum = count;
-    }
+    SimpleElem** lists = pool.get();
+    RunInEqualRuns(size_t(mVertCapacity), kRecordsPerThread, [&](size_t begin, size_t end) {
+        for (int i = int(begin); i < int(end); ++i)
+        {
+            SimpleVert& v = mVerts[i];
+            const int count = i < mNumVerts ? start[size_t(i) + 1] - start[size_t(i)] : 0;
+            if (count > 0)
+                v.mList.Borrow(lists + start[size_t(i)]);
+            else
+                v.mList.reset();
+            v.mNum = count;
+        }
+    });
     mFaceListPool = std::move(pool);
     mFlags = (mFlags | kHasVertFaceLists) & ~kSortedFaceLists;
     return true;

@@ -639,6 +639,70 @@ TEST(ConvexHullTest, AmongManyInnerPointsTheEarlierOfTwoNearCornersWins)
     }
 }
 
+// A cloud read and written in runs on several threads: the corners still come in the source's
+// order with what each carried, and the points left out stay out wherever they lie.
+TEST(ConvexHullTest, AHullOfABigCloudKeepsItsCornersInOrderWithTheirHeaders)
+{
+    std::vector<Vec3D> points;
+    std::mt19937_64 rng(5);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (Vec3D p : SpherePoints(100000, 1.0, 6u))
+    {
+        Vec3Scale(p, p, std::cbrt(unit(rng)));
+        points.push_back(p);
+    }
+    // The corners of the cube (+-2)^3 spread over the runs, and far points the hull must not take.
+    std::vector<Vec3D> corners = CubeCorners();
+    const int cornerAt[8] = {17, 33000, 40001, 65535, 70000, 81000, 98304, 99999};
+    for (int k = 0; k < 8; ++k)
+        Vec3Scale(points[size_t(cornerAt[k])], corners[size_t(k)], 2.0);
+    const int leftOutAt[4] = {5, 32768, 65536, 99998};
+    const uint32_t leftOutBy[4] = {E::kTemp, E::kDone, E::kInf, E::kTemp};
+    for (int k = 0; k < 4; ++k)
+        points[size_t(leftOutAt[k])] = {50.0 * (k + 1), 0, 0};
+    auto source = MakePointPoly(points);
+    for (int k = 0; k < 4; ++k)
+        source->mVerts[leftOutAt[k]].mFlags |= leftOutBy[k];
+    for (int k = 0; k < 8; ++k)
+    {
+        SimpleVert& v = source->mVerts[cornerAt[k]];
+        v.mColor = 0x010101u * uint32_t(k + 1);
+        v.mOpacity = 0.5f;
+        v.mSizeFactor = k;
+        if (k % 2)
+            v.mFlags |= E::kHidden;
+        if (k == 3 || k == 6)
+            v.SetText(("corner " + std::to_string(k)).c_str());
+    }
+
+    auto hull = CreateConvexHull(source.get(), kHullCornersOnly);
+    ASSERT_TRUE(hull);
+    ASSERT_EQ(hull->mNumVerts, 8);
+    for (int k = 0; k < 8; ++k)
+    {
+        SCOPED_TRACE(k);
+        const SimpleVert& v = hull->mVerts[k];
+        EXPECT_EQ(v.mPos.x, 2 * corners[size_t(k)].x);
+        EXPECT_EQ(v.mPos.y, 2 * corners[size_t(k)].y);
+        EXPECT_EQ(v.mPos.z, 2 * corners[size_t(k)].z);
+        EXPECT_EQ(v.mColor, 0x010101u * uint32_t(k + 1));
+        EXPECT_EQ(v.mOpacity, 0.5f);
+        EXPECT_EQ(v.mSizeFactor, k);
+        EXPECT_EQ((v.mFlags & E::kHidden) != 0, k % 2 == 1);
+        EXPECT_FALSE(v.mFlags & (E::kTemp | E::kDone));
+        EXPECT_EQ(v.mText, k == 3 || k == 6 ? "corner " + std::to_string(k) : "");
+        EXPECT_EQ(v.mOwner, hull.get());
+    }
+    std::vector<Vec3D> usable = points;
+    for (int k = 3; k >= 0; --k)
+        usable.erase(usable.begin() + leftOutAt[k]);
+    const HullShape shape = CheckSoundHull(*hull, &usable, kTol);
+    EXPECT_EQ(shape.v, 8);
+    EXPECT_EQ(shape.e, 12);
+    EXPECT_EQ(shape.f, 6);
+    ExpectFaceListsMatchCorners(*hull);
+}
+
 TEST(ConvexHullTest, AddDistinctColorFindsOrAppendsWithinItsCapacity)
 {
     ScopedScriptedServices scripted;
