@@ -10,6 +10,9 @@
 
 namespace
 {
+// Reading a record costs less than writing one: a thread that reads pays for itself from more.
+constexpr size_t kReadsPerThread = 2 * kRecordsPerThread;
+
 // Corners of a face nearer together than the tolerance become one vertex in every face at
 // once. Cleaned face by face instead, the two faces on their edge would each keep a different
 // end and the edges round it would lose their partners. Returns whether any vertex moved.
@@ -80,46 +83,59 @@ bool MergeNearHullCorners(SimplePoly& poly)
 void SimplePoly::CollectHullPoints(const SimplePoly& model, uint32_t unusable, std::vector<Vec3D>& points,
                                    std::vector<int>& vertOf)
 {
-    // The records are read once, in runs on work threads; each run keeps what it finds, and the
-    // runs are joined in order.
+    points.clear();
+    vertOf.clear();
     const size_t numVerts = size_t(std::max(model.mNumVerts, 0));
-    const size_t numRuns = (numVerts + kRecordsPerThread - 1) / kRecordsPerThread;
-    const size_t threads = WorkThreadsFor(numVerts, kRecordsPerThread);
-    struct Run
+    const size_t threads = WorkThreadsFor(numVerts, kReadsPerThread);
+    if (threads <= 1)
     {
-        std::vector<Vec3D> points;
-        std::vector<int> verts;
-    };
-    std::vector<Run> runs(numRuns);
+        points.reserve(numVerts);
+        vertOf.reserve(numVerts);
+        for (int i = 0; i < model.mNumVerts; ++i)
+        {
+            const SimpleVert& v = model.mVerts[i];
+            if (v.mFlags & unusable)
+                continue;
+            points.push_back(v.mPos);
+            vertOf.push_back(i);
+        }
+        return;
+    }
+    // The records are read once, in runs on work threads, each run writing from its own first
+    // place on; the runs that left vertices out are then closed up in order.
+    points.resize(numVerts);
+    vertOf.resize(numVerts);
+    const size_t numRuns = (numVerts + kReadsPerThread - 1) / kReadsPerThread;
+    std::vector<size_t> kept(numRuns, 0);
     RunInBatches(numRuns, 1, threads, [&](size_t begin, size_t end) {
         for (size_t r = begin; r < end; ++r)
         {
-            const size_t first = r * kRecordsPerThread, last = std::min(numVerts, first + kRecordsPerThread);
-            runs[r].points.reserve(last - first);
-            runs[r].verts.reserve(last - first);
+            const size_t first = r * kReadsPerThread, last = std::min(numVerts, first + kReadsPerThread);
+            size_t at = first;
             for (size_t i = first; i < last; ++i)
             {
                 const SimpleVert& v = model.mVerts[ptrdiff_t(i)];
                 if (v.mFlags & unusable)
                     continue;
-                runs[r].points.push_back(v.mPos);
-                runs[r].verts.push_back(int(i));
+                points[at] = v.mPos;
+                vertOf[at++] = int(i);
             }
+            kept[r] = at - first;
         }
     });
-    std::vector<size_t> start(numRuns + 1, 0);
-    for (size_t r = 0; r < numRuns; ++r)
-        start[r + 1] = start[r] + runs[r].verts.size();
-    points.resize(start[numRuns]);
-    vertOf.resize(start[numRuns]);
-    RunInBatches(numRuns, 1, threads, [&](size_t begin, size_t end) {
-        for (size_t r = begin; r < end; ++r)
+    size_t count = kept[0];
+    for (size_t r = 1; r < numRuns; ++r)
+    {
+        const size_t first = r * kReadsPerThread;
+        if (count != first)
         {
-            std::copy(runs[r].points.begin(), runs[r].points.end(), points.begin() + ptrdiff_t(start[r]));
-            std::copy(runs[r].verts.begin(), runs[r].verts.end(), vertOf.begin() + ptrdiff_t(start[r]));
-            runs[r] = Run();
+            std::copy_n(points.begin() + ptrdiff_t(first), kept[r], points.begin() + ptrdiff_t(count));
+            std::copy_n(vertOf.begin() + ptrdiff_t(first), kept[r], vertOf.begin() + ptrdiff_t(count));
         }
-    });
+        count += kept[r];
+    }
+    points.resize(count);
+    vertOf.resize(count);
 }
 
 bool SimplePoly::ComputeConvexHull(int firstFace)

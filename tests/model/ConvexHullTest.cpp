@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -639,24 +640,24 @@ TEST(ConvexHullTest, AmongManyInnerPointsTheEarlierOfTwoNearCornersWins)
     }
 }
 
-// A cloud read and written in runs on several threads: the corners still come in the source's
-// order with what each carried, and the points left out stay out wherever they lie.
-TEST(ConvexHullTest, AHullOfABigCloudKeepsItsCornersInOrderWithTheirHeaders)
+// Corners among many inner points: each hull vertex is the source's corner of the same rank, with
+// what it carried, and the points left out stay out wherever they lie.
+TEST(ConvexHullTest, ACornersOnlyHullKeepsTheCornersInOrderWithTheirHeaders)
 {
     std::vector<Vec3D> points;
     std::mt19937_64 rng(5);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
-    for (Vec3D p : SpherePoints(100000, 1.0, 6u))
+    for (Vec3D p : SpherePoints(6000, 1.0, 6u))
     {
         Vec3Scale(p, p, std::cbrt(unit(rng)));
         points.push_back(p);
     }
-    // The corners of the cube (+-2)^3 spread over the runs, and far points the hull must not take.
+    // The corners of the cube (+-2)^3, and far points the hull must not take.
     std::vector<Vec3D> corners = CubeCorners();
-    const int cornerAt[8] = {17, 33000, 40001, 65535, 70000, 81000, 98304, 99999};
+    const int cornerAt[8] = {17, 1000, 1001, 2047, 3000, 4096, 5000, 5999};
     for (int k = 0; k < 8; ++k)
         Vec3Scale(points[size_t(cornerAt[k])], corners[size_t(k)], 2.0);
-    const int leftOutAt[4] = {5, 32768, 65536, 99998};
+    const int leftOutAt[4] = {5, 1500, 3500, 5998};
     const uint32_t leftOutBy[4] = {E::kTemp, E::kDone, E::kInf, E::kTemp};
     for (int k = 0; k < 4; ++k)
         points[size_t(leftOutAt[k])] = {50.0 * (k + 1), 0, 0};
@@ -701,6 +702,34 @@ TEST(ConvexHullTest, AHullOfABigCloudKeepsItsCornersInOrderWithTheirHeaders)
     EXPECT_EQ(shape.e, 12);
     EXPECT_EQ(shape.f, 6);
     ExpectFaceListsMatchCorners(*hull);
+}
+
+// A big model's vertices are read in runs on several threads: the usable ones still come in order,
+// each with its index, wherever the ones left out lie.
+TEST(ConvexHullTest, HullPointsOfABigModelComeInTheVerticesOrder)
+{
+    const int n = 140001;
+    SimplePoly model(n, 0);
+    for (int i = 0; i < n; ++i)
+        model.mVerts[i].mPos = {double(i), 0.5 * i, -double(i)};
+    const int leftOutAt[6] = {0, 1, 65535, 65536, 100000, n - 1};
+    for (int i : leftOutAt)
+        model.mVerts[i].mFlags |= (i % 2) ? E::kTemp : E::kInf;
+    model.mVerts[7].mFlags |= E::kHidden;  // not asked about: stays in
+    std::vector<Vec3D> points;
+    std::vector<int> vertOf;
+    SimplePoly::CollectHullPoints(model, E::kTemp | E::kInf, points, vertOf);
+    ASSERT_EQ(points.size(), size_t(n - 6));
+    ASSERT_EQ(vertOf.size(), points.size());
+    int wrong = 0;
+    int expect = 0;
+    for (size_t p = 0; p < points.size(); ++p, ++expect)
+    {
+        while (std::find(std::begin(leftOutAt), std::end(leftOutAt), expect) != std::end(leftOutAt))
+            ++expect;
+        wrong += vertOf[p] != expect || points[p].x != double(expect) || points[p].z != -double(expect);
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(ConvexHullTest, AddDistinctColorFindsOrAppendsWithinItsCapacity)
