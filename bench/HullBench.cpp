@@ -323,17 +323,20 @@ double Median(std::vector<double> v)
 // The engine, CreateConvexHull (as the commands call it, for the corners alone) and Qhull on the
 // same points, alternated within each iteration;
 // counters give the medians of their processor times and the ratios: "engine_ratio" and
-// "create_ratio" are over Qhull, "create_over_engine" what the model records add.
+// "create_ratio" are over Qhull, "create_over_engine" what the model records add. CreateConvexHull
+// writes the records on work threads besides: "create_all_over_engine" counts every thread's time,
+// "wall_create_over_engine" the clock's.
 void BM_Hull3DVsQhull(benchmark::State& state, Cloud cloud)
 {
     const std::vector<Vec3D> points = CloudPoints(cloud, int(state.range(0)));
     SimplePoly source(int(points.size()), 0);
     for (size_t i = 0; i < points.size(); ++i)
         source.mVerts[i].SetPos(points[i]);
-    std::vector<double> engine, create, qhull;
+    std::vector<double> engine, create, createAll, engineWall, createWall, qhull;
     int faces = 0;
     for (auto _ : state)
     {
+        auto wall = std::chrono::steady_clock::now();
         double cpu = ThreadSeconds();
         {
             HullBuilder hull;
@@ -341,10 +344,15 @@ void BM_Hull3DVsQhull(benchmark::State& state, Cloud cloud)
             faces = hull.NumFaces();
         }
         engine.push_back(ThreadSeconds() - cpu);
+        engineWall.push_back(Seconds(wall));
 
+        wall = std::chrono::steady_clock::now();
         cpu = ThreadSeconds();
+        const double all = ProcessSeconds();
         benchmark::DoNotOptimize(CreateConvexHull(&source, kHullCornersOnly));
         create.push_back(ThreadSeconds() - cpu);
+        createAll.push_back(ProcessSeconds() - all);
+        createWall.push_back(Seconds(wall));
 
         cpu = ThreadSeconds();
         benchmark::DoNotOptimize(QhullHullCounts(points));
@@ -359,6 +367,8 @@ void BM_Hull3DVsQhull(benchmark::State& state, Cloud cloud)
     state.counters["engine_ratio"] = e / q;
     state.counters["create_ratio"] = c / q;
     state.counters["create_over_engine"] = c / e;
+    state.counters["create_all_over_engine"] = Median(createAll) / e;
+    state.counters["wall_create_over_engine"] = Median(createWall) / Median(engineWall);
 }
 // 10^5 runs quickly; the 10^6 rows take a while and are left out with "/100000/".
 BENCHMARK_CAPTURE(BM_Hull3DVsQhull, sphere, Cloud::kSphere)->Arg(100000)->Arg(1000000)->Iterations(5)->Unit(benchmark::kMillisecond);

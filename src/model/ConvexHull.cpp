@@ -6,9 +6,11 @@
 #include "kernel/Progress.h"
 #include "kernel/Tolerance.h"
 #include "kernel/WaitCursor.h"
+#include "kernel/WorkThreads.h"
 #include "model/HullBuilder.h"
 #include "model/SimplePoly.h"
 
+#include <atomic>
 #include <vector>
 
 int AddDistinctColor(GrowableArray<ColorRGB>& list, const ColorRGB& color)
@@ -172,21 +174,49 @@ std::unique_ptr<SimplePoly> CreateConvexHull(SimplePoly* source, int mode)
     }
     const int numHullVerts = keepNumbering ? numVerts : int(sourceOf.size());
 
-    // The faces are allocated once the hull knows how many it has.
-    auto hull = std::make_unique<SimplePoly>(numHullVerts, 0);
-    if (hull->mNumVerts != numHullVerts)
+    auto hull = std::make_unique<SimplePoly>(numHullVerts, engine.NumFaces());
+    if (hull->mNumVerts != numHullVerts || hull->mNumFaces != engine.NumFaces())
         return nullptr;
     hull->mScale = source->mScale;
     hull->mFlags |= SimplePoly::kKeepRealSize | (source->mFlags & SimplePoly::kFrom4D);
     ClearFaceImageClones();
-    for (int i = 0; i < numHullVerts; ++i)
+    // The vertices are written in runs on work threads; images and texts, which share state
+    // between records, are copied afterwards on this thread.
+    const auto fromOf = [&](int i) -> const SimpleVert& {
+        return source->mVerts[keepNumbering ? i : sourceOf[size_t(i)]];
+    };
+    std::atomic<bool> anyHeaderShared{false};
+    RunInEqualRuns(size_t(numHullVerts), kRecordsPerThread, [&](size_t begin, size_t end) {
+        bool shared = false;
+        for (int i = int(begin); i < int(end); ++i)
+        {
+            const SimpleVert& from = fromOf(i);
+            SimpleVert& v = hull->mVerts[i];
+            v.mUserData[0] = from.mUserData[0];
+            v.mUserData[1] = from.mUserData[1];
+            v.mSizeFactor = from.mSizeFactor;
+            v.mFlags |= from.mFlags & SimpleElem::kCopiedFlags;
+            if (v.mFlags & SimplePoly::kHullUnusable)
+                v.mFlags |= SimpleElem::kTemp;
+            v.mFlags &= ~SimpleElem::kDone;
+            v.mColor = from.mColor;
+            v.mBackColor = from.mBackColor;
+            v.mOpacity = from.mOpacity;
+            v.mPos = from.mPos;
+            shared = shared || from.mImage.Get() || !from.mText.empty();
+        }
+        if (shared)
+            anyHeaderShared = true;
+    });
+    if (anyHeaderShared)
     {
-        const SimpleVert& from = source->mVerts[keepNumbering ? i : sourceOf[size_t(i)]];
-        SimpleVert& v = hull->mVerts[i];
-        v.CopyFrom(from, false);
-        v.mPos = from.mPos;
-        if (v.mFlags & SimplePoly::kHullUnusable)
-            v.mFlags |= SimpleElem::kTemp;
+        for (int i = 0; i < numHullVerts; ++i)
+        {
+            const SimpleVert& from = fromOf(i);
+            SimpleVert& v = hull->mVerts[i];
+            v.CloneImageFrom(from, 0);
+            v.mText = from.mText;
+        }
     }
     // Each step below takes up to a second on a hull of 10^5 corners: the progress window gets a
     // turn between them, and its Cancel gives no hull.
@@ -194,7 +224,8 @@ std::unique_ptr<SimplePoly> CreateConvexHull(SimplePoly* source, int mode)
     hull->EnterAllInTree();
     if (!goOn() || !hull->TakeConvexHull(engine, vertOf, 0) || !goOn())
         return nullptr;
-    if (mode & (kHullColorMode | kHullMarkingMode))
+    // A source without faces, a cloud of points, has nothing to match.
+    if ((mode & (kHullColorMode | kHullMarkingMode)) && source->mNumFaces > 0)
         MatchSourceFaces(*hull, *source, mode, sourceOf);
 
     hull->mFlags |= SimplePoly::kConvex | SimplePoly::kRadiallyConvex | SimplePoly::kNonSelfIntersecting;

@@ -1,11 +1,11 @@
 #include "model/SimplePoly.h"
 
 #include "kernel/ColorRGB.h"
-#include "kernel/HugePages.h"
 #include "kernel/Messages.h"
 #include "kernel/Strings.h"
 #include "kernel/Tolerance.h"
 #include "kernel/UnitSettings.h"
+#include "kernel/WorkThreads.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/Polytope4DCalls.h"
 #include "model/SymGroup.h"
@@ -62,30 +62,6 @@ constexpr size_t kMaxNameParts = 60;    // base and prefix together; beyond it t
 SimpleElem::SimpleElem(uint32_t flags, uint32_t color, uint32_t backColor)
     : mFlags(flags), mColor(color), mBackColor(backColor), mNextOfType(this)
 {
-}
-
-void* SimpleElem::operator new[](size_t bytes)
-{
-    void* block = ::operator new[](bytes);
-    PrefaultPages(block, bytes);
-    return block;
-}
-
-void* SimpleElem::operator new[](size_t bytes, const std::nothrow_t&) noexcept
-{
-    void* block = ::operator new[](bytes, std::nothrow);
-    PrefaultPages(block, bytes);
-    return block;
-}
-
-void SimpleElem::operator delete[](void* block) noexcept
-{
-    ::operator delete[](block);
-}
-
-void SimpleElem::operator delete[](void* block, const std::nothrow_t&) noexcept
-{
-    ::operator delete[](block, std::nothrow);
 }
 
 int SimpleElem::CountOfKind() const
@@ -446,14 +422,11 @@ bool SimplePoly::AllocateVerts(int n)
     mNumVerts = mVertCapacity = 0;
     if (n <= 0)
         return true;
-    mVerts.reset(new (std::nothrow) SimpleVert[n]);
-    if (!mVerts)
+    if (!mVerts.Make(size_t(n), this))
     {
         ErrorMessage("Out of memory for a model of %d vertices.", n);
         return false;
     }
-    for (int i = 0; i < n; ++i)
-        mVerts[i].mOwner = this;
     mNumVerts = mVertCapacity = n;
     return true;
 }
@@ -465,14 +438,11 @@ bool SimplePoly::AllocateFaces(int n)
     mNumFaces = mFaceCapacity = 0;
     if (n <= 0)
         return true;
-    mFaces.reset(new (std::nothrow) SimpleFace[n]);
-    if (!mFaces)
+    if (!mFaces.Make(size_t(n), this))
     {
         ErrorMessage("Out of memory for a model of %d faces.", n);
         return false;
     }
-    for (int i = 0; i < n; ++i)
-        mFaces[i].mOwner = this;
     mNumFaces = mFaceCapacity = n;
     return true;
 }
@@ -656,16 +626,14 @@ bool SimplePoly::GrowVerts(int newNumVerts)
 {
     if (newNumVerts <= mNumVerts)
         return true;
-    std::unique_ptr<SimpleVert[]> grown(new (std::nothrow) SimpleVert[newNumVerts]);
-    if (!grown)
+    RecordArray<SimpleVert> grown;
+    if (!grown.Make(size_t(newNumVerts), this))
     {
         ErrorMessage("Out of memory for a model of %d vertices.", newNumVerts);
         return false;
     }
     SimpleVert* old = mVerts.get();
     const int oldCount = mNumVerts;
-    for (int i = 0; i < newNumVerts; ++i)
-        grown[i].mOwner = this;
     auto remap = [&](SimpleVert* v, SimpleVert* otherwise) -> SimpleVert* {
         const ptrdiff_t i = v - old;
         return i >= 0 && i < newNumVerts ? &grown[i] : otherwise;
@@ -716,8 +684,8 @@ bool SimplePoly::GrowFaces(int newNumFaces)
 {
     if (newNumFaces <= mNumFaces)
         return true;
-    std::unique_ptr<SimpleFace[]> grown(new (std::nothrow) SimpleFace[newNumFaces]);
-    if (!grown)
+    RecordArray<SimpleFace> grown;
+    if (!grown.Make(size_t(newNumFaces), this))
     {
         ErrorMessage("Out of memory for a model of %d faces.", newNumFaces);
         return false;
@@ -725,8 +693,6 @@ bool SimplePoly::GrowFaces(int newNumFaces)
     SimpleFace* old = mFaces.get();
     const int oldCount = mNumFaces;
     const int selected = SimpleFace::GetIndex(mSelectedFace);
-    for (int i = 0; i < newNumFaces; ++i)
-        grown[i].mOwner = this;
     auto remap = [&](SimpleFace* f, SimpleFace* otherwise) -> SimpleFace* {
         const ptrdiff_t i = f - old;
         return i >= 0 && i < newNumFaces ? &grown[i] : otherwise;
@@ -826,8 +792,11 @@ void SimplePoly::EnterAllInTree()
 {
     if (mNumVerts <= 0)
         return;
-    for (int i = 0; i < mNumVerts; ++i)
-        mVerts[i].mFlags |= SimpleElem::kInTree;
+    SimpleVert* verts = mVerts.get();
+    RunInEqualRuns(size_t(mNumVerts), kRecordsPerThread, [verts](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            verts[i].mFlags |= SimpleElem::kInTree;
+    });
     if (!mVertTree)
         mVertTree = &mVerts[0];
     VertsMoved();

@@ -5,6 +5,7 @@
 #include "kernel/Vec3D.h"
 #include "model/EdgeOrbitTable.h"
 #include "model/ElemPtrArray.h"
+#include "model/RecordArray.h"
 #include "model/SimpleVertGrid.h"
 
 #include <cstddef>
@@ -54,14 +55,6 @@ public:
 
     SimpleElem(const SimpleElem&) = delete;
     SimpleElem& operator=(const SimpleElem&) = delete;
-
-    // A model's arrays of records are made present in one call before they are written: a big
-    // model's are tens of megabytes, and page by page their first writes cost more than the rest.
-    static void* operator new[](size_t bytes);
-    static void* operator new[](size_t bytes, const std::nothrow_t&) noexcept;
-    static void operator delete[](void* block) noexcept;
-    static void operator delete[](void* block, const std::nothrow_t&) noexcept;
-
 
     bool IsFace() const { return (mFlags & kIsFace) != 0; }
     // The owner's number of records of this kind, and its i-th record of this kind (null outside).
@@ -348,7 +341,8 @@ public:
     // positions of the model's vertices that carry none of the unusable flags, with their indices;
     // then the engine's faces written from firstFace on, as ComputeConvexHull writes them (vertOf
     // as CollectHullPoints gave it for this model, or -1 for a point that is no corner and has no
-    // vertex here; the vertices that carry unusable flags must be Temp already).
+    // vertex here; the vertices that carry unusable flags must be Temp already, and no record
+    // may carry Done).
     static constexpr uint32_t kHullUnusable =
         SimpleElem::kDone | SimpleElem::kEdgeTypeMark | SimpleElem::kTemp | SimpleElem::kInf;
     static void CollectHullPoints(const SimplePoly& model, uint32_t unusable, std::vector<Vec3D>& points,
@@ -446,11 +440,11 @@ public:
     int32_t mNumVerts = 0;
     int32_t mNumEdges = 0;
     int32_t mNumFaces = 0;
-    std::unique_ptr<SimpleVert[]> mVerts;
+    RecordArray<SimpleVert> mVerts;
     // The first vertex entered into the search tree; null when the tree is empty.
     SimpleVert* mVertTree = nullptr;
     std::unique_ptr<SimpleEdge[]> mEdges;
-    std::unique_ptr<SimpleFace[]> mFaces;
+    RecordArray<SimpleFace> mFaces;
     SimpleFace* mSelectedFace = nullptr;  // whose stellation diagram is shown after creation
     double mScale;
     std::string mName;  // empty: none

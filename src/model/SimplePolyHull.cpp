@@ -1,6 +1,7 @@
 #include "kernel/Messages.h"
 #include "kernel/Tolerance.h"
 #include "kernel/WaitCursor.h"
+#include "kernel/WorkThreads.h"
 #include "model/HullBuilder.h"
 #include "model/SimplePoly.h"
 
@@ -9,6 +10,9 @@
 
 namespace
 {
+// Reading a record costs less than writing one: a thread that reads pays for itself from more.
+constexpr size_t kReadsPerThread = 2 * kRecordsPerThread;
+
 // Corners of a face nearer together than the tolerance become one vertex in every face at
 // once. Cleaned face by face instead, the two faces on their edge would each keep a different
 // end and the edges round it would lose their partners. Returns whether any vertex moved.
@@ -81,16 +85,57 @@ void SimplePoly::CollectHullPoints(const SimplePoly& model, uint32_t unusable, s
 {
     points.clear();
     vertOf.clear();
-    points.reserve(size_t(model.mNumVerts));
-    vertOf.reserve(size_t(model.mNumVerts));
-    for (int i = 0; i < model.mNumVerts; ++i)
+    const size_t numVerts = size_t(std::max(model.mNumVerts, 0));
+    const size_t threads = WorkThreadsFor(numVerts, kReadsPerThread);
+    if (threads <= 1)
     {
-        const SimpleVert& v = model.mVerts[i];
-        if (v.mFlags & unusable)
-            continue;
-        points.push_back(v.mPos);
-        vertOf.push_back(i);
+        points.reserve(numVerts);
+        vertOf.reserve(numVerts);
+        for (int i = 0; i < model.mNumVerts; ++i)
+        {
+            const SimpleVert& v = model.mVerts[i];
+            if (v.mFlags & unusable)
+                continue;
+            points.push_back(v.mPos);
+            vertOf.push_back(i);
+        }
+        return;
     }
+    // The records are read once, in runs on work threads, each run writing from its own first
+    // place on; the runs that left vertices out are then closed up in order.
+    points.resize(numVerts);
+    vertOf.resize(numVerts);
+    const size_t numRuns = (numVerts + kReadsPerThread - 1) / kReadsPerThread;
+    std::vector<size_t> kept(numRuns, 0);
+    RunInBatches(numRuns, 1, threads, [&](size_t begin, size_t end) {
+        for (size_t r = begin; r < end; ++r)
+        {
+            const size_t first = r * kReadsPerThread, last = std::min(numVerts, first + kReadsPerThread);
+            size_t at = first;
+            for (size_t i = first; i < last; ++i)
+            {
+                const SimpleVert& v = model.mVerts[ptrdiff_t(i)];
+                if (v.mFlags & unusable)
+                    continue;
+                points[at] = v.mPos;
+                vertOf[at++] = int(i);
+            }
+            kept[r] = at - first;
+        }
+    });
+    size_t count = kept[0];
+    for (size_t r = 1; r < numRuns; ++r)
+    {
+        const size_t first = r * kReadsPerThread;
+        if (count != first)
+        {
+            std::copy_n(points.begin() + ptrdiff_t(first), kept[r], points.begin() + ptrdiff_t(count));
+            std::copy_n(vertOf.begin() + ptrdiff_t(first), kept[r], vertOf.begin() + ptrdiff_t(count));
+        }
+        count += kept[r];
+    }
+    points.resize(count);
+    vertOf.resize(count);
 }
 
 bool SimplePoly::ComputeConvexHull(int firstFace)
@@ -112,6 +157,7 @@ bool SimplePoly::ComputeConvexHull(int firstFace)
     HullBuilder hull;
     if (!hull.Build(points, kTol))
         return false;
+    ClearFlags(SimpleElem::kDone);
     return TakeConvexHull(hull, vertOf, firstFace);
 }
 
@@ -132,21 +178,26 @@ bool SimplePoly::TakeConvexHull(const HullBuilder& hull, const std::vector<int>&
     // Usually every vertex took part: then the hull's points are the vertices themselves, and
     // the corners need no look-up at random.
     const bool allVerts = vertOf.size() == size_t(mNumVerts);
-    SimpleElem** next = pool.block.get();
-    for (int f = 0; f < numFaces; ++f)
-    {
-        SimpleFace& face = mFaces[firstFace + f];
-        const int n = hull.NumFaceCorners(f);
-        const int* corners = hull.FaceCorners(f);
-        for (int k = 0; k < n; ++k)
-            next[k] = &mVerts[allVerts ? corners[k] : vertOf[size_t(corners[k])]];
-        face.mList.Borrow(next);
-        next += n;
-        face.mNum = n;
-        face.mDensity = 1;
-        face.mNormal = hull.FaceNormal(f);
-        face.mFlags &= ~(SimpleElem::kTemp | SimpleElem::kDone);  // a record used before may carry them
-    }
+    // The pool holds the corners as the engine packs them, so each face's stretch is known and the
+    // faces are written in runs on work threads.
+    SimpleElem** block = pool.block.get();
+    const int* firstCorner = hull.FaceCorners(0);
+    RunInEqualRuns(size_t(numFaces), kRecordsPerThread, [&](size_t begin, size_t end) {
+        for (int f = int(begin); f < int(end); ++f)
+        {
+            SimpleFace& face = mFaces[firstFace + f];
+            const int n = hull.NumFaceCorners(f);
+            const int* corners = hull.FaceCorners(f);
+            SimpleElem** list = block + (corners - firstCorner);
+            for (int k = 0; k < n; ++k)
+                list[k] = &mVerts[allVerts ? corners[k] : vertOf[size_t(corners[k])]];
+            face.mList.Borrow(list);
+            face.mNum = n;
+            face.mDensity = 1;
+            face.mNormal = hull.FaceNormal(f);
+            face.mFlags &= ~(SimpleElem::kTemp | SimpleElem::kDone);  // a record used before may carry them
+        }
+    });
     const bool hadPools = !mCornerPools.empty();
     mCornerPools.push_back(std::move(pool));
     if (hadPools)
@@ -158,7 +209,6 @@ bool SimplePoly::TakeConvexHull(const HullBuilder& hull, const std::vector<int>&
         if (!hull.IsCorner(int(p)) && vertOf[p] >= 0)
             mVerts[vertOf[p]].mFlags |= SimpleElem::kTemp;
     }
-    ClearFlags(SimpleElem::kDone);
     if (firstFace == 0)
     {
         // Unless two corners of a face are as close as RemoveDegenerateCorners looks for (the
@@ -203,16 +253,19 @@ bool SimplePoly::SetHullFaceLists(const HullBuilder& hull, const std::vector<int
         for (int k = 0, n = hull.NumFaceCorners(f); k < n; ++k)
             pool[size_t(fill[vertOfCorner(corners[k])]++)] = &mFaces[f];
     }
-    for (int i = 0; i < mVertCapacity; ++i)
-    {
-        SimpleVert& v = mVerts[i];
-        const int count = i < mNumVerts ? start[size_t(i) + 1] - start[size_t(i)] : 0;
-        if (count > 0)
-            v.mList.Borrow(pool.get() + start[size_t(i)]);
-        else
-            v.mList.reset();
-        v.mNum = count;
-    }
+    SimpleElem** lists = pool.get();
+    RunInEqualRuns(size_t(mVertCapacity), kRecordsPerThread, [&](size_t begin, size_t end) {
+        for (int i = int(begin); i < int(end); ++i)
+        {
+            SimpleVert& v = mVerts[i];
+            const int count = i < mNumVerts ? start[size_t(i) + 1] - start[size_t(i)] : 0;
+            if (count > 0)
+                v.mList.Borrow(lists + start[size_t(i)]);
+            else
+                v.mList.reset();
+            v.mNum = count;
+        }
+    });
     mFaceListPool = std::move(pool);
     mFlags = (mFlags | kHasVertFaceLists) & ~kSortedFaceLists;
     return true;

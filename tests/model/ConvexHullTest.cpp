@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -637,6 +638,98 @@ TEST(ConvexHullTest, AmongManyInnerPointsTheEarlierOfTwoNearCornersWins)
         EXPECT_TRUE(std::fabs(p.x) == 2 && std::fabs(p.y) == 2 && std::fabs(p.z) == 2);
         EXPECT_FALSE(p.x == 2 && p.y == 2 && p.z == 2);
     }
+}
+
+// Corners among many inner points: each hull vertex is the source's corner of the same rank, with
+// what it carried, and the points left out stay out wherever they lie.
+TEST(ConvexHullTest, ACornersOnlyHullKeepsTheCornersInOrderWithTheirHeaders)
+{
+    std::vector<Vec3D> points;
+    std::mt19937_64 rng(5);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (Vec3D p : SpherePoints(6000, 1.0, 6u))
+    {
+        Vec3Scale(p, p, std::cbrt(unit(rng)));
+        points.push_back(p);
+    }
+    // The corners of the cube (+-2)^3, and far points the hull must not take.
+    std::vector<Vec3D> corners = CubeCorners();
+    const int cornerAt[8] = {17, 1000, 1001, 2047, 3000, 4096, 5000, 5999};
+    for (int k = 0; k < 8; ++k)
+        Vec3Scale(points[size_t(cornerAt[k])], corners[size_t(k)], 2.0);
+    const int leftOutAt[4] = {5, 1500, 3500, 5998};
+    const uint32_t leftOutBy[4] = {E::kTemp, E::kDone, E::kInf, E::kTemp};
+    for (int k = 0; k < 4; ++k)
+        points[size_t(leftOutAt[k])] = {50.0 * (k + 1), 0, 0};
+    auto source = MakePointPoly(points);
+    for (int k = 0; k < 4; ++k)
+        source->mVerts[leftOutAt[k]].mFlags |= leftOutBy[k];
+    for (int k = 0; k < 8; ++k)
+    {
+        SimpleVert& v = source->mVerts[cornerAt[k]];
+        v.mColor = 0x010101u * uint32_t(k + 1);
+        v.mOpacity = 0.5f;
+        v.mSizeFactor = k;
+        if (k % 2)
+            v.mFlags |= E::kHidden;
+        if (k == 3 || k == 6)
+            v.SetText(("corner " + std::to_string(k)).c_str());
+    }
+
+    auto hull = CreateConvexHull(source.get(), kHullCornersOnly);
+    ASSERT_TRUE(hull);
+    ASSERT_EQ(hull->mNumVerts, 8);
+    for (int k = 0; k < 8; ++k)
+    {
+        SCOPED_TRACE(k);
+        const SimpleVert& v = hull->mVerts[k];
+        EXPECT_EQ(v.mPos.x, 2 * corners[size_t(k)].x);
+        EXPECT_EQ(v.mPos.y, 2 * corners[size_t(k)].y);
+        EXPECT_EQ(v.mPos.z, 2 * corners[size_t(k)].z);
+        EXPECT_EQ(v.mColor, 0x010101u * uint32_t(k + 1));
+        EXPECT_EQ(v.mOpacity, 0.5f);
+        EXPECT_EQ(v.mSizeFactor, k);
+        EXPECT_EQ((v.mFlags & E::kHidden) != 0, k % 2 == 1);
+        EXPECT_FALSE(v.mFlags & (E::kTemp | E::kDone));
+        EXPECT_EQ(v.mText, k == 3 || k == 6 ? "corner " + std::to_string(k) : "");
+        EXPECT_EQ(v.mOwner, hull.get());
+    }
+    std::vector<Vec3D> usable = points;
+    for (int k = 3; k >= 0; --k)
+        usable.erase(usable.begin() + leftOutAt[k]);
+    const HullShape shape = CheckSoundHull(*hull, &usable, kTol);
+    EXPECT_EQ(shape.v, 8);
+    EXPECT_EQ(shape.e, 12);
+    EXPECT_EQ(shape.f, 6);
+    ExpectFaceListsMatchCorners(*hull);
+}
+
+// A big model's vertices are read in runs on several threads: the usable ones still come in order,
+// each with its index, wherever the ones left out lie.
+TEST(ConvexHullTest, HullPointsOfABigModelComeInTheVerticesOrder)
+{
+    const int n = 140001;
+    SimplePoly model(n, 0);
+    for (int i = 0; i < n; ++i)
+        model.mVerts[i].mPos = {double(i), 0.5 * i, -double(i)};
+    const int leftOutAt[6] = {0, 1, 65535, 65536, 100000, n - 1};
+    for (int i : leftOutAt)
+        model.mVerts[i].mFlags |= (i % 2) ? E::kTemp : E::kInf;
+    model.mVerts[7].mFlags |= E::kHidden;  // not asked about: stays in
+    std::vector<Vec3D> points;
+    std::vector<int> vertOf;
+    SimplePoly::CollectHullPoints(model, E::kTemp | E::kInf, points, vertOf);
+    ASSERT_EQ(points.size(), size_t(n - 6));
+    ASSERT_EQ(vertOf.size(), points.size());
+    int wrong = 0;
+    int expect = 0;
+    for (size_t p = 0; p < points.size(); ++p, ++expect)
+    {
+        while (std::find(std::begin(leftOutAt), std::end(leftOutAt), expect) != std::end(leftOutAt))
+            ++expect;
+        wrong += vertOf[p] != expect || points[p].x != double(expect) || points[p].z != -double(expect);
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(ConvexHullTest, AddDistinctColorFindsOrAppendsWithinItsCapacity)

@@ -101,6 +101,27 @@ TEST(SimplePolyTest, NewRecordsHaveTheirDefaults)
     SimplePoly none(0, -3);
     EXPECT_EQ(none.mNumVerts, 0);
     EXPECT_EQ(none.mNumFaces, 0);
+
+    // Big enough to be written in runs on several threads, and grown the same way: every record is
+    // made, in its place and owned, the moved ones keeping what they held.
+    SimplePoly big(100001, 70001);
+    big.mVerts[100000].mPos = {1, 2, 3};
+    big.mFaces[70000].mDensity = 3;
+    ASSERT_TRUE(big.Grow(140003, 100003));
+    int wrong = 0;
+    for (int i = 0; i < big.mNumVerts; ++i)
+    {
+        const SimpleVert& v = big.mVerts[i];
+        wrong += v.mOwner != &big || v.GetIndex() != i || v.mNextCoincident != &v || v.mColor != 0x0080FFu;
+    }
+    for (int i = 0; i < big.mNumFaces; ++i)
+    {
+        const SimpleFace& f = big.mFaces[i];
+        wrong += f.mOwner != &big || f.GetIndex() != i || f.mNextCoincident != &f || !f.IsFace() ||
+                 f.mDensity != (i == 70000 ? 3 : 1);
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(big.mVerts[100000].mPos.z, 3.0);
 }
 
 TEST(SimplePolyTest, FindOrCreateVertMergesWithinTolerance)
