@@ -119,8 +119,10 @@ public:
     // size), or the sides, of every facelet on f's element, at (position + offset) times scale. Sides: each replaced by its
     // coincident edge the viewer sees best; reflex ones only in the dashed pass (dashed), the
     // others only in the solid one; with cutColours only the forced and user cuts, in their colours.
-    static void DrawElementVertices(const Face3D* f, const Vec3D& offset, double scale);
-    static void DrawElementEdges(const Face3D* f, const Vec3D& offset, double scale, bool dashed, bool cutColours);
+    // Over the facelets on each element (given by its first facelet), in one draw call per kind of line.
+    static void DrawElementVertices(const std::vector<const Face3D*>& starts, const Vec3D& offset, double scale);
+    static void DrawElementEdges(const std::vector<const Face3D*>& starts, const Vec3D& offset, double scale,
+                                 bool dashed, bool cutColours);
 
     // The edge lying where edge k of the facelet at the same place of its type's first net lies.
     Edge3D& CopyEdge(int k);

@@ -385,85 +385,108 @@ void Face3D::DrawEdgesAndVerts(int mode, Model3D* model, double scale)
     drawer.SetLighting(lighting);
 }
 
-void Face3D::DrawElementVertices(const Face3D* f, const Vec3D& offset, double scale)
+void Face3D::DrawElementVertices(const std::vector<const Face3D*>& starts, const Vec3D& offset, double scale)
 {
-    if (!f)
-        return;
-    std::vector<Vec3D> points;
-    const Face3D* facelet = f;
-    do
+    // Each corner once: a corner is shared by many facelets, and a software driver fills every big point.
+    std::vector<const Vert3D*> corners;
+    for (const Face3D* f : starts)
     {
-        for (int k = 0; facelet->mType && k < facelet->mType->mNumSides; ++k)
-            if (const Vert3D* v = facelet->mEdges[size_t(k)].mVert)
-            {
-                Vec3D p;
-                Vec3Add(p, v->mPos, offset);
-                points.push_back(Scaled(p, scale));
-            }
-        facelet = facelet->mNextOnElement;
-    } while (facelet && facelet != f);
-    if (points.empty())
+        const Face3D* facelet = f;
+        do
+        {
+            for (int k = 0; facelet->mType && k < facelet->mType->mNumSides; ++k)
+                if (const Vert3D* v = facelet->mEdges[size_t(k)].mVert)
+                    corners.push_back(v);
+            facelet = facelet->mNextOnElement;
+        } while (facelet && facelet != f);
+    }
+    if (corners.empty())
         return;
+    std::sort(corners.begin(), corners.end());
+    corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+    std::vector<Vec3D> points;
+    points.reserve(corners.size());
+    for (const Vert3D* v : corners)
+    {
+        Vec3D p;
+        Vec3Add(p, v->mPos, offset);
+        points.push_back(Scaled(p, scale));
+    }
     const ElementDisplayOptions& options = GetElementDisplayOptions();
     const ColorRGB& c = options.mDefaultVertColor;
     std::vector<float> rgba;
+    rgba.reserve(points.size() * 4);
     for (size_t i = 0; i < points.size(); ++i)
         rgba.insert(rgba.end(), {c.r, c.g, c.b, 1.0f});
     SceneDrawer& drawer = CurrentSceneDrawer();
     drawer.DrawPoints(points.data(), rgba.data(), int(points.size()), options.mVertSize * drawer.PointScale());
 }
 
-void Face3D::DrawElementEdges(const Face3D* f, const Vec3D& offset, double scale, bool dashed, bool cutColours)
+void Face3D::DrawElementEdges(const std::vector<const Face3D*>& starts, const Vec3D& offset, double scale,
+                              bool dashed, bool cutColours)
 {
-    if (!f)
-        return;
     SceneDrawer& drawer = CurrentSceneDrawer();
-    const Model3D* model = f->mType ? f->mType->mModel : nullptr;
     const float base = GetRenderSettings().edgeWidth * drawer.LineScale();
     const ColorRGB& edgeColor = GetElementDisplayOptions().mDefaultEdgeColor;
-    bool stippled = false;
-    const Face3D* facelet = f;
-    do
+    // Cuts the user made are drawn wider than the rest.
+    std::vector<Vec3D> ends[2];
+    std::vector<float> colors[2];
+    for (const Face3D* f : starts)
     {
-        for (int k = 0; facelet->mType && k < facelet->mType->mNumSides; ++k)
+        const Model3D* model = f->mType ? f->mType->mModel : nullptr;
+        const Face3D* facelet = f;
+        do
         {
-            Edge3D* q = &facelet->mEdges[size_t(k)];
-            if (q->mCoincEdge)
-                q = q->FindVisibleCoincEdge(
-                    [&drawer](const Vec3D& p, const Vec3D& n) { return drawer.IsFacingViewer(p, n); });
-            const Edge3D* next = q->GetNext();
-            if (!q->mVert || !next || !next->mVert)
-                continue;
-            if ((q->mDihedral > kPi + kTol) != dashed)
-                continue;
-            if (cutColours && !(q->mFlags & (kEdge3DCannotJoin | kEdge3DUserCut)))
-                continue;
-            if (dashed && !stippled)
+            for (int k = 0; facelet->mType && k < facelet->mType->mNumSides; ++k)
             {
-                drawer.SetLineStipple(0x0F0F);
-                stippled = true;
+                Edge3D* q = &facelet->mEdges[size_t(k)];
+                if (q->mCoincEdge)
+                    q = q->FindVisibleCoincEdge(
+                        [&drawer](const Vec3D& p, const Vec3D& n) { return drawer.IsFacingViewer(p, n); });
+                const Edge3D* next = q->GetNext();
+                if (!q->mVert || !next || !next->mVert)
+                    continue;
+                if ((q->mDihedral > kPi + kTol) != dashed)
+                    continue;
+                if (cutColours && !(q->mFlags & (kEdge3DCannotJoin | kEdge3DUserCut)))
+                    continue;
+                ColorRGB color = edgeColor;
+                size_t batch = 0;
+                if (cutColours)
+                {
+                    const bool user = (q->mFlags & kEdge3DUserCut) != 0;
+                    color = user ? ColorRGB{1.0f, 0.9f, 0.9f} : ColorRGB{1.0f, 0.7f, 0.7f};
+                    batch = user ? 1 : 0;
+                }
+                const Vert3D* a = q->mVert;
+                const Vert3D* b = next->mVert;
+                if (VertIndex(model, b) < VertIndex(model, a))
+                    std::swap(a, b);
+                Vec3D pa, pb;
+                Vec3Add(pa, a->mPos, offset);
+                Vec3Add(pb, b->mPos, offset);
+                ends[batch].push_back(Scaled(pa, scale));
+                ends[batch].push_back(Scaled(pb, scale));
+                colors[batch].insert(colors[batch].end(), {color.r, color.g, color.b, 1.0f});
             }
-            ColorRGB color = edgeColor;
-            if (cutColours)
-            {
-                const bool user = (q->mFlags & kEdge3DUserCut) != 0;
-                color = user ? ColorRGB{1.0f, 0.9f, 0.9f} : ColorRGB{1.0f, 0.7f, 0.7f};
-                drawer.SetLineWidth(user ? (GetRenderSettings().edgeWidth + 2.0f) * drawer.LineScale() : base);
-            }
-            const Vert3D* a = q->mVert;
-            const Vert3D* b = next->mVert;
-            if (VertIndex(model, b) < VertIndex(model, a))
-                std::swap(a, b);
-            Vec3D pa, pb;
-            Vec3Add(pa, a->mPos, offset);
-            Vec3Add(pb, b->mPos, offset);
-            DrawOneLine(drawer, Scaled(pa, scale), Scaled(pb, scale), color);
-        }
-        facelet = facelet->mNextOnElement;
-    } while (facelet && facelet != f);
-    if (cutColours)
+            facelet = facelet->mNextOnElement;
+        } while (facelet && facelet != f);
+    }
+    if (ends[0].empty() && ends[1].empty())
+        return;
+    if (dashed)
+        drawer.SetLineStipple(0x0F0F);
+    for (size_t batch = 0; batch < 2; ++batch)
+    {
+        if (ends[batch].empty())
+            continue;
+        if (batch == 1)
+            drawer.SetLineWidth((GetRenderSettings().edgeWidth + 2.0f) * drawer.LineScale());
+        drawer.DrawLines(ends[batch].data(), colors[batch].data(), int(ends[batch].size() / 2));
+    }
+    if (!ends[1].empty())
         drawer.SetLineWidth(base);
-    if (stippled)
+    if (dashed)
         drawer.SetLineStipple(0);
 }
 

@@ -137,8 +137,9 @@ public:
     // The facelets on one element of the Poly, for its face drawing (Model3DElementDrawing.cpp).
     void DrawElementFacelets(const FaceVert& element, const Vec3D& offset, double scale, const float color[4],
                              bool pictures) const override;
-    void DrawElementVertices(const FaceVert& element, const Vec3D& offset, double scale) const override;
-    void DrawElementEdges(const FaceVert& element, const Vec3D& offset, double scale, bool dashed,
+    void DrawElementVertices(const std::vector<const FaceVert*>& elements, const Vec3D& offset,
+                             double scale) const override;
+    void DrawElementEdges(const std::vector<const FaceVert*>& elements, const Vec3D& offset, double scale, bool dashed,
                           bool cutColours) const override;
     int GetFaceletIndex(const FaceVert& element) const override;
     // Whether the edge's facelet is in what the net panes show: mode 1 the flat pane's current

@@ -106,15 +106,29 @@ void Model3D::DrawElementFacelets(const FaceVert& element, const Vec3D& offset, 
     } while (facelet && facelet != start);
 }
 
-void Model3D::DrawElementVertices(const FaceVert& element, const Vec3D& offset, double scale) const
+namespace
 {
-    Face3D::DrawElementVertices(element.mFace3D, offset, scale);
+std::vector<const Face3D*> FirstFacelets(const std::vector<const FaceVert*>& elements)
+{
+    std::vector<const Face3D*> starts;
+    starts.reserve(elements.size());
+    for (const FaceVert* element : elements)
+        if (element && element->mFace3D)
+            starts.push_back(element->mFace3D);
+    return starts;
+}
+}  // namespace
+
+void Model3D::DrawElementVertices(const std::vector<const FaceVert*>& elements, const Vec3D& offset,
+                                  double scale) const
+{
+    Face3D::DrawElementVertices(FirstFacelets(elements), offset, scale);
 }
 
-void Model3D::DrawElementEdges(const FaceVert& element, const Vec3D& offset, double scale, bool dashed,
-                               bool cutColours) const
+void Model3D::DrawElementEdges(const std::vector<const FaceVert*>& elements, const Vec3D& offset, double scale,
+                               bool dashed, bool cutColours) const
 {
-    Face3D::DrawElementEdges(element.mFace3D, offset, scale, dashed, cutColours);
+    Face3D::DrawElementEdges(FirstFacelets(elements), offset, scale, dashed, cutColours);
 }
 
 int Model3D::GetFaceletIndex(const FaceVert& element) const

@@ -2,6 +2,8 @@
 
 #include "kernel/Vec3D.h"
 
+#include <vector>
+
 class FaceVert;
 
 // A mesh cut into facelets over a Poly's elements (a stellation's surface), as the Poly's face
@@ -17,11 +19,14 @@ public:
     // a facelet shows its element's picture as the element's own face would.
     virtual void DrawElementFacelets(const FaceVert& element, const Vec3D& offset, double scale, const float color[4],
                                      bool pictures) const = 0;
-    // The corners, or the sides, of the facelets lying on the element; reflex sides only in the
+    // The corners, or the sides, of the facelets lying on the elements; reflex sides only in the
     // dashed pass, the others only in the solid one; with cutColours only the cuts, in their colours.
-    virtual void DrawElementVertices(const FaceVert& element, const Vec3D& offset, double scale) const = 0;
-    virtual void DrawElementEdges(const FaceVert& element, const Vec3D& offset, double scale, bool dashed,
-                                  bool cutColours) const = 0;
+    // All elements in one draw: a ring of coplanar faces drawn member by member switched the line
+    // pattern and made a draw call per side, which a software driver pays for dearly.
+    virtual void DrawElementVertices(const std::vector<const FaceVert*>& elements, const Vec3D& offset,
+                                     double scale) const = 0;
+    virtual void DrawElementEdges(const std::vector<const FaceVert*>& elements, const Vec3D& offset, double scale,
+                                  bool dashed, bool cutColours) const = 0;
     // The running index in the mesh of the first facelet lying on the element; -1 for none.
     virtual int GetFaceletIndex(const FaceVert& element) const = 0;
     // No edge of the mesh selected.

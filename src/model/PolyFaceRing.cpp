@@ -183,16 +183,17 @@ void Poly::DrawRingOutlines(FaceVert* face, double scale, double explodeScale, c
         drawer.DrawLines(ends.data(), edgeColors.data(), int(ends.size() / 2));
     // The stellation mesh's corners and sides in the ring's planes, every facelet of every member.
     if (context.stellationMesh && (context.showStelVerts || context.showStelEdges))
+    {
+        std::vector<const FaceVert*> members;
         for (FaceVert* member : RingMembers(face, limit))
-        {
-            if (!member->mFace3D)
-                continue;
-            if (context.showStelVerts)
-                context.stellationMesh->DrawElementVertices(*member, offset, scale);
-            if (context.showStelEdges)
-                for (const bool dashed : {false, true})
-                    context.stellationMesh->DrawElementEdges(*member, offset, scale, dashed, context.cutting);
-        }
+            if (member->mFace3D)
+                members.push_back(member);
+        if (context.showStelVerts)
+            context.stellationMesh->DrawElementVertices(members, offset, scale);
+        if (context.showStelEdges)
+            for (const bool dashed : {false, true})
+                context.stellationMesh->DrawElementEdges(members, offset, scale, dashed, context.cutting);
+    }
     if (context.cellLines)
         DrawRingCellLines(face, scale, offset, context);
     drawer.SetLighting(lit);

@@ -151,7 +151,7 @@ TEST_F(StellationFaceDrawing, AnElementsMeshSidesAreSolidOrDashedByTheirDihedral
         for (const bool pass : {false, true})
         {
             drawer.calls.clear();
-            Face3D::DrawElementEdges(face->mFace3D, offset, scale, pass, false);
+            Face3D::DrawElementEdges({face->mFace3D}, offset, scale, pass, false);
             for (const auto& c : drawer.calls)
             {
                 if (c.name == "SetLineStipple")
@@ -169,6 +169,32 @@ TEST_F(StellationFaceDrawing, AnElementsMeshSidesAreSolidOrDashedByTheirDihedral
     }
     EXPECT_EQ(solid.size(), 24u);
     EXPECT_EQ(dashed.size(), 12u);
+
+    // Every face at once, as a ring of faces in one plane draws: the same sides, one draw call a pass,
+    // the pattern switched on and off once.
+    std::vector<const Face3D*> all;
+    for (const FaceVert* face = poly.mFaces.mFirst; face; face = face->mNext)
+        all.push_back(face->mFace3D);
+    for (const bool pass : {false, true})
+    {
+        drawer.calls.clear();
+        Face3D::DrawElementEdges(all, offset, scale, pass, false);
+        int draws = 0, switches = 0;
+        std::set<std::pair<Point, Point>> seen;
+        for (const auto& c : drawer.calls)
+        {
+            draws += c.name == "DrawLines";
+            switches += c.name == "SetLineStipple";
+            if (c.name != "Line")
+                continue;
+            const Point a = Key(c.values[0] / scale - 0.5, c.values[1] / scale, c.values[2] / scale);
+            const Point b = Key(c.values[3] / scale - 0.5, c.values[4] / scale, c.values[5] / scale);
+            seen.insert(a < b ? std::make_pair(a, b) : std::make_pair(b, a));
+        }
+        EXPECT_EQ(draws, 1);
+        EXPECT_EQ(switches, pass ? 2 : 0);
+        EXPECT_EQ(seen, pass ? dashed : solid);
+    }
     std::set<Point> corners;
     for (int i = 0; i < mesh->GetNumVerts(); ++i)
         if (const Vert3D* v = mesh->GetVert(i))
@@ -180,13 +206,28 @@ TEST_F(StellationFaceDrawing, AnElementsMeshSidesAreSolidOrDashedByTheirDihedral
             EXPECT_TRUE(corners.count(b));
         }
 
+    // The corners of every face at once: each mesh corner in one draw, once, though many facelets share it.
+    drawer.calls.clear();
+    Face3D::DrawElementVertices(all, offset, scale);
+    std::vector<Point> drawn;
+    int pointDraws = 0;
+    for (const auto& c : drawer.calls)
+    {
+        pointDraws += c.name == "DrawPoints";
+        if (c.name == "Point")
+            drawn.push_back(Key(c.values[0] / scale - 0.5, c.values[1] / scale, c.values[2] / scale));
+    }
+    EXPECT_EQ(pointDraws, 1);
+    EXPECT_EQ(std::set<Point>(drawn.begin(), drawn.end()), corners);
+    EXPECT_EQ(drawn.size(), corners.size());
+
     // With the cutting colours only cut sides show: none until the element's sides are cut by the
     // user, then every one in the user's colour, over the two passes.
     const FaceVert* face = poly.mFaces.mFirst;
     const auto cutLines = [&]() {
         drawer.calls.clear();
         for (const bool pass : {false, true})
-            Face3D::DrawElementEdges(face->mFace3D, Vec3D{}, 1.0, pass, true);
+            Face3D::DrawElementEdges({face->mFace3D}, Vec3D{}, 1.0, pass, true);
         std::vector<const RecordingSceneDrawer::Call*> lines;
         for (const auto& c : drawer.calls)
             if (c.name == "Line")
