@@ -14,6 +14,24 @@
 
 namespace stellation_stepping_bench
 {
+// The side's stellation of a model just made, built; null with the reason given to the benchmark.
+static Stellation* BuiltStellation(benchmark::State& state, Poly& poly, bool modelMade, bool dual)
+{
+    if (!modelMade)
+    {
+        state.SkipWithError("the model does not build");
+        return nullptr;
+    }
+    Stellation* stellation = dual ? GetVertStellation(poly) : GetFaceStellation(poly);
+    CreateStellation(poly, stellation, kStellationBuilt);
+    if (!stellation->IsBuilt())
+    {
+        state.SkipWithError("the stellation does not build");
+        return nullptr;
+    }
+    return stellation;
+}
+
 // One full cycle of stepping from the core to the wrap through the counting routine, on a
 // stellation built once.
 static void BM_StellationStepping(benchmark::State& state, const char* config, bool dual, int criterion)
@@ -21,18 +39,10 @@ static void BM_StellationStepping(benchmark::State& state, const char* config, b
     ScopedScriptedServices scripted;
     PolyTemplate templ;
     Poly poly;
-    if (!templ.Parse(config, false) || !poly.PrepareFromTemplate(&templ, 0))
-    {
-        state.SkipWithError("the model does not build");
+    Stellation* stellation =
+        BuiltStellation(state, poly, templ.Parse(config, false) && poly.PrepareFromTemplate(&templ, 0), dual);
+    if (!stellation)
         return;
-    }
-    Stellation* stellation = dual ? GetVertStellation(poly) : GetFaceStellation(poly);
-    CreateStellation(poly, stellation, kStellationBuilt);
-    if (!stellation->IsBuilt())
-    {
-        state.SkipWithError("the stellation does not build");
-        return;
-    }
     const int savedCriterion = GetStellationCriterion();
     StoreStellationCriterion(criterion);
     uint32_t count = 0;
@@ -69,18 +79,10 @@ static void BM_FinalValidMillerStellation(benchmark::State& state)
     PolyTemplate templ;
     Poly poly;
     const LibraryEntry* entry = FindLibraryEntry("Metagyrate Diminished Rhombicosidodecahedron", nullptr, false);
-    if (!entry || !CreateFromLibraryEntry(poly, &templ, entry, false))
-    {
-        state.SkipWithError("the model does not build");
+    Stellation* stellation =
+        BuiltStellation(state, poly, entry && CreateFromLibraryEntry(poly, &templ, entry, false), false);
+    if (!stellation)
         return;
-    }
-    Stellation* stellation = GetFaceStellation(poly);
-    CreateStellation(poly, stellation, kStellationBuilt);
-    if (!stellation->IsBuilt())
-    {
-        state.SkipWithError("the stellation does not build");
-        return;
-    }
     const int savedCriterion = GetStellationCriterion();
     StoreStellationCriterion(kCriterionMiller);
     for (auto _ : state)
@@ -101,18 +103,10 @@ static void BM_ToggleEveryCellByIndex(benchmark::State& state, const char* confi
     ScopedScriptedServices scripted;
     PolyTemplate templ;
     Poly poly;
-    if (!templ.Parse(config, false) || !poly.PrepareFromTemplate(&templ, 0))
-    {
-        state.SkipWithError("the model does not build");
+    Stellation* stellation =
+        BuiltStellation(state, poly, templ.Parse(config, false) && poly.PrepareFromTemplate(&templ, 0), false);
+    if (!stellation)
         return;
-    }
-    Stellation* stellation = GetFaceStellation(poly);
-    CreateStellation(poly, stellation, kStellationBuilt);
-    if (!stellation->IsBuilt())
-    {
-        state.SkipWithError("the stellation does not build");
-        return;
-    }
     std::vector<int> indices;
     for (int index = 0; stellation->FindCell(index); ++index)
         indices.push_back(index);
