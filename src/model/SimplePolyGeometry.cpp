@@ -73,8 +73,17 @@ void SetFaceNormal(SimpleFace& face, bool all)
         }
         // Corners within tolerance of one line (or of one point) enclose no area: what is left of
         // the sum is rounding, whose direction would differ between faces a symmetry maps onto
-        // each other.
-        if (!HasComponentOutside(normal, kTol))
+        // each other. The sum is twice the area, so a face smaller than a unit across is measured
+        // by its corners' distance from a line, not by its area: a sliver of a big hull's surface
+        // is a face, not a line.
+        double reach = 0.0;
+        for (int i = 1; i < n; ++i)
+        {
+            Vec3D out;
+            Vec3Sub(out, face.GetVert(i)->mPos, p0);
+            reach = std::max(reach, Vec3Length(out));
+        }
+        if (reach <= kTol || !HasComponentOutside(normal, kTol * std::min(reach, 1.0)))
             Vec3Set(normal, 0.0, 0.0, 0.0);
     }
     // A face whose corners are all in one line keeps a zero normal rather than a NaN one.

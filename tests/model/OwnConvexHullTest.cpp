@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -111,6 +112,66 @@ TEST(OwnConvexHullTest, HullsOfKnownSolidsServeAsTheirOwnAndKeepTheirGroups)
         ASSERT_TRUE(group);
         EXPECT_EQ(CountOperations(*group, true), c.order);
     }
+}
+
+// Points on a sphere close together make a face far smaller than a unit across among big ones:
+// the hull of an icosahedron's corners and three points 1e-4 apart about the axis of one of its
+// faces, turned off its mirrors. The hull is still its own, every face with its outward plane,
+// and the search finds the three turns about that axis and nothing more.
+TEST(OwnConvexHullTest, AHullWithATinyFaceServesAsItsOwn)
+{
+    ScopedScriptedServices services;
+    const double phi = (1.0 + std::sqrt(5.0)) / 2.0;
+    std::vector<Vec3D> points;
+    for (const double a : {-1.0, 1.0})
+        for (const double b : {-phi, phi})
+        {
+            points.push_back({0.0, a, b});
+            points.push_back({a, b, 0.0});
+            points.push_back({b, 0.0, a});
+        }
+    // The face (0, 1, phi), (0, -1, phi), (phi, 0, 1), its axis and a direction to its first corner.
+    Vec3D axis{phi, 0.0, 2.0 * phi + 1.0};
+    Vec3Normalize(axis);
+    const double radius = std::sqrt(1.0 + phi * phi);
+    Vec3D u{0.0, 1.0, phi};
+    Vec3AddScaledTo(u, -Vec3Dot(u, axis), axis);
+    Vec3Normalize(u);
+    Vec3D v;
+    Vec3Cross(v, axis, u);
+    for (int k = 0; k < 3; ++k)
+    {
+        const double t = 0.3 + 2.0 * kPi * k / 3.0;
+        Vec3D p = axis;
+        Vec3AddScaledTo(p, 1e-4 / std::sqrt(3.0) * std::cos(t), u);
+        Vec3AddScaledTo(p, 1e-4 / std::sqrt(3.0) * std::sin(t), v);
+        Vec3Normalize(p);
+        Vec3Scale(p, p, radius);
+        points.push_back(p);
+    }
+
+    std::unique_ptr<SimplePoly> model = HullOf(points);
+    ASSERT_TRUE(model);
+    // The face the cluster stands on gives way to the cluster's triangle and six around it.
+    ASSERT_EQ(model->mNumVerts, 15);
+    ASSERT_EQ(model->mNumFaces, 26);
+    model->SetNormals(true);
+    for (int fi = 0; fi < model->mNumFaces; ++fi)
+    {
+        const SimpleFace& f = model->mFaces[fi];
+        EXPECT_FALSE(f.mFlags & E::kPlaneThroughCentre) << "face " << fi;
+        EXPECT_NEAR(Vec3Length(f.mNormal), 1.0, 1e-12) << "face " << fi;
+        for (int k = 0; k < f.mNum; ++k)
+            EXPECT_NEAR(Vec3Dot(f.mNormal, f.GetVert(k)->mPos), Vec3Dot(f.mNormal, f.GetVert(0)->mPos), 1e-9);
+        EXPECT_GT(Vec3Dot(f.mNormal, f.GetVert(0)->mPos), 0.5) << "face " << fi;
+    }
+    EXPECT_TRUE(OwnConvexHull(*model));
+
+    bool reflection = false;
+    std::unique_ptr<SymGroup> group = HullOf(points)->FindSymmetries(reflection);
+    ASSERT_TRUE(group);
+    EXPECT_FALSE(reflection);
+    EXPECT_EQ(CountOperations(*group, true), 3);
 }
 
 // A model that is not its own hull, whatever its flag says, gets no copy and no marks, and the

@@ -547,6 +547,58 @@ TEST(SimplePolyTest, NormalsPointAwayFromTheCentre)
     EXPECT_TRUE(Vec3Equal(f.mNormal, {0, -1, 0}, 1e-12) || Vec3Equal(f.mNormal, {0, 1, 0}, 1e-12));
 }
 
+// A face much smaller than a unit across encloses less area than the tolerance though its corners
+// lie far from one line: it keeps its plane. Corners within the tolerance of one line or one point
+// still give none.
+TEST(SimplePolyTest, TinyFacesKeepTheirPlanes)
+{
+    // The plane x + 2y + 2z = 3 at distance 1, and two unit directions in it.
+    const Vec3D n{1.0 / 3.0, 2.0 / 3.0, 2.0 / 3.0};
+    const Vec3D u{2.0 / 3.0, 1.0 / 3.0, -2.0 / 3.0};
+    const Vec3D v{-2.0 / 3.0, 2.0 / 3.0, -1.0 / 3.0};
+    auto at = [&](double x, double y) {
+        Vec3D p = n;
+        Vec3AddScaledTo(p, x, u);
+        Vec3AddScaledTo(p, y, v);
+        return p;
+    };
+    const double c = std::cos(2.0 * kPi / 3.0), s = std::sin(2.0 * kPi / 3.0);
+    struct Case
+    {
+        const char* name;
+        std::vector<Vec3D> corners;
+        bool hasPlane;
+    };
+    const Case cases[] = {
+        {"triangle 1e-4 across", {at(1e-4, 0.0), at(1e-4 * c, 1e-4 * s), at(1e-4 * c, -1e-4 * s)}, true},
+        {"square 2e-5 across", {at(1e-5, 1e-5), at(-1e-5, 1e-5), at(-1e-5, -1e-5), at(1e-5, -1e-5)}, true},
+        {"sliver 1e-3 long, 1e-6 high", {at(0.0, 0.0), at(1e-3, 0.0), at(5e-4, 1e-6)}, true},
+        {"corners 1e-8 off a line", {at(0.0, 0.0), at(1e-3, 0.0), at(5e-4, 1e-8)}, false},
+        {"corners within 5e-8 of a point", {at(0.0, 0.0), at(5e-8, 0.0), at(0.0, 5e-8)}, false},
+    };
+    for (const Case& tc : cases)
+    {
+        SCOPED_TRACE(tc.name);
+        const int num = int(tc.corners.size());
+        SimplePoly poly(num, 1);
+        SimpleFace& f = poly.mFaces[0];
+        f.SetNumVerts(num);
+        for (int k = 0; k < num; ++k)
+        {
+            poly.mVerts[k].SetPos(tc.corners[size_t(k)]);
+            f.SetVert(k, &poly.mVerts[k]);
+        }
+        poly.SetNormals(true);
+        if (tc.hasPlane)
+        {
+            EXPECT_TRUE(Vec3Equal(f.mNormal, n, 1e-9));
+            EXPECT_FALSE(f.mFlags & E::kPlaneThroughCentre);
+        }
+        else
+            EXPECT_TRUE(Vec3Equal(f.mNormal, {0, 0, 0}, 0.0));
+    }
+}
+
 TEST(SimplePolyTest, RemoveDegenerateCornersCleansFaces)
 {
     // A square with a repeated corner and a spike out to (3, 0, 0) and back, a sliver of two
