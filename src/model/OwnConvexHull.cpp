@@ -235,28 +235,18 @@ std::unique_ptr<SimplePoly> CopyFaces(const SimplePoly& model, const Surface& s,
     if (!hull || hull->mNumVerts != model.mNumVerts || hull->mNumFaces != model.mNumFaces)
         return nullptr;
     hull->mScale = model.mScale;
-    SimpleVert* verts = hull->mVerts.get();
-    SimpleFace* faces = hull->mFaces.get();
-    for (int i = 0; i < model.mNumVerts; ++i)
-    {
-        SimpleVert& v = verts[i];
-        v.mPos = s.pos[size_t(i)];
-        const int begin = fanStart[size_t(i)], count = fanStart[size_t(i) + 1] - begin;
-        v.mList.Own(size_t(count));
-        for (int k = 0; k < count; ++k)
-            v.mList[k] = &faces[fans[size_t(begin + k)]];
-        v.mNum = count;
-    }
-    for (int fi = 0; fi < model.mNumFaces; ++fi)
-    {
-        SimpleFace& f = faces[fi];
-        const int begin = s.start[size_t(fi)], n = s.start[size_t(fi) + 1] - begin;
-        f.mList.Own(size_t(n));
-        for (int k = 0; k < n; ++k)
-            f.mList[k] = &verts[s.corner[size_t(begin + k)]];
-        f.mNum = n;
-        f.mNormal = model.mFaces[fi].mNormal;
-    }
+    // The lists are stretches of two pools: a block of their own for each of a big hull's
+    // elements would cost more than the checks above.
+    if (!hull->SetListsFromArrays(s.start.data(), s.corner.data(), fanStart.data(), fans.data()))
+        return nullptr;
+    RunInEqualRuns(size_t(model.mNumVerts), kElementsPerThread, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            hull->mVerts[i].mPos = s.pos[i];
+    });
+    RunInEqualRuns(size_t(model.mNumFaces), kElementsPerThread, [&](size_t begin, size_t end) {
+        for (size_t fi = begin; fi < end; ++fi)
+            hull->mFaces[fi].mNormal = model.mFaces[fi].mNormal;
+    });
     hull->mFlags |= SimplePoly::kHasVertFaceLists | SimplePoly::kSortedFaceLists | SimplePoly::kConvex |
                     SimplePoly::kRadiallyConvex | SimplePoly::kNonSelfIntersecting;
     return hull;

@@ -10,6 +10,7 @@
 #include "model/Polytope4DCalls.h"
 #include "model/SymGroup.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -387,6 +388,49 @@ void SimplePoly::PoolFree::operator()(SimpleElem** block) const noexcept
 SimplePoly::ElemPtrPool SimplePoly::AllocatePool(size_t count)
 {
     return ElemPtrPool(static_cast<SimpleElem**>(std::malloc(count == 0 ? 1 : count * sizeof(SimpleElem*))));
+}
+
+bool SimplePoly::SetListsFromArrays(const int* faceStart, const int* corners, const int* vertStart,
+                                    const int* vertFaces)
+{
+    const size_t numCorners = size_t(mNumFaces > 0 ? faceStart[mNumFaces] : 0);
+    const size_t numListed = size_t(mNumVerts > 0 ? vertStart[mNumVerts] : 0);
+    CornerPool cornerPool{AllocatePool(numCorners), numCorners};
+    ElemPtrPool listPool = AllocatePool(numListed);
+    if (!cornerPool.block || !listPool)
+        return false;
+    SimpleElem** cornerBlock = cornerPool.block.get();
+    SimpleElem** listBlock = listPool.get();
+    RunInEqualRuns(size_t(std::max(mNumFaces, 0)), kRecordsPerThread, [&](size_t begin, size_t end) {
+        for (size_t f = begin; f < end; ++f)
+        {
+            SimpleFace& face = mFaces[f];
+            const int first = faceStart[f], n = faceStart[f + 1] - first;
+            for (int k = 0; k < n; ++k)
+                cornerBlock[first + k] = &mVerts[corners[first + k]];
+            face.mList.Borrow(cornerBlock + first);
+            face.mNum = n;
+        }
+    });
+    RunInEqualRuns(size_t(std::max(mNumVerts, 0)), kRecordsPerThread, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+        {
+            SimpleVert& v = mVerts[i];
+            const int first = vertStart[i], n = vertStart[i + 1] - first;
+            for (int k = 0; k < n; ++k)
+                listBlock[first + k] = &mFaces[vertFaces[first + k]];
+            if (n > 0)
+                v.mList.Borrow(listBlock + first);
+            else
+                v.mList.reset();
+            v.mNum = n;
+        }
+    });
+    mCornerPools.push_back(std::move(cornerPool));
+    if (mCornerPools.size() > 1)
+        DropUnusedCornerPools();
+    mFaceListPool = std::move(listPool);
+    return true;
 }
 
 void SimplePoly::DropUnusedCornerPools()

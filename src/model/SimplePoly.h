@@ -294,6 +294,11 @@ public:
     void ResetTypeIds();
     void ResetCoincidence();
     void CreateVertexFaceLists(bool force);
+    // Every face's corners and every vertex's faces from flat arrays, as stretches of two pools
+    // rather than a block each: face f has corners[faceStart[f]] up to faceStart[f + 1] (vertex
+    // indices), vertex i the faces vertFaces[vertStart[i]] up to vertStart[i + 1] (face indices).
+    // The counts are the records'; false, with nothing changed, when there is no room.
+    bool SetListsFromArrays(const int* faceStart, const int* corners, const int* vertStart, const int* vertFaces);
 
     static void Dump(const SimplePoly* poly);
 
