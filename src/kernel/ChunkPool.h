@@ -45,22 +45,22 @@ public:
         auto chunk = std::unique_ptr<Chunk>(new (std::nothrow) Chunk);
         if (!chunk)
             return nullptr;
+        // A big chunk's pages are made present at once before its items are made: page by page,
+        // the first touches cost more than the making.
+        const size_t bytes = size_t(capacity) * sizeof(T);
+        T* items = static_cast<T*>(::operator new(bytes, std::align_val_t(alignof(T)), std::nothrow));
+        if (!items)
+            return nullptr;
+        PrefaultPages(items, bytes);
         if constexpr (std::is_trivially_default_constructible_v<T>)
-        {
-            // A big chunk's pages are made present at once before they are cleared: page by page,
-            // the first touches cost more than the clearing.
-            chunk->items.reset(new (std::nothrow) T[capacity]);
-            if (!chunk->items)
-                return nullptr;
-            PrefaultPages(chunk->items.get(), size_t(capacity) * sizeof(T));
-            std::memset(static_cast<void*>(chunk->items.get()), 0, size_t(capacity) * sizeof(T));
-        }
+            std::memset(static_cast<void*>(items), 0, bytes);
         else
         {
-            chunk->items.reset(new (std::nothrow) T[capacity]());
-            if (!chunk->items)
-                return nullptr;
+            for (uint64_t i = 0; i < capacity; ++i)
+                new (items + i) T();
         }
+        chunk->items.reset(items);
+        chunk->items.get_deleter().count = uint32_t(capacity);
         chunk->capacity = uint32_t(capacity);
         chunk->used = n;
         chunk->next = std::move(mFirst);
@@ -112,9 +112,24 @@ public:
     }
 
 private:
+    // Ends the items and hands back the raw block they were made in.
+    struct ItemsDeleter
+    {
+        uint32_t count = 0;
+        void operator()(T* items) const
+        {
+            if constexpr (!std::is_trivially_destructible_v<T>)
+            {
+                for (uint32_t i = 0; i < count; ++i)
+                    items[i].~T();
+            }
+            ::operator delete(static_cast<void*>(items), std::align_val_t(alignof(T)));
+        }
+    };
+
     struct Chunk
     {
-        std::unique_ptr<T[]> items;
+        std::unique_ptr<T, ItemsDeleter> items;
         uint32_t capacity = 0;
         uint32_t used = 0;
         std::unique_ptr<Chunk> next;

@@ -2,6 +2,7 @@
 
 #include "kernel/ColorRGB.h"
 #include "kernel/FaceImage.h"
+#include "kernel/HugePages.h"
 #include "kernel/Messages.h"
 #include "kernel/ProgramClock.h"
 #include "kernel/Progress.h"
@@ -143,8 +144,15 @@ public:
             mThread = std::thread([stretches = std::move(stretches)] {
                 constexpr size_t kPage = 4096;
                 for (const auto& [begin, size] : stretches)
+                {
+                    // Huge pages where the system grants them: a first touch of each small page
+                    // costs a trap, on a virtual machine several microseconds. The pages are
+                    // still written here, not only mapped: on such a host a mapped page's first
+                    // write costs again, and that would fall to the making of the elements.
+                    AdviseHugePages(begin, size);
                     for (size_t offset = 0; offset < size; offset += kPage)
                         reinterpret_cast<volatile char*>(begin)[offset] = 0;
+                }
             });
         }
         catch (...)

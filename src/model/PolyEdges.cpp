@@ -1,3 +1,4 @@
+#include "kernel/HugePages.h"
 #include "kernel/Mat3.h"
 #include "kernel/Messages.h"
 #include "kernel/PointCells.h"
@@ -640,7 +641,11 @@ bool SidePairing::Pair(const ElemList& faceList, const std::vector<FaceVert*>& o
     if (failed)
         return false;
 
-    mSides.reset(new Side[size_t(total > 0 ? total : 1)]);
+    // Both arrays are filled on work threads: their pages are made present first, in one call,
+    // as a first write a page costs more than the filling.
+    const size_t numSides = size_t(total > 0 ? total : 1);
+    mSides.reset(new Side[numSides]);
+    PrefaultPages(mSides.get(), numSides * sizeof(Side));
     // The edges each face makes, at the face's place in the order.
     std::vector<int32_t> firstEdge(order.size() + 1, 0);
     ElemList::RunInParts(n, [&](size_t begin, size_t end) {
@@ -720,7 +725,9 @@ bool SidePairing::Pair(const ElemList& faceList, const std::vector<FaceVert*>& o
     mCount = firstEdge.back();
     if (mCount > expected)
         return false;
-    mEdges.reset(new ProtoEdge[size_t(mCount > 0 ? mCount : 1)]);
+    const size_t numEdges = size_t(mCount > 0 ? mCount : 1);
+    mEdges.reset(new ProtoEdge[numEdges]);
+    PrefaultPages(mEdges.get(), numEdges * sizeof(ProtoEdge));
     ElemList::RunInParts(n, [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i)
         {
