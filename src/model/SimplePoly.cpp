@@ -399,33 +399,25 @@ bool SimplePoly::SetListsFromArrays(const int* faceStart, const int* corners, co
     ElemPtrPool listPool = AllocatePool(numListed);
     if (!cornerPool.block || !listPool)
         return false;
-    SimpleElem** cornerBlock = cornerPool.block.get();
-    SimpleElem** listBlock = listPool.get();
-    RunInEqualRuns(size_t(std::max(mNumFaces, 0)), kRecordsPerThread, [&](size_t begin, size_t end) {
-        for (size_t f = begin; f < end; ++f)
-        {
-            SimpleFace& face = mFaces[f];
-            const int first = faceStart[f], n = faceStart[f + 1] - first;
-            for (int k = 0; k < n; ++k)
-                cornerBlock[first + k] = &mVerts[corners[first + k]];
-            face.mList.Borrow(cornerBlock + first);
-            face.mNum = n;
-        }
-    });
-    RunInEqualRuns(size_t(std::max(mNumVerts, 0)), kRecordsPerThread, [&](size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i)
-        {
-            SimpleVert& v = mVerts[i];
-            const int first = vertStart[i], n = vertStart[i + 1] - first;
-            for (int k = 0; k < n; ++k)
-                listBlock[first + k] = &mFaces[vertFaces[first + k]];
-            if (n > 0)
-                v.mList.Borrow(listBlock + first);
-            else
-                v.mList.reset();
-            v.mNum = n;
-        }
-    });
+    // Record r lists targets[items[start[r]]] up to start[r + 1], a stretch of the block.
+    const auto lend = [](auto& records, int count, const int* start, const int* items, auto& targets,
+                         SimpleElem** block) {
+        RunInEqualRuns(size_t(std::max(count, 0)), kRecordsPerThread, [&](size_t begin, size_t end) {
+            for (size_t r = begin; r < end; ++r)
+            {
+                const int first = start[r], n = start[r + 1] - first;
+                for (int k = 0; k < n; ++k)
+                    block[first + k] = &targets[items[first + k]];
+                if (n > 0)
+                    records[r].mList.Borrow(block + first);
+                else
+                    records[r].mList.reset();
+                records[r].mNum = n;
+            }
+        });
+    };
+    lend(mFaces, mNumFaces, faceStart, corners, mVerts, cornerPool.block.get());
+    lend(mVerts, mNumVerts, vertStart, vertFaces, mFaces, listPool.get());
     mCornerPools.push_back(std::move(cornerPool));
     if (mCornerPools.size() > 1)
         DropUnusedCornerPools();
