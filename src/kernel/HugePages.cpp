@@ -61,3 +61,20 @@ bool PrefaultPages(void* data, size_t bytes) noexcept
     return false;
 #endif
 }
+
+void ReleasePagesAfter(void* data, size_t used, size_t bytes) noexcept
+{
+#if defined(__linux__)
+    constexpr size_t kPage = 4096;
+    if (!data || used >= bytes)
+        return;
+    const uintptr_t begin = (uintptr_t(data) + used + kPage - 1) & ~uintptr_t(kPage - 1);
+    const uintptr_t end = (uintptr_t(data) + bytes) & ~uintptr_t(kPage - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);  // advice only: failure costs memory
+#else
+    (void)data;
+    (void)used;
+    (void)bytes;
+#endif
+}
