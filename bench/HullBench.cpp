@@ -404,6 +404,38 @@ BENCHMARK_CAPTURE(BM_Hull3DCreate, sphere, Cloud::kSphere)->Arg(100000)->Arg(100
 BENCHMARK_CAPTURE(BM_Hull3DCreate, ball, Cloud::kBall)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Hull3DCreate, lattice, Cloud::kLattice)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+// The engine and CreateConvexHull on the same points, alternated within each iteration so that
+// a shared machine's load falls on both alike: "create_over_engine" is the ratio of the medians of
+// their wall-clock times, which count the model's records made on work threads.
+void BM_Hull3DCreateOverEngine(benchmark::State& state, Cloud cloud)
+{
+    const std::vector<Vec3D> points = CloudPoints(cloud, int(state.range(0)));
+    SimplePoly source(int(points.size()), 0);
+    for (size_t i = 0; i < points.size(); ++i)
+        source.mVerts[i].SetPos(points[i]);
+    std::vector<double> engine, create;
+    for (auto _ : state)
+    {
+        auto wall = std::chrono::steady_clock::now();
+        {
+            HullBuilder hull;
+            benchmark::DoNotOptimize(hull.Build(points, kTol));
+        }
+        engine.push_back(Seconds(wall));
+        wall = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(CreateConvexHull(&source, kHullCornersOnly));
+        create.push_back(Seconds(wall));
+    }
+    const double e = Median(engine), c = Median(create);
+    state.counters["engine_s"] = e;
+    state.counters["create_s"] = c;
+    state.counters["create_over_engine"] = c / e;
+}
+// The clouds whose hulls are small take milliseconds: more rounds steady their medians.
+BENCHMARK_CAPTURE(BM_Hull3DCreateOverEngine, sphere, Cloud::kSphere)->Arg(100000)->Arg(1000000)->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Hull3DCreateOverEngine, ball, Cloud::kBall)->Arg(100000)->Arg(1000000)->Iterations(31)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Hull3DCreateOverEngine, lattice, Cloud::kLattice)->Arg(100000)->Arg(1000000)->Iterations(31)->Unit(benchmark::kMillisecond);
+
 // Create Convex Hull's road without the window: the model of the points tidied, its hull as the
 // command asks for it, and the hull analysed into the current model. "hull_s" and "model_s" split
 // the calling thread's processor time between the hull and CreatePoly; "model_all_s" is CreatePoly's

@@ -12,6 +12,17 @@ namespace
 constexpr size_t kHugePage = size_t(2) << 20;
 // Below this a block is mostly small pages around its ends anyway.
 constexpr size_t kLargeBlock = 2 * kHugePage;
+
+#if defined(__linux__)
+// Advice on the pages of size page wholly inside [data, data + bytes): the partial ones at the ends
+// may belong to other blocks. False when there are none or the advice failed.
+bool AdviseInnerPages(const void* data, size_t bytes, size_t page, int advice)
+{
+    const uintptr_t begin = (uintptr_t(data) + page - 1) & ~uintptr_t(page - 1);
+    const uintptr_t end = (uintptr_t(data) + bytes) & ~uintptr_t(page - 1);
+    return end > begin && madvise(reinterpret_cast<void*>(begin), end - begin, advice) == 0;
+}
+#endif
 }  // namespace
 
 void AdviseHugePages(const void* data, size_t bytes)
@@ -19,10 +30,7 @@ void AdviseHugePages(const void* data, size_t bytes)
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     if (!data || bytes < kLargeBlock)
         return;
-    const uintptr_t begin = (uintptr_t(data) + kHugePage - 1) & ~uintptr_t(kHugePage - 1);
-    const uintptr_t end = (uintptr_t(data) + bytes) & ~uintptr_t(kHugePage - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);  // advice only: failure costs speed
+    AdviseInnerPages(data, bytes, kHugePage, MADV_HUGEPAGE);  // advice only: failure costs speed
 #else
     (void)data;
     (void)bytes;
@@ -51,13 +59,24 @@ bool PrefaultPages(void* data, size_t bytes) noexcept
     constexpr size_t kWorthACall = 16 * kPage;
     if (!data || bytes < kWorthACall)
         return false;
-    // Only the inner pages: the partial ones at the ends may belong to other blocks' mappings.
-    const uintptr_t begin = (uintptr_t(data) + kPage - 1) & ~uintptr_t(kPage - 1);
-    const uintptr_t end = (uintptr_t(data) + bytes) & ~uintptr_t(kPage - 1);
-    return end > begin && madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE) == 0;
+    return AdviseInnerPages(data, bytes, kPage, MADV_POPULATE_WRITE);
 #else
     (void)data;
     (void)bytes;
     return false;
+#endif
+}
+
+void ReleasePagesAfter(void* data, size_t used, size_t bytes) noexcept
+{
+#if defined(__linux__)
+    constexpr size_t kPage = 4096;
+    if (!data || used >= bytes)
+        return;
+    AdviseInnerPages(static_cast<char*>(data) + used, bytes - used, kPage, MADV_DONTNEED);  // failure costs memory
+#else
+    (void)data;
+    (void)used;
+    (void)bytes;
 #endif
 }

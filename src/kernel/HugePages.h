@@ -2,11 +2,12 @@
 
 #include <cstddef>
 
-// Large arrays backed by huge pages where the system offers them on request: for a search
-// structure, or a hull's triangles and points, read at random all their life. Arrays written once
-// in order (records) do better in small pages: where the host backs memory lazily, a fresh huge page cost
-// six times what small pages did per megabyte on first touch (3.2 against 0.5 ms). Small blocks are
-// left to the ordinary allocator.
+// Large arrays backed by huge pages where the system offers them on request: a search structure,
+// a hull's triangles and points, a model's records and their list pools. Where the host backs
+// memory lazily, every first write to a small page traps to it: a model's records of a million
+// faces cost 1.6-3.5 ms per megabyte in small pages, against 0.06 ms in huge pages freed moments
+// before and 1.8 ms in huge pages the host has never backed. Small blocks are left to the ordinary
+// allocator.
 
 // Asks for huge pages under the block's whole 2 MB pages; nothing where that advice is unknown.
 void AdviseHugePages(const void* data, size_t bytes);
@@ -22,3 +23,7 @@ void FreeLarge(void* block) noexcept;
 // Blocks smaller than a few pages are left alone. False where nothing was done; the pages then
 // come as they are written.
 bool PrefaultPages(void* data, size_t bytes) noexcept;
+
+// Gives back to the system the pages of a block of bytes wholly past its first used bytes, which
+// read as zero if written again; nothing where that is unknown.
+void ReleasePagesAfter(void* data, size_t used, size_t bytes) noexcept;

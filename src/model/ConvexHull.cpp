@@ -1,6 +1,7 @@
 #include "model/ConvexHull.h"
 
 #include "kernel/FaceImage.h"
+#include "kernel/LargeBlockAhead.h"
 #include "kernel/Messages.h"
 #include "kernel/Palette.h"
 #include "kernel/Progress.h"
@@ -145,19 +146,25 @@ std::unique_ptr<SimplePoly> CreateConvexHull(SimplePoly* source, int mode)
     const int numVerts = source->mNumVerts;
     // The flags that keep a vertex out of the hull, as its copy will carry them.
     constexpr uint32_t kUnusable = SimplePoly::kHullUnusable & SimpleElem::kCopiedFlags;
-    // The engine runs before the model is allocated: its working arrays are given back before
-    // the records are made, so the peak is the larger of the two rather than their sum.
+    // The engine runs before the model's records are written. Their storage is made present while
+    // the engine merges its triangles: where the host backs memory lazily, that first touch cost a
+    // hull of a million points as much as a third of the engine's time, now spent beside it on
+    // other cores, at the price of the engine's working arrays and the records being held at once.
     ScopedWaitCursor wait;
     std::vector<Vec3D> points;
     std::vector<int> vertOf;
     SimplePoly::CollectHullPoints(*source, kUnusable, points, vertOf);
-    HullBuilder engine;
-    if (!engine.Build(points, kTol))
-        return nullptr;
-
     // With its corners alone, what follows costs as much as the hull has corners, whatever the
     // number of points.
     const bool keepNumbering = (mode & kHullMarkingMode) || !(mode & kHullCornersOnly);
+    LargeBlockAhead vertBlock, faceBlock;
+    const auto prepare = [&](size_t maxFaces, size_t maxCorners) {
+        vertBlock.Start(sizeof(SimpleVert) * (keepNumbering ? size_t(numVerts) : maxCorners));
+        faceBlock.Start(sizeof(SimpleFace) * maxFaces);
+    };
+    HullBuilder engine;
+    if (!engine.Build(points, kTol, prepare))
+        return nullptr;
     std::vector<int> sourceOf;  // per hull vertex: its source vertex (empty: the same index)
     if (!keepNumbering)
     {
@@ -174,8 +181,11 @@ std::unique_ptr<SimplePoly> CreateConvexHull(SimplePoly* source, int mode)
     }
     const int numHullVerts = keepNumbering ? numVerts : int(sourceOf.size());
 
-    auto hull = std::make_unique<SimplePoly>(numHullVerts, engine.NumFaces());
-    if (hull->mNumVerts != numHullVerts || hull->mNumFaces != engine.NumFaces())
+    const int numFaces = engine.NumFaces();
+    void* vertStorage = vertBlock.Take(sizeof(SimpleVert) * size_t(numHullVerts));
+    void* faceStorage = faceBlock.Take(sizeof(SimpleFace) * size_t(numFaces));
+    auto hull = std::make_unique<SimplePoly>(numHullVerts, numFaces, vertStorage, faceStorage);
+    if (hull->mNumVerts != numHullVerts || hull->mNumFaces != numFaces)
         return nullptr;
     hull->mScale = source->mScale;
     hull->mFlags |= SimplePoly::kKeepRealSize | (source->mFlags & SimplePoly::kFrom4D);

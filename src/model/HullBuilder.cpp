@@ -142,7 +142,7 @@ void HullBuilder::Reset(int numPoints)
     mFaceNormals.clear();
 }
 
-bool HullBuilder::Build(const std::vector<Vec3D>& points, double tol)
+bool HullBuilder::Build(const std::vector<Vec3D>& points, double tol, const BoundsReport& beforeFaces)
 {
     mTol = tol;
     mIsCorner.assign(points.size(), 0);
@@ -159,6 +159,10 @@ bool HullBuilder::Build(const std::vector<Vec3D>& points, double tol)
     // window gets a turn between them, and its Cancel ends the build.
     const auto goOn = [] { return !InProgress() || ShowProgress(kProgressKeepAlive); };
     CollectLiveTris();
+    // Every face is one or more of the triangles, and a closed surface of t triangles has
+    // t / 2 + 2 corners.
+    if (beforeFaces)
+        beforeFaces(mLive.size(), mLive.size() / 2 + 2);
     if (!goOn())
         return false;
     GrowRegions(tol);

@@ -3,7 +3,9 @@
 #include "kernel/HugePages.h"
 #include "kernel/Vec3D.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // The convex hull of a point set as convex polygons, built in two stages so that near-degenerate
@@ -24,8 +26,11 @@ class HullBuilder
 {
 public:
     // False when the points do not span a solid thicker than tol (fewer than four distinct points,
-    // all on one line or all in one plane).
-    bool Build(const std::vector<Vec3D>& points, double tol);
+    // all on one line or all in one plane). Once the triangles are done, beforeFaces (when given)
+    // learns bounds on the faces and on the corners to come, so that the caller may prepare for
+    // them while the triangles merge.
+    using BoundsReport = std::function<void(size_t maxFaces, size_t maxCorners)>;
+    bool Build(const std::vector<Vec3D>& points, double tol, const BoundsReport& beforeFaces = nullptr);
 
     int NumFaces() const { return int(mFaceNormals.size()); }
     // Corners of face f, counter-clockwise seen from outside, as indices into the points given.

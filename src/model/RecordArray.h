@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <new>
 
 // Passes over a model's records share them out over work threads from this many records a thread:
@@ -13,9 +12,10 @@
 inline constexpr size_t kRecordsPerThread = 32768;
 
 // A model's records of one kind, vertices or faces, in one block its SimplePoly owns. A model of a
-// million records holds hundreds of megabytes of them: the pages are made present and the records
-// constructed, each given its owner in the same pass, in runs on work threads, rather than written
-// twice over by one thread. Reads like the unique_ptr<T[]> it replaces.
+// million records holds hundreds of megabytes of them: the block is in huge pages, and the pages
+// are made present and the records constructed, each given its owner in the same pass, in runs on
+// work threads, rather than written twice over by one thread. Reads like the unique_ptr<T[]> it
+// replaces.
 template <class T>
 class RecordArray
 {
@@ -43,20 +43,24 @@ public:
     }
 
     // n default records whose mOwner is owner, replacing those held; false, holding none, when
-    // there is no room.
+    // there is no room. block, when given, is storage for them from AllocateLarge, its pages
+    // present already, which the array takes over whatever happens.
     template <class Owner>
-    bool Make(size_t n, Owner* owner)
+    bool Make(size_t n, Owner* owner, void* block = nullptr)
     {
         reset();
-        if (n == 0)
-            return true;
-        if (n > SIZE_MAX / sizeof(T))
-            return false;
-        T* data = static_cast<T*>(std::malloc(n * sizeof(T)));
+        if (n == 0 || n > SIZE_MAX / sizeof(T))
+        {
+            FreeLarge(block);
+            return n == 0;
+        }
+        T* data = static_cast<T*>(block ? block : AllocateLarge(n * sizeof(T)));
         if (!data)
             return false;
-        RunInEqualRuns(n, kRecordsPerThread, [data, owner](size_t begin, size_t end) {
-            PrefaultPages(data + begin, (end - begin) * sizeof(T));
+        const bool present = block != nullptr;
+        RunInEqualRuns(n, kRecordsPerThread, [data, owner, present](size_t begin, size_t end) {
+            if (!present)
+                PrefaultPages(data + begin, (end - begin) * sizeof(T));
             for (size_t i = begin; i < end; ++i)
                 (::new (static_cast<void*>(data + i)) T())->mOwner = owner;
         });
@@ -70,7 +74,7 @@ public:
     {
         for (size_t i = mCount; i-- > 0;)
             mData[i].~T();
-        std::free(mData);
+        FreeLarge(mData);
         mData = nullptr;
         mCount = 0;
     }

@@ -1,6 +1,7 @@
 #include "model/SimplePoly.h"
 
 #include "kernel/ColorRGB.h"
+#include "kernel/HugePages.h"
 #include "kernel/Messages.h"
 #include "kernel/Strings.h"
 #include "kernel/Tolerance.h"
@@ -369,10 +370,14 @@ bool SimplePoly::CheckSize(int64_t numVerts, int64_t numFaces)
     return false;
 }
 
-SimplePoly::SimplePoly(int numVerts, int numFaces) : mScale(CurrentModelScale())
+SimplePoly::SimplePoly(int numVerts, int numFaces) : SimplePoly(numVerts, numFaces, nullptr, nullptr)
 {
-    AllocateVerts(numVerts);
-    AllocateFaces(numFaces);
+}
+
+SimplePoly::SimplePoly(int numVerts, int numFaces, void* vertBlock, void* faceBlock) : mScale(CurrentModelScale())
+{
+    AllocateVerts(numVerts, vertBlock);
+    AllocateFaces(numFaces, faceBlock);
 }
 
 SimplePoly::~SimplePoly()
@@ -382,12 +387,12 @@ SimplePoly::~SimplePoly()
 
 void SimplePoly::PoolFree::operator()(SimpleElem** block) const noexcept
 {
-    std::free(block);
+    FreeLarge(block);
 }
 
 SimplePoly::ElemPtrPool SimplePoly::AllocatePool(size_t count)
 {
-    return ElemPtrPool(static_cast<SimpleElem**>(std::malloc(count == 0 ? 1 : count * sizeof(SimpleElem*))));
+    return ElemPtrPool(static_cast<SimpleElem**>(AllocateLarge(count * sizeof(SimpleElem*))));
 }
 
 bool SimplePoly::SetListsFromArrays(const int* faceStart, const int* corners, const int* vertStart,
@@ -449,7 +454,7 @@ void SimplePoly::DropUnusedCornerPools()
     mCornerPools.resize(kept);
 }
 
-bool SimplePoly::AllocateVerts(int n)
+bool SimplePoly::AllocateVerts(int n, void* block)
 {
     mVertTree = nullptr;
     mVertGrid.Release();
@@ -457,8 +462,11 @@ bool SimplePoly::AllocateVerts(int n)
     mVerts.reset();
     mNumVerts = mVertCapacity = 0;
     if (n <= 0)
+    {
+        FreeLarge(block);
         return true;
-    if (!mVerts.Make(size_t(n), this))
+    }
+    if (!mVerts.Make(size_t(n), this, block))
     {
         ErrorMessage("Out of memory for a model of %d vertices.", n);
         return false;
@@ -467,14 +475,17 @@ bool SimplePoly::AllocateVerts(int n)
     return true;
 }
 
-bool SimplePoly::AllocateFaces(int n)
+bool SimplePoly::AllocateFaces(int n, void* block)
 {
     mSelectedFace = nullptr;
     mFaces.reset();
     mNumFaces = mFaceCapacity = 0;
     if (n <= 0)
+    {
+        FreeLarge(block);
         return true;
-    if (!mFaces.Make(size_t(n), this))
+    }
+    if (!mFaces.Make(size_t(n), this, block))
     {
         ErrorMessage("Out of memory for a model of %d faces.", n);
         return false;

@@ -243,6 +243,9 @@ public:
 
     // numVerts default vertices and numFaces default faces (none for a count of 0 or less).
     SimplePoly(int numVerts = 0, int numFaces = 0);
+    // The same in blocks from AllocateLarge with their pages present (null: allocated here), which
+    // the model takes over.
+    SimplePoly(int numVerts, int numFaces, void* vertBlock, void* faceBlock);
     ~SimplePoly();
     SimplePoly(const SimplePoly&) = delete;
     SimplePoly& operator=(const SimplePoly&) = delete;
@@ -460,8 +463,8 @@ public:
 private:
     friend class SimpleElem;
 
-    bool AllocateVerts(int n);
-    bool AllocateFaces(int n);
+    bool AllocateVerts(int n, void* block = nullptr);
+    bool AllocateFaces(int n, void* block = nullptr);
     bool GrowVerts(int newNumVerts);
     bool GrowFaces(int newNumFaces);
     void DropEdges();

@@ -732,6 +732,91 @@ TEST(ConvexHullTest, HullPointsOfABigModelComeInTheVerticesOrder)
     EXPECT_EQ(wrong, 0);
 }
 
+// Once the triangles are done the engine bounds the faces and corners to come: by the triangles,
+// and by the corners of a closed surface of that many triangles. The bounds are those of the
+// triangulated hull, whatever merges afterwards.
+TEST(ConvexHullTest, TheEngineBoundsTheFacesAndCornersBeforeMergingThem)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<Vec3D> points;
+        size_t triangles, corners;  // of the triangulated hull
+        int faces;                  // after merging
+    };
+    const std::vector<Vec3D> sphere = SpherePoints(1000, 1.0, 3u);
+    const Case cases[] = {
+        {"octahedron", FindSolid(PlatonicAndArchimedeanSolids(), "octahedron").points, 8, 6, 8},
+        {"cube grid", CubeGrid(), 12, 8, 6},  // the points off the corners lie on the faces
+        {"sphere", sphere, 2 * sphere.size() - 4, sphere.size(), int(2 * sphere.size() - 4)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        size_t maxFaces = 0, maxCorners = 0;
+        int reports = 0;
+        HullBuilder hull;
+        ASSERT_TRUE(hull.Build(c.points, kTol, [&](size_t faces, size_t corners) {
+            maxFaces = faces;
+            maxCorners = corners;
+            ++reports;
+        }));
+        EXPECT_EQ(reports, 1);
+        EXPECT_EQ(maxFaces, c.triangles);
+        EXPECT_EQ(maxCorners, c.corners);
+        EXPECT_EQ(hull.NumFaces(), c.faces);
+        size_t corners = 0;
+        for (size_t p = 0; p < c.points.size(); ++p)
+            corners += hull.IsCorner(int(p));
+        EXPECT_LE(corners, maxCorners);
+    }
+}
+
+// A hull big enough that its records are made ahead, while the engine merges, in blocks sized by
+// the engine's bounds: every point of a sphere is a corner, the faces are at most the 2n - 4
+// triangles, and with the source's numbering the vertex records are as many as the source's.
+TEST(ConvexHullTest, AHullWhoseRecordsAreMadeAheadIsSound)
+{
+    const int n = 30000;
+    std::vector<Vec3D> points = SpherePoints(n, 1.0, 11u);
+    points.push_back({0.0, 0.0, 0.0});
+    points.push_back({0.1, -0.2, 0.3});
+    SimplePoly source(int(points.size()), 0);
+    for (size_t i = 0; i < points.size(); ++i)
+        source.mVerts[int(i)].mPos = points[i];
+    for (int mode : {kHullCornersOnly, 0})
+    {
+        SCOPED_TRACE(mode);
+        std::unique_ptr<SimplePoly> hull = CreateConvexHull(&source, mode);
+        ASSERT_TRUE(hull);
+        EXPECT_EQ(hull->mNumVerts, mode == 0 ? n + 2 : n);
+        const int faces = hull->mNumFaces;
+        EXPECT_LE(faces, 2 * n - 4);
+        EXPECT_GT(faces, n);
+        int wrongOwner = 0, corners = 0, liveVerts = 0;
+        for (int i = 0; i < hull->mNumVerts; ++i)
+        {
+            wrongOwner += hull->mVerts[i].mOwner != hull.get();
+            liveVerts += !(hull->mVerts[i].mFlags & E::kTemp);
+        }
+        for (int f = 0; f < faces; ++f)
+        {
+            wrongOwner += hull->mFaces[f].mOwner != hull.get() || (hull->mFaces[f].mFlags & E::kTemp);
+            corners += hull->mFaces[f].mNum;
+        }
+        EXPECT_EQ(wrongOwner, 0);
+        EXPECT_EQ(liveVerts, n);
+        // Each edge is two corners; by Euler's formula there are V + F - 2 of them.
+        EXPECT_EQ(corners, 2 * (n + faces - 2));
+        ExpectFaceListsMatchCorners(*hull);
+        if (mode == 0)
+        {
+            EXPECT_TRUE(hull->mVerts[n].mFlags & E::kTemp);
+            EXPECT_TRUE(hull->mVerts[n + 1].mFlags & E::kTemp);
+        }
+    }
+}
+
 TEST(ConvexHullTest, AddDistinctColorFindsOrAppendsWithinItsCapacity)
 {
     ScopedScriptedServices scripted;
