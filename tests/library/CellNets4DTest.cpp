@@ -629,15 +629,6 @@ int PlaceInList(const Type* type, const Type* first)
             return n;
     return 0;
 }
-
-template <class Type>
-int CountTypes(const Type* first)
-{
-    int n = 0;
-    for (const Type* t = first; t; t = t->next)
-        ++n;
-    return n;
-}
 }  // namespace
 
 // Type numbers in the net's labels are the types' places in their lists, on a prism whose two cell
@@ -691,7 +682,7 @@ TEST_F(CellNets4DTest, NetLabelsNumberTypesByTheirPlaceInTheList)
         }
         if (s == &prism)
         {
-            EXPECT_EQ(CountTypes(p.mFirstCellType), 2);
+            EXPECT_EQ(PlaceInList(p.mLastCellType, p.mFirstCellType), 2);
             std::multiset<int> counts;
             for (const auto& entry : facesOfCellType)
                 counts.insert(entry.second);
@@ -700,8 +691,8 @@ TEST_F(CellNets4DTest, NetLabelsNumberTypesByTheirPlaceInTheList)
         else
         {
             // Every cell a type of its own: as many cell numbers as cells, each cell's faces under its own.
-            EXPECT_EQ(CountTypes(p.mFirstCellType), p.mNumCells);
-            EXPECT_EQ(CountTypes(p.mFirstVertType), p.mNumVerts);
+            EXPECT_EQ(PlaceInList(p.mLastCellType, p.mFirstCellType), p.mNumCells);
+            EXPECT_EQ(PlaceInList(p.mLastVertType, p.mFirstVertType), p.mNumVerts);
             EXPECT_EQ(int(facesOfCellType.size()), p.mNumCells);
         }
     }
