@@ -1,10 +1,12 @@
 // Nets of cells made afresh and the net pane's mesh filled: what the net pane does the first time
 // it shows a polytope. The 120-cell (120 cells) from its hull, and the omnitruncated 120-cell
 // (2,640 cells) grown from its vertex figure.
+#include "HullConvexity4D.h"
 #include "RegularPolytopes4D.h"
 
 #include "kernel/ScriptedServices.h"
 #include "model/CreatePoly.h"
+#include "model/ElementDisplayOptions.h"
 #include "model/Poly.h"
 #include "model/RenderMesh.h"
 #include "model/SimplePoly.h"
@@ -15,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace cell_nets_4d_bench
@@ -81,5 +84,49 @@ void BM_BuildRenderNet4D(benchmark::State& state)
     state.counters["mesh faces"] = faces;
 }
 BENCHMARK(BM_BuildRenderNet4D)->ArgName("omnitruncated")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Every label of the net pane's mesh asked for, as one repaint with face and vertex type numbers
+// shown asks: a hull of points on the 3-sphere, where every element is a type of its own.
+void BM_NetTypeLabels4D(benchmark::State& state)
+{
+    ScopedScriptedServices scripted;
+    auto p = std::make_unique<Polytope4D>();
+    for (const Vec4D& v : RandomSpherePoints(int(state.range(0)), 3))
+        p->NewVert(&v);
+    if (!p->CreateConvexHull() || !p->FinishPolytope())
+    {
+        state.SkipWithError("the hull does not build");
+        return;
+    }
+    p->CreateNets();
+    // The biggest net: the one a drag in the pane repaints with most labels.
+    int biggest = 0, bestSize = -1;
+    for (int net = 0, start = 0; net < p->mNumNets; start = p->mNetEndIndices[size_t(net)], ++net)
+    {
+        if (p->mNetEndIndices[size_t(net)] - start > bestSize)
+        {
+            bestSize = p->mNetEndIndices[size_t(net)] - start;
+            biggest = start;
+        }
+    }
+    p->BuildRenderNet(p->mNetRecords[size_t(biggest)].mCell, false);
+    const RenderMesh& mesh = *p->mRenderNet3D;
+    ElementDisplayOptions& options = GetElementDisplayOptions();
+    const int savedFlags = options.mDiagnosticLabelFlags;
+    options.mDiagnosticLabelFlags = kDiagnosticFaceTypeNumbers | kDiagnosticVertexTypeNumbers;
+    for (auto _ : state)
+    {
+        size_t length = 0;
+        for (int i = 0; i < mesh.mNumFaces; ++i)
+            length += mesh.mCallbacks.faceLabel(mesh.mFaces[size_t(i)]).size();
+        for (int i = 0; i < mesh.mNumVerts; ++i)
+            length += mesh.mCallbacks.vertexLabel(mesh.mVerts[size_t(i)]).size();
+        benchmark::DoNotOptimize(length);
+    }
+    options.mDiagnosticLabelFlags = savedFlags;
+    state.counters["cells"] = p->mNumCells;
+    state.counters["labels"] = mesh.mNumFaces + mesh.mNumVerts;
+}
+BENCHMARK(BM_NetTypeLabels4D)->ArgName("points")->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace cell_nets_4d_bench

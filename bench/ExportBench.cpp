@@ -1,3 +1,6 @@
+#include "HullConvexity4D.h"
+
+#include "kernel/ScriptedServices.h"
 #include "kernel/VertexPair.h"
 #include "library/Export3DOptions.h"
 #include "library/Export3DScene.h"
@@ -5,6 +8,7 @@
 #include "library/SimplePolyExportScenes.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/SimplePoly.h"
+#include "polytope4d/Polytope4D.h"
 
 #include <benchmark/benchmark.h>
 
@@ -52,6 +56,40 @@ std::string BenchPath(const char* extension)
 {
     return "/tmp/orvane-export-bench-" + std::to_string(::getpid()) + "." + extension;
 }
+
+// The edges an export of a 4D model draws as lines, gathered each pair once: from the hull of points
+// on the 3-sphere, and from the sheet's faces (each inner side met twice).
+void BM_GatherEdgeList4D(benchmark::State& state)
+{
+    ScopedScriptedServices scripted;
+    Polytope4D hull;
+    for (const Vec4D& v : RandomSpherePoints(int(state.range(0)), 5))
+        hull.NewVert(&v);
+    if (!hull.CreateConvexHull() || !hull.FinishPolytope())
+    {
+        state.SkipWithError("the hull does not build");
+        return;
+    }
+    for (auto _ : state)
+    {
+        VertexPair* edges = hull.GetVisibleEdgeList(nullptr);
+        state.counters["edges"] = CountVertexPairs(edges);
+        FreeVertexPairs(edges);
+    }
+}
+BENCHMARK(BM_GatherEdgeList4D)->ArgName("points")->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void BM_CollectSheetEdges(benchmark::State& state)
+{
+    std::unique_ptr<SimplePoly> sheet = ColouredSheet();
+    for (auto _ : state)
+    {
+        VertexPair* edges = sheet->CollectEdges();
+        state.counters["edges"] = CountVertexPairs(edges);
+        FreeVertexPairs(edges);
+    }
+}
+BENCHMARK(BM_CollectSheetEdges)->Unit(benchmark::kMillisecond);
 
 void BM_ExportDxf(benchmark::State& state)
 {

@@ -34,3 +34,34 @@ int CountVertexPairs(const VertexPair* list)
         ++n;
     return n;
 }
+
+bool VertexPairList::Add(int a, int b, int value)
+{
+    if (b < a)
+        std::swap(a, b);
+    const uint64_t key = uint64_t(uint32_t(a)) << 32 | uint32_t(b);
+    if (mHeld.count(key))
+        return true;
+    VertexPair* node = new (std::nothrow) VertexPair{a, b, value, mList};
+    if (!node)
+        return false;
+    try
+    {
+        mHeld.insert(key);
+    }
+    catch (const std::bad_alloc&)
+    {
+        delete node;
+        return false;
+    }
+    mList = node;
+    return true;
+}
+
+VertexPair* VertexPairList::Take()
+{
+    VertexPair* list = mList;
+    mList = nullptr;
+    mHeld.clear();
+    return list;
+}

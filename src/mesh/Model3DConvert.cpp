@@ -277,7 +277,7 @@ VertexPair* Model3D::CreateEdgeList(int mode, SimplePoly* target)
         return nullptr;
     (void)target;
     const int color = int(ColorToRGB(GetElementDisplayOptions().mDefaultEdgeColor));
-    VertexPair* list = nullptr;
+    VertexPairList list;
     for (const Face3DType* type = mFaceTypes; type; type = type->mNext)
     {
         for (int k = 0; k < type->mNumFaces; ++k)
@@ -290,10 +290,10 @@ VertexPair* Model3D::CreateEdgeList(int mode, SimplePoly* target)
                 const Edge3D& edge = face.mEdges[size_t(e)];
                 const int a = Vert3D::GetIndex(edge.mVert, this);
                 const int b = Vert3D::GetIndex(edge.GetEndVert(), this);
-                if (a >= 0 && b >= 0 && !AddVertexPair(a, b, color, list))
-                    return list;
+                if (a >= 0 && b >= 0 && !list.Add(a, b, color))
+                    return list.Take();
             }
         }
     }
-    return list;
+    return list.Take();
 }

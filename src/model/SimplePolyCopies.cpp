@@ -418,7 +418,7 @@ void SimplePoly::CollectColors(GrowableArray<ColorRGB>& list) const
 
 VertexPair* SimplePoly::CollectEdges() const
 {
-    VertexPair* list = nullptr;
+    VertexPairList list;
     bool ok = true;
     auto visible = [](const SimpleFace* f) { return f && !(f->mFlags & (E::kTemp | E::kHidden)); };
     if (!mEdges || mNumEdges <= 0)
@@ -434,7 +434,7 @@ VertexPair* SimplePoly::CollectEdges() const
                 const int a = SimpleVert::GetIndex(face.GetVert(k));
                 const int b = SimpleVert::GetIndex(face.GetVert((k + 1) % face.mNum));
                 if (a >= 0 && b >= 0)
-                    ok = AddVertexPair(a, b, color, list);
+                    ok = list.Add(a, b, color);
             }
         }
     }
@@ -448,15 +448,15 @@ VertexPair* SimplePoly::CollectEdges() const
             const int a = SimpleVert::GetIndex(edge.mVerts[0]);
             const int b = SimpleVert::GetIndex(edge.mVerts[1]);
             if (a >= 0 && b >= 0)
-                ok = AddVertexPair(a, b, int(edge.mColor), list);
+                ok = list.Add(a, b, int(edge.mColor));
         }
     }
     if (!ok)
     {
         ErrorMessage("Out of memory for the list of edges.");
-        FreeVertexPairs(list);
+        return nullptr;
     }
-    return list;
+    return list.Take();
 }
 
 bool SimplePoly::HasImages() const

@@ -356,7 +356,7 @@ VertexPair* GetEdgeList(const Poly& poly, uint32_t flags)
     }
     const bool dual = (flags & Poly::kConvertDual) != 0;
     const ElemList& faces = dual ? static_cast<const ElemList&>(poly.mVerts) : poly.mFaces;
-    VertexPair* list = nullptr;
+    VertexPairList list;
     if (poly.mEdges.count == 0)
     {
         const int color = int(ColorToRGB(GetElementDisplayOptions().mDefaultEdgeColor));
@@ -366,11 +366,11 @@ VertexPair* GetEdgeList(const Poly& poly, uint32_t flags)
             {
                 const FaceVert* a = f->mNeighbours[k];
                 const FaceVert* b = f->mNeighbours[(k + 1) % f->mNumSides];
-                if (a && b && !AddVertexPair(a->mIndex, b->mIndex, color, list))
+                if (a && b && !list.Add(a->mIndex, b->mIndex, color))
                     break;
             }
         }
-        return list;
+        return list.Take();
     }
     for (int i = 0; i < poly.mEdges.count; ++i)
     {
@@ -380,9 +380,9 @@ VertexPair* GetEdgeList(const Poly& poly, uint32_t flags)
         const FaceVert* a = edge.GetEnd(dual, 0);
         const FaceVert* b = edge.GetEnd(dual, 1);
         if (a && b)
-            AddVertexPair(a->mIndex, b->mIndex, int(ColorToRGB(edge.mColor)), list);
+            list.Add(a->mIndex, b->mIndex, int(ColorToRGB(edge.mColor)));
     }
-    return list;
+    return list.Take();
 }
 
 std::unique_ptr<SimplePoly> CreateSimplePolyFromTope(Poly& poly, Polytope4D* tope, uint32_t flags, void* view)

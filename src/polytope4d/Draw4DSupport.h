@@ -24,17 +24,4 @@ bool CellLeftOut(const Cell4D* cell);
 // The opacity of the selection overlays.
 inline constexpr float kOverlayOpacity4D = 0.5f;
 
-// The 1-based place of a type in its list, 0 when it is not there: the label of a type number.
-template <class Type>
-int TypeNumber4D(const Type* type, const Type* first)
-{
-    int n = 1;
-    for (const Type* t = first; t; t = static_cast<const Type*>(t->next), ++n)
-    {
-        if (t == type)
-            return n;
-    }
-    return 0;
-}
-
 std::string NumberText4D(int n);

@@ -71,6 +71,10 @@ public:
     int32_t mCount = 0;
     int32_t mIndex = -1;  // position in its type list, current once the type steps are done
 
+    // The type's number in labels and the element tree, from 1; 0 for none. Read from the kept
+    // position: walking the list for each label was quadratic where every element is a type of its own.
+    static int GetNumber(const Self* type) { return type ? type->mIndex + 1 : 0; }
+
     // Pushes the element at the head of the member chain.
     void AddMember(Elem* elem)
     {

@@ -17,21 +17,6 @@ constexpr int kTreeFace = 1;
 constexpr int kTreeEdge = 2;
 constexpr int kTreeVert = 3;
 
-// 1-based place of a type record in its list; 0 without a type.
-template <class Type>
-int TypeNumber(const Type* type, const Type* first)
-{
-    if (!type)
-        return 0;
-    int n = 1;
-    for (const Type* t = first; t; t = t->next, ++n)
-    {
-        if (t == type)
-            return n;
-    }
-    return 0;
-}
-
 bool IsDualOwner(const Element4D* elem)
 {
     return elem->mOwner && (elem->mOwner->mFlags & Polytope4D::kIsDual);
@@ -44,9 +29,9 @@ const char* SideWord(const Element4D* elem)
 
 // The tree row of the element's type (0-based, -1 without a type) and whether it is the dual's.
 template <class Type>
-void SelectTreeRow(int kind, const Element4D* elem, const Type* type, const Type* firstType)
+void SelectTreeRow(int kind, const Element4D* elem, const Type* type)
 {
-    GetShell().SelectInfoElementItem(kind, TypeNumber(type, firstType) - 1, IsDualOwner(elem) ? 1 : 0);
+    GetShell().SelectInfoElementItem(kind, Type::GetNumber(type) - 1, IsDualOwner(elem) ? 1 : 0);
 }
 }  // namespace
 
@@ -71,10 +56,9 @@ void Cell4D::Select(Cell4D* cell)
         owner->mCurrentCell = cell;
         owner->mCellMesh->Reset();
     }
-    const CellType4D* firstType = owner ? owner->mFirstCellType : nullptr;
-    SelectTreeRow(kTreeCell, cell, cell->mType, firstType);
+    SelectTreeRow(kTreeCell, cell, cell->mType);
     SetStatusText("Selected %s cell %d (type %d, %d-hedron)", SideWord(cell), GetNumber(cell),
-                  TypeNumber(cell->mType, firstType), cell->mNumFaces);
+                  CellType4D::GetNumber(cell->mType), cell->mNumFaces);
     sel.mCell = cell;
     shell.UpdatePivotOfLastActiveView();
 }
@@ -111,12 +95,11 @@ void Face4D::Select(Face4D* face)
     Polytope4D* owner = face->mOwner;
     if (owner)
         owner->mCurrentFace = face;
-    const FaceType4D* firstType = owner ? owner->mFirstFaceType : nullptr;
-    SelectTreeRow(kTreeFace, face, face->mType, firstType);
+    SelectTreeRow(kTreeFace, face, face->mType);
     const Cell4D* first = face->mNumCells > 0 ? face->mCells[0] : nullptr;
     const Cell4D* second = face->mNumCells > 1 ? face->mCells[1] : nullptr;
     SetStatusText("Selected %s face %d (type %d, %d-gon, cells: %d, %d)", SideWord(face), GetNumber(face),
-                  TypeNumber(face->mType, firstType), face->mNumSides, Cell4D::GetNumber(first),
+                  FaceType4D::GetNumber(face->mType), face->mNumSides, Cell4D::GetNumber(first),
                   Cell4D::GetNumber(second));
     sel.mFace = face;
     shell.UpdatePivotOfLastActiveView();
@@ -137,10 +120,9 @@ void Edge4D::Select(Edge4D* edge)
     Polytope4D* owner = edge->mOwner;
     if (owner)
         owner->mCurrentEdge = edge;
-    const EdgeType4D* firstType = owner ? owner->mFirstEdgeType : nullptr;
-    SelectTreeRow(kTreeEdge, edge, edge->mType, firstType);
+    SelectTreeRow(kTreeEdge, edge, edge->mType);
     SetStatusText("Selected %s edge %d (type %d, %d faces), length %s", SideWord(edge), GetNumber(edge),
-                  TypeNumber(edge->mType, firstType), edge->mNumFaces,
+                  EdgeType4D::GetNumber(edge->mType), edge->mNumFaces,
                   FormatLengthWithUnit(edge->GetLength() * GetUnitSettings().GetScale()).c_str());
     sel.mEdge = edge;
     // Sphere and cylinder sizes may follow the selected edge.
@@ -168,10 +150,9 @@ void Vert4D::Select(Vert4D* vert)
         owner->mCurrentVert = vert;
         owner->mVertFigureMesh->Reset();
     }
-    const VertType4D* firstType = owner ? owner->mFirstVertType : nullptr;
-    SelectTreeRow(kTreeVert, vert, vert->mType, firstType);
+    SelectTreeRow(kTreeVert, vert, vert->mType);
     SetStatusText("Selected %s vertex %d (type %d, %d edges)", SideWord(vert), GetNumber(vert),
-                  TypeNumber(vert->mType, firstType), vert->mNumEdges);
+                  VertType4D::GetNumber(vert->mType), vert->mNumEdges);
     sel.mVert = vert;
     shell.ApplySphereCylinderSettings();
     shell.UpdatePivotOfLastActiveView();

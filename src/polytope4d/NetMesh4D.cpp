@@ -151,14 +151,14 @@ void Polytope4D::BuildRenderNet(Cell4D* cell, bool skipHidden)
         const bool types = (GetDiagnosticLabelFlags() & kDiagnosticFaceTypeNumbers) != 0;
         char text[40];
         std::snprintf(text, sizeof text, "%d-%d",
-                      types ? TypeNumber4D(c->mType, self->mFirstCellType) : Cell4D::GetNumber(c),
-                      types ? TypeNumber4D(f->mType, self->mFirstFaceType) : Face4D::GetNumber(f));
+                      types ? CellType4D::GetNumber(c->mType) : Cell4D::GetNumber(c),
+                      types ? FaceType4D::GetNumber(f->mType) : Face4D::GetNumber(f));
         return std::string(text);
     };
-    callbacks.vertexLabel = [self](const MeshPoint& point) {
+    callbacks.vertexLabel = [](const MeshPoint& point) {
         const auto* v = static_cast<const Vert4D*>(point.mData);
         const bool types = (GetDiagnosticLabelFlags() & kDiagnosticVertexTypeNumbers) != 0;
-        return NumberText4D(types ? TypeNumber4D(v->mType, self->mFirstVertType) : Vert4D::GetNumber(v));
+        return NumberText4D(types ? VertType4D::GetNumber(v->mType) : Vert4D::GetNumber(v));
     };
     mesh.SetCallbacks(callbacks);
     mesh.mSizingCount = GetSizingCount();

@@ -21,29 +21,6 @@ Elem* NextOf(const Elem* e)
     return static_cast<Elem*>(e->next);
 }
 
-// The numbers of a type list's records from 1, counted once a frame: walking the list for each
-// label was quadratic where every element is a type of its own.
-template <class Type>
-class TypeNumbers
-{
-public:
-    explicit TypeNumbers(const Type* first)
-    {
-        int n = 1;
-        for (const Type* t = first; t; t = t->next, ++n)
-            mNumbers.emplace(t, n);
-    }
-    // 0 for a record not in the list.
-    int operator()(const Type* type) const
-    {
-        const auto found = mNumbers.find(type);
-        return found == mNumbers.end() ? 0 : found->second;
-    }
-
-private:
-    std::unordered_map<const Type*, int> mNumbers;
-};
-
 // The unit normal of a projected triangle; (0, 0, 1) for a degenerate one.
 Vec3D TriangleNormal(const Vec3D& p0, const Vec3D& p1, const Vec3D& p2)
 {
@@ -355,7 +332,6 @@ void Polytope4D::Draw(double scale)
         const bool lighting = drawer.SetLighting(false);
         SetLabelColor(drawer);
         const bool anyCell = !options.mShowVerts && !options.mShowEdges;
-        const TypeNumbers<VertType4D> vertTypes((labels & kDiagnosticVertexTypeNumbers) ? mFirstVertType : nullptr);
         for (Vert4D* vert = static_cast<Vert4D*>(mFirstVert); vert; vert = NextOf(vert))
         {
             if (anyCell)
@@ -367,7 +343,7 @@ void Polytope4D::Draw(double scale)
                     continue;
             }
             const int number =
-                (labels & kDiagnosticVertexTypeNumbers) ? vertTypes(vert->mType) : vert->mIndex + 1;
+                (labels & kDiagnosticVertexTypeNumbers) ? VertType4D::GetNumber(vert->mType) : vert->mIndex + 1;
             std::snprintf(text, sizeof text, "%d", number);
             Vec3D p;
             Project4DPoint(view, p, vert->mPos, m, this);
@@ -378,10 +354,8 @@ void Polytope4D::Draw(double scale)
     if ((labels & (kDiagnosticFaceNumbers | kDiagnosticFaceTypeNumbers)) && shrink != 0.0)
     {
         const bool types = (labels & kDiagnosticFaceTypeNumbers) != 0;
-        const TypeNumbers<CellType4D> cellTypes(types ? mFirstCellType : nullptr);
-        const TypeNumbers<FaceType4D> faceTypes(types ? mFirstFaceType : nullptr);
-        const auto cellNumber = [&](const Cell4D* cell) { return types ? cellTypes(cell->mType) : cell->mIndex + 1; };
-        const auto faceNumber = [&](const Face4D* face) { return types ? faceTypes(face->mType) : face->mIndex + 1; };
+        const auto cellNumber = [&](const Cell4D* cell) { return types ? CellType4D::GetNumber(cell->mType) : cell->mIndex + 1; };
+        const auto faceNumber = [&](const Face4D* face) { return types ? FaceType4D::GetNumber(face->mType) : face->mIndex + 1; };
         const bool lighting = drawer.SetLighting(false);
         SetLabelColor(drawer);
         if (shrink == 1.0)

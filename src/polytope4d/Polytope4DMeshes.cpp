@@ -131,14 +131,14 @@ Cell4D* Polytope4D::BuildCellMesh(Cell4D* cell)
         return selected && MeshVert4D(point) == selected;
     };
     callbacks.faceHidden = [](const MeshFace&) { return false; };
-    callbacks.faceLabel = [self](const MeshFace& face) {
+    callbacks.faceLabel = [](const MeshFace& face) {
         const auto* f = static_cast<const Face4D*>(face.mOwner);
-        return NumberText4D(HasLabelBit(kDiagnosticFaceTypeNumbers) ? TypeNumber4D(f->mType, self->mFirstFaceType)
+        return NumberText4D(HasLabelBit(kDiagnosticFaceTypeNumbers) ? FaceType4D::GetNumber(f->mType)
                                                                 : Face4D::GetNumber(f));
     };
-    callbacks.vertexLabel = [self](const MeshPoint& point) {
+    callbacks.vertexLabel = [](const MeshPoint& point) {
         const Vert4D* v = MeshVert4D(point);
-        return NumberText4D(HasLabelBit(kDiagnosticVertexTypeNumbers) ? TypeNumber4D(v->mType, self->mFirstVertType)
+        return NumberText4D(HasLabelBit(kDiagnosticVertexTypeNumbers) ? VertType4D::GetNumber(v->mType)
                                                                   : Vert4D::GetNumber(v));
     };
     mesh.SetCallbacks(callbacks);
@@ -228,9 +228,9 @@ void Polytope4D::BuildVertFigureMesh(Vert4D* vert)
                selected->GetOtherEnd(far) == self->mCurrentVert;
     };
     callbacks.faceHidden = &IsVertFigureFaceHidden;
-    callbacks.faceLabel = [self](const MeshFace& face) {
+    callbacks.faceLabel = [](const MeshFace& face) {
         const auto* cell = static_cast<const Cell4D*>(face.mOwner);
-        return NumberText4D(HasLabelBit(kDiagnosticFaceTypeNumbers) ? TypeNumber4D(cell->mType, self->mFirstCellType)
+        return NumberText4D(HasLabelBit(kDiagnosticFaceTypeNumbers) ? CellType4D::GetNumber(cell->mType)
                                                                 : Cell4D::GetNumber(cell));
     };
     callbacks.edgeLabel = [self](const MeshEdge& edge) {
@@ -242,9 +242,9 @@ void Polytope4D::BuildVertFigureMesh(Vert4D* vert)
             text += "/" + NumberText4D(face->mNumWraps);
         return text;
     };
-    callbacks.vertexLabel = [self](const MeshPoint& point) {
+    callbacks.vertexLabel = [](const MeshPoint& point) {
         const Vert4D* v = MeshVert4D(point);
-        return NumberText4D(HasLabelBit(kDiagnosticVertexTypeNumbers) ? TypeNumber4D(v->mType, self->mFirstVertType)
+        return NumberText4D(HasLabelBit(kDiagnosticVertexTypeNumbers) ? VertType4D::GetNumber(v->mType)
                                                                   : Vert4D::GetNumber(v));
     };
     mesh.SetCallbacks(callbacks);

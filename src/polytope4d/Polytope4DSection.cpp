@@ -340,10 +340,10 @@ void SetSectionCallbacks(RenderMesh& mesh, Polytope4D* self)
         return selected && point.mData == selected;
     };
     callbacks.faceHidden = &IsVertFigureFaceHidden;
-    callbacks.faceLabel = [self](const MeshFace& face) {
+    callbacks.faceLabel = [](const MeshFace& face) {
         const auto* cell = static_cast<const Cell4D*>(face.mOwner);
         const bool types = (GetDiagnosticLabelFlags() & kDiagnosticFaceTypeNumbers) != 0;
-        return NumberText4D(types ? TypeNumber4D(cell->mType, self->mFirstCellType) : Cell4D::GetNumber(cell));
+        return NumberText4D(types ? CellType4D::GetNumber(cell->mType) : Cell4D::GetNumber(cell));
     };
     callbacks.edgeLabel = [self](const MeshEdge& edge) {
         const int flags = GetDiagnosticLabelFlags();
@@ -351,15 +351,15 @@ void SetSectionCallbacks(RenderMesh& mesh, Polytope4D* self)
         if (!face)
             return std::string();
         if (flags & kDiagnosticEdgeTypeNumbers)
-            return NumberText4D(TypeNumber4D(face->mType, self->mFirstFaceType));
+            return NumberText4D(FaceType4D::GetNumber(face->mType));
         if (flags & kDiagnosticEdgeNumbers)
             return NumberText4D(Face4D::GetNumber(face));
         return std::string();
     };
-    callbacks.vertexLabel = [self](const MeshPoint& point) {
+    callbacks.vertexLabel = [](const MeshPoint& point) {
         const auto* edge = static_cast<const Edge4D*>(point.mData);
         const bool types = (GetDiagnosticLabelFlags() & kDiagnosticVertexTypeNumbers) != 0;
-        return NumberText4D(types ? TypeNumber4D(edge->mType, self->mFirstEdgeType) : Edge4D::GetNumber(edge));
+        return NumberText4D(types ? EdgeType4D::GetNumber(edge->mType) : Edge4D::GetNumber(edge));
     };
     mesh.SetCallbacks(callbacks);
 }

@@ -64,14 +64,14 @@ VertexPair* Polytope4D::GetVisibleEdgeList(const View4D* view)
     if (view)
         MarkShownCells(*view, true);
     EnsureIndices(Element4D::kVertKind);
-    VertexPair* list = nullptr;
+    VertexPairList list;
     for (Element4D* e = mFirstEdge; e; e = e->next)
     {
         const auto* edge = static_cast<const Edge4D*>(e);
         if (Edge4D::IsHidden(edge) || !edge->mVerts[0] || !edge->mVerts[1])
             continue;
-        if (!AddVertexPair(edge->mVerts[0]->mIndex, edge->mVerts[1]->mIndex, int(Edge4D::GetColor(edge)), list))
+        if (!list.Add(edge->mVerts[0]->mIndex, edge->mVerts[1]->mIndex, int(Edge4D::GetColor(edge))))
             break;
     }
-    return list;
+    return list.Take();
 }

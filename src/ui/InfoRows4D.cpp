@@ -238,16 +238,6 @@ void SelectInfoType4D(Poly& poly, int key, int index)
 
 namespace
 {
-template <class Type>
-int TypeIndex(const Type* type, const Type* first)
-{
-    int i = 0;
-    for (const Type* t = first; t; t = t->next, ++i)
-        if (t == type)
-            return i;
-    return -1;
-}
-
 bool OfDual(const Element4D* element)
 {
     return element->mOwner && (element->mOwner->mFlags & Polytope4D::kIsDual);
@@ -260,25 +250,25 @@ bool FindSelectedType4D(int& kind, int& index, bool& dual)
     if (const Vert4D* v = sel.mVert; v && v->mOwner)
     {
         kind = 3;
-        index = TypeIndex(v->mType, v->mOwner->mFirstVertType);
+        index = VertType4D::GetNumber(v->mType) - 1;
         dual = OfDual(v);
     }
     else if (const Cell4D* c = sel.mCell; c && c->mOwner)
     {
         kind = 0;
-        index = TypeIndex(c->mType, c->mOwner->mFirstCellType);
+        index = CellType4D::GetNumber(c->mType) - 1;
         dual = OfDual(c);
     }
     else if (const Face4D* f = sel.mFace; f && f->mOwner)
     {
         kind = 1;
-        index = TypeIndex(f->mType, f->mOwner->mFirstFaceType);
+        index = FaceType4D::GetNumber(f->mType) - 1;
         dual = OfDual(f);
     }
     else if (const Edge4D* e = sel.mEdge; e && e->mOwner)
     {
         kind = 2;
-        index = TypeIndex(e->mType, e->mOwner->mFirstEdgeType);
+        index = EdgeType4D::GetNumber(e->mType) - 1;
         dual = OfDual(e);
     }
     else

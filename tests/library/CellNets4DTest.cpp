@@ -1,3 +1,4 @@
+#include "HullConvexity4D.h"
 #include "Library4D.h"
 #include "Polytope4DFixtures.h"
 #include "RegularPolytopes4D.h"
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <numeric>
 #include <set>
@@ -613,5 +615,86 @@ TEST_F(CellNets4DTest, RecordsSwapWithTheirCellsAndNetsAreFound)
     p.BuildRenderNet(p.GetCurrentCell(true), false);
     EXPECT_EQ(p.GetShownNet(), 0);
     EXPECT_GT(p.GetRenderNetRadius(), 0.0);
+}
+
+namespace
+{
+// The place of a type in its list, from 1, counted along the list: what a type number means.
+template <class Type>
+int PlaceInList(const Type* type, const Type* first)
+{
+    int n = 1;
+    for (const Type* t = first; t; t = t->next, ++n)
+        if (t == type)
+            return n;
+    return 0;
+}
+}  // namespace
+
+// Type numbers in the net's labels are the types' places in their lists, on a prism whose two cell
+// kinds (2 dodecahedra, 12 pentagonal prisms) and two face kinds are known, and on a hull where every
+// element is a type of its own.
+TEST_F(CellNets4DTest, NetLabelsNumberTypesByTheirPlaceInTheList)
+{
+    ScopedScriptedServices scripted;
+    GetUnitSettings().mMaxFacesPerNet = 100000;
+    GetSceneParameters().netShrink4D = 1.0;
+    GetElementDisplayOptions().mDiagnosticLabelFlags = kDiagnosticFaceTypeNumbers | kDiagnosticVertexTypeNumbers;
+    Subject prism = Make("prism Dodecahedron");
+    Subject scattered;
+    scattered.name = "scattered hull";
+    scattered.own = Hull(RandomSpherePoints(40, 7));
+    scattered.p = scattered.own.get();
+    for (Subject* s : {&prism, &scattered})
+    {
+        ASSERT_NE(s->p, nullptr);
+        Polytope4D& p = *s->p;
+        p.CreateNets();
+        ASSERT_GT(p.mNumNets, 0) << s->name;
+        std::map<int, int> facesOfCellType;
+        for (int net = 0; net < p.mNumNets; ++net)
+        {
+            const int start = net == 0 ? 0 : p.mNetEndIndices[size_t(net - 1)];
+            p.mRenderNet3D->Reset();
+            p.BuildRenderNet(p.mNetRecords[size_t(start)].mCell, false);
+            const RenderMesh& mesh = *p.mRenderNet3D;
+            ASSERT_TRUE(mesh.IsValid());
+            for (int i = 0; i < mesh.mNumFaces; ++i)
+            {
+                const MeshFace& face = mesh.mFaces[size_t(i)];
+                Face4D* f = nullptr;
+                Cell4D* c = nullptr;
+                ASSERT_TRUE(p.GetFaceAndCell(int(reinterpret_cast<uintptr_t>(face.mOwner)), f, c));
+                const int cellType = PlaceInList(c->mType, p.mFirstCellType);
+                const int faceType = PlaceInList(f->mType, p.mFirstFaceType);
+                ASSERT_GT(cellType, 0);
+                ASSERT_GT(faceType, 0);
+                EXPECT_EQ(mesh.mCallbacks.faceLabel(face), std::to_string(cellType) + "-" + std::to_string(faceType));
+                ++facesOfCellType[cellType];
+            }
+            for (int i = 0; i < mesh.mNumVerts; ++i)
+            {
+                const MeshPoint& point = mesh.mVerts[size_t(i)];
+                const auto* v = static_cast<const Vert4D*>(point.mData);
+                ASSERT_NE(v, nullptr);
+                EXPECT_EQ(mesh.mCallbacks.vertexLabel(point), std::to_string(PlaceInList(v->mType, p.mFirstVertType)));
+            }
+        }
+        if (s == &prism)
+        {
+            EXPECT_EQ(PlaceInList(p.mLastCellType, p.mFirstCellType), 2);
+            std::multiset<int> counts;
+            for (const auto& entry : facesOfCellType)
+                counts.insert(entry.second);
+            EXPECT_EQ(counts, (std::multiset<int>{2 * 12, 12 * 7}));
+        }
+        else
+        {
+            // Every cell a type of its own: as many cell numbers as cells, each cell's faces under its own.
+            EXPECT_EQ(PlaceInList(p.mLastCellType, p.mFirstCellType), p.mNumCells);
+            EXPECT_EQ(PlaceInList(p.mLastVertType, p.mFirstVertType), p.mNumVerts);
+            EXPECT_EQ(int(facesOfCellType.size()), p.mNumCells);
+        }
+    }
 }
 }  // namespace cell_nets_4d_test

@@ -41,13 +41,14 @@ protected:
         Polytope4DTestBase::TearDown();
     }
 
-    // Appends a type record holding the element to the list. The test keeps the record: a polytope
-    // frees only the records it made.
+    // Appends a type record holding the element to the list, numbered by its place as the type steps
+    // number theirs. The test keeps the record: a polytope frees only the records it made.
     template <class Type, class Elem>
     void AddType(Type*& first, Type*& last, Elem* member)
     {
         auto type = std::make_shared<Type>();
         mTypeRecords.push_back(type);
+        type->mIndex = last ? last->mIndex + 1 : 0;
         ListAppend(type.get(), first, last);
         if (member)
             type->AddMember(member);
