@@ -4,12 +4,17 @@
 // window positions and colours) from one vertex array kept in a display list: lit, blended and
 // depth tested as the pane draws. Needs a display (Xvfb, llvmpipe).
 
+#include "BenchIcosahedron.h"
 #include "ViewBenchModels.h"
 
 #include "kernel/ScriptedServices.h"
+#include "mesh/StellationMesh.h"
+#include "model/CreatePoly.h"
+#include "model/ElementDisplayOptions.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
 #include "render/KitStyle.h"
+#include "stellation/Stellation.h"
 #include "view/PolyView.h"
 
 #include <benchmark/benchmark.h>
@@ -208,4 +213,52 @@ BENCHMARK_CAPTURE(BM_KitFrames, SnubDodecahedron, "3.3.3.3.5", false)->Unit(benc
 BENCHMARK_CAPTURE(BM_KitFrames, SnubDodecahedronPlainGL, "3.3.3.3.5", true)->Unit(benchmark::kMillisecond)->UseRealTime();
 // A frequency-30 geodesic sphere (18,000 faces, 27,000 rods): rods of a few pixels each.
 BENCHMARK_CAPTURE(BM_KitFrames, Geodesic30, "geodesic:30", false)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Frequency 94 (176,720 faces, 265,080 rods): the size of a geodesic sphere made from a big model.
+BENCHMARK_CAPTURE(BM_KitFrames, Geodesic94, "geodesic:94", false)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A frequency-94 geodesic sphere (176,720 faces) shown with balls and rods at its vertices and edges
+// and again at its stellation mesh's, as a geodesic sphere of a big model may first be painted.
+void BM_BallsAndMeshMarks(benchmark::State& state)
+{
+    if (!ViewBenchHasDisplay())
+    {
+        state.SkipWithError("needs a display");
+        return;
+    }
+    ScopedScriptedServices scripted;
+    // Made as the command makes it, face types and all: the stellation mesh's vertices come from them.
+    std::unique_ptr<ViewBenchScene> scene = MakeViewBenchScene("marks", 640, 520, [&](Poly& poly) {
+        const auto sphere = SimplePoly::Subdivide(*BenchIcosahedron(), SimplePoly::kGeodesic, 94);
+        return sphere && CreatePoly(sphere.get(), &poly, false, true) && poly.mFaces.mCount == 20 * 94 * 94;
+    });
+    if (!scene)
+    {
+        state.SkipWithError("model not built");
+        return;
+    }
+    ElementDisplayOptions& options = GetElementDisplayOptions();
+    const ElementDisplayOptions saved = options;
+    options.mSpheresAndCylinders = true;
+    options.mShowVerts = options.mShowEdges = true;
+    options.mShowStelVerts = options.mShowStelEdges = true;
+    // The mesh is made outside the frame, as the program makes it after a model changes.
+    Stellation* side = GetFaceStellation(*GetCurrentPoly());
+    if (!side || !GetStellationMesh(*side, false))
+    {
+        options = saved;
+        state.SkipWithError("no mesh");
+        return;
+    }
+    scene->pane->OnDraw();
+    const unsigned placements = OpenGLView::SharedShapePlacements();
+    const unsigned draws = OpenGLView::SharedShapeDraws();
+    for (auto _ : state)
+        scene->pane->OnDraw();
+    options = saved;
+    const double frames = double(state.iterations());
+    state.counters["placements"] = double(OpenGLView::SharedShapePlacements() - placements) / frames;
+    state.counters["draws"] = double(OpenGLView::SharedShapeDraws() - draws) / frames;
+    state.counters["keptCorners"] = double(scene->pane->KeptPlacementCorners());
+}
+BENCHMARK(BM_BallsAndMeshMarks)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace kit_bench

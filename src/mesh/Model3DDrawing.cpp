@@ -67,12 +67,20 @@ void Model3D::DrawVertices(double explosion)
         const double radius = mPoly->GetVertexSphereRadius(IsDual() ? 1 : 0, GetMeanEdgeLength()) * scale;
         int pass = 0;
         while (drawer.NextElementMaterialPass(true, pass))
+        {
+            // One call a pass: the view places a big mesh's balls together, where one call a ball
+            // took a draw of its own.
+            if (!picking)
+            {
+                drawer.DrawSpheres(points.data(), int(points.size()), radius);
+                continue;
+            }
             for (size_t k = 0; k < points.size(); ++k)
             {
-                if (picking)
-                    drawer.SetGLSelectionItem(32, numbers[k]);
+                drawer.SetGLSelectionItem(32, numbers[k]);
                 drawer.DrawSphere(points[k], radius);
             }
+        }
         if (picking)
             drawer.ClearGLSelectionItem();
         return;

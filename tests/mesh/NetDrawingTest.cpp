@@ -521,6 +521,72 @@ TEST_F(NetDrawingTest, RodsAndBallsStandOnTheFoldedCubesEdgesAndVertices)
     }
 }
 
+// The mesh's balls go to the drawer together, one call a material pass, one ball at each vertex; a
+// pick still names every ball by its vertex. One call a ball cost a big mesh a draw per ball.
+TEST_F(NetDrawingTest, TheMeshsBallsAreDrawnTogetherOneAtEachVertex)
+{
+    struct Case
+    {
+        const char* model;
+        int vertices;
+        bool picking;
+    };
+    const Case kCases[] = {{"Cube", 8, false}, {"Octahedron", 6, false}, {"Cube", 8, true}};
+    GetElementDisplayOptions().mSpheresAndCylinders = true;
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(std::string(c.model) + (c.picking ? " picked" : " drawn"));
+        Built b = Build(c.model, false);
+        b.row->poly.mDisplayScale = 1.0;
+        ASSERT_EQ(b.mesh->mNumVerts, c.vertices);
+        RecordingSceneDrawer drawer;
+        drawer.picking = c.picking;
+        {
+            ScopedSceneDrawer scope(&drawer);
+            b.mesh->DrawVertices(1.0);
+        }
+        // Per pass: how many batched calls, and which vertices the balls stand on.
+        std::vector<int> batches;
+        std::vector<std::set<int>> balls;
+        int named = -1;
+        for (const RecordingSceneDrawer::Call& call : drawer.calls)
+        {
+            if (call.name == "NextElementMaterialPass")
+            {
+                batches.push_back(0);
+                balls.emplace_back();
+            }
+            else if (call.name == "SetGLSelectionItem")
+                named = int(call.values[1]);
+            else if (call.name == "DrawSpheres")
+            {
+                ASSERT_FALSE(batches.empty());
+                ++batches.back();
+                EXPECT_EQ(int(call.values[0]), c.vertices);
+            }
+            else if (call.name == "DrawSphere")
+            {
+                ASSERT_FALSE(balls.empty());
+                const int v = ModelVertexAt(*b.mesh, Vec3D{call.values[0], call.values[1], call.values[2]});
+                ASSERT_GE(v, 0);
+                EXPECT_TRUE(balls.back().insert(v).second) << "a second ball at vertex " << v;
+                if (c.picking)
+                {
+                    EXPECT_EQ(named, v);
+                }
+            }
+        }
+        // The recorder asks for two passes; the third ask ends them.
+        ASSERT_EQ(balls.size(), 3u);
+        for (size_t pass = 0; pass < 2; ++pass)
+        {
+            EXPECT_EQ(int(balls[pass].size()), c.vertices);
+            EXPECT_EQ(batches[pass], c.picking ? 0 : 1);
+        }
+        EXPECT_TRUE(balls[2].empty());
+    }
+}
+
 // The kit's flat net puts one ball on each vertex, at one of the net corners the vertex has.
 TEST_F(NetDrawingTest, TheKitsFlatNetHasABallForEachVertex)
 {
