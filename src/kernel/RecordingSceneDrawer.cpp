@@ -330,6 +330,12 @@ void RecordingSceneDrawer::DrawSphere(const Vec3D& c, double radius)
     Record("DrawSphere", {c.x, c.y, c.z, radius});
 }
 
+void RecordingSceneDrawer::DrawSpheres(const Vec3D* centres, int count, double radius)
+{
+    Record("DrawSpheres", {double(count), radius});
+    SceneDrawer::DrawSpheres(centres, count, radius);
+}
+
 void RecordingSceneDrawer::DrawCylinder(const Vec3D& from, const Vec3D& to, double radius, double gap,
                                         const Vec3D* startAxis, int flags)
 {

@@ -117,6 +117,8 @@ public:
     void EndRasterTextBatch() override { --rasterBatchDepth; }
     // Recorded with x, y, z and the radius.
     void DrawSphere(const Vec3D& centre, double radius) override;
+    // Recorded with the count and the radius, then each sphere as DrawSphere records it.
+    void DrawSpheres(const Vec3D* centres, int count, double radius) override;
     // Recorded with both ends, radius, gap and flags, then the start axis when given.
     void DrawCylinder(const Vec3D& from, const Vec3D& to, double radius, double gap, const Vec3D* startAxis,
                       int flags) override;

@@ -67,12 +67,19 @@ void Model3D::DrawVertices(double explosion)
         const double radius = mPoly->GetVertexSphereRadius(IsDual() ? 1 : 0, GetMeanEdgeLength()) * scale;
         int pass = 0;
         while (drawer.NextElementMaterialPass(true, pass))
+        {
+            // One draw for them all: a call for each ball cost more than the balls.
+            if (!picking)
+            {
+                drawer.DrawSpheres(points.data(), int(points.size()), radius);
+                continue;
+            }
             for (size_t k = 0; k < points.size(); ++k)
             {
-                if (picking)
-                    drawer.SetGLSelectionItem(32, numbers[k]);
+                drawer.SetGLSelectionItem(32, numbers[k]);
                 drawer.DrawSphere(points[k], radius);
             }
+        }
         if (picking)
             drawer.ClearGLSelectionItem();
         return;
