@@ -13,6 +13,7 @@
 #include "model/CreatePoly.h"
 #include "model/PolyTemplate.h"
 #include "model/SimplePoly.h"
+#include "operations/ParametricSolids.h"
 #include "operations/PolySubdivide.h"
 #include "operations/PolyZonohedra.h"
 #include "operations/Zonohedron.h"
@@ -100,5 +101,56 @@ void BM_FoldingNetFrame(benchmark::State& state)
     foldRatio = savedFoldRatio;
 }
 BENCHMARK(BM_FoldingNetFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Frames of the zonohedron Zonohedrify makes of the torus of 24 by 12 quadrilaterals (13,322
+// faces, 14,808 vertices) with its vertices and edges as balls and rods: in the Base Polyhedron
+// pane (argument 0), and in the Folding Net pane, half folded (1), where every facelet has balls
+// of its own at its corners.
+void BM_TorusZonohedronBallsFrame(benchmark::State& state)
+{
+    if (!ViewBenchHasDisplay())
+    {
+        state.SkipWithError("needs a display");
+        return;
+    }
+    ScopedScriptedServices scripted;
+    ElementDisplayOptions& options = GetElementDisplayOptions();
+    const ElementDisplayOptions savedOptions = options;
+    options.mShowVerts = true;
+    options.mShowEdges = true;
+    options.mSpheresAndCylinders = true;
+    double& foldRatio = GetSceneParameters().foldRatio;
+    const double savedFoldRatio = foldRatio;
+    foldRatio = 0.5;
+    std::unique_ptr<ViewBenchScene> scene = MakeViewBenchScene("torus zonohedron", 800, 700, [](Poly& poly) {
+        std::unique_ptr<SimplePoly> torus = CreateTorus(0.5, 24, 12);
+        Poly source;
+        if (!torus || !CreatePoly(torus.get(), &source, false, true))
+            return false;
+        std::unique_ptr<SimplePoly> zonohedron = Zonohedrify(source, ZoneOptions());
+        return zonohedron && CreatePoly(zonohedron.get(), &poly, false, true) && poly.mFaces.mCount > 0;
+    });
+    if (!scene)
+        state.SkipWithError("model not built");
+    else
+    {
+        const bool net = state.range(0) == 1;
+        if (net)
+        {
+            scene->pane->SetViewType(kViewTypeNet3D, false);
+            if (Stellation* side = scene->pane->GetStellation())
+                MakeStellationNets(*side);
+        }
+        scene->pane->RequestFit(1);
+        scene->pane->OnDraw();
+        scene->pane->OnDraw();
+        for (auto _ : state)
+            scene->pane->OnDraw();
+        state.counters["faces"] = GetCurrentPoly() ? double(GetCurrentPoly()->mFaces.mCount) : 0.0;
+    }
+    options = savedOptions;
+    foldRatio = savedFoldRatio;
+}
+BENCHMARK(BM_TorusZonohedronBallsFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 }  // namespace folding_net_bench

@@ -90,8 +90,9 @@ public:
     // The surface in a placement: colours, texts and selection from representative (null: itself);
     // offset moves the model placement. A hidden element's facelet shows only in the flat net.
     void Draw(int mode, const Vec3D& offset, double scale, const Face3D* representative) const;
-    // Edges as lines and vertices as points in the flat or folded placement.
-    void DrawEdgesAndVerts(int mode, Model3D* model, double scale);
+    // Edges as lines and vertices as points in the flat or folded placement. Given balls, the
+    // vertices' balls go there, to be drawn with the other facelets' in one call.
+    void DrawEdgesAndVerts(int mode, Model3D* model, double scale, std::vector<Vec3D>* balls = nullptr);
     // The glue tabs on the facelet's edges, flat or folded (those ShowsFoldedTab allows); picking
     // names each by its representative's edge.
     void DrawTabs(int mode, double scale, const Face3D* representative) const;

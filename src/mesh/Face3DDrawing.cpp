@@ -266,7 +266,7 @@ const Edge3D* KitVertexEdge(const Vert3D* v)
 }
 }  // namespace
 
-void Face3D::DrawEdgesAndVerts(int mode, Model3D* model, double scale)
+void Face3D::DrawEdgesAndVerts(int mode, Model3D* model, double scale, std::vector<Vec3D>* balls)
 {
     const ElementDisplayOptions& options = GetElementDisplayOptions();
     SceneDrawer& drawer = CurrentSceneDrawer();
@@ -316,7 +316,13 @@ void Face3D::DrawEdgesAndVerts(int mode, Model3D* model, double scale)
                     DrawKitRod(rodEnd(q), rodEnd(*r), radius, inset, &normal, false);
                 }
         }
-        if (showVerts)
+        if (showVerts && balls)
+        {
+            for (int k = 0; k < mType->mNumSides; ++k)
+                if (!kit || KitVertexEdge(mEdges[size_t(k)].mVert) == &mEdges[size_t(k)])
+                    balls->push_back(at(mEdges[size_t(k)]));
+        }
+        else if (showVerts)
         {
             const double radius = poly->GetVertexSphereRadius(side, mean) * (mode == kFaceDrawNet ? 1.0 : scale);
             pass = 0;

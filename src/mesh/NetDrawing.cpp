@@ -199,6 +199,22 @@ void Net::DrawOverlays(bool folded)
 
 // ---- Folded ----
 
+namespace
+{
+// The balls at the facelets' corners in the folding pane, in one call: one each cost more than
+// the balls, tens of thousands on a big model.
+void DrawFoldedBalls(Model3D& model, const std::vector<Vec3D>& balls, double scale)
+{
+    if (balls.empty() || !model.mPoly)
+        return;
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    const double radius = model.mPoly->GetVertexSphereRadius(model.IsDual() ? 1 : 0, model.GetMeanEdgeLength()) * scale;
+    int pass = 0;
+    while (drawer.NextElementMaterialPass(true, pass))
+        drawer.DrawSpheres(balls.data(), int(balls.size()), radius);
+}
+}  // namespace
+
 void Net::DrawFolded(Model3D* model)
 {
     if (IsUserFacetNet(*this) || !model)
@@ -212,6 +228,7 @@ void Net::DrawFolded(Model3D* model)
     // Balls and rods; the facelet's own extras draw the plain edges, and those while picking.
     const bool edges = GetElementDisplayOptions().mSpheresAndCylinders && GetMouseMode() != kMouseModeCutEdges &&
                        !drawer.IsPicking();
+    std::vector<Vec3D> balls;
     for (Face3D* f = mFirstFace; f; f = f->mNextInNet)
     {
         if (stencil)
@@ -232,8 +249,9 @@ void Net::DrawFolded(Model3D* model)
         if (tabs)
             f->DrawTabs(kFaceDrawFolded, scale, nullptr);
         if (edges)
-            f->DrawEdgesAndVerts(kFaceDrawFolded, model, scale);
+            f->DrawEdgesAndVerts(kFaceDrawFolded, model, scale, &balls);
     }
+    DrawFoldedBalls(*model, balls, scale);
 }
 
 void NetType::DrawFolded(Model3D* model)
@@ -289,8 +307,13 @@ void Model3D::DrawFoldedKit(int shown)
         Vec3Scale(eye, eye, 1.0 / scale);
     SortFacesForDrawing(faces, eye, true);
     if (GetElementDisplayOptions().mSpheresAndCylinders && GetMouseMode() != kMouseModeCutEdges)
+    {
+        // Picking names each ball: they go one by one.
+        std::vector<Vec3D> balls;
         for (Face3D* f : faces)
-            f->DrawEdgesAndVerts(kFaceDrawFolded, this, scale);
+            f->DrawEdgesAndVerts(kFaceDrawFolded, this, scale, drawer.IsPicking() ? nullptr : &balls);
+        DrawFoldedBalls(*this, balls, scale);
+    }
     const Vec3D zero{0, 0, 0};
     // Panels placed one by one cost a draw call each, some ten a face: a few thousand facelets took
     // a second a frame. Waiting together, as the model pane's do, they go in a few draws; what is

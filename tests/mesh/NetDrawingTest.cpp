@@ -518,6 +518,44 @@ TEST_F(NetDrawingTest, RodsAndBallsStandOnTheFoldedCubesEdgesAndVertices)
         }
         EXPECT_EQ(ballCount, c.balls);
         EXPECT_EQ(int(balls.size()), c.distinctBalls);
+        // The balls go in one call a pass: one call each cost more than the balls on a big net.
+        int ballCalls = 0;
+        for (const RecordingSceneDrawer::Call& call : drawer.calls)
+            if (call.name == "DrawSpheres")
+            {
+                ++ballCalls;
+                EXPECT_EQ(call.values[0], double(c.balls));
+            }
+        EXPECT_EQ(ballCalls, c.balls ? 2 : 0);
+    }
+}
+
+TEST_F(NetDrawingTest, MeshVertexBallsGoInOneCallUnlessPicked)
+{
+    Built b = Build("Cube", false);
+    GetElementDisplayOptions().mSpheresAndCylinders = true;
+    for (const bool picking : {false, true})
+    {
+        SCOPED_TRACE(picking ? "picked" : "drawn");
+        RecordingSceneDrawer drawer;
+        drawer.picking = picking;
+        {
+            ScopedSceneDrawer scope(&drawer);
+            b.mesh->DrawVertices(1.0);
+        }
+        // The recorder asks for two material passes.
+        EXPECT_EQ(drawer.CountCalls("DrawSpheres"), picking ? 0 : 2);
+        EXPECT_EQ(drawer.CountCalls("DrawSphere"), 16);
+        EXPECT_EQ(drawer.CountCalls("SetGLSelectionItem"), picking ? 16 : 0);
+        std::set<int> vertices;
+        for (const RecordingSceneDrawer::Call& call : drawer.calls)
+            if (call.name == "DrawSphere")
+            {
+                Vec3D at{call.values[0], call.values[1], call.values[2]};
+                Vec3Scale(at, at, 1.0 / b.row->poly.mDisplayScale);
+                vertices.insert(ModelVertexAt(*b.mesh, at));
+            }
+        EXPECT_EQ(vertices, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7}));
     }
 }
 
