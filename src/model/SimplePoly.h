@@ -337,6 +337,13 @@ public:
     static std::unique_ptr<SimplePoly> Subdivide(const SimplePoly& source, int mode, int n);
     void RemoveDegenerateCorners();
     void CleanFaces();
+    // Whether a face has corners in one place next to each other, or at both ends of a corner: a
+    // side of no length or a spike out and back, as a dual of coplanar faces leaves.
+    bool HasCollapsedSides() const;
+    // With collapsed sides, vertices in one place become one and the sides of no length and faces
+    // of no area go: the surface the model shows. Models with faces given by planes alone stay as
+    // they are. True when it changed the model.
+    bool DropCollapsedSides();
 
     // The convex hull of the usable vertices (carrying none of Done, the edge-type mark, Temp and
     // Inf), written as faces from firstFace on: convex polygons, coplanar neighbours merged, unit

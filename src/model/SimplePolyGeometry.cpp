@@ -6,6 +6,7 @@
 #include "model/Polytope4DCalls.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
+#include "model/VertexFans.h"
 
 #include <algorithm>
 #include <cmath>
@@ -651,6 +652,36 @@ void SimplePoly::RemoveDegenerateCorners()
         if (mVerts[i].mNum == 0)
             mVerts[i].mFlags |= SimpleElem::kTemp;
     }
+}
+
+bool SimplePoly::HasCollapsedSides() const
+{
+    for (int f = 0; f < mNumFaces; ++f)
+    {
+        const SimpleFace& face = mFaces[f];
+        const int n = face.mNum;
+        bool corners = !(face.mFlags & SimpleElem::kTemp) && n >= 2;
+        for (int k = 0; k < n && corners; ++k)
+            corners = face.mList[k] != nullptr;
+        if (!corners)
+            continue;
+        for (int k = 0; k < n; ++k)
+        {
+            const SimpleVert& here = *face.GetVert(k);
+            if (here.SamePos(*face.GetVert((k + 1) % n)) || (n > 2 && here.SamePos(*face.GetVert((k + 2) % n))))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool SimplePoly::DropCollapsedSides()
+{
+    if ((mFlags & kHasEmptyFaces) || !HasCollapsedSides())
+        return false;
+    MergeCoincidentVerts(*this);
+    RemoveDegenerateCorners();
+    return true;
 }
 
 void SimplePoly::CleanFaces()

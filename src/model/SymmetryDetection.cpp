@@ -341,7 +341,10 @@ void SymmetryDetection::PrepareModel()
             mModel.CreateVertexFaceLists(false);
         }
         TraceGuard trace("MergeCoincidentVerts");
-        MergeCoincidentVerts(mModel);
+        // Corners apart as records but in one place leave sides of no length once merged, and
+        // faces of no area: no fan can be walked through them.
+        if (MergeCoincidentVerts(mModel))
+            mModel.DropCollapsedSides();
     }
     else
     {

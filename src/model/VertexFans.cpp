@@ -664,10 +664,11 @@ bool SimpleSortVertFaces(SimplePoly& poly)
     return true;
 }
 
-void MergeCoincidentVerts(SimplePoly& poly)
+bool MergeCoincidentVerts(SimplePoly& poly)
 {
     poly.CreateVertexFaceLists(false);
     const CoincidentRunList runs = CoincidentRuns(poly);
+    bool merged = false;
     for (size_t r = 0; r < runs.Count(); ++r)
     {
         const size_t size = runs.Size(r);
@@ -682,7 +683,7 @@ void MergeCoincidentVerts(SimplePoly& poly)
         if (!list)
         {
             ErrorMessage("Out of memory for the faces of vertex %d.", keep->GetIndex());
-            return;
+            return merged;
         }
         int at = 0;
         for (size_t m = 0; m < size; ++m)
@@ -710,7 +711,9 @@ void MergeCoincidentVerts(SimplePoly& poly)
         keep->mList = std::move(list);
         keep->mNum = total;
         poly.mFlags &= ~SimplePoly::kSortedFaceLists;
+        merged = true;
     }
+    return merged;
 }
 
 void LinkCoincidentVerts(SimplePoly& poly)

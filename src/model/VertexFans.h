@@ -40,8 +40,9 @@ void SplitVertices(SimplePoly& poly, std::vector<VertexSplit>& splits);
 bool SimpleSortVertFaces(SimplePoly& poly);
 // Vertex type ids become 0, 1, 2, ... in the order of the types' first vertices.
 void CompressVertexTypeIds(SimplePoly& poly);
-// Vertices within 1e-7 of each other become one; the others of a run are left Temp.
-void MergeCoincidentVerts(SimplePoly& poly);
+// Vertices within 1e-7 of each other become one; the others of a run are left Temp. True when
+// any were merged.
+bool MergeCoincidentVerts(SimplePoly& poly);
 // Vertices within 1e-7 of each other are linked into coincident rings, nothing merged.
 void LinkCoincidentVerts(SimplePoly& poly);
 // A read model that lists vertices in one place apart (exactly, as evening out leaves them), and

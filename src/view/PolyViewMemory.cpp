@@ -202,14 +202,17 @@ bool CPolyView::AddFromMemory(int slot)
     std::unique_ptr<SimplePoly> added = SimplePoly::Clone(stored);
     if (!added)
         return false;
+    // A collapsed surface, as a dual pane of coplanar faces shows, joins as the surface it shows:
+    // blending would cut its faces at their corners in one place into loops that close up nowhere.
+    current->DropCollapsedSides();
+    added->DropCollapsedSides();
     std::unique_ptr<SimplePoly> compound = CombineAtOneScale(*current, *added);
     current.reset();
     added.reset();
     if (!compound || !compound->RemoveAllCoincidentFaces(0, true, 4))
         return false;
     compound->BlendCoplanarFaces(SimplePoly::kBlendAsk, nullptr, nullptr);
-    // A pane can put an open or collapsed surface in memory; no model can be built of a compound
-    // with it.
+    // A pane can put an open surface in memory; no model can be built of a compound with it.
     switch (FindSurfaceFault(*compound))
     {
     case SurfaceFault::kNone:

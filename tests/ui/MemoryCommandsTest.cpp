@@ -25,7 +25,10 @@
 
 #include <wx/menu.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -240,6 +243,67 @@ TEST_F(MemoryCommandsTest, AddFromMemoryMakesTheCompound)
                              "faces meet at some edges.");
     EXPECT_EQ(Current().mFaces.mCount, 14);
     EXPECT_EQ(GetUndoStepCount(), 0);
+}
+
+// A wedge whose ridge has shrunk to a point, as a dual pane of a model with coplanar faces puts it
+// in memory: every side is in two faces by its records, but the ridge is a side of no length and
+// its two faces are triangles with a corner twice. What it shows is a square pyramid.
+std::unique_ptr<SimplePoly> CollapsedWedge()
+{
+    const Vec3D points[6] = {{-0.4, -0.4, -0.2}, {0.4, -0.4, -0.2}, {0.4, 0.4, -0.2},
+                             {-0.4, 0.4, -0.2},  {0.0, 0.0, 0.4},   {0.0, 0.0, 0.4}};
+    const std::vector<std::vector<int>> faces = {{0, 3, 2, 1}, {0, 1, 5, 4}, {2, 3, 4, 5}, {0, 4, 3}, {1, 2, 5}};
+    auto wedge = std::make_unique<SimplePoly>(6, int(faces.size()));
+    for (int i = 0; i < 6; ++i)
+        wedge->GetVert(i)->SetPos(points[i]);
+    for (size_t f = 0; f < faces.size(); ++f)
+    {
+        SimpleFace* face = wedge->GetFace(int(f));
+        face->SetNumVerts(int(faces[f].size()));
+        for (size_t k = 0; k < faces[f].size(); ++k)
+            face->SetVert(int(k), wedge->GetVert(faces[f][k]));
+    }
+    wedge->mName = "Wedge";
+    return wedge;
+}
+
+TEST_F(MemoryCommandsTest, ACollapsedModelInASlotIsBuiltAsWhatItShows)
+{
+    SetMemorySlot(3, CollapsedWedge());
+
+    // Retrieved alone: the square pyramid, apex 0.6 over a base of side 0.8. Its ten vertex
+    // distances over the base side are 1 four times, sqrt(0.68) / 0.8 four times and sqrt(2) twice.
+    RunCommand(kCmdRetrieveFromMemory4);
+    EXPECT_EQ(mServices.services.CountCalls("MessageBox"), 0);
+    EXPECT_EQ(Current().mFaces.mCount, 5);
+    EXPECT_EQ(Current().mEdges.count, 8);
+    ASSERT_EQ(Current().mVerts.mCount, 5);
+    int triangles = 0;
+    for (const FaceVert* f = Current().mFaces.mFirst; f; f = f->mNext)
+        triangles += f->mNumSides == 3;
+    EXPECT_EQ(triangles, 4);
+    const std::vector<Vec3D> corners = Positions();
+    std::vector<double> distances;
+    for (size_t i = 0; i < corners.size(); ++i)
+        for (size_t j = i + 1; j < corners.size(); ++j)
+            distances.push_back(Vec3Distance(corners[i], corners[j]));
+    std::sort(distances.begin(), distances.end());
+    const double side = distances.front();
+    const double lateral = std::sqrt(0.68) / 0.8;
+    const double expected[10] = {1.0, 1.0, 1.0, 1.0, lateral, lateral, lateral, lateral, std::sqrt(2.0), std::sqrt(2.0)};
+    for (size_t k = 0; k < distances.size(); ++k)
+        EXPECT_NEAR(distances[k] / side, expected[k], 1e-9) << k;
+
+    // Added to the cube: the compound of the cube and the pyramid, nothing said.
+    Open("Cube");
+    ClearUndoList();
+    mServices.services.Clear();
+    RunCommand(kCmdAddFromMemory4);
+    EXPECT_EQ(mServices.services.CountCalls("MessageBox"), 0);
+    EXPECT_EQ(Current().mFaces.mCount, 6 + 5);
+    EXPECT_EQ(Current().mEdges.count, 12 + 8);
+    EXPECT_EQ(Current().mVerts.mCount, 8 + 5);
+    EXPECT_EQ(UndoMenuText(false), "&Undo Add from Memory");
 }
 
 bool SameCamera(const ViewSnapshot& a, const ViewSnapshot& b)
