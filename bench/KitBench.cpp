@@ -23,6 +23,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
@@ -183,6 +184,7 @@ void BM_KitFrames(benchmark::State& state, const char* configuration, bool plain
         PumpViewBench(40);
         view = fedView;
     }
+    const unsigned anew = OpenGLView::SharedShapesPlacedAnew();
     if (!caught)
         state.SkipWithError("frame not caught");
     else
@@ -198,7 +200,11 @@ void BM_KitFrames(benchmark::State& state, const char* configuration, bool plain
     if (plain)
         state.counters["triangles"] = fed.count;
     else
+    {
         state.counters["keptCorners"] = double(scene->pane->KeptPlacementCorners());
+        state.counters["placedAnew"] =
+            double(OpenGLView::SharedShapesPlacedAnew() - anew) / double(std::max<int64_t>(state.iterations(), 1));
+    }
     state.SetLabel(configuration);
 }
 }  // namespace
@@ -252,12 +258,14 @@ void BM_BallsAndMeshMarks(benchmark::State& state)
     scene->pane->OnDraw();
     const unsigned placements = OpenGLView::SharedShapePlacements();
     const unsigned draws = OpenGLView::SharedShapeDraws();
+    const unsigned anew = OpenGLView::SharedShapesPlacedAnew();
     for (auto _ : state)
         scene->pane->OnDraw();
     options = saved;
     const double frames = double(state.iterations());
     state.counters["placements"] = double(OpenGLView::SharedShapePlacements() - placements) / frames;
     state.counters["draws"] = double(OpenGLView::SharedShapeDraws() - draws) / frames;
+    state.counters["placedAnew"] = double(OpenGLView::SharedShapesPlacedAnew() - anew) / frames;
     state.counters["keptCorners"] = double(scene->pane->KeptPlacementCorners());
 }
 BENCHMARK(BM_BallsAndMeshMarks)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -396,6 +396,8 @@ public:
     // Draws of shared shapes since the program started: one a placement drawn alone, one a call
     // of DrawSharedShapes.
     static unsigned SharedShapeDraws();
+    // Placements worked out anew (not found kept) since the program started.
+    static unsigned SharedShapesPlacedAnew();
     // Each shape's triangles are taken once from its drawing, each placement placed once on the CPU
     // and kept (until the model changes), and a call's placements drawn as one indexed draw: each
     // display list call costs a draw of its own, and shared corners, as a list keeps them, are lit
@@ -645,12 +647,22 @@ private:
         size_t corners = 0;
         unsigned drawnInFrame = 0;
     };
-    std::unordered_map<std::string, KeptPlacement> mKeptPlacements;
+    // A placement's key: shape, version, frame and colour, bit for bit (no string built per ball).
+    struct PlacementKey
+    {
+        uint64_t words[20] = {};
+        bool operator==(const PlacementKey& other) const;
+    };
+    struct PlacementKeyHash
+    {
+        size_t operator()(const PlacementKey& key) const;
+    };
+    std::unordered_map<PlacementKey, KeptPlacement, PlacementKeyHash> mKeptPlacements;
     std::vector<float> mKeptCorners, mKeptNormals, mKeptColors, mKeptTex;
     std::vector<unsigned> mKeptIndices, mPlacedIndices;
-    // Frames drawn, and the corners of the kept placements the current one drew.
+    // Frames drawn, and the corners of the kept placements the current one and the last one drew.
     unsigned mPlacementFrame = 0;
-    size_t mCornersDrawnInFrame = 0;
+    size_t mCornersDrawnInFrame = 0, mCornersDrawnLastFrame = 0;
     void DropKeptPlacements();
     // At the start of a frame: the placements go when many more are kept than the last frame drew.
     void StartPlacementFrame();

@@ -266,6 +266,7 @@ namespace
 bool gSharedShapes = true;
 unsigned gSharedPlacements = 0;
 unsigned gSharedDraws = 0;
+unsigned gSharedPlacedAnew = 0;
 constexpr int kSphereLevels[] = {2, 3, 4, 6, 8};
 
 void DrawSphereAt(const Vec3D& centre, double radius, int n, bool immediate)
@@ -357,6 +358,11 @@ unsigned OpenGLView::SharedShapeDraws()
     return gSharedDraws;
 }
 
+unsigned OpenGLView::SharedShapesPlacedAnew()
+{
+    return gSharedPlacedAnew;
+}
+
 bool OpenGLView::DrawSharedShape(int shape, uint64_t version, const double frame[16], void (*draw)(int))
 {
     if (!gSharedShapes || shape < 0 || shape >= kSharedSlots)
@@ -406,7 +412,8 @@ bool OpenGLView::DrawSharedShape(int shape, uint64_t version, const double frame
 
 namespace
 {
-// Kept placements beyond this many corners are dropped (the model changed since they were placed).
+// Kept placements beyond this many corners, and beyond a few times what a frame draws, are dropped
+// (the model changed since they were placed).
 constexpr size_t kMostKeptCorners = size_t(1) << 20;
 // Kept corners (some 70 bytes each) never worth dropping for being more than a frame draws.
 constexpr size_t kKeptCornersSlack = size_t(1) << 12;
@@ -431,12 +438,29 @@ void OpenGLView::DropEveryPanesPlacements()
             view->DropKeptPlacements();
 }
 
+bool OpenGLView::PlacementKey::operator==(const PlacementKey& other) const
+{
+    return std::equal(words, words + 20, other.words);
+}
+
+size_t OpenGLView::PlacementKeyHash::operator()(const PlacementKey& key) const
+{
+    uint64_t h = 0x9e3779b97f4a7c15ull;
+    for (const uint64_t w : key.words)
+    {
+        h ^= w + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+        h *= 0xff51afd7ed558ccdull;
+    }
+    return size_t(h ^ (h >> 33));
+}
+
 void OpenGLView::StartPlacementFrame()
 {
     // A model in motion places its shapes anew every frame; what earlier frames placed is not drawn
     // again.
     const size_t lastDrew = mCornersDrawnInFrame;
     mCornersDrawnInFrame = 0;
+    mCornersDrawnLastFrame = lastDrew;
     ++mPlacementFrame;
     if (KeptPlacementCorners() > 2 * lastDrew + kKeptCornersSlack)
         DropKeptPlacements();
@@ -480,7 +504,10 @@ bool OpenGLView::DrawSharedShapes(const int* shapes, uint64_t version, const dou
         textured = textured && mCapturedShapes[shapes[i]].textured;
     if (!textured && !PlacesShapes())
         return false;
-    if (mKeptCorners.size() / 3 > kMostKeptCorners)
+    // A frame that needs more than the cap keeps it all: several calls a frame (the model's balls,
+    // the mesh's) would otherwise drop each other's and place everything again every frame.
+    const size_t needed = std::max(mCornersDrawnLastFrame, mCornersDrawnInFrame);
+    if (KeptPlacementCorners() > std::max(kMostKeptCorners, 3 * needed + kKeptCornersSlack))
         mKeptPlacements.clear();
     if (mKeptPlacements.empty())
     {
@@ -491,7 +518,7 @@ bool OpenGLView::DrawSharedShapes(const int* shapes, uint64_t version, const dou
         mKeptIndices.clear();
     }
     float given[4] = {-1.0f, -1.0f, -1.0f, -1.0f}, prepared[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    std::string key;
+    PlacementKey key;
     std::vector<KeptPlacement> ranges(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
     {
@@ -502,13 +529,14 @@ bool OpenGLView::DrawSharedShapes(const int* shapes, uint64_t version, const dou
             std::copy(given, given + 4, prepared);
             PrepareMaterialColor(prepared[0], prepared[1], prepared[2]);
         }
-        key.assign(reinterpret_cast<const char*>(&shapes[i]), sizeof(int));
-        key.append(reinterpret_cast<const char*>(&version), sizeof(version));
-        key.append(reinterpret_cast<const char*>(m), 16 * sizeof(double));
-        key.append(reinterpret_cast<const char*>(prepared), sizeof(prepared));
+        key.words[0] = uint64_t(uint32_t(shapes[i]));
+        key.words[1] = version;
+        std::memcpy(&key.words[2], m, 16 * sizeof(double));
+        std::memcpy(&key.words[18], prepared, sizeof(prepared));
         const auto [kept, added] = mKeptPlacements.try_emplace(key);
         if (added)
         {
+            ++gSharedPlacedAnew;
             const CapturedShape& shape = mCapturedShapes[shapes[i]];
             const unsigned base = unsigned(mKeptCorners.size() / 3);
             kept->second.indexFirst = mKeptIndices.size();

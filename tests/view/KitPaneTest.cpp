@@ -1,5 +1,6 @@
 // The model pane in the ball-and-rod kit style, as the user sees it.
 
+#include "support/PolyBuilder.h"
 #include "view/PaneFixture.h"
 
 #include "document/PolyApp.h"
@@ -57,6 +58,9 @@ protected:
         return differing;
     }
 };
+
+// A torus of this many quadrilaterals round by across: 2 rods a ball.
+constexpr int kBigTorusRing = 80, kBigTorusTube = 40;
 
 std::map<std::string, int> KitColourCounts(const Poly& poly)
 {
@@ -433,6 +437,28 @@ TEST_F(KitPaneTest, KeptPlacementsFollowWhatThePaneShows)
     const size_t cube = pane->KeptPlacementCorners();
     EXPECT_GT(cube, 0u);
     EXPECT_LT(cube, still / 4);
+}
+
+// A model whose kit needs more corners a frame than the store's cap (balls, rods and panels placed by
+// calls of their own) keeps them all: a frame drawn again at rest works nothing out anew.
+TEST_F(KitPaneTest, AKitBeyondTheStoresCapIsPlacedOnceAtRest)
+{
+    Poly* poly = GetCurrentPoly();
+    BuildPoly(*poly, TorusSpec(kBigTorusRing, kBigTorusTube), true);
+    SetKitStyle(true, poly);
+    CPolyView* pane = ShowFitted(poly);
+    DrawAndRead(pane);
+    ScaleCameraDistance(pane, 0.5);
+    DrawAndRead(pane);
+    ASSERT_GT(pane->KeptPlacementCorners(), size_t(1) << 20) << "too small a model to show the cap";
+    const size_t kept = pane->KeptPlacementCorners();
+    const unsigned anew = OpenGLView::SharedShapesPlacedAnew(), placed = OpenGLView::SharedShapePlacements();
+    DrawAndRead(pane);
+    EXPECT_EQ(OpenGLView::SharedShapesPlacedAnew() - anew, 0u) << "placed again at rest";
+    EXPECT_GE(OpenGLView::SharedShapePlacements() - placed, unsigned(3 * kBigTorusRing * kBigTorusTube))
+        << "the balls, rods and panels were not all drawn";
+    EXPECT_EQ(pane->KeptPlacementCorners(), kept);
+    SetKitStyle(false, poly);
 }
 
 // Panels that do not overlap on screen are drawn together, pass by pass: the picture is exactly the
