@@ -81,6 +81,18 @@ struct TextScene
         pane->RequestFit(1);
         pane->OnDraw();
     }
+
+    // The pane's frames with face and vertex numbers shown when the argument is nonzero.
+    void DrawNumberedFrames(benchmark::State& state, const char* title)
+    {
+        int& flags = GetElementDisplayOptions().mDiagnosticLabelFlags;
+        const int savedFlags = flags;
+        flags = state.range(0) ? kDiagnosticFaceNumbers | kDiagnosticVertexNumbers : 0;
+        ShowPane(title);
+        for (auto _ : state)
+            pane->OnDraw();
+        flags = savedFlags;
+    }
 };
 
 void BM_LabelledGeodesicFrame(benchmark::State& state)
@@ -113,13 +125,7 @@ void BM_NumberedGeodesicFrame(benchmark::State& state)
     TextScene scene;
     if (!scene.BuildSphere(state))
         return;
-    int& flags = GetElementDisplayOptions().mDiagnosticLabelFlags;
-    const int savedFlags = flags;
-    flags = state.range(0) ? kDiagnosticFaceNumbers | kDiagnosticVertexNumbers : 0;
-    scene.ShowPane("numbers");
-    for (auto _ : state)
-        scene.pane->OnDraw();
-    flags = savedFlags;
+    scene.DrawNumberedFrames(state, "numbers");
 }
 BENCHMARK(BM_NumberedGeodesicFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -197,13 +203,7 @@ void BM_NumberedPolychoronFrame(benchmark::State& state)
         return;
     }
     poly.SetPolytope4D(std::move(cell120), 0);
-    int& flags = GetElementDisplayOptions().mDiagnosticLabelFlags;
-    const int savedFlags = flags;
-    flags = state.range(0) ? kDiagnosticFaceNumbers | kDiagnosticVertexNumbers : 0;
-    scene.ShowPane("polychoron");
-    for (auto _ : state)
-        scene.pane->OnDraw();
-    flags = savedFlags;
+    scene.DrawNumberedFrames(state, "polychoron");
     GetSceneParameters().shrink4D = savedShrink;
 }
 BENCHMARK(BM_NumberedPolychoronFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -607,13 +607,8 @@ TEST(ConvexHullTest, AmongManyInnerPointsTheEarlierOfTwoNearCornersWins)
     std::vector<Vec3D> points;
     const Vec3D early{2 + 0.5 * kTol, 2 + 0.5 * kTol, 2 - 0.5 * kTol};  // before the corner (2, 2, 2)
     points.push_back(early);
-    std::mt19937_64 rng(3);
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
-    for (Vec3D p : SpherePoints(6000, 1.0, 4u))
-    {
-        Vec3Scale(p, p, std::cbrt(unit(rng)));
+    for (const Vec3D& p : BallPoints(6000, 1.0, 4u, 3u))
         points.push_back(p);
-    }
     std::vector<Vec3D> corners = CubeCorners();
     for (Vec3D& c : corners)
         Vec3Scale(c, c, 2.0);
@@ -644,14 +639,7 @@ TEST(ConvexHullTest, AmongManyInnerPointsTheEarlierOfTwoNearCornersWins)
 // what it carried, and the points left out stay out wherever they lie.
 TEST(ConvexHullTest, ACornersOnlyHullKeepsTheCornersInOrderWithTheirHeaders)
 {
-    std::vector<Vec3D> points;
-    std::mt19937_64 rng(5);
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
-    for (Vec3D p : SpherePoints(6000, 1.0, 6u))
-    {
-        Vec3Scale(p, p, std::cbrt(unit(rng)));
-        points.push_back(p);
-    }
+    std::vector<Vec3D> points = BallPoints(6000, 1.0, 6u, 5u);
     // The corners of the cube (+-2)^3, and far points the hull must not take.
     std::vector<Vec3D> corners = CubeCorners();
     const int cornerAt[8] = {17, 1000, 1001, 2047, 3000, 4096, 5000, 5999};

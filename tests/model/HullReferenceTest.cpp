@@ -196,11 +196,7 @@ TEST(HullReferenceTest, RandomPointsOnASphereAndInABall)
     ExpectSameAsQhull(ours, sphere);
 
     // Most points of a ball are inside.
-    std::vector<Vec3D> ball = SpherePoints(20000, 1e3, 2);
-    std::mt19937_64 rng(5);
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
-    for (Vec3D& p : ball)
-        Vec3Scale(p, p, std::cbrt(unit(rng)));
+    const std::vector<Vec3D> ball = BallPoints(20000, 1e3, 2u, 5u);
     ExpectSameAsQhull(OurHull(ball), ball);
 }
 

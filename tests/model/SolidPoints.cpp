@@ -195,6 +195,16 @@ std::vector<Vec3D> SpherePoints(int n, double radius, unsigned seed)
     return points;
 }
 
+std::vector<Vec3D> BallPoints(int n, double radius, unsigned sphereSeed, unsigned depthSeed)
+{
+    std::vector<Vec3D> points = SpherePoints(n, radius, sphereSeed);
+    std::mt19937_64 rng(depthSeed);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (Vec3D& p : points)
+        Vec3Scale(p, p, std::cbrt(unit(rng)));
+    return points;
+}
+
 std::vector<Vec3D> LatticePoints(int n)
 {
     std::vector<Vec3D> points;

@@ -26,6 +26,9 @@ const KnownSolid& FindSolid(const std::vector<KnownSolid>& solids, const std::st
 
 // n points uniformly spread on the sphere of the radius about the origin (fixed seed).
 std::vector<Vec3D> SpherePoints(int n, double radius, unsigned seed);
+// n points uniformly spread in the ball of the radius: SpherePoints(n, radius, sphereSeed) each
+// drawn in to a depth from its own generator seeded with depthSeed.
+std::vector<Vec3D> BallPoints(int n, double radius, unsigned sphereSeed, unsigned depthSeed);
 // Every integer point (x, y, z) with 0 <= x, y, z < n.
 std::vector<Vec3D> LatticePoints(int n);
 
