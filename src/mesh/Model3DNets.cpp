@@ -312,7 +312,7 @@ void Model3D::SortNetTypes()
     for (NetType* t = mNetTypes; t; t = t->mNext)
         types.push_back(t);
     std::stable_sort(types.begin(), types.end(), [](const NetType* a, const NetType* b) {
-        return a->mRadiusX * a->mRadiusY > b->mRadiusX * b->mRadiusY;
+        return NetClearlyLess(b->mRadiusX * b->mRadiusY, a->mRadiusX * a->mRadiusY);
     });
     mNetTypes = mLastNetType = nullptr;
     for (NetType* t : types)

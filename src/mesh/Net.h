@@ -165,6 +165,10 @@ bool CalcUnfoldedFacePos2D(Edge3D* e, Edge3D* n, bool check, MeetingList* list, 
 // Marks every listed edge and its partner as meeting (over all copies when asked) and empties the
 // list.
 void MarkMeetingEdges(MeetingList& list, bool allCopies);
+// Whether a is below b by more than rounding. Lengths and angles that symmetry makes equal differ in
+// their last bits with the road the model came by (normals carried through a turn or worked out
+// again); the nets follow the model, not its rounding: on a tie the earlier candidate keeps its place.
+bool NetClearlyLess(double a, double b);
 // Makes net types until every facelet of the model's own types is in a net; false when the user
 // cancelled.
 bool GenerateNets(Model3D* model);

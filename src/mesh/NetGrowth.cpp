@@ -17,6 +17,7 @@
 #include "model/SymGroup.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -327,7 +328,7 @@ Edge3D* BestStartAroundVertex(Model3D* /*model*/, Edge3D* edge)
             best = length2;
             q = e;
         }
-        else if (reflex == reflexFound && length2 < best)
+        else if (reflex == reflexFound && NetClearlyLess(length2, best))
         {
             best = length2;
             q = e;
@@ -456,6 +457,13 @@ void Model3D::GroupCoplanarFacelets()
     }
 }
 
+bool NetClearlyLess(double a, double b)
+{
+    // Within this share of the larger size two values tie.
+    constexpr double kTieShare = 1e-9;
+    return a < b - kTieShare * std::max(std::fabs(a), std::fabs(b));
+}
+
 bool GenerateNets(Model3D* model)
 {
     const int maxFaces = MaxFacesPerNet();
@@ -494,7 +502,7 @@ bool GenerateNets(Model3D* model)
                     continue;
                 const int l = AxisOrder(model, v);
                 const double u = Vec3Dot(v->mPos, v->mPos);
-                if (u < g)
+                if (NetClearlyLess(u, g))
                     continue;
                 for (Edge3D* p = v->mFirstEdge; p; p = p->mNextAtVert)
                 {
@@ -601,7 +609,7 @@ bool GenerateNets(Model3D* model)
                         continue;
                     }
                     const double mean = sum / i;
-                    if (u > g || (u == g && mean < h))
+                    if (NetClearlyLess(g, u) || (!NetClearlyLess(u, g) && NetClearlyLess(mean, h)))
                     {
                         choice = kVertexStart;
                         g = u;

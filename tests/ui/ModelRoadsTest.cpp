@@ -9,6 +9,7 @@
 #include "document/DocumentSettings.h"
 #include "document/InfoItemKeys.h"
 #include "document/ModelRecord.h"
+#include "document/NetPageRules.h"
 #include "document/UndoList.h"
 #include "document/WholeModelUndo.h"
 #include "kernel/Paths.h"
@@ -30,6 +31,7 @@
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
 #include "model/StellationOptions.h"
+#include "model/SymGroup.h"
 #include "operations/Augmenter.h"
 #include "operations/PolyConversion.h"
 #include "operations/WatermanPoly.h"
@@ -49,6 +51,7 @@
 #include "view/PolyView.h"
 #include "view/TitleButtons.h"
 
+#include <wx/checkbox.h>
 #include <wx/menu.h>
 #include <wx/radiobut.h>
 #include <wx/scrolbar.h>
@@ -70,6 +73,8 @@ struct Derived
     std::string type, convexity, density, genus, midradius, parts;
     int nets = 0;
     int netTypes = 0;
+    std::vector<std::string> netShapes;  // per net type in order: "copies x facelets"
+    std::vector<std::string> netLines;   // per unfolded-net pane: the line over its net
     std::vector<double> framing;  // per pane: the eye's distance (3D) or the 2D zoom
     std::vector<std::string> titles;
     std::vector<std::vector<int>> buttons;  // per pane: the kinds of its title-bar buttons
@@ -80,7 +85,10 @@ struct Derived
     {
         std::string text = type + " | " + convexity + " | " + density + " | " + genus + " | " + midradius + " | " +
                            parts + " | nets " + std::to_string(nets) + " of " + std::to_string(netTypes) +
-                           " types | framing";
+                           " types |";
+        for (const std::string& n : netShapes)
+            text += " " + n;
+        text += " | framing";
         for (double f : framing)
             text += " " + std::to_string(f);
         for (const std::string& t : titles)
@@ -113,6 +121,8 @@ void ExpectSameDerived(const Derived& actual, const Derived& expected, const cha
     EXPECT_EQ(actual.parts, expected.parts);
     EXPECT_EQ(actual.nets, expected.nets);
     EXPECT_EQ(actual.netTypes, expected.netTypes);
+    EXPECT_EQ(actual.netShapes, expected.netShapes);
+    EXPECT_EQ(actual.netLines, expected.netLines);
     EXPECT_EQ(actual.titles, expected.titles);
     EXPECT_EQ(actual.buttons, expected.buttons);
     EXPECT_EQ(actual.notes, expected.notes);
@@ -158,6 +168,9 @@ protected:
         GetDocumentSettings().enableTransitions = false;
         GetFacetingSettings() = FacetingSettings();
         InstallModelUndoByCopy();
+        // The program's link from the units to the model: a convex model's nets join faces of
+        // different colours, as the user's do.
+        mLinkBefore = SetUnitModelLink(&GetCurrentModelUnitLink());
         GetUnitSettings().SetScale(1.0, false);
         ShowInfoBar();
         // A model pane, the dual beside it, the stellation diagram and the unfolded net.
@@ -184,6 +197,9 @@ protected:
             std::remove(mFile.c_str());
         ClearUndoList();
         WholeModelUndo::SetModelFunctions(nullptr, nullptr);
+        SetUnitModelLink(mLinkBefore);
+        for (const std::string& file : mMoreFiles)
+            std::remove(file.c_str());
         if (!IsSkipped())
         {
             GetDocumentSettings() = mSaved;
@@ -258,7 +274,10 @@ protected:
         {
             d.netTypes = mesh->GetNumNetTypes();
             for (const NetType* t = mesh->mNetTypes; t; t = t->mNext)
+            {
                 d.nets += t->mNumNets;
+                d.netShapes.push_back(std::to_string(t->mNumNets) + " x " + std::to_string(t->GetNumFaces()));
+            }
         }
         for (ModelPane* pane : Panes())
         {
@@ -271,6 +290,8 @@ protected:
             else
                 d.framing.push_back(view->Is3D() ? Vec3Length(view->GetEye()) : double(view->Get2DZoom()));
             d.titles.push_back(view->GetTitle());
+            if (view->GetViewType() == kViewTypeNet2D)
+                d.netLines.push_back(view->GetNetInfoLine());
             // The kit's verdict, on the panes beside the active one, where undo and redo say what they did.
             if (view != Panes()[0])
                 d.notes.push_back(view->GetMessage());
@@ -340,7 +361,9 @@ protected:
     DocumentSettings mSaved;
     double mSavedScale = 1.0;
     int mSavedOptions = 0;
+    UnitModelLink* mLinkBefore = nullptr;
     std::string mFile;
+    std::vector<std::string> mMoreFiles;
 };
 
 struct RoadCase
@@ -819,5 +842,134 @@ TEST_F(ModelRoadsTest, KitNotesFollowViewSwitches)
         EXPECT_EQ(after, freshNotes());
         SetKitStyle(false, &Current());
     }
+}
+}  // namespace model_roads_test
+
+namespace model_roads_test
+{
+// The pentagonal rotunda with every coordinate written to six digits, as a file from elsewhere
+// gives it: its points lie off the ideal by up to 5e-7.
+const char* const kRotundaSixDigits = R"(OFF
+20 17 35
+0.262866 -0.809017 1.37638
+-1.53884 -0.5 7.79976e-16
+1.53884 0.5 -3.8457e-15
+-0.425325 1.30902 0.850651
+-0.425325 -1.30902 0.850651
+1.11352 -0.809017 0.850651
+-0.688191 -0.5 1.37638
+0.850651 -5.37238e-15 1.37638
+-0.951057 -1.30902 -4.17021e-15
+1.53884 -0.5 -7.91246e-15
+-1.37638 -8.75975e-16 0.850651
+1.11352 0.809017 0.850651
+-1.53884 0.5 4.84674e-15
+0.951057 1.30902 1.10449e-15
+-1.00369e-15 -1.61803 -8.07061e-15
+0.951057 -1.30902 -9.50002e-15
+-0.688191 0.5 1.37638
+0.262866 0.809017 1.37638
+-0.951057 1.30902 6.4343e-15
+2.438e-15 1.61803 5.00489e-15
+10 1 12 18 19 13 2 9 15 14 8
+3 1 10 12
+3 3 16 17
+3 3 19 18
+3 4 8 14
+3 5 7 0
+3 7 11 17
+3 13 11 2
+3 15 9 5
+3 16 10 6
+5 3 18 12 10 16
+5 7 5 9 2 11
+5 10 1 8 4 6
+5 15 5 0 4 14
+5 16 6 0 7 17
+5 17 11 13 19 3
+3 0 6 4
+)";
+
+// The zonohedron of a model's vertices unfolds into the same nets whichever road brought it: the
+// command, redo after undo, a copy built afresh, and the saved file opened again. The roads carry the
+// faces' normals by different turns, which leaves them apart in their last bits; equal dihedrals
+// and edges then differ by rounding, and the nets must not follow that.
+TEST_F(ModelRoadsTest, AZonohedronsNetsAreTheSameByEveryRoad)
+{
+    std::string temp;
+    ASSERT_TRUE(GetTempFolder(temp));
+    mFile = temp + "/model-roads-rotunda6.off";
+    {
+        std::FILE* out = std::fopen(mFile.c_str(), "w");
+        ASSERT_NE(out, nullptr);
+        std::fputs(kRotundaSixDigits, out);
+        std::fclose(out);
+    }
+    mServices.services.PushText(mFile);
+    RunCommand(kCmdFileOpen);
+    Activate(0);
+    ASSERT_EQ(Current().mFaces.mCount, 17);
+    ClearUndoList();
+    const Derived rotunda = ReadDerived();
+    const Model before = ReadModel();
+
+    RunWithDialog<ZonohedrifyDialog>(kCmdZonohedrify, [](ZonohedrifyDialog& dialog) {
+        // A zone along every vertex: the zonohedron, not a zonish model.
+        dialog.ModeButton(0)->SetValue(true);
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column)
+                if (wxCheckBox* box = dialog.GridBox(row, column))
+                    box->SetValue(row == 0 && column == 0);
+        for (int axisClass = 0; axisClass < 3; ++axisClass)
+            if (wxCheckBox* box = dialog.AxisBox(axisClass))
+                box->SetValue(false);
+        dialog.XyzBox()->SetValue(false);
+        DialogDriver::Click(dialog.FindWindow(wxID_OK));
+    });
+    Activate(0);
+    ASSERT_EQ(GetUndoStepCount(), 1);
+    // Twenty zones, no three in a plane: a rhombus for each pair on each side, 2 * C(20, 2) = 380
+    // faces, 760 edges and by Euler 382 vertices. The rotunda's C5v with the centre's inversion is
+    // D5d: its ten turns move the rhombi in orbits of ten, but for two orbits of five centred on
+    // the 2-fold axes, 37 + 2 = 39 face types.
+    const Poly& zonohedron = Current();
+    EXPECT_EQ(zonohedron.mFaces.mCount, 380);
+    EXPECT_EQ(zonohedron.mVerts.mCount, 382);
+    EXPECT_EQ(zonohedron.GetSide(false).GetNumFaceTypes(), 39);
+    ASSERT_NE(zonohedron.mGroup, nullptr);
+    EXPECT_EQ(zonohedron.mGroup->mKind, SymGroup::kDihedral);
+    EXPECT_EQ(zonohedron.mGroup->mOrder, 10);
+    EXPECT_TRUE(zonohedron.mGroup->HasCentralInversion());
+    const Derived built = ReadDerived();
+    const Model after = ReadModel();
+    // Every facelet in one net.
+    int facelets = 0;
+    if (Model3D* mesh = GetStellationMesh(*GetFaceStellation(Current()), true))
+        for (const NetType* t = mesh->mNetTypes; t; t = t->mNext)
+            facelets += t->mNumNets * t->GetNumFaces();
+    EXPECT_EQ(facelets, 380);
+    ASSERT_EQ(built.netLines.size(), 1u);
+
+    UndoList::Undo();
+    Activate(0);
+    ExpectSameModel(ReadModel(), before, "undo");
+    ExpectSameDerived(ReadDerived(), rotunda, "undo");
+
+    UndoList::Redo();
+    Activate(0);
+    ExpectSameModel(ReadModel(), after, "redo");
+    ExpectSameDerived(ReadDerived(), built, "redo");
+
+    ExpectSameDerived(ReadFreshOpen(), built, "a copy built afresh");
+
+    const std::string saved = temp + "/model-roads-zonohedron.orva";
+    mMoreFiles.push_back(saved);
+    ASSERT_TRUE(mDocument->WriteModelFile(saved, kIoBinary));
+    Open("Cube");
+    mServices.services.PushText(saved);
+    RunCommand(kCmdFileOpen);
+    Activate(0);
+    ASSERT_EQ(Current().mFaces.mCount, 380);
+    ExpectSameDerived(ReadDerived(), built, "the saved file opened");
 }
 }  // namespace model_roads_test
