@@ -1,9 +1,12 @@
 #pragma once
 
+#include "mesh/Model3D.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
+#include "model/SymGroup.h"
 #include "polytope4d/Element4D.h"
 #include "polytope4d/Polytope4D.h"
+#include "stellation/Stellation.h"
 
 #include <cmath>
 #include <cstdio>
@@ -60,4 +63,54 @@ inline ModelShape ShapeOfModel(const Poly& poly)
     for (const FaceVert* v = poly.mVerts.mFirst; v; v = v->mNext)
         s.spread += std::sqrt(v->mPoint.x * v->mPoint.x + v->mPoint.y * v->mPoint.y + v->mPoint.z * v->mPoint.z);
     return s;
+}
+
+// What follows from a 3D model and must follow it by every road (a step, its undo and redo): its
+// symmetry, its face, vertex and edge types and, once each side's mesh has them, its net types.
+struct DerivedCounts
+{
+    int groupKind = -1, groupOrder = 0;
+    int faceTypes = 0, vertTypes = 0, edgeTypes = 0;
+    int netTypes[2] = {-1, -1};  // of the base and the dual side; -1 while not made
+};
+
+// Nets are compared only where both were made: a pane makes them when it first shows them.
+inline bool DerivedAgree(const DerivedCounts& a, const DerivedCounts& b)
+{
+    const auto sameNets = [&](int side) {
+        return a.netTypes[side] < 0 || b.netTypes[side] < 0 || a.netTypes[side] == b.netTypes[side];
+    };
+    return a.groupKind == b.groupKind && a.groupOrder == b.groupOrder && a.faceTypes == b.faceTypes &&
+           a.vertTypes == b.vertTypes && a.edgeTypes == b.edgeTypes && sameNets(0) && sameNets(1);
+}
+
+inline std::string DescribeDerived(const DerivedCounts& d)
+{
+    char text[200];
+    std::snprintf(text, sizeof text, "group %d/%d, %d face, %d vertex, %d edge types, net types %d and dual %d",
+                  d.groupKind, d.groupOrder, d.faceTypes, d.vertTypes, d.edgeTypes, d.netTypes[0], d.netTypes[1]);
+    return text;
+}
+
+inline DerivedCounts DerivedCountsOf(Poly& poly)
+{
+    DerivedCounts d;
+    if (poly.mPolytope && (poly.mFlags & Poly::kIs4D))
+        return d;
+    if (poly.mGroup)
+    {
+        d.groupKind = poly.mGroup->mKind;
+        d.groupOrder = poly.mGroup->mOrder;
+    }
+    d.faceTypes = poly.GetSide(false).GetNumFaceTypes();
+    d.vertTypes = poly.GetSide(true).GetNumFaceTypes();
+    d.edgeTypes = poly.mNumEdgeTypes;
+    for (int side = 0; side < 2; ++side)
+    {
+        const Stellation* stellation = GetSideStellation(poly, side == 1);
+        const Model3D* mesh = stellation ? stellation->PeekModel3D() : nullptr;
+        if (Model3D::HasNets(mesh))
+            d.netTypes[side] = mesh->GetNumNetTypes();
+    }
+    return d;
 }

@@ -446,29 +446,38 @@ void RandomUseWalk::SaveRoundTrip(bool text)
         mReport("save", "'" + path + "' saved " + DescribeShape(saved) + " and opened " + DescribeShape(opened));
 }
 
-void RandomUseWalk::CheckUndo(char kind, int stepsBefore, const ModelShape& before)
+void RandomUseWalk::CheckUndo(char kind, int stepsBefore, const ModelShape& before,
+                              const DerivedCounts& derivedBefore)
 {
     const int steps = UndoableSteps();
-    const ModelShape now = ShapeOfModel(mDocument.GetCurrentRecord()->mPoly);
+    Poly& poly = mDocument.GetCurrentRecord()->mPoly;
+    const ModelShape now = ShapeOfModel(poly);
+    const DerivedCounts derivedNow = DerivedCountsOf(poly);
+    // The same model must come with what follows from it: undo and redo are roads to it too.
+    const auto check = [&](const char* step, const ModelShape& shape, const DerivedCounts& derived) {
+        if (!(now == shape))
+            mReport("undo", std::string(step) + " gave " + DescribeShape(now) + ", not " + DescribeShape(shape));
+        else if (!DerivedAgree(derivedNow, derived))
+            mReport("undo", std::string(step) + " gave the model with " + DescribeDerived(derivedNow) + ", not " +
+                                DescribeDerived(derived));
+    };
     if (kind == 'u' && steps == stepsBefore - 1 && !mUndoable.empty())
     {
-        if (!(now == mUndoable.back().before))
-            mReport("undo", "Undo gave " + DescribeShape(now) + ", not " + DescribeShape(mUndoable.back().before));
+        check("Undo", mUndoable.back().before, mUndoable.back().derivedBefore);
         mRedoable.push_back(mUndoable.back());
         mUndoable.pop_back();
         return;
     }
     if (kind == 'r' && steps == stepsBefore + 1 && !mRedoable.empty())
     {
-        if (!(now == mRedoable.back().after))
-            mReport("undo", "Redo gave " + DescribeShape(now) + ", not " + DescribeShape(mRedoable.back().after));
+        check("Redo", mRedoable.back().after, mRedoable.back().derivedAfter);
         mUndoable.push_back(mRedoable.back());
         mRedoable.pop_back();
         return;
     }
     if (kind != 'u' && kind != 'r' && steps == stepsBefore + 1)
     {
-        mUndoable.push_back({before, now});
+        mUndoable.push_back({before, now, derivedBefore, derivedNow});
         mRedoable.clear();
         return;
     }
@@ -496,6 +505,7 @@ bool RandomUseWalk::RunStep(const std::string& written)
     mServices.cancelUnanswered = gCancelDialogs;
     const int stepsBefore = UndoableSteps();
     const ModelShape before = ShapeOfModel(mDocument.GetCurrentRecord()->mPoly);
+    const DerivedCounts derivedBefore = DerivedCountsOf(mDocument.GetCurrentRecord()->mPoly);
     const int64_t since = std::chrono::duration_cast<std::chrono::milliseconds>(
                               std::filesystem::file_time_type::clock::now().time_since_epoch())
                               .count() -
@@ -608,7 +618,7 @@ bool RandomUseWalk::RunStep(const std::string& written)
         mReport("internal", text);
     }
     CheckSavedFiles(since);
-    CheckUndo(token[0], stepsBefore, before);
+    CheckUndo(token[0], stepsBefore, before, derivedBefore);
     return true;
 }
 

@@ -55,7 +55,7 @@ private:
     void Settle(int rounds = 3);
     void Drag(const std::string& args);
     void SaveRoundTrip(bool text);
-    void CheckUndo(char kind, int stepsBefore, const ModelShape& before);
+    void CheckUndo(char kind, int stepsBefore, const ModelShape& before, const DerivedCounts& derivedBefore);
     void CheckSavedFiles(int64_t since);
     void CheckReadBack(const std::string& path);
 
@@ -74,6 +74,8 @@ private:
     {
         ModelShape before;
         ModelShape after;
+        DerivedCounts derivedBefore;
+        DerivedCounts derivedAfter;
     };
     std::vector<Recorded> mUndoable;
     std::vector<Recorded> mRedoable;
