@@ -10,13 +10,18 @@
 #include "kernel/Progress.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/Tolerance.h"
+#include "kernel/UnitSettings.h"
+#include "mesh/Model3D.h"
+#include "mesh/Net.h"
 #include "model/CreatePoly.h"
 #include "model/Edge.h"
 #include "model/Face.h"
 #include "model/Poly.h"
+#include "model/PrecisionSymmetry.h"
 #include "model/SimplePoly.h"
 #include "model/SymAxisSet.h"
 #include "model/SymGroup.h"
+#include "operations/PolyConversion.h"
 #include "stellation/Stellation.h"
 
 #include <gtest/gtest.h>
@@ -549,5 +554,97 @@ TEST(Zonohedrify, CancelGivesNoModel)
     for (const ProgressDisplay& display : scripted.services.progressUpdates)
         shown = shown || display.caption == "Creating zonohedron.";
     EXPECT_TRUE(shown);
+}
+}  // namespace zonohedron_test
+
+namespace zonohedron_test
+{
+namespace
+{
+// The pentagonal rotunda with every coordinate written to six digits, as a file from elsewhere
+// gives it.
+FacedSolid RotundaAtSixDigits()
+{
+    FacedSolid rotunda;
+    rotunda.verts = {{0.262866, -0.809017, 1.37638},  {-1.53884, -0.5, 7.79976e-16},
+                     {1.53884, 0.5, -3.8457e-15},     {-0.425325, 1.30902, 0.850651},
+                     {-0.425325, -1.30902, 0.850651}, {1.11352, -0.809017, 0.850651},
+                     {-0.688191, -0.5, 1.37638},      {0.850651, -5.37238e-15, 1.37638},
+                     {-0.951057, -1.30902, -4.17021e-15}, {1.53884, -0.5, -7.91246e-15},
+                     {-1.37638, -8.75975e-16, 0.850651},  {1.11352, 0.809017, 0.850651},
+                     {-1.53884, 0.5, 4.84674e-15},        {0.951057, 1.30902, 1.10449e-15},
+                     {-1.00369e-15, -1.61803, -8.07061e-15}, {0.951057, -1.30902, -9.50002e-15},
+                     {-0.688191, 0.5, 1.37638},           {0.262866, 0.809017, 1.37638},
+                     {-0.951057, 1.30902, 6.4343e-15},    {2.438e-15, 1.61803, 5.00489e-15}};
+    rotunda.faces = {{1, 12, 18, 19, 13, 2, 9, 15, 14, 8},
+                     {1, 10, 12}, {3, 16, 17}, {3, 19, 18}, {4, 8, 14}, {5, 7, 0}, {7, 11, 17}, {13, 11, 2},
+                     {15, 9, 5}, {16, 10, 6}, {3, 18, 12, 10, 16}, {7, 5, 9, 2, 11}, {10, 1, 8, 4, 6},
+                     {15, 5, 0, 4, 14}, {16, 6, 0, 7, 17}, {17, 11, 13, 19, 3}, {0, 6, 4}};
+    return rotunda;
+}
+
+// Each net type as "copies x facelets", in the order the types are listed.
+std::vector<std::string> NetShapes(Poly& poly, int& facelets)
+{
+    std::vector<std::string> shapes;
+    facelets = 0;
+    std::unique_ptr<Model3D> mesh = Model3D::CreateFromPoly(&poly, false);
+    if (!mesh || !mesh->CreateNets())
+        return shapes;
+    for (const NetType* t = mesh->mNetTypes; t; t = t->mNext)
+    {
+        shapes.push_back(std::to_string(t->mNumNets) + " x " + std::to_string(t->GetNumFaces()));
+        facelets += t->mNumNets * t->GetNumFaces();
+    }
+    return shapes;
+}
+}  // namespace
+
+// A copy of a model carries its faces' normals through other turns than the model was made by, and
+// they come apart in their last bits: the nets, chosen among lengths and angles that the symmetry
+// makes equal, must be those of the model itself all the same.
+TEST(Zonohedrify, TheNetsOfAZonohedronAreThoseOfItsCopy)
+{
+    ScopedScriptedServices scripted;
+    ScopedModelScale scale;
+    // Net options are program settings: whole nets of every colour, put back after.
+    struct KeepUnits
+    {
+        UnitSettings saved = GetUnitSettings();
+        ~KeepUnits() { GetUnitSettings() = saved; }
+    } keep;
+    GetUnitSettings().mMaxFacesPerNet = 1000000;
+    GetUnitSettings().mColorPagesMode = kMultiColorPages;
+
+    // Evened out to the symmetry its six digits hold, as File > Open does: C5v, of order 10.
+    FacedSolid read = RotundaAtSixDigits();
+    ASSERT_EQ(EvenOutPoints(read.verts, read.faces, 5e-6).groupOrder, 10);
+    Poly rotunda;
+    ASSERT_TRUE(BuildAnalysedPoly(rotunda, read));
+    std::unique_ptr<SimplePoly> made = Zonohedrify(rotunda, VertexZones());
+    ASSERT_NE(made, nullptr);
+    Poly zonohedron;
+    ASSERT_TRUE(CreatePoly(made.get(), &zonohedron, false, true));
+    // Twenty zones, no three in a plane: 2 * C(20, 2) = 380 rhombi. The rotunda's C5v with the
+    // inversion is D5d, whose ten turns move the rhombi in orbits of ten but for two orbits of five
+    // on the 2-fold axes: 39 face types.
+    ASSERT_EQ(zonohedron.mFaces.mCount, 380);
+    EXPECT_EQ(zonohedron.GetSide(false).GetNumFaceTypes(), 39);
+    ASSERT_NE(zonohedron.mGroup, nullptr);
+    EXPECT_EQ(zonohedron.mGroup->mKind, SymGroup::kDihedral);
+    EXPECT_EQ(zonohedron.mGroup->mOrder, 10);
+
+    int facelets = 0;
+    const std::vector<std::string> nets = NetShapes(zonohedron, facelets);
+    EXPECT_EQ(facelets, 380);
+
+    std::unique_ptr<SimplePoly> copy =
+        CreateSimplePoly(zonohedron, Poly::kConvertBase | Poly::kConvertKeepPolytope, nullptr, nullptr);
+    ASSERT_NE(copy, nullptr);
+    copy->mFlags |= SimplePoly::kKeepOrientation | SimplePoly::kKeepCentre | SimplePoly::kKeepRealSize;
+    Poly again;
+    ASSERT_TRUE(CreatePoly(copy.get(), &again, true, true));
+    EXPECT_EQ(NetShapes(again, facelets), nets);
+    EXPECT_EQ(facelets, 380);
 }
 }  // namespace zonohedron_test
