@@ -341,6 +341,24 @@ protected:
         return ReadDerived();
     }
 
+    // Undo of the step just made gives back the model and what followed from it before the step, and
+    // redo those after it; what redo gives is returned.
+    Derived UndoAndRedo(const Model& before, const Derived& derivedBefore, const Model& after,
+                        const Derived& derivedAfter)
+    {
+        UndoList::Undo();
+        Activate(0);
+        ExpectSameModel(ReadModel(), before, "undo");
+        ExpectSameDerived(ReadDerived(), derivedBefore, "undo");
+
+        UndoList::Redo();
+        Activate(0);
+        ExpectSameModel(ReadModel(), after, "redo");
+        const Derived redone = ReadDerived();
+        ExpectSameDerived(redone, derivedAfter, "redo");
+        return redone;
+    }
+
     template <class Dialog>
     void RunWithDialog(int command, std::function<void(Dialog&)> step)
     {
@@ -582,16 +600,7 @@ TEST_F(ModelRoadsTest, EveryRoadLeavesWhatAFreshOpenGivesAndUndoGivesTheModelBac
         const Model after = ReadModel();
         c.truth(Current(), built);
 
-        UndoList::Undo();
-        Activate(0);
-        ExpectSameModel(ReadModel(), before, "undo");
-        ExpectSameDerived(ReadDerived(), fresh, "undo");
-
-        UndoList::Redo();
-        Activate(0);
-        ExpectSameModel(ReadModel(), after, "redo");
-        const Derived redone = ReadDerived();
-        ExpectSameDerived(redone, built, "redo");
+        const Derived redone = UndoAndRedo(before, fresh, after, built);
         c.truth(Current(), redone);
 
         // The constructed model opened afresh reads the same.
@@ -950,15 +959,7 @@ TEST_F(ModelRoadsTest, AZonohedronsNetsAreTheSameByEveryRoad)
     EXPECT_EQ(facelets, 380);
     ASSERT_EQ(built.netLines.size(), 1u);
 
-    UndoList::Undo();
-    Activate(0);
-    ExpectSameModel(ReadModel(), before, "undo");
-    ExpectSameDerived(ReadDerived(), rotunda, "undo");
-
-    UndoList::Redo();
-    Activate(0);
-    ExpectSameModel(ReadModel(), after, "redo");
-    ExpectSameDerived(ReadDerived(), built, "redo");
+    UndoAndRedo(before, rotunda, after, built);
 
     ExpectSameDerived(ReadFreshOpen(), built, "a copy built afresh");
 
