@@ -498,18 +498,21 @@ void FaceVert::DrawFacetingDiagram()
         drawer.SetColor3f(1.0f, 1.0f, 1.0f);
         const Vec3D origin;
         drawer.DrawPoints(&origin, 1);
+        // Each vertex a dot of its colour in a ring of the vertex colour: two batches, as a point
+        // each of tens of thousands is a change of state each.
         const ColorRGB& vertexColor = GetElementDisplayOptions().mDefaultVertColor;
+        std::vector<Vec3D> shown;
+        std::vector<float> rings, dots;
         for (size_t k = 0; k < others.size(); ++k)
         {
             if (!placed[k])
                 continue;
-            drawer.SetPointSize(7.0f * pointScale);
-            drawer.SetColor3f(vertexColor.r, vertexColor.g, vertexColor.b);
-            drawer.DrawPoints(&places[k], 1);
-            drawer.SetPointSize(5.0f * pointScale);
-            drawer.SetColor3f(others[k]->mColor.r, others[k]->mColor.g, others[k]->mColor.b);
-            drawer.DrawPoints(&places[k], 1);
+            shown.push_back(places[k]);
+            rings.insert(rings.end(), {vertexColor.r, vertexColor.g, vertexColor.b, 1.0f});
+            dots.insert(dots.end(), {others[k]->mColor.r, others[k]->mColor.g, others[k]->mColor.b, 1.0f});
         }
+        drawer.DrawPoints(shown.data(), rings.data(), int(shown.size()), 7.0f);
+        drawer.DrawPoints(shown.data(), dots.data(), int(shown.size()), 5.0f);
         drawer.SetPointSize(pointScale);
     }
 

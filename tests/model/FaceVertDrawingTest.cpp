@@ -367,7 +367,27 @@ TEST_F(CubeDrawing, FacetingDiagramOfAVertex)
     drawer.calls.clear();
     v->DrawFacetingDiagram();
     EXPECT_EQ(drawer.CountCalls("DrawTextAtPoint"), 7);
-    EXPECT_EQ(drawer.CountCalls("DrawPoints"), 1 + 2 * 7);
+    // The centre, then the seven others as rings of the vertex colour and dots of their own in
+    // two batches, the dots over the rings.
+    EXPECT_EQ(drawer.CountCalls("DrawPoints"), 3);
+    std::vector<std::vector<double>> batches;
+    std::vector<std::vector<double>> points;
+    for (const auto& call : drawer.calls)
+        if (call.name == "DrawPoints" && call.values.size() == 2)
+            batches.push_back(call.values);
+        else if (call.name == "Point")
+            points.push_back(call.values);
+    EXPECT_EQ(batches, (std::vector<std::vector<double>>{{7, 7}, {7, 5}}));
+    ASSERT_EQ(points.size(), 14u);
+    const ColorRGB& ring = GetElementDisplayOptions().mDefaultVertColor;
+    for (size_t k = 0; k < 7; ++k)
+    {
+        const FaceVert* other = Element(poly.mVerts, int(k) + 1);
+        EXPECT_EQ(points[k], (std::vector<double>{points[k + 7][0], points[k + 7][1], 0.0, ring.r, ring.g, ring.b, 1.0}));
+        EXPECT_EQ(points[k + 7][3], double(other->mColor.r));
+        EXPECT_EQ(points[k + 7][4], double(other->mColor.g));
+        EXPECT_EQ(points[k + 7][5], double(other->mColor.b));
+    }
     EXPECT_EQ(drawer.pointSize, 1.0f);
     // Chords between the seven projections; the six from the opposite vertex, which projects onto
     // the centre, pass through it and take the end of the ramp.
