@@ -1,4 +1,5 @@
 #include "kernel/ColorToHtml.h"
+#include "kernel/LabelSpacing.h"
 #include "kernel/LineBatch.h"
 #include "kernel/PickedPoints.h"
 #include "kernel/Polygon3D.h"
@@ -542,9 +543,10 @@ void FaceVert::DrawFacetingDiagram()
     if (!(bits & kVertexLabelBits))
         return;
     const FaceVert* selected = mPoly ? mPoly->mSelectedFace : nullptr;
+    LabelSpacing spacing(drawer);
     for (size_t k = 0; k < others.size(); ++k)
     {
-        if (!placed[k])
+        if (!placed[k] || !spacing.TakeRoom(Vec2D{places[k].x, places[k].y}))
             continue;
         const FaceVert* r = others[k];
         const bool bright = !selected || selected->IsFace() == r->IsFace() || r->HasNeighbour(selected);
