@@ -22,7 +22,7 @@
 #include "model/KitRod.h"
 #include "model/Poly.h"
 #include "mesh/NetDrawingParts.h"
-#include "mesh/NetLabelSpacing.h"
+#include "kernel/LabelSpacing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,7 +43,7 @@ void DrawSegment(SceneDrawer& drawer, const Vec3D& a, const Vec3D& b, const Colo
 }
 
 // The flat label of the face angle at q1, placed inside the corner.
-void DrawFaceAngle(SceneDrawer& drawer, NetLabelSpacing& spacing, const Vec2D& q0, const Vec2D& q1, const Vec2D& q2)
+void DrawFaceAngle(SceneDrawer& drawer, LabelSpacing& spacing, const Vec2D& q0, const Vec2D& q1, const Vec2D& q2)
 {
     double v = FaceAngleAt(q0, q1, q2);
     if (v < 0.0)
@@ -143,7 +143,7 @@ void Net::DrawUnfolded()
 
     char text[64];
     drawer.SetColor3f(kLabelColor.r, kLabelColor.g, kLabelColor.b);
-    NetLabelSpacing spacing(drawer);
+    LabelSpacing spacing(drawer);
     const int diagnostic = GetDiagnosticLabelFlags();
     if ((diagnostic & kDiagnosticFaceletGroup) && !picking)
         for (const Face3D *g = first->mFirstFace, *s = mFirstFace; g && s; g = g->mNextInNet, s = s->mNextInNet)

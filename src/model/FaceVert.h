@@ -202,8 +202,9 @@ public:
     // The label of neighbour i on the vertex figure (kVertexFigureLabel...): its sides ("5/2" for a
     // star), its index, or its place around the element counted from 1; empty for none.
     std::string GetFigureLabel(int side, int labels) const;
-    // Largest distance from the element's axis to a chord between two other elements of the list
-    // as seen from it; kept in the list until its owner resets it.
+    // Largest distance from the element's axis to a chord of its faceting diagram (between two of
+    // the nearest other elements of the list as seen from it); kept in the list until its owner
+    // resets it.
     double GetMaxChordDistance();
 
     // ---- Outlines for face diagrams ----

@@ -1,4 +1,5 @@
 #include "kernel/ColorToHtml.h"
+#include "kernel/LabelSpacing.h"
 #include "kernel/LineBatch.h"
 #include "kernel/PickedPoints.h"
 #include "kernel/Polygon3D.h"
@@ -327,23 +328,90 @@ void FaceVert::DrawTextOnFace(double s, double explosion, const SceneTextReach* 
     DrawText(centroid, mXAxis, mZAxis, outline.data(), int(outline.size()), reach);
 }
 
+namespace
+{
+// The other elements of a vertex's list where its faceting diagram places them, and the nearest of
+// them, whose chords the diagram draws.
+struct DiagramPlaces
+{
+    std::vector<const FaceVert*> others;
+    std::vector<Vec3D> places;  // in the diagram, z = 0
+    std::vector<bool> placed;
+    std::vector<size_t> chordEnds;  // ascending
+};
+
+DiagramPlaces PlaceDiagramElements(const FaceVert& vertex, const Transform3D& frame)
+{
+    DiagramPlaces d;
+    for (const FaceVert* r = vertex.mList ? vertex.mList->mFirst : nullptr; r; r = r->mNext)
+    {
+        if (r == &vertex || (r->mFlags & FaceVert::kSkip))
+            continue;
+        Vec2D p;
+        const bool ok = vertex.ProjectNeighbour(r, frame, p);
+        d.others.push_back(r);
+        d.places.push_back(Vec3D{p.x, p.y, 0.0});
+        d.placed.push_back(ok);
+        if (ok)
+            d.chordEnds.push_back(d.others.size() - 1);
+    }
+    const size_t limit = size_t(FaceVert::kFacetingChordElements);
+    if (d.chordEnds.size() > limit)
+    {
+        const auto nearer = [&](size_t a, size_t b) {
+            const double da = Vec3Distance(d.others[a]->mPoint, vertex.mPoint);
+            const double db = Vec3Distance(d.others[b]->mPoint, vertex.mPoint);
+            return da != db ? da < db : a < b;
+        };
+        std::nth_element(d.chordEnds.begin(), d.chordEnds.begin() + std::ptrdiff_t(limit), d.chordEnds.end(), nearer);
+        d.chordEnds.resize(limit);
+        std::sort(d.chordEnds.begin(), d.chordEnds.end());
+    }
+    return d;
+}
+
+// Calls chord(r, t, distance) for each chord of the diagram, the distance being its line's from
+// the diagram's centre; two ends in one point make no line.
+template <class Chord>
+void ForEachDiagramChord(const DiagramPlaces& d, Chord chord)
+{
+    for (size_t i = 0; i < d.chordEnds.size(); ++i)
+        for (size_t j = i + 1; j < d.chordEnds.size(); ++j)
+        {
+            const size_t r = d.chordEnds[i];
+            const size_t t = d.chordEnds[j];
+            const Vec2D a{d.places[r].x, d.places[r].y};
+            const Vec2D b{d.places[t].x, d.places[t].y};
+            Vec2D along;
+            Vec2Sub(along, b, a);
+            const double length = Vec2Length(along);
+            if (length > kTol)
+                chord(r, t, std::fabs(Vec2Cross(a, along)) / length);
+        }
+}
+}  // namespace
+
+double FaceVert::GetMaxChordDistance()
+{
+    if (!mList)
+        return 0.0;
+    if (mList->mMaxChordDistance >= 0.0)
+        return mList->mMaxChordDistance;
+    double best = 0.0;
+    ForEachDiagramChord(PlaceDiagramElements(*this, GetWorldToLocal(false)),
+                        [&](size_t, size_t, double distance) { best = std::max(best, distance); });
+    mList->mMaxChordDistance = best;
+    return best;
+}
+
 void FaceVert::DrawFacetingDiagram()
 {
     SceneDrawer& drawer = CurrentSceneDrawer();
     const Transform3D frame = GetWorldToLocal(false);
-    std::vector<const FaceVert*> others;
-    std::vector<Vec3D> places;  // in the diagram, z = 0
-    std::vector<bool> placed;
-    for (const FaceVert* r = mList ? mList->mFirst : nullptr; r; r = r->mNext)
-    {
-        if (r == this || (r->mFlags & kSkip))
-            continue;
-        Vec2D p;
-        const bool ok = ProjectNeighbour(r, frame, p);
-        others.push_back(r);
-        places.push_back(Vec3D{p.x, p.y, 0.0});
-        placed.push_back(ok);
-    }
+    const DiagramPlaces diagram = PlaceDiagramElements(*this, frame);
+    const std::vector<const FaceVert*>& others = diagram.others;
+    const std::vector<Vec3D>& places = diagram.places;
+    const std::vector<bool>& placed = diagram.placed;
 
     // The faceted polyhedron's facets through this vertex, as the lines between the corners on
     // either side of it.
@@ -414,39 +482,12 @@ void FaceVert::DrawFacetingDiagram()
     {
         // The traces of the planes through this vertex and two others, greener the nearer they pass.
         const double largest = GetMaxChordDistance();
-        std::vector<size_t> chosen;
-        for (size_t k = 0; k < others.size(); ++k)
-            if (placed[k])
-                chosen.push_back(k);
-        if (chosen.size() > size_t(kFacetingChordElements))
-        {
-            const auto nearer = [&](size_t a, size_t b) {
-                const double da = Vec3Distance(others[a]->mPoint, mPoint);
-                const double db = Vec3Distance(others[b]->mPoint, mPoint);
-                return da != db ? da < db : a < b;
-            };
-            std::nth_element(chosen.begin(), chosen.begin() + kFacetingChordElements, chosen.end(), nearer);
-            chosen.resize(size_t(kFacetingChordElements));
-            std::sort(chosen.begin(), chosen.end());
-        }
         LineBatch batch;
-        for (size_t i = 0; i < chosen.size(); ++i)
-            for (size_t j = i + 1; j < chosen.size(); ++j)
-            {
-                const size_t r = chosen[i];
-                const size_t t = chosen[j];
-                const Vec2D a{places[r].x, places[r].y};
-                const Vec2D b{places[t].x, places[t].y};
-                Vec2D d;
-                Vec2Sub(d, b, a);
-                const double length = Vec2Length(d);
-                if (length <= kTol)
-                    continue;
-                const double distance = std::fabs(Vec2Cross(a, d)) / length;
-                const double w = largest > 0.0 ? (1.0 - (1.0 - distance) * (1.0 - distance)) / largest : 0.0;
-                batch.SetColor(ColorRGB{float(1.0 - w), 1.0f, float(w)});
-                batch.Add(places[r], places[t]);
-            }
+        ForEachDiagramChord(diagram, [&](size_t r, size_t t, double distance) {
+            const double w = largest > 0.0 ? (1.0 - (1.0 - distance) * (1.0 - distance)) / largest : 0.0;
+            batch.SetColor(ColorRGB{float(1.0 - w), 1.0f, float(w)});
+            batch.Add(places[r], places[t]);
+        });
     }
     if (faceted)
         drawFacets(*faceted, false);
@@ -458,18 +499,21 @@ void FaceVert::DrawFacetingDiagram()
         drawer.SetColor3f(1.0f, 1.0f, 1.0f);
         const Vec3D origin;
         drawer.DrawPoints(&origin, 1);
+        // Each vertex a dot of its colour in a ring of the vertex colour: two batches, as a point
+        // each of tens of thousands is a change of state each.
         const ColorRGB& vertexColor = GetElementDisplayOptions().mDefaultVertColor;
+        std::vector<Vec3D> shown;
+        std::vector<float> rings, dots;
         for (size_t k = 0; k < others.size(); ++k)
         {
             if (!placed[k])
                 continue;
-            drawer.SetPointSize(7.0f * pointScale);
-            drawer.SetColor3f(vertexColor.r, vertexColor.g, vertexColor.b);
-            drawer.DrawPoints(&places[k], 1);
-            drawer.SetPointSize(5.0f * pointScale);
-            drawer.SetColor3f(others[k]->mColor.r, others[k]->mColor.g, others[k]->mColor.b);
-            drawer.DrawPoints(&places[k], 1);
+            shown.push_back(places[k]);
+            rings.insert(rings.end(), {vertexColor.r, vertexColor.g, vertexColor.b, 1.0f});
+            dots.insert(dots.end(), {others[k]->mColor.r, others[k]->mColor.g, others[k]->mColor.b, 1.0f});
         }
+        drawer.DrawPoints(shown.data(), rings.data(), int(shown.size()), 7.0f);
+        drawer.DrawPoints(shown.data(), dots.data(), int(shown.size()), 5.0f);
         drawer.SetPointSize(pointScale);
     }
 
@@ -499,9 +543,10 @@ void FaceVert::DrawFacetingDiagram()
     if (!(bits & kVertexLabelBits))
         return;
     const FaceVert* selected = mPoly ? mPoly->mSelectedFace : nullptr;
+    LabelSpacing spacing(drawer);
     for (size_t k = 0; k < others.size(); ++k)
     {
-        if (!placed[k])
+        if (!placed[k] || !spacing.TakeRoom(Vec2D{places[k].x, places[k].y}))
             continue;
         const FaceVert* r = others[k];
         const bool bright = !selected || selected->IsFace() == r->IsFace() || r->HasNeighbour(selected);

@@ -665,35 +665,3 @@ int FaceVert::ProjectSide(int side, const Transform3D& frame, Vec2D out[5])
     }
     return 5;
 }
-
-double FaceVert::GetMaxChordDistance()
-{
-    if (!mList)
-        return 0.0;
-    if (mList->mMaxChordDistance >= 0.0)
-        return mList->mMaxChordDistance;
-    const Transform3D frame = GetWorldToLocal(false);
-    std::vector<Vec2D> points;
-    for (const FaceVert* e = mList->mFirst; e; e = e->mNext)
-    {
-        Vec2D p;
-        // A direction is no end of a chord.
-        if (e != this && ProjectNeighbour(e, frame, p))
-            points.push_back(p);
-    }
-    double best = 0.0;
-    for (size_t r = 0; r < points.size(); ++r)
-    {
-        for (size_t s = r + 1; s < points.size(); ++s)
-        {
-            Vec2D chord;
-            Vec2Sub(chord, points[s], points[r]);
-            const double length = Vec2Length(chord);
-            if (length <= kTol)
-                continue;  // two projections in one point make no line
-            best = std::max(best, std::fabs(Vec2Cross(chord, points[r])) / length);
-        }
-    }
-    mList->mMaxChordDistance = best;
-    return best;
-}

@@ -12,7 +12,8 @@
 #include "kernel/SphereOptions.h"
 #include "kernel/UnitSettings.h"
 #include "mesh/Net.h"
-#include "mesh/NetLabelSpacing.h"
+#include "kernel/LabelSpacing.h"
+#include "support/WindowMappingDrawer.h"
 #include "kernel/FaceImage.h"
 #include "mesh/StellationMesh.h"
 #include "model/ElementDisplayOptions.h"
@@ -728,25 +729,6 @@ TEST_F(NetDrawingTest, FaceletLabels)
     }
 }
 
-// A drawer that says where net points land: scaled by pixelsPerUnit about the middle of a label's
-// cell.
-class WindowMappingDrawer : public RecordingSceneDrawer
-{
-public:
-    explicit WindowMappingDrawer(double pixelsPerUnit) : mScale(pixelsPerUnit) {}
-    bool WindowPoints(const Vec3D* points, int count, Vec2D* window) override
-    {
-        for (int i = 0; i < count; ++i)
-            window[i] = Vec2D{points[i].x * mScale + kMiddle.x, points[i].y * mScale + kMiddle.y};
-        return true;
-    }
-
-    static constexpr Vec2D kMiddle{NetLabelSpacing::kCellWidth / 2.0, NetLabelSpacing::kCellHeight / 2.0};
-
-private:
-    double mScale;
-};
-
 TEST_F(NetDrawingTest, AFlatNetDrawsOneLabelWhereLabelsWouldStandOnEachOther)
 {
     Built b = Build("Icosahedron");
@@ -780,8 +762,8 @@ TEST_F(NetDrawingTest, AFlatNetDrawsOneLabelWhereLabelsWouldStandOnEachOther)
                 ++count;
                 const double x = call.values[0] * c.pixelsPerUnit + WindowMappingDrawer::kMiddle.x;
                 const double y = call.values[1] * c.pixelsPerUnit + WindowMappingDrawer::kMiddle.y;
-                cells.insert({long(std::floor(x / NetLabelSpacing::kCellWidth)),
-                              long(std::floor(y / NetLabelSpacing::kCellHeight))});
+                cells.insert({long(std::floor(x / LabelSpacing::kCellWidth)),
+                              long(std::floor(y / LabelSpacing::kCellHeight))});
             }
         if (c.labels >= 0)
             EXPECT_EQ(count, c.labels);

@@ -9,11 +9,14 @@
 #include "model/LabelText.h"
 #include "model/Poly.h"
 #include "support/PolyBuilder.h"
+#include "support/WindowMappingDrawer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -367,7 +370,27 @@ TEST_F(CubeDrawing, FacetingDiagramOfAVertex)
     drawer.calls.clear();
     v->DrawFacetingDiagram();
     EXPECT_EQ(drawer.CountCalls("DrawTextAtPoint"), 7);
-    EXPECT_EQ(drawer.CountCalls("DrawPoints"), 1 + 2 * 7);
+    // The centre, then the seven others as rings of the vertex colour and dots of their own in
+    // two batches, the dots over the rings.
+    EXPECT_EQ(drawer.CountCalls("DrawPoints"), 3);
+    std::vector<std::vector<double>> batches;
+    std::vector<std::vector<double>> points;
+    for (const auto& call : drawer.calls)
+        if (call.name == "DrawPoints" && call.values.size() == 2)
+            batches.push_back(call.values);
+        else if (call.name == "Point")
+            points.push_back(call.values);
+    EXPECT_EQ(batches, (std::vector<std::vector<double>>{{7, 7}, {7, 5}}));
+    ASSERT_EQ(points.size(), 14u);
+    const ColorRGB& ring = GetElementDisplayOptions().mDefaultVertColor;
+    for (size_t k = 0; k < 7; ++k)
+    {
+        const FaceVert* other = Element(poly.mVerts, int(k) + 1);
+        EXPECT_EQ(points[k], (std::vector<double>{points[k + 7][0], points[k + 7][1], 0.0, ring.r, ring.g, ring.b, 1.0}));
+        EXPECT_EQ(points[k + 7][3], double(other->mColor.r));
+        EXPECT_EQ(points[k + 7][4], double(other->mColor.g));
+        EXPECT_EQ(points[k + 7][5], double(other->mColor.b));
+    }
     EXPECT_EQ(drawer.pointSize, 1.0f);
     // Chords between the seven projections; the six from the opposite vertex, which projects onto
     // the centre, pass through it and take the end of the ramp.
@@ -388,25 +411,32 @@ namespace face_vert_drawing_test
 {
 namespace
 {
-// A vertex of a torus of 800 vertices: its faceting diagram joins only the nearest of the others,
-// not the 319,000 pairs of all of them, and the chords end at their projections.
+// A torus of 800 vertices, all of one type, and the vertex (4, 0, 0) with its plane, the polar
+// plane x = 1/4.
+FaceVert* BuildTorusDiagramVertex(Poly& poly)
+{
+    BuildPoly(poly, TorusSpec(40, 20), true);
+    FaceType* type = poly.GetSide(true).AppendFaceType(std::make_unique<FaceType>(&poly, nullptr, 0, 0));
+    for (FaceVert* e = poly.mVerts.mFirst; e; e = e->mNext)
+        type->AddFace(e);
+    FaceVert* v = poly.mVerts.mFirst;
+    v->mZAxis = Vec3D{1, 0, 0};
+    v->mCentre = Vec3D{0.25, 0, 0};
+    v->mXAxis = Vec3D{0, 1, 0};
+    v->mYAxis = Vec3D{0, 0, 1};
+    return v;
+}
+
+// A vertex of the torus: its faceting diagram joins only the nearest of the others, not the
+// 319,000 pairs of all of them, and the chords end at their projections.
 TEST(FacetingDiagramOfABigModel, ChordsJoinOnlyTheNearestVertices)
 {
     RecordingSceneDrawer drawer;
     ScopedSceneDrawer scope{&drawer};
     Poly poly;
-    BuildPoly(poly, TorusSpec(40, 20), true);
+    FaceVert* v = BuildTorusDiagramVertex(poly);
     ASSERT_EQ(poly.mVerts.mCount, 800);
-    FaceType* type = poly.GetSide(true).AppendFaceType(std::make_unique<FaceType>(&poly, nullptr, 0, 0));
-    for (FaceVert* e = poly.mVerts.mFirst; e; e = e->mNext)
-        type->AddFace(e);
-    FaceVert* v = poly.mVerts.mFirst;
     ASSERT_DOUBLE_EQ(v->mPoint.x, 4.0);
-    // Its plane: the polar plane x = 1/4.
-    v->mZAxis = Vec3D{1, 0, 0};
-    v->mCentre = Vec3D{0.25, 0, 0};
-    v->mXAxis = Vec3D{0, 1, 0};
-    v->mYAxis = Vec3D{0, 0, 1};
 
     v->DrawFacetingDiagram();
     const int kept = FaceVert::kFacetingChordElements;
@@ -436,6 +466,59 @@ TEST(FacetingDiagramOfABigModel, ChordsJoinOnlyTheNearestVertices)
     EXPECT_LE(int(ends.size()), kept);
     EXPECT_GT(int(ends.size()), kept / 2);
     EXPECT_GT(atNearest, 0);
+}
+
+// Labels of the other vertices stand one to a cell of the window: where hundreds crowd a small
+// diagram most are left out, and a drawer that cannot say where points land gets them all.
+TEST(FacetingDiagramOfABigModel, LabelsStandOneToACellOfTheWindow)
+{
+    const ElementDisplayOptions saved = GetElementDisplayOptions();
+    GetElementDisplayOptions().mDiagnosticLabelFlags = kDiagnosticVertexNumbers;
+    Poly poly;
+    FaceVert* v = BuildTorusDiagramVertex(poly);
+    struct Case
+    {
+        const char* name;
+        double pixelsPerUnit;  // 0: the drawer cannot say where points land
+        int labels;            // -1: more than one, fewer than the others, none sharing a cell
+    };
+    const Case kCases[] = {
+        {"no window map", 0.0, 799}, {"diagram a few pixels wide", 0.01, 1}, {"diagram some labels wide", 40.0, -1}};
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<RecordingSceneDrawer> drawer =
+            c.pixelsPerUnit > 0.0 ? std::make_unique<WindowMappingDrawer>(c.pixelsPerUnit)
+                                  : std::make_unique<RecordingSceneDrawer>();
+        {
+            ScopedSceneDrawer scope(drawer.get());
+            v->DrawFacetingDiagram();
+        }
+        std::set<std::pair<long, long>> cells;
+        std::set<std::string> numbers;
+        int count = 0;
+        for (const RecordingSceneDrawer::Call& call : drawer->calls)
+            if (call.name == "DrawTextAtPoint")
+            {
+                ++count;
+                numbers.insert(call.text);
+                const double x = call.values[0] * c.pixelsPerUnit + WindowMappingDrawer::kMiddle.x;
+                const double y = call.values[1] * c.pixelsPerUnit + WindowMappingDrawer::kMiddle.y;
+                cells.insert({long(std::floor(x / LabelSpacing::kCellWidth)),
+                              long(std::floor(y / LabelSpacing::kCellHeight))});
+            }
+        EXPECT_EQ(int(numbers.size()), count);
+        EXPECT_EQ(numbers.count("1"), 0u);  // the diagram's own vertex
+        if (c.labels >= 0)
+            EXPECT_EQ(count, c.labels);
+        else
+        {
+            EXPECT_GT(count, 1);
+            EXPECT_LT(count, 799);
+            EXPECT_EQ(int(cells.size()), count);
+        }
+    }
+    GetElementDisplayOptions() = saved;
 }
 }  // namespace
 }  // namespace face_vert_drawing_test

@@ -351,6 +351,33 @@ TEST(FaceVertGeometry, ChordsOfTheVertexListSeenFromAVertex)
     EXPECT_NEAR(corner->GetListFigureRadius(), 2.0 * std::sqrt(6.0) / 3.0, 1e-12);
 }
 
+TEST(FaceVertGeometry, ChordsOfABigListReachOnlyAsFarAsTheDiagramDraws)
+{
+    // Seen from (0, 0, 2) onto its polar plane z = 1/2, a near ring (radius 1 at z = 1) projects
+    // to radius 1.5 and a farther one (radius 6 at z = -2) to radius 2.25. The diagram joins only
+    // as many of the others as the near ring holds, so its farthest chord joins two neighbours of
+    // that ring: the apothem 1.5 cos(pi / n), not the far ring's 2.25 cos(pi / (n / 2)).
+    const int n = FaceVert::kFacetingChordElements;
+    PolySpec spec;
+    spec.verts.push_back(Vec3D{0, 0, 2});
+    for (int k = 0; k < n; ++k)
+        spec.verts.push_back(Vec3D{std::cos(2.0 * kPi * k / n), std::sin(2.0 * kPi * k / n), 1.0});
+    for (int k = 0; k < n / 2; ++k)
+    {
+        const double angle = 2.0 * kPi * (k + 0.5) / (n / 2);
+        spec.verts.push_back(Vec3D{6.0 * std::cos(angle), 6.0 * std::sin(angle), -2.0});
+    }
+    Poly poly;
+    BuildPoly(poly, spec, false);
+    FaceVert* apex = poly.mVerts.mFirst;
+    ASSERT_EQ(apex->mPoint.z, 2.0);
+    apex->mZAxis = Vec3D{0, 0, 1};
+    apex->mCentre = Vec3D{0, 0, 0.5};
+    apex->mXAxis = Vec3D{1, 0, 0};
+    apex->mYAxis = Vec3D{0, 1, 0};
+    EXPECT_NEAR(apex->GetMaxChordDistance(), 1.5 * std::cos(kPi / n), 1e-9);
+}
+
 TEST(FaceVertGeometry, PlanesMeetInALineOfBoth)
 {
     Poly poly;

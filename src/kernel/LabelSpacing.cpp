@@ -1,13 +1,13 @@
-#include "mesh/NetLabelSpacing.h"
+#include "kernel/LabelSpacing.h"
 
 #include "kernel/SceneDrawer.h"
 #include "kernel/Vec3D.h"
 
 #include <cmath>
 
-NetLabelSpacing::NetLabelSpacing(SceneDrawer& drawer)
+LabelSpacing::LabelSpacing(SceneDrawer& drawer)
 {
-    // A flat net is drawn through an affine map: three points give it.
+    // A flat drawing is seen through an affine map: three points give it.
     const Vec3D points[3] = {Vec3D{0.0, 0.0, 0.0}, Vec3D{1.0, 0.0, 0.0}, Vec3D{0.0, 1.0, 0.0}};
     Vec2D window[3];
     if (!drawer.WindowPoints(points, 3, window))
@@ -19,7 +19,7 @@ NetLabelSpacing::NetLabelSpacing(SceneDrawer& drawer)
               std::isfinite(mAlongY.y) && std::isfinite(mOrigin.x) && std::isfinite(mOrigin.y);
 }
 
-bool NetLabelSpacing::TakeRoom(const Vec2D& point)
+bool LabelSpacing::TakeRoom(const Vec2D& point)
 {
     if (!mMapped)
         return true;
