@@ -490,14 +490,20 @@ std::unique_ptr<SimplePoly> HullOfSpherePoints(int n)
     return CreateConvexHull(&source, kHullCornersOnly);
 }
 
+// The model made from the hull of n sphere points, as Create Convex Hull makes it; false when none.
+bool MakeModelOfSphereHull(int n, Poly& poly)
+{
+    std::unique_ptr<SimplePoly> hull = HullOfSpherePoints(n);
+    return hull && CreatePoly(hull.get(), &poly, false, false);
+}
+
 // The colouring that ends the model's analysis, on the hull of 10^5 sphere points made the model:
 // about 200,000 face types and 100,000 vertex types, a type per element.
 void BM_ColorFacesOfSphereHull(benchmark::State& state)
 {
     ScopedScriptedServices quiet;
-    std::unique_ptr<SimplePoly> hull = HullOfSpherePoints(int(state.range(0)));
     Poly poly;
-    if (!hull || !CreatePoly(hull.get(), &poly, false, false))
+    if (!MakeModelOfSphereHull(int(state.range(0)), poly))
     {
         state.SkipWithError("no model");
         return;
@@ -518,9 +524,8 @@ BENCHMARK(BM_ColorFacesOfSphereHull)->Arg(100000)->Iterations(10)->Unit(benchmar
 void BM_AnalysisStepsOfSphereHull(benchmark::State& state)
 {
     ScopedScriptedServices quiet;
-    std::unique_ptr<SimplePoly> hull = HullOfSpherePoints(int(state.range(0)));
     Poly poly;
-    if (!hull || !CreatePoly(hull.get(), &poly, false, false))
+    if (!MakeModelOfSphereHull(int(state.range(0)), poly))
     {
         state.SkipWithError("no model");
         return;
