@@ -9,6 +9,7 @@
 #include "model/HullBuilder.h"
 #include "model/OwnConvexHull.h"
 #include "model/Poly.h"
+#include "model/PolySide.h"
 #include "model/SimpEdgeType.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
@@ -489,14 +490,20 @@ std::unique_ptr<SimplePoly> HullOfSpherePoints(int n)
     return CreateConvexHull(&source, kHullCornersOnly);
 }
 
+// The model made from the hull of n sphere points, as Create Convex Hull makes it; false when none.
+bool MakeModelOfSphereHull(int n, Poly& poly)
+{
+    std::unique_ptr<SimplePoly> hull = HullOfSpherePoints(n);
+    return hull && CreatePoly(hull.get(), &poly, false, false);
+}
+
 // The colouring that ends the model's analysis, on the hull of 10^5 sphere points made the model:
 // about 200,000 face types and 100,000 vertex types, a type per element.
 void BM_ColorFacesOfSphereHull(benchmark::State& state)
 {
     ScopedScriptedServices quiet;
-    std::unique_ptr<SimplePoly> hull = HullOfSpherePoints(int(state.range(0)));
     Poly poly;
-    if (!hull || !CreatePoly(hull.get(), &poly, false, false))
+    if (!MakeModelOfSphereHull(int(state.range(0)), poly))
     {
         state.SkipWithError("no model");
         return;
@@ -509,6 +516,52 @@ void BM_ColorFacesOfSphereHull(benchmark::State& state)
     state.counters["types"] = poly.GetSide(false).GetNumFaceTypes() + poly.GetSide(true).GetNumFaceTypes();
 }
 BENCHMARK(BM_ColorFacesOfSphereHull)->Arg(100000)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The steps of the model's analysis that follow its types, each run again on the model made from
+// the hull of 10^5 sphere points: the diagrams of all its faces and vertices (0), its edges (1),
+// the turnings of its faces (2), its compound parts and areas (3). Wall time: the diagrams and
+// edges are shared out over threads, and all_threads_s is every thread's processor time.
+void BM_AnalysisStepsOfSphereHull(benchmark::State& state)
+{
+    ScopedScriptedServices quiet;
+    Poly poly;
+    if (!MakeModelOfSphereHull(int(state.range(0)), poly))
+    {
+        state.SkipWithError("no model");
+        return;
+    }
+    const int step = int(state.range(1));
+    std::vector<double> all;
+    for (auto _ : state)
+    {
+        const double cpu = ProcessSeconds();
+        switch (step)
+        {
+        case 0:
+            poly.CreateAllPolygonsForDrawing();
+            break;
+        case 1:
+            poly.CreateEdges();
+            break;
+        case 2:
+            poly.GetSide(false).SetFaceTurnings();
+            poly.GetSide(true).SetFaceTurnings();
+            break;
+        default:
+            poly.FindCompoundParts();
+            poly.CalcSurfaceAreas();
+            break;
+        }
+        all.push_back(ProcessSeconds() - cpu);
+    }
+    state.counters["edges"] = poly.mNumEdges;
+    state.counters["all_threads_s"] = Median(all);
+}
+BENCHMARK(BM_AnalysisStepsOfSphereHull)
+    ->ArgsProduct({{100000}, {0, 1, 2, 3}})
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The edge types of the hull of 10^5 sphere points, found and freed: no symmetry, so an edge type
 // per edge, some 300,000.

@@ -263,6 +263,46 @@ private:
     size_t mFaceBytes = 0;
 };
 
+// Each corner of a face reads the corner's record, what was made of it and the vertex's face slots,
+// all scattered over memory on a big model: fetched a few faces ahead in stages, so that the waits
+// overlap the making.
+void FetchCornersAhead(const SimplePoly& s, const RecordIndex& records, const std::vector<MadeVert>& made, int i)
+{
+    if (i + 8 < s.mNumFaces)
+    {
+        const SimpleFace& f = s.mFaces[i + 8];
+        if (f.mNum > 0)
+            __builtin_prefetch(&f.mList[0]);
+    }
+    if (i + 4 < s.mNumFaces)
+    {
+        const SimpleFace& f = s.mFaces[i + 4];
+        for (int k = 0; k < f.mNum; ++k)
+        {
+            const SimpleElem* corner = f.mList[k];
+            __builtin_prefetch(corner);
+            const int vi = records.VertIndex(corner);
+            if (vi >= 0)
+                __builtin_prefetch(&made[size_t(vi)]);
+        }
+    }
+    if (i + 2 < s.mNumFaces)
+    {
+        const SimpleFace& f = s.mFaces[i + 2];
+        for (int k = 0; k < f.mNum; ++k)
+        {
+            const SimpleElem* corner = f.mList[k];
+            const int vi = records.VertIndex(corner);
+            if (vi < 0)
+                continue;
+            if (corner->mNum > 0)
+                __builtin_prefetch(&corner->mList[0]);
+            if (made[size_t(vi)].slots)
+                __builtin_prefetch(made[size_t(vi)].slots);
+        }
+    }
+}
+
 // An element made in its list's pool when that is open.
 template <class T, class... Args>
 T* MakeElement(ElemList& list, Args&&... args)
@@ -471,6 +511,7 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
     Face* faceToSelect = nullptr;
     for (int i = 0; i < s.mNumFaces; ++i)
     {
+        FetchCornersAhead(s, records, madeVerts, i);
         const SimpleFace& f = s.mFaces[i];
         if (f.mFlags & SimpleElem::kTemp)
             continue;

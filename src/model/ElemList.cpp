@@ -4,6 +4,7 @@
 #include "kernel/Tolerance.h"
 #include "model/Face.h"
 #include "model/FaceVert.h"
+#include "model/FaceVertCorners.h"
 #include "model/Poly.h"
 #include "model/Vert.h"
 
@@ -225,5 +226,5 @@ bool ElemList::HasOtherImage(const FaceImage* image) const
 
 void ElemList::CalcDensities()
 {
-    ParallelForEach([](FaceVert* e) { e->CalcDensity(); });
+    ParallelForEachReadingCorners(*this, [](FaceVert* e) { e->CalcDensity(); });
 }

@@ -649,26 +649,33 @@ void CreateSideDiagrams(Poly& poly, PolySide& side)
     }
     std::vector<FaceVert*> firsts;
     firsts.reserve(size_t(side.mNumFaceTypes));
-    bool builds = false, radiusAsked = false;
+    for (FaceType* type = side.mFirstFaceType; type; type = type->mNextFaceType)
+        if (!type->mCoplanarSource && type->mFirstFace)
+            firsts.push_back(type->mFirstFace);
+    // What the first faces ask of the model, found over the threads: each is read from scattered
+    // memory, with its corners.
+    std::atomic<bool> foreign{false}, builds{false}, radiusAsked{false};
     const int guard = poly.mFaces.mCount + poly.mVerts.mCount + 1;
     const bool radiusKnown = poly.mPolytope || poly.mRadius >= 0.0;
-    for (FaceType* type = side.mFirstFaceType; type; type = type->mNextFaceType)
-    {
-        FaceVert* first = type->mFirstFace;
-        if (type->mCoplanarSource || !first)
-            continue;
-        // A face of another model would have the threads write to that model.
-        if (first->mPoly != &poly)
+    ElemList::RunInParts(firsts.size(), [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
         {
-            side.CreateFaceDiagrams();
-            return;
+            FetchCornersAhead(i, end, [&](size_t j) { return firsts[j]; });
+            const FaceVert* first = firsts[i];
+            if (first->mPoly != &poly)
+                foreign.store(true, std::memory_order_relaxed);
+            if (!first->mFaceType || first->mFaceType->mCoplanarSource || (first->mFlags & FaceVert::kInf))
+                continue;
+            builds.store(true, std::memory_order_relaxed);
+            if (!radiusKnown && !radiusAsked.load(std::memory_order_relaxed) && RingHasInfiniteCorner(first, guard))
+                radiusAsked.store(true, std::memory_order_relaxed);
         }
-        firsts.push_back(first);
-        if (!first->mFaceType || first->mFaceType->mCoplanarSource || (first->mFlags & FaceVert::kInf))
-            continue;
-        builds = true;
-        if (!radiusKnown && !radiusAsked && RingHasInfiniteCorner(first, guard))
-            radiusAsked = true;
+    });
+    // A face of another model would have the threads write to that model.
+    if (foreign)
+    {
+        side.CreateFaceDiagrams();
+        return;
     }
     if (builds)
         poly.mFlags |= Poly::kRecolorFaceDiagrams;
@@ -695,8 +702,11 @@ void CreateSideDiagrams(Poly& poly, PolySide& side)
             {
                 const size_t to = std::min(firsts.size(), (run + 1) * kDiagramTypesPerRun);
                 for (size_t i = run * kDiagramTypesPerRun; i < to; ++i)
+                {
+                    FetchCornersAhead(i, to, [&](size_t j) { return firsts[j]; });
                     firsts[i]->BuildDrawLoops(helper ? &helper->pools : nullptr, helper ? &helper->work : nullptr,
                                               &scratch);
+                }
                 errors[run] = kept.Take();
             }
         }
@@ -845,8 +855,8 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
     KeepProgressAnswering();
     DebugTrace("CalcCentroid\n");
     const auto centroid = [](FaceVert* e) { e->CalcCentroid(); };
-    mFaces.ParallelForEach(centroid);
-    mVerts.ParallelForEach(centroid);
+    ParallelForEachReadingCorners(mFaces, centroid);
+    ParallelForEachReadingCorners(mVerts, centroid);
     DebugTrace("SortCoplanarFaces\n");
     SortCoplanarFaces(&mFaces, faceSide.mFirstFaceType);
     SortCoplanarFaces(&mVerts, vertSide.mFirstFaceType);
@@ -856,10 +866,10 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
     {
         DebugTrace("FindCompoundParts\n");
         const bool mixed = FindCompoundParts();
-        CalcSurfaceAreas();
         DebugTrace("Calculate Density\n");
-        faceSide.SetFaceTurnings();
-        vertSide.SetFaceTurnings();
+        // The surface areas come with the walk of the types.
+        faceSide.SetFaceTurnings(&mSurfaceArea);
+        vertSide.SetFaceTurnings(&mDualSurfaceArea);
         CalcDensity(*this);
         const bool firstOneSided = mFirstPart && (mFirstPart->mFlags & CompoundPart::kOneSided);
         if (!mPolytope && !IsCompound() && mFirstPart && !firstOneSided && GetGenus() == 0 && !mixed &&

@@ -5,6 +5,7 @@
 #include "model/CompoundPart.h"
 #include "model/FaceType.h"
 #include "model/FaceVert.h"
+#include "model/FaceVertCorners.h"
 #include "model/Polytope4DCalls.h"
 
 #include <cmath>
@@ -37,7 +38,6 @@ bool Poly::FindCompoundParts()
     CompoundPart::FreeList(mFirstPart, mLastPart);
     const int capacity = mFaces.mCount + mVerts.mCount;
     std::vector<FaceVert*> buffer(size_t(capacity > 0 ? capacity : 1));
-    GetSide(true).SetFaceAreas();
     mVolume = 0.0;
     mDualVolume = 0.0;
     bool mixed = false;
@@ -46,14 +46,15 @@ bool Poly::FindCompoundParts()
     // this analysis's own: a second run must not meet the first run's.
     constexpr uint32_t kOwnMarks = FaceVert::kVisitMark | FaceVert::kInvertMark | FaceVert::kOneSided;
     std::vector<double> faceAreas(size_t(mFaces.mCount)), vertAreas(size_t(mVerts.mCount));
-    mFaces.ParallelForEach([&faceAreas](FaceVert* e) {
+    ParallelForEachReadingCorners(mFaces, [&faceAreas](FaceVert* e) {
         e->mFlags &= ~kOwnMarks;
         faceAreas[size_t(e->mIndex)] = e->GetArea();
     });
-    mVerts.ParallelForEach([&vertAreas](FaceVert* e) {
+    ParallelForEachReadingCorners(mVerts, [&vertAreas](FaceVert* e) {
         e->mFlags &= ~kOwnMarks;
         vertAreas[size_t(e->mIndex)] = e->GetArea();
     });
+    GetSide(true).SetFaceAreas(&mVerts, &vertAreas);
     const ElementAreas areas{faceAreas.data(), vertAreas.data()};
     for (FaceVert* face = mFaces.mFirst; face; face = face->mNext)
     {

@@ -5,6 +5,7 @@
 #include "kernel/Vec3D.h"
 #include "model/ElemList.h"
 #include "model/FaceType.h"
+#include "model/FaceVertCorners.h"
 #include "model/FaceVert.h"
 
 #include <algorithm>
@@ -92,28 +93,48 @@ FaceType* PolySide::GetFaceType(int n) const
 namespace
 {
 // Each type's measure reads only its own first face: a model of a type per face shares them out.
+// With sum, the side's surface area in type order, from the same walk of the types.
 template <class Measure>
-void ForEachTypeInParts(FaceType* first, Measure measure)
+void ForEachTypeInParts(FaceType* first, Measure measure, double* sum = nullptr)
 {
     std::vector<FaceType*> types;
+    std::vector<const FaceVert*> firsts;
+    double area = 0.0;
     for (FaceType* type = first; type; type = type->mNextFaceType)
+    {
+        area += type->mCount * type->mArea;
         if (type->mFirstFace)
+        {
             types.push_back(type);
+            firsts.push_back(type->mFirstFace);
+        }
+    }
+    if (sum)
+        *sum = area;
     ElemList::RunInParts(types.size(), [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i)
+        {
+            FetchCornersAhead(i, end, [&](size_t j) { return firsts[j]; });
             measure(*types[i]);
+        }
     });
 }
 }  // namespace
 
-void PolySide::SetFaceAreas()
+void PolySide::SetFaceAreas(const ElemList* list, const std::vector<double>* knownAreas)
 {
-    ForEachTypeInParts(mFirstFaceType, [](FaceType& type) { type.mArea = std::fabs(type.mFirstFace->GetArea()); });
+    const size_t known = list && knownAreas ? knownAreas->size() : 0;
+    ForEachTypeInParts(mFirstFaceType, [&](FaceType& type) {
+        const FaceVert* f = type.mFirstFace;
+        const bool listed = f->mList == list && f->mIndex >= 0 && size_t(f->mIndex) < known;
+        type.mArea = std::fabs(listed ? (*knownAreas)[size_t(f->mIndex)] : f->GetArea());
+    });
 }
 
-void PolySide::SetFaceTurnings()
+void PolySide::SetFaceTurnings(double* surfaceArea)
 {
-    ForEachTypeInParts(mFirstFaceType, [](FaceType& type) { type.mSolidAngle = type.mFirstFace->GetSolidAngle(); });
+    ForEachTypeInParts(
+        mFirstFaceType, [](FaceType& type) { type.mSolidAngle = type.mFirstFace->GetSolidAngle(); }, surfaceArea);
 }
 
 void PolySide::CreateFaceDiagrams()

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+class ElemList;
 class FaceType;
 class FaceVert;
 class Poly;
@@ -36,9 +37,11 @@ public:
     FaceType* GetFaceType(int n) const;
 
     // Measures of the types, each taken from the type's first face: its area (absolute value) and
-    // its solid angle at the centre.
-    void SetFaceAreas();
-    void SetFaceTurnings();
+    // its solid angle at the centre. Areas already worked out for the elements of the side's list,
+    // by element index, are taken rather than worked out again. The turnings can also give the
+    // side's surface area from the types' areas (CalcSurfaceAreas), in the same walk of the types.
+    void SetFaceAreas(const ElemList* list = nullptr, const std::vector<double>* knownAreas = nullptr);
+    void SetFaceTurnings(double* surfaceArea = nullptr);
     // Each type that is not a coplanar copy builds its face diagram from its first face.
     void CreateFaceDiagrams();
 

@@ -185,6 +185,54 @@ TEST_F(CreatePolyTest, EveryJohnsonSolidHasItsCountsAndGroup)
     }
 }
 
+TEST_F(CreatePolyTest, SurfaceAreasOfBothSidesAreThoseOfTheSolidAndItsReciprocal)
+{
+    // Areas at unit edge, scaled by the square of the edge the model has. A Platonic solid is
+    // reciprocated about its midsphere, so the dual is the dual solid whose vertices lie at
+    // midradius^2 / inradius, and scales with the solid.
+    const double s3 = std::sqrt(3.0), s5 = std::sqrt(5.0), phi = (1.0 + s5) / 2.0;
+    struct Case
+    {
+        const char* name;
+        int faces, verts;
+        double area, dualArea;
+    };
+    const Case cases[] = {
+        // The dual octahedron has circumradius 1, so edge sqrt(2).
+        {"cube", 6, 8, 6.0, 2.0 * s3 * 2.0},
+        // The dual cube has circumradius sqrt(6) / 4, so edge sqrt(2) / 2.
+        {"octahedron", 8, 6, 2.0 * s3, 6.0 * 0.5},
+        // The dual dodecahedron has circumradius sqrt(3) / 2, so edge 1 / phi.
+        {"icosahedron", 20, 12, 5.0 * s3, 3.0 * std::sqrt(25.0 + 10.0 * s5) / (phi * phi)},
+    };
+    static const std::vector<KnownSolid> solids = PlatonicAndArchimedeanSolids();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto source = MakeModel(ConvexSolid(FindSolid(solids, c.name).points));
+        ScopedScriptedServices scripted;
+        Poly poly;
+        ASSERT_TRUE(CreatePoly(source.get(), &poly, false, true));
+        ASSERT_EQ(poly.mFaces.mCount, c.faces);
+        ASSERT_EQ(poly.mVerts.mCount, c.verts);
+        double edge = 1e300;
+        for (const FaceVert* v = poly.mVerts.mFirst; v; v = v->mNext)
+            for (const FaceVert* w = v->mNext; w; w = w->mNext)
+                edge = std::min(edge, Vec3Distance(v->mPoint, w->mPoint));
+        const double scale = edge * edge;
+        EXPECT_NEAR(poly.mSurfaceArea, c.area * scale, 1e-9);
+        EXPECT_NEAR(poly.mDualSurfaceArea, c.dualArea * scale, 1e-9);
+        // One type a side, each with the area of one polygon.
+        const FaceType* faceType = poly.GetSide(false).mFirstFaceType;
+        const FaceType* vertType = poly.GetSide(true).mFirstFaceType;
+        ASSERT_TRUE(faceType && vertType);
+        EXPECT_FALSE(faceType->mNextFaceType);
+        EXPECT_FALSE(vertType->mNextFaceType);
+        EXPECT_NEAR(faceType->mArea, c.area * scale / c.faces, 1e-9);
+        EXPECT_NEAR(vertType->mArea, c.dualArea * scale / c.verts, 1e-9);
+    }
+}
+
 TEST_F(CreatePolyTest, NamesScaleSelectionAndElementAttributesCarryOver)
 {
     auto source = Displaced(Cube(), 11, 2.5);
