@@ -51,7 +51,7 @@ public:
         size_t size = 16;
         while (size < 2 * points)
             size *= 2;
-        HullBuilder::ReserveRandomAccess(mSlots, size);
+        HullBuilder::ReservePresent(mSlots, size);
         mSlots.assign(size, Entry{0, -1});
         mMask = size - 1;
     }
@@ -127,13 +127,13 @@ void HullBuilder::Reset(int numPoints)
     ReserveRandomAccess(mTris, 2 * n + 64);
     mTris.clear();
     mFreeTris.clear();
-    ReserveRandomAccess(mNextOutside, n);
+    ReservePresent(mNextOutside, n);
     mNextOutside.assign(numPoints, -1);
     mPending.clear();
     mStep = 0;
-    ReserveRandomAccess(mHorizonFrom, n);
+    ReservePresent(mHorizonFrom, n);
     mHorizonFrom.assign(numPoints, -1);
-    ReserveRandomAccess(mVertexTri, n);
+    ReservePresent(mVertexTri, n);
     mVertexTri.assign(numPoints, -1);
     mFaceStart.assign(1, 0);
     mHasNearCorners = false;
@@ -145,6 +145,7 @@ void HullBuilder::Reset(int numPoints)
 bool HullBuilder::Build(const std::vector<Vec3D>& points, double tol, const BoundsReport& beforeFaces)
 {
     mTol = tol;
+    ReservePresent(mIsCorner, points.size());
     mIsCorner.assign(points.size(), 0);
     // The points that may be corners, in their order, and then only the first of near copies:
     // the steps below work on those alone.
@@ -318,8 +319,9 @@ void HullBuilder::SelectCandidates(const std::vector<Vec3D>& pts, double tol, st
 
 void HullBuilder::TakeCandidates(const std::vector<Vec3D>& pts, const std::vector<int>& kept)
 {
-    mInputOf = kept;
-    ReserveRandomAccess(mWork, kept.size());
+    ReservePresent(mInputOf, kept.size());
+    mInputOf.assign(kept.begin(), kept.end());
+    ReservePresent(mWork, kept.size());
     mWork.resize(kept.size());
     for (size_t k = 0; k < kept.size(); ++k)
         mWork[k] = pts[size_t(kept[k])];
@@ -352,7 +354,7 @@ void HullBuilder::SortAlongCurve()
         return x;
     };
     std::vector<std::pair<uint64_t, int>> order;
-    order.reserve(n);
+    ReservePresent(order, n);
     for (size_t k = 0; k < n; ++k)
     {
         const Vec3D& p = mWork[k];
@@ -362,9 +364,11 @@ void HullBuilder::SortAlongCurve()
     }
     SortByKeyThenIndex(order);
     std::vector<Vec3D> sorted;
-    ReserveRandomAccess(sorted, n);
+    ReservePresent(sorted, n);
     sorted.resize(n);
-    std::vector<int> inputOf(n);
+    std::vector<int> inputOf;
+    ReservePresent(inputOf, n);
+    inputOf.resize(n);
     for (size_t k = 0; k < n; ++k)
     {
         sorted[k] = mWork[size_t(order[k].second)];
@@ -392,7 +396,7 @@ void HullBuilder::DropNearDuplicates(double tol)
     const double cellSize = tol > 0.0 ? 64.0 * tol : 1.0;
     CellTable cells{size_t(n), pts, cellSize};
     std::vector<int> next;
-    next.reserve(size_t(n));
+    ReservePresent(next, size_t(n));
     next.assign(size_t(n), -1);
     // Kept points move down to their place among those kept; a point is only ever compared with
     // points already moved.
@@ -779,7 +783,10 @@ void HullBuilder::ReleaseScratch()
     release(mVertexTri);
     release(mTriNormal);
     release(mRegion);
-    release(mRegionSeed);
+    release(mRegionNormal);
+    release(mLoneCorners);
+    release(mMembers);
+    release(mMemberStart);
     release(mNearTris);
     release(mRing);
     release(mRegionFirst);
@@ -791,7 +798,7 @@ void HullBuilder::ReleaseScratch()
 void HullBuilder::CollectLiveTris()
 {
     mLive.clear();
-    mLive.reserve(mTris.size());
+    ReservePresent(mLive, mTris.size());
     for (int t = 0; t < int(mTris.size()); ++t)
     {
         if (mTris[t].dead)

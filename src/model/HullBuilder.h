@@ -84,6 +84,15 @@ public:
         v.reserve(n);
         AdviseHugePages(v.data(), v.capacity() * sizeof(T));
     }
+    // The same, and the first n made present in one call: each array here is fresh, and a trap
+    // for every first write to a page cost a million-point build more than a tenth of its time.
+    // Only for arrays that will be written that far.
+    template <class T>
+    static void ReservePresent(std::vector<T>& v, size_t n)
+    {
+        ReserveRandomAccess(v, n);
+        PrefaultPages(v.data(), n * sizeof(T));
+    }
 
 private:
     // The exact triangulated hull of *mPoints; false when they span no solid or on Cancel.
@@ -109,6 +118,7 @@ private:
     bool TryAddTri(int corner, const Vec3D& normal, double offset, double tol, std::vector<int>& touched);
     int AddCorner(int vert, int region, int tri, int edge);
     void UnlinkCorner(int corner);
+    bool InLoneTri(int vert) const;
     void RemoveStraightCorners(double tol);
     void WriteFaces();
     void ReleaseScratch();
@@ -136,8 +146,10 @@ private:
     std::vector<Vec3D> mTriNormal; // per face: unit normal
     std::vector<int> mRegion;      // per face: its polygon
     std::vector<int> mNearTris;     // faces with two corners within tol, found with their normals
-    std::vector<int> mRegionSeed;  // per region: the face whose normal it takes
-    const Vec3D& RegionNormal(int region) const { return mTriNormal[size_t(mRegionSeed[size_t(region)])]; }
+    std::vector<Vec3D> mRegionNormal;  // per region: its seed's, the face whose plane it lies in
+    std::vector<int> mLoneCorners;     // the corners of the lone triangles, in region order
+    std::vector<int> mMembers;         // the faces of each region in increasing order, region by region
+    std::vector<int> mMemberStart;     // per region: its first in mMembers; then the end
 
     // Polygons as rings of corners.
     struct Corner
@@ -152,7 +164,7 @@ private:
     };
     std::vector<Corner> mRing;
     // Per region: a live corner, or one of these. A lone triangle (most regions on curved input)
-    // has no ring: its corners are its seed's.
+    // has no ring: its corners are in mLoneCorners.
     static constexpr int kDissolved = -1;
     static constexpr int kLoneTri = -2;
     std::vector<int> mRegionFirst;
