@@ -58,7 +58,8 @@ private:
         double invNormLen = 0.0;  // 1 / |(v1 - v0) x (v2 - v0)|: turns a determinant into a distance
         // (v1 - v0) x (v2 - v0) as rounded, and what bounds the rounding error of its dot product
         // with p - v0 per unit of |p - v0| (in the 1-norm): a test that finds a point clearly
-        // behind the face needs neither other corner.
+        // behind the face needs neither other corner. Once the triangles are done, the normal is
+        // made unit, beside the corners that the merging reads with it.
         Vec3D normal{0.0, 0.0, 0.0};
         double errScale = 0.0;
         int stamp = 0;        // the step that last looked at the face
@@ -68,10 +69,10 @@ private:
 
     // Finite points, less those deep inside the solid of the extreme points.
     static void SelectCandidates(const std::vector<Vec3D>& pts, double tol, std::vector<int>& kept);
-    void TakeCandidates(const std::vector<Vec3D>& pts, const std::vector<int>& kept);
     // Of the candidates, keeps the first of near copies.
-    void DropNearDuplicates(double tol);
-    void SortAlongCurve();
+    static void DropNearDuplicates(const std::vector<Vec3D>& pts, std::vector<int>& kept, double tol);
+    // The points to work on: those kept, in space order when many.
+    void TakeAlongCurve(const std::vector<Vec3D>& input, const std::vector<int>& kept);
     static constexpr size_t kFewPoints = 4096;
 
 public:
@@ -143,7 +144,6 @@ private:
     // The finished triangulation.
     std::vector<int> mLive;        // live face indices
     std::vector<int> mVertexTri;   // per point: one live face at it, -1 for none
-    std::vector<Vec3D> mTriNormal; // per face: unit normal
     std::vector<int> mRegion;      // per face: its polygon
     std::vector<int> mNearTris;     // faces with two corners within tol, found with their normals
     std::vector<Vec3D> mRegionNormal;  // per region: its seed's, the face whose plane it lies in

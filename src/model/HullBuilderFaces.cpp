@@ -24,9 +24,7 @@ void HullBuilder::GrowRegions(double tol)
 {
     const std::vector<Vec3D>& pts = *mPoints;
     const int numTris = int(mTris.size());
-    ReservePresent(mTriNormal, size_t(numTris));
     ReservePresent(mRegion, size_t(numTris));
-    mTriNormal.assign(numTris, Vec3D());
     mRegion.assign(numTris, -1);
     // What the steps after need of each region is written here in region order, while its faces
     // are at hand: read later in triangle order, a million regions cost a miss or two each.
@@ -48,7 +46,7 @@ void HullBuilder::GrowRegions(double tol)
     bool first = true;
     for (int t : mLive)
     {
-        const Tri& tri = mTris[t];
+        Tri& tri = mTris[t];
         const Vec3D &p0 = pts[tri.v[0]], &p1 = pts[tri.v[1]], &p2 = pts[tri.v[2]];
         // Every ordered pair, as the faces' corners are checked, while the points are at hand.
         if (CornerNear(p0, p1, tol) || CornerNear(p1, p0, tol) || CornerNear(p0, p2, tol) || CornerNear(p2, p0, tol) ||
@@ -61,7 +59,7 @@ void HullBuilder::GrowRegions(double tol)
         const double len = Vec3Length(n);
         if (len > 0.0)
             Vec3Div(n, n, len);
-        mTriNormal[t] = n;
+        tri.normal = n;
         int e = 0;
         std::frexp(len, &e);
         exponent[t] = e;
@@ -91,7 +89,7 @@ void HullBuilder::GrowRegions(double tol)
         if (mRegion[seed] >= 0)
             continue;
         const int r = int(mRegionNormal.size());
-        const Vec3D& n = mTriNormal[seed];
+        const Vec3D& n = mTris[seed].normal;
         mRegionNormal.push_back(n);
         const double offset = -Vec3Dot(n, pts[mTris[seed].v[0]]);
         mRegion[seed] = r;
@@ -102,9 +100,9 @@ void HullBuilder::GrowRegions(double tol)
             for (int i = 0; i < 3; ++i)
             {
                 const int u = tri.adj[i];
-                if (mRegion[u] >= 0 || Vec3Dot(mTriNormal[u], n) <= 0.0)
-                    continue;
                 const Tri& nb = mTris[u];
+                if (mRegion[u] >= 0 || Vec3Dot(nb.normal, n) <= 0.0)
+                    continue;
                 const int far = nb.v[(IndexOf(nb.v, tri.v[i]) + 1) % 3];
                 if (std::fabs(Vec3Dot(n, pts[far]) + offset) > tol)
                     continue;
@@ -220,10 +218,10 @@ bool HullBuilder::TryAddTri(int corner, const Vec3D& normal, double offset, doub
     const std::vector<Vec3D>& pts = *mPoints;
     const Corner cu = mRing[size_t(corner)];
     const int t = mTris[size_t(cu.tri)].adj[cu.edge];
-    if (mRegion[size_t(t)] != -2 || Vec3Dot(mTriNormal[size_t(t)], normal) <= 0.0)
+    const Tri& tri = mTris[size_t(t)];
+    if (mRegion[size_t(t)] != -2 || Vec3Dot(tri.normal, normal) <= 0.0)
         return false;
     const int u = cu.vert, v = mRing[size_t(cu.next)].vert;
-    const Tri& tri = mTris[size_t(t)];
     const int j = IndexOf(tri.v, v);  // tri runs v -> u -> w
     const int w = tri.v[(j + 2) % 3];
     if (std::fabs(Vec3Dot(normal, pts[size_t(w)]) + offset) > tol)
@@ -305,15 +303,15 @@ void HullBuilder::RegrowConvex(int region, std::vector<int>& tris, double tol)
         if (!first)
         {
             r = int(mRegionNormal.size());
-            mRegionNormal.push_back(mTriNormal[size_t(seed)]);
+            mRegionNormal.push_back(mTris[size_t(seed)].normal);
             mRegionFirst.push_back(kDissolved);
             mRegionCount.push_back(0);
         }
         else
-            mRegionNormal[size_t(r)] = mTriNormal[size_t(seed)];
+            mRegionNormal[size_t(r)] = mTris[size_t(seed)].normal;
         first = false;
         mRegion[size_t(seed)] = r;
-        const Vec3D n = mTriNormal[size_t(seed)];
+        const Vec3D n = mTris[size_t(seed)].normal;
         const double offset = -Vec3Dot(n, pts[size_t(mTris[size_t(seed)].v[0])]);
         int corners[3];
         for (int i = 0; i < 3; ++i)
@@ -500,13 +498,9 @@ void HullBuilder::RemoveStraightCorners(double tol)
 
 void HullBuilder::WriteFaces()
 {
-    size_t numCorners = 0, numRegions = 0;
+    size_t numRegions = 0;
     for (size_t r = 0; r < mRegionFirst.size(); ++r)
-    {
-        numCorners += size_t(mRegionFirst[r] != kDissolved ? mRegionCount[r] : 0);
         numRegions += mRegionFirst[r] != kDissolved ? 1 : 0;
-    }
-    ReservePresent(mCorners, numCorners);
     ReservePresent(mFaceStart, numRegions + 1);
     // Every region a face, as it always is: its normal is already in place.
     const bool allFaces = numRegions == mRegionFirst.size();
@@ -514,41 +508,55 @@ void HullBuilder::WriteFaces()
         mFaceNormals.swap(mRegionNormal);
     else
         ReserveRandomAccess(mFaceNormals, numRegions);
-    const int* lone = mLoneCorners.data();
-    for (int r = 0; r < int(mRegionFirst.size()); ++r)
+    for (size_t r = 0; r < mRegionFirst.size(); ++r)
     {
-        const int first = mRegionFirst[r];
-        if (first == kDissolved)
+        if (mRegionFirst[r] == kDissolved)
             continue;
-        if (first == kLoneTri)
-        {
-            mCorners.insert(mCorners.end(), lone, lone + 3);
-            lone += 3;
-        }
-        else
-        {
-            const size_t begin = mCorners.size();
-            int c = first;
-            do
-            {
-                mCorners.push_back(mRing[c].vert);
-                c = mRing[c].next;
-            } while (c != first);
-            const size_t n = mCorners.size() - begin;
-            const Vec3D* p = mPoints->data();
-            for (size_t k = 0; k < n && !mHasNearCorners; ++k)
-            {
-                const Vec3D& here = p[mCorners[begin + k]];
-                mHasNearCorners = CornerNear(here, p[mCorners[begin + (k + 1) % n]], mTol) ||
-                                  CornerNear(here, p[mCorners[begin + (k + 2) % n]], mTol);
-            }
-        }
         // The seed's normal: the face lies within tol of the seed's plane, which supports the hull,
         // while the outline of a face thinner than tol may not fix a plane at all.
         if (!allFaces)
-            mFaceNormals.push_back(mRegionNormal[size_t(r)]);
-        mFaceStart.push_back(int(mCorners.size()));
+            mFaceNormals.push_back(mRegionNormal[r]);
+        mFaceStart.push_back(mFaceStart.back() + mRegionCount[r]);
     }
+
+    // The corners go into the lone triangles' array, from the last face back: a face has at least
+    // three corners, so each lands at or after where the lone corners before it still wait.
+    std::vector<int>& corners = mLoneCorners;
+    size_t lone = corners.size();
+    corners.resize(size_t(mFaceStart.back()));
+    const Vec3D* p = mPoints->data();
+    int face = int(numRegions);
+    for (int r = int(mRegionFirst.size()) - 1; r >= 0; --r)
+    {
+        const int first = mRegionFirst[size_t(r)];
+        if (first == kDissolved)
+            continue;
+        const size_t begin = size_t(mFaceStart[size_t(--face)]);
+        if (first == kLoneTri)
+        {
+            lone -= 3;
+            const int a = corners[lone], b = corners[lone + 1], c = corners[lone + 2];
+            corners[begin] = a;
+            corners[begin + 1] = b;
+            corners[begin + 2] = c;
+            continue;
+        }
+        size_t k = begin;
+        int c = first;
+        do
+        {
+            corners[k++] = mRing[size_t(c)].vert;
+            c = mRing[size_t(c)].next;
+        } while (c != first);
+        const size_t n = k - begin;
+        for (size_t j = 0; j < n && !mHasNearCorners; ++j)
+        {
+            const Vec3D& here = p[corners[begin + j]];
+            mHasNearCorners = CornerNear(here, p[corners[begin + (j + 1) % n]], mTol) ||
+                              CornerNear(here, p[corners[begin + (j + 2) % n]], mTol);
+        }
+    }
+    mCorners.swap(corners);
     for (int t : mNearTris)
         mHasNearCorners = mHasNearCorners || mRegionFirst[size_t(mRegion[size_t(t)])] == kLoneTri;
 }
