@@ -791,7 +791,7 @@ void HullBuilder::ReleaseScratch()
 void HullBuilder::CollectLiveTris()
 {
     mLive.clear();
-    ReservePresent(mLive, mTris.size());
+    ReserveRandomAccess(mLive, mTris.size());
     for (int t = 0; t < int(mTris.size()); ++t)
     {
         if (mTris[t].dead)

@@ -146,7 +146,7 @@ private:
     std::vector<int> mVertexTri;   // per point: one live face at it, -1 for none
     std::vector<int> mRegion;      // per face: its polygon
     std::vector<int> mNearTris;     // faces with two corners within tol, found with their normals
-    std::vector<Vec3D> mRegionNormal;  // per region: its seed's, the face whose plane it lies in
+    std::vector<Vec3D> mRegionNormal;  // per region: the unit normal of its seed, whose plane it lies in
     std::vector<int> mLoneCorners;     // the corners of the lone triangles, in region order
     std::vector<int> mMembers;         // the faces of each region in increasing order, region by region
     std::vector<int> mMemberStart;     // per region: its first in mMembers; then the end

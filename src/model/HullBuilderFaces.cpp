@@ -28,13 +28,13 @@ void HullBuilder::GrowRegions(double tol)
     mRegion.assign(numTris, -1);
     // What the steps after need of each region is written here in region order, while its faces
     // are at hand: read later in triangle order, a million regions cost a miss or two each.
-    ReservePresent(mRegionNormal, mLive.size());
+    ReserveRandomAccess(mRegionNormal, mLive.size());
     mRegionNormal.clear();
     ReserveRandomAccess(mLoneCorners, 3 * mLive.size());
     mLoneCorners.clear();
     ReservePresent(mMembers, mLive.size());
     mMembers.clear();
-    ReservePresent(mMemberStart, mLive.size() + 1);
+    ReserveRandomAccess(mMemberStart, mLive.size() + 1);
     mMemberStart.assign(1, 0);
 
     // Seeds go largest first, since a large triangle knows its plane best; sorting by the binary
