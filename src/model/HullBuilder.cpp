@@ -41,17 +41,19 @@ Cell CellOf(const Vec3D& p, double cellSize)
 }
 
 // Cells to the last point entered in each, open addressing; the points of a cell are chained by
-// the caller. A slot keeps part of the hash and the point, whose cell is worked out again on a
-// match: a third of the memory that keys would take, which a million points touch at random.
+// the caller. A slot keeps part of the hash and the point (pts[index[head]]), whose cell is worked
+// out again on a match: a third of the memory that keys would take, which a million points touch
+// at random.
 class CellTable
 {
 public:
-    CellTable(size_t points, const std::vector<Vec3D>& pts, double cellSize) : mPts(pts), mCellSize(cellSize)
+    CellTable(size_t points, const std::vector<Vec3D>& pts, const std::vector<int>& index, double cellSize)
+        : mPts(pts), mIndex(index), mCellSize(cellSize)
     {
         size_t size = 16;
         while (size < 2 * points)
             size *= 2;
-        HullBuilder::ReserveRandomAccess(mSlots, size);
+        HullBuilder::ReservePresent(mSlots, size);
         mSlots.assign(size, Entry{0, -1});
         mMask = size - 1;
     }
@@ -91,10 +93,11 @@ private:
 
     bool Holds(const Entry& e, uint32_t tag, const Cell& c) const
     {
-        return e.tag == tag && CellOf(mPts[size_t(e.head)], mCellSize) == c;
+        return e.tag == tag && CellOf(mPts[size_t(mIndex[size_t(e.head)])], mCellSize) == c;
     }
 
     const std::vector<Vec3D>& mPts;
+    const std::vector<int>& mIndex;
     double mCellSize;
     std::vector<Entry> mSlots;
     size_t mMask = 0;
@@ -127,13 +130,13 @@ void HullBuilder::Reset(int numPoints)
     ReserveRandomAccess(mTris, 2 * n + 64);
     mTris.clear();
     mFreeTris.clear();
-    ReserveRandomAccess(mNextOutside, n);
+    ReservePresent(mNextOutside, n);
     mNextOutside.assign(numPoints, -1);
     mPending.clear();
     mStep = 0;
-    ReserveRandomAccess(mHorizonFrom, n);
+    ReservePresent(mHorizonFrom, n);
     mHorizonFrom.assign(numPoints, -1);
-    ReserveRandomAccess(mVertexTri, n);
+    ReservePresent(mVertexTri, n);
     mVertexTri.assign(numPoints, -1);
     mFaceStart.assign(1, 0);
     mHasNearCorners = false;
@@ -145,14 +148,14 @@ void HullBuilder::Reset(int numPoints)
 bool HullBuilder::Build(const std::vector<Vec3D>& points, double tol, const BoundsReport& beforeFaces)
 {
     mTol = tol;
+    ReservePresent(mIsCorner, points.size());
     mIsCorner.assign(points.size(), 0);
     // The points that may be corners, in their order, and then only the first of near copies:
     // the steps below work on those alone.
     std::vector<int> kept;
     SelectCandidates(points, tol, kept);
-    TakeCandidates(points, kept);
-    DropNearDuplicates(tol);
-    SortAlongCurve();
+    DropNearDuplicates(points, kept, tol);
+    TakeAlongCurve(points, kept);
     if (!Triangulate(tol))
         return false;
     // Each step after the triangles takes up to a second on a hull of 10^5 corners: the progress
@@ -316,27 +319,30 @@ void HullBuilder::SelectCandidates(const std::vector<Vec3D>& pts, double tol, st
     kept.resize(out);
 }
 
-void HullBuilder::TakeCandidates(const std::vector<Vec3D>& pts, const std::vector<int>& kept)
-{
-    mInputOf = kept;
-    ReserveRandomAccess(mWork, kept.size());
-    mWork.resize(kept.size());
-    for (size_t k = 0; k < kept.size(); ++k)
-        mWork[k] = pts[size_t(kept[k])];
-    mPoints = &mWork;
-}
-
-void HullBuilder::SortAlongCurve()
+void HullBuilder::TakeAlongCurve(const std::vector<Vec3D>& input, const std::vector<int>& kept)
 {
     // A million points taken in their own order send every step to memory at random; in the
     // order of a curve through space, the points one step looks at lie together. Small sets keep
     // their order, and with it the faces they make of near-flat parts.
-    const size_t n = mWork.size();
+    const size_t n = kept.size();
+    ReservePresent(mWork, n);
+    mWork.resize(n);
+    ReservePresent(mInputOf, n);
+    mInputOf.resize(n);
+    mPoints = &mWork;
     if (n < kFewPoints)
-        return;
-    Vec3D lo = mWork[0], hi = lo;
-    for (const Vec3D& p : mWork)
     {
+        for (size_t k = 0; k < n; ++k)
+        {
+            mWork[k] = input[size_t(kept[k])];
+            mInputOf[k] = kept[k];
+        }
+        return;
+    }
+    Vec3D lo = input[size_t(kept[0])], hi = lo;
+    for (int i : kept)
+    {
+        const Vec3D& p = input[size_t(i)];
         lo = Vec3D{std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
         hi = Vec3D{std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
     }
@@ -352,26 +358,21 @@ void HullBuilder::SortAlongCurve()
         return x;
     };
     std::vector<std::pair<uint64_t, int>> order;
-    order.reserve(n);
+    ReservePresent(order, n);
     for (size_t k = 0; k < n; ++k)
     {
-        const Vec3D& p = mWork[k];
+        const Vec3D& p = input[size_t(kept[k])];
         const uint64_t x = uint64_t((p.x - lo.x) * scale), y = uint64_t((p.y - lo.y) * scale),
                        z = uint64_t((p.z - lo.z) * scale);
         order.push_back({spread(x) << 3 | spread(y) << 2 | spread(z) << 1, int(k)});
     }
     SortByKeyThenIndex(order);
-    std::vector<Vec3D> sorted;
-    ReserveRandomAccess(sorted, n);
-    sorted.resize(n);
-    std::vector<int> inputOf(n);
     for (size_t k = 0; k < n; ++k)
     {
-        sorted[k] = mWork[size_t(order[k].second)];
-        inputOf[k] = mInputOf[size_t(order[k].second)];
+        const int from = kept[size_t(order[k].second)];
+        mWork[k] = input[size_t(from)];
+        mInputOf[k] = from;
     }
-    mWork.swap(sorted);
-    mInputOf.swap(inputOf);
 }
 
 void HullBuilder::MapCornersToInput()
@@ -383,23 +384,22 @@ void HullBuilder::MapCornersToInput()
     }
 }
 
-void HullBuilder::DropNearDuplicates(double tol)
+void HullBuilder::DropNearDuplicates(const std::vector<Vec3D>& pts, std::vector<int>& kept, double tol)
 {
-    std::vector<Vec3D>& pts = mWork;
-    const int n = int(pts.size());
+    const int n = int(kept.size());
     // Cells much wider than the window of a point, so that the window seldom reaches a second
     // cell; a zero tolerance still finds exact copies.
     const double cellSize = tol > 0.0 ? 64.0 * tol : 1.0;
-    CellTable cells{size_t(n), pts, cellSize};
+    CellTable cells{size_t(n), pts, kept, cellSize};
     std::vector<int> next;
-    next.reserve(size_t(n));
+    ReservePresent(next, size_t(n));
     next.assign(size_t(n), -1);
     // Kept points move down to their place among those kept; a point is only ever compared with
     // points already moved.
     int out = 0;
     for (int i = 0; i < n; ++i)
     {
-        const Vec3D p = pts[size_t(i)];
+        const Vec3D p = pts[size_t(kept[size_t(i)])];
         const Cell home = CellOf(p, cellSize);
         // A point within tol lies in this cell or the one beside it on an axis.
         const double lo[3] = {std::floor((p.x - tol) / cellSize), std::floor((p.y - tol) / cellSize),
@@ -423,20 +423,18 @@ void HullBuilder::DropNearDuplicates(double tol)
                     if (iz && cz == lo[2])
                         continue;
                     for (int j = cells.Find(Cell{cx, cy, cz}); j >= 0 && !duplicate; j = next[j])
-                        duplicate = WithinCube(p, pts[j], tol);
+                        duplicate = WithinCube(p, pts[size_t(kept[size_t(j)])], tol);
                 }
             }
         }
         if (duplicate)
             continue;
-        pts[size_t(out)] = p;
-        mInputOf[size_t(out)] = mInputOf[size_t(i)];
+        kept[size_t(out)] = kept[size_t(i)];
         int& head = cells.Slot(home);
         next[size_t(out)] = head;
         head = out++;
     }
-    pts.resize(size_t(out));
-    mInputOf.resize(size_t(out));
+    kept.resize(size_t(out));
 }
 
 int HullBuilder::NewTri(int a, int b, int c)
@@ -777,9 +775,11 @@ void HullBuilder::ReleaseScratch()
     release(mNewTris);
     release(mLive);
     release(mVertexTri);
-    release(mTriNormal);
     release(mRegion);
-    release(mRegionSeed);
+    release(mRegionNormal);
+    release(mLoneCorners);
+    release(mMembers);
+    release(mMemberStart);
     release(mNearTris);
     release(mRing);
     release(mRegionFirst);
@@ -791,7 +791,7 @@ void HullBuilder::ReleaseScratch()
 void HullBuilder::CollectLiveTris()
 {
     mLive.clear();
-    mLive.reserve(mTris.size());
+    ReserveRandomAccess(mLive, mTris.size());
     for (int t = 0; t < int(mTris.size()); ++t)
     {
         if (mTris[t].dead)

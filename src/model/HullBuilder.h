@@ -58,7 +58,8 @@ private:
         double invNormLen = 0.0;  // 1 / |(v1 - v0) x (v2 - v0)|: turns a determinant into a distance
         // (v1 - v0) x (v2 - v0) as rounded, and what bounds the rounding error of its dot product
         // with p - v0 per unit of |p - v0| (in the 1-norm): a test that finds a point clearly
-        // behind the face needs neither other corner.
+        // behind the face needs neither other corner. Once the triangles are done, the normal is
+        // made unit, beside the corners that the merging reads with it.
         Vec3D normal{0.0, 0.0, 0.0};
         double errScale = 0.0;
         int stamp = 0;        // the step that last looked at the face
@@ -68,10 +69,10 @@ private:
 
     // Finite points, less those deep inside the solid of the extreme points.
     static void SelectCandidates(const std::vector<Vec3D>& pts, double tol, std::vector<int>& kept);
-    void TakeCandidates(const std::vector<Vec3D>& pts, const std::vector<int>& kept);
     // Of the candidates, keeps the first of near copies.
-    void DropNearDuplicates(double tol);
-    void SortAlongCurve();
+    static void DropNearDuplicates(const std::vector<Vec3D>& pts, std::vector<int>& kept, double tol);
+    // The points to work on: those kept, in space order when many.
+    void TakeAlongCurve(const std::vector<Vec3D>& input, const std::vector<int>& kept);
     static constexpr size_t kFewPoints = 4096;
 
 public:
@@ -83,6 +84,15 @@ public:
     {
         v.reserve(n);
         AdviseHugePages(v.data(), v.capacity() * sizeof(T));
+    }
+    // The same, and the first n made present in one call: each array here is fresh, and a trap
+    // for every first write to a page cost a million-point build more than a tenth of its time.
+    // Only for arrays that will be written that far.
+    template <class T>
+    static void ReservePresent(std::vector<T>& v, size_t n)
+    {
+        ReserveRandomAccess(v, n);
+        PrefaultPages(v.data(), n * sizeof(T));
     }
 
 private:
@@ -109,6 +119,7 @@ private:
     bool TryAddTri(int corner, const Vec3D& normal, double offset, double tol, std::vector<int>& touched);
     int AddCorner(int vert, int region, int tri, int edge);
     void UnlinkCorner(int corner);
+    bool InLoneTri(int vert) const;
     void RemoveStraightCorners(double tol);
     void WriteFaces();
     void ReleaseScratch();
@@ -133,11 +144,12 @@ private:
     // The finished triangulation.
     std::vector<int> mLive;        // live face indices
     std::vector<int> mVertexTri;   // per point: one live face at it, -1 for none
-    std::vector<Vec3D> mTriNormal; // per face: unit normal
     std::vector<int> mRegion;      // per face: its polygon
     std::vector<int> mNearTris;     // faces with two corners within tol, found with their normals
-    std::vector<int> mRegionSeed;  // per region: the face whose normal it takes
-    const Vec3D& RegionNormal(int region) const { return mTriNormal[size_t(mRegionSeed[size_t(region)])]; }
+    std::vector<Vec3D> mRegionNormal;  // per region: the unit normal of its seed, whose plane it lies in
+    std::vector<int> mLoneCorners;     // the corners of the lone triangles, in region order
+    std::vector<int> mMembers;         // the faces of each region in increasing order, region by region
+    std::vector<int> mMemberStart;     // per region: its first in mMembers; then the end
 
     // Polygons as rings of corners.
     struct Corner
@@ -152,7 +164,7 @@ private:
     };
     std::vector<Corner> mRing;
     // Per region: a live corner, or one of these. A lone triangle (most regions on curved input)
-    // has no ring: its corners are its seed's.
+    // has no ring: its corners are in mLoneCorners.
     static constexpr int kDissolved = -1;
     static constexpr int kLoneTri = -2;
     std::vector<int> mRegionFirst;

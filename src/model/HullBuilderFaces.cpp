@@ -24,23 +24,29 @@ void HullBuilder::GrowRegions(double tol)
 {
     const std::vector<Vec3D>& pts = *mPoints;
     const int numTris = int(mTris.size());
-    ReserveRandomAccess(mTriNormal, size_t(numTris));
-    ReserveRandomAccess(mRegion, size_t(numTris));
-    mTriNormal.assign(numTris, Vec3D());
+    ReservePresent(mRegion, size_t(numTris));
     mRegion.assign(numTris, -1);
-    mRegionSeed.clear();
-    mRegionSeed.reserve(mLive.size());
+    // What the steps after need of each region is written here in region order, while its faces
+    // are at hand: read later in triangle order, a million regions cost a miss or two each.
+    ReserveRandomAccess(mRegionNormal, mLive.size());
+    mRegionNormal.clear();
+    ReserveRandomAccess(mLoneCorners, 3 * mLive.size());
+    mLoneCorners.clear();
+    ReservePresent(mMembers, mLive.size());
+    mMembers.clear();
+    ReserveRandomAccess(mMemberStart, mLive.size() + 1);
+    mMemberStart.assign(1, 0);
 
     // Seeds go largest first, since a large triangle knows its plane best; sorting by the binary
     // exponent of the area is enough for that and costs one pass.
     std::vector<int> exponent;
-    exponent.reserve(size_t(numTris));
+    ReservePresent(exponent, size_t(numTris));
     exponent.assign(size_t(numTris), 0);
     int minExp = 0, maxExp = 0;
     bool first = true;
     for (int t : mLive)
     {
-        const Tri& tri = mTris[t];
+        Tri& tri = mTris[t];
         const Vec3D &p0 = pts[tri.v[0]], &p1 = pts[tri.v[1]], &p2 = pts[tri.v[2]];
         // Every ordered pair, as the faces' corners are checked, while the points are at hand.
         if (CornerNear(p0, p1, tol) || CornerNear(p1, p0, tol) || CornerNear(p0, p2, tol) || CornerNear(p2, p0, tol) ||
@@ -53,7 +59,7 @@ void HullBuilder::GrowRegions(double tol)
         const double len = Vec3Length(n);
         if (len > 0.0)
             Vec3Div(n, n, len);
-        mTriNormal[t] = n;
+        tri.normal = n;
         int e = 0;
         std::frexp(len, &e);
         exponent[t] = e;
@@ -69,7 +75,7 @@ void HullBuilder::GrowRegions(double tol)
     for (size_t i = 1; i < bucketStart.size(); ++i)
         bucketStart[i] += bucketStart[i - 1];
     std::vector<int> order;
-    order.reserve(mLive.size());
+    ReservePresent(order, mLive.size());
     order.resize(mLive.size());
     for (int t : mLive)
         order[size_t(bucketStart[size_t(maxExp - exponent[t])]++)] = t;
@@ -82,9 +88,9 @@ void HullBuilder::GrowRegions(double tol)
     {
         if (mRegion[seed] >= 0)
             continue;
-        const int r = int(mRegionSeed.size());
-        const Vec3D& n = mTriNormal[seed];
-        mRegionSeed.push_back(seed);
+        const int r = int(mRegionNormal.size());
+        const Vec3D& n = mTris[seed].normal;
+        mRegionNormal.push_back(n);
         const double offset = -Vec3Dot(n, pts[mTris[seed].v[0]]);
         mRegion[seed] = r;
         queue.assign(1, seed);
@@ -94,9 +100,9 @@ void HullBuilder::GrowRegions(double tol)
             for (int i = 0; i < 3; ++i)
             {
                 const int u = tri.adj[i];
-                if (mRegion[u] >= 0 || Vec3Dot(mTriNormal[u], n) <= 0.0)
-                    continue;
                 const Tri& nb = mTris[u];
+                if (mRegion[u] >= 0 || Vec3Dot(nb.normal, n) <= 0.0)
+                    continue;
                 const int far = nb.v[(IndexOf(nb.v, tri.v[i]) + 1) % 3];
                 if (std::fabs(Vec3Dot(n, pts[far]) + offset) > tol)
                     continue;
@@ -104,6 +110,12 @@ void HullBuilder::GrowRegions(double tol)
                 queue.push_back(u);
             }
         }
+        if (queue.size() == 1)
+            mLoneCorners.insert(mLoneCorners.end(), mTris[seed].v, mTris[seed].v + 3);
+        else
+            std::sort(queue.begin(), queue.end());
+        mMembers.insert(mMembers.end(), queue.begin(), queue.end());
+        mMemberStart.push_back(int(mMembers.size()));
     }
 }
 
@@ -169,7 +181,7 @@ bool HullBuilder::IsConvexCorner(int a, int b, int c, const Vec3D& normal, doubl
 
 bool HullBuilder::RingIsConvex(int region, double tol) const
 {
-    const Vec3D& n = RegionNormal(region);
+    const Vec3D& n = mRegionNormal[size_t(region)];
     const int first = mRegionFirst[size_t(region)];
     int c = first;
     do
@@ -206,10 +218,10 @@ bool HullBuilder::TryAddTri(int corner, const Vec3D& normal, double offset, doub
     const std::vector<Vec3D>& pts = *mPoints;
     const Corner cu = mRing[size_t(corner)];
     const int t = mTris[size_t(cu.tri)].adj[cu.edge];
-    if (mRegion[size_t(t)] != -2 || Vec3Dot(mTriNormal[size_t(t)], normal) <= 0.0)
+    const Tri& tri = mTris[size_t(t)];
+    if (mRegion[size_t(t)] != -2 || Vec3Dot(tri.normal, normal) <= 0.0)
         return false;
     const int u = cu.vert, v = mRing[size_t(cu.next)].vert;
-    const Tri& tri = mTris[size_t(t)];
     const int j = IndexOf(tri.v, v);  // tri runs v -> u -> w
     const int w = tri.v[(j + 2) % 3];
     if (std::fabs(Vec3Dot(normal, pts[size_t(w)]) + offset) > tol)
@@ -290,16 +302,16 @@ void HullBuilder::RegrowConvex(int region, std::vector<int>& tris, double tol)
         int r = region;
         if (!first)
         {
-            r = int(mRegionSeed.size());
-            mRegionSeed.push_back(seed);
+            r = int(mRegionNormal.size());
+            mRegionNormal.push_back(mTris[size_t(seed)].normal);
             mRegionFirst.push_back(kDissolved);
             mRegionCount.push_back(0);
         }
         else
-            mRegionSeed[size_t(r)] = seed;
+            mRegionNormal[size_t(r)] = mTris[size_t(seed)].normal;
         first = false;
         mRegion[size_t(seed)] = r;
-        const Vec3D n = mTriNormal[size_t(seed)];
+        const Vec3D n = mTris[size_t(seed)].normal;
         const double offset = -Vec3Dot(n, pts[size_t(mTris[size_t(seed)].v[0])]);
         int corners[3];
         for (int i = 0; i < 3; ++i)
@@ -335,19 +347,9 @@ void HullBuilder::RegrowConvex(int region, std::vector<int>& tris, double tol)
 
 void HullBuilder::BuildPolygons(double tol)
 {
-    const int numRegions = int(mRegionSeed.size());
-    std::vector<int> start(size_t(numRegions) + 1, 0);
-    for (int t : mLive)
-        ++start[size_t(mRegion[size_t(t)]) + 1];
-    for (int r = 0; r < numRegions; ++r)
-        start[size_t(r) + 1] += start[size_t(r)];
-    std::vector<int> members;
-    members.reserve(mLive.size());
-    members.resize(mLive.size());
-    std::vector<int> fill(start.begin(), start.end() - 1);
-    for (int t : mLive)
-        members[size_t(fill[size_t(mRegion[size_t(t)])]++)] = t;
-
+    const int numRegions = int(mRegionNormal.size());
+    const std::vector<int>& start = mMemberStart;
+    const std::vector<int>& members = mMembers;
     mRing.clear();
     // A ring has at most three corners per triangle of its region.
     size_t inRings = 0;
@@ -356,10 +358,12 @@ void HullBuilder::BuildPolygons(double tol)
         const int size = start[size_t(r) + 1] - start[size_t(r)];
         inRings += size > 1 ? size_t(size) : 0;
     }
-    mRing.reserve(3 * inRings + 2);
+    ReserveRandomAccess(mRing, 3 * inRings + 2);
+    ReservePresent(mRegionFirst, size_t(numRegions));
+    ReservePresent(mRegionCount, size_t(numRegions));
     mRegionFirst.assign(size_t(numRegions), kDissolved);
     mRegionCount.assign(size_t(numRegions), 0);
-    mCornerOf.reserve(mPoints->size());
+    ReservePresent(mCornerOf, mPoints->size());
     mCornerOf.assign(mPoints->size(), -1);
     std::vector<int> tris;
     for (int r = 0; r < numRegions; ++r)
@@ -385,23 +389,30 @@ void HullBuilder::BuildPolygons(double tol)
     }
 }
 
+bool HullBuilder::InLoneTri(int vert) const
+{
+    // Round the fan of faces at vert: each shares with the next the edge that ends at vert.
+    const int first = mVertexTri[size_t(vert)];
+    int t = first;
+    for (size_t k = 0; k < mLive.size(); ++k)
+    {
+        if (mRegionFirst[size_t(mRegion[size_t(t)])] == kLoneTri)
+            return true;
+        const Tri& tri = mTris[size_t(t)];
+        t = tri.adj[(IndexOf(tri.v, vert) + 2) % 3];
+        if (t == first)
+            break;
+    }
+    return false;
+}
+
 void HullBuilder::RemoveStraightCorners(double tol)
 {
     const std::vector<Vec3D>& pts = *mPoints;
     const int numPoints = int(pts.size());
-    // The ring corners of each point, and whether a lone triangle has it as well.
-    std::vector<uint8_t> inLoneTri;
-    inLoneTri.reserve(size_t(numPoints));
-    inLoneTri.assign(size_t(numPoints), 0);
-    for (size_t r = 0; r < mRegionFirst.size(); ++r)
-    {
-        if (mRegionFirst[r] != kLoneTri)
-            continue;
-        for (int v : mTris[size_t(mRegionSeed[r])].v)
-            inLoneTri[size_t(v)] = 1;
-    }
+    // The ring corners of each point.
     std::vector<int> start;
-    start.reserve(size_t(numPoints) + 1);
+    ReservePresent(start, size_t(numPoints) + 1);
     start.assign(size_t(numPoints) + 1, 0);
     for (const Corner& c : mRing)
     {
@@ -411,11 +422,11 @@ void HullBuilder::RemoveStraightCorners(double tol)
     for (int v = 0; v < numPoints; ++v)
         start[size_t(v) + 1] += start[size_t(v)];
     std::vector<int> cornersOf;
-    cornersOf.reserve(size_t(start.back()));
+    ReservePresent(cornersOf, size_t(start.back()));
     cornersOf.resize(size_t(start.back()));
     {
         std::vector<int> fill;
-        fill.reserve(size_t(numPoints));
+        ReservePresent(fill, size_t(numPoints));
         fill.assign(start.begin(), start.end() - 1);
         for (int c = 0; c < int(mRing.size()); ++c)
         {
@@ -427,7 +438,7 @@ void HullBuilder::RemoveStraightCorners(double tol)
     // A point that only two faces share lies on the edge between them; when it is also straight
     // between its neighbours, both faces drop it. Dropping one may straighten its neighbours. A
     // triangle never loses a corner, so neither face may be a lone one.
-    auto onlyTwoRings = [&](int v) { return start[size_t(v) + 1] - start[size_t(v)] == 2 && !inLoneTri[size_t(v)]; };
+    auto onlyTwoRings = [&](int v) { return start[size_t(v) + 1] - start[size_t(v)] == 2 && !InLoneTri(v); };
     std::vector<int> queue;
     for (int v = 0; v < numPoints; ++v)
     {
@@ -462,8 +473,8 @@ void HullBuilder::RemoveStraightCorners(double tol)
         if (Vec3LengthSq(off) > tol * tol * lenSq)
             continue;
         // Both faces stay convex within tol at u and w.
-        const Vec3D& na = RegionNormal(a.region);
-        const Vec3D& nb = RegionNormal(b.region);
+        const Vec3D& na = mRegionNormal[size_t(a.region)];
+        const Vec3D& nb = mRegionNormal[size_t(b.region)];
         const int beforeU = mRing[size_t(mRing[size_t(a.prev)].prev)].vert;
         const int afterW = mRing[size_t(mRing[size_t(a.next)].next)].vert;
         const int beforeW = mRing[size_t(mRing[size_t(b.prev)].prev)].vert;
@@ -487,50 +498,65 @@ void HullBuilder::RemoveStraightCorners(double tol)
 
 void HullBuilder::WriteFaces()
 {
-    size_t numCorners = 0, numRegions = 0;
+    size_t numRegions = 0;
+    for (size_t r = 0; r < mRegionFirst.size(); ++r)
+        numRegions += mRegionFirst[r] != kDissolved ? 1 : 0;
+    ReservePresent(mFaceStart, numRegions + 1);
+    // Every region a face, as it always is: its normal is already in place.
+    const bool allFaces = numRegions == mRegionFirst.size();
+    if (allFaces)
+        mFaceNormals.swap(mRegionNormal);
+    else
+        ReserveRandomAccess(mFaceNormals, numRegions);
     for (size_t r = 0; r < mRegionFirst.size(); ++r)
     {
-        numCorners += size_t(mRegionFirst[r] != kDissolved ? mRegionCount[r] : 0);
-        numRegions += mRegionFirst[r] != kDissolved ? 1 : 0;
-    }
-    mCorners.reserve(numCorners);
-    mFaceNormals.reserve(numRegions);
-    mFaceStart.reserve(numRegions + 1);
-    for (int r = 0; r < int(mRegionFirst.size()); ++r)
-    {
-        const int first = mRegionFirst[r];
-        if (first == kDissolved)
+        if (mRegionFirst[r] == kDissolved)
             continue;
-        if (first == kLoneTri)
-        {
-            for (int v : mTris[size_t(mRegionSeed[size_t(r)])].v)
-            {
-                mCorners.push_back(v);
-            }
-        }
-        else
-        {
-            const size_t begin = mCorners.size();
-            int c = first;
-            do
-            {
-                mCorners.push_back(mRing[c].vert);
-                c = mRing[c].next;
-            } while (c != first);
-            const size_t n = mCorners.size() - begin;
-            const Vec3D* p = mPoints->data();
-            for (size_t k = 0; k < n && !mHasNearCorners; ++k)
-            {
-                const Vec3D& here = p[mCorners[begin + k]];
-                mHasNearCorners = CornerNear(here, p[mCorners[begin + (k + 1) % n]], mTol) ||
-                                  CornerNear(here, p[mCorners[begin + (k + 2) % n]], mTol);
-            }
-        }
         // The seed's normal: the face lies within tol of the seed's plane, which supports the hull,
         // while the outline of a face thinner than tol may not fix a plane at all.
-        mFaceNormals.push_back(RegionNormal(r));
-        mFaceStart.push_back(int(mCorners.size()));
+        if (!allFaces)
+            mFaceNormals.push_back(mRegionNormal[r]);
+        mFaceStart.push_back(mFaceStart.back() + mRegionCount[r]);
     }
+
+    // The corners go into the lone triangles' array, from the last face back: a face has at least
+    // three corners, so each lands at or after where the lone corners before it still wait.
+    std::vector<int>& corners = mLoneCorners;
+    size_t lone = corners.size();
+    corners.resize(size_t(mFaceStart.back()));
+    const Vec3D* p = mPoints->data();
+    int face = int(numRegions);
+    for (int r = int(mRegionFirst.size()) - 1; r >= 0; --r)
+    {
+        const int first = mRegionFirst[size_t(r)];
+        if (first == kDissolved)
+            continue;
+        const size_t begin = size_t(mFaceStart[size_t(--face)]);
+        if (first == kLoneTri)
+        {
+            lone -= 3;
+            const int a = corners[lone], b = corners[lone + 1], c = corners[lone + 2];
+            corners[begin] = a;
+            corners[begin + 1] = b;
+            corners[begin + 2] = c;
+            continue;
+        }
+        size_t k = begin;
+        int c = first;
+        do
+        {
+            corners[k++] = mRing[size_t(c)].vert;
+            c = mRing[size_t(c)].next;
+        } while (c != first);
+        const size_t n = k - begin;
+        for (size_t j = 0; j < n && !mHasNearCorners; ++j)
+        {
+            const Vec3D& here = p[corners[begin + j]];
+            mHasNearCorners = CornerNear(here, p[corners[begin + (j + 1) % n]], mTol) ||
+                              CornerNear(here, p[corners[begin + (j + 2) % n]], mTol);
+        }
+    }
+    mCorners.swap(corners);
     for (int t : mNearTris)
         mHasNearCorners = mHasNearCorners || mRegionFirst[size_t(mRegion[size_t(t)])] == kLoneTri;
 }

@@ -805,6 +805,98 @@ TEST(ConvexHullTest, AHullWhoseRecordsAreMadeAheadIsSound)
     }
 }
 
+// Enough points for the engine to work in space order, making triangles and polygons side by side:
+// a prism over a 64-gon whose top is a dome of points on the sphere through its upper rim. Every
+// point is a corner; the bottom is one 64-gon and each side one rectangle, corners in their order
+// counter-clockwise seen from outside; every other face lies under the dome.
+TEST(ConvexHullTest, AHullOfTrianglesAndPolygonsKeepsEachPolygonWhole)
+{
+    constexpr int kSides = 64, kDome = 5000;
+    const double pi = std::acos(-1.0);
+    std::vector<Vec3D> points;
+    for (int k = 0; k < kSides; ++k)
+        points.push_back({std::cos(2 * pi * k / kSides), std::sin(2 * pi * k / kSides), -1.0});
+    for (int k = 0; k < kSides; ++k)
+        points.push_back({std::cos(2 * pi * k / kSides), std::sin(2 * pi * k / kSides), 1.0});
+    // Well inside the rim, so that no dome point leans out past a side's plane.
+    for (const Vec3D& p : SpherePoints(8 * kDome, 1.0, 21u))
+    {
+        if (p.z > 0.44 && int(points.size()) < 2 * kSides + kDome)
+            points.push_back({p.x, p.y, p.z + 1.0});
+    }
+    ASSERT_EQ(int(points.size()), 2 * kSides + kDome);
+    // Shuffled, so that the two kinds of face are found and numbered among each other.
+    std::vector<int> at(points.size());
+    for (size_t i = 0; i < at.size(); ++i)
+        at[i] = int(i);
+    std::shuffle(at.begin(), at.end(), std::mt19937(4u));
+    std::vector<Vec3D> input(points.size());
+    for (size_t i = 0; i < at.size(); ++i)
+        input[size_t(at[i])] = points[i];
+    const auto bottom = [&](int k) { return at[size_t((k + kSides) % kSides)]; };
+    const auto top = [&](int k) { return at[size_t(kSides + (k + kSides) % kSides)]; };
+
+    HullBuilder hull;
+    ASSERT_TRUE(hull.Build(input, kTol));
+    int corners = 0;
+    for (size_t i = 0; i < input.size(); ++i)
+        corners += hull.IsCorner(int(i));
+    EXPECT_EQ(corners, int(input.size()));
+    // Each face's corners turned to start at their least index, to compare with the truth's.
+    const auto turned = [](std::vector<int> c) {
+        std::rotate(c.begin(), std::min_element(c.begin(), c.end()), c.end());
+        return c;
+    };
+    std::vector<int> sides(kSides, 0);
+    int bottoms = 0, domeFaces = 0, wrong = 0;
+    for (int f = 0; f < hull.NumFaces(); ++f)
+    {
+        const std::vector<int> c = turned({hull.FaceCorners(f), hull.FaceCorners(f) + hull.NumFaceCorners(f)});
+        const bool onBottom = std::any_of(c.begin(), c.end(), [&](int v) {
+            return input[size_t(v)].z == -1.0;
+        });
+        if (!onBottom)
+        {
+            ++domeFaces;
+            continue;
+        }
+        if (int(c.size()) == kSides)
+        {
+            std::vector<int> expected;
+            for (int k = 0; k < kSides; ++k)
+                expected.push_back(bottom(-k));
+            wrong += c != turned(expected);
+            ++bottoms;
+            continue;
+        }
+        // The side from corner k to k + 1, found by its bottom corner with the least angle.
+        int k = 0;
+        while (k < kSides && !(c.size() == 4 && std::count(c.begin(), c.end(), bottom(k)) &&
+                               std::count(c.begin(), c.end(), bottom(k + 1))))
+            ++k;
+        if (k == kSides)
+        {
+            ++wrong;
+            continue;
+        }
+        wrong += c != turned({bottom(k), bottom(k + 1), top(k + 1), top(k)});
+        ++sides[size_t(k)];
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(bottoms, 1);
+    EXPECT_EQ(std::count(sides.begin(), sides.end(), 1), kSides);
+    // Euler's formula over the dome's faces: at least the triangles of its points and rim, fewer
+    // only where neighbours lie in one plane.
+    EXPECT_GT(domeFaces, kDome);
+    EXPECT_LE(domeFaces, kSides + 2 * kDome - 2);
+
+    auto model = CreateConvexHull(MakePointPoly(input).get(), kHullCornersOnly);
+    ASSERT_TRUE(model);
+    const HullShape shape = CheckSoundHull(*model, &input, kTol);
+    EXPECT_EQ(shape.v, int(input.size()));
+    EXPECT_EQ(shape.f, hull.NumFaces());
+}
+
 TEST(ConvexHullTest, AddDistinctColorFindsOrAppendsWithinItsCapacity)
 {
     ScopedScriptedServices scripted;
