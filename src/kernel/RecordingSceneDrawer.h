@@ -122,6 +122,9 @@ public:
     // Recorded with both ends, radius, gap and flags, then the start axis when given.
     void DrawCylinder(const Vec3D& from, const Vec3D& to, double radius, double gap, const Vec3D* startAxis,
                       int flags) override;
+    // Recorded as one call ({count, radius, gap, flags}), then each cylinder as DrawCylinder.
+    void DrawCylinders(const Vec3D* ends, const Vec3D* startAxes, int count, double radius, double gap,
+                       int flags) override;
     // Recorded with the count, then x, y, z and the normal's x, y, z of every point, then the
     // material (r, g, b, a).
     void DrawQuadStrip(const Vec3D* points, const Vec3D* normals, const Vec2D* tex, int count) override;

@@ -446,9 +446,31 @@ void RenderMesh::DrawVertexSpheres(double explode, double scale, PointCallback c
     const bool naming = drawer.IsPicking();
     const double radius = SphereRadius();
     drawer.SetMaterialSpecular(0.5f);
+    // Unnamed, the balls go to the drawer together.
+    std::vector<Vec3D> centres;
+    if (!naming)
+    {
+        if (explode != 1.0)
+            for (int fi = 0; fi < mNumFaces; ++fi)
+            {
+                const MeshFace& face = mFaces[size_t(fi)];
+                const Vec3D offset = GetExplodeOffset(face, explode);
+                for (int i = 0; i < face.mNumVerts; ++i)
+                    centres.push_back(
+                        MapPoint(mVerts[size_t(face.mFirstVert + i)].mPos, offset, nullptr, callback, userData, scale));
+            }
+        else
+            for (int i = 0; i < mNumPoints; ++i)
+                centres.push_back(MapPoint(mPoints[size_t(i)].mPos, Vec3D{}, nullptr, callback, userData, scale));
+    }
     int pass = 0;
     while (drawer.NextElementMaterialPass(true, pass))
     {
+        if (!naming)
+        {
+            drawer.DrawSpheres(centres.data(), int(centres.size()), radius);
+            continue;
+        }
         if (explode != 1.0)
         {
             for (int fi = 0; fi < mNumFaces; ++fi)
@@ -540,9 +562,38 @@ void RenderMesh::DrawEdgeCylinders(double explode, double, PointCallback callbac
     const double radius = RodRadius();
     // DrawKitRod applies the model's display scale itself.
     drawer.SetMaterialSpecular(0.5f);
+    // Unnamed, the rods go to the drawer together: one draw a pass, where one a rod cost a draw each.
+    std::vector<Vec3D> ends;
+    if (!naming)
+    {
+        ends.reserve(size_t(explode != 1.0 ? mNumVerts : mNumEdges) * 2);
+        if (explode != 1.0)
+            for (int fi = 0; fi < mNumFaces; ++fi)
+            {
+                const MeshFace& face = mFaces[size_t(fi)];
+                const Vec3D offset = GetExplodeOffset(face, explode);
+                const int n = face.mNumVerts;
+                for (int i = 0; i < n; ++i)
+                {
+                    ends.push_back(MapPoint(mVerts[size_t(face.mFirstVert + i)].mPos, offset, nullptr, callback,
+                                            userData, 1.0));
+                    ends.push_back(MapPoint(mVerts[size_t(face.mFirstVert + (i + 1) % n)].mPos, offset, nullptr,
+                                            callback, userData, 1.0));
+                }
+            }
+        else
+            for (int i = 0; i < mNumEdges; ++i)
+            {
+                const MeshEdge& e = mEdges[size_t(i)];
+                ends.push_back(MapPoint(e.mEnd[0]->mPos, Vec3D{}, nullptr, callback, userData, 1.0));
+                ends.push_back(MapPoint(e.mEnd[1]->mPos, Vec3D{}, nullptr, callback, userData, 1.0));
+            }
+    }
     int pass = 0;
     while (drawer.NextElementMaterialPass(false, pass))
     {
+        if (!naming && DrawKitRods(ends.data(), int(ends.size() / 2), radius, 0.0, nullptr))
+            continue;
         if (explode != 1.0)
         {
             for (int fi = 0; fi < mNumFaces; ++fi)

@@ -453,9 +453,12 @@ TEST_F(KitPaneTest, AKitBeyondTheStoresCapIsPlacedOnceAtRest)
     ASSERT_GT(pane->KeptPlacementCorners(), size_t(1) << 20) << "too small a model to show the cap";
     const size_t kept = pane->KeptPlacementCorners();
     const unsigned anew = OpenGLView::SharedShapesPlacedAnew(), placed = OpenGLView::SharedShapePlacements();
+    const unsigned points = OpenGLView::SpheresAsPoints();
     DrawAndRead(pane);
     EXPECT_EQ(OpenGLView::SharedShapesPlacedAnew() - anew, 0u) << "placed again at rest";
-    EXPECT_GE(OpenGLView::SharedShapePlacements() - placed, unsigned(3 * kBigTorusRing * kBigTorusTube))
+    // Balls under a pixel across are points, placed as no shape.
+    EXPECT_GE(OpenGLView::SharedShapePlacements() - placed + OpenGLView::SpheresAsPoints() - points,
+              unsigned(3 * kBigTorusRing * kBigTorusTube))
         << "the balls, rods and panels were not all drawn";
     EXPECT_EQ(pane->KeptPlacementCorners(), kept);
     SetKitStyle(false, poly);
