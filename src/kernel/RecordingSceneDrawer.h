@@ -56,6 +56,7 @@ public:
     bool polygonOffset = true;
     float polygonOffsetUnits = 200.0f;
     bool coplanarStencil = false;  // the view's answer
+    SceneTextReach textReach;       // the view's answer: by default, every text shows
     int stencilStep = 0;
     bool lighting = true;
     int selectionType = -1;  // -1 while nothing is named
@@ -147,6 +148,7 @@ public:
     bool AddTriangle(const Vec3D corners[3], const Vec3D& normal, const float rgba[4], unsigned flags, double scale,
                      FaceImage* image, const FaceTexMapping* mapping, const Vec3D* texPoints) override;
     bool IsPicking() const override { return picking; }
+    SceneTextReach GetSceneTextReach(uint32_t) override { return textReach; }
     int PickMask() const override { return pickMask; }
     void ClearDepthBuffer() override;
     bool FacetsPicked() const override { return facetsPicked; }
