@@ -1,5 +1,6 @@
 #include "StellationCellsChecks.h"
 
+#include "kernel/Progress.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/UndoKinds.h"
 #include "kernel/ViewTypes.h"
@@ -595,6 +596,47 @@ TEST(StellationCells, DecliningTheComplexityQuestionStopsLaterBuilds)
     st->Free(true);
     EXPECT_FALSE(st->mBuildDeclined);
     SetServices(previous);
+}
+
+namespace
+{
+class BuildRequestShell : public RecordingShell
+{
+public:
+    void RequestDerivedBuild() override { calls.push_back("Build"); }
+};
+}  // namespace
+
+// A stellation too complex to build inside a frame is asked for once however many faces' cell lines
+// come for it, and again in a later frame only when the first request has been taken up.
+TEST(StellationCells, AFrameAsksOnceForABuildTooBigToMakeWhileDrawing)
+{
+    ScopedScriptedServices scripted;
+    BuildRequestShell shell;
+    ScopedShell scopedShell(&shell);
+    auto model = BuildModel("4.4.4");
+    ASSERT_NE(model, nullptr);
+    Stellation* st = GetFaceStellation(model->poly);
+    for (int i = 0; i < 40; ++i)
+        st->AppendFaceType(std::make_unique<FaceType>(&model->poly, st, 1000 + i, st->GetNumFaceTypes()))->mNumRotations = 1;
+    ASSERT_GT(st->GetComplexity(), kComplexityBuiltWhileDrawing);
+    shell.calls.clear();
+    {
+        PaneFrameScope frame;
+        for (int face = 0; face < 20; ++face)
+            CreateStellation(model->poly, st, kStellationBuilt);
+    }
+    EXPECT_EQ(shell.calls, std::vector<std::string>{"Build"});
+    EXPECT_TRUE(st->mBuildAsked);
+    EXPECT_FALSE(st->IsBuilt());
+    // The request taken up (as the shell does after the frame), the next frame asks again.
+    st->mBuildAsked = false;
+    {
+        PaneFrameScope frame;
+        CreateStellation(model->poly, st, kStellationBuilt);
+        CreateStellation(model->poly, st, kStellationBuilt);
+    }
+    EXPECT_EQ(shell.calls, (std::vector<std::string>{"Build", "Build"}));
 }
 
 TEST(StellationCells, CancellingAnyStageKeepsTheFaceTypesAndDeclines)
