@@ -20,10 +20,8 @@ unsigned gCylindersAsLines = 0;
 // A unit vector perpendicular to d (unit), from the axis of d's smallest component.
 Vec3D PerpendicularTo(const Vec3D& d)
 {
-    Vec3D axis;
-    axis[Vec3MinAxis(d)] = 1.0;
     Vec3D p;
-    Vec3Cross(p, d, axis);
+    Vec3Perpendicular(p, d);
     Vec3Normalize(p);
     return p;
 }
@@ -77,11 +75,7 @@ SideTexture MakeSideTexture(double diameter, double length)
     }
     return t;
 }
-}  // namespace
 
-
-namespace
-{
 // Rods narrower than this measure (a pixel across) are drawn as lines along their axes.
 constexpr double kLineRodMeasure = 1.0;
 }  // namespace

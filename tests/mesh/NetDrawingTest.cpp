@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -530,6 +531,19 @@ TEST_F(NetDrawingTest, RodsAndBallsStandOnTheFoldedCubesEdgesAndVertices)
     }
 }
 
+namespace
+{
+// What draw sends to a recording drawer, picking or not.
+std::unique_ptr<RecordingSceneDrawer> DrawnInto(bool picking, const std::function<void()>& draw)
+{
+    auto drawer = std::make_unique<RecordingSceneDrawer>();
+    drawer->picking = picking;
+    ScopedSceneDrawer scope(drawer.get());
+    draw();
+    return drawer;
+}
+}  // namespace
+
 // The mesh's edges as rods go in one call a pass unless picked, each turned by its face: for the
 // cube a unit axis square to the rod.
 TEST_F(NetDrawingTest, MeshEdgeRodsGoInOneCallUnlessPicked)
@@ -541,12 +555,8 @@ TEST_F(NetDrawingTest, MeshEdgeRodsGoInOneCallUnlessPicked)
     for (const bool picking : {false, true})
     {
         SCOPED_TRACE(picking ? "picked" : "drawn");
-        RecordingSceneDrawer drawer;
-        drawer.picking = picking;
-        {
-            ScopedSceneDrawer scope(&drawer);
-            b.mesh->DrawEdges(1.0);
-        }
+        const std::unique_ptr<RecordingSceneDrawer> recorded = DrawnInto(picking, [&] { b.mesh->DrawEdges(1.0); });
+        const RecordingSceneDrawer& drawer = *recorded;
         // The recorder asks for two material passes.
         EXPECT_EQ(drawer.CountCalls("DrawCylinders"), picking ? 0 : 2);
         EXPECT_EQ(drawer.CountCalls("DrawCylinder"), 24);
@@ -581,12 +591,8 @@ TEST_F(NetDrawingTest, MeshVertexBallsGoInOneCallUnlessPicked)
     for (const bool picking : {false, true})
     {
         SCOPED_TRACE(picking ? "picked" : "drawn");
-        RecordingSceneDrawer drawer;
-        drawer.picking = picking;
-        {
-            ScopedSceneDrawer scope(&drawer);
-            b.mesh->DrawVertices(1.0);
-        }
+        const std::unique_ptr<RecordingSceneDrawer> recorded = DrawnInto(picking, [&] { b.mesh->DrawVertices(1.0); });
+        const RecordingSceneDrawer& drawer = *recorded;
         // The recorder asks for two material passes.
         EXPECT_EQ(drawer.CountCalls("DrawSpheres"), picking ? 0 : 2);
         EXPECT_EQ(drawer.CountCalls("DrawSphere"), 16);

@@ -500,6 +500,17 @@ TEST(StellationCells, UnsupportableCellsBorderTheOutsideBelow)
     EXPECT_GT(models, 0);
 }
 
+namespace
+{
+// Forty face types of one rotation each: under the model's group, a stellation of extreme
+// complexity.
+void AddManyFaceTypes(Poly& poly, Stellation* st)
+{
+    for (int i = 0; i < 40; ++i)
+        st->AppendFaceType(std::make_unique<FaceType>(&poly, st, 1000 + i, st->GetNumFaceTypes()))->mNumRotations = 1;
+}
+}  // namespace
+
 TEST(StellationCells, ComplexityEstimatesTheBuild)
 {
     ScopedScriptedServices scripted;
@@ -515,8 +526,7 @@ TEST(StellationCells, ComplexityEstimatesTheBuild)
 
     // Many types under a large group: capped just above the extreme level.
     Stellation* st = GetFaceStellation(cube->poly);
-    for (int i = 0; i < 40; ++i)
-        st->AppendFaceType(std::make_unique<FaceType>(&cube->poly, st, 1000 + i, st->GetNumFaceTypes()))->mNumRotations = 1;
+    AddManyFaceTypes(cube->poly, st);
     EXPECT_EQ(st->GetComplexity(), kComplexityExtreme + 1);
 
     const struct
@@ -566,8 +576,7 @@ TEST(StellationCells, DecliningTheComplexityQuestionStopsLaterBuilds)
     auto model = BuildModel("4.4.4");
     ASSERT_NE(model, nullptr);
     Stellation* st = GetFaceStellation(model->poly);
-    for (int i = 0; i < 40; ++i)
-        st->AppendFaceType(std::make_unique<FaceType>(&model->poly, st, 1000 + i, st->GetNumFaceTypes()))->mNumRotations = 1;
+    AddManyFaceTypes(model->poly, st);
     services.Clear();
     shell.calls.clear();
     ASSERT_TRUE(Stellation::ComplexityNeedsQuestion(st->GetComplexity()));
@@ -617,8 +626,7 @@ TEST(StellationCells, AFrameAsksOnceForABuildTooBigToMakeWhileDrawing)
     auto model = BuildModel("4.4.4");
     ASSERT_NE(model, nullptr);
     Stellation* st = GetFaceStellation(model->poly);
-    for (int i = 0; i < 40; ++i)
-        st->AppendFaceType(std::make_unique<FaceType>(&model->poly, st, 1000 + i, st->GetNumFaceTypes()))->mNumRotations = 1;
+    AddManyFaceTypes(model->poly, st);
     ASSERT_GT(st->GetComplexity(), kComplexityBuiltWhileDrawing);
     shell.calls.clear();
     {

@@ -32,24 +32,6 @@ protected:
         PaneFixture::TearDown();
     }
 
-    CPolyView* ShowFitted(Poly* poly)
-    {
-        CPolyView* pane = Pane(0);
-        pane->SetViewType(kViewTypePoly, false);
-        NewView::SetBackgroundColor(pane, ColorRGB{0.0f, 0.0f, 0.0f});
-        pane->RequestFit(1);
-        poly->mFlags |= Poly::kRecolorFaceDiagrams;
-        return pane;
-    }
-
-    static void ScaleCameraDistance(CPolyView* pane, double zoom)
-    {
-        Transform3D camera;
-        pane->GetCameraTransform(camera);
-        Vec3Scale(camera.t, camera.t, zoom);
-        pane->SetCameraTransform(camera);
-    }
-
     static void HideFaces(Poly* poly)
     {
         for (FaceVert* f = poly->mFaces.mFirst; f; f = f->mNext)
