@@ -286,7 +286,8 @@ void BM_BallsAndMeshMarks(benchmark::State& state)
 }
 BENCHMARK(BM_BallsAndMeshMarks)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same a third as far: balls and rods a few pixels across, none under one.
+// The same a third as far: a third of the balls and more than half the rods a pixel across or
+// more, drawn in full.
 void BM_BallsAndMeshMarksNear(benchmark::State& state)
 {
     BallsAndMeshMarks(state, 0.3);
