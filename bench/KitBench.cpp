@@ -8,6 +8,7 @@
 #include "ViewBenchModels.h"
 
 #include "kernel/ScriptedServices.h"
+#include "kernel/Transform3D.h"
 #include "mesh/StellationMesh.h"
 #include "model/CreatePoly.h"
 #include "model/ElementDisplayOptions.h"
@@ -223,8 +224,9 @@ BENCHMARK_CAPTURE(BM_KitFrames, Geodesic30, "geodesic:30", false)->Unit(benchmar
 BENCHMARK_CAPTURE(BM_KitFrames, Geodesic94, "geodesic:94", false)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A frequency-94 geodesic sphere (176,720 faces) shown with balls and rods at its vertices and edges
-// and again at its stellation mesh's, as a geodesic sphere of a big model may first be painted.
-void BM_BallsAndMeshMarks(benchmark::State& state)
+// and again at its stellation mesh's, as a geodesic sphere of a big model may first be painted; the
+// camera at zoom times the fitted distance.
+void BallsAndMeshMarks(benchmark::State& state, double zoom)
 {
     if (!ViewBenchHasDisplay())
     {
@@ -255,10 +257,16 @@ void BM_BallsAndMeshMarks(benchmark::State& state)
         state.SkipWithError("no mesh");
         return;
     }
+    Transform3D camera;
+    scene->pane->GetCameraTransform(camera);
+    Vec3Scale(camera.t, camera.t, zoom);
+    scene->pane->SetCameraTransform(camera);
     scene->pane->OnDraw();
     const unsigned placements = OpenGLView::SharedShapePlacements();
     const unsigned draws = OpenGLView::SharedShapeDraws();
     const unsigned anew = OpenGLView::SharedShapesPlacedAnew();
+    const unsigned rodDraws = OpenGLView::CylinderDraws(), lines = OpenGLView::CylindersAsLines();
+    const unsigned points = OpenGLView::SpheresAsPoints();
     for (auto _ : state)
         scene->pane->OnDraw();
     options = saved;
@@ -267,6 +275,22 @@ void BM_BallsAndMeshMarks(benchmark::State& state)
     state.counters["draws"] = double(OpenGLView::SharedShapeDraws() - draws) / frames;
     state.counters["placedAnew"] = double(OpenGLView::SharedShapesPlacedAnew() - anew) / frames;
     state.counters["keptCorners"] = double(scene->pane->KeptPlacementCorners());
+    state.counters["rodDraws"] = double(OpenGLView::CylinderDraws() - rodDraws) / frames;
+    state.counters["rodsAsLines"] = double(OpenGLView::CylindersAsLines() - lines) / frames;
+    state.counters["ballsAsPoints"] = double(OpenGLView::SpheresAsPoints() - points) / frames;
+}
+
+void BM_BallsAndMeshMarks(benchmark::State& state)
+{
+    BallsAndMeshMarks(state, 1.0);
 }
 BENCHMARK(BM_BallsAndMeshMarks)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same a third as far: a third of the balls and more than half the rods a pixel across or
+// more, drawn in full.
+void BM_BallsAndMeshMarksNear(benchmark::State& state)
+{
+    BallsAndMeshMarks(state, 0.3);
+}
+BENCHMARK(BM_BallsAndMeshMarksNear)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace kit_bench

@@ -345,6 +345,13 @@ void RecordingSceneDrawer::DrawCylinder(const Vec3D& from, const Vec3D& to, doub
     Record("DrawCylinder", v);
 }
 
+void RecordingSceneDrawer::DrawCylinders(const Vec3D* ends, const Vec3D* startAxes, int count, double radius,
+                                         double gap, int flags)
+{
+    Record("DrawCylinders", {double(count), radius, gap, double(flags)});
+    SceneDrawer::DrawCylinders(ends, startAxes, count, radius, gap, flags);
+}
+
 void RecordingSceneDrawer::DrawQuadStrip(const Vec3D* points, const Vec3D* normals, const Vec2D*, int count)
 {
     std::vector<double> v = {double(count)};

@@ -56,6 +56,7 @@ public:
     bool polygonOffset = true;
     float polygonOffsetUnits = 200.0f;
     bool coplanarStencil = false;  // the view's answer
+    SceneTextReach textReach;       // the view's answer: by default, every text shows
     int stencilStep = 0;
     bool lighting = true;
     int selectionType = -1;  // -1 while nothing is named
@@ -122,6 +123,9 @@ public:
     // Recorded with both ends, radius, gap and flags, then the start axis when given.
     void DrawCylinder(const Vec3D& from, const Vec3D& to, double radius, double gap, const Vec3D* startAxis,
                       int flags) override;
+    // Recorded as one call ({count, radius, gap, flags}), then each cylinder as DrawCylinder.
+    void DrawCylinders(const Vec3D* ends, const Vec3D* startAxes, int count, double radius, double gap,
+                       int flags) override;
     // Recorded with the count, then x, y, z and the normal's x, y, z of every point, then the
     // material (r, g, b, a).
     void DrawQuadStrip(const Vec3D* points, const Vec3D* normals, const Vec2D* tex, int count) override;
@@ -144,6 +148,7 @@ public:
     bool AddTriangle(const Vec3D corners[3], const Vec3D& normal, const float rgba[4], unsigned flags, double scale,
                      FaceImage* image, const FaceTexMapping* mapping, const Vec3D* texPoints) override;
     bool IsPicking() const override { return picking; }
+    SceneTextReach GetSceneTextReach(uint32_t) override { return textReach; }
     int PickMask() const override { return pickMask; }
     void ClearDepthBuffer() override;
     bool FacetsPicked() const override { return facetsPicked; }

@@ -141,6 +141,15 @@ public:
                               const Vec3D* /*startAxis*/, int /*flags*/)
     {
     }
+    // Cylinders of one radius, gap and flags, each as DrawCylinder draws it: cylinder i runs from
+    // ends[2i] to ends[2i + 1] with start axis startAxes[i] (startAxes may be null); a drawer may
+    // draw them together.
+    virtual void DrawCylinders(const Vec3D* ends, const Vec3D* startAxes, int count, double radius, double gap,
+                               int flags)
+    {
+        for (int i = 0; i < count; ++i)
+            DrawCylinder(ends[2 * i], ends[2 * i + 1], radius, gap, startAxes ? &startAxes[i] : nullptr, flags);
+    }
     // A strip of quads: points 2i and 2i + 1 lie across it, each with its normal; tex (may be null)
     // gives their texture coordinates.
     virtual void DrawQuadStrip(const Vec3D* /*points*/, const Vec3D* /*normals*/, const Vec2D* /*tex*/,

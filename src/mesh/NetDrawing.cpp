@@ -493,6 +493,9 @@ void Model3D::DrawEdgesOrCuts(double explosion, bool cutsOnly)
     const bool rods = !cutsOnly && mPoly && DrawCylindersAtEdges();
     double inset = 0.0;
     const double radius = rods ? mPoly->GetCylinderRadius(IsDual() ? 1 : 0, GetMeanEdgeLength(), inset) : 0.0;
+    // Unnamed rods are gathered once, each with its face's normal, and go to the drawer together.
+    const bool gather = rods && !picking;
+    std::vector<Vec3D> rodEnds, rodNormals;
     const auto drawAll = [&]() {
         int running = 0;
         for (Face3DType* type = mFaceTypes; type; type = type->mNext)
@@ -538,7 +541,13 @@ void Model3D::DrawEdgesOrCuts(double explosion, bool cutsOnly)
                     if (rods)
                     {
                         const Vec3D normal = q->mFace ? q->mFace->GetNormal() : Vec3D{0.0, 0.0, 1.0};
-                        DrawKitRod(a, b, radius, inset, &normal, false);
+                        if (gather)
+                        {
+                            rodEnds.insert(rodEnds.end(), {a, b});
+                            rodNormals.push_back(normal);
+                        }
+                        else
+                            DrawKitRod(a, b, radius, inset, &normal, false);
                         continue;
                     }
                     Vec3Scale(a, a, scale);
@@ -547,7 +556,18 @@ void Model3D::DrawEdgesOrCuts(double explosion, bool cutsOnly)
                 }
             }
     };
-    if (rods)
+    if (gather)
+    {
+        drawAll();
+        const int count = int(rodNormals.size());
+        int pass = 0;
+        while (drawer.NextElementMaterialPass(false, pass))
+            if (!DrawKitRods(rodEnds.data(), count, radius, inset, nullptr, rodNormals.data()))
+                for (int i = 0; i < count; ++i)
+                    DrawKitRod(rodEnds[size_t(2 * i)], rodEnds[size_t(2 * i + 1)], radius, inset,
+                               &rodNormals[size_t(i)], false);
+    }
+    else if (rods)
     {
         int pass = 0;
         while (drawer.NextElementMaterialPass(false, pass))

@@ -221,6 +221,14 @@ bool KitRodPlacement(const Vec3D& p1, const Vec3D& p2, double radius, double ins
     return true;
 }
 
+// Outside the kit a cylinder is closed where no ball ends it.
+bool PlainRodsClosed(double inset, bool openEnd)
+{
+    const ElementDisplayOptions& options = GetElementDisplayOptions();
+    return inset <= 0.0 || openEnd || (options.mShowEdges && !options.mShowVerts) ||
+           (options.mShowStelEdges && !options.mShowStelVerts);
+}
+
 bool KitRodsSmooth()
 {
     const int style = GetKitEdgeStyle();
@@ -242,10 +250,7 @@ void DrawKitRod(const Vec3D& end1, const Vec3D& end2, double radius, double inse
         Vec3D o = orientation ? *orientation : KitRodOrientation(p1, p2);
         if (orientation)
             Vec3Normalize(o);
-        const ElementDisplayOptions& options = GetElementDisplayOptions();
-        const bool caps = inset <= 0.0 || openEnd || (options.mShowEdges && !options.mShowVerts) ||
-                          (options.mShowStelEdges && !options.mShowStelVerts);
-        drawer.DrawCylinder(p1, p2, radius, inset, &o, caps ? 1 : 0);
+        drawer.DrawCylinder(p1, p2, radius, inset, &o, PlainRodsClosed(inset, openEnd) ? 1 : 0);
         return;
     }
     double frame[16];
@@ -260,13 +265,43 @@ void DrawKitRod(const Vec3D& end1, const Vec3D& end2, double radius, double inse
     drawer.SetSmoothShading(wasSmooth);
 }
 
-bool DrawKitRods(const Vec3D* ends, int count, double radius, double inset, const Vec3D* orientation)
+namespace
 {
-    if (!IsKitStyle() || count <= 0)
+// The view's cylinders, as DrawKitRod draws each outside the kit.
+void DrawPlainRods(const Vec3D* ends, int count, double radius, double inset, const Vec3D* orientation,
+                   const Vec3D* orientations, double scale)
+{
+    std::vector<Vec3D> scaled(size_t(count) * 2), axes(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+    {
+        Vec3D& p1 = scaled[size_t(2 * i)];
+        Vec3D& p2 = scaled[size_t(2 * i + 1)];
+        Vec3Scale(p1, ends[2 * i], scale);
+        Vec3Scale(p2, ends[2 * i + 1], scale);
+        const Vec3D* turn = orientations ? &orientations[i] : orientation;
+        Vec3D& o = axes[size_t(i)];
+        o = turn ? *turn : KitRodOrientation(p1, p2);
+        if (turn)
+            Vec3Normalize(o);
+    }
+    CurrentSceneDrawer().DrawCylinders(scaled.data(), axes.data(), count, radius, inset,
+                                       PlainRodsClosed(inset, false) ? 1 : 0);
+}
+}  // namespace
+
+bool DrawKitRods(const Vec3D* ends, int count, double radius, double inset, const Vec3D* orientation,
+                 const Vec3D* orientations)
+{
+    if (count <= 0)
         return false;
     SceneDrawer& drawer = CurrentSceneDrawer();
     const Poly* poly = drawer.DrawnModel();
     const double scale = poly ? poly->mDisplayScale : 1.0;
+    if (!IsKitStyle())
+    {
+        DrawPlainRods(ends, count, radius, inset, orientation, orientations, scale);
+        return true;
+    }
     const bool smooth = KitRodsSmooth();
     std::vector<double> frames;
     frames.reserve(size_t(count) * 16);
@@ -276,7 +311,8 @@ bool DrawKitRods(const Vec3D* ends, int count, double radius, double inset, cons
         Vec3Scale(p1, ends[2 * i], scale);
         Vec3Scale(p2, ends[2 * i + 1], scale);
         double frame[16], length = 0.0;
-        if (KitRodPlacement(p1, p2, radius, inset, orientation, frame, s, t, length, o, w, d))
+        if (KitRodPlacement(p1, p2, radius, inset, orientations ? &orientations[i] : orientation, frame, s, t,
+                            length, o, w, d))
             frames.insert(frames.end(), frame, frame + 16);
     }
     const int placed = int(frames.size() / 16);

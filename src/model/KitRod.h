@@ -22,9 +22,11 @@ struct KitRodProfile
 // six-sided rod with collars, running between the ball surfaces (nothing when they overlap).
 void DrawKitRod(const Vec3D& end1, const Vec3D& end2, double radius, double inset, const Vec3D* orientation,
                 bool openEnd);
-// Kit rods between ends 2i and 2i + 1, count of them, as DrawKitRod draws each with a closed end,
-// drawn together; false when the drawer drew none (outside the kit style, or it keeps no shapes).
-bool DrawKitRods(const Vec3D* ends, int count, double radius, double inset, const Vec3D* orientation);
+// Rods between ends 2i and 2i + 1, count of them, as DrawKitRod draws each with a closed end,
+// drawn together; rod i turned by orientations[i] when given, else by orientation. False when the
+// drawer drew none (in the kit style, when it keeps no shapes).
+bool DrawKitRods(const Vec3D* ends, int count, double radius, double inset, const Vec3D* orientation,
+                 const Vec3D* orientations = nullptr);
 // One end of a kit rod at end, the body running along the unit axis: taper, collar, shoulder onto
 // the hexagon and the end disc. u and w span the cross-section; length is the rod's length
 // between the ball surfaces.

@@ -122,6 +122,10 @@ void Poly::DrawEdgeLabels(int side, double scale, double explodeScale)
     const std::string selectionColor = "<color=" + ColorToHtml(ColorRGB{state.UserColor()[0], state.UserColor()[1],
                                                                         state.UserColor()[2]}) + ">";
     const FaceVert* selectedVertex = mSelectedFace && mSelectedFace->IsVert() != dual ? mSelectedFace : nullptr;
+    // A label too small to read is left out: a big model's labels would otherwise cost seconds a
+    // frame and show as a smudge.
+    const SceneTextReach reach = drawer.DrawsPageUnits() ? SceneTextReach() : drawer.GetSceneTextReach(settings);
+    const double readSize = GetTextSize(side, mean);
 
     for (int i = 0; i < mEdges.count; ++i)
     {
@@ -133,6 +137,29 @@ void Poly::DrawEdgeLabels(int side, double scale, double explodeScale)
             continue;
         const auto ends = edge.GetVerts(dual);
         if (!ends[0] || !ends[1] || (ends[0]->mFlags & FaceVert::kHemi) || (ends[1]->mFlags & FaceVert::kHemi))
+            continue;
+        Vec3D along;
+        Vec3Sub(along, ends[1]->mPoint, ends[0]->mPoint);
+        Vec3D anchor = ends[0]->mPoint;
+        Vec3AddScaledTo(anchor, 0.4, along);
+        const Vec3D normal = edge.GetMidNormal(dual);
+        if (rod != 0.0)
+            Vec3AddScaledTo(anchor, rod, normal);
+        std::vector<Vec3D> places;
+        for (const FaceVert* face : faces)
+        {
+            if (explodeScale != 1.0 && !face)
+                continue;
+            Vec3D at = anchor;
+            if (explodeScale != 1.0)
+                Vec3AddScaledTo(at, explodeScale - 1.0, face->mCentre);
+            Vec3Scale(at, at, scale);
+            if (reach.Shows(at, readSize))
+                places.push_back(at);
+            if (explodeScale == 1.0)
+                break;
+        }
+        if (places.empty())
             continue;
         std::string label = EdgeLabelText(this, edge, types, numbers, showTexts);
         if (label.empty())
@@ -149,35 +176,12 @@ void Poly::DrawEdgeLabels(int side, double scale, double explodeScale)
         else if (concerns)
             label += "</font>";
 
-        Vec3D along;
-        Vec3Sub(along, ends[1]->mPoint, ends[0]->mPoint);
-        Vec3D anchor = ends[0]->mPoint;
-        Vec3AddScaledTo(anchor, 0.4, along);
-        const Vec3D normal = edge.GetMidNormal(dual);
-        if (rod != 0.0)
-            Vec3AddScaledTo(anchor, rod, normal);
         if (screenAligned)
             SetTextOffset(0.5 * Vec3Length(along) * scale, 1);
         const Vec3D direction = Unit(along);
         const int flags = &edge == mSelectedEdge ? kSceneTextSelected : 0;
-        if (explodeScale != 1.0)
-        {
-            for (const FaceVert* face : faces)
-            {
-                if (!face)
-                    continue;
-                Vec3D at = anchor;
-                Vec3AddScaledTo(at, explodeScale - 1.0, face->mCentre);
-                Vec3Scale(at, at, scale);
-                drawer.DrawSceneText(settings, at, size, label.c_str(), flags, normal, &direction);
-            }
-        }
-        else
-        {
-            Vec3D at;
-            Vec3Scale(at, anchor, scale);
+        for (const Vec3D& at : places)
             drawer.DrawSceneText(settings, at, size, label.c_str(), flags, normal, &direction);
-        }
     }
 }
 

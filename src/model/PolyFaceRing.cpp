@@ -141,7 +141,14 @@ void Poly::DrawRingOutlines(FaceVert* face, double scale, double explodeScale, c
 {
     SceneDrawer& drawer = CurrentSceneDrawer();
     const ElementDisplayOptions& options = GetElementDisplayOptions();
-    const bool lit = drawer.SetLighting(false);
+    // Lighting goes off only for what is drawn here: twice a face, a switch for nothing cost a big
+    // model's frame seconds.
+    bool lit = true, unlit = false;
+    const auto unlight = [&] {
+        if (!unlit)
+            lit = drawer.SetLighting(false);
+        unlit = true;
+    };
     const Vec3D offset = RingOffset(face, explodeScale);
     const auto place = [&](const Vec3D& p) {
         Vec3D q;
@@ -155,7 +162,10 @@ void Poly::DrawRingOutlines(FaceVert* face, double scale, double explodeScale, c
     for (FaceVert* member : RingMembers(face, limit))
     {
         if (context.faceCoordAxes)
+        {
+            unlight();
             DrawElementAxes(member, scale, offset);
+        }
         const int n = member->mNumSides;
         for (int i = 0; i < n; ++i)
         {
@@ -177,6 +187,8 @@ void Poly::DrawRingOutlines(FaceVert* face, double scale, double explodeScale, c
             edgeColors.insert(edgeColors.end(), {c.r, c.g, c.b, 1.0f});
         }
     }
+    if (!points.empty() || !ends.empty())
+        unlight();
     if (!points.empty())
         drawer.DrawPoints(points.data(), pointColors.data(), int(points.size()), options.mVertSize * drawer.PointScale());
     if (!ends.empty())
@@ -184,6 +196,7 @@ void Poly::DrawRingOutlines(FaceVert* face, double scale, double explodeScale, c
     // The stellation mesh's corners and sides in the ring's planes, every facelet of every member.
     if (context.stellationMesh && (context.showStelVerts || context.showStelEdges))
     {
+        unlight();
         std::vector<const FaceVert*> members;
         for (FaceVert* member : RingMembers(face, limit))
             if (member->mFace3D)
@@ -194,9 +207,11 @@ void Poly::DrawRingOutlines(FaceVert* face, double scale, double explodeScale, c
             for (const bool dashed : {false, true})
                 context.stellationMesh->DrawElementEdges(members, offset, scale, dashed, context.cutting);
     }
+    // The cell lines switch lighting off themselves, when there are any.
     if (context.cellLines)
         DrawRingCellLines(face, scale, offset, context);
-    drawer.SetLighting(lit);
+    if (unlit)
+        drawer.SetLighting(lit);
 }
 
 void Poly::DrawElementAxes(const FaceVert* e, double scale, const Vec3D& offset)

@@ -446,37 +446,42 @@ void RenderMesh::DrawVertexSpheres(double explode, double scale, PointCallback c
     const bool naming = drawer.IsPicking();
     const double radius = SphereRadius();
     drawer.SetMaterialSpecular(0.5f);
+    // The balls and their names, gathered once: unnamed they go to the drawer together.
+    std::vector<Vec3D> centres;
+    std::vector<int> names;
+    if (explode != 1.0)
+        for (int fi = 0; fi < mNumFaces; ++fi)
+        {
+            const MeshFace& face = mFaces[size_t(fi)];
+            const Vec3D offset = GetExplodeOffset(face, explode);
+            for (int i = 0; i < face.mNumVerts; ++i)
+            {
+                const int index = face.mFirstVert + i;
+                centres.push_back(MapPoint(mVerts[size_t(index)].mPos, offset, nullptr, callback, userData, scale));
+                names.push_back(index);
+            }
+        }
+    else
+        for (int i = 0; i < mNumPoints; ++i)
+        {
+            centres.push_back(MapPoint(mPoints[size_t(i)].mPos, Vec3D{}, nullptr, callback, userData, scale));
+            names.push_back(i);
+        }
+    const int nameType = explode != 1.0 ? kPickCorner : kPickPoint;
     int pass = 0;
     while (drawer.NextElementMaterialPass(true, pass))
     {
-        if (explode != 1.0)
+        if (!naming)
         {
-            for (int fi = 0; fi < mNumFaces; ++fi)
-            {
-                const MeshFace& face = mFaces[size_t(fi)];
-                const Vec3D offset = GetExplodeOffset(face, explode);
-                for (int i = 0; i < face.mNumVerts; ++i)
-                {
-                    const int index = face.mFirstVert + i;
-                    if (naming)
-                        drawer.SetGLSelectionItem(kPickCorner, index);
-                    drawer.DrawSphere(MapPoint(mVerts[size_t(index)].mPos, offset, nullptr, callback, userData, scale),
-                                      radius);
-                }
-            }
+            drawer.DrawSpheres(centres.data(), int(centres.size()), radius);
+            continue;
         }
-        else
+        for (size_t k = 0; k < centres.size(); ++k)
         {
-            for (int i = 0; i < mNumPoints; ++i)
-            {
-                if (naming)
-                    drawer.SetGLSelectionItem(kPickPoint, i);
-                drawer.DrawSphere(MapPoint(mPoints[size_t(i)].mPos, Vec3D{}, nullptr, callback, userData, scale),
-                                  radius);
-            }
+            drawer.SetGLSelectionItem(nameType, names[k]);
+            drawer.DrawSphere(centres[k], radius);
         }
-        if (naming)
-            drawer.ClearGLSelectionItem();
+        drawer.ClearGLSelectionItem();
     }
 }
 
@@ -540,39 +545,45 @@ void RenderMesh::DrawEdgeCylinders(double explode, double, PointCallback callbac
     const double radius = RodRadius();
     // DrawKitRod applies the model's display scale itself.
     drawer.SetMaterialSpecular(0.5f);
+    // The rods and their names, gathered once: unnamed they go to the drawer together, one draw a
+    // pass where one a rod cost a draw each.
+    std::vector<Vec3D> ends;
+    std::vector<int> names;
+    if (explode != 1.0)
+        for (int fi = 0; fi < mNumFaces; ++fi)
+        {
+            const MeshFace& face = mFaces[size_t(fi)];
+            const Vec3D offset = GetExplodeOffset(face, explode);
+            const int n = face.mNumVerts;
+            for (int i = 0; i < n; ++i)
+            {
+                const int index = face.mFirstVert + i;
+                ends.push_back(MapPoint(mVerts[size_t(index)].mPos, offset, nullptr, callback, userData, 1.0));
+                ends.push_back(MapPoint(mVerts[size_t(face.mFirstVert + (i + 1) % n)].mPos, offset, nullptr, callback,
+                                        userData, 1.0));
+                names.push_back(index);
+            }
+        }
+    else
+        for (int i = 0; i < mNumEdges; ++i)
+        {
+            const MeshEdge& e = mEdges[size_t(i)];
+            ends.push_back(MapPoint(e.mEnd[0]->mPos, Vec3D{}, nullptr, callback, userData, 1.0));
+            ends.push_back(MapPoint(e.mEnd[1]->mPos, Vec3D{}, nullptr, callback, userData, 1.0));
+            names.push_back(i);
+        }
+    const int nameType = explode != 1.0 ? kPickSide : kPickEdge;
+    const int count = int(names.size());
     int pass = 0;
     while (drawer.NextElementMaterialPass(false, pass))
     {
-        if (explode != 1.0)
+        if (!naming && DrawKitRods(ends.data(), count, radius, 0.0, nullptr))
+            continue;
+        for (int k = 0; k < count; ++k)
         {
-            for (int fi = 0; fi < mNumFaces; ++fi)
-            {
-                const MeshFace& face = mFaces[size_t(fi)];
-                const Vec3D offset = GetExplodeOffset(face, explode);
-                const int n = face.mNumVerts;
-                for (int i = 0; i < n; ++i)
-                {
-                    const int index = face.mFirstVert + i;
-                    if (naming)
-                        drawer.SetGLSelectionItem(kPickSide, index);
-                    DrawKitRod(MapPoint(mVerts[size_t(index)].mPos, offset, nullptr, callback, userData, 1.0),
-                               MapPoint(mVerts[size_t(face.mFirstVert + (i + 1) % n)].mPos, offset, nullptr, callback,
-                                        userData, 1.0),
-                               radius, 0.0, nullptr, false);
-                }
-            }
-        }
-        else
-        {
-            for (int i = 0; i < mNumEdges; ++i)
-            {
-                if (naming)
-                    drawer.SetGLSelectionItem(kPickEdge, i);
-                const MeshEdge& e = mEdges[size_t(i)];
-                DrawKitRod(MapPoint(e.mEnd[0]->mPos, Vec3D{}, nullptr, callback, userData, 1.0),
-                           MapPoint(e.mEnd[1]->mPos, Vec3D{}, nullptr, callback, userData, 1.0), radius, 0.0, nullptr,
-                           false);
-            }
+            if (naming)
+                drawer.SetGLSelectionItem(nameType, names[size_t(k)]);
+            DrawKitRod(ends[size_t(2 * k)], ends[size_t(2 * k + 1)], radius, 0.0, nullptr, false);
         }
         if (naming)
             drawer.ClearGLSelectionItem();

@@ -384,14 +384,24 @@ public:
     void DrawSpheres(const Vec3D* centres, int count, double radius) override;
     void DrawCylinder(const Vec3D& from, const Vec3D& to, double radius, double gap, const Vec3D* startAxis,
                       int flags) override;
+    // All in one draw (and those under a pixel across as lines in another), but while picking.
+    void DrawCylinders(const Vec3D* ends, const Vec3D* startAxes, int count, double radius, double gap,
+                       int flags) override;
+    // Draws of cylinders since the program started (DrawCylinder's one each), and cylinders drawn
+    // as lines.
+    static unsigned CylinderDraws();
+    static unsigned CylindersAsLines();
+    // Balls drawn as points (under a pixel across) since the program started.
+    static unsigned SpheresAsPoints();
     void DrawQuadStrip(const Vec3D* points, const Vec3D* normals, const Vec2D* tex, int count) override;
     void DrawTriangleFan(const Vec3D* points, int count) override;
     // Each shared shape (the kit's rods, the balls at each detail) is a display list of the view's
     // context, made the first time the shape is placed.
     bool DrawSharedShape(int shape, uint64_t version, const double frame[16], void (*draw)(int)) override;
-    // Off: every ball and rod is drawn in place (a drawing to compare with); placements since the
-    // program started.
+    // Off: every ball and rod is drawn in place and alone, in full (a drawing to compare with);
+    // placements since the program started.
     static void SetSharedShapes(bool on);
+    static bool SharedShapesOn();
     static unsigned SharedShapePlacements();
     // Draws of shared shapes since the program started: one a placement drawn alone, one a call
     // of DrawSharedShapes.
@@ -664,6 +674,21 @@ private:
     unsigned mPlacementFrame = 0;
     size_t mCornersDrawnInFrame = 0, mCornersDrawnLastFrame = 0;
     void DropKeptPlacements();
+    // The cylinders of one draw: triangles, and the lines of those under a pixel across.
+    struct RodBatch
+    {
+        std::vector<float> corners, normals, tex;
+        std::vector<unsigned> indices;
+        std::vector<float> lineCorners, lineNormals, lineTex;
+        void Clear();
+    };
+    RodBatch mRodBatch;
+    void PlaceCylinder(const Vec3D& from, const Vec3D& to, double radius, double gap, const Vec3D* startAxis,
+                       int flags, bool asLines);
+    void FlushCylinders();
+    // Lines or points (mode) a pixel wide, lit by their normals: balls and rods under a pixel across.
+    static void DrawPixelMarks(unsigned mode, const std::vector<float>& corners, const std::vector<float>& normals,
+                               const std::vector<float>& tex);
     // At the start of a frame: the placements go when many more are kept than the last frame drew.
     void StartPlacementFrame();
 

@@ -1,4 +1,4 @@
-// Raster text, text boxes and the sized primitives (spheres, cylinders, arrows) of OpenGLView.
+// Raster text, text boxes and the sized primitives (spheres, arrows) of OpenGLView.
 
 #include "render/OpenGLView.h"
 
@@ -30,17 +30,6 @@ int RoundedInt(double v)
 void MoveRaster(float dx, float dy)
 {
     glBitmap(0, 0, 0.0f, 0.0f, dx, dy, nullptr);
-}
-
-// A unit vector perpendicular to d (unit), from the axis of d's smallest component.
-Vec3D PerpendicularTo(const Vec3D& d)
-{
-    Vec3D axis;
-    axis[Vec3MinAxis(d)] = 1.0;
-    Vec3D p;
-    Vec3Cross(p, d, axis);
-    Vec3Normalize(p);
-    return p;
 }
 }  // namespace
 
@@ -267,6 +256,9 @@ bool gSharedShapes = true;
 unsigned gSharedPlacements = 0;
 unsigned gSharedDraws = 0;
 unsigned gSharedPlacedAnew = 0;
+unsigned gSpheresAsPoints = 0;
+// Balls narrower than this measure (a pixel across) are drawn as points.
+constexpr double kPointBallMeasure = 1.0;
 constexpr int kSphereLevels[] = {2, 3, 4, 6, 8};
 
 void DrawSphereAt(const Vec3D& centre, double radius, int n, bool immediate)
@@ -346,6 +338,11 @@ bool OpenGLView::PlacesShapes() const
 void OpenGLView::SetSharedShapes(bool on)
 {
     gSharedShapes = on;
+}
+
+bool OpenGLView::SharedShapesOn()
+{
+    return gSharedShapes;
 }
 
 unsigned OpenGLView::SharedShapePlacements()
@@ -429,6 +426,7 @@ void OpenGLView::DropKeptPlacements()
     std::vector<float>().swap(mKeptTex);
     std::vector<unsigned>().swap(mKeptIndices);
     std::vector<unsigned>().swap(mPlacedIndices);
+    mRodBatch = RodBatch();
 }
 
 void OpenGLView::DropEveryPanesPlacements()
@@ -635,184 +633,64 @@ void OpenGLView::DrawSphere(const Vec3D& centre, double radius)
         DrawSphereAt(centre, radius, n, false);
 }
 
+unsigned OpenGLView::SpheresAsPoints()
+{
+    return gSpheresAsPoints;
+}
+
 void OpenGLView::DrawSpheres(const Vec3D* centres, int count, double radius)
 {
     if (count <= 0)
         return;
-    std::vector<int> shapes(static_cast<size_t>(count));
-    std::vector<double> frames(static_cast<size_t>(count) * 16);
+    GLint mode = GL_RENDER;
+    glGetIntegerv(GL_RENDER_MODE, &mode);
+    // A ball under a pixel across is a point, lit as the middle of its side towards the eye; but
+    // in a picture made larger, or a pick.
+    const bool points = gSharedShapes && mode == GL_RENDER && !mSelectionMode && !mOffscreen;
+    std::vector<int> shapes;
+    std::vector<double> frames;
+    std::vector<Vec3D> balls;
+    std::vector<float> pointCorners, pointNormals, pointTex;
+    shapes.reserve(static_cast<size_t>(count));
+    frames.reserve(static_cast<size_t>(count) * 16);
     for (int i = 0; i < count; ++i)
     {
         const Vec3D& c = centres[i];
-        const int n = SphereSubdivisions(mOffscreen ? 0.0 : ScreenSizeMeasure(c, radius));
+        const double measure = mOffscreen ? 0.0 : ScreenSizeMeasure(c, radius);
+        if (points && measure < kPointBallMeasure)
+        {
+            Vec3D facing;
+            GetDirectionToViewer(facing, c);
+            if (!Vec3Normalize(facing))
+                facing = mBackward;
+            pointCorners.insert(pointCorners.end(), {float(c.x), float(c.y), float(c.z)});
+            pointNormals.insert(pointNormals.end(), {float(facing.x), float(facing.y), float(facing.z)});
+            pointTex.insert(pointTex.end(), {0.5f, 0.5f});
+            continue;
+        }
+        const int n = SphereSubdivisions(measure);
         int level = 0;
         while (kSphereLevels[level] != n)
             ++level;
-        shapes[size_t(i)] = kSharedShapeCount + level;
+        shapes.push_back(kSharedShapeCount + level);
         const double frame[16] = {radius, 0.0, 0.0, 0.0, 0.0, radius, 0.0, 0.0, 0.0, 0.0, radius, 0.0,
                                   c.x,    c.y, c.z, 1.0};
-        std::copy(frame, frame + 16, frames.begin() + std::ptrdiff_t(16 * i));
+        frames.insert(frames.end(), frame, frame + 16);
+        balls.push_back(c);
     }
+    if (!pointCorners.empty())
+    {
+        DrawPixelMarks(GL_POINTS, pointCorners, pointNormals, pointTex);
+        gSpheresAsPoints += unsigned(pointCorners.size() / 3);
+    }
+    if (balls.empty())
+        return;
     gSphereCaptureView = this;
-    const bool drawn = DrawSharedShapes(shapes.data(), 0, frames.data(), nullptr, count, CaptureUnitSphere);
+    const bool drawn =
+        DrawSharedShapes(shapes.data(), 0, frames.data(), nullptr, int(balls.size()), CaptureUnitSphere);
     gSphereCaptureView = nullptr;
     if (!drawn)
-        SceneDrawer::DrawSpheres(centres, count, radius);
-}
-
-namespace
-{
-// The frame of a cylinder's side: the unit axis d, the start axis u across it and w = u x d.
-bool CylinderFrame(const Vec3D& from, const Vec3D& to, const Vec3D* startAxis, Vec3D& d, double& length, Vec3D& u,
-                   Vec3D& w)
-{
-    Vec3Sub(d, to, from);
-    if (std::fabs(d.x) <= 1e-5 && std::fabs(d.y) <= 1e-5 && std::fabs(d.z) <= 1e-5)
-        return false;
-    length = Vec3Length(d);
-    Vec3Div(d, d, length);
-    if (startAxis)
-    {
-        u = *startAxis;
-        Vec3AddScaledTo(u, -Vec3Dot(u, d), d);
-        if (!Vec3Normalize(u))
-            u = PerpendicularTo(d);
-    }
-    else
-        u = PerpendicularTo(d);
-    Vec3Cross(w, u, d);
-    return true;
-}
-
-// The first texture coordinate's range and the second's mapping, projecting a picture onto the side
-// as seen along u with square texels.
-struct SideTexture
-{
-    double low = 0.0, high = 1.0;
-    double diameter = 0.0, length = 0.0;
-
-    double Second(double c) const
-    {
-        if (diameter >= length)
-            return (c + 1.0) / 2.0;
-        return 0.5 + c * diameter / (2.0 * length);
-    }
-};
-
-SideTexture MakeSideTexture(double diameter, double length)
-{
-    SideTexture t;
-    t.diameter = diameter;
-    t.length = length;
-    if (diameter >= length && diameter > 0.0)
-    {
-        t.low = 0.5 - length / (2.0 * diameter);
-        t.high = 0.5 + length / (2.0 * diameter);
-    }
-    return t;
-}
-}  // namespace
-
-void OpenGLView::DrawCylinder(const Vec3D& from, const Vec3D& to, double radius, double gap, const Vec3D* startAxis,
-                              int flags)
-{
-    Vec3D d, u, w;
-    double length = 0.0;
-    if (!CylinderFrame(from, to, startAxis, d, length, u, w) || 2.0 * gap >= length)
-        return;
-    Vec3D a, b;
-    Vec3AddScaled(a, from, gap, d);
-    Vec3AddScaled(b, to, -gap, d);
-    const double drawn = length - 2.0 * gap;
-    int n = 32;
-    if (!mOffscreen)
-    {
-        const Vec3D& nearer = Vec3Distance(a, mCurrentEyePos) <= Vec3Distance(b, mCurrentEyePos) ? a : b;
-        n = CylinderSegments(ScreenSizeMeasure(nearer, radius));
-    }
-    const SideTexture tex = MakeSideTexture(2.0 * radius, drawn);
-    std::vector<GLfloat> normals(size_t(n + 1) * 6), vertices(size_t(n + 1) * 6), texCoords(size_t(n + 1) * 4);
-    for (int i = 0; i <= n; ++i)
-    {
-        double s, c;
-        SineTable::SinCos(i, n, s, c);
-        const Vec3D normal{c * w.x + s * u.x, c * w.y + s * u.y, c * w.z + s * u.z};
-        const Vec3D* ends[2] = {&b, &a};  // the `to` end first
-        for (int e = 0; e < 2; ++e)
-        {
-            const size_t k = size_t(2 * i + e);
-            normals[3 * k] = float(normal.x);
-            normals[3 * k + 1] = float(normal.y);
-            normals[3 * k + 2] = float(normal.z);
-            vertices[3 * k] = float(ends[e]->x + radius * normal.x);
-            vertices[3 * k + 1] = float(ends[e]->y + radius * normal.y);
-            vertices[3 * k + 2] = float(ends[e]->z + radius * normal.z);
-            texCoords[2 * k] = float(e == 0 ? tex.high : tex.low);
-            texCoords[2 * k + 1] = float(tex.Second(c));
-        }
-    }
-    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-    glEnableClientState(GL_NORMAL_ARRAY);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glNormalPointer(GL_FLOAT, 0, normals.data());
-    glVertexPointer(3, GL_FLOAT, 0, vertices.data());
-    glTexCoordPointer(2, GL_FLOAT, 0, texCoords.data());
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 2 * (n + 1));
-    glPopClientAttrib();
-    if (flags & 1)
-    {
-        glTexCoord2f(0.0f, 0.0f);
-        Vec3D back;
-        Vec3Neg(back, d);
-        ::DrawCircle3D(b, d, radius, n, true, &w);
-        ::DrawCircle3D(a, back, radius, n, true, &w);
-    }
-}
-
-void OpenGLView::DrawCylinder(const Vec3D& from, const Vec3D& to, double r1, double r2, double inset1,
-                              double inset2, const Vec3D* startAxis, bool caps)
-{
-    Vec3D d, u, w;
-    double length = 0.0;
-    if (!CylinderFrame(from, to, startAxis, d, length, u, w) || inset1 + inset2 >= length)
-        return;
-    Vec3D a, b;
-    Vec3AddScaled(a, from, inset1, d);
-    Vec3AddScaled(b, to, -inset2, d);
-    const double drawn = length - inset1 - inset2;
-    int n = 32;
-    if (!mOffscreen)
-    {
-        const bool aNearer = Vec3Distance(a, mCurrentEyePos) <= Vec3Distance(b, mCurrentEyePos);
-        n = CylinderSegments(ScreenSizeMeasure(aNearer ? a : b, aNearer ? r1 : r2));
-    }
-    const SideTexture tex = MakeSideTexture(2.0 * std::max(r1, r2), drawn);
-    const double slope = r1 - r2;
-    const double norm = std::sqrt(drawn * drawn + slope * slope);
-    BeginPrimitive(GL_QUAD_STRIP);
-    for (int i = 0; i <= n; ++i)
-    {
-        double s, c;
-        SineTable::SinCos(i, n, s, c);
-        const Vec3D out{c * w.x + s * u.x, c * w.y + s * u.y, c * w.z + s * u.z};
-        Vec3D normal;
-        Vec3Scale(normal, out, drawn / norm);
-        Vec3AddScaledTo(normal, slope / norm, d);
-        glNormal3d(normal.x, normal.y, normal.z);
-        glTexCoord2d(tex.low, tex.Second(c));
-        PrimitiveVertex(b.x + r2 * out.x, b.y + r2 * out.y, b.z + r2 * out.z);
-        glTexCoord2d(tex.high, tex.Second(c));
-        PrimitiveVertex(a.x + r1 * out.x, a.y + r1 * out.y, a.z + r1 * out.z);
-    }
-    EndPrimitive();
-    if (caps)
-    {
-        Vec3D back;
-        Vec3Neg(back, d);
-        ::DrawCircle3D(b, d, r2, n, true, &w);
-        ::DrawCircle3D(a, back, r1, n, true, &w);
-    }
+        SceneDrawer::DrawSpheres(balls.data(), int(balls.size()), radius);
 }
 
 // ---- SceneDrawer ----

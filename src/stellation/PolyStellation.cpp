@@ -59,6 +59,10 @@ void CreateStellation(Poly& poly, Stellation* stellation, int /*level*/)
     if ((poly.InTransition() && !poly.mIncoming) || !stellation->mSide.mFirstFaceType ||
         Stellation::IsComplexityWarningOpen())
         return;
+    // A frame comes here for every face's cell lines: once asked for, the build waits for the frame's
+    // end without the complexity worked out again (a pass over every face type each time).
+    if (IsDrawingPaneFrame() && stellation->mBuildAsked)
+        return;
     const int complexity = stellation->GetComplexity();
     // Made after the frame, where the progress window can open.
     if (IsDrawingPaneFrame() && complexity > kComplexityBuiltWhileDrawing)

@@ -835,9 +835,13 @@ struct StencilDrawState
     int viewType = -1;
     double cellShrink4D = 1.0;
     double netShrink4D = 1.0;
+    int faces = 0;  // of the model and its dual
 };
-// Off while picking, and for a 4D model drawn with the automatic method whose faces cannot
-// coincide (cells or net cells not shrunk), unless printing or diagnosing.
+// Off while picking; with the automatic method, unless printing or diagnosing, off for a 4D model
+// whose faces cannot coincide (cells or net cells not shrunk) and for a model of more faces and
+// vertices than kStencilMostFaces, which the stencil's passes and lighting switches for every face
+// would keep for seconds a frame.
+inline constexpr int kStencilMostFaces = 4000;
 bool KeepsStencilForDraw(const StencilDrawState& state);
 
 // The polygon-offset units of a 3D view at the camera distance: 8000 at 1.2, 200 at 4.5 and 6 at 75,

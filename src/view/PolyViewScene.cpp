@@ -159,6 +159,8 @@ bool KeepsStencilForDraw(const StencilDrawState& s)
 {
     if (!s.useStencil || s.picking)
         return false;
+    if (s.autoStencil && !s.printing && s.diagnosticMode == 0 && s.faces > kStencilMostFaces)
+        return false;
     // No two faces of a 4D model's unshrunk cells coincide: nothing to separate.
     if (s.model4D && s.autoStencil && !s.printing && s.diagnosticMode == 0 &&
         ((ViewTypeHasAll(s.viewType, kViewFamily3D) && s.cellShrink4D == 1.0) ||
@@ -577,6 +579,7 @@ void CPolyView::OnGLDraw()
         state.viewType = mViewType;
         state.cellShrink4D = GetSceneParameters().shrink4D;
         state.netShrink4D = GetSceneParameters().netShrink4D;
+        state.faces = poly->mFaces.mCount + poly->mVerts.mCount;
         gUseStencil = KeepsStencilForDraw(state);
         if (!gUseStencil)
         {

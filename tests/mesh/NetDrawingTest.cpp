@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -531,6 +532,59 @@ TEST_F(NetDrawingTest, RodsAndBallsStandOnTheFoldedCubesEdgesAndVertices)
     }
 }
 
+namespace
+{
+// What draw sends to a recording drawer, picking or not.
+std::unique_ptr<RecordingSceneDrawer> DrawnInto(bool picking, const std::function<void()>& draw)
+{
+    auto drawer = std::make_unique<RecordingSceneDrawer>();
+    drawer->picking = picking;
+    ScopedSceneDrawer scope(drawer.get());
+    draw();
+    return drawer;
+}
+}  // namespace
+
+// The mesh's edges as rods go in one call a pass unless picked, each turned by its face: for the
+// cube a unit axis square to the rod.
+TEST_F(NetDrawingTest, MeshEdgeRodsGoInOneCallUnlessPicked)
+{
+    Built b = Build("Cube", false);
+    ElementDisplayOptions& options = GetElementDisplayOptions();
+    options.mSpheresAndCylinders = true;
+    options.mShowEdges = true;
+    for (const bool picking : {false, true})
+    {
+        SCOPED_TRACE(picking ? "picked" : "drawn");
+        const std::unique_ptr<RecordingSceneDrawer> recorded = DrawnInto(picking, [&] { b.mesh->DrawEdges(1.0); });
+        const RecordingSceneDrawer& drawer = *recorded;
+        // The recorder asks for two material passes.
+        EXPECT_EQ(drawer.CountCalls("DrawCylinders"), picking ? 0 : 2);
+        EXPECT_EQ(drawer.CountCalls("DrawCylinder"), 24);
+        EXPECT_EQ(drawer.CountCalls("SetGLSelectionItem"), picking ? 24 : 0);
+        std::set<std::pair<int, int>> edges;
+        for (const RecordingSceneDrawer::Call& call : drawer.calls)
+        {
+            if (call.name != "DrawCylinder")
+                continue;
+            const Vec3D from{call.values[0], call.values[1], call.values[2]};
+            const Vec3D to{call.values[3], call.values[4], call.values[5]};
+            const int i = ModelVertexAt(*b.mesh, from), j = ModelVertexAt(*b.mesh, to);
+            ASSERT_GE(i, 0);
+            ASSERT_GE(j, 0);
+            edges.insert({std::min(i, j), std::max(i, j)});
+            ASSERT_EQ(call.values.size(), 12u) << "no start axis";
+            const Vec3D axis{call.values[9], call.values[10], call.values[11]};
+            Vec3D along;
+            Vec3Sub(along, to, from);
+            EXPECT_NEAR(Vec3Length(axis), 1.0, 1e-12);
+            EXPECT_NEAR(Vec3Dot(axis, along), 0.0, 1e-12);
+            EXPECT_NEAR(std::fabs(axis.x) + std::fabs(axis.y) + std::fabs(axis.z), 1.0, 1e-12);
+        }
+        EXPECT_EQ(edges.size(), 12u);
+    }
+}
+
 TEST_F(NetDrawingTest, MeshVertexBallsGoInOneCallUnlessPicked)
 {
     Built b = Build("Cube", false);
@@ -538,12 +592,8 @@ TEST_F(NetDrawingTest, MeshVertexBallsGoInOneCallUnlessPicked)
     for (const bool picking : {false, true})
     {
         SCOPED_TRACE(picking ? "picked" : "drawn");
-        RecordingSceneDrawer drawer;
-        drawer.picking = picking;
-        {
-            ScopedSceneDrawer scope(&drawer);
-            b.mesh->DrawVertices(1.0);
-        }
+        const std::unique_ptr<RecordingSceneDrawer> recorded = DrawnInto(picking, [&] { b.mesh->DrawVertices(1.0); });
+        const RecordingSceneDrawer& drawer = *recorded;
         // The recorder asks for two material passes.
         EXPECT_EQ(drawer.CountCalls("DrawSpheres"), picking ? 0 : 2);
         EXPECT_EQ(drawer.CountCalls("DrawSphere"), 16);

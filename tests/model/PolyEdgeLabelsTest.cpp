@@ -68,6 +68,35 @@ std::vector<double> AnglesInDegrees(const std::vector<std::string>& texts, bool 
 }
 }  // namespace
 
+// Labels the view could not show readably are left out, whole or exploded: a view 200 pixels wide
+// seeing the cube at a tenth of the window per unit.
+TEST_F(LabelDrawing, EdgeLabelsTooSmallToReadAreLeftOut)
+{
+    BuildPoly(poly, CubeSpec(), true);
+    GetElementDisplayOptions().mDiagnosticLabelFlags = kDiagnosticEdgeNumbers;
+    const double parallel[16] = {0.1, 0, 0, 0, 0, 0.1, 0, 0, 0, 0, -0.1, 0, 0, 0, 0, 1};
+    const struct
+    {
+        const char* name;
+        double emPerSize;  // em pixels of a text of size 1 are ten times this
+        double explode;
+        size_t labels;
+    } kCases[] = {
+        {"readable", 1000.0, 1.0, 12},
+        {"too small", 1e-4, 1.0, 0},
+        {"readable, exploded", 1000.0, 1.5, 24},
+        {"too small, exploded", 1e-4, 1.5, 0},
+    };
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        drawer.calls.clear();
+        drawer.textReach = SceneTextReach(parallel, 200.0, 200.0, c.emPerSize, false);
+        poly.DrawEdgeLabels(0, 1.0, c.explode);
+        EXPECT_EQ(Texts("DrawSceneText").size(), c.labels);
+    }
+}
+
 TEST_F(LabelDrawing, EdgeNumbersLabelEveryEdgeOnceOrOncePerFaceWhenExploded)
 {
     BuildPoly(poly, CubeSpec(), true);

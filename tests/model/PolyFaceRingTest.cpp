@@ -123,6 +123,49 @@ TEST_F(PolyFaceRing, WithoutTheStencilOrWhilePickingFacesDrawPlainly)
     }
 }
 
+// The outlines are drawn unlit, and the faces lit; with nothing to outline the lighting is left as
+// it is rather than switched off and on twice a face.
+TEST_F(PolyFaceRing, LightingGoesOffOnlyForOutlinesDrawn)
+{
+    drawer.coplanarStencil = true;
+    const struct
+    {
+        const char* name;
+        bool outlined;
+    } kCases[] = {{"vertices and edges", true}, {"nothing to outline", false}};
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        ElementDisplayOptions& o = GetElementDisplayOptions();
+        o.mShowVerts = o.mShowEdges = c.outlined;
+        drawer.calls.clear();
+        poly.DrawBaseModel(1.0, 1.0);
+        bool lit = drawer.lighting;
+        int switchedOff = 0, outlines = 0;
+        for (const auto& call : drawer.calls)
+        {
+            if (call.name == "SetLighting")
+            {
+                switchedOff += lit && call.values[0] == 0.0 ? 1 : 0;
+                lit = call.values[0] != 0.0;
+            }
+            else if (call.name == "Line" || call.name == "Point")
+            {
+                ++outlines;
+                EXPECT_FALSE(lit) << call.name;
+            }
+            else if (call.name == "AddTriangle")
+            {
+                EXPECT_TRUE(lit);
+            }
+        }
+        EXPECT_EQ(outlines, c.outlined ? 2 * 6 * 4 * 2 : 0);
+        // Off for each face's two outline passes, or never.
+        EXPECT_EQ(switchedOff, c.outlined ? 6 * 2 : 0);
+        EXPECT_TRUE(drawer.lighting);
+    }
+}
+
 TEST_F(PolyFaceRing, FaceCoordAxesAreOutlinesToo)
 {
     GetElementDisplayOptions().mShowVerts = GetElementDisplayOptions().mShowEdges = false;

@@ -531,6 +531,87 @@ TEST_F(RenderMeshDrawing, VertexNumbersSitOutsideTheSpheres)
             EXPECT_NEAR(std::fabs(c->values[size_t(k)]), expected, 1e-12);
 }
 
+// Balls and rods go to the drawer together, one call a material pass (the recording drawer runs
+// two), each at the cube's corners and along its edges, moved out with their faces when exploded; a
+// pick gets them one by one, each named.
+TEST_F(RenderMeshDrawing, BallsAndRodsGoTogetherButOneByOneToAPick)
+{
+    GetElementDisplayOptions().mSpheresAndCylinders = true;
+    const struct
+    {
+        const char* name;
+        double explode;
+        bool picking;
+        int balls;
+        int rods;
+    } kCases[] = {
+        {"whole", 1.0, false, 8, 12},
+        {"exploded", 1.5, false, 24, 24},
+        {"picked", 1.0, true, 8, 12},
+        {"picked, exploded", 1.5, true, 24, 24},
+    };
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        drawer.calls.clear();
+        drawer.picking = c.picking;
+        drawer.pickMask = c.picking ? kPickMaskVertices | kPickMaskEdges : 0;
+        mesh.Draw(c.explode, nullptr, nullptr);
+        EXPECT_EQ(drawer.CountCalls("DrawSpheres"), c.picking ? 0 : 2);
+        EXPECT_EQ(drawer.CountCalls("DrawCylinders"), c.picking ? 0 : 2);
+        for (const auto* batch : Calls("DrawSpheres"))
+            EXPECT_EQ(batch->values[0], c.balls);
+        for (const auto* batch : Calls("DrawCylinders"))
+            EXPECT_EQ(batch->values[0], c.rods);
+        const auto balls = Calls("DrawSphere");
+        const auto rods = Calls("DrawCylinder");
+        ASSERT_EQ(balls.size(), size_t(2 * c.balls));
+        ASSERT_EQ(rods.size(), size_t(2 * c.rods));
+        const double out = c.explode;
+        std::set<std::vector<long>> distinctBalls, distinctRods;
+        for (const auto* ball : balls)
+        {
+            // A corner of the cube, or of a face moved out: one coordinate at the face, all at 1 or more.
+            int onFace = 0;
+            for (int k = 0; k < 3; ++k)
+            {
+                const double v = std::fabs(ball->values[size_t(k)]);
+                EXPECT_TRUE(std::fabs(v - 1.0) < 1e-12 || std::fabs(v - out) < 1e-12) << v;
+                onFace += std::fabs(v - out) < 1e-12 ? 1 : 0;
+            }
+            EXPECT_GE(onFace, c.explode == 1.0 ? 3 : 1);
+            distinctBalls.insert({std::lround(ball->values[0] * 8), std::lround(ball->values[1] * 8),
+                                  std::lround(ball->values[2] * 8)});
+        }
+        for (const auto* rod : rods)
+        {
+            // An edge of length 2 along one axis.
+            int along = 0;
+            for (int k = 0; k < 3; ++k)
+            {
+                const double d = std::fabs(rod->values[size_t(k)] - rod->values[size_t(k + 3)]);
+                EXPECT_TRUE(d < 1e-12 || std::fabs(d - 2.0) < 1e-12) << d;
+                along += d > 1.0 ? 1 : 0;
+            }
+            EXPECT_EQ(along, 1);
+            std::vector<long> key;
+            for (int k = 0; k < 6; ++k)
+                key.push_back(std::lround(rod->values[size_t(k)] * 8));
+            distinctRods.insert(key);
+        }
+        EXPECT_EQ(distinctBalls.size(), size_t(c.balls));
+        EXPECT_EQ(distinctRods.size(), size_t(c.rods));
+        int namedBalls = 0, namedRods = 0;
+        for (const auto* named : Calls("SetGLSelectionItem"))
+        {
+            namedBalls += named->values[0] == 35 || named->values[0] == 36 ? 1 : 0;
+            namedRods += named->values[0] == 25 || named->values[0] == 26 ? 1 : 0;
+        }
+        EXPECT_EQ(namedBalls, c.picking ? 2 * c.balls : 0);
+        EXPECT_EQ(namedRods, c.picking ? 2 * c.rods : 0);
+    }
+}
+
 TEST_F(RenderMeshDrawing, StencilKeepsOutlinesOnTheirFacesAndFlagEightDrawsPlainly)
 {
     drawer.coplanarStencil = true;

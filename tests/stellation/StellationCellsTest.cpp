@@ -1,5 +1,6 @@
 #include "StellationCellsChecks.h"
 
+#include "kernel/Progress.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/UndoKinds.h"
 #include "kernel/ViewTypes.h"
@@ -499,6 +500,17 @@ TEST(StellationCells, UnsupportableCellsBorderTheOutsideBelow)
     EXPECT_GT(models, 0);
 }
 
+namespace
+{
+// Forty face types of one rotation each: under the model's group, a stellation of extreme
+// complexity.
+void AddManyFaceTypes(Poly& poly, Stellation* st)
+{
+    for (int i = 0; i < 40; ++i)
+        st->AppendFaceType(std::make_unique<FaceType>(&poly, st, 1000 + i, st->GetNumFaceTypes()))->mNumRotations = 1;
+}
+}  // namespace
+
 TEST(StellationCells, ComplexityEstimatesTheBuild)
 {
     ScopedScriptedServices scripted;
@@ -514,8 +526,7 @@ TEST(StellationCells, ComplexityEstimatesTheBuild)
 
     // Many types under a large group: capped just above the extreme level.
     Stellation* st = GetFaceStellation(cube->poly);
-    for (int i = 0; i < 40; ++i)
-        st->AppendFaceType(std::make_unique<FaceType>(&cube->poly, st, 1000 + i, st->GetNumFaceTypes()))->mNumRotations = 1;
+    AddManyFaceTypes(cube->poly, st);
     EXPECT_EQ(st->GetComplexity(), kComplexityExtreme + 1);
 
     const struct
@@ -565,8 +576,7 @@ TEST(StellationCells, DecliningTheComplexityQuestionStopsLaterBuilds)
     auto model = BuildModel("4.4.4");
     ASSERT_NE(model, nullptr);
     Stellation* st = GetFaceStellation(model->poly);
-    for (int i = 0; i < 40; ++i)
-        st->AppendFaceType(std::make_unique<FaceType>(&model->poly, st, 1000 + i, st->GetNumFaceTypes()))->mNumRotations = 1;
+    AddManyFaceTypes(model->poly, st);
     services.Clear();
     shell.calls.clear();
     ASSERT_TRUE(Stellation::ComplexityNeedsQuestion(st->GetComplexity()));
@@ -595,6 +605,46 @@ TEST(StellationCells, DecliningTheComplexityQuestionStopsLaterBuilds)
     st->Free(true);
     EXPECT_FALSE(st->mBuildDeclined);
     SetServices(previous);
+}
+
+namespace
+{
+class BuildRequestShell : public RecordingShell
+{
+public:
+    void RequestDerivedBuild() override { calls.push_back("Build"); }
+};
+}  // namespace
+
+// A stellation too complex to build inside a frame is asked for once however many faces' cell lines
+// come for it, and again in a later frame only when the first request has been taken up.
+TEST(StellationCells, AFrameAsksOnceForABuildTooBigToMakeWhileDrawing)
+{
+    ScopedScriptedServices scripted;
+    BuildRequestShell shell;
+    ScopedShell scopedShell(&shell);
+    auto model = BuildModel("4.4.4");
+    ASSERT_NE(model, nullptr);
+    Stellation* st = GetFaceStellation(model->poly);
+    AddManyFaceTypes(model->poly, st);
+    ASSERT_GT(st->GetComplexity(), kComplexityBuiltWhileDrawing);
+    shell.calls.clear();
+    {
+        PaneFrameScope frame;
+        for (int face = 0; face < 20; ++face)
+            CreateStellation(model->poly, st, kStellationBuilt);
+    }
+    EXPECT_EQ(shell.calls, std::vector<std::string>{"Build"});
+    EXPECT_TRUE(st->mBuildAsked);
+    EXPECT_FALSE(st->IsBuilt());
+    // The request taken up (as the shell does after the frame), the next frame asks again.
+    st->mBuildAsked = false;
+    {
+        PaneFrameScope frame;
+        CreateStellation(model->poly, st, kStellationBuilt);
+        CreateStellation(model->poly, st, kStellationBuilt);
+    }
+    EXPECT_EQ(shell.calls, (std::vector<std::string>{"Build", "Build"}));
 }
 
 TEST(StellationCells, CancellingAnyStageKeepsTheFaceTypesAndDeclines)

@@ -29,25 +29,6 @@ namespace
 class KitPaneTest : public PaneFixture
 {
 protected:
-    CPolyView* ShowFitted(Poly* poly)
-    {
-        CPolyView* pane = Pane(0);
-        pane->SetViewType(kViewTypePoly, false);
-        NewView::SetBackgroundColor(pane, ColorRGB{0.0f, 0.0f, 0.0f});
-        pane->RequestFit(1);
-        poly->mFlags |= Poly::kRecolorFaceDiagrams;
-        return pane;
-    }
-
-    // Brings the camera nearer (zoom < 1) or farther along its line of sight.
-    static void ScaleCameraDistance(CPolyView* pane, double zoom)
-    {
-        Transform3D camera;
-        pane->GetCameraTransform(camera);
-        Vec3Scale(camera.t, camera.t, zoom);
-        pane->SetCameraTransform(camera);
-    }
-
     // The pixels whose colour differs between two frames of one size.
     static int DifferingPixels(const Frame& a, const Frame& b)
     {
@@ -453,9 +434,12 @@ TEST_F(KitPaneTest, AKitBeyondTheStoresCapIsPlacedOnceAtRest)
     ASSERT_GT(pane->KeptPlacementCorners(), size_t(1) << 20) << "too small a model to show the cap";
     const size_t kept = pane->KeptPlacementCorners();
     const unsigned anew = OpenGLView::SharedShapesPlacedAnew(), placed = OpenGLView::SharedShapePlacements();
+    const unsigned points = OpenGLView::SpheresAsPoints();
     DrawAndRead(pane);
     EXPECT_EQ(OpenGLView::SharedShapesPlacedAnew() - anew, 0u) << "placed again at rest";
-    EXPECT_GE(OpenGLView::SharedShapePlacements() - placed, unsigned(3 * kBigTorusRing * kBigTorusTube))
+    // Balls under a pixel across are points, placed as no shape.
+    EXPECT_GE(OpenGLView::SharedShapePlacements() - placed + OpenGLView::SpheresAsPoints() - points,
+              unsigned(3 * kBigTorusRing * kBigTorusTube))
         << "the balls, rods and panels were not all drawn";
     EXPECT_EQ(pane->KeptPlacementCorners(), kept);
     SetKitStyle(false, poly);

@@ -111,6 +111,26 @@ protected:
         return GetCurrentPoly();
     }
 
+    // The first pane showing the model on black, to be fitted at its next frame.
+    static CPolyView* ShowFitted(Poly* poly)
+    {
+        CPolyView* pane = Pane(0);
+        pane->SetViewType(kViewTypePoly, false);
+        NewView::SetBackgroundColor(pane, ColorRGB{0.0f, 0.0f, 0.0f});
+        pane->RequestFit(1);
+        poly->mFlags |= Poly::kRecolorFaceDiagrams;
+        return pane;
+    }
+
+    // Brings the camera nearer (zoom < 1) or farther along its line of sight.
+    static void ScaleCameraDistance(CPolyView* pane, double zoom)
+    {
+        Transform3D camera;
+        pane->GetCameraTransform(camera);
+        Vec3Scale(camera.t, camera.t, zoom);
+        pane->SetCameraTransform(camera);
+    }
+
     using Frame = PaneFrame;
     static Frame DrawAndRead(CPolyView* pane) { return DrawPaneAndRead(pane); }
 

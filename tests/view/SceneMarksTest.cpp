@@ -282,6 +282,13 @@ TEST(StencilRule, TheStencilStaysOnUnlessPickingOrNoTwoFacesCanCoincide)
         {"4D net shrunk",
          with([](StencilDrawState& s) { s.model4D = true; s.viewType = kViewTypeNet2D; s.netShrink4D = 0.5; }), true},
         {"4D cell pane", with([](StencilDrawState& s) { s.model4D = true; s.viewType = kViewTypeFace; }), true},
+        {"as many faces as it takes", with([](StencilDrawState& s) { s.faces = kStencilMostFaces; }), true},
+        {"a face more", with([](StencilDrawState& s) { s.faces = kStencilMostFaces + 1; }), false},
+        {"many faces, chosen by hand",
+         with([](StencilDrawState& s) { s.faces = 200000; s.autoStencil = false; }), true},
+        {"many faces, printing", with([](StencilDrawState& s) { s.faces = 200000; s.printing = true; }), true},
+        {"many faces, diagnosing", with([](StencilDrawState& s) { s.faces = 200000; s.diagnosticMode = 1; }), true},
+        {"many faces, picking", with([](StencilDrawState& s) { s.faces = 200000; s.picking = true; }), false},
     };
     for (const Case& c : kCases)
     {
