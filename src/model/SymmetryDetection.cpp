@@ -571,6 +571,7 @@ int SymmetryDetection::FindHighOrderAxes()
         int sides;
     };
     std::vector<Candidate> candidates;
+    std::vector<const SimpleVert*> corners;
     for (int i = 0; i < mHull->mNumFaces; ++i)
     {
         const SimpleFace& f = mHull->mFaces[i];
@@ -578,7 +579,7 @@ int SymmetryDetection::FindHighOrderAxes()
             continue;
         // Points the hull kept on the face's edges are no sides of it, and no axis runs through
         // the sum with them.
-        const std::vector<const SimpleVert*> corners = TurningCorners(f);
+        TurningCorners(f, corners);
         Vec3D sum;
         for (const SimpleVert* v : corners)
             Vec3AddTo(sum, v->mPos);
@@ -648,13 +649,14 @@ int SymmetryDetection::FindFaceAxes()
 {
     TraceGuard trace("Find face axes");
     int added = 0;
+    std::vector<const SimpleVert*> corners;
     for (int i = 0; mHull && i < mHull->mNumFaces && !mCancel(); ++i)
     {
         const SimpleFace& f = mHull->mFaces[i];
         if ((f.mFlags & E::kTemp) || f.mNum < 3)
             continue;
         const Vec3D& n = f.mNormal;
-        const std::vector<const SimpleVert*> corners = TurningCorners(f);
+        TurningCorners(f, corners);
         Vec3D sum;
         for (const SimpleVert* v : corners)
             Vec3AddTo(sum, v->mPos);
