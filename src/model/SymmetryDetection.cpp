@@ -119,6 +119,35 @@ int MaxHullWidth(const SimplePoly& hull)
     return width;
 }
 
+// Whether no two faces round any vertex can match one image under a turn (a match takes normals
+// within kTol of each other, or of each other's opposite), and no vertices share a place: the test
+// of a turn then finds the faces round each turned vertex all images of the faces round the first.
+bool FaceImagesUnique(const SimplePoly& model)
+{
+    auto apart = [](const Vec3D& a, const Vec3D& b) {
+        return !Vec3Equal(a, b, 2.0 * kTol) && !Vec3EqualNeg(a, b, 2.0 * kTol);
+    };
+    for (int i = 0; i < model.mNumVerts; ++i)
+    {
+        const SimpleVert& v = model.mVerts[i];
+        if (v.mFlags & E::kTemp)
+            continue;
+        if (v.mNextCoincident && v.mNextCoincident != &v)
+            return false;
+        for (int a = 0; a < v.mNum; ++a)
+        {
+            const SimpleFace* f = v.GetFace(a);
+            for (int b = a + 1; b < v.mNum && f; ++b)
+            {
+                const SimpleFace* g = v.GetFace(b);
+                if (g && !apart(f->mNormal, g->mNormal))
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
 // The steps of a search take seconds on a model of a million faces: the progress window, when one
 // is open, is answered between them. False after a cancel there, which ends the search.
 bool AnswerProgressWindow()
@@ -558,6 +587,124 @@ int SymmetryDetection::FindOrder(const SimpleFace* face, const SimpleVert* vert,
     return 0;
 }
 
+bool SymmetryDetection::NoTurnCanHold() const
+{
+    // A turn that passes the test carries every vertex to within 2 sqrt(3) kTol of a vertex with as
+    // many faces (each image lies within kTol, each coordinate, of the turned first vertex of its
+    // group), so to the same distance from the centre within that: a vertex alone in its count, or
+    // farther than 4 kTol in distance from every other, moves at most 2 sqrt(3) kTol. Turned by at
+    // least 2 pi / kMost, a point p moved that little lies within eps / |p| (a sine) of the axis,
+    // eps = sqrt(3) kTol / sin(pi / kMost); two such points whose lines through the centre are
+    // farther apart than both allowances together leave no axis.
+    if (!mHull)
+        return false;
+    // The orders tried divide the corners of a hull face, the faces round a hull vertex, or the
+    // faces round a vertex of the model and those in its place.
+    int kMost = MaxHullWidth(*mHull);
+    for (int i = 0; i < mModel.mNumVerts; ++i)
+    {
+        const SimpleVert* m = &mModel.mVerts[i];
+        if (m->mFlags & E::kTemp)
+            continue;
+        int count = 0;
+        const SimpleVert* c = m;
+        do
+        {
+            count += std::max(0, int(c->mNum));
+            c = c->mNextCoincident;
+        } while (c && c != m);
+        kMost = std::max(kMost, count);
+    }
+    const double eps = std::sqrt(3.0) * kTol / std::sin(kPi / kMost);
+    std::vector<std::pair<int, int>> byCount;
+    std::vector<std::pair<double, int>> byDistance;
+    for (int i = 0; i < mModel.mNumVerts; ++i)
+    {
+        const SimpleVert& v = mModel.mVerts[i];
+        if (v.mFlags & E::kTemp)
+            continue;
+        byCount.emplace_back(v.mNum, i);
+        byDistance.emplace_back(Vec3Length(v.mPos), i);
+    }
+    std::sort(byCount.begin(), byCount.end());
+    std::sort(byDistance.begin(), byDistance.end());
+    std::vector<Vec3D> fixed;
+    for (size_t i = 0; i < byCount.size(); ++i)
+    {
+        if ((i == 0 || byCount[i - 1].first != byCount[i].first) &&
+            (i + 1 == byCount.size() || byCount[i + 1].first != byCount[i].first))
+            fixed.push_back(mModel.mVerts[byCount[i].second].mPos);
+    }
+    const double apart = 4.0 * kTol;
+    for (size_t i = 0; i < byDistance.size(); ++i)
+    {
+        if ((i == 0 || byDistance[i].first - byDistance[i - 1].first > apart) &&
+            (i + 1 == byDistance.size() || byDistance[i + 1].first - byDistance[i].first > apart))
+            fixed.push_back(mModel.mVerts[byDistance[i].second].mPos);
+    }
+    // Faces too, by the mean of their corners, where the test matches every face: with the images
+    // round each vertex unique, the faces round a turned vertex are all images of the faces round
+    // the first of its group, and each face is carried within 2 sqrt(3) kTol (every corner) of a
+    // face of as many corners.
+    if (FaceImagesUnique(mModel))
+    {
+        struct Placed
+        {
+            int corners;
+            double distance;
+            Vec3D mean;
+        };
+        std::vector<Placed> faces;
+        faces.reserve(size_t(std::max(mModel.mNumFaces, 0)));
+        for (int i = 0; i < mModel.mNumFaces; ++i)
+        {
+            const SimpleFace& f = mModel.mFaces[i];
+            const SimpleVert* corner = f.mNum >= 3 ? f.GetVert(0) : nullptr;
+            if ((f.mFlags & E::kTemp) || !corner || (corner->mFlags & E::kTemp) || !corner->mList.get() ||
+                std::find(corner->mList.get(), corner->mList.get() + corner->mNum, &f) ==
+                    corner->mList.get() + corner->mNum)
+                continue;
+            Vec3D mean = f.GetVertexSum();
+            Vec3Div(mean, mean, double(f.mNum));
+            faces.push_back({f.mNum, Vec3Length(mean), mean});
+        }
+        std::sort(faces.begin(), faces.end(), [](const Placed& a, const Placed& b) {
+            return a.corners != b.corners ? a.corners < b.corners : a.distance < b.distance;
+        });
+        auto near = [&](size_t a, size_t b) {
+            return faces[a].corners == faces[b].corners && faces[b].distance - faces[a].distance <= apart;
+        };
+        for (size_t i = 0; i < faces.size(); ++i)
+        {
+            if ((i == 0 || !near(i - 1, i)) && (i + 1 == faces.size() || !near(i, i + 1)))
+                fixed.push_back(faces[i].mean);
+        }
+    }
+    // Room for rounding, and for the arcsine of an allowance above its sine.
+    constexpr double kMargin = 10.0;
+    std::vector<std::pair<Vec3D, double>> usable;  // unit direction, allowance
+    for (const Vec3D& p : fixed)
+    {
+        const double length = Vec3Length(p);
+        if (length > 0.0 && kMargin * eps / length < 0.1)
+            usable.emplace_back(Vec3D{p.x / length, p.y / length, p.z / length}, eps / length);
+    }
+    // The farthest first: they hold an axis most tightly; a few are enough.
+    std::sort(usable.begin(), usable.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    constexpr size_t kMostTried = 16;
+    if (usable.size() > kMostTried)
+        usable.resize(kMostTried);
+    for (size_t a = 0; a < usable.size(); ++a)
+        for (size_t b = a + 1; b < usable.size(); ++b)
+        {
+            Vec3D cross;
+            Vec3Cross(cross, usable[a].first, usable[b].first);
+            if (Vec3Length(cross) > kMargin * (usable[a].second + usable[b].second))
+                return true;
+        }
+    return false;
+}
+
 int SymmetryDetection::FindHighOrderAxes()
 {
     TraceGuard trace("Find high order axes");
@@ -911,14 +1058,17 @@ std::unique_ptr<SymGroup> SimplePoly::FindSymmetries(bool& reflectionFound)
     {
         if (!detection.BuildHull() || !AnswerProgressWindow())
             return nullptr;
-        detection.FindHighOrderAxes();
-        if (!AnswerProgressWindow())
-            return nullptr;
-        detection.FindFaceAxes();
-        detection.FindVertexAxes();
-        detection.FindEdgeAxes();
-        if (!AnswerProgressWindow())
-            return nullptr;
+        if (!detection.NoTurnCanHold())
+        {
+            detection.FindHighOrderAxes();
+            if (!AnswerProgressWindow())
+                return nullptr;
+            detection.FindFaceAxes();
+            detection.FindVertexAxes();
+            detection.FindEdgeAxes();
+            if (!AnswerProgressWindow())
+                return nullptr;
+        }
     }
     return detection.Finish(reflectionFound);
 }
