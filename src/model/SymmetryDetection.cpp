@@ -18,6 +18,7 @@
 #include "model/VertexFans.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <new>
 #include <thread>
@@ -127,25 +128,29 @@ bool FaceImagesUnique(const SimplePoly& model)
     auto apart = [](const Vec3D& a, const Vec3D& b) {
         return !Vec3Equal(a, b, 2.0 * kTol) && !Vec3EqualNeg(a, b, 2.0 * kTol);
     };
-    for (int i = 0; i < model.mNumVerts; ++i)
-    {
-        const SimpleVert& v = model.mVerts[i];
-        if (v.mFlags & E::kTemp)
-            continue;
-        if (v.mNextCoincident && v.mNextCoincident != &v)
-            return false;
-        for (int a = 0; a < v.mNum; ++a)
+    // The faces' normals lie scattered over a big model: read on a few threads.
+    std::atomic<bool> unique{true};
+    RunInEqualRuns(size_t(std::max(model.mNumVerts, 0)), 4096, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end && unique.load(std::memory_order_relaxed); ++i)
         {
-            const SimpleFace* f = v.GetFace(a);
-            for (int b = a + 1; b < v.mNum && f; ++b)
+            const SimpleVert& v = model.mVerts[i];
+            if (v.mFlags & E::kTemp)
+                continue;
+            bool ok = !v.mNextCoincident || v.mNextCoincident == &v;
+            for (int a = 0; a < v.mNum && ok; ++a)
             {
-                const SimpleFace* g = v.GetFace(b);
-                if (g && !apart(f->mNormal, g->mNormal))
-                    return false;
+                const SimpleFace* f = v.GetFace(a);
+                for (int b = a + 1; b < v.mNum && f && ok; ++b)
+                {
+                    const SimpleFace* g = v.GetFace(b);
+                    ok = !g || apart(f->mNormal, g->mNormal);
+                }
             }
+            if (!ok)
+                unique.store(false, std::memory_order_relaxed);
         }
-    }
-    return true;
+    });
+    return unique.load();
 }
 
 // The steps of a search take seconds on a model of a million faces: the progress window, when one
@@ -654,20 +659,26 @@ bool SymmetryDetection::NoTurnCanHold() const
             double distance;
             Vec3D mean;
         };
-        std::vector<Placed> faces;
-        faces.reserve(size_t(std::max(mModel.mNumFaces, 0)));
-        for (int i = 0; i < mModel.mNumFaces; ++i)
-        {
-            const SimpleFace& f = mModel.mFaces[i];
-            const SimpleVert* corner = f.mNum >= 3 ? f.GetVert(0) : nullptr;
-            if ((f.mFlags & E::kTemp) || !corner || (corner->mFlags & E::kTemp) || !corner->mList.get() ||
-                std::find(corner->mList.get(), corner->mList.get() + corner->mNum, &f) ==
-                    corner->mList.get() + corner->mNum)
-                continue;
-            Vec3D mean = f.GetVertexSum();
-            Vec3Div(mean, mean, double(f.mNum));
-            faces.push_back({f.mNum, Vec3Length(mean), mean});
-        }
+        // The corners lie scattered over a big model: read on a few threads.
+        std::vector<Placed> faces(size_t(std::max(mModel.mNumFaces, 0)));
+        RunInEqualRuns(faces.size(), 4096, [&](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i)
+            {
+                const SimpleFace& f = mModel.mFaces[i];
+                const SimpleVert* corner = f.mNum >= 3 ? f.GetVert(0) : nullptr;
+                if ((f.mFlags & E::kTemp) || !corner || (corner->mFlags & E::kTemp) || !corner->mList.get() ||
+                    std::find(corner->mList.get(), corner->mList.get() + corner->mNum, &f) ==
+                        corner->mList.get() + corner->mNum)
+                {
+                    faces[i].corners = 0;
+                    continue;
+                }
+                Vec3D mean = f.GetVertexSum();
+                Vec3Div(mean, mean, double(f.mNum));
+                faces[i] = {f.mNum, Vec3Length(mean), mean};
+            }
+        });
+        std::erase_if(faces, [](const Placed& p) { return p.corners == 0; });
         std::sort(faces.begin(), faces.end(), [](const Placed& a, const Placed& b) {
             return a.corners != b.corners ? a.corners < b.corners : a.distance < b.distance;
         });
