@@ -621,31 +621,35 @@ bool SymmetryDetection::NoTurnCanHold() const
         kMost = std::max(kMost, count);
     }
     const double eps = std::sqrt(3.0) * kTol / std::sin(kPi / kMost);
+    // Every vertex is compared, the test's own (not temporary) alone kept: an image the test found
+    // elsewhere would only make a vertex less alone.
     std::vector<std::pair<int, int>> byCount;
     std::vector<std::pair<double, int>> byDistance;
     for (int i = 0; i < mModel.mNumVerts; ++i)
     {
         const SimpleVert& v = mModel.mVerts[i];
-        if (v.mFlags & E::kTemp)
-            continue;
         byCount.emplace_back(v.mNum, i);
         byDistance.emplace_back(Vec3Length(v.mPos), i);
     }
     std::sort(byCount.begin(), byCount.end());
     std::sort(byDistance.begin(), byDistance.end());
     std::vector<Vec3D> fixed;
+    auto keep = [&](int i) {
+        if (!(mModel.mVerts[i].mFlags & E::kTemp))
+            fixed.push_back(mModel.mVerts[i].mPos);
+    };
     for (size_t i = 0; i < byCount.size(); ++i)
     {
         if ((i == 0 || byCount[i - 1].first != byCount[i].first) &&
             (i + 1 == byCount.size() || byCount[i + 1].first != byCount[i].first))
-            fixed.push_back(mModel.mVerts[byCount[i].second].mPos);
+            keep(byCount[i].second);
     }
     const double apart = 4.0 * kTol;
     for (size_t i = 0; i < byDistance.size(); ++i)
     {
         if ((i == 0 || byDistance[i].first - byDistance[i - 1].first > apart) &&
             (i + 1 == byDistance.size() || byDistance[i + 1].first - byDistance[i].first > apart))
-            fixed.push_back(mModel.mVerts[byDistance[i].second].mPos);
+            keep(byDistance[i].second);
     }
     // Faces too, by the mean of their corners, where the test matches every face: with the images
     // round each vertex unique, the faces round a turned vertex are all images of the faces round
@@ -653,11 +657,14 @@ bool SymmetryDetection::NoTurnCanHold() const
     // face of as many corners.
     if (FaceImagesUnique(mModel))
     {
+        // Every face of three corners or more is compared; those a vertex of the test lists are
+        // kept, as the test reaches them.
         struct Placed
         {
             int corners;
             double distance;
             Vec3D mean;
+            bool reached;
         };
         // The corners lie scattered over a big model: read on a few threads.
         std::vector<Placed> faces(size_t(std::max(mModel.mNumFaces, 0)));
@@ -665,17 +672,19 @@ bool SymmetryDetection::NoTurnCanHold() const
             for (size_t i = begin; i < end; ++i)
             {
                 const SimpleFace& f = mModel.mFaces[i];
-                const SimpleVert* corner = f.mNum >= 3 ? f.GetVert(0) : nullptr;
-                if ((f.mFlags & E::kTemp) || !corner || (corner->mFlags & E::kTemp) || !corner->mList.get() ||
-                    std::find(corner->mList.get(), corner->mList.get() + corner->mNum, &f) ==
-                        corner->mList.get() + corner->mNum)
+                if (f.mNum < 3)
                 {
                     faces[i].corners = 0;
                     continue;
                 }
+                const SimpleVert* corner = f.GetVert(0);
+                const bool reached = !(f.mFlags & E::kTemp) && corner && !(corner->mFlags & E::kTemp) &&
+                                     corner->mList.get() &&
+                                     std::find(corner->mList.get(), corner->mList.get() + corner->mNum, &f) !=
+                                         corner->mList.get() + corner->mNum;
                 Vec3D mean = f.GetVertexSum();
                 Vec3Div(mean, mean, double(f.mNum));
-                faces[i] = {f.mNum, Vec3Length(mean), mean};
+                faces[i] = {f.mNum, Vec3Length(mean), mean, reached};
             }
         });
         std::erase_if(faces, [](const Placed& p) { return p.corners == 0; });
@@ -687,7 +696,7 @@ bool SymmetryDetection::NoTurnCanHold() const
         };
         for (size_t i = 0; i < faces.size(); ++i)
         {
-            if ((i == 0 || !near(i - 1, i)) && (i + 1 == faces.size() || !near(i, i + 1)))
+            if (faces[i].reached && (i == 0 || !near(i - 1, i)) && (i + 1 == faces.size() || !near(i, i + 1)))
                 fixed.push_back(faces[i].mean);
         }
     }
