@@ -68,44 +68,6 @@ struct EdgeTypeKey
     double lengthSq;
     size_t faceIdsAt;  // the face ids of the type's first edge, in the order of its slots
     SimpEdgeType* type;
-    int32_t next = -1;  // the next key of the same first end's type, in the order made
-};
-
-// The keys of the types made so far, filed by the type of their first end: one table for all,
-// each type's keys chained in the order made. A model without symmetry has a vertex type per
-// vertex, and a list of its own for each cost more than finding the types.
-class EdgeTypeKeys
-{
-public:
-    explicit EdgeTypeKeys(size_t numEndTypes) : mFirst(numEndTypes, -1), mLast(numEndTypes, -1) {}
-
-    // The type of the first key, in the order made, that matches.
-    template <class Match>
-    SimpEdgeType* Find(int endType, Match matches) const
-    {
-        for (int32_t k = mFirst[size_t(endType)]; k >= 0; k = mKeys[size_t(k)].next)
-        {
-            if (matches(mKeys[size_t(k)]))
-                return mKeys[size_t(k)].type;
-        }
-        return nullptr;
-    }
-    void Add(int endType, const EdgeTypeKey& key)
-    {
-        const auto k = int32_t(mKeys.size());
-        mKeys.push_back(key);
-        mKeys.back().next = -1;
-        int32_t& last = mLast[size_t(endType)];
-        if (last >= 0)
-            mKeys[size_t(last)].next = k;
-        else
-            mFirst[size_t(endType)] = k;
-        last = k;
-    }
-
-private:
-    std::vector<int32_t> mFirst, mLast;
-    std::vector<EdgeTypeKey> mKeys;
 };
 
 // Stable, by face id. An edge has few faces, mostly two: a merge sort would ask for a buffer at
@@ -802,7 +764,7 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
         TraceGuard trace("Find edge types");
         ends.reserve(size_t(std::max(poly.mNumVerts, 0)) * 3);
         PrefaultPages(ends.data(), ends.capacity() * sizeof(EdgeByEnds));
-        EdgeTypeKeys keys(size_t(maxType + 1));
+        std::vector<std::vector<EdgeTypeKey>> buckets(size_t(maxType + 1));
         std::vector<int> typeFaceIds;
         std::vector<EdgeScan> scans(kScanRuns);
         bool reported = false;
@@ -843,11 +805,17 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
                     const int* faceIds = scan.faceIds.data() + e.recordsAt;
                     SimpleVert* a = e.a;
                     SimpleVert* b = e.b;
-                    SimpEdgeType* type = keys.Find(e.aType, [&](const EdgeTypeKey& candidate) {
-                        return candidate.secondEndId == e.bType && candidate.numFaces == m &&
-                               WithinTol(candidate.lengthSq, e.lengthSq, kTol) &&
-                               std::equal(faceIds, faceIds + m, typeFaceIds.data() + candidate.faceIdsAt);
-                    });
+                    SimpEdgeType* type = nullptr;
+                    for (const EdgeTypeKey& candidate : buckets[size_t(e.aType)])
+                    {
+                        if (candidate.secondEndId == e.bType && candidate.numFaces == m &&
+                            WithinTol(candidate.lengthSq, e.lengthSq, kTol) &&
+                            std::equal(faceIds, faceIds + m, typeFaceIds.data() + candidate.faceIdsAt))
+                        {
+                            type = candidate.type;
+                            break;
+                        }
+                    }
                     if (!type)
                     {
                         type = SimpEdgeType::Make(a, b, e.lengthSq, m, head, tail);
@@ -856,7 +824,7 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
                             ErrorMessage("Out of memory for the edges of a model.");
                             return fail();
                         }
-                        keys.Add(e.aType, {e.bType, m, e.lengthSq, typeFaceIds.size(), type, -1});
+                        buckets[size_t(e.aType)].push_back({e.bType, m, e.lengthSq, typeFaceIds.size(), type});
                         typeFaceIds.insert(typeFaceIds.end(), faceIds, faceIds + m);
                     }
                     EdgeInstance* inst = type->MakeEdge(m, records);
