@@ -590,6 +590,36 @@ void BM_EdgeTypesOfSphereHull(benchmark::State& state)
 }
 BENCHMARK(BM_EdgeTypesOfSphereHull)->Arg(100000)->Iterations(10)->Unit(benchmark::kMillisecond);
 
+// The symmetry search on the hull of 10^5 sphere points as CreatePoly runs it: no axis and no mirror
+// to find, every vertex and face a type of its own, the faces then sorted round the vertices.
+void BM_FindSymmetriesOfSphereHull(benchmark::State& state)
+{
+    ScopedScriptedServices quiet;
+    std::vector<double> cpu;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::unique_ptr<SimplePoly> hull = HullOfSpherePoints(int(state.range(0)));
+        if (!hull)
+        {
+            state.SkipWithError("no hull");
+            return;
+        }
+        state.ResumeTiming();
+        const double start = ThreadSeconds();
+        bool reflexible = false;
+        const std::unique_ptr<SymGroup> group = hull->FindSymmetries(reflexible);
+        cpu.push_back(ThreadSeconds() - start);
+        if (!group || group->mKind != SymGroup::kNoSymmetry || reflexible)
+            state.SkipWithError("a symmetry found");
+        state.PauseTiming();
+        hull.reset();
+        state.ResumeTiming();
+    }
+    state.counters["search_s"] = Median(cpu);
+}
+BENCHMARK(BM_FindSymmetriesOfSphereHull)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 // The hull the symmetry search takes its candidates from, for the hull of 10^5 sphere points made
 // the model: the model as its own hull (second argument 1), or the engine run again on its corners
 // with the faces sorted round them, as the search did before (0).

@@ -5,6 +5,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace
 {
 
@@ -31,12 +35,28 @@ void RunWorkJobs(size_t jobs, const std::function<void(size_t)>& job)
         worker.join();
 }
 
+// The cores this process may run on: a machine's count overstates them under an affinity mask (a
+// CI runner, taskset), and threads beyond them only take turns with each other.
+size_t CoresToRunOn()
+{
+#if defined(__linux__)
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    if (sched_getaffinity(0, sizeof(mask), &mask) == 0)
+    {
+        const int count = CPU_COUNT(&mask);
+        if (count > 0)
+            return size_t(count);
+    }
+#endif
+    return std::max<size_t>(1, std::thread::hardware_concurrency());
+}
+
 }  // namespace
 
 size_t WorkThreadsAvailable()
 {
-    const size_t cores = std::max<size_t>(1, std::thread::hardware_concurrency());
-    return std::min(kMaxWorkThreads, cores);
+    return std::min(kMaxWorkThreads, CoresToRunOn());
 }
 
 size_t WorkThreadsFor(size_t count, size_t perThread)

@@ -11,7 +11,8 @@
 // Past four threads the passes gained little on a machine that other programs share.
 constexpr size_t kMaxWorkThreads = 4;
 
-// The threads a pass may use at most: kMaxWorkThreads, or fewer on a machine with fewer cores.
+// The threads a pass may use at most: kMaxWorkThreads, or fewer where the process may run on fewer
+// cores (its affinity mask, not the machine's count).
 size_t WorkThreadsAvailable();
 
 // How many threads a pass over count items uses when each thread is to have at least perThread of

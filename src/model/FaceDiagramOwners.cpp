@@ -156,15 +156,15 @@ void CopyLoopTypesToFaceType(FaceDiagram& diagram, FaceType* faceType, bool seco
     // The faces of the type first: the chain leads all over the model, and with the faces in hand
     // the work on each can fetch the ones ahead.
     const int limit = first->mPoly ? first->mPoly->mFaces.mCount + first->mPoly->mVerts.mCount + 1 : 1 << 20;
-    const std::vector<FaceVert*>* filed = sDiagramTypeMembers ? sDiagramTypeMembers->Of(faceType) : nullptr;
+    const TypeFaces* filed = sDiagramTypeMembers ? sDiagramTypeMembers->Of(faceType) : nullptr;
     std::vector<FaceVert*> walked;
-    if (!filed || filed->empty() || filed->front() != first)
+    TypeFaces faces = filed ? *filed : TypeFaces();
+    if (faces.empty() || faces.front() != first)
     {
         for (FaceVert* f = first; f && int(walked.size()) < limit; f = f->mNextOfType)
             walked.push_back(f);
-        filed = &walked;
+        faces = walked;
     }
-    const std::vector<FaceVert*>& faces = *filed;
     std::vector<FaceVert*> ring;
     bool reported = false;
     constexpr size_t kAhead = 8;

@@ -43,7 +43,7 @@ int AxisAlong(const SymAxisSet& set, const Vec3D& normal)
 // How many faces ahead a walk over an array of them fetches.
 constexpr size_t kFetchAhead = 8;
 
-std::vector<FaceVert*> OtherFaces(const FaceType* type, const std::vector<FaceVert*>* all)
+std::vector<FaceVert*> OtherFaces(const FaceType* type, const TypeFaces* all)
 {
     if (all && !all->empty())
         return std::vector<FaceVert*>(all->begin() + 1, all->end());
@@ -151,16 +151,40 @@ void SortFaceTypes(FaceType*& first, FaceType*& last, FaceTypeComparator compare
     std::vector<FaceType*> types;
     for (FaceType* t = first; t; t = t->mNextFaceType)
         types.push_back(t);
-    // A comparison within a tolerance is no strict order; a merge sort stays inside the array
+    // What the comparisons read of a type, gathered once in one pass: a sort of many types would
+    // otherwise fetch two types and their first faces from memory at every comparison. A
+    // comparison within a tolerance is no strict order; a merge sort stays inside the array
     // whatever it meets.
-    if (compare == CompareFaceTypes)
+    const bool byFirstFace = compare == CompareFaceTypesByFirstFace;
+    if (byFirstFace || compare == CompareFaceTypes)
     {
         std::vector<TypeOrderKey> keys;
         keys.reserve(types.size());
         for (size_t i = 0; i < types.size(); ++i)
-            keys.push_back(OrderKeyOf(types[i], i));
-        std::stable_sort(keys.begin(), keys.end(),
-                         [](const TypeOrderKey& a, const TypeOrderKey& b) { return CompareOrderKeys(a, b) < 0; });
+        {
+            if (i + kFetchAhead < types.size())
+                __builtin_prefetch(types[i + kFetchAhead]->mFirstFace);
+            const FaceType* t = types[i];
+            // By first face: the face's index stands where the distance does, nothing before it.
+            keys.push_back(byFirstFace ? TypeOrderKey{false, false, double(FaceVert::GetIndex(t->mFirstFace)),
+                                                      t->mIndex, i}
+                                       : OrderKeyOf(t, i));
+        }
+        const auto less = [byFirstFace](const TypeOrderKey& a, const TypeOrderKey& b) {
+            if (byFirstFace)
+                return a.distance != b.distance ? a.distance < b.distance : a.index < b.index;
+            return CompareOrderKeys(a, b) < 0;
+        };
+        // Types made in the order of their first faces and numbered so are left as they are,
+        // unwritten: a side of a model without symmetry has a type per face, scattered over memory.
+        // (Only this order is strict: under the tolerance of distances, neighbours in order do not
+        // make the whole list sorted.)
+        bool numbered = byFirstFace;
+        for (size_t i = 0; i < keys.size() && numbered; ++i)
+            numbered = keys[i].index == int(i);
+        if (numbered && std::is_sorted(keys.begin(), keys.end(), less))
+            return;
+        std::stable_sort(keys.begin(), keys.end(), less);
         std::vector<FaceType*> sorted;
         sorted.reserve(keys.size());
         for (const TypeOrderKey& key : keys)
@@ -173,7 +197,7 @@ void SortFaceTypes(FaceType*& first, FaceType*& last, FaceTypeComparator compare
     Relink(types, first, last);
 }
 
-void SetRotSym(FaceType* type, SymGroup* group, const std::vector<FaceVert*>* faces)
+void SetRotSym(FaceType* type, SymGroup* group, const TypeFaces* faces)
 {
     if (!type || type->mAxisClass || type->mNumRotations == 1)
         return;
@@ -228,7 +252,7 @@ namespace
 {
 // ReorientAxes without its messages, so that it may run off the main thread: false when some face
 // matched no rotation. Reads the type's faces and their corners and writes only the type's faces.
-bool OrientTypeFrames(FaceType* type, const SymGroup* group, const std::vector<FaceVert*>* faces,
+bool OrientTypeFrames(FaceType* type, const SymGroup* group, const TypeFaces* faces,
                       const GroupTurns* turns)
 {
     FaceVert* first = type->mFirstFace;
@@ -380,7 +404,7 @@ bool OrientTypeFrames(FaceType* type, const SymGroup* group, const std::vector<F
 }
 }  // namespace
 
-void ReorientAxes(FaceType* type, const SymGroup* group, const std::vector<FaceVert*>* faces,
+void ReorientAxes(FaceType* type, const SymGroup* group, const TypeFaces* faces,
                   const GroupTurns* turns)
 {
     if (!type)
@@ -394,7 +418,7 @@ void ReorientAxes(FaceType* type, const SymGroup* group, const std::vector<FaceV
         InternalError("ReorientAxes: Couldn't match all faces");
 }
 
-void SetRotSymAndReorientAxes(FaceType* type, SymGroup* group, const std::vector<FaceVert*>* faces,
+void SetRotSymAndReorientAxes(FaceType* type, SymGroup* group, const TypeFaces* faces,
                               const GroupTurns* turns)
 {
     if (!group)
@@ -420,7 +444,7 @@ void SetRotSymAndReorientAxesOfSide(FaceType* firstType, SymGroup* group, const 
     {
         SetRotSym(t, group, members.Of(t));
         types.push_back(t);
-        if (const std::vector<FaceVert*>* faces = members.Of(t))
+        if (const TypeFaces* faces = members.Of(t))
             faceCount += faces->size();
     }
     // Below this a thread costs more than its share of the frames saves.
@@ -471,63 +495,113 @@ std::vector<const FaceType*> TypesByNumber(const FaceType* firstType)
 TypeMembers::TypeMembers(const ElemList& list, const FaceType* firstType)
 {
     mTypes = TypesByNumber(firstType);
-    mFaces.resize(mTypes.size());
-    list.ForEach([&](FaceVert* f) {
-        const FaceType* t = f->mFaceType;
-        if (t && t->mIndex >= 0 && size_t(t->mIndex) < mTypes.size() && mTypes[size_t(t->mIndex)] == t)
-            mFaces[size_t(t->mIndex)].push_back(f);
-    });
-    // The list's order must be the chain's: each face's link names the next face filed.
-    for (size_t slot = 0; slot < mTypes.size(); ++slot)
+    const size_t numSlots = mTypes.size();
+    const std::vector<FaceVert*>& all = list.Elements();
+    // Each element's slot (-1: its type is not filed) and link, read in the order of the list,
+    // where the elements lie one after the other; the lists are then laid out in one block.
+    std::vector<int32_t> slotOf(all.size(), -1);
+    std::vector<FaceVert*> linkOf(all.size(), nullptr);
+    std::vector<uint32_t> start(numSlots + 1, 0);
+    for (size_t i = 0; i < all.size(); ++i)
     {
+        const FaceVert* f = all[i];
+        const FaceType* t = f->mFaceType;
+        if (!t || t->mIndex < 0 || size_t(t->mIndex) >= numSlots || mTypes[size_t(t->mIndex)] != t)
+            continue;
+        slotOf[i] = t->mIndex;
+        linkOf[i] = f->mNextOfType;
+        ++start[size_t(t->mIndex) + 1];
+    }
+    for (size_t slot = 0; slot < numSlots; ++slot)
+        start[slot + 1] += start[slot];
+    std::vector<FaceVert*> block(start.back());
+    std::vector<FaceVert*> links(start.back());
+    {
+        std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+        for (size_t i = 0; i < all.size(); ++i)
+        {
+            if (slotOf[i] < 0)
+                continue;
+            const uint32_t k = fill[size_t(slotOf[i])]++;
+            block[k] = all[i];
+            links[k] = linkOf[i];
+        }
+    }
+    // The list's order must be the chain's: each face's link names the next face filed.
+    mFaces.assign(numSlots, TypeFaces());
+    std::vector<size_t> walk;
+    for (size_t slot = 0; slot < numSlots; ++slot)
+    {
+        if (slot + kFetchAhead < numSlots && mTypes[slot + kFetchAhead])
+            __builtin_prefetch(&mTypes[slot + kFetchAhead]->mFirstFace);
         const FaceType* t = mTypes[slot];
         if (!t)
             continue;
-        std::vector<FaceVert*>& faces = mFaces[slot];
-        bool inOrder = !faces.empty() && faces.front() == t->mFirstFace;
-        for (size_t k = 0; inOrder && k < faces.size(); ++k)
-        {
-            if (k + kFetchAhead < faces.size())
-                __builtin_prefetch(&faces[k + kFetchAhead]->mNextOfType);
-            inOrder = faces[k]->mNextOfType == (k + 1 < faces.size() ? faces[k + 1] : nullptr);
-        }
+        const uint32_t begin = start[slot], end = start[slot + 1];
+        bool inOrder = begin < end && block[begin] == t->mFirstFace;
+        for (uint32_t k = begin; inOrder && k < end; ++k)
+            inOrder = links[k] == (k + 1 < end ? block[k + 1] : nullptr);
         if (inOrder)
-            continue;
-        faces.clear();
-        for (FaceVert* f = t->mFirstFace; f; f = f->mNextOfType)
-            faces.push_back(f);
+            mFaces[slot] = TypeFaces(block.data() + begin, end - begin);
+        else
+            walk.push_back(slot);
     }
+    mBlocks.push_back(std::move(block));
+    WalkChains(walk);
+}
+
+void TypeMembers::WalkChains(const std::vector<size_t>& slots)
+{
+    if (slots.empty())
+        return;
+    std::vector<FaceVert*> block;
+    std::vector<size_t> at(slots.size() + 1, 0);
+    for (size_t j = 0; j < slots.size(); ++j)
+    {
+        at[j] = block.size();
+        for (FaceVert* f = mTypes[slots[j]]->mFirstFace; f; f = f->mNextOfType)
+            block.push_back(f);
+    }
+    at.back() = block.size();
+    for (size_t j = 0; j < slots.size(); ++j)
+        mFaces[slots[j]] = TypeFaces(block.data() + at[j], at[j + 1] - at[j]);
+    mBlocks.push_back(std::move(block));
 }
 
 void TypeMembers::Refile(const FaceType* firstType)
 {
-    std::unordered_map<const FaceType*, size_t> oldSlots;
+    // The old lists by the address of their type.
+    std::vector<std::pair<const FaceType*, size_t>> oldSlots;
+    oldSlots.reserve(mTypes.size());
     for (size_t slot = 0; slot < mTypes.size(); ++slot)
     {
         if (mTypes[slot])
-            oldSlots[mTypes[slot]] = slot;
+            oldSlots.emplace_back(mTypes[slot], slot);
     }
-    const std::vector<const FaceType*> types = TypesByNumber(firstType);
-    std::vector<std::vector<FaceVert*>> faces(types.size());
+    const auto byType = [](const std::pair<const FaceType*, size_t>& a, const std::pair<const FaceType*, size_t>& b) {
+        return std::less<const FaceType*>()(a.first, b.first);
+    };
+    std::sort(oldSlots.begin(), oldSlots.end(), byType);
+    std::vector<const FaceType*> types = TypesByNumber(firstType);
+    std::vector<TypeFaces> faces(types.size());
+    std::vector<size_t> walk;
     for (size_t slot = 0; slot < types.size(); ++slot)
     {
         const FaceType* t = types[slot];
         if (!t)
             continue;
-        const auto old = oldSlots.find(t);
-        if (old != oldSlots.end() && !t->mCoplanarSource)
-        {
-            faces[slot] = std::move(mFaces[old->second]);
-            continue;
-        }
-        for (FaceVert* f = t->mFirstFace; f; f = f->mNextOfType)
-            faces[slot].push_back(f);
+        const auto old = std::lower_bound(oldSlots.begin(), oldSlots.end(), std::make_pair(t, size_t(0)), byType);
+        if (old != oldSlots.end() && old->first == t && !t->mCoplanarSource)
+            faces[slot] = mFaces[old->second];
+        else
+            walk.push_back(slot);
     }
     mTypes = std::move(types);
     mFaces = std::move(faces);
+    WalkChains(walk);
 }
 
-const std::vector<FaceVert*>* TypeMembers::Of(const FaceType* type) const
+const TypeFaces* TypeMembers::Of(const FaceType* type) const
 {
     if (!type || type->mIndex < 0 || size_t(type->mIndex) >= mTypes.size() || mTypes[size_t(type->mIndex)] != type)
         return nullptr;

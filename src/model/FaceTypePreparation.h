@@ -5,6 +5,7 @@
 #include "kernel/Vec3D.h"
 
 #include <cstdint>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -32,6 +33,9 @@ int CompareFaceTypesByFirstFace(const FaceType* a, const FaceType* b);
 // Sorts a side's list of types, first to last, and numbers them 0..n-1 in the new order.
 void SortFaceTypes(FaceType*& first, FaceType*& last, FaceTypeComparator compare);
 
+// The faces of one type, first face first.
+using TypeFaces = std::span<FaceVert* const>;
+
 // The faces of each type of a side in the order of its chain, first face first, found through the
 // index table of the side's list: following the chains waits for each face in turn, which on a big
 // model cost more than what the steps do with the faces. A type whose chain the list does not give
@@ -41,21 +45,28 @@ class TypeMembers
 public:
     TypeMembers(const ElemList& list, const FaceType* firstType);
     // Null for a type that was not in the side's list of types when this was made.
-    const std::vector<FaceVert*>* Of(const FaceType* type) const;
+    const TypeFaces* Of(const FaceType* type) const;
     // Files the lists again after the side's types were sorted and renumbered, and takes the lists
     // of the types with a coplanar source (whose chains may start elsewhere now) and of types not
     // filed before from their chains: as a new TypeMembers would, without reading the whole list.
     void Refile(const FaceType* firstType);
 
 private:
+    // Walks the chains of the types numbered in slots into one new block, and points their lists
+    // there.
+    void WalkChains(const std::vector<size_t>& slots);
+
     std::vector<const FaceType*> mTypes;  // by number
-    std::vector<std::vector<FaceVert*>> mFaces;
+    std::vector<TypeFaces> mFaces;       // by number, into mBlocks
+    // A model without symmetry has a type per element: the lists share a few blocks rather than
+    // holding a vector each. Moved in whole, a block keeps its place in memory.
+    std::vector<std::vector<FaceVert*>> mBlocks;
 };
 
 // Finds the axis class of the group with an axis along the first face's normal (of the type's
 // rotation order, when one is set) and records in each face the axis of that class through it.
 // Without such a class the type has no rotation. Nothing once the class is known or for order 1.
-void SetRotSym(FaceType* type, SymGroup* group, const std::vector<FaceVert*>* faces = nullptr);
+void SetRotSym(FaceType* type, SymGroup* group, const TypeFaces* faces = nullptr);
 // A group's rotations in their own order, the identity first (as GetNumberedOperation numbers
 // them), each with its class and step: worked out once for the many types of one model.
 class GroupTurns
@@ -76,9 +87,9 @@ public:
 // that rotation (GetNumberedOperation).
 // With faces (as TypeMembers gives them) the chain is not walked; with turns (of this group) the
 // rotations are not worked out again.
-void ReorientAxes(FaceType* type, const SymGroup* group, const std::vector<FaceVert*>* faces = nullptr,
+void ReorientAxes(FaceType* type, const SymGroup* group, const TypeFaces* faces = nullptr,
                   const GroupTurns* turns = nullptr);
-void SetRotSymAndReorientAxes(FaceType* type, SymGroup* group, const std::vector<FaceVert*>* faces = nullptr,
+void SetRotSymAndReorientAxes(FaceType* type, SymGroup* group, const TypeFaces* faces = nullptr,
                               const GroupTurns* turns = nullptr);
 // The same for every type of a side, from its first on, its faces as members gives them. The frames
 // are found on up to threads threads (at most four; 0: as many as the side's size is worth), with

@@ -151,7 +151,7 @@ FaceCentreIndex::FaceCentreIndex(FaceType* firstType, const TypeMembers* members
         {
             const size_t begin = mEntries.size();
             int faceOrder = 0;
-            if (const std::vector<FaceVert*>* faces = members ? members->Of(t) : nullptr)
+            if (const TypeFaces* faces = members ? members->Of(t) : nullptr)
             {
                 for (size_t k = 0; k < faces->size(); ++k)
                 {
@@ -192,13 +192,13 @@ FaceCentreIndex::FaceCentreIndex(FaceType* firstType, const TypeMembers* members
 
 void FaceCentreIndex::FillFromMembers(FaceType* firstType, const TypeMembers& members)
 {
-    std::vector<const std::vector<FaceVert*>*> lists;
+    std::vector<const TypeFaces*> lists;
     std::vector<size_t> starts;
     size_t total = 0;
     int typeOrder = 0;
     for (FaceType* t = firstType; t; t = t->mNextFaceType, ++typeOrder)
     {
-        const std::vector<FaceVert*>* faces = members.Of(t);
+        const TypeFaces* faces = members.Of(t);
         lists.push_back(faces);
         starts.push_back(total);
         mTypeOrder[t] = {typeOrder, total, total + faces->size()};
@@ -220,7 +220,7 @@ void FaceCentreIndex::FillFromMembers(FaceType* firstType, const TypeMembers& me
         {
             while (i >= starts[type + 1])
                 ++type;
-            const std::vector<FaceVert*>& faces = *lists[type];
+            const TypeFaces& faces = *lists[type];
             const size_t k = i - starts[type];
             if (k + 8 < faces.size())
                 __builtin_prefetch(&faces[k + 8]->mCentre);

@@ -875,7 +875,7 @@ void Poly::CreateEdges(const EdgeOrbitTable* knownOrbits, const TypeMembers* fac
         {
             if (!t->mFirstFace || t->mFirstFace->mNumSides <= 0)
                 continue;
-            if (const std::vector<FaceVert*>* faces = members.Of(t))
+            if (const TypeFaces* faces = members.Of(t))
                 order.insert(order.end(), faces->begin(), faces->end());
             else
                 for (FaceVert* f = t->mFirstFace; f; f = f->mNextOfType)

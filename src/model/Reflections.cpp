@@ -240,6 +240,32 @@ public:
             mFixed.resize(kMostFixed);
     }
 
+    // Whether the fixed points leave no plane through the centre that MayPass lets by: three of them
+    // so far from lying in one plane that every unit normal n has |n.p| > kTol for one of them. As
+    // |n.p| reaches |P n| / sqrt(3) for one row p of their matrix P, and |P n| >= |det P| / |P|^2
+    // (Frobenius), that holds with room to spare for rounding when |det P| is well above
+    // sqrt(3) kTol |P|^2.
+    bool RulesOutEveryPlane() const
+    {
+        constexpr double kMargin = 10.0;
+        const size_t n = mFixed.size();
+        for (size_t a = 0; a < n; ++a)
+            for (size_t b = a + 1; b < n; ++b)
+                for (size_t c = b + 1; c < n; ++c)
+                {
+                    const Vec3D& p = mFixed[a];
+                    const Vec3D& q = mFixed[b];
+                    const Vec3D& r = mFixed[c];
+                    Vec3D cross;
+                    Vec3Cross(cross, q, r);
+                    const double det = std::fabs(Vec3Dot(p, cross));
+                    const double frobenius = Vec3LengthSq(p) + Vec3LengthSq(q) + Vec3LengthSq(r);
+                    if (det > kMargin * std::sqrt(3.0) * kTol * frobenius)
+                        return true;
+                }
+        return false;
+    }
+
     // Lets the progress window answer between tests.
     void AnswerCancel()
     {
@@ -643,6 +669,10 @@ bool FindLoneReflection(SimplePoly& model, SimplePoly& hull, ReflectionTester& t
     }
     CopyVertTypesToHull(model, hull);
     tester.FindFixedPoints(model);
+    // A model in general position: no candidate could pass, and naming them all (a walk round every
+    // vertex of the hull) would cost more than the rest of the search.
+    if (tester.RulesOutEveryPlane())
+        return false;
     TraceGuard trace("For loop");
     // The candidates are named on a few threads, reading the hull only, each run of vertices into a
     // list of its own; they are then taken here in the vertices' order, as one walk would take them.

@@ -209,6 +209,13 @@ bool RotationAxisTester::TestAxisAndCombineSameTypes(const SimpleFace* face, con
 std::vector<const SimpleVert*> TurningCorners(const SimpleFace& face)
 {
     std::vector<const SimpleVert*> corners;
+    TurningCorners(face, corners);
+    return corners;
+}
+
+void TurningCorners(const SimpleFace& face, std::vector<const SimpleVert*>& corners)
+{
+    corners.clear();
     const int n = face.mNum;
     for (int i = 0; i < n; ++i)
     {
@@ -225,7 +232,6 @@ std::vector<const SimpleVert*> TurningCorners(const SimpleFace& face)
         if (!straight)
             corners.push_back(at);
     }
-    return corners;
 }
 
 bool RotationAxisTester::TestAxis(const SimpleFace* face, const SimpleVert* vert, int edge, const Vec3D& axis,

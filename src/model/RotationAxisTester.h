@@ -16,6 +16,8 @@ class SimpleVert;
 // The corners of a face where its outline turns: a hull may keep a point on one of its edges as a
 // corner of a face, and such corners are left out of the count of its sides.
 std::vector<const SimpleVert*> TurningCorners(const SimpleFace& face);
+// The same into corners, emptied first: a pass over every face of a big hull keeps one vector.
+void TurningCorners(const SimpleFace& face, std::vector<const SimpleVert*>& corners);
 
 
 // Decides whether a turn by 2*pi/k about a candidate axis through the centre maps a model onto

@@ -40,6 +40,9 @@ SimpEdgeType* SimpEdgeType::Make(SimpleVert* first, SimpleVert* second, double l
         std::unique_ptr<std::byte[]> block(new (std::nothrow) std::byte[held * sizeof(SimpEdgeType)]);
         if (!block)
             return nullptr;
+        // Made present at once, as the instances' blocks are: a model without symmetry has a type
+        // per edge, tens of megabytes whose pages would each trap at their first write.
+        PrefaultPages(block.get(), held * sizeof(SimpEdgeType));
         arena->typeBlocks.push_back(std::move(block));
         arena->typesHeld = held;
         arena->typesUsed = 0;

@@ -18,6 +18,7 @@
 #include "model/VertexFans.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <new>
 #include <thread>
@@ -117,6 +118,39 @@ int MaxHullWidth(const SimplePoly& hull)
             width = std::max(width, int(hull.mVerts[i].mNum));
     }
     return width;
+}
+
+// Whether no two faces round any vertex can match one image under a turn (a match takes normals
+// within kTol of each other, or of each other's opposite), and no vertices share a place: the test
+// of a turn then finds the faces round each turned vertex all images of the faces round the first.
+bool FaceImagesUnique(const SimplePoly& model)
+{
+    auto apart = [](const Vec3D& a, const Vec3D& b) {
+        return !Vec3Equal(a, b, 2.0 * kTol) && !Vec3EqualNeg(a, b, 2.0 * kTol);
+    };
+    // The faces' normals lie scattered over a big model: read on a few threads.
+    std::atomic<bool> unique{true};
+    RunInEqualRuns(size_t(std::max(model.mNumVerts, 0)), 4096, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end && unique.load(std::memory_order_relaxed); ++i)
+        {
+            const SimpleVert& v = model.mVerts[i];
+            if (v.mFlags & E::kTemp)
+                continue;
+            bool ok = !v.mNextCoincident || v.mNextCoincident == &v;
+            for (int a = 0; a < v.mNum && ok; ++a)
+            {
+                const SimpleFace* f = v.GetFace(a);
+                for (int b = a + 1; b < v.mNum && f && ok; ++b)
+                {
+                    const SimpleFace* g = v.GetFace(b);
+                    ok = !g || apart(f->mNormal, g->mNormal);
+                }
+            }
+            if (!ok)
+                unique.store(false, std::memory_order_relaxed);
+        }
+    });
+    return unique.load();
 }
 
 // The steps of a search take seconds on a model of a million faces: the progress window, when one
@@ -558,6 +592,139 @@ int SymmetryDetection::FindOrder(const SimpleFace* face, const SimpleVert* vert,
     return 0;
 }
 
+bool SymmetryDetection::NoTurnCanHold() const
+{
+    // A turn that passes the test carries every vertex to within 2 sqrt(3) kTol of a vertex with as
+    // many faces (each image lies within kTol, each coordinate, of the turned first vertex of its
+    // group), so to the same distance from the centre within that: a vertex alone in its count, or
+    // farther than 4 kTol in distance from every other, moves at most 2 sqrt(3) kTol. Turned by at
+    // least 2 pi / kMost, a point p moved that little lies within eps / |p| (a sine) of the axis,
+    // eps = sqrt(3) kTol / sin(pi / kMost); two such points whose lines through the centre are
+    // farther apart than both allowances together leave no axis.
+    if (!mHull)
+        return false;
+    // The orders tried divide the corners of a hull face, the faces round a hull vertex, or the
+    // faces round a vertex of the model and those in its place.
+    int kMost = MaxHullWidth(*mHull);
+    for (int i = 0; i < mModel.mNumVerts; ++i)
+    {
+        const SimpleVert* m = &mModel.mVerts[i];
+        if (m->mFlags & E::kTemp)
+            continue;
+        int count = 0;
+        const SimpleVert* c = m;
+        do
+        {
+            count += std::max(0, int(c->mNum));
+            c = c->mNextCoincident;
+        } while (c && c != m);
+        kMost = std::max(kMost, count);
+    }
+    const double eps = std::sqrt(3.0) * kTol / std::sin(kPi / kMost);
+    // Every vertex is compared, the test's own (not temporary) alone kept: an image the test found
+    // elsewhere would only make a vertex less alone.
+    std::vector<std::pair<int, int>> byCount;
+    std::vector<std::pair<double, int>> byDistance;
+    for (int i = 0; i < mModel.mNumVerts; ++i)
+    {
+        const SimpleVert& v = mModel.mVerts[i];
+        byCount.emplace_back(v.mNum, i);
+        byDistance.emplace_back(Vec3Length(v.mPos), i);
+    }
+    std::sort(byCount.begin(), byCount.end());
+    std::sort(byDistance.begin(), byDistance.end());
+    std::vector<Vec3D> fixed;
+    auto keep = [&](int i) {
+        if (!(mModel.mVerts[i].mFlags & E::kTemp))
+            fixed.push_back(mModel.mVerts[i].mPos);
+    };
+    for (size_t i = 0; i < byCount.size(); ++i)
+    {
+        if ((i == 0 || byCount[i - 1].first != byCount[i].first) &&
+            (i + 1 == byCount.size() || byCount[i + 1].first != byCount[i].first))
+            keep(byCount[i].second);
+    }
+    const double apart = 4.0 * kTol;
+    for (size_t i = 0; i < byDistance.size(); ++i)
+    {
+        if ((i == 0 || byDistance[i].first - byDistance[i - 1].first > apart) &&
+            (i + 1 == byDistance.size() || byDistance[i + 1].first - byDistance[i].first > apart))
+            keep(byDistance[i].second);
+    }
+    // Faces too, by the mean of their corners, where the test matches every face: with the images
+    // round each vertex unique, the faces round a turned vertex are all images of the faces round
+    // the first of its group, and each face is carried within 2 sqrt(3) kTol (every corner) of a
+    // face of as many corners.
+    if (FaceImagesUnique(mModel))
+    {
+        // Every face of three corners or more is compared; those a vertex of the test lists are
+        // kept, as the test reaches them.
+        struct Placed
+        {
+            int corners;
+            double distance;
+            Vec3D mean;
+            bool reached;
+        };
+        // The corners lie scattered over a big model: read on a few threads.
+        std::vector<Placed> faces(size_t(std::max(mModel.mNumFaces, 0)));
+        RunInEqualRuns(faces.size(), 4096, [&](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i)
+            {
+                const SimpleFace& f = mModel.mFaces[i];
+                if (f.mNum < 3)
+                {
+                    faces[i].corners = 0;
+                    continue;
+                }
+                const SimpleVert* corner = f.GetVert(0);
+                const bool reached = !(f.mFlags & E::kTemp) && corner && !(corner->mFlags & E::kTemp) &&
+                                     corner->mList.get() &&
+                                     std::find(corner->mList.get(), corner->mList.get() + corner->mNum, &f) !=
+                                         corner->mList.get() + corner->mNum;
+                Vec3D mean = f.GetVertexSum();
+                Vec3Div(mean, mean, double(f.mNum));
+                faces[i] = {f.mNum, Vec3Length(mean), mean, reached};
+            }
+        });
+        std::erase_if(faces, [](const Placed& p) { return p.corners == 0; });
+        std::sort(faces.begin(), faces.end(), [](const Placed& a, const Placed& b) {
+            return a.corners != b.corners ? a.corners < b.corners : a.distance < b.distance;
+        });
+        auto near = [&](size_t a, size_t b) {
+            return faces[a].corners == faces[b].corners && faces[b].distance - faces[a].distance <= apart;
+        };
+        for (size_t i = 0; i < faces.size(); ++i)
+        {
+            if (faces[i].reached && (i == 0 || !near(i - 1, i)) && (i + 1 == faces.size() || !near(i, i + 1)))
+                fixed.push_back(faces[i].mean);
+        }
+    }
+    // Room for rounding, and for the arcsine of an allowance above its sine.
+    constexpr double kMargin = 10.0;
+    std::vector<std::pair<Vec3D, double>> usable;  // unit direction, allowance
+    for (const Vec3D& p : fixed)
+    {
+        const double length = Vec3Length(p);
+        if (length > 0.0 && kMargin * eps / length < 0.1)
+            usable.emplace_back(Vec3D{p.x / length, p.y / length, p.z / length}, eps / length);
+    }
+    // The farthest first: they hold an axis most tightly; a few are enough.
+    std::sort(usable.begin(), usable.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    constexpr size_t kMostTried = 16;
+    if (usable.size() > kMostTried)
+        usable.resize(kMostTried);
+    for (size_t a = 0; a < usable.size(); ++a)
+        for (size_t b = a + 1; b < usable.size(); ++b)
+        {
+            Vec3D cross;
+            Vec3Cross(cross, usable[a].first, usable[b].first);
+            if (Vec3Length(cross) > kMargin * (usable[a].second + usable[b].second))
+                return true;
+        }
+    return false;
+}
+
 int SymmetryDetection::FindHighOrderAxes()
 {
     TraceGuard trace("Find high order axes");
@@ -571,6 +738,7 @@ int SymmetryDetection::FindHighOrderAxes()
         int sides;
     };
     std::vector<Candidate> candidates;
+    std::vector<const SimpleVert*> corners;
     for (int i = 0; i < mHull->mNumFaces; ++i)
     {
         const SimpleFace& f = mHull->mFaces[i];
@@ -578,7 +746,7 @@ int SymmetryDetection::FindHighOrderAxes()
             continue;
         // Points the hull kept on the face's edges are no sides of it, and no axis runs through
         // the sum with them.
-        const std::vector<const SimpleVert*> corners = TurningCorners(f);
+        TurningCorners(f, corners);
         Vec3D sum;
         for (const SimpleVert* v : corners)
             Vec3AddTo(sum, v->mPos);
@@ -648,13 +816,14 @@ int SymmetryDetection::FindFaceAxes()
 {
     TraceGuard trace("Find face axes");
     int added = 0;
+    std::vector<const SimpleVert*> corners;
     for (int i = 0; mHull && i < mHull->mNumFaces && !mCancel(); ++i)
     {
         const SimpleFace& f = mHull->mFaces[i];
         if ((f.mFlags & E::kTemp) || f.mNum < 3)
             continue;
         const Vec3D& n = f.mNormal;
-        const std::vector<const SimpleVert*> corners = TurningCorners(f);
+        TurningCorners(f, corners);
         Vec3D sum;
         for (const SimpleVert* v : corners)
             Vec3AddTo(sum, v->mPos);
@@ -909,14 +1078,17 @@ std::unique_ptr<SymGroup> SimplePoly::FindSymmetries(bool& reflectionFound)
     {
         if (!detection.BuildHull() || !AnswerProgressWindow())
             return nullptr;
-        detection.FindHighOrderAxes();
-        if (!AnswerProgressWindow())
-            return nullptr;
-        detection.FindFaceAxes();
-        detection.FindVertexAxes();
-        detection.FindEdgeAxes();
-        if (!AnswerProgressWindow())
-            return nullptr;
+        if (!detection.NoTurnCanHold())
+        {
+            detection.FindHighOrderAxes();
+            if (!AnswerProgressWindow())
+                return nullptr;
+            detection.FindFaceAxes();
+            detection.FindVertexAxes();
+            detection.FindEdgeAxes();
+            if (!AnswerProgressWindow())
+                return nullptr;
+        }
     }
     return detection.Finish(reflectionFound);
 }

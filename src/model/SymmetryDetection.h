@@ -72,6 +72,12 @@ public:
     // of more than ElementLookup::kFewEntries sides, highest first, from the hull or from the model's
     // own fan where the hull lost vertices too close for the tolerance: a main axis found before the
     // half turns across it lets them be recognised without a test each.
+    // Whether points every turn of the model must leave in place rule out every turn the search
+    // could test: two of them too far from one line through the centre for any axis, each a vertex
+    // alone among the vertices in its count of faces or its distance from the centre, or the mean
+    // corner of a face alone among the faces of as many corners in its distance. A model in general
+    // position has such points; the searches for axes would find nothing there.
+    bool NoTurnCanHold() const;
     int FindHighOrderAxes();
     int FindFaceAxes();
     int FindVertexAxes();

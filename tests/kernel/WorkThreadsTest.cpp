@@ -14,6 +14,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace work_threads_test
 {
 namespace
@@ -112,4 +116,49 @@ TEST(WorkThreads, BatchesCoverEachItemOnceOnAtMostTheThreadsAllowed)
         }
     }
 }
+#if defined(__linux__)
+// A process held to fewer cores than the machine has (taskset, a CI runner's quota) gets no more
+// threads than those cores: the machine's count would have its passes take turns on one core.
+TEST(WorkThreads, ThreadsFollowTheCoresTheProcessMayRunOn)
+{
+    // The mask goes back on every way out: the other tests of this process run after.
+    struct SavedMask
+    {
+        cpu_set_t mask;
+        bool ok = false;
+        SavedMask()
+        {
+            CPU_ZERO(&mask);
+            ok = sched_getaffinity(0, sizeof(mask), &mask) == 0;
+        }
+        ~SavedMask()
+        {
+            if (ok)
+                sched_setaffinity(0, sizeof(mask), &mask);
+        }
+    } saved;
+    ASSERT_TRUE(saved.ok);
+    std::vector<int> allowed;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &saved.mask))
+            allowed.push_back(cpu);
+    ASSERT_FALSE(allowed.empty());
+    for (size_t held = 1; held <= std::min<size_t>(allowed.size(), kMaxWorkThreads + 1); ++held)
+    {
+        SCOPED_TRACE(testing::Message() << held << " cores allowed");
+        cpu_set_t mask;
+        CPU_ZERO(&mask);
+        for (size_t k = 0; k < held; ++k)
+            CPU_SET(allowed[k], &mask);
+        ASSERT_EQ(sched_setaffinity(0, sizeof(mask), &mask), 0);
+        const size_t expected = std::min(held, kMaxWorkThreads);
+        EXPECT_EQ(WorkThreadsAvailable(), expected);
+        EXPECT_EQ(WorkThreadsFor(1000, 1), expected);
+        Seen seen(1000);
+        RunInEqualRuns(1000, 1, [&](size_t begin, size_t end) { seen.Record(begin, end, 1000); });
+        ExpectEachOnce(seen, 1000);
+        EXPECT_EQ(seen.parts.size(), expected);
+    }
+}
+#endif
 }  // namespace work_threads_test

@@ -264,6 +264,14 @@ TEST(ElemListTest, RunsOnThreadsCoverEveryIndexOnce)
     }
 }
 
+namespace
+{
+std::vector<FaceVert*> Listed(const TypeFaces& faces)
+{
+    return {faces.begin(), faces.end()};
+}
+}  // namespace
+
 // The faces of each type come in the order of the type's chain, whether or not the list has them
 // in that order; a type of another side is not answered for.
 TEST(TypeMembersTest, FacesComeInTheOrderOfTheirTypesChain)
@@ -282,8 +290,8 @@ TEST(TypeMembersTest, FacesComeInTheOrderOfTheirTypesChain)
 
     const TypeMembers members(poly.mFaces, side.mFirstFaceType);
     ASSERT_TRUE(members.Of(inListOrder) && members.Of(againstIt));
-    EXPECT_EQ(*members.Of(inListOrder), (std::vector<FaceVert*>{f[0], f[2], f[4]}));
-    EXPECT_EQ(*members.Of(againstIt), (std::vector<FaceVert*>{f[5], f[1], f[3]}));
+    EXPECT_EQ(Listed(*members.Of(inListOrder)), (std::vector<FaceVert*>{f[0], f[2], f[4]}));
+    EXPECT_EQ(Listed(*members.Of(againstIt)), (std::vector<FaceVert*>{f[5], f[1], f[3]}));
     EXPECT_EQ(members.Of(&elsewhere), nullptr);
     side.DropFaceTypes();
 }
@@ -363,7 +371,7 @@ TEST(TypeMembersTest, RefiledListsFollowNewNumbersAndChangedChains)
         for (FaceVert* e = t->mFirstFace; e; e = e->mNextOfType)
             chain.push_back(e);
         ASSERT_TRUE(members.Of(t)) << "type " << t->mTypeId;
-        EXPECT_EQ(*members.Of(t), chain) << "type " << t->mTypeId;
+        EXPECT_EQ(Listed(*members.Of(t)), chain) << "type " << t->mTypeId;
     }
     c->mCoplanarSource = nullptr;
     side.DropFaceTypes();

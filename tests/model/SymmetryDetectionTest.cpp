@@ -277,6 +277,60 @@ TEST(SymmetryDetectionTest, WithoutAxesNothingIsMerged)
     EXPECT_TRUE(Vec3Equal(largest->mNormal, {0, -1, 0}, 1e-9));
 }
 
+// Vertices alone in their count of faces or their distance from the centre stay in place under
+// every symmetry: two off one line through the centre leave no turn to search for, and one, or
+// several on one line, leave the search to do.
+TEST(SymmetryDetectionTest, VerticesEveryTurnMustFixRuleOutTurnsOnlyOffOneAxis)
+{
+    std::mt19937 rng(29);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    std::vector<Vec3D> scattered;
+    for (int i = 0; i < 40; ++i)
+        scattered.push_back({u(rng), u(rng), u(rng)});
+    // On a sphere every vertex lies as far out as the others and most share their count of faces:
+    // the faces tell.
+    std::vector<Vec3D> onSphere;
+    while (onSphere.size() < 300)
+    {
+        Vec3D v{u(rng), u(rng), u(rng)};
+        if (Vec3LengthSq(v) <= 1.0 && Vec3Normalize(v))
+            onSphere.push_back(v);
+    }
+    // A heptagon between two apexes at different heights: both apexes lie on its 7-fold axis.
+    std::vector<Vec3D> bipyramid{{0.0, 1.5, 0.0}, {0.0, -0.8, 0.0}};
+    for (int k = 0; k < 7; ++k)
+        bipyramid.push_back({std::cos(2 * kPi * k / 7), 0.0, std::sin(2 * kPi * k / 7)});
+    FacedSolid pyramid;
+    ASSERT_TRUE(ReadOff(JohnsonFile(2), pyramid));
+    struct Case
+    {
+        const char* name;
+        FacedSolid solid;
+        bool ruledOut;
+    };
+    const Case kCases[] = {
+        {"points in general position", ConvexSolid(scattered), true},
+        {"points on a sphere", ConvexSolid(onSphere), true},
+        {"pentagonal pyramid: its apex alone", pyramid, false},
+        {"heptagonal bipyramid: two apexes on one axis", ConvexSolid(bipyramid), false},
+        {"cube: no vertex alone", ConvexSolid(SolidPointsOf("cube")), false},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        ScopedScriptedServices scripted;
+        auto poly = Displaced(c.solid, 9);
+        SymmetryDetection detection(*poly);
+        ASSERT_TRUE(detection.Prepare());
+        EXPECT_EQ(detection.NoTurnCanHold(), c.ruledOut);
+        // The search finds no turn wherever the check rules them out.
+        bool reflection = false;
+        auto group = Displaced(c.solid, 9)->FindSymmetries(reflection);
+        ASSERT_TRUE(group);
+        EXPECT_EQ(group->mKind == G::kNoSymmetry, c.ruledOut);
+    }
+}
+
 TEST(SymmetryDetectionTest, FlagsKeepPlaceSizeAndOrientation)
 {
     const FacedSolid ico = ConvexSolid(SolidPointsOf("icosahedron"));

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace face_type_preparation_test
 {
@@ -491,5 +492,27 @@ TEST(FaceTypePreparation, StandardOrderOfFaceTypes)
     }
     // Two types with the same first face keep the order they had.
     EXPECT_LT(tie->mIndex, copy->mIndex);
+
+    // A list already in order is numbered 0, 1, ... by the sort whatever numbers it had.
+    std::vector<const FaceType*> inOrder;
+    for (const FaceType* u = st->mSide.mFirstFaceType; u; u = u->mNextFaceType)
+        inOrder.push_back(u);
+    for (const int offset : {0, 7})
+    {
+        SCOPED_TRACE(testing::Message() << "numbers from " << offset);
+        int number = offset;
+        for (FaceType* u = st->mSide.mFirstFaceType; u; u = u->mNextFaceType)
+            u->mIndex = number++;
+        SortFaceTypes(st->mSide.mFirstFaceType, st->mSide.mLastFaceType, CompareFaceTypesByFirstFace);
+        size_t i = 0;
+        for (const FaceType* u = st->mSide.mFirstFaceType; u; u = u->mNextFaceType, ++i)
+        {
+            ASSERT_LT(i, inOrder.size());
+            EXPECT_EQ(u, inOrder[i]);
+            EXPECT_EQ(u->mIndex, int(i));
+        }
+        EXPECT_EQ(i, inOrder.size());
+        EXPECT_EQ(st->mSide.mLastFaceType, inOrder.back());
+    }
 }
 }  // namespace face_type_preparation_test
