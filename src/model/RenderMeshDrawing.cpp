@@ -62,6 +62,39 @@ Vec3D MapPoint(const Vec3D& p, const Vec3D& offset, const MeshFace* face, Render
     return q;
 }
 
+// The mesh's edges as pairs of ends with their pick names: each face's sides apart when the faces
+// are pushed out, the shared edges otherwise. Gathered once, they go to the drawer together.
+int GatherEdgeEnds(const RenderMesh& mesh, double explode, double scale, RenderMesh::PointCallback callback,
+                   void* userData, std::vector<Vec3D>& ends, std::vector<int>& names)
+{
+    if (explode != 1.0)
+    {
+        for (int fi = 0; fi < mesh.mNumFaces; ++fi)
+        {
+            const MeshFace& face = mesh.mFaces[size_t(fi)];
+            const Vec3D offset = mesh.GetExplodeOffset(face, explode);
+            const int n = face.mNumVerts;
+            for (int i = 0; i < n; ++i)
+            {
+                const int index = face.mFirstVert + i;
+                const int next = face.mFirstVert + (i + 1) % n;
+                ends.push_back(MapPoint(mesh.mVerts[size_t(index)].mPos, offset, nullptr, callback, userData, scale));
+                ends.push_back(MapPoint(mesh.mVerts[size_t(next)].mPos, offset, nullptr, callback, userData, scale));
+                names.push_back(index);
+            }
+        }
+        return RenderMesh::kPickSide;
+    }
+    for (int i = 0; i < mesh.mNumEdges; ++i)
+    {
+        const MeshEdge& e = mesh.mEdges[size_t(i)];
+        ends.push_back(MapPoint(e.mEnd[0]->mPos, Vec3D{}, nullptr, callback, userData, scale));
+        ends.push_back(MapPoint(e.mEnd[1]->mPos, Vec3D{}, nullptr, callback, userData, scale));
+        names.push_back(i);
+    }
+    return RenderMesh::kPickEdge;
+}
+
 // The point pushed out by r along its direction from the centre, then to 1.05 times its distance.
 Vec3D LabelPoint(Vec3D p, double r)
 {
@@ -500,38 +533,23 @@ void RenderMesh::DrawEdges(double explode, double scale, PointCallback callback,
     const ColorRGB& c = options.mDefaultEdgeColor;
     const float rgba[4] = {c.r, c.g, c.b, 1.0f};
     const float width = drawer.SetLineWidth(GetRenderSettings().edgeWidth * drawer.LineScale());
-    if (explode != 1.0)
+    std::vector<Vec3D> ends;
+    std::vector<int> names;
+    const int nameType = GatherEdgeEnds(*this, explode, scale, callback, userData, ends, names);
+    if (!naming)
     {
-        for (int fi = 0; fi < mNumFaces; ++fi)
-        {
-            const MeshFace& face = mFaces[size_t(fi)];
-            const Vec3D offset = GetExplodeOffset(face, explode);
-            const int n = face.mNumVerts;
-            for (int i = 0; i < n; ++i)
-            {
-                const int index = face.mFirstVert + i;
-                if (naming)
-                    drawer.SetGLSelectionItem(kPickSide, index);
-                const Vec3D ends[2] = {
-                    MapPoint(mVerts[size_t(index)].mPos, offset, nullptr, callback, userData, scale),
-                    MapPoint(mVerts[size_t(face.mFirstVert + (i + 1) % n)].mPos, offset, nullptr, callback, userData,
-                             scale)};
-                drawer.DrawLines(ends, rgba, 1);
-            }
-        }
+        std::vector<float> colors;
+        colors.reserve(4 * names.size());
+        for (size_t k = 0; k < names.size(); ++k)
+            colors.insert(colors.end(), rgba, rgba + 4);
+        drawer.DrawLines(ends.data(), colors.data(), int(names.size()));
     }
     else
-    {
-        for (int i = 0; i < mNumEdges; ++i)
+        for (size_t k = 0; k < names.size(); ++k)
         {
-            if (naming)
-                drawer.SetGLSelectionItem(kPickEdge, i);
-            const MeshEdge& e = mEdges[size_t(i)];
-            const Vec3D ends[2] = {MapPoint(e.mEnd[0]->mPos, Vec3D{}, nullptr, callback, userData, scale),
-                                   MapPoint(e.mEnd[1]->mPos, Vec3D{}, nullptr, callback, userData, scale)};
-            drawer.DrawLines(ends, rgba, 1);
+            drawer.SetGLSelectionItem(nameType, names[k]);
+            drawer.DrawLines(&ends[2 * k], rgba, 1);
         }
-    }
     if (naming)
         drawer.ClearGLSelectionItem();
     drawer.SetLineWidth(width);
@@ -543,36 +561,13 @@ void RenderMesh::DrawEdgeCylinders(double explode, double, PointCallback callbac
     SceneDrawer& drawer = CurrentSceneDrawer();
     const bool naming = drawer.IsPicking();
     const double radius = RodRadius();
-    // DrawKitRod applies the model's display scale itself.
     drawer.SetMaterialSpecular(0.5f);
     // The rods and their names, gathered once: unnamed they go to the drawer together, one draw a
     // pass where one a rod cost a draw each.
     std::vector<Vec3D> ends;
     std::vector<int> names;
-    if (explode != 1.0)
-        for (int fi = 0; fi < mNumFaces; ++fi)
-        {
-            const MeshFace& face = mFaces[size_t(fi)];
-            const Vec3D offset = GetExplodeOffset(face, explode);
-            const int n = face.mNumVerts;
-            for (int i = 0; i < n; ++i)
-            {
-                const int index = face.mFirstVert + i;
-                ends.push_back(MapPoint(mVerts[size_t(index)].mPos, offset, nullptr, callback, userData, 1.0));
-                ends.push_back(MapPoint(mVerts[size_t(face.mFirstVert + (i + 1) % n)].mPos, offset, nullptr, callback,
-                                        userData, 1.0));
-                names.push_back(index);
-            }
-        }
-    else
-        for (int i = 0; i < mNumEdges; ++i)
-        {
-            const MeshEdge& e = mEdges[size_t(i)];
-            ends.push_back(MapPoint(e.mEnd[0]->mPos, Vec3D{}, nullptr, callback, userData, 1.0));
-            ends.push_back(MapPoint(e.mEnd[1]->mPos, Vec3D{}, nullptr, callback, userData, 1.0));
-            names.push_back(i);
-        }
-    const int nameType = explode != 1.0 ? kPickSide : kPickEdge;
+    // DrawKitRod applies the model's display scale itself.
+    const int nameType = GatherEdgeEnds(*this, explode, 1.0, callback, userData, ends, names);
     const int count = int(names.size());
     int pass = 0;
     while (drawer.NextElementMaterialPass(false, pass))
