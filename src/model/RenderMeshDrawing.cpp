@@ -95,6 +95,34 @@ int GatherEdgeEnds(const RenderMesh& mesh, double explode, double scale, RenderM
     return RenderMesh::kPickEdge;
 }
 
+// The mesh's corners with their pick names: each face's own when the faces are pushed out, the
+// shared points otherwise.
+int GatherCorners(const RenderMesh& mesh, double explode, double scale, RenderMesh::PointCallback callback,
+                  void* userData, std::vector<Vec3D>& points, std::vector<int>& names)
+{
+    if (explode != 1.0)
+    {
+        for (int fi = 0; fi < mesh.mNumFaces; ++fi)
+        {
+            const MeshFace& face = mesh.mFaces[size_t(fi)];
+            const Vec3D offset = mesh.GetExplodeOffset(face, explode);
+            for (int i = 0; i < face.mNumVerts; ++i)
+            {
+                const int index = face.mFirstVert + i;
+                points.push_back(MapPoint(mesh.mVerts[size_t(index)].mPos, offset, nullptr, callback, userData, scale));
+                names.push_back(index);
+            }
+        }
+        return RenderMesh::kPickCorner;
+    }
+    for (int i = 0; i < mesh.mNumPoints; ++i)
+    {
+        points.push_back(MapPoint(mesh.mPoints[size_t(i)].mPos, Vec3D{}, nullptr, callback, userData, scale));
+        names.push_back(i);
+    }
+    return RenderMesh::kPickPoint;
+}
+
 // The point pushed out by r along its direction from the centre, then to 1.05 times its distance.
 Vec3D LabelPoint(Vec3D p, double r)
 {
@@ -441,32 +469,17 @@ void RenderMesh::DrawVertices(double explode, double scale, PointCallback callba
     UnlitScope unlit;
     SetColor(drawer, options.mDefaultVertColor);
     const float size = drawer.SetPointSize(options.mVertSize * drawer.PointScale());
-    if (explode != 1.0)
-    {
-        for (int fi = 0; fi < mNumFaces; ++fi)
-        {
-            const MeshFace& face = mFaces[size_t(fi)];
-            const Vec3D offset = GetExplodeOffset(face, explode);
-            for (int i = 0; i < face.mNumVerts; ++i)
-            {
-                const int index = face.mFirstVert + i;
-                if (naming)
-                    drawer.SetGLSelectionItem(kPickCorner, index);
-                const Vec3D p = MapPoint(mVerts[size_t(index)].mPos, offset, nullptr, callback, userData, scale);
-                drawer.DrawPoints(&p, 1);
-            }
-        }
-    }
+    std::vector<Vec3D> points;
+    std::vector<int> names;
+    const int nameType = GatherCorners(*this, explode, scale, callback, userData, points, names);
+    if (!naming)
+        drawer.DrawPoints(points.data(), int(points.size()));
     else
-    {
-        for (int i = 0; i < mNumPoints; ++i)
+        for (size_t k = 0; k < points.size(); ++k)
         {
-            if (naming)
-                drawer.SetGLSelectionItem(kPickPoint, i);
-            const Vec3D p = MapPoint(mPoints[size_t(i)].mPos, Vec3D{}, nullptr, callback, userData, scale);
-            drawer.DrawPoints(&p, 1);
+            drawer.SetGLSelectionItem(nameType, names[k]);
+            drawer.DrawPoints(&points[k], 1);
         }
-    }
     if (naming)
         drawer.ClearGLSelectionItem();
     drawer.SetPointSize(size);
@@ -482,25 +495,7 @@ void RenderMesh::DrawVertexSpheres(double explode, double scale, PointCallback c
     // The balls and their names, gathered once: unnamed they go to the drawer together.
     std::vector<Vec3D> centres;
     std::vector<int> names;
-    if (explode != 1.0)
-        for (int fi = 0; fi < mNumFaces; ++fi)
-        {
-            const MeshFace& face = mFaces[size_t(fi)];
-            const Vec3D offset = GetExplodeOffset(face, explode);
-            for (int i = 0; i < face.mNumVerts; ++i)
-            {
-                const int index = face.mFirstVert + i;
-                centres.push_back(MapPoint(mVerts[size_t(index)].mPos, offset, nullptr, callback, userData, scale));
-                names.push_back(index);
-            }
-        }
-    else
-        for (int i = 0; i < mNumPoints; ++i)
-        {
-            centres.push_back(MapPoint(mPoints[size_t(i)].mPos, Vec3D{}, nullptr, callback, userData, scale));
-            names.push_back(i);
-        }
-    const int nameType = explode != 1.0 ? kPickCorner : kPickPoint;
+    const int nameType = GatherCorners(*this, explode, scale, callback, userData, centres, names);
     int pass = 0;
     while (drawer.NextElementMaterialPass(true, pass))
     {
