@@ -797,31 +797,20 @@ TEST_F(NetDrawingTest, AFlatNetDrawsOneLabelWhereLabelsWouldStandOnEachOther)
     for (const Case& c : kCases)
     {
         SCOPED_TRACE(c.name);
-        std::unique_ptr<RecordingSceneDrawer> drawer =
-            c.pixelsPerUnit > 0.0 ? std::make_unique<WindowMappingDrawer>(c.pixelsPerUnit)
-                                  : std::make_unique<RecordingSceneDrawer>();
+        std::unique_ptr<RecordingSceneDrawer> drawer = LabelTestDrawer(c.pixelsPerUnit);
         {
             ScopedSceneDrawer scope(drawer.get());
             net.DrawUnfolded();
         }
-        std::set<std::pair<long, long>> cells;
-        int count = 0;
-        for (const RecordingSceneDrawer::Call& call : drawer->calls)
-            if (call.name == "DrawTextAtPoint")
-            {
-                ++count;
-                const double x = call.values[0] * c.pixelsPerUnit + WindowMappingDrawer::kMiddle.x;
-                const double y = call.values[1] * c.pixelsPerUnit + WindowMappingDrawer::kMiddle.y;
-                cells.insert({long(std::floor(x / LabelSpacing::kCellWidth)),
-                              long(std::floor(y / LabelSpacing::kCellHeight))});
-            }
+        const DrawnLabels drawn = LabelsDrawn(*drawer, c.pixelsPerUnit);
+        const int count = drawn.count;
         if (c.labels >= 0)
             EXPECT_EQ(count, c.labels);
         else
         {
             EXPECT_GT(count, 1);
             EXPECT_LT(count, 20);
-            EXPECT_EQ(int(cells.size()), count);
+            EXPECT_EQ(int(drawn.cells.size()), count);
         }
     }
 }
