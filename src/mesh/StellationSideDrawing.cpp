@@ -10,7 +10,9 @@
 #include "model/FaceVert.h"
 #include "model/ModelBuildSuspension.h"
 #include "model/Poly.h"
+#include "model/StellationSettings.h"
 #include "stellation/Stellation.h"
+#include "stellation/StellationSurface.h"
 
 namespace
 {
@@ -52,7 +54,13 @@ void PrepareSideMesh(Poly& poly, bool dual)
         return;
     Stellation* side = SideOf(poly, dual);
     if (ShowsStellationOutlines())
+    {
+        // The cell lines build the cells when first drawn, and a build that fails drops the mesh:
+        // built first, it cannot change the mesh under a frame that draws both.
+        if (GetStellationSettings().showCellLines)
+            MarkAllUsedSegVerts(side);
         GetStellationMesh(*side, false);
+    }
     if (ShowsSelectedDiagramAxes(poly, dual))
         GetStellationRadius(*side);
 }

@@ -75,7 +75,10 @@ struct FaceDrawContext
     bool showStelEdges = false;
     bool cutting = false;        // the mouse cuts nets: the mesh edges are shown to be picked
     bool cellLines = false;      // the lines between the stellation cells on the faces
-    const FaceletMesh* stellationMesh = nullptr;  // the side's stellation mesh, when its outlines show
+    // The side whose stellation mesh outlines the faces, when they show: the mesh is looked up where it
+    // is drawn, since the cell lines drawn between may rebuild the stellation and drop it.
+    bool stellationOutlines = false;
+    bool dualSide = false;
     bool faceCoordAxes = false;  // each ring member's axes and number
     bool outlines = false;
     bool solid = false;

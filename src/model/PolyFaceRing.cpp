@@ -87,11 +87,9 @@ FaceDrawContext Poly::MakeFaceDrawContext(ElemList* faces, int kind, FaceVert* s
     c.solid = kind == 8 || IsSolidKind(kind);
     c.stencil = drawer.UsesCoplanarStencil() && IsStencilKind(kind) && !IsKitStyle();
     c.selectedFaceDisplay = GetSelectedFaceDisplay(kind);
-    if ((c.showStelVerts || c.showStelEdges) && faces && !(mFlags & kIs4D))
-    {
-        const StellationFaceDrawing& stellation = GetStellationFaceDrawing();
-        c.stellationMesh = stellation.sideMesh ? stellation.sideMesh(*this, faces == &mVerts) : nullptr;
-    }
+    c.stellationOutlines = (c.showStelVerts || c.showStelEdges) && faces && !(mFlags & kIs4D) &&
+                           GetStellationFaceDrawing().sideMesh;
+    c.dualSide = faces == &mVerts;
     return c;
 }
 
@@ -194,7 +192,9 @@ void Poly::DrawRingOutlines(FaceVert* face, double scale, double explodeScale, c
     if (!ends.empty())
         drawer.DrawLines(ends.data(), edgeColors.data(), int(ends.size() / 2));
     // The stellation mesh's corners and sides in the ring's planes, every facelet of every member.
-    if (context.stellationMesh && (context.showStelVerts || context.showStelEdges))
+    const FaceletMesh* mesh =
+        context.stellationOutlines ? GetStellationFaceDrawing().sideMesh(*this, context.dualSide) : nullptr;
+    if (mesh)
     {
         unlight();
         std::vector<const FaceVert*> members;
@@ -202,10 +202,10 @@ void Poly::DrawRingOutlines(FaceVert* face, double scale, double explodeScale, c
             if (member->mFace3D)
                 members.push_back(member);
         if (context.showStelVerts)
-            context.stellationMesh->DrawElementVertices(members, offset, scale);
+            mesh->DrawElementVertices(members, offset, scale);
         if (context.showStelEdges)
             for (const bool dashed : {false, true})
-                context.stellationMesh->DrawElementEdges(members, offset, scale, dashed, context.cutting);
+                mesh->DrawElementEdges(members, offset, scale, dashed, context.cutting);
     }
     // The cell lines switch lighting off themselves, when there are any.
     if (context.cellLines)

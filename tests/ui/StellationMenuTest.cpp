@@ -9,7 +9,9 @@
 #include "kernel/ScriptedServices.h"
 #include "kernel/ViewTypes.h"
 #include "library/LibraryLookup.h"
+#include "model/ElementDisplayOptions.h"
 #include "model/Poly.h"
+#include "model/StellationSettings.h"
 #include "model/StellationOptions.h"
 #include "platform/CommandIds.h"
 #include "stellation/PolyStellation.h"
@@ -39,6 +41,8 @@ protected:
         mSavedSettings = GetDocumentSettings();
         mSavedOptions = GetStellationOptions();
         mSavedCriterion = GetStellationCriterion();
+        mSavedDisplay = GetElementDisplayOptions();
+        mSavedStellationSettings = GetStellationSettings();
         GetDocumentSettings().enableTransitions = false;
         StoreStellationCriterion(kCriterionMainline);
         StoreStellationOptions(0);
@@ -52,6 +56,8 @@ protected:
             GetDocumentSettings() = mSavedSettings;
             StoreStellationOptions(mSavedOptions);
             StoreStellationCriterion(mSavedCriterion);
+            GetElementDisplayOptions() = mSavedDisplay;
+            GetStellationSettings() = mSavedStellationSettings;
         }
         MainFrameFixture::TearDown();
     }
@@ -83,6 +89,8 @@ protected:
     DocumentSettings mSavedSettings;
     int mSavedOptions = 0;
     int mSavedCriterion = 0;
+    ElementDisplayOptions mSavedDisplay;
+    StellationSettings mSavedStellationSettings;
 };
 }  // namespace
 
@@ -260,5 +268,26 @@ TEST_F(StellationMenuTest, CriteriaAndOptionsCheckTheirItems)
     EXPECT_TRUE(GetDocumentSettings().enableTransitions);
     RunCommand(kCmdEnableTransitions);
     EXPECT_FALSE(GetDocumentSettings().enableTransitions);
+}
+// The cell lines build the cells when a frame first draws them; on a model whose stellation cannot
+// be built, that failed build dropped the stellation mesh which the same frame's outlines then drew.
+TEST_F(StellationMenuTest, CellLinesAndStellationEdgesDrawAModelWhoseStellationCannotBeBuilt)
+{
+    RunCommand(kCmdShowCellLines);
+    RunCommand(kCmdShowStellationEdges);
+    ASSERT_TRUE(GetStellationSettings().showCellLines);
+    ASSERT_TRUE(GetElementDisplayOptions().mShowStelEdges);
+    ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry("Drilled Elongated Triangular Cupola", nullptr, false),
+                                            false, false));
+    ASSERT_EQ(Panes()[0]->GetViewType(), kViewTypePoly);
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        Panes()[0]->OnDraw();
+        Pump();
+    }
+    EXPECT_FALSE(Base()->IsBuilt()) << "the case needs a stellation that cannot be built";
+    // The mesh the frame drew on is still the side's: nothing dropped it under the frame.
+    EXPECT_NE(Base()->PeekModel3D(), nullptr);
+    EXPECT_EQ(mServices.services.CountCalls("MessageBox"), 0);
 }
 }  // namespace stellation_menu_test
