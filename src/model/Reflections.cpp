@@ -49,6 +49,75 @@ bool UnlinkFromTypeRing(SimpleFace* start, SimpleFace* f)
     return true;
 }
 
+// For each face of p's stack in ring order, the face of r's stack (none of them done) that one
+// rotation of the group carries it onto, corners running the same way round; empty when no
+// rotation carries the whole stack. Layers alike in colour are told apart so, and each layer's
+// type becomes an orbit.
+std::vector<SimpleFace*> LayerImages(SimpleFace* p, SimpleFace* r, const SymGroup& group)
+{
+    std::vector<SimpleFace*> layers, stack;
+    SimpleFace* q = p;
+    do
+    {
+        layers.push_back(q);
+        q = NextCoincident(q);
+    } while (q != p);
+    q = r;
+    do
+    {
+        if (!(q->mFlags & E::kDone))
+            stack.push_back(q);
+        q = NextCoincident(q);
+    } while (q != r);
+    std::vector<SimpleFace*> images;
+    if (stack.size() < layers.size() || p->mNum <= 0 || !p->GetVert(0))
+        return images;
+    const Vec3D from = p->GetCentroid();
+    const Vec3D to = r->GetCentroid();
+    std::vector<bool> taken(stack.size());
+    SymOpIterator it;
+    Mat3 m;
+    while (group.NextOperation(it, true, &m))
+    {
+        Vec3D image;
+        m.Transform(image, from);
+        if (!Vec3Equal(image, to, kTol))
+            continue;
+        images.clear();
+        std::fill(taken.begin(), taken.end(), false);
+        bool all = true;
+        for (size_t l = 0; l < layers.size() && all; ++l)
+        {
+            const SimpleFace* layer = layers[l];
+            all = false;
+            if (layer->mNum <= 0 || !layer->GetVert(0))
+                break;
+            Vec3D normal, first;
+            m.Transform(normal, layer->mNormal);
+            m.Transform(first, layer->GetVert(0)->mPos);
+            // Of faces alike in place, the one of the layer's colour.
+            for (const bool sameColour : {true, false})
+            {
+                for (size_t i = 0; i < stack.size() && !all; ++i)
+                {
+                    bool reversed = false;
+                    if (!taken[i] && (!sameColour || stack[i]->mColor == layer->mColor) &&
+                        layer->MatchesUnder(*stack[i], normal, first, m, &reversed) && !reversed)
+                    {
+                        taken[i] = true;
+                        images.push_back(stack[i]);
+                        all = true;
+                    }
+                }
+            }
+        }
+        if (all)
+            return images;
+    }
+    images.clear();
+    return images;
+}
+
 // The angle that turns unit v onto unit k about g, accurate near 0 and pi.
 double AngleAbout(const Vec3D& v, const Vec3D& k, const Vec3D& g)
 {
@@ -800,7 +869,7 @@ void SeparateCoincidentFaces(SimplePoly& model, SymGroup& group)
     }
     model.ClearFaceFlags(E::kDone);
 
-    // Each layer of a stack: one type with the faces of its colour in the image stacks.
+    // Each layer of a stack: one type with its images in the image stacks.
     bool countReported = false;
     for (int i = first; i < model.mNumFaces; ++i)
     {
@@ -834,29 +903,35 @@ void SeparateCoincidentFaces(SimplePoly& model, SymGroup& group)
                 countReported = true;
             }
             bool rLeft = false;
+            const std::vector<SimpleFace*> images = LayerImages(p, r, group);
+            size_t layer = 0;
             SimpleFace* from = r;  // where the next search of r's stack starts
             SimpleFace* p2 = p;
             do
             {
-                SimpleFace* s = nullptr;
-                SimpleFace* anyFree = nullptr;
-                SimpleFace* c = from;
-                do
-                {
-                    if (!(c->mFlags & E::kDone))
-                    {
-                        if (!anyFree)
-                            anyFree = c;
-                        if (c->mColor == p2->mColor)
-                        {
-                            s = c;
-                            break;
-                        }
-                    }
-                    c = NextCoincident(c);
-                } while (c != from);
+                SimpleFace* s = layer < images.size() ? images[layer++] : nullptr;
                 if (!s)
-                    s = anyFree;
+                {
+                    // No rotation carries the stack: by colour, or the first free face.
+                    SimpleFace* anyFree = nullptr;
+                    SimpleFace* c = from;
+                    do
+                    {
+                        if (!(c->mFlags & E::kDone))
+                        {
+                            if (!anyFree)
+                                anyFree = c;
+                            if (c->mColor == p2->mColor)
+                            {
+                                s = c;
+                                break;
+                            }
+                        }
+                        c = NextCoincident(c);
+                    } while (c != from);
+                    if (!s)
+                        s = anyFree;
+                }
                 if (s)
                 {
                     s->mFlags |= E::kDone;

@@ -13,8 +13,9 @@ class SymGroup;
 // the group expects it).
 
 // Stacks of coincident faces: the halves of a stack through the centre that a 2-fold axis in its
-// plane swaps get opposite normals; each layer of a stack becomes one type with the faces of its
-// colour in the image stacks.
+// plane swaps get opposite normals; each layer of a stack becomes one type with the faces a
+// rotation carries it onto in the image stacks, of its colour among faces alike (by colour alone
+// where no rotation carries the stack).
 void SeparateCoincidentFaces(SimplePoly& model, SymGroup& group);
 // True when a reflection of the model was found; the group's reflection kind is then set. The
 // model and its hull may be turned; a model without rotation axes is placed here. Only a polyhedral

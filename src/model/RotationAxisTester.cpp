@@ -45,6 +45,43 @@ int PlaceInModelArray(const T* e, const T* first, int count)
     return first && offset < sizeof(T) * size_t(std::max(count, 0)) ? int(offset / sizeof(T)) : -1;
 }
 
+// Whether other lies where m puts face, corners in either order: by place alone, since faces in
+// one place may sit on different records of one point (the fans of a split vertex).
+bool LiesWhereTurned(const SimpleFace& face, const SimpleFace& other, const Vec3D& normal, const Mat3& m)
+{
+    const int n = face.mNum;
+    if (other.mNum != n || n <= 0 || !NormalFits(other.mNormal, normal))
+        return false;
+    auto image = [&](int k, Vec3D& out) {
+        const SimpleVert* v = face.GetVert(k);
+        if (v)
+            m.Transform(out, v->mPos);
+        return v != nullptr;
+    };
+    auto at = [&](int k, const Vec3D& p) {
+        const SimpleVert* v = other.GetVert(((k % n) + n) % n);
+        return v && Vec3Equal(v->mPos, p, kTol);
+    };
+    Vec3D first;
+    if (!image(0, first))
+        return false;
+    for (int i = 0; i < n; ++i)
+    {
+        if (!at(i, first))
+            continue;
+        for (int d : {1, -1})
+        {
+            bool all = true;
+            Vec3D p;
+            for (int j = 1; j < n && all; ++j)
+                all = image(j, p) && at(i + d * j, p);
+            if (all)
+                return true;
+        }
+    }
+    return false;
+}
+
 bool IsVisitMarkAt(const std::vector<uint8_t>& marks, int i)
 {
     return i >= 0 && size_t(i) < marks.size() && marks[size_t(i)];
@@ -278,27 +315,32 @@ void RotationAxisTester::CombineSameTypes(bool imagesUnique)
                 if (!f || (f->mFlags & kMerged) || f->mNum <= 0)
                     continue;
                 MarkMerged(f);
-                Vec3D normal = f->mNormal, first = f->GetVert(0)->mPos;
+                Vec3D normal = f->mNormal;
                 Mat3 turn;
                 // At j = 0 faces in the same place as f around x join its coincident ring and type;
                 // at later j the images of f join its type.
                 SimpleFace* previous = f;
                 for (int j = 0; j < k; ++j)
                 {
-                    SimpleVert* y = mWork[size_t(g + j)];
-                    mLookup.ForFacesNear(*y, ElementLookup::kNormal, normal, true, [&](int t) {
-                        SimpleFace* other = y->GetFace(t);
-                        if (!other || (other->mFlags & kMerged) || !f->MatchesUnder(*other, normal, first, turn))
+                    // The records in y's place hold the rest of a stack whose fans were split apart.
+                    SimpleVert* const y = mWork[size_t(g + j)];
+                    SimpleVert* at = y;
+                    do
+                    {
+                        mLookup.ForFacesNear(*at, ElementLookup::kNormal, normal, true, [&](int t) {
+                            SimpleFace* other = at->GetFace(t);
+                            if (!other || (other->mFlags & kMerged) || !LiesWhereTurned(*f, *other, normal, turn))
+                                return false;
+                            if (previous)
+                                other->JoinCoincident(previous);
+                            MarkMerged(other);
+                            MergeSmallerType(f, other);
+                            previous = other;
                             return false;
-                        if (previous)
-                            other->JoinCoincident(previous);
-                        MarkMerged(other);
-                        MergeSmallerType(f, other);
-                        previous = other;
-                        return false;
-                    });
+                        });
+                        at = at->mNextCoincident;
+                    } while (at && at != y);
                     rotation.Transform(normal, normal);
-                    rotation.Transform(first, first);
                     Mat3 next;
                     Mat3Mul(next, rotation, turn);
                     turn = next;

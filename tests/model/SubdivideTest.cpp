@@ -1,8 +1,11 @@
 #include "kernel/Progress.h"
 #include "kernel/ScriptedServices.h"
 #include "model/CreatePoly.h"
+#include "model/FaceType.h"
+#include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "model/SimplePoly.h"
+#include "model/SymGroup.h"
 
 #include <gtest/gtest.h>
 
@@ -227,6 +230,136 @@ TEST(Subdivide, ACrossedFaceWhoseCentreIsACornerIsFannedFromThatCorner)
             EXPECT_TRUE(CreatePoly(result.get(), &made, false, true));
             EXPECT_EQ(scope.services.CountCalls("MessageBox"), 0) << scope.services.LastCall("MessageBox")->text;
         }
+    }
+}
+
+namespace
+{
+// Whether m carries face a onto face b with the corners running the same way round.
+bool CarriesOnto(const FaceVert& a, const FaceVert& b, const Mat3& m)
+{
+    const int n = a.mNumSides;
+    if (b.mNumSides != n)
+        return false;
+    for (int start = 0; start < n; ++start)
+    {
+        bool all = true;
+        for (int k = 0; k < n && all; ++k)
+        {
+            Vec3D image;
+            m.Transform(image, a.mNeighbours[k]->mPoint);
+            all = Vec3Equal(image, b.mNeighbours[(start + k) % n]->mPoint, 1e-6);
+        }
+        if (all)
+            return true;
+    }
+    return false;
+}
+
+// The types whose faces are not all images of the first face under the rotations of the group.
+int CountTypesThatAreNoOrbits(const Poly& poly)
+{
+    const SymGroup* group = poly.GetSymGroup();
+    int count = 0;
+    for (const FaceType* type = poly.GetSide(false).mFirstFaceType; type; type = type->mNextFaceType)
+    {
+        const FaceVert* first = type->mFirstFace;
+        bool orbit = first != nullptr && group != nullptr;
+        for (const FaceVert* face = first; face && orbit; face = face->mNextOfType)
+        {
+            bool found = false;
+            SymOpIterator it;
+            Mat3 m;
+            while (!found && group->NextOperation(it, true, &m))
+                found = CarriesOnto(*first, *face, m);
+            orbit = found;
+        }
+        count += !orbit;
+    }
+    return count;
+}
+
+// Whether the two faces have their corners in the same places, in any order.
+bool SamePlace(const SimpleFace& a, const SimpleFace& b)
+{
+    if (a.mNum != b.mNum)
+        return false;
+    for (int i = 0; i < a.mNum; ++i)
+    {
+        bool found = false;
+        for (int j = 0; j < b.mNum && !found; ++j)
+            found = Vec3Equal(a.GetVert(i)->mPos, b.GetVert(j)->mPos, 1e-9);
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
+// The faces whose ring of coincident faces misses some face in their place.
+int CountBrokenStacks(const SimplePoly& poly)
+{
+    int broken = 0;
+    for (int i = 0; i < poly.mNumFaces; ++i)
+    {
+        int inPlace = 0;
+        for (int j = 0; j < poly.mNumFaces; ++j)
+            inPlace += SamePlace(poly.mFaces[i], poly.mFaces[j]);
+        broken += poly.mFaces[i].CountCoincident() != inPlace;
+    }
+    return broken;
+}
+
+// A cube whose every square lies twice, once each way round, all of one colour: the two squares of
+// a place share their corners and edges, so every vertex has two fans.
+std::unique_ptr<SimplePoly> MakeCubeWithReversedCopies()
+{
+    std::vector<Vec3D> p;
+    for (int i = 0; i < 8; ++i)
+        p.push_back({i & 1 ? 1.0 : -1.0, i & 2 ? 1.0 : -1.0, i & 4 ? 1.0 : -1.0});
+    std::vector<Face> faces = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (size_t f = 0; f < 6; ++f)
+        faces.push_back(Face(faces[f].rbegin(), faces[f].rend()));
+    auto poly = MakePoly(p, faces, "Doubled Cube");
+    for (int f = 0; f < poly->mNumFaces; ++f)
+        poly->mFaces[f].mColor = 0x808080u;
+    return poly;
+}
+}  // namespace
+
+// Faces lying in one place, alike but for the way round their corners run, are layers of one stack;
+// each layer's type must be an orbit of the group, or the face frames and the order of coplanar
+// faces cannot be matched across the type.
+TEST(Subdivide, StackedFacesOfOneColourKeepOneOrbitPerType)
+{
+    ScopedScriptedServices scope;
+    for (int n : {1, 2, 3})
+    {
+        SCOPED_TRACE(n);
+        scope.services.Clear();
+        auto doubled = MakeCubeWithReversedCopies();
+        auto result = SimplePoly::Subdivide(*doubled, 0, n);
+        ASSERT_NE(result, nullptr);
+        Poly made;
+        ASSERT_TRUE(CreatePoly(result.get(), &made, false, true));
+        const SymGroup* group = made.GetSymGroup();
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->mKind, SymGroup::kOctahedral);
+        // Each square is a fan of four triangles, each cut into n^2; the 24 rotations move no
+        // triangle onto itself, so every type holds 24.
+        int faces = 0, types = 0;
+        for (const FaceType* type = made.GetSide(false).mFirstFaceType; type; type = type->mNextFaceType)
+        {
+            EXPECT_EQ(type->mCount, 24);
+            faces += type->mCount;
+            ++types;
+        }
+        EXPECT_EQ(faces, 2 * 6 * 4 * n * n);
+        EXPECT_EQ(types, 2 * n * n);
+        EXPECT_EQ(CountTypesThatAreNoOrbits(made), 0);
+        // The analysis splits every vertex into its two fans and looks again: the faces of a place
+        // must still be found as one stack, though they no longer share their corners' records.
+        EXPECT_EQ(CountBrokenStacks(*result), 0);
+        EXPECT_EQ(scope.services.CountCalls("MessageBox"), 0) << scope.services.LastCall("MessageBox")->text;
     }
 }
 
