@@ -1,11 +1,65 @@
 #include "kernel/DiagramOutline.h"
 
 #include "kernel/DiagramItems.h"
+#include "kernel/DiagramOwnerHooks.h"
 #include "kernel/DiagramPools.h"
 #include "kernel/FaceDiagram.h"
 #include "kernel/LoopType.h"
 #include "kernel/LoopTypeHolder.h"
 #include "kernel/Messages.h"
+#include "kernel/PolygonFillOptions.h"
+#include "kernel/RingList.h"
+#include "kernel/RingTriangulation.h"
+#include "kernel/RingVert.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace
+{
+// Corners and sides this far apart leave the insertion nothing to cut or merge: it works to kTol.
+constexpr double kConvexMargin = 16.0 * kTol;
+
+// Every corner lies beyond the margin on the inner side of every side it does not end, and the
+// sides are longer than the margin: a convex polygon that winds once. ccw tells its turn.
+bool IsCleanConvexPolygon(const Vec2D* p, int n, bool& ccw)
+{
+    if (n < 3 || n > DiagramOutline::kMaxConvexCorners)
+        return false;
+    double area = 0.0;
+    for (int k = 0; k < n; ++k)
+    {
+        if (!std::isfinite(p[k].x) || !std::isfinite(p[k].y))
+            return false;
+        area += Vec2Cross(p[k], p[(k + 1) % n]);
+    }
+    if (!(std::fabs(area) > 0.0))
+        return false;
+    ccw = area > 0.0;
+    for (int k = 0; k < n; ++k)
+    {
+        const Vec2D& a = p[k];
+        const Vec2D& b = p[(k + 1) % n];
+        if (Vec2Equal(a, b, kConvexMargin))
+            return false;
+        Vec2D side;
+        Vec2Sub(side, b, a);
+        const double least = kConvexMargin * std::sqrt(Vec2Dot(side, side));
+        for (int j = 0; j < n; ++j)
+        {
+            if (j == k || j == (k + 1) % n)
+                continue;
+            Vec2D to;
+            Vec2Sub(to, p[j], a);
+            const double inward = ccw ? Vec2Cross(side, to) : -Vec2Cross(side, to);
+            if (!(inward > least))
+                return false;
+        }
+    }
+    return true;
+}
+}  // namespace
 
 void DiagramOutline::Clear()
 {
@@ -101,4 +155,115 @@ bool DiagramOutline::Finish(OutlineFeeder2D& feeder, LoopTypeHolder& holder, uin
     if (MayResetSharedDiagramPools())
         GetSharedDiagramPools().ResetAll();
     return ok;
+}
+
+bool DiagramOutline::FinishConvexPolygon(FaceDiagram& diagram, const void* owner, bool reverse, const Vec2D* points,
+                                         int count, LoopTypeHolder& holder, uint32_t flags, FaceType* faceType)
+{
+    bool ccw = false;
+    if (!IsCleanConvexPolygon(points, count, ccw))
+        return false;
+    const int n = count;
+    // The insertion numbers the ends of the first side as it is sent, then each further corner.
+    int32_t number[kMaxConvexCorners];
+    Vec2D byNumber[kMaxConvexCorners];
+    for (int i = 0; i < n; ++i)
+        number[i] = i;
+    if (reverse)
+        std::swap(number[0], number[1]);
+    for (int i = 0; i < n; ++i)
+        byNumber[number[i]] = points[i];
+    // The region is traced counterclockwise from the half-edge of the first side that runs that way.
+    int walk[kMaxConvexCorners];
+    for (int k = 0; k < n; ++k)
+        walk[k] = ccw ? k : (n + 1 - k) % n;
+
+    RingVert* ring = nullptr;
+    for (int k = 0; k < n; ++k)
+    {
+        RingVert* v = AddRingVert(points[walk[k]].x, points[walk[k]].y, nullptr, nullptr, ring);
+        if (!v)
+        {
+            FreeRing(ring);
+            return false;
+        }
+        v->index = number[walk[k]];
+    }
+    RingList* list = nullptr;
+    RingList* last = nullptr;
+    if (!AppendRingToList(ring, list, last))
+    {
+        FreeRing(ring);
+        return false;
+    }
+    const int capacity = 3 * (n - 2);
+    int32_t triangles[3 * (kMaxConvexCorners - 2)];
+    const int written = TriangulateRingListInto(list, capacity, triangles, nullptr);
+
+    // The check the general triangulation makes, in its order of sums: a polygon it would
+    // triangulate again goes to it.
+    double expected = 0.0;
+    Vec2D low{kUnsetValue, kUnsetValue}, high{-kUnsetValue, -kUnsetValue};
+    for (int k = 0; k < n; ++k)
+    {
+        const Vec2D& p = points[walk[k]];
+        expected += Vec2Cross(p, points[walk[(k + 1) % n]]);
+        low.x = std::min(low.x, p.x);
+        low.y = std::min(low.y, p.y);
+        high.x = std::max(high.x, p.x);
+        high.y = std::max(high.y, p.y);
+    }
+    double area = 0.0;
+    for (int i = 0; i + 2 < written; i += 3)
+    {
+        const Vec2D& a = byNumber[triangles[i]];
+        const Vec2D& b = byNumber[triangles[i + 1]];
+        const Vec2D& c = byNumber[triangles[i + 2]];
+        area += Vec2Cross(Vec2D{b.x - a.x, b.y - a.y}, Vec2D{c.x - a.x, c.y - a.y});
+    }
+    const double slack = 1e-9 * (1.0 + (high.x - low.x) * (high.y - low.y));
+    if (std::fabs(area - expected) > slack || diagram.RegisterOwner(owner) < 0)
+        return false;
+
+    DiagramWorkPools& work = *diagram.mWorkPools;
+    LoopType* types = NewLoopTypes(1, work);
+    LoopTypeTriangles* typeTriangles = NewLoopTypeTriangles(1, work);
+    int32_t* indices = work.mIndices.Alloc(uint32_t(capacity));
+    LoopTypeOwner* owners = types ? work.mOwners.Alloc(1) : nullptr;
+    Vec2D* outPoints = work.mPoints2D.Alloc(uint32_t(n));
+    if (!types || !typeTriangles || !indices || !owners || !outPoints)
+        return false;
+    owners[0].mOwner = owner;
+    owners[0].mCount = ccw != reverse ? 1 : -1;
+    types[0].mOwners = owners;
+    types[0].mOwnerCount = 1;
+    std::copy(triangles, triangles + written, indices);
+    typeTriangles[0].mIndices = indices;
+    typeTriangles[0].mCount = written;
+    diagram.mLoopTypeCount = 1;
+    diagram.mLoopTypes = types;
+    diagram.mLoopTypeTriangles = typeTriangles;
+    diagram.mIndices = indices;
+    diagram.mIndexCount = written;
+    if (faceType)
+    {
+        if (const auto copy = GetDiagramModelHooks().copyToFaceType)
+            copy(diagram, faceType, (flags & FaceDiagram::kFinishSecondSlot) != 0);
+        else
+            DebugTrace("CreateLoopTypes: nobody copies loop types to the faces of a type\n");
+    }
+    CalcAllColors(types, 1,
+                  GetDiagramDrawFlags((flags & FaceDiagram::kFinishCancel) != 0,
+                                      (flags & FaceDiagram::kFinishNonOrientable) != 0),
+                  diagram.mOwnerKind, diagram.mCallbacks);
+
+    std::copy(byNumber, byNumber + n, outPoints);
+    mLoopTypeCount = 1;
+    mLoopTypeTriangles = typeTriangles;
+    mPoints = outPoints;
+    mPointCount = n;
+    holder.mLoopTypes = types;
+    if (MayResetSharedDiagramPools())
+        GetSharedDiagramPools().ResetAll();
+    return true;
 }

@@ -51,6 +51,14 @@ public:
     // types to the holder. The shared diagram pools are reset afterwards. False when the feeder
     // has no diagram, memory runs out or the loops could not be built.
     bool Finish(OutlineFeeder2D& feeder, LoopTypeHolder& holder, uint32_t flags, FaceType* faceType);
+    // After Begin, for a diagram of one polygon fed as one contour: when the polygon is strictly
+    // convex with its corners and sides well apart, the insertion would cut nothing, and its one
+    // region is made straight away, with the same points, loop type and triangles as feeding it
+    // and Finish give. False, with nothing made, for any other polygon: the caller feeds it.
+    bool FinishConvexPolygon(FaceDiagram& diagram, const void* owner, bool reverse, const Vec2D* points, int count,
+                             LoopTypeHolder& holder, uint32_t flags, FaceType* faceType);
+    // The most corners FinishConvexPolygon takes.
+    static constexpr int kMaxConvexCorners = 32;
 
     int32_t mOwnerKind = -1;
     int32_t mLoopTypeCount = -1;

@@ -173,17 +173,36 @@ void FaceVert::BuildDrawLoops(DiagramPools* pools, DiagramWorkPools* workPools, 
     type->mOutline.Begin(diagram, kOwnerKindFaces, itemPools, workPools ? workPools : &poly->mDiagramWorkPools[0],
                          feeder);
     const Transform3D frame = GetWorldToLocal(false);
-    ForEachRingMember(this, [&](FaceVert* member) {
-        DiagramOutline::AddPointCallback(member, (member->mFlags & kReversed) != 0, feeder);
-        for (int i = 0; i < member->mNumSides; ++i)
+    bool made = false;
+    if ((!mNextCoplanar || mNextCoplanar == this) && mNumSides >= 3 && mNumSides <= DiagramOutline::kMaxConvexCorners)
+    {
+        // A face alone in its plane with every corner finite, as nearly all are on a model
+        // without symmetry: a convex one is its own diagram.
+        Vec2D corners[DiagramOutline::kMaxConvexCorners];
+        bool finite = true;
+        for (int i = 0; i < mNumSides && finite; ++i)
         {
             Vec2D points[5];
-            const int count = member->ProjectSide(i, frame, points);
-            for (int k = 0; k < count; ++k)
-                DiagramOutline::AddPoint(points[k], feeder);
+            finite = ProjectSide(i, frame, points) == 1;
+            corners[i] = points[0];
         }
-    });
-    type->mOutline.Finish(feeder, mLoopTypes, FinishFlags(poly, 0), type);
+        made = finite && type->mOutline.FinishConvexPolygon(diagram, this, (mFlags & kReversed) != 0, corners,
+                                                            mNumSides, mLoopTypes, FinishFlags(poly, 0), type);
+    }
+    if (!made)
+    {
+        ForEachRingMember(this, [&](FaceVert* member) {
+            DiagramOutline::AddPointCallback(member, (member->mFlags & kReversed) != 0, feeder);
+            for (int i = 0; i < member->mNumSides; ++i)
+            {
+                Vec2D points[5];
+                const int count = member->ProjectSide(i, frame, points);
+                for (int k = 0; k < count; ++k)
+                    DiagramOutline::AddPoint(points[k], feeder);
+            }
+        });
+        type->mOutline.Finish(feeder, mLoopTypes, FinishFlags(poly, 0), type);
+    }
     // Only the results are read after: the vertices, pieces and loops are scratch.
     diagram.Begin(kOwnerKindNone, nullptr);
     itemPools->ResetAll();

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <new>
+#include <vector>
 
 namespace
 {
@@ -251,10 +252,48 @@ std::unique_ptr<SimplePoly> CopyFaces(const SimplePoly& model, const Surface& s,
                     SimplePoly::kRadiallyConvex | SimplePoly::kNonSelfIntersecting;
     return hull;
 }
+
+// Puts the model's vertex face lists in fan order, keeping the order they had in `saved`; false,
+// with nothing changed, unless every vertex lists as many faces as its fan and nothing on the model
+// is marked as the search marks its hull.
+bool ListFansInPlace(SimplePoly& model, const LargeVector<int>& fanStart, const LargeVector<int>& fans,
+                     std::vector<SimpleElem*>& saved)
+{
+    if (!(model.mFlags & SimplePoly::kHasVertFaceLists))
+        return false;
+    SimpleFace* faces = model.mFaces.get();
+    for (int fi = 0; fi < model.mNumFaces; ++fi)
+    {
+        if (faces[fi].mFlags & E::kDone)
+            return false;
+    }
+    for (int v = 0; v < model.mNumVerts; ++v)
+    {
+        const SimpleVert& vert = model.mVerts[v];
+        if ((vert.mFlags & (E::kDone | E::kTemp)) || vert.mNum != fanStart[size_t(v) + 1] - fanStart[size_t(v)])
+            return false;
+    }
+    saved.resize(fans.size());
+    RunInEqualRuns(size_t(model.mNumVerts), kElementsPerThread, [&](size_t begin, size_t end) {
+        for (size_t v = begin; v < end; ++v)
+        {
+            SimpleVert& vert = model.mVerts[int(v)];
+            for (int k = 0; k < vert.mNum; ++k)
+            {
+                const size_t at = size_t(fanStart[v] + k);
+                saved[at] = vert.mList[k];
+                vert.mList[k] = faces + fans[at];
+            }
+        }
+    });
+    return true;
+}
 }  // namespace
 
-std::unique_ptr<SimplePoly> OwnConvexHull(SimplePoly& model)
+std::unique_ptr<SimplePoly> OwnConvexHull(SimplePoly& model, std::vector<SimpleElem*>* savedLists)
 {
+    if (savedLists)
+        savedLists->clear();
     if (!(model.mFlags & SimplePoly::kConvex) || (model.mFlags & SimplePoly::kHasEmptyFaces) || model.mNumVerts < 4 ||
         model.mNumFaces < 4)
         return nullptr;
@@ -316,12 +355,28 @@ std::unique_ptr<SimplePoly> OwnConvexHull(SimplePoly& model)
     });
     if (!ok)
         return nullptr;
-    std::unique_ptr<SimplePoly> hull = CopyFaces(model, s, fanStart, fans);
-    if (!hull)
-        return nullptr;
+    std::unique_ptr<SimplePoly> hull;
+    if (!savedLists || !ListFansInPlace(model, fanStart, fans, *savedLists))
+    {
+        hull = CopyFaces(model, s, fanStart, fans);
+        if (!hull)
+            return nullptr;
+    }
     for (int fi = 0; fi < numFaces; ++fi)
         model.mFaces[fi].mFlags |= E::kHullMark;
     for (int i = 0; i < numVerts; ++i)
         model.mVerts[i].mFlags |= E::kHullMark;
     return hull;
+}
+
+void RestoreVertFaceLists(SimplePoly& model, std::vector<SimpleElem*>& saved)
+{
+    size_t at = 0;
+    for (int v = 0; v < model.mNumVerts && at < saved.size(); ++v)
+    {
+        SimpleVert& vert = model.mVerts[v];
+        for (int k = 0; k < vert.mNum && at < saved.size(); ++k)
+            vert.mList[k] = saved[at++];
+    }
+    saved.clear();
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 class SimplePoly;
+class SimpleElem;
 
 // The symmetry search takes its candidates from the model's convex hull. A model that is its own
 // hull (the result of Create Convex Hull, a geodesic sphere) needs no second run of the hull engine:
@@ -15,5 +17,8 @@ class SimplePoly;
 // faces are the model's in its order with its normals, the vertices' face lists sorted round them,
 // and the model is marked as the hull's marking marks a source that lies wholly on its hull: every
 // face and vertex on the hull. Null, with the model as it was, for any other model or when there is
-// no room.
-std::unique_ptr<SimplePoly> OwnConvexHull(SimplePoly& model);
+// no room. Given savedLists, the model's own vertex face lists are put in that order instead of a
+// copy being made, their order before kept there: null with savedLists filled, and the caller reads
+// the model as its hull until it gives the order back with RestoreVertFaceLists.
+std::unique_ptr<SimplePoly> OwnConvexHull(SimplePoly& model, std::vector<SimpleElem*>* savedLists = nullptr);
+void RestoreVertFaceLists(SimplePoly& model, std::vector<SimpleElem*>& saved);

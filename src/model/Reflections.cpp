@@ -140,7 +140,8 @@ double AngleAbout(const Vec3D& v, const Vec3D& k, const Vec3D& g)
 void TurnModel(SimplePoly& model, SimplePoly& hull, const Mat3& m)
 {
     model.Rotate(m);
-    hull.Rotate(m);
+    if (&hull != &model)
+        hull.Rotate(m);
 }
 
 // Finds whether candidate reflections map the model onto itself. One vertex of each type is
@@ -766,6 +767,8 @@ bool FindLoneReflection(SimplePoly& model, SimplePoly& hull, ReflectionTester& t
     });
 
     bool found = false;
+    // Not the vertices' own marks: the hull may be the model itself, whose marks the tester reads.
+    std::vector<char> taken(numVerts, 0);
     // Elsewhere repeats are rare and remembering every candidate cost more than it saved.
     PlaneKeys tried;
     size_t run = 0, at = 0;
@@ -785,7 +788,7 @@ bool FindLoneReflection(SimplePoly& model, SimplePoly& hull, ReflectionTester& t
             at = to;
         }
         SimpleVert* v = &hull.mVerts[ii];
-        if (v->mFlags & (E::kDone | E::kTemp))
+        if (taken[size_t(ii)] || (v->mFlags & E::kTemp))
             continue;
         tester.AnswerCancel();
         const bool remember = v->mNum > 12;
@@ -796,7 +799,6 @@ bool FindLoneReflection(SimplePoly& model, SimplePoly& hull, ReflectionTester& t
             {
                 DebugTrace("v %d ->GetAdjVert() returned NULL\n", ii);
                 DebugTrace("FindReflections failed\n");
-                hull.ClearVertFlags(E::kDone);
                 broken = true;
                 return false;
             }
@@ -811,14 +813,13 @@ bool FindLoneReflection(SimplePoly& model, SimplePoly& hull, ReflectionTester& t
             last = candidate.unit;
             found = candidate.mayPass && tester.Test(SymGroup::kHorizontal, candidate.unit);
         }
-        SimpleElem* t = v;
+        const SimpleElem* t = v;
         do
         {
-            t->mFlags |= E::kDone;
+            taken[size_t(static_cast<const SimpleVert*>(t) - hull.mVerts.get())] = 1;
             t = t->mNextOfType;
         } while (t && t != v);
     }
-    hull.ClearVertFlags(E::kDone);
     return found;
 }
 }  // namespace
@@ -962,6 +963,8 @@ void SeparateCoincidentFaces(SimplePoly& model, SymGroup& group)
 
 void CopyVertTypesToHull(SimplePoly& model, SimplePoly& hull)
 {
+    if (&hull == &model)
+        return;
     std::vector<SimpleVert*> ring;
     for (int i = 0; i < model.mNumVerts; ++i)
     {

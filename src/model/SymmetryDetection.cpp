@@ -345,7 +345,7 @@ std::unique_ptr<SymGroup> AlignSymmetries(SimplePoly& model, SimplePoly* hull, c
     else
     {
         model.Rotate(turn);
-        if (hull)
+        if (hull && hull != &model)
             hull->Rotate(turn);
     }
     return group;
@@ -358,7 +358,10 @@ SymmetryDetection::SymmetryDetection(SimplePoly& model) : mModel(model)
 {
 }
 
-SymmetryDetection::~SymmetryDetection() = default;
+SymmetryDetection::~SymmetryDetection()
+{
+    RestoreVertFaceLists(mModel, mModelLists);
+}
 
 bool SymmetryDetection::Prepare()
 {
@@ -406,23 +409,27 @@ bool SymmetryDetection::BuildHull()
 {
     {
         TraceGuard trace("OwnConvexHull");
-        mHull = OwnConvexHull(mModel);
+        mHullCopy = OwnConvexHull(mModel, &mModelLists);
     }
-    if (!mHull)
+    if (!mModelLists.empty())
+        mHull = &mModel;
+    else
     {
-        TraceGuard trace("CreateConvexHull");
-        mHull = CreateConvexHull(&mModel, kHullMarkingMode);
-    }
-    if (!mHull)
-        return false;
-    {
+        if (!mHullCopy)
+        {
+            TraceGuard trace("CreateConvexHull");
+            mHullCopy = CreateConvexHull(&mModel, kHullMarkingMode);
+        }
+        if (!mHullCopy)
+            return false;
         TraceGuard trace("SimpleSortVertFaces");
-        if (!SimpleSortVertFaces(*mHull))
+        if (!SimpleSortVertFaces(*mHullCopy))
         {
             InternalError("Couldn't sort faces around vertices for convex hull");
-            mHull.reset();
+            mHullCopy.reset();
             return false;
         }
+        mHull = mHullCopy.get();
     }
     mTester = std::make_unique<RotationAxisTester>(mModel, MaxHullWidth(*mHull));
     return true;
@@ -984,19 +991,21 @@ std::unique_ptr<SymGroup> SymmetryDetection::Finish(bool& reflectionFound)
     std::unique_ptr<SymGroup> group;
     {
         TraceGuard trace("AlignSymmetries");
-        group = AlignSymmetries(mModel, mHull.get(), mFound);
+        group = AlignSymmetries(mModel, mHull, mFound);
     }
     if (!group || !AnswerProgressWindow())
         return nullptr;
     SeparateCoincidentFaces(mModel, *group);
     {
         TraceGuard trace("FindReflections");
-        reflectionFound = FindReflections(mModel, *group, mHull.get(), &mCancel);
+        reflectionFound = FindReflections(mModel, *group, mHull, &mCancel);
     }
     if (mCancel.Seen() || !AnswerProgressWindow())
         return nullptr;
     mTester.reset();
-    mHull.reset();
+    mHull = nullptr;
+    mHullCopy.reset();
+    RestoreVertFaceLists(mModel, mModelLists);
     {
         TraceGuard trace("SortVertFaces");
         if (!SortVertFaces(mModel, *group, true))

@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class RotationAxisTester;
+class SimpleElem;
 class SimpleFace;
 class SimplePoly;
 class SimpleVert;
@@ -83,7 +85,7 @@ public:
     int FindVertexAxes();
     int FindEdgeAxes();
     const FoundAxisList& Found() const { return mFound; }
-    const SimplePoly* Hull() const { return mHull.get(); }
+    const SimplePoly* Hull() const { return mHull; }
     // The group, the reflections, the fans and the hemi faces. Null when any of them fails or the
     // user cancelled.
     std::unique_ptr<SymGroup> Finish(bool& reflectionFound);
@@ -117,7 +119,11 @@ private:
     bool ConfirmTwoTurns(const Vec3D& first, const Vec3D& second, int k);
 
     SimplePoly& mModel;
-    std::unique_ptr<SimplePoly> mHull;
+    // The model itself when it is its own hull, else mHullCopy.
+    SimplePoly* mHull = nullptr;
+    std::unique_ptr<SimplePoly> mHullCopy;
+    // The model's vertex face lists as they were while it serves as its own hull.
+    std::vector<SimpleElem*> mModelLists;
     std::unique_ptr<RotationAxisTester> mTester;
     bool mKnownGroupTaken = false;
     FoundAxisList mFound;

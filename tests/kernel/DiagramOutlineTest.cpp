@@ -12,9 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace diagram_outline_test
@@ -139,6 +141,111 @@ TEST_F(DiagramOutlineTest, EachContourClosesWithItsOwnOwnerAndDirection)
     EXPECT_NEAR(WeightedArea(mOutline, mHolder, A), 4.0, 1e-12);
     EXPECT_NEAR(WeightedArea(mOutline, mHolder, B), -4.0, 1e-12);
     EXPECT_NEAR(WeightedArea(mOutline, mHolder, C), 1.0, 1e-12);
+}
+
+// A polygon alone, finished straight away, against the same polygon fed and finished through the
+// general insertion: the drawing reads points, loop types and triangles by number, so they must
+// agree exactly; and both against the polygon itself.
+TEST_F(DiagramOutlineTest, ConvexPolygonFinishedDirectlyMatchesTheGeneralDiagram)
+{
+    Points2D irregular = {{0.3, -1.2}, {2.9, -0.4}, {3.4, 1.7}, {1.1, 2.6}, {-0.8, 0.9}};
+    Points2D sliver = {{0.0, 0.0}, {1.0, 0.0}, {0.5, 1e-4}};
+    Points2D offCentre = {{10.0, 10.0}, {10.01, 10.0}, {10.013, 10.008}, {10.002, 10.011}};
+    Points2D octagon = StarPolygon(8, 1, 1.5, {0.2, -0.7}, 0.1);
+    // Long thin quadrilateral: its ears differ greatly in shape.
+    Points2D kite = {{0.0, 0.0}, {5.0, -0.1}, {10.0, 0.0}, {5.0, 0.3}};
+    const Points2D polygons[] = {Square(0, 0, 2), irregular, sliver, offCentre, octagon, kite, StarPolygon(3, 1, 1.0),
+                                 StarPolygon(DiagramOutline::kMaxConvexCorners, 1, 0.8, {0.1, 0.2}, 0.05)};
+    for (const Points2D& shape : polygons)
+        for (const bool clockwise : {false, true})
+            for (const bool reverse : {false, true})
+                for (size_t rotation : {size_t(0), size_t(1)})
+                {
+                    Points2D points = clockwise ? Reversed(shape) : shape;
+                    std::rotate(points.begin(), points.begin() + ptrdiff_t(rotation), points.end());
+                    SCOPED_TRACE(testing::Message() << "corners " << points.size() << " clockwise " << clockwise
+                                                    << " reverse " << reverse << " rotation " << rotation);
+                    OutlineFeeder2D feeder;
+                    Begin(feeder);
+                    FeedContour(A, reverse, points, feeder);
+                    ASSERT_TRUE(mOutline.Finish(feeder, mHolder, 0, nullptr));
+
+                    DiagramPools pools;
+                    DiagramWorkPools work;
+                    FaceDiagram diagram;
+                    DiagramOutline direct;
+                    LoopTypeHolder holder;
+                    OutlineFeeder2D unused;
+                    direct.Begin(diagram, kOwnerKindCallbacks, &pools, &work, unused);
+                    ASSERT_TRUE(direct.FinishConvexPolygon(diagram, A, reverse, points.data(), int(points.size()),
+                                                           holder, 0, nullptr));
+
+                    // Truth: one region, the polygon's corners, its area, wound as it was sent.
+                    ASSERT_EQ(direct.mLoopTypeCount, 1);
+                    ASSERT_EQ(direct.mPointCount, int(points.size()));
+                    for (const Vec2D& p : points)
+                        EXPECT_EQ(std::count_if(direct.mPoints, direct.mPoints + direct.mPointCount,
+                                                [&](const Vec2D& q) { return Vec2Equal(p, q, 0.0); }),
+                                  1);
+                    EXPECT_EQ(direct.mLoopTypeTriangles[0].mCount, 3 * (int(points.size()) - 2));
+                    EXPECT_NEAR(OutlineTypeArea(direct, 0), std::fabs(SignedArea(points)), 1e-9);
+                    ASSERT_EQ(holder.mLoopTypes[0].mOwnerCount, 1);
+                    EXPECT_EQ(OwnerCount(holder.mLoopTypes[0], A), clockwise != reverse ? -1 : 1);
+
+                    // The general diagram's results, number for number.
+                    ASSERT_EQ(mOutline.mLoopTypeCount, 1);
+                    ASSERT_EQ(mOutline.mPointCount, direct.mPointCount);
+                    for (int i = 0; i < direct.mPointCount; ++i)
+                        EXPECT_TRUE(Vec2Equal(mOutline.mPoints[i], direct.mPoints[i], 0.0)) << i;
+                    const LoopTypeTriangles& general = mOutline.mLoopTypeTriangles[0];
+                    const LoopTypeTriangles& made = direct.mLoopTypeTriangles[0];
+                    ASSERT_EQ(general.mCount, made.mCount);
+                    EXPECT_TRUE(std::equal(general.mIndices, general.mIndices + general.mCount, made.mIndices));
+                    const LoopType& g = mHolder.mLoopTypes[0];
+                    const LoopType& d = holder.mLoopTypes[0];
+                    ASSERT_EQ(g.mOwnerCount, 1);
+                    EXPECT_EQ(g.mOwners[0].mOwner, d.mOwners[0].mOwner);
+                    EXPECT_EQ(g.mOwners[0].mCount, d.mOwners[0].mCount);
+                    EXPECT_EQ(g.mOpacity, d.mOpacity);
+                    for (const auto& [a, b] : {std::pair{g.mColor1, d.mColor1}, std::pair{g.mColor2, d.mColor2}})
+                        EXPECT_TRUE(a.r == b.r && a.g == b.g && a.b == b.b);
+                    EXPECT_EQ(SharedPoolsUsed(), 0u);
+                }
+}
+
+// Polygons the insertion would cut, merge or wind more than once go to it: nothing is made.
+TEST_F(DiagramOutlineTest, PolygonsThatAreNotCleanlyConvexAreLeftToTheGeneralDiagram)
+{
+    Points2D many;
+    for (int i = 0; i <= DiagramOutline::kMaxConvexCorners; ++i)
+    {
+        const double a = 2.0 * 3.141592653589793 * i / (DiagramOutline::kMaxConvexCorners + 1);
+        many.push_back({std::cos(a), std::sin(a)});
+    }
+    const struct
+    {
+        const char* name;
+        Points2D points;
+    } cases[] = {
+        {"two corners", {{0, 0}, {1, 0}}},
+        {"pentagram", StarPolygon(5, 2, 1.0)},
+        {"straight corner", {{0, 0}, {1, 0}, {2, 0}, {1, 1}}},
+        {"corner turning back", {{0, 0}, {2, 0}, {2, 2}, {1, 1}, {0, 2}}},
+        {"corners a tolerance apart", {{0, 0}, {1, 0}, {1, 1}, {1, 1 + 0.5 * kTol}, {0, 1}}},
+        {"corner a tolerance off a side", {{0, 0}, {1, 0}, {2, kTol}, {1, 1}}},
+        {"not a number", {{0, 0}, {1, 0}, {std::nan(""), 1}}},
+        {"too many corners", many},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        OutlineFeeder2D feeder;
+        Begin(feeder);
+        EXPECT_FALSE(mOutline.FinishConvexPolygon(mDiagram, A, false, c.points.data(), int(c.points.size()), mHolder,
+                                                  0, nullptr));
+        EXPECT_TRUE(mOutline.IsEmpty());
+        EXPECT_EQ(mHolder.mLoopTypes, nullptr);
+    }
 }
 
 TEST_F(DiagramOutlineTest, FeederFinishedWithoutPointsGivesNoLoopTypesAndResetsTheSharedPools)

@@ -107,6 +107,28 @@ TEST(OwnConvexHullTest, HullsOfKnownSolidsServeAsTheirOwnAndKeepTheirGroups)
         EXPECT_EQ(corners, 2 * c.solid.e);
         EXPECT_EQ(CountMarked(*model), c.solid.v + c.solid.f);
 
+        // Served in place: the model's own lists take the fans' order and get their own back.
+        std::unique_ptr<SimplePoly> same = HullOf(c.solid.points);
+        same->CreateVertexFaceLists(false);
+        std::vector<std::vector<const SimpleFace*>> before(size_t(c.solid.v));
+        for (int i = 0; i < c.solid.v; ++i)
+            for (int k = 0; k < same->mVerts[i].mNum; ++k)
+                before[size_t(i)].push_back(same->mVerts[i].GetFace(k));
+        std::vector<SimpleElem*> saved;
+        EXPECT_FALSE(OwnConvexHull(*same, &saved));
+        ASSERT_EQ(int(saved.size()), 2 * c.solid.e);
+        EXPECT_EQ(CountMarked(*same), c.solid.v + c.solid.f);
+        for (int i = 0; i < c.solid.v; ++i)
+        {
+            ASSERT_EQ(same->mVerts[i].mNum, hull->mVerts[i].mNum);
+            for (int k = 0; k < same->mVerts[i].mNum; ++k)
+                EXPECT_EQ(same->mVerts[i].GetFace(k)->GetIndex(), hull->mVerts[i].GetFace(k)->GetIndex());
+        }
+        RestoreVertFaceLists(*same, saved);
+        for (int i = 0; i < c.solid.v; ++i)
+            for (int k = 0; k < same->mVerts[i].mNum; ++k)
+                EXPECT_EQ(same->mVerts[i].GetFace(k), before[size_t(i)][size_t(k)]);
+
         bool reflection = false;
         std::unique_ptr<SymGroup> group = HullOf(c.solid.points)->FindSymmetries(reflection);
         ASSERT_TRUE(group);
@@ -269,5 +291,52 @@ TEST(OwnConvexHullTest, ModelsThatAreNotTheirOwnHullAreLeftToTheEngine)
     EXPECT_FALSE(OwnConvexHull(*plain));
     plain->mFlags |= SimplePoly::kConvex;
     EXPECT_TRUE(OwnConvexHull(*plain));
+}
+
+// Hulls with no turn but a mirror, or nothing at all, searched with the model as its own hull: the
+// mirror's search marks the hull's vertices as it goes, and those marks must not hide the model's
+// vertices from the test of each mirror.
+TEST(OwnConvexHullTest, AHullServingItselfFindsALoneMirrorOrNone)
+{
+    ScopedScriptedServices services;
+    const std::vector<Vec3D> generic = {{0.9, 0.3, 0.1},  {-0.2, 0.8, 0.4}, {0.1, -0.7, 0.6},  {-0.6, -0.3, -0.7},
+                                        {0.4, 0.2, -0.9}, {-0.8, 0.1, 0.2}, {0.3, -0.4, -0.5}, {0.2, 0.6, -0.3}};
+    // Pairs across the plane x = 0 and points on it; then turned off the axes.
+    std::vector<Vec3D> mirrored;
+    for (const Vec3D& p : generic)
+    {
+        if (p[0] > 0.0)
+        {
+            mirrored.push_back(p);
+            mirrored.push_back({-p[0], p[1], p[2]});
+        }
+    }
+    mirrored.push_back({0.0, 0.9, -0.5});
+    mirrored.push_back({0.0, -0.2, -0.95});
+    const double c = std::cos(0.3), s = std::sin(0.3);
+    for (Vec3D& p : mirrored)
+        p = {c * p[0] - s * p[1], s * p[0] + c * p[1], p[2]};
+    struct Case
+    {
+        const char* name;
+        std::vector<Vec3D> points;
+        bool mirror;
+    };
+    const Case cases[] = {{"generic", generic, false}, {"one mirror", mirrored, true}};
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        std::vector<Vec3D> points = k.points;
+        for (Vec3D& p : points)
+            Vec3Normalize(p);
+        std::unique_ptr<SimplePoly> model = HullOf(points);
+        ASSERT_TRUE(model);
+        ASSERT_EQ(model->mNumVerts, int(points.size()));
+        bool reflection = false;
+        std::unique_ptr<SymGroup> group = model->FindSymmetries(reflection);
+        ASSERT_TRUE(group);
+        EXPECT_EQ(reflection, k.mirror);
+        EXPECT_EQ(CountOperations(*group, true), k.mirror ? 2 : 1);
+    }
 }
 }  // namespace own_convex_hull_test
