@@ -1,6 +1,7 @@
 // Nets of cells made afresh and the net pane's mesh filled: what the net pane does the first time
-// it shows a polytope. The 120-cell (120 cells) from its hull, and the omnitruncated 120-cell
-// (2,640 cells) grown from its vertex figure.
+// it shows a polytope. The 120-cell (120 cells) from its hull, the omnitruncated 120-cell (2,640
+// cells) grown from its vertex figure, and the hull of 1,500 points on the 3-sphere (about 9,500
+// cells, each a type of its own: thousands of small nets, and big ones that refuse many faces).
 #include "HullConvexity4D.h"
 #include "RegularPolytopes4D.h"
 
@@ -26,10 +27,10 @@ namespace
 {
 std::unique_ptr<Polytope4D> Make(int which)
 {
-    if (which == 0)
+    if (which != 1)
     {
         auto p = std::make_unique<Polytope4D>();
-        for (const Vec4D& v : Verts120Cell())
+        for (const Vec4D& v : which == 0 ? Verts120Cell() : RandomSpherePoints(which, 3))
             p->NewVert(&v);
         if (!p->CreateConvexHull() || !p->FinishPolytope())
             return nullptr;
@@ -61,7 +62,8 @@ void BM_CreateNets4D(benchmark::State& state)
     state.counters["cells"] = p->mNumCells;
     state.counters["nets"] = p->mNumNets;
 }
-BENCHMARK(BM_CreateNets4D)->ArgName("omnitruncated")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Arg 0: the 120-cell, 1: the omnitruncated 120-cell, more: the hull of that many sphere points.
+BENCHMARK(BM_CreateNets4D)->ArgName("which")->Arg(0)->Arg(1)->Arg(1500)->Unit(benchmark::kMillisecond);
 
 void BM_BuildRenderNet4D(benchmark::State& state)
 {

@@ -150,8 +150,10 @@ public:
     // The Folding Net pane: the nets shown, folded to the scene's fold ratio; in the kit style
     // their facelets back to front, after their rods and balls.
     void DrawFoldedNets();
-    // The mesh's edges once each, and only the cut ones in the cut colours, in a model pane.
-    void DrawEdges(double explosion);
+    // The mesh's edges once each, and only the cut ones in the cut colours, in a model pane. With
+    // modelRodRadius > 0 the pane has drawn rods of that radius on the model's own edges: a rod of
+    // the mesh no wider on one of them is left to it.
+    void DrawEdges(double explosion, double modelRodRadius = 0.0);
     // Every facelet in the model placement, farthest first, the exploded ones moved out by their
     // element's centroid.
     void DrawFaces(double explosion);
@@ -307,7 +309,10 @@ public:
     double mFoldAmount = -1.0;  // never placed
 
 private:
-    void DrawEdgesOrCuts(double explosion, bool cutsOnly);
+    void DrawEdgesOrCuts(double explosion, bool cutsOnly, double modelRodRadius = 0.0);
+    // For each edge slot in drawing order, the model edge (of the mesh's side) it lies on, or -1.
+    // Made on first use and again after the types change.
+    const std::vector<int>& GetModelEdgesUnder();
     void SetKitReason(const char* reason);
     // Builders' steps.
     bool CreateVertsFromPoly(Stellation* otherSide, int capacity);
@@ -317,6 +322,9 @@ private:
     // The vertices by position cell, for FindVertAt; made on first use, dropped with the vertices.
     void IndexVerts();
 
+    std::vector<int> mModelEdgesUnder;
+    uint64_t mModelEdgesGeneration = 0;  // of the types they were found for; 0 none
+    int mModelEdgesCount = -1;           // the model's edges then
     std::unordered_multimap<uint64_t, int> mVertIndex;
     int mIndexedVerts = -1;  // vertices in mVertIndex; -1 when none are indexed
     bool mReportedMissingNeigh = false;

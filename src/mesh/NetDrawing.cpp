@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -479,7 +480,43 @@ void Model3D::DrawSelectedEdge(int mode)
 
 // ---- The mesh's edges in the model panes ----
 
-void Model3D::DrawEdgesOrCuts(double explosion, bool cutsOnly)
+const std::vector<int>& Model3D::GetModelEdgesUnder()
+{
+    const uint64_t generation = mTypeGeneration.load(std::memory_order_relaxed);
+    const int modelEdges = mPoly ? mPoly->mEdges.count : 0;
+    if (mModelEdgesGeneration == generation && mModelEdgesCount == modelEdges)
+        return mModelEdgesUnder;
+    mModelEdgesGeneration = generation;
+    mModelEdgesCount = modelEdges;
+    mModelEdgesUnder.clear();
+    const auto key = [this](const Vert3D* a, const Vert3D* b) {
+        const uint64_t i = uint64_t(a - mVerts.get()), j = uint64_t(b - mVerts.get());
+        return std::min(i, j) << 32 | std::max(i, j);
+    };
+    std::unordered_map<uint64_t, int> byEnds;
+    const bool dual = IsDual();
+    for (int i = 0; i < modelEdges; ++i)
+    {
+        const auto v = mPoly->mEdges[i].GetVerts(dual);
+        const Vert3D* a = v[0] && v[1] ? FindVertAt(v[0]->mPoint) : nullptr;
+        const Vert3D* b = a ? FindVertAt(v[1]->mPoint) : nullptr;
+        if (b && a != b)
+            byEnds.emplace(key(a, b), i);
+    }
+    for (Face3DType* type = mFaceTypes; type; type = type->mNext)
+        for (int i = 0; i < type->mNumFaces; ++i)
+            for (int k = 0; k < type->mNumSides; ++k)
+            {
+                const Edge3D& q = type->mFaces[size_t(i)].mEdges[size_t(k)];
+                const Edge3D* next = q.GetNext();
+                const auto found =
+                    q.mVert && next && next->mVert ? byEnds.find(key(q.mVert, next->mVert)) : byEnds.end();
+                mModelEdgesUnder.push_back(found == byEnds.end() ? -1 : found->second);
+            }
+    return mModelEdgesUnder;
+}
+
+void Model3D::DrawEdgesOrCuts(double explosion, bool cutsOnly, double modelRodRadius)
 {
     SceneDrawer& drawer = CurrentSceneDrawer();
     const float base = GetRenderSettings().edgeWidth * drawer.LineScale();
@@ -495,6 +532,10 @@ void Model3D::DrawEdgesOrCuts(double explosion, bool cutsOnly)
     const double radius = rods ? mPoly->GetCylinderRadius(IsDual() ? 1 : 0, GetMeanEdgeLength(), inset) : 0.0;
     // Unnamed rods are gathered once, each with its face's normal, and go to the drawer together.
     const bool gather = rods && !picking;
+    // Two rods on one edge cost twice and fight over its pixels.
+    const std::vector<int>* under =
+        gather && !exploded && modelRodRadius >= radius * (1.0 - 1e-9) ? &GetModelEdgesUnder() : nullptr;
+    const bool dual = IsDual();
     std::vector<Vec3D> rodEnds, rodNormals;
     const auto drawAll = [&]() {
         int running = 0;
@@ -510,6 +551,12 @@ void Model3D::DrawEdgesOrCuts(double explosion, bool cutsOnly)
                     Edge3D* q = &f.mEdges[size_t(k)];
                     if (!(q->mFlags & kEdge3DCanonical) && !(exploded && !IsKitStyle()))
                         continue;
+                    if (under)
+                    {
+                        const int onModel = (*under)[size_t(running)];
+                        if (onModel >= 0 && Poly::HasRod(mPoly->mEdges[onModel], dual))
+                            continue;
+                    }
                     int number = running;
                     if (q->mCoincEdge)
                     {
@@ -582,9 +629,9 @@ void Model3D::DrawEdgesOrCuts(double explosion, bool cutsOnly)
     drawer.SetLighting(lighting);
 }
 
-void Model3D::DrawEdges(double explosion)
+void Model3D::DrawEdges(double explosion, double modelRodRadius)
 {
-    DrawEdgesOrCuts(explosion, false);
+    DrawEdgesOrCuts(explosion, false, modelRodRadius);
 }
 
 void Model3D::DrawCutEdges(double explosion)

@@ -435,6 +435,8 @@ public:
     // explodeScale - 1 times its midpoint), else once per face when exploded.
     void CollectRodSegments(bool dual, double explodeScale, std::vector<Vec3D>& ends,
                             std::vector<const Edge*>& edges) const;
+    // Whether CollectRodSegments gives the edge a rod on the side.
+    static bool HasRod(const Edge& e, bool dual);
     // Radius of the rods: "CylinderRad" times the vertex spheres' (-1 arguments: the model's own).
     double GetCylinderRadius(int side, double meanEdgeLength, int count, double size, double length);
     // The same, with the distance from a vertex centre at which a rod meets the vertex's ball (0

@@ -799,6 +799,14 @@ double Poly::GetCylinderRadius(int side, double meanEdgeLength, double& meetDist
     return r;
 }
 
+bool Poly::HasRod(const Edge& e, bool dual)
+{
+    if (e.mFlags & Edge::kHidden)
+        return false;
+    const auto v = e.GetVerts(dual);
+    return v[0] && v[1] && !(v[0]->mFlags & FaceVert::kHemi) && !(v[1]->mFlags & FaceVert::kHemi);
+}
+
 void Poly::CollectRodSegments(bool dual, double explodeScale, std::vector<Vec3D>& ends,
                               std::vector<const Edge*>& edges) const
 {
@@ -806,11 +814,9 @@ void Poly::CollectRodSegments(bool dual, double explodeScale, std::vector<Vec3D>
     for (int i = 0; i < mEdges.count; ++i)
     {
         const Edge& e = mEdges[i];
-        if (e.mFlags & Edge::kHidden)
+        if (!HasRod(e, dual))
             continue;
         const auto v = e.GetVerts(dual);
-        if (!v[0] || !v[1] || (v[0]->mFlags & FaceVert::kHemi) || (v[1]->mFlags & FaceVert::kHemi))
-            continue;
         const auto sides = e.GetFaces(dual);
         const int copies = explodeScale == 1.0 || kit ? 1 : 2;
         for (int k = 0; k < copies; ++k)

@@ -195,12 +195,22 @@ bool ShapesOverlap(const PlacedShape& a, const PlacedShape& b, double tolerance)
     return !SeparatedBy(a, b, tolerance) && !SeparatedBy(b, a, tolerance);
 }
 
+bool IsFrontier(const Face4D* face, const Cell4D* cell, Cell4D*& other)
+{
+    other = nullptr;
+    if (!face || face->mNumCells < 2 || (face->mFlags & (Polytope4D::kFaceGlued | kFaceRefused)) ||
+        face->mNumSides < 3)
+        return false;
+    other = OtherCell(face, cell);
+    return other && !IsPlaced(other);
+}
+
 // The state of one run of CreateNets.
 class NetGrowth
 {
 public:
     explicit NetGrowth(Polytope4D& p)
-        : mPolytope(p), mShapes(size_t(p.mNumCells)), mTolerance(1e-6 * std::max(p.GetMeanEdgeLength(), 1e-3))
+        : mPolytope(p), mShapes(size_t(p.mNumCells)), mSpans(size_t(p.mNumCells)), mTolerance(1e-6 * std::max(p.GetMeanEdgeLength(), 1e-3))
     {
     }
 
@@ -230,12 +240,58 @@ public:
         face->mFlags |= kFaceRefused;
         mRefused.push_back(face);
     }
+    // Ends the net: its refusals and its cells' attachments.
     void ClearRefusals()
     {
         for (Face4D* face : mRefused)
             face->mFlags &= ~kFaceRefused;
         mRefused.clear();
+        for (int index : mListed)
+            mSpans[size_t(index)] = Span{};
+        mListed.clear();
+        mAttachments.clear();
     }
+
+    // The positions for GetAttachment of a placed cell's faces to unplaced cells, in face order.
+    // Every pass of a net's growth asks again, and a net refuses about as many faces as it places
+    // cells, each refusal a pass: the keys are made once (they hold for the whole net), and a face
+    // that stops being a way out (glued, refused, or its cell placed) stays so until the net ends.
+    std::pair<int, int> Frontier(Cell4D* cell, const NetCandidate& candidate)
+    {
+        Span& span = mSpans[size_t(cell->mIndex)];
+        if (span.first < 0)
+        {
+            span.first = int(mAttachments.size());
+            for (int i = 0; i < cell->mNumFaces; ++i)
+            {
+                Cell4D* other = nullptr;
+                if (IsFrontier(cell->mFaces[i], cell, other))
+                    mAttachments.push_back(
+                        {cell->mFaces[i], other, candidate.Evaluate(*cell->mNetRecord, *cell->mFaces[i], *other)});
+            }
+            span.count = int(mAttachments.size()) - span.first;
+            mListed.push_back(cell->mIndex);
+        }
+        else
+        {
+            const auto first = mAttachments.begin() + span.first;
+            span.count = int(std::remove_if(first, first + span.count, [](const Attachment& a) { return !IsLive(a); }) -
+                             first);
+        }
+        return {span.first, span.first + span.count};
+    }
+
+    struct Attachment
+    {
+        Face4D* face;
+        Cell4D* other;
+        NetCandidate::Key key;
+    };
+    static bool IsLive(const Attachment& a)
+    {
+        return !(a.face->mFlags & (Polytope4D::kFaceGlued | kFaceRefused)) && !IsPlaced(a.other);
+    }
+    const Attachment& GetAttachment(int i) const { return mAttachments[size_t(i)]; }
 
 private:
     const PlacedShape& ShapeOf(const CellNetRecord& record)
@@ -246,75 +302,91 @@ private:
         return shape;
     }
 
+    struct Span
+    {
+        int first = -1;
+        int count = 0;
+    };
+
     Polytope4D& mPolytope;
     std::vector<PlacedShape> mShapes;
     std::vector<Face4D*> mRefused;
+    std::vector<Attachment> mAttachments;
+    std::vector<Span> mSpans;
+    std::vector<int> mListed;
     double mTolerance;
 };
 
-bool SelfAdjacent(const CellType4D* type)
+// The roots of the nets, one run of CreateNets long. A net's root is the first unplaced cell of the
+// type chosen: self-adjacency is the same for every net and cells are never unplaced during a run,
+// so both are found once per type rather than by a walk per net, which grew with nets times cells.
+class RootChooser
 {
-    const Cell4D* first = type->mFirst;
-    for (int i = 0; first && i < first->mNumFaces; ++i)
+public:
+    explicit RootChooser(Polytope4D& p)
     {
-        const Cell4D* n = first->GetNeighbour(i);
-        if (n && n->mType == type)
-            return true;
+        for (CellType4D* type = p.mFirstCellType; type; type = static_cast<CellType4D*>(type->next))
+            mTypes.push_back(TypeState{type, type->mFirst, SelfAdjacent(type)});
     }
-    return false;
-}
 
-Cell4D* FirstUnplaced(const CellType4D* type)
-{
-    for (Cell4D* c = type->mFirst; c; c = c->mNextOfType)
+    // The next net's root: from self-adjacent types first, then the rarest, ties to more faces.
+    Cell4D* Choose(CellType4D*& rootType)
     {
-        if (!IsPlaced(c))
-            return c;
-    }
-    return nullptr;
-}
-
-// The type the next net's root comes from: self-adjacent types first, then the rarest, ties to
-// more faces.
-CellType4D* ChooseRootType(Polytope4D& p)
-{
-    CellType4D* chosen = nullptr;
-    bool chosenSelfAdjacent = false;
-    int chosenWeight = 0;
-    for (CellType4D* type = p.mFirstCellType; type; type = static_cast<CellType4D*>(type->next))
-    {
-        if (!FirstUnplaced(type))
-            continue;
-        const bool self = SelfAdjacent(type);
-        const int weight = type->mCount <= 2 ? NetCandidate::kRareType : type->mCount;
-        if (self && !chosenSelfAdjacent)
+        TypeState* chosen = nullptr;
+        int chosenWeight = 0;
+        for (TypeState& t : mTypes)
         {
-            chosen = type;
-            chosenSelfAdjacent = true;
-            chosenWeight = weight;
-            continue;
+            if (!FirstUnplaced(t))
+                continue;
+            const int weight = t.type->mCount <= 2 ? NetCandidate::kRareType : t.type->mCount;
+            if (t.self != (chosen && chosen->self))
+            {
+                if (!t.self)
+                    continue;
+                chosen = &t;
+                chosenWeight = weight;
+                continue;
+            }
+            if (!chosen || weight < chosenWeight ||
+                (weight == chosenWeight && t.type->mFirst->mNumFaces > chosen->type->mFirst->mNumFaces))
+            {
+                chosen = &t;
+                chosenWeight = weight;
+            }
         }
-        if (chosenSelfAdjacent && !self)
-            continue;
-        if (!chosen || weight < chosenWeight ||
-            (weight == chosenWeight && type->mFirst->mNumFaces > chosen->mFirst->mNumFaces))
-        {
-            chosen = type;
-            chosenWeight = weight;
-        }
+        rootType = chosen ? chosen->type : nullptr;
+        return chosen ? chosen->next : nullptr;
     }
-    return chosen;
-}
 
-bool IsFrontier(const Face4D* face, const Cell4D* cell, Cell4D*& other)
-{
-    other = nullptr;
-    if (!face || face->mNumCells < 2 || (face->mFlags & (Polytope4D::kFaceGlued | kFaceRefused)) ||
-        face->mNumSides < 3)
+private:
+    struct TypeState
+    {
+        CellType4D* type;
+        Cell4D* next;  // no cell of the type before it is unplaced
+        bool self;
+    };
+
+    static Cell4D* FirstUnplaced(TypeState& t)
+    {
+        while (t.next && IsPlaced(t.next))
+            t.next = t.next->mNextOfType;
+        return t.next;
+    }
+
+    static bool SelfAdjacent(const CellType4D* type)
+    {
+        const Cell4D* first = type->mFirst;
+        for (int i = 0; first && i < first->mNumFaces; ++i)
+        {
+            const Cell4D* n = first->GetNeighbour(i);
+            if (n && n->mType == type)
+                return true;
+        }
         return false;
-    other = OtherCell(face, cell);
-    return other && !IsPlaced(other);
-}
+    }
+
+    std::vector<TypeState> mTypes;
+};
 
 bool ParallelTo(const Vec3D& p, const Vec3D& axis)
 {
@@ -628,6 +700,7 @@ void Polytope4D::CreateNets()
     ClearCellFlags(kCellPlaced);
     mNetOverlapRefusals = 0;
     NetGrowth growth(*this);
+    RootChooser roots(*this);
     const bool severalVertTypes = mFirstVertType && mFirstVertType->next;
     const int limit = MaxCellsPerNet();
     int placed = 0;
@@ -646,8 +719,8 @@ void Polytope4D::CreateNets()
     {
         restoreRoot();
         const int start = placed;
-        CellType4D* rootType = ChooseRootType(*this);
-        Cell4D* root = rootType ? FirstUnplaced(rootType) : nullptr;
+        CellType4D* rootType = nullptr;
+        Cell4D* root = roots.Choose(rootType);
         if (!root)
         {
             DebugTrace("Polytope4D::CreateNets error");
@@ -734,15 +807,10 @@ void Polytope4D::CreateNets()
             for (int r = unfinished; r < placed; ++r)
             {
                 Cell4D* cell = mNetRecords[size_t(r)].mCell;
-                bool frontier = false;
-                for (int i = 0; i < cell->mNumFaces; ++i)
-                {
-                    Cell4D* other = nullptr;
-                    if (!IsFrontier(cell->mFaces[i], cell, other))
-                        continue;
-                    frontier = true;
-                    candidate.IsBetter(candidate.Evaluate(*cell->mNetRecord, *cell->mFaces[i], *other));
-                }
+                const auto [first, end] = growth.Frontier(cell, candidate);
+                for (int a = first; a < end; ++a)
+                    candidate.IsBetter(growth.GetAttachment(a).key);
+                const bool frontier = first < end;
                 if (!frontier)
                 {
                     cell->SwapNetRecords(mNetRecords[size_t(unfinished)].mCell);
@@ -759,12 +827,14 @@ void Polytope4D::CreateNets()
             for (int r = unfinished; r < placed && !netEnded; ++r)
             {
                 Cell4D* cell = mNetRecords[size_t(r)].mCell;
-                for (int i = 0; i < cell->mNumFaces; ++i)
+                const auto [first, end] = growth.Frontier(cell, candidate);
+                for (int a = first; a < end; ++a)
                 {
-                    Face4D* face = cell->mFaces[i];
-                    Cell4D* other = nullptr;
-                    if (!IsFrontier(face, cell, other) ||
-                        !candidate.Equals(candidate.Evaluate(*cell->mNetRecord, *face, *other)))
+                    // Copied: placing a cell adds attachments and may move them.
+                    const auto attachment = growth.GetAttachment(a);
+                    Face4D* face = attachment.face;
+                    Cell4D* other = attachment.other;
+                    if (!NetGrowth::IsLive(attachment) || !candidate.Equals(attachment.key))
                         continue;
                     if (growth.WouldOverlap(cell, other, face, start, placed))
                     {
@@ -777,16 +847,11 @@ void Polytope4D::CreateNets()
                         netEnded = true;
                         break;
                     }
-                    bool frontier = false, beats = false;
-                    for (int k = 0; k < other->mNumFaces; ++k)
-                    {
-                        Cell4D* beyond = nullptr;
-                        if (!IsFrontier(other->mFaces[k], other, beyond))
-                            continue;
-                        frontier = true;
-                        beats = candidate.IsBetter(candidate.Evaluate(*other->mNetRecord, *other->mFaces[k], *beyond)) ||
-                                beats;
-                    }
+                    const auto [next, nextEnd] = growth.Frontier(other, candidate);
+                    const bool frontier = next < nextEnd;
+                    bool beats = false;
+                    for (int k = next; k < nextEnd; ++k)
+                        beats = candidate.IsBetter(growth.GetAttachment(k).key) || beats;
                     if (!frontier)
                     {
                         other->SwapNetRecords(mNetRecords[size_t(unfinished)].mCell);

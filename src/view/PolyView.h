@@ -320,7 +320,9 @@ private:
     void DrawFaceletNumbers(Poly& poly);
     // The Spheres dialog's spheres about the centre, at the model's display scale.
     void DrawIntersectionSpheres(double scale);
-    void DrawVertsAndEdges(Poly& poly);
+    // rodRadius: for each side (base, dual), the radius of the plain rods drawn on its edges; 0
+    // for none.
+    void DrawVertsAndEdges(Poly& poly, double rodRadius[2]);
     // Whether the faces of this pane draw a side's stellation mesh marks through the stencil.
     bool FacesDrawMeshMarks(Poly& poly, bool dual) const;
     // The cross-section outline in a model view that shows it.
@@ -329,7 +331,8 @@ private:
     // a note.
     void DrawSceneTexts(bool captionYields);
     void DrawVertexSpheres(Poly& poly, bool dual);
-    void DrawEdgeCylinders(Poly& poly, bool dual);
+    // The radius of the rods when they are plain (not the kit's), else 0.
+    double DrawEdgeCylinders(Poly& poly, bool dual);
     void FitView(int mode);
     // The radius of the sphere a plain fit brings into the pane.
     double GetFitRadius() const;

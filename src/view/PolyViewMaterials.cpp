@@ -212,13 +212,13 @@ void CPolyView::DrawVertexSpheres(Poly& poly, bool dual)
     EndSphereMaterial();
 }
 
-void CPolyView::DrawEdgeCylinders(Poly& poly, bool dual)
+double CPolyView::DrawEdgeCylinders(Poly& poly, bool dual)
 {
     std::vector<Vec3D> ends;
     std::vector<const Edge*> edges;
     poly.CollectRodSegments(dual, mExplosion, ends, edges);
     if (edges.empty())
-        return;
+        return 0.0;
     Stellation* stellation = dual ? GetVertStellation(poly) : GetFaceStellation(poly);
     double inset = 0.0;
     const double radius = poly.GetCylinderRadius(dual ? 1 : 0, stellation->GetMeanEdgeLength(), inset);
@@ -238,4 +238,5 @@ void CPolyView::DrawEdgeCylinders(Poly& poly, bool dual)
         }
     }
     EndCylinderMaterial();
+    return IsKitStyle() ? 0.0 : radius;
 }

@@ -110,8 +110,8 @@ bool IsStellationType(int type)
 // The vertices and edges of a side's stellation mesh, as the mesh draws them (each edge once, reflex
 // ones dashed, balls and rods with spheres and cylinders), exploded with the pane: under
 // "ShowStelVerts" and "ShowStelEdges", and in a pane that shows the stellation itself also under
-// "ShowVerts" and "ShowEdges".
-void DrawStellationMeshMarks(Poly& poly, bool dual, bool stellationPane, double explosion)
+// "ShowVerts" and "ShowEdges". Edges with the model's rods of modelRodRadius on them keep those.
+void DrawStellationMeshMarks(Poly& poly, bool dual, bool stellationPane, double explosion, double modelRodRadius)
 {
     const ElementDisplayOptions& options = GetElementDisplayOptions();
     const bool showVerts = options.mShowStelVerts || (stellationPane && options.mShowVerts);
@@ -127,7 +127,7 @@ void DrawStellationMeshMarks(Poly& poly, bool dual, bool stellationPane, double 
         // Over the model the stellation's outline is a guide, not kit: the kit's rods, sized for the
         // model's edges, would swamp it.
         const bool suspended = !stellationPane && SuspendKitStyle();
-        mesh->DrawEdges(explosion);
+        mesh->DrawEdges(explosion, modelRodRadius);
         if (!stellationPane)
             ResumeKitStyle(suspended);
     }
@@ -830,8 +830,9 @@ void CPolyView::DrawModelMarks(Poly& poly)
         DrawRadiusSphere(poly.mMidRadius * scale, GetElementDisplayOptions().mMidsphereColor);
     DrawIntersectionSpheres(scale);
     poly.DrawSymmetryElements(mShowSymmetryAxes, mShowReflectionPlanes, mShowReflectionNormals, scale);
+    double rodRadius[2] = {0.0, 0.0};
     if (mViewType != kViewTypeNet3D && !ViewTypeHasAll(mViewType, kViewFamilyMorph))
-        DrawVertsAndEdges(poly);
+        DrawVertsAndEdges(poly, rodRadius);
     if (IsStellationType(mViewType) || mViewType == kViewTypeCompound || IsModelType(mViewType))
     {
         bool dual = false;
@@ -839,7 +840,7 @@ void CPolyView::DrawModelMarks(Poly& poly)
         const bool stellationPane = !IsModelType(mViewType);
         for (const bool side : {false, true})
             if ((!single || mViewType == kViewTypePolyAndDual || side == dual) && !FacesDrawMeshMarks(poly, side))
-                DrawStellationMeshMarks(poly, side, stellationPane, mExplosion);
+                DrawStellationMeshMarks(poly, side, stellationPane, mExplosion, rodRadius[side ? 1 : 0]);
         // Cutting edges: the mesh's forced and user cuts, and every edge to be picked.
         if (::GetMouseMode() == kMouseModeCutEdges && single && mViewType != kViewTypePolyAndDual && !IsModel4D(&poly))
         {
@@ -877,7 +878,7 @@ bool CPolyView::FacesDrawMeshMarks(Poly& poly, bool dual) const
     }
 }
 
-void CPolyView::DrawVertsAndEdges(Poly& poly)
+void CPolyView::DrawVertsAndEdges(Poly& poly, double rodRadius[2])
 {
     const ElementDisplayOptions& options = GetElementDisplayOptions();
     // With the stencil the faces draw the vertices and edges lying on them.
@@ -909,7 +910,7 @@ void CPolyView::DrawVertsAndEdges(Poly& poly)
         if (options.mShowEdges)
         {
             if (DrawCylindersAtEdges())
-                DrawEdgeCylinders(poly, dual);
+                rodRadius[dual ? 1 : 0] = DrawEdgeCylinders(poly, dual);
             else
             {
                 const bool lighting = SetLighting(false);

@@ -256,6 +256,24 @@ TEST_F(CellNets4DTest, RegularPolytopesUnfoldIntoTreesWithoutOverlaps)
     }
 }
 
+// Points at random on the 3-sphere: every cell a type of its own, so that each net's root is chosen
+// among many types, and nets that refuse faces where a cell would overlap them and grow on past.
+TEST_F(CellNets4DTest, AHullOfCellsEachItsOwnTypeUnfoldsIntoTrees)
+{
+    ScopedScriptedServices scripted;
+    GetUnitSettings().mMaxFacesPerNet = 1000000;
+    for (const int points : {60, 400})
+    {
+        SCOPED_TRACE(points);
+        std::unique_ptr<Polytope4D> p = Hull(RandomSpherePoints(points, 5));
+        ASSERT_NE(p, nullptr);
+        p->CreateNets();
+        ExpectNetsAreTrees(*p);
+        EXPECT_GT(p->mNetOverlapRefusals, 0);
+        EXPECT_GT(p->mNumNets, 1);
+    }
+}
+
 TEST_F(CellNets4DTest, TesseractIsOneNetOfEightCubes)
 {
     ScopedScriptedServices scripted;

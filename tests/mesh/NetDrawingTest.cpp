@@ -585,6 +585,47 @@ TEST_F(NetDrawingTest, MeshEdgeRodsGoInOneCallUnlessPicked)
     }
 }
 
+// Over a model pane's own rods the mesh draws only the rods they do not cover: on the cube's mesh
+// every edge lies on one of the cube's, so none is drawn twice, unless the cube's rod is thinner,
+// its edge hidden (no rod there), or the panes are exploded (the two sets of rods part).
+TEST_F(NetDrawingTest, MeshRodsOnTheModelsRodsAreLeftToThem)
+{
+    Built b = Build("Cube", false);
+    ElementDisplayOptions& options = GetElementDisplayOptions();
+    options.mSpheresAndCylinders = true;
+    options.mShowEdges = true;
+    Poly& cube = b.row->poly;
+    double inset = 0.0;
+    const double radius = cube.GetCylinderRadius(0, b.mesh->GetMeanEdgeLength(), inset);
+    struct Case
+    {
+        const char* name;
+        double modelRodRadius;
+        int hidden;  // model edges hidden
+        double explosion;
+        int rods;    // a pass
+    };
+    const Case cases[] = {
+        {"no model rods", 0.0, 0, 1.0, 12},
+        {"as wide", radius, 0, 1.0, 0},
+        {"wider", 2.0 * radius, 0, 1.0, 0},
+        {"thinner", 0.9 * radius, 0, 1.0, 12},
+        {"two edges hidden", radius, 2, 1.0, 2},
+        {"exploded", radius, 0, 1.5, 24},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < cube.mEdges.count; ++i)
+            cube.mEdges[i].mFlags = i < c.hidden ? cube.mEdges[i].mFlags | Edge::kHidden
+                                                 : cube.mEdges[i].mFlags & ~Edge::kHidden;
+        const std::unique_ptr<RecordingSceneDrawer> drawer =
+            DrawnInto(false, [&] { b.mesh->DrawEdges(c.explosion, c.modelRodRadius); });
+        // The recorder asks for two material passes.
+        EXPECT_EQ(drawer->CountCalls("DrawCylinder"), 2 * c.rods);
+    }
+}
+
 TEST_F(NetDrawingTest, MeshVertexBallsGoInOneCallUnlessPicked)
 {
     Built b = Build("Cube", false);
