@@ -1,7 +1,9 @@
 // Frames of the Folding Net pane of the frequency-22 geodesic sphere (9,680 faces), half folded,
 // bare (argument 0), with every facelet numbered (1) and with the edge lengths and face angles
-// (2: six labels a facelet); and in the ball-and-rod kit style (3), the zonohedron Zonohedrify makes of
-// the truncated icosidodecahedron (3,540 rhombi, a kit panel each). Needs a display (run under Xvfb).
+// (2: six labels a facelet), with its edges and vertices shown as lines and points (4; 5 on the
+// frequency-10 sphere, 2,000 faces, few enough for the stencil to keep each facelet's); and in the
+// ball-and-rod kit style (3), the zonohedron Zonohedrify makes of the truncated icosidodecahedron
+// (3,540 rhombi, a kit panel each). Needs a display (run under Xvfb).
 
 #include "ViewBenchModels.h"
 #include "kernel/SceneParameters.h"
@@ -51,7 +53,11 @@ void BM_FoldingNetFrame(benchmark::State& state)
     diagnostic = state.range(0) == 1 ? kDiagnosticFaceletNumbers : 0;
     units.mNetEdgeData = state.range(0) == 2 ? kNetEdgeLengths | kNetFaceAngles : 0;
     const bool kit = state.range(0) == 3;
-    std::unique_ptr<ViewBenchScene> scene = MakeViewBenchScene("folding net", 800, 700, [kit](Poly& poly) {
+    ElementDisplayOptions& options = GetElementDisplayOptions();
+    const ElementDisplayOptions savedOptions = options;
+    options.mShowEdges = options.mShowVerts = state.range(0) >= 4;
+    const int frequency = state.range(0) == 5 ? 10 : 22;
+    std::unique_ptr<ViewBenchScene> scene = MakeViewBenchScene("folding net", 800, 700, [kit, frequency](Poly& poly) {
         PolyTemplate templ;
         Poly base;
         if (kit)
@@ -64,8 +70,8 @@ void BM_FoldingNetFrame(benchmark::State& state)
         }
         // As Create Geodesic Sphere makes it.
         CreateFromLibraryEntry(base, &templ, FindLibraryEntry("Icosahedron", nullptr, false), false);
-        std::unique_ptr<SimplePoly> sphere = Subdivide(base, true, 22);
-        return sphere && CreatePoly(sphere.get(), &poly, false, true) && poly.mFaces.mCount == 9680;
+        std::unique_ptr<SimplePoly> sphere = Subdivide(base, true, frequency);
+        return sphere && CreatePoly(sphere.get(), &poly, false, true) && poly.mFaces.mCount == 20 * frequency * frequency;
     });
     if (!scene)
         state.SkipWithError("model not built");
@@ -96,11 +102,12 @@ void BM_FoldingNetFrame(benchmark::State& state)
         if (kit)
             SetKitStyle(false, GetCurrentPoly());
     }
+    options = savedOptions;
     diagnostic = savedDiagnostic;
     units.mNetEdgeData = savedEdgeData;
     foldRatio = savedFoldRatio;
 }
-BENCHMARK(BM_FoldingNetFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FoldingNetFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Frames of the zonohedron Zonohedrify makes of the torus of 24 by 12 quadrilaterals (13,322
 // faces, 14,808 vertices) with its vertices and edges as balls and rods: in the Base Polyhedron

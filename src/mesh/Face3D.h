@@ -22,6 +22,30 @@ class StellationRegion;
 class Vert3D;
 struct RingList;
 
+// Plain edges (line pairs, by dash and width) and corners of many facelets, drawn together: one
+// facelet's own draws change the line and point state for each edge, and the driver then draws a
+// few vertices at a time, seconds a frame for thousands of facelets.
+struct PlainEdgeBatch
+{
+    std::vector<Vec3D> lines[2][2];  // [dashed][wide]
+    std::vector<Vec3D> points;
+    ColorRGB edgeColor;
+    ColorRGB vertColor;
+    float lineWidth = 1.0f;
+    float pointSize = 1.0f;
+
+    void Draw() const;
+};
+
+// The balls and rods of many facelets, drawn together for the same reason: one draw call each cost
+// more than the shapes.
+struct SolidEdgeBatch
+{
+    std::vector<Vec3D> balls;
+    std::vector<Vec3D> rodEnds;     // two a rod
+    std::vector<Vec3D> rodNormals;  // one a rod, turning it
+};
+
 // Bits of Face3D::mFlags.
 inline constexpr uint32_t kFace3DReversed = 0x1;
 inline constexpr uint32_t kFace3DMirrorCopy = 0x2;
@@ -90,14 +114,16 @@ public:
     // The surface in a placement: colours, texts and selection from representative (null: itself);
     // offset moves the model placement. A hidden element's facelet shows only in the flat net.
     void Draw(int mode, const Vec3D& offset, double scale, const Face3D* representative) const;
-    // Edges as lines and vertices as points in the flat or folded placement. Given balls, the
-    // vertices' balls go there, to be drawn with the other facelets' in one call.
-    void DrawEdgesAndVerts(int mode, Model3D* model, double scale, std::vector<Vec3D>* balls = nullptr);
+    // Edges as lines and vertices as points in the flat or folded placement. Given batch, the
+    // balls and rods go there, to be drawn with the other facelets' in one call; given plain, the
+    // lines and points do (neither while picking, which names each).
+    void DrawEdgesAndVerts(int mode, Model3D* model, double scale, SolidEdgeBatch* batch = nullptr,
+                           PlainEdgeBatch* plain = nullptr);
     // The glue tabs on the facelet's edges, flat or folded (those ShowsFoldedTab allows); picking
     // names each by its representative's edge.
     void DrawTabs(int mode, double scale, const Face3D* representative) const;
     // Numbers, edge labels, face angles and edges in the folding pane.
-    void DrawFoldedExtras(Model3D* model);
+    void DrawFoldedExtras(Model3D* model, PlainEdgeBatch* plain = nullptr);
     bool IsSelected() const;
     // Where a sphere about the centre of the given radius cuts the element's plane: 1 with the
     // circle's centre and radius, 0 when it misses (a sphere just touching the plane misses).

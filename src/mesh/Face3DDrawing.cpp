@@ -266,7 +266,8 @@ const Edge3D* KitVertexEdge(const Vert3D* v)
 }
 }  // namespace
 
-void Face3D::DrawEdgesAndVerts(int mode, Model3D* model, double scale, std::vector<Vec3D>* balls)
+void Face3D::DrawEdgesAndVerts(int mode, Model3D* model, double scale, SolidEdgeBatch* batch,
+                               PlainEdgeBatch* plain)
 {
     const ElementDisplayOptions& options = GetElementDisplayOptions();
     SceneDrawer& drawer = CurrentSceneDrawer();
@@ -300,7 +301,20 @@ void Face3D::DrawEdgesAndVerts(int mode, Model3D* model, double scale, std::vect
         };
         const Vec3D normal = mode == kFaceDrawNet ? Vec3D{0.0, 0.0, 1.0} : mFoldedNormal;
         int pass = 0;
-        if (showEdges)
+        if (showEdges && batch && !picking)
+        {
+            for (int k = 0; k < mType->mNumSides; ++k)
+            {
+                const Edge3D& q = mEdges[size_t(k)];
+                const Edge3D* r = q.GetNext();
+                if (!r || !drawn(q))
+                    continue;
+                batch->rodEnds.push_back(rodEnd(q));
+                batch->rodEnds.push_back(rodEnd(*r));
+                batch->rodNormals.push_back(normal);
+            }
+        }
+        else if (showEdges)
         {
             double inset = 0.0;
             const double radius = poly->GetCylinderRadius(side, mean, inset);
@@ -316,11 +330,11 @@ void Face3D::DrawEdgesAndVerts(int mode, Model3D* model, double scale, std::vect
                     DrawKitRod(rodEnd(q), rodEnd(*r), radius, inset, &normal, false);
                 }
         }
-        if (showVerts && balls)
+        if (showVerts && batch && !picking)
         {
             for (int k = 0; k < mType->mNumSides; ++k)
                 if (!kit || KitVertexEdge(mEdges[size_t(k)].mVert) == &mEdges[size_t(k)])
-                    balls->push_back(at(mEdges[size_t(k)]));
+                    batch->balls.push_back(at(mEdges[size_t(k)]));
         }
         else if (showVerts)
         {
@@ -342,6 +356,30 @@ void Face3D::DrawEdgesAndVerts(int mode, Model3D* model, double scale, std::vect
         return;
     }
     const float width = GetRenderSettings().edgeWidth * drawer.LineScale();
+    if (plain && !picking)
+    {
+        plain->edgeColor = options.mDefaultEdgeColor;
+        plain->vertColor = options.mDefaultVertColor;
+        plain->lineWidth = width;
+        plain->pointSize = options.mVertSize * drawer.PointScale();
+        for (int k = 0; showEdges && k < mType->mNumSides; ++k)
+        {
+            const Edge3D& q = mEdges[size_t(k)];
+            const Edge3D* r = q.GetNext();
+            if (!r || !drawn(q))
+                continue;
+            Vec3D a = at(q), b = at(*r);
+            if (VertIndex(model, r->mVert) < VertIndex(model, q.mVert))
+                std::swap(a, b);
+            std::vector<Vec3D>& list = plain->lines[q.IsConvex() ? 0 : 1][cutMode && (q.mFlags & kEdge3DUserCut) ? 1 : 0];
+            list.push_back(a);
+            list.push_back(b);
+        }
+        for (int k = 0; showVerts && k < mType->mNumSides; ++k)
+            if (!kit || KitVertexEdge(mEdges[size_t(k)].mVert) == &mEdges[size_t(k)])
+                plain->points.push_back(at(mEdges[size_t(k)]));
+        return;
+    }
     const bool lighting = drawer.SetLighting(false);
     if (showEdges)
     {
@@ -386,6 +424,41 @@ void Face3D::DrawEdgesAndVerts(int mode, Model3D* model, double scale, std::vect
         }
         if (picking)
             drawer.ClearGLSelectionItem();
+        drawer.SetPointSize(oldSize);
+    }
+    drawer.SetLighting(lighting);
+}
+
+void PlainEdgeBatch::Draw() const
+{
+    if (points.empty() && std::all_of(&lines[0][0], &lines[0][0] + 4, [](const auto& l) { return l.empty(); }))
+        return;
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    const bool lighting = drawer.SetLighting(false);
+    const float oldWidth = drawer.SetLineWidth(lineWidth);
+    const float rgba[4] = {edgeColor.r, edgeColor.g, edgeColor.b, 1.0f};
+    std::vector<float> colors;
+    for (int dashed = 0; dashed < 2; ++dashed)
+        for (int wide = 0; wide < 2; ++wide)
+        {
+            const std::vector<Vec3D>& ends = lines[dashed][wide];
+            if (ends.empty())
+                continue;
+            const int count = int(ends.size() / 2);
+            colors.clear();
+            for (int i = 0; i < count; ++i)
+                colors.insert(colors.end(), rgba, rgba + 4);
+            drawer.SetLineStipple(dashed ? 0x0F0F : 0);
+            drawer.SetLineWidth(wide ? 3.0f * lineWidth : lineWidth);
+            drawer.DrawLines(ends.data(), colors.data(), count);
+        }
+    drawer.SetLineStipple(0);
+    drawer.SetLineWidth(oldWidth);
+    if (!points.empty())
+    {
+        const float oldSize = drawer.SetPointSize(pointSize);
+        drawer.SetColor3f(vertColor.r, vertColor.g, vertColor.b);
+        drawer.DrawPoints(points.data(), int(points.size()));
         drawer.SetPointSize(oldSize);
     }
     drawer.SetLighting(lighting);
@@ -496,7 +569,7 @@ void Face3D::DrawElementEdges(const std::vector<const Face3D*>& starts, const Ve
         drawer.SetLineStipple(0);
 }
 
-void Face3D::DrawFoldedExtras(Model3D* model)
+void Face3D::DrawFoldedExtras(Model3D* model, PlainEdgeBatch* plain)
 {
     SceneDrawer& drawer = CurrentSceneDrawer();
     const bool lighting = drawer.SetLighting(false);
@@ -541,7 +614,13 @@ void Face3D::DrawFoldedExtras(Model3D* model)
     }
     const ElementDisplayOptions& options = GetElementDisplayOptions();
     if (!(options.mSpheresAndCylinders && GetMouseMode() != kMouseModeCutEdges && !drawer.IsPicking()))
-        DrawEdgesAndVerts(kFaceDrawFolded, model, scale);
+    {
+        // Gathered even alone: a line state change at each edge made the driver draw every line
+        // on its own, twice a facelet under the stencil.
+        PlainEdgeBatch own;
+        DrawEdgesAndVerts(kFaceDrawFolded, model, scale, nullptr, plain ? plain : &own);
+        own.Draw();
+    }
     if (!drawer.IsPicking())
     {
         DrawSphereArcs(true, scale);

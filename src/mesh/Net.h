@@ -15,6 +15,7 @@ class Model3D;
 class FitPointSink;
 class NetOutlineIndex;
 class NetType;
+struct PlainEdgeBatch;
 
 // Edges found lying on their partner in the flat net during one trial placement; the caller
 // applies them (MarkMeetingEdges) or drops them with the trial.
@@ -91,8 +92,9 @@ public:
     void ExtendFitBounds(FitPointSink& sink, bool folded) const;
     // The Unfolded Net pane: this copy drawn flat on its type's first net's layout.
     void DrawUnfolded();
-    // The Folding Net pane: this net at its folded placement.
-    void DrawFolded(Model3D* model);
+    // The Folding Net pane: this net at its folded placement; given plain, its plain edges and
+    // corners wait there for the other nets'.
+    void DrawFolded(Model3D* model, PlainEdgeBatch* plain = nullptr);
     // Sphere intersections and cell lines of every facelet.
     void DrawOverlays(bool folded);
 
@@ -135,7 +137,7 @@ public:
     // Joins up to n copies of an asymmetric net into one symmetric net (at most one combination).
     void TryToCombineNets(int n);
     void PlaceFolded(double a, double b);
-    void DrawFolded(Model3D* model);
+    void DrawFolded(Model3D* model, PlainEdgeBatch* plain = nullptr);
     // Merging candidates: small types joined to their neighbours only across convex folds.
     void MarkMergeable();
     // The first net turned so that its smallest bounding rectangle is upright and centred.

@@ -202,21 +202,36 @@ void Net::DrawOverlays(bool folded)
 
 namespace
 {
-// The balls at the facelets' corners in the folding pane, in one call: one each cost more than
-// the balls, tens of thousands on a big model.
-void DrawFoldedBalls(Model3D& model, const std::vector<Vec3D>& balls, double scale)
+// The balls and rods of the facelets in the folding pane, each kind in one call.
+void DrawFoldedSolids(Model3D& model, const SolidEdgeBatch& solids, double scale)
 {
-    if (balls.empty() || !model.mPoly)
+    if (!model.mPoly)
         return;
     SceneDrawer& drawer = CurrentSceneDrawer();
-    const double radius = model.mPoly->GetVertexSphereRadius(model.IsDual() ? 1 : 0, model.GetMeanEdgeLength()) * scale;
+    const int side = model.IsDual() ? 1 : 0;
+    const double mean = model.GetMeanEdgeLength();
+    const int rods = int(solids.rodNormals.size());
+    if (rods > 0)
+    {
+        double inset = 0.0;
+        const double radius = model.mPoly->GetCylinderRadius(side, mean, inset);
+        int pass = 0;
+        while (drawer.NextElementMaterialPass(false, pass))
+            if (!DrawKitRods(solids.rodEnds.data(), rods, radius, inset, nullptr, solids.rodNormals.data()))
+                for (int i = 0; i < rods; ++i)
+                    DrawKitRod(solids.rodEnds[size_t(2 * i)], solids.rodEnds[size_t(2 * i + 1)], radius, inset,
+                               &solids.rodNormals[size_t(i)], false);
+    }
+    if (solids.balls.empty())
+        return;
+    const double radius = model.mPoly->GetVertexSphereRadius(side, mean) * scale;
     int pass = 0;
     while (drawer.NextElementMaterialPass(true, pass))
-        drawer.DrawSpheres(balls.data(), int(balls.size()), radius);
+        drawer.DrawSpheres(solids.balls.data(), int(solids.balls.size()), radius);
 }
 }  // namespace
 
-void Net::DrawFolded(Model3D* model)
+void Net::DrawFolded(Model3D* model, PlainEdgeBatch* plain)
 {
     if (IsUserFacetNet(*this) || !model)
         return;
@@ -229,7 +244,7 @@ void Net::DrawFolded(Model3D* model)
     // Balls and rods; the facelet's own extras draw the plain edges, and those while picking.
     const bool edges = GetElementDisplayOptions().mSpheresAndCylinders && GetMouseMode() != kMouseModeCutEdges &&
                        !drawer.IsPicking();
-    std::vector<Vec3D> balls;
+    SolidEdgeBatch solids;
     for (Face3D* f = mFirstFace; f; f = f->mNextInNet)
     {
         if (stencil)
@@ -245,20 +260,20 @@ void Net::DrawFolded(Model3D* model)
         else
         {
             f->Draw(kFaceDrawFolded, zero, scale, nullptr);
-            f->DrawFoldedExtras(model);
+            f->DrawFoldedExtras(model, plain);
         }
         if (tabs)
             f->DrawTabs(kFaceDrawFolded, scale, nullptr);
         if (edges)
-            f->DrawEdgesAndVerts(kFaceDrawFolded, model, scale, &balls);
+            f->DrawEdgesAndVerts(kFaceDrawFolded, model, scale, &solids);
     }
-    DrawFoldedBalls(*model, balls, scale);
+    DrawFoldedSolids(*model, solids, scale);
 }
 
-void NetType::DrawFolded(Model3D* model)
+void NetType::DrawFolded(Model3D* model, PlainEdgeBatch* plain)
 {
     for (int i = 0; i < mNumNets; ++i)
-        mNets[size_t(i)].DrawFolded(model);
+        mNets[size_t(i)].DrawFolded(model, plain);
 }
 
 void Model3D::DrawFoldedNets()
@@ -273,13 +288,19 @@ void Model3D::DrawFoldedNets()
         DrawSelectedEdge(0);
         return;
     }
+    // The stencil keeps each facelet's edges with its own fill, and picking names each edge: the
+    // plain edges wait only without either.
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    PlainEdgeBatch batch;
+    PlainEdgeBatch* plain = drawer.UsesCoplanarStencil() || drawer.IsPicking() ? nullptr : &batch;
     if (shown == kNetsShownOne && mCurrentNet)
-        mCurrentNet->DrawFolded(this);
+        mCurrentNet->DrawFolded(this, plain);
     else if (shown == kNetsShownOneType && mCurrentNet)
-        mCurrentNet->mNetType->DrawFolded(this);
+        mCurrentNet->mNetType->DrawFolded(this, plain);
     else
         for (NetType* type = mNetTypes; type; type = type->mNext)
-            type->DrawFolded(this);
+            type->DrawFolded(this, plain);
+    batch.Draw();
     DrawSelectedEdge(0);
 }
 
@@ -309,11 +330,11 @@ void Model3D::DrawFoldedKit(int shown)
     SortFacesForDrawing(faces, eye, true);
     if (GetElementDisplayOptions().mSpheresAndCylinders && GetMouseMode() != kMouseModeCutEdges)
     {
-        // Picking names each ball: they go one by one.
-        std::vector<Vec3D> balls;
+        // Picking names each ball and rod: they go one by one.
+        SolidEdgeBatch solids;
         for (Face3D* f : faces)
-            f->DrawEdgesAndVerts(kFaceDrawFolded, this, scale, drawer.IsPicking() ? nullptr : &balls);
-        DrawFoldedBalls(*this, balls, scale);
+            f->DrawEdgesAndVerts(kFaceDrawFolded, this, scale, drawer.IsPicking() ? nullptr : &solids);
+        DrawFoldedSolids(*this, solids, scale);
     }
     const Vec3D zero{0, 0, 0};
     // Panels placed one by one cost a draw call each, some ten a face: a few thousand facelets took

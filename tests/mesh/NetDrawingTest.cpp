@@ -529,6 +529,81 @@ TEST_F(NetDrawingTest, RodsAndBallsStandOnTheFoldedCubesEdgesAndVertices)
                 EXPECT_EQ(call.values[0], double(c.balls));
             }
         EXPECT_EQ(ballCalls, c.balls ? 2 : 0);
+        // So do the rods: one draw call each kept a folding net of thousands of facelets seconds a frame.
+        if (c.rods >= 0)
+        {
+            EXPECT_EQ(drawer.CountCalls("DrawCylinders"), 2);
+        }
+    }
+}
+
+// Edges as lines and vertices as points in the folding pane: every facelet's sides and corners on
+// the folded cube's edges and vertices, in one call each; under the stencil, one call each a
+// facelet, kept with its fill; one a line or point while a pick names each.
+TEST_F(NetDrawingTest, PlainFoldedEdgesAndCornersGoTogetherUnlessStencilledOrPicked)
+{
+    Built b = Build("Cube");
+    b.row->poly.mDisplayScale = 1.0;
+    GetSceneParameters().foldRatio = 1.0;
+    ElementDisplayOptions& options = GetElementDisplayOptions();
+    options.mSpheresAndCylinders = false;
+    options.mShowEdges = true;
+    options.mShowVerts = true;
+    struct Case
+    {
+        const char* name;
+        bool stencil, picking;
+        int lineCalls, pointCalls, lines, points;
+    };
+    const Case kCases[] = {
+        {"drawn", false, false, 1, 1, 24, 24},
+        // Each facelet's before and after its fill, still one call each time.
+        {"stencilled", true, false, 12, 12, 48, 48},
+        {"picked", false, true, 24, 24, 24, 24},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        RecordingSceneDrawer drawer;
+        drawer.picking = c.picking;
+        drawer.coplanarStencil = c.stencil;
+        {
+            ScopedSceneDrawer scope(&drawer);
+            b.mesh->DrawFoldedNets();
+        }
+        EXPECT_EQ(drawer.CountCalls("DrawLines"), c.lineCalls);
+        EXPECT_EQ(drawer.CountCalls("DrawPoints"), c.pointCalls);
+        std::set<std::pair<int, int>> edges;
+        int lines = 0;
+        for (const RecordingSceneDrawer::Call& call : drawer.calls)
+        {
+            if (call.name != "Line")
+                continue;
+            ++lines;
+            const int i = ModelVertexAt(*b.mesh, Vec3D{call.values[0], call.values[1], call.values[2]});
+            const int j = ModelVertexAt(*b.mesh, Vec3D{call.values[3], call.values[4], call.values[5]});
+            ASSERT_GE(i, 0);
+            ASSERT_GE(j, 0);
+            edges.insert({std::min(i, j), std::max(i, j)});
+        }
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(edges.size(), 12u);
+        std::set<int> corners;
+        int points = 0;
+        for (const RecordingSceneDrawer::Call& call : drawer.calls)
+        {
+            if (call.name != "DrawPoints")
+                continue;
+            // x, y, z of each point, then the colour.
+            for (size_t k = 0; k + 4 < call.values.size(); k += 3, ++points)
+            {
+                const int v = ModelVertexAt(*b.mesh, Vec3D{call.values[k], call.values[k + 1], call.values[k + 2]});
+                ASSERT_GE(v, 0);
+                corners.insert(v);
+            }
+        }
+        EXPECT_EQ(points, c.points);
+        EXPECT_EQ(corners.size(), 8u);
     }
 }
 
