@@ -814,8 +814,10 @@ protected:
         while (pid > 0 && !(window = FindManagedProgramWindow(display, pid, DefaultRootWindow(display))) &&
                std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        // Settled: the same rectangle twice, half a second apart.
+        // Settled: the same rectangle twice, half a second apart; the first look is as soon as it shows.
         WindowPlacementRect last;
+        if (window)
+            last = FrameRect(display, window);
         for (int i = 0; window && i < 40; ++i)
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
