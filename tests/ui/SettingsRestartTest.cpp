@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <memory>
 #include <spawn.h>
 #include <sstream>
 #include <string>
@@ -812,8 +814,10 @@ protected:
         while (pid > 0 && !(window = FindManagedProgramWindow(display, pid, DefaultRootWindow(display))) &&
                std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        // Settled: the same rectangle twice, half a second apart.
+        // Settled: the same rectangle twice, half a second apart; the first look is as soon as it shows.
         WindowPlacementRect last;
+        if (window)
+            last = FrameRect(display, window);
         for (int i = 0; window && i < 40; ++i)
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -874,18 +878,36 @@ TEST_F(RestartOnADesktop, TheWindowComesBackWhereItWasLeftOnEveryScreenSize)
         {"from 1920 x 1080 to 1280 x 800", 1280, 800, {500, 120, 1800, 980}, {0, 0, 1280, 800}},
         {"from 1920 x 1080, smaller, to 1280 x 800", 1280, 800, {900, 560, 1900, 1060}, {280, 300, 1280, 800}},
     };
+    // A desktop and a first run serve every case of their screen size: the first run only writes the
+    // settings a case then changes, and each start of a desktop or of the program costs seconds.
+    std::map<std::pair<int, int>, std::unique_ptr<Desktop>> desktops;
+    std::map<std::pair<int, int>, std::string> firstRuns;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Desktop desktop(c.screenWidth, c.screenHeight);
-        if (!desktop.Ready())
+        const std::pair<int, int> size{c.screenWidth, c.screenHeight};
+        std::unique_ptr<Desktop>& desktop = desktops[size];
+        if (!desktop)
+            desktop = std::make_unique<Desktop>(c.screenWidth, c.screenHeight);
+        if (!desktop->Ready())
             GTEST_SKIP() << "needs Xvfb and openbox";
         std::filesystem::remove_all(mDir + "/config");
         WindowPlacementRect shown;
         // A first run writes the settings; the next starts from the placement left.
-        ASSERT_TRUE(ShowOnce(desktop, shown, true));
+        std::string& firstRun = firstRuns[size];
+        if (firstRun.empty())
+        {
+            ASSERT_TRUE(ShowOnce(*desktop, shown, true));
+            firstRun = Settings();
+            ASSERT_FALSE(firstRun.empty());
+        }
+        else
+        {
+            std::filesystem::create_directories(mDir + "/config/orvane");
+            std::ofstream(mDir + "/config/orvane/orvane.conf", std::ios::binary) << firstRun;
+        }
         Store(c.left.left, c.left.top, c.left.right, c.left.bottom, 3);
-        ASSERT_TRUE(ShowOnce(desktop, shown, true));
+        ASSERT_TRUE(ShowOnce(*desktop, shown, true));
         EXPECT_EQ(shown, c.expected);
         const std::string stored = Settings();
         EXPECT_EQ(StoredValue(stored, kSettings, "WindowPosLeft"), Dword(shown.left));
