@@ -17,6 +17,7 @@
 #include "kernel/ScriptedServices.h"
 #include "kernel/Shell.h"
 #include "kernel/TokenFile.h"
+#include "kernel/Transform3D.h"
 #include "kernel/UnitSettings.h"
 #include "kernel/ViewTypes.h"
 #include "library/LibraryLookup.h"
@@ -777,6 +778,52 @@ TEST_F(ModelRoadsTest, AFoldingNetsLabelsLeaveItsScrollBarsAlone)
     EXPECT_EQ(toggles, 0);
     EXPECT_FALSE(net->HasHorizontalScrollBar());
     EXPECT_FALSE(net->HasVerticalScrollBar());
+}
+}  // namespace model_roads_test
+
+namespace model_roads_test
+{
+// Undo gives the model back framed as the user left it, and redo as the step left it, through the
+// transitions too: the net zoomed in past its pane brings its scroll bars back while the model
+// arrives, which must not fit it afresh.
+TEST_F(ModelRoadsTest, UndoAndRedoGiveBackThePanesFraming)
+{
+    Open("Cube");
+    Settle();
+    auto* model = dynamic_cast<CPolyView*>(Panes()[0]);
+    auto* net = dynamic_cast<CPolyView*>(Panes()[3]);
+    ASSERT_TRUE(model && net);
+    ASSERT_EQ(net->GetViewType(), kViewTypeNet2D);
+    const float fittedZoom = net->Get2DZoom();
+    net->Set2DZoom(3.0f * fittedZoom);
+    net->UpdateScrollSize();
+    Transform3D camera;
+    camera.m.SetColumns(model->GetRight(), model->GetUp(), model->GetBackward());
+    Vec3Scale(camera.t, model->GetEye(), 0.8);
+    model->SetCameraTransform(camera);
+    Settle();
+    const double userEye = Vec3Length(model->GetEye());
+    const float userZoom = net->Get2DZoom();
+    ASSERT_FLOAT_EQ(userZoom, 3.0f * fittedZoom);
+
+    GetDocumentSettings().enableTransitions = true;
+    ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry("Icosahedron", nullptr, false)));
+    mDocument->FinishAllTransitions();
+    Settle();
+    const double stepEye = Vec3Length(model->GetEye());
+    const float stepZoom = net->Get2DZoom();
+    ASSERT_GT(std::fabs(stepEye - userEye), 0.01 * userEye) << "the open fits the new model";
+
+    UndoList::Undo();
+    mDocument->FinishAllTransitions();
+    Settle();
+    EXPECT_NEAR(Vec3Length(model->GetEye()), userEye, 1e-6 * userEye) << "undo";
+    EXPECT_FLOAT_EQ(net->Get2DZoom(), userZoom) << "undo";
+    UndoList::Redo();
+    mDocument->FinishAllTransitions();
+    Settle();
+    EXPECT_NEAR(Vec3Length(model->GetEye()), stepEye, 1e-6 * stepEye) << "redo";
+    EXPECT_FLOAT_EQ(net->Get2DZoom(), stepZoom) << "redo";
 }
 }  // namespace model_roads_test
 
