@@ -12,6 +12,7 @@
 #include "document/NetPageRules.h"
 #include "document/UndoList.h"
 #include "document/WholeModelUndo.h"
+#include "kernel/KitPalette.h"
 #include "kernel/Paths.h"
 #include "kernel/ProgramClock.h"
 #include "kernel/ScriptedServices.h"
@@ -393,6 +394,8 @@ struct RoadCase
     std::function<void()> prepare;  // what the user did before the step (may be null)
     std::function<void()> step;
     std::function<void(const Poly&, const Derived&)> truth;  // what is known of the result
+    // A scene's panes keep its own framing: its fresh open is the step again, from this library model.
+    const char* stepAgainFrom = nullptr;
 };
 
 }  // namespace
@@ -408,6 +411,27 @@ TEST_F(ModelRoadsTest, EveryRoadLeavesWhatAFreshOpenGivesAndUndoGivesTheModelBac
         ASSERT_NE(poly.mPolytope, nullptr);
         EXPECT_EQ(poly.mPolytope->mNumCells, 8);
         EXPECT_EQ(poly.mPolytope->mNumVerts, 16);
+    };
+    // Eleven pentagons of the dodecahedron and five triangles of the pyramid on the twelfth, all
+    // of one edge: green triangles and red pentagons, 21 balls and 35 rods.
+    const auto isAugmentedDodecahedronInKitColours = [](const Poly& poly, const Derived& d) {
+        EXPECT_EQ(poly.mFaces.mCount, 16);
+        EXPECT_EQ(poly.mVerts.mCount, 21);
+        int otherColours = 0;
+        for (const FaceVert* f = poly.mFaces.mFirst; f; f = f->mNext)
+        {
+            const int want = f->mNumSides == 3 ? kKitGreen : kKitRed;
+            otherColours += FindKitColor(f->mColor) != want || FindKitColor(f->mBackColor) != want;
+        }
+        EXPECT_EQ(otherColours, 0) << "faces not in their panels' colours";
+        EXPECT_EQ(d.kit[0], "21 Geomag balls required");
+        EXPECT_EQ(d.kit[1], "35 Geomag rods required");
+        EXPECT_EQ(d.kit[3], "(none)");
+        // The panes beside: the dual, whose edges join face centres at unequal distances, and the
+        // stellation diagram, which the kit does not draw.
+        ASSERT_EQ(d.notes.size(), 3u);
+        EXPECT_EQ(d.notes[0], "Model can't be made with Geomag.\nEdges have different lengths.");
+        EXPECT_EQ(d.notes[1], "Geomag-style not available in this view.");
     };
     const std::vector<RoadCase> cases = {
         {"faceting", "Dodecahedron", 1.0,
@@ -564,6 +588,32 @@ TEST_F(ModelRoadsTest, EveryRoadLeavesWhatAFreshOpenGivesAndUndoGivesTheModelBac
          },
          [&] { RunCommand(kCmdNextTourEvent); }, isTesseract},
         {"4D prism", "Cube", 1.0, nullptr, makeTesseract, isTesseract},
+        // A scene kept in other colours shown in the kit style: its faces come in their panels'
+        // colours, as every rebuild of it gives them.
+        {"tour event under the kit style", "Augmented Dodecahedron", 1.0,
+         [&] {
+             mDocument->ClearTour();
+             Settle();
+             ASSERT_NE(mDocument->AddToTour(), nullptr);
+             SetKitStyle(true, &Current());
+             Open("Decagonal Prism");
+         },
+         [&] { RunCommand(kCmdPreviousTourEvent); }, isAugmentedDodecahedronInKitColours, "Decagonal Prism"},
+        {"scene file under the kit style", "Augmented Dodecahedron", 1.0,
+         [&] {
+             std::string temp;
+             ASSERT_TRUE(GetTempFolder(temp));
+             mFile = temp + "/model-roads-augmented.orva";
+             Settle();
+             ASSERT_TRUE(mDocument->WriteModelFile(mFile, kIoAscii));
+             SetKitStyle(true, &Current());
+             Open("Decagonal Prism");
+         },
+         [&] {
+             mServices.services.PushText(mFile);
+             RunCommand(kCmdFileOpen);
+         },
+         isAugmentedDodecahedronInKitColours, "Decagonal Prism"},
         {"memory retrieve over a 4D model", "Icosahedron", 1.0,
          [&] {
              RunCommand(kCmdPutInMemory1);
@@ -605,7 +655,14 @@ TEST_F(ModelRoadsTest, EveryRoadLeavesWhatAFreshOpenGivesAndUndoGivesTheModelBac
         c.truth(Current(), redone);
 
         // The constructed model opened afresh reads the same.
-        if (c.name != std::string("stellation step"))
+        if (c.stepAgainFrom)
+        {
+            Open(c.stepAgainFrom);
+            c.step();
+            Activate(0);
+            ExpectSameDerived(ReadDerived(), built, "the step again");
+        }
+        else if (c.name != std::string("stellation step"))
             ExpectSameDerived(ReadFreshOpen(), built, "fresh open of the result");
     }
 }
