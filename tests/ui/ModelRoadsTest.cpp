@@ -25,6 +25,7 @@
 #include "mesh/Model3D.h"
 #include "mesh/Net.h"
 #include "mesh/StellationMesh.h"
+#include "model/ColorSchemes.h"
 #include "model/CreatePoly.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/FacetingSettings.h"
@@ -881,6 +882,56 @@ TEST_F(ModelRoadsTest, UndoAndRedoGiveBackThePanesFraming)
     Settle();
     EXPECT_NEAR(Vec3Length(model->GetEye()), stepEye, 1e-6 * stepEye) << "redo";
     EXPECT_FLOAT_EQ(net->Get2DZoom(), stepZoom) << "redo";
+}
+}  // namespace model_roads_test
+
+namespace model_roads_test
+{
+// A step made before the kit style came on and undone under it: the model given back comes in its
+// panels' colours, as every model the style shows does, and so does the one redo gives.
+TEST_F(ModelRoadsTest, AStepUndoneUnderTheKitStyleGivesThePanelColours)
+{
+    struct StepCase
+    {
+        const char* name;
+        std::function<void()> step;
+    };
+    const StepCase cases[] = {
+        // The cube comes back matched to its configuration, with the colours it had.
+        {"library open",
+         [&] { ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry("Icosahedron", nullptr, false))); }},
+        {"colour scheme", [&] { mDocument->ChangeFaceColorScheme(kFaceColorPerFace); }},
+    };
+    // Triangles green, squares blue.
+    const auto facesInOtherColours = [&] {
+        int other = 0;
+        for (const FaceVert* f = Current().mFaces.mFirst; f; f = f->mNext)
+        {
+            const int want = f->mNumSides == 3 ? kKitGreen : kKitBlue;
+            other += FindKitColor(f->mColor) != want || FindKitColor(f->mBackColor) != want;
+        }
+        return other;
+    };
+    for (const StepCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetKitStyle(false, &Current());
+        Open("Cube");
+        Settle();
+        c.step();
+        Activate(0);
+        ASSERT_EQ(GetUndoStepCount(), 1);
+        SetKitStyle(true, &Current());
+        ASSERT_EQ(facesInOtherColours(), 0);
+
+        UndoList::Undo();
+        Activate(0);
+        ASSERT_EQ(Current().mFaces.mCount, 6);
+        EXPECT_EQ(facesInOtherColours(), 0) << "undo";
+        UndoList::Redo();
+        Activate(0);
+        EXPECT_EQ(facesInOtherColours(), 0) << "redo";
+    }
 }
 }  // namespace model_roads_test
 
