@@ -1,11 +1,13 @@
 #include "document/ColorUndo.h"
 
 #include "document/ModelRecord.h"
+#include "kernel/RenderSettings.h"
 #include "kernel/Shell.h"
 #include "kernel/UndoKinds.h"
 #include "model/ColorSchemes.h"
 #include "model/Edge.h"
 #include "model/FaceVert.h"
+#include "model/KitColors.h"
 #include "polytope4d/Polytope4D.h"
 
 #include <utility>
@@ -167,6 +169,10 @@ bool ColorUndo::Apply(bool /*undo*/)
             ExchangeLook(*e, mEntries[k++]);
     for (int i = 0; i < poly->mNumEdges && k < mEntries.size(); ++i)
         ExchangeLook(poly->mEdges[i], mEntries[k++]);
+    // Colours kept from before the kit style came on give way to the panels' colours, as any
+    // rebuild of the model would give them.
+    if (IsKitStyle())
+        AssignKitColorsToPoly(poly);
     // Both sides' displays are made again, with the nets (cut by colour), and the face diagrams
     // take the colours and hidden marks.
     shell.InvalidateModelDisplay(poly, false, true);

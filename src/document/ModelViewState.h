@@ -23,6 +23,10 @@ public:
     virtual void SetRotation4D(const Mat4& rotation) = 0;
     // Fits the pane to its model before its next frame (1 allowing for rotation, 3 tight).
     virtual void RequestFit(int /*mode*/) {}
+    // Whether a fit waits for the next frame: till then the camera is not yet the model's.
+    virtual bool FitPending() const { return false; }
+    // The camera stays as it is: one given back is not fitted over, now or when the model arrives.
+    virtual void CancelFit() {}
     // The model has arrived: a pane whose size changed while it grew in is fitted again, since
     // its fits then measured a model still growing.
     virtual void ModelArrived() {}

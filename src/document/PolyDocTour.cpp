@@ -336,6 +336,8 @@ bool CPolyDoc::LoadTourEvent(TourEvent& event, const TransitionSettings* setting
     mShowingTourScene = true;
     for (NewView* v = NewView::GetFirstView(); v; v = v->next)
         NewView::SetMessage(v, "%s", "");
+    // The kit's verdict on the scene is no leftover: it comes back as on any other model.
+    GetShell().UpdateGeomagAvailability();
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include "model/SimplePoly.h"
 #include "operations/PolyConversion.h"
 #include "render/NewView.h"
+#include "render/OpenGLView.h"
 
 namespace
 {
@@ -68,6 +69,15 @@ std::unique_ptr<WholeModelUndo::Roles> CaptureRoles(const Poly& poly)
     ForEachModelPane([&](ModelViewState& pane) {
         roles->paneTypes.push_back(pane.GetViewType());
         roles->rotations4D.push_back(pane.GetRotation4D());
+        WholeModelUndo::Roles::Camera& camera = roles->cameras.emplace_back();
+        if (const auto* gl = dynamic_cast<const OpenGLView*>(&pane); gl && !pane.FitPending())
+        {
+            camera.snapshot.Save(*gl);
+            // The pane's own size: its scroll bars come and go with the model it shows.
+            const wxSize size = gl->GetClientSize();
+            camera.width = size.x;
+            camera.height = size.y;
+        }
     });
     roles->sliceFrame = GetSceneParameters().sliceMatrix;
     roles->scale = GetUnitSettings().GetScale();
@@ -149,6 +159,26 @@ void RestoreRoles(WholeModelUndo::Roles& roles, Poly& poly, bool everyPaneType)
     GetShell().InvalidateCrossSectionViews(0);
 }
 
+// The model comes back as the user saw it, framed as then (a scene's own framing too), in each pane
+// that still shows the same type at the same size; the others fit it afresh.
+void RestoreCameras(const WholeModelUndo::Roles& roles)
+{
+    std::vector<ModelViewState*> panes;
+    ForEachModelPane([&](ModelViewState& pane) { panes.push_back(&pane); });
+    if (panes.size() != roles.cameras.size() || panes.size() != roles.paneTypes.size())
+        return;
+    for (size_t i = 0; i < panes.size(); ++i)
+    {
+        const WholeModelUndo::Roles::Camera& camera = roles.cameras[i];
+        auto* gl = dynamic_cast<OpenGLView*>(panes[i]);
+        if (!gl || !camera.snapshot.valid || panes[i]->GetViewType() != roles.paneTypes[i] ||
+            gl->GetClientSize() != wxSize(camera.width, camera.height))
+            continue;
+        camera.snapshot.Restore(*gl);
+        panes[i]->CancelFit();
+    }
+}
+
 int32_t TextSize(const std::string& text)
 {
     return text.empty() ? 0 : int32_t(text.size() + 1);
@@ -192,7 +222,8 @@ int32_t WholeModelUndo::GetSize() const
         int32_t(SimplePoly::GetMemorySize(mModel.get())) + TextSize(mPathName) + TextSize(mOwnFilePath) + 40;
     if (mRoles)
     {
-        size += int32_t(sizeof(Roles) + mRoles->paneTypes.size() * sizeof(int));
+        size += int32_t(sizeof(Roles) + mRoles->paneTypes.size() * sizeof(int) +
+                        mRoles->cameras.size() * sizeof(Roles::Camera));
         for (const std::string* text : {&mRoles->baseName, &mRoles->dualName, &mRoles->comments, &mRoles->link,
                                         &mRoles->configuration})
             size += TextSize(*text);
@@ -248,6 +279,8 @@ bool WholeModelUndo::Apply(bool undo)
         doc->SetOwnFilePath(storedOwnPath);
         // Everything derived from the model follows it as after a fresh open: panes fit again.
         doc->ModelChanged(true);
+        if (storedRoles)
+            RestoreCameras(*storedRoles);
     }
     else
     {

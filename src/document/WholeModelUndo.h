@@ -2,6 +2,7 @@
 
 #include "document/UndoItem.h"
 #include "kernel/Mat4.h"
+#include "render/ViewSnapshot.h"
 
 #include <functional>
 #include <memory>
@@ -58,6 +59,13 @@ public:
         std::vector<int> paneTypes;  // the model panes' view types, in pane order
         // How the user had turned the model in 4D in each pane, and the cross-section's 4D frame.
         std::vector<Mat4> rotations4D;
+        // Each pane's camera as the user saw it (invalid while a fit was pending) and its size then.
+        struct Camera
+        {
+            ViewSnapshot snapshot;
+            int width = 0, height = 0;
+        };
+        std::vector<Camera> cameras;
         Mat4 sliceFrame;
         double scale = 1.0;
         std::string baseName, dualName, comments, link;

@@ -7,7 +7,9 @@
 
 namespace
 {
-constexpr double kPanelTol = 1e-6;
+// Of the squared edge (so sides within half of it alike), so that the shape and not the model's size
+// decides: corners written to six digits still make a panel, sides 1e-5 apart do not.
+constexpr double kPanelTol = 1e-5;
 
 bool IsPanelCornerCount(int n)
 {
@@ -40,6 +42,7 @@ bool IsKitPanelShape(int n, Vec3D* corners, const Vec3D& normal, int* rhombusOut
     Vec3D incoming;  // the closing edge enters corner 0
     Vec3Sub(incoming, corners[0], corners[n - 1]);
     const double lengthSq = Vec3LengthSq(incoming);
+    const double tol = kPanelTol * lengthSq;
     // Equal edges turning by 2*pi/n at every corner: each cross product of consecutive edges is
     // that sine times the squared edge along the normal.
     Vec3D expected;
@@ -50,17 +53,17 @@ bool IsKitPanelShape(int n, Vec3D* corners, const Vec3D& normal, int* rhombusOut
     {
         Vec3D outgoing;
         Vec3Sub(outgoing, corners[(i + 1) % n], corners[i]);
-        if (!WithinTol(Vec3LengthSq(outgoing), lengthSq, kPanelTol))
+        if (!WithinTol(Vec3LengthSq(outgoing), lengthSq, tol))
             return false;
         Vec3D turn;
         Vec3Cross(turn, incoming, outgoing);
-        if (n == 4 && i == 0 && !Vec3WithinTol(turn, expected, kPanelTol))
+        if (n == 4 && i == 0 && !Vec3WithinTol(turn, expected, tol))
         {
             // Not a square: the rhombus turns by 60 or 120 degrees, both of sine sin(2*pi/3).
             Vec3Scale(expected, normal, SineTable::Sin(1, 3) * lengthSq);
             rhombus = true;
         }
-        if (!Vec3WithinTol(turn, expected, kPanelTol))
+        if (!Vec3WithinTol(turn, expected, tol))
             return false;
         incoming = outgoing;
     }

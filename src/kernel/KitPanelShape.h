@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/Tolerance.h"
 #include "kernel/Vec3D.h"
 
 // The kinds of flat panel the kit has, in the order kit part counts are kept.
@@ -27,6 +28,13 @@ inline constexpr char kKitReasonFacesIntersect[] = "Faces intersect each other."
 inline constexpr char kKitReasonEdgeAngle[] = "Angle between edges is too small.";
 inline constexpr char kKitReasonPanelShape[] = "Geomag don't make panels that shape.";
 inline constexpr char kKitReasonFaceAngle[] = "Angle between faces is too small.";
+
+// Edges the rods of one length build: equal to some six digits, as a file written to six digits
+// gives a solid's equal edges, and as the panels' sides are compared.
+inline bool KitEdgesEqual(double shortest, double longest)
+{
+    return longest - shortest <= 0.5 * kMatchTol * longest;
+}
 
 // Two edges at a ball, or two panels at an edge, cannot meet at less than 53 degrees.
 inline constexpr double kKitMinAngle = 0.9250245035569947;

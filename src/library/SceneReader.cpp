@@ -7,6 +7,7 @@
 #include "kernel/MouseThrow.h"
 #include "kernel/Paths.h"
 #include "kernel/Progress.h"
+#include "kernel/RenderSettings.h"
 #include "kernel/SceneParameters.h"
 #include "kernel/Shell.h"
 #include "kernel/StatusText.h"
@@ -20,6 +21,7 @@
 #include "mesh/Model3D.h"
 #include "mesh/StellationMesh.h"
 #include "model/FacetingSettings.h"
+#include "model/KitColors.h"
 #include "model/Poly.h"
 #include "model/StellationOptions.h"
 #include "model/SimplePoly.h"
@@ -758,6 +760,10 @@ void SceneReader::PostProcess()
         mPoly->ColorFaces(&mPoly->mFaces);
     if (!mSections[1].colored)
         mPoly->ColorFaces(&mPoly->mVerts);
+    // In the kit style a model's faces come in the colours of its panels, the file's as any other's:
+    // a model kept in other colours would change them when it is next rebuilt (by undo or redo).
+    if (IsKitStyle() && !mPoly->mPolytope)
+        AssignKitColorsToPoly(mPoly);
     // The face diagrams were coloured by the analysis: they take the file's colours.
     mPoly->mFlags |= Poly::kRecolorFaceDiagrams | Poly::kRecolorMorphDiagrams | Poly::kRecolorSection;
     if (modelOnly)

@@ -82,7 +82,7 @@ bool Model3D::IsKitBuildable(Model3D* model)
 
     model->SetKitReason(nullptr);
     model->CalcEdgeLengthRange();
-    if (!WithinTol(model->mMinEdgeLength, model->mMaxEdgeLength, kTol))
+    if (!KitEdgesEqual(model->mMinEdgeLength, model->mMaxEdgeLength))
     {
         model->SetKitReason(kKitReasonEdgeLengths);
         model->mFlags |= kModel3DKitNo;

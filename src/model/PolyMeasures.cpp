@@ -218,7 +218,7 @@ bool Poly::IsKitBuildable(bool dual, const char* reason)
     };
     double shortest = 0.0, longest = 0.0;
     edgeSide.CalcEdgeLengthRange(&shortest, &longest);
-    if (!WithinTol(shortest, longest, kTol))
+    if (!KitEdgesEqual(shortest, longest))
         return refuse(kKitReasonEdgeLengths);
     if (mFlags & (kOneSided | kAgainstType))
         return refuse(kKitReasonFacesIntersect);

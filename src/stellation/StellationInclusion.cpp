@@ -29,11 +29,16 @@ void AfterCellChange(StellationCell* cell, bool on)
     stellation->mRadius = -1.0;
     Shell& shell = GetShell();
     shell.RecordStelCellChange(cell, on);
-    FitViewsWhere([](int code) { return ViewTypeHasAll(code, kViewFamilyNet); });
-    if (GetStellationSettings().autoFrame)
+    // The cells a build starts from change nothing shown (the build keeps the model it had): a pane
+    // framed by the user, or given its framing back by undo, keeps it when its cells are first made.
+    if (!stellation->IsUnderConstruction())
     {
-        const int shown = stellation->IsDual() ? kViewTypeDualStellation : kViewTypeUniStellation;
-        FitViewsWhere([shown](int code) { return code == shown || code == kViewTypeStelFace; });
+        FitViewsWhere([](int code) { return ViewTypeHasAll(code, kViewFamilyNet); });
+        if (GetStellationSettings().autoFrame)
+        {
+            const int shown = stellation->IsDual() ? kViewTypeDualStellation : kViewTypeUniStellation;
+            FitViewsWhere([shown](int code) { return code == shown || code == kViewTypeStelFace; });
+        }
     }
     shell.InfoNeedsUpdate(2);
 }

@@ -62,8 +62,14 @@ public:
     void RequestFit(int mode) override;
     void ModelArrived() override;
     int GetPendingFit() const { return mPendingFit; }
-    // The camera stays as it is: a camera read from a file is not fitted over.
-    void CancelFit() { mPendingFit = 0; }
+    bool FitPending() const override { return mPendingFit != 0; }
+    // The camera stays as it is: a camera read from a file or given back by undo is not fitted over,
+    // not even when the model arrives (the scroll bars it brings resize the pane meanwhile).
+    void CancelFit() override
+    {
+        mPendingFit = 0;
+        mResizedWhileArriving = false;
+    }
     // Makes the view active and applies the active-view rules (the side the document shows, the
     // net views' notice); nothing for the view that is active already.
     void Activate(bool setFrameActiveView) override;

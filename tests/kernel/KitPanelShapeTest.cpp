@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace kit_panel_shape_test
@@ -70,6 +72,30 @@ TEST(KitPanelShape, IrregularOutlinesAreNotShapes)
     EXPECT_FALSE(IsKitPanelShape(4, square.data(), kUp, nullptr));
     EXPECT_FALSE(IsKitPanelShape(2, square.data(), kUp, nullptr));
     EXPECT_FALSE(IsKitPanelShape(4, nullptr, kUp, nullptr));
+}
+
+// The shape decides, not the size: at any size a panel's corners written to six digits still make
+// the panel, and a near square whose sides differ by 1e-5 of their length does not.
+TEST(KitPanelShape, TheShapeDecidesAtAnySize)
+{
+    const auto sixDigits = [](double x) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.6g", x);
+        return std::strtod(text, nullptr);
+    };
+    for (double size : {0.01, 1.0, 100.0})
+    {
+        SCOPED_TRACE(size);
+        for (int n : {3, 4, 5, 6, 10})
+        {
+            std::vector<Vec3D> v = Regular(n);
+            for (Vec3D& p : v)
+                p = Vec3D{sixDigits(size * p.x), sixDigits(size * p.y), sixDigits(size * p.z)};
+            EXPECT_TRUE(IsKitPanelShape(n, v.data(), kUp, nullptr)) << n;
+        }
+        std::vector<Vec3D> square = {{0, 0, 0}, {size, 0, 0}, {size, 1.00001 * size, 0}, {0, 1.00001 * size, 0}};
+        EXPECT_FALSE(IsKitPanelShape(4, square.data(), kUp, nullptr));
+    }
 }
 
 TEST(KitPanelShape, RhombusStartsAtAnAcuteCorner)

@@ -138,9 +138,10 @@ TEST_F(Model3DReportTest, KitCheckAndPartCounts)
     };
     const Case kCases[] = {
         {"Cube", false, 0.0, true, nullptr, 1, 6, 0, 6, 12, 8},
-        {nullptr, false, 5e-8, true, nullptr, 6, 6, 0, 6, 12, 8},
-        // Still six square shapes, but a model that fails counts nothing.
-        {nullptr, false, 2e-7, false, kKitReasonEdgeLengths, 6, 0, 0, 0, 0, 0},
+        // Edges equal to some six digits are one length, and their squares panels.
+        {nullptr, false, 2e-6, true, nullptr, 6, 6, 0, 6, 12, 8},
+        // Top and bottom still square shapes, but a model that fails counts nothing.
+        {nullptr, false, 2e-5, false, kKitReasonEdgeLengths, 2, 0, 0, 0, 0, 0},
         // Each hexagon is three rhombi around a ball, with three rods inside.
         {"Truncated Octahedron", false, 0.0, true, nullptr, 2, 6, 24, 30, 36 + 8 * 3, 24 + 8},
         // No heptagon panel: the squares only, and the note.

@@ -121,8 +121,8 @@ TEST(Model3D, KitNeedsEdgesEqualWithinTolerance)
         bool buildable;
     };
     const Case kCases[] = {
-        {"edges differ by 5e-8", 5e-8, true},
-        {"edges differ by 2e-7", 2e-7, false},
+        {"edges differ by 2e-6", 2e-6, true},
+        {"edges differ by 2e-5", 2e-5, false},
         {"edges differ by 0.5", 0.5, false},
     };
     for (const Case& c : kCases)

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -26,6 +28,14 @@ std::vector<Vec3D> Centred(std::vector<Vec3D> points)
     for (Vec3D& p : points)
         Vec3SubFrom(p, mean);
     return points;
+}
+
+// The number as a file written to six significant digits keeps it.
+double SixDigits(double x)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", x);
+    return std::strtod(text, nullptr);
 }
 
 // A prism of unit edges over the rhombus whose acute corners have the angle.
@@ -73,6 +83,48 @@ TEST(KitBuildable, UnequalEdgesAreRefusedAndTheAnswerIsKept)
     poly.mFlags &= ~(Poly::kKitYes | Poly::kKitNo);
     EXPECT_TRUE(poly.IsKitBuildable(false, nullptr));
     EXPECT_EQ(poly.mKitReason, nullptr);
+}
+
+// A solid's equal edges as a file written to six digits gives them are rods of one length; edges
+// a thousandth apart are not.
+TEST(KitBuildable, EdgesEqualToSixDigitsAreOneLength)
+{
+    // The cube of unit edges turned by 30 degrees about z and by 45 about x: no coordinate is
+    // short, and each is kept to six significant digits.
+    const auto turnedCube = [](double stretch) {
+        PolySpec cube = CubeSpec();
+        const double c = std::cos(kPi / 6.0), s = std::sin(kPi / 6.0), r = std::sqrt(0.5);
+        for (Vec3D& v : cube.verts)
+        {
+            const Vec3D p{0.5 * v.x, 0.5 * v.y, 0.5 * v.z * stretch};
+            const Vec3D q{c * p.x - s * p.y, s * p.x + c * p.y, p.z};
+            v = Vec3D{SixDigits(q.x), SixDigits(r * (q.y - q.z)), SixDigits(r * (q.y + q.z))};
+        }
+        return cube;
+    };
+    struct Case
+    {
+        double stretch;
+        bool buildable;
+    };
+    for (const Case& c : {Case{1.0, true}, Case{1.001, false}})
+    {
+        SCOPED_TRACE(c.stretch);
+        Poly poly;
+        BuildPoly(poly, turnedCube(c.stretch), false);
+        OneTypePerElement(poly);
+        double shortest = 0.0, longest = 0.0;
+        poly.GetSide(false).CalcEdgeLengthRange(&shortest, &longest);
+        if (c.buildable)
+        {
+            ASSERT_GT(longest - shortest, 1e-7) << "the digits leave the edges apart";
+        }
+        EXPECT_EQ(poly.IsKitBuildable(false, nullptr), c.buildable);
+        if (c.buildable)
+            EXPECT_EQ(poly.mKitReason, nullptr);
+        else
+            EXPECT_STREQ(poly.mKitReason, "Edges have different lengths.");
+    }
 }
 
 TEST(KitBuildable, CubeAndItsDualAreBuildable)

@@ -12,17 +12,20 @@
 #include "document/NetPageRules.h"
 #include "document/UndoList.h"
 #include "document/WholeModelUndo.h"
+#include "kernel/KitPalette.h"
 #include "kernel/Paths.h"
 #include "kernel/ProgramClock.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/Shell.h"
 #include "kernel/TokenFile.h"
+#include "kernel/Transform3D.h"
 #include "kernel/UnitSettings.h"
 #include "kernel/ViewTypes.h"
 #include "library/LibraryLookup.h"
 #include "mesh/Model3D.h"
 #include "mesh/Net.h"
 #include "mesh/StellationMesh.h"
+#include "model/ColorSchemes.h"
 #include "model/CreatePoly.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/FacetingSettings.h"
@@ -392,6 +395,8 @@ struct RoadCase
     std::function<void()> prepare;  // what the user did before the step (may be null)
     std::function<void()> step;
     std::function<void(const Poly&, const Derived&)> truth;  // what is known of the result
+    // A scene's panes keep its own framing: its fresh open is the step again, from this library model.
+    const char* stepAgainFrom = nullptr;
 };
 
 }  // namespace
@@ -407,6 +412,27 @@ TEST_F(ModelRoadsTest, EveryRoadLeavesWhatAFreshOpenGivesAndUndoGivesTheModelBac
         ASSERT_NE(poly.mPolytope, nullptr);
         EXPECT_EQ(poly.mPolytope->mNumCells, 8);
         EXPECT_EQ(poly.mPolytope->mNumVerts, 16);
+    };
+    // Eleven pentagons of the dodecahedron and five triangles of the pyramid on the twelfth, all
+    // of one edge: green triangles and red pentagons, 21 balls and 35 rods.
+    const auto isAugmentedDodecahedronInKitColours = [](const Poly& poly, const Derived& d) {
+        EXPECT_EQ(poly.mFaces.mCount, 16);
+        EXPECT_EQ(poly.mVerts.mCount, 21);
+        int otherColours = 0;
+        for (const FaceVert* f = poly.mFaces.mFirst; f; f = f->mNext)
+        {
+            const int want = f->mNumSides == 3 ? kKitGreen : kKitRed;
+            otherColours += FindKitColor(f->mColor) != want || FindKitColor(f->mBackColor) != want;
+        }
+        EXPECT_EQ(otherColours, 0) << "faces not in their panels' colours";
+        EXPECT_EQ(d.kit[0], "21 Geomag balls required");
+        EXPECT_EQ(d.kit[1], "35 Geomag rods required");
+        EXPECT_EQ(d.kit[3], "(none)");
+        // The panes beside: the dual, whose edges join face centres at unequal distances, and the
+        // stellation diagram, which the kit does not draw.
+        ASSERT_EQ(d.notes.size(), 3u);
+        EXPECT_EQ(d.notes[0], "Model can't be made with Geomag.\nEdges have different lengths.");
+        EXPECT_EQ(d.notes[1], "Geomag-style not available in this view.");
     };
     const std::vector<RoadCase> cases = {
         {"faceting", "Dodecahedron", 1.0,
@@ -563,6 +589,32 @@ TEST_F(ModelRoadsTest, EveryRoadLeavesWhatAFreshOpenGivesAndUndoGivesTheModelBac
          },
          [&] { RunCommand(kCmdNextTourEvent); }, isTesseract},
         {"4D prism", "Cube", 1.0, nullptr, makeTesseract, isTesseract},
+        // A scene kept in other colours shown in the kit style: its faces come in their panels'
+        // colours, as every rebuild of it gives them.
+        {"tour event under the kit style", "Augmented Dodecahedron", 1.0,
+         [&] {
+             mDocument->ClearTour();
+             Settle();
+             ASSERT_NE(mDocument->AddToTour(), nullptr);
+             SetKitStyle(true, &Current());
+             Open("Decagonal Prism");
+         },
+         [&] { RunCommand(kCmdPreviousTourEvent); }, isAugmentedDodecahedronInKitColours, "Decagonal Prism"},
+        {"scene file under the kit style", "Augmented Dodecahedron", 1.0,
+         [&] {
+             std::string temp;
+             ASSERT_TRUE(GetTempFolder(temp));
+             mFile = temp + "/model-roads-augmented.orva";
+             Settle();
+             ASSERT_TRUE(mDocument->WriteModelFile(mFile, kIoAscii));
+             SetKitStyle(true, &Current());
+             Open("Decagonal Prism");
+         },
+         [&] {
+             mServices.services.PushText(mFile);
+             RunCommand(kCmdFileOpen);
+         },
+         isAugmentedDodecahedronInKitColours, "Decagonal Prism"},
         {"memory retrieve over a 4D model", "Icosahedron", 1.0,
          [&] {
              RunCommand(kCmdPutInMemory1);
@@ -604,7 +656,14 @@ TEST_F(ModelRoadsTest, EveryRoadLeavesWhatAFreshOpenGivesAndUndoGivesTheModelBac
         c.truth(Current(), redone);
 
         // The constructed model opened afresh reads the same.
-        if (c.name != std::string("stellation step"))
+        if (c.stepAgainFrom)
+        {
+            Open(c.stepAgainFrom);
+            c.step();
+            Activate(0);
+            ExpectSameDerived(ReadDerived(), built, "the step again");
+        }
+        else if (c.name != std::string("stellation step"))
             ExpectSameDerived(ReadFreshOpen(), built, "fresh open of the result");
     }
 }
@@ -777,6 +836,102 @@ TEST_F(ModelRoadsTest, AFoldingNetsLabelsLeaveItsScrollBarsAlone)
     EXPECT_EQ(toggles, 0);
     EXPECT_FALSE(net->HasHorizontalScrollBar());
     EXPECT_FALSE(net->HasVerticalScrollBar());
+}
+}  // namespace model_roads_test
+
+namespace model_roads_test
+{
+// Undo gives the model back framed as the user left it, and redo as the step left it, through the
+// transitions too: the net zoomed in past its pane brings its scroll bars back while the model
+// arrives, which must not fit it afresh.
+TEST_F(ModelRoadsTest, UndoAndRedoGiveBackThePanesFraming)
+{
+    Open("Cube");
+    Settle();
+    auto* model = dynamic_cast<CPolyView*>(Panes()[0]);
+    auto* net = dynamic_cast<CPolyView*>(Panes()[3]);
+    ASSERT_TRUE(model && net);
+    ASSERT_EQ(net->GetViewType(), kViewTypeNet2D);
+    const float fittedZoom = net->Get2DZoom();
+    net->Set2DZoom(3.0f * fittedZoom);
+    net->UpdateScrollSize();
+    Transform3D camera;
+    camera.m.SetColumns(model->GetRight(), model->GetUp(), model->GetBackward());
+    Vec3Scale(camera.t, model->GetEye(), 0.8);
+    model->SetCameraTransform(camera);
+    Settle();
+    const double userEye = Vec3Length(model->GetEye());
+    const float userZoom = net->Get2DZoom();
+    ASSERT_FLOAT_EQ(userZoom, 3.0f * fittedZoom);
+
+    GetDocumentSettings().enableTransitions = true;
+    ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry("Icosahedron", nullptr, false)));
+    mDocument->FinishAllTransitions();
+    Settle();
+    const double stepEye = Vec3Length(model->GetEye());
+    const float stepZoom = net->Get2DZoom();
+    ASSERT_GT(std::fabs(stepEye - userEye), 0.01 * userEye) << "the open fits the new model";
+
+    UndoList::Undo();
+    mDocument->FinishAllTransitions();
+    Settle();
+    EXPECT_NEAR(Vec3Length(model->GetEye()), userEye, 1e-6 * userEye) << "undo";
+    EXPECT_FLOAT_EQ(net->Get2DZoom(), userZoom) << "undo";
+    UndoList::Redo();
+    mDocument->FinishAllTransitions();
+    Settle();
+    EXPECT_NEAR(Vec3Length(model->GetEye()), stepEye, 1e-6 * stepEye) << "redo";
+    EXPECT_FLOAT_EQ(net->Get2DZoom(), stepZoom) << "redo";
+}
+}  // namespace model_roads_test
+
+namespace model_roads_test
+{
+// A step made before the kit style came on and undone under it: the model given back comes in its
+// panels' colours, as every model the style shows does, and so does the one redo gives.
+TEST_F(ModelRoadsTest, AStepUndoneUnderTheKitStyleGivesThePanelColours)
+{
+    struct StepCase
+    {
+        const char* name;
+        std::function<void()> step;
+    };
+    const StepCase cases[] = {
+        // The cube comes back matched to its configuration, with the colours it had.
+        {"library open",
+         [&] { ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry("Icosahedron", nullptr, false))); }},
+        {"colour scheme", [&] { mDocument->ChangeFaceColorScheme(kFaceColorPerFace); }},
+    };
+    // Triangles green, squares blue.
+    const auto facesInOtherColours = [&] {
+        int other = 0;
+        for (const FaceVert* f = Current().mFaces.mFirst; f; f = f->mNext)
+        {
+            const int want = f->mNumSides == 3 ? kKitGreen : kKitBlue;
+            other += FindKitColor(f->mColor) != want || FindKitColor(f->mBackColor) != want;
+        }
+        return other;
+    };
+    for (const StepCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetKitStyle(false, &Current());
+        Open("Cube");
+        Settle();
+        c.step();
+        Activate(0);
+        ASSERT_EQ(GetUndoStepCount(), 1);
+        SetKitStyle(true, &Current());
+        ASSERT_EQ(facesInOtherColours(), 0);
+
+        UndoList::Undo();
+        Activate(0);
+        ASSERT_EQ(Current().mFaces.mCount, 6);
+        EXPECT_EQ(facesInOtherColours(), 0) << "undo";
+        UndoList::Redo();
+        Activate(0);
+        EXPECT_EQ(facesInOtherColours(), 0) << "redo";
+    }
 }
 }  // namespace model_roads_test
 
