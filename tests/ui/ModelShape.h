@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kernel/RenderSettings.h"
+#include "kernel/UnitSettings.h"
 #include "mesh/Model3D.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
@@ -8,7 +10,9 @@
 #include "polytope4d/Polytope4D.h"
 #include "stellation/Stellation.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstdio>
 #include <string>
 
@@ -72,13 +76,17 @@ struct DerivedCounts
     int groupKind = -1, groupOrder = 0;
     int faceTypes = 0, vertTypes = 0, edgeTypes = 0;
     int netTypes[2] = {-1, -1};  // of the base and the dual side; -1 while not made
+    // The settings the nets were made under: colour mixing on paper, the coincident edges' method and
+    // the kit style. A net type count holds only under its own.
+    int netSettings[3] = {};
 };
 
 // Nets are compared only where both were made: a pane makes them when it first shows them.
 inline bool DerivedAgree(const DerivedCounts& a, const DerivedCounts& b)
 {
+    const bool sameSettings = std::equal(std::begin(a.netSettings), std::end(a.netSettings), std::begin(b.netSettings));
     const auto sameNets = [&](int side) {
-        return a.netTypes[side] < 0 || b.netTypes[side] < 0 || a.netTypes[side] == b.netTypes[side];
+        return !sameSettings || a.netTypes[side] < 0 || b.netTypes[side] < 0 || a.netTypes[side] == b.netTypes[side];
     };
     return a.groupKind == b.groupKind && a.groupOrder == b.groupOrder && a.faceTypes == b.faceTypes &&
            a.vertTypes == b.vertTypes && a.edgeTypes == b.edgeTypes && sameNets(0) && sameNets(1);
@@ -105,6 +113,10 @@ inline DerivedCounts DerivedCountsOf(Poly& poly)
     d.faceTypes = poly.GetSide(false).GetNumFaceTypes();
     d.vertTypes = poly.GetSide(true).GetNumFaceTypes();
     d.edgeTypes = poly.mNumEdgeTypes;
+    const UnitSettings& units = GetUnitSettings();
+    d.netSettings[0] = units.mColorPagesMode;
+    d.netSettings[1] = units.mCoincEdgeMethod;
+    d.netSettings[2] = IsKitStyle() ? 1 : 0;
     for (int side = 0; side < 2; ++side)
     {
         const Stellation* stellation = GetSideStellation(poly, side == 1);
