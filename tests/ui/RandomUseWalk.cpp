@@ -4,7 +4,6 @@
 #include "document/ModelRecord.h"
 #include "document/PolyApp.h"
 #include "document/PolyDoc.h"
-#include "document/UndoItem.h"
 #include "document/UndoList.h"
 #include "kernel/ProgramClock.h"
 #include "kernel/ScriptedServices.h"
@@ -153,19 +152,6 @@ int UndoableSteps()
 {
     bool more = false;
     return int(UndoHistoryTexts(true, more).size());
-}
-
-// The newest step that can be undone, by the serial of the item that names it; 0 while there are
-// steps to redo (a new step drops them). A step added while the history shown is full, or while the
-// oldest step is trimmed to make room, leaves the count of steps as it was: this tells it apart.
-int64_t NewestStepSerial()
-{
-    if (CanRedo())
-        return 0;
-    for (const UndoItem* item = GetNewestUndoItem(); item; item = item->prev)
-        if (item->mFlags & UndoItem::kNamesStep)
-            return item->mSerial;
-    return 0;
 }
 
 // The bytes the program holds: blocks given out and not given back, in every arena and mapped
@@ -460,11 +446,10 @@ void RandomUseWalk::SaveRoundTrip(bool text)
         mReport("save", "'" + path + "' saved " + DescribeShape(saved) + " and opened " + DescribeShape(opened));
 }
 
-void RandomUseWalk::CheckUndo(char kind, int stepsBefore, int64_t newestBefore, const ModelShape& before,
+void RandomUseWalk::CheckUndo(char kind, int stepsBefore, const ModelShape& before,
                               const DerivedCounts& derivedBefore)
 {
     const int steps = UndoableSteps();
-    const int64_t newest = NewestStepSerial();
     Poly& poly = mDocument.GetCurrentRecord()->mPoly;
     const ModelShape now = ShapeOfModel(poly);
     const DerivedCounts derivedNow = DerivedCountsOf(poly);
@@ -490,12 +475,9 @@ void RandomUseWalk::CheckUndo(char kind, int stepsBefore, int64_t newestBefore, 
         mRedoable.pop_back();
         return;
     }
-    if (kind != 'u' && kind != 'r' && newest > newestBefore && (steps == stepsBefore + 1 || steps == stepsBefore))
+    if (kind != 'u' && kind != 'r' && steps == stepsBefore + 1)
     {
         mUndoable.push_back({before, now, derivedBefore, derivedNow});
-        // The oldest steps the list no longer holds (trimmed, or past the history shown) go here too.
-        while (int(mUndoable.size()) > steps)
-            mUndoable.erase(mUndoable.begin());
         mRedoable.clear();
         return;
     }
@@ -522,7 +504,6 @@ bool RandomUseWalk::RunStep(const std::string& written)
     gCancelDialogs = !args.empty() && args.back() == 'x';
     mServices.cancelUnanswered = gCancelDialogs;
     const int stepsBefore = UndoableSteps();
-    const int64_t newestBefore = NewestStepSerial();
     const ModelShape before = ShapeOfModel(mDocument.GetCurrentRecord()->mPoly);
     const DerivedCounts derivedBefore = DerivedCountsOf(mDocument.GetCurrentRecord()->mPoly);
     const int64_t since = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -637,7 +618,7 @@ bool RandomUseWalk::RunStep(const std::string& written)
         mReport("internal", text);
     }
     CheckSavedFiles(since);
-    CheckUndo(token[0], stepsBefore, newestBefore, before, derivedBefore);
+    CheckUndo(token[0], stepsBefore, before, derivedBefore);
     return true;
 }
 
