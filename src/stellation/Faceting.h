@@ -161,9 +161,11 @@ public:
     FacetPlane* FindPlaneOfPolygon(const Polygon3D* polygon, bool* notFound, Mat3* matrix) const;
     // The candidate facet the polygon is a copy of; with none, notFound and a facet of its plane.
     FacetingFace* FindFaceOfPolygon(const Polygon3D* polygon, bool* notFound) const;
-    // Rebuilds the current faceting from the drawn facets; true when what is shown must change.
-    bool SyncWithModelFacets();
-    // The same, for a model file's drawn facets.
+    // Rebuilds the current faceting from the drawn facets; true when what is shown must change. A
+    // faceting left open is searched on to the next whole one unless searchOn is false.
+    bool SyncWithModelFacets(bool searchOn = true);
+    // The same, for a model file's drawn facets: reading never searches, as a search may run for hours
+    // (a file saved while an enumeration was cancelled holds an open faceting). The next step searches on.
     bool SetFromDrawnFacets();
 
     Poly* mPoly;

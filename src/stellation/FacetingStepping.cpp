@@ -406,13 +406,14 @@ FacetingFace* Faceting::FindFaceOfPolygon(const Polygon3D* polygon, bool* notFou
     return fallback;
 }
 
-bool Faceting::SyncWithModelFacets()
+bool Faceting::SyncWithModelFacets(bool searchOn)
 {
     if (!mFirstPlane && !CreateForModel())
         return false;
     if (!mPoly || ListCount(mPoly->mFirstDrawnPolygon) < 2)
     {
-        FindNext();
+        if (searchOn)
+            FindNext();
         return true;
     }
     // Every drawn facet up to symmetry, each candidate once.
@@ -464,14 +465,14 @@ bool Faceting::SyncWithModelFacets()
         if (std::find(matched.begin(), matched.end(), f) == matched.end())
             mismatch = true;
     }
-    if (mNumOpenEdges > 0 || !mFirstFacet)
+    if (searchOn && (mNumOpenEdges > 0 || !mFirstFacet))
         FindNext();
     return mismatch || int(matched.size()) != mNumFacets;
 }
 
 bool Faceting::SetFromDrawnFacets()
 {
-    return SyncWithModelFacets();
+    return SyncWithModelFacets(false);
 }
 
 void SetFacetingStepMode(Poly* poly, int mode)

@@ -10,6 +10,8 @@
 #include "kernel/FaceImage.h"
 #include "kernel/Mat4.h"
 #include "kernel/NetTabSettings.h"
+#include "kernel/Polygon3D.h"
+#include "kernel/Progress.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/Shell.h"
 #include "kernel/UnitSettings.h"
@@ -38,6 +40,7 @@
 #include "polytope4d/Polytope4D.h"
 #include "polytope4d/Polytope4DOptions.h"
 #include "polytope4d/VertexFigurePolychoron.h"
+#include "stellation/Faceting.h"
 #include "stellation/PolyStellation.h"
 #include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
@@ -373,6 +376,68 @@ TEST_F(SceneSectionsTest, FacetingCountsComeBackEqual)
         EXPECT_EQ(Text(back.mCompoundCount), "4");
         EXPECT_EQ(back.mTime, Duration(3, 4321));
         EXPECT_TRUE(GetFaceStellation(read)->mFaceting.mTotalCount.IsZero());
+    }
+}
+
+// A clock late enough at every call for the progress window to show and pump.
+class ScopedLateClock
+{
+public:
+    ScopedLateClock() : mPrevious(SetProgressClock(&Now)) {}
+    ~ScopedLateClock() { SetProgressClock(mPrevious); }
+    ScopedLateClock(const ScopedLateClock&) = delete;
+    ScopedLateClock& operator=(const ScopedLateClock&) = delete;
+
+private:
+    static int64_t Now()
+    {
+        static int64_t now = 0;
+        return now += 10000;
+    }
+    ProgressClock mPrevious;
+};
+
+// An enumeration cancelled between facetings leaves an open faceting drawn. Its file opens as it was
+// saved, without a search (one may run for hours on a big model), and the next step searches on.
+TEST_F(SceneSectionsTest, AnOpenFacetingOfACancelledEnumerationOpensAsSavedAndSearchesOnAtTheNextStep)
+{
+    ScopedScriptedServices scripted;
+    ScopedLateClock clock;
+    GetFacetingSettings().criterion = kFacetingTidy;
+    GetFacetingSettings().stepMode = kFacetingStepFacetings;
+    // Facetings of six or more types: the search runs long between them and is cancelled inside one.
+    GetFacetingSettings().minFacets = 6;
+    StoreStellationOptions(GetStellationOptions() & ~kCriteriaReflexible);
+    PolyTemplate templ;
+    Poly poly;
+    ASSERT_TRUE(templ.Parse("3.5.3.5", false) && poly.PrepareFromTemplate(&templ, 0));
+    Faceting* faceting = &GetVertStellation(poly)->mFaceting;
+    ASSERT_NE(faceting, nullptr);
+    scripted.services.progressPumps = 0;
+    scripted.services.cancelAtPump = 300;
+    ASSERT_FALSE(RunFacetingEnumeration(faceting));
+    ASSERT_GT(faceting->mNumOpenEdges, 0);
+    const int drawn = ListCount(poly.mFirstDrawnPolygon) - 1;
+    ASSERT_EQ(drawn, faceting->mNumFacets);
+    ASSERT_FALSE(faceting->mTotalCount.IsZero());
+    const std::string counted = Text(faceting->mTotalCount);
+
+    for (Form form : kForms)
+    {
+        SCOPED_TRACE(FormName(form));
+        PolyTemplate readTemplate;
+        Poly read;
+        scripted.services.cancelAtPump = -1;
+        ASSERT_TRUE(RoundTrip(poly, form, read, readTemplate));
+        Faceting* back = &GetVertStellation(read)->mFaceting;
+        ASSERT_EQ(ListCount(read.mFirstDrawnPolygon) - 1, drawn);
+        EXPECT_EQ(back->mNumFacets, drawn);
+        EXPECT_GT(back->mNumOpenEdges, 0);
+        EXPECT_EQ(Text(back->mTotalCount), counted);
+
+        ASSERT_TRUE(back->StepNext());
+        EXPECT_EQ(back->mNumOpenEdges, 0);
+        EXPECT_GE(back->mNumFacets, drawn);
     }
 }
 
