@@ -1,5 +1,5 @@
 // Scene text: a frame of a geodesic sphere of 1,280 or 9,680 faces with a label on every face (most
-// of the 9,680 smaller than a pixel on screen), and the
+// of the 9,680 smaller than a pixel on screen; all of them at no size when the model arrives), and the
 // making of a cached font's glyphs (resolution 48, mipmapped pages). Needs a display (run under
 // Xvfb).
 
@@ -107,15 +107,23 @@ void BM_LabelledGeodesicFrame(benchmark::State& state)
         PolyElement::SetText(f, ("<b>" + std::to_string(++n) + "</b>").c_str());
     poly->UpdateFaceDiagramColors();
     scene.ShowPane("labels");
+    // The second argument: the model's size in hundredths, 0 as in the first frame of a model
+    // arriving in a transition.
+    poly->mDisplayScale = double(state.range(1)) / 100.0;
     for (auto _ : state)
         scene.pane->OnDraw();
+    poly->mDisplayScale = 1.0;
     if (scene.pane->PreOpenGL())
     {
         FreeFontCache();
         scene.pane->PostOpenGL();
     }
 }
-BENCHMARK(BM_LabelledGeodesicFrame)->Arg(8)->Arg(22)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LabelledGeodesicFrame)
+    ->Args({8, 100})
+    ->Args({22, 100})
+    ->Args({22, 0})
+    ->Unit(benchmark::kMillisecond);
 
 // A frame of the geodesic sphere of 1,280 faces with bitmap numbers on every face and vertex (1,922
 // labels, each tested by its anchor's depth) against the same frame without them (argument 0).

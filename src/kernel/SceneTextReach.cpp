@@ -17,10 +17,14 @@ SceneTextReach::SceneTextReach(const double clip[16], double width, double heigh
     }
     mUnitReach = reach;
     mKnown = width > 0.0 && height > 0.0 && std::isfinite(reach) && reach > 0.0 && emPerSize > 0.0;
+    // A model arriving in a transition starts at no size, its texts with it.
+    mNoSize = emPerSize == 0.0;
 }
 
 bool SceneTextReach::Shows(const Vec3D& anchor, double size) const
 {
+    if (mNoSize)
+        return false;
     if (!mKnown)
         return true;
     const double* m = mClip;

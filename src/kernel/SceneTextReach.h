@@ -19,12 +19,14 @@ public:
     SceneTextReach(const double clip[16], double width, double height, double emPerSize, bool keepsSize);
 
     // False when a text of this size at the anchor is too small to read or lies well outside the
-    // window; true when it may show, or when it cannot be told.
+    // window, and for every text when texts are drawn at no size; true when it may show, or when
+    // it cannot be told.
     bool Shows(const Vec3D& anchor, double size) const;
 
 private:
     bool mKnown = false;
     bool mKeepsSize = false;
+    bool mNoSize = false;
     double mClip[16] = {};
     double mHalfWidth = 0.0;
     double mHalfHeight = 0.0;

@@ -91,6 +91,9 @@ TEST(SceneDrawer, TextsReachTheScreenOnlyWhereTheyCanBeRead)
     const SceneTextReach kept(parallel, 200.0, 200.0, 1.0, true);
     const SceneTextReach deep(perspective, 200.0, 200.0, 1.0, false);
     const SceneTextReach unknown;
+    // Texts drawn at no size: a model arriving in a transition starts at none.
+    const SceneTextReach sizeless(parallel, 200.0, 200.0, 0.0, false);
+    const SceneTextReach sizelessKept(parallel, 200.0, 200.0, 0.0, true);
     const struct
     {
         const char* name;
@@ -109,6 +112,8 @@ TEST(SceneDrawer, TextsReachTheScreenOnlyWhereTheyCanBeRead)
         {"the same em at depth 40", deep, Vec3D{0, 0, -40}, 1.0, false},
         {"behind the eye", deep, Vec3D{0, 0, 5}, 0.001, true},
         {"a reach that cannot tell", unknown, Vec3D{1e9, 0, 0}, 1e-9, true},
+        {"a big text in the middle of a scene drawn at no size", sizeless, Vec3D{0, 0, 0}, 1e6, false},
+        {"a text that keeps its size in a scene drawn at no size", sizelessKept, Vec3D{0, 0, 0}, 1.0, false},
     };
     for (const auto& c : kCases)
     {
