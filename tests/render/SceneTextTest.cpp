@@ -629,7 +629,9 @@ TEST_F(SceneTextTest, TextTooSmallToReadIsLeftOut)
         });
         EXPECT_EQ(!Drawn().empty(), c.drawn);
         if (c.em * c.modelScale == 0.0)
+        {
             EXPECT_TRUE(Runs().empty());  // a text of no size is not even laid out
+        }
     }
     SetTextScaleMultiplier(1.0f);
 }
