@@ -138,8 +138,8 @@ void BM_NumberedGeodesicFrame(benchmark::State& state)
 BENCHMARK(BM_NumberedGeodesicFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Frames of a turning camera on a zonohedron of 240 zones in general position (57,360 faces, the
-// size Zonohedrify reaches from a few hundred faces), with face and vertex numbers on (argument 1)
-// and without (argument 0): a drag over a big model with labels should cost about what its faces
+// size Zonohedrify reaches from a few hundred faces), with face and vertex numbers on (argument 1),
+// edge numbers too (2) and without (argument 0): a drag over a big model with labels should cost about what its faces
 // cost.
 void BM_NumberedZonohedronTurning(benchmark::State& state)
 {
@@ -162,6 +162,8 @@ void BM_NumberedZonohedronTurning(benchmark::State& state)
     int& flags = GetElementDisplayOptions().mDiagnosticLabelFlags;
     const int savedFlags = flags;
     flags = state.range(0) ? kDiagnosticFaceNumbers | kDiagnosticVertexNumbers : 0;
+    if (state.range(0) == 2)
+        flags |= kDiagnosticEdgeNumbers;
     scene.ShowPane("zonohedron");
     Transform3D turn;
     turn.SetRotation(1, 0.02);
@@ -180,7 +182,7 @@ void BM_NumberedZonohedronTurning(benchmark::State& state)
     flags = savedFlags;
     state.counters["faces"] = poly.mFaces.mCount;
 }
-BENCHMARK(BM_NumberedZonohedronTurning)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_NumberedZonohedronTurning)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // A frame of the 120-cell (600 vertices, 720 faces) with its cells shrunk, with face and vertex
 // numbers on (argument 1: 2,040 labels) and without (0).
