@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -658,22 +659,25 @@ void ElemList::DrawTextLabels(Poly* poly, double s, double explosion)
     };
 
     // Whole, the labels are offered first and only those alone in their cell of the window or
-    // nearest the eye are drawn.
-    SceneLabelCells cells(reach);
-    struct Offered
-    {
-        FaceVert* vertex;
-        Vec3D anchor;
-        std::string label;
+    // nearest the eye are made and drawn: a big model has tens of thousands of vertices that show.
+    const bool numbered = (GetDiagnosticLabelFlags() & kVertexLabelBits) != 0;
+    const auto hasLabel = [&](const FaceVert* m) {
+        const FaceVert* member = m;
+        do
+        {
+            if ((!AllNeighboursHidden(member) || options.mShowVerts) && (numbered || member->HasText()))
+                return true;
+            member = member->mNextCoplanar;
+        } while (member && member != m);
+        return false;
     };
-    std::vector<Offered> offered;
+    SceneLabelCells cells(reach);
+    std::vector<std::pair<FaceVert*, Vec3D>> offered;
     for (FaceVert* m = mFirst; m; m = m->mNext)
     {
         if ((m->mFlags & FaceVert::kCoplanar) || !m->mFaceType || m->mFaceType->IsCoplanarCopy())
             continue;
         const int flags = poly && m == poly->mSelectedFace ? kSceneTextSelected : 0;
-        if ((settings & 0xf) == 3)
-            SetTextOffset(m->GetRadius(), 1);
         Vec3D anchor = m->mPoint;
         if (!exploded)
             Vec3Scale(anchor, anchor, s);
@@ -681,23 +685,26 @@ void ElemList::DrawTextLabels(Poly* poly, double s, double explosion)
             Vec3AddScaledTo(anchor, lift, m->GetNormal());
         if (exploded)
         {
+            if ((settings & 0xf) == 3)
+                SetTextOffset(m->GetRadius(), 1);
             buildLabel(m, anchor, flags);
             continue;
         }
-        if (!reach.Shows(anchor, size))
-            continue;
-        std::string label = buildLabel(m, anchor, flags);
-        if (label.empty())
+        if (!reach.Shows(anchor, size) || !hasLabel(m))
             continue;
         cells.Offer(int(offered.size()), anchor, size, flags != 0);
-        offered.push_back({m, anchor, std::move(label)});
+        offered.emplace_back(m, anchor);
     }
     for (const int i : cells.Kept())
     {
-        const Offered& o = offered[size_t(i)];
-        const int flags = poly && o.vertex == poly->mSelectedFace ? kSceneTextSelected : 0;
+        FaceVert* m = offered[size_t(i)].first;
+        const Vec3D& anchor = offered[size_t(i)].second;
+        const int flags = poly && m == poly->mSelectedFace ? kSceneTextSelected : 0;
+        const std::string label = buildLabel(m, anchor, flags);
+        if (label.empty())
+            continue;
         if ((settings & 0xf) == 3)
-            SetTextOffset(o.vertex->GetRadius(), 1);
-        drawer.DrawSceneText(settings, o.anchor, size, o.label.c_str(), flags, o.vertex->mZAxis, nullptr);
+            SetTextOffset(m->GetRadius(), 1);
+        drawer.DrawSceneText(settings, anchor, size, label.c_str(), flags, m->mZAxis, nullptr);
     }
 }
