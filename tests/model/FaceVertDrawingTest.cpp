@@ -338,28 +338,26 @@ TEST_F(CubeDrawing, LabelsPiledOnOneSpotShowOnlyTheNearest)
         {"face numbers: the front face's and the four around", kDiagnosticFaceNumbers, true, {0, 0, 0, 0, 1}},
         {"vertex numbers: the front corners'", kDiagnosticVertexNumbers, false, {1, 1, 1, 1}},
     };
+    // Turned a little, no two stand on one spot: every label shows.
+    const double turned[16] = {0.438791, 0.07084,   -0.229006, 0, 0.0, 0.477668, 0.14776, 0,
+                               0.239713, -0.129672, 0.419193,  0, 0,   0,        0,       1};
+    const double size = poly.GetTextSize(0, 2.0);  // the cube's edges are 2 long
     for (const auto& c : kCases)
     {
         SCOPED_TRACE(c.name);
         options.mDiagnosticLabelFlags = c.bits;
-        const double size = poly.GetTextSize(0, 2.0);  // the cube's edges are 2 long
-        drawer.textReach = SceneTextReach(faceOn, 2000.0, 2000.0, 8.0 / (size * 500.0), false);
-        drawer.calls.clear();
-        if (c.faces)
-            poly.mFaces.DrawTextsOnFaces(1.0, 1.0);
-        else
-            poly.mVerts.DrawTextLabels(&poly, 1.0, 1.0);
+        // The view's longest unit on screen, in pixels, gives the labels their 8-pixel em.
+        const auto draw = [&](const double clip[16], double pixelsPerUnit) {
+            drawer.textReach = SceneTextReach(clip, 2000.0, 2000.0, 8.0 / (size * pixelsPerUnit), false);
+            drawer.calls.clear();
+            if (c.faces)
+                poly.mFaces.DrawTextsOnFaces(1.0, 1.0);
+            else
+                poly.mVerts.DrawTextLabels(&poly, 1.0, 1.0);
+        };
+        draw(faceOn, 500.0);
         EXPECT_EQ(labelDepths(), c.depths);
-
-        // Turned a little, no two stand on one spot: every label shows.
-        const double turned[16] = {0.438791, 0.07084,   -0.229006, 0, 0.0, 0.477668, 0.14776, 0,
-                                   0.239713, -0.129672, 0.419193,  0, 0,   0,        0,       1};
-        drawer.textReach = SceneTextReach(turned, 2000.0, 2000.0, 8.0 / (size * 477.668), false);
-        drawer.calls.clear();
-        if (c.faces)
-            poly.mFaces.DrawTextsOnFaces(1.0, 1.0);
-        else
-            poly.mVerts.DrawTextLabels(&poly, 1.0, 1.0);
+        draw(turned, 477.668);
         EXPECT_EQ(drawer.CountCalls("DrawSceneText"), c.faces ? 6 : 8);
     }
 }
