@@ -1,5 +1,5 @@
 // Scene text: a frame of a geodesic sphere of 1,280 or 9,680 faces with a label on every face (most
-// of the 9,680 smaller than a pixel on screen), and the
+// of the 9,680 smaller than a pixel on screen; all of them at no size when the model arrives), and the
 // making of a cached font's glyphs (resolution 48, mipmapped pages). Needs a display (run under
 // Xvfb).
 
@@ -107,15 +107,23 @@ void BM_LabelledGeodesicFrame(benchmark::State& state)
         PolyElement::SetText(f, ("<b>" + std::to_string(++n) + "</b>").c_str());
     poly->UpdateFaceDiagramColors();
     scene.ShowPane("labels");
+    // The second argument: the model's size in hundredths, 0 as in the first frame of a model
+    // arriving in a transition.
+    poly->mDisplayScale = double(state.range(1)) / 100.0;
     for (auto _ : state)
         scene.pane->OnDraw();
+    poly->mDisplayScale = 1.0;
     if (scene.pane->PreOpenGL())
     {
         FreeFontCache();
         scene.pane->PostOpenGL();
     }
 }
-BENCHMARK(BM_LabelledGeodesicFrame)->Arg(8)->Arg(22)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LabelledGeodesicFrame)
+    ->Args({8, 100})
+    ->Args({22, 100})
+    ->Args({22, 0})
+    ->Unit(benchmark::kMillisecond);
 
 // A frame of the geodesic sphere of 1,280 faces with bitmap numbers on every face and vertex (1,922
 // labels, each tested by its anchor's depth) against the same frame without them (argument 0).
@@ -130,8 +138,8 @@ void BM_NumberedGeodesicFrame(benchmark::State& state)
 BENCHMARK(BM_NumberedGeodesicFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Frames of a turning camera on a zonohedron of 240 zones in general position (57,360 faces, the
-// size Zonohedrify reaches from a few hundred faces), with face and vertex numbers on (argument 1)
-// and without (argument 0): a drag over a big model with labels should cost about what its faces
+// size Zonohedrify reaches from a few hundred faces), with face and vertex numbers on (argument 1),
+// edge numbers too (2) and without (argument 0): a drag over a big model with labels should cost about what its faces
 // cost.
 void BM_NumberedZonohedronTurning(benchmark::State& state)
 {
@@ -154,6 +162,8 @@ void BM_NumberedZonohedronTurning(benchmark::State& state)
     int& flags = GetElementDisplayOptions().mDiagnosticLabelFlags;
     const int savedFlags = flags;
     flags = state.range(0) ? kDiagnosticFaceNumbers | kDiagnosticVertexNumbers : 0;
+    if (state.range(0) == 2)
+        flags |= kDiagnosticEdgeNumbers;
     scene.ShowPane("zonohedron");
     Transform3D turn;
     turn.SetRotation(1, 0.02);
@@ -172,7 +182,7 @@ void BM_NumberedZonohedronTurning(benchmark::State& state)
     flags = savedFlags;
     state.counters["faces"] = poly.mFaces.mCount;
 }
-BENCHMARK(BM_NumberedZonohedronTurning)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_NumberedZonohedronTurning)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // A frame of the 120-cell (600 vertices, 720 faces) with its cells shrunk, with face and vertex
 // numbers on (argument 1: 2,040 labels) and without (0).

@@ -5,6 +5,7 @@
 #include "kernel/Polygon3D.h"
 #include "kernel/RenderSettings.h"
 #include "kernel/SceneDrawer.h"
+#include "kernel/SceneLabelCells.h"
 #include "kernel/Tolerance.h"
 #include "kernel/UnitSettings.h"
 #include "kernel/Vec4D.h"
@@ -25,6 +26,8 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -580,8 +583,26 @@ void ElemList::DrawTextsOnFaces(double s, double explosion)
     SceneDrawer& drawer = CurrentSceneDrawer();
     const bool wasLit = drawer.SetLighting(false);
     const SceneTextReach reach = drawer.GetSceneTextReach(GetRenderSettings().faceTextSettings);
+    if (IsKitStyle())
+    {
+        // Kit labels sit on the balls, lifted off the face: each is drawn, as the few a kit has.
+        for (FaceVert* e = mFirst; e; e = e->mNext)
+            e->DrawTextOnFace(s, explosion, &reach);
+        drawer.SetLighting(wasLit);
+        return;
+    }
+    SceneLabelCells cells(reach);
+    std::vector<FaceVert*> offered;
     for (FaceVert* e = mFirst; e; e = e->mNext)
-        e->DrawTextOnFace(s, explosion, &reach);
+    {
+        if (!e->ShouldDrawText())
+            continue;
+        const bool selected = e->mPoly && e == e->mPoly->mSelectedFace;
+        cells.Offer(int(offered.size()), ExplodedCentroid(*e, s, explosion), FaceTextSize(*e, e->mPoly), selected);
+        offered.push_back(e);
+    }
+    for (const int i : cells.Kept())
+        offered[size_t(i)]->DrawTextOnFace(s, explosion, &reach);
     drawer.SetLighting(wasLit);
 }
 
@@ -603,21 +624,9 @@ void ElemList::DrawTextLabels(Poly* poly, double s, double explosion)
     const bool exploded = explosion != 1.0;
     const SceneTextReach reach = drawer.DrawsPageUnits() ? SceneTextReach() : drawer.GetSceneTextReach(settings);
 
-    for (FaceVert* m = mFirst; m; m = m->mNext)
-    {
-        if ((m->mFlags & FaceVert::kCoplanar) || !m->mFaceType || m->mFaceType->IsCoplanarCopy())
-            continue;
-        const int flags = poly && m == poly->mSelectedFace ? kSceneTextSelected : 0;
-        if ((settings & 0xf) == 3)
-            SetTextOffset(m->GetRadius(), 1);
-        Vec3D anchor = m->mPoint;
-        if (!exploded)
-            Vec3Scale(anchor, anchor, s);
-        if (lift != 0.0)
-            Vec3AddScaledTo(anchor, lift, m->GetNormal());
-        if (!exploded && !reach.Shows(anchor, size))
-            continue;
-
+    // The label of a vertex (a face of the dual side) and its coplanar members; exploded, each
+    // member's label is drawn at every face around it.
+    const auto buildLabel = [&](FaceVert* m, const Vec3D& anchor, int flags) {
         LabelText label(poly, kDiagnosticVertexTypeNumbers, kDiagnosticVertexNumbers);
         const FaceVert* member = m;
         do
@@ -646,7 +655,56 @@ void ElemList::DrawTextLabels(Poly* poly, double s, double explosion)
             }
             member = member->mNextCoplanar;
         } while (member && member != m);
-        if (!exploded && !label.Empty())
-            drawer.DrawSceneText(settings, anchor, size, label.Text(), flags, m->mZAxis, nullptr);
+        return std::string(label.Text());
+    };
+
+    // Whole, the labels are offered first and only those alone in their cell of the window or
+    // nearest the eye are made and drawn: a big model has tens of thousands of vertices that show.
+    const bool numbered = (GetDiagnosticLabelFlags() & kVertexLabelBits) != 0;
+    const auto hasLabel = [&](const FaceVert* m) {
+        const FaceVert* member = m;
+        do
+        {
+            if ((!AllNeighboursHidden(member) || options.mShowVerts) && (numbered || member->HasText()))
+                return true;
+            member = member->mNextCoplanar;
+        } while (member && member != m);
+        return false;
+    };
+    SceneLabelCells cells(reach);
+    std::vector<std::pair<FaceVert*, Vec3D>> offered;
+    for (FaceVert* m = mFirst; m; m = m->mNext)
+    {
+        if ((m->mFlags & FaceVert::kCoplanar) || !m->mFaceType || m->mFaceType->IsCoplanarCopy())
+            continue;
+        const int flags = poly && m == poly->mSelectedFace ? kSceneTextSelected : 0;
+        Vec3D anchor = m->mPoint;
+        if (!exploded)
+            Vec3Scale(anchor, anchor, s);
+        if (lift != 0.0)
+            Vec3AddScaledTo(anchor, lift, m->GetNormal());
+        if (exploded)
+        {
+            if ((settings & 0xf) == 3)
+                SetTextOffset(m->GetRadius(), 1);
+            buildLabel(m, anchor, flags);
+            continue;
+        }
+        if (!reach.Shows(anchor, size) || !hasLabel(m))
+            continue;
+        cells.Offer(int(offered.size()), anchor, size, flags != 0);
+        offered.emplace_back(m, anchor);
+    }
+    for (const int i : cells.Kept())
+    {
+        FaceVert* m = offered[size_t(i)].first;
+        const Vec3D& anchor = offered[size_t(i)].second;
+        const int flags = poly && m == poly->mSelectedFace ? kSceneTextSelected : 0;
+        const std::string label = buildLabel(m, anchor, flags);
+        if (label.empty())
+            continue;
+        if ((settings & 0xf) == 3)
+            SetTextOffset(m->GetRadius(), 1);
+        drawer.DrawSceneText(settings, anchor, size, label.c_str(), flags, m->mZAxis, nullptr);
     }
 }

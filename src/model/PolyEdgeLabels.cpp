@@ -3,6 +3,7 @@
 #include "kernel/ColorToHtml.h"
 #include "kernel/RenderSettings.h"
 #include "kernel/SceneDrawer.h"
+#include "kernel/SceneLabelCells.h"
 #include "kernel/Tolerance.h"
 #include "kernel/UnitSettings.h"
 #include "model/Edge.h"
@@ -127,6 +128,16 @@ void Poly::DrawEdgeLabels(int side, double scale, double explodeScale)
     const SceneTextReach reach = drawer.DrawsPageUnits() ? SceneTextReach() : drawer.GetSceneTextReach(settings);
     const double readSize = GetTextSize(side, mean);
 
+    // Offered first: only a label alone in its cell of the window, or nearest the eye, is drawn.
+    SceneLabelCells cells(reach);
+    struct Place
+    {
+        int edge;
+        int label;
+        Vec3D at;
+    };
+    std::vector<Place> offered;
+    std::vector<std::string> labels;
     for (int i = 0; i < mEdges.count; ++i)
     {
         const Edge& edge = mEdges[i];
@@ -142,10 +153,11 @@ void Poly::DrawEdgeLabels(int side, double scale, double explodeScale)
         Vec3Sub(along, ends[1]->mPoint, ends[0]->mPoint);
         Vec3D anchor = ends[0]->mPoint;
         Vec3AddScaledTo(anchor, 0.4, along);
-        const Vec3D normal = edge.GetMidNormal(dual);
         if (rod != 0.0)
-            Vec3AddScaledTo(anchor, rod, normal);
-        std::vector<Vec3D> places;
+            Vec3AddScaledTo(anchor, rod, edge.GetMidNormal(dual));
+        const bool concerns = &edge == mSelectedEdge ||
+                              (selectedVertex && (ends[0] == selectedVertex || ends[1] == selectedVertex));
+        int label = -1;
         for (const FaceVert* face : faces)
         {
             if (explodeScale != 1.0 && !face)
@@ -154,34 +166,47 @@ void Poly::DrawEdgeLabels(int side, double scale, double explodeScale)
             if (explodeScale != 1.0)
                 Vec3AddScaledTo(at, explodeScale - 1.0, face->mCentre);
             Vec3Scale(at, at, scale);
-            if (reach.Shows(at, readSize))
-                places.push_back(at);
+            const bool shows = reach.Shows(at, readSize);
+            if (shows && label < 0)
+            {
+                std::string text = EdgeLabelText(this, edge, types, numbers, showTexts);
+                if (text.empty())
+                    break;
+                if (concerns)
+                    text = selectionColor + text;
+                if (text.size() > kEdgeLabelLimit)
+                {
+                    text.resize(kEdgeLabelLimit - 3);
+                    text += "...";
+                }
+                else if (concerns)
+                    text += "</font>";
+                label = int(labels.size());
+                labels.push_back(std::move(text));
+            }
+            if (shows)
+            {
+                cells.Offer(int(offered.size()), at, readSize, concerns);
+                offered.push_back({i, label, at});
+            }
             if (explodeScale == 1.0)
                 break;
         }
-        if (places.empty())
-            continue;
-        std::string label = EdgeLabelText(this, edge, types, numbers, showTexts);
-        if (label.empty())
-            continue;
-        const bool concerns = &edge == mSelectedEdge || (selectedVertex && (ends[0] == selectedVertex ||
-                                                                             ends[1] == selectedVertex));
-        if (concerns)
-            label = selectionColor + label;
-        if (label.size() > kEdgeLabelLimit)
-        {
-            label.resize(kEdgeLabelLimit - 3);
-            label += "...";
-        }
-        else if (concerns)
-            label += "</font>";
+    }
 
+    for (const int k : cells.Kept())
+    {
+        const Place& place = offered[size_t(k)];
+        const Edge& edge = mEdges[place.edge];
+        const auto ends = edge.GetVerts(dual);
+        Vec3D along;
+        Vec3Sub(along, ends[1]->mPoint, ends[0]->mPoint);
         if (screenAligned)
             SetTextOffset(0.5 * Vec3Length(along) * scale, 1);
         const Vec3D direction = Unit(along);
         const int flags = &edge == mSelectedEdge ? kSceneTextSelected : 0;
-        for (const Vec3D& at : places)
-            drawer.DrawSceneText(settings, at, size, label.c_str(), flags, normal, &direction);
+        drawer.DrawSceneText(settings, place.at, size, labels[size_t(place.label)].c_str(), flags,
+                             edge.GetMidNormal(dual), &direction);
     }
 }
 

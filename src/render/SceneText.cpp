@@ -333,6 +333,10 @@ void DrawSceneText(OpenGLView& view, uint32_t word, const Vec3D& anchor, double 
     GLFont* font = GetSceneFont();
     if (!font)
         return;
+    // A model arriving in a transition starts at no size: its thousands of labels were each laid
+    // out and drawn as nothing.
+    if (!(std::fabs(GetTextScaleMultiplier() * scale) > 0.0))
+        return;
     float bbMin[2] = {3.4e38f, 3.4e38f}, bbMax[2] = {-3.4e38f, -3.4e38f};
     DrawHtmlAt(*font, 0.0, 0.0, 0.0, float(scale), width, text, flags | kRunMeasureOnly, bbMin, bbMax, -1, 0);
     if (bbMin[0] > bbMax[0])

@@ -2,9 +2,12 @@
 #include "kernel/RecordingSceneDrawer.h"
 #include "kernel/RenderSettings.h"
 #include "kernel/SceneDrawer.h"
+#include "kernel/SceneLabelCells.h"
 #include "kernel/SceneTextReach.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace scene_drawer_test
 {
@@ -90,7 +93,11 @@ TEST(SceneDrawer, TextsReachTheScreenOnlyWhereTheyCanBeRead)
     const SceneTextReach flat(parallel, 200.0, 200.0, 1.0, false);
     const SceneTextReach kept(parallel, 200.0, 200.0, 1.0, true);
     const SceneTextReach deep(perspective, 200.0, 200.0, 1.0, false);
+    const SceneTextReach deepKept(perspective, 200.0, 200.0, 1.0, true);
     const SceneTextReach unknown;
+    // Texts drawn at no size: a model arriving in a transition starts at none.
+    const SceneTextReach sizeless(parallel, 200.0, 200.0, 0.0, false);
+    const SceneTextReach sizelessKept(parallel, 200.0, 200.0, 0.0, true);
     const struct
     {
         const char* name;
@@ -107,8 +114,12 @@ TEST(SceneDrawer, TextsReachTheScreenOnlyWhereTheyCanBeRead)
         {"a text that keeps its size, far off the window", kept, Vec3D{50, 0, 0}, 0.01, false},
         {"an em of 10 pixels at depth 10", deep, Vec3D{0, 0, -10}, 1.0, true},
         {"the same em at depth 40", deep, Vec3D{0, 0, -40}, 1.0, false},
-        {"behind the eye", deep, Vec3D{0, 0, 5}, 0.001, true},
+        {"behind the eye by less than its reach", deep, Vec3D{0, 0, 0.005}, 0.001, true},
+        {"behind the eye by far more than its reach", deep, Vec3D{0, 0, 5}, 0.001, false},
         {"a reach that cannot tell", unknown, Vec3D{1e9, 0, 0}, 1e-9, true},
+        {"a text that keeps its size, behind the eye", deepKept, Vec3D{0, 0, 5}, 0.001, true},
+        {"a big text in the middle of a scene drawn at no size", sizeless, Vec3D{0, 0, 0}, 1e6, false},
+        {"a text that keeps its size in a scene drawn at no size", sizelessKept, Vec3D{0, 0, 0}, 1.0, false},
     };
     for (const auto& c : kCases)
     {
@@ -117,6 +128,49 @@ TEST(SceneDrawer, TextsReachTheScreenOnlyWhereTheyCanBeRead)
     }
     // A drawer that cannot say where points land lets every text through.
     EXPECT_TRUE(CurrentSceneDrawer().GetSceneTextReach(0).Shows(Vec3D{1e9, 0, 0}, 1e-9));
+}
+
+// Labels piled on one spot of the window: only the nearest is drawn, and the selected one. The view
+// of the reach test: 10 pixels a unit, depth growing away from the eye (down z); a text of size 1
+// has an em of 10 pixels, so a cell is 32 by 16 pixels.
+TEST(SceneDrawer, LabelsKeepACellOfTheWindowEach)
+{
+    const double parallel[16] = {0.1, 0, 0, 0, 0, 0.1, 0, 0, 0, 0, -0.1, 0, 0, 0, 0, 1};
+    const SceneTextReach view(parallel, 200.0, 200.0, 1.0, false);
+    const SceneTextReach unknown;
+    struct Label
+    {
+        Vec3D anchor;
+        double size;
+        bool selected;
+    };
+    const struct
+    {
+        const char* name;
+        const SceneTextReach& reach;
+        std::vector<Label> labels;
+        std::vector<int> kept;
+    } kCases[] = {
+        {"two on one spot, the same depth: the first", view, {{{0, 0, 0}, 1, false}, {{0.1, 0.1, 0}, 1, false}}, {0}},
+        {"two on one spot: the nearer", view, {{{0, 0, -1}, 1, false}, {{0.1, 0, 1}, 1, false}}, {1}},
+        {"three on one spot: the nearest", view,
+         {{{0, 0, 0}, 1, false}, {{0, 0, 2}, 1, false}, {{0, 0, 1}, 1, false}}, {1}},
+        {"apart by five ems", view, {{{0, 0, 0}, 1, false}, {{5, 0, 0}, 1, false}}, {0, 1}},
+        {"one above the other by two ems", view, {{{0, 0, 0}, 1, false}, {{0, 2, 0}, 1, false}}, {0, 1}},
+        {"big labels a little apart", view, {{{0, 0, 0}, 10, false}, {{2, 0, 0}, 10, false}}, {0}},
+        {"a selected one behind", view, {{{0, 0, 1}, 1, false}, {{0, 0, 0}, 1, true}}, {0, 1}},
+        {"too small to read", view, {{{0, 0, 0}, 0.1, false}, {{5, 0, 0}, 0.1, true}}, {}},
+        {"far off the window", view, {{{100, 0, 0}, 1, false}}, {}},
+        {"a reach that cannot tell", unknown, {{{0, 0, 0}, 1, false}, {{0, 0, 1}, 1, false}}, {0, 1}},
+    };
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        SceneLabelCells cells(c.reach);
+        for (size_t i = 0; i < c.labels.size(); ++i)
+            cells.Offer(int(i), c.labels[i].anchor, c.labels[i].size, c.labels[i].selected);
+        EXPECT_EQ(cells.Kept(), c.kept);
+    }
 }
 
 }  // namespace scene_drawer_test

@@ -313,6 +313,55 @@ TEST_F(CubeDrawing, ExplodedVertexLabelsAppearOncePerFaceAround)
     EXPECT_EQ(drawer.CountCalls("DrawSceneText"), 8);
 }
 
+// Seen face on, the cube's back face and back corners stand on screen where the front ones do: only
+// the nearer labels are drawn. A view 2,000 pixels wide at 500 pixels a unit, depth growing down z,
+// labels of an 8-pixel em.
+TEST_F(CubeDrawing, LabelsPiledOnOneSpotShowOnlyTheNearest)
+{
+    ElementDisplayOptions& options = GetElementDisplayOptions();
+    options.mSpheresAndCylinders = false;
+    const double faceOn[16] = {0.5, 0, 0, 0, 0, 0.5, 0, 0, 0, 0, -0.5, 0, 0, 0, 0, 1};
+    const auto labelDepths = [&] {
+        std::multiset<double> depths;
+        for (const auto& call : drawer.calls)
+            if (call.name == "DrawSceneText")
+                depths.insert(call.values[3]);
+        return depths;
+    };
+    const struct
+    {
+        const char* name;
+        int bits;
+        bool faces;
+        std::multiset<double> depths;  // of the labels drawn
+    } kCases[] = {
+        {"face numbers: the front face's and the four around", kDiagnosticFaceNumbers, true, {0, 0, 0, 0, 1}},
+        {"vertex numbers: the front corners'", kDiagnosticVertexNumbers, false, {1, 1, 1, 1}},
+    };
+    // Turned a little, no two stand on one spot: every label shows.
+    const double turned[16] = {0.438791, 0.07084,   -0.229006, 0, 0.0, 0.477668, 0.14776, 0,
+                               0.239713, -0.129672, 0.419193,  0, 0,   0,        0,       1};
+    const double size = poly.GetTextSize(0, 2.0);  // the cube's edges are 2 long
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        options.mDiagnosticLabelFlags = c.bits;
+        // The view's longest unit on screen, in pixels, gives the labels their 8-pixel em.
+        const auto draw = [&](const double clip[16], double pixelsPerUnit) {
+            drawer.textReach = SceneTextReach(clip, 2000.0, 2000.0, 8.0 / (size * pixelsPerUnit), false);
+            drawer.calls.clear();
+            if (c.faces)
+                poly.mFaces.DrawTextsOnFaces(1.0, 1.0);
+            else
+                poly.mVerts.DrawTextLabels(&poly, 1.0, 1.0);
+        };
+        draw(faceOn, 500.0);
+        EXPECT_EQ(labelDepths(), c.depths);
+        draw(turned, 477.668);
+        EXPECT_EQ(drawer.CountCalls("DrawSceneText"), c.faces ? 6 : 8);
+    }
+}
+
 TEST_F(CubeDrawing, VerticesShowWhetherTheyLieInTheDrawnPolygonsPlane)
 {
     ElementDisplayOptions& options = GetElementDisplayOptions();

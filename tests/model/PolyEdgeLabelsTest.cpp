@@ -68,33 +68,57 @@ std::vector<double> AnglesInDegrees(const std::vector<std::string>& texts, bool 
 }
 }  // namespace
 
-// Labels the view could not show readably are left out, whole or exploded: a view 200 pixels wide
-// seeing the cube at a tenth of the window per unit.
+// Labels the view could not show readably are left out, whole or exploded: a view 2,000 pixels wide
+// seeing the cube turned (no two labels on one spot) at up to 477.668 pixels a unit.
 TEST_F(LabelDrawing, EdgeLabelsTooSmallToReadAreLeftOut)
 {
     BuildPoly(poly, CubeSpec(), true);
     GetElementDisplayOptions().mDiagnosticLabelFlags = kDiagnosticEdgeNumbers;
-    const double parallel[16] = {0.1, 0, 0, 0, 0, 0.1, 0, 0, 0, 0, -0.1, 0, 0, 0, 0, 1};
+    const double turned[16] = {0.438791, 0.07084,   -0.229006, 0, 0.0, 0.477668, 0.14776, 0,
+                               0.239713, -0.129672, 0.419193,  0, 0,   0,        0,       1};
+    const double size = poly.GetTextSize(0, poly.GetSide(false).GetMeanEdgeLength());
     const struct
     {
         const char* name;
-        double emPerSize;  // em pixels of a text of size 1 are ten times this
+        double emPixels;  // of the edge labels, at most
         double explode;
         size_t labels;
     } kCases[] = {
-        {"readable", 1000.0, 1.0, 12},
-        {"too small", 1e-4, 1.0, 0},
-        {"readable, exploded", 1000.0, 1.5, 24},
-        {"too small, exploded", 1e-4, 1.5, 0},
+        {"readable", 6.0, 1.0, 12},
+        {"too small", 3.0, 1.0, 0},
+        {"readable, exploded", 6.0, 1.5, 24},
+        {"too small, exploded", 3.0, 1.5, 0},
     };
     for (const auto& c : kCases)
     {
         SCOPED_TRACE(c.name);
         drawer.calls.clear();
-        drawer.textReach = SceneTextReach(parallel, 200.0, 200.0, c.emPerSize, false);
+        drawer.textReach = SceneTextReach(turned, 2000.0, 2000.0, c.emPixels / (size * 477.668), false);
         poly.DrawEdgeLabels(0, 1.0, c.explode);
         EXPECT_EQ(Texts("DrawSceneText").size(), c.labels);
     }
+}
+
+// Seen face on, each back edge across the view stands on screen where a front one does: only the
+// front one is labelled. Of the edges along the view, each stands apart at a corner.
+TEST_F(LabelDrawing, EdgeLabelsPiledOnOneSpotShowOnlyTheNearest)
+{
+    BuildPoly(poly, CubeSpec(), true);
+    GetElementDisplayOptions().mDiagnosticLabelFlags = kDiagnosticEdgeNumbers;
+    const double faceOn[16] = {0.5, 0, 0, 0, 0, 0.5, 0, 0, 0, 0, -0.5, 0, 0, 0, 0, 1};
+    const double size = poly.GetTextSize(0, poly.GetSide(false).GetMeanEdgeLength());
+    drawer.textReach = SceneTextReach(faceOn, 2000.0, 2000.0, 8.0 / (size * 500.0), false);
+    poly.DrawEdgeLabels(0, 1.0, 1.0);
+    int front = 0, back = 0, along = 0;
+    for (const auto& call : drawer.calls)
+        if (call.name == "DrawSceneText")
+        {
+            const double z = call.values[3];
+            (z == 1.0 ? front : z == -1.0 ? back : along) += 1;
+        }
+    EXPECT_EQ(front, 4);
+    EXPECT_EQ(back, 0);
+    EXPECT_EQ(along, 4);
 }
 
 TEST_F(LabelDrawing, EdgeNumbersLabelEveryEdgeOnceOrOncePerFaceWhenExploded)

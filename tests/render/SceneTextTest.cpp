@@ -605,26 +605,35 @@ StrokeRuns RunsAcross(const std::vector<int>& row)
 }  // namespace
 
 // Labels of a big model that show smaller than a pixel are left out: thousands of them made each
-// frame take seconds and showed nothing.
+// frame take seconds and showed nothing. So are labels of a model drawn at no size (the first frame
+// of a model arriving in a transition), which were each laid out.
 TEST_F(SceneTextTest, TextTooSmallToReadIsLeftOut)
 {
     SizeView(200, 200);
     const struct
     {
         double em;
+        float modelScale;
         bool drawn;
-    } kCases[] = {{0.3, false}, {1.5, false}, {3.5, false}, {4.5, true}, {12.0, true}};
+    } kCases[] = {{0.0, 1.0f, false}, {0.3, 1.0f, false}, {1.5, 1.0f, false}, {3.5, 1.0f, false},
+                  {4.5, 1.0f, true},  {12.0, 1.0f, true}, {12.0, 0.0f, false}};
     for (const auto& c : kCases)
     {
-        SCOPED_TRACE(c.em);
+        SCOPED_TRACE(testing::Message() << c.em << " at model scale " << c.modelScale);
         Runs().clear();
+        SetTextScaleMultiplier(c.modelScale);
         DrawWith([&] {
             mView->UsePixelProjection();
             DrawSceneText(*mView, kTextFlat, Vec3D{100.0, 100.0, 0.0}, float(c.em / 48.0), -1.0f, "17", 0, nullptr,
                           nullptr);
         });
         EXPECT_EQ(!Drawn().empty(), c.drawn);
+        if (c.em * c.modelScale == 0.0)
+        {
+            EXPECT_TRUE(Runs().empty());  // a text of no size is not even laid out
+        }
     }
+    SetTextScaleMultiplier(1.0f);
 }
 
 // A white "H" drawn 6 and 9 pixels to the em keeps its two stems apart when drawn as scene text, from
