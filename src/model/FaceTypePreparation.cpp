@@ -465,13 +465,17 @@ void SetRotSymAndReorientAxesOfSide(FaceType* firstType, SymGroup* group, const 
 
 namespace
 {
-// The types filed by number; a type without a number of its own is left out.
-std::vector<const FaceType*> TypesByNumber(const FaceType* firstType)
+// The types filed by number; a type without a number of its own is left out. listOrder: every
+// type's number is its place in the list.
+std::vector<const FaceType*> TypesByNumber(const FaceType* firstType, bool& listOrder)
 {
     std::vector<const FaceType*> types;
     std::vector<uint8_t> shared;
+    listOrder = true;
+    int place = 0;
     for (const FaceType* t = firstType; t; t = t->mNextFaceType)
     {
+        listOrder = listOrder && t->mIndex == place++;
         if (t->mIndex < 0 || t->mIndex > (1 << 28))
             continue;
         const size_t slot = size_t(t->mIndex);
@@ -494,7 +498,7 @@ std::vector<const FaceType*> TypesByNumber(const FaceType* firstType)
 
 TypeMembers::TypeMembers(const ElemList& list, const FaceType* firstType)
 {
-    mTypes = TypesByNumber(firstType);
+    mTypes = TypesByNumber(firstType, mListOrder);
     const size_t numSlots = mTypes.size();
     const std::vector<FaceVert*>& all = list.Elements();
     // Each element's slot (-1: its type is not filed) and link, read in the order of the list,
@@ -582,7 +586,7 @@ void TypeMembers::Refile(const FaceType* firstType)
         return std::less<const FaceType*>()(a.first, b.first);
     };
     std::sort(oldSlots.begin(), oldSlots.end(), byType);
-    std::vector<const FaceType*> types = TypesByNumber(firstType);
+    std::vector<const FaceType*> types = TypesByNumber(firstType, mListOrder);
     std::vector<TypeFaces> faces(types.size());
     std::vector<size_t> walk;
     for (size_t slot = 0; slot < types.size(); ++slot)

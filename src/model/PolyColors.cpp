@@ -359,7 +359,7 @@ void Poly::ColorAsCompound()
                                                        : "Compound has " + std::to_string(parts) + " parts.");
 }
 
-void Poly::ColorFaces(ElemList* list)
+void Poly::ColorFaces(ElemList* list, const TypeMembers* members)
 {
     if (mPolytope)
     {
@@ -369,7 +369,7 @@ void Poly::ColorFaces(ElemList* list)
     }
     if (!list || !list->mFirst)
         return;
-    ColorFaceList(list, FaceColorScheme());
+    ColorFaceList(list, FaceColorScheme(), members);
     // In the kit style a model's faces come in the colours of its panels.
     if (IsKitStyle())
     {
@@ -411,7 +411,7 @@ uint32_t AutoFaceColorScheme(const Poly& poly, bool dual)
     return AutoSchemeForPlaneTypes(poly.GetSide(dual).GetNumPlaneTypes());
 }
 
-uint32_t Poly::ColorFaceList(ElemList* list, uint32_t scheme)
+uint32_t Poly::ColorFaceList(ElemList* list, uint32_t scheme, const TypeMembers* members)
 {
     if (!list || !list->mFirst)
         return scheme;
@@ -421,8 +421,12 @@ uint32_t Poly::ColorFaceList(ElemList* list, uint32_t scheme)
     // must wait for the one before, where the reads through a vector go on side by side.
     std::vector<FaceType*> listed;
     listed.reserve(size_t(std::max(typeSide.GetNumFaceTypes(), 0)));
-    for (FaceType* t = typeSide.mFirstFaceType; t; t = t->mNextFaceType)
-        listed.push_back(t);
+    const auto take = [&listed](FaceType* t) { listed.push_back(t); };
+    if (members)
+        members->ForEachListed(typeSide.mFirstFaceType, take);
+    else
+        for (FaceType* t = typeSide.mFirstFaceType; t; t = t->mNextFaceType)
+            take(t);
 
     if (scheme & kFaceColorAuto)
     {

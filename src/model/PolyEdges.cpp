@@ -871,16 +871,15 @@ void Poly::CreateEdges(const EdgeOrbitTable* knownOrbits, const TypeMembers* fac
             own.emplace(mFaces, firstType);
         const TypeMembers& members = own ? *own : *faceMembers;
         order.reserve(size_t(mFaces.mCount));
-        for (FaceType* t = firstType; t; t = t->mNextFaceType)
-        {
+        members.ForEachListed(firstType, [&](const FaceType* t) {
             if (!t->mFirstFace || t->mFirstFace->mNumSides <= 0)
-                continue;
+                return;
             if (const TypeFaces* faces = members.Of(t))
                 order.insert(order.end(), faces->begin(), faces->end());
             else
                 for (FaceVert* f = t->mFirstFace; f; f = f->mNextOfType)
                     order.push_back(f);
-        }
+        });
     }
 
     // Types are the orbits of the group in force, whatever the sides of the faces say: two sides of

@@ -5,6 +5,7 @@
 #include "kernel/Vec3D.h"
 #include "model/ElemList.h"
 #include "model/FaceType.h"
+#include "model/FaceTypePreparation.h"
 #include "model/FaceVertCorners.h"
 #include "model/FaceVert.h"
 
@@ -95,20 +96,24 @@ namespace
 // Each type's measure reads only its own first face: a model of a type per face shares them out.
 // With sum, the side's surface area in type order, from the same walk of the types.
 template <class Measure>
-void ForEachTypeInParts(FaceType* first, Measure measure, double* sum = nullptr)
+void ForEachTypeInParts(FaceType* first, Measure measure, double* sum = nullptr, const TypeMembers* members = nullptr)
 {
     std::vector<FaceType*> types;
     std::vector<const FaceVert*> firsts;
     double area = 0.0;
-    for (FaceType* type = first; type; type = type->mNextFaceType)
-    {
+    const auto take = [&](FaceType* type) {
         area += type->mCount * type->mArea;
         if (type->mFirstFace)
         {
             types.push_back(type);
             firsts.push_back(type->mFirstFace);
         }
-    }
+    };
+    if (members)
+        members->ForEachListed(first, take);
+    else
+        for (FaceType* type = first; type; type = type->mNextFaceType)
+            take(type);
     if (sum)
         *sum = area;
     ElemList::RunInParts(types.size(), [&](size_t begin, size_t end) {
@@ -131,10 +136,11 @@ void PolySide::SetFaceAreas(const ElemList* list, const std::vector<double>* kno
     });
 }
 
-void PolySide::SetFaceTurnings(double* surfaceArea)
+void PolySide::SetFaceTurnings(double* surfaceArea, const TypeMembers* members)
 {
     ForEachTypeInParts(
-        mFirstFaceType, [](FaceType& type) { type.mSolidAngle = type.mFirstFace->GetSolidAngle(); }, surfaceArea);
+        mFirstFaceType, [](FaceType& type) { type.mSolidAngle = type.mFirstFace->GetSolidAngle(); }, surfaceArea,
+        members);
 }
 
 void PolySide::CreateFaceDiagrams()

@@ -331,6 +331,61 @@ TEST(PolyEdgesTest, TwoTrianglesOnOneTriangleGetThreeEdgesBetweenThem)
         }
 }
 
+// The types are visited in the order of the side's list, from the table where their numbers are
+// their places in the list, and along the list where they are not: numbered out of order, sharing
+// a number, or sorted after the table was filed and not refiled.
+TEST(TypeMembersTest, ListedTypesComeInTheListsOrder)
+{
+    Poly poly;
+    const std::vector<FaceVert*> f = CubeFacesInListOrder(poly);
+    ASSERT_EQ(f.size(), 6u);
+    PolySide& side = poly.GetSide(false);
+    FaceType* a = side.AppendFaceType(std::make_unique<FaceType>(&poly, nullptr, 1, 0));
+    FaceType* b = side.AppendFaceType(std::make_unique<FaceType>(&poly, nullptr, 2, 1));
+    FaceType* c = side.AppendFaceType(std::make_unique<FaceType>(&poly, nullptr, 3, 2));
+    for (int i = 0; i < 6; ++i)
+        (i < 2 ? a : i < 4 ? b : c)->AddFace(f[size_t(i)]);
+    const auto listOrder = [&side] {
+        std::vector<const FaceType*> order;
+        for (const FaceType* t = side.mFirstFaceType; t; t = t->mNextFaceType)
+            order.push_back(t);
+        return order;
+    };
+    const auto visited = [&side](const TypeMembers& members) {
+        std::vector<const FaceType*> order;
+        members.ForEachListed(side.mFirstFaceType, [&order](FaceType* t) { order.push_back(t); });
+        return order;
+    };
+    struct Case
+    {
+        const char* name;
+        int numbers[3];  // of a, b, c
+    };
+    const Case cases[] = {{"numbered in place", {0, 1, 2}}, {"numbered out of order", {0, 2, 1}},
+                          {"a number shared", {0, 1, 1}}, {"a number missing", {0, -1, 2}}};
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        a->mIndex = k.numbers[0];
+        b->mIndex = k.numbers[1];
+        c->mIndex = k.numbers[2];
+        EXPECT_EQ(visited(TypeMembers(poly.mFaces, side.mFirstFaceType)), listOrder());
+    }
+
+    // Sorted backwards and renumbered: the old table walks the new list, a refiled one its own.
+    a->mIndex = 0;
+    b->mIndex = 1;
+    c->mIndex = 2;
+    TypeMembers members(poly.mFaces, side.mFirstFaceType);
+    SortFaceTypes(side.mFirstFaceType, side.mLastFaceType,
+                  [](const FaceType* x, const FaceType* y) { return y->mTypeId - x->mTypeId; });
+    ASSERT_EQ(side.mFirstFaceType, c);
+    EXPECT_EQ(visited(members), listOrder());
+    members.Refile(side.mFirstFaceType);
+    EXPECT_EQ(visited(members), (std::vector<const FaceType*>{c, b, a}));
+    side.DropFaceTypes();
+}
+
 // Filed again after the types were renumbered, the lists follow the numbers; a type with a
 // coplanar source whose chain now starts elsewhere, and a type not filed before, give their chains.
 TEST(TypeMembersTest, RefiledListsFollowNewNumbersAndChangedChains)
