@@ -59,7 +59,7 @@ public:
     template <class Visit>
     void ForEachListed(FaceType* first, Visit visit) const
     {
-        if (!mListOrder || mTypes.empty() || mTypes.front() != first)
+        if (!InListOrder(first))
         {
             for (FaceType* t = first; t; t = t->mNextFaceType)
                 visit(t);
@@ -74,6 +74,9 @@ public:
             visit(const_cast<FaceType*>(mTypes[i]));
         }
     }
+
+    // Whether the table holds the list that first heads, in its order, numbered by place.
+    bool InListOrder(const FaceType* first) const { return mListOrder && !mTypes.empty() && mTypes.front() == first; }
 
 private:
     // Walks the chains of the types numbered in slots into one new block, and points their lists

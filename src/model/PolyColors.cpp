@@ -456,8 +456,10 @@ uint32_t Poly::ColorFaceList(ElemList* list, uint32_t scheme, const TypeMembers*
         side.group = mGroup.get();
     }
     side.types = listed;
-    std::stable_sort(side.types.begin(), side.types.end(),
-                     [](const FaceType* a, const FaceType* b) { return a->mIndex < b->mIndex; });
+    // Types numbered by their places in the list come in the order of their numbers already.
+    if (!members || !members->InListOrder(typeSide.mFirstFaceType))
+        std::stable_sort(side.types.begin(), side.types.end(),
+                         [](const FaceType* a, const FaceType* b) { return a->mIndex < b->mIndex; });
     FindPredefinedTypes(side);
     side.faceGroup.assign(size_t(list->mCount), -1);
     if (scheme & kFaceColorSingle)

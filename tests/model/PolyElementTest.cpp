@@ -360,16 +360,19 @@ TEST(TypeMembersTest, ListedTypesComeInTheListsOrder)
     {
         const char* name;
         int numbers[3];  // of a, b, c
+        bool inListOrder;
     };
-    const Case cases[] = {{"numbered in place", {0, 1, 2}}, {"numbered out of order", {0, 2, 1}},
-                          {"a number shared", {0, 1, 1}}, {"a number missing", {0, -1, 2}}};
+    const Case cases[] = {{"numbered in place", {0, 1, 2}, true}, {"numbered out of order", {0, 2, 1}, false},
+                          {"a number shared", {0, 1, 1}, false}, {"a number missing", {0, -1, 2}, false}};
     for (const Case& k : cases)
     {
         SCOPED_TRACE(k.name);
         a->mIndex = k.numbers[0];
         b->mIndex = k.numbers[1];
         c->mIndex = k.numbers[2];
-        EXPECT_EQ(visited(TypeMembers(poly.mFaces, side.mFirstFaceType)), listOrder());
+        const TypeMembers members(poly.mFaces, side.mFirstFaceType);
+        EXPECT_EQ(members.InListOrder(side.mFirstFaceType), k.inListOrder);
+        EXPECT_EQ(visited(members), listOrder());
     }
 
     // Sorted backwards and renumbered: the old table walks the new list, a refiled one its own.
@@ -380,8 +383,10 @@ TEST(TypeMembersTest, ListedTypesComeInTheListsOrder)
     SortFaceTypes(side.mFirstFaceType, side.mLastFaceType,
                   [](const FaceType* x, const FaceType* y) { return y->mTypeId - x->mTypeId; });
     ASSERT_EQ(side.mFirstFaceType, c);
+    EXPECT_FALSE(members.InListOrder(side.mFirstFaceType));
     EXPECT_EQ(visited(members), listOrder());
     members.Refile(side.mFirstFaceType);
+    EXPECT_TRUE(members.InListOrder(side.mFirstFaceType));
     EXPECT_EQ(visited(members), (std::vector<const FaceType*>{c, b, a}));
     side.DropFaceTypes();
 }
