@@ -1,6 +1,7 @@
 #include "model/PolySide.h"
 
 #include "kernel/FaceDiagram.h"
+#include "kernel/HugePages.h"
 #include "kernel/Tolerance.h"
 #include "kernel/Vec3D.h"
 #include "model/ElemList.h"
@@ -34,6 +35,9 @@ FaceType* PolySide::NewFaceType(Poly* poly, Stellation* stellation, int typeId, 
         // Blocks as large as all before them, from 16 types up to 4,096.
         const size_t held = mTypeBlocks.empty() ? 16 : std::min<size_t>(mTypesHeld * 2, 4096);
         mTypeBlocks.push_back(std::make_unique_for_overwrite<std::byte[]>(held * sizeof(FaceType)));
+        // Made present in one call: a model with a type per element fills hundreds of such blocks,
+        // and each of their fresh pages would trap at its first write.
+        PrefaultPages(mTypeBlocks.back().get(), held * sizeof(FaceType));
         mTypesHeld = held;
         mTypesUsed = 0;
     }
