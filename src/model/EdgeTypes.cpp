@@ -769,10 +769,11 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
         // a vertex type per vertex, and a list of its own for each cost more to make and free than
         // the lookups.
         std::vector<EdgeTypeKey> keys;
-        keys.reserve(ends.capacity());
-        std::vector<int32_t> firstKey(size_t(maxType + 1), -1), lastKey(size_t(maxType + 1), -1);
+        ReservePresent(keys, ends.capacity());
+        std::vector<int32_t> firstKey = PresentVector<int32_t>(size_t(maxType + 1), -1);
+        std::vector<int32_t> lastKey = PresentVector<int32_t>(size_t(maxType + 1), -1);
         std::vector<int> typeFaceIds;
-        typeFaceIds.reserve(2 * ends.capacity());
+        ReservePresent(typeFaceIds, 2 * ends.capacity());
         std::vector<EdgeScan> scans(kScanRuns);
         bool reported = false;
         // Block by block: runs of faces find their edges and the faces around them on threads of

@@ -1,3 +1,4 @@
+#include "kernel/HugePages.h"
 #include "kernel/Messages.h"
 #include "kernel/Palette.h"
 #include "kernel/PolygonFillOptions.h"
@@ -420,7 +421,7 @@ uint32_t Poly::ColorFaceList(ElemList* list, uint32_t scheme, const TypeMembers*
     // The list of types walked once: with a type per face each step is a read from far off that
     // must wait for the one before, where the reads through a vector go on side by side.
     std::vector<FaceType*> listed;
-    listed.reserve(size_t(std::max(typeSide.GetNumFaceTypes(), 0)));
+    ReservePresent(listed, size_t(std::max(typeSide.GetNumFaceTypes(), 0)));
     const auto take = [&listed](FaceType* t) { listed.push_back(t); };
     if (members)
         members->ForEachListed(typeSide.mFirstFaceType, take);
@@ -455,12 +456,14 @@ uint32_t Poly::ColorFaceList(ElemList* list, uint32_t scheme, const TypeMembers*
         ResetFaceTypeRotations();
         side.group = mGroup.get();
     }
+    ReservePresent(side.types, listed.size());
     side.types = listed;
     // Types numbered by their places in the list come in the order of their numbers already.
     if (!members || !members->InListOrder(typeSide.mFirstFaceType))
         std::stable_sort(side.types.begin(), side.types.end(),
                          [](const FaceType* a, const FaceType* b) { return a->mIndex < b->mIndex; });
     FindPredefinedTypes(side);
+    ReservePresent(side.faceGroup, size_t(list->mCount));
     side.faceGroup.assign(size_t(list->mCount), -1);
     if (scheme & kFaceColorSingle)
         side.faceGroup.assign(size_t(list->mCount), 0);
