@@ -21,9 +21,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace poly_element_test
@@ -270,6 +272,15 @@ std::vector<FaceVert*> Listed(const TypeFaces& faces)
 {
     return {faces.begin(), faces.end()};
 }
+
+// Types of the model's faces appended to their side, one for each type id and number.
+std::vector<FaceType*> AppendTypes(Poly& poly, std::initializer_list<std::pair<int, int>> idsAndNumbers)
+{
+    std::vector<FaceType*> types;
+    for (const auto& [id, number] : idsAndNumbers)
+        types.push_back(poly.GetSide(false).AppendFaceType(std::make_unique<FaceType>(&poly, nullptr, id, number)));
+    return types;
+}
 }  // namespace
 
 // The faces of each type come in the order of the type's chain, whether or not the list has them
@@ -340,9 +351,10 @@ TEST(TypeMembersTest, ListedTypesComeInTheListsOrder)
     const std::vector<FaceVert*> f = CubeFacesInListOrder(poly);
     ASSERT_EQ(f.size(), 6u);
     PolySide& side = poly.GetSide(false);
-    FaceType* a = side.AppendFaceType(std::make_unique<FaceType>(&poly, nullptr, 1, 0));
-    FaceType* b = side.AppendFaceType(std::make_unique<FaceType>(&poly, nullptr, 2, 1));
-    FaceType* c = side.AppendFaceType(std::make_unique<FaceType>(&poly, nullptr, 3, 2));
+    const std::vector<FaceType*> types = AppendTypes(poly, {{1, 0}, {2, 1}, {3, 2}});
+    FaceType* a = types[0];
+    FaceType* b = types[1];
+    FaceType* c = types[2];
     for (int i = 0; i < 6; ++i)
         (i < 2 ? a : i < 4 ? b : c)->AddFace(f[size_t(i)]);
     const auto listOrder = [&side] {
@@ -399,10 +411,11 @@ TEST(TypeMembersTest, RefiledListsFollowNewNumbersAndChangedChains)
     const std::vector<FaceVert*> f = CubeFacesInListOrder(poly);
     ASSERT_EQ(f.size(), 6u);
     PolySide& side = poly.GetSide(false);
-    FaceType* a = side.AppendFaceType(std::make_unique<FaceType>(&poly, nullptr, 1, 0));
-    FaceType* b = side.AppendFaceType(std::make_unique<FaceType>(&poly, nullptr, 2, 1));
-    FaceType* c = side.AppendFaceType(std::make_unique<FaceType>(&poly, nullptr, 3, 2));
-    FaceType* d = side.AppendFaceType(std::make_unique<FaceType>(&poly, nullptr, 4, 1));  // shares b's number
+    const std::vector<FaceType*> types = AppendTypes(poly, {{1, 0}, {2, 1}, {3, 2}, {4, 1}});  // d shares b's number
+    FaceType* a = types[0];
+    FaceType* b = types[1];
+    FaceType* c = types[2];
+    FaceType* d = types[3];
     for (int i : {0, 2})
         a->AddFace(f[size_t(i)]);
     for (int i : {5, 1})
