@@ -6,6 +6,7 @@
 #include "kernel/Tolerance.h"
 #include "model/ConvexHull.h"
 #include "model/CreatePoly.h"
+#include "model/FaceTypePreparation.h"
 #include "model/HullBuilder.h"
 #include "model/OwnConvexHull.h"
 #include "model/Poly.h"
@@ -519,8 +520,9 @@ BENCHMARK(BM_ColorFacesOfSphereHull)->Arg(100000)->Iterations(10)->Unit(benchmar
 
 // The steps of the model's analysis that follow its types, each run again on the model made from
 // the hull of 10^5 sphere points: the diagrams of all its faces and vertices (0), its edges (1),
-// the turnings of its faces (2), its compound parts and areas (3). Wall time: the diagrams and
-// edges are shared out over threads, and all_threads_s is every thread's processor time.
+// the turnings of its faces (2), its compound parts and areas (3), the turnings again with the
+// tables of the types' members the analysis shares between its steps (4). Wall time: the diagrams
+// and edges are shared out over threads, and all_threads_s is every thread's processor time.
 void BM_AnalysisStepsOfSphereHull(benchmark::State& state)
 {
     ScopedScriptedServices quiet;
@@ -531,6 +533,8 @@ void BM_AnalysisStepsOfSphereHull(benchmark::State& state)
         return;
     }
     const int step = int(state.range(1));
+    const TypeMembers faceMembers(poly.mFaces, poly.GetSide(false).mFirstFaceType);
+    const TypeMembers vertMembers(poly.mVerts, poly.GetSide(true).mFirstFaceType);
     std::vector<double> all;
     for (auto _ : state)
     {
@@ -547,6 +551,10 @@ void BM_AnalysisStepsOfSphereHull(benchmark::State& state)
             poly.GetSide(false).SetFaceTurnings();
             poly.GetSide(true).SetFaceTurnings();
             break;
+        case 4:
+            poly.GetSide(false).SetFaceTurnings(nullptr, &faceMembers);
+            poly.GetSide(true).SetFaceTurnings(nullptr, &vertMembers);
+            break;
         default:
             poly.FindCompoundParts();
             poly.CalcSurfaceAreas();
@@ -558,7 +566,7 @@ void BM_AnalysisStepsOfSphereHull(benchmark::State& state)
     state.counters["all_threads_s"] = Median(all);
 }
 BENCHMARK(BM_AnalysisStepsOfSphereHull)
-    ->ArgsProduct({{100000}, {0, 1, 2, 3}})
+    ->ArgsProduct({{100000}, {0, 1, 2, 3, 4}})
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 // Large arrays backed by huge pages where the system offers them on request: a search structure,
 // a hull's triangles and points, a model's records and their list pools. Where the host backs
@@ -27,3 +28,23 @@ bool PrefaultPages(void* data, size_t bytes) noexcept;
 // Gives back to the system the pages of a block of bytes wholly past its first used bytes, which
 // read as zero if written again; nothing where that is unknown.
 void ReleasePagesAfter(void* data, size_t used, size_t bytes) noexcept;
+
+// Room for n elements, made present in one call: for a fresh array that will be written that far
+// (a big model's scratch tables, where a trap at each first write to a page cost more than their
+// filling).
+template <class T, class A>
+void ReservePresent(std::vector<T, A>& v, size_t n)
+{
+    v.reserve(n);
+    PrefaultPages(v.data(), n * sizeof(T));
+}
+
+// n copies of value, made present in one call as above.
+template <class T, class A = std::allocator<T>>
+std::vector<T, A> PresentVector(size_t n, const T& value = T())
+{
+    std::vector<T, A> v;
+    ReservePresent(v, n);
+    v.assign(n, value);
+    return v;
+}

@@ -68,6 +68,7 @@ struct EdgeTypeKey
     double lengthSq;
     size_t faceIdsAt;  // the face ids of the type's first edge, in the order of its slots
     SimpEdgeType* type;
+    int32_t next = -1;  // the next key of the same first end's type, in the order made
 };
 
 // Stable, by face id. An edge has few faces, mostly two: a merge sort would ask for a buffer at
@@ -764,8 +765,15 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
         TraceGuard trace("Find edge types");
         ends.reserve(size_t(std::max(poly.mNumVerts, 0)) * 3);
         PrefaultPages(ends.data(), ends.capacity() * sizeof(EdgeByEnds));
-        std::vector<std::vector<EdgeTypeKey>> buckets(size_t(maxType + 1));
+        // The keys of each first end's type chained in one array: a model without symmetry has
+        // a vertex type per vertex, and a list of its own for each cost more to make and free than
+        // the lookups.
+        std::vector<EdgeTypeKey> keys;
+        ReservePresent(keys, ends.capacity());
+        std::vector<int32_t> firstKey = PresentVector<int32_t>(size_t(maxType + 1), -1);
+        std::vector<int32_t> lastKey = PresentVector<int32_t>(size_t(maxType + 1), -1);
         std::vector<int> typeFaceIds;
+        ReservePresent(typeFaceIds, 2 * ends.capacity());
         std::vector<EdgeScan> scans(kScanRuns);
         bool reported = false;
         // Block by block: runs of faces find their edges and the faces around them on threads of
@@ -806,8 +814,9 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
                     SimpleVert* a = e.a;
                     SimpleVert* b = e.b;
                     SimpEdgeType* type = nullptr;
-                    for (const EdgeTypeKey& candidate : buckets[size_t(e.aType)])
+                    for (int32_t k = firstKey[size_t(e.aType)]; k >= 0; k = keys[size_t(k)].next)
                     {
+                        const EdgeTypeKey& candidate = keys[size_t(k)];
                         if (candidate.secondEndId == e.bType && candidate.numFaces == m &&
                             WithinTol(candidate.lengthSq, e.lengthSq, kTol) &&
                             std::equal(faceIds, faceIds + m, typeFaceIds.data() + candidate.faceIdsAt))
@@ -824,7 +833,11 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
                             ErrorMessage("Out of memory for the edges of a model.");
                             return fail();
                         }
-                        buckets[size_t(e.aType)].push_back({e.bType, m, e.lengthSq, typeFaceIds.size(), type});
+                        const auto k = int32_t(keys.size());
+                        keys.push_back({e.bType, m, e.lengthSq, typeFaceIds.size(), type});
+                        int32_t& last = lastKey[size_t(e.aType)];
+                        (last >= 0 ? keys[size_t(last)].next : firstKey[size_t(e.aType)]) = k;
+                        last = k;
                         typeFaceIds.insert(typeFaceIds.end(), faceIds, faceIds + m);
                     }
                     EdgeInstance* inst = type->MakeEdge(m, records);

@@ -1,6 +1,7 @@
 #pragma once
 
 class Poly;
+class TypeMembers;
 
 // Steps of the model's analysis (Poly::SetFaceTypes) that stand on their own.
 
@@ -16,5 +17,6 @@ class Poly;
 bool SetSymGroup(Poly& poly);
 
 // Writes every vertex's orientation bytes: whether each face around it lists its corners against
-// the vertex's order. A vertex that cannot be read sets model flag kRetroFailed.
-void SetRetroFaces(Poly& poly);
+// the vertex's order. A vertex that cannot be read sets model flag kRetroFailed. faceMembers, when
+// given, is a table of the model's face types, walked instead of their list.
+void SetRetroFaces(Poly& poly, const TypeMembers* faceMembers = nullptr);

@@ -1,5 +1,6 @@
 #include "model/FaceTypePreparation.h"
 
+#include "kernel/HugePages.h"
 #include "kernel/Mat3.h"
 #include "kernel/Messages.h"
 #include "kernel/Tolerance.h"
@@ -159,7 +160,7 @@ void SortFaceTypes(FaceType*& first, FaceType*& last, FaceTypeComparator compare
     if (byFirstFace || compare == CompareFaceTypes)
     {
         std::vector<TypeOrderKey> keys;
-        keys.reserve(types.size());
+        ReservePresent(keys, types.size());
         for (size_t i = 0; i < types.size(); ++i)
         {
             if (i + kFetchAhead < types.size())
@@ -186,7 +187,7 @@ void SortFaceTypes(FaceType*& first, FaceType*& last, FaceTypeComparator compare
             return;
         std::stable_sort(keys.begin(), keys.end(), less);
         std::vector<FaceType*> sorted;
-        sorted.reserve(keys.size());
+        ReservePresent(sorted, keys.size());
         for (const TypeOrderKey& key : keys)
             sorted.push_back(types[key.place]);
         types.swap(sorted);
@@ -465,13 +466,17 @@ void SetRotSymAndReorientAxesOfSide(FaceType* firstType, SymGroup* group, const 
 
 namespace
 {
-// The types filed by number; a type without a number of its own is left out.
-std::vector<const FaceType*> TypesByNumber(const FaceType* firstType)
+// The types filed by number; a type without a number of its own is left out. listOrder: every
+// type's number is its place in the list.
+std::vector<const FaceType*> TypesByNumber(const FaceType* firstType, bool& listOrder)
 {
     std::vector<const FaceType*> types;
     std::vector<uint8_t> shared;
+    listOrder = true;
+    int place = 0;
     for (const FaceType* t = firstType; t; t = t->mNextFaceType)
     {
+        listOrder = listOrder && t->mIndex == place++;
         if (t->mIndex < 0 || t->mIndex > (1 << 28))
             continue;
         const size_t slot = size_t(t->mIndex);
@@ -494,14 +499,14 @@ std::vector<const FaceType*> TypesByNumber(const FaceType* firstType)
 
 TypeMembers::TypeMembers(const ElemList& list, const FaceType* firstType)
 {
-    mTypes = TypesByNumber(firstType);
+    mTypes = TypesByNumber(firstType, mListOrder);
     const size_t numSlots = mTypes.size();
     const std::vector<FaceVert*>& all = list.Elements();
     // Each element's slot (-1: its type is not filed) and link, read in the order of the list,
     // where the elements lie one after the other; the lists are then laid out in one block.
-    std::vector<int32_t> slotOf(all.size(), -1);
-    std::vector<FaceVert*> linkOf(all.size(), nullptr);
-    std::vector<uint32_t> start(numSlots + 1, 0);
+    std::vector<int32_t> slotOf = PresentVector<int32_t>(all.size(), -1);
+    std::vector<FaceVert*> linkOf = PresentVector<FaceVert*>(all.size(), nullptr);
+    std::vector<uint32_t> start = PresentVector<uint32_t>(numSlots + 1, 0);
     for (size_t i = 0; i < all.size(); ++i)
     {
         const FaceVert* f = all[i];
@@ -514,8 +519,8 @@ TypeMembers::TypeMembers(const ElemList& list, const FaceType* firstType)
     }
     for (size_t slot = 0; slot < numSlots; ++slot)
         start[slot + 1] += start[slot];
-    std::vector<FaceVert*> block(start.back());
-    std::vector<FaceVert*> links(start.back());
+    std::vector<FaceVert*> block = PresentVector<FaceVert*>(start.back());
+    std::vector<FaceVert*> links = PresentVector<FaceVert*>(start.back());
     {
         std::vector<uint32_t> fill(start.begin(), start.end() - 1);
         for (size_t i = 0; i < all.size(); ++i)
@@ -528,6 +533,7 @@ TypeMembers::TypeMembers(const ElemList& list, const FaceType* firstType)
         }
     }
     // The list's order must be the chain's: each face's link names the next face filed.
+    ReservePresent(mFaces, numSlots);
     mFaces.assign(numSlots, TypeFaces());
     std::vector<size_t> walk;
     for (size_t slot = 0; slot < numSlots; ++slot)
@@ -582,8 +588,8 @@ void TypeMembers::Refile(const FaceType* firstType)
         return std::less<const FaceType*>()(a.first, b.first);
     };
     std::sort(oldSlots.begin(), oldSlots.end(), byType);
-    std::vector<const FaceType*> types = TypesByNumber(firstType);
-    std::vector<TypeFaces> faces(types.size());
+    std::vector<const FaceType*> types = TypesByNumber(firstType, mListOrder);
+    std::vector<TypeFaces> faces = PresentVector<TypeFaces>(types.size());
     std::vector<size_t> walk;
     for (size_t slot = 0; slot < types.size(); ++slot)
     {

@@ -3,6 +3,7 @@
 #include "kernel/DefaultInitAllocator.h"
 #include "kernel/Mat3.h"
 #include "kernel/Vec3D.h"
+#include "model/FaceType.h"
 
 #include <cstdint>
 #include <span>
@@ -51,12 +52,39 @@ public:
     // filed before from their chains: as a new TypeMembers would, without reading the whole list.
     void Refile(const FaceType* firstType);
 
+    // Calls visit(type) for each type of the side's list that first heads, in the list's order.
+    // A model of a type per element has its types scattered over memory in the order of the list,
+    // and a walk along it waits for every type in turn: the table, when its numbers are the places
+    // in the list (as the sorts leave them), gives them ahead to fetch.
+    template <class Visit>
+    void ForEachListed(FaceType* first, Visit visit) const
+    {
+        if (!InListOrder(first))
+        {
+            for (FaceType* t = first; t; t = t->mNextFaceType)
+                visit(t);
+            return;
+        }
+        constexpr size_t kAhead = 8;
+        for (size_t i = 0; i < mTypes.size(); ++i)
+        {
+            if (i + kAhead < mTypes.size())
+                __builtin_prefetch(mTypes[i + kAhead]);
+            // The table's types are those of the list first heads, which the caller may change.
+            visit(const_cast<FaceType*>(mTypes[i]));
+        }
+    }
+
+    // Whether the table holds the list that first heads, in its order, numbered by place.
+    bool InListOrder(const FaceType* first) const { return mListOrder && !mTypes.empty() && mTypes.front() == first; }
+
 private:
     // Walks the chains of the types numbered in slots into one new block, and points their lists
     // there.
     void WalkChains(const std::vector<size_t>& slots);
 
     std::vector<const FaceType*> mTypes;  // by number
+    bool mListOrder = false;              // every type's number is its place in the list
     std::vector<TypeFaces> mFaces;       // by number, into mBlocks
     // A model without symmetry has a type per element: the lists share a few blocks rather than
     // holding a vector each. Moved in whole, a block keeps its place in memory.

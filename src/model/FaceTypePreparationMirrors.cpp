@@ -375,12 +375,18 @@ void CheckReflectivityOfSide(FaceType* firstType, const TypeMembers* members)
     // In a group without a reflection no type has a mirror image to look up: the index of every
     // face's centre would go unread.
     bool reflected = false;
-    for (const FaceType* t = firstType; t && !reflected; t = t->mNextFaceType)
-    {
+    const auto check = [&reflected](const FaceType* t) {
+        if (reflected)
+            return;
         const SymGroup* group = t->mPoly ? t->mPoly->mGroup.get() : nullptr;
         Mat3 reflection;
         reflected = !t->mMirrorFace && group && group->GetReflectionMatrix(reflection);
-    }
+    };
+    if (members)
+        members->ForEachListed(firstType, check);
+    else
+        for (const FaceType* t = firstType; t && !reflected; t = t->mNextFaceType)
+            check(t);
     if (!reflected)
         return;
     const FaceCentreIndex index(firstType, members);

@@ -330,20 +330,32 @@ double FaceVert::GetSolidAngle() const
     const int n = mNumSides;
     if (!HasAllCorners(this))
         return 0.0;
+    // Each side's direction and the normal of the plane through the centre that holds it serve the
+    // corners at both its ends: worked out once, as the side arriving at the next corner.
+    struct Side
+    {
+        Vec3D along, plane, alongUnit, planeUnit;
+    };
+    const auto sideTo = [](Side& side, const Vec3D& from, const Vec3D& to) {
+        Vec3D negTo;
+        Vec3Sub(side.along, to, from);
+        Vec3Neg(negTo, to);
+        Vec3Cross(side.plane, side.along, negTo);
+        side.alongUnit = side.along;
+        side.planeUnit = side.plane;
+        Vec3Normalize(side.alongUnit);
+        Vec3Normalize(side.planeUnit);
+    };
+    Side in, out;
+    if (n > 0)
+        sideTo(in, CornerAt(this, -1)->mPoint, CornerAt(this, 0)->mPoint);
     double sum = 0.0;
     for (int i = 0; i < n; ++i)
     {
         const Vec3D& p = CornerAt(this, i)->mPoint;
-        const Vec3D& before = CornerAt(this, i - 1)->mPoint;
-        const Vec3D& after = CornerAt(this, i + 1)->mPoint;
-        // Normals of the planes through the centre that hold the incoming and the outgoing side.
-        Vec3D in, out, negP, negAfter, g, h;
-        Vec3Sub(in, p, before);
-        Vec3Sub(out, after, p);
-        Vec3Neg(negP, p);
-        Vec3Neg(negAfter, after);
-        Vec3Cross(g, in, negP);
-        Vec3Cross(h, out, negAfter);
+        sideTo(out, p, CornerAt(this, i + 1)->mPoint);
+        const Vec3D& g = in.plane;
+        const Vec3D& h = out.plane;
         if (Vec3IsZero(g, kTol) || Vec3IsZero(h, kTol))
             return 0.0;
         const int k = Vec3MaxAxis(h);
@@ -353,21 +365,18 @@ double FaceVert::GetSolidAngle() const
         Vec3Scale(scaled, h, g[k] / h[k]);
         if (Vec3Equal(g, scaled, kTol))
             return 0.0;  // two sides in one plane through the centre
-        Vec3D gu = g, hu = h, gh;
-        Vec3Normalize(gu);
-        Vec3Normalize(hu);
-        double phi = Vec3Angle(gu, hu);
+        double phi = Vec3Angle(in.planeUnit, out.planeUnit);
+        Vec3D gh;
         Vec3Cross(gh, g, h);
         if (Vec3Dot(gh, p) < 0.0)
             phi = -phi;
-        Vec3D inUnit = in, outUnit = out, turn;
-        Vec3Normalize(inUnit);
-        Vec3Normalize(outUnit);
-        double theta = Vec3Angle(inUnit, outUnit);
-        Vec3Cross(turn, inUnit, outUnit);
+        Vec3D turn;
+        double theta = Vec3Angle(in.alongUnit, out.alongUnit);
+        Vec3Cross(turn, in.alongUnit, out.alongUnit);
         if (Vec3Dot(turn, mZAxis) < 0.0)
             theta = -theta;
         sum += theta - phi;
+        in = out;
     }
     return (mFlags & kReversed) ? -sum : sum;
 }

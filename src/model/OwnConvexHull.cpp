@@ -1,5 +1,6 @@
 #include "model/OwnConvexHull.h"
 
+#include "kernel/HugePages.h"
 #include "kernel/LargeBlockAllocator.h"
 #include "kernel/Tolerance.h"
 #include "kernel/WorkThreads.h"
@@ -22,6 +23,12 @@ using E = SimpleElem;
 constexpr double kFlatTol = 1e-3 * kTol;
 
 constexpr size_t kElementsPerThread = 8192;
+
+template <class T>
+LargeVector<T> PresentLargeVector(size_t n, const T& value = T())
+{
+    return PresentVector<T, LargeBlockAllocator<T>>(n, value);
+}
 
 bool UsableVert(const SimpleVert& v)
 {
@@ -59,6 +66,7 @@ bool ReadSurface(const SimplePoly& model, Surface& s)
 {
     const SimpleVert* verts = model.mVerts.get();
     const int numVerts = model.mNumVerts;
+    ReservePresent(s.pos, size_t(std::max(numVerts, 0)));
     s.pos.resize(size_t(numVerts));
     for (int i = 0; i < numVerts; ++i)
     {
@@ -69,9 +77,9 @@ bool ReadSurface(const SimplePoly& model, Surface& s)
     size_t sides = 0;
     for (int fi = 0; fi < model.mNumFaces; ++fi)
         sides += size_t(std::max(model.mFaces[fi].mNum, 0));
-    s.corner.reserve(sides);
-    s.face.reserve(sides);
-    s.start.reserve(size_t(model.mNumFaces) + 1);
+    ReservePresent(s.corner, sides);
+    ReservePresent(s.face, sides);
+    ReservePresent(s.start, size_t(model.mNumFaces) + 1);
     s.start.assign(1, 0);
     for (int fi = 0; fi < model.mNumFaces; ++fi)
     {
@@ -97,7 +105,7 @@ bool ReadSurface(const SimplePoly& model, Surface& s)
 bool PairSides(Surface& s, int numVerts)
 {
     const size_t numSides = s.corner.size();
-    LargeVector<int> first(size_t(numVerts) + 1, 0);
+    LargeVector<int> first = PresentLargeVector<int>(size_t(numVerts) + 1, 0);
     for (const int v : s.corner)
         ++first[size_t(v) + 1];
     for (size_t i = 1; i < first.size(); ++i)
@@ -106,10 +114,11 @@ bool PairSides(Surface& s, int numVerts)
     {
         int side, to;
     };
-    LargeVector<Leaving> leaving(numSides);
+    LargeVector<Leaving> leaving = PresentLargeVector<Leaving>(numSides);
     LargeVector<int> fill(first.begin(), first.end() - 1);
     for (size_t side = 0; side < numSides; ++side)
         leaving[size_t(fill[size_t(s.corner[side])]++)] = {int(side), s.corner[size_t(s.Next(int(side)))]};
+    ReservePresent(s.twin, numSides);
     s.twin.assign(numSides, -1);
     for (size_t side = 0; side < numSides; ++side)
     {
@@ -273,6 +282,7 @@ bool ListFansInPlace(SimplePoly& model, const LargeVector<int>& fanStart, const 
         if ((vert.mFlags & (E::kDone | E::kTemp)) || vert.mNum != fanStart[size_t(v) + 1] - fanStart[size_t(v)])
             return false;
     }
+    ReservePresent(saved, fans.size());
     saved.resize(fans.size());
     RunInEqualRuns(size_t(model.mNumVerts), kElementsPerThread, [&](size_t begin, size_t end) {
         for (size_t v = begin; v < end; ++v)
@@ -303,6 +313,9 @@ std::unique_ptr<SimplePoly> OwnConvexHull(SimplePoly& model, std::vector<SimpleE
     if (!ReadSurface(model, s) || int64_t(numVerts) - int64_t(s.corner.size()) / 2 + numFaces != 2 ||
         !PairSides(s, numVerts))
         return nullptr;
+    ReservePresent(s.normal, size_t(numFaces));
+    ReservePresent(s.offset, size_t(numFaces));
+    ReservePresent(s.angle, s.corner.size());
     s.normal.resize(size_t(numFaces));
     s.offset.resize(size_t(numFaces));
     s.angle.resize(s.corner.size());
@@ -327,9 +340,9 @@ std::unique_ptr<SimplePoly> OwnConvexHull(SimplePoly& model, std::vector<SimpleE
     if (!ok)
         return nullptr;
     // Each vertex's fan starts at its first face, as the sorted lists of the engine's hull do.
-    LargeVector<int> fanStart(size_t(numVerts) + 1, 0);
-    LargeVector<int> firstSide(size_t(numVerts), -1);
-    LargeVector<FanStep> steps(numSides);
+    LargeVector<int> fanStart = PresentLargeVector<int>(size_t(numVerts) + 1, 0);
+    LargeVector<int> firstSide = PresentLargeVector<int>(size_t(numVerts), -1);
+    LargeVector<FanStep> steps = PresentLargeVector<FanStep>(numSides);
     for (size_t side = 0; side < numSides; ++side)
     {
         const int v = s.corner[side];
@@ -340,7 +353,7 @@ std::unique_ptr<SimplePoly> OwnConvexHull(SimplePoly& model, std::vector<SimpleE
     }
     for (size_t i = 1; i < fanStart.size(); ++i)
         fanStart[i] += fanStart[i - 1];
-    LargeVector<int> fans(numSides);
+    LargeVector<int> fans = PresentLargeVector<int>(numSides);
     // Every fan bent outwards and short of a full turn: each closed part of the surface has
     // positive curvature, so Euler's formula at 2 leaves one part, a sphere bounding a convex solid.
     RunInEqualRuns(size_t(numVerts), kElementsPerThread, [&](size_t begin, size_t end) {

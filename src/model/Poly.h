@@ -336,15 +336,18 @@ public:
     // do not fit.
     bool SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool colourVerts,
                       const EdgeOrbitTable* knownEdgeOrbits = nullptr);
-    // Half the sum over the face types of faces times sides; stored in mNumEdges.
-    int CountEdges();
+    // Half the sum over the face types of faces times sides; stored in mNumEdges. faceMembers, when
+    // given, is a table of the face types, walked instead of their list.
+    int CountEdges(const TypeMembers* faceMembers = nullptr);
     // The edges and edge types from the face types of the model's own side; the types from the
     // known orbits where they name every edge. The faces' members by type, when given, must be
     // filed from the types' chains as they are.
     void CreateEdges(const EdgeOrbitTable* knownOrbits = nullptr, const TypeMembers* faceMembers = nullptr);
     // Faces by shape (sides over density), then by type size and index.
     void SortFaces();
-    void CreateAllPolygonsForDrawing(const TypeMembers* faceMembers = nullptr);
+    // The members by type of either side, when given, must be filed as the chains and types are.
+    void CreateAllPolygonsForDrawing(const TypeMembers* faceMembers = nullptr,
+                                     const TypeMembers* vertMembers = nullptr);
     void RecolourFaceDiagrams();
     void SetFaceTypeRotSyms();
     // Applies a subgroup of the full group: with a negative second index the first counts through
@@ -513,10 +516,11 @@ public:
     // Every part its own palette colour, faces outside the parts the next ones; says on the active
     // view's message line how many parts there are.
     void ColorAsCompound();
-    // Colours one side's faces by the program's scheme word.
-    void ColorFaces(ElemList* list);
+    // Colours one side's faces by the program's scheme word. members, when given, is a table of
+    // the side's types, walked instead of their list.
+    void ColorFaces(ElemList* list, const TypeMembers* members = nullptr);
     // Colours the list by the word and answers the word used once automatic colour has chosen.
-    uint32_t ColorFaceList(ElemList* list, uint32_t scheme);
+    uint32_t ColorFaceList(ElemList* list, uint32_t scheme, const TypeMembers* members = nullptr);
     // The axis class and rotation order of every plane type of both sides, found again in the group
     // in force.
     void ResetFaceTypeRotations();

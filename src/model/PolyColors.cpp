@@ -1,3 +1,4 @@
+#include "kernel/HugePages.h"
 #include "kernel/Messages.h"
 #include "kernel/Palette.h"
 #include "kernel/PolygonFillOptions.h"
@@ -359,7 +360,7 @@ void Poly::ColorAsCompound()
                                                        : "Compound has " + std::to_string(parts) + " parts.");
 }
 
-void Poly::ColorFaces(ElemList* list)
+void Poly::ColorFaces(ElemList* list, const TypeMembers* members)
 {
     if (mPolytope)
     {
@@ -369,7 +370,7 @@ void Poly::ColorFaces(ElemList* list)
     }
     if (!list || !list->mFirst)
         return;
-    ColorFaceList(list, FaceColorScheme());
+    ColorFaceList(list, FaceColorScheme(), members);
     // In the kit style a model's faces come in the colours of its panels.
     if (IsKitStyle())
     {
@@ -411,7 +412,7 @@ uint32_t AutoFaceColorScheme(const Poly& poly, bool dual)
     return AutoSchemeForPlaneTypes(poly.GetSide(dual).GetNumPlaneTypes());
 }
 
-uint32_t Poly::ColorFaceList(ElemList* list, uint32_t scheme)
+uint32_t Poly::ColorFaceList(ElemList* list, uint32_t scheme, const TypeMembers* members)
 {
     if (!list || !list->mFirst)
         return scheme;
@@ -420,9 +421,13 @@ uint32_t Poly::ColorFaceList(ElemList* list, uint32_t scheme)
     // The list of types walked once: with a type per face each step is a read from far off that
     // must wait for the one before, where the reads through a vector go on side by side.
     std::vector<FaceType*> listed;
-    listed.reserve(size_t(std::max(typeSide.GetNumFaceTypes(), 0)));
-    for (FaceType* t = typeSide.mFirstFaceType; t; t = t->mNextFaceType)
-        listed.push_back(t);
+    ReservePresent(listed, size_t(std::max(typeSide.GetNumFaceTypes(), 0)));
+    const auto take = [&listed](FaceType* t) { listed.push_back(t); };
+    if (members)
+        members->ForEachListed(typeSide.mFirstFaceType, take);
+    else
+        for (FaceType* t = typeSide.mFirstFaceType; t; t = t->mNextFaceType)
+            take(t);
 
     if (scheme & kFaceColorAuto)
     {
@@ -451,10 +456,14 @@ uint32_t Poly::ColorFaceList(ElemList* list, uint32_t scheme)
         ResetFaceTypeRotations();
         side.group = mGroup.get();
     }
+    ReservePresent(side.types, listed.size());
     side.types = listed;
-    std::stable_sort(side.types.begin(), side.types.end(),
-                     [](const FaceType* a, const FaceType* b) { return a->mIndex < b->mIndex; });
+    // Types numbered by their places in the list come in the order of their numbers already.
+    if (!members || !members->InListOrder(typeSide.mFirstFaceType))
+        std::stable_sort(side.types.begin(), side.types.end(),
+                         [](const FaceType* a, const FaceType* b) { return a->mIndex < b->mIndex; });
     FindPredefinedTypes(side);
+    ReservePresent(side.faceGroup, size_t(list->mCount));
     side.faceGroup.assign(size_t(list->mCount), -1);
     if (scheme & kFaceColorSingle)
         side.faceGroup.assign(size_t(list->mCount), 0);

@@ -72,13 +72,17 @@ struct EdgeOrbits
     // Files each edge e under orbit orbitOf[e] (mirrorFlag holds every orbit by then).
     void File(const std::vector<int>& orbitOf)
     {
+        ReservePresent(start, mirrorFlag.size() + 1);
         start.assign(mirrorFlag.size() + 1, 0);
         for (const int o : orbitOf)
             ++start[size_t(o) + 1];
         for (size_t o = 1; o < start.size(); ++o)
             start[o] += start[o - 1];
+        ReservePresent(edges, orbitOf.size());
         edges.resize(orbitOf.size());
-        std::vector<int32_t> fill(start.begin(), start.end() - 1);
+        std::vector<int32_t> fill;
+        ReservePresent(fill, start.size() - 1);
+        fill.assign(start.begin(), start.end() - 1);
         for (size_t e = 0; e < orbitOf.size(); ++e)
             edges[size_t(fill[size_t(orbitOf[e])]++)] = int32_t(e);
     }
@@ -261,7 +265,7 @@ EdgeOrbits KnownEdgeOrbits(const EdgeRecord* edges, int count, const EdgeOrbitTa
         numVerts <= 0)
         return {};
     // The table's edges filed at their lower end.
-    std::vector<int> start(size_t(numVerts) + 1, 0);
+    std::vector<int> start = PresentVector<int>(size_t(numVerts) + 1, 0);
     for (const EdgeOrbitTable::Entry& entry : table.edges)
     {
         const int low = std::min(entry.ends[0], entry.ends[1]), high = std::max(entry.ends[0], entry.ends[1]);
@@ -277,9 +281,11 @@ EdgeOrbits KnownEdgeOrbits(const EdgeRecord* edges, int count, const EdgeOrbitTa
         int high, orbit;
         bool taken;
     };
-    std::vector<Filed> filed(table.edges.size());
+    std::vector<Filed> filed = PresentVector<Filed>(table.edges.size());
     {
-        std::vector<int> fill(start.begin(), start.end() - 1);
+        std::vector<int> fill;
+        ReservePresent(fill, start.size() - 1);
+        fill.assign(start.begin(), start.end() - 1);
         for (const EdgeOrbitTable::Entry& entry : table.edges)
         {
             const int low = std::min(entry.ends[0], entry.ends[1]), high = std::max(entry.ends[0], entry.ends[1]);
@@ -290,7 +296,7 @@ EdgeOrbits KnownEdgeOrbits(const EdgeRecord* edges, int count, const EdgeOrbitTa
     // Each edge's orbit, from the entry of its ends. Without two entries for the same ends each edge
     // has one entry to claim, and the claims are made on a few threads (the ends lie scattered over
     // memory); with such twins the walk in edge order hands them out.
-    std::vector<int32_t> orbitOf(size_t(count), -1);
+    std::vector<int32_t> orbitOf = PresentVector<int32_t>(size_t(count), -1);
     std::atomic<bool> unmatched{false}, twins{false};
     ElemList::RunInParts(size_t(count), [&](size_t begin, size_t end) {
         for (size_t e = begin; e < end && !unmatched && !twins; ++e)
@@ -353,10 +359,10 @@ EdgeOrbits KnownEdgeOrbits(const EdgeRecord* edges, int count, const EdgeOrbitTa
     else if (unmatched)
         return {};
 
-    std::vector<int> numbered(table.mirrorOf.size(), -1);
+    std::vector<int> numbered = PresentVector<int>(table.mirrorOf.size(), -1);
     EdgeOrbits orbits;
-    orbits.mirrorFlag.reserve(table.mirrorOf.size());
-    std::vector<int> numberOf(static_cast<size_t>(count));
+    ReservePresent(orbits.mirrorFlag, table.mirrorOf.size());
+    std::vector<int> numberOf = PresentVector<int>(size_t(count));
     for (int e = 0; e < count; ++e)
     {
         const int t = orbitOf[size_t(e)];
@@ -605,6 +611,7 @@ bool SidePairing::Pair(const ElemList& faceList, const std::vector<FaceVert*>& o
     if (n >= size_t(INT32_MAX) || order.size() > n)
         return false;
     std::atomic<bool> failed{false};
+    ReservePresent(mStart, n + 1);
     mStart.assign(n + 1, 0);
     ElemList::RunInParts(n, [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i)
@@ -627,7 +634,7 @@ bool SidePairing::Pair(const ElemList& faceList, const std::vector<FaceVert*>& o
     }
 
     // A face's place in the order; -1 for a face outside it, which makes no edge.
-    std::vector<int32_t> rank(n, -1);
+    std::vector<int32_t> rank = PresentVector<int32_t>(n, -1);
     ElemList::RunInParts(order.size(), [&](size_t begin, size_t end) {
         for (size_t r = begin; r < end; ++r)
         {
@@ -647,7 +654,7 @@ bool SidePairing::Pair(const ElemList& faceList, const std::vector<FaceVert*>& o
     mSides.reset(new Side[numSides]);
     PrefaultPages(mSides.get(), numSides * sizeof(Side));
     // The edges each face makes, at the face's place in the order.
-    std::vector<int32_t> firstEdge(order.size() + 1, 0);
+    std::vector<int32_t> firstEdge = PresentVector<int32_t>(order.size() + 1, 0);
     ElemList::RunInParts(n, [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i)
         {
@@ -870,17 +877,16 @@ void Poly::CreateEdges(const EdgeOrbitTable* knownOrbits, const TypeMembers* fac
         if (!faceMembers)
             own.emplace(mFaces, firstType);
         const TypeMembers& members = own ? *own : *faceMembers;
-        order.reserve(size_t(mFaces.mCount));
-        for (FaceType* t = firstType; t; t = t->mNextFaceType)
-        {
+        ReservePresent(order, size_t(std::max(mFaces.mCount, 0)));
+        members.ForEachListed(firstType, [&](const FaceType* t) {
             if (!t->mFirstFace || t->mFirstFace->mNumSides <= 0)
-                continue;
+                return;
             if (const TypeFaces* faces = members.Of(t))
                 order.insert(order.end(), faces->begin(), faces->end());
             else
                 for (FaceVert* f = t->mFirstFace; f; f = f->mNextOfType)
                     order.push_back(f);
-        }
+        });
     }
 
     // Types are the orbits of the group in force, whatever the sides of the faces say: two sides of

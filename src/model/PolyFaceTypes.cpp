@@ -454,9 +454,9 @@ bool SetSymGroup(Poly& poly)
     return further;
 }
 
-void SetRetroFaces(Poly& poly)
+void SetRetroFaces(Poly& poly, const TypeMembers* faceMembers)
 {
-    poly.CountEdges();
+    poly.CountEdges(faceMembers);
     auto has = [](const FaceVert* face, const FaceVert* v) { return face && face->HasNeighbour(v); };
     auto at = [](const FaceVert* face, int k) { return face->mNeighbours[WrapIndex(k, face->mNumSides)]; };
     // Whether some occurrence of x in face has v just before or after it.
@@ -557,13 +557,17 @@ void SetRetroFaces(Poly& poly)
         poly.mFlags |= Poly::kRetroFailed;
 }
 
-int Poly::CountEdges()
+int Poly::CountEdges(const TypeMembers* faceMembers)
 {
     int sum = 0;
-    ForEachType(GetSide(false), [&](FaceType* t) {
+    const auto count = [&](const FaceType* t) {
         if (t->mFirstFace)
             sum += t->mCount * t->mFirstFace->mNumSides;
-    });
+    };
+    if (faceMembers)
+        faceMembers->ForEachListed(GetSide(false).mFirstFaceType, count);
+    else
+        ForEachType(GetSide(false), count);
     mNumEdges = sum / 2;
     return mNumEdges;
 }
@@ -638,7 +642,7 @@ bool RingHasInfiniteCorner(const FaceVert* element, int guard)
 // builds whole types in pools of its own, so the diagrams are the same whatever thread builds them;
 // what the model holds in common (its flags and radius) is settled before they start, and their
 // internal errors are reported after, in type order.
-void CreateSideDiagrams(Poly& poly, PolySide& side)
+void CreateSideDiagrams(Poly& poly, PolySide& side, const TypeMembers& members)
 {
     const size_t parts =
         IsTraceSinkSet() ? 1 : ElemList::PartsFor(size_t(std::max(side.mNumFaceTypes, 0)), kDiagramTypesPerThread);
@@ -649,9 +653,10 @@ void CreateSideDiagrams(Poly& poly, PolySide& side)
     }
     std::vector<FaceVert*> firsts;
     firsts.reserve(size_t(side.mNumFaceTypes));
-    for (FaceType* type = side.mFirstFaceType; type; type = type->mNextFaceType)
+    members.ForEachListed(side.mFirstFaceType, [&](const FaceType* type) {
         if (!type->mCoplanarSource && type->mFirstFace)
             firsts.push_back(type->mFirstFace);
+    });
     // What the first faces ask of the model, found over the threads: each is read from scattered
     // memory, with its corners.
     std::atomic<bool> foreign{false}, builds{false}, radiusAsked{false};
@@ -719,16 +724,18 @@ void CreateSideDiagrams(Poly& poly, PolySide& side)
 }
 }  // namespace
 
-void Poly::CreateAllPolygonsForDrawing(const TypeMembers* faceMembers)
+void Poly::CreateAllPolygonsForDrawing(const TypeMembers* faceMembers, const TypeMembers* vertMembers)
 {
     for (const bool dual : {false, true})
     {
         PolySide& side = GetSide(dual);
+        const TypeMembers* given = dual ? vertMembers : faceMembers;
         std::optional<TypeMembers> own;
-        if (dual || !faceMembers)
+        if (!given)
             own.emplace(dual ? static_cast<const ElemList&>(mVerts) : mFaces, side.mFirstFaceType);
-        const DiagramTypeMembersScope scope(own ? *own : *faceMembers);
-        CreateSideDiagrams(*this, side);
+        const TypeMembers& members = own ? *own : *given;
+        const DiagramTypeMembersScope scope(members);
+        CreateSideDiagrams(*this, side, members);
     }
 }
 
@@ -797,6 +804,8 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
     FindCoplanarMasters(vertSide, given);
     KeepProgressAnswering();
 
+    // The tables of the types' members, when the steps for a given group made them.
+    std::optional<TypeMembers> faceTable, vertTable;
     if (!given)
     {
         for (PolySide* side : {&faceSide, &vertSide})
@@ -834,13 +843,13 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
         mReflexible = mGroup->mReflection != SymGroup::kChiral;
         DebugTrace("SetRotSymAndReorientAxes\n");
         // Neither step below relinks the faces of a type or renumbers the types.
-        const TypeMembers faceMembers(mFaces, faceSide.mFirstFaceType);
+        const TypeMembers& faceMembers = faceTable.emplace(mFaces, faceSide.mFirstFaceType);
         const GroupTurns turns(*mGroup);
         SetRotSymAndReorientAxesOfSide(faceSide.mFirstFaceType, mGroup.get(), faceMembers, turns);
         DebugTrace("Dual SetRotSymAndReorientAxes\n");
-        TypeMembers vertMembers(mVerts, vertSide.mFirstFaceType);
+        TypeMembers& vertMembers = vertTable.emplace(mVerts, vertSide.mFirstFaceType);
         SetRotSymAndReorientAxesOfSide(vertSide.mFirstFaceType, mGroup.get(), vertMembers, turns);
-        ForEachType(vertSide, [](FaceType* t) { TakeCoplanarFirstFace(t); });
+        vertMembers.ForEachListed(vertSide.mFirstFaceType, [](FaceType* t) { TakeCoplanarFirstFace(t); });
         DebugTrace("Dual SortFaceTypes\n");
         SortFaceTypes(vertSide.mFirstFaceType, vertSide.mLastFaceType, CompareFaceTypes);
         DebugTrace("CheckReflectivity\n");
@@ -849,7 +858,7 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
         vertMembers.Refile(vertSide.mFirstFaceType);
         CheckReflectivityOfSide(vertSide.mFirstFaceType, &vertMembers);
         DebugTrace("SetRetroFaces\n");
-        SetRetroFaces(*this);
+        SetRetroFaces(*this, &faceMembers);
     }
 
     KeepProgressAnswering();
@@ -862,14 +871,23 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
     SortCoplanarFaces(&mVerts, vertSide.mFirstFaceType);
 
     KeepProgressAnswering();
+    // The faces' chains and the types' order stay as they are from here on (the coplanar rings
+    // sorted above are rings of their own): the measures, the diagrams and the edges share these
+    // tables.
+    if (!faceTable)
+        faceTable.emplace(mFaces, faceSide.mFirstFaceType);
+    if (!vertTable)
+        vertTable.emplace(mVerts, vertSide.mFirstFaceType);
+    const TypeMembers& faceMembers = *faceTable;
+    const TypeMembers& vertMembers = *vertTable;
     if (!mFirstPart)
     {
         DebugTrace("FindCompoundParts\n");
         const bool mixed = FindCompoundParts();
         DebugTrace("Calculate Density\n");
         // The surface areas come with the walk of the types.
-        faceSide.SetFaceTurnings(&mSurfaceArea);
-        vertSide.SetFaceTurnings(&mDualSurfaceArea);
+        faceSide.SetFaceTurnings(&mSurfaceArea, &faceMembers);
+        vertSide.SetFaceTurnings(&mDualSurfaceArea, &vertMembers);
         CalcDensity(*this);
         const bool firstOneSided = mFirstPart && (mFirstPart->mFlags & CompoundPart::kOneSided);
         if (!mPolytope && !IsCompound() && mFirstPart && !firstOneSided && GetGenus() == 0 && !mixed &&
@@ -877,19 +895,16 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
             mFlags |= kRadiallyConvex;
     }
 
-    // The faces' chains stay as they are from here on: the diagrams and the edges share their
-    // members.
     KeepProgressAnswering();
-    const TypeMembers faceMembers(mFaces, faceSide.mFirstFaceType);
     DebugTrace("CreateAllPolygonsForDrawing\n");
-    CreateAllPolygonsForDrawing(&faceMembers);
+    CreateAllPolygonsForDrawing(&faceMembers, &vertMembers);
     KeepProgressAnswering();
 
     DebugTrace("SetFaceColors\n");
     if (colourFaces)
-        ColorFaces(&mFaces);
+        ColorFaces(&mFaces, &faceMembers);
     if (colourFaces || colourVerts)
-        ColorFaces(&mVerts);
+        ColorFaces(&mVerts, &vertMembers);
     if (IsKitStyle())
         AssignKitColorsToPoly(this);
 

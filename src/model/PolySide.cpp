@@ -1,10 +1,12 @@
 #include "model/PolySide.h"
 
 #include "kernel/FaceDiagram.h"
+#include "kernel/HugePages.h"
 #include "kernel/Tolerance.h"
 #include "kernel/Vec3D.h"
 #include "model/ElemList.h"
 #include "model/FaceType.h"
+#include "model/FaceTypePreparation.h"
 #include "model/FaceVertCorners.h"
 #include "model/FaceVert.h"
 
@@ -33,6 +35,9 @@ FaceType* PolySide::NewFaceType(Poly* poly, Stellation* stellation, int typeId, 
         // Blocks as large as all before them, from 16 types up to 4,096.
         const size_t held = mTypeBlocks.empty() ? 16 : std::min<size_t>(mTypesHeld * 2, 4096);
         mTypeBlocks.push_back(std::make_unique_for_overwrite<std::byte[]>(held * sizeof(FaceType)));
+        // Made present in one call: a model with a type per element fills hundreds of such blocks,
+        // and each of their fresh pages would trap at its first write.
+        PrefaultPages(mTypeBlocks.back().get(), held * sizeof(FaceType));
         mTypesHeld = held;
         mTypesUsed = 0;
     }
@@ -95,20 +100,24 @@ namespace
 // Each type's measure reads only its own first face: a model of a type per face shares them out.
 // With sum, the side's surface area in type order, from the same walk of the types.
 template <class Measure>
-void ForEachTypeInParts(FaceType* first, Measure measure, double* sum = nullptr)
+void ForEachTypeInParts(FaceType* first, Measure measure, double* sum = nullptr, const TypeMembers* members = nullptr)
 {
     std::vector<FaceType*> types;
     std::vector<const FaceVert*> firsts;
     double area = 0.0;
-    for (FaceType* type = first; type; type = type->mNextFaceType)
-    {
+    const auto take = [&](FaceType* type) {
         area += type->mCount * type->mArea;
         if (type->mFirstFace)
         {
             types.push_back(type);
             firsts.push_back(type->mFirstFace);
         }
-    }
+    };
+    if (members)
+        members->ForEachListed(first, take);
+    else
+        for (FaceType* type = first; type; type = type->mNextFaceType)
+            take(type);
     if (sum)
         *sum = area;
     ElemList::RunInParts(types.size(), [&](size_t begin, size_t end) {
@@ -131,10 +140,11 @@ void PolySide::SetFaceAreas(const ElemList* list, const std::vector<double>* kno
     });
 }
 
-void PolySide::SetFaceTurnings(double* surfaceArea)
+void PolySide::SetFaceTurnings(double* surfaceArea, const TypeMembers* members)
 {
     ForEachTypeInParts(
-        mFirstFaceType, [](FaceType& type) { type.mSolidAngle = type.mFirstFace->GetSolidAngle(); }, surfaceArea);
+        mFirstFaceType, [](FaceType& type) { type.mSolidAngle = type.mFirstFace->GetSolidAngle(); }, surfaceArea,
+        members);
 }
 
 void PolySide::CreateFaceDiagrams()

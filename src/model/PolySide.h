@@ -10,6 +10,7 @@ class FaceType;
 class FaceVert;
 class Poly;
 class Stellation;
+class TypeMembers;
 
 // One side of a Poly as the analysis sees it: the face types of its faces (on the dual side, of
 // the Poly's vertices), the face whose diagram is shown, and the edge lengths the drawing sizes
@@ -41,7 +42,8 @@ public:
     // by element index, are taken rather than worked out again. The turnings can also give the
     // side's surface area from the types' areas (CalcSurfaceAreas), in the same walk of the types.
     void SetFaceAreas(const ElemList* list = nullptr, const std::vector<double>* knownAreas = nullptr);
-    void SetFaceTurnings(double* surfaceArea = nullptr);
+    // members, when given, is a table of this side's types: it is walked instead of the list.
+    void SetFaceTurnings(double* surfaceArea = nullptr, const TypeMembers* members = nullptr);
     // Each type that is not a coplanar copy builds its face diagram from its first face.
     void CreateFaceDiagrams();
 

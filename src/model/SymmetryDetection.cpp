@@ -1,5 +1,6 @@
 #include "model/SymmetryDetection.h"
 
+#include "kernel/HugePages.h"
 #include "kernel/Mat3.h"
 #include "kernel/Messages.h"
 #include "kernel/Progress.h"
@@ -632,6 +633,8 @@ bool SymmetryDetection::NoTurnCanHold() const
     // elsewhere would only make a vertex less alone.
     std::vector<std::pair<int, int>> byCount;
     std::vector<std::pair<double, int>> byDistance;
+    ReservePresent(byCount, size_t(std::max(mModel.mNumVerts, 0)));
+    ReservePresent(byDistance, size_t(std::max(mModel.mNumVerts, 0)));
     for (int i = 0; i < mModel.mNumVerts; ++i)
     {
         const SimpleVert& v = mModel.mVerts[i];
@@ -674,7 +677,7 @@ bool SymmetryDetection::NoTurnCanHold() const
             bool reached;
         };
         // The corners lie scattered over a big model: read on a few threads.
-        std::vector<Placed> faces(size_t(std::max(mModel.mNumFaces, 0)));
+        std::vector<Placed> faces = PresentVector<Placed>(size_t(std::max(mModel.mNumFaces, 0)));
         RunInEqualRuns(faces.size(), 4096, [&](size_t begin, size_t end) {
             for (size_t i = begin; i < end; ++i)
             {

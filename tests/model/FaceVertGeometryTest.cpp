@@ -139,6 +139,30 @@ TEST(FaceVertGeometry, LocalFrameInvertsWorldToLocal)
     }
 }
 
+// A side whose plane through the centre is undefined (a corner at the centre), or two sides in
+// one plane through it (a straight corner), leave no solid angle to measure.
+TEST(FaceVertGeometry, SolidAngleIsZeroWhereASidesPlaneThroughTheCentreFails)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<Vec3D> corners;
+        Vec3D centre, normal;
+    };
+    const Case cases[] = {
+        {"corner at the centre", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 0, 0}, kUp},
+        {"straight first corner", {{0, 0, 1}, {-1, 0, 1}, {0, 1, 1}, {1, 0, 1}}, {0, 0, 1}, kUp},
+        {"straight last corner", {{-1, 0, 1}, {0, 1, 1}, {1, 0, 1}, {0, 0, 1}}, {0, 0, 1}, kUp},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Poly poly;
+        Face* face = MakePolygonFace(poly, c.corners, c.centre, c.normal);
+        EXPECT_EQ(face->GetSolidAngle(), 0.0);
+    }
+}
+
 TEST(FaceVertGeometry, SolidAnglesOfClosedModelsFillTheSphere)
 {
     struct Case

@@ -21,9 +21,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace poly_element_test
@@ -270,6 +272,15 @@ std::vector<FaceVert*> Listed(const TypeFaces& faces)
 {
     return {faces.begin(), faces.end()};
 }
+
+// Types of the model's faces appended to their side, one for each type id and number.
+std::vector<FaceType*> AppendTypes(Poly& poly, std::initializer_list<std::pair<int, int>> idsAndNumbers)
+{
+    std::vector<FaceType*> types;
+    for (const auto& [id, number] : idsAndNumbers)
+        types.push_back(poly.GetSide(false).AppendFaceType(std::make_unique<FaceType>(&poly, nullptr, id, number)));
+    return types;
+}
 }  // namespace
 
 // The faces of each type come in the order of the type's chain, whether or not the list has them
@@ -331,6 +342,67 @@ TEST(PolyEdgesTest, TwoTrianglesOnOneTriangleGetThreeEdgesBetweenThem)
         }
 }
 
+// The types are visited in the order of the side's list, from the table where their numbers are
+// their places in the list, and along the list where they are not: numbered out of order, sharing
+// a number, or sorted after the table was filed and not refiled.
+TEST(TypeMembersTest, ListedTypesComeInTheListsOrder)
+{
+    Poly poly;
+    const std::vector<FaceVert*> f = CubeFacesInListOrder(poly);
+    ASSERT_EQ(f.size(), 6u);
+    PolySide& side = poly.GetSide(false);
+    const std::vector<FaceType*> types = AppendTypes(poly, {{1, 0}, {2, 1}, {3, 2}});
+    FaceType* a = types[0];
+    FaceType* b = types[1];
+    FaceType* c = types[2];
+    for (int i = 0; i < 6; ++i)
+        (i < 2 ? a : i < 4 ? b : c)->AddFace(f[size_t(i)]);
+    const auto listOrder = [&side] {
+        std::vector<const FaceType*> order;
+        for (const FaceType* t = side.mFirstFaceType; t; t = t->mNextFaceType)
+            order.push_back(t);
+        return order;
+    };
+    const auto visited = [&side](const TypeMembers& members) {
+        std::vector<const FaceType*> order;
+        members.ForEachListed(side.mFirstFaceType, [&order](FaceType* t) { order.push_back(t); });
+        return order;
+    };
+    struct Case
+    {
+        const char* name;
+        int numbers[3];  // of a, b, c
+        bool inListOrder;
+    };
+    const Case cases[] = {{"numbered in place", {0, 1, 2}, true}, {"numbered out of order", {0, 2, 1}, false},
+                          {"a number shared", {0, 1, 1}, false}, {"a number missing", {0, -1, 2}, false}};
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        a->mIndex = k.numbers[0];
+        b->mIndex = k.numbers[1];
+        c->mIndex = k.numbers[2];
+        const TypeMembers members(poly.mFaces, side.mFirstFaceType);
+        EXPECT_EQ(members.InListOrder(side.mFirstFaceType), k.inListOrder);
+        EXPECT_EQ(visited(members), listOrder());
+    }
+
+    // Sorted backwards and renumbered: the old table walks the new list, a refiled one its own.
+    a->mIndex = 0;
+    b->mIndex = 1;
+    c->mIndex = 2;
+    TypeMembers members(poly.mFaces, side.mFirstFaceType);
+    SortFaceTypes(side.mFirstFaceType, side.mLastFaceType,
+                  [](const FaceType* x, const FaceType* y) { return y->mTypeId - x->mTypeId; });
+    ASSERT_EQ(side.mFirstFaceType, c);
+    EXPECT_FALSE(members.InListOrder(side.mFirstFaceType));
+    EXPECT_EQ(visited(members), listOrder());
+    members.Refile(side.mFirstFaceType);
+    EXPECT_TRUE(members.InListOrder(side.mFirstFaceType));
+    EXPECT_EQ(visited(members), (std::vector<const FaceType*>{c, b, a}));
+    side.DropFaceTypes();
+}
+
 // Filed again after the types were renumbered, the lists follow the numbers; a type with a
 // coplanar source whose chain now starts elsewhere, and a type not filed before, give their chains.
 TEST(TypeMembersTest, RefiledListsFollowNewNumbersAndChangedChains)
@@ -339,10 +411,11 @@ TEST(TypeMembersTest, RefiledListsFollowNewNumbersAndChangedChains)
     const std::vector<FaceVert*> f = CubeFacesInListOrder(poly);
     ASSERT_EQ(f.size(), 6u);
     PolySide& side = poly.GetSide(false);
-    FaceType* a = side.AppendFaceType(std::make_unique<FaceType>(&poly, nullptr, 1, 0));
-    FaceType* b = side.AppendFaceType(std::make_unique<FaceType>(&poly, nullptr, 2, 1));
-    FaceType* c = side.AppendFaceType(std::make_unique<FaceType>(&poly, nullptr, 3, 2));
-    FaceType* d = side.AppendFaceType(std::make_unique<FaceType>(&poly, nullptr, 4, 1));  // shares b's number
+    const std::vector<FaceType*> types = AppendTypes(poly, {{1, 0}, {2, 1}, {3, 2}, {4, 1}});  // d shares b's number
+    FaceType* a = types[0];
+    FaceType* b = types[1];
+    FaceType* c = types[2];
+    FaceType* d = types[3];
     for (int i : {0, 2})
         a->AddFace(f[size_t(i)]);
     for (int i : {5, 1})
