@@ -94,4 +94,30 @@ static void BM_StellationBuildOfMorph(benchmark::State& state, const char* confi
 }
 BENCHMARK_CAPTURE(BM_StellationBuildOfMorph, SmallDodecicosidodecahedronHalfTilted, "5.10.3/2.10", 0.5)
     ->Unit(benchmark::kMillisecond);
+
+// Freeing a built stellation, as each model change and each undo step dropped does: the build is
+// untimed.
+static void BM_StellationFree(benchmark::State& state, const char* config, bool dual)
+{
+    ScopedScriptedServices scripted;
+    PolyTemplate templ;
+    Poly poly;
+    if (!BuildLibraryModel(state, config, templ, poly))
+        return;
+    Stellation* stellation = dual ? GetVertStellation(poly) : GetFaceStellation(poly);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        stellation->mBuildDeclined = false;
+        CreateStellation(poly, stellation, kStellationBuilt);
+        if (!stellation->IsBuilt())
+        {
+            state.SkipWithError("the stellation does not build");
+            return;
+        }
+        state.ResumeTiming();
+        stellation->Free(false);
+    }
+}
+BENCHMARK_CAPTURE(BM_StellationFree, SnubDodecahedron, "3.3.3.3.5", false)->Unit(benchmark::kMillisecond);
 }  // namespace stellation_build_bench
