@@ -47,17 +47,31 @@ static bool BuildLibraryModel(benchmark::State& state, const char* config, PolyT
     return false;
 }
 
+// A vertex configuration's model and the side of it that is stellated.
+struct SideOfLibraryModel
+{
+    ScopedScriptedServices scripted;
+    PolyTemplate templ;
+    Poly poly;
+    Stellation* side = nullptr;
+
+    bool Build(benchmark::State& state, const char* config, bool dual)
+    {
+        if (!BuildLibraryModel(state, config, templ, poly))
+            return false;
+        side = dual ? GetVertStellation(poly) : GetFaceStellation(poly);
+        return true;
+    }
+};
+
 // The whole stellation build of one side: diagrams, links, facets, the cells in their layers, their
 // axes and the original polyhedron. The model is built once; each round frees the stellation (which
 // marks it declined) and builds it again.
 static void BM_StellationBuild(benchmark::State& state, const char* config, bool dual)
 {
-    ScopedScriptedServices scripted;
-    PolyTemplate templ;
-    Poly poly;
-    if (!BuildLibraryModel(state, config, templ, poly))
-        return;
-    TimeBuilds(state, poly, dual ? GetVertStellation(poly) : GetFaceStellation(poly));
+    SideOfLibraryModel model;
+    if (model.Build(state, config, dual))
+        TimeBuilds(state, model.poly, model.side);
 }
 
 BENCHMARK_CAPTURE(BM_StellationBuild, Icosahedron, "3.3.3.3.3", false)->Unit(benchmark::kMicrosecond);
@@ -94,4 +108,27 @@ static void BM_StellationBuildOfMorph(benchmark::State& state, const char* confi
 }
 BENCHMARK_CAPTURE(BM_StellationBuildOfMorph, SmallDodecicosidodecahedronHalfTilted, "5.10.3/2.10", 0.5)
     ->Unit(benchmark::kMillisecond);
+
+// Freeing a built stellation, as each model change and each undo step dropped does: the build is
+// untimed.
+static void BM_StellationFree(benchmark::State& state, const char* config, bool dual)
+{
+    SideOfLibraryModel model;
+    if (!model.Build(state, config, dual))
+        return;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        model.side->mBuildDeclined = false;
+        CreateStellation(model.poly, model.side, kStellationBuilt);
+        if (!model.side->IsBuilt())
+        {
+            state.SkipWithError("the stellation does not build");
+            return;
+        }
+        state.ResumeTiming();
+        model.side->Free(false);
+    }
+}
+BENCHMARK_CAPTURE(BM_StellationFree, SnubDodecahedron, "3.3.3.3.5", false)->Unit(benchmark::kMillisecond);
 }  // namespace stellation_build_bench

@@ -104,15 +104,10 @@ function(orvane_speed_up target kind)
   endif()
   orvane_kind_options(${target} ${kind})
   if(kind STREQUAL "LIBRARY" AND ORVANE_UNITY_LIBRARIES)
-    # The window libraries' files take twice as many to a unit: most of each one's time went into the same
-    # wx and view headers, and a view unit of sixteen took 38% less CPU than its two units of eight.
-    orvane_links(${target} orvane_wx window_code)
-    if(window_code)
-      set(batch 16)
-    else()
-      set(batch 8)
-    endif()
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
+    # Sixteen files to a unit: most of each file's time went into the same headers (the wx and view
+    # headers of the window code, the model headers of the rest). A view unit of sixteen took 38% less
+    # CPU than its two units of eight; the libraries without a window, 15% less all told.
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
     target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
   if(kind MATCHES "^(TEST|BENCH)$" AND type STREQUAL "EXECUTABLE")

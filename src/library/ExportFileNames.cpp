@@ -9,7 +9,7 @@
 
 namespace
 {
-bool StartsWithNoCase(const char* text, const char* word)
+bool StartsWithWordNoCase(const char* text, const char* word)
 {
     return strncasecmp(text, word, std::strlen(word)) == 0;
 }
@@ -56,23 +56,23 @@ void AbbreviateModelName(std::string& name)
     };
     while (*p)
     {
-        if (StartsWithNoCase(p, "hedron"))
+        if (StartsWithWordNoCase(p, "hedron"))
         {
             p += 6;
             upper = false;
         }
-        else if (StartsWithNoCase(p, "gonal"))
+        else if (StartsWithWordNoCase(p, "gonal"))
         {
             p += 5;
             upper = false;
         }
-        else if (StartsWithNoCase(p, "grammic"))
+        else if (StartsWithWordNoCase(p, "grammic"))
         {
             out.append(p, 4);
             p += 7;
             upper = false;
         }
-        else if (StartsWithNoCase(p, "truncated"))
+        else if (StartsWithWordNoCase(p, "truncated"))
         {
             copy(p[0]);
             out.append(p + 1, 4);

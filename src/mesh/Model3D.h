@@ -340,3 +340,10 @@ double GetTabSize();
 // or of a copy appended at the end (the list's tolerance is set here); the list is emptied by Free.
 int FindOrAddPoint(const Vec3D& point, PointList& list);
 void FreePointList(PointList& list);
+
+// Swaps two corners of every triangle: the triangles then wind the other way.
+inline void FlipTriangles(std::vector<int32_t>& indices)
+{
+    for (size_t i = 0; i + 2 < indices.size(); i += 3)
+        std::swap(indices[i + 1], indices[i + 2]);
+}

@@ -50,13 +50,6 @@ void MarkRing(FaceVert* e, bool on)
         m = m->mNextCoplanar;
     } while (m && m != e);
 }
-
-// Swaps two corners of every triangle: the triangles then wind the other way.
-void FlipTriangles(std::vector<int32_t>& indices)
-{
-    for (size_t i = 0; i + 2 < indices.size(); i += 3)
-        std::swap(indices[i + 1], indices[i + 2]);
-}
 }  // namespace
 
 std::unique_ptr<Model3D> Model3D::CreateFromPoly(Poly* poly, bool dual)

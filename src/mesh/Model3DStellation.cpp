@@ -194,12 +194,6 @@ void CopyMap(int j, int l, double a[4])
     a[3] = c;
 }
 
-void FlipTriangles(std::vector<int32_t>& indices)
-{
-    for (size_t i = 0; i + 2 < indices.size(); i += 3)
-        std::swap(indices[i + 1], indices[i + 2]);
-}
-
 // Whether the face is left out of the traced facelets: a repeat of the previous face of its plane,
 // or the later of two faces in one plane whose other belongs to a type of its own.
 bool SkipsTracedFace(const FaceVert* e)

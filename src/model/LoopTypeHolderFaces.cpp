@@ -15,8 +15,8 @@
 namespace
 {
 // Item types of a pick of a face's areas.
-constexpr int kPickFace = 0;
-constexpr int kPickVertex = 1;
+constexpr int kAreaPickFace = 0;
+constexpr int kAreaPickVertex = 1;
 
 const FaceVert* AsElement(const void* owner)
 {
@@ -85,7 +85,7 @@ void LoopTypeHolder::DrawFace(const FaceVert* face, const Transform3D& frame, co
         if (picking)
         {
             const FaceVert* target = AsElement(type.NextOwner(kind, nullptr));
-            drawer.SetGLSelectionItem(target && target->IsVert() ? kPickVertex : kPickFace, FaceVert::GetIndex(target));
+            drawer.SetGLSelectionItem(target && target->IsVert() ? kAreaPickVertex : kAreaPickFace, FaceVert::GetIndex(target));
         }
 
         bool forceWhite = selectedOnly;

@@ -37,7 +37,7 @@ void SetEndFaces(SimplePoly& poly, int n)
     }
 }
 
-void SetFace(SimplePoly& poly, int face, std::initializer_list<int> corners)
+void SetFaceCorners(SimplePoly& poly, int face, std::initializer_list<int> corners)
 {
     SimpleFace* f = poly.GetFace(face);
     f->SetNumVerts(int(corners.size()));
@@ -114,7 +114,7 @@ std::unique_ptr<SimplePoly> CreatePrism(int n, int d)
     for (int m = 0; m < n; ++m)
     {
         const int next = Wrap(m + d, n);
-        SetFace(*poly, face++, {n + m, n + next, next, m});
+        SetFaceCorners(*poly, face++, {n + m, n + next, next, m});
     }
     return poly;
 }
@@ -175,8 +175,8 @@ std::unique_ptr<SimplePoly> CreateAntiprism(int n, int d)
         const int a = Wrap(m + d, n);
         const int b = Wrap(m + d / 2, n);
         const int c = Wrap(b + d, n);
-        SetFace(*poly, face++, {a, m, n + b});
-        SetFace(*poly, face++, {n + b, n + c, a});
+        SetFaceCorners(*poly, face++, {a, m, n + b});
+        SetFaceCorners(*poly, face++, {n + b, n + c, a});
     }
     return poly;
 }
@@ -206,7 +206,7 @@ std::unique_ptr<SimplePoly> CreateRightPyramid(int n, int d, double baseEdge, do
     for (int i = 0; i < n; ++i)
         base->SetVert(i, poly->GetVert(i));
     for (int i = 0; i < n; ++i)
-        SetFace(*poly, i + 1, {i, (i + 1) % n, n});
+        SetFaceCorners(*poly, i + 1, {i, (i + 1) % n, n});
     return Named(std::move(poly), "Right Pyramid", kSolidFlags);
 }
 
@@ -238,10 +238,10 @@ std::unique_ptr<SimplePoly> CreateIrregularTet(double a, double b, double c, dou
     poly->GetVert(1)->SetPosXYZ(c, 0.0, 0.0);
     poly->GetVert(2)->SetPosXYZ(x1, y1, 0.0);
     poly->GetVert(3)->SetPosXYZ(x2, y2, std::sqrt(zz));
-    SetFace(*poly, 0, {2, 1, 0});
-    SetFace(*poly, 1, {0, 1, 3});
-    SetFace(*poly, 2, {1, 2, 3});
-    SetFace(*poly, 3, {2, 0, 3});
+    SetFaceCorners(*poly, 0, {2, 1, 0});
+    SetFaceCorners(*poly, 1, {0, 1, 3});
+    SetFaceCorners(*poly, 2, {1, 2, 3});
+    SetFaceCorners(*poly, 3, {2, 0, 3});
     return Named(std::move(poly), "Irregular Tet", kSolidFlags);
 }
 
@@ -285,7 +285,7 @@ std::unique_ptr<SimplePoly> CreatePodium(int n, double bottomEdge, double topEdg
     for (int i = 0; i < n; ++i)
     {
         const int j = (i + 1) % n;
-        SetFace(*poly, 2 + i, {i, j, n + j, n + i});
+        SetFaceCorners(*poly, 2 + i, {i, j, n + j, n + i});
     }
     return Named(std::move(poly), "Podium", kSolidFlags);
 }
@@ -321,8 +321,8 @@ std::unique_ptr<SimplePoly> CreateAntipodium(int n, double bottomEdge, double to
     for (int j = 0; j < n; ++j)
     {
         const int k = (j + 1) % n;
-        SetFace(*poly, face++, {j, k, n + j});
-        SetFace(*poly, face++, {k, n + k, n + j});
+        SetFaceCorners(*poly, face++, {j, k, n + j});
+        SetFaceCorners(*poly, face++, {k, n + k, n + j});
     }
     return Named(std::move(poly), "Antipodium", kSolidFlags);
 }

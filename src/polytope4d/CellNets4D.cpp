@@ -27,11 +27,6 @@ constexpr double kNetTolerance = 1e-7;
 // A face whose attachment would overlap the net it grows from; cleared when the net ends.
 constexpr uint32_t kFaceRefused = 0x1000;
 
-Vec3D Cross3(const Vec3D& a, const Vec3D& b)
-{
-    return Vec3D{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
 double Dot3(const Vec3D& a, const Vec3D& b)
 {
     return a.x * b.x + a.y * b.y + a.z * b.z;
@@ -140,7 +135,7 @@ void MakeShape(const CellNetRecord& record, PlacedShape& shape, double tolerance
             record.Map3D(q[size_t(k)], face->mVerts[k]->mPos);
         for (size_t k = 0; k < q.size(); ++k)
         {
-            const Vec3D c = Cross3(q[k], q[(k + 1) % q.size()]);
+            const Vec3D c = Vec3CrossProduct(q[k], q[(k + 1) % q.size()]);
             normal = Vec3D{normal.x + c.x, normal.y + c.y, normal.z + c.z};
         }
         const double length = std::sqrt(Dot3(normal, normal));
@@ -469,7 +464,7 @@ NetCandidate::Key NetCandidate::Evaluate(const CellNetRecord& from, const Face4D
     face.GetCentre(centre);
     Vec3D p;
     from.Map3D(p, centre);
-    const Vec3D c = Cross3(p, Sub3(p, from.mPlacedCentre));
+    const Vec3D c = Vec3CrossProduct(p, Sub3(p, from.mPlacedCentre));
     key.m1 = Dot3(c, c);
     key.m2 = Dot3(p, mAxis);
     key.m3 = Dot3(p, p);

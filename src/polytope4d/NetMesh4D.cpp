@@ -56,10 +56,6 @@ bool IsInnerGluedFace(const Face4D* face, const Cell4D* cell)
     return other && !Hidden(other);
 }
 
-Vec3D Cross3(const Vec3D& a, const Vec3D& b)
-{
-    return Vec3D{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
 }  // namespace
 
 void ShrinkNetPoint(Vec3D& out, const Vec3D& in, const MeshFace* face, void* userData)
@@ -195,7 +191,7 @@ void Polytope4D::BuildRenderNet(Cell4D* cell, bool skipHidden)
             Vec3D normal{0.0, 0.0, 0.0};
             for (int k = 0; k < n; ++k)
             {
-                const Vec3D c = Cross3(corners[size_t(k)], corners[size_t((k + 1) % n)]);
+                const Vec3D c = Vec3CrossProduct(corners[size_t(k)], corners[size_t((k + 1) % n)]);
                 normal = Vec3D{normal.x + c.x, normal.y + c.y, normal.z + c.z};
             }
             const Vec3D& a = corners[0];

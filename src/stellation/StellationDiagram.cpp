@@ -9,7 +9,6 @@
 #include "stellation/StellationLine.h"
 #include "stellation/StellationRegion.h"
 
-#include <unordered_set>
 #include <vector>
 
 namespace
@@ -58,8 +57,9 @@ void StellationDiagram::FreeDiagram()
         return;
     }
     // Every edge lies on one ring: a region's, or the ring outside the finite diagram that the
-    // twins of its border make. Collecting them as a set frees each once, even from broken links.
-    std::unordered_set<StellationEdge*> edges;
+    // twins of its border make. A mark on each edge met frees each once, even from broken links;
+    // a set of them took as long as the rest of the freeing.
+    std::vector<StellationEdge*> edges;
     std::vector<StellationEdge*> starts;
     for (StellationRegion* r = mFirstRegion; r; r = r->next)
         starts.push_back(r->mEdge);
@@ -68,8 +68,12 @@ void StellationDiagram::FreeDiagram()
     {
         StellationEdge* e = starts.back();
         starts.pop_back();
-        for (; e && edges.insert(e).second; e = e->mNext)
+        for (; e && !(e->mFlags & kEdgeCollected); e = e->mNext)
+        {
+            e->mFlags |= kEdgeCollected;
+            edges.push_back(e);
             starts.push_back(e->mTwin);
+        }
     }
     for (StellationEdge* e : edges)
         delete e;

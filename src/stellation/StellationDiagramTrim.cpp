@@ -97,18 +97,23 @@ bool StellationDiagram::DeleteOuterSegments(bool quiet)
         return false;
     const bool wasSplit = mNumRegions > 1;
 
+    // Each edge once, marked as met: a set of them cost a quarter of the trimming.
     std::unordered_set<const StellationRegion*> gone;
     std::vector<StellationEdge*> edges;
-    std::unordered_set<StellationEdge*> seen;
     for (StellationRegion* r = mFirstRegion; r; r = r->next)
         for (StellationEdge* e : RingOf(r))
         {
             for (StellationEdge* half : {e, e->mTwin})
-                if (half && seen.insert(half).second)
+                if (half && !(half->mFlags & kEdgeCollected))
+                {
+                    half->mFlags |= kEdgeCollected;
                     edges.push_back(half);
+                }
             if (!e->mTwin || !e->mTwin->mRegion)
                 gone.insert(r);
         }
+    for (StellationEdge* e : edges)
+        e->mFlags &= ~kEdgeCollected;
     const bool anyBounded = int(gone.size()) < mNumRegions;
 
     // A new innermost region: next to the old one, with the fewest open edges, then nearest the
@@ -177,16 +182,21 @@ bool StellationDiagram::DeleteOuterSegments(bool quiet)
     for (StellationEdge* e : edges)
         if (e->mRegion && gone.count(e->mRegion))
             e->mRegion = nullptr;
-    std::unordered_set<StellationEdge*> dead;
+    // The edges that go carry the mark until they are deleted.
+    std::vector<StellationEdge*> dead;
     for (StellationEdge* e : edges)
         if (!e->mRegion && (!e->mTwin || !e->mTwin->mRegion))
-            dead.insert(e);
+        {
+            e->mFlags |= kEdgeCollected;
+            dead.push_back(e);
+        }
+    const auto isDead = [](const StellationEdge* e) { return (e->mFlags & kEdgeCollected) != 0; };
 
     for (auto& [vert, ring] : around)
     {
         std::vector<StellationEdge*> kept;
         for (StellationEdge* e : ring)
-            if (!dead.count(e))
+            if (!isDead(e))
                 kept.push_back(e);
         vert->mEdge = kept.empty() ? nullptr : kept.front();
         // Clockwise, each edge's twin comes in just before the next edge leaves.
@@ -203,7 +213,7 @@ bool StellationDiagram::DeleteOuterSegments(bool quiet)
         StellationEdge* first = nullptr;
         StellationEdge* last = nullptr;
         for (StellationEdge* e : along)
-            if (!dead.count(e))
+            if (!isDead(e))
             {
                 if (!first)
                     first = e;
@@ -215,7 +225,7 @@ bool StellationDiagram::DeleteOuterSegments(bool quiet)
 
     mOuterEdge = nullptr;
     for (StellationEdge* e : edges)
-        if (!dead.count(e) && !e->mRegion && !mOuterEdge)
+        if (!isDead(e) && !e->mRegion && !mOuterEdge)
             mOuterEdge = e;
     for (StellationEdge* e : dead)
         delete e;

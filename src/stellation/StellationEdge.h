@@ -16,6 +16,7 @@ inline constexpr uint32_t kEdgeBoundaryMark = 0x400;  // a second mark while ori
 inline constexpr uint32_t kEdgeMidOnTwoFoldAxis = 0x800;
 inline constexpr uint32_t kEdgeOnSurface = 0x1000;  // an edge of the current stellation's surface
 inline constexpr uint32_t kEdgeMeshDone = 0x2000;   // the mesh builder's mark
+inline constexpr uint32_t kEdgeCollected = 0x4000;  // met once by a walk over the whole diagram
 
 // One directed half of a segment between two vertices of a stellation diagram, with the region on
 // its left (none outside the finite diagram). The edges around a region form a ring through mNext
