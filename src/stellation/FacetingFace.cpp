@@ -54,7 +54,7 @@ const char* FacetingFace::GetLabel(const FacetingFace* face)
 std::string FacetingFace::Describe() const
 {
     const double scale = GetUnitSettings().GetScale();
-    const double area = mAreaSq > 0.0 ? std::sqrt(mAreaSq) * scale * scale : 0.0;
+    const double area = mArea > 0.0 ? mArea * scale * scale : 0.0;
     char text[256];
     std::snprintf(text, sizeof(text), "Plane %d, Facet %d: area %g, %d sides, ", mPlane->mIndex, GetIndexInPlane(),
                   area, GetNumSides());

@@ -71,7 +71,7 @@ public:
 
     FacetingFace* mNextFacet = nullptr;  // the current faceting
     FacetingFace* mPrevFacet = nullptr;
-    double mAreaSq = 0.0;  // negative for a bow-tie face, of one wing
+    double mArea = 0.0;  // negative for a bow-tie face, of one wing
     double mAngleSum = 0.0;
     uint32_t mFlags = 0;
     std::vector<FacetPlaneVert*> mVerts;  // the polygon in boundary order

@@ -27,8 +27,8 @@ bool FaceComesBefore(const FacetingFace* a, const FacetingFace* b)
         return a->GetNumSides() > b->GetNumSides();
     if (!WithinTol(a->mAngleSum, b->mAngleSum, kTol))
         return a->mAngleSum < b->mAngleSum;
-    if (!WithinTol(a->mAreaSq, b->mAreaSq, kTol))
-        return a->mAreaSq > b->mAreaSq;
+    if (!WithinTol(a->mArea, b->mArea, kTol))
+        return a->mArea > b->mArea;
     return false;
 }
 
@@ -58,11 +58,14 @@ void CalcAreaAndAngles(FacetingFace* f)
         Vec3AddTo(sum, cross);
     }
     Vec3Scale(sum, sum, 0.5);
-    f->mAreaSq = Vec3LengthSq(sum);
-    if (IsZeroTol(f->mAreaSq, kTol))
-        f->mAreaSq = 0.0;
+    // The area itself, not its square, is held to the tolerance: squared, small areas that differ
+    // fall within it of each other (and mirror images then fall out of the sorted runs), while
+    // large equal ones may not.
+    f->mArea = std::sqrt(Vec3LengthSq(sum));
+    if (IsZeroTol(f->mArea, kTol))
+        f->mArea = 0.0;
     if (f->mFlags & kFacetingFaceBowTie)
-        f->mAreaSq = -f->mAreaSq;
+        f->mArea = -f->mArea;
 
     f->mAngleSum = 0.0;
     for (int i = 0; i < n; ++i)
@@ -325,7 +328,7 @@ bool Faceting::FindChiralFaces()
             {
                 FacetingFace* runEnd = g->next;
                 while (runEnd && runEnd->mSymmetry == g->mSymmetry && runEnd->GetNumSides() == g->GetNumSides() &&
-                       WithinTol(runEnd->mAreaSq, g->mAreaSq, kTol))
+                       WithinTol(runEnd->mArea, g->mArea, kTol))
                     runEnd = runEnd->next;
                 if (runEnd == g->next)
                     mirror = g;

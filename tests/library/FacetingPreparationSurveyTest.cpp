@@ -12,6 +12,7 @@
 #include "model/ElemList.h"
 #include "model/FaceVert.h"
 #include "stellation/FacetPlane.h"
+#include "stellation/FacetingFace.h"
 #include "stellation/Stellation.h"
 
 #include <gtest/gtest.h>
@@ -174,5 +175,56 @@ TEST_F(FacetingPreparationSurveyTest, EveryUniformRowPreparesWithoutAnInternalEr
         }
     }
     EXPECT_EQ(prepared, 2 * 103);
+}
+
+// Shrunk, the models' facets have squared areas within the tolerance of each other though the areas
+// differ (as the small facets of relaxed models do): each chiral facet still finds its mirror image,
+// and the facets are those of the model at full size.
+TEST_F(FacetingPreparationSurveyTest, SmallFacetsFindTheirMirrorImagesUnderTheIsohedralCriterion)
+{
+    GetFacetingSettings().criterion = kFacetingIsohedral;
+    const struct
+    {
+        int position;
+        double scale;
+    } cases[] = {{17, 0.03}, {19, 0.03}};
+    for (const auto& c : cases)
+    {
+        const LibraryEntry& row = Row(c.position);
+        SCOPED_TRACE(row.mName);
+        int fullSizeFaces = 0;
+        for (const double scale : {1.0, c.scale})
+        {
+            ScopedScriptedServices scripted;
+            PolyTemplate templ;
+            Poly poly;
+            ASSERT_TRUE(CreateFromLibraryEntry(poly, &templ, &row, false));
+            ASSERT_NE(poly.mGroup, nullptr);
+            Stellation* other = GetVertStellation(poly);
+            for (FaceVert* v = other->GetFaceList()->mFirst; v; v = v->mNext)
+                Vec3Scale(v->mPoint, v->mPoint, scale);
+            Faceting& faceting = GetFaceStellation(poly)->mFaceting;
+            ASSERT_TRUE(faceting.CreateFaceting(&poly, other->mSide.mFirstFaceType));
+            for (const ScriptedServices::Call& call : scripted.services.calls)
+                EXPECT_NE(call.caption, "Internal Error") << call.text;
+            int chiral = 0;
+            for (const FacetPlane* p = faceting.mFirstPlane; p; p = p->next)
+            {
+                for (const FacetingFace* f = p->mFirstFace; f; f = f->next)
+                {
+                    ASSERT_NE(f->mMirror, nullptr) << f->Describe();
+                    EXPECT_EQ(f->mMirror->mMirror, f) << f->Describe();
+                    EXPECT_NEAR(f->mMirror->mArea, f->mArea, 1e-9) << f->Describe();
+                    chiral += f->mMirror != f;
+                }
+            }
+            EXPECT_GT(chiral, 0);
+            if (scale == 1.0)
+                fullSizeFaces = faceting.mNumFaces;
+            else
+                EXPECT_EQ(faceting.mNumFaces, fullSizeFaces);
+            faceting.Clear();
+        }
+    }
 }
 }  // namespace faceting_preparation_survey_test

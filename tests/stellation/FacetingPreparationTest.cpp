@@ -593,7 +593,7 @@ TEST_F(FacetingPreparationTest, DescriptionsAndLabels)
             sawBowTie = true;
             EXPECT_EQ(d.rfind(std::string(head) + "0, ", 0), 0u) << d;
             EXPECT_EQ(d.substr(d.size() - 8), ", BowTie") << d;
-            EXPECT_LT(face->mAreaSq, 0.0);
+            EXPECT_LT(face->mArea, 0.0);
         }
         if (face->mMirror != face)
         {
