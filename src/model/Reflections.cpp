@@ -843,7 +843,9 @@ void SeparateCoincidentFaces(SimplePoly& model, SymGroup& group)
     for (int i = first; i < model.mNumFaces; ++i)
     {
         SimpleFace* p = &model.mFaces[i];
-        if (NextCoincident(p) == p || (p->mFlags & (E::kDone | E::kTemp)) || !(p->mFlags & E::kPlaneThroughCentre))
+        // A face of no area has no plane to be halved across, whatever its flag says.
+        if (NextCoincident(p) == p || (p->mFlags & (E::kDone | E::kTemp)) || !(p->mFlags & E::kPlaneThroughCentre) ||
+            Vec3IsZero(p->mNormal, kTol))
             continue;
         const Vec3D centroid = p->GetCentroid();
         if (!group.FindPerpendicularAxis(p->mNormal, &centroid))

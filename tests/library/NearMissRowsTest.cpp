@@ -12,10 +12,13 @@
 #include "library/PolyFromLibraryEntry.h"
 #include "model/CompoundPart.h"
 #include "model/ConvexHull.h"
+#include "model/CreatePoly.h"
 #include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
 #include "model/SimplePoly.h"
+#include "operations/PolyConversion.h"
+#include "operations/PolySubdivide.h"
 
 #include <gtest/gtest.h>
 
@@ -346,5 +349,39 @@ TEST_F(NearMissRowsTest, TheWedgeIsOrientedWhenItOpens)
         outward += Dot(f->GetNormal(), Sub(c, centre)) > 0 ? 1 : 0;
     }
     EXPECT_EQ(outward, poly.mFaces.mCount);
+}
+
+// The dual of a subdivided model has a stack of vertices in the place of each old face, and faces of
+// no area there, one for each point inside the old face. Given back as a model of its own (Put Model
+// in Memory from a Dual pane, then Retrieve), it keeps the model's group without an internal message:
+// a face of no area is no plane through the centre whose stack a half turn splits in two.
+TEST_F(NearMissRowsTest, TheDualOfASubdividedRelaxedRowMadeAModelKeepsItsGroup)
+{
+    ScopedScriptedServices scripted;
+    for (int position : {204, 200})
+    {
+        SCOPED_TRACE(Row(position).mName);
+        scripted.services.Clear();
+        PolyTemplate templ;
+        Poly base;
+        ASSERT_TRUE(CreateFromLibraryEntry(base, &templ, &Row(position), false));
+        ASSERT_NE(base.GetSymGroup(), nullptr);
+        std::unique_ptr<SimplePoly> subdivided = Subdivide(base, false, 2);
+        ASSERT_NE(subdivided, nullptr);
+        Poly poly;
+        ASSERT_TRUE(CreatePoly(subdivided.get(), &poly, false, true));
+        std::unique_ptr<SimplePoly> dual = CreateSimplePoly(poly, Poly::kConvertDual, nullptr, nullptr);
+        ASSERT_NE(dual, nullptr);
+        std::unique_ptr<SimplePoly> stored = SimplePoly::Clone(dual.get());
+        ASSERT_NE(stored, nullptr);
+        Poly made;
+        ASSERT_TRUE(CreatePoly(stored.get(), &made, false, true));
+        EXPECT_EQ(made.mVerts.mCount, poly.mFaces.mCount);
+        EXPECT_EQ(made.mFaces.mCount, poly.mVerts.mCount);
+        ASSERT_NE(made.GetSymGroup(), nullptr);
+        EXPECT_EQ(made.GetSymGroup()->mOrder, base.GetSymGroup()->mOrder);
+        for (const ScriptedServices::Call& call : scripted.services.calls)
+            EXPECT_NE(call.caption, "Internal Error") << call.text;
+    }
 }
 }  // namespace near_miss_rows_test
