@@ -446,7 +446,7 @@ void RandomUseWalk::SaveRoundTrip(bool text)
         mReport("save", "'" + path + "' saved " + DescribeShape(saved) + " and opened " + DescribeShape(opened));
 }
 
-void RandomUseWalk::CheckUndo(char kind, int stepsBefore, const ModelShape& before,
+void RandomUseWalk::CheckUndo(char kind, int stepsBefore, int64_t pointBefore, const ModelShape& before,
                               const DerivedCounts& derivedBefore)
 {
     const int steps = UndoableSteps();
@@ -481,8 +481,10 @@ void RandomUseWalk::CheckUndo(char kind, int stepsBefore, const ModelShape& befo
         mRedoable.clear();
         return;
     }
-    // The list was trimmed, emptied or changed by more than one step: the walk starts over.
-    if (steps != stepsBefore || kind == 'u' || kind == 'r')
+    // The list was trimmed, emptied or changed by more than one step: the walk starts over. A new step
+    // that trimmed the oldest (a big model's steps fill the list's bytes) leaves the count as it was,
+    // but not the newest step.
+    if (steps != stepsBefore || kind == 'u' || kind == 'r' || UndoStatePoint() != pointBefore)
     {
         mUndoable.clear();
         mRedoable.clear();
@@ -504,6 +506,7 @@ bool RandomUseWalk::RunStep(const std::string& written)
     gCancelDialogs = !args.empty() && args.back() == 'x';
     mServices.cancelUnanswered = gCancelDialogs;
     const int stepsBefore = UndoableSteps();
+    const int64_t pointBefore = UndoStatePoint();
     const ModelShape before = ShapeOfModel(mDocument.GetCurrentRecord()->mPoly);
     const DerivedCounts derivedBefore = DerivedCountsOf(mDocument.GetCurrentRecord()->mPoly);
     const int64_t since = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -618,7 +621,7 @@ bool RandomUseWalk::RunStep(const std::string& written)
         mReport("internal", text);
     }
     CheckSavedFiles(since);
-    CheckUndo(token[0], stepsBefore, before, derivedBefore);
+    CheckUndo(token[0], stepsBefore, pointBefore, before, derivedBefore);
     return true;
 }
 

@@ -55,7 +55,8 @@ private:
     void Settle(int rounds = 3);
     void Drag(const std::string& args);
     void SaveRoundTrip(bool text);
-    void CheckUndo(char kind, int stepsBefore, const ModelShape& before, const DerivedCounts& derivedBefore);
+    void CheckUndo(char kind, int stepsBefore, int64_t pointBefore, const ModelShape& before,
+                   const DerivedCounts& derivedBefore);
     void CheckSavedFiles(int64_t since);
     void CheckReadBack(const std::string& path);
 
