@@ -48,6 +48,25 @@ bool AnySlotFilled()
             return true;
     return false;
 }
+
+// A pane can put an open surface in memory: it may be added to a model, but no model can be built
+// of it. False, having said so after the refusal's first line, when the faces do not close up.
+bool FacesCloseUp(SimplePoly& model, const char* refusal, bool several)
+{
+    switch (FindSurfaceFault(model))
+    {
+    case SurfaceFault::kNone:
+        return true;
+    case SurfaceFault::kRepeatedCorner:
+        ErrorMessage("%s\nSome of %s faces have two corners in the same place.", refusal, several ? "their" : "its");
+        return false;
+    case SurfaceFault::kOddEdge:
+        ErrorMessage("%s\n%s faces don't close up into surfaces: an odd number of faces meet at some edges.", refusal,
+                     several ? "Their" : "Its");
+        return false;
+    }
+    return false;
+}
 }  // namespace
 
 void CPolyView::BindMemoryCommands()
@@ -161,6 +180,13 @@ bool CPolyView::RetrieveFromMemory(int slot)
     SimplePoly* stored = GetMemorySlot(slot);
     if (!stored)
         return false;
+    if (!stored->StandsFor4D())
+    {
+        // The check remakes the vertices' face lists, which the model's analysis reads as they are.
+        std::unique_ptr<SimplePoly> checked = SimplePoly::Clone(stored);
+        if (!checked || !FacesCloseUp(*checked, "You can't retrieve this model.", false))
+            return false;
+    }
     // Adopting a model changes it in place; the slot keeps what it holds.
     std::unique_ptr<SimplePoly> model = SimplePoly::Clone(stored);
     return model && SetModelFromSimplePoly(model.get(), GetCurrentPoly(), kUndoRetrieveFromMemory, true, true);
@@ -212,19 +238,8 @@ bool CPolyView::AddFromMemory(int slot)
     if (!compound || !compound->RemoveAllCoincidentFaces(0, true, 4))
         return false;
     compound->BlendCoplanarFaces(SimplePoly::kBlendAsk, nullptr, nullptr);
-    // A pane can put an open surface in memory; no model can be built of a compound with it.
-    switch (FindSurfaceFault(*compound))
-    {
-    case SurfaceFault::kNone:
-        break;
-    case SurfaceFault::kRepeatedCorner:
-        ErrorMessage("You can't add these models.\nSome of their faces have two corners in the same place.");
+    if (!FacesCloseUp(*compound, "You can't add these models.", true))
         return false;
-    case SurfaceFault::kOddEdge:
-        ErrorMessage("You can't add these models.\nTheir faces don't close up into surfaces: an odd number of "
-                     "faces meet at some edges.");
-        return false;
-    }
     return SetModelFromSimplePoly(compound.get(), GetCurrentPoly(), kUndoAddFromMemory, true, true);
 }
 

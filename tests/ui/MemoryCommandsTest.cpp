@@ -189,6 +189,23 @@ TEST_F(MemoryCommandsTest, TheQuestionsOfMAndShiftM)
     EXPECT_EQ(UndoMenuText(false), "&Undo Retrieve from Memory");
 }
 
+// An open surface, as a pane can put in memory (an unfolded net of cells, say): a cube without its top.
+std::unique_ptr<SimplePoly> OpenCube()
+{
+    auto open = std::make_unique<SimplePoly>(8, 5);
+    for (int i = 0; i < 8; ++i)
+        open->GetVert(i)->SetPos(Vec3D{i & 1 ? 1.0 : -1.0, i & 2 ? 1.0 : -1.0, i & 4 ? 1.0 : -1.0});
+    const int sides[5][4] = {{0, 2, 3, 1}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (int f = 0; f < 5; ++f)
+    {
+        SimpleFace* face = open->GetFace(f);
+        face->SetNumVerts(4);
+        for (int k = 0; k < 4; ++k)
+            face->SetVert(k, open->GetVert(sides[f][k]));
+    }
+    return open;
+}
+
 TEST_F(MemoryCommandsTest, AddFromMemoryMakesTheCompound)
 {
     RunCommand(kCmdPutInMemory1);
@@ -220,20 +237,8 @@ TEST_F(MemoryCommandsTest, AddFromMemoryMakesTheCompound)
     EXPECT_EQ(Current().mFaces.mCount, 14);
     EXPECT_EQ(GetUndoStepCount(), 0);
 
-    // An open surface in a slot, as a pane can put there: a cube without its top. The compound
-    // has edges of one face, which no model can be built of.
-    auto open = std::make_unique<SimplePoly>(8, 5);
-    for (int i = 0; i < 8; ++i)
-        open->GetVert(i)->SetPos(Vec3D{i & 1 ? 1.0 : -1.0, i & 2 ? 1.0 : -1.0, i & 4 ? 1.0 : -1.0});
-    const int sides[5][4] = {{0, 2, 3, 1}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    for (int f = 0; f < 5; ++f)
-    {
-        SimpleFace* face = open->GetFace(f);
-        face->SetNumVerts(4);
-        for (int k = 0; k < 4; ++k)
-            face->SetVert(k, open->GetVert(sides[f][k]));
-    }
-    SetMemorySlot(2, std::move(open));
+    // An open surface in a slot: the compound has edges of one face, which no model can be built of.
+    SetMemorySlot(2, OpenCube());
     mServices.services.Clear();
     RunCommand(kCmdAddFromMemory3);
     EXPECT_EQ(mServices.services.CountCalls("MessageBox"), 1);
@@ -243,6 +248,28 @@ TEST_F(MemoryCommandsTest, AddFromMemoryMakesTheCompound)
                              "faces meet at some edges.");
     EXPECT_EQ(Current().mFaces.mCount, 14);
     EXPECT_EQ(GetUndoStepCount(), 0);
+}
+
+// Retrieve and Swap refuse an open surface with the reason, and leave the model, the slot and the
+// undo list as they were.
+TEST_F(MemoryCommandsTest, AnOpenSurfaceInASlotIsRefusedAsAModel)
+{
+    SetMemorySlot(2, OpenCube());
+    for (int command : {kCmdRetrieveFromMemory3, kCmdSwapWithMemory3})
+    {
+        SCOPED_TRACE(command);
+        mServices.services.Clear();
+        RunCommand(command);
+        EXPECT_EQ(mServices.services.CountCalls("MessageBox"), 1);
+        const ScriptedServices::Call* refusal = mServices.services.LastCall("MessageBox");
+        ASSERT_NE(refusal, nullptr);
+        EXPECT_EQ(refusal->text, "You can't retrieve this model.\nIts faces don't close up into surfaces: an odd "
+                                 "number of faces meet at some edges.");
+        EXPECT_EQ(Current().mFaces.mCount, 6);
+        EXPECT_EQ(GetUndoStepCount(), 0);
+        ASSERT_NE(GetMemorySlot(2), nullptr);
+        EXPECT_EQ(GetMemorySlot(2)->mNumFaces, 5);
+    }
 }
 
 // A wedge whose ridge has shrunk to a point, as a dual pane of a model with coplanar faces puts it
