@@ -598,6 +598,39 @@ void BM_EdgeTypesOfSphereHull(benchmark::State& state)
 }
 BENCHMARK(BM_EdgeTypesOfSphereHull)->Arg(100000)->Iterations(10)->Unit(benchmark::kMillisecond);
 
+// The faces put in order round the vertices of the hull of 10^5 sphere points, as the search leaves
+// it without symmetry, through an edge type per edge (second argument 0) or walked straight from
+// the faces (1), as SortVertFaces does for a model whose every element is a type of its own.
+void BM_SortVertFacesOfSphereHull(benchmark::State& state)
+{
+    ScopedScriptedServices quiet;
+    const bool plain = state.range(1) != 0;
+    const auto group = SymGroup::Create(SymGroup::kNoSymmetry);
+    std::vector<double> cpu;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::unique_ptr<SimplePoly> hull = HullOfSpherePoints(int(state.range(0)));
+        if (!hull)
+        {
+            state.SkipWithError("no hull");
+            return;
+        }
+        hull->ResetTypeIds();
+        state.ResumeTiming();
+        const double start = ThreadSeconds();
+        const bool sorted = plain ? SortVertFaces(*hull, *group, true) : SortVertFacesByEdgeTypes(*hull, *group, true);
+        cpu.push_back(ThreadSeconds() - start);
+        if (!sorted || !hull->mEdgeOrbits)
+            state.SkipWithError("not sorted");
+        state.PauseTiming();
+        hull.reset();
+        state.ResumeTiming();
+    }
+    state.counters["thread_s"] = Median(cpu);
+}
+BENCHMARK(BM_SortVertFacesOfSphereHull)->Args({100000, 0})->Args({100000, 1})->Iterations(5)->Unit(benchmark::kMillisecond);
+
 // The symmetry search on the hull of 10^5 sphere points as CreatePoly runs it: no axis and no mirror
 // to find, every vertex and face a type of its own, the faces then sorted round the vertices.
 void BM_FindSymmetriesOfSphereHull(benchmark::State& state)
