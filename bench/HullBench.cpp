@@ -598,14 +598,13 @@ void BM_EdgeTypesOfSphereHull(benchmark::State& state)
 }
 BENCHMARK(BM_EdgeTypesOfSphereHull)->Arg(100000)->Iterations(10)->Unit(benchmark::kMillisecond);
 
-// The faces put in order round the vertices of the hull of 10^5 sphere points, as the search leaves
-// it without symmetry, through an edge type per edge (second argument 0) or walked straight from
-// the faces (1), as SortVertFaces does for a model whose every element is a type of its own.
-void BM_SortVertFacesOfSphereHull(benchmark::State& state)
+// Runs step on a hull of state.range(0) sphere points made afresh for each iteration, timing the
+// step alone by the thread's processor time: its median goes to the counter. step answers what
+// went wrong, or null.
+template <class Step>
+void TimeStepOnFreshSphereHull(benchmark::State& state, const char* counter, Step step)
 {
     ScopedScriptedServices quiet;
-    const bool plain = state.range(1) != 0;
-    const auto group = SymGroup::Create(SymGroup::kNoSymmetry);
     std::vector<double> cpu;
     for (auto _ : state)
     {
@@ -616,18 +615,32 @@ void BM_SortVertFacesOfSphereHull(benchmark::State& state)
             state.SkipWithError("no hull");
             return;
         }
-        hull->ResetTypeIds();
         state.ResumeTiming();
         const double start = ThreadSeconds();
-        const bool sorted = plain ? SortVertFaces(*hull, *group, true) : SortVertFacesByEdgeTypes(*hull, *group, true);
+        const char* wrong = step(*hull);
         cpu.push_back(ThreadSeconds() - start);
-        if (!sorted || !hull->mEdgeOrbits)
-            state.SkipWithError("not sorted");
+        if (wrong)
+            state.SkipWithError(wrong);
         state.PauseTiming();
         hull.reset();
         state.ResumeTiming();
     }
-    state.counters["thread_s"] = Median(cpu);
+    state.counters[counter] = Median(cpu);
+}
+
+// The faces put in order round the vertices of the hull of 10^5 sphere points, as the search leaves
+// it without symmetry, through an edge type per edge (second argument 0) or walked straight from
+// the faces (1), as SortVertFaces does for a model whose every element is a type of its own.
+void BM_SortVertFacesOfSphereHull(benchmark::State& state)
+{
+    const bool plain = state.range(1) != 0;
+    const auto group = SymGroup::Create(SymGroup::kNoSymmetry);
+    TimeStepOnFreshSphereHull(state, "thread_s", [&](SimplePoly& hull) -> const char* {
+        // Timed too, but a pass of a few milliseconds.
+        hull.ResetTypeIds();
+        const bool sorted = plain ? SortVertFaces(hull, *group, true) : SortVertFacesByEdgeTypes(hull, *group, true);
+        return sorted && hull.mEdgeOrbits ? nullptr : "not sorted";
+    });
 }
 BENCHMARK(BM_SortVertFacesOfSphereHull)->Args({100000, 0})->Args({100000, 1})->Iterations(5)->Unit(benchmark::kMillisecond);
 
@@ -635,29 +648,11 @@ BENCHMARK(BM_SortVertFacesOfSphereHull)->Args({100000, 0})->Args({100000, 1})->I
 // to find, every vertex and face a type of its own, the faces then sorted round the vertices.
 void BM_FindSymmetriesOfSphereHull(benchmark::State& state)
 {
-    ScopedScriptedServices quiet;
-    std::vector<double> cpu;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        std::unique_ptr<SimplePoly> hull = HullOfSpherePoints(int(state.range(0)));
-        if (!hull)
-        {
-            state.SkipWithError("no hull");
-            return;
-        }
-        state.ResumeTiming();
-        const double start = ThreadSeconds();
+    TimeStepOnFreshSphereHull(state, "search_s", [](SimplePoly& hull) -> const char* {
         bool reflexible = false;
-        const std::unique_ptr<SymGroup> group = hull->FindSymmetries(reflexible);
-        cpu.push_back(ThreadSeconds() - start);
-        if (!group || group->mKind != SymGroup::kNoSymmetry || reflexible)
-            state.SkipWithError("a symmetry found");
-        state.PauseTiming();
-        hull.reset();
-        state.ResumeTiming();
-    }
-    state.counters["search_s"] = Median(cpu);
+        const std::unique_ptr<SymGroup> group = hull.FindSymmetries(reflexible);
+        return !group || group->mKind != SymGroup::kNoSymmetry || reflexible ? "a symmetry found" : nullptr;
+    });
 }
 BENCHMARK(BM_FindSymmetriesOfSphereHull)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
