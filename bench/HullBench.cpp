@@ -598,9 +598,11 @@ void BM_EdgeTypesOfSphereHull(benchmark::State& state)
 }
 BENCHMARK(BM_EdgeTypesOfSphereHull)->Arg(100000)->Iterations(10)->Unit(benchmark::kMillisecond);
 
-// The symmetry search on the hull of 10^5 sphere points as CreatePoly runs it: no axis and no mirror
-// to find, every vertex and face a type of its own, the faces then sorted round the vertices.
-void BM_FindSymmetriesOfSphereHull(benchmark::State& state)
+// Runs step on a hull of state.range(0) sphere points made afresh for each iteration, timing the
+// step alone by the thread's processor time: its median goes to the counter. step answers what
+// went wrong, or null.
+template <class Step>
+void TimeStepOnFreshSphereHull(benchmark::State& state, const char* counter, Step step)
 {
     ScopedScriptedServices quiet;
     std::vector<double> cpu;
@@ -615,16 +617,42 @@ void BM_FindSymmetriesOfSphereHull(benchmark::State& state)
         }
         state.ResumeTiming();
         const double start = ThreadSeconds();
-        bool reflexible = false;
-        const std::unique_ptr<SymGroup> group = hull->FindSymmetries(reflexible);
+        const char* wrong = step(*hull);
         cpu.push_back(ThreadSeconds() - start);
-        if (!group || group->mKind != SymGroup::kNoSymmetry || reflexible)
-            state.SkipWithError("a symmetry found");
+        if (wrong)
+            state.SkipWithError(wrong);
         state.PauseTiming();
         hull.reset();
         state.ResumeTiming();
     }
-    state.counters["search_s"] = Median(cpu);
+    state.counters[counter] = Median(cpu);
+}
+
+// The faces put in order round the vertices of the hull of 10^5 sphere points, as the search leaves
+// it without symmetry, through an edge type per edge (second argument 0) or walked straight from
+// the faces (1), as SortVertFaces does for a model whose every element is a type of its own.
+void BM_SortVertFacesOfSphereHull(benchmark::State& state)
+{
+    const bool plain = state.range(1) != 0;
+    const auto group = SymGroup::Create(SymGroup::kNoSymmetry);
+    TimeStepOnFreshSphereHull(state, "thread_s", [&](SimplePoly& hull) -> const char* {
+        // Timed too, but a pass of a few milliseconds.
+        hull.ResetTypeIds();
+        const bool sorted = plain ? SortVertFaces(hull, *group, true) : SortVertFacesByEdgeTypes(hull, *group, true);
+        return sorted && hull.mEdgeOrbits ? nullptr : "not sorted";
+    });
+}
+BENCHMARK(BM_SortVertFacesOfSphereHull)->Args({100000, 0})->Args({100000, 1})->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The symmetry search on the hull of 10^5 sphere points as CreatePoly runs it: no axis and no mirror
+// to find, every vertex and face a type of its own, the faces then sorted round the vertices.
+void BM_FindSymmetriesOfSphereHull(benchmark::State& state)
+{
+    TimeStepOnFreshSphereHull(state, "search_s", [](SimplePoly& hull) -> const char* {
+        bool reflexible = false;
+        const std::unique_ptr<SymGroup> group = hull.FindSymmetries(reflexible);
+        return !group || group->mKind != SymGroup::kNoSymmetry || reflexible ? "a symmetry found" : nullptr;
+    });
 }
 BENCHMARK(BM_FindSymmetriesOfSphereHull)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 

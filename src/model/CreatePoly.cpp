@@ -101,23 +101,13 @@ void CloneImage(const Record& record, Element* element, const Record* records, i
 // their members meets as few lines as it can.
 constexpr size_t kObjectAlign = 64;
 
-// What the face loop asks of a vertex made, kept beside the record's index: the vertex element
-// itself lies elsewhere in memory for each corner of each face.
+// What the corners of the faces ask of a vertex made, kept beside the record's index: the vertex
+// element itself lies elsewhere in memory.
 struct MadeVert
 {
     Vert* vert = nullptr;
     FaceVert** slots = nullptr;  // the vertex's faces
     int32_t number = -1;         // its index among the vertices made
-    int32_t sides = 0;
-    uint32_t taken = 0;  // the face slots filled so far, up to the 32nd
-
-    bool IsTaken(int slot) const { return slot < 32 ? ((taken >> slot) & 1) != 0 : slots[slot] != nullptr; }
-    void Take(int slot, Face* face)
-    {
-        slots[slot] = face;
-        if (slot < 32)
-            taken |= uint32_t(1) << slot;
-    }
 };
 
 // The pages of the pools' open blocks touched on another thread while the symmetry is sought:
@@ -219,22 +209,8 @@ public:
         return n;
     }
 
-    // The place of the face among the vertex's live faces that is still free (made tells which
-    // are taken); -1 when the vertex does not list the face.
-    int FreeSlotOf(const SimpleVert& vert, const SimpleFace* face, const MadeVert& made) const
-    {
-        int live = 0;
-        for (int j = 0; j < vert.mNum; ++j)
-        {
-            const SimpleElem* entry = vert.mList[j];
-            if (!IsLiveFace(entry))
-                continue;
-            if (entry == face && live < made.sides && !made.IsTaken(live))
-                return live;
-            ++live;
-        }
-        return -1;
-    }
+    // -1 outside the model's faces.
+    int FaceIndex(const SimpleElem* face) const { return Place(face, mFaces, sizeof(SimpleFace), mNumFaces); }
 
 private:
     // What an element of n sides takes in a pool (FaceVert and Vert constructors).
@@ -263,45 +239,91 @@ private:
     size_t mFaceBytes = 0;
 };
 
-// Each corner of a face reads the corner's record, what was made of it and the vertex's face slots,
-// all scattered over memory on a big model: fetched a few faces ahead in stages, so that the waits
-// overlap the making.
-void FetchCornersAhead(const SimplePoly& s, const RecordIndex& records, const std::vector<MadeVert>& made, int i)
+// The face slots of the vertices made, filed by face: slot k of a vertex goes to the k-th live face
+// of its list. A face's corners find their slots in one stretch, read in order, where asking the
+// list of each corner, scattered over memory on a big model, cost more than making the faces.
+class CornerSlots
 {
-    if (i + 8 < s.mNumFaces)
+public:
+    struct Slot
     {
-        const SimpleFace& f = s.mFaces[i + 8];
-        if (f.mNum > 0)
-            __builtin_prefetch(&f.mList[0]);
+        int32_t vert;  // the vertex record's index
+        int32_t id;
+        bool taken;
+        Vec3D pos;
+        Vert* made;
+        FaceVert** slot;
+    };
+
+    CornerSlots(const SimplePoly& s, const RecordIndex& records, const std::vector<MadeVert>& made)
+        : mStart(PresentVector<uint32_t>(size_t(std::max(s.mNumFaces, 0)) + 1, 0))
+    {
+        ForEachSlot(s, records, made, [&](int face, int, int) { ++mStart[size_t(face) + 1]; });
+        for (size_t i = 1; i < mStart.size(); ++i)
+            mStart[i] += mStart[i - 1];
+        ReservePresent(mSlots, mStart.back());
+        mSlots.resize(mStart.back());
+        std::vector<uint32_t> fill(mStart.begin(), mStart.end() - 1);
+        ForEachSlot(s, records, made, [&](int face, int vert, int slot) {
+            const SimpleVert& v = s.mVerts[vert];
+            const MadeVert& m = made[size_t(vert)];
+            mSlots[fill[size_t(face)]++] = {vert, v.mId, false, v.mPos, m.vert, m.slots + slot};
+        });
     }
-    if (i + 4 < s.mNumFaces)
+
+    // The first slot not yet taken that the vertex keeps for the face, taken now; null when none.
+    Slot* Take(int face, int vert)
     {
-        const SimpleFace& f = s.mFaces[i + 4];
-        for (int k = 0; k < f.mNum; ++k)
+        for (uint32_t k = mStart[size_t(face)]; k < mStart[size_t(face) + 1]; ++k)
         {
-            const SimpleElem* corner = f.mList[k];
-            __builtin_prefetch(corner);
-            const int vi = records.VertIndex(corner);
-            if (vi >= 0)
-                __builtin_prefetch(&made[size_t(vi)]);
+            Slot& slot = mSlots[k];
+            if (slot.vert == vert && !slot.taken)
+            {
+                slot.taken = true;
+                return &slot;
+            }
         }
+        return nullptr;
     }
-    if (i + 2 < s.mNumFaces)
+
+    // The face's slots fetched a few faces ahead, to be written.
+    void FetchAhead(int face) const
     {
-        const SimpleFace& f = s.mFaces[i + 2];
-        for (int k = 0; k < f.mNum; ++k)
+        if (size_t(face) + 1 >= mStart.size())
+            return;
+        for (uint32_t k = mStart[size_t(face)]; k < mStart[size_t(face) + 1]; ++k)
+            __builtin_prefetch(mSlots[k].slot, 1);
+    }
+
+private:
+    // visit(face, vert, slot) for every live face of every vertex made that is a face of the model,
+    // the vertices in order and each one's faces in the order of its list.
+    template <class Visit>
+    static void ForEachSlot(const SimplePoly& s, const RecordIndex& records, const std::vector<MadeVert>& made,
+                            Visit visit)
+    {
+        for (int i = 0; i < s.mNumVerts; ++i)
         {
-            const SimpleElem* corner = f.mList[k];
-            const int vi = records.VertIndex(corner);
-            if (vi < 0)
+            if (!made[size_t(i)].vert)
                 continue;
-            if (corner->mNum > 0)
-                __builtin_prefetch(&corner->mList[0]);
-            if (made[size_t(vi)].slots)
-                __builtin_prefetch(made[size_t(vi)].slots);
+            const SimpleVert& v = s.mVerts[i];
+            int live = 0;
+            for (int j = 0; j < v.mNum; ++j)
+            {
+                const SimpleElem* entry = v.mList[j];
+                if (!records.IsLiveFace(entry))
+                    continue;
+                const int face = records.FaceIndex(entry);
+                if (face >= 0)
+                    visit(face, i, live);
+                ++live;
+            }
         }
     }
-}
+
+    std::vector<uint32_t> mStart;  // by face, and one past the last
+    std::vector<Slot> mSlots;
+};
 
 // An element made in its list's pool when that is open.
 template <class T, class... Args>
@@ -488,7 +510,7 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
         const int sides = records.CountLiveFaces(v);
         Vert* vert = MakeElement<Vert>(staged->mVerts, staged.get(), p, sides);
         vertMap[size_t(i)] = vert;
-        madeVerts[size_t(i)] = {vert, vert->mNeighbours.get(), numMade++, sides, 0};
+        madeVerts[size_t(i)] = {vert, vert->mNeighbours.get(), numMade++};
         const double lengthSq = Vec3LengthSq(v.mPos);
         if (IsZeroTol(lengthSq, kTol))
             vert->mCentre = Vec3D{};
@@ -507,11 +529,14 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
 
     if (!Step("Create faces"))
         return false;
+    CornerSlots cornerSlots(s, records, madeVerts);
     std::vector<Face*> faceMap(size_t(s.mNumFaces > 0 ? s.mNumFaces : 0), nullptr);
     Face* faceToSelect = nullptr;
     for (int i = 0; i < s.mNumFaces; ++i)
     {
-        FetchCornersAhead(s, records, madeVerts, i);
+        cornerSlots.FetchAhead(i + 4);
+        if (i + 8 < s.mNumFaces && s.mFaces[i + 8].mNum > 0)
+            __builtin_prefetch(&s.mFaces[i + 8].mList[0]);
         const SimpleFace& f = s.mFaces[i];
         if (f.mFlags & SimpleElem::kTemp)
             continue;
@@ -534,28 +559,27 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
         Vec3SnapZero(normal, kTol);
         face->mZAxis = normal;
 
-        int lowest = -1;
+        // The corner of the lowest id gives the face's x axis.
+        const CornerSlots::Slot* lowest = nullptr;
+        const CornerSlots::Slot* first = nullptr;
         for (int k = 0; k < numCorners; ++k)
         {
-            const SimpleVert* corner = f.GetVert(k);
-            const int vi = records.VertIndex(corner);
-            MadeVert* made = vi >= 0 ? &madeVerts[size_t(vi)] : nullptr;
-            Vert* vert = made ? made->vert : nullptr;
-            if (!vert)
+            const int vi = records.VertIndex(f.GetVert(k));
+            CornerSlots::Slot* slot = vi >= 0 ? cornerSlots.Take(i, vi) : nullptr;
+            if (!slot)
             {
-                InternalError("%s\nCreatePoly: vert NULL", kNotValid);
+                if (vi < 0 || !madeVerts[size_t(vi)].vert)
+                    InternalError("%s\nCreatePoly: vert NULL", kNotValid);
+                else
+                    InternalError("%s\nCreatePoly: face missing around its vert", kNotValid);
                 return false;
             }
-            const int slot = records.FreeSlotOf(*corner, &f, *made);
-            if (slot < 0)
-            {
-                InternalError("%s\nCreatePoly: face missing around its vert", kNotValid);
-                return false;
-            }
-            face->mNeighbours[k] = vert;
-            made->Take(slot, face);
-            if (lowest < 0 || corner->mId < f.GetVert(lowest)->mId)
-                lowest = k;
+            face->mNeighbours[k] = slot->made;
+            *slot->slot = face;
+            if (k == 0)
+                first = slot;
+            if (!lowest || slot->id < lowest->id)
+                lowest = slot;
         }
         face->mFlags |= ElementFlags(f.mFlags);
 
@@ -568,7 +592,7 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
             face->mCentre = f.mNormal;
         else
         {
-            d = Vec3Dot(f.GetVert(0)->mPos, normal);
+            d = Vec3Dot(first->pos, normal);
             Vec3Scale(face->mCentre, normal, d);
         }
         Vec3SnapZero(face->mCentre, kTol);
@@ -584,8 +608,8 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
         else
             Vec3Scale(face->mPoint, normal, radiusSq / d);
 
-        if (lowest >= 0)
-            Vec3Sub(face->mXAxis, f.GetVert(lowest)->mPos, face->mCentre);
+        if (lowest)
+            Vec3Sub(face->mXAxis, lowest->pos, face->mCentre);
         else
             Vec3Cross(face->mXAxis, normal, LeastAxis(normal));
         Vec3Normalize(face->mXAxis);

@@ -16,6 +16,7 @@
 #include <tuple>
 #include <unordered_map>
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -477,15 +478,220 @@ std::unique_ptr<EdgeOrbitTable> RecordEdgeOrbits(const SimplePoly& poly, const S
 }  // namespace
 
 
-bool SortVertFaces(SimplePoly& poly, const SymGroup& group, bool keepEdgeOrbits)
+namespace
 {
-    if (poly.mFlags & SimplePoly::kSortedFaceLists)
-        return true;
+// Past this many faces round a vertex, the plain walk's search of the vertex's faces at every step
+// costs more than the edge types.
+constexpr int kMostPlainFanFaces = 64;
+
+// The face across side `side` of f (a side with v as an end) and the side's corner there; null
+// unless the side is in exactly two faces, f once among them.
+const SimpleFace* FaceAcross(const SimpleVert& v, const SimpleFace& f, int side, int& corner)
+{
+    const int n = f.mNum;
+    const SimpleElem* p = f.mList[side];
+    const SimpleElem* q = f.mList[side + 1 < n ? side + 1 : 0];
+    const SimpleFace* across = nullptr;
+    int records = 0;
+    for (int t = 0; t < v.mNum; ++t)
     {
-        TraceGuard trace("CheckTemporaryVerts");
-        if (!CheckTemporaryVerts(&poly))
+        const SimpleFace* g = static_cast<const SimpleFace*>(v.mList[t]);
+        const int m = g->mNum;
+        for (int j = 0; j < m; ++j)
+        {
+            const SimpleElem* a = g->mList[j];
+            const SimpleElem* b = g->mList[j + 1 < m ? j + 1 : 0];
+            if ((a == p && b == q) || (a == q && b == p))
+            {
+                ++records;
+                if (g != &f)
+                {
+                    across = g;
+                    corner = j;
+                }
+            }
+        }
+    }
+    return records == 2 ? across : nullptr;
+}
+
+// The fan of v put in v's list as the walk through edge types lays it when every edge is a type of
+// its own: the types come in the order of the faces' corners, so the walk starts in v's first face
+// at the side met first there, and leaves each face by its other side at v. acrossFrom gets, for
+// each face's corner at v, the index of the face across the side that starts there. False, the
+// list in some order, where that walk would meet a side not in two faces, a face with v twice, or
+// more than one fan.
+bool WalkPlainFan(const SimplePoly& poly, SimpleVert& v, const std::vector<size_t>& cornerStart,
+                  std::vector<int32_t>& acrossFrom)
+{
+    const int count = v.mNum;
+    if (count > kMostPlainFanFaces)
+        return false;
+    const SimpleFace* fan[kMostPlainFanFaces];
+    int at[kMostPlainFanFaces];     // v's corner in each face
+    bool ahead[kMostPlainFanFaces];  // the side from v's corner leads to the next face
+    const SimpleFace* first = static_cast<const SimpleFace*>(v.mList[0]);
+    for (int t = 0; t < count; ++t)
+    {
+        const auto* f = static_cast<const SimpleFace*>(v.mList[t]);
+        if (!f)
+            return false;
+        first = std::min(first, f, std::less<const SimpleFace*>());
+    }
+    const int start = first->IndexInList(&v, -1);
+    if (start < 0)
+        return false;
+    const int firstSide = start > 0 ? start - 1 : 0;
+    const SimpleFace* f = first;
+    int entry = firstSide;
+    int placed = 0;
+    for (;;)
+    {
+        const int n = f->mNum;
+        int corner, leave;
+        if (f->mList[entry] == &v)
+        {
+            corner = entry;
+            leave = entry > 0 ? entry - 1 : n - 1;
+        }
+        else
+        {
+            corner = entry + 1 < n ? entry + 1 : 0;
+            leave = corner;
+        }
+        if (placed == count || f->IndexInList(&v, corner) >= 0 || f->IndexInList(&v, -1) != corner)
+            return false;
+        fan[placed] = f;
+        at[placed] = corner;
+        ahead[placed] = leave == corner;
+        ++placed;
+        int next = -1;
+        const SimpleFace* g = FaceAcross(v, *f, leave, next);
+        if (!g)
+            return false;
+        if (g == first)
+        {
+            if (next != firstSide || placed != count)
+                return false;
+            break;
+        }
+        for (int k = 0; k < placed; ++k)
+            if (fan[k] == g)
+                return false;
+        f = g;
+        entry = next;
+    }
+    for (int k = 0; k < count; ++k)
+    {
+        v.mList[k] = const_cast<SimpleFace*>(fan[k]);
+        const SimpleFace* across = fan[ahead[k] ? (k + 1) % count : (k + count - 1) % count];
+        acrossFrom[cornerStart[size_t(fan[k] - poly.mFaces.get())] + size_t(at[k])] =
+            int32_t(across - poly.mFaces.get());
+    }
+    return true;
+}
+
+// Whether the model is one the plain walk serves: a group without rotations, every vertex and face
+// a type of its own, no vertices in one place.
+bool TakesPlainFans(const SimplePoly& poly, const SymGroup& group)
+{
+    SymOpIterator it;
+    Mat3 r;
+    if (group.NextOperation(it, false, &r))
+        return false;
+    auto alone = [](const SimpleElem& e) { return !e.mNextOfType || e.mNextOfType == &e; };
+    for (int i = 0; i < poly.mNumVerts; ++i)
+    {
+        const SimpleVert& v = poly.mVerts[i];
+        if ((v.mFlags & E::kDone) ||
+            (!(v.mFlags & E::kTemp) && (!alone(v) || (v.mNextCoincident && v.mNextCoincident != &v))))
             return false;
     }
+    for (int i = 0; i < poly.mNumFaces; ++i)
+    {
+        const SimpleFace& f = poly.mFaces[i];
+        if ((f.mFlags & E::kDone) || (!(f.mFlags & E::kTemp) && !alone(f)))
+            return false;
+    }
+    return true;
+}
+
+// The fans, ids and edge orbits the edge types give a model the plain walk serves (TakesPlainFans),
+// made without them: with a type per element and no rotation, an edge is a type of its own, and its
+// faces and fans follow from the order of the faces alone. False, with the lists in another order
+// of the same faces and nothing else changed but the ids as the types would number them, where
+// some fan is not plain; the edge types then sort them.
+bool SortPlainFans(SimplePoly& poly, const SymGroup& group, bool keepEdgeOrbits)
+{
+    // Types numbered in the order of their first members, as the edge types number them.
+    int32_t id = 0;
+    for (int i = 0; i < poly.mNumVerts; ++i)
+        if (!(poly.mVerts[i].mFlags & E::kTemp))
+            poly.mVerts[i].mId = id++;
+    id = 0;
+    std::vector<size_t> cornerStart(size_t(std::max(poly.mNumFaces, 0)) + 1, 0);
+    for (int i = 0; i < poly.mNumFaces; ++i)
+    {
+        SimpleFace& f = poly.mFaces[i];
+        const bool live = !(f.mFlags & E::kTemp);
+        if (live)
+            f.mId = id++;
+        cornerStart[size_t(i) + 1] = cornerStart[size_t(i)] + size_t(live ? std::max(f.mNum, 0) : 0);
+        for (int k = 0; live && k < f.mNum; ++k)
+            if (!f.mList[k] || f.mList[k] == f.mList[k + 1 < f.mNum ? k + 1 : 0])
+                return false;
+    }
+    if (cornerStart.back() == 0)
+        return false;
+    poly.CreateVertexFaceLists(false);
+    std::vector<int32_t> acrossFrom = PresentVector<int32_t>(cornerStart.back(), -1);
+    std::atomic<bool> plain{true};
+    RunInEqualRuns(size_t(std::max(poly.mNumVerts, 0)), 8192, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end && plain.load(std::memory_order_relaxed); ++i)
+        {
+            SimpleVert& v = poly.mVerts[i];
+            if (!(v.mFlags & E::kTemp) && v.mNum > 0 && !WalkPlainFan(poly, v, cornerStart, acrossFrom))
+                plain.store(false, std::memory_order_relaxed);
+        }
+    });
+    if (!plain.load())
+        return false;
+    if (!keepEdgeOrbits)
+        return true;
+    // Each edge its own orbit, numbered where the scan of the faces' corners first meets it: at the
+    // earlier of its two faces; its ends as that face runs.
+    poly.mEdgeOrbits.reset();
+    Mat3 reflection;
+    if (group.mReflection != SymGroup::kChiral && group.GetReflectionMatrix(reflection))
+        return true;  // the orbits were never paired by the mirror
+    auto table = std::make_unique<EdgeOrbitTable>();
+    table->numVerts = poly.mNumVerts;
+    table->edges.reserve(cornerStart.back() / 2);
+    for (int i = 0; i < poly.mNumFaces; ++i)
+    {
+        const SimpleFace& f = poly.mFaces[i];
+        const size_t from = cornerStart[size_t(i)];
+        const int n = int(cornerStart[size_t(i) + 1] - from);
+        for (int k = 0; k < n; ++k)
+        {
+            if (acrossFrom[from + size_t(k)] <= i)
+                continue;
+            const int32_t orbit = int32_t(table->edges.size());
+            table->edges.push_back({{FanVertIndex(poly, f.mList[k]), FanVertIndex(poly, f.mList[k + 1 < n ? k + 1 : 0])},
+                                    orbit});
+        }
+    }
+    table->mirrorOf.assign(table->edges.size(), -1);
+    poly.mEdgeOrbits = std::move(table);
+    return true;
+}
+}  // namespace
+
+namespace
+{
+// SortVertFaces through the edge types, the model checked.
+bool SortByEdgeTypes(SimplePoly& poly, const SymGroup& group, bool keepEdgeOrbits)
+{
     EdgeTypeList types;
     {
         TraceGuard trace("CreateEdgeTypes");
@@ -514,6 +720,38 @@ bool SortVertFaces(SimplePoly& poly, const SymGroup& group, bool keepEdgeOrbits)
     if (ok)
         poly.mFlags |= SimplePoly::kSortedFaceLists;
     return ok;
+}
+
+bool SortVertFacesBy(SimplePoly& poly, const SymGroup& group, bool keepEdgeOrbits, bool plainWalk)
+{
+    if (poly.mFlags & SimplePoly::kSortedFaceLists)
+        return true;
+    {
+        TraceGuard trace("CheckTemporaryVerts");
+        if (!CheckTemporaryVerts(&poly))
+            return false;
+    }
+    if (plainWalk && TakesPlainFans(poly, group))
+    {
+        TraceGuard trace("SortPlainFans");
+        if (SortPlainFans(poly, group, keepEdgeOrbits))
+        {
+            poly.mFlags |= SimplePoly::kSortedFaceLists;
+            return true;
+        }
+    }
+    return SortByEdgeTypes(poly, group, keepEdgeOrbits);
+}
+}  // namespace
+
+bool SortVertFaces(SimplePoly& poly, const SymGroup& group, bool keepEdgeOrbits)
+{
+    return SortVertFacesBy(poly, group, keepEdgeOrbits, true);
+}
+
+bool SortVertFacesByEdgeTypes(SimplePoly& poly, const SymGroup& group, bool keepEdgeOrbits)
+{
+    return SortVertFacesBy(poly, group, keepEdgeOrbits, false);
 }
 
 bool SortVertFacesUsingEdgeTypes(SimplePoly& poly, SimpEdgeType* types, const SymGroup&)

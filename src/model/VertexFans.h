@@ -16,6 +16,9 @@ class SymGroup;
 // The driver: sets SortedFaceLists on success; with keepEdgeOrbits, leaves the edge types in the
 // model's mEdgeOrbits where they can stand for its edges' orbits.
 bool SortVertFaces(SimplePoly& poly, const SymGroup& group, bool keepEdgeOrbits = false);
+// The same through the edge types always: SortVertFaces walks the fans of a model without rotations
+// whose every element is a type of its own more directly, to the same result.
+bool SortVertFacesByEdgeTypes(SimplePoly& poly, const SymGroup& group, bool keepEdgeOrbits = false);
 // The edge types of the model (a list to free with SimpEdgeType::DeleteList); null when the faces
 // are already sorted or the model has no edges.
 SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group);

@@ -909,6 +909,57 @@ TEST_F(CreatePolyTest, EveryTypeOfABigSphereFindsItsMirrorImage)
     }
     EXPECT_NEAR(poly.mVolume, volume, 1e-12 * volume);
 }
+// The hull of points spread over a sphere, as Create Convex Hull makes it: no symmetry, a type per
+// element, every element's neighbours in order round it.
+TEST_F(CreatePolyTest, AHullOfSpherePointsHasEveryFanInOrder)
+{
+    const int n = 3000;
+    SimplePoly source(n, 0);
+    const std::vector<Vec3D> points = SpherePoints(n, 1.0, 17);
+    for (int i = 0; i < n; ++i)
+        source.mVerts[i].SetPos(points[size_t(i)]);
+    std::unique_ptr<SimplePoly> hull = CreateConvexHull(&source, kHullCornersOnly);
+    ASSERT_TRUE(hull);
+    ScopedScriptedServices scripted;
+    Poly poly;
+    ASSERT_TRUE(CreatePoly(hull.get(), &poly, false, true));
+    EXPECT_TRUE(scripted.services.calls.empty());
+    // Every point a corner, every face a triangle: Euler's formula gives the rest.
+    ASSERT_EQ(poly.mVerts.mCount, n);
+    ASSERT_EQ(poly.mFaces.mCount, 2 * n - 4);
+    ASSERT_EQ(poly.mNumEdges, 3 * n - 6);
+    EXPECT_EQ(GroupOrder(poly.GetSymGroup()), 1);
+    EXPECT_EQ(poly.GetSide(false).GetNumFaceTypes(), 2 * n - 4);
+    EXPECT_EQ(poly.GetSide(true).GetNumFaceTypes(), n);
+    auto lists = [](const FaceVert* e, const FaceVert* x) {
+        return std::count(e->mNeighbours.get(), e->mNeighbours.get() + e->mNumSides, x) == 1;
+    };
+    auto has = [](const auto& pair, const FaceVert* e) { return pair[0] == e || pair[1] == e; };
+    int wrong = 0, valence = 0;
+    for (const FaceVert* f = poly.mFaces.mFirst; f; f = f->mNext)
+        for (int k = 0; k < f->mNumSides; ++k)
+        {
+            const Edge* edge = f->mEdges[k];
+            wrong += !f->mNeighbours[k] || !lists(f->mNeighbours[k], f) || !edge ||
+                     !has(edge->mVerts, f->mNeighbours[k]) || !has(edge->mVerts, f->mNeighbours[(k + 1) % f->mNumSides]);
+        }
+    for (const FaceVert* v = poly.mVerts.mFirst; v; v = v->mNext)
+    {
+        valence += v->mNumSides;
+        for (int k = 0; k < v->mNumSides; ++k)
+        {
+            // Each face round the vertex names it, and meets the next one in an edge at the vertex.
+            const FaceVert* f = v->mNeighbours[k];
+            const FaceVert* g = v->mNeighbours[(k + 1) % v->mNumSides];
+            const Edge* edge = v->mEdges[k];
+            wrong += !f || !g || !lists(f, v) || !edge || !has(edge->mVerts, v) || !has(edge->mFaces, f) ||
+                     !has(edge->mFaces, g);
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(valence, 3 * (2 * n - 4));
+}
+
 TEST_F(CreatePolyTest, EdgesAreNumberedByTheSideThatMeetsThemFirst)
 {
     // Faces are met type by type, each type's along its chain, each face's sides in turn; an edge

@@ -3,6 +3,7 @@
 #include "kernel/Messages.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/Tolerance.h"
+#include "model/ConvexHull.h"
 #include "model/SimpEdgeType.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
@@ -11,9 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -442,6 +445,153 @@ TEST(VertexFansTest, VerticesInOnePlaceMeetWhateverCrowdsThem)
          w = w->mNextCoincident, ++steps)
         met = met || w == &linked->mVerts[11];
     EXPECT_TRUE(met);
+}
+
+namespace
+{
+// What sorting the fans leaves on a model: the vertices' ids and faces in order (as face indices),
+// the faces' ids, and the edge orbits.
+struct SortedFans
+{
+    std::vector<std::vector<int>> fans;
+    std::vector<int> vertIds, faceIds;
+    bool hasOrbits = false;
+    std::vector<std::array<int, 3>> orbitEdges;  // ends, orbit
+    std::vector<int32_t> mirrorOf;
+    bool mirrored = false;
+    int orbitVerts = 0;
+
+    bool operator==(const SortedFans&) const = default;
+};
+
+SortedFans Record(const SimplePoly& poly)
+{
+    SortedFans out;
+    for (int i = 0; i < poly.mNumVerts; ++i)
+    {
+        const SimpleVert& v = poly.mVerts[i];
+        out.vertIds.push_back(v.mId);
+        std::vector<int> fan;
+        for (int k = 0; k < v.mNum; ++k)
+            fan.push_back(v.GetFace(k)->GetIndex());
+        out.fans.push_back(fan);
+    }
+    for (int i = 0; i < poly.mNumFaces; ++i)
+        out.faceIds.push_back(poly.mFaces[i].mId);
+    if (const EdgeOrbitTable* t = poly.mEdgeOrbits.get())
+    {
+        out.hasOrbits = true;
+        for (const EdgeOrbitTable::Entry& e : t->edges)
+            out.orbitEdges.push_back({e.ends[0], e.ends[1], e.orbit});
+        out.mirrorOf = t->mirrorOf;
+        out.mirrored = t->mirrored;
+        out.orbitVerts = t->numVerts;
+    }
+    return out;
+}
+
+// A pyramid over a regular n-gon, its base cut into a fan of triangles from one corner.
+FacedSolid Pyramid(int n)
+{
+    FacedSolid s;
+    for (int k = 0; k < n; ++k)
+        s.verts.push_back({std::cos(2 * kPi * k / n), 0.0, std::sin(2 * kPi * k / n)});
+    s.verts.push_back({0.0, 1.0, 0.0});
+    for (int k = 0; k < n; ++k)
+        s.faces.push_back({n, (k + 1) % n, k});
+    for (int k = 1; k + 1 < n; ++k)
+        s.faces.push_back({0, k, k + 1});
+    return s;
+}
+}  // namespace
+
+// A model without rotations whose every element is a type of its own has each edge a type of its
+// own, and its fans are walked without the types: the fans, ids and edge orbits must come out as the
+// walk through the types gives them, and where the direct walk gives up (two fans at a vertex, a
+// vertex of many faces) the types decide as before.
+TEST(VertexFansTest, ModelsWithoutSymmetryGetTheFansTheEdgeTypesGive)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<std::unique_ptr<SimplePoly>()> make;
+        int reflection;  // the group's mirror, or kChiral
+        // The edges kept as orbits, one closed surface (V - E + F = 2): not when the orbits were
+        // never paired by a mirror, nor when a vertex was split.
+        bool orbits;
+    };
+    const auto hullOf = [](int n) {
+        SimplePoly source(n, 0);
+        const std::vector<Vec3D> points = SpherePoints(n, 1.0, 5);
+        for (int i = 0; i < n; ++i)
+            source.mVerts[i].SetPos(points[size_t(i)]);
+        return CreateConvexHull(&source, kHullCornersOnly);
+    };
+    const Case cases[] = {
+        {"cube", [] { return Solid("cube"); }, SymGroup::kChiral, true},
+        {"snub cube", [] { return Solid("snub cube"); }, SymGroup::kChiral, true},
+        {"truncated icosahedron", [] { return Solid("truncated icosahedron"); }, SymGroup::kChiral, true},
+        {"cube, faces turned either way",
+         [] {
+             auto cube = Solid("cube");
+             for (int f = 0; f < cube->mNumFaces; f += 2)
+                 std::reverse(cube->mFaces[f].mList.get(), cube->mFaces[f].mList.get() + cube->mFaces[f].mNum);
+             return cube;
+         },
+         SymGroup::kChiral, true},
+        {"hull of 300 sphere points", [&] { return hullOf(300); }, SymGroup::kChiral, true},
+        // Enough vertices for both walks to run on several threads.
+        {"hull of 20000 sphere points", [&] { return hullOf(20000); }, SymGroup::kChiral, true},
+        {"cube with a mirror", [] { return Solid("cube"); }, SymGroup::kHorizontal, false},
+        {"two tetrahedra at a vertex", [] { return MakeModel(TwoTetrahedraAtAVertex()); }, SymGroup::kChiral, false},
+        {"pyramid over a 100-gon", [] { return MakeModel(Pyramid(100)); }, SymGroup::kChiral, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SortedFans results[2];
+        for (const bool direct : {true, false})
+        {
+            std::unique_ptr<SimplePoly> poly = c.make();
+            ASSERT_TRUE(poly);
+            poly->ResetTypeIds();
+            auto group = SymGroup::Create(SymGroup::kNoSymmetry);
+            group->SetReflectionKind(c.reflection);
+            ScopedScriptedServices scripted;
+            ASSERT_TRUE(direct ? SortVertFaces(*poly, *group, true) : SortVertFacesByEdgeTypes(*poly, *group, true));
+            EXPECT_TRUE(scripted.services.calls.empty());
+            results[direct] = Record(*poly);
+            if (!direct)
+                continue;
+            for (int i = 0; i < poly->mNumVerts; ++i)
+                EXPECT_TRUE(FanIsCycle(poly->mVerts[i])) << "vertex " << i;
+            const EdgeOrbitTable* orbits = poly->mEdgeOrbits.get();
+            ASSERT_EQ(orbits != nullptr, c.orbits);
+            if (!orbits)
+                continue;
+            const int edges = int(orbits->edges.size());
+            EXPECT_EQ(poly->mNumVerts - edges + poly->mNumFaces, 2);
+            // Every edge once, each its own orbit, and an edge of the model.
+            std::set<std::pair<int, int>> seen;
+            for (int e = 0; e < edges; ++e)
+            {
+                const EdgeOrbitTable::Entry& entry = orbits->edges[size_t(e)];
+                EXPECT_EQ(entry.orbit, e);
+                const int a = entry.ends[0], b = entry.ends[1];
+                EXPECT_TRUE(seen.insert({std::min(a, b), std::max(a, b)}).second);
+                bool side = false;
+                for (int f = 0; f < poly->mVerts[a].mNum && !side; ++f)
+                {
+                    const SimpleFace& face = *poly->mVerts[a].GetFace(f);
+                    for (int k = 0; k < face.mNum; ++k)
+                        side = side || (face.GetVert(k)->GetIndex() == a &&
+                                        face.GetVert((k + 1) % face.mNum)->GetIndex() == b);
+                }
+                EXPECT_TRUE(side) << "edge " << e;
+            }
+        }
+        EXPECT_TRUE(results[1] == results[0]);
+    }
 }
 
 namespace
