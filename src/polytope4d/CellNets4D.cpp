@@ -630,7 +630,8 @@ void Polytope4D::CentreNets()
 
 double Polytope4D::GetRenderNetRadius()
 {
-    CreateNets();
+    if (!PrepareNets())
+        return 0.0;
     BuildRenderNet(GetCurrentCell(true), false);
     return mRenderNet3D->GetRadius();
 }
@@ -683,15 +684,42 @@ bool Polytope4D::AddCellToNet(Cell4D* from, Cell4D* cell, Face4D* face, int netS
     return true;
 }
 
+bool Polytope4D::PrepareNets()
+{
+    // Nets are counted as they grow: panes painted while the progress window runs wait for the end.
+    if (mNetsBuilding)
+        return false;
+    if (!HasNets() && IsDrawingPaneFrame() && mNumCells > kCellsNettedWhileDrawing)
+    {
+        mNetsAsked = true;
+        GetShell().RequestDerivedBuild();
+        return false;
+    }
+    CreateNets();
+    return HasNets();
+}
+
+bool Polytope4D::MakeAskedNets()
+{
+    if (!mNetsAsked)
+        return false;
+    mNetsAsked = false;
+    CreateNets();
+    GetShell().InvalidateViewsOfType(kViewFamilyNet, 0);
+    return true;
+}
+
 void Polytope4D::CreateNets()
 {
     if (mNumCells <= 0 || !mNetRecords.empty())
         return;
+    mNetsAsked = false;
     ScopedWaitCursor wait;
     TraceScope trace("CreateNets");
     ProgressScope progress;
     if (!AllocNetRecords())
         return;
+    mNetsBuilding = true;
     ClearCellFlags(kCellPlaced);
     mNetOverlapRefusals = 0;
     NetGrowth growth(*this);
@@ -881,5 +909,6 @@ void Polytope4D::CreateNets()
     }
     ClearCellFlags(kCellPlaced);
     CentreNets();
+    mNetsBuilding = false;
     GetShell().InfoNeedsUpdate(2);
 }
