@@ -99,8 +99,9 @@ void SetPolytopeColors(Poly& poly, bool dual)
         p->SetColors(FaceColorScheme(), EdgeColorScheme());
 }
 
-// Morphs of a polytope of more elements take a frame longer than a fifth of a second: they are
-// built after the frame that asks for them, under the progress window.
+// Morphs grow with the elements of the polytope (a twentieth of a second at this many, seconds at
+// a hundred thousand): those of bigger polytopes are built after the frame that asks for them,
+// under the progress window.
 constexpr int kMorphSourceBuiltWhileDrawing = 4000;
 constexpr const char* kMorphCaption = "Making the morph";
 
