@@ -5,10 +5,10 @@
 // the 16-cell expanded three and four times (4,160 and 32,896 cells of few types: one net of nearly
 // all of them, whose ways out are many and of many orders).
 #include "HullConvexity4D.h"
+#include "Library4D.h"
 #include "RegularPolytopes4D.h"
 
 #include "kernel/ScriptedServices.h"
-#include "kernel/Tolerance.h"
 #include "model/CreatePoly.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/Poly.h"
@@ -31,16 +31,7 @@ namespace
 std::unique_ptr<Polytope4D> Make(int which)
 {
     if (which == 3 || which == 4)
-    {
-        auto p = std::make_unique<Polytope4D>();
-        for (const Vec4D& v : CrossPolytopeVerts4D())
-            p->NewVert(&v);
-        if (!p->CreateConvexHull() || !p->FinishPolytope())
-            return nullptr;
-        for (int i = 0; i < which && p; ++i)
-            p = Polytope4D::Expand(p.get(), kUnsetValue);
-        return p;
-    }
+        return BuildExpanded16Cell(which);
     if (which != 1)
     {
         auto p = std::make_unique<Polytope4D>();

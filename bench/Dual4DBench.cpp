@@ -2,10 +2,9 @@
 // the 120-cell) and of the grand 600-cell, made from scratch each time; the cell and edge schemes
 // that colour them, on the first with its dual; and the dual morph a Morph Duals by Tilting Quads
 // pane builds for each new ratio, of the 16-cell expanded twice and three times.
-#include "RegularPolytopes4D.h"
+#include "Library4D.h"
 
 #include "kernel/ScriptedServices.h"
-#include "kernel/Tolerance.h"
 #include "library/LibraryEntry.h"
 #include "library/PolyFromLibraryEntry.h"
 #include "model/ColorSchemes.h"
@@ -59,19 +58,10 @@ BENCHMARK(BM_CreateDual4D)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_MorphDual4D(benchmark::State& state)
 {
     ScopedScriptedServices scripted;
-    std::shared_ptr<Polytope4D> p = std::make_unique<Polytope4D>();
-    for (const Vec4D& v : CrossPolytopeVerts4D())
-        p->NewVert(&v);
-    if (!p->CreateConvexHull() || !p->FinishPolytope())
-    {
-        state.SkipWithError("the 16-cell does not build");
-        return;
-    }
-    for (int i = 0; i < state.range(0) && p; ++i)
-        p = Polytope4D::Expand(p.get(), kUnsetValue);
+    std::shared_ptr<Polytope4D> p = BuildExpanded16Cell(int(state.range(0)));
     if (!p)
     {
-        state.SkipWithError("the expansion fails");
+        state.SkipWithError("the expansions fail");
         return;
     }
     Poly poly;
