@@ -1,8 +1,11 @@
 // Nets of cells made afresh and the net pane's mesh filled: what the net pane does the first time
 // it shows a polytope. The 120-cell (120 cells) from its hull, the omnitruncated 120-cell (2,640
-// cells) grown from its vertex figure, and the hull of 1,500 points on the 3-sphere (about 9,500
-// cells, each a type of its own: thousands of small nets, and big ones that refuse many faces).
+// cells) grown from its vertex figure, the hull of 1,500 points on the 3-sphere (about 9,500
+// cells, each a type of its own: thousands of small nets, and big ones that refuse many faces), and
+// the 16-cell expanded three and four times (4,160 and 32,896 cells of few types: one net of nearly
+// all of them, whose ways out are many and of many orders).
 #include "HullConvexity4D.h"
+#include "Library4D.h"
 #include "RegularPolytopes4D.h"
 
 #include "kernel/ScriptedServices.h"
@@ -27,6 +30,8 @@ namespace
 {
 std::unique_ptr<Polytope4D> Make(int which)
 {
+    if (which == 3 || which == 4)
+        return BuildExpanded16Cell(which);
     if (which != 1)
     {
         auto p = std::make_unique<Polytope4D>();
@@ -62,8 +67,16 @@ void BM_CreateNets4D(benchmark::State& state)
     state.counters["cells"] = p->mNumCells;
     state.counters["nets"] = p->mNumNets;
 }
-// Arg 0: the 120-cell, 1: the omnitruncated 120-cell, more: the hull of that many sphere points.
-BENCHMARK(BM_CreateNets4D)->ArgName("which")->Arg(0)->Arg(1)->Arg(1500)->Unit(benchmark::kMillisecond);
+// Arg 0: the 120-cell, 1: the omnitruncated 120-cell, 3 and 4: the 16-cell expanded that many
+// times, more: the hull of that many sphere points.
+BENCHMARK(BM_CreateNets4D)
+    ->ArgName("which")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(3)
+    ->Arg(4)
+    ->Arg(1500)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_BuildRenderNet4D(benchmark::State& state)
 {

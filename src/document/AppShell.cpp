@@ -12,6 +12,7 @@
 #include "mesh/StellationMesh.h"
 #include "model/FaceType.h"
 #include "model/Poly.h"
+#include "polytope4d/PolyPolytope4D.h"
 #include "stellation/PolyStellation.h"
 #include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
@@ -373,6 +374,9 @@ void AppShell::RequestDerivedBuild()
 
 bool AppShell::PrepareDerivedData()
 {
+    // A 4D model's panes ask for morphs and nets of cells.
+    if (Poly* poly = GetCurrentPoly(); poly && poly->mPolytope)
+        BuildAskedFor4D(*poly);
     // The stellations first: the nets may be cut from them. A cancelled build is declined, and the
     // panes show the model without it.
     if (Poly* poly = GetCurrentPoly())

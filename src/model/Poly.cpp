@@ -46,6 +46,7 @@ void Poly::Init()
     mMorphRatio = kNoMorphRatio;
     mDualMorphPolytope.reset();
     mDualMorphRatio = kNoMorphRatio;
+    mMorphAsked = mDualMorphAsked = kNoMorphRatio;
     mMatchingStatus = kMatchingRunning;
     mFlags = 0;
     mOpenBranches = 0;
@@ -105,8 +106,11 @@ void Poly::Init()
 void Poly::Clear(bool keepMembers)
 {
     SetPolytope4D(nullptr, 0);
+    // A morph is kept for its ratio, built or not: the next polytope starts afresh.
     mMorphPolytope.reset();
     mDualMorphPolytope.reset();
+    mMorphRatio = mDualMorphRatio = kNoMorphRatio;
+    mMorphAsked = mDualMorphAsked = kNoMorphRatio;
     mBaseName.clear();
     mDualName.clear();
     mComments.clear();

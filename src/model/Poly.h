@@ -605,6 +605,9 @@ public:
     double mMorphRatio = kNoMorphRatio;
     std::shared_ptr<Polytope4D> mDualMorphPolytope;
     double mDualMorphRatio = kNoMorphRatio;
+    // The ratios a pane's frame asked for morphs too big to build while it drew.
+    double mMorphAsked = kNoMorphRatio;
+    double mDualMorphAsked = kNoMorphRatio;
     int32_t mMatchingStatus = kMatchingRunning;
     uint32_t mFlags = 0;
     int32_t mOpenBranches = 0;

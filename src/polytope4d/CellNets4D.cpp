@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 using namespace Lists4D;
@@ -35,14 +36,6 @@ double Dot3(const Vec3D& a, const Vec3D& b)
 Vec3D Sub3(const Vec3D& a, const Vec3D& b)
 {
     return Vec3D{a.x - b.x, a.y - b.y, a.z - b.z};
-}
-
-// -1, 0 or 1 as a differs from b by more than the tolerance.
-int Compare(double a, double b)
-{
-    if (a < b - kNetTolerance)
-        return -1;
-    return a > b + kNetTolerance ? 1 : 0;
 }
 
 int TypeCount(const Cell4D* cell)
@@ -205,8 +198,18 @@ class NetGrowth
 {
 public:
     explicit NetGrowth(Polytope4D& p)
-        : mPolytope(p), mShapes(size_t(p.mNumCells)), mSpans(size_t(p.mNumCells)), mTolerance(1e-6 * std::max(p.GetMeanEdgeLength(), 1e-3))
+        : mPolytope(p), mShapes(size_t(p.mNumCells)), mTolerance(1e-6 * std::max(p.GetMeanEdgeLength(), 1e-3))
     {
+        // Placed cells are rigid copies: the farthest corner from any cell's centre bounds them all.
+        double reach = 0.0;
+        for (const Cell4D* c = FirstCell(p); c; c = Next(c))
+            for (int i = 0; i < c->mNumVerts; ++i)
+            {
+                Vec4D d;
+                Vec4Sub(d, c->mVerts[i]->mPos, c->mCentre);
+                reach = std::max(reach, Vec4Length(d));
+            }
+        mBinSize = 2.0 * reach * (1.0 + 1e-9) + mTolerance;
     }
 
     // The record of the cell across the face would overlap a placed cell of the net.
@@ -216,17 +219,29 @@ public:
         ComputeUnfolding(*from->mNetRecord, *cell, *face, record);
         PlacedShape shape;
         MakeShape(record, shape, mTolerance);
-        for (int i = netStart; i < placed; ++i)
-        {
-            const CellNetRecord& other = mPolytope.mNetRecords[size_t(i)];
-            if (other.mCell == from)
-                continue;
-            if (ShapesOverlap(shape, ShapeOf(other), mTolerance))
-            {
-                ++mPolytope.mNetOverlapRefusals;
-                return true;
-            }
-        }
+        // Only cells whose centres lie within two radii can overlap it: those in the bins about its
+        // centre. A walk over the whole net for each test grew with the square of its cells.
+        BinPlaced(netStart, placed);
+        const BinKey at = BinOf(shape.centre);
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dz = -1; dz <= 1; ++dz)
+                {
+                    const auto bin = mBins.find(BinKey{at.x + dx, at.y + dy, at.z + dz});
+                    if (bin == mBins.end())
+                        continue;
+                    for (const int i : bin->second)
+                    {
+                        const CellNetRecord& other = mPolytope.mNetRecords[size_t(i)];
+                        if (other.mCell == from)
+                            continue;
+                        if (ShapesOverlap(shape, ShapeOf(other), mTolerance))
+                        {
+                            ++mPolytope.mNetOverlapRefusals;
+                            return true;
+                        }
+                    }
+                }
         return false;
     }
 
@@ -241,52 +256,69 @@ public:
         for (Face4D* face : mRefused)
             face->mFlags &= ~kFaceRefused;
         mRefused.clear();
-        for (int index : mListed)
-            mSpans[size_t(index)] = Span{};
-        mListed.clear();
-        mAttachments.clear();
+        mHeap.clear();
+        mSeq = 0;
     }
 
-    // The positions for GetAttachment of a placed cell's faces to unplaced cells, in face order.
-    // Every pass of a net's growth asks again, and a net refuses about as many faces as it places
-    // cells, each refusal a pass: the keys are made once (they hold for the whole net), and a face
-    // that stops being a way out (glued, refused, or its cell placed) stays so until the net ends.
-    std::pair<int, int> Frontier(Cell4D* cell, const NetCandidate& candidate)
-    {
-        Span& span = mSpans[size_t(cell->mIndex)];
-        if (span.first < 0)
-        {
-            span.first = int(mAttachments.size());
-            for (int i = 0; i < cell->mNumFaces; ++i)
-            {
-                Cell4D* other = nullptr;
-                if (IsFrontier(cell->mFaces[i], cell, other))
-                    mAttachments.push_back(
-                        {cell->mFaces[i], other, candidate.Evaluate(*cell->mNetRecord, *cell->mFaces[i], *other)});
-            }
-            span.count = int(mAttachments.size()) - span.first;
-            mListed.push_back(cell->mIndex);
-        }
-        else
-        {
-            const auto first = mAttachments.begin() + span.first;
-            span.count = int(std::remove_if(first, first + span.count, [](const Attachment& a) { return !IsLive(a); }) -
-                             first);
-        }
-        return {span.first, span.first + span.count};
-    }
-
+    // A way out of the net: a placed cell's face to an unplaced cell, with its keys and their order.
     struct Attachment
     {
         Face4D* face;
+        Cell4D* from;
         Cell4D* other;
-        NetCandidate::Key key;
+        NetCandidate::Order order;
+        int seq;  // ties go to the one listed first
     };
     static bool IsLive(const Attachment& a)
     {
         return !(a.face->mFlags & (Polytope4D::kFaceGlued | kFaceRefused)) && !IsPlaced(a.other);
     }
-    const Attachment& GetAttachment(int i) const { return mAttachments[size_t(i)]; }
+
+    // Lists a placed cell's ways out, once: their keys hold for the whole net. True when one of
+    // them comes before the order given.
+    bool AddAttachments(Cell4D* cell, const NetCandidate& candidate, const NetCandidate::Order* than = nullptr)
+    {
+        bool before = false;
+        for (int i = 0; i < cell->mNumFaces; ++i)
+        {
+            Cell4D* other = nullptr;
+            if (!IsFrontier(cell->mFaces[i], cell, other))
+                continue;
+            const NetCandidate::Key key = candidate.Evaluate(*cell->mNetRecord, *cell->mFaces[i], *other);
+            const NetCandidate::Order order = candidate.OrderOf(key, mSeq);
+            before = before || (than && order < *than);
+            Push({cell->mFaces[i], cell, other, order, mSeq});
+            ++mSeq;
+        }
+        return before;
+    }
+    void Push(const Attachment& a)
+    {
+        mHeap.push_back(a);
+        std::push_heap(mHeap.begin(), mHeap.end(), Later);
+    }
+    // The live ways out that come first, all of one order, in the order listed; false when none
+    // is left. A pass of the growth places them: a net refuses about as many faces as it places
+    // cells, so that the passes are many, and each costs only what it takes off the heap.
+    bool PopFirst(std::vector<Attachment>& group)
+    {
+        group.clear();
+        while (!mHeap.empty())
+        {
+            std::pop_heap(mHeap.begin(), mHeap.end(), Later);
+            const Attachment a = mHeap.back();
+            mHeap.pop_back();
+            if (!IsLive(a))
+                continue;
+            if (!group.empty() && group.front().order < a.order)
+            {
+                Push(a);
+                break;
+            }
+            group.push_back(a);
+        }
+        return !group.empty();
+    }
 
 private:
     const PlacedShape& ShapeOf(const CellNetRecord& record)
@@ -297,19 +329,51 @@ private:
         return shape;
     }
 
-    struct Span
+    struct BinKey
     {
-        int first = -1;
-        int count = 0;
+        int64_t x, y, z;
+        bool operator==(const BinKey& o) const { return x == o.x && y == o.y && z == o.z; }
     };
+    struct BinHash
+    {
+        size_t operator()(const BinKey& k) const
+        {
+            return size_t(k.x * 73856093) ^ size_t(k.y * 19349663) ^ size_t(k.z * 83492791);
+        }
+    };
+    BinKey BinOf(const Vec3D& p) const
+    {
+        return BinKey{int64_t(std::floor(p.x / mBinSize)), int64_t(std::floor(p.y / mBinSize)),
+                      int64_t(std::floor(p.z / mBinSize))};
+    }
+    // Bins the net's records placed since the last call; placed records keep their places.
+    void BinPlaced(int netStart, int placed)
+    {
+        if (netStart != mBinnedStart)
+        {
+            mBins.clear();
+            mBinnedStart = mBinnedEnd = netStart;
+        }
+        for (; mBinnedEnd < placed; ++mBinnedEnd)
+            mBins[BinOf(mPolytope.mNetRecords[size_t(mBinnedEnd)].mPlacedCentre)].push_back(mBinnedEnd);
+    }
+
+    // The heap's order: the first way out on top.
+    static bool Later(const Attachment& a, const Attachment& b)
+    {
+        return b.order < a.order || (!(a.order < b.order) && a.seq > b.seq);
+    }
 
     Polytope4D& mPolytope;
     std::vector<PlacedShape> mShapes;
     std::vector<Face4D*> mRefused;
-    std::vector<Attachment> mAttachments;
-    std::vector<Span> mSpans;
-    std::vector<int> mListed;
+    std::vector<Attachment> mHeap;
+    int mSeq = 0;
     double mTolerance;
+    double mBinSize = 1.0;
+    std::unordered_map<BinKey, std::vector<int>, BinHash> mBins;
+    int mBinnedStart = -1;  // the net binned: records mBinnedStart .. mBinnedEnd - 1
+    int mBinnedEnd = -1;
 };
 
 // The roots of the nets, one run of CreateNets long. A net's root is the first unplaced cell of the
@@ -447,7 +511,6 @@ void NetCandidate::Reset(const CellType4D* rootType, const Vec3D& axis, bool sev
     mRootType = rootType;
     mAxis = axis;
     mSeveralVertTypes = severalVertTypes;
-    mBest = Key();
 }
 
 NetCandidate::Key NetCandidate::Evaluate(const CellNetRecord& from, const Face4D& face, const Cell4D& cell) const
@@ -472,52 +535,29 @@ NetCandidate::Key NetCandidate::Evaluate(const CellNetRecord& from, const Face4D
     return key;
 }
 
-bool NetCandidate::IsBetter(const Key& key)
+NetCandidate::Order NetCandidate::OrderOf(const Key& key, int seq) const
 {
-    const Key& best = mBest;
-    const auto take = [this, &key] {
-        mBest = key;
-        return true;
-    };
-    if (key.bothOfRootType != best.bothOfRootType)
-        return key.bothOfRootType ? take() : false;
-    if (mSeveralVertTypes)
-    {
-        if (key.faceTypeCount != best.faceTypeCount)
-            return key.faceTypeCount > best.faceTypeCount ? take() : false;
-        if (key.minVertTypeCount != best.minVertTypeCount)
-            return key.minVertTypeCount < best.minVertTypeCount ? take() : false;
-    }
+    const auto rounded = [](double x) { return std::floor(x / kNetTolerance + 0.5); };
+    Order order;
+    std::array<double, 12>& v = order.v;
+    v[0] = key.bothOfRootType ? 0.0 : 1.0;
+    v[1] = mSeveralVertTypes ? -double(key.faceTypeCount) : 0.0;
+    v[2] = mSeveralVertTypes ? double(key.minVertTypeCount) : 0.0;
     if (key.neighbourTypeCount == kRareType)
-        return kRareType < best.neighbourTypeCount ? take() : false;
-    if (best.neighbourTypeCount == kRareType)
-        return take();
-    if (key.depth != best.depth)
-        return key.depth < best.depth ? take() : false;
-    if (key.neighbourOfRootType != best.neighbourOfRootType)
-        return key.neighbourOfRootType ? take() : false;
-    if (key.neighbourTypeCount != best.neighbourTypeCount)
-        return key.neighbourTypeCount < best.neighbourTypeCount ? take() : false;
-    if (const int c = Compare(key.m1, best.m1); c != 0)
-        return c < 0 ? take() : false;
-    if (const int c = Compare(std::fabs(key.m2), std::fabs(best.m2)); c != 0)
-        return c > 0 ? take() : false;
-    if (const int c = Compare(key.m2, best.m2); c != 0)
-        return c > 0 ? take() : false;
-    if (const int c = Compare(key.m3, best.m3); c != 0)
-        return c < 0 ? take() : false;
-    if (const int c = Compare(key.m4, best.m4); c != 0)
-        return c > 0 ? take() : false;
-    return false;
-}
-
-bool NetCandidate::Equals(const Key& key) const
-{
-    const Key& b = mBest;
-    return key.bothOfRootType == b.bothOfRootType && key.neighbourOfRootType == b.neighbourOfRootType &&
-           key.faceTypeCount == b.faceTypeCount && key.minVertTypeCount == b.minVertTypeCount &&
-           key.neighbourTypeCount == b.neighbourTypeCount && key.depth == b.depth && Compare(key.m1, b.m1) == 0 &&
-           Compare(key.m2, b.m2) == 0 && Compare(key.m3, b.m3) == 0 && Compare(key.m4, b.m4) == 0;
+    {
+        v[3] = 1.0;
+        v[4] = double(seq);
+        return order;
+    }
+    v[4] = double(key.depth);
+    v[5] = key.neighbourOfRootType ? 0.0 : 1.0;
+    v[6] = double(key.neighbourTypeCount);
+    v[7] = rounded(key.m1);
+    v[8] = -rounded(std::fabs(key.m2));
+    v[9] = -rounded(key.m2);
+    v[10] = rounded(key.m3);
+    v[11] = -rounded(key.m4);
+    return order;
 }
 
 // ---- The polytope's nets ----
@@ -630,7 +670,8 @@ void Polytope4D::CentreNets()
 
 double Polytope4D::GetRenderNetRadius()
 {
-    CreateNets();
+    if (!PrepareNets())
+        return 0.0;
     BuildRenderNet(GetCurrentCell(true), false);
     return mRenderNet3D->GetRadius();
 }
@@ -683,15 +724,42 @@ bool Polytope4D::AddCellToNet(Cell4D* from, Cell4D* cell, Face4D* face, int netS
     return true;
 }
 
+bool Polytope4D::PrepareNets()
+{
+    // Nets are counted as they grow: panes painted while the progress window runs wait for the end.
+    if (mNetsBuilding)
+        return false;
+    if (!HasNets() && IsDrawingPaneFrame() && mNumCells > kCellsNettedWhileDrawing)
+    {
+        mNetsAsked = true;
+        GetShell().RequestDerivedBuild();
+        return false;
+    }
+    CreateNets();
+    return HasNets();
+}
+
+bool Polytope4D::MakeAskedNets()
+{
+    if (!mNetsAsked)
+        return false;
+    mNetsAsked = false;
+    CreateNets();
+    GetShell().InvalidateViewsOfType(kViewFamilyNet, 0);
+    return true;
+}
+
 void Polytope4D::CreateNets()
 {
     if (mNumCells <= 0 || !mNetRecords.empty())
         return;
+    mNetsAsked = false;
     ScopedWaitCursor wait;
     TraceScope trace("CreateNets");
     ProgressScope progress;
     if (!AllocNetRecords())
         return;
+    mNetsBuilding = true;
     ClearCellFlags(kCellPlaced);
     mNetOverlapRefusals = 0;
     NetGrowth growth(*this);
@@ -793,70 +861,41 @@ void Polytope4D::CreateNets()
         if (netEnded)
             continue;
 
-        // Breadth growth: all the best attachments of each pass together.
-        int unfinished = start;
+        // Breadth growth: each pass places the ways out that come first, in the order they were
+        // listed, until a cell placed offers one that comes before them.
+        candidate.Reset(rootType, axis, severalVertTypes);
+        for (int r = start; r < placed; ++r)
+            growth.AddAttachments(mNetRecords[size_t(r)].mCell, candidate);
+        std::vector<NetGrowth::Attachment> group;
         while (!netEnded)
         {
-            candidate.Reset(rootType, axis, severalVertTypes);
-            bool any = false;
-            for (int r = unfinished; r < placed; ++r)
-            {
-                Cell4D* cell = mNetRecords[size_t(r)].mCell;
-                const auto [first, end] = growth.Frontier(cell, candidate);
-                for (int a = first; a < end; ++a)
-                    candidate.IsBetter(growth.GetAttachment(a).key);
-                const bool frontier = first < end;
-                if (!frontier)
-                {
-                    cell->SwapNetRecords(mNetRecords[size_t(unfinished)].mCell);
-                    ++unfinished;
-                }
-                any = any || frontier;
-            }
-            if (!any)
+            if (!growth.PopFirst(group))
             {
                 mNetEndIndices.push_back(placed);
                 ++mNumNets;
                 break;
             }
-            for (int r = unfinished; r < placed && !netEnded; ++r)
+            for (size_t i = 0; i < group.size(); ++i)
             {
-                Cell4D* cell = mNetRecords[size_t(r)].mCell;
-                const auto [first, end] = growth.Frontier(cell, candidate);
-                for (int a = first; a < end; ++a)
+                const NetGrowth::Attachment& a = group[i];
+                if (!NetGrowth::IsLive(a))
+                    continue;
+                if (growth.WouldOverlap(a.from, a.other, a.face, start, placed))
                 {
-                    // Copied: placing a cell adds attachments and may move them.
-                    const auto attachment = growth.GetAttachment(a);
-                    Face4D* face = attachment.face;
-                    Cell4D* other = attachment.other;
-                    if (!NetGrowth::IsLive(attachment) || !candidate.Equals(attachment.key))
-                        continue;
-                    if (growth.WouldOverlap(cell, other, face, start, placed))
-                    {
-                        // Kept out of this net for good: the net only grows.
-                        growth.Refuse(face);
-                        continue;
-                    }
-                    if (!AddCellToNet(cell, other, face, start, placed, cancelled))
-                    {
-                        netEnded = true;
-                        break;
-                    }
-                    const auto [next, nextEnd] = growth.Frontier(other, candidate);
-                    const bool frontier = next < nextEnd;
-                    bool beats = false;
-                    for (int k = next; k < nextEnd; ++k)
-                        beats = candidate.IsBetter(growth.GetAttachment(k).key) || beats;
-                    if (!frontier)
-                    {
-                        other->SwapNetRecords(mNetRecords[size_t(unfinished)].mCell);
-                        ++unfinished;
-                    }
-                    else if (beats)
-                    {
-                        r = placed - 2;  // the loop's step lands on the new cell
-                        break;
-                    }
+                    // Kept out of this net for good: the net only grows.
+                    growth.Refuse(a.face);
+                    continue;
+                }
+                if (!AddCellToNet(a.from, a.other, a.face, start, placed, cancelled))
+                {
+                    netEnded = true;
+                    break;
+                }
+                if (growth.AddAttachments(a.other, candidate, &group.front().order))
+                {
+                    for (size_t j = i + 1; j < group.size(); ++j)
+                        growth.Push(group[j]);
+                    break;
                 }
             }
         }
@@ -881,5 +920,6 @@ void Polytope4D::CreateNets()
     }
     ClearCellFlags(kCellPlaced);
     CentreNets();
+    mNetsBuilding = false;
     GetShell().InfoNeedsUpdate(2);
 }

@@ -4,6 +4,7 @@
 #include "kernel/Vec3D.h"
 #include "kernel/Vec4D.h"
 
+#include <array>
 #include <climits>
 #include <cstdint>
 
@@ -30,8 +31,8 @@ public:
     int32_t mDepth = 0;
 };
 
-// The best attachment found so far while a net grows across its frontier: a placed cell, one of
-// its faces, and the unplaced cell beyond. Keys decide in order; see IsBetter.
+// How a net growing across its frontier ranks its attachments (a placed cell, one of its faces, and
+// the unplaced cell beyond): keys that decide in turn; see OrderOf.
 class NetCandidate
 {
 public:
@@ -52,17 +53,24 @@ public:
     // What a neighbour type of two members or fewer counts as.
     static constexpr int kRareType = 2147483646;
 
+    // The keys as one sequence read in turn, the lower coming first; attachments alike to the
+    // tolerance are of one order.
+    struct Order
+    {
+        std::array<double, 12> v{};
+        bool operator<(const Order& other) const { return v < other.v; }
+    };
+
     void Reset(const CellType4D* rootType, const Vec3D& axis, bool severalVertTypes);
     // The keys of the attachment of `cell` to the placed cell (record `from`) across the face.
     Key Evaluate(const CellNetRecord& from, const class Face4D& face, const Cell4D& cell) const;
-    // True, and taken as the best, when it beats the best so far.
-    bool IsBetter(const Key& key);
-    bool Equals(const Key& key) const;
+    // The order of the keys; seq, the attachment's place in the listing, ranks those to a rare
+    // neighbour type, which come last and by nothing else.
+    Order OrderOf(const Key& key, int seq) const;
 
     const CellType4D* mRootType = nullptr;
     Vec3D mAxis{0.0, 0.0, 0.0};
     bool mSeveralVertTypes = false;
-    Key mBest;
 };
 
 // The net pane's point callback: with NetShrink4D other than 1, a point of a mesh face moves

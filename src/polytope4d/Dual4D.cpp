@@ -14,7 +14,7 @@
 
 using namespace Lists4D;
 
-std::unique_ptr<Polytope4D> Polytope4D::CreateDual(Polytope4D* polytope, double r)
+std::unique_ptr<Polytope4D> Polytope4D::CreateDual(Polytope4D* polytope, double r, const char* progressCaption)
 {
     if (!polytope || (polytope->mFlags & (kNoCellsFormed | kNotClosed)))
         return nullptr;
@@ -52,7 +52,7 @@ std::unique_ptr<Polytope4D> Polytope4D::CreateDual(Polytope4D* polytope, double 
         cell->SetOpacity(vert->mOpacity);
         cell->mFlags |= vert->mFlags & Element4D::kHidden;
     }
-    if (!dual->FinishPolytope())
+    if (!dual->FinishPolytope(progressCaption))
         return nullptr;
     return dual;
 }

@@ -64,7 +64,7 @@ uint32_t BlendColor(uint32_t from, uint32_t to, double a)
 }
 }  // namespace
 
-std::unique_ptr<Polytope4D> Polytope4D::Expand(Polytope4D* polytope, double ratio)
+std::unique_ptr<Polytope4D> Polytope4D::Expand(Polytope4D* polytope, double ratio, const char* progressCaption)
 {
     if (!polytope)
         return nullptr;
@@ -80,7 +80,7 @@ std::unique_ptr<Polytope4D> Polytope4D::Expand(Polytope4D* polytope, double rati
     if (std::fabs(ratio) < kTol)
         return Copy(polytope, kCopyFinish);
     if (ratio >= 1.0 - kTol && ratio <= 1.0 + kTol)
-        return CreateDual(polytope, p.mMidRadius);
+        return CreateDual(polytope, p.mMidRadius, progressCaption);
     const double r = p.mMidRadius;
     if (ratio == kUnsetValue)
     {
@@ -246,7 +246,7 @@ std::unique_ptr<Polytope4D> Polytope4D::Expand(Polytope4D* polytope, double rati
         prism->mColor = MixColors(endColors, ringColors);
         prism->SetOpacity((edge->mVerts[0]->mOpacity + edge->mVerts[1]->mOpacity) / 2.0f);
     }
-    if (!e.FinishPolytope())
+    if (!e.FinishPolytope(progressCaption))
         return nullptr;
     return result;
 }

@@ -212,9 +212,8 @@ void Polytope4D::BuildRenderNet(Cell4D* cell, bool skipHidden)
 
 void DrawNetView4D(Polytope4D* polytope)
 {
-    if (!polytope)
+    if (!polytope || !polytope->PrepareNets())
         return;
-    polytope->CreateNets();
     polytope->BuildRenderNet(polytope->GetCurrentCell(true), false);
     if (polytope->mRenderNet3D->IsValid())
         polytope->mRenderNet3D->Draw(1.0, &ShrinkNetPoint, polytope);

@@ -49,7 +49,7 @@ void DrawSectionIn4DView(Polytope4D* polytope);
 void HighlightInCellView(Polytope4D* polytope, double explode);
 void HighlightInVertexFigureView(Polytope4D* polytope, double explode);
 void HighlightInSectionView(Polytope4D* polytope, double explode);
-// The net pane: the nets made on demand, the current cell's net drawn with NetShrink4D applied
+// The net pane: the nets made on demand (big ones after the frame), the current cell's net drawn with NetShrink4D applied
 // about each cell's placed centre, and its selection highlight.
 void DrawNetView4D(Polytope4D* polytope);
 void HighlightInNetView(Polytope4D* polytope);

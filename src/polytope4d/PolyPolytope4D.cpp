@@ -1,6 +1,9 @@
 #include "polytope4d/PolyPolytope4D.h"
 
+#include "kernel/Progress.h"
+#include "kernel/Shell.h"
 #include "kernel/UnitSettings.h"
+#include "kernel/ViewTypes.h"
 #include "model/ColorSchemes.h"
 #include "model/Poly.h"
 #include "model/Polytope4DCalls.h"
@@ -96,6 +99,51 @@ void SetPolytopeColors(Poly& poly, bool dual)
         p->SetColors(FaceColorScheme(), EdgeColorScheme());
 }
 
+// Morphs grow with the elements of the polytope (a twentieth of a second at this many, seconds at
+// a hundred thousand): those of bigger polytopes are built after the frame that asks for them,
+// under the progress window.
+constexpr int kMorphSourceBuiltWhileDrawing = 4000;
+constexpr const char* kMorphCaption = "Making the morph";
+
+std::unique_ptr<Polytope4D> BuildMorph(Polytope4D& source, bool dual, double t)
+{
+    ProgressScope progress;
+    if (!dual)
+        return Polytope4D::Expand(&source, t, kMorphCaption);
+    ProgressRange saved = PushProgressRange(0.0, 0.5);
+    std::unique_ptr<Polytope4D> expanded = Polytope4D::Expand(&source, 1.0 - t, kMorphCaption);
+    PopProgressRange(saved);
+    if (!expanded)
+        return nullptr;
+    saved = PushProgressRange(0.5, 1.0);
+    std::unique_ptr<Polytope4D> morph = Polytope4D::CreateDual(expanded.get(), source.mMidRadius, kMorphCaption);
+    PopProgressRange(saved);
+    return morph;
+}
+
+Polytope4D* GetMorphSide(Poly& poly, bool dual, double t)
+{
+    Polytope4D* source = poly.mPolytope.get();
+    if (!source || (source->mFlags & Polytope4D::kNoFiniteDual))
+        return nullptr;
+    std::shared_ptr<Polytope4D>& kept = dual ? poly.mDualMorphPolytope : poly.mMorphPolytope;
+    double& ratio = dual ? poly.mDualMorphRatio : poly.mMorphRatio;
+    if (ratio == t)
+        return kept.get();
+    const int elements = source->mNumVerts + source->mNumEdges + source->mNumFaces + source->mNumCells;
+    if (IsDrawingPaneFrame() && elements > kMorphSourceBuiltWhileDrawing)
+    {
+        (dual ? poly.mDualMorphAsked : poly.mMorphAsked) = t;
+        GetShell().RequestDerivedBuild();
+        return nullptr;
+    }
+    // Marked first: a pane painted while the progress window runs draws nothing rather than ask again.
+    kept.reset();
+    ratio = t;
+    kept = BuildMorph(*source, dual, t);
+    return kept.get();
+}
+
 void ForEachShownVert4D(Poly& poly, const std::function<void(const Vec4D&)>& use)
 {
     if (const Polytope4D* shown = GetShownPolytope4D(poly))
@@ -121,37 +169,47 @@ Vert4D* GetSelectedVert4D(const Poly& poly)
     return poly.mPolytope ? GetSelection4D().mVert : nullptr;
 }
 
-// The 4D morphs the panes draw on every frame: built once per ratio. A polytope without a finite
-// dual has none, and the panes say nothing about it.
+// The 4D morphs the panes draw on every frame: built once per ratio, and a build that fails or is
+// cancelled is not tried again at that ratio. A polytope without a finite dual has none, and the
+// panes say nothing about it.
 Polytope4D* GetMorph(Poly& poly, double t)
 {
-    if (!poly.mPolytope || (poly.mPolytope->mFlags & Polytope4D::kNoFiniteDual))
-        return nullptr;
-    if (poly.mMorphPolytope && poly.mMorphRatio == t)
-        return poly.mMorphPolytope.get();
-    poly.mMorphPolytope = Polytope4D::Expand(poly.mPolytope.get(), t);
-    poly.mMorphRatio = t;
-    return poly.mMorphPolytope.get();
+    return GetMorphSide(poly, false, t);
 }
 
 Polytope4D* GetMorphDual(Poly& poly, double t)
 {
-    if (!poly.mPolytope || (poly.mPolytope->mFlags & Polytope4D::kNoFiniteDual))
-        return nullptr;
-    if (poly.mDualMorphPolytope && poly.mDualMorphRatio == t)
-        return poly.mDualMorphPolytope.get();
-    poly.mDualMorphPolytope.reset();
-    poly.mDualMorphRatio = t;
-    std::unique_ptr<Polytope4D> expanded = Polytope4D::Expand(poly.mPolytope.get(), 1.0 - t);
-    if (expanded)
-        poly.mDualMorphPolytope = Polytope4D::CreateDual(expanded.get(), poly.mPolytope->mMidRadius);
-    return poly.mDualMorphPolytope.get();
+    return GetMorphSide(poly, true, t);
 }
 
 void DrawMorph4D(Poly& poly, bool dual, double t)
 {
-    if (Polytope4D* morph = dual ? GetMorphDual(poly, t) : GetMorph(poly, t))
+    Polytope4D* morph = GetMorphSide(poly, dual, t);
+    // A frame that leaves the build for later shows the morph it had.
+    if (!morph && IsDrawingPaneFrame())
+        morph = (dual ? poly.mDualMorphPolytope : poly.mMorphPolytope).get();
+    if (morph)
         morph->Draw(poly.mDisplayScale);
+}
+
+bool BuildAskedFor4D(Poly& poly)
+{
+    bool built = false;
+    for (const bool dual : {false, true})
+    {
+        double& asked = dual ? poly.mDualMorphAsked : poly.mMorphAsked;
+        if (asked == Poly::kNoMorphRatio)
+            continue;
+        const double t = asked;
+        asked = Poly::kNoMorphRatio;
+        GetMorphSide(poly, dual, t);
+        GetShell().InvalidateViewsOfType(kViewFamilyMorph, 0);
+        built = true;
+    }
+    for (Polytope4D* side : {poly.mPolytope.get(), poly.mPolytope ? poly.mPolytope->GetDualIfBuilt() : nullptr})
+        if (side && side->MakeAskedNets())
+            built = true;
+    return built;
 }
 
 void InstallPolytope4DCalls()

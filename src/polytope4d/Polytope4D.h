@@ -92,8 +92,9 @@ public:
 
     // The dual by reciprocation in the sphere of radius r: vertex i is the pole of cell i, face j
     // stands for edge j, cell k for vertex k. Null, silently, for a polytope without cells or not
-    // closed; null with a message when some cell's hyperplane passes through the centre.
-    static std::unique_ptr<Polytope4D> CreateDual(Polytope4D* polytope, double r);
+    // closed; null with a message when some cell's hyperplane passes through the centre. With a
+    // caption, its completion reports to the progress level open and a cancel there gives null.
+    static std::unique_ptr<Polytope4D> CreateDual(Polytope4D* polytope, double r, const char* progressCaption = nullptr);
     // Vertices at the edges' points of contact with the edge-tangent sphere; the source's cells cut
     // down and a cell for each vertex. Null, with a message, when the edges touch no one sphere.
     static std::unique_ptr<Polytope4D> Rectify(Polytope4D* polytope);
@@ -105,8 +106,8 @@ public:
     static double GetUniformTruncationRatio(Polytope4D* polytope, bool& cancelled);
     // Cells moved apart toward their poles by the ratio (kUnsetValue: the one that makes all edges
     // equal on a regular polytope; 0 a copy, 1 the dual), with new cells for vertices, faces and
-    // edges. Null, with a message, when the dual would be infinite.
-    static std::unique_ptr<Polytope4D> Expand(Polytope4D* polytope, double ratio);
+    // edges. Null, with a message, when the dual would be infinite. The caption as CreateDual's.
+    static std::unique_ptr<Polytope4D> Expand(Polytope4D* polytope, double ratio, const char* progressCaption = nullptr);
     // The dual, made and linked on first use at the radius of reciprocation and coloured; null when
     // there is no finite dual or its build failed (which is not tried again).
     Polytope4D* GetDual();
@@ -339,6 +340,16 @@ public:
     // across its faces in the order of NetCandidate. Nothing when nets exist. A cancel leaves
     // every cell not yet placed a net of its own.
     void CreateNets();
+    // Nets of more cells than this are made after the frame that asks for them, under the
+    // progress window: a frame cannot show Cancel.
+    static constexpr int kCellsNettedWhileDrawing = 3000;
+    // The nets, made now unless a pane is drawing a frame and they are big: then they are asked
+    // for (mNetsAsked), and made soon after (MakeAskedNets). False until there are whole nets.
+    bool PrepareNets();
+    // The nets a frame asked for, made under the progress window; true when they were asked.
+    bool MakeAskedNets();
+    bool mNetsAsked = false;
+    bool mNetsBuilding = false;
     // Places the cells of each net from its root (already placed at the net's first record) across
     // its glued faces; inconsistent end indices free the nets. False then.
     bool FinishNetsViaGluedFaces();

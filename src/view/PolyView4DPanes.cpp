@@ -100,6 +100,8 @@ std::string CPolyView::GetElementPaneLine4D() const
     if (mViewType == kViewTypeNet2D)
     {
         const int shown = polytope->GetShownNet();
+        if (polytope->mNetsAsked || polytope->mNetsBuilding)
+            return "Making nets...";
         if (polytope->mNumNets <= 0 || shown < 0)
             return "No nets.";
         std::snprintf(text, sizeof text, "Net %d of %d", shown + 1, polytope->mNumNets);

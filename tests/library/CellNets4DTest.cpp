@@ -10,6 +10,7 @@
 #include "kernel/UnitSettings.h"
 #include "model/Poly.h"
 #include "model/RenderMesh.h"
+#include "support/RecordingShell.h"
 #include "polytope4d/CellNets4D.h"
 #include "polytope4d/Element4D.h"
 #include "polytope4d/ElementLists4D.h"
@@ -540,6 +541,58 @@ TEST_F(CellNets4DTest, ACancelLeavesEveryCellNotYetPlacedANetOfItsOwn)
     EXPECT_EQ(firstEnd % 20, 0);
     EXPECT_LT(firstEnd, 120);
     EXPECT_EQ(s.p->mNumNets, 1 + (120 - firstEnd));
+}
+
+// A pane's frame makes small nets as it draws and leaves big ones for after it: nothing of them is
+// made in the frame, the nets asked for are made under the progress window, whole or cancelled
+// (the cells not yet placed then nets of their own), and no later frame asks for them again.
+TEST_F(CellNets4DTest, BigNetsAreMadeAfterTheFrameUnderTheProgressWindow)
+{
+    for (const bool cancel : {false, true})
+    {
+        SCOPED_TRACE(cancel ? "cancelled" : "made");
+        ScopedScriptedServices scripted;
+        RecordingShell shell;
+        ScopedShell installed(&shell);
+        Subject small = Make("2-Tes");
+        std::unique_ptr<Polytope4D> big = BuildExpanded16Cell(3);
+        ASSERT_NE(small.p, nullptr);
+        ASSERT_NE(big, nullptr);
+        ASSERT_EQ(big->mNumCells, 4160);
+        {
+            PaneFrameScope frame;
+            EXPECT_TRUE(small.p->PrepareNets());
+            EXPECT_FALSE(big->PrepareNets());
+            EXPECT_EQ(big->GetRenderNetRadius(), 0.0);
+            DrawNetView4D(big.get());
+        }
+        EXPECT_EQ(small.p->mNumNets, 1);
+        EXPECT_TRUE(big->mNetRecords.empty());
+        EXPECT_FALSE(big->mRenderNet3D->IsValid());
+        EXPECT_TRUE(big->mNetsAsked);
+        const int asked = shell.Count("RequestDerivedBuild");
+        EXPECT_GE(asked, 1);
+
+        scripted.services.cancelAtPump = cancel ? 1 : -1;
+        const ProgressClock previous = SetProgressClock(&FakeProgressClock);
+        EXPECT_TRUE(big->MakeAskedNets());
+        SetProgressClock(previous);
+        EXPECT_FALSE(InProgress());
+        EXPECT_GE(scripted.services.progressOpened, 1);
+        ExpectNetsAreTrees(*big);
+        if (cancel)
+        {
+            EXPECT_GT(big->mNumNets, 1000);
+        }
+        EXPECT_FALSE(big->mNetsAsked);
+        EXPECT_FALSE(big->MakeAskedNets());
+        {
+            PaneFrameScope frame;
+            EXPECT_TRUE(big->PrepareNets());
+            EXPECT_GT(big->GetRenderNetRadius(), 0.0);
+        }
+        EXPECT_EQ(shell.Count("RequestDerivedBuild"), asked);
+    }
 }
 
 TEST_F(CellNets4DTest, InnerFacesHideAtShrinkOneAndTheMeshFlagFollowsTheShrink)

@@ -1,5 +1,7 @@
 #include "Library4D.h"
+#include "RegularPolytopes4D.h"
 
+#include "kernel/Tolerance.h"
 #include "library/LibraryEntry.h"
 #include "library/PolyFromLibraryEntry.h"
 #include "model/PolyTemplate.h"
@@ -27,4 +29,16 @@ std::unique_ptr<Polytope4D> BuildPrismOfRow(const char* name)
 {
     std::unique_ptr<Poly> poly = BuildLibraryRow(name);
     return poly ? Create4DPrism(poly.get(), 3) : nullptr;
+}
+
+std::unique_ptr<Polytope4D> BuildExpanded16Cell(int times)
+{
+    auto p = std::make_unique<Polytope4D>();
+    for (const Vec4D& v : CrossPolytopeVerts4D())
+        p->NewVert(&v);
+    if (!p->CreateConvexHull() || !p->FinishPolytope())
+        return nullptr;
+    for (int i = 0; i < times && p; ++i)
+        p = Polytope4D::Expand(p.get(), kUnsetValue);
+    return p;
 }

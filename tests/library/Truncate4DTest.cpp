@@ -2,6 +2,7 @@
 #include "Polytope4DFixtures.h"
 #include "RegularPolytopes4D.h"
 
+#include "kernel/Progress.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/Tolerance.h"
 #include "model/SimplePoly.h"
@@ -10,12 +11,14 @@
 #include "polytope4d/PolyPolytope4D.h"
 #include "polytope4d/Polytope4D.h"
 #include "polytope4d/Prisms4D.h"
+#include "support/RecordingShell.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace truncate_4d_test
@@ -427,6 +430,71 @@ TEST_F(Truncate4DTest, MorphsAreKeptUntilAnotherRatioIsAsked)
         EXPECT_NE(other->GetVert(0)->mColor, 0x123456u);
         EXPECT_NE(get(*poly, 0.3)->GetVert(0)->mColor, 0x123456u);
     }
+}
+
+// A pane's frame does not build the morph of a big polytope: it asks for it and gets null, and the
+// build runs after the frame under the progress window. A morph built is kept for the next frame; a
+// cancelled one is not asked for again at its ratio, and another ratio asks afresh.
+TEST_F(Truncate4DTest, BigMorphsAreBuiltAfterTheFrameUnderTheProgressWindow)
+{
+    ScopedScriptedServices scripted;
+    RecordingShell shell;
+    ScopedShell installed(&shell);
+    std::shared_ptr<Polytope4D> source = BuildExpanded16Cell(2);
+    ASSERT_NE(source, nullptr);
+    const Polytope4D& p = *source;
+    // Expanding gives a cell per cell, vertex, face and edge; the dual a vertex per cell.
+    const int elements = p.mNumVerts + p.mNumEdges + p.mNumFaces + p.mNumCells;
+    ASSERT_EQ(elements, 4160);
+    Poly poly;
+    poly.SetPolytope4D(source, Poly::kKeepColors | Poly::kKeepScale);
+    const ProgressClock previous = SetProgressClock(&FakeProgressClock);
+    using Getter = Polytope4D* (*)(Poly&, double);
+    int asked = 0;
+    for (const bool dual : {false, true})
+        for (const bool cancel : {false, true})
+        {
+            SCOPED_TRACE(std::string(dual ? "dual" : "expansion") + (cancel ? ", cancelled" : ""));
+            const Getter get = dual ? &GetMorphDual : &GetMorph;
+            const double t = cancel ? 0.25 : 0.5;
+            const std::shared_ptr<Polytope4D>& kept = dual ? poly.mDualMorphPolytope : poly.mMorphPolytope;
+            {
+                PaneFrameScope frame;
+                EXPECT_EQ(get(poly, t), nullptr);
+            }
+            EXPECT_EQ(shell.Count("RequestDerivedBuild"), ++asked);
+            EXPECT_EQ(dual ? poly.mDualMorphAsked : poly.mMorphAsked, t);
+            // The morph of the ratio before is kept while the frame waits.
+            EXPECT_EQ(kept != nullptr, cancel);
+
+            scripted.services.cancelAtCaption = cancel ? "Making the morph" : "";
+            const int opened = scripted.services.progressOpened;
+            EXPECT_TRUE(BuildAskedFor4D(poly));
+            EXPECT_FALSE(InProgress());
+            EXPECT_GT(scripted.services.progressOpened, opened);
+            if (cancel)
+            {
+                EXPECT_EQ(kept, nullptr);
+            }
+            else
+            {
+                ASSERT_NE(kept, nullptr);
+                EXPECT_EQ(dual ? kept->mNumVerts : kept->mNumCells, elements);
+                EXPECT_EQ(kept->mNumVerts - kept->mNumEdges + kept->mNumFaces - kept->mNumCells, 0);
+            }
+            {
+                PaneFrameScope frame;
+                EXPECT_EQ(get(poly, t), kept.get());
+            }
+            EXPECT_EQ(shell.Count("RequestDerivedBuild"), asked);
+            EXPECT_FALSE(BuildAskedFor4D(poly));
+        }
+    SetProgressClock(previous);
+    // A ratio asked for outside a frame is built there and then.
+    scripted.services.cancelAtCaption.clear();
+    ASSERT_NE(GetMorphDual(poly, 0.75), nullptr);
+    EXPECT_EQ(poly.mDualMorphPolytope->mNumVerts, elements);
+    EXPECT_EQ(shell.Count("RequestDerivedBuild"), asked);
 }
 
 // The compound holds both at their sizing scales: both whole at 0.5, the dual at half its size at

@@ -6,7 +6,8 @@
 #include <vector>
 
 // A shell for core tests: records what core code asked of the views, the Model Info tree and the
-// undo list, in order, as short texts ("InvalidateAll", "ViewsOfType 65536", "Undo 26", "Info 1").
+// undo list, in order, as short texts ("InvalidateAll", "ViewsOfType 65536", "Undo 26", "Info 1"),
+// and the work asked for after a frame ("RequestDerivedBuild").
 class RecordingShell : public Shell
 {
 public:
@@ -27,6 +28,7 @@ public:
     }
     void InfoNeedsUpdate(int mask) override { calls.push_back("Info " + std::to_string(mask)); }
     void AddUndo(int kind, bool) override { calls.push_back("Undo " + std::to_string(kind)); }
+    void RequestDerivedBuild() override { calls.push_back("RequestDerivedBuild"); }
 };
 
 // Installs a shell for the life of the scope.

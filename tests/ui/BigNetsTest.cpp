@@ -1,6 +1,6 @@
-// Long commands on big models from the main window: a pane never makes nets while it draws, the Poly
-// menu's geodesic sphere makes them under the progress window, the 4D menu's prism is made there too,
-// and Cancel in either keeps the old model.
+// Long commands on big models from the main window: a pane never makes nets while it draws (nets of
+// cells included), the Poly menu's geodesic sphere makes them under the progress window, the 4D
+// menu's prism is made there too, and Cancel in either keeps the old model.
 
 #include "MainFrameFixture.h"
 
@@ -186,6 +186,39 @@ TEST_F(BigNetsTest, APaneAsksForBigNetsAndTheyAreMadeAfterItDrew)
             EXPECT_STREQ(pane->GetPlaceholderText(), "");
         }
     }
+}
+
+// A big 4D polytope's nets of cells: a pane turned into the net pane leaves them for after its
+// frame, and they are made then under the progress window.
+TEST_F(BigNetsTest, APaneAsksForBigNetsOfCellsAndTheyAreMadeAfterItDrew)
+{
+    ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry("2-Tes, 8-cell, Tesseract", nullptr, false)));
+    for (ModelPane* pane : Panes())
+        pane->SetViewType(kViewTypePoly, true);
+    // Expanded three times: 4,160 cells.
+    for (int i = 0; i < 3; ++i)
+    {
+        RunCommand(kCmdExpand4D);
+        mDocument->FinishAllTransitions();
+    }
+    Pump();
+    Polytope4D* polytope = Current().mPolytope.get();
+    ASSERT_NE(polytope, nullptr);
+    ASSERT_EQ(polytope->mNumCells, 4160);
+    EXPECT_FALSE(polytope->HasNets());
+    const int opened = mServices.services.progressOpened;
+    ModelPane* pane = Panes()[1];
+    pane->SetViewType(kViewTypeNet2D, true);
+    pane->OnDraw();
+    EXPECT_TRUE(polytope->mNetsAsked);
+    EXPECT_TRUE(polytope->mNetRecords.empty());
+    Pump();
+    ASSERT_EQ(Current().mPolytope.get(), polytope);
+    ASSERT_TRUE(polytope->HasNets());
+    EXPECT_EQ(polytope->mNetEndIndices.back(), 4160);
+    EXPECT_GT(mServices.services.progressOpened, opened);
+    EXPECT_FALSE(polytope->mNetsAsked);
+    EXPECT_EQ(mServices.services.CountCalls("MessageBox"), 0);
 }
 
 // Cancel keeps the model as it was, with no undo step; run again, the prism comes whole.
