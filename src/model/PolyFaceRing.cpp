@@ -266,9 +266,9 @@ void Poly::DrawRingOutlines(FaceVert* face, double scale, double explodeScale, c
 
 bool Poly::RingSkipsStencil(const FaceVert* face, const FaceDrawContext& context) const
 {
-    // Only the model's own corners and sides: the stellation's lines and the axes keep the stencil.
+    // Corners and sides only: the cell lines and the axes keep the stencil.
     if (!context.stencil || !context.outlines || context.single || context.cellLines || context.faceCoordAxes ||
-        context.stellationOutlines || (face->mFlags & FaceVert::kSkip) || CurrentSceneDrawer().IsPicking())
+        (face->mFlags & FaceVert::kSkip) || CurrentSceneDrawer().IsPicking())
         return false;
     if (face->mNextCoplanar && face->mNextCoplanar != face)
         return false;
@@ -290,10 +290,36 @@ void Poly::DrawRingsWithoutStencil(const std::vector<FaceVert*>& rings, int kind
     RingOutlineBatch batch;
     for (FaceVert* f : rings)
         CollectRingOutlines(f, scale, explodeScale, context, batch);
-    if (batch.points.empty() && batch.ends.empty())
+    const FaceletMesh* mesh =
+        context.stellationOutlines ? GetStellationFaceDrawing().sideMesh(*this, context.dualSide) : nullptr;
+    if (batch.points.empty() && batch.ends.empty() && !mesh)
         return;
     const bool lit = drawer.SetLighting(false);
     DrawRingOutlineBatch(batch);
+    if (mesh)
+    {
+        // The stellation mesh's corners and sides on those faces, all in one draw unless exploded,
+        // when each face has its own offset.
+        std::vector<const FaceVert*> members;
+        const auto draw = [&](const Vec3D& offset) {
+            if (members.empty())
+                return;
+            if (context.showStelVerts)
+                mesh->DrawElementVertices(members, offset, scale);
+            if (context.showStelEdges)
+                for (const bool dashed : {false, true})
+                    mesh->DrawElementEdges(members, offset, scale, dashed, context.cutting);
+            members.clear();
+        };
+        for (FaceVert* f : rings)
+        {
+            if (f->mFace3D)
+                members.push_back(f);
+            if (explodeScale != 1.0)
+                draw(RingOffset(f, explodeScale));
+        }
+        draw(Vec3D{});
+    }
     drawer.SetLighting(lit);
 }
 
