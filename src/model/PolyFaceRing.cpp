@@ -75,6 +75,19 @@ bool IsConvexOutline(const FaceVert* face)
     return std::fabs(std::fabs(turning) - 2.0 * kPi) < 1e-6;
 }
 
+// The stellation mesh's corners and sides on the elements' facelets.
+void DrawMeshOutlines(const FaceletMesh& mesh, const std::vector<const FaceVert*>& elements, const Vec3D& offset,
+                      double scale, const FaceDrawContext& context)
+{
+    if (elements.empty())
+        return;
+    if (context.showStelVerts)
+        mesh.DrawElementVertices(elements, offset, scale);
+    if (context.showStelEdges)
+        for (const bool dashed : {false, true})
+            mesh.DrawElementEdges(elements, offset, scale, dashed, context.cutting);
+}
+
 // Axes of an element's local frame, half as long as its centre lies from its first corner.
 double ElementAxisLength(const FaceVert* e)
 {
@@ -251,11 +264,7 @@ void Poly::DrawRingOutlines(FaceVert* face, double scale, double explodeScale, c
         for (FaceVert* member : RingMembers(face, limit))
             if (member->mFace3D)
                 members.push_back(member);
-        if (context.showStelVerts)
-            mesh->DrawElementVertices(members, offset, scale);
-        if (context.showStelEdges)
-            for (const bool dashed : {false, true})
-                mesh->DrawElementEdges(members, offset, scale, dashed, context.cutting);
+        DrawMeshOutlines(*mesh, members, offset, scale, context);
     }
     // The cell lines switch lighting off themselves, when there are any.
     if (context.cellLines)
@@ -302,13 +311,7 @@ void Poly::DrawRingsWithoutStencil(const std::vector<FaceVert*>& rings, int kind
         // when each face has its own offset.
         std::vector<const FaceVert*> members;
         const auto draw = [&](const Vec3D& offset) {
-            if (members.empty())
-                return;
-            if (context.showStelVerts)
-                mesh->DrawElementVertices(members, offset, scale);
-            if (context.showStelEdges)
-                for (const bool dashed : {false, true})
-                    mesh->DrawElementEdges(members, offset, scale, dashed, context.cutting);
+            DrawMeshOutlines(*mesh, members, offset, scale, context);
             members.clear();
         };
         for (FaceVert* f : rings)
