@@ -198,7 +198,7 @@ bool OpenGLView::PushFacesBehindLines(bool on)
     const bool previous = mFacesPushed;
     if (on == previous)
         return previous;
-    NoteViewBound();
+    // The units follow the camera's distance, which the kept drawing's key holds.
     mFacesPushed = on;
     if (on)
     {
