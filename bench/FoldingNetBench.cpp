@@ -1,9 +1,10 @@
 // Frames of the Folding Net pane of the frequency-22 geodesic sphere (9,680 faces), half folded,
 // bare (argument 0), with every facelet numbered (1) and with the edge lengths and face angles
 // (2: six labels a facelet), with its edges and vertices shown as lines and points (4; 5 on the
-// frequency-10 sphere, 2,000 faces, few enough for the stencil to keep each facelet's); and in the
-// ball-and-rod kit style (3), the zonohedron Zonohedrify makes of the truncated icosidodecahedron
-// (3,540 rhombi, a kit panel each). Needs a display (run under Xvfb).
+// frequency-10 sphere, 2,000 faces, few enough for the program to pick the stencil; 6 on the
+// frequency-22 sphere with the stencil chosen from the Display menu); and in the ball-and-rod kit
+// style (3), the zonohedron Zonohedrify makes of the truncated icosidodecahedron (3,540 rhombi, a
+// kit panel each). Needs a display (run under Xvfb).
 
 #include "ViewBenchModels.h"
 #include "kernel/SceneParameters.h"
@@ -23,6 +24,7 @@
 #include "mesh/StellationMesh.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/Poly.h"
+#include "render/GLContextState.h"
 #include "render/KitStyle.h"
 #include "render/OpenGLView.h"
 #include "view/PolyView.h"
@@ -57,6 +59,12 @@ void BM_FoldingNetFrame(benchmark::State& state)
     const ElementDisplayOptions savedOptions = options;
     options.mShowEdges = options.mShowVerts = state.range(0) >= 4;
     const int frequency = state.range(0) == 5 ? 10 : 22;
+    const bool autoStencil = gAutoStencil, useStencil = gUseStencil;
+    if (state.range(0) == 6)
+    {
+        gAutoStencil = false;
+        gUseStencil = true;
+    }
     std::unique_ptr<ViewBenchScene> scene = MakeViewBenchScene("folding net", 800, 700, [kit, frequency](Poly& poly) {
         PolyTemplate templ;
         Poly base;
@@ -103,11 +111,13 @@ void BM_FoldingNetFrame(benchmark::State& state)
             SetKitStyle(false, GetCurrentPoly());
     }
     options = savedOptions;
+    gAutoStencil = autoStencil;
+    gUseStencil = useStencil;
     diagnostic = savedDiagnostic;
     units.mNetEdgeData = savedEdgeData;
     foldRatio = savedFoldRatio;
 }
-BENCHMARK(BM_FoldingNetFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FoldingNetFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Arg(6)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Frames of the zonohedron Zonohedrify makes of the torus of 24 by 12 quadrilaterals (13,322
 // faces, 14,808 vertices) with its vertices and edges as balls and rods: in the Base Polyhedron

@@ -24,7 +24,9 @@
 #include "render/OpenGLView.h"
 #include "support/PolyBuilder.h"
 #include "view/PolyView.h"
+#include "BenchZonohedron.h"
 #include "ViewBenchModels.h"
+#include "render/GLContextState.h"
 #include "document/ModelRecord.h"
 
 #include <benchmark/benchmark.h>
@@ -284,6 +286,45 @@ void BM_Frames4DTypeNumbers(benchmark::State& state)
     state.counters["vertTypes"] = types;
 }
 
+// Frames of a zonohedron of 317 zones in general position (100,172 faces) with its edges and
+// vertices shown, each walking the model as the first frame after a change does (nothing kept):
+// under the method the program picks for so big a model (argument 0, faces pushed back) and under
+// the stencil chosen from the Display menu (1), where faces that need no stencil go together.
+void BM_ZonohedronEdgesFrame(benchmark::State& state)
+{
+    if (!gDisplay)
+    {
+        state.SkipWithError("needs a display");
+        return;
+    }
+    ScopedScriptedServices scripted;
+    const bool autoStencil = gAutoStencil, useStencil = gUseStencil;
+    ElementDisplayOptions& options = GetElementDisplayOptions();
+    const ElementDisplayOptions saved = options;
+    std::unique_ptr<ViewBenchScene> scene = MakeViewBenchScene("zonohedron", 800, 700, [](Poly& poly) {
+        std::unique_ptr<SimplePoly> zonohedron = BenchRandomZonohedron(317);
+        return zonohedron && CreatePoly(zonohedron.get(), &poly, false, true) && poly.mFaces.mCount == 317 * 316;
+    });
+    if (!scene)
+    {
+        state.SkipWithError("model not built");
+        return;
+    }
+    options.mShowEdges = options.mShowVerts = true;
+    options.mSpheresAndCylinders = false;
+    gAutoStencil = state.range(0) == 0;
+    gUseStencil = true;
+    KeptDrawing::SetEnabled(false);
+    scene->pane->OnDraw();
+    for (auto _ : state)
+        scene->pane->OnDraw();
+    KeptDrawing::SetEnabled(true);
+    state.counters["faces"] = double(scene->document->GetCurrentRecord()->mPoly.mFaces.mCount);
+    gAutoStencil = autoStencil;
+    gUseStencil = useStencil;
+    options = saved;
+}
+
 void BM_LargestUniform(benchmark::State& state, bool plain)
 {
     BM_Frames(state, LargestUniform(), plain);
@@ -304,6 +345,7 @@ BENCHMARK_CAPTURE(BM_Frames4D, GeodesicPrismShrunkModelPane, 0.3, false)->Unit(b
 BENCHMARK_CAPTURE(BM_Frames4D, GeodesicPrismShrunkPlainGL, 0.3, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Frames4D, GeodesicPrismWholeModelPane, 1.0, false)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Frames4D, GeodesicPrismWholePlainGL, 1.0, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ZonohedronEdgesFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Frames4DTypeNumbers)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Frames120Cell, ShrunkModelPane, 0.3, false)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Frames120Cell, ShrunkPlainGL, 0.3, true)->Unit(benchmark::kMillisecond)->UseRealTime();

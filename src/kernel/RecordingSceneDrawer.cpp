@@ -301,6 +301,14 @@ void RecordingSceneDrawer::PrepareCoplanarStencil(int step)
     stencilStep = step == 4 ? 0 : step;
 }
 
+bool RecordingSceneDrawer::PushFacesBehindLines(bool on)
+{
+    Record("PushFacesBehindLines", {on ? 1.0 : 0.0});
+    const bool previous = facesPushed;
+    facesPushed = on;
+    return previous;
+}
+
 bool RecordingSceneDrawer::SetPolygonOffsetFill(bool on)
 {
     Record("SetPolygonOffsetFill", {on ? 1.0 : 0.0});

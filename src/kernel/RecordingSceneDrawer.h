@@ -58,6 +58,7 @@ public:
     bool coplanarStencil = false;  // the view's answer
     SceneTextReach textReach;       // the view's answer: by default, every text shows
     int stencilStep = 0;
+    bool facesPushed = false;
     bool lighting = true;
     int selectionType = -1;  // -1 while nothing is named
     int selectionIndex = -1;
@@ -109,6 +110,8 @@ public:
     void SetPolygonOffsetUnits(float units) override;
     bool UsesCoplanarStencil() const override { return coplanarStencil; }
     void PrepareCoplanarStencil(int step) override;
+    // Recorded with 1 or 0.
+    bool PushFacesBehindLines(bool on) override;
     bool SetDepthTest(bool on) override;
     bool SetDepthMask(bool on) override;
     void DrawTextAtPoint(const char* text, const Vec2D& point, int flags) override;

@@ -116,6 +116,9 @@ public:
     // unmarked; 3 the first drawing, repeated, clears the marks without drawing; 4 back to normal.
     virtual bool UsesCoplanarStencil() const { return false; }
     virtual void PrepareCoplanarStencil(int /*step*/) {}
+    // Faces drawn while on are pushed back as the polygon offset method pushes them, so that lines
+    // on them drawn after stay in front without the stencil; answers the previous state.
+    virtual bool PushFacesBehindLines(bool /*on*/) { return false; }
     // Bitmap text at a point of the scene, line under line. The depth test, when on, applies to the
     // point alone: the text shows whole when the point is visible and not at all when it is hidden.
     virtual void DrawRasterText(const char* /*text*/, const Vec3D& /*point*/) {}

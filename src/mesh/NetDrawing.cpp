@@ -239,29 +239,27 @@ void Net::DrawFolded(Model3D* model, PlainEdgeBatch* plain)
     const Vec3D zero{0, 0, 0};
     const bool tabs = GetNetTabSettings().show3DTabs;
     SceneDrawer& drawer = CurrentSceneDrawer();
-    // The labels, edges and glued tabs lie on the facelet: the stencil keeps them clear of its fill.
-    const bool stencil = drawer.UsesCoplanarStencil() && !IsKitStyle();
+    // The labels, edges and glued tabs lie on the facelet and are drawn after it. Where the view would
+    // keep them clear of its fill through the stencil, the fills are pushed back instead, all in one
+    // run: a facelet is alone in its part of its plane, and stencil steps around each cost a big
+    // net's frame seconds.
+    const bool push = drawer.UsesCoplanarStencil() && !IsKitStyle();
+    if (push)
+    {
+        const bool pushed = drawer.PushFacesBehindLines(true);
+        for (Face3D* f = mFirstFace; f; f = f->mNextInNet)
+            f->Draw(kFaceDrawFolded, zero, scale, nullptr);
+        drawer.PushFacesBehindLines(pushed);
+    }
     // Balls and rods; the facelet's own extras draw the plain edges, and those while picking.
     const bool edges = GetElementDisplayOptions().mSpheresAndCylinders && GetMouseMode() != kMouseModeCutEdges &&
                        !drawer.IsPicking();
     SolidEdgeBatch solids;
     for (Face3D* f = mFirstFace; f; f = f->mNextInNet)
     {
-        if (stencil)
-        {
-            drawer.PrepareCoplanarStencil(1);
-            f->DrawFoldedExtras(model);
-            drawer.PrepareCoplanarStencil(2);
+        if (!push)
             f->Draw(kFaceDrawFolded, zero, scale, nullptr);
-            drawer.PrepareCoplanarStencil(3);
-            f->DrawFoldedExtras(model);
-            drawer.PrepareCoplanarStencil(4);
-        }
-        else
-        {
-            f->Draw(kFaceDrawFolded, zero, scale, nullptr);
-            f->DrawFoldedExtras(model, plain);
-        }
+        f->DrawFoldedExtras(model, plain);
         if (tabs)
             f->DrawTabs(kFaceDrawFolded, scale, nullptr);
         if (edges)
@@ -288,11 +286,9 @@ void Model3D::DrawFoldedNets()
         DrawSelectedEdge(0);
         return;
     }
-    // The stencil keeps each facelet's edges with its own fill, and picking names each edge: the
-    // plain edges wait only without either.
-    SceneDrawer& drawer = CurrentSceneDrawer();
+    // Picking names each edge: the plain edges wait together only while not picking.
     PlainEdgeBatch batch;
-    PlainEdgeBatch* plain = drawer.UsesCoplanarStencil() || drawer.IsPicking() ? nullptr : &batch;
+    PlainEdgeBatch* plain = CurrentSceneDrawer().IsPicking() ? nullptr : &batch;
     if (shown == kNetsShownOne && mCurrentNet)
         mCurrentNet->DrawFolded(this, plain);
     else if (shown == kNetsShownOneType && mCurrentNet)

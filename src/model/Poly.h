@@ -86,6 +86,13 @@ struct FaceDrawContext
     int selectedFaceDisplay = 0;
 };
 
+// The corners and sides of faces' outlines gathered for one draw each.
+struct RingOutlineBatch
+{
+    std::vector<Vec3D> points, ends;
+    std::vector<float> pointColors, edgeColors;
+};
+
 // A sphere of the radius in the colour at the centre, unlit.
 void DrawRadiusSphere(double radius, const ColorRGB& color);
 // The kinds of face drawing whose coplanar faces are drawn as one diagram (kind 0 only outside the
@@ -403,6 +410,13 @@ public:
     // pushing the face back.
     void DrawFaceRing(FaceVert* face, int kind, double scale, double explodeScale, const FaceDrawContext& context);
     void DrawRingOutlines(FaceVert* face, double scale, double explodeScale, const FaceDrawContext& context);
+    void CollectRingOutlines(FaceVert* face, double scale, double explodeScale, const FaceDrawContext& context,
+                             RingOutlineBatch& batch);
+    static void DrawRingOutlineBatch(const RingOutlineBatch& batch);
+    // Whether the ring's face can go with the others that need no stencil, and those drawn together.
+    bool RingSkipsStencil(const FaceVert* face, const FaceDrawContext& context) const;
+    void DrawRingsWithoutStencil(const std::vector<FaceVert*>& rings, int kind, double scale, double explodeScale,
+                                 const FaceDrawContext& context);
     // The lines between the stellation cells in the plane of the face's ring, unless the selected
     // face's diagram is shown there.
     void DrawRingCellLines(FaceVert* face, double scale, const Vec3D& offset, const FaceDrawContext& context);

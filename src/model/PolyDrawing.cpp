@@ -342,8 +342,15 @@ void Poly::DrawFaceList(ElemList* faces, int kind, double scale, double explodeS
     }
     else if (!IsKitStyle() || drawer.IsPicking())
     {
+        std::vector<FaceVert*> plain;
         for (FaceVert* f = faces->mFirst; f; f = f->mNext)
-            DrawFaceRing(f, kind, scale, explodeScale, context);
+        {
+            if (RingSkipsStencil(f, context))
+                plain.push_back(f);
+            else
+                DrawFaceRing(f, kind, scale, explodeScale, context);
+        }
+        DrawRingsWithoutStencil(plain, kind, scale, explodeScale, context);
     }
     else
     {

@@ -1,5 +1,6 @@
 #include "kernel/RenderSettings.h"
 #include "kernel/SceneDrawer.h"
+#include "kernel/Tolerance.h"
 #include "model/Edge.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceType.h"
@@ -10,6 +11,7 @@
 #include "model/StellationSettings.h"
 #include "model/SymGroup.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,51 @@ std::vector<FaceVert*> RingMembers(FaceVert* face, int limit)
         m = m->mNextCoplanar;
     } while (m && m != face && int(ring.size()) < limit);
     return ring;
+}
+
+// Convex and simple: every corner turns the same way, once round in all (a star turns round twice).
+bool IsConvexOutline(const FaceVert* face)
+{
+    const int n = face->mNumSides;
+    if (n < 3)
+        return false;
+    for (int i = 0; i < n; ++i)
+        if (!face->mNeighbours[i] || (face->mNeighbours[i]->mFlags & FaceVert::kHemi))
+            return false;
+    const Vec3D normal = face->GetNormal();
+    double turning = 0.0;
+    int sign = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        Vec3D in, out, cross;
+        Vec3Sub(in, face->mNeighbours[(i + 1) % n]->mPoint, face->mNeighbours[i]->mPoint);
+        Vec3Sub(out, face->mNeighbours[(i + 2) % n]->mPoint, face->mNeighbours[(i + 1) % n]->mPoint);
+        Vec3Cross(cross, in, out);
+        const double s = Vec3Dot(cross, normal);
+        const double c = Vec3Dot(in, out);
+        if (std::fabs(s) > kTol * (Vec3Length(in) * Vec3Length(out)))
+        {
+            const int turn = s > 0.0 ? 1 : -1;
+            if (sign != 0 && turn != sign)
+                return false;
+            sign = turn;
+        }
+        turning += std::atan2(s, c);
+    }
+    return std::fabs(std::fabs(turning) - 2.0 * kPi) < 1e-6;
+}
+
+// The stellation mesh's corners and sides on the elements' facelets.
+void DrawMeshOutlines(const FaceletMesh& mesh, const std::vector<const FaceVert*>& elements, const Vec3D& offset,
+                      double scale, const FaceDrawContext& context)
+{
+    if (elements.empty())
+        return;
+    if (context.showStelVerts)
+        mesh.DrawElementVertices(elements, offset, scale);
+    if (context.showStelEdges)
+        for (const bool dashed : {false, true})
+            mesh.DrawElementEdges(elements, offset, scale, dashed, context.cutting);
 }
 
 // Axes of an element's local frame, half as long as its centre lies from its first corner.
@@ -135,10 +182,57 @@ void Poly::DrawRingCellLines(FaceVert* face, double scale, const Vec3D& offset, 
         stellation.drawCellLines(owner->mFaceType, owner, offset, scale);
 }
 
+void Poly::CollectRingOutlines(FaceVert* face, double scale, double explodeScale, const FaceDrawContext& context,
+                               RingOutlineBatch& batch)
+{
+    const ElementDisplayOptions& options = GetElementDisplayOptions();
+    const Vec3D offset = RingOffset(face, explodeScale);
+    const auto place = [&](const Vec3D& p) {
+        Vec3D q;
+        Vec3Add(q, p, offset);
+        Vec3Scale(q, q, scale);
+        return q;
+    };
+    const int limit = mFaces.mCount + mVerts.mCount + 1;
+    for (FaceVert* member : RingMembers(face, limit))
+    {
+        const int n = member->mNumSides;
+        for (int i = 0; i < n; ++i)
+        {
+            const FaceVert* a = member->mNeighbours[i];
+            const FaceVert* b = member->mNeighbours[(i + 1) % n];
+            if (context.showVerts && a && !(a->mFlags & (FaceVert::kHemi | FaceVert::kHidden)))
+            {
+                batch.points.push_back(place(a->mPoint));
+                const ColorRGB& c = options.mColorVertsSameAsDualFace ? a->mColor : options.mDefaultVertColor;
+                batch.pointColors.insert(batch.pointColors.end(), {c.r, c.g, c.b, 1.0f});
+            }
+            const Edge* e = member->mEdges ? member->mEdges[i] : nullptr;
+            if (!context.showEdges || !a || !b || (a->mFlags & FaceVert::kHemi) || (b->mFlags & FaceVert::kHemi) ||
+                (e && (e->mFlags & Edge::kHidden)))
+                continue;
+            batch.ends.push_back(place(a->mPoint));
+            batch.ends.push_back(place(b->mPoint));
+            const ColorRGB c = e ? e->mColor : options.mDefaultEdgeColor;
+            batch.edgeColors.insert(batch.edgeColors.end(), {c.r, c.g, c.b, 1.0f});
+        }
+    }
+}
+
+// The caller has switched the lighting off.
+void Poly::DrawRingOutlineBatch(const RingOutlineBatch& batch)
+{
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    if (!batch.points.empty())
+        drawer.DrawPoints(batch.points.data(), batch.pointColors.data(), int(batch.points.size()),
+                          GetElementDisplayOptions().mVertSize * drawer.PointScale());
+    if (!batch.ends.empty())
+        drawer.DrawLines(batch.ends.data(), batch.edgeColors.data(), int(batch.ends.size() / 2));
+}
+
 void Poly::DrawRingOutlines(FaceVert* face, double scale, double explodeScale, const FaceDrawContext& context)
 {
     SceneDrawer& drawer = CurrentSceneDrawer();
-    const ElementDisplayOptions& options = GetElementDisplayOptions();
     // Lighting goes off only for what is drawn here: twice a face, a switch for nothing cost a big
     // model's frame seconds.
     bool lit = true, unlit = false;
@@ -148,49 +242,18 @@ void Poly::DrawRingOutlines(FaceVert* face, double scale, double explodeScale, c
         unlit = true;
     };
     const Vec3D offset = RingOffset(face, explodeScale);
-    const auto place = [&](const Vec3D& p) {
-        Vec3D q;
-        Vec3Add(q, p, offset);
-        Vec3Scale(q, q, scale);
-        return q;
-    };
-    std::vector<Vec3D> points, ends;
-    std::vector<float> pointColors, edgeColors;
     const int limit = mFaces.mCount + mVerts.mCount + 1;
-    for (FaceVert* member : RingMembers(face, limit))
-    {
-        if (context.faceCoordAxes)
+    if (context.faceCoordAxes)
+        for (FaceVert* member : RingMembers(face, limit))
         {
             unlight();
             DrawElementAxes(member, scale, offset);
         }
-        const int n = member->mNumSides;
-        for (int i = 0; i < n; ++i)
-        {
-            const FaceVert* a = member->mNeighbours[i];
-            const FaceVert* b = member->mNeighbours[(i + 1) % n];
-            if (context.showVerts && a && !(a->mFlags & (FaceVert::kHemi | FaceVert::kHidden)))
-            {
-                points.push_back(place(a->mPoint));
-                const ColorRGB& c = options.mColorVertsSameAsDualFace ? a->mColor : options.mDefaultVertColor;
-                pointColors.insert(pointColors.end(), {c.r, c.g, c.b, 1.0f});
-            }
-            const Edge* e = member->mEdges ? member->mEdges[i] : nullptr;
-            if (!context.showEdges || !a || !b || (a->mFlags & FaceVert::kHemi) || (b->mFlags & FaceVert::kHemi) ||
-                (e && (e->mFlags & Edge::kHidden)))
-                continue;
-            ends.push_back(place(a->mPoint));
-            ends.push_back(place(b->mPoint));
-            const ColorRGB c = e ? e->mColor : options.mDefaultEdgeColor;
-            edgeColors.insert(edgeColors.end(), {c.r, c.g, c.b, 1.0f});
-        }
-    }
-    if (!points.empty() || !ends.empty())
+    RingOutlineBatch batch;
+    CollectRingOutlines(face, scale, explodeScale, context, batch);
+    if (!batch.points.empty() || !batch.ends.empty())
         unlight();
-    if (!points.empty())
-        drawer.DrawPoints(points.data(), pointColors.data(), int(points.size()), options.mVertSize * drawer.PointScale());
-    if (!ends.empty())
-        drawer.DrawLines(ends.data(), edgeColors.data(), int(ends.size() / 2));
+    DrawRingOutlineBatch(batch);
     // The stellation mesh's corners and sides in the ring's planes, every facelet of every member.
     const FaceletMesh* mesh =
         context.stellationOutlines ? GetStellationFaceDrawing().sideMesh(*this, context.dualSide) : nullptr;
@@ -201,17 +264,66 @@ void Poly::DrawRingOutlines(FaceVert* face, double scale, double explodeScale, c
         for (FaceVert* member : RingMembers(face, limit))
             if (member->mFace3D)
                 members.push_back(member);
-        if (context.showStelVerts)
-            mesh->DrawElementVertices(members, offset, scale);
-        if (context.showStelEdges)
-            for (const bool dashed : {false, true})
-                mesh->DrawElementEdges(members, offset, scale, dashed, context.cutting);
+        DrawMeshOutlines(*mesh, members, offset, scale, context);
     }
     // The cell lines switch lighting off themselves, when there are any.
     if (context.cellLines)
         DrawRingCellLines(face, scale, offset, context);
     if (unlit)
         drawer.SetLighting(lit);
+}
+
+bool Poly::RingSkipsStencil(const FaceVert* face, const FaceDrawContext& context) const
+{
+    // Corners and sides only: the cell lines and the axes keep the stencil.
+    if (!context.stencil || !context.outlines || context.single || context.cellLines || context.faceCoordAxes ||
+        (face->mFlags & FaceVert::kSkip) || CurrentSceneDrawer().IsPicking())
+        return false;
+    if (face->mNextCoplanar && face->mNextCoplanar != face)
+        return false;
+    return IsConvexOutline(face);
+}
+
+void Poly::DrawRingsWithoutStencil(const std::vector<FaceVert*>& rings, int kind, double scale, double explodeScale,
+                                   const FaceDrawContext& context)
+{
+    if (rings.empty())
+        return;
+    // A face alone in its plane and convex covers nothing of another face's in it: pushed back, it
+    // keeps its own outlines in front, and the faces and the outlines each go in one run.
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    const bool pushed = drawer.PushFacesBehindLines(true);
+    for (FaceVert* f : rings)
+        DrawFace(f, kind, scale, explodeScale, false);
+    drawer.PushFacesBehindLines(pushed);
+    RingOutlineBatch batch;
+    for (FaceVert* f : rings)
+        CollectRingOutlines(f, scale, explodeScale, context, batch);
+    const FaceletMesh* mesh =
+        context.stellationOutlines ? GetStellationFaceDrawing().sideMesh(*this, context.dualSide) : nullptr;
+    if (batch.points.empty() && batch.ends.empty() && !mesh)
+        return;
+    const bool lit = drawer.SetLighting(false);
+    DrawRingOutlineBatch(batch);
+    if (mesh)
+    {
+        // The stellation mesh's corners and sides on those faces, all in one draw unless exploded,
+        // when each face has its own offset.
+        std::vector<const FaceVert*> members;
+        const auto draw = [&](const Vec3D& offset) {
+            DrawMeshOutlines(*mesh, members, offset, scale, context);
+            members.clear();
+        };
+        for (FaceVert* f : rings)
+        {
+            if (f->mFace3D)
+                members.push_back(f);
+            if (explodeScale != 1.0)
+                draw(RingOffset(f, explodeScale));
+        }
+        draw(Vec3D{});
+    }
+    drawer.SetLighting(lit);
 }
 
 void Poly::DrawElementAxes(const FaceVert* e, double scale, const Vec3D& offset)

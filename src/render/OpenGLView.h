@@ -450,6 +450,10 @@ public:
     void SetPolygonOffsetUnits(float units) override;
     bool UsesCoplanarStencil() const override;
     void PrepareCoplanarStencil(int step) override;
+    bool PushFacesBehindLines(bool on) override;
+    // The depth units PushFacesBehindLines pushes by, with one unit of slope (0: the context's own).
+    void SetFacePushUnits(float units) { mFacePushUnits = units; }
+    float GetFacePushUnits() const { return mFacePushUnits; }
     void DrawRasterText(const char* text, const Vec3D& point) override;
     void BeginRasterTextBatch() override;
     void EndRasterTextBatch() override;
@@ -583,6 +587,10 @@ protected:
     int mOverSampling = 1;
     float mLineScale = 1.0f;
     float mPointScale = 1.0f;
+    float mFacePushUnits = 0.0f;
+    bool mFacesPushed = false;
+    bool mPushedOffsetFill = false;
+    float mPushedOffset[2] = {0.0f, 0.0f};  // factor and units before the push
 
 private:
     friend class OpenGLViewCanvas;

@@ -193,6 +193,30 @@ void OpenGLView::PrepareCoplanarStencil(int step)
     ::PrepareCoplanarStencil(step);
 }
 
+bool OpenGLView::PushFacesBehindLines(bool on)
+{
+    const bool previous = mFacesPushed;
+    if (on == previous)
+        return previous;
+    // The units follow the camera's distance, which the kept drawing's key holds.
+    mFacesPushed = on;
+    if (on)
+    {
+        mPushedOffsetFill = glIsEnabled(GL_POLYGON_OFFSET_FILL) == GL_TRUE;
+        glGetFloatv(GL_POLYGON_OFFSET_FACTOR, &mPushedOffset[0]);
+        glGetFloatv(GL_POLYGON_OFFSET_UNITS, &mPushedOffset[1]);
+        glPolygonOffset(1.0f, mFacePushUnits > 0.0f ? mFacePushUnits : gPolygonOffsetUnits);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+    }
+    else
+    {
+        glPolygonOffset(mPushedOffset[0], mPushedOffset[1]);
+        if (!mPushedOffsetFill)
+            glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+    return previous;
+}
+
 bool OpenGLView::SetDepthTest(bool on)
 {
     const bool previous = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;

@@ -58,7 +58,8 @@ void CPolyView::MakeKeptModelKey(std::vector<double>& key) const
                 double(gUseStencil), double(AllWhiteMode()), double(GetRenderFlags()), double(IsKitStyle()),
                 double(options.mShowVerts), double(options.mShowEdges), double(options.mSpheresAndCylinders),
                 double(mShowSymmetryAxes), double(mShowReflectionPlanes), double(mShowReflectionNormals),
-                double(LineScale()), double(PointScale()), scene.shrink4D, scene.netShrink4D});
+                double(LineScale()), double(PointScale()), scene.shrink4D, scene.netShrink4D,
+                gUseStencil ? double(GetFacePushUnits()) : 0.0});
     if (poly)
     {
         // A label takes the part out of keeping (it faces the camera); one put on or taken off

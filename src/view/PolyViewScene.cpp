@@ -581,16 +581,19 @@ void CPolyView::OnGLDraw()
         state.netShrink4D = GetSceneParameters().netShrink4D;
         state.faces = poly->mFaces.mCount + poly->mVerts.mCount;
         gUseStencil = KeepsStencilForDraw(state);
+        // Without the stencil, faces are pushed back a little so that edges and vertices drawn on
+        // them stay in front; with it, so are the faces that need no stencil (PushFacesBehindLines).
+        const double distance = Vec3Dot(GetCurrentEyePosition(), GetBackward());
+        const double depthFactor = gDepthPrecisionScale < 1.0f ? double(gDepthPrecisionScale) : 1.0;
+        SetFacePushUnits(PolygonOffsetUnitsAt(distance, IsOrthogonal(), depthFactor));
         if (!gUseStencil)
         {
-            // Without the stencil, faces are pushed back a little so that edges and vertices drawn
-            // on them stay in front.
-            const double distance = Vec3Dot(GetCurrentEyePosition(), GetBackward());
-            const double depthFactor = gDepthPrecisionScale < 1.0f ? double(gDepthPrecisionScale) : 1.0;
-            glPolygonOffset(1.0f, PolygonOffsetUnitsAt(distance, IsOrthogonal(), depthFactor));
+            glPolygonOffset(1.0f, GetFacePushUnits());
             glEnable(GL_POLYGON_OFFSET_FILL);
             polygonOffset = true;
         }
+        else
+            glPolygonOffset(0.0f, gPolygonOffsetUnits);
     }
     const bool keptModel = (mViewType == kViewTypePoly || mViewType == kViewTypeDual ||
                             mViewType == kViewTypePolyAndDual) &&

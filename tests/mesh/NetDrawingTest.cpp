@@ -540,7 +540,7 @@ TEST_F(NetDrawingTest, RodsAndBallsStandOnTheFoldedCubesEdgesAndVertices)
 // Edges as lines and vertices as points in the folding pane: every facelet's sides and corners on
 // the folded cube's edges and vertices, in one call each; under the stencil, one call each a
 // facelet, kept with its fill; one a line or point while a pick names each.
-TEST_F(NetDrawingTest, PlainFoldedEdgesAndCornersGoTogetherUnlessStencilledOrPicked)
+TEST_F(NetDrawingTest, PlainFoldedEdgesAndCornersGoTogetherUnlessPicked)
 {
     Built b = Build("Cube");
     b.row->poly.mDisplayScale = 1.0;
@@ -557,8 +557,8 @@ TEST_F(NetDrawingTest, PlainFoldedEdgesAndCornersGoTogetherUnlessStencilledOrPic
     };
     const Case kCases[] = {
         {"drawn", false, false, 1, 1, 24, 24},
-        // Each facelet's before and after its fill, still one call each time.
-        {"stencilled", true, false, 12, 12, 48, 48},
+        // The facelets are pushed back instead, and their edges still go together after them.
+        {"stencilled", true, false, 1, 1, 24, 24},
         {"picked", false, true, 24, 24, 24, 24},
     };
     for (const Case& c : kCases)
@@ -573,6 +573,25 @@ TEST_F(NetDrawingTest, PlainFoldedEdgesAndCornersGoTogetherUnlessStencilledOrPic
         }
         EXPECT_EQ(drawer.CountCalls("DrawLines"), c.lineCalls);
         EXPECT_EQ(drawer.CountCalls("DrawPoints"), c.pointCalls);
+        EXPECT_EQ(drawer.CountCalls("PrepareCoplanarStencil"), 0);
+        // Under the stencil every fill goes pushed back, before any line.
+        bool pushed = false, linesBegun = false;
+        int fills = 0;
+        for (const RecordingSceneDrawer::Call& call : drawer.calls)
+        {
+            if (call.name == "PushFacesBehindLines")
+                pushed = call.values[0] != 0.0;
+            else if (call.name == "DrawLines")
+                linesBegun = true;
+            else if (call.name == "AddTriangle")
+            {
+                ++fills;
+                EXPECT_EQ(pushed, c.stencil);
+                EXPECT_FALSE(c.stencil && linesBegun);
+            }
+        }
+        EXPECT_GE(fills, 12);
+        EXPECT_FALSE(drawer.facesPushed);
         std::set<std::pair<int, int>> edges;
         int lines = 0;
         for (const RecordingSceneDrawer::Call& call : drawer.calls)
@@ -1045,27 +1064,20 @@ TEST_F(NetDrawingTest, FoldedTabsGoThroughTheStencilStepsWhenTheViewStencils)
         cube.mesh->mCurrentNet->DrawFolded(cube.mesh.get());
     }
     const std::vector<std::string> trace = StencilTrace(mDrawer);
-    // Each facelet: its extras mark, its fill shows where unmarked, its extras clear the marks.
-    // Each tab: its fill marks, its outline shows outside the fill, its fill clears the marks.
-    const std::vector<std::string> facelet = {"step 1", "step 2", "AddTriangle", "step 3", "step 4"};
+    // The facelets first, pushed back in one run, before any step. Each tab: its fill marks, its
+    // outline shows outside the fill, its fill clears the marks.
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace[0], "AddTriangle");
     const std::vector<std::string> tab = {"step 1", "DrawTriangles", "step 2", "DrawLineStrip", "step 3",
                                           "DrawTriangles", "step 4"};
-    size_t at = 0;
-    int facelets = 0, tabs = 0;
+    size_t at = 1;
+    int tabs = 0;
     while (at < trace.size())
     {
-        auto matches = [&](const std::vector<std::string>& group) {
-            return at + group.size() <= trace.size() && std::equal(group.begin(), group.end(), trace.begin() + long(at));
-        };
-        if (matches(tab))
+        if (at + tab.size() <= trace.size() && std::equal(tab.begin(), tab.end(), trace.begin() + long(at)))
         {
             at += tab.size();
             ++tabs;
-        }
-        else if (matches(facelet))
-        {
-            at += facelet.size();
-            ++facelets;
         }
         else
         {
@@ -1073,7 +1085,6 @@ TEST_F(NetDrawingTest, FoldedTabsGoThroughTheStencilStepsWhenTheViewStencils)
             break;
         }
     }
-    EXPECT_EQ(facelets, 6);
     EXPECT_EQ(tabs, 7);
     EXPECT_EQ(mDrawer.stencilStep, 0);
 

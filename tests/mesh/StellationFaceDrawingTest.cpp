@@ -37,46 +37,61 @@ namespace
 {
 using StellationFaceDrawing = StellationFaceDrawingFixture<>;
 
-TEST_F(StellationFaceDrawing, TheStellationsCornersAndSidesLieOnItsFacesThroughTheStencil)
+// Whether the point lies in the plane of one of the model's faces.
+bool OnAFacePlane(const Poly& poly, const double* p)
+{
+    for (const FaceVert* f = poly.mFaces.mFirst; f; f = f->mNext)
+    {
+        const Vec3D n = f->GetNormal();
+        const double d = (p[0] - f->mCentre.x) * n.x + (p[1] - f->mCentre.y) * n.y + (p[2] - f->mCentre.z) * n.z;
+        if (std::fabs(d) < 1e-9)
+            return true;
+    }
+    return false;
+}
+
+// Each face of the octahedron is alone in its plane and convex: under the stencil the faces go
+// pushed back, and the stellation's corners and sides on them follow, all in the planes of faces.
+TEST_F(StellationFaceDrawing, TheStellationsCornersAndSidesLieOnItsFacesAfterThem)
 {
     Poly& poly = StellaOctangula();
     GetElementDisplayOptions().mShowVerts = GetElementDisplayOptions().mShowEdges = true;
     DrawStellationView(poly, false, 1.0, 1.0);
-    const auto rings = Rings();
-    // One ring per face plane of the octahedron.
-    ASSERT_EQ(rings.size(), 8u);
+    EXPECT_TRUE(Rings().empty());
     std::set<std::pair<Point, Point>> sides;
     std::set<Point> corners;
-    for (const auto& ring : rings)
+    bool pushed = false, outlined = false;
+    int faces = 0;
+    for (const auto& c : drawer.calls)
     {
-        int step = 0;
-        for (const auto* c : ring)
+        if (c.name == "PushFacesBehindLines")
+            pushed = c.values[0] != 0.0;
+        else if (c.name == "AddTriangle")
         {
-            if (c->name == "PrepareCoplanarStencil")
-                step = int(c->values[0]);
-            else if (c->name == "AddTriangle")
+            ++faces;
+            EXPECT_TRUE(pushed);
+            EXPECT_FALSE(outlined);
+        }
+        else if (c.name == "Line" || c.name == "Point")
+        {
+            outlined = true;
+            EXPECT_FALSE(pushed);
+            const bool line = c.name == "Line";
+            // The default colours: green sides, blue corners.
+            EXPECT_EQ(c.values[line ? 7 : 5], 1.0);
+            EXPECT_TRUE(OnAFacePlane(poly, &c.values[0]));
+            if (!line)
             {
-                EXPECT_EQ(step, 2);
+                corners.insert(Key(c.values[0], c.values[1], c.values[2]));
+                continue;
             }
-            else if (c->name == "Line" || c->name == "Point")
-            {
-                EXPECT_TRUE(step == 1 || step == 3);
-                const bool line = c->name == "Line";
-                // The default colours: green sides, blue corners.
-                EXPECT_EQ(c->values[line ? 7 : 5], 1.0);
-                EXPECT_TRUE(InPlaneOfRing(ring, &c->values[0]));
-                if (!line)
-                {
-                    corners.insert(Key(c->values[0], c->values[1], c->values[2]));
-                    continue;
-                }
-                EXPECT_TRUE(InPlaneOfRing(ring, &c->values[3]));
-                const Point a = Key(c->values[0], c->values[1], c->values[2]);
-                const Point b = Key(c->values[3], c->values[4], c->values[5]);
-                sides.insert(a < b ? std::make_pair(a, b) : std::make_pair(b, a));
-            }
+            EXPECT_TRUE(OnAFacePlane(poly, &c.values[3]));
+            const Point a = Key(c.values[0], c.values[1], c.values[2]);
+            const Point b = Key(c.values[3], c.values[4], c.values[5]);
+            sides.insert(a < b ? std::make_pair(a, b) : std::make_pair(b, a));
         }
     }
+    EXPECT_GE(faces, 8);
     // The compound of two tetrahedra as a surface: 14 corners, 36 sides.
     EXPECT_EQ(corners.size(), 14u);
     EXPECT_EQ(sides.size(), 36u);
@@ -86,12 +101,14 @@ TEST_F(StellationFaceDrawing, TheStellationsCornersAndSidesLieOnItsFacesThroughT
     GetElementDisplayOptions().mShowVerts = GetElementDisplayOptions().mShowEdges = false;
     GetElementDisplayOptions().mShowStelEdges = true;
     poly.DrawBaseModel(1.0, 1.0);
-    EXPECT_EQ(Rings().size(), 8u);
+    EXPECT_TRUE(Rings().empty());
     int lines = 0;
     for (const auto& c : drawer.calls)
         lines += c.name == "Line";
-    // Every side is drawn from each of its two planes, marking and then clearing.
-    EXPECT_EQ(lines, 36 * 2 * 2);
+    // Every side is drawn from each of its two planes, in one draw for the solid sides and one for
+    // the dashed (those in the hollows between the spikes).
+    EXPECT_EQ(lines, 36 * 2);
+    EXPECT_EQ(drawer.CountCalls("DrawLines"), 2);
 }
 
 // A model pane builds the stellation's mesh that its faces show when nothing built it yet: the
@@ -107,7 +124,7 @@ TEST_F(StellationFaceDrawing, AModelSideBuildsTheStellationMeshItsFacesShow)
     o.mShowStelEdges = true;
     DrawModelSide(poly, false, 1.0, 1.0);
     EXPECT_NE(side->PeekModel3D(), nullptr);
-    EXPECT_EQ(drawer.CountCalls("Line"), 36 * 2 * 2);
+    EXPECT_EQ(drawer.CountCalls("Line"), 36 * 2);
 
     side->DropModel3D();
     o.mShowStelEdges = false;

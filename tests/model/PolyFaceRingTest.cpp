@@ -46,54 +46,104 @@ protected:
     }
 };
 
+// An L-shaped prism: its two L faces are not convex, its six sides are.
+PolySpec LPrismSpec()
+{
+    const double l[6][2] = {{-0.8, -0.8}, {1.2, -0.8}, {1.2, 0.2}, {0.2, 0.2}, {0.2, 1.2}, {-0.8, 1.2}};
+    PolySpec s;
+    for (const double z : {-1.0, 1.0})
+        for (const auto& p : l)
+            s.verts.push_back({p[0], p[1], z});
+    s.faces = {{5, 4, 3, 2, 1, 0}, {6, 7, 8, 9, 10, 11}};
+    for (int i = 0; i < 6; ++i)
+        s.faces.push_back({i, (i + 1) % 6, (i + 1) % 6 + 6, i + 6});
+    return s;
+}
+
+// Under the stencil only rings that need it take its steps: a ring of coplanar faces and a face
+// that is not convex. Faces alone in their planes and convex are pushed back and drawn in one run,
+// their outlines after them in one draw; every edge is drawn either way.
 TEST_F(PolyFaceRing, StencilMarksTheOutlinesDrawsTheFaceAroundThemAndClearsTheMarks)
 {
-    drawer.coplanarStencil = true;
-    for (Edge& e : poly.mEdges)
-        e.mColor = ColorRGB{0.0f, 1.0f, 0.0f};
-    poly.DrawBaseModel(1.0, 1.0);
-    std::vector<int> steps;
-    for (const auto* c : Calls("PrepareCoplanarStencil"))
-        steps.push_back(int(c->values[0]));
-    ASSERT_EQ(steps.size(), 6u * 4u);
-    for (size_t i = 0; i < steps.size(); ++i)
-        EXPECT_EQ(steps[i], int(i % 4) + 1);
-    // Faces between steps 2 and 3, outlines in steps 1 and 3, each on its own face's plane.
-    int step = 0;
-    std::set<std::pair<std::vector<double>, std::vector<double>>> sides;
-    int lines = 0, points = 0;
-    Vec3D faceNormal;
-    for (const auto& c : drawer.calls)
+    struct Case
     {
-        if (c.name == "PrepareCoplanarStencil")
-            step = int(c.values[0]);
-        else if (c.name == "AddTriangle")
+        const char* name;
+        void (*build)(Poly&);
+        int stencilled;     // rings through the stencil
+        int stencilLines;   // their sides, each pass
+        int pushedLines;    // the other faces' sides, drawn once
+        size_t edges;
+    };
+    const Case kCases[] = {
+        {"cube", [](Poly& p) { BuildPoly(p, CubeSpec(), true); }, 0, 0, 24, 12},
+        // Each half of the top with the ring's outlines, both halves'.
+        {"cube with a split top", [](Poly& p) { BuildSplitTopCube(p, true); }, 2, 8, 4 + 5 + 5 + 4 + 4, 15},
+        {"L prism", [](Poly& p) { BuildPoly(p, LPrismSpec(), true); }, 2, 6, 6 * 4, 18},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        Poly model;
+        c.build(model);
+        for (Edge& e : model.mEdges)
+            e.mColor = ColorRGB{0.0f, 1.0f, 0.0f};
+        drawer.calls.clear();
+        drawer.coplanarStencil = true;
+        model.DrawBaseModel(1.0, 1.0);
+        std::vector<int> steps;
+        for (const auto* call : Calls("PrepareCoplanarStencil"))
+            steps.push_back(int(call->values[0]));
+        ASSERT_EQ(steps.size(), size_t(c.stencilled) * 4u);
+        for (size_t i = 0; i < steps.size(); ++i)
+            EXPECT_EQ(steps[i], int(i % 4) + 1);
+        int step = 0;
+        bool pushed = false, pushedOnce = false;
+        std::set<std::pair<std::vector<double>, std::vector<double>>> sides;
+        int stencilLines = 0, pushedLines = 0, stencilPoints = 0, pushedPoints = 0;
+        for (const auto& call : drawer.calls)
         {
-            EXPECT_EQ(step, 2);
-            faceNormal = Vec3D{c.values[9], c.values[10], c.values[11]};
+            if (call.name == "PrepareCoplanarStencil")
+                step = int(call.values[0]) % 4;
+            else if (call.name == "PushFacesBehindLines")
+            {
+                pushed = call.values[0] != 0.0;
+                pushedOnce = pushedOnce || pushed;
+            }
+            else if (call.name == "AddTriangle")
+            {
+                // A face is either drawn around its outlines or pushed back.
+                EXPECT_NE(step == 2, pushed);
+                EXPECT_TRUE(step == 2 || step == 0);
+            }
+            else if (call.name == "Line" || call.name == "Point")
+            {
+                EXPECT_FALSE(pushed);
+                const bool marked = step == 1 || step == 3;
+                EXPECT_TRUE(marked || step == 0);
+                if (call.name == "Point")
+                {
+                    ++(marked ? stencilPoints : pushedPoints);
+                    continue;
+                }
+                ++(marked ? stencilLines : pushedLines);
+                EXPECT_EQ(call.values[7], 1.0);  // the edge's own colour
+                std::vector<double> a(call.values.begin(), call.values.begin() + 3);
+                std::vector<double> b(call.values.begin() + 3, call.values.begin() + 6);
+                sides.insert(a < b ? std::make_pair(a, b) : std::make_pair(b, a));
+            }
         }
-        else if (c.name == "Line")
-        {
-            EXPECT_TRUE(step == 1 || step == 3);
-            ++lines;
-            EXPECT_NEAR(std::hypot(c.values[0] - c.values[3], c.values[1] - c.values[4], c.values[2] - c.values[5]), 2.0,
-                        1e-12);
-            EXPECT_EQ(c.values[7], 1.0);  // the edge's own colour
-            std::vector<double> a(c.values.begin(), c.values.begin() + 3), b(c.values.begin() + 3, c.values.begin() + 6);
-            sides.insert(a < b ? std::make_pair(a, b) : std::make_pair(b, a));
-        }
-        else if (c.name == "Point")
-        {
-            EXPECT_TRUE(step == 1 || step == 3);
-            ++points;
-            EXPECT_NEAR(std::hypot(c.values[0], c.values[1], c.values[2]), std::sqrt(3.0), 1e-12);
-        }
+        EXPECT_EQ(pushedOnce, c.pushedLines > 0);
+        // Marked and cleared: each stencilled side twice.
+        EXPECT_EQ(stencilLines, 2 * c.stencilLines * c.stencilled);
+        EXPECT_EQ(stencilPoints, stencilLines);
+        EXPECT_EQ(pushedLines, c.pushedLines);
+        EXPECT_EQ(pushedPoints, pushedLines);
+        EXPECT_EQ(sides.size(), c.edges);
+        // The pushed faces' outlines in one draw of lines and one of points.
+        EXPECT_EQ(Calls("DrawLines").size(), size_t(2 * c.stencilled + (c.pushedLines > 0 ? 1 : 0)));
+        EXPECT_TRUE(drawer.lighting);
+        EXPECT_FALSE(drawer.facesPushed);
     }
-    // Four sides and corners a face, twice (mark and clear), six faces; twelve edges in all.
-    EXPECT_EQ(lines, 6 * 4 * 2);
-    EXPECT_EQ(points, 6 * 4 * 2);
-    EXPECT_EQ(sides.size(), 12u);
-    EXPECT_TRUE(drawer.lighting);
 }
 
 TEST_F(PolyFaceRing, WithoutTheStencilOrWhilePickingFacesDrawPlainly)
@@ -159,9 +209,10 @@ TEST_F(PolyFaceRing, LightingGoesOffOnlyForOutlinesDrawn)
                 EXPECT_TRUE(lit);
             }
         }
-        EXPECT_EQ(outlines, c.outlined ? 2 * 6 * 4 * 2 : 0);
-        // Off for each face's two outline passes, or never.
-        EXPECT_EQ(switchedOff, c.outlined ? 6 * 2 : 0);
+        // The cube's faces need no stencil: their outlines, once each, go together.
+        EXPECT_EQ(outlines, c.outlined ? 6 * 4 * 2 : 0);
+        // Off once for all of them, or never.
+        EXPECT_EQ(switchedOff, c.outlined ? 1 : 0);
         EXPECT_TRUE(drawer.lighting);
     }
 }

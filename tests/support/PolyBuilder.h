@@ -2,6 +2,7 @@
 
 #include "kernel/Tolerance.h"
 #include "kernel/Vec3D.h"
+#include "model/CoplanarFaces.h"
 #include "model/Edge.h"
 #include "model/Face.h"
 #include "model/Poly.h"
@@ -29,6 +30,16 @@ inline PolySpec CubeSpec()
     PolySpec s;
     s.verts = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1}, {-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}};
     s.faces = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {2, 3, 7, 6}, {1, 2, 6, 5}, {0, 4, 7, 3}};
+    return s;
+}
+
+// The cube with its top split in two halves that share a plane (front and back gain a corner).
+inline PolySpec SplitTopCubeSpec()
+{
+    PolySpec s = CubeSpec();
+    s.verts.push_back({0, -1, 1});
+    s.verts.push_back({0, 1, 1});
+    s.faces = {{0, 3, 2, 1}, {4, 8, 9, 7}, {8, 5, 6, 9}, {0, 1, 5, 8, 4}, {2, 3, 7, 9, 6}, {1, 2, 6, 5}, {0, 4, 7, 3}};
     return s;
 }
 
@@ -175,4 +186,12 @@ inline void BuildPoly(Poly& poly, const PolySpec& spec, bool withEdges)
     poly.mEdgeTypes.Resize(1);
     poly.mEdgeTypes[0].mFirstEdge = &poly.mEdges[0];
     poly.mEdgeTypes[0].mCount = poly.mNumEdges;
+}
+
+// The cube with the split top, its halves linked as one ring of coplanar faces. Without face types
+// there is no diagram of the ring's plane: each half draws itself.
+inline void BuildSplitTopCube(Poly& poly, bool withEdges)
+{
+    BuildPoly(poly, SplitTopCubeSpec(), withEdges);
+    FindCoplanarFaces(poly.mFaces);
 }

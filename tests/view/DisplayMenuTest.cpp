@@ -20,6 +20,7 @@
 #include "stellation/StellationCellLayer.h"
 #include "ui/DisplayCommands.h"
 #include "ui/ToolBarDropDowns.h"
+#include "support/PolyBuilder.h"
 #include "view/PaneFixture.h"
 
 #include <wx/menu.h>
@@ -357,6 +358,46 @@ protected:
     bool mUseStencil = true;
     bool mAutoStencil = true;
     int mStencilBits = -1;
+
+    // Whether the face turns to the pane's eye by more than the cosine given.
+    static bool FacesEye(CPolyView* pane, const Poly& poly, const FaceVert* f, double cosine)
+    {
+        Vec3D toEye, foot;
+        Vec3Scale(foot, f->mCentre, poly.mDisplayScale);
+        Vec3Sub(toEye, pane->GetCurrentEyePosition(), foot);
+        return Vec3Dot(toEye, f->GetNormal()) > cosine * Vec3Length(toEye);
+    }
+
+    // Samples along every edge of a face turned to the eye, and those not within a pixel of the
+    // colour in the frame.
+    static void SampleVisibleEdges(CPolyView* pane, const Poly& poly, const PaneFrame& frame,
+                                   const unsigned char color[3], int& visible, int& samples, int& missing)
+    {
+        const double s = poly.mDisplayScale;
+        visible = samples = missing = 0;
+        for (const Edge& e : poly.mEdges)
+        {
+            const auto ends = e.GetVerts(false);
+            bool front = false;
+            for (const FaceVert* f : e.GetFaces(false))
+                front = front || (f && FacesEye(pane, poly, f, 1e-3));
+            if (!front || !ends[0] || !ends[1])
+                continue;
+            ++visible;
+            for (int k = 1; k < 20; ++k)
+            {
+                const double t = k / 20.0;
+                Vec3D p;
+                Vec3Scale(p, ends[0]->mPoint, (1.0 - t) * s);
+                Vec3AddScaled(p, p, t * s, ends[1]->mPoint);
+                int x = 0, y = 0;
+                ProjectToPixel(pane, p, x, y);
+                ++samples;
+                if (!frame.NearColor(x, y, 1, color, 40))
+                    ++missing;
+            }
+        }
+    }
 };
 
 TEST_F(CoplanarMethodTest, TheThreeMethodsSetTheSwitchesAndAStencillessScreenRefusesTheStencil)
@@ -392,65 +433,90 @@ TEST_F(CoplanarMethodTest, TheThreeMethodsSetTheSwitchesAndAStencillessScreenRef
     EXPECT_TRUE(Checked(kCmdCoplanarOffset));
 }
 
-// With the stencil and no polygon offset, every visible edge of the icosahedron is whole in its
-// colour over the faces it lies on.
+// With the stencil chosen, every visible edge is whole in its colour over the faces it lies on, and
+// every visible face shows its colour inside: on the icosahedron, whose faces are each alone in
+// their planes and go pushed back, and on a cube whose split top is a ring of two faces in one plane
+// (drawn through the stencil) beside faces that are not.
 TEST_F(CoplanarMethodTest, EdgesOnTheFacesStayWholeThroughTheStencil)
 {
     if (gStencilBits == 0)
         GTEST_SKIP() << "no stencil planes";
-    Poly* poly = OpenModel("3.3.3.3.3");
-    ASSERT_NE(poly, nullptr);
-    CPolyView* pane = Pane(0);
-    pane->SetViewType(kViewTypePoly, false);
-    NewView::SetBackgroundColor(pane, ColorRGB{0.0f, 0.0f, 0.0f});
-    for (FaceVert* f = poly->mFaces.mFirst; f; f = f->mNext)
-        f->mColor = f->mBackColor = ColorRGB{1.0f, 0.0f, 0.0f};
-    for (Edge& e : poly->mEdges)
-        e.mColor = ColorRGB{0.0f, 1.0f, 0.0f};
-    poly->UpdateFaceDiagramColors();
-    GetElementDisplayOptions().mShowEdges = true;
-    GetElementDisplayOptions().mShowVerts = false;
-    GetElementDisplayOptions().mSpheresAndCylinders = false;
-    RunCommand(kCmdCoplanarStencil);
-    ASSERT_TRUE(gUseStencil);
-    pane->RequestFit(1);
-    const PaneFrame frame = DrawAndRead(pane);
-    const Vec3D eye = pane->GetCurrentEyePosition();
-    const double s = poly->mDisplayScale;
-    const unsigned char green[3] = {0, 255, 0};
-    int visible = 0, samples = 0, missing = 0;
-    for (const Edge& e : poly->mEdges)
+    struct Case
     {
-        const auto ends = e.GetVerts(false);
-        const auto sides = e.GetFaces(false);
-        bool front = false;
-        for (const FaceVert* f : sides)
+        const char* name;
+        bool library;
+        Vec3D lookFrom;  // zero: the fitted view as it comes
+    };
+    // The built model first, into the empty model the test starts with.
+    const Case kCases[] = {{"cube with a split top", false, Vec3D{1.0, -1.3, 1.7}}, {"icosahedron", true, Vec3D{}}};
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        Poly* poly = c.library ? OpenModel("3.3.3.3.3") : GetCurrentPoly();
+        ASSERT_NE(poly, nullptr);
+        if (!c.library)
         {
-            if (!f)
+            ASSERT_EQ(poly->mFaces.mCount, 0);
+            BuildSplitTopCube(*poly, true);
+        }
+        CPolyView* pane = Pane(0);
+        pane->SetViewType(kViewTypePoly, false);
+        NewView::SetBackgroundColor(pane, ColorRGB{0.0f, 0.0f, 0.0f});
+        // Blue inside: a face missing shows the inside through it.
+        for (FaceVert* f = poly->mFaces.mFirst; f; f = f->mNext)
+        {
+            f->mColor = ColorRGB{1.0f, 0.0f, 0.0f};
+            f->mBackColor = ColorRGB{0.0f, 0.0f, 1.0f};
+        }
+        for (Edge& e : poly->mEdges)
+            e.mColor = ColorRGB{0.0f, 1.0f, 0.0f};
+        poly->UpdateFaceDiagramColors();
+        GetElementDisplayOptions().mShowEdges = true;
+        GetElementDisplayOptions().mShowVerts = false;
+        GetElementDisplayOptions().mSpheresAndCylinders = false;
+        RunCommand(kCmdCoplanarStencil);
+        ASSERT_TRUE(gUseStencil);
+        pane->RequestFit(1);
+        DrawAndRead(pane);
+        if (!Vec3IsZero(c.lookFrom, 0.0))
+        {
+            TurnCameraToLookFrom(pane, c.lookFrom);
+            ScaleCameraDistance(pane, 2.0);
+        }
+        const PaneFrame frame = DrawAndRead(pane);
+        const unsigned char green[3] = {0, 255, 0};
+        int visible = 0, samples = 0, missing = 0;
+        SampleVisibleEdges(pane, *poly, frame, green, visible, samples, missing);
+        EXPECT_GE(visible, 9);
+        EXPECT_EQ(missing, 0) << "of " << samples << " samples";
+        // Halfway between a face's centroid and each corner lies inside it, clear of its edges (on
+        // faces not seen edge on): lit red there, shaded but clearly over green and blue.
+        const auto reddish = [&](int x, int y) {
+            if (!frame.Inside(x, y))
+                return false;
+            const unsigned char* p = frame.At(x, y);
+            return p[0] > 40 && p[0] > 2 * p[1] && p[0] > 2 * p[2];
+        };
+        int inside = 0, wrong = 0;
+        for (const FaceVert* f = poly->mFaces.mFirst; f; f = f->mNext)
+        {
+            if (!FacesEye(pane, *poly, f, 0.2))
                 continue;
-            Vec3D toEye, foot;
-            Vec3Scale(foot, f->mCentre, s);
-            Vec3Sub(toEye, eye, foot);
-            front = front || Vec3Dot(toEye, f->GetNormal()) > 1e-3;
+            for (int k = 0; k < f->mNumSides; ++k)
+            {
+                Vec3D p;
+                Vec3Midpoint(p, f->mCentroid, f->mNeighbours[k]->mPoint);
+                Vec3Scale(p, p, poly->mDisplayScale);
+                int x = 0, y = 0;
+                ProjectToPixel(pane, p, x, y);
+                ++inside;
+                if (!reddish(x, y))
+                    ++wrong;
+            }
         }
-        if (!front || !ends[0] || !ends[1])
-            continue;
-        ++visible;
-        for (int k = 1; k < 20; ++k)
-        {
-            const double t = k / 20.0;
-            Vec3D p;
-            Vec3Scale(p, ends[0]->mPoint, (1.0 - t) * s);
-            Vec3AddScaled(p, p, t * s, ends[1]->mPoint);
-            int x = 0, y = 0;
-            ProjectToPixel(pane, p, x, y);
-            ++samples;
-            if (!frame.NearColor(x, y, 1, green, 40))
-                ++missing;
-        }
+        EXPECT_GE(inside, 3 * 4);
+        EXPECT_EQ(wrong, 0) << "of " << inside << " samples";
     }
-    EXPECT_GE(visible, 10);
-    EXPECT_EQ(missing, 0) << "of " << samples << " samples";
 }
 
 // The stellation pane draws its mesh's sides through the stencil: the compound of two tetrahedra
@@ -555,39 +621,9 @@ TEST_F(CoplanarMethodTest, TheFacetingPreviewsEdgesStayWholeThroughTheStencil)
     ASSERT_TRUE(gUseStencil);
     pane->RequestFit(1);
     const PaneFrame frame = DrawAndRead(pane);
-    const Vec3D eye = pane->GetCurrentEyePosition();
-    const double s = poly->mDisplayScale;
     const unsigned char green[3] = {128, 255, 128};
     int visible = 0, samples = 0, missing = 0;
-    for (const Edge& e : poly->mEdges)
-    {
-        const auto corners = e.GetVerts(false);
-        bool front = false;
-        for (const FaceVert* f : e.GetFaces(false))
-        {
-            if (!f)
-                continue;
-            Vec3D toEye, foot;
-            Vec3Scale(foot, f->mCentre, s);
-            Vec3Sub(toEye, eye, foot);
-            front = front || Vec3Dot(toEye, f->GetNormal()) > 1e-3;
-        }
-        if (!front || !corners[0] || !corners[1])
-            continue;
-        ++visible;
-        for (int k = 1; k < 20; ++k)
-        {
-            const double t = k / 20.0;
-            Vec3D p;
-            Vec3Scale(p, corners[0]->mPoint, (1.0 - t) * s);
-            Vec3AddScaled(p, p, t * s, corners[1]->mPoint);
-            int x = 0, y = 0;
-            ProjectToPixel(pane, p, x, y);
-            ++samples;
-            if (!frame.NearColor(x, y, 1, green, 40))
-                ++missing;
-        }
-    }
+    SampleVisibleEdges(pane, *poly, frame, green, visible, samples, missing);
     EXPECT_GE(visible, 10);
     EXPECT_EQ(missing, 0) << "of " << samples << " samples";
 }

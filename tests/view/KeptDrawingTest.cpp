@@ -147,6 +147,8 @@ TEST_F(KeptDrawingTest, EveryRoadTheModelChangesByShowsWhatAFreshDrawingShows)
         {"show the edges", [this] { RunCommand(kCmdShowEdges); }, 1},
         {"show the vertices", [this] { RunCommand(kCmdShowVertices); }, 1},
         {"turn the camera with edges and vertices shown", [this] { TurnCamera(M_PI / 8.0); }, 3},
+        // Faces are pushed back behind the edges on them by as much as the camera's distance asks.
+        {"bring the camera nearer with edges and vertices shown", [this] { ScaleCameraDistance(mPane, 0.8); }, 1},
         // Labels face the camera: drawn each frame over the kept shapes, which a turn still replays.
         {"show face and vertex numbers", [this] { RunCommand(kCmdDiagnosticsFaceVertexNumbers); }, 1},
         {"turn the camera with numbers shown", [this] { TurnCamera(M_PI / 8.0); }, 3},
