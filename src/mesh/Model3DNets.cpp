@@ -173,12 +173,20 @@ bool Model3D::BuildNets()
 {
     if (mNumVerts <= 0)
         return true;
+    // Every facelet starts where a new mesh has it: a net grows from its root's place, and the last
+    // build's layout would otherwise make the nets depend on how often they were made.
     ForEachFace(mFaceTypes, [](Face3D& f) {
         f.mNet = nullptr;
         f.mNextInNet = nullptr;
         f.mCopyTurn = 0;
+        const double identity[6] = {(f.mFlags & kFace3DFlipped) ? -1.0 : 1.0, 0, 0, 1, 0, 0};
+        std::copy(identity, identity + 6, f.mNetPlacement);
         for (int k = 0; k < f.mType->mNumSides; ++k)
-            f.mEdges[size_t(k)].mFlags &= ~kEdge3DNetBuildBits;
+        {
+            Edge3D& edge = f.mEdges[size_t(k)];
+            edge.mFlags &= ~kEdge3DNetBuildBits;
+            edge.mNetPos = edge.mFacePos;
+        }
     });
 
     // Edges that may not be joined cut their whole class.

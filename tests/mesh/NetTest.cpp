@@ -53,6 +53,36 @@ TEST_F(NetTest, TheCubeUnfoldsIntoOneNetOfSixSquares)
         EXPECT_EQ(ids[k], 2) << k;
 }
 
+// What a set of nets is on paper: each type's copies, facelets and extent, and where every facelet
+// lies in its net.
+std::vector<double> NetsOnPaper(Model3D& mesh)
+{
+    std::vector<double> paper;
+    for (const NetType* type = mesh.mNetTypes; type; type = type->mNext)
+        paper.insert(paper.end(), {double(type->mNumNets), double(type->GetNumFaces()), type->mRadiusX, type->mRadiusY});
+    ForEachEdge(mesh, [&](Edge3D& e) { paper.insert(paper.end(), {e.mNetPos.x, e.mNetPos.y}); });
+    return paper;
+}
+
+// Nets made again (a colour change, a setting, an undone cut) are the nets a new mesh makes: the
+// last layout is no starting point of the next.
+TEST_F(NetTest, NetsMadeAgainAreTheNetsOfANewMesh)
+{
+    for (const char* name : {"Cube", "Truncated Icosahedron", "Snub Cube", "Rhombicosidodecahedron", "Octagonal Prism"})
+    {
+        SCOPED_TRACE(name);
+        Built solid = Build(name);
+        ASSERT_TRUE(solid.mesh);
+        ASSERT_TRUE(solid.mesh->CreateNets());
+        const std::vector<double> first = NetsOnPaper(*solid.mesh);
+        for (int again = 0; again < 2; ++again)
+        {
+            ASSERT_TRUE(solid.mesh->CreateNets());
+            EXPECT_EQ(NetsOnPaper(*solid.mesh), first) << "made again " << again + 1;
+        }
+    }
+}
+
 TEST_F(NetTest, OneFacePerNetMakesEveryFaceletItsOwnNet)
 {
     GetUnitSettings().mMaxFacesPerNet = 1;
