@@ -26,7 +26,7 @@ struct PathEntry
 {
     FacetPlaneEdge* edge;
     bool forwards;  // from its end A to its end B
-    int remaining;  // the symmetries the polygon can still have divide this
+    int remaining;  // in bow-tie mode: the symmetries the polygon can still have divide this
     int hits;       // what the side adds to its edge class's use
     uint32_t marks;
     FacetPlaneEdge* tried = nullptr;  // the last edge tried at its far end
@@ -100,6 +100,29 @@ void DivideByTurn(int& remaining, int k, int numRots)
     if (order > 0 && remaining % order == 0)
         remaining /= order;
 }
+
+// True when, closed with symmetry h, the polygon would pass through a vertex twice: two of the path's vertices
+// lie in one rotation cycle a multiple of n / h steps apart, so a turned copy of one lands on the
+// other. Tested on the whole path at closing, so the answer does not hang on the order in which the
+// path met them (a polygon and its mirror image are met in different orders).
+bool RepeatsAVertex(const std::vector<PathEntry>& path, int n, int h)
+{
+    if (h < 2)
+        return false;
+    const int step = n / h;
+    for (size_t i = 1; i < path.size(); ++i)
+    {
+        const FacetPlaneVert* a = path[i].Start();
+        for (size_t j = 0; j < i; ++j)
+        {
+            const FacetPlaneVert* b = path[j].Start();
+            if (a->mLeader == b->mLeader && (a->mCycleIndex - b->mCycleIndex) % step == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
 // The face of the closed path: its vertices (the rotated copies of the path filled in), its uses
 // and, in a plane a half-turn turns over, whether the half-turn maps it onto itself.
 void BuildFace(FacetPlane* plane, SymGroup* group, const std::vector<PathEntry>& path, bool bowTie, int symmetry,
@@ -201,11 +224,7 @@ bool FacetPlane::CreateFaces(SymGroup* group, int position)
         FacetPlaneVert* a0 = g->mVertA;
         FacetPlaneVert* b0 = g->mVertB;
         const bool bowTie = (g->mFlags & kFacetPlaneEdgeDiameter) != 0;
-        int remaining = n;
-        if (bowTie)
-            remaining = 2;
-        else if (a0->mLeader == b0->mLeader)
-            DivideByTurn(remaining, (b0->mCycleIndex - a0->mCycleIndex + n) % n, n);
+        const int remaining = bowTie ? 2 : n;
         // The first entry keeps the marks of its start in the bits above its own.
         const uint32_t startMarks = MarkPath(nullptr, a0);
         const uint32_t endMarks = MarkPath(g, b0);
@@ -253,8 +272,7 @@ bool FacetPlane::CreateFaces(SymGroup* group, int position)
                     continue;
                 }
                 const int h = n / Gcd(n, closingSteps);
-                const int reference = path.size() <= 1 ? n : path[path.size() - 2].remaining;
-                if (reference % h != 0)
+                if (RepeatsAVertex(path, n, h))
                     continue;
                 symmetry = h;
             }
@@ -283,7 +301,7 @@ bool FacetPlane::CreateFaces(SymGroup* group, int position)
                 if (e->mLeader->mFlags & kFacetPlaneEdgeMark)
                     continue;
                 int rest = top.remaining;
-                if (farCycleUsed && far != a0)
+                if (bowTie && farCycleUsed && far != a0)
                 {
                     for (const PathEntry& entry : path)
                     {

@@ -18,17 +18,28 @@
 
 namespace
 {
-// Symmetry and sides descending, angle sum ascending, area descending.
-bool FaceComesBefore(const FacetingFace* a, const FacetingFace* b)
+// What a face sorts by, copied out of the face: planes may hold hundreds of thousands of faces,
+// and reading each through its pointer at every comparison dominates the sort.
+struct FaceSortKey
 {
-    if (a->mSymmetry != b->mSymmetry)
-        return a->mSymmetry > b->mSymmetry;
-    if (a->GetNumSides() != b->GetNumSides())
-        return a->GetNumSides() > b->GetNumSides();
-    if (!WithinTol(a->mAngleSum, b->mAngleSum, kTol))
-        return a->mAngleSum < b->mAngleSum;
-    if (!WithinTol(a->mArea, b->mArea, kTol))
-        return a->mArea > b->mArea;
+    int32_t symmetry;
+    int32_t sides;
+    double angleSum;
+    double area;
+    FacetingFace* face;
+};
+
+// Symmetry and sides descending, angle sum ascending, area descending.
+bool FaceComesBefore(const FaceSortKey& a, const FaceSortKey& b)
+{
+    if (a.symmetry != b.symmetry)
+        return a.symmetry > b.symmetry;
+    if (a.sides != b.sides)
+        return a.sides > b.sides;
+    if (!WithinTol(a.angleSum, b.angleSum, kTol))
+        return a.angleSum < b.angleSum;
+    if (!WithinTol(a.area, b.area, kTol))
+        return a.area > b.area;
     return false;
 }
 
@@ -233,25 +244,32 @@ bool Faceting::CreateFaces()
 
 bool Faceting::FindChiralFaces()
 {
+    // Millions of faces take seconds here: the window answers plane by plane.
+    const double numPlanes = std::max(1, mNumPlanes);
     if (!ShowProgress(1.0, "Faceting preparation: creating faces\nCalculating face areas"))
         return false;
     for (FacetPlane* p = mFirstPlane; p; p = p->next)
     {
         for (FacetingFace* f = p->mFirstFace; f; f = f->next)
             CalcAreaAndAngles(f);
+        if (!ShowProgress(p->mIndex / numPlanes))
+            return false;
     }
 
     if (!ShowProgress(1.0, "Faceting preparation: creating faces\nSorting faces"))
         return false;
+    std::vector<FaceSortKey> sorted;
     for (FacetPlane* p = mFirstPlane; p; p = p->next)
     {
-        std::vector<FacetingFace*> sorted;
+        sorted.clear();
         for (FacetingFace* f = p->mFirstFace; f; f = f->next)
-            sorted.push_back(f);
+            sorted.push_back({f->mSymmetry, f->GetNumSides(), f->mAngleSum, f->mArea, f});
         std::stable_sort(sorted.begin(), sorted.end(), FaceComesBefore);
         p->mFirstFace = p->mLastFace = nullptr;
-        for (FacetingFace* f : sorted)
-            ListAppend(f, p->mFirstFace, p->mLastFace);
+        for (const FaceSortKey& key : sorted)
+            ListAppend(key.face, p->mFirstFace, p->mLastFace);
+        if (!ShowProgress(p->mIndex / numPlanes))
+            return false;
     }
 
     SymGroup* group = GetGroup();

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cctype>
 #include <cmath>
@@ -862,6 +863,63 @@ TEST_F(FacetingPreparationTest, FacetsTurnedOverByAHalfTurnNeverShareASideWithTh
     // The rule was met, and kept facets that the tidy rule drops.
     EXPECT_GT(checked, 0);
     EXPECT_GT(keptBeyondTidy, 0);
+}
+
+// Where a facet's path may come back to a rotation cycle it has passed, the facet is still a
+// polygon: no turned copy of the path lands on a vertex it already holds. And which facets there
+// are does not hang on the order a path met its vertices in: each finds its mirror image, and the
+// octagon's plane of the octagonal prism holds the rectangle inscribed on two of the octagon's
+// sides (2-fold; its path meets two vertices of one cycle, one step apart).
+TEST_F(FacetingPreparationTest, FacetsComingBackToACycleAreWholePolygonsWhicheverWayTheyAreMet)
+{
+    for (const int criterion : {kFacetingIsohedral, kFacetingCoplanarVerts})
+    {
+        for (const char* config : {"4.4.8", "4.6.8", "4.4.16"})
+        {
+            SCOPED_TRACE(std::string(config) + " criterion " + std::to_string(criterion));
+            GetFacetingSettings().criterion = criterion;
+            ScopedScriptedServices scripted;
+            Prepared p = Prepare(config);
+            ASSERT_TRUE(p.ok);
+            EXPECT_EQ(InternalErrors(scripted.services), "");
+            const std::vector<Mat3> improper = ImproperOperations(*p.model->poly.mGroup);
+            int quadrilaterals = 0;
+            for (FacetingFace* face : AllFaces(*p.faceting))
+            {
+                SCOPED_TRACE(face->Describe());
+                const std::set<const FacetPlaneVert*> distinct(face->mVerts.begin(), face->mVerts.end());
+                EXPECT_EQ(distinct.size(), face->mVerts.size());
+                ASSERT_NE(face->mMirror, nullptr);
+                EXPECT_EQ(face->mMirror->mMirror, face);
+                bool mapped = false;
+                for (const Mat3& m : improper)
+                    mapped = mapped || MapsPolygon(m, Points(face), Points(face->mMirror));
+                EXPECT_TRUE(mapped);
+
+                if (std::string(config) != "4.4.8" || face->mPlane->mNumRots != 8 || face->GetNumSides() != 4 ||
+                    face->mSymmetry != 2 || (face->mFlags & kFacetingFaceBowTie))
+                    continue;
+                // The two diagonals are diameters; the sides are a side of the octagon and the chord
+                // three steps long, 1 + sqrt 2 times as long, in turn.
+                ++quadrilaterals;
+                const std::vector<Vec3D> v = Points(face);
+                Vec3D centre, other;
+                Vec3Midpoint(centre, v[0], v[2]);
+                Vec3Midpoint(other, v[1], v[3]);
+                EXPECT_TRUE(Vec3Equal(centre, other, 1e-9));
+                Vec3D a, b;
+                Vec3Sub(a, v[1], v[0]);
+                Vec3Sub(b, v[2], v[1]);
+                const double shorter = std::sqrt(std::min(Vec3LengthSq(a), Vec3LengthSq(b)));
+                const double longer = std::sqrt(std::max(Vec3LengthSq(a), Vec3LengthSq(b)));
+                EXPECT_NEAR(longer / shorter, 1.0 + std::sqrt(2.0), 1e-9);
+            }
+            if (std::string(config) == "4.4.8")
+            {
+                EXPECT_EQ(quadrilaterals, 1);
+            }
+        }
+    }
 }
 
 TEST_F(FacetingPreparationTest, WithoutASymmetryGroupThereIsNoFacetingAndNothingShows)
