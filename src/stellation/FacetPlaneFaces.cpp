@@ -217,6 +217,14 @@ bool FacetPlane::CreateFaces(SymGroup* group, int position)
         }
     };
 
+    auto report = [&]() {
+        return ShowProgress(mOwner->mNumPlanes > 0 ? double(position) / mOwner->mNumPlanes : 0.0,
+                            "Faceting preparation: finding possible faces\n%d faces so far, processing plane %d/%d "
+                            "(%d vertices)",
+                            mOwner->mNumFaces, position + 1, mOwner->mNumPlanes, mNumVerts);
+    };
+    uint32_t steps = 0;
+
     for (FacetPlaneEdge* g = mFirstEdge; g; g = g->next)
     {
         if (g->mLeader != g || (g->mFlags & kFacetPlaneEdgeFlipped))
@@ -232,6 +240,12 @@ bool FacetPlane::CreateFaces(SymGroup* group, int position)
 
         while (!path.empty())
         {
+            // A search that closes few polygons answers the window too.
+            if ((++steps & 0xFFFFF) == 0 && !report())
+            {
+                clearPath();
+                return false;
+            }
             PathEntry& top = path.back();
             FacetPlaneVert* cur = top.End();
             FacetPlaneEdge* e = cur->NextEdge(top.tried);
@@ -337,11 +351,7 @@ bool FacetPlane::CreateFaces(SymGroup* group, int position)
                     continue;
             }
             BuildFace(this, group, path, bowTie, symmetry, closingSteps, e);
-            if (++created % 10000 == 0 &&
-                !ShowProgress(mOwner->mNumPlanes > 0 ? double(position) / mOwner->mNumPlanes : 0.0,
-                              "Faceting preparation: finding possible faces\n%d faces so far, processing plane %d/%d "
-                              "(%d vertices)",
-                              mOwner->mNumFaces, position + 1, mOwner->mNumPlanes, mNumVerts))
+            if (++created % 10000 == 0 && !report())
             {
                 clearPath();
                 return false;
