@@ -341,13 +341,12 @@ TEST_F(FaceVertOutlinesTest, MeasuresAndDiagramsTakenInListOrderAreThoseTakenInT
         cases.push_back({star.name, MakeModel(star.solid), false});
     for (HemiPolyhedron& hemi : HemiPolyhedra())
         cases.push_back({hemi.name, MakeModel(hemi.solid), false});
+    ScopedScriptedServices scripted;
     for (Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(c.model);
-        ScopedScriptedServices scripted;
         Poly poly;
-        ASSERT_TRUE(CreatePoly(c.model.get(), &poly, false, true));
+        ASSERT_TRUE(c.model && CreatePoly(c.model.get(), &poly, false, true));
         for (const bool dual : {false, true})
         {
             SCOPED_TRACE(dual ? "vertices" : "faces");
@@ -375,8 +374,8 @@ TEST_F(FaceVertOutlinesTest, MeasuresAndDiagramsTakenInListOrderAreThoseTakenInT
                 EXPECT_EQ(made.owners[t], again.owners[t]);
             }
         }
-        EXPECT_TRUE(scripted.services.calls.empty());
     }
+    EXPECT_TRUE(scripted.services.calls.empty());
 }
 
 }  // namespace face_vert_outlines_test
