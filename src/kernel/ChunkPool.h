@@ -2,11 +2,20 @@
 
 #include "kernel/HugePages.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <type_traits>
+
+// Whether a value-initialised T is all zero bytes, so that zeroed memory already holds made items.
+// True for trivial types; a type with members that start at zero says so with a specialisation.
+template <class T>
+struct ZeroBytesAreValueInit : std::bool_constant<std::is_trivially_default_constructible_v<T>>
+{
+};
 
 // Pool allocator for the many small items of face diagrams and drawn polygons. Items are never
 // returned one by one: a pool is reset (everything free again, memory kept) or freed.
@@ -48,14 +57,21 @@ public:
         // A big chunk's pages are made present at once before its items are made: page by page,
         // the first touches cost more than the making.
         const size_t bytes = size_t(capacity) * sizeof(T);
-        T* items = static_cast<T*>(::operator new(bytes, std::align_val_t(alignof(T)), std::nothrow));
-        if (!items)
-            return nullptr;
-        PrefaultPages(items, bytes);
-        if constexpr (std::is_trivially_default_constructible_v<T>)
-            std::memset(static_cast<void*>(items), 0, bytes);
+        T* items = nullptr;
+        if constexpr (kZeroed)
+        {
+            // Fresh pages from the system are zero, and calloc does not write them again.
+            items = static_cast<T*>(std::calloc(size_t(capacity), sizeof(T)));
+            if (!items)
+                return nullptr;
+            PrefaultPages(items, bytes);
+        }
         else
         {
+            items = static_cast<T*>(::operator new(bytes, std::align_val_t(alignof(T)), std::nothrow));
+            if (!items)
+                return nullptr;
+            PrefaultPages(items, bytes);
             for (uint64_t i = 0; i < capacity; ++i)
                 new (items + i) T();
         }
@@ -112,18 +128,26 @@ public:
     }
 
 private:
+    static constexpr bool kZeroed = ZeroBytesAreValueInit<T>::value && std::is_trivially_destructible_v<T> &&
+                                    alignof(T) <= alignof(std::max_align_t);
+
     // Ends the items and hands back the raw block they were made in.
     struct ItemsDeleter
     {
         uint32_t count = 0;
         void operator()(T* items) const
         {
-            if constexpr (!std::is_trivially_destructible_v<T>)
+            if constexpr (kZeroed)
+                std::free(static_cast<void*>(items));
+            else
             {
-                for (uint32_t i = 0; i < count; ++i)
-                    items[i].~T();
+                if constexpr (!std::is_trivially_destructible_v<T>)
+                {
+                    for (uint32_t i = 0; i < count; ++i)
+                        items[i].~T();
+                }
+                ::operator delete(static_cast<void*>(items), std::align_val_t(alignof(T)));
             }
-            ::operator delete(static_cast<void*>(items), std::align_val_t(alignof(T)));
         }
     };
 

@@ -11,6 +11,7 @@
 #include "kernel/RingList.h"
 #include "kernel/RingTriangulation.h"
 #include "kernel/RingVert.h"
+#include "kernel/Tolerance.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,6 +59,38 @@ bool IsCleanConvexPolygon(const Vec2D* p, int n, bool& ccw)
         }
     }
     return true;
+}
+
+// What the ear clipping answers for a ring of the three corners taken in walk order, without
+// making the ring: the corner of least ear priority, the first of equals in ring order, is the
+// one triangle when it is a real ear; else nothing.
+int TriangulateThreeCorners(const Vec2D* points, const int* walk, const int32_t* number, int32_t out[3])
+{
+    RingVert v[3];
+    for (int k = 0; k < 3; ++k)
+    {
+        const Vec2D& p = points[walk[k]];
+        // As a ring vertex stores its place.
+        v[k].x = IsZeroTol(p.x, kTol) ? 0.0 : p.x;
+        v[k].y = IsZeroTol(p.y, kTol) ? 0.0 : p.y;
+        v[k].index = number[walk[k]];
+        v[k].next = &v[(k + 1) % 3];
+        v[k].prev = &v[(k + 2) % 3];
+    }
+    for (RingVert& corner : v)
+        SetRingEdgeVector(&corner);
+    for (RingVert& corner : v)
+        SetEarPriority(&corner);
+    int ear = 0;
+    for (int k = 1; k < 3; ++k)
+        if (v[k].priority < v[ear].priority)
+            ear = k;
+    if (!(v[ear].priority > 0.0 && v[ear].priority != kUnsetValue))
+        return 0;
+    out[0] = v[ear].prev->index;
+    out[1] = v[ear].index;
+    out[2] = v[ear].next->index;
+    return 3;
 }
 }  // namespace
 
@@ -178,27 +211,33 @@ bool DiagramOutline::FinishConvexPolygon(FaceDiagram& diagram, const void* owner
     for (int k = 0; k < n; ++k)
         walk[k] = ccw ? k : (n + 1 - k) % n;
 
-    RingVert* ring = nullptr;
-    for (int k = 0; k < n; ++k)
+    const int capacity = 3 * (n - 2);
+    int32_t triangles[3 * (kMaxConvexCorners - 2)];
+    int written = 0;
+    if (n == 3)
+        written = TriangulateThreeCorners(points, walk, number, triangles);
+    else
     {
-        RingVert* v = AddRingVert(points[walk[k]].x, points[walk[k]].y, nullptr, nullptr, ring);
-        if (!v)
+        RingVert* ring = nullptr;
+        for (int k = 0; k < n; ++k)
+        {
+            RingVert* v = AddRingVert(points[walk[k]].x, points[walk[k]].y, nullptr, nullptr, ring);
+            if (!v)
+            {
+                FreeRing(ring);
+                return false;
+            }
+            v->index = number[walk[k]];
+        }
+        RingList* list = nullptr;
+        RingList* last = nullptr;
+        if (!AppendRingToList(ring, list, last))
         {
             FreeRing(ring);
             return false;
         }
-        v->index = number[walk[k]];
+        written = TriangulateRingListInto(list, capacity, triangles, nullptr);
     }
-    RingList* list = nullptr;
-    RingList* last = nullptr;
-    if (!AppendRingToList(ring, list, last))
-    {
-        FreeRing(ring);
-        return false;
-    }
-    const int capacity = 3 * (n - 2);
-    int32_t triangles[3 * (kMaxConvexCorners - 2)];
-    const int written = TriangulateRingListInto(list, capacity, triangles, nullptr);
 
     // The check the general triangulation makes, in its order of sums: a polygon it would
     // triangulate again goes to it.

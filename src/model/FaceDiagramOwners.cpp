@@ -147,7 +147,8 @@ void CopyLoopTypesToFaceType(FaceDiagram& diagram, FaceType* faceType, bool seco
 {
     DebugTrace("Fill mTriColors\n");
     FaceVert* first = faceType ? faceType->mFirstFace : nullptr;
-    if (!first)
+    // A type of one face has no copies to make, as nearly every type of a model without symmetry.
+    if (!first || !first->mNextOfType)
     {
         DebugTrace("Fill mTriColors\n");
         return;

@@ -497,7 +497,7 @@ std::vector<const FaceType*> TypesByNumber(const FaceType* firstType, bool& list
 }
 }  // namespace
 
-TypeMembers::TypeMembers(const ElemList& list, const FaceType* firstType)
+TypeMembers::TypeMembers(const ElemList& list, const FaceType* firstType) : mList(&list)
 {
     mTypes = TypesByNumber(firstType, mListOrder);
     const size_t numSlots = mTypes.size();
@@ -605,6 +605,29 @@ void TypeMembers::Refile(const FaceType* firstType)
     mTypes = std::move(types);
     mFaces = std::move(faces);
     WalkChains(walk);
+}
+
+std::vector<FaceVert*> TypeMembers::FirstFacesInListOrder(const FaceType* first, size_t count, bool copies) const
+{
+    std::vector<FaceVert*> out;
+    if (!mList || !InListOrder(first))
+        return out;
+    out.reserve(count);
+    for (FaceVert* e : mList->Elements())
+    {
+        const FaceType* t = e->mFaceType;
+        if (!t || t->mFirstFace != e || (!copies && t->mCoplanarSource) || !Of(t))
+            continue;
+        if (out.size() == count)
+        {
+            out.clear();
+            return out;
+        }
+        out.push_back(e);
+    }
+    if (out.size() != count)
+        out.clear();
+    return out;
 }
 
 const TypeFaces* TypeMembers::Of(const FaceType* type) const

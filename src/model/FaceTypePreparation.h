@@ -78,11 +78,18 @@ public:
     // Whether the table holds the list that first heads, in its order, numbered by place.
     bool InListOrder(const FaceType* first) const { return mListOrder && !mTypes.empty() && mTypes.front() == first; }
 
+    // The first faces of the table's types (of those without a coplanar source, unless copies is
+    // set), in the order of the element list the table was made from: a pass over them in that
+    // order meets the elements one after another in memory, where the order of the types meets each
+    // at random on a model of a type per element. Empty unless exactly count are found so.
+    std::vector<FaceVert*> FirstFacesInListOrder(const FaceType* first, size_t count, bool copies) const;
+
 private:
     // Walks the chains of the types numbered in slots into one new block, and points their lists
     // there.
     void WalkChains(const std::vector<size_t>& slots);
 
+    const ElemList* mList = nullptr;
     std::vector<const FaceType*> mTypes;  // by number
     bool mListOrder = false;              // every type's number is its place in the list
     std::vector<TypeFaces> mFaces;       // by number, into mBlocks

@@ -28,6 +28,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -657,6 +658,11 @@ void CreateSideDiagrams(Poly& poly, PolySide& side, const TypeMembers& members)
         if (!type->mCoplanarSource && type->mFirstFace)
             firsts.push_back(type->mFirstFace);
     });
+    // Built in the order of the list where it can be had: the types' order leads all over memory on
+    // a model of a type per element. Errors still go out in the types' order.
+    if (std::vector<FaceVert*> inList = members.FirstFacesInListOrder(side.mFirstFaceType, firsts.size(), false);
+        !inList.empty())
+        firsts.swap(inList);
     // What the first faces ask of the model, found over the threads: each is read from scattered
     // memory, with its corners.
     std::atomic<bool> foreign{false}, builds{false}, radiusAsked{false};
@@ -693,7 +699,8 @@ void CreateSideDiagrams(Poly& poly, PolySide& side, const TypeMembers& members)
     // (fresh memory is slower to come by on a new thread), so equal shares would wait for the
     // slowest.
     const size_t runs = (firsts.size() + kDiagramTypesPerRun - 1) / kDiagramTypesPerRun;
-    std::vector<std::vector<std::string>> errors(runs);
+    // Each type's errors under its number.
+    std::vector<std::vector<std::pair<int, std::vector<std::string>>>> errors(runs);
     std::atomic<size_t> nextRun{0};
     ElemList::RunInParts(parts, 1, [&](size_t begin, size_t end) {
         for (size_t p = begin; p < end; ++p)
@@ -711,15 +718,20 @@ void CreateSideDiagrams(Poly& poly, PolySide& side, const TypeMembers& members)
                     FetchCornersAhead(i, to, [&](size_t j) { return firsts[j]; });
                     firsts[i]->BuildDrawLoops(helper ? &helper->pools : nullptr, helper ? &helper->work : nullptr,
                                               &scratch);
+                    if (std::vector<std::string> texts = kept.Take(); !texts.empty())
+                        errors[run].emplace_back(firsts[i]->mFaceType->mIndex, std::move(texts));
                 }
-                errors[run] = kept.Take();
             }
         }
     });
     // As after the last diagram of one thread.
     if (MayResetSharedDiagramPools())
         GetSharedDiagramPools().ResetAll();
-    for (std::vector<std::string>& texts : errors)
+    std::vector<std::pair<int, std::vector<std::string>>> all;
+    for (auto& run : errors)
+        std::move(run.begin(), run.end(), std::back_inserter(all));
+    std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [number, texts] : all)
         InternalErrorsKept::Report(texts);
 }
 }  // namespace

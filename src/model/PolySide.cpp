@@ -120,6 +120,21 @@ void ForEachTypeInParts(FaceType* first, Measure measure, double* sum = nullptr,
             take(type);
     if (sum)
         *sum = area;
+    // In the order of the list where it can be had: on a model of a type per element the types' order
+    // leads all over memory.
+    const std::vector<FaceVert*> inList =
+        members ? members->FirstFacesInListOrder(first, types.size(), true) : std::vector<FaceVert*>();
+    if (!inList.empty())
+    {
+        ElemList::RunInParts(inList.size(), [&](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i)
+            {
+                FetchCornersAhead(i, end, [&](size_t j) { return inList[j]; });
+                measure(*inList[i]->mFaceType);
+            }
+        });
+        return;
+    }
     ElemList::RunInParts(types.size(), [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i)
         {

@@ -1,6 +1,9 @@
 #include "kernel/ChunkPool.h"
+#include "kernel/DiagramPools.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 namespace chunk_pool_test
 {
@@ -79,4 +82,48 @@ TEST(ChunkPool, ItemsOfClassTypeAreConstructedOnceAndFreedWithThePool)
     }
     EXPECT_EQ(destroyed, 10);
 }
+namespace
+{
+// Every item of fresh chunks, small and big, starts as a made item (isMade), even where the memory
+// last held items written over and freed.
+template <class T, class IsMade>
+void ExpectFreshItemsMade(const T& written, IsMade isMade)
+{
+    for (const uint32_t n : {5u, 3000u, 1u << 20})
+    {
+        SCOPED_TRACE(n);
+        for (int round = 0; round < 2; ++round)
+        {
+            ChunkPool<T> pool;
+            T* items = pool.Alloc(n);
+            ASSERT_NE(items, nullptr);
+            int wrong = 0;
+            for (uint32_t i = 0; i < pool.ChunkCapacity(0); ++i)
+            {
+                wrong += !isMade(items[i]);
+                items[i] = written;
+            }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+}
+}  // namespace
+
+TEST(ChunkPool, ItemsThatStartAtZeroAreMadeWhateverTheMemoryHeldBefore)
+{
+    ExpectFreshItemsMade<int32_t>(-1, [](int32_t v) { return v == 0; });
+    ExpectFreshItemsMade(Vec2D{1.5, -2.5}, [](const Vec2D& p) { return p.x == 0.0 && p.y == 0.0; });
+    int other = 0;
+    ExpectFreshItemsMade(LoopTypeOwner{&other, 3},
+                         [](const LoopTypeOwner& o) { return o.mOwner == nullptr && o.mCount == 0; });
+    ExpectFreshItemsMade(LoopTypeTriangles{9, &other},
+                         [](const LoopTypeTriangles& t) { return t.mCount == 0 && t.mIndices == nullptr; });
+    // Not all zero: made item by item.
+    LoopType coloured;
+    coloured.mOwnerCount = 4;
+    coloured.mOpacity = 0.25f;
+    ExpectFreshItemsMade(coloured,
+                         [](const LoopType& t) { return t.mOwnerCount == 0 && t.mOpacity == 1.0f && !t.mOwners; });
+}
+
 }  // namespace chunk_pool_test

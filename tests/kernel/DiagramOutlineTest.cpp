@@ -154,12 +154,19 @@ TEST_F(DiagramOutlineTest, ConvexPolygonFinishedDirectlyMatchesTheGeneralDiagram
     Points2D octagon = StarPolygon(8, 1, 1.5, {0.2, -0.7}, 0.1);
     // Long thin quadrilateral: its ears differ greatly in shape.
     Points2D kite = {{0.0, 0.0}, {5.0, -0.1}, {10.0, 0.0}, {5.0, 0.3}};
-    const Points2D polygons[] = {Square(0, 0, 2), irregular, sliver, offCentre, octagon, kite, StarPolygon(3, 1, 1.0),
+    // Triangles, clipped without a ring: two corners alike, coordinates within the tolerance of 0
+    // (stored as 0), a wide one, a small one far out.
+    Points2D rightAngled = {{0.0, 0.0}, {1.0, 0.0}, {0.0, 1.0}};
+    Points2D nearAxes = {{0.4 * kTol, -0.3 * kTol}, {1.0, 0.2 * kTol}, {0.3, 0.9}};
+    Points2D wide = {{0.0, 0.0}, {4.0, 0.0}, {1.9, 0.2}};
+    Points2D farOut = {{1e3, 1e3}, {1e3 + 1e-3, 1e3}, {1e3, 1e3 + 2e-3}};
+    const Points2D polygons[] = {Square(0, 0, 2),     irregular, sliver, offCentre, octagon, kite,
+                                 StarPolygon(3, 1, 1.0), rightAngled, nearAxes, wide, farOut,
                                  StarPolygon(DiagramOutline::kMaxConvexCorners, 1, 0.8, {0.1, 0.2}, 0.05)};
     for (const Points2D& shape : polygons)
         for (const bool clockwise : {false, true})
             for (const bool reverse : {false, true})
-                for (size_t rotation : {size_t(0), size_t(1)})
+                for (size_t rotation : {size_t(0), size_t(1), size_t(2)})
                 {
                     Points2D points = clockwise ? Reversed(shape) : shape;
                     std::rotate(points.begin(), points.begin() + ptrdiff_t(rotation), points.end());

@@ -1,20 +1,30 @@
 #include "ElementFixtures.h"
+#include "HemiPolyhedra.h"
+#include "SolidModels.h"
+#include "SolidPoints.h"
 
 #include "kernel/DiagramOutline.h"
 #include "kernel/FaceDiagram.h"
 #include "kernel/LoopType.h"
 #include "kernel/PolygonFillOptions.h"
 #include "kernel/RingVert.h"
+#include "kernel/ScriptedServices.h"
 #include "kernel/Tolerance.h"
+#include "model/CreatePoly.h"
 #include "model/Face.h"
 #include "model/FaceType.h"
+#include "model/FaceTypePreparation.h"
 #include "model/Poly.h"
+#include "model/PolySide.h"
+#include "model/SimplePoly.h"
 #include "support/PolyBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace face_vert_outlines_test
@@ -64,6 +74,51 @@ double RingArea(const RingVert* ring)
         v = v->next;
     } while (v != ring);
     return sum / 2.0;
+}
+
+// What a side's types hold of their measures and diagrams, type by type, copied out of the pools.
+struct TypeResults
+{
+    std::vector<double> solidAngles;
+    std::vector<std::vector<double>> points;     // each type's outline points, x then y
+    std::vector<std::vector<int32_t>> triangles; // each type's loop types' triangles, each run after its count
+    std::vector<std::vector<int32_t>> owners;    // each type's first face's loop types: owner counts, and the owner's index
+};
+
+TypeResults ResultsOf(const PolySide& side)
+{
+    TypeResults r;
+    for (const FaceType* t = side.mFirstFaceType; t; t = t->mNextFaceType)
+    {
+        r.solidAngles.push_back(t->mSolidAngle);
+        const DiagramOutline& outline = t->mOutline;
+        std::vector<double> points;
+        for (int i = 0; i < outline.mPointCount; ++i)
+        {
+            points.push_back(outline.mPoints[i].x);
+            points.push_back(outline.mPoints[i].y);
+        }
+        r.points.push_back(points);
+        std::vector<int32_t> triangles{outline.mLoopTypeCount}, owners;
+        for (int k = 0; k < outline.mLoopTypeCount; ++k)
+        {
+            const LoopTypeTriangles& tri = outline.mLoopTypeTriangles[k];
+            triangles.push_back(tri.mCount);
+            triangles.insert(triangles.end(), tri.mIndices, tri.mIndices + tri.mCount);
+            const LoopType* types = t->mFirstFace ? t->mFirstFace->mLoopTypes.mLoopTypes : nullptr;
+            if (!types)
+                continue;
+            owners.push_back(types[k].mOwnerCount);
+            for (int i = 0; i < types[k].mOwnerCount; ++i)
+            {
+                owners.push_back(types[k].mOwners[i].mCount);
+                owners.push_back(FaceVert::GetIndex(static_cast<const FaceVert*>(types[k].mOwners[i].mOwner)));
+            }
+        }
+        r.triangles.push_back(triangles);
+        r.owners.push_back(owners);
+    }
+    return r;
 }
 
 class FaceVertOutlinesTest : public ::testing::Test
@@ -263,4 +318,64 @@ TEST_F(FaceVertOutlinesTest, CubeFaceClippedByTheScaledDualOctahedron)
     }
 }
 }  // namespace
+TEST_F(FaceVertOutlinesTest, MeasuresAndDiagramsTakenInListOrderAreThoseTakenInTheTypesOrder)
+{
+    // The analysis measures the types and builds their diagrams in the order of the element list
+    // where it can, on several threads for a big side; the plain way goes type by type on one
+    // thread. The hulls have a type per element (a pair of them with the centre as symmetry), in
+    // an order of the types far from that of the list; the star polyhedra have faces that cross
+    // and share planes, and the hemipolyhedra faces through the centre.
+    struct Case
+    {
+        std::string name;
+        std::unique_ptr<SimplePoly> model;
+        bool inListOrder;  // every type of both sides is reached through the list
+    };
+    std::vector<Case> cases;
+    cases.push_back({"hull of 700 sphere points", MakeModel(ConvexSolid(SpherePoints(700, 1.0, 5))), true});
+    std::vector<Vec3D> paired = SpherePoints(350, 1.0, 9);
+    for (size_t i = 0, n = paired.size(); i < n; ++i)
+        paired.push_back(Vec3D{-paired[i].x, -paired[i].y, -paired[i].z});
+    cases.push_back({"hull of 350 points and their opposites", MakeModel(ConvexSolid(paired)), true});
+    for (StarPolyhedron& star : StarPolyhedra())
+        cases.push_back({star.name, MakeModel(star.solid), false});
+    for (HemiPolyhedron& hemi : HemiPolyhedra())
+        cases.push_back({hemi.name, MakeModel(hemi.solid), false});
+    ScopedScriptedServices scripted;
+    for (Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Poly poly;
+        ASSERT_TRUE(c.model && CreatePoly(c.model.get(), &poly, false, true));
+        for (const bool dual : {false, true})
+        {
+            SCOPED_TRACE(dual ? "vertices" : "faces");
+            PolySide& side = poly.GetSide(dual);
+            const ElemList& list = dual ? static_cast<const ElemList&>(poly.mVerts) : poly.mFaces;
+            if (c.inListOrder)
+            {
+                const TypeMembers members(list, side.mFirstFaceType);
+                const size_t count = size_t(side.GetNumFaceTypes());
+                EXPECT_GE(count, 300u);
+                EXPECT_EQ(members.FirstFacesInListOrder(side.mFirstFaceType, count, true).size(), count);
+            }
+            const TypeResults made = ResultsOf(side);
+            side.SetFaceTurnings();
+            side.CreateFaceDiagrams();
+            const TypeResults again = ResultsOf(side);
+            ASSERT_EQ(made.solidAngles.size(), again.solidAngles.size());
+            for (size_t t = 0; t < made.solidAngles.size(); ++t)
+            {
+                SCOPED_TRACE(t);
+                // Bit for bit: the same arithmetic on the same type, whatever the order.
+                EXPECT_EQ(made.solidAngles[t], again.solidAngles[t]);
+                EXPECT_EQ(made.points[t], again.points[t]);
+                EXPECT_EQ(made.triangles[t], again.triangles[t]);
+                EXPECT_EQ(made.owners[t], again.owners[t]);
+            }
+        }
+    }
+    EXPECT_TRUE(scripted.services.calls.empty());
+}
+
 }  // namespace face_vert_outlines_test
