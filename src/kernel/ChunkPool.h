@@ -11,11 +11,13 @@
 #include <type_traits>
 
 // Whether a value-initialised T is all zero bytes, so that zeroed memory already holds made items.
-// True for trivial types; a type with members that start at zero says so with a specialisation.
+// True for trivial types; a type whose members start at zero says so itself, with a static member
+// kStartsAsZeroBytes, so that every pool of it sees the same answer.
 template <class T>
-struct ZeroBytesAreValueInit : std::bool_constant<std::is_trivially_default_constructible_v<T>>
-{
-};
+inline constexpr bool kZeroBytesAreValueInit = std::is_trivially_default_constructible_v<T>;
+template <class T>
+    requires(T::kStartsAsZeroBytes)
+inline constexpr bool kZeroBytesAreValueInit<T> = true;
 
 // Pool allocator for the many small items of face diagrams and drawn polygons. Items are never
 // returned one by one: a pool is reset (everything free again, memory kept) or freed.
@@ -128,7 +130,7 @@ public:
     }
 
 private:
-    static constexpr bool kZeroed = ZeroBytesAreValueInit<T>::value && std::is_trivially_destructible_v<T> &&
+    static constexpr bool kZeroed = kZeroBytesAreValueInit<T> && std::is_trivially_destructible_v<T> &&
                                     alignof(T) <= alignof(std::max_align_t);
 
     // Ends the items and hands back the raw block they were made in.

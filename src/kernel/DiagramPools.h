@@ -36,22 +36,6 @@ private:
     void SetChunkSizes();
 };
 
-// The results' items start at zero (null pointers are zero bytes on every platform built for): their
-// chunks come zeroed from the system rather than made item by item. Stated here, beside the only
-// pools of these types, so that every user of the pools sees it.
-template <>
-struct ZeroBytesAreValueInit<Vec2D> : std::true_type
-{
-};
-template <>
-struct ZeroBytesAreValueInit<LoopTypeOwner> : std::true_type
-{
-};
-template <>
-struct ZeroBytesAreValueInit<LoopTypeTriangles> : std::true_type
-{
-};
-
 // The pools the results of a FaceDiagram go to: loop types, their owners and triangles, and the
 // points the feeders copy out.
 class DiagramWorkPools

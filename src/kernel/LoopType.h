@@ -34,6 +34,7 @@ struct LoopTypeOwner
 {
     const void* mOwner = nullptr;
     int32_t mCount = 0;
+    static constexpr bool kStartsAsZeroBytes = true;  // pools take zeroed memory as made owners
 
     // False when the owner is hidden. A hidden owner of kind 1 still gives its colours; a hidden
     // owner of kind 0 leaves the outputs as they were. A null owner is black and opaque.
@@ -73,6 +74,7 @@ struct LoopTypeTriangles
 {
     int32_t mCount = 0;
     int32_t* mIndices = nullptr;
+    static constexpr bool kStartsAsZeroBytes = true;  // pools take zeroed memory as made records
 };
 
 // Arrays from the work pools: loop types with colour 0, opacity 1 and no owners; zeroed triangle

@@ -7,6 +7,8 @@ struct Vec2D
 {
     double x = 0.0;
     double y = 0.0;
+
+    static constexpr bool kStartsAsZeroBytes = true;  // pools take zeroed memory as made points
 };
 
 inline void Vec2Add(Vec2D& out, const Vec2D& a, const Vec2D& b)
