@@ -4,10 +4,13 @@
 #include "Model3DBuildFixture.h"
 
 #include "kernel/Mat3.h"
+#include "kernel/Progress.h"
 #include "kernel/ScriptedServices.h"
 #include "mesh/StellationMesh.h"
 #include "model/SymGroup.h"
 #include "stellation/Stellation.h"
+#include "support/RecordingShell.h"
+#include "SolidPoints.h"
 
 #include <gtest/gtest.h>
 
@@ -165,5 +168,49 @@ TEST_F(Model3DBuildTest, AMeshThatFailsItsChecksGetsNoNetsAndSaysSoOnce)
     Model3D* whole = GetStellationMesh(*GetFaceStellation(sound->poly), true);
     ASSERT_TRUE(Model3D::HasNets(whole));
     EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
+}
+
+// A pane's frame that needs the faces' own mesh of a big model (the hull of 2,600 points spread
+// over a sphere: 2 n - 4 = 5,196 triangles) asks for it after the frame instead of making it there,
+// once however often it asks; outside a frame the mesh is made at once, as is a small model's
+// inside one.
+TEST(StellationMesh, ABigSidesMeshIsMadeAfterTheFrameThatAsksForIt)
+{
+    ScopedScriptedServices scripted;
+    RecordingShell shell;
+    ScopedShell scopedShell(&shell);
+    constexpr int kPoints = 2600;
+    std::vector<Vec3D> points;
+    for (int i = 0; i < kPoints; ++i)
+    {
+        const double z = 1.0 - (2.0 * i + 1.0) / kPoints;
+        const double r = std::sqrt(1.0 - z * z), turn = i * kPi * (3.0 - std::sqrt(5.0));
+        points.push_back(Vec3D{r * std::cos(turn), r * std::sin(turn), z});
+    }
+    std::unique_ptr<SimplePoly> solid = MakePointPoly(points);
+    ASSERT_TRUE(solid && solid->ComputeConvexHull(0));
+    std::unique_ptr<Poly> big = PolyFrom(solid.get());
+    ASSERT_TRUE(big);
+    ASSERT_EQ(big->mFaces.mCount, 2 * kPoints - 4);
+    ASSERT_GT(big->mFaces.mCount, kSideMeshMadeWhileDrawing);
+    Stellation* side = GetFaceStellation(*big);
+    {
+        PaneFrameScope frame;
+        EXPECT_EQ(GetStellationMesh(*side, false), nullptr);
+        EXPECT_EQ(GetStellationMesh(*side, false), nullptr);
+    }
+    EXPECT_TRUE(side->mMeshAsked);
+    EXPECT_EQ(shell.Count("RequestDerivedBuild"), 1);
+    const Model3D* mesh = GetStellationMesh(*side, false);
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(mesh->GetNumFaces(), 2 * kPoints - 4);
+
+    auto cube = OpenNamed("Cube");
+    ASSERT_TRUE(cube);
+    PaneFrameScope frame;
+    const Model3D* small = GetStellationMesh(*GetFaceStellation(cube->poly), false);
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->GetNumFaces(), 6);
+    EXPECT_EQ(shell.Count("RequestDerivedBuild"), 1);
 }
 }  // namespace model_3d_build_test
