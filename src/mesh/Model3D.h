@@ -328,6 +328,8 @@ private:
     // over memory. Made on use, again after the types or the vertices change
     // (Model3DElementDrawing.cpp).
     ElementFaceletCache& GetElementFaceletCache() const;
+    // Every facelet's centroid, by running index.
+    const std::vector<Vec3D>& GetFaceletCentroids() const;
     mutable std::shared_ptr<ElementFaceletCache> mElementCache;
 
     std::vector<int> mModelEdgesUnder;

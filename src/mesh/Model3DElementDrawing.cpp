@@ -123,6 +123,19 @@ ElementFaceletCache& Model3D::GetElementFaceletCache() const
     return *mElementCache;
 }
 
+const std::vector<Vec3D>& Model3D::GetFaceletCentroids() const
+{
+    ElementFaceletCache& cache = GetElementFaceletCache();
+    if (cache.centroids.empty())
+    {
+        cache.centroids.reserve(size_t(GetNumFaces()));
+        for (const Face3DType* type = mFaceTypes; type; type = type->mNext)
+            for (int i = 0; i < type->mNumFaces; ++i)
+                cache.centroids.push_back(type->mFaces[size_t(i)].GetCentroid());
+    }
+    return cache.centroids;
+}
+
 void Model3D::DrawElementFacelets(const FaceVert& element, const Vec3D& offset, double scale, const float color[4],
                                   bool pictures) const
 {

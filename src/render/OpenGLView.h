@@ -431,6 +431,7 @@ public:
     void DrawCircle3D(const Vec3D& centre, const Vec3D& normal, double radius, int segments, bool filled,
                       const Vec3D* startAxis) override;
     SceneTextReach GetSceneTextReach(uint32_t settings) override;
+    SceneTextReach GetRasterTextReach() override;
     void DrawSceneText(uint32_t settings, const Vec3D& anchor, double size, const char* text, int flags,
                        const Vec3D& normal, const Vec3D* direction) override;
     void SetTextClip(const Vec3D* outline, int count) override;

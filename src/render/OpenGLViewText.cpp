@@ -740,12 +740,15 @@ void OpenGLView::DrawSceneText(uint32_t settings, const Vec3D& anchor, double si
     });
 }
 
-SceneTextReach OpenGLView::GetSceneTextReach(uint32_t settings)
+namespace
+{
+// The reach of texts of the em (in model units a text of size 1) as the view draws now; none while
+// it picks.
+SceneTextReach CurrentTextReach(double emPerSize, bool keepsSize)
 {
     GLint mode = GL_RENDER;
     glGetIntegerv(GL_RENDER_MODE, &mode);
-    GLFont* font = GetSceneFont();
-    if (mode != GL_RENDER || !font)
+    if (mode != GL_RENDER)
         return SceneTextReach();
     double modelview[16], projection[16];
     GLint viewport[4];
@@ -761,8 +764,22 @@ SceneTextReach OpenGLView::GetSceneTextReach(uint32_t settings)
                 sum += projection[4 * k + r] * modelview[4 * c + k];
             clip[4 * c + r] = sum;
         }
+    return SceneTextReach(clip, viewport[2], viewport[3], emPerSize, keepsSize);
+}
+}  // namespace
+
+SceneTextReach OpenGLView::GetSceneTextReach(uint32_t settings)
+{
+    GLFont* font = GetSceneFont();
+    if (!font)
+        return SceneTextReach();
     const double emPerSize = double(font->GetScale()) * font->GetResolution() * GetTextScaleMultiplier();
-    return SceneTextReach(clip, viewport[2], viewport[3], emPerSize, (settings & kTextKeepSize) != 0);
+    return CurrentTextReach(emPerSize, (settings & kTextKeepSize) != 0);
+}
+
+SceneTextReach OpenGLView::GetRasterTextReach()
+{
+    return CurrentTextReach(1.0, true);
 }
 
 void OpenGLView::SetTextClip(const Vec3D* outline, int count)
