@@ -31,6 +31,27 @@ namespace stellation_pane_bench
 {
 namespace
 {
+// The diagnostic label flags for the life of a run.
+struct ScopedDiagnosticFlags
+{
+    int& flags = GetElementDisplayOptions().mDiagnosticLabelFlags;
+    const int saved = flags;
+    explicit ScopedDiagnosticFlags(int value) { flags = value; }
+    ~ScopedDiagnosticFlags() { flags = saved; }
+    ScopedDiagnosticFlags(const ScopedDiagnosticFlags&) = delete;
+    ScopedDiagnosticFlags& operator=(const ScopedDiagnosticFlags&) = delete;
+};
+
+// The timed frames: each turns the camera two degrees, as a drag does.
+void DrawTurningFrames(benchmark::State& state, CPolyView& pane)
+{
+    for (auto _ : state)
+    {
+        pane.RotateView(1, 2.0);
+        pane.OnDraw();
+    }
+}
+
 void BM_StellationPaneDrag(benchmark::State& state)
 {
     if (!ViewBenchHasDisplay())
@@ -39,9 +60,7 @@ void BM_StellationPaneDrag(benchmark::State& state)
         return;
     }
     ScopedScriptedServices scripted;
-    int& diagnostic = GetElementDisplayOptions().mDiagnosticLabelFlags;
-    const int savedDiagnostic = diagnostic;
-    diagnostic = state.range(1) ? kDiagnosticCellBelowNumbers : 0;
+    ScopedDiagnosticFlags diagnostic(state.range(1) ? kDiagnosticCellBelowNumbers : 0);
     std::unique_ptr<ViewBenchScene> scene = MakeViewBenchScene("stellation", 800, 700, [](Poly& poly) {
         static PolyTemplate templ;
         const LibraryEntry* entry = FindLibraryEntry("Heptagrammic Crossed Antiprism", nullptr, false);
@@ -55,13 +74,8 @@ void BM_StellationPaneDrag(benchmark::State& state)
         scene->pane->RequestFit(1);
         scene->pane->OnDraw();
         scene->pane->OnDraw();
-        for (auto _ : state)
-        {
-            scene->pane->RotateView(1, 2.0);
-            scene->pane->OnDraw();
-        }
+        DrawTurningFrames(state, *scene->pane);
     }
-    diagnostic = savedDiagnostic;
 }
 BENCHMARK(BM_StellationPaneDrag)
     ->Args({kViewTypeUniStellation, 0})
@@ -95,11 +109,7 @@ void BM_DualPaneCellLines(benchmark::State& state)
         scene->pane->SetViewType(kViewTypeDual, false);
         scene->pane->RequestFit(1);
         scene->pane->OnDraw();
-        for (auto _ : state)
-        {
-            scene->pane->RotateView(1, 2.0);
-            scene->pane->OnDraw();
-        }
+        DrawTurningFrames(state, *scene->pane);
     }
     cellLines = savedCellLines;
 }
@@ -125,11 +135,7 @@ void BM_FacePaneOfManyRegions(benchmark::State& state)
         scene->pane->SetViewType(kViewTypeFace, false);
         scene->pane->RequestFit(1);
         scene->pane->OnDraw();
-        for (auto _ : state)
-        {
-            scene->pane->RotateView(1, 2.0);
-            scene->pane->OnDraw();
-        }
+        DrawTurningFrames(state, *scene->pane);
     }
 }
 BENCHMARK(BM_FacePaneOfManyRegions)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
@@ -145,9 +151,7 @@ void BM_ZonohedronStellationPane(benchmark::State& state)
         return;
     }
     ScopedScriptedServices scripted;
-    int& diagnostic = GetElementDisplayOptions().mDiagnosticLabelFlags;
-    const int savedDiagnostic = diagnostic;
-    diagnostic = state.range(1) ? kDiagnosticFaceletNumbers : 0;
+    ScopedDiagnosticFlags diagnostic(state.range(1) ? kDiagnosticFaceletNumbers : 0);
     constexpr int kZones = 120;
     const float opacity = state.range(0) ? 0.5f : 1.0f;
     std::unique_ptr<ViewBenchScene> scene = MakeViewBenchScene("stellation", 800, 700, [opacity](Poly& poly) {
@@ -168,13 +172,8 @@ void BM_ZonohedronStellationPane(benchmark::State& state)
         scene->pane->OnDraw();
         GetStellationMesh(*GetFaceStellation(scene->document->GetCurrentRecord()->mPoly), false);
         scene->pane->OnDraw();
-        for (auto _ : state)
-        {
-            scene->pane->RotateView(1, 2.0);
-            scene->pane->OnDraw();
-        }
+        DrawTurningFrames(state, *scene->pane);
     }
-    diagnostic = savedDiagnostic;
 }
 BENCHMARK(BM_ZonohedronStellationPane)
     ->Args({0, 0})

@@ -774,3 +774,7 @@ void CheckGLError(const char* format, ...) ORVANE_PRINTF(1, 2);
 // The setting "PivotAroundAxis": dragging with both buttons pivots around the selected item
 // instead of twisting (the space bar swaps the two).
 extern bool gPivotAroundAxis;
+
+// The map from model to clip coordinates the current context draws with (projection times
+// modelview, column-major) and its viewport.
+void ReadClipMap(double clip[16], int viewport[4]);

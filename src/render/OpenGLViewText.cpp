@@ -740,6 +740,22 @@ void OpenGLView::DrawSceneText(uint32_t settings, const Vec3D& anchor, double si
     });
 }
 
+void ReadClipMap(double clip[16], int viewport[4])
+{
+    double modelview[16], projection[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+        {
+            double sum = 0.0;
+            for (int k = 0; k < 4; ++k)
+                sum += projection[4 * k + r] * modelview[4 * c + k];
+            clip[4 * c + r] = sum;
+        }
+}
+
 namespace
 {
 // The reach of texts of the em (in model units a text of size 1) as the view draws now; none while
@@ -750,20 +766,9 @@ SceneTextReach CurrentTextReach(double emPerSize, bool keepsSize)
     glGetIntegerv(GL_RENDER_MODE, &mode);
     if (mode != GL_RENDER)
         return SceneTextReach();
-    double modelview[16], projection[16];
-    GLint viewport[4];
-    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    glGetIntegerv(GL_VIEWPORT, viewport);
     double clip[16];
-    for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r)
-        {
-            double sum = 0.0;
-            for (int k = 0; k < 4; ++k)
-                sum += projection[4 * k + r] * modelview[4 * c + k];
-            clip[4 * c + r] = sum;
-        }
+    int viewport[4];
+    ReadClipMap(clip, viewport);
     return SceneTextReach(clip, viewport[2], viewport[3], emPerSize, keepsSize);
 }
 }  // namespace

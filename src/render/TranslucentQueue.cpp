@@ -82,18 +82,7 @@ class TriangleLayers
 public:
     TriangleLayers()
     {
-        double modelview[16], projection[16];
-        glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
-        glGetDoublev(GL_PROJECTION_MATRIX, projection);
-        glGetIntegerv(GL_VIEWPORT, mViewport);
-        for (int c = 0; c < 4; ++c)
-            for (int r = 0; r < 4; ++r)
-            {
-                double sum = 0.0;
-                for (int k = 0; k < 4; ++k)
-                    sum += projection[4 * k + r] * modelview[4 * c + k];
-                mClip[4 * c + r] = sum;
-            }
+        ReadClipMap(mClip, mViewport);
         mColumns = std::max(1, (mViewport[2] + kTile - 1) / kTile);
         mRows = std::max(1, (mViewport[3] + kTile - 1) / kTile);
         mLayers.assign(size_t(mColumns) * size_t(mRows), 0u);
@@ -156,7 +145,7 @@ private:
     }
 
     double mClip[16] = {};
-    GLint mViewport[4] = {0, 0, 0, 0};
+    int mViewport[4] = {0, 0, 0, 0};
     int mColumns = 1;
     int mRows = 1;
     std::vector<uint32_t> mLayers;  // by tile: the highest layer on it so far
