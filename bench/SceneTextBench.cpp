@@ -82,6 +82,37 @@ struct TextScene
         pane->OnDraw();
     }
 
+    // The zonohedron of the zones in general position (n (n - 1) faces) as the document's model;
+    // null, with the reason given to the benchmark, when there is no display or no model.
+    Poly* BuildZonohedron(benchmark::State& state, int zones)
+    {
+        if (!ViewBenchHasDisplay())
+        {
+            state.SkipWithError("needs a display");
+            return nullptr;
+        }
+        std::unique_ptr<SimplePoly> made = BenchRandomZonohedron(zones);
+        document = std::make_unique<CPolyDoc>();
+        Poly& poly = document->GetCurrentRecord()->mPoly;
+        if (!made || !CreatePoly(made.get(), &poly, false, false) || poly.mFaces.mCount != zones * (zones - 1))
+        {
+            state.SkipWithError("model not built");
+            return nullptr;
+        }
+        return &poly;
+    }
+
+    // Turns the pane's camera a little and draws a frame.
+    void TurnAndDraw()
+    {
+        Transform3D turn, camera, turned;
+        turn.SetRotation(1, 0.02);
+        pane->GetCameraTransform(camera);
+        Transform3D::Multiply(turned, camera, turn);
+        pane->SetCameraTransform(turned);
+        pane->OnDraw();
+    }
+
     // The pane's frames with face and vertex numbers shown when the argument is nonzero.
     void DrawNumberedFrames(benchmark::State& state, const char* title)
     {
@@ -144,45 +175,48 @@ BENCHMARK(BM_NumberedGeodesicFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecon
 void BM_NumberedZonohedronTurning(benchmark::State& state)
 {
     ScopedScriptedServices scripted;
-    if (!ViewBenchHasDisplay())
-    {
-        state.SkipWithError("needs a display");
-        return;
-    }
     constexpr int kZones = 240;
-    std::unique_ptr<SimplePoly> made = BenchRandomZonohedron(kZones);
     TextScene scene;
-    scene.document = std::make_unique<CPolyDoc>();
-    Poly& poly = scene.document->GetCurrentRecord()->mPoly;
-    if (!made || !CreatePoly(made.get(), &poly, false, false) || poly.mFaces.mCount != kZones * (kZones - 1))
-    {
-        state.SkipWithError("model not built");
+    Poly* poly = scene.BuildZonohedron(state, kZones);
+    if (!poly)
         return;
-    }
     int& flags = GetElementDisplayOptions().mDiagnosticLabelFlags;
     const int savedFlags = flags;
     flags = state.range(0) ? kDiagnosticFaceNumbers | kDiagnosticVertexNumbers : 0;
     if (state.range(0) == 2)
         flags |= kDiagnosticEdgeNumbers;
     scene.ShowPane("zonohedron");
-    Transform3D turn;
-    turn.SetRotation(1, 0.02);
-    const auto turnAndDraw = [&] {
-        Transform3D camera, turned;
-        scene.pane->GetCameraTransform(camera);
-        Transform3D::Multiply(turned, camera, turn);
-        scene.pane->SetCameraTransform(turned);
-        scene.pane->OnDraw();
-    };
     // The pane keeps its geometry from the second frame of an unchanged model on.
     for (int i = 0; i < 3; ++i)
-        turnAndDraw();
+        scene.TurnAndDraw();
     for (auto _ : state)
-        turnAndDraw();
+        scene.TurnAndDraw();
     flags = savedFlags;
-    state.counters["faces"] = poly.mFaces.mCount;
+    state.counters["faces"] = poly->mFaces.mCount;
 }
 BENCHMARK(BM_NumberedZonohedronTurning)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// Frames of a turning camera on a zonohedron of 317 zones (100,172 faces, 100,174 vertices) with
+// vertex numbers on, whole (argument 1) and exploded to 1.5 times its size (argument 2, every
+// vertex labelled at each face around it), against the exploded frame without numbers (0).
+void BM_VertexNumbersOfAHugeZonohedron(benchmark::State& state)
+{
+    ScopedScriptedServices scripted;
+    TextScene scene;
+    Poly* poly = scene.BuildZonohedron(state, 317);
+    if (!poly)
+        return;
+    int& flags = GetElementDisplayOptions().mDiagnosticLabelFlags;
+    const int savedFlags = flags;
+    flags = state.range(0) ? kDiagnosticVertexNumbers : 0;
+    scene.ShowPane("zonohedron");
+    scene.pane->SetExplosion(state.range(0) == 1 ? 1.0 : 1.5);
+    for (auto _ : state)
+        scene.TurnAndDraw();
+    flags = savedFlags;
+    state.counters["vertices"] = poly->mVerts.mCount;
+}
+BENCHMARK(BM_VertexNumbersOfAHugeZonohedron)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // A frame of the 120-cell (600 vertices, 720 faces) with its cells shrunk, with face and vertex
 // numbers on (argument 1: 2,040 labels) and without (0).

@@ -2,17 +2,25 @@
 // heptagrammic crossed antiprism (first argument: the pane's type), as a drag draws them, bare or
 // with the cells below numbered (second argument 1); and frames of the dual pane of a drilled
 // toroid with the cell lines shown, whose diagrams have thousands of regions, and of its face pane,
-// which outlines the face among those regions. Needs a display (run under Xvfb).
+// which outlines the face among those regions; and frames of the stellation pane of a zonohedron of
+// thousands of faces. Needs a display (run under Xvfb).
 
+#include "BenchZonohedron.h"
 #include "ViewBenchModels.h"
+#include "document/ModelRecord.h"
+#include "document/PolyDoc.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/ViewTypes.h"
 #include "library/LibraryLookup.h"
 #include "library/PolyFromLibraryEntry.h"
+#include "mesh/StellationMesh.h"
+#include "model/CreatePoly.h"
 #include "model/ElementDisplayOptions.h"
+#include "model/FaceVert.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
 #include "model/StellationSettings.h"
+#include "stellation/Stellation.h"
 #include "view/PolyView.h"
 
 #include <benchmark/benchmark.h>
@@ -23,6 +31,27 @@ namespace stellation_pane_bench
 {
 namespace
 {
+// The diagnostic label flags for the life of a run.
+struct ScopedDiagnosticFlags
+{
+    int& flags = GetElementDisplayOptions().mDiagnosticLabelFlags;
+    const int saved = flags;
+    explicit ScopedDiagnosticFlags(int value) { flags = value; }
+    ~ScopedDiagnosticFlags() { flags = saved; }
+    ScopedDiagnosticFlags(const ScopedDiagnosticFlags&) = delete;
+    ScopedDiagnosticFlags& operator=(const ScopedDiagnosticFlags&) = delete;
+};
+
+// The timed frames: each turns the camera two degrees, as a drag does.
+void DrawTurningFrames(benchmark::State& state, CPolyView& pane)
+{
+    for (auto _ : state)
+    {
+        pane.RotateView(1, 2.0);
+        pane.OnDraw();
+    }
+}
+
 void BM_StellationPaneDrag(benchmark::State& state)
 {
     if (!ViewBenchHasDisplay())
@@ -31,9 +60,7 @@ void BM_StellationPaneDrag(benchmark::State& state)
         return;
     }
     ScopedScriptedServices scripted;
-    int& diagnostic = GetElementDisplayOptions().mDiagnosticLabelFlags;
-    const int savedDiagnostic = diagnostic;
-    diagnostic = state.range(1) ? kDiagnosticCellBelowNumbers : 0;
+    ScopedDiagnosticFlags diagnostic(state.range(1) ? kDiagnosticCellBelowNumbers : 0);
     std::unique_ptr<ViewBenchScene> scene = MakeViewBenchScene("stellation", 800, 700, [](Poly& poly) {
         static PolyTemplate templ;
         const LibraryEntry* entry = FindLibraryEntry("Heptagrammic Crossed Antiprism", nullptr, false);
@@ -47,13 +74,8 @@ void BM_StellationPaneDrag(benchmark::State& state)
         scene->pane->RequestFit(1);
         scene->pane->OnDraw();
         scene->pane->OnDraw();
-        for (auto _ : state)
-        {
-            scene->pane->RotateView(1, 2.0);
-            scene->pane->OnDraw();
-        }
+        DrawTurningFrames(state, *scene->pane);
     }
-    diagnostic = savedDiagnostic;
 }
 BENCHMARK(BM_StellationPaneDrag)
     ->Args({kViewTypeUniStellation, 0})
@@ -87,11 +109,7 @@ void BM_DualPaneCellLines(benchmark::State& state)
         scene->pane->SetViewType(kViewTypeDual, false);
         scene->pane->RequestFit(1);
         scene->pane->OnDraw();
-        for (auto _ : state)
-        {
-            scene->pane->RotateView(1, 2.0);
-            scene->pane->OnDraw();
-        }
+        DrawTurningFrames(state, *scene->pane);
     }
     cellLines = savedCellLines;
 }
@@ -117,13 +135,51 @@ void BM_FacePaneOfManyRegions(benchmark::State& state)
         scene->pane->SetViewType(kViewTypeFace, false);
         scene->pane->RequestFit(1);
         scene->pane->OnDraw();
-        for (auto _ : state)
-        {
-            scene->pane->RotateView(1, 2.0);
-            scene->pane->OnDraw();
-        }
+        DrawTurningFrames(state, *scene->pane);
     }
 }
 BENCHMARK(BM_FacePaneOfManyRegions)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// Frames of a turning camera in the stellation pane of a zonohedron of 120 zones (14,280 faces,
+// each a facelet of two triangles): opaque (first argument 0) or every face half transparent (1),
+// without or with facelet numbers (second argument 1).
+void BM_ZonohedronStellationPane(benchmark::State& state)
+{
+    if (!ViewBenchHasDisplay())
+    {
+        state.SkipWithError("needs a display");
+        return;
+    }
+    ScopedScriptedServices scripted;
+    ScopedDiagnosticFlags diagnostic(state.range(1) ? kDiagnosticFaceletNumbers : 0);
+    constexpr int kZones = 120;
+    const float opacity = state.range(0) ? 0.5f : 1.0f;
+    std::unique_ptr<ViewBenchScene> scene = MakeViewBenchScene("stellation", 800, 700, [opacity](Poly& poly) {
+        std::unique_ptr<SimplePoly> made = BenchRandomZonohedron(kZones);
+        if (!made || !CreatePoly(made.get(), &poly, false, false) || poly.mFaces.mCount != kZones * (kZones - 1))
+            return false;
+        for (FaceVert* f = poly.mFaces.mFirst; f; f = f->mNext)
+            f->mOpacity = opacity;
+        return true;
+    });
+    if (!scene)
+        state.SkipWithError("model not built");
+    else
+    {
+        scene->pane->SetViewType(kViewTypeUniStellation, false);
+        scene->pane->RequestFit(1);
+        // The first frame asks for the faces' mesh, made after it.
+        scene->pane->OnDraw();
+        GetStellationMesh(*GetFaceStellation(scene->document->GetCurrentRecord()->mPoly), false);
+        scene->pane->OnDraw();
+        DrawTurningFrames(state, *scene->pane);
+    }
+}
+BENCHMARK(BM_ZonohedronStellationPane)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 }  // namespace
 }  // namespace stellation_pane_bench

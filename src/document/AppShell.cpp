@@ -5,6 +5,7 @@
 #include "document/PolyApp.h"
 #include "document/PolyDoc.h"
 #include "document/UndoList.h"
+#include "kernel/Progress.h"
 #include "kernel/SceneDrawer.h"
 #include "kernel/View4D.h"
 #include "kernel/ViewTypes.h"
@@ -383,12 +384,20 @@ bool AppShell::PrepareDerivedData()
     {
         bool built = false;
         for (Stellation* side : {GetFaceStellation(*poly), GetVertStellation(*poly)})
+        {
             if (side->mBuildAsked)
             {
                 side->mBuildAsked = false;
                 CreateStellation(*poly, side, kStellationBuilt);
                 built = built || side->IsBuilt();
             }
+            if (side->mMeshAsked)
+            {
+                side->mMeshAsked = false;
+                ProgressScope progress;
+                built = GetStellationMesh(*side, false) || built;
+            }
+        }
         if (built)
             NewView::InvalidateAll(false, true);
     }

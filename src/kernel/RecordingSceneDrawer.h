@@ -152,6 +152,7 @@ public:
                      FaceImage* image, const FaceTexMapping* mapping, const Vec3D* texPoints) override;
     bool IsPicking() const override { return picking; }
     SceneTextReach GetSceneTextReach(uint32_t) override { return textReach; }
+    SceneTextReach GetRasterTextReach() override { return textReach; }
     int PickMask() const override { return pickMask; }
     void ClearDepthBuffer() override;
     bool FacetsPicked() const override { return facetsPicked; }

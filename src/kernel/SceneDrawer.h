@@ -73,6 +73,8 @@ public:
     // Which texts of these settings could be read as the view draws now; taken once before a list of
     // labels, so that a big model lays out only the labels that can show.
     virtual SceneTextReach GetSceneTextReach(uint32_t /*settings*/) { return SceneTextReach(); }
+    // The same for raster texts, which keep their size in pixels: only their place counts.
+    virtual SceneTextReach GetRasterTextReach() { return SceneTextReach(); }
     // Scene texts drawn after it show only where they cover the outline (its corners in order, as
     // drawn) on screen; fewer than three corners lift the limit.
     virtual void SetTextClip(const Vec3D* /*outline*/, int /*count*/) {}

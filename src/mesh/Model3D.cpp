@@ -73,6 +73,7 @@ void Model3D::Clear()
 {
     ScopedWaitCursor wait;
     DeleteTabs();
+    mElementCache.reset();
     if (ElemList* list = mStellation ? mStellation->GetFaceList() : nullptr)
         for (FaceVert* e = list->mFirst; e; e = e->mNext)
             e->mFace3D = nullptr;
@@ -91,6 +92,7 @@ void Model3D::Clear()
 
 bool Model3D::AllocateVerts(int count)
 {
+    mElementCache.reset();
     mVerts.reset();
     mNumVerts = 0;
     mVertIndex.clear();

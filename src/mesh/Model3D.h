@@ -29,6 +29,7 @@ class Polygon3D;
 class SegVert;
 class SimplePoly;
 class Stellation;
+struct ElementFaceletCache;
 struct Transform3D;
 struct VertexPair;
 
@@ -321,6 +322,15 @@ private:
     void CreateFaces();
     // The vertices by position cell, for FindVertAt; made on first use, dropped with the vertices.
     void IndexVerts();
+
+    // The facelets of each element drawn so far as flat triangles, and every facelet's centroid: a
+    // frame of a big mesh reads these arrays instead of walking facelets, edges and vertices spread
+    // over memory. Made on use, again after the types or the vertices change
+    // (Model3DElementDrawing.cpp).
+    ElementFaceletCache& GetElementFaceletCache() const;
+    // Every facelet's centroid, by running index.
+    const std::vector<Vec3D>& GetFaceletCentroids() const;
+    mutable std::shared_ptr<ElementFaceletCache> mElementCache;
 
     std::vector<int> mModelEdgesUnder;
     uint64_t mModelEdgesGeneration = 0;  // of the types they were found for; 0 none

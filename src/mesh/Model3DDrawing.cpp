@@ -6,6 +6,7 @@
 #include "kernel/PaperOutput.h"
 #include "kernel/RenderSettings.h"
 #include "kernel/SceneDrawer.h"
+#include "kernel/SceneLabelCells.h"
 #include "kernel/Transform3D.h"
 #include "mesh/Edge3D.h"
 #include "mesh/Face3D.h"
@@ -23,6 +24,8 @@ namespace
 // Selected facelets show through what lies in front of them, as in the model panes.
 constexpr int kSelectedFaceletBlend = 2;
 constexpr ColorRGB kFaceNumberColor{1.0f, 1.0f, 0.7f};
+// Up to this many facelet numbers are all drawn, each kept off the others by the raster text.
+constexpr size_t kFewFaceletNumbers = 1000;
 }  // namespace
 
 void Model3D::CollectVertexMarks(double explosion, std::vector<Vec3D>& points, std::vector<int>& numbers) const
@@ -108,29 +111,53 @@ void Model3D::DrawFaceNumbers(const Transform3D& toScene, int mode)
 {
     const int flags = GetDiagnosticLabelFlags();
     const FaceVert* shown = mode == 1 && mPoly ? mPoly->GetStellationFace() : nullptr;
-    SceneDrawer& drawer = CurrentSceneDrawer();
-    const bool lighting = drawer.SetLighting(false);
-    drawer.SetColor3f(kFaceNumberColor.r, kFaceNumberColor.g, kFaceNumberColor.b);
-    ScopedRasterTextBatch batch;
-    int counter = 0;
-    char text[32];
-    for (Face3DType* type = mFaceTypes; type; type = type->mNext)
+    const std::vector<Vec3D>& centroids = GetFaceletCentroids();
+    struct Label
     {
-        for (int i = 0; i < type->mNumFaces; ++i)
+        int number;
+        Vec3D at;
+    };
+    std::vector<Label> labels;
+    int counter = 0;
+    size_t index = 0;
+    for (const Face3DType* type = mFaceTypes; type; type = type->mNext)
+    {
+        for (int i = 0; i < type->mNumFaces; ++i, ++index)
         {
-            const Face3D& f = type->mFaces[size_t(i)];
-            if (mode != 1 || (f.mElement && f.mElement == shown))
+            if (mode != 1 || (type->mFaces[size_t(i)].mElement && type->mFaces[size_t(i)].mElement == shown))
             {
-                Vec3D at;
-                toScene.Apply(at, f.GetCentroid());
-                std::snprintf(text, sizeof text, "%d", counter);
-                drawer.DrawRasterText(text, at);
+                Label label{counter, {}};
+                toScene.Apply(label.at, centroids[index]);
+                labels.push_back(label);
             }
             if (flags & kDiagnosticFaceletNumbers)
                 ++counter;
         }
         if (flags & kDiagnosticFaceletTypeNumbers)
             ++counter;
+    }
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    // Thousands of numbers pile up on screen: only the nearest of each cell of the window is made.
+    std::vector<int> kept;
+    if (labels.size() > kFewFaceletNumbers)
+    {
+        const SceneTextReach reach = drawer.GetRasterTextReach();
+        SceneLabelCells cells(reach);
+        for (size_t i = 0; i < labels.size(); ++i)
+            cells.Offer(int(i), labels[i].at, 1.0);
+        kept = cells.Kept();
+    }
+    else
+        for (size_t i = 0; i < labels.size(); ++i)
+            kept.push_back(int(i));
+    const bool lighting = drawer.SetLighting(false);
+    drawer.SetColor3f(kFaceNumberColor.r, kFaceNumberColor.g, kFaceNumberColor.b);
+    ScopedRasterTextBatch batch;
+    char text[32];
+    for (const int i : kept)
+    {
+        std::snprintf(text, sizeof text, "%d", labels[size_t(i)].number);
+        drawer.DrawRasterText(text, labels[size_t(i)].at);
     }
     drawer.SetLighting(lighting);
 }

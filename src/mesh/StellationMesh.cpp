@@ -3,6 +3,7 @@
 #include "mesh/StellationMesh.h"
 
 #include "kernel/Polygon3D.h"
+#include "kernel/Progress.h"
 #include "kernel/Shell.h"
 #include "kernel/WaitCursor.h"
 #include "mesh/Edge3D.h"
@@ -63,7 +64,15 @@ Model3D* GetStellationMesh(Stellation& side, bool withNets)
     {
         if (side.IsOriginal() && side.UsesFaceMesh())
         {
-            HoldMesh(side, Model3D::CreateFromPoly(poly, side.IsDual()));
+            const int elements = side.IsDual() ? poly->mVerts.mCount : poly->mFaces.mCount;
+            if (IsDrawingPaneFrame() && elements > kSideMeshMadeWhileDrawing)
+            {
+                if (!side.mMeshAsked)
+                    GetShell().RequestDerivedBuild();
+                side.mMeshAsked = true;
+            }
+            else
+                HoldMesh(side, Model3D::CreateFromPoly(poly, side.IsDual()));
         }
         else
         {

@@ -9,9 +9,13 @@ class Stellation;
 
 // ---- A Stellation's cached mesh of what its side shows (StellationMesh.cpp) ----
 
+// A side of more elements than this gets its faces' own mesh after a frame that asks for it, under
+// the progress window, and the frame draws without it.
+inline constexpr int kSideMeshMadeWhileDrawing = 5000;
+
 // The side's mesh, built when missing (under the wait cursor): from the side's faces while the
 // stellation is at the original polyhedron and the Poly allows it, else traced from the stellation,
-// which is built first. withNets makes the nets of a small mesh at once and asks the shell for those
+// which is built first (a big side's faces after the frame, when a pane's frame asks). withNets makes the nets of a small mesh at once and asks the shell for those
 // of a big one. Null when none can be built, and while the complexity question of a build is open.
 Model3D* GetStellationMesh(Stellation& side, bool withNets);
 // The side holds the mesh from now on, in place of the one it had.

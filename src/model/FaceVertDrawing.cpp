@@ -624,87 +624,99 @@ void ElemList::DrawTextLabels(Poly* poly, double s, double explosion)
     const bool exploded = explosion != 1.0;
     const SceneTextReach reach = drawer.DrawsPageUnits() ? SceneTextReach() : drawer.GetSceneTextReach(settings);
 
-    // The label of a vertex (a face of the dual side) and its coplanar members; exploded, each
-    // member's label is drawn at every face around it.
-    const auto buildLabel = [&](FaceVert* m, const Vec3D& anchor, int flags) {
+    // The label of a vertex (a face of the dual side) and its coplanar members.
+    const auto buildLabel = [&](const FaceVert* m) {
         LabelText label(poly, kDiagnosticVertexTypeNumbers, kDiagnosticVertexNumbers);
         const FaceVert* member = m;
         do
         {
-            const bool counts = !AllNeighboursHidden(member) || options.mShowVerts;
-            if (counts)
-            {
-                const bool more = label.AddMember(member);
-                if (exploded)
-                {
-                    // Once for every face around the member, each at its own exploded place.
-                    for (int j = 0; j < member->mNumSides; ++j)
-                    {
-                        const FaceVert* around = member->mNeighbours[j];
-                        if (!around || label.Empty())
-                            continue;
-                        Vec3D at = anchor;
-                        Vec3AddScaledTo(at, explosion - 1.0, around->mCentre);
-                        Vec3Scale(at, at, s);
-                        drawer.DrawSceneText(settings, at, size, label.Text(), flags, m->mZAxis, nullptr);
-                    }
-                    label.Clear();
-                }
-                else if (!more)
-                    break;
-            }
+            if ((!AllNeighboursHidden(member) || options.mShowVerts) && !label.AddMember(member))
+                break;
             member = member->mNextCoplanar;
         } while (member && member != m);
         return std::string(label.Text());
     };
-
-    // Whole, the labels are offered first and only those alone in their cell of the window or
-    // nearest the eye are made and drawn: a big model has tens of thousands of vertices that show.
     const bool numbered = (GetDiagnosticLabelFlags() & kVertexLabelBits) != 0;
+    const auto labelled = [&](const FaceVert* member) {
+        return (!AllNeighboursHidden(member) || options.mShowVerts) && (numbered || member->HasText());
+    };
     const auto hasLabel = [&](const FaceVert* m) {
         const FaceVert* member = m;
         do
         {
-            if ((!AllNeighboursHidden(member) || options.mShowVerts) && (numbered || member->HasText()))
+            if (labelled(member))
                 return true;
             member = member->mNextCoplanar;
         } while (member && member != m);
         return false;
     };
+
+    // The labels are offered first and only those alone in their cell of the window or nearest the
+    // eye are made and drawn: a big model has tens of thousands of vertices that show. Exploded,
+    // each member is labelled on its own at every face around it, four times as many places.
+    struct Place
+    {
+        FaceVert* m;
+        const FaceVert* member;  // exploded: the one member labelled here
+        Vec3D at;
+    };
     SceneLabelCells cells(reach);
-    std::vector<std::pair<FaceVert*, Vec3D>> offered;
+    std::vector<Place> offered;
     for (FaceVert* m = mFirst; m; m = m->mNext)
     {
         if ((m->mFlags & FaceVert::kCoplanar) || !m->mFaceType || m->mFaceType->IsCoplanarCopy())
             continue;
-        const int flags = poly && m == poly->mSelectedFace ? kSceneTextSelected : 0;
+        const bool selected = poly && m == poly->mSelectedFace;
         Vec3D anchor = m->mPoint;
         if (!exploded)
             Vec3Scale(anchor, anchor, s);
         if (lift != 0.0)
             Vec3AddScaledTo(anchor, lift, m->GetNormal());
-        if (exploded)
+        if (!exploded)
         {
-            if ((settings & 0xf) == 3)
-                SetTextOffset(m->GetRadius(), 1);
-            buildLabel(m, anchor, flags);
+            if (!reach.Shows(anchor, size) || !hasLabel(m))
+                continue;
+            cells.Offer(int(offered.size()), anchor, size, selected);
+            offered.push_back(Place{m, nullptr, anchor});
             continue;
         }
-        if (!reach.Shows(anchor, size) || !hasLabel(m))
-            continue;
-        cells.Offer(int(offered.size()), anchor, size, flags != 0);
-        offered.emplace_back(m, anchor);
+        const FaceVert* member = m;
+        do
+        {
+            if (labelled(member))
+                for (int j = 0; j < member->mNumSides; ++j)
+                {
+                    const FaceVert* around = member->mNeighbours[j];
+                    if (!around)
+                        continue;
+                    Vec3D at = anchor;
+                    Vec3AddScaledTo(at, explosion - 1.0, around->mCentre);
+                    Vec3Scale(at, at, s);
+                    if (!reach.Shows(at, size))
+                        continue;
+                    cells.Offer(int(offered.size()), at, size, selected);
+                    offered.push_back(Place{m, member, at});
+                }
+            member = member->mNextCoplanar;
+        } while (member && member != m);
     }
     for (const int i : cells.Kept())
     {
-        FaceVert* m = offered[size_t(i)].first;
-        const Vec3D& anchor = offered[size_t(i)].second;
-        const int flags = poly && m == poly->mSelectedFace ? kSceneTextSelected : 0;
-        const std::string label = buildLabel(m, anchor, flags);
+        const Place& place = offered[size_t(i)];
+        const int flags = poly && place.m == poly->mSelectedFace ? kSceneTextSelected : 0;
+        std::string label;
+        if (place.member)
+        {
+            LabelText own(poly, kDiagnosticVertexTypeNumbers, kDiagnosticVertexNumbers);
+            own.AddMember(place.member);
+            label = own.Text();
+        }
+        else
+            label = buildLabel(place.m);
         if (label.empty())
             continue;
         if ((settings & 0xf) == 3)
-            SetTextOffset(m->GetRadius(), 1);
-        drawer.DrawSceneText(settings, anchor, size, label.c_str(), flags, m->mZAxis, nullptr);
+            SetTextOffset(place.m->GetRadius(), 1);
+        drawer.DrawSceneText(settings, place.at, size, label.c_str(), flags, place.m->mZAxis, nullptr);
     }
 }

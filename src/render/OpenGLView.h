@@ -431,6 +431,7 @@ public:
     void DrawCircle3D(const Vec3D& centre, const Vec3D& normal, double radius, int segments, bool filled,
                       const Vec3D* startAxis) override;
     SceneTextReach GetSceneTextReach(uint32_t settings) override;
+    SceneTextReach GetRasterTextReach() override;
     void DrawSceneText(uint32_t settings, const Vec3D& anchor, double size, const char* text, int flags,
                        const Vec3D& normal, const Vec3D* direction) override;
     void SetTextClip(const Vec3D* outline, int count) override;
@@ -773,3 +774,7 @@ void CheckGLError(const char* format, ...) ORVANE_PRINTF(1, 2);
 // The setting "PivotAroundAxis": dragging with both buttons pivots around the selected item
 // instead of twisting (the space bar swaps the two).
 extern bool gPivotAroundAxis;
+
+// The map from model to clip coordinates the current context draws with (projection times
+// modelview, column-major) and its viewport.
+void ReadClipMap(double clip[16], int viewport[4]);

@@ -740,19 +740,12 @@ void OpenGLView::DrawSceneText(uint32_t settings, const Vec3D& anchor, double si
     });
 }
 
-SceneTextReach OpenGLView::GetSceneTextReach(uint32_t settings)
+void ReadClipMap(double clip[16], int viewport[4])
 {
-    GLint mode = GL_RENDER;
-    glGetIntegerv(GL_RENDER_MODE, &mode);
-    GLFont* font = GetSceneFont();
-    if (mode != GL_RENDER || !font)
-        return SceneTextReach();
     double modelview[16], projection[16];
-    GLint viewport[4];
     glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
     glGetDoublev(GL_PROJECTION_MATRIX, projection);
     glGetIntegerv(GL_VIEWPORT, viewport);
-    double clip[16];
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r)
         {
@@ -761,8 +754,37 @@ SceneTextReach OpenGLView::GetSceneTextReach(uint32_t settings)
                 sum += projection[4 * k + r] * modelview[4 * c + k];
             clip[4 * c + r] = sum;
         }
+}
+
+namespace
+{
+// The reach of texts of the em (in model units a text of size 1) as the view draws now; none while
+// it picks.
+SceneTextReach CurrentTextReach(double emPerSize, bool keepsSize)
+{
+    GLint mode = GL_RENDER;
+    glGetIntegerv(GL_RENDER_MODE, &mode);
+    if (mode != GL_RENDER)
+        return SceneTextReach();
+    double clip[16];
+    int viewport[4];
+    ReadClipMap(clip, viewport);
+    return SceneTextReach(clip, viewport[2], viewport[3], emPerSize, keepsSize);
+}
+}  // namespace
+
+SceneTextReach OpenGLView::GetSceneTextReach(uint32_t settings)
+{
+    GLFont* font = GetSceneFont();
+    if (!font)
+        return SceneTextReach();
     const double emPerSize = double(font->GetScale()) * font->GetResolution() * GetTextScaleMultiplier();
-    return SceneTextReach(clip, viewport[2], viewport[3], emPerSize, (settings & kTextKeepSize) != 0);
+    return CurrentTextReach(emPerSize, (settings & kTextKeepSize) != 0);
+}
+
+SceneTextReach OpenGLView::GetRasterTextReach()
+{
+    return CurrentTextReach(1.0, true);
 }
 
 void OpenGLView::SetTextClip(const Vec3D* outline, int count)

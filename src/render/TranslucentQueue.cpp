@@ -8,6 +8,9 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
 struct QueuedTriangle
@@ -68,10 +71,135 @@ void DrawQueuedTriangle(OpenGLView* view, const QueuedTriangle& t)
     view->SetBlendMode(savedBlend);
 }
 
+// Each blended triangle takes two draws with a change of blending between them, and a software
+// driver pays for each draw as for hundreds of triangles. Triangles whose pixels cannot meet may be
+// drawn in any order, so the queue is laid out in layers: a triangle goes one layer above every
+// earlier one that may share a pixel with it (their tiles of a few pixels of the window meet), and
+// each layer draws its surfaces in one draw and its highlights in a second. Every pixel still sees
+// its triangles' steps in the order of the queue.
+class TriangleLayers
+{
+public:
+    TriangleLayers()
+    {
+        ReadClipMap(mClip, mViewport);
+        mColumns = std::max(1, (mViewport[2] + kTile - 1) / kTile);
+        mRows = std::max(1, (mViewport[3] + kTile - 1) / kTile);
+        mLayers.assign(size_t(mColumns) * size_t(mRows), 0u);
+    }
+
+    // The triangle's layer; one that goes alone (a picture, an opaque one, one whose place cannot
+    // be told) takes a layer above all so far, and every later one goes above it.
+    uint32_t Place(const QueuedTriangle& t)
+    {
+        int c0 = 0, c1 = -1, r0 = 0, r1 = -1;
+        if (t.image || t.color[3] >= 1.0f || !Tiles(t.corners, c0, c1, r0, r1))
+        {
+            mFloor = ++mTop;
+            return mFloor;
+        }
+        uint32_t below = mFloor;
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c)
+                below = std::max(below, mLayers[size_t(r) * size_t(mColumns) + size_t(c)]);
+        const uint32_t layer = below + 1;
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c)
+                mLayers[size_t(r) * size_t(mColumns) + size_t(c)] = layer;
+        mTop = std::max(mTop, layer);
+        return layer;
+    }
+
+private:
+    static constexpr int kTile = 4;
+    static constexpr int kMostTiles = 4096;
+
+    // The tiles the triangle may touch, a pixel wider all round than its corners reach; none when
+    // it lies outside the window. False at or behind the eye (clipping may spread it anywhere) and
+    // when it covers too many tiles to mark.
+    bool Tiles(const Vec3D corners[3], int& c0, int& c1, int& r0, int& r1) const
+    {
+        double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+        for (int i = 0; i < 3; ++i)
+        {
+            const Vec3D& p = corners[i];
+            const double* m = mClip;
+            const double w = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
+            if (!(w > 1e-9))
+                return false;
+            const double x = (m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12]) / w;
+            const double y = (m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13]) / w;
+            x0 = std::min(x0, x), x1 = std::max(x1, x);
+            y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+        const double width = mViewport[2], height = mViewport[3];
+        const double px0 = (x0 + 1.0) * 0.5 * width - 1.0, px1 = (x1 + 1.0) * 0.5 * width + 1.0;
+        const double py0 = (y0 + 1.0) * 0.5 * height - 1.0, py1 = (y1 + 1.0) * 0.5 * height + 1.0;
+        if (px1 < 0.0 || py1 < 0.0 || px0 >= width || py0 >= height)
+            return true;
+        c0 = std::max(0, int(px0) / kTile);
+        c1 = std::min(mColumns - 1, int(std::min(px1, width)) / kTile);
+        r0 = std::max(0, int(py0) / kTile);
+        r1 = std::min(mRows - 1, int(std::min(py1, height)) / kTile);
+        return (c1 - c0 + 1) * (r1 - r0 + 1) <= kMostTiles;
+    }
+
+    double mClip[16] = {};
+    int mViewport[4] = {0, 0, 0, 0};
+    int mColumns = 1;
+    int mRows = 1;
+    std::vector<uint32_t> mLayers;  // by tile: the highest layer on it so far
+    uint32_t mFloor = 0;            // every later triangle goes above this layer
+    uint32_t mTop = 0;
+};
+
+// One layer of blended triangles without pictures: all surfaces, then all highlights.
+void DrawLayer(OpenGLView* view, const QueuedTriangle* const* first, size_t count)
+{
+    if (count == 1)
+    {
+        DrawQueuedTriangle(view, **first);
+        return;
+    }
+    const int savedBlend = view->GetBlendMode();
+    view->SetMaterialSpecular(0.0f);
+    view->SetBlendMode(2);
+    for (size_t i = 0; i < count; ++i)
+        DrawTexturedTriangle(first[i]->corners, first[i]->normal, first[i]->color, nullptr, nullptr, nullptr, 0);
+    view->SetMaterialSpecular(0.5f);
+    view->SetBlendMode(3);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const float black[4] = {0.0f, 0.0f, 0.0f, first[i]->color[3]};
+        DrawTexturedTriangle(first[i]->corners, first[i]->normal, black, nullptr, nullptr, nullptr, 0);
+    }
+    view->SetBlendMode(savedBlend);
+}
+
 void DrawList(OpenGLView* view, const QueuedTriangle* t)
 {
+    if (!view)
+    {
+        for (; t; t = t->next)
+            DrawQueuedTriangle(view, *t);
+        return;
+    }
+    TriangleLayers layers;
+    std::vector<std::pair<uint32_t, const QueuedTriangle*>> placed;
     for (; t; t = t->next)
-        DrawQueuedTriangle(view, *t);
+        placed.emplace_back(layers.Place(*t), t);
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<const QueuedTriangle*> layer;
+    for (size_t i = 0; i < placed.size();)
+    {
+        layer.clear();
+        size_t j = i;
+        for (; j < placed.size() && placed[j].first == placed[i].first; ++j)
+            layer.push_back(placed[j].second);
+        DrawLayer(view, layer.data(), layer.size());
+        i = j;
+    }
 }
 }  // namespace
 

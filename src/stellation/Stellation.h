@@ -264,6 +264,8 @@ public:
     bool mBuildDeclined = false;  // the build does nothing while set
     // A pane drawing its frame wanted the cells of a long build: made after the frame.
     bool mBuildAsked = false;
+    // A pane drawing its frame wanted the faces' own mesh of a big model: made after the frame.
+    bool mMeshAsked = false;
     // At their types' indices once matched (GetDiagram), any others after them; one for each type.
     std::vector<std::unique_ptr<StellationDiagram>> mDiagrams;
     StellationCell* mFirstCell = nullptr;  // owned, in creation order; the last is the outer cell

@@ -4,10 +4,16 @@
 #include "Model3DBuildFixture.h"
 
 #include "kernel/Mat3.h"
+#include "kernel/Progress.h"
+#include "kernel/RecordingSceneDrawer.h"
 #include "kernel/ScriptedServices.h"
+#include "kernel/Transform3D.h"
 #include "mesh/StellationMesh.h"
+#include "model/ElementDisplayOptions.h"
 #include "model/SymGroup.h"
 #include "stellation/Stellation.h"
+#include "support/RecordingShell.h"
+#include "SolidPoints.h"
 
 #include <gtest/gtest.h>
 
@@ -165,5 +171,98 @@ TEST_F(Model3DBuildTest, AMeshThatFailsItsChecksGetsNoNetsAndSaysSoOnce)
     Model3D* whole = GetStellationMesh(*GetFaceStellation(sound->poly), true);
     ASSERT_TRUE(Model3D::HasNets(whole));
     EXPECT_EQ(scripted.services.CountCalls("MessageBox"), 0);
+}
+
+namespace
+{
+// The hull of n points spread evenly over the unit sphere: 2 n - 4 triangles.
+std::unique_ptr<Poly> SpreadPointsHull(int n)
+{
+    std::vector<Vec3D> points;
+    for (int i = 0; i < n; ++i)
+    {
+        const double z = 1.0 - (2.0 * i + 1.0) / n;
+        const double r = std::sqrt(1.0 - z * z), turn = i * kPi * (3.0 - std::sqrt(5.0));
+        points.push_back(Vec3D{r * std::cos(turn), r * std::sin(turn), z});
+    }
+    std::unique_ptr<SimplePoly> solid = MakePointPoly(points);
+    if (!solid || !solid->ComputeConvexHull(0))
+        return nullptr;
+    return PolyFrom(solid.get());
+}
+}  // namespace
+
+// A pane's frame that needs the faces' own mesh of a big model (the hull of 2,600 points spread
+// over a sphere: 2 n - 4 = 5,196 triangles) asks for it after the frame instead of making it there,
+// once however often it asks; outside a frame the mesh is made at once, as is a small model's
+// inside one.
+TEST(StellationMesh, ABigSidesMeshIsMadeAfterTheFrameThatAsksForIt)
+{
+    ScopedScriptedServices scripted;
+    RecordingShell shell;
+    ScopedShell scopedShell(&shell);
+    constexpr int kPoints = 2600;
+    std::unique_ptr<Poly> big = SpreadPointsHull(kPoints);
+    ASSERT_TRUE(big);
+    ASSERT_EQ(big->mFaces.mCount, 2 * kPoints - 4);
+    ASSERT_GT(big->mFaces.mCount, kSideMeshMadeWhileDrawing);
+    Stellation* side = GetFaceStellation(*big);
+    {
+        PaneFrameScope frame;
+        EXPECT_EQ(GetStellationMesh(*side, false), nullptr);
+        EXPECT_EQ(GetStellationMesh(*side, false), nullptr);
+    }
+    EXPECT_TRUE(side->mMeshAsked);
+    EXPECT_EQ(shell.Count("RequestDerivedBuild"), 1);
+    const Model3D* mesh = GetStellationMesh(*side, false);
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(mesh->GetNumFaces(), 2 * kPoints - 4);
+
+    auto cube = OpenNamed("Cube");
+    ASSERT_TRUE(cube);
+    PaneFrameScope frame;
+    const Model3D* small = GetStellationMesh(*GetFaceStellation(cube->poly), false);
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->GetNumFaces(), 6);
+    EXPECT_EQ(shell.Count("RequestDerivedBuild"), 1);
+}
+
+// The 5,196 facelet numbers of a big mesh seen face on in a window of 400 pixels pile up on the
+// disc 300 pixels across: no more are drawn than one to a cell of the window, each still the
+// number of the facelet whose centroid it stands on, and none from the far side.
+TEST(StellationMesh, ThousandsOfFaceletNumbersKeepOneToACellOfTheWindow)
+{
+    ScopedScriptedServices scripted;
+    ElementDisplayOptions& options = GetElementDisplayOptions();
+    const int savedFlags = options.mDiagnosticLabelFlags;
+    options.mDiagnosticLabelFlags = kDiagnosticFaceletNumbers;
+    std::unique_ptr<Poly> big = SpreadPointsHull(2600);
+    ASSERT_TRUE(big);
+    Model3D* mesh = GetStellationMesh(*GetFaceStellation(*big), false);
+    ASSERT_TRUE(mesh);
+    ASSERT_EQ(mesh->GetNumFaces(), 5196);
+    const double radius = mesh->GetRadius(), s = 0.75 / radius;
+    const double faceOn[16] = {s, 0, 0, 0, 0, s, 0, 0, 0, 0, -s, 0, 0, 0, 0, 1};
+    RecordingSceneDrawer drawer;
+    drawer.textReach = SceneTextReach(faceOn, 400.0, 400.0, 1.0, true);
+    {
+        ScopedSceneDrawer scope(&drawer);
+        mesh->DrawFaceNumbers(Transform3D(), 0);
+    }
+    int drawn = 0;
+    for (const RecordingSceneDrawer::Call& call : drawer.calls)
+        if (call.name == "DrawRasterText")
+        {
+            ++drawn;
+            const Face3D* facelet = mesh->GetFace(std::stoi(call.text));
+            ASSERT_TRUE(facelet);
+            const Vec3D at{call.values[0], call.values[1], call.values[2]};
+            EXPECT_LT(Vec3Distance(at, facelet->GetCentroid()), 1e-12);
+            EXPECT_GT(at.z, -0.2 * radius);
+        }
+    // The disc covers about 20 x 26 cells of 16 x 12 pixels.
+    EXPECT_GT(drawn, 200);
+    EXPECT_LT(drawn, 600);
+    options.mDiagnosticLabelFlags = savedFlags;
 }
 }  // namespace model_3d_build_test

@@ -115,6 +115,97 @@ TEST_F(StellationFaceDrawing, TheStellationsCornersAndSidesLieOnItsFacesAfterThe
 // sides on the faces, and the axes of the selected face's diagram, as long as the mesh measures
 // the diagram: from the face's centre to the tip of a tetrahedron in its plane, 2 sqrt(6) / 3 at
 // radius 1.
+// The stellation pane's triangles follow what changes between frames: a face's colour and
+// opacity, the explosion, and the stellation itself. The compound of two tetrahedra shows 24
+// triangles, three on each face of the octahedron, with three times the octahedron's area.
+TEST_F(StellationFaceDrawing, TheStellationPanesTrianglesFollowColourExplosionAndStellation)
+{
+    Poly& poly = StellaOctangula();
+    struct Triangle
+    {
+        Vec3D corners[3];
+        Vec3D normal;
+        float rgba[4];
+    };
+    const auto draw = [&](double explode) {
+        drawer.calls.clear();
+        DrawStellationView(poly, false, 1.0, explode);
+        std::vector<Triangle> triangles;
+        for (const auto& c : drawer.calls)
+            if (c.name == "AddTriangle")
+            {
+                const double* v = c.values.data();
+                Triangle t;
+                for (int i = 0; i < 3; ++i)
+                    t.corners[i] = Vec3D{v[3 * i], v[3 * i + 1], v[3 * i + 2]};
+                t.normal = Vec3D{v[9], v[10], v[11]};
+                for (int i = 0; i < 4; ++i)
+                    t.rgba[i] = float(v[12 + i]);
+                triangles.push_back(t);
+            }
+        return triangles;
+    };
+    const auto area = [](const std::vector<Triangle>& triangles) {
+        double sum = 0.0;
+        for (const Triangle& t : triangles)
+        {
+            Vec3D a, b, cross;
+            Vec3Sub(a, t.corners[1], t.corners[0]);
+            Vec3Sub(b, t.corners[2], t.corners[0]);
+            Vec3Cross(cross, a, b);
+            sum += 0.5 * Vec3Length(cross);
+        }
+        return sum;
+    };
+    const std::vector<Triangle> first = draw(1.0);
+    ASSERT_EQ(first.size(), 24u);
+
+    // One face recoloured and made translucent: its three triangles change colour, nothing moves.
+    FaceVert* face = poly.mFaces.mFirst;
+    face->mColor = face->mBackColor = ColorRGB{0.25f, 0.5f, 0.75f};
+    face->mOpacity = 0.5f;
+    const std::vector<Triangle> recoloured = draw(1.0);
+    ASSERT_EQ(recoloured.size(), first.size());
+    int onFace = 0;
+    for (size_t i = 0; i < first.size(); ++i)
+    {
+        const bool mine = Vec3Distance(recoloured[i].normal, face->mZAxis) < 1e-12;
+        onFace += mine;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(Vec3Distance(recoloured[i].corners[k], first[i].corners[k]), 0.0);
+        const float expected[4] = {0.25f, 0.5f, 0.75f, 0.5f};
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(recoloured[i].rgba[k], mine ? expected[k] : first[i].rgba[k]) << i;
+    }
+    EXPECT_EQ(onFace, 3);
+
+    // Exploded to twice the size, each triangle moves out by its face's centre.
+    const std::vector<Triangle> exploded = draw(2.0);
+    ASSERT_EQ(exploded.size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i)
+    {
+        const FaceVert* own = nullptr;
+        for (const FaceVert* f = poly.mFaces.mFirst; f; f = f->mNext)
+            if (Vec3Distance(first[i].normal, f->mZAxis) < 1e-12)
+                own = f;
+        ASSERT_TRUE(own);
+        for (int k = 0; k < 3; ++k)
+        {
+            Vec3D moved;
+            Vec3Sub(moved, exploded[i].corners[k], first[i].corners[k]);
+            EXPECT_LT(Vec3Distance(moved, own->mCentre), 1e-12);
+        }
+    }
+
+    // The octahedron itself, a new mesh: its eight faces whole, a third of the compound's area.
+    Stellation* st = GetFaceStellation(poly);
+    for (StellationCell* cell = st->mFirstCell; cell; cell = cell->next)
+        StellationCell::SetIncluded(cell, cell->mLayer && cell->mLayer->mNumber == 0);
+    const std::vector<Triangle> octahedron = draw(1.0);
+    ASSERT_EQ(octahedron.size(), 8u);
+    EXPECT_NEAR(area(first) / area(octahedron), 3.0, 1e-12);
+}
+
 TEST_F(StellationFaceDrawing, AModelSideBuildsTheStellationMeshItsFacesShow)
 {
     Poly& poly = StellaOctangula();

@@ -362,6 +362,25 @@ TEST_F(CubeDrawing, LabelsPiledOnOneSpotShowOnlyTheNearest)
     }
 }
 
+// Exploded to twice its size and seen face on at 300 pixels a unit, each corner's label at the face
+// across z lands on its own spot, and those at the faces across x and y land on the spots of the
+// back corners' labels: only the nearer of each pile is drawn, 12 of 24.
+TEST_F(CubeDrawing, ExplodedLabelsPiledOnOneSpotShowOnlyTheNearest)
+{
+    ElementDisplayOptions& options = GetElementDisplayOptions();
+    options.mSpheresAndCylinders = false;
+    options.mDiagnosticLabelFlags = kDiagnosticVertexNumbers;
+    const double faceOn[16] = {0.3, 0, 0, 0, 0, 0.3, 0, 0, 0, 0, -0.3, 0, 0, 0, 0, 1};
+    const double size = poly.GetTextSize(1, 2.0);
+    drawer.textReach = SceneTextReach(faceOn, 2000.0, 2000.0, 8.0 / (size * 300.0), false);
+    poly.mVerts.DrawTextLabels(&poly, 1.0, 2.0);
+    std::multiset<double> depths;
+    for (const auto& call : drawer.calls)
+        if (call.name == "DrawSceneText")
+            depths.insert(call.values[3]);
+    EXPECT_EQ(depths, (std::multiset<double>{1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2}));
+}
+
 TEST_F(CubeDrawing, VerticesShowWhetherTheyLieInTheDrawnPolygonsPlane)
 {
     ElementDisplayOptions& options = GetElementDisplayOptions();

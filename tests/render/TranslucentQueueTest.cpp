@@ -2,7 +2,10 @@
 
 #include "render/TranslucentQueue.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <random>
+#include <vector>
 
 namespace translucent_queue_test
 {
@@ -178,5 +181,79 @@ TEST(TranslucentQueueQuality, OutputQualitySubdividesFinerThanTheScreen)
     SetScreenTriangleQuality();
     EXPECT_EQ(GetTriangleSubdivisionMaxDepth(), 4);
     EXPECT_FLOAT_EQ(GetTriangleSubdivisionTolerance(), 0.05f);
+}
+
+// Hundreds of small half-clear triangles, lit so that each lays a highlight over its surface,
+// strewn so that many pile up and many stand alone: what the queue draws is, pixel for pixel, each
+// triangle's surface and then its highlight in turn, in the queue's order.
+TEST_F(TranslucentQueueTest, ManyTrianglesLookAsWhenDrawnOneByOne)
+{
+    struct Triangle
+    {
+        Vec3D corners[3];
+        Vec3D normal;
+        float rgba[4];
+    };
+    std::mt19937 random(7u);
+    std::uniform_real_distribution<double> place(-0.9, 0.9), reach(-0.12, 0.12), tilt(-0.7, 0.7);
+    std::uniform_real_distribution<float> shade(0.1f, 1.0f), alpha(0.3f, 0.8f);
+    std::vector<Triangle> triangles(600);
+    for (Triangle& t : triangles)
+    {
+        const Vec3D centre{place(random), place(random), place(random)};
+        for (Vec3D& c : t.corners)
+            c = Vec3D{centre.x + reach(random), centre.y + reach(random), centre.z + reach(random)};
+        t.normal = Vec3D{tilt(random), tilt(random), 1.0};
+        Vec3Normalize(t.normal);
+        t.rgba[0] = shade(random), t.rgba[1] = shade(random), t.rgba[2] = shade(random), t.rgba[3] = alpha(random);
+    }
+    const auto frame = [&](bool queued) {
+        std::vector<unsigned char> pixels;
+        DrawWith([&] {
+            UseUnitOrtho();
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            if (queued)
+            {
+                // Queued after the others: drawn in the reverse of this order.
+                for (const Triangle& t : triangles)
+                    TranslucentQueue::AddTriangle(t.corners, t.normal, t.rgba, kTriangleQueueAfter, 1.0, nullptr,
+                                                  nullptr, nullptr);
+                FlushTranslucentQueue();
+            }
+            else
+            {
+                mView->SetBlendMode(2);
+                for (auto t = triangles.rbegin(); t != triangles.rend(); ++t)
+                {
+                    mView->SetMaterialSpecular(0.0f);
+                    DrawTexturedTriangle(t->corners, t->normal, t->rgba, nullptr, nullptr, nullptr, 0);
+                    mView->SetMaterialSpecular(0.5f);
+                    mView->SetBlendMode(3);
+                    const float black[4] = {0.0f, 0.0f, 0.0f, t->rgba[3]};
+                    DrawTexturedTriangle(t->corners, t->normal, black, nullptr, nullptr, nullptr, 0);
+                    mView->SetBlendMode(2);
+                }
+                mView->SetBlendMode(0);
+            }
+            GLint viewport[4];
+            glGetIntegerv(GL_VIEWPORT, viewport);
+            pixels.resize(size_t(viewport[2]) * size_t(viewport[3]) * 3);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(viewport[0], viewport[1], viewport[2], viewport[3], GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        });
+        return pixels;
+    };
+    const std::vector<unsigned char> oneByOne = frame(false);
+    const std::vector<unsigned char> queued = frame(true);
+    ASSERT_EQ(queued.size(), oneByOne.size());
+    size_t lit = 0, differing = 0;
+    for (size_t i = 0; i < queued.size(); ++i)
+    {
+        lit += oneByOne[i] != 0;
+        differing += queued[i] != oneByOne[i];
+    }
+    EXPECT_GT(lit, queued.size() / 4);
+    EXPECT_EQ(differing, 0u);
 }
 }  // namespace translucent_queue_test
