@@ -416,21 +416,47 @@ constexpr size_t kMostKeptCorners = size_t(1) << 20;
 constexpr size_t kKeptCornersSlack = size_t(1) << 12;
 }  // namespace
 
+void OpenGLView::PlacementStore::DropPlacements()
+{
+    // Their room too: a store that once held a large kit would keep it for the session.
+    decltype(placements)().swap(placements);
+    std::vector<float>().swap(corners);
+    std::vector<float>().swap(normals);
+    std::vector<float>().swap(colors);
+    std::vector<float>().swap(tex);
+    std::vector<unsigned>().swap(indices);
+}
+
+OpenGLView::PlacementStore& OpenGLView::Placements()
+{
+    static PlacementStore store;
+    return store;
+}
+
+size_t OpenGLView::KeptPlacementCorners()
+{
+    return Placements().corners.size() / 3;
+}
+
+size_t OpenGLView::CornersPanesDraw()
+{
+    size_t corners = 0;
+    for (NewView* v = NewView::GetFirstView(); v; v = v->next)
+        if (auto* view = dynamic_cast<OpenGLView*>(v))
+            corners += std::max(view->mCornersDrawnLastFrame, view->mCornersDrawnInFrame);
+    return corners;
+}
+
 void OpenGLView::DropKeptPlacements()
 {
-    // Their room too: a pane that once showed a large kit would keep it for the session.
-    decltype(mKeptPlacements)().swap(mKeptPlacements);
-    std::vector<float>().swap(mKeptCorners);
-    std::vector<float>().swap(mKeptNormals);
-    std::vector<float>().swap(mKeptColors);
-    std::vector<float>().swap(mKeptTex);
-    std::vector<unsigned>().swap(mKeptIndices);
     std::vector<unsigned>().swap(mPlacedIndices);
+    std::vector<KeptPlacement>().swap(mPlacedRanges);
     mRodBatch = RodBatch();
 }
 
 void OpenGLView::DropEveryPanesPlacements()
 {
+    Placements().DropPlacements();
     for (NewView* v = NewView::GetFirstView(); v; v = v->next)
         if (auto* view = dynamic_cast<OpenGLView*>(v))
             view->DropKeptPlacements();
@@ -456,12 +482,12 @@ void OpenGLView::StartPlacementFrame()
 {
     // A model in motion places its shapes anew every frame; what earlier frames placed is not drawn
     // again.
-    const size_t lastDrew = mCornersDrawnInFrame;
+    PlacementStore& store = Placements();
+    mCornersDrawnLastFrame = mCornersDrawnInFrame;
     mCornersDrawnInFrame = 0;
-    mCornersDrawnLastFrame = lastDrew;
-    ++mPlacementFrame;
-    if (KeptPlacementCorners() > 2 * lastDrew + kKeptCornersSlack)
-        DropKeptPlacements();
+    mPlacementFrame = ++store.frames;
+    if (KeptPlacementCorners() > 2 * CornersPanesDraw() + kKeptCornersSlack)
+        store.DropPlacements();
 }
 
 bool OpenGLView::DrawSharedShapes(const int* shapes, uint64_t version, const double* frames, const float* rgba,
@@ -476,9 +502,10 @@ bool OpenGLView::DrawSharedShapes(const int* shapes, uint64_t version, const dou
     glGetIntegerv(GL_RENDER_MODE, &mode);
     if (mode != GL_RENDER)
         return false;
+    PlacementStore& store = Placements();
     for (int i = 0; i < count; ++i)
     {
-        CapturedShape& shape = mCapturedShapes[shapes[i]];
+        CapturedShape& shape = store.shapes[shapes[i]];
         if (!shape.made || shape.version != version)
         {
             const Vec3D normal = mCaptureNormal;
@@ -493,31 +520,47 @@ bool OpenGLView::DrawSharedShapes(const int* shapes, uint64_t version, const dou
             mCaptureNormal = normal;
             shape.made = true;
             shape.version = version;
-            mKeptPlacements.clear();
+            store.placements.clear();
         }
     }
     // A texture that wants coordinates goes only on shapes that all gave them.
     bool textured = true;
     for (int i = 0; i < count; ++i)
-        textured = textured && mCapturedShapes[shapes[i]].textured;
+        textured = textured && store.shapes[shapes[i]].textured;
     if (!textured && !PlacesShapes())
         return false;
     // A frame that needs more than the cap keeps it all: several calls a frame (the model's balls,
-    // the mesh's) would otherwise drop each other's and place everything again every frame.
-    const size_t needed = std::max(mCornersDrawnLastFrame, mCornersDrawnInFrame);
-    if (KeptPlacementCorners() > std::max(kMostKeptCorners, 3 * needed + kKeptCornersSlack))
-        mKeptPlacements.clear();
-    if (mKeptPlacements.empty())
+    // the mesh's, another pane's) would otherwise drop each other's and place everything again
+    // every frame.
+    if (KeptPlacementCorners() > std::max(kMostKeptCorners, 3 * CornersPanesDraw() + kKeptCornersSlack))
+        store.placements.clear();
+    if (store.placements.empty())
     {
-        mKeptCorners.clear();
-        mKeptNormals.clear();
-        mKeptColors.clear();
-        mKeptTex.clear();
-        mKeptIndices.clear();
+        store.corners.clear();
+        store.normals.clear();
+        store.colors.clear();
+        store.tex.clear();
+        store.indices.clear();
+        // Room for the whole call at once: grown placement by placement, a big model's arrays
+        // were copied and their fresh pages touched several times over.
+        size_t corners = 0, indices = 0;
+        for (int i = 0; i < count; ++i)
+        {
+            corners += store.shapes[shapes[i]].corners.size() / 6;
+            indices += store.shapes[shapes[i]].indices.size();
+        }
+        store.corners.reserve(3 * corners);
+        store.normals.reserve(3 * corners);
+        store.colors.reserve(4 * corners);
+        if (textured)
+            store.tex.reserve(2 * corners);
+        store.indices.reserve(indices);
+        store.placements.reserve(size_t(count));
     }
     float given[4] = {-1.0f, -1.0f, -1.0f, -1.0f}, prepared[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     PlacementKey key;
-    std::vector<KeptPlacement> ranges(static_cast<size_t>(count));
+    std::vector<KeptPlacement>& ranges = mPlacedRanges;
+    ranges.resize(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
     {
         const double* m = frames + 16 * i;
@@ -531,16 +574,16 @@ bool OpenGLView::DrawSharedShapes(const int* shapes, uint64_t version, const dou
         key.words[1] = version;
         std::memcpy(&key.words[2], m, 16 * sizeof(double));
         std::memcpy(&key.words[18], prepared, sizeof(prepared));
-        const auto [kept, added] = mKeptPlacements.try_emplace(key);
+        const auto [kept, added] = store.placements.try_emplace(key);
         if (added)
         {
             ++gSharedPlacedAnew;
-            const CapturedShape& shape = mCapturedShapes[shapes[i]];
-            const unsigned base = unsigned(mKeptCorners.size() / 3);
-            kept->second.indexFirst = mKeptIndices.size();
+            const CapturedShape& shape = store.shapes[shapes[i]];
+            const unsigned base = unsigned(store.corners.size() / 3);
+            kept->second.indexFirst = store.indices.size();
             kept->second.indexCount = shape.indices.size();
             for (const unsigned k : shape.indices)
-                mKeptIndices.push_back(base + k);
+                store.indices.push_back(base + k);
             // Normals go by the inverse transpose: the cofactors over the determinant.
             const double a[3][3] = {{m[0], m[4], m[8]}, {m[1], m[5], m[9]}, {m[2], m[6], m[10]}};
             double cof[3][3];
@@ -558,17 +601,17 @@ bool OpenGLView::DrawSharedShapes(const int* shapes, uint64_t version, const dou
                 double turned[3];
                 for (int r = 0; r < 3; ++r)
                 {
-                    mKeptCorners.push_back(float(a[r][0] * p[0] + a[r][1] * p[1] + a[r][2] * p[2] + m[12 + r]));
+                    store.corners.push_back(float(a[r][0] * p[0] + a[r][1] * p[1] + a[r][2] * p[2] + m[12 + r]));
                     turned[r] = turn * (cof[r][0] * n[0] + cof[r][1] * n[1] + cof[r][2] * n[2]);
                 }
                 const double length =
                     std::sqrt(turned[0] * turned[0] + turned[1] * turned[1] + turned[2] * turned[2]);
                 const double scale = length > 0.0 ? 1.0 / length : 0.0;
                 for (int r = 0; r < 3; ++r)
-                    mKeptNormals.push_back(float(turned[r] * scale));
-                mKeptColors.insert(mKeptColors.end(), prepared, prepared + 4);
+                    store.normals.push_back(float(turned[r] * scale));
+                store.colors.insert(store.colors.end(), prepared, prepared + 4);
             }
-            mKeptTex.insert(mKeptTex.end(), shape.tex.begin(), shape.tex.end());
+            store.tex.insert(store.tex.end(), shape.tex.begin(), shape.tex.end());
             kept->second.corners = corners.size() / 6;
         }
         if (kept->second.drawnInFrame != mPlacementFrame)
@@ -585,31 +628,31 @@ bool OpenGLView::DrawSharedShapes(const int* shapes, uint64_t version, const dou
         inRow = inRow && r.indexFirst == first + indices;
         indices += r.indexCount;
     }
-    const unsigned* indexData = mKeptIndices.data() + first;
+    const unsigned* indexData = store.indices.data() + first;
     if (!inRow)
     {
         mPlacedIndices.clear();
         for (const KeptPlacement& r : ranges)
-            mPlacedIndices.insert(mPlacedIndices.end(), mKeptIndices.begin() + std::ptrdiff_t(r.indexFirst),
-                                  mKeptIndices.begin() + std::ptrdiff_t(r.indexFirst + r.indexCount));
+            mPlacedIndices.insert(mPlacedIndices.end(), store.indices.begin() + std::ptrdiff_t(r.indexFirst),
+                                  store.indices.begin() + std::ptrdiff_t(r.indexFirst + r.indexCount));
         indexData = mPlacedIndices.data();
     }
     if (indices)
     {
         glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
         glEnableClientState(GL_VERTEX_ARRAY);
-        glVertexPointer(3, GL_FLOAT, 0, mKeptCorners.data());
+        glVertexPointer(3, GL_FLOAT, 0, store.corners.data());
         glEnableClientState(GL_NORMAL_ARRAY);
-        glNormalPointer(GL_FLOAT, 0, mKeptNormals.data());
+        glNormalPointer(GL_FLOAT, 0, store.normals.data());
         if (rgba)
         {
             glEnableClientState(GL_COLOR_ARRAY);
-            glColorPointer(4, GL_FLOAT, 0, mKeptColors.data());
+            glColorPointer(4, GL_FLOAT, 0, store.colors.data());
         }
         if (textured)
         {
             glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-            glTexCoordPointer(2, GL_FLOAT, 0, mKeptTex.data());
+            glTexCoordPointer(2, GL_FLOAT, 0, store.tex.data());
         }
         glDrawElements(GL_TRIANGLES, GLsizei(indices), GL_UNSIGNED_INT, indexData);
         glPopClientAttrib();
