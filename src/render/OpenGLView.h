@@ -382,6 +382,8 @@ public:
     void DrawDoubleArrow3D(const Vec3D& a, const Vec3D& b, double size);
     void DrawSphere(const Vec3D& centre, double radius) override;
     void DrawSpheres(const Vec3D* centres, int count, double radius) override;
+    // Balls of their own radii, drawn together as DrawSpheres draws balls of one.
+    void DrawSpheresOfRadii(const Vec3D* centres, const double* radii, int count);
     void DrawCylinder(const Vec3D& from, const Vec3D& to, double radius, double gap, const Vec3D* startAxis,
                       int flags) override;
     // All in one draw (and those under a pixel across as lines in another), but while picking.
@@ -393,6 +395,8 @@ public:
     static unsigned CylindersAsLines();
     // Balls drawn as points (under a pixel across) since the program started.
     static unsigned SpheresAsPoints();
+    // Kit rods drawn as lines (under a pixel across) since the program started.
+    static unsigned SharedRodsAsLines();
     void DrawQuadStrip(const Vec3D* points, const Vec3D* normals, const Vec2D* tex, int count) override;
     void DrawTriangleFan(const Vec3D* points, int count) override;
     // Each shared shape (the kit's rods, the balls at each detail) is a display list of the view's
@@ -647,6 +651,8 @@ private:
         uint64_t version = 0;
         bool made = false;
     };
+    // Each pane takes its own: a drawing's shape may change version in one pane before another.
+    CapturedShape mCapturedShapes[kSharedSlots];
     CapturedShape* mShapeCapture = nullptr;
     // tex null: the last coordinates given, as GL keeps them.
     void CaptureShapeCorner(const Vec3D& p, const Vec3D& n, const Vec2D* tex = nullptr);
@@ -674,12 +680,10 @@ private:
     {
         size_t operator()(const PlacementKey& key) const;
     };
-    // The shapes and their placements, one store for every pane: the panes of one model place its
-    // balls and rods alike (only the camera differs, which GL applies), and the client arrays serve
-    // every context.
+    // The placements, one store for every pane: the panes of one model place its balls and rods
+    // alike (only the camera differs, which GL applies), and the client arrays serve every context.
     struct PlacementStore
     {
-        CapturedShape shapes[kSharedSlots];
         std::unordered_map<PlacementKey, KeptPlacement, PlacementKeyHash> placements;
         std::vector<float> corners, normals, colors, tex;
         std::vector<unsigned> indices;
@@ -711,6 +715,18 @@ private:
     // Lines or points (mode) a pixel wide, lit by their normals: balls and rods under a pixel across.
     static void DrawPixelMarks(unsigned mode, const std::vector<float>& corners, const std::vector<float>& normals,
                                const std::vector<float>& tex);
+    // The kit rods of a call under a pixel across, drawn as lines; the rest stay in mThinRods
+    // (shapes and frames) for the call to place. False: none was.
+    bool DrawsThinRodsAsLines(const int* shapes, const double* frames, int count);
+    struct ThinRods
+    {
+        std::vector<int> shapes;
+        std::vector<double> frames;
+        std::vector<float> corners, normals, tex;
+    };
+    ThinRods mThinRods;
+    // radii null: every ball of the one radius.
+    void DrawSphereBatch(const Vec3D* centres, const double* radii, int count, double radius);
     // At the start of a frame: the placements go when many more are kept than the last frame drew.
     void StartPlacementFrame();
 

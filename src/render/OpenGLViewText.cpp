@@ -286,6 +286,8 @@ void DrawUnitSphere(int slot)
     DrawSphereAt(Vec3D{0.0, 0.0, 0.0}, 1.0, kSphereLevels[slot - kSharedShapeCount], true);
 }
 
+// Kit rods drawn as lines (under a pixel across) since the program started.
+unsigned gSharedRodsAsLines = 0;
 // The view whose shape capture CaptureUnitSphere fills.
 OpenGLView* gSphereCaptureView = nullptr;
 }  // namespace
@@ -502,10 +504,18 @@ bool OpenGLView::DrawSharedShapes(const int* shapes, uint64_t version, const dou
     glGetIntegerv(GL_RENDER_MODE, &mode);
     if (mode != GL_RENDER)
         return false;
+    if (!rgba && !mSelectionMode && !mOffscreen && DrawsThinRodsAsLines(shapes, frames, count))
+    {
+        if (mThinRods.shapes.empty())
+            return true;
+        shapes = mThinRods.shapes.data();
+        frames = mThinRods.frames.data();
+        count = int(mThinRods.shapes.size());
+    }
     PlacementStore& store = Placements();
     for (int i = 0; i < count; ++i)
     {
-        CapturedShape& shape = store.shapes[shapes[i]];
+        CapturedShape& shape = mCapturedShapes[shapes[i]];
         if (!shape.made || shape.version != version)
         {
             const Vec3D normal = mCaptureNormal;
@@ -518,15 +528,16 @@ bool OpenGLView::DrawSharedShapes(const int* shapes, uint64_t version, const dou
             draw(shapes[i]);
             mShapeCapture = nullptr;
             mCaptureNormal = normal;
+            // The last version's placements are no longer asked for: the frame-start check drops
+            // them with the rest once the store holds far more than the panes draw.
             shape.made = true;
             shape.version = version;
-            store.placements.clear();
         }
     }
     // A texture that wants coordinates goes only on shapes that all gave them.
     bool textured = true;
     for (int i = 0; i < count; ++i)
-        textured = textured && store.shapes[shapes[i]].textured;
+        textured = textured && mCapturedShapes[shapes[i]].textured;
     if (!textured && !PlacesShapes())
         return false;
     // A frame that needs more than the cap keeps it all: several calls a frame (the model's balls,
@@ -546,8 +557,8 @@ bool OpenGLView::DrawSharedShapes(const int* shapes, uint64_t version, const dou
         size_t corners = 0, indices = 0;
         for (int i = 0; i < count; ++i)
         {
-            corners += store.shapes[shapes[i]].corners.size() / 6;
-            indices += store.shapes[shapes[i]].indices.size();
+            corners += mCapturedShapes[shapes[i]].corners.size() / 6;
+            indices += mCapturedShapes[shapes[i]].indices.size();
         }
         store.corners.reserve(3 * corners);
         store.normals.reserve(3 * corners);
@@ -578,7 +589,7 @@ bool OpenGLView::DrawSharedShapes(const int* shapes, uint64_t version, const dou
         if (added)
         {
             ++gSharedPlacedAnew;
-            const CapturedShape& shape = store.shapes[shapes[i]];
+            const CapturedShape& shape = mCapturedShapes[shapes[i]];
             const unsigned base = unsigned(store.corners.size() / 3);
             kept->second.indexFirst = store.indices.size();
             kept->second.indexCount = shape.indices.size();
@@ -664,6 +675,62 @@ bool OpenGLView::DrawSharedShapes(const int* shapes, uint64_t version, const dou
     return true;
 }
 
+bool OpenGLView::DrawsThinRodsAsLines(const int* shapes, const double* frames, int count)
+{
+    // The unit kit rod runs from the frame's origin along its third column, as wide as its first.
+    const auto isRod = [](int shape) { return shape == kSharedKitRodFaceted || shape == kSharedKitRodSmooth; };
+    ThinRods& thin = mThinRods;
+    thin.shapes.clear();
+    thin.frames.clear();
+    thin.corners.clear();
+    thin.normals.clear();
+    thin.tex.clear();
+    for (int i = 0; i < count; ++i)
+    {
+        const double* m = frames + 16 * i;
+        bool asLine = false;
+        Vec3D a{m[12], m[13], m[14]}, b{m[12] + m[8], m[13] + m[9], m[14] + m[10]};
+        // A frame flat across is no rod of the kit's: it keeps its shape.
+        const double radius = std::max(std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]),
+                                       std::sqrt(m[4] * m[4] + m[5] * m[5] + m[6] * m[6]));
+        if (isRod(shapes[i]) && radius > 0.0)
+        {
+            const Vec3D& nearer = Vec3Distance(a, mCurrentEyePos) <= Vec3Distance(b, mCurrentEyePos) ? a : b;
+            asLine = ScreenSizeMeasure(nearer, radius) < kPointBallMeasure;
+        }
+        if (!asLine)
+        {
+            thin.shapes.push_back(shapes[i]);
+            thin.frames.insert(thin.frames.end(), m, m + 16);
+            continue;
+        }
+        // Lit as the middle of the side that faces the eye, the one pixel such a rod covers.
+        Vec3D d, facing;
+        Vec3Sub(d, b, a);
+        Vec3Normalize(d);
+        GetDirectionToViewer(facing, a);
+        Vec3AddScaledTo(facing, -Vec3Dot(facing, d), d);
+        if (!Vec3Normalize(facing))
+            facing = Vec3D{m[4], m[5], m[6]};
+        for (const Vec3D* end : {&a, &b})
+        {
+            thin.corners.insert(thin.corners.end(), {float(end->x), float(end->y), float(end->z)});
+            thin.normals.insert(thin.normals.end(), {float(facing.x), float(facing.y), float(facing.z)});
+            thin.tex.insert(thin.tex.end(), {0.5f, 0.5f});
+        }
+    }
+    if (thin.corners.empty())
+        return false;
+    DrawPixelMarks(GL_LINES, thin.corners, thin.normals, thin.tex);
+    gSharedRodsAsLines += unsigned(thin.corners.size() / 6);
+    return true;
+}
+
+unsigned OpenGLView::SharedRodsAsLines()
+{
+    return gSharedRodsAsLines;
+}
+
 void OpenGLView::DrawSphere(const Vec3D& centre, double radius)
 {
     const int n = SphereSubdivisions(mOffscreen ? 0.0 : ScreenSizeMeasure(centre, radius));
@@ -683,6 +750,16 @@ unsigned OpenGLView::SpheresAsPoints()
 
 void OpenGLView::DrawSpheres(const Vec3D* centres, int count, double radius)
 {
+    DrawSphereBatch(centres, nullptr, count, radius);
+}
+
+void OpenGLView::DrawSpheresOfRadii(const Vec3D* centres, const double* radii, int count)
+{
+    DrawSphereBatch(centres, radii, count, 0.0);
+}
+
+void OpenGLView::DrawSphereBatch(const Vec3D* centres, const double* radii, int count, double radius)
+{
     if (count <= 0)
         return;
     GLint mode = GL_RENDER;
@@ -693,13 +770,15 @@ void OpenGLView::DrawSpheres(const Vec3D* centres, int count, double radius)
     std::vector<int> shapes;
     std::vector<double> frames;
     std::vector<Vec3D> balls;
+    std::vector<double> ballRadii;
     std::vector<float> pointCorners, pointNormals, pointTex;
     shapes.reserve(static_cast<size_t>(count));
     frames.reserve(static_cast<size_t>(count) * 16);
     for (int i = 0; i < count; ++i)
     {
         const Vec3D& c = centres[i];
-        const double measure = mOffscreen ? 0.0 : ScreenSizeMeasure(c, radius);
+        const double r = radii ? radii[i] : radius;
+        const double measure = mOffscreen ? 0.0 : ScreenSizeMeasure(c, r);
         if (points && measure < kPointBallMeasure)
         {
             Vec3D facing;
@@ -716,10 +795,10 @@ void OpenGLView::DrawSpheres(const Vec3D* centres, int count, double radius)
         while (kSphereLevels[level] != n)
             ++level;
         shapes.push_back(kSharedShapeCount + level);
-        const double frame[16] = {radius, 0.0, 0.0, 0.0, 0.0, radius, 0.0, 0.0, 0.0, 0.0, radius, 0.0,
-                                  c.x,    c.y, c.z, 1.0};
+        const double frame[16] = {r, 0.0, 0.0, 0.0, 0.0, r, 0.0, 0.0, 0.0, 0.0, r, 0.0, c.x, c.y, c.z, 1.0};
         frames.insert(frames.end(), frame, frame + 16);
         balls.push_back(c);
+        ballRadii.push_back(r);
     }
     if (!pointCorners.empty())
     {
@@ -733,7 +812,8 @@ void OpenGLView::DrawSpheres(const Vec3D* centres, int count, double radius)
         DrawSharedShapes(shapes.data(), 0, frames.data(), nullptr, int(balls.size()), CaptureUnitSphere);
     gSphereCaptureView = nullptr;
     if (!drawn)
-        SceneDrawer::DrawSpheres(balls.data(), int(balls.size()), radius);
+        for (size_t i = 0; i < balls.size(); ++i)
+            DrawSphere(balls[i], ballRadii[i]);
 }
 
 // ---- SceneDrawer ----
