@@ -224,6 +224,16 @@ BENCHMARK_CAPTURE(BM_KitFrames, Geodesic30, "geodesic:30", false)->Unit(benchmar
 // Frequency 94 (176,720 faces, 265,080 rods): the size of a geodesic sphere made from a big model.
 BENCHMARK_CAPTURE(BM_KitFrames, Geodesic94, "geodesic:94", false)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Balls and rods at the vertices and edges; answers the options as they were.
+ElementDisplayOptions ShowBallsAndRods()
+{
+    ElementDisplayOptions& options = GetElementDisplayOptions();
+    const ElementDisplayOptions saved = options;
+    options.mSpheresAndCylinders = true;
+    options.mShowVerts = options.mShowEdges = true;
+    return saved;
+}
+
 // Four panes of a zonohedron of n random unit zones (n (n - 1) faces, twice as many edges) with
 // balls and rods at its vertices and edges, as the Four Panes layout shows a model made by
 // Zonohedrify: a frame of every pane at rest, or (changed) the first frames after a change of
@@ -246,9 +256,7 @@ void BM_BallsFourPanes(benchmark::State& state, int n, bool changed)
         return;
     }
     ElementDisplayOptions& options = GetElementDisplayOptions();
-    const ElementDisplayOptions saved = options;
-    options.mSpheresAndCylinders = true;
-    options.mShowVerts = options.mShowEdges = true;
+    const ElementDisplayOptions saved = ShowBallsAndRods();
     std::vector<CPolyView*> panes{scene->pane};
     wxSizer* sizer = scene->frame->GetSizer();
     for (int i = 1; i < 4; ++i)
@@ -310,9 +318,7 @@ void BallsAndMeshMarks(benchmark::State& state, double zoom)
         return;
     }
     ElementDisplayOptions& options = GetElementDisplayOptions();
-    const ElementDisplayOptions saved = options;
-    options.mSpheresAndCylinders = true;
-    options.mShowVerts = options.mShowEdges = true;
+    const ElementDisplayOptions saved = ShowBallsAndRods();
     options.mShowStelVerts = options.mShowStelEdges = true;
     // The mesh is made outside the frame, as the program makes it after a model changes.
     Stellation* side = GetFaceStellation(*GetCurrentPoly());
