@@ -5,6 +5,7 @@
 // depth tested as the pane draws. Needs a display (Xvfb, llvmpipe).
 
 #include "BenchIcosahedron.h"
+#include "BenchZonohedron.h"
 #include "ViewBenchModels.h"
 
 #include "kernel/ScriptedServices.h"
@@ -223,6 +224,78 @@ BENCHMARK_CAPTURE(BM_KitFrames, Geodesic30, "geodesic:30", false)->Unit(benchmar
 // Frequency 94 (176,720 faces, 265,080 rods): the size of a geodesic sphere made from a big model.
 BENCHMARK_CAPTURE(BM_KitFrames, Geodesic94, "geodesic:94", false)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Balls and rods at the vertices and edges; answers the options as they were.
+ElementDisplayOptions ShowBallsAndRods()
+{
+    ElementDisplayOptions& options = GetElementDisplayOptions();
+    const ElementDisplayOptions saved = options;
+    options.mSpheresAndCylinders = true;
+    options.mShowVerts = options.mShowEdges = true;
+    return saved;
+}
+
+// Four panes of a zonohedron of n random unit zones (n (n - 1) faces, twice as many edges) with
+// balls and rods at its vertices and edges, as the Four Panes layout shows a model made by
+// Zonohedrify: a frame of every pane at rest, or (changed) the first frames after a change of
+// model, when the balls are placed anew.
+void BM_BallsFourPanes(benchmark::State& state, int n, bool changed)
+{
+    if (!ViewBenchHasDisplay())
+    {
+        state.SkipWithError("needs a display");
+        return;
+    }
+    ScopedScriptedServices scripted;
+    std::unique_ptr<ViewBenchScene> scene = MakeViewBenchScene("ball panes", 1000, 800, [&](Poly& poly) {
+        std::unique_ptr<SimplePoly> zonohedron = BenchRandomZonohedron(n);
+        return zonohedron && CreatePoly(zonohedron.get(), &poly, false, true) && poly.mFaces.mCount == n * (n - 1);
+    });
+    if (!scene)
+    {
+        state.SkipWithError("model not built");
+        return;
+    }
+    ElementDisplayOptions& options = GetElementDisplayOptions();
+    const ElementDisplayOptions saved = ShowBallsAndRods();
+    std::vector<CPolyView*> panes{scene->pane};
+    wxSizer* sizer = scene->frame->GetSizer();
+    for (int i = 1; i < 4; ++i)
+    {
+        panes.push_back(new CPolyView(scene->frame));
+        sizer->Add(panes.back(), 1, wxEXPAND);
+    }
+    scene->frame->Layout();
+    PumpViewBench(40);
+    for (CPolyView* pane : panes)
+    {
+        pane->RequestFit(1);
+        pane->OnDraw();
+        // Near enough that the balls and rods are more than a pixel across, drawn as shapes.
+        Transform3D camera;
+        pane->GetCameraTransform(camera);
+        Vec3Scale(camera.t, camera.t, 0.3);
+        pane->SetCameraTransform(camera);
+        pane->OnDraw();
+    }
+    const unsigned anew = OpenGLView::SharedShapesPlacedAnew(), placed = OpenGLView::SharedShapePlacements();
+    for (auto _ : state)
+    {
+        if (changed)
+            OpenGLView::DropEveryPanesPlacements();
+        for (CPolyView* pane : panes)
+            pane->OnDraw();
+    }
+    options = saved;
+    const double rounds = double(std::max<int64_t>(state.iterations(), 1));
+    state.counters["placedAnew"] = double(OpenGLView::SharedShapesPlacedAnew() - anew) / rounds;
+    state.counters["placements"] = double(OpenGLView::SharedShapePlacements() - placed) / rounds;
+}
+// 100 zones: 9,900 faces, 19,800 edges, 9,902 vertices.
+BENCHMARK_CAPTURE(BM_BallsFourPanes, Zones100AtRest, 100, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_BallsFourPanes, Zones100Changed, 100, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+// 200 zones: 39,800 faces, 79,600 edges.
+BENCHMARK_CAPTURE(BM_BallsFourPanes, Zones200Changed, 200, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // A frequency-94 geodesic sphere (176,720 faces) shown with balls and rods at its vertices and edges
 // and again at its stellation mesh's, as a geodesic sphere of a big model may first be painted; the
 // camera at zoom times the fitted distance.
@@ -245,9 +318,7 @@ void BallsAndMeshMarks(benchmark::State& state, double zoom)
         return;
     }
     ElementDisplayOptions& options = GetElementDisplayOptions();
-    const ElementDisplayOptions saved = options;
-    options.mSpheresAndCylinders = true;
-    options.mShowVerts = options.mShowEdges = true;
+    const ElementDisplayOptions saved = ShowBallsAndRods();
     options.mShowStelVerts = options.mShowStelEdges = true;
     // The mesh is made outside the frame, as the program makes it after a model changes.
     Stellation* side = GetFaceStellation(*GetCurrentPoly());

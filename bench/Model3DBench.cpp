@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <span>
+#include <vector>
 
 namespace model_3d_bench
 {
@@ -90,6 +91,25 @@ void BM_Model3DToSimplePolyOfZonohedron(benchmark::State& state)
     state.counters["facelet_types"] = types;
 }
 BENCHMARK(BM_Model3DToSimplePolyOfZonohedron)->Arg(40)->Arg(80)->Unit(benchmark::kMillisecond);
+
+// The facelets of the torus put in drawing order for an eye outside it, as a pane of the mesh
+// does every frame: 20,000 facelets, many of them hiding others.
+void BM_SortFaceletsForDrawing(benchmark::State& state)
+{
+    Poly& poly = Torus();
+    std::unique_ptr<Model3D> mesh = Model3D::CreateFromPoly(&poly, false);
+    std::vector<Face3D*> faces;
+    for (int i = 0; i < mesh->GetNumFaces(); ++i)
+        faces.push_back(mesh->GetFace(i));
+    const Vec3D eye{3.0, 2.0, 4.0};
+    for (auto _ : state)
+    {
+        Model3D::SortFacesForDrawing(faces, eye);
+        benchmark::DoNotOptimize(faces.front());
+    }
+    state.counters["facelets"] = double(faces.size());
+}
+BENCHMARK(BM_SortFaceletsForDrawing)->Unit(benchmark::kMillisecond);
 
 void BM_Model3DColorPartsOfTorus(benchmark::State& state)
 {

@@ -40,6 +40,7 @@
 #include <GL/gl.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -227,6 +228,22 @@ void BM_Frames4D(benchmark::State& state, double shrink, bool plain)
     });
 }
 
+// The geodesic prism above (20,484 vertices) with a ball at each vertex, each as large as its depth
+// in 4D makes it, and its edges as lines.
+void BM_Frames4DBalls(benchmark::State& state)
+{
+    ElementDisplayOptions& options = GetElementDisplayOptions();
+    const ElementDisplayOptions saved = options;
+    options.mSpheresAndCylinders = true;
+    options.mShowVerts = true;
+    options.mShowEdges = false;
+    const unsigned draws = OpenGLView::SharedShapeDraws();
+    BM_Frames4D(state, 1.0, false);
+    options = saved;
+    state.counters["ballDraws"] =
+        double(OpenGLView::SharedShapeDraws() - draws) / double(std::max<int64_t>(state.iterations(), 1));
+}
+
 // The 120-cell, grown from the tetrahedron with pentagons round each edge.
 void BM_Frames120Cell(benchmark::State& state, double shrink, bool plain)
 {
@@ -347,6 +364,7 @@ BENCHMARK_CAPTURE(BM_Frames4D, GeodesicPrismWholeModelPane, 1.0, false)->Unit(be
 BENCHMARK_CAPTURE(BM_Frames4D, GeodesicPrismWholePlainGL, 1.0, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ZonohedronEdgesFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Frames4DTypeNumbers)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Frames4DBalls)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Frames120Cell, ShrunkModelPane, 0.3, false)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Frames120Cell, ShrunkPlainGL, 0.3, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Frames120Cell, WholeModelPane, 1.0, false)->Unit(benchmark::kMillisecond)->UseRealTime();

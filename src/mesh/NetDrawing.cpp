@@ -660,37 +660,55 @@ void Model3D::DrawCutEdges(double explosion)
 
 void Model3D::SortFacesForDrawing(std::vector<Face3D*>& faces, const Vec3D& eye, bool folded)
 {
-    const auto centroid = [folded](const Face3D* f) { return folded ? f->GetFoldedCentroid() : f->GetCentroid(); };
-    const auto distance = [folded](const Face3D* f, const Vec3D& p) {
-        return folded ? f->GetFoldedDistance(p) : f->GetDistance(p);
+    // Each facelet's centroid, plane and distance from the eye, worked out once: the pass below
+    // asks for them again for every pair it looks at, and a big mesh's frame spent most of its time
+    // summing corners.
+    struct Placed
+    {
+        Face3D* face;
+        Vec3D centroid, anchor, normal;
+        double eyeDistance;
+        double Distance(const Vec3D& p) const
+        {
+            Vec3D d;
+            Vec3Sub(d, p, anchor);
+            return Vec3Dot(d, normal);
+        }
     };
-    std::vector<std::pair<double, Face3D*>> byDistance;
+    std::vector<std::pair<double, Placed>> byDistance;
     byDistance.reserve(faces.size());
     for (Face3D* f : faces)
     {
+        Placed p{f, folded ? f->GetFoldedCentroid() : f->GetCentroid(), Vec3D{}, Vec3D{}, 0.0};
+        // A facelet with no corner is at no distance from anything, as GetDistance answers.
+        if (f->mType && f->mType->mNumSides > 0 && (folded || f->mEdges[0].mVert))
+        {
+            p.anchor = folded ? f->mEdges[0].mFoldedPos : f->mEdges[0].mVert->mPos;
+            p.normal = folded ? f->mFoldedNormal : f->GetNormal();
+        }
+        p.eyeDistance = p.Distance(eye);
         Vec3D d;
-        Vec3Sub(d, centroid(f), eye);
-        byDistance.emplace_back(Vec3LengthSq(d), f);
+        Vec3Sub(d, p.centroid, eye);
+        byDistance.emplace_back(Vec3LengthSq(d), p);
     }
     std::stable_sort(byDistance.begin(), byDistance.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (size_t i = 0; i < faces.size(); ++i)
-        faces[i] = byDistance[i].second;
+    std::vector<Placed> order;
+    order.reserve(byDistance.size());
+    for (const auto& entry : byDistance)
+        order.push_back(entry.second);
 
     // One pass, no retries: it improves the distance order rather than making an exact one.
-    const size_t n = faces.size();
+    const size_t n = order.size();
     for (size_t i = 0; i + 1 < n;)
     {
-        Face3D* a = faces[i];
-        const Vec3D cA = centroid(a);
-        const double eyeA = distance(a, eye);
+        const Placed& a = order[i];
         size_t next = i + 1;
         for (size_t j = i + 1; j < n; ++j)
         {
-            Face3D* b = faces[j];
-            const Vec3D cB = centroid(b);
-            const double sA = eyeA * distance(a, cB);
-            const double sB = distance(b, eye) * distance(b, cA);
+            const Placed& b = order[j];
+            const double sA = a.eyeDistance * a.Distance(b.centroid);
+            const double sB = b.eyeDistance * b.Distance(a.centroid);
             if (sA > kTol && sB < kTol)
                 break;
             if (sA >= -kTol)
@@ -700,19 +718,21 @@ void Model3D::SortFacesForDrawing(std::vector<Face3D*>& faces, const Vec3D& eye,
             bool blocked = false;
             for (size_t k = j; k > i && !blocked; --k)
             {
-                const Face3D* d = faces[k];
-                blocked = sB < -kTol && distance(d, eye) * distance(d, cB) > kTol;
+                const Placed& d = order[k];
+                blocked = sB < -kTol && d.eyeDistance * d.Distance(b.centroid) > kTol;
             }
             if (!blocked)
             {
-                std::rotate(faces.begin() + std::ptrdiff_t(i), faces.begin() + std::ptrdiff_t(j),
-                            faces.begin() + std::ptrdiff_t(j) + 1);
+                std::rotate(order.begin() + std::ptrdiff_t(i), order.begin() + std::ptrdiff_t(j),
+                            order.begin() + std::ptrdiff_t(j) + 1);
                 next = i + 2;
             }
             break;
         }
         i = next;
     }
+    for (size_t i = 0; i < n; ++i)
+        faces[i] = order[i].face;
 }
 
 void Model3D::DrawFaces(double explosion)

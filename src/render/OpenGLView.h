@@ -382,6 +382,8 @@ public:
     void DrawDoubleArrow3D(const Vec3D& a, const Vec3D& b, double size);
     void DrawSphere(const Vec3D& centre, double radius) override;
     void DrawSpheres(const Vec3D* centres, int count, double radius) override;
+    // Balls of their own radii, drawn together as DrawSpheres draws balls of one.
+    void DrawSpheresOfRadii(const Vec3D* centres, const double* radii, int count);
     void DrawCylinder(const Vec3D& from, const Vec3D& to, double radius, double gap, const Vec3D* startAxis,
                       int flags) override;
     // All in one draw (and those under a pixel across as lines in another), but while picking.
@@ -393,6 +395,8 @@ public:
     static unsigned CylindersAsLines();
     // Balls drawn as points (under a pixel across) since the program started.
     static unsigned SpheresAsPoints();
+    // Kit rods drawn as lines (under a pixel across) since the program started.
+    static unsigned SharedRodsAsLines();
     void DrawQuadStrip(const Vec3D* points, const Vec3D* normals, const Vec2D* tex, int count) override;
     void DrawTriangleFan(const Vec3D* points, int count) override;
     // Each shared shape (the kit's rods, the balls at each detail) is a display list of the view's
@@ -414,11 +418,11 @@ public:
     // once.
     bool DrawSharedShapes(const int* shapes, uint64_t version, const double* frames, const float* rgba, int count,
                           void (*draw)(int)) override;
-    // Gives up every pane's kept placements: they stand in the frames of the model they were placed
-    // for. Called when a change of model has settled.
+    // Gives up the kept placements: they stand in the frames of the model they were placed for.
+    // Called when a change of model has settled.
     static void DropEveryPanesPlacements();
-    // The corners of the placements the pane keeps.
-    size_t KeptPlacementCorners() const { return mKeptCorners.size() / 3; }
+    // The corners of the placements kept for every pane.
+    static size_t KeptPlacementCorners();
     void DrawCylinder(const Vec3D& from, const Vec3D& to, double r1, double r2, double inset1, double inset2,
                       const Vec3D* startAxis, bool caps);
     // L: the squared on-screen diameter in pixels of a ball of the radius at the point.
@@ -648,6 +652,7 @@ private:
         uint64_t version = 0;
         bool made = false;
     };
+    // Each pane takes its own: a drawing's shape may change version in one pane before another.
     CapturedShape mCapturedShapes[kSharedSlots];
     CapturedShape* mShapeCapture = nullptr;
     // tex null: the last coordinates given, as GL keeps them.
@@ -658,13 +663,13 @@ private:
     Vec3D mCaptureNormal{0.0, 0.0, 1.0};
     Vec2D mCaptureTex{0.0, 0.0};
     // Placements already placed (by shape, version, frame and colour), kept while the model stays:
-    // their corners in mKept... and their indices in mKeptIndices, from indexFirst, indexCount of
-    // them. A frame drawn as the last one was finds each draw's placements in a row there.
+    // their corners in the store's arrays and their indices from indexFirst, indexCount of them. A
+    // frame drawn as the last one was finds each draw's placements in a row there.
     struct KeptPlacement
     {
         size_t indexFirst = 0, indexCount = 0;
         size_t corners = 0;
-        unsigned drawnInFrame = 0;
+        unsigned drawnInFrame = 0;  // the stamp of the last pane frame that drew it
     };
     // A placement's key: shape, version, frame and colour, bit for bit (no string built per ball).
     struct PlacementKey
@@ -676,12 +681,25 @@ private:
     {
         size_t operator()(const PlacementKey& key) const;
     };
-    std::unordered_map<PlacementKey, KeptPlacement, PlacementKeyHash> mKeptPlacements;
-    std::vector<float> mKeptCorners, mKeptNormals, mKeptColors, mKeptTex;
-    std::vector<unsigned> mKeptIndices, mPlacedIndices;
-    // Frames drawn, and the corners of the kept placements the current one and the last one drew.
+    // The placements, one store for every pane: the panes of one model place its balls and rods
+    // alike (only the camera differs, which GL applies), and the client arrays serve every context.
+    struct PlacementStore
+    {
+        std::unordered_map<PlacementKey, KeptPlacement, PlacementKeyHash> placements;
+        std::vector<float> corners, normals, colors, tex;
+        std::vector<unsigned> indices;
+        unsigned frames = 0;  // pane frames stamped so far
+        void DropPlacements();
+    };
+    static PlacementStore& Placements();
+    // The corners every pane's last frame (or the one it is drawing) drew of the kept placements.
+    static size_t CornersPanesDraw();
+    std::vector<unsigned> mPlacedIndices;
+    std::vector<KeptPlacement> mPlacedRanges;
+    // This pane's frame stamp, and the corners of kept placements the current frame and the last one drew.
     unsigned mPlacementFrame = 0;
     size_t mCornersDrawnInFrame = 0, mCornersDrawnLastFrame = 0;
+    // The pane's scratch of placements and cylinders.
     void DropKeptPlacements();
     // The cylinders of one draw: triangles, and the lines of those under a pixel across.
     struct RodBatch
@@ -698,6 +716,18 @@ private:
     // Lines or points (mode) a pixel wide, lit by their normals: balls and rods under a pixel across.
     static void DrawPixelMarks(unsigned mode, const std::vector<float>& corners, const std::vector<float>& normals,
                                const std::vector<float>& tex);
+    // The kit rods of a call under a pixel across, drawn as lines; the rest stay in mThinRods
+    // (shapes and frames) for the call to place. False: none was.
+    bool DrawsThinRodsAsLines(const int* shapes, const double* frames, int count);
+    struct ThinRods
+    {
+        std::vector<int> shapes;
+        std::vector<double> frames;
+        std::vector<float> corners, normals, tex;
+    };
+    ThinRods mThinRods;
+    // radii null: every ball of the one radius.
+    void DrawSphereBatch(const Vec3D* centres, const double* radii, int count, double radius);
     // At the start of a frame: the placements go when many more are kept than the last frame drew.
     void StartPlacementFrame();
 

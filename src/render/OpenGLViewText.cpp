@@ -286,6 +286,8 @@ void DrawUnitSphere(int slot)
     DrawSphereAt(Vec3D{0.0, 0.0, 0.0}, 1.0, kSphereLevels[slot - kSharedShapeCount], true);
 }
 
+// Kit rods drawn as lines (under a pixel across) since the program started.
+unsigned gSharedRodsAsLines = 0;
 // The view whose shape capture CaptureUnitSphere fills.
 OpenGLView* gSphereCaptureView = nullptr;
 }  // namespace
@@ -416,21 +418,47 @@ constexpr size_t kMostKeptCorners = size_t(1) << 20;
 constexpr size_t kKeptCornersSlack = size_t(1) << 12;
 }  // namespace
 
+void OpenGLView::PlacementStore::DropPlacements()
+{
+    // Their room too: a store that once held a large kit would keep it for the session.
+    decltype(placements)().swap(placements);
+    std::vector<float>().swap(corners);
+    std::vector<float>().swap(normals);
+    std::vector<float>().swap(colors);
+    std::vector<float>().swap(tex);
+    std::vector<unsigned>().swap(indices);
+}
+
+OpenGLView::PlacementStore& OpenGLView::Placements()
+{
+    static PlacementStore store;
+    return store;
+}
+
+size_t OpenGLView::KeptPlacementCorners()
+{
+    return Placements().corners.size() / 3;
+}
+
+size_t OpenGLView::CornersPanesDraw()
+{
+    size_t corners = 0;
+    for (NewView* v = NewView::GetFirstView(); v; v = v->next)
+        if (auto* view = dynamic_cast<OpenGLView*>(v))
+            corners += std::max(view->mCornersDrawnLastFrame, view->mCornersDrawnInFrame);
+    return corners;
+}
+
 void OpenGLView::DropKeptPlacements()
 {
-    // Their room too: a pane that once showed a large kit would keep it for the session.
-    decltype(mKeptPlacements)().swap(mKeptPlacements);
-    std::vector<float>().swap(mKeptCorners);
-    std::vector<float>().swap(mKeptNormals);
-    std::vector<float>().swap(mKeptColors);
-    std::vector<float>().swap(mKeptTex);
-    std::vector<unsigned>().swap(mKeptIndices);
     std::vector<unsigned>().swap(mPlacedIndices);
+    std::vector<KeptPlacement>().swap(mPlacedRanges);
     mRodBatch = RodBatch();
 }
 
 void OpenGLView::DropEveryPanesPlacements()
 {
+    Placements().DropPlacements();
     for (NewView* v = NewView::GetFirstView(); v; v = v->next)
         if (auto* view = dynamic_cast<OpenGLView*>(v))
             view->DropKeptPlacements();
@@ -456,12 +484,12 @@ void OpenGLView::StartPlacementFrame()
 {
     // A model in motion places its shapes anew every frame; what earlier frames placed is not drawn
     // again.
-    const size_t lastDrew = mCornersDrawnInFrame;
+    PlacementStore& store = Placements();
+    mCornersDrawnLastFrame = mCornersDrawnInFrame;
     mCornersDrawnInFrame = 0;
-    mCornersDrawnLastFrame = lastDrew;
-    ++mPlacementFrame;
-    if (KeptPlacementCorners() > 2 * lastDrew + kKeptCornersSlack)
-        DropKeptPlacements();
+    mPlacementFrame = ++store.frames;
+    if (KeptPlacementCorners() > 2 * CornersPanesDraw() + kKeptCornersSlack)
+        store.DropPlacements();
 }
 
 bool OpenGLView::DrawSharedShapes(const int* shapes, uint64_t version, const double* frames, const float* rgba,
@@ -476,6 +504,15 @@ bool OpenGLView::DrawSharedShapes(const int* shapes, uint64_t version, const dou
     glGetIntegerv(GL_RENDER_MODE, &mode);
     if (mode != GL_RENDER)
         return false;
+    if (!rgba && !mSelectionMode && !mOffscreen && DrawsThinRodsAsLines(shapes, frames, count))
+    {
+        if (mThinRods.shapes.empty())
+            return true;
+        shapes = mThinRods.shapes.data();
+        frames = mThinRods.frames.data();
+        count = int(mThinRods.shapes.size());
+    }
+    PlacementStore& store = Placements();
     for (int i = 0; i < count; ++i)
     {
         CapturedShape& shape = mCapturedShapes[shapes[i]];
@@ -491,9 +528,10 @@ bool OpenGLView::DrawSharedShapes(const int* shapes, uint64_t version, const dou
             draw(shapes[i]);
             mShapeCapture = nullptr;
             mCaptureNormal = normal;
+            // The last version's placements are no longer asked for: the frame-start check drops
+            // them with the rest once the store holds far more than the panes draw.
             shape.made = true;
             shape.version = version;
-            mKeptPlacements.clear();
         }
     }
     // A texture that wants coordinates goes only on shapes that all gave them.
@@ -503,21 +541,37 @@ bool OpenGLView::DrawSharedShapes(const int* shapes, uint64_t version, const dou
     if (!textured && !PlacesShapes())
         return false;
     // A frame that needs more than the cap keeps it all: several calls a frame (the model's balls,
-    // the mesh's) would otherwise drop each other's and place everything again every frame.
-    const size_t needed = std::max(mCornersDrawnLastFrame, mCornersDrawnInFrame);
-    if (KeptPlacementCorners() > std::max(kMostKeptCorners, 3 * needed + kKeptCornersSlack))
-        mKeptPlacements.clear();
-    if (mKeptPlacements.empty())
+    // the mesh's, another pane's) would otherwise drop each other's and place everything again
+    // every frame.
+    if (KeptPlacementCorners() > std::max(kMostKeptCorners, 3 * CornersPanesDraw() + kKeptCornersSlack))
+        store.placements.clear();
+    if (store.placements.empty())
     {
-        mKeptCorners.clear();
-        mKeptNormals.clear();
-        mKeptColors.clear();
-        mKeptTex.clear();
-        mKeptIndices.clear();
+        store.corners.clear();
+        store.normals.clear();
+        store.colors.clear();
+        store.tex.clear();
+        store.indices.clear();
+        // Room for the whole call at once: grown placement by placement, a big model's arrays
+        // were copied and their fresh pages touched several times over.
+        size_t corners = 0, indices = 0;
+        for (int i = 0; i < count; ++i)
+        {
+            corners += mCapturedShapes[shapes[i]].corners.size() / 6;
+            indices += mCapturedShapes[shapes[i]].indices.size();
+        }
+        store.corners.reserve(3 * corners);
+        store.normals.reserve(3 * corners);
+        store.colors.reserve(4 * corners);
+        if (textured)
+            store.tex.reserve(2 * corners);
+        store.indices.reserve(indices);
+        store.placements.reserve(size_t(count));
     }
     float given[4] = {-1.0f, -1.0f, -1.0f, -1.0f}, prepared[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     PlacementKey key;
-    std::vector<KeptPlacement> ranges(static_cast<size_t>(count));
+    std::vector<KeptPlacement>& ranges = mPlacedRanges;
+    ranges.resize(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
     {
         const double* m = frames + 16 * i;
@@ -531,16 +585,16 @@ bool OpenGLView::DrawSharedShapes(const int* shapes, uint64_t version, const dou
         key.words[1] = version;
         std::memcpy(&key.words[2], m, 16 * sizeof(double));
         std::memcpy(&key.words[18], prepared, sizeof(prepared));
-        const auto [kept, added] = mKeptPlacements.try_emplace(key);
+        const auto [kept, added] = store.placements.try_emplace(key);
         if (added)
         {
             ++gSharedPlacedAnew;
             const CapturedShape& shape = mCapturedShapes[shapes[i]];
-            const unsigned base = unsigned(mKeptCorners.size() / 3);
-            kept->second.indexFirst = mKeptIndices.size();
+            const unsigned base = unsigned(store.corners.size() / 3);
+            kept->second.indexFirst = store.indices.size();
             kept->second.indexCount = shape.indices.size();
             for (const unsigned k : shape.indices)
-                mKeptIndices.push_back(base + k);
+                store.indices.push_back(base + k);
             // Normals go by the inverse transpose: the cofactors over the determinant.
             const double a[3][3] = {{m[0], m[4], m[8]}, {m[1], m[5], m[9]}, {m[2], m[6], m[10]}};
             double cof[3][3];
@@ -558,17 +612,17 @@ bool OpenGLView::DrawSharedShapes(const int* shapes, uint64_t version, const dou
                 double turned[3];
                 for (int r = 0; r < 3; ++r)
                 {
-                    mKeptCorners.push_back(float(a[r][0] * p[0] + a[r][1] * p[1] + a[r][2] * p[2] + m[12 + r]));
+                    store.corners.push_back(float(a[r][0] * p[0] + a[r][1] * p[1] + a[r][2] * p[2] + m[12 + r]));
                     turned[r] = turn * (cof[r][0] * n[0] + cof[r][1] * n[1] + cof[r][2] * n[2]);
                 }
                 const double length =
                     std::sqrt(turned[0] * turned[0] + turned[1] * turned[1] + turned[2] * turned[2]);
                 const double scale = length > 0.0 ? 1.0 / length : 0.0;
                 for (int r = 0; r < 3; ++r)
-                    mKeptNormals.push_back(float(turned[r] * scale));
-                mKeptColors.insert(mKeptColors.end(), prepared, prepared + 4);
+                    store.normals.push_back(float(turned[r] * scale));
+                store.colors.insert(store.colors.end(), prepared, prepared + 4);
             }
-            mKeptTex.insert(mKeptTex.end(), shape.tex.begin(), shape.tex.end());
+            store.tex.insert(store.tex.end(), shape.tex.begin(), shape.tex.end());
             kept->second.corners = corners.size() / 6;
         }
         if (kept->second.drawnInFrame != mPlacementFrame)
@@ -585,31 +639,31 @@ bool OpenGLView::DrawSharedShapes(const int* shapes, uint64_t version, const dou
         inRow = inRow && r.indexFirst == first + indices;
         indices += r.indexCount;
     }
-    const unsigned* indexData = mKeptIndices.data() + first;
+    const unsigned* indexData = store.indices.data() + first;
     if (!inRow)
     {
         mPlacedIndices.clear();
         for (const KeptPlacement& r : ranges)
-            mPlacedIndices.insert(mPlacedIndices.end(), mKeptIndices.begin() + std::ptrdiff_t(r.indexFirst),
-                                  mKeptIndices.begin() + std::ptrdiff_t(r.indexFirst + r.indexCount));
+            mPlacedIndices.insert(mPlacedIndices.end(), store.indices.begin() + std::ptrdiff_t(r.indexFirst),
+                                  store.indices.begin() + std::ptrdiff_t(r.indexFirst + r.indexCount));
         indexData = mPlacedIndices.data();
     }
     if (indices)
     {
         glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
         glEnableClientState(GL_VERTEX_ARRAY);
-        glVertexPointer(3, GL_FLOAT, 0, mKeptCorners.data());
+        glVertexPointer(3, GL_FLOAT, 0, store.corners.data());
         glEnableClientState(GL_NORMAL_ARRAY);
-        glNormalPointer(GL_FLOAT, 0, mKeptNormals.data());
+        glNormalPointer(GL_FLOAT, 0, store.normals.data());
         if (rgba)
         {
             glEnableClientState(GL_COLOR_ARRAY);
-            glColorPointer(4, GL_FLOAT, 0, mKeptColors.data());
+            glColorPointer(4, GL_FLOAT, 0, store.colors.data());
         }
         if (textured)
         {
             glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-            glTexCoordPointer(2, GL_FLOAT, 0, mKeptTex.data());
+            glTexCoordPointer(2, GL_FLOAT, 0, store.tex.data());
         }
         glDrawElements(GL_TRIANGLES, GLsizei(indices), GL_UNSIGNED_INT, indexData);
         glPopClientAttrib();
@@ -619,6 +673,62 @@ bool OpenGLView::DrawSharedShapes(const int* shapes, uint64_t version, const dou
     gSharedPlacements += unsigned(count);
     ++gSharedDraws;
     return true;
+}
+
+bool OpenGLView::DrawsThinRodsAsLines(const int* shapes, const double* frames, int count)
+{
+    // The unit kit rod runs from the frame's origin along its third column, as wide as its first.
+    const auto isRod = [](int shape) { return shape == kSharedKitRodFaceted || shape == kSharedKitRodSmooth; };
+    ThinRods& thin = mThinRods;
+    thin.shapes.clear();
+    thin.frames.clear();
+    thin.corners.clear();
+    thin.normals.clear();
+    thin.tex.clear();
+    for (int i = 0; i < count; ++i)
+    {
+        const double* m = frames + 16 * i;
+        bool asLine = false;
+        Vec3D a{m[12], m[13], m[14]}, b{m[12] + m[8], m[13] + m[9], m[14] + m[10]};
+        // A frame flat across is no rod of the kit's: it keeps its shape.
+        const double radius = std::max(std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]),
+                                       std::sqrt(m[4] * m[4] + m[5] * m[5] + m[6] * m[6]));
+        if (isRod(shapes[i]) && radius > 0.0)
+        {
+            const Vec3D& nearer = Vec3Distance(a, mCurrentEyePos) <= Vec3Distance(b, mCurrentEyePos) ? a : b;
+            asLine = ScreenSizeMeasure(nearer, radius) < kPointBallMeasure;
+        }
+        if (!asLine)
+        {
+            thin.shapes.push_back(shapes[i]);
+            thin.frames.insert(thin.frames.end(), m, m + 16);
+            continue;
+        }
+        // Lit as the middle of the side that faces the eye, the one pixel such a rod covers.
+        Vec3D d, facing;
+        Vec3Sub(d, b, a);
+        Vec3Normalize(d);
+        GetDirectionToViewer(facing, a);
+        Vec3AddScaledTo(facing, -Vec3Dot(facing, d), d);
+        if (!Vec3Normalize(facing))
+            facing = Vec3D{m[4], m[5], m[6]};
+        for (const Vec3D* end : {&a, &b})
+        {
+            thin.corners.insert(thin.corners.end(), {float(end->x), float(end->y), float(end->z)});
+            thin.normals.insert(thin.normals.end(), {float(facing.x), float(facing.y), float(facing.z)});
+            thin.tex.insert(thin.tex.end(), {0.5f, 0.5f});
+        }
+    }
+    if (thin.corners.empty())
+        return false;
+    DrawPixelMarks(GL_LINES, thin.corners, thin.normals, thin.tex);
+    gSharedRodsAsLines += unsigned(thin.corners.size() / 6);
+    return true;
+}
+
+unsigned OpenGLView::SharedRodsAsLines()
+{
+    return gSharedRodsAsLines;
 }
 
 void OpenGLView::DrawSphere(const Vec3D& centre, double radius)
@@ -640,6 +750,16 @@ unsigned OpenGLView::SpheresAsPoints()
 
 void OpenGLView::DrawSpheres(const Vec3D* centres, int count, double radius)
 {
+    DrawSphereBatch(centres, nullptr, count, radius);
+}
+
+void OpenGLView::DrawSpheresOfRadii(const Vec3D* centres, const double* radii, int count)
+{
+    DrawSphereBatch(centres, radii, count, 0.0);
+}
+
+void OpenGLView::DrawSphereBatch(const Vec3D* centres, const double* radii, int count, double radius)
+{
     if (count <= 0)
         return;
     GLint mode = GL_RENDER;
@@ -650,13 +770,15 @@ void OpenGLView::DrawSpheres(const Vec3D* centres, int count, double radius)
     std::vector<int> shapes;
     std::vector<double> frames;
     std::vector<Vec3D> balls;
+    std::vector<double> ballRadii;
     std::vector<float> pointCorners, pointNormals, pointTex;
     shapes.reserve(static_cast<size_t>(count));
     frames.reserve(static_cast<size_t>(count) * 16);
     for (int i = 0; i < count; ++i)
     {
         const Vec3D& c = centres[i];
-        const double measure = mOffscreen ? 0.0 : ScreenSizeMeasure(c, radius);
+        const double r = radii ? radii[i] : radius;
+        const double measure = mOffscreen ? 0.0 : ScreenSizeMeasure(c, r);
         if (points && measure < kPointBallMeasure)
         {
             Vec3D facing;
@@ -673,10 +795,10 @@ void OpenGLView::DrawSpheres(const Vec3D* centres, int count, double radius)
         while (kSphereLevels[level] != n)
             ++level;
         shapes.push_back(kSharedShapeCount + level);
-        const double frame[16] = {radius, 0.0, 0.0, 0.0, 0.0, radius, 0.0, 0.0, 0.0, 0.0, radius, 0.0,
-                                  c.x,    c.y, c.z, 1.0};
+        const double frame[16] = {r, 0.0, 0.0, 0.0, 0.0, r, 0.0, 0.0, 0.0, 0.0, r, 0.0, c.x, c.y, c.z, 1.0};
         frames.insert(frames.end(), frame, frame + 16);
         balls.push_back(c);
+        ballRadii.push_back(r);
     }
     if (!pointCorners.empty())
     {
@@ -690,7 +812,8 @@ void OpenGLView::DrawSpheres(const Vec3D* centres, int count, double radius)
         DrawSharedShapes(shapes.data(), 0, frames.data(), nullptr, int(balls.size()), CaptureUnitSphere);
     gSphereCaptureView = nullptr;
     if (!drawn)
-        SceneDrawer::DrawSpheres(balls.data(), int(balls.size()), radius);
+        for (size_t i = 0; i < balls.size(); ++i)
+            DrawSphere(balls[i], ballRadii[i]);
 }
 
 // ---- SceneDrawer ----

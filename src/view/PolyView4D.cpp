@@ -594,20 +594,37 @@ void CPolyView::Draw4DSpheresAndCylinders(Poly& poly)
         if (spheres)
         {
             const double r0 = poly.GetVertexSphereRadius(side, length, count, 1.0, p->mScale);
+            // Projected once for every pass; balls of one colour go to the view together, where
+            // one at a time each was a draw of its own.
+            std::vector<Vec3D> centres;
+            std::vector<double> radii;
+            std::vector<const Vert4D*> verts;
+            for (Element4D* e = p->mFirstVert; e; e = e->next)
+            {
+                const Vert4D* vert = Element4D::AsVert(e);
+                if (Vert4D::IsHidden(vert))
+                    continue;
+                Vec3D q;
+                const double f = ::Project4DPoint(view, q, vert->mPos, m, p);
+                centres.push_back(q);
+                radii.push_back(r0 * f);
+                verts.push_back(vert);
+            }
             MaterialPass record;
             const int kind = BeginSphereMaterial(record);
             while (ApplyMaterial(true, record))
-                for (Element4D* e = p->mFirstVert; e; e = e->next)
+            {
+                if (kind != kMaterialSameColor || record.current == kPassHighlight)
                 {
-                    Vert4D* vert = Element4D::AsVert(e);
-                    if (Vert4D::IsHidden(vert))
-                        continue;
-                    if (kind == kMaterialSameColor && record.current != kPassHighlight)
-                        SetMaterialColorRGB(Vert4D::GetColor(vert));
-                    Vec3D q;
-                    const double f = ::Project4DPoint(view, q, vert->mPos, m, p);
-                    DrawSphere(q, r0 * f);
+                    DrawSpheresOfRadii(centres.data(), radii.data(), int(centres.size()));
+                    continue;
                 }
+                for (size_t i = 0; i < centres.size(); ++i)
+                {
+                    SetMaterialColorRGB(Vert4D::GetColor(verts[i]));
+                    DrawSphere(centres[i], radii[i]);
+                }
+            }
             EndSphereMaterial();
         }
         if (cylinders)

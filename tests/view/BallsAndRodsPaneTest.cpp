@@ -3,11 +3,13 @@
 #include "view/PaneFixture.h"
 
 #include "kernel/ColorRGB.h"
+#include "kernel/Transform3D.h"
 #include "kernel/ViewTypes.h"
 #include "model/Edge.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceVert.h"
 #include "render/OpenGLView.h"
+#include "render/KitStyle.h"
 #include "view/ElementMaterial.h"
 
 #include <algorithm>
@@ -101,6 +103,52 @@ TEST_F(BallsAndRodsPaneTest, RodsDrawnTogetherLookAsDrawnOneByOne)
                 differing += ColourDistance(alone.At(x, y), together.At(x, y)) > 0;
         EXPECT_EQ(differing, 0);
     }
+}
+
+// Kit rods under a pixel across are lines a pixel wide along their axes: every rod is drawn as one,
+// and the middle of each rod on the near side is lit where it lands.
+TEST_F(BallsAndRodsPaneTest, KitRodsUnderAPixelShowAsLines)
+{
+    Poly* poly = OpenModel("Snub Dodecahedron");
+    ASSERT_NE(poly, nullptr);
+    SetKitStyle(true, poly);
+    CPolyView* pane = ShowFitted(poly);
+    DrawAndRead(pane);
+    Transform3D camera;
+    pane->GetCameraTransform(camera);
+    Vec3Scale(camera.t, camera.t, 40.0);
+    pane->SetCameraTransform(camera);
+    std::vector<Vec3D> ends;
+    std::vector<const Edge*> edges;
+    poly->CollectRodSegments(false, 1.0, ends, edges);
+    ASSERT_EQ(edges.size(), 150u);
+    const unsigned lines = OpenGLView::SharedRodsAsLines();
+    const Frame frame = DrawAndRead(pane);
+    const unsigned drawn = OpenGLView::SharedRodsAsLines() - lines;
+    EXPECT_GE(drawn, edges.size()) << "each rod under a pixel was drawn as a line";
+    EXPECT_EQ(drawn % edges.size(), 0u) << "a whole number of passes";
+    const Vec3D eye = pane->GetEyePosition();
+    int near = 0, missing = 0;
+    for (size_t i = 0; i < edges.size(); ++i)
+    {
+        Vec3D mid, toEye;
+        Vec3Add(mid, ends[2 * i], ends[2 * i + 1]);
+        Vec3Scale(mid, mid, 0.5 * poly->mDisplayScale);
+        Vec3Sub(toEye, eye, mid);
+        if (Vec3Dot(toEye, mid) < 0.3 * Vec3Length(toEye) * Vec3Length(mid))
+            continue;
+        ++near;
+        int x = 0, y = 0;
+        ProjectToPixel(pane, mid, x, y);
+        bool lit = false;
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                lit = lit || frame.Covered(x + dx, y + dy);
+        missing += !lit;
+    }
+    EXPECT_GE(near, 20);
+    EXPECT_EQ(missing, 0);
+    SetKitStyle(false, poly);
 }
 
 // A ball or rod under a pixel across is a point or a line a pixel wide, where its triangles would

@@ -1,9 +1,12 @@
 // The model pane in the ball-and-rod kit style, as the user sees it.
 
+#include "support/ModelUndoByCopy.h"
 #include "support/PolyBuilder.h"
 #include "view/PaneFixture.h"
 
 #include "document/PolyApp.h"
+#include "document/UndoList.h"
+#include "document/WholeModelUndo.h"
 #include "kernel/ColorRGB.h"
 #include "kernel/KitPalette.h"
 #include "kernel/SceneParameters.h"
@@ -302,22 +305,7 @@ TEST_F(KitPaneTest, BallsAndRodsPlacedFromSharedShapesLookAsDrawnInPlace)
             std::vector<const FaceVert*> elements;
             poly->CollectVertexPoints(false, 1.0, 1.0, balls, elements);
             EXPECT_GE(OpenGLView::SharedShapePlacements() - placed, balls.size()) << "the shapes were placed";
-            ASSERT_EQ(inPlace.width, shared.width);
-            ASSERT_EQ(inPlace.height, shared.height);
-            int shade = 0, more = 0;
-            for (int y = 0; y < shared.height; ++y)
-                for (int x = 0; x < shared.width; ++x)
-                {
-                    int most = 0;
-                    for (int k = 0; k < 3; ++k)
-                        most = std::max(most, std::abs(int(shared.At(x, y)[k]) - int(inPlace.At(x, y)[k])));
-                    shade += most > 0 && most <= 2;
-                    more += most > 2;
-                }
-            const int lit = inPlace.CountLit(0, 0, inPlace.width, inPlace.height);
-            EXPECT_GT(lit, 2000);
-            EXPECT_LE(shade + more, c.shaded * lit);
-            EXPECT_LE(more, 60);
+            ExpectLooksAsDrawnInPlace(inPlace, shared, c.shaded);
         };
         comparePictures();
         if (c.kit)
@@ -418,6 +406,70 @@ TEST_F(KitPaneTest, KeptPlacementsFollowWhatThePaneShows)
     const size_t cube = pane->KeptPlacementCorners();
     EXPECT_GT(cube, 0u);
     EXPECT_LT(cube, still / 4);
+}
+
+// The panes of one model share the placements of its balls: the first pane to draw places them and
+// the others draw them as placed, each picture the one drawn in place. After a change of
+// model and after its Undo the panes show the model then current, never the last one's placements.
+TEST_F(KitPaneTest, PanesOfOneModelShareTheirPlacements)
+{
+    InstallModelUndoByCopy();
+    ClearUndoList();
+    ASSERT_NE(OpenModel("Cube"), nullptr);
+    // Balls at the vertices whatever the faces, which the kit would not take once subdivided.
+    ElementDisplayOptions& options = GetElementDisplayOptions();
+    options.mSpheresAndCylinders = true;
+    options.mShowVerts = options.mShowEdges = true;
+    mFrame->SetLayout(kLayout4Grid);
+    ASSERT_TRUE(PumpEventsUntil([] {
+        for (int i = 0; i < 4; ++i)
+            if (!Pane(i) || !Pane(i)->IsShownOnScreen())
+                return false;
+        return true;
+    }));
+    for (int i = 0; i < 4; ++i)
+    {
+        Pane(i)->SetViewType(kViewTypePoly, false);
+        NewView::SetBackgroundColor(Pane(i), ColorRGB{0.0f, 0.0f, 0.0f});
+        Pane(i)->RequestFit(1);
+    }
+    Pump();
+    const auto checkPanes = [&](const char* stage, int balls) {
+        SCOPED_TRACE(stage);
+        for (int i = 0; i < 4; ++i)
+            DrawAndRead(Pane(i));
+        OpenGLView::SetSharedShapes(false);
+        std::vector<Frame> inPlace;
+        for (int i = 0; i < 4; ++i)
+            inPlace.push_back(DrawAndRead(Pane(i)));
+        OpenGLView::SetSharedShapes(true);
+        // Drawn in place, nothing was kept: the first pane places every ball and rod.
+        OpenGLView::DropEveryPanesPlacements();
+        unsigned anew = OpenGLView::SharedShapesPlacedAnew();
+        const Frame first = DrawAndRead(Pane(0));
+        EXPECT_GE(OpenGLView::SharedShapesPlacedAnew() - anew, unsigned(balls));
+        ExpectLooksAsDrawnInPlace(inPlace[0], first, 0.1);
+        anew = OpenGLView::SharedShapesPlacedAnew();
+        const unsigned placed = OpenGLView::SharedShapePlacements();
+        for (int i = 1; i < 4; ++i)
+        {
+            SCOPED_TRACE(i);
+            ExpectLooksAsDrawnInPlace(inPlace[size_t(i)], DrawAndRead(Pane(i)), 0.1);
+        }
+        EXPECT_GE(OpenGLView::SharedShapePlacements() - placed, unsigned(3 * balls));
+        EXPECT_EQ(OpenGLView::SharedShapesPlacedAnew() - anew, 0u) << "another pane placed them again";
+    };
+    checkPanes("cube", 8);
+    RunCommand(kCmdSubdivideFaces);
+    ASSERT_GT(GetCurrentPoly()->mVerts.mCount, 8);
+    checkPanes("faces subdivided", GetCurrentPoly()->mVerts.mCount);
+    RunCommand(kCmdUndo);
+    ASSERT_EQ(GetCurrentPoly()->mVerts.mCount, 8);
+    checkPanes("undone", 8);
+    ClearUndoList();
+    WholeModelUndo::SetModelFunctions(nullptr, nullptr);
+    mFrame->SetLayout(kLayout1);
+    Pump();
 }
 
 // A model whose kit needs more corners a frame than the store's cap (balls, rods and panels placed by

@@ -30,6 +30,7 @@
 #include <GL/gl.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -133,6 +134,28 @@ protected:
 
     using Frame = PaneFrame;
     static Frame DrawAndRead(CPolyView* pane) { return DrawPaneAndRead(pane); }
+
+    // Shapes placed from the shared ones differ from those drawn in place by rounding only: a shade
+    // on at most the share of the lit pixels, and a rare edge pixel more.
+    static void ExpectLooksAsDrawnInPlace(const Frame& inPlace, const Frame& shared, double shadedShare)
+    {
+        ASSERT_EQ(inPlace.width, shared.width);
+        ASSERT_EQ(inPlace.height, shared.height);
+        int shade = 0, more = 0;
+        for (int y = 0; y < shared.height; ++y)
+            for (int x = 0; x < shared.width; ++x)
+            {
+                int most = 0;
+                for (int k = 0; k < 3; ++k)
+                    most = std::max(most, std::abs(int(shared.At(x, y)[k]) - int(inPlace.At(x, y)[k])));
+                shade += most > 0 && most <= 2;
+                more += most > 2;
+            }
+        const int lit = inPlace.CountLit(0, 0, inPlace.width, inPlace.height);
+        EXPECT_GT(lit, 2000);
+        EXPECT_LE(shade + more, shadedShare * lit);
+        EXPECT_LE(more, 60);
+    }
 
     // Where a model point lands in the pixels of the frame drawn last (y up, as read).
     static void ProjectToPixel(CPolyView* pane, const Vec3D& p, int& x, int& y)

@@ -24,6 +24,7 @@
 #include "kernel/RenderSettings.h"
 #include "render/KitStyle.h"
 #include "support/ModelUndoByCopy.h"
+#include "view/ElementMaterial.h"
 #include "view/Picking.h"
 #include "view/SectionDisplay.h"
 #include "view/TitleButtons.h"
@@ -470,6 +471,30 @@ TEST_F(Polytope4DPaneTest, DuoprismsAndAntiduoprismsFromTypedPolygons)
     ASSERT_NE(Polytope(), nullptr);
     EXPECT_EQ(Polytope()->mNumVerts, 28);
     EXPECT_STREQ(GetCurrentPoly()->GetBaseName(), "7 Antiduoprism");
+}
+
+// The tesseract's balls, each as large as its depth in 4D makes it, are drawn together: the picture
+// is the one of each ball drawn alone at its own size, and a frame takes a few draws, not one a ball.
+TEST_F(Polytope4DPaneTest, BallsAreDrawnTogetherEachAtItsOwnSize)
+{
+    ElementDisplayOptions& options = GetElementDisplayOptions();
+    options.mSpheresAndCylinders = true;
+    options.mShowVerts = true;
+    options.mShowEdges = false;
+    for (const int material : {kMaterialSolid, kMaterialGold})
+    {
+        SCOPED_TRACE(material);
+        options.mSphereMaterial = material;
+        NewView::SetBackgroundColor(mPane, ColorRGB{0.0f, 0.0f, 0.0f});
+        DrawAndRead(mPane);
+        OpenGLView::SetSharedShapes(false);
+        const Frame inPlace = DrawAndRead(mPane);
+        OpenGLView::SetSharedShapes(true);
+        const unsigned draws = OpenGLView::SharedShapeDraws();
+        const Frame together = DrawAndRead(mPane);
+        EXPECT_LE(OpenGLView::SharedShapeDraws() - draws, 4u) << "the 16 balls were drawn one by one";
+        ExpectLooksAsDrawnInPlace(inPlace, together, 0.01);
+    }
 }
 
 TEST_F(Polytope4DPaneTest, HidingModesAndTheShrinkChangeThePicture)
