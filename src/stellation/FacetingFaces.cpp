@@ -244,15 +244,24 @@ bool Faceting::CreateFaces()
 
 bool Faceting::FindChiralFaces()
 {
-    // Millions of faces take seconds here: the window answers plane by plane.
+    // Millions of faces take seconds here: the window answers after every plane that ends a
+    // batch of faces.
     const double numPlanes = std::max(1, mNumPlanes);
+    int sinceTick = 0;
+    auto tick = [&](const FacetPlane* p) {
+        sinceTick += p->mNumFaces;
+        if (sinceTick < 50000)
+            return true;
+        sinceTick = 0;
+        return ShowProgress(p->mIndex / numPlanes);
+    };
     if (!ShowProgress(1.0, "Faceting preparation: creating faces\nCalculating face areas"))
         return false;
     for (FacetPlane* p = mFirstPlane; p; p = p->next)
     {
         for (FacetingFace* f = p->mFirstFace; f; f = f->next)
             CalcAreaAndAngles(f);
-        if (!ShowProgress(p->mIndex / numPlanes))
+        if (!tick(p))
             return false;
     }
 
@@ -268,7 +277,7 @@ bool Faceting::FindChiralFaces()
         p->mFirstFace = p->mLastFace = nullptr;
         for (const FaceSortKey& key : sorted)
             ListAppend(key.face, p->mFirstFace, p->mLastFace);
-        if (!ShowProgress(p->mIndex / numPlanes))
+        if (!tick(p))
             return false;
     }
 
