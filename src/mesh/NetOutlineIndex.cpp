@@ -6,6 +6,7 @@
 #include "mesh/Net.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 
 namespace
@@ -83,6 +84,7 @@ void NetOutlineIndex::AddFace(Face3D* face, bool countFace)
         for (int64_t x = x0; x <= x1; ++x)
             for (int64_t y = y0; y <= y1; ++y)
                 mCells[Key(x, y)].push_back(e);
+        mPending.push_back(e);
     });
 }
 
@@ -92,8 +94,21 @@ void NetOutlineIndex::FindNear(const Vec2D& lo, const Vec2D& hi, std::vector<Edg
     const int64_t x0 = Cell(lo.x), x1 = Cell(hi.x), y0 = Cell(lo.y), y1 = Cell(hi.y);
     if (!std::isfinite(lo.x + lo.y + hi.x + hi.y) || x1 - x0 >= kMaxCellsPerAxis || y1 - y0 >= kMaxCellsPerAxis)
     {
-        for (const auto& [key, edges] : mCells)
-            out.insert(out.end(), edges.begin(), edges.end());
+        if (!mPending.empty())
+        {
+            std::sort(mPending.begin(), mPending.end());
+            const size_t before = mAllSorted.size();
+            mAllSorted.insert(mAllSorted.end(), mPending.begin(), mPending.end());
+            std::inplace_merge(mAllSorted.begin(), mAllSorted.begin() + std::ptrdiff_t(before), mAllSorted.end());
+            mAllSorted.erase(std::unique(mAllSorted.begin(), mAllSorted.end()), mAllSorted.end());
+            mPending.clear();
+        }
+        std::sort(out.begin(), out.end());
+        const size_t before = out.size();
+        out.insert(out.end(), mAllSorted.begin(), mAllSorted.end());
+        std::inplace_merge(out.begin(), out.begin() + std::ptrdiff_t(before), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+        return;
     }
     else
     {

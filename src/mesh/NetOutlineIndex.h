@@ -44,6 +44,11 @@ private:
     std::unordered_map<uint64_t, std::vector<Edge3D*>> mCells;
     // Edges spanning too many cells to file: looked at by every query.
     std::vector<Edge3D*> mLong;
+    // Every filed edge once, in order, for queries whose box spans the grid: gathering and sorting
+    // every cell's edges for each of those made merging big nets take minutes. Edges filed since
+    // the last such query wait in mPending.
+    mutable std::vector<Edge3D*> mAllSorted;
+    mutable std::vector<Edge3D*> mPending;
 };
 
 // Makes the index of a net the active one for its lifetime; an index already active for the same
