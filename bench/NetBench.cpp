@@ -3,8 +3,13 @@
 #include "kernel/UnitSettings.h"
 #include "library/LibraryLookup.h"
 #include "library/PolyFromLibraryEntry.h"
+#include "mesh/Edge3D.h"
+#include "mesh/Face3D.h"
+#include "mesh/Face3DType.h"
 #include "mesh/Model3D.h"
 #include "mesh/Net.h"
+#include "mesh/NetOutlineIndex.h"
+#include "model/ColorSchemes.h"
 #include "model/CreatePoly.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
@@ -14,10 +19,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace net_bench
 {
@@ -149,5 +156,56 @@ void BM_CreateTabsOfGeodesicSphere(benchmark::State& state)
     RunCreateTabs(state, GeodesicSphere());
 }
 BENCHMARK(BM_CreateTabsOfGeodesicSphere)->Arg(kTabTypeSingle)->Arg(kTabTypeDouble)->Unit(benchmark::kMillisecond);
+
+// The overlap query of a facelet whose box spans the whole net, as long thin facelets of spiky
+// meshes make when their nets merge: against the index of the biggest net of the frequency-22
+// geodesic sphere's nets (one colour, so they merge into few).
+void BM_NetOverlapQuerySpanningTheNet(benchmark::State& state)
+{
+    ScopedScriptedServices quiet;
+    UnitSettings& units = GetUnitSettings();
+    const UnitSettings saved = units;
+    units.mColorPagesMode = kSingleColorPages;
+    units.mMaxFacesPerNet = 1000000;
+    static PolyTemplate templ;
+    Poly base;
+    CreateFromLibraryEntry(base, &templ, FindLibraryEntry("Icosahedron", nullptr, false), false);
+    std::unique_ptr<SimplePoly> source = Subdivide(base, true, 22);
+    Poly poly;
+    CreatePoly(source.get(), &poly, false, true);
+    poly.SetFaceColorScheme(kFaceColorSingle, kFaceColorBasicMask);
+    std::unique_ptr<Model3D> mesh = Model3D::CreateFromPoly(&poly, false);
+    mesh->CreateNets();
+    Net* biggest = nullptr;
+    for (NetType* type = mesh->mNetTypes; type; type = type->mNext)
+        for (Net* net = type->GetFirstNet(); net && net < type->GetFirstNet() + type->mNumNets; ++net)
+            if (!biggest || Net::GetNumFaces(net) > Net::GetNumFaces(biggest))
+                biggest = net;
+    if (!biggest)
+    {
+        units = saved;
+        state.SkipWithError("no nets");
+        return;
+    }
+    NetOutlineIndex index(biggest);
+    Vec2D lo{1e300, 1e300}, hi{-1e300, -1e300};
+    for (Face3D* f = biggest->mFirstFace; f; f = f->mNextInNet)
+        for (int k = 0; k < f->mType->mNumSides; ++k)
+        {
+            const Vec2D& p = f->mEdges[size_t(k)].mNetPos;
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+        }
+    std::vector<Edge3D*> near;
+    for (auto _ : state)
+    {
+        index.FindNear(lo, hi, near);
+        benchmark::DoNotOptimize(near.data());
+    }
+    state.counters["net faces"] = double(Net::GetNumFaces(biggest));
+    state.counters["edges"] = double(near.size());
+    units = saved;
+}
+BENCHMARK(BM_NetOverlapQuerySpanningTheNet)->Unit(benchmark::kMicrosecond);
 }  // namespace
 }  // namespace net_bench
