@@ -156,18 +156,22 @@ void StellationDiagram::MarkOriginalFacets()
     }
     for (StellationFacet* facet = mFacets; facet; facet = facet->next)
     {
-        const StellationRegion* region = facet->mRegions.empty() ? nullptr : facet->mRegions[0];
-        if (!region)
-            continue;
         // Regions are convex: the mean of the corners is inside, off every side of every face.
-        const Vec2D q = region->GetCentroid();
-        for (const std::vector<Vec2D>& polygon : polygons)
-            if (Winding(polygon, q) != 0)
-            {
-                facet->mFlags |= kFacetOnOriginalFace;
-                mMaxOriginalRing = std::max(mMaxOriginalRing, facet->mRing);
-                break;
-            }
+        // Every region is asked, not the first: where the plane's faces have less symmetry than
+        // the facet's turns, its regions lie some inside and some outside, and which of them comes
+        // first depends on the last bits of the model's coordinates (a model and its copy differed).
+        const auto inside = [&](const StellationRegion* region) {
+            if (!region)
+                return false;
+            const Vec2D q = region->GetCentroid();
+            return std::any_of(polygons.begin(), polygons.end(),
+                               [&](const std::vector<Vec2D>& polygon) { return Winding(polygon, q) != 0; });
+        };
+        if (std::any_of(facet->mRegions.begin(), facet->mRegions.end(), inside))
+        {
+            facet->mFlags |= kFacetOnOriginalFace;
+            mMaxOriginalRing = std::max(mMaxOriginalRing, facet->mRing);
+        }
     }
 }
 

@@ -27,16 +27,20 @@
 #include "mesh/Net.h"
 #include "mesh/StellationMesh.h"
 #include "model/CreatePoly.h"
+#include "model/FaceType.h"
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
 #include "model/SimplePoly.h"
 #include "model/StellationSettings.h"
 #include "model/SymGroup.h"
 #include "operations/ParametricSolids.h"
+#include "operations/PolyConversion.h"
 #include "operations/PolySubdivide.h"
 #include "stellation/PolyStellation.h"
 #include "stellation/Stellation.h"
 #include "stellation/StellationCell.h"
+#include "stellation/StellationDiagram.h"
+#include "stellation/StellationFacet.h"
 
 #include <gtest/gtest.h>
 
@@ -413,6 +417,53 @@ TEST_F(NetTest, SingleCutsOnADrilledSolidLeaveEveryCopyLyingOnItsFirstNet)
         e->ToggleCut(false);
     }
     EXPECT_GT(split, 0);
+}
+
+// Undo gives a model back from a plain copy of it, whose coordinates differ from the library's in
+// their last bits. In the plane of these blends' top faces a facet's regions lie some inside the
+// face and some outside (the faces there have less symmetry than the facet's turns), and whether
+// the facet was on the model's surface hung on which region came first: the copy's surface and nets
+// were not the model's.
+TEST_F(NetTest, AStarModelAndItsCopyHaveOneSurfaceAndOneSetOfNets)
+{
+    for (const char* name : {"Crossed Pentagrammic Cupolaic Blend", "Crossed Heptagrammic Cupolaic Blend"})
+    {
+        SCOPED_TRACE(name);
+        const LibraryEntry* row = FindLibraryEntry(name, nullptr, false);
+        ASSERT_NE(row, nullptr);
+        auto model = OpenRow(*row);
+        ASSERT_TRUE(model);
+        std::unique_ptr<SimplePoly> copy =
+            CreateSimplePoly(model->poly, Poly::kConvertBase | Poly::kConvertKeepPolytope, nullptr, nullptr);
+        ASSERT_NE(copy, nullptr);
+        copy->mFlags |= SimplePoly::kKeepOrientation | SimplePoly::kKeepCentre | SimplePoly::kKeepRealSize;
+        Poly again;
+        ASSERT_TRUE(CreatePoly(copy.get(), &again, true, true));
+
+        // Per plane type, the facets on the model's faces; then the nets, "copies x facelets".
+        const auto surface = [](Poly& poly) {
+            std::vector<std::string> found;
+            Stellation* side = GetFaceStellation(poly);
+            Model3D* mesh = side ? GetStellationMesh(*side, false) : nullptr;
+            if (!mesh || !MakeStellationNets(*side))
+                return found;
+            for (FaceType* type = side->mSide.mFirstFaceType; type; type = type->mNextFaceType)
+            {
+                std::string facets;
+                for (const StellationFacet* f = GetStellationDiagram(type)->mFacets; f; f = f->next)
+                    if (f->mFlags & kFacetOnOriginalFace)
+                        facets += std::to_string(f->mIndex) + " ";
+                found.push_back(facets);
+            }
+            found.push_back(std::to_string(mesh->GetNumFaces()) + " facelets");
+            for (const NetType* t = mesh->mNetTypes; t; t = t->mNext)
+                found.push_back(std::to_string(t->mNumNets) + " x " + std::to_string(t->GetNumFaces()));
+            return found;
+        };
+        const std::vector<std::string> opened = surface(model->poly);
+        ASSERT_GT(opened.size(), 3u);
+        EXPECT_EQ(surface(again), opened);
+    }
 }
 
 // The far corners of this near miss's final stellation are cut by lines meeting at shallow angles,
