@@ -18,6 +18,7 @@
 #include "document/WholeModelUndo.h"
 #include "kernel/FreedMemory.h"
 #include "kernel/Messages.h"
+#include "kernel/Progress.h"
 #include "kernel/Shell.h"
 #include "kernel/StatusText.h"
 #include "kernel/TransitionSettings.h"
@@ -30,6 +31,9 @@
 #include "stellation/StellationCell.h"
 
 #include <wx/menu.h>
+
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -162,6 +166,36 @@ void Recount(UndoItem* item)
 UndoItem* NewestUndoable()
 {
     return gRedoPoint ? gRedoPoint->prev : gLast;
+}
+
+// Applies one item of a step; a failure is reported and the step goes on. False when the user
+// cancelled the item's work: the caller then takes the step back.
+bool ApplyStepItem(UndoItem* item, bool undo)
+{
+    const unsigned cancels = GetProgressCancelCount();
+    if (item->Apply(undo))
+    {
+        if (item->mFlags & UndoItem::kNamesStep)
+            ShowMessage(std::string(undo ? "Undid " : "Redid ") + UndoKindName(item->GetKind()));
+    }
+    else if (GetProgressCancelCount() != cancels)
+        return false;
+    else
+        ErrorMessage(undo ? "Undo failed" : "Redo failed");
+    Recount(item);
+    return true;
+}
+
+// A step cancelled part way does not happen: the items it applied go back, the last first, and the
+// list keeps its place, so that the model and the list still agree.
+void TakeBackStep(const std::vector<UndoItem*>& applied, bool undo, UndoItem* redoPoint)
+{
+    for (auto it = applied.rbegin(); it != applied.rend(); ++it)
+    {
+        (*it)->Apply(!undo);
+        Recount(*it);
+    }
+    gRedoPoint = redoPoint;
 }
 
 void DumpList(const char* why)
@@ -623,16 +657,19 @@ void UndoList::Undo()
     }
     ScopedWaitCursor wait;
     gApplying = true;
+    UndoItem* const redoPoint = gRedoPoint;
+    std::vector<UndoItem*> applied;
     UndoItem* item = NewestUndoable();
     while (item)
     {
         if (!(item->mFlags & UndoItem::kSkipOnUndo))
         {
-            if (!item->Apply(true))
-                ErrorMessage("Undo failed");
-            else if (item->mFlags & UndoItem::kNamesStep)
-                ShowMessage(std::string("Undid ") + UndoKindName(item->GetKind()));
-            Recount(item);
+            if (!ApplyStepItem(item, true))
+            {
+                TakeBackStep(applied, true, redoPoint);
+                break;
+            }
+            applied.push_back(item);
         }
         gRedoPoint = item;
         item = item->prev && (item->prev->mFlags & UndoItem::kJoinedToNext) ? item->prev : nullptr;
@@ -659,16 +696,19 @@ void UndoList::Redo()
     }
     ScopedWaitCursor wait;
     gApplying = true;
+    UndoItem* const redoPoint = gRedoPoint;
+    std::vector<UndoItem*> applied;
     UndoItem* item = gRedoPoint;
     while (item)
     {
         if (!(item->mFlags & UndoItem::kSkipOnRedo))
         {
-            if (!item->Apply(false))
-                ErrorMessage("Redo failed");
-            else if (item->mFlags & UndoItem::kNamesStep)
-                ShowMessage(std::string("Redid ") + UndoKindName(item->GetKind()));
-            Recount(item);
+            if (!ApplyStepItem(item, false))
+            {
+                TakeBackStep(applied, false, redoPoint);
+                break;
+            }
+            applied.push_back(item);
         }
         gRedoPoint = item->next;
         item = item->next && (item->next->mFlags & UndoItem::kJoinedToPrev) ? item->next : nullptr;

@@ -33,6 +33,7 @@ struct ProgressState
 
 ProgressState gProgress;
 int gPaneFrames = 0;
+unsigned gCancelCount = 0;
 
 int64_t NowMs()
 {
@@ -121,6 +122,7 @@ bool ShowProgressText(double x, const std::string* caption)
         input = PumpWindow();
     if (input.cancelled)
     {
+        ++gCancelCount;
         const int closing = p.level;
         CloseLevel();
         p.closedByCancel.push_back(closing);
@@ -186,6 +188,11 @@ bool ShowProgress(double fraction, const char* format, ...)
     const std::string caption = FormatMessageText(512, format, args);
     va_end(args);
     return ShowProgressText(fraction, &caption);
+}
+
+unsigned GetProgressCancelCount()
+{
+    return gCancelCount;
 }
 
 void KeepProgressAnswering()

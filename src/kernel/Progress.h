@@ -27,6 +27,9 @@ bool ShowProgress(double fraction, const char* format, ...) ORVANE_PRINTF(2, 3);
 void KeepProgressAnswering();
 void EndProgress();
 bool InProgress();
+// Cancels the progress window has answered since the program started: a caller whose work failed
+// tells from it whether the user stopped the work.
+unsigned GetProgressCancelCount();
 int GetProgressLevel();
 
 struct ProgressRange

@@ -2,6 +2,7 @@
 #include "kernel/Mat3.h"
 #include "kernel/Messages.h"
 #include "kernel/PointCells.h"
+#include "kernel/Progress.h"
 #include "kernel/Tolerance.h"
 #include "model/Edge.h"
 #include "model/EdgeOrbitTable.h"
@@ -906,6 +907,8 @@ void Poly::CreateEdges(const EdgeOrbitTable* knownOrbits, const TypeMembers* fac
         return orbits;
     };
 
+    // Edges of a big model take seconds: the progress window answers between the stages.
+    KeepProgressAnswering();
     EdgeOrbits orbits;
     bool placed = false;
     {
@@ -915,6 +918,7 @@ void Poly::CreateEdges(const EdgeOrbitTable* knownOrbits, const TypeMembers* fac
         if (ElemList::PartsFor(order.size()) > 1 && pairing.Pair(mFaces, order, expected))
         {
             orbits = orbitsOf(pairing.Edges(), pairing.Count());
+            KeepProgressAnswering();
             pairing.Place(mEdges.items.get(), orbits);
             placed = true;
         }
@@ -922,6 +926,7 @@ void Poly::CreateEdges(const EdgeOrbitTable* knownOrbits, const TypeMembers* fac
     if (!placed)
         orbits = BuildEdgesByWalk(*this, order, expected, orbitsOf);
 
+    KeepProgressAnswering();
     const int typeCount = int(orbits.size());
     mNumEdgeTypes = typeCount;
     mEdgeTypes.Resize(typeCount);

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -180,19 +181,66 @@ private:
     FaceTexMapping mMapping;
 };
 
-// Corner i of the element; false when any of its elements is missing or lies at infinity.
-bool GetCorner(const FaceVert* e, int i, MorphCorner& c)
+// The sides of one element as the tilting morphs turn them: each side's plane normal about the
+// element's point and the dual point across it. A side is the after-side of one corner and the
+// before-side of the next, so each is found once: the lookup of the element across it is the
+// costliest step of a frame.
+class TiltedSides
 {
-    return GetMorphCorner(e, i, c, true);
-}
+public:
+    explicit TiltedSides(const FaceVert* e) : mElement(e), mCount(e->mNumSides)
+    {
+        const int n = mCount;
+        // Most elements have few sides: no allocation for them.
+        if (n > kInline)
+        {
+            mMore.resize(size_t(n));
+            mSides = mMore.data();
+        }
+        for (int j = 0; j < n; ++j)
+        {
+            Side& side = mSides[size_t(j)];
+            const FaceVert* from = e->mNeighbours[j];
+            const FaceVert* to = e->mNeighbours[(j + 1) % n];
+            const FaceVert* across = FaceVert::GetAdjacent(e, j);
+            side.finite = from && to && across && !((from->mFlags | to->mFlags | across->mFlags) & FaceVert::kHemi);
+            if (side.finite)
+                side.normal = Cross(Sub(across->mPoint, e->mPoint), Sub(to->mPoint, from->mPoint));
+        }
+    }
 
-// The plane normals of the corner's two sides as the tilting morphs turn them: the side before it
-// about the element's point and the dual point across it, and the side after it likewise.
-void SideNormals(const FaceVert* e, const MorphCorner& k, Vec3D& before, Vec3D& after)
-{
-    before = Cross(Sub(k.acrossPrev->mPoint, e->mPoint), Sub(k.at->mPoint, k.prev->mPoint));
-    after = Cross(Sub(k.acrossNext->mPoint, e->mPoint), Sub(k.next->mPoint, k.at->mPoint));
-}
+    TiltedSides(const TiltedSides&) = delete;
+    TiltedSides& operator=(const TiltedSides&) = delete;
+
+    // Corner i's side normals before and after it; false when any element about the corner is
+    // missing or lies at infinity.
+    bool Corner(int i, Vec3D& before, Vec3D& after) const
+    {
+        const int n = mCount;
+        const Side& b = mSides[size_t((i + n - 1) % n)];
+        const Side& a = mSides[size_t(i)];
+        if (!b.finite || !a.finite)
+            return false;
+        before = b.normal;
+        after = a.normal;
+        return true;
+    }
+    const FaceVert* At(int i) const { return mElement->mNeighbours[i]; }
+    const FaceVert* Next(int i) const { return mElement->mNeighbours[(i + 1) % mCount]; }
+
+private:
+    struct Side
+    {
+        Vec3D normal;
+        bool finite = false;
+    };
+    static constexpr int kInline = 12;
+    const FaceVert* mElement;
+    int mCount;
+    Side mInline[kInline];
+    std::vector<Side> mMore;
+    Side* mSides = mInline;
+};
 
 FaceType* DiagramTypeOf(FaceVert* member)
 {
@@ -284,18 +332,16 @@ int Poly::DrawMorphElement(FaceVert* face, int kind, double scale, double explod
         // Kites about the inverted foot point, tilting from the element's to the dual's.
         const double f = vert ? t : 1.0 - t;
         const Vec3D A = rec.Reciprocal(Vec3Lerp(Fo, P, f));
+        const TiltedSides sides(face);
         for (int i = 0; i < n; ++i)
         {
-            MorphCorner k;
-            if (!GetCorner(face, i, k))
-                continue;
             Vec3D before, after;
-            SideNormals(face, k, before, after);
-            if (!LongEnough(before) || !LongEnough(after))
+            if (!sides.Corner(i, before, after) || !LongEnough(before) || !LongEnough(after))
                 continue;
-            const Vec3D W = rec.Pole(before, Vec3Lerp(k.at->mPoint, P, f));
-            const Vec3D V = rec.Reciprocal(Vec3Lerp(k.at->mPoint, k.at->mCentre, f));
-            const Vec3D U = rec.Pole(after, Vec3Lerp(k.next->mPoint, P, f));
+            const FaceVert* at = sides.At(i);
+            const Vec3D W = rec.Pole(before, Vec3Lerp(at->mPoint, P, f));
+            const Vec3D V = rec.Reciprocal(Vec3Lerp(at->mPoint, at->mCentre, f));
+            const Vec3D U = rec.Pole(after, Vec3Lerp(sides.Next(i)->mPoint, P, f));
             Vec3D normal = Cross(Sub(W, A), Sub(V, W));
             if (Vec3IsZero(normal, kTol))
                 normal = Cross(Sub(U, V), Sub(A, U));
@@ -303,7 +349,7 @@ int Poly::DrawMorphElement(FaceVert* face, int kind, double scale, double explod
                 continue;
             Vec3Normalize(normal);
             Vec3D quad[4] = {A, W, V, U};
-            pieces.Quad(quad, normal, k.at->mColor, k.at->mOpacity, face->mColor, face->mOpacity, f);
+            pieces.Quad(quad, normal, at->mColor, at->mOpacity, face->mColor, face->mOpacity, f);
         }
         return pieces.GetCount();
     }
@@ -352,27 +398,25 @@ int Poly::DrawMorphElement(FaceVert* face, int kind, double scale, double explod
         v = f < 0.5 ? 2.0 * f : 1.0;
     }
     const Vec3D A = Vec3Lerp(Fo, P, w);
+    const TiltedSides sides(face);
     for (int i = 0; i < n; ++i)
     {
-        MorphCorner k;
-        if (!GetCorner(face, i, k))
-            continue;
         Vec3D before, after;
-        SideNormals(face, k, before, after);
-        if (!LongEnough(before) || !LongEnough(after))
+        if (!sides.Corner(i, before, after) || !LongEnough(before) || !LongEnough(after))
             continue;
-        const Vec3D W = rec.Pole(before, Vec3Lerp(P, k.at->mPoint, f));
-        const Vec3D B = rec.Pole(after, Vec3Lerp(P, k.next->mPoint, f));
+        const FaceVert* at = sides.At(i);
+        const Vec3D W = rec.Pole(before, Vec3Lerp(P, at->mPoint, f));
+        const Vec3D B = rec.Pole(after, Vec3Lerp(P, sides.Next(i)->mPoint, f));
         Vec3D normal;
         if (!TriangleNormal(A, W, B, normal))
             continue;
         Vec3D first[3] = {A, W, B};
-        pieces.Triangle(first, normal, face->mColor, face->mOpacity, k.at->mColor, k.at->mOpacity, w);
-        const Vec3D D = Vec3Lerp(k.at->mPoint, k.at->mCentre, v);
+        pieces.Triangle(first, normal, face->mColor, face->mOpacity, at->mColor, at->mOpacity, w);
+        const Vec3D D = Vec3Lerp(at->mPoint, at->mCentre, v);
         if (!TriangleNormal(W, B, D, normal))
             continue;
         Vec3D second[3] = {W, B, D};
-        pieces.Triangle(second, normal, face->mColor, face->mOpacity, k.at->mColor, k.at->mOpacity, v);
+        pieces.Triangle(second, normal, face->mColor, face->mOpacity, at->mColor, at->mOpacity, v);
     }
     return pieces.GetCount();
 }

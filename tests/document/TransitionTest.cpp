@@ -6,6 +6,7 @@
 #include "document/UndoList.h"
 #include "document/WholeModelUndo.h"
 #include "kernel/ProgramClock.h"
+#include "kernel/Progress.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/TransitionSettings.h"
 #include "kernel/UndoKinds.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -357,6 +359,13 @@ protected:
             [this](const SimplePoly& copy, Poly& poly) {
                 if (copy.mName == mUnbuildable)
                     return false;
+                if (copy.mName == mCancelled)
+                {
+                    // The build runs long enough for the window, whose Cancel the user presses.
+                    ProgressScope progress;
+                    if (!ShowProgress(0.5))
+                        return false;
+                }
                 poly.mBaseName = copy.mName;
                 poly.mMatchingStatus = Poly::kMatchingFinished;
                 return true;
@@ -379,6 +388,7 @@ protected:
     }
 
     std::string mUnbuildable = "none";
+    std::string mCancelled = "none";
     ScopedScriptedServices mServices;
 };
 
@@ -473,6 +483,55 @@ TEST_F(WholeModelUndoTest, AModelThatCannotBeRebuiltStaysStoredAndTheCurrentOneS
     const auto* item = dynamic_cast<const WholeModelUndo*>(GetNewestUndoItem());
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->GetStoredModel()->mName, "A") << "kept for a later try";
+}
+
+int64_t gLateNow = 0;
+int64_t LateClock()
+{
+    return gLateNow += 10000;  // every report is late enough to show the window and pump it
+}
+
+// A cancelled step does not happen: the model, the list's place and its directions stay, with no
+// failure told, and the next try applies the step.
+TEST_F(WholeModelUndoTest, ACancelledUndoOrRedoLeavesTheModelAndTheListAsTheyWere)
+{
+    GetDocumentSettings().enableTransitions = false;
+    const ProgressClock previous = SetProgressClock(LateClock);
+    Current().mBaseName = "A";
+    OpenModel("B");
+    OpenModel("C");
+    ASSERT_EQ(GetUndoStepCount(), 2);
+
+    const auto cancelling = [&](const char* name, const std::function<void()>& step) {
+        mCancelled = name;
+        mServices.services.Clear();
+        mServices.services.cancelAtPump = 0;
+        step();
+        EXPECT_EQ(mServices.services.CountCalls("MessageBox"), 0) << "the user's own cancel is no failure";
+        mCancelled = "none";
+        mServices.services.Clear();
+    };
+    cancelling("B", [] { UndoList::Undo(); });
+    EXPECT_EQ(Current().mBaseName, "C");
+    EXPECT_TRUE(CanUndo());
+    EXPECT_FALSE(CanRedo());
+
+    UndoList::Undo();
+    EXPECT_EQ(Current().mBaseName, "B");
+    cancelling("C", [] { UndoList::Redo(); });
+    EXPECT_EQ(Current().mBaseName, "B");
+    EXPECT_TRUE(CanRedo());
+
+    // The items still hold both directions: undo to the start and redo to the end.
+    UndoList::Undo();
+    EXPECT_EQ(Current().mBaseName, "A");
+    EXPECT_FALSE(CanUndo());
+    UndoList::Redo();
+    UndoList::Redo();
+    EXPECT_EQ(Current().mBaseName, "C");
+    EXPECT_FALSE(CanRedo());
+    EXPECT_FALSE(InProgress());
+    SetProgressClock(previous);
 }
 
 TEST_F(WholeModelUndoTest, NothingIsRecordedWithoutAFinishedModelOrAWayToRebuild)
