@@ -466,6 +466,23 @@ void PlainEdgeBatch::Draw() const
 
 void Face3D::DrawElementVertices(const std::vector<const Face3D*>& starts, const Vec3D& offset, double scale)
 {
+    std::vector<Vec3D> points;
+    CollectElementVertices(starts, offset, scale, points);
+    if (points.empty())
+        return;
+    const ElementDisplayOptions& options = GetElementDisplayOptions();
+    const ColorRGB& c = options.mDefaultVertColor;
+    std::vector<float> rgba;
+    rgba.reserve(points.size() * 4);
+    for (size_t i = 0; i < points.size(); ++i)
+        rgba.insert(rgba.end(), {c.r, c.g, c.b, 1.0f});
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    drawer.DrawPoints(points.data(), rgba.data(), int(points.size()), options.mVertSize * drawer.PointScale());
+}
+
+void Face3D::CollectElementVertices(const std::vector<const Face3D*>& starts, const Vec3D& offset, double scale,
+                                    std::vector<Vec3D>& points)
+{
     // Each corner once: a corner is shared by many facelets, and a software driver fills every big point.
     std::vector<const Vert3D*> corners;
     for (const Face3D* f : starts)
@@ -483,22 +500,13 @@ void Face3D::DrawElementVertices(const std::vector<const Face3D*>& starts, const
         return;
     std::sort(corners.begin(), corners.end());
     corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
-    std::vector<Vec3D> points;
-    points.reserve(corners.size());
+    points.reserve(points.size() + corners.size());
     for (const Vert3D* v : corners)
     {
         Vec3D p;
         Vec3Add(p, v->mPos, offset);
         points.push_back(Scaled(p, scale));
     }
-    const ElementDisplayOptions& options = GetElementDisplayOptions();
-    const ColorRGB& c = options.mDefaultVertColor;
-    std::vector<float> rgba;
-    rgba.reserve(points.size() * 4);
-    for (size_t i = 0; i < points.size(); ++i)
-        rgba.insert(rgba.end(), {c.r, c.g, c.b, 1.0f});
-    SceneDrawer& drawer = CurrentSceneDrawer();
-    drawer.DrawPoints(points.data(), rgba.data(), int(points.size()), options.mVertSize * drawer.PointScale());
 }
 
 void Face3D::DrawElementEdges(const std::vector<const Face3D*>& starts, const Vec3D& offset, double scale,
