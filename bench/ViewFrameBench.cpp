@@ -8,6 +8,7 @@
 #include "kernel/ScriptedServices.h"
 #include "kernel/ViewTypes.h"
 #include "library/LibraryEntry.h"
+#include "mesh/StellationMesh.h"
 #include "model/CreatePoly.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/KitFace.h"
@@ -23,6 +24,7 @@
 #include "polytope4d/VertexFigurePolychoron.h"
 #include "render/KeptDrawing.h"
 #include "render/OpenGLView.h"
+#include "stellation/Stellation.h"
 #include "support/PolyBuilder.h"
 #include "view/PolyView.h"
 #include "BenchZonohedron.h"
@@ -306,9 +308,10 @@ void BM_Frames4DTypeNumbers(benchmark::State& state)
 
 // Frames of the model build makes with its edges and vertices shown, each walking the model as the
 // first frame after a change does (nothing kept): under the method the program picks (autoStencil)
-// or the stencil chosen from the Display menu, in a pane of the view type.
+// or the stencil chosen from the Display menu, in a pane of the view type; with meshCorners the
+// corners of the faces' stellation mesh too.
 void RunOutlinedFrames(benchmark::State& state, const char* title, bool autoStencil, int viewType,
-                       const std::function<bool(Poly&)>& build)
+                       const std::function<bool(Poly&)>& build, bool meshCorners = false)
 {
     if (!gDisplay)
     {
@@ -325,8 +328,16 @@ void RunOutlinedFrames(benchmark::State& state, const char* title, bool autoSten
         state.SkipWithError("model not built");
         return;
     }
+    // Made here, not after the first frame as a big model's would be.
+    Poly& poly = scene->document->GetCurrentRecord()->mPoly;
+    if (meshCorners && !GetStellationMesh(*GetFaceStellation(poly), false))
+    {
+        state.SkipWithError("stellation mesh not made");
+        return;
+    }
     options.mShowEdges = options.mShowVerts = true;
     options.mSpheresAndCylinders = false;
+    options.mShowStelVerts = meshCorners;
     gAutoStencil = autoStencil;
     gUseStencil = true;
     if (viewType != kViewTypePoly)
@@ -336,21 +347,22 @@ void RunOutlinedFrames(benchmark::State& state, const char* title, bool autoSten
     for (auto _ : state)
         scene->pane->OnDraw();
     KeptDrawing::SetEnabled(true);
-    state.counters["faces"] = double(scene->document->GetCurrentRecord()->mPoly.mFaces.mCount);
+    state.counters["faces"] = double(poly.mFaces.mCount);
     gAutoStencil = savedAuto;
     gUseStencil = savedUse;
     options = saved;
 }
 
 // A zonohedron of 317 zones in general position (100,172 faces): under the method the program picks
-// for so big a model (argument 0, faces pushed back) and under the stencil (1), where faces that
-// need no stencil go together.
+// for so big a model (argument 0, faces pushed back), under the stencil (1), where faces that need
+// no stencil go together, and under the stencil with the corners of its stellation mesh (2).
 void BM_ZonohedronEdgesFrame(benchmark::State& state)
 {
-    RunOutlinedFrames(state, "zonohedron", state.range(0) == 0, kViewTypePoly, [](Poly& poly) {
+    const auto build = [](Poly& poly) {
         std::unique_ptr<SimplePoly> zonohedron = BenchRandomZonohedron(317);
         return zonohedron && CreatePoly(zonohedron.get(), &poly, false, true) && poly.mFaces.mCount == 317 * 316;
-    });
+    };
+    RunOutlinedFrames(state, "zonohedron", state.range(0) == 0, kViewTypePoly, build, state.range(0) == 2);
 }
 
 // A zonohedron of 50 zones with every face cut in sixteen (39,200 faces in 2,450 planes) under the
@@ -388,7 +400,7 @@ BENCHMARK_CAPTURE(BM_Frames4D, GeodesicPrismShrunkModelPane, 0.3, false)->Unit(b
 BENCHMARK_CAPTURE(BM_Frames4D, GeodesicPrismShrunkPlainGL, 0.3, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Frames4D, GeodesicPrismWholeModelPane, 1.0, false)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Frames4D, GeodesicPrismWholePlainGL, 1.0, true)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ZonohedronEdgesFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ZonohedronEdgesFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SubdividedZonohedronFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Frames4DTypeNumbers)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Frames4DBalls)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -498,8 +498,37 @@ void Face3D::CollectElementVertices(const std::vector<const Face3D*>& starts, co
     }
     if (corners.empty())
         return;
-    std::sort(corners.begin(), corners.end());
-    corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+    // Many corners lie in the model's array: marked there in one pass, in the order a sort would give;
+    // sorting the corners of a whole big model took a frame tens of milliseconds.
+    const Model3D* model = starts.front()->mType ? starts.front()->mType->mModel : nullptr;
+    const int numVerts = model ? model->GetNumVerts() : 0;
+    std::vector<bool> seen;
+    if (corners.size() > 4096 && size_t(numVerts) < 4 * corners.size())
+    {
+        seen.assign(size_t(numVerts), false);
+        for (const Vert3D* v : corners)
+        {
+            const int i = Vert3D::GetIndex(v, model);
+            if (i < 0)
+            {
+                seen.clear();
+                break;
+            }
+            seen[size_t(i)] = true;
+        }
+    }
+    if (!seen.empty())
+    {
+        corners.clear();
+        for (int i = 0; i < numVerts; ++i)
+            if (seen[size_t(i)])
+                corners.push_back(model->GetVert(i));
+    }
+    else
+    {
+        std::sort(corners.begin(), corners.end());
+        corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+    }
     points.reserve(points.size() + corners.size());
     for (const Vert3D* v : corners)
     {
