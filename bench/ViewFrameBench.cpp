@@ -8,6 +8,7 @@
 #include "kernel/ScriptedServices.h"
 #include "kernel/ViewTypes.h"
 #include "library/LibraryEntry.h"
+#include "mesh/StellationMesh.h"
 #include "model/CreatePoly.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/KitFace.h"
@@ -15,6 +16,7 @@
 #include "model/PolyTemplate.h"
 #include "model/SimplePoly.h"
 #include "operations/ParametricSolids.h"
+#include "operations/PolySubdivide.h"
 #include "platform/WxSupport.h"
 #include "polytope4d/Element4D.h"
 #include "polytope4d/Polytope4D.h"
@@ -22,6 +24,7 @@
 #include "polytope4d/VertexFigurePolychoron.h"
 #include "render/KeptDrawing.h"
 #include "render/OpenGLView.h"
+#include "stellation/Stellation.h"
 #include "support/PolyBuilder.h"
 #include "view/PolyView.h"
 #include "BenchZonohedron.h"
@@ -303,11 +306,12 @@ void BM_Frames4DTypeNumbers(benchmark::State& state)
     state.counters["vertTypes"] = types;
 }
 
-// Frames of a zonohedron of 317 zones in general position (100,172 faces) with its edges and
-// vertices shown, each walking the model as the first frame after a change does (nothing kept):
-// under the method the program picks for so big a model (argument 0, faces pushed back) and under
-// the stencil chosen from the Display menu (1), where faces that need no stencil go together.
-void BM_ZonohedronEdgesFrame(benchmark::State& state)
+// Frames of the model build makes with its edges and vertices shown, each walking the model as the
+// first frame after a change does (nothing kept): under the method the program picks (autoStencil)
+// or the stencil chosen from the Display menu, in a pane of the view type; with meshCorners the
+// corners of the faces' stellation mesh too.
+void RunOutlinedFrames(benchmark::State& state, const char* title, bool autoStencil, int viewType,
+                       const std::function<bool(Poly&)>& build, bool meshCorners = false)
 {
     if (!gDisplay)
     {
@@ -315,31 +319,65 @@ void BM_ZonohedronEdgesFrame(benchmark::State& state)
         return;
     }
     ScopedScriptedServices scripted;
-    const bool autoStencil = gAutoStencil, useStencil = gUseStencil;
+    const bool savedAuto = gAutoStencil, savedUse = gUseStencil;
     ElementDisplayOptions& options = GetElementDisplayOptions();
     const ElementDisplayOptions saved = options;
-    std::unique_ptr<ViewBenchScene> scene = MakeViewBenchScene("zonohedron", 800, 700, [](Poly& poly) {
-        std::unique_ptr<SimplePoly> zonohedron = BenchRandomZonohedron(317);
-        return zonohedron && CreatePoly(zonohedron.get(), &poly, false, true) && poly.mFaces.mCount == 317 * 316;
-    });
+    std::unique_ptr<ViewBenchScene> scene = MakeViewBenchScene(title, 800, 700, build);
     if (!scene)
     {
         state.SkipWithError("model not built");
         return;
     }
+    // Made here, not after the first frame as a big model's would be.
+    Poly& poly = scene->document->GetCurrentRecord()->mPoly;
+    if (meshCorners && !GetStellationMesh(*GetFaceStellation(poly), false))
+    {
+        state.SkipWithError("stellation mesh not made");
+        return;
+    }
     options.mShowEdges = options.mShowVerts = true;
     options.mSpheresAndCylinders = false;
-    gAutoStencil = state.range(0) == 0;
+    options.mShowStelVerts = meshCorners;
+    gAutoStencil = autoStencil;
     gUseStencil = true;
+    if (viewType != kViewTypePoly)
+        scene->pane->SetViewType(viewType, false);
     KeptDrawing::SetEnabled(false);
     scene->pane->OnDraw();
     for (auto _ : state)
         scene->pane->OnDraw();
     KeptDrawing::SetEnabled(true);
-    state.counters["faces"] = double(scene->document->GetCurrentRecord()->mPoly.mFaces.mCount);
-    gAutoStencil = autoStencil;
-    gUseStencil = useStencil;
+    state.counters["faces"] = double(poly.mFaces.mCount);
+    gAutoStencil = savedAuto;
+    gUseStencil = savedUse;
     options = saved;
+}
+
+// A zonohedron of 317 zones in general position (100,172 faces): under the method the program picks
+// for so big a model (argument 0, faces pushed back), under the stencil (1), where faces that need
+// no stencil go together, and under the stencil with the corners of its stellation mesh (2).
+void BM_ZonohedronEdgesFrame(benchmark::State& state)
+{
+    const auto build = [](Poly& poly) {
+        std::unique_ptr<SimplePoly> zonohedron = BenchRandomZonohedron(317);
+        return zonohedron && CreatePoly(zonohedron.get(), &poly, false, true) && poly.mFaces.mCount == 317 * 316;
+    };
+    RunOutlinedFrames(state, "zonohedron", state.range(0) == 0, kViewTypePoly, build, state.range(0) == 2);
+}
+
+// A zonohedron of 50 zones with every face cut in sixteen (39,200 faces in 2,450 planes) under the
+// stencil: its own pane (argument 0), every plane a ring of sixteen faces, and its dual's (1), whose
+// faces at the cut's new vertices have all their corners at one or two poles and cover nothing.
+void BM_SubdividedZonohedronFrame(benchmark::State& state)
+{
+    const int viewType = state.range(0) == 1 ? kViewTypeDual : kViewTypePoly;
+    RunOutlinedFrames(state, "subdivided zonohedron", false, viewType, [](Poly& poly) {
+        std::unique_ptr<SimplePoly> zonohedron = BenchRandomZonohedron(50);
+        if (!zonohedron || !CreatePoly(zonohedron.get(), &poly, false, true))
+            return false;
+        std::unique_ptr<SimplePoly> cut = Subdivide(poly, false, 2);
+        return cut && CreatePoly(cut.get(), &poly, false, true) && poly.mFaces.mCount == 16 * 50 * 49;
+    });
 }
 
 void BM_LargestUniform(benchmark::State& state, bool plain)
@@ -362,7 +400,8 @@ BENCHMARK_CAPTURE(BM_Frames4D, GeodesicPrismShrunkModelPane, 0.3, false)->Unit(b
 BENCHMARK_CAPTURE(BM_Frames4D, GeodesicPrismShrunkPlainGL, 0.3, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Frames4D, GeodesicPrismWholeModelPane, 1.0, false)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Frames4D, GeodesicPrismWholePlainGL, 1.0, true)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ZonohedronEdgesFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ZonohedronEdgesFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SubdividedZonohedronFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Frames4DTypeNumbers)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Frames4DBalls)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Frames120Cell, ShrunkModelPane, 0.3, false)->Unit(benchmark::kMillisecond)->UseRealTime();

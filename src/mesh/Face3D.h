@@ -148,6 +148,9 @@ public:
     // others only in the solid one; with cutColours only the forced and user cuts, in their colours.
     // Over the facelets on each element (given by its first facelet), in one draw call per kind of line.
     static void DrawElementVertices(const std::vector<const Face3D*>& starts, const Vec3D& offset, double scale);
+    // The corners DrawElementVertices draws, each once, added to points.
+    static void CollectElementVertices(const std::vector<const Face3D*>& starts, const Vec3D& offset, double scale,
+                                       std::vector<Vec3D>& points);
     static void DrawElementEdges(const std::vector<const Face3D*>& starts, const Vec3D& offset, double scale,
                                  bool dashed, bool cutColours);
 

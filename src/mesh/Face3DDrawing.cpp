@@ -466,6 +466,23 @@ void PlainEdgeBatch::Draw() const
 
 void Face3D::DrawElementVertices(const std::vector<const Face3D*>& starts, const Vec3D& offset, double scale)
 {
+    std::vector<Vec3D> points;
+    CollectElementVertices(starts, offset, scale, points);
+    if (points.empty())
+        return;
+    const ElementDisplayOptions& options = GetElementDisplayOptions();
+    const ColorRGB& c = options.mDefaultVertColor;
+    std::vector<float> rgba;
+    rgba.reserve(points.size() * 4);
+    for (size_t i = 0; i < points.size(); ++i)
+        rgba.insert(rgba.end(), {c.r, c.g, c.b, 1.0f});
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    drawer.DrawPoints(points.data(), rgba.data(), int(points.size()), options.mVertSize * drawer.PointScale());
+}
+
+void Face3D::CollectElementVertices(const std::vector<const Face3D*>& starts, const Vec3D& offset, double scale,
+                                    std::vector<Vec3D>& points)
+{
     // Each corner once: a corner is shared by many facelets, and a software driver fills every big point.
     std::vector<const Vert3D*> corners;
     for (const Face3D* f : starts)
@@ -481,24 +498,44 @@ void Face3D::DrawElementVertices(const std::vector<const Face3D*>& starts, const
     }
     if (corners.empty())
         return;
-    std::sort(corners.begin(), corners.end());
-    corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
-    std::vector<Vec3D> points;
-    points.reserve(corners.size());
+    // Many corners lie in the model's array: marked there in one pass, in the order a sort would give;
+    // sorting the corners of a whole big model took a frame tens of milliseconds.
+    const Model3D* model = starts.front()->mType ? starts.front()->mType->mModel : nullptr;
+    const int numVerts = model ? model->GetNumVerts() : 0;
+    std::vector<bool> seen;
+    if (corners.size() > 4096 && size_t(numVerts) < 4 * corners.size())
+    {
+        seen.assign(size_t(numVerts), false);
+        for (const Vert3D* v : corners)
+        {
+            const int i = Vert3D::GetIndex(v, model);
+            if (i < 0)
+            {
+                seen.clear();
+                break;
+            }
+            seen[size_t(i)] = true;
+        }
+    }
+    if (!seen.empty())
+    {
+        corners.clear();
+        for (int i = 0; i < numVerts; ++i)
+            if (seen[size_t(i)])
+                corners.push_back(model->GetVert(i));
+    }
+    else
+    {
+        std::sort(corners.begin(), corners.end());
+        corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+    }
+    points.reserve(points.size() + corners.size());
     for (const Vert3D* v : corners)
     {
         Vec3D p;
         Vec3Add(p, v->mPos, offset);
         points.push_back(Scaled(p, scale));
     }
-    const ElementDisplayOptions& options = GetElementDisplayOptions();
-    const ColorRGB& c = options.mDefaultVertColor;
-    std::vector<float> rgba;
-    rgba.reserve(points.size() * 4);
-    for (size_t i = 0; i < points.size(); ++i)
-        rgba.insert(rgba.end(), {c.r, c.g, c.b, 1.0f});
-    SceneDrawer& drawer = CurrentSceneDrawer();
-    drawer.DrawPoints(points.data(), rgba.data(), int(points.size()), options.mVertSize * drawer.PointScale());
 }
 
 void Face3D::DrawElementEdges(const std::vector<const Face3D*>& starts, const Vec3D& offset, double scale,

@@ -138,8 +138,8 @@ public:
     // The facelets on one element of the Poly, for its face drawing (Model3DElementDrawing.cpp).
     void DrawElementFacelets(const FaceVert& element, const Vec3D& offset, double scale, const float color[4],
                              bool pictures) const override;
-    void DrawElementVertices(const std::vector<const FaceVert*>& elements, const Vec3D& offset,
-                             double scale) const override;
+    void CollectElementVertices(const std::vector<const FaceVert*>& elements, const Vec3D& offset, double scale,
+                                std::vector<Vec3D>& points) const override;
     void DrawElementEdges(const std::vector<const FaceVert*>& elements, const Vec3D& offset, double scale, bool dashed,
                           bool cutColours) const override;
     int GetFaceletIndex(const FaceVert& element) const override;

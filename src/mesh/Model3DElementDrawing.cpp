@@ -238,10 +238,10 @@ std::vector<const Face3D*> FirstFacelets(const std::vector<const FaceVert*>& ele
 }
 }  // namespace
 
-void Model3D::DrawElementVertices(const std::vector<const FaceVert*>& elements, const Vec3D& offset,
-                                  double scale) const
+void Model3D::CollectElementVertices(const std::vector<const FaceVert*>& elements, const Vec3D& offset,
+                                     double scale, std::vector<Vec3D>& points) const
 {
-    Face3D::DrawElementVertices(FirstFacelets(elements), offset, scale);
+    Face3D::CollectElementVertices(FirstFacelets(elements), offset, scale, points);
 }
 
 void Model3D::DrawElementEdges(const std::vector<const FaceVert*>& elements, const Vec3D& offset, double scale,

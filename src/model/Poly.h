@@ -86,11 +86,12 @@ struct FaceDrawContext
     int selectedFaceDisplay = 0;
 };
 
-// The corners and sides of faces' outlines gathered for one draw each.
+// The corners and sides of faces' outlines, and the stellation mesh's corners on them, gathered for
+// one draw each.
 struct RingOutlineBatch
 {
-    std::vector<Vec3D> points, ends;
-    std::vector<float> pointColors, edgeColors;
+    std::vector<Vec3D> points, ends, meshPoints;
+    std::vector<float> pointColors, edgeColors, meshPointColors;
 };
 
 // A sphere of the radius in the colour at the centre, unlit.
@@ -409,7 +410,10 @@ public:
     // face is drawn around them and the marks are cleared, so lines on the face stay whole without
     // pushing the face back.
     void DrawFaceRing(FaceVert* face, int kind, double scale, double explodeScale, const FaceDrawContext& context);
-    void DrawRingOutlines(FaceVert* face, double scale, double explodeScale, const FaceDrawContext& context);
+    void DrawRingOutlines(FaceVert* face, double scale, double explodeScale, const FaceDrawContext& context,
+                          const RingOutlineBatch& batch);
+    // The ring's members that have facelets of the stellation mesh.
+    std::vector<const FaceVert*> RingMeshMembers(FaceVert* face) const;
     void CollectRingOutlines(FaceVert* face, double scale, double explodeScale, const FaceDrawContext& context,
                              RingOutlineBatch& batch);
     static void DrawRingOutlineBatch(const RingOutlineBatch& batch);

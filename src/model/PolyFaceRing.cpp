@@ -43,7 +43,9 @@ std::vector<FaceVert*> RingMembers(FaceVert* face, int limit)
     return ring;
 }
 
-// Convex and simple: every corner turns the same way, once round in all (a star turns round twice).
+// Covers nothing beyond its own convex outline: every corner turns the same way, once round in all (a
+// star turns round twice). Corners that coincide count once, and a face with no area covers nothing:
+// the dual face of a vertex among coplanar faces has their one pole for every corner.
 bool IsConvexOutline(const FaceVert* face)
 {
     const int n = face->mNumSides;
@@ -52,17 +54,33 @@ bool IsConvexOutline(const FaceVert* face)
     for (int i = 0; i < n; ++i)
         if (!face->mNeighbours[i] || (face->mNeighbours[i]->mFlags & FaceVert::kHemi))
             return false;
+    const auto corner = [face](int i) -> const Vec3D& { return face->mNeighbours[i]->mPoint; };
+    // The corner after i that stands apart from it, or -1 once round.
+    const auto nextApart = [&](int i) {
+        for (int j = 1; j < n; ++j)
+            if (!Vec3Equal(corner((i + j) % n), corner(i), kTol))
+                return (i + j) % n;
+        return -1;
+    };
+    int first = 0;
+    for (int back = n - 1; back > 0 && Vec3Equal(corner(back), corner(0), kTol); --back)
+        first = back;
     const Vec3D normal = face->GetNormal();
     double turning = 0.0;
-    int sign = 0;
-    for (int i = 0; i < n; ++i)
+    int sign = 0, sides = 0;
+    int a = first;
+    int b = nextApart(a);
+    if (b < 0)
+        return true;
+    do
     {
+        const int c = nextApart(b);
         Vec3D in, out, cross;
-        Vec3Sub(in, face->mNeighbours[(i + 1) % n]->mPoint, face->mNeighbours[i]->mPoint);
-        Vec3Sub(out, face->mNeighbours[(i + 2) % n]->mPoint, face->mNeighbours[(i + 1) % n]->mPoint);
+        Vec3Sub(in, corner(b), corner(a));
+        Vec3Sub(out, corner(c), corner(b));
         Vec3Cross(cross, in, out);
         const double s = Vec3Dot(cross, normal);
-        const double c = Vec3Dot(in, out);
+        const double d = Vec3Dot(in, out);
         if (std::fabs(s) > kTol * (Vec3Length(in) * Vec3Length(out)))
         {
             const int turn = s > 0.0 ? 1 : -1;
@@ -70,22 +88,33 @@ bool IsConvexOutline(const FaceVert* face)
                 return false;
             sign = turn;
         }
-        turning += std::atan2(s, c);
-    }
-    return std::fabs(std::fabs(turning) - 2.0 * kPi) < 1e-6;
+        turning += std::atan2(s, d);
+        a = b;
+        b = c;
+    } while (a != first && ++sides <= n);
+    // Two corners apart, or all in a line: no area.
+    return sign == 0 || std::fabs(std::fabs(turning) - 2.0 * kPi) < 1e-6;
 }
 
-// The stellation mesh's corners and sides on the elements' facelets.
-void DrawMeshOutlines(const FaceletMesh& mesh, const std::vector<const FaceVert*>& elements, const Vec3D& offset,
-                      double scale, const FaceDrawContext& context)
+// The stellation mesh's sides on the elements' facelets; its corners go with the batch.
+void DrawMeshSides(const FaceletMesh& mesh, const std::vector<const FaceVert*>& elements, const Vec3D& offset,
+                   double scale, const FaceDrawContext& context)
 {
-    if (elements.empty())
-        return;
-    if (context.showStelVerts)
-        mesh.DrawElementVertices(elements, offset, scale);
-    if (context.showStelEdges)
+    if (!elements.empty() && context.showStelEdges)
         for (const bool dashed : {false, true})
             mesh.DrawElementEdges(elements, offset, scale, dashed, context.cutting);
+}
+
+void CollectMeshCorners(const FaceletMesh& mesh, const std::vector<const FaceVert*>& elements, const Vec3D& offset,
+                        double scale, const FaceDrawContext& context, RingOutlineBatch& batch)
+{
+    if (elements.empty() || !context.showStelVerts)
+        return;
+    const size_t from = batch.meshPoints.size();
+    mesh.CollectElementVertices(elements, offset, scale, batch.meshPoints);
+    const ColorRGB& c = GetElementDisplayOptions().mDefaultVertColor;
+    for (size_t i = from; i < batch.meshPoints.size(); ++i)
+        batch.meshPointColors.insert(batch.meshPointColors.end(), {c.r, c.g, c.b, 1.0f});
 }
 
 // Axes of an element's local frame, half as long as its centre lies from its first corner.
@@ -154,12 +183,19 @@ void Poly::DrawFaceRing(FaceVert* face, int kind, double scale, double explodeSc
     if ((face->mFlags & FaceVert::kSkip) && !single)
         return;
     SceneDrawer& drawer = CurrentSceneDrawer();
+    // Gathered once for both passes: the second must clear exactly what the first marked.
+    RingOutlineBatch batch;
+    CollectRingOutlines(face, scale, explodeScale, context, batch);
+    const FaceletMesh* mesh =
+        context.stellationOutlines ? GetStellationFaceDrawing().sideMesh(*this, context.dualSide) : nullptr;
+    if (mesh)
+        CollectMeshCorners(*mesh, RingMeshMembers(face), RingOffset(face, explodeScale), scale, context, batch);
     drawer.PrepareCoplanarStencil(1);
-    DrawRingOutlines(face, scale, explodeScale, context);
+    DrawRingOutlines(face, scale, explodeScale, context, batch);
     drawer.PrepareCoplanarStencil(2);
     DrawFace(face, kind, scale, explodeScale, single);
     drawer.PrepareCoplanarStencil(3);
-    DrawRingOutlines(face, scale, explodeScale, context);
+    DrawRingOutlines(face, scale, explodeScale, context, batch);
     drawer.PrepareCoplanarStencil(4);
 }
 
@@ -228,9 +264,22 @@ void Poly::DrawRingOutlineBatch(const RingOutlineBatch& batch)
                           GetElementDisplayOptions().mVertSize * drawer.PointScale());
     if (!batch.ends.empty())
         drawer.DrawLines(batch.ends.data(), batch.edgeColors.data(), int(batch.ends.size() / 2));
+    if (!batch.meshPoints.empty())
+        drawer.DrawPoints(batch.meshPoints.data(), batch.meshPointColors.data(), int(batch.meshPoints.size()),
+                          GetElementDisplayOptions().mVertSize * drawer.PointScale());
 }
 
-void Poly::DrawRingOutlines(FaceVert* face, double scale, double explodeScale, const FaceDrawContext& context)
+std::vector<const FaceVert*> Poly::RingMeshMembers(FaceVert* face) const
+{
+    std::vector<const FaceVert*> members;
+    for (FaceVert* member : RingMembers(face, mFaces.mCount + mVerts.mCount + 1))
+        if (member->mFace3D)
+            members.push_back(member);
+    return members;
+}
+
+void Poly::DrawRingOutlines(FaceVert* face, double scale, double explodeScale, const FaceDrawContext& context,
+                            const RingOutlineBatch& batch)
 {
     SceneDrawer& drawer = CurrentSceneDrawer();
     // Lighting goes off only for what is drawn here: twice a face, a switch for nothing cost a big
@@ -249,22 +298,17 @@ void Poly::DrawRingOutlines(FaceVert* face, double scale, double explodeScale, c
             unlight();
             DrawElementAxes(member, scale, offset);
         }
-    RingOutlineBatch batch;
-    CollectRingOutlines(face, scale, explodeScale, context, batch);
-    if (!batch.points.empty() || !batch.ends.empty())
+    if (!batch.points.empty() || !batch.ends.empty() || !batch.meshPoints.empty())
         unlight();
     DrawRingOutlineBatch(batch);
-    // The stellation mesh's corners and sides in the ring's planes, every facelet of every member.
-    const FaceletMesh* mesh =
-        context.stellationOutlines ? GetStellationFaceDrawing().sideMesh(*this, context.dualSide) : nullptr;
+    // The stellation mesh's sides in the ring's planes, every facelet of every member.
+    const FaceletMesh* mesh = context.stellationOutlines && context.showStelEdges
+                                  ? GetStellationFaceDrawing().sideMesh(*this, context.dualSide)
+                                  : nullptr;
     if (mesh)
     {
         unlight();
-        std::vector<const FaceVert*> members;
-        for (FaceVert* member : RingMembers(face, limit))
-            if (member->mFace3D)
-                members.push_back(member);
-        DrawMeshOutlines(*mesh, members, offset, scale, context);
+        DrawMeshSides(*mesh, RingMeshMembers(face), offset, scale, context);
     }
     // The cell lines switch lighting off themselves, when there are any.
     if (context.cellLines)
@@ -301,28 +345,32 @@ void Poly::DrawRingsWithoutStencil(const std::vector<FaceVert*>& rings, int kind
         CollectRingOutlines(f, scale, explodeScale, context, batch);
     const FaceletMesh* mesh =
         context.stellationOutlines ? GetStellationFaceDrawing().sideMesh(*this, context.dualSide) : nullptr;
-    if (batch.points.empty() && batch.ends.empty() && !mesh)
+    // The stellation mesh's corners and sides on those faces, all in one draw unless exploded, when
+    // each face has its own offset.
+    const bool together = explodeScale == 1.0;
+    std::vector<const FaceVert*> members;
+    if (mesh)
+        for (FaceVert* f : rings)
+            if (f->mFace3D)
+                members.push_back(f);
+    if (mesh && together)
+        CollectMeshCorners(*mesh, members, Vec3D{}, scale, context, batch);
+    if (batch.points.empty() && batch.ends.empty() && batch.meshPoints.empty() && !mesh)
         return;
     const bool lit = drawer.SetLighting(false);
     DrawRingOutlineBatch(batch);
-    if (mesh)
-    {
-        // The stellation mesh's corners and sides on those faces, all in one draw unless exploded,
-        // when each face has its own offset.
-        std::vector<const FaceVert*> members;
-        const auto draw = [&](const Vec3D& offset) {
-            DrawMeshOutlines(*mesh, members, offset, scale, context);
-            members.clear();
-        };
-        for (FaceVert* f : rings)
+    if (mesh && together)
+        DrawMeshSides(*mesh, members, Vec3D{}, scale, context);
+    else if (mesh)
+        for (const FaceVert* f : members)
         {
-            if (f->mFace3D)
-                members.push_back(f);
-            if (explodeScale != 1.0)
-                draw(RingOffset(f, explodeScale));
+            const std::vector<const FaceVert*> one{f};
+            const Vec3D offset = RingOffset(f, explodeScale);
+            RingOutlineBatch corners;
+            CollectMeshCorners(*mesh, one, offset, scale, context, corners);
+            DrawRingOutlineBatch(corners);
+            DrawMeshSides(*mesh, one, offset, scale, context);
         }
-        draw(Vec3D{});
-    }
     drawer.SetLighting(lit);
 }
 

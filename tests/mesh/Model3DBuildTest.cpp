@@ -9,6 +9,7 @@
 #include "kernel/ScriptedServices.h"
 #include "kernel/Transform3D.h"
 #include "mesh/StellationMesh.h"
+#include "mesh/Vert3D.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/SymGroup.h"
 #include "stellation/Stellation.h"
@@ -225,6 +226,43 @@ TEST(StellationMesh, ABigSidesMeshIsMadeAfterTheFrameThatAsksForIt)
     ASSERT_TRUE(small);
     EXPECT_EQ(small->GetNumFaces(), 6);
     EXPECT_EQ(shell.Count("RequestDerivedBuild"), 1);
+}
+
+// The corners of all 5,196 faces of a hull of 2,600 points (15,588 corners of facelets) are its 2,600
+// vertices, each once and in the mesh's order, moved and scaled; one face gives its own three.
+TEST(StellationMesh, TheCornersOfManyFacesAreEachVertexOnce)
+{
+    ScopedScriptedServices scripted;
+    constexpr int kPoints = 2600;
+    std::unique_ptr<Poly> big = SpreadPointsHull(kPoints);
+    ASSERT_TRUE(big);
+    std::unique_ptr<Model3D> mesh = Model3D::CreateFromPoly(big.get(), false);
+    ASSERT_TRUE(mesh);
+    ASSERT_EQ(mesh->GetNumVerts(), kPoints);
+    std::vector<const Face3D*> all;
+    for (const FaceVert* f = big->mFaces.mFirst; f; f = f->mNext)
+        if (f->mFace3D)
+            all.push_back(f->mFace3D);
+    ASSERT_EQ(all.size(), size_t(2 * kPoints - 4));
+    const Vec3D offset{0.5, 0.0, 0.0};
+    const double scale = 2.0;
+    const auto placed = [&](const Vec3D& p) { return Vec3D{(p.x + 0.5) * scale, p.y * scale, p.z * scale}; };
+    std::vector<Vec3D> corners{Vec3D{9, 9, 9}};  // added to, not replaced
+    Face3D::CollectElementVertices(all, offset, scale, corners);
+    ASSERT_EQ(corners.size(), size_t(kPoints) + 1);
+    for (int i = 0; i < kPoints; ++i)
+        EXPECT_TRUE(Vec3Equal(corners[size_t(i) + 1], placed(mesh->GetVert(i)->mPos), 1e-12)) << i;
+
+    std::vector<Vec3D> own;
+    Face3D::CollectElementVertices({all.front()}, offset, scale, own);
+    ASSERT_EQ(own.size(), 3u);
+    for (const Vec3D& c : own)
+    {
+        int matches = 0;
+        for (int k = 0; k < 3; ++k)
+            matches += Vec3Equal(c, placed(all.front()->mEdges[size_t(k)].mVert->mPos), 1e-12);
+        EXPECT_EQ(matches, 1);
+    }
 }
 
 // The 5,196 facelet numbers of a big mesh seen face on in a window of 400 pixels pile up on the

@@ -146,6 +146,42 @@ TEST_F(PolyFaceRing, StencilMarksTheOutlinesDrawsTheFaceAroundThemAndClearsTheMa
     }
 }
 
+// Where coplanar faces meet, the dual face of their vertex has their one pole at several corners: at
+// the split top's midpoints it is a segment between two poles, covering nothing, and it needs the
+// stencil no more than the convex triangles at the corners of the cube.
+TEST_F(PolyFaceRing, DualFacesWithCornersAtOnePoleGoWithoutTheStencil)
+{
+    Poly model;
+    BuildSplitTopCube(model, true);
+    int collapsed = 0;
+    for (const FaceVert* v = model.mVerts.mFirst; v; v = v->mNext)
+        collapsed += v->mNumSides == 3 && Vec3Equal(v->mNeighbours[0]->mPoint, v->mNeighbours[1]->mPoint, 1e-9) +
+                                              Vec3Equal(v->mNeighbours[1]->mPoint, v->mNeighbours[2]->mPoint, 1e-9) +
+                                              Vec3Equal(v->mNeighbours[2]->mPoint, v->mNeighbours[0]->mPoint, 1e-9) ==
+                                              1;
+    ASSERT_EQ(collapsed, 2);
+    drawer.coplanarStencil = true;
+    model.DrawDualModel(1.0, 1.0);
+    EXPECT_TRUE(Calls("PrepareCoplanarStencil").empty());
+    bool pushed = false;
+    int triangles = 0;
+    for (const auto& call : drawer.calls)
+    {
+        if (call.name == "PushFacesBehindLines")
+            pushed = call.values[0] != 0.0;
+        else if (call.name == "AddTriangle")
+        {
+            EXPECT_TRUE(pushed);
+            ++triangles;
+        }
+    }
+    EXPECT_GT(triangles, 0);
+    // Every corner of every dual face, once: each vertex's faces, 2 x 15 edges in all.
+    EXPECT_EQ(Calls("DrawPoints").size(), 1u);
+    EXPECT_EQ(Calls("Point").size(), 30u);
+    EXPECT_EQ(Calls("Line").size(), 30u);
+}
+
 TEST_F(PolyFaceRing, WithoutTheStencilOrWhilePickingFacesDrawPlainly)
 {
     struct Case
