@@ -410,7 +410,7 @@ bool SymmetryDetection::BuildHull()
 {
     {
         TraceGuard trace("OwnConvexHull");
-        mHullCopy = OwnConvexHull(mModel, &mModelLists);
+        mHullCopy = OwnConvexHull(mModel, &mModelLists, &mKnownFans);
     }
     if (!mModelLists.empty())
         mHull = &mModel;
@@ -1011,8 +1011,9 @@ std::unique_ptr<SymGroup> SymmetryDetection::Finish(bool& reflectionFound)
     RestoreVertFaceLists(mModel, mModelLists);
     {
         TraceGuard trace("SortVertFaces");
-        if (!SortVertFaces(mModel, *group, true))
+        if (!SortVertFaces(mModel, *group, true, &mKnownFans))
             return nullptr;
+        mKnownFans = KnownFans();
     }
     if (!AnswerProgressWindow())
         return nullptr;

@@ -4,6 +4,7 @@
 #include "kernel/Vec3D.h"
 #include "kernel/Progress.h"
 #include "model/FoundRotations.h"
+#include "model/VertexFans.h"
 
 #include <cstdint>
 #include <memory>
@@ -124,6 +125,8 @@ private:
     std::unique_ptr<SimplePoly> mHullCopy;
     // The model's vertex face lists as they were while it serves as its own hull.
     std::vector<SimpleElem*> mModelLists;
+    // Its fans, walked when it proved to be its own hull; they spare the sort of its faces a walk.
+    KnownFans mKnownFans;
     std::unique_ptr<RotationAxisTester> mTester;
     bool mKnownGroupTaken = false;
     FoundAxisList mFound;
