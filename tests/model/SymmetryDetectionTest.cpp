@@ -402,10 +402,10 @@ TEST(SymmetryDetectionTest, AloneEntriesAmongTheFarthestAreAloneAmongAll)
     }
 }
 
-// Where the check of fixed points rules out every turn, the search for axes must find none, on
-// models with large groups, near-symmetric ones written at six digits, and ones with no symmetry;
-// the groups found are the solids' own.
-TEST(SymmetryDetectionTest, TurnsRuledOutAreTurnsTheSearchFindsNot)
+// Where the checks of fixed points rule out every turn or every mirror, the search must find none,
+// on models with large groups, near-symmetric ones written at six digits, ones with a mirror alone
+// and ones with no symmetry; the groups found are the solids' own.
+TEST(SymmetryDetectionTest, TurnsAndMirrorsRuledOutAreNoneTheSearchFinds)
 {
     std::mt19937 rng(41);
     std::uniform_real_distribution<double> u(-1.0, 1.0);
@@ -415,15 +415,24 @@ TEST(SymmetryDetectionTest, TurnsRuledOutAreTurnsTheSearchFindsNot)
                 p[k] = std::round(p[k] * 1e6) / 1e6;
         return points;
     };
-    std::vector<Vec3D> scattered, onSphere;
+    std::vector<Vec3D> scattered, onSphere, mirrored;
     for (int i = 0; i < 30; ++i)
         scattered.push_back({u(rng), u(rng), u(rng)});
-    // More faces than the farthest few the check sorts first.
+    // More vertices and faces than the farthest few the checks sort first.
     while (onSphere.size() < 2000)
     {
         Vec3D v{u(rng), u(rng), u(rng)};
         if (Vec3LengthSq(v) <= 1.0 && Vec3Normalize(v))
             onSphere.push_back(v);
+    }
+    for (size_t i = 0; i < 1000; ++i)
+    {
+        const Vec3D& p = onSphere[i];
+        if (std::fabs(p.z) > 0.01)
+        {
+            mirrored.push_back(p);
+            mirrored.push_back({p.x, p.y, -p.z});
+        }
     }
     std::vector<Vec3D> nudged = SolidPointsOf("truncated octahedron");
     nudged[3].x += 3e-6;
@@ -431,17 +440,19 @@ TEST(SymmetryDetectionTest, TurnsRuledOutAreTurnsTheSearchFindsNot)
     {
         const char* name;
         std::vector<Vec3D> points;
-        int rotations;  // the proper group's order; 0 where the rounding decides
+        int rotations;   // the proper group's order; 0 where the rounding decides
+        int reflection;  // 1 with a mirror or an inversion, 0 without, -1 where the rounding decides
     };
     const Case kCases[] = {
-        {"cube", SolidPointsOf("cube"), 24},
-        {"snub dodecahedron", SolidPointsOf("snub dodecahedron"), 60},
-        {"truncated icosidodecahedron", SolidPointsOf("truncated icosidodecahedron"), 60},
-        {"icosidodecahedron at six digits", sixDigits(SolidPointsOf("icosidodecahedron")), 0},
-        {"snub cube at six digits", sixDigits(SolidPointsOf("snub cube")), 0},
-        {"truncated octahedron, one corner nudged", nudged, 0},
-        {"scattered points", scattered, 1},
-        {"2000 points on a sphere", onSphere, 1},
+        {"cube", SolidPointsOf("cube"), 24, 1},
+        {"snub dodecahedron", SolidPointsOf("snub dodecahedron"), 60, 0},
+        {"truncated icosidodecahedron", SolidPointsOf("truncated icosidodecahedron"), 60, 1},
+        {"icosidodecahedron at six digits", sixDigits(SolidPointsOf("icosidodecahedron")), 0, -1},
+        {"snub cube at six digits", sixDigits(SolidPointsOf("snub cube")), 0, -1},
+        {"truncated octahedron, one corner nudged", nudged, 0, -1},
+        {"scattered points", scattered, 1, 0},
+        {"2000 points on a sphere", onSphere, 1, 0},
+        {"points on a sphere and their mirror images", mirrored, 1, 1},
     };
     for (const Case& c : kCases)
     {
@@ -457,7 +468,7 @@ TEST(SymmetryDetectionTest, TurnsRuledOutAreTurnsTheSearchFindsNot)
         {
             EXPECT_EQ(axes, 0);
         }
-        if (c.rotations == 1)
+        if (c.rotations == 1 && c.reflection == 0)
         {
             EXPECT_TRUE(ruledOut);
         }
@@ -471,6 +482,10 @@ TEST(SymmetryDetectionTest, TurnsRuledOutAreTurnsTheSearchFindsNot)
         if (c.rotations > 0)
         {
             EXPECT_EQ(rotations, c.rotations);
+        }
+        if (c.reflection >= 0)
+        {
+            EXPECT_EQ(reflection, c.reflection == 1);
         }
         EXPECT_EQ(rotations == 1, ruledOut || axes == 0);
     }
