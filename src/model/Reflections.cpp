@@ -151,30 +151,14 @@ class ReflectionTester
 {
 public:
     ReflectionTester(SimplePoly& model, SymGroup& group, ProgressCancelCheck* cancel)
-        : mGroup(group), mLookup(model), mCancel(cancel)
+        : mModel(model), mGroup(group), mLookup(model), mCancel(cancel)
     {
-        // The positions are sorted beside their indices rather than read through the vertices: a
-        // big model's vertices would miss the cache at nearly every comparison.
-        struct Placed
-        {
-            Vec3D pos;
-            int index;
-        };
-        std::vector<Placed> placed;
-        placed.reserve(size_t(std::max(model.mNumVerts, 0)));
+        mSorted.reserve(size_t(std::max(model.mNumVerts, 0)));
         for (int i = 0; i < model.mNumVerts; ++i)
         {
             if (!(model.mVerts[i].mFlags & E::kTemp))
-                placed.push_back({model.mVerts[i].mPos, i});
+                mSorted.push_back(&model.mVerts[i]);
         }
-        // A tolerant order need not be transitive; a merge sort never leaves the array for it.
-        std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
-            const int c = ComparePosition(a.pos, b.pos);
-            return c != 0 ? c < 0 : a.index < b.index;
-        });
-        mSorted.reserve(placed.size());
-        for (const Placed& p : placed)
-            mSorted.push_back(&model.mVerts[p.index]);
     }
 
     bool Test(int kind, const Vec3D& vector)
@@ -182,6 +166,7 @@ public:
         Mat3 m;
         if ((mCancel && (*mCancel)()) || !mGroup.GetReflectionMatrix(m, kind, &vector))
             return false;
+        SortByPosition();
         // Candidates close to a mirror of a nearly symmetric model map most vertices and fail at the same
         // few: the one that refuted the last candidate is asked first.
         if (mRefuter && !Maps(*mRefuter, m))
@@ -230,9 +215,9 @@ public:
     void FindFixedPoints(const SimplePoly& model)
     {
         const double apart = 2.0 * kTol;  // more than the sqrt(3) kTol a match may be off by
-        // Only a vertex alone in its rings is certain to be tested itself.
+        // Only a vertex alone in its rings, and not yet marked done, is certain to be tested itself.
         auto tested = [](const SimpleVert& v) {
-            return !(v.mFlags & E::kTemp) && (!v.mNextOfType || v.mNextOfType == &v) &&
+            return !(v.mFlags & (E::kTemp | E::kDone)) && (!v.mNextOfType || v.mNextOfType == &v) &&
                    (!v.mNextCoincident || v.mNextCoincident == &v);
         };
         std::vector<int> countTally;
@@ -308,6 +293,18 @@ public:
         }
     }
 
+    // False when a fixed point off the centre rules out the central inversion, which would carry it
+    // to its opposite.
+    bool MayBeInverted() const
+    {
+        for (const Vec3D& p : mFixed)
+        {
+            if (std::fabs(p.x) > kTol || std::fabs(p.y) > kTol || std::fabs(p.z) > kTol)
+                return false;
+        }
+        return true;
+    }
+
     // Whether the fixed points leave no plane through the centre that MayPass lets by: three of them
     // so far from lying in one plane that every unit normal n has |n.p| > kTol for one of them. As
     // |n.p| reaches |P n| / sqrt(3) for one row p of their matrix P, and |P n| >= |det P| / |P|^2
@@ -354,6 +351,33 @@ public:
     }
 
 private:
+    // The vertices in order of position, for Find: only once a test needs them, as a model in general
+    // position may need none.
+    void SortByPosition()
+    {
+        if (mPositionSorted)
+            return;
+        mPositionSorted = true;
+        // The positions are sorted beside their indices rather than read through the vertices: a
+        // big model's vertices would miss the cache at nearly every comparison.
+        struct Placed
+        {
+            Vec3D pos;
+            int index;
+        };
+        std::vector<Placed> placed;
+        placed.reserve(mSorted.size());
+        for (const SimpleVert* v : mSorted)
+            placed.push_back({v->mPos, int(v - mModel.mVerts.get())});
+        // A tolerant order need not be transitive; a merge sort never leaves the array for it.
+        std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+            const int c = ComparePosition(a.pos, b.pos);
+            return c != 0 ? c < 0 : a.index < b.index;
+        });
+        for (size_t i = 0; i < placed.size(); ++i)
+            mSorted[i] = &mModel.mVerts[placed[i].index];
+    }
+
     SimpleVert* Find(const Vec3D& p) const
     {
         size_t lo = 0, hi = mSorted.size();
@@ -440,10 +464,12 @@ private:
         return false;
     }
 
+    SimplePoly& mModel;
     SymGroup& mGroup;
     ElementLookup mLookup;
     ProgressCancelCheck* mCancel;
-    std::vector<SimpleVert*> mSorted;
+    std::vector<SimpleVert*> mSorted;  // by position once a test has run
+    bool mPositionSorted = false;
     std::vector<SimpleVert*> mMarked;
     std::vector<Vec3D> mFixed;
     SimpleVert* mRefuter = nullptr;
@@ -730,13 +756,13 @@ void GatherLoneCandidates(const SimplePoly& hull, const ReflectionTester& tester
 // one of its neighbours or the midpoint of two, or bisecting it and a neighbour.
 bool FindLoneReflection(SimplePoly& model, SimplePoly& hull, ReflectionTester& tester, Vec3D& last, bool& broken)
 {
+    tester.FindFixedPoints(model);
     {
         TraceGuard trace("Test inversion");
-        if (tester.Test(SymGroup::kCentralInversion, Vec3D()))
+        if (tester.MayBeInverted() && tester.Test(SymGroup::kCentralInversion, Vec3D()))
             return true;
     }
     CopyVertTypesToHull(model, hull);
-    tester.FindFixedPoints(model);
     // A model in general position: no candidate could pass, and naming them all (a walk round every
     // vertex of the hull) would cost more than the rest of the search.
     if (tester.RulesOutEveryPlane())

@@ -402,9 +402,9 @@ TEST(SymmetryDetectionTest, AloneEntriesAmongTheFarthestAreAloneAmongAll)
     }
 }
 
-// Where the checks of fixed points rule out every turn or every mirror, the search must find none,
-// on models with large groups, near-symmetric ones written at six digits, ones with a mirror alone
-// and ones with no symmetry; the groups found are the solids' own.
+// Where the checks of fixed points rule out every turn, every mirror or the inversion, the search
+// must find none, on models with large groups, near-symmetric ones written at six digits, ones with
+// a mirror or the inversion alone and ones with no symmetry; the groups found are the solids' own.
 TEST(SymmetryDetectionTest, TurnsAndMirrorsRuledOutAreNoneTheSearchFinds)
 {
     std::mt19937 rng(41);
@@ -415,7 +415,7 @@ TEST(SymmetryDetectionTest, TurnsAndMirrorsRuledOutAreNoneTheSearchFinds)
                 p[k] = std::round(p[k] * 1e6) / 1e6;
         return points;
     };
-    std::vector<Vec3D> scattered, onSphere, mirrored;
+    std::vector<Vec3D> scattered, onSphere, mirrored, opposite;
     for (int i = 0; i < 30; ++i)
         scattered.push_back({u(rng), u(rng), u(rng)});
     // More vertices and faces than the farthest few the checks sort first.
@@ -434,6 +434,11 @@ TEST(SymmetryDetectionTest, TurnsAndMirrorsRuledOutAreNoneTheSearchFinds)
             mirrored.push_back({p.x, p.y, -p.z});
         }
     }
+    for (size_t i = 1000; i < 2000; ++i)
+    {
+        opposite.push_back(onSphere[i]);
+        opposite.push_back({-onSphere[i].x, -onSphere[i].y, -onSphere[i].z});
+    }
     std::vector<Vec3D> nudged = SolidPointsOf("truncated octahedron");
     nudged[3].x += 3e-6;
     struct Case
@@ -441,7 +446,7 @@ TEST(SymmetryDetectionTest, TurnsAndMirrorsRuledOutAreNoneTheSearchFinds)
         const char* name;
         std::vector<Vec3D> points;
         int rotations;   // the proper group's order; 0 where the rounding decides
-        int reflection;  // 1 with a mirror or an inversion, 0 without, -1 where the rounding decides
+        int reflection;  // 1 with a mirror, 2 with the central inversion, 0 without, -1 where the rounding decides
     };
     const Case kCases[] = {
         {"cube", SolidPointsOf("cube"), 24, 1},
@@ -453,6 +458,7 @@ TEST(SymmetryDetectionTest, TurnsAndMirrorsRuledOutAreNoneTheSearchFinds)
         {"scattered points", scattered, 1, 0},
         {"2000 points on a sphere", onSphere, 1, 0},
         {"points on a sphere and their mirror images", mirrored, 1, 1},
+        {"points on a sphere and their opposites", opposite, 1, 2},
     };
     for (const Case& c : kCases)
     {
@@ -485,7 +491,8 @@ TEST(SymmetryDetectionTest, TurnsAndMirrorsRuledOutAreNoneTheSearchFinds)
         }
         if (c.reflection >= 0)
         {
-            EXPECT_EQ(reflection, c.reflection == 1);
+            EXPECT_EQ(reflection, c.reflection >= 1);
+            EXPECT_EQ(group->mReflection == G::kCentralInversion, c.reflection == 2);
         }
         EXPECT_EQ(rotations == 1, ruledOut || axes == 0);
     }
