@@ -644,6 +644,45 @@ void BM_SortVertFacesOfSphereHull(benchmark::State& state)
 }
 BENCHMARK(BM_SortVertFacesOfSphereHull)->Args({100000, 0})->Args({100000, 1})->Iterations(5)->Unit(benchmark::kMillisecond);
 
+// The same sort laid from the fans the check that the model is its own hull walked, as the search
+// does on a model that is: compare BM_SortVertFacesOfSphereHull/100000/1, the walk it spares.
+void BM_SortKnownFansOfSphereHull(benchmark::State& state)
+{
+    ScopedScriptedServices quiet;
+    const auto group = SymGroup::Create(SymGroup::kNoSymmetry);
+    std::vector<double> cpu;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::unique_ptr<SimplePoly> hull = HullOfSpherePoints(int(state.range(0)));
+        KnownFans known;
+        if (hull)
+        {
+            SymmetryDetection detection(*hull);
+            detection.PrepareModel();
+            std::vector<SimpleElem*> saved;
+            OwnConvexHull(*hull, &saved, &known);
+            RestoreVertFaceLists(*hull, saved);
+        }
+        if (known.start.empty())
+        {
+            state.SkipWithError("not its own hull");
+            return;
+        }
+        state.ResumeTiming();
+        const double start = ThreadSeconds();
+        const bool sorted = SortVertFaces(*hull, *group, true, &known);
+        cpu.push_back(ThreadSeconds() - start);
+        if (!sorted || !hull->mEdgeOrbits)
+            state.SkipWithError("not sorted");
+        state.PauseTiming();
+        hull.reset();
+        state.ResumeTiming();
+    }
+    state.counters["thread_s"] = Median(cpu);
+}
+BENCHMARK(BM_SortKnownFansOfSphereHull)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
+
 // The symmetry search on the hull of 10^5 sphere points as CreatePoly runs it: no axis and no mirror
 // to find, every vertex and face a type of its own, the faces then sorted round the vertices.
 void BM_FindSymmetriesOfSphereHull(benchmark::State& state)

@@ -5,6 +5,7 @@
 #include "kernel/Tolerance.h"
 #include "kernel/WorkThreads.h"
 #include "model/SimplePoly.h"
+#include "model/VertexFans.h"
 
 #include <algorithm>
 #include <atomic>
@@ -237,6 +238,32 @@ bool WalkFan(const LargeVector<FanStep>& steps, int firstSide, int count, int* f
     return taken == count;
 }
 
+// The fans as the plain walk of SortVertFaces lays them. It leaves a vertex's first face across the
+// side arriving at the vertex, as WalkFan does, only where the vertex is the face's first corner;
+// elsewhere across the side leaving it, so the fan runs the other way round.
+void KeepKnownFans(const Surface& s, const LargeVector<int>& firstSide, LargeVector<int>& fanStart,
+                   const LargeVector<int>& fans, KnownFans& known)
+{
+    known.faces = PresentLargeVector<int>(fans.size());
+    known.across = PresentLargeVector<int>(s.corner.size());
+    RunInEqualRuns(firstSide.size(), kElementsPerThread, [&](size_t begin, size_t end) {
+        for (size_t v = begin; v < end; ++v)
+        {
+            const int b = fanStart[v], e = fanStart[v + 1];
+            const int first = firstSide[v];
+            const bool walkedAlike = first == s.start[size_t(s.face[size_t(first)])];
+            known.faces[size_t(b)] = fans[size_t(b)];
+            for (int k = 1; k < e - b; ++k)
+                known.faces[size_t(b + k)] = fans[size_t(walkedAlike ? b + k : e - k)];
+        }
+    });
+    RunInEqualRuns(s.corner.size(), kElementsPerThread, [&](size_t begin, size_t end) {
+        for (size_t side = begin; side < end; ++side)
+            known.across[side] = s.face[size_t(s.twin[side])];
+    });
+    known.start = std::move(fanStart);
+}
+
 // The copy the search takes as its hull, the faces round each vertex in their fan's order.
 std::unique_ptr<SimplePoly> CopyFaces(const SimplePoly& model, const Surface& s,
                                       const LargeVector<int>& fanStart, const LargeVector<int>& fans)
@@ -300,10 +327,12 @@ bool ListFansInPlace(SimplePoly& model, const LargeVector<int>& fanStart, const 
 }
 }  // namespace
 
-std::unique_ptr<SimplePoly> OwnConvexHull(SimplePoly& model, std::vector<SimpleElem*>* savedLists)
+std::unique_ptr<SimplePoly> OwnConvexHull(SimplePoly& model, std::vector<SimpleElem*>* savedLists, KnownFans* known)
 {
     if (savedLists)
         savedLists->clear();
+    if (known)
+        *known = KnownFans();
     if (!(model.mFlags & SimplePoly::kConvex) || (model.mFlags & SimplePoly::kHasEmptyFaces) || model.mNumVerts < 4 ||
         model.mNumFaces < 4)
         return nullptr;
@@ -379,6 +408,8 @@ std::unique_ptr<SimplePoly> OwnConvexHull(SimplePoly& model, std::vector<SimpleE
         model.mFaces[fi].mFlags |= E::kHullMark;
     for (int i = 0; i < numVerts; ++i)
         model.mVerts[i].mFlags |= E::kHullMark;
+    if (known)
+        KeepKnownFans(s, firstSide, fanStart, fans, *known);
     return hull;
 }
 

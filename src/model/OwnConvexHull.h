@@ -5,6 +5,7 @@
 
 class SimplePoly;
 class SimpleElem;
+struct KnownFans;
 
 // The symmetry search takes its candidates from the model's convex hull. A model that is its own
 // hull (the result of Create Convex Hull, a geodesic sphere) needs no second run of the hull engine:
@@ -19,6 +20,8 @@ class SimpleElem;
 // face and vertex on the hull. Null, with the model as it was, for any other model or when there is
 // no room. Given savedLists, the model's own vertex face lists are put in that order instead of a
 // copy being made, their order before kept there: null with savedLists filled, and the caller reads
-// the model as its hull until it gives the order back with RestoreVertFaceLists.
-std::unique_ptr<SimplePoly> OwnConvexHull(SimplePoly& model, std::vector<SimpleElem*>* savedLists = nullptr);
+// the model as its hull until it gives the order back with RestoreVertFaceLists. Given known, it gets
+// the fans walked whenever the model is its own hull, and is emptied otherwise.
+std::unique_ptr<SimplePoly> OwnConvexHull(SimplePoly& model, std::vector<SimpleElem*>* savedLists = nullptr,
+                                          KnownFans* known = nullptr);
 void RestoreVertFaceLists(SimplePoly& model, std::vector<SimpleElem*>& saved);

@@ -10,6 +10,7 @@
 #include "model/SimpleAdjacency.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
+#include "model/SymmetryDetection.h"
 
 #include <algorithm>
 #include <array>
@@ -150,30 +151,14 @@ class ReflectionTester
 {
 public:
     ReflectionTester(SimplePoly& model, SymGroup& group, ProgressCancelCheck* cancel)
-        : mGroup(group), mLookup(model), mCancel(cancel)
+        : mModel(model), mGroup(group), mLookup(model), mCancel(cancel)
     {
-        // The positions are sorted beside their indices rather than read through the vertices: a
-        // big model's vertices would miss the cache at nearly every comparison.
-        struct Placed
-        {
-            Vec3D pos;
-            int index;
-        };
-        std::vector<Placed> placed;
-        placed.reserve(size_t(std::max(model.mNumVerts, 0)));
+        mSorted.reserve(size_t(std::max(model.mNumVerts, 0)));
         for (int i = 0; i < model.mNumVerts; ++i)
         {
             if (!(model.mVerts[i].mFlags & E::kTemp))
-                placed.push_back({model.mVerts[i].mPos, i});
+                mSorted.push_back(&model.mVerts[i]);
         }
-        // A tolerant order need not be transitive; a merge sort never leaves the array for it.
-        std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
-            const int c = ComparePosition(a.pos, b.pos);
-            return c != 0 ? c < 0 : a.index < b.index;
-        });
-        mSorted.reserve(placed.size());
-        for (const Placed& p : placed)
-            mSorted.push_back(&model.mVerts[p.index]);
     }
 
     bool Test(int kind, const Vec3D& vector)
@@ -181,6 +166,7 @@ public:
         Mat3 m;
         if ((mCancel && (*mCancel)()) || !mGroup.GetReflectionMatrix(m, kind, &vector))
             return false;
+        SortByPosition();
         // Candidates close to a mirror of a nearly symmetric model map most vertices and fail at the same
         // few: the one that refuted the last candidate is asked first.
         if (mRefuter && !Maps(*mRefuter, m))
@@ -228,86 +214,95 @@ public:
     // they rule out nearly every candidate plane without a look-up.
     void FindFixedPoints(const SimplePoly& model)
     {
-        mFixed.clear();
         const double apart = 2.0 * kTol;  // more than the sqrt(3) kTol a match may be off by
-        // Only a vertex alone in its rings is certain to be tested itself.
+        // Only a vertex alone in its rings, and not yet marked done, is certain to be tested itself.
         auto tested = [](const SimpleVert& v) {
-            return !(v.mFlags & E::kTemp) && (!v.mNextOfType || v.mNextOfType == &v) &&
+            return !(v.mFlags & (E::kTemp | E::kDone)) && (!v.mNextOfType || v.mNextOfType == &v) &&
                    (!v.mNextCoincident || v.mNextCoincident == &v);
         };
-        std::vector<std::pair<int, const SimpleVert*>> byCount;
-        std::vector<std::pair<double, const SimpleVert*>> byDistance;
-        byCount.reserve(mSorted.size());
+        std::vector<int> countTally;
+        std::vector<const SimpleVert*> lastOfCount;
+        std::vector<ClassedValue> byDistance;
         byDistance.reserve(mSorted.size());
-        for (const SimpleVert* v : mSorted)
+        for (size_t i = 0; i < mSorted.size(); ++i)
         {
-            byCount.push_back({RingFaces(v), v});
-            byDistance.push_back({Vec3Length(v->mPos), v});
+            const SimpleVert* v = mSorted[i];
+            const size_t count = size_t(std::max(0, RingFaces(v)));
+            if (count >= countTally.size())
+            {
+                countTally.resize(count + 1, 0);
+                lastOfCount.resize(count + 1, nullptr);
+            }
+            ++countTally[count];
+            lastOfCount[count] = v;
+            byDistance.push_back({0, Vec3Length(v->mPos), int(i)});
         }
-        std::sort(byCount.begin(), byCount.end());
-        std::sort(byDistance.begin(), byDistance.end());
-        for (size_t i = 0; i < byCount.size(); ++i)
-        {
-            const bool alone = (i == 0 || byCount[i - 1].first != byCount[i].first) &&
-                               (i + 1 == byCount.size() || byCount[i + 1].first != byCount[i].first);
-            if (alone && tested(*byCount[i].second))
-                mFixed.push_back(byCount[i].second->mPos);
-        }
-        for (size_t i = 0; i < byDistance.size(); ++i)
-        {
-            const bool alone = (i == 0 || byDistance[i].first - byDistance[i - 1].first > apart) &&
-                               (i + 1 == byDistance.size() || byDistance[i + 1].first - byDistance[i].first > apart);
-            if (alone && tested(*byDistance[i].second))
-                mFixed.push_back(byDistance[i].second->mPos);
-        }
-        // A face counts when a corner that is tested lists it: its image is then sought.
-        struct Placed
-        {
-            int corners;
-            double distance;
-            const SimpleFace* face;
-            Vec3D centroid;
-        };
         // The same centroids as the lookup's, read on a few threads: the corners lie scattered over
         // a big model.
-        std::vector<Placed> faces(size_t(std::max(model.mNumFaces, 0)));
-        RunInEqualRuns(faces.size(), 4096, [&](size_t begin, size_t end) {
+        const size_t numFaces = size_t(std::max(model.mNumFaces, 0));
+        std::vector<ClassedValue> byFaceDistance(numFaces);
+        std::vector<Vec3D> centroids(numFaces);
+        RunInEqualRuns(numFaces, 4096, [&](size_t begin, size_t end) {
             for (size_t i = begin; i < end; ++i)
             {
                 const SimpleFace& f = model.mFaces[i];
-                const Vec3D c = f.mNum > 0 ? f.GetCentroid() : Vec3D{};
-                faces[i] = {f.mNum, Vec3Length(c), &f, c};
+                centroids[i] = f.mNum > 0 ? f.GetCentroid() : Vec3D{};
+                byFaceDistance[i] = {f.mNum, Vec3Length(centroids[i]), int(i)};
             }
         });
-        std::erase_if(faces, [](const Placed& p) { return p.corners < 1; });
-        std::sort(faces.begin(), faces.end(), [](const Placed& a, const Placed& b) {
-            return a.corners != b.corners ? a.corners < b.corners : a.distance < b.distance;
-        });
-        auto near = [&](size_t a, size_t b) {
-            return faces[a].corners == faces[b].corners && faces[b].distance - faces[a].distance <= apart;
-        };
-        for (size_t i = 0; i < faces.size(); ++i)
+        std::erase_if(byFaceDistance, [](const ClassedValue& p) { return p.cls < 1; });
+        // The farthest points settle a model in general position; only where they do not are all
+        // sorted.
+        constexpr size_t kFarthestFew = 512;
+        for (const size_t most : {kFarthestFew, size_t(0)})
         {
-            if ((i > 0 && near(i - 1, i)) || (i + 1 < faces.size() && near(i, i + 1)))
-                continue;
-            const SimpleFace& f = *faces[i].face;
-            for (int k = 0; k < f.mNum; ++k)
+            mFixed.clear();
+            for (size_t count = 0; count < countTally.size(); ++count)
             {
-                const SimpleVert* v = f.GetVert(k);
-                if (v && tested(*v) && v->mList.get() &&
-                    std::find(v->mList.get(), v->mList.get() + v->mNum, &f) != v->mList.get() + v->mNum)
+                if (countTally[count] == 1 && tested(*lastOfCount[count]))
+                    mFixed.push_back(lastOfCount[count]->mPos);
+            }
+            for (const int i : AloneInClass(byDistance, apart, most))
+            {
+                if (tested(*mSorted[size_t(i)]))
+                    mFixed.push_back(mSorted[size_t(i)]->mPos);
+            }
+            // A face counts when a corner that is tested lists it: its image is then sought.
+            for (const int i : AloneInClass(byFaceDistance, apart, most))
+            {
+                const SimpleFace& f = model.mFaces[i];
+                for (int k = 0; k < f.mNum; ++k)
                 {
-                    mFixed.push_back(faces[i].centroid);
-                    break;
+                    const SimpleVert* v = f.GetVert(k);
+                    if (v && tested(*v) && v->mList.get() &&
+                        std::find(v->mList.get(), v->mList.get() + v->mNum, &f) != v->mList.get() + v->mNum)
+                    {
+                        mFixed.push_back(centroids[size_t(i)]);
+                        break;
+                    }
                 }
             }
+            // The farthest from the centre hold a plane most tightly; a few are enough.
+            constexpr size_t kMostFixed = 16;
+            std::sort(mFixed.begin(), mFixed.end(),
+                      [](const Vec3D& a, const Vec3D& b) { return Vec3LengthSq(a) > Vec3LengthSq(b); });
+            if (mFixed.size() > kMostFixed)
+                mFixed.resize(kMostFixed);
+            if (RulesOutEveryPlane())
+                return;
         }
-        // The farthest from the centre hold a plane most tightly; a few are enough.
-        constexpr size_t kMostFixed = 16;
-        std::sort(mFixed.begin(), mFixed.end(),
-                  [](const Vec3D& a, const Vec3D& b) { return Vec3LengthSq(a) > Vec3LengthSq(b); });
-        if (mFixed.size() > kMostFixed)
-            mFixed.resize(kMostFixed);
+    }
+
+    // False when a fixed point off the centre rules out the central inversion, which would carry it
+    // to its opposite.
+    bool MayBeInverted() const
+    {
+        for (const Vec3D& p : mFixed)
+        {
+            if (std::fabs(p.x) > kTol || std::fabs(p.y) > kTol || std::fabs(p.z) > kTol)
+                return false;
+        }
+        return true;
     }
 
     // Whether the fixed points leave no plane through the centre that MayPass lets by: three of them
@@ -356,6 +351,33 @@ public:
     }
 
 private:
+    // The vertices in order of position, for Find: only once a test needs them, as a model in general
+    // position may need none.
+    void SortByPosition()
+    {
+        if (mPositionSorted)
+            return;
+        mPositionSorted = true;
+        // The positions are sorted beside their indices rather than read through the vertices: a
+        // big model's vertices would miss the cache at nearly every comparison.
+        struct Placed
+        {
+            Vec3D pos;
+            int index;
+        };
+        std::vector<Placed> placed;
+        placed.reserve(mSorted.size());
+        for (const SimpleVert* v : mSorted)
+            placed.push_back({v->mPos, int(v - mModel.mVerts.get())});
+        // A tolerant order need not be transitive; a merge sort never leaves the array for it.
+        std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+            const int c = ComparePosition(a.pos, b.pos);
+            return c != 0 ? c < 0 : a.index < b.index;
+        });
+        for (size_t i = 0; i < placed.size(); ++i)
+            mSorted[i] = &mModel.mVerts[placed[i].index];
+    }
+
     SimpleVert* Find(const Vec3D& p) const
     {
         size_t lo = 0, hi = mSorted.size();
@@ -442,10 +464,12 @@ private:
         return false;
     }
 
+    SimplePoly& mModel;
     SymGroup& mGroup;
     ElementLookup mLookup;
     ProgressCancelCheck* mCancel;
-    std::vector<SimpleVert*> mSorted;
+    std::vector<SimpleVert*> mSorted;  // by position once a test has run
+    bool mPositionSorted = false;
     std::vector<SimpleVert*> mMarked;
     std::vector<Vec3D> mFixed;
     SimpleVert* mRefuter = nullptr;
@@ -732,13 +756,13 @@ void GatherLoneCandidates(const SimplePoly& hull, const ReflectionTester& tester
 // one of its neighbours or the midpoint of two, or bisecting it and a neighbour.
 bool FindLoneReflection(SimplePoly& model, SimplePoly& hull, ReflectionTester& tester, Vec3D& last, bool& broken)
 {
+    tester.FindFixedPoints(model);
     {
         TraceGuard trace("Test inversion");
-        if (tester.Test(SymGroup::kCentralInversion, Vec3D()))
+        if (tester.MayBeInverted() && tester.Test(SymGroup::kCentralInversion, Vec3D()))
             return true;
     }
     CopyVertTypesToHull(model, hull);
-    tester.FindFixedPoints(model);
     // A model in general position: no candidate could pass, and naming them all (a walk round every
     // vertex of the hull) would cost more than the rest of the search.
     if (tester.RulesOutEveryPlane())

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <new>
 #include <thread>
 
@@ -410,7 +411,7 @@ bool SymmetryDetection::BuildHull()
 {
     {
         TraceGuard trace("OwnConvexHull");
-        mHullCopy = OwnConvexHull(mModel, &mModelLists);
+        mHullCopy = OwnConvexHull(mModel, &mModelLists, &mKnownFans);
     }
     if (!mModelLists.empty())
         mHull = &mModel;
@@ -631,108 +632,133 @@ bool SymmetryDetection::NoTurnCanHold() const
     const double eps = std::sqrt(3.0) * kTol / std::sin(kPi / kMost);
     // Every vertex is compared, the test's own (not temporary) alone kept: an image the test found
     // elsewhere would only make a vertex less alone.
-    std::vector<std::pair<int, int>> byCount;
-    std::vector<std::pair<double, int>> byDistance;
-    ReservePresent(byCount, size_t(std::max(mModel.mNumVerts, 0)));
-    ReservePresent(byDistance, size_t(std::max(mModel.mNumVerts, 0)));
+    const size_t numVerts = size_t(std::max(mModel.mNumVerts, 0));
+    std::vector<int> countTally;
+    std::vector<int> lastOfCount;
+    std::vector<ClassedValue> byDistance;
+    ReservePresent(byDistance, numVerts);
     for (int i = 0; i < mModel.mNumVerts; ++i)
     {
         const SimpleVert& v = mModel.mVerts[i];
-        byCount.emplace_back(v.mNum, i);
-        byDistance.emplace_back(Vec3Length(v.mPos), i);
-    }
-    std::sort(byCount.begin(), byCount.end());
-    std::sort(byDistance.begin(), byDistance.end());
-    std::vector<Vec3D> fixed;
-    auto keep = [&](int i) {
-        if (!(mModel.mVerts[i].mFlags & E::kTemp))
-            fixed.push_back(mModel.mVerts[i].mPos);
-    };
-    for (size_t i = 0; i < byCount.size(); ++i)
-    {
-        if ((i == 0 || byCount[i - 1].first != byCount[i].first) &&
-            (i + 1 == byCount.size() || byCount[i + 1].first != byCount[i].first))
-            keep(byCount[i].second);
+        const size_t count = size_t(std::max(0, int(v.mNum)));
+        if (count >= countTally.size())
+        {
+            countTally.resize(count + 1, 0);
+            lastOfCount.resize(count + 1, -1);
+        }
+        ++countTally[count];
+        lastOfCount[count] = i;
+        byDistance.push_back({0, Vec3Length(v.mPos), i});
     }
     const double apart = 4.0 * kTol;
-    for (size_t i = 0; i < byDistance.size(); ++i)
-    {
-        if ((i == 0 || byDistance[i].first - byDistance[i - 1].first > apart) &&
-            (i + 1 == byDistance.size() || byDistance[i + 1].first - byDistance[i].first > apart))
-            keep(byDistance[i].second);
-    }
     // Faces too, by the mean of their corners, where the test matches every face: with the images
     // round each vertex unique, the faces round a turned vertex are all images of the faces round
     // the first of its group, and each face is carried within 2 sqrt(3) kTol (every corner) of a
-    // face of as many corners.
+    // face of as many corners. Every face of three corners or more is compared; those a vertex of
+    // the test lists are kept, as the test reaches them.
+    std::vector<ClassedValue> byFaceDistance;
+    std::vector<Vec3D> means;
+    std::vector<char> reached;
     if (FaceImagesUnique(mModel))
     {
-        // Every face of three corners or more is compared; those a vertex of the test lists are
-        // kept, as the test reaches them.
-        struct Placed
-        {
-            int corners;
-            double distance;
-            Vec3D mean;
-            bool reached;
-        };
+        const size_t numFaces = size_t(std::max(mModel.mNumFaces, 0));
+        byFaceDistance = PresentVector<ClassedValue>(numFaces);
+        means = PresentVector<Vec3D>(numFaces);
+        reached = PresentVector<char>(numFaces, 0);
         // The corners lie scattered over a big model: read on a few threads.
-        std::vector<Placed> faces = PresentVector<Placed>(size_t(std::max(mModel.mNumFaces, 0)));
-        RunInEqualRuns(faces.size(), 4096, [&](size_t begin, size_t end) {
+        RunInEqualRuns(numFaces, 4096, [&](size_t begin, size_t end) {
             for (size_t i = begin; i < end; ++i)
             {
                 const SimpleFace& f = mModel.mFaces[i];
                 if (f.mNum < 3)
                 {
-                    faces[i].corners = 0;
+                    byFaceDistance[i].cls = 0;
                     continue;
                 }
                 const SimpleVert* corner = f.GetVert(0);
-                const bool reached = !(f.mFlags & E::kTemp) && corner && !(corner->mFlags & E::kTemp) &&
-                                     corner->mList.get() &&
-                                     std::find(corner->mList.get(), corner->mList.get() + corner->mNum, &f) !=
-                                         corner->mList.get() + corner->mNum;
+                reached[i] = !(f.mFlags & E::kTemp) && corner && !(corner->mFlags & E::kTemp) && corner->mList.get() &&
+                             std::find(corner->mList.get(), corner->mList.get() + corner->mNum, &f) !=
+                                 corner->mList.get() + corner->mNum;
                 Vec3D mean = f.GetVertexSum();
                 Vec3Div(mean, mean, double(f.mNum));
-                faces[i] = {f.mNum, Vec3Length(mean), mean, reached};
+                means[i] = mean;
+                byFaceDistance[i] = {f.mNum, Vec3Length(mean), int(i)};
             }
         });
-        std::erase_if(faces, [](const Placed& p) { return p.corners == 0; });
-        std::sort(faces.begin(), faces.end(), [](const Placed& a, const Placed& b) {
-            return a.corners != b.corners ? a.corners < b.corners : a.distance < b.distance;
-        });
-        auto near = [&](size_t a, size_t b) {
-            return faces[a].corners == faces[b].corners && faces[b].distance - faces[a].distance <= apart;
+        std::erase_if(byFaceDistance, [](const ClassedValue& p) { return p.cls == 0; });
+    }
+    const auto proves = [&](size_t most) {
+        std::vector<Vec3D> fixed;
+        auto keep = [&](int i) {
+            if (!(mModel.mVerts[i].mFlags & E::kTemp))
+                fixed.push_back(mModel.mVerts[i].mPos);
         };
-        for (size_t i = 0; i < faces.size(); ++i)
+        for (size_t count = 0; count < countTally.size(); ++count)
         {
-            if (faces[i].reached && (i == 0 || !near(i - 1, i)) && (i + 1 == faces.size() || !near(i, i + 1)))
-                fixed.push_back(faces[i].mean);
+            if (countTally[count] == 1)
+                keep(lastOfCount[count]);
         }
-    }
-    // Room for rounding, and for the arcsine of an allowance above its sine.
-    constexpr double kMargin = 10.0;
-    std::vector<std::pair<Vec3D, double>> usable;  // unit direction, allowance
-    for (const Vec3D& p : fixed)
+        for (const int i : AloneInClass(byDistance, apart, most))
+            keep(i);
+        for (const int i : AloneInClass(byFaceDistance, apart, most))
+        {
+            if (reached[size_t(i)])
+                fixed.push_back(means[size_t(i)]);
+        }
+        // Room for rounding, and for the arcsine of an allowance above its sine.
+        constexpr double kMargin = 10.0;
+        std::vector<std::pair<Vec3D, double>> usable;  // unit direction, allowance
+        for (const Vec3D& p : fixed)
+        {
+            const double length = Vec3Length(p);
+            if (length > 0.0 && kMargin * eps / length < 0.1)
+                usable.emplace_back(Vec3D{p.x / length, p.y / length, p.z / length}, eps / length);
+        }
+        // The farthest first: they hold an axis most tightly; a few are enough.
+        std::sort(usable.begin(), usable.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+        constexpr size_t kMostTried = 16;
+        if (usable.size() > kMostTried)
+            usable.resize(kMostTried);
+        for (size_t a = 0; a < usable.size(); ++a)
+            for (size_t b = a + 1; b < usable.size(); ++b)
+            {
+                Vec3D cross;
+                Vec3Cross(cross, usable[a].first, usable[b].first);
+                if (Vec3Length(cross) > kMargin * (usable[a].second + usable[b].second))
+                    return true;
+            }
+        return false;
+    };
+    // The farthest points settle a model in general position; only where they do not are all sorted.
+    constexpr size_t kFarthestFew = 512;
+    return proves(kFarthestFew) || proves(0);
+}
+
+std::vector<int> AloneInClass(std::vector<ClassedValue> entries, double apart, size_t most)
+{
+    // An entry above floor + apart has every neighbour within apart among those kept.
+    double floor = -std::numeric_limits<double>::infinity();
+    if (most > 0 && entries.size() > most)
     {
-        const double length = Vec3Length(p);
-        if (length > 0.0 && kMargin * eps / length < 0.1)
-            usable.emplace_back(Vec3D{p.x / length, p.y / length, p.z / length}, eps / length);
+        std::nth_element(entries.begin(), entries.begin() + std::ptrdiff_t(most - 1), entries.end(),
+                         [](const ClassedValue& a, const ClassedValue& b) { return a.value > b.value; });
+        floor = entries[most - 1].value;
+        entries.resize(most);
     }
-    // The farthest first: they hold an axis most tightly; a few are enough.
-    std::sort(usable.begin(), usable.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
-    constexpr size_t kMostTried = 16;
-    if (usable.size() > kMostTried)
-        usable.resize(kMostTried);
-    for (size_t a = 0; a < usable.size(); ++a)
-        for (size_t b = a + 1; b < usable.size(); ++b)
-        {
-            Vec3D cross;
-            Vec3Cross(cross, usable[a].first, usable[b].first);
-            if (Vec3Length(cross) > kMargin * (usable[a].second + usable[b].second))
-                return true;
-        }
-    return false;
+    std::sort(entries.begin(), entries.end(), [](const ClassedValue& a, const ClassedValue& b) {
+        return a.cls != b.cls ? a.cls < b.cls : a.value != b.value ? a.value < b.value : a.index < b.index;
+    });
+    auto near = [&](size_t a, size_t b) {
+        return entries[a].cls == entries[b].cls && entries[b].value - entries[a].value <= apart;
+    };
+    std::vector<int> alone;
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        if (entries[i].value - apart > floor && (i == 0 || !near(i - 1, i)) &&
+            (i + 1 == entries.size() || !near(i, i + 1)))
+            alone.push_back(entries[i].index);
+    }
+    return alone;
 }
 
 int SymmetryDetection::FindHighOrderAxes()
@@ -1011,8 +1037,9 @@ std::unique_ptr<SymGroup> SymmetryDetection::Finish(bool& reflectionFound)
     RestoreVertFaceLists(mModel, mModelLists);
     {
         TraceGuard trace("SortVertFaces");
-        if (!SortVertFaces(mModel, *group, true))
+        if (!SortVertFaces(mModel, *group, true, &mKnownFans))
             return nullptr;
+        mKnownFans = KnownFans();
     }
     if (!AnswerProgressWindow())
         return nullptr;

@@ -4,6 +4,7 @@
 #include "kernel/Vec3D.h"
 #include "kernel/Progress.h"
 #include "model/FoundRotations.h"
+#include "model/VertexFans.h"
 
 #include <cstdint>
 #include <memory>
@@ -124,12 +125,28 @@ private:
     std::unique_ptr<SimplePoly> mHullCopy;
     // The model's vertex face lists as they were while it serves as its own hull.
     std::vector<SimpleElem*> mModelLists;
+    // Its fans, walked when it proved to be its own hull; they spare the sort of its faces a walk.
+    KnownFans mKnownFans;
     std::unique_ptr<RotationAxisTester> mTester;
     bool mKnownGroupTaken = false;
     FoundAxisList mFound;
     FoundRotations mRotations;
     ProgressCancelCheck mCancel;
 };
+
+// A measure of one element (its distance from the centre), with the class it is compared within (its
+// count of corners) and its index.
+struct ClassedValue
+{
+    int cls;
+    double value;
+    int index;
+};
+// The indices of the entries whose value lies more than apart from that of every other entry of its
+// class, in the order of class and value. With most above 0 only the most entries of the highest
+// values are sorted, and only those of them whose every neighbour within apart is among them are
+// answered: entries far from the centre settle the checks for fixed points at a fraction of the cost.
+std::vector<int> AloneInClass(std::vector<ClassedValue> entries, double apart, size_t most = 0);
 
 // Orients the normals of faces through the centre by their neighbours, the same way for all faces of
 // a type. False when such a face has no neighbour across its first edge.

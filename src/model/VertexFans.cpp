@@ -616,12 +616,39 @@ bool TakesPlainFans(const SimplePoly& poly, const SymGroup& group)
     return true;
 }
 
+// Lays the known fans in the lists of the vertices the plain walk takes, however many faces they
+// have; false, nothing changed, where a vertex lists other faces than known.
+bool PlaceKnownFans(SimplePoly& poly, const KnownFans& known)
+{
+    if (known.start.size() != size_t(std::max(poly.mNumVerts, 0)) + 1)
+        return false;
+    for (int i = 0; i < poly.mNumVerts; ++i)
+    {
+        const SimpleVert& v = poly.mVerts[i];
+        if (!(v.mFlags & E::kTemp) && v.mNum > 0 && v.mNum != known.start[size_t(i) + 1] - known.start[size_t(i)])
+            return false;
+    }
+    SimpleFace* faces = poly.mFaces.get();
+    RunInEqualRuns(size_t(std::max(poly.mNumVerts, 0)), 8192, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+        {
+            SimpleVert& v = poly.mVerts[i];
+            if ((v.mFlags & E::kTemp) || v.mNum <= 0)
+                continue;
+            const int* fan = known.faces.data() + known.start[i];
+            for (int k = 0; k < v.mNum; ++k)
+                v.mList[k] = faces + fan[k];
+        }
+    });
+    return true;
+}
+
 // The fans, ids and edge orbits the edge types give a model the plain walk serves (TakesPlainFans),
 // made without them: with a type per element and no rotation, an edge is a type of its own, and its
 // faces and fans follow from the order of the faces alone. False, with the lists in another order
 // of the same faces and nothing else changed but the ids as the types would number them, where
-// some fan is not plain; the edge types then sort them.
-bool SortPlainFans(SimplePoly& poly, const SymGroup& group, bool keepEdgeOrbits)
+// some fan is not plain; the edge types then sort them. Known fans are laid instead of walked.
+bool SortPlainFans(SimplePoly& poly, const SymGroup& group, bool keepEdgeOrbits, const KnownFans* known)
 {
     // Types numbered in the order of their first members, as the edge types number them.
     int32_t id = 0;
@@ -644,18 +671,28 @@ bool SortPlainFans(SimplePoly& poly, const SymGroup& group, bool keepEdgeOrbits)
     if (cornerStart.back() == 0)
         return false;
     poly.CreateVertexFaceLists(false);
-    std::vector<int32_t> acrossFrom = PresentVector<int32_t>(cornerStart.back(), -1);
-    std::atomic<bool> plain{true};
-    RunInEqualRuns(size_t(std::max(poly.mNumVerts, 0)), 8192, [&](size_t begin, size_t end) {
-        for (size_t i = begin; i < end && plain.load(std::memory_order_relaxed); ++i)
-        {
-            SimpleVert& v = poly.mVerts[i];
-            if (!(v.mFlags & E::kTemp) && v.mNum > 0 && !WalkPlainFan(poly, v, cornerStart, acrossFrom))
-                plain.store(false, std::memory_order_relaxed);
-        }
-    });
-    if (!plain.load())
-        return false;
+    std::vector<int32_t> acrossFrom;
+    const int32_t* across = nullptr;
+    // Known fans stand for the model's faces only when every face is present and its sides counted.
+    if (known && known->faces.size() == cornerStart.back() && known->across.size() == cornerStart.back() &&
+        id == poly.mNumFaces && PlaceKnownFans(poly, *known))
+        across = known->across.data();
+    else
+    {
+        acrossFrom = PresentVector<int32_t>(cornerStart.back(), -1);
+        std::atomic<bool> plain{true};
+        RunInEqualRuns(size_t(std::max(poly.mNumVerts, 0)), 8192, [&](size_t begin, size_t end) {
+            for (size_t i = begin; i < end && plain.load(std::memory_order_relaxed); ++i)
+            {
+                SimpleVert& v = poly.mVerts[i];
+                if (!(v.mFlags & E::kTemp) && v.mNum > 0 && !WalkPlainFan(poly, v, cornerStart, acrossFrom))
+                    plain.store(false, std::memory_order_relaxed);
+            }
+        });
+        if (!plain.load())
+            return false;
+        across = acrossFrom.data();
+    }
     if (!keepEdgeOrbits)
         return true;
     // Each edge its own orbit, numbered where the scan of the faces' corners first meets it: at the
@@ -674,7 +711,7 @@ bool SortPlainFans(SimplePoly& poly, const SymGroup& group, bool keepEdgeOrbits)
         const int n = int(cornerStart[size_t(i) + 1] - from);
         for (int k = 0; k < n; ++k)
         {
-            if (acrossFrom[from + size_t(k)] <= i)
+            if (across[from + size_t(k)] <= i)
                 continue;
             const int32_t orbit = int32_t(table->edges.size());
             table->edges.push_back({{FanVertIndex(poly, f.mList[k]), FanVertIndex(poly, f.mList[k + 1 < n ? k + 1 : 0])},
@@ -722,7 +759,8 @@ bool SortByEdgeTypes(SimplePoly& poly, const SymGroup& group, bool keepEdgeOrbit
     return ok;
 }
 
-bool SortVertFacesBy(SimplePoly& poly, const SymGroup& group, bool keepEdgeOrbits, bool plainWalk)
+bool SortVertFacesBy(SimplePoly& poly, const SymGroup& group, bool keepEdgeOrbits, bool plainWalk,
+                     const KnownFans* known = nullptr)
 {
     if (poly.mFlags & SimplePoly::kSortedFaceLists)
         return true;
@@ -734,7 +772,7 @@ bool SortVertFacesBy(SimplePoly& poly, const SymGroup& group, bool keepEdgeOrbit
     if (plainWalk && TakesPlainFans(poly, group))
     {
         TraceGuard trace("SortPlainFans");
-        if (SortPlainFans(poly, group, keepEdgeOrbits))
+        if (SortPlainFans(poly, group, keepEdgeOrbits, known))
         {
             poly.mFlags |= SimplePoly::kSortedFaceLists;
             return true;
@@ -744,9 +782,9 @@ bool SortVertFacesBy(SimplePoly& poly, const SymGroup& group, bool keepEdgeOrbit
 }
 }  // namespace
 
-bool SortVertFaces(SimplePoly& poly, const SymGroup& group, bool keepEdgeOrbits)
+bool SortVertFaces(SimplePoly& poly, const SymGroup& group, bool keepEdgeOrbits, const KnownFans* known)
 {
-    return SortVertFacesBy(poly, group, keepEdgeOrbits, true);
+    return SortVertFacesBy(poly, group, keepEdgeOrbits, true, known);
 }
 
 bool SortVertFacesByEdgeTypes(SimplePoly& poly, const SymGroup& group, bool keepEdgeOrbits)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kernel/LargeBlockAllocator.h"
+
 #include <vector>
 
 class SimpEdgeType;
@@ -13,9 +15,21 @@ class SymGroup;
 // one edge of each type are paired symmetrically, and the vertex fans are walked through the
 // pairs. A vertex where several fans meet is split into one vertex per fan.
 
+// The fans of a closed convex surface as OwnConvexHull walks them, in the order the plain walk of
+// SortVertFaces lays them: by vertex, a stretch of face indices; by side (the faces' corners in
+// order), the index of the face across it.
+struct KnownFans
+{
+    LargeVector<int> start;  // by vertex, and one past the last
+    LargeVector<int> faces;
+    LargeVector<int> across;
+};
+
 // The driver: sets SortedFaceLists on success; with keepEdgeOrbits, leaves the edge types in the
-// model's mEdgeOrbits where they can stand for its edges' orbits.
-bool SortVertFaces(SimplePoly& poly, const SymGroup& group, bool keepEdgeOrbits = false);
+// model's mEdgeOrbits where they can stand for its edges' orbits. Fans known for the model's present
+// faces spare the plain walk its look-ups; they change nothing else.
+bool SortVertFaces(SimplePoly& poly, const SymGroup& group, bool keepEdgeOrbits = false,
+                   const KnownFans* known = nullptr);
 // The same through the edge types always: SortVertFaces walks the fans of a model without rotations
 // whose every element is a type of its own more directly, to the same result.
 bool SortVertFacesByEdgeTypes(SimplePoly& poly, const SymGroup& group, bool keepEdgeOrbits = false);

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -328,6 +329,172 @@ TEST(SymmetryDetectionTest, VerticesEveryTurnMustFixRuleOutTurnsOnlyOffOneAxis)
         auto group = Displaced(c.solid, 9)->FindSymmetries(reflection);
         ASSERT_TRUE(group);
         EXPECT_EQ(group->mKind == G::kNoSymmetry, c.ruledOut);
+    }
+}
+
+// The alone entries of the farthest few must be alone among all, and every entry far enough above
+// the few's lowest to have its neighbours among them must be found; all of them without a limit.
+TEST(SymmetryDetectionTest, AloneEntriesAmongTheFarthestAreAloneAmongAll)
+{
+    constexpr double kApart = 0.01;
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    struct Case
+    {
+        const char* name;
+        std::vector<ClassedValue> entries;
+    };
+    std::vector<Case> cases(4);
+    cases[0].name = "scattered, two classes";
+    cases[1].name = "ties and clusters at the top";
+    cases[2].name = "one class, every gap just over or just under apart";
+    cases[3].name = "fewer than the limit";
+    for (int i = 0; i < 400; ++i)
+        cases[0].entries.push_back({3 + i % 2, u(rng), i});
+    for (int i = 0; i < 300; ++i)
+    {
+        const double top = i % 3 == 0 ? 1.0 : i % 3 == 1 ? 1.0 - 0.5 * kApart * (i % 7) : u(rng);
+        cases[1].entries.push_back({3, top, i});
+    }
+    double at = 0.0;
+    for (int i = 0; i < 300; ++i)
+    {
+        at += kApart * (i % 2 == 0 ? 1.0001 : 0.9999);
+        cases[2].entries.push_back({4, at, i});
+    }
+    for (int i = 0; i < 20; ++i)
+        cases[3].entries.push_back({3, 0.05 * i * (i % 4 == 0 ? 1.0 : 1.1), i});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Alone by definition: no other entry of its class within apart.
+        std::vector<bool> alone(c.entries.size(), true);
+        for (const ClassedValue& a : c.entries)
+            for (const ClassedValue& b : c.entries)
+                if (a.index != b.index && a.cls == b.cls && std::fabs(a.value - b.value) <= kApart)
+                    alone[size_t(a.index)] = false;
+        std::vector<int> all;
+        for (const ClassedValue& e : c.entries)
+            if (alone[size_t(e.index)])
+                all.push_back(e.index);
+        std::vector<int> found = AloneInClass(c.entries, kApart, 0);
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, all);
+        for (const size_t most : {size_t(1), size_t(16), size_t(64)})
+        {
+            std::vector<double> values;
+            for (const ClassedValue& e : c.entries)
+                values.push_back(e.value);
+            std::sort(values.rbegin(), values.rend());
+            const double floor = most < values.size() ? values[most - 1] : -1e300;
+            const std::vector<int> few = AloneInClass(c.entries, kApart, most);
+            for (const int i : few)
+                EXPECT_TRUE(alone[size_t(i)]) << "entry " << i << " of " << most;
+            for (const ClassedValue& e : c.entries)
+            {
+                if (alone[size_t(e.index)] && e.value - kApart > floor)
+                {
+                    EXPECT_NE(std::find(few.begin(), few.end(), e.index), few.end())
+                        << "entry " << e.index << " of " << most;
+                }
+            }
+        }
+    }
+}
+
+// Where the checks of fixed points rule out every turn, every mirror or the inversion, the search
+// must find none, on models with large groups, near-symmetric ones written at six digits, ones with
+// a mirror or the inversion alone and ones with no symmetry; the groups found are the solids' own.
+TEST(SymmetryDetectionTest, TurnsAndMirrorsRuledOutAreNoneTheSearchFinds)
+{
+    std::mt19937 rng(41);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    const auto sixDigits = [](std::vector<Vec3D> points) {
+        for (Vec3D& p : points)
+            for (int k = 0; k < 3; ++k)
+                p[k] = std::round(p[k] * 1e6) / 1e6;
+        return points;
+    };
+    std::vector<Vec3D> scattered, onSphere, mirrored, opposite;
+    for (int i = 0; i < 30; ++i)
+        scattered.push_back({u(rng), u(rng), u(rng)});
+    // More vertices and faces than the farthest few the checks sort first.
+    while (onSphere.size() < 2000)
+    {
+        Vec3D v{u(rng), u(rng), u(rng)};
+        if (Vec3LengthSq(v) <= 1.0 && Vec3Normalize(v))
+            onSphere.push_back(v);
+    }
+    for (size_t i = 0; i < 1000; ++i)
+    {
+        const Vec3D& p = onSphere[i];
+        if (std::fabs(p.z) > 0.01)
+        {
+            mirrored.push_back(p);
+            mirrored.push_back({p.x, p.y, -p.z});
+        }
+    }
+    for (size_t i = 1000; i < 2000; ++i)
+    {
+        opposite.push_back(onSphere[i]);
+        opposite.push_back({-onSphere[i].x, -onSphere[i].y, -onSphere[i].z});
+    }
+    std::vector<Vec3D> nudged = SolidPointsOf("truncated octahedron");
+    nudged[3].x += 3e-6;
+    struct Case
+    {
+        const char* name;
+        std::vector<Vec3D> points;
+        int rotations;   // the proper group's order; 0 where the rounding decides
+        int reflection;  // 1 with a mirror, 2 with the central inversion, 0 without, -1 where the rounding decides
+    };
+    const Case kCases[] = {
+        {"cube", SolidPointsOf("cube"), 24, 1},
+        {"snub dodecahedron", SolidPointsOf("snub dodecahedron"), 60, 0},
+        {"truncated icosidodecahedron", SolidPointsOf("truncated icosidodecahedron"), 60, 1},
+        {"icosidodecahedron at six digits", sixDigits(SolidPointsOf("icosidodecahedron")), 0, -1},
+        {"snub cube at six digits", sixDigits(SolidPointsOf("snub cube")), 0, -1},
+        {"truncated octahedron, one corner nudged", nudged, 0, -1},
+        {"scattered points", scattered, 1, 0},
+        {"2000 points on a sphere", onSphere, 1, 0},
+        {"points on a sphere and their mirror images", mirrored, 1, 1},
+        {"points on a sphere and their opposites", opposite, 1, 2},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        ScopedScriptedServices scripted;
+        auto poly = Displaced(ConvexSolid(c.points), 3);
+        SymmetryDetection detection(*poly);
+        ASSERT_TRUE(detection.Prepare());
+        const bool ruledOut = detection.NoTurnCanHold();
+        const int axes = detection.FindHighOrderAxes() + detection.FindFaceAxes() + detection.FindVertexAxes() +
+                         detection.FindEdgeAxes();
+        if (ruledOut)
+        {
+            EXPECT_EQ(axes, 0);
+        }
+        if (c.rotations == 1 && c.reflection == 0)
+        {
+            EXPECT_TRUE(ruledOut);
+        }
+        bool reflection = false;
+        auto group = Displaced(ConvexSolid(c.points), 3)->FindSymmetries(reflection);
+        ASSERT_TRUE(group);
+        int rotations = 0;
+        SymOpIterator it;
+        while (group->NextOperation(it, true, nullptr))
+            ++rotations;
+        if (c.rotations > 0)
+        {
+            EXPECT_EQ(rotations, c.rotations);
+        }
+        if (c.reflection >= 0)
+        {
+            EXPECT_EQ(reflection, c.reflection >= 1);
+            EXPECT_EQ(group->mReflection == G::kCentralInversion, c.reflection == 2);
+        }
+        EXPECT_EQ(rotations == 1, ruledOut || axes == 0);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "kernel/ScriptedServices.h"
 #include "kernel/Tolerance.h"
 #include "model/ConvexHull.h"
+#include "model/OwnConvexHull.h"
 #include "model/SimpEdgeType.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
@@ -490,8 +491,8 @@ SortedFans Record(const SimplePoly& poly)
     return out;
 }
 
-// A pyramid over a regular n-gon, its base cut into a fan of triangles from one corner.
-FacedSolid Pyramid(int n)
+// A pyramid over a regular n-gon, its base cut into a fan of triangles from one corner or whole.
+FacedSolid Pyramid(int n, bool wholeBase = false)
 {
     FacedSolid s;
     for (int k = 0; k < n; ++k)
@@ -499,16 +500,22 @@ FacedSolid Pyramid(int n)
     s.verts.push_back({0.0, 1.0, 0.0});
     for (int k = 0; k < n; ++k)
         s.faces.push_back({n, (k + 1) % n, k});
-    for (int k = 1; k + 1 < n; ++k)
+    if (wholeBase)
+    {
+        s.faces.emplace_back();
+        for (int k = 0; k < n; ++k)
+            s.faces.back().push_back(k);
+    }
+    for (int k = 1; k + 1 < n && !wholeBase; ++k)
         s.faces.push_back({0, k, k + 1});
     return s;
 }
 }  // namespace
 
 // A model without rotations whose every element is a type of its own has each edge a type of its
-// own, and its fans are walked without the types: the fans, ids and edge orbits must come out as the
-// walk through the types gives them, and where the direct walk gives up (two fans at a vertex, a
-// vertex of many faces) the types decide as before.
+// own, and its fans are walked without the types, or laid as its own convex hull walked them: the
+// fans, ids and edge orbits must come out as the walk through the types gives them, and where the
+// direct walk gives up (two fans at a vertex, a vertex of many faces) the types decide as before.
 TEST(VertexFansTest, ModelsWithoutSymmetryGetTheFansTheEdgeTypesGive)
 {
     struct Case
@@ -519,6 +526,7 @@ TEST(VertexFansTest, ModelsWithoutSymmetryGetTheFansTheEdgeTypesGive)
         // The edges kept as orbits, one closed surface (V - E + F = 2): not when the orbits were
         // never paired by a mirror, nor when a vertex was split.
         bool orbits;
+        bool ownHull;  // a closed convex surface: the hull's walk knows its fans
     };
     const auto hullOf = [](int n) {
         SimplePoly source(n, 0);
@@ -528,9 +536,9 @@ TEST(VertexFansTest, ModelsWithoutSymmetryGetTheFansTheEdgeTypesGive)
         return CreateConvexHull(&source, kHullCornersOnly);
     };
     const Case cases[] = {
-        {"cube", [] { return Solid("cube"); }, SymGroup::kChiral, true},
-        {"snub cube", [] { return Solid("snub cube"); }, SymGroup::kChiral, true},
-        {"truncated icosahedron", [] { return Solid("truncated icosahedron"); }, SymGroup::kChiral, true},
+        {"cube", [] { return Solid("cube"); }, SymGroup::kChiral, true, true},
+        {"snub cube", [] { return Solid("snub cube"); }, SymGroup::kChiral, true, true},
+        {"truncated icosahedron", [] { return Solid("truncated icosahedron"); }, SymGroup::kChiral, true, true},
         {"cube, faces turned either way",
          [] {
              auto cube = Solid("cube");
@@ -538,30 +546,54 @@ TEST(VertexFansTest, ModelsWithoutSymmetryGetTheFansTheEdgeTypesGive)
                  std::reverse(cube->mFaces[f].mList.get(), cube->mFaces[f].mList.get() + cube->mFaces[f].mNum);
              return cube;
          },
-         SymGroup::kChiral, true},
-        {"hull of 300 sphere points", [&] { return hullOf(300); }, SymGroup::kChiral, true},
+         SymGroup::kChiral, true, false},
+        {"hull of 300 sphere points", [&] { return hullOf(300); }, SymGroup::kChiral, true, true},
         // Enough vertices for both walks to run on several threads.
-        {"hull of 20000 sphere points", [&] { return hullOf(20000); }, SymGroup::kChiral, true},
-        {"cube with a mirror", [] { return Solid("cube"); }, SymGroup::kHorizontal, false},
-        {"two tetrahedra at a vertex", [] { return MakeModel(TwoTetrahedraAtAVertex()); }, SymGroup::kChiral, false},
-        {"pyramid over a 100-gon", [] { return MakeModel(Pyramid(100)); }, SymGroup::kChiral, true},
+        {"hull of 20000 sphere points", [&] { return hullOf(20000); }, SymGroup::kChiral, true, true},
+        {"cube with a mirror", [] { return Solid("cube"); }, SymGroup::kHorizontal, false, true},
+        {"two tetrahedra at a vertex", [] { return MakeModel(TwoTetrahedraAtAVertex()); }, SymGroup::kChiral, false,
+         false},
+        {"pyramid over a 100-gon", [] { return MakeModel(Pyramid(100)); }, SymGroup::kChiral, true, false},
+        {"pyramid over a whole 100-gon", [] { return MakeModel(Pyramid(100, true)); }, SymGroup::kChiral, true,
+         true},
+    };
+    enum Way
+    {
+        kEdgeTypes,
+        kDirect,
+        kKnownFans,
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        SortedFans results[2];
-        for (const bool direct : {true, false})
+        SortedFans results[3];
+        for (const Way way : {kDirect, kEdgeTypes, kKnownFans})
         {
+            SCOPED_TRACE(int(way));
             std::unique_ptr<SimplePoly> poly = c.make();
             ASSERT_TRUE(poly);
             poly->ResetTypeIds();
             auto group = SymGroup::Create(SymGroup::kNoSymmetry);
             group->SetReflectionKind(c.reflection);
             ScopedScriptedServices scripted;
-            ASSERT_TRUE(direct ? SortVertFaces(*poly, *group, true) : SortVertFacesByEdgeTypes(*poly, *group, true));
+            KnownFans known;
+            if (way == kKnownFans)
+            {
+                // As the symmetry search meets it: centred, its normals set, taken as its own hull.
+                poly->Centralise();
+                poly->SetNormals(true);
+                poly->mFlags |= SimplePoly::kConvex;
+                poly->CreateVertexFaceLists(false);
+                std::vector<SimpleElem*> saved;
+                EXPECT_FALSE(OwnConvexHull(*poly, &saved, &known));
+                EXPECT_EQ(!known.start.empty(), c.ownHull);
+                RestoreVertFaceLists(*poly, saved);
+            }
+            ASSERT_TRUE(way == kEdgeTypes ? SortVertFacesByEdgeTypes(*poly, *group, true)
+                                          : SortVertFaces(*poly, *group, true, way == kKnownFans ? &known : nullptr));
             EXPECT_TRUE(scripted.services.calls.empty());
-            results[direct] = Record(*poly);
-            if (!direct)
+            results[way] = Record(*poly);
+            if (way != kDirect)
                 continue;
             for (int i = 0; i < poly->mNumVerts; ++i)
                 EXPECT_TRUE(FanIsCycle(poly->mVerts[i])) << "vertex " << i;
@@ -590,7 +622,8 @@ TEST(VertexFansTest, ModelsWithoutSymmetryGetTheFansTheEdgeTypesGive)
                 EXPECT_TRUE(side) << "edge " << e;
             }
         }
-        EXPECT_TRUE(results[1] == results[0]);
+        EXPECT_TRUE(results[kDirect] == results[kEdgeTypes]);
+        EXPECT_TRUE(results[kKnownFans] == results[kEdgeTypes]);
     }
 }
 
