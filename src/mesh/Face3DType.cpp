@@ -140,7 +140,9 @@ void Face3DType::Triangulate(RingList* rings)
     const int count = rings ? TriangulateRingList(rings, indices) : 0;
     if (count < 3)
     {
-        DebugTrace("FAILED TO TRIANGULATE Face3DType %d\n", GetIndex(this));
+        // Numbering the types walks them all, on a mesh still being built once per type.
+        if (IsTraceSinkSet())
+            DebugTrace("FAILED TO TRIANGULATE Face3DType %d\n", GetIndex(this));
         return;
     }
     mTriIndices.assign(indices.get(), indices.get() + count);
