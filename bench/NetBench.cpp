@@ -1,4 +1,5 @@
 #include "kernel/NetTabSettings.h"
+#include "kernel/RecordingSceneDrawer.h"
 #include "kernel/ScriptedServices.h"
 #include "kernel/UnitSettings.h"
 #include "library/LibraryLookup.h"
@@ -14,8 +15,14 @@
 #include "model/Poly.h"
 #include "model/PolyTemplate.h"
 #include "model/SimplePoly.h"
+#include "model/StellationSettings.h"
 #include "operations/ParametricSolids.h"
 #include "operations/PolySubdivide.h"
+#include "stellation/PolyStellation.h"
+#include "stellation/Stellation.h"
+#include "stellation/StellationCell.h"
+#include "stellation/StellationCellLayer.h"
+#include "mesh/StellationMesh.h"
 
 #include <benchmark/benchmark.h>
 
@@ -207,5 +214,58 @@ void BM_NetOverlapQuerySpanningTheNet(benchmark::State& state)
     units = saved;
 }
 BENCHMARK(BM_NetOverlapQuerySpanningTheNet)->Unit(benchmark::kMicrosecond);
+// The cell lines of every facelet of a star model (0: its own faces) or of its stellation by the
+// layers, as a net pane with cell lines shown draws them each frame: a face of the model is crossed
+// by dozens of lines, each met from both sides.
+void BM_CellLinesOfStellation(benchmark::State& state, const char* name, int layers)
+{
+    ScopedScriptedServices quiet;
+    PolyTemplate templ;
+    Poly poly;
+    CreateFromLibraryEntry(poly, &templ, FindLibraryEntry(name, nullptr, false), false);
+    Stellation* side = GetFaceStellation(poly);
+    CreateStellation(poly, side, kStellationBuilt);
+    if (!side->IsBuilt())
+    {
+        state.SkipWithError("the stellation does not build");
+        return;
+    }
+    for (StellationCell* cell = side->mFirstCell; cell; cell = cell->next)
+        StellationCell::SetIncluded(cell, cell->mLayer && cell->mLayer->mNumber <= layers);
+    Model3D* mesh = GetStellationMesh(*side, false);
+    if (!mesh)
+    {
+        state.SkipWithError("no mesh");
+        return;
+    }
+    StellationSettings& settings = GetStellationSettings();
+    const bool savedShown = settings.showCellLines;
+    settings.showCellLines = true;
+    size_t lines = 0, most = 0;
+    for (auto _ : state)
+    {
+        lines = most = 0;
+        for (int i = 0; i < mesh->GetNumFaces(); ++i)
+        {
+            RecordingSceneDrawer drawer;
+            {
+                ScopedSceneDrawer scope(&drawer);
+                mesh->GetFace(i)->DrawCellLines(false, 1.0);
+            }
+            const size_t drawn = size_t(drawer.CountCalls("Line"));
+            lines += drawn;
+            most = std::max(most, drawn);
+        }
+        benchmark::DoNotOptimize(lines);
+    }
+    settings.showCellLines = savedShown;
+    state.counters["facelets"] = double(mesh->GetNumFaces());
+    state.counters["lines"] = double(lines);
+    state.counters["most_in_one"] = double(most);
+}
+BENCHMARK_CAPTURE(BM_CellLinesOfStellation, GreatDirhombicosidodecahedron, "Great Dirhombicosidodecahedron", 0)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CellLinesOfStellation, GreatDirhombicosidodecahedronFirst, "Great Dirhombicosidodecahedron", 1)
+    ->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace net_bench

@@ -21,7 +21,9 @@
 #include "stellation/StellationRegion.h"
 #include "stellation/StellationSurface.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -249,16 +251,44 @@ bool Face3D::CollectCellLines(bool printing, const Transform3D& frame, std::vect
     std::vector<Vec3D> found;
     mRegion->CollectEdgesFlood(frame, found);
     mRegion->ClearVisited();
-    // The flood meets each line from the regions on both its sides.
-    for (size_t i = 0; i + 1 < found.size(); i += 2)
+    // The flood meets each line from the regions on both its sides: a line is left out when one kept
+    // before it runs back along it. Such a one has its midpoint at the same place, so the lines in
+    // the order of their midpoints' x give the few to compare (all of them, on a face crossed by
+    // hundreds of lines, was seconds a frame).
+    const size_t lines = found.size() / 2;
+    std::vector<double> midX(lines);
+    std::vector<uint32_t> byMidX(lines), place(lines);
+    for (size_t i = 0; i < lines; ++i)
     {
+        const double x = 0.5 * (found[2 * i].x + found[2 * i + 1].x);
+        midX[i] = std::isnan(x) ? HUGE_VAL : x;
+        byMidX[i] = uint32_t(i);
+    }
+    std::sort(byMidX.begin(), byMidX.end(), [&](uint32_t a, uint32_t b) {
+        return midX[a] != midX[b] ? midX[a] < midX[b] : a < b;
+    });
+    for (size_t p = 0; p < lines; ++p)
+        place[byMidX[p]] = uint32_t(p);
+    std::vector<char> kept(lines, 0);
+    const double window = 2.0 * kTol;
+    for (size_t i = 0; i < lines; ++i)
+    {
+        const Vec3D& a = found[2 * i];
+        const Vec3D& b = found[2 * i + 1];
+        const auto reverses = [&](size_t p) {
+            const size_t j = byMidX[p];
+            return j < i && kept[j] && Vec3Equal(a, found[2 * j + 1], kTol) && Vec3Equal(b, found[2 * j], kTol);
+        };
         bool seen = false;
-        for (size_t j = 0; j + 1 < ends.size() && !seen; j += 2)
-            seen = Vec3Equal(found[i], ends[j + 1], kTol) && Vec3Equal(found[i + 1], ends[j], kTol);
+        for (size_t p = place[i]; p-- > 0 && !seen && midX[byMidX[p]] >= midX[i] - window;)
+            seen = reverses(p);
+        for (size_t p = place[i] + 1; p < lines && !seen && midX[byMidX[p]] <= midX[i] + window; ++p)
+            seen = reverses(p);
         if (!seen)
         {
-            ends.push_back(found[i]);
-            ends.push_back(found[i + 1]);
+            kept[i] = 1;
+            ends.push_back(a);
+            ends.push_back(b);
         }
     }
     return !ends.empty();
