@@ -52,7 +52,10 @@ void InvalidateModelDisplay(Poly* poly, bool dual, bool rebuildNets)
 
 void FaceColorsChanged(Poly* poly, bool rebuildNets)
 {
-    InvalidateModelDisplay(poly, poly && poly->mShowDual, rebuildNets);
+    // An edit made in one side's pane may colour the other side's faces (a part of a compound
+    // reaches both): both sides' displays and nets follow, as an undo of it remakes them.
+    InvalidateModelDisplay(poly, false, rebuildNets);
+    InvalidateModelDisplay(poly, true, rebuildNets);
     WarnIfRainbowMode();
 }
 

@@ -13,6 +13,8 @@
 #include "kernel/ScriptedServices.h"
 #include "kernel/ViewTypes.h"
 #include "library/LibraryLookup.h"
+#include "mesh/Model3D.h"
+#include "mesh/StellationMesh.h"
 #include "model/ColorSchemes.h"
 #include "model/Edge.h"
 #include "model/ElementDisplayOptions.h"
@@ -24,6 +26,7 @@
 #include "polytope4d/Element4D.h"
 #include "polytope4d/Polytope4D.h"
 #include "polytope4d/RegularPolytopes4D.h"
+#include "stellation/PolyStellation.h"
 #include "render/NewView.h"
 #include "support/ModelUndoByCopy.h"
 #include "support/RecordingShell.h"
@@ -432,6 +435,30 @@ TEST_F(ColorMenuTest, DefaultVertexAndEdgeColoursTellWhyTheyMayNotShow)
     RunCommand(kCmdVertexColorsFromDualFaces);
     EXPECT_TRUE(display.mColorVertsSameAsDualFace);
     EXPECT_TRUE(Item(kCmdVertexColorsFromDualFaces)->IsChecked());
+}
+
+// A part coloured from the dual's pane recolours the model's own faces: the model's nets, cut by
+// colour once its faces are of one colour, follow at once, not only after an undo remakes them.
+TEST_F(ColorMenuTest, APartColouredFromTheDualsPaneRemakesTheModelsNets)
+{
+    Open("Elongated Square Pyramid");
+    Model3D* mesh = GetStellationMesh(*GetFaceStellation(Current()), true);
+    ASSERT_TRUE(mesh && Model3D::HasNets(mesh));
+    const int typesBefore = mesh->GetNumNetTypes();
+    Panes()[0]->SetViewType(kViewTypeDual, false);
+    Panes()[0]->Activate(false);
+
+    mServices.services.PushAnswer(int(kFresh));
+    RunCommand(kCmdColorCompoundPart);
+    ASSERT_EQ(FaceColorUse(), (std::map<uint32_t, int>{{kFresh, 9}}));
+    ASSERT_EQ(GetFaceStellation(Current())->PeekModel3D(), mesh);
+    const int typesShown = mesh->GetNumNetTypes();
+    mesh->CreateNets();
+    EXPECT_EQ(typesShown, mesh->GetNumNetTypes());
+    EXPECT_NE(typesShown, typesBefore);
+
+    UndoList::Undo();
+    EXPECT_EQ(mesh->GetNumNetTypes(), typesBefore);
 }
 
 TEST_F(ColorMenuTest, ColorAsACompoundIsGreyedWhereNoSingleSideIsShown)
