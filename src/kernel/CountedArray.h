@@ -4,6 +4,7 @@
 #include "kernel/WorkThreads.h"
 
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
 #include <new>
 
@@ -19,7 +20,7 @@ class CountedArray
         {
             for (size_t i = made; i-- > 0;)
                 records[i].~T();
-            ::operator delete(static_cast<void*>(records), std::align_val_t(alignof(T)));
+            FreeLarge(records);
         }
     };
 
@@ -49,7 +50,9 @@ private:
         count = 0;
         if (n <= 0)
             return true;
-        void* block = ::operator new(size_t(n) * sizeof(T), std::align_val_t(alignof(T)), std::nothrow);
+        // A big model's array may take a block a LargeBlockReuse kept, its pages present.
+        static_assert(alignof(T) <= alignof(std::max_align_t));
+        void* block = AllocateLarge(size_t(n) * sizeof(T));
         if (!block)
             return false;
         PrefaultPages(block, size_t(n) * sizeof(T));

@@ -18,6 +18,18 @@ void AdviseHugePages(const void* data, size_t bytes);
 void* AllocateLarge(size_t bytes) noexcept;
 void FreeLarge(void* block) noexcept;
 
+// While one stands, large blocks freed are kept and handed out again by AllocateLarge, their pages
+// still present: one long job's scratch tables, made and dropped one after another, then cost the
+// first touch of fresh pages once instead of each time. The last one to go frees what is kept.
+class LargeBlockReuse
+{
+public:
+    LargeBlockReuse();
+    ~LargeBlockReuse();
+    LargeBlockReuse(const LargeBlockReuse&) = delete;
+    LargeBlockReuse& operator=(const LargeBlockReuse&) = delete;
+};
+
 // Makes the pages wholly inside the block present and writable in one call, where the system can:
 // every first write to a fresh page traps, and on a virtual machine a trap costs far more than
 // filling the page (256 MB: 1.4-5 s touched page by page on a shared host, 0.1-0.2 s at once).

@@ -13,8 +13,8 @@
 // with well spread keys (hashes) are first dealt into runs by their top bits, a few pairs a run, and
 // each run sorted alone: the whole sort then stays in the cache, about twice as fast. The runs are
 // sorted on a few threads; each is sorted whole, so the order is the same whatever the threads.
-template <typename Index>
-void SortByKeyThenIndex(std::vector<std::pair<uint64_t, Index>>& pairs)
+template <typename Index, class A>
+void SortByKeyThenIndex(std::vector<std::pair<uint64_t, Index>, A>& pairs)
 {
     constexpr size_t kFew = size_t(1) << 14;
     if (pairs.size() < kFew)
@@ -32,7 +32,7 @@ void SortByKeyThenIndex(std::vector<std::pair<uint64_t, Index>>& pairs)
         ++starts[size_t(p.first >> shift) + 1];
     for (size_t r = 1; r < starts.size(); ++r)
         starts[r] += starts[r - 1];
-    std::vector<std::pair<uint64_t, Index>> dealt;
+    std::vector<std::pair<uint64_t, Index>, A> dealt;
     dealt.reserve(pairs.size());
     PrefaultPages(dealt.data(), pairs.size() * sizeof(pairs[0]));
     dealt.resize(pairs.size());

@@ -3,6 +3,7 @@
 #include "kernel/ColorRGB.h"
 #include "kernel/FaceImage.h"
 #include "kernel/HugePages.h"
+#include "kernel/LargeBlockAllocator.h"
 #include "kernel/Messages.h"
 #include "kernel/ProgramClock.h"
 #include "kernel/Progress.h"
@@ -24,6 +25,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -121,7 +123,9 @@ public:
     PageToucher(const PageToucher&) = delete;
     PageToucher& operator=(const PageToucher&) = delete;
 
-    void Start(std::vector<std::pair<char*, size_t>> stretches)
+    // The stretches are touched, then blocks of the sizes given are made, touched and freed, for a
+    // LargeBlockReuse standing until after Join to hand out again.
+    void Start(std::vector<std::pair<char*, size_t>> stretches, std::vector<size_t> blocks)
     {
         constexpr size_t kWorthAThread = size_t(16) << 20;
         size_t total = 0;
@@ -131,17 +135,16 @@ public:
             return;
         try
         {
-            mThread = std::thread([stretches = std::move(stretches)] {
-                constexpr size_t kPage = 4096;
+            mThread = std::thread([stretches = std::move(stretches), blocks = std::move(blocks)] {
                 for (const auto& [begin, size] : stretches)
+                    Touch(begin, size);
+                for (const size_t size : blocks)
                 {
-                    // Huge pages where the system grants them: a first touch of each small page
-                    // costs a trap, on a virtual machine several microseconds. The pages are
-                    // still written here, not only mapped: on such a host a mapped page's first
-                    // write costs again, and that would fall to the making of the elements.
-                    AdviseHugePages(begin, size);
-                    for (size_t offset = 0; offset < size; offset += kPage)
-                        reinterpret_cast<volatile char*>(begin)[offset] = 0;
+                    if (void* block = AllocateLarge(size))
+                    {
+                        Touch(static_cast<char*>(block), size);
+                        FreeLarge(block);
+                    }
                 }
             });
         }
@@ -157,6 +160,18 @@ public:
     }
 
 private:
+    static void Touch(char* begin, size_t size)
+    {
+        // Huge pages where the system grants them: a first touch of each small page costs a trap,
+        // on a virtual machine several microseconds. The pages are still written here, not only
+        // mapped: on such a host a mapped page's first write costs again, and that would fall to
+        // the making of the elements.
+        constexpr size_t kPage = 4096;
+        AdviseHugePages(begin, size);
+        for (size_t offset = 0; offset < size; offset += kPage)
+            reinterpret_cast<volatile char*>(begin)[offset] = 0;
+    }
+
     std::thread mThread;
 };
 
@@ -171,24 +186,50 @@ public:
           mNumFaces(mFaces ? std::max(s.mNumFaces, 0) : 0), mFaceTemp(size_t(mNumFaces))
     {
         for (int i = 0; i < mNumFaces; ++i)
+            mFaceTemp[size_t(i)] = (mFaces[i].mFlags & SimpleElem::kTemp) != 0;
+    }
+
+    // Room for the live elements and their arrays in their lists' pools: an upper bound, as a
+    // vertex counts faces that may be left out. A vertex has a face per corner that names it: its
+    // own list is not made before the symmetry search, and a pool sized by that list overflows
+    // into a block of fresh pages.
+    size_t VertBytes() const
+    {
+        std::vector<int32_t> corners(size_t(mNumVerts), 0);
+        for (int i = 0; i < mNumFaces; ++i)
         {
             const SimpleFace& f = mFaces[i];
-            mFaceTemp[size_t(i)] = (f.mFlags & SimpleElem::kTemp) != 0;
-            if (!mFaceTemp[size_t(i)])
-                mFaceBytes += PooledSize<Face>(f.mNum);
+            for (int k = 0; !mFaceTemp[size_t(i)] && k < f.mNum; ++k)
+            {
+                const int vi = VertIndex(f.GetVert(k));
+                if (vi >= 0)
+                    ++corners[size_t(vi)];
+            }
         }
+        size_t bytes = 0;
         for (int i = 0; i < mNumVerts; ++i)
         {
             const SimpleVert& v = mVerts[i];
             if (!(v.mFlags & SimpleElem::kTemp))
-                mVertBytes += PooledSize<Vert>(v.mNum);
+                bytes += PooledSize<Vert>(std::max(int(v.mNum), int(corners[size_t(i)])));
         }
+        return bytes;
     }
-
-    // Room for the live elements and their arrays in their lists' pools: an upper bound, as a
-    // vertex counts faces that may be left out.
-    size_t VertBytes() const { return mVertBytes; }
-    size_t FaceBytes() const { return mFaceBytes; }
+    // The corners of the live faces.
+    size_t Corners() const
+    {
+        size_t corners = 0;
+        for (int i = 0; i < mNumFaces; ++i)
+            corners += mFaceTemp[size_t(i)] ? 0 : size_t(std::max(mFaces[i].mNum, 0));
+        return corners;
+    }
+    size_t FaceBytes() const
+    {
+        size_t bytes = 0;
+        for (int i = 0; i < mNumFaces; ++i)
+            bytes += mFaceTemp[size_t(i)] ? 0 : PooledSize<Face>(mFaces[i].mNum);
+        return bytes;
+    }
 
     // -1 outside the model's vertices.
     int VertIndex(const SimpleElem* vert) const { return Place(vert, mVerts, sizeof(SimpleVert), mNumVerts); }
@@ -235,28 +276,26 @@ private:
     int mNumVerts;
     int mNumFaces;
     std::vector<uint8_t> mFaceTemp;
-    size_t mVertBytes = 0;
-    size_t mFaceBytes = 0;
 };
 
 // The face slots of the vertices made, filed by face: slot k of a vertex goes to the k-th live face
 // of its list. A face's corners find their slots in one stretch, read in order, where asking the
-// list of each corner, scattered over memory on a big model, cost more than making the faces.
+// list of each corner, scattered over memory on a big model, cost more than making the faces. An
+// entry keeps only indices: a table as big as the model's corners costs more in fresh pages than
+// what it saves in reads.
 class CornerSlots
 {
 public:
     struct Slot
     {
-        int32_t vert;  // the vertex record's index
-        int32_t id;
-        bool taken;
-        Vec3D pos;
-        Vert* made;
-        FaceVert** slot;
+        int32_t vert;  // the vertex record's index, -1 once taken
+        int32_t id;    // the vertex record's id
+        int32_t place;  // the slot in the vertex's list of faces
     };
 
     CornerSlots(const SimplePoly& s, const RecordIndex& records, const std::vector<MadeVert>& made)
-        : mStart(PresentVector<uint32_t>(size_t(std::max(s.mNumFaces, 0)) + 1, 0))
+        : mStart(PresentVector<uint32_t, LargeBlockAllocator<uint32_t>>(size_t(std::max(s.mNumFaces, 0)) + 1, 0)),
+          mMade(made)
     {
         ForEachSlot(s, records, made, [&](int face, int, int) { ++mStart[size_t(face) + 1]; });
         for (size_t i = 1; i < mStart.size(); ++i)
@@ -265,21 +304,19 @@ public:
         mSlots.resize(mStart.back());
         std::vector<uint32_t> fill(mStart.begin(), mStart.end() - 1);
         ForEachSlot(s, records, made, [&](int face, int vert, int slot) {
-            const SimpleVert& v = s.mVerts[vert];
-            const MadeVert& m = made[size_t(vert)];
-            mSlots[fill[size_t(face)]++] = {vert, v.mId, false, v.mPos, m.vert, m.slots + slot};
+            mSlots[fill[size_t(face)]++] = {vert, s.mVerts[vert].mId, slot};
         });
     }
 
     // The first slot not yet taken that the vertex keeps for the face, taken now; null when none.
-    Slot* Take(int face, int vert)
+    const Slot* Take(int face, int vert)
     {
         for (uint32_t k = mStart[size_t(face)]; k < mStart[size_t(face) + 1]; ++k)
         {
             Slot& slot = mSlots[k];
-            if (slot.vert == vert && !slot.taken)
+            if (slot.vert == vert)
             {
-                slot.taken = true;
+                slot.vert = -1;
                 return &slot;
             }
         }
@@ -292,7 +329,11 @@ public:
         if (size_t(face) + 1 >= mStart.size())
             return;
         for (uint32_t k = mStart[size_t(face)]; k < mStart[size_t(face) + 1]; ++k)
-            __builtin_prefetch(mSlots[k].slot, 1);
+        {
+            const Slot& slot = mSlots[k];
+            if (slot.vert >= 0)
+                __builtin_prefetch(mMade[size_t(slot.vert)].slots + slot.place, 1);
+        }
     }
 
 private:
@@ -321,8 +362,9 @@ private:
         }
     }
 
-    std::vector<uint32_t> mStart;  // by face, and one past the last
-    std::vector<Slot> mSlots;
+    LargeVector<uint32_t> mStart;  // by face, and one past the last
+    UninitLargeVector<Slot> mSlots;
+    const std::vector<MadeVert>& mMade;
 };
 
 // An element made in its list's pool when that is open.
@@ -453,17 +495,22 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
     ProgressScope progress;
     const int level = GetProgressLevel();
     TraceGuard trace("CreatePoly");
+    // The search and the analysis make and drop scratch tables of the model's size one after another.
+    const LargeBlockReuse reuse;
 
     // The new elements' pools are opened now, so that their pages are ready when the elements are
-    // made: vertices merged by the search only make the room reserved more than enough.
+    // made: vertices merged by the search only make the room reserved more than enough. So are the
+    // blocks that making the faces and the edges will take, kept meanwhile by the reuse above.
     auto staged = std::make_unique<Poly>();
+    PageToucher pages;
     {
         const RecordIndex sizes(s);
         staged->mVerts.ReservePool(sizes.VertBytes());
         staged->mFaces.ReservePool(sizes.FaceBytes());
+        std::vector<size_t> blocks = Poly::EdgeBlockSizes(sizes.Corners());
+        blocks.push_back(sizes.Corners() * sizeof(CornerSlots::Slot));
+        pages.Start({staged->mVerts.OpenPoolStretch(), staged->mFaces.OpenPoolStretch()}, std::move(blocks));
     }
-    PageToucher pages;
-    pages.Start({staged->mVerts.OpenPoolStretch(), staged->mFaces.OpenPoolStretch()});
 
     if (!Step("FindSymmetries"))
         return false;
@@ -529,12 +576,12 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
 
     if (!Step("Create faces"))
         return false;
-    CornerSlots cornerSlots(s, records, madeVerts);
+    std::optional<CornerSlots> cornerSlots(std::in_place, s, records, madeVerts);
     std::vector<Face*> faceMap(size_t(s.mNumFaces > 0 ? s.mNumFaces : 0), nullptr);
     Face* faceToSelect = nullptr;
     for (int i = 0; i < s.mNumFaces; ++i)
     {
-        cornerSlots.FetchAhead(i + 4);
+        cornerSlots->FetchAhead(i + 4);
         if (i + 8 < s.mNumFaces && s.mFaces[i + 8].mNum > 0)
             __builtin_prefetch(&s.mFaces[i + 8].mList[0]);
         const SimpleFace& f = s.mFaces[i];
@@ -560,12 +607,14 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
         face->mZAxis = normal;
 
         // The corner of the lowest id gives the face's x axis.
-        const CornerSlots::Slot* lowest = nullptr;
-        const CornerSlots::Slot* first = nullptr;
+        const SimpleVert* lowest = nullptr;
+        int32_t lowestId = 0;
+        const SimpleVert* first = nullptr;
         for (int k = 0; k < numCorners; ++k)
         {
-            const int vi = records.VertIndex(f.GetVert(k));
-            CornerSlots::Slot* slot = vi >= 0 ? cornerSlots.Take(i, vi) : nullptr;
+            const SimpleVert* corner = f.GetVert(k);
+            const int vi = records.VertIndex(corner);
+            const CornerSlots::Slot* slot = vi >= 0 ? cornerSlots->Take(i, vi) : nullptr;
             if (!slot)
             {
                 if (vi < 0 || !madeVerts[size_t(vi)].vert)
@@ -574,12 +623,16 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
                     InternalError("%s\nCreatePoly: face missing around its vert", kNotValid);
                 return false;
             }
-            face->mNeighbours[k] = slot->made;
-            *slot->slot = face;
+            const MadeVert& made = madeVerts[size_t(vi)];
+            face->mNeighbours[k] = made.vert;
+            made.slots[slot->place] = face;
             if (k == 0)
-                first = slot;
-            if (!lowest || slot->id < lowest->id)
-                lowest = slot;
+                first = corner;
+            if (!lowest || slot->id < lowestId)
+            {
+                lowest = corner;
+                lowestId = slot->id;
+            }
         }
         face->mFlags |= ElementFlags(f.mFlags);
 
@@ -592,7 +645,7 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
             face->mCentre = f.mNormal;
         else
         {
-            d = Vec3Dot(first->pos, normal);
+            d = Vec3Dot(first->mPos, normal);
             Vec3Scale(face->mCentre, normal, d);
         }
         Vec3SnapZero(face->mCentre, kTol);
@@ -609,7 +662,7 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
             Vec3Scale(face->mPoint, normal, radiusSq / d);
 
         if (lowest)
-            Vec3Sub(face->mXAxis, lowest->pos, face->mCentre);
+            Vec3Sub(face->mXAxis, lowest->mPos, face->mCentre);
         else
             Vec3Cross(face->mXAxis, normal, LeastAxis(normal));
         Vec3Normalize(face->mXAxis);
@@ -619,6 +672,7 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
 
         CopyHeader(f, *face);
     }
+    cornerSlots.reset();
     for (int i = 0; i < s.mNumFaces; ++i)
     {
         if (faceMap[size_t(i)])

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kernel/DefaultInitAllocator.h"
+#include "kernel/LargeBlockAllocator.h"
 #include "kernel/Mat3.h"
 #include "kernel/Vec3D.h"
 #include "model/FaceType.h"
@@ -179,8 +180,8 @@ private:
 
     // Entries stay in list order; the lookup goes through (cell hash, entry index) pairs sorted by hash,
     // far cheaper to sort than the entries. Equal hashes of different cells are told apart by the cell.
-    UninitVector<Entry> mEntries;
-    std::vector<std::pair<uint64_t, uint32_t>> mByHash;
+    UninitLargeVector<Entry> mEntries;
+    LargeVector<std::pair<uint64_t, uint32_t>> mByHash;
     // Where the pairs of each run of hashes sharing their top bits start (one entry more at the end):
     // a lookup searches a few pairs, not the whole table, whose binary search missed the cache at
     // nearly every step.

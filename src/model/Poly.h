@@ -351,6 +351,9 @@ public:
     // known orbits where they name every edge. The faces' members by type, when given, must be
     // filed from the types' chains as they are.
     void CreateEdges(const EdgeOrbitTable* knownOrbits = nullptr, const TypeMembers* faceMembers = nullptr);
+    // The large blocks CreateEdges takes for a model of so many face sides, in bytes: a caller that
+    // knows them early can have their pages made present while it does other work.
+    static std::vector<size_t> EdgeBlockSizes(size_t sides);
     // Faces by shape (sides over density), then by type size and index.
     void SortFaces();
     // The members by type of either side, when given, must be filed as the chains and types are.

@@ -1,4 +1,5 @@
 #include "kernel/HugePages.h"
+#include "kernel/LargeBlockAllocator.h"
 #include "kernel/Mat3.h"
 #include "kernel/Messages.h"
 #include "kernel/PointCells.h"
@@ -530,13 +531,6 @@ struct EdgeBuilder
 class SidePairing
 {
 public:
-    bool Pair(const ElemList& faceList, const std::vector<FaceVert*>& order, int expected);
-    int Count() const { return mCount; }
-    const ProtoEdge* Edges() const { return mEdges.get(); }
-    // Puts the edges into the array in orbit order and links the elements' slots to them.
-    void Place(Edge* first, const EdgeOrbits& orbits) const;
-
-private:
     struct Side
     {
         int32_t partnerFace;  // the face across the edge, -1 for none
@@ -545,6 +539,13 @@ private:
         bool makes;
     };
 
+    bool Pair(const ElemList& faceList, const std::vector<FaceVert*>& order, int expected);
+    int Count() const { return mCount; }
+    const ProtoEdge* Edges() const { return mEdges.data(); }
+    // Puts the edges into the array in orbit order and links the elements' slots to them.
+    void Place(Edge* first, const EdgeOrbits& orbits) const;
+
+private:
     // The side's first candidate across the edge, searched as the builder searches.
     static FaceVert* FirstCandidate(const FaceVert* f, FaceVert* w, FaceVert* v, int& slot)
     {
@@ -599,8 +600,8 @@ private:
 
     const std::vector<FaceVert*>* mFaces = nullptr;
     std::vector<int32_t> mStart;  // each face's first side
-    std::unique_ptr<Side[]> mSides;
-    std::unique_ptr<ProtoEdge[]> mEdges;
+    UninitLargeVector<Side> mSides;
+    UninitLargeVector<ProtoEdge> mEdges;
     int mCount = 0;
 };
 
@@ -652,8 +653,8 @@ bool SidePairing::Pair(const ElemList& faceList, const std::vector<FaceVert*>& o
     // Both arrays are filled on work threads: their pages are made present first, in one call,
     // as a first write a page costs more than the filling.
     const size_t numSides = size_t(total > 0 ? total : 1);
-    mSides.reset(new Side[numSides]);
-    PrefaultPages(mSides.get(), numSides * sizeof(Side));
+    mSides.resize(numSides);
+    PrefaultPages(mSides.data(), numSides * sizeof(Side));
     // The edges each face makes, at the face's place in the order.
     std::vector<int32_t> firstEdge = PresentVector<int32_t>(order.size() + 1, 0);
     ElemList::RunInParts(n, [&](size_t begin, size_t end) {
@@ -734,8 +735,8 @@ bool SidePairing::Pair(const ElemList& faceList, const std::vector<FaceVert*>& o
     if (mCount > expected)
         return false;
     const size_t numEdges = size_t(mCount > 0 ? mCount : 1);
-    mEdges.reset(new ProtoEdge[numEdges]);
-    PrefaultPages(mEdges.get(), numEdges * sizeof(ProtoEdge));
+    mEdges.resize(numEdges);
+    PrefaultPages(mEdges.data(), numEdges * sizeof(ProtoEdge));
     ElemList::RunInParts(n, [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i)
         {
@@ -854,6 +855,13 @@ EdgeOrbits BuildEdgesByWalk(Poly& poly, const std::vector<FaceVert*>& order, int
     return orbits;
 }
 }  // namespace
+
+std::vector<size_t> Poly::EdgeBlockSizes(size_t sides)
+{
+    // The edges, and the pairing's sides and edges, as they are sized below.
+    const size_t edges = sides / 2;
+    return {edges * sizeof(Edge), sides * sizeof(SidePairing::Side), edges * sizeof(ProtoEdge)};
+}
 
 void Poly::CreateEdges(const EdgeOrbitTable* knownOrbits, const TypeMembers* faceMembers)
 {

@@ -428,6 +428,23 @@ CoincidentRunList CoincidentRuns(SimplePoly& poly)
     return runs;
 }
 
+// Whether two live vertices lie within the tolerance of each other, as the runs above find them:
+// one pass over cells of positions, where the runs sort them all. Most models have no such pair.
+bool AnyCoincidentVerts(const SimplePoly& poly)
+{
+    std::vector<Vec3D> positions;
+    ReservePresent(positions, size_t(std::max(poly.mNumVerts, 0)));
+    for (int i = 0; i < poly.mNumVerts; ++i)
+    {
+        if (!(poly.mVerts[i].mFlags & E::kTemp))
+            positions.push_back(poly.mVerts[i].mPos);
+    }
+    const PointCells cells(std::move(positions), kTol);
+    bool any = false;
+    cells.VisitNeighbours([&](int, int) { any = true; });
+    return any;
+}
+
 // The edge types as rotation orbits by the ends of their edges; null unless every edge lies in two
 // faces and, with a group that has mirror images, the types know their mirror types. Images were
 // matched by the positions of their ends, which vertices in one place leave open.
@@ -943,6 +960,8 @@ bool SimpleSortVertFaces(SimplePoly& poly)
 bool MergeCoincidentVerts(SimplePoly& poly)
 {
     poly.CreateVertexFaceLists(false);
+    if (!AnyCoincidentVerts(poly))
+        return false;
     const CoincidentRunList runs = CoincidentRuns(poly);
     bool merged = false;
     for (size_t r = 0; r < runs.Count(); ++r)
@@ -994,6 +1013,15 @@ bool MergeCoincidentVerts(SimplePoly& poly)
 
 void LinkCoincidentVerts(SimplePoly& poly)
 {
+    if (!AnyCoincidentVerts(poly))
+    {
+        for (int i = 0; i < poly.mNumVerts; ++i)
+        {
+            if (!(poly.mVerts[i].mFlags & E::kTemp))
+                poly.mVerts[i].mNextCoincident = &poly.mVerts[i];
+        }
+        return;
+    }
     const CoincidentRunList runs = CoincidentRuns(poly);
     for (size_t r = 0; r < runs.Count(); ++r)
     {

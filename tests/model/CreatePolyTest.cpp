@@ -738,6 +738,31 @@ TEST_F(CreatePolyTest, AGeodesicSphereThatCarriesItsGroupIsAnalysedAsOneThatDoes
         ExpectSameAnalysis(known, searched);
     }
 }
+// The vertices are made one after another in the room set aside for them before the symmetry
+// search, while the sphere's vertices have no lists of faces yet: room counted from those lists
+// ran out, and the last vertices went to a block of fresh pages elsewhere.
+TEST_F(CreatePolyTest, TheVerticesOfAGeodesicSphereLieInOneStretch)
+{
+    for (const char* solid : {"icosahedron", "octahedron"})
+    {
+        SCOPED_TRACE(solid);
+        auto sphere = GeodesicOf(solid, 12, true);
+        ASSERT_TRUE(sphere);
+        Poly poly;
+        ASSERT_TRUE(CreatePoly(sphere.get(), &poly, false, true));
+        ASSERT_GT(poly.mVerts.mCount, 500);
+        const std::vector<FaceVert*>& verts = poly.mVerts.Elements();
+        int outOfLine = 0;
+        for (size_t i = 1; i < verts.size(); ++i)
+        {
+            // A vertex of six faces with its arrays takes well under a kilobyte.
+            const intptr_t step = reinterpret_cast<intptr_t>(verts[i]) - reinterpret_cast<intptr_t>(verts[i - 1]);
+            outOfLine += step <= 0 || step > 1024 ? 1 : 0;
+        }
+        EXPECT_EQ(outOfLine, 0);
+    }
+}
+
 TEST_F(CreatePolyTest, EveryElementOfAConvexModelWithManyTypesIsTheOneRegionOfItsDiagram)
 {
     // Models with hundreds of types on each side, whose diagrams are built side by side: on a

@@ -425,6 +425,72 @@ TEST(VertexFansTest, CoincidentVerticesAreMergedOrLinked)
     }
 }
 
+// How many places the vertices take, merged and linked alike: a pair within the tolerance is found
+// wherever it lies among the cells of the search, and a set without one is left as it is.
+TEST(VertexFansTest, CoincidentPairsAreFoundAcrossCellsOrNotAtAll)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<Vec3D> points;
+        int places;
+    };
+    std::vector<Case> cases;
+    // A cube's corners written to six digits.
+    Case corners{"cube corners at six digits", {}, 8};
+    const double c = 0.57735;
+    for (int i = 0; i < 8; ++i)
+        corners.points.push_back({i & 1 ? c : -c, i & 2 ? c : -c, i & 4 ? c : -c});
+    cases.push_back(corners);
+    // The search's cells are 64 tolerances wide: 6.4e-6 is a border in every coordinate.
+    const double border = 64 * kTol;
+    cases.push_back({"a pair astride a border", {{border - 0.4 * kTol, 0.5, 0.5}, {border + 0.4 * kTol, 0.5, 0.5}}, 1});
+    cases.push_back({"a pair astride three borders",
+                     {{border - 0.3 * kTol, border - 0.3 * kTol, -border - 0.3 * kTol},
+                      {border + 0.3 * kTol, border + 0.3 * kTol, -border + 0.3 * kTol}},
+                     1});
+    cases.push_back(
+        {"a pair 1.5 tolerances apart", {{border - 0.75 * kTol, 0.5, 0.5}, {border + 0.75 * kTol, 0.5, 0.5}}, 2});
+    // A grid of 27000 points a thousandth apart, one of them given twice within the tolerance.
+    Case grid{"one pair among many", {}, 27000};
+    for (int i = 0; i < 27000; ++i)
+        grid.points.push_back({1e-3 * (i % 30), 1e-3 * (i / 30 % 30), 1e-3 * (i / 900)});
+    grid.points.push_back({1e-3 * 17 + 0.5 * kTol, 1e-3 * 4 - 0.5 * kTol, 1e-3 * 22});
+    cases.push_back(grid);
+    cases.push_back({"no vertices", {}, 0});
+
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        FacedSolid points;
+        points.verts = c.points;
+        auto merged = MakeModel(points);
+        const bool anyMerged = MergeCoincidentVerts(*merged);
+        int live = 0;
+        for (int i = 0; i < merged->mNumVerts; ++i)
+            live += merged->mVerts[i].mFlags & E::kTemp ? 0 : 1;
+        EXPECT_EQ(live, c.places);
+        EXPECT_EQ(anyMerged, c.places < int(c.points.size()));
+
+        auto linked = MakeModel(points);
+        LinkCoincidentVerts(*linked);
+        int rings = 0;
+        for (int i = 0; i < linked->mNumVerts; ++i)
+        {
+            // Each ring counted at its lowest index.
+            const SimpleVert* v = &linked->mVerts[i];
+            bool lowest = true;
+            int steps = 0;
+            for (const SimpleVert* w = v->mNextCoincident; w && w != v && steps <= linked->mNumVerts;
+                 w = w->mNextCoincident, ++steps)
+                lowest = lowest && w > v;
+            ASSERT_TRUE(v->mNextCoincident);
+            rings += lowest ? 1 : 0;
+        }
+        EXPECT_EQ(rings, c.places);
+    }
+}
+
 // Two vertices in one place, among others a few tolerances away in every coordinate: sorted within
 // the tolerance, such a crowd has no true order, and the two fell into different runs.
 TEST(VertexFansTest, VerticesInOnePlaceMeetWhateverCrowdsThem)
