@@ -12,6 +12,9 @@
 template <class T>
 class CountedArray
 {
+    // Records aligned beyond what malloc gives keep to the aligned allocator.
+    static constexpr bool kOverAligned = alignof(T) > alignof(std::max_align_t);
+
     // Frees what Make made: the records last first, then the storage.
     struct Storage
     {
@@ -20,7 +23,10 @@ class CountedArray
         {
             for (size_t i = made; i-- > 0;)
                 records[i].~T();
-            FreeLarge(records);
+            if constexpr (kOverAligned)
+                ::operator delete(static_cast<void*>(records), std::align_val_t(alignof(T)));
+            else
+                FreeLarge(records);
         }
     };
 
@@ -51,8 +57,8 @@ private:
         if (n <= 0)
             return true;
         // A big model's array may take a block a LargeBlockReuse kept, its pages present.
-        static_assert(alignof(T) <= alignof(std::max_align_t));
-        void* block = AllocateLarge(size_t(n) * sizeof(T));
+        void* block = kOverAligned ? ::operator new(size_t(n) * sizeof(T), std::align_val_t(alignof(T)), std::nothrow)
+                                   : AllocateLarge(size_t(n) * sizeof(T));
         if (!block)
             return false;
         PrefaultPages(block, size_t(n) * sizeof(T));

@@ -253,36 +253,41 @@ bool Face3D::CollectCellLines(bool printing, const Transform3D& frame, std::vect
     mRegion->ClearVisited();
     // The flood meets each line from the regions on both its sides: a line is left out when one kept
     // before it runs back along it. Such a one has its midpoint at the same place, so the lines in
-    // the order of their midpoints' x give the few to compare (all of them, on a face crossed by
-    // hundreds of lines, was seconds a frame).
+    // the order of their midpoints along a slant no face lies across give the few to compare (all
+    // of them, on a face crossed by hundreds of lines, was seconds a frame). Along an axis, a
+    // folded face in a plane of constant x would put every line at one place.
+    constexpr double kSlantY = 0.5773502691896258, kSlantZ = 0.3090169943749474;
     const size_t lines = found.size() / 2;
-    std::vector<double> midX(lines);
-    std::vector<uint32_t> byMidX(lines), place(lines);
+    std::vector<double> along(lines);
+    std::vector<uint32_t> byAlong(lines), place(lines);
     for (size_t i = 0; i < lines; ++i)
     {
-        const double x = 0.5 * (found[2 * i].x + found[2 * i + 1].x);
-        midX[i] = std::isnan(x) ? HUGE_VAL : x;
-        byMidX[i] = uint32_t(i);
+        const Vec3D& a = found[2 * i];
+        const Vec3D& b = found[2 * i + 1];
+        const double at = 0.5 * ((a.x + b.x) + kSlantY * (a.y + b.y) + kSlantZ * (a.z + b.z));
+        along[i] = std::isnan(at) ? HUGE_VAL : at;
+        byAlong[i] = uint32_t(i);
     }
-    std::sort(byMidX.begin(), byMidX.end(), [&](uint32_t a, uint32_t b) {
-        return midX[a] != midX[b] ? midX[a] < midX[b] : a < b;
+    std::sort(byAlong.begin(), byAlong.end(), [&](uint32_t a, uint32_t b) {
+        return along[a] != along[b] ? along[a] < along[b] : a < b;
     });
     for (size_t p = 0; p < lines; ++p)
-        place[byMidX[p]] = uint32_t(p);
+        place[byAlong[p]] = uint32_t(p);
     std::vector<char> kept(lines, 0);
+    // Corners within kTol put midpoints within (1 + kSlantY + kSlantZ) kTol along the slant.
     const double window = 2.0 * kTol;
     for (size_t i = 0; i < lines; ++i)
     {
         const Vec3D& a = found[2 * i];
         const Vec3D& b = found[2 * i + 1];
         const auto reverses = [&](size_t p) {
-            const size_t j = byMidX[p];
+            const size_t j = byAlong[p];
             return j < i && kept[j] && Vec3Equal(a, found[2 * j + 1], kTol) && Vec3Equal(b, found[2 * j], kTol);
         };
         bool seen = false;
-        for (size_t p = place[i]; p-- > 0 && !seen && midX[byMidX[p]] >= midX[i] - window;)
+        for (size_t p = place[i]; p-- > 0 && !seen && along[byAlong[p]] >= along[i] - window;)
             seen = reverses(p);
-        for (size_t p = place[i] + 1; p < lines && !seen && midX[byMidX[p]] <= midX[i] + window; ++p)
+        for (size_t p = place[i] + 1; p < lines && !seen && along[byAlong[p]] <= along[i] + window; ++p)
             seen = reverses(p);
         if (!seen)
         {
