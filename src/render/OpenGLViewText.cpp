@@ -650,23 +650,13 @@ bool OpenGLView::DrawSharedShapes(const int* shapes, uint64_t version, const dou
     }
     if (indices)
     {
-        glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glVertexPointer(3, GL_FLOAT, 0, store.corners.data());
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glNormalPointer(GL_FLOAT, 0, store.normals.data());
-        if (rgba)
-        {
-            glEnableClientState(GL_COLOR_ARRAY);
-            glColorPointer(4, GL_FLOAT, 0, store.colors.data());
-        }
-        if (textured)
-        {
-            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-            glTexCoordPointer(2, GL_FLOAT, 0, store.tex.data());
-        }
-        glDrawElements(GL_TRIANGLES, GLsizei(indices), GL_UNSIGNED_INT, indexData);
-        glPopClientAttrib();
+        TriangleArrays arrays;
+        arrays.corners = store.corners.data();
+        arrays.normals = store.normals.data();
+        arrays.colors = rgba ? store.colors.data() : nullptr;
+        arrays.tex = textured ? store.tex.data() : nullptr;
+        arrays.cornerCount = store.corners.size() / 3;
+        DrawIndexedTriangles(arrays, indexData, indices);
     }
     if (rgba)
         glColor4fv(prepared);
