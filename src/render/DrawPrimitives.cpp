@@ -6,7 +6,9 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -25,6 +27,8 @@ void Vertex(const Vec3D& v)
 {
     PrimitiveVertex(v.x, v.y, v.z);
 }
+
+size_t gWidestIndexedDraw = 0;
 }  // namespace
 
 // ---- 2D ----
@@ -363,4 +367,78 @@ void DrawSphereOctant(const Vec3D& centre, double radius, const std::vector<Vec3
         glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
         glDrawArrays(GL_TRIANGLE_STRIP, 0, count);
     }
+}
+
+// ---- Indexed triangles from client arrays ----
+
+std::vector<IndexRun> CutIndexRuns(const unsigned* indices, size_t count, size_t mostCorners)
+{
+    std::vector<IndexRun> runs;
+    for (size_t i = 0; i + 3 <= count; i += 3)
+    {
+        const unsigned lowest = std::min({indices[i], indices[i + 1], indices[i + 2]});
+        const unsigned highest = std::max({indices[i], indices[i + 1], indices[i + 2]});
+        if (!runs.empty())
+        {
+            IndexRun& run = runs.back();
+            const unsigned low = std::min(run.lowest, lowest), high = std::max(run.highest, highest);
+            if (size_t(high - low) < mostCorners)
+            {
+                run.count += 3;
+                run.lowest = low;
+                run.highest = high;
+                continue;
+            }
+        }
+        runs.push_back(IndexRun{i, 3, lowest, highest});
+    }
+    return runs;
+}
+
+void DrawIndexedTriangles(const TriangleArrays& arrays, const unsigned* indices, size_t count)
+{
+    if (!arrays.corners || count < 3)
+        return;
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    if (arrays.normals)
+        glEnableClientState(GL_NORMAL_ARRAY);
+    if (arrays.colors)
+        glEnableClientState(GL_COLOR_ARRAY);
+    if (arrays.tex)
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    const auto pointFrom = [&arrays](size_t corner) {
+        glVertexPointer(3, GL_FLOAT, 0, arrays.corners + 3 * corner);
+        if (arrays.normals)
+            glNormalPointer(GL_FLOAT, 0, arrays.normals + 3 * corner);
+        if (arrays.colors)
+            glColorPointer(4, GL_FLOAT, 0, arrays.colors + 4 * corner);
+        if (arrays.tex)
+            glTexCoordPointer(2, GL_FLOAT, 0, arrays.tex + 2 * corner);
+    };
+    if (arrays.cornerCount <= kMostCornersADraw)
+    {
+        pointFrom(0);
+        glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT, indices);
+        gWidestIndexedDraw = std::max(gWidestIndexedDraw, arrays.cornerCount);
+    }
+    else
+    {
+        std::vector<unsigned> moved;
+        for (const IndexRun& run : CutIndexRuns(indices, count, kMostCornersADraw))
+        {
+            moved.assign(indices + run.first, indices + run.first + run.count);
+            for (unsigned& k : moved)
+                k -= run.lowest;
+            pointFrom(run.lowest);
+            glDrawElements(GL_TRIANGLES, GLsizei(moved.size()), GL_UNSIGNED_INT, moved.data());
+            gWidestIndexedDraw = std::max(gWidestIndexedDraw, size_t(run.highest - run.lowest) + 1);
+        }
+    }
+    glPopClientAttrib();
+}
+
+size_t TakeWidestIndexedDraw()
+{
+    return std::exchange(gWidestIndexedDraw, size_t(0));
 }

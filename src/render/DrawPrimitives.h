@@ -4,6 +4,7 @@
 #include "kernel/Vec3D.h"
 #include "kernel/Vec3F.h"
 
+#include <cstddef>
 #include <vector>
 
 // Immediate-mode shapes drawn into the current context in the current colour or material. Circles
@@ -54,3 +55,37 @@ void DrawSphereOctant(const Vec3D& centre, double radius, const std::vector<Vec3
                       const int signs[3], bool immediate = false);
 // The two tables a sphere is drawn from (8 and 6 subdivisions), built on first use.
 const std::vector<Vec3F>& SphereOctantTable(int gridN);
+
+// ---- Indexed triangles from client arrays ----
+
+// The corners one draw of client arrays may reach. The software driver finds a corner's data at a
+// 32-bit offset, so arrays past 2 GB are read outside their memory, and it makes room for every
+// corner a draw may reach: a big model's kit is drawn in several draws instead.
+inline constexpr size_t kMostCornersADraw = size_t(1) << 20;
+
+// A run of whole triangles of an index list (first and count of its indices) and the lowest and
+// highest corner it reaches.
+struct IndexRun
+{
+    size_t first = 0, count = 0;
+    unsigned lowest = 0, highest = 0;
+};
+// The list, three indices a triangle, cut in order into runs each reaching at most mostCorners
+// corners from its lowest to its highest; a triangle that alone reaches more is a run of its own.
+std::vector<IndexRun> CutIndexRuns(const unsigned* indices, size_t count, size_t mostCorners);
+
+// Client arrays: corners (three floats each) and, where given, their normals (three), colours
+// (four) and texture points (two).
+struct TriangleArrays
+{
+    const float* corners = nullptr;
+    const float* normals = nullptr;
+    const float* colors = nullptr;
+    const float* tex = nullptr;
+    size_t cornerCount = 0;
+};
+// GL_TRIANGLES from the arrays, in runs of at most kMostCornersADraw corners, each drawn from the
+// arrays moved on to its lowest corner.
+void DrawIndexedTriangles(const TriangleArrays& arrays, const unsigned* indices, size_t count);
+// The most corners one draw of DrawIndexedTriangles could reach since the last call.
+size_t TakeWidestIndexedDraw();

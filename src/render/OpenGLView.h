@@ -413,9 +413,9 @@ public:
     // Placements worked out anew (not found kept) since the program started.
     static unsigned SharedShapesPlacedAnew();
     // Each shape's triangles are taken once from its drawing, each placement placed once on the CPU
-    // and kept (until the model changes), and a call's placements drawn as one indexed draw: each
-    // display list call costs a draw of its own, and shared corners, as a list keeps them, are lit
-    // once.
+    // and kept (until the model changes; a call of gigabytes is placed each frame, a part at a time),
+    // and a call's placements drawn as one indexed draw: each display list call costs a draw of its
+    // own, and shared corners, as a list keeps them, are lit once.
     bool DrawSharedShapes(const int* shapes, uint64_t version, const double* frames, const float* rgba, int count,
                           void (*draw)(int)) override;
     // Gives up the kept placements: they stand in the frames of the model they were placed for.
@@ -423,6 +423,8 @@ public:
     static void DropEveryPanesPlacements();
     // The corners of the placements kept for every pane.
     static size_t KeptPlacementCorners();
+    // The most corners of one call whose placements are kept; gives the last.
+    static size_t SetMostKeptCallCorners(size_t corners);
     void DrawCylinder(const Vec3D& from, const Vec3D& to, double r1, double r2, double inset1, double inset2,
                       const Vec3D* startAxis, bool caps);
     // L: the squared on-screen diameter in pixels of a ball of the radius at the point.
@@ -719,6 +721,9 @@ private:
     // The kit rods of a call under a pixel across, drawn as lines; the rest stay in mThinRods
     // (shapes and frames) for the call to place. False: none was.
     bool DrawsThinRodsAsLines(const int* shapes, const double* frames, int count);
+    // Places the shapes not kept yet and draws them all, with their shapes captured.
+    void PlaceAndDrawShapes(const int* shapes, uint64_t version, const double* frames, const float* rgba, int count,
+                            bool textured);
     struct ThinRods
     {
         std::vector<int> shapes;

@@ -173,15 +173,12 @@ void OpenGLView::FlushCylinders()
     RodBatch& batch = mRodBatch;
     if (!batch.indices.empty())
     {
-        glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glVertexPointer(3, GL_FLOAT, 0, batch.corners.data());
-        glNormalPointer(GL_FLOAT, 0, batch.normals.data());
-        glTexCoordPointer(2, GL_FLOAT, 0, batch.tex.data());
-        glDrawElements(GL_TRIANGLES, GLsizei(batch.indices.size()), GL_UNSIGNED_INT, batch.indices.data());
-        glPopClientAttrib();
+        TriangleArrays arrays;
+        arrays.corners = batch.corners.data();
+        arrays.normals = batch.normals.data();
+        arrays.tex = batch.tex.data();
+        arrays.cornerCount = batch.corners.size() / 3;
+        DrawIndexedTriangles(arrays, batch.indices.data(), batch.indices.size());
         ++gCylinderDraws;
     }
     if (!batch.lineCorners.empty())

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -416,7 +417,14 @@ namespace
 constexpr size_t kMostKeptCorners = size_t(1) << 20;
 // Kept corners (some 70 bytes each) never worth dropping for being more than a frame draws.
 constexpr size_t kKeptCornersSlack = size_t(1) << 12;
+// A call of more corners is not kept: it is placed each frame a part of at most this many at a time.
+size_t gMostKeptCallCorners = size_t(1) << 21;
 }  // namespace
+
+size_t OpenGLView::SetMostKeptCallCorners(size_t corners)
+{
+    return std::exchange(gMostKeptCallCorners, corners);
+}
 
 void OpenGLView::PlacementStore::DropPlacements()
 {
@@ -512,7 +520,6 @@ bool OpenGLView::DrawSharedShapes(const int* shapes, uint64_t version, const dou
         frames = mThinRods.frames.data();
         count = int(mThinRods.shapes.size());
     }
-    PlacementStore& store = Placements();
     for (int i = 0; i < count; ++i)
     {
         CapturedShape& shape = mCapturedShapes[shapes[i]];
@@ -540,6 +547,43 @@ bool OpenGLView::DrawSharedShapes(const int* shapes, uint64_t version, const dou
         textured = textured && mCapturedShapes[shapes[i]].textured;
     if (!textured && !PlacesShapes())
         return false;
+    size_t callCorners = 0;
+    for (int i = 0; i < count; ++i)
+        callCorners += mCapturedShapes[shapes[i]].corners.size() / 6;
+    if (callCorners <= gMostKeptCallCorners)
+        PlaceAndDrawShapes(shapes, version, frames, rgba, count, textured);
+    else
+    {
+        PlacementStore& store = Placements();
+        // Kept whole, a big model's kit took gigabytes: it is placed anew each frame and drawn a
+        // part at a time, each part in the store in place of the last.
+        for (int first = 0; first < count;)
+        {
+            int n = 0;
+            size_t part = 0;
+            while (first + n < count)
+            {
+                const size_t more = mCapturedShapes[shapes[first + n]].corners.size() / 6;
+                if (n > 0 && part + more > gMostKeptCallCorners)
+                    break;
+                part += more;
+                ++n;
+            }
+            store.placements.clear();
+            PlaceAndDrawShapes(shapes + first, version, frames + 16 * size_t(first),
+                               rgba ? rgba + 4 * size_t(first) : nullptr, n, textured);
+            first += n;
+        }
+    }
+    gSharedPlacements += unsigned(count);
+    ++gSharedDraws;
+    return true;
+}
+
+void OpenGLView::PlaceAndDrawShapes(const int* shapes, uint64_t version, const double* frames, const float* rgba,
+                                    int count, bool textured)
+{
+    PlacementStore& store = Placements();
     // A frame that needs more than the cap keeps it all: several calls a frame (the model's balls,
     // the mesh's, another pane's) would otherwise drop each other's and place everything again
     // every frame.
@@ -650,29 +694,16 @@ bool OpenGLView::DrawSharedShapes(const int* shapes, uint64_t version, const dou
     }
     if (indices)
     {
-        glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glVertexPointer(3, GL_FLOAT, 0, store.corners.data());
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glNormalPointer(GL_FLOAT, 0, store.normals.data());
-        if (rgba)
-        {
-            glEnableClientState(GL_COLOR_ARRAY);
-            glColorPointer(4, GL_FLOAT, 0, store.colors.data());
-        }
-        if (textured)
-        {
-            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-            glTexCoordPointer(2, GL_FLOAT, 0, store.tex.data());
-        }
-        glDrawElements(GL_TRIANGLES, GLsizei(indices), GL_UNSIGNED_INT, indexData);
-        glPopClientAttrib();
+        TriangleArrays arrays;
+        arrays.corners = store.corners.data();
+        arrays.normals = store.normals.data();
+        arrays.colors = rgba ? store.colors.data() : nullptr;
+        arrays.tex = textured ? store.tex.data() : nullptr;
+        arrays.cornerCount = store.corners.size() / 3;
+        DrawIndexedTriangles(arrays, indexData, indices);
     }
     if (rgba)
         glColor4fv(prepared);
-    gSharedPlacements += unsigned(count);
-    ++gSharedDraws;
-    return true;
 }
 
 bool OpenGLView::DrawsThinRodsAsLines(const int* shapes, const double* frames, int count)

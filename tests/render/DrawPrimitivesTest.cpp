@@ -4,7 +4,9 @@
 #include "render/RasterText.h"
 
 #include <cmath>
+#include <algorithm>
 #include <functional>
+#include <set>
 #include <vector>
 
 namespace draw_primitives_test
@@ -391,5 +393,122 @@ TEST_F(PrimitivesTest, ShapesPutTheirCornersWhereTheyBelong)
                               {100, 100 - r}, {100, 100 - r}, {100 + r, 100}});
     // A quarter arc in eighth-turn steps ends on its end point once.
     ExpectVertices(arc, {{150, 100}, {100 + 50 * c45, 100 + 50 * c45}, {100 + 50 * c45, 100 + 50 * c45}, {100, 150}});
+}
+TEST(DrawPrimitives, IndexRunsKeepWholeTrianglesWithinTheirReach)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<unsigned> indices;
+        size_t most;
+        std::vector<IndexRun> runs;
+    } kCases[] = {
+        {"all within reach", {0, 1, 2, 2, 1, 3, 3, 4, 5}, 8, {{0, 9, 0, 5}}},
+        {"a reach of exactly the most", {0, 1, 2, 3, 4, 5}, 6, {{0, 6, 0, 5}}},
+        {"one corner more", {0, 1, 2, 3, 4, 5}, 5, {{0, 3, 0, 2}, {3, 3, 3, 5}}},
+        {"far and back", {0, 1, 2, 100, 101, 102, 1, 2, 3}, 10, {{0, 3, 0, 2}, {3, 3, 100, 102}, {6, 3, 1, 3}}},
+        {"downwards", {9, 8, 7, 6, 5, 4, 3, 2, 1}, 6, {{0, 6, 4, 9}, {6, 3, 1, 3}}},
+        {"a triangle wider than the most", {0, 1, 2, 0, 50, 3, 4, 5, 6}, 10, {{0, 3, 0, 2}, {3, 3, 0, 50}, {6, 3, 4, 6}}},
+        {"no whole triangle left over", {0, 1, 2, 3, 4}, 10, {{0, 3, 0, 2}}},
+        {"nothing", {}, 10, {}},
+    };
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::vector<IndexRun> runs = CutIndexRuns(c.indices.data(), c.indices.size(), c.most);
+        ASSERT_EQ(runs.size(), c.runs.size());
+        for (size_t i = 0; i < runs.size(); ++i)
+        {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(runs[i].first, c.runs[i].first);
+            EXPECT_EQ(runs[i].count, c.runs[i].count);
+            EXPECT_EQ(runs[i].lowest, c.runs[i].lowest);
+            EXPECT_EQ(runs[i].highest, c.runs[i].highest);
+        }
+    }
+}
+
+// Arrays of more corners than one draw may reach, their triangles scattered over the whole length:
+// drawn in runs they give the very picture of one draw, colours and all, and no draw reaches more.
+TEST_F(PrimitivesTest, TrianglesBeyondOneDrawsReachLookAsDrawnInOne)
+{
+    constexpr int kCells = 12;
+    const size_t corners = kMostCornersADraw + kMostCornersADraw / 2;
+    const size_t spacing = corners / (kCells * kCells) - 4;
+    std::vector<float> points(3 * corners, 0.0f), normals(3 * corners, 0.0f), colors(4 * corners, 0.0f);
+    std::vector<float> tex(2 * corners, 0.0f);
+    std::vector<unsigned> indices;
+    for (int row = 0; row < kCells; ++row)
+        for (int column = 0; column < kCells; ++column)
+        {
+            const size_t cell = size_t(row * kCells + column);
+            const unsigned first = unsigned(cell * (spacing + 4));
+            const float x = -0.9f + 1.8f * float(column) / kCells, y = -0.9f + 1.8f * float(row) / kCells;
+            const float step = 1.6f / kCells;
+            const float quad[4][2] = {{x, y}, {x + step, y}, {x + step, y + step}, {x, y + step}};
+            for (unsigned k = 0; k < 4; ++k)
+            {
+                const size_t at = first + k;
+                points[3 * at] = quad[k][0];
+                points[3 * at + 1] = quad[k][1];
+                normals[3 * at + 2] = 1.0f;
+                const float shade[4] = {float(row) / kCells, float(column) / kCells, float(k) / 4.0f, 1.0f};
+                std::copy(shade, shade + 4, colors.begin() + std::ptrdiff_t(4 * at));
+            }
+            indices.insert(indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+        }
+    ASSERT_GT(size_t(indices[indices.size() - 2]), kMostCornersADraw) << "the last cells lie beyond one reach";
+    const auto read = [] {
+        GLint viewport[4];
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        std::vector<unsigned char> rgb(size_t(viewport[2]) * size_t(viewport[3]) * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(viewport[0], viewport[1], viewport[2], viewport[3], GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        return rgb;
+    };
+    std::vector<unsigned char> inOne, inRuns;
+    TakeWidestIndexedDraw();
+    size_t widest = 0;
+    DrawWith([&] {
+        UseUnitOrtho();
+        glPushAttrib(GL_ENABLE_BIT);
+        glDisable(GL_LIGHTING);
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, points.data());
+        glColorPointer(4, GL_FLOAT, 0, colors.data());
+        glDrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_INT, indices.data());
+        glPopClientAttrib();
+        inOne = read();
+        glClear(GL_COLOR_BUFFER_BIT);
+        TriangleArrays arrays;
+        arrays.corners = points.data();
+        arrays.normals = normals.data();
+        arrays.colors = colors.data();
+        arrays.tex = tex.data();
+        arrays.cornerCount = corners;
+        DrawIndexedTriangles(arrays, indices.data(), indices.size());
+        widest = TakeWidestIndexedDraw();
+        inRuns = read();
+        glPopAttrib();
+    });
+    EXPECT_GT(widest, 0u);
+    EXPECT_LE(widest, kMostCornersADraw);
+    ASSERT_EQ(inOne.size(), inRuns.size());
+    std::set<unsigned> shades;
+    int differing = 0;
+    for (size_t i = 0; i + 2 < inOne.size(); i += 3)
+    {
+        shades.insert(unsigned(inOne[i]) << 16 | unsigned(inOne[i + 1]) << 8 | inOne[i + 2]);
+        differing += !std::equal(inOne.begin() + std::ptrdiff_t(i), inOne.begin() + std::ptrdiff_t(i + 3),
+                                 inRuns.begin() + std::ptrdiff_t(i));
+    }
+    EXPECT_GT(shades.size(), size_t(kCells * kCells)) << "the cells were not drawn in their colours";
+    EXPECT_EQ(differing, 0);
 }
 }  // namespace draw_primitives_test

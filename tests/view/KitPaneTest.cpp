@@ -16,6 +16,7 @@
 #include "model/FaceVert.h"
 #include "model/KitFace.h"
 #include "platform/CommandIds.h"
+#include "render/DrawPrimitives.h"
 #include "render/OpenGLView.h"
 
 #include <algorithm>
@@ -495,6 +496,38 @@ TEST_F(KitPaneTest, AKitBeyondTheStoresCapIsPlacedOnceAtRest)
         << "the balls, rods and panels were not all drawn";
     EXPECT_EQ(pane->KeptPlacementCorners(), kept);
     SetKitStyle(false, poly);
+}
+
+// A call whose placements are too many corners to keep (a model of half a million edges took
+// gigabytes) is placed each frame a part at a time: it looks as drawn in place, and the store keeps
+// no more than a part of it.
+TEST_F(KitPaneTest, AKitTooBigToKeepLooksAsDrawnInPlace)
+{
+    Poly* poly = OpenModel("Truncated Icosidodecahedron");
+    ASSERT_NE(poly, nullptr);
+    SetKitStyle(true, GetCurrentPoly());
+    CPolyView* pane = ShowFitted(poly);
+    DrawAndRead(pane);
+    const Frame kept = DrawAndRead(pane);
+    const size_t keptWhole = pane->KeptPlacementCorners();
+    OpenGLView::SetSharedShapes(false);
+    const Frame inPlace = DrawAndRead(pane);
+    OpenGLView::SetSharedShapes(true);
+    const size_t part = keptWhole / 40;
+    const size_t cap = OpenGLView::SetMostKeptCallCorners(part);
+    OpenGLView::DropEveryPanesPlacements();
+    const unsigned anew = OpenGLView::SharedShapesPlacedAnew();
+    const Frame inParts = DrawAndRead(pane);
+    const size_t keptOfParts = pane->KeptPlacementCorners();
+    const unsigned placedAnew = OpenGLView::SharedShapesPlacedAnew() - anew;
+    DrawAndRead(pane);
+    const unsigned placedAgain = OpenGLView::SharedShapesPlacedAnew() - anew - placedAnew;
+    OpenGLView::SetMostKeptCallCorners(cap);
+    EXPECT_EQ(DifferingPixels(kept, inParts), 0) << "the parts look otherwise than the kept whole";
+    ExpectLooksAsDrawnInPlace(inPlace, inParts, 0.1);
+    EXPECT_LE(keptOfParts, keptWhole / 2) << "the store kept the call whole";
+    EXPECT_GE(placedAgain, 180u) << "the rods, not kept, were not placed again";
+    SetKitStyle(false, GetCurrentPoly());
 }
 
 // Panels that do not overlap on screen are drawn together, pass by pass: the picture is exactly the
