@@ -561,7 +561,7 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
 
         // The corner of the lowest id gives the face's x axis.
         const CornerSlots::Slot* lowest = nullptr;
-        const CornerSlots::Slot* first = nullptr;
+        double offsetSum = 0.0;
         for (int k = 0; k < numCorners; ++k)
         {
             const int vi = records.VertIndex(f.GetVert(k));
@@ -576,8 +576,7 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
             }
             face->mNeighbours[k] = slot->made;
             *slot->slot = face;
-            if (k == 0)
-                first = slot;
+            offsetSum += Vec3Dot(slot->pos, normal);
             if (!lowest || slot->id < lowest->id)
                 lowest = slot;
         }
@@ -592,7 +591,10 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
             face->mCentre = f.mNormal;
         else
         {
-            d = Vec3Dot(first->pos, normal);
+            // The mean over the corners, not one corner's: the corners of a face that is not quite
+            // flat lie at several offsets, and a symmetric image of the face, listed from another
+            // corner, must get the image of its plane.
+            d = offsetSum / numCorners;
             Vec3Scale(face->mCentre, normal, d);
         }
         Vec3SnapZero(face->mCentre, kTol);
