@@ -862,7 +862,7 @@ void Polytope4D::OrderEdgeRings(bool& reportedOpen, EdgeSides4D& sides)
             oriented = false;
         if (!closed)
         {
-            if (!reportedOpen)
+            if (!reportedOpen && !(mFlags & kOpenRimKnown))
             {
                 ErrorMessage("Polytope is not closed!");
                 reportedOpen = true;
