@@ -414,7 +414,8 @@ bool SceneReader::BuildModel()
         std::unique_ptr<Polytope4D> tope = std::move(mTope);
         // A polytope left open at its rim is a model the program makes and keeps (from a vertex
         // figure that does not close up), told of once when it was made: the file reads back as it
-        // was written, quietly.
+        // was written, quietly. A face between more than two cells is damage: told, it refuses the
+        // file.
         tope->mFlags |= Polytope4D::kOpenRimKnown;
         if (!tope->FinishPolytope())
             return false;

@@ -542,15 +542,26 @@ TEST_F(FinishPolytopeTest, AnOpenPolytopeIsToldWhenNewButNotWhenCopiedOrKnown)
     open.cells.erase(open.cells.begin());
     const std::vector<std::string> told = {"Error: Polytope is not closed!"};
     const std::vector<std::string> quiet;
-    for (bool known : {false, true})
+    struct Case
     {
-        SCOPED_TRACE(known ? "known" : "new");
+        const char* name;
+        const PolytopeSpec4D& spec;
+        bool known;
+        const std::vector<std::string>& messages;
+    };
+    const Case cases[] = {
+        {"open, new", open, false, told},
+        {"open, known", open, true, quiet},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
         ScopedScriptedServices scripted;
-        std::unique_ptr<Polytope4D> p = FromSpec(open);
-        if (known)
+        std::unique_ptr<Polytope4D> p = FromSpec(c.spec);
+        if (c.known)
             p->mFlags |= Polytope4D::kOpenRimKnown;
         ASSERT_TRUE(p->FinishPolytope());
-        EXPECT_EQ(MessageTexts(scripted.services), known ? quiet : told);
+        EXPECT_EQ(MessageTexts(scripted.services), c.messages);
         EXPECT_TRUE(p->mFlags & Polytope4D::kNotClosed);
     }
 
