@@ -194,8 +194,6 @@ private:
     std::string mStatusAtStart;
     int mBoxesAtStart = 0;
     int mErrorBoxesAtStart = 0;
-    // Error boxes that tell of the model, not of the file: they refuse no read.
-    int mErrorBoxesExcused = 0;
 
     int mSubSymmetry[2] = {-1, -1};
     int mStellationOptions = 0;

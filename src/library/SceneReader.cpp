@@ -247,9 +247,8 @@ bool SceneReader::Read()
     ReleaseUnusedImages();
     mStreams.CloseBlock();
     // An error told by any step of the read (a polytope whose cells cannot be formed) refuses the
-    // file too, unless it tells of the model as it was made.
-    const bool succeeded =
-        mOk && !mCancelled && mErrors == 0 && GetErrorBoxCount() - mErrorBoxesExcused == mErrorBoxesAtStart;
+    // file too.
+    const bool succeeded = mOk && !mCancelled && mErrors == 0 && GetErrorBoxCount() == mErrorBoxesAtStart;
     const bool readBack = (mOptions & kSceneReadBack) != 0;
     if (!succeeded || readBack || (mOptions & kSceneKeepSettings))
         saved.Restore();

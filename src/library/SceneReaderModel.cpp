@@ -412,20 +412,13 @@ bool SceneReader::BuildModel()
     if (mTope)
     {
         std::unique_ptr<Polytope4D> tope = std::move(mTope);
-        const int errorBoxes = GetErrorBoxCount();
+        // A polytope left open at its rim is a model the program makes and keeps (from a vertex
+        // figure that does not close up), told of once when it was made: the file reads back as it
+        // was written, quietly. A face between more than two cells is damage: told, it refuses the
+        // file.
+        tope->mFlags |= Polytope4D::kOpenRimKnown;
         if (!tope->FinishPolytope())
             return false;
-        // A polytope left open at its rim is a model the program makes and keeps (from a vertex
-        // figure that does not close up): the completion says so as it did when the model was made,
-        // and the file reads back as it was written. A face between more than two cells is damage.
-        if (tope->mFlags & Polytope4D::kNotClosed)
-        {
-            bool rimOnly = true;
-            for (const Face4D* face = Lists4D::FirstFace(*tope); face && rimOnly; face = Lists4D::Next(face))
-                rimOnly = face->mNumCells <= 2;
-            if (rimOnly)
-                mErrorBoxesExcused += GetErrorBoxCount() - errorBoxes;
-        }
         // The file's colours and projections follow.
         mPoly->SetPolytope4D(std::move(tope), Poly::kKeepProjection | Poly::kKeepColors);
         built = mPoly->mPolytope != nullptr;

@@ -609,7 +609,7 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
         // The corner of the lowest id gives the face's x axis.
         const SimpleVert* lowest = nullptr;
         int32_t lowestId = 0;
-        const SimpleVert* first = nullptr;
+        double offsetSum = 0.0;
         for (int k = 0; k < numCorners; ++k)
         {
             const SimpleVert* corner = f.GetVert(k);
@@ -626,8 +626,7 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
             const MadeVert& made = madeVerts[size_t(vi)];
             face->mNeighbours[k] = made.vert;
             made.slots[slot->place] = face;
-            if (k == 0)
-                first = corner;
+            offsetSum += Vec3Dot(corner->mPos, normal);
             if (!lowest || slot->id < lowestId)
             {
                 lowest = corner;
@@ -645,7 +644,10 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
             face->mCentre = f.mNormal;
         else
         {
-            d = Vec3Dot(first->mPos, normal);
+            // The mean over the corners, not one corner's: the corners of a face that is not quite
+            // flat lie at several offsets, and a symmetric image of the face, listed from another
+            // corner, must get the image of its plane.
+            d = offsetSum / numCorners;
             Vec3Scale(face->mCentre, normal, d);
         }
         Vec3SnapZero(face->mCentre, kTol);

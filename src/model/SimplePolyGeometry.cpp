@@ -50,6 +50,19 @@ void SetFaceNormal(SimpleFace& face, bool all)
 
     const int n = face.mNum;
     const Vec3D& p0 = face.GetVert(0)->mPos;
+    // The area vector of the whole outline: the same from whichever corner the face is listed.
+    const auto areaVector = [&] {
+        Vec3D sum;
+        for (int i = 2; i < n; ++i)
+        {
+            Vec3D a, b, c;
+            Vec3Sub(a, face.GetVert(i - 1)->mPos, p0);
+            Vec3Sub(b, face.GetVert(i)->mPos, p0);
+            Vec3Cross(c, a, b);
+            Vec3AddTo(sum, c);
+        }
+        return sum;
+    };
     Vec3D normal;
     bool found = false;
     for (int j = 1; j + 1 < n && !found; ++j)
@@ -60,18 +73,34 @@ void SetFaceNormal(SimpleFace& face, bool all)
         Vec3Cross(normal, a, b);
         found = HasComponentOutside(normal, kTol);
     }
+    // A face that is not flat takes the area vector, and the mean offset of its corners: the plane
+    // of its first corners would differ between faces a symmetry maps onto each other but lists
+    // from other corners.
+    bool flat = true;
+    double meanOffset = 0.0;
+    if (found && n > 3)
+    {
+        Vec3D unit = normal;
+        Vec3Normalize(unit);
+        const double first = Vec3Dot(unit, p0);
+        for (int k = 1; k < n && flat; ++k)
+            flat = std::fabs(Vec3Dot(unit, face.GetVert(k)->mPos) - first) <= kTol * std::max(1.0, std::fabs(first));
+        const Vec3D area = flat ? Vec3D() : areaVector();
+        flat = flat || !HasComponentOutside(area, kTol * kTol);
+        if (!flat)
+        {
+            unit = area;
+            Vec3Normalize(unit);
+            normal = unit;
+            for (int k = 0; k < n; ++k)
+                meanOffset += Vec3Dot(unit, face.GetVert(k)->mPos);
+            meanOffset /= n;
+        }
+    }
     if (!found)
     {
         // Nearly straight runs of corners: the area vector of the whole outline.
-        Vec3Set(normal, 0.0, 0.0, 0.0);
-        for (int i = 2; i < n; ++i)
-        {
-            Vec3D a, b, c;
-            Vec3Sub(a, face.GetVert(i - 1)->mPos, p0);
-            Vec3Sub(b, face.GetVert(i)->mPos, p0);
-            Vec3Cross(c, a, b);
-            Vec3AddTo(normal, c);
-        }
+        normal = areaVector();
         // Corners within tolerance of one line (or of one point) enclose no area: what is left of
         // the sum is rounding, whose direction would differ between faces a symmetry maps onto
         // each other. The sum is twice the area, so a face smaller than a unit across is measured
@@ -92,7 +121,7 @@ void SetFaceNormal(SimpleFace& face, bool all)
     Vec3SnapZero(normal, kTol);
 
     face.mFlags &= ~SimpleElem::kPlaneThroughCentre;
-    const double d = Vec3Dot(normal, p0);
+    const double d = flat ? Vec3Dot(normal, p0) : meanOffset;
     if (d < -kTol)
         Vec3Negate(normal);
     else if (d < kTol)

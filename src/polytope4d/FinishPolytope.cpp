@@ -862,7 +862,12 @@ void Polytope4D::OrderEdgeRings(bool& reportedOpen, EdgeSides4D& sides)
             oriented = false;
         if (!closed)
         {
-            if (!reportedOpen)
+            // A face on more than two cells in the ring is damage, told even on a polytope known
+            // to be open.
+            bool damaged = false;
+            for (int k = 0; k < n && !damaged; ++k)
+                damaged = ring[k].face->mNumCells > 2;
+            if (!reportedOpen && (damaged || !(mFlags & kOpenRimKnown)))
             {
                 ErrorMessage("Polytope is not closed!");
                 reportedOpen = true;

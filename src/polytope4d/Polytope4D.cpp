@@ -606,6 +606,9 @@ std::unique_ptr<Polytope4D> Polytope4D::Copy(Polytope4D* source, int options)
     }
     copy->mScale = source->mScale;
     copy->mFlags |= (source->mFlags & kNoCellsFormed) | kDualColored;
+    // The whole of an open polytope is open: its rim was told of when the source was made.
+    if (!partChoice && (source->mFlags & (kNotClosed | kOpenRimKnown)))
+        copy->mFlags |= kOpenRimKnown;
     if (options & kCopyFinish)
     {
         copy->FinishPolytope();
@@ -670,6 +673,8 @@ std::unique_ptr<Polytope4D> Polytope4D::MakeCompound(Polytope4D* first, Polytope
         }
     }
     result->mFlags |= (first->mFlags | second->mFlags) & kNoCellsFormed;
+    if ((first->mFlags | second->mFlags) & (kNotClosed | kOpenRimKnown))
+        result->mFlags |= kOpenRimKnown;
     if (finish)
         result->FinishPolytope();
     return result;

@@ -41,6 +41,10 @@ public:
     // Set by the convex hull of vertices alone until the completion that follows: its cells are
     // convex, so no cell and no vertex figure falls apart, and those splits are left out.
     static constexpr uint32_t kHullCells = 0x2000;
+    // The polytope may be open at its rim and the user knows it (a copy of an open one, a file's):
+    // the completion marks it not closed without telling again, unless a face lies on more than
+    // two cells.
+    static constexpr uint32_t kOpenRimKnown = 0x4000;
 
     // Copy options.
     static constexpr int kCopyFinish = 1;

@@ -2,6 +2,7 @@
 // faceting counts, the cut edges and tabs of the nets, 4D polytopes with their colours and hidden
 // cells, and vertex-figure files that open as polychora.
 
+#include "RegularPolytopes4D.h"
 #include "SceneTestSupport.h"
 
 #include "SolidModels.h"
@@ -965,6 +966,45 @@ TEST_F(SceneSectionsTest, TheTesseractComesBackWithItsColoursHiddenCellAndProjec
                 EXPECT_EQ(view.rotation4D.At(3, 0), -1.0);
             }
         EXPECT_EQ(Messages(), 0);
+    }
+}
+
+TEST_F(SceneSectionsTest, AnOpenPolychoronComesBackOpenWithoutAWord)
+{
+    // The tesseract without one cube, as a vertex figure that does not close up leaves a model:
+    // told of once as it is made, then saved and read back in every form as it was.
+    PolytopeSpec4D spec = TesseractSpec(0.5, true);
+    spec.cells.erase(spec.cells.begin());
+    auto made = std::make_unique<Polytope4D>();
+    AddSpec(*made, spec);
+    ASSERT_TRUE(made->FinishPolytope());
+    ASSERT_EQ(Messages(), 1);
+    ASSERT_TRUE(made->mFlags & Polytope4D::kNotClosed);
+    Poly poly;
+    poly.SetPolytope4D(std::move(made), 0);
+    ASSERT_NE(poly.mPolytope, nullptr);
+    const auto rimFaces = [](const Polytope4D& p) {
+        int rim = 0;
+        for (const Face4D* f = FirstFace(p); f; f = Next(f))
+            rim += f->mNumCells == 1;
+        return rim;
+    };
+    for (Form form : kForms)
+    {
+        SCOPED_TRACE(FormName(form));
+        mScripted.services.Clear();
+        Poly read;
+        PolyTemplate templ;
+        ASSERT_TRUE(RoundTrip(poly, form, read, templ));
+        EXPECT_EQ(Messages(), 0) << LastMessage();
+        ASSERT_NE(read.mPolytope, nullptr);
+        const Polytope4D& back = *read.mPolytope;
+        EXPECT_EQ(back.mNumVerts, 16);
+        EXPECT_EQ(back.mNumEdges, 32);
+        EXPECT_EQ(back.mNumFaces, 24);
+        EXPECT_EQ(back.mNumCells, 7);
+        EXPECT_EQ(rimFaces(back), 6);
+        EXPECT_TRUE(back.mFlags & Polytope4D::kNotClosed);
     }
 }
 

@@ -185,6 +185,57 @@ TEST_F(CreatePolyTest, EveryJohnsonSolidHasItsCountsAndGroup)
     }
 }
 
+TEST_F(CreatePolyTest, FacesThatAreNotFlatGetPlanesTheSymmetryCarriesOntoEachOther)
+{
+    // A box whose top and bottom are twisted out of flat: their corners stand alternately 1 and
+    // 1.2 from the centre. A half turn about x swaps them; the top is listed from a corner at 1,
+    // the bottom from one at 1.2, as a model made elsewhere (a morph caught between its ends)
+    // may list them. The sides stay flat.
+    FacedSolid twisted;
+    twisted.verts = {{1, 1, 1},     {-1, 1, 1.2}, {-1, -1, 1}, {1, -1, 1.2},
+                     {1, 1, -1.2},  {-1, 1, -1},  {-1, -1, -1.2}, {1, -1, -1}};
+    twisted.faces = {{0, 1, 2, 3}, {4, 7, 6, 5}, {0, 3, 7, 4}, {1, 0, 4, 5}, {2, 1, 5, 6}, {3, 2, 6, 7}};
+    for (unsigned seed : {0u, 7u})
+    {
+        SCOPED_TRACE(seed);
+        auto source = seed ? Displaced(twisted, seed) : MakeModel(twisted);
+        ScopedScriptedServices scripted;
+        Poly poly;
+        ASSERT_TRUE(CreatePoly(source.get(), &poly, false, true));
+        EXPECT_TRUE(scripted.services.calls.empty());
+        const SymGroup* group = poly.GetSymGroup();
+        ASSERT_TRUE(group);
+        EXPECT_EQ(GroupOrder(group), 8);
+        // Top and bottom planes lie 1.1 times as far from the centre as the sides' (the mean of
+        // their corners'); every face and vertex got its frame from a rotation.
+        std::vector<double> twistedOffsets, flatOffsets;
+        for (const FaceVert* f = poly.mFaces.mFirst; f; f = f->mNext)
+        {
+            double lo = 1e300, hi = -1e300;
+            for (int k = 0; k < f->mNumSides; ++k)
+            {
+                const double offset = Vec3Dot(f->mNeighbours[k]->mPoint, f->mZAxis);
+                lo = std::min(lo, offset);
+                hi = std::max(hi, offset);
+            }
+            const bool flat = hi - lo < 1e-9 * hi;
+            (flat ? flatOffsets : twistedOffsets).push_back(Vec3Dot(f->mCentre, f->mZAxis));
+            // The rotations are the three half turns: each face and its opposite make a type.
+            EXPECT_EQ(f->mFaceType->mCount, 2);
+        }
+        ASSERT_EQ(twistedOffsets.size(), 2u);
+        ASSERT_EQ(flatOffsets.size(), 4u);
+        for (double offset : twistedOffsets)
+            EXPECT_NEAR(offset / flatOffsets[0], 1.1, 1e-12);
+        for (double offset : flatOffsets)
+            EXPECT_NEAR(offset / flatOffsets[0], 1.0, 1e-12);
+        for (const ElemList* list : {static_cast<const ElemList*>(&poly.mFaces), static_cast<const ElemList*>(&poly.mVerts)})
+            for (const FaceVert* e = list->mFirst; e; e = e->mNext)
+                EXPECT_GE(e->mTypeOffset, 0) << "element " << e->mIndex;
+        ExpectPolesAndPolars(poly);
+    }
+}
+
 TEST_F(CreatePolyTest, SurfaceAreasOfBothSidesAreThoseOfTheSolidAndItsReciprocal)
 {
     // Areas at unit edge, scaled by the square of the edge the model has. A Platonic solid is

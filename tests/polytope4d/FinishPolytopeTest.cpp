@@ -535,6 +535,59 @@ TEST_F(FinishPolytopeTest, AFaceNamedByThreeGivenCellsIsNotClosedAndWritesNoFurt
     }
 }
 
+TEST_F(FinishPolytopeTest, AnOpenPolytopeIsToldWhenNewButNotWhenCopiedOrKnown)
+{
+    // The tesseract without its first cube: the cube's six squares lie on one cell each.
+    PolytopeSpec4D open = TesseractSpec(0.5, true);
+    open.cells.erase(open.cells.begin());
+    const std::vector<std::string> told = {"Error: Polytope is not closed!"};
+    const std::vector<std::string> quiet;
+    struct Case
+    {
+        const char* name;
+        const PolytopeSpec4D& spec;
+        bool known;
+        const std::vector<std::string>& messages;
+    };
+    const Case cases[] = {
+        {"open, new", open, false, told},
+        {"open, known", open, true, quiet},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ScopedScriptedServices scripted;
+        std::unique_ptr<Polytope4D> p = FromSpec(c.spec);
+        if (c.known)
+            p->mFlags |= Polytope4D::kOpenRimKnown;
+        ASSERT_TRUE(p->FinishPolytope());
+        EXPECT_EQ(MessageTexts(scripted.services), c.messages);
+        EXPECT_TRUE(p->mFlags & Polytope4D::kNotClosed);
+    }
+
+    // Made and told once, then copied whole as a model is kept for undo (unfinished) and made
+    // again from that copy: nothing more is told, and the copy is the open tesseract again.
+    ScopedScriptedServices scripted;
+    std::unique_ptr<Polytope4D> made = FromSpec(open);
+    ASSERT_TRUE(made->FinishPolytope());
+    ASSERT_EQ(MessageTexts(scripted.services), told);
+    scripted.services.Clear();
+    std::unique_ptr<Polytope4D> kept = Polytope4D::Copy(made.get(), 0);
+    std::unique_ptr<Polytope4D> again = Polytope4D::Copy(kept.get(), Polytope4D::kCopyFinish);
+    std::unique_ptr<Polytope4D> both = Polytope4D::MakeCompound(again.get(), made.get(), true);
+    EXPECT_EQ(MessageTexts(scripted.services), quiet);
+    for (const Polytope4D* p : {again.get(), both.get()})
+        EXPECT_TRUE(p->mFlags & Polytope4D::kNotClosed);
+    EXPECT_EQ(again->mNumVerts, 16);
+    EXPECT_EQ(again->mNumEdges, 32);
+    EXPECT_EQ(again->mNumFaces, 24);
+    EXPECT_EQ(again->mNumCells, 7);
+    int rim = 0;
+    for (Face4D* face : ListOf<Face4D>(again->mFirstFace))
+        rim += face->mNumCells == 1;
+    EXPECT_EQ(rim, 6);
+}
+
 TEST_F(FinishPolytopeTest, CellsGivenWithDegenerateOrMissingFacesLoseThem)
 {
     ScopedScriptedServices scripted;

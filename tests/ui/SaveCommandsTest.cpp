@@ -284,6 +284,13 @@ TEST_F(SaveCommandsTest, APolychoronSwappedInFromMemorySavesAsAFileThatOpens)
     ASSERT_TRUE(mDocument->OpenLibraryModel(FindLibraryEntry("Cube", nullptr, false)));
     RunCommand(kCmdSwapWithMemory1);
     ASSERT_EQ(CurrentCounts(), made);
+    // Undone and redone, the open model comes back as it was, without a word: it was told of once.
+    mServices.services.Clear();
+    RunCommand(kCmdUndo);
+    RunCommand(kCmdRedo);
+    EXPECT_EQ(mServices.services.CountCalls("MessageBox"), 0);
+    ASSERT_EQ(CurrentCounts(), made);
+    EXPECT_TRUE(mDocument->GetCurrentRecord()->mPoly.mPolytope->mFlags & Polytope4D::kNotClosed);
 
     for (const int filter : {kSaveFilterText, kSaveFilterBinary})
     {
@@ -306,10 +313,9 @@ TEST_F(SaveCommandsTest, APolychoronSwappedInFromMemorySavesAsAFileThatOpens)
         mServices.services.Clear();
         ASSERT_TRUE(mDocument->OpenModelFile(path, 0));
         EXPECT_EQ(CurrentCounts(), made);
-        // Opened, it says what it said when it was made.
-        const auto* box = mServices.services.LastCall("MessageBox");
-        ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->text, "Polytope is not closed!");
+        // Opened, it is the open model it was, and says nothing more of it.
+        EXPECT_EQ(mServices.services.CountCalls("MessageBox"), 0);
+        EXPECT_TRUE(mDocument->GetCurrentRecord()->mPoly.mPolytope->mFlags & Polytope4D::kNotClosed);
     }
 }
 
