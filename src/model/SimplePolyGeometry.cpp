@@ -50,19 +50,6 @@ void SetFaceNormal(SimpleFace& face, bool all)
 
     const int n = face.mNum;
     const Vec3D& p0 = face.GetVert(0)->mPos;
-    // The area vector of the whole outline: the same from whichever corner the face is listed.
-    const auto areaVector = [&] {
-        Vec3D sum;
-        for (int i = 2; i < n; ++i)
-        {
-            Vec3D a, b, c;
-            Vec3Sub(a, face.GetVert(i - 1)->mPos, p0);
-            Vec3Sub(b, face.GetVert(i)->mPos, p0);
-            Vec3Cross(c, a, b);
-            Vec3AddTo(sum, c);
-        }
-        return sum;
-    };
     Vec3D normal;
     bool found = false;
     for (int j = 1; j + 1 < n && !found; ++j)
@@ -85,7 +72,7 @@ void SetFaceNormal(SimpleFace& face, bool all)
         const double first = Vec3Dot(unit, p0);
         for (int k = 1; k < n && flat; ++k)
             flat = std::fabs(Vec3Dot(unit, face.GetVert(k)->mPos) - first) <= kTol * std::max(1.0, std::fabs(first));
-        const Vec3D area = flat ? Vec3D() : areaVector();
+        const Vec3D area = flat ? Vec3D() : face.GetAreaVector();  // the same from any first corner
         flat = flat || !HasComponentOutside(area, kTol * kTol);
         if (!flat)
         {
@@ -100,7 +87,7 @@ void SetFaceNormal(SimpleFace& face, bool all)
     if (!found)
     {
         // Nearly straight runs of corners: the area vector of the whole outline.
-        normal = areaVector();
+        normal = face.GetAreaVector();
         // Corners within tolerance of one line (or of one point) enclose no area: what is left of
         // the sum is rounding, whose direction would differ between faces a symmetry maps onto
         // each other. The sum is twice the area, so a face smaller than a unit across is measured
