@@ -129,6 +129,13 @@ bool CornersAt(const SimpleFace& d, const std::vector<Vec3D>& points, bool forwa
 void ReorderRecords(EdgeInstance& instance, const EdgeInstance& first, int m, const Mat3& rotation,
                     std::vector<Vec3D>& corners)
 {
+    // Both edges list their faces by id, with the same ids: where no id comes twice, slot k can
+    // only hold the one face of its id, and no rotation need be tried.
+    bool idTwice = false;
+    for (int k = 0; k + 1 < m && !idTwice; ++k)
+        idTwice = first.mRecords[k].mFace->mId == first.mRecords[k + 1].mFace->mId;
+    if (!idTwice)
+        return;
     for (int k = 0; k + 1 < m; ++k)
     {
         const EdgeFace& ref = first.mRecords[k];
@@ -840,7 +847,7 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
                         last = k;
                         typeFaceIds.insert(typeFaceIds.end(), faceIds, faceIds + m);
                     }
-                    EdgeInstance* inst = type->MakeEdge(m, records);
+                    EdgeInstance* inst = head->MakeEdgeFor(*type, m, records);
                     if (!inst)
                         return fail();
                     const int ia = int(a - poly.mVerts.get()), ib = int(b - poly.mVerts.get());

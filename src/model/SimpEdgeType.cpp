@@ -84,6 +84,11 @@ EdgeInstance* SimpEdgeType::AddEdge(int count, const EdgeFace* records)
 
 EdgeInstance* SimpEdgeType::MakeEdge(int count, const EdgeFace* records)
 {
+    return MakeEdgeFor(*this, count, records);
+}
+
+EdgeInstance* SimpEdgeType::MakeEdgeFor(SimpEdgeType& owner, int count, const EdgeFace* records)
+{
     static_assert(sizeof(EdgeInstance) % alignof(EdgeFace) == 0);
     static_assert(alignof(EdgeInstance) <= alignof(std::max_align_t));
     static_assert(std::is_trivially_destructible_v<EdgeInstance> && std::is_trivially_destructible_v<EdgeFace>);
@@ -118,7 +123,7 @@ EdgeInstance* SimpEdgeType::MakeEdge(int count, const EdgeFace* records)
     instance->mNumRecords = int32_t(n);
     instance->mRecords = reinterpret_cast<EdgeFace*>(instance + 1);
     std::uninitialized_copy_n(records, n, instance->mRecords);
-    instance->mOwner = this;
+    instance->mOwner = &owner;
     return instance;
 }
 

@@ -73,6 +73,10 @@ public:
     EdgeInstance* AddEdge(int count, const EdgeFace* records);
     // As AddEdge, but the instance goes in no list yet: its owner is set, and ListInOrder lists it.
     EdgeInstance* MakeEdge(int count, const EdgeFace* records);
+    // As MakeEdge for owner, a type of this one's list, made in the memory they share: only this
+    // type is read, which a caller making a big model's edges keeps at hand where the owners lie
+    // scattered.
+    EdgeInstance* MakeEdgeFor(SimpEdgeType& owner, int count, const EdgeFace* records);
     // Lists instances made by MakeEdge in their owners' lists, in the order given; those lists are
     // empty before.
     template <class InstanceAt>
@@ -106,16 +110,22 @@ public:
     template <class Visit>
     void ForEachInstanceAsMade(Visit visit) const
     {
+        for (size_t k = 0; k < NumInstanceBlocks(); ++k)
+            ForEachInstanceInBlock(k, visit);
+    }
+    // The instances lie in a few blocks, one after the other as made; a pass may take the blocks
+    // on threads of their own.
+    size_t NumInstanceBlocks() const { return mArena->blocks.size(); }
+    template <class Visit>
+    void ForEachInstanceInBlock(size_t k, Visit visit) const
+    {
         const InstanceArena& arena = *mArena;
-        for (size_t k = 0; k < arena.blocks.size(); ++k)
+        const size_t end = k + 1 < arena.blocks.size() ? arena.filled[k] : arena.used;
+        for (size_t at = 0; at < end;)
         {
-            const size_t end = k + 1 < arena.blocks.size() ? arena.filled[k] : arena.used;
-            for (size_t at = 0; at < end;)
-            {
-                auto* instance = reinterpret_cast<EdgeInstance*>(arena.blocks[k].get() + at);
-                visit(*instance);
-                at += InstanceBytes(instance->mNumRecords);
-            }
+            auto* instance = reinterpret_cast<EdgeInstance*>(arena.blocks[k].get() + at);
+            visit(*instance);
+            at += InstanceBytes(instance->mNumRecords);
         }
     }
 

@@ -232,40 +232,124 @@ bool WalkFanFrom(EdgeFace& r, bool atCorner, uint32_t bit, FanWalk& walk, std::v
 // Below this many vertices the fans are walked on the calling thread.
 constexpr int kFanVertsPerThread = 1 << 14;
 
+// Record and side, as the record's address with the side in its lowest bit (records are aligned
+// to more than two bytes).
+uintptr_t PackStart(const EdgeFace& r, bool atCorner)
+{
+    static_assert(alignof(EdgeFace) >= 2);
+    return reinterpret_cast<uintptr_t>(&r) | uintptr_t(atCorner);
+}
+
+// Puts every paired slot's partner record in the table for the instance's records.
+void AddPartners(PartnerTable& partners, const SimpEdgeType& t, EdgeInstance& inst)
+{
+    for (int j = 0; j < t.mNumFaces; ++j)
+    {
+        const int p = t.mSlots[j].mPartner;
+        if (p < 0)
+            continue;
+        const EdgeFace& r = inst.mRecords[j];
+        partners.At(r.mFace, r.mCorner) = &inst.mRecords[p];
+    }
+}
+
+// For every vertex, the record ForEachFanStart meets first at it (packed), read in one pass over
+// the instances as they lie in memory rather than type by type, whose edges lie scattered. That
+// is the same record where every type lists its edges in the order they were made and knows its
+// place in the list, as the types made by CreateEdgeTypes do: the first record at a vertex is then
+// the least by type, slot and side, the earliest made among equals. False, nothing found, where
+// some type does not.
+bool FirstFanStartsAsMade(const SimplePoly& poly, SimpEdgeType* types, std::vector<uintptr_t>& first)
+{
+    std::vector<SimpEdgeType*> list;
+    for (SimpEdgeType* t = types; t; t = t->mNext)
+        list.push_back(t);
+    // Each type's next edge in the order of its list, checked against the order made.
+    bool inOrder = !list.empty();
+    std::vector<const EdgeInstance*> expected(list.size());
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        inOrder = inOrder && list[i]->mIndex == int(i);
+        expected[i] = list[i]->mFirstInstance;
+    }
+    if (!inOrder)
+        return false;
+    const size_t numVerts = size_t(std::max(poly.mNumVerts, 0));
+    std::vector<uint64_t> bestKey = PresentVector<uint64_t>(numVerts, UINT64_MAX);
+    first = PresentVector<uintptr_t>(numVerts, 0);
+    types->ForEachInstanceAsMade([&](const EdgeInstance& constInst) {
+        // The records are the walk's to mark; this pass only names them.
+        EdgeInstance& inst = const_cast<EdgeInstance&>(constInst);
+        const SimpEdgeType& t = *inst.mOwner;
+        const size_t ti = size_t(t.mIndex);
+        if (!inOrder || ti >= list.size() || list[ti] != &t || expected[ti] != &inst)
+        {
+            inOrder = false;
+            return;
+        }
+        expected[ti] = inst.mNext;
+        const bool halfTurn = t.mHasHalfTurnAxis && !t.mPairedAlongAxis;
+        for (int j = 0; j < t.mNumFaces; ++j)
+        {
+            for (int side = 0; side < 2; ++side)
+            {
+                const int slot = side == 1 && halfTurn ? t.mSlots[j].mRotNext : j;
+                EdgeFace& r = inst.mRecords[slot];
+                const bool fromFirst = (r.mFlags & EdgeFace::kFromFirstEnd) != 0;
+                const bool atCorner = side == 0 ? fromFirst : !fromFirst;
+                const size_t vi = size_t(FanVertIndex(poly, FanVertOf(r, atCorner)));
+                const uint64_t key = (uint64_t(ti) << 32) | uint64_t(2 * j + side);
+                if (key < bestKey[vi])
+                {
+                    bestKey[vi] = key;
+                    first[vi] = PackStart(r, atCorner);
+                }
+            }
+        }
+    });
+    for (const EdgeInstance* e : expected)
+        inOrder = inOrder && !e;
+    if (!inOrder)
+        first.clear();
+    return inOrder;
+}
+
 // The same walks as one thread makes, on a few. The first walk around a vertex starts at the first
 // record of the vertex in the order of the types; only walks around the vertex mark its bits, so
 // that walk is the same whenever it is made. Runs of types find the first records, runs of
 // vertices walk from them; vertices with more than one fan then have their other walks made in
 // the order of the types, as before.
-bool WalkFansInParallel(SimplePoly& poly, SimpEdgeType* types, FanWalk& walk, std::vector<VertexSplit>& splits)
+bool WalkFansInParallel(SimplePoly& poly, SimpEdgeType* types, FanWalk& walk, std::vector<VertexSplit>& splits,
+                        std::vector<uintptr_t> firstStarts)
 {
     constexpr size_t kRuns = 4;
     std::vector<SimpEdgeType*> list;
     for (SimpEdgeType* t = types; t; t = t->mNext)
         list.push_back(t);
     const size_t numVerts = size_t(poly.mNumVerts);
-    // Record and side, as the record's address with the side in its lowest bit (records are
-    // aligned to more than two bytes).
-    static_assert(alignof(EdgeFace) >= 2);
-    auto pack = [](const EdgeFace& r, bool atCorner) { return reinterpret_cast<uintptr_t>(&r) | uintptr_t(atCorner); };
-
-    std::vector<std::vector<uintptr_t>> firstIn(kRuns);
-    ElemList::RunInParts(kRuns, 1, [&](size_t begin, size_t end) {
-        for (size_t run = begin; run < end; ++run)
-        {
-            std::vector<uintptr_t>& first = firstIn[run];
-            first.assign(numVerts, 0);
-            for (size_t k = list.size() * run / kRuns; k < list.size() * (run + 1) / kRuns; ++k)
+    std::vector<std::vector<uintptr_t>> firstIn;
+    if (!firstStarts.empty())
+        firstIn.push_back(std::move(firstStarts));
+    else
+    {
+        firstIn.assign(kRuns, {});
+        ElemList::RunInParts(kRuns, 1, [&](size_t begin, size_t end) {
+            for (size_t run = begin; run < end; ++run)
             {
-                ForEachFanStart(*list[k], [&](EdgeFace& r, bool atCorner, uint32_t) {
-                    uintptr_t& at = first[size_t(FanVertIndex(poly, FanVertOf(r, atCorner)))];
-                    if (!at)
-                        at = pack(r, atCorner);
-                    return true;
-                });
+                std::vector<uintptr_t>& first = firstIn[run];
+                first.assign(numVerts, 0);
+                for (size_t k = list.size() * run / kRuns; k < list.size() * (run + 1) / kRuns; ++k)
+                {
+                    ForEachFanStart(*list[k], [&](EdgeFace& r, bool atCorner, uint32_t) {
+                        uintptr_t& at = first[size_t(FanVertIndex(poly, FanVertOf(r, atCorner)))];
+                        if (!at)
+                            at = PackStart(r, atCorner);
+                        return true;
+                    });
+                }
             }
-        }
-    });
+        });
+    }
 
     struct RunResult
     {
@@ -284,7 +368,7 @@ bool WalkFansInParallel(SimplePoly& poly, SimpEdgeType* types, FanWalk& walk, st
             for (size_t vi = numVerts * run / kRuns; vi < numVerts * (run + 1) / kRuns; ++vi)
             {
                 uintptr_t s = 0;
-                for (size_t q = 0; q < kRuns && !s; ++q)
+                for (size_t q = 0; q < firstIn.size() && !s; ++q)
                     s = firstIn[q][vi];
                 if (!s)
                     continue;
@@ -333,7 +417,7 @@ bool WalkFansInParallel(SimplePoly& poly, SimpEdgeType* types, FanWalk& walk, st
         const bool ok = ForEachFanStart(*t, [&](EdgeFace& r, bool atCorner, uint32_t bit) {
             SimpleVert* v = FanVertOf(r, atCorner);
             const size_t vi = size_t(FanVertIndex(poly, v));
-            if (start[vi] == pack(r, atCorner))
+            if (start[vi] == PackStart(r, atCorner))
             {
                 start[vi] = 0;
                 const auto it = std::lower_bound(partial.begin(), partial.end(), vi,
@@ -451,12 +535,18 @@ bool AnyCoincidentVerts(const SimplePoly& poly)
 std::unique_ptr<EdgeOrbitTable> RecordEdgeOrbits(const SimplePoly& poly, const SimpEdgeType* types,
                                                  const SymGroup& group)
 {
-    for (int i = 0; i < poly.mNumVerts; ++i)
-    {
-        const SimpleVert& v = poly.mVerts[i];
-        if (v.mNextCoincident && v.mNextCoincident != &v)
-            return nullptr;
-    }
+    // On a few threads: a big model's vertex records are tens of megabytes, read for one word.
+    std::atomic<bool> apart{false};
+    RunInEqualRuns(size_t(std::max(poly.mNumVerts, 0)), 16384, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end && !apart.load(std::memory_order_relaxed); ++i)
+        {
+            const SimpleVert& v = poly.mVerts[i];
+            if (v.mNextCoincident && v.mNextCoincident != &v)
+                apart.store(true, std::memory_order_relaxed);
+        }
+    });
+    if (apart.load())
+        return nullptr;
     auto table = std::make_unique<EdgeOrbitTable>();
     Mat3 reflection;
     table->mirrored = group.mReflection != SymGroup::kChiral && group.GetReflectionMatrix(reflection);
@@ -470,26 +560,47 @@ std::unique_ptr<EdgeOrbitTable> RecordEdgeOrbits(const SimplePoly& poly, const S
     if (!types)
         return table;
     // Type by type, each type's edges in the order of its list, which is the order they were made
-    // in: the edges are visited as they lie and put in their type's stretch of the table.
+    // in: the edges are visited as they lie and put in their type's stretch of the table. One
+    // visit each, their ends and types kept in order: a big model's types lie scattered, and
+    // reading each edge's type again cost as much as the visit.
+    std::vector<std::vector<EdgeOrbitTable::Entry>> made(types->NumInstanceBlocks());
+    std::atomic<bool> ok{true};
+    ElemList::RunInParts(made.size(), 1, [&](size_t begin, size_t end) {
+        for (size_t k = begin; k < end; ++k)
+        {
+            types->ForEachInstanceInBlock(k, [&](const EdgeInstance& inst) {
+                const EdgeFace& r = inst.mRecords[0];
+                const SimpleFace* f = r.mFace;
+                const SimpleElem* va = f->mList[r.mCorner];
+                const SimpleElem* vb = f->mList[r.mCorner + 1 < f->mNum ? r.mCorner + 1 : 0];
+                const int a = va ? FanVertIndex(poly, va) : -1;
+                const int b = vb ? FanVertIndex(poly, vb) : -1;
+                if (a < 0 || b < 0)
+                    ok.store(false, std::memory_order_relaxed);
+                if (made[k].size() == made[k].capacity())
+                    ReservePresent(made[k], std::max<size_t>(made[k].size() * 2, 1024));
+                made[k].push_back({{a, b}, inst.mOwner->mIndex});
+            });
+        }
+    });
+    if (!ok.load())
+        return nullptr;
     std::vector<size_t> next(table->mirrorOf.size() + 1, 0);
-    types->ForEachInstanceAsMade([&](const EdgeInstance& inst) { ++next[size_t(inst.mOwner->mIndex) + 1]; });
+    size_t total = 0;
+    for (const auto& block : made)
+    {
+        total += block.size();
+        for (const EdgeOrbitTable::Entry& e : block)
+            ++next[size_t(e.orbit) + 1];
+    }
     for (size_t i = 1; i < next.size(); ++i)
         next[i] += next[i - 1];
-    table->edges.resize(next.back());
-    bool ok = true;
-    types->ForEachInstanceAsMade([&](const EdgeInstance& inst) {
-        const EdgeFace& r = inst.mRecords[0];
-        const SimpleFace* f = r.mFace;
-        const SimpleElem* va = f->mList[r.mCorner];
-        const SimpleElem* vb = f->mList[r.mCorner + 1 < f->mNum ? r.mCorner + 1 : 0];
-        const int a = va ? FanVertIndex(poly, va) : -1;
-        const int b = vb ? FanVertIndex(poly, vb) : -1;
-        ok = ok && a >= 0 && b >= 0;
-        const int orbit = inst.mOwner->mIndex;
-        table->edges[next[size_t(orbit)]++] = {{a, b}, orbit};
-    });
-    if (!ok)
-        return nullptr;
+    // Present at once: a big model's table is megabytes, every page of it written out of order.
+    ReservePresent(table->edges, total);
+    table->edges.resize(total);
+    for (const auto& block : made)
+        for (const EdgeOrbitTable::Entry& e : block)
+            table->edges[next[size_t(e.orbit)]++] = e;
     return table;
 }
 }  // namespace
@@ -818,26 +929,28 @@ bool SortVertFacesUsingEdgeTypes(SimplePoly& poly, SimpEdgeType* types, const Sy
         maxFaces = std::max(maxFaces, int(poly.mVerts[i].mNum));
     std::vector<int> positions(size_t(maxFaces), -1);
 
+    const bool parallel = poly.mNumVerts >= kFanVertsPerThread && WorkThreadsAvailable() > 1;
     if (types)
     {
-        types->ForEachInstanceAsMade([&](EdgeInstance& inst) {
-            const SimpEdgeType* t = inst.mOwner;
-            for (int j = 0; j < t->mNumFaces; ++j)
+        // Every corner of a face starts one edge: the blocks write apart.
+        ElemList::RunInParts(types->NumInstanceBlocks(), 1, [&](size_t begin, size_t end) {
+            for (size_t k = begin; k < end; ++k)
             {
-                const int p = t->mSlots[j].mPartner;
-                if (p < 0)
-                    continue;
-                const EdgeFace& r = inst.mRecords[j];
-                partners.At(r.mFace, r.mCorner) = &inst.mRecords[p];
+                types->ForEachInstanceInBlock(k, [&](const EdgeInstance& inst) {
+                    AddPartners(partners, *inst.mOwner, const_cast<EdgeInstance&>(inst));
+                });
             }
         });
     }
+    std::vector<uintptr_t> firstStarts;
+    if (parallel && !FirstFanStartsAsMade(poly, types, firstStarts))
+        firstStarts.clear();
 
     FanWalk walk{poly, partners, placed, positions};
     std::vector<VertexSplit> splits;
     bool ok = true;
-    if (poly.mNumVerts >= kFanVertsPerThread && WorkThreadsAvailable() > 1)
-        ok = WalkFansInParallel(poly, types, walk, splits);
+    if (parallel)
+        ok = WalkFansInParallel(poly, types, walk, splits, std::move(firstStarts));
     else
     {
         for (SimpEdgeType* t = types; t && ok; t = t->mNext)

@@ -4,6 +4,7 @@
 #include "kernel/ScriptedServices.h"
 #include "kernel/Tolerance.h"
 #include "model/ConvexHull.h"
+#include "model/EdgeOrbitTable.h"
 #include "model/OwnConvexHull.h"
 #include "model/SimpEdgeType.h"
 #include "model/SimplePoly.h"
@@ -11,6 +12,10 @@
 #include "model/VertexFans.h"
 
 #include <gtest/gtest.h>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -805,4 +810,86 @@ TEST(VertexFansTest, TypeIdsAreCompressedInOrderOfFirstVertices)
         EXPECT_EQ(done, 0);
     }
 }
+#if defined(__linux__)
+TEST(VertexFansTest, ABigSymmetricModelGetsTheSameFansOnOneCoreAsOnSeveral)
+{
+    // A geodesic sphere of frequency 41 carrying the icosahedral group: 16,812 vertices, enough for
+    // the fans to be walked on several threads, and edge types of sixty edges each, whose first
+    // records at a vertex the walks start from.
+    constexpr int kFrequency = 41;
+    auto sorted = [&]() {
+        auto base = Solid("icosahedron");
+        bool reflexible = false;
+        const std::unique_ptr<SymGroup> baseGroup = base->FindSymmetries(reflexible);
+        EXPECT_TRUE(baseGroup);
+        base->SetSymGroup(baseGroup.get());
+        auto sphere = SimplePoly::Subdivide(*base, SimplePoly::kGeodesic, kFrequency);
+        EXPECT_TRUE(sphere);
+        const std::unique_ptr<SymGroup> group = sphere->FindSymmetries(reflexible);
+        EXPECT_TRUE(group && group->mKind == SymGroup::kIcosahedral);
+        EXPECT_TRUE(reflexible);
+        return sphere;
+    };
+    struct SavedMask
+    {
+        cpu_set_t mask;
+        bool ok;
+        SavedMask()
+        {
+            CPU_ZERO(&mask);
+            ok = sched_getaffinity(0, sizeof(mask), &mask) == 0;
+        }
+        ~SavedMask()
+        {
+            if (ok)
+                sched_setaffinity(0, sizeof(mask), &mask);
+        }
+    } saved;
+    ASSERT_TRUE(saved.ok);
+    if (CPU_COUNT(&saved.mask) < 2)
+        GTEST_SKIP() << "one core only";
+    const std::unique_ptr<SimplePoly> several = sorted();
+    int first = 0;
+    while (!CPU_ISSET(first, &saved.mask))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+    const std::unique_ptr<SimplePoly> single = sorted();
+    ASSERT_EQ(sched_setaffinity(0, sizeof(saved.mask), &saved.mask), 0);
+    ASSERT_TRUE(several && single);
+
+    const int n2 = kFrequency * kFrequency;
+    ASSERT_EQ(several->mNumVerts, 10 * n2 + 2);
+    ASSERT_EQ(single->mNumVerts, several->mNumVerts);
+    ASSERT_EQ(several->mNumFaces, 20 * n2);
+    for (int i = 0; i < several->mNumVerts; ++i)
+    {
+        const SimpleVert& a = several->mVerts[i];
+        const SimpleVert& b = single->mVerts[i];
+        ASSERT_EQ(a.mNum, b.mNum) << "vertex " << i;
+        ASSERT_EQ(a.mId, b.mId) << "vertex " << i;
+        EXPECT_TRUE(FanIsCycle(a)) << "vertex " << i;
+        for (int k = 0; k < a.mNum; ++k)
+            ASSERT_EQ(a.GetFace(k)->GetIndex(), b.GetFace(k)->GetIndex()) << "vertex " << i << ", face " << k;
+    }
+    // 30 n^2 edges; with n odd, the 30 edges on the half-turn axes make orbits of 30 under the
+    // rotations, the rest orbits of 60.
+    const EdgeOrbitTable* a = several->mEdgeOrbits.get();
+    const EdgeOrbitTable* b = single->mEdgeOrbits.get();
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(a->edges.size(), size_t(30 * n2));
+    EXPECT_EQ(a->mirrorOf.size(), size_t((30 * n2 - 30) / 60 + 1));
+    EXPECT_EQ(a->mirrorOf, b->mirrorOf);
+    ASSERT_EQ(b->edges.size(), a->edges.size());
+    for (size_t e = 0; e < a->edges.size(); ++e)
+    {
+        ASSERT_EQ(a->edges[e].ends[0], b->edges[e].ends[0]) << "edge " << e;
+        ASSERT_EQ(a->edges[e].ends[1], b->edges[e].ends[1]) << "edge " << e;
+        ASSERT_EQ(a->edges[e].orbit, b->edges[e].orbit) << "edge " << e;
+    }
+}
+#endif
+
 }  // namespace vertex_fans_test
