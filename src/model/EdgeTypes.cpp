@@ -418,7 +418,7 @@ struct EdgeByEnds
 // reaches go into new types, which the next pass treats the same way. Images are found through the
 // position of their ends, so that a type's edges are never scanned once per rotation.
 bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, const SymGroup& group,
-                    const std::vector<EdgeByEnds>& ends)
+                    const std::vector<EdgeByEnds>& ends, const std::vector<int32_t>& typeOfEdge)
 {
     std::vector<Mat3> rotations;
     SymOpIterator it;
@@ -479,9 +479,10 @@ bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, 
     }
     // The edges of each first type, and how many of them the rotations reach: a type whose edges
     // are all reached keeps its list, which then need not be walked (its edges lie scattered).
+    // The first types are in the list in the order they were made, as typeOfEdge numbers them.
     std::vector<int> edgeCount(pass.size(), 0), reachedCount(pass.size(), 0);
-    for (const EdgeByEnds& e : ends)
-        ++edgeCount[size_t(e.edge->mOwner->mIndex)];
+    for (const int32_t t : typeOfEdge)
+        ++edgeCount[size_t(t)];
     bool firstPass = true;
     std::vector<Vec3D> corners;
     VertexImages images(poly, locator);
@@ -764,6 +765,8 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
     SimpEdgeType* head = nullptr;
     SimpEdgeType* tail = nullptr;
     std::vector<EdgeByEnds> ends;  // every edge, as it is made
+    std::vector<int32_t> typeOfEdge;  // beside it: its type's place in the order the types were made
+    std::vector<SimpEdgeType*> made;  // the types in that order
     auto fail = [&]() -> SimpEdgeType* {
         SimpEdgeType::DeleteList(head);
         return nullptr;
@@ -772,6 +775,7 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
         TraceGuard trace("Find edge types");
         ends.reserve(size_t(std::max(poly.mNumVerts, 0)) * 3);
         PrefaultPages(ends.data(), ends.capacity() * sizeof(EdgeByEnds));
+        ReservePresent(typeOfEdge, ends.capacity());
         // The keys of each first end's type chained in one array: a model without symmetry has
         // a vertex type per vertex, and a list of its own for each cost more to make and free than
         // the lookups.
@@ -821,6 +825,7 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
                     SimpleVert* a = e.a;
                     SimpleVert* b = e.b;
                     SimpEdgeType* type = nullptr;
+                    int32_t typeIndex = -1;
                     for (int32_t k = firstKey[size_t(e.aType)]; k >= 0; k = keys[size_t(k)].next)
                     {
                         const EdgeTypeKey& candidate = keys[size_t(k)];
@@ -829,6 +834,7 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
                             std::equal(faceIds, faceIds + m, typeFaceIds.data() + candidate.faceIdsAt))
                         {
                             type = candidate.type;
+                            typeIndex = k;
                             break;
                         }
                     }
@@ -841,6 +847,8 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
                             return fail();
                         }
                         const auto k = int32_t(keys.size());
+                        typeIndex = k;
+                        made.push_back(type);
                         keys.push_back({e.bType, m, e.lengthSq, typeFaceIds.size(), type});
                         int32_t& last = lastKey[size_t(e.aType)];
                         (last >= 0 ? keys[size_t(last)].next : firstKey[size_t(e.aType)]) = k;
@@ -852,19 +860,21 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
                         return fail();
                     const int ia = int(a - poly.mVerts.get()), ib = int(b - poly.mVerts.get());
                     ends.push_back({std::min(ia, ib), std::max(ia, ib), inst});
+                    typeOfEdge.push_back(typeIndex);
                 }
             }
         }
     }
     if (!head)
         return nullptr;
-    SimpEdgeType::ListInOrder(ends.size(), [&](size_t i) { return ends[i].edge; });
+    SimpEdgeType::ListInOrder(
+        ends.size(), [&](size_t i) { return ends[i].edge; }, [&](size_t i) { return typeOfEdge[i]; }, made);
 
     {
         TraceGuard trace("Find face types wrt edges");
         for (SimpEdgeType* t = head; t; t = t->mNext)
             PairSlotsBySymmetry(*t, group);
-        if (!MatchInstances(poly, head, tail, group, ends))
+        if (!MatchInstances(poly, head, tail, group, ends, typeOfEdge))
             return fail();
     }
     return head;

@@ -78,20 +78,28 @@ public:
     // scattered.
     EdgeInstance* MakeEdgeFor(SimpEdgeType& owner, int count, const EdgeFace* records);
     // Lists instances made by MakeEdge in their owners' lists, in the order given; those lists are
-    // empty before.
-    template <class InstanceAt>
-    static void ListInOrder(size_t count, InstanceAt instanceAt)
+    // empty before. ownerAt(i) is the place in owners of instance i's owner: the lists' ends are
+    // kept in a table of their own while they grow, as a big model's types lie scattered.
+    template <class InstanceAt, class OwnerAt>
+    static void ListInOrder(size_t count, InstanceAt instanceAt, OwnerAt ownerAt,
+                            const std::vector<SimpEdgeType*>& owners)
     {
-        // Backward, each put first: every write goes to the instance at hand or its owner, where
+        std::vector<EdgeInstance*> first(owners.size(), nullptr), last(owners.size(), nullptr);
+        // Backward, each put first: every write goes to the instance at hand or the table, where
         // appending writes to the owner's last instance, far off in the arena, for every edge.
         for (size_t i = count; i-- > 0;)
         {
             EdgeInstance* instance = instanceAt(i);
-            SimpEdgeType* t = instance->mOwner;
-            if (!t->mLastInstance)
-                t->mLastInstance = instance;
-            instance->mNext = t->mFirstInstance;
-            t->mFirstInstance = instance;
+            const size_t t = size_t(ownerAt(i));
+            if (!last[t])
+                last[t] = instance;
+            instance->mNext = first[t];
+            first[t] = instance;
+        }
+        for (size_t t = 0; t < owners.size(); ++t)
+        {
+            owners[t]->mFirstInstance = first[t];
+            owners[t]->mLastInstance = last[t];
         }
     }
     // Appends an instance taken from another type of the same list (its owner from then on).
