@@ -226,5 +226,29 @@ bool ElemList::HasOtherImage(const FaceImage* image) const
 
 void ElemList::CalcDensities()
 {
-    ParallelForEachReadingCorners(*this, [](FaceVert* e) { e->CalcDensity(); });
+    // Only a polygon of five sides or more can wind round more than once: the corners of the others
+    // are never read, so they are not fetched either.
+    const std::vector<FaceVert*>& all = Elements();
+    RunInParts(all.size(), [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+        {
+            if (i + 8 < end)
+            {
+                __builtin_prefetch(&all[i + 8]->mNumSides);
+                __builtin_prefetch(&all[i + 8]->mNeighbours);
+            }
+            if (i + 4 < end && all[i + 4]->mNumSides >= 5)
+                __builtin_prefetch(all[i + 4]->mNeighbours.get());
+            if (i + 2 < end && all[i + 2]->mNumSides >= 5)
+            {
+                const FaceVert* ahead = all[i + 2];
+                for (int k = 0; k < ahead->mNumSides; ++k)
+                    if (const FaceVert* corner = ahead->mNeighbours[k])
+                        __builtin_prefetch(&corner->mPoint);
+            }
+            FaceVert* e = all[i];
+            if (e->mNumSides >= 5)
+                e->CalcDensity();
+        }
+    });
 }

@@ -503,20 +503,30 @@ TypeMembers::TypeMembers(const ElemList& list, const FaceType* firstType) : mLis
     const size_t numSlots = mTypes.size();
     const std::vector<FaceVert*>& all = list.Elements();
     // Each element's slot (-1: its type is not filed) and link, read in the order of the list,
-    // where the elements lie one after the other; the lists are then laid out in one block.
+    // where the elements lie one after the other, over a few threads on a big list; the lists are
+    // then laid out in one block.
     std::vector<int32_t> slotOf = PresentVector<int32_t>(all.size(), -1);
     std::vector<FaceVert*> linkOf = PresentVector<FaceVert*>(all.size(), nullptr);
     std::vector<uint32_t> start = PresentVector<uint32_t>(numSlots + 1, 0);
-    for (size_t i = 0; i < all.size(); ++i)
-    {
-        const FaceVert* f = all[i];
-        const FaceType* t = f->mFaceType;
-        if (!t || t->mIndex < 0 || size_t(t->mIndex) >= numSlots || mTypes[size_t(t->mIndex)] != t)
-            continue;
-        slotOf[i] = t->mIndex;
-        linkOf[i] = f->mNextOfType;
-        ++start[size_t(t->mIndex) + 1];
-    }
+    ElemList::RunInParts(all.size(), [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+        {
+            if (i + kFetchAhead < end)
+            {
+                __builtin_prefetch(&all[i + kFetchAhead]->mFaceType);
+                __builtin_prefetch(&all[i + kFetchAhead]->mNextOfType);
+            }
+            const FaceVert* f = all[i];
+            const FaceType* t = f->mFaceType;
+            if (!t || t->mIndex < 0 || size_t(t->mIndex) >= numSlots || mTypes[size_t(t->mIndex)] != t)
+                continue;
+            slotOf[i] = t->mIndex;
+            linkOf[i] = f->mNextOfType;
+        }
+    });
+    for (const int32_t slot : slotOf)
+        if (slot >= 0)
+            ++start[size_t(slot) + 1];
     for (size_t slot = 0; slot < numSlots; ++slot)
         start[slot + 1] += start[slot];
     std::vector<FaceVert*> block = PresentVector<FaceVert*>(start.back());

@@ -8,6 +8,7 @@
 #include "model/FaceVert.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -185,10 +186,12 @@ void SortCoplanarFaces(ElemList* list, FaceType* firstType)
     if (!list)
         return;
     // The concentric marks go too: they are found again from the rings as they are now.
-    bool anyRing = false;
-    list->ForEach([&](FaceVert* e) {
+    // Each element clears only its own marks: a big list is shared out over a few threads.
+    std::atomic<bool> anyRing{false};
+    list->ParallelForEach([&](FaceVert* e) {
         e->mFlags &= ~(kOrdered | FaceVert::kIsCopConcentric | FaceVert::kSkipCopConcentric);
-        anyRing = anyRing || e->mNextCoplanar;
+        if (e->mNextCoplanar && !anyRing.load(std::memory_order_relaxed))
+            anyRing.store(true, std::memory_order_relaxed);
     });
     // Without a ring there is nothing to order, and with a type per face the walk of the types,
     // a read from far off at each step, would cost more than the pass above.

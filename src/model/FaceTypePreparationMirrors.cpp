@@ -15,6 +15,7 @@
 #include <cmath>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -85,25 +86,76 @@ void ForEachOfType(FaceType* type, const FaceCentreIndex* index, Visit visit)
         visit(f);
 }
 
-// The partner's faces all turn by the angle that takes the mirror-image face's x axis onto the
-// reflected x axis of this type's first face: the partner's diagram is then this one's mirror image.
-void ReflectPartnerFrames(const FaceVert* first, FaceType* partner, const FaceVert* image, const Mat3& reflection,
-                          const FaceCentreIndex* index)
+// What a mirror partner's faces undergo: their normals and x axes turned round when the image
+// faces the other way, then every frame turned by the angle that takes the image face's x axis
+// onto the reflected x axis of the type's first face, so that the partner's diagram is the mirror
+// image of the type's.
+struct PartnerTurn
+{
+    FaceType* partner;
+    bool negate;
+    double c, s;
+};
+
+PartnerTurn PartnerTurnOf(const FaceVert* first, FaceType* partner, const FaceVert* image, const Mat3& reflection,
+                          bool negate)
 {
     Vec3D reflectedX;
     reflection.Transform(reflectedX, first->mXAxis);
-    const double angle = Vec3SignedAngle(image->mXAxis, reflectedX, image->mZAxis);
-    const double c = std::cos(angle), s = std::sin(angle);
-    ForEachOfType(partner, index, [&](FaceVert* f) {
+    Vec3D x = image->mXAxis, z = image->mZAxis;
+    if (negate)
+    {
+        Vec3Negate(x);
+        Vec3Negate(z);
+    }
+    const double angle = Vec3SignedAngle(x, reflectedX, z);
+    return {partner, negate, std::cos(angle), std::sin(angle)};
+}
+
+void ApplyPartnerTurn(const PartnerTurn& turn, const FaceCentreIndex* index)
+{
+    ForEachOfType(turn.partner, index, [&](FaceVert* f) {
+        if (turn.negate)
+        {
+            Vec3Negate(f->mZAxis);
+            Vec3Negate(f->mXAxis);
+        }
         Vec3D x;
-        Vec3Scale(x, f->mXAxis, c);
-        Vec3AddScaledTo(x, s, f->mYAxis);
+        Vec3Scale(x, f->mXAxis, turn.c);
+        Vec3AddScaledTo(x, turn.s, f->mYAxis);
         Vec3SnapZero(x, kTol);
         f->mXAxis = x;
         Vec3Cross(f->mYAxis, f->mZAxis, x);
         Vec3SnapZero(f->mYAxis, kTol);
     });
 }
+
+// The partners' turns of a side, applied once the types are all checked. Checking a type reads of
+// a later type's faces only what no turn changes (centres, corners, normals either way round); a
+// partner met a second time has its own turn applied first, as its frames are then read.
+class PartnerTurns
+{
+public:
+    explicit PartnerTurns(const FaceCentreIndex* index) : mIndex(index) {}
+    ~PartnerTurns() { Flush(); }
+
+    void Add(const PartnerTurn& turn) { mTurns.push_back(turn); }
+
+    void Flush()
+    {
+        // Each partner's faces are its own: the partners are shared out over a few threads.
+        constexpr size_t kTurnsPerThread = 256;
+        ElemList::RunInParts(mTurns.size(), kTurnsPerThread, [&](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i)
+                ApplyPartnerTurn(mTurns[i], mIndex);
+        });
+        mTurns.clear();
+    }
+
+private:
+    const FaceCentreIndex* mIndex;
+    std::vector<PartnerTurn> mTurns;
+};
 
 // A type whose first face has as many sides and a plane as far from the centre can hold the image.
 bool MayHoldImage(const FaceType* t, const FaceVert* first)
@@ -297,12 +349,10 @@ std::pair<FaceType*, FaceVert*> FaceCentreIndex::FindImage(FaceType* type, const
     return best ? std::pair{best->type, best->face} : std::pair<FaceType*, FaceVert*>{nullptr, nullptr};
 }
 
-void CheckReflectivity(FaceType* type)
+namespace
 {
-    CheckReflectivity(type, nullptr);
-}
-
-void CheckReflectivity(FaceType* type, const FaceCentreIndex* index)
+// With turns, a partner's frames are left to turn later; without, they turn at once.
+void CheckReflectivity(FaceType* type, const FaceCentreIndex* index, PartnerTurns* turns)
 {
     if (!type || type->mMirrorFace)
         return;
@@ -355,19 +405,30 @@ void CheckReflectivity(FaceType* type, const FaceCentreIndex* index)
                 type->mMirrorDir = OwnMirrorLine(type);
             return;
         }
+        if (turns && t->mMirrorFace)
+            turns->Flush();
         type->mMirrorImageFace = f;
         type->mMirrorFace = t;
         t->mMirrorFace = type;
-        if (Vec3Dot(f->mZAxis, reflectedNormal) < 0.0)
-        {
-            ForEachOfType(t, index, [](FaceVert* g) {
-                Vec3Negate(g->mZAxis);
-                Vec3Negate(g->mXAxis);
-            });
-        }
-        ReflectPartnerFrames(first, t, f, reflection, index);
+        const PartnerTurn turn =
+            PartnerTurnOf(first, t, f, reflection, Vec3Dot(f->mZAxis, reflectedNormal) < 0.0);
+        if (turns)
+            turns->Add(turn);
+        else
+            ApplyPartnerTurn(turn, index);
         return;
     }
+}
+}  // namespace
+
+void CheckReflectivity(FaceType* type)
+{
+    CheckReflectivity(type, nullptr, nullptr);
+}
+
+void CheckReflectivity(FaceType* type, const FaceCentreIndex* index)
+{
+    CheckReflectivity(type, index, nullptr);
 }
 
 void CheckReflectivityOfSide(FaceType* firstType, const TypeMembers* members)
@@ -390,6 +451,8 @@ void CheckReflectivityOfSide(FaceType* firstType, const TypeMembers* members)
     if (!reflected)
         return;
     const FaceCentreIndex index(firstType, members);
+    PartnerTurns turns(&index);
     for (FaceType* t = firstType; t; t = t->mNextFaceType)
-        CheckReflectivity(t, &index);
+        CheckReflectivity(t, &index, &turns);
+    turns.Flush();
 }

@@ -533,6 +533,7 @@ class SidePairing
 public:
     struct Side
     {
+        Vert* corner;         // the side's first corner; the next side's is its second
         int32_t partnerFace;  // the face across the edge, -1 for none
         int32_t partnerSlot;
         int32_t endSlots[2];  // the edge's slots at its ends, for the side that makes it
@@ -667,8 +668,8 @@ bool SidePairing::Pair(const ElemList& faceList, const std::vector<FaceVert*>& o
             for (int k = 0; k < ns; ++k)
             {
                 Side& side = mSides[size_t(mStart[i] + k)];
-                side = {-1, -1, {-1, -1}, false};
                 FaceVert* w = f->mNeighbours[k];
+                side = {static_cast<Vert*>(w), -1, -1, {-1, -1}, false};
                 FaceVert* v = f->mNeighbours[(k + 1) % ns];
                 int slot = -1;
                 FaceVert* g = w && v ? FirstCandidate(f, w, v, slot) : nullptr;
@@ -742,8 +743,9 @@ bool SidePairing::Pair(const ElemList& faceList, const std::vector<FaceVert*>& o
         {
             if (rank[i] < 0)
                 continue;
+            // Read from the sides alone: the face itself lies far off.
             FaceVert* f = all[i];
-            const int ns = f->mNumSides;
+            const int ns = mStart[i + 1] - mStart[i];
             int32_t e = firstEdge[size_t(rank[i])];
             for (int k = 0; k < ns; ++k)
             {
@@ -751,8 +753,8 @@ bool SidePairing::Pair(const ElemList& faceList, const std::vector<FaceVert*>& o
                 if (!side.makes)
                     continue;
                 ProtoEdge& edge = mEdges[size_t(e)];
-                edge.mVerts[0] = static_cast<Vert*>(f->mNeighbours[k]);
-                edge.mVerts[1] = static_cast<Vert*>(f->mNeighbours[(k + 1) % ns]);
+                edge.mVerts[0] = side.corner;
+                edge.mVerts[1] = mSides[size_t(mStart[i] + (k + 1) % ns)].corner;
                 edge.mFaces[0] = static_cast<Face*>(f);
                 edge.mFaces[1] = side.partnerFace >= 0 ? static_cast<Face*>(all[size_t(side.partnerFace)]) : nullptr;
                 edge.mSlots[0] = k;

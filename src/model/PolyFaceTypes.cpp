@@ -258,34 +258,59 @@ int WindingAboutCentre(const FaceVert& f)
 
 void CalcDensity(Poly& poly)
 {
-    // The windings read every face's corners: worked out over a few threads, summed in list order.
+    // The windings read every face's corners: worked out over a few threads. Each face's share of
+    // the sum, a type's solid angle taken or given back, is found on them too; only the sum is left
+    // to this thread, in list order.
+    const std::vector<FaceVert*>& faces = poly.mFaces.Elements();
     std::vector<int8_t> windings(size_t(poly.mFaces.mCount));
     poly.mFaces.ParallelForEach(
         [&windings](FaceVert* f) { windings[size_t(f->mIndex)] = int8_t(WindingAboutCentre(*f)); });
-    double sum = 0.0;
-    poly.mFaces.ForEach([&](FaceVert* f) {
-        if (f->mFlags & FaceVert::kOneSided)
+    std::vector<int8_t> shares(faces.size(), 0);
+    std::vector<double> angles(faces.size(), 0.0);
+    std::atomic<bool> oneSided{false}, againstType{false};
+    ElemList::RunInParts(faces.size(), [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
         {
-            poly.mFlags |= Poly::kOneSided;
-            return;
+            if (i + 8 < end)
+                __builtin_prefetch(&faces[i + 8]->mFaceType);
+            const FaceVert* f = faces[i];
+            if (f->mFlags & FaceVert::kOneSided)
+            {
+                oneSided.store(true, std::memory_order_relaxed);
+                continue;
+            }
+            const FaceType* t = f->mFaceType;
+            if (!t || !t->mFirstFace)
+                continue;
+            const bool same = (f->mFlags & FaceVert::kReversed) == (t->mFirstFace->mFlags & FaceVert::kReversed);
+            if (!same)
+                againstType.store(true, std::memory_order_relaxed);
+            // The faces of a type subtend one solid angle, but a mirror can carry a face to one that
+            // winds about the centre the other way while running with the surface the same way: its
+            // share is then taken away, as its own solid angle would be.
+            const FaceVert* lead = t->mFirstFace;
+            const int first =
+                lead->mList == &poly.mFaces ? windings[size_t(lead->mIndex)] : WindingAboutCentre(*lead);
+            const int own = first == 0 ? 0 : windings[size_t(f->mIndex)];
+            if (first != 0 ? own == first : same)
+                shares[i] = 1;
+            else if (first == 0 || own == -first)
+                shares[i] = -1;
+            angles[i] = t->mSolidAngle;
         }
-        const FaceType* t = f->mFaceType;
-        if (!t || !t->mFirstFace)
-            return;
-        const bool same = (f->mFlags & FaceVert::kReversed) == (t->mFirstFace->mFlags & FaceVert::kReversed);
-        if (!same)
-            poly.mFlags |= Poly::kAgainstType;
-        // The faces of a type subtend one solid angle, but a mirror can carry a face to one that
-        // winds about the centre the other way while running with the surface the same way: its
-        // share is then taken away, as its own solid angle would be.
-        const FaceVert* lead = t->mFirstFace;
-        const int first = lead->mList == &poly.mFaces ? windings[size_t(lead->mIndex)] : WindingAboutCentre(*lead);
-        const int own = first == 0 ? 0 : windings[size_t(f->mIndex)];
-        if (first != 0 ? own == first : same)
-            sum += t->mSolidAngle;
-        else if (first == 0 || own == -first)
-            sum -= t->mSolidAngle;
     });
+    if (oneSided)
+        poly.mFlags |= Poly::kOneSided;
+    if (againstType)
+        poly.mFlags |= Poly::kAgainstType;
+    double sum = 0.0;
+    for (size_t i = 0; i < faces.size(); ++i)
+    {
+        if (shares[i] > 0)
+            sum += angles[i];
+        else if (shares[i] < 0)
+            sum -= angles[i];
+    }
     double density = sum * kOneOverFourPi;
     if (std::fabs(density) < kTol)
         density = 0.0;
