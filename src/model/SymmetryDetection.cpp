@@ -498,13 +498,14 @@ bool SymmetryDetection::ConfirmTwoTurns(const Vec3D& first, const Vec3D& second,
     // no empty faces.
     constexpr int kVertsWorthAThread = 20000;
     TurnSeed seeds[2];
-    const bool beside = mModel.mNumVerts >= kVertsWorthAThread && !(mModel.mFlags & SimplePoly::kHasEmptyFaces) &&
-                        FindTurnSeed(first, k, seeds[0]) && FindTurnSeed(second, k, seeds[1]) &&
-                        mTester->ImagesUnique();
+    const bool big = mModel.mNumVerts >= kVertsWorthAThread;
+    if (big)
+        mTester->FillCentroidSums();
+    const bool beside = big && !(mModel.mFlags & SimplePoly::kHasEmptyFaces) && FindTurnSeed(first, k, seeds[0]) &&
+                        FindTurnSeed(second, k, seeds[1]) && mTester->ImagesUnique();
     if (!beside)
         return ConfirmTurn(first, k) && !mCancel() && ConfirmTurn(second, k);
 
-    mTester->FillCentroidSums();
     RotationAxisTester other(mModel, k);
     other.ShareCentroidSums(*mTester);
     other.HoldMessages();
