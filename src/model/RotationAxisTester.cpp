@@ -7,6 +7,7 @@
 #include "model/ElemList.h"
 #include "model/SimpleAdjacency.h"
 #include "model/SimplePoly.h"
+#include "model/TypeMergeTable.h"
 
 #include <algorithm>
 #include <atomic>
@@ -405,6 +406,37 @@ void RotationAxisTester::CombineSameTypes(bool imagesUnique)
                 MergeSmallerType(x, mWork[size_t(g + j)]);
         }
     }
+}
+
+bool RotationAxisTester::CombineSameTypes(TypeMergeTable& table)
+{
+    const int k = mTestedOrder;
+    if (k < 1)
+        return true;
+    for (const SimpleFace* f : mFaceImages)
+    {
+        if (table.FaceIndex(f) < 0)
+            return false;
+    }
+    for (int i = 0; i < mCount; ++i)
+    {
+        if (table.VertIndex(mWork[size_t(i)]) < 0)
+            return false;
+    }
+    // The merges of the unique-images case above, in its order.
+    for (size_t r = 0; r < mFaceImages.size(); r += size_t(k))
+    {
+        const int first = table.FaceIndex(mFaceImages[r]);
+        for (int j = 1; j < k; ++j)
+            table.MergeFaces(first, table.FaceIndex(mFaceImages[r + size_t(j)]));
+    }
+    for (int g = 0; g < mCount; g += k)
+    {
+        const int first = table.VertIndex(mWork[size_t(g)]);
+        for (int j = 1; j < k; ++j)
+            table.MergeVerts(first, table.VertIndex(mWork[size_t(g + j)]));
+    }
+    return true;
 }
 
 bool RotationAxisTester::ImagesUnique()

@@ -14,6 +14,7 @@ class SimpleElem;
 class SimpleFace;
 class SimplePoly;
 class SimpleVert;
+class TypeMergeTable;
 
 // The corners of a face where its outline turns: a hull may keep a point on one of its edges as a
 // corner of a face, and such corners are left out of the count of its sides.
@@ -53,6 +54,9 @@ public:
     // follow on the model's thread, in the order the tests would have run.
     bool TestAxis(const SimpleFace* face, const SimpleVert* vert, int edge, const Vec3D& axis, int sides, int k);
     void CombineSameTypes(bool imagesUnique);
+    // The merges of a passed test of a model whose images are unique, made in the table; false,
+    // with nothing merged, when an image is not an element of the model's arrays.
+    bool CombineSameTypes(TypeMergeTable& table);
     void ClearMarks();
     // Whether no two faces round any vertex can be the image of one face (nor vertices share a
     // place); worked out once, as the model does not change while the tester lives.
