@@ -189,46 +189,42 @@ public:
             mFaceTemp[size_t(i)] = (mFaces[i].mFlags & SimpleElem::kTemp) != 0;
     }
 
-    // Room for the live elements and their arrays in their lists' pools: an upper bound, as a
-    // vertex counts faces that may be left out. A vertex has a face per corner that names it: its
-    // own list is not made before the symmetry search, and a pool sized by that list overflows
-    // into a block of fresh pages.
-    size_t VertBytes() const
+    // Room for the live elements and their arrays in their lists' pools, and the corners of the
+    // live faces, in one pass over the faces' scattered records. The vertices' room is an upper
+    // bound, as a vertex counts faces that may be left out. A vertex has a face per corner that
+    // names it: its own list is not made before the symmetry search, and a pool sized by that
+    // list overflows into a block of fresh pages.
+    struct Totals
     {
+        size_t vertBytes = 0;
+        size_t faceBytes = 0;
+        size_t corners = 0;
+    };
+    Totals CountTotals() const
+    {
+        Totals totals;
         std::vector<int32_t> corners(size_t(mNumVerts), 0);
         for (int i = 0; i < mNumFaces; ++i)
         {
+            if (mFaceTemp[size_t(i)])
+                continue;
             const SimpleFace& f = mFaces[i];
-            for (int k = 0; !mFaceTemp[size_t(i)] && k < f.mNum; ++k)
+            totals.faceBytes += PooledSize<Face>(f.mNum);
+            totals.corners += size_t(std::max(f.mNum, 0));
+            for (int k = 0; k < f.mNum; ++k)
             {
                 const int vi = VertIndex(f.GetVert(k));
                 if (vi >= 0)
                     ++corners[size_t(vi)];
             }
         }
-        size_t bytes = 0;
         for (int i = 0; i < mNumVerts; ++i)
         {
             const SimpleVert& v = mVerts[i];
             if (!(v.mFlags & SimpleElem::kTemp))
-                bytes += PooledSize<Vert>(std::max(int(v.mNum), int(corners[size_t(i)])));
+                totals.vertBytes += PooledSize<Vert>(std::max(int(v.mNum), int(corners[size_t(i)])));
         }
-        return bytes;
-    }
-    // The corners of the live faces.
-    size_t Corners() const
-    {
-        size_t corners = 0;
-        for (int i = 0; i < mNumFaces; ++i)
-            corners += mFaceTemp[size_t(i)] ? 0 : size_t(std::max(mFaces[i].mNum, 0));
-        return corners;
-    }
-    size_t FaceBytes() const
-    {
-        size_t bytes = 0;
-        for (int i = 0; i < mNumFaces; ++i)
-            bytes += mFaceTemp[size_t(i)] ? 0 : PooledSize<Face>(mFaces[i].mNum);
-        return bytes;
+        return totals;
     }
 
     // -1 outside the model's vertices.
@@ -504,11 +500,11 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
     auto staged = std::make_unique<Poly>();
     PageToucher pages;
     {
-        const RecordIndex sizes(s);
-        staged->mVerts.ReservePool(sizes.VertBytes());
-        staged->mFaces.ReservePool(sizes.FaceBytes());
-        std::vector<size_t> blocks = Poly::EdgeBlockSizes(sizes.Corners());
-        blocks.push_back(sizes.Corners() * sizeof(CornerSlots::Slot));
+        const RecordIndex::Totals totals = RecordIndex(s).CountTotals();
+        staged->mVerts.ReservePool(totals.vertBytes);
+        staged->mFaces.ReservePool(totals.faceBytes);
+        std::vector<size_t> blocks = Poly::EdgeBlockSizes(totals.corners);
+        blocks.push_back(totals.corners * sizeof(CornerSlots::Slot));
         pages.Start({staged->mVerts.OpenPoolStretch(), staged->mFaces.OpenPoolStretch()}, std::move(blocks));
     }
 

@@ -1,13 +1,16 @@
 #include "model/RotationAxisTester.h"
 
+#include "kernel/HugePages.h"
 #include "kernel/Messages.h"
 #include "kernel/Tolerance.h"
 #include "model/AxisTurn.h"
 #include "model/ElemList.h"
 #include "model/SimpleAdjacency.h"
 #include "model/SimplePoly.h"
+#include "model/TypeMergeTable.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 
@@ -105,7 +108,11 @@ RotationAxisTester::RotationAxisTester(SimplePoly& model, int maxOrder)
     : mModel(model), mVertDone(size_t(std::max(model.mNumVerts, 0)), 0),
       mFaceDone(size_t(std::max(model.mNumFaces, 0)), 0), mLookup(model)
 {
-    mWork.reserve(size_t(std::max(maxOrder, 1)) * size_t(std::max(model.mNumVerts, 1)));
+    // A passing test reaches every vertex and face: the tables never grow by copying.
+    ReservePresent(mWork, size_t(std::max(maxOrder, 1)) * size_t(std::max(model.mNumVerts, 1)));
+    ReservePresent(mFaceImages, mFaceDone.size());
+    ReservePresent(mDoneVerts, mVertDone.size());
+    ReservePresent(mDoneFaces, mFaceDone.size());
 }
 
 bool RotationAxisTester::IsDone(const SimpleVert* v) const
@@ -172,6 +179,8 @@ const Vec3D& RotationAxisTester::CentroidSum(const SimpleVert& v)
 {
     // Positions do not change while candidates are tested: each sum is worked out once.
     const size_t i = size_t(v.GetIndex());
+    if (mFilled && i < mFilled->centroidSums.size())
+        return mFilled->centroidSums[i];
     if (mCentroidSums.size() <= i)
     {
         mCentroidSums.resize(size_t(mModel.mNumVerts));
@@ -187,19 +196,65 @@ const Vec3D& RotationAxisTester::CentroidSum(const SimpleVert& v)
 
 void RotationAxisTester::FillCentroidSums()
 {
-    const size_t n = size_t(std::max(mModel.mNumVerts, 0));
-    mCentroidSums.resize(n);
-    ElemList::RunInParts(n, [this](size_t begin, size_t end) {
+    const int numFaces = std::max(mModel.mNumFaces, 0);
+    const SimpleFace* faces = mModel.mFaces.get();
+    auto filled = std::make_shared<Filled>();
+    filled->faceNormals = PresentVector<Vec3D, LargeBlockAllocator<Vec3D>>(size_t(numFaces));
+    // Each face's centroid once, not once for each of its corners.
+    auto centroids = PresentVector<Vec3D, LargeBlockAllocator<Vec3D>>(size_t(numFaces));
+    ElemList::RunInParts(size_t(numFaces), [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i)
-            mCentroidSums[i] = mModel.mVerts[int(i)].SumFaceCentroids();
+        {
+            const SimpleFace& f = faces[i];
+            filled->faceNormals[i] = f.mNormal;
+            centroids[i] = f.GetCentroid();
+        }
     });
-    mHasCentroidSum.assign(n, true);
+    const size_t n = size_t(std::max(mModel.mNumVerts, 0));
+    filled->centroidSums = PresentVector<Vec3D, LargeBlockAllocator<Vec3D>>(n);
+    ElemList::RunInParts(n, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+        {
+            // The sum as SumFaceCentroids makes it, term by term in list order.
+            const SimpleVert& v = mModel.mVerts[int(i)];
+            Vec3D sum;
+            for (int k = 0; k < v.mNum; ++k)
+            {
+                const SimpleFace* f = static_cast<const SimpleFace*>(v.mList[k]);
+                if (!f)
+                    continue;
+                const int at = PlaceInModelArray(f, faces, numFaces);
+                Vec3AddTo(sum, at >= 0 ? centroids[size_t(at)] : f->GetCentroid());
+            }
+            filled->centroidSums[i] = sum;
+        }
+    });
+    mFilled = std::move(filled);
 }
 
 void RotationAxisTester::ShareCentroidSums(const RotationAxisTester& from)
 {
-    mCentroidSums = from.mCentroidSums;
-    mHasCentroidSum = from.mHasCentroidSum;
+    mFilled = from.mFilled;
+}
+
+template <typename Visit>
+void RotationAxisTester::ForFacesFacing(const SimpleVert& y, const Vec3D& normal, Visit visit)
+{
+    const int numFaces = mModel.mNumFaces;
+    if (!mFilled || y.mNum > ElementLookup::kFewEntries || mFilled->faceNormals.size() != size_t(std::max(numFaces, 0)))
+    {
+        mLookup.ForFacesNear(y, ElementLookup::kNormal, normal, true, visit);
+        return;
+    }
+    const SimpleFace* faces = mModel.mFaces.get();
+    for (int t = 0; t < y.mNum; ++t)
+    {
+        const int at = PlaceInModelArray(static_cast<const SimpleFace*>(y.mList[t]), faces, numFaces);
+        if (at >= 0 && !NormalFits(mFilled->faceNormals[size_t(at)], normal))
+            continue;
+        if (visit(t))
+            return;
+    }
 }
 
 void RotationAxisTester::MarkMerged(SimpleElem* e)
@@ -353,6 +408,37 @@ void RotationAxisTester::CombineSameTypes(bool imagesUnique)
     }
 }
 
+bool RotationAxisTester::CombineSameTypes(TypeMergeTable& table)
+{
+    const int k = mTestedOrder;
+    if (k < 1)
+        return true;
+    for (const SimpleFace* f : mFaceImages)
+    {
+        if (table.FaceIndex(f) < 0)
+            return false;
+    }
+    for (int i = 0; i < mCount; ++i)
+    {
+        if (table.VertIndex(mWork[size_t(i)]) < 0)
+            return false;
+    }
+    // The merges of the unique-images case above, in its order.
+    for (size_t r = 0; r < mFaceImages.size(); r += size_t(k))
+    {
+        const int first = table.FaceIndex(mFaceImages[r]);
+        for (int j = 1; j < k; ++j)
+            table.MergeFaces(first, table.FaceIndex(mFaceImages[r + size_t(j)]));
+    }
+    for (int g = 0; g < mCount; g += k)
+    {
+        const int first = table.VertIndex(mWork[size_t(g)]);
+        for (int j = 1; j < k; ++j)
+            table.MergeVerts(first, table.VertIndex(mWork[size_t(g + j)]));
+    }
+    return true;
+}
+
 bool RotationAxisTester::ImagesUnique()
 {
     if (mImagesUnique >= 0)
@@ -363,31 +449,44 @@ bool RotationAxisTester::ImagesUnique()
     auto apart = [](const Vec3D& a, const Vec3D& b) {
         return !Vec3Equal(a, b, 2.0 * kTol) && !Vec3EqualNeg(a, b, 2.0 * kTol);
     };
-    mImagesUnique = 1;
-    for (int i = 0; i < mModel.mNumVerts && mImagesUnique == 1; ++i)
-    {
-        const SimpleVert& v = mModel.mVerts[i];
+    const int numFaces = mModel.mNumFaces;
+    const SimpleFace* faces = mModel.mFaces.get();
+    const bool haveNormals = mFilled && mFilled->faceNormals.size() == size_t(std::max(numFaces, 0));
+    auto normalOf = [&](const SimpleFace* f) -> const Vec3D& {
+        const int at = haveNormals ? PlaceInModelArray(f, faces, numFaces) : -1;
+        return at >= 0 ? mFilled->faceNormals[size_t(at)] : f->mNormal;
+    };
+    auto vertexUnique = [&](const SimpleVert& v) {
         if (v.mFlags & E::kTemp)
-            continue;
+            return true;
         if ((v.mNextCoincident && v.mNextCoincident != &v) || v.mNum > ElementLookup::kFewEntries)
-        {
-            mImagesUnique = 0;
-            break;
-        }
-        for (int a = 0; a < v.mNum && mImagesUnique == 1; ++a)
+            return false;
+        for (int a = 0; a < v.mNum; ++a)
         {
             const SimpleFace* f = v.GetFace(a);
-            for (int b = a + 1; b < v.mNum && f; ++b)
+            if (!f)
+                continue;
+            const Vec3D& fn = normalOf(f);
+            for (int b = a + 1; b < v.mNum; ++b)
             {
                 const SimpleFace* g = v.GetFace(b);
-                if (g && !apart(f->mNormal, g->mNormal))
-                {
-                    mImagesUnique = 0;
-                    break;
-                }
+                if (g && !apart(fn, normalOf(g)))
+                    return false;
             }
         }
-    }
+        return true;
+    };
+    // Any run that meets a vertex against it settles the answer; the others may stop early.
+    const size_t n = size_t(std::max(mModel.mNumVerts, 0));
+    std::atomic<bool> unique{true};
+    ElemList::RunInParts(n, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end && unique.load(std::memory_order_relaxed); ++i)
+        {
+            if (!vertexUnique(mModel.mVerts[int(i)]))
+                unique.store(false, std::memory_order_relaxed);
+        }
+    });
+    mImagesUnique = unique.load() ? 1 : 0;
     return mImagesUnique == 1;
 }
 
@@ -603,7 +702,7 @@ bool RotationAxisTester::TestForSymmetryR(int k, int start)
                     SimpleVert* c = y;
                     do
                     {
-                        mLookup.ForFacesNear(*c, ElementLookup::kNormal, normal, true, [&](int t) {
+                        ForFacesFacing(*c, normal, [&](int t) {
                             SimpleFace* other = c->GetFace(t);
                             if (other && f->MatchesUnder(*other, normal, first, turn))
                                 image = other;
@@ -661,7 +760,7 @@ bool RotationAxisTester::GrowGroup(int k, int g, const SimpleFace& face, SimpleV
         turn.Transform(place, o->mPos);
         SimpleVert* y = mWork[size_t(g + j)];
         SimpleVert* image = nullptr;
-        mLookup.ForFacesNear(*y, ElementLookup::kNormal, normal, true, [&](int t) {
+        ForFacesFacing(*y, normal, [&](int t) {
             const SimpleFace* other = y->GetFace(t);
             if (!other || other->mNum != face.mNum || !NormalFits(other->mNormal, normal) ||
                 !Vec3Equal(mLookup.CornerSum(*other), sum, kTol))

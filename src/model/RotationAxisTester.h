@@ -1,10 +1,12 @@
 #pragma once
 
+#include "kernel/LargeBlockAllocator.h"
 #include "kernel/Mat3.h"
 #include "kernel/Vec3D.h"
 #include "model/ElementLookup.h"
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -12,6 +14,7 @@ class SimpleElem;
 class SimpleFace;
 class SimplePoly;
 class SimpleVert;
+class TypeMergeTable;
 
 // The corners of a face where its outline turns: a hull may keep a point on one of its edges as a
 // corner of a face, and such corners are left out of the count of its sides.
@@ -51,12 +54,15 @@ public:
     // follow on the model's thread, in the order the tests would have run.
     bool TestAxis(const SimpleFace* face, const SimpleVert* vert, int edge, const Vec3D& axis, int sides, int k);
     void CombineSameTypes(bool imagesUnique);
+    // The merges of a passed test of a model whose images are unique, made in the table; false,
+    // with nothing merged, when an image is not an element of the model's arrays.
+    bool CombineSameTypes(TypeMergeTable& table);
     void ClearMarks();
     // Whether no two faces round any vertex can be the image of one face (nor vertices share a
     // place); worked out once, as the model does not change while the tester lives.
     bool ImagesUnique();
-    // Every vertex's sum of face centroids at once, on a few threads, for tests that will walk the
-    // whole model; another tester of the same model may take a copy.
+    // Every vertex's sum of face centroids, and every face's normal, at once on a few threads, for
+    // tests that will walk the whole model; another tester of the same model may share them.
     void FillCentroidSums();
     void ShareCentroidSums(const RotationAxisTester& from);
     // Reports are kept until GiveHeldMessages, which gives them in order.
@@ -69,7 +75,7 @@ public:
                       int sides, int k);
 
     // The image groups of the last test: k entries X, R X, ..., R^(k-1) X each.
-    const std::vector<SimpleVert*>& Work() const { return mWork; }
+    const LargeVector<SimpleVert*>& Work() const { return mWork; }
     int Count() const { return mCount; }
 
 private:
@@ -82,6 +88,10 @@ private:
     void MarkMerged(SimpleElem* e);
     void Report(const char* text, bool dumpModel);
     const Vec3D& CentroidSum(const SimpleVert& v);
+    // ForFacesNear by normal; with the normals filled, faces whose normal cannot fit are passed
+    // over without reading their records, as every visit would turn them down.
+    template <typename Visit>
+    void ForFacesFacing(const SimpleVert& y, const Vec3D& normal, Visit visit);
     SimpleVert* ModelVert(const SimpleVert* hullVert) const;
     bool TestForSymmetry(int k, int start);
     bool TestForSymmetryR(int k, int start);
@@ -93,25 +103,34 @@ private:
     bool SweepRemaining(const Vec3D& axis, int k);
 
     SimplePoly& mModel;
-    std::vector<SimpleVert*> mWork;
+    // A walk of a big model fills tables of its size: their blocks come on huge pages made present
+    // at once, or kept from an earlier pass of the build, where page-by-page first writes trap.
+    LargeVector<SimpleVert*> mWork;
     int mCount = 0;
     std::vector<Mat3> mPowers;  // the turn's powers 0 .. k-1
-    std::vector<Swept> mSorted;
+    LargeVector<Swept> mSorted;
     // The current test's visit marks, by vertex and face index, and the elements marked.
     std::vector<uint8_t> mVertDone;
     std::vector<uint8_t> mFaceDone;
-    std::vector<int> mDoneVerts;
-    std::vector<int> mDoneFaces;
+    LargeVector<int> mDoneVerts;
+    LargeVector<int> mDoneFaces;
     std::vector<SimpleElem*> mMerged;  // elements carrying the type merge's flag
     Mat3 mTestedTurn;
     int mTestedOrder = 0;  // of the last test passed; 0 when it failed
     bool mHoldMessages = false;
     std::vector<std::pair<const char*, bool>> mHeld;  // text, and whether the model is dumped
-    std::vector<Vec3D> mCentroidSums;   // by vertex index
+    std::vector<Vec3D> mCentroidSums;   // by vertex index, one by one while none are filled
     std::vector<bool> mHasCentroidSum;
+    // Filled at once, and shared between testers: the sums by vertex and the normals by face.
+    struct Filled
+    {
+        LargeVector<Vec3D> centroidSums;
+        LargeVector<Vec3D> faceNormals;
+    };
+    std::shared_ptr<const Filled> mFilled;
     // The last test's faces with their images: k entries f, R f, ..., R^(k-1) f each, in the order
     // the test reached them.
-    std::vector<SimpleFace*> mFaceImages;
+    LargeVector<SimpleFace*> mFaceImages;
     int mImagesUnique = -1;  // unknown
     ElementLookup mLookup;
 };

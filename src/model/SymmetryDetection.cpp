@@ -16,6 +16,7 @@
 #include "model/SimpleAdjacency.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
+#include "model/TypeMergeTable.h"
 #include "model/VertexFans.h"
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <optional>
 #include <thread>
 
 namespace
@@ -405,6 +407,7 @@ void SymmetryDetection::PrepareModel()
         mModel.SetNormals(true);
     }
     mModel.ResetTypeIds();
+    mTypesFresh = true;
 }
 
 bool SymmetryDetection::BuildHull()
@@ -498,13 +501,14 @@ bool SymmetryDetection::ConfirmTwoTurns(const Vec3D& first, const Vec3D& second,
     // no empty faces.
     constexpr int kVertsWorthAThread = 20000;
     TurnSeed seeds[2];
-    const bool beside = mModel.mNumVerts >= kVertsWorthAThread && !(mModel.mFlags & SimplePoly::kHasEmptyFaces) &&
-                        FindTurnSeed(first, k, seeds[0]) && FindTurnSeed(second, k, seeds[1]) &&
-                        mTester->ImagesUnique();
+    const bool big = mModel.mNumVerts >= kVertsWorthAThread;
+    if (big)
+        mTester->FillCentroidSums();
+    const bool beside = big && !(mModel.mFlags & SimplePoly::kHasEmptyFaces) && FindTurnSeed(first, k, seeds[0]) &&
+                        FindTurnSeed(second, k, seeds[1]) && mTester->ImagesUnique();
     if (!beside)
         return ConfirmTurn(first, k) && !mCancel() && ConfirmTurn(second, k);
 
-    mTester->FillCentroidSums();
     RotationAxisTester other(mModel, k);
     other.ShareCentroidSums(*mTester);
     other.HoldMessages();
@@ -522,22 +526,49 @@ bool SymmetryDetection::ConfirmTwoTurns(const Vec3D& first, const Vec3D& second,
         // No thread to spare: the second test waits for the first.
     }
     const bool passed = mTester->TestAxis(seeds[0].face, seeds[0].vert, -1, seeds[0].dir, seeds[0].sides, k);
+    // While every element is still a type of its own, both tests' merges go into a table, and
+    // onto the records once.
+    std::optional<TypeMergeTable> table;
+    bool inTable = false;
     if (passed)
-        mTester->CombineSameTypes(true);
+    {
+        if (mTypesFresh)
+            table.emplace(mModel);
+        inTable = table && mTester->CombineSameTypes(*table);
+        if (!inTable)
+            mTester->CombineSameTypes(true);
+    }
+    mTypesFresh = false;
     mTester->ClearMarks();
     if (worker.joinable())
         worker.join();
     else if (passed)
         testOther();
+    const auto writeBack = [&] {
+        if (inTable)
+            table->WriteBack();
+        inTable = false;
+    };
     if (!passed)
         return false;
     TakeTurn(seeds[0], k);
     if (mCancel())
+    {
+        writeBack();
         return false;
+    }
     other.GiveHeldMessages();
     if (!otherPassed)
+    {
+        writeBack();
         return false;
-    other.CombineSameTypes(true);
+    }
+    if (!inTable || !other.CombineSameTypes(*table))
+    {
+        writeBack();
+        other.CombineSameTypes(true);
+    }
+    writeBack();
     other.ClearMarks();
     TakeTurn(seeds[1], k);
     return true;

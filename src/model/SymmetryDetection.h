@@ -129,6 +129,7 @@ private:
     KnownFans mKnownFans;
     std::unique_ptr<RotationAxisTester> mTester;
     bool mKnownGroupTaken = false;
+    bool mTypesFresh = false;  // every element still a type of its own, as PrepareModel leaves it
     FoundAxisList mFound;
     FoundRotations mRotations;
     ProgressCancelCheck mCancel;

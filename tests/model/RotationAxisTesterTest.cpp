@@ -91,7 +91,7 @@ TEST(RotationAxisTesterTest, HexagonAtOrderThreeSeedsItsAlternateCorners)
     ASSERT_TRUE(tester.TestRotation(hexagon, nullptr, -1, hexagon->mNormal, turn, 6, 3));
     model->ClearFlags(E::kDone);
 
-    const std::vector<SimpleVert*>& work = tester.Work();
+    const auto& work = tester.Work();
     ASSERT_EQ(tester.Count(), 12);
     auto corner = [&](int k) { return &model->mVerts[hexagon->GetVert(k)->GetIndex()]; };
     EXPECT_EQ(work[0], corner(0));
