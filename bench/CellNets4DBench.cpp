@@ -15,6 +15,7 @@
 #include "model/RenderMesh.h"
 #include "model/SimplePoly.h"
 #include "operations/ParametricSolids.h"
+#include "polytope4d/PaneMeshes4D.h"
 #include "polytope4d/Polytope4D.h"
 #include "polytope4d/VertexFigurePolychoron.h"
 
@@ -99,6 +100,32 @@ void BM_BuildRenderNet4D(benchmark::State& state)
     state.counters["mesh faces"] = faces;
 }
 BENCHMARK(BM_BuildRenderNet4D)->ArgName("omnitruncated")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The net pane's mesh made a model, as a tight fit of the pane or a conversion of it does: every
+// corner finds its point among tens of thousands.
+void BM_NetMeshToModel4D(benchmark::State& state)
+{
+    ScopedScriptedServices scripted;
+    std::unique_ptr<Polytope4D> p = Make(int(state.range(0)));
+    if (!p)
+    {
+        state.SkipWithError("the polytope does not build");
+        return;
+    }
+    p->CreateNets();
+    p->mRenderNet3D->Reset();
+    p->BuildRenderNet(p->GetCurrentCell(true), true);
+    int faces = 0;
+    for (auto _ : state)
+    {
+        std::unique_ptr<SimplePoly> model = MeshToSimplePoly(*p->mRenderNet3D, 0);
+        faces = model ? model->mNumFaces : 0;
+        benchmark::DoNotOptimize(faces);
+    }
+    state.counters["points"] = p->mRenderNet3D->mNumPoints;
+    state.counters["faces"] = faces;
+}
+BENCHMARK(BM_NetMeshToModel4D)->ArgName("omnitruncated")->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Every label of the net pane's mesh asked for, as one repaint with face and vertex type numbers
 // shown asks: a hull of points on the 3-sphere, where every element is a type of its own.

@@ -3,8 +3,10 @@
 
 #include "kernel/Mat4.h"
 #include "kernel/Messages.h"
+#include "kernel/PointCells.h"
 #include "kernel/SceneParameters.h"
 #include "kernel/Shell.h"
+#include "kernel/Tolerance.h"
 #include "model/ElementDisplayOptions.h"
 #include "model/RenderMesh.h"
 #include "model/SimplePoly.h"
@@ -485,7 +487,16 @@ std::unique_ptr<SimplePoly> MeshToSimplePoly(RenderMesh& mesh, uint32_t flags)
     poly->mFlags |= SimplePoly::kFrom4D;
     if (flags & RenderMesh::kNoFaces)
         return poly;
-    // The mesh merged corners within its tolerance: each corner takes its nearest point.
+    // The mesh merged corners within its tolerance: each corner takes its nearest point. That point
+    // is no farther than the one the corner was merged into, within the tolerance in each
+    // coordinate, so a window of twice the tolerance holds it; one found no farther than the
+    // window's half-width is nearer than any outside. A corner the merge never saw gets a look at
+    // every point. A net of a big polytope has a hundred thousand corners.
+    std::vector<Vec3D> points(size_t(std::max(mesh.mNumPoints, 0)));
+    for (size_t i = 0; i < points.size(); ++i)
+        points[i] = mesh.mPoints[i].mPos;
+    constexpr double kWindow = 2.0 * kTol;
+    const PointCells near(std::move(points), kWindow);
     std::vector<std::vector<int>> loops;
     std::vector<int> corners;
     for (int f = 0; f < mesh.mNumFaces; ++f)
@@ -495,18 +506,24 @@ std::unique_ptr<SimplePoly> MeshToSimplePoly(RenderMesh& mesh, uint32_t flags)
         for (int k = 0; k < face.mNumVerts; ++k)
         {
             const Vec3D& p = mesh.mVerts[size_t(face.mFirstVert + k)].mPos;
-            int nearest = 0;
+            int nearest = -1;
             double least = 9.99999e99;
-            for (int i = 0; i < mesh.mNumPoints; ++i)
-            {
+            auto consider = [&](int i) {
                 const double d = Vec3Distance(p, mesh.mPoints[size_t(i)].mPos);
-                if (d < least)
+                if (d < least || (d == least && i < nearest))
                 {
                     least = d;
                     nearest = i;
                 }
+            };
+            near.VisitNear(p, consider);
+            if (nearest < 0 || least > kWindow)
+            {
+                least = 9.99999e99;
+                for (int i = 0; i < mesh.mNumPoints; ++i)
+                    consider(i);
             }
-            corners.push_back(nearest);
+            corners.push_back(std::max(nearest, 0));
         }
         SplitAtRepeatedCorners(corners, loops);
     }
