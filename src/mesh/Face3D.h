@@ -182,6 +182,17 @@ public:
     Face3D* mNextOnElement;  // a ring over the facelets of one element; a lone one points to itself
 
 private:
+    // The cell lines last found, and what they were found from: every frame of a turning view asks
+    // again, and on a big stellation the flood behind them takes seconds.
+    struct CellLines
+    {
+        const StellationRegion* region = nullptr;
+        uint64_t marksGeneration = 0;
+        Transform3D frame;
+        std::vector<Vec3D> ends;
+    };
+    std::unique_ptr<CellLines> mCellLines;
+
     // The arcs of the sphere circles inside the facelet, in the element's plane coordinates (start
     // angle and counter-clockwise sweep), and the circles' centres that lie inside it.
     using SphereArcSink = std::function<void(const Vec2D& centre, double radius, double start, double sweep)>;

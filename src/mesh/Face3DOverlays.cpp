@@ -18,12 +18,14 @@
 #include "model/ElementDisplayOptions.h"
 #include "model/FaceVert.h"
 #include "model/StellationSettings.h"
+#include "stellation/Stellation.h"
 #include "stellation/StellationRegion.h"
 #include "stellation/StellationSurface.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -248,6 +250,13 @@ bool Face3D::CollectCellLines(bool printing, const Transform3D& frame, std::vect
     // The surface edges bound the flood; they are marked again after each cell change.
     if (model && model->mStellation && MarkAllUsedSegVerts(model->mStellation) < 0)
         return false;
+    const uint64_t generation = model && model->mStellation ? model->mStellation->mSurfaceMarksGeneration : 0;
+    if (mCellLines && generation != 0 && mCellLines->region == mRegion &&
+        mCellLines->marksGeneration == generation && std::memcmp(&mCellLines->frame, &frame, sizeof(frame)) == 0)
+    {
+        ends = mCellLines->ends;
+        return !ends.empty();
+    }
     std::vector<Vec3D> found;
     mRegion->CollectEdgesFlood(frame, found);
     mRegion->ClearVisited();
@@ -295,6 +304,12 @@ bool Face3D::CollectCellLines(bool printing, const Transform3D& frame, std::vect
             ends.push_back(a);
             ends.push_back(b);
         }
+    }
+    if (generation != 0)
+    {
+        if (!mCellLines)
+            mCellLines = std::make_unique<CellLines>();
+        *mCellLines = CellLines{mRegion, generation, frame, ends};
     }
     return !ends.empty();
 }

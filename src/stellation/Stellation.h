@@ -277,6 +277,9 @@ public:
     int32_t mNumChangedCells = 0;  // cells whose inclusion differs from the original polyhedron
     bool mSteppingReady = false;
     int32_t mNumUsedSegVerts = -1;  // not counted
+    // Changes whenever the surface marks are made again, unique over every stellation: what was
+    // read off the marks under one value stays right while it holds.
+    uint64_t mSurfaceMarksGeneration = 0;
     StellationCellLayer* mStepLayer = nullptr;
     double mRadius = -1.0;  // the mesh's, measured above (not yet)
     int32_t mKitPanelCounts[kNumKitPanelKinds][kNumKitColors];

@@ -12,6 +12,8 @@
 #include "stellation/StellationRegion.h"
 #include "stellation/WalkLimit.h"
 
+#include <atomic>
+
 #include <vector>
 
 namespace
@@ -147,5 +149,7 @@ int MarkAllUsedSegVerts(Stellation* stellation)
         }
     }
     stellation->mNumUsedSegVerts = count;
+    static std::atomic<uint64_t> generations{0};
+    stellation->mSurfaceMarksGeneration = generations.fetch_add(1, std::memory_order_relaxed) + 1;
     return count;
 }

@@ -1436,6 +1436,94 @@ TEST_F(NetOverlayTest, CellLinesJoinTheInnerCornersOfAPentagramFacelet)
     }
 }
 
+// The lines a facelet drew are kept for the next frame: each move of the facelet, and each change of
+// the cells, and its undoing, shows the lines where the facelet now is, drawn twice over.
+TEST_F(NetOverlayTest, CellLinesFollowEachPlacementAndEachChangeOfTheCells)
+{
+    auto model = OpenNamed("Pentagonal Prism");
+    Stellation* st = GetFaceStellation(model->poly);
+    CreateStellation(model->poly, st, kStellationBuilt);
+    ASSERT_TRUE(st->IsBuilt());
+    GetStellationSettings().showCellLines = true;
+    auto include = [&](int lastLayer) {
+        for (StellationCell* cell = st->mFirstCell; cell; cell = cell->next)
+            StellationCell::SetIncluded(cell, cell->mLayer && cell->mLayer->mNumber <= lastLayer);
+    };
+    // The lines of one cap facelet, each end checked to be one of the facelet's corners as placed.
+    auto capLines = [&](bool folded, double scale) {
+        Model3D* mesh = GetStellationMesh(*st, true);
+        EXPECT_TRUE(mesh);
+        int lines = -1;
+        for (int i = 0; mesh && i < mesh->GetNumFaces(); ++i)
+        {
+            Face3D* f = mesh->GetFace(i);
+            if (f->mType->mNumSides != 5 && f->mType->mNumSides != 10)
+                continue;
+            for (int pass = 0; pass < 2; ++pass)
+            {
+                RecordingSceneDrawer drawer;
+                {
+                    ScopedSceneDrawer scope(&drawer);
+                    f->DrawCellLines(folded, scale);
+                }
+                const int count = drawer.CountCalls("Line");
+                EXPECT_TRUE(lines < 0 || lines == count) << "pass " << pass;
+                lines = count;
+                for (const RecordingSceneDrawer::Call& call : drawer.calls)
+                {
+                    if (call.name != "Line")
+                        continue;
+                    for (const Vec3D& end : {Vec3D{call.values[0], call.values[1], call.values[2]},
+                                             Vec3D{call.values[3], call.values[4], call.values[5]}})
+                    {
+                        bool corner = false;
+                        for (int k = 0; k < f->mType->mNumSides; ++k)
+                        {
+                            const Edge3D& e = f->mEdges[size_t(k)];
+                            Vec3D at = folded ? e.mFoldedPos : Vec3D{e.mNetPos.x, e.mNetPos.y, 0.0};
+                            Vec3Scale(at, at, scale);
+                            corner = corner || Vec3Equal(end, at, 1e-9);
+                        }
+                        EXPECT_TRUE(corner) << "pass " << pass;
+                    }
+                }
+            }
+            break;
+        }
+        return lines;
+    };
+    struct Step
+    {
+        const char* name;
+        int lastLayer;
+        double foldRatio;  // < 0: flat
+        double scale;
+        int lines;  // the pentagram's inner pentagon; none on the prism's own cap
+    };
+    const Step kSteps[] = {
+        {"flat", 1, -1.0, 1.0, 5},
+        {"folded", 1, 1.0, 1.0, 5},
+        {"folded, scaled", 1, 1.0, 2.0, 5},
+        {"half folded", 1, 0.5, 1.0, 5},
+        {"flat again", 1, -1.0, 1.0, 5},
+        {"the cells of the prism", 0, 1.0, 1.0, 0},
+        {"the stellation's cells back", 1, 1.0, 1.0, 5},
+        {"the cells of the prism again", 0, -1.0, 1.0, 0},
+        {"back, flat", 1, -1.0, 1.0, 5},
+    };
+    for (const Step& step : kSteps)
+    {
+        SCOPED_TRACE(step.name);
+        include(step.lastLayer);
+        if (step.foldRatio >= 0.0)
+        {
+            GetSceneParameters().foldRatio = step.foldRatio;
+            GetStellationMesh(*st, true)->PlaceNetsFolded();
+        }
+        EXPECT_EQ(capLines(step.foldRatio >= 0.0, step.scale), step.lines);
+    }
+}
+
 TEST_F(NetDrawingTest, FaceletNumbersCountFaceletsOrTypes)
 {
     Built b = Build("Triangular Prism", false);
