@@ -14,12 +14,49 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
 namespace
 {
 using E = SimpleElem;
+
+// Work run on a thread of its own beside the caller's, done at the latest when waited for (or on
+// the caller's thread then, where no thread could be had). Waits in its destructor: a caller
+// leaving early must not leave the work reading what it frees.
+class WorkBeside
+{
+public:
+    template <class Work>
+    explicit WorkBeside(Work work) : mWork(std::move(work))
+    {
+        try
+        {
+            mThread = std::thread(mWork);
+        }
+        catch (...)
+        {
+            // No thread to spare: the work waits for Wait.
+        }
+    }
+    ~WorkBeside() { Wait(); }
+    WorkBeside(const WorkBeside&) = delete;
+    WorkBeside& operator=(const WorkBeside&) = delete;
+
+    void Wait()
+    {
+        if (mThread.joinable())
+            mThread.join();
+        else if (mWork)
+            mWork();
+        mWork = nullptr;
+    }
+
+private:
+    std::function<void()> mWork;
+    std::thread mThread;
+};
 
 // Reads a corner without a call: the loops below do it for every edge of the model.
 SimpleVert* CornerOf(const SimpleFace& f, int k)
@@ -354,6 +391,9 @@ struct alignas(64) EdgeScan
     }
 };
 
+// Below this many elements a second thread costs more than it saves.
+constexpr int kNumberedBeside = 1 << 14;
+
 // Faces scanned at a time, and the least share of a block that pays for a thread of its own.
 constexpr int kScanBlock = 1 << 16;
 constexpr size_t kScanFacesPerThread = size_t(1) << 13;
@@ -418,7 +458,8 @@ struct EdgeByEnds
 // reaches go into new types, which the next pass treats the same way. Images are found through the
 // position of their ends, so that a type's edges are never scanned once per rotation.
 bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, const SymGroup& group,
-                    const std::vector<EdgeByEnds>& ends, const std::vector<int32_t>& typeOfEdge)
+                    const std::vector<EdgeByEnds>& ends, const std::vector<int32_t>& typeOfEdge,
+                    const std::function<const VertexLocator&()>& locate)
 {
     std::vector<Mat3> rotations;
     SymOpIterator it;
@@ -442,7 +483,7 @@ bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, 
         return true;
     }
 
-    const VertexLocator locator(poly);
+    const VertexLocator& locator = locate();
     // The edges at each vertex (by the lower index of their ends): a lookup reads a few entries
     // beside each other where a search of all edges missed the cache at nearly every step. The
     // ends come from where the edges were made: read back from the edges' faces, type by type,
@@ -737,10 +778,18 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
         return nullptr;
     {
         TraceGuard trace("CompressVertexTypeIds");
-        CompressVertexTypeIds(poly);
+        // The two walks touch nothing of each other's: on a big model the faces' goes beside.
+        std::optional<WorkBeside> faces;
         // The records of an edge go in the order of their faces' ids, which the fans start from:
         // numbered this way they do not hang on the order in which the types were merged.
-        NumberTypesInOrder(poly.mFaces.get(), poly.mNumFaces);
+        const auto numberFaces = [&poly] { NumberTypesInOrder(poly.mFaces.get(), poly.mNumFaces); };
+        if (poly.mNumFaces >= kNumberedBeside)
+            faces.emplace(numberFaces);
+        CompressVertexTypeIds(poly);
+        if (faces)
+            faces->Wait();
+        else
+            numberFaces();
     }
     {
         TraceGuard trace("CreateVertexFaceLists");
@@ -767,7 +816,23 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
     std::vector<EdgeByEnds> ends;  // every edge, as it is made
     std::vector<int32_t> typeOfEdge;  // beside it: its type's place in the order the types were made
     std::vector<SimpEdgeType*> made;  // the types in that order
+    // The positions the images are looked up by: on a big model the table is made while the edges
+    // are found, which read the vertices and write none of them.
+    std::optional<VertexLocator> locator;
+    std::optional<WorkBeside> locating;
+    SymOpIterator op;
+    Mat3 rotation;
+    if (poly.mNumVerts >= kNumberedBeside && group.NextOperation(op, false, &rotation))
+        locating.emplace([&] { locator.emplace(poly); });
+    const auto locate = [&]() -> const VertexLocator& {
+        if (locating)
+            locating->Wait();
+        if (!locator)
+            locator.emplace(poly);
+        return *locator;
+    };
     auto fail = [&]() -> SimpEdgeType* {
+        locating.reset();
         SimpEdgeType::DeleteList(head);
         return nullptr;
     };
@@ -866,7 +931,7 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
         }
     }
     if (!head)
-        return nullptr;
+        return fail();
     SimpEdgeType::ListInOrder(
         ends.size(), [&](size_t i) { return ends[i].edge; }, [&](size_t i) { return typeOfEdge[i]; }, made);
 
@@ -874,7 +939,7 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
         TraceGuard trace("Find face types wrt edges");
         for (SimpEdgeType* t = head; t; t = t->mNext)
             PairSlotsBySymmetry(*t, group);
-        if (!MatchInstances(poly, head, tail, group, ends, typeOfEdge))
+        if (!MatchInstances(poly, head, tail, group, ends, typeOfEdge, locate))
             return fail();
     }
     return head;
