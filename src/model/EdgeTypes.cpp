@@ -850,15 +850,16 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
         std::vector<int32_t> lastKey = PresentVector<int32_t>(size_t(maxType + 1), -1);
         std::vector<int> typeFaceIds;
         ReservePresent(typeFaceIds, 2 * ends.capacity());
-        std::vector<EdgeScan> scans(kScanRuns);
-        bool reported = false;
-        // Block by block: runs of faces find their edges and the faces around them on threads of
-        // their own, then the edges take their types here in the order of the faces.
-        for (int blockStart = 0; blockStart < poly.mNumFaces; blockStart += kScanBlock)
-        {
+        // Two sets of scans: the next block's faces are scanned while the edges of this one take
+        // their types; the scan reads the model and writes only its own lists.
+        std::vector<EdgeScan> scanSets[2] = {std::vector<EdgeScan>(kScanRuns), std::vector<EdgeScan>(kScanRuns)};
+        size_t runsOf[2] = {0, 0};
+        const auto scanBlock = [&](int blockStart, int set) {
             const int blockEnd = std::min(poly.mNumFaces, blockStart + kScanBlock);
             const size_t blockFaces = size_t(blockEnd - blockStart);
             const size_t runs = blockFaces >= 2 * kScanFacesPerThread ? kScanRuns : 1;
+            std::vector<EdgeScan>& scans = scanSets[set];
+            runsOf[set] = runs;
             ElemList::RunInParts(runs, 1, [&](size_t begin, size_t end) {
                 for (size_t run = begin; run < end; ++run)
                 {
@@ -869,6 +870,20 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
                         ScanFaceEdges(poly, maxType, fi, scans[run]);
                 }
             });
+        };
+        bool reported = false;
+        // Block by block: runs of faces find their edges and the faces around them on threads of
+        // their own, then the edges take their types here in the order of the faces.
+        if (poly.mNumFaces > 0)
+            scanBlock(0, 0);
+        for (int blockStart = 0, set = 0; blockStart < poly.mNumFaces; blockStart += kScanBlock, set ^= 1)
+        {
+            const int nextStart = blockStart + kScanBlock;
+            std::optional<WorkBeside> ahead;
+            if (nextStart < poly.mNumFaces)
+                ahead.emplace([&scanBlock, nextStart, set] { scanBlock(nextStart, set ^ 1); });
+            const std::vector<EdgeScan>& scans = scanSets[set];
+            const size_t runs = runsOf[set];
             for (size_t run = 0; run < runs; ++run)
             {
                 const EdgeScan& scan = scans[run];
