@@ -3,6 +3,7 @@
 #include "kernel/Messages.h"
 #include "kernel/PointCells.h"
 #include "kernel/Tolerance.h"
+#include "kernel/WorkThreads.h"
 #include "model/ElemList.h"
 #include "model/SimpEdgeType.h"
 #include "model/SimplePoly.h"
@@ -10,6 +11,7 @@
 #include "model/VertexFans.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -799,16 +801,25 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
     int maxType = -1;
     {
         TraceGuard trace("Sort faces around vertices");
-        for (int i = 0; i < poly.mNumVerts; ++i)
-        {
-            SimpleVert& v = poly.mVerts[i];
-            if (v.mFlags & E::kTemp)
-                continue;
-            std::sort(v.mList.get(), v.mList.get() + v.mNum, [](const SimpleElem* a, const SimpleElem* b) {
-                return std::less<const SimpleElem*>()(a, b);
-            });
-            maxType = std::max(maxType, int(v.mId));
-        }
+        // Each vertex's own list: on a few threads, a big model's vertex records lying scattered.
+        std::atomic<int> most{-1};
+        RunInEqualRuns(size_t(std::max(poly.mNumVerts, 0)), 16384, [&](size_t begin, size_t end) {
+            int runMost = -1;
+            for (size_t i = begin; i < end; ++i)
+            {
+                SimpleVert& v = poly.mVerts[i];
+                if (v.mFlags & E::kTemp)
+                    continue;
+                std::sort(v.mList.get(), v.mList.get() + v.mNum, [](const SimpleElem* a, const SimpleElem* b) {
+                    return std::less<const SimpleElem*>()(a, b);
+                });
+                runMost = std::max(runMost, int(v.mId));
+            }
+            for (int seen = most.load(); seen < runMost && !most.compare_exchange_weak(seen, runMost);)
+            {
+            }
+        });
+        maxType = most.load();
     }
 
     SimpEdgeType* head = nullptr;

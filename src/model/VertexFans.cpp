@@ -43,14 +43,20 @@ SimpleVert* FanCorner(const SimpleFace& f, int k)
 class PartnerTable
 {
 public:
-    explicit PartnerTable(const SimplePoly& poly) : mFaces(poly.mFaces.get()), mStart(size_t(poly.mNumFaces) + 1, 0)
+    explicit PartnerTable(const SimplePoly& poly)
+        : mFaces(poly.mFaces.get()), mStart(size_t(std::max(poly.mNumFaces, 0)) + 1, 0)
     {
-        for (int f = 0; f < poly.mNumFaces; ++f)
-        {
-            const int n = (poly.mFaces[f].mFlags & E::kTemp) ? 0 : poly.mFaces[f].mNum;
-            mStart[size_t(f) + 1] = mStart[size_t(f)] + size_t(std::max(n, 0));
-        }
-        mEntries.assign(mStart.back(), nullptr);
+        // The counts on a few threads, a big model's face records lying scattered; then the sums.
+        RunInEqualRuns(size_t(std::max(poly.mNumFaces, 0)), 16384, [&](size_t begin, size_t end) {
+            for (size_t f = begin; f < end; ++f)
+            {
+                const int n = (poly.mFaces[f].mFlags & E::kTemp) ? 0 : poly.mFaces[f].mNum;
+                mStart[f + 1] = size_t(std::max(n, 0));
+            }
+        });
+        for (size_t f = 1; f < mStart.size(); ++f)
+            mStart[f] += mStart[f - 1];
+        mEntries = PresentVector<EdgeFace*>(mStart.back(), nullptr);
     }
 
     EdgeFace*& At(const SimpleFace* face, int corner)
