@@ -635,8 +635,23 @@ std::unique_ptr<EdgeOrbitTable> RecordEdgeOrbits(const SimplePoly& poly, const S
     // visit each, their ends and types kept in order: a big model's types lie scattered, and
     // reading each edge's type again cost as much as the visit.
     std::vector<std::vector<EdgeOrbitTable::Entry>> made(types->NumInstanceBlocks());
+    const std::vector<size_t> runEnds = types->InstanceBlockRuns(WorkThreadsAvailable());
+    const size_t runs = runEnds.size();
+    const auto forEachRun = [&](const std::function<void(size_t, size_t, size_t)>& part) {
+        RunInEqualRuns(runs, 1, [&](size_t begin, size_t end) {
+            for (size_t run = begin; run < end; ++run)
+                part(run, run == 0 ? 0 : runEnds[run - 1], runEnds[run]);
+        });
+    };
+    // Where a table of the orbits for each run is small beside the model, each run counts its own
+    // edges by orbit, and puts them in their places too, on its own thread.
+    const size_t numOrbits = table->mirrorOf.size();
+    const bool countInRuns = runs > 1 && numOrbits * runs <= size_t(std::max(poly.mNumFaces, 0));
+    std::vector<std::vector<size_t>> runCounts(countInRuns ? runs : 0);
     std::atomic<bool> ok{true};
-    RunOverBlockRuns(*types, [&](size_t begin, size_t end) {
+    forEachRun([&](size_t run, size_t begin, size_t end) {
+        if (countInRuns)
+            runCounts[run].assign(numOrbits, 0);
         for (size_t k = begin; k < end; ++k)
         {
             types->ForEachInstanceInBlock(k, [&](const EdgeInstance& inst) {
@@ -651,24 +666,45 @@ std::unique_ptr<EdgeOrbitTable> RecordEdgeOrbits(const SimplePoly& poly, const S
                 if (made[k].size() == made[k].capacity())
                     ReservePresent(made[k], std::max<size_t>(made[k].size() * 2, 1024));
                 made[k].push_back({{a, b}, inst.mOwner->mIndex});
+                if (countInRuns)
+                    ++runCounts[run][size_t(inst.mOwner->mIndex)];
             });
         }
     });
     if (!ok.load())
         return nullptr;
-    std::vector<size_t> next(table->mirrorOf.size() + 1, 0);
     size_t total = 0;
     for (const auto& block : made)
-    {
         total += block.size();
+    // Present at once: a big model's table is megabytes, every page of it written out of order.
+    ReservePresent(table->edges, total);
+    table->edges.resize(total);
+    if (countInRuns)
+    {
+        // Each run's count becomes where its first edge of the orbit goes: after the earlier
+        // orbits, and after the orbit's edges in the earlier runs.
+        size_t at = 0;
+        for (size_t o = 0; o < numOrbits; ++o)
+        {
+            for (size_t run = 0; run < runs; ++run)
+                at += std::exchange(runCounts[run][o], at);
+        }
+        forEachRun([&](size_t run, size_t begin, size_t end) {
+            std::vector<size_t>& next = runCounts[run];
+            for (size_t k = begin; k < end; ++k)
+                for (const EdgeOrbitTable::Entry& e : made[k])
+                    table->edges[next[size_t(e.orbit)]++] = e;
+        });
+        return table;
+    }
+    std::vector<size_t> next(numOrbits + 1, 0);
+    for (const auto& block : made)
+    {
         for (const EdgeOrbitTable::Entry& e : block)
             ++next[size_t(e.orbit) + 1];
     }
     for (size_t i = 1; i < next.size(); ++i)
         next[i] += next[i - 1];
-    // Present at once: a big model's table is megabytes, every page of it written out of order.
-    ReservePresent(table->edges, total);
-    table->edges.resize(total);
     for (const auto& block : made)
         for (const EdgeOrbitTable::Entry& e : block)
             table->edges[next[size_t(e.orbit)]++] = e;
