@@ -3,6 +3,7 @@
 #include "kernel/Messages.h"
 #include "kernel/PointCells.h"
 #include "kernel/Tolerance.h"
+#include "kernel/WorkThreads.h"
 #include "model/ElemList.h"
 #include "model/SimpEdgeType.h"
 #include "model/SimplePoly.h"
@@ -10,16 +11,54 @@
 #include "model/VertexFans.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
 namespace
 {
 using E = SimpleElem;
+
+// Work run on a thread of its own beside the caller's, done at the latest when waited for (or on
+// the caller's thread then, where no thread could be had). Waits in its destructor: a caller
+// leaving early must not leave the work reading what it frees.
+class WorkBeside
+{
+public:
+    template <class Work>
+    explicit WorkBeside(Work work) : mWork(std::move(work))
+    {
+        try
+        {
+            mThread = std::thread(mWork);
+        }
+        catch (...)
+        {
+            // No thread to spare: the work waits for Wait.
+        }
+    }
+    ~WorkBeside() { Wait(); }
+    WorkBeside(const WorkBeside&) = delete;
+    WorkBeside& operator=(const WorkBeside&) = delete;
+
+    void Wait()
+    {
+        if (mThread.joinable())
+            mThread.join();
+        else if (mWork)
+            mWork();
+        mWork = nullptr;
+    }
+
+private:
+    std::function<void()> mWork;
+    std::thread mThread;
+};
 
 // Reads a corner without a call: the loops below do it for every edge of the model.
 SimpleVert* CornerOf(const SimpleFace& f, int k)
@@ -354,6 +393,9 @@ struct alignas(64) EdgeScan
     }
 };
 
+// Below this many elements a second thread costs more than it saves.
+constexpr int kNumberedBeside = 1 << 14;
+
 // Faces scanned at a time, and the least share of a block that pays for a thread of its own.
 constexpr int kScanBlock = 1 << 16;
 constexpr size_t kScanFacesPerThread = size_t(1) << 13;
@@ -418,7 +460,8 @@ struct EdgeByEnds
 // reaches go into new types, which the next pass treats the same way. Images are found through the
 // position of their ends, so that a type's edges are never scanned once per rotation.
 bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, const SymGroup& group,
-                    const std::vector<EdgeByEnds>& ends, const std::vector<int32_t>& typeOfEdge)
+                    const std::vector<EdgeByEnds>& ends, const std::vector<int32_t>& typeOfEdge,
+                    const std::function<const VertexLocator&()>& locate)
 {
     std::vector<Mat3> rotations;
     SymOpIterator it;
@@ -442,7 +485,7 @@ bool MatchInstances(SimplePoly& poly, SimpEdgeType*& head, SimpEdgeType*& tail, 
         return true;
     }
 
-    const VertexLocator locator(poly);
+    const VertexLocator& locator = locate();
     // The edges at each vertex (by the lower index of their ends): a lookup reads a few entries
     // beside each other where a search of all edges missed the cache at nearly every step. The
     // ends come from where the edges were made: read back from the edges' faces, type by type,
@@ -737,10 +780,18 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
         return nullptr;
     {
         TraceGuard trace("CompressVertexTypeIds");
-        CompressVertexTypeIds(poly);
+        // The two walks touch nothing of each other's: on a big model the faces' goes beside.
+        std::optional<WorkBeside> faces;
         // The records of an edge go in the order of their faces' ids, which the fans start from:
         // numbered this way they do not hang on the order in which the types were merged.
-        NumberTypesInOrder(poly.mFaces.get(), poly.mNumFaces);
+        const auto numberFaces = [&poly] { NumberTypesInOrder(poly.mFaces.get(), poly.mNumFaces); };
+        if (poly.mNumFaces >= kNumberedBeside)
+            faces.emplace(numberFaces);
+        CompressVertexTypeIds(poly);
+        if (faces)
+            faces->Wait();
+        else
+            numberFaces();
     }
     {
         TraceGuard trace("CreateVertexFaceLists");
@@ -750,16 +801,25 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
     int maxType = -1;
     {
         TraceGuard trace("Sort faces around vertices");
-        for (int i = 0; i < poly.mNumVerts; ++i)
-        {
-            SimpleVert& v = poly.mVerts[i];
-            if (v.mFlags & E::kTemp)
-                continue;
-            std::sort(v.mList.get(), v.mList.get() + v.mNum, [](const SimpleElem* a, const SimpleElem* b) {
-                return std::less<const SimpleElem*>()(a, b);
-            });
-            maxType = std::max(maxType, int(v.mId));
-        }
+        // Each vertex's own list: on a few threads, a big model's vertex records lying scattered.
+        std::atomic<int> most{-1};
+        RunInEqualRuns(size_t(std::max(poly.mNumVerts, 0)), 16384, [&](size_t begin, size_t end) {
+            int runMost = -1;
+            for (size_t i = begin; i < end; ++i)
+            {
+                SimpleVert& v = poly.mVerts[i];
+                if (v.mFlags & E::kTemp)
+                    continue;
+                std::sort(v.mList.get(), v.mList.get() + v.mNum, [](const SimpleElem* a, const SimpleElem* b) {
+                    return std::less<const SimpleElem*>()(a, b);
+                });
+                runMost = std::max(runMost, int(v.mId));
+            }
+            for (int seen = most.load(); seen < runMost && !most.compare_exchange_weak(seen, runMost);)
+            {
+            }
+        });
+        maxType = most.load();
     }
 
     SimpEdgeType* head = nullptr;
@@ -767,7 +827,23 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
     std::vector<EdgeByEnds> ends;  // every edge, as it is made
     std::vector<int32_t> typeOfEdge;  // beside it: its type's place in the order the types were made
     std::vector<SimpEdgeType*> made;  // the types in that order
+    // The positions the images are looked up by: on a big model the table is made while the edges
+    // are found, which read the vertices and write none of them.
+    std::optional<VertexLocator> locator;
+    std::optional<WorkBeside> locating;
+    SymOpIterator op;
+    Mat3 rotation;
+    if (poly.mNumVerts >= kNumberedBeside && group.NextOperation(op, false, &rotation))
+        locating.emplace([&] { locator.emplace(poly); });
+    const auto locate = [&]() -> const VertexLocator& {
+        if (locating)
+            locating->Wait();
+        if (!locator)
+            locator.emplace(poly);
+        return *locator;
+    };
     auto fail = [&]() -> SimpEdgeType* {
+        locating.reset();
         SimpEdgeType::DeleteList(head);
         return nullptr;
     };
@@ -785,15 +861,16 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
         std::vector<int32_t> lastKey = PresentVector<int32_t>(size_t(maxType + 1), -1);
         std::vector<int> typeFaceIds;
         ReservePresent(typeFaceIds, 2 * ends.capacity());
-        std::vector<EdgeScan> scans(kScanRuns);
-        bool reported = false;
-        // Block by block: runs of faces find their edges and the faces around them on threads of
-        // their own, then the edges take their types here in the order of the faces.
-        for (int blockStart = 0; blockStart < poly.mNumFaces; blockStart += kScanBlock)
-        {
+        // Two sets of scans: the next block's faces are scanned while the edges of this one take
+        // their types; the scan reads the model and writes only its own lists.
+        std::vector<EdgeScan> scanSets[2] = {std::vector<EdgeScan>(kScanRuns), std::vector<EdgeScan>(kScanRuns)};
+        size_t runsOf[2] = {0, 0};
+        const auto scanBlock = [&](int blockStart, int set) {
             const int blockEnd = std::min(poly.mNumFaces, blockStart + kScanBlock);
             const size_t blockFaces = size_t(blockEnd - blockStart);
             const size_t runs = blockFaces >= 2 * kScanFacesPerThread ? kScanRuns : 1;
+            std::vector<EdgeScan>& scans = scanSets[set];
+            runsOf[set] = runs;
             ElemList::RunInParts(runs, 1, [&](size_t begin, size_t end) {
                 for (size_t run = begin; run < end; ++run)
                 {
@@ -804,6 +881,20 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
                         ScanFaceEdges(poly, maxType, fi, scans[run]);
                 }
             });
+        };
+        bool reported = false;
+        // Block by block: runs of faces find their edges and the faces around them on threads of
+        // their own, then the edges take their types here in the order of the faces.
+        if (poly.mNumFaces > 0)
+            scanBlock(0, 0);
+        for (int blockStart = 0, set = 0; blockStart < poly.mNumFaces; blockStart += kScanBlock, set ^= 1)
+        {
+            const int nextStart = blockStart + kScanBlock;
+            std::optional<WorkBeside> ahead;
+            if (nextStart < poly.mNumFaces)
+                ahead.emplace([&scanBlock, nextStart, set] { scanBlock(nextStart, set ^ 1); });
+            const std::vector<EdgeScan>& scans = scanSets[set];
+            const size_t runs = runsOf[set];
             for (size_t run = 0; run < runs; ++run)
             {
                 const EdgeScan& scan = scans[run];
@@ -866,7 +957,7 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
         }
     }
     if (!head)
-        return nullptr;
+        return fail();
     SimpEdgeType::ListInOrder(
         ends.size(), [&](size_t i) { return ends[i].edge; }, [&](size_t i) { return typeOfEdge[i]; }, made);
 
@@ -874,7 +965,7 @@ SimpEdgeType* CreateEdgeTypes(SimplePoly& poly, const SymGroup& group)
         TraceGuard trace("Find face types wrt edges");
         for (SimpEdgeType* t = head; t; t = t->mNext)
             PairSlotsBySymmetry(*t, group);
-        if (!MatchInstances(poly, head, tail, group, ends, typeOfEdge))
+        if (!MatchInstances(poly, head, tail, group, ends, typeOfEdge, locate))
             return fail();
     }
     return head;

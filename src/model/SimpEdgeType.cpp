@@ -127,6 +127,29 @@ EdgeInstance* SimpEdgeType::MakeEdgeFor(SimpEdgeType& owner, int count, const Ed
     return instance;
 }
 
+std::vector<size_t> SimpEdgeType::InstanceBlockRuns(size_t runs) const
+{
+    const size_t blocks = NumInstanceBlocks();
+    size_t total = 0;
+    for (size_t k = 0; k < blocks; ++k)
+        total += InstanceBlockBytes(k);
+    runs = std::max<size_t>(1, std::min(runs, blocks));
+    std::vector<size_t> ends;
+    size_t k = 0, sum = 0;
+    for (size_t r = 1; r < runs; ++r)
+    {
+        // Up to the block that passes this run's share of the bytes.
+        const size_t share = total / runs * r;
+        while (k < blocks && sum < share)
+            sum += InstanceBlockBytes(k++);
+        if (ends.empty() || k > ends.back())
+            ends.push_back(k);
+    }
+    if (ends.empty() || ends.back() < blocks)
+        ends.push_back(blocks);
+    return ends;
+}
+
 size_t SimpEdgeType::InstanceBytes(int numRecords)
 {
     constexpr size_t kAlign = alignof(std::max_align_t);

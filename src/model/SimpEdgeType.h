@@ -124,6 +124,15 @@ public:
     // The instances lie in a few blocks, one after the other as made; a pass may take the blocks
     // on threads of their own.
     size_t NumInstanceBlocks() const { return mArena->blocks.size(); }
+    // The bytes the instances take in block k: blocks grow as the list does, the first few small.
+    size_t InstanceBlockBytes(size_t k) const
+    {
+        const InstanceArena& arena = *mArena;
+        return k + 1 < arena.blocks.size() ? arena.filled[k] : arena.used;
+    }
+    // Where runs of blocks end, for at most runs runs of about equal bytes, in order: ends[r] is
+    // the block after run r.
+    std::vector<size_t> InstanceBlockRuns(size_t runs) const;
     template <class Visit>
     void ForEachInstanceInBlock(size_t k, Visit visit) const
     {

@@ -43,14 +43,20 @@ SimpleVert* FanCorner(const SimpleFace& f, int k)
 class PartnerTable
 {
 public:
-    explicit PartnerTable(const SimplePoly& poly) : mFaces(poly.mFaces.get()), mStart(size_t(poly.mNumFaces) + 1, 0)
+    explicit PartnerTable(const SimplePoly& poly)
+        : mFaces(poly.mFaces.get()), mStart(size_t(std::max(poly.mNumFaces, 0)) + 1, 0)
     {
-        for (int f = 0; f < poly.mNumFaces; ++f)
-        {
-            const int n = (poly.mFaces[f].mFlags & E::kTemp) ? 0 : poly.mFaces[f].mNum;
-            mStart[size_t(f) + 1] = mStart[size_t(f)] + size_t(std::max(n, 0));
-        }
-        mEntries.assign(mStart.back(), nullptr);
+        // The counts on a few threads, a big model's face records lying scattered; then the sums.
+        RunInEqualRuns(size_t(std::max(poly.mNumFaces, 0)), 16384, [&](size_t begin, size_t end) {
+            for (size_t f = begin; f < end; ++f)
+            {
+                const int n = (poly.mFaces[f].mFlags & E::kTemp) ? 0 : poly.mFaces[f].mNum;
+                mStart[f + 1] = size_t(std::max(n, 0));
+            }
+        });
+        for (size_t f = 1; f < mStart.size(); ++f)
+            mStart[f] += mStart[f - 1];
+        mEntries = PresentVector<EdgeFace*>(mStart.back(), nullptr);
     }
 
     EdgeFace*& At(const SimpleFace* face, int corner)
@@ -253,6 +259,17 @@ void AddPartners(PartnerTable& partners, const SimpEdgeType& t, EdgeInstance& in
     }
 }
 
+// Calls part(begin, end) for runs of the instance blocks of about equal bytes, on threads of their
+// own: the blocks grow as the list does, and equal counts of them would leave most to the last run.
+void RunOverBlockRuns(const SimpEdgeType& types, const std::function<void(size_t, size_t)>& part)
+{
+    const std::vector<size_t> ends = types.InstanceBlockRuns(WorkThreadsAvailable());
+    RunInEqualRuns(ends.size(), 1, [&](size_t begin, size_t end) {
+        for (size_t run = begin; run < end; ++run)
+            part(run == 0 ? 0 : ends[run - 1], ends[run]);
+    });
+}
+
 // For every vertex, the record ForEachFanStart meets first at it (packed), read in one pass over
 // the instances as they lie in memory rather than type by type, whose edges lie scattered. That
 // is the same record where every type lists its edges in the order they were made and knows its
@@ -264,54 +281,108 @@ bool FirstFanStartsAsMade(const SimplePoly& poly, SimpEdgeType* types, std::vect
     std::vector<SimpEdgeType*> list;
     for (SimpEdgeType* t = types; t; t = t->mNext)
         list.push_back(t);
-    // Each type's next edge in the order of its list, checked against the order made.
     bool inOrder = !list.empty();
-    std::vector<const EdgeInstance*> expected(list.size());
-    for (size_t i = 0; i < list.size(); ++i)
-    {
-        inOrder = inOrder && list[i]->mIndex == int(i);
-        expected[i] = list[i]->mFirstInstance;
-    }
+    for (size_t i = 0; i < list.size() && inOrder; ++i)
+        inOrder = list[i]->mIndex == int(i);
     if (!inOrder)
         return false;
+    // The checks of the order read the instances alone, in order; the starts read their faces,
+    // scattered over a big model. Runs of blocks take the starts on threads of their own, each its
+    // own table, and the checks go beside them; the earlier run wins a tie, as the earlier made.
     const size_t numVerts = size_t(std::max(poly.mNumVerts, 0));
-    std::vector<uint64_t> bestKey = PresentVector<uint64_t>(numVerts, UINT64_MAX);
-    first = PresentVector<uintptr_t>(numVerts, 0);
-    types->ForEachInstanceAsMade([&](const EdgeInstance& constInst) {
-        // The records are the walk's to mark; this pass only names them.
-        EdgeInstance& inst = const_cast<EdgeInstance&>(constInst);
-        const SimpEdgeType& t = *inst.mOwner;
-        const size_t ti = size_t(t.mIndex);
-        if (!inOrder || ti >= list.size() || list[ti] != &t || expected[ti] != &inst)
-        {
-            inOrder = false;
-            return;
-        }
-        expected[ti] = inst.mNext;
-        const bool halfTurn = t.mHasHalfTurnAxis && !t.mPairedAlongAxis;
-        for (int j = 0; j < t.mNumFaces; ++j)
-        {
-            for (int side = 0; side < 2; ++side)
+    const std::vector<size_t> runEnds = types->InstanceBlockRuns(WorkThreadsAvailable());
+    const size_t runs = runEnds.size();
+    std::vector<std::vector<uint64_t>> bestKeys(runs);
+    std::vector<std::vector<uintptr_t>> firsts(runs);
+    std::atomic<bool> ordered{true};
+    const auto checkOrder = [&] {
+        // Each type's next edge in the order of its list, checked against the order made.
+        std::vector<const EdgeInstance*> expected(list.size());
+        for (size_t i = 0; i < list.size(); ++i)
+            expected[i] = list[i]->mFirstInstance;
+        bool ok = true;
+        types->ForEachInstanceAsMade([&](const EdgeInstance& inst) {
+            const size_t ti = size_t(inst.mOwner->mIndex);
+            if (!ok || ti >= list.size() || list[ti] != inst.mOwner || expected[ti] != &inst)
             {
-                const int slot = side == 1 && halfTurn ? t.mSlots[j].mRotNext : j;
-                EdgeFace& r = inst.mRecords[slot];
-                const bool fromFirst = (r.mFlags & EdgeFace::kFromFirstEnd) != 0;
-                const bool atCorner = side == 0 ? fromFirst : !fromFirst;
-                const size_t vi = size_t(FanVertIndex(poly, FanVertOf(r, atCorner)));
-                const uint64_t key = (uint64_t(ti) << 32) | uint64_t(2 * j + side);
-                if (key < bestKey[vi])
-                {
-                    bestKey[vi] = key;
-                    first[vi] = PackStart(r, atCorner);
-                }
+                ok = false;
+                return;
             }
+            expected[ti] = inst.mNext;
+        });
+        for (const EdgeInstance* e : expected)
+            ok = ok && !e;
+        if (!ok)
+            ordered.store(false, std::memory_order_relaxed);
+    };
+    const auto findStarts = [&](size_t run) {
+        std::vector<uint64_t>& bestKey = bestKeys[run];
+        std::vector<uintptr_t>& at = firsts[run];
+        bestKey = PresentVector<uint64_t>(numVerts, UINT64_MAX);
+        at = PresentVector<uintptr_t>(numVerts, 0);
+        for (size_t k = run == 0 ? 0 : runEnds[run - 1]; k < runEnds[run]; ++k)
+        {
+            types->ForEachInstanceInBlock(k, [&](const EdgeInstance& constInst) {
+                // The records are the walk's to mark; this pass only names them.
+                EdgeInstance& inst = const_cast<EdgeInstance&>(constInst);
+                const SimpEdgeType& t = *inst.mOwner;
+                const size_t ti = size_t(std::max(t.mIndex, 0));
+                const bool halfTurn = t.mHasHalfTurnAxis && !t.mPairedAlongAxis;
+                for (int j = 0; j < t.mNumFaces; ++j)
+                {
+                    for (int side = 0; side < 2; ++side)
+                    {
+                        const int slot = side == 1 && halfTurn ? t.mSlots[j].mRotNext : j;
+                        EdgeFace& r = inst.mRecords[slot];
+                        const bool fromFirst = (r.mFlags & EdgeFace::kFromFirstEnd) != 0;
+                        const bool atCorner = side == 0 ? fromFirst : !fromFirst;
+                        const size_t vi = size_t(FanVertIndex(poly, FanVertOf(r, atCorner)));
+                        const uint64_t key = (uint64_t(ti) << 32) | uint64_t(2 * j + side);
+                        if (key < bestKey[vi])
+                        {
+                            bestKey[vi] = key;
+                            at[vi] = PackStart(r, atCorner);
+                        }
+                    }
+                }
+            });
+        }
+    };
+    RunInBatches(runs + 1, 1, WorkThreadsAvailable(), [&](size_t begin, size_t end) {
+        for (size_t item = begin; item < end; ++item)
+        {
+            if (item == 0)
+                checkOrder();
+            else
+                findStarts(item - 1);
         }
     });
-    for (const EdgeInstance* e : expected)
-        inOrder = inOrder && !e;
-    if (!inOrder)
+    if (!ordered.load())
+    {
         first.clear();
-    return inOrder;
+        return false;
+    }
+    first = std::move(firsts[0]);
+    if (runs > 1)
+    {
+        std::vector<uint64_t>& bestKey = bestKeys[0];
+        RunInEqualRuns(numVerts, 16384, [&](size_t begin, size_t end) {
+            for (size_t run = 1; run < runs; ++run)
+            {
+                const std::vector<uint64_t>& key = bestKeys[run];
+                const std::vector<uintptr_t>& at = firsts[run];
+                for (size_t vi = begin; vi < end; ++vi)
+                {
+                    if (key[vi] < bestKey[vi])
+                    {
+                        bestKey[vi] = key[vi];
+                        first[vi] = at[vi];
+                    }
+                }
+            }
+        });
+    }
+    return true;
 }
 
 // The same walks as one thread makes, on a few. The first walk around a vertex starts at the first
@@ -564,8 +635,23 @@ std::unique_ptr<EdgeOrbitTable> RecordEdgeOrbits(const SimplePoly& poly, const S
     // visit each, their ends and types kept in order: a big model's types lie scattered, and
     // reading each edge's type again cost as much as the visit.
     std::vector<std::vector<EdgeOrbitTable::Entry>> made(types->NumInstanceBlocks());
+    const std::vector<size_t> runEnds = types->InstanceBlockRuns(WorkThreadsAvailable());
+    const size_t runs = runEnds.size();
+    const auto forEachRun = [&](const std::function<void(size_t, size_t, size_t)>& part) {
+        RunInEqualRuns(runs, 1, [&](size_t begin, size_t end) {
+            for (size_t run = begin; run < end; ++run)
+                part(run, run == 0 ? 0 : runEnds[run - 1], runEnds[run]);
+        });
+    };
+    // Where a table of the orbits for each run is small beside the model, each run counts its own
+    // edges by orbit, and puts them in their places too, on its own thread.
+    const size_t numOrbits = table->mirrorOf.size();
+    const bool countInRuns = runs > 1 && numOrbits * runs <= size_t(std::max(poly.mNumFaces, 0));
+    std::vector<std::vector<size_t>> runCounts(countInRuns ? runs : 0);
     std::atomic<bool> ok{true};
-    ElemList::RunInParts(made.size(), 1, [&](size_t begin, size_t end) {
+    forEachRun([&](size_t run, size_t begin, size_t end) {
+        if (countInRuns)
+            runCounts[run].assign(numOrbits, 0);
         for (size_t k = begin; k < end; ++k)
         {
             types->ForEachInstanceInBlock(k, [&](const EdgeInstance& inst) {
@@ -580,24 +666,45 @@ std::unique_ptr<EdgeOrbitTable> RecordEdgeOrbits(const SimplePoly& poly, const S
                 if (made[k].size() == made[k].capacity())
                     ReservePresent(made[k], std::max<size_t>(made[k].size() * 2, 1024));
                 made[k].push_back({{a, b}, inst.mOwner->mIndex});
+                if (countInRuns)
+                    ++runCounts[run][size_t(inst.mOwner->mIndex)];
             });
         }
     });
     if (!ok.load())
         return nullptr;
-    std::vector<size_t> next(table->mirrorOf.size() + 1, 0);
     size_t total = 0;
     for (const auto& block : made)
-    {
         total += block.size();
+    // Present at once: a big model's table is megabytes, every page of it written out of order.
+    ReservePresent(table->edges, total);
+    table->edges.resize(total);
+    if (countInRuns)
+    {
+        // Each run's count becomes where its first edge of the orbit goes: after the earlier
+        // orbits, and after the orbit's edges in the earlier runs.
+        size_t at = 0;
+        for (size_t o = 0; o < numOrbits; ++o)
+        {
+            for (size_t run = 0; run < runs; ++run)
+                at += std::exchange(runCounts[run][o], at);
+        }
+        forEachRun([&](size_t run, size_t begin, size_t end) {
+            std::vector<size_t>& next = runCounts[run];
+            for (size_t k = begin; k < end; ++k)
+                for (const EdgeOrbitTable::Entry& e : made[k])
+                    table->edges[next[size_t(e.orbit)]++] = e;
+        });
+        return table;
+    }
+    std::vector<size_t> next(numOrbits + 1, 0);
+    for (const auto& block : made)
+    {
         for (const EdgeOrbitTable::Entry& e : block)
             ++next[size_t(e.orbit) + 1];
     }
     for (size_t i = 1; i < next.size(); ++i)
         next[i] += next[i - 1];
-    // Present at once: a big model's table is megabytes, every page of it written out of order.
-    ReservePresent(table->edges, total);
-    table->edges.resize(total);
     for (const auto& block : made)
         for (const EdgeOrbitTable::Entry& e : block)
             table->edges[next[size_t(e.orbit)]++] = e;
@@ -933,7 +1040,7 @@ bool SortVertFacesUsingEdgeTypes(SimplePoly& poly, SimpEdgeType* types, const Sy
     if (types)
     {
         // Every corner of a face starts one edge: the blocks write apart.
-        ElemList::RunInParts(types->NumInstanceBlocks(), 1, [&](size_t begin, size_t end) {
+        RunOverBlockRuns(*types, [&](size_t begin, size_t end) {
             for (size_t k = begin; k < end; ++k)
             {
                 types->ForEachInstanceInBlock(k, [&](const EdgeInstance& inst) {

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace simp_edge_type_test
 {
@@ -181,4 +183,58 @@ TEST(SimpEdgeTypeTest, UnlinkingFromACoplanarRingOfThreeLeavesTwoAndOne)
     EXPECT_EQ(s[1].mCoplanarNext, 1);
     EXPECT_EQ(s[0].mCoplanarNext, 2);
 }
+TEST(SimpEdgeTypeTest, BlockRunsCoverEveryInstanceOnceInOrderAndShareTheBytes)
+{
+    // Enough edges for blocks from the small first ones up to the largest; the runs must take every
+    // instance once, the earlier blocks first, and none may hold much more than its share.
+    auto cube = Cube();
+    SimpEdgeType* head = nullptr;
+    SimpEdgeType* tail = nullptr;
+    SimpEdgeType* type = SimpEdgeType::Make(&cube->mVerts[0], &cube->mVerts[1], 4.0, 2, head, tail);
+    EdgeTypeList owner(head);
+    EdgeFace records[2];
+    records[0].Set(&cube->mFaces[0], 0);
+    records[1].Set(&cube->mFaces[1], 0);
+    constexpr int kEdges = 300000;
+    for (int i = 0; i < kEdges; ++i)
+    {
+        records[0].mCorner = i;  // tells the instances apart
+        ASSERT_NE(type->AddEdge(2, records), nullptr);
+    }
+    const size_t blocks = type->NumInstanceBlocks();
+    ASSERT_GT(blocks, size_t(4));
+    size_t total = 0, largest = 0;
+    for (size_t k = 0; k < blocks; ++k)
+    {
+        total += type->InstanceBlockBytes(k);
+        largest = std::max(largest, type->InstanceBlockBytes(k));
+    }
+    for (const size_t runs : {size_t(1), size_t(2), size_t(3), size_t(4), blocks, blocks + 5})
+    {
+        SCOPED_TRACE(runs);
+        const std::vector<size_t> ends = type->InstanceBlockRuns(runs);
+        ASSERT_FALSE(ends.empty());
+        EXPECT_LE(ends.size(), runs);
+        EXPECT_EQ(ends.back(), blocks);
+        int seen = 0;
+        size_t from = 0;
+        for (const size_t end : ends)
+        {
+            ASSERT_GE(end, from);
+            size_t bytes = 0;
+            for (size_t k = from; k < end; ++k)
+            {
+                bytes += type->InstanceBlockBytes(k);
+                type->ForEachInstanceInBlock(k, [&](const EdgeInstance& inst) {
+                    EXPECT_EQ(inst.mRecords[0].mCorner, seen);
+                    ++seen;
+                });
+            }
+            EXPECT_LE(bytes, total / runs + largest);
+            from = end;
+        }
+        EXPECT_EQ(seen, kEdges);
+    }
+}
+
 }  // namespace simp_edge_type_test

@@ -813,10 +813,10 @@ TEST(VertexFansTest, TypeIdsAreCompressedInOrderOfFirstVertices)
 #if defined(__linux__)
 TEST(VertexFansTest, ABigSymmetricModelGetsTheSameFansOnOneCoreAsOnSeveral)
 {
-    // A geodesic sphere of frequency 41 carrying the icosahedral group: 16,812 vertices, enough for
-    // the fans to be walked on several threads, and edge types of sixty edges each, whose first
-    // records at a vertex the walks start from.
-    constexpr int kFrequency = 41;
+    // A geodesic sphere of frequency 59 carrying the icosahedral group: 34,812 vertices, enough for
+    // the fans to be walked on several threads, 69,620 faces, more than the edges' scan takes at
+    // once, and edge types of sixty edges each, whose first records at a vertex the walks start from.
+    constexpr int kFrequency = 59;
     auto sorted = [&]() {
         auto base = Solid("icosahedron");
         bool reflexible = false;
