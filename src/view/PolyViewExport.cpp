@@ -463,6 +463,12 @@ bool CPolyView::Export3D(int format)
             // Translate takes the model's new origin.
             simplePoly->Translate(Vec3D{0, 0, lowest});
         }
+        // A Cancel pressed since the last report is answered before the file is begun.
+        if (!ShowProgress(0.95, "Writing the STL file"))
+        {
+            FreeVertexPairs(edges);
+            return false;
+        }
         written = ExportStl(*simplePoly, path.c_str(), title.c_str());
         break;
     default:
