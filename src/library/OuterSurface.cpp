@@ -316,7 +316,7 @@ private:
         for (const Seen& f : g.seen)
             covered += (f.hi[0] - f.lo[0]) * (f.hi[1] - f.lo[1]);
         const double span = std::max({hi[0] - lo[0], hi[1] - lo[1], 1e-300});
-        const double target = std::max(64.0 * double(mTris.size()), 1e6);
+        const double target = std::clamp(1024.0 * double(mTris.size()), 4096.0, 4e6);
         g.cell = std::max(std::sqrt(covered / target), span / 2048.0);
         for (int a = 0; a < 2; ++a)
         {
