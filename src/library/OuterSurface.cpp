@@ -1,6 +1,7 @@
 #include "library/OuterSurface.h"
 
 #include "kernel/PolygonClip2D.h"
+#include "kernel/Progress.h"
 #include "kernel/Vec2D.h"
 #include "library/ExportWriting.h"
 #include "model/SimplePoly.h"
@@ -167,7 +168,7 @@ Line LineThrough(const Group& g, const Vec3D& x, const Vec3D& dir)
     return {a, b, a * px + b * py};
 }
 
-void Split(const Piece& piece, const Line& l, double eps, std::vector<Piece>& out)
+void Split(Piece&& piece, const Line& l, double eps, std::vector<Piece>& out)
 {
     const size_t n = piece.size();
     std::vector<double> s(n);
@@ -180,7 +181,7 @@ void Split(const Piece& piece, const Line& l, double eps, std::vector<Piece>& ou
     }
     if (!pos || !neg)
     {
-        out.push_back(piece);
+        out.push_back(std::move(piece));
         return;
     }
     Piece front, back;
@@ -217,6 +218,202 @@ double Winding(const std::vector<Tri>& tris, const Vec3D& p)
     }
     return sum / (4.0 * std::numbers::pi);
 }
+
+// The winding number about a point as the signed count of the triangles a ray from it crosses
+// (+1 where it leaves through the outside): for a closed surface the same number as the solid
+// angles give, in time that grows with the triangles near the ray, not with all of them. A ray
+// that passes too near an edge, or runs along a triangle, cannot tell; another direction is tried,
+// and the solid angles decide when none can.
+class RayWinding
+{
+public:
+    RayWinding(const std::vector<Tri>& tris, double eps) : mTris(tris), mEps(eps) {}
+
+    double At(const Vec3D& p)
+    {
+        for (size_t d = 0; d < kDirections.size(); ++d)
+        {
+            if (mGrids.size() <= d)
+                mGrids.push_back(Build(kDirections[d]));
+            long count = 0;
+            if (Cast(mGrids[d], p, count))
+                return double(count);
+        }
+        return Winding(mTris, p);
+    }
+
+private:
+    // Directions along no plane or edge a model is likely to have.
+    static constexpr std::array<std::array<double, 3>, 3> kDirections{
+        {{0.5377, 0.2137, 0.8155}, {-0.3183, 0.7071, 0.6313}, {0.7548, -0.6124, 0.2351}}};
+
+    // A triangle seen along the ray: inside where a x + b y > c for all three edges, (a, b) of
+    // unit length. A triangle seen edge on has no inside.
+    struct Seen
+    {
+        double a[3], b[3], c[3];
+        double lo[2], hi[2];
+        bool flat = false;
+    };
+
+    struct Grid
+    {
+        Vec3D dir, u, v;
+        double lo[2] = {0, 0};
+        double cell = 1.0;
+        int64_t size[2] = {1, 1};
+        std::vector<Seen> seen;
+        std::vector<uint32_t> start;  // cell c holds members[start[c] .. start[c + 1])
+        std::vector<int> members;
+    };
+
+    Grid Build(const std::array<double, 3>& d) const
+    {
+        Grid g;
+        g.dir = Times(Vec3D{d[0], d[1], d[2]}, 1.0 / std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]));
+        const Vec3D helper = std::abs(g.dir.x) < 0.6 ? Vec3D{1, 0, 0} : Vec3D{0, 1, 0};
+        g.u = Cross(helper, g.dir);
+        g.u = Times(g.u, 1.0 / Length(g.u));
+        g.v = Cross(g.dir, g.u);
+        g.seen.resize(mTris.size());
+        double lo[2] = {0, 0}, hi[2] = {0, 0};
+        for (size_t i = 0; i < mTris.size(); ++i)
+        {
+            Seen& f = g.seen[i];
+            Vec2D q[3];
+            for (int k = 0; k < 3; ++k)
+            {
+                q[k] = {Dot(mTris[i].p[size_t(k)], g.u), Dot(mTris[i].p[size_t(k)], g.v)};
+                f.lo[0] = k == 0 ? q[k].x : std::min(f.lo[0], q[k].x);
+                f.hi[0] = k == 0 ? q[k].x : std::max(f.hi[0], q[k].x);
+                f.lo[1] = k == 0 ? q[k].y : std::min(f.lo[1], q[k].y);
+                f.hi[1] = k == 0 ? q[k].y : std::max(f.hi[1], q[k].y);
+            }
+            const double area = (q[1].x - q[0].x) * (q[2].y - q[0].y) - (q[1].y - q[0].y) * (q[2].x - q[0].x);
+            const double sign = area < 0.0 ? -1.0 : 1.0;
+            for (int k = 0; k < 3; ++k)
+            {
+                const Vec2D& a = q[k];
+                const Vec2D& b = q[(k + 1) % 3];
+                const double len = std::hypot(b.x - a.x, b.y - a.y);
+                f.flat = f.flat || len <= mEps;
+                const double s = len > mEps ? sign / len : 0.0;
+                f.a[k] = -(b.y - a.y) * s;
+                f.b[k] = (b.x - a.x) * s;
+                f.c[k] = f.a[k] * a.x + f.b[k] * a.y;
+            }
+            f.flat = f.flat || std::abs(area) <= mEps * mEps;
+            for (int a = 0; a < 2; ++a)
+            {
+                lo[a] = i == 0 ? f.lo[a] : std::min(lo[a], f.lo[a]);
+                hi[a] = i == 0 ? f.hi[a] : std::max(hi[a], f.hi[a]);
+            }
+        }
+        // Cells small enough that a cell holds about the triangles a ray through it meets, each
+        // triangle in the cells it covers (not the box around it, which for a sliver is far
+        // larger), with a few million entries at most.
+        double covered = 0.0;
+        for (const Seen& f : g.seen)
+            covered += (f.hi[0] - f.lo[0]) * (f.hi[1] - f.lo[1]);
+        const double span = std::max({hi[0] - lo[0], hi[1] - lo[1], 1e-300});
+        const double target = std::clamp(1024.0 * double(mTris.size()), 4096.0, 4e6);
+        g.cell = std::max(std::sqrt(covered / target), span / 2048.0);
+        for (int a = 0; a < 2; ++a)
+        {
+            g.lo[a] = lo[a] - mEps;
+            g.size[a] = int64_t((hi[a] + mEps - g.lo[a]) / g.cell) + 1;
+        }
+        const auto range = [&](size_t i, int a, int64_t& first, int64_t& last) {
+            first = std::clamp(int64_t((g.seen[i].lo[a] - mEps - g.lo[a]) / g.cell), int64_t(0), g.size[a] - 1);
+            last = std::clamp(int64_t((g.seen[i].hi[a] + mEps - g.lo[a]) / g.cell), int64_t(0), g.size[a] - 1);
+        };
+        // Whether the cell may hold points of the triangle: no edge has the whole cell outside it.
+        const auto touches = [&](const Seen& f, int64_t x, int64_t y) {
+            if (f.flat)
+                return true;
+            const double x0 = g.lo[0] + double(x) * g.cell, y0 = g.lo[1] + double(y) * g.cell;
+            for (int k = 0; k < 3; ++k)
+            {
+                const double best = f.a[k] * (f.a[k] > 0.0 ? x0 + g.cell : x0) +
+                                    f.b[k] * (f.b[k] > 0.0 ? y0 + g.cell : y0) - f.c[k];
+                if (best < -2.0 * mEps)
+                    return false;
+            }
+            return true;
+        };
+        std::vector<uint32_t> counts(size_t(g.size[0] * g.size[1]) + 1, 0);
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            for (size_t i = 0; i < mTris.size(); ++i)
+            {
+                int64_t x0, x1, y0, y1;
+                range(i, 0, x0, x1);
+                range(i, 1, y0, y1);
+                for (int64_t y = y0; y <= y1; ++y)
+                    for (int64_t x = x0; x <= x1; ++x)
+                    {
+                        if (!touches(g.seen[i], x, y))
+                            continue;
+                        const size_t c = size_t(y * g.size[0] + x);
+                        if (pass == 0)
+                            ++counts[c + 1];
+                        else
+                            g.members[counts[c]++] = int(i);
+                    }
+            }
+            if (pass == 0)
+            {
+                std::partial_sum(counts.begin(), counts.end(), counts.begin());
+                g.start = counts;
+                g.members.resize(counts.back());
+            }
+        }
+        return g;
+    }
+
+    // False when the ray from p cannot tell.
+    bool Cast(const Grid& g, const Vec3D& p, long& count) const
+    {
+        const double qx = Dot(p, g.u), qy = Dot(p, g.v);
+        const int64_t x = int64_t(std::floor((qx - g.lo[0]) / g.cell));
+        const int64_t y = int64_t(std::floor((qy - g.lo[1]) / g.cell));
+        count = 0;
+        if (x < 0 || y < 0 || x >= g.size[0] || y >= g.size[1])
+            return true;
+        const size_t c = size_t(y * g.size[0] + x);
+        for (uint32_t m = g.start[c]; m < g.start[c + 1]; ++m)
+        {
+            const int i = g.members[m];
+            const Seen& f = g.seen[size_t(i)];
+            if (qx < f.lo[0] - mEps || qx > f.hi[0] + mEps || qy < f.lo[1] - mEps || qy > f.hi[1] + mEps)
+                continue;
+            bool outside = false, inside = true;
+            for (int k = 0; k < 3; ++k)
+            {
+                const double s = f.a[k] * qx + f.b[k] * qy - f.c[k];
+                outside = outside || s < -mEps;
+                inside = inside && s > mEps;
+            }
+            if (outside && !f.flat)
+                continue;
+            const Tri& t = mTris[size_t(i)];
+            const double along = Dot(t.n, g.dir);
+            // Seen edge on, or through an edge or corner: no answer from this direction.
+            if (f.flat || !inside || std::abs(along) < 1e-9)
+                return false;
+            const double reach = (t.d - Dot(t.n, p)) / along;
+            if (std::abs(reach) <= mEps)
+                return false;
+            if (reach > 0.0)
+                count += along > 0.0 ? 1 : -1;
+        }
+        return true;
+    }
+
+    const std::vector<Tri>& mTris;
+    double mEps;
+    std::vector<Grid> mGrids;
+};
 
 // Points closer than the tolerance are one vertex.
 class Welder
@@ -331,6 +528,27 @@ void TurnPartsOutwards(std::vector<Tri>& tris, double tol)
             t.n = Times(t.n, -1.0);
             t.d = -t.d;
         }
+}
+
+// Whether every edge, its ends welded, is run once each way as often: then the winding number is
+// a whole number everywhere, and a ray can count it.
+bool EdgesPairUp(const std::vector<Tri>& tris, double tol)
+{
+    Welder welder(tol);
+    std::unordered_map<uint64_t, int> balance;
+    for (const Tri& t : tris)
+    {
+        int v[3];
+        for (int k = 0; k < 3; ++k)
+            v[k] = welder.Add(t.p[size_t(k)]);
+        for (int k = 0; k < 3; ++k)
+        {
+            const int a = v[k], b = v[(k + 1) % 3];
+            if (a != b)
+                balance[uint64_t(std::min(a, b)) << 32 | uint64_t(std::max(a, b))] += a < b ? 1 : -1;
+        }
+    }
+    return std::all_of(balance.begin(), balance.end(), [](const auto& entry) { return entry.second == 0; });
 }
 
 struct Meeting
@@ -476,6 +694,42 @@ std::vector<Meeting> FindMeetings(const std::vector<Tri>& tris, double eps, bool
     return meetings;
 }
 
+// The signed count of the group's triangles that hold the point (of the plane's frame): +1 for each
+// facing along the group's normal. False when the point lies too near an edge of one to tell.
+bool CountCoplanarOver(const Group& g, const std::vector<Tri>& tris, const Vec2D& q, double eps, long& count)
+{
+    count = 0;
+    for (const int ti : g.tris)
+    {
+        const Tri& t = tris[size_t(ti)];
+        Vec2D c[3];
+        for (int k = 0; k < 3; ++k)
+        {
+            const Vec3D rel = Minus(t.p[size_t(k)], g.origin);
+            c[k] = {Dot(rel, g.e1), Dot(rel, g.e2)};
+        }
+        const double sign = Dot(t.n, g.n) > 0.0 ? 1.0 : -1.0;
+        bool outside = false, inside = true;
+        for (int k = 0; k < 3; ++k)
+        {
+            const Vec2D& a = c[k];
+            const Vec2D& b = c[(k + 1) % 3];
+            const double len = std::hypot(b.x - a.x, b.y - a.y);
+            if (len <= eps)
+                return false;
+            const double side = sign * ((b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x)) / len;
+            outside = outside || side < -eps;
+            inside = inside && side > eps;
+        }
+        if (outside)
+            continue;
+        if (!inside)
+            return false;
+        count += long(sign);
+    }
+    return true;
+}
+
 void AddUnique(std::vector<Line>& lines, const Line& l, double join)
 {
     for (const Line& m : lines)
@@ -485,8 +739,10 @@ void AddUnique(std::vector<Line>& lines, const Line& l, double join)
 }
 }  // namespace
 
-std::unique_ptr<SimplePoly> MakeOuterSurface(const SimplePoly& triangles)
+std::unique_ptr<SimplePoly> MakeOuterSurface(const SimplePoly& triangles, bool* cancelled)
 {
+    if (cancelled)
+        *cancelled = false;
     std::vector<Tri> tris;
     double radius = 0.0;
     if (!LoadTriangles(triangles, tris, radius) || tris.size() < 4 || radius <= 0.0)
@@ -500,6 +756,12 @@ std::unique_ptr<SimplePoly> MakeOuterSurface(const SimplePoly& triangles)
     if (!interesting)
         return nullptr;
     TurnPartsOutwards(tris, join);
+    // Edges that do not pair up (an open surface, a corner on another triangle's edge) leave the
+    // winding number to the solid angles, which tell an open surface by its fractions.
+    const bool closed = EdgesPairUp(tris, join);
+    RayWinding rays(tris, eps);
+    const auto winding = [&](const Vec3D& p) { return closed ? rays.At(p) : Winding(tris, p); };
+    size_t done = 0;
 
     // Planes: triangles of one plane that touch or overlap share their cuts.
     UnionFind sets(tris.size());
@@ -562,6 +824,12 @@ std::unique_ptr<SimplePoly> MakeOuterSurface(const SimplePoly& triangles)
     {
         for (const int ti : g.tris)
         {
+            if ((++done & 63u) == 0 && InProgress() && !ShowProgress(double(done) / double(tris.size())))
+            {
+                if (cancelled)
+                    *cancelled = true;
+                return nullptr;
+            }
             const Tri& t = tris[size_t(ti)];
             Piece start;
             for (const Vec3D& p : t.p)
@@ -572,9 +840,19 @@ std::unique_ptr<SimplePoly> MakeOuterSurface(const SimplePoly& triangles)
             std::vector<Piece> pieces{start}, next;
             for (const Line& l : g.lines)
             {
+                // A line that misses the triangle misses its pieces.
+                bool pos = false, neg = false;
+                for (const Vec2D& q : start)
+                {
+                    const double side = l.a * q.x + l.b * q.y - l.c;
+                    pos = pos || side > eps;
+                    neg = neg || side < -eps;
+                }
+                if (!pos || !neg)
+                    continue;
                 next.clear();
-                for (const Piece& piece : pieces)
-                    Split(piece, l, eps, next);
+                for (Piece& piece : pieces)
+                    Split(std::move(piece), l, eps, next);
                 pieces.swap(next);
             }
             for (Piece& piece : pieces)
@@ -600,8 +878,13 @@ std::unique_ptr<SimplePoly> MakeOuterSurface(const SimplePoly& triangles)
                 cv /= double(piece.size());
                 const Vec3D centre = Plus(g.origin, Plus(Times(g.e1, cu), Times(g.e2, cv)));
                 const double h = std::min(0.25 * 2.0 * area / perimeter, 1e-4 * radius);
-                const double windingAbove = Winding(tris, Plus(centre, Times(g.n, h)));
-                const double windingBelow = Winding(tris, Minus(centre, Times(g.n, h)));
+                const double windingAbove = winding(Plus(centre, Times(g.n, h)));
+                // Below differs from above by the triangles of the plane over the piece: going
+                // out through one along its normal leaves one turn of the solid.
+                long through = 0;
+                const bool counted = closed && CountCoplanarOver(g, tris, Vec2D{cu, cv}, eps, through);
+                const double windingBelow =
+                    counted ? windingAbove + double(through) : winding(Minus(centre, Times(g.n, h)));
                 const long above = std::lround(windingAbove), below = std::lround(windingBelow);
                 // Only a closed surface winds a whole number of times about a point: an open one
                 // (a tube without caps, a model with a face left out) has no inside to keep.

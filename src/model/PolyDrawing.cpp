@@ -23,8 +23,10 @@
 
 namespace
 {
-// The blend mode of a single face drawn over the model.
-constexpr int kHighlightBlendMode = 1;
+// A single face drawn over the model blends half its white in, as the mesh's highlight does. A
+// screen door would do the same by halves of the pixels, but a software GL breaks on it with lit
+// two-sided triangles.
+constexpr int kHighlightBlendMode = 2;
 constexpr float kHighlightAlpha = 0.5f;
 // Source one, destination one minus source colour: what is drawn adds light.
 constexpr int kAddSpecularBlendMode = 3;

@@ -435,7 +435,7 @@ public:
         int selectedFace = -1;
         int pick = kPickNothing;
         float highlightAlpha = 0.5f;
-        int transparencyType = 1;  // the blend style of the highlight: screen door
+        int transparencyType = 2;  // the blend style of the highlight: alpha
     };
     // Draws the model into the current view: polys holds one prepared polygon per face (in the
     // face's frame); the selected face white and unlit, again on top; the problem edges last, once

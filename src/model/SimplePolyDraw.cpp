@@ -149,11 +149,11 @@ void SimplePoly::Draw(const Polygon3D* const* polys, const DrawOwner& owner, dou
         // Once more on top, so that the selection shows through whatever lies in front of it.
         const bool wasLit = drawer.UseDefaultLights(false);
         drawer.SetMaterialColor4f(1.0f, 1.0f, 1.0f, owner.highlightAlpha);
-        drawer.SetBlendMode(owner.transparencyType);
+        const int blend = drawer.SetBlendMode(owner.transparencyType);
         drawer.SetDepthMode(false);
         polys[sel]->DrawFilled(Shifted(ExplodeOffset(mFaces[sel], explode)), scale, nullptr);
         drawer.SetDepthMode(true);
-        drawer.SetBlendMode(0);
+        drawer.SetBlendMode(blend);
         if (wasLit)
             drawer.UseRainbowLights(false);
     }

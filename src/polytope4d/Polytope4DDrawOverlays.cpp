@@ -10,6 +10,9 @@
 
 namespace
 {
+// The selected cell or face blends its half-clear white over the model.
+constexpr int kOverlayBlendMode = 2;
+
 double ProjectionScale(const View4D& view, double scale)
 {
     return Calc4DProjectionScale(view.radius) * scale;
@@ -24,7 +27,7 @@ void Polytope4D::DrawSelectedCell(double scale)
     SceneDrawer& drawer = CurrentSceneDrawer();
     const View4D view = CurrentView4D(drawer);
     // On top of everything, half seen through.
-    const int blend = drawer.SetBlendMode(1);
+    const int blend = drawer.SetBlendMode(kOverlayBlendMode);
     const bool depthTest = drawer.SetDepthTest(false);
     DrawCell(cell, ProjectionScale(view, scale), true, true, nullptr);
     drawer.SetDepthTest(depthTest);
@@ -39,7 +42,7 @@ void Polytope4D::DrawSelectedFace(double scale)
     SceneDrawer& drawer = CurrentSceneDrawer();
     const View4D view = CurrentView4D(drawer);
     const double m = ProjectionScale(view, scale);
-    const int blend = drawer.SetBlendMode(1);
+    const int blend = drawer.SetBlendMode(kOverlayBlendMode);
     const bool depthTest = drawer.SetDepthTest(false);
     // Whole cells show the face once.
     const int count = GetSceneParameters().shrink4D == 1.0 ? std::min(face->mNumCells, 1) : face->mNumCells;

@@ -123,8 +123,10 @@ void BuildGlyphList(FT_Face face, unsigned base, unsigned code)
         yorig = float(height - slot->bitmap_top);
         advance = float(slot->advance.x >> 6);
     }
+    // An empty glyph (a space) still needs its advance; a null image would lose the whole command.
+    static const GLubyte kNoPixels[1] = {0};
     glNewList(base + code, GL_COMPILE);
-    glBitmap(width, height, xorig, yorig, advance, 0.0f, rows.empty() ? nullptr : rows.data());
+    glBitmap(width, height, xorig, yorig, advance, 0.0f, rows.empty() ? kNoPixels : rows.data());
     glEndList();
 }
 

@@ -15,6 +15,7 @@
 #include "kernel/Mat3.h"
 #include "kernel/Messages.h"
 #include "kernel/Paths.h"
+#include "kernel/Progress.h"
 #include "kernel/SceneParameters.h"
 #include "kernel/Strings.h"
 #include "kernel/UnitSettings.h"
@@ -400,6 +401,8 @@ bool CPolyView::Export3D(int format)
     OrientForExport3D(ExportOrientation3D{gExport3DOrientation, gExport3DLookDownClass, gExport3DSitOnClass},
                       turned.store);
 
+    // A big model's surface takes a while: the progress window shows it and can stop it.
+    ProgressScope progress;
     VertexPair* edges = nullptr;
     std::unique_ptr<SimplePoly> simplePoly = PrepareExport3D(f->request, &edges);
     if (!simplePoly)
@@ -434,8 +437,16 @@ bool CPolyView::Export3D(int format)
         // slicers join.
         if (!(gExport3DOptions & (kExport3DStlEveryFace | kExport3DFlatCylinders | kExport3DFlatSpheres)))
         {
-            if (std::unique_ptr<SimplePoly> outer = MakeOuterSurface(*simplePoly))
-                simplePoly = std::move(outer);
+            bool cancelled = !ShowProgress(0.0, "Finding the outer surface");
+            if (!cancelled)
+                if (std::unique_ptr<SimplePoly> outer = MakeOuterSurface(*simplePoly, &cancelled))
+                    simplePoly = std::move(outer);
+            if (cancelled)
+            {
+                // Stopped by the user, who needs no message: nothing is written.
+                FreeVertexPairs(edges);
+                return false;
+            }
         }
         // In millimetres: what printers and slicers take the numbers for.
         simplePoly->Scale(GetUnitSettings().UnitsToTwips(1.0) / UnitSettings::TwipsPerUnit(kUnitMm));
@@ -451,6 +462,12 @@ bool CPolyView::Export3D(int format)
                 lowest = i == 0 ? simplePoly->GetVert(i)->mPos.z : std::min(lowest, simplePoly->GetVert(i)->mPos.z);
             // Translate takes the model's new origin.
             simplePoly->Translate(Vec3D{0, 0, lowest});
+        }
+        // A Cancel pressed since the last report is answered before the file is begun.
+        if (!ShowProgress(0.95, "Writing the STL file"))
+        {
+            FreeVertexPairs(edges);
+            return false;
         }
         written = ExportStl(*simplePoly, path.c_str(), title.c_str());
         break;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <numbers>
 #include <numeric>
 #include <set>
 #include <utility>
@@ -50,6 +51,31 @@ Solid Tetrahedron(double sign)
         v = {v.x * sign, v.y * sign, v.z * sign};
     s.faces = {{0, 1, 2}, {0, 3, 1}, {0, 2, 3}, {1, 3, 2}};
     return s;
+}
+
+// n cubes of edge 2 about the origin, the k-th turned about z by k quarter turns over n: every one
+// crosses every other, and all share the planes z = -1 and z = 1.
+std::vector<Solid> CubesTurnedAboutZ(int n)
+{
+    std::vector<Solid> cubes;
+    for (int k = 0; k < n; ++k)
+    {
+        Solid s = Box({-1, -1, -1}, {1, 1, 1});
+        const double a = k * std::numbers::pi / (2.0 * n), c = std::cos(a), si = std::sin(a);
+        for (Vec3D& v : s.verts)
+            v = {c * v.x - si * v.y, si * v.x + c * v.y, v.z};
+        cubes.push_back(s);
+    }
+    return cubes;
+}
+
+// Their union is a prism of height 2 on a star of 4n points: between neighbouring points (the
+// corners of cubes turned d = pi / 2n apart) it reaches in to where the edges y = 1 and
+// x cos d + y sin d = 1 meet, so each of its 4n sectors holds 1 - (1 - sin d) / cos d.
+double CubesTurnedAboutZVolume(int n)
+{
+    const double d = std::numbers::pi / (2.0 * n);
+    return 2.0 * 4.0 * n * (1.0 - (1.0 - std::sin(d)) / std::cos(d));
 }
 
 // The parts together as triangles (polygons as fans), as the export hands them over; with digits,
@@ -167,6 +193,9 @@ TEST(OuterSurfaceTest, CrossingSolidsGiveTheClosedSurfaceOfTheirUnion)
         {"box through a face", {Box({-1, -1, -1}, {1, 1, 1}), Box({-0.5, -0.5, 0}, {0.5, 0.5, 2})}, 9.0},
         {"cube and octahedron, 6 digits", {Box({-1, -1, -1}, {1, 1, 1}), Octahedron(2.0)}, 12.0, 6},
         {"stella octangula, 6 digits", {Tetrahedron(1.0), Tetrahedron(-1.0)}, 4.0, 6},
+        // Many crossings at once, and overlapping faces in the shared planes.
+        {"two cubes turned an eighth", CubesTurnedAboutZ(2), CubesTurnedAboutZVolume(2)},
+        {"twelve cubes turned about one axis", CubesTurnedAboutZ(12), CubesTurnedAboutZVolume(12)},
     };
     for (const Case& c : kCases)
     {

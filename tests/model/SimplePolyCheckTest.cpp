@@ -484,7 +484,7 @@ TEST(SimplePolyDrawTest, TheSelectedFaceIsWhiteAndDrawnAgainOnTop)
     int last = -1;
     for (int at = FindCall(drawer, "DrawTriangles"); at >= 0; at = FindCall(drawer, "DrawTriangles", at + 1))
         last = at;
-    // The repeat: unlit, white at the highlight alpha, screen door, no depth test.
+    // The repeat: unlit, white at the highlight alpha, blended, no depth test.
     int depthOff = -1, blend = -1, material = -1;
     for (int i = 0; i < last; ++i)
     {
@@ -497,7 +497,7 @@ TEST(SimplePolyDrawTest, TheSelectedFaceIsWhiteAndDrawnAgainOnTop)
             material = i;
     }
     ASSERT_GE(depthOff, 0);
-    EXPECT_EQ(drawer.calls[size_t(blend)].values[0], 1.0);
+    EXPECT_EQ(drawer.calls[size_t(blend)].values[0], 2.0);
     EXPECT_EQ(drawer.calls[size_t(material)].values, (std::vector<double>{1.0, 1.0, 1.0, 0.5}));
     // The same triangles as the face's own fill, the third.
     const int third = FindCall(drawer, "DrawTriangles", FindCall(drawer, "DrawTriangles", FindCall(drawer, "DrawTriangles") + 1) + 1);

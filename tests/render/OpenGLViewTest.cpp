@@ -829,6 +829,42 @@ TEST_F(OpenGLViewTest, TwoViewsShareDisplayLists)
     EXPECT_TRUE(fontList);
 }
 
+// The glyph lists build without a GL error (an empty glyph's bitmap too), and each moves the raster
+// position on by the width the font measures, spaces too: a line is placed by its measure.
+TEST_F(OpenGLViewTest, GlyphListsBuildCleanlyAndAdvanceByTheMeasuredWidth)
+{
+    GLenum error = GL_NO_ERROR;
+    GLboolean controlList = GL_FALSE;
+    DrawWith([&] {
+        while (glGetError() != GL_NO_ERROR)
+        {
+        }
+        glDeleteLists(kRasterFontListBase, 256);
+        const std::unique_ptr<RasterFont> font = CreateRasterFont(1);
+        error = glGetError();
+        controlList = glIsList(kRasterFontListBase + 1);
+    });
+    EXPECT_EQ(error, GLenum(GL_NO_ERROR));
+    EXPECT_TRUE(controlList);
+    for (const std::string text : {"A", " ", "A B", "a  b c"})
+    {
+        SCOPED_TRACE("'" + text + "'");
+        GLfloat before[4] = {}, after[4] = {};
+        GLboolean valid = GL_FALSE;
+        DrawWith([&] {
+            UseUnitOrtho();
+            glRasterPos2d(-0.9, 0.0);
+            glGetFloatv(GL_CURRENT_RASTER_POSITION, before);
+            CallRasterLists(text);
+            glGetFloatv(GL_CURRENT_RASTER_POSITION, after);
+            glGetBooleanv(GL_CURRENT_RASTER_POSITION_VALID, &valid);
+        });
+        ASSERT_TRUE(valid);
+        EXPECT_GT(mView->MeasureLine(text), 0);
+        EXPECT_FLOAT_EQ(after[0] - before[0], float(mView->MeasureLine(text)));
+    }
+}
+
 namespace
 {
 // The list a shared shape is being recorded into.

@@ -1,5 +1,6 @@
 #include "kernel/Paths.h"
 #include "kernel/Polygon3D.h"
+#include "kernel/Progress.h"
 #include "kernel/RingVert.h"
 #include "kernel/UnitSettings.h"
 #include "kernel/VertexPair.h"
@@ -294,6 +295,48 @@ TEST_F(Export3DTest, EveryRegularStarWritesOneSoundSolid)
         EXPECT_EQ(NumberAfter(report, "Backwards edges\\s*:"), 0) << report;
         EXPECT_GT(NumberAfter(report, "Volume\\s*:"), 0.0) << report;
     }
+}
+
+// A star's outer surface is found under the progress window: Cancel there writes no file and shows
+// no message; left to finish, the file is one sound solid.
+TEST_F(Export3DTest, TheOuterSurfaceShowsItsProgressAndCancelWritesNothing)
+{
+    ASSERT_NE(OpenModel("Great Ditrigonal Icosidodecahedron"), nullptr);
+    static int64_t now = 0;
+    // Every clock reading is two seconds on: the window opens at the first report.
+    const ProgressClock saved = SetProgressClock([] { return now += 2000; });
+    gExport3DOptions = kWholeFaces;
+    const std::string stl = Scratch("star.stl");
+    struct CancelCase
+    {
+        const char* name;
+        const char* cancelAt;
+        bool written;
+    };
+    const CancelCase kCases[] = {{"cancelled", "outer surface", false}, {"left to finish", "", true}};
+    for (const CancelCase& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(stl);
+        ScriptedServices& services = mScripted.services;
+        const int opened = services.progressOpened;
+        const int boxes = services.CountCalls("MessageBox");
+        services.cancelAtCaption = c.cancelAt;
+        EXPECT_EQ(Export(CPolyView::kExportStl, stl), c.written);
+        services.cancelAtCaption.clear();
+        EXPECT_GT(services.progressOpened, opened);
+        EXPECT_EQ(services.progressOpened, services.progressClosed);
+        EXPECT_EQ(std::filesystem::exists(stl), c.written);
+        EXPECT_EQ(services.CountCalls("MessageBox"), boxes);
+    }
+    SetProgressClock(saved);
+    int status = 0;
+    const std::string report = RunReader("admesh '" + stl + "'", &status);
+    EXPECT_EQ(status, 0) << report;
+    EXPECT_EQ(NumberAfter(report, "Number of parts\\s*:"), 1) << report;
+    EXPECT_EQ(NumberAfter(report, "Edges fixed\\s*:"), 0) << report;
+    EXPECT_EQ(NumberAfter(report, "Backwards edges\\s*:"), 0) << report;
+    EXPECT_GT(NumberAfter(report, "Volume\\s*:"), 0.0) << report;
 }
 
 // Sat on an axis, the STL stands on the print bed: the axis is z, the lowest point at z = 0. A
