@@ -31,13 +31,49 @@ void FloodFillColor(FaceVert* start, const ColorRGB& color, bool onlySameColor)
         e->mBackColor = color;
     }
 }
+
+// The walk over the elements themselves, part by part, each oriented, then marked one-sided or
+// turned over as it needs.
+void WalkParts(Poly& poly, std::vector<FaceVert*>& buffer, int capacity, const ElementAreas& areas, bool& mixed)
+{
+    for (FaceVert* face = poly.mFaces.mFirst; face; face = face->mNext)
+    {
+        if (face->mFlags & FaceVert::kVisitMark)
+            continue;
+        CompoundPart* part = new CompoundPart;
+        part->mFirstFace = face;
+        if (poly.mLastPart)
+            poly.mLastPart->mNext = part;
+        else
+            poly.mFirstPart = part;
+        poly.mLastPart = part;
+
+        double vertSum = 0.0;
+        double faceSum = FindCompoundPart(part, face, buffer.data(), capacity, vertSum, mixed, areas);
+        if (part->mFlags & CompoundPart::kOneSided)
+            MarkCompoundPartOneSided(face, buffer.data(), capacity);
+        else
+        {
+            const bool invertFaces = faceSum < -kTol;
+            const bool invertVerts = vertSum < -kTol;
+            if (invertFaces || invertVerts)
+            {
+                InvertCompoundPart(face, invertFaces, invertVerts, buffer.data(), capacity);
+                faceSum = std::fabs(faceSum);
+                vertSum = std::fabs(vertSum);
+            }
+            part->mVolume = faceSum / 3.0;
+            poly.mVolume += part->mVolume;
+            poly.mDualVolume += vertSum;
+        }
+        part->mNumEdges /= 2;
+    }
+}
 }  // namespace
 
 bool Poly::FindCompoundParts()
 {
     CompoundPart::FreeList(mFirstPart, mLastPart);
-    const int capacity = mFaces.mCount + mVerts.mCount;
-    std::vector<FaceVert*> buffer(size_t(capacity > 0 ? capacity : 1));
     mVolume = 0.0;
     mDualVolume = 0.0;
     bool mixed = false;
@@ -56,44 +92,42 @@ bool Poly::FindCompoundParts()
     });
     GetSide(true).SetFaceAreas(&mVerts, &vertAreas);
     const ElementAreas areas{faceAreas.data(), vertAreas.data()};
-    for (FaceVert* face = mFaces.mFirst; face; face = face->mNext)
+    // Over a compact table of the links where it can stand in for the walk over the elements: a
+    // big model's elements lie scattered over memory, and the walk, one element after another, would
+    // wait for each.
+    std::vector<PartWalk> walks;
+    if (WalkPartsByTable(mFaces, mVerts, areas, walks))
     {
-        if (face->mFlags & FaceVert::kVisitMark)
-            continue;
-        CompoundPart* part = new CompoundPart;
-        part->mFirstFace = face;
-        if (mLastPart)
-            mLastPart->mNext = part;
-        else
-            mFirstPart = part;
-        mLastPart = part;
-
-        double vertSum = 0.0;
-        double faceSum = FindCompoundPart(part, face, buffer.data(), capacity, vertSum, mixed, areas);
-        if (part->mFlags & CompoundPart::kOneSided)
-            MarkCompoundPartOneSided(face, buffer.data(), capacity);
-        else
+        for (const PartWalk& walk : walks)
         {
-            const bool invertFaces = faceSum < -kTol;
-            const bool invertVerts = vertSum < -kTol;
-            if (invertFaces || invertVerts)
-            {
-                InvertCompoundPart(face, invertFaces, invertVerts, buffer.data(), capacity);
-                faceSum = std::fabs(faceSum);
-                vertSum = std::fabs(vertSum);
-            }
-            part->mVolume = faceSum / 3.0;
+            CompoundPart* part = new CompoundPart;
+            part->mFirstFace = walk.start;
+            if (mLastPart)
+                mLastPart->mNext = part;
+            else
+                mFirstPart = part;
+            mLastPart = part;
+            part->mNumFaces = walk.numFaces;
+            part->mNumVerts = walk.numVerts;
+            part->mNumEdges = walk.numSideEnds / 2;
+            part->mVolume = walk.faceSum / 3.0;
             mVolume += part->mVolume;
-            mDualVolume += vertSum;
+            mDualVolume += walk.vertSum;
+            mixed = walk.mixed;
         }
-        part->mNumEdges /= 2;
+    }
+    else
+    {
+        const int capacity = mFaces.mCount + mVerts.mCount;
+        std::vector<FaceVert*> buffer(size_t(capacity > 0 ? capacity : 1));
+        WalkParts(*this, buffer, capacity, areas, mixed);
+        ClearElementFlags(FaceVert::kVisitMark | FaceVert::kInvertMark);
     }
     mDualVolume *= 1.0 / 3.0;
     if (IsZeroTol(mVolume, kTol))
         mVolume = 0.0;
     if (IsZeroTol(mDualVolume, kTol))
         mDualVolume = 0.0;
-    ClearElementFlags(FaceVert::kVisitMark | FaceVert::kInvertMark);
     return mixed;
 }
 
