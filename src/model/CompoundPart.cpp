@@ -29,6 +29,9 @@ void CompoundPart::FreeList(CompoundPart*& first, CompoundPart*& last)
 
 namespace
 {
+// The marks of the walks over the parts: a second analysis must not meet the first one's.
+constexpr uint32_t kPartMarks = FaceVert::kVisitMark | FaceVert::kInvertMark | FaceVert::kOneSided;
+
 // Breadth-first over the part from start, marking with the flag, calling visit on each element
 // taken. The names head the two overflow messages.
 template <class Visit>
@@ -364,16 +367,17 @@ bool WalkPartsByTable(const ElemList& faces, const ElemList& verts, const Elemen
     }
 
     // The types' areas, the last element of each walked setting it as in the walk; then the
-    // elements' flags, each its own.
+    // elements' flags, each its own, and no marks left from an earlier analysis.
     for (size_t q = 0; q < queued; ++q)
         if (FaceType* t = typeOf[queue[q]])
             t->mArea = std::fabs(UnsignedArea(knownArea(queue[q])));
     ElemList::RunInParts(count, [&](size_t begin, size_t end) {
         for (size_t id = begin; id < end; ++id)
         {
+            FaceVert* e = element(id);
+            e->mFlags &= ~kPartMarks;
             if (!(state[id] & kWalked))
                 continue;
-            FaceVert* e = element(id);
             const bool reversed = (state[id] & kReversedState) != 0;
             const double area = UnsignedArea(knownArea(id));
             e->mFlags &= ~(FaceVert::kReversed | FaceVert::kReverseNorm);

@@ -5,6 +5,7 @@
 
 class ElemList;
 class FaceVert;
+class Poly;
 
 // One connected part of a Poly, found by the compound-part search of the analysis. The Poly holds
 // the parts as a singly linked list from its first part to its last and owns them.
@@ -71,6 +72,9 @@ struct PartWalk
 // order, the same flags, sums and type areas. Answers false, having written nothing, where the
 // table cannot stand in for the walk: an element of fewer than three sides (the walk turns those
 // over as it meets them), a neighbour outside the two lists, or a part that comes out one-sided or
-// facing inwards (the caller's later walks over such a part read the flags as they go).
+// facing inwards (the caller's later walks over such a part read the flags as they go). When it
+// answers true it has cleared the walks' marks (Visit, Invert, OneSided) on every element of the lists.
 bool WalkPartsByTable(const ElemList& faces, const ElemList& verts, const ElementAreas& areas,
                       std::vector<PartWalk>& parts);
+// Poly::FindCompoundParts with the elements' areas (GetArea, by index) worked out beforehand.
+bool FindCompoundPartsWithAreas(Poly& poly, const std::vector<double>& faceAreas, const std::vector<double>& vertAreas);
