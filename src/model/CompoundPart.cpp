@@ -1,10 +1,13 @@
 #include "model/CompoundPart.h"
 
+#include "kernel/HugePages.h"
 #include "kernel/Messages.h"
 #include "kernel/Tolerance.h"
+#include "model/ElemList.h"
 #include "model/FaceType.h"
 #include "model/Vert.h"
 
+#include <atomic>
 #include <cmath>
 
 int CompoundPart::GetGenus() const
@@ -26,6 +29,9 @@ void CompoundPart::FreeList(CompoundPart*& first, CompoundPart*& last)
 
 namespace
 {
+// The marks of the walks over the parts: a second analysis must not meet the first one's.
+constexpr uint32_t kPartMarks = FaceVert::kVisitMark | FaceVert::kInvertMark | FaceVert::kOneSided;
+
 // Breadth-first over the part from start, marking with the flag, calling visit on each element
 // taken. The names head the two overflow messages.
 template <class Visit>
@@ -200,4 +206,186 @@ void InvertCompoundPart(FaceVert* start, bool invertFaces, bool invertVerts, Fac
         if (e->IsFace() ? invertFaces : invertVerts)
             e->mFlags ^= FaceVert::kReversed | FaceVert::kReverseNorm;
     });
+}
+
+namespace
+{
+// A link of the table: the neighbour's number (faces first, then vertices) with the top bit set
+// when the element runs against the vertex's turn there.
+constexpr uint32_t kNoLink = 0xFFFFFFFFu;
+constexpr uint32_t kAgainstBit = 0x80000000u;
+// An element's state in the walk.
+constexpr uint8_t kWalked = 1;
+constexpr uint8_t kReversedState = 2;
+
+// The area as the walk takes it before its sign is given by the element's Reversed flag.
+double UnsignedArea(double known)
+{
+    return IsZeroTol(known, kTol) ? 0.0 : known;
+}
+}  // namespace
+
+bool WalkPartsByTable(const ElemList& faces, const ElemList& verts, const ElementAreas& areas,
+                      std::vector<PartWalk>& parts)
+{
+    parts.clear();
+    const std::vector<FaceVert*>& faceAll = faces.Elements();
+    const std::vector<FaceVert*>& vertAll = verts.Elements();
+    const size_t numFaces = faceAll.size();
+    const size_t count = numFaces + vertAll.size();
+    if (!areas.faces || !areas.verts || count >= size_t(kAgainstBit))
+        return false;
+    const auto element = [&](size_t id) { return id < numFaces ? faceAll[id] : vertAll[id - numFaces]; };
+    // -1 for an element of neither list.
+    const auto numberOf = [&](const FaceVert* n) -> int64_t {
+        const size_t at = size_t(n->mIndex);
+        if (n->mIndex < 0)
+            return -1;
+        if (n->mList == &faces)
+            return at < numFaces && faceAll[at] == n ? int64_t(at) : -1;
+        if (n->mList == &verts)
+            return at < vertAll.size() && vertAll[at] == n ? int64_t(numFaces + at) : -1;
+        return -1;
+    };
+    const auto knownArea = [&](size_t id) {
+        return id < numFaces ? areas.faces[id] : areas.verts[id - numFaces];
+    };
+
+    // Each element's sides, then its links laid out in one block.
+    std::atomic<bool> unfit{false};
+    std::vector<uint32_t> start = PresentVector<uint32_t>(count + 1, 0);
+    ElemList::RunInParts(count, [&](size_t begin, size_t end) {
+        for (size_t id = begin; id < end; ++id)
+        {
+            const FaceVert* e = element(id);
+            if (e->mNumSides <= 2)
+                unfit.store(true, std::memory_order_relaxed);
+            start[id + 1] = uint32_t(e->mNumSides > 0 ? e->mNumSides : 0);
+        }
+    });
+    if (unfit)
+        return false;
+    uint64_t total = 0;
+    for (size_t id = 1; id <= count; ++id)
+    {
+        total += start[id];
+        if (total >= uint64_t(kNoLink))
+            return false;
+        start[id] = uint32_t(total);
+    }
+    std::vector<uint32_t> links = PresentVector<uint32_t>(size_t(total), kNoLink);
+    std::vector<uint8_t> state = PresentVector<uint8_t>(count, 0);
+    // Area times plane distance, before its sign; and each element's type, for the areas.
+    std::vector<double> contribution = PresentVector<double>(count, 0.0);
+    std::vector<FaceType*> typeOf = PresentVector<FaceType*>(count, nullptr);
+    ElemList::RunInParts(count, [&](size_t begin, size_t end) {
+        for (size_t id = begin; id < end && !unfit.load(std::memory_order_relaxed); ++id)
+        {
+            if (id + 8 < end)
+                __builtin_prefetch(element(id + 8)->mNeighbours.get());
+            const FaceVert* e = element(id);
+            state[id] = IsReversed(e) ? kReversedState : 0;
+            contribution[id] = UnsignedArea(knownArea(id)) * std::fabs(Vec3Dot(e->mCentre, e->mZAxis));
+            typeOf[id] = e->mFaceType;
+            for (int k = 0; k < e->mNumSides; ++k)
+            {
+                const FaceVert* n = e->mNeighbours[k];
+                if (!n)
+                    continue;
+                const int64_t at = numberOf(n);
+                if (at < 0)
+                {
+                    unfit.store(true, std::memory_order_relaxed);
+                    break;
+                }
+                links[start[id] + uint32_t(k)] = uint32_t(at) | (RunsAgainstTurn(e, k, n) ? kAgainstBit : 0u);
+            }
+        }
+    });
+    if (unfit)
+        return false;
+
+    // The walk itself, part by part, as FindCompoundPart goes: only the table is read.
+    std::vector<uint32_t> queue = PresentVector<uint32_t>(count, 0);
+    size_t queued = 0;
+    for (size_t first = 0; first < numFaces; ++first)
+    {
+        if (state[first] & kWalked)
+            continue;
+        PartWalk part;
+        part.start = faceAll[first];
+        bool haveReference = false, reference = false, oneSided = false;
+        size_t taken = queued;
+        queue[queued++] = uint32_t(first);
+        state[first] |= kWalked;
+        for (; taken < queued; ++taken)
+        {
+            const uint32_t id = queue[taken];
+            const bool reversed = (state[id] & kReversedState) != 0;
+            const double base = contribution[id];
+            const double signedContribution = reversed ? -base : base;
+            const double area = UnsignedArea(knownArea(id));
+            if (id < numFaces)
+            {
+                part.faceSum += signedContribution;
+                ++part.numFaces;
+                part.numSideEnds += int32_t(start[id + 1] - start[id]);
+                const bool norm = (reversed ? -area : area) < 0.0;
+                if (!haveReference)
+                    haveReference = true, reference = norm;
+                else if (norm != reference)
+                    part.mixed = true;
+            }
+            else
+            {
+                part.vertSum += signedContribution;
+                ++part.numVerts;
+            }
+            for (uint32_t k = start[id]; k < start[id + 1]; ++k)
+            {
+                const uint32_t link = links[k];
+                if (link == kNoLink)
+                    continue;
+                const uint32_t n = link & ~kAgainstBit;
+                const bool expected = reversed != ((link & kAgainstBit) != 0);
+                if (state[n] & kWalked)
+                {
+                    if (((state[n] & kReversedState) != 0) != expected)
+                        oneSided = true;
+                    continue;
+                }
+                state[n] = uint8_t(kWalked | (expected ? kReversedState : 0));
+                queue[queued++] = n;
+            }
+        }
+        if (oneSided || part.faceSum < -kTol || part.vertSum < -kTol)
+        {
+            parts.clear();
+            return false;
+        }
+        parts.push_back(part);
+    }
+
+    // The types' areas, the last element of each walked setting it as in the walk; then the
+    // elements' flags, each its own, and no marks left from an earlier analysis.
+    for (size_t q = 0; q < queued; ++q)
+        if (FaceType* t = typeOf[queue[q]])
+            t->mArea = std::fabs(UnsignedArea(knownArea(queue[q])));
+    ElemList::RunInParts(count, [&](size_t begin, size_t end) {
+        for (size_t id = begin; id < end; ++id)
+        {
+            FaceVert* e = element(id);
+            e->mFlags &= ~kPartMarks;
+            if (!(state[id] & kWalked))
+                continue;
+            const bool reversed = (state[id] & kReversedState) != 0;
+            const double area = UnsignedArea(knownArea(id));
+            e->mFlags &= ~(FaceVert::kReversed | FaceVert::kReverseNorm);
+            if (reversed)
+                e->mFlags |= FaceVert::kReversed;
+            if ((reversed ? -area : area) < 0.0)
+                e->mFlags |= FaceVert::kReverseNorm;
+        }
+    });
+    return true;
 }

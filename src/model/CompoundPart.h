@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+class ElemList;
 class FaceVert;
+class Poly;
 
 // One connected part of a Poly, found by the compound-part search of the analysis. The Poly holds
 // the parts as a singly linked list from its first part to its last and owns them.
@@ -52,3 +55,26 @@ void MarkCompoundPartOneSided(FaceVert* start, FaceVert** buffer, int capacity);
 // Turns the part's faces, its vertices or both inside out (Reversed and ReverseNorm toggled);
 // visited elements keep mark 0x200.
 void InvertCompoundPart(FaceVert* start, bool invertFaces, bool invertVerts, FaceVert** buffer, int capacity);
+
+// What FindCompoundPart answers for one part.
+struct PartWalk
+{
+    FaceVert* start = nullptr;
+    double faceSum = 0.0;
+    double vertSum = 0.0;
+    int32_t numFaces = 0;
+    int32_t numVerts = 0;
+    int32_t numSideEnds = 0;
+    bool mixed = false;
+};
+// FindCompoundPart for every part in turn, each started from the first face of the list not yet
+// walked, over a compact table of the elements' links instead of the elements themselves: the same
+// order, the same flags, sums and type areas. Answers false, having written nothing, where the
+// table cannot stand in for the walk: an element of fewer than three sides (the walk turns those
+// over as it meets them), a neighbour outside the two lists, or a part that comes out one-sided or
+// facing inwards (the caller's later walks over such a part read the flags as they go). When it
+// answers true it has cleared the walks' marks (Visit, Invert, OneSided) on every element of the lists.
+bool WalkPartsByTable(const ElemList& faces, const ElemList& verts, const ElementAreas& areas,
+                      std::vector<PartWalk>& parts);
+// Poly::FindCompoundParts with the elements' areas (GetArea, by index) worked out beforehand.
+bool FindCompoundPartsWithAreas(Poly& poly, const std::vector<double>& faceAreas, const std::vector<double>& vertAreas);

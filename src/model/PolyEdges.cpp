@@ -391,6 +391,24 @@ EdgeOrbits KnownEdgeOrbits(const EdgeRecord* edges, int count, const EdgeOrbitTa
     return orbits;
 }
 
+// The edge slots of the list's elements.
+int64_t CountSlots(const ElemList& list)
+{
+    const std::vector<FaceVert*>& all = list.Elements();
+    std::atomic<int64_t> total{0};
+    ElemList::RunInParts(all.size(), [&](size_t begin, size_t end) {
+        int64_t part = 0;
+        for (size_t i = begin; i < end; ++i)
+        {
+            if (i + 8 < end)
+                __builtin_prefetch(&all[i + 8]->mNumSides);
+            part += all[i]->mNumSides;
+        }
+        total += part;
+    });
+    return total;
+}
+
 struct EdgeBuilder
 {
     Poly& poly;
@@ -545,6 +563,12 @@ public:
     const ProtoEdge* Edges() const { return mEdges.data(); }
     // Puts the edges into the array in orbit order and links the elements' slots to them.
     void Place(Edge* first, const EdgeOrbits& orbits) const;
+    // Whether Place writes every edge slot of the faces and of the vertices, given the vertices'
+    // count of slots: then the slots need not be cleared first.
+    bool FillsEverySlot(int64_t vertSlots) const
+    {
+        return mFaceFills == int64_t(mStart.back()) && mVertFills == vertSlots;
+    }
 
 private:
     // The side's first candidate across the edge, searched as the builder searches.
@@ -604,6 +628,10 @@ private:
     UninitLargeVector<Side> mSides;
     UninitLargeVector<ProtoEdge> mEdges;
     int mCount = 0;
+    // The slots Place writes; none twice, as no two sides name one partner and no two faces share
+    // two edges.
+    int64_t mFaceFills = 0;
+    int64_t mVertFills = 0;
 };
 
 bool SidePairing::Pair(const ElemList& faceList, const std::vector<FaceVert*>& order, int expected)
@@ -738,7 +766,9 @@ bool SidePairing::Pair(const ElemList& faceList, const std::vector<FaceVert*>& o
     const size_t numEdges = size_t(mCount > 0 ? mCount : 1);
     mEdges.resize(numEdges);
     PrefaultPages(mEdges.data(), numEdges * sizeof(ProtoEdge));
+    std::atomic<int64_t> faceFills{0}, vertFills{0};
     ElemList::RunInParts(n, [&](size_t begin, size_t end) {
+        int64_t faces = 0, verts = 0;
         for (size_t i = begin; i < end; ++i)
         {
             if (rank[i] < 0)
@@ -762,9 +792,17 @@ bool SidePairing::Pair(const ElemList& faceList, const std::vector<FaceVert*>& o
                 edge.mEndSlots[0] = side.endSlots[0];
                 edge.mEndSlots[1] = side.endSlots[1];
                 ++e;
+                faces += side.partnerFace >= 0 ? 2 : 1;
+                // A side from a corner to itself names one slot at both ends.
+                const bool sameSlot = edge.mVerts[0] == edge.mVerts[1] && edge.mEndSlots[0] == edge.mEndSlots[1];
+                verts += (edge.mEndSlots[0] >= 0 ? 1 : 0) + (edge.mEndSlots[1] >= 0 && !sameSlot ? 1 : 0);
             }
         }
+        faceFills += faces;
+        vertFills += verts;
     });
+    mFaceFills = faceFills;
+    mVertFills = vertFills;
     return true;
 }
 
@@ -867,18 +905,29 @@ std::vector<size_t> Poly::EdgeBlockSizes(size_t sides)
 
 void Poly::CreateEdges(const EdgeOrbitTable* knownOrbits, const TypeMembers* faceMembers)
 {
+    // Freeing the edges clears the slots; otherwise they are cleared when not every one is
+    // written below.
+    bool cleared = false;
     if (mEdges.count > 0)
     {
         if (mNumEdgeTypes <= 0)
             ErrorMessage("Edges without types");
         FreeEdges();
+        cleared = true;
     }
-    ResetElementEdges();
+    const auto clear = [&] {
+        if (!cleared)
+            ResetElementEdges();
+        cleared = true;
+    };
     if (mNumEdges <= 0)
         CountEdges();
     const int expected = mNumEdges;
     if (expected <= 0 || !mEdges.ResizeInParts(expected, ElemList::kElementsPerThread))
+    {
+        clear();
         return;
+    }
     mSelectedEdge = nullptr;
     // The faces type by type, each type's in the order of its chain.
     std::vector<FaceVert*> order;
@@ -927,6 +976,8 @@ void Poly::CreateEdges(const EdgeOrbitTable* knownOrbits, const TypeMembers* fac
         SidePairing pairing;
         if (ElemList::PartsFor(order.size()) > 1 && pairing.Pair(mFaces, order, expected))
         {
+            if (!pairing.FillsEverySlot(CountSlots(mVerts)))
+                clear();
             orbits = orbitsOf(pairing.Edges(), pairing.Count());
             KeepProgressAnswering();
             pairing.Place(mEdges.items.get(), orbits);
@@ -934,7 +985,10 @@ void Poly::CreateEdges(const EdgeOrbitTable* knownOrbits, const TypeMembers* fac
         }
     }
     if (!placed)
+    {
+        clear();
         orbits = BuildEdgesByWalk(*this, order, expected, orbitsOf);
+    }
 
     KeepProgressAnswering();
     const int typeCount = int(orbits.size());

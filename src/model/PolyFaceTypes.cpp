@@ -900,9 +900,19 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
 
     KeepProgressAnswering();
     DebugTrace("CalcCentroid\n");
-    const auto centroid = [](FaceVert* e) { e->CalcCentroid(); };
-    ParallelForEachReadingCorners(mFaces, centroid);
-    ParallelForEachReadingCorners(mVerts, centroid);
+    // The parts' walk below asks the areas, which read the same corners: worked out in the same pass.
+    const bool findParts = !mFirstPart;
+    std::vector<double> faceAreas(findParts ? size_t(mFaces.mCount) : 0);
+    std::vector<double> vertAreas(findParts ? size_t(mVerts.mCount) : 0);
+    const auto centroid = [findParts](std::vector<double>& areas) {
+        return [findParts, &areas](FaceVert* e) {
+            e->CalcCentroid();
+            if (findParts)
+                areas[size_t(e->mIndex)] = e->GetArea();
+        };
+    };
+    ParallelForEachReadingCorners(mFaces, centroid(faceAreas));
+    ParallelForEachReadingCorners(mVerts, centroid(vertAreas));
     DebugTrace("SortCoplanarFaces\n");
     SortCoplanarFaces(&mFaces, faceSide.mFirstFaceType);
     SortCoplanarFaces(&mVerts, vertSide.mFirstFaceType);
@@ -917,10 +927,10 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
         vertTable.emplace(mVerts, vertSide.mFirstFaceType);
     const TypeMembers& faceMembers = *faceTable;
     const TypeMembers& vertMembers = *vertTable;
-    if (!mFirstPart)
+    if (findParts)
     {
         DebugTrace("FindCompoundParts\n");
-        const bool mixed = FindCompoundParts();
+        const bool mixed = FindCompoundPartsWithAreas(*this, faceAreas, vertAreas);
         DebugTrace("Calculate Density\n");
         // The surface areas come with the walk of the types.
         faceSide.SetFaceTurnings(&mSurfaceArea, &faceMembers);

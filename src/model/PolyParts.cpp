@@ -14,6 +14,9 @@
 
 namespace
 {
+// The marks of the walks over the parts: a second analysis must not meet the first one's.
+constexpr uint32_t kPartMarks = FaceVert::kVisitMark | FaceVert::kInvertMark | FaceVert::kOneSided;
+
 // Colours the start's connected part (mark 0x100, which the caller clears); with onlySameColor
 // only the elements of the start's colour change, but the walk passes through the others.
 void FloodFillColor(FaceVert* start, const ColorRGB& color, bool onlySameColor)
@@ -31,42 +34,22 @@ void FloodFillColor(FaceVert* start, const ColorRGB& color, bool onlySameColor)
         e->mBackColor = color;
     }
 }
-}  // namespace
 
-bool Poly::FindCompoundParts()
+// The walk over the elements themselves, part by part, each oriented, then marked one-sided or
+// turned over as it needs.
+void WalkParts(Poly& poly, std::vector<FaceVert*>& buffer, int capacity, const ElementAreas& areas, bool& mixed)
 {
-    CompoundPart::FreeList(mFirstPart, mLastPart);
-    const int capacity = mFaces.mCount + mVerts.mCount;
-    std::vector<FaceVert*> buffer(size_t(capacity > 0 ? capacity : 1));
-    mVolume = 0.0;
-    mDualVolume = 0.0;
-    bool mixed = false;
-    // The areas read the corners, scattered over memory on a big model: worked out first over a
-    // few threads, the walk below only looks them up. The same pass clears the marks, which are
-    // this analysis's own: a second run must not meet the first run's.
-    constexpr uint32_t kOwnMarks = FaceVert::kVisitMark | FaceVert::kInvertMark | FaceVert::kOneSided;
-    std::vector<double> faceAreas(size_t(mFaces.mCount)), vertAreas(size_t(mVerts.mCount));
-    ParallelForEachReadingCorners(mFaces, [&faceAreas](FaceVert* e) {
-        e->mFlags &= ~kOwnMarks;
-        faceAreas[size_t(e->mIndex)] = e->GetArea();
-    });
-    ParallelForEachReadingCorners(mVerts, [&vertAreas](FaceVert* e) {
-        e->mFlags &= ~kOwnMarks;
-        vertAreas[size_t(e->mIndex)] = e->GetArea();
-    });
-    GetSide(true).SetFaceAreas(&mVerts, &vertAreas);
-    const ElementAreas areas{faceAreas.data(), vertAreas.data()};
-    for (FaceVert* face = mFaces.mFirst; face; face = face->mNext)
+    for (FaceVert* face = poly.mFaces.mFirst; face; face = face->mNext)
     {
         if (face->mFlags & FaceVert::kVisitMark)
             continue;
         CompoundPart* part = new CompoundPart;
         part->mFirstFace = face;
-        if (mLastPart)
-            mLastPart->mNext = part;
+        if (poly.mLastPart)
+            poly.mLastPart->mNext = part;
         else
-            mFirstPart = part;
-        mLastPart = part;
+            poly.mFirstPart = part;
+        poly.mLastPart = part;
 
         double vertSum = 0.0;
         double faceSum = FindCompoundPart(part, face, buffer.data(), capacity, vertSum, mixed, areas);
@@ -83,17 +66,72 @@ bool Poly::FindCompoundParts()
                 vertSum = std::fabs(vertSum);
             }
             part->mVolume = faceSum / 3.0;
-            mVolume += part->mVolume;
-            mDualVolume += vertSum;
+            poly.mVolume += part->mVolume;
+            poly.mDualVolume += vertSum;
         }
         part->mNumEdges /= 2;
     }
-    mDualVolume *= 1.0 / 3.0;
-    if (IsZeroTol(mVolume, kTol))
-        mVolume = 0.0;
-    if (IsZeroTol(mDualVolume, kTol))
-        mDualVolume = 0.0;
-    ClearElementFlags(FaceVert::kVisitMark | FaceVert::kInvertMark);
+}
+}  // namespace
+
+bool Poly::FindCompoundParts()
+{
+    // The areas read the corners, scattered over memory on a big model: worked out first over a
+    // few threads, the walk only looks them up.
+    std::vector<double> faceAreas(size_t(mFaces.mCount)), vertAreas(size_t(mVerts.mCount));
+    ParallelForEachReadingCorners(mFaces, [&faceAreas](FaceVert* e) { faceAreas[size_t(e->mIndex)] = e->GetArea(); });
+    ParallelForEachReadingCorners(mVerts, [&vertAreas](FaceVert* e) { vertAreas[size_t(e->mIndex)] = e->GetArea(); });
+    return FindCompoundPartsWithAreas(*this, faceAreas, vertAreas);
+}
+
+bool FindCompoundPartsWithAreas(Poly& poly, const std::vector<double>& faceAreas, const std::vector<double>& vertAreas)
+{
+    CompoundPart::FreeList(poly.mFirstPart, poly.mLastPart);
+    poly.mVolume = 0.0;
+    poly.mDualVolume = 0.0;
+    bool mixed = false;
+    poly.GetSide(true).SetFaceAreas(&poly.mVerts, &vertAreas);
+    const ElementAreas areas{faceAreas.data(), vertAreas.data()};
+    // Over a compact table of the links where it can stand in for the walk over the elements: a
+    // big model's elements lie scattered over memory, and the walk, one element after another, would
+    // wait for each.
+    std::vector<PartWalk> walks;
+    if (faceAreas.size() == size_t(poly.mFaces.mCount) && vertAreas.size() == size_t(poly.mVerts.mCount) &&
+        WalkPartsByTable(poly.mFaces, poly.mVerts, areas, walks))
+    {
+        for (const PartWalk& walk : walks)
+        {
+            CompoundPart* part = new CompoundPart;
+            part->mFirstFace = walk.start;
+            if (poly.mLastPart)
+                poly.mLastPart->mNext = part;
+            else
+                poly.mFirstPart = part;
+            poly.mLastPart = part;
+            part->mNumFaces = walk.numFaces;
+            part->mNumVerts = walk.numVerts;
+            part->mNumEdges = walk.numSideEnds / 2;
+            part->mVolume = walk.faceSum / 3.0;
+            poly.mVolume += part->mVolume;
+            poly.mDualVolume += walk.vertSum;
+            mixed = walk.mixed;
+        }
+    }
+    else
+    {
+        // The marks are this analysis's own: a second run must not meet the first run's.
+        for (ElemList* list : {static_cast<ElemList*>(&poly.mFaces), static_cast<ElemList*>(&poly.mVerts)})
+            list->ParallelForEach([](FaceVert* e) { e->mFlags &= ~kPartMarks; });
+        const int capacity = poly.mFaces.mCount + poly.mVerts.mCount;
+        std::vector<FaceVert*> buffer(size_t(capacity > 0 ? capacity : 1));
+        WalkParts(poly, buffer, capacity, areas, mixed);
+        poly.ClearElementFlags(FaceVert::kVisitMark | FaceVert::kInvertMark);
+    }
+    poly.mDualVolume *= 1.0 / 3.0;
+    if (IsZeroTol(poly.mVolume, kTol))
+        poly.mVolume = 0.0;
+    if (IsZeroTol(poly.mDualVolume, kTol))
+        poly.mDualVolume = 0.0;
     return mixed;
 }
 

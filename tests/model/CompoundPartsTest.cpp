@@ -375,6 +375,55 @@ TEST(CompoundParts, PartsOfACompoundAreFoundAndColoured)
     EXPECT_EQ(ColorToRGB(poly.GetNthVert(10)->mColor), ColorToRGB(red));
 }
 
+TEST(CompoundParts, APartStartedInsideOutIsTurnedOverWhateverPartItIs)
+{
+    // A cube of edge 2 and an octahedron of vertex radius 1 apart; the part whose first face is
+    // marked Reversed is oriented inwards by the walk and must come out turned over.
+    PolySpec spec = CubeSpec();
+    const PolySpec octa = ConvexSpec(FindSolid(PlatonicAndArchimedeanSolids(), "octahedron").points);
+    for (Vec3D p : octa.verts)
+        spec.verts.push_back(Vec3D{p.x, p.y, p.z + 5.0});
+    for (std::vector<int> f : octa.faces)
+    {
+        for (int& k : f)
+            k += 8;
+        spec.faces.push_back(f);
+    }
+    struct Case
+    {
+        const char* name;
+        int reversedFace;  // -1: none
+    };
+    const Case cases[] = {{"both outwards", -1}, {"cube inside out", 0}, {"octahedron inside out", 6}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Poly poly;
+        BuildPoly(poly, spec, false);
+        const std::vector<Vec3D> outward = NormalsAwayFromCentre(poly);
+        OneTypePerSide(poly);
+        if (c.reversedFace >= 0)
+            poly.GetNthFace(c.reversedFace)->mFlags |= FaceVert::kReversed;
+        poly.FindCompoundParts();
+        ASSERT_EQ(poly.GetNumParts(), 2);
+        EXPECT_NEAR(poly.GetNthPart(0)->mVolume, 8.0, 1e-12);
+        EXPECT_NEAR(poly.GetNthPart(1)->mVolume, 4.0 / 3.0, 1e-12);
+        EXPECT_NEAR(poly.mVolume, 8.0 + 4.0 / 3.0, 1e-12);
+        EXPECT_GT(poly.mDualVolume, 0.0);
+        // The faces were all listed outwards.
+        for (int i = 0; i < poly.mFaces.mCount + poly.mVerts.mCount; ++i)
+        {
+            const FaceVert* e = Poly::GetElement(&poly, i);
+            EXPECT_FALSE(e->mFlags & (FaceVert::kVisitMark | FaceVert::kInvertMark)) << i;
+            if (e->IsFace())
+            {
+                EXPECT_FALSE(e->mFlags & FaceVert::kReversed) << i;
+            }
+        }
+        ExpectOutwardNormals(poly, outward);
+    }
+}
+
 TEST(CompoundParts, OverflowingTheBufferIsReportedAndStopsTheWalk)
 {
     ScopedScriptedServices scope;

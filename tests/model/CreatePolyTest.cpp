@@ -1103,6 +1103,80 @@ TEST_F(CreatePolyTest, EdgesAreNumberedByTheSideThatMeetsThemFirst)
         EXPECT_EQ(wrong, 0);
     }
 }
+// Every slot of a big model names its edge: a face's side k the edge between its corners k and
+// k + 1, a vertex's slot k the edge its faces k and k + 1 meet at. So it is whatever the slots held
+// before, as when the edges went without their slots being cleared.
+TEST_F(CreatePolyTest, EveryEdgeSlotOfABigModelNamesItsEdgeWhateverItHeldBefore)
+{
+    struct Case
+    {
+        const char* name;
+        std::unique_ptr<SimplePoly> source;
+    };
+    // More faces than one thread pairs; the group carried, or searched.
+    std::vector<Case> cases;
+    cases.push_back({"icosahedron 30, carried", GeodesicOf("icosahedron", 30, true)});
+    cases.push_back({"octahedron 46, searched", GeodesicOf("octahedron", 46, false)});
+
+    for (Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.source);
+        ScopedScriptedServices scripted;
+        Poly poly;
+        ASSERT_TRUE(CreatePoly(c.source.get(), &poly, false, true));
+        ASSERT_GT(size_t(poly.mFaces.mCount), 2 * ElemList::kElementsPerThread);
+        auto holds = [](const auto& pair, const FaceVert* e) { return pair[0] == e || pair[1] == e; };
+        auto check = [&] {
+            const Edge* first = poly.mEdges.items.get();
+            auto inArray = [&](const Edge* e) { return e >= first && e < first + poly.mEdges.count; };
+            int wrongFaces = 0, wrongVerts = 0;
+            for (const FaceVert* f = poly.mFaces.mFirst; f; f = f->mNext)
+                for (int k = 0; k < f->mNumSides; ++k)
+                {
+                    const Edge* e = f->mEdges[k];
+                    wrongFaces += !e || !inArray(e) || !holds(e->mFaces, f) ||
+                                  !holds(e->mVerts, f->mNeighbours[k]) ||
+                                  !holds(e->mVerts, f->mNeighbours[(k + 1) % f->mNumSides]);
+                }
+            // Two faces meet at the vertex along a side when both have it and one more corner.
+            auto shareSide = [](const FaceVert* v, const FaceVert* f, const FaceVert* g) {
+                for (int i = 0; i < f->mNumSides; ++i)
+                    for (int j = 0; j < g->mNumSides; ++j)
+                        if (f->mNeighbours[i] != v && f->mNeighbours[i] == g->mNeighbours[j])
+                            return true;
+                return false;
+            };
+            for (const FaceVert* v = poly.mVerts.mFirst; v; v = v->mNext)
+                for (int k = 0; k < v->mNumSides; ++k)
+                {
+                    const FaceVert* f = v->mNeighbours[k];
+                    const FaceVert* g = v->mNeighbours[(k + 1) % v->mNumSides];
+                    const Edge* e = v->mEdges[k];
+                    if (!shareSide(v, f, g))
+                        wrongVerts += e != nullptr;
+                    else
+                        wrongVerts += !e || !inArray(e) || !holds(e->mVerts, v) || !holds(e->mFaces, f) ||
+                                      !holds(e->mFaces, g);
+                }
+            EXPECT_EQ(wrongFaces, 0);
+            EXPECT_EQ(wrongVerts, 0);
+        };
+        check();
+
+        // The edges go while every slot still points somewhere, then are made again.
+        Edge stale;
+        poly.mEdges.Free();
+        for (ElemList* list : {static_cast<ElemList*>(&poly.mFaces), static_cast<ElemList*>(&poly.mVerts)})
+            for (FaceVert* e = list->mFirst; e; e = e->mNext)
+                for (int k = 0; k < e->mNumSides; ++k)
+                    e->mEdges[k] = &stale;
+        poly.CreateEdges();
+        ASSERT_EQ(poly.mEdges.count, poly.mNumEdges);
+        check();
+    }
+}
+
 TEST_F(CreatePolyTest, EveryElementOfABigSphereTakesTheColoursOfItsType)
 {
     // Enough elements that the colours are set on several threads.
