@@ -13,7 +13,6 @@
 #include "stellation/WalkLimit.h"
 
 #include <atomic>
-
 #include <vector>
 
 namespace
