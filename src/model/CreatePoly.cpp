@@ -11,6 +11,7 @@
 #include "kernel/Tolerance.h"
 #include "kernel/TransitionSettings.h"
 #include "kernel/UnitSettings.h"
+#include "kernel/WorkThreads.h"
 #include "model/EdgeOrbitTable.h"
 #include "model/Face.h"
 #include "model/ModelBuildSuspension.h"
@@ -27,6 +28,7 @@
 #include <new>
 #include <optional>
 #include <thread>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -372,6 +374,104 @@ T* MakeElement(ElemList& list, Args&&... args)
     return new T(std::forward<Args>(args)...);
 }
 
+// Records a thread takes at least when the elements are made on several.
+constexpr size_t kRecordsPerRun = size_t(1) << 13;
+
+// What making an element of the given sides cuts from its list's pool, from one element's start to
+// the next: the element, then its arrays on pointer alignment, as the Vert and Face constructors
+// take them.
+template <class T>
+size_t PoolStep(int sides)
+{
+    const auto up = [](size_t x, size_t align) { return (x + align - 1) & ~(align - 1); };
+    const size_t n = size_t(sides > 0 ? sides : 1);
+    size_t bytes = up(sizeof(T), alignof(void*)) + 2 * n * sizeof(void*);
+    if constexpr (std::is_same_v<T, Vert>)
+        bytes = up(bytes, alignof(void*)) + n;
+    return up(bytes, kObjectAlign);
+}
+
+// Makes the elements of records [0, count) and appends them to the list in record order.
+// sides(i): the sides of record i's element, -1 for none; make(i, number, sides, run) makes it
+// unlinked, number being its place among the elements made. A big model's records are made in
+// runs on a few threads, each run in its own part of one stretch of the pool, where making them in
+// turn would have put them: the elements lie as they would have, and come out the same.
+template <class T, class Sides, class Make>
+void MakeElements(ElemList& list, size_t count, size_t runs, std::vector<T*>& made, Sides sides, Make make)
+{
+    std::vector<int32_t> sideCounts(count, -1);
+    std::vector<size_t> runBytes(runs + 1, 0);
+    std::vector<int32_t> runFirst(runs + 1, 0);
+    const auto runBegin = [&](size_t r) { return count * r / runs; };
+    RunInEqualRuns(runs, 1, [&](size_t begin, size_t end) {
+        for (size_t r = begin; r < end; ++r)
+        {
+            for (size_t i = runBegin(r); i < runBegin(r + 1); ++i)
+            {
+                sideCounts[i] = sides(i);
+                if (sideCounts[i] < 0)
+                    continue;
+                runBytes[r + 1] += PoolStep<T>(sideCounts[i]);
+                ++runFirst[r + 1];
+            }
+        }
+    });
+    for (size_t r = 1; r <= runs; ++r)
+    {
+        runBytes[r] += runBytes[r - 1];
+        runFirst[r] += runFirst[r - 1];
+    }
+    // The header was copied before the element had a list to count it in: each run counts its own.
+    struct alignas(64) Counts
+    {
+        int translucent = 0;
+        int texts = 0;
+    };
+    std::vector<Counts> counts(runs);
+    const auto makeRun = [&](size_t r) {
+        int32_t number = runFirst[r];
+        for (size_t i = runBegin(r); i < runBegin(r + 1); ++i)
+        {
+            if (sideCounts[i] < 0)
+                continue;
+            T* element = make(i, number++, int(sideCounts[i]), r);
+            made[i] = element;
+            counts[r].translucent += element->mOpacity < 1.0f ? 1 : 0;
+            counts[r].texts += element->HasText() ? 1 : 0;
+        }
+    };
+    char* base = runs > 1 ? static_cast<char*>(list.TakePooled(runBytes[runs], kObjectAlign, false)) : nullptr;
+    if (base)
+    {
+        RunInEqualRuns(runs, 1, [&](size_t begin, size_t end) {
+            for (size_t r = begin; r < end; ++r)
+            {
+                const ElementPool::ThreadStretch stretch(list.Pool(), base + runBytes[r], base + runBytes[r + 1]);
+                makeRun(r);
+            }
+        });
+    }
+    else
+    {
+        for (size_t r = 0; r < runs; ++r)
+            makeRun(r);
+    }
+    // The links are written a few elements ahead of the one appended: each is a miss otherwise.
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (i + kAhead < count && made[i + kAhead])
+            __builtin_prefetch(&made[i + kAhead]->mNext, 1);
+        if (T* element = made[i])
+            list.Append(element);
+    }
+    for (const Counts& c : counts)
+    {
+        list.mNumTranslucent += c.translucent;
+        list.mNumTexts += c.texts;
+    }
+}
+
 // For a face without corners: the coordinate axis on which the normal is smallest, ties going to
 // the later axis.
 Vec3D LeastAxis(const Vec3D& normal)
@@ -543,27 +643,29 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
     const RecordIndex records(s);
     std::vector<Vert*> vertMap(size_t(s.mNumVerts > 0 ? s.mNumVerts : 0), nullptr);
     std::vector<MadeVert> madeVerts(vertMap.size());
-    int32_t numMade = 0;
-    for (int i = 0; i < s.mNumVerts; ++i)
-    {
-        const SimpleVert& v = s.mVerts[i];
-        if (v.mFlags & SimpleElem::kTemp)
-            continue;
-        Vec3D p = v.mPos;
-        const int sides = records.CountLiveFaces(v);
-        Vert* vert = MakeElement<Vert>(staged->mVerts, staged.get(), p, sides);
-        vertMap[size_t(i)] = vert;
-        madeVerts[size_t(i)] = {vert, vert->mNeighbours.get(), numMade++};
-        const double lengthSq = Vec3LengthSq(v.mPos);
-        if (IsZeroTol(lengthSq, kTol))
-            vert->mCentre = Vec3D{};
-        else
-        {
-            Vec3Scale(vert->mCentre, v.mPos, radiusSq / lengthSq);
-            Vec3SnapZero(vert->mCentre, kTol);
-        }
-        CopyHeader(v, *vert);
-    }
+    const size_t vertRuns = WorkThreadsFor(vertMap.size(), kRecordsPerRun);
+    MakeElements(
+        staged->mVerts, vertMap.size(), vertRuns, vertMap,
+        [&](size_t i) {
+            const SimpleVert& v = s.mVerts[int(i)];
+            return (v.mFlags & SimpleElem::kTemp) ? -1 : records.CountLiveFaces(v);
+        },
+        [&](size_t i, int32_t number, int sides, size_t) {
+            const SimpleVert& v = s.mVerts[int(i)];
+            Vec3D p = v.mPos;
+            Vert* vert = MakeElement<Vert>(staged->mVerts, staged.get(), p, sides, UnlinkedElement{});
+            madeVerts[i] = {vert, vert->mNeighbours.get(), number};
+            const double lengthSq = Vec3LengthSq(v.mPos);
+            if (IsZeroTol(lengthSq, kTol))
+                vert->mCentre = Vec3D{};
+            else
+            {
+                Vec3Scale(vert->mCentre, v.mPos, radiusSq / lengthSq);
+                Vec3SnapZero(vert->mCentre, kTol);
+            }
+            CopyHeader(v, *vert);
+            return vert;
+        });
     for (int i = 0; i < s.mNumVerts; ++i)
     {
         if (vertMap[size_t(i)])
@@ -574,101 +676,133 @@ bool CreatePoly(SimplePoly* simplePoly, Poly* poly, bool keepColors, bool keepDu
         return false;
     std::optional<CornerSlots> cornerSlots(std::in_place, s, records, madeVerts);
     std::vector<Face*> faceMap(size_t(s.mNumFaces > 0 ? s.mNumFaces : 0), nullptr);
-    Face* faceToSelect = nullptr;
-    for (int i = 0; i < s.mNumFaces; ++i)
+    // What each run of faces tells when done; the earliest fault is reported.
+    struct alignas(64) FaceRun
     {
-        cornerSlots->FetchAhead(i + 4);
-        if (i + 8 < s.mNumFaces && s.mFaces[i + 8].mNum > 0)
-            __builtin_prefetch(&s.mFaces[i + 8].mList[0]);
-        const SimpleFace& f = s.mFaces[i];
-        if (f.mFlags & SimpleElem::kTemp)
-            continue;
-        const int numCorners = f.mNum > 0 ? f.mNum : 0;
-        Face* face = MakeElement<Face>(staged->mFaces, staged.get(), nullptr, numCorners);
-        faceMap[size_t(i)] = face;
-        if (&f == s.mSelectedFace)
-            faceToSelect = face;
-        const bool throughCentre = (f.mFlags & SimpleElem::kPlaneThroughCentre) != 0;
+        int faultAt = -1;
+        bool vertMissing = false;
+        bool atInfinity = false;
+        Face* selected = nullptr;
+    };
+    const size_t faceRuns = WorkThreadsFor(faceMap.size(), kRecordsPerRun);
+    std::vector<FaceRun> runs(faceRuns);
+    MakeElements(
+        staged->mFaces, faceMap.size(), faceRuns, faceMap,
+        [&](size_t i) {
+            const SimpleFace& f = s.mFaces[int(i)];
+            return (f.mFlags & SimpleElem::kTemp) ? -1 : std::max(int(f.mNum), 0);
+        },
+        [&](size_t index, int32_t, int numCorners, size_t r) {
+            const int i = int(index);
+            FaceRun& run = runs[r];
+            // Only this run's slots: another run is taking its own.
+            const int runEnd = int(faceMap.size() * (r + 1) / faceRuns);
+            if (i + 4 < runEnd)
+                cornerSlots->FetchAhead(i + 4);
+            if (i + 8 < runEnd && s.mFaces[i + 8].mNum > 0)
+                __builtin_prefetch(&s.mFaces[i + 8].mList[0]);
+            const SimpleFace& f = s.mFaces[i];
+            Face* face = MakeElement<Face>(staged->mFaces, staged.get(), nullptr, numCorners, UnlinkedElement{});
+            if (&f == s.mSelectedFace)
+                run.selected = face;
+            const bool throughCentre = (f.mFlags & SimpleElem::kPlaneThroughCentre) != 0;
 
-        Vec3D normal = f.mNormal;
-        double d = 0.0;
-        if (numCorners == 0 && !throughCentre)
-        {
-            // An empty face is given by the point of its plane nearest the centre.
-            d = Vec3Length(normal);
-            if (d > 0.0)
-                Vec3Div(normal, normal, d);
-        }
-        Vec3SnapZero(normal, kTol);
-        face->mZAxis = normal;
-
-        // The corner of the lowest id gives the face's x axis.
-        const SimpleVert* lowest = nullptr;
-        int32_t lowestId = 0;
-        double offsetSum = 0.0;
-        for (int k = 0; k < numCorners; ++k)
-        {
-            const SimpleVert* corner = f.GetVert(k);
-            const int vi = records.VertIndex(corner);
-            const CornerSlots::Slot* slot = vi >= 0 ? cornerSlots->Take(i, vi) : nullptr;
-            if (!slot)
+            Vec3D normal = f.mNormal;
+            double d = 0.0;
+            if (numCorners == 0 && !throughCentre)
             {
-                if (vi < 0 || !madeVerts[size_t(vi)].vert)
-                    InternalError("%s\nCreatePoly: vert NULL", kNotValid);
-                else
-                    InternalError("%s\nCreatePoly: face missing around its vert", kNotValid);
-                return false;
+                // An empty face is given by the point of its plane nearest the centre.
+                d = Vec3Length(normal);
+                if (d > 0.0)
+                    Vec3Div(normal, normal, d);
             }
-            const MadeVert& made = madeVerts[size_t(vi)];
-            face->mNeighbours[k] = made.vert;
-            made.slots[slot->place] = face;
-            offsetSum += Vec3Dot(corner->mPos, normal);
-            if (!lowest || slot->id < lowestId)
+            Vec3SnapZero(normal, kTol);
+            face->mZAxis = normal;
+
+            // The corner of the lowest id gives the face's x axis.
+            const SimpleVert* lowest = nullptr;
+            int32_t lowestId = 0;
+            double offsetSum = 0.0;
+            for (int k = 0; k < numCorners; ++k)
             {
-                lowest = corner;
-                lowestId = slot->id;
+                const SimpleVert* corner = f.GetVert(k);
+                const int vi = records.VertIndex(corner);
+                const CornerSlots::Slot* slot = vi >= 0 ? cornerSlots->Take(i, vi) : nullptr;
+                if (!slot)
+                {
+                    if (run.faultAt < 0)
+                    {
+                        run.faultAt = i;
+                        run.vertMissing = vi < 0 || !madeVerts[size_t(vi)].vert;
+                    }
+                    return face;
+                }
+                const MadeVert& made = madeVerts[size_t(vi)];
+                face->mNeighbours[k] = made.vert;
+                made.slots[slot->place] = face;
+                offsetSum += Vec3Dot(corner->mPos, normal);
+                if (!lowest || slot->id < lowestId)
+                {
+                    lowest = corner;
+                    lowestId = slot->id;
+                }
             }
-        }
-        face->mFlags |= ElementFlags(f.mFlags);
+            face->mFlags |= ElementFlags(f.mFlags);
 
-        if (throughCentre)
+            if (throughCentre)
+            {
+                face->mCentre = Vec3D{};
+                d = 0.0;
+            }
+            else if (numCorners == 0)
+                face->mCentre = f.mNormal;
+            else
+            {
+                // The mean over the corners, not one corner's: the corners of a face that is not
+                // quite flat lie at several offsets, and a symmetric image of the face, listed from
+                // another corner, must get the image of its plane.
+                d = offsetSum / numCorners;
+                Vec3Scale(face->mCentre, normal, d);
+            }
+            Vec3SnapZero(face->mCentre, kTol);
+
+            if (std::fabs(d) <= kHemiTol)
+            {
+                // A plane through the centre has its pole at infinity, along the normal.
+                run.atInfinity = true;
+                face->mFlags |= FaceVert::kHemi;
+                face->mCentre = Vec3D{};
+                face->mPoint = normal;
+            }
+            else
+                Vec3Scale(face->mPoint, normal, radiusSq / d);
+
+            if (lowest)
+                Vec3Sub(face->mXAxis, lowest->mPos, face->mCentre);
+            else
+                Vec3Cross(face->mXAxis, normal, LeastAxis(normal));
+            Vec3Normalize(face->mXAxis);
+            Vec3SnapZero(face->mXAxis, kTol);
+            Vec3Cross(face->mYAxis, normal, face->mXAxis);
+            Vec3SnapZero(face->mYAxis, kTol);
+
+            CopyHeader(f, *face);
+            return face;
+        });
+    Face* faceToSelect = nullptr;
+    for (const FaceRun& run : runs)
+    {
+        if (run.faultAt >= 0)
         {
-            face->mCentre = Vec3D{};
-            d = 0.0;
+            if (run.vertMissing)
+                InternalError("%s\nCreatePoly: vert NULL", kNotValid);
+            else
+                InternalError("%s\nCreatePoly: face missing around its vert", kNotValid);
+            return false;
         }
-        else if (numCorners == 0)
-            face->mCentre = f.mNormal;
-        else
-        {
-            // The mean over the corners, not one corner's: the corners of a face that is not quite
-            // flat lie at several offsets, and a symmetric image of the face, listed from another
-            // corner, must get the image of its plane.
-            d = offsetSum / numCorners;
-            Vec3Scale(face->mCentre, normal, d);
-        }
-        Vec3SnapZero(face->mCentre, kTol);
-
-        if (std::fabs(d) <= kHemiTol)
-        {
-            // A plane through the centre has its pole at infinity, along the normal.
-            hasPointsAtInfinity = true;
-            face->mFlags |= FaceVert::kHemi;
-            face->mCentre = Vec3D{};
-            face->mPoint = normal;
-        }
-        else
-            Vec3Scale(face->mPoint, normal, radiusSq / d);
-
-        if (lowest)
-            Vec3Sub(face->mXAxis, lowest->mPos, face->mCentre);
-        else
-            Vec3Cross(face->mXAxis, normal, LeastAxis(normal));
-        Vec3Normalize(face->mXAxis);
-        Vec3SnapZero(face->mXAxis, kTol);
-        Vec3Cross(face->mYAxis, normal, face->mXAxis);
-        Vec3SnapZero(face->mYAxis, kTol);
-
-        CopyHeader(f, *face);
+        hasPointsAtInfinity = hasPointsAtInfinity || run.atInfinity;
+        if (run.selected)
+            faceToSelect = run.selected;
     }
     cornerSlots.reset();
     for (int i = 0; i < s.mNumFaces; ++i)

@@ -40,6 +40,8 @@ public:
     // Storage from the open pool; null when it is not open.
     void* TakePooled(size_t bytes, size_t align, bool zeroed) { return mPool.Take(bytes, align, zeroed); }
     std::pair<char*, size_t> OpenPoolStretch() const { return mPool.OpenStretch(); }
+    // For an ElementPool::ThreadStretch that cuts elements of this list on other threads.
+    const ElementPool& Pool() const { return mPool; }
     // This emptied list takes every element of the other one, with their pool, for the owner.
     void TakeAll(ElemList& from, Poly& owner);
     // Also what code that relinks the elements itself calls when done.

@@ -19,7 +19,36 @@ namespace
 {
 // Small models take little: a block starts at this much unless more was reserved.
 constexpr size_t kMinBlock = size_t(64) << 10;
+
+thread_local ElementPool::ThreadStretch* tStretch = nullptr;
+
+char* AlignUp(char* p, size_t align)
+{
+    return reinterpret_cast<char*>((uintptr_t(p) + align - 1) & ~uintptr_t(align - 1));
+}
 }  // namespace
+
+ElementPool::ThreadStretch::ThreadStretch(const ElementPool& pool, char* begin, char* end)
+    : mPool(&pool), mNext(begin), mEnd(end), mOuter(tStretch)
+{
+    tStretch = this;
+}
+
+ElementPool::ThreadStretch::~ThreadStretch()
+{
+    tStretch = mOuter;
+}
+
+void* ElementPool::ThreadStretch::Take(size_t bytes, size_t align, bool zeroed)
+{
+    char* p = AlignUp(mNext, align);
+    if (p > mEnd || size_t(mEnd - p) < bytes)
+        return nullptr;
+    mNext = p + bytes;
+    if (zeroed)
+        std::memset(p, 0, bytes);
+    return p;
+}
 
 void ElementPool::Reserve(size_t bytes)
 {
@@ -48,9 +77,11 @@ bool ElementPool::AddBlock(size_t bytes)
 
 void* ElementPool::Take(size_t bytes, size_t align, bool zeroed)
 {
+    if (tStretch && tStretch->mPool == this)
+        return tStretch->Take(bytes, align, zeroed);
     if (mBlocks.empty())
         return nullptr;
-    auto aligned = [&] { return reinterpret_cast<char*>((uintptr_t(mNext) + align - 1) & ~uintptr_t(align - 1)); };
+    auto aligned = [&] { return AlignUp(mNext, align); };
     char* p = aligned();
     if (p > mEnd || size_t(mEnd - p) < bytes)
     {

@@ -33,6 +33,28 @@ public:
     void Absorb(ElementPool& other);
     void Release();
 
+    // While one stands on a thread, Take on its pool from that thread cuts from the stretch given
+    // alone, and answers null once the stretch is used up: a builder that knows where serial making
+    // would place each element makes them on several threads, each in its own part of a stretch
+    // the pool handed out whole, and the elements lie as they would have.
+    class ThreadStretch
+    {
+    public:
+        ThreadStretch(const ElementPool& pool, char* begin, char* end);
+        ~ThreadStretch();
+        ThreadStretch(const ThreadStretch&) = delete;
+        ThreadStretch& operator=(const ThreadStretch&) = delete;
+
+    private:
+        friend class ElementPool;
+        void* Take(size_t bytes, size_t align, bool zeroed);
+
+        const ElementPool* mPool;
+        char* mNext;
+        char* mEnd;
+        ThreadStretch* mOuter;  // the one it stands in for on this thread
+    };
+
 private:
     struct Block
     {

@@ -49,9 +49,17 @@ void AppendFormat(std::string& out, const char* format, ...)
 }  // namespace
 
 Face::Face(Poly* poly, TemplatePolygon* templatePolygon, int numSides)
-    : FaceVert(poly, numSides, poly->mFaces), mTemplatePolygon(templatePolygon)
+    : Face(poly, templatePolygon, numSides, UnlinkedElement{})
 {
     poly->mFaces.Append(this);
+    PolySide& side = poly->GetSide(false);
+    if (!side.mSelectedFace)
+        side.mSelectedFace = this;
+}
+
+Face::Face(Poly* poly, TemplatePolygon* templatePolygon, int numSides, UnlinkedElement)
+    : FaceVert(poly, numSides, poly->mFaces), mTemplatePolygon(templatePolygon)
+{
     if (templatePolygon)
     {
         mDensity = templatePolygon->mDensity;
@@ -63,9 +71,6 @@ Face::Face(Poly* poly, TemplatePolygon* templatePolygon, int numSides)
         mIdFlags = 0;
         GetPaletteColor(0, mColor, 0);
     }
-    PolySide& side = poly->GetSide(false);
-    if (!side.mSelectedFace)
-        side.mSelectedFace = this;
 }
 
 Face::~Face()

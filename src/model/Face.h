@@ -13,6 +13,8 @@ public:
     // A face of n sides appended to the Poly's face list; with a template polygon it takes that
     // polygon's density, identifier and colour.
     Face(Poly* poly, TemplatePolygon* templatePolygon, int numSides);
+    // The same, neither appended nor selected; it may be made on any thread.
+    Face(Poly* poly, TemplatePolygon* templatePolygon, int numSides, UnlinkedElement);
     ~Face() override;
 
     bool IsFace() const override { return true; }

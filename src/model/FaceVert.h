@@ -32,6 +32,12 @@ class SymGroup;
 // neighbours are its corners in order and its point is its pole (its vertex in the dual); a
 // vertex's neighbours are the faces around it and its plane is its face in the dual. Builders make
 // faces and vertices with new; each links itself into its Poly's list, which deletes it.
+// Tells a Vert or Face constructor to leave the element out of its list and the selection: a
+// builder that makes many elements on several threads links them itself, in order.
+struct UnlinkedElement
+{
+};
+
 class FaceVert : public PolyElement
 {
 public:

@@ -12,7 +12,15 @@
 #include <new>
 #include <string>
 
-Vert::Vert(Poly* poly, Vec3D& p, int numSides)
+Vert::Vert(Poly* poly, Vec3D& p, int numSides) : Vert(poly, p, numSides, UnlinkedElement{})
+{
+    poly->mVerts.Append(this);
+    PolySide& side = poly->GetSide(true);
+    if (!side.mSelectedFace)
+        side.mSelectedFace = this;
+}
+
+Vert::Vert(Poly* poly, Vec3D& p, int numSides, UnlinkedElement)
     : FaceVert(poly, numSides, poly->mVerts)
 {
     const size_t n = size_t(mNumSides > 0 ? mNumSides : 1);
@@ -20,7 +28,6 @@ Vert::Vert(Poly* poly, Vec3D& p, int numSides)
         mFaceReversed.Borrow(static_cast<uint8_t*>(block));
     else
         mFaceReversed.Own(n);
-    poly->mVerts.Append(this);
     Vec3SnapZero(p, kTol);
     mPoint = p;
     mZAxis = p;
@@ -42,9 +49,6 @@ Vert::Vert(Poly* poly, Vec3D& p, int numSides)
     }
     GetPaletteColor(-1, mColor, 0);
     Vec3SnapZero(mCentre, kTol);
-    PolySide& side = poly->GetSide(true);
-    if (!side.mSelectedFace)
-        side.mSelectedFace = this;
 }
 
 Vert::~Vert()

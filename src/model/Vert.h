@@ -16,6 +16,8 @@ public:
     // for n faces, appended to the Poly's vertex list. A vertex at the centre is flagged Inf: its
     // face in the dual lies at infinity.
     Vert(Poly* poly, Vec3D& p, int numSides);
+    // The same, neither appended nor selected; it may be made on any thread.
+    Vert(Poly* poly, Vec3D& p, int numSides, UnlinkedElement);
     ~Vert() override;
 
     bool IsVert() const override { return true; }

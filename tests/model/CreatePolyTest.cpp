@@ -29,6 +29,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -789,6 +793,100 @@ TEST_F(CreatePolyTest, AGeodesicSphereThatCarriesItsGroupIsAnalysedAsOneThatDoes
         ExpectSameAnalysis(known, searched);
     }
 }
+#if defined(__linux__)
+// Big enough that the elements are made in runs on several threads; on one core they are made in
+// turn. The two models match element by element, their frames to the bit, the attributes the lists
+// count included, and their elements lie at the same offsets in their pools.
+TEST_F(CreatePolyTest, ABigSphereIsMadeTheSameOnOneCoreAsOnSeveral)
+{
+    struct SavedMask
+    {
+        cpu_set_t mask;
+        bool ok;
+        SavedMask()
+        {
+            CPU_ZERO(&mask);
+            ok = sched_getaffinity(0, sizeof(mask), &mask) == 0;
+        }
+        ~SavedMask()
+        {
+            if (ok)
+                sched_setaffinity(0, sizeof(mask), &mask);
+        }
+    } saved;
+    ASSERT_TRUE(saved.ok);
+    if (CPU_COUNT(&saved.mask) < 2)
+        GTEST_SKIP() << "one core only";
+    // 20,252 vertices and 40,500 faces, each list more than two runs' worth; the marked records
+    // lie in the last runs.
+    constexpr int kFrequency = 45;
+    constexpr int kTextVert = 20000, kTextFace = 31000, kTranslucentFace = 40000;
+    ScopedScriptedServices scripted;
+    const auto make = [&](Poly& poly) {
+        auto sphere = GeodesicOf("icosahedron", kFrequency, true);
+        ASSERT_TRUE(sphere);
+        ASSERT_EQ(sphere->mNumVerts, 10 * kFrequency * kFrequency + 2);
+        sphere->mVerts[kTextVert].SetText("far corner");
+        sphere->mFaces[kTextFace].SetText("far face");
+        sphere->mFaces[kTranslucentFace].mOpacity = 0.5f;
+        ASSERT_TRUE(CreatePoly(sphere.get(), &poly, true, true));
+    };
+    Poly several, single;
+    make(several);
+    int first = 0;
+    while (!CPU_ISSET(first, &saved.mask))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+    make(single);
+    ASSERT_EQ(sched_setaffinity(0, sizeof(saved.mask), &saved.mask), 0);
+    EXPECT_TRUE(scripted.services.calls.empty());
+
+    ExpectSameAnalysis(several, single);
+    for (const Poly* poly : {&several, &single})
+    {
+        EXPECT_EQ(poly->mVerts.mCount, 10 * kFrequency * kFrequency + 2);
+        EXPECT_EQ(poly->mFaces.mCount, 20 * kFrequency * kFrequency);
+        EXPECT_EQ(poly->mVerts.mNumTexts, 1);
+        EXPECT_EQ(poly->mFaces.mNumTexts, 1);
+        EXPECT_EQ(poly->mFaces.mNumTranslucent, 1);
+        EXPECT_EQ(poly->mVerts.mNumTranslucent, 0);
+        EXPECT_STREQ(poly->GetNthVert(kTextVert)->GetText(), "far corner");
+        EXPECT_STREQ(poly->GetNthFace(kTextFace)->GetText(), "far face");
+        EXPECT_FLOAT_EQ(poly->GetNthFace(kTranslucentFace)->mOpacity, 0.5f);
+    }
+    for (bool faces : {true, false})
+    {
+        SCOPED_TRACE(faces ? "faces" : "vertices");
+        const auto elements = [faces](const Poly& poly) -> const std::vector<FaceVert*>& {
+            return faces ? poly.mFaces.Elements() : poly.mVerts.Elements();
+        };
+        const std::vector<FaceVert*>& a = elements(several);
+        const std::vector<FaceVert*>& b = elements(single);
+        ASSERT_EQ(a.size(), b.size());
+        int misplaced = 0, otherFrames = 0, otherFlags = 0;
+        for (size_t i = 0; i < a.size(); ++i)
+        {
+            const auto offset = [](const std::vector<FaceVert*>& list, size_t k) {
+                return reinterpret_cast<intptr_t>(list[k]) - reinterpret_cast<intptr_t>(list[0]);
+            };
+            misplaced += offset(a, i) != offset(b, i) ||
+                         reinterpret_cast<intptr_t>(a[i]->mNeighbours.get()) - reinterpret_cast<intptr_t>(a[i]) !=
+                             reinterpret_cast<intptr_t>(b[i]->mNeighbours.get()) - reinterpret_cast<intptr_t>(b[i]);
+            for (const auto member : {&FaceVert::mPoint, &FaceVert::mCentre, &FaceVert::mXAxis, &FaceVert::mYAxis,
+                                      &FaceVert::mZAxis})
+                otherFrames += std::memcmp(&(a[i]->*member), &(b[i]->*member), sizeof(Vec3D)) != 0;
+            otherFlags += a[i]->mFlags != b[i]->mFlags || a[i]->mIdFlags != b[i]->mIdFlags;
+        }
+        EXPECT_EQ(misplaced, 0);
+        EXPECT_EQ(otherFrames, 0);
+        EXPECT_EQ(otherFlags, 0);
+    }
+}
+#endif
+
 // The vertices are made one after another in the room set aside for them before the symmetry
 // search, while the sphere's vertices have no lists of faces yet: room counted from those lists
 // ran out, and the last vertices went to a block of fresh pages elsewhere.

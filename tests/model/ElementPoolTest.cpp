@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace element_pool_test
@@ -76,6 +77,36 @@ TEST(ElementPoolTest, StretchesStayOwnedAcrossBlocksAndAbsorption)
     other.Release();
     EXPECT_FALSE(other.IsOpen());
     EXPECT_FALSE(other.Owns(after));
+}
+
+// A stretch standing on a thread serves that pool's takes there from itself alone, in order and
+// aligned, null once used up; another pool, and the same pool on another thread, serve as before;
+// the pool's own cut resumes where it was when the stretch goes.
+TEST(ElementPoolTest, AThreadStretchServesItsPoolOnItsThreadAlone)
+{
+    ElementPool pool, other;
+    pool.Reserve(4096);
+    other.Reserve(4096);
+    char* stretch = static_cast<char*>(pool.Take(256, 64, false));
+    ASSERT_NE(stretch, nullptr);
+    const char* pooledNext = pool.OpenStretch().first;
+    std::memset(stretch, 0xab, 256);
+    void* fromThread = nullptr;
+    {
+        const ElementPool::ThreadStretch standing(pool, stretch + 8, stretch + 200);
+        EXPECT_EQ(pool.Take(24, 8, false), stretch + 8);
+        char* zeroed = static_cast<char*>(pool.Take(40, 16, true));
+        EXPECT_EQ(zeroed, stretch + 32);
+        EXPECT_TRUE(AllZero(zeroed, 40));
+        void* elsewhere = other.Take(16, 8, false);
+        EXPECT_TRUE(other.Owns(elsewhere));
+        EXPECT_FALSE(elsewhere >= static_cast<void*>(stretch) && elsewhere < static_cast<void*>(stretch + 256));
+        std::thread([&] { fromThread = pool.Take(16, 8, false); }).join();
+        EXPECT_EQ(fromThread, pooledNext);
+        EXPECT_EQ(pool.Take(128, 8, false), stretch + 72);
+        EXPECT_EQ(pool.Take(1, 1, false), nullptr);  // the stretch is used up
+    }
+    EXPECT_EQ(pool.Take(8, 8, false), static_cast<const char*>(fromThread) + 16);
 }
 
 }  // namespace element_pool_test
