@@ -468,6 +468,9 @@ public:
     std::string mLink;
 
 private:
+    // CreateVertexFaceLists for a big model, in runs of faces on a few threads, to the same lists;
+    // false, nothing changed, where it leaves the model to the pass in turn.
+    bool CreateVertexFaceListsInRuns();
     friend class SimpleElem;
 
     bool AllocateVerts(int n, void* block = nullptr);

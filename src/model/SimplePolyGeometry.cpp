@@ -1,7 +1,9 @@
+#include "kernel/HugePages.h"
 #include "kernel/Mat3.h"
 #include "kernel/Messages.h"
 #include "kernel/PointCells.h"
 #include "kernel/Tolerance.h"
+#include "kernel/WorkThreads.h"
 #include "model/ElemList.h"
 #include "model/Polytope4DCalls.h"
 #include "model/SimplePoly.h"
@@ -9,6 +11,7 @@
 #include "model/VertexFans.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <mutex>
 #include <new>
@@ -309,6 +312,8 @@ void SimplePoly::CreateVertexFaceLists(bool force)
         return;
     mFlags |= kHasVertFaceLists;
     mFlags &= ~kSortedFaceLists;
+    if (CreateVertexFaceListsInRuns())
+        return;
 
     // Records past the count may hold stretches of the pool about to go.
     for (int i = 0; i < mVertCapacity; ++i)
@@ -370,6 +375,123 @@ void SimplePoly::CreateVertexFaceLists(bool force)
                 vert->mList[vert->mNum++] = &face;
         }
     }
+}
+
+namespace
+{
+// Faces a thread takes at least when the vertices' lists are made on several.
+constexpr size_t kFaceListFacesPerRun = size_t(1) << 14;
+}  // namespace
+
+bool SimplePoly::CreateVertexFaceListsInRuns()
+{
+    const size_t numFaces = size_t(std::max(mNumFaces, 0));
+    const size_t numVerts = size_t(std::max(mNumVerts, 0));
+    const size_t runs = WorkThreadsFor(numFaces, kFaceListFacesPerRun);
+    if (runs < 2 || !mVerts || !mFaces)
+        return false;
+    const auto runBegin = [&](size_t r) { return numFaces * r / runs; };
+    const SimpleVert* verts = mVerts.get();
+    const auto indexOf = [&](const SimpleElem* e) {
+        const uintptr_t offset = uintptr_t(e) - uintptr_t(verts);
+        return offset < numVerts * sizeof(SimpleVert) && offset % sizeof(SimpleVert) == 0
+                   ? ptrdiff_t(offset / sizeof(SimpleVert))
+                   : ptrdiff_t(-1);
+    };
+    // Each run of faces counts its own corners by vertex; a corner outside the vertices is left
+    // to the pass in turn, which counts it on whatever record it names.
+    std::vector<std::vector<int32_t>> counts(runs);
+    std::atomic<bool> outside{false};
+    RunInEqualRuns(runs, 1, [&](size_t begin, size_t end) {
+        for (size_t r = begin; r < end; ++r)
+        {
+            counts[r] = PresentVector<int32_t>(numVerts, 0);
+            for (size_t f = runBegin(r); f < runBegin(r + 1); ++f)
+            {
+                const SimpleFace& face = mFaces[int(f)];
+                if (face.mFlags & SimpleElem::kTemp)
+                    continue;
+                for (int k = 0; k < face.mNum; ++k)
+                {
+                    if (!face.mList[k])
+                        continue;
+                    const ptrdiff_t v = indexOf(face.mList[k]);
+                    if (v < 0)
+                        outside.store(true, std::memory_order_relaxed);
+                    else
+                        ++counts[r][size_t(v)];
+                }
+            }
+        }
+    });
+    if (outside.load())
+        return false;
+
+    // Records past the count may hold stretches of the pool about to go.
+    ElemList::RunInParts(size_t(std::max(mVertCapacity, 0)), [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+        {
+            mVerts[int(i)].mList.reset();
+            mVerts[int(i)].mNum = 0;
+        }
+    });
+    mFaceListPool.reset();
+    // Each vertex's entries come run after run, each run's in the order of its faces, as one pass
+    // over the faces lays them: the counts become where each run's entries start.
+    std::vector<size_t> start = PresentVector<size_t>(numVerts + 1, 0);
+    ElemList::RunInParts(numVerts, [&](size_t begin, size_t end) {
+        for (size_t v = begin; v < end; ++v)
+        {
+            int32_t total = 0;
+            for (size_t r = 0; r < runs; ++r)
+                total += std::exchange(counts[r][v], total);
+            start[v + 1] = (mVerts[int(v)].mFlags & SimpleElem::kTemp) ? 0 : size_t(total);
+        }
+    });
+    for (size_t v = 0; v < numVerts; ++v)
+        start[v + 1] += start[v];
+    const size_t total = start[numVerts];
+    if (total > 0)
+    {
+        mFaceListPool = AllocatePool(total);
+        if (!mFaceListPool)
+        {
+            ErrorMessage("Out of memory for the faces of %d vertices.", mNumVerts);
+            mFlags &= ~kHasVertFaceLists;
+            return true;
+        }
+    }
+    SimpleElem** pool = mFaceListPool.get();
+    ElemList::RunInParts(numVerts, [&](size_t begin, size_t end) {
+        for (size_t v = begin; v < end; ++v)
+        {
+            SimpleVert& vert = mVerts[int(v)];
+            vert.mNum = int32_t(start[v + 1] - start[v]);
+            if (vert.mNum > 0)
+                vert.mList.Borrow(pool + start[v]);
+        }
+    });
+    RunInEqualRuns(runs, 1, [&](size_t begin, size_t end) {
+        for (size_t r = begin; r < end; ++r)
+        {
+            std::vector<int32_t>& next = counts[r];
+            for (size_t f = runBegin(r); f < runBegin(r + 1); ++f)
+            {
+                SimpleFace& face = mFaces[int(f)];
+                if (face.mFlags & SimpleElem::kTemp)
+                    continue;
+                for (int k = 0; k < face.mNum; ++k)
+                {
+                    SimpleElem* vert = face.mList[k];
+                    if (!vert || (vert->mFlags & SimpleElem::kTemp))
+                        continue;
+                    const size_t v = size_t(indexOf(vert));
+                    mVerts[int(v)].mList[next[v]++] = &face;
+                }
+            }
+        }
+    });
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -509,6 +509,56 @@ TEST(SimplePolyTest, VertexFaceListsFollowTheFaces)
     EXPECT_EQ(poly.mVerts[3].mNum, 0);
 }
 
+// Enough faces that the lists are made in runs of faces on several threads: each vertex still
+// lists its faces in the order of the faces, a face once for each time it names the vertex; Temp
+// faces are left out and Temp vertices get no list.
+TEST(SimplePolyTest, TheListsOfABigModelFollowTheFaces)
+{
+    constexpr int kVerts = 1000, kFaces = 60000;
+    SimplePoly poly(kVerts, kFaces);
+    for (int f = 0; f < kFaces; ++f)
+    {
+        SimpleFace& face = poly.mFaces[f];
+        // Every tenth face names its first corner twice.
+        const int sides = f % 10 == 0 ? 4 : 3;
+        face.SetNumVerts(sides);
+        const int corners[4] = {f % kVerts, (7 * f + 3) % kVerts, (13 * f + 5) % kVerts, f % kVerts};
+        for (int k = 0; k < sides; ++k)
+            ASSERT_TRUE(face.SetVertByIndex(k, corners[k]));
+        if (f % 997 == 1)
+            face.mFlags |= E::kTemp;
+    }
+    for (int v : {0, 499, 998})
+        poly.mVerts[v].mFlags |= E::kTemp;
+    std::vector<std::vector<const SimpleFace*>> expected(kVerts);
+    for (int f = 0; f < kFaces; ++f)
+    {
+        const SimpleFace& face = poly.mFaces[f];
+        for (int k = 0; !(face.mFlags & E::kTemp) && k < face.mNum; ++k)
+        {
+            const SimpleVert* v = face.GetVert(k);
+            if (!(v->mFlags & E::kTemp))
+                expected[size_t(v->GetIndex())].push_back(&face);
+        }
+    }
+    for (bool again : {false, true})
+    {
+        SCOPED_TRACE(again ? "made again" : "made");
+        poly.CreateVertexFaceLists(again);
+        int wrong = 0;
+        for (int v = 0; v < kVerts; ++v)
+        {
+            const SimpleVert& vert = poly.mVerts[v];
+            ASSERT_EQ(vert.mNum, int(expected[size_t(v)].size())) << "vertex " << v;
+            for (int k = 0; k < vert.mNum; ++k)
+                wrong += vert.mList[k] != expected[size_t(v)][size_t(k)];
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(poly.mVerts[499].mNum, 0);
+        EXPECT_GT(poly.mVerts[500].mNum, 150);
+    }
+}
+
 TEST(SimplePolyTest, NormalsPointAwayFromTheCentre)
 {
     auto cube = MakeCube();
