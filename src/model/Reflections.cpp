@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -150,8 +151,8 @@ void TurnModel(SimplePoly& model, SimplePoly& hull, const Mat3& m)
 class ReflectionTester
 {
 public:
-    ReflectionTester(SimplePoly& model, SymGroup& group, ProgressCancelCheck* cancel)
-        : mModel(model), mGroup(group), mLookup(model), mCancel(cancel)
+    ReflectionTester(SimplePoly& model, SymGroup& group, ProgressCancelCheck* cancel, bool idsFollowRings)
+        : mModel(model), mGroup(group), mLookup(model), mCancel(cancel), mIdsFollowRings(idsFollowRings)
     {
         mSorted.reserve(size_t(std::max(model.mNumVerts, 0)));
         for (int i = 0; i < model.mNumVerts; ++i)
@@ -171,6 +172,27 @@ public:
         // few: the one that refuted the last candidate is asked first.
         if (mRefuter && !Maps(*mRefuter, m))
             return false;
+        std::vector<int32_t> ids;
+        std::vector<uint8_t> skipped;
+        if (GatherIds(ids, skipped))
+        {
+            // The same vertices tested in the same order as the walk of the rings below picks them.
+            std::vector<uint8_t> idDone(ids.size(), 0);
+            for (SimpleVert* r : mSorted)
+            {
+                const size_t i = size_t(r - mModel.mVerts.get());
+                if (skipped[i] || idDone[size_t(ids[i])])
+                    continue;
+                if (!Maps(*r, m))
+                {
+                    mRefuter = r;
+                    return false;
+                }
+                idDone[size_t(ids[i])] = 1;
+            }
+            mGroup.SetReflectionKind(kind);
+            return true;
+        }
         bool ok = true;
         for (SimpleVert* r : mSorted)
         {
@@ -378,6 +400,30 @@ private:
             mSorted[i] = &mModel.mVerts[placed[i].index];
     }
 
+    // Where the type ids stand for the rings and no vertices share a place, a vertex's ring is
+    // known by its id: the ids, and the vertices Test passes over, by index, read in the order of
+    // the records. False, nothing gathered, where the rings must be walked.
+    bool GatherIds(std::vector<int32_t>& ids, std::vector<uint8_t>& skipped) const
+    {
+        if (!mIdsFollowRings)
+            return false;
+        const size_t n = size_t(std::max(mModel.mNumVerts, 0));
+        ids.resize(n);
+        skipped.resize(n);
+        std::atomic<bool> usable{true};
+        RunInEqualRuns(n, 16384, [&](size_t begin, size_t end) {
+            for (size_t i = begin; i < end && usable.load(std::memory_order_relaxed); ++i)
+            {
+                const SimpleVert& v = mModel.mVerts[int(i)];
+                skipped[i] = (v.mFlags & (E::kDone | E::kTemp)) != 0;
+                ids[i] = v.mId;
+                if ((v.mNextCoincident && v.mNextCoincident != &v) || v.mId < 0 || size_t(v.mId) >= n)
+                    usable.store(false, std::memory_order_relaxed);
+            }
+        });
+        return usable.load();
+    }
+
     SimpleVert* Find(const Vec3D& p) const
     {
         size_t lo = 0, hi = mSorted.size();
@@ -473,6 +519,7 @@ private:
     std::vector<SimpleVert*> mMarked;
     std::vector<Vec3D> mFixed;
     SimpleVert* mRefuter = nullptr;
+    bool mIdsFollowRings;
 };
 
 // A unit normal from v; false when v has no direction.
@@ -1083,9 +1130,10 @@ void AlignModelWithNoSymmetry(SimplePoly& model, SimplePoly& hull, SymGroup& gro
         TurnModel(model, hull, m);
 }
 
-bool FindReflections(SimplePoly& model, SymGroup& group, SimplePoly* hull, ProgressCancelCheck* cancel)
+bool FindReflections(SimplePoly& model, SymGroup& group, SimplePoly* hull, ProgressCancelCheck* cancel,
+                     bool idsFollowRings)
 {
-    ReflectionTester tester(model, group, cancel);
+    ReflectionTester tester(model, group, cancel, idsFollowRings);
     auto axisDir = [&](int set, int axis) { return group.mAxisSets[set].mAxes[axis].mDir; };
     // Only the polyhedral kinds can do without the hull: the others turn it with the model.
     const bool polyhedral = group.mKind == SymGroup::kIcosahedral || group.mKind == SymGroup::kOctahedral ||

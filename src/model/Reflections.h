@@ -19,8 +19,10 @@ class SymGroup;
 void SeparateCoincidentFaces(SimplePoly& model, SymGroup& group);
 // True when a reflection of the model was found; the group's reflection kind is then set. The
 // model and its hull may be turned; a model without rotation axes is placed here. Only a polyhedral
-// group can do without the hull (null): for the others the answer is then false.
-bool FindReflections(SimplePoly& model, SymGroup& group, SimplePoly* hull, ProgressCancelCheck* cancel = nullptr);
+// group can do without the hull (null): for the others the answer is then false. idsFollowRings:
+// the vertices of a type ring share an id no other ring has, as merges from fresh types leave them.
+bool FindReflections(SimplePoly& model, SymGroup& group, SimplePoly* hull, ProgressCancelCheck* cancel = nullptr,
+                     bool idsFollowRings = false);
 // The hull's vertices take the types of the model's vertices of the same index.
 void CopyVertTypesToHull(SimplePoly& model, SimplePoly& hull);
 // A unit direction across the unit axis m that fixes the turn about it: the vertex sum of the first

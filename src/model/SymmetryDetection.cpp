@@ -1058,7 +1058,8 @@ std::unique_ptr<SymGroup> SymmetryDetection::Finish(bool& reflectionFound)
     SeparateCoincidentFaces(mModel, *group);
     {
         TraceGuard trace("FindReflections");
-        reflectionFound = FindReflections(mModel, *group, mHull, &mCancel);
+        // The known group's types were merged from fresh ones: each ring has an id of its own.
+        reflectionFound = FindReflections(mModel, *group, mHull, &mCancel, mKnownGroupTaken);
     }
     if (mCancel.Seen() || !AnswerProgressWindow())
         return nullptr;
