@@ -6,12 +6,135 @@
 #include "model/SimplePoly.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 namespace
 {
 // Reading a record costs less than writing one: a thread that reads pays for itself from more.
 constexpr size_t kReadsPerThread = 2 * kRecordsPerThread;
+
+// Vertices a bucket of SortCornersInBuckets holds: their counts and their stretch of the lists stay
+// in a core's own cache while they are filled.
+constexpr int kBucketShift = 13;
+// Below this many corners the lists fit in cache and are filled straight.
+constexpr size_t kBucketedCorners = size_t(1) << 16;
+
+// The faces at each vertex, in face order, by a counting sort of the corners: vertex i's are
+// lists[start[i]] up to start[i + 1]. start holds a count per vertex and one more, all 0.
+template <class VertOf>
+void SortCornersByVertex(const HullBuilder& hull, const VertOf& vertOfCorner, SimpleFace* faces,
+                         std::vector<int>& start, SimpleElem** lists)
+{
+    const int numFaces = hull.NumFaces();
+    for (int f = 0; f < numFaces; ++f)
+    {
+        const int* corners = hull.FaceCorners(f);
+        for (int k = 0, n = hull.NumFaceCorners(f); k < n; ++k)
+            ++start[size_t(vertOfCorner(corners[k])) + 1];
+    }
+    for (size_t i = 1; i < start.size(); ++i)
+        start[i] += start[i - 1];
+    std::vector<int> fill(start.begin(), start.end() - 1);
+    for (int f = 0; f < numFaces; ++f)
+    {
+        const int* corners = hull.FaceCorners(f);
+        for (int k = 0, n = hull.NumFaceCorners(f); k < n; ++k)
+            lists[fill[size_t(vertOfCorner(corners[k]))]++] = &faces[f];
+    }
+}
+
+struct VertFace
+{
+    int vert;
+    int face;
+};
+static_assert(sizeof(VertFace) == sizeof(SimpleElem*), "the corners are dealt out where their lists go");
+
+// The same result for many corners. Straight, nearly every count and every list entry would be a
+// miss in cache at random over tens of megabytes (most of the cost of a hull's records at 10^6
+// points); instead the corners are first dealt out, in face order, to buckets of consecutive
+// vertices, one stream a bucket, and each bucket is then sorted in cache. A bucket's corners are
+// dealt to the stretch its lists will fill, so the deal needs no memory of its own. Runs of faces
+// deal, and buckets sort, on work threads.
+template <class VertOf>
+void SortCornersInBuckets(const HullBuilder& hull, const VertOf& vertOfCorner, SimpleFace* faces,
+                          std::vector<int>& start, SimpleElem** lists)
+{
+    const size_t numFaces = size_t(hull.NumFaces());
+    const int numVerts = int(start.size()) - 1;
+    const size_t numBuckets = (size_t(numVerts) >> kBucketShift) + 1;
+    const size_t threads = WorkThreadsFor(hull.NumCorners(), kRecordsPerThread);
+    const size_t faceStep = (numFaces + threads - 1) / threads;
+    const size_t numRuns = (numFaces + faceStep - 1) / faceStep;
+    // Per run and bucket: its corners counted, then where they go.
+    std::vector<size_t> at(numRuns * numBuckets, 0);
+    const auto eachCorner = [&](size_t run, const auto& take) {
+        const int last = int(std::min(numFaces, (run + 1) * faceStep));
+        for (int f = int(run * faceStep); f < last; ++f)
+        {
+            const int* corners = hull.FaceCorners(f);
+            for (int k = 0, n = hull.NumFaceCorners(f); k < n; ++k)
+                take(vertOfCorner(corners[k]), f);
+        }
+    };
+    RunInBatches(numRuns, 1, threads, [&](size_t begin, size_t end) {
+        for (size_t r = begin; r < end; ++r)
+        {
+            size_t* count = &at[r * numBuckets];
+            eachCorner(r, [count](int vert, int) { ++count[size_t(vert) >> kBucketShift]; });
+        }
+    });
+    // Bucket by bucket, and within one the runs in order: every bucket's corners in face order.
+    std::vector<size_t> bucketStart(numBuckets + 1);
+    size_t placed = 0;
+    for (size_t b = 0; b < numBuckets; ++b)
+    {
+        bucketStart[b] = placed;
+        for (size_t r = 0; r < numRuns; ++r)
+        {
+            const size_t n = at[r * numBuckets + b];
+            at[r * numBuckets + b] = placed;
+            placed += n;
+        }
+    }
+    bucketStart[numBuckets] = placed;
+    unsigned char* dealt = reinterpret_cast<unsigned char*>(lists);
+    RunInBatches(numRuns, 1, threads, [&](size_t begin, size_t end) {
+        for (size_t r = begin; r < end; ++r)
+        {
+            size_t* next = &at[r * numBuckets];
+            eachCorner(r, [next, dealt](int vert, int face) {
+                const VertFace corner{vert, face};
+                std::memcpy(dealt + sizeof(VertFace) * next[size_t(vert) >> kBucketShift]++, &corner, sizeof corner);
+            });
+        }
+    });
+    RunInBatches(numBuckets, 1, threads, [&](size_t begin, size_t end) {
+        std::vector<int> fill(size_t(1) << kBucketShift);
+        std::vector<VertFace> bucket;
+        for (size_t b = begin; b < end; ++b)
+        {
+            const int first = int(b << kBucketShift);
+            const int last = std::min(numVerts, first + (1 << kBucketShift));
+            bucket.resize(bucketStart[b + 1] - bucketStart[b]);
+            std::memcpy(bucket.data(), dealt + sizeof(VertFace) * bucketStart[b], sizeof(VertFace) * bucket.size());
+            std::fill(fill.begin(), fill.end(), 0);
+            for (const VertFace& c : bucket)
+                ++fill[size_t(c.vert - first)];
+            int listed = int(bucketStart[b]);
+            for (int v = first; v < last; ++v)
+            {
+                start[size_t(v)] = listed;
+                listed += std::exchange(fill[size_t(v - first)], listed);
+            }
+            for (const VertFace& c : bucket)
+                lists[fill[size_t(c.vert - first)]++] = &faces[c.face];
+        }
+    });
+    start[size_t(numVerts)] = int(hull.NumCorners());
+}
 
 // Corners of a face nearer together than the tolerance become one vertex in every face at
 // once. Cleaned face by face instead, the two faces on their edge would each keep a different
@@ -228,31 +351,19 @@ bool SimplePoly::TakeConvexHull(const HullBuilder& hull, const std::vector<int>&
 
 bool SimplePoly::SetHullFaceLists(const HullBuilder& hull, const std::vector<int>& vertOf)
 {
-    // A counting sort of the corners by vertex, faces in order, into one pool.
     const bool allVerts = vertOf.size() == size_t(mNumVerts);
-    auto vertOfCorner = [&](int corner) { return size_t(allVerts ? corner : vertOf[size_t(corner)]); };
-    std::vector<int> start;
-    start.reserve(size_t(mNumVerts) + 1);
-    start.assign(size_t(mNumVerts) + 1, 0);
-    const int numFaces = hull.NumFaces();
-    for (int f = 0; f < numFaces; ++f)
-    {
-        const int* corners = hull.FaceCorners(f);
-        for (int k = 0, n = hull.NumFaceCorners(f); k < n; ++k)
-            ++start[vertOfCorner(corners[k]) + 1];
-    }
-    for (size_t i = 1; i < start.size(); ++i)
-        start[i] += start[i - 1];
+    const int* vertOfPoint = vertOf.data();
+    const auto vertOfCorner = [allVerts, vertOfPoint](int corner) {
+        return allVerts ? corner : vertOfPoint[corner];
+    };
     ElemPtrPool pool = AllocatePool(hull.NumCorners());
     if (!pool)
         return false;
-    std::vector<int> fill(start.begin(), start.end() - 1);
-    for (int f = 0; f < numFaces; ++f)
-    {
-        const int* corners = hull.FaceCorners(f);
-        for (int k = 0, n = hull.NumFaceCorners(f); k < n; ++k)
-            pool[size_t(fill[vertOfCorner(corners[k])]++)] = &mFaces[f];
-    }
+    std::vector<int> start(size_t(mNumVerts) + 1, 0);
+    if (hull.NumCorners() < kBucketedCorners)
+        SortCornersByVertex(hull, vertOfCorner, mFaces.get(), start, pool.get());
+    else
+        SortCornersInBuckets(hull, vertOfCorner, mFaces.get(), start, pool.get());
     SimpleElem** lists = pool.get();
     RunInEqualRuns(size_t(mVertCapacity), kRecordsPerThread, [&](size_t begin, size_t end) {
         for (int i = int(begin); i < int(end); ++i)

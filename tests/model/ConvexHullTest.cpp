@@ -805,6 +805,55 @@ TEST(ConvexHullTest, AHullWhoseRecordsAreMadeAheadIsSound)
     }
 }
 
+// Enough corners that the face lists are sorted in buckets of vertices, with points inside spread
+// among them: a hull vertex then stands at another place than its point, and a bucket of vertices
+// covers points of two. Whether the hull keeps the numbering, has the corners alone or is made in
+// place with a few vertices barred, every vertex lists exactly its faces, in order.
+TEST(ConvexHullTest, ManyCornersAmongInnerPointsListTheirFacesInOrder)
+{
+    const int numCorners = 20000;
+    const std::vector<Vec3D> sphere = SpherePoints(numCorners, 1.0, 5u);
+    std::vector<Vec3D> points;
+    std::vector<bool> inner;
+    for (int i = 0; i < numCorners; ++i)
+    {
+        points.push_back(sphere[size_t(i)]);
+        inner.push_back(false);
+        if (i % 7 == 3)
+        {
+            points.push_back({0.5 * sphere[size_t(i)].x, 0.5 * sphere[size_t(i)].y, 0.5 * sphere[size_t(i)].z});
+            inner.push_back(true);
+        }
+    }
+    auto source = MakePointPoly(points);
+    for (int mode : {0, kHullCornersOnly})
+    {
+        SCOPED_TRACE(mode);
+        std::unique_ptr<SimplePoly> hull = CreateConvexHull(source.get(), mode);
+        ASSERT_TRUE(hull);
+        EXPECT_EQ(hull->mNumVerts, mode == 0 ? int(points.size()) : numCorners);
+        ExpectFaceListsMatchCorners(*hull);
+    }
+
+    // In place with every tenth point barred: the sphere points left are the corners, and the
+    // rest are Temp without faces.
+    auto poly = MakePointPoly(points);
+    int corners = 0;
+    for (int i = 0; i < poly->mNumVerts; ++i)
+    {
+        if (i % 10 == 0)
+            poly->mVerts[i].mFlags |= E::kDone;
+        else
+            corners += inner[size_t(i)] ? 0 : 1;
+    }
+    ASSERT_TRUE(poly->ComputeConvexHull(0));
+    ExpectFaceListsMatchCorners(*poly);
+    int live = 0;
+    for (int i = 0; i < poly->mNumVerts; ++i)
+        live += !(poly->mVerts[i].mFlags & E::kTemp);
+    EXPECT_EQ(live, corners);
+}
+
 // Enough points for the engine to work in space order, making triangles and polygons side by side:
 // a prism over a 64-gon whose top is a dome of points on the sphere through its upper rim. Every
 // point is a corner; the bottom is one 64-gon and each side one rectangle, corners in their order
