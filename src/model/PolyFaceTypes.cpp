@@ -29,9 +29,11 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <latch>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -927,10 +929,38 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
         vertTable.emplace(mVerts, vertSide.mFirstFaceType);
     const TypeMembers& faceMembers = *faceTable;
     const TypeMembers& vertMembers = *vertTable;
+
+    // The edges read the corners, the slots and the faces' table, which nothing below changes, and
+    // nothing below reads the edges: on a big model they are made on a thread beside the parts,
+    // the measures, the diagrams and the colours. An orbit search reads the flags the parts' walk
+    // writes, so it waits for the walk. Not where old edges must go first (telling the user), where
+    // the trace would interleave, or for kit colours, which follow the edges.
+    std::latch partsFound(1);
+    std::thread edgeThread;
+    if (given && mEdges.count == 0 && !IsTraceSinkSet() && !IsKitStyle() &&
+        ElemList::PartsFor(size_t(std::max(mFaces.mCount, 0))) > 1)
+    {
+        // Both threads read the lists' tables: they are made now, not on first asking.
+        mFaces.Elements();
+        mVerts.Elements();
+        try
+        {
+            edgeThread = std::thread([this, knownEdgeOrbits, &faceMembers, &partsFound] {
+                CreateEdgesBeside(knownEdgeOrbits, &faceMembers, [&partsFound] { partsFound.wait(); });
+            });
+        }
+        catch (...)
+        {
+            // No thread to be had: the edges are made below.
+        }
+    }
+    if (!findParts)
+        partsFound.count_down();
     if (findParts)
     {
         DebugTrace("FindCompoundParts\n");
         const bool mixed = FindCompoundPartsWithAreas(*this, faceAreas, vertAreas);
+        partsFound.count_down();
         DebugTrace("Calculate Density\n");
         // The surface areas come with the walk of the types.
         faceSide.SetFaceTurnings(&mSurfaceArea, &faceMembers);
@@ -959,7 +989,10 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
         SortFaces();
     KeepProgressAnswering();
     // Orbits under another group than the one given would name wrong types.
-    CreateEdges(given ? knownEdgeOrbits : nullptr, &faceMembers);
+    if (edgeThread.joinable())
+        edgeThread.join();
+    else
+        CreateEdges(given ? knownEdgeOrbits : nullptr, &faceMembers);
     mFaces.CalcDensities();
     mVerts.CalcDensities();
     UpdateCrossSectionDirection();
