@@ -813,6 +813,36 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
             SplitChiralClasses(*this);
     }
 
+    // The vertices' types, their order and their coplanar rings. Where the group is given they
+    // read and write only the vertices and their side: on a big model they are found on a thread
+    // beside the faces'. Not where the face selected before is selected again, which tells the
+    // shell, or where the trace would interleave.
+    const auto findVertTypes = [this, given, &vertSide] {
+        DebugTrace("Create dual faces\n");
+        if (!given)
+            CreateDualTypes(*this);
+        else
+            CreateTypesById(*this, mVerts, true);
+        DebugTrace("Dual SortFaceTypes by face\n");
+        SortFaceTypes(vertSide.mFirstFaceType, vertSide.mLastFaceType, CompareFaceTypesByFirstFace);
+        FindCoplanarFaces(mVerts);
+        DebugTrace("Check for coplanar dual face types\n");
+        FindCoplanarMasters(vertSide, given);
+    };
+    std::thread vertThread;
+    if (given && !IsTraceSinkSet() && (mShowDual || !mSelectedFace) &&
+        ElemList::PartsFor(size_t(std::max(mVerts.mCount, 0))) > 1)
+    {
+        try
+        {
+            vertThread = std::thread(findVertTypes);
+        }
+        catch (...)
+        {
+            // No thread to be had: the vertices' types are found after the faces'.
+        }
+    }
+
     DebugTrace("Create base faces\n");
     CreateTypesById(*this, mFaces, false);
     DebugTrace("SortFaceTypes by face\n");
@@ -820,7 +850,9 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
     FindCoplanarFaces(mFaces);
     DebugTrace("Check for coplanar face types\n");
     FindCoplanarMasters(faceSide, given);
-    KeepProgressAnswering();
+    // The window is not pumped while the other thread still links the vertices' types.
+    if (!vertThread.joinable())
+        KeepProgressAnswering();
     DebugTrace("SortFaceTypes\n");
     SortFaceTypes(faceSide.mFirstFaceType, faceSide.mLastFaceType, CompareFaceTypes);
     if (FaceType* firstType = faceSide.mFirstFaceType)
@@ -831,16 +863,10 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
             faceSide.SetSelectedFace(firstType->mFirstFace);
     }
 
-    DebugTrace("Create dual faces\n");
-    if (!given)
-        CreateDualTypes(*this);
+    if (vertThread.joinable())
+        vertThread.join();
     else
-        CreateTypesById(*this, mVerts, true);
-    DebugTrace("Dual SortFaceTypes by face\n");
-    SortFaceTypes(vertSide.mFirstFaceType, vertSide.mLastFaceType, CompareFaceTypesByFirstFace);
-    FindCoplanarFaces(mVerts);
-    DebugTrace("Check for coplanar dual face types\n");
-    FindCoplanarMasters(vertSide, given);
+        findVertTypes();
     KeepProgressAnswering();
 
     // The tables of the types' members, when the steps for a given group made them.

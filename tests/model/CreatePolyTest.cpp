@@ -1283,8 +1283,9 @@ TEST_F(CreatePolyTest, FramesFoundOnSeveralThreadsAreTheRotatedFramesOfTheFirstF
     EXPECT_EQ(call->text, "ReorientAxes: Couldn't match all faces");
 }
 #if defined(__linux__)
-// The edges of a big model are made on a thread beside the rest of the analysis; on one core there
-// is no thread for them, and the model must come out the same, to the bit.
+// The vertices' types of a big model are found on a thread beside the faces', and its edges beside
+// the rest of the analysis; on one core there are no such threads, and the model must come out the
+// same, to the bit.
 TEST_F(CreatePolyTest, ABigSphereIsAnalysedTheSameOnOneCoreAsOnSeveral)
 {
     struct SavedMask
@@ -1305,12 +1306,12 @@ TEST_F(CreatePolyTest, ABigSphereIsAnalysedTheSameOnOneCoreAsOnSeveral)
     ASSERT_TRUE(saved.ok);
     if (CPU_COUNT(&saved.mask) < 2)
         GTEST_SKIP() << "one core only";
-    // Frequency 30: 18,000 faces, enough for the threads; 30 n^2 edges in orbits of 60 under the
+    // Frequency 42: 17,642 vertices, enough for the threads; 30 n^2 edges in orbits of 60 under the
     // rotations, none on a half-turn axis for n even.
-    constexpr int kFrequency = 30;
+    constexpr int kFrequency = 42;
     auto sphere = GeodesicOf("icosahedron", kFrequency, true);
     ASSERT_TRUE(sphere);
-    ASSERT_GT(size_t(sphere->mNumFaces), 2 * ElemList::kElementsPerThread);
+    ASSERT_GE(size_t(sphere->mNumVerts), 2 * ElemList::kElementsPerThread);
     ScopedScriptedServices scripted;
     Poly several, single;
     ASSERT_TRUE(CreatePoly(sphere.get(), &several, false, true));
