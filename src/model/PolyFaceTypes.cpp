@@ -906,22 +906,66 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
     {
         mGroup = std::move(group);
         mReflexible = mGroup->mReflection != SymGroup::kChiral;
-        DebugTrace("SetRotSymAndReorientAxes\n");
-        // Neither step below relinks the faces of a type or renumbers the types.
-        const TypeMembers& faceMembers = faceTable.emplace(mFaces, faceSide.mFirstFaceType);
+        // Neither side's steps below relink the elements of a type or renumber the other side's
+        // types; those of one side read of the other's elements only their places and sides.
         const GroupTurns turns(*mGroup);
-        SetRotSymAndReorientAxesOfSide(faceSide.mFirstFaceType, mGroup.get(), faceMembers, turns);
-        DebugTrace("Dual SetRotSymAndReorientAxes\n");
-        TypeMembers& vertMembers = vertTable.emplace(mVerts, vertSide.mFirstFaceType);
-        SetRotSymAndReorientAxesOfSide(vertSide.mFirstFaceType, mGroup.get(), vertMembers, turns);
-        vertMembers.ForEachListed(vertSide.mFirstFaceType, [](FaceType* t) { TakeCoplanarFirstFace(t); });
-        DebugTrace("Dual SortFaceTypes\n");
-        SortFaceTypes(vertSide.mFirstFaceType, vertSide.mLastFaceType, CompareFaceTypes);
-        DebugTrace("CheckReflectivity\n");
-        CheckReflectivityOfSide(faceSide.mFirstFaceType, &faceMembers);
-        DebugTrace("Dual CheckReflectivity\n");
-        vertMembers.Refile(vertSide.mFirstFaceType);
-        CheckReflectivityOfSide(vertSide.mFirstFaceType, &vertMembers);
+        const auto faceFrames = [&] {
+            DebugTrace("SetRotSymAndReorientAxes\n");
+            const TypeMembers& members = faceTable.emplace(mFaces, faceSide.mFirstFaceType);
+            SetRotSymAndReorientAxesOfSide(faceSide.mFirstFaceType, mGroup.get(), members, turns);
+        };
+        const auto vertFrames = [&] {
+            DebugTrace("Dual SetRotSymAndReorientAxes\n");
+            const TypeMembers& members = vertTable.emplace(mVerts, vertSide.mFirstFaceType);
+            SetRotSymAndReorientAxesOfSide(vertSide.mFirstFaceType, mGroup.get(), members, turns);
+            members.ForEachListed(vertSide.mFirstFaceType, [](FaceType* t) { TakeCoplanarFirstFace(t); });
+            DebugTrace("Dual SortFaceTypes\n");
+            SortFaceTypes(vertSide.mFirstFaceType, vertSide.mLastFaceType, CompareFaceTypes);
+        };
+        const auto faceMirrors = [&] {
+            DebugTrace("CheckReflectivity\n");
+            CheckReflectivityOfSide(faceSide.mFirstFaceType, &*faceTable);
+        };
+        const auto vertMirrors = [&] {
+            DebugTrace("Dual CheckReflectivity\n");
+            vertTable->Refile(vertSide.mFirstFaceType);
+            CheckReflectivityOfSide(vertSide.mFirstFaceType, &*vertTable);
+        };
+        // On a big model the vertices' steps run on a thread beside the faces', their internal
+        // errors kept to be told after the faces'.
+        std::thread vertThread;
+        std::vector<std::string> vertErrors;
+        if (!IsTraceSinkSet() && ElemList::PartsFor(size_t(std::max(mVerts.mCount, 0))) > 1)
+        {
+            try
+            {
+                vertThread = std::thread([&] {
+                    InternalErrorsKept kept;
+                    vertFrames();
+                    vertMirrors();
+                    vertErrors = kept.Take();
+                });
+            }
+            catch (...)
+            {
+                // No thread to be had: the steps take turns below.
+            }
+        }
+        if (vertThread.joinable())
+        {
+            faceFrames();
+            faceMirrors();
+            vertThread.join();
+            InternalErrorsKept::Report(vertErrors);
+        }
+        else
+        {
+            faceFrames();
+            vertFrames();
+            faceMirrors();
+            vertMirrors();
+        }
+        const TypeMembers& faceMembers = *faceTable;
         DebugTrace("SetRetroFaces\n");
         SetRetroFaces(*this, &faceMembers);
     }

@@ -1351,11 +1351,27 @@ TEST_F(CreatePolyTest, ABigSphereIsAnalysedTheSameOnOneCoreAsOnSeveral)
         for (const FaceVert* x = la.mFirst; x && y; x = x->mNext, y = y->mNext)
         {
             unlike += x->mFlags != y->mFlags || std::memcmp(&x->mColor, &y->mColor, sizeof(x->mColor)) != 0 ||
-                      std::memcmp(&x->mBackColor, &y->mBackColor, sizeof(x->mBackColor)) != 0;
+                      std::memcmp(&x->mBackColor, &y->mBackColor, sizeof(x->mBackColor)) != 0 ||
+                      std::memcmp(&x->mXAxis, &y->mXAxis, sizeof(Vec3D)) != 0 ||
+                      std::memcmp(&x->mYAxis, &y->mYAxis, sizeof(Vec3D)) != 0 ||
+                      std::memcmp(&x->mZAxis, &y->mZAxis, sizeof(Vec3D)) != 0 || x->mTypeOffset != y->mTypeOffset;
             for (int k = 0; k < x->mNumSides; ++k)
                 unlike += !x->mEdges[k] || x->mEdges[k] - edgesA != y->mEdges[k] - edgesB;
         }
         EXPECT_EQ(unlike, 0);
+        // Every type of the sphere has its mirror image, found the same way.
+        const FaceType* tb = single.GetSide(!faces).mFirstFaceType;
+        int unlikeTypes = 0, mirrored = 0;
+        for (const FaceType* ta = several.GetSide(!faces).mFirstFaceType; ta && tb;
+             ta = ta->mNextFaceType, tb = tb->mNextFaceType)
+        {
+            mirrored += ta->mMirrorFace || (ta->mFlags & kFaceTypeReflexible);
+            unlikeTypes += ta->mFlags != tb->mFlags || ta->mNumRotations != tb->mNumRotations ||
+                           FaceType::GetIndex(ta->mMirrorFace) != FaceType::GetIndex(tb->mMirrorFace) ||
+                           FaceVert::GetIndex(ta->mMirrorImageFace) != FaceVert::GetIndex(tb->mMirrorImageFace);
+        }
+        EXPECT_EQ(unlikeTypes, 0);
+        EXPECT_EQ(mirrored, several.GetSide(!faces).GetNumFaceTypes());
     }
 }
 #endif
