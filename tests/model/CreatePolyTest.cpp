@@ -1372,6 +1372,18 @@ TEST_F(CreatePolyTest, ABigSphereIsAnalysedTheSameOnOneCoreAsOnSeveral)
         }
         EXPECT_EQ(unlikeTypes, 0);
         EXPECT_EQ(mirrored, several.GetSide(!faces).GetNumFaceTypes());
+
+        // The measures and diagrams walk the types' first faces in the list's order: those elements
+        // of the list that head their types.
+        std::vector<const FaceVert*> heads;
+        for (const FaceVert* e = la.mFirst; e; e = e->mNext)
+            if (e->mFaceType && e->mFaceType->mFirstFace == e)
+                heads.push_back(e);
+        const FaceType* firstType = several.GetSide(!faces).mFirstFaceType;
+        const TypeMembers members(la, firstType);
+        const std::vector<FaceVert*> inList = members.FirstFacesInListOrder(firstType, heads.size(), true);
+        EXPECT_TRUE(std::equal(inList.begin(), inList.end(), heads.begin(), heads.end()));
+        EXPECT_TRUE(members.FirstFacesInListOrder(firstType, heads.size() + 1, true).empty());
     }
 }
 #endif
