@@ -2,6 +2,7 @@
 
 #include "kernel/MixBits.h"
 #include "kernel/Vec3D.h"
+#include "kernel/WorkThreads.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,18 +69,48 @@ public:
     template <class Visit>
     void VisitNeighbours(Visit visit) const
     {
-        for (size_t begin = 0, end; begin < mCells.size(); begin = end)
+        VisitCellRuns(0, mCells.size(), visit);
+        VisitBorderPoints(0, mPoints.size(), visit);
+    }
+
+    // As VisitNeighbours, on a few threads for a big set, at least perThread points to each. All
+    // of a point i's pairs come on one thread, so visit may write what belongs to i alone.
+    template <class Visit>
+    void VisitNeighboursInParts(Visit visit, size_t perThread = size_t(1) << 13) const
+    {
+        const size_t count = mCells.size();
+        RunInEqualRuns(count, perThread, [&](size_t from, size_t to) {
+            // A part takes the runs of cells that start in it.
+            const auto runStart = [&](size_t k) {
+                while (k > 0 && k < count && mCells[k].first == mCells[k - 1].first)
+                    ++k;
+                return k;
+            };
+            const size_t begin = runStart(from), end = runStart(to);
+            if (begin < end)
+                VisitCellRuns(begin, end, visit);
+            VisitBorderPoints(from, std::min(to, mPoints.size()), visit);
+        });
+    }
+
+private:
+    // The pairs within the runs of equal cells that start in [begin, end) of the table, for the
+    // points whose window lies inside their own cell.
+    template <class Visit>
+    void VisitCellRuns(size_t begin, size_t end, Visit& visit) const
+    {
+        for (size_t next; begin < end; begin = next)
         {
-            end = begin + 1;
-            while (end < mCells.size() && mCells[end].first == mCells[begin].first)
-                ++end;
-            for (size_t a = begin; end - begin > 1 && a < end; ++a)
+            next = begin + 1;
+            while (next < mCells.size() && mCells[next].first == mCells[begin].first)
+                ++next;
+            for (size_t a = begin; next - begin > 1 && a < next; ++a)
             {
                 const int i = mCells[a].second;
                 const Vec3D& p = mPoints[size_t(i)];
                 if (!WithinOneCell(p))
                     continue;
-                for (size_t b = begin; b < end; ++b)
+                for (size_t b = begin; b < next; ++b)
                 {
                     const int j = mCells[b].second;
                     if (j != i && Vec3Compare(p, mPoints[size_t(j)], mTol) == 0)
@@ -87,7 +118,13 @@ public:
                 }
             }
         }
-        for (size_t i = 0; i < mPoints.size(); ++i)
+    }
+
+    // The pairs of the points in [from, to) whose window reaches past their own cell.
+    template <class Visit>
+    void VisitBorderPoints(size_t from, size_t to, Visit& visit) const
+    {
+        for (size_t i = from; i < to; ++i)
         {
             const Vec3D& p = mPoints[i];
             if (WithinOneCell(p))
@@ -99,7 +136,6 @@ public:
         }
     }
 
-private:
     // Whether every point VisitNear(p) could offer lies in p's own cell.
     bool WithinOneCell(const Vec3D& p) const
     {

@@ -148,8 +148,8 @@ void FindCoplanarFaces(ElemList& list)
         const PointCells all(std::move(centres), kTol);
         std::vector<uint8_t> shared(elements.size(), 0);
         // Pairs are met in the cells' order: the centres side by side tell most of them apart
-        // before the scattered faces are read.
-        all.VisitNeighbours([&](int i, int j) {
+        // before the scattered faces are read. Each element's mark is written on one thread only.
+        all.VisitNeighboursInParts([&](int i, int j) {
             const Vec3D& centre = all.Point(i);
             if (!shared[size_t(i)] && Vec3Equal(all.Point(j), centre, kTol) &&
                 SamePlane(elements[size_t(j)], elements[size_t(i)]))

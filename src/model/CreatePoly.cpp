@@ -140,14 +140,20 @@ public:
             mThread = std::thread([stretches = std::move(stretches), blocks = std::move(blocks)] {
                 for (const auto& [begin, size] : stretches)
                     Touch(begin, size);
+                // All held until all are touched: one freed at once would be handed out again for the
+                // next, and the later blocks would come to their users untouched.
+                std::vector<void*> held;
+                held.reserve(blocks.size());
                 for (const size_t size : blocks)
                 {
                     if (void* block = AllocateLarge(size))
                     {
                         Touch(static_cast<char*>(block), size);
-                        FreeLarge(block);
+                        held.push_back(block);
                     }
                 }
+                for (void* block : held)
+                    FreeLarge(block);
             });
         }
         catch (...)

@@ -623,7 +623,30 @@ std::vector<FaceVert*> TypeMembers::FirstFacesInListOrder(const FaceType* first,
     if (!mList || !InListOrder(first))
         return out;
     out.reserve(count);
-    for (FaceVert* e : mList->Elements())
+    const std::vector<FaceVert*>& elements = mList->Elements();
+    // Where the types are few, their first faces are taken from them and put in the list's order:
+    // a pass over the whole list would fetch every scattered element and its type.
+    constexpr size_t kElementsPerType = 8;
+    if (mTypes.size() * kElementsPerType < elements.size())
+    {
+        std::vector<int32_t> places;
+        places.reserve(count);
+        for (const FaceType* t : mTypes)
+        {
+            const FaceVert* e = t->mFirstFace;
+            if (!e || e->mFaceType != t || (!copies && t->mCoplanarSource) || !Of(t) || e->mList != mList ||
+                e->mIndex < 0 || size_t(e->mIndex) >= elements.size() || elements[size_t(e->mIndex)] != e)
+                continue;
+            places.push_back(e->mIndex);
+        }
+        if (places.size() != count)
+            return out;
+        std::sort(places.begin(), places.end());
+        for (const int32_t place : places)
+            out.push_back(elements[size_t(place)]);
+        return out;
+    }
+    for (FaceVert* e : elements)
     {
         const FaceType* t = e->mFaceType;
         if (!t || t->mFirstFace != e || (!copies && t->mCoplanarSource) || !Of(t))

@@ -351,6 +351,11 @@ public:
     // known orbits where they name every edge. The faces' members by type, when given, must be
     // filed from the types' chains as they are.
     void CreateEdges(const EdgeOrbitTable* knownOrbits = nullptr, const TypeMembers* faceMembers = nullptr);
+    // The same on a thread beside the analysis of a model without edges: it answers no progress
+    // window and calls beforeSearch before an orbit search reads the elements' flags, centroids and
+    // normals, which the analysis may still be writing.
+    void CreateEdgesBeside(const EdgeOrbitTable* knownOrbits, const TypeMembers* faceMembers,
+                           const std::function<void()>& beforeSearch);
     // The large blocks CreateEdges takes for a model of so many face sides, in bytes: a caller that
     // knows them early can have their pages made present while it does other work.
     static std::vector<size_t> EdgeBlockSizes(size_t sides);
@@ -721,6 +726,8 @@ public:
 private:
     static const char* TextOrNull(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
     void SetText(std::string& member, const char* text);
+    void MakeEdges(const EdgeOrbitTable* knownOrbits, const TypeMembers* faceMembers, bool answerProgress,
+                   const std::function<void()>* beforeSearch);
 };
 
 // Makes the current model (or the new record a transition prepares) show the polytope: inside an

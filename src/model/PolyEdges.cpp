@@ -905,6 +905,22 @@ std::vector<size_t> Poly::EdgeBlockSizes(size_t sides)
 
 void Poly::CreateEdges(const EdgeOrbitTable* knownOrbits, const TypeMembers* faceMembers)
 {
+    MakeEdges(knownOrbits, faceMembers, true, nullptr);
+}
+
+void Poly::CreateEdgesBeside(const EdgeOrbitTable* knownOrbits, const TypeMembers* faceMembers,
+                             const std::function<void()>& beforeSearch)
+{
+    MakeEdges(knownOrbits, faceMembers, false, &beforeSearch);
+}
+
+void Poly::MakeEdges(const EdgeOrbitTable* knownOrbits, const TypeMembers* faceMembers, bool answerProgress,
+                     const std::function<void()>* beforeSearch)
+{
+    const auto answer = [answerProgress] {
+        if (answerProgress)
+            KeepProgressAnswering();
+    };
     // Freeing the edges clears the slots; otherwise they are cleared when not every one is
     // written below.
     bool cleared = false;
@@ -962,12 +978,16 @@ void Poly::CreateEdges(const EdgeOrbitTable* knownOrbits, const TypeMembers* fac
             orbits = KnownEdgeOrbits(edges, count, *knownOrbits, mVerts.mCount, mirrored);
         }
         if (orbits.empty())
+        {
+            if (beforeSearch)
+                (*beforeSearch)();
             orbits = FindEdgeOrbits(edges, count, mGroup.get());
+        }
         return orbits;
     };
 
     // Edges of a big model take seconds: the progress window answers between the stages.
-    KeepProgressAnswering();
+    answer();
     EdgeOrbits orbits;
     bool placed = false;
     {
@@ -979,7 +999,7 @@ void Poly::CreateEdges(const EdgeOrbitTable* knownOrbits, const TypeMembers* fac
             if (!pairing.FillsEverySlot(CountSlots(mVerts)))
                 clear();
             orbits = orbitsOf(pairing.Edges(), pairing.Count());
-            KeepProgressAnswering();
+            answer();
             pairing.Place(mEdges.items.get(), orbits);
             placed = true;
         }
@@ -990,7 +1010,7 @@ void Poly::CreateEdges(const EdgeOrbitTable* knownOrbits, const TypeMembers* fac
         orbits = BuildEdgesByWalk(*this, order, expected, orbitsOf);
     }
 
-    KeepProgressAnswering();
+    answer();
     const int typeCount = int(orbits.size());
     mNumEdgeTypes = typeCount;
     mEdgeTypes.Resize(typeCount);

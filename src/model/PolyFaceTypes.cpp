@@ -29,9 +29,11 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <latch>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -480,109 +482,6 @@ bool SetSymGroup(Poly& poly)
     return further;
 }
 
-void SetRetroFaces(Poly& poly, const TypeMembers* faceMembers)
-{
-    poly.CountEdges(faceMembers);
-    auto has = [](const FaceVert* face, const FaceVert* v) { return face && face->HasNeighbour(v); };
-    auto at = [](const FaceVert* face, int k) { return face->mNeighbours[WrapIndex(k, face->mNumSides)]; };
-    // Whether some occurrence of x in face has v just before or after it.
-    auto besideV = [&](const FaceVert* face, const FaceVert* x, const FaceVert* v) {
-        for (int k = FaceVert::FindNeighbour(face, x, -1); k >= 0; k = FaceVert::FindNeighbour(face, x, k))
-            if (at(face, k - 1) == v || at(face, k + 1) == v)
-                return true;
-        return false;
-    };
-    // Each vertex writes only its own marks: the vertices are shared out over threads, and what
-    // failed is told once they are done.
-    std::atomic<bool> failed{false}, lost{false};
-    poly.mVerts.ParallelForEach([&](FaceVert* e) {
-        Vert* v = static_cast<Vert*>(e);
-        const int n = v->mNumSides;
-        if (n < 2)
-            return;
-        bool complete = true;
-        for (int i = 0; i < n; ++i)
-            complete = complete && v->mNeighbours[i];
-        if (!complete)
-        {
-            failed.store(true, std::memory_order_relaxed);
-            return;
-        }
-        const FaceVert* fl = v->mNeighbours[n - 1];
-        const FaceVert* fm = v->mNeighbours[WrapIndex(n - 2, n)];
-        const FaceVert* f0 = v->mNeighbours[0];
-        int a = -1;
-        for (int k = FaceVert::FindNeighbour(fl, v, -1); k >= 0 && a < 0; k = FaceVert::FindNeighbour(fl, v, k))
-        {
-            const FaceVert* after = at(fl, k + 1);
-            const FaceVert* before = at(fl, k - 1);
-            if ((besideV(fm, after, v) && has(f0, before)) || (besideV(fm, before, v) && has(f0, after)))
-                a = k;
-        }
-        if (a < 0)
-        {
-            failed.store(true, std::memory_order_relaxed);
-            return;
-        }
-        const FaceVert* fp = fl;
-        for (int i = 0; i < n; ++i)
-        {
-            const FaceVert* fc = v->mNeighbours[i];
-            const FaceVert* fn = v->mNeighbours[(i + 1) % n];
-            const FaceVert* g = at(fp, a - 1);
-            const FaceVert* h = at(fp, a + 1);
-            bool found = false;
-            for (int c = FaceVert::FindNeighbour(fc, v, -1); c >= 0 && !found; c = FaceVert::FindNeighbour(fc, v, c))
-            {
-                const FaceVert* pre = at(fc, c - 1);
-                const FaceVert* post = at(fc, c + 1);
-                const bool preShared = pre == g || pre == h;
-                const bool postShared = post == g || post == h;
-                bool flag = false;
-                bool ok = false;
-                if (preShared && !postShared)
-                {
-                    ok = has(fn, post);
-                    flag = true;
-                }
-                else if (postShared && !preShared)
-                {
-                    ok = has(fn, pre);
-                    flag = false;
-                }
-                else if (preShared && postShared)
-                {
-                    if (has(fn, post))
-                    {
-                        ok = true;
-                        flag = true;
-                    }
-                    else if (has(fn, pre))
-                    {
-                        ok = true;
-                        flag = false;
-                    }
-                }
-                if (ok)
-                {
-                    v->mFaceReversed[i] = flag ? 1 : 0;
-                    a = c;
-                    found = true;
-                }
-            }
-            if (!found)
-                lost.store(true, std::memory_order_relaxed);
-            fp = fc;
-        }
-    });
-    if (failed.load())
-        DebugTrace("SetRetroFaces: failed\n");
-    if (lost.load())
-        DebugTrace("SetRetroFaces: Couldn't find neighbour\n");
-    if (failed.load() || lost.load())
-        poly.mFlags |= Poly::kRetroFailed;
-}
-
 int Poly::CountEdges(const TypeMembers* faceMembers)
 {
     int sum = 0;
@@ -811,6 +710,36 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
             SplitChiralClasses(*this);
     }
 
+    // The vertices' types, their order and their coplanar rings. Where the group is given they
+    // read and write only the vertices and their side: on a big model they are found on a thread
+    // beside the faces'. Not where the face selected before is selected again, which tells the
+    // shell, or where the trace would interleave.
+    const auto findVertTypes = [this, given, &vertSide] {
+        DebugTrace("Create dual faces\n");
+        if (!given)
+            CreateDualTypes(*this);
+        else
+            CreateTypesById(*this, mVerts, true);
+        DebugTrace("Dual SortFaceTypes by face\n");
+        SortFaceTypes(vertSide.mFirstFaceType, vertSide.mLastFaceType, CompareFaceTypesByFirstFace);
+        FindCoplanarFaces(mVerts);
+        DebugTrace("Check for coplanar dual face types\n");
+        FindCoplanarMasters(vertSide, given);
+    };
+    std::thread vertThread;
+    if (given && !IsTraceSinkSet() && (mShowDual || !mSelectedFace) &&
+        ElemList::PartsFor(size_t(std::max(mVerts.mCount, 0))) > 1)
+    {
+        try
+        {
+            vertThread = std::thread(findVertTypes);
+        }
+        catch (...)
+        {
+            // No thread to be had: the vertices' types are found after the faces'.
+        }
+    }
+
     DebugTrace("Create base faces\n");
     CreateTypesById(*this, mFaces, false);
     DebugTrace("SortFaceTypes by face\n");
@@ -818,7 +747,9 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
     FindCoplanarFaces(mFaces);
     DebugTrace("Check for coplanar face types\n");
     FindCoplanarMasters(faceSide, given);
-    KeepProgressAnswering();
+    // The window is not pumped while the other thread still links the vertices' types.
+    if (!vertThread.joinable())
+        KeepProgressAnswering();
     DebugTrace("SortFaceTypes\n");
     SortFaceTypes(faceSide.mFirstFaceType, faceSide.mLastFaceType, CompareFaceTypes);
     if (FaceType* firstType = faceSide.mFirstFaceType)
@@ -829,16 +760,10 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
             faceSide.SetSelectedFace(firstType->mFirstFace);
     }
 
-    DebugTrace("Create dual faces\n");
-    if (!given)
-        CreateDualTypes(*this);
+    if (vertThread.joinable())
+        vertThread.join();
     else
-        CreateTypesById(*this, mVerts, true);
-    DebugTrace("Dual SortFaceTypes by face\n");
-    SortFaceTypes(vertSide.mFirstFaceType, vertSide.mLastFaceType, CompareFaceTypesByFirstFace);
-    FindCoplanarFaces(mVerts);
-    DebugTrace("Check for coplanar dual face types\n");
-    FindCoplanarMasters(vertSide, given);
+        findVertTypes();
     KeepProgressAnswering();
 
     // The tables of the types' members, when the steps for a given group made them.
@@ -878,22 +803,66 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
     {
         mGroup = std::move(group);
         mReflexible = mGroup->mReflection != SymGroup::kChiral;
-        DebugTrace("SetRotSymAndReorientAxes\n");
-        // Neither step below relinks the faces of a type or renumbers the types.
-        const TypeMembers& faceMembers = faceTable.emplace(mFaces, faceSide.mFirstFaceType);
+        // Neither side's steps below relink the elements of a type or renumber the other side's
+        // types; those of one side read of the other's elements only their places and sides.
         const GroupTurns turns(*mGroup);
-        SetRotSymAndReorientAxesOfSide(faceSide.mFirstFaceType, mGroup.get(), faceMembers, turns);
-        DebugTrace("Dual SetRotSymAndReorientAxes\n");
-        TypeMembers& vertMembers = vertTable.emplace(mVerts, vertSide.mFirstFaceType);
-        SetRotSymAndReorientAxesOfSide(vertSide.mFirstFaceType, mGroup.get(), vertMembers, turns);
-        vertMembers.ForEachListed(vertSide.mFirstFaceType, [](FaceType* t) { TakeCoplanarFirstFace(t); });
-        DebugTrace("Dual SortFaceTypes\n");
-        SortFaceTypes(vertSide.mFirstFaceType, vertSide.mLastFaceType, CompareFaceTypes);
-        DebugTrace("CheckReflectivity\n");
-        CheckReflectivityOfSide(faceSide.mFirstFaceType, &faceMembers);
-        DebugTrace("Dual CheckReflectivity\n");
-        vertMembers.Refile(vertSide.mFirstFaceType);
-        CheckReflectivityOfSide(vertSide.mFirstFaceType, &vertMembers);
+        const auto faceFrames = [&] {
+            DebugTrace("SetRotSymAndReorientAxes\n");
+            const TypeMembers& members = faceTable.emplace(mFaces, faceSide.mFirstFaceType);
+            SetRotSymAndReorientAxesOfSide(faceSide.mFirstFaceType, mGroup.get(), members, turns);
+        };
+        const auto vertFrames = [&] {
+            DebugTrace("Dual SetRotSymAndReorientAxes\n");
+            const TypeMembers& members = vertTable.emplace(mVerts, vertSide.mFirstFaceType);
+            SetRotSymAndReorientAxesOfSide(vertSide.mFirstFaceType, mGroup.get(), members, turns);
+            members.ForEachListed(vertSide.mFirstFaceType, [](FaceType* t) { TakeCoplanarFirstFace(t); });
+            DebugTrace("Dual SortFaceTypes\n");
+            SortFaceTypes(vertSide.mFirstFaceType, vertSide.mLastFaceType, CompareFaceTypes);
+        };
+        const auto faceMirrors = [&] {
+            DebugTrace("CheckReflectivity\n");
+            CheckReflectivityOfSide(faceSide.mFirstFaceType, &*faceTable);
+        };
+        const auto vertMirrors = [&] {
+            DebugTrace("Dual CheckReflectivity\n");
+            vertTable->Refile(vertSide.mFirstFaceType);
+            CheckReflectivityOfSide(vertSide.mFirstFaceType, &*vertTable);
+        };
+        // On a big model the vertices' steps run on a thread beside the faces', their internal
+        // errors kept to be told after the faces'.
+        std::thread vertThread;
+        std::vector<std::string> vertErrors;
+        if (!IsTraceSinkSet() && ElemList::PartsFor(size_t(std::max(mVerts.mCount, 0))) > 1)
+        {
+            try
+            {
+                vertThread = std::thread([&] {
+                    InternalErrorsKept kept;
+                    vertFrames();
+                    vertMirrors();
+                    vertErrors = kept.Take();
+                });
+            }
+            catch (...)
+            {
+                // No thread to be had: the steps take turns below.
+            }
+        }
+        if (vertThread.joinable())
+        {
+            faceFrames();
+            faceMirrors();
+            vertThread.join();
+            InternalErrorsKept::Report(vertErrors);
+        }
+        else
+        {
+            faceFrames();
+            vertFrames();
+            faceMirrors();
+            vertMirrors();
+        }
+        const TypeMembers& faceMembers = *faceTable;
         DebugTrace("SetRetroFaces\n");
         SetRetroFaces(*this, &faceMembers);
     }
@@ -927,10 +896,38 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
         vertTable.emplace(mVerts, vertSide.mFirstFaceType);
     const TypeMembers& faceMembers = *faceTable;
     const TypeMembers& vertMembers = *vertTable;
+
+    // The edges read the corners, the slots and the faces' table, which nothing below changes, and
+    // nothing below reads the edges: on a big model they are made on a thread beside the parts,
+    // the measures, the diagrams and the colours. An orbit search reads the flags the parts' walk
+    // writes, so it waits for the walk. Not where old edges must go first (telling the user), where
+    // the trace would interleave, or for kit colours, which follow the edges.
+    std::latch partsFound(1);
+    std::thread edgeThread;
+    if (given && mEdges.count == 0 && !IsTraceSinkSet() && !IsKitStyle() &&
+        ElemList::PartsFor(size_t(std::max(mFaces.mCount, 0))) > 1)
+    {
+        // Both threads read the lists' tables: they are made now, not on first asking.
+        mFaces.Elements();
+        mVerts.Elements();
+        try
+        {
+            edgeThread = std::thread([this, knownEdgeOrbits, &faceMembers, &partsFound] {
+                CreateEdgesBeside(knownEdgeOrbits, &faceMembers, [&partsFound] { partsFound.wait(); });
+            });
+        }
+        catch (...)
+        {
+            // No thread to be had: the edges are made below.
+        }
+    }
+    if (!findParts)
+        partsFound.count_down();
     if (findParts)
     {
         DebugTrace("FindCompoundParts\n");
         const bool mixed = FindCompoundPartsWithAreas(*this, faceAreas, vertAreas);
+        partsFound.count_down();
         DebugTrace("Calculate Density\n");
         // The surface areas come with the walk of the types.
         faceSide.SetFaceTurnings(&mSurfaceArea, &faceMembers);
@@ -959,7 +956,10 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
         SortFaces();
     KeepProgressAnswering();
     // Orbits under another group than the one given would name wrong types.
-    CreateEdges(given ? knownEdgeOrbits : nullptr, &faceMembers);
+    if (edgeThread.joinable())
+        edgeThread.join();
+    else
+        CreateEdges(given ? knownEdgeOrbits : nullptr, &faceMembers);
     mFaces.CalcDensities();
     mVerts.CalcDensities();
     UpdateCrossSectionDirection();

@@ -138,8 +138,11 @@ TEST(PointCellsTest, NeighboursOfEveryPointAreTheOnesItsWindowOffers)
         SCOPED_TRACE(c.name);
         const PointCells cells(c.points, kT);
         const size_t n = c.points.size();
-        std::vector<std::vector<int>> offered(n);
+        std::vector<std::vector<int>> offered(n), inParts(n);
         cells.VisitNeighbours([&](int i, int j) { offered[size_t(i)].push_back(j); });
+        // Parts of a few points each, so that runs of one cell fall across their borders; a point's
+        // pairs all come on one thread, so its own list needs no lock.
+        cells.VisitNeighboursInParts([&](int i, int j) { inParts[size_t(i)].push_back(j); }, 3);
         int pairs = 0;
         for (size_t i = 0; i < n; ++i)
         {
@@ -155,6 +158,9 @@ TEST(PointCellsTest, NeighboursOfEveryPointAreTheOnesItsWindowOffers)
             std::sort(offered[i].begin(), offered[i].end());
             offered[i].erase(std::unique(offered[i].begin(), offered[i].end()), offered[i].end());
             EXPECT_EQ(offered[i], expected) << "point " << i;
+            std::sort(inParts[i].begin(), inParts[i].end());
+            inParts[i].erase(std::unique(inParts[i].begin(), inParts[i].end()), inParts[i].end());
+            EXPECT_EQ(inParts[i], expected) << "point " << i << ", in parts";
             pairs += int(expected.size());
         }
         EXPECT_GT(pairs, 0);

@@ -40,6 +40,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace create_poly_test
 {
 namespace
@@ -1376,4 +1380,109 @@ TEST_F(CreatePolyTest, FramesFoundOnSeveralThreadsAreTheRotatedFramesOfTheFirstF
     ASSERT_TRUE(call);
     EXPECT_EQ(call->text, "ReorientAxes: Couldn't match all faces");
 }
+#if defined(__linux__)
+// The vertices' types of a big model are found on a thread beside the faces', and its edges beside
+// the rest of the analysis; on one core there are no such threads, and the model must come out the
+// same, to the bit.
+TEST_F(CreatePolyTest, ABigSphereIsAnalysedTheSameOnOneCoreAsOnSeveral)
+{
+    struct SavedMask
+    {
+        cpu_set_t mask;
+        bool ok;
+        SavedMask()
+        {
+            CPU_ZERO(&mask);
+            ok = sched_getaffinity(0, sizeof(mask), &mask) == 0;
+        }
+        ~SavedMask()
+        {
+            if (ok)
+                sched_setaffinity(0, sizeof(mask), &mask);
+        }
+    } saved;
+    ASSERT_TRUE(saved.ok);
+    if (CPU_COUNT(&saved.mask) < 2)
+        GTEST_SKIP() << "one core only";
+    // Frequency 42: 17,642 vertices, enough for the threads; 30 n^2 edges in orbits of 60 under the
+    // rotations, none on a half-turn axis for n even.
+    constexpr int kFrequency = 42;
+    auto sphere = GeodesicOf("icosahedron", kFrequency, true);
+    ASSERT_TRUE(sphere);
+    ASSERT_GE(size_t(sphere->mNumVerts), 2 * ElemList::kElementsPerThread);
+    ScopedScriptedServices scripted;
+    Poly several, single;
+    ASSERT_TRUE(CreatePoly(sphere.get(), &several, false, true));
+    int first = 0;
+    while (!CPU_ISSET(first, &saved.mask))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+    const bool madeAlone = CreatePoly(sphere.get(), &single, false, true);
+    ASSERT_EQ(sched_setaffinity(0, sizeof(saved.mask), &saved.mask), 0);
+    ASSERT_TRUE(madeAlone);
+    EXPECT_TRUE(scripted.services.calls.empty());
+
+    const int n2 = kFrequency * kFrequency;
+    ASSERT_EQ(several.mFaces.mCount, 20 * n2);
+    ASSERT_EQ(several.mVerts.mCount, 10 * n2 + 2);
+    EXPECT_EQ(several.mNumEdges, 30 * n2);
+    EXPECT_EQ(several.mNumEdgeTypes, 30 * n2 / 60);
+    ExpectSameAnalysis(several, single);
+    EXPECT_EQ(several.mDensity, single.mDensity);
+    EXPECT_NEAR(several.mDensity, 1.0, 1e-9);
+    EXPECT_EQ(several.mSurfaceArea, single.mSurfaceArea);
+    EXPECT_EQ(several.mDualSurfaceArea, single.mDualSurfaceArea);
+    EXPECT_EQ(several.mFlags, single.mFlags);
+    EXPECT_EQ(several.GetGenus(), 0);
+    for (bool faces : {true, false})
+    {
+        SCOPED_TRACE(faces ? "faces" : "vertices");
+        const ElemList& la = faces ? static_cast<const ElemList&>(several.mFaces) : several.mVerts;
+        const ElemList& lb = faces ? static_cast<const ElemList&>(single.mFaces) : single.mVerts;
+        const Edge* edgesA = several.mEdges.items.get();
+        const Edge* edgesB = single.mEdges.items.get();
+        int unlike = 0;
+        const FaceVert* y = lb.mFirst;
+        for (const FaceVert* x = la.mFirst; x && y; x = x->mNext, y = y->mNext)
+        {
+            unlike += x->mFlags != y->mFlags || std::memcmp(&x->mColor, &y->mColor, sizeof(x->mColor)) != 0 ||
+                      std::memcmp(&x->mBackColor, &y->mBackColor, sizeof(x->mBackColor)) != 0 ||
+                      std::memcmp(&x->mXAxis, &y->mXAxis, sizeof(Vec3D)) != 0 ||
+                      std::memcmp(&x->mYAxis, &y->mYAxis, sizeof(Vec3D)) != 0 ||
+                      std::memcmp(&x->mZAxis, &y->mZAxis, sizeof(Vec3D)) != 0 || x->mTypeOffset != y->mTypeOffset;
+            for (int k = 0; k < x->mNumSides; ++k)
+                unlike += !x->mEdges[k] || x->mEdges[k] - edgesA != y->mEdges[k] - edgesB;
+        }
+        EXPECT_EQ(unlike, 0);
+        // Every type of the sphere has its mirror image, found the same way.
+        const FaceType* tb = single.GetSide(!faces).mFirstFaceType;
+        int unlikeTypes = 0, mirrored = 0;
+        for (const FaceType* ta = several.GetSide(!faces).mFirstFaceType; ta && tb;
+             ta = ta->mNextFaceType, tb = tb->mNextFaceType)
+        {
+            mirrored += ta->mMirrorFace || (ta->mFlags & kFaceTypeReflexible);
+            unlikeTypes += ta->mFlags != tb->mFlags || ta->mNumRotations != tb->mNumRotations ||
+                           FaceType::GetIndex(ta->mMirrorFace) != FaceType::GetIndex(tb->mMirrorFace) ||
+                           FaceVert::GetIndex(ta->mMirrorImageFace) != FaceVert::GetIndex(tb->mMirrorImageFace);
+        }
+        EXPECT_EQ(unlikeTypes, 0);
+        EXPECT_EQ(mirrored, several.GetSide(!faces).GetNumFaceTypes());
+
+        // The measures and diagrams walk the types' first faces in the list's order: those elements
+        // of the list that head their types.
+        std::vector<const FaceVert*> heads;
+        for (const FaceVert* e = la.mFirst; e; e = e->mNext)
+            if (e->mFaceType && e->mFaceType->mFirstFace == e)
+                heads.push_back(e);
+        const FaceType* firstType = several.GetSide(!faces).mFirstFaceType;
+        const TypeMembers members(la, firstType);
+        const std::vector<FaceVert*> inList = members.FirstFacesInListOrder(firstType, heads.size(), true);
+        EXPECT_TRUE(std::equal(inList.begin(), inList.end(), heads.begin(), heads.end()));
+        EXPECT_TRUE(members.FirstFacesInListOrder(firstType, heads.size() + 1, true).empty());
+    }
+}
+#endif
 }  // namespace create_poly_test
