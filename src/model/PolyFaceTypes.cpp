@@ -921,6 +921,11 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
             // No thread to be had: the edges are made below.
         }
     }
+    // A paint the window lets through would draw the edges the other thread is writing.
+    const auto keepAnswering = [&edgeThread] {
+        if (!edgeThread.joinable())
+            KeepProgressAnswering();
+    };
     if (!findParts)
         partsFound.count_down();
     if (findParts)
@@ -939,10 +944,10 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
             mFlags |= kRadiallyConvex;
     }
 
-    KeepProgressAnswering();
+    keepAnswering();
     DebugTrace("CreateAllPolygonsForDrawing\n");
     CreateAllPolygonsForDrawing(&faceMembers, &vertMembers);
-    KeepProgressAnswering();
+    keepAnswering();
 
     DebugTrace("SetFaceColors\n");
     if (colourFaces)
@@ -954,10 +959,13 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
 
     if (!given && !(mFlags & kDontReorderUniFaces))
         SortFaces();
-    KeepProgressAnswering();
+    keepAnswering();
     // Orbits under another group than the one given would name wrong types.
     if (edgeThread.joinable())
+    {
         edgeThread.join();
+        KeepProgressAnswering();
+    }
     else
         CreateEdges(given ? knownEdgeOrbits : nullptr, &faceMembers);
     mFaces.CalcDensities();
