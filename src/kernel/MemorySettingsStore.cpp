@@ -2,6 +2,11 @@
 
 namespace
 {
+bool SameValue(const SettingValue& a, const SettingValue& b)
+{
+    return a.kind == b.kind && (a.kind == SettingKind::Dword ? a.dword == b.dword : a.text == b.text);
+}
+
 std::string Folded(const std::string& s)
 {
     std::string out = s;
@@ -76,4 +81,24 @@ bool MemorySettingsStore::DeleteKey(const std::string& keyPath)
     for (auto it = mKeys.lower_bound(prefix); it != mKeys.end() && it->first.compare(0, prefix.size(), prefix) == 0;)
         it = mKeys.erase(it);
     return true;
+}
+
+std::vector<std::string> MemorySettingsStore::DifferingValues(const MemorySettingsStore& other) const
+{
+    std::vector<std::string> names;
+    for (const auto& [path, values] : mKeys)
+        for (const auto& [name, value] : values)
+        {
+            SettingValue there;
+            if (!other.ReadValue(path, name, there) || !SameValue(value, there))
+                names.push_back(path + "\\" + name);
+        }
+    for (const auto& [path, values] : other.mKeys)
+        for (const auto& [name, value] : values)
+        {
+            SettingValue here;
+            if (!ReadValue(path, name, here))
+                names.push_back(path + "\\" + name);
+        }
+    return names;
 }

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 // A settings store that lives only as long as the object: for tests, and for runs that must not
 // touch the user's settings.
@@ -19,6 +20,9 @@ public:
     bool Flush() override;
 
     int NumFlushes() const { return mNumFlushes; }
+    // "key\\name" of every value that one store holds and the other lacks or holds otherwise, in
+    // lower case.
+    std::vector<std::string> DifferingValues(const MemorySettingsStore& other) const;
 
 private:
     // Keyed by lower-case path, then lower-case name.

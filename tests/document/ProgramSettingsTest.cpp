@@ -21,6 +21,7 @@
 #include "render/KitStyle.h"
 #include "render/NewView.h"
 #include "render/OpenGLView.h"
+#include "support/SavedProgramSettings.h"
 #include "support/WxTestApp.h"
 #include "SettingsFileInput.h"
 
@@ -45,62 +46,6 @@ uint32_t FloatBits(float f)
     return bits;
 }
 
-// Every global the settings touch, put back after each test.
-struct SavedGlobals
-{
-    DocumentSettings document = GetDocumentSettings();
-    ElementDisplayOptions display = GetElementDisplayOptions();
-    RenderSettings render = GetRenderSettings();
-    BackgroundImageSettings background = GetBackgroundImageSettings();
-    NetTabSettings tabs = GetNetTabSettings();
-    UnitSettings units = GetUnitSettings();
-    ExportSettings exporting = GetExportSettings();
-    UpdateCheckSettings updateCheck = GetUpdateCheckSettings();
-    FacetingSettings faceting = GetFacetingSettings();
-    StellationSettings stellation = GetStellationSettings();
-    bool titleBars = gNewStyleTitleBars;
-    bool pivot = gPivotAroundAxis;
-    bool rainbow = gRainbowColors;
-    bool stencil = gUseStencil;
-    bool autoStencil = gAutoStencil;
-    uint32_t messages = ShowMessagesSetting();
-    ColorRGB backgroundColor = NewView::GetDefaultBackgroundColor();
-    BrowseFolder folders[5] = {gBrowseOrva, gBrowseTour, gBrowseExport, gBrowseImage, gBrowseText};
-    WindowPlacement placement = StoredWindowPlacement();
-    int showCommand = MainWindowShowCommand();
-    std::string companyKey = CPolyApp::GetRegistryApp().companyKey;
-
-    void Restore() const
-    {
-        SetKitStyle(false, GetCurrentPoly());
-        GetDocumentSettings() = document;
-        GetElementDisplayOptions() = display;
-        GetRenderSettings() = render;
-        GetBackgroundImageSettings() = background;
-        GetNetTabSettings() = tabs;
-        GetUnitSettings() = units;
-        GetExportSettings() = exporting;
-        GetUpdateCheckSettings() = updateCheck;
-        GetFacetingSettings() = faceting;
-        GetStellationSettings() = stellation;
-        gNewStyleTitleBars = titleBars;
-        gPivotAroundAxis = pivot;
-        gRainbowColors = rainbow;
-        gUseStencil = stencil;
-        gAutoStencil = autoStencil;
-        ShowMessagesSetting() = messages;
-        NewView::SetBackgroundColorAll(backgroundColor);
-        gBrowseOrva = folders[0];
-        gBrowseTour = folders[1];
-        gBrowseExport = folders[2];
-        gBrowseImage = folders[3];
-        gBrowseText = folders[4];
-        StoredWindowPlacement() = placement;
-        MainWindowShowCommand() = showCommand;
-        CPolyApp::SetRegistryKey(companyKey.c_str());
-    }
-};
-
 class ProgramSettingsTest : public ::testing::Test
 {
 protected:
@@ -109,7 +54,7 @@ protected:
         // Reading the settings reads the window placement, which asks for the screen.
         if (!WxTestAppRunning())
             GTEST_SKIP() << "needs a display (the GUI tests run under Xvfb)";
-        mSaved = std::make_unique<SavedGlobals>();
+        mSaved = std::make_unique<SavedProgramSettings>();
         CPolyApp::SetRegistryKey("OrvaneSoft");
     }
     void TearDown() override
@@ -127,7 +72,7 @@ protected:
 
     ScopedMemorySettingsStore mStore;
     ScopedScriptedServices mScripted;
-    std::unique_ptr<SavedGlobals> mSaved;
+    std::unique_ptr<SavedProgramSettings> mSaved;
 };
 
 struct StoredDefault

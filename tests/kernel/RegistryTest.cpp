@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace registry_test
 {
@@ -284,5 +286,52 @@ TEST_F(RegistryTest, NullTextsAndNullKeysWriteNothing)
     EXPECT_FALSE(RegWriteColor(nullptr, "X", ColorRGB{}));
     EXPECT_FALSE(RegWriteFloat(nullptr, "X", 1.0));
     EXPECT_FALSE(RegWriteString(nullptr, "X", "x"));
+}
+}  // namespace registry_test
+
+namespace registry_test
+{
+// Two stores compared value by value: what one holds and the other lacks or holds in another form
+// or value, named in either direction; names and keys compare without case.
+TEST(MemorySettingsStoreTest, DifferingValuesNameEveryValueNotHeldAlikeByBoth)
+{
+    const std::string key = "Software\\OrvaneSoft\\Orvane\\Settings";
+    const auto dword = [](uint32_t n) { return SettingValue{SettingKind::Dword, n, ""}; };
+    const auto text = [](const char* t) { return SettingValue{SettingKind::Text, 0, t}; };
+    struct Case
+    {
+        const char* name;
+        std::function<void(MemorySettingsStore&, MemorySettingsStore&)> change;
+        std::vector<std::string> differing;
+    };
+    const std::string folded = "software\\orvanesoft\\orvane\\settings\\";
+    const Case kCases[] = {
+        {"alike", [](MemorySettingsStore&, MemorySettingsStore&) {}, {}},
+        {"name in another case", [&](MemorySettingsStore& a, MemorySettingsStore&) { a.WriteValue(key, "KEEPLAYOUTONOPEN", dword(0)); }, {}},
+        {"other number", [&](MemorySettingsStore& a, MemorySettingsStore&) { a.WriteValue(key, "KeepLayoutOnOpen", dword(1)); },
+         {folded + "keeplayoutonopen"}},
+        {"other text", [&](MemorySettingsStore&, MemorySettingsStore& b) { b.WriteValue(key, "BGImage", text("b.png")); },
+         {folded + "bgimage"}},
+        {"other form", [&](MemorySettingsStore& a, MemorySettingsStore&) { a.WriteValue(key, "BGImage", dword(0)); },
+         {folded + "bgimage"}},
+        {"only in the first", [&](MemorySettingsStore& a, MemorySettingsStore&) { a.WriteValue(key, "Extra", dword(0)); },
+         {folded + "extra"}},
+        {"only in the second", [&](MemorySettingsStore&, MemorySettingsStore& b) { b.WriteValue(key + "\\Sub", "Extra", text("")); },
+         {folded + "sub\\extra"}},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        MemorySettingsStore a;
+        MemorySettingsStore b;
+        for (MemorySettingsStore* s : {&a, &b})
+        {
+            s->WriteValue(key, "KeepLayoutOnOpen", dword(0));
+            s->WriteValue(key, "BGImage", text("a.png"));
+        }
+        c.change(a, b);
+        EXPECT_EQ(a.DifferingValues(b), c.differing);
+        EXPECT_EQ(b.DifferingValues(a), c.differing);
+    }
 }
 }  // namespace registry_test

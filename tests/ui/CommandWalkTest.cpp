@@ -5,6 +5,7 @@
 
 #include "MainFrameFixture.h"
 #include "ModelShape.h"
+#include "ProgramOptions.h"
 
 #include "document/AppShell.h"
 #include "document/DocumentSettings.h"
@@ -208,6 +209,7 @@ protected:
         if (IsSkipped())
             return;
         mSaved = GetDocumentSettings();
+        mOptions = SavedProgramOptions();
         GetDocumentSettings().enableTransitions = false;
         InstallModelUndoByCopy();
         KeepLayoutWhenOpening() = false;
@@ -247,6 +249,8 @@ protected:
             ClearUndoList();
             WholeModelUndo::SetModelFunctions(nullptr, nullptr);
             GetDocumentSettings() = mSaved;
+            // The walk sends the Options menu's switches too, some of which no setting keeps.
+            mOptions.Restore();
         }
         MainFrameFixture::TearDown();
     }
@@ -449,6 +453,7 @@ protected:
     CancelEveryDialog mDialogs;
     CloseCatcher mCloser;
     DocumentSettings mSaved;
+    SavedProgramOptions mOptions;
     std::string mFolder;
     bool mHadConfig = false;
     std::string mSavedConfig;

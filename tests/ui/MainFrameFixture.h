@@ -3,6 +3,8 @@
 #include "document/PolyDoc.h"
 #include "model/ColorSchemes.h"
 #include "render/NewView.h"
+#include "support/SavedProgramSettings.h"
+#include "support/StoredSettings.h"
 #include "support/WxTestApp.h"
 #include "ui/MainFrame.h"
 #include "ui/ModelPane.h"
@@ -13,6 +15,7 @@
 #include <wx/app.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 // A shown main window with its own document, as the program makes it, at 1000 x 800.
@@ -25,6 +28,8 @@ protected:
         mViewOptions = GetViewDisplayOptions();
         if (!WxTestAppRunning())
             GTEST_SKIP() << "needs a display (the GUI tests run under Xvfb)";
+        mSettings = std::make_unique<SavedProgramSettings>();
+        mStoredBefore = StoredProgramSettings();
         mDocument = std::make_unique<CPolyDoc>();
         mFrame = new CMainFrame(mDocument.get());
         mFrame->SetSize(40, 40, 1000, 800);
@@ -46,6 +51,16 @@ protected:
         // one starts as the program does.
         FaceColorScheme() = mFaceColorScheme;
         GetViewDisplayOptions() = mViewOptions;
+        // The settings are the program's, not the window's: commands and dialogs change them, and the
+        // next test must start with the program's. Their stored form shows that nothing was missed.
+        if (mSettings)
+        {
+            mSettings->Restore();
+            std::string changed;
+            for (const std::string& name : StoredProgramSettings()->DifferingValues(*mStoredBefore))
+                changed += " " + name;
+            EXPECT_TRUE(changed.empty()) << "settings not put back:" << changed;
+        }
     }
 
     // Lets the window system and the queued calls catch up.
@@ -79,4 +94,6 @@ protected:
     CMainFrame* mFrame = nullptr;
     uint32_t mFaceColorScheme = 0;
     ViewDisplayOptions mViewOptions;
+    std::unique_ptr<SavedProgramSettings> mSettings;
+    std::unique_ptr<MemorySettingsStore> mStoredBefore;
 };

@@ -2,6 +2,7 @@
 // clamping, the diagnostic numbers with their exclusive groups, and the mouse options.
 
 #include "MainFrameFixture.h"
+#include "ProgramOptions.h"
 
 #include "document/AppShell.h"
 #include "document/ModelRecord.h"
@@ -34,29 +35,12 @@ protected:
         if (IsSkipped())
             return;
         mPrevious = SetShell(&mShell);
-        mOptions = GetElementDisplayOptions();
-        mScene = GetSceneParameters();
-        mClamp = gClampMorphing;
-        mPivot = gPivotAroundAxis;
-        mEdgeData = GetUnitSettings().mNetEdgeData;
-        mRecolour = Poly::sRecolourOnSymmetryChange;
-        mKeepLayout = KeepLayoutWhenOpening();
-        mImplode = GetExplosionImplodeAllowed();
+        mOptions = SavedProgramOptions();
     }
     void TearDown() override
     {
         if (!IsSkipped())
-        {
-            GetElementDisplayOptions() = mOptions;
-            GetSceneParameters() = mScene;
-            gClampMorphing = mClamp;
-            gPivotAroundAxis = mPivot;
-            GetUnitSettings().mNetEdgeData = mEdgeData;
-            Poly::sRecolourOnSymmetryChange = mRecolour;
-            KeepLayoutWhenOpening() = mKeepLayout;
-            SetExplosionImplodeAllowed(mImplode);
-            OpenGLView::ViewsLocked() = false;
-        }
+            mOptions.Restore();
         MainFrameFixture::TearDown();
         if (!IsSkipped())
             SetShell(mPrevious);
@@ -73,14 +57,7 @@ protected:
     AppShell mShell;
     Shell* mPrevious = nullptr;
     ScopedScriptedServices mScripted;
-    ElementDisplayOptions mOptions;
-    SceneParameters mScene;
-    bool mClamp = true;
-    bool mPivot = false;
-    int32_t mEdgeData = 0;
-    bool mRecolour = true;
-    bool mKeepLayout = false;
-    bool mImplode = false;
+    SavedProgramOptions mOptions;
 };
 }  // namespace
 
