@@ -254,9 +254,10 @@ double SquaredArea(const HullTriangle4D& t)
 bool IsLine(const HullTriangle4D& t) { return SquaredHeight(t) <= kTol * kTol; }
 
 // The passes that make the cells read each facet's sides, then its neighbours' planes, flags and
-// rings, and write their twin sides: a miss at every neighbour, the facets lying anywhere in
-// memory. Asked for some facets ahead, the sides first and the neighbours once the sides are in.
-constexpr size_t kFacetsAhead = 8;
+// rings, write their twin sides, and give the faces made already their second cell: a miss at
+// every one, the facets and faces lying anywhere in memory. Asked for some facets ahead in
+// stages, each once what it is reached through is in.
+constexpr size_t kFacetsAhead = 4;
 
 void FetchSides(const HullFacet4D* f)
 {
@@ -275,16 +276,32 @@ void FetchNeighbours(const HullFacet4D* f)
         FetchAhead(&g->mPlane.d);
         FetchAhead(&g->mFlags);
         FetchAhead(&g->mRing);
+        if (t.mFace)
+        {
+            FetchAhead(t.mFace);
+            FetchAhead(&t.mFace->mCells);
+        }
     }
 }
 
-// Both stages for the facet at i of facets, as a walk along them nears it.
+void FetchFaceCells(const HullFacet4D* f)
+{
+    for (const HullTriangle4D& t : f->mTriangles)
+    {
+        if (t.mFace)
+            FetchAhead(t.mFace->mCells.get());
+    }
+}
+
+// The stages for the facets ahead of i in facets, as a walk along them nears it.
 void FetchAheadOf(const std::vector<HullFacet4D*>& facets, size_t i)
 {
+    if (i + 4 * kFacetsAhead < facets.size())
+        FetchSides(facets[i + 4 * kFacetsAhead]);
     if (i + 2 * kFacetsAhead < facets.size())
-        FetchSides(facets[i + 2 * kFacetsAhead]);
+        FetchNeighbours(facets[i + 2 * kFacetsAhead]);
     if (i + kFacetsAhead < facets.size())
-        FetchNeighbours(facets[i + kFacetsAhead]);
+        FetchFaceCells(facets[i + kFacetsAhead]);
 }
 
 // One run of the hull over a polytope's vertices; owns every hull record until it ends.
