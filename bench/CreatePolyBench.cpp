@@ -304,5 +304,81 @@ void BM_CreatePolyWaterman(benchmark::State& state)
     state.counters["faces"] = faces;
 }
 BENCHMARK(BM_CreatePolyWaterman)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+double ProcessSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// The shell of the Waterman polyhedron of the given root about a lattice point of the face-centred
+// cubic lattice (even coordinate sums, squared radius 2 root), in lattice order: the points farther
+// than one unit inside the sphere cannot be corners.
+std::unique_ptr<SimplePoly> WatermanShell(int root)
+{
+    const int x2Max = 2 * root;
+    const double s = std::sqrt(double(x2Max));
+    const int dMin = int(std::floor((s - 1.0) * (s - 1.0))) + 1;
+    const int r = int(std::floor(s));
+    std::vector<Vec3D> points;
+    for (int x = -r; x <= r; ++x)
+        for (int y = -r; y <= r; ++y)
+        {
+            const int rest = x * x + y * y;
+            if (rest > x2Max)
+                continue;
+            // From the inner sphere's reach outwards: a few steps inside it are skipped by the test.
+            const int inner = dMin > rest ? std::max(int(std::sqrt(double(dMin - rest))) - 1, 0) : 0;
+            for (int z = -r; z <= r; ++z)
+            {
+                if (z > -inner && z < inner)
+                    z = inner;
+                const int d = rest + z * z;
+                if (((x + y + z) & 1) == 0 && d >= dMin && d <= x2Max)
+                    points.push_back({double(x), double(y), double(z)});
+            }
+        }
+    auto shell = std::make_unique<SimplePoly>(int(points.size()), 0);
+    for (size_t i = 0; i < points.size(); ++i)
+        shell->mVerts[i].SetPos(points[i]);
+    return shell;
+}
+
+// Waterman polyhedra of roots far beyond the dialog's, each step as Create Waterman Polyhedron runs
+// it: the lattice shell, its hull and the model made from the hull. Counters are processor times
+// of every thread (CreatePoly runs some steps over several).
+void BM_WatermanLargeRoot(benchmark::State& state)
+{
+    ScopedScriptedServices quiet;
+    const int root = int(state.range(0));
+    std::vector<double> shellTimes, hullTimes, modelTimes;
+    int points = 0, faces = 0;
+    for (auto _ : state)
+    {
+        Poly poly;
+        double start = ProcessSeconds();
+        const std::unique_ptr<SimplePoly> shell = WatermanShell(root);
+        shellTimes.push_back(ProcessSeconds() - start);
+        start = ProcessSeconds();
+        const std::unique_ptr<SimplePoly> hull = CreateConvexHull(shell.get(), 0);
+        hullTimes.push_back(ProcessSeconds() - start);
+        start = ProcessSeconds();
+        const bool ok = hull && CreatePoly(hull.get(), &poly, false, false);
+        modelTimes.push_back(ProcessSeconds() - start);
+        points = shell->mNumVerts;
+        faces = ok ? poly.mFaces.mCount : -1;
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["points"] = points;
+    state.counters["faces"] = faces;
+    state.counters["shell_s"] = median(shellTimes);
+    state.counters["hull_s"] = median(hullTimes);
+    state.counters["model_s"] = median(modelTimes);
+}
+BENCHMARK(BM_WatermanLargeRoot)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace create_poly_bench

@@ -253,6 +253,57 @@ double SquaredArea(const HullTriangle4D& t)
 
 bool IsLine(const HullTriangle4D& t) { return SquaredHeight(t) <= kTol * kTol; }
 
+// The passes that make the cells read each facet's sides, then its neighbours' planes, flags and
+// rings, write their twin sides, and give the faces made already their second cell: a miss at
+// every one, the facets and faces lying anywhere in memory. Asked for some facets ahead in
+// stages, each once what it is reached through is in.
+constexpr size_t kFacetsAhead = 4;
+
+void FetchSides(const HullFacet4D* f)
+{
+    for (const HullTriangle4D& t : f->mTriangles)
+        FetchAhead(&t.mTwin);
+}
+
+void FetchNeighbours(const HullFacet4D* f)
+{
+    for (const HullTriangle4D& t : f->mTriangles)
+    {
+        const HullTriangle4D* twin = t.mTwin;
+        const HullFacet4D* g = twin->Facet();
+        FetchAhead(twin);
+        FetchAhead(g);
+        FetchAhead(&g->mPlane.d);
+        FetchAhead(&g->mFlags);
+        FetchAhead(&g->mRing);
+        if (t.mFace)
+        {
+            FetchAhead(t.mFace);
+            FetchAhead(&t.mFace->mCells);
+        }
+    }
+}
+
+void FetchFaceCells(const HullFacet4D* f)
+{
+    for (const HullTriangle4D& t : f->mTriangles)
+    {
+        if (t.mFace)
+            FetchAhead(t.mFace->mCells.get());
+    }
+}
+
+// The stages for the facets ahead of i in facets, as a walk along them nears it.
+void FetchAheadOf(const std::vector<HullFacet4D*>& facets, size_t i)
+{
+    if (i + 4 * kFacetsAhead < facets.size())
+        FetchSides(facets[i + 4 * kFacetsAhead]);
+    if (i + 2 * kFacetsAhead < facets.size())
+        FetchNeighbours(facets[i + 2 * kFacetsAhead]);
+    if (i + kFacetsAhead < facets.size())
+        FetchFaceCells(facets[i + kFacetsAhead]);
+}
+
 // One run of the hull over a polytope's vertices; owns every hull record until it ends.
 class ConvexHull4D
 {
@@ -1025,10 +1076,16 @@ bool ConvexHull4D::MakeLoneFace(HullTriangle4D& t, std::vector<Face4D*>& faces)
 bool ConvexHull4D::Output()
 {
     // Rings first, every facet's, each in the order its flood reached it.
-    std::vector<HullFacet4D*> order;
-    std::vector<size_t> ringStart(1, 0);
+    std::vector<HullFacet4D*> all;
     for (HullFacet4D* f = mFirst; f; f = f->mNext)
+        all.push_back(f);
+    std::vector<HullFacet4D*> order;
+    order.reserve(all.size());
+    std::vector<size_t> ringStart(1, 0);
+    for (size_t at = 0; at < all.size(); ++at)
     {
+        FetchAheadOf(all, at);
+        HullFacet4D* f = all[at];
         if (f->mFlags & HullFacet4D::kMerged)
             continue;
         const int ring = int(ringStart.size());
@@ -1058,6 +1115,7 @@ bool ConvexHull4D::Output()
     std::vector<std::pair<int, HullFacet4D*>> joined;
     for (int ring = 1; ring < int(ringStart.size()); ++ring)
     {
+        FetchAheadOf(order, ringStart[size_t(ring) - 1]);
         if (ringStart[size_t(ring)] - ringStart[size_t(ring) - 1] != 1)
             continue;
         HullFacet4D* f = order[ringStart[size_t(ring) - 1]];
@@ -1084,6 +1142,7 @@ bool ConvexHull4D::Output()
     std::vector<HullTriangle4D*> lines;
     for (int ring = 1; ring < int(ringStart.size()); ++ring)
     {
+        FetchAheadOf(order, ringStart[size_t(ring) - 1]);
         members.clear();
         for (size_t k = ringStart[size_t(ring) - 1]; k < ringStart[size_t(ring)]; ++k)
             if (order[k]->mRing == ring)

@@ -94,11 +94,56 @@ uint64_t OrderedMeasureBits(double value)
     return (bits >> 63) != 0 ? ~bits : bits | (uint64_t(1) << 63);
 }
 
+// A key of the radix sort below: the measure's bits, then the packed counts, then where it came
+// from.
+struct RadixSlot
+{
+    uint64_t words[2];  // the lower word first
+    uint32_t at;
+};
+
+// Sorts [first, last) stably by words[word], byte by byte from the lowest, skipping the bytes all
+// share; spare is room for as many.
+void RadixSortRange(RadixSlot* first, RadixSlot* last, RadixSlot* spare, int word)
+{
+    const size_t n = size_t(last - first);
+    std::array<std::array<uint32_t, 256>, 8> histograms{};
+    for (const RadixSlot* slot = first; slot != last; ++slot)
+    {
+        const uint64_t w = slot->words[word];
+        for (int pass = 0; pass < 8; ++pass)
+            ++histograms[size_t(pass)][(w >> (8 * pass)) & 0xFF];
+    }
+    RadixSlot* from = first;
+    RadixSlot* to = spare;
+    for (int pass = 0; pass < 8; ++pass)
+    {
+        std::array<uint32_t, 256>& h = histograms[size_t(pass)];
+        const int shift = 8 * pass;
+        if (h[(from->words[word] >> shift) & 0xFF] == n)
+            continue;
+        uint32_t sum = 0;
+        for (uint32_t& count : h)
+        {
+            const uint32_t c = count;
+            count = sum;
+            sum += c;
+        }
+        for (const RadixSlot* slot = from; slot != from + n; ++slot)
+            to[h[(slot->words[word] >> shift) & 0xFF]++] = *slot;
+        std::swap(from, to);
+    }
+    if (from != first)
+        std::copy(from, from + n, first);
+}
+
 // Puts the keys in the order a stable sort by counts, then first measure gives: the counts packed
-// into one word and the measure into another, sorted byte by byte from the lowest (a radix sort,
-// itself stable), the bytes that all keys share skipped. Sorting the keys themselves moved 48 bytes
-// at every step of a merge. False, the keys untouched, when the counts do not pack into 64 bits or
-// a measure is NaN, which no order places.
+// into one word and the measure into another, sorted by the counts byte by byte from the lowest (a
+// radix sort, itself stable), then each run of equal counts by its measures alike. Where the counts
+// tell most keys apart, as the edges of scattered points' hulls by their ends' types, the measures'
+// bytes are never passed over for all keys. Sorting the keys themselves moved 48 bytes at every step of
+// a merge. False, the keys untouched, when the counts do not pack into 64 bits or a measure is
+// NaN, which no order places.
 template <class Elem, size_t NumCounts, size_t NumMeasures>
 bool RadixSortByCountsThenMeasure(LargeVector<TypeKey<Elem, NumCounts, NumMeasures>>& items)
 {
@@ -127,15 +172,7 @@ bool RadixSortByCountsThenMeasure(LargeVector<TypeKey<Elem, NumCounts, NumMeasur
     }
     if (totalWidth > 64)
         return false;
-    struct Slot
-    {
-        uint64_t words[2];  // the measure, then the counts: the lower word first
-        uint32_t at;
-    };
-    LargeVector<Slot> slots(n), spare(n);
-    std::vector<std::array<uint32_t, 256>> histograms(16);
-    for (auto& h : histograms)
-        h.fill(0);
+    UninitLargeVector<RadixSlot> slots(n), spare(n);
     for (size_t i = 0; i < n; ++i)
     {
         uint64_t packed = 0;
@@ -144,37 +181,30 @@ bool RadixSortByCountsThenMeasure(LargeVector<TypeKey<Elem, NumCounts, NumMeasur
             if (width[f] > 0)
                 packed = (packed << width[f]) | uint64_t(items[i].counts[f] - low[f]);
         }
-        Slot& slot = slots[i];
-        slot.words[0] = OrderedMeasureBits(items[i].measures[0]);
-        slot.words[1] = packed;
-        slot.at = uint32_t(i);
-        for (int pass = 0; pass < 16; ++pass)
-            ++histograms[size_t(pass)][(slot.words[pass / 8] >> (8 * (pass % 8))) & 0xFF];
+        slots[i] = {{OrderedMeasureBits(items[i].measures[0]), packed}, uint32_t(i)};
     }
-    for (int pass = 0; pass < 16; ++pass)
+    RadixSortRange(slots.data(), slots.data() + n, spare.data(), 1);
+    // Short runs are sorted in place: a radix pass costs its histograms whatever the run's length.
+    constexpr size_t kShortRun = 256;
+    for (size_t i = 0; i < n;)
     {
-        std::array<uint32_t, 256>& h = histograms[size_t(pass)];
-        const int shift = 8 * (pass % 8);
-        if (h[(slots[0].words[pass / 8] >> shift) & 0xFF] == n)
-            continue;
-        uint32_t sum = 0;
-        for (uint32_t& count : h)
-        {
-            const uint32_t c = count;
-            count = sum;
-            sum += c;
-        }
-        for (const Slot& slot : slots)
-            spare[h[(slot.words[pass / 8] >> shift) & 0xFF]++] = slot;
-        slots.swap(spare);
+        size_t j = i + 1;
+        while (j < n && slots[j].words[1] == slots[i].words[1])
+            ++j;
+        if (j - i > kShortRun)
+            RadixSortRange(slots.data() + i, slots.data() + j, spare.data(), 0);
+        else if (j - i > 1)
+            std::stable_sort(slots.begin() + std::ptrdiff_t(i), slots.begin() + std::ptrdiff_t(j),
+                             [](const RadixSlot& a, const RadixSlot& b) { return a.words[0] < b.words[0]; });
+        i = j;
     }
     // The sort's tables are freed before the keys are gathered in their order, so that the copy
     // fills pages they gave back.
     UninitLargeVector<uint32_t> from(n);
     for (size_t i = 0; i < n; ++i)
         from[i] = slots[i].at;
-    LargeVector<Slot>().swap(slots);
-    LargeVector<Slot>().swap(spare);
+    UninitLargeVector<RadixSlot>().swap(slots);
+    UninitLargeVector<RadixSlot>().swap(spare);
     LargeVector<TypeKey<Elem, NumCounts, NumMeasures>> sorted;
     sorted.reserve(n);
     // The keys are gathered from scattered places: each is asked for some slots ahead.
