@@ -51,20 +51,27 @@ SegVert* DiagramVertexIndex::Find(const Vec2D& p, double tol) const
 std::vector<StellationEdge*> GetEdgesAround(const SegVert* vert)
 {
     std::vector<StellationEdge*> edges;
+    GetEdgesAround(vert, edges);
+    return edges;
+}
+
+void GetEdgesAround(const SegVert* vert, std::vector<StellationEdge*>& edges)
+{
+    edges.clear();
     StellationEdge* first = vert ? vert->mEdge : nullptr;
     StellationEdge* e = first;
     for (int i = 0; e && i < kAroundLimit; ++i)
     {
         if (e->mStart != vert)
-            return {};
+            break;
         edges.push_back(e);
         if (!e->mTwin || !e->mTwin->mNext)
-            return {};
+            break;
         e = e->mTwin->mNext;
         if (e == first)
-            return edges;
+            return;
     }
-    return {};
+    edges.clear();
 }
 
 StellationEdge* FindEdgeBetween(SegVert* from, SegVert* to)

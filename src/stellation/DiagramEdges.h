@@ -29,5 +29,7 @@ StellationEdge* FindEdgeBetween(SegVert* from, SegVert* to);
 StellationEdge* MapEdge(const DiagramVertexIndex& index, const StellationEdge* edge, const DiagramMap& map);
 // The edges leaving a vertex, clockwise; empty after a broken ring.
 std::vector<StellationEdge*> GetEdgesAround(const SegVert* vert);
+// The same into a vector the caller keeps, for a walk round every vertex without an allocation each.
+void GetEdgesAround(const SegVert* vert, std::vector<StellationEdge*>& edges);
 // The edge's direction along its line, from start to end, as a unit vector.
 Vec2D GetEdgeDirection(const StellationEdge* edge);

@@ -234,6 +234,17 @@ void Stellation::MarkCellsAboveAxes()
     if (!group)
         return;
     const std::vector<CellPlane> planes = GetCellPlanes(this);
+    // Each axis's least turn, made once: every cell asks every axis.
+    std::vector<std::vector<Mat3>> turns(size_t(std::max(group->mNumAxisSets, 0)));
+    for (int k = 0; k < group->mNumAxisSets; ++k)
+    {
+        const SymAxisSet& set = group->mAxisSets[k];
+        if (set.mOrder < 2)
+            continue;
+        turns[size_t(k)].resize(size_t(std::max(set.mNumAxes, 0)));
+        for (int i = 0; i < set.mNumAxes; ++i)
+            turns[size_t(k)][size_t(i)].SetRotation(set.mAxes[i].mDir, 2.0 * kPi / set.mOrder);
+    }
     for (StellationCell* cell = start; cell && cell != outer; cell = cell->next)
     {
         Vec3D inside;
@@ -248,8 +259,7 @@ void Stellation::MarkCellsAboveAxes()
             for (int i = 0; i < set.mNumAxes && !marked; ++i)
             {
                 const Vec3D& axis = set.mAxes[i].mDir;
-                Mat3 turn;
-                turn.SetRotation(axis, 2.0 * kPi / set.mOrder);
+                const Mat3& turn = turns[size_t(k)][size_t(i)];
                 Vec3D image;
                 turn.Transform(image, inside);
                 if (!InSameCell(planes, inside, image))

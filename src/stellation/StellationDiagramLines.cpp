@@ -105,6 +105,8 @@ StellationEdge* NextAlongLine(StellationEdge* e)
 void SplitEdge(StellationEdge* e, SegVert* v)
 {
     StellationEdge* t = e->mTwin;
+    e->mFlags &= ~kEdgeNextOnLineKnown;
+    t->mFlags &= ~kEdgeNextOnLineKnown;
     StellationEdge* e2 = new StellationEdge(e->mRegion, e->mLine, v);
     StellationEdge* t2 = new StellationEdge(t->mRegion, t->mLine, v);
     e2->mNext = e->mNext;

@@ -13,22 +13,29 @@
 #include "stellation/WalkLimit.h"
 
 #include <cmath>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace
 {
+bool IsUnbounded(const StellationRegion* region)
+{
+    return region && (region->mFlags & kRegionUnbounded);
+}
 
-// Open edges of a region once the regions in the set are gone.
-int CountOpenEdges(const StellationRegion* region, const std::unordered_set<const StellationRegion*>& gone)
+bool IsDead(const StellationEdge* e)
+{
+    return (e->mFlags & kEdgeCollected) != 0;
+}
+
+// Open edges of a region once the unbounded regions are gone.
+int CountOpenEdges(const StellationRegion* region)
 {
     int n = 0;
     const StellationEdge* e = region->mEdge;
     for (int i = 0; e && i < kWalkLimit; ++i)
     {
         const StellationRegion* across = e->mTwin ? e->mTwin->mRegion : nullptr;
-        n += !across || gone.count(across);
+        n += !across || IsUnbounded(across);
         e = e->mNext;
         if (e == region->mEdge)
             break;
@@ -36,18 +43,33 @@ int CountOpenEdges(const StellationRegion* region, const std::unordered_set<cons
     return n;
 }
 
-std::vector<StellationEdge*> RingOf(const StellationRegion* region)
+template <class Visit>
+void VisitRing(const StellationRegion* region, Visit visit)
 {
-    std::vector<StellationEdge*> ring;
     StellationEdge* e = region->mEdge;
     for (int i = 0; e && i < kWalkLimit; ++i)
     {
-        ring.push_back(e);
+        visit(e);
         e = e->mNext;
         if (e == region->mEdge)
             break;
     }
+}
+
+std::vector<StellationEdge*> RingOf(const StellationRegion* region)
+{
+    std::vector<StellationEdge*> ring;
+    VisitRing(region, [&](StellationEdge* e) { ring.push_back(e); });
     return ring;
+}
+
+// From the edge on along the line, the first edge that stays; null when none does.
+StellationEdge* FirstLiveAlong(StellationEdge* e, const StellationLine* line)
+{
+    for (int i = 0; e && i < kWalkLimit; ++i, e = e->FindOnLineAroundVertex(line))
+        if (!IsDead(e))
+            return e;
+    return nullptr;
 }
 }  // namespace
 
@@ -97,38 +119,40 @@ bool StellationDiagram::DeleteOuterSegments(bool quiet)
         return false;
     const bool wasSplit = mNumRegions > 1;
 
-    // Each edge once, marked as met: a set of them cost a quarter of the trimming.
-    std::unordered_set<const StellationRegion*> gone;
+    // Each edge once, marked as met: a set of them cost a quarter of the trimming. The regions that
+    // go carry a mark of their own until they are deleted.
+    int numGone = 0;
     std::vector<StellationEdge*> edges;
     for (StellationRegion* r = mFirstRegion; r; r = r->next)
-        for (StellationEdge* e : RingOf(r))
-        {
+        VisitRing(r, [&](StellationEdge* e) {
             for (StellationEdge* half : {e, e->mTwin})
                 if (half && !(half->mFlags & kEdgeCollected))
                 {
                     half->mFlags |= kEdgeCollected;
                     edges.push_back(half);
                 }
-            if (!e->mTwin || !e->mTwin->mRegion)
-                gone.insert(r);
-        }
+            if ((!e->mTwin || !e->mTwin->mRegion) && !(r->mFlags & kRegionUnbounded))
+            {
+                r->mFlags |= kRegionUnbounded;
+                ++numGone;
+            }
+        });
     for (StellationEdge* e : edges)
         e->mFlags &= ~kEdgeCollected;
-    const bool anyBounded = int(gone.size()) < mNumRegions;
+    const bool anyBounded = numGone < mNumRegions;
 
     // A new innermost region: next to the old one, with the fewest open edges, then nearest the
     // centre; a reflexible type prefers one lying across its mirror line.
     StellationRegion* chosen = nullptr;
-    if (anyBounded && (!mInnermostRegion || gone.count(mInnermostRegion)))
+    if (anyBounded && (!mInnermostRegion || IsUnbounded(mInnermostRegion)))
     {
         std::vector<StellationRegion*> candidates;
         if (mInnermostRegion)
-            for (StellationEdge* e : RingOf(mInnermostRegion))
-            {
+            VisitRing(mInnermostRegion, [&](StellationEdge* e) {
                 StellationRegion* across = e->mTwin ? e->mTwin->mRegion : nullptr;
-                if (across && !gone.count(across))
+                if (across && !IsUnbounded(across))
                     candidates.push_back(across);
-            }
+            });
         const bool reflexible = (mType->mFlags & kFaceTypeReflexible) != 0;
         // Passes 0 and 1 take regions across the mirror line, without and with a touch; pass 2 any.
         const int firstPass = reflexible ? 0 : 2;
@@ -141,7 +165,7 @@ bool StellationDiagram::DeleteOuterSegments(bool quiet)
             {
                 if (pass < 2 && !RegionStraddlesMirror(r, pass == 1))
                     continue;
-                const int open = CountOpenEdges(r, gone);
+                const int open = CountOpenEdges(r);
                 const Vec2D c = r->GetCentroid();
                 const double distance = c.x * c.x + c.y * c.y;
                 if (!chosen || open < fewest || (open == fewest && distance < nearest))
@@ -153,34 +177,15 @@ bool StellationDiagram::DeleteOuterSegments(bool quiet)
             }
         }
         for (StellationRegion* r = mFirstRegion; r && !chosen; r = r->next)
-            if (!gone.count(r))
+            if (!IsUnbounded(r))
                 chosen = r;
         mInnermostRegion = chosen;
     }
     else if (!anyBounded)
         mInnermostRegion = nullptr;
 
-    // The turn order round every vertex and the edges of every line in their order, before anything
-    // goes.
-    std::unordered_map<SegVert*, std::vector<StellationEdge*>> around;
     for (StellationEdge* e : edges)
-        if (e->mStart && !around.count(e->mStart))
-            around[e->mStart] = GetEdgesAround(e->mStart);
-    std::vector<std::pair<StellationLine*, std::vector<StellationEdge*>>> lineEdges;
-    for (StellationLine* line = mLineEqns; line; line = line->mNext)
-    {
-        std::vector<StellationEdge*> along;
-        StellationEdge* e = line->mFirstEdge;
-        for (int i = 0; e && i < kWalkLimit; ++i)
-        {
-            along.push_back(e);
-            e = e->FindOnLineAroundVertex(line);
-        }
-        lineEdges.emplace_back(line, std::move(along));
-    }
-
-    for (StellationEdge* e : edges)
-        if (e->mRegion && gone.count(e->mRegion))
+        if (IsUnbounded(e->mRegion))
             e->mRegion = nullptr;
     // The edges that go carry the mark until they are deleted.
     std::vector<StellationEdge*> dead;
@@ -190,42 +195,60 @@ bool StellationDiagram::DeleteOuterSegments(bool quiet)
             e->mFlags |= kEdgeCollected;
             dead.push_back(e);
         }
-    const auto isDead = [](const StellationEdge* e) { return (e->mFlags & kEdgeCollected) != 0; };
 
-    for (auto& [vert, ring] : around)
+    // Each line keeps the stretch from its first edge that stays to its last, found from both
+    // ends while the links still hold: walking the whole line cost as much as the rest.
+    for (StellationLine* line = mLineEqns; line; line = line->mNext)
     {
-        std::vector<StellationEdge*> kept;
-        for (StellationEdge* e : ring)
-            if (!isDead(e))
-                kept.push_back(e);
-        vert->mEdge = kept.empty() ? nullptr : kept.front();
-        // Clockwise, each edge's twin comes in just before the next edge leaves.
-        for (size_t k = 0; k < kept.size(); ++k)
-        {
-            StellationEdge* next = kept[(k + 1) % kept.size()];
-            kept[k]->mTwin->mNext = next;
-            next->mPrev = kept[k]->mTwin;
-        }
-    }
-
-    for (auto& [line, along] : lineEdges)
-    {
-        StellationEdge* first = nullptr;
-        StellationEdge* last = nullptr;
-        for (StellationEdge* e : along)
-            if (!isDead(e))
-            {
-                if (!first)
-                    first = e;
-                last = e;
-            }
+        StellationEdge* first = FirstLiveAlong(line->mFirstEdge, line);
+        StellationEdge* back = first ? FirstLiveAlong(line->mLastEdge, line) : nullptr;
         line->mFirstEdge = first;
-        line->mLastEdge = last ? last->mTwin : nullptr;
+        line->mLastEdge = back;
     }
+
+    // Round each vertex the edges that stay, in their turn order, are linked up again. Relinking
+    // one vertex touches only the edges coming in there, so the others' turns are still whole.
+    std::vector<StellationEdge*> ring;
+    std::vector<StellationEdge*> kept;
+    for (SegVert* list : {mOuterVerts, mVerts})
+        for (SegVert* vert = list; vert; vert = vert->mNext)
+        {
+            if (!vert->mEdge)
+                continue;
+            GetEdgesAround(vert, ring);
+            kept.clear();
+            for (StellationEdge* e : ring)
+                if (!IsDead(e))
+                    kept.push_back(e);
+            vert->mEdge = kept.empty() ? nullptr : kept.front();
+            // Clockwise, each edge's twin comes in just before the next edge leaves.
+            for (size_t k = 0; k < kept.size(); ++k)
+            {
+                StellationEdge* next = kept[(k + 1) % kept.size()];
+                kept[k]->mTwin->mNext = next;
+                next->mPrev = kept[k]->mTwin;
+            }
+            // What FindOnLineAroundVertex would find turning round from each edge coming in.
+            for (size_t k = 0; k < kept.size(); ++k)
+            {
+                StellationEdge* in = kept[k]->mTwin;
+                in->mNextOnLine = nullptr;
+                for (size_t j = 1; j < kept.size(); ++j)
+                {
+                    StellationEdge* out = kept[(k + j) % kept.size()];
+                    if (out->mTwin->mLine == in->mLine)
+                    {
+                        in->mNextOnLine = out;
+                        break;
+                    }
+                }
+                in->mFlags |= kEdgeNextOnLineKnown;
+            }
+        }
 
     mOuterEdge = nullptr;
     for (StellationEdge* e : edges)
-        if (!isDead(e) && !e->mRegion && !mOuterEdge)
+        if (!IsDead(e) && !e->mRegion && !mOuterEdge)
             mOuterEdge = e;
     for (StellationEdge* e : dead)
         delete e;
@@ -233,7 +256,7 @@ bool StellationDiagram::DeleteOuterSegments(bool quiet)
     for (StellationRegion* r = mFirstRegion; r;)
     {
         StellationRegion* next = r->next;
-        if (gone.count(r))
+        if (r->mFlags & kRegionUnbounded)
         {
             ListRemove(r, mFirstRegion, mLastRegion);
             delete r;

@@ -5,10 +5,6 @@
 
 #include <cstdio>
 
-namespace
-{
-}  // namespace
-
 StellationEdge::StellationEdge(StellationRegion* region, StellationLine* line, SegVert* start)
     : mRegion(region), mLine(line), mStart(start)
 {
@@ -23,6 +19,8 @@ SegVert* StellationEdge::GetEnd() const
 
 StellationEdge* StellationEdge::FindOnLineAroundVertex(const StellationLine* line) const
 {
+    if ((mFlags & kEdgeNextOnLineKnown) && line == mLine)
+        return mNextOnLine;
     const StellationEdge* e = this;
     for (int i = 0; i < kWalkLimit; ++i)
     {

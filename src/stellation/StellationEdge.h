@@ -17,6 +17,7 @@ inline constexpr uint32_t kEdgeMidOnTwoFoldAxis = 0x800;
 inline constexpr uint32_t kEdgeOnSurface = 0x1000;  // an edge of the current stellation's surface
 inline constexpr uint32_t kEdgeMeshDone = 0x2000;   // the mesh builder's mark
 inline constexpr uint32_t kEdgeCollected = 0x4000;  // met once by a walk over the whole diagram
+inline constexpr uint32_t kEdgeNextOnLineKnown = 0x8000;  // mNextOnLine holds the walk's answer
 
 // One directed half of a segment between two vertices of a stellation diagram, with the region on
 // its left (none outside the finite diagram). The edges around a region form a ring through mNext
@@ -34,7 +35,8 @@ public:
     SegVert* GetEnd() const;
 
     // The edge that goes on along the line from this edge's end: the twin of the first other edge
-    // ending there that lies on the line. Null when none does.
+    // ending there that lies on the line. Null when none does. The finished diagram keeps the answer
+    // for the edge's own line, which walks along every line ask again and again.
     StellationEdge* FindOnLineAroundVertex(const StellationLine* line) const;
     // The matching edge of the adjacent face type's diagram: mNeighbour on side 1, and across the
     // twin on side 0 (the twin's neighbour's twin). Null where a link is missing.
@@ -58,4 +60,5 @@ public:
     SegVert* mStart;
     StellationEdge* mNext = nullptr;
     StellationEdge* mPrev = nullptr;
+    StellationEdge* mNextOnLine = nullptr;  // with kEdgeNextOnLineKnown
 };

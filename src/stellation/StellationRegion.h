@@ -17,6 +17,7 @@ struct Transform3D;
 
 // Bits of StellationRegion::mFlags.
 inline constexpr uint32_t kRegionVisited = 0x1;  // the mark of region walks
+inline constexpr uint32_t kRegionUnbounded = 0x2;  // touches the bounding square: trimming deletes it
 
 // A face of the planar arrangement of a stellation diagram, bounded by the ring of edges from
 // mEdge. The diagram owns its regions in a list, and with them the edges of their rings.

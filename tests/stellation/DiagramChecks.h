@@ -165,6 +165,26 @@ inline DiagramCounts CheckPlanarSubdivision(const FaceType* type)
     EXPECT_EQ(c.regions, GetStellationDiagram(type)->mNumRegions);
     c.segments = int(halves.size()) / 2;
     EXPECT_EQ(int(halves.size()) % 2, 0);
+    // The way on along each edge's line that the finished diagram keeps is what turning round the
+    // edge's end finds: an edge of the same line leaving that end in the same direction, or none.
+    for (const StellationEdge* e : halves)
+    {
+        EXPECT_TRUE(e->mFlags & kEdgeNextOnLineKnown);
+        const StellationEdge* kept = e->FindOnLineAroundVertex(e->mLine);
+        StellationEdge* asked = const_cast<StellationEdge*>(e);
+        asked->mFlags &= ~kEdgeNextOnLineKnown;
+        const StellationEdge* walked = e->FindOnLineAroundVertex(e->mLine);
+        asked->mFlags |= kEdgeNextOnLineKnown;
+        EXPECT_EQ(kept, walked);
+        if (!kept)
+            continue;
+        EXPECT_EQ(kept->mLine, e->mLine);
+        EXPECT_EQ(kept->mStart, e->GetEnd());
+        const Vec2D& a = e->mStart->mPos;
+        const Vec2D& b = kept->mStart->mPos;
+        const Vec2D& after = kept->GetEnd()->mPos;
+        EXPECT_GT((b.x - a.x) * (after.x - b.x) + (b.y - a.y) * (after.y - b.y), 0.0);
+    }
     return c;
 }
 
