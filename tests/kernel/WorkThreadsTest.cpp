@@ -2,6 +2,7 @@
 // than allowed.
 
 #include "kernel/WorkThreads.h"
+#include "support/SavedCoreMask.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,6 @@
 #include <thread>
 #include <utility>
 #include <vector>
-
-#if defined(__linux__)
-#include <sched.h>
-#endif
 
 namespace work_threads_test
 {
@@ -121,26 +118,11 @@ TEST(WorkThreads, BatchesCoverEachItemOnceOnAtMostTheThreadsAllowed)
 // threads than those cores: the machine's count would have its passes take turns on one core.
 TEST(WorkThreads, ThreadsFollowTheCoresTheProcessMayRunOn)
 {
-    // The mask goes back on every way out: the other tests of this process run after.
-    struct SavedMask
-    {
-        cpu_set_t mask;
-        bool ok = false;
-        SavedMask()
-        {
-            CPU_ZERO(&mask);
-            ok = sched_getaffinity(0, sizeof(mask), &mask) == 0;
-        }
-        ~SavedMask()
-        {
-            if (ok)
-                sched_setaffinity(0, sizeof(mask), &mask);
-        }
-    } saved;
-    ASSERT_TRUE(saved.ok);
+    const SavedCoreMask saved;
+    ASSERT_TRUE(saved.Ok());
     std::vector<int> allowed;
     for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-        if (CPU_ISSET(cpu, &saved.mask))
+        if (CPU_ISSET(cpu, &saved.Mask()))
             allowed.push_back(cpu);
     ASSERT_FALSE(allowed.empty());
     for (size_t held = 1; held <= std::min<size_t>(allowed.size(), kMaxWorkThreads + 1); ++held)

@@ -26,12 +26,9 @@
 #include "model/SymGroup.h"
 #include "model/Vert.h"
 #include "support/RecordingShell.h"
+#include "support/SavedCoreMask.h"
 
 #include <gtest/gtest.h>
-
-#if defined(__linux__)
-#include <sched.h>
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -39,10 +36,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#if defined(__linux__)
-#include <sched.h>
-#endif
 
 namespace create_poly_test
 {
@@ -803,23 +796,9 @@ TEST_F(CreatePolyTest, AGeodesicSphereThatCarriesItsGroupIsAnalysedAsOneThatDoes
 // count included, and their elements lie at the same offsets in their pools.
 TEST_F(CreatePolyTest, ABigSphereIsMadeTheSameOnOneCoreAsOnSeveral)
 {
-    struct SavedMask
-    {
-        cpu_set_t mask;
-        bool ok;
-        SavedMask()
-        {
-            CPU_ZERO(&mask);
-            ok = sched_getaffinity(0, sizeof(mask), &mask) == 0;
-        }
-        ~SavedMask()
-        {
-            if (ok)
-                sched_setaffinity(0, sizeof(mask), &mask);
-        }
-    } saved;
-    ASSERT_TRUE(saved.ok);
-    if (CPU_COUNT(&saved.mask) < 2)
+    const SavedCoreMask saved;
+    ASSERT_TRUE(saved.Ok());
+    if (saved.Count() < 2)
         GTEST_SKIP() << "one core only";
     // 20,252 vertices and 40,500 faces, each list more than two runs' worth; the marked records
     // lie in the last runs.
@@ -837,15 +816,9 @@ TEST_F(CreatePolyTest, ABigSphereIsMadeTheSameOnOneCoreAsOnSeveral)
     };
     Poly several, single;
     make(several);
-    int first = 0;
-    while (!CPU_ISSET(first, &saved.mask))
-        ++first;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(first, &one);
-    ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+    ASSERT_TRUE(saved.HoldToOne());
     make(single);
-    ASSERT_EQ(sched_setaffinity(0, sizeof(saved.mask), &saved.mask), 0);
+    ASSERT_TRUE(saved.Restore());
     EXPECT_TRUE(scripted.services.calls.empty());
 
     ExpectSameAnalysis(several, single);
@@ -1386,23 +1359,9 @@ TEST_F(CreatePolyTest, FramesFoundOnSeveralThreadsAreTheRotatedFramesOfTheFirstF
 // same, to the bit.
 TEST_F(CreatePolyTest, ABigSphereIsAnalysedTheSameOnOneCoreAsOnSeveral)
 {
-    struct SavedMask
-    {
-        cpu_set_t mask;
-        bool ok;
-        SavedMask()
-        {
-            CPU_ZERO(&mask);
-            ok = sched_getaffinity(0, sizeof(mask), &mask) == 0;
-        }
-        ~SavedMask()
-        {
-            if (ok)
-                sched_setaffinity(0, sizeof(mask), &mask);
-        }
-    } saved;
-    ASSERT_TRUE(saved.ok);
-    if (CPU_COUNT(&saved.mask) < 2)
+    const SavedCoreMask saved;
+    ASSERT_TRUE(saved.Ok());
+    if (saved.Count() < 2)
         GTEST_SKIP() << "one core only";
     // Frequency 42: 17,642 vertices, enough for the threads; 30 n^2 edges in orbits of 60 under the
     // rotations, none on a half-turn axis for n even.
@@ -1413,15 +1372,9 @@ TEST_F(CreatePolyTest, ABigSphereIsAnalysedTheSameOnOneCoreAsOnSeveral)
     ScopedScriptedServices scripted;
     Poly several, single;
     ASSERT_TRUE(CreatePoly(sphere.get(), &several, false, true));
-    int first = 0;
-    while (!CPU_ISSET(first, &saved.mask))
-        ++first;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(first, &one);
-    ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+    ASSERT_TRUE(saved.HoldToOne());
     const bool madeAlone = CreatePoly(sphere.get(), &single, false, true);
-    ASSERT_EQ(sched_setaffinity(0, sizeof(saved.mask), &saved.mask), 0);
+    ASSERT_TRUE(saved.Restore());
     ASSERT_TRUE(madeAlone);
     EXPECT_TRUE(scripted.services.calls.empty());
 

@@ -10,12 +10,9 @@
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
 #include "model/VertexFans.h"
+#include "support/SavedCoreMask.h"
 
 #include <gtest/gtest.h>
-
-#if defined(__linux__)
-#include <sched.h>
-#endif
 
 #include <algorithm>
 #include <array>
@@ -830,34 +827,14 @@ TEST(VertexFansTest, ABigSymmetricModelGetsTheSameFansOnOneCoreAsOnSeveral)
         EXPECT_TRUE(reflexible);
         return sphere;
     };
-    struct SavedMask
-    {
-        cpu_set_t mask;
-        bool ok;
-        SavedMask()
-        {
-            CPU_ZERO(&mask);
-            ok = sched_getaffinity(0, sizeof(mask), &mask) == 0;
-        }
-        ~SavedMask()
-        {
-            if (ok)
-                sched_setaffinity(0, sizeof(mask), &mask);
-        }
-    } saved;
-    ASSERT_TRUE(saved.ok);
-    if (CPU_COUNT(&saved.mask) < 2)
+    const SavedCoreMask saved;
+    ASSERT_TRUE(saved.Ok());
+    if (saved.Count() < 2)
         GTEST_SKIP() << "one core only";
     const std::unique_ptr<SimplePoly> several = sorted();
-    int first = 0;
-    while (!CPU_ISSET(first, &saved.mask))
-        ++first;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(first, &one);
-    ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+    ASSERT_TRUE(saved.HoldToOne());
     const std::unique_ptr<SimplePoly> single = sorted();
-    ASSERT_EQ(sched_setaffinity(0, sizeof(saved.mask), &saved.mask), 0);
+    ASSERT_TRUE(saved.Restore());
     ASSERT_TRUE(several && single);
 
     const int n2 = kFrequency * kFrequency;
