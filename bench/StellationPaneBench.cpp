@@ -3,7 +3,7 @@
 // with the cells below numbered (second argument 1); and frames of the dual pane of a drilled
 // toroid with the cell lines shown, whose diagrams have thousands of regions, and of its face pane,
 // which outlines the face among those regions; and frames of the stellation pane of a zonohedron of
-// thousands of faces. Needs a display (run under Xvfb).
+// thousands of faces, bare or outlined. Needs a display (run under Xvfb).
 
 #include "BenchZonohedron.h"
 #include "ViewBenchModels.h"
@@ -181,5 +181,43 @@ BENCHMARK(BM_ZonohedronStellationPane)
     ->Args({0, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// Frames of the stellation pane of a zonohedron of 40 zones (1,560 faces) with its edges, corners
+// and cell lines shown: every face goes through the coplanar stencil with its outlines.
+void BM_ZonohedronOutlinedStellationPane(benchmark::State& state)
+{
+    if (!ViewBenchHasDisplay())
+    {
+        state.SkipWithError("needs a display");
+        return;
+    }
+    ScopedScriptedServices scripted;
+    ElementDisplayOptions& options = GetElementDisplayOptions();
+    const ElementDisplayOptions savedOptions = options;
+    options.mShowVerts = options.mShowEdges = true;
+    options.mSpheresAndCylinders = false;
+    bool& cellLines = GetStellationSettings().showCellLines;
+    const bool savedCellLines = cellLines;
+    cellLines = true;
+    constexpr int kZones = 40;
+    std::unique_ptr<ViewBenchScene> scene = MakeViewBenchScene("stellation", 800, 700, [](Poly& poly) {
+        std::unique_ptr<SimplePoly> made = BenchRandomZonohedron(kZones);
+        return made && CreatePoly(made.get(), &poly, false, false) && poly.mFaces.mCount == kZones * (kZones - 1);
+    });
+    if (!scene)
+        state.SkipWithError("model not built");
+    else
+    {
+        scene->pane->SetViewType(kViewTypeUniStellation, false);
+        scene->pane->RequestFit(1);
+        scene->pane->OnDraw();
+        GetStellationMesh(*GetFaceStellation(scene->document->GetCurrentRecord()->mPoly), false);
+        scene->pane->OnDraw();
+        DrawTurningFrames(state, *scene->pane);
+    }
+    cellLines = savedCellLines;
+    options = savedOptions;
+}
+BENCHMARK(BM_ZonohedronOutlinedStellationPane)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 }  // namespace stellation_pane_bench

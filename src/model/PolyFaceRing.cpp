@@ -319,8 +319,8 @@ void Poly::DrawRingOutlines(FaceVert* face, double scale, double explodeScale, c
 
 bool Poly::RingSkipsStencil(const FaceVert* face, const FaceDrawContext& context) const
 {
-    // Corners and sides only: the cell lines and the axes keep the stencil.
-    if (!context.stencil || !context.outlines || context.single || context.cellLines || context.faceCoordAxes ||
+    // The axes keep the stencil: their labels are not lines on the face.
+    if (!context.stencil || !context.outlines || context.single || context.faceCoordAxes ||
         (face->mFlags & FaceVert::kSkip) || CurrentSceneDrawer().IsPicking())
         return false;
     if (face->mNextCoplanar && face->mNextCoplanar != face)
@@ -355,7 +355,7 @@ void Poly::DrawRingsWithoutStencil(const std::vector<FaceVert*>& rings, int kind
                 members.push_back(f);
     if (mesh && together)
         CollectMeshCorners(*mesh, members, Vec3D{}, scale, context, batch);
-    if (batch.points.empty() && batch.ends.empty() && batch.meshPoints.empty() && !mesh)
+    if (batch.points.empty() && batch.ends.empty() && batch.meshPoints.empty() && !mesh && !context.cellLines)
         return;
     const bool lit = drawer.SetLighting(false);
     DrawRingOutlineBatch(batch);
@@ -371,6 +371,11 @@ void Poly::DrawRingsWithoutStencil(const std::vector<FaceVert*>& rings, int kind
             DrawRingOutlineBatch(corners);
             DrawMeshSides(*mesh, one, offset, scale, context);
         }
+    // The stencil never clipped the cell lines to the face: it only kept the face off them, as the
+    // push does here. Lighting stays off through them all.
+    if (context.cellLines)
+        for (FaceVert* f : rings)
+            DrawRingCellLines(f, scale, RingOffset(f, explodeScale), context);
     drawer.SetLighting(lit);
 }
 

@@ -604,9 +604,11 @@ TEST_F(StellationFaceDrawing, CellLinesLieOnEveryFaceOnceARingExceptUnderTheSele
     {
         const char* name;
         bool stencil;
-        int drawingsPerFace;  // marking and clearing with the stencil
+        int drawingsPerFace;
     };
-    for (const Case& c : {Case{"stencil", true, 2}, Case{"plain", false, 1}})
+    // Each face alone in its plane and convex: once, even with the stencil chosen, which would
+    // draw them twice, marking and clearing.
+    for (const Case& c : {Case{"stencil", true, 1}, Case{"plain", false, 1}})
     {
         SCOPED_TRACE(c.name);
         drawer.calls.clear();

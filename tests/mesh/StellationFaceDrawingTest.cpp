@@ -1,5 +1,5 @@
 // What the model's faces draw of its stellation: the mesh's corners and sides and the cell lines
-// through the coplanar stencil, the two passes of a face that shows an opaque picture, a picture
+// with the coplanar stencil chosen, the two passes of a face that shows an opaque picture, a picture
 // on a stellated face, and the selected face's diagram.
 
 #include "StellationFaceDrawingFixture.h"
@@ -109,6 +109,70 @@ TEST_F(StellationFaceDrawing, TheStellationsCornersAndSidesLieOnItsFacesAfterThe
     // the dashed (those in the hollows between the spikes).
     EXPECT_EQ(lines, 36 * 2);
     EXPECT_EQ(drawer.CountCalls("DrawLines"), 2);
+}
+
+// The cell lines do not hold faces alone in their planes and convex to the stencil: they follow all
+// the faces, pushed back, unlit with lighting switched off once. The pentagonal prism's first
+// stellation caps each end with a pentagram whose inner pentagon's sides, the prism's cap edges, are
+// the cell lines: five a cap, on the stellation pane and on the model's own.
+TEST_F(StellationFaceDrawing, CellLinesFollowTheFacesPushedBackWithoutTheStencil)
+{
+    Poly& poly = Stellated("Pentagonal Prism", 1);
+    ASSERT_TRUE(GetStellationMesh(*GetFaceStellation(poly), false));
+    GetElementDisplayOptions().mShowEdges = true;
+    GetStellationSettings().showCellLines = true;
+    GetStellationSettings().cellLineColor = ColorRGB{1.0f, 0.0f, 0.0f};
+    const auto atACorner = [&poly](const double* p) {
+        for (const FaceVert* v = poly.mVerts.mFirst; v; v = v->mNext)
+            if (Vec3Distance(v->mPoint, Vec3D{p[0], p[1], p[2]}) < 1e-9)
+                return true;
+        return false;
+    };
+    const struct
+    {
+        const char* name;
+        bool stellationPane;
+    } kCases[] = {{"stellation pane", true}, {"model pane", false}};
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        drawer.calls.clear();
+        if (c.stellationPane)
+            DrawStellationView(poly, false, 1.0, 1.0);
+        else
+            poly.DrawBaseModel(1.0, 1.0);
+        EXPECT_TRUE(Rings().empty());
+        bool pushed = false, lit = drawer.lighting, afterFaces = false;
+        int faces = 0, cellLines = 0, switchedOff = 0;
+        for (const auto& call : drawer.calls)
+        {
+            if (call.name == "PushFacesBehindLines")
+                pushed = call.values[0] != 0.0;
+            else if (call.name == "SetLighting")
+            {
+                switchedOff += lit && call.values[0] == 0.0 ? 1 : 0;
+                lit = call.values[0] != 0.0;
+            }
+            else if (call.name == "AddTriangle")
+            {
+                ++faces;
+                EXPECT_FALSE(afterFaces);
+            }
+            else if (call.name == "Line" && call.values[6] == 1.0 && call.values[7] == 0.0)
+            {
+                ++cellLines;
+                afterFaces = true;
+                EXPECT_FALSE(pushed);
+                EXPECT_FALSE(lit);
+                EXPECT_TRUE(atACorner(&call.values[0]));
+                EXPECT_TRUE(atACorner(&call.values[3]));
+            }
+        }
+        EXPECT_GE(faces, 7);
+        EXPECT_EQ(cellLines, 2 * 5);
+        EXPECT_EQ(switchedOff, 1);
+        EXPECT_TRUE(lit);
+    }
 }
 
 // A model pane builds the stellation's mesh that its faces show when nothing built it yet: the

@@ -671,5 +671,66 @@ TEST_F(CoplanarMethodTest, CellLinesShowOnTheStellationsFaces)
     ASSERT_TRUE(GetStellationSettings().showCellLines);
     EXPECT_GT(greenPixels(), 100);
 }
+// Cell lines on faces alone in their planes go with the faces pushed back rather than through the
+// stencil, and show as the offset method draws them, face by face: on the model pane, where the
+// compound of five tetrahedra's lines reach far past the icosahedron's faces (the stencil never
+// clipped them to the face), and on the stellation pane, where they lie on the facelets. Where a cell
+// line lies on an edge of the mesh either may win the pixel.
+TEST_F(CoplanarMethodTest, CellLinesThroughTheStencilMethodShowAsTheOffsetMethodDrawsThem)
+{
+    if (gStencilBits == 0)
+        GTEST_SKIP() << "no stencil planes";
+    Poly* poly = OpenModel("Icosahedron");
+    ASSERT_NE(poly, nullptr);
+    Stellation* st = GetFaceStellation(*poly);
+    CreateStellation(*poly, st, kStellationBuilt);
+    for (StellationCell* c = st->mFirstCell; c; c = c->next)
+    {
+        bool in = false;
+        for (const StellationRun& run : GetWenningerStellationRuns(24))
+            in = in || (c->mIndex >= run.first && c->mIndex <= run.last);
+        StellationCell::SetIncluded(c, in);
+    }
+    for (FaceVert* f = poly->mFaces.mFirst; f; f = f->mNext)
+        f->mColor = ColorRGB{1.0f, 0.0f, 0.0f};
+    ElementDisplayOptions& options = GetElementDisplayOptions();
+    options.mShowVerts = options.mShowStelVerts = options.mShowStelEdges = false;
+    options.mShowEdges = true;
+    options.mSpheresAndCylinders = false;
+    options.mDefaultEdgeColor = ColorRGB{0.0f, 0.0f, 1.0f};
+    for (Edge& e : poly->mEdges)
+        e.mColor = ColorRGB{0.0f, 0.0f, 1.0f};
+    GetStellationSettings().cellLineColor = ColorRGB{0.0f, 1.0f, 0.0f};
+    GetStellationSettings().showCellLines = true;
+    CPolyView* pane = Pane(0);
+    NewView::SetBackgroundColor(pane, ColorRGB{0.0f, 0.0f, 0.0f});
+    const auto cellLine = [](const PaneFrame& frame, int x, int y) {
+        const unsigned char* p = frame.At(x, y);
+        return p[1] > 200 && p[0] < 60 && p[2] < 60;
+    };
+    for (const int viewType : {kViewTypePoly, kViewTypeUniStellation})
+    {
+        SCOPED_TRACE(viewType);
+        pane->SetViewType(viewType, false);
+        pane->RequestFit(1);
+        RunCommand(kCmdCoplanarOffset);
+        DrawAndRead(pane);
+        TurnCameraToLookFrom(pane, Vec3D{1.0, -1.3, 1.7});
+        const PaneFrame offset = DrawAndRead(pane);
+        RunCommand(kCmdCoplanarStencil);
+        ASSERT_TRUE(gUseStencil);
+        const PaneFrame stencil = DrawAndRead(pane);
+        ASSERT_EQ(stencil.rgb.size(), offset.rgb.size());
+        int lines = 0, onlyOne = 0;
+        for (int y = 0; y < stencil.height; ++y)
+            for (int x = 0; x < stencil.width; ++x)
+            {
+                lines += cellLine(stencil, x, y);
+                onlyOne += cellLine(stencil, x, y) != cellLine(offset, x, y);
+            }
+        EXPECT_GT(lines, 2000);
+        EXPECT_LE(onlyOne, lines / 100) << "of " << lines << " cell-line pixels";
+    }
+}
 }  // namespace
 }  // namespace display_menu_test
