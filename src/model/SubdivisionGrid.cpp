@@ -20,7 +20,8 @@ void Lerp(Vec3D& out, const Vec3D& a, const Vec3D& b, double t)
 
 void SubdivisionGrid::AddToSize(int numSides, int64_t frequency, int64_t& faces, int64_t& twiceNewVerts)
 {
-    if (numSides <= 0)
+    // A face of fewer than three corners encloses nothing, and the fill makes nothing of it.
+    if (numSides < 3)
         return;
     const int64_t triangles = numSides == 3 ? 1 : numSides;
     const int64_t squared = frequency * frequency;

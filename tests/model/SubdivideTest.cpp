@@ -182,15 +182,17 @@ TEST(Subdivide, RefusesFewerThanOnePart)
     EXPECT_EQ(scope.services.LastCall("MessageBox")->caption, "Error");
 }
 
-TEST(Subdivide, FacesWithTwoCornersMakeNothingAndAreReported)
+// Faces of two corners (the dual side of some compounds has them) enclose nothing: they are neither
+// cut nor counted, so the counts made and foreseen agree and no internal check reaches the user.
+TEST(Subdivide, FacesWithTwoCornersMakeNothing)
 {
     ScopedScriptedServices scope;
-    auto poly = MakePoly({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}, {0, 1}});
+    auto poly = MakePoly({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}, {0, 1}, {1, 2}});
     auto result = SimplePoly::Subdivide(*poly, 0, 2);
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->mNumFaces, 4);
-    ASSERT_NE(scope.services.LastCall("MessageBox"), nullptr);
-    EXPECT_EQ(scope.services.LastCall("MessageBox")->caption, "Internal Error");
+    EXPECT_EQ(result->mNumVerts, 6);
+    EXPECT_EQ(scope.services.LastCall("MessageBox"), nullptr);
 }
 
 // A crossed hexagon whose centre is its fourth corner, as the duals of some toroids have: the fan
