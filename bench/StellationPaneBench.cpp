@@ -140,6 +140,18 @@ void BM_FacePaneOfManyRegions(benchmark::State& state)
 }
 BENCHMARK(BM_FacePaneOfManyRegions)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
+// The scene's model shown in the stellation pane, fitted, its mesh made, then turned frame by frame.
+void DrawStellationPaneFrames(benchmark::State& state, ViewBenchScene& scene)
+{
+    scene.pane->SetViewType(kViewTypeUniStellation, false);
+    scene.pane->RequestFit(1);
+    // The first frame asks for the faces' mesh, made after it.
+    scene.pane->OnDraw();
+    GetStellationMesh(*GetFaceStellation(scene.document->GetCurrentRecord()->mPoly), false);
+    scene.pane->OnDraw();
+    DrawTurningFrames(state, *scene.pane);
+}
+
 // Frames of a turning camera in the stellation pane of a zonohedron of 120 zones (14,280 faces,
 // each a facelet of two triangles): opaque (first argument 0) or every face half transparent (1),
 // without or with facelet numbers (second argument 1).
@@ -166,13 +178,7 @@ void BM_ZonohedronStellationPane(benchmark::State& state)
         state.SkipWithError("model not built");
     else
     {
-        scene->pane->SetViewType(kViewTypeUniStellation, false);
-        scene->pane->RequestFit(1);
-        // The first frame asks for the faces' mesh, made after it.
-        scene->pane->OnDraw();
-        GetStellationMesh(*GetFaceStellation(scene->document->GetCurrentRecord()->mPoly), false);
-        scene->pane->OnDraw();
-        DrawTurningFrames(state, *scene->pane);
+        DrawStellationPaneFrames(state, *scene);
     }
 }
 BENCHMARK(BM_ZonohedronStellationPane)
@@ -208,12 +214,7 @@ void BM_ZonohedronOutlinedStellationPane(benchmark::State& state)
         state.SkipWithError("model not built");
     else
     {
-        scene->pane->SetViewType(kViewTypeUniStellation, false);
-        scene->pane->RequestFit(1);
-        scene->pane->OnDraw();
-        GetStellationMesh(*GetFaceStellation(scene->document->GetCurrentRecord()->mPoly), false);
-        scene->pane->OnDraw();
-        DrawTurningFrames(state, *scene->pane);
+        DrawStellationPaneFrames(state, *scene);
     }
     cellLines = savedCellLines;
     options = savedOptions;
