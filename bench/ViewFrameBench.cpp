@@ -248,19 +248,41 @@ void BM_Frames4DBalls(benchmark::State& state)
 }
 
 // The 120-cell, grown from the tetrahedron with pentagons round each edge.
+std::unique_ptr<Polytope4D> Build120Cell(Poly& poly)
+{
+    const int num[6] = {5, 5, 5, 5, 5, 5};
+    const int den[6] = {1, 1, 1, 1, 1, 1};
+    std::unique_ptr<SimplePoly> tet = CreateIrregularTetFromRatios(num, den);
+    if (!tet || !CreatePoly(tet.get(), &poly, true, false))
+        return nullptr;
+    std::unique_ptr<Polytope4D> cell120 = CreatePolychoronFromVertexFigure(&poly, "(5;1)", kPolychoronUseNameHint);
+    if (!cell120 || cell120->mNumCells != 120)
+        return nullptr;
+    return cell120;
+}
+
 void BM_Frames120Cell(benchmark::State& state, double shrink, bool plain)
 {
-    RunFrames4D(state, shrink, plain, [](Poly& poly) -> std::unique_ptr<Polytope4D> {
-        const int num[6] = {5, 5, 5, 5, 5, 5};
-        const int den[6] = {1, 1, 1, 1, 1, 1};
-        std::unique_ptr<SimplePoly> tet = CreateIrregularTetFromRatios(num, den);
-        if (!tet || !CreatePoly(tet.get(), &poly, true, false))
-            return nullptr;
-        std::unique_ptr<Polytope4D> cell120 = CreatePolychoronFromVertexFigure(&poly, "(5;1)", kPolychoronUseNameHint);
-        if (!cell120 || cell120->mNumCells != 120)
-            return nullptr;
-        return cell120;
-    });
+    RunFrames4D(state, shrink, plain, Build120Cell);
+}
+
+// The 120-cell's net in the Unfolded Net pane, the coplanar method chosen by hand (the stencil, or the
+// offset), with or without the faces' numbers.
+void BM_NetPane120Cell(benchmark::State& state, bool stencil, bool numbers)
+{
+    const bool useStencil = gUseStencil, autoStencil = gAutoStencil;
+    gUseStencil = stencil && gStencilBits != 0;
+    gAutoStencil = false;
+    ElementDisplayOptions& options = GetElementDisplayOptions();
+    const int labels = options.mDiagnosticLabelFlags;
+    RunFrames4D(state, 1.0, false, [&](Poly& poly) {
+        // Set with the scene, which brings its own options.
+        options.mDiagnosticLabelFlags = numbers ? kDiagnosticFaceNumbers : 0;
+        return Build120Cell(poly);
+    }, kViewTypeNet2D);
+    options.mDiagnosticLabelFlags = labels;
+    gUseStencil = useStencil;
+    gAutoStencil = autoStencil;
 }
 
 // The geodesic prism above in the Morph Duals by Expansion pane, whose view's radius is the model's and
@@ -409,6 +431,10 @@ BENCHMARK_CAPTURE(BM_Frames120Cell, ShrunkPlainGL, 0.3, true)->Unit(benchmark::k
 BENCHMARK_CAPTURE(BM_Frames120Cell, WholeModelPane, 1.0, false)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Frames120Cell, WholePlainGL, 1.0, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Frames4DMorph, GeodesicPrismShrunkMorphPane, 0.3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_NetPane120Cell, Stencil, true, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_NetPane120Cell, Offset, false, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_NetPane120Cell, StencilNumbered, true, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_NetPane120Cell, OffsetNumbered, false, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {

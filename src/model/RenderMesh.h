@@ -220,7 +220,9 @@ private:
     void TriangulateGroups();
     void DrawGroupLabel(const MeshFace& group, const Vec3D& offset, double scale, PointCallback callback,
                         void* userData);
-    void DrawLabels(double explode, double scale, PointCallback callback, void* userData);
+    // Face numbers of the groups listed, or of all when none are.
+    void DrawLabels(double explode, double scale, PointCallback callback, void* userData,
+                    const std::vector<int>* numberedGroups);
     double SphereRadius();
     double RodRadius();
 

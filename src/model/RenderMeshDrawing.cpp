@@ -1,3 +1,4 @@
+#include "kernel/ConvexOutline.h"
 #include "kernel/PolygonFillOptions.h"
 #include "kernel/RenderSettings.h"
 #include "kernel/SceneDrawer.h"
@@ -178,6 +179,96 @@ void DrawLabel(SceneDrawer& drawer, const std::string& text, const Vec3D& point)
         return;
     drawer.DrawRasterText(text.c_str(), point);
 }
+
+void DrawGroupTriangles(RenderMesh& mesh, const MeshFace& group, const Vec3D& offset, double scale, bool picking,
+                        bool highlightOnly, RenderMesh::PointCallback callback, void* userData)
+{
+    const PlaneTriangulation& t = group.mTriangulation;
+    if (callback)
+    {
+        MapContext context{callback, userData, offset};
+        t.DrawMapped(MapThroughCallback, &context, scale, picking, highlightOnly, &mesh);
+    }
+    else
+        t.Draw(group.mNormal, offset, scale, picking, highlightOnly, &mesh);
+}
+
+// Faces' corners and sides, gathered to be drawn together.
+struct OutlineBatch
+{
+    std::vector<Vec3D> points, ends;
+};
+
+void CollectFaceOutline(const RenderMesh& mesh, const MeshFace& face, const Vec3D& offset, double scale,
+                        RenderMesh::PointCallback callback, void* userData, OutlineBatch& batch)
+{
+    const ElementDisplayOptions& options = GetElementDisplayOptions();
+    const int n = face.mNumVerts;
+    const size_t from = batch.points.size();
+    for (int i = 0; i < n; ++i)
+        batch.points.push_back(
+            MapPoint(mesh.mVerts[size_t(face.mFirstVert + i)].mPos, offset, &face, callback, userData, scale));
+    if (options.mShowEdges)
+        for (int i = 0; i < n; ++i)
+        {
+            // A side shared by two faces is sent in one order from both, so it rasterises alike.
+            const Vec3D& a = batch.points[from + size_t(i)];
+            const Vec3D& b = batch.points[from + size_t((i + 1) % n)];
+            const bool swap = std::make_tuple(a.x, a.y, a.z) > std::make_tuple(b.x, b.y, b.z);
+            batch.ends.push_back(swap ? b : a);
+            batch.ends.push_back(swap ? a : b);
+        }
+    if (!options.mShowVerts)
+        batch.points.resize(from);
+}
+
+void DrawOutlineBatch(const OutlineBatch& batch)
+{
+    if (batch.points.empty() && batch.ends.empty())
+        return;
+    SceneDrawer& drawer = CurrentSceneDrawer();
+    const ElementDisplayOptions& options = GetElementDisplayOptions();
+    UnlitScope unlit;
+    if (!batch.points.empty())
+    {
+        SetColor(drawer, options.mDefaultVertColor);
+        const float size = drawer.SetPointSize(options.mVertSize * drawer.PointScale());
+        drawer.DrawPoints(batch.points.data(), int(batch.points.size()));
+        drawer.SetPointSize(size);
+    }
+    if (!batch.ends.empty())
+    {
+        const ColorRGB& c = options.mDefaultEdgeColor;
+        const size_t lines = batch.ends.size() / 2;
+        std::vector<float> rgba(4 * lines);
+        for (size_t i = 0; i < lines; ++i)
+        {
+            rgba[4 * i] = c.r;
+            rgba[4 * i + 1] = c.g;
+            rgba[4 * i + 2] = c.b;
+            rgba[4 * i + 3] = 1.0f;
+        }
+        const float width = drawer.SetLineWidth(GetRenderSettings().edgeWidth * drawer.LineScale());
+        drawer.DrawLines(batch.ends.data(), rgba.data(), int(lines));
+        drawer.SetLineWidth(width);
+    }
+}
+
+// A face alone in its group and convex covers nothing of another face's outline: pushed back, it keeps
+// its own in front without the stencil.
+bool HasFill(const MeshFace& group)
+{
+    return group.mTriangulation.mLoopTypeCount > 0 && group.mTriangulation.mLoopTypes;
+}
+
+bool GroupSkipsStencil(const RenderMesh& mesh, const MeshFace& group)
+{
+    if (group.mGroupSize > 1 || !group.HasPlane() || !HasFill(group))
+        return false;
+    return IsConvexOutline(
+        group.mNumVerts, [&](int i) -> const Vec3D& { return mesh.mVerts[size_t(group.mFirstVert + i)].mPos; },
+        group.mNormal);
+}
 }  // namespace
 
 double RenderMesh::SphereRadius()
@@ -237,8 +328,45 @@ void RenderMesh::Draw(double explode, PointCallback callback, void* userData)
     }
     // The numbers of thousands of faces wait and are tested together.
     ScopedRasterTextBatch labels;
+    // Stencil steps and lighting switched round every face cost a big net's frame seconds: lone convex
+    // faces go pushed back in runs, and their outlines and those of faces with nothing to fill all
+    // together after them.
+    const bool batching = !drawer.IsPicking();
+    const bool batchLone = batching && stencilOutlines;
+    OutlineBatch outlines;
+    std::vector<int> lone;
+    bool pushing = false, pushedBefore = false;
     for (int g = 0; g < mNumFaces; g += std::max(mFaces[size_t(g)].mGroupSize, 1))
-        DrawFaceGroup(mFaces[size_t(g)], stencilOutlines, false, explode, scale, callback, userData);
+    {
+        MeshFace& group = mFaces[size_t(g)];
+        if (batching && !HasFill(group))
+        {
+            if (!options.mSpheresAndCylinders)
+                for (int fi = g; fi < g + std::max(group.mGroupSize, 1) && fi < mNumFaces; ++fi)
+                    CollectFaceOutline(*this, mFaces[size_t(fi)], GetExplodeOffset(mFaces[size_t(fi)], explode),
+                                       scale, callback, userData, outlines);
+            continue;
+        }
+        if (batchLone && GroupSkipsStencil(*this, group))
+        {
+            if (!pushing)
+                pushedBefore = drawer.PushFacesBehindLines(true);
+            pushing = true;
+            const Vec3D offset = GetExplodeOffset(group, explode);
+            DrawGroupTriangles(*this, group, offset, scale, false, false, callback, userData);
+            if (!options.mSpheresAndCylinders)
+                CollectFaceOutline(*this, group, offset, scale, callback, userData, outlines);
+            lone.push_back(g);
+            continue;
+        }
+        if (pushing)
+            drawer.PushFacesBehindLines(pushedBefore);
+        pushing = false;
+        DrawFaceGroup(group, stencilOutlines, false, explode, scale, callback, userData);
+    }
+    if (pushing)
+        drawer.PushFacesBehindLines(pushedBefore);
+    DrawOutlineBatch(outlines);
     if (!stencilOutlines || options.mSpheresAndCylinders)
     {
         if (options.mShowVerts)
@@ -246,17 +374,16 @@ void RenderMesh::Draw(double explode, PointCallback callback, void* userData)
         if (options.mShowEdges)
             DrawEdges(explode, scale, callback, userData);
     }
-    DrawLabels(explode, scale, callback, userData);
+    // Through the stencil the other groups' numbers went with their outlines.
+    DrawLabels(explode, scale, callback, userData, stencilOutlines ? &lone : nullptr);
 }
 
-void RenderMesh::DrawLabels(double explode, double scale, PointCallback callback, void* userData)
+void RenderMesh::DrawLabels(double explode, double scale, PointCallback callback, void* userData,
+                            const std::vector<int>* numberedGroups)
 {
     SceneDrawer& drawer = CurrentSceneDrawer();
     const ElementDisplayOptions& options = GetElementDisplayOptions();
-    const bool stencilOutlines =
-        drawer.UsesCoplanarStencil() && !(mFlags & kNoStencil) &&
-        ((!options.mSpheresAndCylinders && (options.mShowVerts || options.mShowEdges)) || FaceNumbersOn());
-    const bool faceNumbers = FaceNumbersOn() && !stencilOutlines;
+    const bool faceNumbers = FaceNumbersOn() && (!numberedGroups || !numberedGroups->empty());
     const bool vertexNumbers = VertexNumbersOn();
     const bool edgeLabels = static_cast<bool>(mCallbacks.edgeLabel);
     if (!faceNumbers && !vertexNumbers && !edgeLabels)
@@ -265,15 +392,19 @@ void RenderMesh::DrawLabels(double explode, double scale, PointCallback callback
     if (faceNumbers)
     {
         SetTitleColor(drawer);
-        for (int g = 0; g < mNumFaces; g += std::max(mFaces[size_t(g)].mGroupSize, 1))
-        {
-            const MeshFace& face = mFaces[size_t(g)];
+        const auto number = [&](const MeshFace& face) {
             std::string text;
             GetGroupLabel(face, text);
             DrawLabel(drawer, text,
                       MapPoint(GetFaceCentroid(face), GetExplodeOffset(face, explode), &face, callback, userData,
                                scale));
-        }
+        };
+        if (numberedGroups)
+            for (const int g : *numberedGroups)
+                number(mFaces[size_t(g)]);
+        else
+            for (int g = 0; g < mNumFaces; g += std::max(mFaces[size_t(g)].mGroupSize, 1))
+                number(mFaces[size_t(g)]);
     }
     if (vertexNumbers)
     {
@@ -372,8 +503,7 @@ void RenderMesh::DrawFaceGroup(MeshFace& group, bool stencilOutlines, bool highl
         return;
     const int size = std::max(group.mGroupSize, 1);
     const Vec3D offset = GetExplodeOffset(group, explode);
-    const PlaneTriangulation& t = group.mTriangulation;
-    if (t.mLoopTypeCount <= 0 || !t.mLoopTypes)
+    if (!HasFill(group))
     {
         if (!picking && !options.mSpheresAndCylinders && !highlightOnly)
             for (int fi = first; fi < first + size && fi < mNumFaces; ++fi)
@@ -381,14 +511,8 @@ void RenderMesh::DrawFaceGroup(MeshFace& group, bool stencilOutlines, bool highl
                                 userData);
         return;
     }
-    MapContext context{callback, userData, offset};
     const auto drawTriangles = [&]()
-    {
-        if (callback)
-            t.DrawMapped(MapThroughCallback, &context, scale, picking, highlightOnly, this);
-        else
-            t.Draw(group.mNormal, offset, scale, picking, highlightOnly, this);
-    };
+    { DrawGroupTriangles(*this, group, offset, scale, picking, highlightOnly, callback, userData); };
     if (!stencilOutlines || picking)
     {
         drawTriangles();
@@ -415,44 +539,12 @@ void RenderMesh::DrawFaceGroup(MeshFace& group, bool stencilOutlines, bool highl
 void RenderMesh::DrawFaceOutline(const MeshFace& face, const Vec3D& offset, double scale, PointCallback callback,
                                  void* userData)
 {
-    SceneDrawer& drawer = CurrentSceneDrawer();
     const ElementDisplayOptions& options = GetElementDisplayOptions();
-    const int n = face.mNumVerts;
-    if (n <= 0 || (!options.mShowVerts && !options.mShowEdges))
+    if (face.mNumVerts <= 0 || (!options.mShowVerts && !options.mShowEdges))
         return;
-    UnlitScope unlit;
-    std::vector<Vec3D> points(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        points[size_t(i)] = MapPoint(mVerts[size_t(face.mFirstVert + i)].mPos, offset, &face, callback, userData, scale);
-    if (options.mShowVerts)
-    {
-        SetColor(drawer, options.mDefaultVertColor);
-        const float size = drawer.SetPointSize(options.mVertSize * drawer.PointScale());
-        drawer.DrawPoints(points.data(), n);
-        drawer.SetPointSize(size);
-    }
-    if (options.mShowEdges)
-    {
-        const ColorRGB& c = options.mDefaultEdgeColor;
-        const float width = drawer.SetLineWidth(GetRenderSettings().edgeWidth * drawer.LineScale());
-        std::vector<Vec3D> ends(size_t(2 * n));
-        std::vector<float> rgba(size_t(4 * n));
-        for (int i = 0; i < n; ++i)
-        {
-            // A side shared by two faces is sent in one order from both, so it rasterises alike.
-            const int a = i, b = (i + 1) % n;
-            const bool swap = std::make_tuple(points[size_t(a)].x, points[size_t(a)].y, points[size_t(a)].z) >
-                              std::make_tuple(points[size_t(b)].x, points[size_t(b)].y, points[size_t(b)].z);
-            ends[size_t(2 * i)] = points[size_t(swap ? b : a)];
-            ends[size_t(2 * i + 1)] = points[size_t(swap ? a : b)];
-            rgba[size_t(4 * i)] = c.r;
-            rgba[size_t(4 * i + 1)] = c.g;
-            rgba[size_t(4 * i + 2)] = c.b;
-            rgba[size_t(4 * i + 3)] = 1.0f;
-        }
-        drawer.DrawLines(ends.data(), rgba.data(), n);
-        drawer.SetLineWidth(width);
-    }
+    OutlineBatch batch;
+    CollectFaceOutline(*this, face, offset, scale, callback, userData, batch);
+    DrawOutlineBatch(batch);
 }
 
 void RenderMesh::DrawVertices(double explode, double scale, PointCallback callback, void* userData)

@@ -655,15 +655,8 @@ TEST_F(CoplanarMethodTest, CellLinesShowOnTheStellationsFaces)
     ASSERT_TRUE(gUseStencil);
     pane->RequestFit(1);
     const auto greenPixels = [&] {
-        const PaneFrame frame = DrawAndRead(pane);
-        int n = 0;
-        for (int y = 0; y < frame.height; ++y)
-            for (int x = 0; x < frame.width; ++x)
-            {
-                const unsigned char* p = frame.At(x, y);
-                n += p[1] > 200 && p[0] < 60 && p[2] < 60;
-            }
-        return n;
+        return DrawAndRead(pane).Count(
+            [](const unsigned char* p) { return p[1] > 200 && p[0] < 60 && p[2] < 60; });
     };
     GetStellationSettings().showCellLines = false;
     EXPECT_EQ(greenPixels(), 0);

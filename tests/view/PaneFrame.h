@@ -29,6 +29,16 @@ struct PaneFrame
                     return true;
         return false;
     }
+    // Pixels whose RGB the test takes.
+    template <class Test>
+    int Count(const Test& test) const
+    {
+        int n = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                n += test(At(x, y)) ? 1 : 0;
+        return n;
+    }
     // Pixels of the rectangle that are not black.
     int CountLit(int x0, int y0, int x1, int y1) const
     {

@@ -22,6 +22,7 @@
 #include "polytope4d/Polytope4DOptions.h"
 #include "polytope4d/Projection4D.h"
 #include "kernel/RenderSettings.h"
+#include "render/GLContextState.h"
 #include "render/KitStyle.h"
 #include "support/ModelUndoByCopy.h"
 #include "view/ElementMaterial.h"
@@ -796,6 +797,77 @@ TEST_F(Polytope4DPaneTest, CellVertexFigureAndSectionPanesShowTheirElement)
     EXPECT_EQ(p->mCellMesh->mNumFaces, 6);
     EXPECT_EQ(p->mVertFigureMesh->mNumFaces, 4);
     EXPECT_EQ(mScripted.services.CountCalls("MessageBox"), 0);
+}
+
+// With the stencil chosen, the element panes' lone convex faces go pushed back with their outlines
+// drawn together after them: the picture is the one the offset method draws, faces shaded, edges and
+// corners whole and the faces' numbers written, in the net, cell and vertex figure panes.
+TEST_F(Polytope4DPaneTest, ElementPanesThroughTheStencilLookAsTheOffsetMethodDrawsThem)
+{
+    if (gStencilBits == 0)
+        GTEST_SKIP() << "no stencil planes";
+    const bool useStencil = gUseStencil, autoStencil = gAutoStencil;
+    ElementDisplayOptions& options = GetElementDisplayOptions();
+    options.mSpheresAndCylinders = false;
+    options.mShowVerts = options.mShowEdges = true;
+    options.mDefaultEdgeColor = ColorRGB{0.0f, 1.0f, 0.0f};
+    options.mDefaultVertColor = ColorRGB{1.0f, 1.0f, 0.0f};
+    float* text = GetRenderSettings().sceneTextColor;
+    const std::vector<float> textBefore(text, text + 4);
+    const float magenta[4] = {1.0f, 0.0f, 1.0f, 1.0f};
+    std::copy(magenta, magenta + 4, text);
+    NewView::SetBackgroundColor(mPane, ColorRGB{0.0f, 0.0f, 0.0f});
+    const auto edgePixels = [](const Frame& frame) {
+        return frame.Count([](const unsigned char* p) { return p[1] > 200 && p[0] < 60 && p[2] < 60; });
+    };
+    const auto textPixels = [](const Frame& frame) {
+        return frame.Count([](const unsigned char* p) { return p[0] > 200 && p[1] < 60 && p[2] > 200; });
+    };
+    const int labels = options.mDiagnosticLabelFlags;
+    const struct
+    {
+        int type, labels;
+    } cases[] = {{kViewTypeNet2D, 0},
+                 {kViewTypeFace, 0},
+                 {kViewTypeVertexFigure, 0},
+                 {kViewTypeNet2D, kDiagnosticFaceNumbers},
+                 {kViewTypeFace, kDiagnosticFaceNumbers}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "pane " << c.type << ", labels " << c.labels);
+        options.mDiagnosticLabelFlags = c.labels;
+        mPane->SetViewType(c.type, false);
+        Pump();
+        RunCommand(kCmdCoplanarOffset);
+        const Frame offset = DrawAndRead(mPane);
+        RunCommand(kCmdCoplanarStencil);
+        ASSERT_TRUE(gUseStencil);
+        const Frame stencil = DrawAndRead(mPane);
+        ASSERT_EQ(stencil.rgb.size(), offset.rgb.size());
+        int differ = 0;
+        for (int y = 0; y < stencil.height; ++y)
+            for (int x = 0; x < stencil.width; ++x)
+            {
+                int most = 0;
+                for (int k = 0; k < 3; ++k)
+                    most = std::max(most, std::abs(int(stencil.At(x, y)[k]) - int(offset.At(x, y)[k])));
+                differ += most > 40;
+            }
+        const int lit = offset.CountLit(0, 0, offset.width, offset.height);
+        EXPECT_GT(lit, 2000);
+        EXPECT_LE(differ, lit / 50) << "of " << lit << " pixels drawn";
+        const int edges = edgePixels(offset);
+        EXPECT_GT(edges, 200);
+        EXPECT_NEAR(edgePixels(stencil), edges, edges / 20);
+        const int numbers = textPixels(offset);
+        if (c.labels)
+            EXPECT_GT(numbers, 100);
+        EXPECT_NEAR(textPixels(stencil), numbers, numbers / 10);
+    }
+    std::copy(textBefore.begin(), textBefore.end(), text);
+    options.mDiagnosticLabelFlags = labels;
+    gUseStencil = useStencil;
+    gAutoStencil = autoStencil;
 }
 
 // A type of a single element (a pyramid's base cell, its apex) is named in the singular: the
