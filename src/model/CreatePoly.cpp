@@ -22,6 +22,7 @@
 #include "model/Vert.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -104,6 +105,9 @@ void CloneImage(const Record& record, Element* element, const Record* records, i
 // Elements made in a pool start on a cache line of their own, so that a pass that reads a few of
 // their members meets as few lines as it can.
 constexpr size_t kObjectAlign = 64;
+
+// Records a thread takes at least when a pass over them runs on several.
+constexpr size_t kRecordsPerRun = size_t(1) << 13;
 
 // What the corners of the faces ask of a vertex made, kept beside the record's index: the vertex
 // element itself lies elsewhere in memory.
@@ -286,7 +290,9 @@ private:
 // of its list. A face's corners find their slots in one stretch, read in order, where asking the
 // list of each corner, scattered over memory on a big model, cost more than making the faces. An
 // entry keeps only indices: a table as big as the model's corners costs more in fresh pages than
-// what it saves in reads.
+// what it saves in reads. The table is filed from runs of vertices on a few threads: the entries of
+// two vertices in one face's stretch may then come in either order, but those of one vertex keep
+// the order of its list, and a face takes a vertex's entries in that order only.
 class CornerSlots
 {
 public:
@@ -301,14 +307,22 @@ public:
         : mStart(PresentVector<uint32_t, LargeBlockAllocator<uint32_t>>(size_t(std::max(s.mNumFaces, 0)) + 1, 0)),
           mMade(made)
     {
-        ForEachSlot(s, records, made, [&](int face, int, int) { ++mStart[size_t(face) + 1]; });
+        const size_t numVerts = size_t(std::max(s.mNumVerts, 0));
+        RunInEqualRuns(numVerts, kRecordsPerRun, [&](size_t begin, size_t end) {
+            ForEachSlot(s, records, made, begin, end, [&](int face, int, int) {
+                std::atomic_ref<uint32_t>(mStart[size_t(face) + 1]).fetch_add(1, std::memory_order_relaxed);
+            });
+        });
         for (size_t i = 1; i < mStart.size(); ++i)
             mStart[i] += mStart[i - 1];
         ReservePresent(mSlots, mStart.back());
         mSlots.resize(mStart.back());
-        std::vector<uint32_t> fill(mStart.begin(), mStart.end() - 1);
-        ForEachSlot(s, records, made, [&](int face, int vert, int slot) {
-            mSlots[fill[size_t(face)]++] = {vert, s.mVerts[vert].mId, slot};
+        LargeVector<uint32_t> fill(mStart.begin(), mStart.end() - 1);
+        RunInEqualRuns(numVerts, kRecordsPerRun, [&](size_t begin, size_t end) {
+            ForEachSlot(s, records, made, begin, end, [&](int face, int vert, int slot) {
+                std::atomic_ref<uint32_t> next(fill[size_t(face)]);
+                mSlots[next.fetch_add(1, std::memory_order_relaxed)] = {vert, s.mVerts[vert].mId, slot};
+            });
         });
     }
 
@@ -341,13 +355,13 @@ public:
     }
 
 private:
-    // visit(face, vert, slot) for every live face of every vertex made that is a face of the model,
-    // the vertices in order and each one's faces in the order of its list.
+    // visit(face, vert, slot) for every live face of every vertex made in [begin, end) that is a face
+    // of the model, the vertices in order and each one's faces in the order of its list.
     template <class Visit>
     static void ForEachSlot(const SimplePoly& s, const RecordIndex& records, const std::vector<MadeVert>& made,
-                            Visit visit)
+                            size_t begin, size_t end, Visit visit)
     {
-        for (int i = 0; i < s.mNumVerts; ++i)
+        for (int i = int(begin); i < int(end); ++i)
         {
             if (!made[size_t(i)].vert)
                 continue;
@@ -379,9 +393,6 @@ T* MakeElement(ElemList& list, Args&&... args)
         return new (place) T(std::forward<Args>(args)...);
     return new T(std::forward<Args>(args)...);
 }
-
-// Records a thread takes at least when the elements are made on several.
-constexpr size_t kRecordsPerRun = size_t(1) << 13;
 
 // What making an element of the given sides cuts from its list's pool, from one element's start to
 // the next: the element, then its arrays on pointer alignment, as the Vert and Face constructors

@@ -62,51 +62,86 @@ struct Surface
     }
 };
 
-// False when a corner is no vertex of the model or a face is no plain polygon.
+// False when a corner is no vertex of the model or a face is no plain polygon. The records are read
+// in runs on a few threads: on a big model they lie over more memory than the caches hold.
 bool ReadSurface(const SimplePoly& model, Surface& s)
 {
     const SimpleVert* verts = model.mVerts.get();
     const int numVerts = model.mNumVerts;
+    const int numFaces = model.mNumFaces;
+    std::atomic<bool> ok{true};
     ReservePresent(s.pos, size_t(std::max(numVerts, 0)));
     s.pos.resize(size_t(numVerts));
-    for (int i = 0; i < numVerts; ++i)
-    {
-        if (!UsableVert(verts[i]))
-            return false;
-        s.pos[size_t(i)] = verts[i].mPos;
-    }
-    size_t sides = 0;
-    for (int fi = 0; fi < model.mNumFaces; ++fi)
-        sides += size_t(std::max(model.mFaces[fi].mNum, 0));
-    ReservePresent(s.corner, sides);
-    ReservePresent(s.face, sides);
-    ReservePresent(s.start, size_t(model.mNumFaces) + 1);
-    s.start.assign(1, 0);
-    for (int fi = 0; fi < model.mNumFaces; ++fi)
-    {
-        const SimpleFace& f = model.mFaces[fi];
-        if ((f.mFlags & (E::kTemp | E::kPlaneThroughCentre)) || f.mNum < 3 || f.mDensity != 1 ||
-            Vec3LengthSq(f.mNormal) < 0.5)
-            return false;
-        for (int k = 0; k < f.mNum; ++k)
+    RunInEqualRuns(size_t(numVerts), kElementsPerThread, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
         {
-            const SimpleVert* c = f.GetVert(k);
-            if (c < verts || c >= verts + numVerts)
-                return false;
-            s.corner.push_back(int(c - verts));
-            s.face.push_back(fi);
+            if (!UsableVert(verts[i]))
+            {
+                ok.store(false, std::memory_order_relaxed);
+                return;
+            }
+            s.pos[i] = verts[i].mPos;
         }
-        s.start.push_back(int(s.corner.size()));
+    });
+    if (!ok)
+        return false;
+    ReservePresent(s.start, size_t(numFaces) + 1);
+    s.start.assign(size_t(numFaces) + 1, 0);
+    RunInEqualRuns(size_t(numFaces), kElementsPerThread, [&](size_t begin, size_t end) {
+        for (size_t fi = begin; fi < end; ++fi)
+        {
+            const SimpleFace& f = model.mFaces[int(fi)];
+            if ((f.mFlags & (E::kTemp | E::kPlaneThroughCentre)) || f.mNum < 3 || f.mDensity != 1 ||
+                Vec3LengthSq(f.mNormal) < 0.5)
+            {
+                ok.store(false, std::memory_order_relaxed);
+                return;
+            }
+            s.start[fi + 1] = f.mNum;
+        }
+    });
+    if (!ok)
+        return false;
+    int64_t sides = 0;
+    for (size_t fi = 1; fi < s.start.size(); ++fi)
+    {
+        sides += s.start[fi];
+        if (sides >= INT32_MAX)
+            return false;
+        s.start[fi] = int(sides);
     }
-    return true;
+    ReservePresent(s.corner, size_t(sides));
+    ReservePresent(s.face, size_t(sides));
+    s.corner.resize(size_t(sides));
+    s.face.resize(size_t(sides));
+    RunInEqualRuns(size_t(numFaces), kElementsPerThread, [&](size_t begin, size_t end) {
+        for (size_t fi = begin; fi < end; ++fi)
+        {
+            const SimpleFace& f = model.mFaces[int(fi)];
+            const int at = s.start[fi];
+            for (int k = 0; k < f.mNum; ++k)
+            {
+                const SimpleVert* c = f.GetVert(k);
+                if (c < verts || c >= verts + numVerts)
+                {
+                    ok.store(false, std::memory_order_relaxed);
+                    return;
+                }
+                s.corner[size_t(at + k)] = int(c - verts);
+                s.face[size_t(at + k)] = int(fi);
+            }
+        }
+    });
+    return ok.load();
 }
 
 // Each side's twin, through the sides leaving each vertex, each kept with the vertex it runs to;
-// false unless every side has exactly one.
-bool PairSides(Surface& s, int numVerts)
+// false unless every side has exactly one. Where the sides leaving each vertex start, and the first
+// of them, are kept in first and firstSide.
+bool PairSides(Surface& s, int numVerts, LargeVector<int>& first, LargeVector<int>& firstSide)
 {
     const size_t numSides = s.corner.size();
-    LargeVector<int> first = PresentLargeVector<int>(size_t(numVerts) + 1, 0);
+    first = PresentLargeVector<int>(size_t(numVerts) + 1, 0);
     for (const int v : s.corner)
         ++first[size_t(v) + 1];
     for (size_t i = 1; i < first.size(); ++i)
@@ -119,31 +154,52 @@ bool PairSides(Surface& s, int numVerts)
     LargeVector<int> fill(first.begin(), first.end() - 1);
     for (size_t side = 0; side < numSides; ++side)
         leaving[size_t(fill[size_t(s.corner[side])]++)] = {int(side), s.corner[size_t(s.Next(int(side)))]};
+    // Filled in side order: a vertex's first entry is its first side.
+    firstSide = PresentLargeVector<int>(size_t(numVerts), -1);
+    for (size_t v = 0; v < size_t(numVerts); ++v)
+    {
+        if (first[v] < first[v + 1])
+            firstSide[v] = leaving[size_t(first[v])].side;
+    }
     ReservePresent(s.twin, numSides);
-    s.twin.assign(numSides, -1);
-    for (size_t side = 0; side < numSides; ++side)
-    {
-        const int from = s.corner[side];
-        const int to = s.corner[size_t(s.Next(int(side)))];
-        int found = -1;
-        for (int j = first[size_t(to)]; j < first[size_t(to) + 1]; ++j)
+    s.twin.resize(numSides);
+    std::atomic<bool> ok{true};
+    RunInEqualRuns(numSides, kElementsPerThread, [&](size_t begin, size_t end) {
+        for (size_t side = begin; side < end; ++side)
         {
-            if (leaving[size_t(j)].to != from)
-                continue;
-            if (found >= 0)
-                return false;
-            found = leaving[size_t(j)].side;
+            const int from = s.corner[side];
+            const int to = s.corner[size_t(s.Next(int(side)))];
+            int found = -1;
+            for (int j = first[size_t(to)]; j < first[size_t(to) + 1]; ++j)
+            {
+                if (leaving[size_t(j)].to != from)
+                    continue;
+                if (found >= 0)
+                    found = -2;
+                else if (found == -1)
+                    found = leaving[size_t(j)].side;
+            }
+            if (found < 0)
+            {
+                ok.store(false, std::memory_order_relaxed);
+                return;
+            }
+            s.twin[side] = found;
         }
-        if (found < 0)
-            return false;
-        s.twin[side] = found;
-    }
-    for (size_t side = 0; side < numSides; ++side)
-    {
-        if (s.twin[size_t(s.twin[side])] != int(side))
-            return false;
-    }
-    return true;
+    });
+    if (!ok)
+        return false;
+    RunInEqualRuns(numSides, kElementsPerThread, [&](size_t begin, size_t end) {
+        for (size_t side = begin; side < end; ++side)
+        {
+            if (s.twin[size_t(s.twin[side])] != int(side))
+            {
+                ok.store(false, std::memory_order_relaxed);
+                return;
+            }
+        }
+    });
+    return ok.load();
 }
 
 // The plane of all the corners, facing as the face's own normal, with the centre more than the
@@ -298,17 +354,30 @@ bool ListFansInPlace(SimplePoly& model, const LargeVector<int>& fanStart, const 
     if (!(model.mFlags & SimplePoly::kHasVertFaceLists))
         return false;
     SimpleFace* faces = model.mFaces.get();
-    for (int fi = 0; fi < model.mNumFaces; ++fi)
-    {
-        if (faces[fi].mFlags & E::kDone)
-            return false;
-    }
-    for (int v = 0; v < model.mNumVerts; ++v)
-    {
-        const SimpleVert& vert = model.mVerts[v];
-        if ((vert.mFlags & (E::kDone | E::kTemp)) || vert.mNum != fanStart[size_t(v) + 1] - fanStart[size_t(v)])
-            return false;
-    }
+    std::atomic<bool> ok{true};
+    RunInEqualRuns(size_t(model.mNumFaces), kElementsPerThread, [&](size_t begin, size_t end) {
+        for (size_t fi = begin; fi < end; ++fi)
+        {
+            if (faces[fi].mFlags & E::kDone)
+            {
+                ok.store(false, std::memory_order_relaxed);
+                return;
+            }
+        }
+    });
+    RunInEqualRuns(size_t(model.mNumVerts), kElementsPerThread, [&](size_t begin, size_t end) {
+        for (size_t v = begin; v < end; ++v)
+        {
+            const SimpleVert& vert = model.mVerts[int(v)];
+            if ((vert.mFlags & (E::kDone | E::kTemp)) || vert.mNum != fanStart[v + 1] - fanStart[v])
+            {
+                ok.store(false, std::memory_order_relaxed);
+                return;
+            }
+        }
+    });
+    if (!ok)
+        return false;
     ReservePresent(saved, fans.size());
     saved.resize(fans.size());
     RunInEqualRuns(size_t(model.mNumVerts), kElementsPerThread, [&](size_t begin, size_t end) {
@@ -339,8 +408,10 @@ std::unique_ptr<SimplePoly> OwnConvexHull(SimplePoly& model, std::vector<SimpleE
     const int numVerts = model.mNumVerts;
     const int numFaces = model.mNumFaces;
     Surface s;
+    // Each vertex's fan starts at its first face, as the sorted lists of the engine's hull do.
+    LargeVector<int> fanStart, firstSide;
     if (!ReadSurface(model, s) || int64_t(numVerts) - int64_t(s.corner.size()) / 2 + numFaces != 2 ||
-        !PairSides(s, numVerts))
+        !PairSides(s, numVerts, fanStart, firstSide))
         return nullptr;
     ReservePresent(s.normal, size_t(numFaces));
     ReservePresent(s.offset, size_t(numFaces));
@@ -368,20 +439,11 @@ std::unique_ptr<SimplePoly> OwnConvexHull(SimplePoly& model, std::vector<SimpleE
     });
     if (!ok)
         return nullptr;
-    // Each vertex's fan starts at its first face, as the sorted lists of the engine's hull do.
-    LargeVector<int> fanStart = PresentLargeVector<int>(size_t(numVerts) + 1, 0);
-    LargeVector<int> firstSide = PresentLargeVector<int>(size_t(numVerts), -1);
     LargeVector<FanStep> steps = PresentLargeVector<FanStep>(numSides);
-    for (size_t side = 0; side < numSides; ++side)
-    {
-        const int v = s.corner[side];
-        ++fanStart[size_t(v) + 1];
-        if (firstSide[size_t(v)] < 0)
-            firstSide[size_t(v)] = int(side);
-        steps[side] = {s.twin[size_t(s.Prev(int(side)))], s.face[side], s.angle[side]};
-    }
-    for (size_t i = 1; i < fanStart.size(); ++i)
-        fanStart[i] += fanStart[i - 1];
+    RunInEqualRuns(numSides, kElementsPerThread, [&](size_t begin, size_t end) {
+        for (size_t side = begin; side < end; ++side)
+            steps[side] = {s.twin[size_t(s.Prev(int(side)))], s.face[side], s.angle[side]};
+    });
     LargeVector<int> fans = PresentLargeVector<int>(numSides);
     // Every fan bent outwards and short of a full turn: each closed part of the surface has
     // positive curvature, so Euler's formula at 2 leaves one part, a sphere bounding a convex solid.
@@ -404,10 +466,14 @@ std::unique_ptr<SimplePoly> OwnConvexHull(SimplePoly& model, std::vector<SimpleE
         if (!hull)
             return nullptr;
     }
-    for (int fi = 0; fi < numFaces; ++fi)
-        model.mFaces[fi].mFlags |= E::kHullMark;
-    for (int i = 0; i < numVerts; ++i)
-        model.mVerts[i].mFlags |= E::kHullMark;
+    RunInEqualRuns(size_t(numFaces), kElementsPerThread, [&](size_t begin, size_t end) {
+        for (size_t fi = begin; fi < end; ++fi)
+            model.mFaces[int(fi)].mFlags |= E::kHullMark;
+    });
+    RunInEqualRuns(size_t(numVerts), kElementsPerThread, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            model.mVerts[int(i)].mFlags |= E::kHullMark;
+    });
     if (known)
         KeepKnownFans(s, firstSide, fanStart, fans, *known);
     return hull;

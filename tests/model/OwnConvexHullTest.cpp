@@ -6,6 +6,7 @@
 #include "model/OwnConvexHull.h"
 #include "model/SimplePoly.h"
 #include "model/SymGroup.h"
+#include "support/SavedCoreMask.h"
 
 #include <gtest/gtest.h>
 
@@ -339,4 +340,85 @@ TEST(OwnConvexHullTest, AHullServingItselfFindsALoneMirrorOrNone)
         EXPECT_EQ(CountOperations(*group, true), k.mirror ? 2 : 1);
     }
 }
+#if defined(__linux__)
+// A hull big enough that every check runs in several runs on several threads: its copy is the same
+// on one core as on several, and a fault in the last run leaves the model to the engine as one in
+// the first would.
+TEST(OwnConvexHullTest, ABigHullIsCheckedAlikeOnOneCoreAndOnSeveral)
+{
+    const SavedCoreMask saved;
+    ASSERT_TRUE(saved.Ok());
+    ScopedScriptedServices services;
+    // About 40,000 faces and 120,000 sides: every pass more than two runs' worth.
+    constexpr int kPoints = 20000;
+    const std::vector<Vec3D> points = SpherePoints(kPoints, 1.0, 29);
+    const auto hull = [&] {
+        std::unique_ptr<SimplePoly> h = HullOf(points);
+        EXPECT_TRUE(h && h->mNumVerts > 2 * 8192 && h->mNumFaces > 4 * 8192);
+        return h;
+    };
+
+    std::unique_ptr<SimplePoly> model = hull();
+    ASSERT_TRUE(model);
+    const std::unique_ptr<SimplePoly> several = OwnConvexHull(*model);
+    ASSERT_TRUE(several);
+    const int elements = model->mNumVerts + model->mNumFaces;
+    EXPECT_EQ(CountMarked(*model), elements);
+    int outOfOrder = 0;
+    for (int i = 0; i < several->mNumVerts; ++i)
+        outOfOrder += !FanInOrder(several->mVerts[i]);
+    EXPECT_EQ(outOfOrder, 0);
+    if (saved.Count() >= 2)
+    {
+        std::unique_ptr<SimplePoly> again = hull();
+        ASSERT_TRUE(again);
+        ASSERT_TRUE(saved.HoldToOne());
+        const std::unique_ptr<SimplePoly> single = OwnConvexHull(*again);
+        ASSERT_TRUE(saved.Restore());
+        ASSERT_TRUE(single);
+        EXPECT_EQ(CountMarked(*again), elements);
+        ASSERT_EQ(single->mNumVerts, several->mNumVerts);
+        int otherFans = 0;
+        for (int i = 0; i < several->mNumVerts; ++i)
+        {
+            const SimpleVert& a = several->mVerts[i];
+            const SimpleVert& b = single->mVerts[i];
+            bool same = a.mNum == b.mNum;
+            for (int t = 0; same && t < a.mNum; ++t)
+                same = a.GetFace(t)->GetIndex() == b.GetFace(t)->GetIndex();
+            otherFans += !same;
+        }
+        EXPECT_EQ(otherFans, 0);
+    }
+
+    struct Fault
+    {
+        const char* name;
+        std::function<void(SimplePoly&)> make;
+    };
+    const Fault faults[] = {
+        {"the last face turned over",
+         [](SimplePoly& p) {
+             SimpleFace& f = p.mFaces[p.mNumFaces - 1];
+             std::reverse(&f.mList[0], &f.mList[0] + f.mNum);
+         }},
+        {"the last face without a normal", [](SimplePoly& p) { p.mFaces[p.mNumFaces - 1].mNormal = Vec3D{}; }},
+        {"the last vertex kept out of hulls", [](SimplePoly& p) { p.mVerts[p.mNumVerts - 1].mFlags |= E::kInf; }},
+        {"the last vertex pushed in",
+         [](SimplePoly& p) {
+             SimpleVert& v = p.mVerts[p.mNumVerts - 1];
+             v.mPos = {0.9 * v.mPos[0], 0.9 * v.mPos[1], 0.9 * v.mPos[2]};
+         }},
+    };
+    for (const Fault& fault : faults)
+    {
+        SCOPED_TRACE(fault.name);
+        std::unique_ptr<SimplePoly> faulty = hull();
+        ASSERT_TRUE(faulty);
+        fault.make(*faulty);
+        EXPECT_FALSE(OwnConvexHull(*faulty));
+        EXPECT_EQ(CountMarked(*faulty), 0);
+    }
+}
+#endif
 }  // namespace own_convex_hull_test
