@@ -936,7 +936,8 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
         DebugTrace("Calculate Density\n");
         // The surface areas come with the walk of the types.
         faceSide.SetFaceTurnings(&mSurfaceArea, &faceMembers);
-        vertSide.SetFaceTurnings(&mDualSurfaceArea, &vertMembers);
+        // Only the faces' solid angles make the density: the vertices' are left unmeasured.
+        mDualSurfaceArea = vertSide.GetSurfaceArea(&vertMembers);
         CalcDensity(*this);
         const bool firstOneSided = mFirstPart && (mFirstPart->mFlags & CompoundPart::kOneSided);
         if (!mPolytope && !IsCompound() && mFirstPart && !firstOneSided && GetGenus() == 0 && !mixed &&

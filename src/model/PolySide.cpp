@@ -162,6 +162,19 @@ void PolySide::SetFaceTurnings(double* surfaceArea, const TypeMembers* members)
         members);
 }
 
+double PolySide::GetSurfaceArea(const TypeMembers* members) const
+{
+    // The same walk, and so the same sum, as the turnings'.
+    double area = 0.0;
+    const auto take = [&area](const FaceType* type) { area += type->mCount * type->mArea; };
+    if (members)
+        members->ForEachListed(mFirstFaceType, take);
+    else
+        for (const FaceType* type = mFirstFaceType; type; type = type->mNextFaceType)
+            take(type);
+    return area;
+}
+
 void PolySide::CreateFaceDiagrams()
 {
     FaceDiagram scratch;

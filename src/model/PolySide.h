@@ -44,6 +44,8 @@ public:
     void SetFaceAreas(const ElemList* list = nullptr, const std::vector<double>* knownAreas = nullptr);
     // members, when given, is a table of this side's types: it is walked instead of the list.
     void SetFaceTurnings(double* surfaceArea = nullptr, const TypeMembers* members = nullptr);
+    // The side's surface area from the types' areas alone, summed as the turnings sum it.
+    double GetSurfaceArea(const TypeMembers* members = nullptr) const;
     // Each type that is not a coplanar copy builds its face diagram from its first face.
     void CreateFaceDiagrams();
 

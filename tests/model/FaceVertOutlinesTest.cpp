@@ -352,13 +352,17 @@ TEST_F(FaceVertOutlinesTest, MeasuresAndDiagramsTakenInListOrderAreThoseTakenInT
             SCOPED_TRACE(dual ? "vertices" : "faces");
             PolySide& side = poly.GetSide(dual);
             const ElemList& list = dual ? static_cast<const ElemList&>(poly.mVerts) : poly.mFaces;
+            const TypeMembers members(list, side.mFirstFaceType);
             if (c.inListOrder)
             {
-                const TypeMembers members(list, side.mFirstFaceType);
                 const size_t count = size_t(side.GetNumFaceTypes());
                 EXPECT_GE(count, 300u);
                 EXPECT_EQ(members.FirstFacesInListOrder(side.mFirstFaceType, count, true).size(), count);
             }
+            // The analysis measures only the faces' solid angles: the vertices' are measured here
+            // as it would, through the table.
+            if (dual)
+                side.SetFaceTurnings(nullptr, &members);
             const TypeResults made = ResultsOf(side);
             side.SetFaceTurnings();
             side.CreateFaceDiagrams();
