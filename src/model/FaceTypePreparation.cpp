@@ -441,13 +441,15 @@ void SetRotSymAndReorientAxesOfSide(FaceType* firstType, SymGroup* group, const 
     }
     std::vector<FaceType*> types;
     size_t faceCount = 0;
-    for (FaceType* t = firstType; t; t = t->mNextFaceType)
-    {
-        SetRotSym(t, group, members.Of(t));
+    // Through the table, which fetches the types ahead: a side of a type per element has them
+    // scattered in the order of the list.
+    members.ForEachListed(firstType, [&](FaceType* t) {
+        const TypeFaces* faces = members.Of(t);
+        SetRotSym(t, group, faces);
         types.push_back(t);
-        if (const TypeFaces* faces = members.Of(t))
+        if (faces)
             faceCount += faces->size();
-    }
+    });
     // Below this a thread costs more than its share of the frames saves.
     constexpr size_t kFacesPerThread = 50000;
     const size_t useThreads = threads > 0 ? size_t(threads) : WorkThreadsFor(faceCount, kFacesPerThread);

@@ -2,6 +2,7 @@
 
 #include "kernel/DiagramPools.h"
 #include "kernel/FaceDiagram.h"
+#include "kernel/HugePages.h"
 #include "kernel/Messages.h"
 #include "kernel/Palette.h"
 #include "kernel/Progress.h"
@@ -873,15 +874,31 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
     const bool findParts = !mFirstPart;
     std::vector<double> faceAreas(findParts ? size_t(mFaces.mCount) : 0);
     std::vector<double> vertAreas(findParts ? size_t(mVerts.mCount) : 0);
-    const auto centroid = [findParts](std::vector<double>& areas) {
-        return [findParts, &areas](FaceVert* e) {
+    // So are the solid angles of the faces that head their types, which the density asks after the
+    // walk; the walk may turn a face round, and that face's angle is then found again.
+    KnownSolidAngles faceAngles;
+    if (findParts)
+    {
+        faceAngles.angle = PresentVector<double>(size_t(mFaces.mCount));
+        faceAngles.state = PresentVector<uint8_t>(size_t(mFaces.mCount), KnownSolidAngles::kNone);
+    }
+    const auto centroid = [findParts](std::vector<double>& areas, KnownSolidAngles* angles) {
+        return [findParts, &areas, angles](FaceVert* e) {
             e->CalcCentroid();
-            if (findParts)
-                areas[size_t(e->mIndex)] = e->GetArea();
+            if (!findParts)
+                return;
+            const size_t i = size_t(e->mIndex);
+            areas[i] = e->GetArea();
+            if (angles && e->mFaceType && e->mFaceType->mFirstFace == e)
+            {
+                angles->angle[i] = e->GetSolidAngle();
+                angles->state[i] = (e->mFlags & FaceVert::kReversed) ? KnownSolidAngles::kReversed
+                                                                      : KnownSolidAngles::kForward;
+            }
         };
     };
-    ParallelForEachReadingCorners(mFaces, centroid(faceAreas));
-    ParallelForEachReadingCorners(mVerts, centroid(vertAreas));
+    ParallelForEachReadingCorners(mFaces, centroid(faceAreas, &faceAngles));
+    ParallelForEachReadingCorners(mVerts, centroid(vertAreas, nullptr));
     DebugTrace("SortCoplanarFaces\n");
     SortCoplanarFaces(&mFaces, faceSide.mFirstFaceType);
     SortCoplanarFaces(&mVerts, vertSide.mFirstFaceType);
@@ -935,8 +952,9 @@ bool Poly::SetFaceTypes(std::unique_ptr<SymGroup> group, bool colourFaces, bool 
         partsFound.count_down();
         DebugTrace("Calculate Density\n");
         // The surface areas come with the walk of the types.
-        faceSide.SetFaceTurnings(&mSurfaceArea, &faceMembers);
-        vertSide.SetFaceTurnings(&mDualSurfaceArea, &vertMembers);
+        faceSide.SetFaceTurnings(&mSurfaceArea, &faceMembers, &mFaces, &faceAngles);
+        // Only the faces' solid angles make the density: the vertices' are left unmeasured.
+        mDualSurfaceArea = vertSide.GetSurfaceArea(&vertMembers);
         CalcDensity(*this);
         const bool firstOneSided = mFirstPart && (mFirstPart->mFlags & CompoundPart::kOneSided);
         if (!mPolytope && !IsCompound() && mFirstPart && !firstOneSided && GetGenus() == 0 && !mixed &&

@@ -99,8 +99,10 @@ namespace
 {
 // Each type's measure reads only its own first face: a model of a type per face shares them out.
 // With sum, the side's surface area in type order, from the same walk of the types.
+// Without fetchCorners the measure is expected to read little beyond the type and its first face.
 template <class Measure>
-void ForEachTypeInParts(FaceType* first, Measure measure, double* sum = nullptr, const TypeMembers* members = nullptr)
+void ForEachTypeInParts(FaceType* first, Measure measure, double* sum = nullptr, const TypeMembers* members = nullptr,
+                        bool fetchCorners = true)
 {
     std::vector<FaceType*> types;
     std::vector<const FaceVert*> firsts;
@@ -129,7 +131,8 @@ void ForEachTypeInParts(FaceType* first, Measure measure, double* sum = nullptr,
         ElemList::RunInParts(inList.size(), [&](size_t begin, size_t end) {
             for (size_t i = begin; i < end; ++i)
             {
-                FetchCornersAhead(i, end, [&](size_t j) { return inList[j]; });
+                if (fetchCorners)
+                    FetchCornersAhead(i, end, [&](size_t j) { return inList[j]; });
                 measure(*inList[i]->mFaceType);
             }
         });
@@ -138,7 +141,10 @@ void ForEachTypeInParts(FaceType* first, Measure measure, double* sum = nullptr,
     ElemList::RunInParts(types.size(), [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i)
         {
-            FetchCornersAhead(i, end, [&](size_t j) { return firsts[j]; });
+            if (fetchCorners)
+                FetchCornersAhead(i, end, [&](size_t j) { return firsts[j]; });
+            else if (i + 8 < end)
+                __builtin_prefetch(firsts[i + 8]);
             measure(*types[i]);
         }
     });
@@ -155,11 +161,40 @@ void PolySide::SetFaceAreas(const ElemList* list, const std::vector<double>* kno
     });
 }
 
-void PolySide::SetFaceTurnings(double* surfaceArea, const TypeMembers* members)
+void PolySide::SetFaceTurnings(double* surfaceArea, const TypeMembers* members, const ElemList* list,
+                               const KnownSolidAngles* known)
 {
+    const size_t count = known && list ? std::min(known->angle.size(), known->state.size()) : 0;
     ForEachTypeInParts(
-        mFirstFaceType, [](FaceType& type) { type.mSolidAngle = type.mFirstFace->GetSolidAngle(); }, surfaceArea,
-        members);
+        mFirstFaceType,
+        [&](FaceType& type) {
+            const FaceVert* f = type.mFirstFace;
+            if (count > 0 && f->mList == list && f->mIndex >= 0 && size_t(f->mIndex) < count)
+            {
+                const uint8_t state = (f->mFlags & FaceVert::kReversed) ? KnownSolidAngles::kReversed
+                                                                         : KnownSolidAngles::kForward;
+                if (known->state[size_t(f->mIndex)] == state)
+                {
+                    type.mSolidAngle = known->angle[size_t(f->mIndex)];
+                    return;
+                }
+            }
+            type.mSolidAngle = f->GetSolidAngle();
+        },
+        surfaceArea, members, count == 0);
+}
+
+double PolySide::GetSurfaceArea(const TypeMembers* members) const
+{
+    // The same walk, and so the same sum, as the turnings'.
+    double area = 0.0;
+    const auto take = [&area](const FaceType* type) { area += type->mCount * type->mArea; };
+    if (members)
+        members->ForEachListed(mFirstFaceType, take);
+    else
+        for (const FaceType* type = mFirstFaceType; type; type = type->mNextFaceType)
+            take(type);
+    return area;
 }
 
 void PolySide::CreateFaceDiagrams()

@@ -12,6 +12,16 @@ class Poly;
 class Stellation;
 class TypeMembers;
 
+// Solid angles found by an earlier pass over a side's list while it read the corners anyway, by
+// element index: each with the Reversed flag it was found under (kNone: not found). A type whose
+// first face still carries that flag takes it rather than reading the corners again.
+struct KnownSolidAngles
+{
+    enum : uint8_t { kNone = 0, kForward = 1, kReversed = 2 };
+    std::vector<double> angle;
+    std::vector<uint8_t> state;
+};
+
 // One side of a Poly as the analysis sees it: the face types of its faces (on the dual side, of
 // the Poly's vertices), the face whose diagram is shown, and the edge lengths the drawing sizes
 // things by. A Poly holds two, its own faces first; the stellation of a side builds on its types.
@@ -43,7 +53,11 @@ public:
     // side's surface area from the types' areas (CalcSurfaceAreas), in the same walk of the types.
     void SetFaceAreas(const ElemList* list = nullptr, const std::vector<double>* knownAreas = nullptr);
     // members, when given, is a table of this side's types: it is walked instead of the list.
-    void SetFaceTurnings(double* surfaceArea = nullptr, const TypeMembers* members = nullptr);
+    // known holds angles already found for the elements of list.
+    void SetFaceTurnings(double* surfaceArea = nullptr, const TypeMembers* members = nullptr,
+                         const ElemList* list = nullptr, const KnownSolidAngles* known = nullptr);
+    // The side's surface area from the types' areas alone, summed as the turnings sum it.
+    double GetSurfaceArea(const TypeMembers* members = nullptr) const;
     // Each type that is not a coplanar copy builds its face diagram from its first face.
     void CreateFaceDiagrams();
 

@@ -322,9 +322,11 @@ TEST_F(FaceVertOutlinesTest, MeasuresAndDiagramsTakenInListOrderAreThoseTakenInT
 {
     // The analysis measures the types and builds their diagrams in the order of the element list
     // where it can, on several threads for a big side; the plain way goes type by type on one
-    // thread. The hulls have a type per element (a pair of them with the centre as symmetry), in
-    // an order of the types far from that of the list; the star polyhedra have faces that cross
-    // and share planes, and the hemipolyhedra faces through the centre.
+    // thread. The faces' solid angles come from the pass that finds the centroids, and are found
+    // again for a face the parts' walk turned round. The hulls have a type per element (a pair of
+    // them with the centre as symmetry), in an order of the types far from that of the list; the
+    // star polyhedra have faces that cross and share planes, and the hemipolyhedra faces through
+    // the centre.
     struct Case
     {
         std::string name;
@@ -352,13 +354,17 @@ TEST_F(FaceVertOutlinesTest, MeasuresAndDiagramsTakenInListOrderAreThoseTakenInT
             SCOPED_TRACE(dual ? "vertices" : "faces");
             PolySide& side = poly.GetSide(dual);
             const ElemList& list = dual ? static_cast<const ElemList&>(poly.mVerts) : poly.mFaces;
+            const TypeMembers members(list, side.mFirstFaceType);
             if (c.inListOrder)
             {
-                const TypeMembers members(list, side.mFirstFaceType);
                 const size_t count = size_t(side.GetNumFaceTypes());
                 EXPECT_GE(count, 300u);
                 EXPECT_EQ(members.FirstFacesInListOrder(side.mFirstFaceType, count, true).size(), count);
             }
+            // The analysis measures only the faces' solid angles: the vertices' are measured here
+            // as it would, through the table.
+            if (dual)
+                side.SetFaceTurnings(nullptr, &members);
             const TypeResults made = ResultsOf(side);
             side.SetFaceTurnings();
             side.CreateFaceDiagrams();
