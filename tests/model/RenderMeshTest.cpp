@@ -615,27 +615,57 @@ TEST_F(RenderMeshDrawing, BallsAndRodsGoTogetherButOneByOneToAPick)
 TEST_F(RenderMeshDrawing, StencilKeepsOutlinesOnTheirFacesAndFlagEightDrawsPlainly)
 {
     drawer.coplanarStencil = true;
+    // The cube's faces are convex and alone in their planes: pushed back, no stencil, and every
+    // face's sides drawn after all the triangles.
+    mesh.Draw(1.0, nullptr, nullptr);
+    EXPECT_TRUE(Calls("PrepareCoplanarStencil").empty());
+    EXPECT_EQ(Lines().size(), 6u * 4u);
+    bool pushed = false, lineSeen = false;
+    int triangles = 0;
+    for (const auto& c : drawer.calls)
+    {
+        if (c.name == "PushFacesBehindLines")
+            pushed = c.values[0] != 0.0;
+        else if (c.name == "AddTriangle")
+        {
+            ++triangles;
+            EXPECT_TRUE(pushed);
+            EXPECT_FALSE(lineSeen);
+        }
+        else if (c.name == "Line")
+        {
+            lineSeen = true;
+            EXPECT_FALSE(pushed);
+        }
+    }
+    EXPECT_EQ(triangles, 6 * 2);
+
+    // A concave face could hide part of its own outline: it goes through the stencil's four steps, its
+    // sides twice (mark, then clear) and its triangles between steps 2 and 3.
+    const Polygon ell{{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}};
+    Fill(mesh, {ell});
+    drawer.calls.clear();
     mesh.Draw(1.0, nullptr, nullptr);
     std::vector<int> steps;
     for (const auto* c : Calls("PrepareCoplanarStencil"))
         steps.push_back(int(c->values[0]));
-    ASSERT_EQ(steps.size(), 6u * 4u);
-    for (size_t i = 0; i < steps.size(); ++i)
-        EXPECT_EQ(steps[i], int(i % 4) + 1);
-    // Each face's sides twice (mark, then clear), and no separate vertex or edge lists.
-    EXPECT_EQ(Lines().size(), 6u * 4u * 2u);
-    // The triangles come between steps 2 and 3.
+    EXPECT_EQ(steps, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(Lines().size(), 6u * 2u);
     int step = 0;
+    triangles = 0;
     for (const auto& c : drawer.calls)
     {
         if (c.name == "PrepareCoplanarStencil")
             step = int(c.values[0]);
         else if (c.name == "AddTriangle")
         {
+            ++triangles;
             EXPECT_EQ(step, 2);
         }
     }
+    EXPECT_EQ(triangles, 4);
 
+    Fill(mesh, Cube());
     drawer.calls.clear();
     mesh.mFlags |= RenderMesh::kNoStencil;
     mesh.Draw(1.0, nullptr, nullptr);
