@@ -10,6 +10,8 @@
 namespace
 {
 constexpr int64_t kWindowDelayMs = 1000;
+// Work that only keeps the window answering still moves its clock this often.
+constexpr int64_t kClockRefreshMs = 250;
 
 int64_t SteadyClockMs()
 {
@@ -23,6 +25,7 @@ struct ProgressState
     int64_t startMs = 0;
     ProgressRange range;
     int64_t pauseMs = 0;  // the length of the last pause
+    int64_t shownMs = 0;  // when the window was last told the time
     bool windowShown = false;
     bool showRemaining = true;
     bool heldCancel = false;  // pressed where the work could not stop
@@ -87,6 +90,22 @@ bool WindowOpen()
     return true;
 }
 
+// Between the operation's reports its time taken still moves on, so that long work reporting no
+// fraction does not look stuck.
+void RefreshTimeTaken()
+{
+    ProgressState& p = gProgress;
+    const int64_t now = NowMs();
+    if (now - p.shownMs < kClockRefreshMs)
+        return;
+    p.shownMs = now;
+    ProgressDisplay display;
+    display.timeTaken = "Time Taken: " + GetProgressElapsed().Format();
+    display.setTimeRemaining = false;
+    display.setBar = false;
+    Services().UpdateProgressWindow(display);
+}
+
 // The window's input, waiting out a pause.
 ProgressInput PumpWindow()
 {
@@ -129,7 +148,10 @@ bool ShowProgressText(double x, const std::string* caption)
         return false;
     }
     if (x == kProgressKeepAlive)
+    {
+        RefreshTimeTaken();
         return true;
+    }
     if (!(x >= 0.0))
         x = 0.0;  // NaN too
     else if (x > 1.0)
@@ -156,6 +178,7 @@ bool ShowProgressText(double x, const std::string* caption)
     int position = int(f * kProgressBarRange);
     display.barPosition = position == 0 ? 1 : position;
     Services().UpdateProgressWindow(display);
+    p.shownMs = NowMs();
     return true;
 }
 }  // namespace
@@ -171,6 +194,7 @@ void BeginProgress(const Duration& alreadySpent)
     p.startMs = NowMs() - TotalMs(alreadySpent);
     p.range = ProgressRange();
     p.pauseMs = 0;
+    p.shownMs = p.startMs;
     ShowProgressText(0.0, nullptr);
 }
 
@@ -203,6 +227,8 @@ void KeepProgressAnswering()
         return;
     if (PumpWindow().cancelled)
         p.heldCancel = true;
+    else
+        RefreshTimeTaken();
 }
 
 void EndProgress()

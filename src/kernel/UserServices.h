@@ -146,6 +146,7 @@ struct ProgressDisplay
     std::string timeTaken;
     bool setTimeRemaining = true;  // false keeps the line as it was
     std::string timeRemaining;
+    bool setBar = true;   // false keeps the bar where it was
     int barPosition = 0;  // 0..kProgressBarRange
 };
 

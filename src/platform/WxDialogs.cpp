@@ -89,7 +89,8 @@ void ProgressWindow::ShowState(const ProgressDisplay& display)
     mTimeTaken->SetLabel(wxString::FromUTF8(display.timeTaken));
     if (display.setTimeRemaining)
         mTimeRemaining->SetLabel(wxString::FromUTF8(display.timeRemaining));
-    mBar->SetValue(display.barPosition);
+    if (display.setBar)
+        mBar->SetValue(display.barPosition);
     Layout();
 }
 

@@ -132,6 +132,42 @@ TEST_F(ProgressTest, TheWindowOpensAfterASecondAndShowsTheOverallFraction)
     EndProgress();
 }
 
+TEST_F(ProgressTest, WorkReportingNoFractionStillMovesTheTimeTaken)
+{
+    BeginProgress();
+    gNowMs += 1500;
+    ASSERT_TRUE(ShowProgress(0.4, "Sorting"));
+    const size_t shown = mServices.progressUpdates.size();
+    gNowMs += 100;
+    KeepProgressAnswering();
+    EXPECT_EQ(mServices.progressUpdates.size(), shown);  // a moment later: nothing to tell
+
+    // Only the time moves: caption, bar and estimate stay as the last report left them.
+    struct Step
+    {
+        bool keepAlive;  // through ShowProgress(kProgressKeepAlive), else KeepProgressAnswering
+        int64_t advanceMs;
+        int64_t takenMs;
+    };
+    const Step steps[] = {{false, 2000, 3600}, {true, 1000, 4600}};
+    for (const Step& step : steps)
+    {
+        gNowMs += step.advanceMs;
+        if (step.keepAlive)
+            ASSERT_TRUE(ShowProgress(kProgressKeepAlive));
+        else
+            KeepProgressAnswering();
+        ASSERT_EQ(mServices.progressUpdates.size(), shown + (step.keepAlive ? 2 : 1));
+        EXPECT_EQ(LastDisplay().timeTaken, "Time Taken: " + Duration::FromMilliseconds(step.takenMs).Format());
+        EXPECT_FALSE(LastDisplay().setCaption);
+        EXPECT_FALSE(LastDisplay().setBar);
+        EXPECT_FALSE(LastDisplay().setTimeRemaining);
+    }
+    ASSERT_TRUE(ShowProgress(0.5));
+    EXPECT_TRUE(LastDisplay().setBar);
+    EndProgress();
+}
+
 TEST_F(ProgressTest, NoWindowWhileAViewHoldsItsContext)
 {
     BeginProgress();

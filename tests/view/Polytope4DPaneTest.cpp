@@ -861,7 +861,9 @@ TEST_F(Polytope4DPaneTest, ElementPanesThroughTheStencilLookAsTheOffsetMethodDra
         EXPECT_NEAR(edgePixels(stencil), edges, edges / 20);
         const int numbers = textPixels(offset);
         if (c.labels)
+        {
             EXPECT_GT(numbers, 100);
+        }
         EXPECT_NEAR(textPixels(stencil), numbers, numbers / 10);
     }
     std::copy(textBefore.begin(), textBefore.end(), text);
