@@ -105,15 +105,17 @@ void BM_CreateNetsOfGeodesicSphere(benchmark::State& state)
 }
 BENCHMARK(BM_CreateNetsOfGeodesicSphere)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// Growth with size: icosahedral geodesic spheres of about 10^3, 10^4, 5 * 10^4 and 10^5 faces.
+// Growth with size: icosahedral geodesic spheres of about 10^3, 10^4, 5 * 10^4 and 10^5 faces; the second
+// argument 1 puts one colour on a net, which makes a net of every face type of the sphere.
 void BM_CreateNetsBySize(benchmark::State& state)
 {
     Poly& poly = GeodesicSphere("Icosahedron", int(state.range(0)));
-    state.SetLabel("multi-colour");
+    const bool oneColour = state.range(1) != 0;
+    state.SetLabel(oneColour ? "one colour a net" : "multi-colour");
     ScopedScriptedServices quiet;
     UnitSettings& units = GetUnitSettings();
     const int savedMode = units.mColorPagesMode;
-    units.mColorPagesMode = kMultiColorPages;
+    units.mColorPagesMode = oneColour ? kSingleColorPages : kMultiColorPages;
     std::unique_ptr<Model3D> mesh = Model3D::CreateFromPoly(&poly, false);
     for (auto _ : state)
     {
@@ -124,7 +126,10 @@ void BM_CreateNetsBySize(benchmark::State& state)
     state.counters["nets"] = double(mesh->GetNumNetTypes());
     units.mColorPagesMode = savedMode;
 }
-BENCHMARK(BM_CreateNetsBySize)->Arg(7)->Arg(22)->Arg(50)->Arg(71)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CreateNetsBySize)
+    ->ArgsProduct({{7, 22, 50, 71}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // The dodecahedron's frequency-30 geodesic sphere (54,000 faces), as the Poly menu makes it.
 void BM_CreateNetsOfDodecahedronGeodesic30(benchmark::State& state)
