@@ -28,13 +28,48 @@ namespace
 int64_t gProgressWork = 0;
 bool gReportProgress = false;
 
-bool HasFreeFace(const Face3DType* type)
+
+// The face types with a facelet in no net, in the model's order. A facelet never leaves its net, so
+// a type once found taken stays out and the search for a free facelet resumes where it stopped: a
+// model of thousands of types, netted one type a turn, is not read whole every turn.
+class FreeFaceTypes
 {
-    for (int f = 0; f < type->mNumFaces; ++f)
-        if (!type->mFaces[size_t(f)].mNet)
-            return true;
-    return false;
-}
+public:
+    explicit FreeFaceTypes(Face3DType* first)
+    {
+        for (Face3DType* type = first; type; type = type->mNext)
+            mTypes.push_back({type, 0});
+    }
+
+    // Calls visit(type) for every type still free, in order, until visit answers false.
+    template <class Visit>
+    void ForEach(Visit visit)
+    {
+        size_t kept = 0, k = 0;
+        bool going = true;
+        for (; k < mTypes.size() && going; ++k)
+        {
+            Entry& entry = mTypes[k];
+            while (entry.firstFree < entry.type->mNumFaces && entry.type->mFaces[size_t(entry.firstFree)].mNet)
+                ++entry.firstFree;
+            if (entry.firstFree >= entry.type->mNumFaces)
+                continue;
+            mTypes[kept++] = entry;
+            going = visit(entry.type);
+        }
+        for (; k < mTypes.size(); ++k)
+            mTypes[kept++] = mTypes[k];
+        mTypes.resize(kept);
+    }
+
+private:
+    struct Entry
+    {
+        Face3DType* type;
+        int firstFree;
+    };
+    std::vector<Entry> mTypes;
+};
 
 constexpr double kConvexLimit = 3.141592753589793;
 constexpr double kFlatLow = 3.1415925535897933;
@@ -475,6 +510,12 @@ bool GenerateNets(Model3D* model)
         if (t->mSymOrder > 1 && !t->Spread())
             return true;
 
+    // Every turn looks at the vertex types: listed once, not found again among all the vertices.
+    std::vector<Vert3D*> vertTypes;
+    for (Vert3D* v = model->mNumVerts > 0 ? &model->mVerts[0] : nullptr; v; v = Vert3D::GetNextType(v, model))
+        vertTypes.push_back(v);
+    FreeFaceTypes freeTypes(model->mFaceTypes);
+
     enum Choice
     {
         kNone,
@@ -496,7 +537,7 @@ bool GenerateNets(Model3D* model)
             vertSwitch = false;
             double g = -999999.9, h = 999999.9;
             bool bestConvex = false;
-            for (Vert3D* v = model->mNumVerts > 0 ? &model->mVerts[0] : nullptr; v; v = Vert3D::GetNextType(v, model))
+            for (Vert3D* v : vertTypes)
             {
                 if (v->mFlags & kVert3DCentre)
                     continue;
@@ -630,10 +671,7 @@ bool GenerateNets(Model3D* model)
         if (choice == kNone && faceSwitch)
         {
             faceSwitch = false;
-            for (Face3DType* type = model->mFaceTypes; type; type = type->mNext)
-            {
-                if (!HasFreeFace(type))
-                    continue;
+            freeTypes.ForEach([&](Face3DType* type) {
                 const int r = type->GetNumRots();
                 if (r > d && !(kind == SymGroup::kDihedral && r > 2))
                 {
@@ -642,15 +680,16 @@ bool GenerateNets(Model3D* model)
                     startType = type;
                     faceSwitch = true;
                 }
-            }
+                return true;
+            });
         }
 
         if (choice == kNone && fallbackSwitch)
         {
             fallbackSwitch = false;
-            for (Vert3D* v = model->mNumVerts > 0 ? &model->mVerts[0] : nullptr; v && choice == kNone;
-                 v = Vert3D::GetNextType(v, model))
+            for (size_t k = 0; k < vertTypes.size() && choice == kNone; ++k)
             {
+                Vert3D* v = vertTypes[k];
                 if (v->mFlags & kVert3DCentre)
                     continue;
                 for (Edge3D* p = v->mFirstEdge; p && choice == kNone; p = p->mNextAtVert)
@@ -690,9 +729,10 @@ bool GenerateNets(Model3D* model)
 
         if (choice == kNone)
         {
-            for (Face3DType* type = model->mFaceTypes; type && !startType; type = type->mNext)
-                if (HasFreeFace(type))
-                    startType = type;
+            freeTypes.ForEach([&](Face3DType* type) {
+                startType = type;
+                return false;
+            });
             if (!startType)
                 return true;
             choice = kFaceTypeStart;
