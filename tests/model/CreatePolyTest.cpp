@@ -437,7 +437,9 @@ TEST_F(CreatePolyTest, ACancelWhileTheSymmetryIsSoughtLeavesThePreviousModel)
         auto bipyramid = CreateConvexHull(points.get(), 0);
         ASSERT_TRUE(bipyramid);
         ASSERT_TRUE(CreatePoly(bipyramid.get(), &scratch, false, true));
-        EXPECT_GT(scripted.services.progressPumps, int(scripted.services.progressUpdates.size()) + 2);
+        const auto& updates = scripted.services.progressUpdates;
+        const auto steps = std::count_if(updates.begin(), updates.end(), [](const auto& u) { return u.setBar; });
+        EXPECT_GT(scripted.services.progressPumps, int(steps) + 2);
     }
     int cancelsInside = 0;
     for (int pump = 0; pump < 200; ++pump)
